@@ -1,0 +1,59 @@
+#include "RatioReporter.h"
+
+#include <cstdio>
+
+namespace
+{
+    // "Case@Impl/args" -> key "Case/args" and implementation "Impl".
+    bool SplitName(const std::string& name, std::string& caseKey, std::string& implementation)
+    {
+        const std::size_t at = name.find('@');
+        if (at == std::string::npos)
+            return false;
+        const std::size_t slash = name.find('/', at);
+        implementation = name.substr(at + 1, slash == std::string::npos ? std::string::npos : slash - at - 1);
+        caseKey = name.substr(0, at) + (slash == std::string::npos ? "" : name.substr(slash));
+        return true;
+    }
+}
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+    {
+        if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            continue;
+        std::string caseKey;
+        std::string implementation;
+        if (!SplitName(run.benchmark_name(), caseKey, implementation))
+            continue;
+        const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        measurements_.push_back({caseKey, implementation, seconds * 1e9});
+    }
+}
+
+void RatioReporter::Finalize()
+{
+    ConsoleReporter::Finalize();
+    std::printf("\n%-48s %-16s %-16s %12s\n", "case", "ours", "peer", "peer/ours");
+    for (std::size_t i = 0; i < measurements_.size(); ++i)
+    {
+        const Measurement& peer = measurements_[i];
+        for (std::size_t j = 0; j < i; ++j)
+        {
+            const Measurement& ours = measurements_[j];
+            if (ours.caseKey != peer.caseKey)
+                continue;
+            // Only the first implementation of a case is ours.
+            bool oursIsFirst = true;
+            for (std::size_t k = 0; k < j; ++k)
+                oursIsFirst = oursIsFirst && measurements_[k].caseKey != ours.caseKey;
+            if (!oursIsFirst)
+                continue;
+            std::printf("%-48s %-16s %-16s %11.2fx\n", peer.caseKey.c_str(), ours.implementation.c_str(),
+                        peer.implementation.c_str(), peer.nanosecondsPerIteration / ours.nanosecondsPerIteration);
+        }
+    }
+    std::printf("(peer/ours above 1 means ours is faster)\n");
+}

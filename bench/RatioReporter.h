@@ -1,0 +1,27 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+// Console reporter that, after the usual table, prints our time against each
+// peer library's as a ratio. Benchmarks are named "Case@Implementation/args";
+// within one case and argument set, the first implementation registered is
+// ours and every other one is a peer.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+    void Finalize() override;
+
+private:
+    struct Measurement
+    {
+        std::string caseKey;
+        std::string implementation;
+        double nanosecondsPerIteration;
+    };
+
+    std::vector<Measurement> measurements_;
+};

@@ -1,0 +1,79 @@
+# Shared helpers for the project's targets: one static library per code
+# folder, one test program per test folder, one benchmark program per
+# benchmark folder.
+
+function(tolv_apply_global_flags)
+  add_compile_options(-Wall -Wextra)
+  if(TOLV_WARNINGS_AS_ERRORS)
+    add_compile_options(-Werror)
+  endif()
+  if(TOLV_SANITIZE)
+    list(JOIN TOLV_SANITIZE "," sanitizers)
+    add_compile_options(-fsanitize=${sanitizers} -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${sanitizers})
+    if("undefined" IN_LIST TOLV_SANITIZE)
+      add_compile_options(-fno-sanitize-recover=undefined)
+    endif()
+  endif()
+endfunction()
+
+# tolv_library(<target> [DEPENDS <libs...>])
+# Builds every .cpp of the calling folder into a static library whose
+# headers are reached as "<folder>/<Header>.h" from the engine root.
+function(tolv_library target)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/engine")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# tolv_test_folder(<name> DEPENDS <libs...>)
+# Every *Test.cpp of the folder goes into <name>_tests; every *Test.cpp of
+# its threads/ subfolder goes into <name>_threads_tests, labelled "threads"
+# so that the ThreadSanitizer build runs exactly those.
+function(tolv_test_folder name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+
+  file(GLOB plain_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
+  file(GLOB thread_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/threads/*Test.cpp")
+  file(GLOB support_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
+
+  foreach(kind plain threads)
+    if(kind STREQUAL "plain")
+      set(sources ${plain_sources})
+      set(target ${name}_tests)
+      set(labels ${name})
+    else()
+      set(sources ${thread_sources})
+      set(target ${name}_threads_tests)
+      set(labels threads)
+    endif()
+    if(NOT sources)
+      continue()
+    endif()
+    add_executable(${target} ${sources} ${support_sources})
+    target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} tolv_test_support GTest::gtest GTest::gtest_main Threads::Threads)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+      PROPERTIES LABELS "${labels}" TIMEOUT 300)
+    if(kind STREQUAL "threads")
+      add_dependencies(threads_tests ${target})
+    endif()
+  endforeach()
+endfunction()
+
+# tolv_bench_folder(<name> DEPENDS <libs...>)
+# Every .cpp of the folder goes into bench_<name>, linked with the shared
+# main that prints our time against each peer's as a ratio.
+function(tolv_bench_folder name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(bench_${name} ${sources})
+  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPENDS} tolv_bench_main)
+  set_property(GLOBAL APPEND PROPERTY TOLV_BENCH_PROGRAMS bench_${name})
+endfunction()

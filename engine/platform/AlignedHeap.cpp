@@ -1,0 +1,130 @@
+#include "platform/AlignedHeap.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+
+#if TOLV_HEAP_MIMALLOC
+#include <mimalloc.h>
+#else
+#include <malloc.h>
+#endif
+
+namespace
+{
+    bool IsPowerOfTwo(std::size_t value)
+    {
+        return value != 0 && (value & (value - 1)) == 0;
+    }
+}
+
+namespace AlignedHeap
+{
+#if TOLV_HEAP_MIMALLOC
+    // Each block carries a 16-byte header with its usable size: asking
+    // mimalloc for a block's size costs more than the allocation itself.
+    constexpr std::size_t kHeader = 16;
+
+    static std::size_t UsableFor(std::size_t size)
+    {
+        return (std::max<std::size_t>(size, 1) + 15) & ~std::size_t{15};
+    }
+
+    static void* Finish(void* raw, std::size_t usable)
+    {
+        if (raw == nullptr)
+            return nullptr;
+        std::memcpy(raw, &usable, sizeof usable);
+        return static_cast<unsigned char*>(raw) + kHeader;
+    }
+
+    static bool IsAligned(const void* raw, std::size_t alignment)
+    {
+        return (reinterpret_cast<std::uintptr_t>(raw) + kHeader) % alignment == 0;
+    }
+
+    void* Allocate(std::size_t size, std::size_t alignment)
+    {
+        if (!IsPowerOfTwo(alignment) || size > SIZE_MAX - 2 * kHeader)
+            return nullptr;
+        const std::size_t usable = UsableFor(size);
+        // mimalloc hands out 16-byte aligned blocks from 16 bytes up; the
+        // aligned path is only taken for stricter alignments.
+        void* raw = alignment <= kHeader ? mi_malloc(usable + kHeader) : nullptr;
+        if (raw != nullptr && !IsAligned(raw, alignment))
+        {
+            mi_free(raw);
+            raw = nullptr;
+        }
+        if (raw == nullptr)
+            raw = mi_malloc_aligned_at(usable + kHeader, std::max(alignment, kHeader), kHeader);
+        return Finish(raw, usable);
+    }
+
+    void* Reallocate(void* block, std::size_t size, std::size_t alignment)
+    {
+        if (block == nullptr)
+            return Allocate(size, alignment);
+        if (!IsPowerOfTwo(alignment) || size > SIZE_MAX - 2 * kHeader)
+            return nullptr;
+        const std::size_t usable = UsableFor(size);
+        void* raw = static_cast<unsigned char*>(block) - kHeader;
+        void* moved = mi_realloc_aligned_at(raw, usable + kHeader, std::max(alignment, kHeader), kHeader);
+        return Finish(moved, usable);
+    }
+
+    void Release(void* block)
+    {
+        if (block != nullptr)
+            mi_free(static_cast<unsigned char*>(block) - kHeader);
+    }
+
+    std::size_t UsableSize(const void* block)
+    {
+        std::size_t usable;
+        std::memcpy(&usable, static_cast<const unsigned char*>(block) - kHeader, sizeof usable);
+        return usable;
+    }
+#else
+    // posix_memalign wants at least the alignment of a pointer.
+    static std::size_t UsableAlignment(std::size_t alignment)
+    {
+        return std::max(alignment, sizeof(void*));
+    }
+
+    void* Allocate(std::size_t size, std::size_t alignment)
+    {
+        if (!IsPowerOfTwo(alignment))
+            return nullptr;
+        void* block = nullptr;
+        // A zero-byte request still yields a distinct block.
+        if (posix_memalign(&block, UsableAlignment(alignment), std::max<std::size_t>(size, 1)) != 0)
+            return nullptr;
+        return block;
+    }
+
+    void* Reallocate(void* block, std::size_t size, std::size_t alignment)
+    {
+        void* moved = Allocate(size, alignment);
+        if (moved == nullptr)
+            return nullptr;
+        if (block != nullptr)
+        {
+            std::memcpy(moved, block, std::min(UsableSize(block), size));
+            Release(block);
+        }
+        return moved;
+    }
+
+    void Release(void* block)
+    {
+        std::free(block);
+    }
+
+    std::size_t UsableSize(const void* block)
+    {
+        return malloc_usable_size(const_cast<void*>(block));
+    }
+#endif
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release preset and starts the game.
+# "./run.sh bench" runs the benchmark programs and prints their tables.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
+
+run_benchmarks() {
+  for program in build/release/bench/*/bench_*; do
+    [ -x "$program" ] || continue
+    echo "== $(basename "$program")"
+    "$program" --benchmark_min_time=0.2
+  done
+}
+
+if [ "${1:-}" = "bench" ] || [ ! -x build/release/game/velmora ]; then
+  run_benchmarks
+else
+  exec build/release/game/velmora "$@"
+fi

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, tests and benchmarks with.
+# Safe to run again: it only calls apt-get when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libtinyxml-dev
+  libogg-dev libvorbis-dev libtheora-dev libmp3lame-dev libopenal-dev
+  libsqlite3-dev libcurl4-openssl-dev libenet-dev libglew-dev libmuparser-dev
+  angelscript-dev libsdl2-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  xvfb fonts-dejavu-core
+  libmimalloc-dev libxxhash-dev libconcurrentqueue-dev libpugixml-dev
+  libtinyxml2-dev libdeflate-dev
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
