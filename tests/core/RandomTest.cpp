@@ -1,0 +1,98 @@
+#include "core/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+    std::vector<std::uint32_t> Draw(Random& random, std::size_t count)
+    {
+        std::vector<std::uint32_t> values;
+        for (std::size_t i = 0; i < count; ++i)
+            values.push_back(random.NextU32());
+        return values;
+    }
+}
+
+TEST(Random, MatchesThePublishedTinyMt32OutputForSeedOne)
+{
+    const std::vector<std::uint32_t> expected = {
+        2545341989u, 981918433u,  3715302833u, 2387538352u, 3591001365u,
+        3820442102u, 2114400566u, 2196103051u, 2783359912u, 764534509u,
+        643179475u,  1822416315u, 881558334u,  4207026366u, 3690273640u,
+        3240535687u, 2921447122u, 3984931427u, 4092394160u, 44209675u,
+    };
+    Random random(1);
+    EXPECT_EQ(Draw(random, expected.size()), expected);
+}
+
+TEST(Random, DefaultSeedGivesItsReferenceSequence)
+{
+    const std::vector<std::uint32_t> expected = {
+        0x42D03562, 0x304C670A, 0x4E684317, 0x5C166913,
+        0xDF468274, 0x22C3E676, 0xBFFEABB7, 0xFA6E4E2A,
+    };
+    Random random;
+    EXPECT_EQ(Draw(random, expected.size()), expected);
+}
+
+TEST(Random, SameSeedSameSequenceAndSeedRestarts)
+{
+    Random first(12345);
+    Random second(12345);
+    const std::vector<std::uint32_t> sequence = Draw(first, 64);
+    EXPECT_EQ(Draw(second, 64), sequence);
+
+    first.Seed(12345);
+    EXPECT_EQ(Draw(first, 64), sequence);
+}
+
+TEST(Random, IntegerRangesFollowTheRawOutput)
+{
+    Random reference(77);
+    Random random(77);
+    for (int i = 0; i < 200; ++i)
+    {
+        const std::uint32_t raw = reference.NextU32();
+        switch (i % 3)
+        {
+            case 0: EXPECT_EQ(random.NextBelow(10), raw % 10); break;
+            case 1: EXPECT_EQ(random.NextInRange(100, 110), 100 + raw % 10); break;
+            default: EXPECT_EQ(random.NextBelow(1), 0u); break;
+        }
+    }
+}
+
+TEST(Random, EmptyRangesGiveTheirStartWithoutDrawing)
+{
+    Random reference(5);
+    Random random(5);
+    EXPECT_EQ(random.NextBelow(0), 0u);
+    EXPECT_EQ(random.NextInRange(7, 7), 7u);
+    EXPECT_EQ(random.NextInRange(9, 3), 9u);
+    EXPECT_EQ(random.NextU32(), reference.NextU32());
+}
+
+TEST(Random, FloatsStayBelowOneInDoubleButMayRoundUpInFloat)
+{
+    EXPECT_EQ(Random::ToUnitInterval(0), 0.0);
+    EXPECT_EQ(Random::ToUnitInterval(0x80000000u), 0.5);
+    const double largest = Random::ToUnitInterval(0xFFFFFFFFu);
+    EXPECT_LT(largest, 1.0);
+    EXPECT_EQ(static_cast<float>(largest), 1.0f);
+
+    Random reference(9);
+    Random random(9);
+    for (int i = 0; i < 100; ++i)
+    {
+        const double unit = Random::ToUnitInterval(reference.NextU32());
+        switch (i % 3)
+        {
+            case 0: EXPECT_EQ(random.NextFloat(), unit); break;
+            case 1: EXPECT_EQ(random.NextFloatScaled(4.0), unit * 4.0); break;
+            default: EXPECT_EQ(random.NextFloatInRange(-2.0, 6.0), -2.0 + unit * 8.0); break;
+        }
+    }
+}
