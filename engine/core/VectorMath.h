@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/Matrix4.h"
+#include "core/Vector4.h"
+
+#include <cstddef>
+
+// "Normalise" below divides all four components by the length of x, y, z;
+// a zero length gives the zero vector, an infinite squared length quiet NaNs.
+// Outputs may alias inputs.
+
+// Transforms the eight corners of the box as points (w = 1) and replaces it
+// by their bounds, all four components included.
+void TransformAabb(const Matrix4& m, Vector4& boxMin, Vector4& boxMax);
+
+// Rows: normalise(normalise(up) x normalise(forward)) with w 0, the
+// normalised up, the normalised forward, and (position, 1). Orthonormal only
+// when up and forward are perpendicular.
+void BuildOrientationMatrix(const Vector4& up, const Vector4& forward, const Vector4& position,
+                            Matrix4& out);
+
+// With n = normalise(-direction) and r = normalise(normalise(up) x n): the
+// columns 0 to 2 hold r, n x r and n; row 3 is (r.w, 0, n.w, 1).
+void BuildLookToRotation(const Vector4& direction, const Vector4& up, Matrix4& out);
+
+// B' = bind x local', where local' has its row 3 scaled component-wise by
+// scale; withOffset = offset x B' x parent and plain = B' x parent.
+void ComposeBoneMatrices(const Matrix4& parent, const Matrix4& local, const Matrix4& bind,
+                         const Matrix4& offset, const Vector4& scale, Matrix4& withOffset,
+                         Matrix4& plain);
+
+// True when a value is NaN, infinite or of magnitude above 1e7: such data
+// is not trusted. Stops at the first invalid value.
+bool AnyFloatInvalid(const float* values, std::size_t count);
+bool AnyFloatInvalid2(const float* values);
+bool AnyFloatInvalid3(const float* values);
+bool AnyFloatInvalid4(const float* values);
+bool AnyFloatInvalid16(const float* values);
+
+// Separating-axis test; touching counts as overlapping.
+bool TriangleIntersectsAabb(const Vector4& boxMin, const Vector4& boxMax, const Vector4& corner0,
+                            const Vector4& corner1, const Vector4& corner2);
