@@ -39,16 +39,6 @@ namespace
         return unit >= 0xD800 && unit <= 0xDFFF;
     }
 
-    bool IsHighSurrogate(std::uint32_t unit)
-    {
-        return unit >= 0xD800 && unit <= 0xDBFF;
-    }
-
-    bool IsLowSurrogate(std::uint32_t unit)
-    {
-        return unit >= 0xDC00 && unit <= 0xDFFF;
-    }
-
     std::uint32_t CombineSurrogates(std::uint32_t high, std::uint32_t low)
     {
         return ((high - 0xD800) << 10) + (low - 0xDC00) + 0x10000;

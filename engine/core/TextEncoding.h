@@ -8,6 +8,16 @@
 
 constexpr std::uint32_t kReplacementCodePoint = 0xFFFD;
 
+constexpr bool IsHighSurrogate(std::uint32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+constexpr bool IsLowSurrogate(std::uint32_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 // The cursor points just past the lead byte and ends after what was consumed.
 // Returns the code point, or -1 for an ill-formed sequence (the whole consumed
 // run stands for one replacement).
