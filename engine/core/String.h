@@ -5,6 +5,9 @@
 #include <cstdint>
 
 class WString;
+class FormatArgument;
+template <typename T>
+class PtrVector;
 
 // The engine's narrow text: bytes, UTF-8 where they are characters. Positions
 // and counts are in bytes; searches return kNotFound when nothing matches.
@@ -85,6 +88,14 @@ public:
 
     // Frees the buffer.
     void Clear() { buffer_.Clear(); }
+
+    // Expands "{n}" and "{n,format}" with the n-th argument; a backslash
+    // before the '{' keeps a placeholder as it stands, and an unclosed '{'
+    // ends the expansion.
+    // Substituted text is never expanded again. badIndexCount, when given, is
+    // raised once per placeholder whose index has no argument.
+    static void Format(String& result, const String& format, const PtrVector<FormatArgument>& arguments,
+                       std::uint32_t* badIndexCount = nullptr);
 
 private:
     String TrimSet(const bool (&inSet)[256]) const;

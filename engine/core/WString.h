@@ -5,6 +5,9 @@
 #include <cstdint>
 
 class String;
+class FormatArgument;
+template <typename T>
+class PtrVector;
 
 // The engine's UTF-16 text, as the user interface and the translation tables
 // use it. Positions and counts are in code units; searches return kNotFound
@@ -67,6 +70,14 @@ public:
     bool InsertCodePoint(std::int32_t index, std::uint32_t codePoint);
 
     void Clear() { buffer_.Clear(); }
+
+    // Expands "{n}" and "{n,format}" with the n-th argument; a backslash
+    // before the '{' keeps a placeholder as it stands, and an unclosed '{'
+    // ends the expansion.
+    // Substituted text is never expanded again. badIndexCount, when given, is
+    // raised once per placeholder whose index has no argument.
+    static void Format(WString& result, const WString& format, const PtrVector<FormatArgument>& arguments,
+                       std::uint32_t* badIndexCount = nullptr);
 
 private:
     static std::uint32_t Utf16LengthOf(const char16_t* text);
