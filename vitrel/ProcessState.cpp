@@ -31,19 +31,21 @@ void RecordEGLError(EGLint code, int line) {
 
 EGLint TakeEGLError() { return eglError.exchange(EGL_SUCCESS); }
 
+// The sets are never destroyed: objects the host never frees (displays it
+// cannot terminate) stay reachable through them to the very end.
 LiveSet<EglDisplay>& LiveDisplays() {
-  static LiveSet<EglDisplay> displays;
-  return displays;
+  static auto* displays = new LiveSet<EglDisplay>;
+  return *displays;
 }
 
 LiveSet<Device>& LiveSurfaces() {
-  static LiveSet<Device> surfaces;
-  return surfaces;
+  static auto* surfaces = new LiveSet<Device>;
+  return *surfaces;
 }
 
 LiveSet<Context>& LiveContexts() {
-  static LiveSet<Context> contexts;
-  return contexts;
+  static auto* contexts = new LiveSet<Context>;
+  return *contexts;
 }
 
 void SetBinaryShaderCallback(void* callback, intptr_t user) {
