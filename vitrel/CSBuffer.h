@@ -4,7 +4,7 @@
 
 namespace vitrel {
 
-// GL buffer object; its Direct3D realisation joins it with the buffer operations.
+// GL buffer object; it carries its name only until buffer data is offered.
 class CSBuffer : public CSRefBase {
  public:
   CSBuffer(Device* device, uint32_t id) : CSRefBase(device, id, kBufferObject) {}

@@ -4,7 +4,7 @@
 
 namespace vitrel {
 
-// GL framebuffer object; its attachments join it with the framebuffer operations.
+// GL framebuffer object; it carries its name only until attachments are offered.
 class CSFrameBuffer : public CSRefBase {
  public:
   CSFrameBuffer(Device* device, uint32_t id) : CSRefBase(device, id, kFramebufferObject) {}

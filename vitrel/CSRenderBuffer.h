@@ -4,7 +4,7 @@
 
 namespace vitrel {
 
-// GL renderbuffer object; its surface joins it with the renderbuffer operations.
+// GL renderbuffer object; it carries its name only until storage is offered.
 class CSRenderBuffer : public CSRefBase {
  public:
   CSRenderBuffer(Device* device, uint32_t id) : CSRefBase(device, id, kRenderbufferObject) {}

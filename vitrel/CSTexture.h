@@ -4,7 +4,7 @@
 
 namespace vitrel {
 
-// GL texture object; its storage objects join it with the texture operations.
+// GL texture object; it carries its name only until texture storage is offered.
 class CSTexture : public CSRefBase {
  public:
   CSTexture(Device* device, uint32_t id) : CSRefBase(device, id, kTextureObject) {}
