@@ -9,7 +9,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libtinyxml-dev
   libogg-dev libvorbis-dev libtheora-dev libmp3lame-dev libopenal-dev
   libsqlite3-dev libcurl4-openssl-dev libenet-dev libglew-dev libmuparser-dev
-  angelscript-dev libsdl2-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  angelscript-dev libsdl2-dev libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   xvfb fonts-dejavu-core
   libmimalloc-dev libxxhash-dev libconcurrentqueue-dev libpugixml-dev
   libtinyxml2-dev libdeflate-dev

@@ -1,0 +1,48 @@
+#include "support/HostFixture.h"
+
+#include "platform/NativeWindowRegistry.h"
+#include "platform/StandInControl.h"
+
+void HostFixture::SetUp() {
+  d3d9::StandInControl::Restore();
+  d3d9::NativeWindowRegistry::Register(kWindow, kWidth, kHeight);
+  eglGetError();
+  display_ = eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(0xD15));
+  ASSERT_EQ(eglInitialize(display_, nullptr, nullptr), EGL_TRUE);
+}
+
+void HostFixture::TearDown() {
+  if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  if (context_ != EGL_NO_CONTEXT) {
+    eglDestroyContext(display_, context_);
+  }
+  if (surface_ != EGL_NO_SURFACE) {
+    eglDestroySurface(display_, surface_);
+  }
+  if (display_ != EGL_NO_DISPLAY) {
+    eglTerminate(display_);
+  }
+  d3d9::NativeWindowRegistry::Unregister(kWindow);
+  d3d9::StandInControl::Restore();
+  eglGetError();
+}
+
+void HostFixture::CreateSurfaceAndContext(const EGLint* attributes) {
+  const EGLint none[] = {EGL_NONE};
+  EGLint count = 0;
+  ASSERT_EQ(eglChooseConfig(display_, attributes != nullptr ? attributes : none, &config_, 1,
+                            &count),
+            EGL_TRUE);
+  ASSERT_EQ(count, 1);
+  surface_ = eglCreateWindowSurface(display_, config_, kWindow, nullptr);
+  ASSERT_NE(surface_, EGL_NO_SURFACE);
+  context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, nullptr);
+  ASSERT_NE(context_, EGL_NO_CONTEXT);
+}
+
+void HostFixture::MakeCurrent(const EGLint* attributes) {
+  CreateSurfaceAndContext(attributes);
+  ASSERT_EQ(eglMakeCurrent(display_, surface_, surface_, context_), EGL_TRUE);
+}

@@ -1,0 +1,65 @@
+#include "CountedAlloc.h"
+
+#include "FailureSite.h"
+#include "Log.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <malloc.h>
+
+namespace vitrel {
+namespace {
+
+constexpr const char* kUnit = "Misc";
+
+std::atomic<uint32_t> operations{0};
+std::atomic<int64_t> bytesInUse{0};
+
+}  // namespace
+
+void* AllocCounted(size_t size, int line, const char* unit) {
+  ++operations;
+  void* block = std::malloc(size);
+  if (block == nullptr) {
+    SetFailureSite(kUnit, __LINE__);
+    LogGLESError("Failed alloc [%zu] at [%s:%i] !", size, unit, line);
+    return nullptr;
+  }
+  bytesInUse += int64_t(malloc_usable_size(block));
+  return block;
+}
+
+void* ReallocCounted(void* block, size_t size, int line, const char* unit) {
+  ++operations;
+  const int64_t oldSize = block != nullptr ? int64_t(malloc_usable_size(block)) : 0;
+  void* resized = std::realloc(block, size);
+  if (resized == nullptr) {
+    SetFailureSite(kUnit, __LINE__);
+    LogGLESError("Failed realloc [%zu] at [%s:%i] !", size, unit, line);
+    return nullptr;
+  }
+  bytesInUse += int64_t(malloc_usable_size(resized)) - oldSize;
+  return resized;
+}
+
+void FreeCounted(void* block) {
+  ++operations;
+  bytesInUse -= int64_t(malloc_usable_size(block));
+  std::free(block);
+}
+
+uint32_t AllocationOperations() { return operations; }
+
+int64_t BytesInUse() { return bytesInUse; }
+
+void* CountedObject::operator new(size_t size) noexcept {
+  return AllocCounted(size, __LINE__, kUnit);
+}
+
+void CountedObject::operator delete(void* block) noexcept {
+  if (block != nullptr) {
+    FreeCounted(block);
+  }
+}
+
+}  // namespace vitrel

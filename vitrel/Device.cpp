@@ -1,0 +1,608 @@
+#include "Device.h"
+
+#include "CSBuffer.h"
+#include "CSFrameBuffer.h"
+#include "CSRenderBuffer.h"
+#include "CSTexture.h"
+#include "Context.h"
+#include "FailureSite.h"
+#include "Log.h"
+#include "ProcessState.h"
+#include "ShaderModel.h"
+#include "platform/Direct3D9.h"
+#include "platform/Direct3DBuffer9.h"
+#include "platform/Direct3DDevice9.h"
+#include "platform/Direct3DSurface9.h"
+#include "platform/NativeWindowRegistry.h"
+
+#include <cstring>
+
+namespace vitrel {
+
+using namespace d3d9;
+
+const char kVendorText[] = "QZ OpenGLES2 to D3D9 emulator (vitrel@tolvar.invalid)";
+
+namespace {
+
+constexpr const char* kUnit = "Device";
+// Names are the id with the top bit cleared; ids beyond this would repeat them.
+constexpr uint32_t kLastObjectId = 0x7FFFFFFF;
+
+constexpr uint32_t kStreamVertexBytes = 4194304;
+constexpr uint32_t kStreamVertexBytesSmall = 4096;
+constexpr uint32_t kStreamIndexBytes = 1048576;
+constexpr uint32_t kStreamIndexBytesSmall = 2048;
+constexpr uint32_t kStreamUsage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
+
+template <class T>
+void ReleaseAndClear(T*& object) {
+  if (object != nullptr) {
+    object->Release();
+    object = nullptr;
+  }
+}
+
+bool AllBitsSet(uint32_t value, uint32_t bits) { return (value & bits) == bits; }
+
+}  // namespace
+
+Device::Device(const EglConfig& config, EglDisplay* display, NativeWindow window)
+    : config_(config), display_(display), window_(window) {}
+
+Device::~Device() {
+  Destroy();
+  // Every context bound to this surface forgets it, not only the one the
+  // surface records, so that none keeps a pointer to freed memory.
+  LiveContexts().ForEach([this](Context& context) {
+    if (context.Surface() == this) {
+      context.ForgetSurface();
+    }
+  });
+  DestroyAllObjects();
+  if (scratch_ != nullptr) {
+    FreeCounted(scratch_);
+  }
+}
+
+bool Device::Create() {
+  if (created_) {
+    return true;
+  }
+  if (window_ == 0) {
+    return false;
+  }
+  if (!NativeWindowRegistry::ClientSize(window_, &clientWidth_, &clientHeight_)) {
+    clientWidth_ = 0;
+    clientHeight_ = 0;
+  }
+  direct3D_ = Direct3DCreate9(D3D_SDK_VERSION);
+  if (direct3D_ == nullptr) {
+    SetFailureSite(kUnit, __LINE__);
+    LogGLESError("Cannot create D3D9 interface !");
+    clientWidth_ = 0;
+    clientHeight_ = 0;
+    return false;
+  }
+
+  presentParameters_ = D3DPRESENT_PARAMETERS{};
+  presentParameters_.BackBufferWidth = clientWidth_;
+  presentParameters_.BackBufferHeight = clientHeight_;
+  presentParameters_.BackBufferFormat = config_.colourFormat;
+  presentParameters_.BackBufferCount = 2;
+  presentParameters_.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  presentParameters_.hDeviceWindow = window_;
+  presentParameters_.Windowed = true;
+  presentParameters_.EnableAutoDepthStencil = true;
+  presentParameters_.AutoDepthStencilFormat = config_.depthFormat;
+  presentParameters_.Flags =
+      D3DPRESENTFLAG_LOCKABLE_BACKBUFFER | D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL;
+  presentParameters_.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+
+  const uint32_t hardware =
+      D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE | D3DCREATE_MULTITHREADED;
+  if (Failed(direct3D_->CreateDevice(0, D3DDEVTYPE_HAL, window_, hardware, &presentParameters_,
+                                     &d3dDevice_))) {
+    SetFailureSite(kUnit, __LINE__);
+    LogGLESMessage(
+        "Failed to create device with HARDWARE_VERTEXPROCESSING switching to "
+        "SOFTWARE_VERTEXPROCESSING !");
+    softwareVertexProcessing_ = true;
+    if (Failed(direct3D_->CreateDevice(0, D3DDEVTYPE_HAL, window_,
+                                       D3DCREATE_SOFTWARE_VERTEXPROCESSING, &presentParameters_,
+                                       &d3dDevice_))) {
+      SetFailureSite(kUnit, __LINE__);
+      LogGLESError("Cannot create D3D device with specified flags !");
+      ClearDirect3DSide();
+      return false;
+    }
+  }
+
+  D3DADAPTER_IDENTIFIER9 adapter;
+  CheckD3DResult(direct3D_->GetAdapterIdentifier(0, 0, &adapter), __LINE__, kUnit);
+  SetFailureSite(kUnit, __LINE__);
+  LogGLESMessage("Driver name : [%s]", adapter.Driver);
+  LogGLESMessage("Driver desc : [%s]", adapter.Description);
+  LogGLESMessage("Device name : [%s]", adapter.DeviceName);
+  LogGLESMessage("Vendor ID   : [%i]", int(adapter.VendorId));
+  LogGLESMessage("Device ID   : [%i]", int(adapter.DeviceId));
+  LogGLESMessage("SubSys ID   : [%i]", int(adapter.SubSysId));
+  LogGLESMessage("Revision    : [%i]", int(adapter.Revision));
+  LogGLESMessage("WHQL        : [%X]", adapter.WHQLLevel);
+  LogGLESMessage("D3D device created !");
+
+  CheckD3DResult(d3dDevice_->GetDeviceCaps(&caps_), __LINE__, kUnit);
+  dxt1_ = !Failed(direct3D_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0,
+                                               D3DRTYPE_TEXTURE, D3DFMT_DXT1));
+  depthTexture_ = !Failed(direct3D_->CheckDeviceFormat(
+      0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_TEXTURE, D3DFMT_D16));
+
+  const bool capable = CheckRequiredCaps();
+  maxTextureSize_ = caps_.MaxTextureWidth < caps_.MaxTextureHeight ? caps_.MaxTextureWidth
+                                                                   : caps_.MaxTextureHeight;
+  maxCubeMapSize_ = maxTextureSize_;
+  max3DTextureSize_ = caps_.MaxVolumeExtent;
+  if (!capable) {
+    ClearDirect3DSide();
+    return false;
+  }
+
+  BuildExtensionText();
+  AcquireDefaultSurfaces();
+  viewport_ = GlRect{0, 0, GLsizei(clientWidth_), GLsizei(clientHeight_)};
+  scissor_ = viewport_;
+  CreateStreamingBuffers();
+  CheckD3DResult(d3dDevice_->BeginScene(), __LINE__, kUnit);
+  created_ = true;
+  return true;
+}
+
+bool Device::CheckRequiredCaps() {
+  struct Check {
+    bool holds;
+    const char* message;
+  };
+  auto renderTarget = [this](D3DFORMAT format) {
+    return !Failed(direct3D_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                                                D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE, format));
+  };
+  auto depthStencil = [this](D3DFORMAT format) {
+    return !Failed(direct3D_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                                                D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, format));
+  };
+  const uint32_t pow2Limits =
+      D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_CUBEMAP_POW2 | D3DPTEXTURECAPS_VOLUMEMAP_POW2;
+  const bool limitedNonPow2 = (caps_.TextureCaps & pow2Limits) != 0;
+  conditionalNonPow2_ =
+      limitedNonPow2 && (caps_.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) != 0;
+
+  const Check checks[] = {
+      {AllBitsSet(caps_.PrimitiveMiscCaps,
+                  D3DPMISCCAPS_SEPARATEALPHABLEND | D3DPMISCCAPS_BLENDOP),
+       "Separate alpha blend not supported"},
+      {AllBitsSet(caps_.SrcBlendCaps, D3DPBLENDCAPS_BLENDFACTOR) &&
+           AllBitsSet(caps_.DestBlendCaps, D3DPBLENDCAPS_BLENDFACTOR),
+       "Blend factor not supported"},
+      {caps_.VertexShaderVersion >= kRequiredVertexShaderVersion, kMissingVertexShaderText},
+      {caps_.PixelShaderVersion >= kRequiredPixelShaderVersion, kMissingPixelShaderText},
+      {AllBitsSet(caps_.TextureCaps, D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_VOLUMEMAP),
+       "Cubemaps or Volumes not present"},
+      {!limitedNonPow2 || conditionalNonPow2_, "NonPow2 textures support not present"},
+      {renderTarget(D3DFMT_A8R8G8B8) && renderTarget(D3DFMT_X8R8G8B8),
+       "Missing X8R8G8B8 or A8R8G8B8 RT format support"},
+      {depthStencil(D3DFMT_D16) && depthStencil(D3DFMT_D24X8) && depthStencil(D3DFMT_D24S8),
+       "Missing D16, D24X8 or D24S8 Depthbuffer format support"},
+      {AllBitsSet(caps_.StencilCaps, D3DSTENCILCAPS_TWOSIDED),
+       "Missing two sided stencil support"},
+      {AllBitsSet(caps_.DevCaps2, D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES),
+       "Missing stretch rect support"},
+      {AllBitsSet(caps_.DevCaps2, D3DDEVCAPS2_STREAMOFFSET), "Missing stream offset support"},
+      {AllBitsSet(caps_.PrimitiveMiscCaps, D3DPMISCCAPS_COLORWRITEENABLE),
+       "Missing individual color mask write support"},
+      {AllBitsSet(caps_.DeclTypes, D3DDTCAPS_UBYTE4 | D3DDTCAPS_UBYTE4N | D3DDTCAPS_SHORT2N |
+                                       D3DDTCAPS_SHORT4N),
+       "Missing some vdecl types support"},
+  };
+  bool capable = true;
+  for (const Check& check : checks) {
+    if (!check.holds) {
+      SetFailureSite(kUnit, __LINE__);
+      LogGLESError("%s - this feature must be present ... shuting down device !", check.message);
+      capable = false;
+    }
+  }
+  return capable;
+}
+
+void Device::BuildExtensionText() {
+  auto renderTarget = [this](D3DFORMAT format) {
+    return !Failed(direct3D_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                                                D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE, format));
+  };
+  halfFloat_ = renderTarget(D3DFMT_R16F) && renderTarget(D3DFMT_G16R16F) &&
+               renderTarget(D3DFMT_A16B16G16R16F);
+  float_ = renderTarget(D3DFMT_R32F) && renderTarget(D3DFMT_G32R32F) &&
+           renderTarget(D3DFMT_A32B32G32R32F);
+  const struct {
+    bool offered;
+    const char* name;
+  } names[] = {
+      {dxt1_, "GL_EXT_texture_compression_dxt1"},
+      {depthTexture_, "GL_OES_depth_texture"},
+      {true, "GL_EXT_texture_format_BGRA8888"},
+      {true, "GL_OES_rgb8_rgba8"},
+      {true, "GL_OES_depth24"},
+      {true, "GL_OES_packed_depth_stencil"},
+      {true, "GL_OES_fragment_precision_high"},
+      {true, "GL_OES_standard_derivatives"},
+      {true, "GL_OES_texture_3D"},
+      {true, "GL_IMG_texture_npot"},
+      {true, "GL_OES_mapbuffer"},
+      {halfFloat_, "GL_OES_texture_half_float"},
+      {float_, "GL_OES_texture_float"},
+  };
+  extensions_.clear();
+  for (const auto& entry : names) {
+    if (entry.offered) {
+      if (!extensions_.empty()) {
+        extensions_ += ' ';
+      }
+      extensions_ += entry.name;
+    }
+  }
+}
+
+void Device::AcquireDefaultSurfaces() {
+  CheckD3DResult(d3dDevice_->GetRenderTarget(0, &defaultColour_), __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->GetDepthStencilSurface(&defaultDepth_), __LINE__, kUnit);
+}
+
+void Device::CreateStreamingBuffers() {
+  CheckD3DResult(d3dDevice_->CreateVertexBuffer(kStreamVertexBytes, kStreamUsage, 0,
+                                                D3DPOOL_DEFAULT, &streamVertices_, nullptr),
+                 __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->CreateVertexBuffer(kStreamVertexBytesSmall, kStreamUsage, 0,
+                                                D3DPOOL_DEFAULT, &streamVerticesSmall_, nullptr),
+                 __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->CreateIndexBuffer(kStreamIndexBytes, kStreamUsage, D3DFMT_INDEX16,
+                                               D3DPOOL_DEFAULT, &streamIndices_, nullptr),
+                 __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->CreateIndexBuffer(kStreamIndexBytesSmall, kStreamUsage,
+                                               D3DFMT_INDEX16, D3DPOOL_DEFAULT,
+                                               &streamIndicesSmall_, nullptr),
+                 __LINE__, kUnit);
+}
+
+void Device::ReleaseFrameResources() {
+  ReleaseAndClear(streamVertices_);
+  ReleaseAndClear(streamVerticesSmall_);
+  ReleaseAndClear(streamIndices_);
+  ReleaseAndClear(streamIndicesSmall_);
+  ReleaseAndClear(defaultColour_);
+  ReleaseAndClear(defaultDepth_);
+}
+
+void Device::ClearDirect3DSide() {
+  ReleaseFrameResources();
+  ReleaseAndClear(d3dDevice_);
+  ReleaseAndClear(direct3D_);
+  presentParameters_ = D3DPRESENT_PARAMETERS{};
+  caps_ = D3DCAPS9{};
+  clientWidth_ = 0;
+  clientHeight_ = 0;
+  created_ = false;
+  softwareVertexProcessing_ = false;
+  conditionalNonPow2_ = false;
+  dxt1_ = false;
+  halfFloat_ = false;
+  float_ = false;
+  depthTexture_ = false;
+  maxTextureSize_ = 0;
+  max3DTextureSize_ = 0;
+  maxCubeMapSize_ = 0;
+  extensions_.clear();
+}
+
+bool Device::Present() {
+  if (!created_) {
+    return false;
+  }
+  CheckD3DResult(d3dDevice_->EndScene(), __LINE__, kUnit);
+  const HRESULT presented = d3dDevice_->Present(nullptr, nullptr, 0, nullptr);
+  CheckD3DResult(d3dDevice_->BeginScene(), __LINE__, kUnit);
+  if (presented == D3DERR_DRIVERINTERNALERROR) {
+    SetFailureSite(kUnit, __LINE__);
+    LogGLESError("Graphics driver internal error !");
+    RecordGLError(GL_OUT_OF_MEMORY, __LINE__);
+    return false;
+  }
+  if (d3dDevice_->TestCooperativeLevel() == D3DERR_DEVICELOST) {
+    SetFailureSite(kUnit, __LINE__);
+    LogGLESMessage("Device is lost !");
+    return false;
+  }
+  return CheckD3DResult(presented, __LINE__, kUnit);
+}
+
+GLenum Device::TestCooperativeLevel() const {
+  if (d3dDevice_ == nullptr) {
+    return kDeviceFailure;
+  }
+  switch (d3dDevice_->TestCooperativeLevel()) {
+    case D3D_OK:
+      return kDeviceWorking;
+    case D3DERR_DEVICELOST:
+      return kDeviceLost;
+    case D3DERR_DEVICENOTRESET:
+      return kDeviceNeedsReset;
+    default:
+      return kDeviceFailure;
+  }
+}
+
+GLenum Device::Reset() {
+  if (!created_) {
+    return kDeviceFailure;
+  }
+  ResetState();
+  ReleaseFrameResources();
+  switch (d3dDevice_->Reset(&presentParameters_)) {
+    case D3D_OK:
+      break;
+    case D3DERR_DEVICELOST:
+      return kDeviceLost;
+    case D3DERR_DEVICENOTRESET:
+      return kDeviceNeedsReset;
+    default:
+      return kDeviceFailure;
+  }
+  CreateStreamingBuffers();
+  AcquireDefaultSurfaces();
+  CheckD3DResult(d3dDevice_->BeginScene(), __LINE__, kUnit);
+  return kDeviceWorking;
+}
+
+void Device::ResetState() {
+  activeTexture_ = GL_TEXTURE0;
+  elementArrayBuffer_ = 0;
+  arrayBuffer_ = 0;
+  framebuffer_ = 0;
+  renderbuffer_ = 0;
+  std::memset(textureUnits_, 0, sizeof textureUnits_);
+  currentProgram_ = 0;
+  drawStateChanged_ = true;
+  clearColour_[0] = clearColour_[1] = clearColour_[2] = clearColour_[3] = 0.0f;
+  clearDepth_ = 1.0f;
+  clearStencil_ = 0;
+  viewport_ = GlRect{};
+  scissor_ = GlRect{};
+  glError_ = GL_NO_ERROR;
+  DestroyAllObjects();
+}
+
+void Device::Destroy() {
+  if (!created_) {
+    return;
+  }
+  ResetState();
+  ClearDirect3DSide();
+  if (scratch_ != nullptr) {
+    FreeCounted(scratch_);
+    scratch_ = nullptr;
+    scratchSize_ = 0;
+  }
+}
+
+const GLubyte* Device::GetString(GLenum name) {
+  const char* text = nullptr;
+  switch (name) {
+    case GL_VENDOR:
+      text = kVendorText;
+      break;
+    case GL_RENDERER:
+      text = "OES_device emulated by D3D9";
+      break;
+    case GL_VERSION:
+      text = "OpenGL ES 2.0";
+      break;
+    case GL_EXTENSIONS:
+      text = extensions_.c_str();
+      break;
+    case GL_SHADING_LANGUAGE_VERSION:
+      text = "OpenGL ES GLSL 1.10";
+      break;
+    default:
+      RecordGLError(GL_INVALID_ENUM, __LINE__);
+      return nullptr;
+  }
+  return reinterpret_cast<const GLubyte*>(text);
+}
+
+void* Device::GetScratch(size_t size) {
+  if (size <= scratchSize_ && scratch_ != nullptr) {
+    return scratch_;
+  }
+  void* grown = scratch_ == nullptr ? AllocCounted(size, __LINE__, kUnit)
+                                    : ReallocCounted(scratch_, size, __LINE__, kUnit);
+  if (grown == nullptr) {
+    return nullptr;
+  }
+  scratch_ = grown;
+  scratchSize_ = size;
+  return scratch_;
+}
+
+void Device::RecordGLError(GLenum code, int line) {
+  glError_ = code;
+  SetFailureSite(kUnit, line);
+}
+
+GLenum Device::TakeGLError() {
+  const GLenum code = glError_;
+  glError_ = GL_NO_ERROR;
+  return code;
+}
+
+CSRefBase* Device::LookupObject(GLuint name) {
+  if (name == 0) {
+    return nullptr;
+  }
+  const auto found = objects_.find(name);
+  if (found == objects_.end()) {
+    SetFailureSite(kUnit, __LINE__);
+    LogGLESError("ID [0x%08X] is not a valid ID !", name);
+    return nullptr;
+  }
+  return found->second;
+}
+
+void Device::FreeObjectId(uint32_t id) {
+  if (int32_t(id) <= 0) {
+    return;
+  }
+  objects_.erase(id);
+}
+
+CSRefBase* Device::NewObject(ObjectKind kind) {
+  if (nextObjectId_ == 0 || nextObjectId_ > kLastObjectId) {
+    return nullptr;
+  }
+  const uint32_t id = nextObjectId_;
+  CSRefBase* object = nullptr;
+  switch (kind) {
+    case kBufferObject:
+      object = new CSBuffer(this, id);
+      break;
+    case kTextureObject:
+      object = new CSTexture(this, id);
+      break;
+    case kFramebufferObject:
+      object = new CSFrameBuffer(this, id);
+      break;
+    case kRenderbufferObject:
+      object = new CSRenderBuffer(this, id);
+      break;
+    default:
+      return nullptr;
+  }
+  if (object == nullptr) {
+    return nullptr;
+  }
+  ++nextObjectId_;
+  objects_[id] = object;
+  return object;
+}
+
+bool Device::CheckNameArray(GLsizei count, const GLuint* names) {
+  if (count < 0 || (count > 0 && names == nullptr)) {
+    RecordGLError(GL_INVALID_VALUE, __LINE__);
+    return false;
+  }
+  return true;
+}
+
+void Device::GenerateObjects(ObjectKind kind, GLsizei count, GLuint* names) {
+  if (!CheckNameArray(count, names)) {
+    return;
+  }
+  for (GLsizei i = 0; i < count; ++i) {
+    CSRefBase* object = NewObject(kind);
+    if (object == nullptr) {
+      RecordGLError(GL_OUT_OF_MEMORY, __LINE__);
+      std::memset(names + i, 0, sizeof(GLuint) * size_t(count - i));
+      return;
+    }
+    names[i] = object->Id() & kLastObjectId;
+  }
+}
+
+void Device::ClearBindingsOf(ObjectKind kind, GLuint name) {
+  switch (kind) {
+    case kBufferObject:
+      if (elementArrayBuffer_ == name) {
+        elementArrayBuffer_ = 0;
+      }
+      if (arrayBuffer_ == name) {
+        arrayBuffer_ = 0;
+      }
+      break;
+    case kTextureObject:
+      for (GLuint& bound : textureUnits_) {
+        if (bound == name) {
+          bound = 0;
+        }
+      }
+      break;
+    case kFramebufferObject:
+      if (framebuffer_ == name) {
+        framebuffer_ = 0;
+      }
+      break;
+    case kRenderbufferObject:
+      if (renderbuffer_ == name) {
+        renderbuffer_ = 0;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Device::DeleteObjects(ObjectKind kind, GLsizei count, const GLuint* names) {
+  if (!CheckNameArray(count, names)) {
+    return;
+  }
+  for (GLsizei i = 0; i < count; ++i) {
+    // Zero is no object: deleting it is silently ignored.
+    if (names[i] == 0) {
+      continue;
+    }
+    CSRefBase* object = LookupObject(names[i]);
+    if (object == nullptr || object->Kind() != kind) {
+      RecordGLError(GL_INVALID_OPERATION, __LINE__);
+      continue;
+    }
+    ClearBindingsOf(kind, names[i]);
+    object->Release();
+  }
+  if (kind == kBufferObject) {
+    drawStateChanged_ = true;
+  }
+}
+
+GLboolean Device::IsObject(GLuint name, ObjectKind kind, ObjectKind otherKind) {
+  const CSRefBase* object = LookupObject(name);
+  return object != nullptr && (object->Kind() == kind || object->Kind() == otherKind) ? GL_TRUE
+                                                                                      : GL_FALSE;
+}
+
+void Device::DestroyAllObjects() {
+  nextObjectId_ = 1;
+  // Holders (programs on shaders, framebuffers on attachments) go before
+  // what they hold, so that no destructor releases an object already gone.
+  auto destroyFirst = [this](auto matches) {
+    for (;;) {
+      auto it = objects_.begin();
+      while (it != objects_.end() && !matches(*it->second)) {
+        ++it;
+      }
+      if (it == objects_.end()) {
+        return;
+      }
+      CSRefBase* object = it->second;
+      objects_.erase(it);
+      delete object;
+    }
+  };
+  destroyFirst([](const CSRefBase& object) {
+    return (object.Kind() == kProgramObject && object.Id() != 0) ||
+           object.Kind() == kFramebufferObject;
+  });
+  destroyFirst([](const CSRefBase& object) {
+    return object.Kind() == kBufferObject || object.Kind() == kTextureObject;
+  });
+  destroyFirst([](const CSRefBase&) { return true; });
+  objects_.clear();
+}
+
+}  // namespace vitrel

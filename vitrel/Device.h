@@ -1,0 +1,175 @@
+#pragma once
+
+#include "CSRefBase.h"
+#include "CountedAlloc.h"
+#include "EglConfig.h"
+#include "GlHeaders.h"
+#include "platform/D3D9Types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace d3d9 {
+class Direct3D9;
+class Direct3DDevice9;
+class Direct3DSurface9;
+class Direct3DVertexBuffer9;
+class Direct3DIndexBuffer9;
+}  // namespace d3d9
+
+namespace vitrel {
+
+class Context;
+class EglDisplay;
+
+// The text answered for GL_VENDOR and EGL_VENDOR.
+extern const char kVendorText[];
+
+constexpr int kTextureUnits = 8;
+
+struct GlRect {
+  GLint x = 0;
+  GLint y = 0;
+  GLsizei width = 0;
+  GLsizei height = 0;
+};
+
+// One EGL window surface and the whole GL ES state drawing into it through
+// one Direct3D 9 device, which exists from the first eglMakeCurrent until
+// the bound context is destroyed.
+class Device : public CountedObject {
+ public:
+  Device(const EglConfig& config, EglDisplay* display, d3d9::NativeWindow window);
+  ~Device();
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  const EglConfig& Config() const { return config_; }
+  EglDisplay* Display() const { return display_; }
+  Context* BoundContext() const { return context_; }
+  void SetBoundContext(Context* context) { context_ = context; }
+  uint32_t ClientWidth() const { return clientWidth_; }
+  uint32_t ClientHeight() const { return clientHeight_; }
+
+  // Creates the Direct3D 9 side; true at once when it exists.
+  bool Create();
+  bool IsCreated() const { return created_; }
+  // Ends the frame and presents; false for any failure.
+  bool Present();
+  GLenum TestCooperativeLevel() const;
+  GLenum Reset();
+  // Every GL state member back to its start value and every GL object gone.
+  void ResetState();
+  // Releases the Direct3D 9 side; the surface stays.
+  void Destroy();
+
+  const GLubyte* GetString(GLenum name);
+  // A device-owned buffer of at least size bytes; null when it cannot grow.
+  void* GetScratch(size_t size);
+
+  void RecordGLError(GLenum code, int line);
+  GLenum TakeGLError();
+
+  // Name 0 gives null silently; an unknown name logs and gives null.
+  CSRefBase* LookupObject(GLuint name);
+  void FreeObjectId(uint32_t id);
+  // Lets the name counter start elsewhere, to reach its end in tests.
+  void SetNextObjectId(uint32_t id) { nextObjectId_ = id; }
+  void GenerateObjects(ObjectKind kind, GLsizei count, GLuint* names);
+  void DeleteObjects(ObjectKind kind, GLsizei count, const GLuint* names);
+  GLboolean IsObject(GLuint name, ObjectKind kind, ObjectKind otherKind);
+  size_t ObjectCount() const { return objects_.size(); }
+
+  // Read by the topical operations.
+  d3d9::Direct3DDevice9* D3DDevice() const { return d3dDevice_; }
+  const d3d9::D3DCAPS9& Caps() const { return caps_; }
+  bool SoftwareVertexProcessing() const { return softwareVertexProcessing_; }
+  bool ConditionalNonPow2() const { return conditionalNonPow2_; }
+  bool HasDxt1() const { return dxt1_; }
+  bool HasHalfFloat() const { return halfFloat_; }
+  bool HasFloat() const { return float_; }
+  bool HasDepthTexture() const { return depthTexture_; }
+  uint32_t MaxTextureSize() const { return maxTextureSize_; }
+  uint32_t Max3DTextureSize() const { return max3DTextureSize_; }
+  uint32_t MaxCubeMapSize() const { return maxCubeMapSize_; }
+  const GlRect& Viewport() const { return viewport_; }
+  const GlRect& ScissorBox() const { return scissor_; }
+  bool DrawStateChanged() const { return drawStateChanged_; }
+
+ private:
+  bool CheckRequiredCaps();
+  void BuildExtensionText();
+  void AcquireDefaultSurfaces();
+  void CreateStreamingBuffers();
+  void ReleaseFrameResources();
+  void ClearDirect3DSide();
+  CSRefBase* NewObject(ObjectKind kind);
+  // A negative count or a missing array records GL_INVALID_VALUE.
+  bool CheckNameArray(GLsizei count, const GLuint* names);
+  void ClearBindingsOf(ObjectKind kind, GLuint name);
+  void DestroyAllObjects();
+
+  // Surface.
+  EglConfig config_;
+  EglDisplay* display_;
+  d3d9::NativeWindow window_;
+  Context* context_ = nullptr;
+  uint32_t clientWidth_ = 0;
+  uint32_t clientHeight_ = 0;
+
+  // Direct3D 9.
+  d3d9::Direct3D9* direct3D_ = nullptr;
+  d3d9::Direct3DDevice9* d3dDevice_ = nullptr;
+  d3d9::D3DPRESENT_PARAMETERS presentParameters_;
+  d3d9::D3DCAPS9 caps_;
+  d3d9::Direct3DSurface9* defaultColour_ = nullptr;
+  d3d9::Direct3DSurface9* defaultDepth_ = nullptr;
+  d3d9::Direct3DVertexBuffer9* streamVertices_ = nullptr;
+  d3d9::Direct3DVertexBuffer9* streamVerticesSmall_ = nullptr;
+  d3d9::Direct3DIndexBuffer9* streamIndices_ = nullptr;
+  d3d9::Direct3DIndexBuffer9* streamIndicesSmall_ = nullptr;
+
+  // Flags and limits.
+  bool created_ = false;
+  bool softwareVertexProcessing_ = false;
+  bool conditionalNonPow2_ = false;
+  bool dxt1_ = false;
+  bool halfFloat_ = false;
+  bool float_ = false;
+  bool depthTexture_ = false;
+  uint32_t maxTextureSize_ = 0;
+  uint32_t max3DTextureSize_ = 0;
+  uint32_t maxCubeMapSize_ = 0;
+  std::string extensions_;
+
+  // Objects.
+  uint32_t nextObjectId_ = 1;
+  std::map<uint32_t, CSRefBase*> objects_;
+
+  void* scratch_ = nullptr;
+  size_t scratchSize_ = 0;
+
+  GLenum glError_ = GL_NO_ERROR;
+
+  // Bindings (by name: binding holds no reference).
+  GLenum activeTexture_ = GL_TEXTURE0;
+  GLuint elementArrayBuffer_ = 0;
+  GLuint arrayBuffer_ = 0;
+  GLuint framebuffer_ = 0;
+  GLuint renderbuffer_ = 0;
+  GLuint textureUnits_[kTextureUnits] = {};
+  GLuint currentProgram_ = 0;
+  bool drawStateChanged_ = true;
+
+  // Clear values.
+  GLfloat clearColour_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  GLfloat clearDepth_ = 1.0f;
+  GLint clearStencil_ = 0;
+
+  GlRect viewport_;
+  GlRect scissor_;
+};
+
+}  // namespace vitrel

@@ -1,0 +1,46 @@
+#include "platform/Direct3DBuffer9.h"
+
+#include "platform/Direct3DDevice9.h"
+
+namespace d3d9 {
+
+Direct3DBuffer9::Direct3DBuffer9(Direct3DDevice9* device, uint32_t length, uint32_t usage,
+                                 D3DPOOL pool)
+    : device_(device), usage_(usage), pool_(pool), bytes_(length) {
+  device_->AddRef();
+  if (pool_ == D3DPOOL_DEFAULT) {
+    device_->NoteDefaultPoolResource(+1);
+  }
+}
+
+Direct3DBuffer9::~Direct3DBuffer9() {
+  if (pool_ == D3DPOOL_DEFAULT) {
+    device_->NoteDefaultPoolResource(-1);
+  }
+  device_->Release();
+}
+
+HRESULT Direct3DBuffer9::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
+  if (data == nullptr || locked_ || offset > bytes_.size()) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (size == 0) {
+    size = uint32_t(bytes_.size()) - offset;
+  }
+  if (uint64_t(offset) + size > bytes_.size()) {
+    return D3DERR_INVALIDCALL;
+  }
+  locked_ = true;
+  *data = bytes_.data() + offset;
+  return D3D_OK;
+}
+
+HRESULT Direct3DBuffer9::Unlock() {
+  if (!locked_) {
+    return D3DERR_INVALIDCALL;
+  }
+  locked_ = false;
+  return D3D_OK;
+}
+
+}  // namespace d3d9

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/D3D9Types.h"
+#include "platform/Unknown.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace d3d9 {
+
+class Direct3DDevice9;
+
+// Vertex or index data in real memory. A buffer holds a reference on its
+// device; a default-pool one also counts as a resource that must be gone
+// before the device can be reset.
+class Direct3DBuffer9 : public Unknown {
+ public:
+  uint32_t Length() const { return uint32_t(bytes_.size()); }
+  uint32_t Usage() const { return usage_; }
+  D3DPOOL Pool() const { return pool_; }
+
+  // size 0 locks from offset to the end; a range beyond the end or a second
+  // lock is D3DERR_INVALIDCALL.
+  HRESULT Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
+  HRESULT Unlock();
+  bool IsLocked() const { return locked_; }
+
+ protected:
+  Direct3DBuffer9(Direct3DDevice9* device, uint32_t length, uint32_t usage, D3DPOOL pool);
+  ~Direct3DBuffer9() override;
+
+ private:
+  Direct3DDevice9* device_;
+  uint32_t usage_;
+  D3DPOOL pool_;
+  bool locked_ = false;
+  std::vector<uint8_t> bytes_;
+};
+
+class Direct3DVertexBuffer9 : public Direct3DBuffer9 {
+ public:
+  Direct3DVertexBuffer9(Direct3DDevice9* device, uint32_t length, uint32_t usage, uint32_t fvf,
+                        D3DPOOL pool)
+      : Direct3DBuffer9(device, length, usage, pool), fvf_(fvf) {}
+
+  uint32_t Fvf() const { return fvf_; }
+
+ private:
+  uint32_t fvf_;
+};
+
+class Direct3DIndexBuffer9 : public Direct3DBuffer9 {
+ public:
+  Direct3DIndexBuffer9(Direct3DDevice9* device, uint32_t length, uint32_t usage,
+                       D3DFORMAT format, D3DPOOL pool)
+      : Direct3DBuffer9(device, length, usage, pool), format_(format) {}
+
+  D3DFORMAT Format() const { return format_; }
+
+ private:
+  D3DFORMAT format_;
+};
+
+}  // namespace d3d9

@@ -1,0 +1,189 @@
+#include "platform/Direct3DDevice9.h"
+
+#include "platform/Direct3D9.h"
+#include "platform/Direct3DBuffer9.h"
+#include "platform/Direct3DSurface9.h"
+#include "platform/StandInControl.h"
+
+#include <new>
+
+namespace d3d9 {
+
+Direct3DDevice9::Direct3DDevice9(Direct3D9* direct3D, const D3DPRESENT_PARAMETERS& parameters,
+                                 uint32_t behaviorFlags, const D3DCAPS9& caps)
+    : direct3D_(direct3D), parameters_(parameters), behaviorFlags_(behaviorFlags), caps_(caps) {
+  direct3D_->AddRef();
+  MakeImplicitSurfaces();
+}
+
+Direct3DDevice9::~Direct3DDevice9() {
+  ReleaseImplicitSurfaces();
+  direct3D_->Release();
+}
+
+void Direct3DDevice9::MakeImplicitSurfaces() {
+  const bool lockable = (parameters_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0;
+  backBuffer_ = Direct3DSurface9::Create(parameters_.BackBufferFormat, parameters_.BackBufferWidth,
+                                         parameters_.BackBufferHeight, D3DUSAGE_RENDERTARGET,
+                                         D3DPOOL_DEFAULT, lockable);
+  if (parameters_.EnableAutoDepthStencil) {
+    depthStencil_ = Direct3DSurface9::Create(
+        parameters_.AutoDepthStencilFormat, parameters_.BackBufferWidth,
+        parameters_.BackBufferHeight, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, false);
+  }
+  viewport_ = D3DVIEWPORT9{0, 0, parameters_.BackBufferWidth, parameters_.BackBufferHeight, 0.0f,
+                           1.0f};
+  scissor_ = RECT{0, 0, int32_t(parameters_.BackBufferWidth),
+                  int32_t(parameters_.BackBufferHeight)};
+}
+
+void Direct3DDevice9::ReleaseImplicitSurfaces() {
+  if (backBuffer_ != nullptr) {
+    backBuffer_->Release();
+    backBuffer_ = nullptr;
+  }
+  if (depthStencil_ != nullptr) {
+    depthStencil_->Release();
+    depthStencil_ = nullptr;
+  }
+}
+
+HRESULT Direct3DDevice9::GetDeviceCaps(D3DCAPS9* caps) const {
+  if (caps == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  *caps = caps_;
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::TestCooperativeLevel() const {
+  return StandInControl::CooperativeLevel();
+}
+
+HRESULT Direct3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters) {
+  if (parameters == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (StandInControl::CooperativeLevel() == D3DERR_DEVICELOST) {
+    return D3DERR_DEVICELOST;
+  }
+  const bool surfacesHeld = (backBuffer_ != nullptr && backBuffer_->References() > 1) ||
+                            (depthStencil_ != nullptr && depthStencil_->References() > 1);
+  if (defaultPoolResources_ != 0 || surfacesHeld) {
+    return D3DERR_INVALIDCALL;
+  }
+  ReleaseImplicitSurfaces();
+  parameters_ = *parameters;
+  MakeImplicitSurfaces();
+  inScene_ = false;
+  StandInControl::SetCooperativeLevel(D3D_OK);
+  return HasSurfaces() ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
+}
+
+HRESULT Direct3DDevice9::BeginScene() {
+  if (inScene_) {
+    return D3DERR_INVALIDCALL;
+  }
+  inScene_ = true;
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::EndScene() {
+  if (!inScene_) {
+    return D3DERR_INVALIDCALL;
+  }
+  inScene_ = false;
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::Present(const RECT*, const RECT*, NativeWindow, const void*) {
+  HRESULT injected = D3D_OK;
+  if (StandInControl::TakeInjectedPresentResult(&injected)) {
+    return injected;
+  }
+  if (StandInControl::CooperativeLevel() != D3D_OK) {
+    return D3DERR_DEVICELOST;
+  }
+  ++presents_;
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::GetRenderTarget(uint32_t index, Direct3DSurface9** surface) {
+  if (surface == nullptr || index != 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (backBuffer_ == nullptr) {
+    *surface = nullptr;
+    return D3DERR_NOTFOUND;
+  }
+  backBuffer_->AddRef();
+  *surface = backBuffer_;
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::GetDepthStencilSurface(Direct3DSurface9** surface) {
+  if (surface == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (depthStencil_ == nullptr) {
+    *surface = nullptr;
+    return D3DERR_NOTFOUND;
+  }
+  depthStencil_->AddRef();
+  *surface = depthStencil_;
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf,
+                                            D3DPOOL pool, Direct3DVertexBuffer9** buffer,
+                                            void*) {
+  if (buffer == nullptr || length == 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  *buffer = new (std::nothrow) Direct3DVertexBuffer9(this, length, usage, fvf, pool);
+  return *buffer != nullptr ? D3D_OK : E_OUTOFMEMORY;
+}
+
+HRESULT Direct3DDevice9::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format,
+                                           D3DPOOL pool, Direct3DIndexBuffer9** buffer, void*) {
+  if (buffer == nullptr || length == 0 ||
+      (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
+    return D3DERR_INVALIDCALL;
+  }
+  *buffer = new (std::nothrow) Direct3DIndexBuffer9(this, length, usage, format, pool);
+  return *buffer != nullptr ? D3D_OK : E_OUTOFMEMORY;
+}
+
+HRESULT Direct3DDevice9::SetViewport(const D3DVIEWPORT9* viewport) {
+  if (viewport == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  viewport_ = *viewport;
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::GetViewport(D3DVIEWPORT9* viewport) const {
+  if (viewport == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  *viewport = viewport_;
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::SetScissorRect(const RECT* rect) {
+  if (rect == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  scissor_ = *rect;
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::GetScissorRect(RECT* rect) const {
+  if (rect == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  *rect = scissor_;
+  return D3D_OK;
+}
+
+}  // namespace d3d9

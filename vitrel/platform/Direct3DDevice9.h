@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/D3D9Types.h"
+#include "platform/Unknown.h"
+
+#include <cstdint>
+
+namespace d3d9 {
+
+class Direct3D9;
+class Direct3DSurface9;
+class Direct3DVertexBuffer9;
+class Direct3DIndexBuffer9;
+
+// One rendering device on a window: an implicit lockable back buffer and
+// depth surface, the scene bracket, presenting, the lost-device states of
+// StandInControl and the reset rule that every default-pool resource and
+// every extra reference to the implicit surfaces be released first.
+class Direct3DDevice9 : public Unknown {
+ public:
+  Direct3DDevice9(Direct3D9* direct3D, const D3DPRESENT_PARAMETERS& parameters,
+                  uint32_t behaviorFlags, const D3DCAPS9& caps);
+
+  // False when the implicit surfaces could not be made.
+  bool HasSurfaces() const { return backBuffer_ != nullptr; }
+
+  HRESULT GetDeviceCaps(D3DCAPS9* caps) const;
+  uint32_t BehaviorFlags() const { return behaviorFlags_; }
+  const D3DPRESENT_PARAMETERS& PresentParameters() const { return parameters_; }
+
+  HRESULT TestCooperativeLevel() const;
+  HRESULT Reset(D3DPRESENT_PARAMETERS* parameters);
+  HRESULT BeginScene();
+  HRESULT EndScene();
+  HRESULT Present(const RECT* source, const RECT* dest, NativeWindow overrideWindow,
+                  const void* dirtyRegion);
+  bool InScene() const { return inScene_; }
+  uint32_t PresentCount() const { return presents_; }
+
+  HRESULT GetRenderTarget(uint32_t index, Direct3DSurface9** surface);
+  HRESULT GetDepthStencilSurface(Direct3DSurface9** surface);
+
+  HRESULT CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool,
+                             Direct3DVertexBuffer9** buffer, void* sharedHandle);
+  HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
+                            Direct3DIndexBuffer9** buffer, void* sharedHandle);
+
+  HRESULT SetViewport(const D3DVIEWPORT9* viewport);
+  HRESULT GetViewport(D3DVIEWPORT9* viewport) const;
+  HRESULT SetScissorRect(const RECT* rect);
+  HRESULT GetScissorRect(RECT* rect) const;
+
+  // Kept by the resources of this device.
+  void NoteDefaultPoolResource(int change) { defaultPoolResources_ += change; }
+  int DefaultPoolResources() const { return defaultPoolResources_; }
+
+ private:
+  ~Direct3DDevice9() override;
+
+  void MakeImplicitSurfaces();
+  void ReleaseImplicitSurfaces();
+
+  Direct3D9* direct3D_;
+  D3DPRESENT_PARAMETERS parameters_;
+  uint32_t behaviorFlags_;
+  D3DCAPS9 caps_;
+  Direct3DSurface9* backBuffer_ = nullptr;
+  Direct3DSurface9* depthStencil_ = nullptr;
+  bool inScene_ = false;
+  uint32_t presents_ = 0;
+  int defaultPoolResources_ = 0;
+  D3DVIEWPORT9 viewport_;
+  RECT scissor_;
+};
+
+}  // namespace d3d9

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/D3D9Types.h"
+#include "platform/Unknown.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace d3d9 {
+
+// A surface whose pixels live in real memory, rows padded to the pitch.
+class Direct3DSurface9 : public Unknown {
+ public:
+  // Null when the format has no plain pixel layout or the size is zero.
+  static Direct3DSurface9* Create(D3DFORMAT format, uint32_t width, uint32_t height,
+                                  uint32_t usage, D3DPOOL pool, bool lockable);
+
+  D3DFORMAT Format() const { return format_; }
+  uint32_t Width() const { return width_; }
+  uint32_t Height() const { return height_; }
+  uint32_t Usage() const { return usage_; }
+  D3DPOOL Pool() const { return pool_; }
+  uint32_t Pitch() const { return pitch_; }
+
+  // rect null locks the whole surface; a rect outside the surface, an
+  // unlockable surface or a second lock is D3DERR_INVALIDCALL.
+  HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, uint32_t flags);
+  HRESULT UnlockRect();
+  bool IsLocked() const { return locked_; }
+
+ private:
+  Direct3DSurface9(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t usage, D3DPOOL pool,
+                   bool lockable);
+
+  D3DFORMAT format_;
+  uint32_t width_;
+  uint32_t height_;
+  uint32_t usage_;
+  D3DPOOL pool_;
+  bool lockable_;
+  uint32_t pitch_;
+  bool locked_ = false;
+  std::vector<uint8_t> pixels_;
+};
+
+}  // namespace d3d9

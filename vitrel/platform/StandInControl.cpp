@@ -1,0 +1,143 @@
+#include "platform/StandInControl.h"
+
+#include <mutex>
+#include <set>
+#include <tuple>
+
+namespace d3d9 {
+namespace {
+
+using FormatKey = std::tuple<uint32_t, uint32_t, uint32_t>;
+
+std::set<FormatKey> FullFormatTable() {
+  std::set<FormatKey> table;
+  for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5,
+                           D3DFMT_A4R4G4B4, D3DFMT_A8, D3DFMT_L8, D3DFMT_A8L8, D3DFMT_DXT1,
+                           D3DFMT_R16F, D3DFMT_G16R16F, D3DFMT_A16B16G16R16F, D3DFMT_R32F,
+                           D3DFMT_G32R32F, D3DFMT_A32B32G32R32F}) {
+    table.emplace(D3DRTYPE_TEXTURE, 0u, format);
+  }
+  for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5,
+                           D3DFMT_A4R4G4B4, D3DFMT_R8G8B8, D3DFMT_R16F, D3DFMT_G16R16F,
+                           D3DFMT_A16B16G16R16F, D3DFMT_R32F, D3DFMT_G32R32F,
+                           D3DFMT_A32B32G32R32F}) {
+    table.emplace(D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, format);
+    table.emplace(D3DRTYPE_TEXTURE, D3DUSAGE_RENDERTARGET, format);
+  }
+  for (D3DFORMAT format : {D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D24S8}) {
+    table.emplace(D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, format);
+  }
+  table.emplace(D3DRTYPE_TEXTURE, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D16);
+  return table;
+}
+
+struct ControlState {
+  CapsProfile profile = CapsProfile::ShaderModel3;
+  std::set<FormatKey> formats = FullFormatTable();
+  bool direct3DCreateFails = false;
+  bool hardwareCreationFails = false;
+  bool softwareCreationFails = false;
+  HRESULT cooperativeLevel = D3D_OK;
+  bool presentInjected = false;
+  HRESULT injectedPresent = D3D_OK;
+};
+
+// Tests may drive the stand-in from helper threads.
+std::recursive_mutex& Lock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+ControlState& State() {
+  static ControlState state;
+  return state;
+}
+
+}  // namespace
+
+void StandInControl::Restore() {
+  std::lock_guard guard(Lock());
+  State() = ControlState{};
+}
+
+void StandInControl::SelectProfile(CapsProfile profile) {
+  std::lock_guard guard(Lock());
+  State().profile = profile;
+}
+
+CapsProfile StandInControl::Profile() {
+  std::lock_guard guard(Lock());
+  return State().profile;
+}
+
+void StandInControl::SetFormatSupported(D3DRESOURCETYPE type, uint32_t usage, D3DFORMAT format,
+                                        bool supported) {
+  std::lock_guard guard(Lock());
+  const FormatKey key{type, usage, format};
+  if (supported) {
+    State().formats.insert(key);
+  } else {
+    State().formats.erase(key);
+  }
+}
+
+bool StandInControl::IsFormatSupported(D3DRESOURCETYPE type, uint32_t usage, D3DFORMAT format) {
+  std::lock_guard guard(Lock());
+  return State().formats.count(FormatKey{type, usage, format}) != 0;
+}
+
+void StandInControl::FailDirect3DCreate(bool fail) {
+  std::lock_guard guard(Lock());
+  State().direct3DCreateFails = fail;
+}
+
+bool StandInControl::Direct3DCreateFails() {
+  std::lock_guard guard(Lock());
+  return State().direct3DCreateFails;
+}
+
+void StandInControl::FailDeviceCreation(uint32_t vertexProcessingFlag, bool fail) {
+  std::lock_guard guard(Lock());
+  if (vertexProcessingFlag & D3DCREATE_HARDWARE_VERTEXPROCESSING) {
+    State().hardwareCreationFails = fail;
+  }
+  if (vertexProcessingFlag & D3DCREATE_SOFTWARE_VERTEXPROCESSING) {
+    State().softwareCreationFails = fail;
+  }
+}
+
+bool StandInControl::DeviceCreationFails(uint32_t behaviorFlags) {
+  std::lock_guard guard(Lock());
+  if (behaviorFlags & D3DCREATE_HARDWARE_VERTEXPROCESSING) {
+    return State().hardwareCreationFails;
+  }
+  return State().softwareCreationFails;
+}
+
+void StandInControl::SetCooperativeLevel(HRESULT state) {
+  std::lock_guard guard(Lock());
+  State().cooperativeLevel = state;
+}
+
+HRESULT StandInControl::CooperativeLevel() {
+  std::lock_guard guard(Lock());
+  return State().cooperativeLevel;
+}
+
+void StandInControl::InjectPresentResult(HRESULT result) {
+  std::lock_guard guard(Lock());
+  State().presentInjected = true;
+  State().injectedPresent = result;
+}
+
+bool StandInControl::TakeInjectedPresentResult(HRESULT* result) {
+  std::lock_guard guard(Lock());
+  if (!State().presentInjected) {
+    return false;
+  }
+  State().presentInjected = false;
+  *result = State().injectedPresent;
+  return true;
+}
+
+}  // namespace d3d9
