@@ -1,0 +1,78 @@
+#include "core/Event.h"
+#include "core/JobScheduler.h"
+#include "core/LockFreeQueue.h"
+
+#include <benchmark/benchmark.h>
+#include <concurrentqueue/concurrentqueue.h>
+
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    constexpr std::int64_t kItems = 1 << 16;
+
+    // Producers share kItems pushes; the calling thread pops them all.
+    template <typename Push, typename Pop>
+    void ProducersAndOneConsumer(benchmark::State& state, Push push, Pop pop)
+    {
+        const int producers = static_cast<int>(state.range(0));
+        for (auto _ : state)
+        {
+            std::vector<std::thread> threads;
+            for (int p = 0; p < producers; ++p)
+                threads.emplace_back([&, p] {
+                    for (std::int64_t i = p; i < kItems; i += producers)
+                        push(static_cast<std::uint64_t>(i) + 1);
+                });
+            std::int64_t received = 0;
+            std::uint64_t value = 0;
+            while (received < kItems)
+                if (pop(value))
+                    ++received;
+            for (std::thread& thread : threads)
+                thread.join();
+            benchmark::DoNotOptimize(value);
+        }
+        state.SetItemsProcessed(state.iterations() * kItems);
+    }
+
+    void OurQueue(benchmark::State& state)
+    {
+        LockFreeQueue<std::uint64_t> queue;
+        ProducersAndOneConsumer(
+            state, [&](std::uint64_t v) { queue.Push(v); }, [&](std::uint64_t& v) { return queue.TryPop(v); });
+    }
+
+    void PeerQueue(benchmark::State& state)
+    {
+        moodycamel::ConcurrentQueue<std::uint64_t> queue;
+        ProducersAndOneConsumer(
+            state, [&](std::uint64_t v) { queue.enqueue(v); }, [&](std::uint64_t& v) { return queue.try_dequeue(v); });
+    }
+
+    struct SignalJob : ScheduledJob
+    {
+        Event* done;
+        explicit SignalJob(Event* event) : done(event) {}
+        void Execute() override { done->Set(); }
+    };
+
+    void SchedulerRoundTrip(benchmark::State& state)
+    {
+        JobScheduler scheduler;
+        Event done;
+        done.Create(nullptr, false, false);
+        for (auto _ : state)
+        {
+            scheduler.Schedule(new SignalJob(&done));
+            done.Wait();
+        }
+        state.SetItemsProcessed(state.iterations());
+    }
+}
+
+BENCHMARK(OurQueue)->Name("MpscQueue@LockFreeQueue")->Arg(1)->Arg(4)->UseRealTime();
+BENCHMARK(PeerQueue)->Name("MpscQueue@moodycamel")->Arg(1)->Arg(4)->UseRealTime();
+BENCHMARK(SchedulerRoundTrip)->Name("JobRoundTrip@JobScheduler")->UseRealTime();
