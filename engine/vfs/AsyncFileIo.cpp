@@ -13,7 +13,9 @@ namespace
         bool failed = false;
         const std::uint32_t moved =
             request.handle->TransferAt(request.buffer, request.length, request.offset, request.write, failed);
-        request.failed.store(failed, std::memory_order_release);
+        // A short transfer can never complete; reporting it keeps waiters from
+        // waiting for ever on a file that shrank.
+        request.failed.store(failed || moved < request.length, std::memory_order_release);
         request.bytes.store(moved, std::memory_order_release);
     }
 

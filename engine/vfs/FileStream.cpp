@@ -280,6 +280,9 @@ bool FileStream::Close()
     slot_ = nullptr;
     openedBefore_ = false;
     closed_ = true;
+    // An asynchronous reader keeps its path for a reopening through Resume.
+    if (mode_ != OpenMode::kReadAsync)
+        ClearPath();
     return ok;
 }
 

@@ -1,21 +1,12 @@
 #include "vfs/FileStream.h"
 #include "vfs/FileTable.h"
 
+#include "support/StreamText.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace
-{
-    std::string ReadText(FileStream& stream, std::uint32_t length)
-    {
-        std::string text(length, '\0');
-        text.resize(stream.Read(text.data(), length));
-        return text;
-    }
-}
 
 TEST(FileStream, OpenRefusesEmptyPathsMissingFilesAndOpenStreams)
 {
