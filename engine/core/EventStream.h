@@ -32,6 +32,7 @@ public:
 
     // Keeps a copy of the text; a null text is ignored.
     void SetPath(const char* path);
+    void ClearPath() { path_.reset(); }
 
     ListenerList& Listeners(StreamEvent event) { return listeners_[static_cast<std::size_t>(event)]; }
 

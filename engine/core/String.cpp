@@ -64,6 +64,17 @@ bool String::AssignConcat(const String& left, const char* data, std::uint32_t le
     return AssignString(left) && Append(data, length);
 }
 
+bool String::Reserve(std::uint32_t capacity)
+{
+    if (capacity <= Capacity())
+        return true;
+    TextBuffer<char> grown;
+    if (!grown.EnsureCapacity(capacity) || !grown.Append(CStr(), Length()))
+        return false;
+    buffer_ = std::move(grown);
+    return true;
+}
+
 String String::Erase(std::uint32_t position, std::uint32_t count) const
 {
     String result;

@@ -88,6 +88,10 @@ public:
 
     // Frees the buffer.
     void Clear() { buffer_.Clear(); }
+    // Length 0 with the buffer kept, for texts that are filled again.
+    void MakeEmpty() { buffer_.SetLength(0); }
+    // Grows the buffer to hold at least capacity bytes, keeping the text.
+    bool Reserve(std::uint32_t capacity);
 
     // Expands "{n}" and "{n,format}" with the n-th argument; a backslash
     // before the '{' keeps a placeholder as it stands, and an unclosed '{'

@@ -265,3 +265,20 @@ TEST(WString, InsertCodePoint)
     ASSERT_TRUE(w.InsertCodePoint(0, 0x110000));
     EXPECT_EQ(w.Length(), 7u);
 }
+
+TEST(String, MakeEmptyKeepsTheBufferAndReserveKeepsTheText)
+{
+    String s("path");
+    s.MakeEmpty();
+    EXPECT_EQ(s.Length(), 0u);
+    EXPECT_EQ(s.Capacity(), 4u);
+    EXPECT_STREQ(s.CStr(), "");
+
+    String t("abc");
+    ASSERT_TRUE(t.Reserve(64));
+    EXPECT_EQ(t.Capacity(), 64u);
+    EXPECT_STREQ(t.CStr(), "abc");
+    const char* buffer = t.CStr();
+    ASSERT_TRUE(t.Reserve(10));
+    EXPECT_EQ(t.CStr(), buffer);
+}

@@ -1,0 +1,505 @@
+#include "vfs/FileStream.h"
+
+#include "vfs/FileTable.h"
+
+#include "core/Platform.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    constexpr mode_t kNewFilePermissions = 0644;
+    constexpr const char* kReplacementSuffix = ".tmp";
+
+    bool IsKnownMode(std::uint32_t mode)
+    {
+        return mode == OpenMode::kRead || mode == OpenMode::kWrite || mode == OpenMode::kReadAsync ||
+               mode == OpenMode::kWriteAsync;
+    }
+
+    String ReplacementPath(const String& path)
+    {
+        String replacement(path);
+        replacement.Append(kReplacementSuffix, 4);
+        return replacement;
+    }
+}
+
+FileStream::~FileStream()
+{
+    Close();
+    ClearRequest();
+}
+
+bool FileStream::Open(const char* path, std::uint32_t mode, std::uint64_t, std::uint64_t)
+{
+    if (!path || !*path || !closed_)
+        return false;
+    FileTable& table = FileTable::Get();
+    mode_ = mode;
+    path_.AssignCString(path);
+    SetPath(path);
+    {
+        CriticalSectionGuard guard(table.Lock());
+        if (registered_)
+        {
+            table.Unregister(this);
+            registered_ = false;
+            ClearRequest();
+        }
+        if (mode == OpenMode::kReadAsync || mode == OpenMode::kWriteAsync)
+        {
+            requestPath_ = path_;
+            asyncMode_ = mode;
+            table.Register(this);
+            registered_ = true;
+        }
+        SharedFileHandle* shared = mode == OpenMode::kReadAsync ? table.FindShared(path_) : nullptr;
+        if (shared)
+        {
+            ++shared->userCount;
+            handle_ = shared->handle;
+            slot_ = shared->slot;
+            size_ = shared->size;
+            position_ = 0;
+            closed_ = false;
+            return true;
+        }
+    }
+
+    handle_.reset();
+    openedBefore_ = false;
+    const bool acquired = AcquireSlot();
+    {
+        CriticalSectionGuard guard(table.Lock());
+        if (acquired && IsKnownMode(mode))
+            OpenHandle();
+        if (registered_ && !HandleValid())
+        {
+            table.Unregister(this);
+            registered_ = false;
+            ClearRequest();
+        }
+        ReleaseSlot();
+    }
+    if (!HandleValid())
+        return false;
+    position_ = 0;
+    closed_ = false;
+    return true;
+}
+
+bool FileStream::AcquireSlot()
+{
+    for (;;)
+    {
+        {
+            CriticalSectionGuard guard(FileTable::Get().Lock());
+            if (TryAcquireSlot())
+                return true;
+        }
+        if (IsAsync())
+            return false;
+        // Another stream holds every slot only for the length of one transfer.
+        Platform::Sleep(1);
+    }
+}
+
+bool FileStream::TryAcquireSlot()
+{
+    if (slot_)
+    {
+        const bool mine = handle_ && slot_->handle == handle_;
+        if (!IsAsync())
+        {
+            if (slot_->Claim(this))
+            {
+                if (mine)
+                    return true;
+                slot_->Release(this);
+            }
+        }
+        else if (mine)
+        {
+            slot_->owner.store(this, std::memory_order_release);
+        }
+    }
+    FileSlot* found = FindSlot();
+    if (!found)
+        return false;
+    slot_ = found;
+    return true;
+}
+
+FileSlot* FileStream::FindSlot()
+{
+    FileSlot* preferred = nullptr;
+    FileSlot* fallback = nullptr;
+    auto releaseOthers = [&](FileSlot* kept) {
+        if (preferred && preferred != kept)
+            preferred->Release(this);
+        if (fallback && fallback != kept)
+            fallback->Release(this);
+    };
+    for (FileSlot& slot : FileTable::Get().Slots(IsAsync()))
+    {
+        const bool mine = handle_ && slot.handle == handle_;
+        if (mine && IsAsync())
+        {
+            releaseOthers(&slot);
+            slot.owner.store(this, std::memory_order_release);
+            return &slot;
+        }
+        if (!slot.Claim(this))
+            continue;
+        if (mine)
+        {
+            releaseOthers(&slot);
+            return &slot;
+        }
+        if (!slot.IsCached() && !preferred)
+            preferred = &slot;
+        else if (slot.IsCached() && !fallback)
+            fallback = &slot;
+        else if (&slot != preferred && &slot != fallback)
+            slot.Release(this);
+    }
+    if (preferred)
+    {
+        releaseOthers(preferred);
+        return preferred;
+    }
+    return fallback;
+}
+
+void FileStream::ReleaseSlot()
+{
+    if (slot_)
+        slot_->Release(this);
+}
+
+void FileStream::OpenHandle()
+{
+    if (!slot_ || (HandleValid() && slot_->handle == handle_))
+        return;
+    FileTable& table = FileTable::Get();
+    CriticalSectionGuard guard(table.Lock());
+    FileSlot& slot = *slot_;
+    if (slot.handle && slot.handle != handle_ && slot.handle->IsOpen())
+    {
+        if (slot.mode == OpenMode::kReadAsync)
+        {
+            // Shared descriptors close when their last user lets go, never
+            // under a transfer that another reader still has in flight.
+            SharedFileHandle* shared = table.FindShared(slot.handle.get());
+            if (shared && --shared->userCount == 0)
+                table.RemoveShared(shared);
+        }
+        else
+        {
+            slot.handle->Close();
+        }
+    }
+    if (!HandleValid() && !path_.IsEmpty())
+    {
+        const int fd = OpenDescriptor();
+        handle_ = fd >= 0 ? std::make_shared<FileHandle>(fd) : nullptr;
+        if (handle_ && mode_ == OpenMode::kReadAsync)
+            table.AddShared({path_, handle_, slot_, 1, size_});
+    }
+    slot.handle = handle_;
+    slot.mode = mode_;
+}
+
+int FileStream::OpenDescriptor()
+{
+    if (mode_ == OpenMode::kRead || mode_ == OpenMode::kReadAsync)
+    {
+        const int fd = open(path_.CStr(), O_RDONLY | O_CLOEXEC);
+        struct stat info{};
+        if (fd < 0 || fstat(fd, &info) != 0)
+        {
+            if (fd >= 0)
+                close(fd);
+            return -1;
+        }
+        posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+        size_ = static_cast<std::uint64_t>(info.st_size);
+        return fd;
+    }
+    const String target = replaceOnClose_ ? ReplacementPath(path_) : path_;
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (openedBefore_ ? 0 : O_TRUNC);
+    const int fd = open(target.CStr(), flags, kNewFilePermissions);
+    if (fd < 0)
+        return -1;
+    posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+    if (!openedBefore_)
+        size_ = 0;
+    openedBefore_ = true;
+    return fd;
+}
+
+bool FileStream::Close()
+{
+    if (closed_)
+        return false;
+    FileTable& table = FileTable::Get();
+    CriticalSectionGuard guard(table.Lock());
+    if (registered_)
+    {
+        table.Unregister(this);
+        registered_ = false;
+    }
+    ClearRequest();
+    if (mode_ == OpenMode::kReadAsync && handle_)
+    {
+        SharedFileHandle* shared = table.FindShared(handle_.get());
+        if (shared && --shared->userCount > 0)
+        {
+            // Others still read through the descriptor: only let go of it.
+            handle_.reset();
+            slot_ = nullptr;
+            mode_ = 0;
+            closed_ = true;
+            return true;
+        }
+        if (shared)
+            table.RemoveShared(shared);
+    }
+    const bool ok = CloseOwnHandle();
+    if (slot_ && slot_->handle == handle_)
+    {
+        slot_->handle.reset();
+        slot_->mode = 0;
+        slot_->owner.store(nullptr, std::memory_order_release);
+    }
+    handle_.reset();
+    slot_ = nullptr;
+    openedBefore_ = false;
+    closed_ = true;
+    // An asynchronous reader keeps its path for a reopening through Resume.
+    if (mode_ != OpenMode::kReadAsync)
+        ClearPath();
+    return ok;
+}
+
+bool FileStream::CloseOwnHandle()
+{
+    if (!replaceOnClose_ || !IsWriteMode())
+    {
+        // A shared read descriptor closes with its last reference.
+        if (handle_ && mode_ != OpenMode::kReadAsync)
+            handle_->Close();
+        return true;
+    }
+    // The new bytes must be on disk before they replace the old file.
+    const String replacement = ReplacementPath(path_);
+    const int fd = HandleValid() ? handle_->fd.load() : open(replacement.CStr(), O_WRONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && fsync(fd) == 0;
+    if (HandleValid())
+        handle_->Close();
+    else if (fd >= 0)
+        close(fd);
+    ok = ok && rename(replacement.CStr(), path_.CStr()) == 0;
+    return ok;
+}
+
+void FileStream::ClearRequest()
+{
+    if (io_)
+    {
+        AsyncFileIo::Cancel(io_);
+        io_.reset();
+    }
+    requestPath_.Clear();
+    asyncMode_ = 0;
+    readPending_ = false;
+    writePending_ = false;
+    buffer_ = nullptr;
+    length_ = 0;
+    requestPosition_ = 0;
+    completed_ = false;
+    notified_ = false;
+}
+
+bool FileStream::SeekRelative(std::int64_t offset)
+{
+    if (closed_)
+        return false;
+    if (offset < 0 && static_cast<std::uint64_t>(-(offset + 1)) + 1 > position_)
+        return false;
+    const std::uint64_t target = position_ + static_cast<std::uint64_t>(offset);
+    // Reading, the next byte must exist.
+    if (IsReadMode() && target >= size_)
+        return false;
+    return MoveTo(target);
+}
+
+bool FileStream::Seek(std::uint64_t target)
+{
+    if (closed_ || (IsReadMode() && target > size_))
+        return false;
+    return MoveTo(target);
+}
+
+bool FileStream::SeekFromEnd(std::uint64_t back)
+{
+    if (closed_ || back > size_)
+        return false;
+    return MoveTo(size_ - back);
+}
+
+bool FileStream::MoveTo(std::uint64_t target)
+{
+    // Transfers carry their own file offset, so no descriptor is needed here.
+    position_ = target;
+    size_ = std::max(size_, target);
+    return true;
+}
+
+std::uint32_t FileStream::Read(void* data, std::uint32_t length)
+{
+    return Transfer(data, length, false);
+}
+
+std::uint32_t FileStream::Write(const void* data, std::uint32_t length)
+{
+    return Transfer(const_cast<void*>(data), length, true);
+}
+
+std::uint32_t FileStream::Transfer(void* data, std::uint32_t length, bool write)
+{
+    if (closed_ || !AcquireSlot())
+        return 0;
+    OpenHandle();
+    if (registered_)
+    {
+        if (io_)
+            AsyncFileIo::Cancel(io_);
+        io_.reset();
+        readPending_ = !write;
+        writePending_ = write;
+        buffer_ = data;
+        length_ = length;
+        requestPosition_ = position_;
+        completed_ = false;
+        notified_ = false;
+    }
+    if (!data || length == 0 || !HandleValid())
+    {
+        ReleaseSlot();
+        return 0;
+    }
+    if (IsAsync())
+    {
+        // The slot stays ours until the completion is seen.
+        io_ = std::make_shared<AsyncFileRequest>();
+        io_->handle = handle_;
+        io_->write = write;
+        io_->buffer = data;
+        io_->length = length;
+        io_->offset = position_;
+        AsyncFileIo::Submit(io_);
+        return 0;
+    }
+    bool failed = false;
+    const std::uint32_t moved = handle_->TransferAt(data, length, position_, write, failed);
+    position_ += moved;
+    if (write)
+        size_ = std::max(size_, position_);
+    ReleaseSlot();
+    return moved;
+}
+
+bool FileStream::IsOk()
+{
+    if (completed_)
+        return true;
+    // A synchronous stream has no transfer to wait for, and must not keep
+    // its slot claimed after answering.
+    if (!IsAsync())
+        return !closed_;
+    if (!AcquireSlot())
+        return false;
+    OpenHandle();
+    if (registered_ && !HandleValid())
+        return true;
+    return HandleValid() && !(io_ && io_->failed.load(std::memory_order_acquire));
+}
+
+std::uint32_t FileStream::GetBytesTransferred()
+{
+    if (completed_)
+        return length_;
+    if (!IsAsync() || !AcquireSlot())
+        return 0;
+    OpenHandle();
+    if (!HandleValid() || !io_)
+        return 0;
+    const std::uint32_t count = io_->bytes.load(std::memory_order_acquire);
+    if (count == length_)
+    {
+        position_ += count;
+        if (writePending_)
+            size_ = std::max(size_, position_);
+        completed_ = true;
+    }
+    return count;
+}
+
+int FileStream::CheckCompletion(float)
+{
+    if (length_ == 0 || notified_ || !registered_ || !HandleValid() || !IsOk() || GetBytesTransferred() != length_)
+        return 0;
+    ReleaseSlot();
+    // Marked first: a handler may issue the next request at once.
+    notified_ = true;
+    Listeners(readPending_ ? StreamEvent::ReadCompleted : StreamEvent::WriteCompleted).Notify(nullptr);
+    return 0;
+}
+
+int FileStream::Resume(float)
+{
+    if (notified_ || completed_ || !registered_ || HandleValid())
+        return 0;
+    void* buffer = buffer_;
+    const std::uint32_t length = length_;
+    const bool read = readPending_;
+    const bool write = writePending_;
+    if (closed_)
+    {
+        const String path = requestPath_;
+        if (!Open(path.CStr(), asyncMode_, 0, 0))
+            return 0;
+    }
+    if (read)
+        Read(buffer, length);
+    else if (write)
+        Write(buffer, length);
+    return 0;
+}
+
+void AdvanceAsyncFileIo(float dt)
+{
+    FileTable& table = FileTable::Get();
+    CriticalSectionGuard guard(table.Lock());
+    const std::vector<FileStream*> streams = table.Pending();
+    // A handler may close or destroy other streams of the copy.
+    auto stillRegistered = [&](FileStream* stream) {
+        const std::vector<FileStream*>& pending = table.Pending();
+        return std::find(pending.begin(), pending.end(), stream) != pending.end();
+    };
+    for (FileStream* stream : streams)
+    {
+        if (stillRegistered(stream))
+            stream->CheckCompletion(dt);
+    }
+    for (FileStream* stream : streams)
+    {
+        if (stillRegistered(stream))
+            stream->Resume(dt);
+    }
+}

@@ -1,0 +1,179 @@
+#include "vfs/InflateStream.h"
+
+#include "vfs/Zlib.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+InflateStream::~InflateStream()
+{
+    Close();
+}
+
+bool InflateStream::Open(EventStream* inner, std::uint32_t direction, std::uint64_t decompressedSize, bool owns)
+{
+    if (!closed_ || inner_ || !inner || inner->IsClosed())
+        return false;
+    if ((direction == kDecompress && !inner->IsReadMode()) || (direction == kCompress && !inner->IsWriteMode()) ||
+        direction == kNone)
+        return false;
+    if (!Start(direction))
+        return false;
+
+    inner_ = inner;
+    owns_ = owns;
+    direction_ = direction;
+    mode_ = inner->GetOpenMode();
+    closed_ = inner->IsClosed();
+    lastResult_ = Z_OK;
+    inputCount_ = 0;
+    if (direction == kDecompress)
+    {
+        position_ = 0;
+        size_ = decompressedSize;
+    }
+    else
+    {
+        position_ = inner->Tell();
+        size_ = inner->Size();
+    }
+    return true;
+}
+
+bool InflateStream::Start(std::uint32_t direction)
+{
+    bufferSize_ = direction == kDecompress ? kDecompressBufferSize : kCompressBufferSize;
+    input_.reset(new (std::nothrow) Bytef[bufferSize_]);
+    if (direction == kCompress)
+        output_.reset(new (std::nothrow) Bytef[bufferSize_]);
+    state_.reset(new (std::nothrow) z_stream{});
+    bool ready = input_ && (direction == kDecompress || output_) && state_;
+    if (ready)
+    {
+        Zlib::UseEngineHeap(*state_);
+        const int result = direction == kDecompress ? inflateInit(state_.get())
+                                                    : deflateInit(state_.get(), Z_DEFAULT_COMPRESSION);
+        ready = result == Z_OK;
+    }
+    if (!ready)
+    {
+        state_.reset();
+        input_.reset();
+        output_.reset();
+    }
+    return ready;
+}
+
+bool InflateStream::Close()
+{
+    if (!inner_)
+        return true;
+    bool ok = true;
+    if (direction_ == kDecompress)
+        ok = inflateEnd(state_.get()) >= 0;
+    else if (direction_ == kCompress)
+        ok = DeflateBuffered(Z_FINISH) && deflateEnd(state_.get()) >= 0;
+    state_.reset();
+    input_.reset();
+    output_.reset();
+    if (owns_)
+    {
+        ok = inner_->Close() && ok;
+        delete inner_;
+    }
+    inner_ = nullptr;
+    direction_ = kNone;
+    closed_ = true;
+    return ok;
+}
+
+std::uint32_t InflateStream::Read(void* data, std::uint32_t length)
+{
+    if (closed_ || direction_ != kDecompress || !data || length == 0)
+        return 0;
+    if (lastResult_ == Z_STREAM_END || lastResult_ == Z_DATA_ERROR || lastResult_ == Z_ERRNO)
+        return 0;
+
+    state_->next_out = static_cast<Bytef*>(data);
+    state_->avail_out = length;
+    while (state_->avail_out > 0)
+    {
+        if (state_->avail_in == 0 && !RefillInput())
+            break;
+        lastResult_ = inflate(state_.get(), Z_NO_FLUSH);
+        // A stream that asks for a preset dictionary can never go on: without
+        // this it would be asked again and again.
+        if (lastResult_ == Z_NEED_DICT)
+            lastResult_ = Z_DATA_ERROR;
+        if (lastResult_ != Z_OK)
+            break;
+    }
+    const std::uint32_t produced = length - state_->avail_out;
+    position_ += produced;
+    return produced;
+}
+
+bool InflateStream::RefillInput()
+{
+    const std::uint64_t remaining = inner_->Size() > inner_->Tell() ? inner_->Size() - inner_->Tell() : 0;
+    if (remaining == 0)
+        return false;
+    const auto wanted = static_cast<std::uint32_t>(std::min<std::uint64_t>(bufferSize_, remaining));
+    const std::uint32_t got = inner_->Read(input_.get(), wanted);
+    state_->next_in = input_.get();
+    state_->avail_in = got;
+    return got != 0;
+}
+
+std::uint32_t InflateStream::Write(const void* data, std::uint32_t length)
+{
+    if (closed_ || direction_ != kCompress || !data)
+        return 0;
+    const auto* source = static_cast<const Bytef*>(data);
+    std::uint32_t remaining = length;
+    while (remaining > 0)
+    {
+        const std::uint32_t taken = std::min(bufferSize_ - inputCount_, remaining);
+        std::memcpy(input_.get() + inputCount_, source, taken);
+        inputCount_ += taken;
+        source += taken;
+        remaining -= taken;
+        if (inputCount_ == bufferSize_ && !DeflateBuffered(Z_NO_FLUSH))
+            return 0;
+    }
+    position_ = inner_->Tell();
+    size_ = inner_->Size();
+    return length;
+}
+
+bool InflateStream::Flush()
+{
+    if (closed_)
+        return false;
+    if (direction_ == kCompress && !DeflateBuffered(Z_FULL_FLUSH))
+        return false;
+    return true;
+}
+
+bool InflateStream::DeflateBuffered(int flush)
+{
+    state_->next_in = input_.get();
+    state_->avail_in = inputCount_;
+    inputCount_ = 0;
+    int result = Z_OK;
+    do
+    {
+        state_->next_out = output_.get();
+        state_->avail_out = bufferSize_;
+        result = deflate(state_.get(), flush);
+        if (result == Z_STREAM_ERROR)
+            return false;
+        const std::uint32_t produced = bufferSize_ - state_->avail_out;
+        if (produced != 0 && inner_->Write(output_.get(), produced) != produced)
+            return false;
+    } while (flush == Z_FINISH ? result != Z_STREAM_END : state_->avail_out == 0);
+    position_ = inner_->Tell();
+    size_ = inner_->Size();
+    return true;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/EventStream.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <memory>
+
+// A zlib stream over another stream: decompresses an entry read front to
+// back, or compresses what is written into the inner stream. Cannot seek.
+class InflateStream : public EventStream
+{
+public:
+    enum Direction : std::uint32_t
+    {
+        kCompress = 0,
+        kDecompress = 1,
+        kNone = 2,
+    };
+
+    InflateStream() = default;
+    ~InflateStream() override;
+
+    // The inner stream must be open in a read mode to decompress, a write
+    // mode to compress. Decompressing, the size is the given decompressed
+    // size; compressing, position and size follow the inner stream. On
+    // failure the inner stream stays with the caller.
+    bool Open(EventStream* inner, std::uint32_t direction, std::uint64_t decompressedSize, bool owns);
+    bool Open(const void*, std::uint64_t, std::uint32_t) override { return false; }
+    bool Open(const char*, std::uint32_t, std::uint64_t, std::uint64_t) override { return false; }
+    bool Close() override;
+
+    // Only the seeks that stay where the stream is succeed.
+    bool SeekRelative(std::int64_t offset) override { return offset == 0; }
+    bool Seek(std::uint64_t target) override { return target == 0 && position_ == 0; }
+    bool SeekFromEnd(std::uint64_t back) override { return back == 0 && position_ == size_; }
+
+    std::uint32_t Write(const void* data, std::uint32_t length) override;
+    // Returns 0 for ever once the data ended or turned out corrupt.
+    std::uint32_t Read(void* data, std::uint32_t length) override;
+    bool Flush() override;
+
+    bool IsOk() override { return inner_ && inner_->IsOk(); }
+    std::uint32_t GetBytesTransferred() override { return inner_ ? inner_->GetBytesTransferred() : 0; }
+    bool IsReadMode() const override { return direction_ == kDecompress; }
+    bool IsWriteMode() const override { return direction_ == kCompress; }
+    bool CanSeek() const override { return false; }
+    bool IsRemote() const override { return inner_ && inner_->IsRemote(); }
+    bool IsCompressed() const override { return true; }
+    const void* GetData() override { return inner_ ? inner_->GetData() : nullptr; }
+    const char* GetPath() const override { return inner_ ? inner_->GetPath() : nullptr; }
+    int Resume(float dt) override { return inner_ ? inner_->Resume(dt) : 0; }
+
+private:
+    static constexpr std::uint32_t kDecompressBufferSize = 0x40000;
+    static constexpr std::uint32_t kCompressBufferSize = 0x20000;
+
+    bool Start(std::uint32_t direction);
+    // Deflates the buffered input with the given flush and writes all output.
+    bool DeflateBuffered(int flush);
+    bool RefillInput();
+
+    EventStream* inner_ = nullptr;
+    std::uint32_t direction_ = kNone;
+    bool owns_ = false;
+    std::unique_ptr<z_stream> state_;
+    std::unique_ptr<Bytef[]> input_;
+    std::unique_ptr<Bytef[]> output_;
+    std::uint32_t bufferSize_ = 0;
+    // Bytes waiting in the input buffer to be compressed.
+    std::uint32_t inputCount_ = 0;
+    int lastResult_ = Z_OK;
+};

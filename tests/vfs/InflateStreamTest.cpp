@@ -1,0 +1,138 @@
+#include "vfs/InflateStream.h"
+
+#include "support/CompressedEntry.h"
+
+#include "core/MemoryStream.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+    // Owns a memory stream over the bytes for the InflateStream to borrow.
+    struct Source
+    {
+        explicit Source(std::vector<std::uint8_t> data) : bytes(std::move(data))
+        {
+            stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
+        }
+        std::vector<std::uint8_t> bytes;
+        MemoryStream stream;
+    };
+}
+
+TEST(InflateStream, DecompressesInPiecesAcrossInputRefills)
+{
+    // Larger than one 256 KiB input block even compressed.
+    const std::vector<std::uint8_t> data = CompressedEntry::Pattern(3u << 20);
+    Source source(CompressedEntry::Deflate(data));
+    ASSERT_GT(source.bytes.size(), 0x40000u);
+
+    InflateStream inflater;
+    ASSERT_TRUE(inflater.Open(&source.stream, InflateStream::kDecompress, data.size(), false));
+    EXPECT_TRUE(inflater.IsReadMode());
+    EXPECT_TRUE(inflater.IsCompressed());
+    EXPECT_FALSE(inflater.CanSeek());
+    EXPECT_EQ(inflater.Size(), data.size());
+
+    std::vector<std::uint8_t> out(data.size() + 100);
+    std::size_t total = 0;
+    while (std::uint32_t got = inflater.Read(out.data() + total, 100000))
+        total += got;
+    ASSERT_EQ(total, data.size());
+    out.resize(total);
+    EXPECT_EQ(out, data);
+    EXPECT_EQ(inflater.Tell(), data.size());
+    EXPECT_TRUE(inflater.SeekFromEnd(0));
+    EXPECT_FALSE(inflater.Seek(0));
+    EXPECT_TRUE(inflater.Close());
+    EXPECT_FALSE(source.stream.IsClosed());
+}
+
+TEST(InflateStream, OnlySeeksThatStayPutSucceed)
+{
+    Source source(CompressedEntry::Deflate(CompressedEntry::Pattern(100)));
+    InflateStream inflater;
+    ASSERT_TRUE(inflater.Open(&source.stream, InflateStream::kDecompress, 100, false));
+    EXPECT_TRUE(inflater.Seek(0));
+    EXPECT_TRUE(inflater.SeekRelative(0));
+    EXPECT_FALSE(inflater.SeekRelative(1));
+    EXPECT_FALSE(inflater.Seek(5));
+    EXPECT_FALSE(inflater.SeekFromEnd(0));
+}
+
+TEST(InflateStream, CorruptDataReadsNothingForEver)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<std::uint8_t> truncated = CompressedEntry::Deflate(CompressedEntry::Pattern(5000));
+    truncated.resize(truncated.size() / 2);
+    const Case cases[] = {
+        {"not zlib", std::vector<std::uint8_t>(64, 0x55)},
+        // A valid header asking for a preset dictionary that no one can give.
+        {"preset dictionary", {0x78, 0x20, 0x00, 0x00, 0x00, 0x01, 0x03, 0x00}},
+        {"header only", {0x78}},
+    };
+    for (const Case& c : cases)
+    {
+        Source source(c.bytes);
+        InflateStream inflater;
+        ASSERT_TRUE(inflater.Open(&source.stream, InflateStream::kDecompress, 100, false)) << c.name;
+        std::uint8_t out[100];
+        EXPECT_EQ(inflater.Read(out, sizeof out), 0u) << c.name;
+        EXPECT_EQ(inflater.Read(out, sizeof out), 0u) << c.name;
+    }
+
+    Source source(truncated);
+    InflateStream inflater;
+    ASSERT_TRUE(inflater.Open(&source.stream, InflateStream::kDecompress, 5000, false));
+    std::vector<std::uint8_t> out(5000);
+    const std::uint32_t got = inflater.Read(out.data(), 5000);
+    EXPECT_LT(got, 5000u);
+    EXPECT_EQ(inflater.Read(out.data(), 5000), 0u);
+}
+
+TEST(InflateStream, RefusesMismatchedModesAndClosedInnerStreams)
+{
+    MemoryStream closed;
+    MemoryStream writer;
+    ASSERT_TRUE(writer.Open(nullptr, 0, OpenMode::kWrite));
+    Source reader(std::vector<std::uint8_t>(10));
+    InflateStream inflater;
+    EXPECT_FALSE(inflater.Open(&closed, InflateStream::kDecompress, 0, false));
+    EXPECT_FALSE(inflater.Open(&writer, InflateStream::kDecompress, 0, false));
+    EXPECT_FALSE(inflater.Open(&reader.stream, InflateStream::kCompress, 0, false));
+    EXPECT_FALSE(inflater.Open(&reader.stream, InflateStream::kNone, 0, false));
+    ASSERT_TRUE(inflater.Open(&reader.stream, InflateStream::kDecompress, 0, false));
+    EXPECT_FALSE(inflater.Open(&reader.stream, InflateStream::kDecompress, 0, false));
+}
+
+TEST(InflateStream, CompressesIntoTheInnerStreamAndOwnsItWhenAsked)
+{
+    const std::vector<std::uint8_t> data = CompressedEntry::Pattern(300000);
+    auto* sink = new MemoryStream;
+    ASSERT_TRUE(sink->Open(nullptr, 0, OpenMode::kWrite));
+    std::vector<std::uint8_t> packed;
+    {
+        InflateStream deflater;
+        ASSERT_TRUE(deflater.Open(sink, InflateStream::kCompress, 0, false));
+        EXPECT_EQ(deflater.Write(data.data(), 200000), 200000u);
+        EXPECT_TRUE(deflater.Flush());
+        EXPECT_EQ(deflater.Write(data.data() + 200000, 100000), 100000u);
+        EXPECT_TRUE(deflater.Close());
+        const auto* bytes = static_cast<const std::uint8_t*>(sink->GetData());
+        packed.assign(bytes, bytes + sink->Size());
+        ASSERT_TRUE(deflater.Open(sink, InflateStream::kCompress, 0, true));
+    }
+
+    Source source(packed);
+    InflateStream inflater;
+    ASSERT_TRUE(inflater.Open(&source.stream, InflateStream::kDecompress, data.size(), false));
+    std::vector<std::uint8_t> out(data.size());
+    EXPECT_EQ(inflater.Read(out.data(), static_cast<std::uint32_t>(out.size())), data.size());
+    EXPECT_EQ(out, data);
+}
