@@ -10,10 +10,22 @@ PACKAGES=(
   libogg-dev libvorbis-dev libtheora-dev libmp3lame-dev libopenal-dev
   libsqlite3-dev libcurl4-openssl-dev libenet-dev libglew-dev libmuparser-dev
   angelscript-dev libsdl2-dev libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libegl-mesa0
-  xvfb fonts-dejavu-core
+  xvfb fonts-dejavu-core locales
   libmimalloc-dev libxxhash-dev libconcurrentqueue-dev libpugixml-dev
   libtinyxml2-dev libdeflate-dev
 )
+
+# A decimal-comma locale, so the tests can show that number text ignores it.
+ensure_test_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  fi
+}
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
@@ -22,16 +34,11 @@ for pkg in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
-fi
-
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+ensure_test_locale
