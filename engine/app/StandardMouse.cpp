@@ -1,0 +1,7 @@
+#include "app/StandardMouse.h"
+
+void StandardMouse::Init()
+{
+    SetName("Standard Mouse");
+    Mouse::Init();
+}
