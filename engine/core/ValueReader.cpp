@@ -38,7 +38,7 @@ bool ValueReader::ReadArray(ValueType type, void* values, std::uint32_t count, s
 {
     if (values == nullptr || count == 0 || static_cast<std::uint32_t>(type) >= kValueTypeCount)
         return false;
-    const std::size_t bytes = ArrayElementWidth(type, sizeof(TextBuffer)) * count;
+    const std::size_t bytes = ArrayElementWidth(type, sizeof(TextReadBuffer)) * count;
     if (bytes > capacityBytes)
         return false;
     if (failed_ || stream_ == nullptr)
@@ -72,7 +72,7 @@ bool ValueReader::ReadArray(ValueType type, void* values, std::uint32_t count, s
         return !failed_;
     case ValueType::ENM:
     case ValueType::STR:
-        return ReadTextArray(type, static_cast<TextBuffer*>(values), count);
+        return ReadTextArray(type, static_cast<TextReadBuffer*>(values), count);
     default:
         return ReadRawArray(type, values, bytes);
     }
@@ -92,7 +92,7 @@ bool ValueReader::ReadRawArray(ValueType type, void* values, std::size_t bytes)
     return true;
 }
 
-bool ValueReader::ReadTextArray(ValueType type, TextBuffer* buffers, std::uint32_t count)
+bool ValueReader::ReadTextArray(ValueType type, TextReadBuffer* buffers, std::uint32_t count)
 {
     const bool isEnum = type == ValueType::ENM;
     for (std::uint32_t i = 0; i < count; ++i)

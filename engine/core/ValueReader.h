@@ -8,7 +8,7 @@
 class Stream;
 
 // One caller buffer of a text array read.
-struct TextBuffer
+struct TextReadBuffer
 {
     char* data;
     std::uint32_t capacity;
@@ -48,7 +48,7 @@ public:
     virtual void ReadGID(GuidValue& value) = 0;
 
     // Reads count values into a packed array of capacityBytes bytes: one byte
-    // per BOL, a TextBuffer per ENM and STR, the type's size for the rest.
+    // per BOL, a TextReadBuffer per ENM and STR, the type's size for the rest.
     // False when the array is null, too small or the count is 0, or when the
     // stream cannot deliver every value.
     bool ReadArray(ValueType type, void* values, std::uint32_t count, std::size_t capacityBytes);
@@ -63,7 +63,7 @@ protected:
 
 private:
     bool ReadRawArray(ValueType type, void* values, std::size_t bytes);
-    bool ReadTextArray(ValueType type, TextBuffer* buffers, std::uint32_t count);
+    bool ReadTextArray(ValueType type, TextReadBuffer* buffers, std::uint32_t count);
 
     bool failed_ = false;
 };

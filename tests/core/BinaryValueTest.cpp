@@ -234,7 +234,7 @@ TEST(BinaryValueReader, ArraysRoundTripWithTheWriterLayout)
     bool readFlags[3];
     char first[8];
     char second[8];
-    TextBuffer readTexts[2] = {{first, sizeof(first)}, {second, sizeof(second)}};
+    TextReadBuffer readTexts[2] = {{first, sizeof(first)}, {second, sizeof(second)}};
     GuidValue readGuids[2];
     std::uint64_t readLongs[2];
     BinaryValueReader& r = in.reader;
@@ -272,7 +272,7 @@ TEST(BinaryValueReader, ArraysRefuseOutputsTooSmallForWhatTheyWouldHold)
     out.writer.WriteArray(ValueType::ENM, texts, 1);
     Reading textIn(out.Get());
     char small[4];
-    TextBuffer buffers[1] = {{small, sizeof(small)}};
+    TextReadBuffer buffers[1] = {{small, sizeof(small)}};
     EXPECT_FALSE(textIn.reader.ReadArray(ValueType::ENM, buffers, 1, sizeof(buffers)));
     EXPECT_TRUE(textIn.reader.HasFailed());
 }

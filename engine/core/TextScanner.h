@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Reads numbers from text the way the C library's scanf conversions do in
+// the "C" locale, whatever the process locale is, and never past the given
+// length or a NUL. Each conversion skips leading white space and returns
+// false, consuming nothing further, when no number starts there.
+class TextScanner
+{
+public:
+    TextScanner(const char* text, std::size_t length);
+
+    // "%*s": one word of non-blank characters.
+    bool SkipWord();
+    // "%i" / "%lli": decimal, "0x" hexadecimal or "0" octal, optionally
+    // signed; out-of-range values saturate.
+    bool ScanSigned(std::int64_t& value);
+    // "%u" / "%llu": decimal, optionally signed (a minus negates modulo
+    // 2^64); out-of-range values saturate.
+    bool ScanUnsigned(std::uint64_t& value);
+    // "%f": decimal with optional exponent, "inf" or "nan"; magnitudes beyond
+    // the float range give infinity, those below it zero.
+    bool ScanFloat(float& value);
+    // A literal character, without skipping white space.
+    bool Expect(char expected);
+
+private:
+    void SkipWhitespace();
+    // An optional sign and digits (with a "0x" or "0" base prefix when
+    // detectBase); false, consuming nothing, when there is no digit.
+    bool ScanInteger(bool detectBase, bool& negative, std::uint64_t& magnitude, bool& overflow);
+    // Digits of the base from the cursor on; false when there is none.
+    bool ScanDigits(unsigned base, std::uint64_t& magnitude, bool& overflow);
+    bool AtEnd() const { return cursor_ == end_; }
+
+    const char* cursor_;
+    const char* end_;
+};

@@ -1,0 +1,255 @@
+#include "core/ValueText.h"
+
+#include "core/HalfFloat.h"
+#include "core/TextPrinter.h"
+#include "core/TextScanner.h"
+
+#include <cstring>
+
+namespace
+{
+    bool IsValueCode(ValueType type)
+    {
+        const auto code = static_cast<std::uint32_t>(type);
+        return code >= 1 && code < kValueTypeCount;
+    }
+
+    template <typename T>
+    T Load(const void* value)
+    {
+        T loaded;
+        std::memcpy(&loaded, value, sizeof(T));
+        return loaded;
+    }
+
+    template <typename T>
+    void Store(void* result, T value)
+    {
+        std::memcpy(result, &value, sizeof(T));
+    }
+
+    // The identifier's halves are its bytes 0-7 and 8-15 read little-endian.
+    std::uint64_t LoadGuidHalf(const std::uint8_t* bytes)
+    {
+        std::uint64_t half = 0;
+        for (int i = 7; i >= 0; --i)
+            half = (half << 8) | bytes[i];
+        return half;
+    }
+
+    void StoreGuidHalf(std::uint64_t half, std::uint8_t* bytes)
+    {
+        for (int i = 0; i < 8; ++i, half >>= 8)
+            bytes[i] = static_cast<std::uint8_t>(half);
+    }
+
+    std::size_t MinimumBuffer(ValueType type, const void* value)
+    {
+        switch (type)
+        {
+        case ValueType::HF2: return 9;
+        case ValueType::HF4: return 13;
+        case ValueType::I32:
+        case ValueType::U32:
+        case ValueType::BOL:
+        case ValueType::I64:
+        case ValueType::U64: return 8;
+        case ValueType::ENM:
+        case ValueType::STR: return std::strlen(static_cast<const char*>(value)) + 7;
+        case ValueType::VEC: return 14;
+        case ValueType::MAT: return 39;
+        case ValueType::GID: return 23;
+        default: return 7;
+        }
+    }
+
+    void PrintFloats(TextPrinter& printer, const float* values, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (i != 0)
+                printer.Append(" ");
+            printer.AppendFixed(values[i]);
+        }
+    }
+
+    void PrintHalves(TextPrinter& printer, std::uint64_t patterns, int count)
+    {
+        float values[4];
+        for (int i = 0; i < count; ++i)
+            values[i] = HalfToFloat(static_cast<std::uint16_t>(patterns >> (16 * i)));
+        PrintFloats(printer, values, count);
+    }
+
+    void PrintValue(TextPrinter& printer, const void* value, ValueType type)
+    {
+        switch (type)
+        {
+        case ValueType::CHR: printer.AppendSigned(Load<std::int8_t>(value)); break;
+        case ValueType::BYT: printer.AppendUnsigned(Load<std::uint8_t>(value)); break;
+        case ValueType::I16: printer.AppendSigned(Load<std::int16_t>(value)); break;
+        case ValueType::U16: printer.AppendUnsigned(Load<std::uint16_t>(value)); break;
+        case ValueType::HF1: PrintHalves(printer, Load<std::uint16_t>(value), 1); break;
+        case ValueType::HF2: PrintHalves(printer, Load<std::uint32_t>(value), 2); break;
+        case ValueType::HF4: PrintHalves(printer, Load<std::uint64_t>(value), 4); break;
+        case ValueType::FLT: printer.AppendFixed(Load<float>(value)); break;
+        case ValueType::I32: printer.AppendSigned(Load<std::int32_t>(value)); break;
+        case ValueType::U32: printer.AppendUnsigned(Load<std::uint32_t>(value)); break;
+        case ValueType::BOL: printer.Append(Load<std::uint32_t>(value) != 0 ? "1" : "0"); break;
+        case ValueType::ENM:
+        case ValueType::STR: printer.Append(static_cast<const char*>(value)); break;
+        case ValueType::I64: printer.AppendSigned(Load<std::int64_t>(value)); break;
+        case ValueType::U64: printer.AppendUnsigned(Load<std::uint64_t>(value)); break;
+        case ValueType::VEC:
+        case ValueType::MAT:
+        {
+            float values[16];
+            const int count = type == ValueType::VEC ? 4 : 16;
+            std::memcpy(values, value, sizeof(float) * count);
+            PrintFloats(printer, values, count);
+            break;
+        }
+        case ValueType::GID:
+        {
+            const auto* bytes = static_cast<const std::uint8_t*>(value);
+            printer.AppendUnsigned(LoadGuidHalf(bytes));
+            printer.Append(",");
+            printer.AppendUnsigned(LoadGuidHalf(bytes + 8));
+            break;
+        }
+        default: break;
+        }
+    }
+
+    // Scans up to count floats; those that do not scan stay 0.
+    void ScanFloats(TextScanner& scanner, float* values, int count)
+    {
+        for (int i = 0; i < count && scanner.ScanFloat(values[i]); ++i)
+        {
+        }
+    }
+
+    std::uint64_t ScanHalves(TextScanner& scanner, int count)
+    {
+        float values[4] = {};
+        ScanFloats(scanner, values, count);
+        std::uint64_t patterns = 0;
+        for (int i = 0; i < count; ++i)
+            patterns |= static_cast<std::uint64_t>(FloatToHalf(values[i])) << (16 * i);
+        return patterns;
+    }
+
+    std::int64_t ScanSigned(TextScanner& scanner)
+    {
+        std::int64_t value = 0;
+        return scanner.ScanSigned(value) ? value : 0;
+    }
+
+    std::uint64_t ScanUnsigned(TextScanner& scanner)
+    {
+        std::uint64_t value = 0;
+        return scanner.ScanUnsigned(value) ? value : 0;
+    }
+
+    void ScanValue(TextScanner& scanner, void* result, ValueType type)
+    {
+        switch (type)
+        {
+        case ValueType::CHR: Store(result, static_cast<std::int8_t>(ScanSigned(scanner))); break;
+        case ValueType::BYT: Store(result, static_cast<std::uint8_t>(ScanUnsigned(scanner))); break;
+        case ValueType::I16: Store(result, static_cast<std::int16_t>(ScanSigned(scanner))); break;
+        case ValueType::U16: Store(result, static_cast<std::uint16_t>(ScanUnsigned(scanner))); break;
+        case ValueType::HF1: Store(result, static_cast<std::uint16_t>(ScanHalves(scanner, 1))); break;
+        case ValueType::HF2: Store(result, static_cast<std::uint32_t>(ScanHalves(scanner, 2))); break;
+        case ValueType::HF4: Store(result, ScanHalves(scanner, 4)); break;
+        case ValueType::FLT:
+        {
+            float value = 0.0f;
+            scanner.ScanFloat(value);
+            Store(result, value);
+            break;
+        }
+        case ValueType::I32: Store(result, static_cast<std::int32_t>(ScanSigned(scanner))); break;
+        case ValueType::U32: Store(result, static_cast<std::uint32_t>(ScanUnsigned(scanner))); break;
+        case ValueType::BOL:
+            Store(result, static_cast<std::uint32_t>(ScanSigned(scanner) != 0));
+            break;
+        case ValueType::I64: Store(result, ScanSigned(scanner)); break;
+        case ValueType::U64: Store(result, ScanUnsigned(scanner)); break;
+        case ValueType::VEC:
+        {
+            float values[4] = {};
+            ScanFloats(scanner, values, 4);
+            std::memcpy(result, values, sizeof(values));
+            break;
+        }
+        case ValueType::MAT:
+        {
+            float values[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            ScanFloats(scanner, values, 16);
+            std::memcpy(result, values, sizeof(values));
+            break;
+        }
+        case ValueType::GID:
+        {
+            std::uint64_t halves[2] = {};
+            if (scanner.ScanUnsigned(halves[0]) && scanner.Expect(','))
+                scanner.ScanUnsigned(halves[1]);
+            auto* bytes = static_cast<std::uint8_t*>(result);
+            StoreGuidHalf(halves[0], bytes);
+            StoreGuidHalf(halves[1], bytes + 8);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+bool FormatValue(const void* value, ValueType type, char* buffer, std::int32_t bufferLength, bool tagged)
+{
+    if (value == nullptr || buffer == nullptr || bufferLength <= 0 || !IsValueCode(type) ||
+        static_cast<std::size_t>(bufferLength) < MinimumBuffer(type, value))
+        return false;
+
+    TextPrinter printer(buffer, static_cast<std::size_t>(bufferLength));
+    if (tagged)
+    {
+        printer.Append(ValueTypeName(type));
+        printer.Append(": ");
+    }
+    PrintValue(printer, value, type);
+    if (!printer.Ok())
+    {
+        buffer[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+bool ParseValue(const char* text, std::int32_t length, void* result, ValueType type, bool tagged)
+{
+    if (text == nullptr || result == nullptr || length <= 0 || !IsValueCode(type))
+        return false;
+    if (type == ValueType::ENM || type == ValueType::STR)
+        return true;
+
+    TextScanner scanner(text, static_cast<std::size_t>(length));
+    // Without a tag word there is nothing left to scan either.
+    if (tagged)
+        scanner.SkipWord();
+    ScanValue(scanner, result, type);
+    return true;
+}
+
+ValueType ParseValueTypeTag(const char* text)
+{
+    if (text == nullptr || strnlen(text, 5) < 5 || text[3] != ':')
+        return ValueType::Unknown;
+    for (std::uint32_t code = 0; code < kValueTypeCount; ++code)
+    {
+        const auto type = static_cast<ValueType>(code);
+        if (std::strncmp(text, ValueTypeName(type), 3) == 0)
+            return type;
+    }
+    return ValueType::Unknown;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/ValueType.h"
+
+#include <cstdint>
+
+// Room for the text of any value but ENM and STR, tag included: sixteen
+// floats of the largest magnitude take 772 characters.
+constexpr std::int32_t kValueTextCapacity = 800;
+
+// Writes the value's text and its NUL into the buffer, as "TAG: value" when
+// tagged; numbers are written as in the "C" locale. The value is read from
+// ValueTypeSize(type) bytes (a BOL is a 32-bit word, non-zero for true); for
+// ENM and STR it is the NUL-terminated text itself. False for a null value or
+// buffer, a type outside CHR..GID, a buffer below the type's minimum length,
+// or a text that does not fit (then the buffer holds an empty text).
+bool FormatValue(const void* value, ValueType type, char* buffer, std::int32_t bufferLength, bool tagged);
+
+// Parses the value's text (a leading tag word is skipped when tagged) into
+// ValueTypeSize(type) bytes at result; a BOL becomes a 32-bit 0 or 1. The
+// result starts as 0, or as the identity for MAT, so numbers missing from the
+// text keep those values; scanning stops at the first number that does not
+// scan. The text ends at its length or its first NUL. ENM and STR write
+// nothing: their text is the caller's to take. False for a null text or
+// result, a length of 0 or less, or a type outside CHR..GID.
+bool ParseValue(const char* text, std::int32_t length, void* result, ValueType type, bool tagged);
+
+// The type whose tag starts the text, as in "U32: 7": the text must be at
+// least 5 characters and begin with three tag characters and a ':'. Unknown
+// (0) otherwise.
+ValueType ParseValueTypeTag(const char* text);
