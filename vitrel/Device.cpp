@@ -149,8 +149,8 @@ bool Device::Create() {
 
   BuildExtensionText();
   AcquireDefaultSurfaces();
-  viewport_ = GlRect{0, 0, GLsizei(clientWidth_), GLsizei(clientHeight_)};
-  scissor_ = viewport_;
+  renderState_.viewport = GlRect{0, 0, GLsizei(clientWidth_), GLsizei(clientHeight_)};
+  renderState_.scissor = renderState_.viewport;
   CreateStreamingBuffers();
   CheckD3DResult(d3dDevice_->BeginScene(), __LINE__, kUnit);
   created_ = true;
@@ -363,7 +363,6 @@ GLenum Device::Reset() {
 }
 
 void Device::ResetState() {
-  activeTexture_ = GL_TEXTURE0;
   elementArrayBuffer_ = 0;
   arrayBuffer_ = 0;
   framebuffer_ = 0;
@@ -371,11 +370,7 @@ void Device::ResetState() {
   std::memset(textureUnits_, 0, sizeof textureUnits_);
   currentProgram_ = 0;
   drawStateChanged_ = true;
-  clearColour_[0] = clearColour_[1] = clearColour_[2] = clearColour_[3] = 0.0f;
-  clearDepth_ = 1.0f;
-  clearStencil_ = 0;
-  viewport_ = GlRect{};
-  scissor_ = GlRect{};
+  renderState_ = RenderState{};
   glError_ = GL_NO_ERROR;
   DestroyAllObjects();
 }
@@ -435,6 +430,41 @@ void* Device::GetScratch(size_t size) {
 void Device::RecordGLError(GLenum code, int line) {
   glError_ = code;
   SetFailureSite(kUnit, line);
+}
+
+void Device::RecordIfError(GLenum code, int line) {
+  if (code != GL_NO_ERROR) {
+    RecordGLError(code, line);
+  }
+}
+
+void Device::SetDepthMask(bool enabled) {
+  renderState_.depthMask = enabled;
+  if (d3dDevice_ != nullptr) {
+    CheckD3DResult(d3dDevice_->SetRenderState(D3DRS_ZWRITEENABLE, enabled ? 1 : 0), __LINE__,
+                   kUnit);
+  }
+}
+
+void Device::SetColourMask(bool red, bool green, bool blue, bool alpha) {
+  renderState_.SetColourMask(red, green, blue, alpha);
+  if (d3dDevice_ != nullptr) {
+    CheckD3DResult(d3dDevice_->SetRenderState(D3DRS_COLORWRITEENABLE, renderState_.colourMask),
+                   __LINE__, kUnit);
+  }
+}
+
+void Device::ApplyViewport() {
+  if (d3dDevice_ == nullptr) {
+    return;
+  }
+  const GlRect& area = renderState_.viewport;
+  // Taken as they are: a negative corner reaches Direct3D as a large
+  // unsigned value, which it refuses.
+  const D3DVIEWPORT9 viewport{uint32_t(area.x), uint32_t(area.y), uint32_t(area.width),
+                              uint32_t(area.height), renderState_.depthNear,
+                              renderState_.depthFar};
+  CheckD3DResult(d3dDevice_->SetViewport(&viewport), __LINE__, kUnit);
 }
 
 GLenum Device::TakeGLError() {
