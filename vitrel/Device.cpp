@@ -8,6 +8,7 @@
 #include "FailureSite.h"
 #include "Log.h"
 #include "ProcessState.h"
+#include "RenderStateApplier.h"
 #include "ShaderModel.h"
 #include "platform/Direct3D9.h"
 #include "platform/Direct3DBuffer9.h"
@@ -465,6 +466,14 @@ void Device::ApplyViewport() {
                               uint32_t(area.height), renderState_.depthNear,
                               renderState_.depthFar};
   CheckD3DResult(d3dDevice_->SetViewport(&viewport), __LINE__, kUnit);
+}
+
+void Device::ApplyRenderState() {
+  if (d3dDevice_ == nullptr) {
+    return;
+  }
+  const int depthBits = config_.depthFormat == D3DFMT_D16 ? 16 : 24;
+  RenderStateApplier(*d3dDevice_, depthBits).Apply(renderState_);
 }
 
 GLenum Device::TakeGLError() {

@@ -76,6 +76,9 @@ class Device : public CountedObject {
   // Sends the viewport and depth range; a refusal is logged and the GL
   // values stay.
   void ApplyViewport();
+  // Sends the render state that changed since the last application; run
+  // before every clear, draw, read-back and copy from the framebuffer.
+  void ApplyRenderState();
 
   // Name 0 gives null silently; an unknown name logs and gives null.
   CSRefBase* LookupObject(GLuint name);
