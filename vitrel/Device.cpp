@@ -609,6 +609,28 @@ void Device::DeleteObjects(ObjectKind kind, GLsizei count, const GLuint* names) 
   }
 }
 
+bool Device::BindBuffer(GLenum target, GLuint name) {
+  GLuint& binding = target == GL_ELEMENT_ARRAY_BUFFER ? elementArrayBuffer_ : arrayBuffer_;
+  CSRefBase* object = LookupObject(name);
+  if (object == nullptr) {
+    binding = 0;
+    return true;
+  }
+  if (object->Kind() != kBufferObject) {
+    return false;
+  }
+  binding = name;
+  drawStateChanged_ = true;
+  return true;
+}
+
+CSBuffer* Device::BoundBuffer(GLenum target) {
+  const GLuint name = target == GL_ELEMENT_ARRAY_BUFFER ? elementArrayBuffer_ : arrayBuffer_;
+  CSRefBase* object = LookupObject(name);
+  return object != nullptr && object->Kind() == kBufferObject ? static_cast<CSBuffer*>(object)
+                                                              : nullptr;
+}
+
 GLboolean Device::IsObject(GLuint name, ObjectKind kind, ObjectKind otherKind) {
   const CSRefBase* object = LookupObject(name);
   return object != nullptr && (object->Kind() == kind || object->Kind() == otherKind) ? GL_TRUE

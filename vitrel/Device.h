@@ -22,6 +22,7 @@ class Direct3DIndexBuffer9;
 
 namespace vitrel {
 
+class CSBuffer;
 class Context;
 class EglDisplay;
 
@@ -110,6 +111,14 @@ class Device : public CountedObject {
   GLuint FramebufferBinding() const { return framebuffer_; }
   GLuint RenderbufferBinding() const { return renderbuffer_; }
   GLuint CurrentProgram() const { return currentProgram_; }
+  void SetDrawStateChanged() { drawStateChanged_ = true; }
+
+  // target is GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER. A buffer's name
+  // binds it; 0 or an unknown name unbinds; another kind's name is
+  // refused with false.
+  bool BindBuffer(GLenum target, GLuint name);
+  // The buffer bound to target, or null.
+  CSBuffer* BoundBuffer(GLenum target);
 
  private:
   bool CheckRequiredCaps();

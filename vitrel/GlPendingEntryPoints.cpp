@@ -8,12 +8,9 @@ extern "C" {
 
 void GL_APIENTRY glAttachShader(GLuint, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glBindAttribLocation(GLuint, GLuint, const GLchar *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glBindBuffer(GLenum, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glBindFramebuffer(GLenum, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glBindRenderbuffer(GLenum, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glBindTexture(GLenum, GLuint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glBufferData(GLenum, GLsizeiptr, const void *, GLenum) { NotAvailable(__LINE__); }
-void GL_APIENTRY glBufferSubData(GLenum, GLintptr, GLsizeiptr, const void *) { NotAvailable(__LINE__); }
 GLenum GL_APIENTRY glCheckFramebufferStatus(GLenum) { return NotAvailable(GLenum{GL_FRAMEBUFFER_UNSUPPORTED}, __LINE__); }
 void GL_APIENTRY glClear(GLbitfield) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCompileShader(GLuint) { NotAvailable(__LINE__); }
@@ -41,8 +38,6 @@ void GL_APIENTRY glGetActiveAttrib(GLuint, GLuint, GLsizei, GLsizei *, GLint *, 
 void GL_APIENTRY glGetActiveUniform(GLuint, GLuint, GLsizei, GLsizei *, GLint *, GLenum *, GLchar *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetAttachedShaders(GLuint, GLsizei, GLsizei *, GLuint *) { NotAvailable(__LINE__); }
 GLint GL_APIENTRY glGetAttribLocation(GLuint, const GLchar *) { return NotAvailable(GLint{-1}, __LINE__); }
-void GL_APIENTRY glGetBufferParameteriv(GLenum, GLenum, GLint *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetBufferPointervOES(GLenum, GLenum, void **) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetFramebufferAttachmentParameteriv(GLenum, GLenum, GLenum, GLint *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetProgramInfoLog(GLuint, GLsizei, GLsizei *, GLchar *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetProgramiv(GLuint, GLenum, GLint *) { NotAvailable(__LINE__); }
@@ -60,7 +55,6 @@ void GL_APIENTRY glGetVertexAttribPointerv(GLuint, GLenum, void **) { NotAvailab
 void GL_APIENTRY glGetVertexAttribfv(GLuint, GLenum, GLfloat *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetVertexAttribiv(GLuint, GLenum, GLint *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glLinkProgram(GLuint) { NotAvailable(__LINE__); }
-void* GL_APIENTRY glMapBufferOES(GLenum, GLenum) { return NotAvailable(static_cast<void*>(nullptr), __LINE__); }
 void GL_APIENTRY glReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glReleaseShaderCompiler(void) { NotAvailable(__LINE__); }
 void GL_APIENTRY glRenderbufferStorage(GLenum, GLenum, GLsizei, GLsizei) { NotAvailable(__LINE__); }
@@ -93,7 +87,6 @@ void GL_APIENTRY glUniform4iv(GLint, GLsizei, const GLint *) { NotAvailable(__LI
 void GL_APIENTRY glUniformMatrix2fv(GLint, GLsizei, GLboolean, const GLfloat *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glUniformMatrix3fv(GLint, GLsizei, GLboolean, const GLfloat *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glUniformMatrix4fv(GLint, GLsizei, GLboolean, const GLfloat *) { NotAvailable(__LINE__); }
-GLboolean GL_APIENTRY glUnmapBufferOES(GLenum) { return NotAvailable(GLboolean{GL_FALSE}, __LINE__); }
 void GL_APIENTRY glUseProgram(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glValidateProgram(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glVertexAttrib1f(GLuint, GLfloat) { NotAvailable(__LINE__); }

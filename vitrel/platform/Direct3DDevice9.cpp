@@ -9,6 +9,14 @@
 #include <new>
 
 namespace d3d9 {
+namespace {
+
+// Dynamic resources cannot live in the managed pool.
+bool UsageFitsPool(uint32_t usage, D3DPOOL pool) {
+  return (usage & D3DUSAGE_DYNAMIC) == 0 || pool != D3DPOOL_MANAGED;
+}
+
+}  // namespace
 
 Direct3DDevice9::Direct3DDevice9(Direct3D9* direct3D, const D3DPRESENT_PARAMETERS& parameters,
                                  uint32_t behaviorFlags, const D3DCAPS9& caps)
@@ -150,7 +158,7 @@ HRESULT Direct3DDevice9::GetDepthStencilSurface(Direct3DSurface9** surface) {
 HRESULT Direct3DDevice9::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf,
                                             D3DPOOL pool, Direct3DVertexBuffer9** buffer,
                                             void*) {
-  if (buffer == nullptr || length == 0) {
+  if (buffer == nullptr || length == 0 || !UsageFitsPool(usage, pool)) {
     return D3DERR_INVALIDCALL;
   }
   *buffer = new (std::nothrow) Direct3DVertexBuffer9(this, length, usage, fvf, pool);
@@ -159,7 +167,7 @@ HRESULT Direct3DDevice9::CreateVertexBuffer(uint32_t length, uint32_t usage, uin
 
 HRESULT Direct3DDevice9::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format,
                                            D3DPOOL pool, Direct3DIndexBuffer9** buffer, void*) {
-  if (buffer == nullptr || length == 0 ||
+  if (buffer == nullptr || length == 0 || !UsageFitsPool(usage, pool) ||
       (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
     return D3DERR_INVALIDCALL;
   }
