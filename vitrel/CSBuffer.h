@@ -1,13 +1,52 @@
 #pragma once
 
 #include "CSRefBase.h"
+#include "GlHeaders.h"
+
+#include <cstdint>
 
 namespace vitrel {
 
-// GL buffer object; it carries its name only until buffer data is offered.
+class CSBufferRealisation;
+class CSIndexBuffer;
+class CSVertexBuffer;
+
+// GL buffer object. Its contents live in system memory; the target of the
+// last operation picks which Direct3D realisation (vertex or index) holds
+// a copy of them, so switching targets keeps the data.
 class CSBuffer : public CSRefBase {
  public:
+  // Sizes beyond this are refused as out of memory.
+  static constexpr int64_t kMaxSize = 0x7FFFFFFF;
+
   CSBuffer(Device* device, uint32_t id) : CSRefBase(device, id, kBufferObject) {}
+  ~CSBuffer() override;
+
+  // False when the size cannot be held, the buffer is mapped or the
+  // Direct3D buffer cannot be made or filled. Null data leaves zeros.
+  bool Data(int64_t size, const void* data, GLenum usage, GLenum target);
+  // False for a range outside the buffer, missing data or a failed copy.
+  bool SubData(int64_t offset, int64_t size, const void* data, GLenum target);
+  void* Map(GLenum target);
+  bool Unmap(GLenum target);
+  void* MappedPointer(GLenum target);
+
+  uint32_t Size() const { return size_; }
+  GLenum Usage() const { return usage_; }
+  uint8_t* Contents() const { return contents_; }
+  CSVertexBuffer* VertexRealisation() const { return vertices_; }
+  CSIndexBuffer* IndexRealisation() const { return indices_; }
+
+ private:
+  // The realisation for the target, made if missing; the other one goes.
+  CSBufferRealisation* Select(GLenum target);
+  bool Resize(uint32_t size);
+
+  CSVertexBuffer* vertices_ = nullptr;
+  CSIndexBuffer* indices_ = nullptr;
+  GLenum usage_ = GL_STATIC_DRAW;
+  uint32_t size_ = 0;
+  uint8_t* contents_ = nullptr;
 };
 
 }  // namespace vitrel

@@ -8,6 +8,7 @@
 #include "FailureSite.h"
 #include "Log.h"
 #include "ProcessState.h"
+#include "RenderStateApplier.h"
 #include "ShaderModel.h"
 #include "platform/Direct3D9.h"
 #include "platform/Direct3DBuffer9.h"
@@ -149,8 +150,8 @@ bool Device::Create() {
 
   BuildExtensionText();
   AcquireDefaultSurfaces();
-  viewport_ = GlRect{0, 0, GLsizei(clientWidth_), GLsizei(clientHeight_)};
-  scissor_ = viewport_;
+  renderState_.viewport = GlRect{0, 0, GLsizei(clientWidth_), GLsizei(clientHeight_)};
+  renderState_.scissor = renderState_.viewport;
   CreateStreamingBuffers();
   CheckD3DResult(d3dDevice_->BeginScene(), __LINE__, kUnit);
   created_ = true;
@@ -363,7 +364,6 @@ GLenum Device::Reset() {
 }
 
 void Device::ResetState() {
-  activeTexture_ = GL_TEXTURE0;
   elementArrayBuffer_ = 0;
   arrayBuffer_ = 0;
   framebuffer_ = 0;
@@ -371,11 +371,7 @@ void Device::ResetState() {
   std::memset(textureUnits_, 0, sizeof textureUnits_);
   currentProgram_ = 0;
   drawStateChanged_ = true;
-  clearColour_[0] = clearColour_[1] = clearColour_[2] = clearColour_[3] = 0.0f;
-  clearDepth_ = 1.0f;
-  clearStencil_ = 0;
-  viewport_ = GlRect{};
-  scissor_ = GlRect{};
+  renderState_ = RenderState{};
   glError_ = GL_NO_ERROR;
   DestroyAllObjects();
 }
@@ -435,6 +431,49 @@ void* Device::GetScratch(size_t size) {
 void Device::RecordGLError(GLenum code, int line) {
   glError_ = code;
   SetFailureSite(kUnit, line);
+}
+
+void Device::RecordIfError(GLenum code, int line) {
+  if (code != GL_NO_ERROR) {
+    RecordGLError(code, line);
+  }
+}
+
+void Device::SetDepthMask(bool enabled) {
+  renderState_.depthMask = enabled;
+  if (d3dDevice_ != nullptr) {
+    CheckD3DResult(d3dDevice_->SetRenderState(D3DRS_ZWRITEENABLE, enabled ? 1 : 0), __LINE__,
+                   kUnit);
+  }
+}
+
+void Device::SetColourMask(bool red, bool green, bool blue, bool alpha) {
+  renderState_.SetColourMask(red, green, blue, alpha);
+  if (d3dDevice_ != nullptr) {
+    CheckD3DResult(d3dDevice_->SetRenderState(D3DRS_COLORWRITEENABLE, renderState_.colourMask),
+                   __LINE__, kUnit);
+  }
+}
+
+void Device::ApplyViewport() {
+  if (d3dDevice_ == nullptr) {
+    return;
+  }
+  const GlRect& area = renderState_.viewport;
+  // Taken as they are: a negative corner reaches Direct3D as a large
+  // unsigned value, which it refuses.
+  const D3DVIEWPORT9 viewport{uint32_t(area.x), uint32_t(area.y), uint32_t(area.width),
+                              uint32_t(area.height), renderState_.depthNear,
+                              renderState_.depthFar};
+  CheckD3DResult(d3dDevice_->SetViewport(&viewport), __LINE__, kUnit);
+}
+
+void Device::ApplyRenderState() {
+  if (d3dDevice_ == nullptr) {
+    return;
+  }
+  const int depthBits = config_.depthFormat == D3DFMT_D16 ? 16 : 24;
+  RenderStateApplier(*d3dDevice_, depthBits).Apply(renderState_);
 }
 
 GLenum Device::TakeGLError() {
@@ -568,6 +607,28 @@ void Device::DeleteObjects(ObjectKind kind, GLsizei count, const GLuint* names) 
   if (kind == kBufferObject) {
     drawStateChanged_ = true;
   }
+}
+
+bool Device::BindBuffer(GLenum target, GLuint name) {
+  GLuint& binding = target == GL_ELEMENT_ARRAY_BUFFER ? elementArrayBuffer_ : arrayBuffer_;
+  CSRefBase* object = LookupObject(name);
+  if (object == nullptr) {
+    binding = 0;
+    return true;
+  }
+  if (object->Kind() != kBufferObject) {
+    return false;
+  }
+  binding = name;
+  drawStateChanged_ = true;
+  return true;
+}
+
+CSBuffer* Device::BoundBuffer(GLenum target) {
+  const GLuint name = target == GL_ELEMENT_ARRAY_BUFFER ? elementArrayBuffer_ : arrayBuffer_;
+  CSRefBase* object = LookupObject(name);
+  return object != nullptr && object->Kind() == kBufferObject ? static_cast<CSBuffer*>(object)
+                                                              : nullptr;
 }
 
 GLboolean Device::IsObject(GLuint name, ObjectKind kind, ObjectKind otherKind) {

@@ -4,6 +4,7 @@
 #include "CountedAlloc.h"
 #include "EglConfig.h"
 #include "GlHeaders.h"
+#include "RenderState.h"
 #include "platform/D3D9Types.h"
 
 #include <cstddef>
@@ -21,6 +22,7 @@ class Direct3DIndexBuffer9;
 
 namespace vitrel {
 
+class CSBuffer;
 class Context;
 class EglDisplay;
 
@@ -28,13 +30,6 @@ class EglDisplay;
 extern const char kVendorText[];
 
 constexpr int kTextureUnits = 8;
-
-struct GlRect {
-  GLint x = 0;
-  GLint y = 0;
-  GLsizei width = 0;
-  GLsizei height = 0;
-};
 
 // One EGL window surface and the whole GL ES state drawing into it through
 // one Direct3D 9 device, which exists from the first eglMakeCurrent until
@@ -70,7 +65,21 @@ class Device : public CountedObject {
   void* GetScratch(size_t size);
 
   void RecordGLError(GLenum code, int line);
+  // Records code unless it is GL_NO_ERROR.
+  void RecordIfError(GLenum code, int line);
   GLenum TakeGLError();
+
+  RenderState& State() { return renderState_; }
+  const RenderState& State() const { return renderState_; }
+  // The two states that go to Direct3D at once.
+  void SetDepthMask(bool enabled);
+  void SetColourMask(bool red, bool green, bool blue, bool alpha);
+  // Sends the viewport and depth range; a refusal is logged and the GL
+  // values stay.
+  void ApplyViewport();
+  // Sends the render state that changed since the last application; run
+  // before every clear, draw, read-back and copy from the framebuffer.
+  void ApplyRenderState();
 
   // Name 0 gives null silently; an unknown name logs and gives null.
   CSRefBase* LookupObject(GLuint name);
@@ -94,9 +103,22 @@ class Device : public CountedObject {
   uint32_t MaxTextureSize() const { return maxTextureSize_; }
   uint32_t Max3DTextureSize() const { return max3DTextureSize_; }
   uint32_t MaxCubeMapSize() const { return maxCubeMapSize_; }
-  const GlRect& Viewport() const { return viewport_; }
-  const GlRect& ScissorBox() const { return scissor_; }
+  const GlRect& Viewport() const { return renderState_.viewport; }
+  const GlRect& ScissorBox() const { return renderState_.scissor; }
   bool DrawStateChanged() const { return drawStateChanged_; }
+  GLuint ArrayBufferBinding() const { return arrayBuffer_; }
+  GLuint ElementArrayBufferBinding() const { return elementArrayBuffer_; }
+  GLuint FramebufferBinding() const { return framebuffer_; }
+  GLuint RenderbufferBinding() const { return renderbuffer_; }
+  GLuint CurrentProgram() const { return currentProgram_; }
+  void SetDrawStateChanged() { drawStateChanged_ = true; }
+
+  // target is GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER. A buffer's name
+  // binds it; 0 or an unknown name unbinds; another kind's name is
+  // refused with false.
+  bool BindBuffer(GLenum target, GLuint name);
+  // The buffer bound to target, or null.
+  CSBuffer* BoundBuffer(GLenum target);
 
  private:
   bool CheckRequiredCaps();
@@ -154,7 +176,6 @@ class Device : public CountedObject {
   GLenum glError_ = GL_NO_ERROR;
 
   // Bindings (by name: binding holds no reference).
-  GLenum activeTexture_ = GL_TEXTURE0;
   GLuint elementArrayBuffer_ = 0;
   GLuint arrayBuffer_ = 0;
   GLuint framebuffer_ = 0;
@@ -163,13 +184,7 @@ class Device : public CountedObject {
   GLuint currentProgram_ = 0;
   bool drawStateChanged_ = true;
 
-  // Clear values.
-  GLfloat clearColour_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  GLfloat clearDepth_ = 1.0f;
-  GLint clearStencil_ = 0;
-
-  GlRect viewport_;
-  GlRect scissor_;
+  RenderState renderState_;
 };
 
 }  // namespace vitrel

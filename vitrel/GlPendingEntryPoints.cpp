@@ -6,26 +6,13 @@ using vitrel::NotAvailable;
 
 extern "C" {
 
-void GL_APIENTRY glActiveTexture(GLenum) { NotAvailable(__LINE__); }
 void GL_APIENTRY glAttachShader(GLuint, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glBindAttribLocation(GLuint, GLuint, const GLchar *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glBindBuffer(GLenum, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glBindFramebuffer(GLenum, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glBindRenderbuffer(GLenum, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glBindTexture(GLenum, GLuint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glBlendColor(GLfloat, GLfloat, GLfloat, GLfloat) { NotAvailable(__LINE__); }
-void GL_APIENTRY glBlendEquation(GLenum) { NotAvailable(__LINE__); }
-void GL_APIENTRY glBlendEquationSeparate(GLenum, GLenum) { NotAvailable(__LINE__); }
-void GL_APIENTRY glBlendFunc(GLenum, GLenum) { NotAvailable(__LINE__); }
-void GL_APIENTRY glBlendFuncSeparate(GLenum, GLenum, GLenum, GLenum) { NotAvailable(__LINE__); }
-void GL_APIENTRY glBufferData(GLenum, GLsizeiptr, const void *, GLenum) { NotAvailable(__LINE__); }
-void GL_APIENTRY glBufferSubData(GLenum, GLintptr, GLsizeiptr, const void *) { NotAvailable(__LINE__); }
 GLenum GL_APIENTRY glCheckFramebufferStatus(GLenum) { return NotAvailable(GLenum{GL_FRAMEBUFFER_UNSUPPORTED}, __LINE__); }
 void GL_APIENTRY glClear(GLbitfield) { NotAvailable(__LINE__); }
-void GL_APIENTRY glClearColor(GLfloat, GLfloat, GLfloat, GLfloat) { NotAvailable(__LINE__); }
-void GL_APIENTRY glClearDepthf(GLfloat) { NotAvailable(__LINE__); }
-void GL_APIENTRY glClearStencil(GLint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glColorMask(GLboolean, GLboolean, GLboolean, GLboolean) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCompileShader(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCompressedTexImage2D(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCompressedTexImage3DOES(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLsizei, const void *) { NotAvailable(__LINE__); }
@@ -36,34 +23,22 @@ void GL_APIENTRY glCopyTexSubImage2D(GLenum, GLint, GLint, GLint, GLint, GLint, 
 void GL_APIENTRY glCopyTexSubImage3DOES(GLenum, GLint, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) { NotAvailable(__LINE__); }
 GLuint GL_APIENTRY glCreateProgram(void) { return NotAvailable(GLuint{0}, __LINE__); }
 GLuint GL_APIENTRY glCreateShader(GLenum) { return NotAvailable(GLuint{0}, __LINE__); }
-void GL_APIENTRY glCullFace(GLenum) { NotAvailable(__LINE__); }
 void GL_APIENTRY glDeleteProgram(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glDeleteShader(GLuint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glDepthFunc(GLenum) { NotAvailable(__LINE__); }
-void GL_APIENTRY glDepthMask(GLboolean) { NotAvailable(__LINE__); }
-void GL_APIENTRY glDepthRangef(GLfloat, GLfloat) { NotAvailable(__LINE__); }
 void GL_APIENTRY glDetachShader(GLuint, GLuint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glDisable(GLenum) { NotAvailable(__LINE__); }
 void GL_APIENTRY glDisableVertexAttribArray(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glDrawArrays(GLenum, GLint, GLsizei) { NotAvailable(__LINE__); }
 void GL_APIENTRY glDrawElements(GLenum, GLsizei, GLenum, const void *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glEnable(GLenum) { NotAvailable(__LINE__); }
 void GL_APIENTRY glEnableVertexAttribArray(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glFramebufferRenderbuffer(GLenum, GLenum, GLenum, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glFramebufferTexture2D(GLenum, GLenum, GLenum, GLuint, GLint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glFramebufferTexture3DOES(GLenum, GLenum, GLenum, GLuint, GLint, GLint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glFrontFace(GLenum) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGenerateMipmap(GLenum) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetActiveAttrib(GLuint, GLuint, GLsizei, GLsizei *, GLint *, GLenum *, GLchar *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetActiveUniform(GLuint, GLuint, GLsizei, GLsizei *, GLint *, GLenum *, GLchar *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetAttachedShaders(GLuint, GLsizei, GLsizei *, GLuint *) { NotAvailable(__LINE__); }
 GLint GL_APIENTRY glGetAttribLocation(GLuint, const GLchar *) { return NotAvailable(GLint{-1}, __LINE__); }
-void GL_APIENTRY glGetBooleanv(GLenum, GLboolean *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetBufferParameteriv(GLenum, GLenum, GLint *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetBufferPointervOES(GLenum, GLenum, void **) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetFloatv(GLenum, GLfloat *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetFramebufferAttachmentParameteriv(GLenum, GLenum, GLenum, GLint *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetIntegerv(GLenum, GLint *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetProgramInfoLog(GLuint, GLsizei, GLsizei *, GLchar *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetProgramiv(GLuint, GLenum, GLint *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetRenderbufferParameteriv(GLenum, GLenum, GLint *) { NotAvailable(__LINE__); }
@@ -79,26 +54,12 @@ void GL_APIENTRY glGetUniformiv(GLuint, GLint, GLint *) { NotAvailable(__LINE__)
 void GL_APIENTRY glGetVertexAttribPointerv(GLuint, GLenum, void **) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetVertexAttribfv(GLuint, GLenum, GLfloat *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetVertexAttribiv(GLuint, GLenum, GLint *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glHint(GLenum, GLenum) { NotAvailable(__LINE__); }
-GLboolean GL_APIENTRY glIsEnabled(GLenum) { return NotAvailable(GLboolean{GL_FALSE}, __LINE__); }
-void GL_APIENTRY glLineWidth(GLfloat) { NotAvailable(__LINE__); }
 void GL_APIENTRY glLinkProgram(GLuint) { NotAvailable(__LINE__); }
-void* GL_APIENTRY glMapBufferOES(GLenum, GLenum) { return NotAvailable(static_cast<void*>(nullptr), __LINE__); }
-void GL_APIENTRY glPixelStorei(GLenum, GLint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glPolygonOffset(GLfloat, GLfloat) { NotAvailable(__LINE__); }
 void GL_APIENTRY glReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glReleaseShaderCompiler(void) { NotAvailable(__LINE__); }
 void GL_APIENTRY glRenderbufferStorage(GLenum, GLenum, GLsizei, GLsizei) { NotAvailable(__LINE__); }
-void GL_APIENTRY glSampleCoverage(GLfloat, GLboolean) { NotAvailable(__LINE__); }
-void GL_APIENTRY glScissor(GLint, GLint, GLsizei, GLsizei) { NotAvailable(__LINE__); }
 void GL_APIENTRY glShaderBinary(GLsizei, const GLuint *, GLenum, const void *, GLsizei) { NotAvailable(__LINE__); }
 void GL_APIENTRY glShaderSource(GLuint, GLsizei, const GLchar *const*, const GLint *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glStencilFunc(GLenum, GLint, GLuint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glStencilFuncSeparate(GLenum, GLenum, GLint, GLuint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glStencilMask(GLuint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glStencilMaskSeparate(GLenum, GLuint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glStencilOp(GLenum, GLenum, GLenum) { NotAvailable(__LINE__); }
-void GL_APIENTRY glStencilOpSeparate(GLenum, GLenum, GLenum, GLenum) { NotAvailable(__LINE__); }
 void GL_APIENTRY glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glTexImage3DOES(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glTexParameterf(GLenum, GLenum, GLfloat) { NotAvailable(__LINE__); }
@@ -126,7 +87,6 @@ void GL_APIENTRY glUniform4iv(GLint, GLsizei, const GLint *) { NotAvailable(__LI
 void GL_APIENTRY glUniformMatrix2fv(GLint, GLsizei, GLboolean, const GLfloat *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glUniformMatrix3fv(GLint, GLsizei, GLboolean, const GLfloat *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glUniformMatrix4fv(GLint, GLsizei, GLboolean, const GLfloat *) { NotAvailable(__LINE__); }
-GLboolean GL_APIENTRY glUnmapBufferOES(GLenum) { return NotAvailable(GLboolean{GL_FALSE}, __LINE__); }
 void GL_APIENTRY glUseProgram(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glValidateProgram(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glVertexAttrib1f(GLuint, GLfloat) { NotAvailable(__LINE__); }
@@ -138,6 +98,5 @@ void GL_APIENTRY glVertexAttrib3fv(GLuint, const GLfloat *) { NotAvailable(__LIN
 void GL_APIENTRY glVertexAttrib4f(GLuint, GLfloat, GLfloat, GLfloat, GLfloat) { NotAvailable(__LINE__); }
 void GL_APIENTRY glVertexAttrib4fv(GLuint, const GLfloat *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glVertexAttribPointer(GLuint, GLint, GLenum, GLboolean, GLsizei, const void *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glViewport(GLint, GLint, GLsizei, GLsizei) { NotAvailable(__LINE__); }
 
 }  // extern "C"

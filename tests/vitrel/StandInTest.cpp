@@ -99,6 +99,59 @@ TEST_F(StandInTest, BufferLocksStayInsideTheBuffer) {
             D3DERR_INVALIDCALL);
 }
 
+TEST_F(StandInTest, BufferLockFlagsFollowTheUsage) {
+  Direct3DVertexBuffer9* managed = nullptr;
+  EXPECT_EQ(device_->CreateVertexBuffer(8, D3DUSAGE_DYNAMIC, 0, D3DPOOL_MANAGED, &managed,
+                                        nullptr),
+            D3DERR_INVALIDCALL);
+  ASSERT_EQ(device_->CreateVertexBuffer(8, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &managed,
+                                        nullptr),
+            D3D_OK);
+  void* data = nullptr;
+  EXPECT_EQ(managed->Lock(0, 0, &data, D3DLOCK_DISCARD), D3DERR_INVALIDCALL);
+  EXPECT_EQ(managed->Lock(0, 0, &data, D3DLOCK_READONLY), D3DERR_INVALIDCALL);
+  managed->Release();
+
+  Direct3DVertexBuffer9* dynamic = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(8, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &dynamic,
+                                        nullptr),
+            D3D_OK);
+  ASSERT_EQ(dynamic->Lock(0, 0, &data, 0), D3D_OK);
+  static_cast<uint8_t*>(data)[7] = 1;
+  dynamic->Unlock();
+  // A discard of part of the buffer still gives up all of the old contents.
+  ASSERT_EQ(dynamic->Lock(0, 4, &data, D3DLOCK_DISCARD), D3D_OK);
+  EXPECT_EQ(dynamic->Contents()[7], Direct3DBuffer9::kDiscardedByte);
+  EXPECT_EQ(dynamic->LastLockFlags(), D3DLOCK_DISCARD);
+  dynamic->Unlock();
+  dynamic->Release();
+}
+
+TEST_F(StandInTest, RenderStatesAreCheckedRecordedAndResetToDefaults) {
+  uint32_t value = 0;
+  ASSERT_EQ(device_->GetRenderState(D3DRS_ZENABLE, &value), D3D_OK);
+  EXPECT_EQ(value, uint32_t{D3DZB_TRUE});
+  EXPECT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 4), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetRenderState(D3DRENDERSTATETYPE(3), 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVBLENDFACTOR), D3D_OK);
+  const RECT inverted{5, 5, 4, 6};
+  EXPECT_EQ(device_->SetScissorRect(&inverted), D3DERR_INVALIDCALL);
+  const RECT box{1, 2, 3, 4};
+  EXPECT_EQ(device_->SetScissorRect(&box), D3D_OK);
+  ASSERT_EQ(device_->StateCalls().size(), 2u);
+  EXPECT_EQ(device_->StateCalls()[0].state, D3DRS_SRCBLEND);
+  EXPECT_EQ(device_->StateCalls()[1].kind, StateCall::Kind::ScissorRect);
+
+  const D3DVIEWPORT9 outside{50, 0, 51, 50, 0.0f, 1.0f};
+  EXPECT_EQ(device_->SetViewport(&outside), D3DERR_INVALIDCALL);
+  const D3DVIEWPORT9 badDepth{0, 0, 10, 10, 0.0f, 1.5f};
+  EXPECT_EQ(device_->SetViewport(&badDepth), D3DERR_INVALIDCALL);
+
+  ASSERT_EQ(device_->Reset(&parameters_), D3D_OK);
+  device_->GetRenderState(D3DRS_SRCBLEND, &value);
+  EXPECT_EQ(value, uint32_t{D3DBLEND_ONE});
+}
+
 TEST_F(StandInTest, ResetIsRefusedWhileDefaultPoolResourcesOrSurfaceReferencesLive) {
   Direct3DIndexBuffer9* indices = nullptr;
   ASSERT_EQ(device_->CreateIndexBuffer(16, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr),

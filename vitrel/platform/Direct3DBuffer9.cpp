@@ -2,6 +2,8 @@
 
 #include "platform/Direct3DDevice9.h"
 
+#include <algorithm>
+
 namespace d3d9 {
 
 Direct3DBuffer9::Direct3DBuffer9(Direct3DDevice9* device, uint32_t length, uint32_t usage,
@@ -20,8 +22,13 @@ Direct3DBuffer9::~Direct3DBuffer9() {
   device_->Release();
 }
 
-HRESULT Direct3DBuffer9::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
+HRESULT Direct3DBuffer9::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
   if (data == nullptr || locked_ || offset > bytes_.size()) {
+    return D3DERR_INVALIDCALL;
+  }
+  const bool discard = (flags & D3DLOCK_DISCARD) != 0;
+  if ((discard && (usage_ & D3DUSAGE_DYNAMIC) == 0) ||
+      ((flags & D3DLOCK_READONLY) != 0 && (usage_ & D3DUSAGE_WRITEONLY) != 0)) {
     return D3DERR_INVALIDCALL;
   }
   if (size == 0) {
@@ -30,7 +37,11 @@ HRESULT Direct3DBuffer9::Lock(uint32_t offset, uint32_t size, void** data, uint3
   if (uint64_t(offset) + size > bytes_.size()) {
     return D3DERR_INVALIDCALL;
   }
+  if (discard) {
+    std::fill(bytes_.begin(), bytes_.end(), kDiscardedByte);
+  }
   locked_ = true;
+  lastLockFlags_ = flags;
   *data = bytes_.data() + offset;
   return D3D_OK;
 }

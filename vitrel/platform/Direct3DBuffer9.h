@@ -19,11 +19,20 @@ class Direct3DBuffer9 : public Unknown {
   uint32_t Usage() const { return usage_; }
   D3DPOOL Pool() const { return pool_; }
 
-  // size 0 locks from offset to the end; a range beyond the end or a second
-  // lock is D3DERR_INVALIDCALL.
+  // size 0 locks from offset to the end; a range beyond the end, a second
+  // lock, D3DLOCK_DISCARD on a buffer without D3DUSAGE_DYNAMIC or a
+  // read-only lock of a write-only buffer is D3DERR_INVALIDCALL. A discard
+  // gives the whole buffer fresh memory: the old contents are gone.
   HRESULT Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
   HRESULT Unlock();
   bool IsLocked() const { return locked_; }
+  // The flags of the last accepted lock, for tests.
+  uint32_t LastLockFlags() const { return lastLockFlags_; }
+  // The bytes as the device would read them.
+  const uint8_t* Contents() const { return bytes_.data(); }
+
+  // The byte a discarding lock leaves in the fresh memory.
+  static constexpr uint8_t kDiscardedByte = 0xDD;
 
  protected:
   Direct3DBuffer9(Direct3DDevice9* device, uint32_t length, uint32_t usage, D3DPOOL pool);
@@ -34,6 +43,7 @@ class Direct3DBuffer9 : public Unknown {
   uint32_t usage_;
   D3DPOOL pool_;
   bool locked_ = false;
+  uint32_t lastLockFlags_ = 0;
   std::vector<uint8_t> bytes_;
 };
 

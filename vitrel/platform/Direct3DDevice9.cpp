@@ -3,17 +3,27 @@
 #include "platform/Direct3D9.h"
 #include "platform/Direct3DBuffer9.h"
 #include "platform/Direct3DSurface9.h"
+#include "platform/RenderStateRules.h"
 #include "platform/StandInControl.h"
 
 #include <new>
 
 namespace d3d9 {
+namespace {
+
+// Dynamic resources cannot live in the managed pool.
+bool UsageFitsPool(uint32_t usage, D3DPOOL pool) {
+  return (usage & D3DUSAGE_DYNAMIC) == 0 || pool != D3DPOOL_MANAGED;
+}
+
+}  // namespace
 
 Direct3DDevice9::Direct3DDevice9(Direct3D9* direct3D, const D3DPRESENT_PARAMETERS& parameters,
                                  uint32_t behaviorFlags, const D3DCAPS9& caps)
     : direct3D_(direct3D), parameters_(parameters), behaviorFlags_(behaviorFlags), caps_(caps) {
   direct3D_->AddRef();
   MakeImplicitSurfaces();
+  SetDefaultStates();
 }
 
 Direct3DDevice9::~Direct3DDevice9() {
@@ -35,6 +45,16 @@ void Direct3DDevice9::MakeImplicitSurfaces() {
                            1.0f};
   scissor_ = RECT{0, 0, int32_t(parameters_.BackBufferWidth),
                   int32_t(parameters_.BackBufferHeight)};
+}
+
+void Direct3DDevice9::SetDefaultStates() {
+  renderStates_.clear();
+  for (uint32_t state = 0; state < 256; ++state) {
+    const auto type = D3DRENDERSTATETYPE(state);
+    if (RenderStateRules::IsKnown(type)) {
+      renderStates_[state] = RenderStateRules::Default(type, parameters_.EnableAutoDepthStencil);
+    }
+  }
 }
 
 void Direct3DDevice9::ReleaseImplicitSurfaces() {
@@ -75,6 +95,7 @@ HRESULT Direct3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters) {
   ReleaseImplicitSurfaces();
   parameters_ = *parameters;
   MakeImplicitSurfaces();
+  SetDefaultStates();
   inScene_ = false;
   StandInControl::SetCooperativeLevel(D3D_OK);
   return HasSurfaces() ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
@@ -137,7 +158,7 @@ HRESULT Direct3DDevice9::GetDepthStencilSurface(Direct3DSurface9** surface) {
 HRESULT Direct3DDevice9::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf,
                                             D3DPOOL pool, Direct3DVertexBuffer9** buffer,
                                             void*) {
-  if (buffer == nullptr || length == 0) {
+  if (buffer == nullptr || length == 0 || !UsageFitsPool(usage, pool)) {
     return D3DERR_INVALIDCALL;
   }
   *buffer = new (std::nothrow) Direct3DVertexBuffer9(this, length, usage, fvf, pool);
@@ -146,7 +167,7 @@ HRESULT Direct3DDevice9::CreateVertexBuffer(uint32_t length, uint32_t usage, uin
 
 HRESULT Direct3DDevice9::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format,
                                            D3DPOOL pool, Direct3DIndexBuffer9** buffer, void*) {
-  if (buffer == nullptr || length == 0 ||
+  if (buffer == nullptr || length == 0 || !UsageFitsPool(usage, pool) ||
       (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
     return D3DERR_INVALIDCALL;
   }
@@ -155,7 +176,14 @@ HRESULT Direct3DDevice9::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DF
 }
 
 HRESULT Direct3DDevice9::SetViewport(const D3DVIEWPORT9* viewport) {
-  if (viewport == nullptr) {
+  if (viewport == nullptr || backBuffer_ == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  const bool inside = uint64_t(viewport->X) + viewport->Width <= backBuffer_->Width() &&
+                      uint64_t(viewport->Y) + viewport->Height <= backBuffer_->Height();
+  const bool depthInRange = viewport->MinZ >= 0.0f && viewport->MinZ <= 1.0f &&
+                            viewport->MaxZ >= 0.0f && viewport->MaxZ <= 1.0f;
+  if (!inside || !depthInRange) {
     return D3DERR_INVALIDCALL;
   }
   viewport_ = *viewport;
@@ -171,10 +199,15 @@ HRESULT Direct3DDevice9::GetViewport(D3DVIEWPORT9* viewport) const {
 }
 
 HRESULT Direct3DDevice9::SetScissorRect(const RECT* rect) {
-  if (rect == nullptr) {
+  if (rect == nullptr || rect->left < 0 || rect->top < 0 || rect->right < rect->left ||
+      rect->bottom < rect->top) {
     return D3DERR_INVALIDCALL;
   }
   scissor_ = *rect;
+  StateCall call;
+  call.kind = StateCall::Kind::ScissorRect;
+  call.rect = *rect;
+  stateCalls_.push_back(call);
   return D3D_OK;
 }
 
@@ -183,6 +216,27 @@ HRESULT Direct3DDevice9::GetScissorRect(RECT* rect) const {
     return D3DERR_INVALIDCALL;
   }
   *rect = scissor_;
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
+  if (!RenderStateRules::Accepts(state, value)) {
+    return D3DERR_INVALIDCALL;
+  }
+  renderStates_[state] = value;
+  StateCall call;
+  call.state = state;
+  call.value = value;
+  stateCalls_.push_back(call);
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, uint32_t* value) const {
+  const auto found = renderStates_.find(state);
+  if (value == nullptr || found == renderStates_.end()) {
+    return D3DERR_INVALIDCALL;
+  }
+  *value = found->second;
   return D3D_OK;
 }
 

@@ -4,6 +4,8 @@
 #include "platform/Unknown.h"
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 namespace d3d9 {
 
@@ -11,6 +13,16 @@ class Direct3D9;
 class Direct3DSurface9;
 class Direct3DVertexBuffer9;
 class Direct3DIndexBuffer9;
+
+// One accepted render-state or scissor call, kept in call order so that
+// tests see exactly what reached the device.
+struct StateCall {
+  enum class Kind { RenderState, ScissorRect };
+  Kind kind = Kind::RenderState;
+  D3DRENDERSTATETYPE state = D3DRS_ZENABLE;
+  uint32_t value = 0;
+  RECT rect;
+};
 
 // One rendering device on a window: an implicit lockable back buffer and
 // depth surface, the scene bracket, presenting, the lost-device states of
@@ -45,10 +57,20 @@ class Direct3DDevice9 : public Unknown {
   HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                             Direct3DIndexBuffer9** buffer, void* sharedHandle);
 
+  // A viewport reaching outside the render target, or a depth range
+  // outside 0..1, is refused.
   HRESULT SetViewport(const D3DVIEWPORT9* viewport);
   HRESULT GetViewport(D3DVIEWPORT9* viewport) const;
+  // An inverted rectangle or one starting left of or above the target is
+  // refused; one reaching past the target is clipped by the device later.
   HRESULT SetScissorRect(const RECT* rect);
   HRESULT GetScissorRect(RECT* rect) const;
+
+  // Unknown states and values outside a state's enumeration are refused.
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, uint32_t value);
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, uint32_t* value) const;
+  const std::vector<StateCall>& StateCalls() const { return stateCalls_; }
+  void ClearStateCalls() { stateCalls_.clear(); }
 
   // Kept by the resources of this device.
   void NoteDefaultPoolResource(int change) { defaultPoolResources_ += change; }
@@ -59,6 +81,7 @@ class Direct3DDevice9 : public Unknown {
 
   void MakeImplicitSurfaces();
   void ReleaseImplicitSurfaces();
+  void SetDefaultStates();
 
   Direct3D9* direct3D_;
   D3DPRESENT_PARAMETERS parameters_;
@@ -71,6 +94,8 @@ class Direct3DDevice9 : public Unknown {
   int defaultPoolResources_ = 0;
   D3DVIEWPORT9 viewport_;
   RECT scissor_;
+  std::map<uint32_t, uint32_t> renderStates_;
+  std::vector<StateCall> stateCalls_;
 };
 
 }  // namespace d3d9

@@ -12,6 +12,11 @@ TEST_F(ShaderModel2Test, ShaderModelTwoHardwareIsEnough) {
   MakeCurrent();
   EXPECT_FALSE(log_.Contains("shuting down device !"));
   EXPECT_EQ(eglSwapBuffers(display_, surface_), EGL_TRUE);
+  GLint limits[2] = {};
+  glGetIntegerv(GL_MAX_FRAGMENT_UNIFORM_VECTORS, &limits[0]);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limits[1]);
+  EXPECT_EQ(limits[0], 32);
+  EXPECT_EQ(limits[1], 2048);
 }
 
 TEST_F(ShaderModel2Test, ShaderModelThreeFeaturesMissingAreNotShaderFailures) {

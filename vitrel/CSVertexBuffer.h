@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CSBufferRealisation.h"
+
+namespace d3d9 {
+class Direct3DVertexBuffer9;
+}
+
+namespace vitrel {
+
+// A buffer's contents as a Direct3D 9 vertex buffer.
+class CSVertexBuffer : public CSBufferRealisation {
+ public:
+  using CSBufferRealisation::CSBufferRealisation;
+
+  d3d9::Direct3DVertexBuffer9* VertexBuffer() const;
+
+ protected:
+  d3d9::HRESULT CreateBuffer(d3d9::Direct3DDevice9& device, uint32_t size, uint32_t usage,
+                             d3d9::D3DPOOL pool, d3d9::Direct3DBuffer9** buffer) override;
+};
+
+}  // namespace vitrel
