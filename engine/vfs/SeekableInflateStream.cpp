@@ -1,6 +1,6 @@
 #include "vfs/SeekableInflateStream.h"
 
-#include "vfs/Zlib.h"
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -62,9 +62,13 @@ bool SeekableInflateStream::LoadTable(std::uint32_t tableSize)
                        total <= fullChunks + chunkSize_ && (chunkCount_ == 1 || total > fullChunks);
     // A single-chunk entry needs no more than its own size.
     if (valid)
-        chunk_.reset(new (std::nothrow) std::uint8_t[std::max<std::uint64_t>(1, std::min<std::uint64_t>(chunkSize_, total))]);
-    if (!valid || !chunk_)
     {
+        chunk_.reset(new (std::nothrow) std::uint8_t[std::max<std::uint64_t>(1, std::min<std::uint64_t>(chunkSize_, total))]);
+        inflater_.reset(new (std::nothrow) ChunkInflater);
+    }
+    if (!valid || !chunk_ || !inflater_ || !inflater_->IsReady())
+    {
+        inflater_.reset();
         table_.reset();
         tableSize_ = 0;
         return false;
@@ -99,6 +103,7 @@ bool SeekableInflateStream::Close()
     inner_ = nullptr;
     chunk_.reset();
     table_.reset();
+    inflater_.reset();
     compressed_.reset();
     compressedCapacity_ = 0;
     tableSize_ = 0;
@@ -128,7 +133,7 @@ bool SeekableInflateStream::LoadChunk(std::uint32_t chunk)
     loadedChunk_ = kNoChunk;
     if (!inner_->Seek(offset) || inner_->Read(compressed_.get(), compressedSize) != compressedSize)
         return false;
-    if (!Zlib::InflateWhole(compressed_.get(), compressedSize, chunk_.get(), ChunkLength(chunk)))
+    if (!inflater_->Inflate(compressed_.get(), compressedSize, chunk_.get(), ChunkLength(chunk)))
         return false;
     loadedChunk_ = chunk;
     return true;

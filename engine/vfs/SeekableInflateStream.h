@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vfs/ChunkInflater.h"
+
 #include "core/EventStream.h"
 
 #include <cstdint>
@@ -82,4 +84,5 @@ private:
     std::unique_ptr<std::uint8_t[]> compressed_;
     std::uint32_t compressedCapacity_ = 0;
     std::uint32_t lastRead_ = 0;
+    std::unique_ptr<ChunkInflater> inflater_;
 };

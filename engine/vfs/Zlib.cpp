@@ -26,19 +26,3 @@ void Zlib::UseEngineHeap(z_stream& stream)
     stream.zfree = FreeToEngineHeap;
     stream.opaque = Z_NULL;
 }
-
-bool Zlib::InflateWhole(const void* input, std::uint32_t inputLength, void* output, std::uint32_t expectedLength)
-{
-    z_stream stream{};
-    UseEngineHeap(stream);
-    if (inflateInit(&stream) != Z_OK)
-        return false;
-    stream.next_in = static_cast<Bytef*>(const_cast<void*>(input));
-    stream.avail_in = inputLength;
-    stream.next_out = static_cast<Bytef*>(output);
-    stream.avail_out = expectedLength;
-    const int result = inflate(&stream, Z_FINISH);
-    const bool whole = result == Z_STREAM_END && stream.avail_out == 0;
-    inflateEnd(&stream);
-    return whole;
-}
