@@ -1,0 +1,145 @@
+#include "core/DataNode.h"
+
+#include "core/DataDocument.h"
+#include "core/DataDocumentNode.h"
+#include "core/DataText.h"
+#include "core/DataVisitor.h"
+
+#include <algorithm>
+#include <cstring>
+
+DataNode::DataNode(std::uint32_t type, const char* name) : type_(type), name_(name)
+{
+    children_.reserve(1);
+}
+
+DataNode::~DataNode()
+{
+    DeleteChildren();
+}
+
+int DataNode::Accept(DataVisitor& visitor, int depth)
+{
+    int result = visitor.Visit(*this, depth);
+    for (const auto& child : children_)
+        result = child->Accept(visitor, depth + 1);
+    return result;
+}
+
+DataNode* DataNode::GetNextSiblingOfType(std::uint32_t type) const
+{
+    DataNode* node = nextSibling_;
+    while (type != DataNodeType::kNone && node != nullptr && node->type_ != type)
+        node = node->nextSibling_;
+    return node;
+}
+
+DataNode* DataNode::GetPreviousSiblingOfType(std::uint32_t type) const
+{
+    DataNode* node = previousSibling_;
+    while (type != DataNodeType::kNone && node != nullptr && node->type_ != type)
+        node = node->previousSibling_;
+    return node;
+}
+
+DataText* DataNode::AsText()
+{
+    return type_ == DataNodeType::kText ? static_cast<DataText*>(this) : nullptr;
+}
+
+DataElement* DataNode::AsElement()
+{
+    return type_ == DataNodeType::kElement ? static_cast<DataElement*>(this) : nullptr;
+}
+
+DataDocumentNode* DataNode::AsDocumentNode()
+{
+    return type_ == DataNodeType::kHeader ? static_cast<DataDocumentNode*>(this) : nullptr;
+}
+
+DataDocument* DataNode::AsDocument()
+{
+    return type_ == DataNodeType::kDocument ? static_cast<DataDocument*>(this) : nullptr;
+}
+
+DataNode* DataNode::GetFirstChildOfType(std::uint32_t type) const
+{
+    for (const auto& child : children_)
+    {
+        if (type == DataNodeType::kNone || child->type_ == type)
+            return child.get();
+    }
+    return nullptr;
+}
+
+DataNode* DataNode::FindChild(const String& name) const
+{
+    return FindChildNamed(name.CStr(), name.Length());
+}
+
+DataNode* DataNode::FindChild(const char* name) const
+{
+    return name == nullptr ? nullptr : FindChildNamed(name, static_cast<std::uint32_t>(std::strlen(name)));
+}
+
+DataNode* DataNode::FindChildNamed(const char* name, std::uint32_t length) const
+{
+    for (const auto& child : children_)
+    {
+        if (child->name_.Length() == length && std::memcmp(child->name_.CStr(), name, length) == 0)
+            return child.get();
+    }
+    return nullptr;
+}
+
+bool DataNode::IsSelfOrAncestor(const DataNode* node) const
+{
+    for (const DataNode* current = this; current != nullptr; current = current->parent_)
+    {
+        if (current == node)
+            return true;
+    }
+    return false;
+}
+
+bool DataNode::AppendChild(DataNode* child)
+{
+    if (child == nullptr || child->flavour_ != flavour_ || child->parent_ != nullptr || IsSelfOrAncestor(child))
+        return false;
+    if (!children_.empty())
+    {
+        DataNode* last = children_.back().get();
+        child->previousSibling_ = last;
+        last->nextSibling_ = child;
+    }
+    child->parent_ = this;
+    children_.emplace_back(child);
+    return true;
+}
+
+bool DataNode::RemoveChild(DataNode* child)
+{
+    if (child == nullptr || child->flavour_ != flavour_)
+        return false;
+    const auto found = std::find_if(children_.begin(), children_.end(),
+                                    [child](const std::unique_ptr<DataNode>& entry) { return entry.get() == child; });
+    if (found == children_.end())
+        return false;
+    if (child->previousSibling_ != nullptr)
+        child->previousSibling_->nextSibling_ = child->nextSibling_;
+    if (child->nextSibling_ != nullptr)
+        child->nextSibling_->previousSibling_ = child->previousSibling_;
+    static_cast<void>(found->release());
+    children_.erase(found);
+    child->parent_ = nullptr;
+    child->nextSibling_ = nullptr;
+    child->previousSibling_ = nullptr;
+    return true;
+}
+
+void DataNode::DeleteChildren()
+{
+    for (auto& child : children_)
+        child.reset();
+    children_.clear();
+}
