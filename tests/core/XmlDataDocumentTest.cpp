@@ -7,6 +7,8 @@
 #include "core/XmlDataElement.h"
 #include "core/XmlDataText.h"
 
+#include "support/DocumentStreams.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,23 +16,6 @@
 
 namespace
 {
-    // The printed document, or "<refused>".
-    std::string SaveText(XmlDataDocument& document)
-    {
-        MemoryStream stream;
-        stream.Open(nullptr, 0, OpenMode::kWrite);
-        if (document.Save(&stream) != 1)
-            return "<refused>";
-        return std::string(static_cast<const char*>(stream.GetData()), stream.Size());
-    }
-
-    int LoadText(XmlDataDocument& document, const std::string& text, std::uint32_t mode = OpenMode::kRead)
-    {
-        MemoryStream stream;
-        stream.Open(text.data(), text.size(), mode);
-        return document.Load(&stream);
-    }
-
     XmlDataElement* BuildDocument(XmlDataDocument& document)
     {
         auto* header = new XmlDataDocumentNode("CUST", 42u, "Velmora", "user", 1u, 1u, 42u);
@@ -49,7 +34,7 @@ TEST(XmlDataDocument, SavesTheLatin2FormAndLoadsItBack)
 {
     XmlDataDocument document;
     BuildDocument(document);
-    const std::string text = SaveText(document);
+    const std::string text = SaveDocument(document);
     EXPECT_EQ(text, "<?xml version=\"1.1\" encoding=\"ISO-8859-2\" standalone=\"yes\" ?>\n"
                     "<FILE type=\"CUST\" hash=\"0\" providerCert=\"42\" author=\"Velmora\" lastmodified=\"user\" "
                     "version=\"1\" format=\"1\" engine=\"42\">\n"
@@ -58,7 +43,7 @@ TEST(XmlDataDocument, SavesTheLatin2FormAndLoadsItBack)
     ASSERT_NE(document.GetXmlNode(), nullptr);
 
     XmlDataDocument loaded;
-    ASSERT_EQ(LoadText(loaded, text), 1);
+    ASSERT_EQ(LoadDocument(loaded, text), 1);
     const DataDocumentNode* header = loaded.GetFirstChild()->AsDocumentNode();
     ASSERT_NE(header, nullptr);
     EXPECT_TRUE(loaded.HasHeader());
@@ -71,7 +56,7 @@ TEST(XmlDataDocument, SavesTheLatin2FormAndLoadsItBack)
     EXPECT_EQ(element->FindAttribute("count")->GetI32(), -12);
     EXPECT_STREQ(element->FindAttribute("name")->GetString(), "caf\xC3\xA9 & co");
     // Saving the loaded tree gives the same text.
-    EXPECT_EQ(SaveText(loaded), text);
+    EXPECT_EQ(SaveDocument(loaded), text);
 }
 
 TEST(XmlDataDocument, MaskedBlocksComeBackUnmasked)
@@ -81,13 +66,13 @@ TEST(XmlDataDocument, MaskedBlocksComeBackUnmasked)
     const std::uint16_t values[] = {1, 0x8000, 0xFFFF, 7};
     element->SetData(values, sizeof(values), true);
     element->SetDataType(ValueType::U16);
-    const std::string text = SaveText(document);
+    const std::string text = SaveDocument(document);
     // The block is masked: the plain Base64 of the values is not in the text.
     EXPECT_EQ(text.find("AQAAgP//BwA="), std::string::npos);
     EXPECT_NE(text.find("_ArrayDataType_=\"4\" _ArrayLength_=\"8\""), std::string::npos);
 
     XmlDataDocument loaded;
-    ASSERT_EQ(LoadText(loaded, text), 1);
+    ASSERT_EQ(LoadDocument(loaded, text), 1);
     const DataElement* read = loaded.GetFirstChild()->GetFirstChild()->AsElement();
     ASSERT_EQ(read->GetDataLength(), sizeof(values));
     EXPECT_EQ(read->GetDataType(), ValueType::U16);
@@ -97,7 +82,7 @@ TEST(XmlDataDocument, MaskedBlocksComeBackUnmasked)
 
     // The UTF-8 form is not masked.
     XmlDataDocument plain;
-    ASSERT_EQ(LoadText(plain, "<?xml version='1.1' encoding='UTF-8'?><FILE><D _ArrayLength_='8'>AQAAgP//BwA=</D></FILE>"), 1);
+    ASSERT_EQ(LoadDocument(plain, "<?xml version='1.1' encoding='UTF-8'?><FILE><D _ArrayLength_='8'>AQAAgP//BwA=</D></FILE>"), 1);
     EXPECT_EQ(std::memcmp(plain.GetFirstChild()->GetFirstChild()->AsElement()->GetData(), values, sizeof(values)), 0);
 }
 
@@ -106,7 +91,7 @@ TEST(XmlDataDocument, LoadingRules)
     // A root that is not "FILE" lands right under the document; a block
     // before any header is not read; comments become texts.
     XmlDataDocument document;
-    ASSERT_EQ(LoadText(document, "<ROOT a='I32: 1' plain='1'><D _ArrayLength_='2'>AQI=</D><!--note--></ROOT>"), 1);
+    ASSERT_EQ(LoadDocument(document, "<ROOT a='I32: 1' plain='1'><D _ArrayLength_='2'>AQI=</D><!--note--></ROOT>"), 1);
     const DataElement* root = document.GetFirstChild()->AsElement();
     ASSERT_NE(root, nullptr);
     EXPECT_FALSE(document.HasHeader());
@@ -119,7 +104,7 @@ TEST(XmlDataDocument, LoadingRules)
     EXPECT_STREQ(note->GetName().CStr(), "note");
 
     // A second load adds to the tree; a nested "FILE" is an ordinary element.
-    ASSERT_EQ(LoadText(document, "<FILE type='CNFG'><FILE type='XXXX'/></FILE>"), 1);
+    ASSERT_EQ(LoadDocument(document, "<FILE type='CNFG'><FILE type='XXXX'/></FILE>"), 1);
     const DataNode* header = root->GetNextSibling();
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->GetType(), DataNodeType::kHeader);
@@ -128,7 +113,7 @@ TEST(XmlDataDocument, LoadingRules)
     // keepValueText keeps the text of numbers.
     XmlDataDocument texts;
     texts.SetKeepValueText(true);
-    ASSERT_EQ(LoadText(texts, "<FILE><E n='U32: 7'/></FILE>"), 1);
+    ASSERT_EQ(LoadDocument(texts, "<FILE><E n='U32: 7'/></FILE>"), 1);
     EXPECT_STREQ(texts.GetFirstChild()->GetFirstChild()->AsElement()->FindAttribute("n")->GetStringValue().CStr(),
                  "U32: 7");
 }
@@ -137,15 +122,15 @@ TEST(XmlDataDocument, RefusalsAndCorruptInput)
 {
     XmlDataDocument document;
     EXPECT_EQ(document.Load(nullptr), 0);
-    EXPECT_EQ(LoadText(document, "<FILE/>", OpenMode::kReadAsync), 0);
-    EXPECT_EQ(LoadText(document, ""), 0);
-    EXPECT_EQ(LoadText(document, "<FILE><A></FILE>"), 0);
-    EXPECT_EQ(LoadText(document, "<!-- only a comment -->"), 0);
+    EXPECT_EQ(LoadDocument(document, "<FILE/>", OpenMode::kReadAsync), 0);
+    EXPECT_EQ(LoadDocument(document, ""), 0);
+    EXPECT_EQ(LoadDocument(document, "<FILE><A></FILE>"), 0);
+    EXPECT_EQ(LoadDocument(document, "<!-- only a comment -->"), 0);
     EXPECT_EQ(document.GetChildCount(), 0u);
 
     // A declared length past the text is cut to what the text holds; a
     // longer text fills only the declared length.
-    ASSERT_EQ(LoadText(document, "<FILE><A _ArrayLength_='4000000000'>AQI=</A><B _ArrayLength_='1'>AQID</B></FILE>"), 1);
+    ASSERT_EQ(LoadDocument(document, "<FILE><A _ArrayLength_='4000000000'>AQI=</A><B _ArrayLength_='1'>AQID</B></FILE>"), 1);
     const DataNode* header = document.GetFirstChild();
     EXPECT_EQ(header->GetFirstChild()->AsElement()->GetDataLength(), 2u);
     EXPECT_EQ(header->GetLastChild()->AsElement()->GetDataLength(), 1u);
@@ -158,7 +143,7 @@ TEST(XmlDataDocument, RefusalsAndCorruptInput)
     // A text that would end its comment early cannot be saved.
     XmlDataDocument broken;
     BuildDocument(broken)->AppendChild(new XmlDataText("a --> b"));
-    EXPECT_EQ(SaveText(broken), "<refused>");
+    EXPECT_EQ(SaveDocument(broken), "<refused>");
     EXPECT_EQ(broken.GetXmlNode(), nullptr);
 }
 
@@ -171,7 +156,7 @@ TEST(XmlDataDocument, ReadsLatin2TextThatIsNotUtf8)
     for (const std::string& text : {latin2, utf8})
     {
         XmlDataDocument document;
-        ASSERT_EQ(LoadText(document, text), 1);
+        ASSERT_EQ(LoadDocument(document, text), 1);
         EXPECT_STREQ(document.GetFirstChild()->GetFirstChild()->AsElement()->FindAttribute("s")->GetString(),
                      "\xC5\x81\xC3\xB3" "d\xC5\xBA");
     }
