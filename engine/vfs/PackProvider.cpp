@@ -8,7 +8,7 @@ PackEntry* PackProvider::FindEntry(const String& path) const
     return found == packMap_.end() ? nullptr : found->second;
 }
 
-bool PackProvider::IsDirectory(const String& path)
+bool PackProvider::HasFolder(const String& path) const
 {
     return directoryMap_.count(HashName64(path.CStr())) != 0;
 }

@@ -21,8 +21,9 @@ public:
     // The entry whose alias is exactly path, or null.
     PackEntry* FindEntry(const String& path) const;
     bool IsFile(const String& path) override { return FindEntry(path) != nullptr; }
-    // path is a folder text ending in '/'.
-    bool IsDirectory(const String& path) override;
+    // Whether any entry lies in the folder; path ends in '/'.
+    bool HasFolder(const String& path) const;
+    bool IsDirectory(const String& path) override { return HasFolder(path); }
     bool GetFreeSpace(const String& path, FreeSpace& space) override;
 
 private:
