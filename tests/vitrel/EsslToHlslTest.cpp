@@ -1,4 +1,5 @@
 #include "EsslToHlsl.h"
+#include "platform/D3DX9Shader.h"
 
 #include <gtest/gtest.h>
 
@@ -115,10 +116,7 @@ TEST(EsslToHlslTest, SpecialAttributeNamesTakeFixedSemantics) {
             std::string::npos);
 }
 
-TEST(EsslToHlslTest, FragmentVaryingsFollowTheReferenceList) {
-  const Translation alone = Translate(kFragmentSource, true);
-  ASSERT_TRUE(alone.ok) << alone.log;
-  EXPECT_EQ(alone.hlsl,
+const char kFragmentHlsl[] =
             "// VARYINGS:\n"
             "// varying float4 tint\n"
             "// varying float2 texUV\n"
@@ -134,7 +132,12 @@ TEST(EsslToHlslTest, FragmentVaryingsFollowTheReferenceList) {
             "}\n"
             "\n"
             "// EOF\n"
-            "\n");
+            "\n";
+
+TEST(EsslToHlslTest, FragmentVaryingsFollowTheReferenceList) {
+  const Translation alone = Translate(kFragmentSource, true);
+  ASSERT_TRUE(alone.ok) << alone.log;
+  EXPECT_EQ(alone.hlsl, kFragmentHlsl);
   EXPECT_EQ(alone.primary, (ShaderIORecords{{"tint", 5, 0, 4}, {"texUV", 5, 1, 2}}));
   EXPECT_TRUE(alone.secondary.empty());
 
@@ -259,6 +262,93 @@ TEST(EsslToHlslTest, TextHelpers) {
   }
   EXPECT_EQ(vitrel::ParseShaderIODecl("varying float " + std::string(2000, 'n'), 5, 0).Name.size(),
             1023u);
+}
+
+// Compiles HLSL for both shader models; the messages of the first failure.
+std::string CompileBothModels(const std::string& hlsl, bool fragment) {
+  const char* const profiles[2][2] = {{"vs_2_0", "vs_3_0"}, {"ps_2_0", "ps_3_0"}};
+  for (const char* profile : profiles[fragment ? 1 : 0]) {
+    d3d9::D3DXBuffer* code = nullptr;
+    d3d9::D3DXBuffer* errors = nullptr;
+    const d3d9::HRESULT result =
+        d3d9::D3DXCompileShader(hlsl.data(), uint32_t(hlsl.size()), nullptr, nullptr, "main",
+                                profile, 0x1408, &code, &errors, nullptr);
+    std::string messages = errors != nullptr ? static_cast<const char*>(errors->GetBufferPointer()) : "";
+    if (errors != nullptr) {
+      errors->Release();
+    }
+    if (code != nullptr) {
+      code->Release();
+    }
+    if (d3d9::Failed(result)) {
+      return profile + std::string(": ") + (messages.empty() ? "failed" : messages);
+    }
+  }
+  return "";
+}
+
+TEST(EsslToHlslTest, GoldenOutputsCompile) {
+  EXPECT_EQ(CompileBothModels(kVertexHlsl, false), "");
+  EXPECT_EQ(CompileBothModels(kFragmentHlsl, true), "");
+}
+
+TEST(EsslToHlslTest, TypicalShadersTranslateAndCompile) {
+  struct Case {
+    const char* name;
+    bool fragment;
+    const char* essl;
+  };
+  const Case cases[] = {
+      {"uniforms of every type", true,
+       "precision mediump float;\n"
+       "uniform float f; uniform vec2 v2; uniform vec3 v3; uniform vec4 v4;\n"
+       "uniform int i; uniform ivec2 i2; uniform ivec3 i3; uniform ivec4 i4; uniform bool b;\n"
+       "uniform mat2 m2; uniform mat3 m3; uniform mat4 m4; uniform vec4 list[3];\n"
+       "uniform sampler2D tex; uniform samplerCube cube;\n"
+       "varying vec2 uv;\n"
+       "void main() {\n"
+       "  vec4 c = texture2D(tex, uv) + textureCube(cube, v3) + list[2] * f;\n"
+       "  c.xy += mul(m2, v2) + vec2(i2) + float(i + i3.x + i4.y);\n"
+       "  c.xyz += mul(m3, v3);\n"
+       "  c += mul(m4, v4);\n"
+       "  if (b) discard;\n"
+       "  gl_FragColor = mix(c, vec4(1.0, 1.0, 1.0, 1.0), 0.5);\n"
+       "}\n"},
+      {"loops and functions", false,
+       "attribute vec4 IAPosition;\nattribute vec3 normal;\nvarying lowp vec4 shade;\n"
+       "uniform highp mat4 mvp;\nuniform vec3 lights[4];\n"
+       "float lit(vec3 n, vec3 l) { return max(dot(n, l), 0.0) * inversesqrt(dot(l, l)); }\n"
+       "void main() {\n"
+       "  float sum = 0.0;\n"
+       "  for (int k = 0; k < 4; k++) { sum += lit(normal, lights[k]); }\n"
+       "  shade = vec4(sum, sum, sum, 1.0);\n"
+       "  gl_Position = mul(mvp, IAPosition);\n"
+       "}\n"},
+  };
+  for (const Case& c : cases) {
+    const Translation t = Translate(c.essl, c.fragment);
+    ASSERT_TRUE(t.ok) << c.name << ": " << t.log;
+    EXPECT_EQ(CompileBothModels(t.hlsl, c.fragment), "") << c.name << "\n" << t.hlsl;
+  }
+}
+
+TEST(EsslToHlslTest, NamesWithoutHlslCounterpartFailToCompileNamingThem) {
+  const char* const names[] = {"gl_FragCoord", "gl_FrontFacing", "gl_PointCoord", "fract",
+                               "UNSUPPORTED", "undeclaredThing"};
+  const char* const uses[] = {"gl_FragColor = gl_FragCoord;",
+                              "gl_FragColor = vec4(gl_FrontFacing ? 1.0 : 0.0);",
+                              "gl_FragColor = gl_PointCoord.xyxy;",
+                              "gl_FragColor = fract(vec4(0.5, 0.5, 0.5, 0.5));",
+                              "gl_FragColor = texture2DProjLod(t, vec3(0.0, 0.0, 0.0), 0.0);",
+                              "gl_FragColor = undeclaredThing;"};
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const Translation t = Translate(
+        std::string("uniform sampler2D t;\nvoid main() {\n  ") + uses[i] + "\n}\n", true);
+    ASSERT_TRUE(t.ok) << t.log;
+    const std::string messages = CompileBothModels(t.hlsl, true);
+    EXPECT_NE(messages.find(std::string("'") + names[i] + "'"), std::string::npos)
+        << names[i] << ": " << messages;
+  }
 }
 
 }  // namespace
