@@ -40,6 +40,10 @@ class CSRefBase : public CountedObject {
   int32_t Kind() const { return kind_; }
   Device* Owner() const { return device_; }
 
+ protected:
+  // For objects whose name weighs more than one reference.
+  void AdjustReferences(int32_t change) { references_ += change; }
+
  private:
   std::atomic<int32_t> references_{1};
   uint32_t id_;

@@ -1,6 +1,8 @@
 #include "Device.h"
 
 #include "CSBuffer.h"
+#include "CSESSLFragmentShader.h"
+#include "CSESSLVertexShader.h"
 #include "CSFrameBuffer.h"
 #include "CSRenderBuffer.h"
 #include "CSTexture.h"
@@ -520,6 +522,12 @@ CSRefBase* Device::NewObject(ObjectKind kind) {
       break;
     case kRenderbufferObject:
       object = new CSRenderBuffer(this, id);
+      break;
+    case kVertexShaderObject:
+      object = new CSESSLVertexShader(this, id);
+      break;
+    case kFragmentShaderObject:
+      object = new CSESSLFragmentShader(this, id);
       break;
     default:
       return nullptr;

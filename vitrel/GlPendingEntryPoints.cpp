@@ -13,7 +13,6 @@ void GL_APIENTRY glBindRenderbuffer(GLenum, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glBindTexture(GLenum, GLuint) { NotAvailable(__LINE__); }
 GLenum GL_APIENTRY glCheckFramebufferStatus(GLenum) { return NotAvailable(GLenum{GL_FRAMEBUFFER_UNSUPPORTED}, __LINE__); }
 void GL_APIENTRY glClear(GLbitfield) { NotAvailable(__LINE__); }
-void GL_APIENTRY glCompileShader(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCompressedTexImage2D(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCompressedTexImage3DOES(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLsizei, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCompressedTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLsizei, const void *) { NotAvailable(__LINE__); }
@@ -22,9 +21,7 @@ void GL_APIENTRY glCopyTexImage2D(GLenum, GLint, GLenum, GLint, GLint, GLsizei, 
 void GL_APIENTRY glCopyTexSubImage2D(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCopyTexSubImage3DOES(GLenum, GLint, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) { NotAvailable(__LINE__); }
 GLuint GL_APIENTRY glCreateProgram(void) { return NotAvailable(GLuint{0}, __LINE__); }
-GLuint GL_APIENTRY glCreateShader(GLenum) { return NotAvailable(GLuint{0}, __LINE__); }
 void GL_APIENTRY glDeleteProgram(GLuint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glDeleteShader(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glDetachShader(GLuint, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glDisableVertexAttribArray(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glDrawArrays(GLenum, GLint, GLsizei) { NotAvailable(__LINE__); }
@@ -42,10 +39,6 @@ void GL_APIENTRY glGetFramebufferAttachmentParameteriv(GLenum, GLenum, GLenum, G
 void GL_APIENTRY glGetProgramInfoLog(GLuint, GLsizei, GLsizei *, GLchar *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetProgramiv(GLuint, GLenum, GLint *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetRenderbufferParameteriv(GLenum, GLenum, GLint *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetShaderInfoLog(GLuint, GLsizei, GLsizei *, GLchar *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetShaderPrecisionFormat(GLenum, GLenum, GLint *, GLint *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetShaderSource(GLuint, GLsizei, GLsizei *, GLchar *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetShaderiv(GLuint, GLenum, GLint *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetTexParameterfv(GLenum, GLenum, GLfloat *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetTexParameteriv(GLenum, GLenum, GLint *) { NotAvailable(__LINE__); }
 GLint GL_APIENTRY glGetUniformLocation(GLuint, const GLchar *) { return NotAvailable(GLint{-1}, __LINE__); }
@@ -56,10 +49,7 @@ void GL_APIENTRY glGetVertexAttribfv(GLuint, GLenum, GLfloat *) { NotAvailable(_
 void GL_APIENTRY glGetVertexAttribiv(GLuint, GLenum, GLint *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glLinkProgram(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glReleaseShaderCompiler(void) { NotAvailable(__LINE__); }
 void GL_APIENTRY glRenderbufferStorage(GLenum, GLenum, GLsizei, GLsizei) { NotAvailable(__LINE__); }
-void GL_APIENTRY glShaderBinary(GLsizei, const GLuint *, GLenum, const void *, GLsizei) { NotAvailable(__LINE__); }
-void GL_APIENTRY glShaderSource(GLuint, GLsizei, const GLchar *const*, const GLint *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glTexImage3DOES(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glTexParameterf(GLenum, GLenum, GLfloat) { NotAvailable(__LINE__); }

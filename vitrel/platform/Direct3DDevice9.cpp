@@ -2,6 +2,7 @@
 
 #include "platform/Direct3D9.h"
 #include "platform/Direct3DBuffer9.h"
+#include "platform/Direct3DShader9.h"
 #include "platform/Direct3DSurface9.h"
 #include "platform/RenderStateRules.h"
 #include "platform/StandInControl.h"
@@ -173,6 +174,26 @@ HRESULT Direct3DDevice9::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DF
   }
   *buffer = new (std::nothrow) Direct3DIndexBuffer9(this, length, usage, format, pool);
   return *buffer != nullptr ? D3D_OK : E_OUTOFMEMORY;
+}
+
+HRESULT Direct3DDevice9::CreateVertexShader(const uint32_t* function,
+                                            Direct3DVertexShader9** shader) {
+  std::vector<uint32_t> code = ReadShaderCode(function, 0xFFFE, caps_.VertexShaderVersion);
+  if (shader == nullptr || code.empty()) {
+    return D3DERR_INVALIDCALL;
+  }
+  *shader = new (std::nothrow) Direct3DVertexShader9(this, std::move(code));
+  return *shader != nullptr ? D3D_OK : E_OUTOFMEMORY;
+}
+
+HRESULT Direct3DDevice9::CreatePixelShader(const uint32_t* function,
+                                           Direct3DPixelShader9** shader) {
+  std::vector<uint32_t> code = ReadShaderCode(function, 0xFFFF, caps_.PixelShaderVersion);
+  if (shader == nullptr || code.empty()) {
+    return D3DERR_INVALIDCALL;
+  }
+  *shader = new (std::nothrow) Direct3DPixelShader9(this, std::move(code));
+  return *shader != nullptr ? D3D_OK : E_OUTOFMEMORY;
 }
 
 HRESULT Direct3DDevice9::SetViewport(const D3DVIEWPORT9* viewport) {

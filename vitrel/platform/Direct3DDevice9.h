@@ -13,6 +13,8 @@ class Direct3D9;
 class Direct3DSurface9;
 class Direct3DVertexBuffer9;
 class Direct3DIndexBuffer9;
+class Direct3DVertexShader9;
+class Direct3DPixelShader9;
 
 // One accepted render-state or scissor call, kept in call order so that
 // tests see exactly what reached the device.
@@ -56,6 +58,10 @@ class Direct3DDevice9 : public Unknown {
                              Direct3DVertexBuffer9** buffer, void* sharedHandle);
   HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                             Direct3DIndexBuffer9** buffer, void* sharedHandle);
+
+  // function is code from D3DXCompileShader for a profile the caps offer.
+  HRESULT CreateVertexShader(const uint32_t* function, Direct3DVertexShader9** shader);
+  HRESULT CreatePixelShader(const uint32_t* function, Direct3DPixelShader9** shader);
 
   // A viewport reaching outside the render target, or a depth range
   // outside 0..1, is refused.

@@ -1,0 +1,114 @@
+#include "CSESSLShader.h"
+
+#include "Device.h"
+#include "EsslToHlsl.h"
+#include "Log.h"
+#include "ShaderModel.h"
+#include "platform/D3DX9Shader.h"
+#include "platform/Direct3DDevice9.h"
+#include "platform/Direct3DShader9.h"
+
+namespace vitrel {
+namespace {
+
+const char kUnit[] = "CSESSLShader";
+
+constexpr uint32_t kCompileFlags = d3d9::D3DXSHADER_PACKMATRIX_ROWMAJOR |
+                                   d3d9::D3DXSHADER_PREFER_FLOW_CONTROL |
+                                   d3d9::D3DXSHADER_ENABLE_BACKWARDS_COMPATIBILITY;
+
+template <class T>
+void ReleaseAndClear(T*& object) {
+  if (object != nullptr) {
+    object->Release();
+    object = nullptr;
+  }
+}
+
+}  // namespace
+
+CSESSLShader::CSESSLShader(Device* device, uint32_t id, ObjectKind kind)
+    : CSRefBase(device, id, kind) {
+  if (int32_t(id) > 0) {
+    AdjustReferences(kNameReferences);
+  }
+}
+
+CSESSLShader::~CSESSLShader() { ReleaseResults(); }
+
+void CSESSLShader::ReleaseResults() {
+  ReleaseAndClear(deviceShader_);
+  ReleaseAndClear(byteCode_);
+  ReleaseAndClear(constantTable_);
+}
+
+void CSESSLShader::DeleteName() {
+  if (nameDeleted_) {
+    return;
+  }
+  nameDeleted_ = true;
+  AdjustReferences(-kNameReferences);
+  Release();
+}
+
+bool CSESSLShader::CompileStage(bool keepReference) {
+  const bool fragment = Kind() == kFragmentShaderObject;
+  ReleaseResults();
+  infoLog_.clear();
+  compiled_ = 0;
+  if (source_.empty()) {
+    infoLog_ = "There is no code !\n";
+    return false;
+  }
+  if (!fragment || !keepReference) {
+    primary_.clear();
+  }
+  secondary_.clear();
+  std::string hlsl;
+  if (!TranslateESSLToHLSL(source_.c_str(), &hlsl, &infoLog_, fragment, &primary_, &secondary_)) {
+    return false;
+  }
+
+  d3d9::D3DXBuffer* code = nullptr;
+  d3d9::D3DXBuffer* errors = nullptr;
+  d3d9::D3DXConstantTable* table = nullptr;
+  const d3d9::HRESULT compiled = d3d9::D3DXCompileShader(
+      hlsl.data(), uint32_t(hlsl.size()), nullptr, nullptr, "main",
+      fragment ? kPixelShaderProfile : kVertexShaderProfile, kCompileFlags, &code, &errors, &table);
+  if (errors != nullptr) {
+    infoLog_ += static_cast<const char*>(errors->GetBufferPointer());
+    errors->Release();
+  }
+  if (d3d9::Failed(compiled)) {
+    ReleaseAndClear(code);
+    ReleaseAndClear(table);
+    return false;
+  }
+
+  d3d9::Direct3DDevice9* device = Owner()->D3DDevice();
+  const auto* words = static_cast<const uint32_t*>(code->GetBufferPointer());
+  d3d9::HRESULT created = d3d9::D3DERR_INVALIDCALL;
+  if (device != nullptr && fragment) {
+    d3d9::Direct3DPixelShader9* shader = nullptr;
+    created = device->CreatePixelShader(words, &shader);
+    deviceShader_ = shader;
+  } else if (device != nullptr) {
+    d3d9::Direct3DVertexShader9* shader = nullptr;
+    created = device->CreateVertexShader(words, &shader);
+    deviceShader_ = shader;
+  }
+  if (!CheckD3DResult(created, __LINE__, kUnit)) {
+    infoLog_ += fragment ? "Failed to create pixel shader from valid code !\n"
+                         : "Failed to create vertex shader from valid code !\n";
+    deviceShader_ = nullptr;
+    ReleaseAndClear(code);
+    ReleaseAndClear(table);
+    return false;
+  }
+  byteCode_ = code;
+  constantTable_ = table;
+  compiled_ = 1;
+  return true;
+}
+
+}  // namespace vitrel

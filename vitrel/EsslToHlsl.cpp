@@ -1,0 +1,438 @@
+#include "EsslToHlsl.h"
+
+#include "platform/D3DX9Shader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vitrel {
+namespace {
+
+// ESSL names mapped onto HLSL ones. texture2D and texture2DProj appear
+// twice; the preprocessor takes an identical redefinition.
+const char* const kPreamble[] = {
+    "#define vec2 float2",
+    "#define vec3 float3",
+    "#define vec4 float4",
+    "#define ivec2 int2",
+    "#define ivec3 int3",
+    "#define ivec4 int4",
+    "#define mat4 float4x4",
+    "#define mat3 float3x3",
+    "#define mat2 float2x2",
+    "#define samplerCube samplerCUBE",
+    "#define texture2D tex2D",
+    "#define texture2DProj tex2Dproj",
+    "#define texture1D tex1D",
+    "#define texture1DLod tex1Dlod",
+    "#define texture1DProj tex1Dproj",
+    "#define texture1DProjLod UNSUPPORTED",
+    "#define texture2D tex2D",
+    "#define texture2DLod tex2Dlod",
+    "#define texture2DProj tex2Dproj",
+    "#define texture2DProjLod UNSUPPORTED",
+    "#define texture3D tex3D",
+    "#define texture3DLod tex3Dlod",
+    "#define texture3DProj tex3Dproj",
+    "#define texture3DProjLod UNSUPPORTED",
+    "#define textureCube texCUBE",
+    "#define textureCubeLod texCUBElod",
+    "#define discard clip(-1.0)",
+    "#define mix lerp",
+    "#define inversesqrt rsqrt",
+    "#define lowp",
+    "#define mediump",
+    "#define highp",
+};
+
+struct TypeWord {
+  const char* word;
+  int32_t components;
+};
+
+const TypeWord kTypeTable[] = {
+    {"float", 1},  {"half", 1},  {"fixed", 1},  {"float2", 2}, {"half2", 2}, {"fixed2", 2},
+    {"float3", 3}, {"half3", 3}, {"fixed3", 3}, {"float4", 4}, {"half4", 4}, {"fixed4", 4},
+    {"int", 1},    {"int2", 2},  {"int3", 3},   {"int4", 4},
+};
+
+constexpr size_t kMaxNameLength = 1023;
+const char kSeparator[] = ",\n          ";
+
+const char kPrecisionMessage[] = "Unexpected token while parsing 'precision' keyword !\n";
+const char kDeclarationMessage[] = "Unexpected token while parsing 'varying' keyword !\n";
+const char kSignatureMessage[] = "Unexpected token inside MAIN signature !\n";
+const char kNoMainMessage[] = "MAIN signature not found !\n";
+
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+size_t SkipWhite(const std::string& text, size_t position) {
+  while (position < text.size() && IsWhite(text[position])) {
+    ++position;
+  }
+  return position;
+}
+
+// The keyword at position, followed by white space.
+bool StartsWithWord(const std::string& text, size_t position, const char* word) {
+  const size_t length = std::strlen(word);
+  return text.compare(position, length, word) == 0 && position + length < text.size() &&
+         IsWhite(text[position + length]);
+}
+
+std::string CollapseBlanks(std::string text) {
+  while (ReplaceAll(&text, "\t", " ") > 0) {
+  }
+  while (ReplaceAll(&text, "  ", " ") > 0) {
+  }
+  return text;
+}
+
+// text with its leading prefix (which it has) exchanged.
+std::string ReplacePrefix(const std::string& text, const std::string& prefix,
+                          const std::string& replacement) {
+  return text.compare(0, prefix.size(), prefix) == 0 ? replacement + text.substr(prefix.size())
+                                                     : text;
+}
+
+const char* SemanticName(int32_t kind) {
+  switch (kind) {
+    case kSemanticColour:
+      return "COLOR";
+    case kSemanticPosition:
+      return "POSITION";
+    case kSemanticBlendWeight:
+      return "BLENDWEIGHT";
+    case kSemanticBlendIndices:
+      return "BLENDINDICES";
+    default:
+      return "TEXCOORD";
+  }
+}
+
+std::string WithSemantic(const std::string& declaration, int32_t kind, int32_t index) {
+  return declaration + " : " + SemanticName(kind) + std::to_string(index);
+}
+
+bool UsesTexCoord(const ShaderIORecords& records, int32_t index) {
+  return std::any_of(records.begin(), records.end(), [index](const ShaderIORecord& record) {
+    return record.SemanticKind == kSemanticTexCoord && record.SemanticIndex == index;
+  });
+}
+
+// The semantic of a vertex attribute: six names stand for the fixed
+// inputs, every other attribute takes TEXCOORD at its own position.
+void AttributeSemantic(const std::string& name, int32_t position, int32_t* kind, int32_t* index) {
+  *index = 0;
+  if (name == "POSITION" || name == "IAPosition") {
+    *kind = kSemanticPosition;
+  } else if (name == "BLENDWEIGHT" || name == "IASkinWeights") {
+    *kind = kSemanticBlendWeight;
+  } else if (name == "BLENDINDICES" || name == "IASkinIndices") {
+    *kind = kSemanticBlendIndices;
+  } else {
+    *kind = kSemanticTexCoord;
+    *index = position;
+  }
+}
+
+// Appends the fragment parameters; records go to primary.
+void FragmentSignature(const std::vector<std::string>& varyings, ShaderIORecords* primary,
+                       std::string* signature, std::string* globals) {
+  *signature += "out float4 gl_FragColor : COLOR0";
+  const ShaderIORecords reference = *primary;
+  primary->clear();
+  if (!varyings.empty()) {
+    *signature += kSeparator;
+  }
+  for (size_t n = 0; n < varyings.size(); ++n) {
+    ShaderIORecord record = ParseShaderIODecl(varyings[n], kSemanticTexCoord, int32_t(n));
+    if (!reference.empty()) {
+      const auto match = std::find_if(
+          reference.begin(), reference.end(),
+          [&record](const ShaderIORecord& candidate) { return candidate.Name == record.Name; });
+      if (match != reference.end()) {
+        record.SemanticKind = match->SemanticKind;
+        record.SemanticIndex = match->SemanticIndex;
+      } else {
+        int32_t index = 0;
+        while (UsesTexCoord(reference, index) || UsesTexCoord(*primary, index)) {
+          ++index;
+        }
+        record.SemanticIndex = index;
+      }
+    }
+    primary->push_back(record);
+    const std::string parameter = ReplacePrefix(
+        WithSemantic(varyings[n], record.SemanticKind, record.SemanticIndex), "varying ", "in ");
+    *signature += parameter;
+    *globals += ReplacePrefix(parameter, "in ", "extern ") + ";\n";
+    *signature += n + 1 < varyings.size() ? kSeparator : ")";
+  }
+  if (varyings.empty()) {
+    *signature += ")";
+  }
+}
+
+// Appends the vertex parameters: varyings to secondary, attributes to
+// primary.
+void VertexSignature(const std::vector<std::string>& varyings,
+                     const std::vector<std::string>& attributes, ShaderIORecords* primary,
+                     ShaderIORecords* secondary, std::string* signature, std::string* globals) {
+  *signature += "out float4 gl_Position : POSITION";
+  if (!varyings.empty() || !attributes.empty()) {
+    *signature += kSeparator;
+  }
+  for (size_t j = 0; j < varyings.size(); ++j) {
+    secondary->push_back(ParseShaderIODecl(varyings[j], kSemanticTexCoord, int32_t(j)));
+    *signature += ReplacePrefix(WithSemantic(varyings[j], kSemanticTexCoord, int32_t(j)),
+                                "varying ", "out ");
+    if (j + 1 < varyings.size()) {
+      *signature += kSeparator;
+    }
+  }
+  if (attributes.empty()) {
+    *signature += ")";
+    return;
+  }
+  if (!varyings.empty()) {
+    *signature += kSeparator;
+  }
+  for (size_t k = 0; k < attributes.size(); ++k) {
+    int32_t kind = kSemanticTexCoord;
+    int32_t index = 0;
+    AttributeSemantic(ParseShaderIODecl(attributes[k], kind, 0).Name, int32_t(k), &kind, &index);
+    primary->push_back(ParseShaderIODecl(attributes[k], kind, index));
+    const std::string parameter =
+        ReplacePrefix(WithSemantic(attributes[k], kind, index), "attribute ", "in ");
+    *signature += parameter;
+    *globals += ReplacePrefix(parameter, "in ", "extern ") + ";\n";
+    *signature += k + 1 < attributes.size() ? kSeparator : ")";
+  }
+}
+
+void AppendCommentList(const char* title, const std::vector<std::string>& declarations,
+                       std::string* out) {
+  if (declarations.empty()) {
+    return;
+  }
+  *out += title;
+  for (const std::string& declaration : declarations) {
+    *out += "// " + declaration + "\n";
+  }
+  *out += "\n";
+}
+
+}  // namespace
+
+int ReplaceAll(std::string* text, const std::string& pattern, const std::string& replacement) {
+  if (pattern.empty()) {
+    return 0;
+  }
+  int count = 0;
+  for (size_t position = text->find(pattern); position != std::string::npos;
+       position = text->find(pattern, position)) {
+    text->replace(position, pattern.size(), replacement);
+    position += replacement.size();
+    ++count;
+  }
+  return count;
+}
+
+std::string NormalizeDeclaration(const std::string& text) {
+  std::string result = text;
+  // A line feed separates words like a blank: a declaration may span lines.
+  ReplaceAll(&result, "\r", "");
+  ReplaceAll(&result, "\n", " ");
+  result = CollapseBlanks(std::move(result));
+  size_t begin = 0;
+  size_t end = result.size();
+  while (begin < end && IsWhite(result[begin])) {
+    ++begin;
+  }
+  while (end > begin && IsWhite(result[end - 1])) {
+    --end;
+  }
+  return result.substr(begin, end - begin);
+}
+
+std::vector<std::string> SplitShaderLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t begin = 0;
+  while (begin <= text.size()) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    std::string line = text.substr(begin, end - begin);
+    begin = end + 1;
+    const bool blank = std::all_of(line.begin(), line.end(), IsWhite);
+    if (blank || line[0] == '#') {
+      continue;
+    }
+    ReplaceAll(&line, "\r", "");
+    lines.push_back(CollapseBlanks(std::move(line)));
+  }
+  return lines;
+}
+
+ShaderIORecord ParseShaderIODecl(const std::string& declaration, int32_t kind, int32_t index) {
+  ShaderIORecord record;
+  record.SemanticKind = kind;
+  record.SemanticIndex = index;
+  size_t position = 0;
+  if (StartsWithWord(declaration, 0, "attribute")) {
+    position = std::strlen("attribute");
+  } else if (StartsWithWord(declaration, 0, "varying")) {
+    position = std::strlen("varying");
+  } else {
+    return record;
+  }
+  position = SkipWhite(declaration, position);
+  for (const TypeWord& type : kTypeTable) {
+    if (StartsWithWord(declaration, position, type.word)) {
+      record.Components = type.components;
+      position = SkipWhite(declaration, position + std::strlen(type.word));
+      break;
+    }
+  }
+  size_t end = position;
+  while (end < declaration.size() && !IsWhite(declaration[end]) && declaration[end] != ';') {
+    ++end;
+  }
+  record.Name = declaration.substr(position, std::min(end - position, kMaxNameLength));
+  return record;
+}
+
+std::string PreprocessHLSL(const std::string& text, std::string* log) {
+  const d3d9::D3DXMACRO defines[] = {{"HARDWARE_DX9", "1"}, {nullptr, nullptr}};
+  d3d9::D3DXBuffer* output = nullptr;
+  d3d9::D3DXBuffer* errors = nullptr;
+  const d3d9::HRESULT result = d3d9::D3DXPreprocessShader(
+      text.data(), uint32_t(text.size()), defines, nullptr, &output, &errors);
+  if (errors != nullptr) {
+    log->append(static_cast<const char*>(errors->GetBufferPointer()));
+    errors->Release();
+  }
+  std::string preprocessed;
+  if (output != nullptr) {
+    if (!d3d9::Failed(result)) {
+      preprocessed = static_cast<const char*>(output->GetBufferPointer());
+    }
+    output->Release();
+  }
+  return preprocessed;
+}
+
+bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, bool isFragment,
+                         ShaderIORecords* primary, ShaderIORecords* secondary) {
+  if (!isFragment) {
+    primary->clear();
+  }
+  secondary->clear();
+
+  std::string work;
+  for (const char* line : kPreamble) {
+    work += line;
+    work += '\n';
+  }
+  work += essl;
+  const std::string preprocessed = PreprocessHLSL(work, log);
+  if (preprocessed.empty()) {
+    return false;
+  }
+  work.clear();
+  for (const std::string& line : SplitShaderLines(preprocessed)) {
+    work += line + "\n";
+  }
+
+  // One leading float precision statement is dropped (its qualifier is
+  // already gone: the qualifiers are defined empty).
+  size_t start = SkipWhite(work, 0);
+  if (StartsWithWord(work, start, "precision")) {
+    size_t position = SkipWhite(work, start + std::strlen("precision"));
+    if (work.compare(position, 5, "float") != 0) {
+      *log += kPrecisionMessage;
+      return false;
+    }
+    position = SkipWhite(work, position + 5);
+    if (position >= work.size() || work[position] != ';') {
+      *log += kPrecisionMessage;
+      return false;
+    }
+    start = position + 1;
+  }
+
+  std::vector<std::string> varyings;
+  std::vector<std::string> attributes;
+  for (size_t i = start; i < work.size();) {
+    const bool varying = StartsWithWord(work, i, "varying");
+    if (!varying && !StartsWithWord(work, i, "attribute")) {
+      ++i;
+      continue;
+    }
+    const size_t end = work.find(';', i);
+    if (end == std::string::npos) {
+      *log += kDeclarationMessage;
+      return false;
+    }
+    (varying ? varyings : attributes).push_back(NormalizeDeclaration(work.substr(i, end - i)));
+    std::fill(work.begin() + std::ptrdiff_t(i), work.begin() + std::ptrdiff_t(end) + 1, ' ');
+    i = end + 1;
+  }
+
+  std::string signature = "void main(";
+  std::string globals;
+  if (isFragment) {
+    FragmentSignature(varyings, primary, &signature, &globals);
+  } else {
+    VertexSignature(varyings, attributes, primary, secondary, &signature, &globals);
+  }
+
+  // main is the "void main()" at brace depth 0.
+  std::string program;
+  int depth = 0;
+  for (size_t i = start; i < work.size() && program.empty(); ++i) {
+    if (work[i] == '{' || work[i] == '}') {
+      depth += work[i] == '{' ? 1 : -1;
+      continue;
+    }
+    if (depth != 0 || !StartsWithWord(work, i, "void")) {
+      continue;
+    }
+    size_t position = SkipWhite(work, i + 4);
+    const size_t afterMain = position + 4;
+    if (work.compare(position, 4, "main") != 0 || afterMain >= work.size() ||
+        !(IsWhite(work[afterMain]) || work[afterMain] == '(')) {
+      i = position - 1;
+      continue;
+    }
+    position = SkipWhite(work, afterMain);
+    if (position < work.size() && work[position] == '(') {
+      position = SkipWhite(work, position + 1);
+    } else {
+      position = work.size();
+    }
+    if (position >= work.size() || work[position] != ')') {
+      *log += kSignatureMessage;
+      return false;
+    }
+    program = work.substr(start, i - start) + signature + work.substr(position + 1);
+  }
+  if (program.empty()) {
+    *log += kNoMainMessage;
+    return false;
+  }
+
+  std::string out;
+  AppendCommentList("// VARYINGS:\n", varyings, &out);
+  AppendCommentList("// ATTRIBUTES:\n", attributes, &out);
+  for (const std::string& line : SplitShaderLines(globals + "\n\n" + program)) {
+    out += line + "\n";
+  }
+  out += "\n// EOF\n\n";
+  *hlsl = std::move(out);
+  return true;
+}
+
+}  // namespace vitrel

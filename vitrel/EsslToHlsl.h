@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ShaderIORecord.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vitrel {
+
+// Rewrites one ESSL shader as HLSL for the Direct3D 9 compiler. The text
+// is preprocessed behind a block of defines that map ESSL names onto HLSL
+// ones; attribute and varying declarations become parameters of main with
+// Direct3D 9 semantics. It is textual, not a parser: the keywords
+// "attribute" and "varying" are recognised anywhere, also at the end of a
+// longer name followed by a blank ("myvarying x" loses its tail) — a
+// limit applications live with.
+//
+// Vertex: primary receives the attribute records, secondary the varying
+// records. Fragment: primary is read as the reference list (the vertex
+// shader's varyings whose semantics this shader's varyings must take),
+// then receives this shader's varying records; secondary is emptied.
+// hlsl is written only on success; messages are appended to log.
+bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, bool isFragment,
+                         ShaderIORecords* primary, ShaderIORecords* secondary);
+
+// The preprocessor with HARDWARE_DX9 defined as 1; its messages go to
+// log. Empty on failure.
+std::string PreprocessHLSL(const std::string& text, std::string* log);
+
+// Replaces each occurrence of pattern, going on after the replacement
+// (so a replacement that holds the pattern is not replaced again).
+// Returns how many were replaced.
+int ReplaceAll(std::string* text, const std::string& pattern, const std::string& replacement);
+
+// One line of text: line feeds gone, tabs as blanks, no double blanks, no
+// white space at either end.
+std::string NormalizeDeclaration(const std::string& text);
+
+// The lines that are neither blank nor start with '#', each without "\r",
+// tabs and double blanks.
+std::vector<std::string> SplitShaderLines(const std::string& text);
+
+// Reads "attribute|varying type name" into a record of the given
+// semantic; a type outside the scalar and vector table gives 0
+// components and the type word as the name.
+ShaderIORecord ParseShaderIODecl(const std::string& declaration, int32_t kind, int32_t index);
+
+}  // namespace vitrel

@@ -1,0 +1,218 @@
+// The gl entry points of shader objects: creation, source, compilation,
+// queries and deletion.
+#include "CSESSLFragmentShader.h"
+#include "CSESSLVertexShader.h"
+#include "EntryFrame.h"
+
+#include <algorithm>
+#include <cstring>
+
+using vitrel::CSESSLShader;
+using vitrel::Device;
+using vitrel::OnCurrentDevice;
+
+namespace {
+
+// The shader of that name, or null with GL_INVALID_OPERATION recorded.
+CSESSLShader* FindShader(Device& device, GLuint name, int line) {
+  vitrel::CSRefBase* object = device.LookupObject(name);
+  if (object == nullptr || (object->Kind() != vitrel::kVertexShaderObject &&
+                            object->Kind() != vitrel::kFragmentShaderObject)) {
+    device.RecordGLError(GL_INVALID_OPERATION, line);
+    return nullptr;
+  }
+  return static_cast<CSESSLShader*>(object);
+}
+
+// Counts with the terminating NUL, and 0 for an empty text.
+GLint LengthWithNul(const std::string& text) {
+  return text.empty() ? 0 : GLint(std::min<size_t>(text.size() + 1, INT32_MAX));
+}
+
+void CopyText(Device& device, const std::string& text, GLsizei bufSize, GLsizei* length,
+              GLchar* buffer, int line) {
+  if (bufSize < 0) {
+    device.RecordGLError(GL_INVALID_VALUE, line);
+    return;
+  }
+  if (buffer == nullptr) {
+    if (length != nullptr) {
+      *length = GLsizei(std::min<size_t>(text.size(), INT32_MAX));
+    }
+    return;
+  }
+  if (text.empty() || bufSize < 2) {
+    if (bufSize >= 1) {
+      buffer[0] = '\0';
+    }
+    if (length != nullptr) {
+      *length = 0;
+    }
+    return;
+  }
+  const size_t count = std::min(text.size(), size_t(bufSize) - 1);
+  std::memcpy(buffer, text.data(), count);
+  buffer[count] = '\0';
+  if (length != nullptr) {
+    *length = GLsizei(count);
+  }
+}
+
+bool IsShaderType(GLenum type) { return type == GL_VERTEX_SHADER || type == GL_FRAGMENT_SHADER; }
+
+}  // namespace
+
+extern "C" {
+
+GLuint GL_APIENTRY glCreateShader(GLenum type) {
+  return OnCurrentDevice(GLuint{0}, [=](Device& device) {
+    if (!IsShaderType(type)) {
+      device.RecordGLError(GL_INVALID_ENUM, __LINE__);
+      return GLuint{0};
+    }
+    GLuint name = 0;
+    device.GenerateObjects(
+        type == GL_VERTEX_SHADER ? vitrel::kVertexShaderObject : vitrel::kFragmentShaderObject, 1,
+        &name);
+    return name;
+  });
+}
+
+void GL_APIENTRY glShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings,
+                                const GLint* lengths) {
+  OnCurrentDevice([=](Device& device) {
+    if (count < 0 || (count > 0 && strings == nullptr)) {
+      device.RecordGLError(GL_INVALID_VALUE, __LINE__);
+      return;
+    }
+    CSESSLShader* object = FindShader(device, shader, __LINE__);
+    if (object == nullptr) {
+      return;
+    }
+    std::string source;
+    for (GLsizei i = 0; i < count; ++i) {
+      const GLchar* piece = strings[i];
+      if (piece == nullptr) {
+        continue;
+      }
+      // No length, 0 or a negative one: the piece ends at its NUL. A
+      // given length stops early at an embedded NUL as well.
+      const GLint length = lengths != nullptr ? lengths[i] : 0;
+      source += length > 0 ? std::string(piece, strnlen(piece, size_t(length))) : std::string(piece);
+    }
+    object->SetSource(std::move(source));
+  });
+}
+
+void GL_APIENTRY glCompileShader(GLuint shader) {
+  OnCurrentDevice([=](Device& device) {
+    CSESSLShader* object = FindShader(device, shader, __LINE__);
+    if (object == nullptr) {
+      return;
+    }
+    if (object->Kind() == vitrel::kVertexShaderObject) {
+      static_cast<vitrel::CSESSLVertexShader*>(object)->Compile();
+    } else {
+      static_cast<vitrel::CSESSLFragmentShader*>(object)->Compile(false);
+    }
+  });
+}
+
+void GL_APIENTRY glGetShaderiv(GLuint shader, GLenum pname, GLint* params) {
+  OnCurrentDevice([=](Device& device) {
+    const CSESSLShader* object = FindShader(device, shader, __LINE__);
+    if (object == nullptr) {
+      return;
+    }
+    GLint value = 0;
+    switch (pname) {
+      case GL_SHADER_TYPE:
+        value = object->Kind() == vitrel::kVertexShaderObject ? GL_VERTEX_SHADER
+                                                              : GL_FRAGMENT_SHADER;
+        break;
+      case GL_DELETE_STATUS:
+        value = object->IsNameDeleted() ? 1 : 0;
+        break;
+      case GL_COMPILE_STATUS:
+        value = object->IsCompiled() ? 1 : 0;
+        break;
+      case GL_INFO_LOG_LENGTH:
+        value = LengthWithNul(object->InfoLog());
+        break;
+      case GL_SHADER_SOURCE_LENGTH:
+        value = LengthWithNul(object->Source());
+        break;
+      default:
+        device.RecordGLError(GL_INVALID_ENUM, __LINE__);
+        return;
+    }
+    if (params != nullptr) {
+      *params = value;
+    }
+  });
+}
+
+void GL_APIENTRY glGetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length,
+                                    GLchar* infoLog) {
+  OnCurrentDevice([=](Device& device) {
+    if (const CSESSLShader* object = FindShader(device, shader, __LINE__)) {
+      CopyText(device, object->InfoLog(), bufSize, length, infoLog, __LINE__);
+    }
+  });
+}
+
+void GL_APIENTRY glGetShaderSource(GLuint shader, GLsizei bufSize, GLsizei* length,
+                                   GLchar* source) {
+  OnCurrentDevice([=](Device& device) {
+    if (const CSESSLShader* object = FindShader(device, shader, __LINE__)) {
+      CopyText(device, object->Source(), bufSize, length, source, __LINE__);
+    }
+  });
+}
+
+void GL_APIENTRY glGetShaderPrecisionFormat(GLenum shadertype, GLenum precisiontype, GLint* range,
+                                            GLint* precision) {
+  OnCurrentDevice([=](Device& device) {
+    if (!IsShaderType(shadertype) || precisiontype < GL_LOW_FLOAT ||
+        precisiontype > GL_HIGH_INT) {
+      device.RecordGLError(GL_INVALID_ENUM, __LINE__);
+      return;
+    }
+    // Every precision is the hardware's 32-bit float.
+    if (range != nullptr) {
+      range[0] = 127;
+      range[1] = 0;
+    }
+    if (precision != nullptr) {
+      *precision = 23;
+    }
+  });
+}
+
+void GL_APIENTRY glReleaseShaderCompiler(void) {}
+
+void GL_APIENTRY glShaderBinary(GLsizei, const GLuint*, GLenum, const void*, GLsizei) {
+  OnCurrentDevice([](Device& device) { device.RecordGLError(GL_INVALID_ENUM, __LINE__); });
+}
+
+void GL_APIENTRY glDeleteShader(GLuint shader) {
+  OnCurrentDevice([=](Device& device) {
+    // Zero is no object: deleting it is silently ignored.
+    if (shader == 0) {
+      return;
+    }
+    vitrel::CSRefBase* object = device.LookupObject(shader);
+    if (object == nullptr) {
+      device.RecordGLError(GL_INVALID_VALUE, __LINE__);
+      return;
+    }
+    if (object->Kind() != vitrel::kVertexShaderObject &&
+        object->Kind() != vitrel::kFragmentShaderObject) {
+      device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+      return;
+    }
+    static_cast<CSESSLShader*>(object)->DeleteName();
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,59 @@
+#include "platform/HlslCompiler.h"
+
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
+#include <glslang/SPIRV/GlslangToSpv.h>
+
+namespace d3d9 {
+namespace {
+
+constexpr int kHlslVersion = 100;
+
+// The front end keeps process-wide tables between these two calls.
+class FrontEndScope {
+ public:
+  FrontEndScope() { glslang::InitializeProcess(); }
+  ~FrontEndScope() { glslang::FinalizeProcess(); }
+  FrontEndScope(const FrontEndScope&) = delete;
+  FrontEndScope& operator=(const FrontEndScope&) = delete;
+};
+
+}  // namespace
+
+HlslCompiler::Result HlslCompiler::Compile(const std::string& text, const char* entryPoint,
+                                           bool pixelShader) {
+  Result result;
+  const FrontEndScope scope;
+  const EShLanguage stage = pixelShader ? EShLangFragment : EShLangVertex;
+  const EShMessages messages =
+      EShMessages(EShMsgReadHlsl | EShMsgHlslDX9Compatible | EShMsgHlslOffsets);
+  glslang::TShader shader(stage);
+  const char* source = text.c_str();
+  const int length = int(text.size());
+  shader.setStringsWithLengths(&source, &length, 1);
+  shader.setEntryPoint(entryPoint);
+  shader.setEnvInput(glslang::EShSourceHlsl, stage, glslang::EShClientOpenGL, kHlslVersion);
+  shader.setEnvClient(glslang::EShClientOpenGL, glslang::EShTargetOpenGL_450);
+  shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+  const bool parsed = shader.parse(GetDefaultResources(), kHlslVersion, false, messages);
+  result.messages = shader.getInfoLog();
+  if (!parsed) {
+    return result;
+  }
+  glslang::TProgram program;
+  program.addShader(&shader);
+  if (!program.link(messages) || !program.buildReflection()) {
+    result.messages += program.getInfoLog();
+    return result;
+  }
+  for (int i = 0; i < program.getNumUniformVariables(); ++i) {
+    const glslang::TObjectReflection& uniform = program.getUniform(i);
+    result.uniforms.push_back(
+        Uniform{uniform.name, uniform.glDefineType, uint32_t(uniform.size > 0 ? uniform.size : 1)});
+  }
+  glslang::GlslangToSpv(*program.getIntermediate(stage), result.code);
+  result.ok = !result.code.empty();
+  return result;
+}
+
+}  // namespace d3d9
