@@ -1,6 +1,7 @@
 #include "platform/Direct3DDevice9.h"
 
 #include "platform/Direct3D9.h"
+#include "platform/Direct3DBaseTexture9.h"
 #include "platform/Direct3DBuffer9.h"
 #include "platform/Direct3DShader9.h"
 #include "platform/Direct3DSurface9.h"
@@ -93,6 +94,7 @@ HRESULT Direct3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters) {
   if (defaultPoolResources_ != 0 || surfacesHeld) {
     return D3DERR_INVALIDCALL;
   }
+  samplers_.ResetStates();
   ReleaseImplicitSurfaces();
   parameters_ = *parameters;
   MakeImplicitSurfaces();
@@ -154,6 +156,135 @@ HRESULT Direct3DDevice9::GetDepthStencilSurface(Direct3DSurface9** surface) {
   depthStencil_->AddRef();
   *surface = depthStencil_;
   return D3D_OK;
+}
+
+namespace {
+
+bool IsPowerOfTwo(uint32_t value) { return (value & (value - 1)) == 0; }
+
+uint32_t FullChain(uint32_t width, uint32_t height) {
+  uint32_t size = width > height ? width : height;
+  uint32_t levels = 1;
+  while (size > 1) {
+    size /= 2;
+    ++levels;
+  }
+  return levels;
+}
+
+template <class Texture>
+HRESULT Finish(Texture* made, Texture** texture) {
+  if (made == nullptr) {
+    return E_OUTOFMEMORY;
+  }
+  if (!made->MakeSurfaces()) {
+    made->Release();
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  *texture = made;
+  return D3D_OK;
+}
+
+}  // namespace
+
+HRESULT Direct3DDevice9::CheckTextureRequest(D3DRESOURCETYPE type, uint32_t width,
+                                             uint32_t height, uint32_t usage, D3DFORMAT format,
+                                             D3DPOOL pool, uint32_t* levels) const {
+  const uint32_t surfaceUsage = usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL);
+  const bool lockingUsage = surfaceUsage != 0 || (usage & D3DUSAGE_DYNAMIC) != 0;
+  if (width == 0 || height == 0 || width > caps_.MaxTextureWidth ||
+      height > caps_.MaxTextureHeight || (pool == D3DPOOL_MANAGED && lockingUsage) ||
+      (pool == D3DPOOL_SYSTEMMEM && surfaceUsage != 0) ||
+      !StandInControl::IsFormatSupported(D3DRTYPE_TEXTURE, surfaceUsage, format)) {
+    return D3DERR_INVALIDCALL;
+  }
+  const uint32_t chain = FullChain(width, height);
+  if (*levels == 0) {
+    *levels = chain;
+  }
+  if (*levels > chain) {
+    return D3DERR_INVALIDCALL;
+  }
+  const bool powerOfTwo = IsPowerOfTwo(width) && IsPowerOfTwo(height);
+  if (type == D3DRTYPE_CUBETEXTURE) {
+    return powerOfTwo || (caps_.TextureCaps & D3DPTEXTURECAPS_CUBEMAP_POW2) == 0
+               ? D3D_OK
+               : D3DERR_INVALIDCALL;
+  }
+  if (powerOfTwo || (caps_.TextureCaps & D3DPTEXTURECAPS_POW2) == 0) {
+    return D3D_OK;
+  }
+  const bool conditional = (caps_.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) != 0;
+  return conditional && *levels == 1 ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT Direct3DDevice9::CreateTexture(uint32_t width, uint32_t height, uint32_t levels,
+                                       uint32_t usage, D3DFORMAT format, D3DPOOL pool,
+                                       Direct3DTexture9** texture, void*) {
+  if (texture == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  *texture = nullptr;
+  const HRESULT checked =
+      CheckTextureRequest(D3DRTYPE_TEXTURE, width, height, usage, format, pool, &levels);
+  if (Failed(checked)) {
+    return checked;
+  }
+  return Finish(new (std::nothrow)
+                    Direct3DTexture9(this, width, height, levels, usage, format, pool),
+                texture);
+}
+
+HRESULT Direct3DDevice9::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage,
+                                           D3DFORMAT format, D3DPOOL pool,
+                                           Direct3DCubeTexture9** texture, void*) {
+  if (texture == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  *texture = nullptr;
+  const HRESULT checked =
+      CheckTextureRequest(D3DRTYPE_CUBETEXTURE, edge, edge, usage, format, pool, &levels);
+  if (Failed(checked)) {
+    return checked;
+  }
+  return Finish(new (std::nothrow) Direct3DCubeTexture9(this, edge, levels, usage, format, pool),
+                texture);
+}
+
+HRESULT Direct3DDevice9::UpdateTexture(Direct3DBaseTexture9* source,
+                                       Direct3DBaseTexture9* destination) {
+  if (source == nullptr || destination == nullptr || source == destination ||
+      source->Pool() != D3DPOOL_SYSTEMMEM || destination->Pool() != D3DPOOL_DEFAULT ||
+      source->Type() != destination->Type() || source->Format() != destination->Format() ||
+      source->Width() != destination->Width() || source->Height() != destination->Height() ||
+      source->GetLevelCount() < destination->GetLevelCount()) {
+    return D3DERR_INVALIDCALL;
+  }
+  const uint32_t faces = source->Type() == D3DRTYPE_CUBETEXTURE ? 6 : 1;
+  for (uint32_t face = 0; face < faces; ++face) {
+    for (uint32_t level = 0; level < destination->GetLevelCount(); ++level) {
+      destination->Surface(face, level)->Contents() = source->Surface(face, level)->Contents();
+    }
+  }
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::SetTexture(uint32_t stage, Direct3DBaseTexture9* texture) {
+  return samplers_.SetTexture(stage, texture);
+}
+
+HRESULT Direct3DDevice9::GetTexture(uint32_t stage, Direct3DBaseTexture9** texture) const {
+  return samplers_.GetTexture(stage, texture);
+}
+
+HRESULT Direct3DDevice9::SetSamplerState(uint32_t stage, D3DSAMPLERSTATETYPE type,
+                                         uint32_t value) {
+  return samplers_.SetState(stage, type, value);
+}
+
+HRESULT Direct3DDevice9::GetSamplerState(uint32_t stage, D3DSAMPLERSTATETYPE type,
+                                         uint32_t* value) const {
+  return samplers_.GetState(stage, type, value);
 }
 
 HRESULT Direct3DDevice9::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf,

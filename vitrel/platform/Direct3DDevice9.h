@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/D3D9Types.h"
+#include "platform/SamplerStages.h"
 #include "platform/Unknown.h"
 
 #include <cstdint>
@@ -11,6 +12,9 @@ namespace d3d9 {
 
 class Direct3D9;
 class Direct3DSurface9;
+class Direct3DBaseTexture9;
+class Direct3DTexture9;
+class Direct3DCubeTexture9;
 class Direct3DVertexBuffer9;
 class Direct3DIndexBuffer9;
 class Direct3DVertexShader9;
@@ -54,6 +58,24 @@ class Direct3DDevice9 : public Unknown {
   HRESULT GetRenderTarget(uint32_t index, Direct3DSurface9** surface);
   HRESULT GetDepthStencilSurface(Direct3DSurface9** surface);
 
+  // levels 0 makes the full chain. Sizes above the caps, unsupported
+  // formats, locking usages in the managed pool and mipmapped
+  // non-power-of-two sizes on conditional hardware are refused.
+  HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                        D3DFORMAT format, D3DPOOL pool, Direct3DTexture9** texture,
+                        void* sharedHandle);
+  HRESULT CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, D3DFORMAT format,
+                            D3DPOOL pool, Direct3DCubeTexture9** texture, void* sharedHandle);
+  // From a system-memory texture into a default-pool one of the same kind,
+  // format and size.
+  HRESULT UpdateTexture(Direct3DBaseTexture9* source, Direct3DBaseTexture9* destination);
+  HRESULT SetTexture(uint32_t stage, Direct3DBaseTexture9* texture);
+  HRESULT GetTexture(uint32_t stage, Direct3DBaseTexture9** texture) const;
+  HRESULT SetSamplerState(uint32_t stage, D3DSAMPLERSTATETYPE type, uint32_t value);
+  HRESULT GetSamplerState(uint32_t stage, D3DSAMPLERSTATETYPE type, uint32_t* value) const;
+  // A texture going away leaves every stage.
+  void ForgetTexture(const Direct3DBaseTexture9* texture) { samplers_.Forget(texture); }
+
   HRESULT CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool,
                              Direct3DVertexBuffer9** buffer, void* sharedHandle);
   HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
@@ -88,6 +110,9 @@ class Direct3DDevice9 : public Unknown {
   void MakeImplicitSurfaces();
   void ReleaseImplicitSurfaces();
   void SetDefaultStates();
+  HRESULT CheckTextureRequest(D3DRESOURCETYPE type, uint32_t width, uint32_t height,
+                              uint32_t usage, D3DFORMAT format, D3DPOOL pool,
+                              uint32_t* levels) const;
 
   Direct3D9* direct3D_;
   D3DPRESENT_PARAMETERS parameters_;
@@ -98,6 +123,7 @@ class Direct3DDevice9 : public Unknown {
   bool inScene_ = false;
   uint32_t presents_ = 0;
   int defaultPoolResources_ = 0;
+  SamplerStages samplers_;
   D3DVIEWPORT9 viewport_;
   RECT scissor_;
   std::map<uint32_t, uint32_t> renderStates_;

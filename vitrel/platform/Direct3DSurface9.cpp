@@ -5,27 +5,43 @@
 #include <new>
 
 namespace d3d9 {
+namespace {
+
+constexpr uint32_t kTexturePitchSlack = 64;
+
+}  // namespace
 
 Direct3DSurface9* Direct3DSurface9::Create(D3DFORMAT format, uint32_t width, uint32_t height,
                                            uint32_t usage, D3DPOOL pool, bool lockable) {
   if (BytesPerPixel(format) == 0 || width == 0 || height == 0) {
     return nullptr;
   }
-  return new (std::nothrow) Direct3DSurface9(format, width, height, usage, pool, lockable);
+  return new (std::nothrow)
+      Direct3DSurface9(format, width, height, usage, pool, lockable, SurfacePitch(format, width));
+}
+
+Direct3DSurface9* Direct3DSurface9::CreateTextureLevel(D3DFORMAT format, uint32_t width,
+                                                       uint32_t height, uint32_t usage,
+                                                       D3DPOOL pool, bool lockable) {
+  if ((BytesPerPixel(format) == 0 && BlockBytes(format) == 0) || width == 0 || height == 0) {
+    return nullptr;
+  }
+  return new (std::nothrow) Direct3DSurface9(format, width, height, usage, pool, lockable,
+                                             SurfacePitch(format, width) + kTexturePitchSlack);
 }
 
 Direct3DSurface9::Direct3DSurface9(D3DFORMAT format, uint32_t width, uint32_t height,
-                                   uint32_t usage, D3DPOOL pool, bool lockable)
+                                   uint32_t usage, D3DPOOL pool, bool lockable, uint32_t pitch)
     : format_(format),
       width_(width),
       height_(height),
       usage_(usage),
       pool_(pool),
       lockable_(lockable),
-      pitch_(SurfacePitch(format, width)),
-      pixels_(size_t(pitch_) * height) {}
+      pitch_(pitch),
+      pixels_(size_t(pitch_) * SurfaceRows(format, height)) {}
 
-HRESULT Direct3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, uint32_t) {
+HRESULT Direct3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, uint32_t flags) {
   if (locked == nullptr || !lockable_ || locked_) {
     return D3DERR_INVALIDCALL;
   }
@@ -38,10 +54,18 @@ HRESULT Direct3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, uin
     }
     area = *rect;
   }
+  const uint32_t blockBytes = BlockBytes(format_);
+  size_t offset = size_t(area.top) * pitch_ + size_t(area.left) * BytesPerPixel(format_);
+  if (blockBytes != 0) {
+    if (area.left % 4 != 0 || area.top % 4 != 0) {
+      return D3DERR_INVALIDCALL;
+    }
+    offset = size_t(area.top / 4) * pitch_ + size_t(area.left / 4) * blockBytes;
+  }
   locked_ = true;
+  lastLockFlags_ = flags;
   locked->Pitch = int32_t(pitch_);
-  locked->pBits = pixels_.data() + size_t(area.top) * pitch_ +
-                  size_t(area.left) * BytesPerPixel(format_);
+  locked->pBits = pixels_.data() + offset;
   return D3D_OK;
 }
 

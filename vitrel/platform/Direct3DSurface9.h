@@ -14,6 +14,10 @@ class Direct3DSurface9 : public Unknown {
   // Null when the format has no plain pixel layout or the size is zero.
   static Direct3DSurface9* Create(D3DFORMAT format, uint32_t width, uint32_t height,
                                   uint32_t usage, D3DPOOL pool, bool lockable);
+  // A texture level: block formats are allowed and rows are padded well
+  // past the packed row, so that code ignoring the pitch shows at once.
+  static Direct3DSurface9* CreateTextureLevel(D3DFORMAT format, uint32_t width, uint32_t height,
+                                              uint32_t usage, D3DPOOL pool, bool lockable);
 
   D3DFORMAT Format() const { return format_; }
   uint32_t Width() const { return width_; }
@@ -27,10 +31,17 @@ class Direct3DSurface9 : public Unknown {
   HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, uint32_t flags);
   HRESULT UnlockRect();
   bool IsLocked() const { return locked_; }
+  bool IsLockable() const { return lockable_; }
+  uint32_t LastLockFlags() const { return lastLockFlags_; }
+
+  // Every byte the surface holds, rows at the pitch: what reached the
+  // device whether or not it could be locked.
+  const std::vector<uint8_t>& Contents() const { return pixels_; }
+  std::vector<uint8_t>& Contents() { return pixels_; }
 
  private:
   Direct3DSurface9(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t usage, D3DPOOL pool,
-                   bool lockable);
+                   bool lockable, uint32_t pitch);
 
   D3DFORMAT format_;
   uint32_t width_;
@@ -40,6 +51,7 @@ class Direct3DSurface9 : public Unknown {
   bool lockable_;
   uint32_t pitch_;
   bool locked_ = false;
+  uint32_t lastLockFlags_ = 0;
   std::vector<uint8_t> pixels_;
 };
 

@@ -13,8 +13,9 @@ std::set<FormatKey> FullFormatTable() {
   std::set<FormatKey> table;
   for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5,
                            D3DFMT_A4R4G4B4, D3DFMT_A8, D3DFMT_L8, D3DFMT_A8L8, D3DFMT_DXT1,
-                           D3DFMT_R16F, D3DFMT_G16R16F, D3DFMT_A16B16G16R16F, D3DFMT_R32F,
-                           D3DFMT_G32R32F, D3DFMT_A32B32G32R32F}) {
+                           D3DFMT_DXT5, D3DFMT_A8B8G8R8, D3DFMT_R16F, D3DFMT_G16R16F,
+                           D3DFMT_A16B16G16R16F, D3DFMT_R32F, D3DFMT_G32R32F,
+                           D3DFMT_A32B32G32R32F}) {
     table.emplace(D3DRTYPE_TEXTURE, 0u, format);
   }
   for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5,

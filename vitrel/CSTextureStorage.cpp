@@ -1,0 +1,313 @@
+#include "CSTextureStorage.h"
+
+#include "Device.h"
+#include "FailureSite.h"
+#include "Log.h"
+#include "SharedArithmetic.h"
+#include "platform/Direct3DBaseTexture9.h"
+#include "platform/Direct3DDevice9.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vitrel {
+
+using namespace d3d9;
+
+namespace {
+
+constexpr const char* kUnit = "Textures";
+
+bool IsPowerOfTwo(uint32_t value) { return (value & (value - 1)) == 0; }
+
+uint32_t LevelSize(uint32_t base, uint32_t level) { return std::max(base >> level, 1u); }
+
+// Rows of a level image, packed in the record and at the pitch in a lock.
+struct LevelRows {
+  uint32_t count;
+  size_t packedBytes;
+  size_t copiedBytes;
+};
+
+LevelRows RowsOf(const TextureLevel& level, int32_t pitch) {
+  const size_t packed = size_t(RowBytes(level.layout, level.width));
+  return {RowCount(level.layout, level.height), packed, std::min(packed, size_t(pitch))};
+}
+
+}  // namespace
+
+CSTextureStorage::CSTextureStorage(Device* device, uint32_t faces)
+    : CSRefBase(device, 0, kInternalObject), faces_(faces) {}
+
+CSTextureStorage::~CSTextureStorage() { Reset(); }
+
+TextureLevel* CSTextureStorage::Level(uint32_t face, uint32_t level) {
+  return face < faces_ && level < kMaxLevels ? &levels_[face][level] : nullptr;
+}
+
+void CSTextureStorage::NoteLevelWritten(uint32_t level) {
+  if (level > 0) {
+    hasMipmaps_ = true;
+  }
+}
+
+GLenum CSTextureStorage::Define(GLint level, GLsizei width, GLsizei height, GLenum format,
+                                GLenum internalFormat, GLenum type, bool dynamic) {
+  if (level < 0 || uint32_t(level) >= kMaxLevels || width < 0 || height < 0) {
+    return GL_INVALID_VALUE;
+  }
+  const uint32_t shift = uint32_t(level);
+  // Wide enough that no shift of a valid size can overflow.
+  uint64_t baseWidth = uint64_t(width) << shift;
+  uint64_t baseHeight = uint64_t(height) << shift;
+  if (IsDefined() && shift != 0 && uint32_t(width) == LevelSize(baseWidth_, shift) &&
+      uint32_t(height) == LevelSize(baseHeight_, shift)) {
+    baseWidth = baseWidth_;
+    baseHeight = baseHeight_;
+  }
+  const uint64_t maximum = MaximumSize();
+  if (baseWidth > maximum || baseHeight > maximum) {
+    return GL_INVALID_VALUE;
+  }
+  const uint32_t levelCount = MipLevelCount(uint32_t(std::max(baseWidth, baseHeight)));
+  // A level outside the chain has no record described for it.
+  if (shift >= levelCount) {
+    return GL_INVALID_VALUE;
+  }
+  if (baseWidth != baseWidth_ || baseHeight != baseHeight_) {
+    Reset();
+  }
+  const PixelLayout textureLayout = TextureFormatFor(format, internalFormat, type);
+  const PixelLayout clientLayout = ClientFormatFor(format, internalFormat, type);
+  if (textureLayout == D3DFMT_UNKNOWN || clientLayout == D3DFMT_UNKNOWN) {
+    return GL_INVALID_OPERATION;
+  }
+  if (textureLayout != textureLayout_ || clientLayout != clientLayout_) {
+    Reset();
+  }
+  requestedUsage_ = dynamic ? kDynamicWanted : 0;
+  if (IsDefined()) {
+    return 0;
+  }
+  if (baseWidth == 0 || baseHeight == 0) {
+    Reset();
+    return 0;
+  }
+  clientLayout_ = clientLayout;
+  levelCount_ = levelCount;
+  textureLayout_ = textureLayout;
+  baseWidth_ = uint32_t(baseWidth);
+  baseHeight_ = uint32_t(baseHeight);
+  bits_ = ChannelBits(clientLayout);
+  for (uint32_t face = 0; face < faces_; ++face) {
+    for (uint32_t index = 0; index < levelCount_; ++index) {
+      DescribeLevel(LevelSize(baseWidth_, index), LevelSize(baseHeight_, index),
+                    &levels_[face][index], textureLayout_);
+    }
+  }
+  return 0;
+}
+
+void CSTextureStorage::Reset() {
+  if (texture_ != nullptr) {
+    texture_->Release();
+    texture_ = nullptr;
+  }
+  for (uint32_t face = 0; face < faces_; ++face) {
+    for (TextureLevel& level : levels_[face]) {
+      level.Clear();
+    }
+  }
+  baseWidth_ = 0;
+  baseHeight_ = 0;
+  levelCount_ = 0;
+  bits_ = ChannelBitCounts{};
+  textureLayout_ = D3DFMT_UNKNOWN;
+  clientLayout_ = D3DFMT_UNKNOWN;
+  requestedUsage_ = 0;
+  creationUsage_ = 0;
+  singleLevel_ = false;
+  hasMipmaps_ = false;
+  lockable_ = false;
+}
+
+bool CSTextureStorage::AnyLevelData() const {
+  for (uint32_t face = 0; face < faces_; ++face) {
+    for (const TextureLevel& level : levels_[face]) {
+      if (level.data != nullptr) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void CSTextureStorage::FreeAllLevelData() {
+  for (uint32_t face = 0; face < faces_; ++face) {
+    for (TextureLevel& level : levels_[face]) {
+      level.FreeData();
+    }
+  }
+}
+
+void CSTextureStorage::Realise() {
+  if (texture_ != nullptr || !IsDefined() || Owner()->D3DDevice() == nullptr) {
+    return;
+  }
+  creationUsage_ = 0;
+  if (requestedUsage_ & kRenderTargetWanted) {
+    creationUsage_ |= D3DUSAGE_RENDERTARGET;
+  }
+  if (requestedUsage_ & kDynamicWanted) {
+    creationUsage_ |= D3DUSAGE_DYNAMIC;
+  }
+  D3DPOOL pool = creationUsage_ != 0 ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
+  singleLevel_ = false;
+  if (IsDepthLayout(textureLayout_)) {
+    creationUsage_ = D3DUSAGE_DEPTHSTENCIL;
+    pool = D3DPOOL_DEFAULT;
+    singleLevel_ = true;
+  }
+  if (!CanCreate()) {
+    return;
+  }
+  if (Owner()->ConditionalNonPow2() &&
+      (!IsPowerOfTwo(baseWidth_) || !IsPowerOfTwo(baseHeight_))) {
+    singleLevel_ = true;
+  }
+  if (!CheckD3DResult(CreateD3DTexture(singleLevel_ ? 1 : 0, creationUsage_, pool, &texture_),
+                      __LINE__, kUnit)) {
+    texture_ = nullptr;
+    return;
+  }
+  lockable_ = (creationUsage_ & D3DUSAGE_DYNAMIC) != 0 ||
+              (creationUsage_ & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) == 0;
+
+  const uint32_t levels = singleLevel_ ? 1 : std::min(levelCount_, texture_->GetLevelCount());
+  if (creationUsage_ & D3DUSAGE_DEPTHSTENCIL) {
+    // Depth images stay with the device: nothing to upload.
+  } else if (!lockable_) {
+    if (AnyLevelData()) {
+      UploadThroughStaging(levels);
+    }
+  } else {
+    const bool logFailures = (creationUsage_ & D3DUSAGE_RENDERTARGET) == 0;
+    Upload(texture_, levels, logFailures);
+  }
+  FreeAllLevelData();
+}
+
+void CSTextureStorage::Upload(Direct3DBaseTexture9* texture, uint32_t levels, bool logFailures) {
+  const bool discardFirst = (texture->Usage() & D3DUSAGE_DYNAMIC) != 0;
+  for (uint32_t face = 0; face < faces_; ++face) {
+    for (uint32_t index = 0; index < levels; ++index) {
+      const TextureLevel& level = levels_[face][index];
+      D3DLOCKED_RECT locked;
+      const uint32_t flags = discardFirst && index == 0 ? D3DLOCK_DISCARD : 0;
+      if (d3d9::Failed(LockLevel(texture, face, index, &locked, flags)) || locked.Pitch <= 0) {
+        if (logFailures) {
+          SetFailureSite(kUnit, __LINE__);
+          LogGLESError("Cannot upload texture data !");
+        }
+        continue;
+      }
+      const LevelRows rows = RowsOf(level, locked.Pitch);
+      auto* destination = static_cast<uint8_t*>(locked.pBits);
+      const uint32_t pattern = DefaultPattern(level.layout);
+      for (uint32_t row = 0; row < rows.count; ++row) {
+        uint8_t* out = destination + size_t(row) * size_t(locked.Pitch);
+        if (level.data != nullptr) {
+          std::memcpy(out, level.data + row * rows.packedBytes, rows.copiedBytes);
+        } else {
+          FillWithPattern(out, rows.copiedBytes, pattern);
+        }
+      }
+      UnlockLevel(texture, face, index);
+    }
+  }
+}
+
+void CSTextureStorage::UploadThroughStaging(uint32_t levels) {
+  Direct3DBaseTexture9* staging = nullptr;
+  if (!CheckD3DResult(CreateD3DTexture(levels, 0, D3DPOOL_SYSTEMMEM, &staging), __LINE__,
+                      kUnit)) {
+    return;
+  }
+  Upload(staging, levels, true);
+  CheckD3DResult(Owner()->D3DDevice()->UpdateTexture(staging, texture_), __LINE__, kUnit);
+  staging->Release();
+}
+
+void CSTextureStorage::ReadBackLevels() {
+  if (texture_ == nullptr) {
+    return;
+  }
+  const uint32_t levels = std::min(levelCount_, texture_->GetLevelCount());
+  for (uint32_t face = 0; face < faces_; ++face) {
+    for (uint32_t index = 0; index < levels; ++index) {
+      TextureLevel& level = levels_[face][index];
+      D3DLOCKED_RECT locked;
+      if (d3d9::Failed(LockLevel(texture_, face, index, &locked, D3DLOCK_READONLY))) {
+        continue;
+      }
+      if (locked.Pitch > 0 && AllocateLevel(&level)) {
+        const LevelRows rows = RowsOf(level, locked.Pitch);
+        const auto* source = static_cast<const uint8_t*>(locked.pBits);
+        for (uint32_t row = 0; row < rows.count; ++row) {
+          std::memcpy(level.data + row * rows.packedBytes,
+                      source + size_t(row) * size_t(locked.Pitch), rows.copiedBytes);
+        }
+      }
+      UnlockLevel(texture_, face, index);
+    }
+  }
+}
+
+void CSTextureStorage::BindToSampler(uint32_t stage, const SamplerParameters& parameters) {
+  Realise();
+  Direct3DDevice9* device = Owner()->D3DDevice();
+  if (device == nullptr) {
+    return;
+  }
+  CheckD3DResult(device->SetTexture(stage, texture_), __LINE__, kUnit);
+  SamplerParameters used = parameters;
+  if (texture_ != nullptr && (creationUsage_ & D3DUSAGE_DEPTHSTENCIL) != 0) {
+    used.minFilter = GL_LINEAR;
+    used.magFilter = GL_LINEAR;
+  }
+  ApplySamplerParameters(device, stage, used, !singleLevel_ && hasMipmaps_);
+}
+
+Direct3DSurface9* CSTextureStorage::RenderSurface(GLint level, uint32_t face) {
+  if (level < 0 || uint32_t(level) >= levelCount_ || face >= faces_ ||
+      IsBlockLayout(textureLayout_)) {
+    return nullptr;
+  }
+  requestedUsage_ |= kRenderTargetWanted;
+  Realise();
+  if (singleLevel_ && level != 0) {
+    return nullptr;
+  }
+  NoteLevelWritten(uint32_t(level));
+  auto renderable = [this] {
+    return texture_ != nullptr && (creationUsage_ & RenderingUsages()) != 0;
+  };
+  if (!renderable()) {
+    ReadBackLevels();
+    if (texture_ != nullptr) {
+      texture_->Release();
+      texture_ = nullptr;
+    }
+    Realise();
+    if (!renderable()) {
+      return nullptr;
+    }
+  }
+  Direct3DSurface9* surface = nullptr;
+  if (!CheckD3DResult(TakeSurface(face, uint32_t(level), &surface), __LINE__, kUnit)) {
+    return nullptr;
+  }
+  return surface;
+}
+
+}  // namespace vitrel

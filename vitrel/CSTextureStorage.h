@@ -1,0 +1,110 @@
+#pragma once
+
+#include "CSRefBase.h"
+#include "GlHeaders.h"
+#include "SamplerParameters.h"
+#include "TextureLevel.h"
+#include "platform/D3D9Types.h"
+
+#include <cstdint>
+
+namespace d3d9 {
+class Direct3DBaseTexture9;
+class Direct3DSurface9;
+}  // namespace d3d9
+
+namespace vitrel {
+
+// Storage of one texture kind with faces of up to 16 levels: images are
+// collected in system memory until the texture is first needed on the
+// device, then uploaded into a Direct3D 9 texture and freed.
+class CSTextureStorage : public CSRefBase {
+ public:
+  static constexpr uint32_t kMaxLevels = 16;
+  // Requested usage bits.
+  static constexpr uint32_t kRenderTargetWanted = 0x1;
+  static constexpr uint32_t kDynamicWanted = 0x200;
+
+  ~CSTextureStorage() override;
+
+  // Makes the level chain fit an image of width x height at level: a level
+  // that fits the current chain joins it; another base size or layout
+  // starts a new chain. 0, GL_INVALID_VALUE or GL_INVALID_OPERATION.
+  GLenum Define(GLint level, GLsizei width, GLsizei height, GLenum format, GLenum internalFormat,
+                GLenum type, bool dynamic);
+  // Back to "not defined": texture, level data and description all go.
+  void Reset();
+  // Creates and fills the Direct3D 9 texture unless it exists.
+  void Realise();
+  // Realises the texture and sets it and its sampling on a stage.
+  void BindToSampler(uint32_t stage, const SamplerParameters& parameters);
+
+  // The level record, or null outside the faces or the 16 records.
+  TextureLevel* Level(uint32_t face, uint32_t level);
+  // Image operations report writes; one above level 0 enables mipmapping.
+  void NoteLevelWritten(uint32_t level);
+
+  bool IsDefined() const { return textureLayout_ != d3d9::D3DFMT_UNKNOWN; }
+  uint32_t BaseWidth() const { return baseWidth_; }
+  uint32_t BaseHeight() const { return baseHeight_; }
+  uint32_t LevelCount() const { return levelCount_; }
+  const ChannelBitCounts& Bits() const { return bits_; }
+  PixelLayout TextureLayout() const { return textureLayout_; }
+  PixelLayout ClientLayout() const { return clientLayout_; }
+  uint32_t RequestedUsage() const { return requestedUsage_; }
+  uint32_t CreationUsage() const { return creationUsage_; }
+  bool SingleLevel() const { return singleLevel_; }
+  bool HasMipmaps() const { return hasMipmaps_; }
+  bool Lockable() const { return lockable_; }
+  d3d9::Direct3DBaseTexture9* D3DTexture() const { return texture_; }
+
+ protected:
+  CSTextureStorage(Device* device, uint32_t faces);
+
+  // The surface of a level for rendering into, with a reference for the
+  // caller, turning the texture into a render target first; its images
+  // survive the change.
+  d3d9::Direct3DSurface9* RenderSurface(GLint level, uint32_t face);
+
+  virtual uint32_t MaximumSize() const = 0;
+  // Logs and answers false when the texture cannot be made at all.
+  virtual bool CanCreate() const = 0;
+  virtual d3d9::HRESULT CreateD3DTexture(uint32_t levels, uint32_t usage, d3d9::D3DPOOL pool,
+                                         d3d9::Direct3DBaseTexture9** texture) = 0;
+  virtual d3d9::HRESULT LockLevel(d3d9::Direct3DBaseTexture9* texture, uint32_t face,
+                                  uint32_t level, d3d9::D3DLOCKED_RECT* locked,
+                                  uint32_t flags) = 0;
+  virtual void UnlockLevel(d3d9::Direct3DBaseTexture9* texture, uint32_t face,
+                           uint32_t level) = 0;
+  virtual d3d9::HRESULT TakeSurface(uint32_t face, uint32_t level,
+                                    d3d9::Direct3DSurface9** surface) = 0;
+  // Creation usages whose surfaces can be handed out for rendering.
+  virtual uint32_t RenderingUsages() const = 0;
+
+ private:
+  bool AnyLevelData() const;
+  void FreeAllLevelData();
+  // Copies or default-fills the first levels of every face into texture.
+  void Upload(d3d9::Direct3DBaseTexture9* texture, uint32_t levels, bool logFailures);
+  // Render targets cannot be locked: their images go through a
+  // system-memory texture.
+  void UploadThroughStaging(uint32_t levels);
+  void ReadBackLevels();
+
+  uint32_t faces_;
+  d3d9::Direct3DBaseTexture9* texture_ = nullptr;
+  uint32_t baseWidth_ = 0;
+  uint32_t baseHeight_ = 0;
+  uint32_t levelCount_ = 0;
+  ChannelBitCounts bits_;
+  PixelLayout textureLayout_ = d3d9::D3DFMT_UNKNOWN;
+  PixelLayout clientLayout_ = d3d9::D3DFMT_UNKNOWN;
+  uint32_t requestedUsage_ = 0;
+  uint32_t creationUsage_ = 0;
+  bool singleLevel_ = false;
+  bool hasMipmaps_ = false;
+  bool lockable_ = false;
+  TextureLevel levels_[6][kMaxLevels];
+};
+
+}  // namespace vitrel

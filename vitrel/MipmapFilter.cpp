@@ -1,0 +1,198 @@
+#include "MipmapFilter.h"
+
+#include "FailureSite.h"
+#include "HalfPrecision.h"
+#include "Log.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace vitrel {
+
+using namespace d3d9;
+
+namespace {
+
+constexpr const char* kUnit = "Textures";
+
+template <size_t Bytes>
+struct ByteAverage {
+  static void Average(const uint8_t* const p[4], uint8_t* out) {
+    for (size_t i = 0; i < Bytes; ++i) {
+      out[i] = uint8_t((uint32_t(p[0][i]) + p[1][i] + p[2][i] + p[3][i]) >> 2);
+    }
+  }
+};
+
+struct Field {
+  uint32_t shift;
+  uint32_t mask;
+};
+
+template <Field... Fields>
+struct PackedAverage {
+  static uint32_t Word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+  static void Average(const uint8_t* const p[4], uint8_t* out) {
+    const uint32_t words[4] = {Word(p[0]), Word(p[1]), Word(p[2]), Word(p[3])};
+    uint32_t result = 0;
+    for (const Field& field : {Fields...}) {
+      uint32_t sum = 0;
+      for (uint32_t word : words) {
+        sum += (word >> field.shift) & field.mask;
+      }
+      result |= (sum >> 2) << field.shift;
+    }
+    out[0] = uint8_t(result);
+    out[1] = uint8_t(result >> 8);
+  }
+};
+
+template <size_t Components>
+struct FloatAverage {
+  static void Average(const uint8_t* const p[4], uint8_t* out) {
+    for (size_t i = 0; i < Components; ++i) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) {
+        float value;
+        std::memcpy(&value, p[k] + i * 4, 4);
+        sum += value;
+      }
+      const float mean = sum * 0.25f;
+      std::memcpy(out + i * 4, &mean, 4);
+    }
+  }
+};
+
+template <size_t Components>
+struct HalfAverage {
+  static void Average(const uint8_t* const p[4], uint8_t* out) {
+    for (size_t i = 0; i < Components; ++i) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) {
+        sum += WidenHalf(uint16_t(p[k][i * 2] | p[k][i * 2 + 1] << 8));
+      }
+      const uint16_t mean = NarrowToHalf(sum * 0.25f);
+      out[i * 2] = uint8_t(mean);
+      out[i * 2 + 1] = uint8_t(mean >> 8);
+    }
+  }
+};
+
+using R5G6B5Average = PackedAverage<Field{11, 0x1F}, Field{5, 0x3F}, Field{0, 0x1F}>;
+using A1R5G5B5Average =
+    PackedAverage<Field{15, 0x1}, Field{10, 0x1F}, Field{5, 0x1F}, Field{0, 0x1F}>;
+using A4R4G4B4Average =
+    PackedAverage<Field{12, 0xF}, Field{8, 0xF}, Field{4, 0xF}, Field{0, 0xF}>;
+
+// Calls visit with the averaging of the layout; false when it has none.
+template <class Visitor>
+bool VisitAverage(PixelLayout layout, Visitor&& visit) {
+  switch (layout) {
+    case D3DFMT_A8:
+    case D3DFMT_L8:
+      visit(ByteAverage<1>{});
+      return true;
+    case D3DFMT_A8L8:
+      visit(ByteAverage<2>{});
+      return true;
+    case D3DFMT_R8G8B8:
+      visit(ByteAverage<3>{});
+      return true;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_A8B8G8R8:
+    case D3DFMT_X8B8G8R8:
+      visit(ByteAverage<4>{});
+      return true;
+    case D3DFMT_R5G6B5:
+      visit(R5G6B5Average{});
+      return true;
+    case D3DFMT_A1R5G5B5:
+      visit(A1R5G5B5Average{});
+      return true;
+    case D3DFMT_A4R4G4B4:
+      visit(A4R4G4B4Average{});
+      return true;
+    case D3DFMT_R32F:
+      visit(FloatAverage<1>{});
+      return true;
+    case D3DFMT_G32R32F:
+      visit(FloatAverage<2>{});
+      return true;
+    case D3DFMT_A32B32G32R32F:
+      visit(FloatAverage<4>{});
+      return true;
+    case D3DFMT_R16F:
+      visit(HalfAverage<1>{});
+      return true;
+    case D3DFMT_G16R16F:
+      visit(HalfAverage<2>{});
+      return true;
+    case D3DFMT_A16B16G16R16F:
+      visit(HalfAverage<4>{});
+      return true;
+    default:
+      return false;
+  }
+}
+
+void LogNotSupported(int line) {
+  SetFailureSite(kUnit, line);
+  LogGLESError("Not supported !");
+}
+
+template <class Filter>
+void Downsample(const TextureLevel& source, TextureLevel& destination) {
+  const size_t pixelBytes = size_t(destination.bytesPerPixel);
+  const size_t sourcePitch = size_t(source.width) * pixelBytes;
+  auto at = [&](uint64_t x, uint64_t y) {
+    if (x >= source.width || y >= source.height) {
+      return source.data;
+    }
+    return source.data + y * sourcePitch + x * pixelBytes;
+  };
+  uint8_t* out = destination.data;
+  for (uint32_t y = 0; y < destination.height; ++y) {
+    for (uint32_t x = 0; x < destination.width; ++x, out += pixelBytes) {
+      const uint64_t left = uint64_t(x) * 2;
+      const uint64_t top = uint64_t(y) * 2;
+      const uint8_t* const four[4] = {at(left, top), at(left + 1, top), at(left, top + 1),
+                                      at(left + 1, top + 1)};
+      Filter::Average(four, out);
+    }
+  }
+}
+
+}  // namespace
+
+bool AverageFourPixels(const uint8_t* const pixels[4], uint8_t* destination, PixelLayout layout) {
+  const bool averaged =
+      VisitAverage(layout, [&](auto filter) { decltype(filter)::Average(pixels, destination); });
+  if (!averaged) {
+    LogNotSupported(__LINE__);
+  }
+  return averaged;
+}
+
+bool DownsampleLevel(TextureLevel* source, TextureLevel* destination, PixelLayout layout) {
+  if (destination->bytesPerPixel <= 0) {
+    SetFailureSite(kUnit, __LINE__);
+    LogGLESError("TODO !");
+    return false;
+  }
+  if (source->layout != layout || destination->layout != layout ||
+      source->bytesPerPixel != destination->bytesPerPixel) {
+    return false;
+  }
+  if (!VisitAverage(layout, [](auto) {})) {
+    LogNotSupported(__LINE__);
+    return false;
+  }
+  if (!AllocateLevel(source) || !AllocateLevel(destination)) {
+    return false;
+  }
+  VisitAverage(layout, [&](auto filter) { Downsample<decltype(filter)>(*source, *destination); });
+  return true;
+}
+
+}  // namespace vitrel

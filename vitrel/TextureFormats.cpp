@@ -1,0 +1,321 @@
+#include "TextureFormats.h"
+
+#include "FailureSite.h"
+#include "Log.h"
+
+namespace vitrel {
+
+using namespace d3d9;
+
+namespace {
+
+constexpr const char* kUnit = "Textures";
+
+struct LayoutPair {
+  PixelLayout texture;
+  PixelLayout client;
+};
+
+constexpr LayoutPair Same(PixelLayout layout) { return {layout, layout}; }
+
+LayoutPair ByElementType(GLenum type, PixelLayout bytes, PixelLayout floats,
+                         PixelLayout halves) {
+  switch (type) {
+    case GL_UNSIGNED_BYTE:
+      return Same(bytes);
+    case GL_FLOAT:
+      return Same(floats);
+    case GL_HALF_FLOAT_OES:
+      return Same(halves);
+    default:
+      return Same(D3DFMT_UNKNOWN);
+  }
+}
+
+// The first matching row wins.
+LayoutPair LayoutsFor(GLenum format, GLenum internalFormat, GLenum type) {
+  switch (format) {
+    case 0:
+      if (internalFormat == GL_COMPRESSED_RGB_S3TC_DXT1_EXT ||
+          internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT) {
+        return Same(D3DFMT_DXT1);
+      }
+      if (internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT5_EXT) {
+        return Same(D3DFMT_DXT5);
+      }
+      break;
+    case GL_DEPTH_COMPONENT:
+    case GL_DEPTH_STENCIL_OES:
+      if (internalFormat == GL_DEPTH_COMPONENT16) {
+        return Same(D3DFMT_D16);
+      }
+      if (internalFormat == GL_DEPTH_COMPONENT24_OES) {
+        return Same(D3DFMT_D24X8);
+      }
+      if (internalFormat == GL_DEPTH24_STENCIL8_OES || type == GL_UNSIGNED_INT_24_8_OES) {
+        return Same(D3DFMT_D24S8);
+      }
+      if (type == GL_UNSIGNED_INT) {
+        return Same(D3DFMT_D24X8);
+      }
+      if (type == GL_UNSIGNED_SHORT) {
+        return Same(D3DFMT_D16);
+      }
+      break;
+    case GL_ALPHA:
+      if (type == GL_UNSIGNED_BYTE) {
+        return Same(D3DFMT_A8);
+      }
+      break;
+    case GL_RGB:
+      if (internalFormat == GL_COMPRESSED_RGB_S3TC_DXT1_EXT) {
+        return Same(D3DFMT_DXT1);
+      }
+      if (internalFormat == GL_RGB8_OES) {
+        return {D3DFMT_X8R8G8B8, D3DFMT_R8G8B8};
+      }
+      if (internalFormat == GL_RGB565 || type == GL_UNSIGNED_SHORT_5_6_5) {
+        return Same(D3DFMT_R5G6B5);
+      }
+      if (type == GL_UNSIGNED_BYTE) {
+        return {D3DFMT_X8R8G8B8, D3DFMT_R8G8B8};
+      }
+      break;
+    case GL_RGBA:
+      if (internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT) {
+        return Same(D3DFMT_DXT1);
+      }
+      if (internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT5_EXT) {
+        return Same(D3DFMT_DXT5);
+      }
+      if (internalFormat == GL_RGBA8_OES) {
+        return Same(D3DFMT_A8R8G8B8);
+      }
+      if (internalFormat == GL_RGB5_A1 || type == GL_UNSIGNED_SHORT_5_5_5_1) {
+        return Same(D3DFMT_A1R5G5B5);
+      }
+      if (internalFormat == GL_RGBA4 || type == GL_UNSIGNED_SHORT_4_4_4_4) {
+        return Same(D3DFMT_A4R4G4B4);
+      }
+      return ByElementType(type, D3DFMT_A8R8G8B8, D3DFMT_A32B32G32R32F,
+                           D3DFMT_A16B16G16R16F);
+    case GL_LUMINANCE:
+      return ByElementType(type, D3DFMT_L8, D3DFMT_R32F, D3DFMT_R16F);
+    case GL_LUMINANCE_ALPHA:
+      return ByElementType(type, D3DFMT_A8L8, D3DFMT_G32R32F, D3DFMT_G16R16F);
+    case GL_BGRA_EXT:
+      if (type == GL_UNSIGNED_BYTE) {
+        return Same(D3DFMT_A8B8G8R8);
+      }
+      break;
+    default:
+      break;
+  }
+  return Same(D3DFMT_UNKNOWN);
+}
+
+void LogUnknownFormat(int line) {
+  SetFailureSite(kUnit, line);
+  LogGLESError("Unknown format !");
+}
+
+}  // namespace
+
+PixelLayout TextureFormatFor(GLenum format, GLenum internalFormat, GLenum type) {
+  return LayoutsFor(format, internalFormat, type).texture;
+}
+
+PixelLayout ClientFormatFor(GLenum format, GLenum internalFormat, GLenum type) {
+  return LayoutsFor(format, internalFormat, type).client;
+}
+
+int32_t BytesPerPixel(PixelLayout layout) {
+  switch (layout) {
+    case D3DFMT_A8:
+    case D3DFMT_L8:
+      return 1;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_A8L8:
+    case D3DFMT_D16:
+    case D3DFMT_R16F:
+      return 2;
+    case D3DFMT_R8G8B8:
+      return 3;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_A8B8G8R8:
+    case D3DFMT_X8B8G8R8:
+    case D3DFMT_D24S8:
+    case D3DFMT_D24X8:
+    case D3DFMT_G16R16F:
+    case D3DFMT_R32F:
+      return 4;
+    case D3DFMT_A16B16G16R16F:
+    case D3DFMT_G32R32F:
+      return 8;
+    case D3DFMT_A32B32G32R32F:
+      return 16;
+    case D3DFMT_DXT1:
+    case D3DFMT_DXT5:
+      return -1;
+    default:
+      LogUnknownFormat(__LINE__);
+      return 0;
+  }
+}
+
+ChannelBitCounts ChannelBits(PixelLayout layout) {
+  switch (layout) {
+    case D3DFMT_R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_L8:
+      return {8, 8, 8, 0, 0, 0};
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_A8B8G8R8:
+    case D3DFMT_A8L8:
+    case D3DFMT_DXT5:
+      return {8, 8, 8, 8, 0, 0};
+    case D3DFMT_R5G6B5:
+      return {5, 6, 5, 0, 0, 0};
+    case D3DFMT_A1R5G5B5:
+      return {5, 5, 5, 1, 0, 0};
+    case D3DFMT_A4R4G4B4:
+      return {4, 4, 4, 4, 0, 0};
+    case D3DFMT_A8:
+      return {0, 0, 0, 8, 0, 0};
+    case D3DFMT_D24S8:
+      return {0, 0, 0, 0, 24, 8};
+    case D3DFMT_D24X8:
+      return {0, 0, 0, 0, 24, 0};
+    case D3DFMT_D16:
+      return {0, 0, 0, 0, 16, 0};
+    case D3DFMT_R16F:
+      return {16, 0, 0, 0, 0, 0};
+    case D3DFMT_G16R16F:
+      return {16, 16, 0, 0, 0, 0};
+    case D3DFMT_A16B16G16R16F:
+      return {16, 16, 16, 16, 0, 0};
+    case D3DFMT_R32F:
+      return {32, 0, 0, 0, 0, 0};
+    case D3DFMT_G32R32F:
+      return {32, 32, 0, 0, 0, 0};
+    case D3DFMT_A32B32G32R32F:
+      return {32, 32, 32, 32, 0, 0};
+    case D3DFMT_DXT1:
+      return {8, 8, 8, 1, 0, 0};
+    default:
+      LogUnknownFormat(__LINE__);
+      return {};
+  }
+}
+
+bool GlFormatOf(PixelLayout layout, GlFormatTriple* triple) {
+  auto same = [](GLenum format, GLenum type) { return GlFormatTriple{format, format, type}; };
+  switch (layout) {
+    case D3DFMT_R8G8B8:
+      *triple = same(GL_RGB, GL_UNSIGNED_BYTE);
+      return true;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+      *triple = same(GL_RGBA, GL_UNSIGNED_BYTE);
+      return true;
+    case D3DFMT_R5G6B5:
+      *triple = same(GL_RGB, GL_UNSIGNED_SHORT_5_6_5);
+      return true;
+    case D3DFMT_A1R5G5B5:
+      *triple = same(GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1);
+      return true;
+    case D3DFMT_A4R4G4B4:
+      *triple = same(GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4);
+      return true;
+    case D3DFMT_A8:
+      *triple = same(GL_ALPHA, GL_UNSIGNED_BYTE);
+      return true;
+    case D3DFMT_A8B8G8R8:
+    case D3DFMT_X8B8G8R8:
+      *triple = same(GL_BGRA_EXT, GL_UNSIGNED_BYTE);
+      return true;
+    case D3DFMT_L8:
+      *triple = same(GL_LUMINANCE, GL_UNSIGNED_BYTE);
+      return true;
+    case D3DFMT_A8L8:
+      *triple = same(GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE);
+      return true;
+    case D3DFMT_D24S8:
+      *triple = same(GL_DEPTH_STENCIL_OES, GL_UNSIGNED_INT_24_8_OES);
+      return true;
+    case D3DFMT_D24X8:
+      *triple = same(GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
+      return true;
+    case D3DFMT_D16:
+      *triple = same(GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT);
+      return true;
+    case D3DFMT_R16F:
+      *triple = same(GL_LUMINANCE, GL_HALF_FLOAT_OES);
+      return true;
+    case D3DFMT_G16R16F:
+      *triple = same(GL_LUMINANCE_ALPHA, GL_HALF_FLOAT_OES);
+      return true;
+    case D3DFMT_A16B16G16R16F:
+      *triple = same(GL_RGBA, GL_HALF_FLOAT_OES);
+      return true;
+    case D3DFMT_R32F:
+      *triple = same(GL_LUMINANCE, GL_FLOAT);
+      return true;
+    case D3DFMT_G32R32F:
+      *triple = same(GL_LUMINANCE_ALPHA, GL_FLOAT);
+      return true;
+    case D3DFMT_A32B32G32R32F:
+      *triple = same(GL_RGBA, GL_FLOAT);
+      return true;
+    case D3DFMT_DXT1:
+      *triple = GlFormatTriple{GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, GL_RGBA, GL_UNSIGNED_BYTE};
+      return true;
+    case D3DFMT_DXT5:
+      *triple = GlFormatTriple{GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_RGBA, GL_UNSIGNED_BYTE};
+      return true;
+    default:
+      *triple = GlFormatTriple{};
+      LogUnknownFormat(__LINE__);
+      return false;
+  }
+}
+
+bool IsBlockLayout(PixelLayout layout) {
+  return layout == D3DFMT_DXT1 || layout == D3DFMT_DXT5;
+}
+
+bool IsDepthLayout(PixelLayout layout) {
+  return layout == D3DFMT_D24S8 || layout == D3DFMT_D24X8 || layout == D3DFMT_D16;
+}
+
+uint32_t BlockBytes(PixelLayout layout) {
+  switch (layout) {
+    case D3DFMT_DXT1:
+      return 8;
+    case D3DFMT_DXT5:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
+uint64_t RowBytes(PixelLayout layout, uint32_t width) {
+  if (IsBlockLayout(layout)) {
+    return (uint64_t(width) + 3) / 4 * BlockBytes(layout);
+  }
+  const int32_t bytes = BytesPerPixel(layout);
+  return bytes > 0 ? uint64_t(bytes) * width : 0;
+}
+
+uint32_t RowCount(PixelLayout layout, uint32_t height) {
+  return IsBlockLayout(layout) ? uint32_t((uint64_t(height) + 3) / 4) : height;
+}
+
+uint64_t ImageSize(PixelLayout layout, uint32_t width, uint32_t height) {
+  return RowBytes(layout, width) * RowCount(layout, height);
+}
+
+}  // namespace vitrel

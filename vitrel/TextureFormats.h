@@ -1,0 +1,58 @@
+#pragma once
+
+#include "GlHeaders.h"
+#include "platform/D3D9Types.h"
+
+#include <cstdint>
+
+namespace vitrel {
+
+// Pixel layouts are Direct3D 9 format codes: they label texture contents,
+// client pixel data and framebuffer surfaces alike.
+using PixelLayout = d3d9::D3DFORMAT;
+
+// Layout of the Direct3D 9 texture for a GL (format, internal format,
+// type) triple; 0 when unsupported. Sub-image updates pass the format
+// again as internal format, so rows keyed on sized formats never apply.
+PixelLayout TextureFormatFor(GLenum format, GLenum internalFormat, GLenum type);
+// Layout of the client's pixel data for the same triple; 0 when unsupported.
+PixelLayout ClientFormatFor(GLenum format, GLenum internalFormat, GLenum type);
+
+// -1 for the block-compressed layouts; 0 (logged) for unknown ones.
+int32_t BytesPerPixel(PixelLayout layout);
+
+struct ChannelBitCounts {
+  uint32_t red = 0;
+  uint32_t green = 0;
+  uint32_t blue = 0;
+  uint32_t alpha = 0;
+  uint32_t depth = 0;
+  uint32_t stencil = 0;
+};
+
+// Luminance counts as red, green and blue alike; unknown layouts log and
+// give zero counts.
+ChannelBitCounts ChannelBits(PixelLayout layout);
+
+struct GlFormatTriple {
+  GLenum internalFormat = 0;
+  GLenum format = 0;
+  GLenum type = 0;
+};
+
+// False (logged, all three 0) for a layout GL has no name for.
+bool GlFormatOf(PixelLayout layout, GlFormatTriple* triple);
+
+// Bytes of a tightly packed image; block layouts count whole 4x4 blocks.
+uint64_t ImageSize(PixelLayout layout, uint32_t width, uint32_t height);
+
+bool IsBlockLayout(PixelLayout layout);
+bool IsDepthLayout(PixelLayout layout);
+// 8 or 16 bytes per 4x4 block; 0 for other layouts.
+uint32_t BlockBytes(PixelLayout layout);
+// Bytes of one packed row (for block layouts: one row of blocks).
+uint64_t RowBytes(PixelLayout layout, uint32_t width);
+// Packed rows of an image (for block layouts: rows of blocks).
+uint32_t RowCount(PixelLayout layout, uint32_t height);
+
+}  // namespace vitrel
