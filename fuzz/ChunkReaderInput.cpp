@@ -1,59 +1,10 @@
 #include "ChunkReaderInput.h"
 
+#include "CodecReads.h"
+
 #include "core/BinaryDataCodec.h"
-#include "core/DataHandler.h"
-#include "core/DataReader.h"
-#include "core/MemoryStream.h"
-
-#include <memory>
-
-namespace
-{
-    struct CountingHandler : DataHandler
-    {
-        std::uint32_t nodes = 0;
-        std::uint8_t buffer[256] = {};
-
-        int OnDocument(DataDocumentInfo&, int) override { return static_cast<int>(++nodes); }
-        int OnElement(DataElementInfo& element, int) override
-        {
-            if (element.dataLength <= sizeof(buffer))
-                element.buffer = buffer;
-            return static_cast<int>(++nodes);
-        }
-        int OnElementData(DataElementData&, int) override { return static_cast<int>(++nodes); }
-        int OnText(DataTextInfo&, int) override { return static_cast<int>(++nodes); }
-        int OnAttribute(DataValue&, int) override { return static_cast<int>(++nodes); }
-    };
-
-    std::uint32_t Pull(MemoryStream& stream)
-    {
-        DataReader reader(&stream, std::make_unique<BinaryDataCodec>());
-        std::uint8_t buffer[256];
-        std::uint32_t nodes = 0;
-        while (reader.Next())
-        {
-            DataElementInfo* element = reader.GetName();
-            if (reader.GetNodeType() == DataPullNode::kElement && element->dataLength <= sizeof(buffer))
-                element->buffer = buffer;
-            ++nodes;
-        }
-        return nodes;
-    }
-}
 
 std::uint32_t ReadChunkDocument(const std::uint8_t* data, std::size_t size)
 {
-    static const std::uint8_t none = 0;
-    MemoryStream stream;
-    if (!stream.Open(size == 0 ? &none : data, size, OpenMode::kRead))
-        return 0;
-    const std::uint32_t pulled = Pull(stream);
-
-    stream.Seek(0);
-    DataReader reader(&stream, std::make_unique<BinaryDataCodec>());
-    CountingHandler handler;
-    handler.textValues = true;
-    reader.Parse(&handler);
-    return pulled + handler.nodes;
+    return ReadThroughCodec(data, size, [] { return std::unique_ptr<DataCodec>(std::make_unique<BinaryDataCodec>()); });
 }

@@ -1,26 +1,55 @@
 #include "ChunkReaderInput.h"
+#include "XmlReaderInput.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-// Feeds every file of the corpus folder to the reader: a crash or a
+namespace
+{
+    using Reader = std::uint32_t (*)(const std::uint8_t*, std::size_t);
+
+    struct NamedReader
+    {
+        const char* name;
+        Reader read;
+    };
+
+    constexpr NamedReader kReaders[] = {
+        {"ChunkReader", ReadChunkDocument},
+        {"XmlReader", ReadXmlDocument},
+    };
+
+    Reader FindReader(const char* name)
+    {
+        for (const NamedReader& reader : kReaders)
+        {
+            if (std::strcmp(reader.name, name) == 0)
+                return reader.read;
+        }
+        return nullptr;
+    }
+}
+
+// Feeds every file of the corpus folder to the named reader: a crash or a
 // sanitizer report fails the run.
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const Reader read = argc == 3 ? FindReader(argv[1]) : nullptr;
+    if (read == nullptr)
     {
-        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ChunkReader|XmlReader <corpus folder>\n", argv[0]);
         return 2;
     }
     std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(argv[1]))
+    for (const auto& entry : std::filesystem::directory_iterator(argv[2]))
     {
         std::ifstream file(entry.path(), std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        ReadChunkDocument(bytes.data(), bytes.size());
+        read(bytes.data(), bytes.size());
         ++count;
     }
     std::printf("%zu inputs read\n", count);

@@ -1,0 +1,61 @@
+#include "CodecReads.h"
+
+#include "core/DataHandler.h"
+#include "core/DataReader.h"
+#include "core/MemoryStream.h"
+
+namespace
+{
+    struct CountingHandler : DataHandler
+    {
+        std::uint32_t nodes = 0;
+        std::uint8_t buffer[256] = {};
+
+        int OnDocument(DataDocumentInfo&, int) override { return static_cast<int>(++nodes); }
+        int OnElement(DataElementInfo& element, int) override
+        {
+            if (element.dataLength <= sizeof(buffer))
+                element.buffer = buffer;
+            return static_cast<int>(++nodes);
+        }
+        int OnElementData(DataElementData&, int) override { return static_cast<int>(++nodes); }
+        int OnText(DataTextInfo&, int) override { return static_cast<int>(++nodes); }
+        int OnAttribute(DataValue&, int) override { return static_cast<int>(++nodes); }
+    };
+
+    std::uint32_t Pull(MemoryStream& stream, CodecFactory makeCodec)
+    {
+        DataReader reader(&stream, makeCodec());
+        std::uint8_t buffer[256];
+        std::uint32_t nodes = 0;
+        while (reader.Next())
+        {
+            DataElementInfo* element = reader.GetName();
+            if (reader.GetNodeType() == DataPullNode::kElement && element->dataLength <= sizeof(buffer))
+                element->buffer = buffer;
+            ++nodes;
+        }
+        return nodes;
+    }
+}
+
+bool OpenBytes(MemoryStream& stream, const void* data, std::size_t size)
+{
+    static const std::uint8_t none = 0;
+    return stream.Open(size == 0 ? &none : data, size, OpenMode::kRead);
+}
+
+std::uint32_t ReadThroughCodec(const std::uint8_t* data, std::size_t size, CodecFactory makeCodec)
+{
+    MemoryStream stream;
+    if (!OpenBytes(stream, data, size))
+        return 0;
+    const std::uint32_t pulled = Pull(stream, makeCodec);
+
+    stream.Seek(0);
+    DataReader reader(&stream, makeCodec());
+    CountingHandler handler;
+    handler.textValues = true;
+    reader.Parse(&handler);
+    return pulled + handler.nodes;
+}

@@ -1,0 +1,10 @@
+#include "XmlReaderInput.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    ReadXmlDocument(data, size);
+    return 0;
+}

@@ -1,0 +1,39 @@
+#include "XmlReaderInput.h"
+
+#include "CodecReads.h"
+
+#include "core/MemoryStream.h"
+#include "core/XmlDataCodec.h"
+#include "core/XmlDataDocument.h"
+
+#include <cstdlib>
+
+namespace
+{
+    int Load(XmlDataDocument& document, const void* data, std::size_t size)
+    {
+        MemoryStream stream;
+        if (!OpenBytes(stream, data, size))
+            return 0;
+        return document.Load(&stream);
+    }
+
+    // What loads must save, unless the printer refuses it, and load again.
+    void CheckRoundTrip(XmlDataDocument& document)
+    {
+        MemoryStream saved;
+        if (!saved.Open(nullptr, 0, OpenMode::kWrite) || document.Save(&saved) != 1)
+            return;
+        XmlDataDocument reloaded;
+        if (Load(reloaded, saved.GetData(), saved.Size()) != 1)
+            std::abort();
+    }
+}
+
+std::uint32_t ReadXmlDocument(const std::uint8_t* data, std::size_t size)
+{
+    XmlDataDocument document;
+    if (Load(document, data, size) == 1)
+        CheckRoundTrip(document);
+    return ReadThroughCodec(data, size, [] { return std::unique_ptr<DataCodec>(std::make_unique<XmlDataCodec>()); });
+}
