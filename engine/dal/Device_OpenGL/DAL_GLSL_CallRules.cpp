@@ -14,7 +14,10 @@ constexpr int kMaxDrainedErrors = 64;
 
 bool DAL_GLSL_CheckCurrentContext(const char* sourceFile, int line)
 {
-    const bool current = eglGetCurrentContext() != EGL_NO_CONTEXT || SDL_GL_GetCurrentContext() != nullptr;
+    // SDL is asked only when its video runs: otherwise it records an error
+    // in storage it never frees on threads it did not start.
+    const bool current = eglGetCurrentContext() != EGL_NO_CONTEXT ||
+                         (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GL_GetCurrentContext() != nullptr);
 #ifndef NDEBUG
     if (!current)
         std::fprintf(stderr, "GL calls without a current context at %s:%d\n", sourceFile, line);
