@@ -1,0 +1,63 @@
+#include "dal/DAL_Device.h"
+
+#include "dal/Device_OpenGL/DAL_GLSL_Device.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<std::uint32_t> requestedKind{DAL_DEVICE_DX11};
+std::atomic<std::uint32_t> currentKind{DAL_DEVICE_DX11};
+std::atomic<std::int32_t> liveDevices{0};
+}
+
+DAL_Device::DAL_Device()
+{
+    liveDevices.fetch_add(1, std::memory_order_acq_rel);
+}
+
+DAL_Device::~DAL_Device()
+{
+    liveDevices.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void DAL_Device::SetRequestedType(std::uint32_t kind)
+{
+    requestedKind.store(kind, std::memory_order_release);
+}
+
+std::uint32_t DAL_Device::GetDeviceType()
+{
+    return currentKind.load(std::memory_order_acquire);
+}
+
+const char* DAL_Device::GetShaderFileExtension()
+{
+    return GetDeviceType() == DAL_DEVICE_GLSL ? ".GLSL" : ".dx11";
+}
+
+bool DAL_Device::IsAnyDeviceAlive()
+{
+    return liveDevices.load(std::memory_order_acquire) > 0;
+}
+
+DAL_Device* DAL_Device::Create(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window,
+                               std::int64_t displayId, bool singleThreaded, std::uint32_t stereoMode, bool keepSize,
+                               std::uint32_t windowFlags)
+{
+    const std::uint32_t kind = requestedKind.load(std::memory_order_acquire);
+    currentKind.store(kind, std::memory_order_release);
+    // The Direct3D 11 device has no implementation on this platform yet.
+    if (kind != DAL_DEVICE_GLSL)
+        return nullptr;
+    auto* device = new DAL_GLSL_Device(width, height, fullscreen, window, displayId, singleThreaded, stereoMode,
+                                       keepSize, windowFlags);
+    if (device == nullptr)
+        return nullptr;
+    if (!device->HasMainContext())
+    {
+        device->Destroy();
+        return nullptr;
+    }
+    return device;
+}

@@ -1,0 +1,32 @@
+#include "dal/DAL_ShedulerJob.h"
+
+#include "dal/Device_OpenGL/DAL_GLSL_Sheduler.h"
+
+DAL_ShedulerJob::DAL_ShedulerJob() : ticket_(this) {}
+
+DAL_ShedulerJob::~DAL_ShedulerJob() = default;
+
+void DAL_ShedulerJob::Schedule(std::uint32_t argument)
+{
+    ticket_.SubmitGLSL(argument);
+}
+
+void DAL_ShedulerJob::WaitUntilDone()
+{
+    ticket_.WaitGLSL();
+}
+
+void DAL_ShedulerJob::RaisePriority()
+{
+    ticket_.RaisePriority();
+}
+
+void DAL_PauseShedulers()
+{
+    DAL_GLSL_Sheduler::Pause();
+}
+
+void DAL_ResumeShedulers()
+{
+    DAL_GLSL_Sheduler::Resume();
+}

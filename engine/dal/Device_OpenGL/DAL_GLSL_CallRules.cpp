@@ -1,0 +1,58 @@
+#include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
+
+#include <EGL/egl.h>
+#include <SDL.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace
+{
+// A lost context can answer with an error for ever: bound the drain.
+constexpr int kMaxDrainedErrors = 64;
+}
+
+bool DAL_GLSL_CheckCurrentContext(const char* sourceFile, int line)
+{
+    // SDL is asked only when its video runs: otherwise it records an error
+    // in storage it never frees on threads it did not start.
+    const bool current = eglGetCurrentContext() != EGL_NO_CONTEXT ||
+                         (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GL_GetCurrentContext() != nullptr);
+#ifndef NDEBUG
+    if (!current)
+        std::fprintf(stderr, "GL calls without a current context at %s:%d\n", sourceFile, line);
+#else
+    (void)sourceFile;
+    (void)line;
+#endif
+    return current;
+}
+
+GLenum DAL_GLSL_TakeError()
+{
+    const GLenum first = glGetError();
+    if (first == GL_NO_ERROR)
+        return first;
+    for (int drained = 1; drained < kMaxDrainedErrors && glGetError() != GL_NO_ERROR; ++drained)
+    {
+    }
+    return first;
+}
+
+void DAL_GLSL_ClearErrors()
+{
+    const GLenum error = DAL_GLSL_TakeError();
+#ifndef NDEBUG
+    if (error != GL_NO_ERROR)
+        std::fprintf(stderr, "GL error 0x%04X drained\n", static_cast<unsigned>(error));
+#else
+    (void)error;
+#endif
+}
+
+std::uint64_t DAL_GLSL_GetMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+}

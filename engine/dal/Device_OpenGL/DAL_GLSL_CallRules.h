@@ -1,0 +1,17 @@
+#pragma once
+
+#include <GL/glew.h>
+
+#include <cstdint>
+
+// Whether the calling thread has a GL context current; debug builds log the
+// call site when it has none.
+bool DAL_GLSL_CheckCurrentContext(const char* sourceFile, int line);
+// Empties the GL error queue, so errors of one run of calls never reach the
+// next. Debug builds log what they drain.
+void DAL_GLSL_ClearErrors();
+// Empties the error queue and returns its first entry (GL_NO_ERROR when it
+// was empty), for callers whose outcome depends on it.
+GLenum DAL_GLSL_TakeError();
+// Milliseconds of a monotonic clock; devices keep the low 32 bits.
+std::uint64_t DAL_GLSL_GetMilliseconds();

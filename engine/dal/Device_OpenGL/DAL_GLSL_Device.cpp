@@ -1,0 +1,635 @@
+#include "dal/Device_OpenGL/DAL_GLSL_Device.h"
+
+#include "dal/DAL_WindowMode.h"
+#include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Contexts.h"
+#include "dal/Device_OpenGL/DAL_GLSL_DeviceInfo.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Formats.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Sheduler.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+std::atomic<std::uint64_t> textureMemory{0};
+std::atomic<std::uint32_t> lastAutomaticPurge{0};
+
+constexpr std::uint32_t kAutomaticPurgeInterval = 15000;
+constexpr GLsizei kProbeSize = 128;
+constexpr std::uint32_t kLastProbedFormat = 300;
+constexpr std::int32_t kMaxRendertargets = 8;
+
+template <typename T>
+RefHolder<T>* Empty(RefHolder<T>* out)
+{
+    out->Release();
+    return out;
+}
+
+std::uint32_t Now()
+{
+    return static_cast<std::uint32_t>(DAL_GLSL_GetMilliseconds());
+}
+
+GLint ReadInteger(GLenum name, GLint initial)
+{
+    GLint value = initial;
+    glGetIntegerv(name, &value);
+    DAL_GLSL_ClearErrors();
+    return value;
+}
+
+bool IsVertexElementValue(std::uint32_t value)
+{
+    return (value >= 1 && value <= 14) || (value >= 19 && value <= 27) || (value >= 29 && value <= 31) ||
+           (value >= 34 && value <= 38) || (value >= 40 && value <= 47);
+}
+
+bool IsPackedVertexValue(std::uint32_t value)
+{
+    return value == DAL_FORMAT_R10G10B10A2_UNORM || value == DAL_FORMAT_R10G10B10A2_UINT ||
+           value == DAL_FORMAT_R10G10B10A2_SNORM || value == DAL_FORMAT_R10G10B10A2_SINT;
+}
+} // namespace
+
+DAL_GLSL_Device::DAL_GLSL_Device(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window,
+                                 std::int64_t, bool, std::uint32_t, bool keepSize, std::uint32_t windowFlags)
+    : DAL_GLSL_Device(DAL_GLSL_ContextProvider::CreateFor(window), width, height, fullscreen, window, keepSize,
+                      windowFlags)
+{
+}
+
+DAL_GLSL_Device::DAL_GLSL_Device(std::unique_ptr<DAL_GLSL_ContextProvider> provider, std::int32_t width,
+                                 std::int32_t height, bool fullscreen, DAL_Window* window, bool keepSize,
+                                 std::uint32_t windowFlags)
+    : provider_(std::move(provider)), window_(window), width_(width), height_(height), fullscreen_(fullscreen)
+{
+    textureMemory.store(0, std::memory_order_release);
+    Open(keepSize, windowFlags);
+}
+
+void DAL_GLSL_Device::Open(bool keepSize, std::uint32_t windowFlags)
+{
+    if (window_ != nullptr && (width_ == 0 || height_ == 0))
+    {
+        window_->GetClientSize(width_, height_);
+        DAL_ApplyWindowMode(window_, width_, height_, fullscreen_, windowFlags);
+    }
+    else if (fullscreen_ || !keepSize)
+    {
+        DAL_ApplyWindowMode(window_, width_, height_, fullscreen_, windowFlags);
+    }
+    if (provider_ == nullptr || !DAL_GLSL_CreateContexts(*provider_, window_, mainContext_, loaderContext_))
+        return;
+
+    DAL_GLSL_ClearErrors();
+    glViewport(0, 0, width_, height_);
+    DAL_GLSL_ClearErrors();
+    const GLint majorVersion = ReadInteger(GL_MAJOR_VERSION, 0);
+    const GLint minorVersion = ReadInteger(GL_MINOR_VERSION, 0);
+    ReadCapabilities();
+    ProbeFormats(majorVersion, minorVersion);
+    loaderStarted_ = DAL_GLSL_Sheduler::Create(this);
+    maxRendertargets_ = std::min(ReadInteger(GL_MAX_COLOR_ATTACHMENTS, 1), kMaxRendertargets);
+    maxSamples_ = ReadInteger(GL_MAX_SAMPLES, 0);
+    DAL_GLSL_MakeCurrent(*provider_, nullptr, true);
+    lock_.Create();
+    owner_ = std::make_unique<DAL_GLSL_ContextOwner>(*provider_, mainContext_);
+    if (owner_->Acquire() == DAL_GLSL_ContextOwner::Result::Acquired)
+    {
+        DAL_GLSL_ClearErrors();
+        owner_->Release();
+    }
+}
+
+void DAL_GLSL_Device::ReadCapabilities()
+{
+    vendor_ = DAL_GLSL_VendorFromString(reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
+    DAL_GLSL_ClearErrors();
+    GLint extensionCount = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensionCount);
+    if (extensionCount >= 1 && DAL_GLSL_TakeError() == GL_NO_ERROR)
+    {
+        for (GLint i = 0; i < extensionCount; ++i)
+        {
+            const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            if (name != nullptr)
+                features_ |= DAL_GLSL_FeatureOfExtension(name, static_cast<std::uint32_t>(std::strlen(name)));
+        }
+        DAL_GLSL_ClearErrors();
+    }
+    else
+    {
+        features_ |= DAL_GLSL_FeaturesOfExtensionString(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
+        DAL_GLSL_ClearErrors();
+    }
+    features_ |= kDAL_GLSL_FeatureVertexArrays;
+    maxAnisotropy_ = ReadInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 0);
+    textureUnits_ = ReadInteger(GL_MAX_TEXTURE_IMAGE_UNITS, 0);
+}
+
+void DAL_GLSL_Device::ProbeFormats(GLint majorVersion, GLint minorVersion)
+{
+    supportedFormats_.clear();
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    for (std::uint32_t value = 0; value <= kLastProbedFormat; ++value)
+    {
+        DAL_GLSL_Triple triple = DAL_GLSL_GetFormat(value);
+        if (triple.format == 0)
+            continue;
+        DAL_GLSL_ApplyAlphaAsRed(triple.internalFormat, triple.format);
+        DAL_GLSL_ClearErrors();
+        // A refused level leaves the previous probe's width behind: only a
+        // call without error counts.
+        GLint width = 0;
+        if (DAL_GLSL_IsCompressedFormat(value))
+        {
+            glCompressedTexImage2D(GL_PROXY_TEXTURE_2D, 0, triple.internalFormat, kProbeSize, kProbeSize, 0,
+                                   static_cast<GLsizei>(DAL_GLSL_CompressedSize(kProbeSize, kProbeSize,
+                                                                                triple.internalFormat)),
+                                   nullptr);
+        }
+        else
+        {
+            glTexImage2D(GL_PROXY_TEXTURE_2D, 0, static_cast<GLint>(triple.internalFormat), kProbeSize, kProbeSize, 0,
+                         triple.format, triple.type, nullptr);
+        }
+        if (DAL_GLSL_TakeError() != GL_NO_ERROR)
+            continue;
+        glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        if (DAL_GLSL_TakeError() != GL_NO_ERROR || width == 0)
+            continue;
+        if (value == DAL_FORMAT_A8_UNORM && majorVersion <= 3 && minorVersion < 3)
+            continue;
+        supportedFormats_.push_back(static_cast<std::uint16_t>(value));
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
+    DAL_GLSL_ClearErrors();
+}
+
+DAL_GLSL_Device::~DAL_GLSL_Device()
+{
+    if (owner_ != nullptr && owner_->Acquire() == DAL_GLSL_ContextOwner::Result::Acquired)
+        DAL_GLSL_ClearErrors();
+    lock_.Destroy();
+    if (loaderStarted_)
+        DAL_GLSL_Sheduler::Destroy();
+    if (provider_ != nullptr)
+        DAL_GLSL_DestroyContexts(*provider_, mainContext_, loaderContext_);
+}
+
+std::uint32_t DAL_GLSL_Device::ResetCounters()
+{
+    primitiveCount_.store(0, std::memory_order_relaxed);
+    drawCallCount_.store(0, std::memory_order_relaxed);
+    return 0;
+}
+
+DAL_GLSL_DeviceWork DAL_GLSL_Device::AcquireForDeviceWork()
+{
+    if (provider_->HasCurrentContext())
+        return DAL_GLSL_DeviceWork::OwnContext;
+    if (owner_ == nullptr || owner_->Acquire() != DAL_GLSL_ContextOwner::Result::Acquired)
+        return DAL_GLSL_DeviceWork::Unavailable;
+    return DAL_GLSL_DeviceWork::Borrowed;
+}
+
+void DAL_GLSL_Device::ReleaseDeviceWork()
+{
+    if (owner_ != nullptr)
+        owner_->Release();
+}
+
+bool DAL_GLSL_Device::Reset(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window, bool,
+                            std::uint32_t windowFlags)
+{
+    DAL_Window* target = window != nullptr ? window : window_;
+    if (!DAL_ApplyWindowMode(target, width, height, fullscreen, windowFlags))
+        return false;
+    fullscreen_ = fullscreen;
+    window_ = target;
+    target->GetClientSize(width_, height_);
+    const DAL_GLSL_DeviceWork work = AcquireForDeviceWork();
+    if (work != DAL_GLSL_DeviceWork::Unavailable)
+    {
+        glViewport(0, 0, width_, height_);
+        DAL_GLSL_ClearErrors();
+    }
+    if (work == DAL_GLSL_DeviceWork::Borrowed)
+        ReleaseDeviceWork();
+    return true;
+}
+
+void DAL_GLSL_Device::SetFullscreen(bool fullscreen)
+{
+    if (fullscreen == fullscreen_ || window_ == nullptr)
+        return;
+    if (fullscreen)
+    {
+        fullscreen_ = window_->SetDisplayMode(width_, height_);
+        return;
+    }
+    window_->RestoreDisplayMode();
+    fullscreen_ = false;
+}
+
+std::uint32_t DAL_GLSL_Device::Present(DAL_Window* window, bool vsync, bool)
+{
+    const DAL_GLSL_DeviceWork work = AcquireForDeviceWork();
+    if (work != DAL_GLSL_DeviceWork::Unavailable)
+    {
+        DAL_GLSL_ClearErrors();
+        const std::int32_t interval = vsync ? 1 : 0;
+        if (interval != swapInterval_)
+        {
+            DAL_GLSL_SetSwapInterval(*provider_, interval);
+            swapInterval_ = interval;
+            ++swapIntervalChanges_;
+        }
+        if (window == nullptr)
+            DAL_GLSL_SwapBuffers(*provider_);
+    }
+    const std::uint32_t now = Now();
+    const std::uint32_t elapsed = now - previousPresentTime_;
+    previousPresentTime_ = now;
+    StampActivity(now);
+    if (now - lastAutomaticPurge.load(std::memory_order_acquire) > kAutomaticPurgeInterval)
+    {
+        PurgeUnused(kAutomaticPurgeInterval);
+        lastAutomaticPurge.store(now, std::memory_order_release);
+    }
+    if (work == DAL_GLSL_DeviceWork::Borrowed)
+        ReleaseDeviceWork();
+    return elapsed;
+}
+
+bool DAL_GLSL_Device::ReadBackbuffer(void* destination, std::int32_t width, std::int32_t height,
+                                     std::uint32_t pitch)
+{
+    if (destination == nullptr || width != width_ || height != height_ ||
+        (pitch != 0 && pitch != static_cast<std::uint32_t>(width) * 4))
+        return false;
+    const DAL_GLSL_DeviceWork work = AcquireForDeviceWork();
+    if (work == DAL_GLSL_DeviceWork::Unavailable)
+        return false;
+    DAL_GLSL_ClearErrors();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
+    const bool read = DAL_GLSL_TakeError() == GL_NO_ERROR;
+    if (work == DAL_GLSL_DeviceWork::Borrowed)
+        ReleaseDeviceWork();
+    return read;
+}
+
+DAL_Device::Out<DAL_Commandbuffer> DAL_GLSL_Device::GetImmediateCommandbuffer(Out<DAL_Commandbuffer> out)
+{
+    // The GL command buffer is not built yet; the context owner stands in
+    // for its ownership inside the device.
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_Commandbuffer> DAL_GLSL_Device::CreateDeferredCommandbuffer(Out<DAL_Commandbuffer> out)
+{
+    return Empty(out);
+}
+
+bool DAL_GLSL_Device::IsDepthFormatUsable(GLenum internalFormat) const
+{
+    switch (internalFormat)
+    {
+    case GL_DEPTH_COMPONENT16:
+    case GL_DEPTH_COMPONENT24:
+    case GL_DEPTH_COMPONENT32:
+    case GL_DEPTH24_STENCIL8:
+        return true;
+    case GL_DEPTH_COMPONENT32F:
+        return (features_ & kDAL_GLSL_FeatureFloatDepth) != 0;
+    default:
+        return false;
+    }
+}
+
+bool DAL_GLSL_Device::IsFormatSupported(DAL_FormatWord format, std::uint32_t usage, std::uint32_t multisample) const
+{
+    const std::uint32_t value = DAL_FormatValue(format);
+    const std::uint32_t samples = DAL_MultisampleCount(multisample);
+    const GLenum internalFormat = DAL_GLSL_GetFormat(format).internalFormat;
+    switch (usage)
+    {
+    case DAL_USAGE_TEXTURE:
+        return multisample == 0 &&
+               std::find(supportedFormats_.begin(), supportedFormats_.end(), value) != supportedFormats_.end();
+    case DAL_USAGE_COLOR_RENDERBUFFER:
+        return samples <= static_cast<std::uint32_t>(maxSamples_) && DAL_GLSL_IsRenderableFormat(internalFormat);
+    case DAL_USAGE_DEPTH_STENCIL:
+        return samples <= static_cast<std::uint32_t>(maxSamples_) && IsDepthFormatUsable(internalFormat);
+    case DAL_USAGE_RENDERTARGET_TEXTURE:
+        if (multisample != 0)
+            return false;
+        return IsDepthFormatUsable(internalFormat) || DAL_GLSL_IsRenderableFormat(internalFormat);
+    case DAL_USAGE_VERTEX_ELEMENT:
+        if (multisample != 0)
+            return false;
+        if (IsPackedVertexValue(value))
+            return (features_ & kDAL_GLSL_FeaturePackedVertex) != 0;
+        return IsVertexElementValue(value);
+    case DAL_USAGE_INDEX:
+        return multisample == 0 && (value == DAL_FORMAT_R16_UINT || value == DAL_FORMAT_R32_UINT);
+    default:
+        return false;
+    }
+}
+
+bool DAL_GLSL_Device::SupportsIndependentBlend() const
+{
+    return (features_ & kDAL_GLSL_FeatureBlendPerTarget) != 0;
+}
+
+bool DAL_GLSL_Device::HasFeatures(std::uint32_t low, std::uint32_t high) const
+{
+    const std::uint64_t wanted = (std::uint64_t{high} << 32) | low;
+    return (features_ & wanted) == wanted;
+}
+
+std::uint64_t DAL_GLSL_Device::GetTextureMemoryCounter()
+{
+    return textureMemory.load(std::memory_order_acquire);
+}
+
+void DAL_GLSL_Device::AddTextureMemory(std::int64_t bytes)
+{
+    textureMemory.fetch_add(static_cast<std::uint64_t>(bytes), std::memory_order_acq_rel);
+}
+
+// The named-texture caches hold nothing until the texture classes exist;
+// purging still stamps the device's activity time.
+void DAL_GLSL_Device::PurgeUnused(std::uint32_t)
+{
+    CriticalSectionGuard guard(lock_);
+    StampActivity(Now());
+}
+
+void DAL_GLSL_Device::ReloadTextures()
+{
+    PurgeUnused(0);
+}
+
+void DAL_GLSL_Device::ReloadTexture(const char*)
+{
+    PurgeUnused(0);
+}
+
+bool DAL_GLSL_Device::SaveTexture(const char*, const RefHolder<DAL_Texture>&, std::uint32_t)
+{
+    return false;
+}
+
+bool DAL_GLSL_Device::ReadTextureData(void*, const RefHolder<DAL_Texture>&, std::uint32_t, std::uint32_t,
+                                      std::uint32_t)
+{
+    return false;
+}
+
+// Factories of object kinds whose GL classes are not built yet answer with an
+// empty holder, as every failed creation does; so do the kinds GL lacks.
+DAL_Device::Out<DAL_Texture1D> DAL_GLSL_Device::CreateTexture1D(Out<DAL_Texture1D> out, std::uint32_t,
+                                                                DAL_FormatWord, bool, std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_Texture1D> DAL_GLSL_Device::LoadTexture1D(Out<DAL_Texture1D> out, const char*, bool)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t,
+                                                                     std::uint32_t, std::uint32_t, DAL_FormatWord,
+                                                                     std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::CreateTexture2D(Out<DAL_Texture2D> out, std::uint32_t, std::uint32_t,
+                                                                std::uint32_t, DAL_FormatWord, bool, bool, bool, bool,
+                                                                std::uint32_t, std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::LoadTexture2D(Out<DAL_Texture2D> out, const char*, bool, bool)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t,
+                                                                    std::uint32_t, DAL_FormatWord, bool, bool, bool,
+                                                                    bool, std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char*, bool, bool)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t, std::uint32_t,
+                                                                std::uint32_t, std::uint32_t, DAL_FormatWord, bool,
+                                                                bool, bool, bool, std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::LoadTexture3D(Out<DAL_Texture3D> out, const char*, bool, bool)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_VertexBuffer> DAL_GLSL_Device::CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t, bool,
+                                                                      bool, std::uint32_t, std::uint32_t, const void*)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_IndexBuffer> DAL_GLSL_Device::CreateIndexBuffer(Out<DAL_IndexBuffer> out, std::uint32_t,
+                                                                    DAL_FormatWord, bool, bool, std::uint32_t,
+                                                                    const void*)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_StructuredBuffer> DAL_GLSL_Device::CreateStructuredBuffer(Out<DAL_StructuredBuffer> out,
+                                                                              std::uint32_t, std::uint32_t, bool,
+                                                                              bool, std::uint32_t, std::uint32_t,
+                                                                              const void*)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_VertexDeclaration> DAL_GLSL_Device::CreateVertexDeclaration(Out<DAL_VertexDeclaration> out,
+                                                                                const DAL_VertexElement*,
+                                                                                std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_OcclusionQuery> DAL_GLSL_Device::CreateOcclusionQuery(Out<DAL_OcclusionQuery> out, const char*,
+                                                                          std::uint32_t, std::uint32_t, std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_VertexShader> DAL_GLSL_Device::CreateVertexShaderFromBytecode(Out<DAL_VertexShader> out,
+                                                                                  const void*, std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_VertexShader> DAL_GLSL_Device::CreateVertexShader(Out<DAL_VertexShader> out, const char*)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_PixelShader> DAL_GLSL_Device::CreatePixelShaderFromBytecode(Out<DAL_PixelShader> out,
+                                                                                const void*, std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_PixelShader> DAL_GLSL_Device::CreatePixelShader(Out<DAL_PixelShader> out, const char*)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_GeometryShader> DAL_GLSL_Device::CreateGeometryShaderFromBytecode(Out<DAL_GeometryShader> out,
+                                                                                      const void*, std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_GeometryShader> DAL_GLSL_Device::CreateGeometryShader(Out<DAL_GeometryShader> out, const char*)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_ComputeShader> DAL_GLSL_Device::CreateComputeShaderFromBytecode(Out<DAL_ComputeShader> out,
+                                                                                    const void*, std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_ComputeShader> DAL_GLSL_Device::CreateComputeShader(Out<DAL_ComputeShader> out, const char*)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_LinkedShader> DAL_GLSL_Device::CreateLinkedShader(Out<DAL_LinkedShader> out,
+                                                                      const RefHolder<DAL_VertexShader>&,
+                                                                      const RefHolder<DAL_PixelShader>&,
+                                                                      const RefHolder<DAL_GeometryShader>&)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_RasterizerState> DAL_GLSL_Device::CreateRasterizerState(Out<DAL_RasterizerState> out)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_DepthStencilState> DAL_GLSL_Device::CreateDepthStencilState(Out<DAL_DepthStencilState> out)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_SamplerState> DAL_GLSL_Device::CreateSamplerState(Out<DAL_SamplerState> out)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_BlendState> DAL_GLSL_Device::CreateBlendState(Out<DAL_BlendState> out)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_Renderbuffer> DAL_GLSL_Device::CreateRenderbuffer(Out<DAL_Renderbuffer> out, std::uint32_t,
+                                                                      std::uint32_t, DAL_FormatWord, std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_DepthStencil> DAL_GLSL_Device::CreateDepthStencil(Out<DAL_DepthStencil> out, std::uint32_t,
+                                                                      std::uint32_t, DAL_FormatWord, std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_Rendertarget> DAL_GLSL_Device::CreateRendertarget(Out<DAL_Rendertarget> out,
+                                                                      const RefHolder<DAL_Texture>&, DAL_FormatWord,
+                                                                      std::uint32_t, std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_ResourceView> DAL_GLSL_Device::CreateResourceView(Out<DAL_ResourceView> out,
+                                                                      const RefHolder<DAL_Resource>&, bool,
+                                                                      DAL_FormatWord)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_Framebuffer> DAL_GLSL_Device::CreateFramebuffer(Out<DAL_Framebuffer> out, const char*,
+                                                                    std::uint32_t, std::uint32_t)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::CreateTextureHandle(Out<DAL_TextureHandle> out, std::uint32_t,
+                                                                        std::uint32_t, const void*)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::CreateTextureHandleFromStream(Out<DAL_TextureHandle> out,
+                                                                                  Stream*)
+{
+    return Empty(out);
+}
+
+DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::GetTextureHandle(Out<DAL_TextureHandle> out, const char*, bool)
+{
+    return Empty(out);
+}
+
+bool DAL_GLSL_Device::Bind()
+{
+    return DAL_GLSL_MakeCurrent(*provider_, loaderContext_, false);
+}
+
+void DAL_GLSL_Device::BeginJob()
+{
+    DAL_GLSL_CheckCurrentContext(__FILE__, __LINE__);
+    DAL_GLSL_ClearErrors();
+}
+
+void DAL_GLSL_Device::CompleteJob()
+{
+    DAL_GLSL_ClearErrors();
+    // A flush does not make the job's objects complete for the main
+    // context; finishing does.
+    glFinish();
+    DAL_GLSL_ClearErrors();
+}
+
+void DAL_GLSL_Device::Unbind()
+{
+    provider_->MakeCurrent(nullptr, false);
+    provider_->ReleaseThread();
+}

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "core/CriticalSection.h"
+#include "dal/DAL_Device.h"
+#include "dal/Device_OpenGL/DAL_GLSL_ContextOwner.h"
+#include "dal/Device_OpenGL/DAL_GLSL_ContextProvider.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LoaderContext.h"
+
+#include <GL/glew.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// How a thread got a context for device work.
+enum class DAL_GLSL_DeviceWork
+{
+    // The thread already had a context current and works with it.
+    OwnContext,
+    // The main context was lent; give it back with ReleaseDeviceWork.
+    Borrowed,
+    // No context could be had: issue no GL calls.
+    Unavailable,
+};
+
+// The OpenGL 3.3 device: a main context for drawing and a shared one for
+// its loader thread.
+class DAL_GLSL_Device : public DAL_Device, private DAL_GLSL_LoaderContext
+{
+public:
+    // The context provider follows the window (see DAL_GLSL_ContextProvider).
+    DAL_GLSL_Device(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window,
+                    std::int64_t displayId, bool singleThreaded, std::uint32_t stereoMode, bool keepSize,
+                    std::uint32_t windowFlags);
+    DAL_GLSL_Device(std::unique_ptr<DAL_GLSL_ContextProvider> provider, std::int32_t width, std::int32_t height,
+                    bool fullscreen, DAL_Window* window, bool keepSize, std::uint32_t windowFlags);
+
+    // False when the contexts could not be made: the device is unusable.
+    bool HasMainContext() const { return mainContext_ != nullptr; }
+
+    std::uint32_t GetVendorId() const override { return vendor_; }
+    std::uint64_t GetPrimitiveCount() const override { return primitiveCount_.load(std::memory_order_relaxed); }
+    std::uint32_t GetDrawCallCount() const override { return drawCallCount_.load(std::memory_order_relaxed); }
+    std::uint64_t GetTextureMemory() const override { return GetTextureMemoryCounter(); }
+    std::uint32_t ResetCounters() override;
+    bool IsStereoActive() const override { return false; }
+    std::int32_t GetWidth() const override { return width_; }
+    std::int32_t GetHeight() const override { return height_; }
+    std::uint32_t GetLastPresentTime() const override { return lastActivityTime_.load(std::memory_order_acquire); }
+    bool Reset(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window, bool keepSize,
+               std::uint32_t windowFlags) override;
+    void SetFullscreen(bool fullscreen) override;
+    std::uint32_t Present(DAL_Window* window, bool vsync, bool keepSize) override;
+    bool ReadBackbuffer(void* destination, std::int32_t width, std::int32_t height, std::uint32_t pitch) override;
+    Out<DAL_Commandbuffer> GetImmediateCommandbuffer(Out<DAL_Commandbuffer> out) override;
+    Out<DAL_Commandbuffer> CreateDeferredCommandbuffer(Out<DAL_Commandbuffer> out) override;
+    void ExecuteCommandbuffer(const RefHolder<DAL_Commandbuffer>&) override {}
+    bool IsFormatSupported(DAL_FormatWord format, std::uint32_t usage, std::uint32_t multisample) const override;
+    std::uint32_t GetMaxSampleCount() const override { return static_cast<std::uint32_t>(maxSamples_); }
+    std::uint32_t GetMultisampleQualityLevels(std::uint32_t, DAL_FormatWord) const override { return 1; }
+    bool SupportsIndependentBlend() const override;
+    std::uint32_t GetMaxRendertargets() const override { return static_cast<std::uint32_t>(maxRendertargets_); }
+    Out<DAL_Texture1D> CreateTexture1D(Out<DAL_Texture1D> out, std::uint32_t width, DAL_FormatWord format,
+                                       bool dynamic, std::uint32_t reserved) override;
+    Out<DAL_Texture1D> LoadTexture1D(Out<DAL_Texture1D> out, const char* name, bool async) override;
+    Out<DAL_Texture2D> CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t width, std::uint32_t height,
+                                            std::uint32_t mipCount, DAL_FormatWord format,
+                                            std::uint32_t reserved) override;
+    Out<DAL_Texture2D> CreateTexture2D(Out<DAL_Texture2D> out, std::uint32_t width, std::uint32_t height,
+                                       std::uint32_t mipCount, DAL_FormatWord format, bool dynamic,
+                                       bool renderTarget, bool autoMipmaps, bool staging, std::uint32_t multisample,
+                                       std::uint32_t reserved) override;
+    Out<DAL_Texture2D> LoadTexture2D(Out<DAL_Texture2D> out, const char* name, bool mipmaps, bool async) override;
+    Out<DAL_TextureCUBE> CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t edge, std::uint32_t mipCount,
+                                           DAL_FormatWord format, bool dynamic, bool renderTarget, bool autoMipmaps,
+                                           bool staging, std::uint32_t reserved) override;
+    Out<DAL_TextureCUBE> LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char* name, bool mipmaps,
+                                         bool async) override;
+    Out<DAL_Texture3D> CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t width, std::uint32_t height,
+                                       std::uint32_t depth, std::uint32_t mipCount, DAL_FormatWord format,
+                                       bool dynamic, bool renderTarget, bool autoMipmaps, bool staging,
+                                       std::uint32_t reserved) override;
+    Out<DAL_Texture3D> LoadTexture3D(Out<DAL_Texture3D> out, const char* name, bool mipmaps, bool async) override;
+    void PurgeUnused(std::uint32_t milliseconds) override;
+    void ReloadTextures() override;
+    void ReloadTexture(const char* name) override;
+    bool SaveTexture(const char* target, const RefHolder<DAL_Texture>& texture, std::uint32_t option) override;
+    bool ReadTextureData(void* destination, const RefHolder<DAL_Texture>& texture, std::uint32_t first,
+                         std::uint32_t second, std::uint32_t third) override;
+    Out<DAL_VertexBuffer> CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size, bool dynamic,
+                                             bool staging, std::uint32_t copies, std::uint32_t flags,
+                                             const void* initialData) override;
+    Out<DAL_IndexBuffer> CreateIndexBuffer(Out<DAL_IndexBuffer> out, std::uint32_t size, DAL_FormatWord format,
+                                           bool dynamic, bool staging, std::uint32_t copies,
+                                           const void* initialData) override;
+    Out<DAL_StructuredBuffer> CreateStructuredBuffer(Out<DAL_StructuredBuffer> out, std::uint32_t elementCount,
+                                                     std::uint32_t elementSize, bool dynamic, bool staging,
+                                                     std::uint32_t copies, std::uint32_t flags,
+                                                     const void* initialData) override;
+    Out<DAL_VertexDeclaration> CreateVertexDeclaration(Out<DAL_VertexDeclaration> out,
+                                                       const DAL_VertexElement* elements,
+                                                       std::uint32_t count) override;
+    Out<DAL_OcclusionQuery> CreateOcclusionQuery(Out<DAL_OcclusionQuery> out, const char* name,
+                                                 std::uint32_t ringSize, std::uint32_t ignored,
+                                                 std::uint32_t option) override;
+    Out<DAL_VertexShader> CreateVertexShaderFromBytecode(Out<DAL_VertexShader> out, const void* bytes,
+                                                         std::uint32_t size) override;
+    Out<DAL_VertexShader> CreateVertexShader(Out<DAL_VertexShader> out, const char* source) override;
+    Out<DAL_PixelShader> CreatePixelShaderFromBytecode(Out<DAL_PixelShader> out, const void* bytes,
+                                                       std::uint32_t size) override;
+    Out<DAL_PixelShader> CreatePixelShader(Out<DAL_PixelShader> out, const char* source) override;
+    Out<DAL_GeometryShader> CreateGeometryShaderFromBytecode(Out<DAL_GeometryShader> out, const void* bytes,
+                                                             std::uint32_t size) override;
+    Out<DAL_GeometryShader> CreateGeometryShader(Out<DAL_GeometryShader> out, const char* source) override;
+    Out<DAL_ComputeShader> CreateComputeShaderFromBytecode(Out<DAL_ComputeShader> out, const void* bytes,
+                                                           std::uint32_t size) override;
+    Out<DAL_ComputeShader> CreateComputeShader(Out<DAL_ComputeShader> out, const char* source) override;
+    Out<DAL_LinkedShader> CreateLinkedShader(Out<DAL_LinkedShader> out, const RefHolder<DAL_VertexShader>& vertex,
+                                             const RefHolder<DAL_PixelShader>& pixel,
+                                             const RefHolder<DAL_GeometryShader>& geometry) override;
+    Out<DAL_RasterizerState> CreateRasterizerState(Out<DAL_RasterizerState> out) override;
+    Out<DAL_DepthStencilState> CreateDepthStencilState(Out<DAL_DepthStencilState> out) override;
+    Out<DAL_SamplerState> CreateSamplerState(Out<DAL_SamplerState> out) override;
+    Out<DAL_BlendState> CreateBlendState(Out<DAL_BlendState> out) override;
+    Out<DAL_Renderbuffer> CreateRenderbuffer(Out<DAL_Renderbuffer> out, std::uint32_t width, std::uint32_t height,
+                                             DAL_FormatWord format, std::uint32_t multisample) override;
+    Out<DAL_DepthStencil> CreateDepthStencil(Out<DAL_DepthStencil> out, std::uint32_t width, std::uint32_t height,
+                                             DAL_FormatWord format, std::uint32_t multisample) override;
+    Out<DAL_Rendertarget> CreateRendertarget(Out<DAL_Rendertarget> out, const RefHolder<DAL_Texture>& texture,
+                                             DAL_FormatWord format, std::uint32_t mip, std::uint32_t slice) override;
+    Out<DAL_ResourceView> CreateResourceView(Out<DAL_ResourceView> out, const RefHolder<DAL_Resource>& resource,
+                                             bool shaderResource, DAL_FormatWord format) override;
+    Out<DAL_Framebuffer> CreateFramebuffer(Out<DAL_Framebuffer> out, const char* name, std::uint32_t unusedA,
+                                           std::uint32_t unusedB) override;
+    Out<DAL_TextureHandle> CreateTextureHandle(Out<DAL_TextureHandle> out, std::uint32_t width, std::uint32_t height,
+                                               const void* pixels) override;
+    Out<DAL_TextureHandle> CreateTextureHandleFromStream(Out<DAL_TextureHandle> out, Stream* stream) override;
+    Out<DAL_TextureHandle> GetTextureHandle(Out<DAL_TextureHandle> out, const char* name, bool async) override;
+
+    // Gives a thread without a context the main one for some GL work,
+    // waiting while another thread draws.
+    DAL_GLSL_DeviceWork AcquireForDeviceWork();
+    void ReleaseDeviceWork();
+    // The drawing thread's hold on the main context.
+    DAL_GLSL_ContextOwner& GetContextOwner() { return *owner_; }
+    void LockObjects() { lock_.Enter(); }
+    void UnlockObjects() { lock_.Leave(); }
+    bool HasFeatures(std::uint32_t low, std::uint32_t high) const;
+    std::uint64_t GetFeatures() const { return features_; }
+    // Formats the probe found usable for textures.
+    const std::vector<std::uint16_t>& GetSupportedFormats() const { return supportedFormats_; }
+    std::int32_t GetMaxAnisotropy() const { return maxAnisotropy_; }
+    std::int32_t GetTextureUnits() const { return textureUnits_; }
+    bool IsFullscreen() const { return fullscreen_; }
+    DAL_Window* GetWindow() const { return window_; }
+    // Times the swap interval was handed to the window system.
+    std::uint32_t GetSwapIntervalChanges() const { return swapIntervalChanges_; }
+
+    // GPU bytes held by GL objects of every device, process-wide.
+    static std::uint64_t GetTextureMemoryCounter();
+    static void AddTextureMemory(std::int64_t bytes);
+
+protected:
+    ~DAL_GLSL_Device() override;
+
+private:
+    void Open(bool keepSize, std::uint32_t windowFlags);
+    void ReadCapabilities();
+    void ProbeFormats(GLint majorVersion, GLint minorVersion);
+    void StampActivity(std::uint32_t now) { lastActivityTime_.store(now, std::memory_order_release); }
+    bool IsDepthFormatUsable(GLenum internalFormat) const;
+
+    bool Bind() override;
+    void BeginJob() override;
+    void CompleteJob() override;
+    void Unbind() override;
+
+    std::unique_ptr<DAL_GLSL_ContextProvider> provider_;
+    DAL_Window* window_;
+    DAL_GLSL_Context mainContext_ = nullptr;
+    DAL_GLSL_Context loaderContext_ = nullptr;
+    std::int32_t width_;
+    std::int32_t height_;
+    bool fullscreen_;
+    std::atomic<std::uint64_t> primitiveCount_{0};
+    std::atomic<std::uint32_t> drawCallCount_{0};
+    std::uint32_t vendor_ = DAL_VENDOR_UNKNOWN;
+    std::int32_t swapInterval_ = -1;
+    std::uint32_t swapIntervalChanges_ = 0;
+    std::uint64_t features_ = 0;
+    std::int32_t maxAnisotropy_ = 0;
+    std::int32_t maxRendertargets_ = 1;
+    std::int32_t maxSamples_ = 0;
+    std::int32_t textureUnits_ = 0;
+    std::vector<std::uint16_t> supportedFormats_;
+    std::uint32_t previousPresentTime_ = 0;
+    std::atomic<std::uint32_t> lastActivityTime_{0};
+    CriticalSection lock_;
+    std::unique_ptr<DAL_GLSL_ContextOwner> owner_;
+    bool loaderStarted_ = false;
+};

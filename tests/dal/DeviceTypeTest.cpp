@@ -1,0 +1,42 @@
+#include "support/HeadlessDevice.h"
+
+#include <gtest/gtest.h>
+
+TEST(DeviceTypeTest, ExtensionIsDx11BeforeAnyDevice)
+{
+    EXPECT_EQ(DAL_Device::GetDeviceType(), static_cast<std::uint32_t>(DAL_DEVICE_DX11));
+    EXPECT_STREQ(DAL_Device::GetShaderFileExtension(), ".dx11");
+}
+
+TEST(DeviceTypeTest, EveryKindButTwoAsksForDirect3D11WhichCannotBeMadeHere)
+{
+    DAL_HeadlessWindow window(64, 32);
+    for (std::uint32_t kind : {0u, 1u, 3u, 4u, 0xFFFFFFFFu})
+    {
+        DAL_Device::SetRequestedType(kind);
+        EXPECT_EQ(DAL_Device::Create(0, 0, false, &window, 0, false, 0, false, 0), nullptr) << kind;
+        EXPECT_EQ(DAL_Device::GetDeviceType(), kind);
+        EXPECT_FALSE(DAL_Device::IsAnyDeviceAlive());
+    }
+}
+
+TEST(DeviceTypeTest, KindTwoMakesTheGLDevice)
+{
+    DAL_HeadlessWindow window(64, 32);
+    DevicePtr device = CreateHeadlessDevice(window);
+    ASSERT_NE(device, nullptr);
+    EXPECT_NE(dynamic_cast<DAL_GLSL_Device*>(device.get()), nullptr);
+    EXPECT_EQ(DAL_Device::GetDeviceType(), static_cast<std::uint32_t>(DAL_DEVICE_GLSL));
+    EXPECT_STREQ(DAL_Device::GetShaderFileExtension(), ".GLSL");
+    device.reset();
+    EXPECT_EQ(DAL_Device::GetDeviceType(), static_cast<std::uint32_t>(DAL_DEVICE_GLSL));
+    EXPECT_FALSE(DAL_Device::IsAnyDeviceAlive());
+}
+
+TEST(DeviceTypeTest, AWindowThatCannotTakeGLGivesNoDevice)
+{
+    DAL_HeadlessWindow window(0, 0);
+    DevicePtr device = CreateHeadlessDevice(window, 0, 0);
+    EXPECT_EQ(device, nullptr);
+    EXPECT_FALSE(DAL_Device::IsAnyDeviceAlive());
+}

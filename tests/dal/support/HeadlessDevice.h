@@ -1,0 +1,29 @@
+#pragma once
+
+#include "dal/DAL_Device.h"
+#include "dal/DAL_HeadlessWindow.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Device.h"
+
+#include <memory>
+
+// A GL device on an off-screen window, made the way the engine makes one.
+struct DeviceDeleter
+{
+    void operator()(DAL_Device* device) const
+    {
+        if (device != nullptr)
+            device->Destroy();
+    }
+};
+using DevicePtr = std::unique_ptr<DAL_Device, DeviceDeleter>;
+
+inline DevicePtr CreateHeadlessDevice(DAL_Window& window, std::int32_t width = 0, std::int32_t height = 0)
+{
+    DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
+    return DevicePtr(DAL_Device::Create(width, height, false, &window, 0, false, 0, false, 0));
+}
+
+inline DAL_GLSL_Device& AsGlsl(const DevicePtr& device)
+{
+    return static_cast<DAL_GLSL_Device&>(*device);
+}
