@@ -1,0 +1,47 @@
+#include "core/Latin2Encoding.h"
+
+#include "core/TextEncoding.h"
+#include "core/Utf8Append.h"
+
+#include <string>
+
+namespace
+{
+    constexpr std::uint8_t kFirstTableByte = 0xA0;
+
+    constexpr char16_t kUpperHalf[0x100 - kFirstTableByte] = {
+        0x00A0, 0x0104, 0x02D8, 0x0141, 0x00A4, 0x013D, 0x015A, 0x00A7, 0x00A8, 0x0160, 0x015E, 0x0164, 0x0179, 0x00AD, 0x017D, 0x017B,
+        0x00B0, 0x0105, 0x02DB, 0x0142, 0x00B4, 0x013E, 0x015B, 0x02C7, 0x00B8, 0x0161, 0x015F, 0x0165, 0x017A, 0x02DD, 0x017E, 0x017C,
+        0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, 0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
+        0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
+        0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, 0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
+        0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+    };
+}
+
+char16_t Latin2ToUtf16(std::uint8_t byte)
+{
+    return byte < kFirstTableByte ? static_cast<char16_t>(byte) : kUpperHalf[byte - kFirstTableByte];
+}
+
+bool Latin2ToUtf8(const char* text, std::uint32_t length, String& out)
+{
+    std::string utf8;
+    utf8.reserve(length);
+    for (std::uint32_t i = 0; i < length; ++i)
+        AppendUtf8(Latin2ToUtf16(static_cast<std::uint8_t>(text[i])), utf8);
+    return out.Assign(utf8.data(), static_cast<std::uint32_t>(utf8.size()));
+}
+
+bool IsWellFormedUtf8(const char* text, std::uint32_t length)
+{
+    const auto* cursor = reinterpret_cast<const std::uint8_t*>(text);
+    const std::uint8_t* const end = cursor + length;
+    while (cursor < end)
+    {
+        const std::uint8_t lead = *cursor++;
+        if (lead >= 0x80 && Utf8DecodeChar(cursor, end, lead) < 0)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,239 @@
+#include "core/XmlDataForm.h"
+
+#include "core/Base64.h"
+#include "core/DataDocumentInfo.h"
+#include "core/Stream.h"
+#include "core/TextScanner.h"
+#include "core/TypedValue.h"
+#include "core/ValueText.h"
+#include "core/XmlPrinter.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace
+{
+    // The tag, the colon and the blank before a value.
+    constexpr std::uint32_t kTagLength = 5;
+
+    bool IsText(ValueType type)
+    {
+        return type == ValueType::STR || type == ValueType::ENM;
+    }
+
+    std::uint64_t ReadNumber(const String& text)
+    {
+        TextScanner scanner(text.CStr(), text.Length());
+        std::uint64_t value = 0;
+        scanner.ScanUnsigned(value);
+        return value;
+    }
+
+    bool ReadNumberAttribute(const XmlNode& node, const char* name, std::uint64_t& value)
+    {
+        const String* text = node.FindAttribute(name);
+        if (text == nullptr)
+            return false;
+        value = ReadNumber(*text);
+        return true;
+    }
+
+    void ReadTextAttribute(const XmlNode& node, const char* name, String& value)
+    {
+        if (const String* text = node.FindAttribute(name))
+            value.AssignString(*text);
+    }
+
+    void ReadU32Attribute(const XmlNode& node, const char* name, std::uint32_t& value)
+    {
+        std::uint64_t number = 0;
+        // Signed decimals keep their bits: "-1" reads as 0xFFFFFFFF.
+        if (ReadNumberAttribute(node, name, number))
+            value = static_cast<std::uint32_t>(number);
+    }
+
+    // The bytes a Base64 text can decode to: three per four characters of
+    // the alphabet, and one or two for a final group of two or three.
+    std::uint32_t DecodableLength(const String& text)
+    {
+        std::uint32_t characters = 0;
+        for (; characters < text.Length(); ++characters)
+        {
+            const char c = text[characters];
+            const bool inAlphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                    c == '+' || c == '/';
+            if (!inAlphabet)
+                break;
+        }
+        const std::uint32_t tail = characters % 4;
+        return characters / 4 * 3 + (tail > 1 ? tail - 1 : 0);
+    }
+}
+
+std::unique_ptr<XmlNode> XmlDataForm::MakeDeclaration(const char* encoding)
+{
+    auto declaration = std::make_unique<XmlNode>(XmlNodeKind::Declaration);
+    declaration->SetAttribute("version", "1.1");
+    declaration->SetAttribute("encoding", encoding);
+    declaration->SetAttribute("standalone", "yes");
+    return declaration;
+}
+
+std::unique_ptr<XmlNode> XmlDataForm::MakeHeader(const char* kind, std::uint64_t certificate, const char* author,
+                                                 const char* lastModified, std::uint32_t version,
+                                                 std::uint32_t format, std::uint32_t engine)
+{
+    auto header = std::make_unique<XmlNode>(XmlNodeKind::Element, kHeaderName,
+                                            static_cast<std::uint32_t>(std::strlen(kHeaderName)));
+    char number[32];
+    header->SetAttribute("type", kind);
+    header->SetAttribute("hash", "0");
+    std::snprintf(number, sizeof(number), "%" PRIu64, certificate);
+    header->SetAttribute("providerCert", number);
+    header->SetAttribute("author", author);
+    header->SetAttribute("lastmodified", lastModified);
+    const std::pair<const char*, std::uint32_t> numbers[] = {{"version", version}, {"format", format}, {"engine", engine}};
+    for (const auto& [name, value] : numbers)
+    {
+        std::snprintf(number, sizeof(number), "%d", static_cast<std::int32_t>(value));
+        header->SetAttribute(name, number);
+    }
+    return header;
+}
+
+void XmlDataForm::ReadHeader(const XmlNode& node, DataDocumentInfo& header)
+{
+    ReadTextAttribute(node, "type", header.kind);
+    std::uint64_t hash = 0;
+    if (ReadNumberAttribute(node, "hash", hash))
+        std::memcpy(header.hash, &hash, sizeof(header.hash));
+    ReadNumberAttribute(node, "providerCert", header.certificate);
+    ReadTextAttribute(node, "author", header.author);
+    ReadTextAttribute(node, "lastmodified", header.lastModified);
+    ReadU32Attribute(node, "version", header.version);
+    ReadU32Attribute(node, "format", header.format);
+    ReadU32Attribute(node, "engine", header.engine);
+}
+
+bool XmlDataForm::FormatAttribute(const void* value, ValueType type, String& text)
+{
+    if (value == nullptr)
+        return false;
+    if (IsText(type))
+    {
+        const char* tag = ValueTypeName(type);
+        const auto* content = static_cast<const char*>(value);
+        return text.AssignCString(tag) && text.Append(": ", 2) &&
+               text.Append(content, static_cast<std::uint32_t>(std::strlen(content)));
+    }
+    char buffer[kValueTextCapacity];
+    return FormatValue(value, type, buffer, kValueTextCapacity, true) && text.AssignCString(buffer);
+}
+
+ValueType XmlDataForm::ReadAttribute(const String& text, TypedValue& value, bool keepText)
+{
+    const ValueType type = ParseValueTypeTag(text.CStr());
+    if (type == ValueType::Unknown)
+        return type;
+    value.SetType(type);
+    if (IsText(type))
+    {
+        const std::uint32_t length = text.Length() > kTagLength ? text.Length() - kTagLength : 0;
+        value.SetStringValue(text.CStr() + (length != 0 ? kTagLength : 0), length);
+        return type;
+    }
+    alignas(16) std::uint8_t bytes[TypedValue::kValueCapacity] = {};
+    ParseValue(text.CStr(), static_cast<std::int32_t>(text.Length()), bytes, type, true);
+    value.SetValueBytes(type, bytes, ValueTypeSize(type));
+    if (keepText)
+        value.SetStringValue(text.CStr(), text.Length());
+    return type;
+}
+
+bool XmlDataForm::AppendBlock(XmlNode& element, const void* data, std::uint32_t length, ValueType type,
+                              std::uint32_t mask)
+{
+    const std::uint32_t textLength = Base64EncodedLength(length);
+    if (textLength == 0)
+        return false;
+    std::string base64(textLength, '\0');
+    if (!Base64Encode(data, length, base64.data(), mask))
+        return false;
+    char number[16];
+    if (type != ValueType::Unknown)
+    {
+        std::snprintf(number, sizeof(number), "%u", static_cast<unsigned>(type));
+        element.SetAttribute(kArrayDataType, number);
+    }
+    std::snprintf(number, sizeof(number), "%u", length);
+    element.SetAttribute(kArrayLength, number);
+    element.AppendChild(std::make_unique<XmlNode>(XmlNodeKind::Text, base64.data(), textLength - 1));
+    return true;
+}
+
+XmlDataBlock XmlDataForm::FindBlock(const XmlNode& element)
+{
+    XmlDataBlock block;
+    block.text = element.GetFirstChildOfKind(XmlNodeKind::Text);
+    if (block.text == nullptr)
+        return block;
+    if (const String* type = element.FindAttribute(kArrayDataType))
+    {
+        const std::uint64_t code = ReadNumber(*type);
+        block.type = code < kValueTypeCount ? static_cast<ValueType>(code) : ValueType::Unknown;
+    }
+    if (const String* length = element.FindAttribute(kArrayLength))
+    {
+        // The text bounds the length, so a file cannot make a reader
+        // allocate more than it holds.
+        const std::uint64_t declared = ReadNumber(*length);
+        const std::uint32_t available = DecodableLength(block.text->GetValue());
+        block.length = static_cast<std::uint32_t>(declared < available ? declared : available);
+    }
+    return block;
+}
+
+std::uint32_t XmlDataForm::DecodeBlock(const XmlDataBlock& block, void* buffer, std::uint32_t mask)
+{
+    std::uint32_t written = 0;
+    if (block.text != nullptr && buffer != nullptr && block.length != 0)
+        Base64Decode(block.text->GetValue().CStr(), buffer, block.length, &written, mask);
+    return written;
+}
+
+bool XmlDataForm::ReadWholeStream(Stream& stream, std::vector<char>& text)
+{
+    const std::uint64_t size = stream.Size();
+    if (size == 0 || size >= std::numeric_limits<std::uint32_t>::max())
+        return false;
+    text.assign(static_cast<std::size_t>(size) + 1, '\0');
+    return stream.Seek(0) && stream.Read(text.data(), static_cast<std::uint32_t>(size)) == size;
+}
+
+bool XmlDataForm::PrintToStream(const XmlNode& document, Stream& stream)
+{
+    std::string printed;
+    if (!XmlPrinter(kIndent, kLineBreak).Print(document, printed) || printed.empty() ||
+        printed.size() >= std::numeric_limits<std::uint32_t>::max())
+        return false;
+    const auto length = static_cast<std::uint32_t>(printed.size());
+    return stream.Write(printed.data(), length) == length;
+}
+
+XmlNode* XmlDataForm::NextInDocumentOrder(const XmlNode* node, const XmlNode& root, std::int32_t& depth)
+{
+    if (XmlNode* child = node->GetFirstChild())
+    {
+        ++depth;
+        return child;
+    }
+    for (; node != &root && node != nullptr; node = node->GetParent(), --depth)
+    {
+        if (XmlNode* sibling = node->GetNextSibling())
+            return sibling;
+    }
+    return nullptr;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/ValueType.h"
+#include "core/XmlNode.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct DataDocumentInfo;
+class Stream;
+class TypedValue;
+
+// A data block as an element of the XML forms describes it.
+struct XmlDataBlock
+{
+    // The element's first text child, holding the Base64 text; null when
+    // there is none.
+    const XmlNode* text = nullptr;
+    ValueType type = ValueType::Unknown;
+    // The declared length, cut to what the text can hold.
+    std::uint32_t length = 0;
+};
+
+// The conventions both XML forms of data documents share: the header
+// element, tagged attribute values and Base64 data blocks.
+class XmlDataForm
+{
+public:
+    static constexpr const char* kHeaderName = "FILE";
+    static constexpr const char* kArrayDataType = "_ArrayDataType_";
+    static constexpr const char* kArrayLength = "_ArrayLength_";
+    static constexpr const char* kIndent = "    ";
+    static constexpr const char* kLineBreak = "\n";
+
+    static std::unique_ptr<XmlNode> MakeDeclaration(const char* encoding);
+    // The "FILE" element with its eight attributes in their fixed order.
+    static std::unique_ptr<XmlNode> MakeHeader(const char* kind, std::uint64_t certificate, const char* author,
+                                               const char* lastModified, std::uint32_t version, std::uint32_t format,
+                                               std::uint32_t engine);
+    static bool IsHeader(const XmlNode& node) { return node.IsElement() && node.HasValue(kHeaderName); }
+    // Each header attribute present replaces its field; absent ones stay.
+    static void ReadHeader(const XmlNode& node, DataDocumentInfo& header);
+
+    // The tagged text of a value: "TAG: value". For ENM and STR the value
+    // is the text itself.
+    static bool FormatAttribute(const void* value, ValueType type, String& text);
+    // Reads a tagged text into the value and returns its type; an untagged
+    // text gives Unknown and leaves the value as it was. STR and ENM take
+    // the text after the tag; other types are parsed, and keepText also
+    // stores the whole text as the string value.
+    static ValueType ReadAttribute(const String& text, TypedValue& value, bool keepText);
+
+    // Sets the block attributes (the type only when known) and appends the
+    // Base64 text, masked when mask is not 0.
+    static bool AppendBlock(XmlNode& element, const void* data, std::uint32_t length, ValueType type,
+                            std::uint32_t mask);
+    static XmlDataBlock FindBlock(const XmlNode& element);
+    // Decodes at most block.length bytes into the buffer; the bytes written.
+    static std::uint32_t DecodeBlock(const XmlDataBlock& block, void* buffer, std::uint32_t mask);
+
+    // The stream's bytes from offset 0; false for an empty stream, one too
+    // large to hold, or a short read.
+    static bool ReadWholeStream(Stream& stream, std::vector<char>& text);
+    // Prints the tree with four-space indents; false when nothing printable
+    // came out or the stream took less than all of it.
+    static bool PrintToStream(const XmlNode& document, Stream& stream);
+
+    // The next node after node in document order inside root's subtree,
+    // with the depth moved by the levels gone down or up; null at the end.
+    static XmlNode* NextInDocumentOrder(const XmlNode* node, const XmlNode& root, std::int32_t& depth);
+};

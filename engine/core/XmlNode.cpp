@@ -1,0 +1,90 @@
+#include "core/XmlNode.h"
+
+#include <cstring>
+
+XmlNode::~XmlNode()
+{
+    // Flatten the subtree first, so that destroying a node never has to
+    // destroy children of its own.
+    std::vector<std::unique_ptr<XmlNode>> pending = std::move(children_);
+    while (!pending.empty())
+    {
+        std::unique_ptr<XmlNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->children_)
+            pending.push_back(std::move(child));
+        node->children_.clear();
+    }
+}
+
+bool XmlNode::HasValue(const char* text) const
+{
+    const std::size_t length = std::strlen(text);
+    return value_.Length() == length && std::memcmp(value_.CStr(), text, length) == 0;
+}
+
+XmlNode* XmlNode::AppendChild(std::unique_ptr<XmlNode> child)
+{
+    child->parent_ = this;
+    child->indexInParent_ = static_cast<std::uint32_t>(children_.size());
+    children_.push_back(std::move(child));
+    return children_.back().get();
+}
+
+XmlNode* XmlNode::GetNextSibling() const
+{
+    if (parent_ == nullptr || indexInParent_ + 1 >= parent_->children_.size())
+        return nullptr;
+    return parent_->children_[indexInParent_ + 1].get();
+}
+
+XmlNode* XmlNode::GetFirstChildElement() const
+{
+    return GetFirstChildOfKind(XmlNodeKind::Element);
+}
+
+XmlNode* XmlNode::GetFirstChildOfKind(XmlNodeKind kind) const
+{
+    for (const auto& child : children_)
+    {
+        if (child->kind_ == kind)
+            return child.get();
+    }
+    return nullptr;
+}
+
+const String* XmlNode::FindAttribute(const char* name) const
+{
+    const std::uint32_t index = FindAttributeIndex(name);
+    return index < attributes_.size() ? &attributes_[index].value : nullptr;
+}
+
+std::uint32_t XmlNode::FindAttributeIndex(const char* name) const
+{
+    const std::size_t length = std::strlen(name);
+    std::uint32_t index = 0;
+    for (; index < attributes_.size(); ++index)
+    {
+        const String& candidate = attributes_[index].name;
+        if (candidate.Length() == length && std::memcmp(candidate.CStr(), name, length) == 0)
+            break;
+    }
+    return index;
+}
+
+bool XmlNode::SetAttribute(const char* name, const String& value)
+{
+    const std::uint32_t index = FindAttributeIndex(name);
+    if (index < attributes_.size())
+        return attributes_[index].value.AssignString(value);
+    XmlAttribute attribute;
+    if (!attribute.name.AssignCString(name) || !attribute.value.AssignString(value))
+        return false;
+    attributes_.push_back(std::move(attribute));
+    return true;
+}
+
+bool XmlNode::SetAttribute(const char* name, const char* value)
+{
+    return SetAttribute(name, String(value));
+}
