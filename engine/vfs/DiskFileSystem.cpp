@@ -1,0 +1,177 @@
+#include "vfs/DiskFileSystem.h"
+
+#include "vfs/FileStream.h"
+#include "vfs/Path.h"
+#include "vfs/PathCaseResolver.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace
+{
+    constexpr mode_t kFolderPermissions = 0755;
+    constexpr std::uint64_t kFileTimeTicksPerSecond = 10000000;
+    constexpr std::uint64_t kFileTimeOfUnixEpoch = 116444736000000000ull;
+
+    class DiskFindCursor : public FindCursor
+    {
+    public:
+        DiskFindCursor(DIR* listing, int folder) : listing_(listing), folder_(folder) {}
+        ~DiskFindCursor() override { closedir(listing_); }
+        DiskFindCursor(const DiskFindCursor&) = delete;
+        DiskFindCursor& operator=(const DiskFindCursor&) = delete;
+
+        // Fills info from the next entry; false at the end.
+        bool Next(FileInfo& info)
+        {
+            const dirent* entry = readdir(listing_);
+            if (!entry)
+                return false;
+            info.name.AssignCString(entry->d_name);
+            Path::Normalize(info.name);
+            struct stat status;
+            const bool known = fstatat(folder_, entry->d_name, &status, 0) == 0;
+            if (known && S_ISDIR(status.st_mode))
+            {
+                info.type = FT_DIRECTORY;
+                info.size = 0;
+                info.modificationTime = 0;
+                return true;
+            }
+            info.type = FT_FILE;
+            info.size = known ? static_cast<std::uint64_t>(status.st_size) : 0;
+            info.modificationTime =
+                known ? DiskFileSystem::ToFileTime(status.st_mtim.tv_sec, status.st_mtim.tv_nsec) : 0;
+            return true;
+        }
+
+    private:
+        DIR* listing_;
+        int folder_;
+    };
+
+    std::uint64_t Seconds(const timespec& time)
+    {
+        return static_cast<std::uint64_t>(time.tv_sec);
+    }
+
+    bool StatNative(const String& path, struct stat& status)
+    {
+        return !path.IsEmpty() && stat(DiskFileSystem::ToNativePath(path).CStr(), &status) == 0;
+    }
+}
+
+String DiskFileSystem::ToNativePath(const String& path)
+{
+    String native;
+    Path::ReplaceChar(native, path, '\\', '/');
+    if (native.Length() > 1 && native[native.Length() - 1] == '/')
+        native.Replace(native.Length() - 1, 1, "", 0);
+    return PathCaseResolver::Get().Resolve(native);
+}
+
+std::unique_ptr<Stream> DiskFileSystem::OpenFileStream(const OpenRequest& request, std::uint32_t mode)
+{
+    auto stream = std::make_unique<FileStream>();
+    if (!stream->Open(ToNativePath(request.path).CStr(), mode, request.offset, request.size))
+        return nullptr;
+    return stream;
+}
+
+bool DiskFileSystem::CreateDirectory(const String& path)
+{
+    return !path.IsEmpty() && mkdir(ToNativePath(path).CStr(), kFolderPermissions) == 0;
+}
+
+bool DiskFileSystem::IsDirectory(const String& path)
+{
+    struct stat status;
+    return StatNative(path, status) && S_ISDIR(status.st_mode);
+}
+
+bool DiskFileSystem::IsFile(const String& path)
+{
+    struct stat status;
+    return StatNative(path, status) && !S_ISDIR(status.st_mode);
+}
+
+bool DiskFileSystem::RemoveDirectory(const String& path)
+{
+    return !path.IsEmpty() && rmdir(ToNativePath(path).CStr()) == 0;
+}
+
+bool DiskFileSystem::DeleteFile(const String& path)
+{
+    return !path.IsEmpty() && unlink(ToNativePath(path).CStr()) == 0;
+}
+
+bool DiskFileSystem::GetFileInfo(const String& path, FileInfo& info)
+{
+    if (path.IsEmpty())
+        return false;
+    const String native = ToNativePath(path);
+    struct stat link;
+    if (lstat(native.CStr(), &link) != 0)
+        return false;
+    struct stat status;
+    if (stat(native.CStr(), &status) != 0)
+        status = link; // a dangling link: describe the link itself
+    info.name = path;
+    info.size = S_ISDIR(status.st_mode) ? 0 : static_cast<std::uint64_t>(status.st_size);
+    // The system keeps no creation time in stat; the status change is the
+    // nearest it records.
+    info.creationTime = Seconds(status.st_ctim);
+    info.modificationTime = Seconds(status.st_mtim);
+    info.accessTime = Seconds(status.st_atim);
+    if (S_ISLNK(link.st_mode))
+        info.type = FT_SYMBOLIC_LINK;
+    else if (S_ISDIR(status.st_mode))
+        info.type = FT_DIRECTORY;
+    else if (S_ISREG(status.st_mode))
+        info.type = FT_FILE;
+    else
+        info.type = FT_UNKNOWN;
+    return true;
+}
+
+std::unique_ptr<FindCursor> DiskFileSystem::FindFirst(const String& path, FileInfo& info)
+{
+    if (path.IsEmpty() || path[path.Length() - 1] == '.')
+        return nullptr;
+    DIR* listing = opendir(ToNativePath(path).CStr());
+    if (!listing)
+        return nullptr;
+    auto cursor = std::make_unique<DiskFindCursor>(listing, dirfd(listing));
+    if (!cursor->Next(info))
+        return nullptr;
+    return cursor;
+}
+
+bool DiskFileSystem::FindNext(FindCursor* cursor, FileInfo& info)
+{
+    auto* listing = dynamic_cast<DiskFindCursor*>(cursor);
+    return listing && listing->Next(info);
+}
+
+bool DiskFileSystem::GetFreeSpace(const String& path, FreeSpace& space)
+{
+    String native;
+    Path::ReplaceChar(native, path, '\\', '/');
+    struct statvfs volume;
+    if (native.IsEmpty() || statvfs(native.CStr(), &volume) != 0)
+        return false;
+    space.totalBytes = static_cast<std::uint64_t>(volume.f_blocks) * volume.f_frsize;
+    space.freeBytes = static_cast<std::uint64_t>(volume.f_bfree) * volume.f_frsize;
+    space.availableBytes = static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
+    space.usedBytes = space.totalBytes - space.freeBytes;
+    return true;
+}
+
+std::uint64_t DiskFileSystem::ToFileTime(std::int64_t seconds, std::int64_t nanoseconds)
+{
+    return static_cast<std::uint64_t>(seconds) * kFileTimeTicksPerSecond + kFileTimeOfUnixEpoch +
+           static_cast<std::uint64_t>(nanoseconds) / 100;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "vfs/FileInfo.h"
+#include "vfs/FileSystemProvider.h"
+#include "vfs/OpenRequest.h"
+
+#include "core/Stream.h"
+#include "core/String.h"
+
+#include <cstdint>
+#include <memory>
+
+// The disk operations shared by the providers whose files live in folders.
+// Paths may use '\' (data written on Windows) and any letter case: see
+// ToNativePath. Failures answer false or null and report nothing.
+namespace DiskFileSystem
+{
+    // '\' becomes '/', one trailing '/' goes, and the letter case of missing
+    // components is taken from the entries that exist.
+    String ToNativePath(const String& path);
+
+    std::unique_ptr<Stream> OpenFileStream(const OpenRequest& request, std::uint32_t mode);
+    bool CreateDirectory(const String& path);
+    bool IsDirectory(const String& path);
+    bool IsFile(const String& path);
+    bool RemoveDirectory(const String& path);
+    bool DeleteFile(const String& path);
+    // Times in Unix seconds; name is the path passed in.
+    bool GetFileInfo(const String& path, FileInfo& info);
+    // Lists the folder path names; null for a path ending in '.'.
+    std::unique_ptr<FindCursor> FindFirst(const String& path, FileInfo& info);
+    bool FindNext(FindCursor* cursor, FileInfo& info);
+    bool GetFreeSpace(const String& path, FreeSpace& space);
+
+    // Unix seconds as the count of 100 ns since 1601 that listings report.
+    std::uint64_t ToFileTime(std::int64_t seconds, std::int64_t nanoseconds);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/String.h"
+
+#include <cstdint>
+
+// One file of a pack: where its bytes lie (an archive and a byte range, or
+// another entry) and what they hold.
+struct PackEntry
+{
+    std::uint64_t size = 0;         // bytes stored in the archive
+    std::uint64_t originalSize = 0; // bytes after decompression
+    std::uint64_t md5 = 0;
+    std::uint64_t offset = ~std::uint64_t{0};
+    bool isVirtual = false;         // source names another entry
+    std::int32_t type = 0;          // data-format code; 0 when not stored
+    String alias;                   // normalised virtual path
+    std::uint64_t aliasKey = 0;
+    std::uint64_t folderKey = 0;
+    String source;                  // "pack://" + archive path, or another alias
+    std::uint32_t priority = 0;
+    std::int32_t compression = 0;   // 0 stored, 1 zlib
+    bool randomAccess = true;       // the compressed data carries a seek table
+    std::uint32_t seekTableSize = 0;
+};

@@ -1,0 +1,447 @@
+#include "vfs/ResourceManager.h"
+
+#include "vfs/ConfinedPath.h"
+#include "vfs/DataFormat.h"
+#include "vfs/Path.h"
+#include "vfs/SpecialFolders.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+
+namespace
+{
+    using SharedLock = std::shared_lock<std::shared_mutex>;
+    using ExclusiveLock = std::unique_lock<std::shared_mutex>;
+
+    constexpr std::string_view kSchemeSeparator = "://";
+
+    bool AcceptsMode(const FileSystemProvider& provider, std::uint32_t mode)
+    {
+        if (ResourceManager::IsReadMode(mode))
+            return provider.CanRead();
+        if (ResourceManager::IsWriteMode(mode))
+            return provider.CanWrite();
+        return false;
+    }
+
+    // The path's folder prefixes, outermost first: "scheme://" and every
+    // text that ends in '/' or '\' after it.
+    std::vector<String> FolderPrefixes(const String& path)
+    {
+        const std::string_view text(path.CStr(), path.Length());
+        std::vector<String> prefixes;
+        const std::size_t scheme = text.rfind(kSchemeSeparator);
+        std::size_t start = 0;
+        if (scheme != std::string_view::npos)
+        {
+            start = scheme + kSchemeSeparator.size();
+            prefixes.emplace_back(text.data(), static_cast<std::uint32_t>(start));
+        }
+        for (std::size_t i = start; i < text.size(); ++i)
+        {
+            if (text[i] == '/' || text[i] == '\\')
+                prefixes.emplace_back(text.data(), static_cast<std::uint32_t>(i + 1));
+        }
+        return prefixes;
+    }
+}
+
+ResourceManager::ResourceManager() = default;
+
+ResourceManager::~ResourceManager() = default;
+
+bool ResourceManager::IsReadMode(std::uint32_t mode)
+{
+    return mode == OpenMode::kRead || mode == OpenMode::kReadAsync;
+}
+
+bool ResourceManager::IsWriteMode(std::uint32_t mode)
+{
+    return mode == OpenMode::kWrite || mode == OpenMode::kWriteAsync;
+}
+
+FileSystemProvider* ResourceManager::FindProvider(const String& scheme) const
+{
+    SharedLock lock(registry_);
+    return Find(scheme);
+}
+
+ResolvedPath ResourceManager::ResolveProvider(const String& path, std::uint32_t mode) const
+{
+    SharedLock lock(registry_);
+    return Resolve(path, mode);
+}
+
+bool ResourceManager::CanRead(const String& scheme) const
+{
+    SharedLock lock(registry_);
+    const FileSystemProvider* provider = Find(scheme);
+    return provider && provider->CanRead();
+}
+
+bool ResourceManager::CanWrite(const String& scheme) const
+{
+    SharedLock lock(registry_);
+    const FileSystemProvider* provider = Find(scheme);
+    return provider && provider->CanWrite();
+}
+
+String ResourceManager::GetRootPath(const String& scheme) const
+{
+    SharedLock lock(registry_);
+    const FileSystemProvider* provider = scheme.IsEmpty() ? nullptr : Find(scheme);
+    return provider ? provider->GetRootPath() : String();
+}
+
+String ResourceManager::GetProviderRootOf(const String& path) const
+{
+    SharedLock lock(registry_);
+    if (path.IsEmpty())
+        return String();
+    const FileSystemProvider* provider = Find(Path::GetScheme(path));
+    if ((!provider || provider->ConfinesPaths()) && !ConfinedPath::StaysInsideRoot(path))
+        return String();
+    String result(path);
+    Path::ReplaceSchemePrefix(result, provider ? provider->GetRootPath() : String());
+    return result;
+}
+
+String ResourceManager::ToVirtualPath(const String& path) const
+{
+    SharedLock lock(registry_);
+    if (path.IsEmpty() || Path::HasScheme(path))
+        return path;
+    std::vector<const FileSystemProvider*> candidates = {&root_, &save_, &dlc_};
+    for (const auto& mount : mounts_)
+        candidates.push_back(mount.get());
+    for (const FileSystemProvider* provider : candidates)
+    {
+        const String& root = provider->GetRootPath();
+        if (root.IsEmpty())
+            continue;
+        const std::uint32_t found = path.Find(root.CStr(), root.CStr() + root.Length(), 0);
+        if (found == String::kNotFound)
+            continue;
+        String rest(path.CStr() + found + root.Length(), path.Length() - found - root.Length());
+        Path::Normalize(rest);
+        String result(provider->GetName());
+        result.Append("://", 3);
+        result.Append(rest);
+        return result;
+    }
+    // Plain concatenation keeps the leading '/' of an absolute path.
+    String result("system://");
+    result.Append(path);
+    return result;
+}
+
+bool ResourceManager::AddSymLink(const String& prefix, const String& source)
+{
+    ExclusiveLock lock(registry_);
+    if (FindLink(prefix))
+        return false;
+    symLinks_.push_back(SymLink{prefix, source});
+    return true;
+}
+
+bool ResourceManager::RemoveSymLink(const String& prefix)
+{
+    ExclusiveLock lock(registry_);
+    const auto found = std::find_if(symLinks_.begin(), symLinks_.end(),
+                                    [&prefix](const SymLink& link) { return link.prefix == prefix; });
+    if (found == symLinks_.end())
+        return false;
+    symLinks_.erase(found);
+    return true;
+}
+
+bool ResourceManager::HasSymLink(const String& prefix) const
+{
+    SharedLock lock(registry_);
+    return FindLink(prefix) != nullptr;
+}
+
+std::optional<SymLink> ResourceManager::FindSymLink(const String& prefix) const
+{
+    SharedLock lock(registry_);
+    const SymLink* link = FindLink(prefix);
+    return link ? std::optional<SymLink>(*link) : std::nullopt;
+}
+
+bool ResourceManager::Open(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream,
+                           std::int32_t& format)
+{
+    SharedLock lock(registry_);
+    return OpenFile(path, mode, stream, format);
+}
+
+bool ResourceManager::FileExists(const String& path, bool packOnly) const
+{
+    SharedLock lock(registry_);
+    if (pack_.FindEntry(path))
+        return true;
+    if (packOnly)
+        return false;
+    const ResolvedPath resolved = Resolve(path, OpenMode::kRead);
+    return resolved.provider && resolved.provider->IsFile(resolved.physicalPath);
+}
+
+bool ResourceManager::DirectoryExists(const String& path) const
+{
+    SharedLock lock(registry_);
+    return HasDirectory(path);
+}
+
+bool ResourceManager::CreateDirectories(const String& path) const
+{
+    SharedLock lock(registry_);
+    return MakeDirectories(path);
+}
+
+std::int32_t ResourceManager::DetectFileFormat(const String& path)
+{
+    SharedLock lock(registry_);
+    return DetectFormat(path);
+}
+
+std::int32_t ResourceManager::DetectDataFormat(const void* bytes, std::uint64_t length)
+{
+    if (!bytes || length == 0)
+        return PT_NOTNEEDED;
+    const auto* data = static_cast<const std::uint8_t*>(bytes);
+    if (length >= 4)
+    {
+        const std::int32_t signature = DataFormatDetection::FromSignature(data);
+        if (signature != PT_UNKNOWN)
+            return signature;
+    }
+    return DataFormatDetection::FromSample(
+        data, static_cast<std::size_t>(std::min<std::uint64_t>(length, DataFormatDetection::kSampleSize)));
+}
+
+bool ResourceManager::CheckPackEntryFormat(std::int32_t storedFormat, std::int32_t& format)
+{
+    if (format == PT_NOTNEEDED)
+        return true;
+    if (format == PT_UNKNOWN)
+    {
+        format = storedFormat;
+        return true;
+    }
+    return format == storedFormat;
+}
+
+void ResourceManager::ClearMounts()
+{
+    ExclusiveLock lock(registry_);
+    if (root_.GetRootPath().IsEmpty())
+        root_.SetRootPath(GetSpecialFolder(SF_CURRENT));
+    save_.ResetRoot();
+    dlc_.Reset();
+}
+
+bool ResourceManager::AddMount(const MountProvider& mount)
+{
+    ExclusiveLock lock(registry_);
+    const String& name = mount.GetName();
+    if (name == root_.GetName() || name == system_.GetName())
+        return false;
+    for (const auto& existing : mounts_)
+    {
+        if (existing->GetName() == name)
+            return false;
+    }
+    mounts_.push_back(std::make_unique<MountProvider>(mount));
+    return true;
+}
+
+bool ResourceManager::RemoveMount(const String& name)
+{
+    ExclusiveLock lock(registry_);
+    const auto found = std::find_if(mounts_.begin(), mounts_.end(),
+                                    [&name](const auto& mount) { return mount->GetName() == name; });
+    if (found == mounts_.end())
+        return false;
+    mounts_.erase(found);
+    return true;
+}
+
+void ResourceManager::SetRootFolder(const String& path)
+{
+    ExclusiveLock lock(registry_);
+    root_.SetRootPath(path);
+}
+
+bool ResourceManager::SetDlcMode(std::int32_t mode)
+{
+    ExclusiveLock lock(registry_);
+    requestedDlcMode_ = mode;
+    return dlc_.SetDlcMode(mode);
+}
+
+std::int32_t ResourceManager::GetRequestedDlcMode() const
+{
+    SharedLock lock(registry_);
+    return requestedDlcMode_;
+}
+
+FileSystemProvider* ResourceManager::Find(const String& scheme) const
+{
+    if (scheme.IsEmpty())
+        return const_cast<RootProvider*>(&root_);
+    const FileSystemProvider* const builtIn[] = {&pack_, &root_, &system_, &save_, &dlc_, &http_};
+    for (const FileSystemProvider* provider : builtIn)
+    {
+        if (provider->GetName() == scheme)
+            return const_cast<FileSystemProvider*>(provider);
+    }
+    for (const auto& mount : mounts_)
+    {
+        if (mount->GetName() == scheme)
+            return mount.get();
+    }
+    return nullptr;
+}
+
+ResolvedPath ResourceManager::Resolve(const String& path, std::uint32_t mode) const
+{
+    const String scheme = Path::GetScheme(path);
+    FileSystemProvider* provider = Find(scheme);
+    String working(path);
+    if (!provider)
+    {
+        if (const SymLink* link = FindLink(scheme))
+        {
+            Path::ReplaceSchemePrefix(working, link->source);
+            provider = Find(Path::GetScheme(link->source));
+        }
+        if (!provider)
+            provider = const_cast<RootProvider*>(&root_);
+    }
+    if (!AcceptsMode(*provider, mode))
+        return ResolvedPath();
+    if (provider->ConfinesPaths() && !ConfinedPath::StaysInsideRoot(working))
+        return ResolvedPath();
+    return ResolvedPath{provider, provider->MakePhysicalPath(working)};
+}
+
+bool ResourceManager::HasDirectory(const String& path) const
+{
+    if (pack_.HasFolder(path))
+        return true;
+    const ResolvedPath resolved = Resolve(path, OpenMode::kRead);
+    return resolved.provider && resolved.provider->IsDirectory(resolved.physicalPath);
+}
+
+bool ResourceManager::MakeDirectories(const String& path) const
+{
+    if (path.IsEmpty())
+        return false;
+    for (const String& prefix : FolderPrefixes(path))
+    {
+        const ResolvedPath resolved = Resolve(prefix, OpenMode::kWrite);
+        if (!resolved.provider)
+            return false;
+        const String& folder = resolved.physicalPath;
+        if (!folder.IsEmpty() && !resolved.provider->IsDirectory(folder) &&
+            !resolved.provider->CreateDirectory(folder))
+            return false;
+    }
+    return true;
+}
+
+bool ResourceManager::OpenFile(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream,
+                               std::int32_t& format)
+{
+    stream.reset();
+    if (path.IsEmpty() || mode == 0 || format < 0 || format >= PT_COUNT)
+        return false;
+
+    OpenRequest request;
+    request.path = path;
+    PackEntry* entry = pack_.FindEntry(path);
+    if (entry)
+    {
+        request.path = entry->source;
+        request.offset = entry->offset;
+        request.size = entry->size;
+        request.compression = static_cast<std::uint32_t>(entry->compression);
+        request.randomAccess = entry->randomAccess;
+        request.originalSize = entry->originalSize;
+        request.seekTableSize = entry->seekTableSize;
+        if (IsReadMode(mode) && !CheckPackEntryFormat(entry->type, format))
+            return false;
+    }
+
+    const ResolvedPath resolved = Resolve(request.path, mode);
+    if (!resolved.provider)
+        return false;
+    if (IsWriteMode(mode) && !HasDirectory(Path::GetDirectory(path)) && !MakeDirectories(path))
+        return false;
+    request.path = resolved.physicalPath;
+    stream = resolved.provider->OpenStream(request, mode);
+    if (!stream)
+        return false;
+
+    if (entry)
+    {
+        // Stored only once the write really opened, so a refused write
+        // leaves the entry as it was.
+        if (IsWriteMode(mode) && format != PT_UNKNOWN && format != PT_NOTNEEDED)
+            entry->type = format;
+        return true;
+    }
+    if (format == PT_NOTNEEDED || !IsReadMode(mode))
+        return true;
+    const std::int32_t detected = DetectFormat(path);
+    if (format == PT_UNKNOWN)
+        format = detected;
+    else if (format != detected)
+    {
+        format = PT_UNKNOWN;
+        stream.reset();
+        return false;
+    }
+    return true;
+}
+
+std::int32_t ResourceManager::DetectFormat(const String& path)
+{
+    if (const PackEntry* entry = pack_.FindEntry(path); entry && entry->type != PT_UNKNOWN)
+        return entry->type;
+    std::unique_ptr<Stream> stream;
+    std::int32_t notNeeded = PT_NOTNEEDED;
+    if (!OpenFile(path, OpenMode::kRead, stream, notNeeded))
+        return PT_NOTNEEDED;
+
+    std::uint8_t sample[DataFormatDetection::kSampleSize];
+    if (stream->Read(sample, 4) == 4)
+    {
+        const std::int32_t signature = DataFormatDetection::FromSignature(sample);
+        if (signature != PT_UNKNOWN)
+            return signature;
+    }
+    const std::uint32_t length =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(stream->Size(), DataFormatDetection::kSampleSize));
+    if (!stream->Seek(0) || stream->Read(sample, length) < length)
+        return PT_UNKNOWN;
+    return DataFormatDetection::FromSample(sample, length);
+}
+
+const SymLink* ResourceManager::FindLink(const String& prefix) const
+{
+    for (const SymLink& link : symLinks_)
+    {
+        if (link.prefix == prefix)
+            return &link;
+    }
+    return nullptr;
+}
+
+ResourceManager& GetResourceManager()
+{
+    static ResourceManager manager;
+    return manager;
+}
