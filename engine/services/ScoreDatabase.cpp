@@ -142,6 +142,11 @@ int ScoreDatabase::FindAchievement(const String& id) const
     return -1;
 }
 
+int ScoreDatabase::FindAchievement(std::int32_t id) const
+{
+    return FindAchievement(DecimalText(id));
+}
+
 bool ScoreDatabase::ReadAchievementRows()
 {
     auto statement = SqliteQuery(&database_, kReadAchievements).Prepare();
@@ -150,7 +155,7 @@ bool ScoreDatabase::ReadAchievementRows()
     while (statement->Step())
     {
         const std::int32_t id = statement->GetInt(0);
-        const int index = id < 0 ? -1 : FindAchievement(DecimalText(id));
+        const int index = id < 0 ? -1 : FindAchievement(id);
         if (index >= 0)
             ReadEarned(*statement, 1, achievements_[static_cast<std::size_t>(index)]);
     }
@@ -159,7 +164,7 @@ bool ScoreDatabase::ReadAchievementRows()
 
 bool ScoreDatabase::ReadAchievementRow(std::int32_t id)
 {
-    const int index = FindAchievement(DecimalText(id));
+    const int index = FindAchievement(id);
     if (index < 0)
         return false;
     auto statement = SqliteQuery(&database_, kReadAchievement, id).Prepare();

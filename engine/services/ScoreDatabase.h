@@ -23,6 +23,8 @@ public:
     bool Open(const char* path);
     void Close() { database_.Close(); }
     bool IsOpen() const { return database_.IsOpen(); }
+    // For callers that group statements into one transaction.
+    SqliteDatabase& GetConnection() { return database_; }
 
     // User tables in the file; -1 when the query cannot run.
     int CountTables();
@@ -34,6 +36,8 @@ public:
     bool ReadAchievementRow(std::int32_t id);
     // Index of the first record with the id text, -1 when none.
     int FindAchievement(const String& id) const;
+    // The same for the id written as decimal text.
+    int FindAchievement(std::int32_t id) const;
 
     // Rows changed: 1 when it was newly earned, -1 when it already was or the
     // database refused.
