@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/String.h"
+
+#include <cstdint>
+
+// Whole-file reads and writes of virtual paths, for files that must never be
+// left half written: a write goes to a temporary file that replaces the old
+// one only once every byte is on disk.
+namespace SaveFolderFile
+{
+    // Creates missing folders. False when any byte could not be written;
+    // the old file then stays as it was.
+    bool Write(const String& path, const void* data, std::uint32_t size);
+    // A new engine-heap buffer (MemoryManager::Free) with the whole file.
+    // False, with data null and size 0, when it cannot be read whole.
+    bool Read(const String& path, void*& data, std::uint32_t& size);
+}

@@ -1,0 +1,210 @@
+#include "support/EventRecorder.h"
+#include "support/SaveFolderSandbox.h"
+
+#include "services/PlatformServices.h"
+#include "services/SlotEvent.h"
+#include "services/SlotSaveInfo.h"
+
+#include "core/MemoryManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    class PlatformServicesTest : public SaveFolderSandbox
+    {
+    protected:
+        void SetUp() override
+        {
+            SaveFolderSandbox::SetUp();
+            services_ = PlatformServices::Instance();
+            services_->AddListener(&slotEvents_);
+            services_->GetSlotListEvents().AddListener(&listEvents_);
+        }
+
+        void TearDown() override { PlatformServices::DestroyInstance(); }
+
+        // A job lets the next request in just after its event, so a request
+        // made right after an event may still be refused: ask until it is
+        // taken.
+        static int Accepted(const std::function<int()>& request)
+        {
+            int accepted = 0;
+            for (int attempt = 0; attempt < 1000000 && accepted == 0; ++attempt)
+            {
+                accepted = request();
+                if (accepted == 0)
+                    std::this_thread::yield();
+            }
+            return accepted;
+        }
+
+        SlotEvent Save(std::uint32_t slot, const std::string& bytes, const SlotSaveInfo& info = SlotSaveInfo())
+        {
+            const std::size_t before = slotEvents_.Events().size();
+            EXPECT_EQ(Accepted([&] {
+                          return services_->SaveSlot(slot, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                                                     info);
+                      }),
+                      1);
+            return slotEvents_.WaitFor(before + 1).back();
+        }
+
+        std::vector<SlotInfo> List(bool withFileInfo)
+        {
+            const std::size_t before = listEvents_.Events().size();
+            EXPECT_EQ(Accepted([&] { return services_->EnumerateSlots(withFileInfo); }), 1);
+            SlotListEvent event = listEvents_.WaitFor(before + 1).back();
+            EXPECT_EQ(event.result, SlotEvent::kSuccess);
+            std::sort(event.slots.begin(), event.slots.end(),
+                      [](const SlotInfo& a, const SlotInfo& b) { return a.slot < b.slot; });
+            return event.slots;
+        }
+
+        PlatformServices* services_ = nullptr;
+        EventRecorder<SlotEvent> slotEvents_;
+        EventRecorder<SlotListEvent> listEvents_;
+    };
+}
+
+TEST(PlatformServicesNamesTest, SlotFileNamesMatchThePatternExactly)
+{
+    EXPECT_STREQ(PlatformServices::GetSlotPath(3).CStr(), "save://slot3.sav");
+    EXPECT_STREQ(PlatformServices::GetSlotIconPath(4294967295u).CStr(), "save://slot4294967295_icon.sav");
+    struct Case
+    {
+        const char* name;
+        bool matches;
+        std::uint32_t slot;
+    };
+    const Case cases[] = {{"slot0.sav", true, 0},         {"slot3.sav", true, 3},
+                          {"slot4294967295.sav", true, 4294967295u},
+                          {"slot3_icon.sav", false, 0},   {"slot4294967296.sav", false, 0},
+                          {"slot03.sav", false, 0},       {"slot.sav", false, 0},
+                          {"slot3.sav.tmp", false, 0},    {"profile.sav", false, 0},
+                          {"slot3.savx", false, 0},       {"xslot3.sav", false, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::uint32_t slot = 0;
+        EXPECT_EQ(PlatformServices::ParseSlotFileName(String(c.name), slot), c.matches);
+        EXPECT_EQ(slot, c.slot);
+    }
+}
+
+TEST_F(PlatformServicesTest, ASavedSlotLoadsBackAndAFailedLoadClearsTheCallersVariables)
+{
+    const std::string bytes("slot\0bytes", 10);
+    const SlotEvent saved = Save(7, bytes);
+    EXPECT_EQ(saved.kind, SlotEvent::kSave);
+    EXPECT_EQ(saved.result, SlotEvent::kSuccess);
+    EXPECT_EQ(saved.slot, 7u);
+    EXPECT_EQ(ReadFile(SavePath("slot7.sav")), bytes);
+    EXPECT_EQ(Save(7, "shorter").result, SlotEvent::kSuccess);
+    EXPECT_EQ(ReadFile(SavePath("slot7.sav")), "shorter");
+    EXPECT_FALSE(std::filesystem::exists(SavePath("slot7.sav.tmp")));
+
+    void* data = nullptr;
+    std::uint32_t size = 0;
+    ASSERT_EQ(Accepted([&] { return services_->LoadSlot(7, &data, &size); }), 1);
+    SlotEvent loaded = slotEvents_.WaitFor(3).back();
+    EXPECT_EQ(loaded.kind, SlotEvent::kLoad);
+    EXPECT_EQ(loaded.result, SlotEvent::kSuccess);
+    ASSERT_EQ(size, 7u);
+    EXPECT_EQ(std::string(static_cast<const char*>(data), size), "shorter");
+    MemoryManager::Free(data);
+
+    data = &size;
+    size = 99;
+    ASSERT_EQ(Accepted([&] { return services_->LoadSlot(8, &data, &size); }), 1);
+    loaded = slotEvents_.WaitFor(4).back();
+    EXPECT_EQ(loaded.result, SlotEvent::kFailure);
+    EXPECT_EQ(loaded.slot, 8u);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(size, 0u);
+}
+
+TEST_F(PlatformServicesTest, RequestsWithoutDataOrWhileAJobIsPendingAreRefusedWithoutAnEvent)
+{
+    const char byte = 'x';
+    EXPECT_EQ(services_->SaveSlot(1, nullptr, 4, SlotSaveInfo()), 0);
+    EXPECT_EQ(services_->SaveSlot(1, &byte, 0, SlotSaveInfo()), 0);
+    EXPECT_EQ(services_->LoadSlot(1, nullptr, nullptr), 0);
+
+    Gate gate;
+    slotEvents_.hook = [&] { gate.WaitInside(); };
+    ASSERT_EQ(services_->SaveSlot(1, &byte, 1, SlotSaveInfo()), 1);
+    gate.WaitUntilInside();
+    void* data = nullptr;
+    std::uint32_t size = 0;
+    EXPECT_EQ(services_->SaveSlot(2, &byte, 1, SlotSaveInfo()), 0);
+    EXPECT_EQ(services_->LoadSlot(1, &data, &size), 0);
+    EXPECT_EQ(services_->EnumerateSlots(false), 0);
+    EXPECT_EQ(services_->GetIndicatorState(), 1);
+    gate.Open();
+    ASSERT_EQ(slotEvents_.WaitFor(1).size(), 1u);
+    slotEvents_.hook = nullptr;
+
+    ASSERT_EQ(Accepted([&] { return services_->EnumerateSlots(false); }), 1);
+    const std::vector<SlotInfo> slots = listEvents_.WaitFor(1).back().slots;
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots[0].slot, 1u);
+    EXPECT_EQ(slotEvents_.Events().size(), 1u);
+}
+
+TEST_F(PlatformServicesTest, ListingTakesOnlySlotFilesAndCopiesIconsThatExist)
+{
+    SlotSaveInfo missingIcon;
+    missingIcon.iconSourcePath = String("root://icons/none.png");
+    EXPECT_EQ(Save(3, "three", missingIcon).result, SlotEvent::kSuccess);
+    EXPECT_FALSE(std::filesystem::exists(SavePath("slot3_icon.sav")));
+
+    WriteFile(RootPath("icons/ship.png"), "icon bytes");
+    SlotSaveInfo withIcon;
+    withIcon.iconSourcePath = String("root://icons/ship.png");
+    EXPECT_EQ(Save(12, "twelve!", withIcon).result, SlotEvent::kSuccess);
+    EXPECT_EQ(ReadFile(SavePath("slot12_icon.sav")), "icon bytes");
+    WriteFile(SavePath("profile.sav"), "not a slot");
+    WriteFile(SavePath("slot5.sav.tmp"), "left over");
+    std::filesystem::create_directories(SavePath("slot6.sav"));
+
+    std::vector<SlotInfo> slots = List(false);
+    ASSERT_EQ(slots.size(), 2u);
+    EXPECT_EQ(slots[0].slot, 3u);
+    EXPECT_EQ(slots[1].slot, 12u);
+    for (const SlotInfo& slot : slots)
+    {
+        EXPECT_EQ(slot.modificationTime, 0);
+        EXPECT_EQ(slot.size, 0u);
+        EXPECT_TRUE(slot.title == WString(u"Unknown"));
+        EXPECT_STREQ(slot.iconPath.CStr(), "Unknown");
+        EXPECT_EQ(slot.valid, 1u);
+    }
+
+    slots = List(true);
+    ASSERT_EQ(slots.size(), 2u);
+    EXPECT_EQ(slots[0].size, 5u);
+    EXPECT_EQ(slots[1].size, 7u);
+    const auto written = std::filesystem::last_write_time(SavePath("slot3.sav"));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::file_clock::to_sys(written).time_since_epoch());
+    EXPECT_EQ(slots[0].modificationTime, seconds.count());
+}
+
+TEST_F(PlatformServicesTest, StorageQuestionsAnswerConstants)
+{
+    EXPECT_EQ(services_->HasFreeSpace(PlatformServices::kRequiredBytes), 1);
+    EXPECT_TRUE(services_->IsStorageAvailable());
+    EXPECT_EQ(services_->PrepareStorage(PlatformServices::kRequiredBytes), 1);
+    EXPECT_EQ(services_->GetStorageState(), 0);
+    EXPECT_EQ(services_->SetSavingIndicator(WString(u"Saving"), String("saving.png"), 2, 3), 1);
+    EXPECT_EQ(services_->SetOtherUserSaveMessage(WString(u"other")), 1);
+    EXPECT_EQ(services_->GetIndicatorState(), 0);
+}
