@@ -57,6 +57,8 @@ function(tolv_test_folder name)
     add_executable(${target} ${sources} ${support_sources})
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} tolv_test_support GTest::gtest GTest::gtest_main Threads::Threads)
+    # GoogleTest's header is the heaviest part of every test file.
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
