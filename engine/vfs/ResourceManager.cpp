@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -285,6 +286,12 @@ std::int32_t ResourceManager::GetRequestedDlcMode() const
 {
     SharedLock lock(registry_);
     return requestedDlcMode_;
+}
+
+void ResourceManager::SetHttpStreamOpener(HttpProvider::StreamOpener opener)
+{
+    ExclusiveLock lock(registry_);
+    http_.SetStreamOpener(std::move(opener));
 }
 
 FileSystemProvider* ResourceManager::Find(const String& scheme) const

@@ -95,6 +95,8 @@ public:
     // For start-up settings such as the DLC provider's write check; not
     // while loaders run.
     DlcProvider& GetDlcProvider() { return dlc_; }
+    // How "http://" files are opened; an empty opener makes them unreadable.
+    void SetHttpStreamOpener(HttpProvider::StreamOpener opener);
 
 private:
     FileSystemProvider* Find(const String& scheme) const;

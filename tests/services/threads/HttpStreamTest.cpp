@@ -1,4 +1,5 @@
 #include "support/LoopbackServer.h"
+#include "support/StreamBytes.h"
 
 #include "services/HttpClient.h"
 #include "services/HttpStream.h"
@@ -11,23 +12,6 @@
 
 namespace
 {
-    std::string Payload(std::size_t size)
-    {
-        std::string bytes(size, '\0');
-        for (std::size_t i = 0; i < size; ++i)
-            bytes[i] = static_cast<char>(i * 7 + i / 251);
-        return bytes;
-    }
-
-    std::string ReadAll(HttpStream& stream, std::uint32_t chunk)
-    {
-        std::string data;
-        std::vector<char> buffer(chunk);
-        while (std::uint32_t count = stream.Read(buffer.data(), chunk))
-            data.append(buffer.data(), count);
-        return data;
-    }
-
     LoopbackServer::Handler Files(const std::string& payload)
     {
         return [payload](const LoopbackServer::Request& request) -> std::string {
@@ -75,7 +59,7 @@ TEST(HttpStream, OpensOnlyPlainHttpForReading)
 
 TEST(HttpStream, ReadsAKnownLengthAndCutsTheLastRead)
 {
-    const std::string payload = Payload(1300);
+    const std::string payload = PatternBytes(1300);
     LoopbackServer server(Files(payload));
     HttpStream stream;
     ASSERT_TRUE(stream.Open(server.Url("/file").c_str(), OpenMode::kRead, 0, 0));
@@ -108,46 +92,46 @@ TEST(HttpStream, ReadsAKnownLengthAndCutsTheLastRead)
 
 TEST(HttpStream, WithoutALengthReadsUntilTheServerCloses)
 {
-    const std::string payload = Payload(200000);
+    const std::string payload = PatternBytes(200000);
     LoopbackServer server(Files(payload));
     HttpStream stream;
     ASSERT_TRUE(stream.Open(server.Url("/unframed").c_str(), OpenMode::kRead, 0, 0));
     EXPECT_EQ(stream.Size(), HttpStream::kUnknownSize);
-    EXPECT_TRUE(ReadAll(stream, 4096) == payload);
+    EXPECT_TRUE(ReadToEnd(stream, 4096) == payload);
     EXPECT_TRUE(stream.IsEof());
     EXPECT_TRUE(stream.IsOk());
 }
 
 TEST(HttpStream, FollowsRedirectsToTheFileItself)
 {
-    const std::string payload = Payload(5000);
+    const std::string payload = PatternBytes(5000);
     LoopbackServer server(Files(payload));
     HttpStream stream;
     ASSERT_TRUE(stream.Open(server.Url("/moved").c_str(), OpenMode::kRead, 0, 0));
     EXPECT_EQ(stream.Size(), 5000u);
-    EXPECT_TRUE(ReadAll(stream, 1024) == payload);
+    EXPECT_TRUE(ReadToEnd(stream, 1024) == payload);
 }
 
 TEST(HttpStream, StartsAtAnOffset)
 {
-    const std::string payload = Payload(3000);
+    const std::string payload = PatternBytes(3000);
     LoopbackServer server(Files(payload));
     HttpStream stream;
     ASSERT_TRUE(stream.Open(server.Url("/ranged").c_str(), OpenMode::kRead, 1000, 0));
     EXPECT_EQ(stream.Tell(), 1000u);
-    EXPECT_TRUE(ReadAll(stream, 700) == payload.substr(1000));
+    EXPECT_TRUE(ReadToEnd(stream, 700) == payload.substr(1000));
     EXPECT_EQ(stream.Tell(), 3000u);
     EXPECT_TRUE(stream.IsEof());
 }
 
 TEST(HttpStream, CutDownloadsAndOverfullBuffersEndWithAnError)
 {
-    const std::string payload = Payload(50000);
+    const std::string payload = PatternBytes(50000);
     LoopbackServer server(Files(payload));
     HttpStream cut;
     ASSERT_TRUE(cut.Open(server.Url("/cut").c_str(), OpenMode::kRead, 0, 0));
     EXPECT_EQ(cut.Size(), 100000u);
-    EXPECT_TRUE(ReadAll(cut, 8192) == payload);
+    EXPECT_TRUE(ReadToEnd(cut, 8192) == payload);
     EXPECT_FALSE(cut.IsOk());
 
     HttpStream capped;
@@ -163,7 +147,7 @@ TEST(HttpStream, CutDownloadsAndOverfullBuffersEndWithAnError)
 
 TEST(HttpStream, SeveralStreamsOnSeveralThreadsShareTheManager)
 {
-    const std::string payload = Payload(120000);
+    const std::string payload = PatternBytes(120000);
     LoopbackServer server(Files(payload));
     std::vector<std::string> results(4);
     std::vector<std::thread> readers;
@@ -171,7 +155,7 @@ TEST(HttpStream, SeveralStreamsOnSeveralThreadsShareTheManager)
         readers.emplace_back([&, i] {
             HttpStream stream;
             if (stream.Open(server.Url(i % 2 == 0 ? "/file" : "/unframed").c_str(), OpenMode::kRead, 0, 0))
-                results[i] = ReadAll(stream, 3000 + static_cast<std::uint32_t>(i) * 1000);
+                results[i] = ReadToEnd(stream, 3000 + static_cast<std::uint32_t>(i) * 1000);
         });
     for (std::thread& reader : readers)
         reader.join();

@@ -1,0 +1,25 @@
+#include "services/HttpFileScheme.h"
+
+#include "services/HttpStream.h"
+
+#include "vfs/ResourceManager.h"
+
+void HttpFileScheme::Install(ResourceManager& manager)
+{
+    manager.SetHttpStreamOpener(&HttpFileScheme::Open);
+}
+
+void HttpFileScheme::Uninstall(ResourceManager& manager)
+{
+    manager.SetHttpStreamOpener(nullptr);
+}
+
+std::unique_ptr<Stream> HttpFileScheme::Open(const OpenRequest& request, std::uint32_t mode)
+{
+    if (request.offset != OpenRequest::kWholeFile || request.compression != 0)
+        return nullptr;
+    auto stream = std::make_unique<HttpStream>();
+    if (!stream->Open(request.path.CStr(), mode, 0, 0))
+        return nullptr;
+    return stream;
+}

@@ -1,0 +1,120 @@
+#include "support/LoopbackServer.h"
+#include "support/StreamBytes.h"
+
+#include "services/HttpClient.h"
+#include "services/HttpFileScheme.h"
+
+#include "vfs/DataFormat.h"
+#include "vfs/ResourceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    LoopbackServer::Handler Files(const std::string& payload)
+    {
+        return [payload](const LoopbackServer::Request& request) -> std::string {
+            if (request.target == "/file")
+                return LoopbackServer::Reply(200, "application/octet-stream", payload);
+            if (request.target == "/page.xml")
+                return LoopbackServer::Reply(200, "text/xml", "<?xml version=\"1.0\"?><page/>");
+            return LoopbackServer::Reply(404, "text/html", "not here");
+        };
+    }
+
+    // Opens without format checks; the stream or null.
+    std::unique_ptr<Stream> Open(ResourceManager& manager, const std::string& url,
+                                 std::uint32_t mode = OpenMode::kRead)
+    {
+        std::unique_ptr<Stream> stream;
+        std::int32_t format = PT_NOTNEEDED;
+        if (!manager.Open(String(url.c_str()), mode, stream, format))
+            return nullptr;
+        return stream;
+    }
+}
+
+TEST(HttpFileScheme, HttpPathsAreReadableOnlyWhileInstalled)
+{
+    const std::string payload = PatternBytes(70000);
+    LoopbackServer server(Files(payload));
+    const std::string url = server.Url("/file");
+    ResourceManager manager;
+    EXPECT_FALSE(manager.CanRead(String("http")));
+    EXPECT_EQ(Open(manager, url), nullptr);
+    EXPECT_EQ(server.Connections(), 0);
+
+    HttpFileScheme::Install(manager);
+    EXPECT_TRUE(manager.CanRead(String("http")));
+    EXPECT_FALSE(manager.CanWrite(String("http")));
+    std::unique_ptr<Stream> stream = Open(manager, url);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Size(), payload.size());
+    EXPECT_TRUE(ReadToEnd(*stream, 4096) == payload);
+    EXPECT_TRUE(stream->IsOk());
+    stream.reset();
+
+    HttpFileScheme::Uninstall(manager);
+    const int connections = server.Connections();
+    EXPECT_FALSE(manager.CanRead(String("http")));
+    EXPECT_EQ(Open(manager, url), nullptr);
+    EXPECT_EQ(server.Connections(), connections);
+    EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
+}
+
+TEST(HttpFileScheme, RefusesMissingFilesWritesAndByteRanges)
+{
+    LoopbackServer server(Files("data"));
+    ResourceManager manager;
+    HttpFileScheme::Install(manager);
+    EXPECT_EQ(Open(manager, server.Url("/missing")), nullptr);
+    EXPECT_EQ(Open(manager, server.Url("/file"), OpenMode::kWrite), nullptr);
+    EXPECT_FALSE(manager.CreateDirectories(String(server.Url("/folder/file").c_str())));
+
+    // A pack entry's range: the stream could not stop at the range's end.
+    OpenRequest range;
+    range.path = String(server.Url("/file").c_str());
+    range.offset = 1;
+    range.size = 2;
+    FileSystemProvider* provider = manager.FindProvider(String("http"));
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider->OpenStream(range, OpenMode::kRead), nullptr);
+    EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
+}
+
+TEST(HttpFileScheme, DetectsTheFormatOfAServedFile)
+{
+    LoopbackServer server(Files(PatternBytes(1000)));
+    ResourceManager manager;
+    HttpFileScheme::Install(manager);
+    // The binary file has no signature, and the stream cannot go back to
+    // sample its text.
+    EXPECT_EQ(manager.DetectFileFormat(String(server.Url("/page.xml").c_str())), PT_TML);
+    EXPECT_EQ(manager.DetectFileFormat(String(server.Url("/file").c_str())), PT_UNKNOWN);
+    EXPECT_EQ(manager.DetectFileFormat(String(server.Url("/missing").c_str())), PT_NOTNEEDED);
+    EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
+}
+
+TEST(HttpFileScheme, LoaderThreadsReadThroughOneManager)
+{
+    const std::string payload = PatternBytes(90000);
+    LoopbackServer server(Files(payload));
+    ResourceManager manager;
+    HttpFileScheme::Install(manager);
+    std::vector<std::string> results(3);
+    std::vector<std::thread> loaders;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        loaders.emplace_back([&, i] {
+            if (std::unique_ptr<Stream> stream = Open(manager, server.Url("/file")))
+                results[i] = ReadToEnd(*stream, 4096);
+        });
+    for (std::thread& loader : loaders)
+        loader.join();
+    for (const std::string& result : results)
+        EXPECT_TRUE(result == payload);
+    EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
+}
