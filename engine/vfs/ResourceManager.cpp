@@ -375,7 +375,7 @@ bool ResourceManager::OpenFile(const String& path, std::uint32_t mode, std::uniq
             return false;
     }
 
-    const ResolvedPath resolved = Resolve(request.path, mode);
+    const ResolvedPath resolved = entry ? ResolveEntrySource(*entry, mode) : Resolve(request.path, mode);
     if (!resolved.provider)
         return false;
     if (IsWriteMode(mode) && !HasDirectory(Path::GetDirectory(path)) && !MakeDirectories(path))
@@ -405,6 +405,17 @@ bool ResourceManager::OpenFile(const String& path, std::uint32_t mode, std::uniq
         return false;
     }
     return true;
+}
+
+ResolvedPath ResourceManager::ResolveEntrySource(const PackEntry& entry, std::uint32_t mode)
+{
+    // An archive was placed when its manifest was read: its physical path
+    // goes to the pack provider as it stands.
+    if (entry.isVirtual || !Path::SchemeEquals(entry.source, pack_.GetName()))
+        return Resolve(entry.source, mode);
+    if (!AcceptsMode(pack_, mode))
+        return ResolvedPath();
+    return ResolvedPath{&pack_, Path::WithoutScheme(entry.source)};
 }
 
 std::int32_t ResourceManager::DetectFormat(const String& path)

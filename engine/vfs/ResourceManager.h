@@ -3,6 +3,7 @@
 #include "vfs/DlcProvider.h"
 #include "vfs/HttpProvider.h"
 #include "vfs/MountProvider.h"
+#include "vfs/Pack.h"
 #include "vfs/PackProvider.h"
 #include "vfs/ResolvedPath.h"
 #include "vfs/RootProvider.h"
@@ -96,9 +97,66 @@ public:
     // while loaders run.
     DlcProvider& GetDlcProvider() { return dlc_; }
 
+    // Pack manifests. The pack a manifest gives is not registered yet.
+    std::unique_ptr<Pack> LoadPackManifest(const String& path);
+    bool WritePackManifest(const String& path, const Pack* pack);
+    // True for the extension "mod" without opening the file; otherwise
+    // whether the file is a "VFSM" document.
+    bool IsPackManifest(const String& path);
+
+    // Registered packs belong to the resource manager and their entries
+    // shadow files of every scheme by alias, the highest priority winning.
+    // False for null or a pack already registered (the caller keeps it).
+    bool RegisterPack(std::unique_ptr<Pack>& pack);
+    bool LoadAndRegisterPack(const String& manifestPath);
+    Pack* FindPack(const String& manifestPath) const;
+    bool IsPackRegistered(const String& manifestPath) const;
+    bool UnregisterPack(Pack* pack);
+    bool UnregisterPack(const String& manifestPath);
+    // Unregisters without deleting: the pack goes back to the caller.
+    std::unique_ptr<Pack> DetachPack(Pack* pack);
+    std::unique_ptr<Pack> DetachPack(const String& manifestPath);
+    // Reads the pack's manifest again and puts the new pack in its place.
+    bool ReloadPack(Pack* pack);
+    bool ReloadPack(const String& manifestPath);
+    PackEntry* FindPackEntry(const String& path) const;
+    // All bits set when the path is no pack entry.
+    std::uint64_t GetPackEntrySize(const String& path) const;
+    std::size_t GetPackCount() const;
+    Pack* GetPack(std::size_t index) const;
+
+    // Reads an archive (at most 4 GiB) into memory; entry streams then read
+    // from there. A released archive is freed by the purge once no entry
+    // stream reads it.
+    bool PreloadArchive(const String& path);
+    bool IsArchivePreloaded(const String& path) const;
+    bool ReleaseArchive(const String& path);
+    void PurgeArchives() { pack_.Archives().Purge(); }
+
+    // First 8 bytes of the MD5 digest of the file's content; 0 when it
+    // cannot be read.
+    std::uint64_t ComputeFileId(const String& path);
+    // Whether the archive's identifier and size are those its manifest
+    // states. Checks integrity against mistakes, not authenticity.
+    bool VerifyArchive(const String& manifestPath, const String& archivePath);
+
+    // A pack entry's source; else the resolved physical path, or empty.
+    String GetPhysicalPath(const String& path) const;
+    // The whole file into an engine-heap buffer that then belongs to the
+    // caller; false (null, 0) for an empty or unreadable file.
+    bool ReadFile(const String& path, void*& buffer, std::uint64_t& size);
+
 private:
+    static void OnPackEvent(void* self, const PackEvent* event);
+    void Attach(Pack& pack);
+    void RebuildPackMaps();
+    // Registered pack with that manifest key; packs_.end() when none.
+    std::vector<std::unique_ptr<Pack>>::const_iterator FindRegistered(const Pack* pack) const;
+    std::vector<std::unique_ptr<Pack>>::const_iterator FindRegistered(std::uint64_t manifestKey) const;
+
     FileSystemProvider* Find(const String& scheme) const;
     ResolvedPath Resolve(const String& path, std::uint32_t mode) const;
+    ResolvedPath ResolveEntrySource(const PackEntry& entry, std::uint32_t mode);
     bool HasDirectory(const String& path) const;
     bool MakeDirectories(const String& path) const;
     bool OpenFile(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream, std::int32_t& format);
@@ -115,6 +173,7 @@ private:
     std::int32_t requestedDlcMode_ = DM_DEFAULT;
     std::vector<std::unique_ptr<MountProvider>> mounts_;
     std::vector<SymLink> symLinks_;
+    std::vector<std::unique_ptr<Pack>> packs_;
 };
 
 // The process's resource manager, made on first use.
