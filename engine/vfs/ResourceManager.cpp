@@ -355,6 +355,16 @@ bool ResourceManager::MakeDirectories(const String& path) const
 bool ResourceManager::OpenFile(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream,
                                std::int32_t& format)
 {
+    if (!OpenUncounted(path, mode, stream, format))
+        return false;
+    if (fileStats_.IsEnabled())
+        fileStats_.Record(path, mode);
+    return true;
+}
+
+bool ResourceManager::OpenUncounted(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream,
+                                    std::int32_t& format)
+{
     stream.reset();
     if (path.IsEmpty() || mode == 0 || format < 0 || format >= PT_COUNT)
         return false;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "vfs/DirectoryWatcher.h"
 #include "vfs/DlcProvider.h"
+#include "vfs/FileQuery.h"
+#include "vfs/FileStats.h"
 #include "vfs/HttpProvider.h"
+#include "vfs/JobFuture.h"
 #include "vfs/MountProvider.h"
 #include "vfs/Pack.h"
 #include "vfs/PackProvider.h"
@@ -11,6 +15,7 @@
 #include "vfs/SymLink.h"
 #include "vfs/SystemProvider.h"
 
+#include "core/ActiveObject.h"
 #include "core/Stream.h"
 #include "core/String.h"
 
@@ -146,7 +151,46 @@ public:
     // caller; false (null, 0) for an empty or unreadable file.
     bool ReadFile(const String& path, void*& buffer, std::uint64_t& size);
 
+    // The worker for background jobs and the directory watcher (stopped).
+    void CreateWatcher();
+    // Once per frame: pending asynchronous transfers, the purge of released
+    // archives, and the watcher's queued changes.
+    bool Update(float frameTime);
+    // The entries of the query's folder (depth first with recursion, each
+    // folder before its content; links to folders are not followed). False
+    // for an invalid query and for an empty sorted result.
+    bool FindFiles(const FileQuery& query, std::vector<FileInfo>& results);
+    // Run ComputeFileId or VerifyArchive on the worker; empty without one.
+    JobFuture<std::uint64_t> ComputeFileIdAsync(const String& path);
+    JobFuture<bool> VerifyArchiveAsync(const String& manifestPath, const String& archivePath);
+
+    using ChangeHandlerEntry = DirectoryWatcherBase::ChangeHandlerEntry;
+    using RenameHandlerEntry = DirectoryWatcherBase::RenameHandlerEntry;
+    // Each list holds one handler: adding to a list that has one, a null
+    // function, or (for the watcher's lists) having no watcher answers false.
+    bool AddWatcherChangeHandler(const ChangeHandlerEntry& handler);
+    bool RemoveWatcherChangeHandler(const ChangeHandlerEntry& handler);
+    bool AddWatcherRenameHandler(const RenameHandlerEntry& handler);
+    bool RemoveWatcherRenameHandler(const RenameHandlerEntry& handler);
+    bool AddChangeHandler(const ChangeHandlerEntry& handler);
+    bool RemoveChangeHandler(const ChangeHandlerEntry& handler);
+
+    void EnableFileStats() { fileStats_.Enable(true); }
+    void DisableFileStats() { fileStats_.Enable(false); }
+    FileStats& GetFileStats() { return fileStats_; }
+    // True without writing when no read was counted.
+    bool WriteFileStats(const String& path);
+    // To "root://filestats_<local time>.log".
+    bool SaveFileStats();
+    bool LoadFileStats(const String& path);
+
 private:
+    void ListFolder(const String& path, std::vector<FileInfo>& entries, std::vector<bool>& linked);
+    void Search(const String& folder, bool recursive, class Regex* pattern, std::int32_t type,
+                std::vector<FileInfo>& results);
+    // Handler lists are read by the watcher thread: it is stopped around a change.
+    template <typename Change>
+    bool ChangeWatcherLists(Change change);
     static void OnPackEvent(void* self, const PackEvent* event);
     void Attach(Pack& pack);
     void RebuildPackMaps();
@@ -159,7 +203,9 @@ private:
     ResolvedPath ResolveEntrySource(const PackEntry& entry, std::uint32_t mode);
     bool HasDirectory(const String& path) const;
     bool MakeDirectories(const String& path) const;
+    // Counts successful opens while the statistics are on.
     bool OpenFile(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream, std::int32_t& format);
+    bool OpenUncounted(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream, std::int32_t& format);
     std::int32_t DetectFormat(const String& path);
     const SymLink* FindLink(const String& prefix) const;
 
@@ -174,6 +220,11 @@ private:
     std::vector<std::unique_ptr<MountProvider>> mounts_;
     std::vector<SymLink> symLinks_;
     std::vector<std::unique_ptr<Pack>> packs_;
+    FileStats fileStats_;
+    std::vector<ChangeHandlerEntry> changeHandlers_;
+    // Last, so that they go first: jobs and handlers still use the rest.
+    std::unique_ptr<DirectoryWatcher> watcher_;
+    std::unique_ptr<ActiveObject> worker_;
 };
 
 // The process's resource manager, made on first use.
