@@ -2,13 +2,13 @@
 
 #include "vfs/DataFormat.h"
 #include "vfs/DiskFileSystem.h"
+#include "vfs/DocumentFactory.h"
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
 #include "core/DataReader.h"
 #include "core/DataWriter.h"
 #include "core/NameHash.h"
-#include "core/XmlDataCodec.h"
 
 #include <cstdio>
 #include <cstring>
@@ -123,20 +123,15 @@ namespace
 
     std::unique_ptr<Pack> ManifestReader::Read()
     {
-        std::unique_ptr<Stream> stream;
-        std::int32_t format = PT_NOTNEEDED;
-        if (!manager_.Open(path_, OpenMode::kRead, stream, format))
+        const std::unique_ptr<DataReader> reader = OpenXmlDataReader(path_, manager_);
+        if (!reader)
             return nullptr;
-        DataReader reader(stream.get(), std::make_unique<XmlDataCodec>());
-        if (!reader.IsOpen())
-            return nullptr;
-        stream.release();
         pack_ = std::make_unique<Pack>();
         pack_->manifestPath = path_;
         pack_->manifestKey = HashName64(path_.CStr());
         manifestFolder_ = Path::GetDirectory(path_);
-        const bool read = Walk(reader);
-        reader.Close();
+        const bool read = Walk(*reader);
+        reader->Close();
         if (!read || !ResolveVirtualEntries() || !CheckRanges())
             return nullptr;
         return std::move(pack_);
@@ -367,14 +362,10 @@ bool PackManifest::Write(ResourceManager& manager, const String& path, const Pac
 {
     if (path.IsEmpty())
         return false;
-    std::unique_ptr<Stream> stream;
-    std::int32_t format = PT_NOTNEEDED;
-    if (!manager.Open(path, OpenMode::kWrite, stream, format))
+    const std::unique_ptr<DataWriter> opened = OpenXmlDataWriter(path, manager);
+    if (!opened)
         return false;
-    DataWriter writer(stream.get(), std::make_unique<XmlDataCodec>());
-    if (!writer.IsOpen())
-        return false;
-    stream.release();
+    DataWriter& writer = *opened;
     bool written = writer.BeginDocument(kKind, pack.providerCert, kWriter, kWriter, pack.version, kFormat,
                                         kEngine) != 0;
     writer.BeginElement("Priority");

@@ -16,6 +16,7 @@
 #include "vfs/SystemProvider.h"
 
 #include "core/ActiveObject.h"
+#include "core/MemoryStream.h"
 #include "core/Stream.h"
 #include "core/String.h"
 
@@ -184,7 +185,36 @@ public:
     bool SaveFileStats();
     bool LoadFileStats(const String& path);
 
+    // False for pack entries; resolved for writing.
+    bool DeleteFile(const String& path);
+    // Recursive: the content first, deepest first. False for pack folders.
+    bool DeleteDirectory(const String& path, bool recursive);
+    // From the path's provider; pack entries are not consulted.
+    bool GetFileInfo(const String& path, FileInfo& info);
+    // One field of GetFileInfo each: 0, or FT_UNKNOWN for the type, when it fails.
+    std::uint64_t GetFileInfoSize(const String& path);
+    std::uint64_t GetFileCreationTime(const String& path);
+    std::uint64_t GetFileModificationTime(const String& path);
+    std::uint64_t GetFileAccessTime(const String& path);
+    std::int32_t GetFileType(const String& path);
+    // A pack entry's readable size, else the provider's.
+    std::uint64_t GetFileSize(const String& path);
+    // A pack entry's stored identifier, else that of the file's content.
+    std::uint64_t GetContentId(const String& path);
+    bool GetFreeSpace(const String& path, FreeSpace& space);
+    // The physical path with its NUL, when it fits.
+    bool CopyPhysicalPath(const String& path, char* buffer, std::size_t capacity) const;
+    bool WriteFile(const String& path, const void* data, std::uint64_t size);
+    // The whole file (at most 4 GiB) in a read stream that owns its bytes;
+    // an asynchronous read gives up after about 30 s of waiting.
+    std::unique_ptr<MemoryStream> ReadWholeFile(const String& path);
+
 private:
+    template <typename Field>
+    Field InfoField(const String& path, Field FileInfo::*field, Field fallback);
+    bool WaitForTransfer(const String& path, Stream& stream, std::uint32_t length);
+    bool RemoveFolderOrLink(const String& path);
+    bool DirectoryExistsInPack(const String& path) const;
     void ListFolder(const String& path, std::vector<FileInfo>& entries, std::vector<bool>& linked);
     void Search(const String& folder, bool recursive, class Regex* pattern, std::int32_t type,
                 std::vector<FileInfo>& results);

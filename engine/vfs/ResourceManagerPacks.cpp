@@ -1,6 +1,7 @@
 #include "vfs/ResourceManager.h"
 
 #include "vfs/DataFormat.h"
+#include "vfs/DocumentFactory.h"
 #include "vfs/PackManifest.h"
 #include "vfs/Path.h"
 
@@ -8,7 +9,6 @@
 #include "core/Md5.h"
 #include "core/MemoryManager.h"
 #include "core/NameHash.h"
-#include "core/XmlDataCodec.h"
 
 #include <algorithm>
 #include <limits>
@@ -39,25 +39,13 @@ bool ResourceManager::IsPackManifest(const String& path)
 {
     if (Path::HasExtension(path, String("mod")))
         return true;
-    std::unique_ptr<Stream> stream;
-    std::int32_t format = PT_NOTNEEDED;
-    if (!Open(path, OpenMode::kRead, stream, format))
-        return false;
-    DataReader reader(stream.get(), std::make_unique<XmlDataCodec>());
-    if (!reader.IsOpen())
-        return false;
-    stream.release();
-    bool manifest = false;
-    while (reader.Next())
+    const std::unique_ptr<DataReader> reader = OpenXmlDataReader(path, *this);
+    while (reader && reader->Next())
     {
-        if (reader.GetNodeType() == DataPullNode::kDocument)
-        {
-            manifest = reader.GetDocumentInfo()->kind == String("VFSM");
-            break;
-        }
+        if (reader->GetNodeType() == DataPullNode::kDocument)
+            return reader->GetDocumentInfo()->kind == String("VFSM");
     }
-    reader.Close();
-    return manifest;
+    return false;
 }
 
 bool ResourceManager::RegisterPack(std::unique_ptr<Pack>& pack)

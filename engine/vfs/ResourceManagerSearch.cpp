@@ -1,6 +1,7 @@
 #include "vfs/ResourceManager.h"
 
 #include "vfs/DataFormat.h"
+#include "vfs/DocumentFactory.h"
 #include "vfs/FileTable.h"
 #include "vfs/FileStream.h"
 #include "vfs/Path.h"
@@ -8,7 +9,6 @@
 #include "core/DataReader.h"
 #include "core/DataWriter.h"
 #include "core/Regex.h"
-#include "core/XmlDataCodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -294,15 +294,8 @@ bool ResourceManager::WriteFileStats(const String& path)
         return false;
     if (!fileStats_.HasPaths())
         return true;
-    std::unique_ptr<Stream> stream;
-    std::int32_t format = PT_NOTNEEDED;
-    if (!Open(path, OpenMode::kWrite, stream, format))
-        return false;
-    DataWriter writer(stream.get(), std::make_unique<XmlDataCodec>());
-    if (!writer.IsOpen())
-        return false;
-    stream.release();
-    return fileStats_.Write(writer);
+    const std::unique_ptr<DataWriter> writer = OpenXmlDataWriter(path, *this);
+    return writer && fileStats_.Write(*writer);
 }
 
 bool ResourceManager::SaveFileStats()
@@ -319,15 +312,9 @@ bool ResourceManager::SaveFileStats()
 
 bool ResourceManager::LoadFileStats(const String& path)
 {
-    std::unique_ptr<Stream> stream;
-    std::int32_t format = PT_NOTNEEDED;
-    if (!Open(path, OpenMode::kRead, stream, format))
+    if (!FileExists(path, false))
         return false;
-    DataReader reader(stream.get(), std::make_unique<XmlDataCodec>());
-    if (!reader.IsOpen())
-        return true;
-    stream.release();
-    fileStats_.Load(reader);
-    reader.Close();
+    if (const std::unique_ptr<DataReader> reader = OpenXmlDataReader(path, *this))
+        fileStats_.Load(*reader);
     return true;
 }

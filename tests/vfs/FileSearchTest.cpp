@@ -5,7 +5,7 @@
 #include "core/DataReader.h"
 #include "core/XmlDataCodec.h"
 
-#include "support/SpecialFolderSandbox.h"
+#include "support/RootFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +15,9 @@
 
 namespace
 {
-    class FileSearchTest : public ::testing::Test
+    class FileSearchTest : public RootFolderTest
     {
     protected:
-        void SetUp() override
-        {
-            ASSERT_TRUE(InitSpecialFolders());
-            std::filesystem::create_directory(sandbox.PathOf("root"));
-            manager.SetRootFolder(String(Root().c_str()));
-            manager.ClearMounts();
-        }
-
-        std::string Root() const { return sandbox.PathOf("root/"); }
-        void WriteRoot(const std::string& name, const std::string& bytes) const
-        {
-            std::filesystem::create_directories(std::filesystem::path(Root() + name).parent_path());
-            sandbox.Folder().Write("root/" + name, bytes);
-        }
-
         // The names found, or {"<false>"} when the search answers false.
         std::vector<std::string> Find(const char* path, std::int32_t type, std::int32_t recursion = SO_FLAT,
                                       std::int32_t order = SO_ANY, std::int32_t key = SB_PATH,
@@ -61,8 +46,6 @@ namespace
             return manager.Open(String(path), OpenMode::kRead, stream, format);
         }
 
-        SpecialFolderSandbox sandbox;
-        ResourceManager manager;
     };
 
     using Names = std::vector<std::string>;

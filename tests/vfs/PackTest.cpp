@@ -11,7 +11,7 @@
 #include "core/XmlDataCodec.h"
 
 #include "support/CompressedEntry.h"
-#include "support/SpecialFolderSandbox.h"
+#include "support/RootFolderTest.h"
 #include "support/StreamText.h"
 
 #include <gtest/gtest.h>
@@ -40,24 +40,9 @@ namespace
         return entry;
     }
 
-    class PackTest : public ::testing::Test
+    class PackTest : public RootFolderTest
     {
     protected:
-        void SetUp() override
-        {
-            ASSERT_TRUE(InitSpecialFolders());
-            std::filesystem::create_directory(sandbox.PathOf("root"));
-            manager.SetRootFolder(String(Root().c_str()));
-            manager.ClearMounts();
-        }
-
-        std::string Root() const { return sandbox.PathOf("root/"); }
-        void WriteRoot(const std::string& name, const std::string& bytes) const
-        {
-            std::filesystem::create_directories(std::filesystem::path(Root() + name).parent_path());
-            sandbox.Folder().Write("root/" + name, bytes);
-        }
-
         // Writes the manifest of a pack of the given priority and entries.
         void WriteManifest(const char* path, std::uint32_t priority, std::vector<PackEntry*> entries)
         {
@@ -80,8 +65,6 @@ namespace
 
         PackProvider& Provider() { return dynamic_cast<PackProvider&>(*manager.FindProvider(String("pack"))); }
 
-        SpecialFolderSandbox sandbox;
-        ResourceManager manager;
     };
 }
 
