@@ -149,8 +149,9 @@ public:
     // A pack entry's source; else the resolved physical path, or empty.
     String GetPhysicalPath(const String& path) const;
     // The whole file into an engine-heap buffer that then belongs to the
-    // caller; false (null, 0) for an empty or unreadable file.
-    bool ReadFile(const String& path, void*& buffer, std::uint64_t& size);
+    // caller, followed by zeroBytes zero bytes (a terminator for texts);
+    // false (null, 0) for an empty or unreadable file.
+    bool ReadFile(const String& path, void*& buffer, std::uint64_t& size, std::size_t zeroBytes = 0);
 
     // The worker for background jobs and the directory watcher (stopped).
     void CreateWatcher();

@@ -11,6 +11,7 @@
 #include "core/NameHash.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <mutex>
 
@@ -261,7 +262,7 @@ String ResourceManager::GetPhysicalPath(const String& path) const
     return resolved.provider ? resolved.physicalPath : String();
 }
 
-bool ResourceManager::ReadFile(const String& path, void*& buffer, std::uint64_t& size)
+bool ResourceManager::ReadFile(const String& path, void*& buffer, std::uint64_t& size, std::size_t zeroBytes)
 {
     buffer = nullptr;
     size = 0;
@@ -270,11 +271,12 @@ bool ResourceManager::ReadFile(const String& path, void*& buffer, std::uint64_t&
     if (!Open(path, OpenMode::kRead, stream, format))
         return false;
     const std::uint64_t length = stream->Size();
-    if (length == 0 || length > std::numeric_limits<std::size_t>::max())
+    if (length == 0 || length > std::numeric_limits<std::size_t>::max() - zeroBytes)
         return false;
-    auto* bytes = static_cast<std::uint8_t*>(MemoryManager::Alloc(static_cast<std::size_t>(length)));
+    auto* bytes = static_cast<std::uint8_t*>(MemoryManager::Alloc(static_cast<std::size_t>(length) + zeroBytes));
     if (!bytes)
         return false;
+    std::memset(bytes + length, 0, zeroBytes);
     std::uint64_t done = 0;
     while (done < length)
     {

@@ -2,6 +2,7 @@
 #include "vfs/DocumentFactory.h"
 #include "vfs/ResourceManager.h"
 #include "vfs/SpecialFolders.h"
+#include "vfs/WholeFile.h"
 
 #include "core/Md5.h"
 #include "core/MemoryManager.h"
@@ -165,4 +166,18 @@ TEST_F(FileOperationsTest, DocumentFactoriesPickTheCodecByFormat)
     EXPECT_EQ(OpenDataReader(String("root://doc.tml"), PT_BML, manager), nullptr);
     EXPECT_NE(LoadDocument(String("root://doc.tml"), PT_UNKNOWN, manager), nullptr);
     EXPECT_EQ(LoadDocument(String("root://plain.txt"), PT_UNKNOWN, manager), nullptr);
+}
+
+TEST_F(FileOperationsTest, PathLoadsWholeFilesWithATerminator)
+{
+    WriteRoot("Mixed/T.txt", "abc");
+    WriteRoot("empty.txt", "");
+    WholeFile file;
+    // The path is normalised to lower case; the letter case on disk is found again.
+    ASSERT_TRUE(Path::LoadWholeFile(String(("system://" + Root() + "Mixed/T.txt").c_str()), file));
+    EXPECT_EQ(file.Size(), 3u);
+    EXPECT_STREQ(file.Text(), "abc");
+    EXPECT_FALSE(Path::LoadWholeFile(String(("system://" + Root() + "empty.txt").c_str()), file));
+    EXPECT_EQ(file.Data(), nullptr);
+    EXPECT_EQ(file.Size(), 0u);
 }
