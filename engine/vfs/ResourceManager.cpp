@@ -362,6 +362,16 @@ bool ResourceManager::MakeDirectories(const String& path) const
 bool ResourceManager::OpenFile(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream,
                                std::int32_t& format)
 {
+    if (!OpenUncounted(path, mode, stream, format))
+        return false;
+    if (fileStats_.IsEnabled())
+        fileStats_.Record(path, mode);
+    return true;
+}
+
+bool ResourceManager::OpenUncounted(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream,
+                                    std::int32_t& format)
+{
     stream.reset();
     if (path.IsEmpty() || mode == 0 || format < 0 || format >= PT_COUNT)
         return false;
@@ -382,7 +392,7 @@ bool ResourceManager::OpenFile(const String& path, std::uint32_t mode, std::uniq
             return false;
     }
 
-    const ResolvedPath resolved = Resolve(request.path, mode);
+    const ResolvedPath resolved = entry ? ResolveEntrySource(*entry, mode) : Resolve(request.path, mode);
     if (!resolved.provider)
         return false;
     if (IsWriteMode(mode) && !HasDirectory(Path::GetDirectory(path)) && !MakeDirectories(path))
@@ -412,6 +422,17 @@ bool ResourceManager::OpenFile(const String& path, std::uint32_t mode, std::uniq
         return false;
     }
     return true;
+}
+
+ResolvedPath ResourceManager::ResolveEntrySource(const PackEntry& entry, std::uint32_t mode)
+{
+    // An archive was placed when its manifest was read: its physical path
+    // goes to the pack provider as it stands.
+    if (entry.isVirtual || !Path::SchemeEquals(entry.source, pack_.GetName()))
+        return Resolve(entry.source, mode);
+    if (!AcceptsMode(pack_, mode))
+        return ResolvedPath();
+    return ResolvedPath{&pack_, Path::WithoutScheme(entry.source)};
 }
 
 std::int32_t ResourceManager::DetectFormat(const String& path)

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "vfs/DirectoryWatcher.h"
 #include "vfs/DlcProvider.h"
+#include "vfs/FileQuery.h"
+#include "vfs/FileStats.h"
 #include "vfs/HttpProvider.h"
+#include "vfs/JobFuture.h"
 #include "vfs/MountProvider.h"
+#include "vfs/Pack.h"
 #include "vfs/PackProvider.h"
 #include "vfs/ResolvedPath.h"
 #include "vfs/RootProvider.h"
@@ -10,6 +15,8 @@
 #include "vfs/SymLink.h"
 #include "vfs/SystemProvider.h"
 
+#include "core/ActiveObject.h"
+#include "core/MemoryStream.h"
 #include "core/Stream.h"
 #include "core/String.h"
 
@@ -98,12 +105,140 @@ public:
     // How "http://" files are opened; an empty opener makes them unreadable.
     void SetHttpStreamOpener(HttpProvider::StreamOpener opener);
 
+    // Pack manifests. The pack a manifest gives is not registered yet.
+    std::unique_ptr<Pack> LoadPackManifest(const String& path);
+    bool WritePackManifest(const String& path, const Pack* pack);
+    // True for the extension "mod" without opening the file; otherwise
+    // whether the file is a "VFSM" document.
+    bool IsPackManifest(const String& path);
+
+    // Registered packs belong to the resource manager and their entries
+    // shadow files of every scheme by alias, the highest priority winning.
+    // False for null or a pack already registered (the caller keeps it).
+    bool RegisterPack(std::unique_ptr<Pack>& pack);
+    bool LoadAndRegisterPack(const String& manifestPath);
+    Pack* FindPack(const String& manifestPath) const;
+    bool IsPackRegistered(const String& manifestPath) const;
+    bool UnregisterPack(Pack* pack);
+    bool UnregisterPack(const String& manifestPath);
+    // Unregisters without deleting: the pack goes back to the caller.
+    std::unique_ptr<Pack> DetachPack(Pack* pack);
+    std::unique_ptr<Pack> DetachPack(const String& manifestPath);
+    // Reads the pack's manifest again and puts the new pack in its place.
+    bool ReloadPack(Pack* pack);
+    bool ReloadPack(const String& manifestPath);
+    PackEntry* FindPackEntry(const String& path) const;
+    // All bits set when the path is no pack entry.
+    std::uint64_t GetPackEntrySize(const String& path) const;
+    std::size_t GetPackCount() const;
+    Pack* GetPack(std::size_t index) const;
+
+    // Reads an archive (at most 4 GiB) into memory; entry streams then read
+    // from there. A released archive is freed by the purge once no entry
+    // stream reads it.
+    bool PreloadArchive(const String& path);
+    bool IsArchivePreloaded(const String& path) const;
+    bool ReleaseArchive(const String& path);
+    void PurgeArchives() { pack_.Archives().Purge(); }
+
+    // First 8 bytes of the MD5 digest of the file's content; 0 when it
+    // cannot be read.
+    std::uint64_t ComputeFileId(const String& path);
+    // Whether the archive's identifier and size are those its manifest
+    // states. Checks integrity against mistakes, not authenticity.
+    bool VerifyArchive(const String& manifestPath, const String& archivePath);
+
+    // A pack entry's source; else the resolved physical path, or empty.
+    String GetPhysicalPath(const String& path) const;
+    // The whole file into an engine-heap buffer that then belongs to the
+    // caller, followed by zeroBytes zero bytes (a terminator for texts);
+    // false (null, 0) for an empty or unreadable file.
+    bool ReadFile(const String& path, void*& buffer, std::uint64_t& size, std::size_t zeroBytes = 0);
+
+    // The worker for background jobs and the directory watcher (stopped).
+    void CreateWatcher();
+    // Once per frame: pending asynchronous transfers, the purge of released
+    // archives, and the watcher's queued changes.
+    bool Update(float frameTime);
+    // The entries of the query's folder (depth first with recursion, each
+    // folder before its content; links to folders are not followed). False
+    // for an invalid query and for an empty sorted result.
+    bool FindFiles(const FileQuery& query, std::vector<FileInfo>& results);
+    // Run ComputeFileId or VerifyArchive on the worker; empty without one.
+    JobFuture<std::uint64_t> ComputeFileIdAsync(const String& path);
+    JobFuture<bool> VerifyArchiveAsync(const String& manifestPath, const String& archivePath);
+
+    using ChangeHandlerEntry = DirectoryWatcherBase::ChangeHandlerEntry;
+    using RenameHandlerEntry = DirectoryWatcherBase::RenameHandlerEntry;
+    // Each list holds one handler: adding to a list that has one, a null
+    // function, or (for the watcher's lists) having no watcher answers false.
+    bool AddWatcherChangeHandler(const ChangeHandlerEntry& handler);
+    bool RemoveWatcherChangeHandler(const ChangeHandlerEntry& handler);
+    bool AddWatcherRenameHandler(const RenameHandlerEntry& handler);
+    bool RemoveWatcherRenameHandler(const RenameHandlerEntry& handler);
+    bool AddChangeHandler(const ChangeHandlerEntry& handler);
+    bool RemoveChangeHandler(const ChangeHandlerEntry& handler);
+
+    void EnableFileStats() { fileStats_.Enable(true); }
+    void DisableFileStats() { fileStats_.Enable(false); }
+    FileStats& GetFileStats() { return fileStats_; }
+    // True without writing when no read was counted.
+    bool WriteFileStats(const String& path);
+    // To "root://filestats_<local time>.log".
+    bool SaveFileStats();
+    bool LoadFileStats(const String& path);
+
+    // False for pack entries; resolved for writing.
+    bool DeleteFile(const String& path);
+    // Recursive: the content first, deepest first. False for pack folders.
+    bool DeleteDirectory(const String& path, bool recursive);
+    // From the path's provider; pack entries are not consulted.
+    bool GetFileInfo(const String& path, FileInfo& info);
+    // One field of GetFileInfo each: 0, or FT_UNKNOWN for the type, when it fails.
+    std::uint64_t GetFileInfoSize(const String& path);
+    std::uint64_t GetFileCreationTime(const String& path);
+    std::uint64_t GetFileModificationTime(const String& path);
+    std::uint64_t GetFileAccessTime(const String& path);
+    std::int32_t GetFileType(const String& path);
+    // A pack entry's readable size, else the provider's.
+    std::uint64_t GetFileSize(const String& path);
+    // A pack entry's stored identifier, else that of the file's content.
+    std::uint64_t GetContentId(const String& path);
+    bool GetFreeSpace(const String& path, FreeSpace& space);
+    // The physical path with its NUL, when it fits.
+    bool CopyPhysicalPath(const String& path, char* buffer, std::size_t capacity) const;
+    bool WriteFile(const String& path, const void* data, std::uint64_t size);
+    // The whole file (at most 4 GiB) in a read stream that owns its bytes;
+    // an asynchronous read gives up after about 30 s of waiting.
+    std::unique_ptr<MemoryStream> ReadWholeFile(const String& path);
+
 private:
+    template <typename Field>
+    Field InfoField(const String& path, Field FileInfo::*field, Field fallback);
+    bool WaitForTransfer(const String& path, Stream& stream, std::uint32_t length);
+    bool RemoveFolderOrLink(const String& path);
+    bool DirectoryExistsInPack(const String& path) const;
+    void ListFolder(const String& path, std::vector<FileInfo>& entries, std::vector<bool>& linked);
+    void Search(const String& folder, bool recursive, class Regex* pattern, std::int32_t type,
+                std::vector<FileInfo>& results);
+    // Handler lists are read by the watcher thread: it is stopped around a change.
+    template <typename Change>
+    bool ChangeWatcherLists(Change change);
+    static void OnPackEvent(void* self, const PackEvent* event);
+    void Attach(Pack& pack);
+    void RebuildPackMaps();
+    // Registered pack with that manifest key; packs_.end() when none.
+    std::vector<std::unique_ptr<Pack>>::const_iterator FindRegistered(const Pack* pack) const;
+    std::vector<std::unique_ptr<Pack>>::const_iterator FindRegistered(std::uint64_t manifestKey) const;
+
     FileSystemProvider* Find(const String& scheme) const;
     ResolvedPath Resolve(const String& path, std::uint32_t mode) const;
+    ResolvedPath ResolveEntrySource(const PackEntry& entry, std::uint32_t mode);
     bool HasDirectory(const String& path) const;
     bool MakeDirectories(const String& path) const;
+    // Counts successful opens while the statistics are on.
     bool OpenFile(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream, std::int32_t& format);
+    bool OpenUncounted(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream, std::int32_t& format);
     std::int32_t DetectFormat(const String& path);
     const SymLink* FindLink(const String& prefix) const;
 
@@ -117,6 +252,12 @@ private:
     std::int32_t requestedDlcMode_ = DM_DEFAULT;
     std::vector<std::unique_ptr<MountProvider>> mounts_;
     std::vector<SymLink> symLinks_;
+    std::vector<std::unique_ptr<Pack>> packs_;
+    FileStats fileStats_;
+    std::vector<ChangeHandlerEntry> changeHandlers_;
+    // Last, so that they go first: jobs and handlers still use the rest.
+    std::unique_ptr<DirectoryWatcher> watcher_;
+    std::unique_ptr<ActiveObject> worker_;
 };
 
 // The process's resource manager, made on first use.

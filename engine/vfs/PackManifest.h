@@ -1,0 +1,21 @@
+#pragma once
+
+#include "vfs/Pack.h"
+
+#include "core/String.h"
+
+#include <memory>
+
+class ResourceManager;
+
+// Pack manifests: "VFSM" documents in the XML form that list a pack's
+// entries. Attributes are told apart by their position in the element, not
+// by their names, as stored manifests expect.
+namespace PackManifest
+{
+    // Reads the manifest into a pack that is not registered. Manifests and
+    // archives come from outside: a manifest whose entries do not lie inside
+    // their archives is refused with a message, so it shadows nothing.
+    std::unique_ptr<Pack> Read(ResourceManager& manager, const String& path);
+    bool Write(ResourceManager& manager, const String& path, const Pack& pack);
+}

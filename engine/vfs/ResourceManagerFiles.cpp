@@ -1,0 +1,246 @@
+#include "vfs/ResourceManager.h"
+
+#include "vfs/DataFormat.h"
+#include "vfs/FileStream.h"
+#include "vfs/Path.h"
+
+#include "core/MemoryManager.h"
+#include "core/Platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <mutex>
+
+namespace
+{
+    using SharedLock = std::shared_lock<std::shared_mutex>;
+
+    // Waits of 1 ms after which a whole-file read is reported stuck, and
+    // after which it is given up.
+    constexpr std::uint32_t kReportAfterWaits = 512;
+    constexpr std::uint32_t kGiveUpAfterWaits = 30000;
+    constexpr std::uint32_t kTransferPiece = 1u << 30;
+
+    bool IsDotEntry(const String& name)
+    {
+        const String file = Path::GetFileName(name);
+        return file == String(".") || file == String("..");
+    }
+
+    // A memory stream over a whole file that frees the file's bytes with it.
+    class WholeFileStream : public MemoryStream
+    {
+    public:
+        explicit WholeFileStream(void* bytes) : bytes_(bytes) {}
+        ~WholeFileStream() override { MemoryManager::Free(bytes_); }
+
+    private:
+        void* bytes_;
+    };
+}
+
+bool ResourceManager::DeleteFile(const String& path)
+{
+    SharedLock lock(registry_);
+    if (pack_.FindEntry(path))
+        return false;
+    // Resolved for writing: a scheme that refuses writes keeps its files.
+    const ResolvedPath resolved = Resolve(path, OpenMode::kWrite);
+    return resolved.provider && resolved.provider->DeleteFile(resolved.physicalPath);
+}
+
+bool ResourceManager::DeleteDirectory(const String& path, bool recursive)
+{
+    if (path.IsEmpty() || DirectoryExistsInPack(path))
+        return false;
+    if (recursive)
+    {
+        FileQuery query;
+        query.path = path;
+        query.recursion = SO_RECURSIVE;
+        std::vector<FileInfo> content;
+        FindFiles(query, content);
+        // The listing puts a folder before its content: deepest first is
+        // its reverse.
+        for (auto it = content.rbegin(); it != content.rend(); ++it)
+        {
+            if (IsDotEntry(it->name))
+                continue;
+            const bool removed = it->type == FT_DIRECTORY ? RemoveFolderOrLink(it->name) : DeleteFile(it->name);
+            if (!removed)
+                return false;
+        }
+    }
+    SharedLock lock(registry_);
+    const ResolvedPath resolved = Resolve(path, OpenMode::kWrite);
+    return resolved.provider && resolved.provider->RemoveDirectory(resolved.physicalPath);
+}
+
+bool ResourceManager::GetFileInfo(const String& path, FileInfo& info)
+{
+    if (path.IsEmpty())
+        return false;
+    SharedLock lock(registry_);
+    const ResolvedPath resolved = Resolve(path, OpenMode::kRead);
+    return resolved.provider && resolved.provider->GetFileInfo(resolved.physicalPath, info);
+}
+
+template <typename Field>
+Field ResourceManager::InfoField(const String& path, Field FileInfo::*field, Field fallback)
+{
+    FileInfo info;
+    return GetFileInfo(path, info) ? info.*field : fallback;
+}
+
+std::uint64_t ResourceManager::GetFileInfoSize(const String& path)
+{
+    return InfoField(path, &FileInfo::size, std::uint64_t{0});
+}
+
+std::uint64_t ResourceManager::GetFileCreationTime(const String& path)
+{
+    return InfoField(path, &FileInfo::creationTime, std::uint64_t{0});
+}
+
+std::uint64_t ResourceManager::GetFileModificationTime(const String& path)
+{
+    return InfoField(path, &FileInfo::modificationTime, std::uint64_t{0});
+}
+
+std::uint64_t ResourceManager::GetFileAccessTime(const String& path)
+{
+    return InfoField(path, &FileInfo::accessTime, std::uint64_t{0});
+}
+
+std::int32_t ResourceManager::GetFileType(const String& path)
+{
+    return InfoField(path, &FileInfo::type, std::int32_t{FT_UNKNOWN});
+}
+
+std::uint64_t ResourceManager::GetFileSize(const String& path)
+{
+    {
+        SharedLock lock(registry_);
+        if (const PackEntry* entry = pack_.FindEntry(path))
+            return entry->ReadableSize();
+    }
+    return GetFileInfoSize(path);
+}
+
+std::uint64_t ResourceManager::GetContentId(const String& path)
+{
+    {
+        SharedLock lock(registry_);
+        if (const PackEntry* entry = pack_.FindEntry(path))
+            return entry->md5;
+    }
+    // Hashing the content: a stream's path or handle says nothing of it.
+    return ComputeFileId(path);
+}
+
+bool ResourceManager::GetFreeSpace(const String& path, FreeSpace& space)
+{
+    SharedLock lock(registry_);
+    const ResolvedPath resolved = Resolve(path, OpenMode::kRead);
+    return resolved.provider && resolved.provider->GetFreeSpace(resolved.physicalPath, space);
+}
+
+bool ResourceManager::CopyPhysicalPath(const String& path, char* buffer, std::size_t capacity) const
+{
+    if (!buffer)
+        return false;
+    SharedLock lock(registry_);
+    const ResolvedPath resolved = Resolve(path, OpenMode::kRead);
+    const std::size_t length = resolved.physicalPath.Length();
+    if (!resolved.provider || length + 1 > capacity)
+        return false;
+    std::memset(buffer, 0, length + 1);
+    std::memcpy(buffer, resolved.physicalPath.CStr(), length);
+    return true;
+}
+
+bool ResourceManager::WriteFile(const String& path, const void* data, std::uint64_t size)
+{
+    if (path.IsEmpty() || !data || size == 0)
+        return false;
+    std::unique_ptr<Stream> stream;
+    std::int32_t format = PT_NOTNEEDED;
+    if (!Open(path, OpenMode::kWrite, stream, format))
+        return false;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::uint64_t done = 0;
+    while (done < size)
+    {
+        const auto piece = static_cast<std::uint32_t>(std::min<std::uint64_t>(size - done, kTransferPiece));
+        const std::uint32_t written = stream->Write(bytes + done, piece);
+        if (written == 0)
+            break;
+        done += written;
+    }
+    return stream->Close() && done == size;
+}
+
+std::unique_ptr<MemoryStream> ResourceManager::ReadWholeFile(const String& path)
+{
+    if (!FileExists(path, false))
+        return nullptr;
+    const std::uint64_t size = GetFileSize(path);
+    if (size == 0 || size > std::numeric_limits<std::uint32_t>::max())
+        return nullptr;
+    std::unique_ptr<Stream> stream;
+    std::int32_t format = PT_NOTNEEDED;
+    if (!Open(path, OpenMode::kReadAsync, stream, format))
+        return nullptr;
+    void* bytes = MemoryManager::Alloc(static_cast<std::size_t>(size));
+    auto whole = std::make_unique<WholeFileStream>(bytes);
+    if (!bytes || !whole)
+    {
+        MemoryManager::Free(bytes);
+        return nullptr;
+    }
+    const auto length = static_cast<std::uint32_t>(size);
+    const std::uint32_t got = stream->Read(bytes, length);
+    bool complete = got == length;
+    if (!complete && stream->GetOpenMode() == OpenMode::kReadAsync && !stream->IsCompressed())
+        complete = WaitForTransfer(path, *stream, length);
+    stream.reset();
+    if (!complete || !whole->Open(bytes, size, OpenMode::kRead))
+        return nullptr;
+    return whole;
+}
+
+bool ResourceManager::WaitForTransfer(const String& path, Stream& stream, std::uint32_t length)
+{
+    // Drives the file system itself, so that the read completes also when
+    // no main loop runs.
+    for (std::uint32_t waits = 0; stream.IsOk() && stream.GetBytesTransferred() != length; ++waits)
+    {
+        if (waits == kGiveUpAfterWaits)
+            return false;
+        AdvanceAsyncFileIo(0.0f);
+        PurgeArchives();
+        if (watcher_)
+            watcher_->Update(CT_ALL);
+        Platform::Sleep(1);
+        if (waits == kReportAfterWaits)
+            std::fprintf(stderr, "DeadLock while reading async file [%s] -> [Size:%u Transfered:%u Err:%d]\n",
+                         path.CStr(), length, stream.GetBytesTransferred(), stream.IsOk() ? 1 : 0);
+    }
+    return stream.IsOk() && stream.GetBytesTransferred() == length;
+}
+
+bool ResourceManager::RemoveFolderOrLink(const String& path)
+{
+    if (DeleteDirectory(path, false))
+        return true;
+    // A link to a folder is listed as a folder but removed as a link.
+    return GetFileType(path) == FT_SYMBOLIC_LINK && DeleteFile(path);
+}
+
+bool ResourceManager::DirectoryExistsInPack(const String& path) const
+{
+    SharedLock lock(registry_);
+    return pack_.HasFolder(path);
+}
