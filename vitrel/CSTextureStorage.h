@@ -43,6 +43,11 @@ class CSTextureStorage : public CSRefBase {
   TextureLevel* Level(uint32_t face, uint32_t level);
   // Image operations report writes; one above level 0 enables mipmapping.
   void NoteLevelWritten(uint32_t level);
+  // Requested usage bits take effect when the Direct3D 9 texture is next
+  // created.
+  void ChangeRequestedUsage(uint32_t set, uint32_t clear) {
+    requestedUsage_ = (requestedUsage_ & ~clear) | set;
+  }
 
   bool IsDefined() const { return textureLayout_ != d3d9::D3DFMT_UNKNOWN; }
   uint32_t BaseWidth() const { return baseWidth_; }
