@@ -159,6 +159,105 @@ void CSTexture::RemoveFramebuffer(CSFrameBuffer* framebuffer) {
   }
 }
 
+CSTextureStorage& CSTexture::StorageFor(GLenum target, uint32_t* face) {
+  if (target == GL_TEXTURE_2D) {
+    *face = 0;
+    return *storage2D_;
+  }
+  *face = CubeFaceIndex(target);
+  return *storageCube_;
+}
+
+void CSTexture::SwitchKind(GLenum target) {
+  // Volume images are never held, so only the other storage is cleared.
+  if (target == GL_TEXTURE_2D) {
+    storageCube_->Reset();
+  } else {
+    storage2D_->Reset();
+  }
+}
+
+GLenum CSTexture::TexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+                             GLsizei height, GLenum format, GLenum type, const void* pixels,
+                             GLint unpackAlignment) {
+  uint32_t face = 0;
+  CSTextureStorage& storage = StorageFor(target, &face);
+  const GLenum refused = storage.CheckDefine(level, width, height, format, internalFormat, type);
+  if (refused != 0) {
+    return refused;
+  }
+  SwitchKind(target);
+  const GLenum defined =
+      storage.Define(level, width, height, format, internalFormat, type, false);
+  if (defined != 0) {
+    return defined;
+  }
+  if (uint32_t(level) >= storage.LevelCount()) {
+    return GL_INVALID_VALUE;
+  }
+  return storage.TexImage(face, level, width, height, pixels, unpackAlignment);
+}
+
+GLenum CSTexture::TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
+                                GLsizei height, GLenum format, GLenum type, const void* pixels,
+                                GLint unpackAlignment) {
+  uint32_t face = 0;
+  CSTextureStorage& storage = StorageFor(target, &face);
+  if (!storage.IsDefined()) {
+    return GL_INVALID_OPERATION;
+  }
+  const GLenum refused =
+      storage.CheckTexSubImage(face, level, x, y, width, height, format, type, pixels);
+  if (refused != 0) {
+    return refused;
+  }
+  SwitchKind(target);
+  storage.ChangeRequestedUsage(CSTextureStorage::kDynamicWanted,
+                               CSTextureStorage::kRenderTargetWanted);
+  return storage.TexSubImage(face, level, x, y, width, height, format, type, pixels,
+                             unpackAlignment);
+}
+
+GLenum CSTexture::CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat,
+                                       GLsizei width, GLsizei height, GLsizei imageSize,
+                                       const void* data) {
+  uint32_t face = 0;
+  CSTextureStorage& storage = StorageFor(target, &face);
+  const GLenum refused = storage.CheckDefine(level, width, height, 0, internalFormat, 0);
+  if (refused != 0) {
+    return refused;
+  }
+  SwitchKind(target);
+  const GLenum defined = storage.Define(level, width, height, 0, internalFormat, 0, false);
+  if (defined != 0) {
+    return defined;
+  }
+  if (uint32_t(level) >= storage.LevelCount()) {
+    return GL_INVALID_VALUE;
+  }
+  return storage.CompressedTexImage(face, level, width, height, imageSize, data);
+}
+
+GLenum CSTexture::CompressedTexSubImage2D(GLenum target, GLint level, GLint x, GLint y,
+                                          GLsizei width, GLsizei height, GLenum format,
+                                          GLsizei imageSize, const void* data) {
+  uint32_t face = 0;
+  CSTextureStorage& storage = StorageFor(target, &face);
+  if (!storage.IsDefined()) {
+    return GL_INVALID_OPERATION;
+  }
+  const GLenum refused = storage.CheckCompressedTexSubImage(face, level, x, y, width, height,
+                                                            format, imageSize, data);
+  if (refused != 0) {
+    return refused;
+  }
+  SwitchKind(target);
+  storage.ChangeRequestedUsage(CSTextureStorage::kDynamicWanted,
+                               CSTextureStorage::kRenderTargetWanted);
+  return storage.CompressedTexSubImage(face, level, x, y, width, height, format, imageSize,
+                                       data);
+}
+
 const CSTextureStorage* CSTexture::CurrentStorage() const {
   if (storage2D_->IsDefined()) {
     return storage2D_;

@@ -59,11 +59,30 @@ class CSTexture : public CSRefBase {
   GLenum GetReadFormat() const;
   GLenum GetReadType() const;
 
+  // Image operations addressed by target (GL_TEXTURE_2D or a cube face):
+  // every check runs before the storages of the other kinds are cleared.
+  // 0 or the GL error.
+  GLenum TexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+                    GLsizei height, GLenum format, GLenum type, const void* pixels,
+                    GLint unpackAlignment);
+  GLenum TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
+                       GLsizei height, GLenum format, GLenum type, const void* pixels,
+                       GLint unpackAlignment);
+  GLenum CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+                              GLsizei height, GLsizei imageSize, const void* data);
+  GLenum CompressedTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
+                                 GLsizei height, GLenum format, GLsizei imageSize,
+                                 const void* data);
+
   CSTexture2D& Storage2D() { return *storage2D_; }
   CSTextureCube& StorageCube() { return *storageCube_; }
   CSTexture3D& Storage3D() { return *storage3D_; }
 
  private:
+  // The 2D storage for GL_TEXTURE_2D, else the cube storage and the face.
+  CSTextureStorage& StorageFor(GLenum target, uint32_t* face);
+  // Discards what the texture holds as another kind than target's.
+  void SwitchKind(GLenum target);
   // The defined 2D or cube storage, or null.
   const CSTextureStorage* CurrentStorage() const;
 

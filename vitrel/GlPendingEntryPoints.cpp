@@ -12,9 +12,7 @@ void GL_APIENTRY glBindFramebuffer(GLenum, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glBindRenderbuffer(GLenum, GLuint) { NotAvailable(__LINE__); }
 GLenum GL_APIENTRY glCheckFramebufferStatus(GLenum) { return NotAvailable(GLenum{GL_FRAMEBUFFER_UNSUPPORTED}, __LINE__); }
 void GL_APIENTRY glClear(GLbitfield) { NotAvailable(__LINE__); }
-void GL_APIENTRY glCompressedTexImage2D(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCompressedTexImage3DOES(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLsizei, const void *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glCompressedTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLsizei, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCompressedTexSubImage3DOES(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLsizei, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCopyTexImage2D(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCopyTexSubImage2D(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) { NotAvailable(__LINE__); }
@@ -47,9 +45,7 @@ void GL_APIENTRY glGetVertexAttribiv(GLuint, GLenum, GLint *) { NotAvailable(__L
 void GL_APIENTRY glLinkProgram(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glRenderbufferStorage(GLenum, GLenum, GLsizei, GLsizei) { NotAvailable(__LINE__); }
-void GL_APIENTRY glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glTexImage3DOES(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glTexSubImage3DOES(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glUniform1f(GLint, GLfloat) { NotAvailable(__LINE__); }
 void GL_APIENTRY glUniform1fv(GLint, GLsizei, const GLfloat *) { NotAvailable(__LINE__); }
