@@ -1,13 +1,96 @@
 #pragma once
 
 #include "CSRefBase.h"
+#include "GlHeaders.h"
+#include "SamplerParameters.h"
+#include "TextureFormats.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace d3d9 {
+class Direct3DSurface9;
+}
 
 namespace vitrel {
 
-// GL texture object; it carries its name only until texture storage is offered.
+class CSFrameBuffer;
+class CSTexture2D;
+class CSTexture3D;
+class CSTextureCube;
+class CSTextureStorage;
+
+// GL texture object: one storage per kind, of which at most one is
+// defined at a time, its sampling parameters and the framebuffers it is
+// attached to.
 class CSTexture : public CSRefBase {
  public:
-  CSTexture(Device* device, uint32_t id) : CSRefBase(device, id, kTextureObject) {}
+  enum class Subtype { Texture2D, Texture3D, CubeMap };
+
+  CSTexture(Device* device, uint32_t id);
+  ~CSTexture() override;
+
+  // The kind of the defined storage; with none defined it logs and
+  // answers 2D.
+  Subtype GetSubtype() const;
+  // The same without the log: an undefined texture counts as 2D.
+  Subtype QuietSubtype() const;
+
+  // Stores a valid parameter value; GL_INVALID_ENUM for an unknown name
+  // or a value outside the name's list.
+  GLenum SetParameter(GLenum name, GLint value);
+  // False for an unknown name.
+  bool GetParameter(GLenum name, GLenum* value) const;
+  const SamplerParameters& Parameters() const { return parameters_; }
+
+  void BindToSampler(uint32_t stage);
+  // The surface of a level (and cube face index) for rendering, with a
+  // reference for the caller; null for the 3D kind.
+  d3d9::Direct3DSurface9* GetSurface(GLint level, uint32_t face);
+
+  // Attachment bookkeeping: an attached texture is wanted as a render
+  // target and no longer as a dynamic one.
+  void AddFramebuffer(CSFrameBuffer* framebuffer);
+  void RemoveFramebuffer(CSFrameBuffer* framebuffer);
+  size_t FramebufferCount() const { return framebuffers_.size(); }
+
+  ChannelBitCounts Bits() const;
+  // GL format and type of the current storage's client layout.
+  GLenum GetReadFormat() const;
+  GLenum GetReadType() const;
+
+  // Image operations addressed by target (GL_TEXTURE_2D or a cube face):
+  // every check runs before the storages of the other kinds are cleared.
+  // 0 or the GL error.
+  GLenum TexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+                    GLsizei height, GLenum format, GLenum type, const void* pixels,
+                    GLint unpackAlignment);
+  GLenum TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
+                       GLsizei height, GLenum format, GLenum type, const void* pixels,
+                       GLint unpackAlignment);
+  GLenum CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+                              GLsizei height, GLsizei imageSize, const void* data);
+  GLenum CompressedTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
+                                 GLsizei height, GLenum format, GLsizei imageSize,
+                                 const void* data);
+
+  CSTexture2D& Storage2D() { return *storage2D_; }
+  CSTextureCube& StorageCube() { return *storageCube_; }
+  CSTexture3D& Storage3D() { return *storage3D_; }
+
+ private:
+  // The 2D storage for GL_TEXTURE_2D, else the cube storage and the face.
+  CSTextureStorage& StorageFor(GLenum target, uint32_t* face);
+  // Discards what the texture holds as another kind than target's.
+  void SwitchKind(GLenum target);
+  // The defined 2D or cube storage, or null.
+  const CSTextureStorage* CurrentStorage() const;
+
+  CSTexture2D* storage2D_;
+  CSTexture3D* storage3D_;
+  CSTextureCube* storageCube_;
+  std::vector<CSFrameBuffer*> framebuffers_;
+  SamplerParameters parameters_;
 };
 
 }  // namespace vitrel

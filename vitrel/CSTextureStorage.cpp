@@ -51,10 +51,14 @@ void CSTextureStorage::NoteLevelWritten(uint32_t level) {
   }
 }
 
-GLenum CSTextureStorage::Define(GLint level, GLsizei width, GLsizei height, GLenum format,
-                                GLenum internalFormat, GLenum type, bool dynamic) {
+CSTextureStorage::DefinePlan CSTextureStorage::PlanDefine(GLint level, GLsizei width,
+                                                          GLsizei height, GLenum format,
+                                                          GLenum internalFormat,
+                                                          GLenum type) const {
+  DefinePlan plan;
   if (level < 0 || uint32_t(level) >= kMaxLevels || width < 0 || height < 0) {
-    return GL_INVALID_VALUE;
+    plan.error = GL_INVALID_VALUE;
+    return plan;
   }
   const uint32_t shift = uint32_t(level);
   // Wide enough that no shift of a valid size can overflow.
@@ -67,38 +71,57 @@ GLenum CSTextureStorage::Define(GLint level, GLsizei width, GLsizei height, GLen
   }
   const uint64_t maximum = MaximumSize();
   if (baseWidth > maximum || baseHeight > maximum) {
-    return GL_INVALID_VALUE;
+    plan.error = GL_INVALID_VALUE;
+    return plan;
   }
-  const uint32_t levelCount = MipLevelCount(uint32_t(std::max(baseWidth, baseHeight)));
+  plan.levelCount = MipLevelCount(uint32_t(std::max(baseWidth, baseHeight)));
   // A level outside the chain has no record described for it.
-  if (shift >= levelCount) {
-    return GL_INVALID_VALUE;
+  if (shift >= plan.levelCount) {
+    plan.error = GL_INVALID_VALUE;
+    return plan;
   }
-  if (baseWidth != baseWidth_ || baseHeight != baseHeight_) {
-    Reset();
+  // Every check runs before anything changes, so that a refused image
+  // leaves the current chain alone.
+  plan.textureLayout = TextureFormatFor(format, internalFormat, type);
+  plan.clientLayout = ClientFormatFor(format, internalFormat, type);
+  if (plan.textureLayout == D3DFMT_UNKNOWN || plan.clientLayout == D3DFMT_UNKNOWN) {
+    plan.error = GL_INVALID_OPERATION;
+    return plan;
   }
-  const PixelLayout textureLayout = TextureFormatFor(format, internalFormat, type);
-  const PixelLayout clientLayout = ClientFormatFor(format, internalFormat, type);
-  if (textureLayout == D3DFMT_UNKNOWN || clientLayout == D3DFMT_UNKNOWN) {
-    return GL_INVALID_OPERATION;
+  plan.baseWidth = uint32_t(baseWidth);
+  plan.baseHeight = uint32_t(baseHeight);
+  return plan;
+}
+
+GLenum CSTextureStorage::CheckDefine(GLint level, GLsizei width, GLsizei height, GLenum format,
+                                     GLenum internalFormat, GLenum type) const {
+  return PlanDefine(level, width, height, format, internalFormat, type).error;
+}
+
+GLenum CSTextureStorage::Define(GLint level, GLsizei width, GLsizei height, GLenum format,
+                                GLenum internalFormat, GLenum type, bool dynamic) {
+  const DefinePlan plan = PlanDefine(level, width, height, format, internalFormat, type);
+  if (plan.error != 0) {
+    return plan.error;
   }
-  if (textureLayout != textureLayout_ || clientLayout != clientLayout_) {
+  if (plan.baseWidth != baseWidth_ || plan.baseHeight != baseHeight_ ||
+      plan.textureLayout != textureLayout_ || plan.clientLayout != clientLayout_) {
     Reset();
   }
   requestedUsage_ = dynamic ? kDynamicWanted : 0;
   if (IsDefined()) {
     return 0;
   }
-  if (baseWidth == 0 || baseHeight == 0) {
+  if (plan.baseWidth == 0 || plan.baseHeight == 0) {
     Reset();
     return 0;
   }
-  clientLayout_ = clientLayout;
-  levelCount_ = levelCount;
-  textureLayout_ = textureLayout;
-  baseWidth_ = uint32_t(baseWidth);
-  baseHeight_ = uint32_t(baseHeight);
-  bits_ = ChannelBits(clientLayout);
+  clientLayout_ = plan.clientLayout;
+  levelCount_ = plan.levelCount;
+  textureLayout_ = plan.textureLayout;
+  baseWidth_ = plan.baseWidth;
+  baseHeight_ = plan.baseHeight;
+  bits_ = ChannelBits(plan.clientLayout);
   for (uint32_t face = 0; face < faces_; ++face) {
     for (uint32_t index = 0; index < levelCount_; ++index) {
       DescribeLevel(LevelSize(baseWidth_, index), LevelSize(baseHeight_, index),

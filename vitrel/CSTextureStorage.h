@@ -32,6 +32,9 @@ class CSTextureStorage : public CSRefBase {
   // starts a new chain. 0, GL_INVALID_VALUE or GL_INVALID_OPERATION.
   GLenum Define(GLint level, GLsizei width, GLsizei height, GLenum format, GLenum internalFormat,
                 GLenum type, bool dynamic);
+  // The error Define would give, with nothing changed.
+  GLenum CheckDefine(GLint level, GLsizei width, GLsizei height, GLenum format,
+                     GLenum internalFormat, GLenum type) const;
   // Back to "not defined": texture, level data and description all go.
   void Reset();
   // Creates and fills the Direct3D 9 texture unless it exists.
@@ -43,6 +46,29 @@ class CSTextureStorage : public CSRefBase {
   TextureLevel* Level(uint32_t face, uint32_t level);
   // Image operations report writes; one above level 0 enables mipmapping.
   void NoteLevelWritten(uint32_t level);
+  // Requested usage bits take effect when the Direct3D 9 texture is next
+  // created.
+  void ChangeRequestedUsage(uint32_t set, uint32_t clear) {
+    requestedUsage_ = (requestedUsage_ & ~clear) | set;
+  }
+
+  // Level images from client memory (face 0 for 2D storages). Each
+  // answers 0 or the GL error; a refused call leaves the level alone.
+  GLenum TexImage(uint32_t face, GLint level, GLsizei width, GLsizei height, const void* pixels,
+                  GLint unpackAlignment);
+  // The checks of TexSubImage, with nothing changed.
+  GLenum CheckTexSubImage(uint32_t face, GLint level, GLint x, GLint y, GLsizei width,
+                          GLsizei height, GLenum format, GLenum type, const void* pixels) const;
+  GLenum TexSubImage(uint32_t face, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                     GLenum format, GLenum type, const void* pixels, GLint unpackAlignment);
+  GLenum CompressedTexImage(uint32_t face, GLint level, GLsizei width, GLsizei height,
+                            GLsizei imageSize, const void* data);
+  GLenum CheckCompressedTexSubImage(uint32_t face, GLint level, GLint x, GLint y, GLsizei width,
+                                    GLsizei height, GLenum format, GLsizei imageSize,
+                                    const void* data) const;
+  GLenum CompressedTexSubImage(uint32_t face, GLint level, GLint x, GLint y, GLsizei width,
+                               GLsizei height, GLenum format, GLsizei imageSize,
+                               const void* data);
 
   bool IsDefined() const { return textureLayout_ != d3d9::D3DFMT_UNKNOWN; }
   uint32_t BaseWidth() const { return baseWidth_; }
@@ -82,7 +108,34 @@ class CSTextureStorage : public CSRefBase {
   virtual uint32_t RenderingUsages() const = 0;
 
  private:
+  struct DefinePlan {
+    GLenum error = 0;
+    uint32_t baseWidth = 0;
+    uint32_t baseHeight = 0;
+    uint32_t levelCount = 0;
+    PixelLayout textureLayout = d3d9::D3DFMT_UNKNOWN;
+    PixelLayout clientLayout = d3d9::D3DFMT_UNKNOWN;
+  };
+  DefinePlan PlanDefine(GLint level, GLsizei width, GLsizei height, GLenum format,
+                        GLenum internalFormat, GLenum type) const;
   bool AnyLevelData() const;
+  // The level exists and has exactly this size.
+  GLenum CheckWholeLevel(uint32_t face, GLint level, GLsizei width, GLsizei height) const;
+  GLenum CheckRectangle(uint32_t face, GLint level, GLint x, GLint y, GLsizei width,
+                        GLsizei height) const;
+  // Where a rectangle of the level is written: the locked Direct3D 9 level
+  // or the level record. Answers the GL error of a failed lock.
+  struct LevelTarget {
+    uint8_t* bits = nullptr;
+    size_t pitch = 0;
+    bool locked = false;
+  };
+  GLenum OpenLevel(uint32_t face, GLint level, bool wholeLevel, LevelTarget* target);
+  void CloseLevel(uint32_t face, GLint level, const LevelTarget& target);
+  GLenum WritePixels(uint32_t face, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                     PixelLayout clientLayout, const void* pixels, GLint unpackAlignment);
+  GLenum WriteBlocks(uint32_t face, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                     const void* data);
   void FreeAllLevelData();
   // Copies or default-fills the first levels of every face into texture.
   void Upload(d3d9::Direct3DBaseTexture9* texture, uint32_t levels, bool logFailures);

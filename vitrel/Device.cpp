@@ -639,6 +639,50 @@ CSBuffer* Device::BoundBuffer(GLenum target) {
                                                               : nullptr;
 }
 
+uint32_t Device::ActiveUnit() const {
+  const uint32_t unit = renderState_.activeTexture - GL_TEXTURE0;
+  return unit < kTextureUnits ? unit : 0;
+}
+
+bool Device::BindTexture(GLuint name) {
+  if (name != 0) {
+    const CSRefBase* object = LookupObject(name);
+    if (object == nullptr || object->Kind() != kTextureObject) {
+      return false;
+    }
+  }
+  textureUnits_[ActiveUnit()] = name;
+  return true;
+}
+
+CSTexture* Device::BoundTexture() {
+  CSRefBase* object = LookupObject(textureUnits_[ActiveUnit()]);
+  return object != nullptr && object->Kind() == kTextureObject ? static_cast<CSTexture*>(object)
+                                                               : nullptr;
+}
+
+const CSTexture* Device::BoundTexture() const {
+  const auto found = objects_.find(textureUnits_[ActiveUnit()]);
+  return found != objects_.end() && found->second->Kind() == kTextureObject
+             ? static_cast<const CSTexture*>(found->second)
+             : nullptr;
+}
+
+void Device::DeleteTextures(GLsizei count, const GLuint* names) {
+  if (!CheckNameArray(count, names)) {
+    return;
+  }
+  for (GLsizei i = 0; i < count; ++i) {
+    CSRefBase* object = LookupObject(names[i]);
+    if (object == nullptr || object->Kind() != kTextureObject) {
+      RecordGLError(GL_INVALID_OPERATION, __LINE__);
+      continue;
+    }
+    ClearBindingsOf(kTextureObject, names[i]);
+    object->Release();
+  }
+}
+
 GLboolean Device::IsObject(GLuint name, ObjectKind kind, ObjectKind otherKind) {
   const CSRefBase* object = LookupObject(name);
   return object != nullptr && (object->Kind() == kind || object->Kind() == otherKind) ? GL_TRUE

@@ -23,6 +23,7 @@ class Direct3DIndexBuffer9;
 namespace vitrel {
 
 class CSBuffer;
+class CSTexture;
 class Context;
 class EglDisplay;
 
@@ -120,6 +121,18 @@ class Device : public CountedObject {
   // The buffer bound to target, or null.
   CSBuffer* BoundBuffer(GLenum target);
 
+  // Name 0 or a texture's name goes to the active unit, whatever the
+  // target; any other name is refused with false.
+  bool BindTexture(GLuint name);
+  // The texture the active unit's name designates, or null.
+  CSTexture* BoundTexture();
+  const CSTexture* BoundTexture() const;
+  GLuint TextureUnitName(uint32_t unit) const {
+    return unit < kTextureUnits ? textureUnits_[unit] : 0;
+  }
+  // Every name must be a texture's (0 included), else GL_INVALID_OPERATION.
+  void DeleteTextures(GLsizei count, const GLuint* names);
+
  private:
   bool CheckRequiredCaps();
   void BuildExtensionText();
@@ -132,6 +145,7 @@ class Device : public CountedObject {
   bool CheckNameArray(GLsizei count, const GLuint* names);
   void ClearBindingsOf(ObjectKind kind, GLuint name);
   void DestroyAllObjects();
+  uint32_t ActiveUnit() const;
 
   // Surface.
   EglConfig config_;

@@ -98,10 +98,6 @@ void GL_APIENTRY glGenTextures(GLsizei count, GLuint* names) {
   Generate(vitrel::kTextureObject, count, names);
 }
 
-void GL_APIENTRY glDeleteTextures(GLsizei count, const GLuint* names) {
-  Delete(vitrel::kTextureObject, count, names);
-}
-
 void GL_APIENTRY glGenFramebuffers(GLsizei count, GLuint* names) {
   Generate(vitrel::kFramebufferObject, count, names);
 }

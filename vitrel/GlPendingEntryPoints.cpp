@@ -10,12 +10,9 @@ void GL_APIENTRY glAttachShader(GLuint, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glBindAttribLocation(GLuint, GLuint, const GLchar *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glBindFramebuffer(GLenum, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glBindRenderbuffer(GLenum, GLuint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glBindTexture(GLenum, GLuint) { NotAvailable(__LINE__); }
 GLenum GL_APIENTRY glCheckFramebufferStatus(GLenum) { return NotAvailable(GLenum{GL_FRAMEBUFFER_UNSUPPORTED}, __LINE__); }
 void GL_APIENTRY glClear(GLbitfield) { NotAvailable(__LINE__); }
-void GL_APIENTRY glCompressedTexImage2D(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCompressedTexImage3DOES(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLsizei, const void *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glCompressedTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLsizei, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCompressedTexSubImage3DOES(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLsizei, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCopyTexImage2D(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCopyTexSubImage2D(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) { NotAvailable(__LINE__); }
@@ -39,8 +36,6 @@ void GL_APIENTRY glGetFramebufferAttachmentParameteriv(GLenum, GLenum, GLenum, G
 void GL_APIENTRY glGetProgramInfoLog(GLuint, GLsizei, GLsizei *, GLchar *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetProgramiv(GLuint, GLenum, GLint *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetRenderbufferParameteriv(GLenum, GLenum, GLint *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetTexParameterfv(GLenum, GLenum, GLfloat *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetTexParameteriv(GLenum, GLenum, GLint *) { NotAvailable(__LINE__); }
 GLint GL_APIENTRY glGetUniformLocation(GLuint, const GLchar *) { return NotAvailable(GLint{-1}, __LINE__); }
 void GL_APIENTRY glGetUniformfv(GLuint, GLint, GLfloat *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetUniformiv(GLuint, GLint, GLint *) { NotAvailable(__LINE__); }
@@ -50,13 +45,7 @@ void GL_APIENTRY glGetVertexAttribiv(GLuint, GLenum, GLint *) { NotAvailable(__L
 void GL_APIENTRY glLinkProgram(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glRenderbufferStorage(GLenum, GLenum, GLsizei, GLsizei) { NotAvailable(__LINE__); }
-void GL_APIENTRY glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glTexImage3DOES(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glTexParameterf(GLenum, GLenum, GLfloat) { NotAvailable(__LINE__); }
-void GL_APIENTRY glTexParameterfv(GLenum, GLenum, const GLfloat *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glTexParameteri(GLenum, GLenum, GLint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glTexParameteriv(GLenum, GLenum, const GLint *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glTexSubImage3DOES(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glUniform1f(GLint, GLfloat) { NotAvailable(__LINE__); }
 void GL_APIENTRY glUniform1fv(GLint, GLsizei, const GLfloat *) { NotAvailable(__LINE__); }

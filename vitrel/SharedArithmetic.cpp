@@ -35,4 +35,17 @@ uint32_t PackColor(float red, float green, float blue, float alpha) {
   return ToByte(alpha) << 24 | ToByte(red) << 16 | ToByte(green) << 8 | ToByte(blue);
 }
 
+int32_t TruncatedToInt(float value) {
+  if (!(value == value)) {
+    return 0;
+  }
+  if (value >= 2147483647.0f) {
+    return 2147483647;
+  }
+  if (value <= -2147483648.0f) {
+    return -2147483647 - 1;
+  }
+  return int32_t(value);
+}
+
 }  // namespace vitrel

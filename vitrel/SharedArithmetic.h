@@ -13,4 +13,8 @@ uint32_t MipLevelCount(uint32_t size);
 // the Direct3D colour a<<24 | r<<16 | g<<8 | b.
 uint32_t PackColor(float red, float green, float blue, float alpha);
 
+// Float to integer, cut toward zero and held inside the integer range
+// (NaN gives 0), so that no value can make the conversion undefined.
+int32_t TruncatedToInt(float value);
+
 }  // namespace vitrel

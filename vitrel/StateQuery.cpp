@@ -1,26 +1,15 @@
 #include "StateQuery.h"
 
+#include "CSTexture.h"
 #include "Device.h"
+#include "SharedArithmetic.h"
 
 #include <initializer_list>
 
 namespace vitrel {
 namespace {
 
-// Float to integer, cut toward zero and held inside the integer range
-// (NaN gives 0), so that no stored value can make the conversion undefined.
-GLint Truncated(GLfloat value) {
-  if (!(value == value)) {
-    return 0;
-  }
-  if (value >= 2147483647.0f) {
-    return 2147483647;
-  }
-  if (value <= -2147483648.0f) {
-    return -2147483647 - 1;
-  }
-  return GLint(value);
-}
+GLint Truncated(GLfloat value) { return TruncatedToInt(value); }
 
 GLint TimesByte(GLfloat value) { return Truncated(value * 255.0f); }
 
@@ -149,12 +138,12 @@ int StateQuery::StateIntegers(GLenum name, GLint* values) const {
       return Put(values, {GLint(state.generateMipmapHint)});
     case GL_ACTIVE_TEXTURE:
       return Put(values, {GLint(state.activeTexture)});
-    // Texture objects do not record their dimension yet, so no binding
-    // can be matched to one of these targets.
     case GL_TEXTURE_BINDING_2D:
+      return Put(values, {BoundTextureOf(CSTexture::Subtype::Texture2D)});
     case GL_TEXTURE_BINDING_3D_OES:
+      return Put(values, {BoundTextureOf(CSTexture::Subtype::Texture3D)});
     case GL_TEXTURE_BINDING_CUBE_MAP:
-      return Put(values, {0});
+      return Put(values, {BoundTextureOf(CSTexture::Subtype::CubeMap)});
     case GL_ARRAY_BUFFER_BINDING:
       return Put(values, {GLint(device_.ArrayBufferBinding())});
     case GL_ELEMENT_ARRAY_BUFFER_BINDING:
@@ -168,6 +157,12 @@ int StateQuery::StateIntegers(GLenum name, GLint* values) const {
     default:
       return -1;
   }
+}
+
+GLint StateQuery::BoundTextureOf(CSTexture::Subtype subtype) const {
+  const CSTexture* texture = device_.BoundTexture();
+  return texture != nullptr && texture->QuietSubtype() == subtype ? GLint(texture->Id() & 0x7FFFFFFF)
+                                                                  : 0;
 }
 
 int StateQuery::LimitIntegers(GLenum name, GLint* values) const {

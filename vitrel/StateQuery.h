@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CSTexture.h"
 #include "GlHeaders.h"
 
 namespace vitrel {
@@ -26,6 +27,8 @@ class StateQuery {
   int LimitIntegers(GLenum name, GLint* values) const;
   int SurfaceIntegers(GLenum name, GLint* values) const;
   int NativeFloats(GLenum name, GLfloat* values) const;
+  // The active unit's texture name when the texture is of that kind.
+  GLint BoundTextureOf(CSTexture::Subtype subtype) const;
 
   const Device& device_;
 };

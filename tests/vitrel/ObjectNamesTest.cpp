@@ -94,7 +94,7 @@ TEST_F(ObjectNamesTest, DeletionRecordsErrorsPerNameAndGoesOn) {
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
   EXPECT_TRUE(glIsTexture(names[2]));
   const GLuint zero = 0;
-  glDeleteTextures(1, &zero);
+  glDeleteBuffers(1, &zero);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 

@@ -1,0 +1,285 @@
+#include "CSTexture.h"
+
+#include "CSTexture2D.h"
+#include "CSTexture3D.h"
+#include "CSTextureCube.h"
+#include "FailureSite.h"
+#include "Log.h"
+
+#include <algorithm>
+
+namespace vitrel {
+
+namespace {
+
+constexpr const char* kUnit = "Textures";
+
+bool IsFilter(GLint value) { return value == GL_NEAREST || value == GL_LINEAR; }
+
+bool IsMinFilter(GLint value) {
+  return IsFilter(value) || (value >= GL_NEAREST_MIPMAP_NEAREST && value <= GL_LINEAR_MIPMAP_LINEAR);
+}
+
+bool IsWrap(GLint value) {
+  return value == GL_REPEAT || value == GL_CLAMP_TO_EDGE || value == GL_MIRRORED_REPEAT;
+}
+
+}  // namespace
+
+CSTexture::CSTexture(Device* device, uint32_t id)
+    : CSRefBase(device, id, kTextureObject),
+      storage2D_(new CSTexture2D(device)),
+      storage3D_(new CSTexture3D(device)),
+      storageCube_(new CSTextureCube(device)) {}
+
+CSTexture::~CSTexture() {
+  storage2D_->Release();
+  storage3D_->Release();
+  storageCube_->Release();
+}
+
+CSTexture::Subtype CSTexture::QuietSubtype() const {
+  if (storage2D_->IsDefined()) {
+    return Subtype::Texture2D;
+  }
+  if (storageCube_->IsDefined()) {
+    return Subtype::CubeMap;
+  }
+  if (storage3D_->IsDefined()) {
+    return Subtype::Texture3D;
+  }
+  return Subtype::Texture2D;
+}
+
+CSTexture::Subtype CSTexture::GetSubtype() const {
+  if (!storage2D_->IsDefined() && !storageCube_->IsDefined() && !storage3D_->IsDefined()) {
+    SetFailureSite(kUnit, __LINE__);
+    LogGLESError("Texture have no subtype defined yet !");
+  }
+  return QuietSubtype();
+}
+
+GLenum CSTexture::SetParameter(GLenum name, GLint value) {
+  GLenum* slot = nullptr;
+  bool valid = false;
+  switch (name) {
+    case GL_TEXTURE_MAG_FILTER:
+      slot = &parameters_.magFilter;
+      valid = IsFilter(value);
+      break;
+    case GL_TEXTURE_MIN_FILTER:
+      slot = &parameters_.minFilter;
+      valid = IsMinFilter(value);
+      break;
+    case GL_TEXTURE_WRAP_S:
+      slot = &parameters_.wrapS;
+      valid = IsWrap(value);
+      break;
+    case GL_TEXTURE_WRAP_T:
+      slot = &parameters_.wrapT;
+      valid = IsWrap(value);
+      break;
+    case GL_TEXTURE_WRAP_R_OES:
+      slot = &parameters_.wrapR;
+      valid = IsWrap(value);
+      break;
+    default:
+      break;
+  }
+  if (!valid) {
+    return GL_INVALID_ENUM;
+  }
+  *slot = GLenum(value);
+  return GL_NO_ERROR;
+}
+
+bool CSTexture::GetParameter(GLenum name, GLenum* value) const {
+  switch (name) {
+    case GL_TEXTURE_MAG_FILTER:
+      *value = parameters_.magFilter;
+      return true;
+    case GL_TEXTURE_MIN_FILTER:
+      *value = parameters_.minFilter;
+      return true;
+    case GL_TEXTURE_WRAP_S:
+      *value = parameters_.wrapS;
+      return true;
+    case GL_TEXTURE_WRAP_T:
+      *value = parameters_.wrapT;
+      return true;
+    case GL_TEXTURE_WRAP_R_OES:
+      *value = parameters_.wrapR;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CSTexture::BindToSampler(uint32_t stage) {
+  switch (GetSubtype()) {
+    case Subtype::Texture2D:
+      storage2D_->BindToSampler(stage, parameters_);
+      return;
+    case Subtype::CubeMap:
+      storageCube_->BindToSampler(stage, parameters_);
+      return;
+    case Subtype::Texture3D:
+      storage3D_->BindToSampler(stage, parameters_);
+      return;
+  }
+}
+
+d3d9::Direct3DSurface9* CSTexture::GetSurface(GLint level, uint32_t face) {
+  switch (QuietSubtype()) {
+    case Subtype::Texture2D:
+      return storage2D_->GetSurface(level);
+    case Subtype::CubeMap:
+      return storageCube_->GetSurface(level, face);
+    case Subtype::Texture3D:
+      break;
+  }
+  return nullptr;
+}
+
+void CSTexture::AddFramebuffer(CSFrameBuffer* framebuffer) {
+  for (CSTextureStorage* storage : {static_cast<CSTextureStorage*>(storage2D_),
+                                    static_cast<CSTextureStorage*>(storageCube_)}) {
+    storage->ChangeRequestedUsage(CSTextureStorage::kRenderTargetWanted,
+                                  CSTextureStorage::kDynamicWanted);
+  }
+  if (std::find(framebuffers_.begin(), framebuffers_.end(), framebuffer) == framebuffers_.end()) {
+    framebuffers_.push_back(framebuffer);
+  }
+}
+
+void CSTexture::RemoveFramebuffer(CSFrameBuffer* framebuffer) {
+  const auto found = std::find(framebuffers_.begin(), framebuffers_.end(), framebuffer);
+  if (found != framebuffers_.end()) {
+    framebuffers_.erase(found);
+  }
+}
+
+CSTextureStorage& CSTexture::StorageFor(GLenum target, uint32_t* face) {
+  if (target == GL_TEXTURE_2D) {
+    *face = 0;
+    return *storage2D_;
+  }
+  *face = CubeFaceIndex(target);
+  return *storageCube_;
+}
+
+void CSTexture::SwitchKind(GLenum target) {
+  // Volume images are never held, so only the other storage is cleared.
+  if (target == GL_TEXTURE_2D) {
+    storageCube_->Reset();
+  } else {
+    storage2D_->Reset();
+  }
+}
+
+GLenum CSTexture::TexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+                             GLsizei height, GLenum format, GLenum type, const void* pixels,
+                             GLint unpackAlignment) {
+  uint32_t face = 0;
+  CSTextureStorage& storage = StorageFor(target, &face);
+  const GLenum refused = storage.CheckDefine(level, width, height, format, internalFormat, type);
+  if (refused != 0) {
+    return refused;
+  }
+  SwitchKind(target);
+  const GLenum defined =
+      storage.Define(level, width, height, format, internalFormat, type, false);
+  if (defined != 0) {
+    return defined;
+  }
+  if (uint32_t(level) >= storage.LevelCount()) {
+    return GL_INVALID_VALUE;
+  }
+  return storage.TexImage(face, level, width, height, pixels, unpackAlignment);
+}
+
+GLenum CSTexture::TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
+                                GLsizei height, GLenum format, GLenum type, const void* pixels,
+                                GLint unpackAlignment) {
+  uint32_t face = 0;
+  CSTextureStorage& storage = StorageFor(target, &face);
+  if (!storage.IsDefined()) {
+    return GL_INVALID_OPERATION;
+  }
+  const GLenum refused =
+      storage.CheckTexSubImage(face, level, x, y, width, height, format, type, pixels);
+  if (refused != 0) {
+    return refused;
+  }
+  SwitchKind(target);
+  storage.ChangeRequestedUsage(CSTextureStorage::kDynamicWanted,
+                               CSTextureStorage::kRenderTargetWanted);
+  return storage.TexSubImage(face, level, x, y, width, height, format, type, pixels,
+                             unpackAlignment);
+}
+
+GLenum CSTexture::CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat,
+                                       GLsizei width, GLsizei height, GLsizei imageSize,
+                                       const void* data) {
+  uint32_t face = 0;
+  CSTextureStorage& storage = StorageFor(target, &face);
+  const GLenum refused = storage.CheckDefine(level, width, height, 0, internalFormat, 0);
+  if (refused != 0) {
+    return refused;
+  }
+  SwitchKind(target);
+  const GLenum defined = storage.Define(level, width, height, 0, internalFormat, 0, false);
+  if (defined != 0) {
+    return defined;
+  }
+  if (uint32_t(level) >= storage.LevelCount()) {
+    return GL_INVALID_VALUE;
+  }
+  return storage.CompressedTexImage(face, level, width, height, imageSize, data);
+}
+
+GLenum CSTexture::CompressedTexSubImage2D(GLenum target, GLint level, GLint x, GLint y,
+                                          GLsizei width, GLsizei height, GLenum format,
+                                          GLsizei imageSize, const void* data) {
+  uint32_t face = 0;
+  CSTextureStorage& storage = StorageFor(target, &face);
+  if (!storage.IsDefined()) {
+    return GL_INVALID_OPERATION;
+  }
+  const GLenum refused = storage.CheckCompressedTexSubImage(face, level, x, y, width, height,
+                                                            format, imageSize, data);
+  if (refused != 0) {
+    return refused;
+  }
+  SwitchKind(target);
+  storage.ChangeRequestedUsage(CSTextureStorage::kDynamicWanted,
+                               CSTextureStorage::kRenderTargetWanted);
+  return storage.CompressedTexSubImage(face, level, x, y, width, height, format, imageSize,
+                                       data);
+}
+
+const CSTextureStorage* CSTexture::CurrentStorage() const {
+  if (storage2D_->IsDefined()) {
+    return storage2D_;
+  }
+  return storageCube_->IsDefined() ? storageCube_ : nullptr;
+}
+
+ChannelBitCounts CSTexture::Bits() const {
+  const CSTextureStorage* storage = CurrentStorage();
+  return storage != nullptr ? storage->Bits() : ChannelBitCounts{};
+}
+
+GLenum CSTexture::GetReadFormat() const {
+  GlFormatTriple triple;
+  const CSTextureStorage* storage = CurrentStorage();
+  return storage != nullptr && GlFormatOf(storage->ClientLayout(), &triple) ? triple.format : 0;
+}
+
+GLenum CSTexture::GetReadType() const {
+  GlFormatTriple triple;
+  const CSTextureStorage* storage = CurrentStorage();
+  return storage != nullptr && GlFormatOf(storage->ClientLayout(), &triple) ? triple.type : 0;
+}
+
+}  // namespace vitrel
