@@ -412,7 +412,15 @@ bool ResourceManager::OpenUncounted(const String& path, std::uint32_t mode, std:
     }
     if (format == PT_NOTNEEDED || !IsReadMode(mode))
         return true;
-    const std::int32_t detected = DetectFormat(path);
+    // A seekable stream read synchronously is sampled where it stands and
+    // rewound; any other is sampled through a second open of its own.
+    const bool sampleInPlace = mode == OpenMode::kRead && stream->CanSeek() && stream->Tell() == 0;
+    const std::int32_t detected = sampleInPlace ? DetectStreamFormat(*stream) : DetectFormat(path);
+    if (sampleInPlace && !stream->Seek(0))
+    {
+        stream.reset();
+        return false;
+    }
     if (format == PT_UNKNOWN)
         format = detected;
     else if (format != detected)
@@ -443,17 +451,21 @@ std::int32_t ResourceManager::DetectFormat(const String& path)
     std::int32_t notNeeded = PT_NOTNEEDED;
     if (!OpenFile(path, OpenMode::kRead, stream, notNeeded))
         return PT_NOTNEEDED;
+    return DetectStreamFormat(*stream);
+}
 
+std::int32_t ResourceManager::DetectStreamFormat(Stream& stream)
+{
     std::uint8_t sample[DataFormatDetection::kSampleSize];
-    if (stream->Read(sample, 4) == 4)
+    if (stream.Read(sample, 4) == 4)
     {
         const std::int32_t signature = DataFormatDetection::FromSignature(sample);
         if (signature != PT_UNKNOWN)
             return signature;
     }
     const std::uint32_t length =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(stream->Size(), DataFormatDetection::kSampleSize));
-    if (!stream->Seek(0) || stream->Read(sample, length) < length)
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(stream.Size(), DataFormatDetection::kSampleSize));
+    if (!stream.Seek(0) || stream.Read(sample, length) < length)
         return PT_UNKNOWN;
     return DataFormatDetection::FromSample(sample, length);
 }

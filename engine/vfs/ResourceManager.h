@@ -240,6 +240,8 @@ private:
     bool OpenFile(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream, std::int32_t& format);
     bool OpenUncounted(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream, std::int32_t& format);
     std::int32_t DetectFormat(const String& path);
+    // Samples the first bytes of the stream; leaves it wherever sampling ended.
+    static std::int32_t DetectStreamFormat(Stream& stream);
     const SymLink* FindLink(const String& prefix) const;
 
     mutable std::shared_mutex registry_;
