@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/String.h"
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+// The player-adjustable start-up settings in "app.ini": screen size, stereo
+// mode, adapter, full screen and vertical sync. Reading only overrides what
+// the file holds; writing stores the current values. Works on the
+// application's flags word and settings map, which it does not own, and
+// keeps the version of the file last read or written.
+class ApplicationSettings
+{
+public:
+    using FlagWord = std::bitset<32>;
+    using SettingsMap = std::map<std::int32_t, std::int32_t>;
+
+    // Bits of the flags word and ids of the settings map kept in the file.
+    static constexpr std::size_t kFullScreenFlag = 17;
+    static constexpr std::size_t kVSyncFlag = 18;
+    static constexpr std::int32_t kStereoModeSetting = 3;
+    static constexpr std::int32_t kScreenWidthSetting = 5;
+    static constexpr std::int32_t kScreenHeightSetting = 6;
+    static constexpr std::int32_t kAdapterSetting = 8;
+    // SystemInfo flags that the file can only ever set.
+    static constexpr std::size_t kGameLiteInfoFlag = 10;
+    static constexpr std::size_t kFinalBuildInfoFlag = 11;
+
+    ApplicationSettings(FlagWord& flags, SettingsMap& settings) : flags_(flags), settings_(settings) {}
+
+    // False for an empty path or a document that cannot be opened; true
+    // otherwise, also when it holds no known key.
+    bool ReadIni(const String& path);
+    // Writes the next version; false, with the version kept, when no writer
+    // can be opened.
+    bool WriteIni(const String& path);
+    // The user's copy in the configuration folder.
+    bool LoadIni();
+    bool SaveIni();
+
+    std::uint32_t GetSaveCount() const { return saveCount_; }
+
+private:
+    FlagWord& flags_;
+    SettingsMap& settings_;
+    std::uint32_t saveCount_ = 0;
+};

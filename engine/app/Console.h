@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/ConsoleEntry.h"
+
+#include "core/Matrix4.h"
+#include "core/String.h"
+#include "core/Vector4.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+
+// The engine's command interpreter: named variables and commands, run one
+// line at a time, and the history of the lines entered, kept in
+// "console.ini" in the user's configuration folder. Main thread only.
+class Console
+{
+public:
+    static constexpr std::size_t kHistoryLimit = 100;
+    // A file of console lines may run further files, this many deep.
+    static constexpr int kFileNestingLimit = 8;
+
+    Console() = default;
+    // Deletes the entries, then saves the history.
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // Each stores an entry under the name, replacing an entry of that name.
+    // False, with nothing changed, for a null or empty name, a null target,
+    // or a name whose hash another registered name already has.
+    bool RegisterI8(const char* name, const char* description, std::int8_t* target);
+    bool RegisterU8(const char* name, const char* description, std::uint8_t* target);
+    bool RegisterI16(const char* name, const char* description, std::int16_t* target);
+    bool RegisterU16(const char* name, const char* description, std::uint16_t* target);
+    bool RegisterI32(const char* name, const char* description, std::int32_t* target);
+    bool RegisterU32(const char* name, const char* description, std::uint32_t* target);
+    bool RegisterI64(const char* name, const char* description, std::int64_t* target);
+    bool RegisterU64(const char* name, const char* description, std::uint64_t* target);
+    bool RegisterFloat(const char* name, const char* description, float* target);
+    bool RegisterBool(const char* name, const char* description, bool* target);
+    bool RegisterVector(const char* name, const char* description, Vector4* target);
+    bool RegisterMatrix(const char* name, const char* description, Matrix4* target);
+    bool RegisterCommand(const char* name, const char* description, ConsoleCommand command);
+    // Null when no entry has exactly that name.
+    const ConsoleEntry* Find(const char* name) const;
+
+    // Runs one line: its first word names an entry; a command gets the rest
+    // of the line, a variable is set from the second word or shown. "@path"
+    // runs a file of lines instead. The outcome goes into the output as one
+    // line, cut to the size and always terminated. True when the first word
+    // names an entry; for a file, when any of its lines did.
+    bool Execute(const char* line, char* output, std::size_t outputSize, bool addToHistory);
+    // Runs the file's lines up to its end or its first empty line, without
+    // history; a line is cut to 1023 characters. The number of lines that
+    // named an entry.
+    std::int32_t ExecuteFile(const char* path, char* output, std::size_t outputSize);
+
+    // Browsing the history, index 0 the newest line; "" stands for no line.
+    const char* HistoryNext();
+    const char* HistoryPrevious();
+    std::size_t GetHistorySize() const { return history_.size(); }
+    // Null outside the history.
+    const char* GetHistoryLine(std::size_t index) const;
+    std::int32_t GetCursor() const { return cursor_; }
+    std::uint32_t GetSaveCount() const { return saveCount_; }
+
+    // Reads the user's console.ini.
+    void Load();
+    // Writes the user's console.ini; false when it cannot be written.
+    bool Save();
+    // Appends the document's lines, up to the history limit.
+    bool ReadHistory(const String& path);
+    bool WriteHistory(const String& path);
+
+private:
+    bool Register(ConsoleEntryKind kind, const char* name, const char* description, void* target);
+    bool Store(std::unique_ptr<ConsoleEntry> entry);
+    ConsoleEntry* FindEntry(const char* name) const;
+    void AddToHistory(const char* line);
+
+    std::map<std::uint64_t, std::unique_ptr<ConsoleEntry>> entries_;
+    std::deque<String> history_;
+    std::int32_t cursor_ = -1;
+    std::uint32_t saveCount_ = 0;
+    int fileDepth_ = 0;
+};
+
+// The process's console, made on first use; null only when memory ran out.
+Console* GetConsole();
+// Deletes the console (which saves its history); the next GetConsole makes
+// a new one.
+void DestroyConsole();

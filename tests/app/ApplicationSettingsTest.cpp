@@ -1,0 +1,176 @@
+#include "app/ApplicationSettings.h"
+#include "app/Console.h"
+#include "app/VersionLine.h"
+
+#include "vfs/DataFormat.h"
+#include "vfs/DocumentFactory.h"
+
+#include "core/DataReader.h"
+#include "core/SystemInfo.h"
+
+#include "support/SettingsFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+    // "Nov 21 2012 11:03:12", the day padded with a blank.
+    bool IsBuildStamp(const std::string& stamp)
+    {
+        char month[4] = {};
+        int day = 0, year = 0, hour = 0, minute = 0, second = 0;
+        const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+        return stamp.size() == 20 &&
+               std::sscanf(stamp.c_str(), "%3s %d %d %d:%d:%d", month, &day, &year, &hour, &minute, &second) == 6 &&
+               months.find(month) % 3 == 0 && months.find(month) != std::string::npos && day >= 1 && day <= 31 &&
+               (day >= 10 || stamp[4] == ' ') && hour < 24 && minute < 60 && second < 61;
+    }
+
+    class ApplicationSettingsTest : public SettingsFolderTest
+    {
+    protected:
+        void TearDown() override
+        {
+            GetSystemInfo().SetFlag(ApplicationSettings::kGameLiteInfoFlag, false);
+            GetSystemInfo().SetFlag(ApplicationSettings::kFinalBuildInfoFlag, false);
+        }
+
+        // Writes an app.ini document with the given body under the header.
+        String WriteIni(const std::string& name, const std::string& body, unsigned version = 1)
+        {
+            sandbox.Folder().Write(name, "<?xml version=\"1.1\" encoding=\"UTF-8\" ?>\n<FILE type=\"PROJ\" version=\"" +
+                                             std::to_string(version) + "\">" + body + "</FILE>\n");
+            return SystemPath(name);
+        }
+
+        ApplicationSettings::FlagWord flags;
+        ApplicationSettings::SettingsMap settings{{5, 800}, {6, 600}};
+        ApplicationSettings ini{flags, settings};
+    };
+}
+
+TEST_F(ApplicationSettingsTest, ReadingOverridesOnlyTheKeysTheFileHolds)
+{
+    flags.set(ApplicationSettings::kFullScreenFlag);
+    const String path = WriteIni("a.ini", "<Tags><ScreenWidth value=\"U32: 1280\"/></Tags>"
+                                          "<Flags><FullScreen value=\"BOL: 0\"/></Flags>");
+    ASSERT_TRUE(ini.ReadIni(path));
+    EXPECT_EQ(settings[5], 1280);
+    EXPECT_EQ(settings[6], 600);
+    EXPECT_EQ(settings.count(3), 0u);
+    EXPECT_FALSE(flags.test(ApplicationSettings::kFullScreenFlag));
+    EXPECT_FALSE(flags.test(ApplicationSettings::kVSyncFlag));
+}
+
+TEST_F(ApplicationSettingsTest, AnyAttributeCountsButElementNamesMatchExactly)
+{
+    const String path = WriteIni("a.ini", "<Tags><ScreenWidth w=\"U32: 1024\"/><screenheight value=\"U32: 1\"/>"
+                                          "<AdapterIndex value=\"I32: -2\"/><Stereo3D value=\"U32: 3\"/></Tags>"
+                                          "<Flags><VSync on=\"BOL: 1\"/><FullScreen/></Flags>");
+    ASSERT_TRUE(ini.ReadIni(path));
+    EXPECT_EQ(settings[5], 1024);
+    EXPECT_EQ(settings[6], 600);
+    EXPECT_EQ(settings[8], -2);
+    EXPECT_EQ(settings[3], 3);
+    EXPECT_TRUE(flags.test(ApplicationSettings::kVSyncFlag));
+    EXPECT_FALSE(flags.test(ApplicationSettings::kFullScreenFlag));
+}
+
+TEST_F(ApplicationSettingsTest, MissingFilesChangeNothing)
+{
+    EXPECT_FALSE(ini.ReadIni(SystemPath("missing.ini")));
+    EXPECT_FALSE(ini.ReadIni(String()));
+    EXPECT_FALSE(ini.WriteIni(String()));
+    EXPECT_EQ(ini.GetSaveCount(), 0u);
+    EXPECT_EQ(settings.size(), 2u);
+}
+
+TEST_F(ApplicationSettingsTest, TheVersionFollowsTheLastFileAndCountsOnWhenSaving)
+{
+    ASSERT_TRUE(ini.ReadIni(WriteIni("install.ini", "", 7)));
+    EXPECT_EQ(ini.GetSaveCount(), 7u);
+    ASSERT_TRUE(ini.ReadIni(WriteIni("user.ini", "", 3)));
+    EXPECT_EQ(ini.GetSaveCount(), 3u);
+
+    ASSERT_TRUE(ini.SaveIni());
+    ASSERT_TRUE(std::filesystem::exists(ConfigFile("app.ini")));
+    const std::unique_ptr<DataReader> reader = OpenDataReader(String(("system://" + ConfigFile("app.ini")).c_str()), PT_TML);
+    ASSERT_NE(reader, nullptr);
+    while (reader->Next() && reader->GetNodeType() != DataPullNode::kDocument)
+    {
+    }
+    const DataDocumentInfo& header = *reader->GetDocumentInfo();
+    EXPECT_EQ(header.version, 4u);
+    EXPECT_STREQ(header.kind.CStr(), "PROJ");
+    EXPECT_STREQ(header.author.CStr(), "velmora");
+    EXPECT_EQ(header.format, 1u);
+    EXPECT_EQ(header.engine, 42u);
+    EXPECT_EQ(ini.GetSaveCount(), 4u);
+}
+
+TEST_F(ApplicationSettingsTest, SavedSettingsReadBackTheSame)
+{
+    flags.set(ApplicationSettings::kVSyncFlag);
+    settings[3] = 2;
+    settings[8] = -1;
+    ASSERT_TRUE(ini.SaveIni());
+
+    ApplicationSettings::FlagWord readFlags;
+    readFlags.set(ApplicationSettings::kFullScreenFlag);
+    ApplicationSettings::SettingsMap readSettings;
+    ApplicationSettings reread(readFlags, readSettings);
+    ASSERT_TRUE(reread.LoadIni());
+    EXPECT_EQ(readSettings, (ApplicationSettings::SettingsMap{{3, 2}, {5, 800}, {6, 600}, {8, -1}}));
+    EXPECT_TRUE(readFlags.test(ApplicationSettings::kVSyncFlag));
+    EXPECT_FALSE(readFlags.test(ApplicationSettings::kFullScreenFlag));
+    EXPECT_EQ(reread.GetSaveCount(), 1u);
+
+    // A setting never set is written as 0 and from then on held as 0.
+    ApplicationSettings::SettingsMap sparse;
+    ApplicationSettings fresh(flags, sparse);
+    ASSERT_TRUE(fresh.WriteIni(SystemPath("sparse.ini")));
+    EXPECT_EQ(sparse, (ApplicationSettings::SettingsMap{{3, 0}, {5, 0}, {6, 0}, {8, 0}}));
+}
+
+TEST_F(ApplicationSettingsTest, GameLiteIsStickyAndWrittenBack)
+{
+    ASSERT_TRUE(ini.ReadIni(WriteIni("a.ini", "<Flags><GameLite value=\"BOL: 0\"/></Flags>")));
+    EXPECT_TRUE(GetSystemInfo().GetFlag(ApplicationSettings::kGameLiteInfoFlag));
+    EXPECT_FALSE(GetSystemInfo().GetFlag(ApplicationSettings::kFinalBuildInfoFlag));
+
+    // A file without it leaves the flag set, and every save writes it again.
+    ASSERT_TRUE(ini.ReadIni(WriteIni("b.ini", "<Flags/>")));
+    ASSERT_TRUE(ini.SaveIni());
+    const std::string text = sandbox.Folder().ReadText("config/velmora/app.ini");
+    EXPECT_NE(text.find("<GameLite"), std::string::npos);
+    EXPECT_EQ(text.find("<FinalBuild"), std::string::npos);
+
+    GetSystemInfo().SetFlag(ApplicationSettings::kGameLiteInfoFlag, false);
+    ASSERT_TRUE(ini.LoadIni());
+    EXPECT_TRUE(GetSystemInfo().GetFlag(ApplicationSettings::kGameLiteInfoFlag));
+}
+
+TEST_F(ApplicationSettingsTest, TheVersionLineIsTheDescriptionOfAppInfo)
+{
+    char line[VersionLine::kCapacity];
+    VersionLine::Format(line, sizeof(line));
+    const std::string prefix = "App: velmora, Tolv: V0.4.2 [Sorn Ridge] Build: ";
+    ASSERT_EQ(std::string(line).rfind(prefix, 0), 0u) << line;
+    EXPECT_TRUE(IsBuildStamp(line + prefix.size())) << line;
+
+    char cut[8];
+    VersionLine::Format(cut, sizeof(cut));
+    EXPECT_STREQ(cut, "App: ve");
+
+    Console console;
+    ASSERT_TRUE(VersionLine::RegisterAppInfoCommand(console));
+    char output[512] = {};
+    EXPECT_TRUE(console.Execute("appinfo", output, sizeof(output), false));
+    const std::string shown = output;
+    EXPECT_EQ(shown.rfind("appinfo = 0x", 0), 0u) << shown;
+    EXPECT_NE(shown.find(std::string(" [executed] - ") + line), std::string::npos) << shown;
+}
