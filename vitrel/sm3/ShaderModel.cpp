@@ -1,0 +1,14 @@
+#include "ShaderModel.h"
+
+#include "platform/D3D9Types.h"
+
+namespace vitrel {
+
+const uint32_t kRequiredVertexShaderVersion = d3d9::VertexShaderVersion(3, 0);
+const uint32_t kRequiredPixelShaderVersion = d3d9::PixelShaderVersion(3, 0);
+const char* const kMissingVertexShaderText = "3.0 Vertex shaders not present";
+const char* const kMissingPixelShaderText = "3.0 Pixel shaders not present";
+const char* const kVertexShaderProfile = "vs_3_0";
+const char* const kPixelShaderProfile = "ps_3_0";
+
+}  // namespace vitrel
