@@ -28,3 +28,9 @@ void ResourceExtensionTable::Clear()
     for (auto& extensions : kinds_)
         extensions.clear();
 }
+
+ResourceExtensionTable& GetResourceExtensionTable()
+{
+    static ResourceExtensionTable table;
+    return table;
+}

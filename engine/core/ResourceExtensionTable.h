@@ -28,3 +28,6 @@ public:
 private:
     std::array<std::vector<ResourceExtension>, kResourceKindCount> kinds_;
 };
+
+// The process's table, filled from "resource.ini" at start-up.
+ResourceExtensionTable& GetResourceExtensionTable();

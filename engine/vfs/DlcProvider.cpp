@@ -2,6 +2,8 @@
 
 #include "vfs/SpecialFolders.h"
 
+#include <cstring>
+
 namespace
 {
     constexpr SpecialFolder kFolderOfMode[DM_COUNT] = {SF_DLC_DEFAULT, SF_DLC_USER, SF_DLC_ALL_USERS, SF_DLC_GAME};
@@ -11,6 +13,16 @@ const char* DlcModeName(std::int32_t mode)
 {
     static const char* const kNames[DM_COUNT] = {"DM_DEFAULT", "DM_USER", "DM_ALL_USERS", "DM_GAME"};
     return mode >= 0 && mode < DM_COUNT ? kNames[mode] : nullptr;
+}
+
+std::int32_t FindDlcMode(const char* name)
+{
+    for (std::int32_t mode = 0; name && mode < DM_COUNT; ++mode)
+    {
+        if (std::strcmp(DlcModeName(mode), name) == 0)
+            return mode;
+    }
+    return DM_DEFAULT;
 }
 
 bool DlcProvider::SetDlcMode(std::int32_t mode)

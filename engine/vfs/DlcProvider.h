@@ -16,6 +16,8 @@ enum DlcMode : std::int32_t
 
 // "DM_DEFAULT" and so on; null for a value outside the table.
 const char* DlcModeName(std::int32_t mode);
+// The mode of that name; DM_DEFAULT for null or an unknown name.
+std::int32_t FindDlcMode(const char* name);
 
 // "dlc://": a disk folder chosen by the DLC mode, whose reading, writing and
 // listing can each be switched off. Constructed with every access off until

@@ -86,13 +86,6 @@ namespace
         return 0;
     }
 
-    String Normalized(const String& text)
-    {
-        String result(text);
-        Path::Normalize(result);
-        return result;
-    }
-
     class ManifestReader
     {
     public:
@@ -208,8 +201,8 @@ namespace
         PackEntry& entry = *entry_;
         switch (position)
         {
-        case kAlias: entry.SetAlias(Normalized(value.GetStringValue())); break;
-        case kSource: entry.source = Normalized(value.GetStringValue()); break;
+        case kAlias: entry.SetAlias(Path::Normalized(value.GetStringValue())); break;
+        case kSource: entry.source = Path::Normalized(value.GetStringValue()); break;
         case kVirtual: entry.isVirtual = ToU64(value) != 0; break;
         case kSize: entry.size = ToU64(value); break;
         case kOriginalSize: entry.originalSize = ToU64(value); break;

@@ -1,5 +1,6 @@
 #include "vfs/PackProvider.h"
 
+#include "vfs/DiskFileSystem.h"
 #include "vfs/InflateStream.h"
 #include "vfs/SeekableInflateStream.h"
 #include "vfs/SubrangeStream.h"
@@ -96,8 +97,10 @@ std::unique_ptr<Stream> PackProvider::OpenStream(const OpenRequest& request, std
         archives_.OpenRange(HashName64(path), path, mode, request.offset, request.size);
     if (!range)
     {
+        // Manifests name archives in lower case; the file may not be.
+        const String native = DiskFileSystem::ToNativePath(request.path);
         auto onDisk = std::make_unique<SubrangeStream>();
-        if (!onDisk || !onDisk->Open(path, mode, request.offset, request.size))
+        if (!onDisk || !onDisk->Open(native.CStr(), mode, request.offset, request.size))
             return nullptr;
         range = std::move(onDisk);
     }

@@ -301,6 +301,13 @@ void Path::Normalize(String& path)
     ReplaceChar(path, lowered, '\\', '/');
 }
 
+String Path::Normalized(const String& path)
+{
+    String result(path);
+    Normalize(result);
+    return result;
+}
+
 void Path::ToLower(String& result, const String& source)
 {
     MapBytes(result, source, LowerAscii);

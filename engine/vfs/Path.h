@@ -63,6 +63,7 @@ namespace Path
     String Join(const String& first, const String& second);
     // A-Z lowered and '\' turned into '/'.
     void Normalize(String& path);
+    String Normalized(const String& path);
     // result may be source itself.
     void ToLower(String& result, const String& source);
     void ReplaceChar(String& result, const String& source, char from, char to);

@@ -51,8 +51,6 @@ namespace
 
 ResourceManager::ResourceManager() = default;
 
-ResourceManager::~ResourceManager() = default;
-
 bool ResourceManager::IsReadMode(std::uint32_t mode)
 {
     return mode == OpenMode::kRead || mode == OpenMode::kReadAsync;
@@ -267,19 +265,6 @@ bool ResourceManager::RemoveMount(const String& name)
         return false;
     mounts_.erase(found);
     return true;
-}
-
-void ResourceManager::SetRootFolder(const String& path)
-{
-    ExclusiveLock lock(registry_);
-    root_.SetRootPath(path);
-}
-
-bool ResourceManager::SetDlcMode(std::int32_t mode)
-{
-    ExclusiveLock lock(registry_);
-    requestedDlcMode_ = mode;
-    return dlc_.SetDlcMode(mode);
 }
 
 std::int32_t ResourceManager::GetRequestedDlcMode() const

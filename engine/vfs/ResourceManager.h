@@ -4,6 +4,7 @@
 #include "vfs/DlcProvider.h"
 #include "vfs/FileQuery.h"
 #include "vfs/FileStats.h"
+#include "vfs/FileSystemEvent.h"
 #include "vfs/HttpProvider.h"
 #include "vfs/JobFuture.h"
 #include "vfs/MountProvider.h"
@@ -39,9 +40,58 @@ class ResourceManager
 {
 public:
     ResourceManager();
+    // Shuts down first.
     ~ResourceManager();
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // Start-up, in this order: worker and watcher, special folders, default
+    // roots, the root folder's packs, the root folder's "vfs.ini", the DLC
+    // packs, watching the root folder. A step that fails leaves the rest to
+    // run with what did succeed. Once, on the main thread.
+    void Init();
+    // Mounts and packs go, the worker and the watcher stop; providers and
+    // links stay.
+    void Shutdown();
+
+    // Watches the root folder's tree; changes reach the watcher's handlers
+    // at once, on the watcher thread. False without a watcher or when the
+    // tree cannot be watched: GetWatchError tells why (ENOSPC: the per-user
+    // inotify watch limit, fs.inotify.max_user_watches, was reached).
+    bool StartWatching();
+    void StopWatching();
+    bool RestartWatching();
+    bool IsWatching() const;
+    // errno of the last failed StartWatching; 0 when it succeeded.
+    int GetWatchError() const { return watchError_; }
+
+    // The manifests ("*.mod") directly in the root folder, registered in
+    // name order ignoring ASCII case: of equal aliases of equal priority,
+    // the later name wins.
+    void LoadRootPacks();
+    // Applies the requested DLC mode, registers the manifests of its folder
+    // in the same order and, when the folder held any file, sends
+    // FSE_DLC_SCANNED.
+    void LoadDlcPacks();
+    void RescanDlc() { LoadDlcPacks(); }
+    // False for an empty path, a manifest already registered or one that
+    // does not load; sends FSE_DLC_PACK_LOADED when it registers.
+    bool LoadDlcPack(const String& manifestPath);
+
+    // "vfs.ini": symbolic links (a prefix already linked keeps its first
+    // source), the DLC mode to request, extra manifests to register and
+    // archives to preload. False when it cannot be opened or is not a
+    // "VFSC" document.
+    bool ReadVfsIni(const String& path);
+    // Writes the links, the DLC provider's mode and every registered pack's
+    // manifest, keeping the certificate and version the last read found.
+    bool WriteVfsIni(const String& path);
+
+    // Handlers of file-system events, called on the thread that sends them
+    // in the order added. False for a null function or a handler already
+    // added.
+    bool AddEventHandler(const FileSystemEventHandler& handler);
+    bool RemoveEventHandler(const FileSystemEventHandler& handler);
 
     static bool IsReadMode(std::uint32_t mode);
     static bool IsWriteMode(std::uint32_t mode);
@@ -95,8 +145,10 @@ public:
     // a mount already added.
     bool AddMount(const MountProvider& mount);
     bool RemoveMount(const String& name);
-    void SetRootFolder(const String& path);
-    // Remembers the mode and moves the DLC provider to its folder.
+    // Restarts a running watch on the new folder.
+    bool SetRootFolder(const String& path);
+    // Remembers the mode, moves the DLC provider to its folder and loads the
+    // DLC packs there; false, and no packs loaded, when the move fails.
     bool SetDlcMode(std::int32_t mode);
     std::int32_t GetRequestedDlcMode() const;
     // For start-up settings such as the DLC provider's write check; not
@@ -213,6 +265,10 @@ public:
     std::unique_ptr<MemoryStream> ReadWholeFile(const String& path);
 
 private:
+    void SendEvent(std::int32_t kind, const String& path);
+    // The files directly in the folder. Disk listings come with lower-case
+    // names in byte order, so manifests register alike on every install.
+    std::vector<FileInfo> ListFiles(const char* folder);
     template <typename Field>
     Field InfoField(const String& path, Field FileInfo::*field, Field fallback);
     bool WaitForTransfer(const String& path, Stream& stream, std::uint32_t length);
@@ -245,6 +301,8 @@ private:
     const SymLink* FindLink(const String& prefix) const;
 
     mutable std::shared_mutex registry_;
+    // First, so that it goes last.
+    std::vector<FileSystemEventHandler> eventHandlers_;
     RootProvider root_;
     SystemProvider system_;
     PackProvider pack_;
@@ -255,11 +313,15 @@ private:
     std::vector<std::unique_ptr<MountProvider>> mounts_;
     std::vector<SymLink> symLinks_;
     std::vector<std::unique_ptr<Pack>> packs_;
+    // What the last read vfs.ini's header said, for writing it back.
+    std::uint64_t vfsProviderCert_ = ~std::uint64_t{0};
+    std::uint32_t vfsVersion_ = 0;
     FileStats fileStats_;
     std::vector<ChangeHandlerEntry> changeHandlers_;
     // Last, so that they go first: jobs and handlers still use the rest.
     std::unique_ptr<DirectoryWatcher> watcher_;
     std::unique_ptr<ActiveObject> worker_;
+    int watchError_ = 0;
 };
 
 // The process's resource manager, made on first use.

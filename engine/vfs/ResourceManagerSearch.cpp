@@ -4,6 +4,7 @@
 #include "vfs/DocumentFactory.h"
 #include "vfs/FileTable.h"
 #include "vfs/FileStream.h"
+#include "vfs/HandlerList.h"
 #include "vfs/Path.h"
 
 #include "core/DataReader.h"
@@ -99,27 +100,6 @@ namespace
         if (!localtime_r(&now, &local) || std::strftime(text, sizeof(text), "%a %b %e %H:%M:%S %Y", &local) == 0)
             return String("unknown");
         return String(text);
-    }
-
-    template <typename Entry>
-    bool AddOne(std::vector<Entry>& list, const Entry& handler)
-    {
-        if (!handler.function || !list.empty())
-            return false;
-        list.push_back(handler);
-        return true;
-    }
-
-    template <typename Entry>
-    bool RemoveOne(std::vector<Entry>& list, const Entry& handler)
-    {
-        const auto found = std::find_if(list.begin(), list.end(), [&handler](const Entry& entry) {
-            return entry.function == handler.function && entry.userData == handler.userData;
-        });
-        if (!handler.function || found == list.end())
-            return false;
-        list.erase(found);
-        return true;
     }
 }
 
@@ -258,34 +238,36 @@ bool ResourceManager::ChangeWatcherLists(Change change)
 
 bool ResourceManager::AddWatcherChangeHandler(const ChangeHandlerEntry& handler)
 {
-    return ChangeWatcherLists([&handler](DirectoryWatcher& watcher) { return AddOne(watcher.changeHandlers, handler); });
+    return ChangeWatcherLists(
+        [&handler](DirectoryWatcher& watcher) { return HandlerList::AddOnly(watcher.changeHandlers, handler); });
 }
 
 bool ResourceManager::RemoveWatcherChangeHandler(const ChangeHandlerEntry& handler)
 {
     return ChangeWatcherLists(
-        [&handler](DirectoryWatcher& watcher) { return RemoveOne(watcher.changeHandlers, handler); });
+        [&handler](DirectoryWatcher& watcher) { return HandlerList::Remove(watcher.changeHandlers, handler); });
 }
 
 bool ResourceManager::AddWatcherRenameHandler(const RenameHandlerEntry& handler)
 {
-    return ChangeWatcherLists([&handler](DirectoryWatcher& watcher) { return AddOne(watcher.renameHandlers, handler); });
+    return ChangeWatcherLists(
+        [&handler](DirectoryWatcher& watcher) { return HandlerList::AddOnly(watcher.renameHandlers, handler); });
 }
 
 bool ResourceManager::RemoveWatcherRenameHandler(const RenameHandlerEntry& handler)
 {
     return ChangeWatcherLists(
-        [&handler](DirectoryWatcher& watcher) { return RemoveOne(watcher.renameHandlers, handler); });
+        [&handler](DirectoryWatcher& watcher) { return HandlerList::Remove(watcher.renameHandlers, handler); });
 }
 
 bool ResourceManager::AddChangeHandler(const ChangeHandlerEntry& handler)
 {
-    return AddOne(changeHandlers_, handler);
+    return HandlerList::AddOnly(changeHandlers_, handler);
 }
 
 bool ResourceManager::RemoveChangeHandler(const ChangeHandlerEntry& handler)
 {
-    return RemoveOne(changeHandlers_, handler);
+    return HandlerList::Remove(changeHandlers_, handler);
 }
 
 bool ResourceManager::WriteFileStats(const String& path)

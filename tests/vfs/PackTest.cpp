@@ -387,6 +387,14 @@ TEST_F(PackTest, EntriesAddedOrRemovedLaterUpdateThePackMap)
     EXPECT_FALSE(manager.ReloadPack(String("root://b.mod")));
 }
 
+TEST_F(PackTest, AnArchiveNamedWithCapitalsIsOpenedThroughItsLowerCaseSource)
+{
+    WriteRoot("Data.tvx", "hello");
+    WriteManifest("root://caps.mod", 1, {Stored("root://h.txt", 0, 5, "Data.tvx")});
+    ASSERT_TRUE(manager.LoadAndRegisterPack(String("root://caps.mod")));
+    EXPECT_EQ(ReadAll("root://h.txt"), "hello");
+}
+
 TEST_F(PackTest, FileIdsHashTheContentAndVerifyArchives)
 {
     const std::string bytes(200000, 'z');

@@ -1,0 +1,104 @@
+#include "vfs/ResourceExtensions.h"
+
+#include "vfs/DataFormat.h"
+#include "vfs/DocumentFactory.h"
+
+#include "core/DataReader.h"
+#include "core/DataWriter.h"
+#include "core/ResourceKind.h"
+#include "core/SystemInfo.h"
+
+#include <algorithm>
+
+namespace
+{
+    constexpr const char* kFileName = "resource.ini";
+    constexpr const char* kKind = "CNFG";
+    constexpr const char* kWriter = "TolvEngine";
+    constexpr std::uint32_t kFormat = 1;
+    constexpr std::uint32_t kEngine = 42;
+
+    String Bounded(const String& text)
+    {
+        return String(text.CStr(), std::min(text.Length(), ResourceExtensions::kTextCapacity - 1));
+    }
+}
+
+ResourceExtensions::ResourceExtensions(ResourceExtensionTable& table, ResourceManager& manager)
+    : table_(table), manager_(manager)
+{
+}
+
+ResourceExtensions::~ResourceExtensions()
+{
+    table_.Clear();
+}
+
+bool ResourceExtensions::ReadIni()
+{
+    const std::unique_ptr<DataReader> reader = OpenDataReader(String(kFileName), PT_TML, manager_);
+    if (!reader)
+        return false;
+    bool collecting = false;
+    std::uint32_t kind = 0;
+    String extension;
+    while (reader->Next())
+    {
+        switch (reader->GetNodeType())
+        {
+        case DataPullNode::kDocument:
+            version_ = static_cast<std::int32_t>(reader->GetDocumentInfo()->version);
+            break;
+        case DataPullNode::kElement:
+            collecting = reader->GetName()->GetName() == String("Extension");
+            kind = 0;
+            extension = String();
+            break;
+        case DataPullNode::kAttribute: {
+            if (!collecting)
+                break;
+            const DataValue& value = *reader->GetValue();
+            if (value.attributeIndex == 0)
+                kind = FindResourceKind(value.GetStringValue().CStr());
+            else if (value.attributeIndex == 1)
+                extension = Bounded(value.GetStringValue());
+            else if (value.attributeIndex == 2)
+                table_.Add(kind, extension.CStr(), Bounded(value.GetStringValue()).CStr());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    reader->Close();
+    return true;
+}
+
+bool ResourceExtensions::WriteIni()
+{
+    const std::unique_ptr<DataWriter> writer = OpenDataWriter(String(kFileName), PT_TML, manager_);
+    if (!writer)
+        return false;
+    const bool header = writer->BeginDocument(kKind, GetSystemInfo().GetProviderCert(), kWriter, kWriter,
+                                              static_cast<std::uint32_t>(version_), kFormat, kEngine) != 0;
+    if (header)
+    {
+        writer->BeginElement("Extensions");
+        writer->PushDepth();
+        for (std::uint32_t kind = 0; kind < kResourceKindCount; ++kind)
+        {
+            for (std::uint32_t index = 0; index < table_.Count(kind); ++index)
+            {
+                const ResourceExtension& entry = *table_.Get(kind, index);
+                writer->BeginElement("Extension");
+                writer->PushDepth();
+                writer->WriteEnum("format", ResourceKindName(kind));
+                writer->WriteString("extension", entry.extension.CStr());
+                writer->WriteString("description", entry.description.CStr());
+                writer->EndElement();
+            }
+        }
+        writer->EndElement();
+    }
+    return writer->Close(true) != 0 && header;
+}
