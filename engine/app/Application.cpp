@@ -42,7 +42,7 @@ bool Application::Create(const char* name, const std::uint32_t& flags, const Set
     flags_ = std::bitset<kFlagCount>(flags);
     if (&settings != &settings_)
         settings_ = settings;
-    services_ = std::make_unique<ServiceApplication>();
+    services_.reset(new ServiceApplication);
     if (!services_)
         return false;
     GetSystemInfo().SetApplicationName(name);

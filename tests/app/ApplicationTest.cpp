@@ -2,6 +2,7 @@
 #include "app/ApplicationListeners.h"
 #include "app/Window.h"
 #include "app/WindowEvent.h"
+#include "app/WindowObjectWin32.h"
 #include "core/EventListener.h"
 #include "support/HeadlessSdl.h"
 
@@ -215,4 +216,23 @@ TEST_F(ApplicationTest, ActivationRecordPostsEngagementToTheMainWindow)
     EXPECT_TRUE(app.Update(0.0f));
     EXPECT_FALSE(main->IsActive());
     EXPECT_EQ(app.GetFocusedWindowIndex(), -1);
+}
+
+TEST_F(ApplicationTest, MouseCaptureAndExternalWindowsCoverEverySlot)
+{
+    Window* first = app.OpenWindow(0);
+    Window* third = app.OpenWindow(2);
+    EXPECT_TRUE(app.CaptureMouse());
+    EXPECT_TRUE(first->IsMouseCaptured());
+    EXPECT_TRUE(third->IsCursorHidden());
+    EXPECT_TRUE(third->GetWindowObject().IsCaptured());
+    EXPECT_TRUE(app.ReleaseMouse());
+    EXPECT_FALSE(first->IsMouseCaptured());
+    EXPECT_FALSE(third->IsCursorHidden());
+
+    WindowObjectWin32 external;
+    EXPECT_TRUE(app.SetExternalWindow(&external, 3));
+    EXPECT_FALSE(app.SetExternalWindow(&external, 4));
+    EXPECT_EQ(app.GetExternalWindow(3), &external);
+    EXPECT_EQ(app.GetExternalWindow(4), nullptr);
 }
