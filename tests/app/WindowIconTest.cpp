@@ -1,6 +1,6 @@
 #include "app/WindowIcon.h"
 
-#include "support/HeadlessSdl.h"
+#include "support/HeadlessVideoTest.h"
 #include "support/ImageFiles.h"
 
 #include "TempFolder.h"
@@ -13,17 +13,9 @@
 
 namespace
 {
-    class WindowIconTest : public ::testing::Test
+    class WindowIconTest : public HeadlessVideoTest
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            UseHeadlessSdl();
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        }
-
-        static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-
         String Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
         {
             return String(("system://" + folder_.Write(name, bytes)).c_str());
