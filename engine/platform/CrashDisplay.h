@@ -1,0 +1,17 @@
+#pragma once
+
+// SDL's part in a crash: leaving full screen and simple message boxes
+// without an owner window. Best effort: SDL is not safe to call from a
+// signal handler, but by then the process is ending anyway, and the report
+// is written whether or not these work.
+namespace CrashDisplay
+{
+    // False for SDL's dummy and offscreen drivers, and, before SDL's video
+    // part starts, when neither X11 nor Wayland is named in the environment.
+    bool HasDisplay();
+    // The window with the keyboard focus leaves full screen and is
+    // minimised, so that the message box can be seen.
+    void LeaveFullscreen();
+    bool AskYesNo(const char* caption, const char* question);
+    void Show(const char* caption, const char* message);
+}
