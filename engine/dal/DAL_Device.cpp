@@ -31,6 +31,11 @@ std::uint32_t DAL_Device::GetDeviceType()
     return currentKind.load(std::memory_order_acquire);
 }
 
+void DAL_Device::SelectType(std::uint32_t kind)
+{
+    currentKind.store(kind, std::memory_order_release);
+}
+
 const char* DAL_Device::GetShaderFileExtension()
 {
     return GetDeviceType() == DAL_DEVICE_GLSL ? ".GLSL" : ".dx11";

@@ -47,6 +47,9 @@ public:
                               std::uint32_t windowFlags);
     // Kind of the last device made (kept after it is gone).
     static std::uint32_t GetDeviceType();
+    // Makes a kind current without a device, for code that runs a kind's
+    // loader on its own.
+    static void SelectType(std::uint32_t kind);
     // ".GLSL" for OpenGL, else ".dx11".
     static const char* GetShaderFileExtension();
     // Whether any device object exists right now.

@@ -8,12 +8,12 @@ DAL_ShedulerJob::~DAL_ShedulerJob() = default;
 
 void DAL_ShedulerJob::Schedule(std::uint32_t argument)
 {
-    ticket_.SubmitGLSL(argument);
+    ticket_.Submit(argument);
 }
 
 void DAL_ShedulerJob::WaitUntilDone()
 {
-    ticket_.WaitGLSL();
+    ticket_.Wait();
 }
 
 void DAL_ShedulerJob::RaisePriority()

@@ -2,24 +2,24 @@
 
 #include "core/Platform.h"
 #include "dal/DAL_ShedulerJob.h"
-#include "dal/Device_OpenGL/DAL_GLSL_Sheduler.h"
+#include "dal/DAL_ShedulerLoader.h"
 
 #include <cassert>
 
 DAL_ShedulerTicket::DAL_ShedulerTicket(DAL_ShedulerJob* job)
-    : job_(job), priority_(DAL_GLSL_Sheduler::NextPriority())
+    : job_(job), kind_(DAL_CurrentShedulerKind()), priority_(DAL_ShedulerLoader::NextPriority(kind_))
 {
 }
 
 DAL_ShedulerTicket::~DAL_ShedulerTicket()
 {
-    WaitGLSL();
+    Wait();
 }
 
-void DAL_ShedulerTicket::SubmitGLSL(std::uint32_t argument)
+void DAL_ShedulerTicket::Submit(std::uint32_t argument)
 {
-    WaitGLSL();
-    MarkQueued(argument);
+    Wait();
+    MarkQueued(DAL_CurrentShedulerKind(), argument);
     if (!Enqueue())
     {
         Execute();
@@ -27,24 +27,25 @@ void DAL_ShedulerTicket::SubmitGLSL(std::uint32_t argument)
     }
 }
 
-void DAL_ShedulerTicket::MarkQueued(std::uint32_t argument)
+void DAL_ShedulerTicket::MarkQueued(DAL_ShedulerKind kind, std::uint32_t argument)
 {
+    kind_ = kind;
     argument_ = argument;
-    priority_.store(DAL_GLSL_Sheduler::NextPriority(), std::memory_order_release);
+    priority_.store(DAL_ShedulerLoader::NextPriority(kind), std::memory_order_release);
     pending_.store(true, std::memory_order_release);
 }
 
 bool DAL_ShedulerTicket::Enqueue()
 {
-    DAL_GLSL_Sheduler* loader = DAL_GLSL_Sheduler::Instance();
+    DAL_ShedulerLoader* loader = DAL_ShedulerLoader::Instance(kind_);
     return loader != nullptr && loader->Enqueue(this);
 }
 
-void DAL_ShedulerTicket::WaitGLSL()
+void DAL_ShedulerTicket::Wait()
 {
     if (!IsPending())
         return;
-    DAL_GLSL_Sheduler* loader = DAL_GLSL_Sheduler::Instance();
+    DAL_ShedulerLoader* loader = DAL_ShedulerLoader::Instance(kind_);
     const bool onLoader = loader != nullptr && loader->IsLoaderThread();
     assert(!onLoader && "a job waited for another job on the loader thread");
     if (onLoader)
@@ -53,7 +54,7 @@ void DAL_ShedulerTicket::WaitGLSL()
     {
         DAL_ResumeShedulers();
         RaisePriority();
-        loader = DAL_GLSL_Sheduler::Instance();
+        loader = DAL_ShedulerLoader::Instance(kind_);
         if (loader != nullptr)
             loader->Wake();
         Platform::YieldThread();

@@ -1,4 +1,5 @@
-#include "dal/Device_OpenGL/DAL_GLSL_ShedulerQueue.h"
+#include "dal/DAL_ShedulerLoader.h"
+#include "dal/DAL_ShedulerQueue.h"
 #include "support/RecordingJob.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ protected:
     void Submit(RecordingJob& job)
     {
         DAL_ShedulerTicket& ticket = const_cast<DAL_ShedulerTicket&>(job.GetTicket());
-        ticket.MarkQueued(0);
+        ticket.MarkQueued(DAL_ShedulerKind::DX11, 0);
         queue_.Push(&ticket);
     }
 
@@ -39,7 +40,7 @@ protected:
     }
 
     RecordingJob::Log log_;
-    DAL_GLSL_ShedulerQueue queue_;
+    DAL_ShedulerQueue queue_;
 };
 } // namespace
 

@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <ctime>
 
 namespace
 {
@@ -48,11 +47,4 @@ void DAL_GLSL_ClearErrors()
 #else
     (void)error;
 #endif
-}
-
-std::uint64_t DAL_GLSL_GetMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }

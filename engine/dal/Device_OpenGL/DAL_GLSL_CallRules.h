@@ -13,5 +13,3 @@ void DAL_GLSL_ClearErrors();
 // Empties the error queue and returns its first entry (GL_NO_ERROR when it
 // was empty), for callers whose outcome depends on it.
 GLenum DAL_GLSL_TakeError();
-// Milliseconds of a monotonic clock; devices keep the low 32 bits.
-std::uint64_t DAL_GLSL_GetMilliseconds();

@@ -1,6 +1,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 
 #include "dal/DAL_WindowMode.h"
+#include "dal/QueryMilliseconds.h"
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Contexts.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceInfo.h"
@@ -31,7 +32,7 @@ RefHolder<T>* Empty(RefHolder<T>* out)
 
 std::uint32_t Now()
 {
-    return static_cast<std::uint32_t>(DAL_GLSL_GetMilliseconds());
+    return static_cast<std::uint32_t>(QueryMilliseconds());
 }
 
 GLint ReadInteger(GLenum name, GLint initial)

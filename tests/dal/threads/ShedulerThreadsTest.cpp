@@ -1,5 +1,7 @@
-#include "core/Event.h"
+#include "dal/DAL_Device.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Sheduler.h"
+#include "support/BlockingJob.h"
+#include "support/FakeLoaderContext.h"
 #include "support/RecordingJob.h"
 
 #include <gtest/gtest.h>
@@ -11,47 +13,14 @@
 
 namespace
 {
-// Loader context without GL: counts how it is used.
-class FakeLoaderContext : public DAL_GLSL_LoaderContext
-{
-public:
-    bool Bind() override
-    {
-        binds.fetch_add(1);
-        return true;
-    }
-    void BeginJob() override {}
-    void CompleteJob() override { completions.fetch_add(1); }
-    void Unbind() override { unbinds.fetch_add(1); }
-
-    std::atomic<int> binds{0};
-    std::atomic<int> completions{0};
-    std::atomic<int> unbinds{0};
-};
-
-// Holds the loader inside its Execute until released.
-class BlockingJob : public DAL_ShedulerJob
-{
-public:
-    BlockingJob()
-    {
-        started.Create(nullptr, false, true);
-        release.Create(nullptr, false, true);
-    }
-    ~BlockingJob() override { WaitUntilDone(); }
-    void Execute(std::uint32_t) override
-    {
-        started.Set();
-        release.Wait();
-    }
-    Event started;
-    Event release;
-};
-
 class ShedulerThreadsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(DAL_GLSL_Sheduler::Create(&context_)); }
+    void SetUp() override
+    {
+        DAL_Device::SelectType(DAL_DEVICE_GLSL);
+        ASSERT_TRUE(DAL_GLSL_Sheduler::Create(&context_));
+    }
     void TearDown() override { DAL_GLSL_Sheduler::Destroy(); }
 
     FakeLoaderContext context_;

@@ -1,22 +1,22 @@
-#include "dal/Device_OpenGL/DAL_GLSL_ShedulerQueue.h"
+#include "dal/DAL_ShedulerQueue.h"
 
 #include <utility>
 
-void DAL_GLSL_ShedulerQueue::TakeSubmissions()
+void DAL_ShedulerQueue::TakeSubmissions()
 {
     DAL_ShedulerTicket* ticket = nullptr;
     while (submissions_.TryPop(ticket))
         pending_.push_back(ticket);
 }
 
-void DAL_GLSL_ShedulerQueue::BubblePass()
+void DAL_ShedulerQueue::BubblePass()
 {
     for (std::size_t i = 0; i + 1 < pending_.size(); ++i)
         if (pending_[i]->GetPriority() > pending_[i + 1]->GetPriority())
             std::swap(pending_[i], pending_[i + 1]);
 }
 
-DAL_ShedulerTicket* DAL_GLSL_ShedulerQueue::PopFirst()
+DAL_ShedulerTicket* DAL_ShedulerQueue::PopFirst()
 {
     if (pending_.empty())
         return nullptr;

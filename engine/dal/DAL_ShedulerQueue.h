@@ -8,7 +8,7 @@
 // The loader's jobs: submissions from any thread, and the pending list that
 // only the loader thread touches. One bubble pass per step moves an urgent
 // job one place forward, so ordering costs stay linear.
-class DAL_GLSL_ShedulerQueue
+class DAL_ShedulerQueue
 {
 public:
     // Any thread. False when the submission could not be stored.
