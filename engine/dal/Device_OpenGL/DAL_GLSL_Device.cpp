@@ -1,10 +1,14 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 
 #include "dal/DAL_WindowMode.h"
+#include "dal/Device_OpenGL/DAL_GLSL_BlendState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Contexts.h"
+#include "dal/Device_OpenGL/DAL_GLSL_DepthStencilState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceInfo.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Formats.h"
+#include "dal/Device_OpenGL/DAL_GLSL_RasterizerState.h"
+#include "dal/Device_OpenGL/DAL_GLSL_SamplerState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Sheduler.h"
 
 #include <GL/glew.h>
@@ -177,6 +181,7 @@ DAL_GLSL_Device::~DAL_GLSL_Device()
 {
     if (owner_ != nullptr && owner_->Acquire() == DAL_GLSL_ContextOwner::Result::Acquired)
         DAL_GLSL_ClearErrors();
+    pipelineObjects_.DestroyStates();
     lock_.Destroy();
     if (loaderStarted_)
         DAL_GLSL_Sheduler::Destroy();
@@ -541,22 +546,34 @@ DAL_Device::Out<DAL_LinkedShader> DAL_GLSL_Device::CreateLinkedShader(Out<DAL_Li
 
 DAL_Device::Out<DAL_RasterizerState> DAL_GLSL_Device::CreateRasterizerState(Out<DAL_RasterizerState> out)
 {
-    return Empty(out);
+    auto* state = new DAL_GLSL_RasterizerState(*this);
+    pipelineObjects_.rasterizerStates.Add(state);
+    out->Reset(state);
+    return out;
 }
 
 DAL_Device::Out<DAL_DepthStencilState> DAL_GLSL_Device::CreateDepthStencilState(Out<DAL_DepthStencilState> out)
 {
-    return Empty(out);
+    auto* state = new DAL_GLSL_DepthStencilState(*this);
+    pipelineObjects_.depthStencilStates.Add(state);
+    out->Reset(state);
+    return out;
 }
 
 DAL_Device::Out<DAL_SamplerState> DAL_GLSL_Device::CreateSamplerState(Out<DAL_SamplerState> out)
 {
-    return Empty(out);
+    auto* state = new DAL_GLSL_SamplerState(*this);
+    pipelineObjects_.samplerStates.Add(state);
+    out->Reset(state);
+    return out;
 }
 
 DAL_Device::Out<DAL_BlendState> DAL_GLSL_Device::CreateBlendState(Out<DAL_BlendState> out)
 {
-    return Empty(out);
+    auto* state = new DAL_GLSL_BlendState(*this);
+    pipelineObjects_.blendStates.Add(state);
+    out->Reset(state);
+    return out;
 }
 
 DAL_Device::Out<DAL_Renderbuffer> DAL_GLSL_Device::CreateRenderbuffer(Out<DAL_Renderbuffer> out, std::uint32_t,

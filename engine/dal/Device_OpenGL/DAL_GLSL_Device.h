@@ -5,6 +5,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_ContextOwner.h"
 #include "dal/Device_OpenGL/DAL_GLSL_ContextProvider.h"
 #include "dal/Device_OpenGL/DAL_GLSL_LoaderContext.h"
+#include "dal/Device_OpenGL/DAL_GLSL_PipelineObjects.h"
 
 #include <GL/glew.h>
 
@@ -157,6 +158,9 @@ public:
     // Times the swap interval was handed to the window system.
     std::uint32_t GetSwapIntervalChanges() const { return swapIntervalChanges_; }
 
+    // Shader stages, linked programs and render states made by this device.
+    DAL_GLSL_PipelineObjects& GetPipelineObjects() { return pipelineObjects_; }
+
     // GPU bytes held by GL objects of every device, process-wide.
     static std::uint64_t GetTextureMemoryCounter();
     static void AddTextureMemory(std::int64_t bytes);
@@ -199,4 +203,5 @@ private:
     CriticalSection lock_;
     std::unique_ptr<DAL_GLSL_ContextOwner> owner_;
     bool loaderStarted_ = false;
+    DAL_GLSL_PipelineObjects pipelineObjects_{lock_};
 };

@@ -2,12 +2,14 @@
 
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 
-// A context for GL work for the length of a scope: the thread's own, or the
-// device's main one borrowed and given back on every path out.
+// Holds a GL context for the length of a scope: the thread's own, or the
+// device's main one lent for the work. GL calls are issued only when
+// HasContext is true.
 class DAL_GLSL_DeviceWorkScope
 {
 public:
-    explicit DAL_GLSL_DeviceWorkScope(DAL_GLSL_Device& device) : device_(device), work_(device.AcquireForDeviceWork())
+    explicit DAL_GLSL_DeviceWorkScope(DAL_GLSL_Device& device)
+        : device_(device), work_(device.AcquireForDeviceWork())
     {
     }
     ~DAL_GLSL_DeviceWorkScope()
@@ -18,7 +20,6 @@ public:
     DAL_GLSL_DeviceWorkScope(const DAL_GLSL_DeviceWorkScope&) = delete;
     DAL_GLSL_DeviceWorkScope& operator=(const DAL_GLSL_DeviceWorkScope&) = delete;
 
-    // False when no context could be had: issue no GL calls.
     bool HasContext() const { return work_ != DAL_GLSL_DeviceWork::Unavailable; }
 
 private:
