@@ -6,6 +6,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_ContextProvider.h"
 #include "dal/Device_OpenGL/DAL_GLSL_LoaderContext.h"
 #include "dal/Device_OpenGL/DAL_GLSL_PipelineObjects.h"
+#include "dal/Device_OpenGL/DAL_GLSL_TextureObjects.h"
 
 #include <GL/glew.h>
 
@@ -160,6 +161,8 @@ public:
 
     // Shader stages, linked programs and render states made by this device.
     DAL_GLSL_PipelineObjects& GetPipelineObjects() { return pipelineObjects_; }
+    // Textures and texture handles made by this device, and the named ones' caches.
+    DAL_GLSL_TextureObjects& GetTextureObjects() { return textureObjects_; }
 
     // GPU bytes held by GL objects of every device, process-wide.
     static std::uint64_t GetTextureMemoryCounter();
@@ -204,4 +207,10 @@ private:
     std::unique_ptr<DAL_GLSL_ContextOwner> owner_;
     bool loaderStarted_ = false;
     DAL_GLSL_PipelineObjects pipelineObjects_{lock_};
+    // Live, revived or new (then loaded after the lock is left) texture
+    // under the name's key.
+    template <typename Texture, typename Interface>
+    Out<Interface> LoadNamedTexture(Out<Interface> out, DAL_GLSL_TextureCache<Texture>& cache, const char* name,
+                                    bool mipmaps, bool async);
+    DAL_GLSL_TextureObjects textureObjects_{lock_};
 };
