@@ -12,7 +12,9 @@
 #include "dal/Device_OpenGL/DAL_GLSL_RasterizerState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_SamplerState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Sheduler.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Texture1D.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Texture2D.h"
+#include "dal/Device_OpenGL/DAL_GLSL_TextureCUBE.h"
 #include "dal/Device_OpenGL/DAL_GLSL_TextureHandle.h"
 
 #include <GL/glew.h>
@@ -50,6 +52,23 @@ RefHolder<Interface>* AddMadeTexture(RefHolder<Interface>* out, Texture* texture
     }
     out->Reset(texture);
     return out;
+}
+
+DAL_GLSL_TextureDescription Describe(std::uint32_t width, std::uint32_t height, std::uint32_t mipCount,
+                                     DAL_FormatWord format, bool dynamic, bool renderTarget, bool autoMipmaps,
+                                     bool staging, std::uint32_t multisample)
+{
+    DAL_GLSL_TextureDescription description;
+    description.width = width;
+    description.height = height;
+    description.mipCount = mipCount;
+    description.format = format;
+    description.dynamic = dynamic;
+    description.renderTarget = renderTarget;
+    description.autoMipmaps = autoMipmaps;
+    description.staging = staging;
+    description.multisample = multisample;
+    return description;
 }
 
 std::uint32_t Now()
@@ -450,38 +469,44 @@ bool DAL_GLSL_Device::SaveTexture(const char* target, const RefHolder<DAL_Textur
         return false;
     switch (texture->GetKind())
     {
+    case DAL_KIND_TEXTURE1D:
+        return static_cast<DAL_GLSL_Texture1D*>(texture.Get())->Save(target, false);
     case DAL_KIND_TEXTURE2D:
         return static_cast<DAL_GLSL_Texture2D*>(texture.Get())->Save(target, option != 0);
+    case DAL_KIND_TEXTURECUBE:
+        return static_cast<DAL_GLSL_TextureCUBE*>(texture.Get())->Save(target, option != 0);
     default:
         return false;
     }
 }
 
 bool DAL_GLSL_Device::ReadTextureData(void* destination, const RefHolder<DAL_Texture>& texture, std::uint32_t first,
-                                      std::uint32_t, std::uint32_t third)
+                                      std::uint32_t second, std::uint32_t third)
 {
     if (texture.Get() == nullptr)
         return false;
     switch (texture->GetKind())
     {
+    case DAL_KIND_TEXTURE1D:
+        return static_cast<DAL_GLSL_Texture1D*>(texture.Get())->ReadLevel(destination);
     case DAL_KIND_TEXTURE2D:
         return static_cast<DAL_GLSL_Texture2D*>(texture.Get())->ReadLevel(destination, first, third);
+    case DAL_KIND_TEXTURECUBE:
+        return static_cast<DAL_GLSL_TextureCUBE*>(texture.Get())->ReadLevel(destination, first, second, third);
     default:
         return false;
     }
 }
 
-// Factories of object kinds whose GL classes are not built yet answer with an
-// empty holder, as every failed creation does; so do the kinds GL lacks.
-DAL_Device::Out<DAL_Texture1D> DAL_GLSL_Device::CreateTexture1D(Out<DAL_Texture1D> out, std::uint32_t,
-                                                                DAL_FormatWord, bool, std::uint32_t)
+DAL_Device::Out<DAL_Texture1D> DAL_GLSL_Device::CreateTexture1D(Out<DAL_Texture1D> out, std::uint32_t width,
+                                                                DAL_FormatWord format, bool dynamic, std::uint32_t)
 {
-    return Empty(out);
+    return AddMadeTexture(out, new DAL_GLSL_Texture1D(*this, width, format, dynamic), textureObjects_.textures1D);
 }
 
-DAL_Device::Out<DAL_Texture1D> DAL_GLSL_Device::LoadTexture1D(Out<DAL_Texture1D> out, const char*, bool)
+DAL_Device::Out<DAL_Texture1D> DAL_GLSL_Device::LoadTexture1D(Out<DAL_Texture1D> out, const char* name, bool async)
 {
-    return Empty(out);
+    return LoadNamedTexture(out, textureObjects_.named1D, name, false, async);
 }
 
 DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t width,
@@ -497,16 +522,8 @@ DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::CreateTexture2D(Out<DAL_Texture2
                                                                 bool renderTarget, bool autoMipmaps, bool staging,
                                                                 std::uint32_t multisample, std::uint32_t)
 {
-    DAL_GLSL_Texture2D::Description description;
-    description.width = width;
-    description.height = height;
-    description.mipCount = mipCount;
-    description.format = format;
-    description.dynamic = dynamic;
-    description.renderTarget = renderTarget;
-    description.autoMipmaps = autoMipmaps;
-    description.staging = staging;
-    description.multisample = multisample;
+    const DAL_GLSL_TextureDescription description =
+        Describe(width, height, mipCount, format, dynamic, renderTarget, autoMipmaps, staging, multisample);
     return AddMadeTexture(out, new DAL_GLSL_Texture2D(*this, description), textureObjects_.textures2D);
 }
 
@@ -516,18 +533,24 @@ DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::LoadTexture2D(Out<DAL_Texture2D>
     return LoadNamedTexture(out, textureObjects_.named2D, name, mipmaps, async);
 }
 
-DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t,
-                                                                    std::uint32_t, DAL_FormatWord, bool, bool, bool,
-                                                                    bool, std::uint32_t)
+DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t edge,
+                                                                    std::uint32_t mipCount, DAL_FormatWord format,
+                                                                    bool dynamic, bool renderTarget, bool autoMipmaps,
+                                                                    bool staging, std::uint32_t)
 {
-    return Empty(out);
+    const DAL_GLSL_TextureDescription description =
+        Describe(edge, edge, mipCount, format, dynamic, renderTarget, autoMipmaps, staging, 0);
+    return AddMadeTexture(out, new DAL_GLSL_TextureCUBE(*this, description), textureObjects_.texturesCUBE);
 }
 
-DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char*, bool, bool)
+DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char* name,
+                                                                  bool mipmaps, bool async)
 {
-    return Empty(out);
+    return LoadNamedTexture(out, textureObjects_.namedCUBE, name, mipmaps, async);
 }
 
+// Factories of object kinds whose GL classes are not built yet answer with an
+// empty holder, as every failed creation does; so do the kinds GL lacks.
 DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t, std::uint32_t,
                                                                 std::uint32_t, std::uint32_t, DAL_FormatWord, bool,
                                                                 bool, bool, bool, std::uint32_t)

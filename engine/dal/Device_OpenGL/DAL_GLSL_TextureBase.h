@@ -6,6 +6,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Formats.h"
 #include "dal/Device_OpenGL/DAL_GLSL_LoadedTexture.h"
 #include "dal/Device_OpenGL/DAL_GLSL_SampledTexture.h"
+#include "dal/Device_OpenGL/DAL_GLSL_TextureDescription.h"
 
 #include <GL/glew.h>
 
@@ -28,19 +29,7 @@ template <typename Interface>
 class DAL_GLSL_TextureBase : public Interface, public DAL_ShedulerJob, public DAL_GLSL_SampledTexture
 {
 public:
-    struct Description
-    {
-        std::uint32_t width = 0;
-        std::uint32_t height = 1;
-        std::uint32_t depth = 1;
-        std::uint32_t mipCount = 1;
-        DAL_FormatWord format = 0;
-        bool dynamic = false;
-        bool renderTarget = false;
-        bool autoMipmaps = false;
-        bool staging = false;
-        std::uint32_t multisample = 0;
-    };
+    using Description = DAL_GLSL_TextureDescription;
 
     const char* GetName() const override { return name_.CStr(); }
     std::uint64_t GetNameHash() const override { return nameKey_; }

@@ -4,7 +4,9 @@
 #include "dal/Device_OpenGL/DAL_GLSL_TextureCache.h"
 
 class CriticalSection;
+class DAL_GLSL_Texture1D;
 class DAL_GLSL_Texture2D;
+class DAL_GLSL_TextureCUBE;
 class DAL_GLSL_TextureHandle;
 
 // A device's textures and texture handles: one list per kind of the
@@ -25,7 +27,11 @@ public:
     void Reload(std::uint64_t key);
     void Purge(std::uint32_t now, std::uint32_t age);
 
+    DAL_GLSL_ObjectList<DAL_GLSL_Texture1D> textures1D;
     DAL_GLSL_ObjectList<DAL_GLSL_Texture2D> textures2D;
+    DAL_GLSL_ObjectList<DAL_GLSL_TextureCUBE> texturesCUBE;
     DAL_GLSL_ObjectList<DAL_GLSL_TextureHandle> handles;
+    DAL_GLSL_TextureCache<DAL_GLSL_Texture1D> named1D;
     DAL_GLSL_TextureCache<DAL_GLSL_Texture2D> named2D;
+    DAL_GLSL_TextureCache<DAL_GLSL_TextureCUBE> namedCUBE;
 };
