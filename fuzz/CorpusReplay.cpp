@@ -1,4 +1,5 @@
 #include "ChunkReaderInput.h"
+#include "ImageDecoderInput.h"
 #include "XmlReaderInput.h"
 
 #include <cstdio>
@@ -21,6 +22,11 @@ namespace
     constexpr NamedReader kReaders[] = {
         {"ChunkReader", ReadChunkDocument},
         {"XmlReader", ReadXmlDocument},
+        {"TgaDecoder", DecodeTgaImage},
+        {"BmpDecoder", DecodeBmpImage},
+        {"JpegDecoder", DecodeJpegImage},
+        {"PngDecoder", DecodePngImage},
+        {"DdsDecoder", DecodeDdsImage},
     };
 
     Reader FindReader(const char* name)
@@ -41,7 +47,7 @@ int main(int argc, char** argv)
     const Reader read = argc == 3 ? FindReader(argv[1]) : nullptr;
     if (read == nullptr)
     {
-        std::fprintf(stderr, "usage: %s ChunkReader|XmlReader <corpus folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <reader name> <corpus folder>\n", argv[0]);
         return 2;
     }
     std::size_t count = 0;

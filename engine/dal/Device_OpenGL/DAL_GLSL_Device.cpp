@@ -1,12 +1,22 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 
+#include "core/HashId.h"
+
 #include "dal/DAL_WindowMode.h"
 #include "dal/QueryMilliseconds.h"
+#include "dal/Device_OpenGL/DAL_GLSL_BlendState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Contexts.h"
+#include "dal/Device_OpenGL/DAL_GLSL_DepthStencilState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceInfo.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Formats.h"
+#include "dal/Device_OpenGL/DAL_GLSL_RasterizerState.h"
+#include "dal/Device_OpenGL/DAL_GLSL_SamplerState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Sheduler.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Texture1D.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Texture2D.h"
+#include "dal/Device_OpenGL/DAL_GLSL_TextureCUBE.h"
+#include "dal/Device_OpenGL/DAL_GLSL_TextureHandle.h"
 
 #include <GL/glew.h>
 
@@ -28,6 +38,38 @@ RefHolder<T>* Empty(RefHolder<T>* out)
 {
     out->Release();
     return out;
+}
+
+// Lists a texture made from a description; one without GL storage is
+// dropped again.
+template <typename Interface, typename Texture>
+RefHolder<Interface>* AddMadeTexture(RefHolder<Interface>* out, Texture* texture, DAL_GLSL_ObjectList<Texture>& list)
+{
+    list.Add(texture);
+    if (!texture->HasStorage())
+    {
+        texture->Release();
+        return Empty(out);
+    }
+    out->Reset(texture);
+    return out;
+}
+
+DAL_GLSL_TextureDescription Describe(std::uint32_t width, std::uint32_t height, std::uint32_t mipCount,
+                                     DAL_FormatWord format, bool dynamic, bool renderTarget, bool autoMipmaps,
+                                     bool staging, std::uint32_t multisample)
+{
+    DAL_GLSL_TextureDescription description;
+    description.width = width;
+    description.height = height;
+    description.mipCount = mipCount;
+    description.format = format;
+    description.dynamic = dynamic;
+    description.renderTarget = renderTarget;
+    description.autoMipmaps = autoMipmaps;
+    description.staging = staging;
+    description.multisample = multisample;
+    return description;
 }
 
 std::uint32_t Now()
@@ -74,6 +116,9 @@ DAL_GLSL_Device::DAL_GLSL_Device(std::unique_ptr<DAL_GLSL_ContextProvider> provi
 
 void DAL_GLSL_Device::Open(bool keepSize, std::uint32_t windowFlags)
 {
+    // First: the destructor empties the object lists under it even when the
+    // contexts could not be made.
+    lock_.Create();
     if (window_ != nullptr && (width_ == 0 || height_ == 0))
     {
         window_->GetClientSize(width_, height_);
@@ -97,7 +142,6 @@ void DAL_GLSL_Device::Open(bool keepSize, std::uint32_t windowFlags)
     maxRendertargets_ = std::min(ReadInteger(GL_MAX_COLOR_ATTACHMENTS, 1), kMaxRendertargets);
     maxSamples_ = ReadInteger(GL_MAX_SAMPLES, 0);
     DAL_GLSL_MakeCurrent(*provider_, nullptr, true);
-    lock_.Create();
     owner_ = std::make_unique<DAL_GLSL_ContextOwner>(*provider_, mainContext_);
     if (owner_->Acquire() == DAL_GLSL_ContextOwner::Result::Acquired)
     {
@@ -178,6 +222,8 @@ DAL_GLSL_Device::~DAL_GLSL_Device()
 {
     if (owner_ != nullptr && owner_->Acquire() == DAL_GLSL_ContextOwner::Result::Acquired)
         DAL_GLSL_ClearErrors();
+    pipelineObjects_.DestroyStates();
+    textureObjects_.DestroyAll();
     lock_.Destroy();
     if (loaderStarted_)
         DAL_GLSL_Sheduler::Destroy();
@@ -369,79 +415,143 @@ void DAL_GLSL_Device::AddTextureMemory(std::int64_t bytes)
     textureMemory.fetch_add(static_cast<std::uint64_t>(bytes), std::memory_order_acq_rel);
 }
 
-// The named-texture caches hold nothing until the texture classes exist;
-// purging still stamps the device's activity time.
-void DAL_GLSL_Device::PurgeUnused(std::uint32_t)
+template <typename Texture, typename Interface>
+DAL_Device::Out<Interface> DAL_GLSL_Device::LoadNamedTexture(Out<Interface> out,
+                                                             DAL_GLSL_TextureCache<Texture>& cache, const char* name,
+                                                             bool mipmaps, bool async)
+{
+    if (name == nullptr)
+        return Empty(out);
+    const std::uint64_t key = DAL_GLSL_TextureKey(name, mipmaps);
+    typename DAL_GLSL_TextureCache<Texture>::Lookup lookup;
+    {
+        CriticalSectionGuard guard(lock_);
+        StampActivity(Now());
+        lookup = cache.Find(key, [&] { return new Texture(*this, name, key, mipmaps); });
+    }
+    if (lookup.isNew)
+    {
+        if (async)
+            lookup.texture->LoadAsync();
+        else
+            lookup.texture->LoadNow();
+    }
+    out->Reset(lookup.texture.Detach());
+    return out;
+}
+
+void DAL_GLSL_Device::PurgeUnused(std::uint32_t milliseconds)
 {
     CriticalSectionGuard guard(lock_);
-    StampActivity(Now());
+    const std::uint32_t now = Now();
+    StampActivity(now);
+    textureObjects_.Purge(now, milliseconds);
 }
 
 void DAL_GLSL_Device::ReloadTextures()
 {
     PurgeUnused(0);
+    CriticalSectionGuard guard(lock_);
+    StampActivity(Now());
+    textureObjects_.ReloadAll();
 }
 
-void DAL_GLSL_Device::ReloadTexture(const char*)
+void DAL_GLSL_Device::ReloadTexture(const char* name)
 {
     PurgeUnused(0);
+    CriticalSectionGuard guard(lock_);
+    StampActivity(Now());
+    textureObjects_.Reload(DAL_GLSL_TextureKey(name != nullptr ? name : "", false));
 }
 
-bool DAL_GLSL_Device::SaveTexture(const char*, const RefHolder<DAL_Texture>&, std::uint32_t)
+bool DAL_GLSL_Device::SaveTexture(const char* target, const RefHolder<DAL_Texture>& texture, std::uint32_t option)
 {
-    return false;
+    if (texture.Get() == nullptr)
+        return false;
+    switch (texture->GetKind())
+    {
+    case DAL_KIND_TEXTURE1D:
+        return static_cast<DAL_GLSL_Texture1D*>(texture.Get())->Save(target, false);
+    case DAL_KIND_TEXTURE2D:
+        return static_cast<DAL_GLSL_Texture2D*>(texture.Get())->Save(target, option != 0);
+    case DAL_KIND_TEXTURECUBE:
+        return static_cast<DAL_GLSL_TextureCUBE*>(texture.Get())->Save(target, option != 0);
+    default:
+        return false;
+    }
 }
 
-bool DAL_GLSL_Device::ReadTextureData(void*, const RefHolder<DAL_Texture>&, std::uint32_t, std::uint32_t,
-                                      std::uint32_t)
+bool DAL_GLSL_Device::ReadTextureData(void* destination, const RefHolder<DAL_Texture>& texture, std::uint32_t first,
+                                      std::uint32_t second, std::uint32_t third)
 {
-    return false;
+    if (texture.Get() == nullptr)
+        return false;
+    switch (texture->GetKind())
+    {
+    case DAL_KIND_TEXTURE1D:
+        return static_cast<DAL_GLSL_Texture1D*>(texture.Get())->ReadLevel(destination);
+    case DAL_KIND_TEXTURE2D:
+        return static_cast<DAL_GLSL_Texture2D*>(texture.Get())->ReadLevel(destination, first, third);
+    case DAL_KIND_TEXTURECUBE:
+        return static_cast<DAL_GLSL_TextureCUBE*>(texture.Get())->ReadLevel(destination, first, second, third);
+    default:
+        return false;
+    }
+}
+
+DAL_Device::Out<DAL_Texture1D> DAL_GLSL_Device::CreateTexture1D(Out<DAL_Texture1D> out, std::uint32_t width,
+                                                                DAL_FormatWord format, bool dynamic, std::uint32_t)
+{
+    return AddMadeTexture(out, new DAL_GLSL_Texture1D(*this, width, format, dynamic), textureObjects_.textures1D);
+}
+
+DAL_Device::Out<DAL_Texture1D> DAL_GLSL_Device::LoadTexture1D(Out<DAL_Texture1D> out, const char* name, bool async)
+{
+    return LoadNamedTexture(out, textureObjects_.named1D, name, false, async);
+}
+
+DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t width,
+                                                                     std::uint32_t height, std::uint32_t mipCount,
+                                                                     DAL_FormatWord format, std::uint32_t)
+{
+    return CreateTexture2D(out, width, height, mipCount, format, false, false, false, false, 0, 0);
+}
+
+DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::CreateTexture2D(Out<DAL_Texture2D> out, std::uint32_t width,
+                                                                std::uint32_t height, std::uint32_t mipCount,
+                                                                DAL_FormatWord format, bool dynamic,
+                                                                bool renderTarget, bool autoMipmaps, bool staging,
+                                                                std::uint32_t multisample, std::uint32_t)
+{
+    const DAL_GLSL_TextureDescription description =
+        Describe(width, height, mipCount, format, dynamic, renderTarget, autoMipmaps, staging, multisample);
+    return AddMadeTexture(out, new DAL_GLSL_Texture2D(*this, description), textureObjects_.textures2D);
+}
+
+DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::LoadTexture2D(Out<DAL_Texture2D> out, const char* name, bool mipmaps,
+                                                              bool async)
+{
+    return LoadNamedTexture(out, textureObjects_.named2D, name, mipmaps, async);
+}
+
+DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t edge,
+                                                                    std::uint32_t mipCount, DAL_FormatWord format,
+                                                                    bool dynamic, bool renderTarget, bool autoMipmaps,
+                                                                    bool staging, std::uint32_t)
+{
+    const DAL_GLSL_TextureDescription description =
+        Describe(edge, edge, mipCount, format, dynamic, renderTarget, autoMipmaps, staging, 0);
+    return AddMadeTexture(out, new DAL_GLSL_TextureCUBE(*this, description), textureObjects_.texturesCUBE);
+}
+
+DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char* name,
+                                                                  bool mipmaps, bool async)
+{
+    return LoadNamedTexture(out, textureObjects_.namedCUBE, name, mipmaps, async);
 }
 
 // Factories of object kinds whose GL classes are not built yet answer with an
 // empty holder, as every failed creation does; so do the kinds GL lacks.
-DAL_Device::Out<DAL_Texture1D> DAL_GLSL_Device::CreateTexture1D(Out<DAL_Texture1D> out, std::uint32_t,
-                                                                DAL_FormatWord, bool, std::uint32_t)
-{
-    return Empty(out);
-}
-
-DAL_Device::Out<DAL_Texture1D> DAL_GLSL_Device::LoadTexture1D(Out<DAL_Texture1D> out, const char*, bool)
-{
-    return Empty(out);
-}
-
-DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t,
-                                                                     std::uint32_t, std::uint32_t, DAL_FormatWord,
-                                                                     std::uint32_t)
-{
-    return Empty(out);
-}
-
-DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::CreateTexture2D(Out<DAL_Texture2D> out, std::uint32_t, std::uint32_t,
-                                                                std::uint32_t, DAL_FormatWord, bool, bool, bool, bool,
-                                                                std::uint32_t, std::uint32_t)
-{
-    return Empty(out);
-}
-
-DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::LoadTexture2D(Out<DAL_Texture2D> out, const char*, bool, bool)
-{
-    return Empty(out);
-}
-
-DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t,
-                                                                    std::uint32_t, DAL_FormatWord, bool, bool, bool,
-                                                                    bool, std::uint32_t)
-{
-    return Empty(out);
-}
-
-DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char*, bool, bool)
-{
-    return Empty(out);
-}
-
 DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t, std::uint32_t,
                                                                 std::uint32_t, std::uint32_t, DAL_FormatWord, bool,
                                                                 bool, bool, bool, std::uint32_t)
@@ -542,22 +652,34 @@ DAL_Device::Out<DAL_LinkedShader> DAL_GLSL_Device::CreateLinkedShader(Out<DAL_Li
 
 DAL_Device::Out<DAL_RasterizerState> DAL_GLSL_Device::CreateRasterizerState(Out<DAL_RasterizerState> out)
 {
-    return Empty(out);
+    auto* state = new DAL_GLSL_RasterizerState(*this);
+    pipelineObjects_.rasterizerStates.Add(state);
+    out->Reset(state);
+    return out;
 }
 
 DAL_Device::Out<DAL_DepthStencilState> DAL_GLSL_Device::CreateDepthStencilState(Out<DAL_DepthStencilState> out)
 {
-    return Empty(out);
+    auto* state = new DAL_GLSL_DepthStencilState(*this);
+    pipelineObjects_.depthStencilStates.Add(state);
+    out->Reset(state);
+    return out;
 }
 
 DAL_Device::Out<DAL_SamplerState> DAL_GLSL_Device::CreateSamplerState(Out<DAL_SamplerState> out)
 {
-    return Empty(out);
+    auto* state = new DAL_GLSL_SamplerState(*this);
+    pipelineObjects_.samplerStates.Add(state);
+    out->Reset(state);
+    return out;
 }
 
 DAL_Device::Out<DAL_BlendState> DAL_GLSL_Device::CreateBlendState(Out<DAL_BlendState> out)
 {
-    return Empty(out);
+    auto* state = new DAL_GLSL_BlendState(*this);
+    pipelineObjects_.blendStates.Add(state);
+    out->Reset(state);
+    return out;
 }
 
 DAL_Device::Out<DAL_Renderbuffer> DAL_GLSL_Device::CreateRenderbuffer(Out<DAL_Renderbuffer> out, std::uint32_t,
@@ -592,21 +714,56 @@ DAL_Device::Out<DAL_Framebuffer> DAL_GLSL_Device::CreateFramebuffer(Out<DAL_Fram
     return Empty(out);
 }
 
-DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::CreateTextureHandle(Out<DAL_TextureHandle> out, std::uint32_t,
-                                                                        std::uint32_t, const void*)
+DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::CreateTextureHandle(Out<DAL_TextureHandle> out,
+                                                                        std::uint32_t width, std::uint32_t height,
+                                                                        const void* pixels)
 {
-    return Empty(out);
+    CriticalSectionGuard guard(lock_);
+    auto* handle = new DAL_GLSL_TextureHandle(*this, width, height, pixels);
+    textureObjects_.handles.Add(handle);
+    out->Reset(handle);
+    return out;
 }
 
 DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::CreateTextureHandleFromStream(Out<DAL_TextureHandle> out,
-                                                                                  Stream*)
+                                                                                  Stream* stream)
 {
-    return Empty(out);
+    if (stream == nullptr)
+        return Empty(out);
+    DAL_GLSL_TextureHandle* handle = nullptr;
+    {
+        CriticalSectionGuard guard(lock_);
+        handle = new DAL_GLSL_TextureHandle(*this, 0, 0, nullptr);
+        textureObjects_.handles.Add(handle);
+    }
+    handle->LoadFromStream(*stream);
+    out->Reset(handle);
+    return out;
 }
 
-DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::GetTextureHandle(Out<DAL_TextureHandle> out, const char*, bool)
+DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::GetTextureHandle(Out<DAL_TextureHandle> out, const char* name,
+                                                                     bool async)
 {
-    return Empty(out);
+    if (name == nullptr)
+        return Empty(out);
+    DAL_GLSL_TextureHandle* made = nullptr;
+    {
+        CriticalSectionGuard guard(lock_);
+        RefHolder<DAL_GLSL_TextureHandle> shared = textureObjects_.handles.FindByKey(HashIdPath(name));
+        if (shared)
+        {
+            out->Reset(shared.Detach());
+            return out;
+        }
+        made = new DAL_GLSL_TextureHandle(*this, name);
+        textureObjects_.handles.Add(made);
+    }
+    if (async)
+        made->LoadAsync();
+    else
+        made->LoadNow();
+    out->Reset(made);
+    return out;
 }
 
 bool DAL_GLSL_Device::Bind()

@@ -5,6 +5,8 @@
 #include "dal/Device_OpenGL/DAL_GLSL_ContextOwner.h"
 #include "dal/Device_OpenGL/DAL_GLSL_ContextProvider.h"
 #include "dal/Device_OpenGL/DAL_GLSL_LoaderContext.h"
+#include "dal/Device_OpenGL/DAL_GLSL_PipelineObjects.h"
+#include "dal/Device_OpenGL/DAL_GLSL_TextureObjects.h"
 
 #include <GL/glew.h>
 
@@ -157,6 +159,11 @@ public:
     // Times the swap interval was handed to the window system.
     std::uint32_t GetSwapIntervalChanges() const { return swapIntervalChanges_; }
 
+    // Shader stages, linked programs and render states made by this device.
+    DAL_GLSL_PipelineObjects& GetPipelineObjects() { return pipelineObjects_; }
+    // Textures and texture handles made by this device, and the named ones' caches.
+    DAL_GLSL_TextureObjects& GetTextureObjects() { return textureObjects_; }
+
     // GPU bytes held by GL objects of every device, process-wide.
     static std::uint64_t GetTextureMemoryCounter();
     static void AddTextureMemory(std::int64_t bytes);
@@ -199,4 +206,11 @@ private:
     CriticalSection lock_;
     std::unique_ptr<DAL_GLSL_ContextOwner> owner_;
     bool loaderStarted_ = false;
+    DAL_GLSL_PipelineObjects pipelineObjects_{lock_};
+    // Live, revived or new (then loaded after the lock is left) texture
+    // under the name's key.
+    template <typename Texture, typename Interface>
+    Out<Interface> LoadNamedTexture(Out<Interface> out, DAL_GLSL_TextureCache<Texture>& cache, const char* name,
+                                    bool mipmaps, bool async);
+    DAL_GLSL_TextureObjects textureObjects_{lock_};
 };

@@ -41,7 +41,9 @@ public:
     DAL_GLSL_TextureCache(CriticalSection& lock, Destroyer destroy) : lock_(lock), destroy_(destroy) {}
     DAL_GLSL_TextureCache(const DAL_GLSL_TextureCache&) = delete;
     DAL_GLSL_TextureCache& operator=(const DAL_GLSL_TextureCache&) = delete;
-    ~DAL_GLSL_TextureCache() { DestroyAll(); }
+    // Nothing else reaches a cache being destroyed, and the device's lock may
+    // be gone already: no lock here.
+    ~DAL_GLSL_TextureCache() { DestroyEntries(); }
 
     // The texture under the key, live, revived or made by construct(); an
     // empty holder when construct() gives null.
@@ -152,12 +154,7 @@ public:
     void DestroyAll()
     {
         CriticalSectionGuard guard(lock_);
-        for (const auto& [key, texture] : live_)
-            destroy_(texture);
-        for (const auto& [key, texture] : released_)
-            destroy_(texture);
-        live_.clear();
-        released_.clear();
+        DestroyEntries();
     }
 
     std::size_t GetLiveCount() const
@@ -173,6 +170,16 @@ public:
 
 private:
     static constexpr std::uint32_t kEvictThreshold = 1000;
+
+    void DestroyEntries()
+    {
+        for (const auto& [key, texture] : live_)
+            destroy_(texture);
+        for (const auto& [key, texture] : released_)
+            destroy_(texture);
+        live_.clear();
+        released_.clear();
+    }
 
     CriticalSection& lock_;
     Destroyer destroy_;

@@ -1,0 +1,70 @@
+#include "dal/Device_OpenGL/DAL_GLSL_FileData.h"
+
+#include "core/EventStream.h"
+#include "core/MemoryManager.h"
+#include "core/OpenMode.h"
+#include "vfs/DataFormat.h"
+#include "vfs/Path.h"
+#include "vfs/ResourceManager.h"
+
+#include <limits>
+
+DAL_GLSL_FileData::DAL_GLSL_FileData() = default;
+
+DAL_GLSL_FileData::~DAL_GLSL_FileData()
+{
+    Clear();
+}
+
+void DAL_GLSL_FileData::Clear()
+{
+    MemoryManager::Free(copy_);
+    copy_ = nullptr;
+    data_ = nullptr;
+    size_ = 0;
+    stream_.reset();
+}
+
+bool DAL_GLSL_FileData::Load(const String& path)
+{
+    Clear();
+    String normalized(path);
+    Path::Normalize(normalized);
+    std::int32_t format = PT_NOTNEEDED;
+    if (!GetResourceManager().Open(normalized, OpenMode::kRead, stream_, format) || stream_ == nullptr)
+    {
+        stream_.reset();
+        return false;
+    }
+    if (!Take(*stream_))
+    {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+bool DAL_GLSL_FileData::Take(Stream& stream)
+{
+    const std::uint64_t size = stream.Size();
+    if (size > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    auto* events = dynamic_cast<EventStream*>(&stream);
+    const void* image = events != nullptr ? events->GetData() : nullptr;
+    if (image != nullptr)
+    {
+        data_ = static_cast<const std::uint8_t*>(image);
+        size_ = static_cast<std::size_t>(size);
+        return true;
+    }
+    copy_ = static_cast<std::uint8_t*>(MemoryManager::Alloc(size == 0 ? 1 : size));
+    if (copy_ == nullptr || stream.Read(copy_, static_cast<std::uint32_t>(size)) != size)
+    {
+        MemoryManager::Free(copy_);
+        copy_ = nullptr;
+        return false;
+    }
+    data_ = copy_;
+    size_ = static_cast<std::size_t>(size);
+    return true;
+}

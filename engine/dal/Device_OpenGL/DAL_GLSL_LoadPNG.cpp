@@ -1,0 +1,129 @@
+#include "dal/Device_OpenGL/DAL_GLSL_LoadPNG.h"
+
+#include "core/LibAllocators.h"
+#include "core/MemoryManager.h"
+#include "core/MemoryStream.h"
+#include "dal/Device_OpenGL/DAL_GLSL_ImageUpload.h"
+
+#include <csetjmp>
+#include <limits>
+
+#include <png.h>
+
+namespace
+{
+constexpr std::size_t kSignatureSize = 8;
+
+struct PngDecoder
+{
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    // Engine heap block of row pointers into the pixels.
+    png_bytep* rows = nullptr;
+
+    ~PngDecoder()
+    {
+        MemoryManager::Free(rows);
+        png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    }
+};
+
+png_voidp Allocate(png_structp, png_alloc_size_t size)
+{
+    return LibMalloc(size);
+}
+
+void Deallocate(png_structp, png_voidp block)
+{
+    LibFree(block);
+}
+
+// libpng's error handler must not return: it jumps back to the decode.
+[[noreturn]] void OnError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void ReadFromStream(png_structp png, png_bytep target, std::size_t length)
+{
+    auto* stream = static_cast<MemoryStream*>(png_get_io_ptr(png));
+    if (length > std::numeric_limits<std::uint32_t>::max() ||
+        stream->Read(target, static_cast<std::uint32_t>(length)) != length)
+        png_error(png, "truncated");
+}
+
+// Holds nothing that needs destroying: errors jump over the frames between
+// here and libpng, and the caller's decoder frees what was made.
+bool Decode(PngDecoder& decoder, MemoryStream& stream, bool forceAlpha, DAL_GLSL_Pixels& pixels)
+{
+    png_structp png = decoder.png;
+    png_infop info = decoder.info;
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_set_read_fn(png, &stream, ReadFromStream);
+    png_set_sig_bytes(png, static_cast<int>(kSignatureSize));
+    png_set_user_limits(png, DAL_GLSL_Pixels::kMaxEdge, DAL_GLSL_Pixels::kMaxEdge);
+    png_read_info(png, info);
+    const png_byte colourType = png_get_color_type(png, info);
+    png_set_strip_16(png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) < 8 ||
+        png_get_valid(png, info, PNG_INFO_tRNS) != 0)
+        png_set_expand(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    if (forceAlpha)
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    const std::uint32_t channels = png_get_channels(png, info);
+    if (png_get_bit_depth(png, info) != 8 || (channels != 3 && channels != 4))
+        return false;
+    if (!pixels.Allocate(png_get_image_width(png, info), png_get_image_height(png, info), channels) ||
+        png_get_rowbytes(png, info) != pixels.RowBytes())
+        return false;
+    decoder.rows = static_cast<png_bytep*>(MemoryManager::Alloc(sizeof(png_bytep) * pixels.Height()));
+    if (decoder.rows == nullptr)
+        return false;
+    for (std::uint32_t y = 0; y < pixels.Height(); ++y)
+        decoder.rows[y] = pixels.Row(y);
+    png_read_image(png, decoder.rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+} // namespace
+
+bool DAL_GLSL_DecodePngPixels(const std::uint8_t* data, std::size_t size, bool forceAlpha, DAL_GLSL_Pixels& pixels)
+{
+    pixels.Free();
+    if (data == nullptr || size <= kSignatureSize || png_sig_cmp(data, 0, kSignatureSize) != 0)
+        return false;
+    MemoryStream stream;
+    if (!stream.Open(data, size, OpenMode::kRead) || !stream.Seek(kSignatureSize))
+        return false;
+    PngDecoder decoder;
+    decoder.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning, nullptr, Allocate,
+                                           Deallocate);
+    if (decoder.png == nullptr)
+        return false;
+    decoder.info = png_create_info_struct(decoder.png);
+    if (decoder.info == nullptr)
+        return false;
+    if (Decode(decoder, stream, forceAlpha, pixels))
+        return true;
+    pixels.Free();
+    return false;
+}
+
+bool DecodePNG(const std::uint8_t* data, std::size_t size, DAL_GLSL_Pixels& texels)
+{
+    return DAL_GLSL_DecodePngPixels(data, size, true, texels);
+}
+
+DAL_GLSL_LoadedTexture LoadPNG(const std::uint8_t* data, std::size_t size, std::uint32_t mipRequest)
+{
+    DAL_GLSL_Pixels pixels;
+    if (!DAL_GLSL_DecodePngPixels(data, size, false, pixels))
+        return {};
+    return DAL_GLSL_UploadPixels(pixels, mipRequest);
+}

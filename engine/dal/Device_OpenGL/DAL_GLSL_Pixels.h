@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A decoded picture: width x height pixels of 3 or 4 bytes, top row first,
+// no row padding, in one engine heap block. Sizes come from untrusted files,
+// so Allocate refuses empty pictures and edges past kMaxEdge.
+class DAL_GLSL_Pixels
+{
+public:
+    static constexpr std::uint32_t kMaxEdge = 16384;
+
+    DAL_GLSL_Pixels() = default;
+    ~DAL_GLSL_Pixels();
+    DAL_GLSL_Pixels(const DAL_GLSL_Pixels&) = delete;
+    DAL_GLSL_Pixels& operator=(const DAL_GLSL_Pixels&) = delete;
+
+    // Frees what was held first; false (nothing held) when the sizes are
+    // refused or the heap has no block.
+    bool Allocate(std::uint32_t width, std::uint32_t height, std::uint32_t bytesPerPixel);
+    void Free();
+    // Hands the block to the caller, who frees it with the engine heap.
+    std::uint8_t* Release();
+
+    std::uint8_t* Data() const { return data_; }
+    std::uint8_t* Row(std::uint32_t y) const { return data_ + RowBytes() * y; }
+    std::uint32_t Width() const { return width_; }
+    std::uint32_t Height() const { return height_; }
+    std::uint32_t BytesPerPixel() const { return bytesPerPixel_; }
+    std::size_t RowBytes() const { return std::size_t{width_} * bytesPerPixel_; }
+    std::size_t Size() const { return RowBytes() * height_; }
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+    std::uint32_t bytesPerPixel_ = 0;
+};

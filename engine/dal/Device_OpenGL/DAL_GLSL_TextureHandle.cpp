@@ -1,0 +1,132 @@
+#include "dal/Device_OpenGL/DAL_GLSL_TextureHandle.h"
+
+#include "core/HashId.h"
+#include "core/MemoryManager.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Device.h"
+#include "dal/Device_OpenGL/DAL_GLSL_FileData.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LoadBMP.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LoadDDS.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LoadJPG.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LoadPNG.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LoadTGA.h"
+#include "vfs/Path.h"
+
+#include <cstring>
+#include <limits>
+
+namespace
+{
+constexpr const char* kMemoryName = "<memory>";
+
+using Decoder = bool (*)(const std::uint8_t*, std::size_t, DAL_GLSL_Pixels&);
+
+Decoder DecoderByExtension(const String& name)
+{
+    String normalized(name);
+    Path::Normalize(normalized);
+    const struct
+    {
+        const char* extension;
+        Decoder decode;
+    } decoders[] = {{"dds", DecodeDDS}, {"bmp", DecodeBMP}, {"tga", DecodeTGA}, {"jpg", DecodeJPEG}, {"png", DecodePNG}};
+    for (const auto& entry : decoders)
+        if (Path::ExtensionEquals(normalized, String(entry.extension)))
+            return entry.decode;
+    return nullptr;
+}
+
+Decoder DecoderBySignature(const std::uint8_t* data, std::size_t size)
+{
+    if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0)
+        return DecodeDDS;
+    if (size >= 4 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G')
+        return DecodePNG;
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+        return DecodeBMP;
+    if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8)
+        return DecodeJPEG;
+    return DecodeTGA;
+}
+} // namespace
+
+DAL_GLSL_TextureHandle::DAL_GLSL_TextureHandle(DAL_GLSL_Device& device, std::uint32_t width, std::uint32_t height,
+                                               const void* pixels)
+    : device_(device), name_(kMemoryName), key_(kMemoryKey)
+{
+    // Both factors are below 2^32, so their product fits; the byte count is
+    // kept below 4 GiB.
+    const std::uint64_t texels = std::uint64_t{width} * height;
+    const std::uint64_t size = texels * 4;
+    if (texels != 0 && texels <= std::numeric_limits<std::uint32_t>::max() / 4)
+    {
+        pixels_ = static_cast<std::uint8_t*>(MemoryManager::Alloc(size));
+        if (pixels_ != nullptr)
+        {
+            width_ = width;
+            height_ = height;
+            // Undefined contents would leak old heap bytes to whoever reads them.
+            if (pixels != nullptr)
+                std::memcpy(pixels_, pixels, size);
+            else
+                std::memset(pixels_, 0, size);
+        }
+    }
+    ready_.store(true, std::memory_order_release);
+}
+
+DAL_GLSL_TextureHandle::DAL_GLSL_TextureHandle(DAL_GLSL_Device& device, const char* name)
+    : device_(device), name_(name != nullptr ? name : ""), key_(HashIdPath(name != nullptr ? name : ""))
+{
+}
+
+DAL_GLSL_TextureHandle::~DAL_GLSL_TextureHandle()
+{
+    if (!IsReady())
+    {
+        RaisePriority();
+        WaitUntilDone();
+    }
+    device_.GetTextureObjects().handles.Remove(this);
+}
+
+bool DAL_GLSL_TextureHandle::WaitReady()
+{
+    if (IsReady())
+        return true;
+    RaisePriority();
+    WaitUntilDone();
+    return IsReady();
+}
+
+void DAL_GLSL_TextureHandle::Execute(std::uint32_t argument)
+{
+    if (argument == 1 || argument == 2)
+        LoadNow();
+}
+
+void DAL_GLSL_TextureHandle::LoadNow()
+{
+    DAL_GLSL_FileData file;
+    if (file.Load(name_))
+        Decode(file.Data(), file.Size(), true);
+    ready_.store(true, std::memory_order_release);
+}
+
+void DAL_GLSL_TextureHandle::LoadFromStream(Stream& stream)
+{
+    DAL_GLSL_FileData content;
+    if (content.Take(stream))
+        Decode(content.Data(), content.Size(), false);
+}
+
+void DAL_GLSL_TextureHandle::Decode(const std::uint8_t* data, std::size_t size, bool byExtension)
+{
+    const Decoder decode = byExtension ? DecoderByExtension(name_) : DecoderBySignature(data, size);
+    DAL_GLSL_Pixels texels;
+    if (decode == nullptr || !decode(data, size, texels))
+        return;
+    MemoryManager::Free(pixels_);
+    width_ = texels.Width();
+    height_ = texels.Height();
+    pixels_ = texels.Release();
+}

@@ -1,0 +1,61 @@
+#include "ImageDecoderInput.h"
+
+#include "dal/Device_OpenGL/DAL_GLSL_LoadBMP.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LoadDDS.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LoadJPG.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LoadPNG.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LoadTGA.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+using Decoder = bool (*)(const std::uint8_t*, std::size_t, DAL_GLSL_Pixels&);
+
+std::uint32_t Run(Decoder decode, const std::uint8_t* data, std::size_t size)
+{
+    DAL_GLSL_Pixels texels;
+    if (!decode(data, size, texels))
+    {
+        if (texels.Data() != nullptr)
+        {
+            std::fprintf(stderr, "a refused image kept its texels\n");
+            std::abort();
+        }
+        return 0;
+    }
+    // Touch every byte, so that unwritten texels show under the sanitizers.
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < texels.Size(); ++i)
+        sum += texels.Data()[i];
+    if (texels.BytesPerPixel() != 4 || sum == 0xFFFFFFFF)
+        std::abort();
+    return texels.Width() * texels.Height();
+}
+} // namespace
+
+std::uint32_t DecodeTgaImage(const std::uint8_t* data, std::size_t size)
+{
+    return Run(DecodeTGA, data, size);
+}
+
+std::uint32_t DecodeBmpImage(const std::uint8_t* data, std::size_t size)
+{
+    return Run(DecodeBMP, data, size);
+}
+
+std::uint32_t DecodeJpegImage(const std::uint8_t* data, std::size_t size)
+{
+    return Run(DecodeJPEG, data, size);
+}
+
+std::uint32_t DecodePngImage(const std::uint8_t* data, std::size_t size)
+{
+    return Run(DecodePNG, data, size);
+}
+
+std::uint32_t DecodeDdsImage(const std::uint8_t* data, std::size_t size)
+{
+    return Run(DecodeDDS, data, size);
+}

@@ -1,0 +1,10 @@
+#include "ImageDecoderInput.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    DecodeJpegImage(data, size);
+    return 0;
+}

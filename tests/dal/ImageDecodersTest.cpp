@@ -1,0 +1,268 @@
+#include "dal/Device_OpenGL/DAL_GLSL_LoadBMP.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LoadDDS.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LoadJPG.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LoadPNG.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LoadTGA.h"
+#include "support/ImageFiles.h"
+
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace
+{
+using Decoder = bool (*)(const std::uint8_t*, std::size_t, DAL_GLSL_Pixels&);
+
+::testing::AssertionResult SameTexels(const DAL_GLSL_Pixels& texels, const TestPicture& picture)
+{
+    if (texels.Data() == nullptr)
+        return ::testing::AssertionFailure() << "nothing decoded";
+    if (texels.Width() != picture.width || texels.Height() != picture.height)
+        return ::testing::AssertionFailure() << texels.Width() << "x" << texels.Height();
+    for (std::size_t i = 0; i < picture.rgba.size(); ++i)
+        if (texels.Data()[i] != picture.rgba[i])
+            return ::testing::AssertionFailure() << "byte " << i << ": " << int(texels.Data()[i]) << " vs "
+                                                 << int(picture.rgba[i]);
+    return ::testing::AssertionSuccess();
+}
+
+bool Decodes(Decoder decode, const Bytes& file)
+{
+    DAL_GLSL_Pixels texels;
+    return decode(file.data(), file.size(), texels);
+}
+
+TestPicture Opaque(TestPicture picture)
+{
+    for (std::size_t i = 3; i < picture.rgba.size(); i += 4)
+        picture.rgba[i] = 0xFF;
+    return picture;
+}
+} // namespace
+
+TEST(ImageDecodersTest, EachFormatGivesBackTheTexelsWritten)
+{
+    const TestPicture picture = TestPicture::Pattern(7, 5, false);
+    const TestPicture opaque = Opaque(picture);
+    struct Case
+    {
+        const char* name;
+        Decoder decode;
+        Bytes file;
+        const TestPicture& expected;
+    };
+    const Case cases[] = {
+        {"tga32", DecodeTGA, MakeTga(picture, 32), picture},
+        {"tga24", DecodeTGA, MakeTga(picture, 24), opaque},
+        {"bmp bottom-up", DecodeBMP, MakeBmp24(picture, false), opaque},
+        {"bmp top-down", DecodeBMP, MakeBmp24(picture, true), opaque},
+        {"png rgba", DecodePNG, EncodePngRgba(picture), picture},
+        {"dds rgba", DecodeDDS, MakeDds32(picture, true), picture},
+        {"dds bgra", DecodeDDS, MakeDds32(picture, false), picture},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        DAL_GLSL_Pixels texels;
+        ASSERT_TRUE(test.decode(test.file.data(), test.file.size(), texels));
+        EXPECT_TRUE(SameTexels(texels, test.expected));
+    }
+}
+
+TEST(ImageDecodersTest, RefusesTheVariantsItDoesNotRead)
+{
+    const TestPicture picture = TestPicture::Pattern(4, 3, true);
+    Bytes rle = MakeTga(picture, 24, 0, 10);
+    Bytes sixteenBit = MakeTga(picture, 24);
+    sixteenBit[16] = 16;
+    Bytes fourBitBmp = MakeBmp24(picture, false);
+    fourBitBmp[28] = 4;
+    Bytes rleBmp = MakeBmp24(picture, false);
+    rleBmp[30] = 1;
+    const struct
+    {
+        const char* name;
+        Decoder decode;
+        Bytes file;
+    } cases[] = {
+        {"top-left tga", DecodeTGA, MakeTga(picture, 24, 0x20)},
+        {"right-to-left tga", DecodeTGA, MakeTga(picture, 24, 0x10)},
+        {"rle tga", DecodeTGA, rle},
+        {"16-bit tga", DecodeTGA, sixteenBit},
+        {"one byte", DecodeTGA, Bytes{0}},
+        {"4-bit bmp", DecodeBMP, fourBitBmp},
+        {"rle bmp", DecodeBMP, rleBmp},
+        {"png signature only", DecodePNG, Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}},
+        {"empty jpeg", DecodeJPEG, Bytes{}},
+        {"jpeg marker only", DecodeJPEG, Bytes{0xFF, 0xD8}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        EXPECT_FALSE(Decodes(test.decode, test.file));
+    }
+}
+
+// Every file cut short anywhere, header or pixels, is refused without a read
+// past its end (the sanitizers watch the reads).
+TEST(ImageDecodersTest, TruncatedFilesAreRefused)
+{
+    const TestPicture picture = TestPicture::Pattern(9, 6, false);
+    Bytes jpegSamples(9 * 6 * 3, 0x80);
+    const struct
+    {
+        const char* name;
+        Decoder decode;
+        Bytes file;
+    } cases[] = {
+        {"tga", DecodeTGA, MakeTga(picture, 32)},
+        {"bmp", DecodeBMP, MakeBmp24(picture, false)},
+        {"dds", DecodeDDS, MakeDds32(picture, true)},
+        {"png", DecodePNG, EncodePngRgba(picture)},
+        {"jpeg", DecodeJPEG, EncodeJpeg(9, 6, 3, jpegSamples)},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ASSERT_TRUE(Decodes(test.decode, test.file));
+        for (std::size_t length = 0; length + 1 < test.file.size(); length += 1 + length / 8)
+        {
+            // A copy of exactly that length, so a read past it is caught.
+            const Bytes cut(test.file.begin(), test.file.begin() + static_cast<std::ptrdiff_t>(length));
+            const bool decoded = Decodes(test.decode, cut);
+            // libjpeg fills a picture cut inside its entropy data with grey,
+            // as it is meant to; only the headers must be whole.
+            if (test.decode != DecodeJPEG)
+            {
+                EXPECT_FALSE(decoded) << "length " << length;
+            }
+        }
+    }
+}
+
+TEST(ImageDecodersTest, BmpRowsUseThePaddedStrideAndThePalette)
+{
+    const TestPicture picture = TestPicture::Pattern(3, 2, true);
+    const Bytes file = MakeBmp24(picture, false);
+    // 3 pixels of 3 bytes padded to 12.
+    ASSERT_EQ(file.size(), 54u + 2 * 12);
+    DAL_GLSL_Pixels texels;
+    ASSERT_TRUE(DecodeBMP(file.data(), file.size(), texels));
+    EXPECT_TRUE(SameTexels(texels, picture));
+
+    const Bytes indices{0, 1, 2, 2, 1, 0};
+    const Bytes palettised = MakeBmp8(3, 2, {0x00102030, 0x00405060, 0x00708090}, indices, 3);
+    ASSERT_TRUE(DecodeBMP(palettised.data(), palettised.size(), texels));
+    const std::uint8_t expected[] = {0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0xFF, 0x70, 0x80, 0x90, 0xFF};
+    EXPECT_EQ(Bytes(texels.Data(), texels.Data() + 12), Bytes(std::begin(expected), std::end(expected)));
+
+    // An index past the palette the header declares.
+    const Bytes outside = MakeBmp8(3, 2, {0x00102030, 0x00405060, 0x00708090}, Bytes{0, 1, 3, 0, 0, 0}, 3);
+    EXPECT_FALSE(Decodes(DecodeBMP, outside));
+}
+
+TEST(ImageDecodersTest, GreyJpegGivesEqualChannelsAndColourStaysClose)
+{
+    Bytes grey(16 * 8);
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        grey[i] = static_cast<std::uint8_t>(i * 2);
+    const Bytes file = EncodeJpeg(16, 8, 1, grey);
+    DAL_GLSL_Pixels texels;
+    ASSERT_TRUE(DecodeJPEG(file.data(), file.size(), texels));
+    ASSERT_EQ(texels.Width(), 16u);
+    ASSERT_EQ(texels.Height(), 8u);
+    for (std::size_t i = 0; i < grey.size(); ++i)
+    {
+        const std::uint8_t* texel = texels.Data() + i * 4;
+        EXPECT_EQ(texel[0], texel[1]);
+        EXPECT_EQ(texel[0], texel[2]);
+        EXPECT_EQ(texel[3], 0xFF);
+        EXPECT_NEAR(texel[0], grey[i], 3);
+    }
+
+    const Bytes flat(8 * 8 * 3, 0);
+    Bytes colour = flat;
+    for (std::size_t i = 0; i < colour.size(); i += 3)
+        colour[i] = 200, colour[i + 1] = 40, colour[i + 2] = 90;
+    const Bytes colourFile = EncodeJpeg(8, 8, 3, colour);
+    ASSERT_TRUE(DecodeJPEG(colourFile.data(), colourFile.size(), texels));
+    EXPECT_NEAR(texels.Data()[0], 200, 3);
+    EXPECT_NEAR(texels.Data()[1], 40, 3);
+    EXPECT_NEAR(texels.Data()[2], 90, 3);
+    EXPECT_EQ(texels.Data()[3], 0xFF);
+}
+
+TEST(ImageDecodersTest, PngVariantsExpandToRgba)
+{
+    // 16-bit grey with a transparent key: the key's texels get alpha 0.
+    std::vector<Bytes> greyRows{{0x12, 0x34, 0xAB, 0xCD}};
+    const Bytes grey16 = EncodePng(2, 1, PNG_COLOR_TYPE_GRAY, 16, greyRows, Bytes{0x12, 0x34});
+    DAL_GLSL_Pixels texels;
+    ASSERT_TRUE(DecodePNG(grey16.data(), grey16.size(), texels));
+    const std::uint8_t expectedGrey[] = {0x12, 0x12, 0x12, 0x00, 0xAB, 0xAB, 0xAB, 0xFF};
+    EXPECT_EQ(Bytes(texels.Data(), texels.Data() + 8), Bytes(std::begin(expectedGrey), std::end(expectedGrey)));
+
+    // A palette without transparency: alpha 255.
+    const Bytes palette = EncodePng(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {Bytes{4, 200}});
+    ASSERT_TRUE(DecodePNG(palette.data(), palette.size(), texels));
+    const std::uint8_t expectedPalette[] = {4, 251, 2, 0xFF, 200, 55, 100, 0xFF};
+    EXPECT_EQ(Bytes(texels.Data(), texels.Data() + 8),
+              Bytes(std::begin(expectedPalette), std::end(expectedPalette)));
+
+    // Without forced alpha an RGB picture stays three bytes a pixel.
+    const Bytes rgb = EncodePng(1, 1, PNG_COLOR_TYPE_RGB, 8, {Bytes{1, 2, 3}});
+    ASSERT_TRUE(DAL_GLSL_DecodePngPixels(rgb.data(), rgb.size(), false, texels));
+    EXPECT_EQ(texels.BytesPerPixel(), 3u);
+}
+
+TEST(ImageDecodersTest, HugeDimensionsAreRefusedBeforeAnyAllocation)
+{
+    const TestPicture tiny = TestPicture::Pattern(1, 1, true);
+    Bytes tga = MakeTga(tiny, 32);
+    tga[12] = tga[13] = tga[14] = tga[15] = 0xFF;
+    Bytes bmp = MakeBmp24(tiny, false);
+    bmp[18] = bmp[19] = bmp[20] = 0xFF;
+    bmp[21] = 0x7F;
+    Bytes dds = MakeDds32(tiny, true);
+    dds[16] = dds[17] = dds[18] = dds[19] = 0xFF;
+    // A PNG whose header claims 100000 x 100000.
+    Bytes png = EncodePngRgba(tiny);
+    png[16] = 0, png[17] = 0x01, png[18] = 0x86, png[19] = 0xA0;
+    png[20] = 0, png[21] = 0x01, png[22] = 0x86, png[23] = 0xA0;
+    EXPECT_FALSE(Decodes(DecodeTGA, tga));
+    EXPECT_FALSE(Decodes(DecodeBMP, bmp));
+    EXPECT_FALSE(Decodes(DecodeDDS, dds));
+    EXPECT_FALSE(Decodes(DecodePNG, png));
+}
+
+TEST(ImageDecodersTest, DdsDecoderTakesOnlyPlainRgbFiles)
+{
+    const TestPicture picture = TestPicture::Pattern(4, 4, true);
+    DdsDescription rgb24;
+    rgb24.width = 3;
+    rgb24.height = 2;
+    rgb24.pixelFlags = kDdsRgb;
+    rgb24.bits = 24;
+    rgb24.redMask = 0xFF0000;
+    // Rows of 9 bytes padded to 12, B, G, R.
+    Bytes data(24, 0);
+    data[0] = 1, data[1] = 2, data[2] = 3;
+    data[12] = 7, data[13] = 8, data[14] = 9;
+    const Bytes file = MakeDds(rgb24, data);
+    DAL_GLSL_Pixels texels;
+    ASSERT_TRUE(DecodeDDS(file.data(), file.size(), texels));
+    EXPECT_EQ(Bytes(texels.Data(), texels.Data() + 4), (Bytes{3, 2, 1, 0xFF}));
+    EXPECT_EQ(Bytes(texels.Row(1), texels.Row(1) + 4), (Bytes{9, 8, 7, 0xFF}));
+
+    Bytes cube = MakeDds32(picture, true);
+    cube[112] = 0x00, cube[113] = 0xFE;
+    DdsDescription dxt1;
+    dxt1.width = dxt1.height = 4;
+    dxt1.pixelFlags = kDdsFourCC;
+    dxt1.fourCC = "DXT1";
+    EXPECT_FALSE(Decodes(DecodeDDS, cube));
+    EXPECT_FALSE(Decodes(DecodeDDS, MakeDds(dxt1, Bytes(8))));
+}
