@@ -7,16 +7,25 @@
 #include "dal/Device_OpenGL/DAL_GLSL_BlendState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Contexts.h"
+#include "dal/Device_OpenGL/DAL_GLSL_DepthStencil.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DepthStencilState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceInfo.h"
+#include "dal/Device_OpenGL/DAL_GLSL_FactoryResult.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Formats.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Framebuffer.h"
+#include "dal/Device_OpenGL/DAL_GLSL_IndexBuffer.h"
+#include "dal/Device_OpenGL/DAL_GLSL_OcclusionQuery.h"
 #include "dal/Device_OpenGL/DAL_GLSL_RasterizerState.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Renderbuffer.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Rendertarget.h"
 #include "dal/Device_OpenGL/DAL_GLSL_SamplerState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Sheduler.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Texture1D.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Texture2D.h"
 #include "dal/Device_OpenGL/DAL_GLSL_TextureCUBE.h"
 #include "dal/Device_OpenGL/DAL_GLSL_TextureHandle.h"
+#include "dal/Device_OpenGL/DAL_GLSL_VertexBuffer.h"
+#include "dal/Device_OpenGL/DAL_GLSL_VertexDeclaration.h"
 
 #include <GL/glew.h>
 
@@ -146,6 +155,7 @@ void DAL_GLSL_Device::Open(bool keepSize, std::uint32_t windowFlags)
     if (owner_->Acquire() == DAL_GLSL_ContextOwner::Result::Acquired)
     {
         DAL_GLSL_ClearErrors();
+        CreateInternalBackbuffer();
         owner_->Release();
     }
 }
@@ -222,6 +232,7 @@ DAL_GLSL_Device::~DAL_GLSL_Device()
 {
     if (owner_ != nullptr && owner_->Acquire() == DAL_GLSL_ContextOwner::Result::Acquired)
         DAL_GLSL_ClearErrors();
+    DestroyBuffersAndAttachments();
     pipelineObjects_.DestroyStates();
     textureObjects_.DestroyAll();
     lock_.Destroy();
@@ -301,6 +312,8 @@ std::uint32_t DAL_GLSL_Device::Present(DAL_Window* window, bool vsync, bool)
         }
         if (window == nullptr)
             DAL_GLSL_SwapBuffers(*provider_);
+        if (owner_->IsOwnedByCaller())
+            DrainContainerDeletions();
     }
     const std::uint32_t now = Now();
     const std::uint32_t elapsed = now - previousPresentTime_;
@@ -378,9 +391,10 @@ bool DAL_GLSL_Device::IsFormatSupported(DAL_FormatWord format, std::uint32_t usa
     case DAL_USAGE_DEPTH_STENCIL:
         return samples <= static_cast<std::uint32_t>(maxSamples_) && IsDepthFormatUsable(internalFormat);
     case DAL_USAGE_RENDERTARGET_TEXTURE:
-        if (multisample != 0)
-            return false;
-        return IsDepthFormatUsable(internalFormat) || DAL_GLSL_IsRenderableFormat(internalFormat);
+        // A multisampled texture is drawn through a multisampled renderbuffer,
+        // so the renderbuffers' sample limit applies.
+        return samples <= static_cast<std::uint32_t>(maxSamples_) &&
+               (IsDepthFormatUsable(internalFormat) || DAL_GLSL_IsRenderableFormat(internalFormat));
     case DAL_USAGE_VERTEX_ELEMENT:
         if (multisample != 0)
             return false;
@@ -564,17 +578,20 @@ DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::LoadTexture3D(Out<DAL_Texture3D>
     return Empty(out);
 }
 
-DAL_Device::Out<DAL_VertexBuffer> DAL_GLSL_Device::CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t, bool,
-                                                                      bool, std::uint32_t, std::uint32_t, const void*)
+DAL_Device::Out<DAL_VertexBuffer> DAL_GLSL_Device::CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size,
+                                                                      bool dynamic, bool staging, std::uint32_t copies,
+                                                                      std::uint32_t, const void* initialData)
 {
-    return Empty(out);
+    auto* buffer = new DAL_GLSL_VertexBuffer(*this, size, dynamic, staging, copies, initialData);
+    return buffer->GetFirstName() != 0 ? DAL_GLSL_AdoptNew(out, buffer) : DAL_GLSL_DiscardNew(out, buffer);
 }
 
-DAL_Device::Out<DAL_IndexBuffer> DAL_GLSL_Device::CreateIndexBuffer(Out<DAL_IndexBuffer> out, std::uint32_t,
-                                                                    DAL_FormatWord, bool, bool, std::uint32_t,
-                                                                    const void*)
+DAL_Device::Out<DAL_IndexBuffer> DAL_GLSL_Device::CreateIndexBuffer(Out<DAL_IndexBuffer> out, std::uint32_t size,
+                                                                    DAL_FormatWord format, bool dynamic, bool staging,
+                                                                    std::uint32_t copies, const void* initialData)
 {
-    return Empty(out);
+    auto* buffer = new DAL_GLSL_IndexBuffer(*this, size, format, dynamic, staging, copies, initialData);
+    return buffer->GetFirstName() != 0 ? DAL_GLSL_AdoptNew(out, buffer) : DAL_GLSL_DiscardNew(out, buffer);
 }
 
 DAL_Device::Out<DAL_StructuredBuffer> DAL_GLSL_Device::CreateStructuredBuffer(Out<DAL_StructuredBuffer> out,
@@ -586,16 +603,31 @@ DAL_Device::Out<DAL_StructuredBuffer> DAL_GLSL_Device::CreateStructuredBuffer(Ou
 }
 
 DAL_Device::Out<DAL_VertexDeclaration> DAL_GLSL_Device::CreateVertexDeclaration(Out<DAL_VertexDeclaration> out,
-                                                                                const DAL_VertexElement*,
-                                                                                std::uint32_t)
+                                                                                const DAL_VertexElement* elements,
+                                                                                std::uint32_t count)
 {
-    return Empty(out);
+    if (elements == nullptr && count != 0)
+        return Empty(out);
+    const std::uint64_t id = DAL_GLSL_VertexDeclaration::ComputeId(elements, count);
+    CriticalSectionGuard guard(lock_);
+    DAL_GLSL_VertexDeclaration* shared = vertexDeclarations_.FindIf(
+        [&](const DAL_GLSL_VertexDeclaration& declaration) { return declaration.Matches(id, count); });
+    if (shared != nullptr)
+    {
+        out->Assign(shared);
+        return out;
+    }
+    return DAL_GLSL_AdoptNew(out, new DAL_GLSL_VertexDeclaration(*this, elements, count));
 }
 
-DAL_Device::Out<DAL_OcclusionQuery> DAL_GLSL_Device::CreateOcclusionQuery(Out<DAL_OcclusionQuery> out, const char*,
-                                                                          std::uint32_t, std::uint32_t, std::uint32_t)
+DAL_Device::Out<DAL_OcclusionQuery> DAL_GLSL_Device::CreateOcclusionQuery(Out<DAL_OcclusionQuery> out,
+                                                                          const char* name, std::uint32_t ringSize,
+                                                                          std::uint32_t, std::uint32_t kind)
 {
-    return Empty(out);
+    if (kind != 0)
+        return Empty(out);
+    auto* query = new DAL_GLSL_OcclusionQuery(*this, name, ringSize);
+    return query->GetFirstName() != 0 ? DAL_GLSL_AdoptNew(out, query) : DAL_GLSL_DiscardNew(out, query);
 }
 
 DAL_Device::Out<DAL_VertexShader> DAL_GLSL_Device::CreateVertexShaderFromBytecode(Out<DAL_VertexShader> out,
@@ -682,23 +714,31 @@ DAL_Device::Out<DAL_BlendState> DAL_GLSL_Device::CreateBlendState(Out<DAL_BlendS
     return out;
 }
 
-DAL_Device::Out<DAL_Renderbuffer> DAL_GLSL_Device::CreateRenderbuffer(Out<DAL_Renderbuffer> out, std::uint32_t,
-                                                                      std::uint32_t, DAL_FormatWord, std::uint32_t)
+DAL_Device::Out<DAL_Renderbuffer> DAL_GLSL_Device::CreateRenderbuffer(Out<DAL_Renderbuffer> out, std::uint32_t width,
+                                                                      std::uint32_t height, DAL_FormatWord format,
+                                                                      std::uint32_t multisample)
 {
-    return Empty(out);
+    auto* renderbuffer = new DAL_GLSL_Renderbuffer(*this, width, height, format, multisample);
+    return renderbuffer->GetGLRenderbuffer() != 0 ? DAL_GLSL_AdoptNew(out, renderbuffer)
+                                                  : DAL_GLSL_DiscardNew(out, renderbuffer);
 }
 
-DAL_Device::Out<DAL_DepthStencil> DAL_GLSL_Device::CreateDepthStencil(Out<DAL_DepthStencil> out, std::uint32_t,
-                                                                      std::uint32_t, DAL_FormatWord, std::uint32_t)
+DAL_Device::Out<DAL_DepthStencil> DAL_GLSL_Device::CreateDepthStencil(Out<DAL_DepthStencil> out, std::uint32_t width,
+                                                                      std::uint32_t height, DAL_FormatWord format,
+                                                                      std::uint32_t multisample)
 {
-    return Empty(out);
+    auto* depthStencil = new DAL_GLSL_DepthStencil(*this, width, height, format, multisample);
+    return depthStencil->GetGLRenderbuffer() != 0 ? DAL_GLSL_AdoptNew(out, depthStencil)
+                                                  : DAL_GLSL_DiscardNew(out, depthStencil);
 }
 
 DAL_Device::Out<DAL_Rendertarget> DAL_GLSL_Device::CreateRendertarget(Out<DAL_Rendertarget> out,
-                                                                      const RefHolder<DAL_Texture>&, DAL_FormatWord,
-                                                                      std::uint32_t, std::uint32_t)
+                                                                      const RefHolder<DAL_Texture>& texture,
+                                                                      DAL_FormatWord format, std::uint32_t mip,
+                                                                      std::uint32_t slice)
 {
-    return Empty(out);
+    auto* rendertarget = new DAL_GLSL_Rendertarget(*this, texture, format, mip, slice);
+    return rendertarget->IsValid() ? DAL_GLSL_AdoptNew(out, rendertarget) : DAL_GLSL_DiscardNew(out, rendertarget);
 }
 
 DAL_Device::Out<DAL_ResourceView> DAL_GLSL_Device::CreateResourceView(Out<DAL_ResourceView> out,
@@ -708,10 +748,10 @@ DAL_Device::Out<DAL_ResourceView> DAL_GLSL_Device::CreateResourceView(Out<DAL_Re
     return Empty(out);
 }
 
-DAL_Device::Out<DAL_Framebuffer> DAL_GLSL_Device::CreateFramebuffer(Out<DAL_Framebuffer> out, const char*,
+DAL_Device::Out<DAL_Framebuffer> DAL_GLSL_Device::CreateFramebuffer(Out<DAL_Framebuffer> out, const char* name,
                                                                     std::uint32_t, std::uint32_t)
 {
-    return Empty(out);
+    return DAL_GLSL_AdoptNew(out, new DAL_GLSL_Framebuffer(*this, name));
 }
 
 DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::CreateTextureHandle(Out<DAL_TextureHandle> out,

@@ -2,11 +2,13 @@
 
 #include "core/CriticalSection.h"
 #include "dal/DAL_Device.h"
+#include "dal/Device_OpenGL/DAL_GLSL_ContainerDeletions.h"
 #include "dal/Device_OpenGL/DAL_GLSL_ContextOwner.h"
 #include "dal/Device_OpenGL/DAL_GLSL_ContextProvider.h"
 #include "dal/Device_OpenGL/DAL_GLSL_LoaderContext.h"
 #include "dal/Device_OpenGL/DAL_GLSL_PipelineObjects.h"
 #include "dal/Device_OpenGL/DAL_GLSL_TextureObjects.h"
+#include "dal/Device_OpenGL/DAL_GLSL_ObjectList.h"
 
 #include <GL/glew.h>
 
@@ -14,6 +16,16 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class DAL_GLSL_DepthStencil;
+class DAL_GLSL_Framebuffer;
+class DAL_GLSL_IndexBuffer;
+class DAL_GLSL_OcclusionQuery;
+class DAL_GLSL_Renderbuffer;
+class DAL_GLSL_Rendertarget;
+class DAL_GLSL_VertexArrayCache;
+class DAL_GLSL_VertexBuffer;
+class DAL_GLSL_VertexDeclaration;
 
 // How a thread got a context for device work.
 enum class DAL_GLSL_DeviceWork
@@ -163,6 +175,30 @@ public:
     DAL_GLSL_PipelineObjects& GetPipelineObjects() { return pipelineObjects_; }
     // Textures and texture handles made by this device, and the named ones' caches.
     DAL_GLSL_TextureObjects& GetTextureObjects() { return textureObjects_; }
+    // Live buffers, layouts, queries, attachments and framebuffers, and the
+    // programs' vertex-array caches.
+    DAL_GLSL_ObjectList<DAL_GLSL_VertexBuffer>& GetVertexBuffers() { return vertexBuffers_; }
+    DAL_GLSL_ObjectList<DAL_GLSL_IndexBuffer>& GetIndexBuffers() { return indexBuffers_; }
+    DAL_GLSL_ObjectList<DAL_GLSL_VertexDeclaration>& GetVertexDeclarations() { return vertexDeclarations_; }
+    DAL_GLSL_ObjectList<DAL_GLSL_OcclusionQuery>& GetOcclusionQueries() { return occlusionQueries_; }
+    DAL_GLSL_ObjectList<DAL_GLSL_Renderbuffer>& GetRenderbuffers() { return renderbuffers_; }
+    DAL_GLSL_ObjectList<DAL_GLSL_DepthStencil>& GetDepthStencils() { return depthStencils_; }
+    DAL_GLSL_ObjectList<DAL_GLSL_Rendertarget>& GetRendertargets() { return rendertargets_; }
+    DAL_GLSL_ObjectList<DAL_GLSL_Framebuffer>& GetFramebuffers() { return framebuffers_; }
+    DAL_GLSL_ObjectList<DAL_GLSL_VertexArrayCache>& GetVertexArrayCaches() { return vertexArrayCaches_; }
+    // Every cache drops the vertex arrays that read the GL buffer, or that
+    // were built for the layout.
+    void DropBufferArrays(GLuint buffer);
+    void DropLayoutArrays(std::uint64_t layoutId);
+    // Vertex arrays and framebuffers belong to the main context: deleted at
+    // once where it is current or can be borrowed, else queued for it.
+    void DeleteVertexArray(GLuint name);
+    void DeleteFramebuffer(GLuint name);
+    // Deletes the queued containers; the caller has the main context.
+    void DrainContainerDeletions() { containerDeletions_.Drain(); }
+    std::size_t GetPendingContainerDeletions() { return containerDeletions_.GetPendingCount(); }
+    // The framebuffer that stands for the window's own.
+    DAL_GLSL_Framebuffer* GetInternalBackbuffer() const { return internalBackbuffer_; }
 
     // GPU bytes held by GL objects of every device, process-wide.
     static std::uint64_t GetTextureMemoryCounter();
@@ -213,4 +249,20 @@ private:
     Out<Interface> LoadNamedTexture(Out<Interface> out, DAL_GLSL_TextureCache<Texture>& cache, const char* name,
                                     bool mipmaps, bool async);
     DAL_GLSL_TextureObjects textureObjects_{lock_};
+
+    // Buffers, layouts, queries, attachments and framebuffers.
+    void CreateInternalBackbuffer();
+    void DestroyBuffersAndAttachments();
+    void DeleteContainer(GLuint name, bool framebuffer);
+    DAL_GLSL_ObjectList<DAL_GLSL_VertexBuffer> vertexBuffers_{lock_};
+    DAL_GLSL_ObjectList<DAL_GLSL_IndexBuffer> indexBuffers_{lock_};
+    DAL_GLSL_ObjectList<DAL_GLSL_VertexDeclaration> vertexDeclarations_{lock_};
+    DAL_GLSL_ObjectList<DAL_GLSL_OcclusionQuery> occlusionQueries_{lock_};
+    DAL_GLSL_ObjectList<DAL_GLSL_Renderbuffer> renderbuffers_{lock_};
+    DAL_GLSL_ObjectList<DAL_GLSL_DepthStencil> depthStencils_{lock_};
+    DAL_GLSL_ObjectList<DAL_GLSL_Rendertarget> rendertargets_{lock_};
+    DAL_GLSL_ObjectList<DAL_GLSL_Framebuffer> framebuffers_{lock_};
+    DAL_GLSL_ObjectList<DAL_GLSL_VertexArrayCache> vertexArrayCaches_{lock_};
+    DAL_GLSL_ContainerDeletions containerDeletions_;
+    DAL_GLSL_Framebuffer* internalBackbuffer_ = nullptr;
 };

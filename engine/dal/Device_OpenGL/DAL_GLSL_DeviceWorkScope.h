@@ -2,24 +2,18 @@
 
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 
-// Holds a GL context for the length of a scope: the thread's own, or the
-// device's main one lent for the work. GL calls are issued only when
-// HasContext is true.
+// A run of GL calls on the device's behalf: the calling thread's own context,
+// or the main one borrowed for the scope. Errors are drained on both ends so
+// that the run neither sees nor leaves any.
 class DAL_GLSL_DeviceWorkScope
 {
 public:
-    explicit DAL_GLSL_DeviceWorkScope(DAL_GLSL_Device& device)
-        : device_(device), work_(device.AcquireForDeviceWork())
-    {
-    }
-    ~DAL_GLSL_DeviceWorkScope()
-    {
-        if (work_ == DAL_GLSL_DeviceWork::Borrowed)
-            device_.ReleaseDeviceWork();
-    }
+    explicit DAL_GLSL_DeviceWorkScope(DAL_GLSL_Device& device);
+    ~DAL_GLSL_DeviceWorkScope();
     DAL_GLSL_DeviceWorkScope(const DAL_GLSL_DeviceWorkScope&) = delete;
     DAL_GLSL_DeviceWorkScope& operator=(const DAL_GLSL_DeviceWorkScope&) = delete;
 
+    // False when no context could be had: issue no GL calls.
     bool HasContext() const { return work_ != DAL_GLSL_DeviceWork::Unavailable; }
 
 private:

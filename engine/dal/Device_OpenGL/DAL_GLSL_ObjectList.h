@@ -4,11 +4,12 @@
 #include "core/RefHolder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
-// The objects of one kind that a device made. The list holds no reference:
-// each object adds itself when made and removes itself in its destructor.
-// Every operation takes the device lock.
+// The device's live objects of one kind, in creation order, under the device
+// lock. The list holds no reference: objects join at creation and leave in
+// their destructors.
 template <typename T>
 class DAL_GLSL_ObjectList
 {
@@ -58,8 +59,27 @@ public:
         return objects_.size();
     }
 
+    // The visitor runs under the lock, which is re-entrant.
+    template <typename Visitor>
+    void ForEach(Visitor&& visit)
+    {
+        CriticalSectionGuard guard(lock_);
+        for (T* object : objects_)
+            visit(*object);
+    }
+
+    // The first object the predicate accepts, or null; the caller holds the
+    // lock for as long as it uses the answer.
+    template <typename Predicate>
+    T* FindIf(Predicate&& accept)
+    {
+        const auto found = std::find_if(objects_.begin(), objects_.end(), [&](T* object) { return accept(*object); });
+        return found != objects_.end() ? *found : nullptr;
+    }
+
     // Destroys the first entry until none is left, whatever references
-    // remain; each destructor takes its object off the list.
+    // remain (device shutdown); each destructor takes its object off the
+    // list. The lock is not held while an object is destroyed.
     void DestroyAll(Destroyer destroy)
     {
         for (;;)
@@ -72,6 +92,19 @@ public:
                 first = objects_.front();
             }
             destroy(first);
+        }
+    }
+
+    // The same through the objects' own Destroy, under the lock.
+    void DestroyAll()
+    {
+        CriticalSectionGuard guard(lock_);
+        while (!objects_.empty())
+        {
+            T* first = objects_.front();
+            first->Destroy();
+            if (!objects_.empty() && objects_.front() == first)
+                objects_.erase(objects_.begin());
         }
     }
 

@@ -6,6 +6,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Formats.h"
 #include "dal/Device_OpenGL/DAL_GLSL_LoadedTexture.h"
 #include "dal/Device_OpenGL/DAL_GLSL_SampledTexture.h"
+#include "dal/Device_OpenGL/DAL_GLSL_TextureName.h"
 #include "dal/Device_OpenGL/DAL_GLSL_TextureDescription.h"
 
 #include <GL/glew.h>
@@ -26,7 +27,10 @@ class DAL_GLSL_Device;
 // deleting it. Every derived destructor calls FinishLoads first, because a
 // running load calls back into the derived class.
 template <typename Interface>
-class DAL_GLSL_TextureBase : public Interface, public DAL_ShedulerJob, public DAL_GLSL_SampledTexture
+class DAL_GLSL_TextureBase : public Interface,
+                             public DAL_ShedulerJob,
+                             public DAL_GLSL_SampledTexture,
+                             public DAL_GLSL_TextureName
 {
 public:
     using Description = DAL_GLSL_TextureDescription;
@@ -52,7 +56,7 @@ public:
     void LoadAsync() { Schedule(1); }
     // The texture to bind, 0 while it is not ready; stamps its use and
     // queues the reload of an evicted texture.
-    GLuint GetGLTexture();
+    GLuint GetGLTexture() override;
     void RequestLoad();
     // Gives a named texture's GL storage back; it reloads on next use.
     void Evict();

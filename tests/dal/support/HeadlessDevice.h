@@ -3,6 +3,7 @@
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
+#include "support/GlDriverPin.h"
 
 #include <memory>
 
@@ -20,7 +21,9 @@ using DevicePtr = std::unique_ptr<DAL_Device, DeviceDeleter>;
 inline DevicePtr CreateHeadlessDevice(DAL_Window& window, std::int32_t width = 0, std::int32_t height = 0)
 {
     DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
-    return DevicePtr(DAL_Device::Create(width, height, false, &window, 0, false, 0, false, 0));
+    DevicePtr device(DAL_Device::Create(width, height, false, &window, 0, false, 0, false, 0));
+    PinGlDriver();
+    return device;
 }
 
 inline DAL_GLSL_Device& AsGlsl(const DevicePtr& device)
