@@ -1,5 +1,6 @@
 #include "CSTexture.h"
 
+#include "CSFrameBuffer.h"
 #include "CSTexture2D.h"
 #include "CSTexture3D.h"
 #include "CSTextureCube.h"
@@ -33,6 +34,12 @@ CSTexture::CSTexture(Device* device, uint32_t id)
       storageCube_(new CSTextureCube(device)) {}
 
 CSTexture::~CSTexture() {
+  // Each framebuffer's detach takes it out of the list.
+  while (!framebuffers_.empty()) {
+    CSFrameBuffer* framebuffer = framebuffers_.front();
+    framebuffer->Detach(this);
+    RemoveFramebuffer(framebuffer);
+  }
   storage2D_->Release();
   storage3D_->Release();
   storageCube_->Release();
