@@ -301,6 +301,23 @@ TEST_F(FramebufferTest, ClearHonoursDepthWritingAndTheScissorBox) {
   EXPECT_EQ(red(2, 3), 0x00);
 }
 
+// Direct3D 9 clears ignore write masks; the clear writes every channel.
+TEST_F(FramebufferTest, ClearIgnoresColourAndStencilWriteMasks) {
+  const GLuint colour = Renderbuffer(GL_RGBA8_OES, 2, 2);
+  const GLuint depth = Renderbuffer(GL_DEPTH24_STENCIL8_OES, 2, 2);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glStencilMaskSeparate(GL_FRONT, 0x0F);
+  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+  glClearStencil(0xA5);
+  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_TRUE(log_.Contains("Stencil write mask for front and back faces need to be that same !"));
+  EXPECT_EQ(RenderbufferObject(colour).Surface()->Contents()[1], 0xFF);  // green
+  EXPECT_EQ(RenderbufferObject(depth).Surface()->Contents()[0], 0xA5);   // stencil byte
+}
+
 TEST_F(FramebufferTest, DefaultSurfaceReadStartsAtTheTopLeftPixel) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   Direct3DSurface9& back = *Device().DefaultColourSurface();

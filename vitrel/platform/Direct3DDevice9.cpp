@@ -312,9 +312,10 @@ bool ColourValue(D3DFORMAT format, D3DCOLOR colour, uint32_t* value) {
   }
 }
 
+// In double: a float cannot hold 2^24 - 1 plus a half.
 uint32_t Scaled(float z, uint32_t maximum) {
-  const float clamped = z < 0.0f ? 0.0f : (z > 1.0f ? 1.0f : z);
-  return uint32_t(clamped * float(maximum) + 0.5f);
+  const double clamped = z > 0.0f ? (z < 1.0f ? double(z) : 1.0) : 0.0;
+  return uint32_t(clamped * double(maximum) + 0.5);
 }
 
 }  // namespace
