@@ -1,8 +1,8 @@
 #include "platform/Direct3D9.h"
 #include "platform/Direct3DDevice9.h"
 #include "platform/Direct3DSurface9.h"
-#include "platform/NativeWindowRegistry.h"
 #include "platform/StandInControl.h"
+#include "support/StandInDeviceFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,37 +13,13 @@ namespace {
 using namespace d3d9;
 
 // Render targets, depth-stencil surfaces and clears of the stand-in.
-class StandInTargetsTest : public testing::Test {
+class StandInTargetsTest : public StandInDeviceFixture {
  protected:
-  static constexpr NativeWindow kWindow = 0x79;
-
-  void SetUp() override {
-    StandInControl::Restore();
-    NativeWindowRegistry::Register(kWindow, 16, 8);
-    direct3D_ = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(direct3D_, nullptr);
-    D3DPRESENT_PARAMETERS parameters;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.EnableAutoDepthStencil = true;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    ASSERT_EQ(direct3D_->CreateDevice(0, D3DDEVTYPE_HAL, kWindow,
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device_),
-              D3D_OK);
-  }
-  void TearDown() override {
-    device_->Release();
-    direct3D_->Release();
-    NativeWindowRegistry::Unregister(kWindow);
-    StandInControl::Restore();
-  }
   static uint32_t Word(const Direct3DSurface9& surface, uint32_t x, uint32_t y) {
     uint32_t value = 0;
     std::memcpy(&value, surface.Contents().data() + size_t(y) * surface.Pitch() + x * 4, 4);
     return value;
   }
-
-  Direct3D9* direct3D_ = nullptr;
-  Direct3DDevice9* device_ = nullptr;
 };
 
 TEST_F(StandInTargetsTest, CreationFollowsTheFormatTable) {
