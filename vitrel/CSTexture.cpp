@@ -159,6 +159,12 @@ void CSTexture::AddFramebuffer(CSFrameBuffer* framebuffer) {
   }
 }
 
+void CSTexture::InvalidateFramebuffers() {
+  for (CSFrameBuffer* framebuffer : framebuffers_) {
+    framebuffer->Invalidate();
+  }
+}
+
 void CSTexture::RemoveFramebuffer(CSFrameBuffer* framebuffer) {
   const auto found = std::find(framebuffers_.begin(), framebuffers_.end(), framebuffer);
   if (found != framebuffers_.end()) {
@@ -194,6 +200,7 @@ GLenum CSTexture::TexImage2D(GLenum target, GLint level, GLenum internalFormat, 
     return refused;
   }
   SwitchKind(target);
+  InvalidateFramebuffers();
   const GLenum defined =
       storage.Define(level, width, height, format, internalFormat, type, false);
   if (defined != 0) {
@@ -235,6 +242,7 @@ GLenum CSTexture::CompressedTexImage2D(GLenum target, GLint level, GLenum intern
     return refused;
   }
   SwitchKind(target);
+  InvalidateFramebuffers();
   const GLenum defined = storage.Define(level, width, height, 0, internalFormat, 0, false);
   if (defined != 0) {
     return defined;

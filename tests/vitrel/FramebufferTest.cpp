@@ -394,4 +394,17 @@ TEST_F(FramebufferTest, ClearColourShowsInATextureReadBack) {
   EXPECT_EQ(GLuint(name), texture);
 }
 
+TEST_F(FramebufferTest, RedefiningAnAttachedTextureRendersIntoItsNewImage) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_COMPLETE});
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_COMPLETE});
+  EXPECT_EQ(Framebuffer().Width(), 4);
+  EXPECT_EQ(CurrentTarget()->Width(), 4u);
+}
+
 }  // namespace
