@@ -8,10 +8,6 @@ extern "C" {
 
 void GL_APIENTRY glAttachShader(GLuint, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glBindAttribLocation(GLuint, GLuint, const GLchar *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glBindFramebuffer(GLenum, GLuint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glBindRenderbuffer(GLenum, GLuint) { NotAvailable(__LINE__); }
-GLenum GL_APIENTRY glCheckFramebufferStatus(GLenum) { return NotAvailable(GLenum{GL_FRAMEBUFFER_UNSUPPORTED}, __LINE__); }
-void GL_APIENTRY glClear(GLbitfield) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCompressedTexImage3DOES(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLsizei, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCompressedTexSubImage3DOES(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLsizei, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCopyTexImage2D(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint) { NotAvailable(__LINE__); }
@@ -24,18 +20,13 @@ void GL_APIENTRY glDisableVertexAttribArray(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glDrawArrays(GLenum, GLint, GLsizei) { NotAvailable(__LINE__); }
 void GL_APIENTRY glDrawElements(GLenum, GLsizei, GLenum, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glEnableVertexAttribArray(GLuint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glFramebufferRenderbuffer(GLenum, GLenum, GLenum, GLuint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glFramebufferTexture2D(GLenum, GLenum, GLenum, GLuint, GLint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glFramebufferTexture3DOES(GLenum, GLenum, GLenum, GLuint, GLint, GLint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGenerateMipmap(GLenum) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetActiveAttrib(GLuint, GLuint, GLsizei, GLsizei *, GLint *, GLenum *, GLchar *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetActiveUniform(GLuint, GLuint, GLsizei, GLsizei *, GLint *, GLenum *, GLchar *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetAttachedShaders(GLuint, GLsizei, GLsizei *, GLuint *) { NotAvailable(__LINE__); }
 GLint GL_APIENTRY glGetAttribLocation(GLuint, const GLchar *) { return NotAvailable(GLint{-1}, __LINE__); }
-void GL_APIENTRY glGetFramebufferAttachmentParameteriv(GLenum, GLenum, GLenum, GLint *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetProgramInfoLog(GLuint, GLsizei, GLsizei *, GLchar *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetProgramiv(GLuint, GLenum, GLint *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetRenderbufferParameteriv(GLenum, GLenum, GLint *) { NotAvailable(__LINE__); }
 GLint GL_APIENTRY glGetUniformLocation(GLuint, const GLchar *) { return NotAvailable(GLint{-1}, __LINE__); }
 void GL_APIENTRY glGetUniformfv(GLuint, GLint, GLfloat *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetUniformiv(GLuint, GLint, GLint *) { NotAvailable(__LINE__); }
@@ -43,8 +34,6 @@ void GL_APIENTRY glGetVertexAttribPointerv(GLuint, GLenum, void **) { NotAvailab
 void GL_APIENTRY glGetVertexAttribfv(GLuint, GLenum, GLfloat *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetVertexAttribiv(GLuint, GLenum, GLint *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glLinkProgram(GLuint) { NotAvailable(__LINE__); }
-void GL_APIENTRY glReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glRenderbufferStorage(GLenum, GLenum, GLsizei, GLsizei) { NotAvailable(__LINE__); }
 void GL_APIENTRY glTexImage3DOES(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glTexSubImage3DOES(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glUniform1f(GLint, GLfloat) { NotAvailable(__LINE__); }
