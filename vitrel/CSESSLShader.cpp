@@ -3,6 +3,7 @@
 #include "Device.h"
 #include "EsslToHlsl.h"
 #include "Log.h"
+#include "ReleaseAndClear.h"
 #include "ShaderModel.h"
 #include "platform/D3DX9Shader.h"
 #include "platform/Direct3DDevice9.h"
@@ -16,14 +17,6 @@ const char kUnit[] = "CSESSLShader";
 constexpr uint32_t kCompileFlags = d3d9::D3DXSHADER_PACKMATRIX_ROWMAJOR |
                                    d3d9::D3DXSHADER_PREFER_FLOW_CONTROL |
                                    d3d9::D3DXSHADER_ENABLE_BACKWARDS_COMPATIBILITY;
-
-template <class T>
-void ReleaseAndClear(T*& object) {
-  if (object != nullptr) {
-    object->Release();
-    object = nullptr;
-  }
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "CSBuffer.h"
 #include "CSESSLFragmentShader.h"
+#include "CSESSLProgram.h"
 #include "CSESSLVertexShader.h"
 #include "CSFrameBuffer.h"
 #include "CSRenderBuffer.h"
@@ -11,6 +12,7 @@
 #include "Log.h"
 #include "ProcessState.h"
 #include "RenderStateApplier.h"
+#include "ReleaseAndClear.h"
 #include "ShaderModel.h"
 #include "platform/Direct3D9.h"
 #include "platform/Direct3DBuffer9.h"
@@ -19,6 +21,7 @@
 #include "platform/NativeWindowRegistry.h"
 
 #include <cstring>
+#include <utility>
 
 namespace vitrel {
 
@@ -37,14 +40,6 @@ constexpr uint32_t kStreamVertexBytesSmall = 4096;
 constexpr uint32_t kStreamIndexBytes = 1048576;
 constexpr uint32_t kStreamIndexBytesSmall = 2048;
 constexpr uint32_t kStreamUsage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
-
-template <class T>
-void ReleaseAndClear(T*& object) {
-  if (object != nullptr) {
-    object->Release();
-    object = nullptr;
-  }
-}
 
 bool AllBitsSet(uint32_t value, uint32_t bits) { return (value & bits) == bits; }
 
@@ -523,6 +518,9 @@ CSRefBase* Device::NewObject(ObjectKind kind) {
     case kRenderbufferObject:
       object = new CSRenderBuffer(this, id);
       break;
+    case kProgramObject:
+      object = new CSESSLProgram(this, id);
+      break;
     case kVertexShaderObject:
       object = new CSESSLVertexShader(this, id);
       break;
@@ -655,14 +653,19 @@ bool Device::BindTexture(GLuint name) {
   return true;
 }
 
-CSTexture* Device::BoundTexture() {
-  CSRefBase* object = LookupObject(textureUnits_[ActiveUnit()]);
-  return object != nullptr && object->Kind() == kTextureObject ? static_cast<CSTexture*>(object)
-                                                               : nullptr;
+CSTexture* Device::BoundTexture() { return UnitTexture(ActiveUnit()); }
+
+const CSTexture* Device::BoundTexture() const { return UnitTexture(ActiveUnit()); }
+
+CSTexture* Device::UnitTexture(uint32_t unit) {
+  return const_cast<CSTexture*>(std::as_const(*this).UnitTexture(unit));
 }
 
-const CSTexture* Device::BoundTexture() const {
-  const auto found = objects_.find(textureUnits_[ActiveUnit()]);
+const CSTexture* Device::UnitTexture(uint32_t unit) const {
+  if (unit >= kTextureUnits || textureUnits_[unit] == 0) {
+    return nullptr;
+  }
+  const auto found = objects_.find(textureUnits_[unit]);
   return found != objects_.end() && found->second->Kind() == kTextureObject
              ? static_cast<const CSTexture*>(found->second)
              : nullptr;

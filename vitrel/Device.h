@@ -113,6 +113,8 @@ class Device : public CountedObject {
   GLuint RenderbufferBinding() const { return renderbuffer_; }
   GLuint CurrentProgram() const { return currentProgram_; }
   void SetDrawStateChanged() { drawStateChanged_ = true; }
+  // 0 or a program's name; the caller has checked the name.
+  void SetCurrentProgram(GLuint name) { currentProgram_ = name; }
 
   // target is GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER. A buffer's name
   // binds it; 0 or an unknown name unbinds; another kind's name is
@@ -130,6 +132,9 @@ class Device : public CountedObject {
   GLuint TextureUnitName(uint32_t unit) const {
     return unit < kTextureUnits ? textureUnits_[unit] : 0;
   }
+  // The texture a unit's name designates, or null.
+  CSTexture* UnitTexture(uint32_t unit);
+  const CSTexture* UnitTexture(uint32_t unit) const;
   // Every name must be a texture's (0 included), else GL_INVALID_OPERATION.
   void DeleteTextures(GLsizei count, const GLuint* names);
 
