@@ -20,7 +20,9 @@
 #include "platform/Direct3DSurface9.h"
 #include "platform/NativeWindowRegistry.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace vitrel {
@@ -368,6 +370,7 @@ void Device::ResetState() {
   std::memset(textureUnits_, 0, sizeof textureUnits_);
   currentProgram_ = 0;
   drawStateChanged_ = true;
+  std::fill(std::begin(attributeSlots_), std::end(attributeSlots_), VertexAttributeSlot{});
   renderState_ = RenderState{};
   glError_ = GL_NO_ERROR;
   DestroyAllObjects();

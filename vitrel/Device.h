@@ -5,6 +5,7 @@
 #include "EglConfig.h"
 #include "GlHeaders.h"
 #include "RenderState.h"
+#include "VertexAttributeSlot.h"
 #include "platform/D3D9Types.h"
 
 #include <cstddef>
@@ -116,6 +117,11 @@ class Device : public CountedObject {
   // 0 or a program's name; the caller has checked the name.
   void SetCurrentProgram(GLuint name) { currentProgram_ = name; }
 
+  // Null for an index of 9 or more.
+  VertexAttributeSlot* AttributeSlot(GLuint index) {
+    return index < kVertexAttributeSlots ? &attributeSlots_[index] : nullptr;
+  }
+
   // target is GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER. A buffer's name
   // binds it; 0 or an unknown name unbinds; another kind's name is
   // refused with false.
@@ -202,6 +208,7 @@ class Device : public CountedObject {
   GLuint textureUnits_[kTextureUnits] = {};
   GLuint currentProgram_ = 0;
   bool drawStateChanged_ = true;
+  VertexAttributeSlot attributeSlots_[kVertexAttributeSlots];
 
   RenderState renderState_;
 };

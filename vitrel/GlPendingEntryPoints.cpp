@@ -15,31 +15,17 @@ void GL_APIENTRY glCompressedTexSubImage3DOES(GLenum, GLint, GLint, GLint, GLint
 void GL_APIENTRY glCopyTexImage2D(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCopyTexSubImage2D(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) { NotAvailable(__LINE__); }
 void GL_APIENTRY glCopyTexSubImage3DOES(GLenum, GLint, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) { NotAvailable(__LINE__); }
-void GL_APIENTRY glDisableVertexAttribArray(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glDrawArrays(GLenum, GLint, GLsizei) { NotAvailable(__LINE__); }
 void GL_APIENTRY glDrawElements(GLenum, GLsizei, GLenum, const void *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glEnableVertexAttribArray(GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glFramebufferRenderbuffer(GLenum, GLenum, GLenum, GLuint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glFramebufferTexture2D(GLenum, GLenum, GLenum, GLuint, GLint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glFramebufferTexture3DOES(GLenum, GLenum, GLenum, GLuint, GLint, GLint) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGenerateMipmap(GLenum) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetFramebufferAttachmentParameteriv(GLenum, GLenum, GLenum, GLint *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glGetRenderbufferParameteriv(GLenum, GLenum, GLint *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetVertexAttribPointerv(GLuint, GLenum, void **) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetVertexAttribfv(GLuint, GLenum, GLfloat *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glGetVertexAttribiv(GLuint, GLenum, GLint *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glRenderbufferStorage(GLenum, GLenum, GLsizei, GLsizei) { NotAvailable(__LINE__); }
 void GL_APIENTRY glTexImage3DOES(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
 void GL_APIENTRY glTexSubImage3DOES(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLenum, const void *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glVertexAttrib1f(GLuint, GLfloat) { NotAvailable(__LINE__); }
-void GL_APIENTRY glVertexAttrib1fv(GLuint, const GLfloat *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glVertexAttrib2f(GLuint, GLfloat, GLfloat) { NotAvailable(__LINE__); }
-void GL_APIENTRY glVertexAttrib2fv(GLuint, const GLfloat *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glVertexAttrib3f(GLuint, GLfloat, GLfloat, GLfloat) { NotAvailable(__LINE__); }
-void GL_APIENTRY glVertexAttrib3fv(GLuint, const GLfloat *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glVertexAttrib4f(GLuint, GLfloat, GLfloat, GLfloat, GLfloat) { NotAvailable(__LINE__); }
-void GL_APIENTRY glVertexAttrib4fv(GLuint, const GLfloat *) { NotAvailable(__LINE__); }
-void GL_APIENTRY glVertexAttribPointer(GLuint, GLint, GLenum, GLboolean, GLsizei, const void *) { NotAvailable(__LINE__); }
 
 }  // extern "C"
