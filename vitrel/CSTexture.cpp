@@ -1,5 +1,6 @@
 #include "CSTexture.h"
 
+#include "CSFrameBuffer.h"
 #include "CSTexture2D.h"
 #include "CSTexture3D.h"
 #include "CSTextureCube.h"
@@ -33,6 +34,12 @@ CSTexture::CSTexture(Device* device, uint32_t id)
       storageCube_(new CSTextureCube(device)) {}
 
 CSTexture::~CSTexture() {
+  // Each framebuffer's detach takes it out of the list.
+  while (!framebuffers_.empty()) {
+    CSFrameBuffer* framebuffer = framebuffers_.front();
+    framebuffer->Detach(this);
+    RemoveFramebuffer(framebuffer);
+  }
   storage2D_->Release();
   storage3D_->Release();
   storageCube_->Release();
@@ -152,6 +159,12 @@ void CSTexture::AddFramebuffer(CSFrameBuffer* framebuffer) {
   }
 }
 
+void CSTexture::InvalidateFramebuffers() {
+  for (CSFrameBuffer* framebuffer : framebuffers_) {
+    framebuffer->Invalidate();
+  }
+}
+
 void CSTexture::RemoveFramebuffer(CSFrameBuffer* framebuffer) {
   const auto found = std::find(framebuffers_.begin(), framebuffers_.end(), framebuffer);
   if (found != framebuffers_.end()) {
@@ -187,6 +200,7 @@ GLenum CSTexture::TexImage2D(GLenum target, GLint level, GLenum internalFormat, 
     return refused;
   }
   SwitchKind(target);
+  InvalidateFramebuffers();
   const GLenum defined =
       storage.Define(level, width, height, format, internalFormat, type, false);
   if (defined != 0) {
@@ -228,6 +242,7 @@ GLenum CSTexture::CompressedTexImage2D(GLenum target, GLint level, GLenum intern
     return refused;
   }
   SwitchKind(target);
+  InvalidateFramebuffers();
   const GLenum defined = storage.Define(level, width, height, 0, internalFormat, 0, false);
   if (defined != 0) {
     return defined;

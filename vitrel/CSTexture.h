@@ -81,6 +81,9 @@ class CSTexture : public CSRefBase {
  private:
   // The 2D storage for GL_TEXTURE_2D, else the cube storage and the face.
   CSTextureStorage& StorageFor(GLenum target, uint32_t* face);
+  // A redefined texture may get new surfaces: the framebuffers it is
+  // attached to take them at their next validation.
+  void InvalidateFramebuffers();
   // Discards what the texture holds as another kind than target's.
   void SwitchKind(GLenum target);
   // The defined 2D or cube storage, or null.

@@ -11,8 +11,8 @@
 #include "FailureSite.h"
 #include "Log.h"
 #include "ProcessState.h"
-#include "RenderStateApplier.h"
 #include "ReleaseAndClear.h"
+#include "RenderStateApplier.h"
 #include "ShaderModel.h"
 #include "platform/Direct3D9.h"
 #include "platform/Direct3DBuffer9.h"
@@ -675,17 +675,68 @@ const CSTexture* Device::UnitTexture(uint32_t unit) const {
 }
 
 void Device::DeleteTextures(GLsizei count, const GLuint* names) {
+  DeleteAttachableObjects(kTextureObject, count, names);
+}
+
+bool Device::BindFramebuffer(GLuint name) {
+  if (CSFrameBuffer* previous = BoundFramebuffer()) {
+    previous->Unbind();
+  }
+  framebuffer_ = 0;
+  if (name == 0) {
+    return true;
+  }
+  const CSRefBase* object = LookupObject(name);
+  if (object == nullptr || object->Kind() != kFramebufferObject) {
+    return false;
+  }
+  framebuffer_ = name;
+  return true;
+}
+
+bool Device::BindRenderbuffer(GLuint name) {
+  if (name != 0) {
+    const CSRefBase* object = LookupObject(name);
+    if (object == nullptr || object->Kind() != kRenderbufferObject) {
+      return false;
+    }
+  }
+  renderbuffer_ = name;
+  return true;
+}
+
+CSFrameBuffer* Device::BoundFramebuffer() const {
+  const auto found = objects_.find(framebuffer_);
+  return framebuffer_ != 0 && found != objects_.end() &&
+                 found->second->Kind() == kFramebufferObject
+             ? static_cast<CSFrameBuffer*>(found->second)
+             : nullptr;
+}
+
+CSRenderBuffer* Device::BoundRenderbuffer() const {
+  const auto found = objects_.find(renderbuffer_);
+  return renderbuffer_ != 0 && found != objects_.end() &&
+                 found->second->Kind() == kRenderbufferObject
+             ? static_cast<CSRenderBuffer*>(found->second)
+             : nullptr;
+}
+
+void Device::DeleteAttachableObjects(ObjectKind kind, GLsizei count, const GLuint* names) {
   if (!CheckNameArray(count, names)) {
     return;
   }
   for (GLsizei i = 0; i < count; ++i) {
     CSRefBase* object = LookupObject(names[i]);
-    if (object == nullptr || object->Kind() != kTextureObject) {
+    if (object == nullptr || object->Kind() != kind) {
       RecordGLError(GL_INVALID_OPERATION, __LINE__);
       continue;
     }
-    ClearBindingsOf(kTextureObject, names[i]);
+    ClearBindingsOf(kind, names[i]);
     object->Release();
+  }
+  CSFrameBuffer* bound = BoundFramebuffer();
+  if (bound != nullptr && bound->ValidateAndBind() != GL_FRAMEBUFFER_COMPLETE) {
+    RecordGLError(GL_INVALID_FRAMEBUFFER_OPERATION, __LINE__);
   }
 }
 

@@ -24,6 +24,8 @@ class Direct3DIndexBuffer9;
 namespace vitrel {
 
 class CSBuffer;
+class CSFrameBuffer;
+class CSRenderBuffer;
 class CSTexture;
 class Context;
 class EglDisplay;
@@ -95,6 +97,11 @@ class Device : public CountedObject {
 
   // Read by the topical operations.
   d3d9::Direct3DDevice9* D3DDevice() const { return d3dDevice_; }
+  d3d9::Direct3D9* Direct3D() const { return direct3D_; }
+  // The back buffer and the automatic depth surface, used while no
+  // framebuffer is bound.
+  d3d9::Direct3DSurface9* DefaultColourSurface() const { return defaultColour_; }
+  d3d9::Direct3DSurface9* DefaultDepthSurface() const { return defaultDepth_; }
   const d3d9::D3DCAPS9& Caps() const { return caps_; }
   bool SoftwareVertexProcessing() const { return softwareVertexProcessing_; }
   bool ConditionalNonPow2() const { return conditionalNonPow2_; }
@@ -143,6 +150,21 @@ class Device : public CountedObject {
   const CSTexture* UnitTexture(uint32_t unit) const;
   // Every name must be a texture's (0 included), else GL_INVALID_OPERATION.
   void DeleteTextures(GLsizei count, const GLuint* names);
+
+  // The previous framebuffer is unbound first; a name that is not a
+  // framebuffer's leaves none bound and answers false.
+  bool BindFramebuffer(GLuint name);
+  // 0 unbinds; a name that is not a renderbuffer's answers false and
+  // keeps the binding.
+  bool BindRenderbuffer(GLuint name);
+  // The bound objects, or null; silent for stale names.
+  CSFrameBuffer* BoundFramebuffer() const;
+  CSRenderBuffer* BoundRenderbuffer() const;
+  // Textures, framebuffers or renderbuffers: every name must be one of
+  // kind (0 included), else GL_INVALID_OPERATION and the loop goes on.
+  // Afterwards a bound framebuffer is validated and an incomplete one
+  // records GL_INVALID_FRAMEBUFFER_OPERATION.
+  void DeleteAttachableObjects(ObjectKind kind, GLsizei count, const GLuint* names);
 
  private:
   bool CheckRequiredCaps();

@@ -102,16 +102,8 @@ void GL_APIENTRY glGenFramebuffers(GLsizei count, GLuint* names) {
   Generate(vitrel::kFramebufferObject, count, names);
 }
 
-void GL_APIENTRY glDeleteFramebuffers(GLsizei count, const GLuint* names) {
-  Delete(vitrel::kFramebufferObject, count, names);
-}
-
 void GL_APIENTRY glGenRenderbuffers(GLsizei count, GLuint* names) {
   Generate(vitrel::kRenderbufferObject, count, names);
-}
-
-void GL_APIENTRY glDeleteRenderbuffers(GLsizei count, const GLuint* names) {
-  Delete(vitrel::kRenderbufferObject, count, names);
 }
 
 }  // extern "C"

@@ -2,7 +2,7 @@
 
 namespace vitrel {
 
-// Drops a held reference and forgets the pointer.
+// Lets go of a held reference, if any, and forgets the pointer.
 template <class T>
 void ReleaseAndClear(T*& object) {
   if (object != nullptr) {

@@ -1,5 +1,6 @@
 #include "StateQuery.h"
 
+#include "CSFrameBuffer.h"
 #include "CSTexture.h"
 #include "Device.h"
 #include "SharedArithmetic.h"
@@ -7,7 +8,22 @@
 #include <initializer_list>
 
 namespace vitrel {
+
 namespace {
+
+// The client type that reads a colour attachment of these sizes exactly.
+GLenum ReadTypeFor(const ChannelBitCounts& bits) {
+  if (bits.alpha != 0 && bits.green == 5) {
+    return GL_UNSIGNED_SHORT_5_5_5_1;
+  }
+  if (bits.alpha != 0 && bits.green == 4) {
+    return GL_UNSIGNED_SHORT_4_4_4_4;
+  }
+  if (bits.alpha == 0 && bits.green == 6) {
+    return GL_UNSIGNED_SHORT_5_6_5;
+  }
+  return GL_UNSIGNED_BYTE;
+}
 
 GLint Truncated(GLfloat value) { return TruncatedToInt(value); }
 
@@ -220,6 +236,9 @@ int StateQuery::LimitIntegers(GLenum name, GLint* values) const {
 }
 
 int StateQuery::SurfaceIntegers(GLenum name, GLint* values) const {
+  if (CSFrameBuffer* framebuffer = device_.BoundFramebuffer()) {
+    return FramebufferIntegers(*framebuffer, name, values);
+  }
   const EglConfig& config = device_.Config();
   const bool depth24 = config.depthFormat == d3d9::D3DFMT_D24S8 ||
                        config.depthFormat == d3d9::D3DFMT_D24X8;
@@ -240,6 +259,45 @@ int StateQuery::SurfaceIntegers(GLenum name, GLint* values) const {
       return Put(values, {GL_UNSIGNED_BYTE});
     default:
       return -1;
+  }
+}
+
+int StateQuery::FramebufferIntegers(CSFrameBuffer& framebuffer, GLenum name,
+                                    GLint* values) const {
+  switch (name) {
+    case GL_RED_BITS:
+    case GL_GREEN_BITS:
+    case GL_BLUE_BITS:
+    case GL_ALPHA_BITS:
+    case GL_STENCIL_BITS:
+    case GL_IMPLEMENTATION_COLOR_READ_FORMAT:
+    case GL_IMPLEMENTATION_COLOR_READ_TYPE:
+      // Evaluated for its side effects only: the sizes read 0 unless complete.
+      framebuffer.ValidateAndBind();
+      break;
+    case GL_DEPTH_BITS:
+      break;
+    default:
+      return -1;
+  }
+  const ChannelBitCounts bits = framebuffer.Bits();
+  switch (name) {
+    case GL_RED_BITS:
+      return Put(values, {GLint(bits.red)});
+    case GL_GREEN_BITS:
+      return Put(values, {GLint(bits.green)});
+    case GL_BLUE_BITS:
+      return Put(values, {GLint(bits.blue)});
+    case GL_ALPHA_BITS:
+      return Put(values, {GLint(bits.alpha)});
+    case GL_DEPTH_BITS:
+      return Put(values, {GLint(bits.depth)});
+    case GL_STENCIL_BITS:
+      return Put(values, {GLint(bits.stencil)});
+    case GL_IMPLEMENTATION_COLOR_READ_FORMAT:
+      return Put(values, {bits.alpha != 0 ? GL_RGBA : GL_RGB});
+    default:
+      return Put(values, {GLint(ReadTypeFor(bits))});
   }
 }
 

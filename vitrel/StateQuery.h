@@ -5,6 +5,7 @@
 
 namespace vitrel {
 
+class CSFrameBuffer;
 class Device;
 
 // The answers of glGetIntegerv, glGetFloatv and glGetBooleanv. Each query
@@ -26,6 +27,8 @@ class StateQuery {
   int StateIntegers(GLenum name, GLint* values) const;
   int LimitIntegers(GLenum name, GLint* values) const;
   int SurfaceIntegers(GLenum name, GLint* values) const;
+  // The same answers for a bound framebuffer object.
+  int FramebufferIntegers(CSFrameBuffer& framebuffer, GLenum name, GLint* values) const;
   int NativeFloats(GLenum name, GLfloat* values) const;
   // The active unit's texture name when the texture is of that kind.
   GLint BoundTextureOf(CSTexture::Subtype subtype) const;

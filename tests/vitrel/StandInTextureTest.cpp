@@ -2,8 +2,7 @@
 #include "platform/Direct3DBaseTexture9.h"
 #include "platform/Direct3DDevice9.h"
 #include "platform/Direct3DSurface9.h"
-#include "platform/NativeWindowRegistry.h"
-#include "platform/StandInControl.h"
+#include "support/StandInDeviceFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,31 +10,7 @@ namespace {
 
 using namespace d3d9;
 
-class StandInTextureTest : public testing::Test {
- protected:
-  static constexpr NativeWindow kWindow = 0x79;
-
-  void SetUp() override {
-    StandInControl::Restore();
-    NativeWindowRegistry::Register(kWindow, 64, 64);
-    direct3D_ = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(direct3D_, nullptr);
-    D3DPRESENT_PARAMETERS parameters;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    ASSERT_EQ(direct3D_->CreateDevice(0, D3DDEVTYPE_HAL, kWindow,
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device_),
-              D3D_OK);
-  }
-  void TearDown() override {
-    device_->Release();
-    direct3D_->Release();
-    NativeWindowRegistry::Unregister(kWindow);
-    StandInControl::Restore();
-  }
-
-  Direct3D9* direct3D_ = nullptr;
-  Direct3DDevice9* device_ = nullptr;
-};
+using StandInTextureTest = StandInDeviceFixture;
 
 struct RequestRow {
   uint32_t width;

@@ -87,6 +87,10 @@ constexpr uint32_t D3DPRESENTFLAG_LOCKABLE_BACKBUFFER = 0x1;
 constexpr uint32_t D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL = 0x2;
 constexpr uint32_t D3DPRESENT_INTERVAL_ONE = 0x1;
 
+constexpr uint32_t D3DCLEAR_TARGET = 0x1;
+constexpr uint32_t D3DCLEAR_ZBUFFER = 0x2;
+constexpr uint32_t D3DCLEAR_STENCIL = 0x4;
+
 constexpr uint32_t D3DLOCK_READONLY = 0x10;
 constexpr uint32_t D3DLOCK_DISCARD = 0x2000;
 constexpr uint32_t D3DLOCK_NOOVERWRITE = 0x1000;
@@ -252,6 +256,25 @@ struct RECT {
   int32_t top = 0;
   int32_t right = 0;
   int32_t bottom = 0;
+};
+
+// A rectangle of Clear: x2 and y2 are one past the last column and row.
+struct D3DRECT {
+  int32_t x1 = 0;
+  int32_t y1 = 0;
+  int32_t x2 = 0;
+  int32_t y2 = 0;
+};
+
+struct D3DSURFACE_DESC {
+  D3DFORMAT Format = D3DFMT_UNKNOWN;
+  D3DRESOURCETYPE Type = D3DRTYPE_SURFACE;
+  uint32_t Usage = 0;
+  D3DPOOL Pool = D3DPOOL_DEFAULT;
+  D3DMULTISAMPLE_TYPE MultiSampleType = D3DMULTISAMPLE_NONE;
+  uint32_t MultiSampleQuality = 0;
+  uint32_t Width = 0;
+  uint32_t Height = 0;
 };
 
 struct D3DLOCKED_RECT {

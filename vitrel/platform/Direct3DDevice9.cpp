@@ -5,10 +5,13 @@
 #include "platform/Direct3DBuffer9.h"
 #include "platform/Direct3DShader9.h"
 #include "platform/Direct3DSurface9.h"
+#include "platform/FormatInfo.h"
 #include "platform/RenderStateRules.h"
 #include "platform/StandInControl.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace d3d9 {
@@ -44,6 +47,8 @@ void Direct3DDevice9::MakeImplicitSurfaces() {
         parameters_.AutoDepthStencilFormat, parameters_.BackBufferWidth,
         parameters_.BackBufferHeight, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, false);
   }
+  ReplaceCurrent(&renderTarget_, backBuffer_);
+  ReplaceCurrent(&depthTarget_, depthStencil_);
   viewport_ = D3DVIEWPORT9{0, 0, parameters_.BackBufferWidth, parameters_.BackBufferHeight, 0.0f,
                            1.0f};
   scissor_ = RECT{0, 0, int32_t(parameters_.BackBufferWidth),
@@ -60,7 +65,19 @@ void Direct3DDevice9::SetDefaultStates() {
   }
 }
 
+void Direct3DDevice9::ReplaceCurrent(Direct3DSurface9** slot, Direct3DSurface9* surface) {
+  if (surface != nullptr) {
+    surface->AddRef();
+  }
+  if (*slot != nullptr) {
+    (*slot)->Release();
+  }
+  *slot = surface;
+}
+
 void Direct3DDevice9::ReleaseImplicitSurfaces() {
+  ReplaceCurrent(&renderTarget_, nullptr);
+  ReplaceCurrent(&depthTarget_, nullptr);
   if (backBuffer_ != nullptr) {
     backBuffer_->Release();
     backBuffer_ = nullptr;
@@ -90,8 +107,12 @@ HRESULT Direct3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters) {
   if (StandInControl::CooperativeLevel() == D3DERR_DEVICELOST) {
     return D3DERR_DEVICELOST;
   }
-  const bool surfacesHeld = (backBuffer_ != nullptr && backBuffer_->References() > 1) ||
-                            (depthStencil_ != nullptr && depthStencil_->References() > 1);
+  // The device's own current-surface references do not count.
+  auto heldElsewhere = [](const Direct3DSurface9* surface, const Direct3DSurface9* current) {
+    return surface != nullptr && surface->References() > (surface == current ? 2 : 1);
+  };
+  const bool surfacesHeld =
+      heldElsewhere(backBuffer_, renderTarget_) || heldElsewhere(depthStencil_, depthTarget_);
   if (defaultPoolResources_ != 0 || surfacesHeld) {
     return D3DERR_INVALIDCALL;
   }
@@ -137,12 +158,12 @@ HRESULT Direct3DDevice9::GetRenderTarget(uint32_t index, Direct3DSurface9** surf
   if (surface == nullptr || index != 0) {
     return D3DERR_INVALIDCALL;
   }
-  if (backBuffer_ == nullptr) {
+  if (renderTarget_ == nullptr) {
     *surface = nullptr;
     return D3DERR_NOTFOUND;
   }
-  backBuffer_->AddRef();
-  *surface = backBuffer_;
+  renderTarget_->AddRef();
+  *surface = renderTarget_;
   return D3D_OK;
 }
 
@@ -150,12 +171,207 @@ HRESULT Direct3DDevice9::GetDepthStencilSurface(Direct3DSurface9** surface) {
   if (surface == nullptr) {
     return D3DERR_INVALIDCALL;
   }
-  if (depthStencil_ == nullptr) {
+  if (depthTarget_ == nullptr) {
     *surface = nullptr;
     return D3DERR_NOTFOUND;
   }
-  depthStencil_->AddRef();
-  *surface = depthStencil_;
+  depthTarget_->AddRef();
+  *surface = depthTarget_;
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::SetRenderTarget(uint32_t index, Direct3DSurface9* surface) {
+  if (index != 0 || surface == nullptr || (surface->Usage() & D3DUSAGE_RENDERTARGET) == 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  ReplaceCurrent(&renderTarget_, surface);
+  viewport_ = D3DVIEWPORT9{0, 0, surface->Width(), surface->Height(), 0.0f, 1.0f};
+  scissor_ = RECT{0, 0, int32_t(surface->Width()), int32_t(surface->Height())};
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::SetDepthStencilSurface(Direct3DSurface9* surface) {
+  if (surface != nullptr && (surface->Usage() & D3DUSAGE_DEPTHSTENCIL) == 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  ReplaceCurrent(&depthTarget_, surface);
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::CreateRenderTarget(uint32_t width, uint32_t height, D3DFORMAT format,
+                                            D3DMULTISAMPLE_TYPE multiSample, uint32_t,
+                                            bool lockable, Direct3DSurface9** surface, void*) {
+  if (surface == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  *surface = nullptr;
+  if (multiSample != D3DMULTISAMPLE_NONE || width > caps_.MaxTextureWidth ||
+      height > caps_.MaxTextureHeight ||
+      !StandInControl::IsFormatSupported(D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, format)) {
+    return D3DERR_INVALIDCALL;
+  }
+  *surface = Direct3DSurface9::Create(format, width, height, D3DUSAGE_RENDERTARGET,
+                                      D3DPOOL_DEFAULT, lockable);
+  return *surface != nullptr ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT Direct3DDevice9::CreateDepthStencilSurface(uint32_t width, uint32_t height,
+                                                   D3DFORMAT format,
+                                                   D3DMULTISAMPLE_TYPE multiSample, uint32_t,
+                                                   bool, Direct3DSurface9** surface, void*) {
+  if (surface == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  *surface = nullptr;
+  if (multiSample != D3DMULTISAMPLE_NONE || width > caps_.MaxTextureWidth ||
+      height > caps_.MaxTextureHeight ||
+      !StandInControl::IsFormatSupported(D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, format)) {
+    return D3DERR_INVALIDCALL;
+  }
+  *surface = Direct3DSurface9::Create(format, width, height, D3DUSAGE_DEPTHSTENCIL,
+                                      D3DPOOL_DEFAULT, false);
+  return *surface != nullptr ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT Direct3DDevice9::CreateOffscreenPlainSurface(uint32_t width, uint32_t height,
+                                                     D3DFORMAT format, D3DPOOL pool,
+                                                     Direct3DSurface9** surface, void*) {
+  if (surface == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  *surface = nullptr;
+  if (pool == D3DPOOL_MANAGED) {
+    return D3DERR_INVALIDCALL;
+  }
+  *surface = Direct3DSurface9::Create(format, width, height, 0, pool, true);
+  return *surface != nullptr ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT Direct3DDevice9::GetRenderTargetData(Direct3DSurface9* renderTarget,
+                                             Direct3DSurface9* destination) {
+  if (renderTarget == nullptr || destination == nullptr ||
+      (renderTarget->Usage() & D3DUSAGE_RENDERTARGET) == 0 ||
+      destination->Pool() != D3DPOOL_SYSTEMMEM || renderTarget->Format() != destination->Format() ||
+      renderTarget->Width() != destination->Width() ||
+      renderTarget->Height() != destination->Height()) {
+    return D3DERR_INVALIDCALL;
+  }
+  const uint32_t rowBytes = renderTarget->Width() * BytesPerPixel(renderTarget->Format());
+  for (uint32_t row = 0; row < renderTarget->Height(); ++row) {
+    std::memcpy(destination->Contents().data() + size_t(row) * destination->Pitch(),
+                renderTarget->Contents().data() + size_t(row) * renderTarget->Pitch(), rowBytes);
+  }
+  return D3D_OK;
+}
+
+namespace {
+
+RECT Intersect(const RECT& a, const RECT& b) {
+  RECT both{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+            a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  if (both.right < both.left) {
+    both.right = both.left;
+  }
+  if (both.bottom < both.top) {
+    both.bottom = both.top;
+  }
+  return both;
+}
+
+RECT WholeOf(const Direct3DSurface9& surface) {
+  return RECT{0, 0, int32_t(surface.Width()), int32_t(surface.Height())};
+}
+
+// The colour as the pixel value of a render target format; false for
+// formats the stand-in does not clear.
+bool ColourValue(D3DFORMAT format, D3DCOLOR colour, uint32_t* value) {
+  const uint32_t a = colour >> 24;
+  const uint32_t r = (colour >> 16) & 0xFF;
+  const uint32_t g = (colour >> 8) & 0xFF;
+  const uint32_t b = colour & 0xFF;
+  switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R8G8B8:
+      *value = colour;
+      return true;
+    case D3DFMT_A8B8G8R8:
+    case D3DFMT_X8B8G8R8:
+      *value = a << 24 | b << 16 | g << 8 | r;
+      return true;
+    case D3DFMT_R5G6B5:
+      *value = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+      return true;
+    case D3DFMT_A1R5G5B5:
+      *value = (a >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+      return true;
+    case D3DFMT_A4R4G4B4:
+      *value = (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// In double: a float cannot hold 2^24 - 1 plus a half.
+uint32_t Scaled(float z, uint32_t maximum) {
+  const double clamped = z > 0.0f ? (z < 1.0f ? double(z) : 1.0) : 0.0;
+  return uint32_t(clamped * double(maximum) + 0.5);
+}
+
+}  // namespace
+
+RECT Direct3DDevice9::ClearArea() const {
+  RECT area{int32_t(viewport_.X), int32_t(viewport_.Y), int32_t(viewport_.X + viewport_.Width),
+            int32_t(viewport_.Y + viewport_.Height)};
+  const auto scissorTest = renderStates_.find(D3DRS_SCISSORTESTENABLE);
+  if (scissorTest != renderStates_.end() && scissorTest->second != 0) {
+    area = Intersect(area, scissor_);
+  }
+  return area;
+}
+
+HRESULT Direct3DDevice9::Clear(uint32_t count, const D3DRECT* rects, uint32_t flags,
+                               D3DCOLOR colour, float z, uint32_t stencil) {
+  const uint32_t known = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+  const bool depthFlags = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0;
+  if ((count == 0) != (rects == nullptr) || flags == 0 || (flags & ~known) != 0 ||
+      renderTarget_ == nullptr || (depthFlags && depthTarget_ == nullptr) ||
+      ((flags & D3DCLEAR_STENCIL) != 0 && depthTarget_->Format() != D3DFMT_D24S8)) {
+    return D3DERR_INVALIDCALL;
+  }
+  uint32_t colourValue = 0;
+  if ((flags & D3DCLEAR_TARGET) != 0 &&
+      !ColourValue(renderTarget_->Format(), colour, &colourValue)) {
+    return D3DERR_INVALIDCALL;
+  }
+  uint32_t depthValue = 0;
+  uint32_t depthMask = 0;
+  if (depthFlags) {
+    if (depthTarget_->Format() == D3DFMT_D16) {
+      depthValue = Scaled(z, 0xFFFF);
+      depthMask = (flags & D3DCLEAR_ZBUFFER) != 0 ? 0xFFFF : 0;
+    } else {
+      // Depth in the top 24 bits, stencil in the low byte.
+      depthValue = Scaled(z, 0xFFFFFF) << 8 | (stencil & 0xFF);
+      depthMask = ((flags & D3DCLEAR_ZBUFFER) != 0 ? 0xFFFFFF00u : 0) |
+                  ((flags & D3DCLEAR_STENCIL) != 0 ? 0xFFu : 0);
+    }
+  }
+  const RECT area = ClearArea();
+  const RECT whole{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  for (uint32_t index = 0; index < (count == 0 ? 1 : count); ++index) {
+    const RECT part =
+        count == 0 ? Intersect(area, whole)
+                   : Intersect(area, RECT{rects[index].x1, rects[index].y1, rects[index].x2,
+                                          rects[index].y2});
+    if ((flags & D3DCLEAR_TARGET) != 0) {
+      renderTarget_->Fill(Intersect(part, WholeOf(*renderTarget_)), colourValue, 0xFFFFFFFF);
+    }
+    if (depthMask != 0) {
+      depthTarget_->Fill(Intersect(part, WholeOf(*depthTarget_)), depthValue, depthMask);
+    }
+  }
   return D3D_OK;
 }
 
@@ -374,11 +590,11 @@ HRESULT Direct3DDevice9::SetPixelShaderConstantF(uint32_t start, const float* da
 }
 
 HRESULT Direct3DDevice9::SetViewport(const D3DVIEWPORT9* viewport) {
-  if (viewport == nullptr || backBuffer_ == nullptr) {
+  if (viewport == nullptr || renderTarget_ == nullptr) {
     return D3DERR_INVALIDCALL;
   }
-  const bool inside = uint64_t(viewport->X) + viewport->Width <= backBuffer_->Width() &&
-                      uint64_t(viewport->Y) + viewport->Height <= backBuffer_->Height();
+  const bool inside = uint64_t(viewport->X) + viewport->Width <= renderTarget_->Width() &&
+                      uint64_t(viewport->Y) + viewport->Height <= renderTarget_->Height();
   const bool depthInRange = viewport->MinZ >= 0.0f && viewport->MinZ <= 1.0f &&
                             viewport->MaxZ >= 0.0f && viewport->MaxZ <= 1.0f;
   if (!inside || !depthInRange) {

@@ -56,8 +56,37 @@ class Direct3DDevice9 : public Unknown {
   bool InScene() const { return inScene_; }
   uint32_t PresentCount() const { return presents_; }
 
+  // The current render target 0 and depth-stencil surface, with a
+  // reference for the caller.
   HRESULT GetRenderTarget(uint32_t index, Direct3DSurface9** surface);
   HRESULT GetDepthStencilSurface(Direct3DSurface9** surface);
+  // Only render target 0 exists and it cannot be null. Like Direct3D 9,
+  // setting it resets the viewport and scissor rectangle to its size.
+  HRESULT SetRenderTarget(uint32_t index, Direct3DSurface9* surface);
+  // Null leaves the device without depth and stencil.
+  HRESULT SetDepthStencilSurface(Direct3DSurface9* surface);
+
+  // Formats outside CheckDeviceFormat's surface table and multisampling
+  // are refused.
+  HRESULT CreateRenderTarget(uint32_t width, uint32_t height, D3DFORMAT format,
+                             D3DMULTISAMPLE_TYPE multiSample, uint32_t quality, bool lockable,
+                             Direct3DSurface9** surface, void* sharedHandle);
+  HRESULT CreateDepthStencilSurface(uint32_t width, uint32_t height, D3DFORMAT format,
+                                    D3DMULTISAMPLE_TYPE multiSample, uint32_t quality,
+                                    bool discard, Direct3DSurface9** surface,
+                                    void* sharedHandle);
+  // A lockable surface of plain pixels in any pool but the managed one.
+  HRESULT CreateOffscreenPlainSurface(uint32_t width, uint32_t height, D3DFORMAT format,
+                                      D3DPOOL pool, Direct3DSurface9** surface,
+                                      void* sharedHandle);
+  // Copies a render target into a system-memory surface of the same
+  // format and size.
+  HRESULT GetRenderTargetData(Direct3DSurface9* renderTarget, Direct3DSurface9* destination);
+  // Writes the colour, depth and stencil values into the current surfaces,
+  // inside the viewport, inside the scissor rectangle while the scissor
+  // test is on, and inside the union of rects when count is not 0.
+  HRESULT Clear(uint32_t count, const D3DRECT* rects, uint32_t flags, D3DCOLOR colour, float z,
+                uint32_t stencil);
 
   // levels 0 makes the full chain. Sizes above the caps, unsupported
   // formats, locking usages in the managed pool and mipmapped
@@ -122,6 +151,9 @@ class Direct3DDevice9 : public Unknown {
   ~Direct3DDevice9() override;
 
   void MakeImplicitSurfaces();
+  // The current surfaces hold a reference each.
+  void ReplaceCurrent(Direct3DSurface9** slot, Direct3DSurface9* surface);
+  RECT ClearArea() const;
   void ReleaseImplicitSurfaces();
   void SetDefaultStates();
   HRESULT CheckTextureRequest(D3DRESOURCETYPE type, uint32_t width, uint32_t height,
@@ -138,6 +170,8 @@ class Direct3DDevice9 : public Unknown {
   D3DCAPS9 caps_;
   Direct3DSurface9* backBuffer_ = nullptr;
   Direct3DSurface9* depthStencil_ = nullptr;
+  Direct3DSurface9* renderTarget_ = nullptr;
+  Direct3DSurface9* depthTarget_ = nullptr;
   bool inScene_ = false;
   uint32_t presents_ = 0;
   int defaultPoolResources_ = 0;

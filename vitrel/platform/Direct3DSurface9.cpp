@@ -41,6 +41,37 @@ Direct3DSurface9::Direct3DSurface9(D3DFORMAT format, uint32_t width, uint32_t he
       pitch_(pitch),
       pixels_(size_t(pitch_) * SurfaceRows(format, height)) {}
 
+HRESULT Direct3DSurface9::GetDesc(D3DSURFACE_DESC* description) const {
+  if (description == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  *description = D3DSURFACE_DESC{};
+  description->Format = format_;
+  description->Usage = usage_;
+  description->Pool = pool_;
+  description->Width = width_;
+  description->Height = height_;
+  return D3D_OK;
+}
+
+void Direct3DSurface9::Fill(const RECT& area, uint32_t value, uint32_t mask) {
+  const uint32_t bytes = BytesPerPixel(format_);
+  if (bytes == 0 || area.left < 0 || area.top < 0 || area.right > int32_t(width_) ||
+      area.bottom > int32_t(height_)) {
+    return;
+  }
+  for (int32_t row = area.top; row < area.bottom; ++row) {
+    uint8_t* pixel = pixels_.data() + size_t(row) * pitch_ + size_t(area.left) * bytes;
+    for (int32_t column = area.left; column < area.right; ++column, pixel += bytes) {
+      for (uint32_t byte = 0; byte < bytes && byte < 4; ++byte) {
+        const uint32_t shift = byte * 8;
+        const uint8_t keep = uint8_t(~(mask >> shift));
+        pixel[byte] = uint8_t((pixel[byte] & keep) | ((value >> shift) & (mask >> shift)));
+      }
+    }
+  }
+}
+
 HRESULT Direct3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, uint32_t flags) {
   if (locked == nullptr || !lockable_ || locked_) {
     return D3DERR_INVALIDCALL;

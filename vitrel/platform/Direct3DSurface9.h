@@ -19,6 +19,7 @@ class Direct3DSurface9 : public Unknown {
   static Direct3DSurface9* CreateTextureLevel(D3DFORMAT format, uint32_t width, uint32_t height,
                                               uint32_t usage, D3DPOOL pool, bool lockable);
 
+  HRESULT GetDesc(D3DSURFACE_DESC* description) const;
   D3DFORMAT Format() const { return format_; }
   uint32_t Width() const { return width_; }
   uint32_t Height() const { return height_; }
@@ -33,6 +34,11 @@ class Direct3DSurface9 : public Unknown {
   bool IsLocked() const { return locked_; }
   bool IsLockable() const { return lockable_; }
   uint32_t LastLockFlags() const { return lastLockFlags_; }
+
+  // Writes one pixel value (of BytesPerPixel bytes, low bytes first) into
+  // the rectangle, which must lie inside the surface; depth-stencil
+  // surfaces keep what mask leaves out (the other of depth and stencil).
+  void Fill(const RECT& area, uint32_t value, uint32_t mask);
 
   // Every byte the surface holds, rows at the pitch: what reached the
   // device whether or not it could be locked.

@@ -1,0 +1,111 @@
+#include "platform/Direct3D9.h"
+#include "platform/Direct3DDevice9.h"
+#include "platform/Direct3DSurface9.h"
+#include "platform/StandInControl.h"
+#include "support/StandInDeviceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace d3d9;
+
+// Render targets, depth-stencil surfaces and clears of the stand-in.
+class StandInTargetsTest : public StandInDeviceFixture {
+ protected:
+  static uint32_t Word(const Direct3DSurface9& surface, uint32_t x, uint32_t y) {
+    uint32_t value = 0;
+    std::memcpy(&value, surface.Contents().data() + size_t(y) * surface.Pitch() + x * 4, 4);
+    return value;
+  }
+};
+
+TEST_F(StandInTargetsTest, CreationFollowsTheFormatTable) {
+  Direct3DSurface9* surface = nullptr;
+  EXPECT_EQ(device_->CreateRenderTarget(4, 4, D3DFMT_R5G6B5, D3DMULTISAMPLE_NONE, 0, true,
+                                        &surface, nullptr),
+            D3D_OK);
+  D3DSURFACE_DESC description;
+  ASSERT_EQ(surface->GetDesc(&description), D3D_OK);
+  EXPECT_EQ(description.Format, D3DFMT_R5G6B5);
+  EXPECT_EQ(description.Usage, D3DUSAGE_RENDERTARGET);
+  EXPECT_TRUE(surface->IsLockable());
+  surface->Release();
+
+  StandInControl::SetFormatSupported(D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5,
+                                     false);
+  EXPECT_EQ(direct3D_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                                         D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE, D3DFMT_R5G6B5),
+            D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(device_->CreateRenderTarget(4, 4, D3DFMT_R5G6B5, D3DMULTISAMPLE_NONE, 0, true,
+                                        &surface, nullptr),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(surface, nullptr);
+  EXPECT_EQ(device_->CreateDepthStencilSurface(4, 4, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0,
+                                               false, &surface, nullptr),
+            D3DERR_INVALIDCALL);
+  // A depth surface is no render target.
+  ASSERT_EQ(device_->CreateDepthStencilSurface(4, 4, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, false,
+                                               &surface, nullptr),
+            D3D_OK);
+  EXPECT_EQ(device_->SetRenderTarget(0, surface), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetRenderTarget(0, nullptr), D3DERR_INVALIDCALL);
+  surface->Release();
+}
+
+TEST_F(StandInTargetsTest, ANewTargetResetsViewportAndScissorAndClearsStayInside) {
+  Direct3DSurface9* target = nullptr;
+  Direct3DSurface9* depth = nullptr;
+  ASSERT_EQ(device_->CreateRenderTarget(4, 4, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, true,
+                                        &target, nullptr),
+            D3D_OK);
+  ASSERT_EQ(device_->CreateDepthStencilSurface(4, 4, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, false,
+                                               &depth, nullptr),
+            D3D_OK);
+  ASSERT_EQ(device_->SetRenderTarget(0, target), D3D_OK);
+  ASSERT_EQ(device_->SetDepthStencilSurface(depth), D3D_OK);
+  D3DVIEWPORT9 viewport;
+  device_->GetViewport(&viewport);
+  EXPECT_EQ(viewport.Width, 4u);
+
+  // Rectangles reaching outside are cut to the target.
+  const D3DRECT rects[] = {{-5, -5, 1, 1}, {3, 3, 99, 99}};
+  ASSERT_EQ(device_->Clear(2, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x80112233u, 1.0f, 0),
+            D3D_OK);
+  EXPECT_EQ(Word(*target, 0, 0), 0x80112233u);
+  EXPECT_EQ(Word(*target, 3, 3), 0x80112233u);
+  EXPECT_EQ(Word(*target, 1, 1), 0u);
+  EXPECT_EQ(Word(*depth, 0, 0), 0xFFFFFF00u);
+
+  // The scissor test narrows clears; stencil keeps the depth bits.
+  const RECT scissor{1, 1, 2, 2};
+  device_->SetScissorRect(&scissor);
+  device_->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF0000FFu, 0.0f,
+                           0x5A),
+            D3D_OK);
+  EXPECT_EQ(Word(*target, 1, 1), 0xFF0000FFu);
+  EXPECT_EQ(Word(*target, 2, 1), 0u);
+  EXPECT_EQ(Word(*depth, 1, 1), 0x5Au);
+  EXPECT_EQ(Word(*depth, 0, 0), 0xFFFFFF00u);
+
+  EXPECT_EQ(device_->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 0.0f, 0), D3DERR_INVALIDCALL);
+  device_->SetDepthStencilSurface(nullptr);
+  EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0), D3DERR_INVALIDCALL);
+
+  // A render target's pixels reach system memory whole.
+  Direct3DSurface9* copy = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                                 nullptr),
+            D3D_OK);
+  ASSERT_EQ(device_->GetRenderTargetData(target, copy), D3D_OK);
+  EXPECT_EQ(Word(*copy, 1, 1), 0xFF0000FFu);
+  EXPECT_EQ(device_->GetRenderTargetData(copy, target), D3DERR_INVALIDCALL);
+  copy->Release();
+  target->Release();
+  depth->Release();
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+#include "CSFrameBuffer.h"
+
+#include "CSRenderBuffer.h"
+#include "CSTexture.h"
+#include "CSTextureCube.h"
+#include "Device.h"
+#include "FailureSite.h"
+#include "Log.h"
+#include "ReleaseAndClear.h"
+#include "platform/Direct3DDevice9.h"
+#include "platform/Direct3DSurface9.h"
+
+namespace vitrel {
+
+using namespace d3d9;
+
+namespace {
+
+constexpr const char* kUnit = "FrameBuffer";
+
+CSTexture* AsTexture(CSRefBase* object) {
+  return object != nullptr && object->Kind() == kTextureObject ? static_cast<CSTexture*>(object)
+                                                               : nullptr;
+}
+
+uint32_t FaceOf(GLenum target) { return target == 0 ? 0 : CubeFaceIndex(target); }
+
+}  // namespace
+
+CSFrameBuffer::~CSFrameBuffer() {
+  Unbind();
+  Invalidate();
+  DetachRenderBuffer(colour_, true);
+  DetachTexture(colour_, true);
+  DetachRenderBuffer(depth_, true);
+  DetachTexture(depth_, true);
+}
+
+void CSFrameBuffer::ReleaseSurfaces() {
+  ReleaseAndClear(colourSurface_);
+  ReleaseAndClear(depthSurface_);
+}
+
+void CSFrameBuffer::Unbind() {
+  if (!bound_) {
+    return;
+  }
+  bound_ = false;
+  Device* device = Owner();
+  Direct3DDevice9* d3dDevice = device->D3DDevice();
+  if (d3dDevice == nullptr) {
+    return;
+  }
+  if (device->DefaultColourSurface() != nullptr) {
+    CheckD3DResult(d3dDevice->SetRenderTarget(0, device->DefaultColourSurface()), __LINE__,
+                   kUnit);
+  }
+  CheckD3DResult(d3dDevice->SetDepthStencilSurface(device->DefaultDepthSurface()), __LINE__,
+                 kUnit);
+  device->ApplyViewport();
+}
+
+void CSFrameBuffer::Invalidate() {
+  Unbind();
+  width_ = 0;
+  height_ = 0;
+  ReleaseSurfaces();
+  status_ = GL_FRAMEBUFFER_UNSUPPORTED;
+  changed_ = true;
+}
+
+void CSFrameBuffer::DetachRenderBuffer(Slot& slot, bool release) {
+  if (slot.renderBuffer == nullptr) {
+    return;
+  }
+  Unbind();
+  Invalidate();
+  CSRenderBuffer* renderBuffer = slot.renderBuffer;
+  slot.renderBuffer = nullptr;
+  renderBuffer->RemoveFramebuffer(this);
+  if (release) {
+    renderBuffer->Release();
+  }
+}
+
+void CSFrameBuffer::DetachTexture(Slot& slot, bool release) {
+  if (slot.texture == nullptr) {
+    return;
+  }
+  Unbind();
+  Invalidate();
+  CSRefBase* object = slot.texture;
+  slot.texture = nullptr;
+  if (CSTexture* texture = AsTexture(object)) {
+    texture->RemoveFramebuffer(this);
+  }
+  if (release) {
+    object->Release();
+  }
+}
+
+void CSFrameBuffer::Attach(Slot& slot, CSRefBase* object, GLint level, GLenum target) {
+  if (object == nullptr) {
+    slot.level = level;
+    slot.target = target;
+    DetachRenderBuffer(slot, true);
+    DetachTexture(slot, true);
+    return;
+  }
+  const bool sameLevel = slot.level == level && slot.target == target;
+  if (object->Kind() == kRenderbufferObject) {
+    auto* renderBuffer = static_cast<CSRenderBuffer*>(object);
+    DetachTexture(slot, true);
+    if (renderBuffer == slot.renderBuffer && sameLevel) {
+      return;
+    }
+    DetachRenderBuffer(slot, true);
+    renderBuffer->AddRef();
+    renderBuffer->AddFramebuffer(this);
+    slot.renderBuffer = renderBuffer;
+  } else {
+    DetachRenderBuffer(slot, true);
+    if (object == slot.texture && sameLevel) {
+      return;
+    }
+    DetachTexture(slot, true);
+    object->AddRef();
+    if (CSTexture* texture = AsTexture(object)) {
+      texture->AddFramebuffer(this);
+    }
+    slot.texture = object;
+  }
+  slot.level = level;
+  slot.target = target;
+  Invalidate();
+}
+
+void CSFrameBuffer::AttachColor(CSRefBase* object, GLint level, GLenum target) {
+  Attach(colour_, object, level, target);
+}
+
+void CSFrameBuffer::AttachDepth(CSRefBase* object, GLint level, GLenum target) {
+  Attach(depth_, object, level, target);
+}
+
+bool CSFrameBuffer::AttachStencil(CSRefBase* object, GLint level, GLenum target) {
+  if (object == nullptr) {
+    return true;
+  }
+  if (depth_.renderBuffer == nullptr && depth_.texture == nullptr) {
+    AttachDepth(object, level, target);
+    return true;
+  }
+  if (object == depth_.renderBuffer || object == depth_.texture) {
+    return true;
+  }
+  SetFailureSite(kUnit, __LINE__);
+  LogGLESError("Separate depth and stencil attachment not supported by implementation !");
+  return false;
+}
+
+void CSFrameBuffer::Detach(CSRefBase* object) {
+  for (Slot* slot : {&colour_, &depth_}) {
+    if (slot->renderBuffer == object) {
+      DetachRenderBuffer(*slot, false);
+    }
+    if (slot->texture == object) {
+      DetachTexture(*slot, false);
+    }
+  }
+}
+
+CSRefBase* CSFrameBuffer::AttachedObject(const Slot& slot) const {
+  if (slot.renderBuffer != nullptr && slot.texture != nullptr) {
+    SetFailureSite(kUnit, __LINE__);
+    LogGLESError("Internal error !");
+  }
+  return slot.renderBuffer != nullptr ? static_cast<CSRefBase*>(slot.renderBuffer)
+                                      : slot.texture;
+}
+
+CSRefBase* CSFrameBuffer::ColourAttachment() const { return AttachedObject(colour_); }
+
+CSRefBase* CSFrameBuffer::DepthAttachment() const { return AttachedObject(depth_); }
+
+CSRefBase* CSFrameBuffer::StencilAttachment() const {
+  if (depth_.renderBuffer != nullptr && depth_.renderBuffer->Bits().stencil != 0) {
+    return depth_.renderBuffer;
+  }
+  const CSTexture* texture = AsTexture(depth_.texture);
+  if (texture != nullptr && texture->Bits().stencil != 0) {
+    return depth_.texture;
+  }
+  return nullptr;
+}
+
+ChannelBitCounts CSFrameBuffer::SlotBits(const Slot& slot) const {
+  if (slot.renderBuffer != nullptr) {
+    return slot.renderBuffer->Bits();
+  }
+  if (const CSTexture* texture = AsTexture(slot.texture)) {
+    return texture->Bits();
+  }
+  return ChannelBitCounts{};
+}
+
+ChannelBitCounts CSFrameBuffer::Bits() const {
+  ChannelBitCounts bits;
+  if (status_ != GL_FRAMEBUFFER_COMPLETE) {
+    return bits;
+  }
+  const ChannelBitCounts colour = SlotBits(colour_);
+  const ChannelBitCounts depth = SlotBits(depth_);
+  bits.red = colour.red;
+  bits.green = colour.green;
+  bits.blue = colour.blue;
+  bits.alpha = colour.alpha;
+  bits.depth = depth.depth;
+  bits.stencil = depth.stencil;
+  return bits;
+}
+
+GLenum CSFrameBuffer::TakeSize(GLsizei width, GLsizei height) {
+  if (width_ == 0 && height_ == 0) {
+    width_ = width;
+    height_ = height;
+    return GL_NO_ERROR;
+  }
+  return width == width_ && height == height_ ? GLenum{GL_NO_ERROR}
+                                              : GLenum{GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS};
+}
+
+GLenum CSFrameBuffer::Validate() {
+  changed_ = false;
+  if ((colour_.renderBuffer != nullptr && colour_.texture != nullptr) ||
+      (depth_.renderBuffer != nullptr && depth_.texture != nullptr)) {
+    SetFailureSite(kUnit, __LINE__);
+    LogGLESError("Internal error !");
+  }
+  width_ = 0;
+  height_ = 0;
+  // Surfaces a failed validation took are let go before new ones come.
+  ReleaseSurfaces();
+
+  if (CSRenderBuffer* renderBuffer = colour_.renderBuffer) {
+    width_ = renderBuffer->Width();
+    height_ = renderBuffer->Height();
+    if (renderBuffer->Bits().depth != 0 || colour_.level != 0 || colour_.target != 0 ||
+        renderBuffer->Surface() == nullptr) {
+      return GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+    }
+    colourSurface_ = renderBuffer->Surface();
+    colourSurface_->AddRef();
+  } else if (colour_.texture != nullptr) {
+    CSTexture* texture = AsTexture(colour_.texture);
+    if (texture == nullptr || texture->Bits().depth != 0) {
+      return GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+    }
+    colourSurface_ = texture->GetSurface(colour_.level, FaceOf(colour_.target));
+    if (colourSurface_ == nullptr) {
+      return GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+    }
+    width_ = GLsizei(colourSurface_->Width());
+    height_ = GLsizei(colourSurface_->Height());
+  }
+
+  if (CSRenderBuffer* renderBuffer = depth_.renderBuffer) {
+    const GLenum size = TakeSize(renderBuffer->Width(), renderBuffer->Height());
+    if (size != GL_NO_ERROR) {
+      return size;
+    }
+    if (renderBuffer->Bits().depth == 0 || depth_.level != 0 || depth_.target != 0 ||
+        renderBuffer->Surface() == nullptr) {
+      return GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+    }
+    depthSurface_ = renderBuffer->Surface();
+    depthSurface_->AddRef();
+  } else if (depth_.texture != nullptr) {
+    CSTexture* texture = AsTexture(depth_.texture);
+    if (texture == nullptr || texture->Bits().depth == 0) {
+      return GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+    }
+    depthSurface_ = texture->GetSurface(depth_.level, FaceOf(depth_.target));
+    if (depthSurface_ == nullptr) {
+      return GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+    }
+    const GLenum size = TakeSize(GLsizei(depthSurface_->Width()), GLsizei(depthSurface_->Height()));
+    if (size != GL_NO_ERROR) {
+      return size;
+    }
+  }
+
+  if (colourSurface_ == nullptr) {
+    if (depthSurface_ == nullptr) {
+      return GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
+    }
+    // Direct3D 9 draws only with a render target 0.
+    Direct3DDevice9* device = Owner()->D3DDevice();
+    if (device == nullptr ||
+        !CheckD3DResult(device->CreateRenderTarget(uint32_t(width_), uint32_t(height_),
+                                                   D3DFMT_R5G6B5, D3DMULTISAMPLE_NONE, 0, false,
+                                                   &colourSurface_, nullptr),
+                        __LINE__, kUnit)) {
+      colourSurface_ = nullptr;
+      return GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
+    }
+  }
+  return GL_FRAMEBUFFER_COMPLETE;
+}
+
+GLenum CSFrameBuffer::ValidateAndBind() {
+  if (bound_) {
+    return status_;
+  }
+  if (changed_ || status_ != GL_FRAMEBUFFER_COMPLETE) {
+    status_ = GL_FRAMEBUFFER_UNSUPPORTED;
+    status_ = Validate();
+    if (status_ != GL_FRAMEBUFFER_COMPLETE) {
+      return status_;
+    }
+  }
+  Device* device = Owner();
+  if (Direct3DDevice9* d3dDevice = device->D3DDevice()) {
+    // No attachment may be sampled while it is rendered to.
+    for (uint32_t stage = 0; stage < kTextureUnits; ++stage) {
+      CheckD3DResult(d3dDevice->SetTexture(stage, nullptr), __LINE__, kUnit);
+    }
+    CheckD3DResult(d3dDevice->SetRenderTarget(0, colourSurface_), __LINE__, kUnit);
+    CheckD3DResult(d3dDevice->SetDepthStencilSurface(depthSurface_), __LINE__, kUnit);
+  }
+  device->ApplyViewport();
+  bound_ = true;
+  return status_;
+}
+
+}  // namespace vitrel
