@@ -3,6 +3,7 @@
 #include "Device.h"
 #include "FailureSite.h"
 #include "Log.h"
+#include "MipmapFilter.h"
 #include "SharedArithmetic.h"
 #include "platform/Direct3DBaseTexture9.h"
 #include "platform/Direct3DDevice9.h"
@@ -331,6 +332,30 @@ Direct3DSurface9* CSTextureStorage::RenderSurface(GLint level, uint32_t face) {
     return nullptr;
   }
   return surface;
+}
+
+bool CSTextureStorage::GenerateMipmap() {
+  if (textureLayout_ == d3d9::D3DFMT_DXT1 || textureLayout_ == d3d9::D3DFMT_DXT5) {
+    return false;
+  }
+  if (singleLevel_) {
+    return true;
+  }
+  if (texture_ != nullptr) {
+    SetFailureSite(kUnit, __LINE__);
+    LogGLESError("TODO !");
+    return false;
+  }
+  for (uint32_t face = 0; face < faces_; ++face) {
+    for (uint32_t level = 1; level < levelCount_; ++level) {
+      if (!AllocateLevel(&levels_[face][level]) ||
+          !DownsampleLevel(&levels_[face][level - 1], &levels_[face][level], textureLayout_)) {
+        return false;
+      }
+    }
+  }
+  hasMipmaps_ = true;
+  return true;
 }
 
 }  // namespace vitrel

@@ -70,6 +70,11 @@ class CSTextureStorage : public CSRefBase {
                                GLsizei height, GLenum format, GLsizei imageSize,
                                const void* data);
 
+  // Box-filters every level from the one above, for every face. Once the
+  // images are on the device there is nothing to filter from: false, and
+  // the texture keeps sampling without mipmaps. DXT layouts: false.
+  bool GenerateMipmap();
+
   bool IsDefined() const { return textureLayout_ != d3d9::D3DFMT_UNKNOWN; }
   uint32_t BaseWidth() const { return baseWidth_; }
   uint32_t BaseHeight() const { return baseHeight_; }

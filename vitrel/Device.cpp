@@ -2,6 +2,7 @@
 
 #include "CSBuffer.h"
 #include "CSESSLFragmentShader.h"
+#include "CSESSLProgram.h"
 #include "CSESSLVertexShader.h"
 #include "CSFrameBuffer.h"
 #include "CSRenderBuffer.h"
@@ -19,7 +20,10 @@
 #include "platform/Direct3DSurface9.h"
 #include "platform/NativeWindowRegistry.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace vitrel {
 
@@ -366,6 +370,7 @@ void Device::ResetState() {
   std::memset(textureUnits_, 0, sizeof textureUnits_);
   currentProgram_ = 0;
   drawStateChanged_ = true;
+  std::fill(std::begin(attributeSlots_), std::end(attributeSlots_), VertexAttributeSlot{});
   renderState_ = RenderState{};
   glError_ = GL_NO_ERROR;
   DestroyAllObjects();
@@ -516,6 +521,9 @@ CSRefBase* Device::NewObject(ObjectKind kind) {
     case kRenderbufferObject:
       object = new CSRenderBuffer(this, id);
       break;
+    case kProgramObject:
+      object = new CSESSLProgram(this, id);
+      break;
     case kVertexShaderObject:
       object = new CSESSLVertexShader(this, id);
       break;
@@ -648,14 +656,19 @@ bool Device::BindTexture(GLuint name) {
   return true;
 }
 
-CSTexture* Device::BoundTexture() {
-  CSRefBase* object = LookupObject(textureUnits_[ActiveUnit()]);
-  return object != nullptr && object->Kind() == kTextureObject ? static_cast<CSTexture*>(object)
-                                                               : nullptr;
+CSTexture* Device::BoundTexture() { return UnitTexture(ActiveUnit()); }
+
+const CSTexture* Device::BoundTexture() const { return UnitTexture(ActiveUnit()); }
+
+CSTexture* Device::UnitTexture(uint32_t unit) {
+  return const_cast<CSTexture*>(std::as_const(*this).UnitTexture(unit));
 }
 
-const CSTexture* Device::BoundTexture() const {
-  const auto found = objects_.find(textureUnits_[ActiveUnit()]);
+const CSTexture* Device::UnitTexture(uint32_t unit) const {
+  if (unit >= kTextureUnits || textureUnits_[unit] == 0) {
+    return nullptr;
+  }
+  const auto found = objects_.find(textureUnits_[unit]);
   return found != objects_.end() && found->second->Kind() == kTextureObject
              ? static_cast<const CSTexture*>(found->second)
              : nullptr;

@@ -5,6 +5,7 @@
 #include "EglConfig.h"
 #include "GlHeaders.h"
 #include "RenderState.h"
+#include "VertexAttributeSlot.h"
 #include "platform/D3D9Types.h"
 
 #include <cstddef>
@@ -120,6 +121,13 @@ class Device : public CountedObject {
   GLuint RenderbufferBinding() const { return renderbuffer_; }
   GLuint CurrentProgram() const { return currentProgram_; }
   void SetDrawStateChanged() { drawStateChanged_ = true; }
+  // 0 or a program's name; the caller has checked the name.
+  void SetCurrentProgram(GLuint name) { currentProgram_ = name; }
+
+  // Null for an index of 9 or more.
+  VertexAttributeSlot* AttributeSlot(GLuint index) {
+    return index < kVertexAttributeSlots ? &attributeSlots_[index] : nullptr;
+  }
 
   // target is GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER. A buffer's name
   // binds it; 0 or an unknown name unbinds; another kind's name is
@@ -137,6 +145,9 @@ class Device : public CountedObject {
   GLuint TextureUnitName(uint32_t unit) const {
     return unit < kTextureUnits ? textureUnits_[unit] : 0;
   }
+  // The texture a unit's name designates, or null.
+  CSTexture* UnitTexture(uint32_t unit);
+  const CSTexture* UnitTexture(uint32_t unit) const;
   // Every name must be a texture's (0 included), else GL_INVALID_OPERATION.
   void DeleteTextures(GLsizei count, const GLuint* names);
 
@@ -219,6 +230,7 @@ class Device : public CountedObject {
   GLuint textureUnits_[kTextureUnits] = {};
   GLuint currentProgram_ = 0;
   bool drawStateChanged_ = true;
+  VertexAttributeSlot attributeSlots_[kVertexAttributeSlots];
 
   RenderState renderState_;
 };

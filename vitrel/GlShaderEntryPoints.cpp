@@ -3,12 +3,14 @@
 #include "CSESSLFragmentShader.h"
 #include "CSESSLVertexShader.h"
 #include "EntryFrame.h"
+#include "TextCopy.h"
 
-#include <algorithm>
 #include <cstring>
 
 using vitrel::CSESSLShader;
 using vitrel::Device;
+using vitrel::CopyText;
+using vitrel::LengthWithNul;
 using vitrel::OnCurrentDevice;
 
 namespace {
@@ -22,40 +24,6 @@ CSESSLShader* FindShader(Device& device, GLuint name, int line) {
     return nullptr;
   }
   return static_cast<CSESSLShader*>(object);
-}
-
-// Counts with the terminating NUL, and 0 for an empty text.
-GLint LengthWithNul(const std::string& text) {
-  return text.empty() ? 0 : GLint(std::min<size_t>(text.size() + 1, INT32_MAX));
-}
-
-void CopyText(Device& device, const std::string& text, GLsizei bufSize, GLsizei* length,
-              GLchar* buffer, int line) {
-  if (bufSize < 0) {
-    device.RecordGLError(GL_INVALID_VALUE, line);
-    return;
-  }
-  if (buffer == nullptr) {
-    if (length != nullptr) {
-      *length = GLsizei(std::min<size_t>(text.size(), INT32_MAX));
-    }
-    return;
-  }
-  if (text.empty() || bufSize < 2) {
-    if (bufSize >= 1) {
-      buffer[0] = '\0';
-    }
-    if (length != nullptr) {
-      *length = 0;
-    }
-    return;
-  }
-  const size_t count = std::min(text.size(), size_t(bufSize) - 1);
-  std::memcpy(buffer, text.data(), count);
-  buffer[count] = '\0';
-  if (length != nullptr) {
-    *length = GLsizei(count);
-  }
 }
 
 bool IsShaderType(GLenum type) { return type == GL_VERTEX_SHADER || type == GL_FRAGMENT_SHADER; }

@@ -9,6 +9,7 @@
 #include "platform/RenderStateRules.h"
 #include "platform/StandInControl.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -541,6 +542,51 @@ HRESULT Direct3DDevice9::CreatePixelShader(const uint32_t* function,
   }
   *shader = new (std::nothrow) Direct3DPixelShader9(this, std::move(code));
   return *shader != nullptr ? D3D_OK : E_OUTOFMEMORY;
+}
+
+HRESULT Direct3DDevice9::SetVertexShader(Direct3DVertexShader9* shader) {
+  vertexShader_ = shader;
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::SetPixelShader(Direct3DPixelShader9* shader) {
+  pixelShader_ = shader;
+  return D3D_OK;
+}
+
+void Direct3DDevice9::ForgetShader(const Direct3DShader9* shader) {
+  if (vertexShader_ == shader) {
+    vertexShader_ = nullptr;
+  }
+  if (pixelShader_ == shader) {
+    pixelShader_ = nullptr;
+  }
+}
+
+namespace {
+
+HRESULT StoreConstants(std::vector<float>& registers, uint32_t limit, uint32_t start,
+                       const float* data, uint32_t count) {
+  if (data == nullptr || start > limit || count > limit - start) {
+    return D3DERR_INVALIDCALL;
+  }
+  registers.resize(size_t(limit) * 4);
+  std::copy(data, data + size_t(count) * 4, registers.begin() + ptrdiff_t(start) * 4);
+  return D3D_OK;
+}
+
+}  // namespace
+
+HRESULT Direct3DDevice9::SetVertexShaderConstantF(uint32_t start, const float* data,
+                                                  uint32_t count) {
+  return StoreConstants(vertexConstants_, caps_.MaxVertexShaderConst, start, data, count);
+}
+
+HRESULT Direct3DDevice9::SetPixelShaderConstantF(uint32_t start, const float* data,
+                                                 uint32_t count) {
+  // ps_2_0 has 32 float registers, ps_3_0 224.
+  const uint32_t limit = caps_.PixelShaderVersion >= PixelShaderVersion(3, 0) ? 224 : 32;
+  return StoreConstants(pixelConstants_, limit, start, data, count);
 }
 
 HRESULT Direct3DDevice9::SetViewport(const D3DVIEWPORT9* viewport) {

@@ -19,6 +19,7 @@ class Direct3DVertexBuffer9;
 class Direct3DIndexBuffer9;
 class Direct3DVertexShader9;
 class Direct3DPixelShader9;
+class Direct3DShader9;
 
 // One accepted render-state or scissor call, kept in call order so that
 // tests see exactly what reached the device.
@@ -113,6 +114,19 @@ class Direct3DDevice9 : public Unknown {
   // function is code from D3DXCompileShader for a profile the caps offer.
   HRESULT CreateVertexShader(const uint32_t* function, Direct3DVertexShader9** shader);
   HRESULT CreatePixelShader(const uint32_t* function, Direct3DPixelShader9** shader);
+  // A shader holds a reference on its device, so the device keeps only a
+  // pointer to the shader set and forgets it when the shader goes.
+  HRESULT SetVertexShader(Direct3DVertexShader9* shader);
+  HRESULT SetPixelShader(Direct3DPixelShader9* shader);
+  Direct3DVertexShader9* VertexShader() const { return vertexShader_; }
+  Direct3DPixelShader9* PixelShader() const { return pixelShader_; }
+  // count float4 registers from start; registers past the profile's
+  // limit are refused.
+  HRESULT SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count);
+  HRESULT SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count);
+  const std::vector<float>& VertexConstants() const { return vertexConstants_; }
+  const std::vector<float>& PixelConstants() const { return pixelConstants_; }
+  void ForgetShader(const Direct3DShader9* shader);
 
   // A viewport reaching outside the render target, or a depth range
   // outside 0..1, is refused.
@@ -147,6 +161,10 @@ class Direct3DDevice9 : public Unknown {
                               uint32_t* levels) const;
 
   Direct3D9* direct3D_;
+  Direct3DVertexShader9* vertexShader_ = nullptr;
+  Direct3DPixelShader9* pixelShader_ = nullptr;
+  std::vector<float> vertexConstants_;
+  std::vector<float> pixelConstants_;
   D3DPRESENT_PARAMETERS parameters_;
   uint32_t behaviorFlags_;
   D3DCAPS9 caps_;

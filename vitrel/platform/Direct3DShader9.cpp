@@ -10,7 +10,10 @@ Direct3DShader9::Direct3DShader9(Direct3DDevice9* device, std::vector<uint32_t> 
   device_->AddRef();
 }
 
-Direct3DShader9::~Direct3DShader9() { device_->Release(); }
+Direct3DShader9::~Direct3DShader9() {
+  device_->ForgetShader(this);
+  device_->Release();
+}
 
 std::vector<uint32_t> ReadShaderCode(const uint32_t* function, uint32_t kind,
                                      uint32_t maxVersion) {

@@ -1,0 +1,343 @@
+#include "CSESSLFragmentShader.h"
+#include "CSESSLLinkedProgram.h"
+#include "CSESSLProgram.h"
+#include "platform/Direct3DDevice9.h"
+#include "support/CurrentDeviceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kVertex[] =
+    "attribute vec4 IAPosition;\n"
+    "attribute vec2 a_uv;\n"
+    "varying vec2 texUV;\n"
+    "varying vec4 tint;\n"
+    "uniform mat4 mvp;\n"
+    "uniform vec4 colours[3];\n"
+    "uniform float scale;\n"
+    "void main() {\n"
+    "  texUV = a_uv * scale;\n"
+    "  tint = colours[2];\n"
+    "  gl_Position = mul(mvp, IAPosition);\n"
+    "}\n";
+
+// Varyings in the other order than the vertex shader writes them.
+const char kFragment[] =
+    "precision mediump float;\n"
+    "varying vec4 tint;\n"
+    "varying vec2 texUV;\n"
+    "uniform sampler2D tex;\n"
+    "uniform float scale;\n"
+    "void main() {\n"
+    "  gl_FragColor = texture2D(tex, texUV) * tint * scale;\n"
+    "}\n";
+
+class ProgramObjectTest : public CurrentDeviceFixture {
+ protected:
+  GLuint Shader(GLenum type, const std::string& source) {
+    const GLuint name = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(name, 1, &text, nullptr);
+    glCompileShader(name);
+    return name;
+  }
+  GLuint Program(const std::string& vertex, const std::string& fragment) {
+    const GLuint program = glCreateProgram();
+    if (!vertex.empty()) {
+      glAttachShader(program, Shader(GL_VERTEX_SHADER, vertex));
+    }
+    if (!fragment.empty()) {
+      glAttachShader(program, Shader(GL_FRAGMENT_SHADER, fragment));
+    }
+    return program;
+  }
+  GLint Parameter(GLuint program, GLenum pname) {
+    GLint value = -1;
+    glGetProgramiv(program, pname, &value);
+    return value;
+  }
+  std::string InfoLog(GLuint program) {
+    std::string log(4096, '\0');
+    GLsizei length = 0;
+    glGetProgramInfoLog(program, GLsizei(log.size()), &length, log.data());
+    log.resize(size_t(length));
+    return log;
+  }
+  vitrel::CSESSLLinkedProgram& Linked(GLuint program) {
+    return *static_cast<vitrel::CSESSLProgram*>(Device().LookupObject(program))->Linked();
+  }
+  GLuint LinkedProgram() {
+    const GLuint program = Program(kVertex, kFragment);
+    glLinkProgram(program);
+    EXPECT_EQ(Parameter(program, GL_LINK_STATUS), 1) << InfoLog(program);
+    glUseProgram(program);
+    return program;
+  }
+  std::vector<float> Values(GLuint program, const char* name) {
+    const auto* uniform = Linked(program).Uniform(glGetUniformLocation(program, name));
+    return uniform != nullptr ? uniform->Storage : std::vector<float>{};
+  }
+};
+
+TEST_F(ProgramObjectTest, LinkRefusalsLeaveTheirMessage) {
+  struct Case {
+    std::string vertex;
+    std::string fragment;
+    std::string message;
+  };
+  std::string nineAttributes;
+  std::string sum = "0.0";
+  for (int i = 0; i < 9; ++i) {
+    nineAttributes += "attribute float a" + std::to_string(i) + ";\n";
+    sum += " + a" + std::to_string(i);
+  }
+  nineAttributes += "void main() { gl_Position = vec4(" + sum + "); }\n";
+  const std::string plainFragment = "void main() { gl_FragColor = vec4(1.0); }\n";
+  const Case cases[] = {
+      {kVertex, "", "Fragment shader not set !\n"},
+      {"", kFragment, "Vertex shader not set !\n"},
+      {"void main() { gl_Position = missing; }\n", kFragment,
+       "Vertex shader have compilation errors !\n"},
+      {nineAttributes, plainFragment,
+       "Unknown semantic for vertex attribute while parsing vertex shader assembly (Should be: "
+       "POSITION<0-9>, TEXCOORD<0-9>, COLOR<0-1>) !\n"},
+      {"uniform float level;\nvoid main() { gl_Position = vec4(level); }\n",
+       "uniform vec4 level;\nvoid main() { gl_FragColor = level; }\n",
+       "Fragment shader uniform level have different properties set !\n"},
+      {"uniform mat3 turn;\nvoid main() { gl_Position = vec4(mul(turn, vec3(1.0)), 1.0); }\n",
+       plainFragment, "Vertex shader uniform turn have unsupported type set !\n"},
+  };
+  for (const Case& c : cases) {
+    const GLuint program = Program(c.vertex, c.fragment);
+    glLinkProgram(program);
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    EXPECT_EQ(Parameter(program, GL_LINK_STATUS), 0) << c.message;
+    EXPECT_EQ(InfoLog(program), c.message);
+    EXPECT_EQ(Parameter(program, GL_ACTIVE_UNIFORMS), 0);
+    glUseProgram(program);
+    glUniform1f(0, 1.0f);
+    EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  }
+}
+
+TEST_F(ProgramObjectTest, AttributeLocationsFollowBindings) {
+  const std::string vertex =
+      "attribute vec4 a;\nattribute vec3 b;\nattribute vec2 c;\n"
+      "void main() { gl_Position = a + vec4(b, 1.0) + vec4(c, 0.0, 0.0); }\n";
+  const std::string fragment = "void main() { gl_FragColor = vec4(1.0); }\n";
+  const GLuint program = Program(vertex, fragment);
+  glBindAttribLocation(program, 1, "a");
+  glBindAttribLocation(program, 0, "b");
+  glLinkProgram(program);
+  ASSERT_EQ(Parameter(program, GL_LINK_STATUS), 1) << InfoLog(program);
+  EXPECT_EQ(glGetAttribLocation(program, "a"), 1);
+  EXPECT_EQ(glGetAttribLocation(program, "b"), 0);
+  EXPECT_EQ(glGetAttribLocation(program, "c"), 2);
+  EXPECT_EQ(glGetAttribLocation(program, "gl_Vertex"), -1);
+  EXPECT_EQ(Parameter(program, GL_ACTIVE_ATTRIBUTES), 3);
+  EXPECT_EQ(Parameter(program, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH), 256);
+  const auto& attributes = Linked(program).Attributes();
+  EXPECT_EQ(attributes[0].InputSlot, vitrel::kTexCoordInputSlot);
+  EXPECT_EQ(attributes[1].Type, GLenum{GL_FLOAT_VEC3});
+
+  char name[8] = {};
+  GLsizei length = -1;
+  GLint size = 0;
+  GLenum type = 0;
+  glGetActiveAttrib(program, 1, sizeof name, &length, &size, &type, name);
+  EXPECT_STREQ(name, "a");
+  EXPECT_EQ(length, 1);
+  EXPECT_EQ(size, 1);
+  EXPECT_EQ(type, GLenum{GL_FLOAT_VEC4});
+  // Looked up by location: nothing sits at 3.
+  glGetActiveAttrib(program, 3, sizeof name, &length, &size, &type, name);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
+
+  // Both on one location: refused at link.
+  glBindAttribLocation(program, 0, "b");
+  glBindAttribLocation(program, 1, "c");
+  glBindAttribLocation(program, 0, "a");
+  glLinkProgram(program);
+  EXPECT_EQ(Parameter(program, GL_LINK_STATUS), 0);
+  EXPECT_EQ(InfoLog(program),
+            "Aliasing conflict for vertex attribute [c : 1 - 2] with [b : 1 - 2] while parsing "
+            "vertex shader assembly !\n");
+
+  glBindAttribLocation(program, 9, "a");
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
+  glBindAttribLocation(program, 2, "gl_Color");
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+}
+
+TEST_F(ProgramObjectTest, LinkedProgramMergesUniformsAndVaryings) {
+  const GLuint program = LinkedProgram();
+  auto& linked = Linked(program);
+  struct Expected {
+    const char* name;
+    GLenum type;
+    int32_t count;
+    int32_t vertexRegister;
+    int32_t pixelRegister;
+    int32_t pixelSampler;
+  };
+  const Expected expected[] = {
+      {"mvp", GL_FLOAT_MAT4, 1, 0, -1, -1},
+      {"colours", GL_FLOAT_VEC4, 3, 4, -1, -1},
+      {"scale", GL_FLOAT, 1, 7, 0, -1},
+      {"tex", GL_SAMPLER_2D, 1, -1, -1, 0},
+  };
+  ASSERT_EQ(linked.Uniforms().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const vitrel::UniformRecord& uniform = linked.Uniforms()[i];
+    EXPECT_EQ(uniform.Name, expected[i].name);
+    EXPECT_EQ(glGetUniformLocation(program, expected[i].name), GLint(i));
+    EXPECT_EQ(uniform.Type, expected[i].type) << uniform.Name;
+    EXPECT_EQ(uniform.Count, expected[i].count) << uniform.Name;
+    EXPECT_EQ(uniform.VertexRegister, expected[i].vertexRegister) << uniform.Name;
+    EXPECT_EQ(uniform.PixelRegister, expected[i].pixelRegister) << uniform.Name;
+    EXPECT_EQ(uniform.PixelSampler, expected[i].pixelSampler) << uniform.Name;
+    EXPECT_EQ(uniform.Storage.size(), uniform.IsSampler() ? 0u : uniform.Registers() * 4);
+  }
+  // The fragment side reads each varying from the vertex output of its name.
+  const auto& varyings = linked.FragmentShader()->PrimaryRecords();
+  ASSERT_EQ(varyings.size(), 2u);
+  EXPECT_EQ(varyings[0].Name, "tint");
+  EXPECT_EQ(varyings[0].SemanticIndex, 1);
+  EXPECT_EQ(varyings[1].SemanticIndex, 0);
+  EXPECT_NE(linked.FragmentShader(),
+            static_cast<vitrel::CSESSLProgram*>(Device().LookupObject(program))->FragmentShader());
+
+  // Uploads reach both stages' registers.
+  glUniform1f(glGetUniformLocation(program, "scale"), 2.5f);
+  for (const auto& uniform : linked.Uniforms()) {
+    uniform.UploadVertex();
+    uniform.UploadPixel();
+  }
+  EXPECT_EQ(D3D().VertexConstants()[7 * 4], 2.5f);
+  EXPECT_EQ(D3D().PixelConstants()[0], 2.5f);
+  EXPECT_TRUE(linked.BindShaders());
+  EXPECT_NE(D3D().VertexShader(), nullptr);
+  EXPECT_NE(D3D().PixelShader(), nullptr);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
+TEST_F(ProgramObjectTest, SettersStayInsideTheirUniform) {
+  const GLuint program = LinkedProgram();
+  const GLint colours = glGetUniformLocation(program, "colours");
+  const GLint mvp = glGetUniformLocation(program, "mvp");
+  const GLint tex = glGetUniformLocation(program, "tex");
+
+  // An optimised-out uniform is addressed as -1: ignored without an error.
+  glUniform4f(-1, 1, 2, 3, 4);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  glUniform4f(99, 1, 2, 3, 4);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+
+  // Five vec4 handed to a three-element array: three land.
+  std::vector<float> five(20);
+  for (size_t i = 0; i < five.size(); ++i) {
+    five[i] = float(i + 1);
+  }
+  glUniform4fv(colours, 5, five.data());
+  EXPECT_EQ(Values(program, "colours"), std::vector<float>(five.begin(), five.begin() + 12));
+  // A matrix needs four registers per element: refused, nothing written.
+  const std::vector<float> sixteen(16, 9.0f);
+  glUniformMatrix4fv(colours, 1, GL_FALSE, sixteen.data());
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  EXPECT_EQ(Values(program, "colours")[0], 1.0f);
+
+  // The query writes one element of an array.
+  std::vector<GLint> queried(8, -7);
+  glGetUniformiv(program, colours, queried.data());
+  EXPECT_EQ(queried, (std::vector<GLint>{1, 2, 3, 4, -7, -7, -7, -7}));
+
+  // Transpose counts only as GL_TRUE.
+  std::vector<float> matrix(16);
+  for (size_t i = 0; i < matrix.size(); ++i) {
+    matrix[i] = float(i);
+  }
+  for (const GLboolean transpose : {GLboolean(0), GLboolean(2)}) {
+    glUniformMatrix4fv(mvp, 1, transpose, matrix.data());
+    EXPECT_EQ(Values(program, "mvp"), matrix);
+  }
+  glUniformMatrix4fv(mvp, 1, GL_TRUE, matrix.data());
+  std::vector<GLfloat> read(16);
+  glGetUniformfv(program, mvp, read.data());
+  EXPECT_EQ(read[1], 4.0f);
+  EXPECT_EQ(read[4], 1.0f);
+
+  // Samplers take a unit from the scalar forms and refuse the others.
+  glUniform1i(tex, 3);
+  const GLint units[] = {5};
+  glUniform1iv(tex, 1, units);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  GLint unit = -1;
+  glGetUniformiv(program, tex, &unit);
+  EXPECT_EQ(unit, 3);
+
+  glGetUniformfv(program, 99, read.data());
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+}
+
+TEST_F(ProgramObjectTest, ValidationChecksSamplerTextures) {
+  const GLuint program = LinkedProgram();
+  GLuint textures[2];
+  glGenTextures(2, textures);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, textures[0]);
+  glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  glValidateProgram(program);
+  EXPECT_EQ(Parameter(program, GL_VALIDATE_STATUS), 0);
+  glBindTexture(GL_TEXTURE_2D, textures[1]);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glValidateProgram(program);
+  EXPECT_EQ(Parameter(program, GL_VALIDATE_STATUS), 1);
+  glUniform1i(glGetUniformLocation(program, "tex"), 8);
+  glValidateProgram(program);
+  EXPECT_EQ(Parameter(program, GL_VALIDATE_STATUS), 0);
+}
+
+TEST_F(ProgramObjectTest, ObjectsAndShaderLifetimes) {
+  const GLuint program = Program(kVertex, kFragment);
+  GLuint shaders[2] = {};
+  GLsizei count = -1;
+  glGetAttachedShaders(program, 2, &count, shaders);
+  EXPECT_EQ(count, 2);
+  glGetAttachedShaders(program, 1, &count, shaders);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(Parameter(program, GL_ATTACHED_SHADERS), 2);
+
+  // Deleting an attached shader waits for the program; a second delete
+  // of the same name is harmless.
+  const GLuint vertex = shaders[0];
+  glDeleteShader(vertex);
+  glDeleteShader(vertex);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  glLinkProgram(program);
+  EXPECT_EQ(Parameter(program, GL_LINK_STATUS), 1) << InfoLog(program);
+  glDetachShader(program, vertex);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_EQ(Parameter(program, GL_ATTACHED_SHADERS), 1);
+  // The linked program still holds the shader it was made from.
+  EXPECT_NE(Device().LookupObject(vertex), nullptr);
+
+  glUseProgram(program);
+  EXPECT_EQ(Device().CurrentProgram(), program);
+  glUseProgram(shaders[1]);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  EXPECT_EQ(glIsProgram(program), GLboolean{GL_TRUE});
+  glDeleteProgram(program);
+  EXPECT_EQ(Device().CurrentProgram(), 0u);
+  EXPECT_EQ(glIsProgram(program), GLboolean{GL_FALSE});
+  EXPECT_EQ(Device().LookupObject(vertex), nullptr);
+  glDeleteProgram(program);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
+  glGetProgramiv(program, GL_LINK_STATUS, &count);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "CSESSLProgram.h"
+
+#include "CSESSLFragmentShader.h"
+#include "CSESSLLinkedProgram.h"
+#include "CSESSLVertexShader.h"
+#include "ReleaseAndClear.h"
+
+namespace vitrel {
+
+CSESSLProgram::~CSESSLProgram() {
+  ReleaseAndClear(fragmentShader_);
+  ReleaseAndClear(vertexShader_);
+  ReleaseLinked();
+}
+
+void CSESSLProgram::ReleaseLinked() { ReleaseAndClear(linked_); }
+
+void CSESSLProgram::Attach(CSESSLShader* shader) {
+  shader->AddRef();
+  if (shader->Kind() == kVertexShaderObject) {
+    ReleaseAndClear(vertexShader_);
+    vertexShader_ = static_cast<CSESSLVertexShader*>(shader);
+  } else {
+    ReleaseAndClear(fragmentShader_);
+    fragmentShader_ = static_cast<CSESSLFragmentShader*>(shader);
+  }
+}
+
+bool CSESSLProgram::Detach(CSESSLShader* shader) {
+  if (shader == vertexShader_) {
+    ReleaseAndClear(vertexShader_);
+    return true;
+  }
+  if (shader == fragmentShader_) {
+    ReleaseAndClear(fragmentShader_);
+    return true;
+  }
+  return false;
+}
+
+bool CSESSLProgram::Link() {
+  ReleaseLinked();
+  infoLog_.clear();
+  auto* linked = new CSESSLLinkedProgram(this, fragmentShader_, vertexShader_);
+  if (linked == nullptr) {
+    return false;
+  }
+  if (!linked->Link()) {
+    linked->Release();
+    return false;
+  }
+  linked_ = linked;
+  return true;
+}
+
+void CSESSLProgram::Validate() {
+  validateStatus_ = linked_ != nullptr && linked_->SamplersMatchTextures() ? 1 : 0;
+}
+
+}  // namespace vitrel

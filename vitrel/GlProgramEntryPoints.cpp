@@ -1,0 +1,335 @@
+// The gl entry points of program objects: attaching, linking, use,
+// validation, the program queries and the vertex attribute locations.
+#include "CSESSLFragmentShader.h"
+#include "CSESSLLinkedProgram.h"
+#include "CSESSLProgram.h"
+#include "CSESSLVertexShader.h"
+#include "EntryFrame.h"
+#include "TextCopy.h"
+
+#include <algorithm>
+#include <cstring>
+
+using vitrel::CSESSLLinkedProgram;
+using vitrel::CSESSLProgram;
+using vitrel::CSESSLShader;
+using vitrel::Device;
+using vitrel::OnCurrentDevice;
+
+namespace {
+
+constexpr GLuint kMaxVertexAttributes = 9;
+constexpr GLint kActiveNameMaxLength = 256;
+
+bool IsShader(const vitrel::CSRefBase& object) {
+  return object.Kind() == vitrel::kVertexShaderObject ||
+         object.Kind() == vitrel::kFragmentShaderObject;
+}
+
+// The program of that name, or null with code recorded.
+CSESSLProgram* FindProgram(Device& device, GLuint name, GLenum code, int line) {
+  vitrel::CSRefBase* object = device.LookupObject(name);
+  if (object == nullptr || object->Kind() != vitrel::kProgramObject) {
+    device.RecordGLError(code, line);
+    return nullptr;
+  }
+  return static_cast<CSESSLProgram*>(object);
+}
+
+// The linked program of a named program, or null with
+// GL_INVALID_OPERATION recorded.
+CSESSLLinkedProgram* FindLinked(Device& device, GLuint name, int line) {
+  CSESSLProgram* program = FindProgram(device, name, GL_INVALID_OPERATION, line);
+  if (program == nullptr) {
+    return nullptr;
+  }
+  if (program->Linked() == nullptr) {
+    device.RecordGLError(GL_INVALID_OPERATION, line);
+  }
+  return program->Linked();
+}
+
+bool StartsWithGl(const GLchar* name) { return name != nullptr && std::strncmp(name, "gl_", 3) == 0; }
+
+GLuint ClearTopBit(uint32_t id) { return id & 0x7FFFFFFFu; }
+
+// The name, size and type of an active attribute or uniform.
+void WriteActive(const std::string& text, GLsizei bufSize, GLsizei* length, GLint* size,
+                 GLenum* type, GLchar* name, GLint sizeValue, GLenum typeValue) {
+  GLsizei count = 0;
+  if (name != nullptr && bufSize >= 1) {
+    count = GLsizei(std::min(text.size(), size_t(bufSize) - 1));
+    std::memcpy(name, text.data(), size_t(count));
+    name[count] = '\0';
+  }
+  if (length != nullptr) {
+    *length = count;
+  }
+  if (size != nullptr) {
+    *size = sizeValue;
+  }
+  if (type != nullptr) {
+    *type = typeValue;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+GLuint GL_APIENTRY glCreateProgram(void) {
+  return OnCurrentDevice(GLuint{0}, [](Device& device) {
+    GLuint name = 0;
+    device.GenerateObjects(vitrel::kProgramObject, 1, &name);
+    return name;
+  });
+}
+
+void GL_APIENTRY glAttachShader(GLuint program, GLuint shader) {
+  OnCurrentDevice([=](Device& device) {
+    vitrel::CSRefBase* programObject = device.LookupObject(program);
+    vitrel::CSRefBase* shaderObject = device.LookupObject(shader);
+    if (programObject == nullptr || shaderObject == nullptr) {
+      device.RecordGLError(GL_INVALID_VALUE, __LINE__);
+      return;
+    }
+    if (programObject->Kind() != vitrel::kProgramObject || !IsShader(*shaderObject)) {
+      device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+      return;
+    }
+    static_cast<CSESSLProgram*>(programObject)->Attach(static_cast<CSESSLShader*>(shaderObject));
+  });
+}
+
+void GL_APIENTRY glDetachShader(GLuint program, GLuint shader) {
+  OnCurrentDevice([=](Device& device) {
+    CSESSLProgram* object = FindProgram(device, program, GL_INVALID_OPERATION, __LINE__);
+    if (object == nullptr) {
+      return;
+    }
+    vitrel::CSRefBase* shaderObject = device.LookupObject(shader);
+    if (shaderObject == nullptr || !IsShader(*shaderObject) ||
+        !object->Detach(static_cast<CSESSLShader*>(shaderObject))) {
+      device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+    }
+  });
+}
+
+void GL_APIENTRY glLinkProgram(GLuint program) {
+  OnCurrentDevice([=](Device& device) {
+    if (CSESSLProgram* object = FindProgram(device, program, GL_INVALID_OPERATION, __LINE__)) {
+      object->Link();
+      device.SetDrawStateChanged();
+    }
+  });
+}
+
+void GL_APIENTRY glUseProgram(GLuint program) {
+  OnCurrentDevice([=](Device& device) {
+    if (program == 0) {
+      device.SetCurrentProgram(0);
+      return;
+    }
+    if (FindProgram(device, program, GL_INVALID_OPERATION, __LINE__) != nullptr) {
+      device.SetCurrentProgram(program);
+      device.SetDrawStateChanged();
+    }
+  });
+}
+
+void GL_APIENTRY glDeleteProgram(GLuint program) {
+  OnCurrentDevice([=](Device& device) {
+    CSESSLProgram* object = FindProgram(device, program, GL_INVALID_VALUE, __LINE__);
+    if (object == nullptr) {
+      return;
+    }
+    if (device.CurrentProgram() == program) {
+      device.SetCurrentProgram(0);
+    }
+    object->Release();
+    device.SetDrawStateChanged();
+  });
+}
+
+void GL_APIENTRY glValidateProgram(GLuint program) {
+  OnCurrentDevice([=](Device& device) {
+    if (CSESSLProgram* object = FindProgram(device, program, GL_INVALID_OPERATION, __LINE__)) {
+      object->Validate();
+    }
+  });
+}
+
+void GL_APIENTRY glGetAttachedShaders(GLuint program, GLsizei maxCount, GLsizei* count,
+                                      GLuint* shaders) {
+  OnCurrentDevice([=](Device& device) {
+    if (maxCount < 0) {
+      device.RecordGLError(GL_INVALID_VALUE, __LINE__);
+      return;
+    }
+    const CSESSLProgram* object = FindProgram(device, program, GL_INVALID_OPERATION, __LINE__);
+    if (object == nullptr) {
+      return;
+    }
+    GLsizei written = 0;
+    const CSESSLShader* vertex = object->VertexShader();
+    const CSESSLShader* fragment = object->FragmentShader();
+    if (shaders != nullptr && maxCount > 0) {
+      for (const CSESSLShader* shader : {vertex, fragment}) {
+        if (shader != nullptr && written < maxCount) {
+          shaders[written++] = ClearTopBit(shader->Id());
+        }
+      }
+    }
+    if (count != nullptr) {
+      *count = written;
+    }
+  });
+}
+
+void GL_APIENTRY glGetProgramiv(GLuint program, GLenum pname, GLint* params) {
+  OnCurrentDevice([=](Device& device) {
+    const CSESSLProgram* object = FindProgram(device, program, GL_INVALID_OPERATION, __LINE__);
+    if (object == nullptr) {
+      return;
+    }
+    const CSESSLLinkedProgram* linked = object->Linked();
+    const GLint uniforms = linked != nullptr ? GLint(linked->Uniforms().size()) : 0;
+    const GLint attributes = linked != nullptr ? GLint(linked->Attributes().size()) : 0;
+    GLint value = 0;
+    switch (pname) {
+      case GL_DELETE_STATUS:
+        value = 0;
+        break;
+      case GL_LINK_STATUS:
+        value = linked != nullptr ? 1 : 0;
+        break;
+      case GL_VALIDATE_STATUS:
+        value = object->ValidateStatus() ? 1 : 0;
+        break;
+      case GL_INFO_LOG_LENGTH:
+        value = vitrel::LengthWithNul(object->InfoLog());
+        break;
+      case GL_ATTACHED_SHADERS:
+        value = (object->VertexShader() != nullptr ? 1 : 0) +
+                (object->FragmentShader() != nullptr ? 1 : 0);
+        break;
+      case GL_ACTIVE_UNIFORMS:
+        value = uniforms;
+        break;
+      case GL_ACTIVE_UNIFORM_MAX_LENGTH:
+        value = uniforms > 0 ? kActiveNameMaxLength : 0;
+        break;
+      case GL_ACTIVE_ATTRIBUTES:
+        value = attributes;
+        break;
+      case GL_ACTIVE_ATTRIBUTE_MAX_LENGTH:
+        value = attributes > 0 ? kActiveNameMaxLength : 0;
+        break;
+      default:
+        device.RecordGLError(GL_INVALID_ENUM, __LINE__);
+        return;
+    }
+    if (params != nullptr) {
+      *params = value;
+    }
+  });
+}
+
+void GL_APIENTRY glGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length,
+                                     GLchar* infoLog) {
+  OnCurrentDevice([=](Device& device) {
+    if (const CSESSLProgram* object =
+            FindProgram(device, program, GL_INVALID_OPERATION, __LINE__)) {
+      vitrel::CopyText(device, object->InfoLog(), bufSize, length, infoLog, __LINE__);
+    }
+  });
+}
+
+void GL_APIENTRY glBindAttribLocation(GLuint program, GLuint index, const GLchar* name) {
+  OnCurrentDevice([=](Device& device) {
+    vitrel::CSRefBase* object = device.LookupObject(program);
+    if (object == nullptr || index >= kMaxVertexAttributes) {
+      device.RecordGLError(GL_INVALID_VALUE, __LINE__);
+      return;
+    }
+    if (object->Kind() != vitrel::kProgramObject || name == nullptr || StartsWithGl(name)) {
+      device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+      return;
+    }
+    static_cast<CSESSLProgram*>(object)->BindAttribLocation(index, name);
+    device.SetDrawStateChanged();
+  });
+}
+
+GLint GL_APIENTRY glGetAttribLocation(GLuint program, const GLchar* name) {
+  return OnCurrentDevice(GLint{-1}, [=](Device& device) {
+    CSESSLProgram* object = FindProgram(device, program, GL_INVALID_OPERATION, __LINE__);
+    if (object == nullptr || name == nullptr || StartsWithGl(name)) {
+      return GLint{-1};
+    }
+    const CSESSLLinkedProgram* linked = FindLinked(device, program, __LINE__);
+    if (linked == nullptr) {
+      return GLint{-1};
+    }
+    for (const vitrel::AttributeRecord& attribute : linked->Attributes()) {
+      if (attribute.Name == name) {
+        return GLint{attribute.Location};
+      }
+    }
+    return GLint{-1};
+  });
+}
+
+void GL_APIENTRY glGetActiveAttrib(GLuint program, GLuint index, GLsizei bufSize, GLsizei* length,
+                                   GLint* size, GLenum* type, GLchar* name) {
+  OnCurrentDevice([=](Device& device) {
+    const CSESSLLinkedProgram* linked = FindLinked(device, program, __LINE__);
+    if (linked == nullptr) {
+      return;
+    }
+    const auto& attributes = linked->Attributes();
+    const auto found =
+        std::find_if(attributes.begin(), attributes.end(), [&](const vitrel::AttributeRecord& r) {
+          return GLuint(r.Location) == index;
+        });
+    if (found == attributes.end() || bufSize < 0) {
+      device.RecordGLError(GL_INVALID_VALUE, __LINE__);
+      return;
+    }
+    WriteActive(found->Name, bufSize, length, size, type, name, found->Size, found->Type);
+  });
+}
+
+GLint GL_APIENTRY glGetUniformLocation(GLuint program, const GLchar* name) {
+  return OnCurrentDevice(GLint{-1}, [=](Device& device) {
+    const CSESSLProgram* object = FindProgram(device, program, GL_INVALID_OPERATION, __LINE__);
+    if (object == nullptr || object->Linked() == nullptr || name == nullptr) {
+      return GLint{-1};
+    }
+    const auto& uniforms = object->Linked()->Uniforms();
+    for (size_t i = 0; i < uniforms.size(); ++i) {
+      if (uniforms[i].Name == name) {
+        return GLint(i);
+      }
+    }
+    return GLint{-1};
+  });
+}
+
+void GL_APIENTRY glGetActiveUniform(GLuint program, GLuint index, GLsizei bufSize,
+                                    GLsizei* length, GLint* size, GLenum* type, GLchar* name) {
+  OnCurrentDevice([=](Device& device) {
+    const CSESSLLinkedProgram* linked = FindLinked(device, program, __LINE__);
+    if (linked == nullptr) {
+      return;
+    }
+    if (index >= linked->Uniforms().size() || bufSize < 0) {
+      device.RecordGLError(GL_INVALID_VALUE, __LINE__);
+      return;
+    }
+    const vitrel::UniformRecord& uniform = linked->Uniforms()[index];
+    WriteActive(uniform.Name, bufSize, length, size, type, name, uniform.Count, uniform.Type);
+  });
+}
+
+}  // extern "C"

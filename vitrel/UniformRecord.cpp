@@ -1,0 +1,131 @@
+#include "UniformRecord.h"
+
+#include "Device.h"
+#include "Log.h"
+#include "platform/Direct3DDevice9.h"
+
+#include <algorithm>
+
+namespace vitrel {
+namespace {
+
+const char kUnit[] = "UniformRecord";
+
+}  // namespace
+
+bool UniformRecord::IsSampler() const {
+  return Type == GL_SAMPLER_2D || Type == GL_SAMPLER_CUBE || Type == GL_SAMPLER_3D_OES;
+}
+
+void UniformRecord::AllocateStorage() {
+  Storage.assign(IsSampler() ? 0 : Registers() * 4, 0.0f);
+}
+
+void UniformRecord::SetFirstRegister(const float* values, int components) {
+  if (Storage.size() < 4) {
+    return;
+  }
+  std::copy(values, values + components, Storage.begin());
+}
+
+template <class Value>
+void UniformRecord::SetElements(int components, GLsizei count, const Value* values) {
+  const size_t elements = std::min(size_t(std::max(count, 0)), size_t(Count));
+  for (size_t e = 0; e < elements && (e + 1) * 4 <= Storage.size(); ++e) {
+    for (int c = 0; c < components; ++c) {
+      Storage[e * 4 + size_t(c)] = float(values[e * size_t(components) + size_t(c)]);
+    }
+  }
+}
+
+template void UniformRecord::SetElements<float>(int, GLsizei, const float*);
+template void UniformRecord::SetElements<GLint>(int, GLsizei, const GLint*);
+
+bool UniformRecord::SetMatrices(int size, GLsizei count, bool transpose, const float* values) {
+  if (RegistersPerElement < size) {
+    return false;
+  }
+  const size_t registers = size_t(size);
+  const size_t fitting = Storage.size() / (registers * 4);
+  const size_t elements = std::min({size_t(std::max(count, 0)), size_t(Count), fitting});
+  for (size_t e = 0; e < elements; ++e) {
+    const float* matrix = values + e * registers * registers;
+    for (size_t r = 0; r < registers; ++r) {
+      float* target = &Storage[(e * registers + r) * 4];
+      for (size_t c = 0; c < registers; ++c) {
+        target[c] = transpose ? matrix[c * registers + r] : matrix[r * registers + c];
+      }
+    }
+  }
+  return true;
+}
+
+int UniformRecord::ReadFirstElement(float* values) const {
+  if (IsSampler()) {
+    values[0] = float(SamplerUnit);
+    return 1;
+  }
+  int registers = 1;
+  int components = 0;
+  switch (Type) {
+    case GL_FLOAT:
+    case GL_INT:
+    case GL_BOOL:
+      components = 1;
+      break;
+    case GL_FLOAT_VEC2:
+    case GL_INT_VEC2:
+    case GL_BOOL_VEC2:
+      components = 2;
+      break;
+    case GL_FLOAT_VEC3:
+    case GL_INT_VEC3:
+    case GL_BOOL_VEC3:
+      components = 3;
+      break;
+    case GL_FLOAT_VEC4:
+    case GL_INT_VEC4:
+    case GL_BOOL_VEC4:
+      components = 4;
+      break;
+    case GL_FLOAT_MAT2:
+      registers = components = 2;
+      break;
+    case GL_FLOAT_MAT3:
+      registers = components = 3;
+      break;
+    case GL_FLOAT_MAT4:
+      registers = components = 4;
+      break;
+    default:
+      LogGLESError("Unknown type !");
+      return -1;
+  }
+  if (Storage.size() < size_t(registers) * 4) {
+    return -1;
+  }
+  for (int r = 0; r < registers; ++r) {
+    std::copy_n(&Storage[size_t(r) * 4], components, values + r * components);
+  }
+  return registers * components;
+}
+
+void UniformRecord::UploadPixel() const {
+  if (IsSampler() || PixelRegister == -1 || Storage.empty()) {
+    return;
+  }
+  CheckD3DResult(device->D3DDevice()->SetPixelShaderConstantF(uint32_t(PixelRegister),
+                                                              Storage.data(), uint32_t(Registers())),
+                 __LINE__, kUnit);
+}
+
+void UniformRecord::UploadVertex() const {
+  if (IsSampler() || VertexRegister == -1 || Storage.empty()) {
+    return;
+  }
+  CheckD3DResult(device->D3DDevice()->SetVertexShaderConstantF(
+                     uint32_t(VertexRegister), Storage.data(), uint32_t(Registers())),
+                 __LINE__, kUnit);
+}
+
+}  // namespace vitrel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "GlHeaders.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vitrel {
+
+class Device;
+
+// One uniform of a linked program: where each stage reads it and its
+// values as float4 constant registers (element e starts at register
+// e x RegistersPerElement).
+struct UniformRecord {
+  int32_t RegistersPerElement = 0;
+  int32_t PixelSampler = -1;
+  int32_t VertexSampler = -1;
+  int32_t SamplerUnit = 0;
+  int32_t VertexRegister = -1;
+  int32_t PixelRegister = -1;
+  std::string Name;
+  int32_t Count = 0;
+  GLenum Type = 0;
+  std::vector<float> Storage;
+  Device* device = nullptr;
+
+  bool IsSampler() const;
+  size_t Registers() const { return size_t(Count) * size_t(RegistersPerElement); }
+  // Zero-filled registers for every element; samplers have none.
+  void AllocateStorage();
+
+  // The scalar forms: components 1-4 of the first register.
+  void SetFirstRegister(const float* values, int components);
+  // The array forms: min(count, Count) elements, one register each.
+  template <class Value>
+  void SetElements(int components, GLsizei count, const Value* values);
+  // size x size matrices over size registers per element, as many as fit
+  // in the storage. False when the uniform has fewer registers per
+  // element than the form needs.
+  bool SetMatrices(int size, GLsizei count, bool transpose, const float* values);
+
+  // The values of the first element in the layout of Type; the count
+  // written, or -1 for a type without a layout.
+  int ReadFirstElement(float* values) const;
+
+  // Send the storage to the stage's registers; samplers send nothing.
+  void UploadPixel() const;
+  void UploadVertex() const;
+};
+
+}  // namespace vitrel
