@@ -22,6 +22,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Sheduler.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Texture1D.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Texture2D.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Texture3D.h"
 #include "dal/Device_OpenGL/DAL_GLSL_TextureCUBE.h"
 #include "dal/Device_OpenGL/DAL_GLSL_TextureHandle.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexBuffer.h"
@@ -564,18 +565,22 @@ DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::LoadTextureCUBE(Out<DAL_Textur
     return LoadNamedTexture(out, textureObjects_.namedCUBE, name, mipmaps, async);
 }
 
-// Factories of object kinds whose GL classes are not built yet answer with an
-// empty holder, as every failed creation does; so do the kinds GL lacks.
-DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t, std::uint32_t,
-                                                                std::uint32_t, std::uint32_t, DAL_FormatWord, bool,
-                                                                bool, bool, bool, std::uint32_t)
+DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t width,
+                                                                std::uint32_t height, std::uint32_t depth,
+                                                                std::uint32_t mipCount, DAL_FormatWord format,
+                                                                bool dynamic, bool renderTarget, bool autoMipmaps,
+                                                                bool staging, std::uint32_t)
 {
-    return Empty(out);
+    DAL_GLSL_TextureDescription description =
+        Describe(width, height, mipCount, format, dynamic, renderTarget, autoMipmaps, staging, 0);
+    description.depth = depth;
+    return AddMadeTexture(out, new DAL_GLSL_Texture3D(*this, description), textureObjects_.textures3D);
 }
 
-DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::LoadTexture3D(Out<DAL_Texture3D> out, const char*, bool, bool)
+DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::LoadTexture3D(Out<DAL_Texture3D> out, const char* name, bool mipmaps,
+                                                              bool async)
 {
-    return Empty(out);
+    return LoadNamedTexture(out, textureObjects_.named3D, name, mipmaps, async);
 }
 
 DAL_Device::Out<DAL_VertexBuffer> DAL_GLSL_Device::CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size,
@@ -594,6 +599,8 @@ DAL_Device::Out<DAL_IndexBuffer> DAL_GLSL_Device::CreateIndexBuffer(Out<DAL_Inde
     return buffer->GetFirstName() != 0 ? DAL_GLSL_AdoptNew(out, buffer) : DAL_GLSL_DiscardNew(out, buffer);
 }
 
+// Factories of object kinds whose GL classes are not built yet answer with an
+// empty holder, as every failed creation does; so do the kinds GL lacks.
 DAL_Device::Out<DAL_StructuredBuffer> DAL_GLSL_Device::CreateStructuredBuffer(Out<DAL_StructuredBuffer> out,
                                                                               std::uint32_t, std::uint32_t, bool,
                                                                               bool, std::uint32_t, std::uint32_t,
