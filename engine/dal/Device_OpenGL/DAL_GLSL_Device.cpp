@@ -1,6 +1,8 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 
 #include "core/HashId.h"
+#include "core/OpenMode.h"
+#include "core/Stream.h"
 
 #include "dal/DAL_WindowMode.h"
 #include "dal/QueryMilliseconds.h"
@@ -27,6 +29,9 @@
 #include "dal/Device_OpenGL/DAL_GLSL_TextureHandle.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexBuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexDeclaration.h"
+#include "vfs/DataFormat.h"
+#include "vfs/Path.h"
+#include "vfs/ResourceManager.h"
 
 #include <GL/glew.h>
 
@@ -428,6 +433,20 @@ std::uint64_t DAL_GLSL_Device::GetTextureMemoryCounter()
 void DAL_GLSL_Device::AddTextureMemory(std::int64_t bytes)
 {
     textureMemory.fetch_add(static_cast<std::uint64_t>(bytes), std::memory_order_acq_rel);
+}
+
+std::unique_ptr<Stream> DAL_GLSL_Device::OpenFile(const char* path, std::uint32_t mode)
+{
+    if (path == nullptr || mode > 2)
+        return nullptr;
+    String normalized(path);
+    Path::Normalize(normalized);
+    std::unique_ptr<Stream> stream;
+    std::int32_t format = PT_NOTNEEDED;
+    const std::uint32_t access = mode == 1 ? OpenMode::kWrite : OpenMode::kRead;
+    if (!GetResourceManager().Open(normalized, access, stream, format))
+        return nullptr;
+    return stream;
 }
 
 template <typename Texture, typename Interface>
