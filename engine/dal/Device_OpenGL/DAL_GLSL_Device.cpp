@@ -1,6 +1,8 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 
 #include "core/HashId.h"
+#include "core/OpenMode.h"
+#include "core/Stream.h"
 
 #include "dal/DAL_WindowMode.h"
 #include "dal/QueryMilliseconds.h"
@@ -22,10 +24,14 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Sheduler.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Texture1D.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Texture2D.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Texture3D.h"
 #include "dal/Device_OpenGL/DAL_GLSL_TextureCUBE.h"
 #include "dal/Device_OpenGL/DAL_GLSL_TextureHandle.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexBuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexDeclaration.h"
+#include "vfs/DataFormat.h"
+#include "vfs/Path.h"
+#include "vfs/ResourceManager.h"
 
 #include <GL/glew.h>
 
@@ -429,6 +435,20 @@ void DAL_GLSL_Device::AddTextureMemory(std::int64_t bytes)
     textureMemory.fetch_add(static_cast<std::uint64_t>(bytes), std::memory_order_acq_rel);
 }
 
+std::unique_ptr<Stream> DAL_GLSL_Device::OpenFile(const char* path, std::uint32_t mode)
+{
+    if (path == nullptr || mode > 2)
+        return nullptr;
+    String normalized(path);
+    Path::Normalize(normalized);
+    std::unique_ptr<Stream> stream;
+    std::int32_t format = PT_NOTNEEDED;
+    const std::uint32_t access = mode == 1 ? OpenMode::kWrite : OpenMode::kRead;
+    if (!GetResourceManager().Open(normalized, access, stream, format))
+        return nullptr;
+    return stream;
+}
+
 template <typename Texture, typename Interface>
 DAL_Device::Out<Interface> DAL_GLSL_Device::LoadNamedTexture(Out<Interface> out,
                                                              DAL_GLSL_TextureCache<Texture>& cache, const char* name,
@@ -564,18 +584,22 @@ DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::LoadTextureCUBE(Out<DAL_Textur
     return LoadNamedTexture(out, textureObjects_.namedCUBE, name, mipmaps, async);
 }
 
-// Factories of object kinds whose GL classes are not built yet answer with an
-// empty holder, as every failed creation does; so do the kinds GL lacks.
-DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t, std::uint32_t,
-                                                                std::uint32_t, std::uint32_t, DAL_FormatWord, bool,
-                                                                bool, bool, bool, std::uint32_t)
+DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t width,
+                                                                std::uint32_t height, std::uint32_t depth,
+                                                                std::uint32_t mipCount, DAL_FormatWord format,
+                                                                bool dynamic, bool renderTarget, bool autoMipmaps,
+                                                                bool staging, std::uint32_t)
 {
-    return Empty(out);
+    DAL_GLSL_TextureDescription description =
+        Describe(width, height, mipCount, format, dynamic, renderTarget, autoMipmaps, staging, 0);
+    description.depth = depth;
+    return AddMadeTexture(out, new DAL_GLSL_Texture3D(*this, description), textureObjects_.textures3D);
 }
 
-DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::LoadTexture3D(Out<DAL_Texture3D> out, const char*, bool, bool)
+DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::LoadTexture3D(Out<DAL_Texture3D> out, const char* name, bool mipmaps,
+                                                              bool async)
 {
-    return Empty(out);
+    return LoadNamedTexture(out, textureObjects_.named3D, name, mipmaps, async);
 }
 
 DAL_Device::Out<DAL_VertexBuffer> DAL_GLSL_Device::CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size,
@@ -594,6 +618,8 @@ DAL_Device::Out<DAL_IndexBuffer> DAL_GLSL_Device::CreateIndexBuffer(Out<DAL_Inde
     return buffer->GetFirstName() != 0 ? DAL_GLSL_AdoptNew(out, buffer) : DAL_GLSL_DiscardNew(out, buffer);
 }
 
+// Factories of object kinds whose GL classes are not built yet answer with an
+// empty holder, as every failed creation does; so do the kinds GL lacks.
 DAL_Device::Out<DAL_StructuredBuffer> DAL_GLSL_Device::CreateStructuredBuffer(Out<DAL_StructuredBuffer> out,
                                                                               std::uint32_t, std::uint32_t, bool,
                                                                               bool, std::uint32_t, std::uint32_t,

@@ -18,6 +18,7 @@
 #include <vector>
 
 class DAL_GLSL_DepthStencil;
+class Stream;
 class DAL_GLSL_Framebuffer;
 class DAL_GLSL_IndexBuffer;
 class DAL_GLSL_OcclusionQuery;
@@ -203,6 +204,9 @@ public:
     // GPU bytes held by GL objects of every device, process-wide.
     static std::uint64_t GetTextureMemoryCounter();
     static void AddTextureMemory(std::int64_t bytes);
+    // A file through the resource manager, the path normalised first: mode
+    // 0 or 2 reads, 1 writes; null for other modes and files that do not open.
+    static std::unique_ptr<Stream> OpenFile(const char* path, std::uint32_t mode);
 
 protected:
     ~DAL_GLSL_Device() override;

@@ -2,10 +2,7 @@
 
 #include "core/EventStream.h"
 #include "core/MemoryManager.h"
-#include "core/OpenMode.h"
-#include "vfs/DataFormat.h"
-#include "vfs/Path.h"
-#include "vfs/ResourceManager.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 
 #include <limits>
 
@@ -28,14 +25,9 @@ void DAL_GLSL_FileData::Clear()
 bool DAL_GLSL_FileData::Load(const String& path)
 {
     Clear();
-    String normalized(path);
-    Path::Normalize(normalized);
-    std::int32_t format = PT_NOTNEEDED;
-    if (!GetResourceManager().Open(normalized, OpenMode::kRead, stream_, format) || stream_ == nullptr)
-    {
-        stream_.reset();
+    stream_ = DAL_GLSL_Device::OpenFile(path.CStr(), 0);
+    if (stream_ == nullptr)
         return false;
-    }
     if (!Take(*stream_))
     {
         Clear();

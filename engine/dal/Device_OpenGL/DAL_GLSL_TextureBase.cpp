@@ -500,6 +500,42 @@ void DAL_GLSL_TextureBase<Interface>::UnlockImage(std::uint32_t level, std::uint
     DAL_GLSL_ClearErrors();
 }
 
+// Rows of the box into the locked image of a face level, then respecified
+// from the buffer; compressed levels only whole.
+template <typename Interface>
+bool DAL_GLSL_TextureBase<Interface>::CopyThroughUnpackBuffer(std::uint32_t level, std::uint32_t face,
+                                                              const void* data, std::uint32_t rowPitch,
+                                                              std::uint32_t slicePitch, const DAL_Box& box)
+{
+    const bool whole = box.left == 0 && box.top == 0 && box.front == 0 && box.right == LevelWidth(level) &&
+                       box.bottom == LevelHeight(level) && box.back == LevelDepth(level);
+    std::uint32_t lockedRow = 0;
+    std::uint32_t lockedSlice = 0;
+    auto* target = static_cast<std::uint8_t*>(LockImage(kDAL_LockWrite, level, face, &lockedRow, &lockedSlice));
+    if (target == nullptr)
+        return false;
+    const auto* source = static_cast<const std::uint8_t*>(data);
+    bool copied = false;
+    if (IsCompressed())
+    {
+        if (whole)
+            std::memcpy(target, source, LevelBytes(level));
+        copied = whole;
+    }
+    else
+    {
+        const std::size_t rowBytes = std::size_t{box.right - box.left} * BytesPerPixel();
+        for (std::uint32_t z = 0; z < box.back - box.front; ++z)
+            for (std::uint32_t y = 0; y < box.bottom - box.top; ++y)
+                std::memcpy(target + std::size_t{box.front + z} * lockedSlice + std::size_t{box.top + y} * lockedRow +
+                                std::size_t{box.left} * BytesPerPixel(),
+                            source + std::size_t{z} * slicePitch + std::size_t{y} * rowPitch, rowBytes);
+        copied = true;
+    }
+    UnlockImage(level, face);
+    return copied;
+}
+
 template <typename Interface>
 bool DAL_GLSL_TextureBase<Interface>::UploadImage(std::uint32_t level, std::uint32_t face, const void* data,
                                                   DAL_FormatWord format, std::uint32_t pitch)
@@ -522,37 +558,14 @@ bool DAL_GLSL_TextureBase<Interface>::UploadImageRect(std::uint32_t level, std::
     if (rectangle.left >= w || rectangle.right > w || rectangle.top >= h || rectangle.bottom > h ||
         rectangle.right <= rectangle.left || rectangle.bottom <= rectangle.top)
         return false;
-    const bool whole = rectangle.left == 0 && rectangle.top == 0 && rectangle.right == w && rectangle.bottom == h;
     const std::uint32_t width = rectangle.right - rectangle.left;
     const std::uint32_t height = rectangle.bottom - rectangle.top;
-    const auto* source = static_cast<const std::uint8_t*>(data);
     if (unpackBuffer_ != 0)
     {
-        if (format != format_)
-            return false;
-        std::uint32_t rowPitch = 0;
-        auto* target = static_cast<std::uint8_t*>(LockImage(kDAL_LockWrite, level, face, &rowPitch, nullptr));
-        if (target == nullptr)
-            return false;
-        bool copied = false;
-        if (IsCompressed())
-        {
-            // Blocks are copied whole levels at a time only.
-            if (whole)
-                std::memcpy(target, source, LevelBytes(level));
-            copied = whole;
-        }
-        else
-        {
-            const std::size_t rowBytes = std::size_t{width} * BytesPerPixel();
-            for (std::uint32_t y = 0; y < height; ++y)
-                std::memcpy(target + std::size_t{rectangle.top + y} * rowPitch +
-                                std::size_t{rectangle.left} * BytesPerPixel(),
-                            source + std::size_t{y} * pitch, rowBytes);
-            copied = true;
-        }
-        UnlockImage(level, face);
-        return copied;
+        DAL_Box box = rectangle;
+        box.front = 0;
+        box.back = 1;
+        return format == format_ && CopyThroughUnpackBuffer(level, face, data, pitch, 0, box);
     }
     DAL_GLSL_DeviceWorkScope work(device_);
     if (!work.HasContext())
@@ -581,6 +594,62 @@ bool DAL_GLSL_TextureBase<Interface>::UploadImageRect(std::uint32_t level, std::
         glPixelStorei(GL_UNPACK_ALIGNMENT, UnpackAlignment(sourcePixel));
         glTexSubImage2D(ImageTarget(face), mip, x, y, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
                         triple.format, triple.type, data);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    const bool uploaded = DAL_GLSL_TakeError() == GL_NO_ERROR;
+    glBindTexture(Target(), 0);
+    DAL_GLSL_ClearErrors();
+    return uploaded;
+}
+
+template <typename Interface>
+bool DAL_GLSL_TextureBase<Interface>::UploadImageBox(std::uint32_t level, const void* data, DAL_FormatWord format,
+                                                     std::uint32_t rowPitch, std::uint32_t slicePitch,
+                                                     const DAL_Box& box)
+{
+    if (!CanUpload() || data == nullptr || level >= mipCount_)
+        return false;
+    const std::uint32_t w = LevelWidth(level);
+    const std::uint32_t h = LevelHeight(level);
+    const std::uint32_t d = LevelDepth(level);
+    if (box.left >= w || box.right > w || box.top >= h || box.bottom > h || box.front >= d || box.back > d ||
+        box.right <= box.left || box.bottom <= box.top || box.back <= box.front)
+        return false;
+    const std::uint32_t width = box.right - box.left;
+    const std::uint32_t height = box.bottom - box.top;
+    const std::uint32_t depth = box.back - box.front;
+    if (unpackBuffer_ != 0)
+        return format == format_ && CopyThroughUnpackBuffer(level, 0, data, rowPitch, slicePitch, box);
+    DAL_GLSL_DeviceWorkScope work(device_);
+    if (!work.HasContext())
+        return false;
+    DAL_GLSL_Triple triple = DAL_GLSL_GetFormat(format);
+    const std::uint32_t sourcePixel = PixelBytes(format);
+    const bool compressed = DAL_GLSL_IsCompressedFormat(format);
+    if (!compressed && (rowPitch != sourcePixel * width || slicePitch != rowPitch * height))
+        return false;
+    DAL_GLSL_CheckCurrentContext(__FILE__, __LINE__);
+    DAL_GLSL_ClearErrors();
+    DAL_GLSL_StateGeneration::Raise();
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glBindTexture(Target(), texture_.load(std::memory_order_acquire));
+    const auto x = static_cast<GLint>(box.left);
+    const auto y = static_cast<GLint>(box.top);
+    const auto z = static_cast<GLint>(box.front);
+    const auto mip = static_cast<GLint>(level);
+    if (compressed)
+        glCompressedTexSubImage3D(Target(), mip, x, y, z, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+                                  static_cast<GLsizei>(depth), triple.internalFormat,
+                                  static_cast<GLsizei>(DAL_GLSL_CompressedVolumeSize(width, height, depth,
+                                                                                     triple.internalFormat)),
+                                  data);
+    else
+    {
+        DAL_GLSL_ApplyAlphaAsRed(triple.internalFormat, triple.format);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, UnpackAlignment(sourcePixel));
+        glTexSubImage3D(Target(), mip, x, y, z, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+                        static_cast<GLsizei>(depth), triple.format, triple.type, data);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
     const bool uploaded = DAL_GLSL_TakeError() == GL_NO_ERROR;

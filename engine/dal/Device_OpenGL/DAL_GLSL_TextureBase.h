@@ -112,6 +112,9 @@ protected:
                      std::uint32_t pitch);
     bool UploadImageRect(std::uint32_t level, std::uint32_t face, const void* data, DAL_FormatWord format,
                          std::uint32_t pitch, const DAL_Box& rectangle);
+    // A box of a volume level, slices slicePitch bytes apart.
+    bool UploadImageBox(std::uint32_t level, const void* data, DAL_FormatWord format, std::uint32_t rowPitch,
+                        std::uint32_t slicePitch, const DAL_Box& box);
     bool FillImage(std::uint32_t level, std::uint8_t value);
     // A whole face level into tightly packed rows (compressed levels as
     // stored); false on a GL error. Needs a current context.
@@ -137,6 +140,8 @@ private:
     void SetAlphaSwizzle();
     bool CreateUnpackBuffer(GLenum usage);
     void MakePlaceholder();
+    bool CopyThroughUnpackBuffer(std::uint32_t level, std::uint32_t face, const void* data, std::uint32_t rowPitch,
+                                 std::uint32_t slicePitch, const DAL_Box& box);
     void TakeLoaded(const DAL_GLSL_LoadedTexture& loaded);
     std::uint64_t StorageBytes() const;
     std::uint32_t RegionOffset(std::uint32_t level, std::uint32_t face) const;

@@ -6,6 +6,7 @@
 class CriticalSection;
 class DAL_GLSL_Texture1D;
 class DAL_GLSL_Texture2D;
+class DAL_GLSL_Texture3D;
 class DAL_GLSL_TextureCUBE;
 class DAL_GLSL_TextureHandle;
 
@@ -30,8 +31,10 @@ public:
     DAL_GLSL_ObjectList<DAL_GLSL_Texture1D> textures1D;
     DAL_GLSL_ObjectList<DAL_GLSL_Texture2D> textures2D;
     DAL_GLSL_ObjectList<DAL_GLSL_TextureCUBE> texturesCUBE;
+    DAL_GLSL_ObjectList<DAL_GLSL_Texture3D> textures3D;
     DAL_GLSL_ObjectList<DAL_GLSL_TextureHandle> handles;
     DAL_GLSL_TextureCache<DAL_GLSL_Texture1D> named1D;
     DAL_GLSL_TextureCache<DAL_GLSL_Texture2D> named2D;
     DAL_GLSL_TextureCache<DAL_GLSL_TextureCUBE> namedCUBE;
+    DAL_GLSL_TextureCache<DAL_GLSL_Texture3D> named3D;
 };
