@@ -208,7 +208,14 @@ TEST_F(VolumeTextureTest, SaveWritesEveryLevelOfWholeVolumes)
     const Bytes level1 = Sequence(4, 200);
     ASSERT_TRUE(volume->Upload(0, level0.data(), kRgba, 8, 16));
     ASSERT_TRUE(volume->Upload(1, level1.data(), kRgba, 4, 4));
-    ASSERT_TRUE(AsGl(volume).Save("volume.dds", true));
+    // Through the device, as the renderer saves and reads textures.
+    ASSERT_TRUE(device_->SaveTexture("volume.dds", RefHolder<DAL_Texture>(volume), 1));
+    Bytes slice1(16);
+    {
+        DAL_GLSL_DeviceWorkScope work(Gl());
+        ASSERT_TRUE(device_->ReadTextureData(slice1.data(), RefHolder<DAL_Texture>(volume), 0, 1, 0));
+    }
+    EXPECT_EQ(slice1, Bytes(level0.begin() + 16, level0.end()));
     const std::string file = ReadFile("volume.dds");
     ASSERT_EQ(file.size(), 128u + 32 + 4);
     Bytes expected = level0;

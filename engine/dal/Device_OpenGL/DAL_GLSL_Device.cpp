@@ -510,6 +510,8 @@ bool DAL_GLSL_Device::SaveTexture(const char* target, const RefHolder<DAL_Textur
         return static_cast<DAL_GLSL_Texture2D*>(texture.Get())->Save(target, option != 0);
     case DAL_KIND_TEXTURECUBE:
         return static_cast<DAL_GLSL_TextureCUBE*>(texture.Get())->Save(target, option != 0);
+    case DAL_KIND_TEXTURE3D:
+        return static_cast<DAL_GLSL_Texture3D*>(texture.Get())->Save(target, option != 0);
     default:
         return false;
     }
@@ -528,6 +530,8 @@ bool DAL_GLSL_Device::ReadTextureData(void* destination, const RefHolder<DAL_Tex
         return static_cast<DAL_GLSL_Texture2D*>(texture.Get())->ReadLevel(destination, first, third);
     case DAL_KIND_TEXTURECUBE:
         return static_cast<DAL_GLSL_TextureCUBE*>(texture.Get())->ReadLevel(destination, first, second, third);
+    case DAL_KIND_TEXTURE3D:
+        return static_cast<DAL_GLSL_Texture3D*>(texture.Get())->ReadLevel(destination, first, second, third);
     default:
         return false;
     }
