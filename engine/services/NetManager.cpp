@@ -10,6 +10,8 @@
 
 namespace
 {
+    NetManager* g_netManager = nullptr;
+
     void AbortOnNoMemory()
     {
         std::abort();
@@ -96,4 +98,17 @@ void NetManager::RemoveHost(NetHost* host)
             return;
         }
     }
+}
+
+NetManager* GetNetManager()
+{
+    if (!g_netManager)
+        g_netManager = new NetManager;
+    return g_netManager;
+}
+
+void DestroyNetManager()
+{
+    delete g_netManager;
+    g_netManager = nullptr;
 }

@@ -49,3 +49,9 @@ private:
     PtrVector<NetHost> hosts_;
     NetLimits limits_;
 };
+
+// The process's network manager, made uninitialised (no hosts) on first use;
+// null only when memory ran out.
+NetManager* GetNetManager();
+// Deletes the network manager; the next GetNetManager makes a new one.
+void DestroyNetManager();

@@ -1,0 +1,43 @@
+#include "app/ServiceApplication.h"
+
+#include "core/SystemInfo.h"
+#include "services/NetManager.h"
+#include "vfs/ResourceManager.h"
+
+namespace
+{
+    // The feature bits every started application reports.
+    constexpr std::size_t kStartedFeatureBits[] = {0, 4};
+}
+
+bool ServiceApplication::Init()
+{
+    ApplicationBase::Init();
+    for (std::size_t bit : kStartedFeatureBits)
+        GetSystemInfo().SetFlag(bit, true);
+    return true;
+}
+
+bool ServiceApplication::Update(float dt)
+{
+    if (!ApplicationBase::Update(dt))
+        return false;
+    GetSystemInfo().UpdateFrame(dt);
+    TickServices(dt);
+    return true;
+}
+
+bool ServiceApplication::Run()
+{
+    if (!ApplicationBase::Run())
+        return false;
+    TickServices(GetSystemInfo().GetFrameTime());
+    return true;
+}
+
+void ServiceApplication::TickServices(float dt)
+{
+    GetResourceManager().Update(dt);
+    if (NetManager* net = GetNetManager())
+        net->Update();
+}

@@ -1,0 +1,58 @@
+// Opens the main window, runs frames for about a second and shuts down.
+// Exits with 1 when no window could be opened.
+
+#include "app/Application.h"
+#include "app/InputManager.h"
+#include "app/Window.h"
+#include "core/Stopwatch.h"
+#include "core/String.h"
+#include "services/NetManager.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace
+{
+    constexpr double kRunSeconds = 1.0;
+    constexpr std::uint32_t kFrameDelayMs = 10;
+}
+
+int main()
+{
+    Application& app = Application::Instance();
+    if (!app.Create("window-demo", 0, Application::Settings{}, nullptr))
+    {
+        std::fprintf(stderr, "window-demo: the application did not start\n");
+        return 1;
+    }
+    Window* window = app.OpenWindow(0);
+    if (!window || !window->Create(true, nullptr, 1, 640, 480, false, false))
+    {
+        std::fprintf(stderr, "window-demo: no window: %s\n", SDL_GetError());
+        return 1;
+    }
+    window->SetTitle(String("Tolvar window demo"));
+
+    Stopwatch running;
+    Stopwatch frame;
+    std::uint32_t frames = 0;
+    while (running.GetSeconds() < kRunSeconds)
+    {
+        const float dt = static_cast<float>(frame.GetSeconds());
+        frame.Start();
+        if (!app.Update(dt))
+            break;
+        ++frames;
+        SDL_Delay(kFrameDelayMs);
+    }
+    std::printf("window-demo: %u frames, window %dx%d\n", frames, window->GetWidth(), window->GetHeight());
+
+    window->Destroy();
+    app.Shutdown();
+    Application::DestroyInstance();
+    DestroyInputManager();
+    DestroyNetManager();
+    SDL_Quit();
+    return frames > 0 ? 0 : 1;
+}
