@@ -16,7 +16,4 @@ struct MonitorInfo
     std::int32_t left = 0;
     std::int32_t top = 0;
     bool primary = false;
-
-    // The display the output index names.
-    std::int32_t GetDisplayIndex() const { return static_cast<std::int32_t>((displayId >> 16) & 0xFFFF); }
 };

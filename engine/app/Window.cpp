@@ -4,6 +4,7 @@
 #include "app/MonitorInfo.h"
 #include "app/WindowProcedure.h"
 #include "core/String.h"
+#include "dal/DAL_DisplayModes.h"
 
 #include <SDL.h>
 
@@ -255,7 +256,7 @@ void Window::ApplyWindowMode()
     if (fullScreen_ && monitor_)
     {
         SDL_DisplayMode mode;
-        if (SDL_GetCurrentDisplayMode(monitor_->GetDisplayIndex(), &mode) == 0)
+        if (SDL_GetCurrentDisplayMode(static_cast<int>(DAL_DisplayOutput(monitor_->displayId)), &mode) == 0)
         {
             mode.format = SDL_PIXELFORMAT_RGB888;
             mode.w = width_;
