@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
+#include "app/Window.h"
 #include "core/Stopwatch.h"
 #include "dal/DAL_Device.h"
 
@@ -73,6 +74,16 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "velmora: the engine did not start\n");
         Application::DestroyInstance();
+        return 1;
+    }
+    // Without a window nothing could ever ask the loop to end.
+    const Window* main = app.GetWindow(0);
+    if (!options.frameLimit && (!main || !main->GetWindowObject().GetHandle()))
+    {
+        std::fprintf(stderr, "velmora: no window could be opened: %s\n", SDL_GetError());
+        app.Shutdown();
+        Application::DestroyInstance();
+        SDL_Quit();
         return 1;
     }
     const bool vsync = app.TestFlag(ApplicationFlag::kVSync);
