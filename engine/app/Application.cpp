@@ -21,8 +21,6 @@ namespace
     constexpr std::uint32_t kActivated = 2;
 }
 
-Application::~Application() = default;
-
 Application& Application::Instance()
 {
     if (!g_application)
@@ -47,15 +45,6 @@ bool Application::Create(const char* name, const std::uint32_t& flags, const Set
         return false;
     GetSystemInfo().SetApplicationName(name);
     return Start(monitor);
-}
-
-bool Application::Start(const MonitorInfo*)
-{
-    // The services come up before the application reports itself initialised.
-    if (services_)
-        services_->Init();
-    Init();
-    return GetState() == kInitialised;
 }
 
 bool Application::Update(float dt)

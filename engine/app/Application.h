@@ -1,16 +1,25 @@
 #pragma once
 
 #include "app/ApplicationBase.h"
+#include "app/ApplicationSettings.h"
 #include "app/ServiceApplication.h"
+#include "app/StartupSettings.h"
 #include "core/EventListener.h"
+#include "core/RefHolder.h"
 #include "core/Stopwatch.h"
+#include "core/String.h"
 
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
+class DAL_Device;
+class DAL_Window;
+class ResourceExtensions;
 class Window;
 class WindowIcon;
 class WindowObjectWin32;
@@ -18,11 +27,15 @@ struct MonitorInfo;
 
 // The process-wide application: owns the flags word, the integer settings,
 // up to four windows (slot 0 is the main window) and the services object,
-// and runs one engine frame per Update. Main thread only.
+// and runs one engine frame per Update. Creating it starts the engine
+// services in a fixed order; destroying it stops them again in a fixed
+// order. Main thread only.
 class Application : public ApplicationBase, public EventListener
 {
 public:
     using Settings = std::map<std::int32_t, std::int32_t>;
+    // Sees the name of every start-up and teardown step just before it runs.
+    using StepRecorder = std::function<void(const char* step)>;
 
     static constexpr std::uint32_t kWindowCount = 4;
     static constexpr std::size_t kFlagCount = 32;
@@ -31,7 +44,7 @@ public:
     // With this flag the system's event queue is not read in the frame.
     static constexpr std::size_t kFlagNoMessages = 3;
 
-    Application() = default;
+    Application();
     ~Application() override;
 
     // Made on first use; DestroyInstance deletes it.
@@ -42,8 +55,12 @@ public:
     // application; then Start.
     virtual bool Create(const char* name, const std::uint32_t& flags, const Settings& settings,
                         const MonitorInfo* monitor);
-    // True when the application reached the initialised state.
+    // Starts the engine services; true when the services object and then
+    // the application reached the initialised state. Without a monitor the
+    // primary one is used, and with none at all the windows are not centred.
     virtual bool Start(const MonitorInfo* monitor);
+    // The services that the flags word asks for; nothing examines the answer.
+    bool CreateSubsystems(const MonitorInfo* monitor);
 
     // One engine frame; false tells the caller to leave its main loop.
     bool Update(float dt) override;
@@ -88,11 +105,26 @@ public:
     void SetIcon(WindowIcon* icon) { icon_ = icon; }
     WindowIcon* GetIcon() const { return icon_; }
 
+    // app.ini at a path, and the user's copy of it.
+    bool ReadIni(const String& path) { return settingsFile_.ReadIni(path); }
+    bool WriteIni(const String& path) { return settingsFile_.WriteIni(path); }
+    bool LoadIni() { return settingsFile_.LoadIni(); }
+    bool SaveIni() { return settingsFile_.SaveIni(); }
+
+    // Set before Create to see the order in which the services start and stop.
+    void SetStepRecorder(StepRecorder recorder) { stepRecorder_ = std::move(recorder); }
+    // Null unless the render device flag asked for one and it could be made.
+    DAL_Device* GetRenderDevice() const { return renderDevice_.Get(); }
+    // What start-up took from the settings for the renderer and the sound
+    // system; empty when their flags were clear.
+    const std::optional<RendererStart>& GetRendererStart() const { return rendererStart_; }
+    const std::optional<SoundStart>& GetSoundStart() const { return soundStart_; }
+
     ServiceApplication* GetServices() const { return services_.get(); }
     float GetTimeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale; }
-    std::uint32_t GetSaveCount() const { return saveCount_; }
-    void SetSaveCount(std::uint32_t count) { saveCount_ = count; }
+    // The version of the app.ini last read or written.
+    std::uint32_t GetSaveCount() const { return settingsFile_.GetSaveCount(); }
 
 private:
     static void CheckFlagBit(std::size_t bit);
@@ -101,13 +133,38 @@ private:
     bool RunFrameInput(float dt);
     bool OwnsHandle(const void* handle) const;
 
+    void Record(const char* step) const;
+    // The services that do not depend on the flags.
+    void StartServices();
+    // The list's record at setting 8, else the given monitor.
+    const MonitorInfo* ChooseMonitor(const MonitorInfo* monitor);
+    void ApplySystemModes();
+    void AdoptExternalWindows(const MonitorInfo* monitor);
+    std::int32_t WindowStyleFlags() const;
+    void CreateMainWindow(const MonitorInfo* monitor, std::int32_t styleFlags);
+    // Centred on the monitor, or at the window position settings.
+    void PlaceWindow(Window& window, const MonitorInfo* monitor);
+    void InstallModuleSlot(std::int32_t index, std::size_t infoFlag);
+    void CreateRenderDevice(const MonitorInfo* monitor, std::int32_t styleFlags);
+    void ReleaseRenderDevice();
+    void DestroyWindows();
+    void StopServices();
+
     float timeScale_ = 1.0f;
     Stopwatch stopwatch_;
     std::unique_ptr<ServiceApplication> services_;
     std::unique_ptr<Window> windows_[kWindowCount];
     WindowObjectWin32* externalWindows_[kWindowCount] = {};
-    std::uint32_t saveCount_ = 0;
     std::bitset<kFlagCount> flags_;
     Settings settings_;
+    ApplicationSettings settingsFile_{flags_, settings_};
     WindowIcon* icon_ = nullptr;
+    StepRecorder stepRecorder_;
+    bool servicesStarted_ = false;
+    std::unique_ptr<ResourceExtensions> resourceExtensions_;
+    std::optional<RendererStart> rendererStart_;
+    std::optional<SoundStart> soundStart_;
+    // The device draws into this; it goes after the device.
+    std::unique_ptr<DAL_Window> deviceWindow_;
+    RefHolder<DAL_Device> renderDevice_;
 };

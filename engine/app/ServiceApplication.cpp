@@ -10,9 +10,19 @@ namespace
     constexpr std::size_t kStartedFeatureBits[] = {0, 4};
 }
 
+ServiceApplication::~ServiceApplication()
+{
+    if (modules_)
+        modules_->Stop();
+}
+
 bool ServiceApplication::Init()
 {
     ApplicationBase::Init();
+    // A second Init must not delete the root, which would delete every slot.
+    if (!modules_)
+        modules_ = std::make_unique<Module>();
+    modules_->Start();
     for (std::size_t bit : kStartedFeatureBits)
         GetSystemInfo().SetFlag(bit, true);
     return true;

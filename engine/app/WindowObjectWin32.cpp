@@ -43,6 +43,8 @@ bool WindowObjectWin32::Create(Procedure procedure, void* owner, std::int32_t x,
         style |= SDL_WINDOW_BORDERLESS;
     if (styleFlags & kStyleTool)
         style |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
+    if (styleFlags & kStyleOpenGl)
+        style |= SDL_WINDOW_OPENGL;
 
     SDL_Window* handle = SDL_CreateWindow("", x, y, width, height, style);
     if (!handle)

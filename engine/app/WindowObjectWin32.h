@@ -21,6 +21,8 @@ public:
     static constexpr std::int32_t kStylePopup = 0x2;
     static constexpr std::int32_t kStyleTool = 0x4;
     static constexpr std::int32_t kStyleKeptByDevice = 0x8;
+    // A window that a GL device can draw into.
+    static constexpr std::int32_t kStyleOpenGl = 0x10;
     static constexpr std::uint32_t kMaxClassNameLength = 256;
 
     WindowObjectWin32() = default;

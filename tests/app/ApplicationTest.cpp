@@ -5,6 +5,7 @@
 #include "app/WindowObjectWin32.h"
 #include "core/EventListener.h"
 #include "support/HeadlessSdl.h"
+#include "support/SettingsFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,15 @@ namespace
     // Bits 2 and 3: no system events and no window queues, so no window is needed.
     constexpr std::uint32_t kHeadlessFlags = 0x0C;
 
-    class ApplicationTest : public ::testing::Test
+    // Start-up reads and writes settings files: they stay in the sandbox.
+    class ApplicationTest : public SettingsFolderTest
     {
     protected:
-        void SetUp() override { UseHeadlessSdl(); }
+        void SetUp() override
+        {
+            SettingsFolderTest::SetUp();
+            UseHeadlessSdl();
+        }
 
         bool CreateHeadless(std::uint32_t flags = kHeadlessFlags)
         {
@@ -173,40 +179,44 @@ TEST_F(ApplicationTest, SettingsAndFlags)
     EXPECT_THROW(app.TestFlag(40), std::out_of_range);
 }
 
-TEST_F(ApplicationTest, CloseRequestEndsTheFrameAndTheSelfRunLoop)
+TEST_F(ApplicationTest, CloseRequestEndsTheFrame)
 {
-    // Bit 3 only: the window queues are drained, no system events are read.
+    // Bit 3 only: start-up opens the main window, whose queue is drained; no
+    // system events are read.
     ASSERT_TRUE(CreateHeadless(0x08));
-    Window* main = app.OpenWindow(0);
+    Window* main = app.GetWindow(0);
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(app.OpenWindow(0), nullptr);
     EXPECT_EQ(app.OpenWindow(4), nullptr);
-    EXPECT_EQ(app.GetWindow(0), main);
     EXPECT_EQ(app.GetWindow(4), nullptr);
 
     EXPECT_TRUE(app.Update(0.016f));
     main->PostEvent(WindowEvent(WindowEvent::kClose));
     EXPECT_FALSE(app.Update(0.016f));
     EXPECT_TRUE(app.Update(0.016f));
+}
 
-    ASSERT_TRUE(app.Stop());
-    Application runner;
-    ASSERT_TRUE(runner.Create("velmora", 0x08, Application::Settings{}, nullptr));
-    Window* runnerMain = runner.OpenWindow(0);
-    runnerMain->PostEvent(WindowEvent::WithInt(WindowEvent::kMovedX, 3));
-    runnerMain->PostEvent(WindowEvent(WindowEvent::kClose));
-    EXPECT_TRUE(runner.Run());
-    EXPECT_EQ(runner.GetState(), ApplicationBase::kStopped);
-    EXPECT_EQ(runnerMain->GetX(), 3);
-    EXPECT_FALSE(runner.Run());
+TEST_F(ApplicationTest, CloseRequestEndsTheSelfRunLoop)
+{
+    ASSERT_TRUE(app.Create("velmora", 0x08, Application::Settings{}, nullptr));
+    Window* main = app.GetWindow(0);
+    ASSERT_NE(main, nullptr);
+    main->PostEvent(WindowEvent::WithInt(WindowEvent::kMovedX, 3));
+    main->PostEvent(WindowEvent(WindowEvent::kClose));
+    EXPECT_TRUE(app.Run());
+    EXPECT_EQ(app.GetState(), ApplicationBase::kStopped);
+    EXPECT_EQ(main->GetX(), 3);
+    EXPECT_FALSE(app.Run());
 }
 
 TEST_F(ApplicationTest, ActivationRecordPostsEngagementToTheMainWindow)
 {
-    ASSERT_TRUE(CreateHeadless(0x08));
     std::uint32_t record[2] = {0, 2};
+    // No main window yet: nothing to post to.
     app.OnEvent(record);
-    Window* main = app.OpenWindow(0);
+    ASSERT_TRUE(CreateHeadless(0x08));
+    Window* main = app.GetWindow(0);
+    ASSERT_NE(main, nullptr);
     app.OnEvent(record);
     EXPECT_EQ(main->GetQueuedEventCount(), 1u);
     EXPECT_TRUE(app.Update(0.0f));

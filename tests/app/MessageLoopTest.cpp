@@ -2,6 +2,7 @@
 #include "app/Window.h"
 #include "core/EventListener.h"
 #include "support/HeadlessSdl.h"
+#include "support/SettingsFolderTest.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -26,15 +27,20 @@ namespace
         std::vector<std::uint32_t> keys;
     };
 
-    class MessageLoopTest : public ::testing::Test
+    // Bit 6: start-up opens a hidden main window of 320 x 240.
+    constexpr std::uint32_t kHiddenWindows = 0x40;
+
+    class MessageLoopTest : public SettingsFolderTest
     {
     protected:
         void SetUp() override
         {
+            SettingsFolderTest::SetUp();
             UseHeadlessSdl();
-            ASSERT_TRUE(app.Create("velmora", 0, Application::Settings{}, nullptr));
-            main = app.OpenWindow(0);
-            ASSERT_TRUE(main->Create(false, nullptr, 1, 320, 240, false, true));
+            ASSERT_TRUE(app.Create("velmora", kHiddenWindows, Application::Settings{{5, 320}, {6, 240}}, nullptr));
+            main = app.GetWindow(0);
+            ASSERT_NE(main, nullptr);
+            ASSERT_NE(main->GetWindowObject().GetHandle(), nullptr);
             main->GetSource(Window::kKeySource).AddListener(&keys);
             windowId = SDL_GetWindowID(main->GetWindowObject().GetHandle());
             // Whatever SDL reported about the new window is not part of the test.

@@ -2,11 +2,9 @@
 // Exits with 1 when no window could be opened.
 
 #include "app/Application.h"
-#include "app/InputManager.h"
 #include "app/Window.h"
 #include "core/Stopwatch.h"
 #include "core/String.h"
-#include "services/NetManager.h"
 
 #include <SDL.h>
 
@@ -21,13 +19,14 @@ namespace
 int main()
 {
     Application& app = Application::Instance();
-    if (!app.Create("window-demo", 0, Application::Settings{}, nullptr))
+    if (!app.Create("window-demo", 0, Application::Settings{{5, 640}, {6, 480}}, nullptr))
     {
         std::fprintf(stderr, "window-demo: the application did not start\n");
         return 1;
     }
-    Window* window = app.OpenWindow(0);
-    if (!window || !window->Create(true, nullptr, 1, 640, 480, false, false))
+    // Start-up opened the main window.
+    Window* window = app.GetWindow(0);
+    if (!window || !window->GetWindowObject().GetHandle())
     {
         std::fprintf(stderr, "window-demo: no window: %s\n", SDL_GetError());
         return 1;
@@ -48,11 +47,8 @@ int main()
     }
     std::printf("window-demo: %u frames, window %dx%d\n", frames, window->GetWidth(), window->GetHeight());
 
-    window->Destroy();
     app.Shutdown();
     Application::DestroyInstance();
-    DestroyInputManager();
-    DestroyNetManager();
     SDL_Quit();
     return frames > 0 ? 0 : 1;
 }

@@ -1,0 +1,386 @@
+#include "app/Application.h"
+
+#include "app/ApplicationFlags.h"
+#include "app/Console.h"
+#include "app/CrashHandler.h"
+#include "app/InputManager.h"
+#include "app/ModuleHolder.h"
+#include "app/ModuleInfoTable.h"
+#include "app/ModuleSlotObject.h"
+#include "app/MonitorList.h"
+#include "app/ProjectLocales.h"
+#include "app/ProjectSettings.h"
+#include "app/VersionLine.h"
+#include "app/Window.h"
+#include "app/WindowObjectWin32.h"
+#include "core/Platform.h"
+#include "core/SystemInfo.h"
+#include "dal/DAL_Device.h"
+#include "dal/DAL_HeadlessWindow.h"
+#include "dal/DAL_SdlWindow.h"
+#include "dal/DAL_Types.h"
+#include "services/HttpFileScheme.h"
+#include "services/NetManager.h"
+#include "services/OnlineService.h"
+#include "vfs/ResourceExtensions.h"
+#include "vfs/ResourceManager.h"
+
+#include <vector>
+
+namespace
+{
+    namespace Flag = ApplicationFlag;
+    namespace Setting = ApplicationSetting;
+
+    // The app.ini of the installation folder; the user's copy is read after it.
+    constexpr const char* kInstalledSettingsFile = "app.ini";
+    // SystemInfo flags that mirror the flags word and the installed modules.
+    constexpr std::size_t kNoMainWindowInfoFlag = 7;
+    constexpr std::size_t kFullScreenInfoFlag = 8;
+    constexpr std::size_t kModuleSlot0InfoFlag = 9;
+    constexpr std::size_t kModuleSlot1InfoFlag = 12;
+    // Every window has the base style; a window taken over keeps the one its
+    // owner gave it.
+    constexpr std::int32_t kBaseWindowStyle = 0x1;
+    constexpr std::int32_t kExternalWindowStyle = WindowObjectWin32::kStyleKeptByDevice;
+
+    bool IsListed(const std::vector<MonitorInfo>* monitors, const MonitorInfo* monitor)
+    {
+        return monitors && monitor && monitor >= monitors->data() && monitor < monitors->data() + monitors->size();
+    }
+}
+
+Application::Application() = default;
+
+Application::~Application()
+{
+    if (servicesStarted_)
+    {
+        Record("OnlineService::DestroyInstance");
+        OnlineService::DestroyInstance();
+    }
+    if (renderDevice_.Get())
+        ReleaseRenderDevice();
+    DestroyWindows();
+    Record("delete services");
+    services_.reset();
+    if (servicesStarted_)
+        StopServices();
+}
+
+void Application::Record(const char* step) const
+{
+    if (stepRecorder_)
+        stepRecorder_(step);
+}
+
+bool Application::Start(const MonitorInfo* monitor)
+{
+    StartServices();
+
+    Record("EnumerateMonitors");
+    if (const std::vector<MonitorInfo>* monitors = EnumerateMonitors(); monitors && !monitor)
+    {
+        for (const MonitorInfo& record : *monitors)
+        {
+            if (record.primary)
+            {
+                monitor = &record;
+                break;
+            }
+        }
+    }
+    if (TestFlag(Flag::kFullScreen) && monitor)
+    {
+        settings_[Setting::kWidth] = monitor->width;
+        settings_[Setting::kHeight] = monitor->height;
+    }
+
+    Record("Application::ReadIni");
+    ReadIni(String(kInstalledSettingsFile));
+    Record("Application::LoadIni");
+    LoadIni();
+    Record("VersionLine::RegisterAppInfoCommand");
+    if (Console* console = GetConsole())
+        VersionLine::RegisterAppInfoCommand(*console);
+
+    CreateSubsystems(monitor);
+
+    Record("ServiceApplication::Init");
+    if (services_ && services_->Init())
+    {
+        Init();
+        return GetState() == kInitialised;
+    }
+    ClearMonitors();
+    return false;
+}
+
+void Application::StartServices()
+{
+    servicesStarted_ = true;
+    Record("InstallCrashHandler");
+    InstallCrashHandler();
+    Record("SystemInfo::Detect");
+    GetSystemInfo().Detect(0);
+    Record("Platform::Init");
+    Platform::Init();
+    Record("ModuleInfoTable::Instance");
+    ModuleInfoTable::Instance();
+    Record("ModuleHolder::Instance");
+    ModuleHolder::Instance();
+    Record("ResourceManager::Init");
+    GetResourceManager().Init();
+    // Now that the special folders are known, a crash report can fall back
+    // to the save folder.
+    Record("InstallCrashHandler");
+    InstallCrashHandler();
+    // "http://" paths are readable from here on.
+    Record("HttpFileScheme::Install");
+    HttpFileScheme::Install(GetResourceManager());
+    Record("Console::Load");
+    if (Console* console = GetConsole())
+        console->Load();
+    Record("InputManager::Init");
+    if (InputManager* input = GetInputManager())
+        input->Init();
+    Record("ResourceExtensions::Init");
+    resourceExtensions_ = std::make_unique<ResourceExtensions>();
+    resourceExtensions_->Init();
+    Record("ProjectSettings::Init");
+    GetProjectSettings().Init();
+}
+
+bool Application::CreateSubsystems(const MonitorInfo* monitor)
+{
+    monitor = ChooseMonitor(monitor);
+    ApplySystemModes();
+    AdoptExternalWindows(monitor);
+    const std::int32_t styleFlags = WindowStyleFlags();
+    if (!TestFlag(Flag::kNoMainWindow))
+        CreateMainWindow(monitor, styleFlags);
+
+    if (TestFlag(Flag::kNetworking))
+    {
+        Record("NetManager::Init");
+        if (NetManager* net = GetNetManager())
+            net->Init();
+    }
+    if (TestFlag(Flag::kRenderDevice))
+    {
+        InstallModuleSlot(1, kModuleSlot1InfoFlag);
+        CreateRenderDevice(monitor, styleFlags);
+    }
+    if (TestFlag(Flag::kSound))
+        soundStart_ = StartupSettings(settings_).ForSound();
+    if (TestFlag(Flag::kModuleSlot0))
+        InstallModuleSlot(0, kModuleSlot0InfoFlag);
+    if (TestFlag(Flag::kFileStats))
+    {
+        Record("ResourceManager::EnableFileStats");
+        GetResourceManager().EnableFileStats();
+    }
+    return true;
+}
+
+const MonitorInfo* Application::ChooseMonitor(const MonitorInfo* monitor)
+{
+    // Refilling the list moves its records: a monitor taken from it is found
+    // again by its id.
+    const std::int64_t displayId = monitor ? monitor->displayId : 0;
+    const bool wasListed = monitor && FindMonitor(displayId) == monitor;
+    Record("EnumerateMonitors");
+    const std::vector<MonitorInfo>* monitors = EnumerateMonitors();
+    if (wasListed)
+        monitor = FindMonitor(displayId);
+    const std::int32_t adapter = settings_[Setting::kAdapter];
+    if (monitors && adapter >= 0 && static_cast<std::size_t>(adapter) < monitors->size())
+        monitor = &(*monitors)[static_cast<std::size_t>(adapter)];
+    if (IsListed(monitors, monitor))
+        settings_[Setting::kAdapter] = static_cast<std::int32_t>(monitor - monitors->data());
+    return monitor;
+}
+
+void Application::ApplySystemModes()
+{
+    Record("Platform::SetKeepAwake");
+    Platform::SetKeepAwake(!TestFlag(Flag::kAllowSleep));
+    Platform::SetErrorMode(!TestFlag(Flag::kQuietErrors));
+    GetSystemInfo().SetFlag(kNoMainWindowInfoFlag, TestFlag(Flag::kNoMainWindow));
+    GetSystemInfo().SetFlag(kFullScreenInfoFlag, TestFlag(Flag::kFullScreen));
+}
+
+void Application::AdoptExternalWindows(const MonitorInfo* monitor)
+{
+    for (std::uint32_t index = 0; index < kWindowCount; ++index)
+    {
+        WindowObjectWin32* external = externalWindows_[index];
+        if (!external)
+            continue;
+        // Someone else made the window, so its events are processed.
+        SetFlag(Flag::kNoMainWindow, false);
+        Record("Window::Adopt");
+        if (windows_[index])
+        {
+            windows_[index]->Adopt(external);
+            continue;
+        }
+        auto window = std::make_unique<Window>();
+        const std::int32_t width = settings_[Setting::kWidth];
+        const std::int32_t height = settings_[Setting::kHeight];
+        if (width != 0 && height != 0)
+            window->SetSize(width, height);
+        PlaceWindow(*window, monitor);
+        window->ApplyPosition();
+        window->SetHidden(TestFlag(Flag::kHiddenWindows));
+        if (window->AttachHandle(external, true, monitor, kExternalWindowStyle))
+        {
+            window->ApplyPosition();
+            window->Adopt(external);
+            windows_[index] = std::move(window);
+        }
+    }
+}
+
+std::int32_t Application::WindowStyleFlags() const
+{
+    std::int32_t styleFlags = kBaseWindowStyle;
+    if (TestFlag(Flag::kPopupWindows))
+        styleFlags |= WindowObjectWin32::kStylePopup;
+    if (TestFlag(Flag::kToolWindows))
+        styleFlags |= WindowObjectWin32::kStyleTool;
+    if (TestFlag(Flag::kDeviceKeepsWindowStyle))
+        styleFlags |= WindowObjectWin32::kStyleKeptByDevice;
+    return styleFlags;
+}
+
+void Application::CreateMainWindow(const MonitorInfo* monitor, std::int32_t styleFlags)
+{
+    if (windows_[0])
+    {
+        windows_[0]->SetFocused(true);
+        return;
+    }
+    Record("Window::Create");
+    windows_[0] = std::make_unique<Window>();
+    Window& window = *windows_[0];
+    // A size needs both settings; one alone leaves the default size.
+    std::int32_t width = settings_[Setting::kWidth];
+    std::int32_t height = settings_[Setting::kHeight];
+    if (width != 0 && height != 0)
+        window.SetSize(width, height);
+    else
+        width = height = 0;
+    PlaceWindow(window, monitor);
+    window.SetHidden(TestFlag(Flag::kHiddenWindows));
+    // The GL device draws into the main window, which needs GL from the start.
+    const auto deviceSetting = settings_.find(Setting::kDeviceKind);
+    if (TestFlag(Flag::kRenderDevice) &&
+        StartupSettings::DeviceKindFor(deviceSetting != settings_.end() ? std::optional(deviceSetting->second)
+                                                                        : std::nullopt) == DAL_DEVICE_GLSL)
+        styleFlags |= WindowObjectWin32::kStyleOpenGl;
+    if (window.Create(true, monitor, styleFlags, width, height, TestFlag(Flag::kFullScreen),
+                      TestFlag(Flag::kHiddenWindows)))
+        window.SetFocused(true);
+}
+
+void Application::PlaceWindow(Window& window, const MonitorInfo* monitor)
+{
+    if (!TestFlag(Flag::kCentredWindows))
+    {
+        window.SetDesiredPosition(settings_[Setting::kWindowX], settings_[Setting::kWindowY]);
+        return;
+    }
+    // Without a monitor there is nothing to centre on.
+    if (!monitor)
+        return;
+    // On the monitor's own area: its place on the desktop is not added.
+    window.SetDesiredPosition(monitor->width / 2 - window.GetWidth() / 2,
+                              monitor->height / 2 - window.GetHeight() / 2);
+}
+
+void Application::InstallModuleSlot(std::int32_t index, std::size_t infoFlag)
+{
+    Record(index == 0 ? "InstallModule 0" : "InstallModule 1");
+    const bool installed = InstallModule(index, index == 0 ? ModuleSlotObject::CreateSlot0 : ModuleSlotObject::CreateSlot1);
+    ModuleInfoTable* table = ModuleInfoTable::Instance();
+    const bool described =
+        table && table->Set(index, index == 0 ? ModuleInfoEntry::CreateEntry0 : ModuleInfoEntry::CreateEntry1);
+    if (installed && described)
+        GetSystemInfo().SetFlag(infoFlag, true);
+}
+
+// The renderer is not part of the engine yet: its device is made here
+// directly, with the arguments the renderer would pass on.
+void Application::CreateRenderDevice(const MonitorInfo* monitor, std::int32_t styleFlags)
+{
+    StartupSettings settings(settings_);
+    if (const std::optional<std::uint32_t> kind = settings.DeviceKind())
+        DAL_Device::SetRequestedType(*kind);
+    const bool canvas = TestFlag(Flag::kCanvasRenderer);
+    const RendererStart start = canvas ? settings.ForCanvas() : settings.ForRenderer();
+    rendererStart_ = start;
+
+    // Without a system window (none asked for, or none could be made) the
+    // device draws off screen at the requested size.
+    SDL_Window* handle = windows_[0] ? windows_[0]->GetWindowObject().GetHandle() : nullptr;
+    if (handle)
+        deviceWindow_ = std::make_unique<DAL_SdlWindow>(handle);
+    else
+        deviceWindow_ = std::make_unique<DAL_HeadlessWindow>(start.width != 0 ? start.width : Window::kDefaultWidth,
+                                                             start.height != 0 ? start.height : Window::kDefaultHeight);
+    const std::int64_t displayId = monitor ? monitor->displayId : 0;
+    const bool keepSize = !canvas && TestFlag(Flag::kKeepWindowSize);
+    Record("DAL_Device::Create");
+    renderDevice_.Reset(DAL_Device::Create(start.width, start.height, TestFlag(Flag::kFullScreen),
+                                           deviceWindow_.get(), displayId, false, start.stereoMode, keepSize,
+                                           static_cast<std::uint32_t>(styleFlags)));
+    if (!renderDevice_.Get())
+        deviceWindow_.reset();
+}
+
+void Application::ReleaseRenderDevice()
+{
+    Record("release render device");
+    renderDevice_.Release();
+    deviceWindow_.reset();
+}
+
+void Application::DestroyWindows()
+{
+    for (std::uint32_t index = 0; index < kWindowCount; ++index)
+    {
+        if (windows_[index])
+        {
+            Record("Window::Destroy");
+            windows_[index]->Destroy();
+            windows_[index].reset();
+        }
+        externalWindows_[index] = nullptr;
+    }
+}
+
+void Application::StopServices()
+{
+    Record("ProjectLocales::DeleteInstance");
+    ProjectLocales::DeleteInstance();
+    Record("DestroyInputManager");
+    DestroyInputManager();
+    Record("DestroyNetManager");
+    DestroyNetManager();
+    Record("delete ResourceExtensions");
+    resourceExtensions_.reset();
+    Record("DestroyConsole");
+    DestroyConsole();
+    Record("HttpFileScheme::Uninstall");
+    HttpFileScheme::Uninstall(GetResourceManager());
+    Record("ResourceManager::Shutdown");
+    GetResourceManager().Shutdown();
+    Record("ModuleHolder::Reset");
+    if (ModuleHolder* holder = ModuleHolder::Instance())
+        holder->Reset();
+    ModuleHolder::DeleteInstance();
+    Record("ModuleInfoTable::DeleteInstance");
+    ModuleInfoTable::DeleteInstance();
+    servicesStarted_ = false;
+}

@@ -1,0 +1,313 @@
+#include "app/Application.h"
+#include "app/ApplicationFlags.h"
+#include "app/ApplicationSettings.h"
+#include "app/MonitorInfo.h"
+#include "app/StartupSettings.h"
+#include "app/Window.h"
+#include "app/WindowObjectWin32.h"
+#include "core/SystemInfo.h"
+#include "dal/DAL_Types.h"
+#include "support/HeadlessSdl.h"
+#include "support/SettingsFolderTest.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+    namespace Flag = ApplicationFlag;
+    using ApplicationFlag::Mask;
+
+    // No main window and no system events: nothing needs a display.
+    constexpr std::uint32_t kHeadless = Mask(Flag::kNoMainWindow) | Mask(Flag::kNoMessageLoop);
+
+    class StartupTest : public SettingsFolderTest
+    {
+    protected:
+        void SetUp() override
+        {
+            SettingsFolderTest::SetUp();
+            UseHeadlessSdl();
+            app = std::make_unique<Application>();
+            app->SetStepRecorder([this](const char* step) { steps.emplace_back(step); });
+        }
+
+        bool Start(std::uint32_t flags, const Application::Settings& settings = {},
+                   const MonitorInfo* monitor = nullptr)
+        {
+            return app->Create("velmora", flags, settings, monitor);
+        }
+
+        bool HasSetting(std::int32_t id) const { return app->GetSettings().count(id) != 0; }
+
+        std::vector<std::string> steps;
+        std::unique_ptr<Application> app;
+    };
+}
+
+TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
+{
+    const std::uint32_t flags = kHeadless | Mask(Flag::kModuleSlot0) | Mask(Flag::kRenderDevice) |
+                                Mask(Flag::kNetworking) | Mask(Flag::kFileStats);
+    ASSERT_TRUE(Start(flags));
+    EXPECT_EQ(app->GetState(), ApplicationBase::kInitialised);
+    const std::vector<std::string> startup = {
+        "InstallCrashHandler",
+        "SystemInfo::Detect",
+        "Platform::Init",
+        "ModuleInfoTable::Instance",
+        "ModuleHolder::Instance",
+        "ResourceManager::Init",
+        "InstallCrashHandler",
+        "HttpFileScheme::Install",
+        "Console::Load",
+        "InputManager::Init",
+        "ResourceExtensions::Init",
+        "ProjectSettings::Init",
+        "EnumerateMonitors",
+        "Application::ReadIni",
+        "Application::LoadIni",
+        "VersionLine::RegisterAppInfoCommand",
+        "EnumerateMonitors",
+        "Platform::SetKeepAwake",
+        "NetManager::Init",
+        "InstallModule 1",
+        "DAL_Device::Create",
+        "InstallModule 0",
+        "ResourceManager::EnableFileStats",
+        "ServiceApplication::Init",
+    };
+    EXPECT_EQ(steps, startup);
+    EXPECT_TRUE(GetSystemInfo().GetFlag(7));
+    EXPECT_TRUE(GetSystemInfo().GetFlag(9));
+    EXPECT_TRUE(GetSystemInfo().GetFlag(12));
+    // No main window: the device draws off screen.
+    EXPECT_NE(app->GetRenderDevice(), nullptr);
+    EXPECT_EQ(app->GetWindow(0), nullptr);
+
+    steps.clear();
+    app.reset();
+    const std::vector<std::string> teardown = {
+        "OnlineService::DestroyInstance",
+        "release render device",
+        "delete services",
+        "ProjectLocales::DeleteInstance",
+        "DestroyInputManager",
+        "DestroyNetManager",
+        "delete ResourceExtensions",
+        "DestroyConsole",
+        "HttpFileScheme::Uninstall",
+        "ResourceManager::Shutdown",
+        "ModuleHolder::Reset",
+        "ModuleInfoTable::DeleteInstance",
+    };
+    EXPECT_EQ(steps, teardown);
+}
+
+TEST_F(StartupTest, TeardownDestroysTheWindowsBeforeTheServices)
+{
+    ASSERT_TRUE(Start(Mask(Flag::kNoMessageLoop) | Mask(Flag::kHiddenWindows)));
+    ASSERT_NE(app->GetWindow(0), nullptr);
+    steps.clear();
+    app.reset();
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps[0], "OnlineService::DestroyInstance");
+    EXPECT_EQ(steps[1], "Window::Destroy");
+    EXPECT_EQ(steps[2], "delete services");
+}
+
+TEST_F(StartupTest, SettingsReadAtStartupDependOnTheFlags)
+{
+    struct Case
+    {
+        std::uint32_t flags;
+        std::vector<std::int32_t> absent;
+    };
+    const std::uint32_t device = Mask(Flag::kRenderDevice) | Mask(Flag::kSound) | Mask(Flag::kHiddenWindows);
+    const Case cases[] = {
+        {device, {}},
+        {device | Mask(Flag::kCentredWindows), {9, 10}},
+        {device | Mask(Flag::kCanvasRenderer), {2, 3, 4, 7}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.flags);
+        app = std::make_unique<Application>();
+        ASSERT_TRUE(Start(test.flags | Mask(Flag::kNoMessageLoop)));
+        for (std::int32_t id = 1; id <= 13; ++id)
+        {
+            const bool expected = std::find(test.absent.begin(), test.absent.end(), id) == test.absent.end();
+            EXPECT_EQ(HasSetting(id), expected) << "setting " << id;
+        }
+        EXPECT_EQ(app->GetSetting(12), 0);
+        ASSERT_TRUE(app->GetSoundStart().has_value());
+        EXPECT_EQ(app->GetSoundStart()->sampleRate, 44100);
+        EXPECT_EQ(app->GetSoundStart()->backEnd, StartupSettings::kOpenAlBackEnd);
+        app.reset();
+    }
+}
+
+TEST_F(StartupTest, MainWindowTakesTheDefaultSizeUnlessBothSettingsAreSet)
+{
+    struct Case
+    {
+        Application::Settings settings;
+        std::int32_t width;
+        std::int32_t height;
+    };
+    const Case cases[] = {
+        {{}, 640, 480},
+        {{{5, 800}}, 640, 480},
+        {{{5, 800}, {6, 600}}, 800, 600},
+    };
+    for (const Case& test : cases)
+    {
+        app = std::make_unique<Application>();
+        ASSERT_TRUE(Start(Mask(Flag::kNoMessageLoop) | Mask(Flag::kHiddenWindows), test.settings));
+        Window* main = app->GetWindow(0);
+        ASSERT_NE(main, nullptr);
+        EXPECT_NE(main->GetWindowObject().GetHandle(), nullptr);
+        EXPECT_EQ(main->GetWidth(), test.width);
+        EXPECT_EQ(main->GetHeight(), test.height);
+        app.reset();
+    }
+}
+
+TEST_F(StartupTest, CentringUsesTheMonitorSizeButNotItsPlace)
+{
+    MonitorInfo monitor;
+    monitor.displayId = 0x7FFF0000;
+    monitor.width = 1920;
+    monitor.height = 1080;
+    monitor.left = 1920;
+    monitor.top = 200;
+    // An adapter index beyond the list keeps the monitor given; it is not one
+    // of the list's, so the index is not rewritten.
+    ASSERT_TRUE(Start(Mask(Flag::kNoMessageLoop) | Mask(Flag::kHiddenWindows) | Mask(Flag::kCentredWindows),
+                      {{8, 99}}, &monitor));
+    Window* main = app->GetWindow(0);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetDesiredX(), 640);
+    EXPECT_EQ(main->GetDesiredY(), 300);
+    EXPECT_EQ(main->GetMonitor(), &monitor);
+    EXPECT_EQ(app->GetSetting(8), 99);
+}
+
+TEST_F(StartupTest, AdapterIndexBeyondTheListIsRewrittenWithThePrimaryMonitors)
+{
+    ASSERT_TRUE(Start(kHeadless, {{8, 7}}));
+    EXPECT_EQ(app->GetSetting(8), 0);
+}
+
+TEST_F(StartupTest, FullScreenTakesTheMonitorSizeUnlessAppIniHoldsOne)
+{
+    ASSERT_TRUE(Start(kHeadless | Mask(Flag::kFullScreen)));
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(app->GetSetting(5), bounds.w);
+    EXPECT_EQ(app->GetSetting(6), bounds.h);
+    EXPECT_TRUE(GetSystemInfo().GetFlag(8));
+    app.reset();
+
+    ApplicationSettings::FlagWord flags;
+    flags.set(Flag::kFullScreen);
+    ApplicationSettings::SettingsMap settings{{5, 800}, {6, 600}};
+    ASSERT_TRUE(ApplicationSettings(flags, settings).SaveIni());
+    app = std::make_unique<Application>();
+    ASSERT_TRUE(Start(kHeadless | Mask(Flag::kFullScreen)));
+    EXPECT_EQ(app->GetSetting(5), 800);
+    EXPECT_EQ(app->GetSetting(6), 600);
+}
+
+TEST_F(StartupTest, ExternalWindowIsAdoptedAndClearsTheNoWindowFlag)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    WindowObjectWin32 external;
+    ASSERT_TRUE(external.Create(nullptr, nullptr, 0, 0, 200, 100, false, true, 1));
+    ASSERT_TRUE(app->SetExternalWindow(&external, 1));
+    ASSERT_TRUE(Start(kHeadless));
+    EXPECT_FALSE(app->TestFlag(Flag::kNoMainWindow));
+    Window* adopted = app->GetWindow(1);
+    ASSERT_NE(adopted, nullptr);
+    EXPECT_EQ(adopted->GetWindowObject().GetHandle(), external.GetHandle());
+    // The window goes back to its maker untouched.
+    app.reset();
+    EXPECT_NE(external.GetHandle(), nullptr);
+    external.Destroy();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(StartupTest, WithoutAnyMonitorTheDeviceStartsHeadless)
+{
+    // No video driver at all: no monitor, and no window can be made.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "no-such-driver");
+    ASSERT_TRUE(Start(Mask(Flag::kNoMessageLoop) | Mask(Flag::kCentredWindows) | Mask(Flag::kRenderDevice)));
+    Window* main = app->GetWindow(0);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetWindowObject().GetHandle(), nullptr);
+    EXPECT_EQ(main->GetDesiredX(), 0);
+    EXPECT_EQ(main->GetDesiredY(), 0);
+    EXPECT_NE(app->GetRenderDevice(), nullptr);
+    EXPECT_TRUE(app->Update(0.016f));
+}
+
+TEST_F(StartupTest, DeviceWithoutAMainWindowStartsHeadless)
+{
+    ASSERT_TRUE(Start(kHeadless | Mask(Flag::kRenderDevice) | Mask(Flag::kCentredWindows), {{5, 320}, {6, 200}}));
+    EXPECT_NE(app->GetRenderDevice(), nullptr);
+    ASSERT_TRUE(app->GetRendererStart().has_value());
+    EXPECT_EQ(app->GetRendererStart()->width, 320);
+    EXPECT_EQ(app->GetRendererStart()->quality, 3);
+}
+
+TEST(StartupSettingsTest, MapsEverySettingToWhatItsServiceTakes)
+{
+    struct KindCase
+    {
+        std::optional<std::int32_t> setting;
+        std::optional<std::uint32_t> kind;
+    };
+    const KindCase kinds[] = {
+        {std::nullopt, DAL_DEVICE_GLSL}, {1, DAL_DEVICE_GLSL}, {2, DAL_DEVICE_GLSL},
+        {0, std::nullopt},              {7, std::nullopt},
+    };
+    for (const KindCase& test : kinds)
+    {
+        StartupSettings::Settings settings;
+        if (test.setting)
+            settings[1] = *test.setting;
+        EXPECT_EQ(StartupSettings(settings).DeviceKind(), test.kind);
+        EXPECT_EQ(settings.count(1), 1u);
+    }
+
+    const std::int32_t quality[][2] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {0, 3}, {5, 3}, {-1, 3}};
+    for (const auto& [value, expected] : quality)
+        EXPECT_EQ(StartupSettings::Quality(value), expected) << value;
+    const std::int32_t paths[][2] = {{2, 2}, {3, 3}, {0, 1}, {1, 1}, {4, 1}};
+    for (const auto& [value, expected] : paths)
+    {
+        EXPECT_EQ(StartupSettings::ScenePath(value), expected) << value;
+        EXPECT_EQ(StartupSettings::HdrKind(value), expected) << value;
+    }
+    const std::int32_t stereo[][2] = {{1, 1}, {2, 2}, {3, 3}, {0, 0}, {4, 0}, {-2, 0}};
+    for (const auto& [value, expected] : stereo)
+        EXPECT_EQ(StartupSettings::StereoMode(value), static_cast<std::uint32_t>(expected)) << value;
+    for (std::int32_t backEnd : {0, 1, 2, 9})
+        EXPECT_EQ(StartupSettings::SoundBackEnd(backEnd), StartupSettings::kOpenAlBackEnd);
+    EXPECT_EQ(StartupSettings::SampleRate(0), 44100);
+    EXPECT_EQ(StartupSettings::SampleRate(22050), 22050);
+
+    StartupSettings::Settings settings{{13, 5}, {12, 0}};
+    const SoundStart sound = StartupSettings(settings).ForSound();
+    EXPECT_EQ(sound.startParameter, 5);
+    EXPECT_EQ(sound.sampleRate, 44100);
+    EXPECT_EQ(settings.count(11), 1u);
+}
