@@ -36,7 +36,12 @@ namespace AlignedHeap
         if (raw == nullptr)
             return nullptr;
         std::memcpy(raw, &usable, sizeof usable);
-        return static_cast<unsigned char*>(raw) + kHeader;
+        void* block = static_cast<unsigned char*>(raw) + kHeader;
+        // Across link-time inlining the compiler pairs mimalloc's block with
+        // the engine's operator delete and warns of a free at an offset; the
+        // header is ours to take off again, so hide where the pointer came from.
+        asm("" : "+r"(block));
+        return block;
     }
 
     static bool IsAligned(const void* raw, std::size_t alignment)
