@@ -7,9 +7,14 @@
 #include "dal/Device_OpenGL/DAL_GLSL_DepthStencilState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceInfo.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Formats.h"
+#include "dal/Device_OpenGL/DAL_GLSL_GeometryShader.h"
+#include "dal/Device_OpenGL/DAL_GLSL_PixelShader.h"
 #include "dal/Device_OpenGL/DAL_GLSL_RasterizerState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_SamplerState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Sheduler.h"
+#include "dal/Device_OpenGL/DAL_GLSL_VertexShader.h"
+
+#include "core/HashId.h"
 
 #include <GL/glew.h>
 
@@ -44,6 +49,20 @@ GLint ReadInteger(GLenum name, GLint initial)
     glGetIntegerv(name, &value);
     DAL_GLSL_ClearErrors();
     return value;
+}
+
+// Shares a stage with equal text; a stage that did not compile is dropped.
+template <typename Stage, typename Interface, typename... Source>
+RefHolder<Interface>* FindOrCompileStage(DAL_GLSL_Device& device, DAL_GLSL_ObjectList<Stage>& list,
+                                         RefHolder<Interface>* out, std::uint64_t key, Source... source)
+{
+    out->Release();
+    if (key == kNoHashId)
+        return out;
+    RefHolder<Stage> stage = list.FindOrAdd(key, [&] { return new Stage(device, source..., key); });
+    if (stage->IsValid())
+        out->Assign(stage.Get());
+    return out;
 }
 
 bool IsVertexElementValue(std::uint32_t value)
@@ -181,6 +200,7 @@ DAL_GLSL_Device::~DAL_GLSL_Device()
 {
     if (owner_ != nullptr && owner_->Acquire() == DAL_GLSL_ContextOwner::Result::Acquired)
         DAL_GLSL_ClearErrors();
+    pipelineObjects_.DestroyPrograms();
     pipelineObjects_.DestroyStates();
     lock_.Destroy();
     if (loaderStarted_)
@@ -493,36 +513,42 @@ DAL_Device::Out<DAL_OcclusionQuery> DAL_GLSL_Device::CreateOcclusionQuery(Out<DA
 }
 
 DAL_Device::Out<DAL_VertexShader> DAL_GLSL_Device::CreateVertexShaderFromBytecode(Out<DAL_VertexShader> out,
-                                                                                  const void*, std::uint32_t)
+                                                                  const void* bytes, std::uint32_t size)
 {
-    return Empty(out);
+    return FindOrCompileStage<DAL_GLSL_VertexShader>(*this, pipelineObjects_.vertexShaders, out,
+                                                  HashIdBuffer(bytes, size), bytes, size);
 }
 
-DAL_Device::Out<DAL_VertexShader> DAL_GLSL_Device::CreateVertexShader(Out<DAL_VertexShader> out, const char*)
+DAL_Device::Out<DAL_VertexShader> DAL_GLSL_Device::CreateVertexShader(Out<DAL_VertexShader> out, const char* source)
 {
-    return Empty(out);
+    return FindOrCompileStage<DAL_GLSL_VertexShader>(*this, pipelineObjects_.vertexShaders, out, HashIdString(source),
+                                                  source);
 }
 
 DAL_Device::Out<DAL_PixelShader> DAL_GLSL_Device::CreatePixelShaderFromBytecode(Out<DAL_PixelShader> out,
-                                                                                const void*, std::uint32_t)
+                                                                  const void* bytes, std::uint32_t size)
 {
-    return Empty(out);
+    return FindOrCompileStage<DAL_GLSL_PixelShader>(*this, pipelineObjects_.pixelShaders, out,
+                                                  HashIdBuffer(bytes, size), bytes, size);
 }
 
-DAL_Device::Out<DAL_PixelShader> DAL_GLSL_Device::CreatePixelShader(Out<DAL_PixelShader> out, const char*)
+DAL_Device::Out<DAL_PixelShader> DAL_GLSL_Device::CreatePixelShader(Out<DAL_PixelShader> out, const char* source)
 {
-    return Empty(out);
+    return FindOrCompileStage<DAL_GLSL_PixelShader>(*this, pipelineObjects_.pixelShaders, out, HashIdString(source),
+                                                  source);
 }
 
 DAL_Device::Out<DAL_GeometryShader> DAL_GLSL_Device::CreateGeometryShaderFromBytecode(Out<DAL_GeometryShader> out,
-                                                                                      const void*, std::uint32_t)
+                                                                  const void* bytes, std::uint32_t size)
 {
-    return Empty(out);
+    return FindOrCompileStage<DAL_GLSL_GeometryShader>(*this, pipelineObjects_.geometryShaders, out,
+                                                  HashIdBuffer(bytes, size), bytes, size);
 }
 
-DAL_Device::Out<DAL_GeometryShader> DAL_GLSL_Device::CreateGeometryShader(Out<DAL_GeometryShader> out, const char*)
+DAL_Device::Out<DAL_GeometryShader> DAL_GLSL_Device::CreateGeometryShader(Out<DAL_GeometryShader> out, const char* source)
 {
-    return Empty(out);
+    return FindOrCompileStage<DAL_GLSL_GeometryShader>(*this, pipelineObjects_.geometryShaders, out, HashIdString(source),
+                                                  source);
 }
 
 DAL_Device::Out<DAL_ComputeShader> DAL_GLSL_Device::CreateComputeShaderFromBytecode(Out<DAL_ComputeShader> out,
