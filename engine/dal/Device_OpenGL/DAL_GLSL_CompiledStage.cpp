@@ -23,15 +23,8 @@ bool StartsWith(const char* text, std::size_t length, const char* prefix)
 
 DAL_GLSL_CompiledStage::~DAL_GLSL_CompiledStage()
 {
-    if (shader_ == 0)
-        return;
-    DAL_GLSL_DeviceWorkScope work(device_);
-    if (!work.HasContext())
-        return;
-    DAL_GLSL_CheckCurrentContext(__FILE__, __LINE__);
-    DAL_GLSL_ClearErrors();
-    glDeleteShader(shader_);
-    DAL_GLSL_ClearErrors();
+    if (shader_ != 0)
+        DAL_GLSL_RunDeviceWork(device_, [this] { glDeleteShader(shader_); });
 }
 
 void DAL_GLSL_CompiledStage::CompileText(const char* text)

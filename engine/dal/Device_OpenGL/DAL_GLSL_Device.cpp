@@ -8,6 +8,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceInfo.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Formats.h"
 #include "dal/Device_OpenGL/DAL_GLSL_GeometryShader.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LinkedShader.h"
 #include "dal/Device_OpenGL/DAL_GLSL_PixelShader.h"
 #include "dal/Device_OpenGL/DAL_GLSL_RasterizerState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_SamplerState.h"
@@ -563,11 +564,25 @@ DAL_Device::Out<DAL_ComputeShader> DAL_GLSL_Device::CreateComputeShader(Out<DAL_
 }
 
 DAL_Device::Out<DAL_LinkedShader> DAL_GLSL_Device::CreateLinkedShader(Out<DAL_LinkedShader> out,
-                                                                      const RefHolder<DAL_VertexShader>&,
-                                                                      const RefHolder<DAL_PixelShader>&,
-                                                                      const RefHolder<DAL_GeometryShader>&)
+                                                                      const RefHolder<DAL_VertexShader>& vertex,
+                                                                      const RefHolder<DAL_PixelShader>& pixel,
+                                                                      const RefHolder<DAL_GeometryShader>& geometry)
 {
-    return Empty(out);
+    out->Release();
+    RefHolder<DAL_GLSL_VertexShader> glVertex;
+    RefHolder<DAL_GLSL_PixelShader> glPixel;
+    RefHolder<DAL_GLSL_GeometryShader> glGeometry;
+    glVertex.Assign(dynamic_cast<DAL_GLSL_VertexShader*>(vertex.Get()));
+    glPixel.Assign(dynamic_cast<DAL_GLSL_PixelShader*>(pixel.Get()));
+    glGeometry.Assign(dynamic_cast<DAL_GLSL_GeometryShader*>(geometry.Get()));
+    if (!glVertex || !glPixel || (geometry && !glGeometry))
+        return out;
+    const std::uint64_t key = DAL_GLSL_LinkedShader::KeyOf(*glVertex, *glPixel, glGeometry.Get());
+    RefHolder<DAL_GLSL_LinkedShader> program = pipelineObjects_.linkedShaders.FindOrAdd(
+        key, [&] { return new DAL_GLSL_LinkedShader(*this, glVertex, glPixel, glGeometry, key); });
+    if (program->IsValid())
+        out->Assign(program.Get());
+    return out;
 }
 
 DAL_Device::Out<DAL_RasterizerState> DAL_GLSL_Device::CreateRasterizerState(Out<DAL_RasterizerState> out)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 
 // Holds a GL context for the length of a scope: the thread's own, or the
@@ -26,3 +27,18 @@ private:
     DAL_GLSL_Device& device_;
     DAL_GLSL_DeviceWork work_;
 };
+
+// Runs a few GL calls of the device from any thread, on its own context or
+// the borrowed main one, with the error queue drained around them; does
+// nothing when no context can be had.
+template <typename Work>
+void DAL_GLSL_RunDeviceWork(DAL_GLSL_Device& device, Work&& work)
+{
+    DAL_GLSL_DeviceWorkScope scope(device);
+    if (!scope.HasContext())
+        return;
+    DAL_GLSL_CheckCurrentContext(__FILE__, __LINE__);
+    DAL_GLSL_ClearErrors();
+    work();
+    DAL_GLSL_ClearErrors();
+}

@@ -3,6 +3,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_BlendState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DepthStencilState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_GeometryShader.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LinkedShader.h"
 #include "dal/Device_OpenGL/DAL_GLSL_PixelShader.h"
 #include "dal/Device_OpenGL/DAL_GLSL_RasterizerState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_SamplerState.h"
@@ -16,6 +17,7 @@ DAL_GLSL_PipelineObjects::DAL_GLSL_PipelineObjects(CriticalSection& lock)
 
 void DAL_GLSL_PipelineObjects::DestroyPrograms()
 {
+    linkedShaders.DestroyAll(&DAL_GLSL_LinkedShader::Destroy);
     pixelShaders.DestroyAll(&DAL_GLSL_PixelShader::Destroy);
     vertexShaders.DestroyAll(&DAL_GLSL_VertexShader::Destroy);
     geometryShaders.DestroyAll(&DAL_GLSL_GeometryShader::Destroy);
