@@ -201,8 +201,12 @@ DAL_GLSL_Device::~DAL_GLSL_Device()
 {
     if (owner_ != nullptr && owner_->Acquire() == DAL_GLSL_ContextOwner::Result::Acquired)
         DAL_GLSL_ClearErrors();
-    pipelineObjects_.DestroyPrograms();
-    pipelineObjects_.DestroyStates();
+    // Without the lock the device never opened and made no objects.
+    if (lock_.IsCreated())
+    {
+        pipelineObjects_.DestroyPrograms();
+        pipelineObjects_.DestroyStates();
+    }
     lock_.Destroy();
     if (loaderStarted_)
         DAL_GLSL_Sheduler::Destroy();
