@@ -15,8 +15,11 @@
 #include "dal/Device_OpenGL/DAL_GLSL_FactoryResult.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Formats.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Framebuffer.h"
+#include "dal/Device_OpenGL/DAL_GLSL_GeometryShader.h"
 #include "dal/Device_OpenGL/DAL_GLSL_IndexBuffer.h"
+#include "dal/Device_OpenGL/DAL_GLSL_LinkedShader.h"
 #include "dal/Device_OpenGL/DAL_GLSL_OcclusionQuery.h"
+#include "dal/Device_OpenGL/DAL_GLSL_PixelShader.h"
 #include "dal/Device_OpenGL/DAL_GLSL_RasterizerState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Renderbuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Rendertarget.h"
@@ -29,6 +32,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_TextureHandle.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexBuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexDeclaration.h"
+#include "dal/Device_OpenGL/DAL_GLSL_VertexShader.h"
 #include "vfs/DataFormat.h"
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
@@ -98,6 +102,20 @@ GLint ReadInteger(GLenum name, GLint initial)
     glGetIntegerv(name, &value);
     DAL_GLSL_ClearErrors();
     return value;
+}
+
+// Shares a stage with equal text; a stage that did not compile is dropped.
+template <typename Stage, typename Interface, typename... Source>
+RefHolder<Interface>* FindOrCompileStage(DAL_GLSL_Device& device, DAL_GLSL_ObjectList<Stage>& list,
+                                         RefHolder<Interface>* out, std::uint64_t key, Source... source)
+{
+    out->Release();
+    if (key == kNoHashId)
+        return out;
+    RefHolder<Stage> stage = list.FindOrAdd(key, [&] { return new Stage(device, source..., key); });
+    if (stage->IsValid())
+        out->Assign(stage.Get());
+    return out;
 }
 
 bool IsVertexElementValue(std::uint32_t value)
@@ -239,7 +257,12 @@ DAL_GLSL_Device::~DAL_GLSL_Device()
     if (owner_ != nullptr && owner_->Acquire() == DAL_GLSL_ContextOwner::Result::Acquired)
         DAL_GLSL_ClearErrors();
     DestroyBuffersAndAttachments();
-    pipelineObjects_.DestroyStates();
+    // Without the lock the device never opened and made no pipeline objects.
+    if (lock_.IsCreated())
+    {
+        pipelineObjects_.DestroyPrograms();
+        pipelineObjects_.DestroyStates();
+    }
     textureObjects_.DestroyAll();
     lock_.Destroy();
     if (loaderStarted_)
@@ -661,36 +684,42 @@ DAL_Device::Out<DAL_OcclusionQuery> DAL_GLSL_Device::CreateOcclusionQuery(Out<DA
 }
 
 DAL_Device::Out<DAL_VertexShader> DAL_GLSL_Device::CreateVertexShaderFromBytecode(Out<DAL_VertexShader> out,
-                                                                                  const void*, std::uint32_t)
+                                                                  const void* bytes, std::uint32_t size)
 {
-    return Empty(out);
+    return FindOrCompileStage<DAL_GLSL_VertexShader>(*this, pipelineObjects_.vertexShaders, out,
+                                                  HashIdBuffer(bytes, size), bytes, size);
 }
 
-DAL_Device::Out<DAL_VertexShader> DAL_GLSL_Device::CreateVertexShader(Out<DAL_VertexShader> out, const char*)
+DAL_Device::Out<DAL_VertexShader> DAL_GLSL_Device::CreateVertexShader(Out<DAL_VertexShader> out, const char* source)
 {
-    return Empty(out);
+    return FindOrCompileStage<DAL_GLSL_VertexShader>(*this, pipelineObjects_.vertexShaders, out, HashIdString(source),
+                                                  source);
 }
 
 DAL_Device::Out<DAL_PixelShader> DAL_GLSL_Device::CreatePixelShaderFromBytecode(Out<DAL_PixelShader> out,
-                                                                                const void*, std::uint32_t)
+                                                                  const void* bytes, std::uint32_t size)
 {
-    return Empty(out);
+    return FindOrCompileStage<DAL_GLSL_PixelShader>(*this, pipelineObjects_.pixelShaders, out,
+                                                  HashIdBuffer(bytes, size), bytes, size);
 }
 
-DAL_Device::Out<DAL_PixelShader> DAL_GLSL_Device::CreatePixelShader(Out<DAL_PixelShader> out, const char*)
+DAL_Device::Out<DAL_PixelShader> DAL_GLSL_Device::CreatePixelShader(Out<DAL_PixelShader> out, const char* source)
 {
-    return Empty(out);
+    return FindOrCompileStage<DAL_GLSL_PixelShader>(*this, pipelineObjects_.pixelShaders, out, HashIdString(source),
+                                                  source);
 }
 
 DAL_Device::Out<DAL_GeometryShader> DAL_GLSL_Device::CreateGeometryShaderFromBytecode(Out<DAL_GeometryShader> out,
-                                                                                      const void*, std::uint32_t)
+                                                                  const void* bytes, std::uint32_t size)
 {
-    return Empty(out);
+    return FindOrCompileStage<DAL_GLSL_GeometryShader>(*this, pipelineObjects_.geometryShaders, out,
+                                                  HashIdBuffer(bytes, size), bytes, size);
 }
 
-DAL_Device::Out<DAL_GeometryShader> DAL_GLSL_Device::CreateGeometryShader(Out<DAL_GeometryShader> out, const char*)
+DAL_Device::Out<DAL_GeometryShader> DAL_GLSL_Device::CreateGeometryShader(Out<DAL_GeometryShader> out, const char* source)
 {
-    return Empty(out);
+    return FindOrCompileStage<DAL_GLSL_GeometryShader>(*this, pipelineObjects_.geometryShaders, out, HashIdString(source),
+                                                  source);
 }
 
 DAL_Device::Out<DAL_ComputeShader> DAL_GLSL_Device::CreateComputeShaderFromBytecode(Out<DAL_ComputeShader> out,
@@ -705,11 +734,25 @@ DAL_Device::Out<DAL_ComputeShader> DAL_GLSL_Device::CreateComputeShader(Out<DAL_
 }
 
 DAL_Device::Out<DAL_LinkedShader> DAL_GLSL_Device::CreateLinkedShader(Out<DAL_LinkedShader> out,
-                                                                      const RefHolder<DAL_VertexShader>&,
-                                                                      const RefHolder<DAL_PixelShader>&,
-                                                                      const RefHolder<DAL_GeometryShader>&)
+                                                                      const RefHolder<DAL_VertexShader>& vertex,
+                                                                      const RefHolder<DAL_PixelShader>& pixel,
+                                                                      const RefHolder<DAL_GeometryShader>& geometry)
 {
-    return Empty(out);
+    out->Release();
+    RefHolder<DAL_GLSL_VertexShader> glVertex;
+    RefHolder<DAL_GLSL_PixelShader> glPixel;
+    RefHolder<DAL_GLSL_GeometryShader> glGeometry;
+    glVertex.Assign(dynamic_cast<DAL_GLSL_VertexShader*>(vertex.Get()));
+    glPixel.Assign(dynamic_cast<DAL_GLSL_PixelShader*>(pixel.Get()));
+    glGeometry.Assign(dynamic_cast<DAL_GLSL_GeometryShader*>(geometry.Get()));
+    if (!glVertex || !glPixel || (geometry && !glGeometry))
+        return out;
+    const std::uint64_t key = DAL_GLSL_LinkedShader::KeyOf(*glVertex, *glPixel, glGeometry.Get());
+    RefHolder<DAL_GLSL_LinkedShader> program = pipelineObjects_.linkedShaders.FindOrAdd(
+        key, [&] { return new DAL_GLSL_LinkedShader(*this, glVertex, glPixel, glGeometry, key); });
+    if (program->IsValid())
+        out->Assign(program.Get());
+    return out;
 }
 
 DAL_Device::Out<DAL_RasterizerState> DAL_GLSL_Device::CreateRasterizerState(Out<DAL_RasterizerState> out)

@@ -53,6 +53,20 @@ public:
         return RefHolder<T>();
     }
 
+    // The object under the key as FindByKey gives it, else a new one from
+    // construct(), listed before the lock is left.
+    template <typename Key, typename Construct>
+    RefHolder<T> FindOrAdd(const Key& key, Construct&& construct)
+    {
+        CriticalSectionGuard guard(lock_);
+        RefHolder<T> found = FindByKey(key);
+        if (found)
+            return found;
+        T* object = construct();
+        objects_.push_back(object);
+        return RefHolder<T>::Adopt(object);
+    }
+
     std::size_t Count() const
     {
         CriticalSectionGuard guard(lock_);

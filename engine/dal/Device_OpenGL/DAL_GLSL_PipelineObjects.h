@@ -19,6 +19,9 @@ class DAL_GLSL_PipelineObjects
 public:
     explicit DAL_GLSL_PipelineObjects(CriticalSection& lock);
 
+    // Destroys every listed program and stage, whatever references remain;
+    // programs go first, so none is left holding a destroyed stage.
+    void DestroyPrograms();
     // Destroys every listed state, whatever references remain.
     void DestroyStates();
 

@@ -1,0 +1,134 @@
+#include "core/HashId.h"
+#include "dal/Device_OpenGL/DAL_GLSL_GeometryShader.h"
+#include "dal/Device_OpenGL/DAL_GLSL_InfoLog.h"
+#include "dal/Device_OpenGL/DAL_GLSL_PixelShader.h"
+#include "dal/Device_OpenGL/DAL_GLSL_VertexShader.h"
+#include "support/GlTestDevice.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr char kPixelText[] = "#version 150\n"
+                              "out vec4 FragmentOUT_0;\n"
+                              "void main() { FragmentOUT_0 = vec4(1.0); }\n";
+constexpr char kVertexText[] = "#version 150\n"
+                               "in vec4 POSITION;\n"
+                               "void main() { gl_Position = POSITION; }\n";
+constexpr char kGeometryText[] = "#version 150\n"
+                                 "layout(points) in;\n"
+                                 "layout(points, max_vertices = 1) out;\n"
+                                 "void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); }\n";
+
+class ShaderStagesTest : public GlTestDevice
+{
+protected:
+    RefHolder<DAL_GLSL_PixelShader> PixelFromText(const char* text)
+    {
+        return RefHolder<DAL_GLSL_PixelShader>::Adopt(new DAL_GLSL_PixelShader(Gl(), text, HashIdString(text)));
+    }
+};
+} // namespace
+
+TEST_F(ShaderStagesTest, StagesCompileFromTextAndAnswerNothingAboutParameters)
+{
+    RefHolder<DAL_VertexShader> vertex;
+    RefHolder<DAL_PixelShader> pixel;
+    RefHolder<DAL_GeometryShader> geometry;
+    ASSERT_TRUE(*device_->CreateVertexShader(&vertex, kVertexText));
+    ASSERT_TRUE(*device_->CreatePixelShader(&pixel, kPixelText));
+    ASSERT_TRUE(*device_->CreateGeometryShader(&geometry, kGeometryText));
+    EXPECT_EQ(vertex->GetKind(), DAL_KIND_VERTEXSHADER);
+    EXPECT_EQ(pixel->GetKind(), DAL_KIND_PIXELSHADER);
+    EXPECT_EQ(geometry->GetKind(), DAL_KIND_GEOMETRYSHADER);
+    EXPECT_STREQ(vertex->GetCompileLog(), "");
+    EXPECT_EQ(vertex->GetConstantBlockCount(), 0u);
+    EXPECT_EQ(vertex->GetAttributeCount(), 0u);
+    EXPECT_EQ(vertex->FindParameter("POSITION"), nullptr);
+    RefHolder<DAL_ConstantBuffer> block;
+    EXPECT_FALSE(*vertex->CreateConstantBlock(&block, 0));
+    EXPECT_NE(static_cast<DAL_GLSL_VertexShader*>(vertex.Get())->GetStage().GetGLShader(), 0u);
+}
+
+TEST_F(ShaderStagesTest, EqualTextSharesOneStageButTheMemoryFormKeysDiffer)
+{
+    RefHolder<DAL_PixelShader> first;
+    RefHolder<DAL_PixelShader> second;
+    device_->CreatePixelShader(&first, kPixelText);
+    device_->CreatePixelShader(&second, kPixelText);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.Get(), second.Get());
+
+    // The block holds no terminator: an exact heap copy lets the address
+    // checker catch any read past it.
+    const std::size_t length = std::strlen(kPixelText);
+    const auto block = std::make_unique<char[]>(length);
+    std::memcpy(block.get(), kPixelText, length);
+    RefHolder<DAL_PixelShader> fromMemory;
+    device_->CreatePixelShaderFromBytecode(&fromMemory, block.get(), static_cast<std::uint32_t>(length));
+    ASSERT_TRUE(fromMemory);
+    EXPECT_NE(fromMemory.Get(), first.Get());
+    EXPECT_EQ(Gl().GetPipelineObjects().pixelShaders.Count(), 2u);
+
+    first.Release();
+    second.Release();
+    EXPECT_EQ(Gl().GetPipelineObjects().pixelShaders.Count(), 1u);
+}
+
+TEST_F(ShaderStagesTest, BinaryBlocksAreRefusedAsInvalid)
+{
+    constexpr char kBinary[] = "#BIN\x01\x02\x03";
+    RefHolder<DAL_VertexShader> refused;
+    device_->CreateVertexShaderFromBytecode(&refused, kBinary, sizeof kBinary);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(Gl().GetPipelineObjects().vertexShaders.Count(), 0u);
+
+    auto stage = RefHolder<DAL_GLSL_VertexShader>::Adopt(new DAL_GLSL_VertexShader(Gl(), kBinary, 4u, 1u));
+    EXPECT_FALSE(stage->IsValid());
+    EXPECT_STREQ(stage->GetCompileLog(), "DAL-GLSL - No binary shaders support for this platform !");
+
+    // The text form hands the same bytes to the compiler, which rejects them.
+    auto compiled = RefHolder<DAL_GLSL_VertexShader>::Adopt(new DAL_GLSL_VertexShader(Gl(), "#BIN", 2u));
+    EXPECT_FALSE(compiled->IsValid());
+    EXPECT_STRNE(compiled->GetCompileLog(), "DAL-GLSL - No binary shaders support for this platform !");
+
+    // Too short to carry the tag, null or empty: nothing to compile.
+    RefHolder<DAL_PixelShader> none;
+    EXPECT_FALSE(*device_->CreatePixelShaderFromBytecode(&none, "#BI", 3));
+    EXPECT_FALSE(*device_->CreatePixelShaderFromBytecode(&none, nullptr, 16));
+    EXPECT_FALSE(*device_->CreatePixelShader(&none, nullptr));
+    EXPECT_FALSE(*device_->CreatePixelShader(&none, ""));
+}
+
+TEST_F(ShaderStagesTest, OnlyALeadingVersion150MarksFragmentOutputs)
+{
+    EXPECT_TRUE(PixelFromText(kPixelText)->GetStage().HasFragmentOutputs());
+    const std::string body = std::string(kPixelText).substr(std::strlen("#version 150"));
+    for (const std::string& prefix : {std::string(" #version 150"), std::string("// outputs\n#version 150")})
+    {
+        const std::string text = prefix + body;
+        auto stage = PixelFromText(text.c_str());
+        EXPECT_TRUE(stage->IsValid()) << stage->GetCompileLog();
+        EXPECT_FALSE(stage->GetStage().HasFragmentOutputs()) << text;
+    }
+}
+
+TEST_F(ShaderStagesTest, CompileLogsRunTogetherOnOneLine)
+{
+    auto broken = PixelFromText("#version 150\n"
+                                "void main() {\n"
+                                "  undeclared_a = 1.0;\n"
+                                "  undeclared_b = 2.0;\n"
+                                "  undeclared_c = 3.0;\n"
+                                "}\n");
+    EXPECT_FALSE(broken->IsValid());
+    const std::string log = broken->GetCompileLog();
+    EXPECT_NE(log.find("undeclared_a"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\n'), std::string::npos) << log;
+
+    const char threeLines[] = "0:1 first\r\n0:2 second\n0:3 third\n";
+    EXPECT_STREQ(DAL_GLSL_JoinLogLines(threeLines, sizeof threeLines - 1).CStr(), "0:1 first 0:2 second0:3 third");
+    EXPECT_STREQ(DAL_GLSL_JoinLogLines("cut\0hidden", 10).CStr(), "cut");
+}
