@@ -4,8 +4,8 @@
 
 DAL_GLSL_IndexBuffer::DAL_GLSL_IndexBuffer(DAL_GLSL_Device& device, std::uint32_t size, DAL_FormatWord format,
                                            bool dynamic, bool staging, std::uint32_t copies, const void* initialData)
-    : device_(device), format_(format),
-      copies_(device, GL_ELEMENT_ARRAY_BUFFER, size, dynamic, staging, copies, kMaxCopies, initialData)
+    : DAL_GLSL_CopiedBuffer(device, GL_ELEMENT_ARRAY_BUFFER, size, dynamic, staging, copies, kMaxCopies, initialData),
+      device_(device), format_(format)
 {
     device_.GetIndexBuffers().Add(this);
     if (device_.IsFormatSupported(format, DAL_USAGE_INDEX, 0))

@@ -4,7 +4,7 @@
 
 DAL_GLSL_VertexBuffer::DAL_GLSL_VertexBuffer(DAL_GLSL_Device& device, std::uint32_t size, bool dynamic, bool staging,
                                              std::uint32_t copies, const void* initialData)
-    : device_(device), copies_(device, GL_ARRAY_BUFFER, size, dynamic, staging, copies, kMaxCopies, initialData)
+    : DAL_GLSL_CopiedBuffer(device, GL_ARRAY_BUFFER, size, dynamic, staging, copies, kMaxCopies, initialData), device_(device)
 {
     device_.GetVertexBuffers().Add(this);
     copies_.Create(initialData);
