@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -115,15 +116,17 @@ void OurPng(benchmark::State& state)
 }
 
 // libpng's own loop over a trusted file: no checks, no transformations.
+// Like the engine's decoder it fills a new picture each time, from the same
+// heap, so the comparison weighs the decoding and not fresh pages.
 void PlainPng(benchmark::State& state)
 {
     const Bytes& file = PngFile();
-    Bytes pixels(std::size_t{kEdge} * kEdge * 4);
     std::vector<png_bytep> rows(kEdge);
-    for (std::uint32_t y = 0; y < kEdge; ++y)
-        rows[y] = &pixels[std::size_t{y} * kEdge * 4];
     for (auto _ : state)
     {
+        const std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t{kEdge} * kEdge * 4]);
+        for (std::uint32_t y = 0; y < kEdge; ++y)
+            rows[y] = &pixels[std::size_t{y} * kEdge * 4];
         PngCursor cursor{&file, 0};
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(png);
@@ -132,7 +135,7 @@ void PlainPng(benchmark::State& state)
         png_read_image(png, rows.data());
         png_read_end(png, nullptr);
         png_destroy_read_struct(&png, &info, nullptr);
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels.get());
     }
 }
 
@@ -146,28 +149,29 @@ void OurJpeg(benchmark::State& state)
     }
 }
 
-// libjpeg's own scanline loop into RGB rows.
+// libjpeg's own scanline loop into a new picture of RGBA rows.
 void PlainJpeg(benchmark::State& state)
 {
     const Bytes& file = JpegFile();
-    Bytes pixels(std::size_t{kEdge} * kEdge * 3);
     for (auto _ : state)
     {
+        const std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t{kEdge} * kEdge * 4]);
         jpeg_decompress_struct info{};
         jpeg_error_mgr errors{};
         info.err = jpeg_std_error(&errors);
         jpeg_create_decompress(&info);
         jpeg_mem_src(&info, file.data(), file.size());
         jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_EXT_RGBA;
         jpeg_start_decompress(&info);
         while (info.output_scanline < info.output_height)
         {
-            JSAMPROW row = &pixels[std::size_t{info.output_scanline} * kEdge * 3];
+            JSAMPROW row = &pixels[std::size_t{info.output_scanline} * kEdge * 4];
             jpeg_read_scanlines(&info, &row, 1);
         }
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels.get());
     }
 }
 } // namespace

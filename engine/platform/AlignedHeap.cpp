@@ -44,6 +44,19 @@ namespace AlignedHeap
         return block;
     }
 
+    // Without an arena every large block (a decoded picture, a streaming
+    // buffer) is mapped fresh from the system and faults in page by page on
+    // each allocation. Address space reserved once, committed on use, lets
+    // mimalloc hand such blocks out again.
+    constexpr std::size_t kReservedArena = std::size_t{1} << 30;
+
+    static bool ReserveArena()
+    {
+        return mi_reserve_os_memory(kReservedArena, true, true) == 0;
+    }
+
+    [[maybe_unused]] static const bool s_arenaReserved = ReserveArena();
+
     static bool IsAligned(const void* raw, std::size_t alignment)
     {
         return (reinterpret_cast<std::uintptr_t>(raw) + kHeader) % alignment == 0;

@@ -70,12 +70,11 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, const std::uint8
         return false;
     if (info.image_width > DAL_GLSL_Pixels::kMaxEdge || info.image_height > DAL_GLSL_Pixels::kMaxEdge)
         return false;
-    // Three-byte rows are read in place. Four-byte ones go through a row of
-    // their own: libjpeg's RGBA output takes a far slower path than RGB.
+    // Colour pictures are read in place, as RGB or as RGBA with opaque alpha.
     const bool colour = IsColour(info) && info.num_components == 3;
     if (colour)
-        info.out_color_space = JCS_RGB;
-    const bool direct = colour && bytesPerPixel == 3;
+        info.out_color_space = bytesPerPixel == 4 ? JCS_EXT_RGBA : JCS_RGB;
+    const bool direct = colour;
     jpeg_start_decompress(&info);
     if (!pixels.Allocate(info.output_width, info.output_height, bytesPerPixel))
         return false;
