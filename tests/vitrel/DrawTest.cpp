@@ -484,12 +484,8 @@ TEST_F(DrawTest, DeclarationsAreSharedByLayout) {
 
 TEST_F(DrawTest, PrimitivesBeyondTheDeviceLimitAreLoggedAndDrawn) {
   // The limit is read when the device is made.
-  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  eglDestroyContext(display_, context_);
-  eglDestroySurface(display_, surface_);
   StandInControl::SetMaxPrimitiveCount(2);
-  MakeCurrent();
-  ASSERT_NE(UseProgram(kVertexSource, kFragmentSource), 0u);
+  RemakeDevice();
   ClientTriangle();
   glDrawArrays(GL_POINTS, 0, 3);
   EXPECT_TRUE(log_.Contains("3 > 2 => Device limit !"));
