@@ -398,6 +398,15 @@ TEST_F(DrawTest, DisabledSlotsGiveTheirCurrentValueToEveryVertex) {
   for (uint32_t v = 0; v < 3; ++v) {
     EXPECT_EQ(floatsAt(draw, 1, v, 0), current) << v;
   }
+  // With no array enabled the buffer gives no stride: the current values
+  // are streamed as for client arrays.
+  glDisableVertexAttribArray(0);
+  glVertexAttrib1f(0, 5.0f);
+  glDrawArrays(GL_POINTS, 0, 2);
+  draw = LastDraw();
+  EXPECT_EQ(draw.streams.at(0).stride, 32u);
+  EXPECT_EQ(floatsAt(draw, 0, 1, 0), (std::vector<float>{5.0f, 0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(floatsAt(draw, 0, 1, 16), current);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
