@@ -24,18 +24,6 @@ bool IsCubeFace(GLenum target) {
   return target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
 }
 
-// The bound framebuffer validated and bound on the device: false, with
-// GL_INVALID_FRAMEBUFFER_OPERATION recorded, when it is incomplete. True
-// with no framebuffer bound.
-bool BindCurrentFramebuffer(Device& device, int line) {
-  CSFrameBuffer* framebuffer = device.BoundFramebuffer();
-  if (framebuffer != nullptr && framebuffer->ValidateAndBind() != GL_FRAMEBUFFER_COMPLETE) {
-    device.RecordGLError(GL_INVALID_FRAMEBUFFER_OPERATION, line);
-    return false;
-  }
-  return true;
-}
-
 // Colour and depth go by their own names; every other value is the
 // stencil attachment.
 void AttachTo(Device& device, CSFrameBuffer& framebuffer, GLenum attachment, CSRefBase* object,
@@ -369,7 +357,7 @@ void GL_APIENTRY glGetRenderbufferParameteriv(GLenum target, GLenum name, GLint*
 
 void GL_APIENTRY glClear(GLbitfield mask) {
   OnCurrentDevice([=](Device& device) {
-    if (!BindCurrentFramebuffer(device, __LINE__)) {
+    if (!device.BindCurrentFramebuffer(__LINE__)) {
       return;
     }
     device.ApplyRenderState();
@@ -406,7 +394,7 @@ void GL_APIENTRY glClear(GLbitfield mask) {
 void GL_APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
                               GLenum type, void* pixels) {
   OnCurrentDevice([=](Device& device) {
-    if (!BindCurrentFramebuffer(device, __LINE__)) {
+    if (!device.BindCurrentFramebuffer(__LINE__)) {
       return;
     }
     device.ApplyRenderState();

@@ -56,7 +56,7 @@ TEST_F(FrameTest, EntryPointsOfLaterWorkReportThatTheyDidNothing) {
   EXPECT_FALSE(log_.Contains("TODO !"));
   MakeCurrent();
   log_.Clear();
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, 4, 4, 0);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
   EXPECT_TRUE(log_.Contains("TODO !"));
   EXPECT_EQ(glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES), nullptr);
