@@ -273,6 +273,20 @@ void Device::CreateStreamingBuffers() {
                  __LINE__, kUnit);
 }
 
+Direct3DVertexBuffer9* Device::StreamingVertices(uint64_t bytes) const {
+  if (bytes <= kStreamVertexBytesSmall) {
+    return streamVerticesSmall_;
+  }
+  return bytes <= kStreamVertexBytes ? streamVertices_ : nullptr;
+}
+
+Direct3DIndexBuffer9* Device::StreamingIndices(uint64_t count) const {
+  if (count <= kStreamIndexBytesSmall / 2) {
+    return streamIndicesSmall_;
+  }
+  return count <= kStreamIndexBytes / 2 ? streamIndices_ : nullptr;
+}
+
 void Device::ReleaseFrameResources() {
   ReleaseAndClear(streamVertices_);
   ReleaseAndClear(streamVerticesSmall_);
@@ -370,7 +384,9 @@ void Device::ResetState() {
   std::memset(textureUnits_, 0, sizeof textureUnits_);
   currentProgram_ = 0;
   drawStateChanged_ = true;
+  lastFirstVertex_ = 0;
   std::fill(std::begin(attributeSlots_), std::end(attributeSlots_), VertexAttributeSlot{});
+  declarations_.Clear();
   renderState_ = RenderState{};
   glError_ = GL_NO_ERROR;
   DestroyAllObjects();
@@ -631,6 +647,22 @@ bool Device::BindBuffer(GLenum target, GLuint name) {
   binding = name;
   drawStateChanged_ = true;
   return true;
+}
+
+bool Device::BindCurrentFramebuffer(int line) {
+  CSFrameBuffer* framebuffer = BoundFramebuffer();
+  if (framebuffer != nullptr && framebuffer->ValidateAndBind() != GL_FRAMEBUFFER_COMPLETE) {
+    RecordGLError(GL_INVALID_FRAMEBUFFER_OPERATION, line);
+    return false;
+  }
+  return true;
+}
+
+CSESSLLinkedProgram* Device::CurrentLinkedProgram() {
+  CSRefBase* object = LookupObject(currentProgram_);
+  return object != nullptr && object->Kind() == kProgramObject
+             ? static_cast<CSESSLProgram*>(object)->Linked()
+             : nullptr;
 }
 
 CSBuffer* Device::BoundBuffer(GLenum target) {

@@ -6,12 +6,14 @@
 #include "GlHeaders.h"
 #include "RenderState.h"
 #include "VertexAttributeSlot.h"
+#include "VertexDeclarationCache.h"
 #include "platform/D3D9Types.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace d3d9 {
 class Direct3D9;
@@ -24,6 +26,7 @@ class Direct3DIndexBuffer9;
 namespace vitrel {
 
 class CSBuffer;
+class CSESSLLinkedProgram;
 class CSFrameBuffer;
 class CSRenderBuffer;
 class CSTexture;
@@ -124,6 +127,35 @@ class Device : public CountedObject {
   // 0 or a program's name; the caller has checked the name.
   void SetCurrentProgram(GLuint name) { currentProgram_ = name; }
 
+  // The bound framebuffer validated and bound on the device: false, with
+  // GL_INVALID_FRAMEBUFFER_OPERATION recorded, when it is incomplete. True
+  // with no framebuffer bound.
+  bool BindCurrentFramebuffer(int line);
+
+  // The current program's link result, or null.
+  CSESSLLinkedProgram* CurrentLinkedProgram();
+  // The per-draw program step: both shaders, every sampler (its unit's
+  // texture or a default sampler state) and every uniform's registers.
+  // False without a linked program or for a sampler unit outside 0-7.
+  bool ApplyProgram();
+  // Sets the vertex streams and declaration of the current program and
+  // attribute state, for vertices from first on. vertexCount is -1 when
+  // unknown; arrays read from a buffer replace it with the vertices the
+  // buffer holds from the stream's offset.
+  bool PrepareDraw(GLint first, int64_t* vertexCount);
+  // A successful preparation from a draw keeps the streams for later
+  // draws with the same first vertex.
+  void NotePrepared(GLint first) {
+    drawStateChanged_ = false;
+    lastFirstVertex_ = first;
+  }
+  GLint LastFirstVertex() const { return lastFirstVertex_; }
+  const VertexDeclarationCache& DeclarationCache() const { return declarations_; }
+  // The streaming buffer that holds bytes or count indices; null when
+  // none is large enough.
+  d3d9::Direct3DVertexBuffer9* StreamingVertices(uint64_t bytes) const;
+  d3d9::Direct3DIndexBuffer9* StreamingIndices(uint64_t count) const;
+
   // Null for an index of 9 or more.
   VertexAttributeSlot* AttributeSlot(GLuint index) {
     return index < kVertexAttributeSlots ? &attributeSlots_[index] : nullptr;
@@ -168,6 +200,13 @@ class Device : public CountedObject {
 
  private:
   bool CheckRequiredCaps();
+  // The two paths of PrepareDraw; each adds the elements in list order.
+  struct DrawInputs;
+  bool PrepareBufferStreams(const DrawInputs& inputs, GLint first, int64_t* vertexCount,
+                            std::vector<d3d9::D3DVERTEXELEMENT9>* elements);
+  bool PrepareClientStreams(const DrawInputs& inputs, GLint first, int64_t vertexCount,
+                            std::vector<d3d9::D3DVERTEXELEMENT9>* elements);
+  bool SetDeclaration(std::vector<d3d9::D3DVERTEXELEMENT9> elements);
   void BuildExtensionText();
   void AcquireDefaultSurfaces();
   void CreateStreamingBuffers();
@@ -230,7 +269,9 @@ class Device : public CountedObject {
   GLuint textureUnits_[kTextureUnits] = {};
   GLuint currentProgram_ = 0;
   bool drawStateChanged_ = true;
+  GLint lastFirstVertex_ = 0;
   VertexAttributeSlot attributeSlots_[kVertexAttributeSlots];
+  VertexDeclarationCache declarations_;
 
   RenderState renderState_;
 };

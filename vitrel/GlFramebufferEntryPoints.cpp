@@ -5,7 +5,6 @@
 #include "CSRenderBuffer.h"
 #include "CSTexture.h"
 #include "EntryFrame.h"
-#include "FramebufferBinding.h"
 #include "SharedArithmetic.h"
 #include "SurfaceReadBack.h"
 #include "TextureEntryChecks.h"
@@ -15,7 +14,6 @@ using vitrel::CSFrameBuffer;
 using vitrel::CSRefBase;
 using vitrel::CSRenderBuffer;
 using vitrel::CSTexture;
-using vitrel::BindCurrentFramebuffer;
 using vitrel::Device;
 using vitrel::IsCubeFace;
 using vitrel::OnCurrentDevice;
@@ -352,7 +350,7 @@ void GL_APIENTRY glGetRenderbufferParameteriv(GLenum target, GLenum name, GLint*
 
 void GL_APIENTRY glClear(GLbitfield mask) {
   OnCurrentDevice([=](Device& device) {
-    if (!BindCurrentFramebuffer(device, __LINE__)) {
+    if (!device.BindCurrentFramebuffer(__LINE__)) {
       return;
     }
     device.ApplyRenderState();
@@ -389,7 +387,7 @@ void GL_APIENTRY glClear(GLbitfield mask) {
 void GL_APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
                               GLenum type, void* pixels) {
   OnCurrentDevice([=](Device& device) {
-    if (!BindCurrentFramebuffer(device, __LINE__)) {
+    if (!device.BindCurrentFramebuffer(__LINE__)) {
       return;
     }
     device.ApplyRenderState();

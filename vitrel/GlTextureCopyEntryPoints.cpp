@@ -1,7 +1,6 @@
 // The gl entry points that give a texture its images from the framebuffer.
 #include "CSTexture.h"
 #include "EntryFrame.h"
-#include "FramebufferBinding.h"
 #include "FramebufferSource.h"
 #include "TextureEntryChecks.h"
 
@@ -26,7 +25,7 @@ bool IsCopyFormat(GLenum format) {
 template <class Operation>
 void OnFramebufferSource(int line, Operation operation) {
   OnCurrentDevice([&](Device& device) {
-    if (vitrel::BindCurrentFramebuffer(device, line)) {
+    if (device.BindCurrentFramebuffer(line)) {
       device.ApplyRenderState();
       operation(device);
     }

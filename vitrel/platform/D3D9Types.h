@@ -217,6 +217,7 @@ struct D3DCAPS9 {
   uint32_t MaxVolumeExtent = 0;
   uint32_t MaxVertexShaderConst = 0;
   uint32_t MaxStreams = 0;
+  uint32_t MaxPrimitiveCount = 0;
   uint32_t NumSimultaneousRTs = 0;
 };
 

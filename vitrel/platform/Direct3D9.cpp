@@ -1,5 +1,6 @@
 #include "platform/Direct3D9.h"
 
+#include "platform/D3D9VertexTypes.h"
 #include "platform/Direct3DDevice9.h"
 #include "platform/NativeWindowRegistry.h"
 #include "platform/StandInControl.h"
@@ -20,7 +21,8 @@ D3DCAPS9 CapsOf(CapsProfile profile) {
   caps.TextureCaps = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL |
                      D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_VOLUMEMAP;
   caps.StencilCaps = D3DSTENCILCAPS_TWOSIDED;
-  caps.DeclTypes = D3DDTCAPS_UBYTE4 | D3DDTCAPS_UBYTE4N | D3DDTCAPS_SHORT2N | D3DDTCAPS_SHORT4N;
+  caps.DeclTypes = D3DDTCAPS_UBYTE4 | D3DDTCAPS_UBYTE4N | D3DDTCAPS_SHORT2N | D3DDTCAPS_SHORT4N |
+                   D3DDTCAPS_USHORT2N | D3DDTCAPS_USHORT4N;
   caps.VertexShaderVersion = VertexShaderVersion(3, 0);
   caps.PixelShaderVersion = PixelShaderVersion(3, 0);
   caps.MaxTextureWidth = 4096;
@@ -28,6 +30,7 @@ D3DCAPS9 CapsOf(CapsProfile profile) {
   caps.MaxVolumeExtent = 512;
   caps.MaxVertexShaderConst = 256;
   caps.MaxStreams = 16;
+  caps.MaxPrimitiveCount = 0xFFFFF;
   caps.NumSimultaneousRTs = 4;
   switch (profile) {
     case CapsProfile::ShaderModel2:
@@ -37,6 +40,7 @@ D3DCAPS9 CapsOf(CapsProfile profile) {
       caps.MaxTextureHeight = 2048;
       caps.MaxVolumeExtent = 256;
       caps.NumSimultaneousRTs = 1;
+      caps.MaxPrimitiveCount = 0xFFFF;
       break;
     case CapsProfile::ShaderModel3:
       break;
@@ -44,6 +48,9 @@ D3DCAPS9 CapsOf(CapsProfile profile) {
       caps.StencilCaps = 0;
       caps.DevCaps2 = D3DDEVCAPS2_STREAMOFFSET;
       break;
+  }
+  if (StandInControl::MaxPrimitiveCount() != 0) {
+    caps.MaxPrimitiveCount = StandInControl::MaxPrimitiveCount();
   }
   return caps;
 }

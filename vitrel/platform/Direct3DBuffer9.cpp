@@ -1,6 +1,7 @@
 #include "platform/Direct3DBuffer9.h"
 
 #include "platform/Direct3DDevice9.h"
+#include "platform/StandInControl.h"
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@ Direct3DBuffer9::Direct3DBuffer9(Direct3DDevice9* device, uint32_t length, uint3
 }
 
 Direct3DBuffer9::~Direct3DBuffer9() {
+  device_->ForgetBuffer(this);
   if (pool_ == D3DPOOL_DEFAULT) {
     device_->NoteDefaultPoolResource(-1);
   }
@@ -26,9 +28,12 @@ HRESULT Direct3DBuffer9::Lock(uint32_t offset, uint32_t size, void** data, uint3
   if (data == nullptr || locked_ || offset > bytes_.size()) {
     return D3DERR_INVALIDCALL;
   }
+  if ((flags & D3DLOCK_READONLY) != 0 && (usage_ & D3DUSAGE_WRITEONLY) != 0) {
+    StandInControl::NoteWriteOnlyReadLock();
+    return D3DERR_INVALIDCALL;
+  }
   const bool discard = (flags & D3DLOCK_DISCARD) != 0;
-  if ((discard && (usage_ & D3DUSAGE_DYNAMIC) == 0) ||
-      ((flags & D3DLOCK_READONLY) != 0 && (usage_ & D3DUSAGE_WRITEONLY) != 0)) {
+  if (discard && (usage_ & D3DUSAGE_DYNAMIC) == 0) {
     return D3DERR_INVALIDCALL;
   }
   if (size == 0) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace d3d9 {
@@ -117,6 +118,9 @@ HRESULT Direct3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters) {
     return D3DERR_INVALIDCALL;
   }
   samplers_.ResetStates();
+  declaration_ = nullptr;
+  std::fill(std::begin(streams_), std::end(streams_), StreamSource{});
+  indices_ = nullptr;
   ReleaseImplicitSurfaces();
   parameters_ = *parameters;
   MakeImplicitSurfaces();

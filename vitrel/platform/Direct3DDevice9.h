@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/D3D9Types.h"
+#include "platform/D3D9VertexTypes.h"
 #include "platform/SamplerStages.h"
 #include "platform/Unknown.h"
 
@@ -20,6 +21,9 @@ class Direct3DIndexBuffer9;
 class Direct3DVertexShader9;
 class Direct3DPixelShader9;
 class Direct3DShader9;
+class Direct3DBuffer9;
+class Direct3DVertexDeclaration9;
+struct DrawRecord;
 
 // One accepted render-state or scissor call, kept in call order so that
 // tests see exactly what reached the device.
@@ -118,6 +122,31 @@ class Direct3DDevice9 : public Unknown {
   HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                             Direct3DIndexBuffer9** buffer, void* sharedHandle);
 
+  // The element array ends with D3DDECL_END; elements must be sorted by
+  // stream and offset without overlapping, of known types the caps offer,
+  // with the default method and each usage and index at most once.
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                  Direct3DVertexDeclaration9** declaration);
+  // Like the shaders, the declaration, streams and index buffer set are
+  // kept as pointers that their objects take back when they go.
+  HRESULT SetVertexDeclaration(Direct3DVertexDeclaration9* declaration);
+  Direct3DVertexDeclaration9* VertexDeclaration() const { return declaration_; }
+  HRESULT SetStreamSource(uint32_t stream, Direct3DVertexBuffer9* buffer, uint32_t offset,
+                          uint32_t stride);
+  HRESULT SetIndices(Direct3DIndexBuffer9* buffer);
+  Direct3DIndexBuffer9* Indices() const { return indices_; }
+  void ForgetDeclaration(const Direct3DVertexDeclaration9* declaration);
+  void ForgetBuffer(const Direct3DBuffer9* buffer);
+
+  // Accepted draws go to StandInControl's record. A draw is refused when
+  // no declaration is set, outside the scene, when an element reaches
+  // past its stream's stride or a stream it reads has no buffer, or when
+  // a fetched vertex or index lies outside its buffer.
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount);
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, uint32_t minIndex,
+                               uint32_t numVertices, uint32_t startIndex,
+                               uint32_t primitiveCount);
+
   // function is code from D3DXCompileShader for a profile the caps offer.
   HRESULT CreateVertexShader(const uint32_t* function, Direct3DVertexShader9** shader);
   HRESULT CreatePixelShader(const uint32_t* function, Direct3DPixelShader9** shader);
@@ -163,6 +192,15 @@ class Direct3DDevice9 : public Unknown {
   RECT ClearArea() const;
   void ReleaseImplicitSurfaces();
   void SetDefaultStates();
+  struct StreamSource {
+    Direct3DVertexBuffer9* buffer = nullptr;
+    uint32_t offset = 0;
+    uint32_t stride = 0;
+  };
+  // Checks the streams for vertices first to first + count - 1 and adds
+  // their bytes and the device state to the record.
+  HRESULT CaptureVertices(uint64_t first, uint64_t count, DrawRecord* record) const;
+  void CaptureState(DrawRecord* record) const;
   HRESULT CheckTextureRequest(D3DRESOURCETYPE type, uint32_t width, uint32_t height,
                               uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                               uint32_t* levels) const;
@@ -187,6 +225,9 @@ class Direct3DDevice9 : public Unknown {
   RECT scissor_;
   std::map<uint32_t, uint32_t> renderStates_;
   std::vector<StateCall> stateCalls_;
+  Direct3DVertexDeclaration9* declaration_ = nullptr;
+  StreamSource streams_[16];
+  Direct3DIndexBuffer9* indices_ = nullptr;
 };
 
 }  // namespace d3d9

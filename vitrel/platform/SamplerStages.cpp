@@ -54,6 +54,11 @@ HRESULT SamplerStages::GetTexture(uint32_t stage, Direct3DBaseTexture9** texture
   return D3D_OK;
 }
 
+const Direct3DBaseTexture9* SamplerStages::TextureAt(uint32_t stage) const {
+  const auto found = textures_.find(stage);
+  return found != textures_.end() ? found->second : nullptr;
+}
+
 void SamplerStages::Forget(const Direct3DBaseTexture9* texture) {
   std::erase_if(textures_, [texture](const auto& entry) { return entry.second == texture; });
 }

@@ -21,6 +21,8 @@ class SamplerStages {
 
   HRESULT SetTexture(uint32_t stage, Direct3DBaseTexture9* texture);
   HRESULT GetTexture(uint32_t stage, Direct3DBaseTexture9** texture) const;
+  // The texture on a stage without a reference; null for none.
+  const Direct3DBaseTexture9* TextureAt(uint32_t stage) const;
   void Forget(const Direct3DBaseTexture9* texture);
 
   HRESULT SetState(uint32_t stage, D3DSAMPLERSTATETYPE type, uint32_t value);

@@ -1,5 +1,6 @@
 #include "platform/StandInControl.h"
 
+#include <deque>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -41,6 +42,11 @@ struct ControlState {
   HRESULT cooperativeLevel = D3D_OK;
   bool presentInjected = false;
   HRESULT injectedPresent = D3D_OK;
+  uint32_t maxPrimitiveCount = 0;
+  std::deque<DrawRecord> draws;
+  uint32_t drawCount = 0;
+  uint32_t refusedDraws = 0;
+  uint32_t writeOnlyReadLocks = 0;
 };
 
 // Tests may drive the stand-in from helper threads.
@@ -139,6 +145,56 @@ bool StandInControl::TakeInjectedPresentResult(HRESULT* result) {
   State().presentInjected = false;
   *result = State().injectedPresent;
   return true;
+}
+
+void StandInControl::SetMaxPrimitiveCount(uint32_t count) {
+  std::lock_guard guard(Lock());
+  State().maxPrimitiveCount = count;
+}
+
+uint32_t StandInControl::MaxPrimitiveCount() {
+  std::lock_guard guard(Lock());
+  return State().maxPrimitiveCount;
+}
+
+void StandInControl::RecordDraw(DrawRecord record) {
+  std::lock_guard guard(Lock());
+  ControlState& state = State();
+  ++state.drawCount;
+  state.draws.push_back(std::move(record));
+  if (state.draws.size() > kKeptDraws) {
+    state.draws.pop_front();
+  }
+}
+
+uint32_t StandInControl::DrawCount() {
+  std::lock_guard guard(Lock());
+  return State().drawCount;
+}
+
+std::vector<DrawRecord> StandInControl::Draws() {
+  std::lock_guard guard(Lock());
+  return std::vector<DrawRecord>(State().draws.begin(), State().draws.end());
+}
+
+void StandInControl::NoteRefusedDraw() {
+  std::lock_guard guard(Lock());
+  ++State().refusedDraws;
+}
+
+uint32_t StandInControl::RefusedDrawCount() {
+  std::lock_guard guard(Lock());
+  return State().refusedDraws;
+}
+
+void StandInControl::NoteWriteOnlyReadLock() {
+  std::lock_guard guard(Lock());
+  ++State().writeOnlyReadLocks;
+}
+
+uint32_t StandInControl::WriteOnlyReadLocks() {
+  std::lock_guard guard(Lock());
+  return State().writeOnlyReadLocks;
 }
 
 }  // namespace d3d9

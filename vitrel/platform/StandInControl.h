@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/D3D9Types.h"
+#include "platform/DrawRecord.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace d3d9 {
 
@@ -46,6 +49,25 @@ class StandInControl {
   // The next Present answers this result once.
   static void InjectPresentResult(HRESULT result);
   static bool TakeInjectedPresentResult(HRESULT* result);
+
+  // The primitive limit every device reports; 0 keeps the profile's.
+  static void SetMaxPrimitiveCount(uint32_t count);
+  static uint32_t MaxPrimitiveCount();
+
+  // Accepted draws of every device: all are counted, the latest
+  // kKeptDraws are kept whole.
+  static constexpr size_t kKeptDraws = 64;
+  static void RecordDraw(DrawRecord record);
+  static uint32_t DrawCount();
+  static std::vector<DrawRecord> Draws();
+  // Draws a device refused for reading outside its inputs.
+  static void NoteRefusedDraw();
+  static uint32_t RefusedDrawCount();
+
+  // Read-only locks tried on write-only buffers (refused, as Direct3D 9
+  // gives no defined contents for them).
+  static void NoteWriteOnlyReadLock();
+  static uint32_t WriteOnlyReadLocks();
 };
 
 }  // namespace d3d9

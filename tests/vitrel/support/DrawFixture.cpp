@@ -1,0 +1,72 @@
+#include "support/DrawFixture.h"
+
+#include "platform/StandInControl.h"
+
+#include <cstring>
+
+const char DrawFixture::kVertexSource[] =
+    "attribute vec4 IAPosition;\n"
+    "attribute vec2 uv;\n"
+    "varying vec2 texUV;\n"
+    "uniform vec4 offset;\n"
+    "void main() {\n"
+    "  texUV = uv;\n"
+    "  gl_Position = IAPosition + offset;\n"
+    "}\n";
+
+const char DrawFixture::kFragmentSource[] =
+    "precision mediump float;\n"
+    "varying vec2 texUV;\n"
+    "uniform sampler2D tex;\n"
+    "void main() {\n"
+    "  gl_FragColor = texture2D(tex, texUV);\n"
+    "}\n";
+
+void DrawFixture::SetUp() {
+  CurrentDeviceFixture::SetUp();
+  program_ = UseProgram(kVertexSource, kFragmentSource);
+  ASSERT_NE(program_, 0u);
+}
+
+GLuint DrawFixture::UseProgram(const std::string& vertex, const std::string& fragment) {
+  const GLuint program = glCreateProgram();
+  const std::string* sources[] = {&vertex, &fragment};
+  const GLenum types[] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+  for (int i = 0; i < 2; ++i) {
+    const GLuint shader = glCreateShader(types[i]);
+    const char* text = sources[i]->c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    glAttachShader(program, shader);
+  }
+  glLinkProgram(program);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked == 0) {
+    return 0;
+  }
+  glUseProgram(program);
+  return program;
+}
+
+GLuint DrawFixture::ArrayBuffer(const void* bytes, GLsizeiptr size) {
+  GLuint buffer = 0;
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, size, bytes, GL_STATIC_DRAW);
+  return buffer;
+}
+
+std::vector<d3d9::DrawRecord> DrawFixture::Draws() const {
+  return d3d9::StandInControl::Draws();
+}
+
+float DrawFixture::FloatAt(const d3d9::DrawRecord& draw, uint32_t stream, uint32_t vertex,
+                           uint32_t offset) {
+  const uint8_t* bytes = draw.Vertex(stream, vertex);
+  float value = -12345.0f;
+  if (bytes != nullptr) {
+    std::memcpy(&value, bytes + offset, sizeof value);
+  }
+  return value;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/DrawRecord.h"
+#include "support/CurrentDeviceFixture.h"
+
+#include <string>
+#include <vector>
+
+// A current context with a linked program in use: a position (location 0)
+// and a texture coordinate (location 1) in, a vec4 "offset" uniform and a
+// 2D sampler "tex", unless a test links its own.
+class DrawFixture : public CurrentDeviceFixture {
+ protected:
+  static const char kVertexSource[];
+  static const char kFragmentSource[];
+
+  void SetUp() override;
+
+  // Compiles, links and uses a program; 0 when linking fails.
+  GLuint UseProgram(const std::string& vertex, const std::string& fragment);
+  // A buffer on GL_ARRAY_BUFFER holding bytes.
+  GLuint ArrayBuffer(const void* bytes, GLsizeiptr size);
+
+  // The draws the stand-in accepted since SetUp.
+  std::vector<d3d9::DrawRecord> Draws() const;
+  // The float at a byte offset of a fetched vertex of stream 0 or 1.
+  static float FloatAt(const d3d9::DrawRecord& draw, uint32_t stream, uint32_t vertex,
+                       uint32_t offset);
+
+  GLuint program_ = 0;
+};

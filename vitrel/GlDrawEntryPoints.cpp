@@ -1,0 +1,268 @@
+// The two gl draw entry points: glDrawArrays and glDrawElements.
+#include "CSBuffer.h"
+#include "CSIndexBuffer.h"
+#include "ClientIndices.h"
+#include "EntryFrame.h"
+#include "PrimitiveMapping.h"
+#include "platform/Direct3DBuffer9.h"
+#include "platform/Direct3DDevice9.h"
+
+#include <cstdint>
+
+using vitrel::Device;
+using vitrel::OnCurrentDevice;
+using vitrel::PrimitiveMapping;
+
+namespace {
+
+constexpr const char* kUnit = "Draw";
+// 16-bit indices reach vertices 0 to 65535.
+constexpr int64_t kMaxIndexedVertices = 65536;
+
+// With both faces culled no triangle survives, whatever the arguments.
+bool CullsEverything(const Device& device, GLenum mode) {
+  const vitrel::RenderState& state = device.State();
+  return (state.enabled & vitrel::kCullFaceBit) != 0 && state.cullFace == GL_FRONT_AND_BACK &&
+         PrimitiveMapping::IsTriangleMode(mode);
+}
+
+// The framebuffer, the render state and the program; false, with the
+// error recorded, when the draw stops.
+bool BeginDraw(Device& device, int line) {
+  if (!device.BindCurrentFramebuffer(line)) {
+    return false;
+  }
+  device.ApplyRenderState();
+  if (!device.ApplyProgram()) {
+    device.RecordGLError(GL_INVALID_OPERATION, line);
+    return false;
+  }
+  return true;
+}
+
+// Too many primitives for the device are logged and sent all the same.
+void CheckDeviceLimit(const Device& device, uint32_t primitives) {
+  const uint32_t maximum = device.Caps().MaxPrimitiveCount;
+  if (primitives > maximum) {
+    vitrel::SetFailureSite(kUnit, __LINE__);
+    vitrel::LogGLESMessage("%i > %i => Device limit !", int(primitives), int(maximum));
+  }
+}
+
+// Fills the streaming index buffer for count indices through fill (false
+// to give up); null when no buffer fits or the lock fails.
+template <class Fill>
+d3d9::Direct3DIndexBuffer9* StreamIndices(const Device& device, uint64_t count, Fill fill) {
+  d3d9::Direct3DIndexBuffer9* buffer = device.StreamingIndices(count);
+  void* data = nullptr;
+  if (buffer == nullptr ||
+      !vitrel::CheckD3DResult(buffer->Lock(0, 0, &data, d3d9::D3DLOCK_DISCARD), __LINE__,
+                              kUnit)) {
+    return nullptr;
+  }
+  const bool filled = fill(static_cast<uint16_t*>(data));
+  vitrel::CheckD3DResult(buffer->Unlock(), __LINE__, kUnit);
+  return filled ? buffer : nullptr;
+}
+
+// Where a glDrawElements reads its indices from, and the vertices they
+// reach (-1 while unknown).
+struct IndexSource {
+  d3d9::Direct3DIndexBuffer9* buffer = nullptr;
+  uint32_t start = 0;
+  int64_t vertices = -1;
+};
+
+// A line loop's indices are streamed with the first appended, so that the
+// closing segment is drawn.
+bool FromElementBuffer(Device& device, GLenum mode, GLsizei count, GLenum type,
+                       const void* indices, IndexSource* source) {
+  const vitrel::CSBuffer* buffer = device.BoundBuffer(GL_ELEMENT_ARRAY_BUFFER);
+  if (buffer == nullptr) {
+    device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+    return false;
+  }
+  if (type != GL_UNSIGNED_SHORT) {
+    device.RecordGLError(GL_INVALID_ENUM, __LINE__);
+    return false;
+  }
+  const vitrel::CSIndexBuffer* realisation = buffer->IndexRealisation();
+  if (realisation == nullptr || realisation->IndexBuffer() == nullptr) {
+    device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+    return false;
+  }
+  // The buffer's own copy of its contents answers what Direct3D's
+  // write-only copy cannot, and bounds the range the draw reads.
+  const uint64_t start = reinterpret_cast<uintptr_t>(indices) / 2;
+  if (start > buffer->Size() / 2 || uint64_t(count) > buffer->Size() / 2 - start) {
+    device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+    return false;
+  }
+  const uint8_t* shadow = buffer->Contents() + start * 2;
+  if (device.ArrayBufferBinding() == 0) {
+    source->vertices = int64_t(vitrel::LargestShortIndex(shadow, size_t(count))) + 1;
+  }
+  if (mode != GL_LINE_LOOP) {
+    source->buffer = realisation->IndexBuffer();
+    source->start = uint32_t(start);
+    return true;
+  }
+  source->buffer = StreamIndices(device, uint64_t(count) + 1, [&](uint16_t* out) {
+    uint32_t largest = 0;
+    vitrel::ConvertClientIndices(GL_UNSIGNED_SHORT, shadow, size_t(count), out, &largest);
+    out[count] = out[0];
+    return true;
+  });
+  if (source->buffer == nullptr) {
+    device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+    return false;
+  }
+  return true;
+}
+
+bool FromClientMemory(Device& device, GLenum mode, GLsizei count, GLenum type,
+                      const void* indices, IndexSource* source) {
+  const bool loop = mode == GL_LINE_LOOP;
+  uint32_t largest = 0;
+  source->buffer =
+      indices == nullptr
+          ? nullptr
+          : StreamIndices(device, uint64_t(count) + (loop ? 1 : 0), [&](uint16_t* out) {
+              if (!vitrel::ConvertClientIndices(type, indices, size_t(count), out, &largest) ||
+                  (type == GL_UNSIGNED_INT && largest >= kMaxIndexedVertices)) {
+                return false;
+              }
+              if (loop) {
+                out[count] = out[0];
+              }
+              return true;
+            });
+  if (source->buffer == nullptr) {
+    device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+    return false;
+  }
+  source->vertices = int64_t(largest) + 1;
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+  OnCurrentDevice([=](Device& device) {
+    if (CullsEverything(device, mode)) {
+      return;
+    }
+    if (count < 0) {
+      device.RecordGLError(GL_INVALID_VALUE, __LINE__);
+      return;
+    }
+    if (count == 0) {
+      return;
+    }
+    if (!PrimitiveMapping::IsDrawMode(mode)) {
+      device.RecordGLError(GL_INVALID_ENUM, __LINE__);
+      return;
+    }
+    if (!BeginDraw(device, __LINE__)) {
+      return;
+    }
+    if (device.DrawStateChanged() || device.ArrayBufferBinding() == 0 ||
+        first != device.LastFirstVertex()) {
+      int64_t vertices = count;
+      if (!device.PrepareDraw(first, &vertices)) {
+        device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+        return;
+      }
+      device.NotePrepared(first);
+    }
+    const PrimitiveMapping primitives = PrimitiveMapping::Map(mode, uint32_t(count));
+    if (primitives.count == 0) {
+      return;
+    }
+    d3d9::Direct3DDevice9* d3dDevice = device.D3DDevice();
+    if (mode == GL_LINE_LOOP) {
+      // The closing segment needs the first vertex again: the loop goes
+      // through streamed indices.
+      d3d9::Direct3DIndexBuffer9* loop =
+          count <= kMaxIndexedVertices
+              ? StreamIndices(device, uint64_t(count) + 1,
+                              [count](uint16_t* out) {
+                                for (GLsizei i = 0; i < count; ++i) {
+                                  out[i] = uint16_t(i);
+                                }
+                                out[count] = 0;
+                                return true;
+                              })
+              : nullptr;
+      if (loop != nullptr) {
+        CheckDeviceLimit(device, uint32_t(count));
+        vitrel::CheckD3DResult(d3dDevice->SetIndices(loop), __LINE__, kUnit);
+        vitrel::CheckD3DResult(d3dDevice->DrawIndexedPrimitive(primitives.type, 0, 0,
+                                                               uint32_t(count), 0,
+                                                               uint32_t(count)),
+                               __LINE__, kUnit);
+        vitrel::CheckD3DResult(d3dDevice->SetIndices(nullptr), __LINE__, kUnit);
+        return;
+      }
+      vitrel::SetFailureSite(kUnit, __LINE__);
+      vitrel::LogGLESMessage("Line loop of %i vertices drawn without its closing segment !",
+                             int(count));
+    }
+    CheckDeviceLimit(device, primitives.count);
+    vitrel::CheckD3DResult(d3dDevice->DrawPrimitive(primitives.type, 0, primitives.count),
+                           __LINE__, kUnit);
+  });
+}
+
+void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  OnCurrentDevice([=](Device& device) {
+    if (CullsEverything(device, mode)) {
+      return;
+    }
+    if (!PrimitiveMapping::IsDrawMode(mode)) {
+      device.RecordGLError(GL_INVALID_ENUM, __LINE__);
+      return;
+    }
+    if (count < 0) {
+      device.RecordGLError(GL_INVALID_VALUE, __LINE__);
+      return;
+    }
+    if (count == 0 || !BeginDraw(device, __LINE__)) {
+      return;
+    }
+    IndexSource source;
+    const bool ready = device.ElementArrayBufferBinding() != 0
+                           ? FromElementBuffer(device, mode, count, type, indices, &source)
+                           : FromClientMemory(device, mode, count, type, indices, &source);
+    if (!ready) {
+      return;
+    }
+    d3d9::Direct3DDevice9* d3dDevice = device.D3DDevice();
+    vitrel::CheckD3DResult(d3dDevice->SetIndices(source.buffer), __LINE__, kUnit);
+    if (device.DrawStateChanged() || device.ArrayBufferBinding() == 0 || source.vertices < 0 ||
+        device.LastFirstVertex() != 0) {
+      if (!device.PrepareDraw(0, &source.vertices)) {
+        device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+        vitrel::CheckD3DResult(d3dDevice->SetIndices(nullptr), __LINE__, kUnit);
+        return;
+      }
+      device.NotePrepared(0);
+    }
+    PrimitiveMapping primitives = PrimitiveMapping::Map(mode, uint32_t(count));
+    if (mode == GL_LINE_LOOP && primitives.count != 0) {
+      primitives.count = uint32_t(count);
+    }
+    if (primitives.count != 0) {
+      CheckDeviceLimit(device, primitives.count);
+      vitrel::CheckD3DResult(
+          d3dDevice->DrawIndexedPrimitive(primitives.type, 0, 0, uint32_t(source.vertices),
+                                          source.start, primitives.count),
+          __LINE__, kUnit);
+    }
+    vitrel::CheckD3DResult(d3dDevice->SetIndices(nullptr), __LINE__, kUnit);
+  });
+}
+
+}  // extern "C"
