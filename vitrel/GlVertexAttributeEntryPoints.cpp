@@ -92,6 +92,10 @@ void GetAttribute(GLuint index, GLenum pname, Value* params, int line) {
       case GL_VERTEX_ATTRIB_ARRAY_NORMALIZED:
         single = slot->normalized ? 1 : 0;
         break;
+      // Slots keep no buffer: every one reads the binding of the draw.
+      case GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING:
+        single = Value(device.ArrayBufferBinding());
+        break;
       case GL_CURRENT_VERTEX_ATTRIB:
         if (params != nullptr) {
           for (int i = 0; i < 4; ++i) {

@@ -1,58 +1,514 @@
-#include "support/DrawFixture.h"
-
+#include "CSESSLLinkedProgram.h"
+#include "platform/D3D9TextureTypes.h"
+#include "platform/Direct3DDevice9.h"
 #include "platform/StandInControl.h"
+#include "support/DrawFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace {
 
 using d3d9::D3DVERTEXELEMENT9;
-
-class DrawTest : public DrawFixture {};
+using d3d9::DrawRecord;
+using d3d9::StandInControl;
 
 // Position (3 floats) and texture coordinate (2 floats), 20 bytes a vertex.
-std::vector<float> Triangle() {
-  return {0.0f, 0.0f, 0.5f, 0.0f, 0.0f,   //
-          1.0f, 0.0f, 0.5f, 1.0f, 0.0f,   //
-          0.0f, 1.0f, 0.5f, 0.0f, 1.0f};
+const float kTriangle[] = {0.0f, 0.0f, 0.5f, 0.0f, 0.0f,  //
+                           1.0f, 0.0f, 0.5f, 1.0f, 0.0f,  //
+                           0.0f, 1.0f, 0.5f, 0.0f, 1.0f};
+
+const void* Offset(uintptr_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+class DrawTest : public DrawFixture {
+ protected:
+  void ClientTriangle() {
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, kTriangle);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, kTriangle + 3);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+  }
+  // n vertices of 20 bytes from byte 64 of a new array buffer.
+  void BufferVertices(uint32_t n) {
+    std::vector<uint8_t> bytes(64 + 20 * n, 0xEE);
+    for (uint32_t v = 0; v < n; ++v) {
+      std::memcpy(bytes.data() + 64 + 20 * v, kTriangle + 5 * (v % 3), 20);
+    }
+    ArrayBuffer(bytes.data(), GLsizeiptr(bytes.size()));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, Offset(64));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, Offset(76));
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+  }
+  const vitrel::UniformRecord& Uniform(const char* name) {
+    return *Device().CurrentLinkedProgram()->Uniform(glGetUniformLocation(program_, name));
+  }
+  DrawRecord LastDraw() {
+    const auto draws = Draws();
+    return draws.empty() ? DrawRecord{} : draws.back();
+  }
+};
+
+TEST_F(DrawTest, TexturedTriangleReachesTheDeviceWithEverythingItReads) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 9};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glUniform4f(glGetUniformLocation(program_, "offset"), 0.25f, 0.5f, 0.75f, 1.0f);
+  glUniform1i(glGetUniformLocation(program_, "tex"), 0);
+  ClientTriangle();
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << log_.Text();
+
+  ASSERT_EQ(Draws().size(), 1u) << log_.Text();
+  const DrawRecord draw = LastDraw();
+  EXPECT_EQ(draw.primitive, d3d9::D3DPT_TRIANGLELIST);
+  EXPECT_EQ(draw.primitiveCount, 1u);
+  EXPECT_EQ(draw.vertexShader, static_cast<const void*>(D3D().VertexShader()));
+  EXPECT_EQ(draw.pixelShader, static_cast<const void*>(D3D().PixelShader()));
+  EXPECT_NE(draw.vertexShader, nullptr);
+  const std::vector<D3DVERTEXELEMENT9> declaration = {
+      {0, 0, d3d9::D3DDECLTYPE_FLOAT3, 0, d3d9::D3DDECLUSAGE_POSITION, 0},
+      {0, 12, d3d9::D3DDECLTYPE_FLOAT2, 0, d3d9::D3DDECLUSAGE_TEXCOORD, 1},
+  };
+  EXPECT_EQ(draw.declaration, declaration);
+  // Client arrays are interleaved into the streaming buffer unchanged.
+  ASSERT_EQ(draw.streams.size(), 1u);
+  EXPECT_EQ(draw.streams.at(0).stride, 20u);
+  EXPECT_EQ(draw.streams.at(0).offset, 0u);
+  ASSERT_EQ(draw.streams.at(0).bytes.size(), sizeof kTriangle);
+  EXPECT_EQ(std::memcmp(draw.streams.at(0).bytes.data(), kTriangle, sizeof kTriangle), 0);
+  // Every uniform went to its registers; the sampler reads the texture.
+  const auto& offset = Uniform("offset");
+  EXPECT_EQ(draw.VertexRegister(uint32_t(offset.VertexRegister)),
+            (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+  const auto stage = uint32_t(Uniform("tex").PixelSampler);
+  EXPECT_NE(draw.samplers.TextureAt(stage), nullptr);
+  EXPECT_EQ(draw.SamplerState(stage, d3d9::D3DSAMP_MINFILTER), uint32_t{d3d9::D3DTEXF_LINEAR});
+  EXPECT_EQ(draw.SamplerState(stage, d3d9::D3DSAMP_MAGFILTER), uint32_t{d3d9::D3DTEXF_LINEAR});
+  EXPECT_EQ(draw.SamplerState(stage, d3d9::D3DSAMP_ADDRESSU), uint32_t{d3d9::D3DTADDRESS_CLAMP});
+  EXPECT_EQ(draw.renderStates.at(d3d9::D3DRS_CULLMODE), D3DState(d3d9::D3DRS_CULLMODE));
+
+  // Without a texture on its unit the sampler reads nothing, point-sampled.
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  const DrawRecord bare = LastDraw();
+  EXPECT_EQ(bare.samplers.TextureAt(stage), nullptr);
+  EXPECT_EQ(bare.SamplerState(stage, d3d9::D3DSAMP_MINFILTER), uint32_t{d3d9::D3DTEXF_POINT});
+  EXPECT_EQ(bare.SamplerState(stage, d3d9::D3DSAMP_MIPFILTER), uint32_t{d3d9::D3DTEXF_NONE});
+  EXPECT_EQ(bare.SamplerState(stage, d3d9::D3DSAMP_ADDRESSU), uint32_t{d3d9::D3DTADDRESS_WRAP});
+
+  glUniform1i(glGetUniformLocation(program_, "tex"), 8);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  EXPECT_EQ(Draws().size(), 2u);
 }
 
 TEST_F(DrawTest, BufferArraysStartAtTheirBaseOffset) {
-  std::vector<uint8_t> bytes(64, 0xEE);
-  const std::vector<float> vertices = Triangle();
-  const auto* raw = reinterpret_cast<const uint8_t*>(vertices.data());
-  bytes.insert(bytes.end(), raw, raw + vertices.size() * sizeof(float));
-  ArrayBuffer(bytes.data(), GLsizeiptr(bytes.size()));
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(64));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(76));
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
+  BufferVertices(3);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-
-  const auto draws = Draws();
-  ASSERT_EQ(draws.size(), 1u) << log_.Text();
-  const d3d9::DrawRecord& draw = draws[0];
-  EXPECT_FALSE(draw.indexed);
-  EXPECT_EQ(draw.primitive, d3d9::D3DPT_TRIANGLELIST);
-  EXPECT_EQ(draw.primitiveCount, 1u);
-  ASSERT_EQ(draw.declaration.size(), 2u);
-  EXPECT_EQ(draw.declaration[0], (D3DVERTEXELEMENT9{0, 0, d3d9::D3DDECLTYPE_FLOAT3, 0,
-                                                     d3d9::D3DDECLUSAGE_POSITION, 0}));
-  EXPECT_EQ(draw.declaration[1].Offset, 12);
-  EXPECT_EQ(draw.declaration[1].Type, d3d9::D3DDECLTYPE_FLOAT2);
-  EXPECT_EQ(draw.declaration[1].Usage, d3d9::D3DDECLUSAGE_TEXCOORD);
-  ASSERT_EQ(draw.streams.count(0), 1u);
+  const DrawRecord draw = LastDraw();
+  ASSERT_EQ(draw.streams.count(0), 1u) << log_.Text();
   EXPECT_EQ(draw.streams.at(0).offset, 64u);
   EXPECT_EQ(draw.streams.at(0).stride, 20u);
   for (uint32_t v = 0; v < 3; ++v) {
     for (uint32_t c = 0; c < 5; ++c) {
-      EXPECT_EQ(FloatAt(draw, 0, v, c * 4), vertices[v * 5 + c]) << v << " " << c;
+      EXPECT_EQ(FloatAt(draw, 0, v, c * 4), kTriangle[v * 5 + c]) << v << " " << c;
     }
   }
+  // A later first moves the stream by whole vertices.
+  BufferVertices(6);
+  glDrawArrays(GL_POINTS, 2, 3);
+  EXPECT_EQ(LastDraw().streams.at(0).offset, 64u + 2 * 20);
+}
+
+TEST_F(DrawTest, PrimitivesFollowTheModeAndCount) {
+  const std::vector<float> vertices(5 * 5, 0.5f);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, vertices.data());
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, vertices.data() + 3);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  struct Case {
+    GLenum mode;
+    GLsizei count;
+    d3d9::D3DPRIMITIVETYPE type;
+    uint32_t primitives;  // 0: nothing reaches the device
+  };
+  const Case cases[] = {
+      {GL_POINTS, 3, d3d9::D3DPT_POINTLIST, 3},
+      {GL_LINES, 3, d3d9::D3DPT_LINELIST, 1},
+      {GL_LINES, 1, d3d9::D3DPT_LINELIST, 0},
+      {GL_LINE_STRIP, 3, d3d9::D3DPT_LINESTRIP, 2},
+      {GL_TRIANGLES, 5, d3d9::D3DPT_TRIANGLELIST, 1},
+      {GL_TRIANGLE_STRIP, 2, d3d9::D3DPT_TRIANGLESTRIP, 0},
+      {GL_TRIANGLE_STRIP, 4, d3d9::D3DPT_TRIANGLESTRIP, 2},
+      {GL_TRIANGLE_FAN, 3, d3d9::D3DPT_TRIANGLEFAN, 1},
+  };
+  for (const Case& c : cases) {
+    const uint32_t before = StandInControl::DrawCount();
+    glDrawArrays(c.mode, 0, c.count);
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << c.mode << " " << c.count;
+    if (c.primitives == 0) {
+      EXPECT_EQ(StandInControl::DrawCount(), before) << c.mode << " " << c.count;
+      continue;
+    }
+    const DrawRecord draw = LastDraw();
+    EXPECT_EQ(draw.primitive, c.type) << c.mode;
+    EXPECT_EQ(draw.primitiveCount, c.primitives) << c.mode << " " << c.count;
+  }
+  EXPECT_EQ(StandInControl::RefusedDrawCount(), 0u);
+}
+
+TEST_F(DrawTest, LineLoopsDrawTheirClosingSegment) {
+  ClientTriangle();
+  glDrawArrays(GL_LINE_LOOP, 0, 3);
+  DrawRecord draw = LastDraw();
+  EXPECT_EQ(draw.primitive, d3d9::D3DPT_LINESTRIP);
+  EXPECT_EQ(draw.primitiveCount, 3u);
+  EXPECT_EQ(draw.indices, (std::vector<uint32_t>{0, 1, 2, 0}));
+  EXPECT_EQ(D3D().Indices(), nullptr);
+
+  const GLushort shorts[] = {2, 0, 1};
+  glDrawElements(GL_LINE_LOOP, 3, GL_UNSIGNED_SHORT, shorts);
+  draw = LastDraw();
+  EXPECT_EQ(draw.primitiveCount, 3u);
+  EXPECT_EQ(draw.indices, (std::vector<uint32_t>{2, 0, 1, 2}));
+
+  const GLushort inBuffer[] = {9, 1, 2, 0};
+  GLuint elements = 0;
+  glGenBuffers(1, &elements);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof inBuffer, inBuffer, GL_STATIC_DRAW);
+  glDrawElements(GL_LINE_LOOP, 3, GL_UNSIGNED_SHORT, Offset(2));
+  draw = LastDraw();
+  EXPECT_EQ(draw.indices, (std::vector<uint32_t>{1, 2, 0, 1}));
+  EXPECT_EQ(draw.numVertices, 3u);
+  glDrawElements(GL_LINE_LOOP, 1, GL_UNSIGNED_SHORT, Offset(2));
+  EXPECT_EQ(StandInControl::DrawCount(), 3u);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
+TEST_F(DrawTest, ArgumentChecksAndCulling) {
+  ClientTriangle();
+  glDrawArrays(0x77, 0, -1);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
+  glDrawElements(0x77, -1, GL_UNSIGNED_SHORT, nullptr);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
+  glDrawElements(GL_TRIANGLES, -1, GL_UNSIGNED_SHORT, nullptr);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
+
+  // Both faces culled: triangles stop before any check, other modes draw.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT_AND_BACK);
+  glDrawArrays(GL_TRIANGLES, 0, -1);
+  glDrawElements(GL_TRIANGLE_FAN, -1, 0, nullptr);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_EQ(StandInControl::DrawCount(), 0u);
+  glDrawArrays(GL_POINTS, 0, 3);
+  glDrawArrays(GL_LINES, 0, 2);
+  EXPECT_EQ(StandInControl::DrawCount(), 2u);
+  glDisable(GL_CULL_FACE);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  EXPECT_EQ(StandInControl::DrawCount(), 3u);
+
+  // Formats outside the table, and no program.
+  glVertexAttribPointer(1, 2, GL_FIXED, GL_FALSE, 0, kTriangle);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  glVertexAttribPointer(1, 3, GL_UNSIGNED_BYTE, GL_TRUE, 0, kTriangle);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  glUseProgram(0);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  EXPECT_EQ(StandInControl::DrawCount(), 3u);
+}
+
+TEST_F(DrawTest, ClientIndicesChooseTheirBufferAndAreWidened) {
+  // Client arrays as long as the largest index reaches.
+  const std::vector<float> vertices(65536 * 5, 0.5f);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, vertices.data());
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, vertices.data() + 3);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  struct Case {
+    GLsizei count;
+    GLenum type;
+    uint32_t largest;
+    bool small;
+    GLenum error;
+  };
+  const Case cases[] = {
+      {1024, GL_UNSIGNED_SHORT, 2, true, GL_NO_ERROR},
+      {1025, GL_UNSIGNED_SHORT, 2, false, GL_NO_ERROR},
+      {524289, GL_UNSIGNED_SHORT, 2, false, GL_INVALID_OPERATION},
+      {3, GL_UNSIGNED_BYTE, 255, true, GL_NO_ERROR},
+      {3, GL_UNSIGNED_INT, 65535, true, GL_NO_ERROR},
+      {3, GL_UNSIGNED_INT, 65536, true, GL_INVALID_OPERATION},
+      {3, GL_FLOAT, 2, true, GL_INVALID_OPERATION},
+  };
+  for (const Case& c : cases) {
+    // Indices 0, 1, 2, ... with the largest placed last.
+    std::vector<uint32_t> values(size_t(c.count));
+    for (size_t i = 0; i < values.size(); ++i) {
+      values[i] = uint32_t(i % 3);
+    }
+    values.back() = c.largest;
+    std::vector<uint8_t> bytes;
+    const size_t width = c.type == GL_UNSIGNED_BYTE ? 1 : c.type == GL_UNSIGNED_SHORT ? 2 : 4;
+    for (uint32_t value : values) {
+      bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&value),
+                   reinterpret_cast<const uint8_t*>(&value) + width);
+    }
+    const uint32_t before = StandInControl::DrawCount();
+    glDrawElements(GL_POINTS, c.count, c.type, bytes.data());
+    EXPECT_EQ(glGetError(), c.error) << c.count << " " << c.largest;
+    if (c.error != GL_NO_ERROR) {
+      EXPECT_EQ(StandInControl::DrawCount(), before);
+      continue;
+    }
+    const DrawRecord draw = LastDraw();
+    EXPECT_EQ(draw.indexBuffer, static_cast<const void*>(Device().StreamingIndices(
+                                    c.small ? 1 : 1025)))
+        << c.count;
+    EXPECT_EQ(draw.numVertices, c.largest + 1);
+    EXPECT_EQ(draw.indices.back(), c.largest);
+    EXPECT_EQ(draw.indices.size(), size_t(c.count));
+  }
+}
+
+TEST_F(DrawTest, ElementBuffersTakeOnlyShortsAndTheirLargestIndexFromTheirOwnCopy) {
+  ClientTriangle();
+  const GLushort indices[] = {0, 2, 1, 1};
+  GLuint elements = 0;
+  glGenBuffers(1, &elements);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_BYTE, nullptr);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
+  // A range past the buffer's end is refused before anything reads it.
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, Offset(4));
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, Offset(2));
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  const DrawRecord draw = LastDraw();
+  EXPECT_TRUE(draw.indexed);
+  EXPECT_EQ(draw.startIndex, 1u);
+  EXPECT_EQ(draw.indices, (std::vector<uint32_t>{2, 1, 1}));
+  EXPECT_EQ(draw.numVertices, 3u);
+  EXPECT_EQ(StandInControl::WriteOnlyReadLocks(), 0u);
+  EXPECT_EQ(D3D().Indices(), nullptr);
+}
+
+TEST_F(DrawTest, BufferVertexCountStopsAtTheBufferEnd) {
+  BufferVertices(3);
+  const GLushort indices[] = {0, 1, 2};
+  GLuint elements = 0;
+  glGenBuffers(1, &elements);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+  // 124 bytes from byte 64 hold 3 vertices, not 124 / 20.
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_EQ(StandInControl::RefusedDrawCount(), 0u) << log_.Text();
+  const DrawRecord draw = LastDraw();
+  EXPECT_EQ(draw.numVertices, 3u);
+  EXPECT_EQ(FloatAt(draw, 0, 2, 4), kTriangle[11]);
+
+  // A first that starts the stream past the buffer is refused.
+  glDrawArrays(GL_POINTS, 4, 1);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+}
+
+TEST_F(DrawTest, InterleavedClientDataChoosesItsStreamingBuffer) {
+  struct Case {
+    GLsizei vertices;  // 32 bytes each: two float4 arrays
+    bool small;
+    GLenum error;
+  };
+  const Case cases[] = {
+      {128, true, GL_NO_ERROR},
+      {129, false, GL_NO_ERROR},
+      {131072, false, GL_NO_ERROR},
+      {131073, false, GL_INVALID_OPERATION},
+  };
+  std::vector<float> data(131073 * 4);
+  std::iota(data.begin(), data.end(), 0.0f);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, data.data());
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, data.data());
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  for (const Case& c : cases) {
+    const uint32_t before = StandInControl::DrawCount();
+    glDrawArrays(GL_POINTS, 0, c.vertices);
+    EXPECT_EQ(glGetError(), c.error) << c.vertices;
+    if (c.error != GL_NO_ERROR) {
+      EXPECT_EQ(StandInControl::DrawCount(), before);
+      continue;
+    }
+    const DrawRecord draw = LastDraw();
+    EXPECT_EQ(draw.streams.at(0).buffer,
+              static_cast<const void*>(Device().StreamingVertices(c.small ? 4096 : 4097)));
+    EXPECT_EQ(draw.streams.at(0).stride, 32u);
+    EXPECT_EQ(FloatAt(draw, 0, uint32_t(c.vertices - 1), 16),
+              float((c.vertices - 1) * 4));
+  }
+}
+
+TEST_F(DrawTest, DisabledSlotsGiveTheirCurrentValueToEveryVertex) {
+  glVertexAttrib2f(1, 0.25f, 0.75f);
+  const std::vector<float> current = {0.25f, 0.75f, 0.0f, 1.0f};
+  auto floatsAt = [this](const DrawRecord& draw, uint32_t stream, uint32_t vertex,
+                         uint32_t offset) {
+    std::vector<float> values;
+    for (uint32_t c = 0; c < 4; ++c) {
+      values.push_back(FloatAt(draw, stream, vertex, offset + c * 4));
+    }
+    return values;
+  };
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, kTriangle);
+  glEnableVertexAttribArray(0);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  DrawRecord draw = LastDraw();
+  EXPECT_EQ(draw.declaration[1],
+            (D3DVERTEXELEMENT9{0, 12, d3d9::D3DDECLTYPE_FLOAT4, 0, d3d9::D3DDECLUSAGE_TEXCOORD,
+                               1}));
+  for (uint32_t v = 0; v < 3; ++v) {
+    EXPECT_EQ(floatsAt(draw, 0, v, 12), current) << v;
+  }
+
+  BufferVertices(3);
+  glDisableVertexAttribArray(1);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  draw = LastDraw();
+  EXPECT_EQ(draw.declaration[1],
+            (D3DVERTEXELEMENT9{1, 0, d3d9::D3DDECLTYPE_FLOAT4, 0, d3d9::D3DDECLUSAGE_TEXCOORD,
+                               1}));
+  EXPECT_EQ(draw.streams.at(1).stride, 16u);
+  for (uint32_t v = 0; v < 3; ++v) {
+    EXPECT_EQ(floatsAt(draw, 1, v, 0), current) << v;
+  }
+  // With no array enabled the buffer gives no stride: the current values
+  // are streamed as for client arrays.
+  glDisableVertexAttribArray(0);
+  glVertexAttrib1f(0, 5.0f);
+  glDrawArrays(GL_POINTS, 0, 2);
+  draw = LastDraw();
+  EXPECT_EQ(draw.streams.at(0).stride, 32u);
+  EXPECT_EQ(floatsAt(draw, 0, 1, 0), (std::vector<float>{5.0f, 0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(floatsAt(draw, 0, 1, 16), current);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
+TEST_F(DrawTest, BufferStridesMustAgree) {
+  struct Case {
+    GLsizei positionStride;
+    GLsizei uvStride;
+    GLenum error;
+    uint32_t stride;
+  };
+  // Position (12 bytes) and texture coordinate (8 bytes): 20 bytes.
+  const Case cases[] = {
+      {20, 24, GL_INVALID_OPERATION, 0},
+      {24, 0, GL_NO_ERROR, 24},
+      {0, 24, GL_INVALID_OPERATION, 0},
+      {0, 0, GL_NO_ERROR, 20},
+      {16, 16, GL_INVALID_OPERATION, 0},
+  };
+  std::vector<uint8_t> bytes(240);
+  ArrayBuffer(bytes.data(), GLsizeiptr(bytes.size()));
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  for (const Case& c : cases) {
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, c.positionStride, Offset(0));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, c.uvStride, Offset(12));
+    glDrawArrays(GL_POINTS, 0, 3);
+    EXPECT_EQ(glGetError(), c.error) << c.positionStride << " " << c.uvStride;
+    if (c.error == GL_NO_ERROR) {
+      EXPECT_EQ(LastDraw().streams.at(0).stride, c.stride);
+    }
+  }
+}
+
+TEST_F(DrawTest, ClientConversionKeepsSignedBytesAndLargeShorts) {
+  const int8_t bytes[] = {-128, -1, 0, 127};
+  const GLushort shorts[] = {40000, 65535};
+  struct Case {
+    GLenum type;
+    GLint size;
+    GLboolean normalized;
+    const void* data;
+    std::vector<float> expected;
+  };
+  const Case cases[] = {
+      {GL_BYTE, 4, GL_FALSE, bytes, {-128.0f, -1.0f, 0.0f, 127.0f}},
+      {GL_BYTE, 4, GL_TRUE, bytes, {-255.0f / 255.0f, -1.0f / 255.0f, 1.0f / 255.0f, 1.0f}},
+      {GL_UNSIGNED_SHORT, 2, GL_FALSE, shorts, {40000.0f, 65535.0f}},
+  };
+  glEnableVertexAttribArray(1);
+  for (const Case& c : cases) {
+    glVertexAttribPointer(1, c.size, c.type, c.normalized, 0, c.data);
+    glDrawArrays(GL_POINTS, 0, 1);
+    ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    const DrawRecord draw = LastDraw();
+    EXPECT_EQ(draw.declaration[1].Type, d3d9::D3DDECLTYPE_FLOAT1 + c.size - 1);
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_FLOAT_EQ(FloatAt(draw, 0, 0, 16 + uint32_t(i) * 4), c.expected[i]) << c.type;
+    }
+  }
+}
+
+TEST_F(DrawTest, DeclarationsAreSharedByLayout) {
+  BufferVertices(6);
+  glDrawArrays(GL_POINTS, 0, 3);
+  EXPECT_EQ(Device().DeclarationCache().Size(), 1u);
+  // The same layout in another program.
+  ASSERT_NE(UseProgram(kVertexSource, kFragmentSource), 0u);
+  glDrawArrays(GL_POINTS, 0, 3);
+  // All pointers moved by one vertex.
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, Offset(84));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, Offset(96));
+  glDrawArrays(GL_POINTS, 0, 3);
+  EXPECT_EQ(LastDraw().streams.at(0).offset, 84u);
+  EXPECT_EQ(Device().DeclarationCache().Size(), 1u);
+  // Another arrangement inside the vertex: texture coordinate first.
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, Offset(92));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, Offset(84));
+  glDrawArrays(GL_POINTS, 0, 3);
+  EXPECT_EQ(Device().DeclarationCache().Size(), 2u);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_EQ(Draws().size(), 4u);
+  EXPECT_EQ(StandInControl::RefusedDrawCount(), 0u);
+}
+
+TEST_F(DrawTest, PrimitivesBeyondTheDeviceLimitAreLoggedAndDrawn) {
+  // The limit is read when the device is made.
+  StandInControl::SetMaxPrimitiveCount(2);
+  RemakeDevice();
+  ClientTriangle();
+  glDrawArrays(GL_POINTS, 0, 3);
+  EXPECT_TRUE(log_.Contains("3 > 2 => Device limit !"));
+  EXPECT_EQ(LastDraw().primitiveCount, 3u);
+}
+
+TEST_F(DrawTest, IncompleteFramebufferStopsTheDraw) {
+  ClientTriangle();
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_FRAMEBUFFER_OPERATION});
+  EXPECT_EQ(StandInControl::DrawCount(), 0u);
 }
 
 }  // namespace

@@ -64,6 +64,20 @@ TEST_F(VertexAttributeTest, SlotsStartAndChange) {
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
 }
 
+TEST_F(VertexAttributeTest, EverySlotAnswersTheArrayBufferBoundNow) {
+  GLuint buffers[2] = {};
+  glGenBuffers(2, buffers);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+  EXPECT_EQ(Integer(3, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING), GLint(buffers[1]));
+  EXPECT_EQ(Integer(8, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING), GLint(buffers[1]));
+  GLfloat value = 0.0f;
+  glGetVertexAttribfv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &value);
+  EXPECT_EQ(value, GLfloat(buffers[1]));
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
 TEST_F(VertexAttributeTest, CurrentValuesFillMissingComponents) {
   glVertexAttrib2f(1, 0.5f, 1.0f);
   std::vector<GLint> integers(4);

@@ -1,4 +1,6 @@
+#include "platform/Direct3DShader9.h"
 #include "platform/StandInControl.h"
+#include "support/DrawFixture.h"
 #include "support/HostFixture.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,26 @@ TEST_F(ShaderModel2Test, ShaderModelThreeFeaturesMissingAreNotShaderFailures) {
   EXPECT_EQ(eglMakeCurrent(display_, surface_, surface_, context_), EGL_FALSE);
   EXPECT_FALSE(log_.Contains("Vertex shaders not present"));
   EXPECT_EQ(log_.Count("shuting down device !"), 2u);
+}
+
+using ShaderModel2DrawTest = DrawFixture;
+
+TEST_F(ShaderModel2DrawTest, ProgramsDrawWithinTheSmallerRegisterFile) {
+  d3d9::StandInControl::SelectProfile(d3d9::CapsProfile::ShaderModel2);
+  RemakeDevice();
+  const float positions[] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, positions);
+  glEnableVertexAttribArray(0);
+  glUniform4f(glGetUniformLocation(program_, "offset"), 1.0f, 2.0f, 3.0f, 4.0f);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << log_.Text();
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 1u);
+  // The shaders were compiled for the second shader model.
+  const auto* pixelShader = static_cast<const d3d9::Direct3DShader9*>(draws[0].pixelShader);
+  ASSERT_NE(pixelShader, nullptr);
+  EXPECT_EQ(pixelShader->Code()[0], d3d9::PixelShaderVersion(2, 0));
+  EXPECT_EQ(FloatAt(draws[0], 0, 2, 4), 1.0f);
 }
 
 }  // namespace

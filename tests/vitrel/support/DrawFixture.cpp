@@ -49,6 +49,15 @@ GLuint DrawFixture::UseProgram(const std::string& vertex, const std::string& fra
   return program;
 }
 
+void DrawFixture::RemakeDevice() {
+  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroyContext(display_, context_);
+  eglDestroySurface(display_, surface_);
+  MakeCurrent();
+  program_ = UseProgram(kVertexSource, kFragmentSource);
+  ASSERT_NE(program_, 0u);
+}
+
 GLuint DrawFixture::ArrayBuffer(const void* bytes, GLsizeiptr size) {
   GLuint buffer = 0;
   glGenBuffers(1, &buffer);

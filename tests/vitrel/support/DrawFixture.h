@@ -18,6 +18,9 @@ class DrawFixture : public CurrentDeviceFixture {
 
   // Compiles, links and uses a program; 0 when linking fails.
   GLuint UseProgram(const std::string& vertex, const std::string& fragment);
+  // Makes the surface, context and device again (reading the stand-in's
+  // control anew) with the program in use.
+  void RemakeDevice();
   // A buffer on GL_ARRAY_BUFFER holding bytes.
   GLuint ArrayBuffer(const void* bytes, GLsizeiptr size);
 
