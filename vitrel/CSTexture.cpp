@@ -5,6 +5,7 @@
 #include "CSTexture3D.h"
 #include "CSTextureCube.h"
 #include "FailureSite.h"
+#include "FramebufferSource.h"
 #include "Log.h"
 
 #include <algorithm>
@@ -271,6 +272,58 @@ GLenum CSTexture::CompressedTexSubImage2D(GLenum target, GLint level, GLint x, G
                                CSTextureStorage::kRenderTargetWanted);
   return storage.CompressedTexSubImage(face, level, x, y, width, height, format, imageSize,
                                        data);
+}
+
+GLenum CSTexture::CopyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x,
+                                 GLint y, GLsizei width, GLsizei height,
+                                 const FramebufferSource& source) {
+  if (source.Format() == 0) {
+    return GL_INVALID_FRAMEBUFFER_OPERATION;
+  }
+  uint32_t face = 0;
+  CSTextureStorage& storage = StorageFor(target, &face);
+  const GLenum refused =
+      storage.CheckDefine(level, width, height, source.Format(), internalFormat, source.Type());
+  if (refused != 0) {
+    return refused;
+  }
+  SwitchKind(target);
+  InvalidateFramebuffers();
+  const GLenum defined = storage.Define(level, width, height, source.Format(), internalFormat,
+                                        source.Type(), true);
+  if (defined != 0) {
+    return defined;
+  }
+  if (uint32_t(level) >= storage.LevelCount()) {
+    return GL_INVALID_VALUE;
+  }
+  return storage.CopyTexImage(source, face, level, x, y, width, height);
+}
+
+GLenum CSTexture::CopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset,
+                                    GLint x, GLint y, GLsizei width, GLsizei height,
+                                    const FramebufferSource& source) {
+  uint32_t face = 0;
+  CSTextureStorage& storage = StorageFor(target, &face);
+  if (!storage.IsDefined()) {
+    return GL_INVALID_OPERATION;
+  }
+  SwitchKind(target);
+  storage.ChangeRequestedUsage(CSTextureStorage::kDynamicWanted,
+                               CSTextureStorage::kRenderTargetWanted);
+  return storage.CopyTexSubImage(source, face, level, xOffset, yOffset, x, y, width, height);
+}
+
+GLenum CSTexture::ReadPixels(const ReadRequest& request, GLint level, GLenum target) {
+  if (storage2D_->IsDefined()) {
+    storage2D_->ChangeRequestedUsage(CSTextureStorage::kRenderTargetWanted,
+                                     CSTextureStorage::kDynamicWanted);
+    return storage2D_->ReadPixels(request, 0, level);
+  }
+  if (storageCube_->IsDefined()) {
+    return storageCube_->ReadPixels(request, CubeFaceIndex(target), level);
+  }
+  return GL_INVALID_OPERATION;
 }
 
 const CSTextureStorage* CSTexture::CurrentStorage() const {

@@ -15,10 +15,12 @@ class Direct3DSurface9;
 namespace vitrel {
 
 class CSFrameBuffer;
+class FramebufferSource;
 class CSTexture2D;
 class CSTexture3D;
 class CSTextureCube;
 class CSTextureStorage;
+struct ReadRequest;
 
 // GL texture object: one storage per kind, of which at most one is
 // defined at a time, its sampling parameters and the framebuffers it is
@@ -73,6 +75,18 @@ class CSTexture : public CSRefBase {
   GLenum CompressedTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
                                  GLsizei height, GLenum format, GLsizei imageSize,
                                  const void* data);
+  // Images from the framebuffer; CopyTexImage2D defines the level with
+  // the source's format and type and asks for a dynamic texture.
+  GLenum CopyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y,
+                        GLsizei width, GLsizei height, const FramebufferSource& source);
+  GLenum CopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x,
+                           GLint y, GLsizei width, GLsizei height,
+                           const FramebufferSource& source);
+
+  // Reads a level of the defined storage (target 0 or GL_TEXTURE_2D for a
+  // 2D texture, the face for a cube map) into client memory; 0 or the GL
+  // error. Reading wants the 2D storage as a render target again.
+  GLenum ReadPixels(const ReadRequest& request, GLint level, GLenum target);
 
   CSTexture2D& Storage2D() { return *storage2D_; }
   CSTextureCube& StorageCube() { return *storageCube_; }

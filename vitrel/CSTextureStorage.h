@@ -15,6 +15,9 @@ class Direct3DSurface9;
 
 namespace vitrel {
 
+class FramebufferSource;
+struct ReadRequest;
+
 // Storage of one texture kind with faces of up to 16 levels: images are
 // collected in system memory until the texture is first needed on the
 // device, then uploaded into a Direct3D 9 texture and freed.
@@ -69,6 +72,19 @@ class CSTextureStorage : public CSRefBase {
   GLenum CompressedTexSubImage(uint32_t face, GLint level, GLint x, GLint y, GLsizei width,
                                GLsizei height, GLenum format, GLsizei imageSize,
                                const void* data);
+
+  // Level images from the framebuffer (Define first for CopyTexImage): the
+  // level's rectangle at (xOffset, yOffset) takes the source's pixels from
+  // (x, y), the copied size clipped to the source surface. Depth layouts
+  // copy from the depth surface. 0 or the GL error.
+  GLenum CopyTexImage(const FramebufferSource& source, uint32_t face, GLint level, GLint x,
+                      GLint y, GLsizei width, GLsizei height);
+  GLenum CopyTexSubImage(const FramebufferSource& source, uint32_t face, GLint level,
+                         GLint xOffset, GLint yOffset, GLint x, GLint y, GLsizei width,
+                         GLsizei height);
+  // Reads a rectangle of a level into client memory; a rectangle reaching
+  // past the level is clipped to it. 0 or the GL error.
+  GLenum ReadPixels(const ReadRequest& request, uint32_t face, GLint level);
 
   // Box-filters every level from the one above, for every face. Once the
   // images are on the device there is nothing to filter from: false, and
@@ -141,6 +157,14 @@ class CSTextureStorage : public CSRefBase {
                      PixelLayout clientLayout, const void* pixels, GLint unpackAlignment);
   GLenum WriteBlocks(uint32_t face, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
                      const void* data);
+  // The texture is a render target of the surface's format: the copy
+  // goes from surface to surface on the device.
+  bool CanCopyOnDevice(d3d9::D3DFORMAT surfaceFormat) const;
+  GLenum CopyOnDevice(d3d9::Direct3DSurface9& surface, uint32_t face, GLint level,
+                      const d3d9::RECT& from, GLint xOffset, GLint yOffset);
+  GLenum CopyThroughMemory(const FramebufferSource& source, d3d9::Direct3DSurface9& surface,
+                           uint32_t face, GLint level, const d3d9::RECT& from, GLint xOffset,
+                           GLint yOffset);
   void FreeAllLevelData();
   // Copies or default-fills the first levels of every face into texture.
   void Upload(d3d9::Direct3DBaseTexture9* texture, uint32_t levels, bool logFailures);

@@ -22,21 +22,4 @@ void OnCurrentDevice(Operation operation) {
   }
 }
 
-// An entry point whose operation this build does not carry out: with a
-// context it logs "TODO !" and records GL_INVALID_OPERATION, so that a
-// caller never mistakes it for success.
-inline void NotAvailable(int line) {
-  OnCurrentDevice([line](Device& device) {
-    SetFailureSite("Misc", line);
-    LogGLESError("TODO !");
-    device.RecordGLError(GL_INVALID_OPERATION, line);
-  });
-}
-
-template <class Result>
-Result NotAvailable(Result missing, int line) {
-  NotAvailable(line);
-  return missing;
-}
-
 }  // namespace vitrel

@@ -7,6 +7,7 @@
 #include "EntryFrame.h"
 #include "SharedArithmetic.h"
 #include "SurfaceReadBack.h"
+#include "TextureEntryChecks.h"
 #include "platform/Direct3DDevice9.h"
 
 using vitrel::CSFrameBuffer;
@@ -14,15 +15,12 @@ using vitrel::CSRefBase;
 using vitrel::CSRenderBuffer;
 using vitrel::CSTexture;
 using vitrel::Device;
+using vitrel::IsCubeFace;
 using vitrel::OnCurrentDevice;
 
 namespace {
 
 constexpr const char* kUnit = "FrameBuffers";
-
-bool IsCubeFace(GLenum target) {
-  return target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
-}
 
 // Colour and depth go by their own names; every other value is the
 // stencil attachment.
@@ -111,8 +109,7 @@ GLenum ReadDefaultSurface(Device& device, const vitrel::ReadRequest& request) {
                                    GLsizei(device.ClientHeight()), request);
 }
 
-GLenum ReadFramebuffer(Device& device, CSFrameBuffer& framebuffer,
-                       const vitrel::ReadRequest& request) {
+GLenum ReadFramebuffer(CSFrameBuffer& framebuffer, const vitrel::ReadRequest& request) {
   CSRefBase* attachment = framebuffer.ColourAttachment();
   if (attachment == nullptr) {
     return GL_INVALID_FRAMEBUFFER_OPERATION;
@@ -121,15 +118,11 @@ GLenum ReadFramebuffer(Device& device, CSFrameBuffer& framebuffer,
     case vitrel::kRenderbufferObject:
       return static_cast<CSRenderBuffer*>(attachment)->ReadPixels(request);
     case vitrel::kTextureObject: {
-      const auto* texture = static_cast<const CSTexture*>(attachment);
+      auto* texture = static_cast<CSTexture*>(attachment);
       if (texture->Bits().alpha == 0 && request.format == GL_ALPHA) {
         return GL_INVALID_OPERATION;
       }
-      if (framebuffer.ColourSurface() == nullptr || device.D3DDevice() == nullptr) {
-        return GL_INVALID_OPERATION;
-      }
-      return vitrel::ReadRenderTargetPixels(*device.D3DDevice(), *framebuffer.ColourSurface(),
-                                            request);
+      return texture->ReadPixels(request, framebuffer.ColourLevel(), framebuffer.ColourTarget());
     }
     default:
       return GL_INVALID_OPERATION;
@@ -408,7 +401,7 @@ void GL_APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, G
     request.packAlignment = device.State().packAlignment;
     request.pixels = pixels;
     CSFrameBuffer* framebuffer = device.BoundFramebuffer();
-    device.RecordIfError(framebuffer != nullptr ? ReadFramebuffer(device, *framebuffer, request)
+    device.RecordIfError(framebuffer != nullptr ? ReadFramebuffer(*framebuffer, request)
                                                 : ReadDefaultSurface(device, request),
                          __LINE__);
   });

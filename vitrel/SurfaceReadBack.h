@@ -1,9 +1,12 @@
 #pragma once
 
 #include "GlHeaders.h"
+#include "TextureFormats.h"
+
+#include <cstddef>
+#include <cstdint>
 
 namespace d3d9 {
-class Direct3DDevice9;
 class Direct3DSurface9;
 }  // namespace d3d9
 
@@ -23,17 +26,35 @@ struct ReadRequest {
   void* pixels = nullptr;
 };
 
+// The part of a request that lies inside an image: columns [left, right)
+// and rows [top, bottom) of the image, and the client's pixel layout.
+struct ClientReadPlan {
+  PixelLayout clientLayout = d3d9::D3DFMT_UNKNOWN;
+  size_t clientBytes = 0;
+  size_t rowBytes = 0;
+  int64_t left = 0;
+  int64_t top = 0;
+  int64_t right = 0;
+  int64_t bottom = 0;
+
+  bool IsEmpty() const { return left >= right || top >= bottom; }
+};
+
+// A negative width or height is GL_INVALID_VALUE and an unknown (format,
+// type) GL_INVALID_ENUM; otherwise 0 with the plan filled.
+GLenum PlanClientRead(const ReadRequest& request, int64_t imageWidth, int64_t imageHeight,
+                      ClientReadPlan* plan);
+
+// Converts the planned part of an image (first pixel at bits, rows pitch
+// bytes apart) to the places a whole read would put it; client pixels
+// outside stay as they were. False for a layout pair that is not converted.
+bool CopyToClient(const ClientReadPlan& plan, const ReadRequest& request, const uint8_t* bits,
+                  size_t pitch, PixelLayout layout);
+
 // Reads the part of the request inside the first limitWidth x limitHeight
-// pixels of the surface; client pixels for the part outside stay as they
-// were, at the places a whole read would put them. A negative width or
-// height is GL_INVALID_VALUE; an unknown (format, type) GL_INVALID_ENUM; a
-// refused lock or conversion GL_INVALID_OPERATION. 0 on success.
+// pixels of the surface. Besides the planning errors, a refused lock or
+// conversion is GL_INVALID_OPERATION. 0 on success.
 GLenum ReadSurfacePixels(d3d9::Direct3DSurface9& surface, GLsizei limitWidth,
                          GLsizei limitHeight, const ReadRequest& request);
-
-// The same for a render target that cannot be locked (a texture level
-// rendered to): its pixels are first copied into system memory.
-GLenum ReadRenderTargetPixels(d3d9::Direct3DDevice9& device, d3d9::Direct3DSurface9& surface,
-                              const ReadRequest& request);
 
 }  // namespace vitrel

@@ -48,17 +48,13 @@ TEST_F(FrameTest, ProcAddressOffersTheTwelveExtensionsAndOwnEntryPointsOnly) {
   EXPECT_EQ(eglGetError(), EGL_SUCCESS);
 }
 
-TEST_F(FrameTest, EntryPointsOfLaterWorkReportThatTheyDidNothing) {
+TEST_F(FrameTest, EntryPointsWithoutAContextDoNothing) {
   glClear(GL_COLOR_BUFFER_BIT);
   EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_UNSUPPORTED});
   EXPECT_EQ(glGetUniformLocation(1, "u"), -1);
   EXPECT_EQ(glGetAttribLocation(1, "a"), -1);
   EXPECT_FALSE(log_.Contains("TODO !"));
   MakeCurrent();
-  log_.Clear();
-  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, 4, 4, 0);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
-  EXPECT_TRUE(log_.Contains("TODO !"));
   EXPECT_EQ(glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES), nullptr);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
 }

@@ -1,4 +1,5 @@
 #include "platform/Direct3D9.h"
+#include "platform/Direct3DBaseTexture9.h"
 #include "platform/Direct3DDevice9.h"
 #include "platform/Direct3DSurface9.h"
 #include "platform/StandInControl.h"
@@ -106,6 +107,76 @@ TEST_F(StandInTargetsTest, ANewTargetResetsViewportAndScissorAndClearsStayInside
   copy->Release();
   target->Release();
   depth->Release();
+}
+
+// StretchRect copies real pixels from a render target into a texture
+// level; a lockable render target can be read through a read-only lock.
+TEST_F(StandInTargetsTest, StretchRectCopiesPixelsIntoARenderTargetTextureLevel) {
+  Direct3DSurface9* source = nullptr;
+  ASSERT_EQ(device_->CreateRenderTarget(8, 8, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, true,
+                                        &source, nullptr),
+            D3D_OK);
+  for (uint32_t y = 0; y < 8; ++y) {
+    for (uint32_t x = 0; x < 8; ++x) {
+      const uint32_t value = 0xFF000000u | y << 8 | x;
+      std::memcpy(source->Contents().data() + size_t(y) * source->Pitch() + x * 4, &value,
+                  4);
+    }
+  }
+  Direct3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(16, 16, 2, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                   D3DPOOL_DEFAULT, &texture, nullptr),
+            D3D_OK);
+  Direct3DSurface9* level = nullptr;
+  ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+
+  const RECT from{2, 3, 6, 5};
+  const RECT to{10, 11, 14, 13};
+  ASSERT_EQ(device_->StretchRect(source, &from, level, &to, D3DTEXF_NONE), D3D_OK);
+  EXPECT_EQ(Word(*level, 10, 11), 0xFF000302u);
+  EXPECT_EQ(Word(*level, 13, 12), 0xFF000405u);
+  EXPECT_EQ(Word(*level, 9, 11), 0u);
+  EXPECT_EQ(Word(*level, 14, 12), 0u);
+  EXPECT_EQ(Word(*level, 10, 13), 0u);
+
+  // A smaller destination takes every other pixel.
+  const RECT half{0, 0, 2, 1};
+  ASSERT_EQ(device_->StretchRect(source, &from, level, &half, D3DTEXF_POINT), D3D_OK);
+  EXPECT_EQ(Word(*level, 0, 0), 0xFF000302u);
+  EXPECT_EQ(Word(*level, 1, 0), 0xFF000304u);
+
+  const RECT outside{12, 12, 17, 14};
+  Direct3DSurface9* other = nullptr;
+  ASSERT_EQ(device_->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, true,
+                                        &other, nullptr),
+            D3D_OK);
+  Direct3DSurface9* plain = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                 &plain, nullptr),
+            D3D_OK);
+  EXPECT_EQ(device_->StretchRect(source, &from, level, &outside, D3DTEXF_NONE),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->StretchRect(source, &from, level, &half, D3DTEXF_LINEAR),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->StretchRect(source, &from, other, &to, D3DTEXF_NONE),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->StretchRect(source, &from, plain, &to, D3DTEXF_NONE),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->StretchRect(level, nullptr, level, nullptr, D3DTEXF_NONE),
+            D3DERR_INVALIDCALL);
+
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(source->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(source->LastLockFlags(), D3DLOCK_READONLY);
+  EXPECT_EQ(device_->StretchRect(source, &from, level, &to, D3DTEXF_NONE),
+            D3DERR_INVALIDCALL);
+  source->UnlockRect();
+
+  plain->Release();
+  other->Release();
+  level->Release();
+  texture->Release();
+  source->Release();
 }
 
 }  // namespace

@@ -86,6 +86,13 @@ class Direct3DDevice9 : public Unknown {
   // Copies a render target into a system-memory surface of the same
   // format and size.
   HRESULT GetRenderTargetData(Direct3DSurface9* renderTarget, Direct3DSurface9* destination);
+  // Copies a rectangle (null: the whole surface) between two default-pool
+  // colour surfaces of one format into a render target. Sizes that differ
+  // are stretched by nearest pixels, which only D3DTEXF_NONE and
+  // D3DTEXF_POINT ask for; bilinear stretching is not modelled and refused.
+  HRESULT StretchRect(Direct3DSurface9* source, const RECT* sourceRect,
+                      Direct3DSurface9* destination, const RECT* destinationRect,
+                      D3DTEXTUREFILTERTYPE filter);
   // Writes the colour, depth and stencil values into the current surfaces,
   // inside the viewport, inside the scissor rectangle while the scissor
   // test is on, and inside the union of rects when count is not 0.
