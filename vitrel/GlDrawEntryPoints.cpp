@@ -154,7 +154,8 @@ void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     if (CullsEverything(device, mode)) {
       return;
     }
-    if (count < 0) {
+    // A negative first vertex would fetch from before the arrays.
+    if (count < 0 || first < 0) {
       device.RecordGLError(GL_INVALID_VALUE, __LINE__);
       return;
     }

@@ -200,6 +200,8 @@ TEST_F(DrawTest, ArgumentChecksAndCulling) {
   ClientTriangle();
   glDrawArrays(0x77, 0, -1);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
+  glDrawArrays(GL_TRIANGLES, -1, 3);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
   glDrawElements(0x77, -1, GL_UNSIGNED_SHORT, nullptr);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
   glDrawElements(GL_TRIANGLES, -1, GL_UNSIGNED_SHORT, nullptr);
