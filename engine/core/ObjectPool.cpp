@@ -17,10 +17,11 @@ namespace
 
     // Multiplier that tests divisibility by the slot size without a
     // division: exact for offsets and slot sizes below 2^32, which a page
-    // (smaller than a MemoryPool page) always satisfies.
+    // (smaller than a MemoryPool page) always satisfies. Sizes that no page
+    // can hold get none.
     std::uint64_t ReciprocalOf(std::size_t divisor)
     {
-        return divisor < (std::uint64_t{1} << 32) ? UINT64_MAX / divisor + 1 : 0;
+        return divisor - 1 < UINT32_MAX ? UINT64_MAX / divisor + 1 : 0;
     }
 }
 
@@ -77,8 +78,9 @@ ObjectPool::~ObjectPool()
 ObjectPool::Page* ObjectPool::NewPage()
 {
     // A page must fit a MemoryPool page; checked before multiplying so that
-    // huge objects cannot wrap the page size into a small request.
-    if (slotSize_ > MemoryPool::kPageSize / slotsPerPage_)
+    // huge objects cannot wrap the page size into a small request (a size
+    // that wrapped while rounded up to the alignment is 0).
+    if (slotSize_ == 0 || slotSize_ > MemoryPool::kPageSize / slotsPerPage_)
         return nullptr;
     auto* page = new (std::nothrow) Page();
     if (page == nullptr)

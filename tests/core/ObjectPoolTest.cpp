@@ -90,8 +90,11 @@ TEST(ObjectPool, FindsTheSlotOfEveryObjectWhateverTheSlotSize)
 
 TEST(ObjectPool, ObjectsTooLargeForAPageGiveNull)
 {
-    ObjectPool huge(std::numeric_limits<std::size_t>::max() / 2, 128);
-    EXPECT_EQ(huge.Allocate(), nullptr);
+    for (std::size_t size : {std::numeric_limits<std::size_t>::max() / 2, std::numeric_limits<std::size_t>::max()})
+    {
+        ObjectPool huge(size, 128);
+        EXPECT_EQ(huge.Allocate(), nullptr) << size;
+    }
     ObjectPool page(MemoryPool::kPageSize / 128, 128);
     EXPECT_EQ(page.Allocate(), nullptr);
     EXPECT_EQ(page.GetStatistics().pagesCreated, 0u);
