@@ -22,15 +22,24 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
     {
-        if (run.error_occurred || run.run_type != Run::RT_Iteration)
+        if (run.error_occurred)
             continue;
-        std::string caseKey;
-        std::string implementation;
-        if (!SplitName(run.benchmark_name(), caseKey, implementation))
-            continue;
-        const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        measurements_.push_back({caseKey, implementation, seconds * 1e9});
+        const bool repeated = run.repetitions > 1;
+        if (!repeated && run.run_type == Run::RT_Iteration)
+            Record(run, run.benchmark_name());
+        else if (repeated && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            Record(run, run.run_name.str());
     }
+}
+
+void RatioReporter::Record(const Run& run, const std::string& name)
+{
+    std::string caseKey;
+    std::string implementation;
+    if (!SplitName(name, caseKey, implementation))
+        return;
+    const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    measurements_.push_back({caseKey, implementation, seconds * 1e9});
 }
 
 void RatioReporter::Finalize()
@@ -43,7 +52,7 @@ void RatioReporter::Finalize()
         for (std::size_t j = 0; j < i; ++j)
         {
             const Measurement& ours = measurements_[j];
-            if (ours.caseKey != peer.caseKey)
+            if (ours.caseKey != peer.caseKey || ours.implementation == peer.implementation)
                 continue;
             // Only the first implementation of a case is ours.
             bool oursIsFirst = true;

@@ -8,7 +8,8 @@
 // Console reporter that, after the usual table, prints our time against each
 // peer library's as a ratio. Benchmarks are named "Case@Implementation/args";
 // within one case and argument set, the first implementation registered is
-// ours and every other one is a peer.
+// ours and every other one is a peer. With repetitions, the medians are
+// compared, so one noisy run does not decide the ratio.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -22,6 +23,8 @@ private:
         std::string implementation;
         double nanosecondsPerIteration;
     };
+
+    void Record(const Run& run, const std::string& name);
 
     std::vector<Measurement> measurements_;
 };

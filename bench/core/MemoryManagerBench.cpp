@@ -1,3 +1,4 @@
+#include "GlibcHeap.h"
 #include "core/MemoryManager.h"
 
 #include <benchmark/benchmark.h>
@@ -6,10 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-// glibc's own entry points: plain malloc may be mimalloc's in a release build.
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void __libc_free(void* block);
 
 namespace
 {
@@ -55,7 +52,7 @@ namespace
 
     void Glibc(benchmark::State& state)
     {
-        AllocFreeBatches(state, [](std::size_t n) { return __libc_malloc(n); }, [](void* p) { __libc_free(p); });
+        AllocFreeBatches(state, [](std::size_t n) { return GlibcHeap::Malloc(n); }, [](void* p) { GlibcHeap::Free(p); });
     }
 
     void Mimalloc(benchmark::State& state)

@@ -1,3 +1,4 @@
+#include "GlibcHeap.h"
 #include "core/MemoryPool.h"
 #include "core/ObjectPool.h"
 
@@ -6,9 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void __libc_free(void* block);
 
 namespace
 {
@@ -44,7 +42,7 @@ namespace
 
     void GlibcObjects(benchmark::State& state)
     {
-        AllocFreeBatches(state, [](std::size_t) { return __libc_malloc(kObjectSize); }, [](void* p, std::size_t) { __libc_free(p); });
+        AllocFreeBatches(state, [](std::size_t) { return GlibcHeap::Malloc(kObjectSize); }, [](void* p, std::size_t) { GlibcHeap::Free(p); });
     }
 
     void MemoryPoolBlocks(benchmark::State& state)
@@ -56,7 +54,7 @@ namespace
 
     void GlibcBlocks(benchmark::State& state)
     {
-        AllocFreeBatches(state, [](std::size_t i) { return __libc_malloc(BlockSize(i)); }, [](void* p, std::size_t) { __libc_free(p); });
+        AllocFreeBatches(state, [](std::size_t i) { return GlibcHeap::Malloc(BlockSize(i)); }, [](void* p, std::size_t) { GlibcHeap::Free(p); });
     }
 }
 

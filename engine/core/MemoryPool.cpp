@@ -1,6 +1,7 @@
 #include "core/MemoryPool.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -42,14 +43,7 @@ struct MemoryPool::Page
     std::uint32_t liveBlocks = 0;
     std::uint32_t oldestFree = kNoBlock;
     std::uint32_t newestFree = kNoBlock;
-
-    std::uint32_t allocations = 0;
-    std::uint32_t releases = 0;
-    std::uint32_t bytesUsed = 0;
-    std::uint32_t bytesFree = 0;
     std::uint32_t freeBlocks = 0;
-    std::uint32_t smallestBlock = 0;
-    std::uint32_t largestBlock = 0;
 
     bool Contains(const void* address) const
     {
@@ -57,48 +51,48 @@ struct MemoryPool::Page
         return byte >= start && byte < start + size;
     }
 
-    FreeBlock ReadBlock(std::uint32_t offset) const
+    // Header fields are read and written one by one: a whole header copied
+    // through a local would be stored in pieces and read back at once, which
+    // the processor cannot forward from its store buffer.
+    std::uint32_t Field(std::uint32_t offset, std::size_t field) const
     {
-        FreeBlock block;
-        std::memcpy(&block, start + offset, sizeof block);
-        return block;
+        std::uint32_t value;
+        std::memcpy(&value, start + offset + field, sizeof value);
+        return value;
     }
 
-    void WriteBlock(std::uint32_t offset, const FreeBlock& block)
+    void SetField(std::uint32_t offset, std::size_t field, std::uint32_t value)
     {
-        std::memcpy(start + offset, &block, sizeof block);
+        std::memcpy(start + offset + field, &value, sizeof value);
     }
 
-    void SetOlder(std::uint32_t offset, std::uint32_t older)
-    {
-        FreeBlock block = ReadBlock(offset);
-        block.older = older;
-        WriteBlock(offset, block);
-    }
+    std::uint32_t SizeOf(std::uint32_t offset) const { return Field(offset, offsetof(FreeBlock, size)); }
+    std::uint32_t OlderOf(std::uint32_t offset) const { return Field(offset, offsetof(FreeBlock, older)); }
+    std::uint32_t NewerOf(std::uint32_t offset) const { return Field(offset, offsetof(FreeBlock, newer)); }
+    void SetSize(std::uint32_t offset, std::uint32_t size) { SetField(offset, offsetof(FreeBlock, size), size); }
+    void SetOlder(std::uint32_t offset, std::uint32_t older) { SetField(offset, offsetof(FreeBlock, older), older); }
+    void SetNewer(std::uint32_t offset, std::uint32_t newer) { SetField(offset, offsetof(FreeBlock, newer), newer); }
 
-    void SetNewer(std::uint32_t offset, std::uint32_t newer)
+    void UnlinkFree(std::uint32_t offset)
     {
-        FreeBlock block = ReadBlock(offset);
-        block.newer = newer;
-        WriteBlock(offset, block);
-    }
-
-    void UnlinkFree(const FreeBlock& block)
-    {
-        if (block.older != kNoBlock)
-            SetNewer(block.older, block.newer);
+        const std::uint32_t older = OlderOf(offset);
+        const std::uint32_t newer = NewerOf(offset);
+        if (older != kNoBlock)
+            SetNewer(older, newer);
         else
-            oldestFree = block.newer;
-        if (block.newer != kNoBlock)
-            SetOlder(block.newer, block.older);
+            oldestFree = newer;
+        if (newer != kNoBlock)
+            SetOlder(newer, older);
         else
-            newestFree = block.older;
+            newestFree = older;
         --freeBlocks;
     }
 
     void PushNewestFree(std::uint32_t offset, std::uint32_t blockSize)
     {
-        WriteBlock(offset, FreeBlock{blockSize, newestFree, kNoBlock});
+        SetSize(offset, blockSize);
+        SetOlder(offset, newestFree);
+        SetNewer(offset, kNoBlock);
         if (newestFree != kNoBlock)
             SetNewer(newestFree, offset);
         else
@@ -113,8 +107,6 @@ struct MemoryPool::Page
         oldestFree = newestFree = kNoBlock;
         freeBlocks = 0;
         PushNewestFree(0, size);
-        bytesUsed = 0;
-        bytesFree = size;
     }
 };
 
@@ -147,6 +139,7 @@ MemoryPool::Page* MemoryPool::NewPage(std::uint32_t size)
     page->ResetToOneFreeBlock();
     emptyPages_.PushBack(page);
     pageTable_.Set(page->index, page);
+    TakeSnapshots();
     return page;
 }
 
@@ -158,33 +151,27 @@ void* MemoryPool::ServeFromPage(Page* page, std::uint32_t request, std::uint32_t
     const bool wasEmpty = page->liveBlocks == 0;
     for (std::uint32_t offset = page->newestFree; offset != kNoBlock;)
     {
-        FreeBlock block = page->ReadBlock(offset);
-        if (block.size < request)
+        const std::uint32_t freeSize = page->SizeOf(offset);
+        if (freeSize < request)
         {
-            offset = block.older;
+            offset = page->OlderOf(offset);
             continue;
         }
         // Cut from the free block's end, aligned down to the block alignment.
-        const std::uint32_t end = offset + block.size;
+        const std::uint32_t end = offset + freeSize;
         std::uint32_t blockStart = AlignDown(end - request, kBlockAlignment);
         std::uint32_t blockSize = end - blockStart;
-        if (block.size - blockSize < kMinimumBlock)
+        if (freeSize - blockSize < kMinimumBlock)
         {
             blockStart = offset;
-            blockSize = block.size;
-            page->UnlinkFree(block);
+            blockSize = freeSize;
+            page->UnlinkFree(offset);
         }
         else
         {
-            block.size -= blockSize;
-            page->WriteBlock(offset, block);
+            page->SetSize(offset, freeSize - blockSize);
         }
         ++page->liveBlocks;
-        ++page->allocations;
-        page->bytesUsed += blockSize;
-        page->bytesFree -= blockSize;
-        page->smallestBlock = page->smallestBlock == 0 ? blockSize : std::min(page->smallestBlock, blockSize);
-        page->largestBlock = std::max(page->largestBlock, blockSize);
         MovePageAfterAllocation(page, wasEmpty);
         *reserved = blockSize;
         return page->start + blockStart;
@@ -198,6 +185,9 @@ void MemoryPool::MovePageAfterAllocation(Page* page, bool wasEmpty)
         fullPages_.TakeFromItsList(page);
     else if (wasEmpty)
         partialPages_.TakeFromItsList(page);
+    else
+        return;
+    TakeSnapshots();
 }
 
 void* MemoryPool::Allocate(std::size_t size, std::uint32_t* allocatedSize)
@@ -228,7 +218,6 @@ void* MemoryPool::Allocate(std::size_t size, std::uint32_t* allocatedSize)
         ++statistics_.liveAllocations;
         ++statistics_.allocationCount;
     }
-    TakeSnapshots();
     return block;
 }
 
@@ -250,28 +239,29 @@ bool MemoryPool::Free(void* block, std::size_t size)
         std::min<std::uint64_t>(AlignUp(offset + request, kBlockAlignment), page->size) - offset);
 
     --page->liveBlocks;
-    ++page->releases;
     if (page->liveBlocks == 0)
     {
         page->ResetToOneFreeBlock();
         emptyPages_.TakeFromItsList(page);
+        TakeSnapshots();
     }
     else
     {
         page->PushNewestFree(offset, blockSize);
-        page->bytesUsed -= std::min(page->bytesUsed, blockSize);
-        page->bytesFree += blockSize;
         if (wasFull)
+        {
             partialPages_.TakeFromItsList(page);
+            TakeSnapshots();
+        }
     }
 
     --statistics_.liveAllocations;
     ++statistics_.releaseCount;
     statistics_.bytesAllocated -= blockSize;
-    TakeSnapshots();
     return true;
 }
 
+// The page counts in the statistics change only when a page changes lists.
 void MemoryPool::TakeSnapshots()
 {
     statistics_.fullPages = fullPages_.Count();

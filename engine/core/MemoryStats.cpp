@@ -4,52 +4,11 @@
 #include <cstdlib>
 #include <new>
 
-// Written only by its own thread (plain loads and stores, no read-modify-write)
-// and read by the getters of any thread.
-struct MemoryStats::ThreadTally
-{
-    std::atomic<std::uint64_t> allocs{0};
-    std::atomic<std::uint64_t> frees{0};
-    // Bytes counted by this thread and not yet added to flushedBytes_.
-    std::atomic<std::int64_t> pending{0};
-    // Highest value pending reached since the last flush.
-    std::atomic<std::int64_t> pendingHigh{0};
-    std::atomic<std::uint64_t> largest{0};
-    ThreadTally* next = nullptr;
-    ThreadTally* previous = nullptr;
-};
-
 namespace
 {
-    // A tally flushes its bytes into the shared total once they drift this far.
-    constexpr std::int64_t kFlushBytes = 64 * 1024;
-
-    // Marks a thread whose tally was retired: anything it still counts while
+    // Set once a thread's tally was retired: anything it still counts while
     // it ends goes straight into the shared totals.
-    MemoryStats::ThreadTally* const kRetired = reinterpret_cast<MemoryStats::ThreadTally*>(std::uintptr_t{1});
-
-    thread_local MemoryStats::ThreadTally* t_tally = nullptr;
-
-    struct TallyRetirer
-    {
-        ~TallyRetirer()
-        {
-            MemoryStats::Instance().RetireThread(t_tally);
-            t_tally = kRetired;
-        }
-    };
-
-    template <typename T>
-    void Store(std::atomic<T>& field, T value)
-    {
-        field.store(value, std::memory_order_relaxed);
-    }
-
-    template <typename T>
-    T Load(const std::atomic<T>& field)
-    {
-        return field.load(std::memory_order_relaxed);
-    }
+    thread_local bool t_retired = false;
 
     constinit MemoryStats* s_instance = nullptr;
     alignas(MemoryStats) unsigned char s_storage[sizeof(MemoryStats)];
@@ -64,20 +23,14 @@ MemoryStats& MemoryStats::Instance()
     return *s_instance;
 }
 
-MemoryStats::ThreadTally* MemoryStats::CurrentTally()
+bool MemoryStats::RegisterThread()
 {
-    ThreadTally* tally = t_tally;
-    if (tally == nullptr)
-        tally = RegisterThread();
-    return tally;
-}
-
-MemoryStats::ThreadTally* MemoryStats::RegisterThread()
-{
+    if (t_retired)
+        return false;
     // The tally is taken from the C library so that it is never counted.
-    void* memory = std::calloc(1, sizeof(ThreadTally));
+    void* memory = std::aligned_alloc(alignof(ThreadTally), sizeof(ThreadTally));
     if (memory == nullptr)
-        return kRetired;
+        return false;
     auto* tally = new (memory) ThreadTally();
     {
         std::lock_guard<std::mutex> guard(registryLock_);
@@ -87,47 +40,43 @@ MemoryStats::ThreadTally* MemoryStats::RegisterThread()
         firstTally_ = tally;
     }
     t_tally = tally;
+    struct TallyRetirer
+    {
+        ~TallyRetirer()
+        {
+            ThreadTally* retiring = t_tally;
+            t_tally = nullptr;
+            t_retired = true;
+            MemoryStats::Instance().RetireThread(retiring);
+        }
+    };
     thread_local TallyRetirer retirer;
     (void)retirer;
-    return tally;
+    return true;
 }
 
-void MemoryStats::CountAlloc(std::uint64_t bytes)
+void MemoryStats::CountAllocUntallied(std::uint64_t bytes)
 {
-    ThreadTally* tally = CurrentTally();
-    if (tally == kRetired)
+    if (RegisterThread())
     {
-        retiredAllocs_.fetch_add(1, std::memory_order_relaxed);
-        const std::int64_t total = flushedBytes_.fetch_add(static_cast<std::int64_t>(bytes)) + static_cast<std::int64_t>(bytes);
-        RaisePeak(total);
-        RaiseLargest(bytes);
+        CountAlloc(bytes);
         return;
     }
-    Store(tally->allocs, Load(tally->allocs) + 1);
-    const std::int64_t pending = Load(tally->pending) + static_cast<std::int64_t>(bytes);
-    Store(tally->pending, pending);
-    if (pending > Load(tally->pendingHigh))
-        Store(tally->pendingHigh, pending);
-    if (bytes > Load(tally->largest))
-        Store(tally->largest, bytes);
-    if (pending >= kFlushBytes)
-        Flush(tally);
+    retiredAllocs_.fetch_add(1, std::memory_order_relaxed);
+    const std::int64_t total = flushedBytes_.fetch_add(static_cast<std::int64_t>(bytes)) + static_cast<std::int64_t>(bytes);
+    RaisePeak(total);
+    RaiseLargest(bytes);
 }
 
-void MemoryStats::CountFree(std::uint64_t bytes)
+void MemoryStats::CountFreeUntallied(std::uint64_t bytes)
 {
-    ThreadTally* tally = CurrentTally();
-    if (tally == kRetired)
+    if (RegisterThread())
     {
-        retiredFrees_.fetch_add(1, std::memory_order_relaxed);
-        flushedBytes_.fetch_sub(static_cast<std::int64_t>(bytes));
+        CountFree(bytes);
         return;
     }
-    Store(tally->frees, Load(tally->frees) + 1);
-    const std::int64_t pending = Load(tally->pending) - static_cast<std::int64_t>(bytes);
-    Store(tally->pending, pending);
-    if (pending <= -kFlushBytes)
-        Flush(tally);
+    retiredFrees_.fetch_add(1, std::memory_order_relaxed);
+    flushedBytes_.fetch_sub(static_cast<std::int64_t>(bytes));
 }
 
 void MemoryStats::Flush(ThreadTally* tally)
@@ -158,7 +107,7 @@ void MemoryStats::RaiseLargest(std::uint64_t candidate)
 
 void MemoryStats::RetireThread(ThreadTally* tally)
 {
-    if (tally == nullptr || tally == kRetired)
+    if (tally == nullptr)
         return;
     std::lock_guard<std::mutex> guard(registryLock_);
     Flush(tally);

@@ -8,11 +8,20 @@
 
 namespace
 {
-    constexpr std::int32_t kEndOfChain = -1;
+    constexpr std::uint32_t kEndOfChain = 0xFFFFFFFFu;
 
     std::size_t RoundUp(std::size_t value, std::size_t alignment)
     {
         return (value + alignment - 1) / alignment * alignment;
+    }
+
+    // Multiplier that tests divisibility by the slot size without a
+    // division: exact for offsets and slot sizes below 2^32, which a page
+    // (smaller than a MemoryPool page) always satisfies. Sizes that no page
+    // can hold get none.
+    std::uint64_t ReciprocalOf(std::size_t divisor)
+    {
+        return divisor - 1 < UINT32_MAX ? UINT64_MAX / divisor + 1 : 0;
     }
 }
 
@@ -25,38 +34,38 @@ struct ObjectPool::Page
 
     unsigned char* memory = nullptr;
     unsigned char* start = nullptr;
+    // The free chain: each free slot holds the next one's byte offset in the
+    // page (its index times the slot size), which saves a multiplication on
+    // every step. Kept apart from the counters: stores merged with them
+    // would slow down the next read of the chain.
+    std::uint32_t firstFree = kEndOfChain;
+    unsigned char* end = nullptr;
     std::size_t bytes = 0;
-    std::size_t slotSize = 0;
     std::uint32_t slotCount = 0;
-    std::uint32_t firstGlobalSlot = 0;
     std::uint32_t liveObjects = 0;
-    std::int32_t firstFree = kEndOfChain;
-
-    std::uint32_t allocations = 0;
-    std::uint32_t releases = 0;
-    std::uint32_t peakLiveObjects = 0;
 
     bool Contains(const void* address) const
     {
         auto* byte = static_cast<const unsigned char*>(address);
-        return byte >= start && byte < start + static_cast<std::size_t>(slotCount) * slotSize;
+        return byte >= start && byte < end;
     }
 
-    std::int32_t ReadLink(std::int32_t slot) const
+    std::uint32_t ReadLink(std::uint32_t offset) const
     {
-        std::int32_t link;
-        std::memcpy(&link, start + static_cast<std::size_t>(slot) * slotSize, sizeof link);
+        std::uint32_t link;
+        std::memcpy(&link, start + offset, sizeof link);
         return link;
     }
 
-    void WriteLink(std::int32_t slot, std::int32_t link)
+    void WriteLink(std::uint32_t offset, std::uint32_t link)
     {
-        std::memcpy(start + static_cast<std::size_t>(slot) * slotSize, &link, sizeof link);
+        std::memcpy(start + offset, &link, sizeof link);
     }
 };
 
 ObjectPool::ObjectPool(std::size_t objectSize, std::uint32_t slotsPerPage)
-    : slotSize_(RoundUp(std::max(objectSize, sizeof(std::int32_t)), kObjectAlignment))
+    : slotSize_(RoundUp(std::max(objectSize, sizeof(std::uint32_t)), kObjectAlignment))
+    , slotReciprocal_(ReciprocalOf(slotSize_))
     , slotsPerPage_(std::max<std::uint32_t>(slotsPerPage, 1))
 {
 }
@@ -68,6 +77,11 @@ ObjectPool::~ObjectPool()
 
 ObjectPool::Page* ObjectPool::NewPage()
 {
+    // A page must fit a MemoryPool page; checked before multiplying so that
+    // huge objects cannot wrap the page size into a small request (a size
+    // that wrapped while rounded up to the alignment is 0).
+    if (slotSize_ == 0 || slotSize_ > MemoryPool::kPageSize / slotsPerPage_)
+        return nullptr;
     auto* page = new (std::nothrow) Page();
     if (page == nullptr)
         return nullptr;
@@ -80,12 +94,12 @@ ObjectPool::Page* ObjectPool::NewPage()
     }
     // MemoryPool blocks are 16-byte aligned, which already satisfies the slots.
     page->start = page->memory;
-    page->slotSize = slotSize_;
+    page->end = page->start + page->bytes;
     page->slotCount = slotsPerPage_;
     page->index = pageTable_.TakeSlot();
-    page->firstGlobalSlot = page->index * slotsPerPage_;
+    const auto slotSize = static_cast<std::uint32_t>(slotSize_);
     for (std::uint32_t slot = 0; slot < slotsPerPage_; ++slot)
-        page->WriteLink(static_cast<std::int32_t>(slot), slot + 1 < slotsPerPage_ ? static_cast<std::int32_t>(slot + 1) : kEndOfChain);
+        page->WriteLink(slot * slotSize, slot + 1 < slotsPerPage_ ? (slot + 1) * slotSize : kEndOfChain);
     page->firstFree = 0;
     emptyPages_.PushBack(page);
     pageTable_.Set(page->index, page);
@@ -103,18 +117,15 @@ void* ObjectPool::Allocate()
     if (page == nullptr)
         return nullptr;
 
-    const std::int32_t slot = page->firstFree;
-    page->firstFree = page->ReadLink(slot);
+    const std::uint32_t offset = page->firstFree;
+    page->firstFree = page->ReadLink(offset);
     const bool wasEmpty = page->liveObjects == 0;
     ++page->liveObjects;
-    ++page->allocations;
-    page->peakLiveObjects = std::max(page->peakLiveObjects, page->liveObjects);
     OnAllocate(page, wasEmpty);
 
     ++statistics_.liveObjects;
     ++statistics_.allocations;
-    TakeSnapshots();
-    return page->start + static_cast<std::size_t>(slot) * slotSize_;
+    return page->start + offset;
 }
 
 bool ObjectPool::Free(void* object)
@@ -126,30 +137,32 @@ bool ObjectPool::Free(void* object)
         page = partialPages_.FindContaining(object);
     if (page == nullptr)
         return false;
-    const std::size_t offset = static_cast<std::size_t>(static_cast<unsigned char*>(object) - page->start);
-    if (offset % slotSize_ != 0)
+    // Pages are smaller than 2^32 bytes, so the offset is a 32-bit number.
+    const auto offset = static_cast<std::uint32_t>(static_cast<unsigned char*>(object) - page->start);
+    if (std::uint64_t{offset} * slotReciprocal_ > slotReciprocal_ - 1)
         return false;
 
-    const auto slot = static_cast<std::int32_t>(offset / slotSize_);
     const bool wasFull = page->list == &fullPages_;
-    page->WriteLink(slot, page->firstFree);
-    page->firstFree = slot;
+    page->WriteLink(offset, page->firstFree);
+    page->firstFree = offset;
     --page->liveObjects;
-    ++page->releases;
     OnFree(page, wasFull);
 
     --statistics_.liveObjects;
     ++statistics_.releases;
-    TakeSnapshots();
     return true;
 }
 
+// The page counts in the statistics change only when a page changes lists.
 void ObjectPool::OnAllocate(Page* page, bool wasEmpty)
 {
     if (page->liveObjects == page->slotCount)
         fullPages_.TakeFromItsList(page);
     else if (wasEmpty)
         partialPages_.TakeFromItsList(page);
+    else
+        return;
+    TakeSnapshots();
 }
 
 void ObjectPool::OnFree(Page* page, bool wasFull)
@@ -158,6 +171,9 @@ void ObjectPool::OnFree(Page* page, bool wasFull)
         emptyPages_.TakeFromItsList(page);
     else if (wasFull)
         partialPages_.TakeFromItsList(page);
+    else
+        return;
+    TakeSnapshots();
 }
 
 void ObjectPool::TakeSnapshots()

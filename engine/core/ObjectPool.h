@@ -50,6 +50,7 @@ private:
     void TakeSnapshots();
 
     std::size_t slotSize_;
+    std::uint64_t slotReciprocal_;
     std::uint32_t slotsPerPage_;
     PageList<Page> fullPages_;
     PageList<Page> partialPages_;

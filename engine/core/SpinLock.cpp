@@ -15,5 +15,7 @@ void SpinLock::Lock()
 
 void SpinLock::Unlock()
 {
-    word_.exchange(0, std::memory_order_release);
+    // Unlocking needs no read of the word, so a release store does it; a
+    // locked exchange would cost as much as taking the lock.
+    word_.store(0, std::memory_order_release);
 }

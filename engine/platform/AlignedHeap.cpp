@@ -6,6 +6,8 @@
 #include <cstring>
 
 #if TOLV_HEAP_MIMALLOC
+#include "platform/SmallBlockCache.h"
+
 #include <mimalloc.h>
 #else
 #include <malloc.h>
@@ -57,6 +59,41 @@ namespace AlignedHeap
 
     [[maybe_unused]] static const bool s_arenaReserved = ReserveArena();
 
+    // Each thread keeps a few of its released small blocks for its next
+    // requests of the same size; they go back to mimalloc when it ends.
+    enum class CacheState : std::uint8_t
+    {
+        kUnused,
+        kActive,
+        kDrained
+    };
+
+    static constinit thread_local SmallBlockCache t_cache;
+    static constinit thread_local CacheState t_cacheState = CacheState::kUnused;
+
+    struct CacheDrainer
+    {
+        ~CacheDrainer()
+        {
+            // Blocks released later in the thread's end go straight to mimalloc.
+            t_cacheState = CacheState::kDrained;
+            t_cache.Drain([](void* raw) { mi_free(raw); });
+        }
+    };
+
+    static bool KeepInCache(void* raw, std::size_t usable)
+    {
+        if (t_cacheState != CacheState::kActive) [[unlikely]]
+        {
+            if (t_cacheState == CacheState::kDrained)
+                return false;
+            thread_local CacheDrainer drainer;
+            (void)drainer;
+            t_cacheState = CacheState::kActive;
+        }
+        return t_cache.Keep(raw, usable);
+    }
+
     static bool IsAligned(const void* raw, std::size_t alignment)
     {
         return (reinterpret_cast<std::uintptr_t>(raw) + kHeader) % alignment == 0;
@@ -67,6 +104,12 @@ namespace AlignedHeap
         if (!IsPowerOfTwo(alignment) || size > SIZE_MAX - 2 * kHeader)
             return nullptr;
         const std::size_t usable = UsableFor(size);
+        // Cached blocks are 16-byte aligned like every fresh one.
+        if (alignment <= kHeader)
+        {
+            if (void* cached = t_cache.Take(usable))
+                return Finish(cached, usable);
+        }
         // mimalloc hands out 16-byte aligned blocks from 16 bytes up; the
         // aligned path is only taken for stricter alignments.
         void* raw = alignment <= kHeader ? mi_malloc(usable + kHeader) : nullptr;
@@ -94,8 +137,11 @@ namespace AlignedHeap
 
     void Release(void* block)
     {
-        if (block != nullptr)
-            mi_free(static_cast<unsigned char*>(block) - kHeader);
+        if (block == nullptr)
+            return;
+        void* raw = static_cast<unsigned char*>(block) - kHeader;
+        if (!KeepInCache(raw, UsableSize(block)))
+            mi_free(raw);
     }
 
     std::size_t UsableSize(const void* block)

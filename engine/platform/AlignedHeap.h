@@ -3,8 +3,9 @@
 #include <cstddef>
 
 // The platform allocator under the engine heap: aligned blocks that can
-// report their usable size. Release builds put mimalloc here; every other
-// build uses the C library so that sanitizers see each block.
+// report their usable size. Release builds put mimalloc here, with a few
+// released blocks of up to 512 bytes kept per thread for its next requests;
+// every other build uses the C library so that sanitizers see each block.
 namespace AlignedHeap
 {
     // Null when the allocator fails or the alignment is not a power of two.

@@ -1,8 +1,10 @@
 #include "core/ObjectPool.h"
+#include "core/MemoryPool.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 TEST(ObjectPool, SlotsAreAlignedAndDistinct)
@@ -62,6 +64,40 @@ TEST(ObjectPool, RefusesObjectsItDidNotHandOut)
     EXPECT_FALSE(pool.Free(nullptr));
     EXPECT_EQ(pool.GetStatistics().liveObjects, 1u);
     EXPECT_TRUE(pool.Free(object));
+}
+
+TEST(ObjectPool, FindsTheSlotOfEveryObjectWhateverTheSlotSize)
+{
+    for (std::size_t objectSize : {std::size_t{104}, std::size_t{24}, std::size_t{1000}, std::size_t{4096}})
+    {
+        ObjectPool pool(objectSize, 128);
+        std::vector<char*> objects;
+        for (int i = 0; i < 128; ++i)
+            objects.push_back(static_cast<char*>(pool.Allocate()));
+        // Addresses inside a slot are refused, its first byte is not.
+        for (char* object : objects)
+        {
+            EXPECT_FALSE(pool.Free(object + 8)) << objectSize;
+            EXPECT_FALSE(pool.Free(object + pool.SlotSize() - 8)) << objectSize;
+        }
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            EXPECT_TRUE(pool.Free(*it)) << objectSize;
+        EXPECT_EQ(pool.GetStatistics().liveObjects, 0u);
+        // The chain was rebuilt slot by slot: the last freed slot comes first.
+        EXPECT_EQ(pool.Allocate(), objects.front()) << objectSize;
+    }
+}
+
+TEST(ObjectPool, ObjectsTooLargeForAPageGiveNull)
+{
+    for (std::size_t size : {std::numeric_limits<std::size_t>::max() / 2, std::numeric_limits<std::size_t>::max()})
+    {
+        ObjectPool huge(size, 128);
+        EXPECT_EQ(huge.Allocate(), nullptr) << size;
+    }
+    ObjectPool page(MemoryPool::kPageSize / 128, 128);
+    EXPECT_EQ(page.Allocate(), nullptr);
+    EXPECT_EQ(page.GetStatistics().pagesCreated, 0u);
 }
 
 TEST(ObjectPool, DestroyReturnsEveryPageAndThePoolCanBeUsedAgain)
