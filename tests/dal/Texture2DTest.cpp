@@ -236,8 +236,9 @@ TEST_F(Texture2DTest, MemoryCountReturnsAfterEvictionReloadAndRelease)
     gl.Evict();
     EXPECT_EQ(Counted(), 0);
     EXPECT_TRUE(texture->IsReady());
-    // The next bind queues the reload.
-    EXPECT_EQ(gl.GetGLTexture(), 0u);
+    // The next bind queues the reload; the loader thread may finish it
+    // before the bind returns, so only the settled state is checked.
+    gl.GetGLTexture();
     gl.WaitUntilDone();
     EXPECT_NE(gl.GetGLTexture(), 0u);
     EXPECT_EQ(Counted(), loaded);
