@@ -8,6 +8,9 @@
 
 namespace
 {
+    // Three tag letters, the colon and one more character.
+    constexpr std::uint32_t kTagTextLength = 5;
+
     bool IsValueCode(ValueType type)
     {
         const auto code = static_cast<std::uint32_t>(type);
@@ -243,12 +246,20 @@ bool ParseValue(const char* text, std::int32_t length, void* result, ValueType t
 
 ValueType ParseValueTypeTag(const char* text)
 {
-    if (text == nullptr || strnlen(text, 5) < 5 || text[3] != ':')
+    return text != nullptr ? ParseValueTypeTag(text, static_cast<std::uint32_t>(strnlen(text, kTagTextLength)))
+                           : ValueType::Unknown;
+}
+
+ValueType ParseValueTypeTag(const char* text, std::uint32_t length)
+{
+    if (text == nullptr || length < kTagTextLength || std::memchr(text, '\0', kTagTextLength) != nullptr ||
+        text[3] != ':')
         return ValueType::Unknown;
     for (std::uint32_t code = 0; code < kValueTypeCount; ++code)
     {
         const auto type = static_cast<ValueType>(code);
-        if (std::strncmp(text, ValueTypeName(type), 3) == 0)
+        const char* name = ValueTypeName(type);
+        if (text[0] == name[0] && text[1] == name[1] && text[2] == name[2])
             return type;
     }
     return ValueType::Unknown;

@@ -232,7 +232,7 @@ XmlDataBlock XmlDataCodec::ReadBlockInfo(const XmlNode& element)
 {
     // Only a document with a header has data blocks.
     const XmlDataBlock block = headerSeen_ ? XmlDataForm::FindBlock(element) : XmlDataBlock{};
-    elementInfo_.hasData = block.text != nullptr;
+    elementInfo_.hasData = block.HasText();
     elementInfo_.dataLength = block.length;
     elementInfo_.dataType = block.type;
     elementInfo_.buffer = nullptr;
@@ -251,7 +251,7 @@ void XmlDataCodec::DeliverBlock(const XmlDataBlock& block)
 bool XmlDataCodec::ReadValue(const XmlAttribute& attribute, bool keepText)
 {
     name_.AssignString(attribute.name);
-    return XmlDataForm::ReadAttribute(attribute.value, value_, keepText) != ValueType::Unknown;
+    return XmlDataForm::ReadAttribute(XmlDataForm::View(attribute.value), value_, keepText) != ValueType::Unknown;
 }
 
 int XmlDataCodec::Parse(DataHandler* handler)
