@@ -216,10 +216,9 @@ int XmlDataCodec::EndElement()
 
 std::unique_ptr<XmlNode> XmlDataCodec::ParseStream()
 {
-    std::vector<char> text;
-    if (stream_ == nullptr || !XmlDataForm::ReadWholeStream(*stream_, text))
-        return nullptr;
-    return XmlParser::Parse(text.data(), static_cast<std::uint32_t>(text.size() - 1));
+    std::uint32_t length = 0;
+    const std::unique_ptr<char[]> text = stream_ != nullptr ? XmlDataForm::ReadWholeStream(*stream_, length) : nullptr;
+    return text != nullptr ? XmlParser::Parse(text.get(), length) : nullptr;
 }
 
 void XmlDataCodec::ReadHeader(const XmlNode& node)

@@ -29,25 +29,27 @@ XmlDataDocument::~XmlDataDocument()
 
 int XmlDataDocument::Load(Stream* stream)
 {
-    std::vector<char> text;
-    if (stream == nullptr || stream->GetOpenMode() != OpenMode::kRead || !XmlDataForm::ReadWholeStream(*stream, text))
+    if (stream == nullptr || stream->GetOpenMode() != OpenMode::kRead)
         return 0;
-    const auto length = static_cast<std::uint32_t>(text.size() - 1);
+    std::uint32_t length = 0;
+    const std::unique_ptr<char[]> text = XmlDataForm::ReadWholeStream(*stream, length);
+    if (text == nullptr)
+        return 0;
     // Most texts are in the UTF-8 form, whose blocks are not masked; one
     // whose declaration says otherwise is read again.
     {
         XmlDataLoader loader(*this, headerRead_, false);
-        const XmlDataLoader::Result result = loader.Load(text.data(), length);
+        const XmlDataLoader::Result result = loader.Load(text.get(), length);
         if (result == XmlDataLoader::Result::kLoaded)
             return Adopt(loader);
         if (result != XmlDataLoader::Result::kLatin2Declared)
             return 0;
     }
     XmlDataLoader loader(*this, headerRead_, true);
-    if (IsWellFormedUtf8(text.data(), length))
-        return loader.Load(text.data(), length) == XmlDataLoader::Result::kLoaded ? Adopt(loader) : 0;
+    if (IsWellFormedUtf8(text.get(), length))
+        return loader.Load(text.get(), length) == XmlDataLoader::Result::kLoaded ? Adopt(loader) : 0;
     String converted;
-    if (!Latin2ToUtf8(text.data(), length, converted))
+    if (!Latin2ToUtf8(text.get(), length, converted))
         return 0;
     return loader.Load(converted.CStr(), converted.Length()) == XmlDataLoader::Result::kLoaded ? Adopt(loader) : 0;
 }

@@ -199,13 +199,18 @@ std::uint32_t XmlDataForm::DecodeBlock(const XmlDataBlock& block, void* buffer, 
     return written;
 }
 
-bool XmlDataForm::ReadWholeStream(Stream& stream, std::vector<char>& text)
+std::unique_ptr<char[]> XmlDataForm::ReadWholeStream(Stream& stream, std::uint32_t& length)
 {
     const std::uint64_t size = stream.Size();
     if (size == 0 || size >= std::numeric_limits<std::uint32_t>::max())
-        return false;
-    text.assign(static_cast<std::size_t>(size) + 1, '\0');
-    return stream.Seek(0) && stream.Read(text.data(), static_cast<std::uint32_t>(size)) == size;
+        return nullptr;
+    // Left uninitialised: the read fills it.
+    std::unique_ptr<char[]> text(new char[static_cast<std::size_t>(size) + 1]);
+    length = static_cast<std::uint32_t>(size);
+    text[length] = '\0';
+    if (!stream.Seek(0) || stream.Read(text.get(), length) != size)
+        return nullptr;
+    return text;
 }
 
 bool XmlDataForm::PrintToStream(const XmlNode& document, Stream& stream)

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 struct DataDocumentInfo;
 class Stream;
@@ -69,9 +68,9 @@ public:
     // Decodes at most block.length bytes into the buffer; the bytes written.
     static std::uint32_t DecodeBlock(const XmlDataBlock& block, void* buffer, std::uint32_t mask);
 
-    // The stream's bytes from offset 0; false for an empty stream, one too
-    // large to hold, or a short read.
-    static bool ReadWholeStream(Stream& stream, std::vector<char>& text);
+    // The stream's bytes from offset 0, followed by a NUL; null for an empty
+    // stream, one too large to hold, or a short read.
+    static std::unique_ptr<char[]> ReadWholeStream(Stream& stream, std::uint32_t& length);
     // Prints the tree with four-space indents; false when nothing printable
     // came out or the stream took less than all of it.
     static bool PrintToStream(const XmlNode& document, Stream& stream);
