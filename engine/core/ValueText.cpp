@@ -309,8 +309,10 @@ ValueType ParseValueTypeTag(const char* text)
 
 ValueType ParseValueTypeTag(const char* text, std::uint32_t length)
 {
-    if (text == nullptr || length < kTagTextLength || std::memchr(text, '\0', kTagTextLength) != nullptr ||
-        text[3] != ':')
+    // The colon rules out a NUL at its place; the letters and the character
+    // after it must not be one either.
+    if (text == nullptr || length < kTagTextLength || text[3] != ':' || text[0] == '\0' || text[1] == '\0' ||
+        text[2] == '\0' || text[4] == '\0')
         return ValueType::Unknown;
     return TagTable().Find(text);
 }

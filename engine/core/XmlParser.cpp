@@ -279,16 +279,15 @@ bool XmlParser::ParseStartTag()
     return true;
 }
 
-bool XmlParser::ParseAttributes(const char* terminator, bool* emptyElement)
+bool XmlParser::ParseAttributes(std::string_view terminator, bool* emptyElement)
 {
-    const std::size_t terminatorLength = std::strlen(terminator);
     attributes_.clear();
     for (;;)
     {
         SkipWhitespace();
         if (StartsWith(terminator))
         {
-            cursor_ += terminatorLength;
+            cursor_ += terminator.size();
             ExpandAttributeValues();
             return true;
         }
@@ -355,10 +354,10 @@ void XmlParser::ExpandAttributeValues()
     }
 }
 
-bool XmlParser::StartsWith(const char* literal) const
+bool XmlParser::StartsWith(std::string_view literal) const
 {
-    const std::size_t length = std::strlen(literal);
-    return static_cast<std::size_t>(end_ - cursor_) >= length && std::memcmp(cursor_, literal, length) == 0;
+    return static_cast<std::size_t>(end_ - cursor_) >= literal.size() && *cursor_ == literal.front() &&
+           std::string_view(cursor_, literal.size()) == literal;
 }
 
 bool XmlParser::SkipPast(std::string_view literal, const char*& contentEnd)

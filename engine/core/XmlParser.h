@@ -49,11 +49,11 @@ private:
     bool ParseStartTag();
     // Reads attributes into attributes_ up to the terminator; emptyElement,
     // when given, accepts "/>" as well and tells whether it ended the tag.
-    bool ParseAttributes(const char* terminator, bool* emptyElement);
+    bool ParseAttributes(std::string_view terminator, bool* emptyElement);
     // Points the values holding references at their expansions.
     void ExpandAttributeValues();
 
-    bool StartsWith(const char* literal) const;
+    bool StartsWith(std::string_view literal) const;
     // Moves past the next occurrence of the literal; false when there is none.
     bool SkipPast(std::string_view literal, const char*& contentEnd);
     void SkipWhitespace();
