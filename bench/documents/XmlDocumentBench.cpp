@@ -3,6 +3,7 @@
 #include "core/MemoryStream.h"
 #include "core/XmlDataCodec.h"
 #include "core/XmlDataDocument.h"
+#include "core/XmlParser.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -14,9 +15,10 @@
 
 // Loading the bench document in its XML form: ours builds the document tree
 // with decoded blocks and typed values; the peers build their XML trees
-// from the same text. Each loads once before timing: a load slow enough to
-// be timed only once would otherwise pay for the heap's first growth alone,
-// which the peers spread over many loads.
+// from the same text. The parse case does the peers' work alone: our XML
+// tree from the same text. Each loads once before timing: a load slow
+// enough to be timed only once would otherwise pay for the heap's first
+// growth alone, which the peers spread over many loads.
 namespace
 {
     const std::vector<std::uint8_t>& XmlText()
@@ -39,6 +41,14 @@ namespace
         const bool loaded = document.Load(&stream) == 1;
         benchmark::DoNotOptimize(document.GetBlockCount());
         return loaded;
+    }
+
+    bool TolvParse(const std::vector<std::uint8_t>& text)
+    {
+        const std::unique_ptr<XmlNode> document =
+            XmlParser::Parse(reinterpret_cast<const char*>(text.data()), static_cast<std::uint32_t>(text.size()));
+        benchmark::DoNotOptimize(document.get());
+        return document != nullptr;
     }
 
     bool PugixmlLoad(const std::vector<std::uint8_t>& text)
@@ -76,3 +86,6 @@ namespace
 BENCHMARK(Load<TolvLoad>)->Name("XmlDocumentLoad10MB@XmlDataDocument")->Unit(benchmark::kMillisecond);
 BENCHMARK(Load<PugixmlLoad>)->Name("XmlDocumentLoad10MB@pugixml")->Unit(benchmark::kMillisecond);
 BENCHMARK(Load<TinyXml2Load>)->Name("XmlDocumentLoad10MB@TinyXML-2")->Unit(benchmark::kMillisecond);
+BENCHMARK(Load<TolvParse>)->Name("XmlParse10MB@XmlParser")->Unit(benchmark::kMillisecond);
+BENCHMARK(Load<PugixmlLoad>)->Name("XmlParse10MB@pugixml")->Unit(benchmark::kMillisecond);
+BENCHMARK(Load<TinyXml2Load>)->Name("XmlParse10MB@TinyXML-2")->Unit(benchmark::kMillisecond);
