@@ -1,5 +1,6 @@
 #include "core/Base64.h"
 
+#include <array>
 #include <cstddef>
 
 namespace
@@ -7,19 +8,17 @@ namespace
     constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     constexpr std::uint8_t kNotInAlphabet = 0xFF;
 
+    constexpr std::array<std::uint8_t, 256> kSextets = [] {
+        std::array<std::uint8_t, 256> table{};
+        table.fill(kNotInAlphabet);
+        for (std::uint8_t value = 0; value < 64; ++value)
+            table[static_cast<unsigned char>(kAlphabet[value])] = value;
+        return table;
+    }();
+
     std::uint8_t SextetOf(char c)
     {
-        if (c >= 'A' && c <= 'Z')
-            return static_cast<std::uint8_t>(c - 'A');
-        if (c >= 'a' && c <= 'z')
-            return static_cast<std::uint8_t>(c - 'a' + 26);
-        if (c >= '0' && c <= '9')
-            return static_cast<std::uint8_t>(c - '0' + 52);
-        if (c == '+')
-            return 62;
-        if (c == '/')
-            return 63;
-        return kNotInAlphabet;
+        return kSextets[static_cast<unsigned char>(c)];
     }
 
     std::uint8_t MaskByte(std::uint32_t mask, std::size_t index)
@@ -59,11 +58,52 @@ bool Base64Encode(const void* data, std::uint32_t length, char* text, std::uint3
 bool Base64Decode(const char* text, void* output, std::uint32_t capacity, std::uint32_t* outputLength,
                   std::uint32_t mask)
 {
+    // The NUL ends the text: it is outside the alphabet.
+    return Base64Decode(text, 0xFFFFFFFFu, output, capacity, outputLength, mask);
+}
+
+std::uint32_t Base64DecodableLength(const char* text, std::uint32_t textLength)
+{
+    std::uint32_t characters = 0;
+    while (characters < textLength && SextetOf(text[characters]) != kNotInAlphabet)
+        ++characters;
+    const std::uint32_t tail = characters % 4;
+    return characters / 4 * 3 + (tail > 1 ? tail - 1 : 0);
+}
+
+bool Base64Decode(const char* text, std::uint32_t textLength, void* output, std::uint32_t capacity,
+                  std::uint32_t* outputLength, std::uint32_t mask)
+{
     if (text == nullptr || output == nullptr || outputLength == nullptr)
         return false;
 
     auto* out = static_cast<std::uint8_t*>(output);
     std::uint32_t written = 0;
+    std::uint32_t i = 0;
+    // Whole groups while they fit, three bytes at a time. Each character is
+    // looked at only after the one before it was in the alphabet, so a NUL
+    // ends the text here too.
+    const std::uint8_t masks[3] = {MaskByte(mask, 0), MaskByte(mask, 1), MaskByte(mask, 2)};
+    while (textLength - i >= 4 && capacity - written >= 3)
+    {
+        std::uint32_t group = 0;
+        int k = 0;
+        for (; k < 4; ++k)
+        {
+            const std::uint8_t sextet = SextetOf(text[i + static_cast<std::uint32_t>(k)]);
+            if (sextet == kNotInAlphabet)
+                break;
+            group = (group << 6) | sextet;
+        }
+        if (k < 4)
+            break;
+        out[written] = static_cast<std::uint8_t>((group >> 16) ^ masks[0]);
+        out[written + 1] = static_cast<std::uint8_t>((group >> 8) ^ masks[1]);
+        out[written + 2] = static_cast<std::uint8_t>(group ^ masks[2]);
+        written += 3;
+        i += 4;
+    }
+
     bool fits = true;
     std::uint32_t block = 0;
     std::uint32_t sextets = 0;
@@ -77,9 +117,9 @@ bool Base64Decode(const char* text, void* output, std::uint32_t capacity, std::u
         ++written;
     };
 
-    for (; fits; ++text)
+    for (; fits && i < textLength; ++i)
     {
-        const std::uint8_t sextet = SextetOf(*text);
+        const std::uint8_t sextet = SextetOf(text[i]);
         if (sextet == kNotInAlphabet)
             break;
         block = (block << 6) | sextet;

@@ -20,3 +20,12 @@ bool Base64Encode(const void* data, std::uint32_t length, char* text, std::uint3
 // False for a null argument or when the text holds more than capacity bytes.
 bool Base64Decode(const char* text, void* output, std::uint32_t capacity, std::uint32_t* outputLength,
                   std::uint32_t mask);
+// The bytes the text decodes to: three per four characters up to the first
+// one outside the alphabet (or textLength), one or two for a final group of
+// two or three.
+std::uint32_t Base64DecodableLength(const char* text, std::uint32_t textLength);
+
+// The same as above on a text that ends after textLength characters at the
+// latest.
+bool Base64Decode(const char* text, std::uint32_t textLength, void* output, std::uint32_t capacity,
+                  std::uint32_t* outputLength, std::uint32_t mask);

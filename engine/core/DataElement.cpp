@@ -78,9 +78,13 @@ bool DataElement::AddAttribute(DataAttribute* attribute)
 {
     if (attribute == nullptr)
         return false;
+    const String& name = attribute->GetName();
     for (const auto& present : attributes_)
     {
-        if (present->GetName() == attribute->GetName())
+        // Names of one element mostly differ in their last character.
+        const String& other = present->GetName();
+        if (other.Length() == name.Length() && (name.IsEmpty() || other[name.Length() - 1] == name[name.Length() - 1]) &&
+            other == name)
             return false;
     }
     attributes_.emplace_back(attribute);

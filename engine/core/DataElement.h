@@ -32,6 +32,8 @@ public:
     bool SetData(const void* data, std::uint32_t length, bool copy);
 
     std::uint32_t GetAttributeCount() const { return static_cast<std::uint32_t>(attributes_.size()); }
+    // Room for count attributes, for readers that know how many may come.
+    void ReserveAttributes(std::uint32_t count) { attributes_.reserve(count); }
     // Null outside 0 .. count - 1.
     DataAttribute* GetAttribute(std::int32_t index) const;
     // Null for a null or empty name.

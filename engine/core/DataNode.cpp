@@ -7,11 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
-DataNode::DataNode(std::uint32_t type, const char* name) : type_(type), name_(name)
-{
-    children_.reserve(1);
-}
+DataNode::DataNode(std::uint32_t type, const char* name) : type_(type), name_(name) {}
 
 DataNode::~DataNode()
 {
@@ -121,10 +119,13 @@ bool DataNode::RemoveChild(DataNode* child)
 {
     if (child == nullptr || child->flavour_ != flavour_)
         return false;
-    const auto found = std::find_if(children_.begin(), children_.end(),
-                                    [child](const std::unique_ptr<DataNode>& entry) { return entry.get() == child; });
-    if (found == children_.end())
+    // From the back: removing the last child, as undoing appends does, is
+    // then immediate.
+    const auto foundBack = std::find_if(children_.rbegin(), children_.rend(),
+                                        [child](const std::unique_ptr<DataNode>& entry) { return entry.get() == child; });
+    if (foundBack == children_.rend())
         return false;
+    const auto found = std::next(foundBack).base();
     if (child->previousSibling_ != nullptr)
         child->previousSibling_->nextSibling_ = child->nextSibling_;
     if (child->nextSibling_ != nullptr)

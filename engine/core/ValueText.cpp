@@ -8,6 +8,66 @@
 
 namespace
 {
+    // Three tag letters, the colon and one more character.
+    constexpr std::uint32_t kTagTextLength = 5;
+
+    // Tag letters to types in one probe or two: documents carry a tag on
+    // every attribute.
+    class TagLookup
+    {
+    public:
+        TagLookup()
+        {
+            for (std::uint32_t code = 0; code < kValueTypeCount; ++code)
+            {
+                const char* name = ValueTypeName(static_cast<ValueType>(code));
+                const std::uint32_t key = Key(name);
+                std::uint32_t slot = Slot(key);
+                while (slots_[slot].key != 0)
+                    slot = (slot + 1) % kSlots;
+                slots_[slot] = {key, static_cast<ValueType>(code)};
+            }
+        }
+
+        ValueType Find(const char* letters) const
+        {
+            const std::uint32_t key = Key(letters);
+            for (std::uint32_t slot = Slot(key); slots_[slot].key != 0; slot = (slot + 1) % kSlots)
+            {
+                if (slots_[slot].key == key)
+                    return slots_[slot].type;
+            }
+            return ValueType::Unknown;
+        }
+
+    private:
+        static constexpr std::uint32_t kSlots = 64;
+
+        struct Entry
+        {
+            std::uint32_t key = 0;
+            ValueType type = ValueType::Unknown;
+        };
+
+        // The first three letters, none of them NUL.
+        static std::uint32_t Key(const char* letters)
+        {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(letters[0])) |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(letters[1])) << 8 |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(letters[2])) << 16;
+        }
+
+        static std::uint32_t Slot(std::uint32_t key) { return (key * 2654435761u) >> 26; }
+
+        Entry slots_[kSlots];
+    };
+
+    const TagLookup& TagTable()
+    {
+        static const TagLookup table;
+        return table;
+    }
+
     bool IsValueCode(ValueType type)
     {
         const auto code = static_cast<std::uint32_t>(type);
@@ -243,13 +303,16 @@ bool ParseValue(const char* text, std::int32_t length, void* result, ValueType t
 
 ValueType ParseValueTypeTag(const char* text)
 {
-    if (text == nullptr || strnlen(text, 5) < 5 || text[3] != ':')
+    return text != nullptr ? ParseValueTypeTag(text, static_cast<std::uint32_t>(strnlen(text, kTagTextLength)))
+                           : ValueType::Unknown;
+}
+
+ValueType ParseValueTypeTag(const char* text, std::uint32_t length)
+{
+    // The colon rules out a NUL at its place; the letters and the character
+    // after it must not be one either.
+    if (text == nullptr || length < kTagTextLength || text[3] != ':' || text[0] == '\0' || text[1] == '\0' ||
+        text[2] == '\0' || text[4] == '\0')
         return ValueType::Unknown;
-    for (std::uint32_t code = 0; code < kValueTypeCount; ++code)
-    {
-        const auto type = static_cast<ValueType>(code);
-        if (std::strncmp(text, ValueTypeName(type), 3) == 0)
-            return type;
-    }
-    return ValueType::Unknown;
+    return TagTable().Find(text);
 }

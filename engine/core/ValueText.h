@@ -29,3 +29,5 @@ bool ParseValue(const char* text, std::int32_t length, void* result, ValueType t
 // least 5 characters and begin with three tag characters and a ':'. Unknown
 // (0) otherwise.
 ValueType ParseValueTypeTag(const char* text);
+// The same on a text of the given length, which ends early at a NUL.
+ValueType ParseValueTypeTag(const char* text, std::uint32_t length);

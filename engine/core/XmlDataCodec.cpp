@@ -216,10 +216,9 @@ int XmlDataCodec::EndElement()
 
 std::unique_ptr<XmlNode> XmlDataCodec::ParseStream()
 {
-    std::vector<char> text;
-    if (stream_ == nullptr || !XmlDataForm::ReadWholeStream(*stream_, text))
-        return nullptr;
-    return XmlParser::Parse(text.data(), static_cast<std::uint32_t>(text.size() - 1));
+    std::uint32_t length = 0;
+    const std::unique_ptr<char[]> text = stream_ != nullptr ? XmlDataForm::ReadWholeStream(*stream_, length) : nullptr;
+    return text != nullptr ? XmlParser::Parse(text.get(), length) : nullptr;
 }
 
 void XmlDataCodec::ReadHeader(const XmlNode& node)
@@ -232,7 +231,7 @@ XmlDataBlock XmlDataCodec::ReadBlockInfo(const XmlNode& element)
 {
     // Only a document with a header has data blocks.
     const XmlDataBlock block = headerSeen_ ? XmlDataForm::FindBlock(element) : XmlDataBlock{};
-    elementInfo_.hasData = block.text != nullptr;
+    elementInfo_.hasData = block.HasText();
     elementInfo_.dataLength = block.length;
     elementInfo_.dataType = block.type;
     elementInfo_.buffer = nullptr;
@@ -251,7 +250,7 @@ void XmlDataCodec::DeliverBlock(const XmlDataBlock& block)
 bool XmlDataCodec::ReadValue(const XmlAttribute& attribute, bool keepText)
 {
     name_.AssignString(attribute.name);
-    return XmlDataForm::ReadAttribute(attribute.value, value_, keepText) != ValueType::Unknown;
+    return XmlDataForm::ReadAttribute(XmlDataForm::View(attribute.value), value_, keepText) != ValueType::Unknown;
 }
 
 int XmlDataCodec::Parse(DataHandler* handler)

@@ -1,31 +1,18 @@
 #include "core/XmlDataDocument.h"
 
-#include "core/DataDocumentInfo.h"
+#include "core/DataDocumentNode.h"
 #include "core/Latin2Encoding.h"
 #include "core/MemoryManager.h"
 #include "core/OpenMode.h"
 #include "core/Stream.h"
-#include "core/XmlDataAttribute.h"
-#include "core/XmlDataDocumentNode.h"
-#include "core/XmlDataElement.h"
 #include "core/XmlDataForm.h"
-#include "core/XmlDataText.h"
-#include "core/XmlParser.h"
+#include "core/XmlDataLoader.h"
 
-#include <cstring>
-#include <strings.h>
 #include <utility>
 
 namespace
 {
     constexpr const char* kEncoding = "ISO-8859-2";
-
-    bool DeclaresLatin2(const XmlNode& document)
-    {
-        const XmlNode* declaration = document.GetFirstChildOfKind(XmlNodeKind::Declaration);
-        const String* encoding = declaration != nullptr ? declaration->FindAttribute("encoding") : nullptr;
-        return encoding != nullptr && strcasecmp(encoding->CStr(), kEncoding) == 0;
-    }
 }
 
 XmlDataDocument::XmlDataDocument()
@@ -42,129 +29,37 @@ XmlDataDocument::~XmlDataDocument()
 
 int XmlDataDocument::Load(Stream* stream)
 {
-    std::vector<char> text;
-    if (stream == nullptr || stream->GetOpenMode() != OpenMode::kRead || !XmlDataForm::ReadWholeStream(*stream, text))
+    if (stream == nullptr || stream->GetOpenMode() != OpenMode::kRead)
         return 0;
-    const auto length = static_cast<std::uint32_t>(text.size() - 1);
-    std::unique_ptr<XmlNode> document = XmlParser::Parse(text.data(), length);
-    if (document == nullptr)
+    std::uint32_t length = 0;
+    const std::unique_ptr<char[]> text = XmlDataForm::ReadWholeStream(*stream, length);
+    if (text == nullptr)
         return 0;
-    const bool latin2 = DeclaresLatin2(*document);
-    if (latin2 && !IsWellFormedUtf8(text.data(), length))
+    // Most texts are in the UTF-8 form, whose blocks are not masked; one
+    // whose declaration says otherwise is read again.
     {
-        String converted;
-        if (!Latin2ToUtf8(text.data(), length, converted))
+        XmlDataLoader loader(*this, headerRead_, false);
+        const XmlDataLoader::Result result = loader.Load(text.get(), length);
+        if (result == XmlDataLoader::Result::kLoaded)
+            return Adopt(loader);
+        if (result != XmlDataLoader::Result::kLatin2Declared)
             return 0;
-        document = XmlParser::Parse(converted.CStr(), converted.Length());
     }
-    const XmlNode* root = document != nullptr ? document->GetFirstChildElement() : nullptr;
-    if (root == nullptr)
+    XmlDataLoader loader(*this, headerRead_, true);
+    if (IsWellFormedUtf8(text.get(), length))
+        return loader.Load(text.get(), length) == XmlDataLoader::Result::kLoaded ? Adopt(loader) : 0;
+    String converted;
+    if (!Latin2ToUtf8(text.get(), length, converted))
         return 0;
-    // Blocks are masked only in files of this form; the UTF-8 form of the
-    // codec is not.
-    ReadXml(*root, latin2);
+    return loader.Load(converted.CStr(), converted.Length()) == XmlDataLoader::Result::kLoaded ? Adopt(loader) : 0;
+}
+
+int XmlDataDocument::Adopt(XmlDataLoader& loader)
+{
+    headerRead_ = loader.GetHeaderRead();
+    for (void* block : loader.TakeBlocks())
+        blocks_.push_back(block);
     return 1;
-}
-
-void XmlDataDocument::ReadXml(const XmlNode& root, bool masked)
-{
-    const std::uint32_t mask = masked ? kBlockMask : 0;
-    // Depth-first without recursion; each XML node goes under the last
-    // child its parent's node has once that parent was read.
-    std::vector<std::pair<const XmlNode*, DataNode*>> pending = {{&root, this}};
-    std::vector<const XmlNode*> children;
-    while (!pending.empty())
-    {
-        auto [node, parent] = pending.back();
-        pending.pop_back();
-        ReadNode(*node, *parent, mask);
-        DataNode* childParent = parent->GetLastChild();
-        if (childParent == nullptr)
-            continue;
-        children.clear();
-        for (const XmlNode* child = node->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-            children.push_back(child);
-        for (auto child = children.rbegin(); child != children.rend(); ++child)
-            pending.emplace_back(*child, childParent);
-    }
-}
-
-DataNode* XmlDataDocument::ReadNode(const XmlNode& node, DataNode& parent, std::uint32_t mask)
-{
-    if (XmlDataForm::IsHeader(node) && &parent == this)
-        return ReadHeader(node);
-    if (node.IsElement())
-        return ReadElement(node, parent, mask);
-    if (node.GetKind() != XmlNodeKind::Comment)
-        return nullptr;
-    auto* text = new XmlDataText(node.GetValue().CStr());
-    if (!parent.AppendChild(text))
-    {
-        delete text;
-        return nullptr;
-    }
-    return text;
-}
-
-DataNode* XmlDataDocument::ReadHeader(const XmlNode& node)
-{
-    const String name;
-    DataDocumentInfo info(name);
-    XmlDataForm::ReadHeader(node, info);
-    headerRead_ = true;
-    auto* header = new XmlDataDocumentNode(info.kind.CStr(), info.certificate, info.author.CStr(),
-                                           info.lastModified.CStr(), info.version, info.format, info.engine);
-    // A document keeps one header: a second one read into it is dropped,
-    // and what stood under it joins the first.
-    if (!AppendChild(header))
-    {
-        delete header;
-        return nullptr;
-    }
-    return header;
-}
-
-DataNode* XmlDataDocument::ReadElement(const XmlNode& node, DataNode& parent, std::uint32_t mask)
-{
-    XmlDataBlock block;
-    // Only a document with a header has data blocks.
-    if (headerRead_)
-        block = XmlDataForm::FindBlock(node);
-    void* data = nullptr;
-    if (block.text != nullptr && block.length != 0)
-    {
-        data = AllocateBlock(block.length);
-        if (data == nullptr)
-            block = XmlDataBlock{};
-        else
-            XmlDataForm::DecodeBlock(block, data, mask);
-    }
-    auto* element = new XmlDataElement(node.GetValue().CStr(), data, data != nullptr ? block.length : 0, false,
-                                       data != nullptr ? block.type : ValueType::Unknown);
-    if (!parent.AppendChild(element))
-    {
-        delete element;
-        return nullptr;
-    }
-    for (const XmlAttribute& read : node.GetAttributes())
-    {
-        auto attribute = std::make_unique<XmlDataAttribute>(read.name.CStr());
-        if (XmlDataForm::ReadAttribute(read.value, *attribute, GetKeepValueText()) != ValueType::Unknown &&
-            element->AddAttribute(attribute.get()))
-            attribute.release();
-    }
-    return element;
-}
-
-void* XmlDataDocument::AllocateBlock(std::uint32_t length)
-{
-    void* block = MemoryManager::Alloc(length);
-    if (block == nullptr)
-        return nullptr;
-    // Bytes the text does not fill read as zero.
-    std::memset(block, 0, length);
-    blocks_.push_back(block);
-    return block;
 }
 
 int XmlDataDocument::Save(Stream* stream)

@@ -8,6 +8,7 @@
 #include <vector>
 
 class Stream;
+class XmlDataLoader;
 
 // A document in the XML form with the declared encoding "ISO-8859-2" and
 // masked data blocks. Texts are saved byte for byte, so engine text (UTF-8)
@@ -38,12 +39,8 @@ public:
     std::uint32_t GetBlockCount() const { return static_cast<std::uint32_t>(blocks_.size()); }
 
 private:
-    void ReadXml(const XmlNode& root, bool masked);
-    // The node made for the XML node under parent, or null.
-    DataNode* ReadNode(const XmlNode& node, DataNode& parent, std::uint32_t mask);
-    DataNode* ReadHeader(const XmlNode& node);
-    DataNode* ReadElement(const XmlNode& node, DataNode& parent, std::uint32_t mask);
-    void* AllocateBlock(std::uint32_t length);
+    // Takes what a successful load read; returns 1.
+    int Adopt(XmlDataLoader& loader);
     bool MirrorElement(const DataElement& element, XmlNode& parent, int depth);
     void SetMirror(int depth, XmlNode* mirror);
     XmlNode* GetMirror(int depth) const;

@@ -24,9 +24,9 @@ namespace
         return type == ValueType::STR || type == ValueType::ENM;
     }
 
-    std::uint64_t ReadNumber(const String& text)
+    std::uint64_t ReadNumber(std::string_view text)
     {
-        TextScanner scanner(text.CStr(), text.Length());
+        TextScanner scanner(text.data(), text.size());
         std::uint64_t value = 0;
         scanner.ScanUnsigned(value);
         return value;
@@ -37,7 +37,7 @@ namespace
         const String* text = node.FindAttribute(name);
         if (text == nullptr)
             return false;
-        value = ReadNumber(*text);
+        value = ReadNumber(XmlDataForm::View(*text));
         return true;
     }
 
@@ -53,23 +53,6 @@ namespace
         // Signed decimals keep their bits: "-1" reads as 0xFFFFFFFF.
         if (ReadNumberAttribute(node, name, number))
             value = static_cast<std::uint32_t>(number);
-    }
-
-    // The bytes a Base64 text can decode to: three per four characters of
-    // the alphabet, and one or two for a final group of two or three.
-    std::uint32_t DecodableLength(const String& text)
-    {
-        std::uint32_t characters = 0;
-        for (; characters < text.Length(); ++characters)
-        {
-            const char c = text[characters];
-            const bool inAlphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                    c == '+' || c == '/';
-            if (!inAlphabet)
-                break;
-        }
-        const std::uint32_t tail = characters % 4;
-        return characters / 4 * 3 + (tail > 1 ? tail - 1 : 0);
     }
 }
 
@@ -133,23 +116,24 @@ bool XmlDataForm::FormatAttribute(const void* value, ValueType type, String& tex
     return FormatValue(value, type, buffer, kValueTextCapacity, true) && text.AssignCString(buffer);
 }
 
-ValueType XmlDataForm::ReadAttribute(const String& text, TypedValue& value, bool keepText)
+ValueType XmlDataForm::ReadAttribute(std::string_view text, TypedValue& value, bool keepText)
 {
-    const ValueType type = ParseValueTypeTag(text.CStr());
+    const auto length = static_cast<std::uint32_t>(text.size());
+    const ValueType type = ParseValueTypeTag(text.data(), length);
     if (type == ValueType::Unknown)
         return type;
     value.SetType(type);
     if (IsText(type))
     {
-        const std::uint32_t length = text.Length() > kTagLength ? text.Length() - kTagLength : 0;
-        value.SetStringValue(text.CStr() + (length != 0 ? kTagLength : 0), length);
+        const std::uint32_t textLength = length > kTagLength ? length - kTagLength : 0;
+        value.SetStringValue(text.data() + (textLength != 0 ? kTagLength : 0), textLength);
         return type;
     }
     alignas(16) std::uint8_t bytes[TypedValue::kValueCapacity] = {};
-    ParseValue(text.CStr(), static_cast<std::int32_t>(text.Length()), bytes, type, true);
+    ParseValue(text.data(), static_cast<std::int32_t>(length), bytes, type, true);
     value.SetValueBytes(type, bytes, ValueTypeSize(type));
     if (keepText)
-        value.SetStringValue(text.CStr(), text.Length());
+        value.SetStringValue(text.data(), length);
     return type;
 }
 
@@ -176,41 +160,57 @@ bool XmlDataForm::AppendBlock(XmlNode& element, const void* data, std::uint32_t 
 
 XmlDataBlock XmlDataForm::FindBlock(const XmlNode& element)
 {
+    const XmlNode* text = element.GetFirstChildOfKind(XmlNodeKind::Text);
+    if (text == nullptr)
+        return XmlDataBlock{};
+    const String* type = element.FindAttribute(kArrayDataType);
+    const String* length = element.FindAttribute(kArrayLength);
+    return DescribeBlock(View(text->GetValue()), ReadBlockType(type != nullptr ? View(*type) : ""),
+                         ReadBlockLength(length != nullptr ? View(*length) : ""));
+}
+
+ValueType XmlDataForm::ReadBlockType(std::string_view text)
+{
+    const std::uint64_t code = ReadNumber(text);
+    return code < kValueTypeCount ? static_cast<ValueType>(code) : ValueType::Unknown;
+}
+
+std::uint64_t XmlDataForm::ReadBlockLength(std::string_view text)
+{
+    return ReadNumber(text);
+}
+
+XmlDataBlock XmlDataForm::DescribeBlock(std::string_view text, ValueType type, std::uint64_t declaredLength)
+{
     XmlDataBlock block;
-    block.text = element.GetFirstChildOfKind(XmlNodeKind::Text);
-    if (block.text == nullptr)
-        return block;
-    if (const String* type = element.FindAttribute(kArrayDataType))
-    {
-        const std::uint64_t code = ReadNumber(*type);
-        block.type = code < kValueTypeCount ? static_cast<ValueType>(code) : ValueType::Unknown;
-    }
-    if (const String* length = element.FindAttribute(kArrayLength))
-    {
-        // The text bounds the length, so a file cannot make a reader
-        // allocate more than it holds.
-        const std::uint64_t declared = ReadNumber(*length);
-        const std::uint32_t available = DecodableLength(block.text->GetValue());
-        block.length = static_cast<std::uint32_t>(declared < available ? declared : available);
-    }
+    block.text = text;
+    block.type = type;
+    const std::uint32_t available = Base64DecodableLength(text.data(), static_cast<std::uint32_t>(text.size()));
+    block.length = static_cast<std::uint32_t>(declaredLength < available ? declaredLength : available);
     return block;
 }
 
 std::uint32_t XmlDataForm::DecodeBlock(const XmlDataBlock& block, void* buffer, std::uint32_t mask)
 {
     std::uint32_t written = 0;
-    if (block.text != nullptr && buffer != nullptr && block.length != 0)
-        Base64Decode(block.text->GetValue().CStr(), buffer, block.length, &written, mask);
+    if (block.HasText() && buffer != nullptr && block.length != 0)
+        Base64Decode(block.text.data(), static_cast<std::uint32_t>(block.text.size()), buffer, block.length, &written,
+                     mask);
     return written;
 }
 
-bool XmlDataForm::ReadWholeStream(Stream& stream, std::vector<char>& text)
+std::unique_ptr<char[]> XmlDataForm::ReadWholeStream(Stream& stream, std::uint32_t& length)
 {
     const std::uint64_t size = stream.Size();
     if (size == 0 || size >= std::numeric_limits<std::uint32_t>::max())
-        return false;
-    text.assign(static_cast<std::size_t>(size) + 1, '\0');
-    return stream.Seek(0) && stream.Read(text.data(), static_cast<std::uint32_t>(size)) == size;
+        return nullptr;
+    // Left uninitialised: the read fills it.
+    std::unique_ptr<char[]> text(new char[static_cast<std::size_t>(size) + 1]);
+    length = static_cast<std::uint32_t>(size);
+    text[length] = '\0';
+    if (!stream.Seek(0) || stream.Read(text.get(), length) != size)
+        return nullptr;
+    return text;
 }
 
 bool XmlDataForm::PrintToStream(const XmlNode& document, Stream& stream)

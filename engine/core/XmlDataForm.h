@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <string_view>
 
 struct DataDocumentInfo;
 class Stream;
@@ -14,12 +14,14 @@ class TypedValue;
 // A data block as an element of the XML forms describes it.
 struct XmlDataBlock
 {
-    // The element's first text child, holding the Base64 text; null when
-    // there is none.
-    const XmlNode* text = nullptr;
+    // The Base64 text of the element's first text child; no view at all
+    // when there is none.
+    std::string_view text;
     ValueType type = ValueType::Unknown;
     // The declared length, cut to what the text can hold.
     std::uint32_t length = 0;
+
+    bool HasText() const { return text.data() != nullptr; }
 };
 
 // The conventions both XML forms of data documents share: the header
@@ -49,19 +51,26 @@ public:
     // text gives Unknown and leaves the value as it was. STR and ENM take
     // the text after the tag; other types are parsed, and keepText also
     // stores the whole text as the string value.
-    static ValueType ReadAttribute(const String& text, TypedValue& value, bool keepText);
+    static ValueType ReadAttribute(std::string_view text, TypedValue& value, bool keepText);
+    static std::string_view View(const String& text) { return {text.CStr(), text.Length()}; }
 
     // Sets the block attributes (the type only when known) and appends the
     // Base64 text, masked when mask is not 0.
     static bool AppendBlock(XmlNode& element, const void* data, std::uint32_t length, ValueType type,
                             std::uint32_t mask);
     static XmlDataBlock FindBlock(const XmlNode& element);
+    // The values of the block attributes; an absent one reads as "".
+    static ValueType ReadBlockType(std::string_view text);
+    static std::uint64_t ReadBlockLength(std::string_view text);
+    // The block a text holds, its declared length cut to what the text can
+    // hold, so that a file cannot make a reader allocate more than it holds.
+    static XmlDataBlock DescribeBlock(std::string_view text, ValueType type, std::uint64_t declaredLength);
     // Decodes at most block.length bytes into the buffer; the bytes written.
     static std::uint32_t DecodeBlock(const XmlDataBlock& block, void* buffer, std::uint32_t mask);
 
-    // The stream's bytes from offset 0; false for an empty stream, one too
-    // large to hold, or a short read.
-    static bool ReadWholeStream(Stream& stream, std::vector<char>& text);
+    // The stream's bytes from offset 0, followed by a NUL; null for an empty
+    // stream, one too large to hold, or a short read.
+    static std::unique_ptr<char[]> ReadWholeStream(Stream& stream, std::uint32_t& length);
     // Prints the tree with four-space indents; false when nothing printable
     // came out or the stream took less than all of it.
     static bool PrintToStream(const XmlNode& document, Stream& stream);

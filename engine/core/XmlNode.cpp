@@ -1,6 +1,7 @@
 #include "core/XmlNode.h"
 
 #include <cstring>
+#include <utility>
 
 XmlNode::~XmlNode()
 {
@@ -87,4 +88,14 @@ bool XmlNode::SetAttribute(const char* name, const String& value)
 bool XmlNode::SetAttribute(const char* name, const char* value)
 {
     return SetAttribute(name, String(value));
+}
+
+bool XmlNode::AppendAttribute(std::string_view name, std::string_view value)
+{
+    XmlAttribute attribute;
+    if (!attribute.name.Assign(name.data(), static_cast<std::uint32_t>(name.size())) ||
+        !attribute.value.Assign(value.data(), static_cast<std::uint32_t>(value.size())))
+        return false;
+    attributes_.push_back(std::move(attribute));
+    return true;
 }

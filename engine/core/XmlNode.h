@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 enum class XmlNodeKind : std::uint8_t
@@ -55,6 +56,10 @@ public:
     // Replaces the value of an attribute of that name, else appends one.
     bool SetAttribute(const char* name, const char* value);
     bool SetAttribute(const char* name, const String& value);
+    // Appends without looking for the name: for readers that refuse
+    // repeated names themselves.
+    bool AppendAttribute(std::string_view name, std::string_view value);
+    void ReserveAttributes(std::uint32_t count) { attributes_.reserve(count); }
 
 private:
     // The attribute count when there is none of that name.

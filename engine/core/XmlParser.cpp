@@ -1,27 +1,47 @@
 #include "core/XmlParser.h"
 
 #include "core/Utf8Append.h"
+#include "core/XmlTreeBuilder.h"
 
+#include <array>
 #include <cstring>
-#include <string>
 
 namespace
 {
+    constexpr std::size_t kNotExpanded = static_cast<std::size_t>(-1);
+
     bool IsWhitespace(char c)
     {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r';
     }
 
-    bool IsNameStart(char c)
+    constexpr bool IsNameStartByte(unsigned byte)
     {
-        const auto byte = static_cast<unsigned char>(c);
         return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte == '_' || byte == ':' ||
                byte >= 0x80;
     }
 
+    constexpr bool IsNameByte(unsigned byte)
+    {
+        return IsNameStartByte(byte) || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.';
+    }
+
+    // Names are the bulk of markup: one table look-up per byte.
+    constexpr std::array<bool, 256> kNameBytes = [] {
+        std::array<bool, 256> table{};
+        for (unsigned byte = 0; byte < table.size(); ++byte)
+            table[byte] = IsNameByte(byte);
+        return table;
+    }();
+
+    bool IsNameStart(char c)
+    {
+        return IsNameStartByte(static_cast<unsigned char>(c));
+    }
+
     bool IsNameChar(char c)
     {
-        return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        return kNameBytes[static_cast<unsigned char>(c)];
     }
 
     int HexDigit(char c)
@@ -62,7 +82,7 @@ namespace
 
     struct NamedEntity
     {
-        const char* name;
+        std::string_view name;
         char character;
     };
 
@@ -70,20 +90,26 @@ namespace
         {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''},
     };
 
-    void AppendDecoded(const char* begin, const char* end, std::string& out)
+    bool HasReference(const char* begin, const char* end)
     {
-        out.reserve(out.size() + static_cast<std::size_t>(end - begin));
+        return std::memchr(begin, '&', static_cast<std::size_t>(end - begin)) != nullptr;
+    }
+
+    void AppendExpanded(const char* begin, const char* end, std::string& out)
+    {
         const char* cursor = begin;
         while (cursor < end)
         {
-            const char c = *cursor++;
-            if (c != '&')
+            const auto* ampersand =
+                static_cast<const char*>(std::memchr(cursor, '&', static_cast<std::size_t>(end - cursor)));
+            if (ampersand == nullptr)
             {
-                out += c;
-                continue;
+                out.append(cursor, end);
+                return;
             }
+            out.append(cursor, ampersand);
+            cursor = ampersand + 1;
             const auto remaining = static_cast<std::size_t>(end - cursor);
-            bool expanded = false;
             if (remaining > 0 && *cursor == '#')
             {
                 std::uint32_t codePoint = 0;
@@ -91,89 +117,94 @@ namespace
                 {
                     AppendUtf8(codePoint, out);
                     cursor += 1 + length;
-                    expanded = true;
+                    continue;
                 }
             }
+            bool expanded = false;
             for (const NamedEntity& entity : kNamedEntities)
             {
-                const std::size_t length = std::strlen(entity.name);
-                if (!expanded && remaining >= length && std::memcmp(cursor, entity.name, length) == 0)
+                if (remaining >= entity.name.size() && std::memcmp(cursor, entity.name.data(), entity.name.size()) == 0)
                 {
                     out += entity.character;
-                    cursor += length;
+                    cursor += entity.name.size();
                     expanded = true;
+                    break;
                 }
             }
             if (!expanded)
                 out += '&';
         }
     }
-
-    std::unique_ptr<XmlNode> MakeNode(XmlNodeKind kind, const std::string& value)
-    {
-        return std::make_unique<XmlNode>(kind, value.data(), static_cast<std::uint32_t>(value.size()));
-    }
 }
 
 std::unique_ptr<XmlNode> XmlParser::Parse(const char* text, std::uint32_t length)
 {
-    if (text == nullptr)
+    XmlTreeBuilder builder;
+    if (text == nullptr || !Parse(text, length, builder))
         return nullptr;
-    XmlParser parser(text, length);
+    return builder.TakeDocument();
+}
+
+bool XmlParser::Parse(const char* text, std::uint32_t length, XmlParseHandler& handler)
+{
+    if (text == nullptr)
+        return false;
+    XmlParser parser(text, length, handler);
     return parser.ParseDocument();
 }
 
-std::unique_ptr<XmlNode> XmlParser::ParseDocument()
+bool XmlParser::ParseDocument()
 {
     if (StartsWith("\xEF\xBB\xBF"))
         cursor_ += 3;
-    auto document = std::make_unique<XmlNode>(XmlNodeKind::Document);
-    XmlNode* current = document.get();
-    std::uint32_t depth = 0;
     while (cursor_ < end_)
     {
-        const bool parsed = *cursor_ == '<' ? ParseMarkup(current, depth) : ParseText(*current);
+        const bool parsed = *cursor_ == '<' ? ParseMarkup() : ParseText();
         if (!parsed)
-            return nullptr;
+            return false;
     }
     // Every element must be closed.
-    return depth == 0 ? std::move(document) : nullptr;
+    return openElements_.empty();
 }
 
-bool XmlParser::ParseMarkup(XmlNode*& current, std::uint32_t& depth)
+bool XmlParser::ParseMarkup()
 {
-    if (StartsWith("<?"))
-        return ParseDeclaration(*current);
-    if (StartsWith("<!--"))
-        return ParseComment(*current);
-    if (StartsWith("<![CDATA["))
-        return ParseCharacterData(*current);
-    if (StartsWith("<!"))
+    const char next = end_ - cursor_ > 1 ? cursor_[1] : '\0';
+    if (next == '?')
+        return ParseDeclaration();
+    if (next == '!')
+    {
+        if (StartsWith("<!--"))
+            return ParseComment();
+        if (StartsWith("<![CDATA["))
+            return ParseCharacterData();
         return false; // document types could declare entities
-    if (StartsWith("</"))
-        return ParseEndTag(current, depth);
-    return ParseStartTag(current, depth);
+    }
+    if (next == '/')
+        return ParseEndTag();
+    return ParseStartTag();
 }
 
-bool XmlParser::ParseText(XmlNode& current)
+bool XmlParser::ParseText()
 {
     const char* begin = cursor_;
-    while (cursor_ < end_ && *cursor_ != '<')
-        ++cursor_;
+    const auto* tag = static_cast<const char*>(std::memchr(cursor_, '<', static_cast<std::size_t>(end_ - cursor_)));
+    cursor_ = tag != nullptr ? tag : end_;
     const char* end = cursor_;
     while (begin < end && IsWhitespace(*begin))
         ++begin;
     while (end > begin && IsWhitespace(end[-1]))
         --end;
-    if (begin == end || current.GetKind() == XmlNodeKind::Document)
+    if (begin == end || openElements_.empty())
         return true;
-    std::string text;
-    AppendDecoded(begin, end, text);
-    current.AppendChild(MakeNode(XmlNodeKind::Text, text));
-    return true;
+    if (!HasReference(begin, end))
+        return handler_.OnText(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+    expanded_.clear();
+    AppendExpanded(begin, end, expanded_);
+    return handler_.OnText(expanded_);
 }
 
-bool XmlParser::ParseDeclaration(XmlNode& current)
+bool XmlParser::ParseDeclaration()
 {
     const bool isDeclaration = end_ - cursor_ > 5 && std::memcmp(cursor_, "<?xml", 5) == 0 && IsWhitespace(cursor_[5]);
     if (!isDeclaration)
@@ -183,98 +214,88 @@ bool XmlParser::ParseDeclaration(XmlNode& current)
         return SkipPast("?>", contentEnd);
     }
     cursor_ += 5;
-    auto declaration = std::make_unique<XmlNode>(XmlNodeKind::Declaration);
-    if (!ParseAttributes(*declaration, "?>", nullptr))
+    if (!ParseAttributes("?>", nullptr))
         return false;
-    current.AppendChild(std::move(declaration));
-    return true;
+    return handler_.OnDeclaration(attributes_.data(), static_cast<std::uint32_t>(attributes_.size()));
 }
 
-bool XmlParser::ParseComment(XmlNode& current)
+bool XmlParser::ParseComment()
 {
     cursor_ += 4;
     const char* begin = cursor_;
     const char* contentEnd = nullptr;
     if (!SkipPast("-->", contentEnd))
         return false;
-    current.AppendChild(
-        std::make_unique<XmlNode>(XmlNodeKind::Comment, begin, static_cast<std::uint32_t>(contentEnd - begin)));
-    return true;
+    return handler_.OnComment(std::string_view(begin, static_cast<std::size_t>(contentEnd - begin)));
 }
 
-bool XmlParser::ParseCharacterData(XmlNode& current)
+bool XmlParser::ParseCharacterData()
 {
     cursor_ += 9;
     const char* begin = cursor_;
     const char* contentEnd = nullptr;
     if (!SkipPast("]]>", contentEnd))
         return false;
-    if (current.GetKind() != XmlNodeKind::Document)
-    {
-        current.AppendChild(
-            std::make_unique<XmlNode>(XmlNodeKind::Text, begin, static_cast<std::uint32_t>(contentEnd - begin)));
-    }
-    return true;
+    if (openElements_.empty())
+        return true;
+    return handler_.OnText(std::string_view(begin, static_cast<std::size_t>(contentEnd - begin)));
 }
 
-bool XmlParser::ParseEndTag(XmlNode*& current, std::uint32_t& depth)
+bool XmlParser::ParseEndTag()
 {
     cursor_ += 2;
     const char* nameBegin = nullptr;
     const char* nameEnd = nullptr;
-    if (depth == 0 || !ReadName(nameBegin, nameEnd))
+    if (openElements_.empty() || !ReadName(nameBegin, nameEnd))
         return false;
-    const String& open = current->GetValue();
-    const auto length = static_cast<std::uint32_t>(nameEnd - nameBegin);
-    if (open.Length() != length || std::memcmp(open.CStr(), nameBegin, length) != 0)
+    if (openElements_.back() != std::string_view(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin)))
         return false;
     SkipWhitespace();
     if (cursor_ == end_ || *cursor_ != '>')
         return false;
     ++cursor_;
-    current = current->GetParent();
-    --depth;
-    return true;
+    openElements_.pop_back();
+    return handler_.OnEndElement();
 }
 
-bool XmlParser::ParseStartTag(XmlNode*& current, std::uint32_t& depth)
+bool XmlParser::ParseStartTag()
 {
     ++cursor_;
     const char* nameBegin = nullptr;
     const char* nameEnd = nullptr;
     if (!ReadName(nameBegin, nameEnd))
         return false;
-    auto element =
-        std::make_unique<XmlNode>(XmlNodeKind::Element, nameBegin, static_cast<std::uint32_t>(nameEnd - nameBegin));
+    const std::string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
     bool empty = false;
-    if (!ParseAttributes(*element, ">", &empty))
+    if (!ParseAttributes(">", &empty))
         return false;
-    if (!empty && depth == kMaxDepth)
+    if (!empty && openElements_.size() == kMaxDepth)
         return false;
-    XmlNode* appended = current->AppendChild(std::move(element));
-    if (!empty)
-    {
-        current = appended;
-        ++depth;
-    }
+    if (!handler_.OnStartElement(name, attributes_.data(), static_cast<std::uint32_t>(attributes_.size())))
+        return false;
+    if (empty)
+        return handler_.OnEndElement();
+    openElements_.push_back(name);
     return true;
 }
 
-bool XmlParser::ParseAttributes(XmlNode& node, const char* terminator, bool* emptyElement)
+bool XmlParser::ParseAttributes(std::string_view terminator, bool* emptyElement)
 {
-    const std::size_t terminatorLength = std::strlen(terminator);
+    attributes_.clear();
     for (;;)
     {
         SkipWhitespace();
         if (StartsWith(terminator))
         {
-            cursor_ += terminatorLength;
+            cursor_ += terminator.size();
+            ExpandAttributeValues();
             return true;
         }
         if (emptyElement != nullptr && StartsWith("/>"))
         {
             cursor_ += 2;
             *emptyElement = true;
+            ExpandAttributeValues();
             return true;
         }
         const char* nameBegin = nullptr;
@@ -294,35 +315,60 @@ bool XmlParser::ParseAttributes(XmlNode& node, const char* terminator, bool* emp
         if (found == nullptr)
             return false;
         cursor_ = static_cast<const char*>(found) + 1;
-        const std::string name(nameBegin, nameEnd);
-        if (node.FindAttribute(name.c_str()) != nullptr || node.GetAttributes().size() == kMaxAttributes)
+        const std::string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
+        if (attributes_.size() == kMaxAttributes)
             return false;
-        std::string value;
-        AppendDecoded(valueBegin, cursor_ - 1, value);
-        if (!node.SetAttribute(name.c_str(), String(value.data(), static_cast<std::uint32_t>(value.size()))))
-            return false;
-    }
-}
-
-bool XmlParser::StartsWith(const char* literal) const
-{
-    const std::size_t length = std::strlen(literal);
-    return static_cast<std::size_t>(end_ - cursor_) >= length && std::memcmp(cursor_, literal, length) == 0;
-}
-
-bool XmlParser::SkipPast(const char* literal, const char*& contentEnd)
-{
-    const std::size_t length = std::strlen(literal);
-    for (const char* probe = cursor_; static_cast<std::size_t>(end_ - probe) >= length; ++probe)
-    {
-        if (std::memcmp(probe, literal, length) == 0)
+        for (const XmlAttributeView& present : attributes_)
         {
-            contentEnd = probe;
-            cursor_ = probe + length;
-            return true;
+            // Names of one element mostly differ in their last character.
+            if (present.name.size() == name.size() && present.name.back() == name.back() && present.name == name)
+                return false;
         }
+        attributes_.push_back({name, std::string_view(valueBegin, static_cast<std::size_t>(cursor_ - 1 - valueBegin))});
     }
-    return false;
+}
+
+void XmlParser::ExpandAttributeValues()
+{
+    expanded_.clear();
+    expandedSpans_.assign(attributes_.size(), {kNotExpanded, 0});
+    bool anyExpanded = false;
+    for (std::size_t i = 0; i < attributes_.size(); ++i)
+    {
+        const std::string_view value = attributes_[i].value;
+        if (!HasReference(value.data(), value.data() + value.size()))
+            continue;
+        const std::size_t start = expanded_.size();
+        AppendExpanded(value.data(), value.data() + value.size(), expanded_);
+        expandedSpans_[i] = {start, expanded_.size() - start};
+        anyExpanded = true;
+    }
+    if (!anyExpanded)
+        return;
+    // Views into expanded_ are taken only now that it no longer grows.
+    for (std::size_t i = 0; i < attributes_.size(); ++i)
+    {
+        const auto [start, length] = expandedSpans_[i];
+        if (start != kNotExpanded)
+            attributes_[i].value = std::string_view(expanded_).substr(start, length);
+    }
+}
+
+bool XmlParser::StartsWith(std::string_view literal) const
+{
+    return static_cast<std::size_t>(end_ - cursor_) >= literal.size() && *cursor_ == literal.front() &&
+           std::string_view(cursor_, literal.size()) == literal;
+}
+
+bool XmlParser::SkipPast(std::string_view literal, const char*& contentEnd)
+{
+    const std::string_view rest(cursor_, static_cast<std::size_t>(end_ - cursor_));
+    const std::size_t found = rest.find(literal);
+    if (found == std::string_view::npos)
+        return false;
+    contentEnd = cursor_ + found;
+    cursor_ = contentEnd + literal.size();
+    return true;
 }
 
 void XmlParser::SkipWhitespace()

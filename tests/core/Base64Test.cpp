@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -73,6 +74,20 @@ TEST(Base64, StopsAtTheOutputCapacity)
     EXPECT_EQ(Decode("Zm9vYmFy", 4, 0, false), "foob");
     EXPECT_EQ(Decode("Zm9vYg==", 3, 0, false), "foo");
     EXPECT_EQ(Decode("Zm9v", 0, 0, false), "");
+}
+
+TEST(Base64, ABoundedTextEndsAtItsLength)
+{
+    char out[8];
+    std::uint32_t length = 0;
+    const std::pair<std::uint32_t, std::string> cases[] = {{4, "foo"}, {6, "foob"}, {5, "foo"}, {0, ""}};
+    for (const auto& [textLength, decoded] : cases)
+    {
+        EXPECT_TRUE(Base64Decode("Zm9vYmFy", textLength, out, sizeof(out), &length, 0));
+        EXPECT_EQ(std::string(out, length), decoded) << textLength;
+        EXPECT_EQ(Base64DecodableLength("Zm9vYmFy", textLength), decoded.size()) << textLength;
+    }
+    EXPECT_EQ(Base64DecodableLength("Zm9=v", 5), 2u);
 }
 
 TEST(Base64, TheMaskCyclesOverThreeBytesAndRoundTrips)

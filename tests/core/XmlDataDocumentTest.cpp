@@ -147,6 +147,57 @@ TEST(XmlDataDocument, RefusalsAndCorruptInput)
     EXPECT_EQ(broken.GetXmlNode(), nullptr);
 }
 
+TEST(XmlDataDocument, AFailedLoadLeavesTheTreeAsItWas)
+{
+    XmlDataDocument document;
+    ASSERT_EQ(LoadDocument(document, "<FILE type='CNFG'><A n='I32: 1'/></FILE>"), 1);
+    const std::string before = SaveDocument(document);
+    const char* const broken[] = {
+        "<FILE><B/><C>",             // a second header hands its children to the first
+        "<ROOT><B/></ROOT><broken",  // the root went right under the document
+        // Read once as UTF-8 text, then again as Latin-2 once the declaration shows.
+        "<FILE><B _ArrayLength_='2'>AQI=</B></FILE><?xml version='1.1' encoding='ISO-8859-2'?><broken",
+    };
+    for (const char* text : broken)
+    {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(LoadDocument(document, text), 0);
+        EXPECT_EQ(document.GetChildCount(), 1u);
+        EXPECT_EQ(document.GetBlockCount(), 0u);
+        EXPECT_EQ(SaveDocument(document), before);
+    }
+
+    // A header read by a failed load neither stays nor lets later loads read blocks.
+    XmlDataDocument fresh;
+    EXPECT_EQ(LoadDocument(fresh, "<FILE><A/>"), 0);
+    EXPECT_FALSE(fresh.HasHeader());
+    ASSERT_EQ(LoadDocument(fresh, "<ROOT><D _ArrayLength_='2'>AQI=</D></ROOT>"), 1);
+    EXPECT_EQ(fresh.GetFirstChild()->GetFirstChild()->AsElement()->GetData(), nullptr);
+    ASSERT_EQ(LoadDocument(fresh, "<FILE/>"), 1);
+    EXPECT_TRUE(fresh.HasHeader());
+}
+
+TEST(XmlDataDocument, ABlockIsTheFirstTextInAnyForm)
+{
+    // With a reference, as a CDATA section, after a comment and a child;
+    // a Latin-2 declaration after the root still masks the blocks.
+    const char* const texts[] = {
+        "<FILE><D _ArrayLength_='3'>AQ&#73;D</D></FILE>",
+        "<FILE><D _ArrayLength_='3'><![CDATA[AQID]]></D></FILE>",
+        "<FILE><D _ArrayLength_='3'><!--c--><E/>AQID<![CDATA[BBBB]]></D></FILE>",
+        "<FILE><D _ArrayLength_='3'>wlim</D></FILE><?xml version='1.1' encoding='ISO-8859-2'?>",
+    };
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        XmlDataDocument document;
+        ASSERT_EQ(LoadDocument(document, text), 1);
+        const DataElement* element = document.GetFirstChild()->GetFirstChild()->AsElement();
+        ASSERT_EQ(element->GetDataLength(), 3u);
+        EXPECT_EQ(std::memcmp(element->GetData(), "\x01\x02\x03", 3), 0);
+    }
+}
+
 TEST(XmlDataDocument, ReadsLatin2TextThatIsNotUtf8)
 {
     // "Łódź" in Latin-2 bytes, and the same text as UTF-8 under the same

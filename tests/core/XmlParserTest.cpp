@@ -55,6 +55,15 @@ TEST(XmlParser, ExpandsReferencesAndKeepsUnknownAmpersands)
     const String* value = document->GetFirstChildElement()->FindAttribute("v");
     ASSERT_NE(value, nullptr);
     EXPECT_STREQ(value->CStr(), "AB\xC3\xA9\xF0\x9F\x98\x80|&bogus;|&#0;|&#xD800;|&#12345678;|&#x41");
+
+    // Expanded and plain values side by side keep their own texts.
+    const auto several = ParseText("<a x=\"&lt;1\" y=\"plain\" z=\"2&gt;&amp;\">t&amp;t</a>");
+    ASSERT_NE(several, nullptr);
+    const XmlNode* element = several->GetFirstChildElement();
+    EXPECT_STREQ(element->FindAttribute("x")->CStr(), "<1");
+    EXPECT_STREQ(element->FindAttribute("y")->CStr(), "plain");
+    EXPECT_STREQ(element->FindAttribute("z")->CStr(), "2>&");
+    EXPECT_STREQ(element->GetFirstChild()->GetValue().CStr(), "t&t");
 }
 
 TEST(XmlParser, RefusesMalformedAndHostileText)
