@@ -114,6 +114,7 @@ public:
     // Null for a caller that does not own the buffer.
     virtual Fence InsertFence() = 0;
     virtual void DeleteFence(Fence fence) = 0;
-    // Returns when the GPU has passed the fence.
+    // Later work runs after the fence: Direct3D 11 waits on the calling
+    // thread, OpenGL has the GPU wait and returns at once.
     virtual void WaitFence(Fence fence) = 0;
 };

@@ -190,6 +190,20 @@ TEST_F(GlslCommandbufferTest, ConstantsWrittenBetweenDrawsAreSentAgain)
     EXPECT_EQ(TexelAt(texels, kSize, 60, 60), kGreenTexel);
 }
 
+// Locations differ between programs: a buffer made by another program is
+// not sent, and the uniform keeps GL's zero.
+TEST_F(GlslCommandbufferTest, ConstantsOfAnotherProgramAreNotSent)
+{
+    UseTriangles(kLowerLeftTriangle, kDrawRed);
+    const RefHolder<DAL_LinkedShader> other = Program("#version 150\n"
+                                                      "in vec3 POSITION;\n"
+                                                      "void main() { gl_Position = vec4(POSITION.yx, 0.0, 1.0); }\n");
+    ASSERT_TRUE(other);
+    commandbuffer_->SetLinkedConstantBuffer(0, Constants(other, kDrawRed));
+    const std::vector<std::uint32_t> texels = DrawnTexels([&] { commandbuffer_->Draw(3, 0); });
+    EXPECT_EQ(TexelAt(texels, kSize, 4, 4), 0u);
+}
+
 TEST_F(GlslCommandbufferTest, AfterResetStateDrawsAreTriangleListsAgain)
 {
     commandbuffer_->SetPrimitiveType(DAL_PRIMITIVE_TRIANGLE_STRIP);

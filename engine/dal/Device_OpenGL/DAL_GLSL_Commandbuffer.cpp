@@ -568,18 +568,25 @@ void DAL_GLSL_Commandbuffer::ApplyState()
         DAL_GLSL_ClearErrors();
         glUseProgram(program_ ? program_->GetGLProgram() : 0);
         DAL_GLSL_ClearErrors();
-        if (program_ && constants_)
+        if (ConstantsFitProgram())
             BindConstants();
         ApplyRenderStates();
         dirty_ = false;
     }
-    else if (constantsMoved && program_ && constants_)
+    else if (constantsMoved && ConstantsFitProgram())
     {
         BindConstants();
     }
     constantsStale_ = false;
     constantChangesSeen_ = constantChanges;
     generationSeen_ = generation;
+}
+
+// A buffer made by another program would send its values to the wrong
+// uniform locations.
+bool DAL_GLSL_Commandbuffer::ConstantsFitProgram() const
+{
+    return program_ && constants_ && &constants_->GetProgram() == program_.Get();
 }
 
 void DAL_GLSL_Commandbuffer::BindConstants()

@@ -6,8 +6,6 @@
 #include "dal/Device_OpenGL/DAL_GLSL_ContextOwner.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexArrayCache.h"
 
-#include <GL/glew.h>
-
 #include <array>
 #include <cstdint>
 
@@ -159,6 +157,7 @@ protected:
     ~DAL_GLSL_Commandbuffer() override;
 
 private:
+    bool ConstantsFitProgram() const;
     // The program's textures and uniforms; the program is in use.
     void BindConstants();
     void ApplyRenderStates();
