@@ -26,8 +26,9 @@ public:
     using Fence = void*;
 
     // Makes the caller the owner when the buffer is free; nothing when
-    // another thread owns it.
-    virtual void Acquire() = 0;
+    // another thread owns it (no waiting). True when the caller owns it
+    // afterwards.
+    virtual bool Acquire() = 0;
     virtual void Unacquire() = 0;
     // Id of the owning thread; 0 when free.
     virtual std::uint64_t GetOwnerThread() const = 0;
@@ -83,7 +84,9 @@ public:
     virtual void SetVertexDeclaration(const RefHolder<DAL_VertexDeclaration>& declaration) = 0;
     virtual void SetVertexBuffer(const RefHolder<DAL_VertexBuffer>& buffer, std::uint32_t offset,
                                  std::uint32_t stride) = 0;
-    // Count 1-4; any other count is ignored whole.
+    // Count 1 to the back end's stream count (4 on Direct3D 11, 8 on
+    // OpenGL); any other count is ignored whole. Streams from count on are
+    // emptied.
     virtual void SetVertexBuffers(const RefHolder<DAL_VertexBuffer>* buffers, std::uint32_t count,
                                   const std::uint32_t* offsets, const std::uint32_t* strides) = 0;
     virtual void SetIndexBuffer(const RefHolder<DAL_IndexBuffer>& buffer, std::uint32_t byteOffset) = 0;
@@ -111,6 +114,7 @@ public:
     // Null for a caller that does not own the buffer.
     virtual Fence InsertFence() = 0;
     virtual void DeleteFence(Fence fence) = 0;
-    // Returns when the GPU has passed the fence.
+    // Later work runs after the fence: Direct3D 11 waits on the calling
+    // thread, OpenGL has the GPU wait and returns at once.
     virtual void WaitFence(Fence fence) = 0;
 };

@@ -1,4 +1,5 @@
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Commandbuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceWorkScope.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Framebuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_IndexBuffer.h"
@@ -228,7 +229,7 @@ protected:
     void SetUp() override
     {
         GlslBuffersTest::SetUp();
-        ASSERT_EQ(Gl().GetContextOwner().Acquire(), DAL_GLSL_ContextOwner::Result::Acquired);
+        ASSERT_TRUE(Gl().GetImmediate()->Acquire());
         device_->CreateRenderbuffer(&colour_, 8, 8, DAL_FORMAT_R8G8B8A8_UNORM, 0);
         device_->CreateFramebuffer(&framebuffer_, "query", 0, 0);
         ASSERT_TRUE(colour_);
@@ -244,7 +245,7 @@ protected:
             Framebuffer().End();
         framebuffer_.Release();
         colour_.Release();
-        Gl().GetContextOwner().Release();
+        Gl().GetImmediate()->Unacquire();
     }
 
     DAL_GLSL_Framebuffer& Framebuffer() { return *static_cast<DAL_GLSL_Framebuffer*>(framebuffer_.Get()); }

@@ -1,4 +1,5 @@
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Commandbuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceInfo.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Formats.h"
 #include "support/FakeContextProvider.h"
@@ -63,7 +64,7 @@ TEST_F(GlslDeviceTest, OpensWithTheWindowSizeAndNoContextCurrent)
     EXPECT_LE(device_->GetMaxRendertargets(), 8u);
     EXPECT_GE(device_->GetMaxSampleCount(), 1u);
     EXPECT_FALSE(device_->IsStereoActive());
-    EXPECT_EQ(Gl().GetContextOwner().GetOwnerThread(), 0u);
+    EXPECT_EQ(Gl().GetImmediate()->GetOwnerThread(), 0u);
     EXPECT_EQ(device_->GetTextureMemory(), 0u);
 }
 
@@ -162,7 +163,7 @@ TEST_F(GlslDeviceTest, ClearPresentAndReadBackGiveTheClearColour)
         EXPECT_EQ(pixels[i + 2], 0);
         EXPECT_EQ(pixels[i + 3], 255);
     }
-    EXPECT_EQ(Gl().GetContextOwner().GetOwnerThread(), 0u);
+    EXPECT_EQ(Gl().GetImmediate()->GetOwnerThread(), 0u);
     EXPECT_NE(device_->GetLastPresentTime(), 0u);
 }
 

@@ -1,4 +1,5 @@
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Commandbuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Framebuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Rendertarget.h"
 #include "support/FullScreenDraw.h"
@@ -24,14 +25,14 @@ protected:
     {
         device_ = CreateHeadlessDevice(window_);
         ASSERT_NE(device_, nullptr);
-        ASSERT_EQ(Gl().GetContextOwner().Acquire(), DAL_GLSL_ContextOwner::Result::Acquired);
+        ASSERT_TRUE(Gl().GetImmediate()->Acquire());
         device_->CreateFramebuffer(&framebuffer_, "scene", 0, 0);
         ASSERT_TRUE(framebuffer_);
     }
     void TearDown() override
     {
         framebuffer_.Release();
-        Gl().GetContextOwner().Release();
+        Gl().GetImmediate()->Unacquire();
     }
 
     DAL_GLSL_Device& Gl() { return AsGlsl(device_); }
@@ -246,11 +247,11 @@ TEST_F(GlslFramebufferTest, TheBackbufferClearsTheWindow)
     colours.fill(kRed);
     ASSERT_TRUE(backbuffer->Begin(&commandbuffer_, true, false, false, 1.0f, 0, colours.data()));
     backbuffer->End();
-    Gl().GetContextOwner().Release();
+    Gl().GetImmediate()->Unacquire();
     std::vector<std::uint32_t> pixels(64 * 64);
     ASSERT_TRUE(device_->ReadBackbuffer(pixels.data(), 64, 64, 0));
     EXPECT_EQ(pixels[64 * 32 + 32], kRedTexel);
-    ASSERT_EQ(Gl().GetContextOwner().Acquire(), DAL_GLSL_ContextOwner::Result::Acquired);
+    ASSERT_TRUE(Gl().GetImmediate()->Acquire());
 }
 
 // Objects still held when the device goes are destroyed with it.
@@ -264,10 +265,10 @@ TEST_F(GlslFramebufferTest, TheDeviceDestroysWhatIsStillHeld)
     device_->CreateVertexBuffer(&buffer, 16, false, false, 2, 0, nullptr);
     buffer.Detach();
     framebuffer_.Detach();
-    Gl().GetContextOwner().Release();
+    Gl().GetImmediate()->Unacquire();
     device_.reset();
     EXPECT_EQ(DAL_GLSL_Device::GetTextureMemoryCounter(), 0u);
     device_ = CreateHeadlessDevice(window_);
     ASSERT_NE(device_, nullptr);
-    ASSERT_EQ(Gl().GetContextOwner().Acquire(), DAL_GLSL_ContextOwner::Result::Acquired);
+    ASSERT_TRUE(Gl().GetImmediate()->Acquire());
 }

@@ -1,3 +1,4 @@
+#include "dal/Device_OpenGL/DAL_GLSL_Commandbuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DepthStencil.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceInfo.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Formats.h"
@@ -17,9 +18,9 @@ protected:
     {
         device_ = CreateHeadlessDevice(window_);
         ASSERT_NE(device_, nullptr);
-        ASSERT_EQ(Gl().GetContextOwner().Acquire(), DAL_GLSL_ContextOwner::Result::Acquired);
+        ASSERT_TRUE(Gl().GetImmediate()->Acquire());
     }
-    void TearDown() override { Gl().GetContextOwner().Release(); }
+    void TearDown() override { Gl().GetImmediate()->Unacquire(); }
 
     DAL_GLSL_Device& Gl() { return AsGlsl(device_); }
 

@@ -1,4 +1,5 @@
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Commandbuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexArrayCache.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexBuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexDeclaration.h"
@@ -24,7 +25,7 @@ protected:
     {
         device_ = CreateHeadlessDevice(window_);
         ASSERT_NE(device_, nullptr);
-        ASSERT_EQ(Gl().GetContextOwner().Acquire(), DAL_GLSL_ContextOwner::Result::Acquired);
+        ASSERT_TRUE(Gl().GetImmediate()->Acquire());
         cache_ = std::make_unique<DAL_GLSL_VertexArrayCache>(Gl());
         buffers_[0] = MakeBuffer(1);
         buffers_[1] = MakeBuffer(1);
@@ -37,7 +38,7 @@ protected:
         for (auto& buffer : buffers_)
             buffer.Release();
         layout_.Release();
-        Gl().GetContextOwner().Release();
+        Gl().GetImmediate()->Unacquire();
     }
 
     DAL_GLSL_Device& Gl() { return AsGlsl(device_); }

@@ -78,14 +78,19 @@ constexpr std::uint32_t Key(std::uint32_t minIndex, std::uint32_t magIndex, std:
 
 TEST_F(RenderStatesTest, DeviceListsStatesUntilTheyAreReleased)
 {
+    // The command buffer's default states are listed from the start.
+    DAL_GLSL_PipelineObjects& objects = Gl().GetPipelineObjects();
+    const std::size_t rasterizers = objects.rasterizerStates.Count();
+    const std::size_t samplers = objects.samplerStates.Count();
+    const std::size_t blends = objects.blendStates.Count();
     auto rasterizer = Rasterizer();
     auto sampler = Sampler();
     ASSERT_TRUE(rasterizer && sampler && DepthStencil() && Blend());
-    EXPECT_EQ(Gl().GetPipelineObjects().rasterizerStates.Count(), 1u);
-    EXPECT_EQ(Gl().GetPipelineObjects().samplerStates.Count(), 1u);
-    EXPECT_EQ(Gl().GetPipelineObjects().blendStates.Count(), 0u);
+    EXPECT_EQ(objects.rasterizerStates.Count(), rasterizers + 1);
+    EXPECT_EQ(objects.samplerStates.Count(), samplers + 1);
+    EXPECT_EQ(objects.blendStates.Count(), blends);
     rasterizer.Release();
-    EXPECT_EQ(Gl().GetPipelineObjects().rasterizerStates.Count(), 0u);
+    EXPECT_EQ(objects.rasterizerStates.Count(), rasterizers);
     // A state nobody releases is destroyed with the device (the leak check
     // would report it otherwise).
     sampler.Detach();

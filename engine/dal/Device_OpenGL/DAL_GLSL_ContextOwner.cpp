@@ -10,7 +10,7 @@ constexpr std::uint32_t kBusySleepMilliseconds = 10;
 
 DAL_GLSL_ContextOwner::Result DAL_GLSL_ContextOwner::TryAcquire()
 {
-    const std::uint64_t self = Platform::GetCurrentThreadId();
+    const std::uint64_t self = CallerThreadId();
     std::uint64_t expected = 0;
     if (!owner_.compare_exchange_strong(expected, self, std::memory_order_acq_rel))
         return expected == self ? Result::Acquired : Result::Busy;
@@ -39,7 +39,8 @@ void DAL_GLSL_ContextOwner::Release()
     owner_.store(0, std::memory_order_release);
 }
 
-bool DAL_GLSL_ContextOwner::IsOwnedByCaller() const
+std::uint64_t DAL_GLSL_ContextOwner::CallerThreadId()
 {
-    return GetOwnerThread() == Platform::GetCurrentThreadId();
+    thread_local const std::uint64_t id = Platform::GetCurrentThreadId();
+    return id;
 }

@@ -31,7 +31,10 @@ public:
     // Owner only: makes no context current and frees it.
     void Release();
     std::uint64_t GetOwnerThread() const { return owner_.load(std::memory_order_acquire); }
-    bool IsOwnedByCaller() const;
+    bool IsOwnedByCaller() const { return GetOwnerThread() == CallerThreadId(); }
+    // The calling thread's id, asked of the system once per thread: owner
+    // checks run on every drawing call.
+    static std::uint64_t CallerThreadId();
 
 private:
     DAL_GLSL_ContextProvider& provider_;

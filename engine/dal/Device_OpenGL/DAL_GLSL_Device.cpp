@@ -8,6 +8,7 @@
 #include "dal/QueryMilliseconds.h"
 #include "dal/Device_OpenGL/DAL_GLSL_BlendState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Commandbuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Contexts.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DepthStencil.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DepthStencilState.h"
@@ -175,12 +176,12 @@ void DAL_GLSL_Device::Open(bool keepSize, std::uint32_t windowFlags)
     maxRendertargets_ = std::min(ReadInteger(GL_MAX_COLOR_ATTACHMENTS, 1), kMaxRendertargets);
     maxSamples_ = ReadInteger(GL_MAX_SAMPLES, 0);
     DAL_GLSL_MakeCurrent(*provider_, nullptr, true);
-    owner_ = std::make_unique<DAL_GLSL_ContextOwner>(*provider_, mainContext_);
-    if (owner_->Acquire() == DAL_GLSL_ContextOwner::Result::Acquired)
+    immediate_ = new DAL_GLSL_Commandbuffer(*this, *provider_, mainContext_);
+    if (immediate_->Acquire())
     {
         DAL_GLSL_ClearErrors();
         CreateInternalBackbuffer();
-        owner_->Release();
+        immediate_->Unacquire();
     }
 }
 
@@ -254,13 +255,19 @@ void DAL_GLSL_Device::ProbeFormats(GLint majorVersion, GLint minorVersion)
 
 DAL_GLSL_Device::~DAL_GLSL_Device()
 {
-    if (owner_ != nullptr && owner_->Acquire() == DAL_GLSL_ContextOwner::Result::Acquired)
+    // Waits for a drawing thread to give the context back: the teardown
+    // deletes GL objects.
+    if (immediate_ != nullptr && immediate_->AcquireWaiting())
         DAL_GLSL_ClearErrors();
+    ResetCommandbuffers();
     DestroyBuffersAndAttachments();
     // Without the lock the device never opened and made no pipeline objects.
     if (lock_.IsCreated())
     {
         pipelineObjects_.DestroyPrograms();
+        // The command buffers hold default states: they go first.
+        commandbuffers_.DestroyAll();
+        immediate_ = nullptr;
         pipelineObjects_.DestroyStates();
     }
     textureObjects_.DestroyAll();
@@ -282,15 +289,15 @@ DAL_GLSL_DeviceWork DAL_GLSL_Device::AcquireForDeviceWork()
 {
     if (provider_->HasCurrentContext())
         return DAL_GLSL_DeviceWork::OwnContext;
-    if (owner_ == nullptr || owner_->Acquire() != DAL_GLSL_ContextOwner::Result::Acquired)
+    if (immediate_ == nullptr || !immediate_->AcquireWaiting())
         return DAL_GLSL_DeviceWork::Unavailable;
     return DAL_GLSL_DeviceWork::Borrowed;
 }
 
 void DAL_GLSL_Device::ReleaseDeviceWork()
 {
-    if (owner_ != nullptr)
-        owner_->Release();
+    if (immediate_ != nullptr)
+        immediate_->Unacquire();
 }
 
 bool DAL_GLSL_Device::Reset(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window, bool,
@@ -305,9 +312,17 @@ bool DAL_GLSL_Device::Reset(std::int32_t width, std::int32_t height, bool fullsc
     const DAL_GLSL_DeviceWork work = AcquireForDeviceWork();
     if (work != DAL_GLSL_DeviceWork::Unavailable)
     {
+        if (immediate_ != nullptr)
+        {
+            immediate_->ResetState(true);
+            immediate_->Flush();
+        }
         glViewport(0, 0, width_, height_);
         DAL_GLSL_ClearErrors();
     }
+    // Frames begun on the window's framebuffer take the new size.
+    if (internalBackbuffer_ != nullptr)
+        internalBackbuffer_->MakeBackbuffer(width_, height_);
     if (work == DAL_GLSL_DeviceWork::Borrowed)
         ReleaseDeviceWork();
     return true;
@@ -341,7 +356,7 @@ std::uint32_t DAL_GLSL_Device::Present(DAL_Window* window, bool vsync, bool)
         }
         if (window == nullptr)
             DAL_GLSL_SwapBuffers(*provider_);
-        if (owner_->IsOwnedByCaller())
+        if (immediate_ != nullptr && immediate_->IsOwner())
             DrainContainerDeletions();
     }
     const std::uint32_t now = Now();
@@ -367,6 +382,14 @@ bool DAL_GLSL_Device::ReadBackbuffer(void* destination, std::int32_t width, std:
     const DAL_GLSL_DeviceWork work = AcquireForDeviceWork();
     if (work == DAL_GLSL_DeviceWork::Unavailable)
         return false;
+    // A framebuffer begun on the command buffer is bound instead of the
+    // window's: nothing to read then.
+    if (immediate_ != nullptr && immediate_->IsOwner() && immediate_->HasFramebuffer())
+    {
+        if (work == DAL_GLSL_DeviceWork::Borrowed)
+            ReleaseDeviceWork();
+        return false;
+    }
     DAL_GLSL_ClearErrors();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadBuffer(GL_BACK);
@@ -379,9 +402,8 @@ bool DAL_GLSL_Device::ReadBackbuffer(void* destination, std::int32_t width, std:
 
 DAL_Device::Out<DAL_Commandbuffer> DAL_GLSL_Device::GetImmediateCommandbuffer(Out<DAL_Commandbuffer> out)
 {
-    // The GL command buffer is not built yet; the context owner stands in
-    // for its ownership inside the device.
-    return Empty(out);
+    out->Assign(immediate_);
+    return out;
 }
 
 DAL_Device::Out<DAL_Commandbuffer> DAL_GLSL_Device::CreateDeferredCommandbuffer(Out<DAL_Commandbuffer> out)

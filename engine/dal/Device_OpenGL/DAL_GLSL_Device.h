@@ -3,7 +3,6 @@
 #include "core/CriticalSection.h"
 #include "dal/DAL_Device.h"
 #include "dal/Device_OpenGL/DAL_GLSL_ContainerDeletions.h"
-#include "dal/Device_OpenGL/DAL_GLSL_ContextOwner.h"
 #include "dal/Device_OpenGL/DAL_GLSL_ContextProvider.h"
 #include "dal/Device_OpenGL/DAL_GLSL_LoaderContext.h"
 #include "dal/Device_OpenGL/DAL_GLSL_PipelineObjects.h"
@@ -17,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class DAL_GLSL_Commandbuffer;
 class DAL_GLSL_DepthStencil;
 class Stream;
 class DAL_GLSL_Framebuffer;
@@ -157,8 +157,16 @@ public:
     // waiting while another thread draws.
     DAL_GLSL_DeviceWork AcquireForDeviceWork();
     void ReleaseDeviceWork();
-    // The drawing thread's hold on the main context.
-    DAL_GLSL_ContextOwner& GetContextOwner() { return *owner_; }
+    // The one command buffer: its owner has the main context current. Null
+    // only for a device that did not open.
+    DAL_GLSL_Commandbuffer* GetImmediate() const { return immediate_; }
+    DAL_GLSL_ObjectList<DAL_GLSL_Commandbuffer>& GetCommandbuffers() { return commandbuffers_; }
+    // A draw's statistics, added by the command buffer's owner.
+    void CountDraw(std::uint64_t primitives)
+    {
+        primitiveCount_.fetch_add(primitives, std::memory_order_relaxed);
+        drawCallCount_.fetch_add(1, std::memory_order_relaxed);
+    }
     void LockObjects() { lock_.Enter(); }
     void UnlockObjects() { lock_.Leave(); }
     bool HasFeatures(std::uint32_t low, std::uint32_t high) const;
@@ -244,7 +252,9 @@ private:
     std::uint32_t previousPresentTime_ = 0;
     std::atomic<std::uint32_t> lastActivityTime_{0};
     CriticalSection lock_;
-    std::unique_ptr<DAL_GLSL_ContextOwner> owner_;
+    // Made at construction, destroyed with the other command buffers.
+    DAL_GLSL_Commandbuffer* immediate_ = nullptr;
+    DAL_GLSL_ObjectList<DAL_GLSL_Commandbuffer> commandbuffers_{lock_};
     bool loaderStarted_ = false;
     DAL_GLSL_PipelineObjects pipelineObjects_{lock_};
     // Live, revived or new (then loaded after the lock is left) texture
@@ -256,6 +266,7 @@ private:
 
     // Buffers, layouts, queries, attachments and framebuffers.
     void CreateInternalBackbuffer();
+    void ResetCommandbuffers();
     void DestroyBuffersAndAttachments();
     void DeleteContainer(GLuint name, bool framebuffer);
     DAL_GLSL_ObjectList<DAL_GLSL_VertexBuffer> vertexBuffers_{lock_};

@@ -4,6 +4,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Commandbuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DepthStencil.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Framebuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_IndexBuffer.h"
@@ -38,9 +39,9 @@ void DAL_GLSL_Device::DeleteFramebuffer(GLuint name) { DeleteContainer(name, tru
 // (the loader's) cannot reach the main context's containers: queued.
 void DAL_GLSL_Device::DeleteContainer(GLuint name, bool framebuffer)
 {
-    if (name == 0 || owner_ == nullptr)
+    if (name == 0 || immediate_ == nullptr)
         return;
-    const bool owned = owner_->IsOwnedByCaller();
+    const bool owned = immediate_->IsOwner();
     if (!owned && AcquireForDeviceWork() != DAL_GLSL_DeviceWork::Borrowed)
     {
         if (framebuffer)
@@ -83,6 +84,15 @@ void DAL_GLSL_Device::DestroyBuffersAndAttachments()
     vertexBuffers_.DestroyAll();
     indexBuffers_.DestroyAll();
     occlusionQueries_.DestroyAll();
-    if (owner_ != nullptr && owner_->IsOwnedByCaller())
+    if (immediate_ != nullptr && immediate_->IsOwner())
         DrainContainerDeletions();
+}
+
+// Every command buffer lets go of what it holds before the objects go.
+void DAL_GLSL_Device::ResetCommandbuffers()
+{
+    commandbuffers_.ForEach([](DAL_GLSL_Commandbuffer& commandbuffer) {
+        if (commandbuffer.Acquire())
+            commandbuffer.ResetState(true);
+    });
 }

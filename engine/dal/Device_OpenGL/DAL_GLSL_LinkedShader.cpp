@@ -56,7 +56,10 @@ DAL_GLSL_LinkedShader::~DAL_GLSL_LinkedShader()
 {
     device_.GetPipelineObjects().linkedShaders.Remove(this);
     if (program_ != 0)
-        DAL_GLSL_RunDeviceWork(device_, [this] { glDeleteProgram(program_); });
+        DAL_GLSL_RunDeviceWork(device_, [this] {
+            vertexArrays_.reset();
+            glDeleteProgram(program_);
+        });
 }
 
 std::uint64_t DAL_GLSL_LinkedShader::KeyOf(const DAL_GLSL_VertexShader& vertex, const DAL_GLSL_PixelShader& pixel,
@@ -104,6 +107,13 @@ void DAL_GLSL_LinkedShader::Link()
         parameters_ = std::move(reflection.parameters);
         valueAreaSize_ = reflection.valueAreaSize;
         textureUnits_ = reflection.textureUnits;
+        inputs_.reserve(attributes_.size());
+        for (const DAL_GLSL_ProgramRecord& attribute : attributes_)
+        {
+            const std::string_view semantic(attribute.semantic.CStr(), attribute.semantic.Length());
+            inputs_.push_back(DAL_GLSL_VertexInput{semantic, attribute.offset, attribute.type, attribute.location});
+        }
+        vertexArrays_ = std::make_unique<DAL_GLSL_VertexArrayCache>(device_);
     }
     else
     {
@@ -112,6 +122,19 @@ void DAL_GLSL_LinkedShader::Link()
         program_ = 0;
     }
     DAL_GLSL_ClearErrors();
+}
+
+void DAL_GLSL_LinkedShader::BindVertexInput(const DAL_GLSL_VertexDeclaration* layout,
+                                            const DAL_GLSL_VertexStreams& streams)
+{
+    if (vertexArrays_)
+        vertexArrays_->Bind(inputs_.data(), inputs_.size(), layout, streams);
+}
+
+void DAL_GLSL_LinkedShader::UnbindVertexInput()
+{
+    if (vertexArrays_)
+        vertexArrays_->Unbind();
 }
 
 const DAL_ShaderParameter* DAL_GLSL_LinkedShader::FindParameter(const char* name) const

@@ -5,11 +5,13 @@
 #include "dal/Device_OpenGL/DAL_GLSL_GeometryShader.h"
 #include "dal/Device_OpenGL/DAL_GLSL_PixelShader.h"
 #include "dal/Device_OpenGL/DAL_GLSL_ProgramRecord.h"
+#include "dal/Device_OpenGL/DAL_GLSL_VertexArrayCache.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexShader.h"
 
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DAL_GLSL_ConstantBuffer;
@@ -93,6 +95,11 @@ public:
     const std::vector<DAL_GLSL_ProgramRecord>& GetParameterRecords() const { return parameters_; }
     std::uint32_t GetValueAreaSize() const { return valueAreaSize_; }
     std::uint32_t GetTextureUnitCount() const { return textureUnits_; }
+    // Main context only: leaves the vertex array that feeds this program's
+    // attributes from the layout and streams bound, until UnbindVertexInput.
+    void BindVertexInput(const DAL_GLSL_VertexDeclaration* layout, const DAL_GLSL_VertexStreams& streams);
+    void UnbindVertexInput();
+    std::size_t GetVertexArrayCount() const { return vertexArrays_ ? vertexArrays_->GetArrayCount() : 0; }
 
 protected:
     ~DAL_GLSL_LinkedShader() override;
@@ -114,6 +121,10 @@ private:
     GLuint program_ = 0;
     String errorText_;
     std::vector<DAL_GLSL_ProgramRecord> attributes_;
+    // The attributes as the vertex-array cache matches them; the views
+    // point into attributes_.
+    std::vector<DAL_GLSL_VertexInput> inputs_;
+    std::unique_ptr<DAL_GLSL_VertexArrayCache> vertexArrays_;
     std::vector<DAL_GLSL_ProgramRecord> parameters_;
     std::uint32_t valueAreaSize_ = 0;
     std::uint32_t textureUnits_ = 0;

@@ -19,7 +19,7 @@ public:
     void SetViewport(const DAL_Rect& rectangle, float, float) override { viewport = rectangle; }
     void GenerateMips(const RefHolder<DAL_Texture>& texture) override { mipmapped.push_back(texture.Get()); }
 
-    void Acquire() override {}
+    bool Acquire() override { return false; }
     void Unacquire() override {}
     std::uint64_t GetOwnerThread() const override { return 0; }
     void Flush() override {}

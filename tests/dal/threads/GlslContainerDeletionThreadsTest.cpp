@@ -1,4 +1,5 @@
 #include "dal/DAL_ShedulerJob.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Commandbuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Framebuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexArrayCache.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexBuffer.h"
@@ -45,7 +46,7 @@ protected:
 
 TEST_F(GlslContainerDeletionThreadsTest, VertexArraysDroppedOnTheLoaderWaitForTheMainContext)
 {
-    ASSERT_EQ(Gl().GetContextOwner().Acquire(), DAL_GLSL_ContextOwner::Result::Acquired);
+    ASSERT_TRUE(Gl().GetImmediate()->Acquire());
     DAL_VertexElement element;
     std::strcpy(element.semantic, "POSITION");
     element.format = DAL_FORMAT_R32G32B32_FLOAT;
@@ -64,7 +65,7 @@ TEST_F(GlslContainerDeletionThreadsTest, VertexArraysDroppedOnTheLoaderWaitForTh
     GLint vertexArray = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
     cache.Unbind();
-    Gl().GetContextOwner().Release();
+    Gl().GetImmediate()->Unacquire();
 
     {
         ReleaseJob<DAL_VertexBuffer> job(std::move(buffer));
@@ -74,18 +75,18 @@ TEST_F(GlslContainerDeletionThreadsTest, VertexArraysDroppedOnTheLoaderWaitForTh
     EXPECT_EQ(cache.GetArrayCount(), 0u);
     EXPECT_EQ(Gl().GetPendingContainerDeletions(), 1u);
 
-    ASSERT_EQ(Gl().GetContextOwner().Acquire(), DAL_GLSL_ContextOwner::Result::Acquired);
+    ASSERT_TRUE(Gl().GetImmediate()->Acquire());
     EXPECT_TRUE(glIsVertexArray(static_cast<GLuint>(vertexArray)));
     cache.Bind(&input, 1, gllayout, DAL_GLSL_VertexStreams());
     cache.Unbind();
     EXPECT_EQ(Gl().GetPendingContainerDeletions(), 0u);
     EXPECT_FALSE(glIsVertexArray(static_cast<GLuint>(vertexArray)));
-    Gl().GetContextOwner().Release();
+    Gl().GetImmediate()->Unacquire();
 }
 
 TEST_F(GlslContainerDeletionThreadsTest, FramebuffersReleasedOnTheLoaderGoAtThePresent)
 {
-    ASSERT_EQ(Gl().GetContextOwner().Acquire(), DAL_GLSL_ContextOwner::Result::Acquired);
+    ASSERT_TRUE(Gl().GetImmediate()->Acquire());
     RefHolder<DAL_Renderbuffer> colour;
     device_->CreateRenderbuffer(&colour, 8, 8, DAL_FORMAT_R8G8B8A8_UNORM, 0);
     RefHolder<DAL_Framebuffer> framebuffer;
@@ -97,7 +98,7 @@ TEST_F(GlslContainerDeletionThreadsTest, FramebuffersReleasedOnTheLoaderGoAtTheP
     glframebuffer->End();
     const GLuint name = glframebuffer->GetGLFramebuffer();
     ASSERT_NE(name, 0u);
-    Gl().GetContextOwner().Release();
+    Gl().GetImmediate()->Unacquire();
 
     {
         ReleaseJob<DAL_Framebuffer> job(std::move(framebuffer));
@@ -107,7 +108,7 @@ TEST_F(GlslContainerDeletionThreadsTest, FramebuffersReleasedOnTheLoaderGoAtTheP
     EXPECT_EQ(Gl().GetPendingContainerDeletions(), 1u);
     device_->Present(nullptr, false, false);
     EXPECT_EQ(Gl().GetPendingContainerDeletions(), 0u);
-    ASSERT_EQ(Gl().GetContextOwner().Acquire(), DAL_GLSL_ContextOwner::Result::Acquired);
+    ASSERT_TRUE(Gl().GetImmediate()->Acquire());
     EXPECT_FALSE(glIsFramebuffer(name));
-    Gl().GetContextOwner().Release();
+    Gl().GetImmediate()->Unacquire();
 }

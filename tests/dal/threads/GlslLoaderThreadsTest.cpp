@@ -1,5 +1,6 @@
 #include "dal/DAL_ShedulerJob.h"
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
+#include "dal/Device_OpenGL/DAL_GLSL_Commandbuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Sheduler.h"
 #include "support/HeadlessDevice.h"
 
@@ -65,7 +66,7 @@ TEST(GlslLoaderThreadsTest, AThreadWithAContextWorksWithItsOwn)
     DAL_GLSL_Device& gl = AsGlsl(device);
     ASSERT_EQ(gl.AcquireForDeviceWork(), DAL_GLSL_DeviceWork::Borrowed);
     EXPECT_EQ(gl.AcquireForDeviceWork(), DAL_GLSL_DeviceWork::OwnContext);
-    EXPECT_NE(gl.GetContextOwner().GetOwnerThread(), 0u);
+    EXPECT_NE(gl.GetImmediate()->GetOwnerThread(), 0u);
     gl.ReleaseDeviceWork();
-    EXPECT_EQ(gl.GetContextOwner().GetOwnerThread(), 0u);
+    EXPECT_EQ(gl.GetImmediate()->GetOwnerThread(), 0u);
 }
