@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // The storage behind String and WString: length, capacity and a buffer on the
 // engine heap with room for a terminating zero. Capacity 0 means no buffer.
@@ -36,9 +37,15 @@ public:
     bool Assign(const Unit* source, std::uint32_t sourceLength) { return Splice(0, length_, source, sourceLength); }
     bool Append(const Unit* source, std::uint32_t sourceLength)
     {
-        if (source && sourceLength > capacity_ - length_)
+        if (!source || sourceLength == 0)
+            return true;
+        if (sourceLength > capacity_ - length_)
             return AppendGrowing(source, sourceLength);
-        return Splice(length_, 0, source, sourceLength);
+        // The source may lie in the own buffer.
+        std::memmove(data_ + length_, source, sourceLength * sizeof(Unit));
+        length_ += sourceLength;
+        data_[length_] = Unit(0);
+        return true;
     }
     // Room for capacity units, for writers that fill the buffer themselves;
     // the old text is dropped when a new buffer is needed.
