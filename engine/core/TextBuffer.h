@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
-// The storage behind String and WString: length, capacity and an exact-size
-// buffer on the engine heap with room for a terminating zero. Capacity 0 means
-// no buffer; growing allocates exactly what the result needs. Operations that
+// The storage behind String and WString: length, capacity and a buffer on the
+// engine heap with room for a terminating zero. Capacity 0 means no buffer.
+// An append that does not fit at least doubles the room, so a text built
+// piece by piece is copied a logarithmic number of times; every other edit
+// that does not fit gets exactly the room its result needs. Operations that
 // change the text return false, with nothing changed, when the heap has no
 // memory or the length would not fit 32 bits.
 template <typename Unit>
@@ -34,7 +37,15 @@ public:
     bool Assign(const Unit* source, std::uint32_t sourceLength) { return Splice(0, length_, source, sourceLength); }
     bool Append(const Unit* source, std::uint32_t sourceLength)
     {
-        return Splice(length_, 0, source, sourceLength);
+        if (!source || sourceLength == 0)
+            return true;
+        if (sourceLength > capacity_ - length_)
+            return AppendGrowing(source, sourceLength);
+        // The source may lie in the own buffer.
+        std::memmove(data_ + length_, source, sourceLength * sizeof(Unit));
+        length_ += sourceLength;
+        data_[length_] = Unit(0);
+        return true;
     }
     // Room for capacity units, for writers that fill the buffer themselves;
     // the old text is dropped when a new buffer is needed.
@@ -49,9 +60,14 @@ public:
     std::uint32_t FindLast(const Unit* needle, std::uint32_t needleLength, std::uint32_t position) const;
 
 private:
+    // The least room an append gives, so short texts built piece by piece
+    // do not reallocate on every piece.
+    static constexpr std::uint32_t kMinAppendRoom = 31;
+
     static const Unit* EmptyText();
+    bool AppendGrowing(const Unit* source, std::uint32_t sourceLength);
     bool Rebuild(std::uint32_t position, std::uint32_t count, const Unit* source, std::uint32_t sourceLength,
-                 std::uint32_t newLength);
+                 std::uint32_t newLength, std::uint32_t capacity);
 
     std::uint32_t length_ = 0;
     std::uint32_t capacity_ = 0;

@@ -95,6 +95,36 @@ TEST(LockFreeQueue, PopsNothingWhenEmptyAndValuesInOrder)
     EXPECT_FALSE(queue.TryPop(value));
 }
 
+TEST(LockFreeQueue, KeepsOrderAcrossReusedBlocksAndReleasesWhatIsLeft)
+{
+    struct Counted
+    {
+        int value;
+        int* deletions;
+        ~Counted() { ++*deletions; }
+    };
+    int deletions = 0;
+    {
+        // Several blocks' worth, twice, so read blocks come back into use.
+        LockFreeQueue<SharedRef<Counted>> queue;
+        int pushed = 0;
+        int popped = 0;
+        SharedRef<Counted> item;
+        for (const int toPop : {300, 100})
+        {
+            for (int i = 0; i < 300; ++i, ++pushed)
+                ASSERT_TRUE(queue.Push(SharedRef<Counted>(new Counted{pushed, &deletions})));
+            for (int i = 0; i < toPop; ++i, ++popped)
+            {
+                ASSERT_TRUE(queue.TryPop(item));
+                ASSERT_EQ(item->value, popped);
+            }
+        }
+        EXPECT_EQ(deletions, 399) << "the last popped item is still held";
+    }
+    EXPECT_EQ(deletions, 600) << "the queue's destructor releases the 200 left";
+}
+
 TEST(LockFreeQueue, ManyProducersOneConsumerKeepEachProducersOrder)
 {
     constexpr int kProducers = 4;
