@@ -11,7 +11,7 @@ class PtrVector;
 
 // The engine's narrow text: bytes, UTF-8 where they are characters. Positions
 // and counts are in bytes; searches return kNotFound when nothing matches.
-// Buffer growth follows TextBuffer. Operations that change the text
+// Buffers are exact-size (see TextBuffer). Operations that change the text
 // return false, with the text unchanged, when memory runs out or the length
 // would pass 32 bits.
 class String

@@ -90,7 +90,7 @@ bool TextBuffer<Unit>::Splice(std::uint32_t position, std::uint32_t count, const
         return false;
     const std::uint32_t newLength = kept + sourceLength;
     if (newLength > capacity_)
-        return Rebuild(position, count, source, sourceLength, newLength, newLength);
+        return Rebuild(position, count, source, sourceLength, newLength);
     if (!data_)
         return true;
 
@@ -98,7 +98,7 @@ bool TextBuffer<Unit>::Splice(std::uint32_t position, std::uint32_t count, const
     // buffer; such a source is taken in place only when the tail stays put.
     const bool tailMoves = position + count < length_ && count != sourceLength;
     if (tailMoves && Overlaps(source, sourceLength))
-        return Rebuild(position, count, source, sourceLength, newLength, std::max(newLength, capacity_));
+        return Rebuild(position, count, source, sourceLength, newLength);
 
     MoveUnits(data_ + position + sourceLength, data_ + position + count, length_ - position - count);
     MoveUnits(data_ + position, source, sourceLength);
@@ -108,22 +108,10 @@ bool TextBuffer<Unit>::Splice(std::uint32_t position, std::uint32_t count, const
 }
 
 template <typename Unit>
-bool TextBuffer<Unit>::AppendGrowing(const Unit* source, std::uint32_t sourceLength)
-{
-    if (sourceLength > kMaxLength - length_)
-        return false;
-    const std::uint32_t newLength = length_ + sourceLength;
-    const std::uint64_t doubled = std::max<std::uint64_t>(std::uint64_t{capacity_} * 2, kMinAppendRoom);
-    const auto capacity = static_cast<std::uint32_t>(std::min<std::uint64_t>(doubled, kMaxLength));
-    // When the heap cannot give the extra room, the exact result may still fit.
-    return Rebuild(length_, 0, source, sourceLength, newLength, std::max(newLength, capacity)) ||
-           (capacity > newLength && Rebuild(length_, 0, source, sourceLength, newLength, newLength));
-}
-
-template <typename Unit>
 bool TextBuffer<Unit>::Rebuild(std::uint32_t position, std::uint32_t count, const Unit* source,
-                               std::uint32_t sourceLength, std::uint32_t newLength, std::uint32_t capacity)
+                               std::uint32_t sourceLength, std::uint32_t newLength)
 {
+    const std::uint32_t capacity = std::max(newLength, capacity_);
     Unit* fresh = AllocUnits<Unit>(capacity);
     if (!fresh)
         return false;

@@ -3,11 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-// The storage behind String and WString: length, capacity and a buffer on the
-// engine heap with room for a terminating zero. Capacity 0 means no buffer.
-// An append that does not fit at least doubles the room, so a text built
-// piece by piece is copied a logarithmic number of times; every other edit
-// that does not fit gets exactly the room its result needs. Operations that
+// The storage behind String and WString: length, capacity and an exact-size
+// buffer on the engine heap with room for a terminating zero. Capacity 0 means
+// no buffer; growing allocates exactly what the result needs. Operations that
 // change the text return false, with nothing changed, when the heap has no
 // memory or the length would not fit 32 bits.
 template <typename Unit>
@@ -40,7 +38,7 @@ public:
         if (!source || sourceLength == 0)
             return true;
         if (sourceLength > capacity_ - length_)
-            return AppendGrowing(source, sourceLength);
+            return Splice(length_, 0, source, sourceLength);
         // The source may lie in the own buffer.
         std::memmove(data_ + length_, source, sourceLength * sizeof(Unit));
         length_ += sourceLength;
@@ -60,14 +58,9 @@ public:
     std::uint32_t FindLast(const Unit* needle, std::uint32_t needleLength, std::uint32_t position) const;
 
 private:
-    // The least room an append gives, so short texts built piece by piece
-    // do not reallocate on every piece.
-    static constexpr std::uint32_t kMinAppendRoom = 31;
-
     static const Unit* EmptyText();
-    bool AppendGrowing(const Unit* source, std::uint32_t sourceLength);
     bool Rebuild(std::uint32_t position, std::uint32_t count, const Unit* source, std::uint32_t sourceLength,
-                 std::uint32_t newLength, std::uint32_t capacity);
+                 std::uint32_t newLength);
 
     std::uint32_t length_ = 0;
     std::uint32_t capacity_ = 0;

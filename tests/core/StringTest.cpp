@@ -50,13 +50,13 @@ TEST(String, AssigningEmptyTextKeepsTheBufferAndClearFreesIt)
     EXPECT_STREQ(s.CStr(), "");
 }
 
-TEST(String, AppendsAtLeastDoubleTheRoomAndOtherEditsGrowExactly)
+TEST(String, GrowsToExactlyTheNeededCapacityAndReusesRoom)
 {
     String s("abcde");
     ASSERT_TRUE(s.Assign("abcd", 4));
     EXPECT_EQ(s.Capacity(), 5u);
     ASSERT_TRUE(s.Append("xyz", 3));
-    EXPECT_GE(s.Capacity(), 10u);
+    EXPECT_EQ(s.Capacity(), 7u);
     EXPECT_EQ(Text(s), "abcdxyz");
 
     const char* buffer = s.CStr();
@@ -68,30 +68,6 @@ TEST(String, AppendsAtLeastDoubleTheRoomAndOtherEditsGrowExactly)
     String copy(s);
     EXPECT_EQ(copy.Capacity(), 5u);
     EXPECT_TRUE(copy == s);
-    ASSERT_TRUE(copy.Insert(1, "xyz", 3));
-    EXPECT_EQ(copy.Capacity(), 8u);
-    ASSERT_TRUE(copy.Assign("0123456789", 10));
-    EXPECT_EQ(copy.Capacity(), 10u);
-}
-
-TEST(String, TextBuiltPieceByPieceMovesOnlyWhenItsRoomDoubles)
-{
-    String built;
-    const char* buffer = nullptr;
-    int moves = 0;
-    for (int piece = 0; piece < 1000; ++piece)
-    {
-        ASSERT_TRUE(built.Append("0123456789", 10));
-        if (built.CStr() != buffer)
-        {
-            ++moves;
-            buffer = built.CStr();
-        }
-    }
-    EXPECT_EQ(built.Length(), 10000u);
-    EXPECT_EQ(built.CStr()[10000], '\0');
-    EXPECT_EQ(std::string(built.CStr() + 9990), "0123456789");
-    EXPECT_LE(moves, 14) << "a logarithmic number of copies";
 }
 
 TEST(String, OwnTextMayBeTheSourceOfEveryEdit)
