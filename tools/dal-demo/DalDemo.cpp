@@ -129,7 +129,6 @@ namespace
         }
         const RunResult result = RunFrames(app, *device, *commands, scene, options);
         commands->Unacquire();
-        scene.Release();
         std::printf("dal-demo: %u frames at %dx%d\n", result.frames, device->GetWidth(), device->GetHeight());
 
         if (options.pngPath.empty())

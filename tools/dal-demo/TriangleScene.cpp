@@ -125,14 +125,3 @@ void TriangleScene::DrawFrame(DAL_Commandbuffer& commands, float angle, std::int
     commands.EndFramebuffer();
     commands.ResetState(true);
 }
-
-void TriangleScene::Release()
-{
-    layout_.Release();
-    vertices_.Release();
-    world_ = nullptr;
-    constants_.Release();
-    program_.Release();
-    sampler_.Release();
-    texture_.Release();
-}

@@ -16,7 +16,6 @@ public:
     // calling thread owns the command buffer. Ends with every binding reset,
     // as at the end of an engine frame.
     void DrawFrame(DAL_Commandbuffer& commands, float angle, std::int32_t width, std::int32_t height);
-    void Release();
 
 private:
     bool CreateTexture(DAL_Device& device);
