@@ -558,7 +558,10 @@ void DAL_GLSL_Commandbuffer::WaitFence(Fence fence)
 void DAL_GLSL_Commandbuffer::ApplyState()
 {
     // Read first: a change made while binding is caught by the next apply.
+    const std::uint32_t constantChanges = DAL_GetConstantChangeCounter();
     const std::uint32_t generation = DAL_GLSL_StateGeneration::Get();
+    const bool constantsMoved =
+        constantsStale_ || constantChanges != constantChangesSeen_ || generation != generationSeen_;
     if (dirty_)
     {
         DAL_GLSL_CheckCurrentContext(__FILE__, __LINE__);
@@ -570,11 +573,12 @@ void DAL_GLSL_Commandbuffer::ApplyState()
         ApplyRenderStates();
         dirty_ = false;
     }
-    else if ((constantsStale_ || generation != generationSeen_) && program_ && constants_)
+    else if (constantsMoved && program_ && constants_)
     {
         BindConstants();
     }
     constantsStale_ = false;
+    constantChangesSeen_ = constantChanges;
     generationSeen_ = generation;
 }
 

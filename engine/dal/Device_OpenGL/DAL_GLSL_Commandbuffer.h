@@ -195,8 +195,11 @@ private:
     std::uint8_t appliedStencilReference_ = 0;
     bool dirty_ = true;
     // Set when the constant buffer changed: the next apply binds it
-    // whatever the generation counter says.
+    // whatever the counters say.
     bool constantsStale_ = true;
+    // The counters of value writes and of texture binding changes at the
+    // last apply: either moving sends the constants again.
+    std::uint32_t constantChangesSeen_ = 0;
     std::uint32_t generationSeen_ = 0;
 
     RefHolder<DAL_GLSL_Framebuffer> framebuffer_;

@@ -1,11 +1,14 @@
 // The command buffer's copies between buffers, textures and framebuffers.
 #include "dal/Device_OpenGL/DAL_GLSL_Commandbuffer.h"
 
+#include "dal/DAL_Texture1D.h"
 #include "dal/DAL_Texture2D.h"
 #include "dal/DAL_Texture3D.h"
+#include "dal/DAL_TextureCUBE.h"
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Framebuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_IndexBuffer.h"
+#include "dal/Device_OpenGL/DAL_GLSL_TextureBase.h"
 #include "dal/Device_OpenGL/DAL_GLSL_TextureName.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexBuffer.h"
 
@@ -75,6 +78,14 @@ void CopyReadBufferTo(GLenum target, std::uint32_t level, std::uint32_t faceOrSl
         glCopyTexSubImage2D(target, glLevel, 0, 0, 0, 0, glWidth, glHeight);
 }
 
+template <typename Interface>
+bool CopyImages(DAL_Texture& destination, DAL_Texture& source)
+{
+    auto* glDestination = dynamic_cast<DAL_GLSL_TextureBase<Interface>*>(&destination);
+    auto* glSource = dynamic_cast<DAL_GLSL_TextureBase<Interface>*>(&source);
+    return glDestination != nullptr && glSource != nullptr && glDestination->CopyImagesFrom(*glSource);
+}
+
 // The whole of one GL buffer into another of at least that size; false on
 // a GL error.
 bool CopyBufferData(GLuint destination, GLuint source, std::uint32_t size)
@@ -116,9 +127,32 @@ bool DAL_GLSL_Commandbuffer::CopyIndexBuffer(const RefHolder<DAL_IndexBuffer>& d
                                         dynamic_cast<DAL_GLSL_IndexBuffer*>(source.Get()));
 }
 
-bool DAL_GLSL_Commandbuffer::CopyTexture(const RefHolder<DAL_Texture>&, const RefHolder<DAL_Texture>&)
+bool DAL_GLSL_Commandbuffer::CopyTexture(const RefHolder<DAL_Texture>& destination,
+                                         const RefHolder<DAL_Texture>& source)
 {
-    return false;
+    if (!IsOwner() || !destination || !source || destination->GetKind() != source->GetKind())
+        return false;
+    bool copied = false;
+    switch (destination->GetKind())
+    {
+    case DAL_KIND_TEXTURE1D:
+        copied = CopyImages<DAL_Texture1D>(*destination, *source);
+        break;
+    case DAL_KIND_TEXTURE2D:
+        copied = CopyImages<DAL_Texture2D>(*destination, *source);
+        break;
+    case DAL_KIND_TEXTURE3D:
+        copied = CopyImages<DAL_Texture3D>(*destination, *source);
+        break;
+    case DAL_KIND_TEXTURECUBE:
+        copied = CopyImages<DAL_TextureCUBE>(*destination, *source);
+        break;
+    default:
+        return false;
+    }
+    // Texture unit 0 and the pixel buffers changed.
+    ForgetAppliedState();
+    return copied;
 }
 
 void DAL_GLSL_Commandbuffer::CopyFramebufferToTexture(const RefHolder<DAL_Texture>& texture, std::int32_t attachment,

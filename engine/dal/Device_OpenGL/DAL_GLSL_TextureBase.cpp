@@ -689,30 +689,34 @@ bool DAL_GLSL_TextureBase<Interface>::ReadImage(void* destination, std::uint32_t
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(Target(), GetGLTexture());
-    const auto mip = static_cast<GLint>(level);
-    bool sized = true;
-    if (IsCompressed())
-    {
-        // The stored blocks, as a DDS file keeps them; only into a block of
-        // the size the caller was told.
-        GLint stored = 0;
-        glGetTexLevelParameteriv(ImageTarget(face), mip, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &stored);
-        sized = static_cast<std::uint64_t>(stored) == LevelBytes(level);
-        if (sized)
-            glGetCompressedTexImage(ImageTarget(face), mip, destination);
-    }
-    else
-    {
-        DAL_GLSL_Triple triple = DAL_GLSL_GetFormat(format_);
-        DAL_GLSL_ApplyAlphaAsRed(triple.internalFormat, triple.format);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(ImageTarget(face), mip, triple.format, triple.type, destination);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    }
+    const bool sized = ReadBoundImage(destination, level, face);
     const bool read = DAL_GLSL_TakeError() == GL_NO_ERROR && sized;
     glBindTexture(Target(), 0);
     DAL_GLSL_ClearErrors();
     return read;
+}
+
+// Rows tightly packed; compressed levels as stored, as a DDS file keeps them,
+// and only when GL holds exactly the size the caller was told.
+template <typename Interface>
+bool DAL_GLSL_TextureBase<Interface>::ReadBoundImage(void* destination, std::uint32_t level, std::uint32_t face) const
+{
+    const auto mip = static_cast<GLint>(level);
+    if (IsCompressed())
+    {
+        GLint stored = 0;
+        glGetTexLevelParameteriv(ImageTarget(face), mip, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &stored);
+        if (static_cast<std::uint64_t>(stored) != LevelBytes(level))
+            return false;
+        glGetCompressedTexImage(ImageTarget(face), mip, destination);
+        return true;
+    }
+    DAL_GLSL_Triple triple = DAL_GLSL_GetFormat(format_);
+    DAL_GLSL_ApplyAlphaAsRed(triple.internalFormat, triple.format);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(ImageTarget(face), mip, triple.format, triple.type, destination);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return true;
 }
 
 template <typename Interface>
@@ -725,6 +729,55 @@ bool DAL_GLSL_TextureBase<Interface>::ReadLevelChecked(void* destination, std::u
     if (rowPitch != 0 && rowPitch != rowBytes)
         return false;
     return ReadImage(destination, level, face);
+}
+
+// Each image goes through a pixel buffer: this texture's unpack buffer, which
+// so mirrors the copy for later locks, or a passing one.
+template <typename Interface>
+bool DAL_GLSL_TextureBase<Interface>::CopyImagesFrom(DAL_GLSL_TextureBase& source)
+{
+    if (&source == this || IsNamed() || !HasStorage() || !source.IsReady() || !source.HasStorage() ||
+        source.format_ != format_ || source.mipCount_ != mipCount_ || source.width_ != width_ ||
+        source.height_ != height_ || source.depth_ != depth_)
+        return false;
+    DAL_GLSL_CheckCurrentContext(__FILE__, __LINE__);
+    DAL_GLSL_ClearErrors();
+    DAL_GLSL_StateGeneration::Raise();
+    GLuint buffer = unpackBuffer_;
+    if (buffer == 0)
+    {
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(LevelBytes(0)), nullptr, GL_STREAM_COPY);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+    bool copied = DAL_GLSL_TakeError() == GL_NO_ERROR;
+    glActiveTexture(GL_TEXTURE0);
+    for (std::uint32_t level = 0; level < mipCount_ && copied; ++level)
+    {
+        for (std::uint32_t face = 0; face < FaceCount() && copied; ++face)
+        {
+            auto* offset = reinterpret_cast<void*>(
+                static_cast<std::uintptr_t>(buffer == unpackBuffer_ ? RegionOffset(level, face) : 0));
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+            glBindTexture(Target(), source.texture_.load(std::memory_order_acquire));
+            // The source shares this texture's format: its images read alike.
+            copied = ReadBoundImage(offset, level, face);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+            copied = DAL_GLSL_TakeError() == GL_NO_ERROR && copied;
+            if (!copied)
+                break;
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+            glBindTexture(Target(), texture_.load(std::memory_order_acquire));
+            copied = SpecifyImage(ImageTarget(face), level, offset);
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        }
+    }
+    glBindTexture(Target(), 0);
+    if (buffer != unpackBuffer_)
+        glDeleteBuffers(1, &buffer);
+    DAL_GLSL_ClearErrors();
+    return copied;
 }
 
 template <typename Interface>

@@ -64,6 +64,10 @@ public:
     std::uint32_t Reload();
     // Writes the texture (all levels or the first) as a ".dds" file.
     bool Save(const char* path, bool allLevels);
+    // Every image of a texture of this kind with the same format, size and
+    // level count, read from the source's GL storage as the GPU last left
+    // it. A named texture takes no copies. Needs a current context.
+    bool CopyImagesFrom(DAL_GLSL_TextureBase& source);
 
     bool IsNamed() const { return nameKey_ != 0; }
     bool HasStorage() const { return texture_.load(std::memory_order_acquire) != 0; }
@@ -119,6 +123,9 @@ protected:
     // A whole face level into tightly packed rows (compressed levels as
     // stored); false on a GL error. Needs a current context.
     bool ReadImage(void* destination, std::uint32_t level, std::uint32_t face);
+    // The bound texture's image of a face level, in this texture's format,
+    // into destination: client memory or an offset into the bound pack buffer.
+    bool ReadBoundImage(void* destination, std::uint32_t level, std::uint32_t face) const;
     bool ReadLevelChecked(void* destination, std::uint32_t level, std::uint32_t face, std::uint32_t rowPitch);
 
     DAL_GLSL_Device& device_;

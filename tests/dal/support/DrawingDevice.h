@@ -3,7 +3,7 @@
 #include "dal/DAL_Texture2D.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Commandbuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Texture2D.h"
-#include "support/HeadlessDevice.h"
+#include "support/GlTestDevice.h"
 #include "support/VertexElements.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +11,33 @@
 #include <cstdint>
 #include <vector>
 
+// Triangles from positions, filled with the constant "Colour".
+constexpr const char* kVertexText = "#version 150\n"
+                                    "in vec3 POSITION;\n"
+                                    "void main() { gl_Position = vec4(POSITION, 1.0); }\n";
+constexpr const char* kPixelText = "#version 150\n"
+                                   "uniform vec4 _Colour;\n"
+                                   "out vec4 FragmentOUT_0;\n"
+                                   "void main() { FragmentOUT_0 = _Colour; }\n";
+
+inline RefHolder<DAL_LinkedShader> LinkProgram(DAL_Device& device, const char* vertexText, const char* pixelText)
+{
+    RefHolder<DAL_VertexShader> vertex;
+    RefHolder<DAL_PixelShader> pixel;
+    device.CreateVertexShader(&vertex, vertexText);
+    device.CreatePixelShader(&pixel, pixelText);
+    RefHolder<DAL_LinkedShader> program;
+    device.CreateLinkedShader(&program, vertex, pixel, nullptr);
+    return program;
+}
+
 // A headless GL device whose immediate command buffer the test thread owns,
 // with the pieces of a draw: a program that fills triangles with the
 // constant "Colour", positions in stream 0, and colour textures to draw into.
-class DrawingDevice : public ::testing::Test
+class DrawingDevice : public GlTestDevice
 {
 protected:
     static constexpr std::int32_t kSize = 64;
-    static constexpr const char* kVertexText = "#version 150\n"
-                                               "in vec3 POSITION;\n"
-                                               "void main() { gl_Position = vec4(POSITION, 1.0); }\n";
-    static constexpr const char* kPixelText = "#version 150\n"
-                                              "uniform vec4 _Colour;\n"
-                                              "out vec4 FragmentOUT_0;\n"
-                                              "void main() { FragmentOUT_0 = _Colour; }\n";
 
     // A colour texture with the framebuffer that draws into it.
     struct Target
@@ -33,10 +46,11 @@ protected:
         RefHolder<DAL_Framebuffer> framebuffer;
     };
 
+    // The borrowed main context makes the test thread the owner.
     void SetUp() override
     {
-        device_ = CreateHeadlessDevice(window_, kSize, kSize);
-        ASSERT_NE(device_, nullptr);
+        GlTestDevice::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         device_->GetImmediateCommandbuffer(&commandbuffer_);
         ASSERT_TRUE(commandbuffer_);
         ASSERT_TRUE(commandbuffer_->Acquire());
@@ -44,25 +58,18 @@ protected:
 
     void TearDown() override
     {
-        if (!commandbuffer_)
-            return;
-        commandbuffer_->ResetState(true);
-        commandbuffer_->Unacquire();
+        if (commandbuffer_)
+            commandbuffer_->ResetState(true);
         commandbuffer_.Release();
+        program_.Release();
+        GlTestDevice::TearDown();
     }
 
     DAL_GLSL_Commandbuffer& Commands() { return static_cast<DAL_GLSL_Commandbuffer&>(*commandbuffer_); }
-    DAL_GLSL_Device& Gl() { return AsGlsl(device_); }
 
     RefHolder<DAL_LinkedShader> Program(const char* vertexText = kVertexText, const char* pixelText = kPixelText)
     {
-        RefHolder<DAL_VertexShader> vertex;
-        RefHolder<DAL_PixelShader> pixel;
-        device_->CreateVertexShader(&vertex, vertexText);
-        device_->CreatePixelShader(&pixel, pixelText);
-        RefHolder<DAL_LinkedShader> program;
-        device_->CreateLinkedShader(&program, vertex, pixel, nullptr);
-        return program;
+        return LinkProgram(*device_, vertexText, pixelText);
     }
 
     // The program's constants with "Colour" set.
@@ -131,8 +138,6 @@ protected:
         return texels[std::size_t{y} * width + x];
     }
 
-    DAL_HeadlessWindow window_{kSize, kSize};
-    DevicePtr device_;
     RefHolder<DAL_Commandbuffer> commandbuffer_;
     RefHolder<DAL_LinkedShader> program_;
 };
