@@ -1,0 +1,127 @@
+#include "TriangleScene.h"
+
+#include "DemoTriangle.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+    constexpr char kVertexSource[] = "#version 150\n"
+                                     "in vec4 POSITION;\n"
+                                     "in vec2 TEXCOORD0;\n"
+                                     "uniform mat4 _World;\n"
+                                     "out vec2 uv;\n"
+                                     "void main() {\n"
+                                     "  uv = TEXCOORD0;\n"
+                                     "  gl_Position = _World * POSITION;\n"
+                                     "}\n";
+    constexpr char kPixelSource[] = "#version 150\n"
+                                    "uniform sampler2D _s0;\n"
+                                    "in vec2 uv;\n"
+                                    "out vec4 FragmentOUT_0;\n"
+                                    "void main() { FragmentOUT_0 = texture(_s0, uv); }\n";
+    // Sampler filter code for the nearest texel: the checker keeps sharp edges.
+    constexpr std::uint32_t kPointFilter = 1;
+    constexpr std::uint32_t kClampAddress = 1;
+
+    DAL_VertexElement Element(const char* semantic, DAL_FormatWord format, std::uint32_t offset)
+    {
+        DAL_VertexElement element;
+        std::strncpy(element.semantic, semantic, sizeof(element.semantic) - 1);
+        element.format = format;
+        element.offset = offset;
+        return element;
+    }
+
+    bool Report(const char* what)
+    {
+        std::fprintf(stderr, "dal-demo: %s\n", what);
+        return false;
+    }
+
+    DAL_Colour ToColour(const DemoTriangle::Rgba& rgba)
+    {
+        return {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f};
+    }
+}
+
+bool TriangleScene::Create(DAL_Device& device)
+{
+    return CreateTexture(device) && CreateProgram(device) && CreateVertexInput(device);
+}
+
+bool TriangleScene::CreateTexture(DAL_Device& device)
+{
+    constexpr std::uint32_t edge = DemoTriangle::kTextureEdge;
+    device.CreateTexture2D(&texture_, edge, edge, 1, DAL_FORMAT_R8G8B8A8_UNORM, false, false, false, false, 0, 0);
+    if (!texture_)
+        return Report("no texture");
+    const auto pixels = DemoTriangle::TexturePixels();
+    if (!texture_->Upload(0, pixels.data(), DAL_FORMAT_R8G8B8A8_UNORM, edge * 4))
+        return Report("the texture did not take its pixels");
+
+    device.CreateSamplerState(&sampler_);
+    if (!sampler_)
+        return Report("no sampler state");
+    sampler_->SetMinFilter(kPointFilter);
+    sampler_->SetMagFilter(kPointFilter);
+    sampler_->SetMipFilter(kPointFilter);
+    sampler_->SetAddressU(kClampAddress);
+    sampler_->SetAddressV(kClampAddress);
+    sampler_->Create();
+    return true;
+}
+
+bool TriangleScene::CreateProgram(DAL_Device& device)
+{
+    RefHolder<DAL_VertexShader> vertex;
+    RefHolder<DAL_PixelShader> pixel;
+    device.CreateVertexShader(&vertex, kVertexSource);
+    device.CreatePixelShader(&pixel, kPixelSource);
+    if (!vertex || !pixel)
+        return Report("a shader stage did not compile");
+    device.CreateLinkedShader(&program_, vertex, pixel, nullptr);
+    if (!program_)
+        return Report("the shader stages did not link");
+    program_->CreateConstantBlock(&constants_, 0);
+    world_ = program_->FindParameter("World");
+    const DAL_ShaderParameter* sampler = program_->FindParameter("s0");
+    if (!constants_ || world_ == nullptr || sampler == nullptr)
+        return Report("the program lacks its constants");
+    program_->SetTexture(constants_, sampler, texture_);
+    program_->SetSampler(constants_, sampler, sampler_);
+    return true;
+}
+
+bool TriangleScene::CreateVertexInput(DAL_Device& device)
+{
+    const auto& vertices = DemoTriangle::kVertices;
+    device.CreateVertexBuffer(&vertices_, sizeof(vertices), false, false, 1, 0, vertices.data());
+    const DAL_VertexElement elements[] = {
+        Element("POSITION", DAL_FORMAT_R32G32B32_FLOAT, offsetof(DemoTriangle::Vertex, x)),
+        Element("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, offsetof(DemoTriangle::Vertex, u)),
+    };
+    device.CreateVertexDeclaration(&layout_, elements, 2);
+    if (!vertices_ || !layout_)
+        return Report("no vertex buffer or layout");
+    return true;
+}
+
+void TriangleScene::DrawFrame(DAL_Commandbuffer& commands, float angle, std::int32_t width, std::int32_t height)
+{
+    const std::array<float, 16> world = DemoTriangle::WorldMatrix(angle, width, height);
+    program_->SetMatrix(constants_, world_, world.data());
+
+    commands.BeginBackbuffer(0, true, true, false, 1.0f, 0, ToColour(DemoTriangle::kClear));
+    commands.SetLinkedShader(program_);
+    commands.SetLinkedConstantBuffer(0, constants_);
+    commands.SetVertexDeclaration(layout_);
+    commands.SetVertexBuffer(vertices_, 0, sizeof(DemoTriangle::Vertex));
+    commands.SetPrimitiveType(DAL_PRIMITIVE_TRIANGLES);
+    commands.Draw(3, 0);
+    commands.EndFramebuffer();
+    commands.ResetState(true);
+}
