@@ -13,18 +13,19 @@ constexpr int kMaxDrainedErrors = 64;
 
 bool DAL_GLSL_CheckCurrentContext(const char* sourceFile, int line)
 {
+#ifndef NDEBUG
     // SDL is asked only when its video runs: otherwise it records an error
     // in storage it never frees on threads it did not start.
     const bool current = eglGetCurrentContext() != EGL_NO_CONTEXT ||
                          (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GL_GetCurrentContext() != nullptr);
-#ifndef NDEBUG
     if (!current)
         std::fprintf(stderr, "GL calls without a current context at %s:%d\n", sourceFile, line);
+    return current;
 #else
     (void)sourceFile;
     (void)line;
+    return true;
 #endif
-    return current;
 }
 
 GLenum DAL_GLSL_TakeError()

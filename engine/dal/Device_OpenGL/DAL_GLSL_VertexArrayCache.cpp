@@ -89,10 +89,28 @@ std::uint64_t DAL_GLSL_VertexArrayCache::ComputeKey(const DAL_GLSL_VertexDeclara
     return digest.FinalId();
 }
 
+std::uint64_t DAL_GLSL_VertexArrayCache::KeyOf(const DAL_GLSL_VertexDeclaration* layout,
+                                               const DAL_GLSL_VertexStreams& streams)
+{
+    KeyMemo input;
+    input.valid = true;
+    input.layoutId = layout != nullptr ? layout->GetId() : 0;
+    for (std::uint32_t stream = 0; stream < DAL_GLSL_VertexStreams::kCount; ++stream)
+        input.names[stream] = CurrentName(streams.buffers[stream]);
+    input.offsets = streams.offsets;
+    input.strides = streams.strides;
+    if (lastKey_.valid && lastKey_.layoutId == input.layoutId && lastKey_.names == input.names &&
+        lastKey_.offsets == input.offsets && lastKey_.strides == input.strides)
+        return lastKey_.key;
+    input.key = ComputeKey(layout, streams);
+    lastKey_ = input;
+    return input.key;
+}
+
 void DAL_GLSL_VertexArrayCache::Bind(const DAL_GLSL_VertexInput* inputs, std::size_t inputCount,
                                      const DAL_GLSL_VertexDeclaration* layout, const DAL_GLSL_VertexStreams& streams)
 {
-    const std::uint64_t key = ComputeKey(layout, streams);
+    const std::uint64_t key = KeyOf(layout, streams);
     // The main context is current here: the arrays others gave up go now.
     device_.DrainContainerDeletions();
     ObjectsGuard guard(device_);

@@ -64,6 +64,20 @@ private:
         std::uint64_t layoutId = 0;
     };
 
+    // What the last key was computed from: a draw that repeats the binding
+    // of the one before skips the digest. A layout's elements never change,
+    // so its id stands for them.
+    struct KeyMemo
+    {
+        bool valid = false;
+        std::uint64_t layoutId = 0;
+        std::array<GLuint, DAL_GLSL_VertexStreams::kCount> names{};
+        std::array<std::uint32_t, DAL_GLSL_VertexStreams::kCount> offsets{};
+        std::array<std::uint32_t, DAL_GLSL_VertexStreams::kCount> strides{};
+        std::uint64_t key = 0;
+    };
+
+    std::uint64_t KeyOf(const DAL_GLSL_VertexDeclaration* layout, const DAL_GLSL_VertexStreams& streams);
     void SetUpAttributes(const DAL_GLSL_VertexInput* inputs, std::size_t inputCount,
                          const DAL_GLSL_VertexDeclaration* layout, const DAL_GLSL_VertexStreams& streams) const;
     template <typename Predicate>
@@ -71,4 +85,6 @@ private:
 
     DAL_GLSL_Device& device_;
     std::unordered_map<std::uint64_t, Record> records_;
+    // Touched by the command buffer's owner only, like Bind.
+    KeyMemo lastKey_;
 };
