@@ -121,6 +121,13 @@ bool FileStream::TryAcquireSlot()
                     return true;
                 slot_->Release(this);
             }
+            else if (mine)
+            {
+                // Another stream is taking the slot and closes the descriptor
+                // it holds: ours is gone and reopens in the next slot, which
+                // must never hold it a second time.
+                handle_.reset();
+            }
         }
         else if (mine)
         {
@@ -260,6 +267,7 @@ bool FileStream::Close()
         if (shared && --shared->userCount > 0)
         {
             // Others still read through the descriptor: only let go of it.
+            ReleaseSlot();
             handle_.reset();
             slot_ = nullptr;
             mode_ = 0;
@@ -274,8 +282,9 @@ bool FileStream::Close()
     {
         slot_->handle.reset();
         slot_->mode = 0;
-        slot_->owner.store(nullptr, std::memory_order_release);
     }
+    // Only our own claim: a stream may be taking the slot right now.
+    ReleaseSlot();
     handle_.reset();
     slot_ = nullptr;
     openedBefore_ = false;

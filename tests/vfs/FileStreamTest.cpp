@@ -57,6 +57,22 @@ TEST(FileStream, AWriterWhoseSlotWasTakenKeepsItsBytes)
     EXPECT_EQ(folder.ReadText("out"), "hello world");
 }
 
+// The claim stands for a stream of another thread between taking the slot
+// and opening its file: dropping it would let a third stream take the slot
+// and close that stream's descriptor under its transfer.
+TEST(FileStream, ClosingLeavesTheClaimOfAStreamTakingTheSlot)
+{
+    FileSlot& slot = FileTable::Get().Slots(false).front();
+    TempFolder folder;
+    FileStream reader;
+    FileStream taker;
+    ASSERT_TRUE(reader.Open(folder.Write("in", "data").c_str(), OpenMode::kRead, 0, 0));
+    ASSERT_TRUE(slot.Claim(&taker));
+    EXPECT_TRUE(reader.Close());
+    EXPECT_EQ(slot.owner.load(), &taker);
+    slot.Release(&taker);
+}
+
 TEST(FileStream, SeeksInReadModeStayInsideTheFile)
 {
     TempFolder folder;
