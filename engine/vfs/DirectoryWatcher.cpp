@@ -77,6 +77,14 @@ bool DirectoryWatcher::Stop()
     return true;
 }
 
+bool DirectoryWatcher::StopAndDrain()
+{
+    if (!Stop())
+        return false;
+    WatcherThread::Get().WaitForDeliveries(this);
+    return true;
+}
+
 template <typename Store>
 void DirectoryWatcher::ChangeWatchSetting(bool differs, Store store)
 {

@@ -37,6 +37,10 @@ public:
     // watched (GetStartError tells why; ENOSPC is the per-user watch limit).
     bool Start() override;
     bool Stop() override;
+    // Stop, then wait until a handler call already under way has returned,
+    // so the handler lists may change. Handlers on the watcher thread do not
+    // wait for themselves.
+    bool StopAndDrain();
     bool IsWatching() const override { return watching_.load(std::memory_order_acquire) == 1; }
     void SetDeliveryMode(std::uint32_t mode) override { deliveryMode_.exchange(mode); }
     std::uint32_t GetDeliveryMode() const override { return deliveryMode_.load(); }

@@ -229,7 +229,7 @@ bool ResourceManager::ChangeWatcherLists(Change change)
         return false;
     const bool running = watcher_->IsWatching();
     if (running)
-        watcher_->Stop();
+        watcher_->StopAndDrain();
     const bool changed = change(*watcher_);
     if (running)
         watcher_->Start();
