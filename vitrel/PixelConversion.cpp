@@ -337,6 +337,13 @@ uint16_t PackA8L8(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
 
 bool ConvertPixels(const PixelSource& source, const PixelDestination& destination) {
   PairKind kind = Classify(source.layout, destination.layout);
+  // OpenGL ES always lets a colour buffer be read back as RGBA bytes, so
+  // opaque layouts reach client RGBA too, with alpha 255.
+  if (kind == PairKind::Unsupported && destination.clientMemory && !source.clientMemory &&
+      destination.layout == D3DFMT_A8R8G8B8 &&
+      OneOf(source.layout, {D3DFMT_R8G8B8, D3DFMT_R5G6B5, D3DFMT_L8})) {
+    kind = PairKind::Colour;
+  }
   // Identical layouts copy their rows as they stand.
   if (kind == PairKind::Colour && source.layout == destination.layout) {
     kind = PairKind::Copy;

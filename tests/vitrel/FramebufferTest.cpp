@@ -252,6 +252,22 @@ TEST_F(FramebufferTest, ClearAndSubRectangleReadKeepTheTopLeftOrigin) {
   EXPECT_EQ(read[14], 0x32);
 }
 
+// OpenGL ES always allows reading a colour buffer as RGBA bytes.
+TEST_F(FramebufferTest, OpaqueRgb565ReadsBackAsRgbaBytes) {
+  const GLuint colour = Renderbuffer(GL_RGB565, 4, 4);
+  ASSERT_EQ(RenderbufferObject(colour).Format(), D3DFMT_R5G6B5);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  glClearColor(1.0f, 0.0f, 1.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  uint8_t read[4] = {};
+  glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, read);
+  ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_GE(read[0], 0xF8);
+  EXPECT_EQ(read[1], 0x00);
+  EXPECT_GE(read[2], 0xF8);
+  EXPECT_EQ(read[3], 0xFF);
+}
+
 TEST_F(FramebufferTest, ReadRectanglesReachingOutsideAreClipped) {
   const GLuint colour = Renderbuffer(GL_RGBA8_OES, 2, 2);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);

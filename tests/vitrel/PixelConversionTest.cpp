@@ -170,6 +170,12 @@ TEST(PixelConversionTest, EachLayoutPairConvertsByteExactlyOrIsRefused) {
        {0x12, 0x84, 0xF7, 0x6C}},
       {D3DFMT_X8R8G8B8, kTexture, {0xF7, 0x84, 0x12, 0x33}, D3DFMT_A8R8G8B8, kClient,
        {0x12, 0x84, 0xF7, 0xFF}},
+      // Every colour buffer reads back as client RGBA bytes, opaque ones with
+      // alpha 255 (only into client memory: the texture pairs above stay refused).
+      {D3DFMT_R8G8B8, kTexture, {0x12, 0x84, 0xF7}, D3DFMT_A8R8G8B8, kClient,
+       {0x12, 0x84, 0xF7, 0xFF}},
+      {D3DFMT_R5G6B5, kTexture, {0x3E, 0x14}, D3DFMT_A8R8G8B8, kClient, {0x10, 0x84, 0xF0, 0xFF}},
+      {D3DFMT_L8, kTexture, {0x5A}, D3DFMT_A8R8G8B8, kClient, {0x5A, 0x5A, 0x5A, 0xFF}},
       {D3DFMT_A8B8G8R8, kClient, {0xF7, 0x84, 0x12, 0x6C}, D3DFMT_A8B8G8R8, kTexture,
        {0x12, 0x84, 0xF7, 0x6C}},
       {D3DFMT_A8B8G8R8, kTexture, {0x12, 0x84, 0xF7, 0x6C}, D3DFMT_A8B8G8R8, kClient,
