@@ -279,13 +279,19 @@ PairKind ColourPair(PixelLayout to, std::initializer_list<PixelLayout> converted
   return OneOf(to, toDo) ? PairKind::ToDo : PairKind::Unsupported;
 }
 
-PairKind Classify(PixelLayout from, PixelLayout to) {
+// readBack: texture or surface pixels going to client memory.
+PairKind Classify(PixelLayout from, PixelLayout to, bool readBack) {
   const std::initializer_list<PixelLayout> opaqueFloats = {D3DFMT_R16F, D3DFMT_G16R16F,
                                                            D3DFMT_R32F, D3DFMT_G32R32F};
   switch (from) {
     case D3DFMT_R8G8B8:
     case D3DFMT_R5G6B5:
     case D3DFMT_L8:
+      // OpenGL ES always lets a colour buffer be read back as RGBA bytes, so
+      // opaque layouts reach client RGBA too, with alpha 255.
+      if (readBack && to == D3DFMT_A8R8G8B8) {
+        return PairKind::Colour;
+      }
       return ColourPair(to, {D3DFMT_R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_L8},
                         opaqueFloats);
     case D3DFMT_X8R8G8B8:
@@ -336,14 +342,8 @@ uint16_t PackA8L8(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
 }
 
 bool ConvertPixels(const PixelSource& source, const PixelDestination& destination) {
-  PairKind kind = Classify(source.layout, destination.layout);
-  // OpenGL ES always lets a colour buffer be read back as RGBA bytes, so
-  // opaque layouts reach client RGBA too, with alpha 255.
-  if (kind == PairKind::Unsupported && destination.clientMemory && !source.clientMemory &&
-      destination.layout == D3DFMT_A8R8G8B8 &&
-      OneOf(source.layout, {D3DFMT_R8G8B8, D3DFMT_R5G6B5, D3DFMT_L8})) {
-    kind = PairKind::Colour;
-  }
+  const bool readBack = !source.clientMemory && destination.clientMemory;
+  PairKind kind = Classify(source.layout, destination.layout, readBack);
   // Identical layouts copy their rows as they stand.
   if (kind == PairKind::Colour && source.layout == destination.layout) {
     kind = PairKind::Copy;
