@@ -1,4 +1,4 @@
-#include "ImageDecoderInput.h"
+#include "FuzzReaders.h"
 
 #include "dal/Device_OpenGL/DAL_GLSL_LoadBMP.h"
 #include "dal/Device_OpenGL/DAL_GLSL_LoadDDS.h"
@@ -13,6 +13,9 @@ namespace
 {
 using Decoder = bool (*)(const std::uint8_t*, std::size_t, DAL_GLSL_Pixels&);
 
+// Hands the bytes to one image decoder of the GL device. Returns the number
+// of texels decoded, 0 when the file was refused; stops the program when a
+// decoder accepts a picture whose texels it did not fill.
 std::uint32_t Run(Decoder decode, const std::uint8_t* data, std::size_t size)
 {
     DAL_GLSL_Pixels texels;
@@ -33,7 +36,6 @@ std::uint32_t Run(Decoder decode, const std::uint8_t* data, std::size_t size)
         std::abort();
     return texels.Width() * texels.Height();
 }
-} // namespace
 
 std::uint32_t DecodeTgaImage(const std::uint8_t* data, std::size_t size)
 {
@@ -59,3 +61,10 @@ std::uint32_t DecodeDdsImage(const std::uint8_t* data, std::size_t size)
 {
     return Run(DecodeDDS, data, size);
 }
+
+const FuzzReaderRegistration tga("TgaDecoder", DecodeTgaImage);
+const FuzzReaderRegistration bmp("BmpDecoder", DecodeBmpImage);
+const FuzzReaderRegistration jpeg("JpegDecoder", DecodeJpegImage);
+const FuzzReaderRegistration png("PngDecoder", DecodePngImage);
+const FuzzReaderRegistration dds("DdsDecoder", DecodeDdsImage);
+} // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The readers that the fuzz programs and the corpus replay feed. Each input
+// file registers its readers by name with a static FuzzReaderRegistration;
+// the name is also the name of the reader's corpus folder.
+using FuzzReader = std::uint32_t (*)(const std::uint8_t*, std::size_t);
+
+struct FuzzReaderRegistration
+{
+    FuzzReaderRegistration(const char* name, FuzzReader read);
+};
+
+// Null when no reader of that name is linked in.
+FuzzReader FindFuzzReader(const char* name);
