@@ -1,5 +1,7 @@
 #include "core/MemoryPool.h"
 
+#include "core/ChainedMemoryPool.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -115,21 +117,43 @@ MemoryPool::MemoryPool()
     lock_.Create();
 }
 
+MemoryPool::MemoryPool(MemoryPool& parent, std::uint32_t pageSize) : parent_(&parent), pageSize_(pageSize)
+{
+    lock_.Create();
+}
+
 MemoryPool::~MemoryPool()
 {
     Destroy();
     lock_.Destroy();
 }
 
+unsigned char* MemoryPool::TakePageMemory(std::uint32_t bytes)
+{
+    if (parent_ != nullptr)
+        return static_cast<unsigned char*>(parent_->Allocate(bytes));
+    return static_cast<unsigned char*>(::operator new(bytes, std::nothrow));
+}
+
+void MemoryPool::GivePageMemoryBack(unsigned char* raw, std::uint32_t bytes)
+{
+    if (parent_ != nullptr)
+        parent_->Free(raw, bytes);
+    else
+        ::operator delete(raw);
+}
+
 MemoryPool::Page* MemoryPool::NewPage(std::uint32_t size)
 {
-    auto* raw = static_cast<unsigned char*>(::operator new(size + kMinimumBlock, std::nothrow));
+    if (size > 0xFFFFFFFFu - kMinimumBlock)
+        return nullptr;
+    unsigned char* raw = TakePageMemory(size + kMinimumBlock);
     if (raw == nullptr)
         return nullptr;
     auto* page = new (std::nothrow) Page();
     if (page == nullptr)
     {
-        ::operator delete(raw);
+        GivePageMemoryBack(raw, size + kMinimumBlock);
         return nullptr;
     }
     page->index = pageTable_.TakeSlot();
@@ -193,7 +217,8 @@ void MemoryPool::MovePageAfterAllocation(Page* page, bool wasEmpty)
 void* MemoryPool::Allocate(std::size_t size, std::uint32_t* allocatedSize)
 {
     CriticalSectionGuard guard(lock_);
-    const std::uint32_t request = size >= kPageSize ? kPageSize : std::max(static_cast<std::uint32_t>(size), kMinimumBlock);
+    const std::uint32_t request =
+        size >= pageSize_ ? pageSize_ : std::max(static_cast<std::uint32_t>(size), kMinimumBlock);
     std::uint32_t reserved = 0;
     void* block = nullptr;
     for (Page* page = partialPages_.First(); page != nullptr && block == nullptr; page = page->next)
@@ -203,7 +228,7 @@ void* MemoryPool::Allocate(std::size_t size, std::uint32_t* allocatedSize)
         Page* page = emptyPages_.First();
         if (page == nullptr)
         {
-            page = NewPage(kPageSize);
+            page = NewPage(pageSize_);
             if (page != nullptr)
                 ++statistics_.pagesCreated;
         }
@@ -278,7 +303,7 @@ void MemoryPool::Destroy()
         while (Page* page = list->First())
         {
             list->Remove(page);
-            ::operator delete(page->raw);
+            GivePageMemoryBack(page->raw, page->size + kMinimumBlock);
             delete page;
         }
     }
@@ -303,13 +328,18 @@ namespace MemoryPoolDetail
     void Acquire()
     {
         if (s_poolUsers++ == 0)
+        {
             s_globalPool = new (s_globalPoolStorage) MemoryPool();
+            ChainedMemoryPoolDetail::Create(*s_globalPool);
+        }
     }
 
     void Release()
     {
         if (s_poolUsers > 0 && --s_poolUsers == 0)
         {
+            // The chained pool gives its pages back into the global one.
+            ChainedMemoryPoolDetail::Destroy();
             MemoryPool* pool = s_globalPool;
             s_globalPool = nullptr;
             pool->~MemoryPool();

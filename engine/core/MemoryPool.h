@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Process-wide pool of 1 MB pages from which variable-sized, 16-byte aligned
-// blocks are cut first fit. Blocks carry no header: the caller gives the size
+// Pool of 1 MB pages from which variable-sized, 16-byte aligned blocks are
+// cut first fit; the process-wide one takes its pages from the heap, a
+// chained pool (ChainedMemoryPool) from another pool. Blocks carry no header: the caller gives the size
 // back when it frees a block. Free blocks are never merged; a page returns to
 // one whole free block when its last live block is freed. Every operation is
 // serialised on the pool's lock, so any thread may use it.
@@ -50,11 +51,20 @@ public:
     // Creates a page with one free block of the given size at the end of the
     // empty list; null when the heap has no room for it.
     Page* NewPage(std::uint32_t size);
+    // Gives every page back to where its memory came from.
     void Destroy();
 
     Statistics GetStatistics();
+    std::uint32_t GetPageSize() const { return pageSize_; }
+
+protected:
+    // Pages of pageSize bytes cut from the parent's pages; the parent must
+    // outlive this pool.
+    MemoryPool(MemoryPool& parent, std::uint32_t pageSize);
 
 private:
+    unsigned char* TakePageMemory(std::uint32_t bytes);
+    void GivePageMemoryBack(unsigned char* raw, std::uint32_t bytes);
     void* ServeFromPage(Page* page, std::uint32_t request, std::uint32_t* reserved);
     void MovePageAfterAllocation(Page* page, bool wasEmpty);
     void TakeSnapshots();
@@ -65,6 +75,9 @@ private:
     PageTable<Page> pageTable_;
     CriticalSection lock_;
     Statistics statistics_;
+    // Null for the pool whose pages come straight from the heap.
+    MemoryPool* parent_ = nullptr;
+    std::uint32_t pageSize_ = kPageSize;
 };
 
 namespace MemoryPoolDetail

@@ -1,3 +1,4 @@
+#include "core/ChainedMemoryPool.h"
 #include "core/MemoryPool.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +130,66 @@ TEST(MemoryPool, TheGlobalPoolServesAndDestroyForgetsEveryPage)
     const MemoryPool::Statistics stats = pool.GetStatistics();
     EXPECT_EQ(stats.fullPages + stats.partialPages + stats.emptyPages, 0u);
     EXPECT_NE(pool.Allocate(10), nullptr);
+}
+
+TEST(ChainedMemoryPool, PagesAreCutFromTheParentAndGoBackWhenDestroyed)
+{
+    MemoryPool parent;
+    ChainedMemoryPool chained(parent);
+    void* small = chained.Allocate(100);
+    ASSERT_NE(small, nullptr);
+    // Filling the first chained page sends the next request to a second one.
+    void* large = chained.Allocate(ChainedMemoryPool::kChainedPageSize - 16);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(chained.GetStatistics().pagesCreated, 2);
+
+    // Both chained pages sit in one page of the parent.
+    MemoryPool::Statistics fromParent = parent.GetStatistics();
+    EXPECT_EQ(fromParent.pagesCreated, 1);
+    EXPECT_EQ(fromParent.liveAllocations, 2);
+    EXPECT_TRUE(chained.Free(small, 100));
+    EXPECT_EQ(parent.GetStatistics().liveAllocations, 2);
+
+    chained.Destroy();
+    fromParent = parent.GetStatistics();
+    EXPECT_EQ(fromParent.liveAllocations, 0);
+    EXPECT_EQ(fromParent.bytesAllocated, 0);
+    EXPECT_EQ(fromParent.emptyPages, 1u);
+
+    // A destroyed pool starts again from the parent; its destructor gives the
+    // new page back too.
+    {
+        ChainedMemoryPool scoped(parent);
+        EXPECT_NE(scoped.Allocate(10), nullptr);
+        EXPECT_EQ(parent.GetStatistics().liveAllocations, 1);
+    }
+    EXPECT_EQ(parent.GetStatistics().liveAllocations, 0);
+}
+
+TEST(ChainedMemoryPool, RequestsOfAChainedPageOrMoreFail)
+{
+    MemoryPool parent;
+    ChainedMemoryPool chained(parent);
+    std::uint32_t reserved = 99;
+    EXPECT_EQ(chained.Allocate(ChainedMemoryPool::kChainedPageSize, &reserved), nullptr);
+    EXPECT_EQ(reserved, 0u);
+    // The page made for that attempt stays; a page the parent cannot hold is
+    // refused without touching it.
+    EXPECT_EQ(parent.GetStatistics().liveAllocations, 1);
+    EXPECT_EQ(chained.NewPage(MemoryPool::kPageSize), nullptr);
+    EXPECT_EQ(chained.NewPage(0xFFFFFFFFu), nullptr);
+    EXPECT_EQ(parent.GetStatistics().liveAllocations, 1);
+}
+
+TEST(ChainedMemoryPool, TheGlobalChainedPoolTakesItsPagesFromTheGlobalPool)
+{
+    ChainedMemoryPool& chained = ChainedMemoryPool::Global();
+    chained.Destroy();
+    const std::int32_t before = MemoryPool::Global().GetStatistics().liveAllocations;
+    void* block = chained.Allocate(64);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(MemoryPool::Global().GetStatistics().liveAllocations, before + 1);
+    EXPECT_TRUE(chained.Free(block, 64));
+    chained.Destroy();
+    EXPECT_EQ(MemoryPool::Global().GetStatistics().liveAllocations, before);
 }
