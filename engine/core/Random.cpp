@@ -1,5 +1,7 @@
 #include "core/Random.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr std::uint32_t kMat1 = 0x8F7011EE;
@@ -18,6 +20,17 @@ namespace
     {
         return 0u - (value & 1u);
     }
+
+    // The two mixing functions of the seeding from an array.
+    constexpr std::uint32_t MixAdding(std::uint32_t x)
+    {
+        return (x ^ (x >> 27)) * 1664525u;
+    }
+
+    constexpr std::uint32_t MixXoring(std::uint32_t x)
+    {
+        return (x ^ (x >> 27)) * 1566083941u;
+    }
 }
 
 Random::Random() : Random(kDefaultSeed)
@@ -29,12 +42,16 @@ Random::Random(std::uint32_t seed)
     Seed(seed);
 }
 
-void Random::Seed(std::uint32_t seed)
+void Random::SetParameters()
 {
     state_.mat1 = kMat1;
     state_.mat2 = kMat2;
     state_.tmat = kTmat;
+}
 
+void Random::Seed(std::uint32_t seed)
+{
+    SetParameters();
     std::uint32_t* status = state_.status;
     status[0] = seed;
     status[1] = kMat1;
@@ -45,7 +62,55 @@ void Random::Seed(std::uint32_t seed)
         const std::uint32_t previous = status[(i - 1) & 3];
         status[i & 3] ^= i + 1812433253u * (previous ^ (previous >> 30));
     }
+    FinishSeeding();
+}
 
+void Random::SeedFromArray(const std::uint32_t* keys, std::uint32_t count)
+{
+    if (keys == nullptr)
+        count = 0;
+    SetParameters();
+    std::uint32_t* status = state_.status;
+    status[0] = 0;
+    status[1] = kMat1;
+    status[2] = kMat2;
+    status[3] = kTmat;
+
+    // One adding round per key plus one, at least kMixingSteps; the rounds
+    // after the keys mix in their position only.
+    const std::uint64_t rounds = std::max<std::uint64_t>(std::uint64_t{count} + 1, kMixingSteps);
+    std::uint32_t mixed = MixAdding(status[0] ^ status[1] ^ status[3]);
+    status[1] += mixed;
+    mixed += count;
+    status[2] += mixed;
+    status[0] = mixed;
+    std::uint32_t i = 1;
+    for (std::uint64_t round = 1; round < rounds; ++round)
+    {
+        mixed = MixAdding(status[i] ^ status[(i + 1) & 3] ^ status[(i + 3) & 3]);
+        status[(i + 1) & 3] += mixed;
+        mixed += i;
+        if (round <= count)
+            mixed += keys[round - 1];
+        status[(i + 2) & 3] += mixed;
+        status[i] = mixed;
+        i = (i + 1) & 3;
+    }
+    for (int word = 0; word < 4; ++word)
+    {
+        mixed = MixXoring(status[i] + status[(i + 1) & 3] + status[(i + 3) & 3]);
+        status[(i + 1) & 3] ^= mixed;
+        mixed -= i;
+        status[(i + 2) & 3] ^= mixed;
+        status[i] = mixed;
+        i = (i + 1) & 3;
+    }
+    FinishSeeding();
+}
+
+void Random::FinishSeeding()
+{
+    std::uint32_t* status = state_.status;
     // An all-zero state would stay zero for ever.
     if ((status[0] & kMask) == 0 && status[1] == 0 && status[2] == 0 && status[3] == 0)
     {

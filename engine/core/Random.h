@@ -15,6 +15,9 @@ public:
 
     // Restarts the sequence of the seed.
     void Seed(std::uint32_t seed);
+    // Starts the sequence of a list of seed words, every word counting; a
+    // null list is taken as empty.
+    void SeedFromArray(const std::uint32_t* keys, std::uint32_t count);
 
     std::uint32_t NextU32();
     // A value below n; 0 for n = 0, without drawing.
@@ -40,6 +43,10 @@ private:
         std::uint32_t tmat;
     };
 
+    void SetParameters();
+    // Replaces a state that would stay zero for ever, then runs the first
+    // transitions, as both seedings end.
+    void FinishSeeding();
     void NextState();
     std::uint32_t Temper() const;
 

@@ -96,3 +96,43 @@ TEST(Random, FloatsStayBelowOneInDoubleButMayRoundUpInFloat)
         }
     }
 }
+
+TEST(Random, SeedingFromAnArrayMatchesThePublishedTinyMt32Output)
+{
+    // The reference prints each output's top 24 bits as a fraction, to seven
+    // decimals. Its first eight values come from the state before the
+    // warm-up transitions that seeding ends with, so the list starts at its
+    // ninth, as for the single seed.
+    const std::vector<double> expected = {
+        0.0132459, 0.2083900, 0.1457998, 0.1144078, 0.6173239,
+        0.0522397, 0.9873815, 0.1503185, 0.4039059, 0.6909349,
+    };
+    const std::uint32_t keys[] = {1};
+    Random random;
+    random.SeedFromArray(keys, 1);
+    for (double fraction : expected)
+        EXPECT_NEAR((random.NextU32() >> 8) / 16777216.0, fraction, 1e-7);
+}
+
+TEST(Random, SeedingFromAnArrayUsesEveryKeyAndRestarts)
+{
+    std::vector<std::uint32_t> keys(12);
+    for (std::uint32_t i = 0; i < keys.size(); ++i)
+        keys[i] = 1000 + i;
+    Random random;
+    random.SeedFromArray(keys.data(), 12);
+    const std::vector<std::uint32_t> sequence = Draw(random, 16);
+    random.SeedFromArray(keys.data(), 12);
+    EXPECT_EQ(Draw(random, 16), sequence);
+
+    // Keys past the minimum number of rounds still change the state.
+    keys.back() += 1;
+    random.SeedFromArray(keys.data(), 12);
+    EXPECT_NE(Draw(random, 16), sequence);
+
+    Random empty;
+    empty.SeedFromArray(nullptr, 5);
+    Random none;
+    none.SeedFromArray(keys.data(), 0);
+    EXPECT_EQ(Draw(empty, 16), Draw(none, 16));
+}
