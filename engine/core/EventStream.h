@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <memory>
 
+class CompletionListener;
+
 // The event sources a stream offers to its users.
 enum class StreamEvent
 {
@@ -35,6 +37,12 @@ public:
     void ClearPath() { path_.reset(); }
 
     ListenerList& Listeners(StreamEvent event) { return listeners_[static_cast<std::size_t>(event)]; }
+
+    // Registers the listener for finished reads and its second interface for
+    // finished writes, each unless it is there already. False for null.
+    bool AddCompletionListener(CompletionListener* listener);
+    // Removes both interfaces; false when neither was registered.
+    bool RemoveCompletionListener(CompletionListener* listener);
 
 protected:
     // What GetData answered last, for states in which it has nothing better.

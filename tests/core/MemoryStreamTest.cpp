@@ -1,3 +1,4 @@
+#include "core/CompletionListener.h"
 #include "core/EventListener.h"
 #include "core/MemoryStream.h"
 
@@ -195,6 +196,39 @@ TEST(EventStream, KeepsItsOwnCopyOfThePathAndOffersFourEventSources)
     stream.Listeners(StreamEvent::ReadCompleted).Notify(nullptr);
     stream.Listeners(StreamEvent::Closed).Notify(nullptr);
     EXPECT_EQ(counter.calls, 1);
+}
+
+TEST(EventStream, ACompletionListenerHearsReadsAndWritesOnItsTwoInterfaces)
+{
+    struct Completions : CompletionListener
+    {
+        int reads = 0;
+        int writes = 0;
+        void OnReadCompleted(void*) override { ++reads; }
+        void OnWriteCompleted(void*) override { ++writes; }
+    } completions;
+    MemoryStream stream;
+    ListenerList& reads = stream.Listeners(StreamEvent::ReadCompleted);
+    ListenerList& writes = stream.Listeners(StreamEvent::WriteCompleted);
+
+    // A side that is registered already is not added twice.
+    EXPECT_TRUE(reads.AddListener(completions.ReadSide()));
+    EXPECT_TRUE(stream.AddCompletionListener(&completions));
+    EXPECT_TRUE(stream.AddCompletionListener(&completions));
+    EXPECT_EQ(reads.Count(), 1u);
+    EXPECT_EQ(writes.Count(), 1u);
+
+    reads.Notify(nullptr);
+    writes.Notify(nullptr);
+    writes.Notify(nullptr);
+    EXPECT_EQ(completions.reads, 1);
+    EXPECT_EQ(completions.writes, 2);
+
+    EXPECT_TRUE(stream.RemoveCompletionListener(&completions));
+    EXPECT_EQ(reads.Count() + writes.Count(), 0u);
+    EXPECT_FALSE(stream.RemoveCompletionListener(&completions));
+    EXPECT_FALSE(stream.AddCompletionListener(nullptr));
+    EXPECT_FALSE(stream.RemoveCompletionListener(nullptr));
 }
 
 TEST(OpenModeName, NamesTheSetBitsInTableOrder)
