@@ -265,6 +265,28 @@ bool Path::HasNoTrailingDot(const String& name)
     return !name.IsEmpty() && name[name.Length() - 1] != '.';
 }
 
+bool Path::ContainsFolder(const String& path, const String& folder)
+{
+    std::string_view name = View(folder);
+    if (!name.empty() && (name.back() == '/' || name.back() == '\\'))
+        name.remove_suffix(1);
+    if (name.empty())
+        return false;
+    std::string_view rest = View(path);
+    const std::size_t scheme = rest.rfind(kSchemeSeparator);
+    if (scheme != kNone)
+        rest.remove_prefix(scheme + kSchemeSeparator.size());
+    // Every piece that a separator ends is a folder; what follows the last
+    // separator is the file name.
+    for (std::size_t end = rest.find_first_of("/\\"); end != kNone; end = rest.find_first_of("/\\"))
+    {
+        if (EqualsIgnoringCase(rest.substr(0, end), name))
+            return true;
+        rest.remove_prefix(end + 1);
+    }
+    return false;
+}
+
 void Path::Append(String& path, const String& part)
 {
     if (part.IsEmpty())
@@ -305,6 +327,13 @@ String Path::Normalized(const String& path)
 {
     String result(path);
     Normalize(result);
+    return result;
+}
+
+String Path::Lowered(const String& path)
+{
+    String result;
+    ToLower(result, path);
     return result;
 }
 

@@ -57,6 +57,10 @@ namespace Path
     bool HasExtensions(const String& path, const String& inner, const String& last);
     // Skips "." and ".." in folder listings.
     bool HasNoTrailingDot(const String& name);
+    // Whether a folder of the path, at any level, has the given name, compared
+    // without case; a separator after the name is ignored. Neither the scheme
+    // nor the file name counts as a folder.
+    bool ContainsFolder(const String& path, const String& folder);
 
     // Appends with exactly one '/' between.
     void Append(String& path, const String& part);
@@ -64,6 +68,8 @@ namespace Path
     // A-Z lowered and '\' turned into '/'.
     void Normalize(String& path);
     String Normalized(const String& path);
+    // A copy with A-Z lowered and every other byte, '\' included, kept.
+    String Lowered(const String& path);
     // result may be source itself.
     void ToLower(String& result, const String& source);
     void ReplaceChar(String& result, const String& source, char from, char to);

@@ -171,6 +171,39 @@ TEST(Path, JoinNormaliseAndCompare)
     EXPECT_EQ(Path::HashName(String("root://a")), HashName64("root://a"));
 }
 
+TEST(Path, ContainsFolderMatchesWholeFoldersAtAnyLevel)
+{
+    const struct
+    {
+        const char* path;
+        const char* folder;
+        bool expected;
+    } cases[] = {
+        {"data/models/ship.bml", "data", true},
+        {"root://data/models/ship.bml", "models", true},
+        {"Data\\Models\\ship.bml", "models/", true},
+        {"a//b/c.txt", "b\\", true},
+        {"root://data/ship.bml", "root", false},
+        {"root://data/ship.bml", "root:", false},
+        {"data/models/ship.bml", "ship.bml", false},
+        {"data/modelsx/ship.bml", "models", false},
+        {"data/models/ship.bml", "data/models", false},
+        {"models", "models", false},
+        {"a/b/c", "", false},
+        {"a/b/c", "/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Path::ContainsFolder(String(c.path), String(c.folder)), c.expected) << c.path << " " << c.folder;
+}
+
+TEST(Path, LoweredCopiesWithOnlyTheLettersChanged)
+{
+    const String path("Root://Data\\Ship\xC4.BML");
+    EXPECT_EQ(Text(Path::Lowered(path)), "root://data\\ship\xC4.bml");
+    EXPECT_EQ(Text(path), "Root://Data\\Ship\xC4.BML");
+    EXPECT_TRUE(Path::Lowered(String()).IsEmpty());
+}
+
 TEST(PathIterator, WalksSchemeFoldersNameAndExtension)
 {
     const String path("root://dir/file.txt");
