@@ -105,11 +105,14 @@ public:
     void SetIcon(WindowIcon* icon) { icon_ = icon; }
     WindowIcon* GetIcon() const { return icon_; }
 
-    // app.ini at a path, and the user's copy of it.
+    // app.ini at a path, the user's copy of it and the installation
+    // folder's copy.
     bool ReadIni(const String& path) { return settingsFile_.ReadIni(path); }
     bool WriteIni(const String& path) { return settingsFile_.WriteIni(path); }
     bool LoadIni() { return settingsFile_.LoadIni(); }
     bool SaveIni() { return settingsFile_.SaveIni(); }
+    bool LoadInstalledIni() { return settingsFile_.LoadInstalledIni(); }
+    bool SaveInstalledIni() { return settingsFile_.SaveInstalledIni(); }
 
     // Set before Create to see the order in which the services start and stop.
     void SetStepRecorder(StepRecorder recorder) { stepRecorder_ = std::move(recorder); }

@@ -157,3 +157,13 @@ bool ApplicationSettings::SaveIni()
 {
     return WriteIni(UserSettingsPath(kFileName));
 }
+
+bool ApplicationSettings::LoadInstalledIni()
+{
+    return ReadIni(String(kFileName));
+}
+
+bool ApplicationSettings::SaveInstalledIni()
+{
+    return WriteIni(String(kFileName));
+}

@@ -40,6 +40,10 @@ public:
     // The user's copy in the configuration folder.
     bool LoadIni();
     bool SaveIni();
+    // The copy in the installation folder ("app.ini" of the root scheme),
+    // which start-up reads before the user's copy.
+    bool LoadInstalledIni();
+    bool SaveInstalledIni();
 
     std::uint32_t GetSaveCount() const { return saveCount_; }
 

@@ -32,8 +32,6 @@ namespace
     namespace Flag = ApplicationFlag;
     namespace Setting = ApplicationSetting;
 
-    // The app.ini of the installation folder; the user's copy is read after it.
-    constexpr const char* kInstalledSettingsFile = "app.ini";
     // SystemInfo flags that mirror the flags word and the installed modules.
     constexpr std::size_t kNoMainWindowInfoFlag = 7;
     constexpr std::size_t kFullScreenInfoFlag = 8;
@@ -96,8 +94,9 @@ bool Application::Start(const MonitorInfo* monitor)
         settings_[Setting::kHeight] = monitor->height;
     }
 
+    // The installation folder's app.ini first, so that the user's copy wins.
     Record("Application::ReadIni");
-    ReadIni(String(kInstalledSettingsFile));
+    LoadInstalledIni();
     Record("Application::LoadIni");
     LoadIni();
     Record("VersionLine::RegisterAppInfoCommand");

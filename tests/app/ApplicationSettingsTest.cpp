@@ -4,6 +4,7 @@
 
 #include "vfs/DataFormat.h"
 #include "vfs/DocumentFactory.h"
+#include "vfs/ResourceManager.h"
 
 #include "core/DataReader.h"
 #include "core/SystemInfo.h"
@@ -50,6 +51,25 @@ namespace
         ApplicationSettings::FlagWord flags;
         ApplicationSettings::SettingsMap settings{{5, 800}, {6, 600}};
         ApplicationSettings ini{flags, settings};
+    };
+
+    // The installation folder is the sandbox's "root" folder.
+    class InstalledSettingsTest : public ApplicationSettingsTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ApplicationSettingsTest::SetUp();
+            std::filesystem::create_directory(sandbox.PathOf("root"));
+            GetResourceManager().SetRootFolder(String(sandbox.PathOf("root/").c_str()));
+        }
+
+        void TearDown() override
+        {
+            // An empty root is the current folder, as before.
+            GetResourceManager().SetRootFolder(String());
+            ApplicationSettingsTest::TearDown();
+        }
     };
 }
 
@@ -152,6 +172,31 @@ TEST_F(ApplicationSettingsTest, GameLiteIsStickyAndWrittenBack)
     GetSystemInfo().SetFlag(ApplicationSettings::kGameLiteInfoFlag, false);
     ASSERT_TRUE(ini.LoadIni());
     EXPECT_TRUE(GetSystemInfo().GetFlag(ApplicationSettings::kGameLiteInfoFlag));
+}
+
+TEST_F(InstalledSettingsTest, TheInstalledCopyLivesInTheRootFolderAndTheUserCopyWins)
+{
+    EXPECT_FALSE(ini.LoadInstalledIni());
+    EXPECT_EQ(settings.size(), 2u);
+
+    settings[8] = 2;
+    ASSERT_TRUE(ini.SaveInstalledIni());
+    EXPECT_TRUE(std::filesystem::exists(sandbox.PathOf("root/app.ini")));
+    EXPECT_FALSE(std::filesystem::exists(ConfigFile("app.ini")));
+    EXPECT_EQ(ini.GetSaveCount(), 1u);
+
+    // Start-up order: the installed copy, then the user's copy holding only
+    // the width.
+    sandbox.Folder().Write("config/velmora/app.ini",
+                           "<?xml version=\"1.1\" ?>\n<FILE type=\"PROJ\" version=\"5\">"
+                           "<Tags><ScreenWidth value=\"U32: 1920\"/></Tags></FILE>\n");
+    ApplicationSettings::FlagWord readFlags;
+    ApplicationSettings::SettingsMap readSettings;
+    ApplicationSettings reread(readFlags, readSettings);
+    ASSERT_TRUE(reread.LoadInstalledIni());
+    ASSERT_TRUE(reread.LoadIni());
+    EXPECT_EQ(readSettings, (ApplicationSettings::SettingsMap{{3, 0}, {5, 1920}, {6, 600}, {8, 2}}));
+    EXPECT_EQ(reread.GetSaveCount(), 5u);
 }
 
 TEST_F(ApplicationSettingsTest, TheVersionLineIsTheDescriptionOfAppInfo)
