@@ -179,6 +179,34 @@ TEST_F(LinkedShaderTest, EqualStagesShareOneProgramAndFailuresGiveNothing)
     EXPECT_FALSE(*device_->CreateLinkedShader(&none, vertex, nullptr, nullptr));
 }
 
+TEST_F(LinkedShaderTest, AFailedLinkKeepsEachStagesSourceForItsLog)
+{
+    // Both stages compile, but the vertex stage has no main.
+    constexpr char kNoMain[] = "#version 150\nin vec4 POSITION;\nvec4 Unused() { return POSITION; }\n";
+    auto vertex = RefHolder<DAL_GLSL_VertexShader>::Adopt(new DAL_GLSL_VertexShader(Gl(), kNoMain, 1u));
+    auto pixel = RefHolder<DAL_GLSL_PixelShader>::Adopt(new DAL_GLSL_PixelShader(Gl(), kPixelText, 2u));
+    ASSERT_TRUE(vertex->IsValid());
+    ASSERT_TRUE(pixel->IsValid());
+    auto failed = RefHolder<DAL_GLSL_LinkedShader>::Adopt(new DAL_GLSL_LinkedShader(Gl(), vertex, pixel, {}, 3u));
+    EXPECT_FALSE(failed->IsValid());
+    EXPECT_STRNE(failed->GetCompileLog(), "");
+
+    const auto lines = [&](DAL_ResourceKind kind) {
+        std::string joined;
+        for (const String& line : failed->GetStageSourceLines(kind))
+            joined += std::string(line.CStr(), line.Length()) + "\n";
+        return joined;
+    };
+    EXPECT_EQ(lines(DAL_KIND_VERTEXSHADER), kNoMain);
+    EXPECT_EQ(lines(DAL_KIND_PIXELSHADER), kPixelText);
+    EXPECT_EQ(lines(DAL_KIND_GEOMETRYSHADER), "");
+    EXPECT_EQ(lines(DAL_KIND_LINKEDSHADER), "");
+
+    auto linked = Link(kVertexText, kPixelText);
+    ASSERT_TRUE(linked);
+    EXPECT_TRUE(static_cast<DAL_GLSL_LinkedShader*>(linked.Get())->GetStageSourceLines(DAL_KIND_PIXELSHADER).empty());
+}
+
 // Arrays of scalars sit 4 bytes apart, and no write passes its record.
 TEST_F(LinkedShaderTest, SettersWriteWithinTheirRecordOnly)
 {

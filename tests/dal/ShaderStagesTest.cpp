@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -30,6 +31,14 @@ protected:
         return RefHolder<DAL_GLSL_PixelShader>::Adopt(new DAL_GLSL_PixelShader(Gl(), text, HashIdString(text)));
     }
 };
+
+std::vector<std::string> Texts(const std::vector<String>& lines)
+{
+    std::vector<std::string> texts;
+    for (const String& line : lines)
+        texts.emplace_back(line.CStr(), line.Length());
+    return texts;
+}
 } // namespace
 
 TEST_F(ShaderStagesTest, StagesCompileFromTextAndAnswerNothingAboutParameters)
@@ -131,4 +140,43 @@ TEST_F(ShaderStagesTest, CompileLogsRunTogetherOnOneLine)
     const char threeLines[] = "0:1 first\r\n0:2 second\n0:3 third\n";
     EXPECT_STREQ(DAL_GLSL_JoinLogLines(threeLines, sizeof threeLines - 1).CStr(), "0:1 first 0:2 second0:3 third");
     EXPECT_STREQ(DAL_GLSL_JoinLogLines("cut\0hidden", 10).CStr(), "cut");
+}
+
+TEST_F(ShaderStagesTest, AFailedCompileKeepsTheSourceGLCompiled)
+{
+    const std::vector<std::string> expected = {"#version 150 ", "void main() { ", "  undeclared = 1.0; ", "} "};
+    auto broken = PixelFromText("#version 150\r\nvoid main() {\r\n  undeclared = 1.0;\r\n}\r\n");
+    EXPECT_FALSE(broken->IsValid());
+    EXPECT_EQ(Texts(broken->GetStage().GetSourceLines()), expected);
+
+    // From memory GL holds exactly the block: nothing past its end.
+    const std::string text = "#version 150\nvoid main() { undeclared = 1.0; }";
+    const auto block = std::make_unique<char[]>(text.size());
+    std::memcpy(block.get(), text.data(), text.size());
+    auto fromMemory = RefHolder<DAL_GLSL_PixelShader>::Adopt(
+        new DAL_GLSL_PixelShader(Gl(), block.get(), static_cast<std::uint32_t>(text.size()), 1u));
+    EXPECT_EQ(Texts(fromMemory->GetStage().GetSourceLines()),
+              (std::vector<std::string>{"#version 150", "void main() { undeclared = 1.0; }"}));
+
+    EXPECT_TRUE(PixelFromText(kPixelText)->GetStage().GetSourceLines().empty());
+}
+
+TEST(ShaderSource, LinesSplitAtLineFeedsWithCarriageReturnsBlanked)
+{
+    const struct
+    {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"one", {"one"}},
+        {"a\r\nb\n", {"a ", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"\n", {""}},
+        {std::string("cut\0hidden", 10), {"cut"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Texts(DAL_GLSL_SplitSourceLines(c.text.data(), static_cast<std::uint32_t>(c.text.size()))), c.lines)
+            << c.text;
+    EXPECT_TRUE(DAL_GLSL_ShaderSourceLines(0).empty());
 }

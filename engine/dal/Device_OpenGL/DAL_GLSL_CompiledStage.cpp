@@ -74,6 +74,7 @@ void DAL_GLSL_CompiledStage::Compile(const char* text, GLint length)
     DAL_GLSL_ClearErrors();
     if (status != GL_TRUE)
     {
+        sourceLines_ = DAL_GLSL_ShaderSourceLines(shader_);
         errorText_ = DAL_GLSL_ShaderInfoLog(shader_);
         glDeleteShader(shader_);
         shader_ = 0;

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <vector>
 
 class DAL_GLSL_Device;
 
@@ -29,6 +30,10 @@ public:
     GLuint GetGLShader() const { return shader_; }
     std::uint64_t GetKey() const { return key_; }
     const String& GetErrorText() const { return errorText_; }
+    // The source as GL held it when compilation failed, one entry per line,
+    // so that the line numbers of the log can be looked up; empty after a
+    // successful compile.
+    const std::vector<String>& GetSourceLines() const { return sourceLines_; }
     // The text starts with "#version 150": its outputs are the numbered
     // fragment outputs that linking binds to colour attachments.
     bool HasFragmentOutputs() const { return hasFragmentOutputs_; }
@@ -41,5 +46,6 @@ private:
     std::uint64_t key_;
     GLuint shader_ = 0;
     String errorText_;
+    std::vector<String> sourceLines_;
     bool hasFragmentOutputs_ = false;
 };

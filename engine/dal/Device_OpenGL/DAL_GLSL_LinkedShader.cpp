@@ -117,11 +117,31 @@ void DAL_GLSL_LinkedShader::Link()
     }
     else
     {
+        vertexSource_ = DAL_GLSL_ShaderSourceLines(vertex_->GetStage().GetGLShader());
+        pixelSource_ = DAL_GLSL_ShaderSourceLines(pixel_->GetStage().GetGLShader());
+        if (geometry_)
+            geometrySource_ = DAL_GLSL_ShaderSourceLines(geometry_->GetStage().GetGLShader());
         errorText_ = DAL_GLSL_ProgramInfoLog(program_);
         glDeleteProgram(program_);
         program_ = 0;
     }
     DAL_GLSL_ClearErrors();
+}
+
+const std::vector<String>& DAL_GLSL_LinkedShader::GetStageSourceLines(DAL_ResourceKind stage) const
+{
+    static const std::vector<String> kNone;
+    switch (stage)
+    {
+    case DAL_KIND_VERTEXSHADER:
+        return vertexSource_;
+    case DAL_KIND_PIXELSHADER:
+        return pixelSource_;
+    case DAL_KIND_GEOMETRYSHADER:
+        return geometrySource_;
+    default:
+        return kNone;
+    }
 }
 
 void DAL_GLSL_LinkedShader::BindVertexInput(const DAL_GLSL_VertexDeclaration* layout,

@@ -92,6 +92,10 @@ public:
 
     std::uint64_t GetKey() const { return key_; }
     GLuint GetGLProgram() const { return program_; }
+    // When linking failed: the source of the vertex, pixel or geometry stage
+    // as GL held it, one entry per line, for reading the link log beside it.
+    // Empty for other kinds, an absent stage and a program that linked.
+    const std::vector<String>& GetStageSourceLines(DAL_ResourceKind stage) const;
     const std::vector<DAL_GLSL_ProgramRecord>& GetParameterRecords() const { return parameters_; }
     std::uint32_t GetValueAreaSize() const { return valueAreaSize_; }
     std::uint32_t GetTextureUnitCount() const { return textureUnits_; }
@@ -120,6 +124,9 @@ private:
     std::uint64_t key_;
     GLuint program_ = 0;
     String errorText_;
+    std::vector<String> vertexSource_;
+    std::vector<String> pixelSource_;
+    std::vector<String> geometrySource_;
     std::vector<DAL_GLSL_ProgramRecord> attributes_;
     // The attributes as the vertex-array cache matches them; the views
     // point into attributes_.
