@@ -1,5 +1,6 @@
 #include "CodecReads.h"
 
+#include "core/DataDocument.h"
 #include "core/DataHandler.h"
 #include "core/DataReader.h"
 #include "core/MemoryStream.h"
@@ -58,4 +59,12 @@ std::uint32_t ReadThroughCodec(const std::uint8_t* data, std::size_t size, Codec
     handler.textValues = true;
     reader.Parse(&handler);
     return pulled + handler.nodes;
+}
+
+int LoadDocumentBytes(DataDocument& document, const void* data, std::size_t size)
+{
+    MemoryStream stream;
+    if (!OpenBytes(stream, data, size))
+        return 0;
+    return document.Load(&stream);
 }

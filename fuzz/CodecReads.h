@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+class DataDocument;
 class MemoryStream;
 
 using CodecFactory = std::unique_ptr<DataCodec> (*)();
@@ -18,3 +19,6 @@ std::uint32_t ReadThroughCodec(const std::uint8_t* data, std::size_t size, Codec
 // Opens the stream on the bytes for reading; an empty input still gives an
 // open, empty stream.
 bool OpenBytes(MemoryStream& stream, const void* data, std::size_t size);
+
+// Loads the bytes into the document; its Load result.
+int LoadDocumentBytes(DataDocument& document, const void* data, std::size_t size);

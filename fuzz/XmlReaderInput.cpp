@@ -9,14 +9,6 @@
 
 namespace
 {
-int Load(XmlDataDocument& document, const void* data, std::size_t size)
-{
-    MemoryStream stream;
-    if (!OpenBytes(stream, data, size))
-        return 0;
-    return document.Load(&stream);
-}
-
 // What loads must save, unless the printer refuses it, and load again.
 void CheckRoundTrip(XmlDataDocument& document)
 {
@@ -24,7 +16,7 @@ void CheckRoundTrip(XmlDataDocument& document)
     if (!saved.Open(nullptr, 0, OpenMode::kWrite) || document.Save(&saved) != 1)
         return;
     XmlDataDocument reloaded;
-    if (Load(reloaded, saved.GetData(), saved.Size()) != 1)
+    if (LoadDocumentBytes(reloaded, saved.GetData(), saved.Size()) != 1)
         std::abort();
 }
 
@@ -35,7 +27,7 @@ void CheckRoundTrip(XmlDataDocument& document)
 std::uint32_t ReadXmlDocument(const std::uint8_t* data, std::size_t size)
 {
     XmlDataDocument document;
-    if (Load(document, data, size) == 1)
+    if (LoadDocumentBytes(document, data, size) == 1)
         CheckRoundTrip(document);
     return ReadThroughCodec(data, size, [] { return std::unique_ptr<DataCodec>(std::make_unique<XmlDataCodec>()); });
 }

@@ -140,8 +140,24 @@ int BinaryDataCodec::BeginElementArray(const char* name, ValueType dataType, con
         return 0;
     BeginNode(kElementBit | kArrayBit | (static_cast<std::uint32_t>(dataType) << kTypeShift) | index);
     valueWriter_->WriteU32(length);
-    valueWriter_->WriteArray(dataType, data, length / ValueTypeSize(dataType));
+    const std::uint32_t count = length / ValueTypeSize(dataType);
+    if (dataType == ValueType::BOL)
+        WriteBoolArray(static_cast<const std::uint8_t*>(data), count);
+    else
+        valueWriter_->WriteArray(dataType, data, count);
     return 1;
+}
+
+// A block holds its booleans as attributes do, four bytes each; the value
+// writer's arrays take one byte per boolean.
+void BinaryDataCodec::WriteBoolArray(const std::uint8_t* values, std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        std::uint32_t value = 0;
+        std::memcpy(&value, values + std::size_t{i} * sizeof(value), sizeof(value));
+        valueWriter_->WriteBOL(value != 0);
+    }
 }
 
 int BinaryDataCodec::AddText(const char* text)
@@ -353,6 +369,7 @@ bool BinaryDataCodec::ReadHeader()
     attributeCounts_.clear();
     pending_ = false;
     failed_ = false;
+    insideText_ = false;
     if (stream_ == nullptr || stream_->Size() == 0 || !stream_->Seek(0))
         return Fail();
     // A fresh value reader: a failure of an earlier read must not stick.
@@ -524,7 +541,10 @@ bool BinaryDataCodec::ReadElementStart(std::uint32_t word, ElementStart& start)
 bool BinaryDataCodec::ReadElementData(const ElementStart& start, void* buffer)
 {
     const std::uint32_t count = start.dataLength / ValueTypeSize(start.dataType);
-    if (!valueReader_->ReadArray(start.dataType, buffer, count, start.dataLength) || stream_->Tell() > poolOffset_)
+    const bool read = start.dataType == ValueType::BOL
+                          ? ReadBoolArray(static_cast<std::uint8_t*>(buffer), count)
+                          : valueReader_->ReadArray(start.dataType, buffer, count, start.dataLength);
+    if (!read || stream_->Tell() > poolOffset_)
         return false;
     elementData_.byteCount = start.dataLength;
     elementData_.byteLength = start.dataLength;
@@ -533,10 +553,34 @@ bool BinaryDataCodec::ReadElementData(const ElementStart& start, void* buffer)
     return true;
 }
 
+// Fills the whole block: four bytes, 0 or 1, per boolean.
+bool BinaryDataCodec::ReadBoolArray(std::uint8_t* values, std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count && !valueReader_->HasFailed(); ++i)
+    {
+        const std::uint32_t value = valueReader_->ReadBOL() ? 1 : 0;
+        std::memcpy(values + std::size_t{i} * sizeof(value), &value, sizeof(value));
+    }
+    return !valueReader_->HasFailed();
+}
+
 bool BinaryDataCodec::SkipElementData(const ElementStart& start)
 {
+    // Padding comes before the first value: an empty block has none.
+    if (start.dataLength == 0)
+        return true;
     return valueReader_->Align(ValueTypeAlignment(start.dataType)) && start.dataLength <= RemainingBeforePool() &&
            stream_->SeekRelative(start.dataLength);
+}
+
+bool BinaryDataCodec::WordFits(std::uint32_t word) const
+{
+    if (depth_ < 0)
+        return false;
+    if (insideText_)
+        return word == 0;
+    const bool attribute = (word & kTextBit) == 0 && (word & kAttributeBit) != 0;
+    return !attribute || depth_ > 0;
 }
 
 void BinaryDataCodec::AnnounceElement(const ElementStart& start)
@@ -559,7 +603,7 @@ int BinaryDataCodec::Parse(DataHandler* handler)
     while (stream_->Tell() < poolOffset_)
     {
         std::uint32_t word = 0;
-        if (!ReadWord(word))
+        if (!ReadWord(word) || !WordFits(word))
             return Fail();
         if (word & kTextBit)
         {
@@ -567,6 +611,7 @@ int BinaryDataCodec::Parse(DataHandler* handler)
                 return Fail();
             attributeCounts_.push_back(0);
             ++depth_;
+            insideText_ = true;
             handler->OnText(textInfo_, depth_);
         }
         else if (word & kAttributeBit)
@@ -599,13 +644,17 @@ int BinaryDataCodec::Parse(DataHandler* handler)
         }
         else
         {
-            // An end word, or a word that says nothing: both close a level.
-            if (word != 0 || depth_ < 0)
+            // Only the end word closes a level; a word that says nothing is corrupt.
+            if (word != 0)
                 return Fail();
             --depth_;
+            insideText_ = false;
             attributeCounts_.pop_back();
         }
     }
+    // The end word of FILE must have come: levels left open mean a cut file.
+    if (depth_ != -1)
+        return Fail();
     return 1;
 }
 
@@ -619,8 +668,15 @@ int BinaryDataCodec::Next()
         return 1;
     }
     nodeType_ = DataPullNode::kNone;
-    if (failed_ || stream_ == nullptr || stream_->Tell() >= poolOffset_)
+    if (failed_ || stream_ == nullptr)
         return 0;
+    if (stream_->Tell() >= poolOffset_)
+    {
+        // Levels left open at the pool mean a cut file.
+        if (depth_ >= 0)
+            Fail();
+        return 0;
+    }
 
     if (pending_)
     {
@@ -637,13 +693,14 @@ int BinaryDataCodec::Next()
     }
 
     std::uint32_t word = 0;
-    if (!ReadWord(word))
+    if (!ReadWord(word) || !WordFits(word))
         return Fail();
     if (word & kTextBit)
     {
         if (!TakeName(word))
             return Fail();
         ++depth_;
+        insideText_ = true;
         value_.attributeIndex = DataValue::kBeforeFirstAttribute;
         nodeType_ = DataPullNode::kText;
     }
@@ -667,6 +724,7 @@ int BinaryDataCodec::Next()
         if (word != 0)
             return Fail();
         --depth_;
+        insideText_ = false;
     }
     return 1;
 }

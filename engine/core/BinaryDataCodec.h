@@ -14,7 +14,8 @@
 // header fields, "FILE" with the node stream, and "STRP", the pool of every
 // name and text. Big-endian, each value aligned from the start of the file.
 // Reading treats the bytes as untrusted: a size, offset or pool index that
-// does not fit the file ends the read with a failure.
+// does not fit the file, or a node where none may stand, ends the read with
+// a failure.
 class BinaryDataCodec : public DataCodec
 {
 public:
@@ -37,7 +38,9 @@ public:
     int Finish() override;
     int BeginElement(const char* name) override;
     // Refuses a type without a fixed binary width (none, ENM, STR) and a
-    // length that is not a whole number of values.
+    // length that is not a whole number of values. A block of booleans holds
+    // four bytes, 0 or 1, per value, as an attribute does; readers fill
+    // blocks the same way.
     int BeginElementArray(const char* name, ValueType dataType, const void* data, std::uint32_t length) override;
     int BeginElementData(const char* name, const void* data, std::uint32_t length) override;
     int AddText(const char* text) override;
@@ -64,8 +67,9 @@ public:
     int EndElement() override;
 
     int Open(Stream* stream) override;
-    // 1 once the node stream is read up to the pool; 0 for a bad header, a
-    // stray end word or a corrupt or truncated node stream.
+    // 1 once the node stream is read up to the pool with every level
+    // closed; 0 for a bad header, a stray end word, a node out of place or a
+    // corrupt or truncated node stream.
     int Parse(DataHandler* handler) override;
     // One node per call; 0 at the end and on any failure.
     int Next() override;
@@ -92,6 +96,7 @@ private:
     template <auto Write, typename T>
     int WriteNumber(const char* name, ValueType type, T value);
     int WriteTextAttribute(const char* name, ValueType type, const char* text);
+    void WriteBoolArray(const std::uint8_t* values, std::uint32_t count);
 
     // Reading.
     bool ReadHeader();
@@ -103,10 +108,15 @@ private:
     bool ReadAttributeValue(ValueType type, bool asText);
     bool ReadElementStart(std::uint32_t word, ElementStart& start);
     bool ReadElementData(const ElementStart& start, void* buffer);
+    bool ReadBoolArray(std::uint8_t* values, std::uint32_t count);
     bool SkipElementData(const ElementStart& start);
     // Fills the element record and enters the element's level.
     void AnnounceElement(const ElementStart& start);
     std::uint64_t RemainingBeforePool() const;
+    // Whether the word may stand where the reader is: nothing follows the
+    // end word that closes FILE, a text node holds nothing but its end
+    // word, and attributes belong to elements, never to FILE.
+    bool WordFits(std::uint32_t word) const;
 
     std::unique_ptr<BinaryValueWriter> valueWriter_;
     std::unique_ptr<BinaryValueReader> valueReader_;
@@ -118,6 +128,8 @@ private:
     std::uint32_t poolOffset_ = 0;
     bool headerSeen_ = false;
     bool failed_ = false;
+    // A text word was read and its end word has not come yet.
+    bool insideText_ = false;
     // The last element's data block is next in the pull reader.
     bool pending_ = false;
     ElementStart pendingStart_{};

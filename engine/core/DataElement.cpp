@@ -65,10 +65,22 @@ DataAttribute* DataElement::FindAttribute(const char* name) const
 {
     if (name == nullptr || name[0] == '\0')
         return nullptr;
-    const String wanted(name);
+    return FindNamed(name);
+}
+
+DataAttribute* DataElement::FindNamed(std::string_view name) const
+{
+    if (byName_)
+    {
+        const auto found = byName_->find(name);
+        return found != byName_->end() ? found->second : nullptr;
+    }
     for (const auto& attribute : attributes_)
     {
-        if (attribute->GetName() == wanted)
+        // Names of one element mostly differ in their last character.
+        const String& other = attribute->GetName();
+        if (other.Length() == name.size() && (name.empty() || other[other.Length() - 1] == name.back()) &&
+            std::string_view(other.CStr(), other.Length()) == name)
             return attribute.get();
     }
     return nullptr;
@@ -79,15 +91,20 @@ bool DataElement::AddAttribute(DataAttribute* attribute)
     if (attribute == nullptr)
         return false;
     const String& name = attribute->GetName();
-    for (const auto& present : attributes_)
-    {
-        // Names of one element mostly differ in their last character.
-        const String& other = present->GetName();
-        if (other.Length() == name.Length() && (name.IsEmpty() || other[name.Length() - 1] == name[name.Length() - 1]) &&
-            other == name)
-            return false;
-    }
+    const std::string_view key(name.CStr(), name.Length());
+    if (FindNamed(key) != nullptr)
+        return false;
     attributes_.emplace_back(attribute);
+    if (byName_)
+    {
+        byName_->emplace(key, attribute);
+    }
+    else if (attributes_.size() >= kIndexedCount)
+    {
+        byName_ = std::make_unique<std::unordered_map<std::string_view, DataAttribute*>>();
+        for (const auto& present : attributes_)
+            byName_->emplace(std::string_view(present->GetName().CStr(), present->GetName().Length()), present.get());
+    }
     return true;
 }
 
@@ -97,6 +114,8 @@ bool DataElement::RemoveAttribute(DataAttribute* attribute)
                                     [attribute](const auto& entry) { return entry.get() == attribute; });
     if (attribute == nullptr || found == attributes_.end())
         return false;
+    if (byName_)
+        byName_->erase(std::string_view(attribute->GetName().CStr(), attribute->GetName().Length()));
     static_cast<void>(found->release());
     attributes_.erase(found);
     return true;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A named element: attributes with unique names in insertion order, and an
@@ -73,10 +75,18 @@ private:
     template <typename Setter>
     void AddWith(const char* name, Setter set);
     void ReleaseData();
+    DataAttribute* FindNamed(std::string_view name) const;
+
+    // From this many attributes on, names are looked up in an index.
+    static constexpr std::size_t kIndexedCount = 16;
 
     bool ownsData_ = false;
     const void* data_ = nullptr;
     std::uint32_t dataLength_ = 0;
     ValueType dataType_ = ValueType::Unknown;
     std::vector<std::unique_ptr<DataAttribute>> attributes_;
+    // Attribute by name once there are many, so that adding each of a large
+    // element's attributes does not compare it with all the others. The
+    // names are those of the attributes themselves, which never change.
+    std::unique_ptr<std::unordered_map<std::string_view, DataAttribute*>> byName_;
 };

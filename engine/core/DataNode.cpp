@@ -102,7 +102,10 @@ bool DataNode::IsSelfOrAncestor(const DataNode* node) const
 
 bool DataNode::AppendChild(DataNode* child)
 {
-    if (child == nullptr || child->flavour_ != flavour_ || child->parent_ != nullptr || IsSelfOrAncestor(child))
+    // Only a node with children can be an ancestor, so appending a new
+    // node never climbs the tree.
+    if (child == nullptr || child->flavour_ != flavour_ || child->parent_ != nullptr || child == this ||
+        (!child->children_.empty() && IsSelfOrAncestor(child)))
         return false;
     if (!children_.empty())
     {

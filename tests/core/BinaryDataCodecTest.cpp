@@ -4,11 +4,11 @@
 #include "core/DataWriter.h"
 #include "core/MemoryStream.h"
 
+#include "support/GoldenFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +19,8 @@ namespace
 
     Bytes ReadGolden(const char* name)
     {
-        std::ifstream file(std::string(TOLV_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-        EXPECT_TRUE(file.good()) << name;
-        return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        const std::string bytes = ReadGoldenFile(name);
+        return Bytes(bytes.begin(), bytes.end());
     }
 
     // A writer on a memory stream, handing out what was written.

@@ -178,6 +178,34 @@ TEST(DataTree, AttributesKeepFirstOfANameAndIndexSafely)
     EXPECT_FALSE(element.AddAttribute(nullptr));
 }
 
+TEST(DataTree, ManyAttributesKeepNamesUniqueThroughRemovals)
+{
+    DataElement element("e");
+    for (int i = 0; i < 1000; ++i)
+        element.AddI32(("a" + std::to_string(i)).c_str(), i);
+    element.AddI32("a500", -1);
+    element.AddI32("", 1);
+    element.AddI32("", 2);
+    ASSERT_EQ(element.GetAttributeCount(), 1001u);
+    EXPECT_EQ(element.FindAttribute("a500")->GetI32(), 500);
+    EXPECT_EQ(element.FindAttribute("a1000"), nullptr);
+    EXPECT_EQ(element.FindAttribute(""), nullptr);
+
+    // A removed name may come back; the others stay taken.
+    EXPECT_TRUE(element.RemoveAttributeByName("a500"));
+    EXPECT_EQ(element.FindAttribute("a500"), nullptr);
+    element.AddI32("a500", -2);
+    EXPECT_EQ(element.FindAttribute("a500")->GetI32(), -2);
+    DataAttribute* first = element.GetAttribute(0);
+    ASSERT_TRUE(element.RemoveAttribute(first));
+    EXPECT_EQ(element.FindAttribute("a0"), nullptr);
+    EXPECT_TRUE(element.AddAttribute(first));
+    const auto duplicate = std::make_unique<DataAttribute>("a0");
+    EXPECT_FALSE(element.AddAttribute(duplicate.get()));
+    EXPECT_EQ(element.GetAttributeCount(), 1001u);
+    EXPECT_EQ(element.GetAttribute(1000), first);
+}
+
 TEST(DataTree, AttributeGettersReadTheBytesWhateverTheType)
 {
     DataAttribute attribute("v");

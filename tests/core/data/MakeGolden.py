@@ -134,7 +134,38 @@ def every_value():
     return doc.finish()
 
 
+# Typed arrays hold every type but the two texts; each value aligns on its own.
+ARRAY_TYPES = [
+    (b"CHR", 1, "b"), (b"BYT", 2, "B"), (b"I16", 3, "h"), (b"U16", 4, "H"), (b"HF1", 5, "H"),
+    (b"HF2", 6, "HH"), (b"HF4", 7, "HHHH"), (b"FLT", 8, "f"), (b"I32", 9, "i"), (b"U32", 10, "I"),
+    (b"BOL", 11, "I"), (b"I64", 14, "q"), (b"U64", 15, "Q"), (b"VEC", 16, "ffff"), (b"MAT", 17, "16f"),
+    (b"GID", 18, "QQ"),
+]
+
+
+def arrays():
+    doc = Chunk()
+    doc.header(b"TEST", 1, b"", b"", 0, 0, 0)
+    # An empty array has no values and so no padding before them; the
+    # attribute after each one shows where the reader stands.
+    for name, code, fmt in ARRAY_TYPES:
+        doc.element(name, array=(code, fmt, []))
+        doc.attribute(b"after", 9, "i", code)
+        doc.end()
+    doc.element(b"Raw", raw=b"")
+    doc.attribute(b"after", 9, "i", 0)
+    doc.end()
+    # A boolean is four bytes, 0 or 1.
+    doc.element(b"Flags", array=(11, "I", [1, 0, 1, 1]))
+    doc.attribute(b"after", 9, "i", 11)
+    doc.end()
+    doc.element(b"Last")
+    doc.end()
+    return doc.finish()
+
+
 if __name__ == "__main__":
     folder = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).parent)
     (folder / "Empty.bml").write_bytes(empty())
     (folder / "EveryValue.bml").write_bytes(every_value())
+    (folder / "Arrays.bml").write_bytes(arrays())
