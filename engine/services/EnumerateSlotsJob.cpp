@@ -9,6 +9,7 @@
 #include "vfs/ResourceManager.h"
 
 #include <memory>
+#include <vector>
 
 EnumerateSlotsJob::EnumerateSlotsJob(LocalPlatformServices& service, bool withFileInfo)
     : service_(service), withFileInfo_(withFileInfo)
@@ -28,8 +29,11 @@ void EnumerateSlotsJob::Execute()
     // An empty folder lists nothing but is no failure.
     if (cursor == nullptr && (provider == nullptr || !provider->IsDirectory(folder)))
         event.result = SlotEvent::kFailure;
+    std::vector<String> stale;
     for (bool more = cursor != nullptr; more; more = provider->FindNext(cursor.get(), entry))
     {
+        if (entry.type == FT_FILE && PlatformServices::IsSlotTemporaryFileName(entry.name))
+            stale.push_back(entry.name);
         std::uint32_t slot = 0;
         if (entry.type != FT_FILE || !PlatformServices::ParseSlotFileName(entry.name, slot))
             continue;
@@ -47,5 +51,9 @@ void EnumerateSlotsJob::Execute()
     }
     if (cursor != nullptr)
         provider->FindClose(cursor);
+    // No save runs while the list is taken, so these are left from saves cut
+    // short; removed once the folder is no longer being read.
+    for (const String& name : stale)
+        provider->DeleteFile(Path::Join(folder, name));
     service_.FinishJob(event);
 }

@@ -2,8 +2,11 @@
 
 #include "services/LocalPlatformServices.h"
 
+#include "vfs/FileStream.h"
+
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -62,4 +65,21 @@ bool PlatformServices::ParseSlotFileName(const String& name, std::uint32_t& slot
         return false;
     slot = static_cast<std::uint32_t>(value);
     return true;
+}
+
+bool PlatformServices::IsSlotTemporaryFileName(const String& name)
+{
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    const std::string icon = "_icon.sav";
+    const std::string temporary = FileStream::kReplacementSuffix;
+    std::string file(name.CStr(), name.Length());
+    if (!endsWith(file, temporary))
+        return false;
+    file.resize(file.size() - temporary.size());
+    if (endsWith(file, icon))
+        file.replace(file.size() - icon.size(), icon.size(), ".sav");
+    std::uint32_t slot = 0;
+    return ParseSlotFileName(String(file.c_str()), slot);
 }

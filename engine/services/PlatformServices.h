@@ -27,6 +27,9 @@ public:
     static String GetSlotIconPath(std::uint32_t slot);
     // Slot number of a file name that follows the slot pattern exactly.
     static bool ParseSlotFileName(const String& name, std::uint32_t& slot);
+    // The temporary file of a slot file or its icon ("slot<n>.sav.tmp",
+    // "slot<n>_icon.sav.tmp"), which a save cut short leaves behind.
+    static bool IsSlotTemporaryFileName(const String& name);
 
     virtual int SetLoadingIndicator(const WString& text, const String& imagePath, std::int32_t option1,
                                     std::int32_t option2) = 0;

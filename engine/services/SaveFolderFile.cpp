@@ -7,6 +7,7 @@
 #include "core/MemoryManager.h"
 #include "core/OpenMode.h"
 
+#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -26,6 +27,9 @@ bool SaveFolderFile::Write(const String& path, const void* data, std::uint32_t s
     if (!written)
         stream.SetReplaceOnClose(false);
     const bool closed = stream.Close();
+    // A save that did not take the file's place leaves nothing behind.
+    if (!written || !closed)
+        std::remove(FileStream::ReplacementPath(physical).CStr());
     return written && closed;
 }
 

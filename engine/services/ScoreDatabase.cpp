@@ -12,28 +12,36 @@
 
 namespace
 {
-    const char* const kSchema =
-        "CREATE TABLE [LEADERBOARD] ("
+    // One statement per table, each made only when missing, so that the same
+    // statements both create a new file and complete one whose creation was
+    // cut short.
+    const char* const kCreateTables[] = {
+        "CREATE TABLE IF NOT EXISTS [LEADERBOARD] ("
         " [ID] INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL UNIQUE DEFAULT ( '' ),"
-        " [NAME] TEXT NOT NULL UNIQUE );"
-        "CREATE TABLE [SCORES] ("
+        " [NAME] TEXT NOT NULL UNIQUE )",
+        "CREATE TABLE IF NOT EXISTS [SCORES] ("
         " [ID] INTEGER PRIMARY KEY AUTOINCREMENT DEFAULT '0',"
         " [LEADERBOARD_ID] INTEGER REFERENCES [LEADERBOARD] ( [ID] ),"
         " [USERNAME] TEXT NOT NULL,"
         " [SCORE] INTEGER NOT NULL,"
         " [COMMENT] TEXT DEFAULT 'UNKNOWN',"
         " [TIMESTAMP] DATETIME DEFAULT ( datetime( 'now', 'localtime' ) ),"
-        " UNIQUE ( [LEADERBOARD_ID], [USERNAME] ) );"
-        "CREATE TABLE [ACHIEVEMENT] ("
+        " UNIQUE ( [LEADERBOARD_ID], [USERNAME] ) )",
+        "CREATE TABLE IF NOT EXISTS [ACHIEVEMENT] ("
         " [ID] INTEGER PRIMARY KEY NOT NULL UNIQUE,"
         " [EARNED] BOOLEAN DEFAULT '0',"
         " [PERCENTAGE_COMPLETION] REAL DEFAULT '100.0',"
-        " [TIMESTAMP] DATETIME DEFAULT ( datetime( 'now', 'localtime' ) ) );";
+        " [TIMESTAMP] DATETIME DEFAULT ( datetime( 'now', 'localtime' ) ) )"};
+    const char* const kCountOwnTables = "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND "
+                                        "upper(name) IN ('LEADERBOARD', 'SCORES', 'ACHIEVEMENT')";
+    constexpr int kOwnTableCount = 3;
 
     const char* const kCountTables = "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND "
                                      "name!='sqlite_sequence' AND name!='android_metadata'";
     const char* const kCountLeaderboards = "SELECT COUNT(*) FROM LEADERBOARD";
-    const char* const kAddLeaderboard = "INSERT INTO [LEADERBOARD] ([ID], [NAME]) VALUES (%d, %Q)";
+    // A definition whose id or name already has a row is left as it is.
+    const char* const kAddLeaderboard = "INSERT OR IGNORE INTO [LEADERBOARD] ([ID], [NAME]) VALUES (%d, %Q)";
+    const char* const kCountLeaderboardRows = "SELECT COUNT(*) FROM LEADERBOARD WHERE ID=%d OR NAME=%Q";
     const char* const kEarnAchievement = "INSERT INTO [ACHIEVEMENT] ([ID], [EARNED] ) VALUES( %d, 1 )";
 
     // TIMESTAMP holds local time text; 'utc' turns it into a real time.
@@ -59,6 +67,12 @@ namespace
     std::int32_t DecimalOf(const String& text)
     {
         return static_cast<std::int32_t>(std::strtol(text.CStr(), nullptr, 10));
+    }
+
+    // Names are stored as UTF-8.
+    String NameOf(const LeaderboardDefinition& definition)
+    {
+        return String(definition.displayName);
     }
 
     String DecimalText(std::int32_t value)
@@ -93,21 +107,20 @@ bool ScoreDatabase::Open(const char* path)
     const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
     if (!database_.Open(path, flags))
         return false;
-    if (CountTables() <= 0 && SqliteQuery(&database_, kSchema).Execute() == -1)
+    // A complete file is only read, so a write-protected one still opens.
+    if (!IsComplete() && !Complete())
     {
         database_.Close();
         return false;
     }
-    if (!leaderboards_.empty() && CountLeaderboards() <= 0)
-        AddLeaderboards();
     if (!achievements_.empty())
         ReadAchievementRows();
     return true;
 }
 
-int ScoreDatabase::Count(const char* sql)
+int ScoreDatabase::Count(const SqliteQuery& query)
 {
-    auto statement = SqliteQuery(&database_, "%s", sql).Prepare();
+    auto statement = query.Prepare();
     if (statement == nullptr || !statement->IsPrepared())
         return -1;
     return statement->Step() ? statement->GetInt(0) : -1;
@@ -115,21 +128,45 @@ int ScoreDatabase::Count(const char* sql)
 
 int ScoreDatabase::CountTables()
 {
-    return Count(kCountTables);
+    return Count(SqliteQuery(&database_, kCountTables));
 }
 
 int ScoreDatabase::CountLeaderboards()
 {
-    return Count(kCountLeaderboards);
+    return Count(SqliteQuery(&database_, kCountLeaderboards));
 }
 
-void ScoreDatabase::AddLeaderboards()
+bool ScoreDatabase::IsComplete()
 {
+    if (Count(SqliteQuery(&database_, kCountOwnTables)) != kOwnTableCount)
+        return false;
     for (const LeaderboardDefinition& definition : leaderboards_)
     {
-        const String name(definition.displayName);
-        SqliteQuery(&database_, kAddLeaderboard, DecimalOf(definition.id), name.CStr()).Execute();
+        const SqliteQuery rows(&database_, kCountLeaderboardRows, DecimalOf(definition.id), NameOf(definition).CStr());
+        if (Count(rows) <= 0)
+            return false;
     }
+    return true;
+}
+
+// Everything in one transaction: a process killed on the way leaves the file
+// as it was, and the next Open completes it.
+bool ScoreDatabase::Complete()
+{
+    if (SqliteQuery(&database_, "BEGIN IMMEDIATE").Execute() == -1)
+        return false;
+    bool done = true;
+    for (const char* table : kCreateTables)
+        done = done && SqliteQuery(&database_, table).Execute() != -1;
+    for (const LeaderboardDefinition& definition : leaderboards_)
+    {
+        const SqliteQuery add(&database_, kAddLeaderboard, DecimalOf(definition.id), NameOf(definition).CStr());
+        done = done && add.Execute() != -1;
+    }
+    done = done && SqliteQuery(&database_, "COMMIT").Execute() != -1;
+    if (!done)
+        SqliteQuery(&database_, "ROLLBACK").Execute();
+    return done;
 }
 
 int ScoreDatabase::FindAchievement(const String& id) const

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class SqliteQuery;
+
 // The local store of earned achievements and best scores: one SQLite file
 // with the tables LEADERBOARD, SCORES (one row per leaderboard and user,
 // holding the best score) and ACHIEVEMENT. It fills the caller's achievement
@@ -17,9 +19,10 @@ class ScoreDatabase
 public:
     ScoreDatabase(std::vector<AchievementInfo>& achievements, const std::vector<LeaderboardDefinition>& leaderboards);
 
-    // Opens or creates the file, creates the tables in a new one, adds the
-    // leaderboards while that table is empty and reads the earned
-    // achievements. False when the file cannot be opened or prepared.
+    // Opens or creates the file, creates the tables and the leaderboard rows
+    // of the definitions that are missing (all of them in a new file, the
+    // rest in one whose creation was cut short) and reads the earned
+    // achievements. False when the file cannot be opened or completed.
     bool Open(const char* path);
     void Close() { database_.Close(); }
     bool IsOpen() const { return database_.IsOpen(); }
@@ -50,8 +53,11 @@ public:
                   std::vector<LeaderboardRow>& rows);
 
 private:
-    int Count(const char* sql);
-    void AddLeaderboards();
+    // The first column of the first row, -1 when the query cannot run.
+    int Count(const SqliteQuery& query);
+    // Every table exists and every definition has its leaderboard row.
+    bool IsComplete();
+    bool Complete();
 
     SqliteDatabase database_;
     std::vector<AchievementInfo>& achievements_;

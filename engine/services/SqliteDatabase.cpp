@@ -37,7 +37,10 @@ bool SqliteDatabase::Open(const char* path, int flags)
     handle_ = handle;
     error_.Clear();
     sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
-    ApplyTracing();
+    // A new connection has no hooks to remove, and any that SQLite's own
+    // start-up gave it stay.
+    if (tracing_)
+        ApplyTracing();
     return true;
 }
 

@@ -76,6 +76,7 @@ String DiskFileSystem::ToNativePath(const String& path)
 std::unique_ptr<Stream> DiskFileSystem::OpenFileStream(const OpenRequest& request, std::uint32_t mode)
 {
     auto stream = std::make_unique<FileStream>();
+    stream->SetReplaceOnClose(request.replaceOnClose);
     if (!stream->Open(ToNativePath(request.path).CStr(), mode, request.offset, request.size))
         return nullptr;
     return stream;

@@ -4,6 +4,7 @@
 
 #include "core/BinaryDataCodec.h"
 #include "core/BinaryDataDocument.h"
+#include "core/OpenMode.h"
 #include "core/XmlDataCodec.h"
 #include "core/XmlDataDocument.h"
 
@@ -47,12 +48,16 @@ namespace
 
     // The front takes the stream only once its codec is open on it. The
     // codec is that of the format the open gives, or the XML one.
+    // A writer replaces the file when it closes, so that a document is never
+    // found half written.
     template <typename Front>
     std::unique_ptr<Front> OpenFront(ResourceManager& manager, const String& path, std::uint32_t mode,
                                      std::int32_t format)
     {
         std::unique_ptr<Stream> stream;
-        if (!manager.Open(path, mode, stream, format))
+        const bool opened = mode == OpenMode::kWrite ? manager.OpenReplacing(path, stream, format)
+                                                     : manager.Open(path, mode, stream, format);
+        if (!opened)
             return nullptr;
         std::unique_ptr<DataCodec> codec = CodecFor(format == PT_NOTNEEDED ? PT_TML : format);
         if (!codec)

@@ -20,7 +20,8 @@ class DataHandler;
 std::unique_ptr<DataReader> OpenDataReader(const String& path, std::int32_t format,
                                            ResourceManager& manager = GetResourceManager());
 // The writer owns its stream; one not closed by its user finishes the
-// document when it goes.
+// document when it goes. A file on disk keeps its old contents until then and
+// is replaced in one step, so a document is never found half written.
 std::unique_ptr<DataWriter> OpenDataWriter(const String& path, std::int32_t format,
                                            ResourceManager& manager = GetResourceManager());
 // The XML form whatever the file's content looks like, for the engine's

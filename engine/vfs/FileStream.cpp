@@ -3,8 +3,10 @@
 #include "vfs/FileTable.h"
 
 #include "core/Platform.h"
+#include "platform/DurableReplace.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,20 +14,19 @@
 namespace
 {
     constexpr mode_t kNewFilePermissions = 0644;
-    constexpr const char* kReplacementSuffix = ".tmp";
 
     bool IsKnownMode(std::uint32_t mode)
     {
         return mode == OpenMode::kRead || mode == OpenMode::kWrite || mode == OpenMode::kReadAsync ||
                mode == OpenMode::kWriteAsync;
     }
+}
 
-    String ReplacementPath(const String& path)
-    {
-        String replacement(path);
-        replacement.Append(kReplacementSuffix, 4);
-        return replacement;
-    }
+String FileStream::ReplacementPath(const String& path)
+{
+    String replacement(path);
+    replacement.Append(kReplacementSuffix, static_cast<std::uint32_t>(std::strlen(kReplacementSuffix)));
+    return replacement;
 }
 
 FileStream::~FileStream()
@@ -312,8 +313,7 @@ bool FileStream::CloseOwnHandle()
         handle_->Close();
     else if (fd >= 0)
         close(fd);
-    ok = ok && rename(replacement.CStr(), path_.CStr()) == 0;
-    return ok;
+    return ok && DurableReplace::Rename(replacement.CStr(), path_.CStr());
 }
 
 void FileStream::ClearRequest()

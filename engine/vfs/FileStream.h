@@ -43,7 +43,12 @@ public:
 
     // Writes go to "<path>.tmp", which replaces the file only when the stream
     // closes, so a crash mid-save leaves the old file intact. For save games.
+    // Set before Open. Turned off after writing, Close leaves the old file and
+    // the temporary file as they are.
     void SetReplaceOnClose(bool replace) { replaceOnClose_ = replace; }
+    static constexpr const char* kReplacementSuffix = ".tmp";
+    // The temporary file that a replacing writer of path fills.
+    static String ReplacementPath(const String& path);
 
 private:
     bool IsAsync() const { return (mode_ & AM_ASYNC) != 0; }

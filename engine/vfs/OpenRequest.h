@@ -18,4 +18,5 @@ struct OpenRequest
     bool randomAccess = false;         // the compressed range carries a seek table
     std::uint64_t originalSize = 0;    // bytes after decompression
     std::uint32_t seekTableSize = 0;
+    bool replaceOnClose = false;       // a disk file is written aside and put in place on close
 };

@@ -176,6 +176,12 @@ bool ResourceManager::Open(const String& path, std::uint32_t mode, std::unique_p
     return OpenFile(path, mode, stream, format);
 }
 
+bool ResourceManager::OpenReplacing(const String& path, std::unique_ptr<Stream>& stream, std::int32_t& format)
+{
+    SharedLock lock(registry_);
+    return OpenFile(path, OpenMode::kWrite, stream, format, true);
+}
+
 bool ResourceManager::FileExists(const String& path, bool packOnly) const
 {
     SharedLock lock(registry_);
@@ -345,9 +351,9 @@ bool ResourceManager::MakeDirectories(const String& path) const
 }
 
 bool ResourceManager::OpenFile(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream,
-                               std::int32_t& format)
+                               std::int32_t& format, bool replaceOnClose)
 {
-    if (!OpenUncounted(path, mode, stream, format))
+    if (!OpenUncounted(path, mode, stream, format, replaceOnClose))
         return false;
     if (fileStats_.IsEnabled())
         fileStats_.Record(path, mode);
@@ -355,7 +361,7 @@ bool ResourceManager::OpenFile(const String& path, std::uint32_t mode, std::uniq
 }
 
 bool ResourceManager::OpenUncounted(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream,
-                                    std::int32_t& format)
+                                    std::int32_t& format, bool replaceOnClose)
 {
     stream.reset();
     if (path.IsEmpty() || mode == 0 || format < 0 || format >= PT_COUNT)
@@ -364,6 +370,8 @@ bool ResourceManager::OpenUncounted(const String& path, std::uint32_t mode, std:
     OpenRequest request;
     request.path = path;
     PackEntry* entry = pack_.FindEntry(path);
+    // An entry's bytes lie inside its archive, which is never replaced.
+    request.replaceOnClose = replaceOnClose && entry == nullptr;
     if (entry)
     {
         request.path = entry->source;

@@ -125,6 +125,11 @@ public:
     // PT_NOTNEEDED must match the file; on success it holds the file's
     // format. Writes create the missing folders of the path first.
     bool Open(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream, std::int32_t& format);
+    // Opens for writing (kWrite) so that a file on disk keeps its old bytes
+    // until the stream closes and the new file takes its place in one step:
+    // for documents that must never be found half written. A pack entry is
+    // written in place as by Open.
+    bool OpenReplacing(const String& path, std::unique_ptr<Stream>& stream, std::int32_t& format);
     bool FileExists(const String& path, bool packOnly) const;
     bool DirectoryExists(const String& path) const;
     // Creates every missing folder of the path, outermost first; the text
@@ -293,8 +298,10 @@ private:
     bool HasDirectory(const String& path) const;
     bool MakeDirectories(const String& path) const;
     // Counts successful opens while the statistics are on.
-    bool OpenFile(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream, std::int32_t& format);
-    bool OpenUncounted(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream, std::int32_t& format);
+    bool OpenFile(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream, std::int32_t& format,
+                  bool replaceOnClose = false);
+    bool OpenUncounted(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream, std::int32_t& format,
+                       bool replaceOnClose = false);
     std::int32_t DetectFormat(const String& path);
     // Samples the first bytes of the stream; leaves it wherever sampling ended.
     static std::int32_t DetectStreamFormat(Stream& stream);

@@ -11,8 +11,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -50,6 +54,35 @@ namespace
         return row;
     }
 
+    // Counts down the statements the process starts and kills it as the one
+    // that reaches 0 begins.
+    int statementsBeforeKill = 0;
+
+    int KillAtStatement(unsigned, void*, void*, void*)
+    {
+        if (--statementsBeforeKill == 0)
+            raise(SIGKILL);
+        return 0;
+    }
+
+    // SQLite runs this for every connection opened after its registration.
+    int WatchStatements(sqlite3* connection, const char**, const sqlite3_api_routines*)
+    {
+        sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, KillAtStatement, nullptr);
+        return SQLITE_OK;
+    }
+
+    // The texts of the first column, each followed by a blank; nothing when
+    // the query cannot run.
+    std::string ColumnTexts(SqliteDatabase& database, const char* sql)
+    {
+        std::string texts;
+        const auto statement = SqliteQuery(&database, "%s", sql).Prepare();
+        while (statement != nullptr && statement->Step())
+            texts += std::string(statement->GetText(0)) + " ";
+        return texts;
+    }
+
     class ScoreDatabaseTest : public ::testing::Test
     {
     protected:
@@ -67,6 +100,35 @@ namespace
         {
             SqliteDatabase side(path_.c_str(), SQLITE_OPEN_READWRITE);
             return SqliteQuery(&side, "%s", sql).Execute();
+        }
+
+        // Our tables, the leaderboard rows and the scores, as the next
+        // program to open the file finds them.
+        std::string Contents()
+        {
+            SqliteDatabase side(path_.c_str(), SQLITE_OPEN_READWRITE);
+            return ColumnTexts(side, "SELECT name FROM sqlite_master WHERE type='table' AND name!='sqlite_sequence' "
+                                     "ORDER BY name") +
+                   "| " + ColumnTexts(side, "SELECT ID || ' ' || NAME FROM LEADERBOARD ORDER BY ID") + "| " +
+                   ColumnTexts(side, "SELECT LEADERBOARD_ID || ' ' || USERNAME || ' ' || SCORE FROM SCORES");
+        }
+
+        // Opens the file in a child process that is killed as its n-th
+        // statement begins; false when the child got through before that.
+        bool KilledOpeningAt(int statement)
+        {
+            const pid_t child = fork();
+            if (child == 0)
+            {
+                statementsBeforeKill = statement;
+                sqlite3_auto_extension(reinterpret_cast<void (*)()>(WatchStatements));
+                ScoreDatabase database(achievements_, leaderboards_);
+                database.Open(path_.c_str());
+                _exit(0);
+            }
+            int status = 0;
+            EXPECT_EQ(waitpid(child, &status, 0), child);
+            return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         }
 
         std::vector<std::string> Page(std::int32_t leaderboard, std::int32_t period, std::int32_t first,
@@ -142,10 +204,12 @@ TEST_F(ScoreDatabaseTest, AFreshFileGetsTheTablesAndOneLeaderboardRowPerDefiniti
     EXPECT_EQ(database_.CountLeaderboards(), 2);
     database_.Close();
 
-    // Reopening adds nothing, even when the list changed meanwhile.
+    // Reopening adds the rows of new definitions; one whose name already has
+    // a row under another id is left out.
     leaderboards_.push_back(Leaderboard("5", u"New"));
+    leaderboards_.push_back(Leaderboard("6", u"Kills"));
     ASSERT_TRUE(Open());
-    EXPECT_EQ(database_.CountLeaderboards(), 2);
+    EXPECT_EQ(Contents(), "ACHIEVEMENT LEADERBOARD SCORES | 3 Kills 4 Cargo 5 New | ");
     database_.Close();
 
     ScoreDatabase closed(achievements_, leaderboards_);
@@ -160,6 +224,45 @@ TEST_F(ScoreDatabaseTest, AFreshFileGetsTheTablesAndOneLeaderboardRowPerDefiniti
     ScoreDatabase broken(achievements_, leaderboards_);
     EXPECT_FALSE(broken.Open(folder_.PathOf("broken.db").c_str()));
     EXPECT_FALSE(broken.IsOpen());
+}
+
+TEST_F(ScoreDatabaseTest, AKillAnywhereInTheSetUpLeavesTheFileAsItWasAndTheNextOpenCompletesIt)
+{
+    // What an earlier set-up left when it was killed after two of its tables
+    // and one leaderboard row, with a score written since.
+    const char* const cutShort =
+        "CREATE TABLE [LEADERBOARD] ( [ID] INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL UNIQUE DEFAULT ( '' ),"
+        " [NAME] TEXT NOT NULL UNIQUE );"
+        "CREATE TABLE [SCORES] ( [ID] INTEGER PRIMARY KEY AUTOINCREMENT DEFAULT '0',"
+        " [LEADERBOARD_ID] INTEGER REFERENCES [LEADERBOARD] ( [ID] ), [USERNAME] TEXT NOT NULL,"
+        " [SCORE] INTEGER NOT NULL, [COMMENT] TEXT DEFAULT 'UNKNOWN',"
+        " [TIMESTAMP] DATETIME DEFAULT ( datetime( 'now', 'localtime' ) ), UNIQUE ( [LEADERBOARD_ID], [USERNAME] ) );"
+        "INSERT INTO LEADERBOARD (ID, NAME) VALUES (3, 'Kills');"
+        "INSERT INTO SCORES (LEADERBOARD_ID, USERNAME, SCORE) VALUES (3, 'ann', 500);";
+    const std::string complete = "ACHIEVEMENT LEADERBOARD SCORES | 3 Kills 4 Cargo | ";
+    for (const char* start : {static_cast<const char*>(nullptr), cutShort})
+    {
+        const std::string expected = complete + (start != nullptr ? "3 ann 500 " : "");
+        int statement = 1;
+        for (bool killed = true; killed; ++statement)
+        {
+            std::remove(path_.c_str());
+            std::remove((path_ + "-journal").c_str());
+            if (start != nullptr)
+            {
+                SqliteDatabase creator(path_.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+                ASSERT_EQ(SqliteQuery(&creator, "%s", start).Execute(), 1);
+            }
+            const std::string before = Contents();
+            killed = KilledOpeningAt(statement);
+            const std::string after = Contents();
+            EXPECT_TRUE(after == before || after == expected) << "killed at " << statement << ": " << after;
+            ASSERT_TRUE(Open()) << statement;
+            EXPECT_EQ(Contents(), expected) << "killed at " << statement;
+            database_.Close();
+        }
+        EXPECT_GT(statement, 4);
+    }
 }
 
 TEST_F(ScoreDatabaseTest, ScoresKeepTheBestPerUserAndLeaderboard)

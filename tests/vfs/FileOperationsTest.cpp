@@ -168,6 +168,19 @@ TEST_F(FileOperationsTest, DocumentFactoriesPickTheCodecByFormat)
     EXPECT_EQ(LoadDocument(String("root://plain.txt"), PT_UNKNOWN, manager), nullptr);
 }
 
+TEST_F(FileOperationsTest, ADocumentWriterLeavesTheOldFileWholeUntilItCloses)
+{
+    WriteRoot("settings.tml", "old settings");
+    {
+        const std::unique_ptr<DataWriter> writer = OpenDataWriter(String("root://settings.tml"), PT_TML, manager);
+        ASSERT_NE(writer, nullptr);
+        writer->BeginDocument("PROJ", 5, "me", "me", 1, 1, 42);
+        EXPECT_EQ(sandbox.Folder().ReadText("root/settings.tml"), "old settings");
+    }
+    EXPECT_NE(sandbox.Folder().ReadText("root/settings.tml").find("PROJ"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Root() + "settings.tml.tmp"));
+}
+
 TEST_F(FileOperationsTest, PathLoadsWholeFilesWithATerminator)
 {
     WriteRoot("Mixed/T.txt", "abc");

@@ -6,7 +6,42 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <dlfcn.h>
+#include <filesystem>
+#include <mutex>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+    std::mutex flushLock;
+    std::vector<std::string> flushedFolders;
+
+    std::vector<std::string> TakeFlushedFolders()
+    {
+        std::lock_guard<std::mutex> guard(flushLock);
+        return std::move(flushedFolders);
+    }
+}
+
+// Every flush of this program comes here first, so the folders flushed can be
+// seen; each then goes on to the system's own call.
+extern "C" int fsync(int fd)
+{
+    static const auto systemFsync = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    struct stat info{};
+    char path[PATH_MAX] = {};
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) &&
+        readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof(path) - 1) > 0)
+    {
+        std::lock_guard<std::mutex> guard(flushLock);
+        flushedFolders.emplace_back(path);
+    }
+    return systemFsync(fd);
+}
 
 TEST(FileStream, OpenRefusesEmptyPathsMissingFilesAndOpenStreams)
 {
@@ -120,4 +155,29 @@ TEST(FileStream, WritingTruncatesButAReplacingWriterKeepsTheOldFileUntilClose)
     EXPECT_TRUE(save.Close());
     EXPECT_EQ(folder.ReadText("game.sav"), "new save");
     EXPECT_FALSE(folder.Exists("game.sav.tmp"));
+}
+
+TEST(FileStream, AReplacingWriterFlushesTheFolderAfterTheRenameAndReportsARenameThatFails)
+{
+    TempFolder folder;
+    const std::string savePath = folder.Write("game.sav", "old save");
+    const std::string folderPath = std::filesystem::canonical(std::filesystem::path(savePath).parent_path());
+    TakeFlushedFolders();
+    FileStream save;
+    save.SetReplaceOnClose(true);
+    ASSERT_TRUE(save.Open(savePath.c_str(), OpenMode::kWrite, 0, 0));
+    EXPECT_EQ(save.Write("new save", 8), 8u);
+    EXPECT_TRUE(save.Close());
+    EXPECT_EQ(TakeFlushedFolders(), std::vector<std::string>{folderPath});
+
+    // A folder cannot be replaced by a file: the close fails and leaves it.
+    std::filesystem::create_directories(folder.PathOf("blocked.sav/inner"));
+    FileStream blocked;
+    blocked.SetReplaceOnClose(true);
+    ASSERT_TRUE(blocked.Open(folder.PathOf("blocked.sav").c_str(), OpenMode::kWrite, 0, 0));
+    EXPECT_EQ(blocked.Write("x", 1), 1u);
+    EXPECT_FALSE(blocked.Close());
+    EXPECT_TRUE(std::filesystem::is_directory(folder.PathOf("blocked.sav/inner")));
+    EXPECT_EQ(folder.ReadText("blocked.sav.tmp"), "x");
+    EXPECT_TRUE(TakeFlushedFolders().empty());
 }

@@ -97,6 +97,12 @@ TEST(PlatformServicesNamesTest, SlotFileNamesMatchThePatternExactly)
         EXPECT_EQ(PlatformServices::ParseSlotFileName(String(c.name), slot), c.matches);
         EXPECT_EQ(slot, c.slot);
     }
+
+    for (const char* name : {"slot3.sav.tmp", "slot3_icon.sav.tmp"})
+        EXPECT_TRUE(PlatformServices::IsSlotTemporaryFileName(String(name))) << name;
+    for (const char* name : {"slot3.sav", "profile.sav.tmp", "slot03.sav.tmp", "slot3_icon_icon.sav.tmp",
+                             "slot_icon.sav.tmp", "_icon.sav.tmp", ".tmp", "slot3.tmp"})
+        EXPECT_FALSE(PlatformServices::IsSlotTemporaryFileName(String(name))) << name;
 }
 
 TEST_F(PlatformServicesTest, ASavedSlotLoadsBackAndAFailedLoadClearsTheCallersVariables)
@@ -196,6 +202,27 @@ TEST_F(PlatformServicesTest, ListingTakesOnlySlotFilesAndCopiesIconsThatExist)
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::file_clock::to_sys(written).time_since_epoch());
     EXPECT_EQ(slots[0].modificationTime, seconds.count());
+}
+
+TEST_F(PlatformServicesTest, TemporaryFilesOfSlotsGoWhenTheSlotIsWrittenOrListed)
+{
+    // A folder in the slot file's place makes the save fail after its bytes
+    // were written.
+    std::filesystem::create_directories(SavePath("slot6.sav/inner"));
+    EXPECT_EQ(Save(6, "six").result, SlotEvent::kFailure);
+    EXPECT_FALSE(std::filesystem::exists(SavePath("slot6.sav.tmp")));
+    EXPECT_TRUE(std::filesystem::is_directory(SavePath("slot6.sav/inner")));
+
+    for (const char* name : {"slot5.sav.tmp", "slot5_icon.sav.tmp", "profile.sav.tmp"})
+        WriteFile(SavePath(name), "left over");
+    WriteFile(SavePath("slot5.sav"), "five");
+    const std::vector<SlotInfo> slots = List(false);
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots[0].slot, 5u);
+    EXPECT_FALSE(std::filesystem::exists(SavePath("slot5.sav.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(SavePath("slot5_icon.sav.tmp")));
+    EXPECT_EQ(ReadFile(SavePath("profile.sav.tmp")), "left over");
+    EXPECT_EQ(ReadFile(SavePath("slot5.sav")), "five");
 }
 
 TEST_F(PlatformServicesTest, StorageQuestionsAnswerConstants)
