@@ -64,6 +64,7 @@ namespace
         bool initialised = false;
         bool atExitRegistered = false;
         std::uint32_t protocols = 0;
+        HttpTimeLimits timeLimits;
         HttpRequestManager* manager = nullptr;
         std::vector<HttpTransferHandle*> idle;
         std::vector<HttpTransferHandle*> inUse;
@@ -231,6 +232,20 @@ void HttpClient::FreeIdleHandles()
     for (HttpTransferHandle* handle : state.idle)
         delete handle;
     state.idle.clear();
+}
+
+HttpTimeLimits HttpClient::GetTimeLimits()
+{
+    ClientState& state = State();
+    CriticalSectionGuard guard(state.lock);
+    return state.timeLimits;
+}
+
+void HttpClient::SetTimeLimits(const HttpTimeLimits& limits)
+{
+    ClientState& state = State();
+    CriticalSectionGuard guard(state.lock);
+    state.timeLimits = limits;
 }
 
 const char* HttpClient::FeatureNames(std::uint32_t features)

@@ -5,6 +5,7 @@
 #include "services/HttpRequest.h"
 #include "services/HttpResponse.h"
 #include "services/HttpResponseHeaders.h"
+#include "services/HttpTimeLimits.h"
 #include "services/Uri.h"
 
 #include "core/SharedRef.h"
@@ -55,6 +56,11 @@ public:
     static bool Shutdown();
     static void FreeIdleHandles();
 
+    // The limits that requests and streams take when they are made; a
+    // change applies to those made afterwards.
+    static HttpTimeLimits GetTimeLimits();
+    static void SetTimeLimits(const HttpTimeLimits& limits);
+
     static const char* ErrorText(CURLcode code) { return curl_easy_strerror(code); }
     static const char* MultiErrorText(CURLMcode code) { return curl_multi_strerror(code); }
     // The names of the set feature bits, joined by " | ". The text lives in a
@@ -62,8 +68,9 @@ public:
     static const char* FeatureNames(std::uint32_t features);
     static bool ParseHeaders(const char* line, int length, HttpResponseHeaders& headers);
 
-    // Synchronous calls: status, 400 when refused or failed, 1 without a
-    // usable client. An empty address answers 400 and leaves the response.
+    // Synchronous calls: status, 400 when refused or failed, 408 when a time
+    // limit stopped the transfer, 1 without a usable client. An empty
+    // address answers 400 and leaves the response.
     static int Options(const Uri& uri, HttpResponse& response);
     static int Head(const Uri& uri, HttpResponse& response);
     static int Get(const Uri& uri, HttpResponse& response);

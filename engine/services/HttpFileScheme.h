@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/HttpStream.h"
+
 #include "vfs/OpenRequest.h"
 
 #include "core/Stream.h"
@@ -13,11 +15,14 @@ class ResourceManager;
 class HttpFileScheme
 {
 public:
-    static void Install(ResourceManager& manager);
+    // The streams hold at most bufferLimit bytes that their reader has not
+    // taken yet.
+    static void Install(ResourceManager& manager, std::uint32_t bufferLimit = HttpStream::kDefaultBufferLimit);
     // Leaves "http://" paths unreadable again.
     static void Uninstall(ResourceManager& manager);
 
     // The whole file at the request's address; null for a byte range (such
     // as a pack entry), which the stream could not hold to its end.
-    static std::unique_ptr<Stream> Open(const OpenRequest& request, std::uint32_t mode);
+    static std::unique_ptr<Stream> Open(const OpenRequest& request, std::uint32_t mode,
+                                        std::uint32_t bufferLimit = HttpStream::kDefaultBufferLimit);
 };

@@ -11,8 +11,8 @@
 
 namespace
 {
-    constexpr int kRefused = 400;
-    constexpr int kNoClient = 1;
+    constexpr int kRefused = HttpAnswer::kRefused;
+    constexpr int kNoClient = HttpAnswer::kNoClient;
 
     // A body being sent and how much of its announced size is still owed
     // (-1 when no size was announced).
@@ -132,12 +132,24 @@ namespace
         }
     }
 
+    // HEAD, DELETE and OPTIONS take no body, so their answer may announce
+    // any length.
+    bool ReadsBody(int method)
+    {
+        return method != HttpMethod::kHead && method != HttpMethod::kDelete && method != HttpMethod::kOptions;
+    }
+
     int Fail(HttpResponse& response, int answer)
     {
         response.SetState(HttpTransferState::kFailed);
-        response.SetStatus(kRefused);
+        response.SetStatus(answer);
         return answer;
     }
+}
+
+HttpRequest::HttpRequest(const Uri& uri, int method)
+    : uri_(uri), method_(method), timeLimits_(HttpClient::GetTimeLimits())
+{
 }
 
 int HttpRequest::Execute(HttpResponse& response)
@@ -190,8 +202,10 @@ int HttpRequest::Execute(HttpResponse& response)
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpResponse::OnHeaderLine);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &response);
+    handle->ApplyTimeLimits(timeLimits_);
     // A body declared larger than the response may hold fails at once.
-    handle->SetOption64(CURLOPT_MAXFILESIZE_LARGE, response.GetBodyLimit());
+    if (ReadsBody(method_))
+        handle->SetOption64(CURLOPT_MAXFILESIZE_LARGE, response.GetBodyLimit());
 
     curl_slist* headers = nullptr;
     bool headersBuilt = true;
@@ -221,9 +235,11 @@ int HttpRequest::Execute(HttpResponse& response)
             response.Reset();
             response.SetState(HttpTransferState::kStarted);
         }
+        response.GetHeaders().BeginTransfer();
         long status = 0;
-        if (curl_easy_perform(easy) == CURLE_OK &&
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status != 0)
+        const CURLcode result = curl_easy_perform(easy);
+        if (result == CURLE_OK && curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+            status != 0)
         {
             response.SetState(HttpTransferState::kTransferred);
             response.SetStatus(static_cast<int>(status));
@@ -233,7 +249,7 @@ int HttpRequest::Execute(HttpResponse& response)
         else
         {
             // No status line means no answer, whatever the library says.
-            Fail(response, kRefused);
+            answer = Fail(response, result == CURLE_OPERATION_TIMEDOUT ? HttpAnswer::kTimedOut : kRefused);
         }
     }
     // The reset on release drops the handle's pointers to the header list

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/HttpBody.h"
+#include "services/HttpTimeLimits.h"
 #include "services/HttpVocabulary.h"
 #include "services/Uri.h"
 
@@ -13,11 +14,11 @@ class HttpResponse;
 class HttpRequest
 {
 public:
-    HttpRequest(const Uri& uri, int method) : uri_(uri), method_(method) {}
+    // The time limits are the client's at this moment.
+    HttpRequest(const Uri& uri, int method);
 
     // Carries the request out on the calling thread and fills the response.
-    // Answers the server's status, 400 when the request was refused or the
-    // transfer failed, 1 when the client cannot run http transfers.
+    // Answers the server's status or one of HttpAnswer's codes.
     int Execute(HttpResponse& response);
 
     const Uri& GetUri() const { return uri_; }
@@ -38,6 +39,8 @@ public:
     bool GetKeepResponse() const { return keepResponse_; }
     // While false, a transfer resets the response before it starts.
     void SetKeepResponse(bool keep) { keepResponse_ = keep; }
+    const HttpTimeLimits& GetTimeLimits() const { return timeLimits_; }
+    void SetTimeLimits(const HttpTimeLimits& limits) { timeLimits_ = limits; }
 
 private:
     Uri uri_;
@@ -48,4 +51,5 @@ private:
     int accept_ = HttpContentType::kPlainText;
     SharedRef<HttpBody> body_;
     bool keepResponse_ = false;
+    HttpTimeLimits timeLimits_;
 };

@@ -148,6 +148,16 @@ int HttpRequestManager::Wait(int* running)
     return Perform(running);
 }
 
+int HttpRequestManager::Resume(HttpTransferHandle* handle)
+{
+    if (handle == nullptr)
+        return HttpManagerResult::kBadArgument;
+    CriticalSectionGuard guard(lock_);
+    if (multi_ == nullptr)
+        return HttpManagerResult::kNoMultiHandle;
+    return curl_easy_pause(handle->GetEasy(), CURLPAUSE_CONT) == CURLE_OK ? CURLM_OK : CURLM_INTERNAL_ERROR;
+}
+
 void HttpRequestManager::Destroy()
 {
     CriticalSectionGuard guard(lock_);

@@ -43,6 +43,9 @@ public:
     // Waits for network activity (100 ms when there is no descriptor to
     // watch), then one Perform.
     int Wait(int* running);
+    // Lets a transfer that paused itself receive again; what it held back
+    // may reach its write function before this returns.
+    int Resume(HttpTransferHandle* handle);
     void Destroy();
 
 private:

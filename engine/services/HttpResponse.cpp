@@ -51,7 +51,8 @@ std::size_t HttpResponse::OnHeaderLine(const char* data, std::size_t size, std::
     self->lastHeaderSize_.store(ClampToInt(length), std::memory_order_relaxed);
     if (data != nullptr && length != 0)
         self->headers_.ParseLine(data, ClampToInt(length));
-    return length;
+    // Taking less than offered stops the transfer.
+    return self->headers_.HasAmbiguousLength() ? 0 : length;
 }
 
 std::size_t HttpResponse::OnBodyData(const char* data, std::size_t size, std::size_t count, void* response)

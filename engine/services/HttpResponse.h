@@ -53,8 +53,9 @@ public:
     void SetBodyLimit(std::uint32_t limit) { bodyLimit_ = limit; }
 
     // The transfer library's header and write functions, with the response
-    // as their data. Both answer 42 without a response; a block that cannot
-    // be stored answers 0, which aborts the transfer.
+    // as their data. Both answer 42 without a response; an answer whose body
+    // length is ambiguous and a block that cannot be stored answer 0, which
+    // aborts the transfer.
     static std::size_t OnHeaderLine(const char* data, std::size_t size, std::size_t count, void* response);
     static std::size_t OnBodyData(const char* data, std::size_t size, std::size_t count, void* response);
 

@@ -8,25 +8,39 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string>
 
 namespace
 {
-    // Servers that do not know HEAD answer these; the download may still work.
-    bool IsMissingFile(long status)
+    // Servers that do not know HEAD answer 405 or 501; the download may
+    // still work. A final redirect is one without a place to go to.
+    bool ProbeRefusesFile(long status)
     {
-        return status >= 400 && status != 405 && status != 501;
+        return status >= 300 && status != 405 && status != 501;
     }
 
     // Plain http only, and a bounded number of redirects.
-    void SetCommonOptions(CURL* easy, const char* url)
+    void SetCommonOptions(HttpTransferHandle& transfer, const char* url, const HttpTimeLimits& limits)
     {
+        CURL* easy = transfer.GetEasy();
         curl_easy_setopt(easy, CURLOPT_URL, url);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, HttpClient::kMaxRedirects);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, HttpClient::kUserAgent);
+        transfer.ApplyTimeLimits(limits);
     }
+
+    std::size_t BlockLength(std::size_t size, std::size_t count)
+    {
+        return size != 0 && count > std::numeric_limits<std::size_t>::max() / size ? 0 : size * count;
+    }
+}
+
+HttpStream::HttpStream() : timeLimits_(HttpClient::GetTimeLimits())
+{
 }
 
 HttpStream::~HttpStream()
@@ -51,27 +65,32 @@ bool HttpStream::Open(const char* url, std::uint32_t mode, std::uint64_t offset,
 
     if (offset == ~std::uint64_t{0})
         offset = 0;
-    long status = 0;
-    contentLength_ = ProbeLength(url, status);
-    if (IsMissingFile(status))
-    {
-        HttpClient::ReleaseHandle(transfer_);
-        transfer_ = nullptr;
-        contentLength_ = -1;
-        return false;
-    }
     {
         std::lock_guard<std::mutex> guard(bufferLock_);
-        overflowed_ = false;
+        answer_.Clear();
+        status_ = 0;
+        offset_ = offset;
+        skip_ = 0;
+        bodyStarted_ = false;
+        refused_ = false;
+        outOfMemory_ = false;
+        paused_ = false;
     }
-    if (!StartDownload(url, offset, contentLength_ >= 0) || manager->AddHandle(transfer_) != CURLM_OK)
+    const Probe probe = ProbeLength(url);
+    {
+        std::lock_guard<std::mutex> guard(bufferLock_);
+        status_ = probe.result == CURLE_OPERATION_TIMEDOUT ? HttpAnswer::kTimedOut : static_cast<int>(probe.status);
+        answer_.BeginTransfer();
+    }
+    if (probe.result == CURLE_OPERATION_TIMEDOUT || probe.ambiguous || ProbeRefusesFile(probe.status) ||
+        !StartDownload(url) || manager->AddHandle(transfer_) != CURLM_OK)
     {
         HttpClient::ReleaseHandle(transfer_);
         transfer_ = nullptr;
-        contentLength_ = -1;
         return false;
     }
 
+    contentLength_ = probe.length;
     mode_ = OpenMode::kRead;
     position_ = offset;
     size_ = contentLength_ >= 0 ? static_cast<std::uint64_t>(contentLength_) : kUnknownSize;
@@ -86,62 +105,114 @@ bool HttpStream::Open(const char* url, std::uint32_t mode, std::uint64_t offset,
     return true;
 }
 
-std::int64_t HttpStream::ProbeLength(const char* url, long& status)
+HttpStream::Probe HttpStream::ProbeLength(const char* url)
 {
+    Probe probe;
     transfer_->Reset();
+    transfer_->header.context = this;
+    transfer_->header.function = &HttpStream::OnHeader;
     CURL* easy = transfer_->GetEasy();
-    SetCommonOptions(easy, url);
+    SetCommonOptions(*transfer_, url, timeLimits_);
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     curl_off_t length = -1;
-    if (curl_easy_perform(easy) != CURLE_OK ||
-        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+    probe.result = curl_easy_perform(easy);
+    if (probe.result != CURLE_OK || curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
         length = -1;
-    if (curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
-        status = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &probe.status) != CURLE_OK)
+        probe.status = 0;
     transfer_->Reset();
-    return length > 0 ? static_cast<std::int64_t>(length) : -1;
+    probe.length = length > 0 ? static_cast<std::int64_t>(length) : -1;
+    std::lock_guard<std::mutex> guard(bufferLock_);
+    probe.ambiguous = answer_.HasAmbiguousLength();
+    return probe;
 }
 
-bool HttpStream::StartDownload(const char* url, std::uint64_t offset, bool lengthKnown)
+bool HttpStream::StartDownload(const char* url)
 {
     transfer_->write.context = this;
     transfer_->write.function = &HttpStream::OnData;
+    transfer_->header.context = this;
+    transfer_->header.function = &HttpStream::OnHeader;
     CURL* easy = transfer_->GetEasy();
-    SetCommonOptions(easy, url);
+    SetCommonOptions(*transfer_, url, timeLimits_);
     // A failure status ends the download instead of passing as file content.
     curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-    if (lengthKnown && offset != 0 &&
-        transfer_->SetOption64(CURLOPT_RESUME_FROM_LARGE, static_cast<std::int64_t>(offset)) != CURLE_OK)
-        return false;
-    return true;
+    if (offset_ == 0)
+        return true;
+    // The answer is checked here, not by the library, which would refuse a
+    // server that sends the whole file.
+    const std::string range = std::to_string(offset_) + "-";
+    return curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str()) == CURLE_OK;
+}
+
+std::size_t HttpStream::OnHeader(void* stream, char* line, std::size_t size, std::size_t count)
+{
+    HttpStream* self = static_cast<HttpStream*>(stream);
+    const std::size_t length = BlockLength(size, count);
+    if (length > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return 0;
+    std::lock_guard<std::mutex> guard(self->bufferLock_);
+    self->answer_.ParseLine(line, static_cast<int>(length));
+    if (self->answer_.GetStatusCode() != 0)
+        self->status_ = self->answer_.GetStatusCode();
+    // Taking less than offered stops the transfer.
+    return self->answer_.HasAmbiguousLength() ? 0 : length;
+}
+
+bool HttpStream::AcceptsAnswer() const
+{
+    const int status = answer_.GetStatusCode();
+    if (status == 206)
+        return answer_.GetRangeStart() >= 0 && static_cast<std::uint64_t>(answer_.GetRangeStart()) == offset_;
+    if (status == 200)
+        return true;
+    return offset_ == 0 && status > 200 && status <= 299;
 }
 
 std::size_t HttpStream::OnData(void* stream, char* data, std::size_t size, std::size_t count)
 {
     HttpStream* self = static_cast<HttpStream*>(stream);
-    if (size != 0 && count > SIZE_MAX / size)
+    const std::size_t length = BlockLength(size, count);
+    if (length == 0)
         return 0;
-    const std::size_t length = size * count;
     std::lock_guard<std::mutex> guard(self->bufferLock_);
-    const std::uint32_t used = self->start_ + self->count_;
-    std::size_t taken = length;
-    if (length > self->bufferLimit_ - std::min(self->count_, self->bufferLimit_))
+    if (!self->bodyStarted_)
     {
-        // Taking less than offered stops the download.
-        taken = self->bufferLimit_ - std::min(self->count_, self->bufferLimit_);
-        self->overflowed_ = true;
+        self->bodyStarted_ = true;
+        self->refused_ = !self->AcceptsAnswer();
+        self->skip_ = self->answer_.GetStatusCode() == 200 ? self->offset_ : 0;
     }
-    if (used + taken > self->capacity_ && self->start_ != 0)
+    if (self->refused_)
+        return 0;
+
+    const std::size_t dropped = static_cast<std::size_t>(std::min<std::uint64_t>(self->skip_, length));
+    const std::size_t kept = length - dropped;
+    const std::size_t room = self->bufferLimit_ - std::min(self->count_, self->bufferLimit_);
+    // A full buffer holds the download back until the reader makes room; an
+    // empty one takes any block, so that the download always moves.
+    if (kept > room && self->count_ != 0)
+    {
+        self->paused_ = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    self->skip_ -= dropped;
+    if (kept == 0)
+        return length;
+
+    if (self->start_ != 0 && self->start_ + self->count_ + kept > self->capacity_)
     {
         std::memmove(self->buffer_, self->buffer_ + self->start_, self->count_);
         self->start_ = 0;
     }
-    if (self->count_ + taken > self->capacity_)
+    std::size_t taken = kept;
+    const std::size_t needed = std::size_t{self->count_} + kept;
+    if (needed > self->capacity_)
     {
         const std::size_t wanted =
-            std::min<std::size_t>(std::max<std::size_t>(self->count_ + taken, std::size_t{self->capacity_} * 2),
-                                  self->bufferLimit_);
-        void* grown = MemoryManager::Realloc(self->buffer_, wanted);
+            std::max(needed, std::min(std::size_t{self->capacity_} * 2, std::size_t{self->bufferLimit_}));
+        void* grown = wanted <= std::numeric_limits<std::uint32_t>::max()
+                          ? MemoryManager::Realloc(self->buffer_, wanted)
+                          : nullptr;
         if (grown != nullptr)
         {
             self->buffer_ = static_cast<char*>(grown);
@@ -149,48 +220,72 @@ std::size_t HttpStream::OnData(void* stream, char* data, std::size_t size, std::
         }
         else
         {
+            // Taking less than offered stops the download.
             taken = self->capacity_ - self->count_;
+            self->outOfMemory_ = true;
         }
     }
     if (taken != 0)
-        std::memcpy(self->buffer_ + self->start_ + self->count_, data, taken);
+        std::memcpy(self->buffer_ + self->start_ + self->count_, data + dropped, taken);
     self->count_ += static_cast<std::uint32_t>(taken);
-    return taken;
+    return dropped + taken;
 }
 
 std::uint32_t HttpStream::Read(void* data, std::uint32_t length)
 {
     if (data == nullptr || length == 0 || closed_)
         return 0;
-    const bool more = IsDownloading() ||
-                      (contentLength_ < 0 ? Buffered() != 0 : position_ != static_cast<std::uint64_t>(contentLength_));
-    if (!more)
-        return 0;
-    if (Buffered() < length)
+    char* out = static_cast<char*>(data);
+    std::uint32_t copied = 0;
+    HttpRequestManager* manager = nullptr;
+    for (;;)
     {
-        HttpRequestManager* manager = HttpClient::GetRequestManager();
-        if (manager == nullptr)
-            return 0;
+        // Everything a finished download received is already buffered.
+        const bool downloading = IsDownloading();
+        bool resume = false;
+        copied += TakeBuffered(out + copied, length - copied, resume);
+        if (manager == nullptr && (resume || (downloading && copied < length)))
+        {
+            manager = HttpClient::GetRequestManager();
+            if (manager == nullptr)
+                break;
+        }
+        if (resume)
+        {
+            if (manager->Resume(transfer_) != CURLM_OK)
+                break;
+            continue;
+        }
+        if (copied == length || !downloading)
+            break;
         int running = 0;
-        while (IsDownloading() && Buffered() < length)
-            if (manager->Wait(&running) != CURLM_OK)
-                return 0;
+        if (manager->Wait(&running) != CURLM_OK)
+            break;
     }
+    return copied;
+}
+
+std::uint32_t HttpStream::TakeBuffered(char* data, std::uint32_t length, bool& resume)
+{
     std::lock_guard<std::mutex> guard(bufferLock_);
     const std::uint32_t count = std::min(length, count_);
-    if (count == 0)
-        return 0;
-    std::memcpy(data, buffer_ + start_, count);
-    start_ += count;
-    count_ -= count;
-    position_ += count;
-    if (count_ == 0)
+    if (count != 0)
+    {
+        std::memcpy(data, buffer_ + start_, count);
+        start_ += count;
+        count_ -= count;
+        position_ += count;
+    }
+    if (count_ == 0 && buffer_ != nullptr)
     {
         MemoryManager::Free(buffer_);
         buffer_ = nullptr;
         capacity_ = 0;
         start_ = 0;
     }
+    resume = paused_ && count_ == 0;
+    if (resume)
+        paused_ = false;
     return count;
 }
 
@@ -199,7 +294,27 @@ bool HttpStream::IsOk()
     if (transfer_ == nullptr)
         return true;
     std::lock_guard<std::mutex> guard(bufferLock_);
-    return !overflowed_ && (!transfer_->IsDone() || transfer_->GetResult() == CURLE_OK);
+    if (refused_ || outOfMemory_)
+        return false;
+    if (!transfer_->IsDone())
+        return true;
+    // An answer without a body (a final redirect, an empty 206) was never
+    // looked at by the data function; a whole-file answer may end before the
+    // offset.
+    return transfer_->GetResult() == CURLE_OK && (bodyStarted_ || AcceptsAnswer()) && skip_ == 0;
+}
+
+int HttpStream::GetStatus() const
+{
+    if (TimedOut())
+        return HttpAnswer::kTimedOut;
+    std::lock_guard<std::mutex> guard(bufferLock_);
+    return status_;
+}
+
+bool HttpStream::TimedOut() const
+{
+    return transfer_ != nullptr && transfer_->IsDone() && transfer_->GetResult() == CURLE_OPERATION_TIMEDOUT;
 }
 
 bool HttpStream::IsEof() const
@@ -225,6 +340,11 @@ bool HttpStream::Close()
         HttpRequestManager* manager = HttpClient::GetRequestManager();
         if (manager == nullptr || manager->RemoveHandle(transfer_) != CURLM_OK)
             return false;
+        if (TimedOut())
+        {
+            std::lock_guard<std::mutex> guard(bufferLock_);
+            status_ = HttpAnswer::kTimedOut;
+        }
         HttpClient::ReleaseHandle(transfer_);
         transfer_ = nullptr;
     }
@@ -246,5 +366,5 @@ void HttpStream::FreeBuffer()
     capacity_ = 0;
     start_ = 0;
     count_ = 0;
-    overflowed_ = false;
+    paused_ = false;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "services/HttpResponseHeaders.h"
+#include "services/HttpTimeLimits.h"
+
 #include "core/EventStream.h"
+
+#include <curl/curl.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,31 +16,40 @@ class HttpTransferHandle;
 // Reads a file over plain http as a stream, through the client's shared
 // request manager. It cannot seek or write. Content from http:// comes
 // without integrity or authenticity: never run it without verifying it.
+//
+// Only a 2xx answer is file content. Opened at an offset, the stream asks
+// for the rest of the file and takes a 206 that starts at the offset, or a
+// 200 with the whole file, of which it drops what lies before the offset.
 class HttpStream : public EventStream
 {
 public:
     // Size reported when the server gives no length.
     static constexpr std::uint64_t kUnknownSize = 0xFFFFFFFFu;
-    // Most bytes held before the reader takes them; more aborts the download.
+    // Most bytes held before the reader takes them; the download waits
+    // while the buffer is full.
     static constexpr std::uint32_t kDefaultBufferLimit = 256u * 1024u * 1024u;
 
-    HttpStream() = default;
+    // The time limits are the client's at this moment.
+    HttpStream();
     ~HttpStream() override;
 
     bool Open(const void*, std::uint64_t, std::uint32_t) override { return false; }
     // Only "http://" addresses in read mode; size is ignored. Fails when the
-    // server says the file is not there.
+    // server says the file is not there or is elsewhere, and when the length
+    // probe hits a time limit.
     bool Open(const char* url, std::uint32_t mode, std::uint64_t offset, std::uint64_t size) override;
     bool Close() override;
     bool SeekRelative(std::int64_t) override { return false; }
     bool Seek(std::uint64_t) override { return false; }
     bool SeekFromEnd(std::uint64_t) override { return false; }
     std::uint32_t Write(const void*, std::uint32_t) override { return 0; }
-    // Blocks until length bytes are in or the download ended.
+    // Blocks until length bytes are in or the download ended; a length
+    // beyond the buffer limit is filled in several turns of the buffer.
     std::uint32_t Read(void* data, std::uint32_t length) override;
     bool Flush() override { return !closed_; }
-    // False once the download ended with an error (including a status of
-    // 400 or more, a cut connection and the buffer limit).
+    // False once the download ended with an error: a status of 400 or more,
+    // an answer that is no file content, a cut connection, a time limit, no
+    // memory, or a file that ends before the offset.
     bool IsOk() override;
     std::uint32_t GetBytesTransferred() override { return 0; }
     bool IsEof() const override;
@@ -46,26 +60,57 @@ public:
     const void* GetData() override { return nullptr; }
     int Resume(float) override { return 0; }
 
-    // Applies to the next Open.
+    // Both apply to the next Open.
     void SetBufferLimit(std::uint32_t limit) { bufferLimit_ = limit; }
+    void SetTimeLimits(const HttpTimeLimits& limits) { timeLimits_ = limits; }
+    // The status of the latest answer, HttpAnswer::kTimedOut once a time
+    // limit stopped the probe or the download, 0 before any answer. Kept
+    // after Close, so that a failed Open can tell why.
+    int GetStatus() const;
 
 private:
+    struct Probe
+    {
+        CURLcode result = CURLE_OK;
+        long status = 0;
+        // -1 when none was declared.
+        std::int64_t length = -1;
+        bool ambiguous = false;
+    };
+
+    static std::size_t OnHeader(void* stream, char* line, std::size_t size, std::size_t count);
     static std::size_t OnData(void* stream, char* data, std::size_t size, std::size_t count);
-    // The declared length, -1 when none; status is the probe's answer.
-    std::int64_t ProbeLength(const char* url, long& status);
-    bool StartDownload(const char* url, std::uint64_t offset, bool lengthKnown);
+    Probe ProbeLength(const char* url);
+    bool StartDownload(const char* url);
+    // Whether the answer under way may hand out bytes at the offset.
+    bool AcceptsAnswer() const;
     bool IsDownloading() const;
+    bool TimedOut() const;
     std::uint32_t Buffered() const;
+    // Moves up to length buffered bytes out; resume tells that the transfer
+    // paused on a full buffer that is now empty.
+    std::uint32_t TakeBuffered(char* data, std::uint32_t length, bool& resume);
     void FreeBuffer();
 
     HttpTransferHandle* transfer_ = nullptr;
-    // The download runs on whichever thread steps the request manager.
+    HttpTimeLimits timeLimits_;
+    std::uint32_t bufferLimit_ = kDefaultBufferLimit;
+    std::int64_t contentLength_ = -1;
+
+    // Everything below is also touched by the transfer's callbacks, which
+    // run on whichever thread steps the request manager.
     mutable std::mutex bufferLock_;
     char* buffer_ = nullptr;
     std::uint32_t capacity_ = 0;
     std::uint32_t start_ = 0;
     std::uint32_t count_ = 0;
-    std::uint32_t bufferLimit_ = kDefaultBufferLimit;
-    bool overflowed_ = false;
-    std::int64_t contentLength_ = -1;
+    HttpResponseHeaders answer_;
+    int status_ = 0;
+    std::uint64_t offset_ = 0;
+    // Bytes of a whole-file answer still to drop before the offset.
+    std::uint64_t skip_ = 0;
+    bool bodyStarted_ = false;
+    bool refused_ = false;
+    bool outOfMemory_ = false;
+    bool paused_ = false;
 };

@@ -52,6 +52,14 @@ CURLcode HttpTransferHandle::SetOption64(CURLoption option, std::int64_t value)
     return curl_easy_setopt(easy_, option, static_cast<curl_off_t>(value));
 }
 
+void HttpTransferHandle::ApplyTimeLimits(const HttpTimeLimits& limits)
+{
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectMilliseconds));
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.lowSpeedBytesPerSecond));
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedSeconds));
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalMilliseconds));
+}
+
 void HttpTransferHandle::MarkDone(CURLcode result)
 {
     result_.store(result, std::memory_order_release);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/HttpTimeLimits.h"
+
 #include <curl/curl.h>
 
 #include <atomic>
@@ -42,6 +44,7 @@ public:
     // and installs the defaults again.
     void Reset();
     CURLcode SetOption64(CURLoption option, std::int64_t value);
+    void ApplyTimeLimits(const HttpTimeLimits& limits);
 
     HttpDataCallback write;
     HttpDataCallback read;

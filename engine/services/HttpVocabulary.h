@@ -47,6 +47,18 @@ namespace HttpVersion
     constexpr int kHttp10 = 0x10000;
 }
 
+// What a request answers beside the server's status.
+namespace HttpAnswer
+{
+    // The client cannot run http transfers.
+    constexpr int kNoClient = 1;
+    // The request was refused or the transfer failed.
+    constexpr int kRefused = 400;
+    // A time limit stopped the transfer (the response's state then says
+    // failed, unlike a server's own 408).
+    constexpr int kTimedOut = 408;
+}
+
 // Constant texts; every code without a name, and 0, gives "UNKNOWN".
 const char* HttpStatusName(int code);
 // Values 1 to 5 give their MIME text; everything else the octet-stream text.

@@ -21,6 +21,7 @@
 #include "core/Stream.h"
 #include "core/String.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -209,8 +210,14 @@ public:
     String GetPhysicalPath(const String& path) const;
     // The whole file into an engine-heap buffer that then belongs to the
     // caller, followed by zeroBytes zero bytes (a terminator for texts);
-    // false (null, 0) for an empty or unreadable file.
+    // false (null, 0) for an empty or unreadable file, and for one larger
+    // than the read limit. A remote file is read until its stream ends, in a
+    // block that grows as its bytes arrive.
     bool ReadFile(const String& path, void*& buffer, std::uint64_t& size, std::size_t zeroBytes = 0);
+    // Largest file ReadFile takes.
+    static constexpr std::uint64_t kDefaultReadFileLimit = 0xFFFFFFFFu;
+    void SetReadFileLimit(std::uint64_t limit) { readFileLimit_.store(limit); }
+    std::uint64_t GetReadFileLimit() const { return readFileLimit_.load(); }
 
     // The worker for background jobs and the directory watcher (stopped).
     void CreateWatcher();
@@ -324,6 +331,7 @@ private:
     std::uint64_t vfsProviderCert_ = ~std::uint64_t{0};
     std::uint32_t vfsVersion_ = 0;
     FileStats fileStats_;
+    std::atomic<std::uint64_t> readFileLimit_{kDefaultReadFileLimit};
     std::vector<ChangeHandlerEntry> changeHandlers_;
     // Last, so that they go first: jobs and handlers still use the rest.
     std::unique_ptr<DirectoryWatcher> watcher_;

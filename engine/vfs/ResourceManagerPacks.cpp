@@ -24,6 +24,59 @@ namespace
     constexpr std::uint64_t kNoEntrySize = ~std::uint64_t{0};
     // A preloaded archive is read through a memory stream.
     constexpr std::uint64_t kMaxPreloadSize = std::numeric_limits<std::uint32_t>::max();
+    constexpr std::uint32_t kLargestRead = 1u << 30;
+    constexpr std::uint64_t kFirstGrowingBlock = 64 * 1024;
+
+    // Reads the stream until it ends into a block that grows as the bytes
+    // arrive, never beyond limit bytes; false when there are more, or none,
+    // or the stream reports an error.
+    bool ReadUntilEnd(Stream& stream, std::uint64_t limit, std::size_t zeroBytes, void*& buffer,
+                      std::uint64_t& size)
+    {
+        std::uint8_t* bytes = nullptr;
+        std::uint64_t capacity = 0;
+        std::uint64_t used = 0;
+        bool complete = true;
+        for (;;)
+        {
+            if (used == capacity)
+            {
+                if (capacity == limit)
+                {
+                    std::uint8_t more = 0;
+                    complete = stream.Read(&more, 1) == 0;
+                    break;
+                }
+                const std::uint64_t grown =
+                    capacity >= limit / 2 ? limit : std::min(limit, std::max(kFirstGrowingBlock, capacity * 2));
+                void* block = MemoryManager::Realloc(bytes, grown + zeroBytes);
+                if (!block)
+                {
+                    complete = false;
+                    break;
+                }
+                bytes = static_cast<std::uint8_t*>(block);
+                capacity = grown;
+            }
+            const auto piece = static_cast<std::uint32_t>(std::min<std::uint64_t>(capacity - used, kLargestRead));
+            const std::uint32_t got = stream.Read(bytes + used, piece);
+            if (got == 0)
+                break;
+            used += got;
+        }
+        if (!complete || used == 0 || !stream.IsOk())
+        {
+            MemoryManager::Free(bytes);
+            return false;
+        }
+        // Gives back what the last growth left unused.
+        if (void* fitted = MemoryManager::Realloc(bytes, used + zeroBytes))
+            bytes = static_cast<std::uint8_t*>(fitted);
+        std::memset(bytes + used, 0, zeroBytes);
+        buffer = bytes;
+        size = used;
+        return true;
+    }
 }
 
 std::unique_ptr<Pack> ResourceManager::LoadPackManifest(const String& path)
@@ -270,8 +323,13 @@ bool ResourceManager::ReadFile(const String& path, void*& buffer, std::uint64_t&
     std::int32_t format = PT_NOTNEEDED;
     if (!Open(path, OpenMode::kRead, stream, format))
         return false;
+    const std::uint64_t limit =
+        std::min<std::uint64_t>(GetReadFileLimit(), std::numeric_limits<std::size_t>::max() - zeroBytes);
+    // A length a peer declared may be a lie, or missing.
+    if (stream->IsRemote())
+        return ReadUntilEnd(*stream, limit, zeroBytes, buffer, size);
     const std::uint64_t length = stream->Size();
-    if (length == 0 || length > std::numeric_limits<std::size_t>::max() - zeroBytes)
+    if (length == 0 || length > limit)
         return false;
     auto* bytes = static_cast<std::uint8_t*>(MemoryManager::Alloc(static_cast<std::size_t>(length) + zeroBytes));
     if (!bytes)
@@ -280,7 +338,7 @@ bool ResourceManager::ReadFile(const String& path, void*& buffer, std::uint64_t&
     std::uint64_t done = 0;
     while (done < length)
     {
-        const auto piece = static_cast<std::uint32_t>(std::min<std::uint64_t>(length - done, 1u << 30));
+        const auto piece = static_cast<std::uint32_t>(std::min<std::uint64_t>(length - done, kLargestRead));
         const std::uint32_t got = stream->Read(bytes + done, piece);
         if (got == 0)
             break;

@@ -113,6 +113,84 @@ TEST(HttpResponse, NamedFieldsAndAllowedMethodsAccumulate)
     EXPECT_FALSE(headers.GetDate().IsEmpty());
 }
 
+TEST(HttpResponse, EachAnswerHasOneBodyLength)
+{
+    const struct
+    {
+        std::vector<std::string> lines;
+        std::int64_t length;
+        bool refused;
+    } cases[] = {
+        {{"HTTP/1.1 200 OK\r\n", "Content-Length: 12\r\n"}, 12, false},
+        {{"HTTP/1.1 200 OK\r\n", "Content-Length:12\r\n", "content-length: 12 \r\n"}, 12, false},
+        {{"HTTP/1.1 200 OK\r\n", "Content-Length: 12, 12,12\r\n"}, 12, false},
+        {{"HTTP/1.1 200 OK\r\n", "Content-Length: 12\r\n", "Content-Length: 13\r\n"}, 12, true},
+        {{"HTTP/1.1 200 OK\r\n", "Content-Length: 12, 13\r\n"}, 12, true},
+        {{"HTTP/1.1 200 OK\r\n", "Content-Length: 12\r\n", "HTTP/1.1 200 OK\r\n", "Content-Length: 9\r\n"}, 12, true},
+        {{"HTTP/1.1 200 OK\r\n", "Content-Length: -1\r\n"}, -1, true},
+        {{"HTTP/1.1 200 OK\r\n", "Content-Length: \r\n"}, -1, true},
+        {{"HTTP/1.1 200 OK\r\n", "Content-Length: 99999999999999999999\r\n"}, -1, true},
+        {{"HTTP/1.1 200 OK\r\n", "Content-Length-Extra: 5\r\n"}, -1, false},
+        // A new answer after the empty line starts again.
+        {{"HTTP/1.1 302 Found\r\n", "Content-Length: 5\r\n", "\r\n", "HTTP/1.1 200 OK\r\n",
+          "Content-Length: 7\r\n"},
+         7, false},
+    };
+    for (const auto& c : cases)
+    {
+        HttpResponse response;
+        std::size_t last = 0;
+        for (const std::string& line : c.lines)
+            last = Header(response, line);
+        const std::string text = c.lines.back();
+        EXPECT_EQ(response.GetHeaders().GetContentLength(), c.length) << text;
+        EXPECT_EQ(response.GetHeaders().HasAmbiguousLength(), c.refused) << text;
+        EXPECT_EQ(last, c.refused ? 0u : text.size()) << text;
+    }
+}
+
+TEST(HttpResponse, StatusCodeAndRangeBelongToTheLatestAnswer)
+{
+    HttpResponseHeaders headers;
+    const auto parse = [&headers](const char* line) { headers.ParseLine(line, static_cast<int>(std::strlen(line))); };
+    parse("HTTP/1.1 100 Continue\r\n");
+    EXPECT_EQ(headers.GetStatusCode(), 100);
+    parse("\r\n");
+    parse("HTTP/1.1 206 Partial Content\r\n");
+    parse("Content-Range: bytes 1000-2999/3000\r\n");
+    EXPECT_EQ(headers.GetStatusCode(), 206);
+    EXPECT_EQ(headers.GetRangeStart(), 1000);
+    // Trailer lines after the body open no answer.
+    parse("\r\n");
+    parse("Checksum: 1\r\n");
+    EXPECT_EQ(headers.GetStatusCode(), 206);
+
+    const struct
+    {
+        const char* line;
+        int status;
+        std::int64_t rangeStart;
+    } cases[] = {
+        {"HTTP/1.0 404 Not Found\r\n", 404, -1},
+        {"HTTP/1.1  200\r\n", 200, -1},
+        {"HTTP/1.1 2000 OK\r\n", 0, -1},
+        {"HTTP/1.1 20\r\n", 0, -1},
+        {"HTTP/1.1 002 Low\r\n", 0, -1},
+        {"HTTP/1.1\r\n", 0, -1},
+        {"Content-Range: bytes */3000\r\n", 0, -1},
+        {"Content-Range: bytes 5-9/10\r\n", 0, 5},
+        {"Content-Range: items 5-9/10\r\n", 0, -1},
+        {"Content-Range: bytes 5\r\n", 0, -1},
+    };
+    for (const auto& c : cases)
+    {
+        headers.BeginTransfer();
+        parse(c.line);
+        EXPECT_EQ(headers.GetStatusCode(), c.status) << c.line;
+        EXPECT_EQ(headers.GetRangeStart(), c.rangeStart) << c.line;
+    }
+}
+
 TEST(HttpResponse, HeaderValueNeedsRoomAfterTheColon)
 {
     EXPECT_STREQ(HttpHeaderValue("Server: x", 9), "x");

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,17 +12,39 @@
 
 namespace
 {
-    void SendAll(int socket, const std::string& bytes)
+    // Steps of a pause, so that a stopping server is noticed soon.
+    constexpr int kPauseStepMs = 20;
+}
+
+bool LoopbackServer::Connection::Send(const std::string& bytes)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size())
     {
-        std::size_t sent = 0;
-        while (sent < bytes.size())
+        const ssize_t result = send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (result <= 0)
+            return false;
+        sent += static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+bool LoopbackServer::Connection::Pause(int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds; waited += kPauseStepMs)
+    {
+        if (stopping_.load())
+            return false;
+        pollfd client{socket_, POLLIN, 0};
+        if (poll(&client, 1, kPauseStepMs) > 0)
         {
-            const ssize_t result = send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (result <= 0)
-                return;
-            sent += static_cast<std::size_t>(result);
+            // Whatever the client still sends is dropped; an end means gone.
+            char sink[256];
+            if (recv(socket_, sink, sizeof(sink), 0) <= 0)
+                return false;
         }
     }
+    return !stopping_.load();
 }
 
 std::string LoopbackServer::Request::Header(const std::string& name) const
@@ -45,7 +68,19 @@ std::string LoopbackServer::Request::Header(const std::string& name) const
     return "<none>";
 }
 
-LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler))
+LoopbackServer::LoopbackServer(Handler handler)
+    : LoopbackServer([handler = std::move(handler)](const Request& request, Connection& connection) {
+          std::string reply = handler(request);
+          // A HEAD answer carries the headers alone.
+          const std::size_t headEnd = reply.find("\r\n\r\n");
+          if (request.method == "HEAD" && headEnd != std::string::npos)
+              reply.resize(headEnd + 4);
+          connection.Send(reply);
+      })
+{
+}
+
+LoopbackServer::LoopbackServer(Responder responder) : responder_(std::move(responder))
 {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -62,7 +97,9 @@ LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler))
 
 LoopbackServer::~LoopbackServer()
 {
-    // Wakes the accept call, which then fails and ends the thread.
+    // Ends a responder's pauses and wakes the accept call, which then fails
+    // and ends the thread.
+    stopping_.store(true);
     shutdown(listener_, SHUT_RDWR);
     thread_.join();
     close(listener_);
@@ -104,12 +141,8 @@ void LoopbackServer::Serve()
                 std::lock_guard<std::mutex> guard(lock_);
                 requests_.push_back(request);
             }
-            std::string reply = handler_(request);
-            // A HEAD answer carries the headers alone.
-            const std::size_t headEnd = reply.find("\r\n\r\n");
-            if (request.method == "HEAD" && headEnd != std::string::npos)
-                reply.resize(headEnd + 4);
-            SendAll(client, reply);
+            Connection connection(client, stopping_);
+            responder_(request, connection);
         }
         shutdown(client, SHUT_WR);
         close(client);

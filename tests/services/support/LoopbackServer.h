@@ -11,10 +11,26 @@
 // A small HTTP server on 127.0.0.1 and an ephemeral port, on its own thread.
 // It serves one connection at a time: reads one request, writes what the
 // handler answers byte for byte (headers only for HEAD), and closes the
-// connection.
+// connection. A responder writes the answer itself instead, at its own pace.
 class LoopbackServer
 {
 public:
+    // The client's connection, for a responder.
+    class Connection
+    {
+    public:
+        Connection(int socket, const std::atomic<bool>& stopping) : socket_(socket), stopping_(stopping) {}
+        // False once the client is gone.
+        bool Send(const std::string& bytes);
+        // Waits that long; false as soon as the client closes its end or
+        // the server stops.
+        bool Pause(int milliseconds);
+
+    private:
+        int socket_;
+        const std::atomic<bool>& stopping_;
+    };
+
     struct Request
     {
         std::string method;
@@ -28,8 +44,10 @@ public:
     };
 
     using Handler = std::function<std::string(const Request&)>;
+    using Responder = std::function<void(const Request&, Connection&)>;
 
     explicit LoopbackServer(Handler handler);
+    explicit LoopbackServer(Responder responder);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -48,7 +66,8 @@ private:
     void Serve();
     bool ReadRequest(int client, Request& request);
 
-    Handler handler_;
+    Responder responder_;
+    std::atomic<bool> stopping_{false};
     int listener_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<int> connections_{0};

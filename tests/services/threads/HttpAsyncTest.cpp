@@ -1,4 +1,5 @@
 #include "support/LoopbackServer.h"
+#include "support/SlowResponders.h"
 
 #include "services/HttpClient.h"
 #include "services/HttpTextBody.h"
@@ -129,4 +130,19 @@ TEST(HttpAsync, SynchronousCallsFromManyThreadsShareThePool)
         EXPECT_EQ(ok[t], kCalls) << t;
     EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
     EXPECT_GE(HttpClient::GetIdleHandleCount(), 10u);
+}
+
+TEST(HttpAsync, AServerThatNeverAnswersHoldsTheWorkerOnlyUntilTheTimeLimit)
+{
+    SlowResponders::ClientLimits limits(SlowResponders::ShortLimits());
+    LoopbackServer silent(SlowResponders::Silent());
+    LoopbackServer server(Echo());
+    ASSERT_TRUE(HttpClient::CreateWorker());
+    const HttpFuture stalled = HttpClient::GetAsync(Uri(silent.Url("/").c_str()), SharedRef<HttpResponse>());
+    const HttpFuture next = HttpClient::GetAsync(Uri(server.Url("/next").c_str()), SharedRef<HttpResponse>());
+    next.Wait();
+    ASSERT_TRUE(stalled.IsDone());
+    EXPECT_EQ(stalled.GetResponse()->GetStatus(), HttpAnswer::kTimedOut);
+    EXPECT_EQ(BodyText(next.GetResponse()), "GET /next");
+    EXPECT_TRUE(HttpClient::DestroyWorker());
 }

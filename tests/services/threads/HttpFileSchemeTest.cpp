@@ -7,8 +7,11 @@
 #include "vfs/DataFormat.h"
 #include "vfs/ResourceManager.h"
 
+#include "core/MemoryManager.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +27,51 @@ namespace
                 return LoopbackServer::Reply(200, "text/xml", "<?xml version=\"1.0\"?><page/>");
             return LoopbackServer::Reply(404, "text/html", "not here");
         };
+    }
+
+    // Serves the payload in three framings: chunked in pieces (no length),
+    // with a length, and until the connection closes; "/cut" declares more
+    // than it sends.
+    LoopbackServer::Responder Framings(const std::string& payload)
+    {
+        return [payload](const LoopbackServer::Request& request, LoopbackServer::Connection& connection) {
+            const bool headOnly = request.method == "HEAD";
+            if (request.target == "/chunked")
+            {
+                if (!connection.Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n") || headOnly)
+                    return;
+                constexpr std::size_t kPiece = 50000;
+                for (std::size_t at = 0; at < payload.size(); at += kPiece)
+                {
+                    const std::string piece = payload.substr(at, kPiece);
+                    char size[16];
+                    std::snprintf(size, sizeof(size), "%zx\r\n", piece.size());
+                    if (!connection.Send(size + piece + "\r\n"))
+                        return;
+                }
+                connection.Send("0\r\n\r\n");
+                return;
+            }
+            std::string answer = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+            if (request.target == "/framed")
+                answer += "Content-Length: " + std::to_string(payload.size()) + "\r\n";
+            if (request.target == "/cut")
+                answer += "Content-Length: " + std::to_string(payload.size() * 10) + "\r\n";
+            connection.Send(answer + "\r\n" + (headOnly ? "" : payload));
+        };
+    }
+
+    // ReadFile's bytes, or "<failed>".
+    std::string ReadWhole(ResourceManager& manager, const std::string& url)
+    {
+        void* buffer = nullptr;
+        std::uint64_t size = 0;
+        if (!manager.ReadFile(String(url.c_str()), buffer, size, 1))
+            return "<failed>";
+        const char* bytes = static_cast<const char*>(buffer);
+        std::string data = bytes[size] == '\0' ? std::string(bytes, size) : "<unterminated>";
+        MemoryManager::Free(buffer);
+        return data;
     }
 
     // Opens without format checks; the stream or null.
@@ -117,4 +165,30 @@ TEST(HttpFileScheme, LoaderThreadsReadThroughOneManager)
     for (const std::string& result : results)
         EXPECT_TRUE(result == payload);
     EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
+}
+
+TEST(HttpFileScheme, ReadFileTakesEveryFramingBeyondTheStreamBuffer)
+{
+    const std::string payload = PatternBytes(1 << 20);
+    LoopbackServer server(Framings(payload));
+    ResourceManager manager;
+    HttpFileScheme::Install(manager, 64 * 1024);
+    for (const char* path : {"/chunked", "/framed", "/unframed"})
+        EXPECT_TRUE(ReadWhole(manager, server.Url(path)) == payload) << path;
+    EXPECT_TRUE(ReadWhole(manager, server.Url("/cut")) == "<failed>");
+    EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
+}
+
+TEST(HttpFileScheme, ReadFileStopsAtTheReadLimit)
+{
+    const std::string payload = PatternBytes(300000);
+    LoopbackServer server(Framings(payload));
+    ResourceManager manager;
+    HttpFileScheme::Install(manager);
+    manager.SetReadFileLimit(payload.size() - 1);
+    EXPECT_TRUE(ReadWhole(manager, server.Url("/chunked")) == "<failed>");
+    EXPECT_TRUE(ReadWhole(manager, server.Url("/framed")) == "<failed>");
+    manager.SetReadFileLimit(payload.size());
+    EXPECT_TRUE(ReadWhole(manager, server.Url("/chunked")) == payload);
+    EXPECT_TRUE(ReadWhole(manager, server.Url("/framed")) == payload);
 }

@@ -1,4 +1,6 @@
+#include "support/BusyListener.h"
 #include "support/LoopbackServer.h"
+#include "support/SlowResponders.h"
 
 #include "services/HttpClient.h"
 #include "services/HttpFileBody.h"
@@ -9,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -224,9 +229,20 @@ TEST(HttpRequest, BrokenAnswersAreFailures)
             return std::string("HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\nstart");
         if (request.target == "/nostatus")
             return std::string("hello there\r\n\r\n");
+        // Two lengths: where the body ends cannot be known.
+        if (request.target == "/twolengths")
+            return std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 9\r\n\r\nshort and");
+        if (request.target == "/lengthlist")
+            return std::string("HTTP/1.1 200 OK\r\nContent-Length: 5, 9\r\n\r\nshort and");
+        if (request.target == "/lookalike")
+            return std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nHTTP/1.1 200 OK\r\n"
+                               "Content-Length: 9\r\n\r\nshort and");
+        if (request.target == "/notanumber")
+            return std::string("HTTP/1.1 200 OK\r\nContent-Length: 5x\r\n\r\nshort");
         return std::string();
     });
-    const char* paths[] = {"/cut", "/huge", "/nostatus", "/silent"};
+    const char* paths[] = {"/cut", "/huge", "/nostatus", "/silent", "/twolengths", "/lengthlist", "/lookalike",
+                           "/notanumber"};
     for (const char* path : paths)
     {
         HttpResponse response;
@@ -257,4 +273,105 @@ TEST(HttpRequest, KeepResponseGathersSeveralTransfers)
     EXPECT_EQ(first.Execute(response), 200);
     EXPECT_EQ(second.Execute(response), 200);
     EXPECT_EQ(BodyText(response), "abcd");
+}
+
+TEST(HttpRequest, RepeatedLengthsMustAgreeOnlyWithinOneAnswer)
+{
+    LoopbackServer server([](const LoopbackServer::Request& request) {
+        if (request.target == "/moved")
+            return LoopbackServer::Reply(302, "", "a longer page", "Location: /repeated\r\n");
+        if (request.target == "/repeated")
+            return std::string("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Length: 4\r\n\r\nbody");
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 4 , 4\r\n\r\nbody");
+    });
+    for (const char* path : {"/repeated", "/list", "/moved"})
+    {
+        HttpResponse response;
+        EXPECT_EQ(HttpClient::Get(At(server, path), response), 200) << path;
+        EXPECT_EQ(BodyText(response), "body") << path;
+    }
+}
+
+TEST(HttpRequest, AHeadAnswerMayAnnounceAnyLength)
+{
+    LoopbackServer server([](const LoopbackServer::Request&) {
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 300000000\r\nConnection: close\r\n\r\n");
+    });
+    HttpResponse response;
+    EXPECT_EQ(HttpClient::Head(At(server, "/large"), response), 200);
+    EXPECT_EQ(response.GetState(), HttpTransferState::kComplete);
+    EXPECT_EQ(HttpClient::Probe(At(server, "/large")), 1);
+    // A body of that length is still more than a response holds.
+    EXPECT_EQ(HttpClient::Get(At(server, "/large"), response), 400);
+}
+
+TEST(HttpRequest, TimeLimitsStopUnansweredSilentAndSlowServers)
+{
+    BusyListener busy;
+    LoopbackServer silent(SlowResponders::Silent());
+    // 10 bytes a second, below the low-speed limit.
+    LoopbackServer slow(SlowResponders::Trickle(100000, 1, 100));
+    // 500 bytes a second: fast enough, but the whole body would take minutes.
+    LoopbackServer steady(SlowResponders::Trickle(100000, 50, 100));
+    const HttpTimeLimits shortLimits = SlowResponders::ShortLimits();
+    HttpTimeLimits oneSecond = shortLimits;
+    oneSecond.totalMilliseconds = 1000;
+    // The synchronous calls take the client's limits.
+    SlowResponders::ClientLimits clientLimits(shortLimits);
+    struct Case
+    {
+        const char* name;
+        std::string url;
+        const HttpTimeLimits* limits;
+    };
+    const Case cases[] = {
+        {"no connection", busy.Url("/"), &shortLimits},
+        {"no answer", silent.Url("/"), nullptr},
+        {"slow body", slow.Url("/"), &shortLimits},
+        {"whole transfer", steady.Url("/"), &oneSecond},
+    };
+    // Side by side, so that the test takes about one limit's time.
+    struct Outcome
+    {
+        int answer = 0;
+        int state = 0;
+        const char* statusName = nullptr;
+    };
+    std::vector<Outcome> outcomes(std::size(cases));
+    std::vector<std::thread> callers;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        callers.emplace_back([&cases, &outcomes, i] {
+            const Uri uri(cases[i].url.c_str());
+            HttpResponse response;
+            if (cases[i].limits == nullptr)
+            {
+                outcomes[i].answer = HttpClient::Get(uri, response);
+            }
+            else
+            {
+                HttpRequest request(uri, HttpMethod::kGet);
+                request.SetTimeLimits(*cases[i].limits);
+                outcomes[i].answer = request.Execute(response);
+            }
+            outcomes[i].state = response.GetState();
+            outcomes[i].statusName = response.GetStatusName();
+        });
+    for (std::thread& caller : callers)
+        caller.join();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        EXPECT_EQ(outcomes[i].answer, HttpAnswer::kTimedOut) << cases[i].name;
+        EXPECT_EQ(outcomes[i].state, HttpTransferState::kFailed) << cases[i].name;
+        EXPECT_STREQ(outcomes[i].statusName, "HTTP_RS_CLIENT_ERROR_REQUEST_TIMEOUT") << cases[i].name;
+    }
+    EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
+}
+
+TEST(HttpRequest, TimeLimitsHaveSoundDefaults)
+{
+    const HttpTimeLimits defaults = HttpClient::GetTimeLimits();
+    EXPECT_EQ(defaults.connectMilliseconds, 10000u);
+    EXPECT_EQ(defaults.lowSpeedBytesPerSecond, 1u);
+    EXPECT_EQ(defaults.lowSpeedSeconds, 30u);
+    EXPECT_EQ(defaults.totalMilliseconds, 0u);
 }

@@ -1,4 +1,5 @@
 #include "support/LoopbackServer.h"
+#include "support/SlowResponders.h"
 #include "support/StreamBytes.h"
 
 #include "services/HttpClient.h"
@@ -124,7 +125,7 @@ TEST(HttpStream, StartsAtAnOffset)
     EXPECT_TRUE(stream.IsEof());
 }
 
-TEST(HttpStream, CutDownloadsAndOverfullBuffersEndWithAnError)
+TEST(HttpStream, CutDownloadsEndWithAnError)
 {
     const std::string payload = PatternBytes(50000);
     LoopbackServer server(Files(payload));
@@ -133,16 +134,124 @@ TEST(HttpStream, CutDownloadsAndOverfullBuffersEndWithAnError)
     EXPECT_EQ(cut.Size(), 100000u);
     EXPECT_TRUE(ReadToEnd(cut, 8192) == payload);
     EXPECT_FALSE(cut.IsOk());
+}
 
+TEST(HttpStream, AFullBufferHoldsTheDownloadBackUntilTheReaderTakesIt)
+{
+    const std::string payload = PatternBytes(300000);
+    LoopbackServer server(Files(payload));
     HttpStream capped;
-    capped.SetBufferLimit(10000);
+    capped.SetBufferLimit(20000);
+    // A download held back is not a stalled one.
+    capped.SetTimeLimits(SlowResponders::ShortLimits());
     ASSERT_TRUE(capped.Open(server.Url("/file").c_str(), OpenMode::kRead, 0, 0));
-    std::string data(50000, '\0');
-    const std::uint32_t count = capped.Read(data.data(), 50000);
-    EXPECT_LE(count, 10000u);
-    EXPECT_TRUE(data.substr(0, count) == payload.substr(0, count));
-    EXPECT_EQ(capped.Read(data.data(), 50000), 0u);
-    EXPECT_FALSE(capped.IsOk());
+    // For two seconds another stream's reads step the shared manager, and
+    // with it the capped download, whose reader takes nothing meanwhile.
+    // (The server answers one connection at a time, so the other stream
+    // needs its own.)
+    LoopbackServer otherServer(SlowResponders::Trickle(40000, 1000, 50));
+    HttpStream other;
+    ASSERT_TRUE(other.Open(otherServer.Url("/file").c_str(), OpenMode::kRead, 0, 0));
+    EXPECT_EQ(ReadToEnd(other, 4096).size(), 40000u);
+
+    // One read far beyond the limit fills in several turns of the buffer.
+    std::string data(payload.size(), '\0');
+    EXPECT_EQ(capped.Read(data.data(), static_cast<std::uint32_t>(data.size())), payload.size());
+    EXPECT_TRUE(data == payload);
+    EXPECT_TRUE(capped.IsOk());
+    EXPECT_TRUE(capped.IsEof());
+}
+
+TEST(HttpStream, OnlySuccessfulAnswersAreFileContent)
+{
+    const std::string payload = PatternBytes(2000);
+    LoopbackServer server([&](const LoopbackServer::Request& request) {
+        if (request.target == "/bothlengths")
+            return "HTTP/1.1 200 OK\r\nContent-Length: 2000\r\nContent-Length: 20\r\n\r\n" + payload;
+        // The other paths answer HEAD as if the file were there.
+        if (request.target == "/nowhere" || request.method == "GET")
+        {
+            if (request.target == "/notmodified")
+                return std::string("HTTP/1.1 304 Not Modified\r\nConnection: close\r\n\r\n");
+            if (request.target == "/emptyredirect")
+                return LoopbackServer::Reply(302, "", "");
+            if (request.target == "/twolengths")
+                return "HTTP/1.1 200 OK\r\nContent-Length: 2000\r\nContent-Length: 1000\r\n\r\n" + payload;
+            return LoopbackServer::Reply(302, "text/html", "<p>moved, but not saying where</p>");
+        }
+        return LoopbackServer::Reply(200, "", payload);
+    });
+    for (const char* path : {"/nowhere", "/redirect", "/notmodified", "/emptyredirect", "/twolengths", "/bothlengths"})
+    {
+        HttpStream stream;
+        if (!stream.Open(server.Url(path).c_str(), OpenMode::kRead, 0, 0))
+            continue;
+        EXPECT_EQ(ReadToEnd(stream, 100), "") << path;
+        EXPECT_FALSE(stream.IsOk()) << path;
+    }
+    EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
+}
+
+TEST(HttpStream, AtAnOffsetHandsOutOnlyTheBytesFromThere)
+{
+    const std::string payload = PatternBytes(3000);
+    LoopbackServer server([&](const LoopbackServer::Request& request) {
+        if (request.target == "/unframed")
+            return "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + (request.method == "GET" ? payload : "");
+        if (request.target == "/misplaced")
+            return LoopbackServer::Reply(206, "", payload.substr(500), "Content-Range: bytes 500-2999/3000\r\n");
+        if (request.target == "/unlabelled")
+            return LoopbackServer::Reply(206, "", payload.substr(1000));
+        if (request.target == "/short")
+            return LoopbackServer::Reply(200, "", payload.substr(0, 600));
+        // The whole file, whatever range was asked for.
+        return LoopbackServer::Reply(200, "", payload);
+    });
+    struct Case
+    {
+        const char* path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/whole", payload.substr(1000)},
+        {"/unframed", payload.substr(1000)},
+        {"/misplaced", ""},
+        {"/unlabelled", ""},
+        {"/short", ""},
+    };
+    for (const Case& test : cases)
+    {
+        HttpStream stream;
+        const bool opened = stream.Open(server.Url(test.path).c_str(), OpenMode::kRead, 1000, 0);
+        const std::string read = opened ? ReadToEnd(stream, 700) : std::string();
+        EXPECT_TRUE(read == test.expected) << test.path << ": " << read.size() << " bytes";
+        if (test.expected.empty())
+            EXPECT_TRUE(!opened || !stream.IsOk()) << test.path;
+        else
+            EXPECT_TRUE(stream.IsOk() && stream.Tell() == 3000u) << test.path;
+    }
+    const auto requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().Header("Range"), "bytes=1000-");
+}
+
+TEST(HttpStream, TimeLimitsEndSilentProbesAndSlowDownloads)
+{
+    LoopbackServer silent(SlowResponders::Silent());
+    LoopbackServer slow(SlowResponders::Trickle(100000, 1, 100));
+    HttpStream stream;
+    stream.SetTimeLimits(SlowResponders::ShortLimits());
+    EXPECT_FALSE(stream.Open(silent.Url("/file").c_str(), OpenMode::kRead, 0, 0));
+    EXPECT_EQ(stream.GetStatus(), HttpAnswer::kTimedOut);
+
+    ASSERT_TRUE(stream.Open(slow.Url("/file").c_str(), OpenMode::kRead, 0, 0));
+    EXPECT_EQ(stream.GetStatus(), 200);
+    std::string data(100000, '\0');
+    EXPECT_LT(stream.Read(data.data(), 100000), 100000u);
+    EXPECT_FALSE(stream.IsOk());
+    EXPECT_EQ(stream.GetStatus(), HttpAnswer::kTimedOut);
+    EXPECT_TRUE(stream.Close());
+    EXPECT_EQ(stream.GetStatus(), HttpAnswer::kTimedOut);
 }
 
 TEST(HttpStream, SeveralStreamsOnSeveralThreadsShareTheManager)
