@@ -349,8 +349,9 @@ TEST(ImageDecodersTest, JpegDataLibjpegCallsCorruptIsRefused)
     }
 }
 
-// The smallest files for their size come from tables fitted to a flat
-// picture; they must stay above the floor the decoder sets.
+// The smallest Huffman-coded files for their size come from tables fitted
+// to a flat picture; they must stay above the floor the decoder sets.
+// Arithmetic coding goes far below it.
 TEST(ImageDecodersTest, EveryJpegCodingStillDecodes)
 {
     const struct
@@ -370,6 +371,7 @@ TEST(ImageDecodersTest, EveryJpegCodingStillDecodes)
         {"flat grey, fitted tables", 1024, 512, 1, JpegCoding::Optimised, true},
         {"flat colour, progressive", 1024, 512, 3, JpegCoding::Progressive, true},
         {"flat grey, progressive", 1024, 512, 1, JpegCoding::Progressive, true},
+        {"flat colour, arithmetic", 1024, 512, 3, JpegCoding::Arithmetic, true},
     };
     for (const auto& test : cases)
     {

@@ -220,6 +220,7 @@ Bytes EncodeJpeg(std::uint32_t width, std::uint32_t height, int components, cons
     info.optimize_coding = coding == JpegCoding::Optimised ? TRUE : FALSE;
     if (coding == JpegCoding::Progressive)
         jpeg_simple_progression(&info);
+    info.arith_code = coding == JpegCoding::Arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < height)
     {

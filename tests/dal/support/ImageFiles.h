@@ -59,12 +59,14 @@ Bytes EncodePng(std::uint32_t width, std::uint32_t height, int colourType, int b
 Bytes EncodePngRgba(const TestPicture& picture);
 
 // Baseline with libjpeg's standard tables, baseline with tables fitted to
-// the picture (the smallest sequential files), or progressive.
+// the picture (the smallest sequential Huffman-coded files), progressive,
+// or sequential with arithmetic coding.
 enum class JpegCoding
 {
     Standard,
     Optimised,
     Progressive,
+    Arithmetic,
 };
 // JPEG through libjpeg at the best quality: 3 components RGB or 1 grey.
 Bytes EncodeJpeg(std::uint32_t width, std::uint32_t height, int components, const Bytes& samples,
