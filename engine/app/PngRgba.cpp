@@ -1,5 +1,6 @@
 #include "app/PngRgba.h"
 
+#include "core/DeflateLimit.h"
 #include "core/LibAllocators.h"
 #include "core/MemoryManager.h"
 
@@ -38,7 +39,7 @@ namespace
     // An error inside libpng jumps back to the setjmp here, so this frame
     // holds nothing that needs destroying; what it allocates it hands out
     // through the pointers at once.
-    bool Decode(png_structp png, png_infop info, RgbaImage* image, png_bytep** rows)
+    bool Decode(png_structp png, png_infop info, std::uint64_t fileSize, RgbaImage* image, png_bytep** rows)
     {
         if (setjmp(png_jmpbuf(png)))
             return false;
@@ -52,6 +53,11 @@ namespace
         int colourType = 0;
         png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
         if (colourType != PNG_COLOR_TYPE_RGB_ALPHA)
+            return false;
+        // The four channels come out of deflate data that the file must
+        // hold; checked before the image takes any memory.
+        const std::uint64_t pixelBits = 4u * static_cast<std::uint32_t>(bitDepth);
+        if (!DeflateLimit::CanInflateTo(fileSize, std::uint64_t{width} * height * pixelBits / 8))
             return false;
         if (bitDepth == 16)
             png_set_strip_16(png);
@@ -93,7 +99,7 @@ bool PngRgba::ReadAfterSignature(Stream& stream, RgbaImage& image)
     }
     png_set_read_fn(png, &stream, ReadBytes);
     png_bytep* rows = nullptr;
-    const bool decoded = Decode(png, info, &image, &rows);
+    const bool decoded = Decode(png, info, stream.Size(), &image, &rows);
     MemoryManager::Free(rows);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!decoded)

@@ -17,7 +17,9 @@ namespace PngRgba
     // The stream stands just after the signature, which the caller has read
     // and checked. 16-bit channels are cut to 8; interlaced images are
     // assembled. False, with the image empty, for a damaged or truncated
-    // file, another colour type, or a side above RgbaImage::kMaxSide.
+    // file, another colour type, a side above RgbaImage::kMaxSide, or a
+    // file too small to hold the pixels its header declares (refused before
+    // the image takes memory).
     bool ReadAfterSignature(Stream& stream, RgbaImage& image);
     // Reads and checks the signature first.
     bool Read(Stream& stream, RgbaImage& image);

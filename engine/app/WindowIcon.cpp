@@ -47,7 +47,7 @@ WindowIcon::WindowIcon(const String& path, std::int32_t hotspotX, std::int32_t h
 
     RgbaImage image;
     const bool iconFile = Path::GetExtension(path) == String("ico");
-    const bool read = iconFile ? ReadIconFile(*stream, image) : PngRgba::Read(*stream, image);
+    const bool read = ReadImage(*stream, iconFile, image);
     stream->Close();
     stream.reset();
     if (!read)
@@ -60,6 +60,11 @@ WindowIcon::WindowIcon(const String& path, std::int32_t hotspotX, std::int32_t h
     surface_ = SdlIcon::CreateSurface(image.Pixels(), image.Width(), image.Height());
     hotspotX_ = hotspotX;
     hotspotY_ = hotspotY;
+}
+
+bool WindowIcon::ReadImage(Stream& stream, bool iconFile, RgbaImage& image)
+{
+    return iconFile ? ReadIconFile(stream, image) : PngRgba::Read(stream, image);
 }
 
 WindowIcon::~WindowIcon()

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class RgbaImage;
+class Stream;
 struct SDL_Surface;
 struct SDL_Cursor;
 
@@ -23,6 +25,11 @@ public:
     ~WindowIcon();
     WindowIcon(const WindowIcon&) = delete;
     WindowIcon& operator=(const WindowIcon&) = delete;
+
+    // The image of an opened icon file (iconFile: an ".ico" path, read at
+    // the small-icon size) or PNG; false, with the image empty, when the
+    // bytes are refused. The stream is left open.
+    static bool ReadImage(Stream& stream, bool iconFile, RgbaImage& image);
 
     bool IsLoaded() const { return surface_ != nullptr; }
     // RGBA32 pixels, for window icons; null without an icon. The icon keeps it.

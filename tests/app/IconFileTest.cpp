@@ -2,12 +2,15 @@
 #include "app/PngRgba.h"
 
 #include "support/ImageFiles.h"
+#include "support/PngHeader.h"
 
+#include "core/MemoryManager.h"
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -86,6 +89,18 @@ TEST(PngRgbaTest, RefusesOtherColourTypesAndDamagedFiles)
         EXPECT_FALSE(ReadPng(test.bytes, image));
         EXPECT_TRUE(image.IsEmpty());
     }
+}
+
+// The engine heap's largest block never shrinks, so a block for the whole
+// declared image would show in it.
+TEST(PngRgbaTest, RefusesAnImageLargerThanItsFileBeforeAllocating)
+{
+    const auto lying = WithPngSize(ImageFiles::Png(ImageFiles::Pattern(4, 4, 4)), RgbaImage::kMaxSide,
+                                   RgbaImage::kMaxSide);
+    const std::uint64_t ceiling = std::max<std::uint64_t>(MemoryManager::GetLargestBlock(), 4u << 20);
+    RgbaImage image;
+    EXPECT_FALSE(ReadPng(lying, image));
+    EXPECT_LE(MemoryManager::GetLargestBlock(), ceiling);
 }
 
 TEST(IconFileTest, DecodesEachImageKind)

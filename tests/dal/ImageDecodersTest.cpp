@@ -3,12 +3,15 @@
 #include "dal/Device_OpenGL/DAL_GLSL_LoadJPG.h"
 #include "dal/Device_OpenGL/DAL_GLSL_LoadPNG.h"
 #include "dal/Device_OpenGL/DAL_GLSL_LoadTGA.h"
+#include "core/MemoryManager.h"
 #include "support/ImageFiles.h"
+#include "support/PngHeader.h"
 
 #include <png.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -33,6 +36,18 @@ bool Decodes(Decoder decode, const Bytes& file)
 {
     DAL_GLSL_Pixels texels;
     return decode(file.data(), file.size(), texels);
+}
+
+Bytes NoisySamples(std::size_t count)
+{
+    Bytes samples(count);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& sample : samples)
+    {
+        state = state * 1103515245u + 12345u;
+        sample = static_cast<std::uint8_t>(state >> 16);
+    }
+    return samples;
 }
 
 TestPicture Opaque(TestPicture picture)
@@ -111,7 +126,7 @@ TEST(ImageDecodersTest, RefusesTheVariantsItDoesNotRead)
 TEST(ImageDecodersTest, TruncatedFilesAreRefused)
 {
     const TestPicture picture = TestPicture::Pattern(9, 6, false);
-    Bytes jpegSamples(9 * 6 * 3, 0x80);
+    const Bytes jpegSamples = NoisySamples(24 * 16 * 3);
     const struct
     {
         const char* name;
@@ -122,23 +137,18 @@ TEST(ImageDecodersTest, TruncatedFilesAreRefused)
         {"bmp", DecodeBMP, MakeBmp24(picture, false)},
         {"dds", DecodeDDS, MakeDds32(picture, true)},
         {"png", DecodePNG, EncodePngRgba(picture)},
-        {"jpeg", DecodeJPEG, EncodeJpeg(9, 6, 3, jpegSamples)},
+        {"jpeg", DecodeJPEG, EncodeJpeg(24, 16, 3, jpegSamples)},
+        {"progressive jpeg", DecodeJPEG, EncodeJpeg(24, 16, 3, jpegSamples, JpegCoding::Progressive)},
     };
     for (const auto& test : cases)
     {
         SCOPED_TRACE(test.name);
         ASSERT_TRUE(Decodes(test.decode, test.file));
-        for (std::size_t length = 0; length + 1 < test.file.size(); length += 1 + length / 8)
+        for (std::size_t length = 0; length < test.file.size(); length += 1 + length / 8)
         {
             // A copy of exactly that length, so a read past it is caught.
             const Bytes cut(test.file.begin(), test.file.begin() + static_cast<std::ptrdiff_t>(length));
-            const bool decoded = Decodes(test.decode, cut);
-            // libjpeg fills a picture cut inside its entropy data with grey,
-            // as it is meant to; only the headers must be whole.
-            if (test.decode != DecodeJPEG)
-            {
-                EXPECT_FALSE(decoded) << "length " << length;
-            }
+            EXPECT_FALSE(Decodes(test.decode, cut)) << "length " << length;
         }
     }
 }
@@ -265,4 +275,117 @@ TEST(ImageDecodersTest, DdsDecoderTakesOnlyPlainRgbFiles)
     dxt1.fourCC = "DXT1";
     EXPECT_FALSE(Decodes(DecodeDDS, cube));
     EXPECT_FALSE(Decodes(DecodeDDS, MakeDds(dxt1, Bytes(8))));
+}
+
+// A header may declare a picture its file cannot hold; the decoder must see
+// that before it takes memory for the picture. The engine heap's largest
+// block never shrinks, so a block for the whole picture would show in it.
+TEST(ImageDecodersTest, PicturesLargerThanTheirFilesAreRefusedBeforeAllocation)
+{
+    constexpr std::uint32_t kEdge = DAL_GLSL_Pixels::kMaxEdge;
+    const TestPicture tiny = TestPicture::Pattern(16, 16, true);
+    Bytes tga = MakeTga(tiny, 32);
+    tga[12] = tga[14] = 0, tga[13] = tga[15] = kEdge >> 8;
+    Bytes bmp = MakeBmp24(tiny, false);
+    bmp[18] = bmp[22] = 0, bmp[19] = bmp[23] = kEdge >> 8;
+    Bytes dds = MakeDds32(tiny, true);
+    dds[12] = dds[16] = 0, dds[13] = dds[17] = kEdge >> 8;
+    const struct
+    {
+        const char* name;
+        Decoder decode;
+        Bytes file;
+    } cases[] = {
+        {"tga", DecodeTGA, tga},
+        {"bmp", DecodeBMP, bmp},
+        {"dds", DecodeDDS, dds},
+        {"png", DecodePNG, WithPngSize(EncodePngRgba(tiny), kEdge, kEdge)},
+        {"jpeg", DecodeJPEG, WithJpegSize(EncodeJpeg(16, 16, 3, NoisySamples(16 * 16 * 3)), kEdge, kEdge)},
+        {"progressive jpeg", DecodeJPEG,
+         WithJpegSize(EncodeJpeg(16, 16, 1, NoisySamples(16 * 16), JpegCoding::Progressive), kEdge, kEdge)},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ASSERT_FALSE(test.file.empty());
+        const std::uint64_t ceiling = std::max<std::uint64_t>(MemoryManager::GetLargestBlock(), 64u << 20);
+        EXPECT_FALSE(Decodes(test.decode, test.file));
+        EXPECT_LE(MemoryManager::GetLargestBlock(), ceiling);
+    }
+}
+
+TEST(ImageDecodersTest, JpegDataLibjpegCallsCorruptIsRefused)
+{
+    const Bytes file = EncodeJpeg(32, 32, 3, NoisySamples(32 * 32 * 3));
+    // The entropy-coded data runs from after the start-of-scan header to the
+    // end-of-image marker.
+    const std::uint8_t startOfScan[] = {0xFF, 0xDA};
+    const auto scan = std::search(file.begin(), file.end(), std::begin(startOfScan), std::end(startOfScan));
+    ASSERT_NE(scan, file.end());
+    const std::size_t data = static_cast<std::size_t>(scan - file.begin()) + 2 + ((scan[2] << 8) | scan[3]);
+    const std::size_t middle = (data + file.size() - 2) / 2;
+    ASSERT_LT(data + 16, middle);
+
+    Bytes restartMarker = file;
+    restartMarker[middle] = 0xFF, restartMarker[middle + 1] = 0xD3;
+    Bytes bytesBeforeMarker = file;
+    bytesBeforeMarker.insert(bytesBeforeMarker.begin() + (scan - file.begin()), {0x12, 0x34, 0x56});
+    Bytes noEnd = file;
+    noEnd.resize(noEnd.size() - 2);
+    const struct
+    {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"unexpected restart marker", restartMarker},
+        {"bytes before a marker", bytesBeforeMarker},
+        {"no end marker", noEnd},
+    };
+    ASSERT_TRUE(Decodes(DecodeJPEG, file));
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        EXPECT_FALSE(Decodes(DecodeJPEG, test.file));
+    }
+}
+
+// The smallest Huffman-coded files for their size come from tables fitted
+// to a flat picture; they must stay above the floor the decoder sets.
+// Arithmetic coding goes far below it.
+TEST(ImageDecodersTest, EveryJpegCodingStillDecodes)
+{
+    const struct
+    {
+        const char* name;
+        std::uint32_t width;
+        std::uint32_t height;
+        int components;
+        JpegCoding coding;
+        bool flat;
+    } cases[] = {
+        {"one texel", 1, 1, 3, JpegCoding::Standard, false},
+        {"odd size colour", 37, 23, 3, JpegCoding::Standard, false},
+        {"grey", 40, 24, 1, JpegCoding::Standard, false},
+        {"progressive colour", 37, 23, 3, JpegCoding::Progressive, false},
+        {"flat colour, fitted tables", 1024, 512, 3, JpegCoding::Optimised, true},
+        {"flat grey, fitted tables", 1024, 512, 1, JpegCoding::Optimised, true},
+        {"flat colour, progressive", 1024, 512, 3, JpegCoding::Progressive, true},
+        {"flat grey, progressive", 1024, 512, 1, JpegCoding::Progressive, true},
+        {"flat colour, arithmetic", 1024, 512, 3, JpegCoding::Arithmetic, true},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const std::size_t count = std::size_t{test.width} * test.height * static_cast<std::size_t>(test.components);
+        const Bytes samples = test.flat ? Bytes(count, 0x60) : NoisySamples(count);
+        const Bytes file = EncodeJpeg(test.width, test.height, test.components, samples, test.coding);
+        DAL_GLSL_Pixels texels;
+        ASSERT_TRUE(DecodeJPEG(file.data(), file.size(), texels)) << file.size() << " bytes";
+        EXPECT_EQ(texels.Width(), test.width);
+        EXPECT_EQ(texels.Height(), test.height);
+        if (test.flat)
+        {
+            EXPECT_NEAR(texels.Data()[texels.Size() - 4], 0x60, 2);
+        }
+    }
 }

@@ -209,6 +209,37 @@ TEST_F(ImageLoadersTest, BgrDdsIsUploadedInRgbOrder)
     Drop(loaded);
 }
 
+// One-byte texels lie in rows without padding; GL must not read them as
+// rows of four, which would take the second row from the wrong place and
+// read past the level's last byte.
+TEST_F(ImageLoadersTest, AlphaDdsRowsArePacked)
+{
+    DdsDescription description;
+    description.width = 3;
+    description.height = 2;
+    description.pixelFlags = kDdsAlpha;
+    description.bits = 8;
+    description.alphaMask = 0xFF;
+    const Bytes plain = MakeDds(description, Bytes{10, 20, 30, 40, 50, 60});
+    description.depth = 2;
+    description.caps2 = kDdsVolume;
+    const Bytes volume = MakeDds(description, Bytes{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120});
+    const Bytes expected{10, 0, 0, 255, 20, 0, 0, 255, 30, 0, 0, 255, 40, 0, 0, 255, 50, 0, 0, 255, 60, 0, 0, 255};
+
+    const DAL_GLSL_LoadedTexture loaded = LoadDDS2D(plain.data(), plain.size(), false);
+    ASSERT_NE(loaded.name, 0u);
+    // Read back without the swizzle: red holds the alpha values.
+    EXPECT_EQ(ReadLevel0(GL_TEXTURE_2D, loaded.name, 3, 2), expected);
+    Drop(loaded);
+
+    const DAL_GLSL_LoadedTexture loadedVolume = LoadDDSVolume(volume.data(), volume.size(), false);
+    ASSERT_NE(loadedVolume.name, 0u);
+    const Bytes slices = ReadLevel0(GL_TEXTURE_3D, loadedVolume.name, 3, 2 * 2);
+    EXPECT_EQ(Bytes(slices.begin(), slices.begin() + 24), expected);
+    EXPECT_EQ(slices[44], 120);
+    Drop(loadedVolume);
+}
+
 TEST_F(ImageLoadersTest, DdsKindsMustMatchTheLoader)
 {
     const TestPicture face = TestPicture::Pattern(4, 4, false);

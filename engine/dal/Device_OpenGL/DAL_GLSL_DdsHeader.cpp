@@ -145,6 +145,11 @@ std::uint64_t DAL_GLSL_DdsHeader::LevelSize(std::uint32_t width, std::uint32_t h
     return size <= std::numeric_limits<std::int32_t>::max() ? size : 0;
 }
 
+GLint DAL_GLSL_DdsHeader::RowAlignment() const
+{
+    return pixelFormat_ == GL_RGB || pixelFormat_ == GL_BGR ? 4 : 1;
+}
+
 std::uint64_t DAL_GLSL_DdsHeader::ChainSize(std::uint32_t count, bool volume, std::uint64_t limit) const
 {
     std::uint64_t total = 0;
@@ -155,8 +160,8 @@ std::uint64_t DAL_GLSL_DdsHeader::ChainSize(std::uint32_t count, bool volume, st
         if (volume)
             size *= std::max(1u, depth_ >> shift);
         // Stops at the first level past the limit, so a huge count in a small
-        // file costs little.
-        if (size == 0 || size > limit - total)
+        // file costs little. GL takes a volume level's size as 32 bits too.
+        if (size == 0 || size > std::numeric_limits<std::int32_t>::max() || size > limit - total)
             return 0;
         total += size;
     }

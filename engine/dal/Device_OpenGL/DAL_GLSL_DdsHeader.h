@@ -36,6 +36,9 @@ public:
 
     // Bytes of one w x h image; 0 for a size that does not fit 32 bits.
     std::uint64_t LevelSize(std::uint32_t width, std::uint32_t height) const;
+    // What the rows of a level are padded to, as GL_UNPACK_ALIGNMENT: 4 for
+    // 24-bit rows, none (1) for every other format.
+    GLint RowAlignment() const;
     // Bytes of levels 0 to count - 1 of one image (one face, or the whole
     // volume when volume is set); 0 when the sum passes limit.
     std::uint64_t ChainSize(std::uint32_t count, bool volume, std::uint64_t limit) const;

@@ -1,50 +1,30 @@
 #include "dal/Device_OpenGL/DAL_GLSL_LoadDDS.h"
 
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
-#include "dal/Device_OpenGL/DAL_GLSL_DdsHeader.h"
+#include "dal/Device_OpenGL/DAL_GLSL_DdsLayout.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Formats.h"
 
-#include <algorithm>
-
 namespace
 {
-enum class Kind
-{
-    Plain,
-    Cube,
-    Volume,
-};
+using Kind = DAL_GLSL_DdsLayout::Kind;
 
-constexpr std::uint32_t kCubeFaces = 6;
-
-bool IsKind(const DAL_GLSL_DdsHeader& header, Kind kind)
+// Specifies one level on the bound texture from its bytes; false on a GL
+// error.
+bool SpecifyLevel(const DAL_GLSL_DdsHeader& header, GLenum target, const DAL_GLSL_DdsLayout::Level& level,
+                  const std::uint8_t* data)
 {
-    switch (kind)
-    {
-    case Kind::Plain:
-        return !header.IsCube() && !header.IsVolume();
-    case Kind::Cube:
-        return header.IsCube() && !header.IsVolume() && header.Width() == header.Height();
-    case Kind::Volume:
-        return header.IsVolume() && !header.IsCube();
-    }
-    return false;
-}
-
-// Specifies one level on the bound texture; false on a GL error.
-bool SpecifyLevel(const DAL_GLSL_DdsHeader& header, GLenum target, GLint level, std::uint32_t width,
-                  std::uint32_t height, std::uint32_t depth, const std::uint8_t* data, std::uint64_t size)
-{
-    const auto w = static_cast<GLsizei>(width);
-    const auto h = static_cast<GLsizei>(height);
-    const auto d = static_cast<GLsizei>(depth);
+    const auto index = static_cast<GLint>(level.index);
+    const auto w = static_cast<GLsizei>(level.width);
+    const auto h = static_cast<GLsizei>(level.height);
+    const auto d = static_cast<GLsizei>(level.depth);
+    const auto size = static_cast<GLsizei>(level.size);
     DAL_GLSL_ClearErrors();
-    // Rows of 24-bit data are padded to 4 bytes, as GL unpacks by default.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, header.RowAlignment());
     if (header.IsCompressed() && target == GL_TEXTURE_3D)
-        glCompressedTexImage3D(target, level, header.InternalFormat(), w, h, d, 0, static_cast<GLsizei>(size), data);
+        glCompressedTexImage3D(target, index, header.InternalFormat(), w, h, d, 0, size, data);
     else if (header.IsCompressed())
-        glCompressedTexImage2D(target, level, header.InternalFormat(), w, h, 0, static_cast<GLsizei>(size), data);
+        glCompressedTexImage2D(target, index, header.InternalFormat(), w, h, 0, size, data);
     else if (target == GL_TEXTURE_3D)
     {
         GLenum internalFormat = header.InternalFormat();
@@ -56,34 +36,30 @@ bool SpecifyLevel(const DAL_GLSL_DdsHeader& header, GLenum target, GLint level, 
             glTexParameteri(target, GL_TEXTURE_SWIZZLE_B, GL_ONE);
             glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_RED);
         }
-        glTexImage3D(target, level, static_cast<GLint>(internalFormat), w, h, d, 0, format, header.PixelType(), data);
+        glTexImage3D(target, index, static_cast<GLint>(internalFormat), w, h, d, 0, format, header.PixelType(), data);
     }
     else
-        DAL_GLSL_TexImage2D(target, level, header.InternalFormat(), w, h, 0, header.PixelFormat(), header.PixelType(),
+        DAL_GLSL_TexImage2D(target, index, header.InternalFormat(), w, h, 0, header.PixelFormat(), header.PixelType(),
                             data);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return DAL_GLSL_TakeError() == GL_NO_ERROR;
 }
 
 DAL_GLSL_LoadedTexture Load(const std::uint8_t* data, std::size_t size, bool topLevelOnly, Kind kind)
 {
-    const DAL_GLSL_ByteView file(data, size);
-    DAL_GLSL_DdsHeader header;
-    if (!header.Parse(file) || !IsKind(header, kind))
+    DAL_GLSL_DdsLayout layout;
+    if (!layout.Read(DAL_GLSL_ByteView(data, size), kind, topLevelOnly))
         return {};
-    const bool volume = kind == Kind::Volume;
-    const std::uint32_t faces = kind == Kind::Cube ? kCubeFaces : 1;
-    const std::uint64_t available = size - DAL_GLSL_DdsHeader::kDataOffset;
-    const std::uint64_t faceSize = header.ChainSize(header.MipCount(), volume, available / faces);
-    if (faceSize == 0)
-        return {};
-
+    const DAL_GLSL_DdsHeader& header = layout.Header();
     DAL_GLSL_LoadedTexture result;
     result.format = header.FormatWord();
-    result.mipCount = topLevelOnly ? 1 : header.MipCount();
-    result.width = header.Width();
-    result.height = header.Height();
-    result.depth = volume ? std::max(1u, header.Depth()) : 1;
-    const GLenum target = kind == Kind::Cube ? GL_TEXTURE_CUBE_MAP : volume ? GL_TEXTURE_3D : GL_TEXTURE_2D;
+    result.mipCount = layout.MipCount();
+    result.width = layout.Width();
+    result.height = layout.Height();
+    result.depth = layout.Depth();
+    const GLenum target = kind == Kind::Cube     ? GL_TEXTURE_CUBE_MAP
+                          : kind == Kind::Volume ? GL_TEXTURE_3D
+                                                 : GL_TEXTURE_2D;
 
     DAL_GLSL_ClearErrors();
     GLuint texture = 0;
@@ -103,23 +79,10 @@ DAL_GLSL_LoadedTexture Load(const std::uint8_t* data, std::size_t size, bool top
         glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_RED);
     }
     DAL_GLSL_ClearErrors();
-    bool specified = true;
-    for (std::uint32_t face = 0; face < faces && specified; ++face)
-    {
-        const std::uint8_t* level = data + DAL_GLSL_DdsHeader::kDataOffset + faceSize * face;
-        const GLenum levelTarget = kind == Kind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : target;
-        for (std::uint32_t index = 0; index < result.mipCount && specified; ++index)
-        {
-            const std::uint32_t shift = std::min(index, 31u);
-            const std::uint32_t width = std::max(1u, result.width >> shift);
-            const std::uint32_t height = std::max(1u, result.height >> shift);
-            const std::uint32_t depth = std::max(1u, result.depth >> shift);
-            const std::uint64_t levelSize = header.LevelSize(width, height) * (volume ? depth : 1);
-            specified = SpecifyLevel(header, levelTarget, static_cast<GLint>(index), width, height, depth, level,
-                                     levelSize);
-            level += levelSize;
-        }
-    }
+    const bool specified = layout.ForEachLevel([&](const DAL_GLSL_DdsLayout::Level& level) {
+        const GLenum levelTarget = kind == Kind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + level.face : target;
+        return SpecifyLevel(header, levelTarget, level, data + level.offset);
+    });
     glBindTexture(target, 0);
     if (!specified)
     {
@@ -129,8 +92,7 @@ DAL_GLSL_LoadedTexture Load(const std::uint8_t* data, std::size_t size, bool top
     }
     DAL_GLSL_ClearErrors();
     result.name = texture;
-    DAL_GLSL_Device::AddTextureMemory(static_cast<std::int64_t>(
-        faces * DAL_GLSL_TextureSize(result.width, result.height, result.depth, result.mipCount, result.format)));
+    DAL_GLSL_Device::AddTextureMemory(static_cast<std::int64_t>(layout.TextureBytes()));
     return result;
 }
 } // namespace
@@ -140,7 +102,8 @@ bool DecodeDDS(const std::uint8_t* data, std::size_t size, DAL_GLSL_Pixels& texe
     texels.Free();
     const DAL_GLSL_ByteView file(data, size);
     DAL_GLSL_DdsHeader header;
-    if (!header.Parse(file) || !IsKind(header, Kind::Plain) || header.PixelType() != GL_UNSIGNED_BYTE)
+    if (!header.Parse(file) || !DAL_GLSL_DdsLayout::IsKind(header, Kind::Plain) ||
+        header.PixelType() != GL_UNSIGNED_BYTE)
         return false;
     const GLenum format = header.PixelFormat();
     const bool bgr = format == GL_BGR || format == GL_BGRA;

@@ -24,6 +24,34 @@ struct ErrorManager
 
 void DiscardMessage(j_common_ptr) {}
 
+// libjpeg reports data that is corrupt or ends early as a warning and goes
+// on with made-up grey; such a file is refused, so the first warning ends
+// the decoding as an error does. Trace messages (level 0 and up) are not
+// about the data.
+void OnMessage(j_common_ptr info, int level)
+{
+    if (level >= 0)
+        return;
+    ++info->err->num_warnings;
+    ErrorExit(info);
+}
+
+// Every 8 x 8 block of every component begins with a Huffman-coded DC
+// difference of at least one bit, and in a sequential scan with at least
+// one more bit for its AC coefficients (their end-of-block code, if
+// nothing else). Arithmetic coding can code a flat block in a fraction of
+// a bit, so it has no such floor.
+bool CanHoldPicture(const jpeg_decompress_struct& info, std::size_t size)
+{
+    if (info.arith_code)
+        return true;
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < info.num_components; ++i)
+        blocks += std::uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
+    const std::uint64_t bitsPerBlock = info.progressive_mode ? 1 : 2;
+    return blocks * bitsPerBlock <= std::uint64_t{size} * 8;
+}
+
 bool IsColour(const jpeg_decompress_struct& info)
 {
     return info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB;
@@ -68,7 +96,8 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, const std::uint8
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
-    if (info.image_width > DAL_GLSL_Pixels::kMaxEdge || info.image_height > DAL_GLSL_Pixels::kMaxEdge)
+    if (info.image_width > DAL_GLSL_Pixels::kMaxEdge || info.image_height > DAL_GLSL_Pixels::kMaxEdge ||
+        !CanHoldPicture(info, size))
         return false;
     // Colour pictures are read in place, as RGB or as RGBA with opaque alpha.
     const bool colour = IsColour(info) && info.num_components == 3;
@@ -107,6 +136,7 @@ bool DAL_GLSL_DecodeJpegPixels(const std::uint8_t* data, std::size_t size, std::
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = ErrorExit;
     errors.base.output_message = DiscardMessage;
+    errors.base.emit_message = OnMessage;
     const bool decoded = Decode(info, errors, data, size, bytesPerPixel, pixels);
     jpeg_destroy_decompress(&info);
     if (!decoded)

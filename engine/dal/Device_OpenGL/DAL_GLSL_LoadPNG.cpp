@@ -1,5 +1,6 @@
 #include "dal/Device_OpenGL/DAL_GLSL_LoadPNG.h"
 
+#include "core/DeflateLimit.h"
 #include "core/LibAllocators.h"
 #include "core/MemoryManager.h"
 #include "core/MemoryStream.h"
@@ -54,6 +55,15 @@ void ReadFromStream(png_structp png, png_bytep target, std::size_t length)
         png_error(png, "truncated");
 }
 
+// The file's own pixels, before any expansion, come out of deflate data
+// that the file must hold; checked before the picture takes any memory.
+bool FileCanHoldPicture(png_structp png, png_infop info, std::size_t fileSize)
+{
+    const std::uint64_t pixelBits = std::uint64_t{png_get_bit_depth(png, info)} * png_get_channels(png, info);
+    const std::uint64_t pixels = std::uint64_t{png_get_image_width(png, info)} * png_get_image_height(png, info);
+    return DeflateLimit::CanInflateTo(fileSize, pixels * pixelBits / 8);
+}
+
 // Holds nothing that needs destroying: errors jump over the frames between
 // here and libpng, and the caller's decoder frees what was made.
 bool Decode(PngDecoder& decoder, MemoryStream& stream, bool forceAlpha, DAL_GLSL_Pixels& pixels)
@@ -66,6 +76,8 @@ bool Decode(PngDecoder& decoder, MemoryStream& stream, bool forceAlpha, DAL_GLSL
     png_set_sig_bytes(png, static_cast<int>(kSignatureSize));
     png_set_user_limits(png, DAL_GLSL_Pixels::kMaxEdge, DAL_GLSL_Pixels::kMaxEdge);
     png_read_info(png, info);
+    if (!FileCanHoldPicture(png, info, stream.Size()))
+        return false;
     const png_byte colourType = png_get_color_type(png, info);
     png_set_strip_16(png);
     if (colourType == PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) < 8 ||

@@ -202,7 +202,7 @@ Bytes EncodePngRgba(const TestPicture& picture)
     return EncodePng(picture.width, picture.height, PNG_COLOR_TYPE_RGBA, 8, rows);
 }
 
-Bytes EncodeJpeg(std::uint32_t width, std::uint32_t height, int components, const Bytes& samples)
+Bytes EncodeJpeg(std::uint32_t width, std::uint32_t height, int components, const Bytes& samples, JpegCoding coding)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -217,6 +217,10 @@ Bytes EncodeJpeg(std::uint32_t width, std::uint32_t height, int components, cons
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
+    info.optimize_coding = coding == JpegCoding::Optimised ? TRUE : FALSE;
+    if (coding == JpegCoding::Progressive)
+        jpeg_simple_progression(&info);
+    info.arith_code = coding == JpegCoding::Arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < height)
     {
@@ -228,4 +232,25 @@ Bytes EncodeJpeg(std::uint32_t width, std::uint32_t height, int components, cons
     Bytes out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+Bytes WithJpegSize(Bytes jpeg, std::uint32_t width, std::uint32_t height)
+{
+    // Markers after the start of image each give their length; a frame
+    // header (SOF0 to SOF2) holds precision, height and width.
+    std::size_t at = 2;
+    while (at + 9 <= jpeg.size() && jpeg[at] == 0xFF)
+    {
+        const std::uint8_t marker = jpeg[at + 1];
+        if (marker >= 0xC0 && marker <= 0xC2)
+        {
+            jpeg[at + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[at + 6] = static_cast<std::uint8_t>(height);
+            jpeg[at + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[at + 8] = static_cast<std::uint8_t>(width);
+            return jpeg;
+        }
+        at += 2 + ((std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3]);
+    }
+    return {};
 }

@@ -57,5 +57,19 @@ Bytes MakeDds32(const TestPicture& picture, bool redFirst);
 Bytes EncodePng(std::uint32_t width, std::uint32_t height, int colourType, int bitDepth,
                 const std::vector<Bytes>& rows, const Bytes& transparency = {});
 Bytes EncodePngRgba(const TestPicture& picture);
+
+// Baseline with libjpeg's standard tables, baseline with tables fitted to
+// the picture (the smallest sequential Huffman-coded files), progressive,
+// or sequential with arithmetic coding.
+enum class JpegCoding
+{
+    Standard,
+    Optimised,
+    Progressive,
+    Arithmetic,
+};
 // JPEG through libjpeg at the best quality: 3 components RGB or 1 grey.
-Bytes EncodeJpeg(std::uint32_t width, std::uint32_t height, int components, const Bytes& samples);
+Bytes EncodeJpeg(std::uint32_t width, std::uint32_t height, int components, const Bytes& samples,
+                 JpegCoding coding = JpegCoding::Standard);
+// The file with the size in its frame header changed, the data left as it is.
+Bytes WithJpegSize(Bytes jpeg, std::uint32_t width, std::uint32_t height);
