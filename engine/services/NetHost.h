@@ -14,8 +14,8 @@ class NetPeer;
 
 // One ENet host and its connections, each a NetPeer under an id that is
 // unique in the process. Remote peers are accepted unchecked up to the peer
-// count given at creation. Main thread only; callbacks must not destroy the
-// host that calls them.
+// count given at creation and the limits' count per address. Main thread
+// only; callbacks must not destroy the host that calls them.
 class NetHost
 {
 public:

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 // Bounds on what one remote peer can make a host hold. ENet's own defaults
-// (32 MB per packet and per peer's waiting data) let any sender claim that
-// much memory.
+// (32 MB per packet and per peer's waiting data, every peer slot open to one
+// address) let any peer claim that much.
 struct NetLimits
 {
     // Largest message sent or accepted; lengths are 32-bit signed.
@@ -14,4 +14,8 @@ struct NetLimits
     // Copies a peer keeps of received messages; the oldest make room.
     std::uint32_t maximumReceivedMessages = 1024;
     std::uint32_t maximumReceivedBytes = 1024 * 1024;
+    // Connections and handshakes one IP address may hold at once, so that
+    // half-open handshakes from one address cannot take every free slot.
+    // Four leaves room for a household behind one router.
+    std::uint32_t maximumPeersPerAddress = 4;
 };
