@@ -3,6 +3,8 @@
 #include "services/NetPeer.h"
 #include "services/NetQueuedMessage.h"
 
+#include "platform/MonotonicClock.h"
+
 #include <algorithm>
 #include <atomic>
 #include <limits>
@@ -210,6 +212,13 @@ void NetHost::ApplyLimits()
     enetHost_->maximumWaitingData = limits_.maximumWaitingData;
     // ENet refuses every connection at 0.
     enetHost_->duplicatePeers = std::clamp<std::size_t>(limits_.maximumPeersPerAddress, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+}
+
+std::uint64_t NetHost::NowMs() const
+{
+    if (clock_)
+        return clock_();
+    return MonotonicClock::Now() / (MonotonicClock::kTicksPerSecond / 1000);
 }
 
 bool NetHost::GetAddress(ENetAddress& address) const
