@@ -239,6 +239,7 @@ std::int32_t Console::ExecuteFile(const char* path, char* output, std::size_t ou
 
     ++fileDepth_;
     TextValueReader reader(stream.get());
+    reader.SetLineLimit(kFileLineCapacity - 1);
     std::int32_t linesRun = 0;
     std::int32_t linesNamed = 0;
     String line;
