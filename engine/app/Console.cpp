@@ -58,6 +58,20 @@ namespace
         return words;
     }
 
+    // Where the file lies on disk when it is no pack entry, so that two
+    // paths to one file count as one; else the path itself.
+    String FileIdentity(const String& path)
+    {
+        ResourceManager& manager = GetResourceManager();
+        if (manager.FindPackEntry(path) == nullptr)
+        {
+            String physical = manager.GetPhysicalPath(path);
+            if (!physical.IsEmpty())
+                return physical;
+        }
+        return path;
+    }
+
     // False at the end of the file.
     bool ReadFileLine(TextValueReader& reader, String& line)
     {
@@ -229,26 +243,32 @@ bool Console::Execute(const char* line, char* output, std::size_t outputSize, bo
 
 std::int32_t Console::ExecuteFile(const char* path, char* output, std::size_t outputSize)
 {
-    // A file that runs itself would otherwise recurse without end.
-    if (path == nullptr || path[0] == '\0' || fileDepth_ >= kFileNestingLimit)
+    if (path == nullptr || path[0] == '\0' || runningFiles_.size() >= static_cast<std::size_t>(kFileNestingLimit))
+        return 0;
+    const String identity = FileIdentity(String(path));
+    if (std::find(runningFiles_.begin(), runningFiles_.end(), identity) != runningFiles_.end())
         return 0;
     std::unique_ptr<Stream> stream;
     std::int32_t format = PT_TEXT;
     if (!GetResourceManager().Open(String(path), OpenMode::kRead, stream, format))
         return 0;
 
-    ++fileDepth_;
+    if (runningFiles_.empty())
+        fileLinesLeft_ = kFileLineLimit;
+    runningFiles_.push_back(identity);
     TextValueReader reader(stream.get());
+    reader.SetLineLimit(kFileLineCapacity - 1);
     std::int32_t linesRun = 0;
     std::int32_t linesNamed = 0;
     String line;
-    while (ReadFileLine(reader, line) && !line.IsEmpty())
+    while (fileLinesLeft_ > 0 && ReadFileLine(reader, line) && !line.IsEmpty())
     {
+        --fileLinesLeft_;
         ++linesRun;
         if (Execute(line.CStr(), nullptr, 0, false))
             ++linesNamed;
     }
-    --fileDepth_;
+    runningFiles_.pop_back();
     stream->Close();
 
     if (output != nullptr && outputSize != 0)

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 // The engine's command interpreter: named variables and commands, run one
 // line at a time, and the history of the lines entered, kept in
@@ -21,6 +22,9 @@ public:
     static constexpr std::size_t kHistoryLimit = 100;
     // A file of console lines may run further files, this many deep.
     static constexpr int kFileNestingLimit = 8;
+    // The lines of files one command may run, nested files included, so
+    // that files running each other many times cannot hold the program.
+    static constexpr std::int32_t kFileLineLimit = 10000;
 
     Console() = default;
     // Deletes the entries, then saves the history.
@@ -54,8 +58,9 @@ public:
     // names an entry; for a file, when any of its lines did.
     bool Execute(const char* line, char* output, std::size_t outputSize, bool addToHistory);
     // Runs the file's lines up to its end or its first empty line, without
-    // history; a line is cut to 1023 characters. The number of lines that
-    // named an entry.
+    // history; a line is cut to 1023 characters. A file already running
+    // (one that runs itself, directly or through others) is refused like a
+    // file that cannot be opened. The number of lines that named an entry.
     std::int32_t ExecuteFile(const char* path, char* output, std::size_t outputSize);
 
     // Browsing the history, index 0 the newest line; "" stands for no line.
@@ -85,7 +90,9 @@ private:
     std::deque<String> history_;
     std::int32_t cursor_ = -1;
     std::uint32_t saveCount_ = 0;
-    int fileDepth_ = 0;
+    // Where the files being run lie, outermost first.
+    std::vector<String> runningFiles_;
+    std::int32_t fileLinesLeft_ = 0;
 };
 
 // The process's console, made on first use; null only when memory ran out.

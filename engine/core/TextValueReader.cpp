@@ -63,6 +63,12 @@ void TextValueReader::ReadValue(ValueType type, void* result)
     ParseValue(line.c_str(), length, result, type, tagged_);
 }
 
+void TextValueReader::SetLineLimit(std::uint32_t limit)
+{
+    // A text's length and its NUL must fit 32 bits.
+    lineLimit_ = std::min(limit, std::numeric_limits<std::uint32_t>::max() - 1);
+}
+
 bool TextValueReader::ReadText(char* buffer, std::uint32_t& length)
 {
     if (HasFailed() || AtEnd())
@@ -70,20 +76,13 @@ bool TextValueReader::ReadText(char* buffer, std::uint32_t& length)
         MarkFailed();
         return false;
     }
-    std::string line;
     if (buffer == nullptr)
     {
-        const std::uint64_t start = stream_->Tell();
-        ReadLine(line);
-        if (line.size() >= std::numeric_limits<std::uint32_t>::max() || !stream_->Seek(start))
-        {
-            MarkFailed();
-            return false;
-        }
-        length = static_cast<std::uint32_t>(line.size() + 1);
+        length = PeekTextLength() + 1;
         return true;
     }
 
+    std::string line;
     ReadLine(line);
     if (length < line.size() + 1)
         return false;
@@ -104,14 +103,53 @@ bool TextValueReader::SkipLine()
     return !HasFailed() && ReadLine(line);
 }
 
-bool TextValueReader::AtEnd() const
+bool TextValueReader::StreamAtEnd() const
 {
     return stream_ == nullptr || stream_->Tell() >= stream_->Size();
 }
 
-bool TextValueReader::ReadByte(char& byte)
+bool TextValueReader::AtEnd() const
 {
-    return !AtEnd() && stream_->Read(&byte, 1) == 1;
+    return aheadPosition_ == ahead_.size() && StreamAtEnd();
+}
+
+bool TextValueReader::ReadBlock()
+{
+    if (StreamAtEnd())
+        return false;
+    ahead_.erase(0, aheadPosition_);
+    aheadPosition_ = 0;
+    // Streams over memory read all or nothing: never ask past the end.
+    const auto blockLength = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(kBlockLength, stream_->Size() - stream_->Tell()));
+    const std::size_t kept = ahead_.size();
+    ahead_.resize(kept + blockLength);
+    const std::uint32_t read = stream_->Read(ahead_.data() + kept, blockLength);
+    ahead_.resize(kept + read);
+    return read != 0;
+}
+
+bool TextValueReader::NextByte(char& byte)
+{
+    if (aheadPosition_ == ahead_.size() && !ReadBlock())
+        return false;
+    byte = ahead_[aheadPosition_++];
+    return true;
+}
+
+std::uint32_t TextValueReader::PeekTextLength()
+{
+    std::uint32_t length = 0;
+    while (length < lineLimit_)
+    {
+        if (aheadPosition_ + length == ahead_.size() && !ReadBlock())
+            break;
+        const char byte = ahead_[aheadPosition_ + length];
+        if (byte == '\n' || byte == '\r' || byte == '\0')
+            break;
+        ++length;
+    }
+    return length;
 }
 
 bool TextValueReader::ReadLine(std::string& line)
@@ -123,16 +161,16 @@ bool TextValueReader::ReadLine(std::string& line)
     // line end starts a run that is consumed up to the next line end.
     bool inText = true;
     char byte = 0;
-    while (ReadByte(byte) && byte != '\n' && byte != '\0')
+    while (NextByte(byte) && byte != '\n' && byte != '\0')
     {
         if (byte == '\r')
         {
             inText = false;
-            if (!ReadByte(byte) || byte == '\n' || byte == '\r' || byte == '\0')
+            if (!NextByte(byte) || byte == '\n' || byte == '\r' || byte == '\0')
                 break;
             continue;
         }
-        if (inText)
+        if (inText && line.size() < lineLimit_)
             line.push_back(byte);
     }
     return true;

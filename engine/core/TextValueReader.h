@@ -10,13 +10,21 @@
 // also ends the text, but the rest of the following line is consumed with it.
 // Numbers are parsed as in the "C" locale; a line that does not scan gives 0.
 // Reading past the last line gives 0 and marks the reader failed.
+//
+// The stream is read ahead in blocks, so while the reader reads, the stream's
+// position runs ahead of the lines handed out and the stream is the reader's
+// alone; it need not be seekable. A line keeps only its first characters up
+// to the line limit; the rest of it is consumed unseen.
 class TextValueReader : public ValueReader
 {
 public:
+    static constexpr std::uint32_t kDefaultLineLimit = 64 * 1024;
+
     using ValueReader::ValueReader;
 
     // Tagged lines start with a tag word that is skipped.
     void SetTagged(bool tagged) { tagged_ = tagged; }
+    void SetLineLimit(std::uint32_t limit);
 
     std::int8_t ReadCHR() override;
     std::uint8_t ReadBYT() override;
@@ -44,6 +52,8 @@ public:
     bool SkipLine();
 
 private:
+    static constexpr std::uint32_t kBlockLength = 4096;
+
     template <typename T>
     T ReadNumber(ValueType type);
     // Parses the next line into ValueTypeSize(type) bytes; all zero when
@@ -52,8 +62,19 @@ private:
     bool ReadText(char* buffer, std::uint32_t& length);
     // False, with nothing consumed, at the end of the stream.
     bool ReadLine(std::string& line);
-    bool ReadByte(char& byte);
+    // The length of the next line's text, up to the limit, with nothing
+    // consumed.
+    std::uint32_t PeekTextLength();
+    bool NextByte(char& byte);
+    // Appends the stream's next block to the bytes read ahead; false when the
+    // stream has no more.
+    bool ReadBlock();
+    bool StreamAtEnd() const;
     bool AtEnd() const;
 
     bool tagged_ = false;
+    std::uint32_t lineLimit_ = kDefaultLineLimit;
+    // Bytes read from the stream; those before the position are handed out.
+    std::string ahead_;
+    std::size_t aheadPosition_ = 0;
 };

@@ -147,7 +147,9 @@ std::unique_ptr<XmlNode> XmlParser::Parse(const char* text, std::uint32_t length
 
 bool XmlParser::Parse(const char* text, std::uint32_t length, XmlParseHandler& handler)
 {
-    if (text == nullptr)
+    // No XML character is NUL, not even through a reference. A value holding
+    // one would be longer than the C string that every user of it sees.
+    if (text == nullptr || std::memchr(text, '\0', length) != nullptr)
         return false;
     XmlParser parser(text, length, handler);
     return parser.ParseDocument();

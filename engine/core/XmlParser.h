@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-// Parses XML text without recursion, treating it as untrusted: nesting is
-// bounded, no document type is accepted (so no entity can be declared),
-// references expand to one character each, every scan stops at the end of
-// the text, and the attributes of one element are bounded. Whitespace-only
-// text between tags is dropped and other text is trimmed, so printed
-// indentation does not come back as content. An '&' that starts no known
-// reference stays as it is.
+// Parses XML text without recursion, treating it as untrusted: a NUL byte
+// anywhere refuses the text, nesting is bounded, no document type is
+// accepted (so no entity can be declared), references expand to one
+// character each, every scan stops at the end of the text, and the
+// attributes of one element are bounded. Whitespace-only text between tags
+// is dropped and other text is trimmed, so printed indentation does not come
+// back as content. An '&' that starts no known reference stays as it is.
 class XmlParser
 {
 public:

@@ -3,6 +3,9 @@
 #include "services/NetPeer.h"
 #include "services/NetQueuedMessage.h"
 
+#include "platform/MonotonicClock.h"
+
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <new>
@@ -207,6 +210,15 @@ void NetHost::ApplyLimits()
         return;
     enetHost_->maximumPacketSize = limits_.maximumPacketSize;
     enetHost_->maximumWaitingData = limits_.maximumWaitingData;
+    // ENet refuses every connection at 0.
+    enetHost_->duplicatePeers = std::clamp<std::size_t>(limits_.maximumPeersPerAddress, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+}
+
+std::uint64_t NetHost::NowMs() const
+{
+    if (clock_)
+        return clock_();
+    return MonotonicClock::Now() / (MonotonicClock::kTicksPerSecond / 1000);
 }
 
 bool NetHost::GetAddress(ENetAddress& address) const

@@ -14,8 +14,8 @@ class NetPeer;
 
 // One ENet host and its connections, each a NetPeer under an id that is
 // unique in the process. Remote peers are accepted unchecked up to the peer
-// count given at creation. Main thread only; callbacks must not destroy the
-// host that calls them.
+// count given at creation and the limits' count per address. Main thread
+// only; callbacks must not destroy the host that calls them.
 class NetHost
 {
 public:
@@ -52,6 +52,10 @@ public:
 
     // Applied to the ENet host at once when it exists.
     void SetLimits(const NetLimits& limits);
+    // Milliseconds on a clock that never jumps back; the backlog time limit
+    // is measured on it. The platform's monotonic clock unless set.
+    void SetClock(std::function<std::uint64_t()> nowMs) { clock_ = std::move(nowMs); }
+    std::uint64_t NowMs() const;
     const NetLimits& GetLimits() const { return limits_; }
     void SetOnConnect(PeerCallback callback) { onConnect_ = std::move(callback); }
     void SetOnDisconnect(PeerCallback callback) { onDisconnect_ = std::move(callback); }
@@ -88,5 +92,6 @@ private:
     ReceiveCallback onReceive_;
     bool created_ = false;
     NetLimits limits_;
+    std::function<std::uint64_t()> clock_;
     ObjectPool messagePool_;
 };

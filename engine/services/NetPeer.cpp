@@ -30,6 +30,10 @@ NetPeer::NetPeer(int id, NetHost& host, ENetPeer* enetPeer)
 
 NetPeer::~NetPeer()
 {
+    // ENet releases the packets it holds for this peer now, while the
+    // backlog they count in is still there.
+    if (enetPeer_ != nullptr)
+        enet_peer_reset(enetPeer_);
     Unlink();
     while (!ring_.IsEmpty())
         ring_.PopOldest().Release();
@@ -72,16 +76,17 @@ bool NetPeer::Send(const NetMessage& message, bool overwrite)
 
 void NetPeer::Flush()
 {
-    if (IsDisconnected() || queuedBytes_ < flushThreshold_)
+    if (IsDisconnected() || !HasBacklogRoom() || queuedBytes_ < flushThreshold_)
         return;
+    const std::uint64_t maximumBacklog = host_.GetLimits().maximumPeerBacklog;
     ObjectPool& pool = host_.GetMessagePool();
-    while (!ring_.IsEmpty())
+    while (!ring_.IsEmpty() && backlogBytes_ < maximumBacklog)
     {
         void* slot = pool.Allocate();
         // Without a record the rest stays queued for a later flush.
         if (slot == nullptr)
             return;
-        auto* record = new (slot) NetQueuedMessage{ring_.PopOldest(), &pool};
+        auto* record = new (slot) NetQueuedMessage{ring_.PopOldest(), &pool, this};
         const NetMessage& message = record->message;
         queuedBytes_ -= message.length;
 
@@ -96,6 +101,7 @@ void NetPeer::Flush()
         packet->userData = record;
         packet->freeCallback = &NetPeer::ReleaseSentMessage;
         const std::int32_t length = message.length;
+        backlogBytes_ += BacklogCharge(message);
         // A refused packet is still ours: destroying it releases the message.
         if (enet_peer_send(enetPeer_, 0, packet) < 0)
         {
@@ -106,12 +112,43 @@ void NetPeer::Flush()
     }
 }
 
+bool NetPeer::HasBacklogRoom()
+{
+    const NetLimits& limits = host_.GetLimits();
+    if (backlogBytes_ < limits.maximumPeerBacklog)
+    {
+        backlogFull_ = false;
+        return true;
+    }
+    const std::uint64_t now = host_.NowMs();
+    if (!backlogFull_)
+    {
+        backlogFull_ = true;
+        backlogFullSinceMs_ = now;
+    }
+    else if (now - backlogFullSinceMs_ >= limits.backlogTimeLimitMs)
+    {
+        // A peer that takes nothing for this long is stalled, not slow;
+        // ENet drops what it holds for it at once.
+        Disconnect();
+    }
+    return false;
+}
+
+std::uint64_t NetPeer::BacklogCharge(const NetMessage& message)
+{
+    return static_cast<std::uint64_t>(message.length) + sizeof(ENetPacket) + sizeof(ENetOutgoingCommand) +
+           sizeof(NetQueuedMessage);
+}
+
 void NetPeer::ReleaseSentMessage(ENetPacket* packet)
 {
     auto* record = static_cast<NetQueuedMessage*>(packet->userData);
     packet->userData = nullptr;
-    if (record != nullptr)
-        ReleaseRecord(record);
+    if (record == nullptr)
+        return;
+    record->sender->backlogBytes_ -= BacklogCharge(record->message);
+    ReleaseRecord(record);
 }
 
 void NetPeer::OnReceive(const NetMessage& view, int channel)

@@ -23,7 +23,8 @@ public:
     // Links itself to the ENet peer through the ENet peer's user data.
     NetPeer(int id, NetHost& host, ENetPeer* enetPeer);
     // Releases the messages still queued (their callbacks run) and frees the
-    // received copies; messages already handed to ENet are released by ENet.
+    // received copies. A peer still linked drops its ENet connection first,
+    // so ENet releases the messages it holds while the peer is there.
     ~NetPeer();
     NetPeer(const NetPeer&) = delete;
     NetPeer& operator=(const NetPeer&) = delete;
@@ -34,7 +35,9 @@ public:
     // kOwnedCopy the caller's data must stay valid until its release callback.
     bool Send(const NetMessage& message, bool overwrite);
     // Hands the queued messages to ENet on channel 0 while connected and once
-    // the queued bytes reach the flush threshold.
+    // the queued bytes reach the flush threshold, until ENet's backlog for
+    // this peer reaches the host's maximum. A backlog that stays at the
+    // maximum past the host's time limit disconnects the peer.
     void Flush();
 
     void OnReceive(const NetMessage& view, int channel);
@@ -58,6 +61,8 @@ public:
     ENetPeer* GetEnetPeer() const { return enetPeer_; }
     std::uint32_t GetQueuedCount() const { return ring_.Count(); }
     std::int64_t GetQueuedBytes() const { return queuedBytes_; }
+    // What ENet holds of this peer's messages: their lengths and records.
+    std::uint64_t GetBacklogBytes() const { return backlogBytes_; }
 
     bool GetAddress(ENetAddress& address) const;
     bool GetAddressText(char* buffer, std::size_t size) const;
@@ -74,6 +79,12 @@ public:
     static void ReleaseSentMessage(ENetPacket* packet);
 
 private:
+    // What a message costs in the backlog: its data, ENet's packet and
+    // command records and our own.
+    static std::uint64_t BacklogCharge(const NetMessage& message);
+    // True while ENet's backlog for the peer is below the maximum. Times how
+    // long it stays at the maximum and disconnects the peer past the limit.
+    bool HasBacklogRoom();
     void Unlink();
 
     int id_;
@@ -83,6 +94,9 @@ private:
     std::int64_t queuedBytes_ = 0;
     NetMessageRing ring_;
     std::int64_t flushThreshold_ = 0;
+    std::uint64_t backlogBytes_ = 0;
+    bool backlogFull_ = false;
+    std::uint64_t backlogFullSinceMs_ = 0;
     std::uint64_t bytesSent_ = 0;
     std::uint64_t bytesReceived_ = 0;
     PeerCallback onConnected_;

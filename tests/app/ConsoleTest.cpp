@@ -291,7 +291,7 @@ TEST_F(ConsoleTest, FilesRunUpToTheirFirstEmptyLine)
     EXPECT_FALSE(console.Execute(("@" + std::string(SystemPath("unknown.txt").CStr())).c_str(), nullptr, 0, false));
 }
 
-TEST_F(ConsoleTest, FileLinesAreCutAndNestedFilesEnd)
+TEST_F(ConsoleTest, FileLinesAreCut)
 {
     ASSERT_TRUE(console.RegisterCommand("echo", "Echoes", RecordArguments));
     sandbox.Folder().Write("long.txt", "echo " + std::string(1500, 'x') + "\necho after\n");
@@ -299,13 +299,65 @@ TEST_F(ConsoleTest, FileLinesAreCutAndNestedFilesEnd)
     ASSERT_EQ(g_commandArguments.size(), 2u);
     EXPECT_EQ(g_commandArguments[0], std::string(1023 - 5, 'x'));
     EXPECT_EQ(g_commandArguments[1], "after");
+}
 
-    // A file that runs itself stops at the nesting limit.
+TEST_F(ConsoleTest, AFileAlreadyRunningIsRefused)
+{
+    ASSERT_TRUE(console.RegisterCommand("echo", "Echoes", RecordArguments));
+    auto runLine = [this](const char* name) { return "@" + std::string(SystemPath(name).CStr()) + "\n"; };
+    sandbox.Folder().Write("self.txt", "echo self\n" + runLine("self.txt") + runLine("self.txt") + runLine("self.txt"));
+    sandbox.Folder().Write("ping.txt", "echo ping\n" + runLine("pong.txt"));
+    sandbox.Folder().Write("pong.txt", "echo pong\n" + runLine("ping.txt"));
+    // Running one file twice in a row is no cycle.
+    sandbox.Folder().Write("twice.txt", runLine("leaf.txt") + runLine("leaf.txt"));
+    sandbox.Folder().Write("leaf.txt", "echo leaf\n");
+
+    struct Case
+    {
+        const char* file;
+        std::int32_t named;
+        std::vector<std::string> echoed;
+    };
+    const Case cases[] = {
+        {"self.txt", 1, {"self"}},
+        {"ping.txt", 2, {"ping", "pong"}},
+        {"twice.txt", 2, {"leaf", "leaf"}},
+    };
+    for (const Case& run : cases)
+    {
+        g_commandArguments.clear();
+        EXPECT_EQ(console.ExecuteFile(SystemPath(run.file).CStr(), nullptr, 0), run.named) << run.file;
+        EXPECT_EQ(g_commandArguments, run.echoed) << run.file;
+    }
+}
+
+TEST_F(ConsoleTest, OneCommandRunsAtMostTheLineLimitOfFiles)
+{
+    ASSERT_TRUE(console.RegisterCommand("echo", "Echoes", RecordArguments));
+    std::string lines;
+    for (int i = 0; i < Console::kFileLineLimit + 10; ++i)
+        lines += "echo x\n";
+    const std::string longFile = SystemPath("long.txt").CStr();
+    sandbox.Folder().Write("long.txt", lines);
+    // Seven files that each run the next one four times: 4^7 leaves.
+    for (int level = 0; level < 7; ++level)
+    {
+        const std::string next = "@" + std::string(SystemPath("fan" + std::to_string(level + 1) + ".txt").CStr()) + "\n";
+        sandbox.Folder().Write("fan" + std::to_string(level) + ".txt", next + next + next + next);
+    }
+    sandbox.Folder().Write("fan7.txt", "echo leaf\n");
+
+    EXPECT_EQ(console.ExecuteFile(longFile.c_str(), nullptr, 0), Console::kFileLineLimit);
+    EXPECT_EQ(g_commandArguments.size(), static_cast<std::size_t>(Console::kFileLineLimit));
+
     g_commandArguments.clear();
-    const std::string self = SystemPath("self.txt").CStr();
-    sandbox.Folder().Write("self.txt", "echo round\n@" + self + "\n");
-    EXPECT_EQ(console.ExecuteFile(self.c_str(), nullptr, 0), 2);
-    EXPECT_EQ(g_commandArguments.size(), static_cast<std::size_t>(Console::kFileNestingLimit));
+    EXPECT_TRUE(console.Execute(("@" + std::string(SystemPath("fan0.txt").CStr())).c_str(), nullptr, 0, false));
+    EXPECT_GT(g_commandArguments.size(), 0u);
+    EXPECT_LT(g_commandArguments.size(), static_cast<std::size_t>(Console::kFileLineLimit));
+
+    // The next command has an allowance of its own.
+    g_commandArguments.clear();
+    EXPECT_EQ(console.ExecuteFile(longFile.c_str(), nullptr, 0), Console::kFileLineLimit);
 }
 
 TEST_F(ConsoleTest, HistoryIsSavedToAndLoadedFromTheConfigurationFolder)

@@ -27,10 +27,28 @@ namespace
         }
     };
 
+    // Reads forward only, as a decompressing or network stream does, and
+    // counts the calls it takes.
+    class ForwardOnlyStream : public MemoryStream
+    {
+    public:
+        bool SeekRelative(std::int64_t) override { return false; }
+        bool Seek(std::uint64_t) override { return false; }
+        bool SeekFromEnd(std::uint64_t) override { return false; }
+        bool CanSeek() const override { return false; }
+        std::uint32_t Read(void* data, std::uint32_t length) override
+        {
+            ++reads;
+            return MemoryStream::Read(data, length);
+        }
+
+        int reads = 0;
+    };
+
     struct TextIn
     {
         std::string bytes;
-        MemoryStream stream;
+        ForwardOnlyStream stream;
         TextValueReader reader{&stream};
 
         explicit TextIn(std::string source, bool tagged = false) : bytes(std::move(source))
@@ -172,4 +190,36 @@ TEST(TextValueReader, RoundTripsWhatTheWriterWrites)
     EXPECT_TRUE(in.reader.SkipLine());
     EXPECT_EQ(in.reader.ReadI64(), -1);
     EXPECT_FALSE(in.reader.HasFailed());
+}
+
+TEST(TextValueReader, ReadsInBlocksAndKeepsOnlyTheStartOfALongLine)
+{
+    struct Case
+    {
+        std::uint32_t limit;
+        std::size_t lineLength;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {16, 1 << 20, 16},
+        {16, 16, 16},
+        {TextValueReader::kDefaultLineLimit, 1 << 20, TextValueReader::kDefaultLineLimit},
+        {TextValueReader::kDefaultLineLimit, 1000, 1000},
+    };
+    for (const Case& line : cases)
+    {
+        TextIn in(std::string(line.lineLength, 'x') + "\r\nnext\n");
+        if (line.limit != TextValueReader::kDefaultLineLimit)
+            in.reader.SetLineLimit(line.limit);
+        EXPECT_EQ(in.ReadText(), std::string(line.kept, 'x')) << line.limit << " " << line.lineLength;
+        EXPECT_EQ(in.ReadText(), "next");
+        // A megabyte goes in a few hundred reads, not one read per byte.
+        EXPECT_LT(in.stream.reads, 600) << line.lineLength;
+    }
+
+    TextIn numbers(std::string(100000, ' ') + "7\n8\n");
+    numbers.reader.SetLineLimit(16);
+    EXPECT_EQ(numbers.reader.ReadI32(), 0); // the number lay past the limit
+    EXPECT_EQ(numbers.reader.ReadI32(), 8);
+    EXPECT_FALSE(numbers.reader.HasFailed());
 }

@@ -89,6 +89,15 @@ TEST(XmlParser, RefusesMalformedAndHostileText)
     EXPECT_NE(ParseText(Nested(XmlParser::kMaxDepth)), nullptr);
     EXPECT_EQ(ParseText(Nested(XmlParser::kMaxDepth + 1)), nullptr);
 
+    // No XML character is NUL: a value holding one would read as a longer
+    // text than any C string of it that is written back.
+    using namespace std::string_literals;
+    for (const std::string& text : {"<a x=\"en\0/en.lan\"/>"s, "<a>t\0t</a>"s, "<a/>\0"s, "<a><!-- \0 --></a>"s})
+    {
+        SCOPED_TRACE(text.size());
+        EXPECT_EQ(ParseText(text), nullptr);
+    }
+
     std::string crowded = "<a";
     for (std::uint32_t i = 0; i <= XmlParser::kMaxAttributes; ++i)
         crowded += " n" + std::to_string(i) + "=\"\"";

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,49 @@ namespace
 }
 
 using NetFloodTest = NetLoopback;
+
+namespace
+{
+    struct EnetHostDeleter
+    {
+        void operator()(ENetHost* host) const { enet_host_destroy(host); }
+    };
+
+    // Starts count handshakes with the server from one socket on 127.0.0.1
+    // and never answers: each takes a server slot until ENet gives up on it.
+    std::unique_ptr<ENetHost, EnetHostDeleter> StartHalfOpenHandshakes(std::uint16_t port, std::size_t count)
+    {
+        ENetAddress local{};
+        enet_address_set_host(&local, "127.0.0.1");
+        std::unique_ptr<ENetHost, EnetHostDeleter> flood(enet_host_create(&local, count, 1, 0, 0));
+        if (!flood)
+            return flood;
+        ENetAddress server{};
+        enet_address_set_host(&server, "127.0.0.1");
+        server.port = port;
+        for (std::size_t i = 0; i < count; ++i)
+            enet_host_connect(flood.get(), &server, 1, 0);
+        enet_host_flush(flood.get());
+        return flood;
+    }
+}
+
+TEST_F(NetFloodTest, HandshakesFromOneAddressLeaveSlotsForOthers)
+{
+    NetHost* server = Server(8);
+    ASSERT_NE(server, nullptr);
+    const auto flood = StartHalfOpenHandshakes(PortOf(*server), 16);
+    ASSERT_NE(flood, nullptr);
+    PumpRounds(20);
+
+    // Another address of the loopback network.
+    NetHost* other = manager.CreateHost("127.0.0.2", 0, 1, 2, 0, 0);
+    ASSERT_NE(other, nullptr);
+    int clientPeer = -1;
+    int serverPeer = -1;
+    ASSERT_TRUE(Connect(*other, *server, clientPeer, serverPeer));
+    EXPECT_EQ(server->GetPeerCount(), 1);
+}
 
 TEST_F(NetFloodTest, GarbageDatagramsLeaveTheHostWorkingWithinBoundedMemory)
 {
