@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <unordered_map>
 
 namespace vitrel {
 namespace {
@@ -114,10 +116,10 @@ std::string WithSemantic(const std::string& declaration, int32_t kind, int32_t i
   return declaration + " : " + SemanticName(kind) + std::to_string(index);
 }
 
-bool UsesTexCoord(const ShaderIORecords& records, int32_t index) {
-  return std::any_of(records.begin(), records.end(), [index](const ShaderIORecord& record) {
-    return record.SemanticKind == kSemanticTexCoord && record.SemanticIndex == index;
-  });
+void AddTexCoordIndex(const ShaderIORecord& record, std::set<int32_t>* used) {
+  if (record.SemanticKind == kSemanticTexCoord) {
+    used->insert(record.SemanticIndex);
+  }
 }
 
 // The semantic of a vertex attribute: six names stand for the fixed
@@ -142,26 +144,34 @@ void FragmentSignature(const std::vector<std::string>& varyings, ShaderIORecords
   *signature += "out float4 gl_FragColor : COLOR0";
   const ShaderIORecords reference = *primary;
   primary->clear();
+  // Looked up by name and by index rather than searched for each varying,
+  // which would make many varyings cost the cube of their count.
+  std::unordered_map<std::string, const ShaderIORecord*> referenceByName;
+  std::set<int32_t> usedTexCoords;
+  for (const ShaderIORecord& record : reference) {
+    referenceByName.emplace(record.Name, &record);
+    AddTexCoordIndex(record, &usedTexCoords);
+  }
+  // Indexes are only ever taken, so the lowest free one never goes down.
+  int32_t lowestFree = 0;
   if (!varyings.empty()) {
     *signature += kSeparator;
   }
   for (size_t n = 0; n < varyings.size(); ++n) {
     ShaderIORecord record = ParseShaderIODecl(varyings[n], kSemanticTexCoord, int32_t(n));
     if (!reference.empty()) {
-      const auto match = std::find_if(
-          reference.begin(), reference.end(),
-          [&record](const ShaderIORecord& candidate) { return candidate.Name == record.Name; });
-      if (match != reference.end()) {
-        record.SemanticKind = match->SemanticKind;
-        record.SemanticIndex = match->SemanticIndex;
+      const auto match = referenceByName.find(record.Name);
+      if (match != referenceByName.end()) {
+        record.SemanticKind = match->second->SemanticKind;
+        record.SemanticIndex = match->second->SemanticIndex;
       } else {
-        int32_t index = 0;
-        while (UsesTexCoord(reference, index) || UsesTexCoord(*primary, index)) {
-          ++index;
+        while (usedTexCoords.count(lowestFree) != 0) {
+          ++lowestFree;
         }
-        record.SemanticIndex = index;
+        record.SemanticIndex = lowestFree;
       }
     }
+    AddTexCoordIndex(record, &usedTexCoords);
     primary->push_back(record);
     const std::string parameter = ReplacePrefix(
         WithSemantic(varyings[n], record.SemanticKind, record.SemanticIndex), "varying ", "in ");
@@ -229,12 +239,21 @@ int ReplaceAll(std::string* text, const std::string& pattern, const std::string&
   if (pattern.empty()) {
     return 0;
   }
+  // Built anew rather than replaced in place, which would move the rest of
+  // the text at every occurrence.
+  std::string result;
   int count = 0;
+  size_t copied = 0;
   for (size_t position = text->find(pattern); position != std::string::npos;
-       position = text->find(pattern, position)) {
-    text->replace(position, pattern.size(), replacement);
-    position += replacement.size();
+       position = text->find(pattern, copied)) {
+    result.append(*text, copied, position - copied);
+    result += replacement;
+    copied = position + pattern.size();
     ++count;
+  }
+  if (count > 0) {
+    result.append(*text, copied);
+    *text = std::move(result);
   }
   return count;
 }

@@ -241,9 +241,13 @@ std::size_t RegexCompiler::ParseAtom(int& flags)
         return ParseSet();
     case '(':
     {
+        if (nesting_ == kMaxNesting)
+            return Fail(-2, "() nested too deeply");
         ++cursor_;
+        ++nesting_;
         int groupFlags = 0;
         const std::size_t group = ParseAlternatives(true, groupFlags);
+        --nesting_;
         flags |= groupFlags & (kHasWidth | kStartsWithRepeat);
         return group;
     }

@@ -22,6 +22,10 @@ public:
 
     static Result Compile(const char* pattern);
 
+    // Deeper nesting of groups fails as too big: no match could run through
+    // it within the matcher's recursion limit.
+    static constexpr std::uint32_t kMaxNesting = 256;
+
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
@@ -65,6 +69,9 @@ private:
     std::uint8_t* program_;
     std::size_t size_ = 0;
     std::int32_t groupCount_ = 1;
+    // Groups open around the cursor; each one is a level of recursion here
+    // and two in the matcher.
+    std::uint32_t nesting_ = 0;
     int error_ = 0;
     const char* diagnostic_ = nullptr;
 };

@@ -13,16 +13,17 @@
 namespace RegexEngine
 {
     // Compiles pattern into *out (null on failure). 0, or -1 for a null
-    // argument, -2 for a program too big, -3 without memory, -4 unbalanced
-    // (), -5 a reversed [] range, -6 unbalanced [], -7 a misplaced
-    // quantifier, -8 a bad escape (a trailing \ or an upper-case class
-    // letter), -99 too many groups.
+    // argument, -2 for a program too big or groups nested more than 256 deep,
+    // -3 without memory, -4 unbalanced (), -5 a reversed [] range, -6
+    // unbalanced [], -7 a misplaced quantifier, -8 a bad escape (a trailing
+    // \ or an upper-case class letter), -99 too many groups.
     int regcomp(CompiledRegex** out, const char* pattern);
 
     // 1 on a match, with matches (when not null) filled for entryCount
     // entries: entry 0 the whole match, entry n group n, {-1, -1} when unset.
     // 0 on none; -1 for a null argument or a damaged expression; -99 for a
-    // damaged program or a match that recursed too deep.
+    // damaged program or a match that recursed too deep or took too many
+    // steps (RegexMatcher).
     int regexec(const CompiledRegex* expression, const char* text, std::int32_t entryCount, RegexMatch* matches);
 
     // Groups + 1, or -1 for a null or damaged expression.

@@ -50,6 +50,7 @@ RegexMatcher::RegexMatcher(const CompiledRegex& expression, const char* text, st
 
 int RegexMatcher::Run()
 {
+    maxSteps_ = kBaseSteps + kStepsPerByte * std::strlen(text_);
     if (expression_.requiredLiteral != nullptr && std::strstr(text_, expression_.requiredLiteral) == nullptr)
         return 0;
 
@@ -118,11 +119,12 @@ bool RegexMatcher::MatchOne(const std::uint8_t* node, char c) const
     }
 }
 
-std::size_t RegexMatcher::CountRepeats(const std::uint8_t* node, const char* input) const
+std::size_t RegexMatcher::CountRepeats(const std::uint8_t* node, const char* input)
 {
     std::size_t count = 0;
     while (MatchOne(node, input[count]))
         ++count;
+    steps_ += count;
     return count;
 }
 
@@ -130,6 +132,8 @@ bool RegexMatcher::MatchFrom(const std::uint8_t* node, const char* input)
 {
     if (diagnostic_ != nullptr)
         return false;
+    if (++steps_ > maxSteps_)
+        return Fail("match took too many steps");
     if (++depth_ > kMaxDepth)
         return Fail("match recursion too deep");
     struct DepthGuard

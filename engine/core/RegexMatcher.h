@@ -6,7 +6,10 @@
 #include <cstdint>
 
 // Runs a compiled program against one text by recursive backtracking. The
-// recursion is bounded, so a huge text fails the match instead of the stack.
+// recursion is bounded, so a huge text fails the match instead of the stack,
+// and so is the work: backtracking can take exponential time ((a|a)*b on a
+// run of a), so a match that takes more steps than a fixed allowance plus a
+// few per byte of text fails instead of hanging.
 class RegexMatcher
 {
 public:
@@ -14,17 +17,21 @@ public:
     RegexMatcher(const CompiledRegex& expression, const char* text, std::int32_t entryCount, RegexMatch* matches);
 
     // 1 on a match (entries filled), 0 on none, -99 when the program is
-    // damaged or the match recursed too deep (Diagnostic() says which).
+    // damaged or the match recursed too deep or took too many steps
+    // (Diagnostic() says which).
     int Run();
     const char* Diagnostic() const { return diagnostic_; }
 
     static constexpr int kMaxDepth = 2000;
+    // A step is a node sequence tried or a character taken by a repetition.
+    static constexpr std::size_t kBaseSteps = 100000;
+    static constexpr std::size_t kStepsPerByte = 32;
 
 private:
     bool TryAt(const char* start);
     bool MatchFrom(const std::uint8_t* node, const char* input);
     bool MatchOne(const std::uint8_t* node, char c) const;
-    std::size_t CountRepeats(const std::uint8_t* node, const char* input) const;
+    std::size_t CountRepeats(const std::uint8_t* node, const char* input);
     void Record(std::int32_t group, bool atStart, const char* at);
     bool Fail(const char* diagnostic);
 
@@ -34,5 +41,7 @@ private:
     RegexMatch* matches_;
     const char* matchEnd_ = nullptr;
     int depth_ = 0;
+    std::size_t steps_ = 0;
+    std::size_t maxSteps_ = 0;
     const char* diagnostic_ = nullptr;
 };

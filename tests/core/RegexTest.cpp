@@ -193,6 +193,41 @@ TEST(Regex, DeepBacktrackingOnHugeTextFailsInsteadOfOverflowingTheStack)
     EXPECT_EQ(RegexEngine::regexec(simple.expression, (text + "b").c_str(), 0, nullptr), 1);
 }
 
+TEST(Regex, DeeplyNestedGroupsFailAsTooBigInsteadOfOverflowingTheStack)
+{
+    const auto nested = [](std::size_t depth) { return std::string(depth, '(') + "a" + std::string(depth, ')'); };
+    EXPECT_EQ(Find(nested(256).c_str(), "xa"), (std::vector<Span>{{1, 2}}));
+
+    CompiledRegex* expression = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RegexEngine::regcomp(&expression, nested(257).c_str()), -2);
+    EXPECT_EQ(RegexEngine::regcomp(&expression, nested(30000).c_str()), -2);
+    EXPECT_EQ(expression, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "REGEXP ERROR: () nested too deeply\nREGEXP ERROR: () nested too deeply\n");
+}
+
+TEST(Regex, RunawayBacktrackingFailsInsteadOfHanging)
+{
+    // Every a can be taken by either alternative: 2^40 ways to fail.
+    Compiled exponential("(a|a)*[b]");
+    // Every split of the run among the six repetitions is tried.
+    Compiled polynomial("a*a*a*a*a*a*[c]");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RegexEngine::regexec(exponential.expression, std::string(40, 'a').c_str(), 0, nullptr), -99);
+    EXPECT_EQ(RegexEngine::regexec(polynomial.expression, std::string(300, 'a').c_str(), 0, nullptr), -99);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "REGEXP ERROR: match took too many steps\nREGEXP ERROR: match took too many steps\n");
+
+    // A long text earns steps of its own: a search through it still runs.
+    std::string words;
+    while (words.size() < 100000)
+        words += "abc ";
+    words += "sky.dds";
+    const std::vector<Span> found = Find("\\w+\\.dds", words.c_str());
+    EXPECT_EQ(found, (std::vector<Span>{{100000, 100007}}));
+}
+
 TEST(Regex, ErrorMessagesAreCutToTheBuffer)
 {
     EXPECT_EQ(ErrorText(-3), "out of memory");

@@ -157,6 +157,28 @@ TEST(EsslToHlslTest, FragmentVaryingsFollowTheReferenceList) {
   EXPECT_NE(gap.hlsl.find(" in float4 b : COLOR1,\n"), std::string::npos);
 }
 
+TEST(EsslToHlslTest, LongBlankRunsAndLongVaryingListsTranslate) {
+  const Translation blanks =
+      Translate("void main() {" + std::string(size_t(4) << 20, ' ') + "\t \t}\n", true);
+  ASSERT_TRUE(blanks.ok) << blanks.log;
+  EXPECT_EQ(blanks.hlsl, "void main(out float4 gl_FragColor : COLOR0) { }\n\n// EOF\n\n");
+
+  // None of the fragment shader's varyings is in the reference list, so
+  // each takes the lowest index above those the list uses.
+  constexpr int kCount = 6000;
+  ShaderIORecords reference;
+  std::string essl;
+  for (int i = 0; i < kCount; ++i) {
+    reference.push_back({"v" + std::to_string(i), 5, i, 4});
+    essl += "varying vec4 f" + std::to_string(i) + ";\n";
+  }
+  const Translation varyings = Translate(essl + "void main() {}\n", true, reference);
+  ASSERT_TRUE(varyings.ok) << varyings.log;
+  ASSERT_EQ(varyings.primary.size(), size_t(kCount));
+  EXPECT_EQ(varyings.primary.front(), (ShaderIORecord{"f0", 5, kCount, 4}));
+  EXPECT_EQ(varyings.primary.back(), (ShaderIORecord{"f5999", 5, 2 * kCount - 1, 4}));
+}
+
 TEST(EsslToHlslTest, ShaderWithoutDeclarations) {
   for (const bool fragment : {false, true}) {
     const Translation t = Translate("void main ( )\n{\n}\n", fragment);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -93,6 +94,52 @@ TEST(ShaderPreprocessorTest, ErrorsNameTheirLine) {
     EXPECT_EQ(o.messages, c.message) << c.source;
     EXPECT_EQ(o.text, "unset");
   }
+}
+
+// Macros that each use the one before twice: 2^levels copies of x.
+std::string DoublingMacros(int levels, const char* use) {
+  std::string source = "#define m0 x\n";
+  for (int i = 1; i <= levels; ++i) {
+    source += "#define m" + std::to_string(i) + " m" + std::to_string(i - 1) + " m" +
+              std::to_string(i - 1) + "\n";
+  }
+  return source + use + "\n";
+}
+
+// F(F(...F(1)...)) nested depth deep.
+std::string NestedCalls(size_t depth) {
+  std::string calls;
+  for (size_t i = 0; i < depth; ++i) {
+    calls += "F(";
+  }
+  return "#define F(a) a\n" + calls + "1" + std::string(depth, ')') + "\n";
+}
+
+TEST(ShaderPreprocessorTest, RunawayExpansionIsRefused) {
+  struct Case {
+    std::string source;
+    const char* message;
+  };
+  const Case cases[] = {
+      {DoublingMacros(40, "m40"), "(42): error: too many macro expansions\n"},
+      {DoublingMacros(16, "m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 "
+                          "m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16 m16"),
+       "(18): error: macro expansion too large\n"},
+      {NestedCalls(64), "(2): error: macro expansion nested too deeply\n"},
+      {NestedCalls(300000), "(2): error: macro expansion too large\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Preprocess(c.source);
+    EXPECT_FALSE(o.ok) << c.message;
+    EXPECT_EQ(o.messages, c.message);
+  }
+  // Within the limits the same constructs expand.
+  const Outcome doubled = Preprocess(DoublingMacros(12, "m12"));
+  ASSERT_TRUE(doubled.ok) << doubled.messages;
+  EXPECT_EQ(std::count(doubled.text.begin(), doubled.text.end(), 'x'), 4096);
+  const Outcome nested = Preprocess(NestedCalls(60));
+  ASSERT_TRUE(nested.ok) << nested.messages;
+  EXPECT_EQ(nested.text, "\n1\n");
 }
 
 TEST(ShaderPreprocessorTest, IdenticalRedefinitionAndContinuedLines) {

@@ -2,13 +2,12 @@
 
 #include "platform/PreprocessorExpression.h"
 
+#include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 namespace d3d9 {
 namespace {
-
-// Expansion deeper than this is taken for a runaway and refused.
-constexpr size_t kMaxExpansionDepth = 64;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 bool IsIdentifierStart(char c) {
@@ -144,6 +143,9 @@ bool ShaderPreprocessor::Active() const {
 bool ShaderPreprocessor::Run(const std::string& source, std::string* output,
                              std::string* messages) {
   conditionals_.clear();
+  expanding_.clear();
+  expansions_ = 0;
+  expandedBytes_ = 0;
   failed_ = false;
   error_.clear();
   bool openComment = false;
@@ -160,7 +162,7 @@ bool ShaderPreprocessor::Run(const std::string& source, std::string* output,
       }
       result += passedThrough.empty() ? std::string() : "#" + passedThrough;
     } else if (Active()) {
-      const std::string expanded = Expand(line.text, {});
+      const std::string expanded = Expand(line.text);
       if (failed_) {
         break;
       }
@@ -336,7 +338,7 @@ bool ShaderPreprocessor::Condition(const std::string& expression, bool* value) {
     resolved += known ? " 1 " : " 0 ";
     i = cursor;
   }
-  const std::string expanded = Expand(resolved, {});
+  const std::string expanded = Expand(resolved);
   if (failed_) {
     return false;
   }
@@ -352,12 +354,44 @@ bool ShaderPreprocessor::Condition(const std::string& expression, bool* value) {
   return true;
 }
 
-std::string ShaderPreprocessor::Expand(const std::string& text,
-                                       const std::set<std::string>& disabled) {
-  if (disabled.size() > kMaxExpansionDepth) {
+bool ShaderPreprocessor::Spend(size_t bytes) {
+  expandedBytes_ += bytes;
+  return expandedBytes_ <= kMaxExpandedBytes || Fail("macro expansion too large");
+}
+
+std::string ShaderPreprocessor::Substitute(const Macro& macro,
+                                           const std::vector<std::string>& arguments) {
+  // The first of two parameters of the same name is the one used.
+  std::unordered_map<std::string, size_t> indexes;
+  for (size_t index = 0; index < macro.parameters.size(); ++index) {
+    indexes.emplace(macro.parameters[index], index);
+  }
+  std::string substituted;
+  for (size_t j = 0; j < macro.body.size();) {
+    if (!IsIdentifierStart(macro.body[j])) {
+      substituted += macro.body[j++];
+      continue;
+    }
+    const size_t wordEnd = IdentifierEnd(macro.body, j);
+    const std::string name = macro.body.substr(j, wordEnd - j);
+    const auto found = indexes.find(name);
+    substituted += found != indexes.end() ? arguments[found->second] : name;
+    j = wordEnd;
+  }
+  return substituted;
+}
+
+std::string ShaderPreprocessor::Expand(const std::string& text) {
+  if (expansionDepth_ == kMaxExpansionDepth) {
     Fail("macro expansion nested too deeply");
     return {};
   }
+  ++expansionDepth_;
+  struct DepthGuard {
+    size_t& depth;
+    ~DepthGuard() { --depth; }
+  } guard{expansionDepth_};
+
   std::string result;
   for (size_t i = 0; i < text.size() && !failed_;) {
     const char c = text[i];
@@ -380,67 +414,68 @@ std::string ShaderPreprocessor::Expand(const std::string& text,
     const size_t end = IdentifierEnd(text, i);
     const std::string word = text.substr(i, end - i);
     const auto found = macros_.find(word);
-    if (found == macros_.end() || disabled.count(word) != 0) {
+    if (found == macros_.end() ||
+        std::find(expanding_.begin(), expanding_.end(), word) != expanding_.end()) {
       result += word;
       i = end;
       continue;
     }
-    const Macro macro = found->second;
-    std::set<std::string> inner = disabled;
-    inner.insert(word);
+    // Expanding defines and removes no macro, so the reference stays valid.
+    const Macro& macro = found->second;
+    std::string replacement;
     if (!macro.functionLike) {
-      result += Expand(macro.body, inner);
+      replacement = macro.body;
       i = end;
-      continue;
-    }
-    const size_t open = SkipBlanks(text, end);
-    if (open >= text.size() || text[open] != '(') {
-      // A function-like macro's name without arguments is left alone.
-      result += word;
-      i = end;
-      continue;
-    }
-    int depth = 0;
-    size_t close = open;
-    for (; close < text.size(); ++close) {
-      depth += text[close] == '(' ? 1 : text[close] == ')' ? -1 : 0;
-      if (depth == 0) {
-        break;
-      }
-    }
-    if (close >= text.size()) {
-      Fail("unterminated argument list of macro '" + word + "'");
-      return {};
-    }
-    std::vector<std::string> arguments = SplitArguments(text.substr(open + 1, close - open - 1));
-    if (macro.parameters.empty() && arguments.size() == 1 && arguments[0].empty()) {
-      arguments.clear();
-    }
-    if (arguments.size() != macro.parameters.size()) {
-      Fail("macro '" + word + "' takes " + std::to_string(macro.parameters.size()) +
-           " arguments, not " + std::to_string(arguments.size()));
-      return {};
-    }
-    for (std::string& argument : arguments) {
-      argument = Expand(argument, disabled);
-    }
-    std::string substituted;
-    for (size_t j = 0; j < macro.body.size();) {
-      if (!IsIdentifierStart(macro.body[j])) {
-        substituted += macro.body[j++];
+    } else {
+      const size_t open = SkipBlanks(text, end);
+      if (open >= text.size() || text[open] != '(') {
+        // A function-like macro's name without arguments is left alone.
+        result += word;
+        i = end;
         continue;
       }
-      const size_t wordEnd = IdentifierEnd(macro.body, j);
-      const std::string name = macro.body.substr(j, wordEnd - j);
-      size_t index = 0;
-      while (index < macro.parameters.size() && macro.parameters[index] != name) {
-        ++index;
+      int depth = 0;
+      size_t close = open;
+      for (; close < text.size(); ++close) {
+        depth += text[close] == '(' ? 1 : text[close] == ')' ? -1 : 0;
+        if (depth == 0) {
+          break;
+        }
       }
-      substituted += index < macro.parameters.size() ? arguments[index] : name;
-      j = wordEnd;
+      if (close >= text.size()) {
+        Fail("unterminated argument list of macro '" + word + "'");
+        return {};
+      }
+      if (!Spend(close - open)) {
+        return {};
+      }
+      std::vector<std::string> arguments =
+          SplitArguments(text.substr(open + 1, close - open - 1));
+      if (macro.parameters.empty() && arguments.size() == 1 && arguments[0].empty()) {
+        arguments.clear();
+      }
+      if (arguments.size() != macro.parameters.size()) {
+        Fail("macro '" + word + "' takes " + std::to_string(macro.parameters.size()) +
+             " arguments, not " + std::to_string(arguments.size()));
+        return {};
+      }
+      for (std::string& argument : arguments) {
+        argument = Expand(argument);
+      }
+      replacement = Substitute(macro, arguments);
+      i = close + 1;
     }
-    result += Expand(substituted, inner);
-    i = close + 1;
+    if (++expansions_ > kMaxExpansions) {
+      Fail("too many macro expansions");
+      return {};
+    }
+    expanding_.push_back(word);
+    const std::string expansion = Expand(replacement);
+    expanding_.pop_back();
+    if (!Spend(expansion.size())) {
+      return {};
+    }
+    result += expansion;
   }
   return result;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,8 +16,19 @@ namespace d3d9 {
 // empty line, so that line numbers stay those of the source. Comments
 // become a blank; the "#" and "##" operators are not offered. A
 // function-like macro's arguments must lie on the line of its name.
+//
+// Expansion is bounded: macros that each use the one before twice double
+// the text at every step, and every level of nested calls reads the rest
+// of the line again, so a run refuses to nest expansions (macro bodies and
+// arguments) more than kMaxExpansionDepth deep, to expand more than
+// kMaxExpansions macros, or to read and produce more than
+// kMaxExpandedBytes of macro text.
 class ShaderPreprocessor {
  public:
+  static constexpr size_t kMaxExpansionDepth = 64;
+  static constexpr size_t kMaxExpansions = size_t(1) << 18;
+  static constexpr size_t kMaxExpandedBytes = size_t(4) << 20;
+
   // Defines an object-like macro as the command line would.
   void Define(const std::string& name, const std::string& body);
 
@@ -44,11 +55,22 @@ class ShaderPreprocessor {
   bool DefineDirective(const std::string& rest);
   bool Condition(const std::string& expression, bool* value);
   bool Active() const;
-  std::string Expand(const std::string& text, const std::set<std::string>& disabled);
+  std::string Expand(const std::string& text);
+  // The body of a function-like macro with its parameters replaced.
+  static std::string Substitute(const Macro& macro, const std::vector<std::string>& arguments);
+  // Counts macro text read as arguments or produced by an expansion; false
+  // once the limit is passed.
+  bool Spend(size_t bytes);
   bool Fail(const std::string& text);
 
   std::map<std::string, Macro> macros_;
   std::vector<Conditional> conditionals_;
+  // The macros being expanded, innermost last: a macro is not expanded
+  // again inside its own expansion.
+  std::vector<std::string> expanding_;
+  size_t expansionDepth_ = 0;
+  size_t expansions_ = 0;
+  size_t expandedBytes_ = 0;
   int line_ = 0;
   bool failed_ = false;
   std::string error_;
