@@ -1,6 +1,7 @@
 #include "CodecReads.h"
 #include "FuzzReaders.h"
 
+#include "app/RgbaImage.h"
 #include "app/WindowIcon.h"
 #include "core/MemoryStream.h"
 #include "platform/SdlIcon.h"
