@@ -2,7 +2,14 @@
 
 #include <cstdint>
 
-// The output limiter's settings and the five voice-group gains it steers.
+class OutputMeter;
+class SoundClock;
+struct SAL_MeterData;
+
+// Ducks the five voice groups while the output peaks pass a threshold and
+// raises them again once the output stayed below it for the hold time.
+// Group 0 gives way slowest, group 4 fastest.
+//
 // The limiter is on while any of the four settings is 0 or more; only the
 // threshold and the hold time steer it, the second and fourth settings are
 // kept and reported.
@@ -30,6 +37,17 @@ public:
 
     // Groups above 4 share group 4's gain.
     float GetGroupGain(std::uint32_t group) const;
+
+    // One step on the output just measured; the device runs it once per
+    // update while the limiter is on. A step that finds the meter stopped
+    // starts it and resets the gains; it returns false, as the voices need
+    // nothing then. Otherwise the peak enters the history and the gains move
+    // over the time since the previous step.
+    bool Step(OutputMeter& meter, const SAL_MeterData& measured, const SoundClock& clock);
+
+    // A group's gain after lowering or raising it for the given time.
+    static float LowerGain(std::uint32_t group, float gain, double milliseconds);
+    static float RaiseGain(std::uint32_t group, float gain, double milliseconds);
 
 private:
     // Gains back to 1.0, history and timestamps cleared.

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <utility>
 
-SAL_Device::SAL_Device(float speedOfSound)
-    : ownerThread_(Platform::GetCurrentThreadId()), speedOfSound_(speedOfSound)
+SAL_Device::SAL_Device(float speedOfSound, const SoundClock& clock)
+    : ownerThread_(Platform::GetCurrentThreadId()), clock_(clock), speedOfSound_(speedOfSound)
 {
     lock_.Create();
 }
@@ -178,6 +178,12 @@ void SAL_Device::ReleaseVoicesAndEffects()
         effect->Release();
     }
     DeleteReleased();
+}
+
+void SAL_Device::RunLimiter()
+{
+    if (limiter_.IsOn() && limiter_.Step(*this, meterData_, clock_))
+        ApplyGroupGains();
 }
 
 void SAL_Device::ApplyGroupGains()

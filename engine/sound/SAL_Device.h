@@ -13,6 +13,7 @@
 #include "sound/SAL_SpeakerLayout.h"
 #include "sound/SAL_VoiceKind.h"
 #include "sound/SAL_VoiceSetup.h"
+#include "sound/SoundClock.h"
 
 #include <cstdint>
 #include <vector>
@@ -84,7 +85,8 @@ public:
     CriticalSection& GetLock() { return lock_; }
 
 protected:
-    explicit SAL_Device(float speedOfSound);
+    // The limiter measures its steps on the clock.
+    explicit SAL_Device(float speedOfSound, const SoundClock& clock = SoundClock::Performance());
     ~SAL_Device() override;
 
     // Releases each voice until it has left the voice list, then each
@@ -101,6 +103,9 @@ protected:
     virtual SAL_Effect* MakeEffect() = 0;
     virtual void StopMeter() = 0;
 
+    // While the limiter is on: one limiter step on the record the back end
+    // just measured, then every live voice gets its group's gain.
+    void RunLimiter();
     // Hands the limiter's group gains to every live voice.
     void ApplyGroupGains();
     // Gives every live effect its staged parameters.
@@ -130,6 +135,7 @@ private:
     void DeleteReleased();
 
     std::uint64_t ownerThread_ = 0;
+    const SoundClock& clock_;
     CriticalSection lock_;
 
     float masterVolume_ = 1.0f;

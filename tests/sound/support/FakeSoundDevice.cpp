@@ -39,7 +39,7 @@ FakeEffect::~FakeEffect()
     ++tally_->effectsDeleted;
 }
 
-FakeSoundDevice::FakeSoundDevice() : SAL_Device(kSpeedOfSound)
+FakeSoundDevice::FakeSoundDevice(const SoundClock& clock) : SAL_Device(kSpeedOfSound, clock)
 {
     SetOutputFormat(SAL_SPEAKERS_STEREO, 44100);
     SetMaxEffects(65535);
@@ -66,6 +66,7 @@ void FakeSoundDevice::StopMeter()
 void FakeSoundDevice::UpdatePlatform()
 {
     GetMeterRecord() = meterRunning ? nextMeasure : SAL_MeterData{};
+    RunLimiter();
     UpdateEffects();
 }
 
@@ -79,7 +80,7 @@ SAL_Effect* FakeSoundDevice::MakeEffect()
     return refuseEffects ? nullptr : new FakeEffect(*this);
 }
 
-RefHolder<FakeSoundDevice> MakeFakeSoundDevice()
+RefHolder<FakeSoundDevice> MakeFakeSoundDevice(const SoundClock& clock)
 {
-    return RefHolder<FakeSoundDevice>::Adopt(new FakeSoundDevice);
+    return RefHolder<FakeSoundDevice>::Adopt(new FakeSoundDevice(clock));
 }

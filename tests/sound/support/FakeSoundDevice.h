@@ -85,13 +85,14 @@ private:
 };
 
 // A stereo device at 44100 Hz whose meter measures what the test puts in
-// nextMeasure. Constructed on the test's thread, which owns it.
+// nextMeasure and whose Update runs the limiter. Constructed on the test's
+// thread, which owns it.
 class FakeSoundDevice : public SAL_Device
 {
 public:
     static constexpr float kSpeedOfSound = 343.3f;
 
-    FakeSoundDevice();
+    explicit FakeSoundDevice(const SoundClock& clock = SoundClock::Performance());
     ~FakeSoundDevice() override;
 
     void* GetNativeMasteringVoice() const override { return nullptr; }
@@ -118,4 +119,14 @@ protected:
 };
 
 // The fake device as a holder, the way the back-end factory hands devices out.
-RefHolder<FakeSoundDevice> MakeFakeSoundDevice();
+RefHolder<FakeSoundDevice> MakeFakeSoundDevice(const SoundClock& clock = SoundClock::Performance());
+
+// A clock that stands where the test puts it; one tick per millisecond.
+class FakeSoundClock : public SoundClock
+{
+public:
+    std::uint64_t GetCounter() const override { return counter; }
+    std::uint64_t GetFrequency() const override { return 1000; }
+
+    std::uint64_t counter = 1000;
+};
