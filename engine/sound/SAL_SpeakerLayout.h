@@ -18,3 +18,9 @@ enum SAL_SpeakerLayout : std::int32_t
     SAL_SPEAKERS_7X1 = 9,
     SAL_SPEAKERS_8X1 = 10,
 };
+
+// "SAL_SPEAKERS_DEFAULT" .. "SAL_SPEAKERS_8X1"; "" for any other code.
+const char* SAL_GetSpeakerLayoutName(std::int32_t code);
+// The layout of an output's speaker bits (a wave format's channel mask);
+// DEFAULT for arrangements without a layout of their own.
+SAL_SpeakerLayout SAL_SpeakerLayoutFromChannelMask(std::uint32_t channelMask);
