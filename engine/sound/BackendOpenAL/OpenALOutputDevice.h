@@ -1,0 +1,6 @@
+#pragma once
+
+#include "sound/SoundOutputDevice.h"
+
+// The OpenAL back end's only output entry, "SAL - OpenALSoft".
+const SoundOutputDevice& GetOpenALOutputDevice();

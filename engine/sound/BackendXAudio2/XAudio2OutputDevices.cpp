@@ -1,0 +1,51 @@
+#include "sound/BackendXAudio2/XAudio2OutputDevices.h"
+
+#include "sound/SAL_SpeakerLayout.h"
+
+#include <FAudio.h>
+
+#include <cstring>
+
+namespace
+{
+    constexpr std::uint32_t kNameUnits = sizeof(FAudioDeviceDetails::DisplayName) / sizeof(std::int16_t);
+}
+
+SoundOutputDevice MakeXAudio2OutputDevice(const char16_t* displayName, std::uint32_t capacity,
+                                          std::uint32_t channelMask)
+{
+    std::uint32_t length = 0;
+    while (length < capacity && displayName[length] != 0)
+        ++length;
+    SoundOutputDevice device;
+    device.name.AssignUtf16(displayName, length);
+    device.description.AssignCString("XAudio 2.0");
+    device.speakerLayout = SAL_SpeakerLayoutFromChannelMask(channelMask);
+    device.capabilities = 0xFFFF;
+    return device;
+}
+
+bool EnumerateXAudio2OutputDevices(std::uint32_t processor, std::vector<SoundOutputDevice>& devices)
+{
+    FAudio* engine = nullptr;
+    if (FAudioCreate(&engine, 0, processor) != 0)
+        return false;
+    std::uint32_t count = 0;
+    if (FAudio_GetDeviceCount(engine, &count) != 0)
+        count = 0;
+    for (std::uint32_t index = 0; index < count; ++index)
+    {
+        // An output whose details cannot be read keeps its place, nameless,
+        // so that list indices stay the engine's device indices.
+        FAudioDeviceDetails details{};
+        if (FAudio_GetDeviceDetails(engine, index, &details) != 0)
+            details = FAudioDeviceDetails{};
+        // The platform keeps wide characters as 16-bit integers.
+        char16_t name[kNameUnits];
+        std::memcpy(name, details.DisplayName, sizeof(name));
+        devices.push_back(MakeXAudio2OutputDevice(name, kNameUnits, details.OutputFormat.dwChannelMask));
+    }
+    FAudio_StopEngine(engine);
+    FAudio_Release(engine);
+    return true;
+}

@@ -1,0 +1,86 @@
+#include "support/FakeSoundDevice.h"
+
+FakeVoice::FakeVoice(FakeSoundDevice& device, const SAL_VoiceSetup& setup)
+    : SAL_Voice(device, setup), tally_(device.tally), bufferCount_(setup.bufferCount)
+{
+}
+
+FakeVoice::~FakeVoice()
+{
+    ++tally_->voicesDeleted;
+}
+
+std::uint32_t FakeVoice::GetQueuedBufferFrames(std::uint32_t index)
+{
+    return index < queued_.size() ? queued_[index] : 0;
+}
+
+std::uint32_t FakeVoice::GetFreeBufferFrames(std::uint32_t index)
+{
+    return index < GetFreeBufferCount() ? GetFramesPerBuffer() : 0;
+}
+
+bool FakeVoice::DoSubmitBuffer(const void*, std::uint32_t frames, bool mayGrow)
+{
+    if (GetFreeBufferCount() == 0 && mayGrow)
+        ++bufferCount_;
+    if (GetFreeBufferCount() == 0)
+        return false;
+    queued_.push_back(frames);
+    return true;
+}
+
+FakeEffect::FakeEffect(FakeSoundDevice& device) : SAL_Effect(device), tally_(device.tally)
+{
+}
+
+FakeEffect::~FakeEffect()
+{
+    ++tally_->effectsDeleted;
+}
+
+FakeSoundDevice::FakeSoundDevice(const SoundClock& clock) : SAL_Device(kSpeedOfSound, clock)
+{
+    SetOutputFormat(SAL_SPEAKERS_STEREO, 44100);
+    SetMaxEffects(65535);
+    SetDeviceName("fake output");
+}
+
+FakeSoundDevice::~FakeSoundDevice()
+{
+    ReleaseVoicesAndEffects();
+}
+
+void FakeSoundDevice::StartMeter()
+{
+    meterRunning = true;
+    ++meterStarts;
+}
+
+void FakeSoundDevice::StopMeter()
+{
+    meterRunning = false;
+    ++meterStops;
+}
+
+void FakeSoundDevice::UpdatePlatform()
+{
+    GetMeterRecord() = meterRunning ? nextMeasure : SAL_MeterData{};
+    RunLimiter();
+    UpdateEffects();
+}
+
+SAL_Voice* FakeSoundDevice::MakeVoice(const SAL_VoiceSetup& setup)
+{
+    return refuseVoices ? nullptr : new FakeVoice(*this, setup);
+}
+
+SAL_Effect* FakeSoundDevice::MakeEffect()
+{
+    return refuseEffects ? nullptr : new FakeEffect(*this);
+}
+
+RefHolder<FakeSoundDevice> MakeFakeSoundDevice(const SoundClock& clock)
+{
+    return RefHolder<FakeSoundDevice>::Adopt(new FakeSoundDevice(clock));
+}
