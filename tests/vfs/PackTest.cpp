@@ -65,6 +65,20 @@ namespace
 
         PackProvider& Provider() { return dynamic_cast<PackProvider&>(*manager.FindProvider(String("pack"))); }
 
+        // A manifest as only a hand can write it (the engine's writer keeps
+        // the file names of sources), with its file list open.
+        std::unique_ptr<DataWriter> BeginHandMadeManifest(const std::string& path)
+        {
+            std::unique_ptr<Stream> stream;
+            std::int32_t format = PT_NOTNEEDED;
+            if (!manager.Open(String(path.c_str()), OpenMode::kWrite, stream, format))
+                return nullptr;
+            auto writer = std::make_unique<DataWriter>(stream.release(), std::make_unique<XmlDataCodec>());
+            writer->BeginDocument("VFSM", 1, "me", "me", 1, 1, 42);
+            writer->BeginElement("FileList");
+            writer->PushDepth();
+            return writer;
+        }
     };
 }
 
@@ -144,13 +158,9 @@ TEST_F(PackTest, AttributesAreReadByPositionAndTheLastOneCompletesAnEntry)
 {
     WriteRoot("data.tvx", "0123456789");
     {
-        std::unique_ptr<Stream> stream;
-        std::int32_t format = PT_NOTNEEDED;
-        ASSERT_TRUE(manager.Open(String("root://odd.mod"), OpenMode::kWrite, stream, format));
-        DataWriter writer(stream.release(), std::make_unique<XmlDataCodec>());
-        writer.BeginDocument("VFSM", 1, "me", "me", 1, 1, 42);
-        writer.BeginElement("FileList");
-        writer.PushDepth();
+        const std::unique_ptr<DataWriter> opened = BeginHandMadeManifest("root://odd.mod");
+        ASSERT_NE(opened, nullptr);
+        DataWriter& writer = *opened;
         // "source" and "alias" swapped: the alias is read from position 0.
         writer.BeginElement("File");
         writer.PushDepth();
@@ -264,6 +274,9 @@ TEST_F(PackTest, PackFoldersNeedTheTrailingSlashAndListEntries)
     EXPECT_TRUE(manager.FileExists(String("root://dir/two.txt"), true));
     EXPECT_EQ(manager.GetPackEntrySize(String("root://dir/two.txt")), 3u);
     EXPECT_EQ(manager.GetPackEntrySize(String("root://dir/three.txt")), ~std::uint64_t{0});
+    // Keys hash up to a NUL: what follows one must not go unseen.
+    EXPECT_FALSE(manager.FileExists(String("root://dir/two.txt\0x", 20), true));
+    EXPECT_FALSE(manager.DirectoryExists(String("root://dir/\0x", 13)));
 
     std::vector<std::string> names;
     FileInfo info;
