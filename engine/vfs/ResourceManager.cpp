@@ -136,6 +136,26 @@ String ResourceManager::ToVirtualPath(const String& path) const
     return result;
 }
 
+bool ResourceManager::IsInsideGivenFolder(const String& physicalPath) const
+{
+    SharedLock lock(registry_);
+    std::vector<String> folders = {root_.GetRootPath(), save_.GetRootPath(), dlc_.GetRootPath()};
+    for (const auto& mount : mounts_)
+        folders.push_back(mount->GetRootPath());
+    for (const SymLink& link : symLinks_)
+    {
+        String whole(link.prefix);
+        whole.Append(kSchemeSeparator.data(), static_cast<std::uint32_t>(kSchemeSeparator.size()));
+        // A link that leads nowhere readable gives no folder.
+        if (const ResolvedPath target = Resolve(whole, OpenMode::kRead); target.provider)
+            folders.push_back(target.physicalPath);
+    }
+    // An empty root names no folder of its own.
+    return std::any_of(folders.begin(), folders.end(), [&physicalPath](const String& folder) {
+        return !folder.IsEmpty() && ConfinedPath::LiesInside(physicalPath, folder);
+    });
+}
+
 bool ResourceManager::AddSymLink(const String& prefix, const String& source)
 {
     ExclusiveLock lock(registry_);

@@ -113,6 +113,10 @@ public:
     // A physical path as a path of the first provider whose root it contains
     // (root, save, dlc, mounts), else as a "system://" path.
     String ToVirtualPath(const String& path) const;
+    // Whether a physical path lies inside a folder the engine was given: the
+    // root of the root, save or DLC scheme or of a mount, or the folder a
+    // symbolic link stands for.
+    bool IsInsideGivenFolder(const String& physicalPath) const;
 
     // False, and nothing added, when a link with that prefix exists.
     bool AddSymLink(const String& prefix, const String& source);
