@@ -171,6 +171,16 @@ bool DiskFileSystem::GetFreeSpace(const String& path, FreeSpace& space)
     return true;
 }
 
+bool DiskFileSystem::GetFolderIdentity(const String& path, FolderIdentity& identity)
+{
+    struct stat status;
+    if (!StatNative(path, status) || !S_ISDIR(status.st_mode))
+        return false;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.node = static_cast<std::uint64_t>(status.st_ino);
+    return true;
+}
+
 std::uint64_t DiskFileSystem::ToFileTime(std::int64_t seconds, std::int64_t nanoseconds)
 {
     return static_cast<std::uint64_t>(seconds) * kFileTimeTicksPerSecond + kFileTimeOfUnixEpoch +

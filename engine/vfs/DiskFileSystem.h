@@ -31,6 +31,8 @@ namespace DiskFileSystem
     std::unique_ptr<FindCursor> FindFirst(const String& path, FileInfo& info);
     bool FindNext(FindCursor* cursor, FileInfo& info);
     bool GetFreeSpace(const String& path, FreeSpace& space);
+    // False when the path is no folder.
+    bool GetFolderIdentity(const String& path, FolderIdentity& identity);
 
     // Unix seconds as the count of 100 ns since 1601 that listings report.
     std::uint64_t ToFileTime(std::int64_t seconds, std::int64_t nanoseconds);

@@ -51,3 +51,8 @@ bool DiskProvider::GetFreeSpace(const String& path, FreeSpace& space)
 {
     return DiskFileSystem::GetFreeSpace(path, space);
 }
+
+bool DiskProvider::GetFolderIdentity(const String& path, FolderIdentity& identity)
+{
+    return DiskFileSystem::GetFolderIdentity(path, identity);
+}

@@ -22,4 +22,5 @@ public:
     std::unique_ptr<FindCursor> FindFirst(const String& path, FileInfo& info) override;
     bool FindNext(FindCursor* cursor, FileInfo& info) override;
     bool GetFreeSpace(const String& path, FreeSpace& space) override;
+    bool GetFolderIdentity(const String& path, FolderIdentity& identity) override;
 };

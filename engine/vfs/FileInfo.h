@@ -31,6 +31,19 @@ struct FileInfo
     String name;
 };
 
+// Tells one folder from another whatever path leads to it (on disk: the
+// device and the node).
+struct FolderIdentity
+{
+    std::uint64_t device = 0;
+    std::uint64_t node = 0;
+
+    bool operator<(const FolderIdentity& other) const
+    {
+        return device != other.device ? device < other.device : node < other.node;
+    }
+};
+
 // Bytes of the volume that holds a path.
 struct FreeSpace
 {

@@ -69,3 +69,8 @@ bool FileSystemProvider::GetFreeSpace(const String&, FreeSpace&)
 {
     return false;
 }
+
+bool FileSystemProvider::GetFolderIdentity(const String&, FolderIdentity&)
+{
+    return false;
+}

@@ -57,6 +57,8 @@ public:
     // Ends the listing; false when there was none.
     virtual bool FindClose(std::unique_ptr<FindCursor>& cursor);
     virtual bool GetFreeSpace(const String& path, FreeSpace& space);
+    // False when the provider cannot tell folders apart other than by path.
+    virtual bool GetFolderIdentity(const String& path, FolderIdentity& identity);
 
 protected:
     String name_;

@@ -1,5 +1,6 @@
 #include "vfs/PackManifest.h"
 
+#include "vfs/ConfinedPath.h"
 #include "vfs/DataFormat.h"
 #include "vfs/DiskFileSystem.h"
 #include "vfs/DocumentFactory.h"
@@ -101,6 +102,12 @@ namespace
         bool CompleteEntry();
         bool ResolveVirtualEntries();
         const PackEntry* FindTarget(const PackEntry& entry) const;
+        // Every source must lie inside the manifest's folder or a folder the
+        // engine was given: sources serve writes as well as reads.
+        bool CheckSources();
+        // Where the entry's bytes are read and written, in the letter case
+        // the disk calls will find; empty when its source leads nowhere.
+        String PlaceOf(const PackEntry& entry) const;
         bool CheckRanges();
         bool ArchiveSize(const String& source, std::uint64_t& size);
         bool Refuse(const std::string& why);
@@ -125,7 +132,7 @@ namespace
         manifestFolder_ = Path::GetDirectory(path_);
         const bool read = Walk(*reader);
         reader->Close();
-        if (!read || !ResolveVirtualEntries() || !CheckRanges())
+        if (!read || !ResolveVirtualEntries() || !CheckSources() || !CheckRanges())
             return nullptr;
         return std::move(pack_);
     }
@@ -274,6 +281,33 @@ namespace
             entry->isVirtual = false;
             entry->source = target->source;
             entry->offset = target->offset + inside;
+        }
+        return true;
+    }
+
+    String ManifestReader::PlaceOf(const PackEntry& entry) const
+    {
+        // An archive goes to the pack provider as its physical path stands.
+        if (!entry.isVirtual && Path::SchemeEquals(entry.source, String("pack")))
+            return DiskFileSystem::ToNativePath(Path::WithoutScheme(entry.source));
+        const ResolvedPath resolved = manager_.ResolveProvider(entry.source, OpenMode::kRead);
+        return resolved.provider ? DiskFileSystem::ToNativePath(resolved.physicalPath) : String();
+    }
+
+    bool ManifestReader::CheckSources()
+    {
+        // Sources are read in lower case, so both sides are compared as the
+        // disk has them.
+        const ResolvedPath resolvedFolder = manager_.ResolveProvider(manifestFolder_, OpenMode::kRead);
+        const String folder =
+            resolvedFolder.provider ? DiskFileSystem::ToNativePath(resolvedFolder.physicalPath) : String();
+        for (const PackEntry* entry : pack_->Entries())
+        {
+            const String place = PlaceOf(*entry);
+            const bool inManifestFolder = resolvedFolder.provider && ConfinedPath::LiesInside(place, folder);
+            if (place.IsEmpty() || (!inManifestFolder && !manager_.IsInsideGivenFolder(place)))
+                return Refuse(std::string("the source ") + entry->source.CStr() + " of " + entry->alias.CStr() +
+                              " lies outside the manifest's folder and the engine's folders");
         }
         return true;
     }

@@ -1,5 +1,6 @@
 #include "vfs/PackProvider.h"
 
+#include "vfs/ConfinedPath.h"
 #include "vfs/DiskFileSystem.h"
 #include "vfs/InflateStream.h"
 #include "vfs/SeekableInflateStream.h"
@@ -56,13 +57,16 @@ namespace
 
 PackEntry* PackProvider::FindEntry(const String& path) const
 {
+    // Keys hash up to the first NUL: "alias\0junk" is not that alias.
+    if (!ConfinedPath::IsPrintable(path))
+        return nullptr;
     const auto found = packMap_.find(HashName64(path.CStr()));
     return found == packMap_.end() ? nullptr : found->second;
 }
 
 bool PackProvider::HasFolder(const String& path) const
 {
-    return directoryMap_.count(HashName64(path.CStr())) != 0;
+    return ConfinedPath::IsPrintable(path) && directoryMap_.count(HashName64(path.CStr())) != 0;
 }
 
 bool PackProvider::GetFreeSpace(const String&, FreeSpace& space)

@@ -42,6 +42,17 @@ bool ResourceExtensions::ReadIni()
     bool collecting = false;
     std::uint32_t kind = 0;
     String extension;
+    String description;
+    // The writer leaves an empty description out, so an entry is complete
+    // at its description or when its element ends without one. An empty
+    // extension names nothing: such an entry is left out. The table keeps
+    // texts up to their first NUL.
+    bool pending = false;
+    const auto addPending = [&] {
+        if (pending && extension.CStr()[0] != '\0')
+            table_.Add(kind, extension.CStr(), description.CStr());
+        pending = false;
+    };
     while (reader->Next())
     {
         switch (reader->GetNodeType())
@@ -50,9 +61,11 @@ bool ResourceExtensions::ReadIni()
             version_ = static_cast<std::int32_t>(reader->GetDocumentInfo()->version);
             break;
         case DataPullNode::kElement:
+            addPending();
             collecting = reader->GetName()->GetName() == String("Extension");
             kind = 0;
             extension = String();
+            description = String();
             break;
         case DataPullNode::kAttribute: {
             if (!collecting)
@@ -61,15 +74,22 @@ bool ResourceExtensions::ReadIni()
             if (value.attributeIndex == 0)
                 kind = FindResourceKind(value.GetStringValue().CStr());
             else if (value.attributeIndex == 1)
+            {
                 extension = Bounded(value.GetStringValue());
+                pending = true;
+            }
             else if (value.attributeIndex == 2)
-                table_.Add(kind, extension.CStr(), Bounded(value.GetStringValue()).CStr());
+            {
+                description = Bounded(value.GetStringValue());
+                addPending();
+            }
             break;
         }
         default:
             break;
         }
     }
+    addPending();
     reader->Close();
     return true;
 }
@@ -90,6 +110,9 @@ bool ResourceExtensions::WriteIni()
             for (std::uint32_t index = 0; index < table_.Count(kind); ++index)
             {
                 const ResourceExtension& entry = *table_.Get(kind, index);
+                // Left out, its description would be read in its place.
+                if (entry.extension.IsEmpty())
+                    continue;
                 writer->BeginElement("Extension");
                 writer->PushDepth();
                 writer->WriteEnum("format", ResourceKindName(kind));

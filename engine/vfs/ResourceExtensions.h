@@ -24,9 +24,11 @@ public:
     ResourceExtensions& operator=(const ResourceExtensions&) = delete;
 
     bool Init() { return ReadIni(); }
-    // Appends every extension of the file to the table; the table stays as
-    // it was when the file cannot be opened.
+    // Appends every extension of the file to the table, with an empty
+    // description where the element has none; an empty extension is left
+    // out. The table stays as it was when the file cannot be opened.
     bool ReadIni();
+    // Entries with an empty extension are not written.
     bool WriteIni();
 
     // From the header of the last file read; 0 before.

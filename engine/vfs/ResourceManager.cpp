@@ -97,7 +97,7 @@ String ResourceManager::GetRootPath(const String& scheme) const
 String ResourceManager::GetProviderRootOf(const String& path) const
 {
     SharedLock lock(registry_);
-    if (path.IsEmpty())
+    if (path.IsEmpty() || !ConfinedPath::IsPrintable(path))
         return String();
     const FileSystemProvider* provider = Find(Path::GetScheme(path));
     if ((!provider || provider->ConfinesPaths()) && !ConfinedPath::StaysInsideRoot(path))
@@ -134,6 +134,26 @@ String ResourceManager::ToVirtualPath(const String& path) const
     String result("system://");
     result.Append(path);
     return result;
+}
+
+bool ResourceManager::IsInsideGivenFolder(const String& physicalPath) const
+{
+    SharedLock lock(registry_);
+    std::vector<String> folders = {root_.GetRootPath(), save_.GetRootPath(), dlc_.GetRootPath()};
+    for (const auto& mount : mounts_)
+        folders.push_back(mount->GetRootPath());
+    for (const SymLink& link : symLinks_)
+    {
+        String whole(link.prefix);
+        whole.Append(kSchemeSeparator.data(), static_cast<std::uint32_t>(kSchemeSeparator.size()));
+        // A link that leads nowhere readable gives no folder.
+        if (const ResolvedPath target = Resolve(whole, OpenMode::kRead); target.provider)
+            folders.push_back(target.physicalPath);
+    }
+    // An empty root names no folder of its own.
+    return std::any_of(folders.begin(), folders.end(), [&physicalPath](const String& folder) {
+        return !folder.IsEmpty() && ConfinedPath::LiesInside(physicalPath, folder);
+    });
 }
 
 bool ResourceManager::AddSymLink(const String& prefix, const String& source)
@@ -305,20 +325,29 @@ FileSystemProvider* ResourceManager::Find(const String& scheme) const
 
 ResolvedPath ResourceManager::Resolve(const String& path, std::uint32_t mode) const
 {
+    if (!ConfinedPath::IsPrintable(path))
+        return ResolvedPath();
     const String scheme = Path::GetScheme(path);
     FileSystemProvider* provider = Find(scheme);
     String working(path);
+    bool linked = false;
     if (!provider)
     {
         if (const SymLink* link = FindLink(scheme))
         {
             Path::ReplaceSchemePrefix(working, link->source);
             provider = Find(Path::GetScheme(link->source));
+            linked = true;
         }
         if (!provider)
             provider = const_cast<RootProvider*>(&root_);
     }
     if (!AcceptsMode(*provider, mode))
+        return ResolvedPath();
+    // A link stands for its target's folder whatever the target's scheme, so
+    // what follows the prefix stays inside it even where the scheme itself
+    // takes any physical path.
+    if (linked && !ConfinedPath::StaysInsideRoot(path))
         return ResolvedPath();
     if (provider->ConfinesPaths() && !ConfinedPath::StaysInsideRoot(working))
         return ResolvedPath();

@@ -114,6 +114,10 @@ public:
     // A physical path as a path of the first provider whose root it contains
     // (root, save, dlc, mounts), else as a "system://" path.
     String ToVirtualPath(const String& path) const;
+    // Whether a physical path lies inside a folder the engine was given: the
+    // root of the root, save or DLC scheme or of a mount, or the folder a
+    // symbolic link stands for.
+    bool IsInsideGivenFolder(const String& physicalPath) const;
 
     // False, and nothing added, when a link with that prefix exists.
     bool AddSymLink(const String& prefix, const String& source);
@@ -224,9 +228,13 @@ public:
     // Once per frame: pending asynchronous transfers, the purge of released
     // archives, and the watcher's queued changes.
     bool Update(float frameTime);
+    // Levels below the query's folder that a recursive search lists.
+    static constexpr std::uint32_t kMaxSearchDepth = 64;
     // The entries of the query's folder (depth first with recursion, each
-    // folder before its content; links to folders are not followed). False
-    // for an invalid query and for an empty sorted result.
+    // folder before its content; links to folders are not followed, no
+    // folder is listed twice, and folders more than kMaxSearchDepth levels
+    // down are not listed). False for an invalid query and for an empty
+    // sorted result.
     bool FindFiles(const FileQuery& query, std::vector<FileInfo>& results);
     // Run ComputeFileId or VerifyArchive on the worker; empty without one.
     JobFuture<std::uint64_t> ComputeFileIdAsync(const String& path);
@@ -254,7 +262,9 @@ public:
 
     // False for pack entries; resolved for writing.
     bool DeleteFile(const String& path);
-    // Recursive: the content first, deepest first. False for pack folders.
+    // Recursive: the content first, deepest first, links to folders removed
+    // as links and never followed. A path that is itself a link to a folder
+    // removes the link only. False for pack folders.
     bool DeleteDirectory(const String& path, bool recursive);
     // From the path's provider; pack entries are not consulted.
     bool GetFileInfo(const String& path, FileInfo& info);
@@ -284,11 +294,12 @@ private:
     template <typename Field>
     Field InfoField(const String& path, Field FileInfo::*field, Field fallback);
     bool WaitForTransfer(const String& path, Stream& stream, std::uint32_t length);
-    bool RemoveFolderOrLink(const String& path);
     bool DirectoryExistsInPack(const String& path) const;
-    void ListFolder(const String& path, std::vector<FileInfo>& entries, std::vector<bool>& linked);
-    void Search(const String& folder, bool recursive, class Regex* pattern, std::int32_t type,
-                std::vector<FileInfo>& results);
+    struct SearchWalk;
+    // Lists a folder once per walk: false, and nothing listed, when the walk
+    // has been in it already.
+    bool ListFolder(const String& path, SearchWalk& walk, std::vector<FileInfo>& entries, std::vector<bool>& linked);
+    void Search(const String& folder, SearchWalk& walk, std::uint32_t depth);
     // Handler lists are read by the watcher thread: it is stopped around a change.
     template <typename Change>
     bool ChangeWatcherLists(Change change);

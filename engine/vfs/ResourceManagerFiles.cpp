@@ -55,6 +55,10 @@ bool ResourceManager::DeleteDirectory(const String& path, bool recursive)
 {
     if (path.IsEmpty() || DirectoryExistsInPack(path))
         return false;
+    // A link to a folder goes as a link: what it points to is not ours to
+    // empty, and may lie outside every root.
+    if (GetFileType(path) == FT_SYMBOLIC_LINK)
+        return DirectoryExists(path) && DeleteFile(path);
     if (recursive)
     {
         FileQuery query;
@@ -68,7 +72,7 @@ bool ResourceManager::DeleteDirectory(const String& path, bool recursive)
         {
             if (IsDotEntry(it->name))
                 continue;
-            const bool removed = it->type == FT_DIRECTORY ? RemoveFolderOrLink(it->name) : DeleteFile(it->name);
+            const bool removed = it->type == FT_DIRECTORY ? DeleteDirectory(it->name, false) : DeleteFile(it->name);
             if (!removed)
                 return false;
         }
@@ -229,14 +233,6 @@ bool ResourceManager::WaitForTransfer(const String& path, Stream& stream, std::u
                          path.CStr(), length, stream.GetBytesTransferred(), stream.IsOk() ? 1 : 0);
     }
     return stream.IsOk() && stream.GetBytesTransferred() == length;
-}
-
-bool ResourceManager::RemoveFolderOrLink(const String& path)
-{
-    if (DeleteDirectory(path, false))
-        return true;
-    // A link to a folder is listed as a folder but removed as a link.
-    return GetFileType(path) == FT_SYMBOLIC_LINK && DeleteFile(path);
 }
 
 bool ResourceManager::DirectoryExistsInPack(const String& path) const

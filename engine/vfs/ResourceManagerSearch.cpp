@@ -9,12 +9,14 @@
 
 #include "core/DataReader.h"
 #include "core/DataWriter.h"
+#include "core/NameHash.h"
 #include "core/Regex.h"
 
 #include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <set>
 
 namespace
 {
@@ -120,6 +122,15 @@ bool ResourceManager::Update(float frameTime)
     return true;
 }
 
+struct ResourceManager::SearchWalk
+{
+    bool recursive;
+    Regex* pattern;
+    std::int32_t type;
+    std::vector<FileInfo>& results;
+    std::set<FolderIdentity> visited;
+};
+
 bool ResourceManager::FindFiles(const FileQuery& query, std::vector<FileInfo>& results)
 {
     if (query.path.IsEmpty() || EndsWithDot(query.path))
@@ -130,7 +141,8 @@ bool ResourceManager::FindFiles(const FileQuery& query, std::vector<FileInfo>& r
     std::unique_ptr<Regex> pattern;
     if (!query.pattern.IsEmpty())
         pattern = std::make_unique<Regex>(query.pattern);
-    Search(query.path, query.recursion == SO_RECURSIVE, pattern.get(), query.type, results);
+    SearchWalk walk{query.recursion == SO_RECURSIVE, pattern.get(), query.type, results, {}};
+    Search(query.path, walk, 0);
     if (query.order == SO_ANY)
         return true;
     const std::int32_t key = query.sortKey;
@@ -143,25 +155,26 @@ bool ResourceManager::FindFiles(const FileQuery& query, std::vector<FileInfo>& r
     return !results.empty();
 }
 
-void ResourceManager::Search(const String& folder, bool recursive, Regex* pattern, std::int32_t type,
-                             std::vector<FileInfo>& results)
+void ResourceManager::Search(const String& folder, SearchWalk& walk, std::uint32_t depth)
 {
     std::vector<FileInfo> entries;
     std::vector<bool> linked;
-    ListFolder(folder, entries, linked);
+    if (!ListFolder(folder, walk, entries, linked))
+        return;
     for (std::size_t i = 0; i < entries.size(); ++i)
     {
         const FileInfo& entry = entries[i];
-        if (pattern && !pattern->Match(entry.name))
+        if (walk.pattern && !walk.pattern->Match(entry.name))
             continue;
-        if (KeepsType(type, entry.type))
-            results.push_back(entry);
-        if (recursive && entry.type == FT_DIRECTORY && !linked[i])
-            Search(entry.name, recursive, pattern, type, results);
+        if (KeepsType(walk.type, entry.type))
+            walk.results.push_back(entry);
+        if (walk.recursive && entry.type == FT_DIRECTORY && !linked[i] && depth < kMaxSearchDepth)
+            Search(entry.name, walk, depth + 1);
     }
 }
 
-void ResourceManager::ListFolder(const String& path, std::vector<FileInfo>& entries, std::vector<bool>& linked)
+bool ResourceManager::ListFolder(const String& path, SearchWalk& walk, std::vector<FileInfo>& entries,
+                                 std::vector<bool>& linked)
 {
     SharedLock lock(registry_);
     FileSystemProvider* provider = &pack_;
@@ -171,9 +184,15 @@ void ResourceManager::ListFolder(const String& path, std::vector<FileInfo>& entr
     {
         const ResolvedPath resolved = Resolve(path, OpenMode::kRead);
         if (!resolved.provider || !resolved.provider->CanFind())
-            return;
+            return false;
         provider = resolved.provider;
         physical = resolved.physicalPath;
+        // A folder mounted inside itself leads back to where the walk was.
+        FolderIdentity identity;
+        if (!provider->GetFolderIdentity(physical, identity))
+            identity = FolderIdentity{~std::uint64_t{0}, HashName64(physical.CStr())};
+        if (!walk.visited.insert(identity).second)
+            return false;
     }
     FileInfo info;
     std::unique_ptr<FindCursor> cursor = provider->FindFirst(physical, info);
@@ -210,6 +229,7 @@ void ResourceManager::ListFolder(const String& path, std::vector<FileInfo>& entr
     }
     entries.swap(sortedEntries);
     linked.swap(sortedLinked);
+    return true;
 }
 
 JobFuture<std::uint64_t> ResourceManager::ComputeFileIdAsync(const String& path)

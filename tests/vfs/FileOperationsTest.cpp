@@ -183,6 +183,24 @@ TEST_F(FileOperationsTest, RecursiveDeletionRemovesTheDeepestFirstAndLeavesLinke
     EXPECT_FALSE(manager.DeleteFile(String("root://kept/k.txt")));
 }
 
+TEST_F(FileOperationsTest, DeletingALinkedFolderRemovesTheLinkAndNothingItLeadsTo)
+{
+    sandbox.Folder().Write("elsewhere.txt", "kept");
+    std::filesystem::create_directory(sandbox.PathOf("elsewhere"));
+    sandbox.Folder().Write("elsewhere/k.txt", "kept");
+    for (const bool recursive : {false, true})
+    {
+        std::filesystem::create_directory_symlink(sandbox.PathOf("elsewhere"), Root() + "link");
+        EXPECT_TRUE(manager.DeleteDirectory(String("root://link"), recursive)) << recursive;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Root() + "link"))) << recursive;
+        EXPECT_EQ(sandbox.Folder().ReadText("elsewhere/k.txt"), "kept") << recursive;
+    }
+    // A link to a file is no folder.
+    std::filesystem::create_symlink(sandbox.PathOf("elsewhere.txt"), Root() + "file");
+    EXPECT_FALSE(manager.DeleteDirectory(String("root://file"), true));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(Root() + "file")));
+}
+
 TEST_F(FileOperationsTest, DocumentFactoriesPickTheCodecByFormat)
 {
     {

@@ -90,6 +90,23 @@ TEST_F(FileSearchTest, RecursiveSearchListsAFolderBeforeItsContentAndSkipsFolder
               (Names{"root://d/e/y.txt", "root://d/x.txt", "root://z.txt"}));
 }
 
+TEST_F(FileSearchTest, RecursiveSearchStopsAtTheDepthLimit)
+{
+    std::string deepest = "deep/";
+    for (std::uint32_t level = 0; level < ResourceManager::kMaxSearchDepth + 3; ++level)
+        deepest += "d/";
+    std::filesystem::create_directories(Root() + deepest);
+    std::vector<std::string> found;
+    for (const std::string& name : Find("root://deep", ST_DIRECTORY, SO_RECURSIVE))
+    {
+        if (name.back() != '.')
+            found.push_back(name);
+    }
+    // The limit's last level is listed, so its folders are found but not entered.
+    ASSERT_EQ(found.size(), ResourceManager::kMaxSearchDepth + 1);
+    EXPECT_EQ(found.back().size(), std::string("root://deep").size() + 2 * found.size());
+}
+
 TEST_F(FileSearchTest, PackFoldersAreListedByAlias)
 {
     WriteRoot("data.tvx", "abcdef");

@@ -291,6 +291,36 @@ TEST_F(FileSystemStartupTest, ResourceIniReadsByPositionAndCutsLongTexts)
     EXPECT_EQ(table.Count(FindResourceKind("RTA_TEXTURE")), 0u);
 }
 
+TEST_F(FileSystemStartupTest, ResourceIniKeepsEmptyDescriptionsAndNoEmptyExtensions)
+{
+    // Empty texts are not written, so a written entry can lack its last
+    // attribute, and a hand-written one can hold an empty extension.
+    ResourceExtensionTable table;
+    ASSERT_TRUE(table.Add(1, "dds", ""));
+    ASSERT_TRUE(table.Add(1, "", "nameless"));
+    ASSERT_TRUE(table.Add(1, "png", "Portable"));
+    {
+        ResourceExtensions extensions(table, manager);
+        ASSERT_TRUE(extensions.WriteIni());
+    }
+    std::string text = sandbox.Folder().ReadText("root/resource.ini");
+    const std::size_t end = text.find("</Extensions>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "<Extension format=\"ENM: RTA_TEXTURE\" extension=\"STR: \" description=\"STR: empty\" />\n"
+                     "<Extension format=\"ENM: RTA_TEXTURE\" extension=\"STR: " + std::string(1, '\0') +
+                         "x\" description=\"STR: behind a NUL\" />\n");
+    WriteRoot("resource.ini", text);
+
+    ResourceExtensionTable again;
+    ResourceExtensions reread(again, manager);
+    ASSERT_TRUE(reread.ReadIni());
+    ASSERT_EQ(again.Count(1), 2u);
+    EXPECT_STREQ(again.Get(1, 0)->extension.CStr(), "dds");
+    EXPECT_STREQ(again.Get(1, 0)->description.CStr(), "");
+    EXPECT_STREQ(again.Get(1, 1)->extension.CStr(), "png");
+    EXPECT_STREQ(again.Get(1, 1)->description.CStr(), "Portable");
+}
+
 TEST_F(FileSystemStartupTest, AMissingResourceIniLeavesTheTableAsItWas)
 {
     ResourceExtensionTable table;

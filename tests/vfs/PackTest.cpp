@@ -65,6 +65,44 @@ namespace
 
         PackProvider& Provider() { return dynamic_cast<PackProvider&>(*manager.FindProvider(String("pack"))); }
 
+        // A manifest as only a hand can write it (the engine's writer keeps
+        // the file names of sources), with its file list open.
+        std::unique_ptr<DataWriter> BeginHandMadeManifest(const std::string& path)
+        {
+            std::unique_ptr<Stream> stream;
+            std::int32_t format = PT_NOTNEEDED;
+            if (!manager.Open(String(path.c_str()), OpenMode::kWrite, stream, format))
+                return nullptr;
+            auto writer = std::make_unique<DataWriter>(stream.release(), std::make_unique<XmlDataCodec>());
+            writer->BeginDocument("VFSM", 1, "me", "me", 1, 1, 42);
+            writer->BeginElement("FileList");
+            writer->PushDepth();
+            return writer;
+        }
+
+        // One entry of six bytes whose source stands as given.
+        void WriteHandMadeManifest(const std::string& path, const char* alias, const std::string& source,
+                                   bool isVirtual)
+        {
+            const std::unique_ptr<DataWriter> writer = BeginHandMadeManifest(path);
+            ASSERT_NE(writer, nullptr);
+            writer->BeginElement("File");
+            writer->PushDepth();
+            writer->WriteString("alias", alias);
+            writer->WriteString("source", source.c_str());
+            writer->WriteBool("virtual", isVirtual);
+            writer->WriteU64("size", 6);
+            writer->WriteU64("originalSize", 6);
+            writer->WriteEnum("compression", "CM_STORE");
+            writer->WriteU64("offset", isVirtual ? PackEntry::kNoOffset : 0);
+            writer->WriteU64("md5", 0);
+            writer->WriteEnum("type", "PT_TEXT");
+            writer->WriteU32("seekTableSize", 0);
+            writer->WriteBool("randomAccess", false);
+            writer->EndElement();
+            writer->EndElement();
+            ASSERT_EQ(writer->Close(true), 1);
+        }
     };
 }
 
@@ -144,13 +182,9 @@ TEST_F(PackTest, AttributesAreReadByPositionAndTheLastOneCompletesAnEntry)
 {
     WriteRoot("data.tvx", "0123456789");
     {
-        std::unique_ptr<Stream> stream;
-        std::int32_t format = PT_NOTNEEDED;
-        ASSERT_TRUE(manager.Open(String("root://odd.mod"), OpenMode::kWrite, stream, format));
-        DataWriter writer(stream.release(), std::make_unique<XmlDataCodec>());
-        writer.BeginDocument("VFSM", 1, "me", "me", 1, 1, 42);
-        writer.BeginElement("FileList");
-        writer.PushDepth();
+        const std::unique_ptr<DataWriter> opened = BeginHandMadeManifest("root://odd.mod");
+        ASSERT_NE(opened, nullptr);
+        DataWriter& writer = *opened;
         // "source" and "alias" swapped: the alias is read from position 0.
         writer.BeginElement("File");
         writer.PushDepth();
@@ -252,6 +286,66 @@ TEST_F(PackTest, CorruptArchivesAreRefusedAndShadowNothing)
     EXPECT_EQ(ReadAll("root://a.txt"), "disk");
 }
 
+TEST_F(PackTest, ManifestSourcesStayInsideTheirFolderOrTheEnginesFolders)
+{
+    const std::string outside = sandbox.PathOf("outside/");
+    std::filesystem::create_directories(outside + "mods");
+    sandbox.Folder().Write("outside/secret.txt", "secret");
+    sandbox.Folder().Write("outside/secret.tvx", "secret");
+    sandbox.Folder().Write("outside/mods/data.tvx", "modded");
+    WriteRoot("data.tvx", "packed");
+    WriteRoot("inside.txt", "inside");
+    // Readable, so that an http:// source is refused for where it leads.
+    manager.SetHttpStreamOpener([](const OpenRequest&, std::uint32_t) { return std::unique_ptr<Stream>(); });
+    const std::string modFolder = "system://" + outside + "mods/";
+    struct Case
+    {
+        const char* name;
+        std::string manifest;
+        const char* alias;
+        std::string source;
+        bool isVirtual;
+        const char* content; // what the alias then reads; null when refused
+    };
+    const Case cases[] = {
+        {"archive by absolute path", "root://m.mod", "root://a.txt", "pack://" + outside + "secret.tvx", false,
+         nullptr},
+        {"file of the system scheme", "root://m.mod", "save://name.sav", "system://" + outside + "secret.txt", false,
+         nullptr},
+        {"virtual entry without a target", "root://m.mod", "save://name.sav", "system://" + outside + "secret.txt",
+         true, nullptr},
+        {"virtual entry on the network", "root://m.mod", "root://a.txt", "http://127.0.0.1/a.txt", true, nullptr},
+        {"parent of a system folder's manifest", modFolder + "m.mod", "root://a.txt", "../secret.tvx", false, nullptr},
+        {"archive beside a system folder's manifest", modFolder + "m.mod", "root://a.txt", "data.tvx", false, "modded"},
+        {"archive by absolute path inside the root", "root://m.mod", "root://a.txt", "pack://" + Root() + "data.tvx",
+         false, "packed"},
+        {"virtual entry without a target inside the root", "root://m.mod", "root://a.txt", "root://inside.txt", true,
+         "inside"},
+    };
+    for (const Case& c : cases)
+    {
+        WriteHandMadeManifest(c.manifest, c.alias, c.source, c.isVirtual);
+        const String manifest(c.manifest.c_str());
+        testing::internal::CaptureStderr();
+        const bool registered = manager.LoadAndRegisterPack(manifest);
+        const std::string message = testing::internal::GetCapturedStderr();
+        if (c.content)
+        {
+            ASSERT_TRUE(registered) << c.name;
+            EXPECT_EQ(ReadAll(c.alias), c.content) << c.name;
+            ASSERT_TRUE(manager.UnregisterPack(manifest)) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(registered) << c.name;
+        if (registered)
+            manager.UnregisterPack(manifest);
+        EXPECT_NE(message.find("[" + c.manifest + "] refused"), std::string::npos) << c.name << ": " << message;
+        // The game's own write of the alias stays in the alias's folder.
+        EXPECT_TRUE(manager.WriteFile(String(c.alias), "game", 4)) << c.name;
+        EXPECT_EQ(sandbox.Folder().ReadText("outside/secret.txt"), "secret") << c.name;
+    }
+}
+
 TEST_F(PackTest, PackFoldersNeedTheTrailingSlashAndListEntries)
 {
     WriteRoot("data.tvx", "abcdef");
@@ -264,6 +358,9 @@ TEST_F(PackTest, PackFoldersNeedTheTrailingSlashAndListEntries)
     EXPECT_TRUE(manager.FileExists(String("root://dir/two.txt"), true));
     EXPECT_EQ(manager.GetPackEntrySize(String("root://dir/two.txt")), 3u);
     EXPECT_EQ(manager.GetPackEntrySize(String("root://dir/three.txt")), ~std::uint64_t{0});
+    // Keys hash up to a NUL: what follows one must not go unseen.
+    EXPECT_FALSE(manager.FileExists(String("root://dir/two.txt\0x", 20), true));
+    EXPECT_FALSE(manager.DirectoryExists(String("root://dir/\0x", 13)));
 
     std::vector<std::string> names;
     FileInfo info;

@@ -93,8 +93,9 @@ TEST_F(ResourceManagerTest, PathsMayNotLeaveTheirProvidersFolder)
     ASSERT_TRUE(manager.AddSymLink(String("up"), String("root://../")));
     ASSERT_TRUE(manager.AddMount(MountProvider("mnt", sandbox.PathOf("root/mnt/").c_str())));
     for (const char* path : {"save://../x", "root://a/../../x", "../x", "..", "save:///etc/passwd",
-                             "save://a\\..\\..\\x", "root://C:/x", "root://\\x", "up://x", "other://../x",
-                             "dlc://../../app.ini", "mnt://../x"})
+                             "save://a\\..\\..\\x", "root://C:/x", "root://c:", "root://c:\\x", "root://\\x",
+                             "up://x", "other://../x", "dlc://../../app.ini", "mnt://../x", "root://a\x01z",
+                             "root://a\tb", "root://a\x7f", "system:///tmp/a\nb"})
     {
         EXPECT_EQ(Resolve(path), "") << path;
         EXPECT_EQ(Resolve(path, OpenMode::kWrite), "") << path;
@@ -103,8 +104,10 @@ TEST_F(ResourceManagerTest, PathsMayNotLeaveTheirProvidersFolder)
             EXPECT_STREQ(manager.GetProviderRootOf(String(path)).CStr(), "") << path;
         }
     }
-    // Names that merely contain dots stay inside.
+    // Names that merely contain dots or a colon stay inside.
     EXPECT_EQ(Resolve("root://a..b/..c"), "root " + Root() + "a..b/..c");
+    EXPECT_EQ(Resolve("root://a:b.txt"), "root " + Root() + "a:b.txt");
+    EXPECT_EQ(Resolve("root://ab:/x"), "root " + Root() + "ab:/x");
     // The system scheme takes physical paths as they are.
     EXPECT_EQ(Resolve("system://../x"), "system ../x");
 

@@ -1,0 +1,11 @@
+<?xml version="1.1" encoding="UTF-8" standalone="yes" ?>
+<FILE type="VFSM" hash="0" providerCert="18446744073709551615" author="Resource Manager" lastmodified="Resource Manager" version="0" format="1" engine="42">
+    <Priority value="U32: 4" />
+    <Name value="STR: m.mod" md5="U64: 0" physicalSize="U64: 0" />
+    <FileList>
+        <File alias="STR: root://dir/a.txt" source="STR: data.tvx" virtual="BOL: 0" size="U64: 10" originalSize="U64: 10" compression="ENM: CM_STORE" offset="U64: 0" md5="U64: 0" type="ENM: PT_UNKNOWN" seekTableSize="U32: 0" randomAccess="BOL: 0" />
+        <File alias="STR: root://dir/b.txt" source="STR: data.tvx" virtual="BOL: 0" size="U64: 10" originalSize="U64: 10" compression="ENM: CM_STORE" offset="U64: 10" md5="U64: 0" type="ENM: PT_UNKNOWN" seekTableSize="U32: 0" randomAccess="BOL: 0" />
+        <File alias="STR: root://dir/sub/c.txt" source="STR: data.tvx" virtual="BOL: 0" size="U64: 10" originalSize="U64: 10" compression="ENM: CM_STORE" offset="U64: 20" md5="U64: 0" type="ENM: PT_UNKNOWN" seekTableSize="U32: 0" randomAccess="BOL: 0" />
+        <File alias="STR: root://dir/a.txt" source="STR: data.tvx" virtual="BOL: 0" size="U64: 10" originalSize="U64: 10" compression="ENM: CM_STORE" offset="U64: 30" md5="U64: 0" type="ENM: PT_UNKNOWN" seekTableSize="U32: 0" randomAccess="BOL: 0" />
+    </FileList>
+</FILE>
