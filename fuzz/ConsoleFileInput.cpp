@@ -1,5 +1,5 @@
 #include "FuzzReaders.h"
-#include "SandboxFiles.h"
+#include "ScratchFolder.h"
 
 #include "app/Console.h"
 
@@ -59,8 +59,11 @@ void RegisterEveryKind(Console& console, Variables& values)
 // so that "@sub.txt" runs a nested file and "@in.txt" a file already running.
 std::uint32_t RunConsoleFile(const std::uint8_t* data, std::size_t size)
 {
-    WriteSandboxFile("sub.txt", data, size);
-    const String path = WriteSandboxFile("in.txt", data, size);
+    constexpr const char* kReader = "ConsoleFile";
+    static const bool rooted = ScratchFolder::UseAsRoot(GetResourceManager(), kReader);
+    const String path = ScratchFolder::WriteFile(kReader, "in.txt", data, size);
+    if (!rooted || path.IsEmpty() || !ScratchFolder::Write(kReader, "sub.txt", data, size))
+        return 0;
     Variables values;
     Console console;
     RegisterEveryKind(console, values);

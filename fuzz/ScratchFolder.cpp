@@ -69,6 +69,17 @@ bool ScratchFolder::Write(const char* reader, const char* name, const void* data
     return std::fclose(file) == 0 && written;
 }
 
+String ScratchFolder::SystemPath(const char* reader, const char* name)
+{
+    const std::string& folder = Of(reader);
+    return folder.empty() ? String() : String(("system://" + folder + name).c_str());
+}
+
+String ScratchFolder::WriteFile(const char* reader, const char* name, const void* data, std::size_t size)
+{
+    return Write(reader, name, data, size) ? SystemPath(reader, name) : String();
+}
+
 bool ScratchFolder::UseAsRoot(ResourceManager& manager, const char* reader)
 {
     const std::string& folder = Of(reader);

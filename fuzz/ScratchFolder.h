@@ -18,6 +18,14 @@ const std::string& Of(const char* reader);
 // Writes the bytes as the file name of the reader's folder.
 bool Write(const char* reader, const char* name, const void* data, std::size_t size);
 
+// The "system://" path of the named file of the reader's folder; empty when
+// the folder cannot be made.
+String SystemPath(const char* reader, const char* name);
+
+// Writes the bytes as the file name of the reader's folder and gives its
+// "system://" path; empty when the file cannot be written.
+String WriteFile(const char* reader, const char* name, const void* data, std::size_t size);
+
 // Points the manager's root at the reader's folder.
 bool UseAsRoot(ResourceManager& manager, const char* reader);
 } // namespace ScratchFolder

@@ -1,5 +1,5 @@
 #include "FuzzReaders.h"
-#include "SandboxFiles.h"
+#include "ScratchFolder.h"
 
 #include "app/ApplicationSettings.h"
 #include "app/Console.h"
@@ -36,9 +36,9 @@ struct AppIniValues
 std::uint32_t ReadAppIni(const std::uint8_t* data, std::size_t size)
 {
     AppIniValues read;
-    if (!read.Read(WriteSandboxFile("app.ini", data, size)))
+    if (!read.Read(ScratchFolder::WriteFile("AppIni", "app.ini", data, size)))
         return 0;
-    const String copy = SandboxPath("app-copy.ini");
+    const String copy = ScratchFolder::SystemPath("AppIni", "app-copy.ini");
     ApplicationSettings writer(read.flags, read.settings);
     if (!writer.WriteIni(copy))
         return 0;
@@ -65,10 +65,10 @@ std::uint32_t ReadProjectIni(const std::uint8_t* data, std::size_t size)
     // The table is the process's: each input starts with an empty one.
     ProjectLocales::DeleteInstance();
     ProjectSettings settings;
-    if (!settings.ReadIni(WriteSandboxFile("project.ini", data, size)))
+    if (!settings.ReadIni(ScratchFolder::WriteFile("ProjectIni", "project.ini", data, size)))
         return 0;
     const std::vector<std::string> read = LocalesRead();
-    const String copy = SandboxPath("project-copy.ini");
+    const String copy = ScratchFolder::SystemPath("ProjectIni", "project-copy.ini");
     if (!settings.WriteIni(copy))
         return 0;
     ProjectLocales::DeleteInstance();
@@ -92,9 +92,9 @@ std::uint32_t ReadConsoleHistory(const std::uint8_t* data, std::size_t size)
     // Neither console saves when it goes: the fuzz program knows no
     // configuration folder.
     Console console;
-    if (!console.ReadHistory(WriteSandboxFile("console.ini", data, size)))
+    if (!console.ReadHistory(ScratchFolder::WriteFile("ConsoleHistory", "console.ini", data, size)))
         return 0;
-    const String copy = SandboxPath("console-copy.ini");
+    const String copy = ScratchFolder::SystemPath("ConsoleHistory", "console-copy.ini");
     if (!console.WriteHistory(copy))
         return 0;
     Console reread;

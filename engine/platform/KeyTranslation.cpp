@@ -162,7 +162,6 @@ namespace
     };
 
     constexpr std::uint8_t kShift = 0x10;
-    constexpr std::uint8_t kControl = 0x11;
     constexpr std::uint8_t kAlt = 0x12;
     constexpr std::uint8_t kCapsLock = 0x14;
     constexpr std::uint8_t kNumLock = 0x90;

@@ -22,7 +22,6 @@ namespace
 {
 constexpr std::uint32_t kPlaceholderByte = 0xFF;
 constexpr std::uint32_t kRegionAlignment = 16;
-constexpr std::uint32_t kCubeFaces = 6;
 
 bool IsDepthLayout(GLenum format)
 {
