@@ -90,7 +90,7 @@ TEST(KeyTranslationTest, BuildsTheWindowsKeyboardState)
 
     KeyTranslation::BuildKeyboardState(scancodes, SDL_NUM_SCANCODES, KMOD_CAPS | KMOD_NUM, state);
 
-    EXPECT_EQ(state['W'], 0x80);
+    EXPECT_EQ(state[static_cast<unsigned char>('W')], 0x80);
     EXPECT_EQ(state[0xA1], 0x80);
     EXPECT_EQ(state[0x10], 0x80);
     EXPECT_EQ(state[0xA0], 0);
@@ -104,7 +104,7 @@ TEST(KeyTranslationTest, BuildsTheWindowsKeyboardState)
 
     // A short array (or none) reads as nothing pressed.
     KeyTranslation::BuildKeyboardState(scancodes, SDL_SCANCODE_W, 0, state);
-    EXPECT_EQ(state['W'], 0);
+    EXPECT_EQ(state[static_cast<unsigned char>('W')], 0);
     KeyTranslation::BuildKeyboardState(nullptr, 100, KMOD_SCROLL, state);
     EXPECT_EQ(state[0x91], 0x01);
 }

@@ -370,7 +370,7 @@ TEST_F(DrawTest, InterleavedClientDataChoosesItsStreamingBuffer) {
 TEST_F(DrawTest, DisabledSlotsGiveTheirCurrentValueToEveryVertex) {
   glVertexAttrib2f(1, 0.25f, 0.75f);
   const std::vector<float> current = {0.25f, 0.75f, 0.0f, 1.0f};
-  auto floatsAt = [this](const DrawRecord& draw, uint32_t stream, uint32_t vertex,
+  auto floatsAt = [](const DrawRecord& draw, uint32_t stream, uint32_t vertex,
                          uint32_t offset) {
     std::vector<float> values;
     for (uint32_t c = 0; c < 4; ++c) {
