@@ -151,6 +151,7 @@ bool DAL_DX11_Device::CreateSwapChain(bool keepSize)
 DAL_DX11_Device::~DAL_DX11_Device()
 {
     extraSwapChains_.ReleaseAll();
+    DestroyObjects();
     lock_.Destroy();
     backbufferView_.reset();
     backbuffer_.reset();

@@ -3,6 +3,8 @@
 #include "core/CriticalSection.h"
 #include "dal/DAL_Device.h"
 #include "dal/Device_DX11/DAL_DX11_ExtraSwapChains.h"
+#include "dal/Device_DX11/DAL_DX11_InputLayoutCache.h"
+#include "dal/Device_DX11/DAL_DX11_StateCache.h"
 #include "platform/D3D11Device.h"
 #include "platform/D3D11DeviceContext.h"
 #include "platform/DxgiFactory.h"
@@ -154,6 +156,40 @@ public:
     void LockObjects() { lock_.Enter(); }
     void UnlockObjects() { lock_.Leave(); }
 
+    using RasterizerCache = DAL_DX11_StateCache<d3d11::RasterizerDesc, d3d11::RasterizerState>;
+    using DepthStencilCache = DAL_DX11_StateCache<d3d11::DepthStencilDesc, d3d11::DepthStencilState>;
+    using SamplerCache = DAL_DX11_StateCache<d3d11::SamplerDesc, d3d11::SamplerState>;
+    using BlendCache = DAL_DX11_StateCache<d3d11::BlendDesc, d3d11::BlendState>;
+    // The shared Direct3D state of a description, created on first request.
+    const RasterizerCache::Record& LookupRasterizerState(const d3d11::RasterizerDesc& desc)
+    {
+        return rasterizerStates_.Lookup(*device_, desc);
+    }
+    const DepthStencilCache::Record& LookupDepthStencilState(const d3d11::DepthStencilDesc& desc)
+    {
+        return depthStencilStates_.Lookup(*device_, desc);
+    }
+    const SamplerCache::Record& LookupSamplerState(const d3d11::SamplerDesc& desc)
+    {
+        return samplerStates_.Lookup(*device_, desc);
+    }
+    const BlendCache::Record& LookupBlendState(const d3d11::BlendDesc& desc)
+    {
+        return blendStates_.Lookup(*device_, desc);
+    }
+    const RasterizerCache& GetRasterizerCache() const { return rasterizerStates_; }
+    const DepthStencilCache& GetDepthStencilCache() const { return depthStencilStates_; }
+    const SamplerCache& GetSamplerCache() const { return samplerStates_; }
+    const BlendCache& GetBlendCache() const { return blendStates_; }
+    // The input layout of a declaration for a vertex shader, which keeps
+    // the layouts it was drawn with.
+    const DAL_DX11_InputLayoutRecord& LookupInputLayout(const DAL_DX11_LayoutRequest& request,
+                                                        DAL_DX11_ShaderLayouts& shaderLayouts)
+    {
+        return inputLayouts_.Lookup(*device_, request, shaderLayouts);
+    }
+    const DAL_DX11_InputLayoutCache& GetInputLayoutCache() const { return inputLayouts_; }
+
 protected:
     ~DAL_DX11_Device() override;
 
@@ -170,6 +206,9 @@ private:
     bool CreateSwapChain(bool keepSize);
     // The device stamp: the last present or cache access.
     std::uint32_t StampNow();
+    // Deletes what the device made, whatever references remain, then the
+    // Direct3D state and layout records; for the teardown.
+    void DestroyObjects();
 
     DAL_Window* window_;
     std::shared_ptr<dxgi::Factory> factory_;
@@ -195,4 +234,9 @@ private:
     std::atomic<std::uint32_t> stamp_{0};
     CriticalSection lock_;
     bool loaderStarted_ = false;
+    RasterizerCache rasterizerStates_{lock_, &d3d11::Device::CreateRasterizerState};
+    DepthStencilCache depthStencilStates_{lock_, &d3d11::Device::CreateDepthStencilState};
+    SamplerCache samplerStates_{lock_, &d3d11::Device::CreateSamplerState};
+    BlendCache blendStates_{lock_, &d3d11::Device::CreateBlendState};
+    DAL_DX11_InputLayoutCache inputLayouts_{lock_};
 };

@@ -12,6 +12,15 @@ RefHolder<T>* Empty(RefHolder<T>* out)
 }
 } // namespace
 
+void DAL_DX11_Device::DestroyObjects()
+{
+    rasterizerStates_.Clear();
+    depthStencilStates_.Clear();
+    samplerStates_.Clear();
+    blendStates_.Clear();
+    inputLayouts_.Clear();
+}
+
 void DAL_DX11_Device::PurgeUnused(std::uint32_t)
 {
     CriticalSectionGuard guard(lock_);
