@@ -53,24 +53,24 @@ d3d11::Texture2DDesc Texture2D(std::uint32_t width, std::uint32_t height, std::u
 TEST_F(DX11DeviceCachesTest, EqualDescriptionsShareOneStateAndRefusedOnesAreKeptWithout)
 {
     const d3d11::BlendDesc opaque = OpaqueBlend();
-    const auto& first = Dx11().LookupBlendState(opaque);
+    const auto& first = Dx11().LookupState(opaque);
     ASSERT_NE(first.object, nullptr);
-    EXPECT_EQ(&Dx11().LookupBlendState(OpaqueBlend()), &first);
+    EXPECT_EQ(&Dx11().LookupState(OpaqueBlend()), &first);
 
     d3d11::BlendDesc additive = opaque;
     additive.renderTarget[0].destinationBlend = d3d11::kBlendOne;
-    const auto& second = Dx11().LookupBlendState(additive);
+    const auto& second = Dx11().LookupState(additive);
     EXPECT_NE(second.object, first.object);
 
     // Alpha blending takes no colour factors: the device refuses it, once.
     d3d11::BlendDesc refused = opaque;
     refused.renderTarget[0].sourceBlendAlpha = d3d11::kBlendSourceColour;
-    const auto& failed = Dx11().LookupBlendState(refused);
+    const auto& failed = Dx11().LookupState(refused);
     EXPECT_EQ(failed.object, nullptr);
-    EXPECT_EQ(&Dx11().LookupBlendState(refused), &failed);
+    EXPECT_EQ(&Dx11().LookupState(refused), &failed);
     EXPECT_EQ(Dx11().GetBlendCache().GetCount(), 3u);
     // Records stay put while the cache grows.
-    EXPECT_EQ(&Dx11().LookupBlendState(OpaqueBlend()), &first);
+    EXPECT_EQ(&Dx11().LookupState(OpaqueBlend()), &first);
 }
 
 TEST_F(DX11DeviceCachesTest, InputLayoutsAreSharedByDeclarationAndSignatureAndRememberedPerShader)

@@ -2,6 +2,7 @@
 
 #include "core/CriticalSection.h"
 #include "dal/DAL_Device.h"
+#include "dal/DAL_ObjectList.h"
 #include "dal/Device_DX11/DAL_DX11_ExtraSwapChains.h"
 #include "dal/Device_DX11/DAL_DX11_InputLayoutCache.h"
 #include "dal/Device_DX11/DAL_DX11_StateCache.h"
@@ -12,6 +13,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+
+class DAL_DX11_BlendState;
+class DAL_DX11_DepthStencilState;
+class DAL_DX11_RasterizerState;
+class DAL_DX11_SamplerState;
 
 // The Direct3D 11 device, on the in-memory stand-in for Direct3D 11 and
 // DXGI: a swap chain of two buffers shown in its window, the loader thread
@@ -161,22 +167,24 @@ public:
     using SamplerCache = DAL_DX11_StateCache<d3d11::SamplerDesc, d3d11::SamplerState>;
     using BlendCache = DAL_DX11_StateCache<d3d11::BlendDesc, d3d11::BlendState>;
     // The shared Direct3D state of a description, created on first request.
-    const RasterizerCache::Record& LookupRasterizerState(const d3d11::RasterizerDesc& desc)
+    const RasterizerCache::Record& LookupState(const d3d11::RasterizerDesc& desc)
     {
         return rasterizerStates_.Lookup(*device_, desc);
     }
-    const DepthStencilCache::Record& LookupDepthStencilState(const d3d11::DepthStencilDesc& desc)
+    const DepthStencilCache::Record& LookupState(const d3d11::DepthStencilDesc& desc)
     {
         return depthStencilStates_.Lookup(*device_, desc);
     }
-    const SamplerCache::Record& LookupSamplerState(const d3d11::SamplerDesc& desc)
+    const SamplerCache::Record& LookupState(const d3d11::SamplerDesc& desc)
     {
         return samplerStates_.Lookup(*device_, desc);
     }
-    const BlendCache::Record& LookupBlendState(const d3d11::BlendDesc& desc)
-    {
-        return blendStates_.Lookup(*device_, desc);
-    }
+    const BlendCache::Record& LookupState(const d3d11::BlendDesc& desc) { return blendStates_.Lookup(*device_, desc); }
+    // Whether the device takes a description, past the caches.
+    bool AcceptsState(const d3d11::RasterizerDesc& desc) { return rasterizerStates_.Accepts(*device_, desc); }
+    bool AcceptsState(const d3d11::DepthStencilDesc& desc) { return depthStencilStates_.Accepts(*device_, desc); }
+    bool AcceptsState(const d3d11::SamplerDesc& desc) { return samplerStates_.Accepts(*device_, desc); }
+    bool AcceptsState(const d3d11::BlendDesc& desc) { return blendStates_.Accepts(*device_, desc); }
     const RasterizerCache& GetRasterizerCache() const { return rasterizerStates_; }
     const DepthStencilCache& GetDepthStencilCache() const { return depthStencilStates_; }
     const SamplerCache& GetSamplerCache() const { return samplerStates_; }
@@ -189,6 +197,12 @@ public:
         return inputLayouts_.Lookup(*device_, request, shaderLayouts);
     }
     const DAL_DX11_InputLayoutCache& GetInputLayoutCache() const { return inputLayouts_; }
+
+    // The pipeline states this device made and that still exist.
+    DAL_ObjectList<DAL_DX11_RasterizerState>& GetRasterizerStates() { return rasterizerStateList_; }
+    DAL_ObjectList<DAL_DX11_DepthStencilState>& GetDepthStencilStates() { return depthStencilStateList_; }
+    DAL_ObjectList<DAL_DX11_SamplerState>& GetSamplerStates() { return samplerStateList_; }
+    DAL_ObjectList<DAL_DX11_BlendState>& GetBlendStates() { return blendStateList_; }
 
 protected:
     ~DAL_DX11_Device() override;
@@ -239,4 +253,8 @@ private:
     SamplerCache samplerStates_{lock_, &d3d11::Device::CreateSamplerState};
     BlendCache blendStates_{lock_, &d3d11::Device::CreateBlendState};
     DAL_DX11_InputLayoutCache inputLayouts_{lock_};
+    DAL_ObjectList<DAL_DX11_RasterizerState> rasterizerStateList_{lock_};
+    DAL_ObjectList<DAL_DX11_DepthStencilState> depthStencilStateList_{lock_};
+    DAL_ObjectList<DAL_DX11_SamplerState> samplerStateList_{lock_};
+    DAL_ObjectList<DAL_DX11_BlendState> blendStateList_{lock_};
 };

@@ -1,6 +1,10 @@
 #include "dal/Device_DX11/DAL_DX11_Device.h"
 
 #include "core/CriticalSection.h"
+#include "dal/Device_DX11/DAL_DX11_BlendState.h"
+#include "dal/Device_DX11/DAL_DX11_DepthStencilState.h"
+#include "dal/Device_DX11/DAL_DX11_RasterizerState.h"
+#include "dal/Device_DX11/DAL_DX11_SamplerState.h"
 
 namespace
 {
@@ -10,10 +14,23 @@ RefHolder<T>* Empty(RefHolder<T>* out)
     out->Release();
     return out;
 }
+
+// States take no Direct3D object until Create: every one is handed out.
+template <typename Interface, typename State>
+RefHolder<Interface>* AddState(RefHolder<Interface>* out, State* state, DAL_ObjectList<State>& list)
+{
+    list.Add(state);
+    out->Reset(state);
+    return out;
+}
 } // namespace
 
 void DAL_DX11_Device::DestroyObjects()
 {
+    rasterizerStateList_.DestroyAll(DAL_DX11_RasterizerState::Destroy);
+    depthStencilStateList_.DestroyAll(DAL_DX11_DepthStencilState::Destroy);
+    samplerStateList_.DestroyAll(DAL_DX11_SamplerState::Destroy);
+    blendStateList_.DestroyAll(DAL_DX11_BlendState::Destroy);
     rasterizerStates_.Clear();
     depthStencilStates_.Clear();
     samplerStates_.Clear();
@@ -201,22 +218,22 @@ DAL_Device::Out<DAL_LinkedShader> DAL_DX11_Device::CreateLinkedShader(Out<DAL_Li
 
 DAL_Device::Out<DAL_RasterizerState> DAL_DX11_Device::CreateRasterizerState(Out<DAL_RasterizerState> out)
 {
-    return Empty(out);
+    return AddState(out, new DAL_DX11_RasterizerState(*this), rasterizerStateList_);
 }
 
 DAL_Device::Out<DAL_DepthStencilState> DAL_DX11_Device::CreateDepthStencilState(Out<DAL_DepthStencilState> out)
 {
-    return Empty(out);
+    return AddState(out, new DAL_DX11_DepthStencilState(*this), depthStencilStateList_);
 }
 
 DAL_Device::Out<DAL_SamplerState> DAL_DX11_Device::CreateSamplerState(Out<DAL_SamplerState> out)
 {
-    return Empty(out);
+    return AddState(out, new DAL_DX11_SamplerState(*this), samplerStateList_);
 }
 
 DAL_Device::Out<DAL_BlendState> DAL_DX11_Device::CreateBlendState(Out<DAL_BlendState> out)
 {
-    return Empty(out);
+    return AddState(out, new DAL_DX11_BlendState(*this), blendStateList_);
 }
 
 DAL_Device::Out<DAL_Renderbuffer> DAL_DX11_Device::CreateRenderbuffer(Out<DAL_Renderbuffer> out, std::uint32_t,

@@ -45,6 +45,10 @@ public:
         return records_.back();
     }
 
+    // Whether the device takes the description, asked past the cache; the
+    // object made to find out is let go at once.
+    bool Accepts(d3d11::Device& device, const Desc& desc) const { return (device.*create_)(desc) != nullptr; }
+
     std::size_t GetCount() const
     {
         CriticalSectionGuard guard(lock_);
