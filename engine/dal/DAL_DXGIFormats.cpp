@@ -1,5 +1,6 @@
 #include "dal/DAL_DXGIFormats.h"
 
+#include "platform/D3D11FormatTable.h"
 #include "platform/DxgiFormat.h"
 
 #include <iterator>
@@ -143,12 +144,6 @@ constexpr DxgiRange kFamilies[] = {
     {94, 96, 94}, {97, 99, 97},
 };
 
-// Values outside every range have no element size.
-constexpr DxgiRange kElementSizes[] = {
-    {1, 4, 16}, {5, 8, 12}, {9, 22, 8},  {23, 47, 4}, {67, 69, 4}, {87, 93, 4},
-    {48, 59, 2}, {85, 86, 2}, {60, 65, 1},
-};
-
 std::uint32_t FindIn(const DxgiToFormat* begin, const DxgiToFormat* end, std::uint32_t dxgi)
 {
     for (const DxgiToFormat* entry = begin; entry != end; ++entry)
@@ -218,7 +213,7 @@ bool DAL_IsCompatibleDXGIFormat(std::uint32_t a, std::uint32_t b)
 
 std::uint32_t DAL_DXGIBytesPerElement(std::uint32_t dxgi)
 {
-    return RangeValue(std::begin(kElementSizes), std::end(kElementSizes), dxgi, 0);
+    return d3d11::GetBytesPerElement(dxgi);
 }
 
 const char* DAL_DXGIFormatName(std::uint32_t dxgi)

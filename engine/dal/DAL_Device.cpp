@@ -1,5 +1,6 @@
 #include "dal/DAL_Device.h"
 
+#include "dal/Device_DX11/DAL_DX11_Device.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 
 #include <atomic>
@@ -52,14 +53,20 @@ DAL_Device* DAL_Device::Create(std::int32_t width, std::int32_t height, bool ful
 {
     const std::uint32_t kind = requestedKind.load(std::memory_order_acquire);
     currentKind.store(kind, std::memory_order_release);
-    // The Direct3D 11 device has no implementation on this platform yet.
-    if (kind != DAL_DEVICE_GLSL)
-        return nullptr;
-    auto* device = new DAL_GLSL_Device(width, height, fullscreen, window, displayId, singleThreaded, stereoMode,
+    if (kind == DAL_DEVICE_GLSL)
+    {
+        auto* device = new DAL_GLSL_Device(width, height, fullscreen, window, displayId, singleThreaded, stereoMode,
+                                           keepSize, windowFlags);
+        if (!device->HasMainContext())
+        {
+            device->Destroy();
+            return nullptr;
+        }
+        return device;
+    }
+    auto* device = new DAL_DX11_Device(width, height, fullscreen, window, displayId, singleThreaded, stereoMode,
                                        keepSize, windowFlags);
-    if (device == nullptr)
-        return nullptr;
-    if (!device->HasMainContext())
+    if (!device->HasContext() || !device->HasSwapChain())
     {
         device->Destroy();
         return nullptr;

@@ -23,6 +23,10 @@ constexpr std::int64_t DAL_MakeDisplayId(std::uint32_t adapter, std::uint32_t ou
 {
     return static_cast<std::int64_t>((adapter & 0xFFFFu) | ((output & 0xFFFFu) << 16));
 }
+constexpr std::uint32_t DAL_DisplayAdapter(std::int64_t displayId)
+{
+    return static_cast<std::uint32_t>(displayId & 0xFFFF);
+}
 constexpr std::uint32_t DAL_DisplayOutput(std::int64_t displayId)
 {
     return static_cast<std::uint32_t>((displayId >> 16) & 0xFFFF);

@@ -25,6 +25,7 @@ public:
         width_ = outerWidth;
         height_ = outerHeight;
     }
+    void MoveTo(std::int32_t, std::int32_t) override {}
     void SetStyle(bool, bool) override {}
     bool SetDisplayMode(std::int32_t, std::int32_t) override { return false; }
     void RestoreDisplayMode() override {}

@@ -33,6 +33,11 @@ void DAL_SdlWindow::Resize(std::int32_t outerWidth, std::int32_t outerHeight, bo
         SDL_SetWindowPosition(window_, 0, 0);
 }
 
+void DAL_SdlWindow::MoveTo(std::int32_t left, std::int32_t top)
+{
+    SDL_SetWindowPosition(window_, left, top);
+}
+
 void DAL_SdlWindow::SetStyle(bool fullscreen, bool)
 {
     // SDL has no tool-window style for an existing window; the flag is

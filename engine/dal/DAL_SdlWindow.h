@@ -12,6 +12,7 @@ public:
     void GetClientSize(std::int32_t& width, std::int32_t& height) const override;
     void GetFrameSize(std::int32_t& width, std::int32_t& height) const override;
     void Resize(std::int32_t outerWidth, std::int32_t outerHeight, bool moveToOrigin) override;
+    void MoveTo(std::int32_t left, std::int32_t top) override;
     void SetStyle(bool fullscreen, bool toolWindow) override;
     bool SetDisplayMode(std::int32_t width, std::int32_t height) override;
     void RestoreDisplayMode() override;

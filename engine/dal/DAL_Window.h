@@ -15,6 +15,8 @@ public:
     virtual void GetFrameSize(std::int32_t& width, std::int32_t& height) const = 0;
     // Sets the outer size; moveToOrigin also places the window at (0, 0).
     virtual void Resize(std::int32_t outerWidth, std::int32_t outerHeight, bool moveToOrigin) = 0;
+    // Places the window's corner at that desktop position.
+    virtual void MoveTo(std::int32_t left, std::int32_t top) = 0;
     // Borderless popup for full screen, else a captioned window; a tool
     // window stays off the task bar.
     virtual void SetStyle(bool fullscreen, bool toolWindow) = 0;

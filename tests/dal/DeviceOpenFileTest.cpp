@@ -1,5 +1,5 @@
 #include "core/Stream.h"
-#include "dal/Device_OpenGL/DAL_GLSL_Device.h"
+#include "dal/DAL_OpenFile.h"
 #include "support/TextureSandbox.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ TEST_F(DeviceOpenFileTest, ModesChooseReadingOrWritingAndOthersGiveNothing)
 {
     std::filesystem::create_directory(root_ + "/maps");
     {
-        std::unique_ptr<Stream> written = DAL_GLSL_Device::OpenFile("Maps\\Notes.TXT", 1);
+        std::unique_ptr<Stream> written = DAL_OpenFile("Maps\\Notes.TXT", 1);
         ASSERT_NE(written, nullptr);
         EXPECT_TRUE(written->IsWriteMode());
         EXPECT_EQ(written->Write("abc", 3), 3u);
@@ -24,14 +24,14 @@ TEST_F(DeviceOpenFileTest, ModesChooseReadingOrWritingAndOthersGiveNothing)
     for (const std::uint32_t mode : {0u, 2u})
     {
         SCOPED_TRACE(mode);
-        std::unique_ptr<Stream> read = DAL_GLSL_Device::OpenFile("MAPS/notes.txt", mode);
+        std::unique_ptr<Stream> read = DAL_OpenFile("MAPS/notes.txt", mode);
         ASSERT_NE(read, nullptr);
         EXPECT_TRUE(read->IsReadMode());
         char text[3] = {};
         EXPECT_EQ(read->Read(text, 3), 3u);
         EXPECT_EQ(std::string(text, 3), "abc");
     }
-    EXPECT_EQ(DAL_GLSL_Device::OpenFile("maps/notes.txt", 3), nullptr);
-    EXPECT_EQ(DAL_GLSL_Device::OpenFile("maps/none.txt", 0), nullptr);
-    EXPECT_EQ(DAL_GLSL_Device::OpenFile(nullptr, 0), nullptr);
+    EXPECT_EQ(DAL_OpenFile("maps/notes.txt", 3), nullptr);
+    EXPECT_EQ(DAL_OpenFile("maps/none.txt", 0), nullptr);
+    EXPECT_EQ(DAL_OpenFile(nullptr, 0), nullptr);
 }

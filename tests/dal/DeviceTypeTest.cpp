@@ -1,5 +1,7 @@
+#include "dal/Device_DX11/DAL_DX11_Device.h"
 #include "support/HeadlessDevice.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 TEST(DeviceTypeTest, ExtensionIsDx11BeforeAnyDevice)
@@ -8,16 +10,21 @@ TEST(DeviceTypeTest, ExtensionIsDx11BeforeAnyDevice)
     EXPECT_STREQ(DAL_Device::GetShaderFileExtension(), ".dx11");
 }
 
-TEST(DeviceTypeTest, EveryKindButTwoAsksForDirect3D11WhichCannotBeMadeHere)
+TEST(DeviceTypeTest, EveryKindButTwoMakesTheDirect3D11Device)
 {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     DAL_HeadlessWindow window(64, 32);
     for (std::uint32_t kind : {0u, 1u, 3u, 4u, 0xFFFFFFFFu})
     {
         DAL_Device::SetRequestedType(kind);
-        EXPECT_EQ(DAL_Device::Create(0, 0, false, &window, 0, false, 0, false, 0), nullptr) << kind;
+        DevicePtr device(DAL_Device::Create(0, 0, false, &window, 0, false, 0, false, 0));
+        EXPECT_NE(dynamic_cast<DAL_DX11_Device*>(device.get()), nullptr) << kind;
         EXPECT_EQ(DAL_Device::GetDeviceType(), kind);
+        EXPECT_STREQ(DAL_Device::GetShaderFileExtension(), ".dx11");
+        device.reset();
         EXPECT_FALSE(DAL_Device::IsAnyDeviceAlive());
     }
+    SDL_ResetHints();
 }
 
 TEST(DeviceTypeTest, KindTwoMakesTheGLDevice)

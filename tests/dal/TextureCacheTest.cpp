@@ -1,4 +1,4 @@
-#include "dal/Device_OpenGL/DAL_GLSL_TextureCache.h"
+#include "dal/DAL_TextureCache.h"
 #include "support/FakeNamedTexture.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +40,12 @@ protected:
 
 TEST(TextureKeyTest, PathSpellingsShareAKeyAndMipmapsSplitIt)
 {
-    const std::uint64_t key = DAL_GLSL_TextureKey("Textures\\Wall.DDS", true);
-    EXPECT_EQ(key, DAL_GLSL_TextureKey("textures/wall.dds", true));
-    EXPECT_NE(key, DAL_GLSL_TextureKey("textures/wall.dds", false));
+    const std::uint64_t key = DAL_TextureKey("Textures\\Wall.DDS", true);
+    EXPECT_EQ(key, DAL_TextureKey("textures/wall.dds", true));
+    EXPECT_NE(key, DAL_TextureKey("textures/wall.dds", false));
     EXPECT_EQ(key & 1, 1u);
-    EXPECT_EQ(DAL_GLSL_TextureKey("textures/wall.dds", false) & 1, 0u);
-    EXPECT_EQ(key | 1, DAL_GLSL_TextureKey("textures/wall.dds", false) | 1);
+    EXPECT_EQ(DAL_TextureKey("textures/wall.dds", false) & 1, 0u);
+    EXPECT_EQ(key | 1, DAL_TextureKey("textures/wall.dds", false) | 1);
 }
 
 TEST_F(TextureCacheTest, SameKeyGivesTheLiveTextureWithAnotherReference)

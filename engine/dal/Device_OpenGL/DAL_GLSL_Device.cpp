@@ -1,9 +1,9 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 
 #include "core/HashId.h"
-#include "core/OpenMode.h"
 #include "core/Stream.h"
 
+#include "dal/DAL_PeriodicPurge.h"
 #include "dal/DAL_WindowMode.h"
 #include "dal/QueryMilliseconds.h"
 #include "dal/Device_OpenGL/DAL_GLSL_BlendState.h"
@@ -34,9 +34,6 @@
 #include "dal/Device_OpenGL/DAL_GLSL_VertexBuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexDeclaration.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexShader.h"
-#include "vfs/DataFormat.h"
-#include "vfs/Path.h"
-#include "vfs/ResourceManager.h"
 
 #include <GL/glew.h>
 
@@ -46,9 +43,7 @@
 namespace
 {
 std::atomic<std::uint64_t> textureMemory{0};
-std::atomic<std::uint32_t> lastAutomaticPurge{0};
 
-constexpr std::uint32_t kAutomaticPurgeInterval = 15000;
 constexpr GLsizei kProbeSize = 128;
 constexpr std::uint32_t kLastProbedFormat = 300;
 constexpr std::int32_t kMaxRendertargets = 8;
@@ -63,7 +58,7 @@ RefHolder<T>* Empty(RefHolder<T>* out)
 // Lists a texture made from a description; one without GL storage is
 // dropped again.
 template <typename Interface, typename Texture>
-RefHolder<Interface>* AddMadeTexture(RefHolder<Interface>* out, Texture* texture, DAL_GLSL_ObjectList<Texture>& list)
+RefHolder<Interface>* AddMadeTexture(RefHolder<Interface>* out, Texture* texture, DAL_ObjectList<Texture>& list)
 {
     list.Add(texture);
     if (!texture->HasStorage())
@@ -107,7 +102,7 @@ GLint ReadInteger(GLenum name, GLint initial)
 
 // Shares a stage with equal text; a stage that did not compile is dropped.
 template <typename Stage, typename Interface, typename... Source>
-RefHolder<Interface>* FindOrCompileStage(DAL_GLSL_Device& device, DAL_GLSL_ObjectList<Stage>& list,
+RefHolder<Interface>* FindOrCompileStage(DAL_GLSL_Device& device, DAL_ObjectList<Stage>& list,
                                          RefHolder<Interface>* out, std::uint64_t key, Source... source)
 {
     out->Release();
@@ -363,11 +358,8 @@ std::uint32_t DAL_GLSL_Device::Present(DAL_Window* window, bool vsync, bool)
     const std::uint32_t elapsed = now - previousPresentTime_;
     previousPresentTime_ = now;
     StampActivity(now);
-    if (now - lastAutomaticPurge.load(std::memory_order_acquire) > kAutomaticPurgeInterval)
-    {
-        PurgeUnused(kAutomaticPurgeInterval);
-        lastAutomaticPurge.store(now, std::memory_order_release);
-    }
+    if (DAL_TakePeriodicPurge(now))
+        PurgeUnused(kDAL_PeriodicPurgeInterval);
     if (work == DAL_GLSL_DeviceWork::Borrowed)
         ReleaseDeviceWork();
     return elapsed;
@@ -480,29 +472,15 @@ void DAL_GLSL_Device::AddTextureMemory(std::int64_t bytes)
     textureMemory.fetch_add(static_cast<std::uint64_t>(bytes), std::memory_order_acq_rel);
 }
 
-std::unique_ptr<Stream> DAL_GLSL_Device::OpenFile(const char* path, std::uint32_t mode)
-{
-    if (path == nullptr || mode > 2)
-        return nullptr;
-    String normalized(path);
-    Path::Normalize(normalized);
-    std::unique_ptr<Stream> stream;
-    std::int32_t format = PT_NOTNEEDED;
-    const std::uint32_t access = mode == 1 ? OpenMode::kWrite : OpenMode::kRead;
-    if (!GetResourceManager().Open(normalized, access, stream, format))
-        return nullptr;
-    return stream;
-}
-
 template <typename Texture, typename Interface>
 DAL_Device::Out<Interface> DAL_GLSL_Device::LoadNamedTexture(Out<Interface> out,
-                                                             DAL_GLSL_TextureCache<Texture>& cache, const char* name,
+                                                             DAL_TextureCache<Texture>& cache, const char* name,
                                                              bool mipmaps, bool async)
 {
     if (name == nullptr)
         return Empty(out);
-    const std::uint64_t key = DAL_GLSL_TextureKey(name, mipmaps);
-    typename DAL_GLSL_TextureCache<Texture>::Lookup lookup;
+    const std::uint64_t key = DAL_TextureKey(name, mipmaps);
+    typename DAL_TextureCache<Texture>::Lookup lookup;
     {
         CriticalSectionGuard guard(lock_);
         StampActivity(Now());
@@ -540,7 +518,7 @@ void DAL_GLSL_Device::ReloadTexture(const char* name)
     PurgeUnused(0);
     CriticalSectionGuard guard(lock_);
     StampActivity(Now());
-    textureObjects_.Reload(DAL_GLSL_TextureKey(name != nullptr ? name : "", false));
+    textureObjects_.Reload(DAL_TextureKey(name != nullptr ? name : "", false));
 }
 
 bool DAL_GLSL_Device::SaveTexture(const char* target, const RefHolder<DAL_Texture>& texture, std::uint32_t option)

@@ -7,7 +7,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_LoaderContext.h"
 #include "dal/Device_OpenGL/DAL_GLSL_PipelineObjects.h"
 #include "dal/Device_OpenGL/DAL_GLSL_TextureObjects.h"
-#include "dal/Device_OpenGL/DAL_GLSL_ObjectList.h"
+#include "dal/DAL_ObjectList.h"
 
 #include <GL/glew.h>
 
@@ -160,7 +160,7 @@ public:
     // The one command buffer: its owner has the main context current. Null
     // only for a device that did not open.
     DAL_GLSL_Commandbuffer* GetImmediate() const { return immediate_; }
-    DAL_GLSL_ObjectList<DAL_GLSL_Commandbuffer>& GetCommandbuffers() { return commandbuffers_; }
+    DAL_ObjectList<DAL_GLSL_Commandbuffer>& GetCommandbuffers() { return commandbuffers_; }
     // A draw's statistics, added by the command buffer's owner.
     void CountDraw(std::uint64_t primitives)
     {
@@ -186,15 +186,15 @@ public:
     DAL_GLSL_TextureObjects& GetTextureObjects() { return textureObjects_; }
     // Live buffers, layouts, queries, attachments and framebuffers, and the
     // programs' vertex-array caches.
-    DAL_GLSL_ObjectList<DAL_GLSL_VertexBuffer>& GetVertexBuffers() { return vertexBuffers_; }
-    DAL_GLSL_ObjectList<DAL_GLSL_IndexBuffer>& GetIndexBuffers() { return indexBuffers_; }
-    DAL_GLSL_ObjectList<DAL_GLSL_VertexDeclaration>& GetVertexDeclarations() { return vertexDeclarations_; }
-    DAL_GLSL_ObjectList<DAL_GLSL_OcclusionQuery>& GetOcclusionQueries() { return occlusionQueries_; }
-    DAL_GLSL_ObjectList<DAL_GLSL_Renderbuffer>& GetRenderbuffers() { return renderbuffers_; }
-    DAL_GLSL_ObjectList<DAL_GLSL_DepthStencil>& GetDepthStencils() { return depthStencils_; }
-    DAL_GLSL_ObjectList<DAL_GLSL_Rendertarget>& GetRendertargets() { return rendertargets_; }
-    DAL_GLSL_ObjectList<DAL_GLSL_Framebuffer>& GetFramebuffers() { return framebuffers_; }
-    DAL_GLSL_ObjectList<DAL_GLSL_VertexArrayCache>& GetVertexArrayCaches() { return vertexArrayCaches_; }
+    DAL_ObjectList<DAL_GLSL_VertexBuffer>& GetVertexBuffers() { return vertexBuffers_; }
+    DAL_ObjectList<DAL_GLSL_IndexBuffer>& GetIndexBuffers() { return indexBuffers_; }
+    DAL_ObjectList<DAL_GLSL_VertexDeclaration>& GetVertexDeclarations() { return vertexDeclarations_; }
+    DAL_ObjectList<DAL_GLSL_OcclusionQuery>& GetOcclusionQueries() { return occlusionQueries_; }
+    DAL_ObjectList<DAL_GLSL_Renderbuffer>& GetRenderbuffers() { return renderbuffers_; }
+    DAL_ObjectList<DAL_GLSL_DepthStencil>& GetDepthStencils() { return depthStencils_; }
+    DAL_ObjectList<DAL_GLSL_Rendertarget>& GetRendertargets() { return rendertargets_; }
+    DAL_ObjectList<DAL_GLSL_Framebuffer>& GetFramebuffers() { return framebuffers_; }
+    DAL_ObjectList<DAL_GLSL_VertexArrayCache>& GetVertexArrayCaches() { return vertexArrayCaches_; }
     // Every cache drops the vertex arrays that read the GL buffer, or that
     // were built for the layout.
     void DropBufferArrays(GLuint buffer);
@@ -212,9 +212,6 @@ public:
     // GPU bytes held by GL objects of every device, process-wide.
     static std::uint64_t GetTextureMemoryCounter();
     static void AddTextureMemory(std::int64_t bytes);
-    // A file through the resource manager, the path normalised first: mode
-    // 0 or 2 reads, 1 writes; null for other modes and files that do not open.
-    static std::unique_ptr<Stream> OpenFile(const char* path, std::uint32_t mode);
 
 protected:
     ~DAL_GLSL_Device() override;
@@ -254,13 +251,13 @@ private:
     CriticalSection lock_;
     // Made at construction, destroyed with the other command buffers.
     DAL_GLSL_Commandbuffer* immediate_ = nullptr;
-    DAL_GLSL_ObjectList<DAL_GLSL_Commandbuffer> commandbuffers_{lock_};
+    DAL_ObjectList<DAL_GLSL_Commandbuffer> commandbuffers_{lock_};
     bool loaderStarted_ = false;
     DAL_GLSL_PipelineObjects pipelineObjects_{lock_};
     // Live, revived or new (then loaded after the lock is left) texture
     // under the name's key.
     template <typename Texture, typename Interface>
-    Out<Interface> LoadNamedTexture(Out<Interface> out, DAL_GLSL_TextureCache<Texture>& cache, const char* name,
+    Out<Interface> LoadNamedTexture(Out<Interface> out, DAL_TextureCache<Texture>& cache, const char* name,
                                     bool mipmaps, bool async);
     DAL_GLSL_TextureObjects textureObjects_{lock_};
 
@@ -269,15 +266,15 @@ private:
     void ResetCommandbuffers();
     void DestroyBuffersAndAttachments();
     void DeleteContainer(GLuint name, bool framebuffer);
-    DAL_GLSL_ObjectList<DAL_GLSL_VertexBuffer> vertexBuffers_{lock_};
-    DAL_GLSL_ObjectList<DAL_GLSL_IndexBuffer> indexBuffers_{lock_};
-    DAL_GLSL_ObjectList<DAL_GLSL_VertexDeclaration> vertexDeclarations_{lock_};
-    DAL_GLSL_ObjectList<DAL_GLSL_OcclusionQuery> occlusionQueries_{lock_};
-    DAL_GLSL_ObjectList<DAL_GLSL_Renderbuffer> renderbuffers_{lock_};
-    DAL_GLSL_ObjectList<DAL_GLSL_DepthStencil> depthStencils_{lock_};
-    DAL_GLSL_ObjectList<DAL_GLSL_Rendertarget> rendertargets_{lock_};
-    DAL_GLSL_ObjectList<DAL_GLSL_Framebuffer> framebuffers_{lock_};
-    DAL_GLSL_ObjectList<DAL_GLSL_VertexArrayCache> vertexArrayCaches_{lock_};
+    DAL_ObjectList<DAL_GLSL_VertexBuffer> vertexBuffers_{lock_};
+    DAL_ObjectList<DAL_GLSL_IndexBuffer> indexBuffers_{lock_};
+    DAL_ObjectList<DAL_GLSL_VertexDeclaration> vertexDeclarations_{lock_};
+    DAL_ObjectList<DAL_GLSL_OcclusionQuery> occlusionQueries_{lock_};
+    DAL_ObjectList<DAL_GLSL_Renderbuffer> renderbuffers_{lock_};
+    DAL_ObjectList<DAL_GLSL_DepthStencil> depthStencils_{lock_};
+    DAL_ObjectList<DAL_GLSL_Rendertarget> rendertargets_{lock_};
+    DAL_ObjectList<DAL_GLSL_Framebuffer> framebuffers_{lock_};
+    DAL_ObjectList<DAL_GLSL_VertexArrayCache> vertexArrayCaches_{lock_};
     DAL_GLSL_ContainerDeletions containerDeletions_;
     DAL_GLSL_Framebuffer* internalBackbuffer_ = nullptr;
 };

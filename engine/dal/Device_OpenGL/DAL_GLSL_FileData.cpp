@@ -2,7 +2,7 @@
 
 #include "core/EventStream.h"
 #include "core/MemoryManager.h"
-#include "dal/Device_OpenGL/DAL_GLSL_Device.h"
+#include "dal/DAL_OpenFile.h"
 
 #include <limits>
 
@@ -25,7 +25,7 @@ void DAL_GLSL_FileData::Clear()
 bool DAL_GLSL_FileData::Load(const String& path)
 {
     Clear();
-    stream_ = DAL_GLSL_Device::OpenFile(path.CStr(), 0);
+    stream_ = DAL_OpenFile(path.CStr(), 0);
     if (stream_ == nullptr)
         return false;
     if (!Take(*stream_))

@@ -19,7 +19,7 @@ public:
     DAL_GLSL_FileData(const DAL_GLSL_FileData&) = delete;
     DAL_GLSL_FileData& operator=(const DAL_GLSL_FileData&) = delete;
 
-    // Opened with DAL_GLSL_Device::OpenFile for reading. False, with nothing held, when it does
+    // Opened with DAL_OpenFile for reading. False, with nothing held, when it does
     // not open or cannot be read whole.
     bool Load(const String& path);
     // The content of an open stream, from its current start; the stream

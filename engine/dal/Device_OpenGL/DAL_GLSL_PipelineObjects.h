@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dal/Device_OpenGL/DAL_GLSL_ObjectList.h"
+#include "dal/DAL_ObjectList.h"
 
 class CriticalSection;
 class DAL_GLSL_BlendState;
@@ -25,12 +25,12 @@ public:
     // Destroys every listed state, whatever references remain.
     void DestroyStates();
 
-    DAL_GLSL_ObjectList<DAL_GLSL_VertexShader> vertexShaders;
-    DAL_GLSL_ObjectList<DAL_GLSL_PixelShader> pixelShaders;
-    DAL_GLSL_ObjectList<DAL_GLSL_GeometryShader> geometryShaders;
-    DAL_GLSL_ObjectList<DAL_GLSL_LinkedShader> linkedShaders;
-    DAL_GLSL_ObjectList<DAL_GLSL_RasterizerState> rasterizerStates;
-    DAL_GLSL_ObjectList<DAL_GLSL_DepthStencilState> depthStencilStates;
-    DAL_GLSL_ObjectList<DAL_GLSL_SamplerState> samplerStates;
-    DAL_GLSL_ObjectList<DAL_GLSL_BlendState> blendStates;
+    DAL_ObjectList<DAL_GLSL_VertexShader> vertexShaders;
+    DAL_ObjectList<DAL_GLSL_PixelShader> pixelShaders;
+    DAL_ObjectList<DAL_GLSL_GeometryShader> geometryShaders;
+    DAL_ObjectList<DAL_GLSL_LinkedShader> linkedShaders;
+    DAL_ObjectList<DAL_GLSL_RasterizerState> rasterizerStates;
+    DAL_ObjectList<DAL_GLSL_DepthStencilState> depthStencilStates;
+    DAL_ObjectList<DAL_GLSL_SamplerState> samplerStates;
+    DAL_ObjectList<DAL_GLSL_BlendState> blendStates;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dal/Device_OpenGL/DAL_GLSL_ObjectList.h"
-#include "dal/Device_OpenGL/DAL_GLSL_TextureCache.h"
+#include "dal/DAL_ObjectList.h"
+#include "dal/DAL_TextureCache.h"
 
 class CriticalSection;
 class DAL_GLSL_Texture1D;
@@ -28,13 +28,13 @@ public:
     void Reload(std::uint64_t key);
     void Purge(std::uint32_t now, std::uint32_t age);
 
-    DAL_GLSL_ObjectList<DAL_GLSL_Texture1D> textures1D;
-    DAL_GLSL_ObjectList<DAL_GLSL_Texture2D> textures2D;
-    DAL_GLSL_ObjectList<DAL_GLSL_TextureCUBE> texturesCUBE;
-    DAL_GLSL_ObjectList<DAL_GLSL_Texture3D> textures3D;
-    DAL_GLSL_ObjectList<DAL_GLSL_TextureHandle> handles;
-    DAL_GLSL_TextureCache<DAL_GLSL_Texture1D> named1D;
-    DAL_GLSL_TextureCache<DAL_GLSL_Texture2D> named2D;
-    DAL_GLSL_TextureCache<DAL_GLSL_TextureCUBE> namedCUBE;
-    DAL_GLSL_TextureCache<DAL_GLSL_Texture3D> named3D;
+    DAL_ObjectList<DAL_GLSL_Texture1D> textures1D;
+    DAL_ObjectList<DAL_GLSL_Texture2D> textures2D;
+    DAL_ObjectList<DAL_GLSL_TextureCUBE> texturesCUBE;
+    DAL_ObjectList<DAL_GLSL_Texture3D> textures3D;
+    DAL_ObjectList<DAL_GLSL_TextureHandle> handles;
+    DAL_TextureCache<DAL_GLSL_Texture1D> named1D;
+    DAL_TextureCache<DAL_GLSL_Texture2D> named2D;
+    DAL_TextureCache<DAL_GLSL_TextureCUBE> namedCUBE;
+    DAL_TextureCache<DAL_GLSL_Texture3D> named3D;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/RefCounted.h"
-#include "dal/Device_OpenGL/DAL_GLSL_TextureCache.h"
+#include "dal/DAL_TextureCache.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,7 +12,7 @@
 class FakeNamedTexture : public RefCounted
 {
 public:
-    using Cache = DAL_GLSL_TextureCache<FakeNamedTexture>;
+    using Cache = DAL_TextureCache<FakeNamedTexture>;
 
     // Shared by the textures of one test.
     struct World

@@ -30,6 +30,12 @@ public:
         clientHeight_ = outerHeight - frameHeight_;
         movedToOrigin = moveToOrigin;
     }
+    void MoveTo(std::int32_t left, std::int32_t top) override
+    {
+        ++moves;
+        movedLeft = left;
+        movedTop = top;
+    }
     void SetStyle(bool fullscreen, bool toolWindow) override
     {
         ++styleChanges;
@@ -49,6 +55,9 @@ public:
     std::int32_t OuterHeight() const { return outerHeight_; }
 
     int resizes = 0;
+    int moves = 0;
+    std::int32_t movedLeft = 0;
+    std::int32_t movedTop = 0;
     int styleChanges = 0;
     int displayRestores = 0;
     bool movedToOrigin = false;

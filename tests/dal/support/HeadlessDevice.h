@@ -3,21 +3,10 @@
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
+#include "support/DevicePtr.h"
 #include "support/GlDriverPin.h"
 
-#include <memory>
-
 // A GL device on an off-screen window, made the way the engine makes one.
-struct DeviceDeleter
-{
-    void operator()(DAL_Device* device) const
-    {
-        if (device != nullptr)
-            device->Destroy();
-    }
-};
-using DevicePtr = std::unique_ptr<DAL_Device, DeviceDeleter>;
-
 inline DevicePtr CreateHeadlessDevice(DAL_Window& window, std::int32_t width = 0, std::int32_t height = 0)
 {
     DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);

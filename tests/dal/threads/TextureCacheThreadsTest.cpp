@@ -1,4 +1,4 @@
-#include "dal/Device_OpenGL/DAL_GLSL_TextureCache.h"
+#include "dal/DAL_TextureCache.h"
 #include "support/FakeNamedTexture.h"
 
 #include <gtest/gtest.h>

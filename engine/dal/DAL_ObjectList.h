@@ -11,14 +11,14 @@
 // lock. The list holds no reference: objects join at creation and leave in
 // their destructors.
 template <typename T>
-class DAL_GLSL_ObjectList
+class DAL_ObjectList
 {
 public:
     using Destroyer = void (*)(T* object);
 
-    explicit DAL_GLSL_ObjectList(CriticalSection& lock) : lock_(lock) {}
-    DAL_GLSL_ObjectList(const DAL_GLSL_ObjectList&) = delete;
-    DAL_GLSL_ObjectList& operator=(const DAL_GLSL_ObjectList&) = delete;
+    explicit DAL_ObjectList(CriticalSection& lock) : lock_(lock) {}
+    DAL_ObjectList(const DAL_ObjectList&) = delete;
+    DAL_ObjectList& operator=(const DAL_ObjectList&) = delete;
 
     void Add(T* object)
     {

@@ -9,7 +9,7 @@
 
 // Key of a texture loaded by name: the path's id with bit 0 telling whether
 // mipmaps were asked for, so one file can be cached with and without them.
-std::uint64_t DAL_GLSL_TextureKey(const char* name, bool mipmaps);
+std::uint64_t DAL_TextureKey(const char* name, bool mipmaps);
 
 // The named textures of one kind: a live map of textures someone holds and a
 // released map of textures whose last holder let go, kept so that the next
@@ -26,7 +26,7 @@ std::uint64_t DAL_GLSL_TextureKey(const char* name, bool mipmaps);
 // out again (TryAddRef fails), they replace it, and Release destroys a
 // texture that was replaced.
 template <typename T>
-class DAL_GLSL_TextureCache
+class DAL_TextureCache
 {
 public:
     using Destroyer = void (*)(T* texture);
@@ -38,12 +38,12 @@ public:
         bool isNew = false;
     };
 
-    DAL_GLSL_TextureCache(CriticalSection& lock, Destroyer destroy) : lock_(lock), destroy_(destroy) {}
-    DAL_GLSL_TextureCache(const DAL_GLSL_TextureCache&) = delete;
-    DAL_GLSL_TextureCache& operator=(const DAL_GLSL_TextureCache&) = delete;
+    DAL_TextureCache(CriticalSection& lock, Destroyer destroy) : lock_(lock), destroy_(destroy) {}
+    DAL_TextureCache(const DAL_TextureCache&) = delete;
+    DAL_TextureCache& operator=(const DAL_TextureCache&) = delete;
     // Nothing else reaches a cache being destroyed, and the device's lock may
     // be gone already: no lock here.
-    ~DAL_GLSL_TextureCache() { DestroyEntries(); }
+    ~DAL_TextureCache() { DestroyEntries(); }
 
     // The texture under the key, live, revived or made by construct(); an
     // empty holder when construct() gives null.

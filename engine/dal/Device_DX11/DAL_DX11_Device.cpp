@@ -1,0 +1,330 @@
+#include "dal/Device_DX11/DAL_DX11_Device.h"
+
+#include "dal/DAL_DXGIFormats.h"
+#include "dal/DAL_DisplayModes.h"
+#include "dal/DAL_PeriodicPurge.h"
+#include "dal/DAL_WindowMode.h"
+#include "dal/QueryMilliseconds.h"
+#include "dal/Device_DX11/DAL_DX11_MemorySize.h"
+#include "dal/Device_DX11/DAL_DX11_OutputChoice.h"
+#include "dal/Device_DX11/DAL_DX11_Sheduler.h"
+#include "dal/Device_DX11/DAL_DX11_SwapChainDesc.h"
+#include "platform/D3D11FormatTable.h"
+#include "platform/DxgiFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr std::uint32_t kDriverTypes[] = {d3d11::kDriverTypeUnknown, d3d11::kDriverTypeHardware,
+                                          d3d11::kDriverTypeWarp, d3d11::kDriverTypeReference};
+constexpr std::uint32_t kFeatureLevels[] = {d3d11::kFeatureLevel11_0, d3d11::kFeatureLevel10_1,
+                                            d3d11::kFeatureLevel10_0};
+constexpr std::uint32_t kMaxSamplesAt11_0 = 8;
+constexpr std::uint32_t kMaxSamplesBelow11_0 = 4;
+constexpr std::uint32_t kBytesPerPixel = 4;
+
+bool Supports(const d3d11::Device& device, std::uint32_t format, std::uint32_t bits)
+{
+    std::uint32_t support = 0;
+    return device.CheckFormatSupport(format, &support) && (support & bits) == bits;
+}
+
+struct DepthFormatPair
+{
+    std::uint32_t depth;
+    std::uint32_t resource;
+    std::uint32_t view;
+};
+
+// A depth format, its typeless resource and its readable view.
+constexpr DepthFormatPair kDepthPairs[] = {
+    {DXGI_FORMAT_D32_FLOAT_S8X24_UINT, DXGI_FORMAT_R32G8X24_TYPELESS, DXGI_FORMAT_R32_FLOAT_X8X24_TYPELESS},
+    {DXGI_FORMAT_D32_FLOAT, DXGI_FORMAT_R32_TYPELESS, DXGI_FORMAT_R32_FLOAT},
+    {DXGI_FORMAT_D24_UNORM_S8_UINT, DXGI_FORMAT_R24G8_TYPELESS, DXGI_FORMAT_R24_UNORM_X8_TYPELESS},
+    {DXGI_FORMAT_D16_UNORM, DXGI_FORMAT_R16_TYPELESS, DXGI_FORMAT_R16_UNORM},
+};
+
+const DepthFormatPair* FindDepthPair(std::uint32_t dxgi)
+{
+    const auto found = std::find_if(std::begin(kDepthPairs), std::end(kDepthPairs),
+                                    [&](const DepthFormatPair& pair) { return pair.depth == dxgi; });
+    return found != std::end(kDepthPairs) ? found : nullptr;
+}
+
+bool IsEarlyBlockFormat(std::uint32_t dxgi)
+{
+    return dxgi >= DXGI_FORMAT_BC1_TYPELESS && dxgi <= DXGI_FORMAT_BC3_UNORM_SRGB;
+}
+} // namespace
+
+DAL_DX11_Device::DAL_DX11_Device(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window,
+                                 std::int64_t displayId, bool singleThreaded, std::uint32_t, bool keepSize,
+                                 std::uint32_t windowFlags)
+    : window_(window), width_(width), height_(height), displayId_(displayId)
+{
+    // First: the destructor empties the object lists under it even when the
+    // device did not open.
+    lock_.Create();
+    stamp_.store(static_cast<std::uint32_t>(QueryMilliseconds()), std::memory_order_release);
+    Open(fullscreen, singleThreaded, keepSize, windowFlags);
+}
+
+void DAL_DX11_Device::Open(bool fullscreen, bool singleThreaded, bool keepSize, std::uint32_t windowFlags)
+{
+    if (window_ == nullptr)
+        return;
+    factory_ = dxgi::CreateFactory1();
+    DAL_DX11_OutputChoice choice;
+    if (factory_ == nullptr || !DAL_DX11_ChooseOutput(*factory_, displayId_, choice))
+        return;
+    PlaceWindow(choice.output->GetDesc(), choice.displayId, fullscreen, keepSize, windowFlags);
+    // Driver stereo needs a vendor's driver extension, which this platform
+    // lacks: the device stays mono.
+    if (!CreateD3DDevice(*choice.adapter, singleThreaded) || !CreateSwapChain(keepSize))
+        return;
+    AddTextureMemory(static_cast<std::int64_t>(DAL_DX11_MemorySize(*swapChain_)));
+    loaderStarted_ = DAL_DX11_Sheduler::Create();
+    backbuffer_ = swapChain_->GetBuffer(0);
+    backbufferView_ = device_->CreateRenderTargetView(backbuffer_);
+}
+
+void DAL_DX11_Device::PlaceWindow(const dxgi::OutputDesc& output, std::int64_t outputId, bool fullscreen,
+                                  bool& keepSize, std::uint32_t windowFlags)
+{
+    if ((windowFlags & kDAL_WindowKeepStyle) == 0)
+        window_->SetStyle(fullscreen, (windowFlags & kDAL_WindowToolWindow) != 0);
+    std::int32_t frameWidth = 0;
+    std::int32_t frameHeight = 0;
+    window_->GetFrameSize(frameWidth, frameHeight);
+    if (width_ == 0 || height_ == 0)
+    {
+        window_->GetClientSize(width_, height_);
+        keepSize = false;
+    }
+    displayModeSupported_ = DAL_DX11_IsDisplayModeSupported(outputId, width_, height_);
+    fullscreen_ = fullscreen && displayModeSupported_;
+    if (fullscreen_)
+    {
+        window_->Resize(width_, height_, false);
+        window_->MoveTo(output.left, output.top);
+    }
+    else if (!keepSize)
+    {
+        window_->Resize(width_ + frameWidth, height_ + frameHeight, false);
+    }
+}
+
+bool DAL_DX11_Device::CreateD3DDevice(const dxgi::Adapter& adapter, bool singleThreaded)
+{
+    const std::uint32_t flags = singleThreaded ? d3d11::kCreateSingleThreaded : 0;
+    for (const std::uint32_t driverType : kDriverTypes)
+    {
+        driverType_ = driverType;
+        d3d11::DeviceCreation creation;
+        const dxgi::Adapter* chosen = driverType == d3d11::kDriverTypeUnknown ? &adapter : nullptr;
+        if (d3d11::CreateDevice(chosen, driverType, flags, kFeatureLevels, static_cast<std::uint32_t>(std::size(kFeatureLevels)),
+                                d3d11::kSdkVersion, creation))
+        {
+            device_ = std::move(creation.device);
+            context_ = std::move(creation.immediateContext);
+            featureLevel_ = creation.featureLevel;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DAL_DX11_Device::CreateSwapChain(bool keepSize)
+{
+    if (!keepSize)
+        window_->GetClientSize(width_, height_);
+    if (width_ <= 0 || height_ <= 0)
+        return false;
+    swapChain_ = factory_->CreateSwapChain(
+        *device_, DAL_DX11_DescribeSwapChain(static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_),
+                                             window_->GetSdlWindow(), fullscreen_));
+    return swapChain_ != nullptr;
+}
+
+DAL_DX11_Device::~DAL_DX11_Device()
+{
+    extraSwapChains_.ReleaseAll();
+    DestroyObjects();
+    lock_.Destroy();
+    backbufferView_.reset();
+    backbuffer_.reset();
+    if (swapChain_ != nullptr)
+    {
+        if (fullscreen_)
+            swapChain_->SetFullscreenState(false);
+        AddTextureMemory(-static_cast<std::int64_t>(DAL_DX11_MemorySize(*swapChain_)));
+        swapChain_.reset();
+    }
+    context_.reset();
+    device_.reset();
+    factory_.reset();
+    if (loaderStarted_)
+        DAL_DX11_Sheduler::Destroy();
+}
+
+std::uint32_t DAL_DX11_Device::StampNow()
+{
+    const auto now = static_cast<std::uint32_t>(QueryMilliseconds());
+    stamp_.store(now, std::memory_order_release);
+    return now;
+}
+
+std::uint32_t DAL_DX11_Device::ResetCounters()
+{
+    primitiveCount_.store(0, std::memory_order_relaxed);
+    drawCallCount_.store(0, std::memory_order_relaxed);
+    return 0;
+}
+
+// Both work on the immediate command buffer, which the device does not make
+// yet: nothing changes.
+bool DAL_DX11_Device::Reset(std::int32_t, std::int32_t, bool, DAL_Window*, bool, std::uint32_t)
+{
+    return false;
+}
+
+void DAL_DX11_Device::SetFullscreen(bool) {}
+
+std::uint32_t DAL_DX11_Device::Present(DAL_Window* window, bool vsync, bool keepSize)
+{
+    if (swapChain_ == nullptr)
+        return 0;
+    const std::uint32_t syncInterval = vsync ? 1 : 0;
+    if (window != nullptr && window != window_)
+    {
+        if (stereoOn_ || fullscreen_)
+            return 0;
+        std::int32_t clientWidth = 0;
+        std::int32_t clientHeight = 0;
+        window->GetClientSize(clientWidth, clientHeight);
+        const std::int32_t width = keepSize ? width_ : std::min(width_, clientWidth);
+        const std::int32_t height = keepSize ? height_ : std::min(height_, clientHeight);
+        if (width <= 0 || height <= 0 ||
+            !extraSwapChains_.PresentTo(*window, *backbuffer_, static_cast<std::uint32_t>(width),
+                                        static_cast<std::uint32_t>(height), syncInterval, GetLastPresentTime()))
+            return 0;
+    }
+    else
+    {
+        swapChain_->Present(syncInterval, 0);
+    }
+    const std::uint32_t now = StampNow();
+    const std::uint32_t elapsed = now - previousPresent_;
+    previousPresent_ = now;
+    if (DAL_TakePeriodicPurge(now))
+        PurgeUnused(kDAL_PeriodicPurgeInterval);
+    extraSwapChains_.ReleaseUnused(now, kExtraSwapChainLifetime);
+    return elapsed;
+}
+
+bool DAL_DX11_Device::ReadBackbuffer(void* destination, std::int32_t width, std::int32_t height,
+                                     std::uint32_t pitch)
+{
+    if (swapChain_ == nullptr || destination == nullptr)
+        return false;
+    const std::shared_ptr<d3d11::Texture2D> buffer = swapChain_->GetBuffer(0);
+    const d3d11::Texture2DDesc& desc = buffer->GetDesc();
+    if (width <= 0 || height <= 0 || static_cast<std::uint32_t>(width) != desc.width ||
+        static_cast<std::uint32_t>(height) != desc.height || desc.format != DXGI_FORMAT_R8G8B8A8_UNORM)
+        return false;
+    // Rows closer than a row's bytes would overwrite each other; 0 packs
+    // them.
+    const std::uint32_t rowBytes = desc.width * kBytesPerPixel;
+    const std::uint32_t destinationPitch = pitch == 0 ? rowBytes : pitch;
+    if (destinationPitch < rowBytes)
+        return false;
+    d3d11::Texture2DDesc stagingDesc = desc;
+    stagingDesc.usage = d3d11::kUsageStaging;
+    stagingDesc.bindFlags = 0;
+    stagingDesc.cpuAccessFlags = d3d11::kCpuAccessRead;
+    stagingDesc.miscFlags = 0;
+    const std::shared_ptr<d3d11::Texture2D> staging = device_->CreateTexture2D(stagingDesc, nullptr);
+    d3d11::MappedSubresource mapped{};
+    if (staging == nullptr || !context_->CopyResource(*staging, *buffer) ||
+        !context_->Map(*staging, 0, d3d11::kMapRead, 0, &mapped))
+        return false;
+    auto* to = static_cast<std::uint8_t*>(destination);
+    const auto* from = static_cast<const std::uint8_t*>(mapped.data);
+    for (std::uint32_t row = 0; row < desc.height; ++row)
+        std::memcpy(to + std::size_t{row} * destinationPitch, from + std::size_t{row} * mapped.rowPitch, rowBytes);
+    context_->Unmap(*staging, 0);
+    return true;
+}
+
+DAL_Device::Out<DAL_Commandbuffer> DAL_DX11_Device::GetImmediateCommandbuffer(Out<DAL_Commandbuffer> out)
+{
+    out->Release();
+    return out;
+}
+
+DAL_Device::Out<DAL_Commandbuffer> DAL_DX11_Device::CreateDeferredCommandbuffer(Out<DAL_Commandbuffer> out)
+{
+    out->Release();
+    return out;
+}
+
+bool DAL_DX11_Device::IsFormatSupported(DAL_FormatWord format, std::uint32_t usage, std::uint32_t multisample) const
+{
+    if (device_ == nullptr)
+        return false;
+    const std::uint32_t dxgi = DAL_ToDXGIFormat(format);
+    const bool multisampled = multisample != 0;
+    const DepthFormatPair* depth = FindDepthPair(dxgi);
+    if (depth != nullptr && (usage == DAL_USAGE_TEXTURE || usage == DAL_USAGE_RENDERTARGET_TEXTURE))
+    {
+        if (usage == DAL_USAGE_TEXTURE && multisampled && featureLevel_ < d3d11::kFeatureLevel11_0)
+            return false;
+        std::uint32_t viewSupport = 0;
+        device_->CheckFormatSupport(depth->view, &viewSupport);
+        const bool readable = (viewSupport & d3d11::kSupportShaderLoad) != 0 &&
+                              (viewSupport & (d3d11::kSupportShaderSample | d3d11::kSupportShaderSampleComparison)) != 0 &&
+                              (!multisampled || (viewSupport & d3d11::kSupportMultisampleLoad) != 0);
+        const std::uint32_t depthBits =
+            d3d11::kSupportDepthStencil | (multisampled ? d3d11::kSupportMultisampleRenderTarget : 0);
+        return readable &&
+               Supports(*device_, depth->resource,
+                        d3d11::kSupportTexture1D | d3d11::kSupportTexture2D | d3d11::kSupportTextureCube) &&
+               Supports(*device_, depth->depth, depthBits);
+    }
+    switch (usage)
+    {
+    case DAL_USAGE_TEXTURE:
+        return Supports(*device_, dxgi,
+                        d3d11::kSupportTexture2D | d3d11::kSupportTexture3D |
+                            (IsEarlyBlockFormat(dxgi) ? 0 : d3d11::kSupportTexture1D) | d3d11::kSupportShaderLoad |
+                            d3d11::kSupportShaderSample);
+    case DAL_USAGE_COLOR_RENDERBUFFER:
+        return Supports(*device_, dxgi, d3d11::kSupportRenderTarget);
+    case DAL_USAGE_DEPTH_STENCIL:
+        return Supports(*device_, dxgi, d3d11::kSupportDepthStencil);
+    case DAL_USAGE_RENDERTARGET_TEXTURE:
+        return Supports(*device_, dxgi,
+                        d3d11::kSupportRenderTarget | d3d11::kSupportShaderLoad | d3d11::kSupportShaderSample);
+    case DAL_USAGE_VERTEX_ELEMENT:
+        return Supports(*device_, dxgi, d3d11::kSupportVertexBuffer);
+    case DAL_USAGE_INDEX:
+        return Supports(*device_, dxgi, d3d11::kSupportIndexBuffer);
+    default:
+        return false;
+    }
+}
+
+std::uint32_t DAL_DX11_Device::GetMaxSampleCount() const
+{
+    return featureLevel_ >= d3d11::kFeatureLevel11_0 ? kMaxSamplesAt11_0 : kMaxSamplesBelow11_0;
+}
+
+std::uint32_t DAL_DX11_Device::GetMultisampleQualityLevels(std::uint32_t sampleCount, DAL_FormatWord format) const
+{
+    std::uint32_t levels = 0;
+    if (device_ == nullptr || !device_->CheckMultisampleQualityLevels(DAL_ToDXGIFormat(format), sampleCount, &levels))
+        return 0;
+    return levels;
+}

@@ -1,0 +1,52 @@
+#include "dal/Device_DX11/DAL_DX11_MemorySize.h"
+
+#include "platform/D3D11FormatTable.h"
+#include "platform/DxgiSwapChain.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace
+{
+std::uint32_t Level(std::uint32_t size, std::uint32_t level)
+{
+    return std::max(size >> std::min(level, 31u), 1u);
+}
+
+std::uint64_t MipChainSize(std::uint32_t format, std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                           std::uint32_t mipLevels)
+{
+    const std::uint32_t levels =
+        mipLevels != 0 ? mipLevels : static_cast<std::uint32_t>(std::bit_width(std::max({width, height, depth})));
+    std::uint64_t total = 0;
+    for (std::uint32_t level = 0; level < levels; ++level)
+        total += d3d11::GetRegionBytes(format, Level(width, level), Level(height, level)) * Level(depth, level);
+    return total;
+}
+} // namespace
+
+std::uint64_t DAL_DX11_MemorySize(const d3d11::Texture1DDesc& desc)
+{
+    return MipChainSize(desc.format, desc.width, 1, 1, desc.mipLevels) * desc.arraySize;
+}
+
+std::uint64_t DAL_DX11_MemorySize(const d3d11::Texture2DDesc& desc)
+{
+    return MipChainSize(desc.format, desc.width, desc.height, 1, desc.mipLevels) * desc.arraySize *
+           std::max(desc.sample.count, 1u);
+}
+
+std::uint64_t DAL_DX11_MemorySize(const d3d11::Texture3DDesc& desc)
+{
+    return MipChainSize(desc.format, desc.width, desc.height, desc.depth, desc.mipLevels);
+}
+
+std::uint64_t DAL_DX11_MemorySize(const d3d11::BufferDesc& desc)
+{
+    return desc.byteWidth;
+}
+
+std::uint64_t DAL_DX11_MemorySize(const dxgi::SwapChain& swapChain)
+{
+    return DAL_DX11_MemorySize(swapChain.GetBuffer(0)->GetDesc()) * swapChain.GetDesc().bufferCount;
+}

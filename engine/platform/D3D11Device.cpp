@@ -1,0 +1,231 @@
+#include "platform/D3D11Device.h"
+
+#include "platform/D3D11DeviceContext.h"
+#include "platform/D3D11FormatTable.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace d3d11
+{
+namespace
+{
+constexpr std::uint32_t kMaxInputSlot = 31;
+constexpr float kMinMipLODBias = -16.0f;
+constexpr float kMaxMipLODBias = 15.99f;
+
+bool InRange(std::uint32_t value, std::uint32_t first, std::uint32_t last)
+{
+    return value >= first && value <= last;
+}
+
+bool IsComparison(std::uint32_t value)
+{
+    return InRange(value, kComparisonNever, kComparisonAlways);
+}
+
+bool IsStencilFace(const DepthStencilOpDesc& face)
+{
+    return InRange(face.stencilFailOp, kStencilOpKeep, kStencilOpDecrement) &&
+           InRange(face.stencilDepthFailOp, kStencilOpKeep, kStencilOpDecrement) &&
+           InRange(face.stencilPassOp, kStencilOpKeep, kStencilOpDecrement) && IsComparison(face.stencilFunc);
+}
+
+bool IsBlendFactor(std::uint32_t value)
+{
+    return InRange(value, kBlendZero, kBlendSourceAlphaSaturated) ||
+           InRange(value, kBlendFactor, kBlendInverseSource1Alpha);
+}
+
+// Alpha blending takes no colour factors.
+bool IsAlphaBlendFactor(std::uint32_t value)
+{
+    constexpr std::uint32_t kSource1Colour = 16;
+    constexpr std::uint32_t kInverseSource1Colour = 17;
+    return IsBlendFactor(value) && value != kBlendSourceColour && value != kBlendInverseSourceColour &&
+           value != kBlendDestinationColour && value != kBlendInverseDestinationColour && value != kSource1Colour &&
+           value != kInverseSource1Colour;
+}
+
+bool IsTargetBlend(const RenderTargetBlendDesc& target)
+{
+    return IsBlendFactor(target.sourceBlend) && IsBlendFactor(target.destinationBlend) &&
+           InRange(target.blendOp, kBlendOpAdd, kBlendOpMax) && IsAlphaBlendFactor(target.sourceBlendAlpha) &&
+           IsAlphaBlendFactor(target.destinationBlendAlpha) && InRange(target.blendOpAlpha, kBlendOpAdd, kBlendOpMax) &&
+           target.renderTargetWriteMask <= kColourWriteAll;
+}
+
+// Point or linear on each of min, mag and mip, or anisotropic; each with or
+// without comparison.
+bool IsFilter(std::uint32_t filter)
+{
+    const std::uint32_t plain = filter & ~kFilterComparison;
+    if (plain == kFilterAnisotropic)
+        return true;
+    return (plain & ~(kFilterMinLinear | kFilterMagLinear | kFilterMipLinear)) == 0;
+}
+
+bool IsAddress(std::uint32_t mode)
+{
+    return InRange(mode, kAddressWrap, kAddressMirrorOnce);
+}
+
+std::uint32_t FullMipChain(std::uint32_t width, std::uint32_t height)
+{
+    return static_cast<std::uint32_t>(std::bit_width(std::max(width, height)));
+}
+
+bool HasSupport(std::uint32_t format, std::uint32_t bits)
+{
+    return (GetFormatSupport(format) & bits) == bits;
+}
+
+bool IsUsageValid(const Texture2DDesc& desc)
+{
+    switch (desc.usage)
+    {
+    case kUsageDefault:
+    case kUsageImmutable:
+        return desc.cpuAccessFlags == 0;
+    case kUsageDynamic:
+        return desc.cpuAccessFlags == kCpuAccessWrite && desc.mipLevels == 1 && desc.arraySize == 1 &&
+               (desc.bindFlags & (kBindRenderTarget | kBindDepthStencil | kBindUnorderedAccess)) == 0;
+    case kUsageStaging:
+        return desc.bindFlags == 0 && (desc.cpuAccessFlags & (kCpuAccessRead | kCpuAccessWrite)) != 0 &&
+               (desc.cpuAccessFlags & ~(kCpuAccessRead | kCpuAccessWrite)) == 0;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+Device::Device(std::uint32_t featureLevel, std::uint32_t creationFlags)
+    : featureLevel_(featureLevel), creationFlags_(creationFlags), immediateContext_(std::make_shared<DeviceContext>())
+{
+}
+
+bool Device::CheckFormatSupport(std::uint32_t format, std::uint32_t* support) const
+{
+    const std::uint32_t bits = GetFormatSupport(format);
+    *support = bits;
+    return bits != 0;
+}
+
+bool Device::CheckMultisampleQualityLevels(std::uint32_t format, std::uint32_t sampleCount,
+                                           std::uint32_t* levels) const
+{
+    *levels = GetMultisampleQualityLevels(format, sampleCount);
+    return *levels != 0;
+}
+
+bool Device::IsTextureDescValid(const Texture2DDesc& desc) const
+{
+    if (!InRange(desc.width, 1, kMaxTextureDimension) || !InRange(desc.height, 1, kMaxTextureDimension) ||
+        !InRange(desc.arraySize, 1, kMaxTextureArraySize) || desc.mipLevels > FullMipChain(desc.width, desc.height))
+        return false;
+    if (!HasSupport(desc.format, kSupportTexture2D) || !IsUsageValid(desc))
+        return false;
+    if ((desc.bindFlags & kBindRenderTarget) != 0 && !HasSupport(desc.format, kSupportRenderTarget) &&
+        !IsTypelessFormat(desc.format))
+        return false;
+    if ((desc.bindFlags & kBindDepthStencil) != 0 && !HasSupport(desc.format, kSupportDepthStencil) &&
+        !IsTypelessFormat(desc.format))
+        return false;
+    if (desc.sample.count == 1)
+        return desc.sample.quality == 0;
+    return desc.mipLevels == 1 && desc.usage == kUsageDefault &&
+           desc.sample.quality < GetMultisampleQualityLevels(desc.format, desc.sample.count);
+}
+
+std::shared_ptr<Texture2D> Device::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initialData)
+{
+    if (!IsTextureDescValid(desc) || (desc.usage == kUsageImmutable && initialData == nullptr))
+        return nullptr;
+    Texture2DDesc made = desc;
+    if (made.mipLevels == 0)
+        made.mipLevels = FullMipChain(desc.width, desc.height);
+    return Texture2D::Make(made, initialData);
+}
+
+std::shared_ptr<RenderTargetView> Device::CreateRenderTargetView(const std::shared_ptr<Resource>& resource)
+{
+    if (resource == nullptr || (resource->GetBindFlags() & kBindRenderTarget) == 0 ||
+        IsTypelessFormat(resource->GetFormat()))
+        return nullptr;
+    const std::uint32_t slices = resource->GetSubresourceCount() / resource->GetMipLevels();
+    return std::make_shared<RenderTargetView>(resource, resource->GetFormat(), 0, 0, slices);
+}
+
+std::shared_ptr<RasterizerState> Device::CreateRasterizerState(const RasterizerDesc& desc)
+{
+    if (!InRange(desc.fillMode, kFillWireframe, kFillSolid) || !InRange(desc.cullMode, kCullNone, kCullBack) ||
+        std::isnan(desc.depthBiasClamp) || std::isnan(desc.slopeScaledDepthBias))
+        return nullptr;
+    return std::make_shared<RasterizerState>(desc);
+}
+
+std::shared_ptr<DepthStencilState> Device::CreateDepthStencilState(const DepthStencilDesc& desc)
+{
+    if (desc.depthWriteMask > kDepthWriteMaskAll || !IsComparison(desc.depthFunc) || !IsStencilFace(desc.frontFace) ||
+        !IsStencilFace(desc.backFace))
+        return nullptr;
+    return std::make_shared<DepthStencilState>(desc);
+}
+
+std::shared_ptr<SamplerState> Device::CreateSamplerState(const SamplerDesc& desc)
+{
+    if (!IsFilter(desc.filter) || !IsAddress(desc.addressU) || !IsAddress(desc.addressV) ||
+        !IsAddress(desc.addressW) || desc.maxAnisotropy > kMaxAnisotropy || !IsComparison(desc.comparisonFunc) ||
+        !(desc.mipLODBias >= kMinMipLODBias && desc.mipLODBias <= kMaxMipLODBias) || std::isnan(desc.minLOD) ||
+        std::isnan(desc.maxLOD))
+        return nullptr;
+    return std::make_shared<SamplerState>(desc);
+}
+
+std::shared_ptr<BlendState> Device::CreateBlendState(const BlendDesc& desc)
+{
+    // Without independent blending only the first target's settings count.
+    const std::uint32_t checked = desc.independentBlendEnable != 0 ? kBlendTargets : 1;
+    for (std::uint32_t target = 0; target < checked; ++target)
+    {
+        if (!IsTargetBlend(desc.renderTarget[target]))
+            return nullptr;
+    }
+    return std::make_shared<BlendState>(desc);
+}
+
+std::shared_ptr<InputLayout> Device::CreateInputLayout(const InputElementDesc* elements, std::uint32_t count,
+                                                       const void* signature, std::size_t signatureSize)
+{
+    if (elements == nullptr || !InRange(count, 1, kMaxInputElements) || signature == nullptr || signatureSize == 0)
+        return nullptr;
+    for (std::uint32_t index = 0; index < count; ++index)
+    {
+        const InputElementDesc& element = elements[index];
+        if (element.semanticName == nullptr || element.semanticName[0] == '\0' ||
+            !HasSupport(element.format, kSupportVertexBuffer) || element.inputSlot > kMaxInputSlot ||
+            element.inputSlotClass > kInputPerInstanceData)
+            return nullptr;
+    }
+    return std::make_shared<InputLayout>(elements, count, signature, signatureSize);
+}
+
+bool CreateDevice(const dxgi::Adapter* adapter, std::uint32_t driverType, std::uint32_t flags,
+                  const std::uint32_t* featureLevels, std::uint32_t levelCount, std::uint32_t sdkVersion,
+                  DeviceCreation& creation)
+{
+    creation = DeviceCreation();
+    // An adapter goes with driver type 0 only, and type 0 needs one.
+    const bool adapterFits = (driverType == kDriverTypeUnknown) == (adapter != nullptr);
+    const bool knownType = driverType == kDriverTypeUnknown || driverType == kDriverTypeHardware ||
+                           driverType == kDriverTypeWarp || driverType == kDriverTypeReference;
+    if (!adapterFits || !knownType || sdkVersion != kSdkVersion || featureLevels == nullptr ||
+        std::find(featureLevels, featureLevels + levelCount, kFeatureLevel11_0) == featureLevels + levelCount)
+        return false;
+    creation.device = std::make_shared<Device>(kFeatureLevel11_0, flags);
+    creation.immediateContext = creation.device->GetImmediateContext();
+    creation.featureLevel = kFeatureLevel11_0;
+    return true;
+}
+} // namespace d3d11

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/D3D11Descriptions.h"
+#include "platform/D3D11InputLayout.h"
+#include "platform/D3D11StateObject.h"
+#include "platform/D3D11Texture2D.h"
+#include "platform/D3D11View.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace dxgi
+{
+class Adapter;
+}
+
+namespace d3d11
+{
+class DeviceContext;
+
+// The stand-in for a feature level 11_0 Direct3D 11 device: it checks
+// descriptions as the real device does and makes host-memory resources,
+// views and state objects. Its creation operations may be called from any
+// thread; it never rasterises.
+class Device
+{
+public:
+    Device(std::uint32_t featureLevel, std::uint32_t creationFlags);
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    std::uint32_t GetFeatureLevel() const { return featureLevel_; }
+    std::uint32_t GetCreationFlags() const { return creationFlags_; }
+    const std::shared_ptr<DeviceContext>& GetImmediateContext() const { return immediateContext_; }
+
+    // False for a format the device does not know.
+    bool CheckFormatSupport(std::uint32_t format, std::uint32_t* support) const;
+    // False when the format cannot be multisampled with that many samples.
+    bool CheckMultisampleQualityLevels(std::uint32_t format, std::uint32_t sampleCount, std::uint32_t* levels) const;
+
+    // Null for a refused description. Mip levels 0 asks for the full chain.
+    std::shared_ptr<Texture2D> CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initialData);
+    // Over mip 0 of every slice, in the resource's format; null for a
+    // resource without the render-target binding or of a typeless format.
+    std::shared_ptr<RenderTargetView> CreateRenderTargetView(const std::shared_ptr<Resource>& resource);
+
+    std::shared_ptr<RasterizerState> CreateRasterizerState(const RasterizerDesc& desc);
+    std::shared_ptr<DepthStencilState> CreateDepthStencilState(const DepthStencilDesc& desc);
+    std::shared_ptr<SamplerState> CreateSamplerState(const SamplerDesc& desc);
+    std::shared_ptr<BlendState> CreateBlendState(const BlendDesc& desc);
+    // The elements must be vertex formats in valid slots and the signature
+    // non-empty; matching it with the elements is the shader's part.
+    std::shared_ptr<InputLayout> CreateInputLayout(const InputElementDesc* elements, std::uint32_t count,
+                                                   const void* signature, std::size_t signatureSize);
+
+private:
+    bool IsTextureDescValid(const Texture2DDesc& desc) const;
+
+    std::uint32_t featureLevel_;
+    std::uint32_t creationFlags_;
+    std::shared_ptr<DeviceContext> immediateContext_;
+};
+
+struct DeviceCreation
+{
+    std::shared_ptr<Device> device;
+    std::shared_ptr<DeviceContext> immediateContext;
+    std::uint32_t featureLevel = 0;
+};
+
+// Makes the device: driver type 0 on the given adapter, or hardware, WARP
+// or reference without one, offering feature level 11_0, which must be
+// among the levels asked for. False (and nothing made) otherwise.
+bool CreateDevice(const dxgi::Adapter* adapter, std::uint32_t driverType, std::uint32_t flags,
+                  const std::uint32_t* featureLevels, std::uint32_t levelCount, std::uint32_t sdkVersion,
+                  DeviceCreation& creation);
+} // namespace d3d11

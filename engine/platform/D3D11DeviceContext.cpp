@@ -1,0 +1,191 @@
+#include "platform/D3D11DeviceContext.h"
+
+#include "platform/D3D11FormatTable.h"
+#include "platform/DxgiFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace d3d11
+{
+namespace
+{
+bool SameLayout(std::uint32_t a, std::uint32_t b)
+{
+    const FormatLayout first = GetFormatLayout(a);
+    const FormatLayout second = GetFormatLayout(b);
+    return first.blockBytes != 0 && first.blockWidth == second.blockWidth && first.blockBytes == second.blockBytes;
+}
+
+// A coordinate range of one axis in whole blocks: its start on a block edge,
+// its end on one or at the level's edge.
+bool IsBlockAligned(std::uint64_t start, std::uint64_t end, std::uint32_t levelSize, std::uint32_t blockWidth)
+{
+    return start % blockWidth == 0 && (end % blockWidth == 0 || end == levelSize);
+}
+
+std::uint8_t ToUnorm8(float value)
+{
+    const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+    return static_cast<std::uint8_t>(std::lround(clamped * 255.0f));
+}
+
+// The colour as one texel of the format; 0 bytes for a format the stand-in
+// has no encoder for.
+std::uint32_t EncodeTexel(std::uint32_t format, const float colour[4], std::uint8_t texel[16])
+{
+    switch (format)
+    {
+    case DXGI_FORMAT_R8G8B8A8_UNORM:
+    case DXGI_FORMAT_R8G8B8A8_UNORM_SRGB:
+        for (int channel = 0; channel < 4; ++channel)
+            texel[channel] = ToUnorm8(colour[channel]);
+        return 4;
+    case DXGI_FORMAT_B8G8R8A8_UNORM:
+    case DXGI_FORMAT_B8G8R8A8_UNORM_SRGB:
+    case DXGI_FORMAT_B8G8R8X8_UNORM:
+        texel[0] = ToUnorm8(colour[2]);
+        texel[1] = ToUnorm8(colour[1]);
+        texel[2] = ToUnorm8(colour[0]);
+        texel[3] = format == DXGI_FORMAT_B8G8R8X8_UNORM ? 0xFF : ToUnorm8(colour[3]);
+        return 4;
+    case DXGI_FORMAT_R32G32B32A32_FLOAT:
+        std::memcpy(texel, colour, 16);
+        return 16;
+    case DXGI_FORMAT_R32_FLOAT:
+        std::memcpy(texel, colour, 4);
+        return 4;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+bool DeviceContext::CopyResource(Resource& destination, const Resource& source)
+{
+    if (&destination == &source || destination.GetUsage() == kUsageImmutable ||
+        destination.GetDimension() != source.GetDimension() ||
+        destination.GetSubresourceCount() != source.GetSubresourceCount() ||
+        destination.GetSampleCount() != source.GetSampleCount() ||
+        !SameLayout(destination.GetFormat(), source.GetFormat()))
+        return false;
+    for (std::uint32_t index = 0; index < source.GetSubresourceCount(); ++index)
+    {
+        const SubresourceLayout* to = destination.GetSubresource(index);
+        const SubresourceLayout* from = source.GetSubresource(index);
+        if (to->width != from->width || to->height != from->height || to->depth != from->depth)
+            return false;
+    }
+    std::memcpy(destination.GetMemory(), source.GetMemory(), static_cast<std::size_t>(source.GetMemorySize()));
+    return true;
+}
+
+bool DeviceContext::CopySubresourceRegion(Resource& destination, std::uint32_t destinationSubresource,
+                                          std::uint32_t x, std::uint32_t y, std::uint32_t z, const Resource& source,
+                                          std::uint32_t sourceSubresource, const Box* box)
+{
+    const SubresourceLayout* to = destination.GetSubresource(destinationSubresource);
+    const SubresourceLayout* from = source.GetSubresource(sourceSubresource);
+    if (to == nullptr || from == nullptr || destination.GetUsage() == kUsageImmutable ||
+        destination.GetSampleCount() != source.GetSampleCount() ||
+        !SameLayout(destination.GetFormat(), source.GetFormat()))
+        return false;
+    const Box region = box != nullptr ? *box : Box{0, 0, 0, from->width, from->height, from->depth};
+    if (region.left >= region.right || region.top >= region.bottom || region.front >= region.back ||
+        region.right > from->width || region.bottom > from->height || region.back > from->depth)
+        return false;
+    const std::uint64_t width = region.right - region.left;
+    const std::uint64_t height = region.bottom - region.top;
+    const std::uint64_t depth = region.back - region.front;
+    if (x + width > to->width || y + height > to->height || z + depth > to->depth)
+        return false;
+    const std::uint32_t block = GetFormatLayout(source.GetFormat()).blockWidth;
+    // A region's last blocks may be cut by the source's edge; written
+    // whole, they still end within the target, whose sizes round up alike.
+    if (!IsBlockAligned(region.left, region.right, from->width, block) ||
+        !IsBlockAligned(region.top, region.bottom, from->height, block) || x % block != 0 || y % block != 0)
+        return false;
+    if (&destination == &source && destinationSubresource == sourceSubresource)
+        return false;
+    const std::uint64_t blockBytes = from->rowPitch / ((from->width + block - 1) / block);
+    const std::uint64_t rowBytes = (width + block - 1) / block * blockBytes;
+    const std::uint64_t rows = (height + block - 1) / block;
+    for (std::uint64_t slice = 0; slice < depth; ++slice)
+    {
+        for (std::uint64_t row = 0; row < rows; ++row)
+        {
+            const std::uint64_t fromOffset = from->offset + (region.front + slice) * from->depthPitch +
+                                             (region.top / block + row) * from->rowPitch +
+                                             region.left / block * blockBytes;
+            const std::uint64_t toOffset = to->offset + (z + slice) * to->depthPitch +
+                                           (y / block + row) * to->rowPitch + x / block * blockBytes;
+            std::memcpy(destination.GetMemory() + toOffset, source.GetMemory() + fromOffset,
+                        static_cast<std::size_t>(rowBytes));
+        }
+    }
+    return true;
+}
+
+bool DeviceContext::Map(Resource& resource, std::uint32_t subresource, std::uint32_t mapType, std::uint32_t,
+                        MappedSubresource* mapped)
+{
+    const SubresourceLayout* layout = resource.GetSubresource(subresource);
+    if (layout == nullptr || mapped == nullptr || resource.IsMapped(subresource))
+        return false;
+    const std::uint32_t access = resource.GetCpuAccessFlags();
+    bool allowed = false;
+    switch (mapType)
+    {
+    case kMapRead:
+        allowed = (access & kCpuAccessRead) != 0;
+        break;
+    case kMapWrite:
+        allowed = (access & kCpuAccessWrite) != 0 && resource.GetUsage() == kUsageStaging;
+        break;
+    case kMapReadWrite:
+        allowed = (access & (kCpuAccessRead | kCpuAccessWrite)) == (kCpuAccessRead | kCpuAccessWrite);
+        break;
+    case kMapWriteDiscard:
+    case kMapWriteNoOverwrite:
+        allowed = (access & kCpuAccessWrite) != 0 && resource.GetUsage() == kUsageDynamic;
+        break;
+    default:
+        break;
+    }
+    if (!allowed)
+        return false;
+    resource.SetMapped(subresource, true);
+    mapped->data = resource.GetMemory() + layout->offset;
+    mapped->rowPitch = layout->rowPitch;
+    mapped->depthPitch = layout->depthPitch;
+    return true;
+}
+
+void DeviceContext::Unmap(Resource& resource, std::uint32_t subresource)
+{
+    resource.SetMapped(subresource, false);
+}
+
+bool DeviceContext::ClearRenderTargetView(const RenderTargetView& view, const float colour[4])
+{
+    std::uint8_t texel[16] = {};
+    const std::uint32_t texelBytes = EncodeTexel(view.GetFormat(), colour, texel);
+    Resource& resource = view.GetResource();
+    if (texelBytes == 0 || GetBytesPerElement(resource.GetFormat()) != texelBytes)
+        return false;
+    for (std::uint32_t slice = 0; slice < view.GetArraySize(); ++slice)
+    {
+        const std::uint32_t index = view.GetMipSlice() + (view.GetFirstArraySlice() + slice) * resource.GetMipLevels();
+        const SubresourceLayout* layout = resource.GetSubresource(index);
+        if (layout == nullptr)
+            return false;
+        // Samples lie side by side in the rows: each gets the colour.
+        std::uint8_t* first = resource.GetMemory() + layout->offset;
+        const std::uint64_t texels = layout->Bytes() / texelBytes;
+        for (std::uint64_t texelIndex = 0; texelIndex < texels; ++texelIndex)
+            std::memcpy(first + texelIndex * texelBytes, texel, texelBytes);
+    }
+    return true;
+}
+} // namespace d3d11

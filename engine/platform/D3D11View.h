@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/D3D11Resource.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace d3d11
+{
+// A view is a descriptor over a resource's memory: which format reads it
+// and which mip and array slices it covers. It keeps its resource alive.
+class View
+{
+public:
+    View(std::shared_ptr<Resource> resource, std::uint32_t format, std::uint32_t mipSlice,
+         std::uint32_t firstArraySlice, std::uint32_t arraySize)
+        : resource_(std::move(resource)), format_(format), mipSlice_(mipSlice), firstArraySlice_(firstArraySlice),
+          arraySize_(arraySize)
+    {
+    }
+    virtual ~View() = default;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    Resource& GetResource() const { return *resource_; }
+    const std::shared_ptr<Resource>& GetResourcePointer() const { return resource_; }
+    std::uint32_t GetFormat() const { return format_; }
+    std::uint32_t GetMipSlice() const { return mipSlice_; }
+    std::uint32_t GetFirstArraySlice() const { return firstArraySlice_; }
+    std::uint32_t GetArraySize() const { return arraySize_; }
+
+private:
+    std::shared_ptr<Resource> resource_;
+    std::uint32_t format_;
+    std::uint32_t mipSlice_;
+    std::uint32_t firstArraySlice_;
+    std::uint32_t arraySize_;
+};
+
+class RenderTargetView : public View
+{
+public:
+    using View::View;
+};
+} // namespace d3d11
