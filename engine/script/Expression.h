@@ -25,6 +25,7 @@ public:
 
     std::int32_t GetId() const { return id_; }
     float GetValue() const { return value_; }
+    void ClearValue() { value_ = 0.0f; }
 
 private:
     std::int32_t id_ = 0;
