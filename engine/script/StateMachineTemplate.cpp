@@ -6,6 +6,7 @@
 #include "script/StateMachineManager.h"
 #include "script/StateMachineMemoryUse.h"
 #include "script/StateNode.h"
+#include "script/StateUpdateScope.h"
 
 #include <algorithm>
 #include <cstring>
@@ -110,6 +111,25 @@ void StateMachineTemplate::DeleteAllInstances()
 StateMachineInstance* StateMachineTemplate::FindInstance(std::int32_t ownerId) const
 {
     return FindIn(instances_, [ownerId](const StateMachineInstance& held) { return held.GetOwnerId() == ownerId; });
+}
+
+bool StateMachineTemplate::Update(float, float timeStep, StateMachineInstance* instance)
+{
+    if (!instance)
+        return false;
+    const StateUpdateScope scope(*this, *instance);
+    instance->MatchSignature();
+    if (instance->SwitchToPendingInterrupt(*this))
+        return true;
+    instance->ConsumeFlags(*this);
+    if (timeStep != 0.0f)
+        instance->ClearFlagGroupStates();
+    if (!instance->AreTransitionsEnabled())
+        return false;
+    if (!instance->FollowTransition(timeStep))
+        instance->ReturnFromInterrupt();
+    instance->RebuildSignature();
+    return false;
 }
 
 bool StateMachineTemplate::SetStartState(StateNode* state)

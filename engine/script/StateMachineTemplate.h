@@ -60,6 +60,12 @@ public:
     std::uint32_t GetInstanceCount() const { return static_cast<std::uint32_t>(instances_.size()); }
     // The instance being updated; null outside an update.
     StateMachineInstance* GetCurrentInstance() const { return currentInstance_; }
+    void SetCurrentInstance(StateMachineInstance* instance) { currentInstance_ = instance; }
+
+    // One update step of the instance (see StateMachineInstance::Update);
+    // true only when a pending interrupt switched its state. The total time
+    // is there for trigger kinds that keep time.
+    bool Update(float totalTime, float timeStep, StateMachineInstance* instance);
 
     // Resets every instance; false for null.
     bool SetStartState(StateNode* state);

@@ -1,6 +1,12 @@
 #include "script/StateNode.h"
 
+#include "core/RuntimeRandom.h"
+#include "script/StateGroup.h"
 #include "script/StateLink.h"
+#include "script/StateMachineInstance.h"
+#include "script/StateMachineListener.h"
+#include "script/StateMachineTemplate.h"
+#include "script/StateTrigger.h"
 
 #include <algorithm>
 
@@ -9,6 +15,14 @@ namespace
     constexpr std::size_t kReservedLinks = 5;
     constexpr std::uint64_t kReadsA = 1u << 0;
     constexpr std::uint64_t kReadsB = 1u << 1;
+    constexpr float kRandomScale = 1.0f / static_cast<float>(RuntimeRandom::kMax);
+    // Where a signature names a link: after the current and previous state ids.
+    constexpr std::size_t kLinkEntry = 2;
+
+    std::int32_t GroupIdOf(const StateNode& state)
+    {
+        return state.GetGroup() ? state.GetGroup()->GetId() : -1;
+    }
 }
 
 StateNode::StateNode(StateMachineTemplate* owner, StateGroup* group, std::int32_t id, const char* textId,
@@ -91,4 +105,74 @@ void StateNode::ResetTriggers()
 {
     for (const auto& link : links_)
         link->transition->ResetTriggers();
+}
+
+StateNode* StateNode::EvaluateTransitions(float timeStep)
+{
+    if (ExpressionParser* parser = GetExpressionParser())
+        parser->SetVariable(ExpressionVariable::Rnd, static_cast<float>(GetRuntimeRandom().Next()) * kRandomScale);
+    // A NaN step counts as a peek.
+    const bool peek = !(timeStep >= 0.0f);
+    const StateMachineInstance* instance = template_ ? template_->GetCurrentInstance() : nullptr;
+    StateMachineListener* listener = instance ? instance->GetListener() : nullptr;
+    for (const auto& link : links_)
+    {
+        StateNode* destination = link->destination;
+        StateTransition* transition = link->transition.get();
+        if (!destination || !transition)
+            continue;
+        if (!peek && (!listener || !listener->CanFollowLink(GetId(), destination->GetId(), GroupIdOf(*this),
+                                                             GroupIdOf(*destination))))
+            continue;
+        transition->Update(timeStep);
+        if (!transition->HasFired())
+            continue;
+        if (!peek)
+            transition->ResetTriggers();
+        return destination;
+    }
+    return nullptr;
+}
+
+void StateNode::CollectSignature(StateSignature& signature) const
+{
+    for (const auto& link : links_)
+    {
+        const StateTransition& transition = *link->transition;
+        if (transition.GetTriggerCount() == 0)
+            continue;
+        const std::size_t mark = signature.size();
+        signature.push_back(GetId());
+        signature.push_back(link->destination->GetId());
+        bool appended = false;
+        for (std::uint32_t slot = 0; slot < Expression::kTriggerSlots; ++slot)
+        {
+            if (const StateTrigger* trigger = transition.GetTrigger(slot))
+                appended = trigger->AppendState(signature) || appended;
+        }
+        if (!appended)
+            signature.resize(mark);
+    }
+}
+
+std::uint32_t StateNode::MatchSignature(const StateSignature& signature) const
+{
+    if (signature.size() < kLinkEntry + 2)
+        return 0;
+    for (const auto& link : links_)
+    {
+        const StateTransition& transition = *link->transition;
+        if (transition.GetTriggerCount() == 0 || signature[kLinkEntry] != GetId() ||
+            signature[kLinkEntry + 1] != link->destination->GetId())
+            continue;
+        std::uint32_t accepted = 0;
+        std::size_t position = kLinkEntry + 2;
+        for (std::uint32_t slot = 0; slot < Expression::kTriggerSlots; ++slot)
+        {
+            if (StateTrigger* trigger = transition.GetTrigger(slot); trigger && trigger->ReadState(signature, position))
+                ++accepted;
+        }
+        return accepted;
+    }
+    return 0;
 }

@@ -63,6 +63,19 @@ public:
                              const std::vector<ExpressionVariable>& variables);
     void ResetTriggers();
 
+    // The destination of the first link, in priority order, whose transition
+    // fires; null when none does. "rnd" is drawn anew first. With a step of
+    // at least 0, a link is tried only when the template's current instance
+    // has a listener that allows it, and the fired transition's triggers are
+    // reset; a negative step (a peek) tries every link and resets nothing.
+    StateNode* EvaluateTransitions(float timeStep);
+    // Appends, for each link whose triggers add state, the two state ids and
+    // the triggers' data.
+    void CollectSignature(StateSignature& signature) const;
+    // How many triggers of the link that the signature names after its first
+    // two entries accept their data; 0 when no link is named.
+    std::uint32_t MatchSignature(const StateSignature& signature) const;
+
 private:
     ObjectLabel label_;
     std::vector<std::unique_ptr<StateLink>> links_;
