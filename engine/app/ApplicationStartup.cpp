@@ -19,6 +19,8 @@
 #include "dal/DAL_HeadlessWindow.h"
 #include "dal/DAL_SdlWindow.h"
 #include "dal/DAL_Types.h"
+#include "script/ExpressionParser.h"
+#include "script/StateMachineManager.h"
 #include "services/HttpFileScheme.h"
 #include "services/NetManager.h"
 #include "services/OnlineService.h"
@@ -140,6 +142,12 @@ void Application::StartServices()
     Record("Console::Load");
     if (Console* console = GetConsole())
         console->Load();
+    // The behaviour data: the state machine manager first, then the global
+    // parser of the machines' formulas.
+    Record("GetStateMachineManager");
+    GetStateMachineManager();
+    Record("CreateExpressionParser");
+    CreateExpressionParser();
     Record("InputManager::Init");
     if (InputManager* input = GetInputManager())
         input->Init();
@@ -365,6 +373,9 @@ void Application::StopServices()
     ProjectLocales::DeleteInstance();
     Record("DestroyInputManager");
     DestroyInputManager();
+    // Deleting the manager deletes the expression parser too.
+    Record("DestroyStateMachineManager");
+    DestroyStateMachineManager();
     Record("DestroyNetManager");
     DestroyNetManager();
     Record("delete ResourceExtensions");

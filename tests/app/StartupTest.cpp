@@ -7,6 +7,8 @@
 #include "app/WindowObjectWin32.h"
 #include "core/SystemInfo.h"
 #include "dal/DAL_Types.h"
+#include "script/ExpressionParser.h"
+#include "script/StateMachineManager.h"
 #include "support/HeadlessSdl.h"
 #include "support/SettingsFolderTest.h"
 
@@ -67,6 +69,8 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "InstallCrashHandler",
         "HttpFileScheme::Install",
         "Console::Load",
+        "GetStateMachineManager",
+        "CreateExpressionParser",
         "InputManager::Init",
         "ResourceExtensions::Init",
         "ProjectSettings::Init",
@@ -84,6 +88,8 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "ServiceApplication::Init",
     };
     EXPECT_EQ(steps, startup);
+    EXPECT_NE(ExistingStateMachineManager(), nullptr);
+    EXPECT_NE(GetExpressionParser(), nullptr);
     EXPECT_TRUE(GetSystemInfo().GetFlag(7));
     EXPECT_TRUE(GetSystemInfo().GetFlag(9));
     EXPECT_TRUE(GetSystemInfo().GetFlag(12));
@@ -99,6 +105,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "delete services",
         "ProjectLocales::DeleteInstance",
         "DestroyInputManager",
+        "DestroyStateMachineManager",
         "DestroyNetManager",
         "delete ResourceExtensions",
         "DestroyConsole",
@@ -108,6 +115,8 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "ModuleInfoTable::DeleteInstance",
     };
     EXPECT_EQ(steps, teardown);
+    EXPECT_EQ(ExistingStateMachineManager(), nullptr);
+    EXPECT_EQ(GetExpressionParser(), nullptr);
 }
 
 TEST_F(StartupTest, TeardownDestroysTheWindowsBeforeTheServices)

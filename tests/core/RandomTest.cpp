@@ -1,4 +1,5 @@
 #include "core/Random.h"
+#include "core/RuntimeRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -135,4 +136,16 @@ TEST(Random, SeedingFromAnArrayUsesEveryKeyAndRestarts)
     Random none;
     none.SeedFromArray(keys.data(), 0);
     EXPECT_EQ(Draw(empty, 16), Draw(none, 16));
+}
+
+TEST(RuntimeRandom, GivesTheRuntimeSequenceAndRestartsOnSeeding)
+{
+    // The well-known first outputs of the runtime's rand() after srand(1).
+    RuntimeRandom random;
+    const std::uint32_t expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
+    for (std::uint32_t value : expected)
+        EXPECT_EQ(random.Next(), value);
+
+    random.Seed(RuntimeRandom::kDefaultSeed);
+    EXPECT_EQ(random.Next(), 41u);
 }

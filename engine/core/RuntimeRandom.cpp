@@ -1,0 +1,7 @@
+#include "core/RuntimeRandom.h"
+
+RuntimeRandom& GetRuntimeRandom()
+{
+    static RuntimeRandom random;
+    return random;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <muParserBase.h>
+
+// One formula of the expression language on muParser's engine: the language's
+// name and operator characters, the constants _pi and _e, the prefix "-",
+// the operators "and", "or" and "xor" below the comparisons, and exactly the
+// eight functions sqrt, not, sign, rint, abs, if, min and max. Numbers are
+// read in the C locale. Variables are bound by the owner.
+class ExpressionProgram : public mu::ParserBase
+{
+public:
+    ExpressionProgram();
+
+    static constexpr const char* kNameChars = "0123456789_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    // Whether a name could be defined: not empty, only name characters, no
+    // leading digit.
+    static bool IsValidName(const char* name);
+    // Whether the language itself defines the name as a constant or function.
+    static bool IsBuiltInName(const char* name);
+    // Whether the compiled form writes a variable.
+    bool Assigns() const;
+
+protected:
+    void InitCharSets() override;
+    void InitFun() override;
+    void InitConst() override;
+    void InitOprt() override;
+};
