@@ -1,8 +1,11 @@
 // Tests ask the heap for impossible sizes on purpose: the sanitizers must
 // answer with null, as the C library does, instead of stopping the program.
+// The GL driver keeps thread-local data in modules it loads at run time;
+// the leak checker's walk of such dynamic thread-local blocks can fault on
+// them, so it scans only the static ones, where all of ours live.
 extern "C" const char* __asan_default_options()
 {
-    return "allocator_may_return_null=1";
+    return "allocator_may_return_null=1:intercept_tls_get_addr=0";
 }
 
 extern "C" const char* __tsan_default_options()

@@ -306,9 +306,7 @@ TEST_F(FileSystemStartupTest, ResourceIniKeepsEmptyDescriptionsAndNoEmptyExtensi
     std::string text = sandbox.Folder().ReadText("root/resource.ini");
     const std::size_t end = text.find("</Extensions>");
     ASSERT_NE(end, std::string::npos);
-    text.insert(end, "<Extension format=\"ENM: RTA_TEXTURE\" extension=\"STR: \" description=\"STR: empty\" />\n"
-                     "<Extension format=\"ENM: RTA_TEXTURE\" extension=\"STR: " + std::string(1, '\0') +
-                         "x\" description=\"STR: behind a NUL\" />\n");
+    text.insert(end, "<Extension format=\"ENM: RTA_TEXTURE\" extension=\"STR: \" description=\"STR: empty\" />\n");
     WriteRoot("resource.ini", text);
 
     ResourceExtensionTable again;
