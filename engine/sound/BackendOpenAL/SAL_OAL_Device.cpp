@@ -9,11 +9,24 @@
 #include "sound/SoundBackend.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <mutex>
 
 namespace
 {
     constexpr std::uint32_t kMaxEffectsWithEfx = 65535;
+
+    // The device renders through OpenAL's loopback device only. Left to
+    // itself, OpenAL's first call probes every playback driver and connects
+    // to the sound server for nothing, with threads of its own; unless the
+    // environment names drivers already, it is given the null driver alone.
+    // Runs before the first OpenAL call, which reads the setting once.
+    void KeepOpenALOffPlaybackDrivers()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { setenv("ALSOFT_DRIVERS", "null", 0); });
+    }
 }
 
 SAL_OAL_Device::SAL_OAL_Device(const SoundOutputChoice& output, const SoundClock& clock)
@@ -43,6 +56,7 @@ bool SAL_OAL_Device::Create(std::int32_t deviceIndex, std::int32_t speakerLayout
 
     // The listed entry names this loopback output, which OpenAL opens only
     // by its own default name.
+    KeepOpenALOffPlaybackDrivers();
     device_ = alcLoopbackOpenDeviceSOFT(nullptr);
     if (device_ == nullptr)
         return false;
