@@ -1,6 +1,7 @@
 #include "sound/SoundBackend.h"
 
 #include "sound/BackendOpenAL/OpenALOutputDevice.h"
+#include "sound/BackendOpenAL/SAL_OAL_Device.h"
 #include "sound/BackendXAudio2/XAudio2OutputDevices.h"
 
 #include <atomic>
@@ -64,12 +65,18 @@ std::uint32_t GetXAudio2Processor()
     return xaudio2Processor.load();
 }
 
-RefHolder<SAL_Device> CreateSoundDevice(std::int32_t, std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t)
+RefHolder<SAL_Device> CreateSoundDevice(std::int32_t deviceIndex, std::int32_t speakerLayout, std::uint32_t sampleRate,
+                                        std::uint32_t maxMonoVoices, std::uint32_t maxStereoVoices)
 {
     activeBackend.store(chosenBackend.load());
-    // Neither back end has a device in this build, so every creation fails
-    // the way a failed Create does.
-    return {};
+    // The XAudio2 back end has no device in this build, so its creation
+    // fails the way a failed Create does.
+    if (IsXAudio2Active())
+        return {};
+    auto device = RefHolder<SAL_OAL_Device>::Adopt(new SAL_OAL_Device());
+    if (!device->Create(deviceIndex, speakerLayout, sampleRate, maxMonoVoices, maxStereoVoices))
+        return {};
+    return device;
 }
 
 std::uint32_t GetOutputDeviceCount()

@@ -1,3 +1,4 @@
+#include "sound/BackendOpenAL/SoundOutput.h"
 #include "sound/BackendXAudio2/XAudio2OutputDevices.h"
 #include "sound/SAL_SpeakerLayout.h"
 #include "sound/SoundBackend.h"
@@ -11,8 +12,16 @@ namespace
     class SoundBackendTest : public ::testing::Test
     {
     protected:
-        // The XAudio2 platform layer reaches the sound card through SDL.
-        static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+        // The XAudio2 platform layer reaches the sound card through SDL; the
+        // OpenAL devices made here need none.
+        static void SetUpTestSuite()
+        {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            SoundOutputChoice output;
+            output.kind = SoundOutputKind::Null;
+            SetSoundOutput(output);
+        }
+        static void TearDownTestSuite() { SetSoundOutput(SoundOutputChoice{}); }
         void TearDown() override
         {
             SetXAudio2Processor(kXAudio2AnyProcessor);
@@ -61,6 +70,19 @@ namespace
         EXPECT_EQ(device->capabilities, 1u);
         EXPECT_EQ(GetOutputDevice(1), nullptr);
         EXPECT_EQ(GetOutputDevice(-1), nullptr);
+    }
+
+    TEST_F(SoundBackendTest, OpenALDeviceIsCreatedForItsOnlyOutput)
+    {
+        SetChosenSoundBackend(0);
+        RefHolder<SAL_Device> device = CreateSoundDevice(-1, SAL_SPEAKERS_5X1, 48000, 96, 16);
+        ASSERT_TRUE(device);
+        EXPECT_EQ(device->GetSampleRate(), 48000u);
+        EXPECT_EQ(device->GetSpeakerLayout(), SAL_SPEAKERS_5X1);
+        EXPECT_EQ(device->GetNativeEngine(), nullptr);
+        device.Release();
+        EXPECT_TRUE(CreateSoundDevice(0, SAL_SPEAKERS_STEREO, 44100, 96, 16));
+        EXPECT_FALSE(CreateSoundDevice(1, SAL_SPEAKERS_STEREO, 44100, 96, 16));
     }
 
     TEST_F(SoundBackendTest, XAudio2ListsThePlatformsOutputs)

@@ -1,0 +1,124 @@
+// Plays a 440 Hz tone through the OpenAL sound device: to the sound card
+// for a few seconds, or with --wav into a WAV file, as fast as it renders
+// and without any audio device; --check then reads the file back and looks
+// for the tone.
+//
+//   sound-demo [--seconds S] [--wav PATH [--check]]
+//
+// Exit codes: 0 done, 1 no sound device, 2 bad arguments, 3 the file does
+// not hold the tone.
+
+#include "SoundDemoOptions.h"
+#include "ToneCheck.h"
+
+#include "core/Platform.h"
+#include "core/Stopwatch.h"
+#include "sound/BackendOpenAL/SoundOutput.h"
+#include "sound/SAL_Effect.h"
+#include "sound/SAL_Voice.h"
+#include "sound/SoundBackend.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+namespace
+{
+    constexpr std::uint32_t kSampleRate = 44100;
+    constexpr double kFrequency = 440.0;
+    // One second of a whole number of periods loops without a seam.
+    constexpr std::uint32_t kLoopFrames = kSampleRate;
+    constexpr double kAmplitude = 0.5;
+    constexpr std::uint32_t kUpdateMilliseconds = 5;
+
+    enum ExitCode
+    {
+        kDone = 0,
+        kNoDevice = 1,
+        kBadArguments = 2,
+        kToneMissing = 3,
+    };
+
+    std::vector<std::int16_t> MakeToneLoop()
+    {
+        std::vector<std::int16_t> samples(kLoopFrames);
+        for (std::uint32_t i = 0; i < kLoopFrames; ++i)
+        {
+            const double phase = 2.0 * std::numbers::pi * kFrequency * i / kSampleRate;
+            samples[i] = static_cast<std::int16_t>(std::lround(kAmplitude * 32767.0 * std::sin(phase)));
+        }
+        return samples;
+    }
+
+    SoundOutputChoice OutputFor(const SoundDemoOptions& options)
+    {
+        SoundOutputChoice output;
+        if (!options.wavPath.empty())
+        {
+            output.kind = SoundOutputKind::WavFile;
+            output.wavPath.AssignCString(options.wavPath.c_str());
+        }
+        return output;
+    }
+
+    // The sound card plays in real time; a file takes a fixed number of
+    // frames per update, so it is written as fast as the device renders.
+    void Play(SAL_Device& device, const SoundDemoOptions& options)
+    {
+        if (!options.wavPath.empty())
+        {
+            const auto frames = static_cast<std::uint64_t>(std::ceil(options.seconds * kSampleRate));
+            const std::uint64_t updates =
+                (frames + SoundOutputChoice::kDefaultFramesPerStep - 1) / SoundOutputChoice::kDefaultFramesPerStep;
+            for (std::uint64_t i = 0; i < updates; ++i)
+                device.Update();
+            return;
+        }
+        const Stopwatch stopwatch;
+        while (stopwatch.GetSeconds() < options.seconds)
+        {
+            device.Update();
+            Platform::Sleep(kUpdateMilliseconds);
+        }
+    }
+}
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const std::optional<SoundDemoOptions> options = SoundDemoOptions::Read(argc, argv, error);
+    if (!options)
+    {
+        std::fprintf(stderr, "sound-demo: %s\nusage: sound-demo [--seconds S] [--wav PATH [--check]]\n",
+                     error.c_str());
+        return kBadArguments;
+    }
+
+    SetChosenSoundBackend(0);
+    SetSoundOutput(OutputFor(*options));
+    {
+        RefHolder<SAL_Device> device = CreateSoundDevice(-1, SAL_SPEAKERS_STEREO, kSampleRate, 16, 4);
+        if (!device)
+        {
+            std::fprintf(stderr, "sound-demo: the OpenAL sound device could not be created\n");
+            return kNoDevice;
+        }
+        const std::vector<std::int16_t> tone = MakeToneLoop();
+        RefHolder<SAL_Voice> voice = device->CreateVoice(0, 0, SAL_VOICE_PLAIN, SAL_FORMAT_SIGNED_MONO16, kSampleRate,
+                                                         1, kLoopFrames, tone.data());
+        if (!voice)
+        {
+            std::fprintf(stderr, "sound-demo: the tone's voice could not be created\n");
+            return kNoDevice;
+        }
+        voice->SetLooping(true);
+        voice->Play();
+        Play(*device, *options);
+        voice->Stop();
+    }
+    // The device is gone, so the file output has completed its header.
+    if (options->check && !ToneCheck::CheckWav(options->wavPath.c_str(), kSampleRate, kFrequency, options->seconds))
+        return kToneMissing;
+    return kDone;
+}
