@@ -10,14 +10,6 @@
 
 namespace
 {
-    // The side information between the frame header and the "Xing" tag.
-    std::size_t SideInfoSize(const Mp3FrameHeader& header)
-    {
-        if (header.IsMpeg1())
-            return header.IsMono() ? 17 : 32;
-        return header.IsMono() ? 9 : 17;
-    }
-
     // Reads the fields one after another, each only when it is all there.
     class FieldReader
     {
@@ -58,9 +50,16 @@ namespace
     {
         if (!ReadMp3FrameHeader(bytes, length, header) || header.version == Mp3FrameHeader::kReservedVersion)
             return false;
-        tagAt = Mp3FrameHeader::kSize + SideInfoSize(header);
+        tagAt = GetXingTagOffset(header);
         return tagAt + 4 <= length && std::memcmp(bytes + tagAt, "Xing", 4) == 0;
     }
+}
+
+std::size_t GetXingTagOffset(const Mp3FrameHeader& header)
+{
+    if (header.IsMpeg1())
+        return Mp3FrameHeader::kSize + (header.IsMono() ? 17 : 32);
+    return Mp3FrameHeader::kSize + (header.IsMono() ? 9 : 17);
 }
 
 bool ReadXingHeader(const std::uint8_t* bytes, std::size_t length, XingHeader& info)

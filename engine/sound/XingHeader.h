@@ -26,6 +26,12 @@ struct XingHeader
     std::uint32_t samplesPerFrame = 0;
 };
 
+struct Mp3FrameHeader;
+
+// Where in its frame the "Xing" tag stands (and LAME's "Info" twin of it,
+// which marks a constant bitrate file): behind the side information.
+std::size_t GetXingTagOffset(const Mp3FrameHeader& header);
+
 // Whether the bytes begin with a frame header whose frame carries "Xing";
 // fills what the header holds into info. Fields that lie past the length
 // count as absent.
