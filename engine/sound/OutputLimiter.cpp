@@ -114,8 +114,8 @@ bool OutputLimiter::Step(OutputMeter& meter, const SAL_MeterData& measured, cons
         return false;
     }
 
-    const std::uint64_t now = clock.GetCounter();
-    const double frequency = static_cast<double>(clock.GetFrequency());
+    const std::uint64_t now = clock.Now();
+    const double frequency = static_cast<double>(clock.TicksPerSecond());
     double milliseconds = 0.0;
     if (lastStepTime_ != 0 && frequency > 0.0)
         milliseconds = std::min(static_cast<double>(now - lastStepTime_) / frequency * 1000.0, kMaxStepMilliseconds);

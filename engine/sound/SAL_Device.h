@@ -86,7 +86,7 @@ public:
 
 protected:
     // The limiter measures its steps on the clock.
-    explicit SAL_Device(float speedOfSound, const SoundClock& clock = SoundClock::Performance());
+    explicit SAL_Device(float speedOfSound, const SoundClock& clock = GetSoundClock());
     ~SAL_Device() override;
 
     // Releases each voice until it has left the voice list, then each

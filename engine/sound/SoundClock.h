@@ -2,16 +2,20 @@
 
 #include <cstdint>
 
-// The counter the sound system measures time with. Devices take the
-// performance counter; tests hand in a clock they set themselves.
+// Time as the sound thread sees it: the counter that dates released cache
+// entries, and the pause a decoder takes while it waits for a read in
+// flight. The system clock serves unless another is installed.
 class SoundClock
 {
 public:
     virtual ~SoundClock() = default;
-    virtual std::uint64_t GetCounter() const = 0;
-    // Counter ticks per second.
-    virtual std::uint64_t GetFrequency() const = 0;
 
-    // The platform's performance counter.
-    static const SoundClock& Performance();
+    virtual std::uint64_t Now() const = 0;
+    virtual std::uint64_t TicksPerSecond() const = 0;
+    // 0 yields the processor; anything else sleeps that many milliseconds.
+    virtual void Pause(std::uint32_t milliseconds) const = 0;
 };
+
+const SoundClock& GetSoundClock();
+// Null puts the system clock back. Only while no decoder runs.
+void SetSoundClock(const SoundClock* clock);

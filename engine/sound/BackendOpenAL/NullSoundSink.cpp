@@ -3,14 +3,14 @@
 #include "sound/SoundClock.h"
 
 NullSoundSink::NullSoundSink(std::uint32_t sampleRate, const SoundClock& clock)
-    : sampleRate_(sampleRate), clock_(clock), startCounter_(clock.GetCounter())
+    : sampleRate_(sampleRate), clock_(clock), startCounter_(clock.Now())
 {
 }
 
 std::uint32_t NullSoundSink::GetRoom()
 {
-    const std::uint64_t now = clock_.GetCounter();
-    const std::uint64_t frequency = clock_.GetFrequency();
+    const std::uint64_t now = clock_.Now();
+    const std::uint64_t frequency = clock_.TicksPerSecond();
     if (frequency == 0 || now <= startCounter_)
         return 0;
     // Counted from the start, so the parts of a frame between two calls add

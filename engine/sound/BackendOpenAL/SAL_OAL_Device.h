@@ -23,7 +23,7 @@ public:
 
     // The output and the limiter's clock are fixed for the device's life.
     explicit SAL_OAL_Device(const SoundOutputChoice& output = GetSoundOutput(),
-                            const SoundClock& clock = SoundClock::Performance());
+                            const SoundClock& clock = GetSoundClock());
     ~SAL_OAL_Device() override;
 
     // Owner. Device index -1 (stored as 0) or an index of the output device

@@ -3,6 +3,7 @@
 #include "sound/SAL_Device.h"
 #include "sound/SAL_Effect.h"
 #include "sound/SAL_Voice.h"
+#include "support/FakeSoundClock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -92,7 +93,7 @@ class FakeSoundDevice : public SAL_Device
 public:
     static constexpr float kSpeedOfSound = 343.3f;
 
-    explicit FakeSoundDevice(const SoundClock& clock = SoundClock::Performance());
+    explicit FakeSoundDevice(const SoundClock& clock = GetSoundClock());
     ~FakeSoundDevice() override;
 
     void* GetNativeMasteringVoice() const override { return nullptr; }
@@ -119,14 +120,6 @@ protected:
 };
 
 // The fake device as a holder, the way the back-end factory hands devices out.
-RefHolder<FakeSoundDevice> MakeFakeSoundDevice(const SoundClock& clock = SoundClock::Performance());
+RefHolder<FakeSoundDevice> MakeFakeSoundDevice(const SoundClock& clock = GetSoundClock());
 
 // A clock that stands where the test puts it; one tick per millisecond.
-class FakeSoundClock : public SoundClock
-{
-public:
-    std::uint64_t GetCounter() const override { return counter; }
-    std::uint64_t GetFrequency() const override { return 1000; }
-
-    std::uint64_t counter = 1000;
-};

@@ -51,7 +51,7 @@ namespace
     {
         AudioDriver driver("no-such-driver");
         SoundOutputChoice card;
-        const std::unique_ptr<SoundSink> sink = MakeSoundSink(card, 44100, 2, SoundClock::Performance());
+        const std::unique_ptr<SoundSink> sink = MakeSoundSink(card, 44100, 2, GetSoundClock());
         EXPECT_NE(dynamic_cast<NullSoundSink*>(sink.get()), nullptr);
     }
 }
