@@ -456,13 +456,18 @@ bool ResourceManager::OpenUncounted(const String& path, std::uint32_t mode, std:
 
 ResolvedPath ResourceManager::ResolveEntrySource(const PackEntry& entry, std::uint32_t mode)
 {
-    // An archive was placed when its manifest was read: its physical path
-    // goes to the pack provider as it stands.
-    if (entry.isVirtual || !Path::SchemeEquals(entry.source, pack_.GetName()))
+    if (entry.isVirtual)
         return Resolve(entry.source, mode);
+    // An entry is a range of its source, which only the pack provider cuts
+    // out and which is never written: a write would reach the whole file.
     if (!AcceptsMode(pack_, mode))
         return ResolvedPath();
-    return ResolvedPath{&pack_, Path::WithoutScheme(entry.source)};
+    // An archive was placed when its manifest was read: its physical path
+    // goes to the pack provider as it stands.
+    if (Path::SchemeEquals(entry.source, pack_.GetName()))
+        return ResolvedPath{&pack_, Path::WithoutScheme(entry.source)};
+    const ResolvedPath file = Resolve(entry.source, mode);
+    return file.provider ? ResolvedPath{&pack_, file.physicalPath} : ResolvedPath();
 }
 
 std::int32_t ResourceManager::DetectFormat(const String& path)

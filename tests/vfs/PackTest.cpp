@@ -346,6 +346,23 @@ TEST_F(PackTest, ManifestSourcesStayInsideTheirFolderOrTheEnginesFolders)
     }
 }
 
+TEST_F(PackTest, AnEntryThatIsARangeOfAFileIsNeverWritten)
+{
+    // A range of a plain file of the root: a write through its alias would
+    // reach the whole file, which the disk cannot cut to a range.
+    WriteRoot("inside.txt", "inside and more");
+    WriteHandMadeManifest("root://m.mod", "root://a.txt", "root://inside.txt", false);
+    ASSERT_TRUE(manager.LoadAndRegisterPack(String("root://m.mod")));
+    EXPECT_EQ(ReadAll("root://a.txt"), "inside");
+
+    EXPECT_FALSE(manager.WriteFile(String("root://a.txt"), "game", 4));
+    std::unique_ptr<Stream> stream;
+    std::int32_t format = PT_NOTNEEDED;
+    EXPECT_FALSE(manager.Open(String("root://a.txt"), OpenMode::kWrite, stream, format));
+    EXPECT_EQ(sandbox.Folder().ReadText("root/inside.txt"), "inside and more");
+    EXPECT_TRUE(manager.UnregisterPack(String("root://m.mod")));
+}
+
 TEST_F(PackTest, PackFoldersNeedTheTrailingSlashAndListEntries)
 {
     WriteRoot("data.tvx", "abcdef");
