@@ -107,9 +107,14 @@ bool ResourceManager::IsWatching() const
 
 bool ResourceManager::SetRootFolder(const String& path)
 {
+    // The root is a prefix of every physical path: without its separator
+    // "a.txt" of the root "/game" would be "/gamea.txt".
+    String root(path);
+    if (!root.IsEmpty() && !Path::IsSeparatorChar(root[root.Length() - 1]))
+        root.Append("/", 1);
     {
         ExclusiveLock lock(registry_);
-        root_.SetRootPath(path);
+        root_.SetRootPath(root);
     }
     RestartWatching();
     return true;

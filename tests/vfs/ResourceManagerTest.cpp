@@ -88,6 +88,14 @@ TEST_F(ResourceManagerTest, ResolvesSchemesLinksAndUnknownSchemes)
     EXPECT_EQ(Resolve("root://a", OpenMode::kWriteAsync), "root " + root + "a");
 }
 
+TEST_F(ResourceManagerTest, ARootFolderGivenWithoutItsSeparatorStillHoldsItsFiles)
+{
+    const std::string root = Root();
+    manager.SetRootFolder(Text(root.substr(0, root.size() - 1)));
+    EXPECT_EQ(Resolve("root://a.txt"), "root " + root + "a.txt");
+    EXPECT_EQ(Resolve("a.txt"), "root " + root + "a.txt");
+}
+
 TEST_F(ResourceManagerTest, PathsMayNotLeaveTheirProvidersFolder)
 {
     ASSERT_TRUE(manager.AddSymLink(String("up"), String("root://../")));
