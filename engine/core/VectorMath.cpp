@@ -30,30 +30,6 @@ namespace
         return {-v.x, -v.y, -v.z, -v.w};
     }
 
-    float Dot3(const Vector4& a, const Vector4& b)
-    {
-        return a.x * b.x + a.y * b.y + a.z * b.z;
-    }
-
-    Vector4 Cross3(const Vector4& a, const Vector4& b)
-    {
-        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-    }
-
-    Vector4 Normalize3(const Vector4& v)
-    {
-        const float lengthSquared = Dot3(v, v);
-        if (std::isinf(lengthSquared))
-        {
-            const float nan = std::numeric_limits<float>::quiet_NaN();
-            return {nan, nan, nan, nan};
-        }
-        const float length = std::sqrt(lengthSquared);
-        if (length == 0.0f)
-            return {};
-        return {v.x / length, v.y / length, v.z / length, v.w / length};
-    }
-
     // Row vector times matrix.
     Vector4 Transform(const Vector4& v, const Matrix4& m)
     {
@@ -109,6 +85,30 @@ namespace
         const float offset = -Dot3(normal, pointOnPlane);
         return Dot3(normal, nearest) + offset > 0.0f || Dot3(normal, farthest) + offset < 0.0f;
     }
+}
+
+float Dot3(const Vector4& a, const Vector4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vector4 Cross3(const Vector4& a, const Vector4& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+
+Vector4 Normalize3(const Vector4& v)
+{
+    const float lengthSquared = Dot3(v, v);
+    if (std::isinf(lengthSquared))
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        return {nan, nan, nan, nan};
+    }
+    const float length = std::sqrt(lengthSquared);
+    if (length == 0.0f)
+        return {};
+    return {v.x / length, v.y / length, v.z / length, v.w / length};
 }
 
 void TransformAabb(const Matrix4& m, Vector4& boxMin, Vector4& boxMax)

@@ -9,6 +9,11 @@
 // a zero length gives the zero vector, an infinite squared length quiet NaNs.
 // Outputs may alias inputs.
 
+// The dot and cross products of x, y, z; the cross product has w 0.
+float Dot3(const Vector4& a, const Vector4& b);
+Vector4 Cross3(const Vector4& a, const Vector4& b);
+Vector4 Normalize3(const Vector4& v);
+
 // Transforms the eight corners of the box as points (w = 1) and replaces it
 // by their bounds, all four components included.
 void TransformAabb(const Matrix4& m, Vector4& boxMin, Vector4& boxMax);

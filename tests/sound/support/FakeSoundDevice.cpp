@@ -27,7 +27,56 @@ bool FakeVoice::DoSubmitBuffer(const void*, std::uint32_t frames, bool mayGrow)
     if (GetFreeBufferCount() == 0)
         return false;
     queued_.push_back(frames);
+    submitted.push_back(frames);
     return true;
+}
+
+void FakeVoice::FinishBuffer()
+{
+    if (!queued_.empty())
+        queued_.erase(queued_.begin());
+}
+
+void FakeVoice::PlayOut()
+{
+    queued_.clear();
+    state_ = SAL_VOICE_STATE_STOPPED;
+}
+
+void FakeVoice::DoResetQueue()
+{
+    queued_.clear();
+    controls.emplace_back("ResetQueue");
+}
+
+void FakeVoice::DoPlay()
+{
+    state_ = SAL_VOICE_STATE_PLAYING;
+    controls.emplace_back("Play");
+}
+
+void FakeVoice::DoStop()
+{
+    state_ = SAL_VOICE_STATE_STOPPED;
+    controls.emplace_back("Stop");
+}
+
+void FakeVoice::DoPause()
+{
+    state_ = SAL_VOICE_STATE_PAUSED;
+    controls.emplace_back("Pause");
+}
+
+void FakeVoice::DoRewind()
+{
+    state_ = SAL_VOICE_STATE_INITIAL;
+    controls.emplace_back("Rewind");
+}
+
+void FakeVoice::DoSetSampleOffset(std::uint32_t frames)
+{
+    offset_ = frames;
+    controls.emplace_back("SetSampleOffset");
 }
 
 FakeEffect::FakeEffect(FakeSoundDevice& device) : SAL_Effect(device), tally_(device.tally)
@@ -65,6 +114,11 @@ void FakeSoundDevice::StopMeter()
 
 void FakeSoundDevice::UpdatePlatform()
 {
+    ++seen.updates;
+    seen.masterVolume = GetMasterVolume();
+    Get3DParameters(&seen.dopplerFactor, &seen.dopplerVelocity, &seen.speedOfSound);
+    seen.listener = GetListenerState();
+    GetLimiter(&seen.limiter[0], &seen.limiter[1], &seen.limiter[2], &seen.limiter[3]);
     GetMeterRecord() = meterRunning ? nextMeasure : SAL_MeterData{};
     RunLimiter();
     UpdateEffects();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class FakeSoundDevice;
@@ -36,6 +37,11 @@ public:
     std::uint32_t GetFreeBufferFrames(std::uint32_t index) override;
     SAL_VoiceState GetState() override { return state_; }
 
+    // The platform played the first queued buffer.
+    void FinishBuffer();
+    // The platform ran out of buffers and stopped.
+    void PlayOut();
+
     // What reached the platform.
     std::vector<float> handedVolumes;
     int placements = 0;
@@ -43,6 +49,10 @@ public:
     int pitchChanges = 0;
     int effectChanges = 0;
     bool refuseLooping = false;
+    // The frames of every buffer queued, and the transport calls in order:
+    // "Play", "Stop", "Pause", "Rewind", "ResetQueue", "SetSampleOffset".
+    std::vector<std::uint32_t> submitted;
+    std::vector<std::string> controls;
 
 protected:
     bool ApplyLooping(bool) override { return !refuseLooping; }
@@ -53,13 +63,13 @@ protected:
     void ApplyEffect(SAL_Effect*) override { ++effectChanges; }
     bool DoSubmitBuffer(const void* data, std::uint32_t frames, bool mayGrow) override;
     bool DoHasFreeBuffer() override { return GetFreeBufferCount() > 0; }
-    void DoResetQueue() override { queued_.clear(); }
-    void DoPlay() override { state_ = SAL_VOICE_STATE_PLAYING; }
-    void DoStop() override { state_ = SAL_VOICE_STATE_STOPPED; }
-    void DoPause() override { state_ = SAL_VOICE_STATE_PAUSED; }
-    void DoRewind() override { state_ = SAL_VOICE_STATE_INITIAL; }
+    void DoResetQueue() override;
+    void DoPlay() override;
+    void DoStop() override;
+    void DoPause() override;
+    void DoRewind() override;
     std::int32_t DoGetSampleOffset() override { return static_cast<std::int32_t>(offset_); }
-    void DoSetSampleOffset(std::uint32_t frames) override { offset_ = frames; }
+    void DoSetSampleOffset(std::uint32_t frames) override;
 
 private:
     std::shared_ptr<FakeTally> tally_;
@@ -102,7 +112,20 @@ public:
     using SAL_Device::GetLiveVoices;
     using SAL_Device::SetMaxEffects;
 
+    // What the device held at its last Update, recorded on its own thread.
+    struct Seen
+    {
+        int updates = 0;
+        float masterVolume = 0.0f;
+        float dopplerFactor = 0.0f;
+        float dopplerVelocity = 0.0f;
+        float speedOfSound = 0.0f;
+        SAL_Listener listener;
+        float limiter[4] = {};
+    };
+
     SAL_MeterData nextMeasure;
+    Seen seen;
     bool meterRunning = false;
     int meterStarts = 0;
     int meterStops = 0;
