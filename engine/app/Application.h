@@ -149,6 +149,7 @@ private:
     void PlaceWindow(Window& window, const MonitorInfo* monitor);
     void InstallModuleSlot(std::int32_t index, std::size_t infoFlag);
     void CreateRenderDevice(const MonitorInfo* monitor, std::int32_t styleFlags);
+    void StartSound();
     void ReleaseRenderDevice();
     void DestroyWindows();
     void StopServices();

@@ -24,6 +24,7 @@
 #include "services/HttpFileScheme.h"
 #include "services/NetManager.h"
 #include "services/OnlineService.h"
+#include "sound/SoundManager.h"
 #include "vfs/ResourceExtensions.h"
 #include "vfs/ResourceManager.h"
 
@@ -43,6 +44,8 @@ namespace
     // owner gave it.
     constexpr std::int32_t kBaseWindowStyle = 0x1;
     constexpr std::int32_t kExternalWindowStyle = WindowObjectWin32::kStyleKeptByDevice;
+    constexpr std::uint32_t kSoundMonoVoices = 96;
+    constexpr std::uint32_t kSoundStereoVoices = 16;
 
     bool IsListed(const std::vector<MonitorInfo>* monitors, const MonitorInfo* monitor)
     {
@@ -64,6 +67,11 @@ Application::~Application()
     DestroyWindows();
     Record("delete services");
     services_.reset();
+    if (TestFlag(Flag::kSound))
+    {
+        Record("delete SoundManager");
+        DestroySoundManager();
+    }
     if (servicesStarted_)
         StopServices();
 }
@@ -179,7 +187,7 @@ bool Application::CreateSubsystems(const MonitorInfo* monitor)
         CreateRenderDevice(monitor, styleFlags);
     }
     if (TestFlag(Flag::kSound))
-        soundStart_ = StartupSettings(settings_).ForSound();
+        StartSound();
     if (TestFlag(Flag::kModuleSlot0))
         InstallModuleSlot(0, kModuleSlot0InfoFlag);
     if (TestFlag(Flag::kFileStats))
@@ -344,6 +352,20 @@ void Application::CreateRenderDevice(const MonitorInfo* monitor, std::int32_t st
                                            static_cast<std::uint32_t>(styleFlags)));
     if (!renderDevice_.Get())
         deviceWindow_.reset();
+}
+
+// Without an audio device the sound thread plays to the null output, so a
+// start fails only when no device at all could be made; start-up goes on
+// either way.
+void Application::StartSound()
+{
+    const SoundStart start = StartupSettings(settings_).ForSound();
+    soundStart_ = start;
+    Record("SoundManager::Start");
+    SoundManager* sound = GetSoundManager();
+    sound->Start(static_cast<std::uint32_t>(start.backEnd), -1, start.startParameter,
+                 static_cast<std::uint32_t>(start.sampleRate), kSoundMonoVoices, kSoundStereoVoices);
+    sound->SetMasterVolume(1.0f);
 }
 
 void Application::ReleaseRenderDevice()

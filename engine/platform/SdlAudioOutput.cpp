@@ -7,12 +7,18 @@ SdlAudioOutput::~SdlAudioOutput()
     Close();
 }
 
+// SDL frees its per-thread data (the error text) itself only for threads it
+// made; the sound thread that opens and closes the output is ours, so each
+// end of the subsystem's use frees that thread's data.
 bool SdlAudioOutput::Open(std::uint32_t sampleRate, std::uint32_t channels)
 {
     if (IsOpen() || sampleRate == 0 || channels == 0 || channels > 8)
         return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+        SDL_TLSCleanup();
         return false;
+    }
     subsystemStarted_ = true;
 
     SDL_AudioSpec wanted{};
@@ -41,7 +47,10 @@ void SdlAudioOutput::Close()
         SDL_CloseAudioDevice(device_);
     device_ = 0;
     if (subsystemStarted_)
+    {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_TLSCleanup();
+    }
     subsystemStarted_ = false;
 }
 

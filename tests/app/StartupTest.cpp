@@ -9,6 +9,7 @@
 #include "dal/DAL_Types.h"
 #include "script/ExpressionParser.h"
 #include "script/StateMachineManager.h"
+#include "sound/SoundManager.h"
 #include "support/HeadlessSdl.h"
 #include "support/SettingsFolderTest.h"
 
@@ -56,7 +57,7 @@ namespace
 TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
 {
     const std::uint32_t flags = kHeadless | Mask(Flag::kModuleSlot0) | Mask(Flag::kRenderDevice) |
-                                Mask(Flag::kNetworking) | Mask(Flag::kFileStats);
+                                Mask(Flag::kSound) | Mask(Flag::kNetworking) | Mask(Flag::kFileStats);
     ASSERT_TRUE(Start(flags));
     EXPECT_EQ(app->GetState(), ApplicationBase::kInitialised);
     const std::vector<std::string> startup = {
@@ -83,6 +84,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "NetManager::Init",
         "InstallModule 1",
         "DAL_Device::Create",
+        "SoundManager::Start",
         "InstallModule 0",
         "ResourceManager::EnableFileStats",
         "ServiceApplication::Init",
@@ -96,6 +98,9 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     // No main window: the device draws off screen.
     EXPECT_NE(app->GetRenderDevice(), nullptr);
     EXPECT_EQ(app->GetWindow(0), nullptr);
+    // The sound thread runs with its device, at full master volume.
+    EXPECT_TRUE(GetSoundManager()->GetDevice());
+    EXPECT_FLOAT_EQ(GetSoundManager()->GetMasterVolume(), 1.0f);
 
     steps.clear();
     app.reset();
@@ -103,6 +108,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "OnlineService::DestroyInstance",
         "release render device",
         "delete services",
+        "delete SoundManager",
         "ProjectLocales::DeleteInstance",
         "DestroyInputManager",
         "DestroyStateMachineManager",

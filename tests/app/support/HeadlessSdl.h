@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// Keeps SDL away from displays and real devices: the dummy video driver,
-// and only the test's own virtual pads count as game controllers.
+// Keeps SDL away from displays and real devices: the dummy video and audio
+// drivers, and only the test's own virtual pads count as game controllers.
 void UseHeadlessSdl();
 
 // A virtual game controller that records what is sent to its motors.
