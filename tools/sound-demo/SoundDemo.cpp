@@ -1,26 +1,34 @@
 // Plays a 440 Hz tone through the OpenAL sound device: to the sound card
 // for a few seconds, or with --wav into a WAV file, as fast as it renders
 // and without any audio device; --check then reads the file back and looks
-// for the tone.
+// for the tone. With --ogg the tone is an Ogg Vorbis file made for the run,
+// which the sound manager plays on its own thread.
 //
-//   sound-demo [--seconds S] [--wav PATH [--check]]
+//   sound-demo [--seconds S] [--ogg] [--wav PATH [--check]]
 //
 // Exit codes: 0 done, 1 no sound device, 2 bad arguments, 3 the file does
-// not hold the tone.
+// not hold the tone, 4 the sound manager could not play the Ogg file.
 
 #include "SoundDemoOptions.h"
 #include "ToneCheck.h"
 
+#include "SoundFixtures.h"
+#include "TempFolder.h"
+
 #include "core/Platform.h"
 #include "core/Stopwatch.h"
+#include "core/SystemInfo.h"
 #include "sound/BackendOpenAL/SoundOutput.h"
 #include "sound/SAL_Effect.h"
 #include "sound/SAL_Voice.h"
 #include "sound/SoundBackend.h"
+#include "sound/SoundManager.h"
+#include "vfs/ResourceManager.h"
 
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace
@@ -32,12 +40,17 @@ namespace
     constexpr double kAmplitude = 0.5;
     constexpr std::uint32_t kUpdateMilliseconds = 5;
 
+    constexpr float kOggQuality = 0.6f;
+    constexpr const char* kOggName = "tone.ogg";
+    constexpr std::uint32_t kPollMilliseconds = 5;
+
     enum ExitCode
     {
         kDone = 0,
         kNoDevice = 1,
         kBadArguments = 2,
         kToneMissing = 3,
+        kOggFailed = 4,
     };
 
     std::vector<std::int16_t> MakeToneLoop()
@@ -82,6 +95,44 @@ namespace
             Platform::Sleep(kUpdateMilliseconds);
         }
     }
+
+    // The sound thread renders into the file as fast as it steps, and to the
+    // sound card in real time; either way the demo waits for the end.
+    int PlayOggThroughSoundManager(const SoundDemoOptions& options)
+    {
+        const auto frames = static_cast<std::uint32_t>(std::ceil(options.seconds * kSampleRate));
+        const TempFolder folder;
+        folder.Write(kOggName, SoundFixtures::EncodeOgg(SoundFixtures::Tone(frames, 1, kSampleRate), 1, kSampleRate,
+                                                        kOggQuality));
+        GetSystemInfo().Detect(0);
+        GetResourceManager().SetRootFolder(String(folder.PathOf("").c_str()));
+        SoundManager* manager = GetSoundManager();
+        if (!manager->Start(kSoundBackendOpenAL, -1, SAL_SPEAKERS_STEREO, kSampleRate, 16, 4))
+        {
+            std::fprintf(stderr, "sound-demo: the sound manager could not start its device\n");
+            DestroySoundManager();
+            return kNoDevice;
+        }
+        int result = kDone;
+        {
+            RefHolder<Sound> sound = manager->CreateSound(String(kOggName), false, false, false, true, 0, 0, false);
+            if (sound)
+            {
+                sound->Play(false);
+                while (sound->GetState() != Sound::kFinished)
+                    Platform::Sleep(kPollMilliseconds);
+            }
+            else
+            {
+                std::fprintf(stderr, "sound-demo: the sound manager could not play the Ogg file\n");
+                result = kOggFailed;
+            }
+        }
+        // Stopping the thread releases the device, which completes the file.
+        DestroySoundManager();
+        GetResourceManager().SetRootFolder(String());
+        return result;
+    }
 }
 
 int main(int argc, char** argv)
@@ -90,13 +141,20 @@ int main(int argc, char** argv)
     const std::optional<SoundDemoOptions> options = SoundDemoOptions::Read(argc, argv, error);
     if (!options)
     {
-        std::fprintf(stderr, "sound-demo: %s\nusage: sound-demo [--seconds S] [--wav PATH [--check]]\n",
+        std::fprintf(stderr, "sound-demo: %s\nusage: sound-demo [--seconds S] [--ogg] [--wav PATH [--check]]\n",
                      error.c_str());
         return kBadArguments;
     }
 
     SetChosenSoundBackend(0);
     SetSoundOutput(OutputFor(*options));
+    if (options->ogg)
+    {
+        const int result = PlayOggThroughSoundManager(*options);
+        if (result != kDone)
+            return result;
+    }
+    else
     {
         RefHolder<SAL_Device> device = CreateSoundDevice(-1, SAL_SPEAKERS_STEREO, kSampleRate, 16, 4);
         if (!device)

@@ -29,6 +29,10 @@ std::optional<SoundDemoOptions> SoundDemoOptions::Read(int argc, const char* con
         {
             options.check = true;
         }
+        else if (std::strcmp(argument, "--ogg") == 0)
+        {
+            options.ogg = true;
+        }
         else if (std::strcmp(argument, "--seconds") == 0 && hasValue)
         {
             if (!ReadSeconds(argv[++index], options.seconds))

@@ -14,6 +14,9 @@ struct SoundDemoOptions
     std::string wavPath;
     // Reads the written file back and looks for the tone; needs wavPath.
     bool check = false;
+    // The tone as an Ogg Vorbis file that the sound manager plays on its
+    // thread, instead of a voice the demo feeds itself.
+    bool ogg = false;
 
     // Empty when the arguments are not valid; error then says why.
     static std::optional<SoundDemoOptions> Read(int argc, const char* const* argv, std::string& error);
