@@ -137,7 +137,7 @@ public:
     // Milliseconds from the start; with a play request the sound plays from
     // there, alone it is left paused there.
     void SetPlayPosition(std::uint32_t milliseconds);
-    // The velocity is kept to half the maximum distance per second.
+    // A velocity longer than half the maximum distance is cut to that length.
     void Set3D(const Vector4& position, const Vector4& direction, const Vector4& velocity, float innerCone,
                float outerCone);
     // The values the sound thread applied last; null outputs are skipped.
