@@ -142,6 +142,21 @@ TEST_F(SoundManagerThreadTest, AReleasedSoundIsDeletedInTheStepAfterItsReference
     EXPECT_EQ(Device().GetLiveVoices().size(), 0u);
 }
 
+TEST_F(SoundManagerThreadTest, ASoundReleasedBeforeTheThreadTookItGoesInTheStepThatTakesIt)
+{
+    ASSERT_TRUE(Start());
+    manager.ShowDebugInfo(true);
+    gate.Step();
+    // Group 0 is updated once as it is taken, the others only listed.
+    for (std::uint32_t group : {0u, 2u})
+    {
+        ASSERT_TRUE(Short(group));
+        gate.Step();
+        EXPECT_EQ(Listed(), "Sounds : 0") << "group " << group;
+        EXPECT_TRUE(Device().GetLiveVoices().empty()) << "group " << group;
+    }
+}
+
 TEST_F(SoundManagerThreadTest, StopLeavesSoundsStillHeldFinishedAndInvalidUntilTheirLastRelease)
 {
     ASSERT_TRUE(Start());
