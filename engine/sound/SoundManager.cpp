@@ -435,8 +435,11 @@ void SoundManager::ServeEffectMailbox()
     if (kind == 0)
         return;
     effectResult_ = device_->CreateEffect(kind);
-    // A caller that gave up meanwhile took its request back.
-    effectKind_.compare_exchange_strong(kind, 0, std::memory_order_acq_rel, std::memory_order_acquire);
+    // A caller that gave up meanwhile took its request back; nobody takes
+    // the effect then, and it must not outlive the device, which deletes
+    // every effect left when it goes.
+    if (!effectKind_.compare_exchange_strong(kind, 0, std::memory_order_acq_rel, std::memory_order_acquire))
+        effectResult_.Release();
 }
 
 std::uint32_t SoundManager::TakeNewSounds()

@@ -131,6 +131,8 @@ SAL_Voice* FakeSoundDevice::MakeVoice(const SAL_VoiceSetup& setup)
 
 SAL_Effect* FakeSoundDevice::MakeEffect()
 {
+    if (beforeEffect)
+        beforeEffect();
     return refuseEffects ? nullptr : new FakeEffect(*this);
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,6 +132,8 @@ public:
     int meterStops = 0;
     bool refuseVoices = false;
     bool refuseEffects = false;
+    // Runs on the device's thread as an effect is made.
+    std::function<void()> beforeEffect;
     std::shared_ptr<FakeTally> tally = std::make_shared<FakeTally>();
 
 protected:

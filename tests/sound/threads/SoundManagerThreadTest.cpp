@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -215,6 +216,33 @@ TEST_F(SoundManagerThreadTest, CallersStopWaitingWhenTheThreadIsPaused)
     EXPECT_EQ(waited->GetState(), Sound::kStopped);
     manager.ShowDebugInfo(false);
     EXPECT_TRUE(manager.GetStatisticsRows().empty());
+}
+
+TEST_F(SoundManagerThreadTest, AnEffectMadeAfterItsCallerGaveUpGoesBeforeTheDevice)
+{
+    ASSERT_TRUE(Start());
+    std::atomic<bool> making{false};
+    std::atomic<bool> finish{false};
+    Device().beforeEffect = [&] {
+        making = true;
+        while (!finish)
+            std::this_thread::yield();
+    };
+    gate.Open();
+    RefHolder<SAL_Effect> effect;
+    std::thread caller([&] { effect = manager.CreateEffect(SAL_Device::kReverbEffect); });
+    while (!making)
+        std::this_thread::yield();
+    // The caller stops waiting while the thread is still making its effect.
+    manager.PauseThread();
+    caller.join();
+    EXPECT_FALSE(effect);
+    finish = true;
+
+    // The device deletes what is left of its effects when it goes; the
+    // manager must not hold one beyond that.
+    manager.Stop();
+    EXPECT_EQ(tally->effectsDeleted.load(), 1);
 }
 
 TEST_F(SoundManagerThreadTest, TheOverlayMetersAndShowsRowsUntilItIsSwitchedOff)
