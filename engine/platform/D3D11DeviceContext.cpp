@@ -192,7 +192,9 @@ bool DeviceContext::UpdateSubresource(Resource& resource, std::uint32_t subresou
                                       const void* data, std::uint32_t rowPitch, std::uint32_t depthPitch)
 {
     const SubresourceLayout* to = resource.GetSubresource(subresource);
-    if (to == nullptr || data == nullptr || resource.GetUsage() != kUsageDefault || resource.GetSampleCount() != 1)
+    if (to == nullptr || data == nullptr || resource.GetUsage() == kUsageImmutable ||
+        resource.GetUsage() == kUsageDynamic || resource.GetSampleCount() != 1 ||
+        (resource.GetBindFlags() & kBindDepthStencil) != 0)
         return false;
     const bool buffer = resource.GetDimension() == ResourceDimension::Buffer;
     const Box region = box != nullptr ? *box : Box{0, 0, 0, to->width, to->height, to->depth};

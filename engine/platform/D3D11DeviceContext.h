@@ -38,7 +38,8 @@ public:
     // format; false for a format the stand-in cannot encode.
     bool ClearRenderTargetView(const RenderTargetView& view, const float colour[4]);
     // Writes the box of one subresource (all of it when null) of a default
-    // resource that is not multisampled from rows rowPitch and slices
+    // or staging resource that is neither multisampled nor a depth-stencil
+    // target from rows rowPitch and slices
     // depthPitch bytes apart (a buffer's box counts bytes, its pitches
     // nothing). False for a box outside the subresource, off the block
     // edges, or with pitches shorter than its rows.

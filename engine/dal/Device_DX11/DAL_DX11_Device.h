@@ -16,8 +16,13 @@
 
 class DAL_DX11_BlendState;
 class DAL_DX11_DepthStencilState;
+class DAL_DX11_IndexBuffer;
+class DAL_DX11_OcclusionQuery;
 class DAL_DX11_RasterizerState;
 class DAL_DX11_SamplerState;
+class DAL_DX11_StructuredBuffer;
+class DAL_DX11_VertexBuffer;
+class DAL_DX11_VertexDeclaration;
 
 // The Direct3D 11 device, on the in-memory stand-in for Direct3D 11 and
 // DXGI: a swap chain of two buffers shown in its window, the loader thread
@@ -203,6 +208,11 @@ public:
     DAL_ObjectList<DAL_DX11_DepthStencilState>& GetDepthStencilStates() { return depthStencilStateList_; }
     DAL_ObjectList<DAL_DX11_SamplerState>& GetSamplerStates() { return samplerStateList_; }
     DAL_ObjectList<DAL_DX11_BlendState>& GetBlendStates() { return blendStateList_; }
+    DAL_ObjectList<DAL_DX11_VertexBuffer>& GetVertexBuffers() { return vertexBufferList_; }
+    DAL_ObjectList<DAL_DX11_IndexBuffer>& GetIndexBuffers() { return indexBufferList_; }
+    DAL_ObjectList<DAL_DX11_StructuredBuffer>& GetStructuredBuffers() { return structuredBufferList_; }
+    DAL_ObjectList<DAL_DX11_VertexDeclaration>& GetVertexDeclarations() { return vertexDeclarationList_; }
+    DAL_ObjectList<DAL_DX11_OcclusionQuery>& GetOcclusionQueries() { return occlusionQueryList_; }
 
 protected:
     ~DAL_DX11_Device() override;
@@ -257,4 +267,9 @@ private:
     DAL_ObjectList<DAL_DX11_DepthStencilState> depthStencilStateList_{lock_};
     DAL_ObjectList<DAL_DX11_SamplerState> samplerStateList_{lock_};
     DAL_ObjectList<DAL_DX11_BlendState> blendStateList_{lock_};
+    DAL_ObjectList<DAL_DX11_VertexBuffer> vertexBufferList_{lock_};
+    DAL_ObjectList<DAL_DX11_IndexBuffer> indexBufferList_{lock_};
+    DAL_ObjectList<DAL_DX11_StructuredBuffer> structuredBufferList_{lock_};
+    DAL_ObjectList<DAL_DX11_VertexDeclaration> vertexDeclarationList_{lock_};
+    DAL_ObjectList<DAL_DX11_OcclusionQuery> occlusionQueryList_{lock_};
 };

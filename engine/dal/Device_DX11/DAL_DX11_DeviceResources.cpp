@@ -3,8 +3,15 @@
 #include "core/CriticalSection.h"
 #include "dal/Device_DX11/DAL_DX11_BlendState.h"
 #include "dal/Device_DX11/DAL_DX11_DepthStencilState.h"
+#include "dal/Device_DX11/DAL_DX11_IndexBuffer.h"
+#include "dal/Device_DX11/DAL_DX11_OcclusionQuery.h"
 #include "dal/Device_DX11/DAL_DX11_RasterizerState.h"
 #include "dal/Device_DX11/DAL_DX11_SamplerState.h"
+#include "dal/Device_DX11/DAL_DX11_StructuredBuffer.h"
+#include "dal/Device_DX11/DAL_DX11_VertexBuffer.h"
+#include "dal/Device_DX11/DAL_DX11_VertexDeclaration.h"
+
+#include <limits>
 
 namespace
 {
@@ -23,10 +30,29 @@ RefHolder<Interface>* AddState(RefHolder<Interface>* out, State* state, DAL_Obje
     out->Reset(state);
     return out;
 }
+
+// Hands out a new object that made its Direct3D part; one without is
+// released again, which takes it off its list.
+template <typename Interface, typename Object>
+RefHolder<Interface>* HandOut(RefHolder<Interface>* out, Object* object, bool made)
+{
+    if (!made)
+    {
+        object->Release();
+        return Empty(out);
+    }
+    out->Reset(object);
+    return out;
+}
 } // namespace
 
 void DAL_DX11_Device::DestroyObjects()
 {
+    occlusionQueryList_.DestroyAll(DAL_DX11_OcclusionQuery::Destroy);
+    vertexBufferList_.DestroyAll(DAL_DX11_VertexBuffer::Destroy);
+    indexBufferList_.DestroyAll(DAL_DX11_IndexBuffer::Destroy);
+    structuredBufferList_.DestroyAll(DAL_DX11_StructuredBuffer::Destroy);
+    vertexDeclarationList_.DestroyAll(DAL_DX11_VertexDeclaration::Destroy);
     rasterizerStateList_.DestroyAll(DAL_DX11_RasterizerState::Destroy);
     depthStencilStateList_.DestroyAll(DAL_DX11_DepthStencilState::Destroy);
     samplerStateList_.DestroyAll(DAL_DX11_SamplerState::Destroy);
@@ -128,40 +154,60 @@ bool DAL_DX11_Device::ReadTextureData(void*, const RefHolder<DAL_Texture>&, std:
     return false;
 }
 
-DAL_Device::Out<DAL_VertexBuffer> DAL_DX11_Device::CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t,
-                                                                      bool, bool, std::uint32_t, std::uint32_t,
-                                                                      const void*)
+DAL_Device::Out<DAL_VertexBuffer> DAL_DX11_Device::CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size,
+                                                                      bool dynamic, bool staging, std::uint32_t copies,
+                                                                      std::uint32_t flags, const void* initialData)
 {
-    return Empty(out);
+    auto* buffer = new DAL_DX11_VertexBuffer(*this, size, dynamic, staging, copies, flags, initialData);
+    return HandOut(out, buffer, buffer->HasBuffer());
 }
 
-DAL_Device::Out<DAL_IndexBuffer> DAL_DX11_Device::CreateIndexBuffer(Out<DAL_IndexBuffer> out, std::uint32_t,
-                                                                    DAL_FormatWord, bool, bool, std::uint32_t,
-                                                                    const void*)
+DAL_Device::Out<DAL_IndexBuffer> DAL_DX11_Device::CreateIndexBuffer(Out<DAL_IndexBuffer> out, std::uint32_t size,
+                                                                    DAL_FormatWord format, bool dynamic, bool staging,
+                                                                    std::uint32_t copies, const void* initialData)
 {
-    return Empty(out);
+    auto* buffer = new DAL_DX11_IndexBuffer(*this, size, format, dynamic, staging, copies, initialData);
+    return HandOut(out, buffer, buffer->HasBuffer());
 }
 
 DAL_Device::Out<DAL_StructuredBuffer> DAL_DX11_Device::CreateStructuredBuffer(Out<DAL_StructuredBuffer> out,
-                                                                              std::uint32_t, std::uint32_t, bool,
-                                                                              bool, std::uint32_t, std::uint32_t,
-                                                                              const void*)
+                                                                              std::uint32_t elementCount,
+                                                                              std::uint32_t elementSize, bool dynamic,
+                                                                              bool staging, std::uint32_t copies,
+                                                                              std::uint32_t flags,
+                                                                              const void* initialData)
 {
-    return Empty(out);
+    // The byte size is count times element size, which must not wrap.
+    if (std::uint64_t{elementCount} * elementSize > std::numeric_limits<std::uint32_t>::max())
+        return Empty(out);
+    auto* buffer =
+        new DAL_DX11_StructuredBuffer(*this, elementCount, elementSize, dynamic, staging, copies, flags, initialData);
+    return HandOut(out, buffer, buffer->HasBuffer());
 }
 
 DAL_Device::Out<DAL_VertexDeclaration> DAL_DX11_Device::CreateVertexDeclaration(Out<DAL_VertexDeclaration> out,
-                                                                                const DAL_VertexElement*,
-                                                                                std::uint32_t)
+                                                                                const DAL_VertexElement* elements,
+                                                                                std::uint32_t count)
 {
-    return Empty(out);
+    if (elements == nullptr && count != 0)
+        return Empty(out);
+    const std::uint64_t id = DAL_DX11_VertexDeclaration::ComputeId(elements, count);
+    CriticalSectionGuard guard(lock_);
+    // One whose count already fell to 0 is being destroyed: passed over.
+    DAL_DX11_VertexDeclaration* found = vertexDeclarationList_.FindIf(
+        [&](DAL_DX11_VertexDeclaration& known) { return known.Matches(id, count) && known.TryAddRef(); });
+    out->Reset(found != nullptr ? found : new DAL_DX11_VertexDeclaration(*this, elements, count));
+    return out;
 }
 
-DAL_Device::Out<DAL_OcclusionQuery> DAL_DX11_Device::CreateOcclusionQuery(Out<DAL_OcclusionQuery> out, const char*,
-                                                                          std::uint32_t, std::uint32_t,
-                                                                          std::uint32_t)
+DAL_Device::Out<DAL_OcclusionQuery> DAL_DX11_Device::CreateOcclusionQuery(Out<DAL_OcclusionQuery> out,
+                                                                          const char* name, std::uint32_t ringSize,
+                                                                          std::uint32_t, std::uint32_t option)
 {
-    return Empty(out);
+    if (option != 0)
+        return Empty(out);
+    auto* query = new DAL_DX11_OcclusionQuery(*this, name, ringSize);
+    return HandOut(out, query, query->HasQuery());
 }
 
 DAL_Device::Out<DAL_VertexShader> DAL_DX11_Device::CreateVertexShaderFromBytecode(Out<DAL_VertexShader> out,
