@@ -1,28 +1,10 @@
 #include "dal/Device_DX11/DAL_DX11_BufferCopies.h"
 
-#include "dal/DAL_Types.h"
 #include "dal/Device_DX11/DAL_DX11_Device.h"
+#include "dal/Device_DX11/DAL_DX11_MapType.h"
 #include "dal/Device_DX11/DAL_DX11_MemorySize.h"
 
 #include <algorithm>
-
-namespace
-{
-std::uint32_t MapType(std::uint32_t flags)
-{
-    const bool write = (flags & kDAL_LockWrite) != 0;
-    const bool read = (flags & kDAL_LockRead) != 0;
-    if (read && write)
-        return d3d11::kMapReadWrite;
-    if (!write)
-        return d3d11::kMapRead;
-    if ((flags & kDAL_LockNoOverwrite) != 0)
-        return d3d11::kMapWriteNoOverwrite;
-    if ((flags & kDAL_LockDiscard) != 0)
-        return d3d11::kMapWriteDiscard;
-    return d3d11::kMapWrite;
-}
-} // namespace
 
 DAL_DX11_BufferCopies::DAL_DX11_BufferCopies(DAL_DX11_Device& device, std::uint32_t size, bool dynamic, bool staging,
                                              std::uint32_t requestedCopies, bool mayBeImmutable,
@@ -90,13 +72,12 @@ void* DAL_DX11_BufferCopies::Lock(std::uint32_t flags)
 {
     if ((!dynamic_ && !staging_) || locked_)
         return nullptr;
-    const std::uint32_t type = MapType(flags);
+    const std::uint32_t type = DAL_DX11_MapType(flags);
     if (type == d3d11::kMapWriteDiscard && copyCount_ >= 2)
         AdvanceCopy();
     const std::shared_ptr<d3d11::Buffer>& copy = GetCurrent();
     d3d11::MappedSubresource mapped{};
-    const std::uint32_t mapFlags = (flags & kDAL_LockDoNotWait) != 0 ? d3d11::kMapFlagDoNotWait : 0;
-    if (copy == nullptr || !device_.GetImmediateContext().Map(*copy, 0, type, mapFlags, &mapped))
+    if (copy == nullptr || !device_.GetImmediateContext().Map(*copy, 0, type, DAL_DX11_MapFlags(flags), &mapped))
         return nullptr;
     locked_ = true;
     return mapped.data;

@@ -6,6 +6,7 @@
 #include "dal/Device_DX11/DAL_DX11_ExtraSwapChains.h"
 #include "dal/Device_DX11/DAL_DX11_InputLayoutCache.h"
 #include "dal/Device_DX11/DAL_DX11_StateCache.h"
+#include "dal/Device_DX11/DAL_DX11_TextureObjects.h"
 #include "platform/D3D11Device.h"
 #include "platform/D3D11DeviceContext.h"
 #include "platform/DxgiFactory.h"
@@ -213,6 +214,7 @@ public:
     DAL_ObjectList<DAL_DX11_StructuredBuffer>& GetStructuredBuffers() { return structuredBufferList_; }
     DAL_ObjectList<DAL_DX11_VertexDeclaration>& GetVertexDeclarations() { return vertexDeclarationList_; }
     DAL_ObjectList<DAL_DX11_OcclusionQuery>& GetOcclusionQueries() { return occlusionQueryList_; }
+    DAL_DX11_TextureObjects& GetTextureObjects() { return textureObjects_; }
 
 protected:
     ~DAL_DX11_Device() override;
@@ -230,6 +232,11 @@ private:
     bool CreateSwapChain(bool keepSize);
     // The device stamp: the last present or cache access.
     std::uint32_t StampNow();
+    // The named texture of a cache under the key of name and mipmaps,
+    // revived or made (and then loaded, now or on the loader thread).
+    template <typename Texture, typename Interface>
+    Out<Interface> LoadNamedTexture(Out<Interface> out, DAL_TextureCache<Texture>& cache, const char* name,
+                                    bool mipmaps, bool async);
     // Deletes what the device made, whatever references remain, then the
     // Direct3D state and layout records; for the teardown.
     void DestroyObjects();
@@ -272,4 +279,5 @@ private:
     DAL_ObjectList<DAL_DX11_StructuredBuffer> structuredBufferList_{lock_};
     DAL_ObjectList<DAL_DX11_VertexDeclaration> vertexDeclarationList_{lock_};
     DAL_ObjectList<DAL_DX11_OcclusionQuery> occlusionQueryList_{lock_};
+    DAL_DX11_TextureObjects textureObjects_{lock_};
 };

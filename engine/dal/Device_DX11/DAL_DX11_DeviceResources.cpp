@@ -1,6 +1,7 @@
 #include "dal/Device_DX11/DAL_DX11_Device.h"
 
 #include "core/CriticalSection.h"
+#include "dal/DAL_TextureCache.h"
 #include "dal/Device_DX11/DAL_DX11_BlendState.h"
 #include "dal/Device_DX11/DAL_DX11_DepthStencilState.h"
 #include "dal/Device_DX11/DAL_DX11_IndexBuffer.h"
@@ -8,6 +9,7 @@
 #include "dal/Device_DX11/DAL_DX11_RasterizerState.h"
 #include "dal/Device_DX11/DAL_DX11_SamplerState.h"
 #include "dal/Device_DX11/DAL_DX11_StructuredBuffer.h"
+#include "dal/Device_DX11/DAL_DX11_Texture2D.h"
 #include "dal/Device_DX11/DAL_DX11_VertexBuffer.h"
 #include "dal/Device_DX11/DAL_DX11_VertexDeclaration.h"
 
@@ -33,6 +35,21 @@ RefHolder<Interface>* AddState(RefHolder<Interface>* out, State* state, DAL_Obje
 
 // Hands out a new object that made its Direct3D part; one without is
 // released again, which takes it off its list.
+// Lists a texture made from a description; one without Direct3D storage is
+// released again, which takes it off the list.
+template <typename Interface, typename Texture>
+RefHolder<Interface>* AddMadeTexture(RefHolder<Interface>* out, Texture* texture, DAL_ObjectList<Texture>& list)
+{
+    list.Add(texture);
+    if (!texture->HasStorage())
+    {
+        texture->Release();
+        return Empty(out);
+    }
+    out->Reset(texture);
+    return out;
+}
+
 template <typename Interface, typename Object>
 RefHolder<Interface>* HandOut(RefHolder<Interface>* out, Object* object, bool made)
 {
@@ -48,6 +65,7 @@ RefHolder<Interface>* HandOut(RefHolder<Interface>* out, Object* object, bool ma
 
 void DAL_DX11_Device::DestroyObjects()
 {
+    textureObjects_.DestroyAll();
     occlusionQueryList_.DestroyAll(DAL_DX11_OcclusionQuery::Destroy);
     vertexBufferList_.DestroyAll(DAL_DX11_VertexBuffer::Destroy);
     indexBufferList_.DestroyAll(DAL_DX11_IndexBuffer::Destroy);
@@ -64,10 +82,10 @@ void DAL_DX11_Device::DestroyObjects()
     inputLayouts_.Clear();
 }
 
-void DAL_DX11_Device::PurgeUnused(std::uint32_t)
+void DAL_DX11_Device::PurgeUnused(std::uint32_t milliseconds)
 {
     CriticalSectionGuard guard(lock_);
-    StampNow();
+    textureObjects_.Purge(StampNow(), milliseconds);
 }
 
 void DAL_DX11_Device::ReloadTextures()
@@ -75,18 +93,59 @@ void DAL_DX11_Device::ReloadTextures()
     PurgeUnused(0);
     CriticalSectionGuard guard(lock_);
     StampNow();
+    textureObjects_.ReloadAll();
 }
 
-void DAL_DX11_Device::ReloadTexture(const char*)
+void DAL_DX11_Device::ReloadTexture(const char* name)
 {
     PurgeUnused(0);
     CriticalSectionGuard guard(lock_);
     StampNow();
+    textureObjects_.Reload(DAL_TextureKey(name != nullptr ? name : "", false));
+}
+
+template <typename Texture, typename Interface>
+DAL_Device::Out<Interface> DAL_DX11_Device::LoadNamedTexture(Out<Interface> out, DAL_TextureCache<Texture>& cache,
+                                                             const char* name, bool mipmaps, bool async)
+{
+    if (name == nullptr)
+        return Empty(out);
+    RefHolder<Texture> texture = cache.Acquire(
+        name, mipmaps, async, [&] { StampNow(); },
+        [&](std::uint64_t key) { return new Texture(*this, name, key, mipmaps); });
+    out->Reset(texture.Detach());
+    return out;
+}
+
+bool DAL_DX11_Device::SaveTexture(const char* target, const RefHolder<DAL_Texture>& texture, std::uint32_t)
+{
+    if (texture.Get() == nullptr)
+        return false;
+    switch (texture->GetKind())
+    {
+    case DAL_KIND_TEXTURE2D:
+        return static_cast<DAL_DX11_Texture2D*>(texture.Get())->SaveToFile(target);
+    default:
+        return false;
+    }
+}
+
+bool DAL_DX11_Device::ReadTextureData(void* destination, const RefHolder<DAL_Texture>& texture, std::uint32_t first,
+                                      std::uint32_t, std::uint32_t third)
+{
+    if (texture.Get() == nullptr)
+        return false;
+    switch (texture->GetKind())
+    {
+    case DAL_KIND_TEXTURE2D:
+        return static_cast<DAL_DX11_Texture2D*>(texture.Get())->ReadData(destination, first, third);
+    default:
+        return false;
+    }
 }
 
 // Factories of object kinds whose Direct3D 11 classes are not built yet
-// answer with an empty holder, as every failed creation does; so do the
-// kinds Direct3D 11 lacks.
+// answer with an empty holder, as every failed creation does.
 DAL_Device::Out<DAL_Texture1D> DAL_DX11_Device::CreateTexture1D(Out<DAL_Texture1D> out, std::uint32_t,
                                                                 DAL_FormatWord, bool, std::uint32_t)
 {
@@ -98,23 +157,29 @@ DAL_Device::Out<DAL_Texture1D> DAL_DX11_Device::LoadTexture1D(Out<DAL_Texture1D>
     return Empty(out);
 }
 
-DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t,
-                                                                     std::uint32_t, std::uint32_t, DAL_FormatWord,
-                                                                     std::uint32_t)
+DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t width,
+                                                                     std::uint32_t height, std::uint32_t mipCount,
+                                                                     DAL_FormatWord format, std::uint32_t)
 {
-    return Empty(out);
+    return CreateTexture2D(out, width, height, mipCount, format, false, false, false, false, 0, 0);
 }
 
-DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::CreateTexture2D(Out<DAL_Texture2D> out, std::uint32_t,
-                                                                std::uint32_t, std::uint32_t, DAL_FormatWord, bool,
-                                                                bool, bool, bool, std::uint32_t, std::uint32_t)
+DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::CreateTexture2D(Out<DAL_Texture2D> out, std::uint32_t width,
+                                                                std::uint32_t height, std::uint32_t mipCount,
+                                                                DAL_FormatWord format, bool dynamic,
+                                                                bool renderTarget, bool autoMipmaps, bool staging,
+                                                                std::uint32_t multisample, std::uint32_t)
 {
-    return Empty(out);
+    return AddMadeTexture(out,
+                          new DAL_DX11_Texture2D(*this, width, height, mipCount, format, dynamic, renderTarget,
+                                                 autoMipmaps, staging, multisample),
+                          textureObjects_.textures2D);
 }
 
-DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::LoadTexture2D(Out<DAL_Texture2D> out, const char*, bool, bool)
+DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::LoadTexture2D(Out<DAL_Texture2D> out, const char* name, bool mipmaps,
+                                                              bool async)
 {
-    return Empty(out);
+    return LoadNamedTexture(out, textureObjects_.named2D, name, mipmaps, async);
 }
 
 DAL_Device::Out<DAL_TextureCUBE> DAL_DX11_Device::CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t,
@@ -141,17 +206,6 @@ DAL_Device::Out<DAL_Texture3D> DAL_DX11_Device::CreateTexture3D(Out<DAL_Texture3
 DAL_Device::Out<DAL_Texture3D> DAL_DX11_Device::LoadTexture3D(Out<DAL_Texture3D> out, const char*, bool, bool)
 {
     return Empty(out);
-}
-
-bool DAL_DX11_Device::SaveTexture(const char*, const RefHolder<DAL_Texture>&, std::uint32_t)
-{
-    return false;
-}
-
-bool DAL_DX11_Device::ReadTextureData(void*, const RefHolder<DAL_Texture>&, std::uint32_t, std::uint32_t,
-                                      std::uint32_t)
-{
-    return false;
 }
 
 DAL_Device::Out<DAL_VertexBuffer> DAL_DX11_Device::CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size,
