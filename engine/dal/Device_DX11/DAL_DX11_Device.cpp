@@ -9,6 +9,10 @@
 #include "dal/Device_DX11/DAL_DX11_OutputChoice.h"
 #include "dal/Device_DX11/DAL_DX11_Sheduler.h"
 #include "dal/Device_DX11/DAL_DX11_SwapChainDesc.h"
+#include "dal/Device_DX11/DAL_DX11_Texture1D.h"
+#include "dal/Device_DX11/DAL_DX11_Texture2D.h"
+#include "dal/Device_DX11/DAL_DX11_Texture3D.h"
+#include "dal/Device_DX11/DAL_DX11_TextureCUBE.h"
 #include "dal/Device_DX11/DAL_DX11_TextureFormats.h"
 #include "platform/D3D11FormatTable.h"
 #include "platform/DxgiFormat.h"
@@ -41,7 +45,7 @@ bool IsEarlyBlockFormat(std::uint32_t dxgi)
 DAL_DX11_Device::DAL_DX11_Device(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window,
                                  std::int64_t displayId, bool singleThreaded, std::uint32_t, bool keepSize,
                                  std::uint32_t windowFlags)
-    : window_(window), width_(width), height_(height), displayId_(displayId)
+    : window_(window), width_(width), height_(height), displayId_(displayId), textureObjects_(lock_)
 {
     // First: the destructor empties the object lists under it even when the
     // device did not open.

@@ -279,5 +279,6 @@ private:
     DAL_ObjectList<DAL_DX11_StructuredBuffer> structuredBufferList_{lock_};
     DAL_ObjectList<DAL_DX11_VertexDeclaration> vertexDeclarationList_{lock_};
     DAL_ObjectList<DAL_DX11_OcclusionQuery> occlusionQueryList_{lock_};
-    DAL_DX11_TextureObjects textureObjects_{lock_};
+    // Made in the constructor, which knows the texture classes.
+    DAL_DX11_TextureObjects textureObjects_;
 };

@@ -9,7 +9,10 @@
 #include "dal/Device_DX11/DAL_DX11_RasterizerState.h"
 #include "dal/Device_DX11/DAL_DX11_SamplerState.h"
 #include "dal/Device_DX11/DAL_DX11_StructuredBuffer.h"
+#include "dal/Device_DX11/DAL_DX11_Texture1D.h"
 #include "dal/Device_DX11/DAL_DX11_Texture2D.h"
+#include "dal/Device_DX11/DAL_DX11_Texture3D.h"
+#include "dal/Device_DX11/DAL_DX11_TextureCUBE.h"
 #include "dal/Device_DX11/DAL_DX11_VertexBuffer.h"
 #include "dal/Device_DX11/DAL_DX11_VertexDeclaration.h"
 
@@ -123,22 +126,36 @@ bool DAL_DX11_Device::SaveTexture(const char* target, const RefHolder<DAL_Textur
         return false;
     switch (texture->GetKind())
     {
+    case DAL_KIND_TEXTURE1D:
+        return static_cast<DAL_DX11_Texture1D*>(texture.Get())->SaveToFile(target);
     case DAL_KIND_TEXTURE2D:
         return static_cast<DAL_DX11_Texture2D*>(texture.Get())->SaveToFile(target);
+    case DAL_KIND_TEXTURE3D:
+        return static_cast<DAL_DX11_Texture3D*>(texture.Get())->SaveToFile(target);
+    case DAL_KIND_TEXTURECUBE:
+        return static_cast<DAL_DX11_TextureCUBE*>(texture.Get())->SaveToFile(target);
     default:
         return false;
     }
 }
 
+// 1D textures read mip 0; 2D ones a mip (first) into rows of a pitch
+// (third); volumes and cubes a slice or face (second) of a mip.
 bool DAL_DX11_Device::ReadTextureData(void* destination, const RefHolder<DAL_Texture>& texture, std::uint32_t first,
-                                      std::uint32_t, std::uint32_t third)
+                                      std::uint32_t second, std::uint32_t third)
 {
     if (texture.Get() == nullptr)
         return false;
     switch (texture->GetKind())
     {
+    case DAL_KIND_TEXTURE1D:
+        return static_cast<DAL_DX11_Texture1D*>(texture.Get())->ReadData(destination);
     case DAL_KIND_TEXTURE2D:
         return static_cast<DAL_DX11_Texture2D*>(texture.Get())->ReadData(destination, first, third);
+    case DAL_KIND_TEXTURE3D:
+        return static_cast<DAL_DX11_Texture3D*>(texture.Get())->ReadData(destination, first, second, third);
+    case DAL_KIND_TEXTURECUBE:
+        return static_cast<DAL_DX11_TextureCUBE*>(texture.Get())->ReadData(destination, first, second, third);
     default:
         return false;
     }
@@ -146,15 +163,15 @@ bool DAL_DX11_Device::ReadTextureData(void* destination, const RefHolder<DAL_Tex
 
 // Factories of object kinds whose Direct3D 11 classes are not built yet
 // answer with an empty holder, as every failed creation does.
-DAL_Device::Out<DAL_Texture1D> DAL_DX11_Device::CreateTexture1D(Out<DAL_Texture1D> out, std::uint32_t,
-                                                                DAL_FormatWord, bool, std::uint32_t)
+DAL_Device::Out<DAL_Texture1D> DAL_DX11_Device::CreateTexture1D(Out<DAL_Texture1D> out, std::uint32_t width,
+                                                                DAL_FormatWord format, bool dynamic, std::uint32_t)
 {
-    return Empty(out);
+    return AddMadeTexture(out, new DAL_DX11_Texture1D(*this, width, format, dynamic), textureObjects_.textures1D);
 }
 
-DAL_Device::Out<DAL_Texture1D> DAL_DX11_Device::LoadTexture1D(Out<DAL_Texture1D> out, const char*, bool)
+DAL_Device::Out<DAL_Texture1D> DAL_DX11_Device::LoadTexture1D(Out<DAL_Texture1D> out, const char* name, bool async)
 {
-    return Empty(out);
+    return LoadNamedTexture(out, textureObjects_.named1D, name, false, async);
 }
 
 DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t width,
@@ -182,30 +199,38 @@ DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::LoadTexture2D(Out<DAL_Texture2D>
     return LoadNamedTexture(out, textureObjects_.named2D, name, mipmaps, async);
 }
 
-DAL_Device::Out<DAL_TextureCUBE> DAL_DX11_Device::CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t,
-                                                                    std::uint32_t, DAL_FormatWord, bool, bool, bool,
-                                                                    bool, std::uint32_t)
+DAL_Device::Out<DAL_TextureCUBE> DAL_DX11_Device::CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t edge,
+                                                                    std::uint32_t mipCount, DAL_FormatWord format,
+                                                                    bool dynamic, bool renderTarget, bool autoMipmaps,
+                                                                    bool staging, std::uint32_t)
 {
-    return Empty(out);
+    return AddMadeTexture(
+        out, new DAL_DX11_TextureCUBE(*this, edge, mipCount, format, dynamic, renderTarget, autoMipmaps, staging),
+        textureObjects_.texturesCUBE);
 }
 
-DAL_Device::Out<DAL_TextureCUBE> DAL_DX11_Device::LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char*, bool,
-                                                                  bool)
+DAL_Device::Out<DAL_TextureCUBE> DAL_DX11_Device::LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char* name,
+                                                                  bool mipmaps, bool async)
 {
-    return Empty(out);
+    return LoadNamedTexture(out, textureObjects_.namedCUBE, name, mipmaps, async);
 }
 
-DAL_Device::Out<DAL_Texture3D> DAL_DX11_Device::CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t,
-                                                                std::uint32_t, std::uint32_t, std::uint32_t,
-                                                                DAL_FormatWord, bool, bool, bool, bool,
-                                                                std::uint32_t)
+DAL_Device::Out<DAL_Texture3D> DAL_DX11_Device::CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t width,
+                                                                std::uint32_t height, std::uint32_t depth,
+                                                                std::uint32_t mipCount, DAL_FormatWord format,
+                                                                bool dynamic, bool renderTarget, bool autoMipmaps,
+                                                                bool staging, std::uint32_t)
 {
-    return Empty(out);
+    return AddMadeTexture(out,
+                          new DAL_DX11_Texture3D(*this, width, height, depth, mipCount, format, dynamic, renderTarget,
+                                                 autoMipmaps, staging),
+                          textureObjects_.textures3D);
 }
 
-DAL_Device::Out<DAL_Texture3D> DAL_DX11_Device::LoadTexture3D(Out<DAL_Texture3D> out, const char*, bool, bool)
+DAL_Device::Out<DAL_Texture3D> DAL_DX11_Device::LoadTexture3D(Out<DAL_Texture3D> out, const char* name, bool mipmaps,
+                                                              bool async)
 {
-    return Empty(out);
+    return LoadNamedTexture(out, textureObjects_.named3D, name, mipmaps, async);
 }
 
 DAL_Device::Out<DAL_VertexBuffer> DAL_DX11_Device::CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size,

@@ -1,30 +1,12 @@
 #pragma once
 
-#include "core/CriticalSection.h"
-#include "dal/DAL_ObjectList.h"
-#include "dal/DAL_TextureCache.h"
+#include "dal/DAL_TextureObjects.h"
 
-#include <cstdint>
-
+class DAL_DX11_Texture1D;
 class DAL_DX11_Texture2D;
+class DAL_DX11_Texture3D;
+class DAL_DX11_TextureCUBE;
 
-// The device's 2D textures: those made from descriptions in a list, those
-// loaded by name in a cache. All under the device lock.
-class DAL_DX11_TextureObjects
-{
-public:
-    explicit DAL_DX11_TextureObjects(CriticalSection& lock);
-    ~DAL_DX11_TextureObjects();
-
-    // Destroys every texture, whatever references remain; for the device's
-    // teardown.
-    void DestroyAll();
-    void ReloadAll();
-    // Reloads the live named textures under the key, with and without
-    // mipmaps.
-    void Reload(std::uint64_t key);
-    void Purge(std::uint32_t now, std::uint32_t age);
-
-    DAL_ObjectList<DAL_DX11_Texture2D> textures2D;
-    DAL_TextureCache<DAL_DX11_Texture2D> named2D;
-};
+// The Direct3D 11 device's textures of the four kinds.
+using DAL_DX11_TextureObjects =
+    DAL_TextureObjects<DAL_DX11_Texture1D, DAL_DX11_Texture2D, DAL_DX11_Texture3D, DAL_DX11_TextureCUBE>;
