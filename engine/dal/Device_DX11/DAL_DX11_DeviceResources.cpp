@@ -161,8 +161,6 @@ bool DAL_DX11_Device::ReadTextureData(void* destination, const RefHolder<DAL_Tex
     }
 }
 
-// Factories of object kinds whose Direct3D 11 classes are not built yet
-// answer with an empty holder, as every failed creation does.
 DAL_Device::Out<DAL_Texture1D> DAL_DX11_Device::CreateTexture1D(Out<DAL_Texture1D> out, std::uint32_t width,
                                                                 DAL_FormatWord format, bool dynamic, std::uint32_t)
 {
@@ -289,6 +287,8 @@ DAL_Device::Out<DAL_OcclusionQuery> DAL_DX11_Device::CreateOcclusionQuery(Out<DA
     return HandOut(out, query, query->HasQuery());
 }
 
+// Factories of object kinds whose Direct3D 11 classes are not built yet
+// answer with an empty holder, as every failed creation does.
 DAL_Device::Out<DAL_VertexShader> DAL_DX11_Device::CreateVertexShaderFromBytecode(Out<DAL_VertexShader> out,
                                                                                   const void*, std::uint32_t)
 {
