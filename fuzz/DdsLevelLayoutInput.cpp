@@ -1,6 +1,6 @@
 #include "FuzzReaders.h"
 
-#include "dal/Device_OpenGL/DAL_GLSL_DdsLayout.h"
+#include "dal/DAL_DdsLayout.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 
 namespace
 {
-using Layout = DAL_GLSL_DdsLayout;
+using Layout = DAL_DdsLayout;
 
 [[noreturn]] void Fail(const char* what)
 {
@@ -17,10 +17,11 @@ using Layout = DAL_GLSL_DdsLayout;
     std::abort();
 }
 
-// Checks one level the GL loaders would specify: its size is what GL reads
-// for its dimensions and format, it fits GL's 32-bit arguments, and it lies
-// inside the file after the levels before it. Its first and last bytes are
-// read, so a region outside the data shows under the sanitizers.
+// Checks one level the loaders would hand to a device: its size is what a
+// device reads for its dimensions and format, it fits 32-bit signed
+// arguments, and it lies inside the file after the levels before it. Its
+// first and last bytes are read, so a region outside the data shows under
+// the sanitizers.
 std::uint32_t CheckLevel(const Layout& layout, const Layout::Level& level, const std::uint8_t* data, std::size_t size,
                          std::size_t& end)
 {
@@ -31,18 +32,19 @@ std::uint32_t CheckLevel(const Layout& layout, const Layout::Level& level, const
         Fail("a level's size does not halve from the top level's");
     if (level.size != layout.Header().LevelSize(level.width, level.height) * level.depth || level.size == 0)
         Fail("a level's byte count is not its format's for its size");
-    constexpr auto kMaxGl = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-    if (level.size > kMaxGl || level.width > kMaxGl || level.height > kMaxGl || level.depth > kMaxGl)
-        Fail("a level does not fit GL's arguments");
+    constexpr auto kMaxArgument = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    if (level.size > kMaxArgument || level.width > kMaxArgument || level.height > kMaxArgument ||
+        level.depth > kMaxArgument)
+        Fail("a level does not fit a device's arguments");
     if (level.offset < end || level.offset > size || level.size > size - level.offset)
         Fail("a level lies outside the file or over the one before");
     end = level.offset + static_cast<std::size_t>(level.size);
     return data[level.offset] + data[end - 1];
 }
 
-// Lays the bytes out as a DDS file for each GL loader (plain, cube map,
+// Lays the bytes out as a DDS file for each loader (plain, cube map,
 // volume; every level and the top level only) and checks every level it
-// would hand to GL, without a GL context. Returns the number of levels.
+// would hand to a device, without one. Returns the number of levels.
 std::uint32_t LayOutDdsLevels(const std::uint8_t* data, std::size_t size)
 {
     std::uint32_t levels = 0;
@@ -51,18 +53,17 @@ std::uint32_t LayOutDdsLevels(const std::uint8_t* data, std::size_t size)
         for (const bool topLevelOnly : {false, true})
         {
             Layout layout;
-            if (!layout.Read(DAL_GLSL_ByteView(data, size), kind, topLevelOnly))
+            if (!layout.Read(DAL_ByteView(data, size), kind, topLevelOnly))
                 continue;
             if (layout.Faces() != (kind == Layout::Kind::Cube ? Layout::kCubeFaces : 1u) || layout.MipCount() == 0 ||
                 (topLevelOnly && layout.MipCount() != 1))
                 Fail("the layout's faces or level count are wrong for the kind");
-            std::size_t end = DAL_GLSL_DdsHeader::kDataOffset;
+            std::size_t end = DAL_DdsHeader::kDataOffset;
             layout.ForEachLevel([&](const Layout::Level& level) {
                 sum += CheckLevel(layout, level, data, size, end);
                 ++levels;
                 return true;
             });
-            sum += static_cast<std::uint32_t>(layout.TextureBytes());
         }
     return levels + (sum & 1);
 }

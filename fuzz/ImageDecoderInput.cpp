@@ -1,24 +1,24 @@
 #include "FuzzReaders.h"
 
-#include "dal/Device_OpenGL/DAL_GLSL_LoadBMP.h"
-#include "dal/Device_OpenGL/DAL_GLSL_LoadDDS.h"
-#include "dal/Device_OpenGL/DAL_GLSL_LoadJPG.h"
-#include "dal/Device_OpenGL/DAL_GLSL_LoadPNG.h"
-#include "dal/Device_OpenGL/DAL_GLSL_LoadTGA.h"
+#include "dal/DAL_BmpImage.h"
+#include "dal/DAL_DdsImage.h"
+#include "dal/DAL_JpegImage.h"
+#include "dal/DAL_PngImage.h"
+#include "dal/DAL_TgaImage.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace
 {
-using Decoder = bool (*)(const std::uint8_t*, std::size_t, DAL_GLSL_Pixels&);
+using Decoder = bool (*)(const std::uint8_t*, std::size_t, DAL_Pixels&);
 
-// Hands the bytes to one image decoder of the GL device. Returns the number
+// Hands the bytes to one image decoder of the devices. Returns the number
 // of texels decoded, 0 when the file was refused; stops the program when a
 // decoder accepts a picture whose texels it did not fill.
 std::uint32_t Run(Decoder decode, const std::uint8_t* data, std::size_t size)
 {
-    DAL_GLSL_Pixels texels;
+    DAL_Pixels texels;
     if (!decode(data, size, texels))
     {
         if (texels.Data() != nullptr)

@@ -1,5 +1,5 @@
-#include "dal/Device_OpenGL/DAL_GLSL_LoadJPG.h"
-#include "dal/Device_OpenGL/DAL_GLSL_LoadPNG.h"
+#include "dal/DAL_JpegImage.h"
+#include "dal/DAL_PngImage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,7 +110,7 @@ void OurPng(benchmark::State& state)
     const Bytes& file = PngFile();
     for (auto _ : state)
     {
-        DAL_GLSL_Pixels texels;
+        DAL_Pixels texels;
         benchmark::DoNotOptimize(DecodePNG(file.data(), file.size(), texels));
     }
 }
@@ -144,7 +144,7 @@ void OurJpeg(benchmark::State& state)
     const Bytes& file = JpegFile();
     for (auto _ : state)
     {
-        DAL_GLSL_Pixels texels;
+        DAL_Pixels texels;
         benchmark::DoNotOptimize(DecodeJPEG(file.data(), file.size(), texels));
     }
 }

@@ -84,6 +84,28 @@ public:
         return result;
     }
 
+    // The texture of a name, as Find gives it under the key of name and
+    // mipmaps, made by construct(key) when missing; a new one loads at once
+    // or, when async, as a job of the loader thread, after the lock is
+    // left. stamp() runs under the lock first: the device's clock of cache
+    // accesses.
+    template <typename Stamp, typename Construct>
+    RefHolder<T> Acquire(const char* name, bool mipmaps, bool async, Stamp&& stamp, Construct&& construct)
+    {
+        const std::uint64_t key = DAL_TextureKey(name, mipmaps);
+        Lookup lookup;
+        {
+            CriticalSectionGuard guard(lock_);
+            stamp();
+            lookup = Find(key, [&] { return construct(key); });
+        }
+        if (lookup.isNew && async)
+            lookup.texture->LoadAsync();
+        else if (lookup.isNew)
+            lookup.texture->LoadNow();
+        return std::move(lookup.texture);
+    }
+
     // Called by a named texture whose count reached 0.
     void Release(T* texture)
     {

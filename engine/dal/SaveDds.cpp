@@ -56,12 +56,15 @@ bool DescribeFormat(std::uint32_t value, std::uint32_t width, std::uint32_t heig
         header[kFormatFlags] = 0x4;
         header[kFourCC] = code;
     };
-    if (value >= DAL_FORMAT_R8G8B8A8_UNORM && value <= DAL_FORMAT_R8G8B8A8_SINT)
+    // The masks say where each channel lies in a little-endian pixel word:
+    // RGBA data holds red in its lowest byte, BGRA data blue.
+    const bool rgba = value >= DAL_FORMAT_R8G8B8A8_UNORM && value <= DAL_FORMAT_R8G8B8A8_SINT;
+    if (rgba || value == DAL_FORMAT_B8G8R8A8_UNORM)
     {
         uncompressed(width * 4, 0x41, 32);
-        header[kRedMask] = 0x00FF0000;
+        header[kRedMask] = rgba ? 0x000000FF : 0x00FF0000;
         header[kGreenMask] = 0x0000FF00;
-        header[kBlueMask] = 0x000000FF;
+        header[kBlueMask] = rgba ? 0x00FF0000 : 0x000000FF;
         header[kAlphaMask] = 0xFF000000;
     }
     else if ((value >= DAL_FORMAT_R8_UNORM && value <= DAL_FORMAT_R8_SINT) || value == DAL_FORMAT_L8_UNORM)

@@ -22,7 +22,10 @@ constexpr std::uint32_t kCreateSingleThreaded = 0x1;
 constexpr std::uint32_t kSdkVersion = 7;
 
 constexpr std::uint32_t kMaxTextureDimension = 16384;
+constexpr std::uint32_t kMaxTexture3DDimension = 2048;
 constexpr std::uint32_t kMaxTextureArraySize = 2048;
+constexpr std::uint32_t kMaxStructureByteStride = 2048;
+constexpr std::uint32_t kCubeFaces = 6;
 constexpr std::uint32_t kMaxInputElements = 32;
 
 // Usages.
@@ -47,6 +50,8 @@ constexpr std::uint32_t kCpuAccessRead = 0x20000;
 // Miscellaneous resource flags.
 constexpr std::uint32_t kMiscGenerateMips = 0x1;
 constexpr std::uint32_t kMiscTextureCube = 0x4;
+constexpr std::uint32_t kMiscBufferAllowRawViews = 0x20;
+constexpr std::uint32_t kMiscBufferStructured = 0x40;
 
 // Map types.
 constexpr std::uint32_t kMapRead = 1;
@@ -54,6 +59,19 @@ constexpr std::uint32_t kMapWrite = 2;
 constexpr std::uint32_t kMapReadWrite = 3;
 constexpr std::uint32_t kMapWriteDiscard = 4;
 constexpr std::uint32_t kMapWriteNoOverwrite = 5;
+constexpr std::uint32_t kMapFlagDoNotWait = 0x100000;
+
+// Dimensions of shader-resource views.
+constexpr std::uint32_t kSrvDimensionBuffer = 1;
+constexpr std::uint32_t kSrvDimensionTexture1D = 2;
+constexpr std::uint32_t kSrvDimensionTexture2D = 4;
+constexpr std::uint32_t kSrvDimensionTexture2DMS = 6;
+constexpr std::uint32_t kSrvDimensionTexture3D = 8;
+constexpr std::uint32_t kSrvDimensionTextureCube = 9;
+
+// Queries.
+constexpr std::uint32_t kQueryOcclusion = 2;
+constexpr std::uint32_t kAsyncGetDataDoNotFlush = 0x1;
 
 // Format support bits of CheckFormatSupport.
 constexpr std::uint32_t kSupportBuffer = 0x1;
@@ -297,6 +315,33 @@ struct MappedSubresource
     void* data;
     std::uint32_t rowPitch;
     std::uint32_t depthPitch;
+};
+
+// A view over mips mostDetailedMip .. mostDetailedMip + mipLevels - 1 of a
+// texture, all its slices (six faces for a cube), read in the format; mip
+// levels all ones reaches to the last mip. Buffers take neither.
+struct ShaderResourceViewDesc
+{
+    std::uint32_t format;
+    std::uint32_t viewDimension;
+    std::uint32_t mostDetailedMip;
+    std::uint32_t mipLevels;
+};
+
+struct QueryDesc
+{
+    std::uint32_t query;
+    std::uint32_t miscFlags;
+};
+
+struct Viewport
+{
+    float topLeftX;
+    float topLeftY;
+    float width;
+    float height;
+    float minDepth;
+    float maxDepth;
 };
 
 // Right, bottom and back are exclusive.

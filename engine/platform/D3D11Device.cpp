@@ -71,9 +71,9 @@ bool IsAddress(std::uint32_t mode)
     return InRange(mode, kAddressWrap, kAddressMirrorOnce);
 }
 
-std::uint32_t FullMipChain(std::uint32_t width, std::uint32_t height)
+std::uint32_t FullMipChain(std::uint32_t largestEdge)
 {
-    return static_cast<std::uint32_t>(std::bit_width(std::max(width, height)));
+    return static_cast<std::uint32_t>(std::bit_width(largestEdge));
 }
 
 bool HasSupport(std::uint32_t format, std::uint32_t bits)
@@ -81,22 +81,89 @@ bool HasSupport(std::uint32_t format, std::uint32_t bits)
     return (GetFormatSupport(format) & bits) == bits;
 }
 
-bool IsUsageValid(const Texture2DDesc& desc)
+// What every resource's usage, CPU access and bindings must agree on.
+// Dynamic textures hold one mip of one slice.
+bool IsUsageValid(std::uint32_t usage, std::uint32_t cpuAccessFlags, std::uint32_t bindFlags,
+                  std::uint32_t mipLevels, std::uint32_t arraySize)
 {
-    switch (desc.usage)
+    switch (usage)
     {
     case kUsageDefault:
     case kUsageImmutable:
-        return desc.cpuAccessFlags == 0;
+        return cpuAccessFlags == 0;
     case kUsageDynamic:
-        return desc.cpuAccessFlags == kCpuAccessWrite && desc.mipLevels == 1 && desc.arraySize == 1 &&
-               (desc.bindFlags & (kBindRenderTarget | kBindDepthStencil | kBindUnorderedAccess)) == 0;
+        return cpuAccessFlags == kCpuAccessWrite && mipLevels == 1 && arraySize == 1 &&
+               (bindFlags & (kBindRenderTarget | kBindDepthStencil | kBindUnorderedAccess)) == 0;
     case kUsageStaging:
-        return desc.bindFlags == 0 && (desc.cpuAccessFlags & (kCpuAccessRead | kCpuAccessWrite)) != 0 &&
-               (desc.cpuAccessFlags & ~(kCpuAccessRead | kCpuAccessWrite)) == 0;
+        return bindFlags == 0 && (cpuAccessFlags & (kCpuAccessRead | kCpuAccessWrite)) != 0 &&
+               (cpuAccessFlags & ~(kCpuAccessRead | kCpuAccessWrite)) == 0;
     default:
         return false;
     }
+}
+
+// Targets need formats that render (or their typeless families); mip
+// generation renders into every mip and reads it back.
+bool AreBindingsSupported(std::uint32_t format, std::uint32_t bindFlags, std::uint32_t miscFlags)
+{
+    if ((bindFlags & kBindRenderTarget) != 0 && !HasSupport(format, kSupportRenderTarget) && !IsTypelessFormat(format))
+        return false;
+    if ((bindFlags & kBindDepthStencil) != 0 && !HasSupport(format, kSupportDepthStencil) && !IsTypelessFormat(format))
+        return false;
+    if ((miscFlags & kMiscGenerateMips) != 0)
+    {
+        const std::uint32_t both = kBindRenderTarget | kBindShaderResource;
+        return (bindFlags & both) == both && (HasSupport(format, kSupportMipAutogen) || IsTypelessFormat(format));
+    }
+    return true;
+}
+
+bool IsBufferDescValid(const BufferDesc& desc, bool hasData)
+{
+    if (desc.byteWidth == 0 || (desc.usage == kUsageImmutable && !hasData) ||
+        !IsUsageValid(desc.usage, desc.cpuAccessFlags, desc.bindFlags, 1, 1))
+        return false;
+    const bool structured = (desc.miscFlags & kMiscBufferStructured) != 0;
+    const bool raw = (desc.miscFlags & kMiscBufferAllowRawViews) != 0;
+    if (structured && raw)
+        return false;
+    if (structured &&
+        (!InRange(desc.structureByteStride, 1, kMaxStructureByteStride) || desc.byteWidth % desc.structureByteStride != 0 ||
+         (desc.bindFlags & (kBindVertexBuffer | kBindIndexBuffer)) != 0))
+        return false;
+    if (raw && (desc.byteWidth % 4 != 0 || (desc.bindFlags & (kBindShaderResource | kBindUnorderedAccess)) == 0))
+        return false;
+    // Constant buffers are whole 16-byte registers and bound as nothing else.
+    if ((desc.bindFlags & kBindConstantBuffer) != 0 &&
+        (desc.byteWidth % 16 != 0 || desc.bindFlags != kBindConstantBuffer))
+        return false;
+    return true;
+}
+
+// The view dimension a resource's own shape gives.
+std::uint32_t NaturalViewDimension(const Resource& resource)
+{
+    switch (resource.GetDimension())
+    {
+    case ResourceDimension::Texture1D:
+        return kSrvDimensionTexture1D;
+    case ResourceDimension::Texture2D:
+        if (resource.GetSampleCount() > 1)
+            return kSrvDimensionTexture2DMS;
+        return (resource.GetMiscFlags() & kMiscTextureCube) != 0 ? kSrvDimensionTextureCube : kSrvDimensionTexture2D;
+    case ResourceDimension::Texture3D:
+        return kSrvDimensionTexture3D;
+    default:
+        return 0;
+    }
+}
+
+// Views see one whole resource: a plain 2D view of a cube texture's first
+// face is no view the device layer makes.
+bool FitsViewDimension(const Resource& resource, std::uint32_t dimension)
+{
+    const std::uint32_t natural = NaturalViewDimension(resource);
+    return natural != 0 && dimension == natural;
 }
 } // namespace
 
@@ -122,15 +189,16 @@ bool Device::CheckMultisampleQualityLevels(std::uint32_t format, std::uint32_t s
 bool Device::IsTextureDescValid(const Texture2DDesc& desc) const
 {
     if (!InRange(desc.width, 1, kMaxTextureDimension) || !InRange(desc.height, 1, kMaxTextureDimension) ||
-        !InRange(desc.arraySize, 1, kMaxTextureArraySize) || desc.mipLevels > FullMipChain(desc.width, desc.height))
+        !InRange(desc.arraySize, 1, kMaxTextureArraySize) ||
+        desc.mipLevels > FullMipChain(std::max(desc.width, desc.height)))
         return false;
-    if (!HasSupport(desc.format, kSupportTexture2D) || !IsUsageValid(desc))
+    if (!HasSupport(desc.format, kSupportTexture2D) ||
+        !IsUsageValid(desc.usage, desc.cpuAccessFlags, desc.bindFlags, desc.mipLevels, desc.arraySize) ||
+        !AreBindingsSupported(desc.format, desc.bindFlags, desc.miscFlags))
         return false;
-    if ((desc.bindFlags & kBindRenderTarget) != 0 && !HasSupport(desc.format, kSupportRenderTarget) &&
-        !IsTypelessFormat(desc.format))
-        return false;
-    if ((desc.bindFlags & kBindDepthStencil) != 0 && !HasSupport(desc.format, kSupportDepthStencil) &&
-        !IsTypelessFormat(desc.format))
+    // A cube is six square faces (or several cubes of six).
+    if ((desc.miscFlags & kMiscTextureCube) != 0 &&
+        (desc.arraySize % kCubeFaces != 0 || desc.width != desc.height || !HasSupport(desc.format, kSupportTextureCube)))
         return false;
     if (desc.sample.count == 1)
         return desc.sample.quality == 0;
@@ -144,8 +212,72 @@ std::shared_ptr<Texture2D> Device::CreateTexture2D(const Texture2DDesc& desc, co
         return nullptr;
     Texture2DDesc made = desc;
     if (made.mipLevels == 0)
-        made.mipLevels = FullMipChain(desc.width, desc.height);
+        made.mipLevels = FullMipChain(std::max(desc.width, desc.height));
     return Texture2D::Make(made, initialData);
+}
+
+std::shared_ptr<Texture1D> Device::CreateTexture1D(const Texture1DDesc& desc, const SubresourceData* initialData)
+{
+    if (!InRange(desc.width, 1, kMaxTextureDimension) || !InRange(desc.arraySize, 1, kMaxTextureArraySize) ||
+        desc.mipLevels > FullMipChain(desc.width) || !HasSupport(desc.format, kSupportTexture1D) ||
+        !IsUsageValid(desc.usage, desc.cpuAccessFlags, desc.bindFlags, desc.mipLevels, desc.arraySize) ||
+        !AreBindingsSupported(desc.format, desc.bindFlags, desc.miscFlags) || (desc.miscFlags & kMiscTextureCube) != 0 ||
+        (desc.usage == kUsageImmutable && initialData == nullptr))
+        return nullptr;
+    Texture1DDesc made = desc;
+    if (made.mipLevels == 0)
+        made.mipLevels = FullMipChain(desc.width);
+    return Texture1D::Make(made, initialData);
+}
+
+std::shared_ptr<Texture3D> Device::CreateTexture3D(const Texture3DDesc& desc, const SubresourceData* initialData)
+{
+    const std::uint32_t largest = std::max({desc.width, desc.height, desc.depth});
+    if (!InRange(desc.width, 1, kMaxTexture3DDimension) || !InRange(desc.height, 1, kMaxTexture3DDimension) ||
+        !InRange(desc.depth, 1, kMaxTexture3DDimension) || desc.mipLevels > FullMipChain(largest) ||
+        !HasSupport(desc.format, kSupportTexture3D) ||
+        !IsUsageValid(desc.usage, desc.cpuAccessFlags, desc.bindFlags, desc.mipLevels, 1) ||
+        (desc.bindFlags & kBindDepthStencil) != 0 || !AreBindingsSupported(desc.format, desc.bindFlags, desc.miscFlags) ||
+        (desc.miscFlags & kMiscTextureCube) != 0 || (desc.usage == kUsageImmutable && initialData == nullptr))
+        return nullptr;
+    Texture3DDesc made = desc;
+    if (made.mipLevels == 0)
+        made.mipLevels = FullMipChain(largest);
+    return Texture3D::Make(made, initialData);
+}
+
+std::shared_ptr<Buffer> Device::CreateBuffer(const BufferDesc& desc, const SubresourceData* initialData)
+{
+    if (!IsBufferDescValid(desc, initialData != nullptr && initialData->memory != nullptr))
+        return nullptr;
+    return Buffer::Make(desc, initialData);
+}
+
+std::shared_ptr<ShaderResourceView> Device::CreateShaderResourceView(const std::shared_ptr<Resource>& resource,
+                                                                     const ShaderResourceViewDesc& desc)
+{
+    if (resource == nullptr || (resource->GetBindFlags() & kBindShaderResource) == 0 ||
+        !FitsViewDimension(*resource, desc.viewDimension) || !IsViewFormatOf(resource->GetFormat(), desc.format) ||
+        !HasSupport(desc.format, kSupportShaderLoad))
+        return nullptr;
+    ShaderResourceViewDesc made = desc;
+    const std::uint32_t mips = resource->GetMipLevels();
+    if (desc.viewDimension == kSrvDimensionTexture2DMS)
+    {
+        made.mostDetailedMip = 0;
+        made.mipLevels = 1;
+    }
+    else
+    {
+        if (desc.mostDetailedMip >= mips)
+            return nullptr;
+        if (desc.mipLevels == ~0u)
+            made.mipLevels = mips - desc.mostDetailedMip;
+        if (made.mipLevels == 0 || std::uint64_t{desc.mostDetailedMip} + made.mipLevels > mips)
+            return nullptr;
+    }
+    const std::uint32_t slices = resource->GetSubresourceCount() / mips;
+    return std::make_shared<ShaderResourceView>(resource, made, slices);
 }
 
 std::shared_ptr<RenderTargetView> Device::CreateRenderTargetView(const std::shared_ptr<Resource>& resource)
@@ -209,6 +341,13 @@ std::shared_ptr<InputLayout> Device::CreateInputLayout(const InputElementDesc* e
             return nullptr;
     }
     return std::make_shared<InputLayout>(elements, count, signature, signatureSize);
+}
+
+std::shared_ptr<Query> Device::CreateQuery(const QueryDesc& desc)
+{
+    if (desc.query != kQueryOcclusion || desc.miscFlags != 0)
+        return nullptr;
+    return std::make_shared<Query>(desc);
 }
 
 bool CreateDevice(const dxgi::Adapter* adapter, std::uint32_t driverType, std::uint32_t flags,

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/D3D11Buffer.h"
 #include "platform/D3D11Descriptions.h"
 #include "platform/D3D11InputLayout.h"
+#include "platform/D3D11Query.h"
 #include "platform/D3D11StateObject.h"
+#include "platform/D3D11Texture1D.h"
 #include "platform/D3D11Texture2D.h"
+#include "platform/D3D11Texture3D.h"
 #include "platform/D3D11View.h"
 
 #include <cstddef>
@@ -39,8 +43,19 @@ public:
     // False when the format cannot be multisampled with that many samples.
     bool CheckMultisampleQualityLevels(std::uint32_t format, std::uint32_t sampleCount, std::uint32_t* levels) const;
 
-    // Null for a refused description. Mip levels 0 asks for the full chain.
+    // Null for a refused description, and for immutable resources without
+    // initial data. Mip levels 0 asks for the full chain.
+    std::shared_ptr<Texture1D> CreateTexture1D(const Texture1DDesc& desc, const SubresourceData* initialData);
     std::shared_ptr<Texture2D> CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initialData);
+    std::shared_ptr<Texture3D> CreateTexture3D(const Texture3DDesc& desc, const SubresourceData* initialData);
+    std::shared_ptr<Buffer> CreateBuffer(const BufferDesc& desc, const SubresourceData* initialData);
+    // A view of a texture bound as shader resource: its dimension must be
+    // the resource's (a cube view needs a cube texture, a multisampled view
+    // a multisampled one), its format the resource's or, for a typeless
+    // resource, one of its family that shaders can load, and its mips must
+    // lie within the resource's. Buffers take no views here.
+    std::shared_ptr<ShaderResourceView> CreateShaderResourceView(const std::shared_ptr<Resource>& resource,
+                                                                 const ShaderResourceViewDesc& desc);
     // Over mip 0 of every slice, in the resource's format; null for a
     // resource without the render-target binding or of a typeless format.
     std::shared_ptr<RenderTargetView> CreateRenderTargetView(const std::shared_ptr<Resource>& resource);
@@ -53,6 +68,8 @@ public:
     // non-empty; matching it with the elements is the shader's part.
     std::shared_ptr<InputLayout> CreateInputLayout(const InputElementDesc* elements, std::uint32_t count,
                                                    const void* signature, std::size_t signatureSize);
+    // Occlusion queries only.
+    std::shared_ptr<Query> CreateQuery(const QueryDesc& desc);
 
 private:
     bool IsTextureDescValid(const Texture2DDesc& desc) const;

@@ -188,4 +188,76 @@ bool DeviceContext::ClearRenderTargetView(const RenderTargetView& view, const fl
     }
     return true;
 }
+bool DeviceContext::UpdateSubresource(Resource& resource, std::uint32_t subresource, const Box* box,
+                                      const void* data, std::uint32_t rowPitch, std::uint32_t depthPitch)
+{
+    const SubresourceLayout* to = resource.GetSubresource(subresource);
+    if (to == nullptr || data == nullptr || resource.GetUsage() == kUsageImmutable ||
+        resource.GetUsage() == kUsageDynamic || resource.GetSampleCount() != 1 ||
+        (resource.GetBindFlags() & kBindDepthStencil) != 0)
+        return false;
+    const bool buffer = resource.GetDimension() == ResourceDimension::Buffer;
+    const Box region = box != nullptr ? *box : Box{0, 0, 0, to->width, to->height, to->depth};
+    if (region.left >= region.right || region.top >= region.bottom || region.front >= region.back ||
+        region.right > to->width || region.bottom > to->height || region.back > to->depth)
+        return false;
+    const std::uint32_t block = buffer ? 1 : GetFormatLayout(resource.GetFormat()).blockWidth;
+    if (!IsBlockAligned(region.left, region.right, to->width, block) ||
+        !IsBlockAligned(region.top, region.bottom, to->height, block))
+        return false;
+    const std::uint64_t blockBytes = buffer ? 1 : to->rowPitch / ((to->width + block - 1) / block);
+    const std::uint64_t rowBytes = (std::uint64_t{region.right - region.left} + block - 1) / block * blockBytes;
+    const std::uint64_t rows = (std::uint64_t{region.bottom - region.top} + block - 1) / block;
+    const std::uint64_t slices = region.back - region.front;
+    if (!buffer && ((rows > 1 && rowPitch < rowBytes) || (slices > 1 && depthPitch < rowPitch * rows)))
+        return false;
+    const auto* from = static_cast<const std::uint8_t*>(data);
+    for (std::uint64_t slice = 0; slice < slices; ++slice)
+    {
+        for (std::uint64_t row = 0; row < rows; ++row)
+        {
+            const std::uint64_t toOffset = to->offset + (region.front + slice) * to->depthPitch +
+                                           (region.top / block + row) * to->rowPitch + region.left / block * blockBytes;
+            std::memcpy(resource.GetMemory() + toOffset, from + slice * depthPitch + row * rowPitch,
+                        static_cast<std::size_t>(rowBytes));
+        }
+    }
+    return true;
+}
+
+void DeviceContext::RSSetViewports(std::uint32_t count, const Viewport* viewports)
+{
+    viewport_ = count != 0 && viewports != nullptr ? viewports[0] : Viewport{};
+}
+
+void DeviceContext::Draw(std::uint32_t, std::uint32_t)
+{
+    ++drawCount_;
+}
+
+void DeviceContext::Begin(Query& query)
+{
+    query.Begin(drawCount_);
+}
+
+void DeviceContext::End(Query& query)
+{
+    query.End(drawCount_, OcclusionSamples(), queryLatency_);
+}
+
+bool DeviceContext::GetData(Query& query, std::uint64_t* samples, std::uint32_t)
+{
+    return query.Poll(samples);
+}
+
+std::uint64_t DeviceContext::OcclusionSamples() const
+{
+    if (occlusionSamples_.has_value())
+        return *occlusionSamples_;
+    // Direct3D keeps viewports within 32768 pixels a side.
+    const auto extent = [](float size) {
+        return size >= 1.0f ? static_cast<std::uint64_t>(std::min(size, 32768.0f)) : std::uint64_t{0};
+    };
+    return extent(viewport_.width) * extent(viewport_.height);
+}
 } // namespace d3d11

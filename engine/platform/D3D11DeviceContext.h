@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/D3D11Descriptions.h"
+#include "platform/D3D11Query.h"
 #include "platform/D3D11Resource.h"
 #include "platform/D3D11View.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace d3d11
 {
@@ -35,5 +37,39 @@ public:
     // Fills the view's mip of its slices with the colour in the view's
     // format; false for a format the stand-in cannot encode.
     bool ClearRenderTargetView(const RenderTargetView& view, const float colour[4]);
+    // Writes the box of one subresource (all of it when null) of a default
+    // or staging resource that is neither multisampled nor a depth-stencil
+    // target from rows rowPitch and slices
+    // depthPitch bytes apart (a buffer's box counts bytes, its pitches
+    // nothing). False for a box outside the subresource, off the block
+    // edges, or with pitches shorter than its rows.
+    bool UpdateSubresource(Resource& resource, std::uint32_t subresource, const Box* box, const void* data,
+                           std::uint32_t rowPitch, std::uint32_t depthPitch);
+
+    // The first viewport is the one draws cover.
+    void RSSetViewports(std::uint32_t count, const Viewport* viewports);
+    // Nothing is rasterised: a draw is only counted for the queries.
+    void Draw(std::uint32_t vertexCount, std::uint32_t startVertex);
+    void Begin(Query& query);
+    void End(Query& query);
+    // True with the samples once the query's data is there; false while it
+    // is not, which the caller may ask again later.
+    bool GetData(Query& query, std::uint64_t* samples, std::uint32_t flags);
+
+    // What an occlusion query ended on this context counts when a draw was
+    // recorded since it began: by default the viewport's pixels, one sample
+    // each.
+    void SetOcclusionSamples(std::optional<std::uint64_t> samples) { occlusionSamples_ = samples; }
+    // How many times GetData says "not yet" for a query ended from now on,
+    // as a GPU still at work would; all ones stands for a lost device.
+    void SetQueryLatency(std::uint32_t polls) { queryLatency_ = polls; }
+
+private:
+    std::uint64_t OcclusionSamples() const;
+
+    Viewport viewport_{};
+    std::uint64_t drawCount_ = 0;
+    std::optional<std::uint64_t> occlusionSamples_;
+    std::uint32_t queryLatency_ = 0;
 };
 } // namespace d3d11

@@ -96,6 +96,14 @@ constexpr std::uint32_t kSupport[kDXGI_FormatCount] = {
 };
 static_assert(std::size(kSupport) == kDXGI_FormatCount);
 
+// Each typeless format's family: the typed formats that share its layout.
+constexpr FormatRange kFamilies[] = {
+    {1, 4, 1},    {5, 8, 5},    {9, 14, 9},   {15, 18, 15}, {19, 22, 19}, {23, 25, 23}, {27, 32, 27},
+    {33, 38, 33}, {39, 43, 39}, {44, 47, 44}, {48, 52, 48}, {53, 59, 53}, {60, 64, 60}, {70, 72, 70},
+    {73, 75, 73}, {76, 78, 76}, {79, 81, 79}, {82, 84, 82}, {87, 87, 90}, {90, 91, 90}, {88, 88, 92},
+    {92, 93, 92}, {94, 96, 94}, {97, 99, 97},
+};
+
 std::uint32_t RangeValue(const FormatRange* begin, const FormatRange* end, std::uint32_t format)
 {
     for (const FormatRange* range = begin; range != end; ++range)
@@ -132,6 +140,16 @@ std::uint32_t GetFormatSupport(std::uint32_t format)
 bool IsTypelessFormat(std::uint32_t format)
 {
     return format < kDXGI_FormatCount && (kSupport[format] == kTypeless || kSupport[format] == kCompressedTypeless);
+}
+
+bool IsViewFormatOf(std::uint32_t resourceFormat, std::uint32_t viewFormat)
+{
+    if (GetFormatSupport(viewFormat) == 0 || IsTypelessFormat(viewFormat))
+        return false;
+    if (viewFormat == resourceFormat)
+        return true;
+    return IsTypelessFormat(resourceFormat) &&
+           RangeValue(std::begin(kFamilies), std::end(kFamilies), viewFormat) == resourceFormat;
 }
 
 std::uint32_t GetMultisampleQualityLevels(std::uint32_t format, std::uint32_t sampleCount)

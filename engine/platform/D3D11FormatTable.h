@@ -25,6 +25,9 @@ std::uint32_t GetBytesPerElement(std::uint32_t format);
 std::uint32_t GetFormatSupport(std::uint32_t format);
 // A typeless format names a layout only: views give it a type.
 bool IsTypelessFormat(std::uint32_t format);
+// Whether a view of the view format may read a resource of the other: the
+// same typed format, or a typed member of a typeless resource's family.
+bool IsViewFormatOf(std::uint32_t resourceFormat, std::uint32_t viewFormat);
 // Quality levels for that many samples per pixel; 0 when the format cannot
 // be multisampled so.
 std::uint32_t GetMultisampleQualityLevels(std::uint32_t format, std::uint32_t sampleCount);

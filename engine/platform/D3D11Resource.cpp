@@ -54,6 +54,26 @@ bool Resource::Allocate(std::uint32_t width, std::uint32_t height, std::uint32_t
             return false;
         levels.push_back(level);
     }
+    return TakeMemory(levels, sliceBytes, arraySize, mipLevels);
+}
+
+bool Resource::AllocateBytes(std::uint32_t byteWidth)
+{
+    if (byteWidth == 0 || byteWidth > kMaxBytes)
+        return false;
+    SubresourceLayout whole;
+    whole.width = byteWidth;
+    whole.height = 1;
+    whole.depth = 1;
+    whole.rowPitch = byteWidth;
+    whole.rowCount = 1;
+    whole.depthPitch = byteWidth;
+    return TakeMemory({whole}, byteWidth, 1, 1);
+}
+
+bool Resource::TakeMemory(const std::vector<SubresourceLayout>& levels, std::uint64_t sliceBytes,
+                          std::uint32_t arraySize, std::uint32_t mipLevels)
+{
     const std::uint64_t total = sliceBytes * arraySize;
     if (total > kMaxBytes)
         return false;

@@ -50,6 +50,7 @@ public:
     std::uint32_t GetUsage() const { return shape_.usage; }
     std::uint32_t GetBindFlags() const { return shape_.bindFlags; }
     std::uint32_t GetCpuAccessFlags() const { return shape_.cpuAccessFlags; }
+    std::uint32_t GetMiscFlags() const { return shape_.miscFlags; }
     std::uint32_t GetSampleCount() const { return shape_.sampleCount; }
     std::uint32_t GetMipLevels() const { return mipLevels_; }
 
@@ -73,6 +74,7 @@ protected:
         std::uint32_t bindFlags = 0;
         std::uint32_t cpuAccessFlags = 0;
         std::uint32_t sampleCount = 1;
+        std::uint32_t miscFlags = 0;
     };
 
     explicit Resource(const Shape& shape) : shape_(shape) {}
@@ -82,11 +84,17 @@ protected:
     // format has no layout, the whole exceeds kMaxBytes or memory runs out.
     bool Allocate(std::uint32_t width, std::uint32_t height, std::uint32_t depth, std::uint32_t mipLevels,
                   std::uint32_t arraySize);
+    // One subresource of that many bytes in one row: a buffer's.
+    bool AllocateBytes(std::uint32_t byteWidth);
     // Copies the caller's data into every subresource; false when a pitch is
     // shorter than the subresource's rows.
     bool Fill(const SubresourceData* data);
 
 private:
+    // Takes zeroed memory for the laid-out subresources, repeated per slice.
+    bool TakeMemory(const std::vector<SubresourceLayout>& levels, std::uint64_t sliceBytes, std::uint32_t arraySize,
+                    std::uint32_t mipLevels);
+
     Shape shape_;
     std::uint32_t mipLevels_ = 0;
     std::vector<SubresourceLayout> subresources_;

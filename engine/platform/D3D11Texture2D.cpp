@@ -4,7 +4,7 @@ namespace d3d11
 {
 Texture2D::Texture2D(const Texture2DDesc& desc)
     : Resource({ResourceDimension::Texture2D, desc.format, desc.usage, desc.bindFlags, desc.cpuAccessFlags,
-                desc.sample.count}),
+                desc.sample.count, desc.miscFlags}),
       desc_(desc)
 {
 }

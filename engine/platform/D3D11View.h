@@ -42,4 +42,20 @@ class RenderTargetView : public View
 public:
     using View::View;
 };
+
+// What shaders read: a dimension and a range of mips of every slice.
+class ShaderResourceView : public View
+{
+public:
+    // The description's mip levels are the ones the view covers.
+    ShaderResourceView(std::shared_ptr<Resource> resource, const ShaderResourceViewDesc& desc, std::uint32_t arraySize)
+        : View(std::move(resource), desc.format, desc.mostDetailedMip, 0, arraySize), desc_(desc)
+    {
+    }
+
+    const ShaderResourceViewDesc& GetDesc() const { return desc_; }
+
+private:
+    ShaderResourceViewDesc desc_;
+};
 } // namespace d3d11

@@ -241,3 +241,202 @@ TEST_F(D3D11StandInTest, SwapChainsTakeDisplayFormatsOfAtMost16BuffersAndKeepBuf
     EXPECT_EQ(std::memcmp(chain->GetFrontBuffer().GetMemory(), buffer->GetMemory(), 32), 0);
     EXPECT_EQ(buffer->GetMemory()[1], 255);
 }
+
+TEST_F(D3D11StandInTest, BuffersVolumesRowsAndCubesAreCheckedLikeDirect3D)
+{
+    auto buffer = [](std::uint32_t size, std::uint32_t usage, std::uint32_t bind, std::uint32_t cpu,
+                     std::uint32_t misc = 0, std::uint32_t stride = 0) {
+        return d3d11::BufferDesc{size, usage, bind, cpu, misc, stride};
+    };
+    const std::uint32_t vertex = d3d11::kBindVertexBuffer;
+    const std::uint32_t views = d3d11::kBindShaderResource | d3d11::kBindUnorderedAccess;
+    const struct
+    {
+        const char* name;
+        d3d11::BufferDesc desc;
+        bool made;
+    } buffers[] = {
+        {"vertex", buffer(64, d3d11::kUsageDefault, vertex, 0), true},
+        {"empty", buffer(0, d3d11::kUsageDefault, vertex, 0), false},
+        {"dynamic", buffer(64, d3d11::kUsageDynamic, vertex, d3d11::kCpuAccessWrite), true},
+        {"dynamic read", buffer(64, d3d11::kUsageDynamic, vertex, d3d11::kCpuAccessRead), false},
+        {"dynamic unordered", buffer(64, d3d11::kUsageDynamic, views, d3d11::kCpuAccessWrite), false},
+        {"staging bound", buffer(64, d3d11::kUsageStaging, vertex, d3d11::kCpuAccessRead), false},
+        {"structured", buffer(64, d3d11::kUsageDefault, views, 0, d3d11::kMiscBufferStructured, 16), true},
+        {"structured stride 0", buffer(64, d3d11::kUsageDefault, views, 0, d3d11::kMiscBufferStructured, 0), false},
+        {"structured ragged", buffer(60, d3d11::kUsageDefault, views, 0, d3d11::kMiscBufferStructured, 16), false},
+        {"structured vertex", buffer(64, d3d11::kUsageDefault, vertex | views, 0, d3d11::kMiscBufferStructured, 16),
+         false},
+        {"raw vertex", buffer(64, d3d11::kUsageDefault, vertex | views, 0, d3d11::kMiscBufferAllowRawViews), true},
+        {"raw ragged", buffer(62, d3d11::kUsageDefault, views, 0, d3d11::kMiscBufferAllowRawViews), false},
+        {"immutable without data", buffer(64, d3d11::kUsageImmutable, vertex, 0), false},
+    };
+    for (const auto& test : buffers)
+        EXPECT_EQ(Device().CreateBuffer(test.desc, nullptr) != nullptr, test.made) << test.name;
+    const std::vector<std::uint8_t> bytes(64, 7);
+    const d3d11::SubresourceData data{bytes.data(), 0, 0};
+    std::shared_ptr<d3d11::Buffer> immutable =
+        Device().CreateBuffer(buffer(64, d3d11::kUsageImmutable, vertex, 0), &data);
+    ASSERT_NE(immutable, nullptr);
+    EXPECT_EQ(immutable->GetMemory()[63], 7);
+
+    d3d11::Texture1DDesc row{16, 0, 1, DXGI_FORMAT_R8G8B8A8_UNORM, 0, d3d11::kBindShaderResource, 0, 0};
+    std::shared_ptr<d3d11::Texture1D> rowTexture = Device().CreateTexture1D(row, nullptr);
+    ASSERT_NE(rowTexture, nullptr);
+    EXPECT_EQ(rowTexture->GetMipLevels(), 5u);
+    row.format = DXGI_FORMAT_BC1_UNORM;
+    EXPECT_EQ(Device().CreateTexture1D(row, nullptr), nullptr);
+
+    d3d11::Texture3DDesc volume{8, 4, 16, 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, d3d11::kBindShaderResource, 0, 0};
+    std::shared_ptr<d3d11::Texture3D> volumeTexture = Device().CreateTexture3D(volume, nullptr);
+    ASSERT_NE(volumeTexture, nullptr);
+    // The deepest axis sets the chain; each mip keeps its own slices.
+    EXPECT_EQ(volumeTexture->GetMipLevels(), 5u);
+    EXPECT_EQ(volumeTexture->GetSubresource(1)->depth, 8u);
+    EXPECT_EQ(volumeTexture->GetSubresource(1)->depthPitch, 4u * 4 * 2);
+    volume.depth = d3d11::kMaxTexture3DDimension + 1;
+    EXPECT_EQ(Device().CreateTexture3D(volume, nullptr), nullptr);
+
+    d3d11::Texture2DDesc cube = Describe(8, 8);
+    cube.arraySize = 6;
+    cube.miscFlags = d3d11::kMiscTextureCube;
+    EXPECT_NE(Device().CreateTexture2D(cube, nullptr), nullptr);
+    d3d11::Texture2DDesc oblong = cube;
+    oblong.height = 4;
+    d3d11::Texture2DDesc fiveFaces = cube;
+    fiveFaces.arraySize = 5;
+    d3d11::Texture2DDesc dynamicCube = cube;
+    dynamicCube.usage = d3d11::kUsageDynamic;
+    dynamicCube.cpuAccessFlags = d3d11::kCpuAccessWrite;
+    d3d11::Texture2DDesc mipsUnbound = Describe(8, 8);
+    mipsUnbound.miscFlags = d3d11::kMiscGenerateMips;
+    for (const d3d11::Texture2DDesc& refused : {oblong, fiveFaces, dynamicCube, mipsUnbound})
+        EXPECT_EQ(Device().CreateTexture2D(refused, nullptr), nullptr);
+}
+
+TEST_F(D3D11StandInTest, UpdatesWriteOnlyTheirBoxAndRefuseBoxesPastTheSubresource)
+{
+    d3d11::Texture2DDesc desc = Describe(4, 4);
+    desc.mipLevels = 2;
+    std::shared_ptr<d3d11::Texture2D> texture = Device().CreateTexture2D(desc, nullptr);
+    ASSERT_NE(texture, nullptr);
+    const std::uint32_t source[4] = {0x11111111, 0x22222222, 0x33333333, 0x44444444};
+    const d3d11::Box box{1, 2, 0, 3, 4, 1};
+    ASSERT_TRUE(Context().UpdateSubresource(*texture, 0, &box, source, 8, 0));
+    const auto texel = [&](std::uint32_t x, std::uint32_t y) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, texture->GetMemory() + y * 16 + x * 4, 4);
+        return value;
+    };
+    EXPECT_EQ(texel(1, 2), 0x11111111u);
+    EXPECT_EQ(texel(2, 3), 0x44444444u);
+    EXPECT_EQ(texel(0, 2), 0u);
+    EXPECT_EQ(texel(3, 3), 0u);
+
+    const std::vector<std::uint8_t> before(texture->GetMemory(), texture->GetMemory() + texture->GetMemorySize());
+    const struct
+    {
+        std::uint32_t subresource;
+        d3d11::Box box;
+        std::uint32_t rowPitch;
+    } refused[] = {
+        {1, {0, 0, 0, 3, 1, 1}, 16},          // past mip 1's 2 texels
+        {0, {0xFFFFFFFFu, 0, 0, 1, 1, 1}, 16}, // left after right
+        {0, {0, 0, 0, 2, 2, 1}, 4},           // rows overlapping in the source
+        {2, {0, 0, 0, 1, 1, 1}, 16},          // no such subresource
+    };
+    for (const auto& test : refused)
+        EXPECT_FALSE(Context().UpdateSubresource(*texture, test.subresource, &test.box, source, test.rowPitch, 0));
+    EXPECT_EQ(std::vector<std::uint8_t>(texture->GetMemory(), texture->GetMemory() + texture->GetMemorySize()), before);
+
+    std::shared_ptr<d3d11::Buffer> buffer = Device().CreateBuffer(
+        {16, d3d11::kUsageDefault, d3d11::kBindVertexBuffer, 0, 0, 0}, nullptr);
+    ASSERT_NE(buffer, nullptr);
+    const d3d11::Box bytes{12, 0, 0, 16, 1, 1};
+    const d3d11::Box past{12, 0, 0, 17, 1, 1};
+    EXPECT_TRUE(Context().UpdateSubresource(*buffer, 0, &bytes, source, 0, 0));
+    EXPECT_EQ(buffer->GetMemory()[12], 0x11);
+    EXPECT_FALSE(Context().UpdateSubresource(*buffer, 0, &past, source, 0, 0));
+    d3d11::Texture2DDesc dynamicDesc = Describe(4, 4);
+    dynamicDesc.usage = d3d11::kUsageDynamic;
+    dynamicDesc.cpuAccessFlags = d3d11::kCpuAccessWrite;
+    EXPECT_FALSE(Context().UpdateSubresource(*Device().CreateTexture2D(dynamicDesc, nullptr), 0, nullptr, source, 16, 0));
+}
+
+TEST_F(D3D11StandInTest, ShaderResourceViewsFitTheirResourcesShapeFormatAndMips)
+{
+    d3d11::Texture2DDesc plain = Describe(8, 8, DXGI_FORMAT_R8G8B8A8_TYPELESS);
+    plain.mipLevels = 4;
+    plain.bindFlags = d3d11::kBindShaderResource;
+    std::shared_ptr<d3d11::Texture2D> texture = Device().CreateTexture2D(plain, nullptr);
+    d3d11::Texture2DDesc cubeDesc = Describe(4, 4);
+    cubeDesc.arraySize = 6;
+    cubeDesc.miscFlags = d3d11::kMiscTextureCube;
+    cubeDesc.bindFlags = d3d11::kBindShaderResource;
+    std::shared_ptr<d3d11::Texture2D> cube = Device().CreateTexture2D(cubeDesc, nullptr);
+    ASSERT_TRUE(texture && cube);
+    auto view = [](std::uint32_t format, std::uint32_t dimension, std::uint32_t first, std::uint32_t count) {
+        return d3d11::ShaderResourceViewDesc{format, dimension, first, count};
+    };
+    std::shared_ptr<d3d11::ShaderResourceView> rest = Device().CreateShaderResourceView(
+        texture, view(DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, d3d11::kSrvDimensionTexture2D, 1, ~0u));
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->GetDesc().mipLevels, 3u);
+    std::shared_ptr<d3d11::ShaderResourceView> faces = Device().CreateShaderResourceView(
+        cube, view(DXGI_FORMAT_R8G8B8A8_UNORM, d3d11::kSrvDimensionTextureCube, 0, 1));
+    ASSERT_NE(faces, nullptr);
+    EXPECT_EQ(faces->GetArraySize(), 6u);
+
+    EXPECT_EQ(Device().CreateShaderResourceView(texture, view(DXGI_FORMAT_R8G8B8A8_TYPELESS,
+                                                              d3d11::kSrvDimensionTexture2D, 0, 1)),
+              nullptr);
+    EXPECT_EQ(Device().CreateShaderResourceView(texture, view(DXGI_FORMAT_R16G16_UNORM,
+                                                              d3d11::kSrvDimensionTexture2D, 0, 1)),
+              nullptr);
+    EXPECT_EQ(Device().CreateShaderResourceView(texture, view(DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                              d3d11::kSrvDimensionTexture2D, 3, 2)),
+              nullptr);
+    EXPECT_EQ(Device().CreateShaderResourceView(texture, view(DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                              d3d11::kSrvDimensionTextureCube, 0, 1)),
+              nullptr);
+    EXPECT_EQ(Device().CreateShaderResourceView(cube, view(DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                           d3d11::kSrvDimensionTexture2D, 0, 1)),
+              nullptr);
+    std::shared_ptr<d3d11::Texture2D> unbound = Device().CreateTexture2D(Describe(4, 4), nullptr);
+    EXPECT_EQ(Device().CreateShaderResourceView(unbound, view(DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                              d3d11::kSrvDimensionTexture2D, 0, 1)),
+              nullptr);
+}
+
+TEST_F(D3D11StandInTest, OcclusionQueriesCountTheViewportWhenDrawnAndAnswerAfterTheirLatency)
+{
+    EXPECT_EQ(Device().CreateQuery({d3d11::kQueryOcclusion + 1, 0}), nullptr);
+    std::shared_ptr<d3d11::Query> query = Device().CreateQuery({d3d11::kQueryOcclusion, 0});
+    ASSERT_NE(query, nullptr);
+    std::uint64_t samples = 99;
+    EXPECT_FALSE(Context().GetData(*query, &samples, 0));
+
+    const d3d11::Viewport viewport{0.0f, 0.0f, 64.0f, 32.0f, 0.0f, 1.0f};
+    Context().RSSetViewports(1, &viewport);
+    Context().Begin(*query);
+    EXPECT_FALSE(Context().GetData(*query, &samples, 0));
+    Context().Draw(3, 0);
+    Context().End(*query);
+    ASSERT_TRUE(Context().GetData(*query, &samples, 0));
+    EXPECT_EQ(samples, 64u * 32);
+
+    Context().Begin(*query);
+    Context().End(*query);
+    ASSERT_TRUE(Context().GetData(*query, &samples, 0));
+    EXPECT_EQ(samples, 0u);
+
+    Context().SetOcclusionSamples(5);
+    Context().SetQueryLatency(2);
+    Context().Begin(*query);
+    Context().Draw(3, 0);
+    Context().End(*query);
+    EXPECT_FALSE(Context().GetData(*query, &samples, 0));
+    EXPECT_FALSE(Context().GetData(*query, &samples, 0));
+    ASSERT_TRUE(Context().GetData(*query, &samples, 0));
+    EXPECT_EQ(samples, 5u);
+}

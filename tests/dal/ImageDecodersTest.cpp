@@ -1,9 +1,9 @@
-#include "dal/Device_OpenGL/DAL_GLSL_LoadBMP.h"
-#include "dal/Device_OpenGL/DAL_GLSL_LoadDDS.h"
-#include "dal/Device_OpenGL/DAL_GLSL_LoadJPG.h"
-#include "dal/Device_OpenGL/DAL_GLSL_LoadPNG.h"
-#include "dal/Device_OpenGL/DAL_GLSL_LoadTGA.h"
 #include "core/MemoryManager.h"
+#include "dal/DAL_BmpImage.h"
+#include "dal/DAL_DdsImage.h"
+#include "dal/DAL_JpegImage.h"
+#include "dal/DAL_PngImage.h"
+#include "dal/DAL_TgaImage.h"
 #include "support/ImageFiles.h"
 #include "support/PngHeader.h"
 
@@ -17,9 +17,9 @@
 
 namespace
 {
-using Decoder = bool (*)(const std::uint8_t*, std::size_t, DAL_GLSL_Pixels&);
+using Decoder = bool (*)(const std::uint8_t*, std::size_t, DAL_Pixels&);
 
-::testing::AssertionResult SameTexels(const DAL_GLSL_Pixels& texels, const TestPicture& picture)
+::testing::AssertionResult SameTexels(const DAL_Pixels& texels, const TestPicture& picture)
 {
     if (texels.Data() == nullptr)
         return ::testing::AssertionFailure() << "nothing decoded";
@@ -34,7 +34,7 @@ using Decoder = bool (*)(const std::uint8_t*, std::size_t, DAL_GLSL_Pixels&);
 
 bool Decodes(Decoder decode, const Bytes& file)
 {
-    DAL_GLSL_Pixels texels;
+    DAL_Pixels texels;
     return decode(file.data(), file.size(), texels);
 }
 
@@ -81,7 +81,7 @@ TEST(ImageDecodersTest, EachFormatGivesBackTheTexelsWritten)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
-        DAL_GLSL_Pixels texels;
+        DAL_Pixels texels;
         ASSERT_TRUE(test.decode(test.file.data(), test.file.size(), texels));
         EXPECT_TRUE(SameTexels(texels, test.expected));
     }
@@ -159,7 +159,7 @@ TEST(ImageDecodersTest, BmpRowsUseThePaddedStrideAndThePalette)
     const Bytes file = MakeBmp24(picture, false);
     // 3 pixels of 3 bytes padded to 12.
     ASSERT_EQ(file.size(), 54u + 2 * 12);
-    DAL_GLSL_Pixels texels;
+    DAL_Pixels texels;
     ASSERT_TRUE(DecodeBMP(file.data(), file.size(), texels));
     EXPECT_TRUE(SameTexels(texels, picture));
 
@@ -180,7 +180,7 @@ TEST(ImageDecodersTest, GreyJpegGivesEqualChannelsAndColourStaysClose)
     for (std::size_t i = 0; i < grey.size(); ++i)
         grey[i] = static_cast<std::uint8_t>(i * 2);
     const Bytes file = EncodeJpeg(16, 8, 1, grey);
-    DAL_GLSL_Pixels texels;
+    DAL_Pixels texels;
     ASSERT_TRUE(DecodeJPEG(file.data(), file.size(), texels));
     ASSERT_EQ(texels.Width(), 16u);
     ASSERT_EQ(texels.Height(), 8u);
@@ -210,7 +210,7 @@ TEST(ImageDecodersTest, PngVariantsExpandToRgba)
     // 16-bit grey with a transparent key: the key's texels get alpha 0.
     std::vector<Bytes> greyRows{{0x12, 0x34, 0xAB, 0xCD}};
     const Bytes grey16 = EncodePng(2, 1, PNG_COLOR_TYPE_GRAY, 16, greyRows, Bytes{0x12, 0x34});
-    DAL_GLSL_Pixels texels;
+    DAL_Pixels texels;
     ASSERT_TRUE(DecodePNG(grey16.data(), grey16.size(), texels));
     const std::uint8_t expectedGrey[] = {0x12, 0x12, 0x12, 0x00, 0xAB, 0xAB, 0xAB, 0xFF};
     EXPECT_EQ(Bytes(texels.Data(), texels.Data() + 8), Bytes(std::begin(expectedGrey), std::end(expectedGrey)));
@@ -224,8 +224,51 @@ TEST(ImageDecodersTest, PngVariantsExpandToRgba)
 
     // Without forced alpha an RGB picture stays three bytes a pixel.
     const Bytes rgb = EncodePng(1, 1, PNG_COLOR_TYPE_RGB, 8, {Bytes{1, 2, 3}});
-    ASSERT_TRUE(DAL_GLSL_DecodePngPixels(rgb.data(), rgb.size(), false, texels));
+    ASSERT_TRUE(DAL_DecodePngPixels(rgb.data(), rgb.size(), false, texels));
     EXPECT_EQ(texels.BytesPerPixel(), 3u);
+}
+
+// Our encoders' files read back through our decoders: PNG exactly, with or
+// without alpha; JPEG close to the picture, its alpha dropped.
+TEST(ImageDecodersTest, EncodedPicturesDecodeBack)
+{
+    const TestPicture picture = TestPicture::Pattern(19, 7, false);
+    DAL_Pixels rgba;
+    ASSERT_TRUE(rgba.Allocate(picture.width, picture.height, 4));
+    std::copy(picture.rgba.begin(), picture.rgba.end(), rgba.Data());
+    DAL_Pixels rgb;
+    ASSERT_TRUE(rgb.Allocate(picture.width, picture.height, 3));
+    for (std::size_t i = 0; i < std::size_t{picture.width} * picture.height; ++i)
+        std::copy_n(&picture.rgba[i * 4], 3, rgb.Data() + i * 3);
+
+    DAL_Pixels texels;
+    const Bytes png = EncodePNG(rgba);
+    ASSERT_TRUE(DecodePNG(png.data(), png.size(), texels));
+    EXPECT_TRUE(SameTexels(texels, picture));
+    const Bytes opaquePng = EncodePNG(rgb);
+    ASSERT_TRUE(DAL_DecodePngPixels(opaquePng.data(), opaquePng.size(), false, texels));
+    EXPECT_EQ(texels.BytesPerPixel(), 3u);
+    EXPECT_TRUE(std::equal(texels.Data(), texels.Data() + texels.Size(), rgb.Data()));
+
+    // A flat colour survives JPEG almost unchanged.
+    const std::uint8_t colour[] = {200, 40, 90, 7};
+    DAL_Pixels flat;
+    ASSERT_TRUE(flat.Allocate(33, 17, 4));
+    for (std::size_t i = 0; i < flat.Size(); i += 4)
+        std::copy_n(colour, 4, flat.Data() + i);
+    const Bytes jpeg = EncodeJPEG(flat, 95);
+    ASSERT_TRUE(DecodeJPEG(jpeg.data(), jpeg.size(), texels));
+    ASSERT_EQ(texels.Width(), 33u);
+    ASSERT_EQ(texels.Height(), 17u);
+    for (std::size_t i = 0; i < texels.Size(); i += 4)
+    {
+        EXPECT_NEAR(texels.Data()[i], 200, 3);
+        EXPECT_NEAR(texels.Data()[i + 1], 40, 3);
+        EXPECT_NEAR(texels.Data()[i + 2], 90, 3);
+        ASSERT_EQ(texels.Data()[i + 3], 0xFF);
+    }
+    EXPECT_TRUE(EncodePNG(DAL_Pixels()).empty());
+    EXPECT_TRUE(EncodeJPEG(DAL_Pixels(), 90).empty());
 }
 
 TEST(ImageDecodersTest, HugeDimensionsAreRefusedBeforeAnyAllocation)
@@ -262,7 +305,7 @@ TEST(ImageDecodersTest, DdsDecoderTakesOnlyPlainRgbFiles)
     data[0] = 1, data[1] = 2, data[2] = 3;
     data[12] = 7, data[13] = 8, data[14] = 9;
     const Bytes file = MakeDds(rgb24, data);
-    DAL_GLSL_Pixels texels;
+    DAL_Pixels texels;
     ASSERT_TRUE(DecodeDDS(file.data(), file.size(), texels));
     EXPECT_EQ(Bytes(texels.Data(), texels.Data() + 4), (Bytes{3, 2, 1, 0xFF}));
     EXPECT_EQ(Bytes(texels.Row(1), texels.Row(1) + 4), (Bytes{9, 8, 7, 0xFF}));
@@ -282,7 +325,7 @@ TEST(ImageDecodersTest, DdsDecoderTakesOnlyPlainRgbFiles)
 // block never shrinks, so a block for the whole picture would show in it.
 TEST(ImageDecodersTest, PicturesLargerThanTheirFilesAreRefusedBeforeAllocation)
 {
-    constexpr std::uint32_t kEdge = DAL_GLSL_Pixels::kMaxEdge;
+    constexpr std::uint32_t kEdge = DAL_Pixels::kMaxEdge;
     const TestPicture tiny = TestPicture::Pattern(16, 16, true);
     Bytes tga = MakeTga(tiny, 32);
     tga[12] = tga[14] = 0, tga[13] = tga[15] = kEdge >> 8;
@@ -379,7 +422,7 @@ TEST(ImageDecodersTest, EveryJpegCodingStillDecodes)
         const std::size_t count = std::size_t{test.width} * test.height * static_cast<std::size_t>(test.components);
         const Bytes samples = test.flat ? Bytes(count, 0x60) : NoisySamples(count);
         const Bytes file = EncodeJpeg(test.width, test.height, test.components, samples, test.coding);
-        DAL_GLSL_Pixels texels;
+        DAL_Pixels texels;
         ASSERT_TRUE(DecodeJPEG(file.data(), file.size(), texels)) << file.size() << " bytes";
         EXPECT_EQ(texels.Width(), test.width);
         EXPECT_EQ(texels.Height(), test.height);

@@ -173,6 +173,18 @@ TEST_F(Texture2DTest, SavedLevelsGoToAnUncompressedDdsFile)
     EXPECT_EQ(static_cast<std::uint8_t>(file[28]), 3);
 }
 
+// The DDS file names its channels by masks; read back, red stays red.
+TEST_F(Texture2DTest, ASavedRgbaDdsLoadsBackWithItsColours)
+{
+    const TestPicture picture = TestPicture::Pattern(4, 2, false);
+    RefHolder<DAL_Texture2D> texture = Make(4, 2, 1, DAL_FORMAT_R8G8B8A8_UNORM);
+    ASSERT_TRUE(texture->Upload(0, picture.rgba.data(), DAL_FORMAT_R8G8B8A8_UNORM, 16));
+    ASSERT_TRUE(device_->SaveTexture("round.dds", RefHolder<DAL_Texture>(texture), 0));
+    RefHolder<DAL_Texture2D> loaded = Load("round.dds");
+    ASSERT_EQ(loaded->GetWidth(), 4u);
+    EXPECT_EQ(ReadTexels(GL_TEXTURE_2D, Gl2D(loaded).GetGLTexture(), 4, 2), picture.rgba);
+}
+
 TEST_F(Texture2DTest, NamedTexturesLoadTheirFileOrThePlaceholder)
 {
     const TestPicture picture = TestPicture::Pattern(6, 4, false);

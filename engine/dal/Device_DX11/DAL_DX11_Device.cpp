@@ -9,6 +9,11 @@
 #include "dal/Device_DX11/DAL_DX11_OutputChoice.h"
 #include "dal/Device_DX11/DAL_DX11_Sheduler.h"
 #include "dal/Device_DX11/DAL_DX11_SwapChainDesc.h"
+#include "dal/Device_DX11/DAL_DX11_Texture1D.h"
+#include "dal/Device_DX11/DAL_DX11_Texture2D.h"
+#include "dal/Device_DX11/DAL_DX11_Texture3D.h"
+#include "dal/Device_DX11/DAL_DX11_TextureCUBE.h"
+#include "dal/Device_DX11/DAL_DX11_TextureFormats.h"
 #include "platform/D3D11FormatTable.h"
 #include "platform/DxgiFormat.h"
 
@@ -31,28 +36,6 @@ bool Supports(const d3d11::Device& device, std::uint32_t format, std::uint32_t b
     return device.CheckFormatSupport(format, &support) && (support & bits) == bits;
 }
 
-struct DepthFormatPair
-{
-    std::uint32_t depth;
-    std::uint32_t resource;
-    std::uint32_t view;
-};
-
-// A depth format, its typeless resource and its readable view.
-constexpr DepthFormatPair kDepthPairs[] = {
-    {DXGI_FORMAT_D32_FLOAT_S8X24_UINT, DXGI_FORMAT_R32G8X24_TYPELESS, DXGI_FORMAT_R32_FLOAT_X8X24_TYPELESS},
-    {DXGI_FORMAT_D32_FLOAT, DXGI_FORMAT_R32_TYPELESS, DXGI_FORMAT_R32_FLOAT},
-    {DXGI_FORMAT_D24_UNORM_S8_UINT, DXGI_FORMAT_R24G8_TYPELESS, DXGI_FORMAT_R24_UNORM_X8_TYPELESS},
-    {DXGI_FORMAT_D16_UNORM, DXGI_FORMAT_R16_TYPELESS, DXGI_FORMAT_R16_UNORM},
-};
-
-const DepthFormatPair* FindDepthPair(std::uint32_t dxgi)
-{
-    const auto found = std::find_if(std::begin(kDepthPairs), std::end(kDepthPairs),
-                                    [&](const DepthFormatPair& pair) { return pair.depth == dxgi; });
-    return found != std::end(kDepthPairs) ? found : nullptr;
-}
-
 bool IsEarlyBlockFormat(std::uint32_t dxgi)
 {
     return dxgi >= DXGI_FORMAT_BC1_TYPELESS && dxgi <= DXGI_FORMAT_BC3_UNORM_SRGB;
@@ -62,7 +45,7 @@ bool IsEarlyBlockFormat(std::uint32_t dxgi)
 DAL_DX11_Device::DAL_DX11_Device(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window,
                                  std::int64_t displayId, bool singleThreaded, std::uint32_t, bool keepSize,
                                  std::uint32_t windowFlags)
-    : window_(window), width_(width), height_(height), displayId_(displayId)
+    : window_(window), width_(width), height_(height), displayId_(displayId), textureObjects_(lock_)
 {
     // First: the destructor empties the object lists under it even when the
     // device did not open.
@@ -276,7 +259,7 @@ bool DAL_DX11_Device::IsFormatSupported(DAL_FormatWord format, std::uint32_t usa
         return false;
     const std::uint32_t dxgi = DAL_ToDXGIFormat(format);
     const bool multisampled = multisample != 0;
-    const DepthFormatPair* depth = FindDepthPair(dxgi);
+    const DAL_DX11_DepthPair* depth = DAL_DX11_FindDepthPair(dxgi);
     if (depth != nullptr && (usage == DAL_USAGE_TEXTURE || usage == DAL_USAGE_RENDERTARGET_TEXTURE))
     {
         if (usage == DAL_USAGE_TEXTURE && multisampled && featureLevel_ < d3d11::kFeatureLevel11_0)

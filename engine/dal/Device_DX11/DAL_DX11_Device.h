@@ -6,6 +6,7 @@
 #include "dal/Device_DX11/DAL_DX11_ExtraSwapChains.h"
 #include "dal/Device_DX11/DAL_DX11_InputLayoutCache.h"
 #include "dal/Device_DX11/DAL_DX11_StateCache.h"
+#include "dal/Device_DX11/DAL_DX11_TextureObjects.h"
 #include "platform/D3D11Device.h"
 #include "platform/D3D11DeviceContext.h"
 #include "platform/DxgiFactory.h"
@@ -16,8 +17,13 @@
 
 class DAL_DX11_BlendState;
 class DAL_DX11_DepthStencilState;
+class DAL_DX11_IndexBuffer;
+class DAL_DX11_OcclusionQuery;
 class DAL_DX11_RasterizerState;
 class DAL_DX11_SamplerState;
+class DAL_DX11_StructuredBuffer;
+class DAL_DX11_VertexBuffer;
+class DAL_DX11_VertexDeclaration;
 
 // The Direct3D 11 device, on the in-memory stand-in for Direct3D 11 and
 // DXGI: a swap chain of two buffers shown in its window, the loader thread
@@ -203,6 +209,12 @@ public:
     DAL_ObjectList<DAL_DX11_DepthStencilState>& GetDepthStencilStates() { return depthStencilStateList_; }
     DAL_ObjectList<DAL_DX11_SamplerState>& GetSamplerStates() { return samplerStateList_; }
     DAL_ObjectList<DAL_DX11_BlendState>& GetBlendStates() { return blendStateList_; }
+    DAL_ObjectList<DAL_DX11_VertexBuffer>& GetVertexBuffers() { return vertexBufferList_; }
+    DAL_ObjectList<DAL_DX11_IndexBuffer>& GetIndexBuffers() { return indexBufferList_; }
+    DAL_ObjectList<DAL_DX11_StructuredBuffer>& GetStructuredBuffers() { return structuredBufferList_; }
+    DAL_ObjectList<DAL_DX11_VertexDeclaration>& GetVertexDeclarations() { return vertexDeclarationList_; }
+    DAL_ObjectList<DAL_DX11_OcclusionQuery>& GetOcclusionQueries() { return occlusionQueryList_; }
+    DAL_DX11_TextureObjects& GetTextureObjects() { return textureObjects_; }
 
 protected:
     ~DAL_DX11_Device() override;
@@ -220,6 +232,11 @@ private:
     bool CreateSwapChain(bool keepSize);
     // The device stamp: the last present or cache access.
     std::uint32_t StampNow();
+    // The named texture of a cache under the key of name and mipmaps,
+    // revived or made (and then loaded, now or on the loader thread).
+    template <typename Texture, typename Interface>
+    Out<Interface> LoadNamedTexture(Out<Interface> out, DAL_TextureCache<Texture>& cache, const char* name,
+                                    bool mipmaps, bool async);
     // Deletes what the device made, whatever references remain, then the
     // Direct3D state and layout records; for the teardown.
     void DestroyObjects();
@@ -257,4 +274,11 @@ private:
     DAL_ObjectList<DAL_DX11_DepthStencilState> depthStencilStateList_{lock_};
     DAL_ObjectList<DAL_DX11_SamplerState> samplerStateList_{lock_};
     DAL_ObjectList<DAL_DX11_BlendState> blendStateList_{lock_};
+    DAL_ObjectList<DAL_DX11_VertexBuffer> vertexBufferList_{lock_};
+    DAL_ObjectList<DAL_DX11_IndexBuffer> indexBufferList_{lock_};
+    DAL_ObjectList<DAL_DX11_StructuredBuffer> structuredBufferList_{lock_};
+    DAL_ObjectList<DAL_DX11_VertexDeclaration> vertexDeclarationList_{lock_};
+    DAL_ObjectList<DAL_DX11_OcclusionQuery> occlusionQueryList_{lock_};
+    // Made in the constructor, which knows the texture classes.
+    DAL_DX11_TextureObjects textureObjects_;
 };

@@ -1,10 +1,22 @@
 #include "dal/Device_DX11/DAL_DX11_Device.h"
 
 #include "core/CriticalSection.h"
+#include "dal/DAL_TextureCache.h"
 #include "dal/Device_DX11/DAL_DX11_BlendState.h"
 #include "dal/Device_DX11/DAL_DX11_DepthStencilState.h"
+#include "dal/Device_DX11/DAL_DX11_IndexBuffer.h"
+#include "dal/Device_DX11/DAL_DX11_OcclusionQuery.h"
 #include "dal/Device_DX11/DAL_DX11_RasterizerState.h"
 #include "dal/Device_DX11/DAL_DX11_SamplerState.h"
+#include "dal/Device_DX11/DAL_DX11_StructuredBuffer.h"
+#include "dal/Device_DX11/DAL_DX11_Texture1D.h"
+#include "dal/Device_DX11/DAL_DX11_Texture2D.h"
+#include "dal/Device_DX11/DAL_DX11_Texture3D.h"
+#include "dal/Device_DX11/DAL_DX11_TextureCUBE.h"
+#include "dal/Device_DX11/DAL_DX11_VertexBuffer.h"
+#include "dal/Device_DX11/DAL_DX11_VertexDeclaration.h"
+
+#include <limits>
 
 namespace
 {
@@ -23,10 +35,45 @@ RefHolder<Interface>* AddState(RefHolder<Interface>* out, State* state, DAL_Obje
     out->Reset(state);
     return out;
 }
+
+// Hands out a new object that made its Direct3D part; one without is
+// released again, which takes it off its list.
+// Lists a texture made from a description; one without Direct3D storage is
+// released again, which takes it off the list.
+template <typename Interface, typename Texture>
+RefHolder<Interface>* AddMadeTexture(RefHolder<Interface>* out, Texture* texture, DAL_ObjectList<Texture>& list)
+{
+    list.Add(texture);
+    if (!texture->HasStorage())
+    {
+        texture->Release();
+        return Empty(out);
+    }
+    out->Reset(texture);
+    return out;
+}
+
+template <typename Interface, typename Object>
+RefHolder<Interface>* HandOut(RefHolder<Interface>* out, Object* object, bool made)
+{
+    if (!made)
+    {
+        object->Release();
+        return Empty(out);
+    }
+    out->Reset(object);
+    return out;
+}
 } // namespace
 
 void DAL_DX11_Device::DestroyObjects()
 {
+    textureObjects_.DestroyAll();
+    occlusionQueryList_.DestroyAll(DAL_DX11_OcclusionQuery::Destroy);
+    vertexBufferList_.DestroyAll(DAL_DX11_VertexBuffer::Destroy);
+    indexBufferList_.DestroyAll(DAL_DX11_IndexBuffer::Destroy);
+    structuredBufferList_.DestroyAll(DAL_DX11_StructuredBuffer::Destroy);
+    vertexDeclarationList_.DestroyAll(DAL_DX11_VertexDeclaration::Destroy);
     rasterizerStateList_.DestroyAll(DAL_DX11_RasterizerState::Destroy);
     depthStencilStateList_.DestroyAll(DAL_DX11_DepthStencilState::Destroy);
     samplerStateList_.DestroyAll(DAL_DX11_SamplerState::Destroy);
@@ -38,10 +85,10 @@ void DAL_DX11_Device::DestroyObjects()
     inputLayouts_.Clear();
 }
 
-void DAL_DX11_Device::PurgeUnused(std::uint32_t)
+void DAL_DX11_Device::PurgeUnused(std::uint32_t milliseconds)
 {
     CriticalSectionGuard guard(lock_);
-    StampNow();
+    textureObjects_.Purge(StampNow(), milliseconds);
 }
 
 void DAL_DX11_Device::ReloadTextures()
@@ -49,121 +96,199 @@ void DAL_DX11_Device::ReloadTextures()
     PurgeUnused(0);
     CriticalSectionGuard guard(lock_);
     StampNow();
+    textureObjects_.ReloadAll();
 }
 
-void DAL_DX11_Device::ReloadTexture(const char*)
+void DAL_DX11_Device::ReloadTexture(const char* name)
 {
     PurgeUnused(0);
     CriticalSectionGuard guard(lock_);
     StampNow();
+    textureObjects_.Reload(DAL_TextureKey(name != nullptr ? name : "", false));
 }
 
-// Factories of object kinds whose Direct3D 11 classes are not built yet
-// answer with an empty holder, as every failed creation does; so do the
-// kinds Direct3D 11 lacks.
-DAL_Device::Out<DAL_Texture1D> DAL_DX11_Device::CreateTexture1D(Out<DAL_Texture1D> out, std::uint32_t,
-                                                                DAL_FormatWord, bool, std::uint32_t)
+template <typename Texture, typename Interface>
+DAL_Device::Out<Interface> DAL_DX11_Device::LoadNamedTexture(Out<Interface> out, DAL_TextureCache<Texture>& cache,
+                                                             const char* name, bool mipmaps, bool async)
 {
-    return Empty(out);
+    if (name == nullptr)
+        return Empty(out);
+    RefHolder<Texture> texture = cache.Acquire(
+        name, mipmaps, async, [&] { StampNow(); },
+        [&](std::uint64_t key) { return new Texture(*this, name, key, mipmaps); });
+    out->Reset(texture.Detach());
+    return out;
 }
 
-DAL_Device::Out<DAL_Texture1D> DAL_DX11_Device::LoadTexture1D(Out<DAL_Texture1D> out, const char*, bool)
+bool DAL_DX11_Device::SaveTexture(const char* target, const RefHolder<DAL_Texture>& texture, std::uint32_t)
 {
-    return Empty(out);
+    if (texture.Get() == nullptr)
+        return false;
+    switch (texture->GetKind())
+    {
+    case DAL_KIND_TEXTURE1D:
+        return static_cast<DAL_DX11_Texture1D*>(texture.Get())->SaveToFile(target);
+    case DAL_KIND_TEXTURE2D:
+        return static_cast<DAL_DX11_Texture2D*>(texture.Get())->SaveToFile(target);
+    case DAL_KIND_TEXTURE3D:
+        return static_cast<DAL_DX11_Texture3D*>(texture.Get())->SaveToFile(target);
+    case DAL_KIND_TEXTURECUBE:
+        return static_cast<DAL_DX11_TextureCUBE*>(texture.Get())->SaveToFile(target);
+    default:
+        return false;
+    }
 }
 
-DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t,
-                                                                     std::uint32_t, std::uint32_t, DAL_FormatWord,
-                                                                     std::uint32_t)
+// 1D textures read mip 0; 2D ones a mip (first) into rows of a pitch
+// (third); volumes and cubes a slice or face (second) of a mip.
+bool DAL_DX11_Device::ReadTextureData(void* destination, const RefHolder<DAL_Texture>& texture, std::uint32_t first,
+                                      std::uint32_t second, std::uint32_t third)
 {
-    return Empty(out);
+    if (texture.Get() == nullptr)
+        return false;
+    switch (texture->GetKind())
+    {
+    case DAL_KIND_TEXTURE1D:
+        return static_cast<DAL_DX11_Texture1D*>(texture.Get())->ReadData(destination);
+    case DAL_KIND_TEXTURE2D:
+        return static_cast<DAL_DX11_Texture2D*>(texture.Get())->ReadData(destination, first, third);
+    case DAL_KIND_TEXTURE3D:
+        return static_cast<DAL_DX11_Texture3D*>(texture.Get())->ReadData(destination, first, second, third);
+    case DAL_KIND_TEXTURECUBE:
+        return static_cast<DAL_DX11_TextureCUBE*>(texture.Get())->ReadData(destination, first, second, third);
+    default:
+        return false;
+    }
 }
 
-DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::CreateTexture2D(Out<DAL_Texture2D> out, std::uint32_t,
-                                                                std::uint32_t, std::uint32_t, DAL_FormatWord, bool,
-                                                                bool, bool, bool, std::uint32_t, std::uint32_t)
+DAL_Device::Out<DAL_Texture1D> DAL_DX11_Device::CreateTexture1D(Out<DAL_Texture1D> out, std::uint32_t width,
+                                                                DAL_FormatWord format, bool dynamic, std::uint32_t)
 {
-    return Empty(out);
+    return AddMadeTexture(out, new DAL_DX11_Texture1D(*this, width, format, dynamic), textureObjects_.textures1D);
 }
 
-DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::LoadTexture2D(Out<DAL_Texture2D> out, const char*, bool, bool)
+DAL_Device::Out<DAL_Texture1D> DAL_DX11_Device::LoadTexture1D(Out<DAL_Texture1D> out, const char* name, bool async)
 {
-    return Empty(out);
+    return LoadNamedTexture(out, textureObjects_.named1D, name, false, async);
 }
 
-DAL_Device::Out<DAL_TextureCUBE> DAL_DX11_Device::CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t,
-                                                                    std::uint32_t, DAL_FormatWord, bool, bool, bool,
-                                                                    bool, std::uint32_t)
+DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t width,
+                                                                     std::uint32_t height, std::uint32_t mipCount,
+                                                                     DAL_FormatWord format, std::uint32_t)
 {
-    return Empty(out);
+    return CreateTexture2D(out, width, height, mipCount, format, false, false, false, false, 0, 0);
 }
 
-DAL_Device::Out<DAL_TextureCUBE> DAL_DX11_Device::LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char*, bool,
-                                                                  bool)
+DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::CreateTexture2D(Out<DAL_Texture2D> out, std::uint32_t width,
+                                                                std::uint32_t height, std::uint32_t mipCount,
+                                                                DAL_FormatWord format, bool dynamic,
+                                                                bool renderTarget, bool autoMipmaps, bool staging,
+                                                                std::uint32_t multisample, std::uint32_t)
 {
-    return Empty(out);
+    return AddMadeTexture(out,
+                          new DAL_DX11_Texture2D(*this, width, height, mipCount, format, dynamic, renderTarget,
+                                                 autoMipmaps, staging, multisample),
+                          textureObjects_.textures2D);
 }
 
-DAL_Device::Out<DAL_Texture3D> DAL_DX11_Device::CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t,
-                                                                std::uint32_t, std::uint32_t, std::uint32_t,
-                                                                DAL_FormatWord, bool, bool, bool, bool,
-                                                                std::uint32_t)
+DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::LoadTexture2D(Out<DAL_Texture2D> out, const char* name, bool mipmaps,
+                                                              bool async)
 {
-    return Empty(out);
+    return LoadNamedTexture(out, textureObjects_.named2D, name, mipmaps, async);
 }
 
-DAL_Device::Out<DAL_Texture3D> DAL_DX11_Device::LoadTexture3D(Out<DAL_Texture3D> out, const char*, bool, bool)
+DAL_Device::Out<DAL_TextureCUBE> DAL_DX11_Device::CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t edge,
+                                                                    std::uint32_t mipCount, DAL_FormatWord format,
+                                                                    bool dynamic, bool renderTarget, bool autoMipmaps,
+                                                                    bool staging, std::uint32_t)
 {
-    return Empty(out);
+    return AddMadeTexture(
+        out, new DAL_DX11_TextureCUBE(*this, edge, mipCount, format, dynamic, renderTarget, autoMipmaps, staging),
+        textureObjects_.texturesCUBE);
 }
 
-bool DAL_DX11_Device::SaveTexture(const char*, const RefHolder<DAL_Texture>&, std::uint32_t)
+DAL_Device::Out<DAL_TextureCUBE> DAL_DX11_Device::LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char* name,
+                                                                  bool mipmaps, bool async)
 {
-    return false;
+    return LoadNamedTexture(out, textureObjects_.namedCUBE, name, mipmaps, async);
 }
 
-bool DAL_DX11_Device::ReadTextureData(void*, const RefHolder<DAL_Texture>&, std::uint32_t, std::uint32_t,
-                                      std::uint32_t)
+DAL_Device::Out<DAL_Texture3D> DAL_DX11_Device::CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t width,
+                                                                std::uint32_t height, std::uint32_t depth,
+                                                                std::uint32_t mipCount, DAL_FormatWord format,
+                                                                bool dynamic, bool renderTarget, bool autoMipmaps,
+                                                                bool staging, std::uint32_t)
 {
-    return false;
+    return AddMadeTexture(out,
+                          new DAL_DX11_Texture3D(*this, width, height, depth, mipCount, format, dynamic, renderTarget,
+                                                 autoMipmaps, staging),
+                          textureObjects_.textures3D);
 }
 
-DAL_Device::Out<DAL_VertexBuffer> DAL_DX11_Device::CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t,
-                                                                      bool, bool, std::uint32_t, std::uint32_t,
-                                                                      const void*)
+DAL_Device::Out<DAL_Texture3D> DAL_DX11_Device::LoadTexture3D(Out<DAL_Texture3D> out, const char* name, bool mipmaps,
+                                                              bool async)
 {
-    return Empty(out);
+    return LoadNamedTexture(out, textureObjects_.named3D, name, mipmaps, async);
 }
 
-DAL_Device::Out<DAL_IndexBuffer> DAL_DX11_Device::CreateIndexBuffer(Out<DAL_IndexBuffer> out, std::uint32_t,
-                                                                    DAL_FormatWord, bool, bool, std::uint32_t,
-                                                                    const void*)
+DAL_Device::Out<DAL_VertexBuffer> DAL_DX11_Device::CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size,
+                                                                      bool dynamic, bool staging, std::uint32_t copies,
+                                                                      std::uint32_t flags, const void* initialData)
 {
-    return Empty(out);
+    auto* buffer = new DAL_DX11_VertexBuffer(*this, size, dynamic, staging, copies, flags, initialData);
+    return HandOut(out, buffer, buffer->HasBuffer());
+}
+
+DAL_Device::Out<DAL_IndexBuffer> DAL_DX11_Device::CreateIndexBuffer(Out<DAL_IndexBuffer> out, std::uint32_t size,
+                                                                    DAL_FormatWord format, bool dynamic, bool staging,
+                                                                    std::uint32_t copies, const void* initialData)
+{
+    auto* buffer = new DAL_DX11_IndexBuffer(*this, size, format, dynamic, staging, copies, initialData);
+    return HandOut(out, buffer, buffer->HasBuffer());
 }
 
 DAL_Device::Out<DAL_StructuredBuffer> DAL_DX11_Device::CreateStructuredBuffer(Out<DAL_StructuredBuffer> out,
-                                                                              std::uint32_t, std::uint32_t, bool,
-                                                                              bool, std::uint32_t, std::uint32_t,
-                                                                              const void*)
+                                                                              std::uint32_t elementCount,
+                                                                              std::uint32_t elementSize, bool dynamic,
+                                                                              bool staging, std::uint32_t copies,
+                                                                              std::uint32_t flags,
+                                                                              const void* initialData)
 {
-    return Empty(out);
+    // The byte size is count times element size, which must not wrap.
+    if (std::uint64_t{elementCount} * elementSize > std::numeric_limits<std::uint32_t>::max())
+        return Empty(out);
+    auto* buffer =
+        new DAL_DX11_StructuredBuffer(*this, elementCount, elementSize, dynamic, staging, copies, flags, initialData);
+    return HandOut(out, buffer, buffer->HasBuffer());
 }
 
 DAL_Device::Out<DAL_VertexDeclaration> DAL_DX11_Device::CreateVertexDeclaration(Out<DAL_VertexDeclaration> out,
-                                                                                const DAL_VertexElement*,
-                                                                                std::uint32_t)
+                                                                                const DAL_VertexElement* elements,
+                                                                                std::uint32_t count)
 {
-    return Empty(out);
+    if (elements == nullptr && count != 0)
+        return Empty(out);
+    const std::uint64_t id = DAL_DX11_VertexDeclaration::ComputeId(elements, count);
+    CriticalSectionGuard guard(lock_);
+    // One whose count already fell to 0 is being destroyed: passed over.
+    DAL_DX11_VertexDeclaration* found = vertexDeclarationList_.FindIf(
+        [&](DAL_DX11_VertexDeclaration& known) { return known.Matches(id, count) && known.TryAddRef(); });
+    out->Reset(found != nullptr ? found : new DAL_DX11_VertexDeclaration(*this, elements, count));
+    return out;
 }
 
-DAL_Device::Out<DAL_OcclusionQuery> DAL_DX11_Device::CreateOcclusionQuery(Out<DAL_OcclusionQuery> out, const char*,
-                                                                          std::uint32_t, std::uint32_t,
-                                                                          std::uint32_t)
+DAL_Device::Out<DAL_OcclusionQuery> DAL_DX11_Device::CreateOcclusionQuery(Out<DAL_OcclusionQuery> out,
+                                                                          const char* name, std::uint32_t ringSize,
+                                                                          std::uint32_t, std::uint32_t option)
 {
-    return Empty(out);
+    if (option != 0)
+        return Empty(out);
+    auto* query = new DAL_DX11_OcclusionQuery(*this, name, ringSize);
+    return HandOut(out, query, query->HasQuery());
 }
 
+// Factories of object kinds whose Direct3D 11 classes are not built yet
+// answer with an empty holder, as every failed creation does.
 DAL_Device::Out<DAL_VertexShader> DAL_DX11_Device::CreateVertexShaderFromBytecode(Out<DAL_VertexShader> out,
                                                                                   const void*, std::uint32_t)
 {

@@ -1,6 +1,9 @@
 #include "dal/Device_DX11/DAL_DX11_MemorySize.h"
 
+#include "platform/D3D11Buffer.h"
 #include "platform/D3D11FormatTable.h"
+#include "platform/D3D11Texture1D.h"
+#include "platform/D3D11Texture3D.h"
 #include "platform/DxgiSwapChain.h"
 
 #include <algorithm>
@@ -49,4 +52,20 @@ std::uint64_t DAL_DX11_MemorySize(const d3d11::BufferDesc& desc)
 std::uint64_t DAL_DX11_MemorySize(const dxgi::SwapChain& swapChain)
 {
     return DAL_DX11_MemorySize(swapChain.GetBuffer(0)->GetDesc()) * swapChain.GetDesc().bufferCount;
+}
+
+std::uint64_t DAL_DX11_MemorySize(const d3d11::Resource& resource)
+{
+    switch (resource.GetDimension())
+    {
+    case d3d11::ResourceDimension::Buffer:
+        return DAL_DX11_MemorySize(static_cast<const d3d11::Buffer&>(resource).GetDesc());
+    case d3d11::ResourceDimension::Texture1D:
+        return DAL_DX11_MemorySize(static_cast<const d3d11::Texture1D&>(resource).GetDesc());
+    case d3d11::ResourceDimension::Texture2D:
+        return DAL_DX11_MemorySize(static_cast<const d3d11::Texture2D&>(resource).GetDesc());
+    case d3d11::ResourceDimension::Texture3D:
+        return DAL_DX11_MemorySize(static_cast<const d3d11::Texture3D&>(resource).GetDesc());
+    }
+    return 0;
 }

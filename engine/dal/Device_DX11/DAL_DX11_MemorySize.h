@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+namespace d3d11
+{
+class Resource;
+}
+
 namespace dxgi
 {
 class SwapChain;
@@ -19,3 +24,5 @@ std::uint64_t DAL_DX11_MemorySize(const d3d11::Texture2DDesc& desc);
 std::uint64_t DAL_DX11_MemorySize(const d3d11::Texture3DDesc& desc);
 std::uint64_t DAL_DX11_MemorySize(const d3d11::BufferDesc& desc);
 std::uint64_t DAL_DX11_MemorySize(const dxgi::SwapChain& swapChain);
+// A buffer's or texture's by its own description.
+std::uint64_t DAL_DX11_MemorySize(const d3d11::Resource& resource);

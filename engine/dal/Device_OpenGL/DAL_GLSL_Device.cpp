@@ -479,21 +479,10 @@ DAL_Device::Out<Interface> DAL_GLSL_Device::LoadNamedTexture(Out<Interface> out,
 {
     if (name == nullptr)
         return Empty(out);
-    const std::uint64_t key = DAL_TextureKey(name, mipmaps);
-    typename DAL_TextureCache<Texture>::Lookup lookup;
-    {
-        CriticalSectionGuard guard(lock_);
-        StampActivity(Now());
-        lookup = cache.Find(key, [&] { return new Texture(*this, name, key, mipmaps); });
-    }
-    if (lookup.isNew)
-    {
-        if (async)
-            lookup.texture->LoadAsync();
-        else
-            lookup.texture->LoadNow();
-    }
-    out->Reset(lookup.texture.Detach());
+    RefHolder<Texture> texture = cache.Acquire(
+        name, mipmaps, async, [&] { StampActivity(Now()); },
+        [&](std::uint64_t key) { return new Texture(*this, name, key, mipmaps); });
+    out->Reset(texture.Detach());
     return out;
 }
 

@@ -29,7 +29,7 @@ std::uint32_t DAL_GLSL_FullChainLength(std::uint32_t width, std::uint32_t height
     return static_cast<std::uint32_t>(std::bit_width(std::max({width, height, 1u})));
 }
 
-DAL_GLSL_LoadedTexture DAL_GLSL_UploadPixels(const DAL_GLSL_Pixels& pixels, std::uint32_t mipRequest)
+DAL_GLSL_LoadedTexture DAL_GLSL_UploadPixels(const DAL_Pixels& pixels, std::uint32_t mipRequest)
 {
     DAL_GLSL_LoadedTexture result;
     const bool hasAlpha = pixels.BytesPerPixel() == 4;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dal/DAL_Pixels.h"
 #include "dal/Device_OpenGL/DAL_GLSL_LoadedTexture.h"
-#include "dal/Device_OpenGL/DAL_GLSL_Pixels.h"
 
 #include <cstdint>
 
@@ -11,4 +11,4 @@ std::uint32_t DAL_GLSL_FullChainLength(std::uint32_t width, std::uint32_t height
 // Makes a GL_TEXTURE_2D of RGB or RGBA bytes (GL_RGB or GL_RGBA storage).
 // A mip request of 0 asks GL for the full chain, anything else gives the
 // top level only. Needs a current context; leaves no texture bound.
-DAL_GLSL_LoadedTexture DAL_GLSL_UploadPixels(const DAL_GLSL_Pixels& pixels, std::uint32_t mipRequest);
+DAL_GLSL_LoadedTexture DAL_GLSL_UploadPixels(const DAL_Pixels& pixels, std::uint32_t mipRequest);

@@ -1,14 +1,9 @@
 #pragma once
 
 #include "dal/Device_OpenGL/DAL_GLSL_LoadedTexture.h"
-#include "dal/Device_OpenGL/DAL_GLSL_Pixels.h"
 
 #include <cstddef>
 #include <cstdint>
-
-// Level 0 of a plain (not cube, not volume) 24- or 32-bit RGB DDS file to
-// RGBA texels.
-bool DecodeDDS(const std::uint8_t* data, std::size_t size, DAL_GLSL_Pixels& texels);
 
 // GL textures of DDS files with every level the file has (only the first
 // when topLevelOnly). Each refuses files of another kind, and files whose

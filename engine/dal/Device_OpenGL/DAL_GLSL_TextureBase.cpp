@@ -1,6 +1,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_TextureBase.h"
 
 #include "core/MemoryManager.h"
+#include "dal/DAL_FileData.h"
 #include "dal/DAL_Texture1D.h"
 #include "dal/DAL_Texture2D.h"
 #include "dal/DAL_Texture3D.h"
@@ -9,7 +10,6 @@
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceWorkScope.h"
-#include "dal/Device_OpenGL/DAL_GLSL_FileData.h"
 #include "dal/Device_OpenGL/DAL_GLSL_ImageUpload.h"
 #include "dal/Device_OpenGL/DAL_GLSL_StateGeneration.h"
 #include "vfs/Path.h"
@@ -196,7 +196,7 @@ void DAL_GLSL_TextureBase<Interface>::LoadNow()
     lastSamplerKey_ = kDAL_GLSL_NoSamplerKey;
     DAL_GLSL_LoadedTexture loaded;
     {
-        DAL_GLSL_FileData file;
+        DAL_FileData file;
         if (file.Load(name_))
         {
             DAL_GLSL_StateGeneration::Raise();

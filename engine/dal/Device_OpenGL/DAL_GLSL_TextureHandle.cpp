@@ -2,13 +2,13 @@
 
 #include "core/HashId.h"
 #include "core/MemoryManager.h"
+#include "dal/DAL_BmpImage.h"
+#include "dal/DAL_DdsImage.h"
+#include "dal/DAL_FileData.h"
+#include "dal/DAL_JpegImage.h"
+#include "dal/DAL_PngImage.h"
+#include "dal/DAL_TgaImage.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
-#include "dal/Device_OpenGL/DAL_GLSL_FileData.h"
-#include "dal/Device_OpenGL/DAL_GLSL_LoadBMP.h"
-#include "dal/Device_OpenGL/DAL_GLSL_LoadDDS.h"
-#include "dal/Device_OpenGL/DAL_GLSL_LoadJPG.h"
-#include "dal/Device_OpenGL/DAL_GLSL_LoadPNG.h"
-#include "dal/Device_OpenGL/DAL_GLSL_LoadTGA.h"
 #include "vfs/Path.h"
 
 #include <cstring>
@@ -18,7 +18,7 @@ namespace
 {
 constexpr const char* kMemoryName = "<memory>";
 
-using Decoder = bool (*)(const std::uint8_t*, std::size_t, DAL_GLSL_Pixels&);
+using Decoder = bool (*)(const std::uint8_t*, std::size_t, DAL_Pixels&);
 
 Decoder DecoderByExtension(const String& name)
 {
@@ -106,7 +106,7 @@ void DAL_GLSL_TextureHandle::Execute(std::uint32_t argument)
 
 void DAL_GLSL_TextureHandle::LoadNow()
 {
-    DAL_GLSL_FileData file;
+    DAL_FileData file;
     if (file.Load(name_))
         Decode(file.Data(), file.Size(), true);
     ready_.store(true, std::memory_order_release);
@@ -114,7 +114,7 @@ void DAL_GLSL_TextureHandle::LoadNow()
 
 void DAL_GLSL_TextureHandle::LoadFromStream(Stream& stream)
 {
-    DAL_GLSL_FileData content;
+    DAL_FileData content;
     if (content.Take(stream))
         Decode(content.Data(), content.Size(), false);
 }
@@ -122,7 +122,7 @@ void DAL_GLSL_TextureHandle::LoadFromStream(Stream& stream)
 void DAL_GLSL_TextureHandle::Decode(const std::uint8_t* data, std::size_t size, bool byExtension)
 {
     const Decoder decode = byExtension ? DecoderByExtension(name_) : DecoderBySignature(data, size);
-    DAL_GLSL_Pixels texels;
+    DAL_Pixels texels;
     if (decode == nullptr || !decode(data, size, texels))
         return;
     MemoryManager::Free(pixels_);

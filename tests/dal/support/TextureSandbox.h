@@ -3,14 +3,12 @@
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceWorkScope.h"
 #include "support/HeadlessDevice.h"
 #include "support/ImageFiles.h"
-#include "vfs/ResourceManager.h"
+#include "support/ResourceRoot.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 // A headless GL device whose resource root is a fresh temporary folder, for
@@ -20,10 +18,8 @@ class TextureSandbox : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tolv-textures-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        GetResourceManager().SetRootFolder(String((root_ + "/").c_str()));
+        files_.emplace();
+        root_ = files_->Folder();
         device_ = CreateHeadlessDevice(window_);
         ASSERT_NE(device_, nullptr);
         baseline_ = device_->GetTextureMemory();
@@ -31,19 +27,11 @@ protected:
     void TearDown() override
     {
         device_.reset();
-        std::filesystem::remove_all(root_);
+        files_.reset();
     }
 
-    void WriteFile(const std::string& name, const Bytes& bytes) const
-    {
-        std::ofstream(root_ + "/" + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::string ReadFile(const std::string& name) const
-    {
-        std::ifstream in(root_ + "/" + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    void WriteFile(const std::string& name, const Bytes& bytes) const { files_->WriteFile(name, bytes); }
+    std::string ReadFile(const std::string& name) const { return files_->ReadFile(name); }
     DAL_GLSL_Device& Gl() { return AsGlsl(device_); }
     // Bytes counted above the start.
     std::int64_t Counted() const { return static_cast<std::int64_t>(device_->GetTextureMemory() - baseline_); }
@@ -61,6 +49,7 @@ protected:
         return texels;
     }
 
+    std::optional<ResourceRoot> files_;
     std::string root_;
     DAL_HeadlessWindow window_{64, 64};
     DevicePtr device_;

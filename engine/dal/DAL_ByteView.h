@@ -5,10 +5,10 @@
 
 // Little-endian reads from untrusted file bytes: every read is checked
 // against the size, and offsets never wrap.
-class DAL_GLSL_ByteView
+class DAL_ByteView
 {
 public:
-    DAL_GLSL_ByteView(const std::uint8_t* data, std::size_t size) : data_(data), size_(data == nullptr ? 0 : size) {}
+    DAL_ByteView(const std::uint8_t* data, std::size_t size) : data_(data), size_(data == nullptr ? 0 : size) {}
 
     std::size_t Size() const { return size_; }
     bool Has(std::size_t offset, std::size_t length) const { return offset <= size_ && length <= size_ - offset; }

@@ -1,8 +1,6 @@
-#include "dal/Device_OpenGL/DAL_GLSL_DdsLayout.h"
+#include "dal/DAL_DdsLayout.h"
 
-#include "dal/Device_OpenGL/DAL_GLSL_Formats.h"
-
-bool DAL_GLSL_DdsLayout::IsKind(const DAL_GLSL_DdsHeader& header, Kind kind)
+bool DAL_DdsLayout::IsKind(const DAL_DdsHeader& header, Kind kind)
 {
     switch (kind)
     {
@@ -16,7 +14,7 @@ bool DAL_GLSL_DdsLayout::IsKind(const DAL_GLSL_DdsHeader& header, Kind kind)
     return false;
 }
 
-bool DAL_GLSL_DdsLayout::Read(const DAL_GLSL_ByteView& file, Kind kind, bool topLevelOnly)
+bool DAL_DdsLayout::Read(const DAL_ByteView& file, Kind kind, bool topLevelOnly)
 {
     faces_ = mipCount_ = 0;
     faceSize_ = 0;
@@ -24,7 +22,7 @@ bool DAL_GLSL_DdsLayout::Read(const DAL_GLSL_ByteView& file, Kind kind, bool top
         return false;
     kind_ = kind;
     const std::uint32_t faces = kind == Kind::Cube ? kCubeFaces : 1;
-    const std::uint64_t available = file.Size() - DAL_GLSL_DdsHeader::kDataOffset;
+    const std::uint64_t available = file.Size() - DAL_DdsHeader::kDataOffset;
     faceSize_ = header_.ChainSize(header_.MipCount(), kind == Kind::Volume, available / faces);
     if (faceSize_ == 0)
         return false;
@@ -33,12 +31,7 @@ bool DAL_GLSL_DdsLayout::Read(const DAL_GLSL_ByteView& file, Kind kind, bool top
     return true;
 }
 
-std::uint64_t DAL_GLSL_DdsLayout::TextureBytes() const
-{
-    return faces_ * DAL_GLSL_TextureSize(Width(), Height(), Depth(), mipCount_, header_.FormatWord());
-}
-
-DAL_GLSL_DdsLayout::Level DAL_GLSL_DdsLayout::LevelAt(std::uint32_t face, std::uint32_t index,
+DAL_DdsLayout::Level DAL_DdsLayout::LevelAt(std::uint32_t face, std::uint32_t index,
                                                       std::size_t offset) const
 {
     const std::uint32_t shift = std::min(index, 31u);

@@ -11,13 +11,13 @@ class Stream;
 // The whole content of a file opened for reading through the resource
 // manager: the stream's own memory when it has an image in memory, else a
 // heap copy. The stream's memory stays the stream's; the copy is freed here.
-class DAL_GLSL_FileData
+class DAL_FileData
 {
 public:
-    DAL_GLSL_FileData();
-    ~DAL_GLSL_FileData();
-    DAL_GLSL_FileData(const DAL_GLSL_FileData&) = delete;
-    DAL_GLSL_FileData& operator=(const DAL_GLSL_FileData&) = delete;
+    DAL_FileData();
+    ~DAL_FileData();
+    DAL_FileData(const DAL_FileData&) = delete;
+    DAL_FileData& operator=(const DAL_FileData&) = delete;
 
     // Opened with DAL_OpenFile for reading. False, with nothing held, when it does
     // not open or cannot be read whole.

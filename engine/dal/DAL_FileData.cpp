@@ -1,4 +1,4 @@
-#include "dal/Device_OpenGL/DAL_GLSL_FileData.h"
+#include "dal/DAL_FileData.h"
 
 #include "core/EventStream.h"
 #include "core/MemoryManager.h"
@@ -6,14 +6,14 @@
 
 #include <limits>
 
-DAL_GLSL_FileData::DAL_GLSL_FileData() = default;
+DAL_FileData::DAL_FileData() = default;
 
-DAL_GLSL_FileData::~DAL_GLSL_FileData()
+DAL_FileData::~DAL_FileData()
 {
     Clear();
 }
 
-void DAL_GLSL_FileData::Clear()
+void DAL_FileData::Clear()
 {
     MemoryManager::Free(copy_);
     copy_ = nullptr;
@@ -22,7 +22,7 @@ void DAL_GLSL_FileData::Clear()
     stream_.reset();
 }
 
-bool DAL_GLSL_FileData::Load(const String& path)
+bool DAL_FileData::Load(const String& path)
 {
     Clear();
     stream_ = DAL_OpenFile(path.CStr(), 0);
@@ -36,7 +36,7 @@ bool DAL_GLSL_FileData::Load(const String& path)
     return true;
 }
 
-bool DAL_GLSL_FileData::Take(Stream& stream)
+bool DAL_FileData::Take(Stream& stream)
 {
     const std::uint64_t size = stream.Size();
     if (size > std::numeric_limits<std::uint32_t>::max())

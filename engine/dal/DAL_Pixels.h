@@ -6,15 +6,15 @@
 // A decoded picture: width x height pixels of 3 or 4 bytes, top row first,
 // no row padding, in one engine heap block. Sizes come from untrusted files,
 // so Allocate refuses empty pictures and edges past kMaxEdge.
-class DAL_GLSL_Pixels
+class DAL_Pixels
 {
 public:
     static constexpr std::uint32_t kMaxEdge = 16384;
 
-    DAL_GLSL_Pixels() = default;
-    ~DAL_GLSL_Pixels();
-    DAL_GLSL_Pixels(const DAL_GLSL_Pixels&) = delete;
-    DAL_GLSL_Pixels& operator=(const DAL_GLSL_Pixels&) = delete;
+    DAL_Pixels() = default;
+    ~DAL_Pixels();
+    DAL_Pixels(const DAL_Pixels&) = delete;
+    DAL_Pixels& operator=(const DAL_Pixels&) = delete;
 
     // Frees what was held first; false (nothing held) when the sizes are
     // refused or the heap has no block.

@@ -1,13 +1,13 @@
-#include "dal/Device_OpenGL/DAL_GLSL_Pixels.h"
+#include "dal/DAL_Pixels.h"
 
 #include "core/MemoryManager.h"
 
-DAL_GLSL_Pixels::~DAL_GLSL_Pixels()
+DAL_Pixels::~DAL_Pixels()
 {
     Free();
 }
 
-bool DAL_GLSL_Pixels::Allocate(std::uint32_t width, std::uint32_t height, std::uint32_t bytesPerPixel)
+bool DAL_Pixels::Allocate(std::uint32_t width, std::uint32_t height, std::uint32_t bytesPerPixel)
 {
     Free();
     if (width == 0 || height == 0 || width > kMaxEdge || height > kMaxEdge || bytesPerPixel == 0 ||
@@ -24,14 +24,14 @@ bool DAL_GLSL_Pixels::Allocate(std::uint32_t width, std::uint32_t height, std::u
     return true;
 }
 
-void DAL_GLSL_Pixels::Free()
+void DAL_Pixels::Free()
 {
     MemoryManager::Free(data_);
     data_ = nullptr;
     width_ = height_ = bytesPerPixel_ = 0;
 }
 
-std::uint8_t* DAL_GLSL_Pixels::Release()
+std::uint8_t* DAL_Pixels::Release()
 {
     std::uint8_t* data = data_;
     data_ = nullptr;
