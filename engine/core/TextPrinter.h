@@ -17,8 +17,8 @@ public:
     void AppendSigned(std::int64_t value);
     // "%u", "%llu".
     void AppendUnsigned(std::uint64_t value);
-    // "%f": fixed notation with six decimals.
-    void AppendFixed(float value);
+    // "%f": fixed notation with six decimals; "%0.2f" with decimals 2.
+    void AppendFixed(float value, int decimals = 6);
 
     bool Ok() const { return ok_; }
     std::size_t Length() const { return static_cast<std::size_t>(cursor_ - buffer_); }

@@ -3,6 +3,7 @@
 #include "script/StateGroup.h"
 #include "script/StateLink.h"
 #include "script/StateMachineInstance.h"
+#include "script/StateMachineLayout.h"
 #include "script/StateMachineManager.h"
 #include "script/StateMachineMemoryUse.h"
 #include "script/StateNode.h"
@@ -14,6 +15,9 @@
 
 namespace
 {
+    // Where an editor first draws a group.
+    constexpr float kNewGroupPosition = 15.0f;
+
     template <typename Item, typename Match>
     Item* FindIn(const std::vector<std::unique_ptr<Item>>& items, Match match)
     {
@@ -43,7 +47,8 @@ namespace
 }
 
 StateMachineTemplate::StateMachineTemplate(bool keepsTexts)
-    : label_(-1, kDefaultTextId, nullptr), keepsTexts_(keepsTexts)
+    : label_(-1, kDefaultTextId, nullptr), layout_(std::make_unique<StateMachineLayout>(this)),
+      keepsTexts_(keepsTexts)
 {
 }
 
@@ -58,6 +63,8 @@ StateMachineTemplate::~StateMachineTemplate()
 void StateMachineTemplate::Clear()
 {
     DeleteAllInstances();
+    // The layout's entries point at the groups and their states.
+    layout_ = std::make_unique<StateMachineLayout>(this);
     ForgetStatesOfGroups();
     groups_.clear();
     startState_ = nullptr;
@@ -142,11 +149,15 @@ bool StateMachineTemplate::SetStartState(StateNode* state)
     return true;
 }
 
-bool StateMachineTemplate::AddGroup(std::int32_t id, const char* textId, const char* name)
+bool StateMachineTemplate::AddGroup(std::int32_t id, const char* textId, const char* name, std::uint8_t red,
+                                    std::uint8_t green, std::uint8_t blue)
 {
     if (FindGroupById(id) || !textId || !name)
         return false;
     groups_.push_back(std::make_unique<StateGroup>(id, textId, name));
+    layout_->AddEntry(std::make_unique<LayoutEntry>(kNewGroupPosition, kNewGroupPosition, nullptr,
+                                                    groups_.back().get(), nullptr,
+                                                    LayoutEntry::MakeColour(red, green, blue), kLayoutGroup, nullptr));
     return true;
 }
 

@@ -11,6 +11,7 @@
 class Expression;
 class StateGroup;
 class StateMachineInstance;
+class StateMachineLayout;
 class StateNode;
 struct StateMachineMemoryUse;
 
@@ -42,9 +43,12 @@ public:
     const char* GetName() const { return label_.GetDescription(); }
     bool KeepsTexts() const { return keepsTexts_; }
 
-    // Deletes the groups with their states and all instances, and forgets the
-    // start state; the state list stays.
+    // Deletes the groups with their states, all instances and the editor
+    // layout, and forgets the start state; the state list stays.
     void Clear();
+
+    // How an editor draws the template; there is always one.
+    StateMachineLayout& GetLayout() const { return *layout_; }
 
     // Instances. Null when the owner has one already.
     StateMachineInstance* CreateInstance(std::int32_t ownerId);
@@ -72,8 +76,10 @@ public:
     StateNode* GetStartState() const { return startState_; }
 
     // Groups. AddGroup answers true when it added the group, false when a
-    // group of that id exists or a text is null.
-    bool AddGroup(std::int32_t id, const char* textId, const char* name);
+    // group of that id exists or a text is null; a group added gets a layout
+    // entry of the colour.
+    bool AddGroup(std::int32_t id, const char* textId, const char* name, std::uint8_t red, std::uint8_t green,
+                  std::uint8_t blue);
     StateGroup* GetGroup(std::uint32_t index) const;
     // -1 when absent.
     std::int32_t IndexOfGroup(const StateGroup* group) const;
@@ -141,6 +147,7 @@ private:
     std::vector<std::unique_ptr<StateNode>> states_;
     std::vector<std::unique_ptr<StateGroup>> groups_;
     std::vector<std::unique_ptr<StateMachineInstance>> instances_;
+    std::unique_ptr<StateMachineLayout> layout_;
     StateNode* interruptStates_[kInterruptCount] = {};
     StateNode* flagStates_[kFlagCount] = {};
     bool keepsTexts_;
