@@ -15,6 +15,7 @@
 
 namespace
 {
+    constexpr const char* kScriptRoot = "SCRIPT";
     // Room for "%f" of the largest float and its sign.
     constexpr std::size_t kNumberCapacity = 64;
 
@@ -80,6 +81,14 @@ std::unique_ptr<XmlNode> ScriptXml::MakeLatin2Declaration()
     return declaration;
 }
 
+XmlNode& ScriptXml::StartScriptDocument(XmlNode& document, const char* type)
+{
+    document.AppendChild(MakeLatin2Declaration());
+    XmlNode& root = AppendElement(document, kScriptRoot);
+    root.SetAttribute("type", type);
+    return root;
+}
+
 XmlNode& ScriptXml::AppendElement(XmlNode& parent, const char* name)
 {
     return *parent.AppendChild(MakeNode(XmlNodeKind::Element, name));
@@ -93,6 +102,13 @@ void ScriptXml::AppendComment(XmlNode& parent, const char* text)
 const XmlNode* ScriptXml::RootOf(const XmlNode& document)
 {
     return document.GetFirstChildElement();
+}
+
+const XmlNode* ScriptXml::ScriptRoot(const XmlNode* document, const char* type)
+{
+    const XmlNode* root = document ? RootOf(*document) : nullptr;
+    const char* held = root ? Text(*root, "type") : nullptr;
+    return root && root->HasValue(kScriptRoot) && held && std::strcmp(held, type) == 0 ? root : nullptr;
 }
 
 const XmlNode* ScriptXml::NextElement(const XmlNode& element)

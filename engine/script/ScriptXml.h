@@ -21,11 +21,18 @@ namespace ScriptXml
 
     // version "1.0", encoding "ISO-8859-2", standalone "yes".
     std::unique_ptr<XmlNode> MakeLatin2Declaration();
+    // Appends that declaration and the root "SCRIPT" of a state machine
+    // document of the kind ("type"); the root.
+    XmlNode& StartScriptDocument(XmlNode& document, const char* type);
     XmlNode& AppendElement(XmlNode& parent, const char* name);
     void AppendComment(XmlNode& parent, const char* text);
 
     // The document's first element; null when it has none.
     const XmlNode* RootOf(const XmlNode& document);
+    // The root of a state machine document of that kind: a "SCRIPT" element
+    // whose "type" is the kind, both compared exactly; null for any other
+    // and for no document.
+    const XmlNode* ScriptRoot(const XmlNode* document, const char* type);
     // The element's next sibling element; null after the last.
     const XmlNode* NextElement(const XmlNode& element);
     // Null when the element has no attribute of that name.

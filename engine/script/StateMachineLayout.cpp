@@ -9,11 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
-    constexpr const char* kRootName = "SCRIPT";
     constexpr const char* kLayoutType = "StatesMachine_VisualParams";
     constexpr const char* kTemplateExtension = ".smt";
     constexpr const char* kLayoutExtension = ".smv";
@@ -22,6 +20,8 @@ namespace
     // Nodes are placed at whole hundredths.
     constexpr int kPositionDecimals = 2;
     constexpr std::int32_t kMissingComponent = 255;
+    // Where an editor first draws a group.
+    constexpr float kNewGroupPosition = 15.0f;
 
     bool Within(float x, float y, float pointX, float pointY, float radius)
     {
@@ -35,18 +35,22 @@ namespace
         return static_cast<std::uint8_t>(colour >> shift);
     }
 
-    std::uint32_t ReadColour(const XmlNode& element)
+    std::uint8_t ReadComponent(const XmlNode& element, const char* name)
     {
         // Components are bytes of the colour word.
-        return LayoutEntry::MakeColour(static_cast<std::uint8_t>(ScriptXml::Decimal(element, "r", kMissingComponent)),
-                                       static_cast<std::uint8_t>(ScriptXml::Decimal(element, "g", kMissingComponent)),
-                                       static_cast<std::uint8_t>(ScriptXml::Decimal(element, "b", kMissingComponent)));
+        return static_cast<std::uint8_t>(ScriptXml::Decimal(element, name, kMissingComponent));
     }
 }
 
 StateMachineLayout::StateMachineLayout(StateMachineTemplate* owner) : owner_(owner) {}
 
 StateMachineLayout::~StateMachineLayout() = default;
+
+std::uint32_t StateMachineLayout::ReadColour(const XmlNode& element)
+{
+    return LayoutEntry::MakeColour(ReadComponent(element, "r"), ReadComponent(element, "g"),
+                                   ReadComponent(element, "b"));
+}
 
 std::string StateMachineLayout::PathFor(const char* templatePath)
 {
@@ -63,9 +67,7 @@ bool StateMachineLayout::Save(const char* templatePath, float viewX, float viewY
     if (!templatePath || !*templatePath)
         return false;
     XmlNode document(XmlNodeKind::Document);
-    document.AppendChild(ScriptXml::MakeLatin2Declaration());
-    XmlNode& root = ScriptXml::AppendElement(document, kRootName);
-    root.SetAttribute("type", kLayoutType);
+    XmlNode& root = ScriptXml::StartScriptDocument(document, kLayoutType);
     root.SetAttribute("version", "1.0.0.0");
     XmlNode& screen = ScriptXml::AppendElement(root, "SCREEN");
     ScriptXml::SetFixed(screen, "x", viewX_);
@@ -109,9 +111,8 @@ bool StateMachineLayout::Load(const char* templatePath)
     if (!templatePath || !*templatePath || !owner_)
         return false;
     const std::unique_ptr<XmlNode> document = ScriptXml::ReadFile(PathFor(templatePath).c_str(), PT_NOTNEEDED);
-    const XmlNode* root = document ? ScriptXml::RootOf(*document) : nullptr;
-    const char* type = root ? ScriptXml::Text(*root, "type") : nullptr;
-    if (!root || !root->HasValue(kRootName) || !type || std::strcmp(type, kLayoutType) != 0)
+    const XmlNode* root = ScriptXml::ScriptRoot(document.get(), kLayoutType);
+    if (!root)
         return false;
     for (const XmlNode* element = root->GetFirstChildElement(); element; element = ScriptXml::NextElement(*element))
     {
@@ -178,6 +179,12 @@ bool StateMachineLayout::AddEntry(std::unique_ptr<LayoutEntry> entry)
         return false;
     entries_.push_back(std::move(entry));
     return true;
+}
+
+void StateMachineLayout::AddGroupEntry(StateGroup* group, std::uint32_t colour)
+{
+    AddEntry(std::make_unique<LayoutEntry>(kNewGroupPosition, kNewGroupPosition, nullptr, group, nullptr, colour,
+                                           kLayoutGroup, nullptr));
 }
 
 LayoutEntry* StateMachineLayout::GetEntry(std::uint32_t index) const

@@ -11,6 +11,7 @@ class StateGroup;
 class StateMachineTemplate;
 class StateNode;
 class StateTransition;
+class XmlNode;
 
 // How an editor draws a template: node positions, group colours, comments
 // on transitions and the scroll position of the view. Kept beside the
@@ -26,6 +27,8 @@ public:
 
     // The template path cut before its first ".smt", then ".smv" appended.
     static std::string PathFor(const char* templatePath);
+    // The colour of an element's "r", "g" and "b" (255 for each one missing).
+    static std::uint32_t ReadColour(const XmlNode& element);
 
     // Writes the layout of the template at templatePath beside it, with the
     // view position given; the answer is whether the file was written.
@@ -38,6 +41,8 @@ public:
 
     // False for null.
     bool AddEntry(std::unique_ptr<LayoutEntry> entry);
+    // An entry of the colour for a group new to the template.
+    void AddGroupEntry(StateGroup* group, std::uint32_t colour);
     std::uint32_t GetEntryCount() const { return static_cast<std::uint32_t>(entries_.size()); }
     LayoutEntry* GetEntry(std::uint32_t index) const;
     // The first entry for it; null for null.

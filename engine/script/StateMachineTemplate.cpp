@@ -1,11 +1,14 @@
 #include "script/StateMachineTemplate.h"
 
 #include "script/StateGroup.h"
+#include "script/StateMachineDefinitionsReader.h"
 #include "script/StateLink.h"
 #include "script/StateMachineInstance.h"
 #include "script/StateMachineLayout.h"
 #include "script/StateMachineManager.h"
 #include "script/StateMachineMemoryUse.h"
+#include "script/StateMachineTemplateReader.h"
+#include "script/StateMachineTemplateWriter.h"
 #include "script/StateNode.h"
 #include "script/StateUpdateScope.h"
 
@@ -15,9 +18,6 @@
 
 namespace
 {
-    // Where an editor first draws a group.
-    constexpr float kNewGroupPosition = 15.0f;
-
     template <typename Item, typename Match>
     Item* FindIn(const std::vector<std::unique_ptr<Item>>& items, Match match)
     {
@@ -52,6 +52,14 @@ StateMachineTemplate::StateMachineTemplate(bool keepsTexts)
 {
 }
 
+StateMachineTemplate::StateMachineTemplate(const char* definitionsPath, std::int32_t id, const char* textId,
+                                           const char* name, bool keepsTexts)
+    : StateMachineTemplate(keepsTexts)
+{
+    label_ = ObjectLabel(id, textId, name);
+    LoadDefinitions(definitionsPath);
+}
+
 StateMachineTemplate::~StateMachineTemplate()
 {
     DeleteAllInstances();
@@ -77,6 +85,21 @@ void StateMachineTemplate::ForgetStatesOfGroups()
         std::replace(std::begin(interruptStates_), std::end(interruptStates_), &state, static_cast<StateNode*>(nullptr));
         std::replace(std::begin(flagStates_), std::end(flagStates_), &state, static_cast<StateNode*>(nullptr));
     });
+}
+
+bool StateMachineTemplate::Load(const char* path)
+{
+    return StateMachineTemplateReader(*this).Read(path);
+}
+
+bool StateMachineTemplate::Save(const char* path)
+{
+    return StateMachineTemplateWriter(*this).Write(path);
+}
+
+bool StateMachineTemplate::LoadDefinitions(const char* path)
+{
+    return StateMachineDefinitionsReader(*this).Read(path);
 }
 
 StateMachineInstance* StateMachineTemplate::CreateInstance(std::int32_t ownerId)
@@ -154,11 +177,17 @@ bool StateMachineTemplate::AddGroup(std::int32_t id, const char* textId, const c
 {
     if (FindGroupById(id) || !textId || !name)
         return false;
-    groups_.push_back(std::make_unique<StateGroup>(id, textId, name));
-    layout_->AddEntry(std::make_unique<LayoutEntry>(kNewGroupPosition, kNewGroupPosition, nullptr,
-                                                    groups_.back().get(), nullptr,
-                                                    LayoutEntry::MakeColour(red, green, blue), kLayoutGroup, nullptr));
+    layout_->AddGroupEntry(AppendGroup(std::make_unique<StateGroup>(id, textId, name)),
+                           LayoutEntry::MakeColour(red, green, blue));
     return true;
+}
+
+StateGroup* StateMachineTemplate::AppendGroup(std::unique_ptr<StateGroup> group)
+{
+    if (!group)
+        return nullptr;
+    groups_.push_back(std::move(group));
+    return groups_.back().get();
 }
 
 StateGroup* StateMachineTemplate::GetGroup(std::uint32_t index) const

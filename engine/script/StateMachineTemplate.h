@@ -32,6 +32,10 @@ public:
     // keepsTexts: whether the source texts of formulas are kept, which
     // saving a template needs.
     explicit StateMachineTemplate(bool keepsTexts);
+    // Labelled as given, then filled from the definitions file (which names
+    // the machine "SM_DEFAULT" when it reads).
+    StateMachineTemplate(const char* definitionsPath, std::int32_t id, const char* textId, const char* name,
+                         bool keepsTexts);
     virtual ~StateMachineTemplate();
     StateMachineTemplate(const StateMachineTemplate&) = delete;
     StateMachineTemplate& operator=(const StateMachineTemplate&) = delete;
@@ -46,6 +50,15 @@ public:
     // Deletes the groups with their states, all instances and the editor
     // layout, and forgets the start state; the state list stays.
     void Clear();
+
+    // Template files. Load empties the template but for its state list, so a
+    // template is loaded once, right after it was made; a load that fails
+    // leaves what was read up to there. Save needs the formula texts kept.
+    bool Load(const char* path);
+    bool Save(const char* path);
+    // Adds the groups and states of a definitions file, the states in their
+    // groups' lists.
+    bool LoadDefinitions(const char* path);
 
     // How an editor draws the template; there is always one.
     StateMachineLayout& GetLayout() const { return *layout_; }
@@ -80,6 +93,9 @@ public:
     // entry of the colour.
     bool AddGroup(std::int32_t id, const char* textId, const char* name, std::uint8_t red, std::uint8_t green,
                   std::uint8_t blue);
+    // Appends as the file readers do, whatever its id, without a layout
+    // entry; null is ignored. The group appended.
+    StateGroup* AppendGroup(std::unique_ptr<StateGroup> group);
     StateGroup* GetGroup(std::uint32_t index) const;
     // -1 when absent.
     std::int32_t IndexOfGroup(const StateGroup* group) const;
@@ -92,6 +108,7 @@ public:
     // ignored); SortStates orders the list by id.
     void AddState(std::unique_ptr<StateNode> state);
     void SortStates();
+    std::uint32_t GetStateListCount() const { return static_cast<std::uint32_t>(states_.size()); }
 
     // States of the state list, then of each group's list.
     StateNode* GetState(std::uint32_t index) const;
