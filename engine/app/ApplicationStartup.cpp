@@ -20,6 +20,7 @@
 #include "dal/DAL_SdlWindow.h"
 #include "dal/DAL_Types.h"
 #include "script/ExpressionParser.h"
+#include "script/PropertyPoolHost.h"
 #include "script/StateMachineManager.h"
 #include "services/HttpFileScheme.h"
 #include "services/NetManager.h"
@@ -172,6 +173,11 @@ bool Application::CreateSubsystems(const MonitorInfo* monitor)
         Record("NetManager::Init");
         if (NetManager* net = GetNetManager())
             net->Init();
+    }
+    if (TestFlag(Flag::kPropertyPools) && services_)
+    {
+        Record("PropertyPoolHost");
+        services_->SetPropertyPools(std::make_unique<PropertyPoolHost>());
     }
     if (TestFlag(Flag::kRenderDevice))
     {

@@ -8,6 +8,7 @@
 #include "core/SystemInfo.h"
 #include "dal/DAL_Types.h"
 #include "script/ExpressionParser.h"
+#include "script/PropertyValuePools.h"
 #include "script/StateMachineManager.h"
 #include "support/HeadlessSdl.h"
 #include "support/SettingsFolderTest.h"
@@ -56,7 +57,7 @@ namespace
 TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
 {
     const std::uint32_t flags = kHeadless | Mask(Flag::kModuleSlot0) | Mask(Flag::kRenderDevice) |
-                                Mask(Flag::kNetworking) | Mask(Flag::kFileStats);
+                                Mask(Flag::kNetworking) | Mask(Flag::kPropertyPools) | Mask(Flag::kFileStats);
     ASSERT_TRUE(Start(flags));
     EXPECT_EQ(app->GetState(), ApplicationBase::kInitialised);
     const std::vector<std::string> startup = {
@@ -81,6 +82,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "EnumerateMonitors",
         "Platform::SetKeepAwake",
         "NetManager::Init",
+        "PropertyPoolHost",
         "InstallModule 1",
         "DAL_Device::Create",
         "InstallModule 0",
@@ -90,6 +92,9 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     EXPECT_EQ(steps, startup);
     EXPECT_NE(ExistingStateMachineManager(), nullptr);
     EXPECT_NE(GetExpressionParser(), nullptr);
+    ASSERT_NE(app->GetServices()->GetPropertyPools(), nullptr);
+    EXPECT_EQ(app->GetServices()->GetPropertyPools()->GetPoolCount(), 4);
+    EXPECT_EQ(GetPropertyPools(), app->GetServices()->GetPropertyPools()->GetPools());
     EXPECT_TRUE(GetSystemInfo().GetFlag(7));
     EXPECT_TRUE(GetSystemInfo().GetFlag(9));
     EXPECT_TRUE(GetSystemInfo().GetFlag(12));
@@ -117,6 +122,14 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     EXPECT_EQ(steps, teardown);
     EXPECT_EQ(ExistingStateMachineManager(), nullptr);
     EXPECT_EQ(GetExpressionParser(), nullptr);
+    EXPECT_EQ(GetPropertyPools(), nullptr);
+}
+
+TEST_F(StartupTest, PropertyPoolsOnlyWhenAskedFor)
+{
+    ASSERT_TRUE(Start(kHeadless));
+    EXPECT_EQ(app->GetServices()->GetPropertyPools(), nullptr);
+    EXPECT_EQ(GetPropertyPools(), nullptr);
 }
 
 TEST_F(StartupTest, TeardownDestroysTheWindowsBeforeTheServices)
