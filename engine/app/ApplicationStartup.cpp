@@ -19,6 +19,7 @@
 #include "dal/DAL_HeadlessWindow.h"
 #include "dal/DAL_SdlWindow.h"
 #include "dal/DAL_Types.h"
+#include "script/EnvelopeSetManager.h"
 #include "script/ExpressionParser.h"
 #include "script/PropertyPoolHost.h"
 #include "script/StateMachineManager.h"
@@ -143,8 +144,10 @@ void Application::StartServices()
     Record("Console::Load");
     if (Console* console = GetConsole())
         console->Load();
-    // The behaviour data: the state machine manager first, then the global
-    // parser of the machines' formulas.
+    // The behaviour data: the envelope sets, the state machine manager, then
+    // the global parser of the machines' formulas.
+    Record("GetEnvelopeSetManager");
+    GetEnvelopeSetManager();
     Record("GetStateMachineManager");
     GetStateMachineManager();
     Record("CreateExpressionParser");
@@ -382,6 +385,8 @@ void Application::StopServices()
     // Deleting the manager deletes the expression parser too.
     Record("DestroyStateMachineManager");
     DestroyStateMachineManager();
+    Record("DestroyEnvelopeSetManager");
+    DestroyEnvelopeSetManager();
     Record("DestroyNetManager");
     DestroyNetManager();
     Record("delete ResourceExtensions");

@@ -7,6 +7,7 @@
 #include "app/WindowObjectWin32.h"
 #include "core/SystemInfo.h"
 #include "dal/DAL_Types.h"
+#include "script/EnvelopeSetManager.h"
 #include "script/ExpressionParser.h"
 #include "script/PropertyValuePools.h"
 #include "script/StateMachineManager.h"
@@ -70,6 +71,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "InstallCrashHandler",
         "HttpFileScheme::Install",
         "Console::Load",
+        "GetEnvelopeSetManager",
         "GetStateMachineManager",
         "CreateExpressionParser",
         "InputManager::Init",
@@ -91,6 +93,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     };
     EXPECT_EQ(steps, startup);
     EXPECT_NE(ExistingStateMachineManager(), nullptr);
+    EXPECT_NE(ExistingEnvelopeSetManager(), nullptr);
     EXPECT_NE(GetExpressionParser(), nullptr);
     ASSERT_NE(app->GetServices()->GetPropertyPools(), nullptr);
     EXPECT_EQ(app->GetServices()->GetPropertyPools()->GetPoolCount(), 4);
@@ -111,6 +114,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "ProjectLocales::DeleteInstance",
         "DestroyInputManager",
         "DestroyStateMachineManager",
+        "DestroyEnvelopeSetManager",
         "DestroyNetManager",
         "delete ResourceExtensions",
         "DestroyConsole",
@@ -121,6 +125,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     };
     EXPECT_EQ(steps, teardown);
     EXPECT_EQ(ExistingStateMachineManager(), nullptr);
+    EXPECT_EQ(ExistingEnvelopeSetManager(), nullptr);
     EXPECT_EQ(GetExpressionParser(), nullptr);
     EXPECT_EQ(GetPropertyPools(), nullptr);
 }
