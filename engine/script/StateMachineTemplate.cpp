@@ -80,11 +80,25 @@ void StateMachineTemplate::Clear()
 
 void StateMachineTemplate::ForgetStatesOfGroups()
 {
+    ForEachGroupState([this](StateNode& state) { ForgetState(state); });
+}
+
+void StateMachineTemplate::ForgetState(StateNode& state)
+{
     // The tables must not keep states that are about to go.
-    ForEachGroupState([this](StateNode& state) {
-        std::replace(std::begin(interruptStates_), std::end(interruptStates_), &state, static_cast<StateNode*>(nullptr));
-        std::replace(std::begin(flagStates_), std::end(flagStates_), &state, static_cast<StateNode*>(nullptr));
-    });
+    std::replace(std::begin(interruptStates_), std::end(interruptStates_), &state, static_cast<StateNode*>(nullptr));
+    std::replace(std::begin(flagStates_), std::end(flagStates_), &state, static_cast<StateNode*>(nullptr));
+    if (startState_ == &state)
+        startState_ = nullptr;
+}
+
+void StateMachineTemplate::ClearStateList()
+{
+    // Instances may stand in these states.
+    DeleteAllInstances();
+    for (const auto& state : states_)
+        ForgetState(*state);
+    states_.clear();
 }
 
 bool StateMachineTemplate::Load(const char* path)

@@ -51,8 +51,7 @@ public:
     // layout, and forgets the start state; the state list stays.
     void Clear();
 
-    // Template files. Load empties the template but for its state list, so a
-    // template is loaded once, right after it was made; a load that fails
+    // Template files. Load empties the template first; a load that fails
     // leaves what was read up to there. Save needs the formula texts kept.
     bool Load(const char* path);
     bool Save(const char* path);
@@ -108,6 +107,9 @@ public:
     // ignored); SortStates orders the list by id.
     void AddState(std::unique_ptr<StateNode> state);
     void SortStates();
+    // Deletes the states of the state list and the instances that might
+    // stand in them.
+    void ClearStateList();
     std::uint32_t GetStateListCount() const { return static_cast<std::uint32_t>(states_.size()); }
 
     // States of the state list, then of each group's list.
@@ -157,6 +159,7 @@ private:
     template <typename Visit>
     void ForEachGroupState(Visit visit) const;
     void ForgetStatesOfGroups();
+    void ForgetState(StateNode& state);
 
     ObjectLabel label_;
     StateMachineInstance* currentInstance_ = nullptr;

@@ -18,7 +18,10 @@ bool StateMachineTemplateReader::Read(const char* path)
 {
     if (!path || !*path)
         return false;
+    // The states of a file read before name its groups, which Clear
+    // deletes: they go as well.
     machine_.Clear();
+    machine_.ClearStateList();
     const std::unique_ptr<XmlNode> document = ScriptXml::ReadFile(path, PT_TML);
     const XmlNode* root = ScriptXml::ScriptRoot(document.get(), kType);
     if (!root)

@@ -163,6 +163,15 @@ TEST_F(StateMachineFilesTest, TemplateReadsInDocumentOrder)
     EXPECT_EQ(idle->GetTriggerVariableMask(), 1u);
     EXPECT_EQ(TransitionOf(idle, "S_HIT").GetPriority(), 5);
     EXPECT_EQ(machine.FindStateByTextId("S_WALK")->GetLinkCount(), 0u);
+
+    // Read again, the template holds the new file's states only, each in a
+    // group that exists.
+    ASSERT_NE(machine.CreateInstance(1), nullptr);
+    ASSERT_TRUE(machine.Load("Machines/guard.smt"));
+    EXPECT_EQ(machine.GetStateListCount(), 6u);
+    EXPECT_EQ(machine.GetInstanceCount(), 0u);
+    EXPECT_STREQ(machine.FindStateByTextId("S_IDLE")->GetGroup()->GetTextId(), "G_IDLE");
+    EXPECT_EQ(machine.GetStartState(), machine.FindStateByTextId("S_IDLE"));
 }
 
 TEST_F(StateMachineFilesTest, TemplatesThatDoNotLoad)
