@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace
@@ -67,6 +69,12 @@ bool ScratchFolder::Write(const char* reader, const char* name, const void* data
         return false;
     const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     return std::fclose(file) == 0 && written;
+}
+
+std::string ScratchFolder::Contents(const char* reader, const char* name)
+{
+    std::ifstream file(Of(reader) + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 String ScratchFolder::SystemPath(const char* reader, const char* name)

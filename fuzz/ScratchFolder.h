@@ -18,6 +18,10 @@ const std::string& Of(const char* reader);
 // Writes the bytes as the file name of the reader's folder.
 bool Write(const char* reader, const char* name, const void* data, std::size_t size);
 
+// What the named file of the reader's folder holds; empty when it cannot be
+// read.
+std::string Contents(const char* reader, const char* name);
+
 // The "system://" path of the named file of the reader's folder; empty when
 // the folder cannot be made.
 String SystemPath(const char* reader, const char* name);

@@ -3,10 +3,6 @@
 
 #include "vfs/ResourceManager.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
@@ -23,18 +19,6 @@ bool ReadAndWrite(const char* from, const char* to, std::uint32_t* settings = nu
     if (settings)
         *settings = static_cast<std::uint32_t>(manager.GetPackCount()) + 1;
     return manager.WriteVfsIni(String(to));
-}
-
-std::string Contents(const char* name)
-{
-    std::ifstream file(ScratchFolder::Of(kReader) + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-[[noreturn]] void Fail(const char* why)
-{
-    std::fprintf(stderr, "%s\n", why);
-    std::abort();
 }
 
 // Reads the bytes as the root folder's "vfs.ini" into a fresh resource
@@ -57,11 +41,11 @@ std::uint32_t ReadVfsIni(const std::uint8_t* data, std::size_t size)
         !ReadAndWrite("vfs.ini", "root://first.ini", &settings))
         return 0;
     if (!ReadAndWrite("root://first.ini", "root://second.ini"))
-        Fail("a vfs.ini written from one that was read does not read");
+        FuzzFailure("a vfs.ini written from one that was read does not read");
     if (!ReadAndWrite("root://second.ini", "root://third.ini"))
-        Fail("a vfs.ini written twice does not read");
-    if (Contents("second.ini") != Contents("third.ini"))
-        Fail("a vfs.ini read and written again changes");
+        FuzzFailure("a vfs.ini written twice does not read");
+    if (ScratchFolder::Contents(kReader, "second.ini") != ScratchFolder::Contents(kReader, "third.ini"))
+        FuzzFailure("a vfs.ini read and written again changes");
     return settings;
 }
 

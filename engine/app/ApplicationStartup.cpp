@@ -19,7 +19,9 @@
 #include "dal/DAL_HeadlessWindow.h"
 #include "dal/DAL_SdlWindow.h"
 #include "dal/DAL_Types.h"
+#include "script/EnvelopeSetManager.h"
 #include "script/ExpressionParser.h"
+#include "script/PropertyPoolHost.h"
 #include "script/StateMachineManager.h"
 #include "services/HttpFileScheme.h"
 #include "services/NetManager.h"
@@ -150,8 +152,10 @@ void Application::StartServices()
     Record("Console::Load");
     if (Console* console = GetConsole())
         console->Load();
-    // The behaviour data: the state machine manager first, then the global
-    // parser of the machines' formulas.
+    // The behaviour data: the envelope sets, the state machine manager, then
+    // the global parser of the machines' formulas.
+    Record("GetEnvelopeSetManager");
+    GetEnvelopeSetManager();
     Record("GetStateMachineManager");
     GetStateMachineManager();
     Record("CreateExpressionParser");
@@ -180,6 +184,11 @@ bool Application::CreateSubsystems(const MonitorInfo* monitor)
         Record("NetManager::Init");
         if (NetManager* net = GetNetManager())
             net->Init();
+    }
+    if (TestFlag(Flag::kPropertyPools) && services_)
+    {
+        Record("PropertyPoolHost");
+        services_->SetPropertyPools(std::make_unique<PropertyPoolHost>());
     }
     if (TestFlag(Flag::kRenderDevice))
     {
@@ -398,6 +407,8 @@ void Application::StopServices()
     // Deleting the manager deletes the expression parser too.
     Record("DestroyStateMachineManager");
     DestroyStateMachineManager();
+    Record("DestroyEnvelopeSetManager");
+    DestroyEnvelopeSetManager();
     Record("DestroyNetManager");
     DestroyNetManager();
     Record("delete ResourceExtensions");

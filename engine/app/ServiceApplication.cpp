@@ -23,6 +23,8 @@ bool ServiceApplication::Init()
     if (!modules_)
         modules_ = std::make_unique<Module>();
     modules_->Start();
+    if (propertyPools_)
+        propertyPools_->CreatePools(kPropertyPoolCount);
     for (std::size_t bit : kStartedFeatureBits)
         GetSystemInfo().SetFlag(bit, true);
     return true;

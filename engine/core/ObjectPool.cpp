@@ -109,7 +109,24 @@ ObjectPool::Page* ObjectPool::NewPage()
 
 void* ObjectPool::Allocate()
 {
-    Page* page = partialPages_.First();
+    Page* page = nullptr;
+    std::uint32_t offset = 0;
+    return Take(page, offset);
+}
+
+void* ObjectPool::Allocate(std::uint32_t& handle)
+{
+    Page* page = nullptr;
+    std::uint32_t offset = 0;
+    void* object = Take(page, offset);
+    if (object)
+        handle = page->index * slotsPerPage_ + offset / static_cast<std::uint32_t>(slotSize_);
+    return object;
+}
+
+void* ObjectPool::Take(Page*& page, std::uint32_t& offset)
+{
+    page = partialPages_.First();
     if (page == nullptr)
         page = emptyPages_.First();
     if (page == nullptr)
@@ -117,7 +134,7 @@ void* ObjectPool::Allocate()
     if (page == nullptr)
         return nullptr;
 
-    const std::uint32_t offset = page->firstFree;
+    offset = page->firstFree;
     page->firstFree = page->ReadLink(offset);
     const bool wasEmpty = page->liveObjects == 0;
     ++page->liveObjects;

@@ -35,6 +35,9 @@ public:
 
     // Null only when no page memory can be had.
     void* Allocate();
+    // The same, and the object's handle: its page's index times the slots
+    // per page, plus its slot.
+    void* Allocate(std::uint32_t& handle);
     // False, with nothing changed, when the object lies in no page of this pool.
     bool Free(void* object);
     // Gives every page back to MemoryPool.
@@ -44,6 +47,8 @@ public:
     std::size_t SlotSize() const { return slotSize_; }
 
 private:
+    // The free slot taken and its page; null when there is none.
+    void* Take(Page*& page, std::uint32_t& offset);
     Page* NewPage();
     void OnAllocate(Page* page, bool wasEmpty);
     void OnFree(Page* page, bool wasFull);

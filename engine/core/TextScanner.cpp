@@ -111,10 +111,20 @@ bool TextScanner::ScanInteger(bool detectBase, bool& negative, std::uint64_t& ma
 
 bool TextScanner::ScanSigned(std::int64_t& value)
 {
+    return ScanSignedInteger(true, value);
+}
+
+bool TextScanner::ScanDecimal(std::int64_t& value)
+{
+    return ScanSignedInteger(false, value);
+}
+
+bool TextScanner::ScanSignedInteger(bool detectBase, std::int64_t& value)
+{
     bool negative = false;
     std::uint64_t magnitude = 0;
     bool overflow = false;
-    if (!ScanInteger(true, negative, magnitude, overflow))
+    if (!ScanInteger(detectBase, negative, magnitude, overflow))
         return false;
     constexpr std::uint64_t kMaxPositive = std::numeric_limits<std::int64_t>::max();
     if (negative)

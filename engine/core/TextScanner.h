@@ -17,6 +17,9 @@ public:
     // "%i" / "%lli": decimal, "0x" hexadecimal or "0" octal, optionally
     // signed; out-of-range values saturate.
     bool ScanSigned(std::int64_t& value);
+    // "%d" / "%lld": decimal only, optionally signed; out-of-range values
+    // saturate.
+    bool ScanDecimal(std::int64_t& value);
     // "%u" / "%llu": decimal, optionally signed (a minus negates modulo
     // 2^64); out-of-range values saturate.
     bool ScanUnsigned(std::uint64_t& value);
@@ -31,6 +34,7 @@ private:
     // An optional sign and digits (with a "0x" or "0" base prefix when
     // detectBase); false, consuming nothing, when there is no digit.
     bool ScanInteger(bool detectBase, bool& negative, std::uint64_t& magnitude, bool& overflow);
+    bool ScanSignedInteger(bool detectBase, std::int64_t& value);
     // Digits of the base from the cursor on; false when there is none.
     bool ScanDigits(unsigned base, std::uint64_t& magnitude, bool& overflow);
     bool AtEnd() const { return cursor_ == end_; }

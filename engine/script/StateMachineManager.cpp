@@ -1,6 +1,7 @@
 #include "script/StateMachineManager.h"
 
 #include "script/ExpressionParser.h"
+#include "script/MachineList.h"
 #include "script/StateMachineTemplate.h"
 
 namespace
@@ -34,7 +35,12 @@ namespace
     }
 }
 
-StateMachineManager::StateMachineManager() = default;
+StateMachineManager::StateMachineManager()
+    : reader_([](StateMachineTemplate& machine, const char* path, bool isDefinitions) {
+          return isDefinitions ? machine.LoadDefinitions(path) : machine.Load(path);
+      })
+{
+}
 
 StateMachineManager::~StateMachineManager()
 {
@@ -55,6 +61,17 @@ StateMachineTemplate* StateMachineManager::LoadTemplate(const char* path, bool i
     entry.machine = std::move(machine);
     entry.references = 0;
     return entry.machine.get();
+}
+
+std::uint32_t StateMachineManager::LoadMachineList(const char* file, const char* folder)
+{
+    std::uint32_t loaded = 0;
+    for (const std::string& path : MachineList::ReadPaths(file, folder))
+    {
+        if (LoadTemplate(path.c_str(), false))
+            ++loaded;
+    }
+    return loaded;
 }
 
 StateMachineManager::Entry* StateMachineManager::FindTemplate(const char* path)
@@ -142,6 +159,12 @@ bool StateMachineManager::UnloadAll()
     // reach them once they left the map.
     entries_.clear();
     return true;
+}
+
+bool StateMachineManager::Shutdown()
+{
+    UnloadAll();
+    return false;
 }
 
 StateMachineManager* GetStateMachineManager()

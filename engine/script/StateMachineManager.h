@@ -29,18 +29,24 @@ public:
     // false when the file cannot be read.
     using Reader = std::function<bool(StateMachineTemplate& machine, const char* path, bool isDefinitions)>;
 
+    // Reads template and definitions files until another reader is set.
     StateMachineManager();
     // Unloads everything and deletes the global expression parser.
     ~StateMachineManager();
     StateMachineManager(const StateMachineManager&) = delete;
     StateMachineManager& operator=(const StateMachineManager&) = delete;
 
-    // Without a reader no file loads.
+    // With an empty reader no file loads.
     void SetReader(Reader reader) { reader_ = std::move(reader); }
 
     // The template loaded from the path, loading it unless it is there; null
     // for null or "" and when the file does not load.
     StateMachineTemplate* LoadTemplate(const char* path, bool isDefinitions);
+    // Loads the template files that the machine list names, relative to the
+    // folder (none: the paths as they stand); the number of them that are
+    // loaded afterwards, those loaded before included. 0 for a null file and
+    // one that is not a machine list.
+    std::uint32_t LoadMachineList(const char* file, const char* folder);
     Entry* FindTemplate(const char* path);
     Entry* FindTemplateByName(const char* name);
     std::uint32_t GetTemplateCount() const { return static_cast<std::uint32_t>(entries_.size()); }
@@ -57,6 +63,8 @@ public:
     StateMachineTemplate* Reload(const char* name);
     // Deletes every template with its instances; false when there were none.
     bool UnloadAll();
+    // The same for shutdown paths, which have nothing to ask: always false.
+    bool Shutdown();
 
 private:
     using Entries = std::map<std::string, Entry>;

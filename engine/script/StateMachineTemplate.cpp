@@ -1,10 +1,14 @@
 #include "script/StateMachineTemplate.h"
 
 #include "script/StateGroup.h"
+#include "script/StateMachineDefinitionsReader.h"
 #include "script/StateLink.h"
 #include "script/StateMachineInstance.h"
+#include "script/StateMachineLayout.h"
 #include "script/StateMachineManager.h"
 #include "script/StateMachineMemoryUse.h"
+#include "script/StateMachineTemplateReader.h"
+#include "script/StateMachineTemplateWriter.h"
 #include "script/StateNode.h"
 #include "script/StateUpdateScope.h"
 
@@ -43,8 +47,17 @@ namespace
 }
 
 StateMachineTemplate::StateMachineTemplate(bool keepsTexts)
-    : label_(-1, kDefaultTextId, nullptr), keepsTexts_(keepsTexts)
+    : label_(-1, kDefaultTextId, nullptr), layout_(std::make_unique<StateMachineLayout>(this)),
+      keepsTexts_(keepsTexts)
 {
+}
+
+StateMachineTemplate::StateMachineTemplate(const char* definitionsPath, std::int32_t id, const char* textId,
+                                           const char* name, bool keepsTexts)
+    : StateMachineTemplate(keepsTexts)
+{
+    label_ = ObjectLabel(id, textId, name);
+    LoadDefinitions(definitionsPath);
 }
 
 StateMachineTemplate::~StateMachineTemplate()
@@ -58,6 +71,8 @@ StateMachineTemplate::~StateMachineTemplate()
 void StateMachineTemplate::Clear()
 {
     DeleteAllInstances();
+    // The layout's entries point at the groups and their states.
+    layout_ = std::make_unique<StateMachineLayout>(this);
     ForgetStatesOfGroups();
     groups_.clear();
     startState_ = nullptr;
@@ -65,11 +80,40 @@ void StateMachineTemplate::Clear()
 
 void StateMachineTemplate::ForgetStatesOfGroups()
 {
+    ForEachGroupState([this](StateNode& state) { ForgetState(state); });
+}
+
+void StateMachineTemplate::ForgetState(StateNode& state)
+{
     // The tables must not keep states that are about to go.
-    ForEachGroupState([this](StateNode& state) {
-        std::replace(std::begin(interruptStates_), std::end(interruptStates_), &state, static_cast<StateNode*>(nullptr));
-        std::replace(std::begin(flagStates_), std::end(flagStates_), &state, static_cast<StateNode*>(nullptr));
-    });
+    std::replace(std::begin(interruptStates_), std::end(interruptStates_), &state, static_cast<StateNode*>(nullptr));
+    std::replace(std::begin(flagStates_), std::end(flagStates_), &state, static_cast<StateNode*>(nullptr));
+    if (startState_ == &state)
+        startState_ = nullptr;
+}
+
+void StateMachineTemplate::ClearStateList()
+{
+    // Instances may stand in these states.
+    DeleteAllInstances();
+    for (const auto& state : states_)
+        ForgetState(*state);
+    states_.clear();
+}
+
+bool StateMachineTemplate::Load(const char* path)
+{
+    return StateMachineTemplateReader(*this).Read(path);
+}
+
+bool StateMachineTemplate::Save(const char* path)
+{
+    return StateMachineTemplateWriter(*this).Write(path);
+}
+
+bool StateMachineTemplate::LoadDefinitions(const char* path)
+{
+    return StateMachineDefinitionsReader(*this).Read(path);
 }
 
 StateMachineInstance* StateMachineTemplate::CreateInstance(std::int32_t ownerId)
@@ -142,12 +186,22 @@ bool StateMachineTemplate::SetStartState(StateNode* state)
     return true;
 }
 
-bool StateMachineTemplate::AddGroup(std::int32_t id, const char* textId, const char* name)
+bool StateMachineTemplate::AddGroup(std::int32_t id, const char* textId, const char* name, std::uint8_t red,
+                                    std::uint8_t green, std::uint8_t blue)
 {
     if (FindGroupById(id) || !textId || !name)
         return false;
-    groups_.push_back(std::make_unique<StateGroup>(id, textId, name));
+    layout_->AddGroupEntry(AppendGroup(std::make_unique<StateGroup>(id, textId, name)),
+                           LayoutEntry::MakeColour(red, green, blue));
     return true;
+}
+
+StateGroup* StateMachineTemplate::AppendGroup(std::unique_ptr<StateGroup> group)
+{
+    if (!group)
+        return nullptr;
+    groups_.push_back(std::move(group));
+    return groups_.back().get();
 }
 
 StateGroup* StateMachineTemplate::GetGroup(std::uint32_t index) const

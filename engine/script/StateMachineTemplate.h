@@ -11,6 +11,7 @@
 class Expression;
 class StateGroup;
 class StateMachineInstance;
+class StateMachineLayout;
 class StateNode;
 struct StateMachineMemoryUse;
 
@@ -31,6 +32,10 @@ public:
     // keepsTexts: whether the source texts of formulas are kept, which
     // saving a template needs.
     explicit StateMachineTemplate(bool keepsTexts);
+    // Labelled as given, then filled from the definitions file (which names
+    // the machine "SM_DEFAULT" when it reads).
+    StateMachineTemplate(const char* definitionsPath, std::int32_t id, const char* textId, const char* name,
+                         bool keepsTexts);
     virtual ~StateMachineTemplate();
     StateMachineTemplate(const StateMachineTemplate&) = delete;
     StateMachineTemplate& operator=(const StateMachineTemplate&) = delete;
@@ -42,9 +47,20 @@ public:
     const char* GetName() const { return label_.GetDescription(); }
     bool KeepsTexts() const { return keepsTexts_; }
 
-    // Deletes the groups with their states and all instances, and forgets the
-    // start state; the state list stays.
+    // Deletes the groups with their states, all instances and the editor
+    // layout, and forgets the start state; the state list stays.
     void Clear();
+
+    // Template files. Load empties the template first; a load that fails
+    // leaves what was read up to there. Save needs the formula texts kept.
+    bool Load(const char* path);
+    bool Save(const char* path);
+    // Adds the groups and states of a definitions file, the states in their
+    // groups' lists.
+    bool LoadDefinitions(const char* path);
+
+    // How an editor draws the template; there is always one.
+    StateMachineLayout& GetLayout() const { return *layout_; }
 
     // Instances. Null when the owner has one already.
     StateMachineInstance* CreateInstance(std::int32_t ownerId);
@@ -72,8 +88,13 @@ public:
     StateNode* GetStartState() const { return startState_; }
 
     // Groups. AddGroup answers true when it added the group, false when a
-    // group of that id exists or a text is null.
-    bool AddGroup(std::int32_t id, const char* textId, const char* name);
+    // group of that id exists or a text is null; a group added gets a layout
+    // entry of the colour.
+    bool AddGroup(std::int32_t id, const char* textId, const char* name, std::uint8_t red, std::uint8_t green,
+                  std::uint8_t blue);
+    // Appends as the file readers do, whatever its id, without a layout
+    // entry; null is ignored. The group appended.
+    StateGroup* AppendGroup(std::unique_ptr<StateGroup> group);
     StateGroup* GetGroup(std::uint32_t index) const;
     // -1 when absent.
     std::int32_t IndexOfGroup(const StateGroup* group) const;
@@ -86,6 +107,10 @@ public:
     // ignored); SortStates orders the list by id.
     void AddState(std::unique_ptr<StateNode> state);
     void SortStates();
+    // Deletes the states of the state list and the instances that might
+    // stand in them.
+    void ClearStateList();
+    std::uint32_t GetStateListCount() const { return static_cast<std::uint32_t>(states_.size()); }
 
     // States of the state list, then of each group's list.
     StateNode* GetState(std::uint32_t index) const;
@@ -134,6 +159,7 @@ private:
     template <typename Visit>
     void ForEachGroupState(Visit visit) const;
     void ForgetStatesOfGroups();
+    void ForgetState(StateNode& state);
 
     ObjectLabel label_;
     StateMachineInstance* currentInstance_ = nullptr;
@@ -141,6 +167,7 @@ private:
     std::vector<std::unique_ptr<StateNode>> states_;
     std::vector<std::unique_ptr<StateGroup>> groups_;
     std::vector<std::unique_ptr<StateMachineInstance>> instances_;
+    std::unique_ptr<StateMachineLayout> layout_;
     StateNode* interruptStates_[kInterruptCount] = {};
     StateNode* flagStates_[kFlagCount] = {};
     bool keepsTexts_;

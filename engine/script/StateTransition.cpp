@@ -91,6 +91,14 @@ StateTrigger* StateTransition::AddTrigger(std::uint32_t slot, std::int32_t kind)
     return made;
 }
 
+bool StateTransition::SetTrigger(std::uint32_t slot, std::unique_ptr<StateTrigger> trigger)
+{
+    if (slot >= Expression::kTriggerSlots || !trigger)
+        return false;
+    expression_.DeclareTrigger(slot, std::move(trigger));
+    return true;
+}
+
 std::optional<String> StateTransition::DescribeExpression(const char* a, const char* b) const
 {
     const StateMachineTemplate* machine = TemplateOf(source_);

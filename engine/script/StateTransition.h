@@ -4,6 +4,7 @@
 #include "script/Expression.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class StateNode;
@@ -41,6 +42,10 @@ public:
     // here: they are declared and null is returned. Every other kind gets a
     // base trigger. Null, with nothing changed, for a slot past 1.
     StateTrigger* AddTrigger(std::uint32_t slot, std::int32_t kind);
+    // Puts a trigger of a kind with behaviour of its own into slot 0 or 1,
+    // replacing what the slot held; false, with nothing changed, for another
+    // slot or null.
+    bool SetTrigger(std::uint32_t slot, std::unique_ptr<StateTrigger> trigger);
     StateTrigger* GetTrigger(std::uint32_t slot) const { return expression_.GetTrigger(slot); }
     void RemoveTrigger(std::uint32_t slot) { expression_.RemoveTrigger(slot); }
     std::uint32_t GetTriggerCount() const { return expression_.GetTriggerCount(); }

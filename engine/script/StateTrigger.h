@@ -22,6 +22,14 @@ enum TriggerType : std::int32_t
     TTT_SCRIPT = 7,
 };
 
+// What a trigger argument holds.
+enum TriggerArgumentType : std::int32_t
+{
+    kTriggerArgumentNone = 0,
+    kTriggerArgumentFloat = 1,
+    kTriggerArgumentInteger = 2,
+};
+
 // What feeds a transition's formula as "A" (slot 0) or "B" (slot 1). The
 // base kind holds a value that every update and reset returns to 0; kinds
 // with behaviour of their own derive from it and keep the order of these
@@ -42,7 +50,9 @@ public:
     // Reads back what AppendState added, from position on, and moves position
     // past it; false when the data does not fit.
     virtual bool ReadState(const StateSignature& signature, std::size_t& position);
-    // Up to four arguments; types 0 none, 1 float, 2 integer.
+    static constexpr std::uint32_t kMaxArguments = 4;
+
+    // Up to kMaxArguments arguments, each of a TriggerArgumentType.
     virtual std::uint32_t GetArgumentCount() const;
     virtual std::int32_t GetArgumentType(std::uint32_t index) const;
     virtual std::array<std::int32_t, 3> GetArgumentInfo(std::uint32_t index) const;

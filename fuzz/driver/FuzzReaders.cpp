@@ -50,3 +50,9 @@ FuzzReader FindFuzzReader(const char* name)
     }
     return nullptr;
 }
+
+void FuzzFailure(const char* why)
+{
+    std::fprintf(stderr, "%s\n", why);
+    std::abort();
+}

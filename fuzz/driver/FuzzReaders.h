@@ -15,3 +15,7 @@ struct FuzzReaderRegistration
 
 // Null when no reader of that name is linked in.
 FuzzReader FindFuzzReader(const char* name);
+
+// Reports a broken promise of a reader (a round trip that changed what it
+// carried) and stops the program, so that the fuzzer keeps the input.
+[[noreturn]] void FuzzFailure(const char* why);

@@ -7,7 +7,9 @@
 #include "app/WindowObjectWin32.h"
 #include "core/SystemInfo.h"
 #include "dal/DAL_Types.h"
+#include "script/EnvelopeSetManager.h"
 #include "script/ExpressionParser.h"
+#include "script/PropertyValuePools.h"
 #include "script/StateMachineManager.h"
 #include "sound/SoundManager.h"
 #include "support/HeadlessSdl.h"
@@ -57,7 +59,8 @@ namespace
 TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
 {
     const std::uint32_t flags = kHeadless | Mask(Flag::kModuleSlot0) | Mask(Flag::kRenderDevice) |
-                                Mask(Flag::kSound) | Mask(Flag::kNetworking) | Mask(Flag::kFileStats);
+                                Mask(Flag::kSound) | Mask(Flag::kNetworking) | Mask(Flag::kPropertyPools) |
+                                Mask(Flag::kFileStats);
     ASSERT_TRUE(Start(flags));
     EXPECT_EQ(app->GetState(), ApplicationBase::kInitialised);
     const std::vector<std::string> startup = {
@@ -70,6 +73,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "InstallCrashHandler",
         "HttpFileScheme::Install",
         "Console::Load",
+        "GetEnvelopeSetManager",
         "GetStateMachineManager",
         "CreateExpressionParser",
         "InputManager::Init",
@@ -82,6 +86,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "EnumerateMonitors",
         "Platform::SetKeepAwake",
         "NetManager::Init",
+        "PropertyPoolHost",
         "InstallModule 1",
         "DAL_Device::Create",
         "SoundManager::Start",
@@ -91,7 +96,11 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     };
     EXPECT_EQ(steps, startup);
     EXPECT_NE(ExistingStateMachineManager(), nullptr);
+    EXPECT_NE(ExistingEnvelopeSetManager(), nullptr);
     EXPECT_NE(GetExpressionParser(), nullptr);
+    ASSERT_NE(app->GetServices()->GetPropertyPools(), nullptr);
+    EXPECT_EQ(app->GetServices()->GetPropertyPools()->GetPoolCount(), 4);
+    EXPECT_EQ(GetPropertyPools(), app->GetServices()->GetPropertyPools()->GetPools());
     EXPECT_TRUE(GetSystemInfo().GetFlag(7));
     EXPECT_TRUE(GetSystemInfo().GetFlag(9));
     EXPECT_TRUE(GetSystemInfo().GetFlag(12));
@@ -112,6 +121,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "ProjectLocales::DeleteInstance",
         "DestroyInputManager",
         "DestroyStateMachineManager",
+        "DestroyEnvelopeSetManager",
         "DestroyNetManager",
         "delete ResourceExtensions",
         "DestroyConsole",
@@ -122,7 +132,16 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     };
     EXPECT_EQ(steps, teardown);
     EXPECT_EQ(ExistingStateMachineManager(), nullptr);
+    EXPECT_EQ(ExistingEnvelopeSetManager(), nullptr);
     EXPECT_EQ(GetExpressionParser(), nullptr);
+    EXPECT_EQ(GetPropertyPools(), nullptr);
+}
+
+TEST_F(StartupTest, PropertyPoolsOnlyWhenAskedFor)
+{
+    ASSERT_TRUE(Start(kHeadless));
+    EXPECT_EQ(app->GetServices()->GetPropertyPools(), nullptr);
+    EXPECT_EQ(GetPropertyPools(), nullptr);
 }
 
 TEST_F(StartupTest, TeardownDestroysTheWindowsBeforeTheServices)

@@ -124,6 +124,9 @@ TEST_F(StateMachineManagerTest, UnloadAllDeletesEveryTemplate)
     EXPECT_TRUE(manager->UnloadAll());
     EXPECT_EQ(manager->GetTemplateCount(), 0u);
     EXPECT_EQ(manager->LoadTemplate("patrol.smt", false)->GetInstanceCount(), 0u);
+    // The shutdown entry unloads alike and has nothing to answer.
+    EXPECT_FALSE(manager->Shutdown());
+    EXPECT_EQ(manager->GetTemplateCount(), 0u);
 }
 
 TEST_F(StateMachineManagerTest, DestroyingTheManagerDeletesTheParser)

@@ -20,8 +20,8 @@ namespace
     {
         GroupedTemplate() : machine(false)
         {
-            machine.AddGroup(1, "G_ONE", "one");
-            machine.AddGroup(2, "G_TWO", "two");
+            machine.AddGroup(1, "G_ONE", "one", 10, 20, 30);
+            machine.AddGroup(2, "G_TWO", "two", 40, 50, 60);
             for (std::int32_t id = 10; id < 14; ++id)
             {
                 StateGroup* group = machine.GetGroup(id < 12 ? 0 : 1);
@@ -72,10 +72,10 @@ TEST(StateMachineTemplate, LinksAreUniqueAndKeptInPriorityOrder)
 TEST(StateMachineTemplate, AddGroupAnswersWhetherItAdded)
 {
     StateMachineTemplate machine(false);
-    EXPECT_TRUE(machine.AddGroup(7, "G_IDLE", "idle"));
-    EXPECT_FALSE(machine.AddGroup(7, "G_OTHER", "other"));
-    EXPECT_FALSE(machine.AddGroup(8, nullptr, "other"));
-    EXPECT_FALSE(machine.AddGroup(8, "G_OTHER", nullptr));
+    EXPECT_TRUE(machine.AddGroup(7, "G_IDLE", "idle", 1, 2, 3));
+    EXPECT_FALSE(machine.AddGroup(7, "G_OTHER", "other", 1, 2, 3));
+    EXPECT_FALSE(machine.AddGroup(8, nullptr, "other", 1, 2, 3));
+    EXPECT_FALSE(machine.AddGroup(8, "G_OTHER", nullptr, 1, 2, 3));
     ASSERT_EQ(machine.GetGroupCount(), 1u);
     EXPECT_STREQ(machine.GetGroup(0)->GetTextId(), "G_IDLE");
     EXPECT_EQ(machine.FindGroupByName("idle"), machine.GetGroup(0));

@@ -1,0 +1,6 @@
+#include "script/PropertyDescriptor.h"
+
+int PropertyDescriptor::Save(DataWriter&) const
+{
+    return 0;
+}
