@@ -5,6 +5,7 @@
 #include "dal/DAL_ObjectList.h"
 #include "dal/Device_DX11/DAL_DX11_ExtraSwapChains.h"
 #include "dal/Device_DX11/DAL_DX11_InputLayoutCache.h"
+#include "dal/Device_DX11/DAL_DX11_Shader.h"
 #include "dal/Device_DX11/DAL_DX11_StateCache.h"
 #include "platform/D3D11Device.h"
 #include "platform/D3D11DeviceContext.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <tuple>
 
 class DAL_DX11_BlendState;
 class DAL_DX11_DepthStencilState;
@@ -203,6 +205,13 @@ public:
     DAL_ObjectList<DAL_DX11_DepthStencilState>& GetDepthStencilStates() { return depthStencilStateList_; }
     DAL_ObjectList<DAL_DX11_SamplerState>& GetSamplerStates() { return samplerStateList_; }
     DAL_ObjectList<DAL_DX11_BlendState>& GetBlendStates() { return blendStateList_; }
+    // The shaders of one stage this device made, which are also its cache
+    // by source or bytecode hash.
+    template <typename Shader>
+    DAL_ObjectList<Shader>& GetShaders()
+    {
+        return std::get<DAL_ObjectList<Shader>>(shaders_);
+    }
 
 protected:
     ~DAL_DX11_Device() override;
@@ -223,6 +232,10 @@ private:
     // Deletes what the device made, whatever references remain, then the
     // Direct3D state and layout records; for the teardown.
     void DestroyObjects();
+    // The cached shader of the key, else a new one from the arguments; an
+    // invalid shader is dropped again and the holder left empty.
+    template <typename Shader, typename Interface, typename... Arguments>
+    Out<Interface> MakeShader(Out<Interface> out, std::uint64_t key, const Arguments&... arguments);
 
     DAL_Window* window_;
     std::shared_ptr<dxgi::Factory> factory_;
@@ -257,4 +270,7 @@ private:
     DAL_ObjectList<DAL_DX11_DepthStencilState> depthStencilStateList_{lock_};
     DAL_ObjectList<DAL_DX11_SamplerState> samplerStateList_{lock_};
     DAL_ObjectList<DAL_DX11_BlendState> blendStateList_{lock_};
+    std::tuple<DAL_ObjectList<DAL_DX11_VertexShader>, DAL_ObjectList<DAL_DX11_PixelShader>,
+               DAL_ObjectList<DAL_DX11_GeometryShader>, DAL_ObjectList<DAL_DX11_ComputeShader>>
+        shaders_{lock_, lock_, lock_, lock_};
 };

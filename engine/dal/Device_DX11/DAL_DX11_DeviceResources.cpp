@@ -1,6 +1,7 @@
 #include "dal/Device_DX11/DAL_DX11_Device.h"
 
 #include "core/CriticalSection.h"
+#include "core/HashId.h"
 #include "dal/Device_DX11/DAL_DX11_BlendState.h"
 #include "dal/Device_DX11/DAL_DX11_DepthStencilState.h"
 #include "dal/Device_DX11/DAL_DX11_RasterizerState.h"
@@ -27,6 +28,10 @@ RefHolder<Interface>* AddState(RefHolder<Interface>* out, State* state, DAL_Obje
 
 void DAL_DX11_Device::DestroyObjects()
 {
+    GetShaders<DAL_DX11_PixelShader>().DestroyAll(DAL_DX11_PixelShader::Destroy);
+    GetShaders<DAL_DX11_VertexShader>().DestroyAll(DAL_DX11_VertexShader::Destroy);
+    GetShaders<DAL_DX11_GeometryShader>().DestroyAll(DAL_DX11_GeometryShader::Destroy);
+    GetShaders<DAL_DX11_ComputeShader>().DestroyAll(DAL_DX11_ComputeShader::Destroy);
     rasterizerStateList_.DestroyAll(DAL_DX11_RasterizerState::Destroy);
     depthStencilStateList_.DestroyAll(DAL_DX11_DepthStencilState::Destroy);
     samplerStateList_.DestroyAll(DAL_DX11_SamplerState::Destroy);
@@ -164,48 +169,81 @@ DAL_Device::Out<DAL_OcclusionQuery> DAL_DX11_Device::CreateOcclusionQuery(Out<DA
     return Empty(out);
 }
 
-DAL_Device::Out<DAL_VertexShader> DAL_DX11_Device::CreateVertexShaderFromBytecode(Out<DAL_VertexShader> out,
-                                                                                  const void*, std::uint32_t)
+template <typename Shader, typename Interface, typename... Arguments>
+DAL_Device::Out<Interface> DAL_DX11_Device::MakeShader(Out<Interface> out, std::uint64_t key,
+                                                       const Arguments&... arguments)
 {
-    return Empty(out);
+    RefHolder<Shader> shader =
+        GetShaders<Shader>().FindOrAdd(key, [&] { return new Shader(*this, arguments..., key); });
+    if (!shader->IsValid())
+        return Empty(out);
+    *out = shader;
+    return out;
 }
 
-DAL_Device::Out<DAL_VertexShader> DAL_DX11_Device::CreateVertexShader(Out<DAL_VertexShader> out, const char*)
+namespace
 {
-    return Empty(out);
+std::uint64_t SourceKey(const char* source)
+{
+    return source != nullptr ? HashIdString(source) : 0;
+}
+
+std::uint64_t BytecodeKey(const void* bytes, std::uint32_t size)
+{
+    return bytes != nullptr ? HashIdBuffer(bytes, size) : 0;
+}
+} // namespace
+
+DAL_Device::Out<DAL_VertexShader> DAL_DX11_Device::CreateVertexShaderFromBytecode(Out<DAL_VertexShader> out,
+                                                                                  const void* bytes,
+                                                                                  std::uint32_t size)
+{
+    return MakeShader<DAL_DX11_VertexShader>(out, BytecodeKey(bytes, size), bytes, size);
+}
+
+DAL_Device::Out<DAL_VertexShader> DAL_DX11_Device::CreateVertexShader(Out<DAL_VertexShader> out, const char* source)
+{
+    return MakeShader<DAL_DX11_VertexShader>(out, SourceKey(source), source, false);
 }
 
 DAL_Device::Out<DAL_PixelShader> DAL_DX11_Device::CreatePixelShaderFromBytecode(Out<DAL_PixelShader> out,
-                                                                                const void*, std::uint32_t)
+                                                                                const void* bytes,
+                                                                                std::uint32_t size)
 {
-    return Empty(out);
+    return MakeShader<DAL_DX11_PixelShader>(out, BytecodeKey(bytes, size), bytes, size);
 }
 
-DAL_Device::Out<DAL_PixelShader> DAL_DX11_Device::CreatePixelShader(Out<DAL_PixelShader> out, const char*)
+DAL_Device::Out<DAL_PixelShader> DAL_DX11_Device::CreatePixelShader(Out<DAL_PixelShader> out, const char* source)
 {
-    return Empty(out);
+    return MakeShader<DAL_DX11_PixelShader>(out, SourceKey(source), source, false);
 }
 
 DAL_Device::Out<DAL_GeometryShader> DAL_DX11_Device::CreateGeometryShaderFromBytecode(Out<DAL_GeometryShader> out,
-                                                                                      const void*, std::uint32_t)
+                                                                                      const void* bytes,
+                                                                                      std::uint32_t size)
 {
-    return Empty(out);
+    return MakeShader<DAL_DX11_GeometryShader>(out, BytecodeKey(bytes, size), bytes, size);
 }
 
-DAL_Device::Out<DAL_GeometryShader> DAL_DX11_Device::CreateGeometryShader(Out<DAL_GeometryShader> out, const char*)
+DAL_Device::Out<DAL_GeometryShader> DAL_DX11_Device::CreateGeometryShader(Out<DAL_GeometryShader> out,
+                                                                          const char* source)
 {
-    return Empty(out);
+    return MakeShader<DAL_DX11_GeometryShader>(out, SourceKey(source), source, false);
 }
 
 DAL_Device::Out<DAL_ComputeShader> DAL_DX11_Device::CreateComputeShaderFromBytecode(Out<DAL_ComputeShader> out,
-                                                                                    const void*, std::uint32_t)
+                                                                                    const void* bytes,
+                                                                                    std::uint32_t size)
 {
-    return Empty(out);
+    return MakeShader<DAL_DX11_ComputeShader>(out, BytecodeKey(bytes, size), bytes, size);
 }
 
-DAL_Device::Out<DAL_ComputeShader> DAL_DX11_Device::CreateComputeShader(Out<DAL_ComputeShader> out, const char*)
+DAL_Device::Out<DAL_ComputeShader> DAL_DX11_Device::CreateComputeShader(Out<DAL_ComputeShader> out,
+                                                                        const char* source)
 {
-    return Empty(out);
+    // Feature level 11_0 compiles for shader model 5 with its features.
+    return MakeShader<DAL_DX11_ComputeShader>(out, SourceKey(source), source,
+                                              featureLevel_ >= d3d11::kFeatureLevel11_0);
 }
 
 DAL_Device::Out<DAL_LinkedShader> DAL_DX11_Device::CreateLinkedShader(Out<DAL_LinkedShader> out,
