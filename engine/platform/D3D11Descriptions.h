@@ -48,6 +48,10 @@ constexpr std::uint32_t kCpuAccessRead = 0x20000;
 constexpr std::uint32_t kMiscGenerateMips = 0x1;
 constexpr std::uint32_t kMiscTextureCube = 0x4;
 
+// Parts a depth-stencil clear writes.
+constexpr std::uint32_t kClearDepth = 0x1;
+constexpr std::uint32_t kClearStencil = 0x2;
+
 // Map types.
 constexpr std::uint32_t kMapRead = 1;
 constexpr std::uint32_t kMapWrite = 2;

@@ -3,8 +3,12 @@
 #include "core/CriticalSection.h"
 #include "core/HashId.h"
 #include "dal/Device_DX11/DAL_DX11_BlendState.h"
+#include "dal/Device_DX11/DAL_DX11_DepthStencil.h"
 #include "dal/Device_DX11/DAL_DX11_DepthStencilState.h"
+#include "dal/Device_DX11/DAL_DX11_Framebuffer.h"
 #include "dal/Device_DX11/DAL_DX11_RasterizerState.h"
+#include "dal/Device_DX11/DAL_DX11_Renderbuffer.h"
+#include "dal/Device_DX11/DAL_DX11_Rendertarget.h"
 #include "dal/Device_DX11/DAL_DX11_SamplerState.h"
 
 namespace
@@ -16,7 +20,21 @@ RefHolder<T>* Empty(RefHolder<T>* out)
     return out;
 }
 
-// States take no Direct3D object until Create: every one is handed out.
+// Listed while it lives; handed out only when its Direct3D part was made,
+// else dropped again.
+template <typename Interface, typename Made, typename Check>
+RefHolder<Interface>* AddMade(RefHolder<Interface>* out, Made* made, DAL_ObjectList<Made>& list, Check&& check)
+{
+    list.Add(made);
+    RefHolder<Made> holder = RefHolder<Made>::Adopt(made);
+    if (!check(*made))
+        return Empty(out);
+    *out = holder;
+    return out;
+}
+
+// States take no Direct3D object until Create, and framebuffers none at
+// all: every one is handed out.
 template <typename Interface, typename State>
 RefHolder<Interface>* AddState(RefHolder<Interface>* out, State* state, DAL_ObjectList<State>& list)
 {
@@ -32,6 +50,10 @@ void DAL_DX11_Device::DestroyObjects()
     GetShaders<DAL_DX11_VertexShader>().DestroyAll(DAL_DX11_VertexShader::Destroy);
     GetShaders<DAL_DX11_GeometryShader>().DestroyAll(DAL_DX11_GeometryShader::Destroy);
     GetShaders<DAL_DX11_ComputeShader>().DestroyAll(DAL_DX11_ComputeShader::Destroy);
+    framebufferList_.DestroyAll(DAL_DX11_Framebuffer::Destroy);
+    rendertargetList_.DestroyAll(DAL_DX11_Rendertarget::Destroy);
+    renderbufferList_.DestroyAll(DAL_DX11_Renderbuffer::Destroy);
+    depthStencilList_.DestroyAll(DAL_DX11_DepthStencil::Destroy);
     rasterizerStateList_.DestroyAll(DAL_DX11_RasterizerState::Destroy);
     depthStencilStateList_.DestroyAll(DAL_DX11_DepthStencilState::Destroy);
     samplerStateList_.DestroyAll(DAL_DX11_SamplerState::Destroy);
@@ -274,23 +296,29 @@ DAL_Device::Out<DAL_BlendState> DAL_DX11_Device::CreateBlendState(Out<DAL_BlendS
     return AddState(out, new DAL_DX11_BlendState(*this), blendStateList_);
 }
 
-DAL_Device::Out<DAL_Renderbuffer> DAL_DX11_Device::CreateRenderbuffer(Out<DAL_Renderbuffer> out, std::uint32_t,
-                                                                      std::uint32_t, DAL_FormatWord, std::uint32_t)
+DAL_Device::Out<DAL_Renderbuffer> DAL_DX11_Device::CreateRenderbuffer(Out<DAL_Renderbuffer> out, std::uint32_t width,
+                                                                      std::uint32_t height, DAL_FormatWord format,
+                                                                      std::uint32_t multisample)
 {
-    return Empty(out);
+    return AddMade(out, new DAL_DX11_Renderbuffer(*this, width, height, format, multisample), renderbufferList_,
+                   [](const DAL_DX11_Renderbuffer& made) { return made.GetView() != nullptr; });
 }
 
-DAL_Device::Out<DAL_DepthStencil> DAL_DX11_Device::CreateDepthStencil(Out<DAL_DepthStencil> out, std::uint32_t,
-                                                                      std::uint32_t, DAL_FormatWord, std::uint32_t)
+DAL_Device::Out<DAL_DepthStencil> DAL_DX11_Device::CreateDepthStencil(Out<DAL_DepthStencil> out, std::uint32_t width,
+                                                                      std::uint32_t height, DAL_FormatWord format,
+                                                                      std::uint32_t multisample)
 {
-    return Empty(out);
+    return AddMade(out, new DAL_DX11_DepthStencil(*this, width, height, format, multisample), depthStencilList_,
+                   [](const DAL_DX11_DepthStencil& made) { return made.GetView() != nullptr; });
 }
 
 DAL_Device::Out<DAL_Rendertarget> DAL_DX11_Device::CreateRendertarget(Out<DAL_Rendertarget> out,
-                                                                      const RefHolder<DAL_Texture>&, DAL_FormatWord,
-                                                                      std::uint32_t, std::uint32_t)
+                                                                      const RefHolder<DAL_Texture>& texture,
+                                                                      DAL_FormatWord format, std::uint32_t mip,
+                                                                      std::uint32_t slice)
 {
-    return Empty(out);
+    return AddMade(out, new DAL_DX11_Rendertarget(*this, texture, format, mip, slice), rendertargetList_,
+                   [](const DAL_DX11_Rendertarget& made) { return made.HasView(); });
 }
 
 DAL_Device::Out<DAL_ResourceView> DAL_DX11_Device::CreateResourceView(Out<DAL_ResourceView> out,
@@ -300,10 +328,10 @@ DAL_Device::Out<DAL_ResourceView> DAL_DX11_Device::CreateResourceView(Out<DAL_Re
     return Empty(out);
 }
 
-DAL_Device::Out<DAL_Framebuffer> DAL_DX11_Device::CreateFramebuffer(Out<DAL_Framebuffer> out, const char*,
+DAL_Device::Out<DAL_Framebuffer> DAL_DX11_Device::CreateFramebuffer(Out<DAL_Framebuffer> out, const char* name,
                                                                     std::uint32_t, std::uint32_t)
 {
-    return Empty(out);
+    return AddState(out, new DAL_DX11_Framebuffer(*this, name), framebufferList_);
 }
 
 DAL_Device::Out<DAL_TextureHandle> DAL_DX11_Device::CreateTextureHandle(Out<DAL_TextureHandle> out, std::uint32_t,
