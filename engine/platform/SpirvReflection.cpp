@@ -1,5 +1,6 @@
 #include "platform/SpirvReflection.h"
 
+#include <spirv-tools/libspirv.h>
 #include <spirv_cross_c.h>
 
 #include <algorithm>
@@ -14,6 +15,19 @@ constexpr std::uint32_t kRegisterBytes = 16;
 using Resource = SpirvReflection::BoundResource;
 using ResourceType = SpirvReflection::ResourceType;
 using Dimension = SpirvReflection::Dimension;
+
+// The reflection expects a valid module and does not check one itself.
+bool IsValidModule(const std::uint32_t* words, std::size_t count)
+{
+    const spv_context context = spvContextCreate(SPV_ENV_VULKAN_1_0);
+    if (context == nullptr)
+        return false;
+    spv_diagnostic diagnostic = nullptr;
+    const bool valid = spvValidateBinary(context, words, count, &diagnostic) == SPV_SUCCESS;
+    spvDiagnosticDestroy(diagnostic);
+    spvContextDestroy(context);
+    return valid;
+}
 
 struct ContextDeleter
 {
@@ -329,7 +343,7 @@ private:
 bool SpirvReflection::Reflect(const std::uint32_t* words, std::size_t count, SpirvReflection& out)
 {
     out = SpirvReflection{};
-    if (words == nullptr || count < 5 || words[0] != kSpirvMagic)
+    if (words == nullptr || count < 5 || words[0] != kSpirvMagic || !IsValidModule(words, count))
         return false;
     spvc_context raw = nullptr;
     if (spvc_context_create(&raw) != SPVC_SUCCESS)

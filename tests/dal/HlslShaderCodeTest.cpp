@@ -95,6 +95,14 @@ TEST(HlslShaderCodeTest, WordsThatAreNoModuleReflectNothing)
     EXPECT_FALSE(SpirvReflection::Reflect(garbage.data(), garbage.size(), reflection));
     const std::vector<std::uint32_t> header = {0x07230203, 0x10000, 0, 10, 0, 0xFFFFFFFF};
     EXPECT_FALSE(SpirvReflection::Reflect(header.data(), header.size(), reflection));
+    // A module whose ids pass its declared bound is refused before it is read.
+    HlslCompiler::Result compiled = HlslCompiler::Compile(
+        "Texture2D t : register(t0); float4 main() : SV_Target { return t.Load(int3(0, 0, 0)); }",
+        HlslCompiler::Stage::Pixel, {}, {});
+    ASSERT_GT(compiled.code.size(), 5u);
+    EXPECT_TRUE(SpirvReflection::Reflect(compiled.code.data(), compiled.code.size(), reflection));
+    compiled.code[3] = 2;
+    EXPECT_FALSE(SpirvReflection::Reflect(compiled.code.data(), compiled.code.size(), reflection));
     EXPECT_TRUE(reflection.resources.empty());
 }
 
