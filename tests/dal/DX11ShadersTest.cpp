@@ -2,6 +2,7 @@
 #include "dal/Device_DX11/DAL_DX11_ConstantBuffer.h"
 #include "platform/HlslCompiler.h"
 #include "support/DX11TestDevice.h"
+#include "support/StandInTexture2D.h"
 #include "vfs/ResourceManager.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,16 @@ protected:
         return shader;
     }
 
+    // The pixel shader of kPixelSource with its constant block 0.
+    void MakeBlock()
+    {
+        shader_ = Pixel();
+        ASSERT_TRUE(shader_);
+        shader_->CreateConstantBlock(&holder_, 0);
+        ASSERT_TRUE(holder_);
+    }
+    DAL_DX11_ConstantBuffer& Block() { return static_cast<DAL_DX11_ConstantBuffer&>(*holder_); }
+
     static std::vector<std::uint8_t> Bytecode(const char* source, HlslCompiler::Stage stage)
     {
         const HlslCompiler::Result result = HlslCompiler::Compile(source, stage, {{"DAL_DX11", "1"}}, {});
@@ -54,6 +65,8 @@ protected:
 
     DAL_HeadlessWindow window_{32, 32};
     DevicePtr device_;
+    RefHolder<DAL_PixelShader> shader_;
+    DAL_Shader::BlockHolder holder_;
 };
 
 float FloatAt(const DAL_DX11_ConstantBuffer& block, std::uint32_t offset)
@@ -139,12 +152,10 @@ TEST_F(DX11ShadersTest, LookupsAreExactAndAnswerNullRecords)
 
 TEST_F(DX11ShadersTest, SettersWriteTheBlockAtTheRecordsOffset)
 {
-    const RefHolder<DAL_PixelShader> shader = Pixel();
-    ASSERT_TRUE(shader);
-    DAL_Shader::BlockHolder holder;
-    shader->CreateConstantBlock(&holder, 0);
-    ASSERT_TRUE(holder);
-    auto& block = static_cast<DAL_DX11_ConstantBuffer&>(*holder);
+    ASSERT_NO_FATAL_FAILURE(MakeBlock());
+    const RefHolder<DAL_PixelShader>& shader = shader_;
+    const DAL_Shader::BlockHolder& holder = holder_;
+    const DAL_DX11_ConstantBuffer& block = Block();
     EXPECT_EQ(block.GetIndex(), 0u);
     EXPECT_EQ(block.GetTextures().size(), 4u);
     EXPECT_EQ(block.GetSamplers().size(), 2u);
@@ -214,4 +225,33 @@ TEST_F(DX11ShadersTest, IncludesOpenUnderTheRootAndNeverAboveIt)
     EXPECT_FALSE(Pixel("#include \"shaders/../../secret.hlsl\"\nfloat4 main() : SV_Target { return Tint(); }"));
     testing::internal::GetCapturedStderr();
     std::filesystem::remove_all(outside);
+}
+
+TEST_F(DX11ShadersTest, TexturesAndSamplersGoToTheSlotsOfTheirRecords)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeBlock());
+    const RefHolder<DAL_PixelShader>& shader = shader_;
+    const DAL_Shader::BlockHolder& holder = holder_;
+    const DAL_DX11_ConstantBuffer& block = Block();
+    RefHolder<DAL_SamplerState> sampler;
+    device_->CreateSamplerState(&sampler);
+    const RefHolder<DAL_Texture> texture = RefHolder<DAL_Texture>::Adopt(new StandInTexture2D(nullptr, 0, false));
+
+    const std::uint32_t before = DAL_GetConstantChangeCounter();
+    shader->SetSampler(holder, shader->FindParameter("smp"), sampler);
+    shader->SetTexture(holder, shader->FindParameter("colour"), texture);
+    EXPECT_EQ(DAL_GetConstantChangeCounter() - before, 2u);
+    EXPECT_EQ(block.GetSamplers()[1].Get(), sampler.Get());
+    EXPECT_EQ(block.GetTextures()[3].Get(), texture.Get());
+
+    // A record whose slot lies past the block's tables changes nothing.
+    DAL_ShaderParameter farSlot = *shader->FindParameter("colour");
+    farSlot.offset = 4;
+    shader->SetTexture(holder, &farSlot, texture);
+    shader->SetTexture(holder, nullptr, texture);
+    EXPECT_EQ(DAL_GetConstantChangeCounter() - before, 2u);
+
+    holder->ClearBindings();
+    EXPECT_FALSE(block.GetTextures()[3]);
+    EXPECT_EQ(texture->GetRefCount(), 1);
 }
