@@ -12,7 +12,7 @@ PACKAGES=(
   angelscript-dev libsdl2-dev libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   xvfb fonts-dejavu-core locales
   libmimalloc-dev libxxhash-dev libconcurrentqueue-dev libpugixml-dev
-  libtinyxml2-dev libdeflate-dev glslang-dev spirv-tools
+  libtinyxml2-dev libdeflate-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev
 )
 
 # A decimal-comma locale, so the tests can show that number text ignores it.

@@ -53,6 +53,10 @@ constexpr std::uint32_t kMiscTextureCube = 0x4;
 constexpr std::uint32_t kMiscBufferAllowRawViews = 0x20;
 constexpr std::uint32_t kMiscBufferStructured = 0x40;
 
+// Parts a depth-stencil clear writes.
+constexpr std::uint32_t kClearDepth = 0x1;
+constexpr std::uint32_t kClearStencil = 0x2;
+
 // Map types.
 constexpr std::uint32_t kMapRead = 1;
 constexpr std::uint32_t kMapWrite = 2;

@@ -289,6 +289,42 @@ std::shared_ptr<RenderTargetView> Device::CreateRenderTargetView(const std::shar
     return std::make_shared<RenderTargetView>(resource, resource->GetFormat(), 0, 0, slices);
 }
 
+namespace
+{
+bool IsTargetViewValid(const std::shared_ptr<Resource>& resource, const TargetViewDesc& desc, std::uint32_t binding)
+{
+    if (resource == nullptr || (resource->GetBindFlags() & binding) == 0 || resource->GetMipLevels() == 0 ||
+        desc.mipSlice >= resource->GetMipLevels() || desc.arraySize == 0)
+        return false;
+    const std::uint32_t slices = resource->GetSubresourceCount() / resource->GetMipLevels();
+    if (desc.firstArraySlice >= slices || desc.arraySize > slices - desc.firstArraySlice)
+        return false;
+    if (desc.format == resource->GetFormat())
+        return !IsTypelessFormat(desc.format);
+    return IsTypelessFormat(resource->GetFormat()) && !IsTypelessFormat(desc.format) &&
+           GetBytesPerElement(desc.format) != 0 &&
+           GetBytesPerElement(desc.format) == GetBytesPerElement(resource->GetFormat());
+}
+} // namespace
+
+std::shared_ptr<RenderTargetView> Device::CreateRenderTargetView(const std::shared_ptr<Resource>& resource,
+                                                                 const TargetViewDesc& desc)
+{
+    if (!IsTargetViewValid(resource, desc, kBindRenderTarget) || !HasSupport(desc.format, kSupportRenderTarget))
+        return nullptr;
+    return std::make_shared<RenderTargetView>(resource, desc.format, desc.mipSlice, desc.firstArraySlice,
+                                              desc.arraySize);
+}
+
+std::shared_ptr<DepthStencilView> Device::CreateDepthStencilView(const std::shared_ptr<Resource>& resource,
+                                                                 const TargetViewDesc& desc)
+{
+    if (!IsTargetViewValid(resource, desc, kBindDepthStencil) || !HasSupport(desc.format, kSupportDepthStencil))
+        return nullptr;
+    return std::make_shared<DepthStencilView>(resource, desc.format, desc.mipSlice, desc.firstArraySlice,
+                                              desc.arraySize);
+}
+
 std::shared_ptr<RasterizerState> Device::CreateRasterizerState(const RasterizerDesc& desc)
 {
     if (!InRange(desc.fillMode, kFillWireframe, kFillSolid) || !InRange(desc.cullMode, kCullNone, kCullBack) ||

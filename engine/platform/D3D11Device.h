@@ -59,6 +59,13 @@ public:
     // Over mip 0 of every slice, in the resource's format; null for a
     // resource without the render-target binding or of a typeless format.
     std::shared_ptr<RenderTargetView> CreateRenderTargetView(const std::shared_ptr<Resource>& resource);
+    // Over one mip of a range of slices, in the resource's format or, for a
+    // typeless resource, one of the same texel size; null for a resource
+    // without the binding or a range outside it.
+    std::shared_ptr<RenderTargetView> CreateRenderTargetView(const std::shared_ptr<Resource>& resource,
+                                                             const TargetViewDesc& desc);
+    std::shared_ptr<DepthStencilView> CreateDepthStencilView(const std::shared_ptr<Resource>& resource,
+                                                             const TargetViewDesc& desc);
 
     std::shared_ptr<RasterizerState> CreateRasterizerState(const RasterizerDesc& desc);
     std::shared_ptr<DepthStencilState> CreateDepthStencilState(const DepthStencilDesc& desc);

@@ -167,6 +167,104 @@ void DeviceContext::Unmap(Resource& resource, std::uint32_t subresource)
     resource.SetMapped(subresource, false);
 }
 
+namespace
+{
+// The bytes of a depth texel with the depth and stencil parts a clear
+// writes: offsets and sizes within the texel, or sizes 0 for no part.
+struct DepthTexel
+{
+    std::uint32_t bytes = 0;
+    std::uint32_t depthBytes = 0;
+    std::uint32_t stencilOffset = 0;
+    bool stencil = false;
+};
+
+DepthTexel DescribeDepth(std::uint32_t format)
+{
+    switch (format)
+    {
+    case DXGI_FORMAT_D32_FLOAT_S8X24_UINT:
+        return {8, 4, 4, true};
+    case DXGI_FORMAT_D32_FLOAT:
+        return {4, 4, 0, false};
+    case DXGI_FORMAT_D24_UNORM_S8_UINT:
+        return {4, 3, 3, true};
+    case DXGI_FORMAT_D16_UNORM:
+        return {2, 2, 0, false};
+    default:
+        return {};
+    }
+}
+
+// Every texel of the view's mip of its slices; samples lie side by side in
+// the rows, so each is visited. False when a subresource is missing.
+template <typename Visit>
+bool ForEachTexel(const View& view, std::uint32_t texelBytes, Visit&& visit)
+{
+    Resource& resource = view.GetResource();
+    for (std::uint32_t slice = 0; slice < view.GetArraySize(); ++slice)
+    {
+        const std::uint32_t index = view.GetMipSlice() + (view.GetFirstArraySlice() + slice) * resource.GetMipLevels();
+        const SubresourceLayout* layout = resource.GetSubresource(index);
+        if (layout == nullptr)
+            return false;
+        std::uint8_t* first = resource.GetMemory() + layout->offset;
+        const std::uint64_t texels = layout->Bytes() / texelBytes;
+        for (std::uint64_t texelIndex = 0; texelIndex < texels; ++texelIndex)
+            visit(first + texelIndex * texelBytes);
+    }
+    return true;
+}
+
+void EncodeDepth(std::uint32_t format, float depth, std::uint8_t* texel)
+{
+    const float clamped = std::clamp(depth, 0.0f, 1.0f);
+    if (format == DXGI_FORMAT_D24_UNORM_S8_UINT)
+    {
+        const auto value = static_cast<std::uint32_t>(std::lround(clamped * 16777215.0f));
+        texel[0] = static_cast<std::uint8_t>(value);
+        texel[1] = static_cast<std::uint8_t>(value >> 8);
+        texel[2] = static_cast<std::uint8_t>(value >> 16);
+    }
+    else if (format == DXGI_FORMAT_D16_UNORM)
+    {
+        const auto value = static_cast<std::uint16_t>(std::lround(clamped * 65535.0f));
+        std::memcpy(texel, &value, sizeof(value));
+    }
+    else
+    {
+        std::memcpy(texel, &depth, sizeof(depth));
+    }
+}
+} // namespace
+
+bool DeviceContext::ClearDepthStencilView(const DepthStencilView& view, std::uint32_t flags, float depth,
+                                          std::uint8_t stencil)
+{
+    const DepthTexel shape = DescribeDepth(view.GetFormat());
+    Resource& resource = view.GetResource();
+    if (shape.bytes == 0 || GetBytesPerElement(resource.GetFormat()) != shape.bytes)
+        return false;
+    std::uint8_t texel[8] = {};
+    EncodeDepth(view.GetFormat(), depth, texel);
+    const bool writeDepth = (flags & kClearDepth) != 0;
+    const bool writeStencil = (flags & kClearStencil) != 0 && shape.stencil;
+    return ForEachTexel(view, shape.bytes, [&](std::uint8_t* target) {
+        if (writeDepth)
+            std::memcpy(target, texel, shape.depthBytes);
+        if (writeStencil)
+            target[shape.stencilOffset] = stencil;
+    });
+}
+
+void DeviceContext::OMSetRenderTargets(std::uint32_t count, const std::shared_ptr<RenderTargetView>* views,
+                                       const std::shared_ptr<DepthStencilView>& depthView)
+{
+    for (std::uint32_t slot = 0; slot < kRenderTargetSlots; ++slot)
+        boundTargets_[slot] = views != nullptr && slot < count ? views[slot] : nullptr;
+    boundDepth_ = depthView;
+}
+
 bool DeviceContext::ClearRenderTargetView(const RenderTargetView& view, const float colour[4])
 {
     std::uint8_t texel[16] = {};
@@ -174,19 +272,7 @@ bool DeviceContext::ClearRenderTargetView(const RenderTargetView& view, const fl
     Resource& resource = view.GetResource();
     if (texelBytes == 0 || GetBytesPerElement(resource.GetFormat()) != texelBytes)
         return false;
-    for (std::uint32_t slice = 0; slice < view.GetArraySize(); ++slice)
-    {
-        const std::uint32_t index = view.GetMipSlice() + (view.GetFirstArraySlice() + slice) * resource.GetMipLevels();
-        const SubresourceLayout* layout = resource.GetSubresource(index);
-        if (layout == nullptr)
-            return false;
-        // Samples lie side by side in the rows: each gets the colour.
-        std::uint8_t* first = resource.GetMemory() + layout->offset;
-        const std::uint64_t texels = layout->Bytes() / texelBytes;
-        for (std::uint64_t texelIndex = 0; texelIndex < texels; ++texelIndex)
-            std::memcpy(first + texelIndex * texelBytes, texel, texelBytes);
-    }
-    return true;
+    return ForEachTexel(view, texelBytes, [&](std::uint8_t* target) { std::memcpy(target, texel, texelBytes); });
 }
 bool DeviceContext::UpdateSubresource(Resource& resource, std::uint32_t subresource, const Box* box,
                                       const void* data, std::uint32_t rowPitch, std::uint32_t depthPitch)

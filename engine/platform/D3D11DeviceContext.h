@@ -5,7 +5,9 @@
 #include "platform/D3D11Resource.h"
 #include "platform/D3D11View.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace d3d11
@@ -34,6 +36,20 @@ public:
     bool Map(Resource& resource, std::uint32_t subresource, std::uint32_t mapType, std::uint32_t flags,
              MappedSubresource* mapped);
     void Unmap(Resource& resource, std::uint32_t subresource);
+    // Depth (flag 1) and stencil (flag 2) of the view's mip of its slices;
+    // false for a format that is no depth format.
+    bool ClearDepthStencilView(const DepthStencilView& view, std::uint32_t flags, float depth, std::uint8_t stencil);
+    // The targets later draws go to; null entries and a null depth view
+    // unbind.
+    void OMSetRenderTargets(std::uint32_t count, const std::shared_ptr<RenderTargetView>* views,
+                            const std::shared_ptr<DepthStencilView>& depthView);
+    const std::shared_ptr<RenderTargetView>& GetBoundRenderTarget(std::uint32_t slot) const
+    {
+        return boundTargets_[slot];
+    }
+    const std::shared_ptr<DepthStencilView>& GetBoundDepthStencil() const { return boundDepth_; }
+
+    static constexpr std::uint32_t kRenderTargetSlots = 8;
     // Fills the view's mip of its slices with the colour in the view's
     // format; false for a format the stand-in cannot encode.
     bool ClearRenderTargetView(const RenderTargetView& view, const float colour[4]);
@@ -71,5 +87,7 @@ private:
     std::uint64_t drawCount_ = 0;
     std::optional<std::uint64_t> occlusionSamples_;
     std::uint32_t queryLatency_ = 0;
+    std::array<std::shared_ptr<RenderTargetView>, kRenderTargetSlots> boundTargets_;
+    std::shared_ptr<DepthStencilView> boundDepth_;
 };
 } // namespace d3d11

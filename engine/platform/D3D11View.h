@@ -58,4 +58,19 @@ public:
 private:
     ShaderResourceViewDesc desc_;
 };
+
+class DepthStencilView : public View
+{
+public:
+    using View::View;
+};
+
+// Which part of a resource a render-target or depth-stencil view covers.
+struct TargetViewDesc
+{
+    std::uint32_t format;
+    std::uint32_t mipSlice;
+    std::uint32_t firstArraySlice;
+    std::uint32_t arraySize;
+};
 } // namespace d3d11

@@ -115,7 +115,8 @@ TEST_F(DX11DeviceTest, FullScreenNeedsAListedModeAndElseFallsBackToAResizedWindo
     EXPECT_EQ(window.OuterWidth(), 1290);
     EXPECT_EQ(window.OuterHeight(), 750);
     EXPECT_EQ(device->GetWidth(), 1280);
-    // Without the immediate command buffer neither switches nor resets.
+    // Without the immediate command buffer the mode does not switch; a reset
+    // narrower than 8 pixels is refused and keeps the swap chain.
     device->SetFullscreen(true);
     EXPECT_FALSE(dx11.IsFullscreen());
     const dxgi::SwapChain* chain = &dx11.GetSwapChain();

@@ -5,8 +5,10 @@
 #include "dal/DAL_PeriodicPurge.h"
 #include "dal/DAL_WindowMode.h"
 #include "dal/QueryMilliseconds.h"
+#include "dal/Device_DX11/DAL_DX11_Framebuffer.h"
 #include "dal/Device_DX11/DAL_DX11_MemorySize.h"
 #include "dal/Device_DX11/DAL_DX11_OutputChoice.h"
+#include "dal/Device_DX11/DAL_DX11_Renderbuffer.h"
 #include "dal/Device_DX11/DAL_DX11_Sheduler.h"
 #include "dal/Device_DX11/DAL_DX11_SwapChainDesc.h"
 #include "dal/Device_DX11/DAL_DX11_Texture1D.h"
@@ -69,8 +71,18 @@ void DAL_DX11_Device::Open(bool fullscreen, bool singleThreaded, bool keepSize, 
         return;
     AddTextureMemory(static_cast<std::int64_t>(DAL_DX11_MemorySize(*swapChain_)));
     loaderStarted_ = DAL_DX11_Sheduler::Create();
+    backbufferFramebuffer_.Reset(new DAL_DX11_Framebuffer(*this, "$InternalBackbuffer$"));
+    framebufferList_.Add(backbufferFramebuffer_.Get());
+    AttachBackbuffer();
+}
+
+void DAL_DX11_Device::AttachBackbuffer()
+{
     backbuffer_ = swapChain_->GetBuffer(0);
     backbufferView_ = device_->CreateRenderTargetView(backbuffer_);
+    backbufferRenderbuffer_.Reset(new DAL_DX11_Renderbuffer(*this, backbufferView_));
+    renderbufferList_.Add(backbufferRenderbuffer_.Get());
+    backbufferFramebuffer_->SetRenderbuffer(RefHolder<DAL_Renderbuffer>(backbufferRenderbuffer_), 0);
 }
 
 void DAL_DX11_Device::PlaceWindow(const dxgi::OutputDesc& output, std::int64_t outputId, bool fullscreen,
@@ -133,6 +145,8 @@ bool DAL_DX11_Device::CreateSwapChain(bool keepSize)
 
 DAL_DX11_Device::~DAL_DX11_Device()
 {
+    backbufferFramebuffer_.Release();
+    backbufferRenderbuffer_.Release();
     extraSwapChains_.ReleaseAll();
     DestroyObjects();
     lock_.Destroy();
@@ -166,11 +180,56 @@ std::uint32_t DAL_DX11_Device::ResetCounters()
     return 0;
 }
 
-// Both work on the immediate command buffer, which the device does not make
-// yet: nothing changes.
-bool DAL_DX11_Device::Reset(std::int32_t, std::int32_t, bool, DAL_Window*, bool, std::uint32_t)
+// The immediate command buffer, which Reset takes and resets on the way,
+// does not exist yet: the new swap chain and back buffer are all it makes.
+bool DAL_DX11_Device::Reset(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window,
+                            bool keepSize, std::uint32_t windowFlags)
 {
-    return false;
+    if (swapChain_ == nullptr)
+        return false;
+    DAL_Window* target = window != nullptr ? window : window_;
+    if (width == 0 || height == 0)
+    {
+        target->GetClientSize(width, height);
+        keepSize = false;
+    }
+    DAL_DX11_OutputChoice choice;
+    if (width < kMinResetSize || height < kMinResetSize || !DAL_DX11_ChooseOutput(*factory_, displayId_, choice))
+        return false;
+    const dxgi::OutputDesc output = choice.output->GetDesc();
+    displayModeSupported_ = DAL_DX11_IsDisplayModeSupported(choice.displayId, width, height);
+    const bool wasFullscreen = fullscreen_;
+    fullscreen_ = fullscreen && displayModeSupported_;
+    window_ = target;
+    if (!fullscreen_)
+        swapChain_->SetFullscreenState(false);
+    if (fullscreen != wasFullscreen && (windowFlags & kDAL_WindowKeepStyle) == 0)
+        window_->SetStyle(fullscreen || (windowFlags & kWindowPopup) != 0, (windowFlags & kDAL_WindowToolWindow) != 0);
+    width_ = width;
+    height_ = height;
+    if (fullscreen_)
+    {
+        window_->Resize(width_, height_, false);
+        window_->MoveTo(output.left, output.top);
+    }
+    else if (!keepSize)
+    {
+        std::int32_t frameWidth = 0;
+        std::int32_t frameHeight = 0;
+        window_->GetFrameSize(frameWidth, frameHeight);
+        window_->Resize(width_ + frameWidth, height_ + frameHeight, false);
+    }
+    AddTextureMemory(-static_cast<std::int64_t>(DAL_DX11_MemorySize(*swapChain_)));
+    backbufferView_.reset();
+    backbuffer_.reset();
+    swapChain_.reset();
+    backbufferRenderbuffer_.Release();
+    if (!CreateSwapChain(keepSize))
+        return false;
+    AddTextureMemory(static_cast<std::int64_t>(DAL_DX11_MemorySize(*swapChain_)));
+    AttachBackbuffer();
+    extraSwapChains_.ReleaseAll();
+    return true;
 }
 
 void DAL_DX11_Device::SetFullscreen(bool) {}

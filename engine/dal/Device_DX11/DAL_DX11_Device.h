@@ -5,6 +5,7 @@
 #include "dal/DAL_ObjectList.h"
 #include "dal/Device_DX11/DAL_DX11_ExtraSwapChains.h"
 #include "dal/Device_DX11/DAL_DX11_InputLayoutCache.h"
+#include "dal/Device_DX11/DAL_DX11_Shader.h"
 #include "dal/Device_DX11/DAL_DX11_StateCache.h"
 #include "dal/Device_DX11/DAL_DX11_TextureObjects.h"
 #include "platform/D3D11Device.h"
@@ -14,11 +15,16 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <tuple>
 
 class DAL_DX11_BlendState;
+class DAL_DX11_DepthStencil;
 class DAL_DX11_DepthStencilState;
 class DAL_DX11_IndexBuffer;
 class DAL_DX11_OcclusionQuery;
+class DAL_DX11_Framebuffer;
+class DAL_DX11_Renderbuffer;
+class DAL_DX11_Rendertarget;
 class DAL_DX11_RasterizerState;
 class DAL_DX11_SamplerState;
 class DAL_DX11_StructuredBuffer;
@@ -148,6 +154,9 @@ public:
     dxgi::SwapChain& GetSwapChain() const { return *swapChain_; }
     const std::shared_ptr<d3d11::Texture2D>& GetBackbuffer() const { return backbuffer_; }
     const std::shared_ptr<d3d11::RenderTargetView>& GetBackbufferView() const { return backbufferView_; }
+    // "$InternalBackbuffer$", whose colour target 0 is the back buffer.
+    const RefHolder<DAL_DX11_Framebuffer>& GetBackbufferFramebuffer() const { return backbufferFramebuffer_; }
+    const RefHolder<DAL_DX11_Renderbuffer>& GetBackbufferRenderbuffer() const { return backbufferRenderbuffer_; }
     std::uint32_t GetFeatureLevel() const { return featureLevel_; }
     std::uint32_t GetDriverType() const { return driverType_; }
     bool IsFullscreen() const { return fullscreen_; }
@@ -215,6 +224,17 @@ public:
     DAL_ObjectList<DAL_DX11_VertexDeclaration>& GetVertexDeclarations() { return vertexDeclarationList_; }
     DAL_ObjectList<DAL_DX11_OcclusionQuery>& GetOcclusionQueries() { return occlusionQueryList_; }
     DAL_DX11_TextureObjects& GetTextureObjects() { return textureObjects_; }
+    DAL_ObjectList<DAL_DX11_Renderbuffer>& GetRenderbuffers() { return renderbufferList_; }
+    DAL_ObjectList<DAL_DX11_DepthStencil>& GetDepthStencils() { return depthStencilList_; }
+    DAL_ObjectList<DAL_DX11_Rendertarget>& GetRendertargets() { return rendertargetList_; }
+    DAL_ObjectList<DAL_DX11_Framebuffer>& GetFramebuffers() { return framebufferList_; }
+    // The shaders of one stage this device made, which are also its cache
+    // by source or bytecode hash.
+    template <typename Shader>
+    DAL_ObjectList<Shader>& GetShaders()
+    {
+        return std::get<DAL_ObjectList<Shader>>(shaders_);
+    }
 
 protected:
     ~DAL_DX11_Device() override;
@@ -222,6 +242,9 @@ protected:
 private:
     static constexpr std::uint32_t kMaxRendertargets = 8;
     static constexpr std::uint32_t kExtraSwapChainLifetime = 15000;
+    static constexpr std::int32_t kMinResetSize = 8;
+    // Reset's window flag for a popup style even when windowed.
+    static constexpr std::uint32_t kWindowPopup = 2;
 
     void Open(bool fullscreen, bool singleThreaded, bool keepSize, std::uint32_t windowFlags);
     // Style, size and position of the window for the mode; the mode falls
@@ -230,6 +253,9 @@ private:
                      std::uint32_t windowFlags);
     bool CreateD3DDevice(const dxgi::Adapter& adapter, bool singleThreaded);
     bool CreateSwapChain(bool keepSize);
+    // Wraps buffer 0 of the swap chain as the back-buffer renderbuffer and
+    // attaches it to the back-buffer framebuffer.
+    void AttachBackbuffer();
     // The device stamp: the last present or cache access.
     std::uint32_t StampNow();
     // The named texture of a cache under the key of name and mipmaps,
@@ -240,6 +266,10 @@ private:
     // Deletes what the device made, whatever references remain, then the
     // Direct3D state and layout records; for the teardown.
     void DestroyObjects();
+    // The cached shader of the key, else a new one from the arguments; an
+    // invalid shader is dropped again and the holder left empty.
+    template <typename Shader, typename Interface, typename... Arguments>
+    Out<Interface> MakeShader(Out<Interface> out, std::uint64_t key, const Arguments&... arguments);
 
     DAL_Window* window_;
     std::shared_ptr<dxgi::Factory> factory_;
@@ -248,6 +278,8 @@ private:
     std::shared_ptr<dxgi::SwapChain> swapChain_;
     std::shared_ptr<d3d11::Texture2D> backbuffer_;
     std::shared_ptr<d3d11::RenderTargetView> backbufferView_;
+    RefHolder<DAL_DX11_Renderbuffer> backbufferRenderbuffer_;
+    RefHolder<DAL_DX11_Framebuffer> backbufferFramebuffer_;
     std::uint32_t driverType_ = 0;
     std::uint32_t featureLevel_ = 0;
     std::int32_t width_;
@@ -281,4 +313,11 @@ private:
     DAL_ObjectList<DAL_DX11_OcclusionQuery> occlusionQueryList_{lock_};
     // Made in the constructor, which knows the texture classes.
     DAL_DX11_TextureObjects textureObjects_;
+    DAL_ObjectList<DAL_DX11_Renderbuffer> renderbufferList_{lock_};
+    DAL_ObjectList<DAL_DX11_DepthStencil> depthStencilList_{lock_};
+    DAL_ObjectList<DAL_DX11_Rendertarget> rendertargetList_{lock_};
+    DAL_ObjectList<DAL_DX11_Framebuffer> framebufferList_{lock_};
+    std::tuple<DAL_ObjectList<DAL_DX11_VertexShader>, DAL_ObjectList<DAL_DX11_PixelShader>,
+               DAL_ObjectList<DAL_DX11_GeometryShader>, DAL_ObjectList<DAL_DX11_ComputeShader>>
+        shaders_{lock_, lock_, lock_, lock_};
 };

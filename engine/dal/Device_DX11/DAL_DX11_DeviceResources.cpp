@@ -1,12 +1,17 @@
 #include "dal/Device_DX11/DAL_DX11_Device.h"
 
 #include "core/CriticalSection.h"
+#include "core/HashId.h"
 #include "dal/DAL_TextureCache.h"
 #include "dal/Device_DX11/DAL_DX11_BlendState.h"
+#include "dal/Device_DX11/DAL_DX11_DepthStencil.h"
 #include "dal/Device_DX11/DAL_DX11_DepthStencilState.h"
+#include "dal/Device_DX11/DAL_DX11_Framebuffer.h"
 #include "dal/Device_DX11/DAL_DX11_IndexBuffer.h"
 #include "dal/Device_DX11/DAL_DX11_OcclusionQuery.h"
 #include "dal/Device_DX11/DAL_DX11_RasterizerState.h"
+#include "dal/Device_DX11/DAL_DX11_Renderbuffer.h"
+#include "dal/Device_DX11/DAL_DX11_Rendertarget.h"
 #include "dal/Device_DX11/DAL_DX11_SamplerState.h"
 #include "dal/Device_DX11/DAL_DX11_StructuredBuffer.h"
 #include "dal/Device_DX11/DAL_DX11_Texture1D.h"
@@ -27,7 +32,21 @@ RefHolder<T>* Empty(RefHolder<T>* out)
     return out;
 }
 
-// States take no Direct3D object until Create: every one is handed out.
+// Listed while it lives; handed out only when its Direct3D part was made,
+// else dropped again.
+template <typename Interface, typename Made, typename Check>
+RefHolder<Interface>* AddMade(RefHolder<Interface>* out, Made* made, DAL_ObjectList<Made>& list, Check&& check)
+{
+    list.Add(made);
+    RefHolder<Made> holder = RefHolder<Made>::Adopt(made);
+    if (!check(*made))
+        return Empty(out);
+    *out = holder;
+    return out;
+}
+
+// States take no Direct3D object until Create, and framebuffers none at
+// all: every one is handed out.
 template <typename Interface, typename State>
 RefHolder<Interface>* AddState(RefHolder<Interface>* out, State* state, DAL_ObjectList<State>& list)
 {
@@ -68,6 +87,14 @@ RefHolder<Interface>* HandOut(RefHolder<Interface>* out, Object* object, bool ma
 
 void DAL_DX11_Device::DestroyObjects()
 {
+    GetShaders<DAL_DX11_PixelShader>().DestroyAll(DAL_DX11_PixelShader::Destroy);
+    GetShaders<DAL_DX11_VertexShader>().DestroyAll(DAL_DX11_VertexShader::Destroy);
+    GetShaders<DAL_DX11_GeometryShader>().DestroyAll(DAL_DX11_GeometryShader::Destroy);
+    GetShaders<DAL_DX11_ComputeShader>().DestroyAll(DAL_DX11_ComputeShader::Destroy);
+    framebufferList_.DestroyAll(DAL_DX11_Framebuffer::Destroy);
+    rendertargetList_.DestroyAll(DAL_DX11_Rendertarget::Destroy);
+    renderbufferList_.DestroyAll(DAL_DX11_Renderbuffer::Destroy);
+    depthStencilList_.DestroyAll(DAL_DX11_DepthStencil::Destroy);
     textureObjects_.DestroyAll();
     occlusionQueryList_.DestroyAll(DAL_DX11_OcclusionQuery::Destroy);
     vertexBufferList_.DestroyAll(DAL_DX11_VertexBuffer::Destroy);
@@ -287,50 +314,81 @@ DAL_Device::Out<DAL_OcclusionQuery> DAL_DX11_Device::CreateOcclusionQuery(Out<DA
     return HandOut(out, query, query->HasQuery());
 }
 
-// Factories of object kinds whose Direct3D 11 classes are not built yet
-// answer with an empty holder, as every failed creation does.
-DAL_Device::Out<DAL_VertexShader> DAL_DX11_Device::CreateVertexShaderFromBytecode(Out<DAL_VertexShader> out,
-                                                                                  const void*, std::uint32_t)
+template <typename Shader, typename Interface, typename... Arguments>
+DAL_Device::Out<Interface> DAL_DX11_Device::MakeShader(Out<Interface> out, std::uint64_t key,
+                                                       const Arguments&... arguments)
 {
-    return Empty(out);
+    RefHolder<Shader> shader =
+        GetShaders<Shader>().FindOrAdd(key, [&] { return new Shader(*this, arguments..., key); });
+    if (!shader->IsValid())
+        return Empty(out);
+    *out = shader;
+    return out;
 }
 
-DAL_Device::Out<DAL_VertexShader> DAL_DX11_Device::CreateVertexShader(Out<DAL_VertexShader> out, const char*)
+namespace
 {
-    return Empty(out);
+std::uint64_t SourceKey(const char* source)
+{
+    return source != nullptr ? HashIdString(source) : 0;
+}
+
+std::uint64_t BytecodeKey(const void* bytes, std::uint32_t size)
+{
+    return bytes != nullptr ? HashIdBuffer(bytes, size) : 0;
+}
+} // namespace
+
+DAL_Device::Out<DAL_VertexShader> DAL_DX11_Device::CreateVertexShaderFromBytecode(Out<DAL_VertexShader> out,
+                                                                                  const void* bytes,
+                                                                                  std::uint32_t size)
+{
+    return MakeShader<DAL_DX11_VertexShader>(out, BytecodeKey(bytes, size), bytes, size);
+}
+
+DAL_Device::Out<DAL_VertexShader> DAL_DX11_Device::CreateVertexShader(Out<DAL_VertexShader> out, const char* source)
+{
+    return MakeShader<DAL_DX11_VertexShader>(out, SourceKey(source), source, false);
 }
 
 DAL_Device::Out<DAL_PixelShader> DAL_DX11_Device::CreatePixelShaderFromBytecode(Out<DAL_PixelShader> out,
-                                                                                const void*, std::uint32_t)
+                                                                                const void* bytes,
+                                                                                std::uint32_t size)
 {
-    return Empty(out);
+    return MakeShader<DAL_DX11_PixelShader>(out, BytecodeKey(bytes, size), bytes, size);
 }
 
-DAL_Device::Out<DAL_PixelShader> DAL_DX11_Device::CreatePixelShader(Out<DAL_PixelShader> out, const char*)
+DAL_Device::Out<DAL_PixelShader> DAL_DX11_Device::CreatePixelShader(Out<DAL_PixelShader> out, const char* source)
 {
-    return Empty(out);
+    return MakeShader<DAL_DX11_PixelShader>(out, SourceKey(source), source, false);
 }
 
 DAL_Device::Out<DAL_GeometryShader> DAL_DX11_Device::CreateGeometryShaderFromBytecode(Out<DAL_GeometryShader> out,
-                                                                                      const void*, std::uint32_t)
+                                                                                      const void* bytes,
+                                                                                      std::uint32_t size)
 {
-    return Empty(out);
+    return MakeShader<DAL_DX11_GeometryShader>(out, BytecodeKey(bytes, size), bytes, size);
 }
 
-DAL_Device::Out<DAL_GeometryShader> DAL_DX11_Device::CreateGeometryShader(Out<DAL_GeometryShader> out, const char*)
+DAL_Device::Out<DAL_GeometryShader> DAL_DX11_Device::CreateGeometryShader(Out<DAL_GeometryShader> out,
+                                                                          const char* source)
 {
-    return Empty(out);
+    return MakeShader<DAL_DX11_GeometryShader>(out, SourceKey(source), source, false);
 }
 
 DAL_Device::Out<DAL_ComputeShader> DAL_DX11_Device::CreateComputeShaderFromBytecode(Out<DAL_ComputeShader> out,
-                                                                                    const void*, std::uint32_t)
+                                                                                    const void* bytes,
+                                                                                    std::uint32_t size)
 {
-    return Empty(out);
+    return MakeShader<DAL_DX11_ComputeShader>(out, BytecodeKey(bytes, size), bytes, size);
 }
 
-DAL_Device::Out<DAL_ComputeShader> DAL_DX11_Device::CreateComputeShader(Out<DAL_ComputeShader> out, const char*)
+DAL_Device::Out<DAL_ComputeShader> DAL_DX11_Device::CreateComputeShader(Out<DAL_ComputeShader> out,
+                                                                        const char* source)
 {
-    return Empty(out);
+    // Feature level 11_0 compiles for shader model 5 with its features.
+    return MakeShader<DAL_DX11_ComputeShader>(out, SourceKey(source), source,
+                                              featureLevel_ >= d3d11::kFeatureLevel11_0);
 }
 
 DAL_Device::Out<DAL_LinkedShader> DAL_DX11_Device::CreateLinkedShader(Out<DAL_LinkedShader> out,
@@ -361,23 +419,29 @@ DAL_Device::Out<DAL_BlendState> DAL_DX11_Device::CreateBlendState(Out<DAL_BlendS
     return AddState(out, new DAL_DX11_BlendState(*this), blendStateList_);
 }
 
-DAL_Device::Out<DAL_Renderbuffer> DAL_DX11_Device::CreateRenderbuffer(Out<DAL_Renderbuffer> out, std::uint32_t,
-                                                                      std::uint32_t, DAL_FormatWord, std::uint32_t)
+DAL_Device::Out<DAL_Renderbuffer> DAL_DX11_Device::CreateRenderbuffer(Out<DAL_Renderbuffer> out, std::uint32_t width,
+                                                                      std::uint32_t height, DAL_FormatWord format,
+                                                                      std::uint32_t multisample)
 {
-    return Empty(out);
+    return AddMade(out, new DAL_DX11_Renderbuffer(*this, width, height, format, multisample), renderbufferList_,
+                   [](const DAL_DX11_Renderbuffer& made) { return made.GetView() != nullptr; });
 }
 
-DAL_Device::Out<DAL_DepthStencil> DAL_DX11_Device::CreateDepthStencil(Out<DAL_DepthStencil> out, std::uint32_t,
-                                                                      std::uint32_t, DAL_FormatWord, std::uint32_t)
+DAL_Device::Out<DAL_DepthStencil> DAL_DX11_Device::CreateDepthStencil(Out<DAL_DepthStencil> out, std::uint32_t width,
+                                                                      std::uint32_t height, DAL_FormatWord format,
+                                                                      std::uint32_t multisample)
 {
-    return Empty(out);
+    return AddMade(out, new DAL_DX11_DepthStencil(*this, width, height, format, multisample), depthStencilList_,
+                   [](const DAL_DX11_DepthStencil& made) { return made.GetView() != nullptr; });
 }
 
 DAL_Device::Out<DAL_Rendertarget> DAL_DX11_Device::CreateRendertarget(Out<DAL_Rendertarget> out,
-                                                                      const RefHolder<DAL_Texture>&, DAL_FormatWord,
-                                                                      std::uint32_t, std::uint32_t)
+                                                                      const RefHolder<DAL_Texture>& texture,
+                                                                      DAL_FormatWord format, std::uint32_t mip,
+                                                                      std::uint32_t slice)
 {
-    return Empty(out);
+    return AddMade(out, new DAL_DX11_Rendertarget(*this, texture, format, mip, slice), rendertargetList_,
+                   [](const DAL_DX11_Rendertarget& made) { return made.HasView(); });
 }
 
 DAL_Device::Out<DAL_ResourceView> DAL_DX11_Device::CreateResourceView(Out<DAL_ResourceView> out,
@@ -387,10 +451,10 @@ DAL_Device::Out<DAL_ResourceView> DAL_DX11_Device::CreateResourceView(Out<DAL_Re
     return Empty(out);
 }
 
-DAL_Device::Out<DAL_Framebuffer> DAL_DX11_Device::CreateFramebuffer(Out<DAL_Framebuffer> out, const char*,
+DAL_Device::Out<DAL_Framebuffer> DAL_DX11_Device::CreateFramebuffer(Out<DAL_Framebuffer> out, const char* name,
                                                                     std::uint32_t, std::uint32_t)
 {
-    return Empty(out);
+    return AddState(out, new DAL_DX11_Framebuffer(*this, name), framebufferList_);
 }
 
 DAL_Device::Out<DAL_TextureHandle> DAL_DX11_Device::CreateTextureHandle(Out<DAL_TextureHandle> out, std::uint32_t,

@@ -1,5 +1,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_LinkedShader.h"
 
+#include "dal/DAL_FindByName.h"
+
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
 #include "dal/Device_OpenGL/DAL_GLSL_ConstantBuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
@@ -17,19 +19,6 @@ namespace
 constexpr std::uint32_t kScalarBytes = 4;
 constexpr std::uint32_t kVectorBytes = 16;
 constexpr std::uint32_t kMatrixBytes = 64;
-
-const DAL_GLSL_ProgramRecord* FindByName(const std::vector<DAL_GLSL_ProgramRecord>& records, const char* name)
-{
-    if (name == nullptr)
-        return nullptr;
-    const std::size_t length = std::strlen(name);
-    for (const DAL_GLSL_ProgramRecord& record : records)
-    {
-        if (record.name.Length() == length && std::memcmp(record.name.CStr(), name, length) == 0)
-            return &record;
-    }
-    return nullptr;
-}
 
 const DAL_GLSL_ProgramRecord* At(const std::vector<DAL_GLSL_ProgramRecord>& records, std::uint32_t index)
 {
@@ -159,7 +148,7 @@ void DAL_GLSL_LinkedShader::UnbindVertexInput()
 
 const DAL_ShaderParameter* DAL_GLSL_LinkedShader::FindParameter(const char* name) const
 {
-    return FindByName(parameters_, name);
+    return DAL_FindByName(parameters_, name);
 }
 
 const DAL_ShaderParameter* DAL_GLSL_LinkedShader::GetParameter(std::uint32_t index) const
@@ -194,7 +183,7 @@ const char* DAL_GLSL_LinkedShader::GetParameterName(const DAL_ShaderParameter* r
 
 const DAL_ShaderParameter* DAL_GLSL_LinkedShader::FindAttribute(const char* name) const
 {
-    return FindByName(attributes_, name);
+    return DAL_FindByName(attributes_, name);
 }
 
 const DAL_ShaderParameter* DAL_GLSL_LinkedShader::GetAttribute(std::uint32_t index) const
