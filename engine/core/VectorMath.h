@@ -9,6 +9,14 @@
 // a zero length gives the zero vector, an infinite squared length quiet NaNs.
 // Outputs may alias inputs.
 
+Matrix4 IdentityMatrix();
+// Normalises v (see above).
+Vector4 Normalize3(const Vector4& v);
+// The row vector v times m: v.x row 0 + v.y row 1 + v.z row 2 + v.w row 3.
+Vector4 TransformRowVector(const Vector4& v, const Matrix4& m);
+// The product a x b: a applies first.
+Matrix4 MultiplyMatrices(const Matrix4& a, const Matrix4& b);
+
 // Transforms the eight corners of the box as points (w = 1) and replaces it
 // by their bounds, all four components included.
 void TransformAabb(const Matrix4& m, Vector4& boxMin, Vector4& boxMax);
