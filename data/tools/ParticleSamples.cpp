@@ -8,21 +8,6 @@
 
 namespace
 {
-ParticleCurve Samples(std::vector<float> samples)
-{
-    ParticleCurve curve;
-    curve.samples = std::move(samples);
-    return curve;
-}
-
-ParticleCurve Constant(float value)
-{
-    ParticleCurve curve;
-    curve.isConstant = 1;
-    curve.constantValue = value;
-    return curve;
-}
-
 // Pair k of the set gets the base and the range curve.
 template <std::size_t Pairs>
 void SetPair(ParticleCurveSet<Pairs>& set, std::size_t pair, ParticleCurve base, ParticleCurve range,
@@ -68,8 +53,10 @@ std::unique_ptr<ParticleEffectData> MakeSparkBurst()
     emitter->lightBrightness = 200.0f;
     emitter->lightScale = 100.0f;
     emitter->spawnFlags = 3;
-    SetPair(emitter->curves, kEmissionPair, Constant(40.0f), Constant(10.0f), "emission");
-    SetPair(emitter->curves, kSpeedPair, Samples({4.0f, 3.5f, 3.0f}), Constant(1.0f), "speed");
+    SetPair(emitter->curves, kEmissionPair, ParticleCurve::Constant(40.0f),
+            ParticleCurve::Constant(10.0f), "emission");
+    SetPair(emitter->curves, kSpeedPair, ParticleCurve::Table({4.0f, 3.5f, 3.0f}),
+            ParticleCurve::Constant(1.0f), "speed");
     emitter->curves.fixedPairs[kSpeedPair] = true;
     effect->emitters.push_back(emitter);
 
@@ -86,8 +73,10 @@ std::unique_ptr<ParticleEffectData> MakeSparkBurst()
     spark->lastFrame = 7;
     spark->animFps = 30.0f;
     spark->gravity = -9.8f;
-    SetPair(spark->curves, kSizePair, Samples({1.0f, 0.5f, 0.0f}), Constant(0.0f), "size");
-    SetPair(spark->curves, kAlphaPair, Samples({1.0f, 1.0f, 0.25f, 0.0f}), Constant(0.0f), "alpha");
+    SetPair(spark->curves, kSizePair, ParticleCurve::Table({1.0f, 0.5f, 0.0f}),
+            ParticleCurve::Constant(0.0f), "size");
+    SetPair(spark->curves, kAlphaPair, ParticleCurve::Table({1.0f, 1.0f, 0.25f, 0.0f}),
+            ParticleCurve::Constant(0.0f), "alpha");
     effect->modelEmitters.push_back(spark);
 
     auto main = RefHolder<EmitterEntry>::Adopt(new EmitterEntry());
@@ -129,7 +118,8 @@ std::unique_ptr<ParticleEffectData> MakeScreenFlash()
     emitter->flatValues[1] = 360.0f;
     emitter->locatorNames = {String("CENTER"), String("TOP")};
     emitter->lightText = String("flash light");
-    SetPair(emitter->curves, kEmissionPair, Constant(12.0f), Constant(0.0f), "emission");
+    SetPair(emitter->curves, kEmissionPair, ParticleCurve::Constant(12.0f),
+            ParticleCurve::Constant(0.0f), "emission");
     effect->emitters.push_back(emitter);
 
     auto trail = RefHolder<ModelEmitterData>::Adopt(new ModelEmitterData());
@@ -142,7 +132,7 @@ std::unique_ptr<ParticleEffectData> MakeScreenFlash()
     trail->ribbonWidth = 8.0f;
     trail->textureNames = {String("Textures/trail.dds"), String("Textures/trail2.dds")};
     trail->layer = 2;
-    SetPair(trail->curves, 6, Samples({1.0f, 0.5f}), Samples({0.0f, 0.5f}), "red");
+    SetPair(trail->curves, 6, ParticleCurve::Table({1.0f, 0.5f}), ParticleCurve::Table({0.0f, 0.5f}), "red");
     effect->modelEmitters.push_back(trail);
 
     auto entry = RefHolder<EmitterEntry>::Adopt(new EmitterEntry());
