@@ -33,8 +33,7 @@ bool ParticleStreamReader::Open(const String& path)
     }
     if (!stream)
         return false;
-    stream_ = std::move(stream);
-    path_ = path;
+    Attach(std::move(stream), path);
     return true;
 }
 
@@ -44,23 +43,39 @@ bool ParticleStreamReader::OpenBytes(const void* data, std::uint64_t size, const
     auto stream = std::make_unique<MemoryStream>();
     if (!stream->Open(data != nullptr ? data : kNoBytes, data != nullptr ? size : 0, OpenMode::kRead))
         return false;
-    stream_ = std::move(stream);
-    path_ = name;
+    Attach(std::move(stream), name);
     return true;
+}
+
+void ParticleStreamReader::Attach(std::unique_ptr<MemoryStream> stream, const String& path)
+{
+    bytes_ = static_cast<const std::uint8_t*>(stream->GetData());
+    size_ = bytes_ != nullptr ? stream->Size() : 0;
+    position_ = 0;
+    stream_ = std::move(stream);
+    path_ = path;
 }
 
 void ParticleStreamReader::Close()
 {
     stream_.reset();
+    bytes_ = nullptr;
+    size_ = 0;
+    position_ = 0;
     path_.Clear();
     version_ = 0;
     failed_ = false;
 }
 
-bool ParticleStreamReader::ReadExactly(void* buffer, std::uint32_t length)
+bool ParticleStreamReader::ReadExactly(void* buffer, std::uint64_t length)
 {
-    if (stream_ && Remaining() >= length && stream_->Read(buffer, length) == length)
+    if (length <= Remaining())
+    {
+        if (length != 0)
+            std::memcpy(buffer, bytes_ + position_, length);
+        position_ += length;
         return true;
+    }
     std::memset(buffer, 0, length);
     failed_ = true;
     return false;
@@ -101,17 +116,21 @@ bool ParticleStreamReader::ReadBlock(void* buffer, std::uint32_t length)
 
 bool ParticleStreamReader::Seek(std::uint64_t position)
 {
-    return stream_ && stream_->Seek(position);
+    if (!stream_ || position > size_)
+        return false;
+    position_ = position;
+    return true;
 }
 
 bool ParticleStreamReader::Skip(std::uint64_t length)
 {
-    if (!stream_ || Remaining() < length)
+    if (Remaining() < length)
     {
         failed_ = true;
         return false;
     }
-    return Seek(Tell() + length);
+    position_ += length;
+    return true;
 }
 
 bool ParticleStreamReader::ReadString(String& out)
@@ -120,14 +139,13 @@ bool ParticleStreamReader::ReadString(String& out)
     const std::int32_t length = ReadInt32();
     if (!CheckCount(length, 1))
         return false;
-    if (length == 0)
-        return true;
-    // The bytes go through a zero-filled buffer one longer, so that the text
-    // stops at the first zero byte among them.
-    std::vector<char> text(static_cast<std::size_t>(length) + 1, '\0');
-    if (!ReadExactly(text.data(), static_cast<std::uint32_t>(length)))
-        return false;
-    return out.Assign(text.data(), static_cast<std::uint32_t>(std::strlen(text.data())));
+    // The text stops at the first zero byte among its bytes; reading goes
+    // on after all of them.
+    const char* text = reinterpret_cast<const char*>(bytes_ + position_);
+    const void* zero = std::memchr(text, 0, static_cast<std::size_t>(length));
+    const auto kept = static_cast<std::uint32_t>(zero != nullptr ? static_cast<const char*>(zero) - text : length);
+    position_ += static_cast<std::uint64_t>(length);
+    return out.Assign(text, kept);
 }
 
 bool ParticleStreamReader::ReadStringList(std::vector<String>& out)
@@ -153,16 +171,6 @@ bool ParticleStreamReader::CheckCount(std::int32_t count, std::uint32_t itemByte
         return true;
     failed_ = true;
     return false;
-}
-
-std::uint64_t ParticleStreamReader::Tell() const
-{
-    return stream_ ? stream_->Tell() : 0;
-}
-
-std::uint64_t ParticleStreamReader::Remaining() const
-{
-    return stream_ ? stream_->Size() - stream_->Tell() : 0;
 }
 
 std::uint16_t ParticleStreamReader::GetMinorVersion() const

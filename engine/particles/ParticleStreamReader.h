@@ -8,7 +8,7 @@
 #include <vector>
 
 // Reads the items of a particle effect file, little-endian, from the whole
-// file held in memory. The bytes are untrusted: a read past the end gives
+// file held in memory, straight from the memory stream's bytes. The bytes are untrusted: a read past the end gives
 // zeros, a length or count that the bytes left cannot hold reads nothing,
 // and either marks the reader failed until it is closed.
 class ParticleStreamReader
@@ -52,8 +52,8 @@ public:
     // reader failed, when it is negative or the bytes left cannot hold it.
     bool CheckCount(std::int32_t count, std::uint32_t itemBytes);
 
-    std::uint64_t Tell() const;
-    std::uint64_t Remaining() const;
+    std::uint64_t Tell() const { return position_; }
+    std::uint64_t Remaining() const { return size_ - position_; }
     // True once a read ran past the end or met an impossible length.
     bool HasFailed() const { return failed_; }
 
@@ -65,10 +65,15 @@ public:
     std::uint16_t GetMinorVersion() const;
 
 private:
+    // Takes the stream and reads its bytes from the start.
+    void Attach(std::unique_ptr<MemoryStream> stream, const String& path);
     // Copies length bytes, or zero-fills the buffer and fails.
-    bool ReadExactly(void* buffer, std::uint32_t length);
+    bool ReadExactly(void* buffer, std::uint64_t length);
 
     std::unique_ptr<MemoryStream> stream_;
+    const std::uint8_t* bytes_ = nullptr;
+    std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
     String path_;
     std::uint32_t version_ = 0;
     bool failed_ = false;
