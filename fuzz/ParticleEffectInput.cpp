@@ -15,8 +15,8 @@ namespace
 }
 
 // Reads the bytes as a particle effect file and its header. A refused file
-// must leave an empty definition; an accepted one only entries whose
-// indices lie inside its lists. Returns the records read.
+// must leave an empty definition; an accepted one only playable entries
+// whose indices lie inside its lists. Returns the records read.
 std::uint32_t ReadParticleEffect(const std::uint8_t* data, std::size_t size)
 {
     ParticleStreamReader reader;
@@ -30,11 +30,13 @@ std::uint32_t ReadParticleEffect(const std::uint8_t* data, std::size_t size)
             Fail("a refused file left part of its definition");
         return 0;
     }
+    const auto emitters = static_cast<std::int32_t>(effect.emitters.size());
+    const auto definitions = static_cast<std::int32_t>(effect.modelEmitters.size());
     for (const RefHolder<EmitterEntry>& entry : effect.entries)
     {
-        if (entry->emitterIndex >= static_cast<std::int32_t>(effect.emitters.size()) ||
-            entry->modelEmitterIndex >= static_cast<std::int32_t>(effect.modelEmitters.size()))
-            Fail("an accepted entry points past its lists");
+        if (entry->IsPlayable() && (entry->emitterIndex >= emitters ||
+                                    (!entry->childrenOnly && entry->modelEmitterIndex >= definitions)))
+            Fail("an accepted playable entry points past its lists");
     }
     ParticleEffectData copy;
     copy = effect;

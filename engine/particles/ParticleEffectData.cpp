@@ -39,6 +39,15 @@ bool IndexFits(std::int32_t index, std::size_t size)
     return index < 0 || static_cast<std::size_t>(index) < size;
 }
 
+// An entry that plays indexes its lists without a check; one that never
+// plays may point anywhere, as the hit-mask set-up expects.
+bool PlaysInsideItsLists(const EmitterEntry& entry, std::size_t emitters, std::size_t modelEmitters)
+{
+    return !entry.IsPlayable() ||
+           (IndexFits(entry.emitterIndex, emitters) &&
+            (entry.childrenOnly || IndexFits(entry.modelEmitterIndex, modelEmitters)));
+}
+
 template <typename Record>
 void CopyRecords(const std::vector<RefHolder<Record>>& from, std::vector<RefHolder<Record>>& to)
 {
@@ -105,8 +114,7 @@ bool ParticleEffectData::ReadBody(ParticleStreamReader& reader)
         return false;
     for (const RefHolder<EmitterEntry>& entry : entries)
     {
-        if (!IndexFits(entry->emitterIndex, emitters.size()) ||
-            !IndexFits(entry->modelEmitterIndex, modelEmitters.size()))
+        if (!PlaysInsideItsLists(*entry, emitters.size(), modelEmitters.size()))
             return false;
     }
     for (Vector4* corner : {&boundsMin, &boundsMax})

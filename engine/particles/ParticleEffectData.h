@@ -27,9 +27,10 @@ public:
 
     // False when the file cannot be opened or is refused by Read.
     bool LoadFile(const String& path);
-    // Parses the whole file. A truncated or inconsistent file is refused
-    // with one line on stderr naming it, and leaves the definition as a new
-    // one is (its file name aside).
+    // Parses the whole file. A file cut short, with a count or length its
+    // bytes cannot hold, or with a playable entry that points past its
+    // lists is refused with one line on stderr naming it, and leaves the
+    // definition as a new one is (its file name aside).
     bool Read(ParticleStreamReader& reader);
     // The version, the name and the first four global fields only.
     bool ReadHeader(ParticleStreamReader& reader);

@@ -326,15 +326,26 @@ TEST_F(ParticleEffectFileTest, ImpossibleCountsLengthsAndIndicesAreRefused)
         const char* what;
         std::int32_t emitterIndex;
         std::int32_t modelEmitterIndex;
+        bool disabled;
+        bool childrenOnly;
         bool accepted;
     };
-    for (const Case c : {Case{"none", -1, -1, true}, Case{"last", 0, 0, true}, Case{"past emitters", 1, 0, false},
-                         Case{"past definitions", 0, 1, false}, Case{"far negative", INT_MIN, -2, true}})
+    // A playable entry must index inside the lists; one that never plays
+    // may point anywhere, as a hit-mask entry whose definition is gone does.
+    for (const Case c : {Case{"none", -1, -1, false, false, true}, Case{"last", 0, 0, false, false, true},
+                         Case{"past emitters", 1, 0, false, false, false},
+                         Case{"past definitions", 0, 1, false, false, false},
+                         Case{"far negative", INT_MIN, -2, false, false, true},
+                         Case{"disabled past both", 5, 5, true, false, true},
+                         Case{"children only past definitions", 0, 9, false, true, true},
+                         Case{"children only past emitters", 3, -1, false, true, false}})
     {
         SCOPED_TRACE(c.what);
         std::unique_ptr<ParticleEffectData> effect = ParticleSamples::MakeSparkBurst();
         effect->entries[0]->emitterIndex = c.emitterIndex;
         effect->entries[0]->modelEmitterIndex = c.modelEmitterIndex;
+        effect->entries[0]->disabled = c.disabled;
+        effect->entries[0]->childrenOnly = c.childrenOnly;
         ParticleEffectData data;
         testing::internal::CaptureStderr();
         EXPECT_EQ(ReadBytes(data, ParticleFileWriter::Write(*effect, 5)), c.accepted);
