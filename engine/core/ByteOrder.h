@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Big-endian stores and loads that work on unaligned bytes.
+// Big- and little-endian stores and loads that work on unaligned bytes.
 namespace ByteOrder
 {
     template <std::unsigned_integral T>
@@ -23,6 +23,25 @@ namespace ByteOrder
     {
         T value = 0;
         for (std::size_t i = 0; i < sizeof(T); ++i)
+            value = static_cast<T>((value << 8) | in[i]);
+        return value;
+    }
+
+    template <std::unsigned_integral T>
+    void StoreLittleEndian(T value, std::uint8_t* out)
+    {
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+        {
+            out[i] = static_cast<std::uint8_t>(value);
+            value = static_cast<T>(value >> 8);
+        }
+    }
+
+    template <std::unsigned_integral T>
+    T LoadLittleEndian(const std::uint8_t* in)
+    {
+        T value = 0;
+        for (std::size_t i = sizeof(T); i-- > 0;)
             value = static_cast<T>((value << 8) | in[i]);
         return value;
     }

@@ -30,21 +30,6 @@ namespace
         return {-v.x, -v.y, -v.z, -v.w};
     }
 
-    // Row vector times matrix.
-    Vector4 Transform(const Vector4& v, const Matrix4& m)
-    {
-        return Add(Add(Scale(m.rows[0], v.x), Scale(m.rows[1], v.y)),
-                   Add(Scale(m.rows[2], v.z), Scale(m.rows[3], v.w)));
-    }
-
-    Matrix4 Multiply(const Matrix4& a, const Matrix4& b)
-    {
-        Matrix4 product;
-        for (int row = 0; row < 4; ++row)
-            product.rows[row] = Transform(a.rows[row], b);
-        return product;
-    }
-
     Vector4 ComponentMin(const Vector4& a, const Vector4& b)
     {
         return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z), std::min(a.w, b.w)};
@@ -97,6 +82,11 @@ Vector4 Cross3(const Vector4& a, const Vector4& b)
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
 
+Matrix4 IdentityMatrix()
+{
+    return {{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}};
+}
+
 Vector4 Normalize3(const Vector4& v)
 {
     const float lengthSquared = Dot3(v, v);
@@ -111,6 +101,19 @@ Vector4 Normalize3(const Vector4& v)
     return {v.x / length, v.y / length, v.z / length, v.w / length};
 }
 
+Vector4 TransformRowVector(const Vector4& v, const Matrix4& m)
+{
+    return Add(Add(Scale(m.rows[0], v.x), Scale(m.rows[1], v.y)), Add(Scale(m.rows[2], v.z), Scale(m.rows[3], v.w)));
+}
+
+Matrix4 MultiplyMatrices(const Matrix4& a, const Matrix4& b)
+{
+    Matrix4 product;
+    for (int row = 0; row < 4; ++row)
+        product.rows[row] = TransformRowVector(a.rows[row], b);
+    return product;
+}
+
 void TransformAabb(const Matrix4& m, Vector4& boxMin, Vector4& boxMax)
 {
     const Vector4 low = boxMin;
@@ -121,7 +124,7 @@ void TransformAabb(const Matrix4& m, Vector4& boxMin, Vector4& boxMax)
     {
         const Vector4 point = {(corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
                                (corner & 4) ? high.z : low.z, 1.0f};
-        const Vector4 moved = Transform(point, m);
+        const Vector4 moved = TransformRowVector(point, m);
         newMin = corner == 0 ? moved : ComponentMin(newMin, moved);
         newMax = corner == 0 ? moved : ComponentMax(newMax, moved);
     }
@@ -155,8 +158,8 @@ void ComposeBoneMatrices(const Matrix4& parent, const Matrix4& local, const Matr
     Vector4& translation = scaledLocal.rows[3];
     translation = {translation.x * scale.x, translation.y * scale.y, translation.z * scale.z,
                    translation.w * scale.w};
-    const Matrix4 bound = Multiply(Multiply(bind, scaledLocal), parent);
-    const Matrix4 offsetBound = Multiply(offset, bound);
+    const Matrix4 bound = MultiplyMatrices(MultiplyMatrices(bind, scaledLocal), parent);
+    const Matrix4 offsetBound = MultiplyMatrices(offset, bound);
     plain = bound;
     withOffset = offsetBound;
 }

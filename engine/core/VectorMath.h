@@ -12,7 +12,13 @@
 // The dot and cross products of x, y, z; the cross product has w 0.
 float Dot3(const Vector4& a, const Vector4& b);
 Vector4 Cross3(const Vector4& a, const Vector4& b);
+Matrix4 IdentityMatrix();
+// Normalises v (see above).
 Vector4 Normalize3(const Vector4& v);
+// The row vector v times m: v.x row 0 + v.y row 1 + v.z row 2 + v.w row 3.
+Vector4 TransformRowVector(const Vector4& v, const Matrix4& m);
+// The product a x b: a applies first.
+Matrix4 MultiplyMatrices(const Matrix4& a, const Matrix4& b);
 
 // Transforms the eight corners of the box as points (w = 1) and replaces it
 // by their bounds, all four components included.

@@ -188,3 +188,13 @@ TEST(VectorMath, TriangleAgainstBoxByEverySeparatingAxis)
     for (const Case& c : cases)
         EXPECT_EQ(TriangleIntersectsAabb(boxMin, boxMax, c.a, c.b, c.c), c.overlaps) << c.name;
 }
+
+TEST(VectorMath, ProductAppliesTheLeftMatrixFirst)
+{
+    // Turn, then move: the point (1, 0, 0) turns to (0, 1, 0) and moves.
+    const Matrix4 product = MultiplyMatrices(QuarterTurnAboutZ(), Translation(5, 6, 7));
+    EXPECT_EQ(TransformRowVector({1, 0, 0, 1}, product), (Vector4{5, 7, 7, 1}));
+    const Matrix4 reversed = MultiplyMatrices(Translation(5, 6, 7), QuarterTurnAboutZ());
+    EXPECT_EQ(TransformRowVector({1, 0, 0, 1}, reversed), (Vector4{-6, 6, 7, 1}));
+    ExpectRows(MultiplyMatrices(IdentityMatrix(), QuarterTurnAboutZ()), QuarterTurnAboutZ().rows);
+}

@@ -1,0 +1,30 @@
+#include "tools/ParticleSamples.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+// prt-samples <folder> [--damaged]
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: prt-samples <folder> [--damaged]\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const bool damaged = argc > 2 && std::strcmp(argv[2], "--damaged") == 0;
+    const auto files = damaged ? ParticleSamples::MakeDamagedFiles() : ParticleSamples::MakeSampleFiles();
+    for (const ParticleSamples::SampleFile& file : files)
+    {
+        std::ofstream out(folder + "/" + file.name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+        if (!out)
+        {
+            std::fprintf(stderr, "Cannot write [%s/%s]\n", folder.c_str(), file.name.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

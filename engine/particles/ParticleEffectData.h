@@ -1,0 +1,67 @@
+#pragma once
+
+#include "particles/EmitterEntry.h"
+#include "particles/ModelEmitterData.h"
+#include "particles/ParticleEffectGlobals.h"
+#include "particles/ParticleEmitterData.h"
+
+#include "core/RefHolder.h"
+#include "core/String.h"
+#include "core/Vector4.h"
+
+#include <cstdint>
+#include <vector>
+
+class ParticleStreamReader;
+
+// The definition read from one ".prt" file, shared by every effect and
+// instance that plays it and read-only while they play.
+class ParticleEffectData
+{
+public:
+    ParticleEffectData();
+    ParticleEffectData(const ParticleEffectData&) = delete;
+    // Copies the global block, the names and the bounds, and every record
+    // into records of its own.
+    ParticleEffectData& operator=(const ParticleEffectData& other);
+
+    // False when the file cannot be opened or is refused by Read.
+    bool LoadFile(const String& path);
+    // Parses the whole file. A file cut short, with a count or length its
+    // bytes cannot hold, or with a playable entry that points past its
+    // lists is refused with one line on stderr naming it, and leaves the
+    // definition as a new one is (its file name aside).
+    bool Read(ParticleStreamReader& reader);
+    // The version, the name and the first four global fields only.
+    bool ReadHeader(ParticleStreamReader& reader);
+
+    bool IsScreenSpace() const { return globals.screenSpace; }
+    std::int32_t GetHitWidth() const { return globals.hitWidth; }
+    std::int32_t GetHitHeight() const { return globals.hitHeight; }
+
+    // References handed out by the cache, and its ageing counter.
+    std::int32_t useCount = 1;
+    std::int32_t idleTicks = 0;
+    String fileName;
+    String name;
+    std::vector<RefHolder<ParticleEmitterData>> emitters;
+    std::vector<RefHolder<ModelEmitterData>> modelEmitters;
+    std::vector<RefHolder<EmitterEntry>> entries;
+    Vector4 boundsMin;
+    Vector4 boundsMax;
+    // Left, right, top, bottom of the screen rectangle the hit mask covers.
+    std::int32_t hitRect[4] = {};
+    // x0, x1, y0, y1 of the mask image mapped onto hitRect.
+    std::int32_t hitMaskRect[4] = {};
+    ParticleEffectGlobals globals;
+
+private:
+    bool ReadBody(ParticleStreamReader& reader);
+    // Back to what the constructor makes, the file name aside.
+    void Clear();
+};
+
+// Opens the file and reads its version, name and first four global fields;
+// false when it cannot be opened or those are cut short.
+bool ReadParticleEffectHeader(const String& path, bool& screenSpace, std::int32_t& hitWidth,
+                              std::int32_t& hitHeight);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/Matrix4.h"
+#include "core/Vector4.h"
+
+#include <cstdint>
+
+// The process-wide state of the particle code: step rate, tint, the
+// transform state with its stack, the projection and the particle camera.
+// Single-thread by design: only the thread that updates and draws the scene
+// touches it, which debug builds check.
+struct ParticleState
+{
+    static constexpr std::int32_t kStackDepth = 8;
+    static constexpr float kDefaultStepRate = 30.0f;
+
+    float requestedStepRate = kDefaultStepRate;
+    float baseStepRate = kDefaultStepRate;
+    float stepRate = kDefaultStepRate;
+    bool stepRateDoubled = false;
+
+    // Multiplies the colour of everything the drawing code emits.
+    Vector4 tint = {1.0f, 1.0f, 1.0f, 1.0f};
+
+    Matrix4 current;
+    Matrix4 stack[kStackDepth];
+    std::int32_t depth = 0;
+    // The spawning code's own matrix for rotations.
+    Matrix4 scratch;
+
+    // Current particle matrix x view-projection, and the pixel mapping.
+    Matrix4 projection;
+    Vector4 pixelScale;
+    Vector4 pixelOffset;
+
+    // Angles in 256 units a turn, with their fractions.
+    float cameraYaw = 0.0f;
+    float cameraPitch = 0.0f;
+    Matrix4 cameraOrientation;
+    Vector4 cameraForward;
+    float cameraPosition[3] = {};
+
+    std::uint8_t sunYaw = 0;
+    std::uint8_t sunPitch = 0;
+
+    ParticleState();
+};
+
+// The state, owned by the thread that first asked for it.
+ParticleState& GetParticleState();
+
+// Puts every value back to its start and makes the calling thread the
+// owner: for test fixtures only.
+void ResetParticleStateForTests();
