@@ -12,3 +12,17 @@ extern "C" const char* __tsan_default_options()
 {
     return "allocator_may_return_null=1";
 }
+
+// FAudio's mixing pass takes two of its own locks in either order on its
+// thread; only that pass is excused.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "deadlock:FAudio_INTERNAL_UpdateEngine\n";
+}
+
+// FAudio 23.02 never frees the copy of the parameters a voice's effect was
+// last given.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:FAudioVoice_SetEffectParameters\n";
+}

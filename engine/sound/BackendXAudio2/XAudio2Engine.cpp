@@ -1,0 +1,11 @@
+#include "sound/BackendXAudio2/XAudio2Engine.h"
+
+#include "core/LibAllocators.h"
+
+FAudio* CreateXAudio2Engine(std::uint32_t processor)
+{
+    FAudio* engine = nullptr;
+    if (FAudioCreateWithCustomAllocatorEXT(&engine, 0, processor, LibMalloc, LibFree, LibRealloc) != 0)
+        return nullptr;
+    return engine;
+}
