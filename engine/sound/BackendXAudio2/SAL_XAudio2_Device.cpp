@@ -190,7 +190,10 @@ bool SAL_XAudio2_Device::ApplyMasterVolumeAndListener()
     {
         const SAL_Listener& listener = GetListenerState();
         listener_.OrientFront = ToX3DVector(listener.forward);
-        listener_.OrientTop = ToX3DVector(listener.up);
+        // OpenAL's space is right-handed and X3DAudio's left-handed: with
+        // its top reversed, X3DAudio puts a sound on the same side of the
+        // listener as the OpenAL device does for the same listener.
+        listener_.OrientTop = ToX3DVector(Vector4{-listener.up.x, -listener.up.y, -listener.up.z, 0.0f});
         listener_.Position = ToX3DVector(listener.position);
         listener_.Velocity = ToX3DVector(listener.velocity);
         listener_.pCone = nullptr;
