@@ -1,6 +1,7 @@
 #include "sound/BackendXAudio2/SAL_XAudio2_Device.h"
 
 #include "core/LibAllocators.h"
+#include "platform/SdlThreadData.h"
 #include "sound/BackendOpenAL/SoundSink.h"
 #include "sound/BackendXAudio2/SAL_XAudio2_Effect.h"
 #include "sound/BackendXAudio2/SAL_XAudio2_Voice.h"
@@ -122,6 +123,8 @@ void SAL_XAudio2_Device::CloseEngine()
     FAudio_StopEngine(engine_);
     FAudio_Release(engine_);
     engine_ = nullptr;
+    // The engine reaches the sound card through SDL on this thread.
+    ReleaseSdlThreadData();
     // The sink goes last: a file output completes its header on closing.
     tap_.reset();
 }

@@ -63,10 +63,10 @@ void XAudio2MixTap::Render()
         std::unique_lock<std::mutex> guard(lock_);
         if (released_ || quantumFrames_ == 0 || channels_ == 0)
             return;
-        const std::uint32_t quanta = owedFrames_ / quantumFrames_;
-        owedFrames_ -= quanta * quantumFrames_;
-        if (quanta == 0)
+        if (owedFrames_ <= 0)
             return;
+        const auto quanta = static_cast<std::uint32_t>((owedFrames_ + quantumFrames_ - 1) / quantumFrames_);
+        owedFrames_ -= std::int64_t{quanta} * quantumFrames_;
         const std::size_t wanted = std::size_t{quanta} * quantumFrames_ * channels_;
         granted_ += quanta;
         changed_.notify_all();

@@ -41,8 +41,9 @@ private:
 
     std::unique_ptr<SoundSink> sink_;
     std::uint32_t channels_;
-    // Frames the sink asked for that make no whole quantum yet.
-    std::uint32_t owedFrames_ = 0;
+    // Frames the sink asked for less those handed over: whole quanta are
+    // mixed, the sink's wish rounded up, so this is 0 or below.
+    std::int64_t owedFrames_ = 0;
 
     std::mutex lock_;
     std::condition_variable changed_;

@@ -1,5 +1,6 @@
 #include "sound/BackendXAudio2/XAudio2OutputDevices.h"
 
+#include "platform/SdlThreadData.h"
 #include "sound/BackendXAudio2/XAudio2Engine.h"
 #include "sound/SAL_SpeakerLayout.h"
 
@@ -60,5 +61,6 @@ bool EnumerateXAudio2OutputDevices(std::uint32_t processor, std::vector<SoundOut
     }
     FAudio_StopEngine(engine);
     FAudio_Release(engine);
+    ReleaseSdlThreadData();
     return true;
 }
