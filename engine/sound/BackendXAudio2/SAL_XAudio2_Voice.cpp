@@ -57,7 +57,7 @@ FAudioVoiceCallback* SAL_XAudio2_Voice::SharedCallback()
 void SAL_XAudio2_Voice::OnBufferEnd(FAudioVoiceCallback*, void* context)
 {
     if (context != nullptr)
-        static_cast<BufferRecord*>(context)->done.store(1, std::memory_order_release);
+        static_cast<BufferRecord*>(context)->unfinished.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 SAL_XAudio2_Voice::SAL_XAudio2_Voice(SAL_XAudio2_Device& device, const SAL_VoiceSetup& setup)
@@ -72,7 +72,6 @@ SAL_XAudio2_Voice::SAL_XAudio2_Voice(SAL_XAudio2_Device& device, const SAL_Voice
 SAL_XAudio2_Voice::~SAL_XAudio2_Voice()
 {
     DestroySourceVoice();
-    MarkQueuedDone(1);
 }
 
 SAL_XAudio2_Device& SAL_XAudio2_Voice::Device() const
@@ -99,9 +98,8 @@ SAL_XAudio2_Voice::BufferRecord* SAL_XAudio2_Voice::AddRecord()
 void SAL_XAudio2_Voice::UpdateQueue()
 {
     const std::uint32_t bytesPerFrame = BytesPerFrame();
-    auto finished = std::stable_partition(queued_.begin(), queued_.end(), [](const BufferRecord* record) {
-        return record->done.load(std::memory_order_acquire) == 0;
-    });
+    auto finished = std::stable_partition(queued_.begin(), queued_.end(),
+                                          [](const BufferRecord* record) { return !record->IsDone(); });
     for (auto it = finished; it != queued_.end(); ++it)
     {
         free_.push_back(*it);
@@ -170,10 +168,11 @@ bool SAL_XAudio2_Voice::DoSubmitBuffer(const void* data, std::uint32_t frames, b
     record->byteCount = bytes;
     record->buffer.AudioBytes = bytes;
     record->buffer.pAudioData = record->storage;
-    record->done.store(0, std::memory_order_release);
     queued_.push_back(record);
     if (source_ != nullptr)
-        FAudioSourceVoice_SubmitSourceBuffer(source_, &record->buffer, nullptr);
+        SubmitRecord(*record);
+    else
+        record->awaitingVoice = true;
     return true;
 }
 
@@ -185,8 +184,11 @@ bool SAL_XAudio2_Voice::DoHasFreeBuffer()
 
 void SAL_XAudio2_Voice::SubmitRecord(BufferRecord& record)
 {
-    record.done.store(0, std::memory_order_release);
-    FAudioSourceVoice_SubmitSourceBuffer(source_, &record.buffer, nullptr);
+    record.awaitingVoice = false;
+    record.unfinished.fetch_add(1, std::memory_order_acq_rel);
+    // A buffer the platform refuses has no end to wait for.
+    if (FAudioSourceVoice_SubmitSourceBuffer(source_, &record.buffer, nullptr) != 0)
+        record.unfinished.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void SAL_XAudio2_Voice::SubmitQueued()
@@ -195,10 +197,13 @@ void SAL_XAudio2_Voice::SubmitQueued()
         SubmitRecord(*record);
 }
 
-void SAL_XAudio2_Voice::MarkQueuedDone(std::uint8_t done)
+void SAL_XAudio2_Voice::ForgetPlatformBuffers()
 {
-    for (BufferRecord* record : queued_)
-        record->done.store(done, std::memory_order_release);
+    for (const auto& record : pool_)
+    {
+        record->awaitingVoice = false;
+        record->unfinished.store(0, std::memory_order_release);
+    }
 }
 
 void SAL_XAudio2_Voice::CreateSourceVoice()
@@ -244,6 +249,7 @@ void SAL_XAudio2_Voice::DestroySourceVoice()
     FAudioSourceVoice_FlushSourceBuffers(source_);
     FAudioVoice_DestroyVoice(source_);
     source_ = nullptr;
+    ForgetPlatformBuffers();
 }
 
 void SAL_XAudio2_Voice::ApplyFrequencyRatio()
@@ -374,21 +380,35 @@ void SAL_XAudio2_Voice::DoRewind()
         // The next Play starts a fresh voice; the queued buffers return to
         // the free list at the next look.
         DestroySourceVoice();
-        MarkQueuedDone(1);
         return;
     }
     FAudioSourceVoice_FlushSourceBuffers(source_);
+    RestartPositionAt(0);
     SubmitQueued();
+}
+
+std::uint64_t SAL_XAudio2_Voice::SamplesPlayed() const
+{
+    FAudioVoiceState state{};
+    FAudioSourceVoice_GetState(source_, &state, 0);
+    return state.SamplesPlayed;
+}
+
+void SAL_XAudio2_Voice::RestartPositionAt(std::uint32_t frame)
+{
+    sampleBase_ = static_cast<std::int64_t>(SamplesPlayed()) - frame;
 }
 
 std::int32_t SAL_XAudio2_Voice::DoGetSampleOffset()
 {
     if (source_ == nullptr)
         return 0;
-    FAudioVoiceState state{};
-    FAudioSourceVoice_GetState(source_, &state, 0);
-    const auto played = static_cast<std::uint32_t>(state.SamplesPlayed);
-    return static_cast<std::int32_t>(played - std::min(sampleBase_, played));
+    std::int64_t offset = std::max<std::int64_t>(static_cast<std::int64_t>(SamplesPlayed()) - sampleBase_, 0);
+    // A looping buffer starts over at its end, as the position does.
+    const std::uint32_t loopFrames = FramesAt(queued_, 0);
+    if (!streaming_ && IsLooping() && loopFrames != 0)
+        offset %= loopFrames;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(offset, std::numeric_limits<std::int32_t>::max()));
 }
 
 void SAL_XAudio2_Voice::DoSetSampleOffset(std::uint32_t frames)
@@ -400,6 +420,7 @@ void SAL_XAudio2_Voice::DoSetSampleOffset(std::uint32_t frames)
     FAudioSourceVoice_FlushSourceBuffers(source_);
     if (!queued_.empty())
         queued_.front()->buffer.PlayBegin = frames;
+    RestartPositionAt(frames);
     SubmitQueued();
 }
 
@@ -409,15 +430,14 @@ void SAL_XAudio2_Voice::DoResetQueue()
     for (const auto& record : pool_)
         free_.push_back(record.get());
     queued_.clear();
+    for (const auto& record : pool_)
+        record->awaitingVoice = false;
     if (source_ != nullptr)
     {
+        // The flushed buffers' ends still come, and are counted then.
         DoStop();
         FAudioSourceVoice_FlushSourceBuffers(source_);
-        FAudioVoiceState state{};
-        FAudioSourceVoice_GetState(source_, &state, 0);
-        sampleBase_ = static_cast<std::uint32_t>(state.SamplesPlayed);
-        for (const auto& record : pool_)
-            record->done.store(1, std::memory_order_release);
+        RestartPositionAt(0);
     }
     state_ = SAL_VOICE_STATE_STOPPED;
 }

@@ -14,10 +14,11 @@ class SAL_XAudio2_Effect;
 
 // A voice on an XAudio2 source voice, made on the first Play, Rewind or
 // SetSampleOffset. The voice keeps its own pool of PCM buffers; a buffer is
-// free, or queued in order. The engine marks a queued buffer done on its
-// mixing thread, and the sound thread moves done buffers back to the free
-// list when it next looks. 3D voices are placed by X3DAudio, with a
-// Doppler-shifted frequency ratio; plain voices are panned.
+// free, or queued in order. The engine reports the end of each buffer it
+// was given on its mixing thread, and the sound thread moves buffers it
+// has no end left to wait for back to the free list when it next looks.
+// 3D voices are placed by X3DAudio, with a Doppler-shifted frequency ratio;
+// plain voices are panned.
 class SAL_XAudio2_Voice final : public SAL_Voice
 {
 public:
@@ -71,13 +72,20 @@ private:
         std::uint32_t byteCount = 0;
         std::uint32_t capacity = 0;
         std::uint8_t* storage = nullptr;
-        // 1 while the buffer is not in the platform's queue; the mixing
-        // thread sets it when the platform is done with the buffer.
-        std::atomic<std::uint8_t> done{1};
+        // Queued while no source voice exists to take it.
+        bool awaitingVoice = false;
+        // Times the platform was given the buffer and has not reported its
+        // end; the mixing thread counts the ends down. The end of a flushed
+        // buffer comes at the platform's next pass, when the buffer may be
+        // queued again already, so a mark would take the new submission
+        // for finished.
+        std::atomic<std::uint32_t> unfinished{0};
         FAudioBuffer buffer{};
+
+        bool IsDone() const { return !awaitingVoice && unfinished.load(std::memory_order_acquire) == 0; }
     };
 
-    // Shared by every voice: marks a buffer done at its end.
+    // Shared by every voice: counts a buffer's end.
     static FAudioVoiceCallback* SharedCallback();
     static void OnBufferEnd(FAudioVoiceCallback* callback, void* context);
 
@@ -93,7 +101,11 @@ private:
     void DestroySourceVoice();
     void SubmitQueued();
     void SubmitRecord(BufferRecord& record);
-    void MarkQueuedDone(std::uint8_t done);
+    // After the source voice went, no end of a buffer will be reported.
+    void ForgetPlatformBuffers();
+    std::uint64_t SamplesPlayed() const;
+    // The position counts from the frame given on.
+    void RestartPositionAt(std::uint32_t frame);
     void ApplyFrequencyRatio();
     void ApplyPanMatrix();
     void AttachEffect();
@@ -101,7 +113,9 @@ private:
     bool streaming_;
     SAL_VoiceState state_ = SAL_VOICE_STATE_INITIAL;
     std::uint64_t emptyQueueTime_ = 0;
-    std::uint32_t sampleBase_ = 0;
+    // Subtracted from the frames the platform voice played: the frames of
+    // the buffers done since, less the frame a restart began at.
+    std::int64_t sampleBase_ = 0;
     float dopplerRatio_ = 1.0f;
     FAudioSourceVoice* source_ = nullptr;
     std::vector<std::unique_ptr<BufferRecord>> pool_;

@@ -118,6 +118,9 @@ namespace
         EXPECT_NEAR(FrequencyOf(left, kRate), 480.0, 2.0);
         EXPECT_EQ(voice->GetState(), SAL_VOICE_STATE_PLAYING);
         EXPECT_EQ(voice->GetQueuedBufferCount(), 1u);
+        // The position starts over with the buffer.
+        rig.Step();
+        EXPECT_EQ(voice->GetSampleOffset(), static_cast<std::int32_t>(XAudio2Rig::kFramesPerStep));
 
         // Back to a frame half way through: it plays on from there.
         voice->SetSampleOffset(2400);
@@ -230,5 +233,37 @@ namespace
         rig.Step(3);
         EXPECT_GT(voice->GetSampleOffset(), 0);
         EXPECT_LE(voice->GetSampleOffset(), 3 * static_cast<std::int32_t>(XAudio2Rig::kFramesPerStep));
+    }
+
+    TEST_F(SAL_XAudio2_VoiceTest, ARewoundOneBufferVoiceKeepsItsBufferAndPlaysItAgain)
+    {
+        // The platform reports the end of a flushed buffer only at its next
+        // pass, after the voice has queued the same buffer again.
+        RefHolder<SAL_Voice> voice = Voice(1, 4800, tone.data());
+        voice->Play();
+        rig.Step(2);
+        voice->Rewind();
+        EXPECT_EQ(voice->GetState(), SAL_VOICE_STATE_STOPPED);
+        rig.Step();
+        EXPECT_EQ(voice->GetQueuedBufferCount(), 1u);
+        EXPECT_FALSE(voice->HasFreeBuffer());
+
+        rig.capture->Clear();
+        voice->Play();
+        rig.Step(3);
+        EXPECT_EQ(voice->GetSampleOffset(), 3 * static_cast<std::int32_t>(XAudio2Rig::kFramesPerStep));
+        EXPECT_GT(PeakOf(Left()), 0.2f);
+
+        voice->SetSampleOffset(2400);
+        EXPECT_EQ(voice->GetSampleOffset(), 2400);
+        rig.Step();
+        rig.capture->Clear();
+        voice->Play();
+        // 2400 frames are left: five quanta, the last in silence.
+        rig.Step(6);
+        const std::vector<float> left = Left();
+        EXPECT_GT(PeakOf(std::vector<float>(left.begin(), left.begin() + 2400)), 0.2f);
+        EXPECT_EQ(PeakOf(std::vector<float>(left.begin() + 2400, left.end())), 0.0f);
+        EXPECT_EQ(voice->GetQueuedBufferCount(), 0u);
     }
 }
