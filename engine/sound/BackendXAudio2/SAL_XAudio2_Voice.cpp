@@ -185,6 +185,10 @@ bool SAL_XAudio2_Voice::DoHasFreeBuffer()
 void SAL_XAudio2_Voice::SubmitRecord(BufferRecord& record)
 {
     record.awaitingVoice = false;
+    // Nothing is left to play from a play begin at or past the end, and the
+    // platform would read past the buffer: the buffer counts as played.
+    if (record.buffer.PlayBegin >= record.byteCount / BytesPerFrame())
+        return;
     record.unfinished.fetch_add(1, std::memory_order_acq_rel);
     // A buffer the platform refuses has no end to wait for.
     if (FAudioSourceVoice_SubmitSourceBuffer(source_, &record.buffer, nullptr) != 0)

@@ -266,4 +266,22 @@ namespace
         EXPECT_EQ(PeakOf(std::vector<float>(left.begin() + 2400, left.end())), 0.0f);
         EXPECT_EQ(voice->GetQueuedBufferCount(), 0u);
     }
+
+    TEST_F(SAL_XAudio2_VoiceTest, AnOffsetAtOrPastTheBuffersEndPlaysNothing)
+    {
+        for (const bool looping : {false, true})
+        {
+            for (const std::uint32_t offset : {4800u, 100000u})
+            {
+                RefHolder<SAL_Voice> voice = Voice(1, 4800, tone.data());
+                voice->SetLooping(looping);
+                voice->SetSampleOffset(offset);
+                rig.capture->Clear();
+                voice->Play();
+                rig.Step(3);
+                EXPECT_EQ(PeakOf(Left()), 0.0f) << looping << " " << offset;
+                EXPECT_EQ(voice->GetQueuedBufferCount(), 0u) << looping << " " << offset;
+            }
+        }
+    }
 }
