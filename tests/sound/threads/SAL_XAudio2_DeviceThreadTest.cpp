@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -151,5 +153,30 @@ namespace
         releaser.join();
         rig.Step();
         EXPECT_TRUE(rig.device->CreateEffect(SAL_Device::kReverbEffect));
+    }
+
+    TEST(SAL_XAudio2_DeviceThreadTest, OnTheSoundCardTheEngineMixesFreelyAndEndsBuffersOnItsThread)
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        FakeSoundClock clock;
+        auto device = RefHolder<SAL_XAudio2_Device>::Adopt(new SAL_XAudio2_Device(SoundOutputChoice{}, clock));
+        ASSERT_TRUE(device->Create(-1, 16, 4, FAUDIO_DEFAULT_PROCESSOR));
+        const std::vector<std::int16_t> tone = MakeTone(480.0, XAudio2Rig::kRate, 960, 0.5);
+        RefHolder<SAL_Voice> voice = device->CreateVoice(0, 0, SAL_VOICE_PLAIN, SAL_FORMAT_SIGNED_MONO16,
+                                                         XAudio2Rig::kRate, 3, 960, nullptr);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(voice->SubmitBuffer(tone.data(), -1, false));
+        voice->Play();
+        // The output plays in real time: 60 ms of sound, waited for at most
+        // a few seconds.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (voice->GetQueuedBufferCount() != 0 && std::chrono::steady_clock::now() < deadline)
+        {
+            device->Update();
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(voice->GetQueuedBufferCount(), 0u);
+        EXPECT_EQ(voice->GetFreeBufferCount(), 3u);
+        EXPECT_GE(voice->GetSampleOffset(), 0);
     }
 }
