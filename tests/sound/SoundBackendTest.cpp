@@ -12,8 +12,8 @@ namespace
     class SoundBackendTest : public ::testing::Test
     {
     protected:
-        // The XAudio2 devices made here play through SDL, whose mixing
-        // thread they start; the OpenAL devices need no sound card.
+        // The XAudio2 platform layer reaches the sound card through SDL; the
+        // OpenAL devices made here need none.
         static void SetUpTestSuite()
         {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
