@@ -1,5 +1,7 @@
 #include "platform/SdlAudioOutput.h"
 
+#include "platform/SdlThreadData.h"
+
 #include <SDL.h>
 
 SdlAudioOutput::~SdlAudioOutput()
@@ -7,16 +9,15 @@ SdlAudioOutput::~SdlAudioOutput()
     Close();
 }
 
-// SDL frees its per-thread data (the error text) itself only for threads it
-// made; the sound thread that opens and closes the output is ours, so each
-// end of the subsystem's use frees that thread's data.
+// The sound thread that opens and closes the output is ours, so each end of
+// the subsystem's use frees that thread's SDL data.
 bool SdlAudioOutput::Open(std::uint32_t sampleRate, std::uint32_t channels)
 {
     if (IsOpen() || sampleRate == 0 || channels == 0 || channels > 8)
         return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
-        SDL_TLSCleanup();
+        ReleaseSdlThreadData();
         return false;
     }
     subsystemStarted_ = true;
@@ -49,7 +50,7 @@ void SdlAudioOutput::Close()
     if (subsystemStarted_)
     {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_TLSCleanup();
+        ReleaseSdlThreadData();
     }
     subsystemStarted_ = false;
 }

@@ -2,6 +2,7 @@
 
 #include "sound/BackendOpenAL/OpenALOutputDevice.h"
 #include "sound/BackendOpenAL/SAL_OAL_Device.h"
+#include "sound/BackendXAudio2/SAL_XAudio2_Device.h"
 #include "sound/BackendXAudio2/XAudio2OutputDevices.h"
 
 #include <atomic>
@@ -69,10 +70,13 @@ RefHolder<SAL_Device> CreateSoundDevice(std::int32_t deviceIndex, std::int32_t s
                                         std::uint32_t maxMonoVoices, std::uint32_t maxStereoVoices)
 {
     activeBackend.store(chosenBackend.load());
-    // The XAudio2 back end has no device in this build, so its creation
-    // fails the way a failed Create does.
     if (IsXAudio2Active())
-        return {};
+    {
+        auto device = RefHolder<SAL_XAudio2_Device>::Adopt(new SAL_XAudio2_Device());
+        if (!device->Create(deviceIndex, maxMonoVoices, maxStereoVoices, xaudio2Processor.load()))
+            return {};
+        return device;
+    }
     auto device = RefHolder<SAL_OAL_Device>::Adopt(new SAL_OAL_Device());
     if (!device->Create(deviceIndex, speakerLayout, sampleRate, maxMonoVoices, maxStereoVoices))
         return {};

@@ -211,4 +211,20 @@ namespace
         EXPECT_TRUE(voice->SubmitBuffer(tone.data(), SAL_Voice::kWholeBuffer, false));
         EXPECT_EQ(SourceInt(voice, AL_BUFFERS_QUEUED), 1);
     }
+
+    TEST_F(SAL_OAL_VoiceTest, UnsignedEightBitMidpointsAreSilence)
+    {
+        const std::vector<std::uint8_t> midpoint(4410, 128);
+        const std::vector<std::uint8_t> loud(4410, 255);
+        RefHolder<SAL_Voice> quiet = rig.device->CreateVoice(0, 0, SAL_VOICE_PLAIN, SAL_FORMAT_SIGNED_MONO8,
+                                                             LoopbackRig::kRate, 1, 4410, midpoint.data());
+        quiet->Play();
+        rig.Step(5);
+        EXPECT_EQ(PeakOf(rig.capture->GetSamples()), 0.0f);
+        RefHolder<SAL_Voice> full = rig.device->CreateVoice(0, 0, SAL_VOICE_PLAIN, SAL_FORMAT_SIGNED_MONO8,
+                                                            LoopbackRig::kRate, 1, 4410, loud.data());
+        full->Play();
+        rig.Step(5);
+        EXPECT_GT(PeakOf(rig.capture->GetSamples()), 0.2f);
+    }
 }

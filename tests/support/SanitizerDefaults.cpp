@@ -12,3 +12,18 @@ extern "C" const char* __tsan_default_options()
 {
     return "allocator_may_return_null=1";
 }
+
+// FAudio's mixing pass, on SDL's audio thread, takes two of its own locks
+// in either order through SDL's mutex calls; the lock stacks of such a
+// report end in SDL, which has no frame pointers to unwind past.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "deadlock:libSDL2-2.0.so\n";
+}
+
+// FAudio 23.02 never frees the copy of the parameters a voice's effect was
+// last given.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:FAudioVoice_SetEffectParameters\n";
+}

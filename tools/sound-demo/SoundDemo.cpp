@@ -1,10 +1,11 @@
-// Plays a 440 Hz tone through the OpenAL sound device: to the sound card
-// for a few seconds, or with --wav into a WAV file, as fast as it renders
-// and without any audio device; --check then reads the file back and looks
-// for the tone. With --ogg the tone is an Ogg Vorbis file made for the run,
-// which the sound manager plays on its own thread.
+// Plays a 440 Hz tone through a sound device, OpenAL's unless --backend
+// chooses XAudio2: to the sound card for a few seconds, or with --wav into a
+// WAV file, as fast as it renders and without any audio device; --check
+// then reads the file back and looks for the tone. With --ogg the tone is an
+// Ogg Vorbis file made for the run, which the sound manager plays on its own
+// thread.
 //
-//   sound-demo [--seconds S] [--ogg] [--wav PATH [--check]]
+//   sound-demo [--backend openal|xaudio2] [--seconds S] [--ogg] [--wav PATH [--check]]
 //
 // Exit codes: 0 done, 1 no sound device, 2 bad arguments, 3 the file does
 // not hold the tone, 4 the sound manager could not play the Ogg file.
@@ -75,13 +76,14 @@ namespace
         return output;
     }
 
-    // The sound card plays in real time; a file takes a fixed number of
-    // frames per update, so it is written as fast as the device renders.
+    // The sound card plays in real time; a file takes about a fixed number
+    // of frames of the device's rate per update, so it is written as fast
+    // as the device renders.
     void Play(SAL_Device& device, const SoundDemoOptions& options)
     {
         if (!options.wavPath.empty())
         {
-            const auto frames = static_cast<std::uint64_t>(std::ceil(options.seconds * kSampleRate));
+            const auto frames = static_cast<std::uint64_t>(std::ceil(options.seconds * device.GetSampleRate()));
             const std::uint64_t updates =
                 (frames + SoundOutputChoice::kDefaultFramesPerStep - 1) / SoundOutputChoice::kDefaultFramesPerStep;
             for (std::uint64_t i = 0; i < updates; ++i)
@@ -98,7 +100,7 @@ namespace
 
     // The sound thread renders into the file as fast as it steps, and to the
     // sound card in real time; either way the demo waits for the end.
-    int PlayOggThroughSoundManager(const SoundDemoOptions& options)
+    int PlayOggThroughSoundManager(const SoundDemoOptions& options, std::uint32_t& outputRate)
     {
         const auto frames = static_cast<std::uint32_t>(std::ceil(options.seconds * kSampleRate));
         const TempFolder folder;
@@ -107,12 +109,13 @@ namespace
         GetSystemInfo().Detect(0);
         GetResourceManager().SetRootFolder(String(folder.PathOf("").c_str()));
         SoundManager* manager = GetSoundManager();
-        if (!manager->Start(kSoundBackendOpenAL, -1, SAL_SPEAKERS_STEREO, kSampleRate, 16, 4))
+        if (!manager->Start(options.backend, -1, SAL_SPEAKERS_STEREO, kSampleRate, 16, 4))
         {
             std::fprintf(stderr, "sound-demo: the sound manager could not start its device\n");
             DestroySoundManager();
             return kNoDevice;
         }
+        outputRate = manager->GetDevice()->GetSampleRate();
         int result = kDone;
         {
             RefHolder<Sound> sound = manager->CreateSound(String(kOggName), false, false, false, true, 0, 0, false);
@@ -141,16 +144,18 @@ int main(int argc, char** argv)
     const std::optional<SoundDemoOptions> options = SoundDemoOptions::Read(argc, argv, error);
     if (!options)
     {
-        std::fprintf(stderr, "sound-demo: %s\nusage: sound-demo [--seconds S] [--ogg] [--wav PATH [--check]]\n",
+        std::fprintf(stderr, "sound-demo: %s\nusage: sound-demo [--backend openal|xaudio2] [--seconds S] [--ogg] [--wav PATH [--check]]\n",
                      error.c_str());
         return kBadArguments;
     }
 
-    SetChosenSoundBackend(0);
+    SetChosenSoundBackend(options->backend);
     SetSoundOutput(OutputFor(*options));
+    // The XAudio2 device mixes at its output's rate, OpenAL's at the tone's.
+    std::uint32_t outputRate = kSampleRate;
     if (options->ogg)
     {
-        const int result = PlayOggThroughSoundManager(*options);
+        const int result = PlayOggThroughSoundManager(*options, outputRate);
         if (result != kDone)
             return result;
     }
@@ -159,9 +164,10 @@ int main(int argc, char** argv)
         RefHolder<SAL_Device> device = CreateSoundDevice(-1, SAL_SPEAKERS_STEREO, kSampleRate, 16, 4);
         if (!device)
         {
-            std::fprintf(stderr, "sound-demo: the OpenAL sound device could not be created\n");
+            std::fprintf(stderr, "sound-demo: the sound device could not be created\n");
             return kNoDevice;
         }
+        outputRate = device->GetSampleRate();
         const std::vector<std::int16_t> tone = MakeToneLoop();
         RefHolder<SAL_Voice> voice = device->CreateVoice(0, 0, SAL_VOICE_PLAIN, SAL_FORMAT_SIGNED_MONO16, kSampleRate,
                                                          1, kLoopFrames, tone.data());
@@ -176,7 +182,7 @@ int main(int argc, char** argv)
         voice->Stop();
     }
     // The device is gone, so the file output has completed its header.
-    if (options->check && !ToneCheck::CheckWav(options->wavPath.c_str(), kSampleRate, kFrequency, options->seconds))
+    if (options->check && !ToneCheck::CheckWav(options->wavPath.c_str(), outputRate, kFrequency, options->seconds))
         return kToneMissing;
     return kDone;
 }

@@ -1,5 +1,7 @@
 #include "SoundDemoOptions.h"
 
+#include "sound/SoundBackend.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,19 @@ std::optional<SoundDemoOptions> SoundDemoOptions::Read(int argc, const char* con
         else if (std::strcmp(argument, "--ogg") == 0)
         {
             options.ogg = true;
+        }
+        else if (std::strcmp(argument, "--backend") == 0 && hasValue)
+        {
+            const char* name = argv[++index];
+            if (std::strcmp(name, "openal") == 0)
+                options.backend = kSoundBackendOpenAL;
+            else if (std::strcmp(name, "xaudio2") == 0)
+                options.backend = kSoundBackendXAudio2;
+            else
+            {
+                error = "--backend takes openal or xaudio2";
+                return std::nullopt;
+            }
         }
         else if (std::strcmp(argument, "--seconds") == 0 && hasValue)
         {

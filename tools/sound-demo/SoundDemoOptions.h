@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,9 @@ struct SoundDemoOptions
     // The tone as an Ogg Vorbis file that the sound manager plays on its
     // thread, instead of a voice the demo feeds itself.
     bool ogg = false;
+    // The sound back end: "--backend openal" (the default) or "xaudio2",
+    // as GetActiveSoundBackend answers it.
+    std::uint32_t backend = 0;
 
     // Empty when the arguments are not valid; error then says why.
     static std::optional<SoundDemoOptions> Read(int argc, const char* const* argv, std::string& error);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -20,21 +21,24 @@ namespace
     constexpr std::uint32_t kFramesPerStep = 1024;
     constexpr float kAudible = 0.05f;
 
-    // The sound manager on the OpenAL device, rendering a fixed number of
-    // stereo frames into memory at each step of its thread.
-    class SoundPlaybackTest : public SoundFolderTest
+    // The sound manager on the back end of the parameter, rendering about
+    // a fixed number of stereo frames into memory at each step of its
+    // thread. The XAudio2 device mixes at its output's rate, on SDL's dummy
+    // audio driver.
+    class SoundPlaybackTest : public SoundFolderTest, public ::testing::WithParamInterface<std::uint32_t>
     {
     protected:
         void SetUp() override
         {
             SoundFolderTest::SetUp();
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
             SoundOutputChoice output;
             output.kind = SoundOutputKind::Memory;
             output.capture = capture;
             output.framesPerStep = kFramesPerStep;
             SetSoundOutput(output);
             gate.Close();
-            ASSERT_TRUE(manager.Start(0, -1, SAL_SPEAKERS_STEREO, kRate, 16, 8));
+            ASSERT_TRUE(manager.Start(GetParam(), -1, SAL_SPEAKERS_STEREO, kRate, 16, 8));
             gate.Hold();
             manager.ShowDebugInfo(true);
         }
@@ -78,20 +82,26 @@ namespace
         }
 
         // The left channel since the capture was cleared holds the tone,
-        // once, for about that many frames.
+        // once, for about that many frames of the sound's rate.
         void ExpectTone(std::size_t frames)
         {
             const std::vector<float> tone = Audible(Channel(0));
-            EXPECT_NEAR(FrequencyOf(tone, kRate), 440.0, 2.0);
+            const double outputRate = capture->GetSampleRate();
+            EXPECT_NEAR(FrequencyOf(tone, capture->GetSampleRate()), 440.0, 2.0);
             EXPECT_GT(PeakOf(tone), 0.15f);
-            EXPECT_NEAR(static_cast<double>(tone.size()), static_cast<double>(frames), 2048.0);
+            EXPECT_NEAR(static_cast<double>(tone.size()), static_cast<double>(frames) * outputRate / kRate, 2048.0);
         }
 
-        // Steps once to apply a play request, then until the sound is over.
+        // Steps once to apply a play request, then until the sound is over;
+        // the sound clock moves with the frames of each step, as a voice
+        // takes the time it stays drained from it.
         bool PlayToTheEnd(Sound& sound)
         {
             gate.Step();
-            return StepUntil(gate, [&] { return sound.GetState() == Sound::kFinished; }, 200);
+            return StepUntil(gate, [&] {
+                clock.counter += FakeSoundClock::kTicksPerSecond * kFramesPerStep / kRate;
+                return sound.GetState() == Sound::kFinished;
+            }, 200);
         }
 
         std::shared_ptr<SoundCapture> capture = std::make_shared<SoundCapture>();
@@ -100,7 +110,7 @@ namespace
     };
 }
 
-TEST_F(SoundPlaybackTest, FilesPlayToTheirEndAndGoTheStepAfterTheirLastRelease)
+TEST_P(SoundPlaybackTest, FilesPlayToTheirEndAndGoTheStepAfterTheirLastRelease)
 {
     constexpr std::uint32_t kFrames = kRate * 3 / 10;
     const SoundFixtures::Samples tone = SoundFixtures::Tone(kFrames, 1, kRate);
@@ -130,7 +140,7 @@ TEST_F(SoundPlaybackTest, FilesPlayToTheirEndAndGoTheStepAfterTheirLastRelease)
     }
 }
 
-TEST_F(SoundPlaybackTest, AUserStreamPlaysWhatAProducerWroteStarvesAndResumesAfterPlay)
+TEST_P(SoundPlaybackTest, AUserStreamPlaysWhatAProducerWroteStarvesAndResumesAfterPlay)
 {
     gate.Open();
     RefHolder<Sound> stream = manager.CreateUserStreamSound(kRate, 2, SAL_FORMAT_SIGNED_MONO16, false, false, 2, 0);
@@ -175,7 +185,7 @@ TEST_F(SoundPlaybackTest, AUserStreamPlaysWhatAProducerWroteStarvesAndResumesAft
     ExpectTone(kFrames);
 }
 
-TEST_F(SoundPlaybackTest, ASoundOnTheListenersRightIsHeardOnTheRight)
+TEST_P(SoundPlaybackTest, ASoundOnTheListenersRightIsHeardOnTheRight)
 {
     SoundFixtures::WavLayout wav;
     wav.channels = 1;
@@ -217,3 +227,8 @@ TEST_F(SoundPlaybackTest, ASoundOnTheListenersRightIsHeardOnTheRight)
         gate.Step();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, SoundPlaybackTest, ::testing::Values(kSoundBackendOpenAL, kSoundBackendXAudio2),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
+                             return info.param == kSoundBackendXAudio2 ? "XAudio2" : "OpenAL";
+                         });

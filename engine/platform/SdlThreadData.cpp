@@ -1,0 +1,8 @@
+#include "platform/SdlThreadData.h"
+
+#include <SDL.h>
+
+void ReleaseSdlThreadData()
+{
+    SDL_TLSCleanup();
+}
