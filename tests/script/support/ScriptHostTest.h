@@ -2,6 +2,7 @@
 
 #include "ScriptFolderTest.h"
 
+#include "script/ScriptDebugger.h"
 #include "script/ScriptManager.h"
 
 #include <angelscript.h>
@@ -17,6 +18,8 @@ protected:
     void TearDown() override
     {
         DestroyScriptManager();
+        ScriptDebugReset();
+        ScriptDebugClearBreakpoints();
         ScriptFolderTest::TearDown();
     }
 
