@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ListenerList.h"
+#include "script/ScriptDeclaration.h"
 #include "script/ScriptEngineHolder.h"
 #include "script/ScriptUnit.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 // The one script engine of the program, on the engine heap, with the
 // standard string and the "vector_int" and "vector_float" types, and the
@@ -51,6 +53,10 @@ public:
     // The engine's message callback: hands each message to the holder's
     // handler, if there is one.
     static void OnEngineMessage(const AngelScript::asSMessageInfo* message, void* parameter);
+    // The offline check's message callback: appends to its message list.
+    static void OnScriptMessage(const AngelScript::asSMessageInfo* message, void* parameter);
+    // The statements of the text that look like declarations, in text order.
+    std::vector<ScriptDeclaration> ScanDeclarations(const char* text, std::size_t length) const;
 
 private:
     std::int32_t InstallMessageCallback();
