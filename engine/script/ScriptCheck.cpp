@@ -1,9 +1,8 @@
 #include "script/ScriptCheck.h"
 
+#include "script/ScriptInterfaceReader.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptModuleStart.h"
-
-#include <angelscript/scripthelper.h>
 
 #include <cstring>
 #include <fstream>
@@ -86,7 +85,7 @@ std::vector<ScriptMessage> CheckScriptSections(const char* interfacePath, const 
             engine.WriteMessage(path.c_str(), 0, 0, asMSGTYPE_ERROR, text.c_str());
             return false;
         }
-        return ConfigEngineFromStream(&engine, file, path.c_str(), &strings) >= 0;
+        return ScriptInterfaceReader(engine, strings).Read(file, path.c_str());
     };
     return RunCheck(configure, texts, names);
 }
@@ -96,7 +95,7 @@ std::vector<ScriptMessage> CheckScriptSections(std::istream& interfaceText, cons
                                                const std::vector<std::string>& names)
 {
     auto configure = [&interfaceText, name](asIScriptEngine& engine, asIStringFactory& strings) {
-        return ConfigEngineFromStream(&engine, interfaceText, name ? name : "config", &strings) >= 0;
+        return ScriptInterfaceReader(engine, strings).Read(interfaceText, name ? name : "config");
     };
     return RunCheck(configure, texts, names);
 }

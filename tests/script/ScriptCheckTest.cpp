@@ -80,11 +80,22 @@ TEST_F(ScriptCheckTest, UnreadableInterfacesEndTheCheckWithTheirMessage)
     EXPECT_EQ(std::string(messages[0].text.CStr()), "Failed to open config file in path: '" + missing + "'");
     EXPECT_EQ(messages[0].type, ScriptMessage::kError);
 
-    std::istringstream garbage("objtype \"Broken\n");
-    messages = CheckScriptSections(garbage, "garbage", {kMain}, {"main.as"});
-    ASSERT_FALSE(messages.empty());
-    for (const ScriptMessage& message : messages)
-        EXPECT_STRNE(message.text.CStr(), "\nSCRIPT SUCCESSFULLY BUILT");
+    // Entries cut short by the end of the text would be read past it.
+    for (const char* text : {"objtype \"Broken\n", "ep", "ep 1", "access", "objprop \"string\" \"int a\" 0",
+                             "func \"void f()\"\nenumval E", "ep 1 1\nep// comment"})
+    {
+        SCOPED_TRACE(text);
+        std::istringstream garbage(text);
+        messages = CheckScriptSections(garbage, "garbage", {kMain}, {"main.as"});
+        ASSERT_FALSE(messages.empty());
+        for (const ScriptMessage& message : messages)
+            EXPECT_STRNE(message.text.CStr(), "\nSCRIPT SUCCESSFULLY BUILT");
+    }
+    std::istringstream cut("ep 1 1\nobjbeh \"string\"");
+    messages = CheckScriptSections(cut, "cut", {kMain}, {"main.as"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_STREQ(messages[0].text.CStr(), "The script interface ends inside an entry");
+    EXPECT_STREQ(messages[0].section.CStr(), "cut");
 }
 
 TEST_F(ScriptCheckTest, ScanListsParametersAndDeclarationsWithTheirDepth)

@@ -1,0 +1,136 @@
+#include "script/ScriptInterfaceReader.h"
+
+#include <angelscript/scripthelper.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <sstream>
+
+using namespace AngelScript;
+
+namespace
+{
+    // The tokens that follow each entry's keyword.
+    const std::map<std::string, int>& ArgumentCounts()
+    {
+        static const std::map<std::string, int> counts = {
+            {"namespace", 1}, {"access", 1},  {"objtype", 2},    {"objbeh", 3},   {"objmthd", 2},
+            {"objprop", 4},   {"intf", 1},    {"intfmthd", 2},   {"func", 1},     {"prop", 1},
+            {"strfactory", 1}, {"defarray", 1}, {"enum", 1},     {"enumval", 3},  {"typedef", 2},
+            {"funcdef", 1},
+        };
+        return counts;
+    }
+
+    // Engine properties whose value the reader neither reads nor applies.
+    bool ReaderSkipsValueOf(asEEngineProp property)
+    {
+        return property == asEP_COPY_SCRIPT_SECTIONS || property == asEP_MAX_STACK_SIZE ||
+               property == asEP_INIT_GLOBAL_VARS_AFTER_BUILD || property == asEP_EXPAND_DEF_ARRAY_TO_TMPL ||
+               property == asEP_AUTO_GARBAGE_COLLECT;
+    }
+}
+
+bool ScriptInterfaceReader::Read(std::istream& text, const char* name)
+{
+    // The add-on's reader gets the text as it would see it itself, so that
+    // what is checked is what it reads.
+    const std::string config = AsReaderSees(text);
+    std::istringstream whole(config);
+    std::istringstream again(config);
+    if (!EntriesAreWhole(AsReaderSees(again)))
+    {
+        engine_.WriteMessage(name, 0, 0, asMSGTYPE_ERROR, "The script interface ends inside an entry");
+        return false;
+    }
+    try
+    {
+        return ConfigEngineFromStream(&engine_, whole, name, &strings_) >= 0;
+    }
+    catch (const std::exception& error)
+    {
+        const std::string message = std::string("The script interface cannot be read: ") + error.what();
+        engine_.WriteMessage(name, 0, 0, asMSGTYPE_ERROR, message.c_str());
+        return false;
+    }
+}
+
+std::string ScriptInterfaceReader::AsReaderSees(std::istream& lines)
+{
+    char buffer[1000];
+    std::string config;
+    do
+    {
+        lines.getline(buffer, sizeof buffer);
+        config += buffer;
+        config += "\n";
+    } while (!lines.eof() && lines.good());
+    return config;
+}
+
+bool ScriptInterfaceReader::EntriesAreWhole(const std::string& config)
+{
+    // The reader starts from the engine as it is now.
+    std::map<asEEngineProp, asPWORD> before;
+    const bool whole = WalkEntries(config, before);
+    for (const auto& [property, value] : before)
+        engine_.SetEngineProperty(property, value);
+    return whole;
+}
+
+bool ScriptInterfaceReader::WalkEntries(const std::string& config, std::map<asEEngineProp, asPWORD>& before)
+{
+    std::size_t position = 0;
+    while (position < config.size())
+    {
+        const std::string keyword = NextToken(config, position);
+        int arguments = 0;
+        if (keyword == "ep")
+        {
+            if (position > config.size())
+                return false;
+            // The reader's own conversion keeps the low 32 bits.
+            const auto property =
+                static_cast<asEEngineProp>(static_cast<std::int32_t>(std::atol(NextToken(config, position).c_str())));
+            if (ReaderSkipsValueOf(property))
+                continue;
+            if (position > config.size())
+                return false;
+            // The reader applies it before its next entry, and some
+            // properties change how the text splits into tokens.
+            std::istringstream value(NextToken(config, position));
+            asPWORD setting = 0;
+            value >> setting;
+            before.emplace(property, engine_.GetEngineProperty(property));
+            engine_.SetEngineProperty(property, setting);
+            continue;
+        }
+        if (const auto found = ArgumentCounts().find(keyword); found != ArgumentCounts().end())
+            arguments = found->second;
+        for (int argument = 0; argument < arguments; ++argument)
+        {
+            if (position > config.size())
+                return false;
+            NextToken(config, position);
+        }
+    }
+    return true;
+}
+
+std::string ScriptInterfaceReader::NextToken(const std::string& config, std::size_t& position) const
+{
+    asUINT length = 0;
+    asETokenClass kind = engine_.ParseToken(&config[position], config.size() - position, &length);
+    while ((kind == asTC_WHITESPACE || kind == asTC_COMMENT) && position < config.size())
+    {
+        position += length;
+        kind = engine_.ParseToken(&config[position], config.size() - position, &length);
+    }
+    // At the very end the token is the text's terminating NUL.
+    const std::size_t available = config.size() + 1 - position;
+    const std::string token(&config[position], length < available ? length : available);
+    position += length;
+    return token;
+}
