@@ -22,6 +22,7 @@
 #include "script/EnvelopeSetManager.h"
 #include "script/ExpressionParser.h"
 #include "script/PropertyPoolHost.h"
+#include "script/ScriptManager.h"
 #include "script/StateMachineManager.h"
 #include "services/HttpFileScheme.h"
 #include "services/NetManager.h"
@@ -66,6 +67,11 @@ Application::~Application()
     DestroyWindows();
     Record("delete services");
     services_.reset();
+    if (TestFlag(Flag::kScripts))
+    {
+        Record("delete ScriptManager");
+        DestroyScriptManager();
+    }
     if (servicesStarted_)
         StopServices();
 }
@@ -171,6 +177,11 @@ bool Application::CreateSubsystems(const MonitorInfo* monitor)
     if (!TestFlag(Flag::kNoMainWindow))
         CreateMainWindow(monitor, styleFlags);
 
+    if (TestFlag(Flag::kScripts))
+    {
+        Record("GetScriptManager");
+        GetScriptManager();
+    }
     if (TestFlag(Flag::kNetworking))
     {
         Record("NetManager::Init");
@@ -387,6 +398,13 @@ void Application::StopServices()
     DestroyStateMachineManager();
     Record("DestroyEnvelopeSetManager");
     DestroyEnvelopeSetManager();
+    // Made again since the teardown's first deletion, or made on first use
+    // without the scripts flag.
+    if (ExistingScriptManager())
+    {
+        Record("delete ScriptManager");
+        DestroyScriptManager();
+    }
     Record("DestroyNetManager");
     DestroyNetManager();
     Record("delete ResourceExtensions");
