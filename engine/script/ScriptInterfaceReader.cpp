@@ -24,8 +24,17 @@ namespace
         return counts;
     }
 
+    // The engine formats the message of a refused registration, which names
+    // the entry's arguments, into 255 bytes, and overruns its own argument
+    // list when the text is longer. The fixed text, the longest function
+    // name and the longest result a registration gives leave this much.
+    constexpr std::size_t kLongestArguments = 145;
+
+    constexpr const char* kCutShort = "The script interface ends inside an entry";
+    constexpr const char* kTooLong = "The script interface has an entry too long for the engine to report";
+
     // Engine properties whose value the reader neither reads nor applies.
-    bool ReaderSkipsValueOf(asEEngineProp property)
+    bool ReaderSkipsValueOf(std::int32_t property)
     {
         return property == asEP_COPY_SCRIPT_SECTIONS || property == asEP_MAX_STACK_SIZE ||
                property == asEP_INIT_GLOBAL_VARS_AFTER_BUILD || property == asEP_EXPAND_DEF_ARRAY_TO_TMPL ||
@@ -40,9 +49,9 @@ bool ScriptInterfaceReader::Read(std::istream& text, const char* name)
     const std::string config = AsReaderSees(text);
     std::istringstream whole(config);
     std::istringstream again(config);
-    if (!EntriesAreWhole(AsReaderSees(again)))
+    if (const char* problem = FindProblem(AsReaderSees(again)))
     {
-        engine_.WriteMessage(name, 0, 0, asMSGTYPE_ERROR, "The script interface ends inside an entry");
+        engine_.WriteMessage(name, 0, 0, asMSGTYPE_ERROR, problem);
         return false;
     }
     try
@@ -70,17 +79,17 @@ std::string ScriptInterfaceReader::AsReaderSees(std::istream& lines)
     return config;
 }
 
-bool ScriptInterfaceReader::EntriesAreWhole(const std::string& config)
+const char* ScriptInterfaceReader::FindProblem(const std::string& config)
 {
     // The reader starts from the engine as it is now.
     std::map<asEEngineProp, asPWORD> before;
-    const bool whole = WalkEntries(config, before);
+    const char* problem = WalkEntries(config, before);
     for (const auto& [property, value] : before)
         engine_.SetEngineProperty(property, value);
-    return whole;
+    return problem;
 }
 
-bool ScriptInterfaceReader::WalkEntries(const std::string& config, std::map<asEEngineProp, asPWORD>& before)
+const char* ScriptInterfaceReader::WalkEntries(const std::string& config, std::map<asEEngineProp, asPWORD>& before)
 {
     std::size_t position = 0;
     while (position < config.size())
@@ -90,33 +99,39 @@ bool ScriptInterfaceReader::WalkEntries(const std::string& config, std::map<asEE
         if (keyword == "ep")
         {
             if (position > config.size())
-                return false;
+                return kCutShort;
             // The reader's own conversion keeps the low 32 bits.
-            const auto property =
-                static_cast<asEEngineProp>(static_cast<std::int32_t>(std::atol(NextToken(config, position).c_str())));
+            const auto property = static_cast<std::int32_t>(std::atol(NextToken(config, position).c_str()));
             if (ReaderSkipsValueOf(property))
                 continue;
             if (position > config.size())
-                return false;
+                return kCutShort;
             // The reader applies it before its next entry, and some
             // properties change how the text splits into tokens.
             std::istringstream value(NextToken(config, position));
             asPWORD setting = 0;
             value >> setting;
-            before.emplace(property, engine_.GetEngineProperty(property));
-            engine_.SetEngineProperty(property, setting);
+            // The engine has nothing under any other number.
+            if (property < 0 || property >= asEP_LAST_PROPERTY)
+                continue;
+            const auto known = static_cast<asEEngineProp>(property);
+            before.emplace(known, engine_.GetEngineProperty(known));
+            engine_.SetEngineProperty(known, setting);
             continue;
         }
         if (const auto found = ArgumentCounts().find(keyword); found != ArgumentCounts().end())
             arguments = found->second;
+        std::size_t length = 0;
         for (int argument = 0; argument < arguments; ++argument)
         {
             if (position > config.size())
-                return false;
-            NextToken(config, position);
+                return kCutShort;
+            length += NextToken(config, position).size();
         }
+        if (length > kLongestArguments)
+            return kTooLong;
     }
-    return true;
+    return nullptr;
 }
 
 std::string ScriptInterfaceReader::NextToken(const std::string& config, std::size_t& position) const

@@ -8,9 +8,10 @@
 
 // Configures an engine from a script interface description through the
 // add-on's configuration reader, which trusts its text: an entry cut short
-// by the end of the text makes it read past its buffer, and a missing name
-// makes it throw. Such texts are refused with a message before it reads
-// them, and whatever it throws is caught. False when the engine was not
+// by the end of the text makes it read past its buffer, an entry too long
+// for the engine's refusal message makes the engine fault, and a missing
+// name makes it throw. Such texts are refused with a message before it
+// reads them, and whatever it throws is caught. False when the engine was not
 // configured; the messages go to the engine's callback.
 class ScriptInterfaceReader
 {
@@ -27,11 +28,13 @@ private:
     // 999 bytes and at its first NUL, and the reading stops at a cut line.
     static std::string AsReaderSees(std::istream& lines);
     // Walks the entries token by token as the add-on's reader does, applying
-    // the engine properties it would apply; false when an entry's arguments
-    // would be read from past the end.
-    bool EntriesAreWhole(const std::string& config);
+    // the engine properties it would apply: why the reader must not see the
+    // text (an entry whose arguments it would read from past the end, or
+    // whose refusal message the engine cannot format), or null.
+    const char* FindProblem(const std::string& config);
     // Remembers the value each property had before its first change.
-    bool WalkEntries(const std::string& config, std::map<AngelScript::asEEngineProp, AngelScript::asPWORD>& before);
+    const char* WalkEntries(const std::string& config,
+                            std::map<AngelScript::asEEngineProp, AngelScript::asPWORD>& before);
     // The next token after white space and comments; moves position past it
     // (one past the end when the text is used up).
     std::string NextToken(const std::string& config, std::size_t& position) const;

@@ -96,6 +96,31 @@ TEST_F(ScriptCheckTest, UnreadableInterfacesEndTheCheckWithTheirMessage)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_STREQ(messages[0].text.CStr(), "The script interface ends inside an entry");
     EXPECT_STREQ(messages[0].section.CStr(), "cut");
+
+    // The engine cannot report the refusal of an entry this long.
+    std::istringstream tooLong("objtype \"Matrix\" 1\nobjmthd \"Matrix\" \"" + std::string(140, 'x') + "\"\n");
+    messages = CheckScriptSections(tooLong, "long", {kMain}, {"main.as"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_STREQ(messages[0].text.CStr(), "The script interface has an entry too long for the engine to report");
+}
+
+TEST_F(ScriptCheckTest, LongestRegisteredDeclarationsStillLoad)
+{
+    std::string floats = "float";
+    for (int i = 1; i < 16; ++i)
+        floats += ", float";
+    const std::string declaration = "void f(" + floats + ")";
+    ASSERT_GE(Engine()->RegisterObjectType("XMFLOAT4X4", 64, asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS | asOBJ_APP_CLASS_CONSTRUCTOR |
+                                                                  asOBJ_APP_CLASS_ASSIGNMENT), 0);
+    ASSERT_GE(Engine()->RegisterObjectBehaviour("XMFLOAT4X4", asBEHAVE_CONSTRUCT, declaration.c_str(),
+                                                asFUNCTION(+[](asIScriptGeneric*) {}), asCALL_GENERIC),
+              0);
+    const std::string path = WriteInterface();
+    const std::vector<ScriptMessage> messages =
+        CheckScriptSections(path.c_str(), {"void main() { XMFLOAT4X4 m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16); }"},
+                            {"main.as"});
+    ASSERT_FALSE(messages.empty());
+    EXPECT_STREQ(messages.back().text.CStr(), "\nSCRIPT SUCCESSFULLY BUILT");
 }
 
 TEST_F(ScriptCheckTest, ScanListsParametersAndDeclarationsWithTheirDepth)
