@@ -7,6 +7,7 @@
 #include <exception>
 #include <map>
 #include <sstream>
+#include <vector>
 
 using namespace AngelScript;
 
@@ -32,6 +33,15 @@ namespace
 
     constexpr const char* kCutShort = "The script interface ends inside an entry";
     constexpr const char* kTooLong = "The script interface has an entry too long for the engine to report";
+
+    constexpr const char* kUnknownBehaviour = "The script interface names a behaviour the engine does not know";
+
+    bool IsBehaviour(const std::string& token)
+    {
+        // The reader's own conversion keeps the low 32 bits.
+        const auto behaviour = static_cast<std::int32_t>(std::atol(token.c_str()));
+        return behaviour >= 0 && behaviour < asBEHAVE_MAX;
+    }
 
     // Engine properties whose value the reader neither reads nor applies.
     bool ReaderSkipsValueOf(std::int32_t property)
@@ -121,15 +131,20 @@ const char* ScriptInterfaceReader::WalkEntries(const std::string& config, std::m
         }
         if (const auto found = ArgumentCounts().find(keyword); found != ArgumentCounts().end())
             arguments = found->second;
+        std::vector<std::string> tokens;
         std::size_t length = 0;
         for (int argument = 0; argument < arguments; ++argument)
         {
             if (position > config.size())
                 return kCutShort;
-            length += NextToken(config, position).size();
+            tokens.push_back(NextToken(config, position));
+            length += tokens.back().size();
         }
         if (length > kLongestArguments)
             return kTooLong;
+        // The engine stops the program on a behaviour number it does not know.
+        if (keyword == "objbeh" && !IsBehaviour(tokens[1]))
+            return kUnknownBehaviour;
     }
     return nullptr;
 }

@@ -102,6 +102,11 @@ TEST_F(ScriptCheckTest, UnreadableInterfacesEndTheCheckWithTheirMessage)
     messages = CheckScriptSections(tooLong, "long", {kMain}, {"main.as"});
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_STREQ(messages[0].text.CStr(), "The script interface has an entry too long for the engine to report");
+
+    std::istringstream behaviour("objtype \"Matrix\" 1\nobjbeh \"Matrix\" 22 \"void f()\"\n");
+    messages = CheckScriptSections(behaviour, "behaviour", {kMain}, {"main.as"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_STREQ(messages[0].text.CStr(), "The script interface names a behaviour the engine does not know");
 }
 
 TEST_F(ScriptCheckTest, LongestRegisteredDeclarationsStillLoad)
