@@ -3,6 +3,7 @@
 #include "script/ScriptInterfaceReader.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptModuleStart.h"
+#include "script/ScriptTextGuard.h"
 
 #include <cstring>
 #include <fstream>
@@ -112,6 +113,11 @@ std::int32_t BuildScriptSections(asIScriptEngine* engine, const std::vector<std:
     {
         const char* name = index < names.size() ? names[index].c_str() : "";
         const std::string& text = texts[index];
+        if (!ScriptTextGuard(*engine).IsAccepted(text.data(), text.size()))
+        {
+            engine->WriteMessage(name, 0, 0, asMSGTYPE_ERROR, ScriptTextGuard::kRefusal);
+            return -1;
+        }
         if (builder.AddSectionFromMemory(name, text.c_str(), static_cast<unsigned int>(text.size())) < 0)
             return -1;
     }

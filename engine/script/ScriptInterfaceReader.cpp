@@ -1,5 +1,7 @@
 #include "script/ScriptInterfaceReader.h"
 
+#include "script/ScriptTextGuard.h"
+
 #include <angelscript/scripthelper.h>
 
 #include <cstdint>
@@ -142,6 +144,13 @@ const char* ScriptInterfaceReader::WalkEntries(const std::string& config, std::m
         }
         if (length > kLongestArguments)
             return kTooLong;
+        // Names and declarations reach the engine without their quotes.
+        const ScriptTextGuard guard(engine_);
+        for (const std::string& token : tokens)
+        {
+            if (token.size() >= 2 && !guard.IsAccepted(token.data() + 1, token.size() - 2))
+                return ScriptTextGuard::kRefusal;
+        }
         // The engine stops the program on a behaviour number it does not know.
         if (keyword == "objbeh" && !IsBehaviour(tokens[1]))
             return kUnknownBehaviour;

@@ -6,6 +6,7 @@
 #include "core/OpenMode.h"
 #include "core/Stream.h"
 #include "script/ScriptModuleStart.h"
+#include "script/ScriptTextGuard.h"
 #include "script/ScriptVectorType.h"
 #include "vfs/DataFormat.h"
 #include "vfs/ResourceManager.h"
@@ -137,6 +138,11 @@ std::int32_t ScriptManager::BuildScriptFile(ScriptUnit& unit)
     std::vector<char> bytes;
     if (!ReadScriptFile(unit.GetFileName(), bytes))
         return -1;
+    if (!ScriptTextGuard(*engine).IsAccepted(bytes.data(), bytes.size()))
+    {
+        engine->WriteMessage(unit.GetFileName(), 0, 0, asMSGTYPE_ERROR, ScriptTextGuard::kRefusal);
+        return asINVALID_DECLARATION;
+    }
     const std::int32_t added =
         builder.AddSectionFromMemory("", bytes.data(), static_cast<unsigned int>(bytes.size()));
     if (added < 0)
@@ -166,7 +172,13 @@ std::int32_t ScriptManager::ExecuteString(const char* code)
         return result;
     }
     const std::string text = std::string("void main() { ") + (code ? code : "") + " }";
-    result = builder.AddSectionFromMemory("", text.c_str(), static_cast<unsigned int>(text.size()));
+    if (ScriptTextGuard(*engine).IsAccepted(text.c_str(), text.size()))
+        result = builder.AddSectionFromMemory("", text.c_str(), static_cast<unsigned int>(text.size()));
+    else
+    {
+        engine->WriteMessage("", 0, 0, asMSGTYPE_ERROR, ScriptTextGuard::kRefusal);
+        result = asINVALID_DECLARATION;
+    }
     if (result >= 0)
         result = builder.BuildModule();
     if (result < 0)

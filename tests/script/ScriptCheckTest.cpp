@@ -64,6 +64,9 @@ TEST_F(ScriptCheckTest, SectionsBuildAgainstTheWrittenInterface)
     EXPECT_EQ(messages.front().type, ScriptMessage::kError);
 
     // A name the interface lacks is a build error; an include is refused.
+    messages = CheckScriptSections(path.c_str(), {"void f(int &+x) {}"}, {"main.as"});
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(HasErrorMentioning(messages, "followed by '+'"));
     messages = CheckScriptSections(path.c_str(), {"void main() { Unknown u; }"}, {"main.as"});
     EXPECT_STREQ(messages.back().text.CStr(), "Script failed to build");
     messages = CheckScriptSections(path.c_str(), {"#include \"/etc/hostname\"\nvoid main() {}"}, {"main.as"});
@@ -102,6 +105,11 @@ TEST_F(ScriptCheckTest, UnreadableInterfacesEndTheCheckWithTheirMessage)
     messages = CheckScriptSections(tooLong, "long", {kMain}, {"main.as"});
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_STREQ(messages[0].text.CStr(), "The script interface has an entry too long for the engine to report");
+
+    std::istringstream reference("func \"void f(int&+ x)\"\n");
+    messages = CheckScriptSections(reference, "reference", {kMain}, {"main.as"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_STREQ(messages[0].text.CStr(), "A reference followed by '+' is not accepted");
 
     std::istringstream behaviour("objtype \"Matrix\" 1\nobjbeh \"Matrix\" 22 \"void f()\"\n");
     messages = CheckScriptSections(behaviour, "behaviour", {kMain}, {"main.as"});

@@ -69,6 +69,11 @@ TEST_F(ScriptManagerTest, ExecuteStringReportsEachOutcomeOnStdout)
          "An exception 'Divide by zero' occurred. Please correct the code and try again.\n"},
         {"int = ;", asERROR, "Please correct the errors in the script and try again.\n"},
         {"} void other() {", asEXECUTION_FINISHED, ""},
+        // The engine would stop the program on this declaration.
+        {"} void other(int&+ x) {", asINVALID_DECLARATION, "Please correct the errors in the script and try again.\n"},
+        {"int a = 1; int b = a & + a;", asINVALID_DECLARATION,
+         "Please correct the errors in the script and try again.\n"},
+        {"string s = \"&+\"; /* &+ */", asEXECUTION_FINISHED, ""},
     };
     for (const Case& test : cases)
     {
@@ -117,6 +122,7 @@ TEST_F(ScriptManagerTest, FailedBuildsLeaveTheUnitAsItWas)
     Put("Scripts/data.as", "int g = 1;\nconst float h = 2.0f;\n");
     Put("Scripts/broken.as", "void f( {\n");
     Put("Scripts/include.as", "#include \"data.as\"\nvoid f() {}\n");
+    Put("Scripts/reference.as", "void f(int &\n+ x) {}\n");
     struct Case
     {
         const char* path;
@@ -127,6 +133,7 @@ TEST_F(ScriptManagerTest, FailedBuildsLeaveTheUnitAsItWas)
         {"Scripts/data.as", asNO_FUNCTION},
         {"Scripts/broken.as", asERROR},
         {"Scripts/include.as", asNOT_SUPPORTED},
+        {"Scripts/reference.as", asINVALID_DECLARATION},
     };
     ScriptManager* manager = GetScriptManager();
     for (const Case& test : cases)
