@@ -143,8 +143,10 @@ std::int32_t ScriptManager::BuildScriptFile(ScriptUnit& unit)
         engine->WriteMessage(unit.GetFileName(), 0, 0, asMSGTYPE_ERROR, ScriptTextGuard::kRefusal);
         return asINVALID_DECLARATION;
     }
-    const std::int32_t added =
-        builder.AddSectionFromMemory("", bytes.data(), static_cast<unsigned int>(bytes.size()));
+    // An empty file has no buffer, and the builder reads a null text as a
+    // terminated one.
+    const char* text = bytes.empty() ? "" : bytes.data();
+    const std::int32_t added = builder.AddSectionFromMemory("", text, static_cast<unsigned int>(bytes.size()));
     if (added < 0)
         return added;
     const std::int32_t built = builder.BuildModule();

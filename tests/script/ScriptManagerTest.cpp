@@ -123,6 +123,7 @@ TEST_F(ScriptManagerTest, FailedBuildsLeaveTheUnitAsItWas)
     Put("Scripts/broken.as", "void f( {\n");
     Put("Scripts/include.as", "#include \"data.as\"\nvoid f() {}\n");
     Put("Scripts/reference.as", "void f(int &\n+ x) {}\n");
+    Put("Scripts/empty.as", "");
     struct Case
     {
         const char* path;
@@ -134,6 +135,7 @@ TEST_F(ScriptManagerTest, FailedBuildsLeaveTheUnitAsItWas)
         {"Scripts/broken.as", asERROR},
         {"Scripts/include.as", asNOT_SUPPORTED},
         {"Scripts/reference.as", asINVALID_DECLARATION},
+        {"Scripts/empty.as", asERROR},
     };
     ScriptManager* manager = GetScriptManager();
     for (const Case& test : cases)
