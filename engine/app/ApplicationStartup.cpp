@@ -22,6 +22,7 @@
 #include "script/EnvelopeSetManager.h"
 #include "script/ExpressionParser.h"
 #include "script/PropertyPoolHost.h"
+#include "script/ScriptManager.h"
 #include "script/StateMachineManager.h"
 #include "services/HttpFileScheme.h"
 #include "services/NetManager.h"
@@ -73,6 +74,11 @@ Application::~Application()
     {
         Record("delete SoundManager");
         DestroySoundManager();
+    }
+    if (TestFlag(Flag::kScripts))
+    {
+        Record("delete ScriptManager");
+        DestroyScriptManager();
     }
     if (servicesStarted_)
         StopServices();
@@ -179,6 +185,11 @@ bool Application::CreateSubsystems(const MonitorInfo* monitor)
     if (!TestFlag(Flag::kNoMainWindow))
         CreateMainWindow(monitor, styleFlags);
 
+    if (TestFlag(Flag::kScripts))
+    {
+        Record("GetScriptManager");
+        GetScriptManager();
+    }
     if (TestFlag(Flag::kNetworking))
     {
         Record("NetManager::Init");
@@ -409,6 +420,13 @@ void Application::StopServices()
     DestroyStateMachineManager();
     Record("DestroyEnvelopeSetManager");
     DestroyEnvelopeSetManager();
+    // Made again since the teardown's first deletion, or made on first use
+    // without the scripts flag.
+    if (ExistingScriptManager())
+    {
+        Record("delete ScriptManager");
+        DestroyScriptManager();
+    }
     Record("DestroyNetManager");
     DestroyNetManager();
     Record("delete ResourceExtensions");

@@ -10,6 +10,7 @@
 #include "script/EnvelopeSetManager.h"
 #include "script/ExpressionParser.h"
 #include "script/PropertyValuePools.h"
+#include "script/ScriptManager.h"
 #include "script/StateMachineManager.h"
 #include "sound/SoundManager.h"
 #include "support/HeadlessSdl.h"
@@ -60,7 +61,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
 {
     const std::uint32_t flags = kHeadless | Mask(Flag::kModuleSlot0) | Mask(Flag::kRenderDevice) |
                                 Mask(Flag::kSound) | Mask(Flag::kNetworking) | Mask(Flag::kPropertyPools) |
-                                Mask(Flag::kFileStats);
+                                Mask(Flag::kFileStats) | Mask(Flag::kScripts);
     ASSERT_TRUE(Start(flags));
     EXPECT_EQ(app->GetState(), ApplicationBase::kInitialised);
     const std::vector<std::string> startup = {
@@ -85,6 +86,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "VersionLine::RegisterAppInfoCommand",
         "EnumerateMonitors",
         "Platform::SetKeepAwake",
+        "GetScriptManager",
         "NetManager::Init",
         "PropertyPoolHost",
         "InstallModule 1",
@@ -98,6 +100,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     EXPECT_NE(ExistingStateMachineManager(), nullptr);
     EXPECT_NE(ExistingEnvelopeSetManager(), nullptr);
     EXPECT_NE(GetExpressionParser(), nullptr);
+    EXPECT_NE(ExistingScriptManager(), nullptr);
     ASSERT_NE(app->GetServices()->GetPropertyPools(), nullptr);
     EXPECT_EQ(app->GetServices()->GetPropertyPools()->GetPoolCount(), 4);
     EXPECT_EQ(GetPropertyPools(), app->GetServices()->GetPropertyPools()->GetPools());
@@ -118,6 +121,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "release render device",
         "delete services",
         "delete SoundManager",
+        "delete ScriptManager",
         "ProjectLocales::DeleteInstance",
         "DestroyInputManager",
         "DestroyStateMachineManager",
@@ -135,6 +139,23 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     EXPECT_EQ(ExistingEnvelopeSetManager(), nullptr);
     EXPECT_EQ(GetExpressionParser(), nullptr);
     EXPECT_EQ(GetPropertyPools(), nullptr);
+    EXPECT_EQ(ExistingScriptManager(), nullptr);
+}
+
+TEST_F(StartupTest, ScriptManagerMadeWithoutTheFlagGoesAfterTheEnvelopeSets)
+{
+    ASSERT_TRUE(Start(kHeadless));
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "GetScriptManager"), 0);
+    EXPECT_EQ(ExistingScriptManager(), nullptr);
+    GetScriptManager();
+    steps.clear();
+    app.reset();
+    const auto envelopes = std::find(steps.begin(), steps.end(), "DestroyEnvelopeSetManager");
+    ASSERT_NE(envelopes, steps.end());
+    ASSERT_NE(envelopes + 1, steps.end());
+    EXPECT_EQ(envelopes[1], "delete ScriptManager");
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "delete ScriptManager"), 1);
+    EXPECT_EQ(ExistingScriptManager(), nullptr);
 }
 
 TEST_F(StartupTest, PropertyPoolsOnlyWhenAskedFor)

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/ListenerList.h"
+#include "script/ScriptDeclaration.h"
+#include "script/ScriptEngineHolder.h"
+#include "script/ScriptUnit.h"
+
+#include <angelscript.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+// The one script engine of the program, on the engine heap, with the
+// standard string and the "vector_int" and "vector_float" types, and the
+// table of script units by the 64-bit hash of their names. Its listeners
+// hear the values scripts print. Main thread only.
+class ScriptManager : public ListenerList
+{
+public:
+    static constexpr const char* kExecuteModule = "MyModule";
+
+    ScriptManager();
+    ~ScriptManager() override;
+
+    ScriptEngineHolder* GetEngineHolder() const { return engineHolder_.get(); }
+    // Null until the globals graph is loaded.
+    ScriptUnit* GetGlobalsUnit() const { return globalsUnit_.get(); }
+
+    // A caller-owned copy of a new unit registered under the name; null,
+    // with nothing changed, when the name is taken.
+    std::unique_ptr<ScriptUnit> CreateScriptUnit(const char* name, std::int32_t kind, const char* filePath);
+    // Builds a registered unit of a script file: a caller-owned copy of it,
+    // or null when it is not registered or does not build.
+    std::unique_ptr<ScriptUnit> LoadScriptUnit(ScriptUnit& unit);
+    // Registers and loads a unit, keeping neither copy; always 0.
+    std::int32_t AddScriptUnit(const char* name, std::int32_t kind, const char* filePath);
+    // 1 once built; -1 when the file cannot be opened; else the failed
+    // step's negative code (asNO_FUNCTION for a script without functions).
+    // A failure leaves the unit as it was.
+    std::int32_t BuildScriptFile(ScriptUnit& unit);
+    // Runs the code as the body of "void main()"; the execution result, or
+    // the failed step's negative code. Reports on stdout.
+    std::int32_t ExecuteString(const char* code);
+
+    // Stores the unit under the key; a unit stored there before is deleted.
+    ScriptUnit& StoreUnit(std::uint64_t key, std::unique_ptr<ScriptUnit> unit);
+    // The registered unit of the key, or null.
+    const ScriptUnit* FindUnit(std::uint64_t key) const;
+    std::size_t GetUnitCount() const { return units_.size(); }
+
+    // The engine's message callback: hands each message to the holder's
+    // handler, if there is one.
+    static void OnEngineMessage(const AngelScript::asSMessageInfo* message, void* parameter);
+    // The offline check's message callback: appends to its message list.
+    static void OnScriptMessage(const AngelScript::asSMessageInfo* message, void* parameter);
+    // The statements of the text that look like declarations, in text order.
+    std::vector<ScriptDeclaration> ScanDeclarations(const char* text, std::size_t length) const;
+
+private:
+    std::int32_t InstallMessageCallback();
+
+    std::map<std::uint64_t, std::unique_ptr<ScriptUnit>> units_;
+    std::unique_ptr<ScriptEngineHolder> engineHolder_;
+    std::unique_ptr<ScriptUnit> globalsUnit_;
+};
+
+// Made on first use; deleted by the application's teardown or at exit.
+ScriptManager* GetScriptManager();
+// Null while none exists; never makes one.
+ScriptManager* ExistingScriptManager();
+void DestroyScriptManager();
+
+// Routes every script engine's memory through the engine heap. Called
+// before any engine is made.
+void UseEngineHeapForScripts();
