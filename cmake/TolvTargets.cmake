@@ -17,6 +17,18 @@ function(tolv_apply_global_flags)
   endif()
 endfunction()
 
+# tolv_unity_build(<target>)
+# With TOLV_UNITY_BUILD, compiles the target's sources a few at a time in
+# one translation unit each: the headers they share are read once per batch
+# instead of once per file. Names local to a file (anonymous namespaces,
+# static functions, macros) then share a scope with the other files of its
+# batch and must not clash.
+function(tolv_unity_build target)
+  if(TOLV_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # tolv_library(<target> [DEPENDS <libs...>])
 # Builds every .cpp of the calling folder into a static library whose
 # headers are reached as "<folder>/<Header>.h" from the engine root.
@@ -24,6 +36,7 @@ function(tolv_library target)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_library(${target} STATIC ${sources})
+  tolv_unity_build(${target})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/engine")
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
 endfunction()

@@ -33,7 +33,7 @@ namespace
         transfer.ApplyTimeLimits(limits);
     }
 
-    std::size_t BlockLength(std::size_t size, std::size_t count)
+    std::size_t CallbackBlockLength(std::size_t size, std::size_t count)
     {
         return size != 0 && count > std::numeric_limits<std::size_t>::max() / size ? 0 : size * count;
     }
@@ -148,7 +148,7 @@ bool HttpStream::StartDownload(const char* url)
 std::size_t HttpStream::OnHeader(void* stream, char* line, std::size_t size, std::size_t count)
 {
     HttpStream* self = static_cast<HttpStream*>(stream);
-    const std::size_t length = BlockLength(size, count);
+    const std::size_t length = CallbackBlockLength(size, count);
     if (length > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return 0;
     std::lock_guard<std::mutex> guard(self->bufferLock_);
@@ -172,7 +172,7 @@ bool HttpStream::AcceptsAnswer() const
 std::size_t HttpStream::OnData(void* stream, char* data, std::size_t size, std::size_t count)
 {
     HttpStream* self = static_cast<HttpStream*>(stream);
-    const std::size_t length = BlockLength(size, count);
+    const std::size_t length = CallbackBlockLength(size, count);
     if (length == 0)
         return 0;
     std::lock_guard<std::mutex> guard(self->bufferLock_);

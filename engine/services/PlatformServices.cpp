@@ -10,7 +10,7 @@
 
 namespace
 {
-    PlatformServices* instance = nullptr;
+    PlatformServices* platformServices = nullptr;
 
     String SlotPath(const char* pattern, std::uint32_t slot)
     {
@@ -22,15 +22,15 @@ namespace
 
 PlatformServices* PlatformServices::Instance()
 {
-    if (instance == nullptr)
-        instance = new LocalPlatformServices;
-    return instance;
+    if (platformServices == nullptr)
+        platformServices = new LocalPlatformServices;
+    return platformServices;
 }
 
 void PlatformServices::DestroyInstance()
 {
-    delete instance;
-    instance = nullptr;
+    delete platformServices;
+    platformServices = nullptr;
 }
 
 String PlatformServices::GetSlotPath(std::uint32_t slot)

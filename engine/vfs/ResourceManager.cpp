@@ -16,7 +16,7 @@ namespace
     using SharedLock = std::shared_lock<std::shared_mutex>;
     using ExclusiveLock = std::unique_lock<std::shared_mutex>;
 
-    constexpr std::string_view kSchemeSeparator = "://";
+    constexpr std::string_view kSchemeMark = "://";
 
     bool AcceptsMode(const FileSystemProvider& provider, std::uint32_t mode)
     {
@@ -33,11 +33,11 @@ namespace
     {
         const std::string_view text(path.CStr(), path.Length());
         std::vector<String> prefixes;
-        const std::size_t scheme = text.rfind(kSchemeSeparator);
+        const std::size_t scheme = text.rfind(kSchemeMark);
         std::size_t start = 0;
         if (scheme != std::string_view::npos)
         {
-            start = scheme + kSchemeSeparator.size();
+            start = scheme + kSchemeMark.size();
             prefixes.emplace_back(text.data(), static_cast<std::uint32_t>(start));
         }
         for (std::size_t i = start; i < text.size(); ++i)
@@ -145,7 +145,7 @@ bool ResourceManager::IsInsideGivenFolder(const String& physicalPath) const
     for (const SymLink& link : symLinks_)
     {
         String whole(link.prefix);
-        whole.Append(kSchemeSeparator.data(), static_cast<std::uint32_t>(kSchemeSeparator.size()));
+        whole.Append(kSchemeMark.data(), static_cast<std::uint32_t>(kSchemeMark.size()));
         // A link that leads nowhere readable gives no folder.
         if (const ResolvedPath target = Resolve(whole, OpenMode::kRead); target.provider)
             folders.push_back(target.physicalPath);
