@@ -4,6 +4,9 @@
 
 function(tolv_apply_global_flags)
   add_compile_options(-Wall -Wextra)
+  if(TOLV_LINKER)
+    add_link_options(-fuse-ld=${TOLV_LINKER})
+  endif()
   if(TOLV_WARNINGS_AS_ERRORS)
     add_compile_options(-Werror)
   endif()

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config mold
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libtinyxml-dev
   libogg-dev libvorbis-dev libtheora-dev libmp3lame-dev libopenal-dev libfaudio-dev
