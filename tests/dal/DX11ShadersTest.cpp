@@ -1,8 +1,8 @@
 #include "dal/DAL_ConstantBuffer.h"
+#include "dal/DAL_Texture2D.h"
 #include "dal/Device_DX11/DAL_DX11_ConstantBuffer.h"
 #include "platform/HlslCompiler.h"
 #include "support/DX11TestDevice.h"
-#include "support/StandInTexture2D.h"
 #include "vfs/ResourceManager.h"
 
 #include <gtest/gtest.h>
@@ -235,7 +235,11 @@ TEST_F(DX11ShadersTest, TexturesAndSamplersGoToTheSlotsOfTheirRecords)
     const DAL_DX11_ConstantBuffer& block = Block();
     RefHolder<DAL_SamplerState> sampler;
     device_->CreateSamplerState(&sampler);
-    const RefHolder<DAL_Texture> texture = RefHolder<DAL_Texture>::Adopt(new StandInTexture2D(nullptr, 0, false));
+    RefHolder<DAL_Texture2D> plain;
+    device_->CreateTexture2DPlain(&plain, 4, 4, 1, DAL_FORMAT_R8G8B8A8_UNORM, 0);
+    ASSERT_TRUE(plain);
+    const RefHolder<DAL_Texture> texture(plain);
+    plain.Release();
 
     const std::uint32_t before = DAL_GetConstantChangeCounter();
     shader->SetSampler(holder, shader->FindParameter("smp"), sampler);
