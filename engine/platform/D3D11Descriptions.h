@@ -72,6 +72,17 @@ constexpr std::uint32_t kSrvDimensionTexture2D = 4;
 constexpr std::uint32_t kSrvDimensionTexture2DMS = 6;
 constexpr std::uint32_t kSrvDimensionTexture3D = 8;
 constexpr std::uint32_t kSrvDimensionTextureCube = 9;
+constexpr std::uint32_t kSrvDimensionBufferEx = 11;
+
+// Dimensions of unordered-access views.
+constexpr std::uint32_t kUavDimensionBuffer = 1;
+constexpr std::uint32_t kUavDimensionTexture1D = 2;
+constexpr std::uint32_t kUavDimensionTexture2D = 4;
+constexpr std::uint32_t kUavDimensionTexture2DArray = 5;
+constexpr std::uint32_t kUavDimensionTexture3D = 8;
+
+// A buffer view of 32-bit words without a format of their own.
+constexpr std::uint32_t kBufferViewRaw = 0x1;
 
 // Queries.
 constexpr std::uint32_t kQueryOcclusion = 2;
@@ -330,6 +341,28 @@ struct ShaderResourceViewDesc
     std::uint32_t viewDimension;
     std::uint32_t mostDetailedMip;
     std::uint32_t mipLevels;
+};
+
+// Elements firstElement .. firstElement + numElements - 1 of a buffer:
+// 4-byte words of R32_TYPELESS with the raw flag, structures of the
+// buffer's stride for format 0, else elements of the format.
+struct BufferViewDesc
+{
+    std::uint32_t format;
+    std::uint32_t firstElement;
+    std::uint32_t numElements;
+    std::uint32_t flags;
+};
+
+// One mip of a texture, over slices firstSlice .. firstSlice + sliceCount
+// - 1: array slices (cube faces) of a 2D array, depth slices of a volume.
+struct UnorderedAccessViewDesc
+{
+    std::uint32_t format;
+    std::uint32_t viewDimension;
+    std::uint32_t mipSlice;
+    std::uint32_t firstSlice;
+    std::uint32_t sliceCount;
 };
 
 struct QueryDesc

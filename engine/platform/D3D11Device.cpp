@@ -2,6 +2,7 @@
 
 #include "platform/D3D11DeviceContext.h"
 #include "platform/D3D11FormatTable.h"
+#include "platform/DxgiFormat.h"
 
 #include <algorithm>
 #include <bit>
@@ -280,6 +281,80 @@ std::shared_ptr<ShaderResourceView> Device::CreateShaderResourceView(const std::
     return std::make_shared<ShaderResourceView>(resource, made, slices);
 }
 
+namespace
+{
+// Bytes of one element of the view, 0 when the buffer cannot be so viewed.
+std::uint32_t BufferElementBytes(const Buffer& buffer, const BufferViewDesc& desc)
+{
+    const BufferDesc& shape = buffer.GetDesc();
+    if ((desc.flags & kBufferViewRaw) != 0)
+        return (shape.miscFlags & kMiscBufferAllowRawViews) != 0 && desc.format == DXGI_FORMAT_R32_TYPELESS ? 4 : 0;
+    if ((shape.miscFlags & kMiscBufferStructured) != 0)
+        return desc.format == 0 ? shape.structureByteStride : 0;
+    return desc.format != 0 && !IsTypelessFormat(desc.format) ? GetBytesPerElement(desc.format) : 0;
+}
+
+bool IsBufferViewValid(const std::shared_ptr<Buffer>& buffer, const BufferViewDesc& desc, std::uint32_t binding)
+{
+    if (buffer == nullptr || (buffer->GetBindFlags() & binding) == 0 || desc.numElements == 0 ||
+        (desc.flags & ~kBufferViewRaw) != 0)
+        return false;
+    const std::uint32_t elementBytes = BufferElementBytes(*buffer, desc);
+    return elementBytes != 0 && (std::uint64_t{desc.firstElement} + desc.numElements) * elementBytes <=
+                                    buffer->GetDesc().byteWidth;
+}
+
+std::uint32_t UnorderedViewDimension(const Resource& resource, std::uint32_t slices)
+{
+    switch (resource.GetDimension())
+    {
+    case ResourceDimension::Texture1D:
+        return slices == 1 ? kUavDimensionTexture1D : 0;
+    case ResourceDimension::Texture2D:
+        return slices == 1 ? kUavDimensionTexture2D : kUavDimensionTexture2DArray;
+    case ResourceDimension::Texture3D:
+        return kUavDimensionTexture3D;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+std::shared_ptr<ShaderResourceView> Device::CreateShaderResourceView(const std::shared_ptr<Buffer>& buffer,
+                                                                     const BufferViewDesc& desc)
+{
+    if (!IsBufferViewValid(buffer, desc, kBindShaderResource))
+        return nullptr;
+    return std::make_shared<ShaderResourceView>(buffer, desc);
+}
+
+std::shared_ptr<UnorderedAccessView> Device::CreateUnorderedAccessView(const std::shared_ptr<Buffer>& buffer,
+                                                                       const BufferViewDesc& desc)
+{
+    if (!IsBufferViewValid(buffer, desc, kBindUnorderedAccess))
+        return nullptr;
+    return std::make_shared<UnorderedAccessView>(buffer, desc);
+}
+
+std::shared_ptr<UnorderedAccessView> Device::CreateUnorderedAccessView(const std::shared_ptr<Resource>& resource,
+                                                                       const UnorderedAccessViewDesc& desc)
+{
+    if (resource == nullptr || (resource->GetBindFlags() & kBindUnorderedAccess) == 0 ||
+        resource->GetSampleCount() != 1 || resource->GetMipLevels() == 0 ||
+        desc.mipSlice >= resource->GetMipLevels() || desc.sliceCount == 0 ||
+        !IsViewFormatOf(resource->GetFormat(), desc.format) || IsTypelessFormat(desc.format))
+        return nullptr;
+    const std::uint32_t slices = resource->GetSubresourceCount() / resource->GetMipLevels();
+    if (desc.viewDimension != UnorderedViewDimension(*resource, slices))
+        return nullptr;
+    const std::uint32_t reach = resource->GetDimension() == ResourceDimension::Texture3D
+                                    ? resource->GetSubresource(desc.mipSlice)->depth
+                                    : slices;
+    if (desc.firstSlice >= reach || desc.sliceCount > reach - desc.firstSlice)
+        return nullptr;
+    return std::make_shared<UnorderedAccessView>(resource, desc);
+}
+
 std::shared_ptr<RenderTargetView> Device::CreateRenderTargetView(const std::shared_ptr<Resource>& resource)
 {
     if (resource == nullptr || (resource->GetBindFlags() & kBindRenderTarget) == 0 ||
@@ -296,7 +371,10 @@ bool IsTargetViewValid(const std::shared_ptr<Resource>& resource, const TargetVi
     if (resource == nullptr || (resource->GetBindFlags() & binding) == 0 || resource->GetMipLevels() == 0 ||
         desc.mipSlice >= resource->GetMipLevels() || desc.arraySize == 0)
         return false;
-    const std::uint32_t slices = resource->GetSubresourceCount() / resource->GetMipLevels();
+    // A volume's view covers depth slices of its mip instead of array slices.
+    const std::uint32_t slices = resource->GetDimension() == ResourceDimension::Texture3D
+                                     ? resource->GetSubresource(desc.mipSlice)->depth
+                                     : resource->GetSubresourceCount() / resource->GetMipLevels();
     if (desc.firstArraySlice >= slices || desc.arraySize > slices - desc.firstArraySlice)
         return false;
     if (desc.format == resource->GetFormat())

@@ -56,6 +56,20 @@ public:
     // lie within the resource's. Buffers take no views here.
     std::shared_ptr<ShaderResourceView> CreateShaderResourceView(const std::shared_ptr<Resource>& resource,
                                                                  const ShaderResourceViewDesc& desc);
+    // A range of elements of a buffer bound as shader resource: raw views
+    // need a buffer that allows them, structured ones a structured buffer,
+    // and the range must lie within the buffer.
+    std::shared_ptr<ShaderResourceView> CreateShaderResourceView(const std::shared_ptr<Buffer>& buffer,
+                                                                 const BufferViewDesc& desc);
+    // The same of a buffer bound for unordered access.
+    std::shared_ptr<UnorderedAccessView> CreateUnorderedAccessView(const std::shared_ptr<Buffer>& buffer,
+                                                                   const BufferViewDesc& desc);
+    // One mip of a single-sampled texture bound for unordered access: its
+    // dimension the resource's (a 2D array for more than one slice), its
+    // format one of the resource's that is not typeless, its slices within
+    // the resource's (the mip's depth for a volume).
+    std::shared_ptr<UnorderedAccessView> CreateUnorderedAccessView(const std::shared_ptr<Resource>& resource,
+                                                                   const UnorderedAccessViewDesc& desc);
     // Over mip 0 of every slice, in the resource's format; null for a
     // resource without the render-target binding or of a typeless format.
     std::shared_ptr<RenderTargetView> CreateRenderTargetView(const std::shared_ptr<Resource>& resource);

@@ -202,14 +202,17 @@ template <typename Visit>
 bool ForEachTexel(const View& view, std::uint32_t texelBytes, Visit&& visit)
 {
     Resource& resource = view.GetResource();
+    const bool volume = resource.GetDimension() == ResourceDimension::Texture3D;
     for (std::uint32_t slice = 0; slice < view.GetArraySize(); ++slice)
     {
-        const std::uint32_t index = view.GetMipSlice() + (view.GetFirstArraySlice() + slice) * resource.GetMipLevels();
+        const std::uint32_t viewSlice = view.GetFirstArraySlice() + slice;
+        const std::uint32_t index = view.GetMipSlice() + (volume ? 0 : viewSlice * resource.GetMipLevels());
         const SubresourceLayout* layout = resource.GetSubresource(index);
-        if (layout == nullptr)
+        if (layout == nullptr || (volume && viewSlice >= layout->depth))
             return false;
-        std::uint8_t* first = resource.GetMemory() + layout->offset;
-        const std::uint64_t texels = layout->Bytes() / texelBytes;
+        std::uint8_t* first =
+            resource.GetMemory() + layout->offset + (volume ? std::uint64_t{viewSlice} * layout->depthPitch : 0);
+        const std::uint64_t texels = (volume ? layout->depthPitch : layout->Bytes()) / texelBytes;
         for (std::uint64_t texelIndex = 0; texelIndex < texels; ++texelIndex)
             visit(first + texelIndex * texelBytes);
     }

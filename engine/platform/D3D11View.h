@@ -43,7 +43,8 @@ public:
     using View::View;
 };
 
-// What shaders read: a dimension and a range of mips of every slice.
+// What shaders read: a dimension and a range of mips of every slice, or a
+// range of a buffer's elements.
 class ShaderResourceView : public View
 {
 public:
@@ -52,11 +53,43 @@ public:
         : View(std::move(resource), desc.format, desc.mostDetailedMip, 0, arraySize), desc_(desc)
     {
     }
+    ShaderResourceView(std::shared_ptr<Resource> resource, const BufferViewDesc& desc)
+        : View(std::move(resource), desc.format, 0, 0, 1), desc_{desc.format, kSrvDimensionBufferEx, 0, 1},
+          elements_(desc)
+    {
+    }
 
     const ShaderResourceViewDesc& GetDesc() const { return desc_; }
+    // Zero for a texture's view.
+    const BufferViewDesc& GetElements() const { return elements_; }
 
 private:
     ShaderResourceViewDesc desc_;
+    BufferViewDesc elements_{};
+};
+
+// What compute shaders read and write: one mip of a range of a texture's
+// slices, or a range of a buffer's elements.
+class UnorderedAccessView : public View
+{
+public:
+    UnorderedAccessView(std::shared_ptr<Resource> resource, const UnorderedAccessViewDesc& desc)
+        : View(std::move(resource), desc.format, desc.mipSlice, desc.firstSlice, desc.sliceCount),
+          dimension_(desc.viewDimension)
+    {
+    }
+    UnorderedAccessView(std::shared_ptr<Resource> resource, const BufferViewDesc& desc)
+        : View(std::move(resource), desc.format, 0, 0, 1), dimension_(kUavDimensionBuffer), elements_(desc)
+    {
+    }
+
+    std::uint32_t GetDimension() const { return dimension_; }
+    // Zero for a texture's view.
+    const BufferViewDesc& GetElements() const { return elements_; }
+
+private:
+    std::uint32_t dimension_;
+    BufferViewDesc elements_{};
 };
 
 class DepthStencilView : public View
@@ -65,7 +98,8 @@ public:
     using View::View;
 };
 
-// Which part of a resource a render-target or depth-stencil view covers.
+// Which part of a resource a render-target or depth-stencil view covers:
+// array slices, or the depth slices of the mip for a volume.
 struct TargetViewDesc
 {
     std::uint32_t format;

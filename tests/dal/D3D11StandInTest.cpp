@@ -408,6 +408,84 @@ TEST_F(D3D11StandInTest, ShaderResourceViewsFitTheirResourcesShapeFormatAndMips)
               nullptr);
 }
 
+TEST_F(D3D11StandInTest, BufferViewsFitTheBuffersKindAndLength)
+{
+    constexpr std::uint32_t kBoth = d3d11::kBindShaderResource | d3d11::kBindUnorderedAccess;
+    const std::shared_ptr<d3d11::Buffer> raw =
+        Device().CreateBuffer({64, d3d11::kUsageDefault, kBoth, 0, d3d11::kMiscBufferAllowRawViews, 0}, nullptr);
+    const std::shared_ptr<d3d11::Buffer> structured =
+        Device().CreateBuffer({96, d3d11::kUsageDefault, kBoth, 0, d3d11::kMiscBufferStructured, 12}, nullptr);
+    const std::shared_ptr<d3d11::Buffer> readOnly = Device().CreateBuffer(
+        {96, d3d11::kUsageDefault, d3d11::kBindShaderResource, 0, d3d11::kMiscBufferStructured, 12}, nullptr);
+    ASSERT_TRUE(raw && structured && readOnly);
+    const d3d11::BufferViewDesc words{DXGI_FORMAT_R32_TYPELESS, 0, 16, d3d11::kBufferViewRaw};
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<d3d11::Buffer> buffer;
+        d3d11::BufferViewDesc desc;
+        bool read;
+        bool readWrite;
+    };
+    const Case cases[] = {
+        {"raw words", raw, words, true, true},
+        {"raw words past the end", raw, {DXGI_FORMAT_R32_TYPELESS, 1, 16, d3d11::kBufferViewRaw}, false, false},
+        {"raw words of a structured buffer", structured, words, false, false},
+        {"typed elements", raw, {DXGI_FORMAT_R32G32B32A32_FLOAT, 2, 2, 0}, true, true},
+        {"structures", structured, {0, 2, 6, 0}, true, true},
+        {"structures past the end", structured, {0, 2, 7, 0}, false, false},
+        {"typed structures", structured, {DXGI_FORMAT_R32_FLOAT, 0, 1, 0}, false, false},
+        {"no elements", structured, {0, 0, 0, 0}, false, false},
+        {"read-only buffer", readOnly, {0, 0, 8, 0}, true, false},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(Device().CreateShaderResourceView(test.buffer, test.desc) != nullptr, test.read);
+        EXPECT_EQ(Device().CreateUnorderedAccessView(test.buffer, test.desc) != nullptr, test.readWrite);
+    }
+}
+
+TEST_F(D3D11StandInTest, UnorderedAccessViewsOfTexturesFitTheirShapeAndSlices)
+{
+    d3d11::Texture2DDesc flatDesc = Describe(8, 8, DXGI_FORMAT_R8G8B8A8_TYPELESS);
+    flatDesc.bindFlags = d3d11::kBindUnorderedAccess;
+    d3d11::Texture2DDesc arrayDesc = flatDesc;
+    arrayDesc.arraySize = 6;
+    const d3d11::Texture3DDesc volumeDesc{4, 4, 4, 2, DXGI_FORMAT_R8G8B8A8_UNORM, d3d11::kUsageDefault,
+                                          d3d11::kBindUnorderedAccess, 0, 0};
+    const std::shared_ptr<d3d11::Resource> flat = Device().CreateTexture2D(flatDesc, nullptr);
+    const std::shared_ptr<d3d11::Resource> slices = Device().CreateTexture2D(arrayDesc, nullptr);
+    const std::shared_ptr<d3d11::Resource> volume = Device().CreateTexture3D(volumeDesc, nullptr);
+    const std::shared_ptr<d3d11::Resource> unbound = Device().CreateTexture2D(Describe(8, 8), nullptr);
+    ASSERT_TRUE(flat && slices && volume && unbound);
+    constexpr std::uint32_t kRgba = DXGI_FORMAT_R8G8B8A8_UNORM;
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<d3d11::Resource> texture;
+        d3d11::UnorderedAccessViewDesc desc;
+        bool made;
+    };
+    const Case cases[] = {
+        {"2D", flat, {kRgba, d3d11::kUavDimensionTexture2D, 0, 0, 1}, true},
+        {"2D in its typeless format", flat, {DXGI_FORMAT_R8G8B8A8_TYPELESS, d3d11::kUavDimensionTexture2D, 0, 0, 1},
+         false},
+        {"2D as an array", flat, {kRgba, d3d11::kUavDimensionTexture2DArray, 0, 0, 1}, false},
+        {"array", slices, {kRgba, d3d11::kUavDimensionTexture2DArray, 0, 2, 4}, true},
+        {"array past its slices", slices, {kRgba, d3d11::kUavDimensionTexture2DArray, 0, 2, 5}, false},
+        {"volume mip 1", volume, {kRgba, d3d11::kUavDimensionTexture3D, 1, 0, 2}, true},
+        {"volume past the mip's depth", volume, {kRgba, d3d11::kUavDimensionTexture3D, 1, 1, 2}, false},
+        {"volume mip past the chain", volume, {kRgba, d3d11::kUavDimensionTexture3D, 2, 0, 1}, false},
+        {"not bound for it", unbound, {kRgba, d3d11::kUavDimensionTexture2D, 0, 0, 1}, false},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(Device().CreateUnorderedAccessView(test.texture, test.desc) != nullptr, test.made);
+    }
+}
+
 TEST_F(D3D11StandInTest, OcclusionQueriesCountTheViewportWhenDrawnAndAnswerAfterTheirLatency)
 {
     EXPECT_EQ(Device().CreateQuery({d3d11::kQueryOcclusion + 1, 0}), nullptr);

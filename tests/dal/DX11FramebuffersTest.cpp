@@ -1,14 +1,17 @@
+#include "dal/DAL_Texture2D.h"
+#include "dal/DAL_Texture3D.h"
+#include "dal/DAL_TextureCUBE.h"
 #include "dal/Device_DX11/DAL_DX11_DepthStencil.h"
 #include "dal/Device_DX11/DAL_DX11_Framebuffer.h"
 #include "dal/Device_DX11/DAL_DX11_Renderbuffer.h"
 #include "dal/Device_DX11/DAL_DX11_Rendertarget.h"
 #include "platform/DxgiFormat.h"
 #include "support/DX11TestDevice.h"
-#include "support/StandInTexture2D.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -48,19 +51,14 @@ protected:
         framebuffer.Assign(static_cast<DAL_DX11_Framebuffer*>(made.Get()));
         return framebuffer;
     }
-    RefHolder<DAL_Texture> Texture(std::uint32_t width, std::uint32_t height, std::uint32_t bindFlags,
-                                   std::uint32_t dxgiFormat = DXGI_FORMAT_R8G8B8A8_UNORM)
+    // A full mip chain.
+    RefHolder<DAL_Texture> Texture(std::uint32_t width, std::uint32_t height, bool renderTarget,
+                                   DAL_FormatWord format = DAL_FORMAT_R8G8B8A8_UNORM)
     {
-        d3d11::Texture2DDesc desc{};
-        desc.width = width;
-        desc.height = height;
-        desc.arraySize = 1;
-        desc.format = dxgiFormat;
-        desc.sample = {1, 0};
-        desc.bindFlags = bindFlags;
-        const bool renderTarget = (bindFlags & (d3d11::kBindRenderTarget | d3d11::kBindDepthStencil)) != 0;
-        return RefHolder<DAL_Texture>::Adopt(new StandInTexture2D(Dx11().GetD3DDevice().CreateTexture2D(desc, nullptr),
-                                                                  DAL_FORMAT_R8G8B8A8_UNORM, renderTarget));
+        RefHolder<DAL_Texture2D> texture;
+        device_->CreateTexture2D(&texture, width, height, 0, format, false, renderTarget, false, false, 0, 0);
+        EXPECT_TRUE(texture);
+        return RefHolder<DAL_Texture>(texture);
     }
 
     DAL_HeadlessWindow window_{32, 32};
@@ -112,7 +110,7 @@ TEST_F(DX11FramebuffersTest, ValidOnlyWhenTheAttachmentsAgreeInSize)
 TEST_F(DX11FramebuffersTest, TheSecondDepthAttachmentReplacesTheFirst)
 {
     RefHolder<DAL_Rendertarget> depthTarget;
-    device_->CreateRendertarget(&depthTarget, Texture(64, 64, d3d11::kBindDepthStencil, DXGI_FORMAT_R24G8_TYPELESS),
+    device_->CreateRendertarget(&depthTarget, Texture(64, 64, true, DAL_FORMAT_D24_UNORM_S8_UINT),
                                 DAL_FORMAT_D24_UNORM_S8_UINT, 0, 0);
     ASSERT_TRUE(depthTarget);
     ASSERT_NE(static_cast<DAL_DX11_Rendertarget&>(*depthTarget).GetDepthView(), nullptr);
@@ -129,7 +127,7 @@ TEST_F(DX11FramebuffersTest, TheSecondDepthAttachmentReplacesTheFirst)
 
 TEST_F(DX11FramebuffersTest, RendertargetsTakeTheSizeOfTheirMipAndOnlyRenderTargetTextures)
 {
-    const RefHolder<DAL_Texture> texture = Texture(256, 128, d3d11::kBindRenderTarget);
+    const RefHolder<DAL_Texture> texture = Texture(256, 128, true);
     const std::pair<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> mips[] = {
         {0, {256, 128}}, {3, {32, 16}}, {7, {2, 1}}, {8, {1, 1}}};
     for (const auto& [mip, size] : mips)
@@ -146,10 +144,68 @@ TEST_F(DX11FramebuffersTest, RendertargetsTakeTheSizeOfTheirMipAndOnlyRenderTarg
     device_->CreateRendertarget(&pastTheChain, texture, DAL_FORMAT_R8G8B8A8_UNORM, 9, 0);
     EXPECT_FALSE(pastTheChain);
     RefHolder<DAL_Rendertarget> plain;
-    device_->CreateRendertarget(&plain, Texture(64, 64, d3d11::kBindShaderResource), DAL_FORMAT_R8G8B8A8_UNORM, 0,
-                                0);
+    device_->CreateRendertarget(&plain, Texture(64, 64, false), DAL_FORMAT_R8G8B8A8_UNORM, 0, 0);
     EXPECT_FALSE(plain);
     EXPECT_EQ(Dx11().GetRendertargets().Count(), 0u);
+}
+
+TEST_F(DX11FramebuffersTest, CubeAndVolumeRendertargetsClearOnlyTheirFaceOrDepthSlice)
+{
+    RefHolder<DAL_TextureCUBE> cube;
+    device_->CreateTextureCUBE(&cube, 8, 1, DAL_FORMAT_R8G8B8A8_UNORM, false, true, false, false, 0);
+    RefHolder<DAL_Texture3D> volume;
+    device_->CreateTexture3D(&volume, 4, 4, 4, 2, DAL_FORMAT_R8G8B8A8_UNORM, false, true, false, false, 0);
+    ASSERT_TRUE(cube);
+    ASSERT_TRUE(volume);
+    const std::shared_ptr<d3d11::DeviceContext> context = Dx11().GetD3DDevice().GetImmediateContext();
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    struct Case
+    {
+        const char* name;
+        RefHolder<DAL_Texture> texture;
+        std::uint32_t mip;
+        std::uint32_t slice;
+        std::uint32_t size;
+    };
+    const Case cases[] = {
+        {"cube face 3", RefHolder<DAL_Texture>(cube), 0, 3, 8},
+        {"volume slice 2", RefHolder<DAL_Texture>(volume), 0, 2, 4},
+        {"volume mip 1 slice 1", RefHolder<DAL_Texture>(volume), 1, 1, 2},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        RefHolder<DAL_Rendertarget> target;
+        device_->CreateRendertarget(&target, test.texture, DAL_FORMAT_R8G8B8A8_UNORM, test.mip, test.slice);
+        ASSERT_TRUE(target);
+        EXPECT_EQ(target->GetWidth(), test.size);
+        const std::shared_ptr<d3d11::RenderTargetView>& view =
+            static_cast<DAL_DX11_Rendertarget&>(*target).GetColourView();
+        d3d11::Resource& resource = view->GetResource();
+        std::memset(resource.GetMemory(), 0, static_cast<std::size_t>(resource.GetMemorySize()));
+        ASSERT_TRUE(context->ClearRenderTargetView(*view, red));
+        std::uint64_t cleared = 0;
+        for (std::uint64_t i = 0; i < resource.GetMemorySize(); i += 4)
+            cleared += resource.GetMemory()[i] == 255 ? 1 : 0;
+        EXPECT_EQ(cleared, test.size * test.size);
+        const bool volumeTarget = test.texture->GetKind() == DAL_KIND_TEXTURE3D;
+        const d3d11::SubresourceLayout* layout =
+            resource.GetSubresource(test.mip + (volumeTarget ? 0 : test.slice * resource.GetMipLevels()));
+        EXPECT_EQ(resource.GetMemory()[layout->offset + (volumeTarget ? test.slice * layout->depthPitch : 0)], 255);
+    }
+
+    // Past the last face or the mip's depth, or a volume's depth view: none.
+    const std::tuple<RefHolder<DAL_Texture>, DAL_FormatWord, std::uint32_t, std::uint32_t> refused[] = {
+        {RefHolder<DAL_Texture>(cube), DAL_FORMAT_R8G8B8A8_UNORM, 0, 6},
+        {RefHolder<DAL_Texture>(volume), DAL_FORMAT_R8G8B8A8_UNORM, 1, 2},
+        {RefHolder<DAL_Texture>(volume), DAL_FORMAT_D24_UNORM_S8_UINT, 0, 0},
+    };
+    for (const auto& [texture, format, mip, slice] : refused)
+    {
+        RefHolder<DAL_Rendertarget> target;
+        device_->CreateRendertarget(&target, texture, format, mip, slice);
+        EXPECT_FALSE(target) << mip << " " << slice;
+    }
 }
 
 TEST_F(DX11FramebuffersTest, SurfacesAreMadeOnlyInFormatsTheDeviceTakes)

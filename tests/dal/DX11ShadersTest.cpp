@@ -1,8 +1,10 @@
 #include "dal/DAL_ConstantBuffer.h"
+#include "dal/DAL_ResourceView.h"
+#include "dal/DAL_StructuredBuffer.h"
+#include "dal/DAL_Texture2D.h"
 #include "dal/Device_DX11/DAL_DX11_ConstantBuffer.h"
 #include "platform/HlslCompiler.h"
 #include "support/DX11TestDevice.h"
-#include "support/StandInTexture2D.h"
 #include "vfs/ResourceManager.h"
 
 #include <gtest/gtest.h>
@@ -235,7 +237,11 @@ TEST_F(DX11ShadersTest, TexturesAndSamplersGoToTheSlotsOfTheirRecords)
     const DAL_DX11_ConstantBuffer& block = Block();
     RefHolder<DAL_SamplerState> sampler;
     device_->CreateSamplerState(&sampler);
-    const RefHolder<DAL_Texture> texture = RefHolder<DAL_Texture>::Adopt(new StandInTexture2D(nullptr, 0, false));
+    RefHolder<DAL_Texture2D> plain;
+    device_->CreateTexture2DPlain(&plain, 4, 4, 1, DAL_FORMAT_R8G8B8A8_UNORM, 0);
+    ASSERT_TRUE(plain);
+    const RefHolder<DAL_Texture> texture(plain);
+    plain.Release();
 
     const std::uint32_t before = DAL_GetConstantChangeCounter();
     shader->SetSampler(holder, shader->FindParameter("smp"), sampler);
@@ -254,4 +260,38 @@ TEST_F(DX11ShadersTest, TexturesAndSamplersGoToTheSlotsOfTheirRecords)
     holder->ClearBindings();
     EXPECT_FALSE(block.GetTextures()[3]);
     EXPECT_EQ(texture->GetRefCount(), 1);
+}
+
+TEST_F(DX11ShadersTest, ResourceViewsGoToTextureSlotsWhenReadAndUnorderedSlotsWhenWritten)
+{
+    RefHolder<DAL_ComputeShader> shader;
+    device_->CreateComputeShader(&shader, R"(
+        StructuredBuffer<float> inValues : register(t1);
+        RWStructuredBuffer<float> outValues : register(u2);
+        [numthreads(1, 1, 1)] void main(uint3 id : SV_DispatchThreadID) { outValues[id.x] = inValues[id.x]; })");
+    ASSERT_TRUE(shader);
+    DAL_Shader::BlockHolder holder;
+    shader->CreateConstantBlock(&holder, 0);
+    ASSERT_TRUE(holder);
+    const auto& block = static_cast<const DAL_DX11_ConstantBuffer&>(*holder);
+    RefHolder<DAL_StructuredBuffer> values;
+    device_->CreateStructuredBuffer(&values, 4, 4, false, false, 1, 0, nullptr);
+    RefHolder<DAL_ResourceView> read;
+    device_->CreateResourceView(&read, RefHolder<DAL_Resource>(values), true, 0);
+    RefHolder<DAL_ResourceView> written;
+    device_->CreateResourceView(&written, RefHolder<DAL_Resource>(values), false, 0);
+    ASSERT_TRUE(read && written);
+    const DAL_ShaderParameter* in = shader->FindParameter("inValues");
+    const DAL_ShaderParameter* out = shader->FindParameter("outValues");
+    ASSERT_TRUE(in && out);
+
+    // A view of the other kind than the record asks for is passed over.
+    shader->SetResourceView(holder, in, written);
+    shader->SetResourceView(holder, out, read);
+    EXPECT_FALSE(block.GetTextures()[1]);
+    EXPECT_FALSE(block.GetUnorderedAccessViews()[2]);
+    shader->SetResourceView(holder, in, read);
+    shader->SetResourceView(holder, out, written);
+    EXPECT_EQ(block.GetTextures()[1].Get(), read.Get());
+    EXPECT_EQ(block.GetUnorderedAccessViews()[2].Get(), written.Get());
 }

@@ -25,6 +25,7 @@ class DAL_DX11_OcclusionQuery;
 class DAL_DX11_Framebuffer;
 class DAL_DX11_Renderbuffer;
 class DAL_DX11_Rendertarget;
+class DAL_DX11_ResourceView;
 class DAL_DX11_RasterizerState;
 class DAL_DX11_SamplerState;
 class DAL_DX11_StructuredBuffer;
@@ -227,6 +228,7 @@ public:
     DAL_ObjectList<DAL_DX11_Renderbuffer>& GetRenderbuffers() { return renderbufferList_; }
     DAL_ObjectList<DAL_DX11_DepthStencil>& GetDepthStencils() { return depthStencilList_; }
     DAL_ObjectList<DAL_DX11_Rendertarget>& GetRendertargets() { return rendertargetList_; }
+    DAL_ObjectList<DAL_DX11_ResourceView>& GetResourceViews() { return resourceViewList_; }
     DAL_ObjectList<DAL_DX11_Framebuffer>& GetFramebuffers() { return framebufferList_; }
     // The shaders of one stage this device made, which are also its cache
     // by source or bytecode hash.
@@ -316,6 +318,7 @@ private:
     DAL_ObjectList<DAL_DX11_Renderbuffer> renderbufferList_{lock_};
     DAL_ObjectList<DAL_DX11_DepthStencil> depthStencilList_{lock_};
     DAL_ObjectList<DAL_DX11_Rendertarget> rendertargetList_{lock_};
+    DAL_ObjectList<DAL_DX11_ResourceView> resourceViewList_{lock_};
     DAL_ObjectList<DAL_DX11_Framebuffer> framebufferList_{lock_};
     std::tuple<DAL_ObjectList<DAL_DX11_VertexShader>, DAL_ObjectList<DAL_DX11_PixelShader>,
                DAL_ObjectList<DAL_DX11_GeometryShader>, DAL_ObjectList<DAL_DX11_ComputeShader>>

@@ -12,6 +12,7 @@
 #include "dal/Device_DX11/DAL_DX11_RasterizerState.h"
 #include "dal/Device_DX11/DAL_DX11_Renderbuffer.h"
 #include "dal/Device_DX11/DAL_DX11_Rendertarget.h"
+#include "dal/Device_DX11/DAL_DX11_ResourceView.h"
 #include "dal/Device_DX11/DAL_DX11_SamplerState.h"
 #include "dal/Device_DX11/DAL_DX11_StructuredBuffer.h"
 #include "dal/Device_DX11/DAL_DX11_Texture1D.h"
@@ -93,6 +94,7 @@ void DAL_DX11_Device::DestroyObjects()
     GetShaders<DAL_DX11_ComputeShader>().DestroyAll(DAL_DX11_ComputeShader::Destroy);
     framebufferList_.DestroyAll(DAL_DX11_Framebuffer::Destroy);
     rendertargetList_.DestroyAll(DAL_DX11_Rendertarget::Destroy);
+    resourceViewList_.DestroyAll(DAL_DX11_ResourceView::Destroy);
     renderbufferList_.DestroyAll(DAL_DX11_Renderbuffer::Destroy);
     depthStencilList_.DestroyAll(DAL_DX11_DepthStencil::Destroy);
     textureObjects_.DestroyAll();
@@ -445,10 +447,11 @@ DAL_Device::Out<DAL_Rendertarget> DAL_DX11_Device::CreateRendertarget(Out<DAL_Re
 }
 
 DAL_Device::Out<DAL_ResourceView> DAL_DX11_Device::CreateResourceView(Out<DAL_ResourceView> out,
-                                                                      const RefHolder<DAL_Resource>&, bool,
-                                                                      DAL_FormatWord)
+                                                                      const RefHolder<DAL_Resource>& resource,
+                                                                      bool shaderResource, DAL_FormatWord format)
 {
-    return Empty(out);
+    return AddMade(out, new DAL_DX11_ResourceView(*this, resource, shaderResource, format), resourceViewList_,
+                   [](const DAL_DX11_ResourceView& made) { return made.HasView(); });
 }
 
 DAL_Device::Out<DAL_Framebuffer> DAL_DX11_Device::CreateFramebuffer(Out<DAL_Framebuffer> out, const char* name,

@@ -31,14 +31,18 @@ void DAL_DX11_Rendertarget::MakeView(DAL_DX11_Device& device)
         return;
     const auto* owner = dynamic_cast<const DAL_DX11_TextureResource*>(texture_.Get());
     const std::shared_ptr<d3d11::Resource> resource = owner != nullptr ? owner->GetD3DResource() : nullptr;
-    if (resource == nullptr || resource->GetDimension() != d3d11::ResourceDimension::Texture2D)
+    if (resource == nullptr)
         return;
     const DAL_ResourceKind kind = texture_->GetKind();
-    if (kind != DAL_KIND_TEXTURE2D && kind != DAL_KIND_TEXTURECUBE)
+    const std::uint32_t dxgi = DAL_ToDXGIFormat(format_);
+    // A 2D texture has one slice; a cube's slices are its faces and a
+    // volume's the depth slices of the mip, which take colour views only.
+    d3d11::TargetViewDesc desc{dxgi, mip_, 0, 1};
+    if (kind == DAL_KIND_TEXTURECUBE || (kind == DAL_KIND_TEXTURE3D && !IsDepthFormat(dxgi)))
+        desc.firstArraySlice = slice_;
+    else if (kind != DAL_KIND_TEXTURE2D)
         return;
-    // A 2D texture has one slice; a cube's slices are its faces.
-    const d3d11::TargetViewDesc desc{DAL_ToDXGIFormat(format_), mip_, kind == DAL_KIND_TEXTURECUBE ? slice_ : 0, 1};
-    if (IsDepthFormat(desc.format))
+    if (IsDepthFormat(dxgi))
         depthView_ = device.GetD3DDevice().CreateDepthStencilView(resource, desc);
     else
         colourView_ = device.GetD3DDevice().CreateRenderTargetView(resource, desc);
