@@ -80,6 +80,12 @@ std::vector<MonitorRecord> EnumerateDisplayModes()
     return monitors;
 }
 
+void ForgetDisplayModes()
+{
+    std::lock_guard<std::mutex> lock(monitorsMutex);
+    monitors.clear();
+}
+
 bool DAL_DX11_IsDisplayModeSupported(std::int64_t displayId, std::int32_t width, std::int32_t height)
 {
     std::vector<SdlDisplays::Mode> modes;

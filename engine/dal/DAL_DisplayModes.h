@@ -14,6 +14,9 @@ constexpr std::size_t kDAL_MaxDisplayModes = 1024;
 // monitor changes are not seen. Safe from any thread; returns a copy so a
 // caller never reads the list while another call builds it.
 std::vector<MonitorRecord> EnumerateDisplayModes();
+// Drops the monitors read so far: the next call reads the displays again,
+// for a video driver chosen afresh.
+void ForgetDisplayModes();
 
 // Whether the display named by the id offers exactly this size.
 bool DAL_DX11_IsDisplayModeSupported(std::int64_t displayId, std::int32_t width, std::int32_t height);

@@ -13,14 +13,29 @@ SoundFileCache::~SoundFileCache()
     Clear();
 }
 
+std::size_t SoundFileCache::LiveCount() const
+{
+    std::lock_guard guard(lock_);
+    return live_.size();
+}
+
+std::size_t SoundFileCache::ReleasedCount() const
+{
+    std::lock_guard guard(lock_);
+    return released_.size();
+}
+
 void SoundFileCache::Register(SoundFileEntry* entry)
 {
-    if (entry)
-        live_.emplace(entry->GetIdentifier(), entry);
+    if (!entry)
+        return;
+    std::lock_guard guard(lock_);
+    live_.emplace(entry->GetIdentifier(), entry);
 }
 
 SoundFileEntry* SoundFileCache::Find(std::uint64_t identifier)
 {
+    std::lock_guard guard(lock_);
     const auto live = live_.find(identifier);
     if (live != live_.end())
     {
@@ -39,9 +54,19 @@ SoundFileEntry* SoundFileCache::Find(std::uint64_t identifier)
 
 void SoundFileCache::Withdraw(SoundFileEntry* entry)
 {
+    std::lock_guard guard(lock_);
     const auto live = live_.find(entry->GetIdentifier());
     if (live != live_.end() && live->second == entry)
         live_.erase(live);
+}
+
+std::int32_t SoundFileCache::Release(SoundFileEntry* entry)
+{
+    std::lock_guard guard(lock_);
+    const std::int32_t left = entry->DecrementRef();
+    if (left == 0)
+        Park(entry);
+    return left;
 }
 
 void SoundFileCache::Park(SoundFileEntry* entry)
@@ -67,6 +92,9 @@ void SoundFileCache::Park(SoundFileEntry* entry)
 void SoundFileCache::Purge()
 {
     const SoundClock& clock = GetSoundClock();
+    // The time is read under the lock: an entry parked after it was read
+    // would be stamped later than now and look ages old.
+    std::lock_guard guard(lock_);
     const std::uint64_t now = clock.Now();
     const std::uint64_t keep = kKeepSeconds * clock.TicksPerSecond();
     for (auto it = released_.begin(); it != released_.end();)
@@ -85,6 +113,7 @@ void SoundFileCache::Purge()
 
 void SoundFileCache::Clear()
 {
+    std::lock_guard guard(lock_);
     for (auto& [identifier, entry] : released_)
         Delete(entry);
     released_.clear();

@@ -5,12 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
 
 // The sound files held in memory, by the identifier of their path: the live
 // map holds the entries that decoders use, the released map those nobody
 // uses any more, each with the time it was let go, until they are purged or
-// asked for again. An entry is in one map at most. Used on the sound thread
-// only.
+// asked for again. An entry is in one map at most. The sound thread looks
+// entries up and purges them, but a decoder's last release can come from
+// any thread that deletes a sound, so the maps and every entry's last
+// reference are handled under one lock.
 class SoundFileCache
 {
 public:
@@ -32,19 +35,24 @@ public:
     // last holder then deletes.
     void Clear();
 
-    std::size_t LiveCount() const { return live_.size(); }
-    std::size_t ReleasedCount() const { return released_.size(); }
+    std::size_t LiveCount() const;
+    std::size_t ReleasedCount() const;
 
 private:
     friend class SoundFileEntry;
 
     SoundFileCache() = default;
     ~SoundFileCache();
+    // Drops one of the entry's references; the last one parks it. Under the
+    // lock, so that no lookup revives an entry between the count reaching
+    // zero and the entry changing maps.
+    std::int32_t Release(SoundFileEntry* entry);
     // The entry's last reference went: a live entry moves to the released
-    // map, any other is deleted.
+    // map, any other is deleted. Called under the lock.
     void Park(SoundFileEntry* entry);
     static void Delete(SoundFileEntry* entry) { delete entry; }
 
+    mutable std::mutex lock_;
     std::map<std::uint64_t, SoundFileEntry*> live_;
     std::map<std::uint64_t, SoundFileEntry*> released_;
 };

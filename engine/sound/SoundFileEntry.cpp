@@ -40,8 +40,5 @@ bool SoundFileEntry::Allocate(std::uint64_t size)
 
 std::int32_t SoundFileEntry::Release()
 {
-    const std::int32_t left = DecrementRef();
-    if (left == 0)
-        SoundFileCache::Get().Park(this);
-    return left;
+    return SoundFileCache::Get().Release(this);
 }

@@ -44,6 +44,14 @@ namespace
             app->SetStepRecorder([this](const char* step) { steps.emplace_back(step); });
         }
 
+        // A test may choose another video driver: the next test gets the
+        // dummy one back.
+        void TearDown() override
+        {
+            app.reset();
+            UseHeadlessSdl();
+        }
+
         bool Start(std::uint32_t flags, const Application::Settings& settings = {},
                    const MonitorInfo* monitor = nullptr)
         {

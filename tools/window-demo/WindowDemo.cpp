@@ -1,5 +1,6 @@
-// Opens the main window, runs frames for about a second and shuts down.
-// Exits with 1 when no window could be opened.
+// Opens the main window, runs a fixed number of frames (about a second on an
+// idle machine) and shuts down. Exits with 1 when no window could be opened
+// or no frame ran.
 
 #include "app/Application.h"
 #include "app/Window.h"
@@ -12,7 +13,8 @@
 
 namespace
 {
-    constexpr double kRunSeconds = 1.0;
+    // Counted, not timed: on a loaded machine the run only takes longer.
+    constexpr std::uint32_t kFrameCount = 90;
     constexpr std::uint32_t kFrameDelayMs = 10;
 }
 
@@ -33,10 +35,9 @@ int main()
     }
     window->SetTitle(String("Tolvar window demo"));
 
-    Stopwatch running;
     Stopwatch frame;
     std::uint32_t frames = 0;
-    while (running.GetSeconds() < kRunSeconds)
+    while (frames < kFrameCount)
     {
         const float dt = static_cast<float>(frame.GetSeconds());
         frame.Start();

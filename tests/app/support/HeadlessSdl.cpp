@@ -1,5 +1,7 @@
 #include "support/HeadlessSdl.h"
 
+#include "dal/DAL_DisplayModes.h"
+
 namespace
 {
     constexpr Uint16 kVendor = 0x7E57;
@@ -12,6 +14,9 @@ void UseHeadlessSdl()
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT, "0x7E57/0x0001");
+    // The engine keeps the first displays it reads for the whole run: an
+    // earlier test's must not stand in for this driver's.
+    ForgetDisplayModes();
 }
 
 VirtualPad::VirtualPad()

@@ -6,6 +6,7 @@
 
 // Keeps SDL away from displays and real devices: the dummy video and audio
 // drivers, and only the test's own virtual pads count as game controllers.
+// The displays are read afresh from the dummy driver.
 void UseHeadlessSdl();
 
 // A virtual game controller that records what is sent to its motors.

@@ -2,6 +2,7 @@
 
 #include "support/SpecialFolderSandbox.h"
 
+#include "vfs/ResourceManager.h"
 #include "vfs/SpecialFolders.h"
 
 #include "core/String.h"
@@ -15,7 +16,14 @@
 class SettingsFolderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(InitSpecialFolders()); }
+    // The file system keeps the root folder of its first start-up: an
+    // earlier test's, gone with its sandbox, must not stand in for this
+    // one's current folder.
+    void SetUp() override
+    {
+        ASSERT_TRUE(InitSpecialFolders());
+        GetResourceManager().SetRootFolder(String());
+    }
 
     // The virtual path of a file in the sandbox.
     String SystemPath(const std::string& name) const { return String(("system://" + sandbox.PathOf(name)).c_str()); }
