@@ -58,17 +58,22 @@ void EmitterState::DeleteParticles()
     liveCount = 0;
 }
 
+float EmitterState::EmissionCount(std::int32_t frameIndex) const
+{
+    if ((flags & kFreezable) != 0)
+        return 0.0f;
+    const auto& set = emitter->curves;
+    return SampleEmissionPair(set.curves[2 * kEmissionPair], set.curves[2 * kEmissionPair + 1],
+                              set.fixedPairs[kEmissionPair], frameIndex, emitterRandoms[kEmissionRandom]);
+}
+
 bool EmitterState::WillEmit(std::int32_t first, std::int32_t& count) const
 {
     float accumulated = first > 0 ? emissionRemainder : 0.0f;
     count = 0;
-    const auto& set = emitter->curves;
-    const ParticleCurve& base = set.curves[2 * kEmissionPair];
-    const ParticleCurve& range = set.curves[2 * kEmissionPair + 1];
     for (std::int32_t frameIndex = first; frameIndex < duration; ++frameIndex)
     {
-        accumulated += rateScale * SampleEmissionPair(base, range, set.fixedPairs[kEmissionPair], frameIndex,
-                                                      emitterRandoms[kEmissionRandom]);
+        accumulated += rateScale * EmissionCount(frameIndex);
         ++count;
         if (accumulated >= 1.0f)
             return true;

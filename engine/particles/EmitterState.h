@@ -44,6 +44,9 @@ struct EmitterState
     // Appends at the tail and counts it.
     void Append(Particle* particle);
     void DeleteParticles();
+    // Emitter pair 6 at the frame with random e6: particles to emit. A
+    // freezable emitter emits none of its own.
+    float EmissionCount(std::int32_t frameIndex) const;
     // Whether the emission count summed from frame first on reaches 1
     // before the end; count is the number of frames summed.
     bool WillEmit(std::int32_t first, std::int32_t& count) const;

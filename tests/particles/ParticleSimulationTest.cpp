@@ -155,6 +155,32 @@ TEST_F(ParticleSimulation, SetUpTakesTheEntrysTimeline)
     EXPECT_EQ(state.seed2, NextRandomFrom(word));
 }
 
+TEST_F(ParticleSimulation, WillEmitSumsTheEmissionLeftOnTheTimeline)
+{
+    EffectParts parts = PointEmitterParts();
+    parts.emitter.curves.curves[12] = ParticleCurve::Table(std::vector<float>(30, 0.25f));
+    parts.emitter.curves.fixedPairs[6] = true;
+    EmitterState& state = Start(parts);
+    std::int32_t count = 0;
+    EXPECT_TRUE(state.WillEmit(0, count));
+    EXPECT_EQ(count, 4);
+    state.emissionRemainder = 0.5f;
+    EXPECT_TRUE(state.WillEmit(10, count));
+    EXPECT_EQ(count, 2);
+    state.emissionRemainder = 0.25f;
+    EXPECT_FALSE(state.WillEmit(28, count));
+    EXPECT_EQ(count, 2);
+    TearDown();
+
+    // A freezable emitter emits nothing, and leaves the shared emitter as it is.
+    parts.entry.entryFlag2 = true;
+    EmitterState& frozen = Start(parts);
+    EXPECT_FALSE(frozen.WillEmit(0, count));
+    EXPECT_EQ(count, 30);
+    EXPECT_NE(runtime_->flags & ParticleEffectRuntime::kFrozen, 0);
+    EXPECT_EQ(data_->emitters[0]->curves.curves[12].samples[5], 0.25f);
+}
+
 TEST_F(ParticleSimulation, SeekPlacesEveryTimelineCase)
 {
     EffectParts parts = PointEmitterParts();
