@@ -16,9 +16,9 @@ namespace
 constexpr std::int32_t kTrailType = 5;
 constexpr std::int32_t kByRate = 1;
 
-std::int16_t ClampToInt16(std::int32_t value)
+std::int16_t ClampToInt16(std::int64_t value)
 {
-    return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, INT16_MIN, INT16_MAX));
 }
 
 // Thousandths of a frame per step; a huge frame rate is clamped to the
@@ -81,15 +81,16 @@ void InitParticleAnimation(EmitterState& state, Particle& particle, const Partic
     }
     else
     {
-        const std::int32_t first = definition->firstFrame;
-        const std::int32_t last = definition->lastFrame;
+        // Frame numbers from the file may lie anywhere in 32 bits.
+        const std::int64_t first = definition->firstFrame;
+        const std::int64_t last = definition->lastFrame;
         const std::int16_t count = ClampToInt16(last + (last < first ? -1 : 1) - first);
         particle.frameCount = count;
-        std::int32_t frame = first;
+        std::int64_t frame = first;
         if (byRate && randomStart && first != last)
         {
-            const std::int32_t draw = state.NextRandom2();
-            frame = count >= 1 ? first + draw % count : first - draw % std::abs(std::int32_t{count});
+            const std::int64_t draw = state.NextRandom2();
+            frame = count >= 1 ? first + draw % count : first - draw % std::abs(std::int64_t{count});
         }
         particle.frame = static_cast<std::uint16_t>(frame);
         particle.frameStep = byRate ? FrameStepOf(*definition) : 0;
@@ -109,7 +110,8 @@ void AdvanceParticleFrame(const EmitterState& state, Particle& particle)
         if (particle.life <= 0)
             return;
         const std::int32_t k = std::min<std::int32_t>(particle.age, particle.life - 1);
-        const std::int32_t frame = particle.frameCount * k / particle.life + (sheet ? definition->firstFrame : 0);
+        const std::int64_t frame =
+            particle.frameCount * k / particle.life + std::int64_t{sheet ? definition->firstFrame : 0};
         particle.frame = static_cast<std::uint16_t>(frame);
         return;
     }
@@ -125,12 +127,13 @@ void AdvanceParticleFrame(const EmitterState& state, Particle& particle)
     time -= advance * 1000;
     particle.frameTime = static_cast<std::int16_t>(time);
 
-    const std::int32_t lo = sheet ? definition->firstFrame : 0;
-    const std::int32_t hi = sheet ? definition->lastFrame : static_cast<std::int32_t>(definition->textureNames.size()) - 1;
-    const std::int32_t lower = std::min(lo, hi);
-    const std::int32_t upper = std::max(lo, hi);
+    const std::int64_t lo = sheet ? definition->firstFrame : 0;
+    const std::int64_t hi =
+        sheet ? definition->lastFrame : static_cast<std::int64_t>(definition->textureNames.size()) - 1;
+    const std::int64_t lower = std::min(lo, hi);
+    const std::int64_t upper = std::max(lo, hi);
     const bool forward = particle.frameCount > 0;
-    std::int32_t frame = particle.frame;
+    std::int64_t frame = particle.frame;
     if (definition->pingPong)
     {
         if (forward)

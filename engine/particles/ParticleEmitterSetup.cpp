@@ -29,9 +29,9 @@ std::int32_t SafeModulo(std::int32_t n, std::int32_t divisor)
     return divisor > 0 ? n % divisor : 0;
 }
 
-std::int16_t ToInt16(std::int32_t value)
+std::int16_t ToInt16(std::int64_t value)
 {
-    return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, INT16_MIN, INT16_MAX));
 }
 } // namespace
 
@@ -83,7 +83,7 @@ void ParticleEffectRuntime::InitEmitterState(EmitterState& state, std::int32_t e
     }
     state.seed2 = state.seed;
 
-    state.startFrame = ToInt16(FramesFromSeconds(entry.startDelaySeconds) + step);
+    state.startFrame = ToInt16(std::int64_t{FramesFromSeconds(entry.startDelaySeconds)} + step);
     state.duration = ToInt16(emitter.lifeFrames);
     if (emitter.periodDivisor == 0.0f || emitter.periodDivisor == 1.0f)
         state.period = ToInt16(emitter.lifeFrames);
@@ -92,7 +92,8 @@ void ParticleEffectRuntime::InitEmitterState(EmitterState& state, std::int32_t e
     state.loopGap = ToInt16(FramesFromSeconds(entry.loopGapSeconds));
     if (entry.loopMode == 1)
     {
-        state.loopCount = static_cast<std::int16_t>(entry.runCount - 1);
+        // The run count is a 16-bit number.
+        state.loopCount = static_cast<std::int16_t>(static_cast<std::int16_t>(entry.runCount) - 1);
     }
     else if (entry.loopMode == 2)
     {
@@ -204,7 +205,8 @@ void ParticleEffectRuntime::Seek(std::int32_t target, bool onlyFlagged, bool kil
     {
         if (onlyFlagged && (state->flags & EmitterState::kStopsOnRequest) == 0)
             continue;
-        const std::int32_t n = std::max(target - state->startFrame, 0);
+        const auto n = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(std::int64_t{target} - state->startFrame, 0, INT32_MAX));
         const std::int32_t duration = state->duration;
         const std::int32_t period = state->period;
         std::int32_t frame = 0;

@@ -11,6 +11,7 @@
 #include "particles/ParticleValues.h"
 #include "particles/ParticleVectors.h"
 
+#include "core/TruncToInt32.h"
 #include "core/VectorMath.h"
 
 #include <algorithm>
@@ -172,9 +173,8 @@ Placement Place(const ParticleShapeSample& sample, const EmissionFrame& frame, b
     else
     {
         const Matrix4 local = sample.localIsInteger
-                                  ? Rot256(static_cast<std::int32_t>(sample.local[0]),
-                                           static_cast<std::int32_t>(sample.local[1]),
-                                           static_cast<std::int32_t>(sample.local[2]))
+                                  ? Rot256(TruncToInt32(sample.local[0]), TruncToInt32(sample.local[1]),
+                                           TruncToInt32(sample.local[2]))
                                   : Rot(sample.local[0], sample.local[1], sample.local[2]);
         offset = Turn(sample.offset, turn);
         out.velocity = Turn({0.0f, 0.0f, speed, 0.0f}, Then(frame.movingTurn, local));

@@ -150,9 +150,21 @@ TEST_F(ParticleSimulation, SetUpTakesTheEntrysTimeline)
     EXPECT_NE(runtime_->flags & ParticleEffectRuntime::kEndless, 0);
     EXPECT_EQ(state.flags & 0x00FF, EmitterState::kStopsOnRequest | EmitterState::kIdle | EmitterState::kJustStarted);
 
+    runtime_->Seek(INT32_MIN, false, false);
+    EXPECT_EQ(runtime_->step, 0);
+    runtime_->Seek(INT32_MAX, false, false);
+    const std::int32_t intoCycle = (INT32_MAX - 15) % 37;
+    EXPECT_EQ(state.frame, intoCycle > 30 ? 0 : intoCycle);
+
     // The fixed seed is one step of the rule on (seed + instance random).
     std::int32_t word = 1234;
     EXPECT_EQ(state.seed2, NextRandomFrom(word));
+    TearDown();
+
+    // The run count is a 16-bit number: its low half less one.
+    parts.entry.loopMode = 1;
+    parts.entry.runCount = INT32_MIN;
+    EXPECT_EQ(Start(parts).loopCount, -1);
 }
 
 TEST_F(ParticleSimulation, WillEmitSumsTheEmissionLeftOnTheTimeline)
@@ -359,6 +371,17 @@ TEST_F(ParticleStateTest, AnimationFieldsFromFileDataStayInRange)
     InitParticleAnimation(state, particle, nullptr);
     EXPECT_EQ(particle.frameStep, INT16_MAX);
     EXPECT_EQ(particle.frameCount, 4);
+
+    // Frame numbers at the ends of 32 bits play without overflow.
+    definition.firstFrame = INT32_MAX;
+    definition.lastFrame = INT32_MIN;
+    definition.randomStartFrame = true;
+    definition.animFps = 90.0f;
+    InitParticleAnimation(state, particle, nullptr);
+    EXPECT_EQ(particle.frameCount, INT16_MIN);
+    particle.age = 1;
+    particle.life = 10;
+    AdvanceParticleFrame(state, particle);
 
     // Spread over a life of 0 (a ring of such particles) changes nothing.
     definition.animMode = 0;
