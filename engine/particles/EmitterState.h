@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/Matrix4.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class EmitterEntry;
+class ModelEmitterData;
+class ParticleEmitterData;
+struct Particle;
+
+// One running emitter of an effect runtime and its particles. Comes from
+// EmitterStatePool (a new-expression yields null when the pool is out of
+// memory); deleting it deletes its particles.
+struct EmitterState
+{
+    enum Flags : std::uint16_t
+    {
+        kChildrenOnly = 0x0001,
+        kStartedExplicitly = 0x0002,
+        kFreezable = 0x0004,
+        kStopsOnRequest = 0x0008,
+        kKeepsParticlesOnStop = 0x0010,
+        kIdle = 0x0020,
+        kJustStarted = 0x0040,
+        kCountedVisible = 0x0080,
+        kCenterLocator = 0x0100,
+        kReplay = 0x0400,
+    };
+
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* object) noexcept;
+
+    EmitterState() = default;
+    ~EmitterState();
+    EmitterState(const EmitterState&) = delete;
+    EmitterState& operator=(const EmitterState&) = delete;
+
+    // A draw from seed; from seed2.
+    std::int32_t NextRandom();
+    std::int32_t NextRandom2();
+    // Appends at the tail and counts it.
+    void Append(Particle* particle);
+    void DeleteParticles();
+    // Emitter pair 6 at the frame with random e6: particles to emit. A
+    // freezable emitter emits none of its own.
+    float EmissionCount(std::int32_t frameIndex) const;
+    // Whether the emission count summed from frame first on reaches 1
+    // before the end; count is the number of frames summed.
+    bool WillEmit(std::int32_t first, std::int32_t& count) const;
+
+    std::uint16_t flags = 0;
+    std::int16_t emitterIndex = 0;
+    const ParticleEmitterData* emitter = nullptr;
+    std::int16_t particleDefIndex = -1;
+    const ModelEmitterData* particleDef = nullptr;
+    std::int16_t entryIndex = 0;
+    const EmitterEntry* entry = nullptr;
+    std::int16_t locatorCursor = 0;
+    // Which locator name this state follows; -1 when not locator-attached.
+    std::int16_t locatorSlot = -1;
+    std::int32_t locatorId = -1;
+    std::int16_t startFrame = 0;
+    std::int16_t duration = 0;
+    std::int16_t period = 0;
+    std::int16_t loopGap = 0;
+    // Further runs; 0x7FFF plays for ever.
+    std::int16_t loopCount = 0;
+    // e0-e2 position offsets, e3-e5 angle offsets, e6 emission count,
+    // e7-e11 the per-step driver.
+    std::int16_t emitterRandoms[12] = {};
+    std::int16_t sharedRandom = 0;
+    std::unique_ptr<Matrix4> matrix;
+    // Cumulative box-face table, box emitters only.
+    std::unique_ptr<std::int16_t[]> faceTable;
+    std::int16_t faceTableFrame = 0;
+    float rateScale = 1.0f;
+    float localPosition[3] = {};
+    float localAngles[3] = {};
+    std::int32_t seed = 0;
+    std::int32_t seed2 = 0;
+    float worldPosition[3] = {};
+    float worldAngles[3] = {};
+    std::int16_t runsPlayed = 0;
+    std::int16_t frame = 0;
+    std::int16_t frame2 = 0;
+    // Positive while a loop gap is waited out.
+    std::int16_t gapCountdown = 0;
+    Particle* head = nullptr;
+    Particle* tail = nullptr;
+    std::int16_t liveCount = 0;
+    float emissionRemainder = 0.0f;
+    std::int16_t peakCount = 0;
+    std::int16_t nextSequence = 0;
+};

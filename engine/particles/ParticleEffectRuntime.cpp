@@ -1,0 +1,9 @@
+#include "particles/ParticleEffectRuntime.h"
+
+#include "particles/EmitterState.h"
+
+ParticleEffectRuntime::~ParticleEffectRuntime()
+{
+    for (EmitterState* state : emitters)
+        delete state;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/Matrix4.h"
+#include "core/Vector4.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class ModelEmitterData;
+class ParticleAssets;
+class ParticleEffectData;
+class ParticleEmitterData;
+class ParticleSceneObject;
+struct EmitterState;
+struct Particle;
+
+// The simulation state of one playing effect: its emitter states with
+// their particles. Comes from EffectRuntimePool (a new-expression yields
+// null when the pool is out of memory).
+class ParticleEffectRuntime
+{
+public:
+    enum Flags : std::uint16_t
+    {
+        kExplicitEmittersOnly = 0x0001,
+        kEmissionStopped = 0x0002,
+        kParticlesOnly = 0x0004,
+        kFrozen = 0x0008,
+        kEndless = 0x0010,
+        kMeasureParticles = 0x0020,
+        kAllStoppable = 0x0040,
+        kOriginOnGround = 0x0080,
+        kHeightOffset = 0x0200,
+        kExplicitPosition = 0x1000,
+    };
+
+    // The origin of emission for one emitter.
+    struct Origin
+    {
+        Vector4 position;
+        std::uint8_t angles[3] = {};
+        Matrix4 matrix;
+        // False when only the runtime's own origin was there.
+        bool matrixValid = false;
+        // The matrix is the owner's world matrix itself.
+        bool ownerMatrix = false;
+    };
+
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* object) noexcept;
+
+    ParticleEffectRuntime() = default;
+    ~ParticleEffectRuntime();
+    ParticleEffectRuntime(const ParticleEffectRuntime&) = delete;
+    ParticleEffectRuntime& operator=(const ParticleEffectRuntime&) = delete;
+
+    // Fills a new state from the entry; a sub-emitter passes its parent and
+    // the parent's random.
+    void InitEmitterState(EmitterState& state, std::int32_t entryIndex, const EmitterState* parent,
+                          std::int32_t parentRandom, std::int32_t locatorSlot);
+    void ResolveEmitterLocator(EmitterState& state) const;
+    void ResolveAllLocators();
+
+    // False when a box emitter has no face to spawn on; true also when no
+    // particle was made.
+    bool SpawnParticle(EmitterState& state);
+    // False when the particle must die.
+    bool StepParticle(EmitterState& state, Particle& particle);
+    // Particles evenly on an arc from a0 to a1 (radians).
+    void EmitRing(EmitterState& state, std::int32_t centreX, std::int32_t centreY, std::int32_t radius, float a0,
+                  float a1);
+
+    // Sets every emitter's timeline to runtime step; onlyFlagged skips
+    // emitters that do not stop on request.
+    void Seek(std::int32_t step, bool onlyFlagged, bool kill);
+    void SeekFlagged(std::int32_t step);
+
+    void PlaceParticle(EmitterState& state, Particle& particle, const ParticleEmitterData& emitter,
+                       const ModelEmitterData& definition);
+    void PlaceChildEmitter(EmitterState& child, EmitterState& parent);
+    // A null direction places without one.
+    void PlaceStartedEmitter(EmitterState& state, const Vector4& point, const Vector4* direction);
+    void GetEmitterOrigin(const EmitterState& state, Vector4& position, std::uint8_t angles[3]) const;
+    Origin GetEmitterOriginMatrix(const EmitterState& state) const;
+    Vector4 GetLocatorOffset(const EmitterState& state) const;
+
+    std::uint16_t flags = 0;
+    // Not owned; null when the effect plays without a scene object.
+    const ParticleSceneObject* owner = nullptr;
+    const ParticleEffectData* effectData = nullptr;
+    // The effect's loaded models and masks; null when it has none.
+    const ParticleAssets* assets = nullptr;
+    Vector4 origin;
+    std::uint8_t angles[3] = {};
+    Vector4 offset;
+    std::int32_t step = 0;
+    // Owned, in entry order; sub-emitters at the end.
+    std::vector<EmitterState*> emitters;
+    std::int16_t instanceRandom = 0;
+    float heightOffsets[2] = {};
+    float spatialScale = 1.0f;
+    float particleScale = 1.0f;
+};

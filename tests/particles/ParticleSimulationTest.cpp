@@ -1,0 +1,392 @@
+#include "support/ParticleRuntimeFixture.h"
+
+#include "particles/Particle.h"
+#include "particles/ParticleAnimation.h"
+#include "particles/ParticleRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+std::vector<std::int32_t> Draws(std::int32_t state, int count)
+{
+    std::vector<std::int32_t> draws;
+    for (int i = 0; i < count; ++i)
+        draws.push_back(NextRandomFrom(state));
+    return draws;
+}
+
+struct ParticleRecord
+{
+    std::int16_t life;
+    std::vector<std::int16_t> randoms;
+    float speed, size;
+    float position[3];
+    float velocity[3];
+    float angles[3];
+
+    bool operator==(const ParticleRecord& other) const
+    {
+        return life == other.life && randoms == other.randoms && speed == other.speed && size == other.size &&
+               std::equal(position, position + 3, other.position) &&
+               std::equal(velocity, velocity + 3, other.velocity) && std::equal(angles, angles + 3, other.angles);
+    }
+};
+
+std::vector<ParticleRecord> Records(const EmitterState& state)
+{
+    std::vector<ParticleRecord> records;
+    for (const Particle* p = state.head; p != nullptr; p = p->next)
+    {
+        ParticleRecord record{p->life, {p->randoms, p->randoms + 14}, p->speed, p->size, {}, {}, {}};
+        std::copy(p->position, p->position + 3, record.position);
+        std::copy(p->velocity, p->velocity + 3, record.velocity);
+        std::copy(p->angles, p->angles + 3, record.angles);
+        records.push_back(record);
+    }
+    return records;
+}
+
+// A moving direction emitter with spread in every value it draws.
+EffectParts SprayParts()
+{
+    EffectParts parts = PointEmitterParts();
+    parts.emitter.kind = 0;
+    parts.emitter.radius = 2.0f;
+    parts.emitter.curves.curves[14] = ParticleCurve::Constant(3.0f); // speed
+    parts.emitter.curves.curves[15] = ParticleCurve::Constant(1.0f);
+    parts.emitter.curves.curves[36] = ParticleCurve::Constant(0.0f); // yaw 0..256
+    parts.emitter.curves.curves[38] = ParticleCurve::Constant(256.0f);
+    parts.emitter.curves.curves[40] = ParticleCurve::Constant(-20.0f); // pitch -20..40
+    parts.emitter.curves.curves[42] = ParticleCurve::Constant(40.0f);
+    for (std::size_t pair : {18u, 19u, 20u, 21u})
+        parts.emitter.curves.fixedPairs[pair] = true;
+    parts.particle.speedFactor = 30.0f;
+    parts.particle.gravity = -9.8f;
+    parts.particle.turbulence = 3.0f;
+    return parts;
+}
+
+// Steps a particle once per call and records its frame.
+std::vector<int> Frames(EmitterState& state, Particle& particle, int steps)
+{
+    std::vector<int> frames{particle.frame};
+    for (int i = 0; i < steps; ++i)
+    {
+        ++particle.age;
+        AdvanceParticleFrame(state, particle);
+        frames.push_back(particle.frame);
+    }
+    return frames;
+}
+} // namespace
+
+TEST(ParticleRandom, FollowsTheLinearCongruentialRule)
+{
+    EXPECT_EQ(Draws(1, 5), (std::vector<std::int32_t>{41, 18467, 6334, 26500, 19169}));
+    EXPECT_EQ(Draws(0, 3), (std::vector<std::int32_t>{38, 7719, 21238}));
+    EXPECT_FLOAT_EQ(RandomFraction(32767), 1.0000305f);
+    EXPECT_EQ(RandomFraction(0), 0.0f);
+}
+
+TEST_F(ParticleStateTest, EngineWideGeneratorRestartsWithTheTestReset)
+{
+    const std::int32_t first = NextParticleRandom();
+    NextParticleRandom();
+    ResetParticleStateForTests();
+    EXPECT_EQ(NextParticleRandom(), first);
+    EXPECT_EQ(first, 38);
+}
+
+using ParticleSimulation = ParticleRuntimeTest;
+
+TEST_F(ParticleSimulation, FixedSeedEmittersReplayTheirParticles)
+{
+    auto run = [this](int engineDrawsFirst) {
+        ResetParticleStateForTests();
+        for (int i = 0; i < engineDrawsFirst; ++i)
+            NextParticleRandom();
+        EmitterState& state = Start(SprayParts());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(runtime_->SpawnParticle(state));
+        for (int step = 0; step < 6; ++step)
+            for (Particle* p = state.head; p != nullptr; p = p->next)
+                EXPECT_TRUE(runtime_->StepParticle(state, *p));
+        std::vector<ParticleRecord> records = Records(state);
+        TearDown();
+        return records;
+    };
+    std::vector<ParticleRecord> first = run(0);
+    std::vector<ParticleRecord> second = run(0);
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_TRUE(first == second);
+
+    // Only the colour triple and r9 come from the engine-wide generator.
+    std::vector<ParticleRecord> shifted = run(5);
+    for (std::vector<ParticleRecord>* records : {&first, &shifted})
+        for (ParticleRecord& record : *records)
+            for (int i = 6; i < 10; ++i)
+                record.randoms[static_cast<std::size_t>(i)] = 0;
+    EXPECT_TRUE(first == shifted);
+}
+
+TEST_F(ParticleSimulation, SetUpTakesTheEntrysTimeline)
+{
+    EffectParts parts = PointEmitterParts();
+    parts.entry.startDelaySeconds = 0.5f;
+    parts.entry.loopMode = 2;
+    parts.entry.loopGapSeconds = 0.2f;
+    parts.entry.entryFlag3 = true;
+    parts.emitter.periodDivisor = 3.0f;
+    EmitterState& state = Start(parts);
+    EXPECT_EQ(state.startFrame, 15);
+    EXPECT_EQ(state.duration, 30);
+    EXPECT_EQ(state.period, 10);
+    EXPECT_EQ(state.loopGap, 6);
+    EXPECT_EQ(state.loopCount, 0x7FFF);
+    EXPECT_NE(runtime_->flags & ParticleEffectRuntime::kEndless, 0);
+    EXPECT_EQ(state.flags & 0x00FF, EmitterState::kStopsOnRequest | EmitterState::kIdle | EmitterState::kJustStarted);
+
+    runtime_->Seek(INT32_MIN, false, false);
+    EXPECT_EQ(runtime_->step, 0);
+    runtime_->Seek(INT32_MAX, false, false);
+    const std::int32_t intoCycle = (INT32_MAX - 15) % 37;
+    EXPECT_EQ(state.frame, intoCycle > 30 ? 0 : intoCycle);
+
+    // The fixed seed is one step of the rule on (seed + instance random).
+    std::int32_t word = 1234;
+    EXPECT_EQ(state.seed2, NextRandomFrom(word));
+    TearDown();
+
+    // The run count is a 16-bit number: its low half less one.
+    parts.entry.loopMode = 1;
+    parts.entry.runCount = INT32_MIN;
+    EXPECT_EQ(Start(parts).loopCount, -1);
+}
+
+TEST_F(ParticleSimulation, WillEmitSumsTheEmissionLeftOnTheTimeline)
+{
+    EffectParts parts = PointEmitterParts();
+    parts.emitter.curves.curves[12] = ParticleCurve::Table(std::vector<float>(30, 0.25f));
+    parts.emitter.curves.fixedPairs[6] = true;
+    EmitterState& state = Start(parts);
+    std::int32_t count = 0;
+    EXPECT_TRUE(state.WillEmit(0, count));
+    EXPECT_EQ(count, 4);
+    state.emissionRemainder = 0.5f;
+    EXPECT_TRUE(state.WillEmit(10, count));
+    EXPECT_EQ(count, 2);
+    state.emissionRemainder = 0.25f;
+    EXPECT_FALSE(state.WillEmit(28, count));
+    EXPECT_EQ(count, 2);
+    TearDown();
+
+    // A freezable emitter emits nothing, and leaves the shared emitter as it is.
+    parts.entry.entryFlag2 = true;
+    EmitterState& frozen = Start(parts);
+    EXPECT_FALSE(frozen.WillEmit(0, count));
+    EXPECT_EQ(count, 30);
+    EXPECT_NE(runtime_->flags & ParticleEffectRuntime::kFrozen, 0);
+    EXPECT_EQ(data_->emitters[0]->curves.curves[12].samples[5], 0.25f);
+}
+
+TEST_F(ParticleSimulation, SeekPlacesEveryTimelineCase)
+{
+    EffectParts parts = PointEmitterParts();
+    parts.entry.startDelaySeconds = 10.0f / 30.0f;
+    parts.entry.loopGapSeconds = 5.0f / 30.0f;
+    parts.emitter.periodDivisor = 3.0f;
+    EmitterState& state = Start(parts);
+    ASSERT_EQ(state.startFrame, 10);
+    ASSERT_EQ(state.period, 10);
+
+    struct Case
+    {
+        std::int32_t step;
+        std::int16_t frame, frame2, countdown;
+        bool idle;
+    };
+    // Run of 30 frames, a gap of 5, 36 steps a cycle.
+    for (const Case& c : {Case{4, 0, 0, 0, true}, Case{25, 15, 4, 0, false}, Case{10 + 33, 0, 0, 2, true},
+                          Case{10 + 36, 0, 3, 0, true}, Case{10 + 37, 1, 4, 0, false}})
+    {
+        state.flags &= ~(EmitterState::kIdle | EmitterState::kJustStarted);
+        runtime_->Seek(c.step, false, false);
+        EXPECT_EQ(state.frame, c.frame) << c.step;
+        EXPECT_EQ(state.frame2, c.frame2) << c.step;
+        EXPECT_EQ(state.gapCountdown, c.countdown) << c.step;
+        EXPECT_EQ((state.flags & EmitterState::kIdle) != 0, c.idle) << c.step;
+        EXPECT_EQ((state.flags & EmitterState::kJustStarted) != 0, c.step < 10) << c.step;
+        EXPECT_EQ(runtime_->step, c.step);
+    }
+}
+
+TEST_F(ParticleSimulation, SeekSurvivesTimelinesOfMinusOneFrames)
+{
+    EffectParts parts = PointEmitterParts();
+    parts.emitter.lifeFrames = -1;
+    EmitterState& state = Start(parts);
+    ASSERT_TRUE(runtime_->SpawnParticle(state));
+    runtime_->Seek(50, false, true);
+    EXPECT_EQ(state.frame, 0);
+    EXPECT_EQ(state.frame2, 0);
+    EXPECT_EQ(state.liveCount, 0);
+    EXPECT_EQ(state.head, nullptr);
+    EXPECT_EQ(state.peakCount, 1);
+}
+
+TEST_F(ParticleSimulation, SpawnSkipsWhatCannotLive)
+{
+    EffectParts box = PointEmitterParts();
+    box.emitter.kind = 1;
+    box.emitter.boxFaceMask = 0;
+    EmitterState& boxState = Start(box);
+    EXPECT_FALSE(runtime_->SpawnParticle(boxState));
+    EXPECT_EQ(boxState.liveCount, 0);
+    TearDown();
+
+    EffectParts dead = PointEmitterParts();
+    dead.particle.lifeFrames = 0;
+    EmitterState& deadState = Start(dead);
+    EXPECT_TRUE(runtime_->SpawnParticle(deadState));
+    EXPECT_EQ(deadState.liveCount, 0);
+    TearDown();
+
+    // A life factor of exactly 1 keeps lifeFrames even where the seconds differ.
+    EffectParts odd = PointEmitterParts();
+    odd.particle.lifeFrames = 7;
+    EmitterState& oddState = Start(odd);
+    EXPECT_TRUE(runtime_->SpawnParticle(oddState));
+    ASSERT_NE(oddState.head, nullptr);
+    EXPECT_EQ(oddState.head->life, 7);
+}
+
+TEST_F(ParticleSimulation, ParticleDiesAfterItsLife)
+{
+    EffectParts parts = PointEmitterParts();
+    parts.particle.lifeFrames = 2;
+    EmitterState& state = Start(parts);
+    ASSERT_TRUE(runtime_->SpawnParticle(state));
+    Particle& particle = *state.head;
+    EXPECT_EQ(particle.age, -1);
+    for (int step = 0; step < 3; ++step)
+        EXPECT_TRUE(runtime_->StepParticle(state, particle)) << step;
+    EXPECT_FALSE(runtime_->StepParticle(state, particle));
+}
+
+TEST_F(ParticleSimulation, KillTestTruncatesTowardZeroEveryFourthStep)
+{
+    EffectParts parts = PointEmitterParts();
+    parts.particle.space = 1;
+    parts.particle.killOutside = true;
+    parts.particle.lifeFrames = 100;
+    for (float x : {-0.5f, -1.0f})
+    {
+        EmitterState& state = Start(parts);
+        ASSERT_TRUE(runtime_->SpawnParticle(state));
+        Particle& particle = *state.head;
+        particle.position[0] = x;
+        particle.position[1] = 5.0f;
+        particle.position[2] = 5.0f;
+        particle.age = 0;
+        for (int age = 1; age < 4; ++age)
+            EXPECT_TRUE(runtime_->StepParticle(state, particle)) << x << " at " << age;
+        EXPECT_EQ(runtime_->StepParticle(state, particle), x == -0.5f) << x;
+        TearDown();
+    }
+}
+
+TEST_F(ParticleSimulation, EmitRingOfNoArcSpawnsOneStillParticle)
+{
+    EffectParts parts = PointEmitterParts();
+    EmitterState& state = Start(parts);
+    runtime_->EmitRing(state, 10, 20, 0, 1.0f, 1.0f);
+    ASSERT_EQ(state.liveCount, 1);
+    const Particle& particle = *state.head;
+    EXPECT_FLOAT_EQ(particle.position[0], 10.0f);
+    EXPECT_FLOAT_EQ(particle.position[1], 20.0f);
+    EXPECT_EQ(particle.angles[0], 40.0f); // 1 radian
+    EXPECT_EQ(particle.velocity[0], 0.0f);
+    EXPECT_EQ(particle.maskColour, 0xFFFFFFFFu);
+    EXPECT_EQ(particle.replayCount, 0);
+    EXPECT_EQ(state.peakCount, 0);
+    TearDown();
+
+    // A ring of particles that would not live makes none.
+    parts.particle.lifeFrames = 0;
+    EmitterState& dead = Start(parts);
+    runtime_->EmitRing(dead, 0, 0, 100, 0.0f, 3.0f);
+    EXPECT_EQ(dead.liveCount, 0);
+}
+
+TEST_F(ParticleStateTest, RateAnimationLoopsAndReflects)
+{
+    ModelEmitterData definition;
+    definition.animMode = 1;
+    definition.animFps = 30.0f;
+    EmitterState state;
+    state.particleDef = &definition;
+
+    struct Case
+    {
+        std::int32_t first, last;
+        bool pingPong;
+        float fps;
+        std::uint16_t start;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        {0, 3, false, 30.0f, 0, {0, 1, 2, 3, 0}},
+        {5, 2, false, 30.0f, 5, {5, 4, 3, 2, 5}},
+        {2, 5, true, 60.0f, 4, {4, 4, 2, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        definition.firstFrame = c.first;
+        definition.lastFrame = c.last;
+        definition.pingPong = c.pingPong;
+        definition.animFps = c.fps;
+        Particle particle;
+        particle.life = 100;
+        particle.age = 0;
+        InitParticleAnimation(state, particle, nullptr);
+        particle.frame = c.start;
+        EXPECT_EQ(Frames(state, particle, static_cast<int>(c.frames.size()) - 1), c.frames)
+            << c.first << ".." << c.last;
+    }
+}
+
+TEST_F(ParticleStateTest, AnimationFieldsFromFileDataStayInRange)
+{
+    ModelEmitterData definition;
+    definition.animMode = 1;
+    definition.animFps = 1.0e9f;
+    definition.lastFrame = 3;
+    EmitterState state;
+    state.particleDef = &definition;
+    Particle particle;
+    InitParticleAnimation(state, particle, nullptr);
+    EXPECT_EQ(particle.frameStep, INT16_MAX);
+    EXPECT_EQ(particle.frameCount, 4);
+
+    // Frame numbers at the ends of 32 bits play without overflow.
+    definition.firstFrame = INT32_MAX;
+    definition.lastFrame = INT32_MIN;
+    definition.randomStartFrame = true;
+    definition.animFps = 90.0f;
+    InitParticleAnimation(state, particle, nullptr);
+    EXPECT_EQ(particle.frameCount, INT16_MIN);
+    particle.age = 1;
+    particle.life = 10;
+    AdvanceParticleFrame(state, particle);
+
+    // Spread over a life of 0 (a ring of such particles) changes nothing.
+    definition.animMode = 0;
+    particle.life = 0;
+    particle.frame = 2;
+    AdvanceParticleFrame(state, particle);
+    EXPECT_EQ(particle.frame, 2);
+}
