@@ -73,6 +73,10 @@ struct ParticleEmitterFields
     std::int32_t spawnFlags = 0;
 };
 
+// Bits of spawnFlags: offsets taken in world space rather than the emitter's.
+constexpr std::int32_t kOffsetWorldPosition = 1 << 0;
+constexpr std::int32_t kOffsetWorldAngles = 1 << 1;
+
 // An emitter of an effect definition, shared by every instance playing it.
 class ParticleEmitterData final : public RefCounted, public ParticleEmitterFields
 {

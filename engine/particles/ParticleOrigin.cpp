@@ -15,8 +15,6 @@
 
 namespace
 {
-constexpr std::int32_t kOffsetWorldPosition = 1 << 0;
-constexpr std::int32_t kOffsetWorldAngles = 1 << 1;
 constexpr std::int32_t kLoopsEndlessly = 2;
 constexpr float kUnitsPerRadian = 128.0f / std::numbers::pi_v<float>;
 

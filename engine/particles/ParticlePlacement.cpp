@@ -20,8 +20,6 @@ namespace
 {
 constexpr float kGroundLift = kParticleGroundHeight;
 constexpr std::int32_t kNoPositionCurves = 1 << 0;
-constexpr std::int32_t kOffsetWorldPosition = 1 << 0;
-constexpr std::int32_t kOffsetWorldAngles = 1 << 1;
 
 // The five emission frames: the space of what is placed by how its emitter
 // is attached.

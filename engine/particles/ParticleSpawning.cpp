@@ -23,7 +23,7 @@
 namespace
 {
 constexpr std::size_t kSpeedPair = 7;
-constexpr std::size_t kSizePair = 8;
+constexpr std::size_t kParticleSizePair = 8;
 constexpr std::size_t kLifePair = 9;
 constexpr std::size_t kRollPair = 12;
 constexpr std::size_t kSpeedOverLifePair = 13;
@@ -119,7 +119,7 @@ bool ParticleEffectRuntime::SpawnParticle(EmitterState& state)
     DrawTriple(state, definition->separateRandom[2], &randoms[11]);
 
     particle->speed = DrawEmitterValue(state, kSpeedPair, state.frame) * particleScale;
-    particle->size = DrawEmitterValue(state, kSizePair, state.frame) * particleScale;
+    particle->size = DrawEmitterValue(state, kParticleSizePair, state.frame) * particleScale;
 
     if (state.nextSequence == 0 && definition->uvMode == 0 && definition->animMode == 1 &&
         definition->randomStartFrame && definition->textureNames.size() <= 1 &&

@@ -12,9 +12,9 @@
 
 namespace
 {
-    constexpr std::uint32_t kLastGroup = 4;
+    constexpr std::uint32_t kLastVoiceGroup = 4;
     constexpr std::uint32_t kLastAuxGroup = 4;
-    constexpr float kFullTurn = 6.2831855f;
+    constexpr float kFullConeTurn = 6.2831855f;
     constexpr float kDefaultMinDistance = 50.0f;
     constexpr float kDefaultMaxDistance = 500.0f;
     constexpr float kMinPitch = 0.1f;
@@ -64,13 +64,13 @@ namespace
 }
 
 Sound::Placement::Placement()
-    : innerCone(kFullTurn), outerCone(kFullTurn), minDistance(kDefaultMinDistance), maxDistance(kDefaultMaxDistance)
+    : innerCone(kFullConeTurn), outerCone(kFullConeTurn), minDistance(kDefaultMinDistance), maxDistance(kDefaultMaxDistance)
 {
 }
 
 Sound::Sound(const String& path, bool is3D, bool looping, bool cone, std::uint32_t voiceGroup, std::uint32_t auxGroup,
              bool keepInMemory)
-    : voiceGroup_(std::min(voiceGroup, kLastGroup)),
+    : voiceGroup_(std::min(voiceGroup, kLastVoiceGroup)),
       auxGroup_(auxGroup > kLastAuxGroup ? 0 : auxGroup),
       name_(path),
       is3D_(is3D),
@@ -86,7 +86,7 @@ Sound::Sound(const String& path, bool is3D, bool looping, bool cone, std::uint32
 
 Sound::Sound(std::uint32_t sampleRate, std::uint32_t queueDepth, std::uint32_t formatCode, bool is3D, bool cone,
              std::uint32_t voiceGroup, std::uint32_t auxGroup)
-    : voiceGroup_(std::min(voiceGroup, kLastGroup)),
+    : voiceGroup_(std::min(voiceGroup, kLastVoiceGroup)),
       auxGroup_(auxGroup > kLastAuxGroup ? 0 : auxGroup),
       name_("<User stream>"),
       is3D_(is3D),
