@@ -1,5 +1,8 @@
 #include "support/ScriptHostTest.h"
 
+#include "core/DataWriter.h"
+#include "core/MemoryStream.h"
+#include "core/XmlDataCodec.h"
 #include "script/blocks/BlockFactory.h"
 #include "script/blocks/BlockKind.h"
 #include "script/blocks/Block_Float.h"
@@ -40,6 +43,25 @@ namespace
             ASSERT_GE(BuildModule("plain", "void nothing() {}"), 0);
         }
     };
+
+    // The XML of the block element that the block's fields were written to.
+    std::string WrittenFields(const Block& block)
+    {
+        auto* stream = new MemoryStream;
+        stream->Open(nullptr, 0, OpenMode::kWrite);
+        {
+            DataWriter writer(stream, std::make_unique<XmlDataCodec>());
+            writer.BeginDocument("VASC", 0, "", "", 1, 1, 1);
+            writer.BeginElement("Block");
+            writer.PushDepth();
+            block.WriteFields(writer);
+            writer.EndElement();
+            writer.Close(false);
+        }
+        std::string text(static_cast<const char*>(stream->GetData()), stream->Size());
+        delete stream;
+        return text.substr(text.find("<Block"));
+    }
 
     struct ScriptCase
     {
@@ -162,6 +184,22 @@ TEST(BlockValueTest, PropertySheetsAddTheValueEntries)
     integer->DescribeProperties(sheet, 1);
     EXPECT_EQ(Masked(sheet), "[General{0|0|Name:|TEXTBOX|@|1|10|1}][General{0|2|Serializable:|CHECKBOX|@}]"
                              "[Integer{0|0|m_intValue|NUMERIC|@|-1000|1000|1|0}]");
+}
+
+TEST(BlockValueTest, FieldsFollowTheBaseFieldsInOrder)
+{
+    auto vector = Make<Block_Vector>(BlockKind::Vector);
+    vector->SetValue({1, 2, 3, 4});
+    const std::string xml = WrittenFields(*vector);
+    std::size_t position = 0;
+    for (const char* field : {"GUID", "m_extendedPinsCount", "m_IsVirtual", "m_IsMultiChangePerFrame", "m_vectorValue"})
+    {
+        const std::size_t found = xml.find(field, position);
+        ASSERT_NE(found, std::string::npos) << field << " in " << xml;
+        position = found;
+    }
+    EXPECT_NE(WrittenFields(*Make<Block_Integer>(BlockKind::Integer)).find("m_intValue"), std::string::npos);
+    EXPECT_NE(WrittenFields(*Make<Block_Float>(BlockKind::Float)).find("m_floatValue"), std::string::npos);
 }
 
 TEST_F(BlockValueScriptTest, OperatorsOfTheScriptTypes)
