@@ -23,6 +23,8 @@
 #include "script/ExpressionParser.h"
 #include "script/PropertyPoolHost.h"
 #include "script/ScriptManager.h"
+#include "script/blocks/BlockCatalog.h"
+#include "script/blocks/BlockFactory.h"
 #include "script/StateMachineManager.h"
 #include "services/HttpFileScheme.h"
 #include "services/NetManager.h"
@@ -77,6 +79,10 @@ Application::~Application()
     }
     if (TestFlag(Flag::kScripts))
     {
+        Record("delete BlockFactory");
+        DestroyBlockFactory();
+        Record("delete BlockCatalog");
+        DestroyBlockCatalog();
         Record("delete ScriptManager");
         DestroyScriptManager();
     }
@@ -189,6 +195,10 @@ bool Application::CreateSubsystems(const MonitorInfo* monitor)
     {
         Record("GetScriptManager");
         GetScriptManager();
+        Record("GetBlockFactory");
+        GetBlockFactory();
+        Record("GetBlockCatalog");
+        GetBlockCatalog();
     }
     if (TestFlag(Flag::kNetworking))
     {

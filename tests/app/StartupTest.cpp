@@ -11,6 +11,8 @@
 #include "script/ExpressionParser.h"
 #include "script/PropertyValuePools.h"
 #include "script/ScriptManager.h"
+#include "script/blocks/BlockCatalog.h"
+#include "script/blocks/BlockFactory.h"
 #include "script/StateMachineManager.h"
 #include "sound/SoundManager.h"
 #include "support/HeadlessSdl.h"
@@ -95,6 +97,8 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "EnumerateMonitors",
         "Platform::SetKeepAwake",
         "GetScriptManager",
+        "GetBlockFactory",
+        "GetBlockCatalog",
         "NetManager::Init",
         "PropertyPoolHost",
         "InstallModule 1",
@@ -109,6 +113,8 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     EXPECT_NE(ExistingEnvelopeSetManager(), nullptr);
     EXPECT_NE(GetExpressionParser(), nullptr);
     EXPECT_NE(ExistingScriptManager(), nullptr);
+    EXPECT_NE(ExistingBlockFactory(), nullptr);
+    EXPECT_NE(ExistingBlockCatalog(), nullptr);
     ASSERT_NE(app->GetServices()->GetPropertyPools(), nullptr);
     EXPECT_EQ(app->GetServices()->GetPropertyPools()->GetPoolCount(), 4);
     EXPECT_EQ(GetPropertyPools(), app->GetServices()->GetPropertyPools()->GetPools());
@@ -129,6 +135,8 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "release render device",
         "delete services",
         "delete SoundManager",
+        "delete BlockFactory",
+        "delete BlockCatalog",
         "delete ScriptManager",
         "ProjectLocales::DeleteInstance",
         "DestroyInputManager",
@@ -148,6 +156,8 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     EXPECT_EQ(GetExpressionParser(), nullptr);
     EXPECT_EQ(GetPropertyPools(), nullptr);
     EXPECT_EQ(ExistingScriptManager(), nullptr);
+    EXPECT_EQ(ExistingBlockFactory(), nullptr);
+    EXPECT_EQ(ExistingBlockCatalog(), nullptr);
 }
 
 TEST_F(StartupTest, ScriptManagerMadeWithoutTheFlagGoesAfterTheEnvelopeSets)

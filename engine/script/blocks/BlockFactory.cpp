@@ -1,0 +1,68 @@
+#include "script/blocks/BlockFactory.h"
+
+#include "script/blocks/BlockCatalog.h"
+#include "script/blocks/BlockKind.h"
+#include "script/blocks/Block_Caller.h"
+#include "script/blocks/Block_Float.h"
+#include "script/blocks/Block_Integer.h"
+#include "script/blocks/Block_Vector.h"
+
+namespace
+{
+    std::unique_ptr<Block> MakeBlockOf(BlockKind kind)
+    {
+        switch (kind)
+        {
+        case BlockKind::Caller: return std::make_unique<Block_Caller>();
+        case BlockKind::Float: return std::make_unique<Block_Float>();
+        case BlockKind::Integer: return std::make_unique<Block_Integer>();
+        case BlockKind::Vector: return std::make_unique<Block_Vector>();
+        default: return nullptr;
+        }
+    }
+
+    std::unique_ptr<BlockFactory>& Holder()
+    {
+        static std::unique_ptr<BlockFactory> factory;
+        return factory;
+    }
+}
+
+std::unique_ptr<Block> BlockFactory::CreateBlock(const BlockGuid& guid) const
+{
+    std::unique_ptr<Block> block;
+    if (guid.IsZero())
+        block = std::make_unique<Block>();
+    else if (const auto kind = BlockKindOfGuid(guid); kind && BlockKindGuid(*kind) == guid)
+        block = MakeBlockOf(*kind);
+    if (block)
+        block->Reset();
+    return block;
+}
+
+const char* BlockFactory::KindNameOfGuid(const BlockGuid& guid) const
+{
+    if (guid.IsZero())
+        return "Any";
+    const auto kind = BlockKindOfGuid(guid);
+    if (!kind || BlockKindGuid(*kind) != guid)
+        return nullptr;
+    return GetBlockCatalog()->KindName(static_cast<std::int32_t>(*kind));
+}
+
+BlockFactory* GetBlockFactory()
+{
+    if (!Holder())
+        Holder() = std::make_unique<BlockFactory>();
+    return Holder().get();
+}
+
+BlockFactory* ExistingBlockFactory()
+{
+    return Holder().get();
+}
+
+void DestroyBlockFactory()
+{
+    Holder().reset();
+}
