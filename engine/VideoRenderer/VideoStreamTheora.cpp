@@ -265,10 +265,12 @@ void VideoStreamTheora::Stop()
     Reopen();
 }
 
+// The flag is cleared once the thread has stopped: cleared before, a stream
+// that was asked to play after its end would decode on meanwhile.
 void VideoStreamTheora::Rewind()
 {
-    finished_.store(false, std::memory_order_release);
     Stop();
+    finished_.store(false, std::memory_order_release);
 }
 
 void VideoStreamTheora::Seek(std::uint32_t milliseconds)
@@ -524,7 +526,14 @@ void VideoStreamTheora::DecodeStep()
     bool audioNeedsData = DecodeAudio();
     bool videoNeedsData = DecodeVideo();
     audioDecodeAllowed_ = !(audioTime_ - videoTime_ > kAudioLead);
-    if ((!decoder_.HasVideo() || frameReady_) && (audioChannels_ == 0 || audioFull_))
+    // Presenting starts with the first picture and a full audio buffer, or
+    // with what a track that ran dry at the end of the file could give: a
+    // sound shorter than the buffer, or pictures that end before it fills,
+    // would otherwise never be shown and never finish.
+    const bool allRead = readOffset_ == fileSize_ && pendingBytes_ == 0;
+    const bool videoReady = !decoder_.HasVideo() || frameReady_ || (videoNeedsData && allRead);
+    const bool audioReady = audioChannels_ == 0 || audioFull_ || (audioNeedsData && allRead);
+    if (videoReady && audioReady)
         presentReady_ = true;
 
     if (audioNeedsData || videoNeedsData)
@@ -555,7 +564,7 @@ void VideoStreamTheora::DecodeStep()
 
     if (presentReady_)
     {
-        if (audioFull_)
+        if (audioFull_ || (audioBytes_ != 0 && !frameReady_ && startPending_))
         {
             FeedAudio();
             EmptyAudio();
@@ -717,6 +726,8 @@ void VideoStreamTheora::FeedAudio()
     }
     if (!operational)
         WriteLine("TimeOuted while waiting for SoundStream to be operational [%s] !\n");
+    // The clock starts now, at 0: the wait for the sound made no picture late.
+    clockStartMs_ = 0;
     clockRunning_.store(true, std::memory_order_release);
 }
 
