@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace
 {
 constexpr std::uint8_t kBlackLuma = 16;
@@ -12,37 +14,69 @@ constexpr std::uint8_t kNeutralChroma = 128;
 // Clamps to [0, 255] and rounds to the nearest integer, ties to even: added
 // to 1.5 x 2^23, a float in that range keeps its rounded value in the low
 // mantissa bits. Written branch-free so the row loops vectorise.
-std::uint8_t ToByte(float value)
+std::uint32_t ToByteBits(float value)
 {
     const float clamped = std::min(std::max(value, 0.0f), 255.0f);
-    return static_cast<std::uint8_t>(std::bit_cast<std::uint32_t>(clamped + 12582912.0f) & 0xFF);
+    return std::bit_cast<std::uint32_t>(clamped + 12582912.0f) & 0xFF;
 }
 
 std::uint8_t Clamp255(std::int32_t value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 
 // Centred chroma per pixel of a row: even pixels take their sample, odd ones
-// the mean of their two neighbours. The last odd pixel of an even width has
-// no right-hand sample and takes the last one.
+// the mean of their two neighbours.
 void SpreadChroma(const float* samples, std::uint32_t chromaWidth, std::uint32_t width, float* perPixel)
 {
-    for (std::uint32_t x = 0; x < width; x += 2)
+    for (std::uint32_t j = 0; j + 1 < chromaWidth; ++j)
     {
-        const std::uint32_t left = x >> 1;
-        perPixel[x] = samples[left];
-        if (x + 1 < width)
-            perPixel[x + 1] = (samples[left] + samples[std::min(left + 1, chromaWidth - 1)]) * 0.5f;
+        perPixel[2 * j] = samples[j];
+        perPixel[2 * j + 1] = (samples[j] + samples[j + 1]) * 0.5f;
     }
+    const float last = samples[chromaWidth - 1];
+    perPixel[2 * (chromaWidth - 1)] = last;
+    // An even width's last pixel has no sample on its right: the last one.
+    if (width % 2 == 0)
+        perPixel[width - 1] = last;
 }
 
+std::uint32_t PixelOf(float y, float u, float v)
+{
+    return ToByteBits(y + 1.403f * v) | (ToByteBits(y - 0.344f * u - 0.714f * v) << 8) |
+           (ToByteBits(y + 1.77f * u) << 16) | 0xFF000000u;
+}
+
+// Each pixel is one little-endian word of the bytes R, G, B, 255. Four at a
+// time with SSE2, in the same operations and order as PixelOf; its
+// conversion to integers rounds to nearest even as well.
 void ConvertRow(const std::uint8_t* luma, const float* u, const float* v, std::uint32_t width, std::uint8_t* out)
 {
-    for (std::uint32_t x = 0; x < width; ++x)
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 top = _mm_set1_ps(255.0f);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    std::uint32_t x = 0;
+    for (; x + 4 <= width; x += 4)
     {
-        const float y = luma[x];
-        out[4 * x + 0] = ToByte(y + 1.403f * v[x]);
-        out[4 * x + 1] = ToByte(y - 0.344f * u[x] - 0.714f * v[x]);
-        out[4 * x + 2] = ToByte(y + 1.77f * u[x]);
-        out[4 * x + 3] = 255;
+        std::int32_t four;
+        std::memcpy(&four, luma + x, 4);
+        const __m128i bytes = _mm_cvtsi32_si128(four);
+        const __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+        const __m128 y = _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
+        const __m128 cu = _mm_loadu_ps(u + x);
+        const __m128 cv = _mm_loadu_ps(v + x);
+        const __m128 r = _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(1.403f), cv));
+        const __m128 g = _mm_sub_ps(_mm_sub_ps(y, _mm_mul_ps(_mm_set1_ps(0.344f), cu)),
+                                    _mm_mul_ps(_mm_set1_ps(0.714f), cv));
+        const __m128 b = _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(1.77f), cu));
+        const __m128i ri = _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(r, zero), top));
+        const __m128i gi = _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(g, zero), top));
+        const __m128i bi = _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(b, zero), top));
+        const __m128i pixels =
+            _mm_or_si128(_mm_or_si128(ri, _mm_slli_epi32(gi, 8)), _mm_or_si128(_mm_slli_epi32(bi, 16), alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * std::size_t{x}), pixels);
+    }
+    for (; x < width; ++x)
+    {
+        const std::uint32_t pixel = PixelOf(luma[x], u[x], v[x]);
+        std::memcpy(out + 4 * std::size_t{x}, &pixel, 4);
     }
 }
 
@@ -176,14 +210,17 @@ void TheoraFrameBuffers::ConvertToRgba(std::uint32_t index, std::uint8_t* rgba, 
         const std::uint8_t* v1 = v0 + layout_.chromaStride;
         for (std::uint32_t row = 2 * pair; row < std::min(2 * pair + 2, layout_.height); ++row)
         {
-            for (std::uint32_t j = 0; j < chromaWidth; ++j)
+            if (row == 2 * pair)
             {
-                if (row == 2 * pair)
+                for (std::uint32_t j = 0; j < chromaWidth; ++j)
                 {
                     uSamples[j] = static_cast<float>(u0[j] - 128);
                     vSamples[j] = static_cast<float>(v0[j] - 128);
                 }
-                else
+            }
+            else
+            {
+                for (std::uint32_t j = 0; j < chromaWidth; ++j)
                 {
                     uSamples[j] = static_cast<float>((u0[j] - 128) + (u1[j] - 128)) * 0.5f;
                     vSamples[j] = static_cast<float>((v0[j] - 128) + (v1[j] - 128)) * 0.5f;
