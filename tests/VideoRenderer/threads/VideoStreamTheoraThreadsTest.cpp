@@ -1,0 +1,322 @@
+#include "VideoRenderer/VideoStreamTheora.h"
+
+#include "support/OgvFixture.h"
+#include "support/VideoTestDoubles.h"
+
+#include "TempFolder.h"
+#include "core/SystemInfo.h"
+#include "vfs/ResourceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using OgvFixture::Options;
+
+struct Rgba
+{
+    std::uint8_t r, g, b, a;
+};
+
+// Video files in a temporary folder that is the resource manager's root.
+class VideoStreamTheoraTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetSystemInfo().Detect(0);
+        GetResourceManager().SetRootFolder(String(folder.PathOf("").c_str()));
+    }
+    void TearDown() override { GetResourceManager().SetRootFolder(String()); }
+
+    void Put(const std::string& name, const OgvFixture::Bytes& bytes) const { folder.Write(name, bytes); }
+
+    std::unique_ptr<VideoStreamTheora> Open(const std::string& name, bool audio = true)
+    {
+        return std::make_unique<VideoStreamTheora>(name.c_str(), audio, 0, clock.Timing(),
+                                                   FakeVideoSound::Factory(sounds));
+    }
+
+    // Waits in real time for what the stream's thread does.
+    static bool Eventually(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+    static bool PlaysToTheEnd(VideoStreamTheora& stream)
+    {
+        stream.Play();
+        return Eventually([&] { return stream.IsFinished() && stream.GetState() == VS_FINISHED; });
+    }
+    static Rgba FirstPixel(VideoStreamTheora& stream)
+    {
+        const VideoStreamInfo* info = stream.GetInfo();
+        std::vector<Rgba> pixels(std::size_t{info->width} * info->height);
+        EXPECT_TRUE(stream.CopyFrame(reinterpret_cast<std::uint8_t*>(pixels.data()), info->width * 4, false));
+        return pixels[0];
+    }
+
+    TempFolder folder;
+    TestVideoClock clock{true};
+    std::shared_ptr<FakeSoundLog> sounds = std::make_shared<FakeSoundLog>();
+};
+
+Options Flat(std::uint8_t luma, std::uint32_t frames = 10, std::uint32_t channels = 0)
+{
+    Options options;
+    options.frames = frames;
+    options.audioChannels = channels;
+    options.painter = OgvFixture::Flat({luma, 128, 128});
+    return options;
+}
+} // namespace
+
+TEST_F(VideoStreamTheoraTest, ReadsSizeRateAndDurationOnceOpened)
+{
+    struct Case
+    {
+        std::uint32_t width, height, fpsNumerator, fpsDenominator, frames, offset;
+        float frameRate;
+        std::uint32_t durationMs;
+    };
+    const Case cases[] = {
+        {32, 24, 25, 1, 10, 0, 25.0f, 400},
+        {101, 75, 30000, 1001, 6, 0, 29.97003f, 200},
+        {20, 10, 10, 1, 5, 3, 10.0f, 500},
+    };
+    for (const Case& c : cases)
+    {
+        Options options = Flat(100, c.frames);
+        options.width = c.width;
+        options.height = c.height;
+        options.fpsNumerator = c.fpsNumerator;
+        options.fpsDenominator = c.fpsDenominator;
+        options.offsetX = c.offset;
+        options.offsetY = c.offset;
+        const OgvFixture::Bytes bytes = OgvFixture::Encode(options);
+        // Shorter than the 64 KiB searched for the last page: read whole.
+        ASSERT_LT(bytes.size(), 65536u);
+        Put("clip.ogv", bytes);
+
+        // Asked at once, the info waits for the thread's open.
+        std::unique_ptr<VideoStreamTheora> stream = Open("clip.ogv");
+        const VideoStreamInfo* info = stream->GetInfo();
+        EXPECT_EQ(info->width, c.width);
+        EXPECT_EQ(info->height, c.height);
+        EXPECT_FLOAT_EQ(info->frameRate, c.frameRate);
+        EXPECT_EQ(info->durationMs, c.durationMs) << c.width;
+        EXPECT_TRUE(stream->IsValid());
+        EXPECT_EQ(stream->GetState(), VS_READY);
+        // Black until the first picture.
+        const Rgba black = FirstPixel(*stream);
+        EXPECT_EQ(black.r, 16);
+        EXPECT_EQ(black.a, 255);
+    }
+}
+
+// A file with only one of the two tracks reaches its end too, and with the
+// sound its sound is started and closed with silence.
+TEST_F(VideoStreamTheoraTest, PlaysFilesWithAndWithoutSoundToTheEnd)
+{
+    struct Case
+    {
+        std::uint32_t channels;
+        bool audio;
+        int soundsMade;
+        std::uint32_t format;
+    };
+    const Case cases[] = {{0, true, 0, 0}, {1, true, 1, 4}, {2, true, 1, 8}, {2, false, 0, 0}};
+    for (const Case& c : cases)
+    {
+        sounds = std::make_shared<FakeSoundLog>();
+        Put("clip.ogv", OgvFixture::Encode(Flat(235, 12, c.channels)));
+        std::unique_ptr<VideoStreamTheora> stream = Open("clip.ogv", c.audio);
+        ASSERT_TRUE(PlaysToTheEnd(*stream)) << c.channels << " channels, state " << stream->GetState();
+        EXPECT_EQ(stream->GetPosition(), 480u) << c.channels;
+        EXPECT_EQ(sounds->made.load(), c.soundsMade);
+        if (c.soundsMade != 0)
+        {
+            EXPECT_EQ(sounds->lastFormat.load(), c.format);
+            EXPECT_EQ(sounds->lastRate.load(), 22050u);
+            EXPECT_EQ(sounds->plays.load(), 1);
+            EXPECT_GT(sounds->bytes.load(), 4096u);
+        }
+        const Rgba pixel = FirstPixel(*stream);
+        EXPECT_NEAR(pixel.r, 235, 2);
+        EXPECT_NEAR(pixel.b, 235, 2);
+    }
+}
+
+TEST_F(VideoStreamTheoraTest, ShowsColourBarsInTheirColours)
+{
+    Options options;
+    options.width = 64;
+    options.height = 16;
+    options.frames = 2;
+    options.painter = OgvFixture::ColourBars(64);
+    Put("bars.ogv", OgvFixture::Encode(options));
+    std::unique_ptr<VideoStreamTheora> stream = Open("bars.ogv");
+    ASSERT_TRUE(PlaysToTheEnd(*stream));
+
+    std::vector<Rgba> pixels(64 * 16);
+    ASSERT_TRUE(stream->CopyFrame(reinterpret_cast<std::uint8_t*>(pixels.data()), 64 * 4, false));
+    // Centre of the white, blue and black bars.
+    const Rgba white = pixels[4 * 64 + 4];
+    const Rgba blue = pixels[4 * 64 + 6 * 8 + 4];
+    const Rgba black = pixels[4 * 64 + 7 * 8 + 4];
+    EXPECT_GT(white.r, 225);
+    EXPECT_GT(white.g, 225);
+    EXPECT_GT(white.b, 225);
+    EXPECT_GT(blue.b, 200);
+    EXPECT_LT(blue.r, 120);
+    EXPECT_LT(black.r, 24);
+    EXPECT_LT(black.b, 24);
+}
+
+TEST_F(VideoStreamTheoraTest, StopDuringPlaybackReopensAtTheStartWithANewSound)
+{
+    Put("long.ogv", OgvFixture::Encode(Flat(120, 50, 1)));
+    clock.SetFreeRunning(false);
+    std::unique_ptr<VideoStreamTheora> stream = Open("long.ogv");
+    stream->Play();
+    // The sound runs, the clock moves: pictures follow it.
+    ASSERT_TRUE(Eventually([&] {
+        clock.Advance(10);
+        return stream->GetPosition() >= 200;
+    }));
+    EXPECT_EQ(stream->GetState(), VS_PLAYING);
+    stream->Stop();
+    EXPECT_EQ(stream->GetState(), VS_READY);
+    EXPECT_EQ(stream->GetPosition(), 0u);
+    EXPECT_FALSE(stream->IsFinished());
+    EXPECT_EQ(sounds->made.load(), 2);
+
+    clock.SetFreeRunning(true);
+    ASSERT_TRUE(PlaysToTheEnd(*stream));
+    EXPECT_EQ(stream->GetPosition(), 2000u);
+    EXPECT_EQ(sounds->plays.load(), 2);
+}
+
+TEST_F(VideoStreamTheoraTest, RewindAfterTheEndPlaysAgain)
+{
+    Put("clip.ogv", OgvFixture::Encode(Flat(60, 5)));
+    std::unique_ptr<VideoStreamTheora> stream = Open("clip.ogv");
+    ASSERT_TRUE(PlaysToTheEnd(*stream));
+    // A finished stream played again stays finished.
+    stream->Play();
+    EXPECT_TRUE(stream->IsFinished());
+
+    stream->Rewind();
+    EXPECT_FALSE(stream->IsFinished());
+    EXPECT_EQ(stream->GetState(), VS_READY);
+    EXPECT_EQ(stream->GetPosition(), 0u);
+    ASSERT_TRUE(PlaysToTheEnd(*stream));
+    EXPECT_EQ(stream->GetPosition(), 200u);
+}
+
+// The clock stands at 0 until the sound plays: a sound that starts late
+// makes no picture late. One that never starts lets the clock run anyway.
+TEST_F(VideoStreamTheoraTest, HoldsTheClockUntilTheSoundRuns)
+{
+    Put("clip.ogv", OgvFixture::Encode(Flat(80, 25, 2)));
+    for (int delay : {200, -1})
+    {
+        sounds = std::make_shared<FakeSoundLog>();
+        sounds->startDelayPolls = delay;
+        std::unique_ptr<VideoStreamTheora> stream = Open("clip.ogv");
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(PlaysToTheEnd(*stream)) << delay;
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(stream->GetDroppedFrames(), 0u) << delay;
+        EXPECT_EQ(errors.find("TimeOuted while waiting for SoundStream to be operational [clip.ogv] !") !=
+                      std::string::npos,
+                  delay < 0);
+    }
+}
+
+TEST_F(VideoStreamTheoraTest, PausesOnlyWhilePlayingAndResumesTheSound)
+{
+    Put("long.ogv", OgvFixture::Encode(Flat(120, 50, 1)));
+    clock.SetFreeRunning(false);
+    std::unique_ptr<VideoStreamTheora> stream = Open("long.ogv");
+    stream->GetInfo();
+    // The second post waits until the thread took the first.
+    stream->Pause();
+    stream->Pause();
+    EXPECT_EQ(stream->GetState(), VS_READY);
+
+    stream->Play();
+    ASSERT_TRUE(Eventually([&] {
+        clock.Advance(10);
+        return stream->GetPosition() >= 100;
+    }));
+    stream->Pause();
+    ASSERT_TRUE(Eventually([&] { return stream->GetState() == VS_PAUSED; }));
+    EXPECT_EQ(sounds->pauses.load(), 1);
+    const std::uint32_t paused = stream->GetPosition();
+    clock.Advance(5000);
+    stream->Play();
+    // The clock goes on from where it stood: had it run through the five
+    // seconds, every picture left would be late and none shown.
+    ASSERT_TRUE(Eventually([&] {
+        clock.Advance(2);
+        return stream->GetPosition() > paused + 100;
+    }));
+    EXPECT_EQ(sounds->plays.load(), 2);
+}
+
+TEST_F(VideoStreamTheoraTest, BrokenFilesAreInvalid)
+{
+    const OgvFixture::Bytes whole = OgvFixture::Encode(Flat(100, 3));
+    Put("cut.ogv", OgvFixture::Bytes(whole.begin(), whole.begin() + 120));
+    Put("text.ogv", OgvFixture::Bytes(5000, 'x'));
+    Put("empty.ogv", {});
+
+    struct Case
+    {
+        const char* name;
+        std::int32_t state;
+    };
+    for (const Case& c : {Case{"cut.ogv", VS_FAILED}, Case{"text.ogv", VS_READY}, Case{"empty.ogv", VS_READY}})
+    {
+        std::unique_ptr<VideoStreamTheora> stream = Open(c.name);
+        ASSERT_TRUE(Eventually([&] { return stream->GetState() != VS_CREATED; }));
+        EXPECT_EQ(stream->GetState(), c.state) << c.name;
+        EXPECT_FALSE(stream->IsValid()) << c.name;
+    }
+    std::unique_ptr<VideoStreamTheora> missing = Open("missing.ogv");
+    EXPECT_EQ(missing->GetState(), VS_FAILED);
+    EXPECT_FALSE(missing->IsValid());
+}
+
+TEST_F(VideoStreamTheoraTest, CreateOpensOgvFilesOnly)
+{
+    Put("clip.ogv", OgvFixture::Encode(Flat(100, 3)));
+    VideoStream* stream = VideoStream::Create("clip.ogv", false, 0);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->GetInfo()->width, 32u);
+    stream->Destroy();
+}
+
+TEST_F(VideoStreamTheoraTest, DestroysAPlayingStream)
+{
+    Put("long.ogv", OgvFixture::Encode(Flat(120, 50, 2)));
+    clock.SetFreeRunning(false);
+    std::unique_ptr<VideoStreamTheora> stream = Open("long.ogv");
+    stream->Play();
+    ASSERT_TRUE(Eventually([&] { return stream->GetState() == VS_PLAYING; }));
+    stream.reset();
+}
