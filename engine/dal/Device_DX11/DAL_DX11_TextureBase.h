@@ -3,6 +3,7 @@
 #include "core/String.h"
 #include "dal/DAL_ShedulerJob.h"
 #include "dal/DAL_Types.h"
+#include "dal/Device_DX11/DAL_DX11_ShaderResource.h"
 #include "dal/Device_DX11/DAL_DX11_TextureStorage.h"
 #include "platform/D3D11Device.h"
 
@@ -24,7 +25,7 @@ class DAL_Pixels;
 // deleting it. Every derived destructor calls FinishLoads first, because a
 // running load calls back into the derived class.
 template <typename Interface>
-class DAL_DX11_TextureBase : public Interface, public DAL_ShedulerJob
+class DAL_DX11_TextureBase : public Interface, public DAL_ShedulerJob, public DAL_DX11_ShaderResource
 {
 public:
     const char* GetName() const override { return name_.CStr(); }
@@ -52,7 +53,7 @@ public:
     void LoadAsync() { Schedule(1); }
     // The view the command buffer binds: null until ready. Binding a named
     // texture stamps its use, and queues the reload of one without view.
-    std::shared_ptr<d3d11::ShaderResourceView> GetShaderResourceView();
+    std::shared_ptr<d3d11::ShaderResourceView> GetShaderResourceView() override;
     // Queues a reload unless one is pending.
     void ScheduleReload();
     // Waits for a pending load, gives the storage back and loads the file
