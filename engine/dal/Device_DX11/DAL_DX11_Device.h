@@ -3,6 +3,7 @@
 #include "core/CriticalSection.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_ObjectList.h"
+#include "dal/DAL_TextureHandles.h"
 #include "dal/Device_DX11/DAL_DX11_CommandLog.h"
 #include "dal/Device_DX11/DAL_DX11_ExtraSwapChains.h"
 #include "dal/Device_DX11/DAL_DX11_InputLayoutCache.h"
@@ -232,6 +233,7 @@ public:
     DAL_ObjectList<DAL_DX11_DepthStencil>& GetDepthStencils() { return depthStencilList_; }
     DAL_ObjectList<DAL_DX11_Rendertarget>& GetRendertargets() { return rendertargetList_; }
     DAL_ObjectList<DAL_DX11_Framebuffer>& GetFramebuffers() { return framebufferList_; }
+    DAL_TextureHandles& GetTextureHandles() { return textureHandles_; }
     // The shaders of one stage this device made, which are also its cache
     // by source or bytecode hash.
     template <typename Shader>
@@ -327,6 +329,7 @@ private:
     DAL_ObjectList<DAL_DX11_DepthStencil> depthStencilList_{lock_};
     DAL_ObjectList<DAL_DX11_Rendertarget> rendertargetList_{lock_};
     DAL_ObjectList<DAL_DX11_Framebuffer> framebufferList_{lock_};
+    DAL_TextureHandles textureHandles_{lock_};
     std::tuple<DAL_ObjectList<DAL_DX11_VertexShader>, DAL_ObjectList<DAL_DX11_PixelShader>,
                DAL_ObjectList<DAL_DX11_GeometryShader>, DAL_ObjectList<DAL_DX11_ComputeShader>>
         shaders_{lock_, lock_, lock_, lock_};
