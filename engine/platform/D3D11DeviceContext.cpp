@@ -18,6 +18,19 @@ bool SameLayout(std::uint32_t a, std::uint32_t b)
     return first.blockBytes != 0 && first.blockWidth == second.blockWidth && first.blockBytes == second.blockBytes;
 }
 
+// Buffers have no format: two of them copy byte for byte.
+bool SameLayout(const Resource& a, const Resource& b)
+{
+    if (a.GetDimension() == ResourceDimension::Buffer || b.GetDimension() == ResourceDimension::Buffer)
+        return a.GetDimension() == b.GetDimension();
+    return SameLayout(a.GetFormat(), b.GetFormat());
+}
+
+std::uint32_t BlockWidth(const Resource& resource)
+{
+    return resource.GetDimension() == ResourceDimension::Buffer ? 1 : GetFormatLayout(resource.GetFormat()).blockWidth;
+}
+
 // A coordinate range of one axis in whole blocks: its start on a block edge,
 // its end on one or at the level's edge.
 bool IsBlockAligned(std::uint64_t start, std::uint64_t end, std::uint32_t levelSize, std::uint32_t blockWidth)
@@ -68,7 +81,7 @@ bool DeviceContext::CopyResource(Resource& destination, const Resource& source)
         destination.GetDimension() != source.GetDimension() ||
         destination.GetSubresourceCount() != source.GetSubresourceCount() ||
         destination.GetSampleCount() != source.GetSampleCount() ||
-        !SameLayout(destination.GetFormat(), source.GetFormat()))
+        !SameLayout(destination, source))
         return false;
     for (std::uint32_t index = 0; index < source.GetSubresourceCount(); ++index)
     {
@@ -89,7 +102,7 @@ bool DeviceContext::CopySubresourceRegion(Resource& destination, std::uint32_t d
     const SubresourceLayout* from = source.GetSubresource(sourceSubresource);
     if (to == nullptr || from == nullptr || destination.GetUsage() == kUsageImmutable ||
         destination.GetSampleCount() != source.GetSampleCount() ||
-        !SameLayout(destination.GetFormat(), source.GetFormat()))
+        !SameLayout(destination, source))
         return false;
     const Box region = box != nullptr ? *box : Box{0, 0, 0, from->width, from->height, from->depth};
     if (region.left >= region.right || region.top >= region.bottom || region.front >= region.back ||
@@ -100,7 +113,7 @@ bool DeviceContext::CopySubresourceRegion(Resource& destination, std::uint32_t d
     const std::uint64_t depth = region.back - region.front;
     if (x + width > to->width || y + height > to->height || z + depth > to->depth)
         return false;
-    const std::uint32_t block = GetFormatLayout(source.GetFormat()).blockWidth;
+    const std::uint32_t block = BlockWidth(source);
     // A region's last blocks may be cut by the source's edge; written
     // whole, they still end within the target, whose sizes round up alike.
     if (!IsBlockAligned(region.left, region.right, from->width, block) ||

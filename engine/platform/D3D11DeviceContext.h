@@ -3,6 +3,7 @@
 #include "platform/D3D11Descriptions.h"
 #include "platform/D3D11Query.h"
 #include "platform/D3D11Resource.h"
+#include "platform/D3D11StageBindings.h"
 #include "platform/D3D11View.h"
 
 #include <array>
@@ -62,6 +63,10 @@ public:
     bool UpdateSubresource(Resource& resource, std::uint32_t subresource, const Box* box, const void* data,
                            std::uint32_t rowPitch, std::uint32_t depthPitch);
 
+    // The bindings of one shader stage.
+    StageBindings& Bindings(ShaderStage stage) { return stages_[static_cast<std::uint32_t>(stage)]; }
+    const StageBindings& Bindings(ShaderStage stage) const { return stages_[static_cast<std::uint32_t>(stage)]; }
+
     // The first viewport is the one draws cover.
     void RSSetViewports(std::uint32_t count, const Viewport* viewports);
     // Nothing is rasterised: a draw is only counted for the queries.
@@ -89,5 +94,6 @@ private:
     std::uint32_t queryLatency_ = 0;
     std::array<std::shared_ptr<RenderTargetView>, kRenderTargetSlots> boundTargets_;
     std::shared_ptr<DepthStencilView> boundDepth_;
+    std::array<StageBindings, kShaderStageCount> stages_;
 };
 } // namespace d3d11

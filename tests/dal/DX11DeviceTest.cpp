@@ -1,3 +1,4 @@
+#include "dal/Device_DX11/DAL_DX11_Commandbuffer.h"
 #include "dal/Device_DX11/DAL_DX11_Sheduler.h"
 #include "dal/DAL_SdlWindow.h"
 #include "platform/DxgiFormat.h"
@@ -15,6 +16,8 @@ namespace
 using DX11DeviceTest = DX11DeviceFixture;
 
 constexpr std::uint64_t kPixelBytes = 4;
+// The immediate command buffer's staging buffer, counted with the rest.
+constexpr std::uint64_t kStagingBytes = DAL_DX11_Commandbuffer::kStagingBytes;
 
 std::uint64_t SwapChainBytes(std::int32_t width, std::int32_t height)
 {
@@ -69,7 +72,7 @@ TEST_F(DX11DeviceTest, KindZeroOpensHeadlessAtTheClientSizeWithItsLoaderAndTwoCo
     EXPECT_EQ(chain.bufferDesc.format, static_cast<std::uint32_t>(DXGI_FORMAT_R8G8B8A8_UNORM));
     EXPECT_TRUE(chain.windowed);
     ASSERT_NE(dx11.GetBackbufferView(), nullptr);
-    EXPECT_EQ(device->GetTextureMemory(), SwapChainBytes(320, 200));
+    EXPECT_EQ(device->GetTextureMemory(), SwapChainBytes(320, 200) + kStagingBytes);
     EXPECT_NE(DAL_DX11_Sheduler::Instance(), nullptr);
 
     device.reset();
@@ -162,7 +165,7 @@ TEST_F(DX11DeviceTest, AnotherWindowShowsTheCornerThatFitsThroughItsOwnSwapChain
     ASSERT_NE(device, nullptr);
     DAL_DX11_Device& dx11 = AsDX11(device);
     PaintBackbuffer(dx11);
-    const std::uint64_t mainBytes = SwapChainBytes(1280, 720);
+    const std::uint64_t mainBytes = SwapChainBytes(1280, 720) + kStagingBytes;
 
     FakeWindow large(2000, 2000, 0, 0);
     EXPECT_EQ(device->Present(&large, false, false), clock_.Stamp());
@@ -210,7 +213,7 @@ TEST_F(DX11DeviceTest, AnExtraSwapChainGoesMoreThan15SecondsAfterItsLastUse)
     clock_.Advance(1);
     device->Present(nullptr, false, false);
     EXPECT_EQ(dx11.GetExtraSwapChains().GetCount(), 0u);
-    EXPECT_EQ(device->GetTextureMemory(), SwapChainBytes(64, 64));
+    EXPECT_EQ(device->GetTextureMemory(), SwapChainBytes(64, 64) + kStagingBytes);
 }
 
 TEST_F(DX11DeviceTest, ReadBackbufferCopiesTheClearedPixelsIntoRowsOfTheCallersPitch)

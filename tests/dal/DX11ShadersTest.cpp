@@ -3,8 +3,11 @@
 #include "dal/DAL_StructuredBuffer.h"
 #include "dal/DAL_Texture2D.h"
 #include "dal/Device_DX11/DAL_DX11_ConstantBuffer.h"
+#include "dal/Device_DX11/DAL_DX11_SamplerState.h"
 #include "platform/HlslCompiler.h"
+#include "support/BlockingJob.h"
 #include "support/DX11TestDevice.h"
+#include "support/StandInTexture2D.h"
 #include "vfs/ResourceManager.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +28,11 @@ constexpr const char* kPixelSource = R"(
     {
         return colour.Sample(smp, uv) * tint * weights[2] + transform[0];
     })";
+
+// A pixel shader whose only block holds a texture and a sampler.
+constexpr const char* kTexturesOnlySource =
+    "Texture2D t : register(t0); SamplerState s : register(s0);\n"
+    "float4 main(float2 uv : TEXCOORD0) : SV_Target { return t.Sample(s, uv); }";
 
 constexpr const char* kVertexSource = R"(
     float4 main(float4 p : POSITION, float3 n : NORMAL, float2 uv : TEXCOORD1) : SV_Position
@@ -196,8 +204,7 @@ TEST_F(DX11ShadersTest, BlocksExistOnlyForListedIndicesAndLeaveTheShaderWhenRele
     EXPECT_FALSE(missing);
 
     RefHolder<DAL_PixelShader> plain =
-        Pixel("Texture2D t : register(t0); SamplerState s : register(s0);\n"
-              "float4 main(float2 uv : TEXCOORD0) : SV_Target { return t.Sample(s, uv); }");
+        Pixel(kTexturesOnlySource);
     ASSERT_TRUE(plain);
     DAL_Shader::BlockHolder textures;
     plain->CreateConstantBlock(&textures, 0);
@@ -294,4 +301,96 @@ TEST_F(DX11ShadersTest, ResourceViewsGoToTextureSlotsWhenReadAndUnorderedSlotsWh
     shader->SetResourceView(holder, out, written);
     EXPECT_EQ(block.GetTextures()[1].Get(), read.Get());
     EXPECT_EQ(block.GetUnorderedAccessViews()[2].Get(), written.Get());
+}
+
+TEST_F(DX11ShadersTest, WritesUploadOnceIntoTheNextOfFourBuffers)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeBlock());
+    DAL_DX11_ConstantBuffer& block = Block();
+    ASSERT_TRUE(block.HasBuffers());
+    d3d11::DeviceContext& context = Dx11().GetImmediateContext();
+    const DAL_ShaderParameter* tint = shader_->FindParameter("tint");
+
+    const float first[4] = {1, 2, 3, 4};
+    const float second[4] = {5, 6, 7, 8};
+    shader_->SetFloat4(holder_, tint, first);
+    shader_->SetFloat4(holder_, tint, second);
+    block.Commit(context);
+    EXPECT_EQ(block.GetCurrentBuffer(), 1u);
+    EXPECT_EQ(std::memcmp(block.GetD3DBuffer()->GetMemory(), block.GetData(), block.GetSize()), 0);
+    EXPECT_EQ(FloatAt(block, static_cast<std::uint32_t>(tint->offset)), 5.0f);
+    block.Commit(context);
+    EXPECT_EQ(block.GetCurrentBuffer(), 1u) << "a clean block uploads nothing";
+
+    std::vector<std::uint32_t> used;
+    for (int upload = 0; upload < 4; ++upload)
+    {
+        shader_->SetFloat4(holder_, tint, first);
+        block.Commit(context);
+        used.push_back(block.GetCurrentBuffer());
+    }
+    EXPECT_EQ(used, (std::vector<std::uint32_t>{2, 3, 0, 1}));
+}
+
+TEST_F(DX11ShadersTest, ABlockOfSizeZeroHasNoBuffersAndStillBindsItsTables)
+{
+    RefHolder<DAL_PixelShader> plain =
+        Pixel(kTexturesOnlySource);
+    ASSERT_TRUE(plain);
+    DAL_Shader::BlockHolder holder;
+    plain->CreateConstantBlock(&holder, 0);
+    ASSERT_TRUE(holder);
+    auto& block = static_cast<DAL_DX11_ConstantBuffer&>(*holder);
+    EXPECT_FALSE(block.HasBuffers());
+    block.Commit(Dx11().GetImmediateContext());
+    EXPECT_EQ(block.GetD3DBuffer(), nullptr);
+
+    RefHolder<DAL_SamplerState> sampler;
+    device_->CreateSamplerState(&sampler);
+    plain->SetSampler(holder, plain->FindParameter("s"), sampler);
+    d3d11::DeviceContext& context = Dx11().GetImmediateContext();
+    block.BindResources(context, d3d11::ShaderStage::Pixel);
+    const d3d11::SamplerState* bound = context.Bindings(d3d11::ShaderStage::Pixel).GetSampler(0);
+    EXPECT_NE(bound, nullptr) << "a sampler without its Direct3D object makes it when bound";
+    EXPECT_EQ(bound, static_cast<DAL_DX11_SamplerState&>(*sampler).GetD3DState());
+    EXPECT_EQ(context.Bindings(d3d11::ShaderStage::Vertex).GetSampler(0), nullptr);
+}
+
+// Binding replaces every slot: a ready texture gives its view, a texture
+// still loading and a resource that offers no view give null, and slots
+// past the tables are emptied.
+TEST_F(DX11ShadersTest, BindingSetsViewsOfReadyTexturesOnlyAndClearsTheRest)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeBlock());
+    DAL_DX11_ConstantBuffer& block = Block();
+    d3d11::DeviceContext& context = Dx11().GetImmediateContext();
+    d3d11::StageBindings& pixel = context.Bindings(d3d11::ShaderStage::Pixel);
+    const DAL_ShaderParameter* colour = shader_->FindParameter("colour");
+
+    RefHolder<DAL_Texture2D> ready;
+    device_->CreateTexture2D(&ready, 4, 4, 1, DAL_FORMAT_R8G8B8A8_UNORM, false, false, false, false, 0, 0);
+    ASSERT_TRUE(ready);
+    shader_->SetTexture(holder_, colour, RefHolder<DAL_Texture>(ready));
+    block.BindResources(context, d3d11::ShaderStage::Pixel);
+    ASSERT_NE(pixel.GetShaderResource(3), nullptr);
+    EXPECT_EQ(pixel.GetShaderResource(0), nullptr);
+
+    const std::shared_ptr<d3d11::ShaderResourceView> stale = pixel.GetShaderResource(3);
+    pixel.SetShaderResources(100, 1, &stale);
+    BlockingJob blocker;
+    blocker.HoldLoader();
+    RefHolder<DAL_Texture2D> loading;
+    device_->LoadTexture2D(&loading, "textures/never-there.dds", false, true);
+    ASSERT_TRUE(loading);
+    ASSERT_FALSE(loading->IsReady());
+    shader_->SetTexture(holder_, colour, RefHolder<DAL_Texture>(loading));
+    block.BindResources(context, d3d11::ShaderStage::Pixel);
+    EXPECT_EQ(pixel.GetShaderResource(3), nullptr);
+    EXPECT_EQ(pixel.GetShaderResource(100), nullptr);
+    blocker.Open();
+
+    const RefHolder<DAL_Texture> foreign = RefHolder<DAL_Texture>::Adopt(new StandInTexture2D(nullptr, 0, false));
+    shader_->SetTexture(holder_, colour, foreign);
+    block.BindResources(context, d3d11::ShaderStage::Pixel);
+    EXPECT_EQ(pixel.GetShaderResource(3), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "core/MemoryStream.h"
-#include "dal/Device_OpenGL/DAL_GLSL_TextureHandle.h"
+#include "dal/DAL_PixelTextureHandle.h"
 #include "support/BlockingJob.h"
+#include "support/DX11TestDevice.h"
 #include "support/TextureSandbox.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,31 @@
 
 namespace
 {
-class TextureHandleTest : public TextureSandbox
+// Both device kinds make their handles through one shared path; every
+// case runs on each.
+class TextureHandleTest : public TextureSandbox, public ::testing::WithParamInterface<DAL_DeviceKind>
 {
 protected:
+    void SetUp() override
+    {
+        TextureSandbox::SetUp();
+        if (GetParam() != DAL_DEVICE_DX11)
+            return;
+        device_.reset();
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        device_ = CreateDX11Device(window_, 0, 0);
+        ASSERT_NE(device_, nullptr);
+    }
+    void TearDown() override
+    {
+        TextureSandbox::TearDown();
+        SDL_ResetHints();
+    }
+
+    DAL_TextureHandles& Handles()
+    {
+        return GetParam() == DAL_DEVICE_DX11 ? AsDX11(device_).GetTextureHandles() : Gl().GetTextureObjects().handles;
+    }
     RefHolder<DAL_TextureHandle> ByName(const char* name, bool async)
     {
         RefHolder<DAL_TextureHandle> handle;
@@ -29,7 +52,7 @@ protected:
 };
 } // namespace
 
-TEST_F(TextureHandleTest, AsynchronousRequestsForOneNameShareOneLoad)
+TEST_P(TextureHandleTest, AsynchronousRequestsForOneNameShareOneLoad)
 {
     const TestPicture picture = TestPicture::Pattern(5, 4, false);
     WriteFile("shared.tga", MakeTga(picture, 32));
@@ -46,10 +69,10 @@ TEST_F(TextureHandleTest, AsynchronousRequestsForOneNameShareOneLoad)
     ASSERT_TRUE(first->WaitReady());
     ASSERT_EQ(first->GetWidth(), 5u);
     EXPECT_EQ(Bytes(first->GetPixels(), first->GetPixels() + picture.rgba.size()), picture.rgba);
-    EXPECT_EQ(Gl().GetTextureObjects().handles.Count(), 1u);
+    EXPECT_EQ(Handles().Count(), 1u);
 }
 
-TEST_F(TextureHandleTest, UnreadableNamesGiveReadyEmptyHandlesSharedWhileAlive)
+TEST_P(TextureHandleTest, UnreadableNamesGiveReadyEmptyHandlesSharedWhileAlive)
 {
     WriteFile("picture.jpeg", EncodePngRgba(TestPicture::Pattern(2, 2, true)));
     for (const char* name : {"missing.png", "picture.jpeg"})
@@ -63,10 +86,10 @@ TEST_F(TextureHandleTest, UnreadableNamesGiveReadyEmptyHandlesSharedWhileAlive)
         EXPECT_EQ(ByName(name, false).Get(), handle.Get());
     }
     // Released for good: the next request makes a new handle.
-    EXPECT_EQ(Gl().GetTextureObjects().handles.Count(), 0u);
+    EXPECT_EQ(Handles().Count(), 0u);
 }
 
-TEST_F(TextureHandleTest, StreamsAreDecodedByTheirFirstBytesAndLeftUntouched)
+TEST_P(TextureHandleTest, StreamsAreDecodedByTheirFirstBytesAndLeftUntouched)
 {
     const TestPicture picture = TestPicture::Pattern(3, 2, true);
     const struct
@@ -90,7 +113,7 @@ TEST_F(TextureHandleTest, StreamsAreDecodedByTheirFirstBytesAndLeftUntouched)
         ASSERT_TRUE(handle);
         EXPECT_TRUE(handle->IsReady());
         EXPECT_STREQ(handle->GetName(), "<memory>");
-        EXPECT_EQ(handle->GetNameHash(), DAL_GLSL_TextureHandle::kMemoryKey);
+        EXPECT_EQ(handle->GetNameHash(), DAL_PixelTextureHandle::kMemoryKey);
         EXPECT_EQ(test.bytes, original);
         if (!test.decodes)
         {
@@ -105,7 +128,7 @@ TEST_F(TextureHandleTest, StreamsAreDecodedByTheirFirstBytesAndLeftUntouched)
     EXPECT_FALSE(none);
 }
 
-TEST_F(TextureHandleTest, RawPixelHandlesCopyOrZeroTheirTexels)
+TEST_P(TextureHandleTest, RawPixelHandlesCopyOrZeroTheirTexels)
 {
     const Bytes source{1, 2, 3, 4, 5, 6, 7, 8};
     RefHolder<DAL_TextureHandle> copied;
@@ -124,3 +147,22 @@ TEST_F(TextureHandleTest, RawPixelHandlesCopyOrZeroTheirTexels)
     EXPECT_EQ(huge->GetPixels(), nullptr);
     EXPECT_EQ(huge->GetWidth(), 0u);
 }
+
+// An empty name hashes like the memory handles' key, and must not hand out
+// one of them (a screenshot's pixels, say).
+TEST_P(TextureHandleTest, AnEmptyNameGivesNoHandle)
+{
+    RefHolder<DAL_TextureHandle> memory;
+    device_->CreateTextureHandle(&memory, 4, 2, nullptr);
+    ASSERT_TRUE(memory);
+    EXPECT_STREQ(memory->GetName(), "<memory>");
+    EXPECT_EQ(memory->GetWidth() * memory->GetHeight() * 4, 32u);
+    EXPECT_FALSE(ByName("", false));
+    EXPECT_FALSE(ByName(nullptr, true));
+    EXPECT_EQ(Handles().Count(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDevices, TextureHandleTest, ::testing::Values(DAL_DEVICE_GLSL, DAL_DEVICE_DX11),
+                         [](const ::testing::TestParamInfo<DAL_DeviceKind>& info) {
+                             return info.param == DAL_DEVICE_DX11 ? "Direct3D11" : "OpenGL";
+                         });

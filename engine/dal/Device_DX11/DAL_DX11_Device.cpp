@@ -5,6 +5,7 @@
 #include "dal/DAL_PeriodicPurge.h"
 #include "dal/DAL_WindowMode.h"
 #include "dal/QueryMilliseconds.h"
+#include "dal/Device_DX11/DAL_DX11_Commandbuffer.h"
 #include "dal/Device_DX11/DAL_DX11_Framebuffer.h"
 #include "dal/Device_DX11/DAL_DX11_MemorySize.h"
 #include "dal/Device_DX11/DAL_DX11_OutputChoice.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -74,6 +76,16 @@ void DAL_DX11_Device::Open(bool fullscreen, bool singleThreaded, bool keepSize, 
     backbufferFramebuffer_.Reset(new DAL_DX11_Framebuffer(*this, "$InternalBackbuffer$"));
     framebufferList_.Add(backbufferFramebuffer_.Get());
     AttachBackbuffer();
+    immediate_.Reset(new DAL_DX11_Commandbuffer(*this, context_));
+}
+
+bool DAL_DX11_Device::TakeImmediateCommandbuffer()
+{
+    const bool owned = immediate_->IsOwner();
+    while (!immediate_->Acquire())
+        std::this_thread::yield();
+    immediate_->ResetState(true);
+    return !owned;
 }
 
 void DAL_DX11_Device::AttachBackbuffer()
@@ -145,6 +157,12 @@ bool DAL_DX11_Device::CreateSwapChain(bool keepSize)
 
 DAL_DX11_Device::~DAL_DX11_Device()
 {
+    if (immediate_)
+    {
+        if (TakeImmediateCommandbuffer())
+            immediate_->Unacquire();
+        immediate_.Release();
+    }
     backbufferFramebuffer_.Release();
     backbufferRenderbuffer_.Release();
     extraSwapChains_.ReleaseAll();
@@ -180,8 +198,6 @@ std::uint32_t DAL_DX11_Device::ResetCounters()
     return 0;
 }
 
-// The immediate command buffer, which Reset takes and resets on the way,
-// does not exist yet: the new swap chain and back buffer are all it makes.
 bool DAL_DX11_Device::Reset(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window,
                             bool keepSize, std::uint32_t windowFlags)
 {
@@ -219,17 +235,23 @@ bool DAL_DX11_Device::Reset(std::int32_t width, std::int32_t height, bool fullsc
         window_->GetFrameSize(frameWidth, frameHeight);
         window_->Resize(width_ + frameWidth, height_ + frameHeight, false);
     }
+    // The back buffer must not stay bound while its swap chain goes.
+    const bool taken = TakeImmediateCommandbuffer();
     AddTextureMemory(-static_cast<std::int64_t>(DAL_DX11_MemorySize(*swapChain_)));
     backbufferView_.reset();
     backbuffer_.reset();
     swapChain_.reset();
     backbufferRenderbuffer_.Release();
-    if (!CreateSwapChain(keepSize))
-        return false;
-    AddTextureMemory(static_cast<std::int64_t>(DAL_DX11_MemorySize(*swapChain_)));
-    AttachBackbuffer();
-    extraSwapChains_.ReleaseAll();
-    return true;
+    const bool made = CreateSwapChain(keepSize);
+    if (made)
+    {
+        AddTextureMemory(static_cast<std::int64_t>(DAL_DX11_MemorySize(*swapChain_)));
+        AttachBackbuffer();
+        extraSwapChains_.ReleaseAll();
+    }
+    if (taken)
+        immediate_->Unacquire();
+    return made;
 }
 
 void DAL_DX11_Device::SetFullscreen(bool) {}
@@ -263,6 +285,7 @@ std::uint32_t DAL_DX11_Device::Present(DAL_Window* window, bool vsync, bool keep
     if (DAL_TakePeriodicPurge(now))
         PurgeUnused(kDAL_PeriodicPurgeInterval);
     extraSwapChains_.ReleaseUnused(now, kExtraSwapChainLifetime);
+    commandLog_.Clear();
     return elapsed;
 }
 
@@ -302,7 +325,7 @@ bool DAL_DX11_Device::ReadBackbuffer(void* destination, std::int32_t width, std:
 
 DAL_Device::Out<DAL_Commandbuffer> DAL_DX11_Device::GetImmediateCommandbuffer(Out<DAL_Commandbuffer> out)
 {
-    out->Release();
+    *out = RefHolder<DAL_Commandbuffer>(immediate_);
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include "core/CriticalSection.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_ObjectList.h"
+#include "dal/DAL_TextureHandles.h"
+#include "dal/Device_DX11/DAL_DX11_CommandLog.h"
 #include "dal/Device_DX11/DAL_DX11_ExtraSwapChains.h"
 #include "dal/Device_DX11/DAL_DX11_InputLayoutCache.h"
 #include "dal/Device_DX11/DAL_DX11_Shader.h"
@@ -18,6 +20,7 @@
 #include <tuple>
 
 class DAL_DX11_BlendState;
+class DAL_DX11_Commandbuffer;
 class DAL_DX11_DepthStencil;
 class DAL_DX11_DepthStencilState;
 class DAL_DX11_IndexBuffer;
@@ -165,6 +168,8 @@ public:
     bool IsDisplayModeSupported() const { return displayModeSupported_; }
     DAL_Window* GetWindow() const { return window_; }
     const DAL_DX11_ExtraSwapChains& GetExtraSwapChains() const { return extraSwapChains_; }
+    // The frame's draws and dispatches, cleared by Present.
+    DAL_DX11_CommandLog& GetCommandLog() { return commandLog_; }
 
     // A draw's statistics, added by the command buffer's owner.
     void CountDraw(std::uint64_t primitives)
@@ -230,6 +235,7 @@ public:
     DAL_ObjectList<DAL_DX11_Rendertarget>& GetRendertargets() { return rendertargetList_; }
     DAL_ObjectList<DAL_DX11_ResourceView>& GetResourceViews() { return resourceViewList_; }
     DAL_ObjectList<DAL_DX11_Framebuffer>& GetFramebuffers() { return framebufferList_; }
+    DAL_TextureHandles& GetTextureHandles() { return textureHandles_; }
     // The shaders of one stage this device made, which are also its cache
     // by source or bytecode hash.
     template <typename Shader>
@@ -258,6 +264,10 @@ private:
     // Wraps buffer 0 of the swap chain as the back-buffer renderbuffer and
     // attaches it to the back-buffer framebuffer.
     void AttachBackbuffer();
+    // Owns the immediate command buffer for device work, waiting while
+    // another thread has it, and clears its state; true when it was taken
+    // here and is to be given back.
+    bool TakeImmediateCommandbuffer();
     // The device stamp: the last present or cache access.
     std::uint32_t StampNow();
     // The named texture of a cache under the key of name and mipmaps,
@@ -282,6 +292,8 @@ private:
     std::shared_ptr<d3d11::RenderTargetView> backbufferView_;
     RefHolder<DAL_DX11_Renderbuffer> backbufferRenderbuffer_;
     RefHolder<DAL_DX11_Framebuffer> backbufferFramebuffer_;
+    DAL_DX11_CommandLog commandLog_;
+    RefHolder<DAL_DX11_Commandbuffer> immediate_;
     std::uint32_t driverType_ = 0;
     std::uint32_t featureLevel_ = 0;
     std::int32_t width_;
@@ -320,6 +332,7 @@ private:
     DAL_ObjectList<DAL_DX11_Rendertarget> rendertargetList_{lock_};
     DAL_ObjectList<DAL_DX11_ResourceView> resourceViewList_{lock_};
     DAL_ObjectList<DAL_DX11_Framebuffer> framebufferList_{lock_};
+    DAL_TextureHandles textureHandles_{lock_};
     std::tuple<DAL_ObjectList<DAL_DX11_VertexShader>, DAL_ObjectList<DAL_DX11_PixelShader>,
                DAL_ObjectList<DAL_DX11_GeometryShader>, DAL_ObjectList<DAL_DX11_ComputeShader>>
         shaders_{lock_, lock_, lock_, lock_};

@@ -98,6 +98,7 @@ void DAL_DX11_Device::DestroyObjects()
     renderbufferList_.DestroyAll(DAL_DX11_Renderbuffer::Destroy);
     depthStencilList_.DestroyAll(DAL_DX11_DepthStencil::Destroy);
     textureObjects_.DestroyAll();
+    textureHandles_.DestroyAll();
     occlusionQueryList_.DestroyAll(DAL_DX11_OcclusionQuery::Destroy);
     vertexBufferList_.DestroyAll(DAL_DX11_VertexBuffer::Destroy);
     indexBufferList_.DestroyAll(DAL_DX11_IndexBuffer::Destroy);
@@ -460,19 +461,21 @@ DAL_Device::Out<DAL_Framebuffer> DAL_DX11_Device::CreateFramebuffer(Out<DAL_Fram
     return AddState(out, new DAL_DX11_Framebuffer(*this, name), framebufferList_);
 }
 
-DAL_Device::Out<DAL_TextureHandle> DAL_DX11_Device::CreateTextureHandle(Out<DAL_TextureHandle> out, std::uint32_t,
-                                                                        std::uint32_t, const void*)
+DAL_Device::Out<DAL_TextureHandle> DAL_DX11_Device::CreateTextureHandle(Out<DAL_TextureHandle> out,
+                                                                        std::uint32_t width, std::uint32_t height,
+                                                                        const void* pixels)
 {
-    return Empty(out);
+    return textureHandles_.Create(out, width, height, pixels);
 }
 
 DAL_Device::Out<DAL_TextureHandle> DAL_DX11_Device::CreateTextureHandleFromStream(Out<DAL_TextureHandle> out,
-                                                                                  Stream*)
+                                                                                  Stream* stream)
 {
-    return Empty(out);
+    return textureHandles_.CreateFromStream(out, stream);
 }
 
-DAL_Device::Out<DAL_TextureHandle> DAL_DX11_Device::GetTextureHandle(Out<DAL_TextureHandle> out, const char*, bool)
+DAL_Device::Out<DAL_TextureHandle> DAL_DX11_Device::GetTextureHandle(Out<DAL_TextureHandle> out, const char* name,
+                                                                     bool async)
 {
-    return Empty(out);
+    return textureHandles_.Get(out, name, async);
 }

@@ -2,6 +2,7 @@
 
 #include "dal/DAL_Format.h"
 #include "dal/DAL_ResourceView.h"
+#include "dal/Device_DX11/DAL_DX11_ShaderResource.h"
 #include "platform/D3D11View.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ class DAL_Texture;
 // A shader-resource or unordered-access view of a texture or of a buffer
 // with a single copy; exactly one of the two is made, and without either it
 // failed and the device drops it. It keeps its resource alive.
-class DAL_DX11_ResourceView : public DAL_ResourceView
+class DAL_DX11_ResourceView : public DAL_ResourceView, public DAL_DX11_ShaderResource
 {
 public:
     // Format 0 views a texture in its own format; buffers are viewed by
@@ -28,6 +29,8 @@ public:
     bool HasView() const { return shaderView_ != nullptr || unorderedView_ != nullptr; }
     const std::shared_ptr<d3d11::ShaderResourceView>& GetShaderView() const { return shaderView_; }
     const std::shared_ptr<d3d11::UnorderedAccessView>& GetUnorderedView() const { return unorderedView_; }
+    // A constant block binds a read view in its texture slot.
+    std::shared_ptr<d3d11::ShaderResourceView> GetShaderResourceView() override { return shaderView_; }
 
 protected:
     ~DAL_DX11_ResourceView() override;

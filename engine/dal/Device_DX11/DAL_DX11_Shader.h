@@ -89,7 +89,7 @@ public:
     }
     BlockHolder* CreateConstantBlock(BlockHolder* out, std::uint32_t index) override
     {
-        return code_.CreateConstantBlock(*this, out, index);
+        return code_.CreateConstantBlock(device_, *this, out, index);
     }
     void SetResourceView(const BlockHolder& block, const DAL_ShaderParameter* record,
                          const RefHolder<DAL_ResourceView>& view) override

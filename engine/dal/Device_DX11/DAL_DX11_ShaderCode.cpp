@@ -118,8 +118,8 @@ void DAL_DX11_ShaderCode::MakeInputSignature()
     signatureId_ = HashIdBuffer(signature_.data(), signature_.size());
 }
 
-DAL_Shader::BlockHolder* DAL_DX11_ShaderCode::CreateConstantBlock(DAL_Shader& shader, DAL_Shader::BlockHolder* out,
-                                                                  std::uint32_t index)
+DAL_Shader::BlockHolder* DAL_DX11_ShaderCode::CreateConstantBlock(DAL_DX11_Device& device, DAL_Shader& shader,
+                                                                  DAL_Shader::BlockHolder* out, std::uint32_t index)
 {
     if (index >= tables_.blockCount || tables_.blocks[index].bindPoint == DAL_DX11_ShaderTables::kNoBindPoint)
     {
@@ -134,7 +134,7 @@ DAL_Shader::BlockHolder* DAL_DX11_ShaderCode::CreateConstantBlock(DAL_Shader& sh
     layout.textureSlots = table.textureSlots;
     layout.unorderedAccessSlots = stage_ == HlslCompiler::Stage::Compute ? table.unorderedAccessSlots : 0;
     layout.samplerSlots = table.samplerSlots;
-    auto* block = new DAL_DX11_ConstantBuffer(shader, *this, layout);
+    auto* block = new DAL_DX11_ConstantBuffer(device, shader, *this, layout);
     {
         const std::lock_guard<std::mutex> guard(blocksLock_);
         blocks_.push_back(block);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class DAL_DX11_ConstantBuffer;
+class DAL_DX11_Device;
 
 // What every Direct3D 11 shader stage shares: its code compiled from HLSL
 // or taken as bytecode (the SPIR-V module the compiler makes), the tables
@@ -41,8 +42,8 @@ public:
 
     // Empty when the index is not below the block count or the block has no
     // bind point.
-    DAL_Shader::BlockHolder* CreateConstantBlock(DAL_Shader& shader, DAL_Shader::BlockHolder* out,
-                                                 std::uint32_t index);
+    DAL_Shader::BlockHolder* CreateConstantBlock(DAL_DX11_Device& device, DAL_Shader& shader,
+                                                 DAL_Shader::BlockHolder* out, std::uint32_t index);
     void ForgetBlock(DAL_DX11_ConstantBuffer* block);
     std::size_t GetBlockCount() const;
 

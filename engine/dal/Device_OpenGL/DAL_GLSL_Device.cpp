@@ -30,7 +30,6 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Texture2D.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Texture3D.h"
 #include "dal/Device_OpenGL/DAL_GLSL_TextureCUBE.h"
-#include "dal/Device_OpenGL/DAL_GLSL_TextureHandle.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexBuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexDeclaration.h"
 #include "dal/Device_OpenGL/DAL_GLSL_VertexShader.h"
@@ -820,52 +819,19 @@ DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::CreateTextureHandle(Out<DAL_
                                                                         std::uint32_t width, std::uint32_t height,
                                                                         const void* pixels)
 {
-    CriticalSectionGuard guard(lock_);
-    auto* handle = new DAL_GLSL_TextureHandle(*this, width, height, pixels);
-    textureObjects_.handles.Add(handle);
-    out->Reset(handle);
-    return out;
+    return textureObjects_.handles.Create(out, width, height, pixels);
 }
 
 DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::CreateTextureHandleFromStream(Out<DAL_TextureHandle> out,
                                                                                   Stream* stream)
 {
-    if (stream == nullptr)
-        return Empty(out);
-    DAL_GLSL_TextureHandle* handle = nullptr;
-    {
-        CriticalSectionGuard guard(lock_);
-        handle = new DAL_GLSL_TextureHandle(*this, 0, 0, nullptr);
-        textureObjects_.handles.Add(handle);
-    }
-    handle->LoadFromStream(*stream);
-    out->Reset(handle);
-    return out;
+    return textureObjects_.handles.CreateFromStream(out, stream);
 }
 
 DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::GetTextureHandle(Out<DAL_TextureHandle> out, const char* name,
                                                                      bool async)
 {
-    if (name == nullptr)
-        return Empty(out);
-    DAL_GLSL_TextureHandle* made = nullptr;
-    {
-        CriticalSectionGuard guard(lock_);
-        RefHolder<DAL_GLSL_TextureHandle> shared = textureObjects_.handles.FindByKey(HashIdPath(name));
-        if (shared)
-        {
-            out->Reset(shared.Detach());
-            return out;
-        }
-        made = new DAL_GLSL_TextureHandle(*this, name);
-        textureObjects_.handles.Add(made);
-    }
-    if (async)
-        made->LoadAsync();
-    else
-        made->LoadNow();
-    out->Reset(made);
-    return out;
+    return textureObjects_.handles.Get(out, name, async);
 }
 
 bool DAL_GLSL_Device::Bind()

@@ -4,7 +4,6 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Texture2D.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Texture3D.h"
 #include "dal/Device_OpenGL/DAL_GLSL_TextureCUBE.h"
-#include "dal/Device_OpenGL/DAL_GLSL_TextureHandle.h"
 
 DAL_GLSL_TextureObjects::DAL_GLSL_TextureObjects(CriticalSection& lock) : DAL_TextureObjects(lock), handles(lock) {}
 
@@ -13,5 +12,5 @@ DAL_GLSL_TextureObjects::~DAL_GLSL_TextureObjects() = default;
 void DAL_GLSL_TextureObjects::DestroyAll()
 {
     DAL_TextureObjects::DestroyAll();
-    handles.DestroyAll(DAL_GLSL_TextureHandle::Destroy);
+    handles.DestroyAll();
 }

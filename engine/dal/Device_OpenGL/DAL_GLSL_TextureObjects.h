@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dal/DAL_ObjectList.h"
+#include "dal/DAL_TextureHandles.h"
 #include "dal/DAL_TextureObjects.h"
 
 class CriticalSection;
@@ -8,7 +9,6 @@ class DAL_GLSL_Texture1D;
 class DAL_GLSL_Texture2D;
 class DAL_GLSL_Texture3D;
 class DAL_GLSL_TextureCUBE;
-class DAL_GLSL_TextureHandle;
 
 // A GL device's textures of the four kinds and its texture handles, all
 // under the device lock.
@@ -23,5 +23,5 @@ public:
     // references remain; for the device's teardown, with a context current.
     void DestroyAll();
 
-    DAL_ObjectList<DAL_GLSL_TextureHandle> handles;
+    DAL_TextureHandles handles;
 };

@@ -1,19 +1,20 @@
 #pragma once
 
 #include "core/String.h"
+#include "dal/DAL_ObjectList.h"
 #include "dal/DAL_ShedulerJob.h"
 #include "dal/DAL_TextureHandle.h"
 
 #include <atomic>
 #include <cstdint>
 
-class DAL_GLSL_Device;
 class Stream;
 
-// RGBA texels in main memory, never on GL: from raw pixels, from a stream's
+// RGBA texels in main memory, on no GPU: from raw pixels, from a stream's
 // content (decoder chosen by its first bytes) or from a named file (decoder
-// chosen by extension), at once or as a loader job.
-class DAL_GLSL_TextureHandle : public DAL_TextureHandle, public DAL_ShedulerJob
+// chosen by extension), at once or as a loader job. Every device kind makes
+// these; each is in its device's list until it goes.
+class DAL_PixelTextureHandle : public DAL_TextureHandle, public DAL_ShedulerJob
 {
 public:
     // Key of handles that have no file.
@@ -21,11 +22,12 @@ public:
 
     // A copy of width x height source texels, or zeroed texels without a
     // source; no texels when the size does not fit the heap.
-    DAL_GLSL_TextureHandle(DAL_GLSL_Device& device, std::uint32_t width, std::uint32_t height, const void* pixels);
+    DAL_PixelTextureHandle(DAL_ObjectList<DAL_PixelTextureHandle>& list, std::uint32_t width, std::uint32_t height,
+                           const void* pixels);
     // Not ready until LoadNow has run.
-    DAL_GLSL_TextureHandle(DAL_GLSL_Device& device, const char* name);
+    DAL_PixelTextureHandle(DAL_ObjectList<DAL_PixelTextureHandle>& list, const char* name);
 
-    static void Destroy(DAL_GLSL_TextureHandle* handle) { DeleteObject(handle); }
+    static void Destroy(DAL_PixelTextureHandle* handle) { DeleteObject(handle); }
 
     const char* GetName() const override { return name_.CStr(); }
     std::uint64_t GetNameHash() const override { return key_; }
@@ -43,12 +45,12 @@ public:
     void LoadFromStream(Stream& stream);
 
 protected:
-    ~DAL_GLSL_TextureHandle() override;
+    ~DAL_PixelTextureHandle() override;
 
 private:
     void Decode(const std::uint8_t* data, std::size_t size, bool byExtension);
 
-    DAL_GLSL_Device& device_;
+    DAL_ObjectList<DAL_PixelTextureHandle>& list_;
     String name_;
     std::uint64_t key_;
     std::atomic<bool> ready_{false};

@@ -1,4 +1,4 @@
-#include "dal/Device_OpenGL/DAL_GLSL_TextureHandle.h"
+#include "dal/DAL_PixelTextureHandle.h"
 
 #include "core/HashId.h"
 #include "core/MemoryManager.h"
@@ -8,7 +8,6 @@
 #include "dal/DAL_JpegImage.h"
 #include "dal/DAL_PngImage.h"
 #include "dal/DAL_TgaImage.h"
-#include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 #include "vfs/Path.h"
 
 #include <cstring>
@@ -49,9 +48,9 @@ Decoder DecoderBySignature(const std::uint8_t* data, std::size_t size)
 }
 } // namespace
 
-DAL_GLSL_TextureHandle::DAL_GLSL_TextureHandle(DAL_GLSL_Device& device, std::uint32_t width, std::uint32_t height,
-                                               const void* pixels)
-    : device_(device), name_(kMemoryName), key_(kMemoryKey)
+DAL_PixelTextureHandle::DAL_PixelTextureHandle(DAL_ObjectList<DAL_PixelTextureHandle>& list, std::uint32_t width,
+                                               std::uint32_t height, const void* pixels)
+    : list_(list), name_(kMemoryName), key_(kMemoryKey)
 {
     // Both factors are below 2^32, so their product fits; the byte count is
     // kept below 4 GiB.
@@ -74,22 +73,22 @@ DAL_GLSL_TextureHandle::DAL_GLSL_TextureHandle(DAL_GLSL_Device& device, std::uin
     ready_.store(true, std::memory_order_release);
 }
 
-DAL_GLSL_TextureHandle::DAL_GLSL_TextureHandle(DAL_GLSL_Device& device, const char* name)
-    : device_(device), name_(name != nullptr ? name : ""), key_(HashIdPath(name != nullptr ? name : ""))
+DAL_PixelTextureHandle::DAL_PixelTextureHandle(DAL_ObjectList<DAL_PixelTextureHandle>& list, const char* name)
+    : list_(list), name_(name != nullptr ? name : ""), key_(HashIdPath(name != nullptr ? name : ""))
 {
 }
 
-DAL_GLSL_TextureHandle::~DAL_GLSL_TextureHandle()
+DAL_PixelTextureHandle::~DAL_PixelTextureHandle()
 {
     if (!IsReady())
     {
         RaisePriority();
         WaitUntilDone();
     }
-    device_.GetTextureObjects().handles.Remove(this);
+    list_.Remove(this);
 }
 
-bool DAL_GLSL_TextureHandle::WaitReady()
+bool DAL_PixelTextureHandle::WaitReady()
 {
     if (IsReady())
         return true;
@@ -98,13 +97,13 @@ bool DAL_GLSL_TextureHandle::WaitReady()
     return IsReady();
 }
 
-void DAL_GLSL_TextureHandle::Execute(std::uint32_t argument)
+void DAL_PixelTextureHandle::Execute(std::uint32_t argument)
 {
     if (argument == 1 || argument == 2)
         LoadNow();
 }
 
-void DAL_GLSL_TextureHandle::LoadNow()
+void DAL_PixelTextureHandle::LoadNow()
 {
     DAL_FileData file;
     if (file.Load(name_))
@@ -112,14 +111,14 @@ void DAL_GLSL_TextureHandle::LoadNow()
     ready_.store(true, std::memory_order_release);
 }
 
-void DAL_GLSL_TextureHandle::LoadFromStream(Stream& stream)
+void DAL_PixelTextureHandle::LoadFromStream(Stream& stream)
 {
     DAL_FileData content;
     if (content.Take(stream))
         Decode(content.Data(), content.Size(), false);
 }
 
-void DAL_GLSL_TextureHandle::Decode(const std::uint8_t* data, std::size_t size, bool byExtension)
+void DAL_PixelTextureHandle::Decode(const std::uint8_t* data, std::size_t size, bool byExtension)
 {
     const Decoder decode = byExtension ? DecoderByExtension(name_) : DecoderBySignature(data, size);
     DAL_Pixels texels;

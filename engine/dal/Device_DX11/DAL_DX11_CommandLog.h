@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// What a Direct3D 11 command buffer did in the current frame, since nothing
+// is rasterised on the stand-in: every draw and dispatch with its counts and
+// a hash of the state bound for it, and, when asked for, every call in
+// order with its arguments. The device clears it when it presents.
+class DAL_DX11_CommandLog
+{
+public:
+    enum class Kind : std::uint32_t
+    {
+        Draw,
+        DrawInstanced,
+        DrawIndexed,
+        DrawIndexedInstanced,
+        Dispatch,
+    };
+
+    struct Work
+    {
+        Kind kind;
+        std::uint32_t count;
+        std::uint32_t instances;
+        std::uint64_t primitives;
+        std::uint64_t stateHash;
+    };
+
+    void AddWork(const Work& work);
+    // Calls are kept only while recording them is on.
+    void SetRecordingCalls(bool on);
+    bool IsRecordingCalls() const;
+    void AddCall(std::string call);
+    void Clear();
+
+    std::vector<Work> GetWork() const;
+    std::vector<std::string> GetCalls() const;
+    // Draw calls and primitives of the frame so far.
+    std::uint32_t GetDrawCount() const;
+    std::uint64_t GetPrimitiveCount() const;
+
+private:
+    mutable std::mutex lock_;
+    bool recordingCalls_ = false;
+    std::vector<Work> work_;
+    std::vector<std::string> calls_;
+};

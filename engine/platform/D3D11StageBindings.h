@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/D3D11Buffer.h"
+#include "platform/D3D11StateObject.h"
+#include "platform/D3D11View.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace d3d11
+{
+enum class ShaderStage : std::uint32_t
+{
+    Vertex,
+    Pixel,
+    Geometry,
+    Compute,
+};
+constexpr std::uint32_t kShaderStageCount = 4;
+
+// What one shader stage of a context reads: its constant buffers, shader
+// resources and samplers. Nothing is rasterised, so the stand-in only keeps
+// them, for the draws to be checked against.
+class StageBindings
+{
+public:
+    static constexpr std::uint32_t kConstantBufferSlots = 8;
+    static constexpr std::uint32_t kResourceSlots = 128;
+    static constexpr std::uint32_t kSamplerSlots = 16;
+
+    // Slots from first on, as many as count; a range past the slots sets
+    // nothing.
+    void SetConstantBuffers(std::uint32_t first, std::uint32_t count, const std::shared_ptr<Buffer>* buffers)
+    {
+        SetRange(constantBuffers_, first, count, buffers);
+    }
+    void SetShaderResources(std::uint32_t first, std::uint32_t count,
+                            const std::shared_ptr<ShaderResourceView>* views)
+    {
+        SetRange(resources_, first, count, views);
+    }
+    void SetSamplers(std::uint32_t first, std::uint32_t count, const SamplerState* const* samplers)
+    {
+        SetRange(samplers_, first, count, samplers);
+    }
+
+    const std::shared_ptr<Buffer>& GetConstantBuffer(std::uint32_t slot) const { return constantBuffers_[slot]; }
+    const std::shared_ptr<ShaderResourceView>& GetShaderResource(std::uint32_t slot) const
+    {
+        return resources_[slot];
+    }
+    const SamplerState* GetSampler(std::uint32_t slot) const { return samplers_[slot]; }
+
+private:
+    template <typename T, std::size_t N>
+    static void SetRange(std::array<T, N>& slots, std::uint32_t first, std::uint32_t count, const T* values)
+    {
+        if (first > N || count > N - first)
+            return;
+        for (std::uint32_t i = 0; i < count; ++i)
+            slots[first + i] = values[i];
+    }
+
+    std::array<std::shared_ptr<Buffer>, kConstantBufferSlots> constantBuffers_;
+    std::array<std::shared_ptr<ShaderResourceView>, kResourceSlots> resources_;
+    std::array<const SamplerState*, kSamplerSlots> samplers_{};
+};
+} // namespace d3d11
