@@ -3,6 +3,7 @@
 #include "core/DataWriter.h"
 #include "core/RuntimeRandom.h"
 #include "script/blocks/BlockKind.h"
+#include "script/blocks/BlockOperationList.h"
 #include "script/blocks/BlockScriptRegistrar.h"
 #include "script/blocks/BlockScriptValue.h"
 #include "script/blocks/Block_Float.h"
@@ -41,6 +42,8 @@ namespace
     constexpr std::array<const char*, Block_IntegerOp::kOperationCount> kOperationNames = {
         "Set",     "Increment", "Decrement", "Addition", "Substraction", "Mul",   "Division", "Modulo", "Negative",
         "Random",  "AND_L",     "OR_L",      "NOT_L",    "AND_B",        "OR_B",  "NOT_B",    "XOR_B",  "ToInteger"};
+
+    constexpr BlockOperationList kOperations(kOperationNames);
 
     std::int64_t Draw()
     {
@@ -177,10 +180,8 @@ std::unique_ptr<Block> Block_IntegerOp::Clone() const
 std::size_t Block_IntegerOp::DescribeProperties(std::string& sheet, std::int32_t flag)
 {
     Block_Integer::DescribeProperties(sheet, flag);
-    sheet += "[IntegerOp{0|0|Operation:|VIRTUAL|" + AddressText(&m_opType) + "|" + AddressText(this) + "|Set op|4";
-    for (const char* name : kOperationNames)
-        sheet += std::string("|") + name;
-    sheet += "}]";
+    sheet += kOperations.SheetEntry("[IntegerOp{0|0|Operation:|VIRTUAL|" + AddressText(&m_opType) + "|" +
+                                    AddressText(this) + "|Set op|4");
     return sheet.size();
 }
 
@@ -192,9 +193,7 @@ void Block_IntegerOp::WriteFields(DataWriter& writer) const
 
 const char* Block_IntegerOp::OptionName(std::int32_t option) const
 {
-    if (option < 0 || option >= kOperationCount)
-        return "";
-    return kOperationNames[static_cast<std::size_t>(option)];
+    return kOperations.Name(option);
 }
 
 namespace
