@@ -4,7 +4,9 @@
 #include "script/blocks/BlockKind.h"
 #include "script/blocks/Block_Caller.h"
 #include "script/blocks/Block_Float.h"
+#include "script/blocks/Block_FloatOp.h"
 #include "script/blocks/Block_Integer.h"
+#include "script/blocks/Block_IntegerOp.h"
 #include "script/blocks/Block_Vector.h"
 
 namespace
@@ -15,7 +17,9 @@ namespace
         {
         case BlockKind::Caller: return std::make_unique<Block_Caller>();
         case BlockKind::Float: return std::make_unique<Block_Float>();
+        case BlockKind::FloatOp: return std::make_unique<Block_FloatOp>();
         case BlockKind::Integer: return std::make_unique<Block_Integer>();
+        case BlockKind::IntegerOp: return std::make_unique<Block_IntegerOp>();
         case BlockKind::Vector: return std::make_unique<Block_Vector>();
         default: return nullptr;
         }

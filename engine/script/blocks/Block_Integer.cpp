@@ -5,10 +5,12 @@
 #include "script/blocks/BlockScriptRegistrar.h"
 #include "script/blocks/BlockScriptValue.h"
 #include "script/blocks/BlockWatch.h"
+#include "script/blocks/IntegerArithmetic.h"
 
 #include <limits>
 
 using namespace AngelScript;
+using namespace IntegerArithmetic;
 
 void Block_Integer::DescribeWatch(const std::int32_t* path, std::int32_t depth, std::int32_t level,
                                   std::string& line) const
@@ -70,23 +72,6 @@ namespace
         return value.Get().GetValue();
     }
 
-    // Two's complement arithmetic that wraps modulo 2^64.
-    std::int64_t Wrapped(std::uint64_t bits)
-    {
-        return static_cast<std::int64_t>(bits);
-    }
-    std::int64_t Plus(std::int64_t a, std::int64_t b)
-    {
-        return Wrapped(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
-    }
-    std::int64_t Minus(std::int64_t a, std::int64_t b)
-    {
-        return Wrapped(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
-    }
-    std::int64_t Times(std::int64_t a, std::int64_t b)
-    {
-        return Wrapped(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
-    }
     // The processor faults on a zero divisor and on the smallest value
     // divided by -1: both raise a script exception instead.
     bool Divisible(std::int64_t a, std::int64_t b)
