@@ -55,6 +55,22 @@ public:
     ParticleEffectRuntime(const ParticleEffectRuntime&) = delete;
     ParticleEffectRuntime& operator=(const ParticleEffectRuntime&) = delete;
 
+    // Rebuilds every emitter state from the data: one per playable entry,
+    // or one per locator name of an entry attached to two or more locators.
+    // Peak counts carry over by position. Always true.
+    bool Init(const ParticleSceneObject* newOwner, const ParticleEffectData* data);
+    // One simulation step (mode 1 from the effect instance; 0 emits
+    // nothing); false once nothing of the effect remains.
+    bool Step(std::int32_t mode);
+    // Advances every emitter's particles without emission.
+    bool UpdateParticlesOnly();
+    // Steps each particle once and deletes the dead; true while some remain.
+    bool CullParticles(EmitterState& state);
+    // False when the emitter has ended.
+    bool StepEmitter(std::size_t index, std::int32_t mode);
+    void SetEmissionStopped(bool stop, bool seekFlagged);
+    bool HasFixedBounds() const { return false; }
+
     // Fills a new state from the entry; a sub-emitter passes its parent and
     // the parent's random.
     void InitEmitterState(EmitterState& state, std::int32_t entryIndex, const EmitterState* parent,
@@ -101,4 +117,14 @@ public:
     float heightOffsets[2] = {};
     float spatialScale = 1.0f;
     float particleScale = 1.0f;
+    // Kept only for snapshots of the runtime.
+    float carriedValue = 0.0f;
+    std::int32_t carriedIndex = -1;
+
+private:
+    void DeleteEmitter(std::size_t index);
+    void PlaceOnFirstStep(EmitterState& state);
+    void MoveEmitter(EmitterState& state, bool first);
+    void Emit(std::size_t index, std::int32_t mode);
+    void SpawnTrailAhead(EmitterState& state);
 };
