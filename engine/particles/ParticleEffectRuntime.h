@@ -71,6 +71,36 @@ public:
     void SetEmissionStopped(bool stop, bool seekFlagged);
     bool HasFixedBounds() const { return false; }
 
+    // With rescale, live particles' speed and size follow a changed
+    // particle scale.
+    void SetScale(float spatial, float particle, bool rescale);
+    // Every emitter to the end of its last run; from then on only the
+    // particles advance.
+    void FinishTimelines();
+    // The same, and the particles of emitters that do not keep them on a
+    // stop are deleted.
+    void StopAndClear();
+    // Whether every emitter that does not play for ever is over and empty.
+    bool IsComplete() const;
+    bool HasParticles() const;
+    bool HasEmitters() const { return !emitters.empty(); }
+    void CountMemory(std::int32_t& emitterCount, std::int32_t& emitterBytes, std::int32_t& particleCount,
+                     std::int32_t& particleBytes) const;
+    std::int32_t CountVisibleParticles() const;
+    void SetRateScale(std::int32_t percent);
+    // Moves emitters that follow the owner and particles kept in their
+    // effect's space.
+    void Offset(std::int32_t dx, std::int32_t dy);
+    void SetExplicitPosition(const Vector4& position);
+    void SetDynamicBounds(bool measure);
+    void ReleaseEffectData() { effectData = nullptr; }
+    bool HasKeptParticles() const;
+    bool HasOwnerSpaceEmitters() const;
+    bool HasStoppableEntry() const;
+    bool HasParticleType(std::int32_t type) const;
+    bool HasPlayedOnce() const;
+    bool EndsWithin(std::int32_t steps) const;
+
     // Fills a new state from the entry; a sub-emitter passes its parent and
     // the parent's random.
     void InitEmitterState(EmitterState& state, std::int32_t entryIndex, const EmitterState* parent,

@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr std::int16_t kLoopsForEver = 0x7FFF;
 constexpr std::int32_t kTrailParticles = 5;
 constexpr std::int32_t kLockAxisX = 0x100;
 
@@ -63,7 +62,7 @@ TimelineStep AdvanceTimeline(EmitterState& state)
         ++state.runsPlayed;
         state.frame = 0;
         // Endless emitters never reach their count.
-        if (state.runsPlayed == state.loopCount && state.loopCount == kLoopsForEver)
+        if (state.runsPlayed == state.loopCount && state.loopCount == EmitterState::kPlaysForEver)
             state.runsPlayed = 1;
         if (state.loopGap > 0)
         {

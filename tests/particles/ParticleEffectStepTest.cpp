@@ -167,4 +167,89 @@ TEST_F(ParticleEffectStepTest, FrozenEffectNeitherStepsNorEnds)
     EXPECT_EQ(runtime.step, 1);
     EXPECT_EQ(head->position[0], x);
 }
+TEST_F(ParticleEffectStepTest, CompletionIgnoresEndlessEmitters)
+{
+    ParticleEffectRuntime empty;
+    EXPECT_TRUE(empty.IsComplete());
+
+    EffectParts parts = EmittingParts(ParticleCurve::Table(std::vector<float>(31, 1.0f)));
+    parts.entry.loopMode = 2;
+    ParticleEffectRuntime& endless = Play(parts);
+    endless.Step(1);
+    EXPECT_TRUE(endless.HasParticles());
+    EXPECT_TRUE(endless.IsComplete());
+
+    delete runtime_;
+    parts.entry.loopMode = 0;
+    ParticleEffectRuntime& once = Play(parts);
+    once.Step(1);
+    EXPECT_FALSE(once.IsComplete());
+    once.StopAndClear();
+    EXPECT_TRUE(once.IsComplete());
+}
+
+TEST_F(ParticleEffectStepTest, SetScaleRescalesLiveParticlesOnlyWhenTheScaleChanges)
+{
+    struct Case
+    {
+        float from, to;
+        bool rescale;
+        float factor;
+    };
+    for (const Case& c : {Case{0.0f, 2.0f, true, 2000.0f}, Case{2.0f, 2.0f, true, 1.0f}, Case{2.0f, 3.0f, true, 1.5f},
+                          Case{2.0f, 3.0f, false, 1.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        ResetParticleStateForTests();
+        delete runtime_;
+        ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(2.0f)));
+        runtime.Step(1);
+        runtime.particleScale = c.from;
+        Particle& particle = *runtime.emitters[0]->head;
+        const float speed = particle.speed;
+        const float size = particle.size;
+        runtime.SetScale(5.0f, c.to, c.rescale);
+        EXPECT_EQ(runtime.spatialScale, 5.0f);
+        EXPECT_EQ(runtime.particleScale, c.to);
+        EXPECT_FLOAT_EQ(particle.speed, speed * c.factor);
+        EXPECT_FLOAT_EQ(particle.size, size * c.factor);
+    }
+}
+
+TEST_F(ParticleEffectStepTest, StopAndClearKeepsOnlyTheParticlesOfKeepingEmitters)
+{
+    for (const bool keeps : {false, true})
+    {
+        SCOPED_TRACE(keeps ? "keeps its particles" : "loses its particles");
+        ResetParticleStateForTests();
+        delete runtime_;
+        EffectParts parts = EmittingParts(ParticleCurve::Constant(4.0f));
+        parts.entry.keepParticlesOnStop = keeps;
+        parts.entry.loopMode = 2;
+        ParticleEffectRuntime& runtime = Play(parts);
+        runtime.Step(1);
+        runtime.StopAndClear();
+        EXPECT_EQ(Live(), keeps ? 4 : 0);
+        EXPECT_NE(runtime.flags & ParticleEffectRuntime::kParticlesOnly, 0);
+        EXPECT_EQ(runtime.flags & ParticleEffectRuntime::kEndless, 0);
+        // Only the particles advance from now on; an empty effect ends.
+        const Particle* head = runtime.emitters[0]->head;
+        EXPECT_EQ(runtime.Step(1), keeps);
+        EXPECT_EQ(runtime.emitters[0]->head, head);
+        EXPECT_EQ(Live(), keeps ? 4 : 0);
+    }
+}
+
+TEST_F(ParticleEffectStepTest, MemoryCountsStatesParticlesAndTheirMatrices)
+{
+    ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(3.0f)));
+    runtime.Step(1);
+    runtime.emitters[0]->head->Matrix();
+    std::int32_t emitterCount, emitterBytes, particleCount, particleBytes;
+    runtime.CountMemory(emitterCount, emitterBytes, particleCount, particleBytes);
+    EXPECT_EQ(emitterCount, 1);
+    EXPECT_EQ(emitterBytes, runtime.emitters[0]->matrix ? 172 + 64 : 172);
+    EXPECT_EQ(particleCount, 3);
+    EXPECT_EQ(particleBytes, 3 * 112 + 64);
+}
 } // namespace
