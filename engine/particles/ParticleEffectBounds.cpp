@@ -44,21 +44,6 @@ private:
     bool empty_ = true;
 };
 
-// The particle's offset along the definition's position curves, scaled by
-// its speed.
-Vector4 CurveOffset(const ModelEmitterData& definition, const Particle& particle)
-{
-    Vector4 offset{0.0f, 0.0f, 0.0f, 1.0f};
-    for (std::size_t axis = 0; axis < 3; ++axis)
-    {
-        float value = ParticleValue(definition, particle, axis, axis);
-        if (particle.speed != 1.0f)
-            value *= particle.speed;
-        (&offset.x)[axis] = value;
-    }
-    return offset;
-}
-
 void AddLocatorParticles(const ParticleEffectRuntime& runtime, const EmitterState& state, BoxGrowth& box)
 {
     GetParticleMatrix() = runtime.owner->GetWorldMatrix();
@@ -66,7 +51,7 @@ void AddLocatorParticles(const ParticleEffectRuntime& runtime, const EmitterStat
     PushParticleMatrix();
     for (const Particle* particle : {state.head, state.tail})
     {
-        const Vector4 offset = CurveOffset(*state.particleDef, *particle);
+        const Vector4 offset = ParticleCurveOffset(*state.particleDef, *particle);
         GetParticleMatrix().rows[3] = offset;
         ComposeParticleMatrix();
         box.Add(GetParticleMatrix().rows[3], 4);

@@ -91,14 +91,7 @@ bool PlaceModelParticle(const ParticleEffectRuntime& runtime, const EmitterState
     const bool curvesMove = definition.curveDriven != 0;
     if (curvesMove && (definition.flags & kNoPositionCurves) == 0)
     {
-        Vector4 offset;
-        for (std::size_t axis = 0; axis < 3; ++axis)
-        {
-            float value = ParticleValue(definition, particle, axis, axis);
-            if (particle.speed != 1.0f)
-                value *= particle.speed;
-            (&offset.x)[axis] = value;
-        }
+        Vector4 offset = ParticleCurveOffset(definition, particle);
         if ((definition.space != 0 || particle.hasMatrix != 0) && particle.matrix)
             offset = TransformDirection(*particle.matrix, offset);
         position[0] += offset.x;
