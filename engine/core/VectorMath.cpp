@@ -87,6 +87,38 @@ Matrix4 IdentityMatrix()
     return {{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}};
 }
 
+bool DecomposeMatrix(const Matrix4& m, Vector4& scale, Matrix4& rotation, Vector4& translation)
+{
+    constexpr float kNoLength = 1e-4f;
+    translation = m.rows[3];
+    rotation = IdentityMatrix();
+    float lengths[3];
+    bool valid = true;
+    for (std::size_t axis = 0; axis < 3; ++axis)
+    {
+        const Vector4& row = m.rows[axis];
+        lengths[axis] = std::sqrt(Dot3(row, row));
+        if (lengths[axis] < kNoLength)
+        {
+            valid = false;
+            continue;
+        }
+        rotation.rows[axis] = {row.x / lengths[axis], row.y / lengths[axis], row.z / lengths[axis], 0.0f};
+    }
+    if (Dot3(Cross3(rotation.rows[0], rotation.rows[1]), rotation.rows[2]) < 0.0f)
+    {
+        std::size_t longest = 0;
+        for (std::size_t axis = 1; axis < 3; ++axis)
+            if (lengths[axis] > lengths[longest])
+                longest = axis;
+        lengths[longest] = -lengths[longest];
+        Vector4& row = rotation.rows[longest];
+        row = {-row.x, -row.y, -row.z, 0.0f};
+    }
+    scale = {lengths[0], lengths[1], lengths[2], 0.0f};
+    return valid;
+}
+
 Vector4 Normalize3(const Vector4& v)
 {
     const float lengthSquared = Dot3(v, v);

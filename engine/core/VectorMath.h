@@ -19,6 +19,12 @@ Vector4 Normalize3(const Vector4& v);
 Vector4 TransformRowVector(const Vector4& v, const Matrix4& m);
 // The product a x b: a applies first.
 Matrix4 MultiplyMatrices(const Matrix4& a, const Matrix4& b);
+// Splits an affine matrix into scale x rotation x translation: the scales
+// are the lengths of rows 0-2 and the rotation rows those rows divided by
+// them. A mirroring matrix (negative determinant) gets the sign on its
+// longest axis. False when an axis has no length; the outputs then hold a
+// unit row for that axis.
+bool DecomposeMatrix(const Matrix4& m, Vector4& scale, Matrix4& rotation, Vector4& translation);
 
 // Transforms the eight corners of the box as points (w = 1) and replaces it
 // by their bounds, all four components included.

@@ -30,6 +30,9 @@ struct EmitterState
         kReplay = 0x0400,
     };
 
+    // A loopCount that plays for ever.
+    static constexpr std::int16_t kPlaysForEver = 0x7FFF;
+
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* object) noexcept;
 

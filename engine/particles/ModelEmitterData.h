@@ -90,6 +90,9 @@ struct ModelEmitterFields
     bool spriteFlag = false;
 };
 
+// Bit of ModelEmitterFields::flags shared by spawning and placement.
+constexpr std::int32_t kNoPositionCurves = 1 << 0;
+
 // A particle definition of an effect, shared by every instance playing it.
 class ModelEmitterData final : public RefCounted, public ModelEmitterFields
 {

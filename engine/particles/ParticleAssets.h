@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Matrix4.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,6 +24,18 @@ public:
     virtual void Update() = 0;
     // Last minus first frame of the animation.
     virtual std::int32_t AnimationFrameSpan() const = 0;
+
+    // What placing a model particle before the model pass writes.
+    // Model instances and model objects carry an animation time.
+    virtual bool HasAnimationTime() const = 0;
+    virtual float AnimationTime() const = 0;
+    // A model instance's animation waiting to be reset; never for others.
+    virtual bool HasPendingReset() const = 0;
+    // Sets the time, marks the animation as changed and clears a pending
+    // reset.
+    virtual void SetAnimationTime(float time) = 0;
+    virtual void SetLocalMatrix(const Matrix4& matrix) = 0;
+    virtual void SetActive() = 0;
 };
 
 // The points of an emitter's texture mask in an image of width x height,

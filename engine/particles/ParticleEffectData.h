@@ -35,6 +35,11 @@ public:
     // The version, the name and the first four global fields only.
     bool ReadHeader(ParticleStreamReader& reader);
 
+    void GetDefinitionBounds(Vector4& boxMin, Vector4& boxMax) const;
+    void SetDefinitionBounds(const Vector4& boxMin, const Vector4& boxMax);
+    // (-5, -5, 0) .. (5, 5, 10); the fourth components stay as they are.
+    static void InitDefaultBounds(Vector4& boxMin, Vector4& boxMax);
+
     bool IsScreenSpace() const { return globals.screenSpace; }
     std::int32_t GetHitWidth() const { return globals.hitWidth; }
     std::int32_t GetHitHeight() const { return globals.hitHeight; }

@@ -55,6 +55,52 @@ public:
     ParticleEffectRuntime(const ParticleEffectRuntime&) = delete;
     ParticleEffectRuntime& operator=(const ParticleEffectRuntime&) = delete;
 
+    // Rebuilds every emitter state from the data: one per playable entry,
+    // or one per locator name of an entry attached to two or more locators.
+    // Peak counts carry over by position. Always true.
+    bool Init(const ParticleSceneObject* newOwner, const ParticleEffectData* data);
+    // One simulation step (mode 1 from the effect instance; 0 emits
+    // nothing); false once nothing of the effect remains.
+    bool Step(std::int32_t mode);
+    // Advances every emitter's particles without emission.
+    bool UpdateParticlesOnly();
+    // Steps each particle once and deletes the dead; true while some remain.
+    bool CullParticles(EmitterState& state);
+    // False when the emitter has ended.
+    bool StepEmitter(std::size_t index, std::int32_t mode);
+    void SetEmissionStopped(bool stop, bool seekFlagged);
+    bool HasFixedBounds() const { return false; }
+
+    // With rescale, live particles' speed and size follow a changed
+    // particle scale.
+    void SetScale(float spatial, float particle, bool rescale);
+    // Every emitter to the end of its last run; from then on only the
+    // particles advance.
+    void FinishTimelines();
+    // The same, and the particles of emitters that do not keep them on a
+    // stop are deleted.
+    void StopAndClear();
+    // Whether every emitter that does not play for ever is over and empty.
+    bool IsComplete() const;
+    bool HasParticles() const;
+    bool HasEmitters() const { return !emitters.empty(); }
+    void CountMemory(std::int32_t& emitterCount, std::int32_t& emitterBytes, std::int32_t& particleCount,
+                     std::int32_t& particleBytes) const;
+    std::int32_t CountVisibleParticles() const;
+    void SetRateScale(std::int32_t percent);
+    // Moves emitters that follow the owner and particles kept in their
+    // effect's space.
+    void Offset(std::int32_t dx, std::int32_t dy);
+    void SetExplicitPosition(const Vector4& position);
+    void SetDynamicBounds(bool measure);
+    void ReleaseEffectData() { effectData = nullptr; }
+    bool HasKeptParticles() const;
+    bool HasOwnerSpaceEmitters() const;
+    bool HasStoppableEntry() const;
+    bool HasParticleType(std::int32_t type) const;
+    bool HasPlayedOnce() const;
+    bool EndsWithin(std::int32_t steps) const;
+
     // Fills a new state from the entry; a sub-emitter passes its parent and
     // the parent's random.
     void InitEmitterState(EmitterState& state, std::int32_t entryIndex, const EmitterState* parent,
@@ -101,4 +147,14 @@ public:
     float heightOffsets[2] = {};
     float spatialScale = 1.0f;
     float particleScale = 1.0f;
+    // Kept only for snapshots of the runtime.
+    float carriedValue = 0.0f;
+    std::int32_t carriedIndex = -1;
+
+private:
+    void DeleteEmitter(std::size_t index);
+    void PlaceOnFirstStep(EmitterState& state);
+    void MoveEmitter(EmitterState& state, bool first);
+    void Emit(std::size_t index, std::int32_t mode);
+    void SpawnTrailAhead(EmitterState& state);
 };

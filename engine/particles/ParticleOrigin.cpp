@@ -3,6 +3,7 @@
 #include "particles/ParticleEffectRuntime.h"
 #include "particles/ParticleEmitterData.h"
 #include "particles/ParticleGround.h"
+#include "particles/ParticleLocators.h"
 #include "particles/ParticleRotation.h"
 #include "particles/ParticleSceneObject.h"
 #include "particles/ParticleValues.h"
@@ -26,18 +27,6 @@ Vector4 Translation(const Matrix4& m)
 bool IsLocatorAttached(const ParticleEmitterData& emitter)
 {
     return emitter.attachKind == 2 || emitter.attachKind == 3;
-}
-
-// The world translation of the parent's "CENTER" locator, zero when it has
-// none that is valid.
-Vector4 CenterTranslation(const ParticleSceneObject& parent)
-{
-    const std::int32_t center = parent.FindLocator(String("CENTER"));
-    if (center < 0 || !parent.IsBoneValid(center))
-        return {0.0f, 0.0f, 0.0f, 1.0f};
-    Matrix4 m;
-    parent.GetBoneWorldMatrix(m, center);
-    return Translation(m);
 }
 
 float HeightOffset(const ParticleEffectRuntime& runtime, const EmitterState& state)
@@ -108,9 +97,9 @@ ParticleEffectRuntime::Origin ParticleEffectRuntime::GetEmitterOriginMatrix(cons
                 located = IdentityMatrix();
                 located.rows[3] = translation;
             }
-            if (center)
+            if (center && kCenterEmittersAddCenterAgain)
             {
-                const Vector4 extra = CenterTranslation(*parent);
+                const Vector4 extra = ParticleCenterTranslation(*parent);
                 located.rows[3].x += extra.x;
                 located.rows[3].y += extra.y;
                 located.rows[3].z += extra.z;
@@ -124,7 +113,7 @@ ParticleEffectRuntime::Origin ParticleEffectRuntime::GetEmitterOriginMatrix(cons
         result.position = Translation(result.matrix);
         if (!(locator >= 0 && parent->IsBoneValid(locator)) && center)
         {
-            const Vector4 extra = TransformDirection(owner->GetWorldMatrix(), CenterTranslation(*parent));
+            const Vector4 extra = TransformDirection(owner->GetWorldMatrix(), ParticleCenterTranslation(*parent));
             result.position.x += extra.x;
             result.position.y += extra.y;
             result.position.z += extra.z;
@@ -162,7 +151,7 @@ Vector4 ParticleEffectRuntime::GetLocatorOffset(const EmitterState& state) const
     }
     if (center)
     {
-        const Vector4 extra = CenterTranslation(*parent);
+        const Vector4 extra = ParticleCenterTranslation(*parent);
         result.x += extra.x;
         result.y += extra.y;
         result.z += extra.z;

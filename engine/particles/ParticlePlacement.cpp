@@ -18,8 +18,6 @@
 
 namespace
 {
-constexpr float kGroundLift = kParticleGroundHeight;
-constexpr std::int32_t kNoPositionCurves = 1 << 0;
 
 // The five emission frames: the space of what is placed by how its emitter
 // is attached.
@@ -101,8 +99,8 @@ struct GroundSwitches
 float GroundZ(float height, float rest, GroundSwitches ground)
 {
     if (ground.lifted)
-        return ground.onGround ? rest : height + rest - kGroundLift;
-    return ground.onGround ? rest + kGroundLift : height + rest;
+        return ground.onGround ? rest : height + rest - kParticleGroundHeight;
+    return ground.onGround ? rest + kParticleGroundHeight : height + rest;
 }
 
 struct Placement
@@ -336,7 +334,7 @@ void ParticleEffectRuntime::PlaceChildEmitter(EmitterState& child, EmitterState&
     float localZ = child.localPosition[2];
     child.worldPosition[2] = (childEmitter.spawnFlags & kOffsetWorldPosition) != 0
                                  ? StartedEmitterZ(childEmitter, localZ, offset.z)
-                                 : localZ + (childEmitter.emitterLift ? kGroundLift : 0.0f);
+                                 : localZ + (childEmitter.emitterLift ? kParticleGroundHeight : 0.0f);
     child.localPosition[2] = localZ;
     for (std::size_t axis = 0; axis < 3; ++axis)
     {

@@ -29,10 +29,8 @@ constexpr std::size_t kRollPair = 12;
 constexpr std::size_t kSpeedOverLifePair = 13;
 constexpr std::int32_t kBoxKind = 1;
 constexpr std::int32_t kModelType = 0;
-constexpr std::int32_t kNoPositionCurves = 1 << 0;
 constexpr std::int32_t kNoRotationCurve = 1 << 1;
 constexpr std::int32_t kNoSpeedOverLife = 1 << 4;
-constexpr float kGroundLift = kParticleGroundHeight;
 
 std::int16_t LifeSteps(std::int32_t steps)
 {
@@ -79,7 +77,7 @@ bool IsOutside(const ModelEmitterData& definition, const Particle& particle)
             offset = TransformDirection(*particle.matrix, offset);
         point[0] += offset.x;
         point[1] += offset.y;
-        point[2] += offset.z + (definition.lift ? kGroundLift : 0.0f);
+        point[2] += offset.z + (definition.lift ? kParticleGroundHeight : 0.0f);
     }
     return TruncToInt32(point[0]) < 0 || TruncToInt32(point[1]) < 0 || point[2] <= 0.0f;
 }

@@ -45,3 +45,16 @@ float ParticleValue(const ModelEmitterData& definition, const Particle& particle
     return EvaluateParticleCurvePair(set.curves[2 * pair], set.curves[2 * pair + 1], set.fixedPairs[pair],
                                      particle.age, particle.life, particle.randoms[random]);
 }
+
+Vector4 ParticleCurveOffset(const ModelEmitterData& definition, const Particle& particle)
+{
+    Vector4 offset{0.0f, 0.0f, 0.0f, 1.0f};
+    for (std::size_t axis = 0; axis < 3; ++axis)
+    {
+        float value = ParticleValue(definition, particle, axis, axis);
+        if (particle.speed != 1.0f)
+            value *= particle.speed;
+        (&offset.x)[axis] = value;
+    }
+    return offset;
+}

@@ -3,6 +3,8 @@
 #include "particles/EmitterState.h"
 #include "particles/Particle.h"
 
+#include "core/Vector4.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -22,3 +24,6 @@ void DrawTriple(EmitterState& state, bool separate, std::int16_t* randoms);
 // Particle pair k at the particle's age over its life, with its random r.
 float ParticleValue(const ModelEmitterData& definition, const Particle& particle, std::size_t pair,
                     std::size_t random);
+// The particle's offset along its position curves (pairs 0-2, randoms
+// r0-r2), scaled by its speed; w 1.
+Vector4 ParticleCurveOffset(const ModelEmitterData& definition, const Particle& particle);

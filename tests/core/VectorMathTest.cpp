@@ -198,3 +198,30 @@ TEST(VectorMath, ProductAppliesTheLeftMatrixFirst)
     EXPECT_EQ(TransformRowVector({1, 0, 0, 1}, reversed), (Vector4{-6, 6, 7, 1}));
     ExpectRows(MultiplyMatrices(IdentityMatrix(), QuarterTurnAboutZ()), QuarterTurnAboutZ().rows);
 }
+
+TEST(VectorMathTest, DecomposeMatrixSplitsScaleRotationAndTranslation)
+{
+    // A quarter turn about z, scaled (2, 3, 4), at (5, 6, 7).
+    const Matrix4 m = {{{0.0f, 2.0f, 0.0f, 0.0f}, {-3.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 4.0f, 0.0f},
+                        {5.0f, 6.0f, 7.0f, 1.0f}}};
+    Vector4 scale, translation;
+    Matrix4 rotation;
+    ASSERT_TRUE(DecomposeMatrix(m, scale, rotation, translation));
+    EXPECT_EQ(scale, (Vector4{2.0f, 3.0f, 4.0f, 0.0f}));
+    EXPECT_EQ(translation, (Vector4{5.0f, 6.0f, 7.0f, 1.0f}));
+    EXPECT_EQ(rotation.rows[0], (Vector4{0.0f, 1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(rotation.rows[1], (Vector4{-1.0f, 0.0f, 0.0f, 0.0f}));
+
+    // A mirror puts its sign on the longest axis.
+    const Matrix4 mirrored = {{{-2.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 5.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f},
+                               {0.0f, 0.0f, 0.0f, 1.0f}}};
+    ASSERT_TRUE(DecomposeMatrix(mirrored, scale, rotation, translation));
+    EXPECT_EQ(scale, (Vector4{2.0f, -5.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(rotation.rows[0], (Vector4{-1.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(rotation.rows[1], (Vector4{0.0f, -1.0f, 0.0f, 0.0f}));
+
+    Matrix4 flat = IdentityMatrix();
+    flat.rows[2] = {};
+    EXPECT_FALSE(DecomposeMatrix(flat, scale, rotation, translation));
+    EXPECT_EQ(scale.z, 0.0f);
+}

@@ -1,0 +1,205 @@
+#include "particles/EmitterState.h"
+#include "particles/Particle.h"
+#include "particles/ParticleEffectData.h"
+#include "particles/ParticleEffectRuntime.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr std::int32_t kStateBytes = 172;
+constexpr std::int32_t kMatrixBytes = 64;
+constexpr std::int32_t kFaceTableBytes = 12;
+constexpr std::int32_t kParticleBytes = 112;
+constexpr float kSmallestOldScale = 0.001f;
+constexpr std::int32_t kEffectSpace = 1;
+constexpr std::int32_t kFollowsOwner = 1;
+
+void EndTimeline(EmitterState& state)
+{
+    state.frame = state.duration;
+    state.frame2 = state.period;
+    state.runsPlayed = state.loopCount;
+    state.flags &= static_cast<std::uint16_t>(~(EmitterState::kFreezable | EmitterState::kReplay));
+}
+} // namespace
+
+void ParticleEffectRuntime::SetScale(float spatial, float particle, bool rescale)
+{
+    const float old = particleScale;
+    spatialScale = spatial;
+    particleScale = particle;
+    if (!rescale || particle == old)
+        return;
+    const float factor = particle / std::max(old, kSmallestOldScale);
+    for (EmitterState* state : emitters)
+        for (Particle* p = state->head; p != nullptr; p = p->next)
+        {
+            p->speed *= factor;
+            p->size *= factor;
+        }
+}
+
+void ParticleEffectRuntime::FinishTimelines()
+{
+    for (EmitterState* state : emitters)
+    {
+        EndTimeline(*state);
+        state->flags &= static_cast<std::uint16_t>(~EmitterState::kIdle);
+    }
+    flags = static_cast<std::uint16_t>((flags & ~(kExplicitEmittersOnly | kFrozen | kEndless)) | kParticlesOnly);
+}
+
+void ParticleEffectRuntime::StopAndClear()
+{
+    for (EmitterState* state : emitters)
+    {
+        EndTimeline(*state);
+        if ((state->flags & EmitterState::kKeepsParticlesOnStop) != 0)
+            continue;
+        state->DeleteParticles();
+        state->liveCount = 0;
+        state->nextSequence = 0;
+    }
+    flags = static_cast<std::uint16_t>((flags & ~(kFrozen | kEndless)) | kParticlesOnly);
+}
+
+bool ParticleEffectRuntime::IsComplete() const
+{
+    return std::all_of(emitters.begin(), emitters.end(), [this](const EmitterState* state) {
+        return state->loopCount == EmitterState::kPlaysForEver ||
+               (state->head == nullptr && state->startFrame <= step && state->gapCountdown <= 0 &&
+                (state->flags & EmitterState::kIdle) == 0 && state->frame >= state->duration &&
+                state->runsPlayed >= state->loopCount);
+    });
+}
+
+bool ParticleEffectRuntime::HasParticles() const
+{
+    return std::any_of(emitters.begin(), emitters.end(),
+                       [](const EmitterState* state) { return state->head != nullptr; });
+}
+
+void ParticleEffectRuntime::CountMemory(std::int32_t& emitterCount, std::int32_t& emitterBytes,
+                                        std::int32_t& particleCount, std::int32_t& particleBytes) const
+{
+    emitterCount = emitterBytes = particleCount = particleBytes = 0;
+    for (const EmitterState* state : emitters)
+    {
+        ++emitterCount;
+        emitterBytes += kStateBytes + (state->matrix ? kMatrixBytes : 0) + (state->faceTable ? kFaceTableBytes : 0);
+        for (const Particle* p = state->head; p != nullptr; p = p->next)
+        {
+            ++particleCount;
+            particleBytes += kParticleBytes + (p->matrix ? kMatrixBytes : 0);
+        }
+    }
+}
+
+std::int32_t ParticleEffectRuntime::CountVisibleParticles() const
+{
+    std::int32_t count = 0;
+    for (const EmitterState* state : emitters)
+        if ((state->flags & EmitterState::kCountedVisible) != 0)
+            count += state->liveCount;
+    return count;
+}
+
+void ParticleEffectRuntime::SetRateScale(std::int32_t percent)
+{
+    for (EmitterState* state : emitters)
+        state->rateScale = static_cast<float>(percent) * 0.01f;
+}
+
+void ParticleEffectRuntime::Offset(std::int32_t dx, std::int32_t dy)
+{
+    const auto x = static_cast<float>(dx);
+    const auto y = static_cast<float>(dy);
+    for (EmitterState* state : emitters)
+    {
+        if (state->emitter->attachKind == kFollowsOwner)
+        {
+            state->worldPosition[0] += x;
+            state->worldPosition[1] += y;
+            state->localPosition[0] += x;
+            state->localPosition[1] += y;
+        }
+        if (state->particleDef == nullptr || state->particleDef->space != kEffectSpace)
+            continue;
+        for (Particle* p = state->head; p != nullptr; p = p->next)
+        {
+            p->position[0] += x;
+            p->position[1] += y;
+        }
+    }
+}
+
+void ParticleEffectRuntime::SetExplicitPosition(const Vector4& position)
+{
+    origin = position;
+    flags |= kExplicitPosition;
+}
+
+void ParticleEffectRuntime::SetDynamicBounds(bool measure)
+{
+    if (measure)
+        flags |= kMeasureParticles;
+    else
+        flags &= static_cast<std::uint16_t>(~kMeasureParticles);
+}
+
+bool ParticleEffectRuntime::HasKeptParticles() const
+{
+    return std::any_of(emitters.begin(), emitters.end(), [](const EmitterState* state) {
+        return (state->flags & EmitterState::kKeepsParticlesOnStop) != 0;
+    });
+}
+
+bool ParticleEffectRuntime::HasOwnerSpaceEmitters() const
+{
+    return std::any_of(emitters.begin(), emitters.end(), [](const EmitterState* state) {
+        return (state->particleDef != nullptr && state->particleDef->space == kEffectSpace) ||
+               state->emitter->attachKind == kFollowsOwner;
+    });
+}
+
+bool ParticleEffectRuntime::HasStoppableEntry() const
+{
+    if (effectData == nullptr)
+        return false;
+    return std::any_of(effectData->entries.begin(), effectData->entries.end(), [](const auto& entry) {
+        return entry->emitterIndex >= 0 && (entry->modelEmitterIndex >= 0 || entry->childrenOnly) && !entry->skip &&
+               entry->entryFlag3;
+    });
+}
+
+bool ParticleEffectRuntime::HasParticleType(std::int32_t type) const
+{
+    if (effectData == nullptr)
+        return false;
+    return std::any_of(effectData->modelEmitters.begin(), effectData->modelEmitters.end(),
+                       [type](const auto& definition) { return definition->particleType == type; });
+}
+
+bool ParticleEffectRuntime::HasPlayedOnce() const
+{
+    if ((flags & kExplicitEmittersOnly) != 0 ||
+        ((flags & kEmissionStopped) != 0 && (flags & kAllStoppable) != 0))
+        return true;
+    if (emitters.empty())
+        return false;
+    const auto found = std::find_if(emitters.begin(), emitters.end(), [](const EmitterState* state) {
+        return (state->flags & EmitterState::kStopsOnRequest) == 0;
+    });
+    return (found != emitters.end() ? *found : emitters.front())->runsPlayed > 0;
+}
+
+bool ParticleEffectRuntime::EndsWithin(std::int32_t steps) const
+{
+    if ((flags & kParticlesOnly) != 0)
+        return true;
+    return std::all_of(emitters.begin(), emitters.end(), [steps](const EmitterState* state) {
+        return state->gapCountdown <= 0 && state->runsPlayed >= state->loopCount &&
+               state->duration - state->frame <= steps;
+    });
+}

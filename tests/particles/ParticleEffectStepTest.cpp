@@ -1,0 +1,255 @@
+#include "support/ParticleRuntimeFixture.h"
+
+#include "particles/Particle.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr std::int32_t kEmissionBase = 12;
+constexpr std::size_t kEmissionPairIndex = 6;
+
+EffectParts EmittingParts(const ParticleCurve& emission)
+{
+    EffectParts parts = PointEmitterParts();
+    parts.emitter.curves.curves[kEmissionBase] = emission;
+    parts.emitter.curves.fixedPairs[kEmissionPairIndex] = true;
+    return parts;
+}
+
+class ParticleEffectStepTest : public ParticleStateTest
+{
+protected:
+    void TearDown() override { delete runtime_; }
+
+    ParticleEffectRuntime& Play(const EffectParts& parts)
+    {
+        data_ = WriteAndRead(parts);
+        runtime_ = new ParticleEffectRuntime;
+        runtime_->Init(nullptr, data_.get());
+        return *runtime_;
+    }
+
+    // Particles made in each of the given number of steps (none die within
+    // the particle life of 30 steps).
+    std::vector<int> SpawnsPerStep(int steps)
+    {
+        std::vector<int> spawns;
+        int before = Live();
+        for (int i = 0; i < steps; ++i)
+        {
+            EXPECT_TRUE(runtime_->Step(1)) << "step " << i;
+            spawns.push_back(Live() - before);
+            before = Live();
+        }
+        return spawns;
+    }
+
+    int Live() const
+    {
+        int count = 0;
+        for (const EmitterState* state : runtime_->emitters)
+            count += state->liveCount;
+        return count;
+    }
+
+    std::unique_ptr<ParticleEffectData> data_;
+    ParticleEffectRuntime* runtime_ = nullptr;
+};
+
+TEST_F(ParticleEffectStepTest, EffectWithOnlyDisabledEntriesHasNoEmittersAndEndsAtOnce)
+{
+    EffectParts parts = EmittingParts(ParticleCurve::Constant(10.0f));
+    parts.entry.disabled = true;
+    ParticleEffectRuntime& runtime = Play(parts);
+    EXPECT_TRUE(runtime.emitters.empty());
+    EXPECT_FALSE(runtime.Step(1));
+}
+
+TEST_F(ParticleEffectStepTest, EmissionCountsCarryTheirRemainder)
+{
+    struct Case
+    {
+        const char* name;
+        ParticleCurve emission;
+        std::vector<int> spawns;
+    };
+    const std::vector<Case> cases = {
+        {"constant table bursts once", ParticleCurve::Constant(10.0f), {10, 0, 0, 0, 0, 0}},
+        {"half a particle a step", ParticleCurve::Table(std::vector<float>(31, 0.5f)), {0, 1, 0, 1, 0, 1}},
+        {"one and a half a step", ParticleCurve::Table(std::vector<float>(31, 1.5f)), {1, 2, 1, 2, 1, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResetParticleStateForTests();
+        delete runtime_;
+        Play(EmittingParts(c.emission));
+        EXPECT_EQ(SpawnsPerStep(static_cast<int>(c.spawns.size())), c.spawns);
+        EXPECT_EQ(runtime_->step, static_cast<std::int32_t>(c.spawns.size()));
+    }
+}
+
+TEST_F(ParticleEffectStepTest, LoopGapKeepsTheEmitterSilentAndTheEffectAlive)
+{
+    EffectParts parts = EmittingParts(ParticleCurve::Table(std::vector<float>(4, 1.0f)));
+    parts.emitter.lifeSeconds = 0.1f;
+    parts.emitter.lifeFrames = 3;
+    parts.entry.loopMode = 2;
+    parts.entry.loopGapSeconds = 5.0f / 30.0f;
+    ParticleEffectRuntime& runtime = Play(parts);
+    ASSERT_EQ(runtime.emitters.size(), 1u);
+    ASSERT_EQ(runtime.emitters[0]->loopGap, 5);
+
+    // Frames 0-3 emit; the step ending the run and four countdown steps are
+    // silent; the next run starts again at frame 0.
+    EXPECT_EQ(SpawnsPerStep(13), (std::vector<int>{1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(runtime.emitters[0]->frame, 3);
+}
+
+TEST_F(ParticleEffectStepTest, EndedEmitterLeavesOnlyWhenStartedExplicitly)
+{
+    for (const bool explicitly : {false, true})
+    {
+        SCOPED_TRACE(explicitly ? "started explicitly" : "from the entry");
+        ResetParticleStateForTests();
+        delete runtime_;
+        ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(0.0f)));
+        ASSERT_EQ(runtime.emitters.size(), 1u);
+        if (explicitly)
+            runtime.emitters[0]->flags |= EmitterState::kStartedExplicitly;
+        // A silent run of 30 frames: the idle first step and 30 advancing
+        // steps keep it active; the next one ends it.
+        for (int i = 0; i < 31; ++i)
+            ASSERT_TRUE(runtime.Step(1)) << "step " << i;
+        EXPECT_FALSE(runtime.Step(1));
+        EXPECT_EQ(runtime.emitters.size(), explicitly ? 0u : 1u);
+    }
+}
+
+TEST_F(ParticleEffectStepTest, StoppedEffectLetsOnlyStoppableEmittersDieOut)
+{
+    EffectParts parts = EmittingParts(ParticleCurve::Table(std::vector<float>(31, 1.0f)));
+    parts.entry.loopMode = 2;
+    for (const bool stoppable : {false, true})
+    {
+        SCOPED_TRACE(stoppable ? "stops on request" : "ignores the stop");
+        ResetParticleStateForTests();
+        delete runtime_;
+        parts.entry.entryFlag3 = stoppable;
+        ParticleEffectRuntime& runtime = Play(parts);
+        for (int i = 0; i < 5; ++i)
+            runtime.Step(1);
+        runtime.SetEmissionStopped(true, false);
+        const int before = Live();
+        // With every emitter stoppable only the particles advance, and the
+        // effect is left for its instance to end.
+        for (int i = 0; i < 40; ++i)
+            EXPECT_TRUE(runtime.Step(1));
+        if (stoppable)
+            EXPECT_EQ(Live(), 0);
+        else
+            EXPECT_GT(Live(), before);
+    }
+}
+
+TEST_F(ParticleEffectStepTest, FrozenEffectNeitherStepsNorEnds)
+{
+    ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(3.0f)));
+    runtime.Step(1);
+    runtime.flags |= ParticleEffectRuntime::kFrozen;
+    const Particle* head = runtime.emitters[0]->head;
+    const float x = head->position[0];
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(runtime.Step(1));
+    EXPECT_EQ(runtime.step, 1);
+    EXPECT_EQ(head->position[0], x);
+}
+TEST_F(ParticleEffectStepTest, CompletionIgnoresEndlessEmitters)
+{
+    ParticleEffectRuntime empty;
+    EXPECT_TRUE(empty.IsComplete());
+
+    EffectParts parts = EmittingParts(ParticleCurve::Table(std::vector<float>(31, 1.0f)));
+    parts.entry.loopMode = 2;
+    ParticleEffectRuntime& endless = Play(parts);
+    endless.Step(1);
+    EXPECT_TRUE(endless.HasParticles());
+    EXPECT_TRUE(endless.IsComplete());
+
+    delete runtime_;
+    parts.entry.loopMode = 0;
+    ParticleEffectRuntime& once = Play(parts);
+    once.Step(1);
+    EXPECT_FALSE(once.IsComplete());
+    once.StopAndClear();
+    EXPECT_TRUE(once.IsComplete());
+}
+
+TEST_F(ParticleEffectStepTest, SetScaleRescalesLiveParticlesOnlyWhenTheScaleChanges)
+{
+    struct Case
+    {
+        float from, to;
+        bool rescale;
+        float factor;
+    };
+    for (const Case& c : {Case{0.0f, 2.0f, true, 2000.0f}, Case{2.0f, 2.0f, true, 1.0f}, Case{2.0f, 3.0f, true, 1.5f},
+                          Case{2.0f, 3.0f, false, 1.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        ResetParticleStateForTests();
+        delete runtime_;
+        ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(2.0f)));
+        runtime.Step(1);
+        runtime.particleScale = c.from;
+        Particle& particle = *runtime.emitters[0]->head;
+        const float speed = particle.speed;
+        const float size = particle.size;
+        runtime.SetScale(5.0f, c.to, c.rescale);
+        EXPECT_EQ(runtime.spatialScale, 5.0f);
+        EXPECT_EQ(runtime.particleScale, c.to);
+        EXPECT_FLOAT_EQ(particle.speed, speed * c.factor);
+        EXPECT_FLOAT_EQ(particle.size, size * c.factor);
+    }
+}
+
+TEST_F(ParticleEffectStepTest, StopAndClearKeepsOnlyTheParticlesOfKeepingEmitters)
+{
+    for (const bool keeps : {false, true})
+    {
+        SCOPED_TRACE(keeps ? "keeps its particles" : "loses its particles");
+        ResetParticleStateForTests();
+        delete runtime_;
+        EffectParts parts = EmittingParts(ParticleCurve::Constant(4.0f));
+        parts.entry.keepParticlesOnStop = keeps;
+        parts.entry.loopMode = 2;
+        ParticleEffectRuntime& runtime = Play(parts);
+        runtime.Step(1);
+        runtime.StopAndClear();
+        EXPECT_EQ(Live(), keeps ? 4 : 0);
+        EXPECT_NE(runtime.flags & ParticleEffectRuntime::kParticlesOnly, 0);
+        EXPECT_EQ(runtime.flags & ParticleEffectRuntime::kEndless, 0);
+        // Only the particles advance from now on; an empty effect ends.
+        const Particle* head = runtime.emitters[0]->head;
+        EXPECT_EQ(runtime.Step(1), keeps);
+        EXPECT_EQ(runtime.emitters[0]->head, head);
+        EXPECT_EQ(Live(), keeps ? 4 : 0);
+    }
+}
+
+TEST_F(ParticleEffectStepTest, MemoryCountsStatesParticlesAndTheirMatrices)
+{
+    ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(3.0f)));
+    runtime.Step(1);
+    runtime.emitters[0]->head->Matrix();
+    std::int32_t emitterCount, emitterBytes, particleCount, particleBytes;
+    runtime.CountMemory(emitterCount, emitterBytes, particleCount, particleBytes);
+    EXPECT_EQ(emitterCount, 1);
+    EXPECT_EQ(emitterBytes, runtime.emitters[0]->matrix ? 172 + 64 : 172);
+    EXPECT_EQ(particleCount, 3);
+    EXPECT_EQ(particleBytes, 3 * 112 + 64);
+}
+} // namespace
