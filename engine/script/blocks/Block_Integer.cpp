@@ -7,7 +7,6 @@
 #include "script/blocks/BlockWatch.h"
 #include "script/blocks/IntegerArithmetic.h"
 
-#include <limits>
 
 using namespace AngelScript;
 using namespace IntegerArithmetic;
@@ -76,17 +75,10 @@ namespace
     // divided by -1: both raise a script exception instead.
     bool Divisible(std::int64_t a, std::int64_t b)
     {
-        if (b == 0)
-        {
-            SetBlockScriptException("Integer division by zero");
-            return false;
-        }
-        if (a == std::numeric_limits<std::int64_t>::min() && b == -1)
-        {
-            SetBlockScriptException("Integer division overflow");
-            return false;
-        }
-        return true;
+        if (CanDivide(a, b))
+            return true;
+        SetBlockScriptException(b == 0 ? "Integer division by zero" : "Integer division overflow");
+        return false;
     }
 
     void ConstructWith(std::int32_t number, void* object)
