@@ -25,6 +25,11 @@ namespace
         return {v.x * factor, v.y * factor, v.z * factor, v.w * factor};
     }
 
+    float Dot4(const Vector4& a, const Vector4& b)
+    {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
+
     Vector4 Negate(const Vector4& v)
     {
         return {-v.x, -v.y, -v.z, -v.w};
@@ -144,6 +149,194 @@ Matrix4 MultiplyMatrices(const Matrix4& a, const Matrix4& b)
     for (int row = 0; row < 4; ++row)
         product.rows[row] = TransformRowVector(a.rows[row], b);
     return product;
+}
+
+Matrix4 TransposeMatrix(const Matrix4& m)
+{
+    const Vector4(&r)[4] = m.rows;
+    return {{{r[0].x, r[1].x, r[2].x, r[3].x},
+             {r[0].y, r[1].y, r[2].y, r[3].y},
+             {r[0].z, r[1].z, r[2].z, r[3].z},
+             {r[0].w, r[1].w, r[2].w, r[3].w}}};
+}
+
+Matrix4& MatrixInverse(Matrix4& result, Vector4& determinant, const Matrix4& source)
+{
+    float m[16];
+    std::memcpy(m, &source, sizeof m);
+    float inverse[16];
+    inverse[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+                 m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inverse[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
+                 m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inverse[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+                 m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inverse[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
+                  m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inverse[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
+                 m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inverse[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+                 m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inverse[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+                 m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inverse[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+                  m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inverse[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+                 m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inverse[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+                 m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inverse[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+                  m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inverse[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+                  m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inverse[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
+                 m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inverse[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+                 m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inverse[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+                  m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inverse[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+                  m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    const float det = m[0] * inverse[0] + m[1] * inverse[4] + m[2] * inverse[8] + m[3] * inverse[12];
+    determinant = {det, det, det, det};
+    const float reciprocal = 1.0f / det;
+    for (float& element : inverse)
+        element *= reciprocal;
+    std::memcpy(&result, inverse, sizeof inverse);
+    return result;
+}
+
+Matrix4 MatrixLookTo(const Vector4& eye, const Vector4& direction, const Vector4& up)
+{
+    const Vector4 z = Normalize3(direction);
+    const Vector4 x = Normalize3(Cross3(up, z));
+    const Vector4 y = Cross3(z, x);
+    const Vector4 back = Negate(eye);
+    return {{{x.x, y.x, z.x, 0.0f},
+             {x.y, y.y, z.y, 0.0f},
+             {x.z, y.z, z.z, 0.0f},
+             {Dot3(x, back), Dot3(y, back), Dot3(z, back), 1.0f}}};
+}
+
+Matrix4 RotationMatrixFromRollPitchYaw(const Vector4& angles)
+{
+    const float cp = std::cos(angles.x);
+    const float sp = std::sin(angles.x);
+    const float cy = std::cos(angles.y);
+    const float sy = std::sin(angles.y);
+    const float cr = std::cos(angles.z);
+    const float sr = std::sin(angles.z);
+    return {{{cr * cy + sr * sp * sy, sr * cp, sr * sp * cy - cr * sy, 0.0f},
+             {cr * sp * sy - sr * cy, cr * cp, sr * sy + cr * sp * cy, 0.0f},
+             {cp * sy, -sp, cp * cy, 0.0f},
+             {0.0f, 0.0f, 0.0f, 1.0f}}};
+}
+
+Matrix4 RotationMatrixFromQuaternion(const Vector4& q)
+{
+    const float xx = 2.0f * q.x * q.x;
+    const float yy = 2.0f * q.y * q.y;
+    const float zz = 2.0f * q.z * q.z;
+    const float xy = 2.0f * q.x * q.y;
+    const float xz = 2.0f * q.x * q.z;
+    const float yz = 2.0f * q.y * q.z;
+    const float xw = 2.0f * q.x * q.w;
+    const float yw = 2.0f * q.y * q.w;
+    const float zw = 2.0f * q.z * q.w;
+    return {{{1.0f - yy - zz, xy + zw, xz - yw, 0.0f},
+             {xy - zw, 1.0f - xx - zz, yz + xw, 0.0f},
+             {xz + yw, yz - xw, 1.0f - xx - yy, 0.0f},
+             {0.0f, 0.0f, 0.0f, 1.0f}}};
+}
+
+Vector4 QuaternionFromRotationMatrix(const Matrix4& m)
+{
+    const Vector4& r0 = m.rows[0];
+    const Vector4& r1 = m.rows[1];
+    const Vector4& r2 = m.rows[2];
+    // Four times the square of the chosen component, and the sums or
+    // differences of opposite elements that give four times its products
+    // with the others.
+    if (r2.z <= 0.0f)
+    {
+        if (r1.y - r0.x <= 0.0f)
+        {
+            const float four = 1.0f + r0.x - r1.y - r2.z;
+            const float factor = 0.5f / std::sqrt(four);
+            return {four * factor, (r0.y + r1.x) * factor, (r0.z + r2.x) * factor, (r1.z - r2.y) * factor};
+        }
+        const float four = 1.0f - r0.x + r1.y - r2.z;
+        const float factor = 0.5f / std::sqrt(four);
+        return {(r0.y + r1.x) * factor, four * factor, (r1.z + r2.y) * factor, (r2.x - r0.z) * factor};
+    }
+    if (r1.y + r0.x <= 0.0f)
+    {
+        const float four = 1.0f - r0.x - r1.y + r2.z;
+        const float factor = 0.5f / std::sqrt(four);
+        return {(r0.z + r2.x) * factor, (r1.z + r2.y) * factor, four * factor, (r0.y - r1.x) * factor};
+    }
+    const float four = 1.0f + r0.x + r1.y + r2.z;
+    const float factor = 0.5f / std::sqrt(four);
+    return {(r1.z - r2.y) * factor, (r2.x - r0.z) * factor, (r0.y - r1.x) * factor, four * factor};
+}
+
+Vector4 QuaternionSlerp(const Vector4& q0, const Vector4& q1, float t)
+{
+    constexpr float kLinearAbove = 0.99999f;
+    float cosine = Dot4(q0, q1);
+    const float sign = cosine < 0.0f ? -1.0f : 1.0f;
+    cosine *= sign;
+    float weight0 = 1.0f - t;
+    float weight1 = t;
+    if (cosine < kLinearAbove)
+    {
+        const float angle = std::atan2(std::sqrt(1.0f - cosine * cosine), cosine);
+        const float sine = std::sin(angle);
+        weight0 = std::sin((1.0f - t) * angle) / sine;
+        weight1 = std::sin(t * angle) / sine;
+    }
+    return Add(Scale(q0, weight0), Scale(q1, weight1 * sign));
+}
+
+bool DecomposeMatrixToQuaternion(const Matrix4& m, Vector4& scale, Vector4& rotation, Vector4& translation)
+{
+    Matrix4 rotationMatrix;
+    const bool decomposed = DecomposeMatrix(m, scale, rotationMatrix, translation);
+    rotation = decomposed ? QuaternionFromRotationMatrix(rotationMatrix) : Vector4{};
+    return decomposed;
+}
+
+Matrix4 InterpolateMatrices(const Matrix4& from, const Matrix4& to, float t)
+{
+    Vector4 scale0, rotation0, translation0;
+    Vector4 scale1, rotation1, translation1;
+    DecomposeMatrixToQuaternion(from, scale0, rotation0, translation0);
+    DecomposeMatrixToQuaternion(to, scale1, rotation1, translation1);
+    const Vector4 scale = Add(scale0, Scale(Subtract(scale1, scale0), t));
+    Matrix4 result = RotationMatrixFromQuaternion(QuaternionSlerp(rotation0, rotation1, t));
+    for (Vector4& row : result.rows)
+        row = {row.x * scale.x, row.y * scale.y, row.z * scale.z, row.w};
+    result.rows[3] = Add(translation0, Scale(Subtract(translation1, translation0), t));
+    return result;
+}
+
+Vector4 EulerAnglesFromQuaternion(const Vector4& q)
+{
+    constexpr float kNorthPole = 0.499f;
+    constexpr double kSouthPole = -0.499;
+    constexpr double kHalfPi = 1.5707963267948966;
+    const double x = q.x;
+    const double y = q.y;
+    const double z = q.z;
+    const double w = q.w;
+    const float t = q.x * q.y + q.z * q.w;
+    if (t > kNorthPole)
+        return {static_cast<float>(2.0 * std::atan2(x, w)), static_cast<float>(kHalfPi), 0.0f, 0.0f};
+    if (static_cast<double>(t) < kSouthPole)
+        return {static_cast<float>(-2.0 * std::atan2(x, w)), static_cast<float>(-kHalfPi), 0.0f, 0.0f};
+    return {static_cast<float>(std::atan2(2.0 * y * w - 2.0 * x * z, 1.0 - 2.0 * y * y - 2.0 * z * z)),
+            static_cast<float>(std::asin(2.0 * static_cast<double>(t))),
+            static_cast<float>(std::atan2(2.0 * x * w - 2.0 * y * z, 1.0 - 2.0 * x * x - 2.0 * z * z)), 0.0f};
 }
 
 void TransformAabb(const Matrix4& m, Vector4& boxMin, Vector4& boxMax)

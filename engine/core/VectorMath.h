@@ -26,6 +26,45 @@ Matrix4 MultiplyMatrices(const Matrix4& a, const Matrix4& b);
 // unit row for that axis.
 bool DecomposeMatrix(const Matrix4& m, Vector4& scale, Matrix4& rotation, Vector4& translation);
 
+// The rows made columns.
+Matrix4 TransposeMatrix(const Matrix4& m);
+// The general inverse: the cofactors divided by the determinant, which is
+// written to all four components of determinant. A singular matrix is not
+// detected; its inverse then holds non-finite values. Returns result.
+Matrix4& MatrixInverse(Matrix4& result, Vector4& determinant, const Matrix4& source);
+// The left-handed view matrix of an eye looking along direction: with
+// z = normalise(direction), x = normalise(up x z) and y = z x x, the columns
+// 0 to 2 hold x, y, z and row 3 is (-eye.x, -eye.y, -eye.z) . (x, y, z), 1.
+Matrix4 MatrixLookTo(const Vector4& eye, const Vector4& direction, const Vector4& up);
+// The rotation by the angles pitch (x), yaw (y) and roll (z) in radians:
+// roll about z first, then pitch about x, then yaw about y.
+Matrix4 RotationMatrixFromRollPitchYaw(const Vector4& angles);
+
+// Quaternions are (x, y, z, w) and turn row vectors the way the matrices
+// below do; the rotation matrix of a unit quaternion has the rows
+// (1 - 2yy - 2zz, 2xy + 2zw, 2xz - 2yw), (2xy - 2zw, 1 - 2xx - 2zz, 2yz + 2xw)
+// and (2xz + 2yw, 2yz - 2xw, 1 - 2xx - 2yy); a quaternion of any length is
+// used as it stands.
+Matrix4 RotationMatrixFromQuaternion(const Vector4& q);
+// The unit quaternion of the rotation in rows 0-2 of m, taken from its
+// largest component, which comes out positive.
+Vector4 QuaternionFromRotationMatrix(const Matrix4& m);
+// Spherical interpolation from q0 (t = 0) to q1 (t = 1) along the shorter
+// arc, linear when the two are within an angle whose cosine is 0.99999;
+// the result is not normalised.
+Vector4 QuaternionSlerp(const Vector4& q0, const Vector4& q1, float t);
+// DecomposeMatrix with the rotation as a quaternion; when it fails the
+// quaternion is zero.
+bool DecomposeMatrixToQuaternion(const Matrix4& m, Vector4& scale, Vector4& rotation, Vector4& translation);
+// Decomposes both matrices, interpolates scale and translation linearly and
+// the rotation by QuaternionSlerp, and rebuilds R x diag(scale) with the
+// translation (all four components) as row 3.
+Matrix4 InterpolateMatrices(const Matrix4& from, const Matrix4& to, float t);
+// Heading (about y), attitude (about z) and bank (about x) of a quaternion
+// in radians, w 0. Near the poles (xy + zw beyond +-0.499) the bank is 0 and
+// the heading takes the whole remaining turn.
+Vector4 EulerAnglesFromQuaternion(const Vector4& q);
+
 // Transforms the eight corners of the box as points (w = 1) and replaces it
 // by their bounds, all four components included.
 void TransformAabb(const Matrix4& m, Vector4& boxMin, Vector4& boxMax);

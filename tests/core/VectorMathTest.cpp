@@ -225,3 +225,186 @@ TEST(VectorMathTest, DecomposeMatrixSplitsScaleRotationAndTranslation)
     EXPECT_FALSE(DecomposeMatrix(flat, scale, rotation, translation));
     EXPECT_EQ(scale.z, 0.0f);
 }
+
+namespace
+{
+    constexpr float kHalfPi = 1.57079633f;
+
+    void ExpectNear(const Vector4& actual, const Vector4& expected, const char* what, float tolerance = 1e-5f)
+    {
+        EXPECT_NEAR(actual.x, expected.x, tolerance) << what << " " << actual;
+        EXPECT_NEAR(actual.y, expected.y, tolerance) << what << " " << actual;
+        EXPECT_NEAR(actual.z, expected.z, tolerance) << what << " " << actual;
+        EXPECT_NEAR(actual.w, expected.w, tolerance) << what << " " << actual;
+    }
+
+    void ExpectNearRows(const Matrix4& actual, const Matrix4& expected, const char* what)
+    {
+        for (int i = 0; i < 4; ++i)
+            ExpectNear(actual.rows[i], expected.rows[i], what);
+    }
+
+    Vector4 AxisQuaternion(const Vector4& axis, float angle)
+    {
+        const float s = std::sin(angle / 2);
+        return {axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2)};
+    }
+
+    // The turns about one axis for row vectors.
+    Matrix4 TurnAboutX(float a)
+    {
+        return {{{1, 0, 0, 0}, {0, std::cos(a), std::sin(a), 0}, {0, -std::sin(a), std::cos(a), 0}, {0, 0, 0, 1}}};
+    }
+    Matrix4 TurnAboutY(float a)
+    {
+        return {{{std::cos(a), 0, -std::sin(a), 0}, {0, 1, 0, 0}, {std::sin(a), 0, std::cos(a), 0}, {0, 0, 0, 1}}};
+    }
+    Matrix4 TurnAboutZ(float a)
+    {
+        return {{{std::cos(a), std::sin(a), 0, 0}, {-std::sin(a), std::cos(a), 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    }
+}
+
+TEST(VectorMath, InverseUndoesTheMatrixAndReportsItsDeterminant)
+{
+    Matrix4 m = MultiplyMatrices(QuarterTurnAboutZ(), Translation(5, 6, 7));
+    m.rows[0].x = 2;
+    m.rows[1].y = 4;
+    m.rows[2] = {0, 0, 3, 0};
+    Matrix4 inverse;
+    Vector4 determinant;
+    EXPECT_EQ(&MatrixInverse(inverse, determinant, m), &inverse);
+    ExpectNear(determinant, {27, 27, 27, 27}, "determinant");
+    ExpectNearRows(MultiplyMatrices(m, inverse), IdentityMatrix(), "m x inverse");
+    ExpectNearRows(MultiplyMatrices(inverse, m), IdentityMatrix(), "inverse x m");
+
+    // In place, and of a singular matrix, which is not detected.
+    MatrixInverse(m, determinant, m);
+    ExpectNearRows(m, inverse, "in place");
+    Matrix4 flat = IdentityMatrix();
+    flat.rows[2] = {};
+    MatrixInverse(inverse, determinant, flat);
+    EXPECT_EQ(determinant.x, 0.0f);
+    EXPECT_FALSE(std::isfinite(inverse.rows[0].x));
+}
+
+TEST(VectorMath, TransposeSwapsRowsAndColumns)
+{
+    const Matrix4 m = {{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}}};
+    ExpectRows(TransposeMatrix(m), {{1, 5, 9, 13}, {2, 6, 10, 14}, {3, 7, 11, 15}, {4, 8, 12, 16}});
+}
+
+TEST(VectorMath, LookToMovesTheEyeToTheOriginFacingZ)
+{
+    // Looking along +x from (1, 2, 3): the view's x axis is -z of the world.
+    const Matrix4 view = MatrixLookTo({1, 2, 3, 0}, {4, 0, 0, 0}, {0, 2, 0, 0});
+    ExpectRows(view, {{0, 0, 1, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}, {3, -2, -1, 1}});
+    ExpectNear(TransformRowVector({1, 2, 3, 1}, view), {0, 0, 0, 1}, "eye");
+    ExpectNear(TransformRowVector({6, 2, 3, 1}, view), {0, 0, 5, 1}, "ahead");
+    ExpectNear(TransformRowVector({1, 3, 3, 1}, view), {0, 1, 0, 1}, "above");
+
+    // No direction and no up leave zero axes, never a fault.
+    const Matrix4 empty = MatrixLookTo({}, {}, {});
+    ExpectRows(empty, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}});
+}
+
+TEST(VectorMath, RollPitchYawTurnsRollThenPitchThenYaw)
+{
+    ExpectNearRows(RotationMatrixFromRollPitchYaw({kHalfPi, 0, 0, 0}),
+                   {{{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, 0, 1}}}, "pitch");
+    ExpectNearRows(RotationMatrixFromRollPitchYaw({0, 0, kHalfPi, 0}), QuarterTurnAboutZ(), "roll");
+    const float pitch = 0.3f;
+    const float yaw = -1.1f;
+    const float roll = 2.0f;
+    ExpectNearRows(RotationMatrixFromRollPitchYaw({pitch, yaw, roll, 7}),
+                   MultiplyMatrices(MultiplyMatrices(TurnAboutZ(roll), TurnAboutX(pitch)), TurnAboutY(yaw)),
+                   "all three");
+}
+
+TEST(VectorMath, QuaternionsAndRotationMatricesConvertBothWays)
+{
+    ExpectNearRows(RotationMatrixFromQuaternion(AxisQuaternion({0, 0, 1, 0}, kHalfPi)), QuarterTurnAboutZ(),
+                   "quarter turn");
+    // A zero quaternion builds no rotation at all.
+    ExpectRows(RotationMatrixFromQuaternion({}), IdentityMatrix().rows);
+
+    // Each component in turn is the largest; the negated quaternion turns
+    // the same way, and the conversion answers the one with a positive
+    // largest component.
+    const Vector4 quaternions[] = {
+        AxisQuaternion({1, 0, 0, 0}, 2.8f),           AxisQuaternion({0, 1, 0, 0}, 2.5f),
+        AxisQuaternion({0, 0, 1, 0}, 3.0f),           AxisQuaternion({0.6f, 0, 0.8f, 0}, 0.7f),
+        AxisQuaternion({0.48f, 0.6f, 0.64f, 0}, 2.2f), {0, 0, 0, 1},
+    };
+    for (const Vector4& q : quaternions)
+    {
+        ExpectNear(QuaternionFromRotationMatrix(RotationMatrixFromQuaternion(q)), q, "round trip");
+        const Vector4 negated = {-q.x, -q.y, -q.z, -q.w};
+        ExpectNear(QuaternionFromRotationMatrix(RotationMatrixFromQuaternion(negated)), q, "negated");
+    }
+}
+
+TEST(VectorMath, SlerpFollowsTheShorterArc)
+{
+    const Vector4 none = {0, 0, 0, 1};
+    const Vector4 quarter = AxisQuaternion({0, 0, 1, 0}, kHalfPi);
+    ExpectNear(QuaternionSlerp(none, quarter, 0), none, "start");
+    ExpectNear(QuaternionSlerp(none, quarter, 1), quarter, "end");
+    ExpectNear(QuaternionSlerp(none, quarter, 0.5f), AxisQuaternion({0, 0, 1, 0}, kHalfPi / 2), "half way");
+    // The negated end is the same turn: the path stays on the short side.
+    ExpectNear(QuaternionSlerp(none, {-quarter.x, -quarter.y, -quarter.z, -quarter.w}, 0.5f),
+               AxisQuaternion({0, 0, 1, 0}, kHalfPi / 2), "negated end");
+    // Close turns mix linearly and are not normalised.
+    const Vector4 close = AxisQuaternion({1, 0, 0, 0}, 0.001f);
+    const Vector4 mixed = QuaternionSlerp(none, close, 0.5f);
+    ExpectNear(mixed, {close.x / 2, 0, 0, (1 + close.w) / 2}, "linear", 1e-7f);
+}
+
+TEST(VectorMath, InterpolationOfMatricesBlendsTheirParts)
+{
+    // Rotation, uniform scale and translation come back whole at every t.
+    Matrix4 turned = MultiplyMatrices(RotationMatrixFromRollPitchYaw({0.4f, 1.2f, -0.5f, 0}), Translation(3, 4, 5));
+    for (Vector4& row : turned.rows)
+        row = {row.x * 2, row.y * 2, row.z * 2, row.w};
+    turned.rows[3] = {3, 4, 5, 1};
+    for (const float t : {0.0f, 0.3f, 1.0f})
+        ExpectNearRows(InterpolateMatrices(turned, turned, t), turned, "equal matrices");
+
+    // Half way from the identity to a quarter turn with scale 3 and a move.
+    Matrix4 target = QuarterTurnAboutZ();
+    for (int i = 0; i < 3; ++i)
+        target.rows[i] = {target.rows[i].x * 3, target.rows[i].y * 3, target.rows[i].z * 3, 0};
+    target.rows[3] = {4, 0, -2, 3};
+    Matrix4 expected = TurnAboutZ(kHalfPi / 2);
+    for (int i = 0; i < 3; ++i)
+        expected.rows[i] = {expected.rows[i].x * 2, expected.rows[i].y * 2, expected.rows[i].z * 2, 0};
+    expected.rows[3] = {2, 0, -1, 2};
+    ExpectNearRows(InterpolateMatrices(IdentityMatrix(), target, 0.5f), expected, "half way");
+
+    // A non-uniform scale multiplies the columns of the rotation, so a
+    // scaled turn does not come back as it was.
+    Matrix4 stretched = QuarterTurnAboutZ();
+    stretched.rows[0] = {0, 2, 0, 0};
+    const Matrix4 rebuilt = InterpolateMatrices(stretched, stretched, 0.5f);
+    ExpectNear(rebuilt.rows[0], {0, 1, 0, 0}, "columns scaled");
+    ExpectNear(rebuilt.rows[1], {-2, 0, 0, 0}, "columns scaled");
+}
+
+TEST(VectorMath, EulerAnglesOfQuaternions)
+{
+    ExpectNear(EulerAnglesFromQuaternion({0, 0, 0, 1}), {0, 0, 0, 0}, "none");
+    ExpectNear(EulerAnglesFromQuaternion({0, 0, 0, 0}), {0, 0, 0, 0}, "zero");
+    ExpectNear(EulerAnglesFromQuaternion(AxisQuaternion({0, 1, 0, 0}, 0.7f)), {0.7f, 0, 0, 0}, "heading");
+    ExpectNear(EulerAnglesFromQuaternion(AxisQuaternion({0, 0, 1, 0}, 0.7f)), {0, 0.7f, 0, 0}, "attitude");
+    ExpectNear(EulerAnglesFromQuaternion(AxisQuaternion({1, 0, 0, 0}, 0.7f)), {0, 0, 0.7f, 0}, "bank");
+    ExpectNear(EulerAnglesFromQuaternion(AxisQuaternion({0, 0, 1, 0}, kHalfPi)), {0, kHalfPi, 0, 0}, "north pole");
+    ExpectNear(EulerAnglesFromQuaternion(AxisQuaternion({0, 0, 1, 0}, -kHalfPi)), {0, -kHalfPi, 0, 0},
+               "south pole");
+
+    // An axis without length fails the decomposition and leaves no turn.
+    Matrix4 flat = QuarterTurnAboutZ();
+    flat.rows[1] = {};
+    Vector4 scale, rotation, translation;
+    EXPECT_FALSE(DecomposeMatrixToQuaternion(flat, scale, rotation, translation));
+    EXPECT_EQ(rotation, (Vector4{}));
+}
