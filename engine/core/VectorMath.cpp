@@ -163,7 +163,14 @@ Matrix4 TransposeMatrix(const Matrix4& m)
 Matrix4& MatrixInverse(Matrix4& result, Vector4& determinant, const Matrix4& source)
 {
     float m[16];
-    std::memcpy(m, &source, sizeof m);
+    for (int row = 0; row < 4; ++row)
+    {
+        const Vector4& r = source.rows[row];
+        m[row * 4] = r.x;
+        m[row * 4 + 1] = r.y;
+        m[row * 4 + 2] = r.z;
+        m[row * 4 + 3] = r.w;
+    }
     float inverse[16];
     inverse[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
                  m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
@@ -200,9 +207,9 @@ Matrix4& MatrixInverse(Matrix4& result, Vector4& determinant, const Matrix4& sou
     const float det = m[0] * inverse[0] + m[1] * inverse[4] + m[2] * inverse[8] + m[3] * inverse[12];
     determinant = {det, det, det, det};
     const float reciprocal = 1.0f / det;
-    for (float& element : inverse)
-        element *= reciprocal;
-    std::memcpy(&result, inverse, sizeof inverse);
+    for (int row = 0; row < 4; ++row)
+        result.rows[row] = {inverse[row * 4] * reciprocal, inverse[row * 4 + 1] * reciprocal,
+                            inverse[row * 4 + 2] * reciprocal, inverse[row * 4 + 3] * reciprocal};
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "script/blocks/BlockKind.h"
 #include "script/blocks/Block_FloatOp.h"
 #include "script/blocks/Block_Integer.h"
+#include "script/blocks/Block_Matrix.h"
 #include "script/blocks/Block_Vector.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,7 @@ namespace
             ASSERT_TRUE(Block_Float::RegisterScriptType());
             ASSERT_TRUE(Block_Integer::RegisterScriptType());
             ASSERT_TRUE(Block_Vector::RegisterScriptType());
+            ASSERT_TRUE(Block_Matrix::RegisterScriptType());
             ASSERT_TRUE(Block_FloatOp::RegisterScriptMethods());
             ASSERT_GE(BuildModule("plain", "void nothing() {}"), 0);
         }
@@ -144,6 +146,36 @@ TEST(BlockFloatOpTest, OperationsOnThePins)
     for (const PinCase& test : cases)
         EXPECT_EQ(RunPins(test), test.expected) << "operation " << test.operation;
     EXPECT_TRUE(std::isnan(RunPins({7, 1, 0, {}, {}, {}, 0})));
+}
+
+TEST(BlockFloatOpTest, GetValueAtIndexReadsTheMatrixInStorageOrder)
+{
+    Block_Matrix matrix;
+    for (std::int32_t element = 0; element < Block_Matrix::kElementCount; ++element)
+        matrix.Element(element) = 1.5f * static_cast<float>(element) + 1.0f;
+    const struct
+    {
+        std::optional<std::int64_t> index;
+        bool withMatrix;
+        float expected;
+    } cases[] = {
+        {5, true, 8.5f},  {0, true, 1.0f},   {15, true, 23.5f}, {16, true, 0.0f},
+        {-1, true, 0.0f}, {(std::int64_t{1} << 32) + 5, true, 8.5f}, {5, false, 0.0f}, {{}, true, 0.0f},
+    };
+    for (const auto& test : cases)
+    {
+        auto op = MakeOp(23);
+        Block_Integer index;
+        if (test.index)
+        {
+            index.SetValue(*test.index);
+            op->ConnectPin(&index, 2);
+        }
+        if (test.withMatrix)
+            op->ConnectPin(&matrix, 5);
+        op->Execute();
+        EXPECT_EQ(op->GetValue(), test.expected) << (test.index ? *test.index : -99);
+    }
 }
 
 TEST(BlockFloatOpTest, SetCopiesPinZeroOnlyWhenBothPinsAreConnected)
@@ -222,9 +254,11 @@ TEST_F(BlockFloatOpScriptTest, MethodsComputeIntoTheObject)
         {"r.Dot2D(v, w);", 11},
         {"r.Dot3D(v, w);", 47},
         {"r.ToFloat(i);", 16777216},
+        {"m[5] = 2.5f; i.SetInt(5); r.GetValueAtIndex(i, m);", 2.5f},
+        {"i.SetInt(16); r.GetValueAtIndex(i, m);", 0},
         {"r.Rand(Float(1)); r.Add(r, r);", 0},
     };
-    const std::string prelude = "Float r, z(0), a(7), b(-3); Vector v(3, 4, 12, 7), w(1, 2, 3, 4); Integer i;"
+    const std::string prelude = "Float r, z(0), a(7), b(-3); Vector v(3, 4, 12, 7), w(1, 2, 3, 4); Integer i; Matrix m;"
                                 " i.SetInt(16777217); ";
     for (const auto& test : cases)
     {

@@ -7,7 +7,10 @@
 #include "script/blocks/Block_FloatOp.h"
 #include "script/blocks/Block_Integer.h"
 #include "script/blocks/Block_IntegerOp.h"
+#include "script/blocks/Block_Matrix.h"
+#include "script/blocks/Block_MatrixOp.h"
 #include "script/blocks/Block_Vector.h"
+#include "script/blocks/Block_VectorOp.h"
 
 namespace
 {
@@ -20,7 +23,10 @@ namespace
         case BlockKind::FloatOp: return std::make_unique<Block_FloatOp>();
         case BlockKind::Integer: return std::make_unique<Block_Integer>();
         case BlockKind::IntegerOp: return std::make_unique<Block_IntegerOp>();
+        case BlockKind::Matrix: return std::make_unique<Block_Matrix>();
+        case BlockKind::MatrixOp: return std::make_unique<Block_MatrixOp>();
         case BlockKind::Vector: return std::make_unique<Block_Vector>();
+        case BlockKind::VectorOp: return std::make_unique<Block_VectorOp>();
         default: return nullptr;
         }
     }

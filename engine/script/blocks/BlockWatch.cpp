@@ -1,5 +1,7 @@
 #include "script/blocks/BlockWatch.h"
 
+#include "script/blocks/BlockText.h"
+
 std::int32_t BlockWatchChild(const std::int32_t* path, std::int32_t depth, std::int32_t level,
                              std::uint32_t childCount)
 {
@@ -15,4 +17,9 @@ std::int32_t BlockWatchIndex(const std::int32_t* path, std::int32_t depth, std::
     if (level == depth)
         return static_cast<std::int32_t>(childCount);
     return BlockWatchChild(path, depth, level, childCount) >= 0 ? 1 : -1;
+}
+
+std::string BlockElementWatchLine(const std::string& address, std::int32_t index, float value)
+{
+    return address + " [" + std::to_string(index) + "] " + BlockFixedText(value);
 }

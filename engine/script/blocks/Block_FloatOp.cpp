@@ -1,12 +1,12 @@
 #include "script/blocks/Block_FloatOp.h"
 
-#include "core/DataWriter.h"
 #include "core/RuntimeRandom.h"
 #include "script/blocks/BlockKind.h"
 #include "script/blocks/BlockOperationList.h"
 #include "script/blocks/BlockScriptRegistrar.h"
 #include "script/blocks/BlockScriptValue.h"
 #include "script/blocks/Block_Integer.h"
+#include "script/blocks/Block_Matrix.h"
 #include "script/blocks/Block_Vector.h"
 #include "script/blocks/IntegerArithmetic.h"
 
@@ -76,6 +76,14 @@ namespace
         return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
     }
 
+    // Element index of the matrix in storage order, read from the low 32
+    // bits of the index; 0 outside the matrix.
+    float ElementAt(std::int64_t index, const BlockMatrixValue& matrix)
+    {
+        const auto element = static_cast<std::uint32_t>(index);
+        return element < matrix.size() ? matrix[element] : 0.0f;
+    }
+
     std::int64_t Draw()
     {
         return static_cast<std::int64_t>(GetRuntimeRandom().Next());
@@ -124,11 +132,8 @@ void Block_FloatOp::Reset()
     m_opType = -1;
 }
 
-void Block_FloatOp::Execute()
+void Block_FloatOp::Compute()
 {
-    if (!ChangedThisFrame())
-        return;
-    Block::Execute();
     float result = 0.0f;
     if (Result(result))
         SetValue(result);
@@ -141,6 +146,7 @@ bool Block_FloatOp::Result(float& result)
     auto* integer = dynamic_cast<Block_Integer*>(GetPinBlock(2));
     auto* vector = dynamic_cast<Block_Vector*>(GetPinBlock(3));
     auto* otherVector = dynamic_cast<Block_Vector*>(GetPinBlock(4));
+    auto* matrix = dynamic_cast<Block_Matrix*>(GetPinBlock(5));
     const bool both = first && second;
     const float p0 = first ? first->GetValue() : 0.0f;
     const float p1 = second ? second->GetValue() : 0.0f;
@@ -185,33 +191,17 @@ bool Block_FloatOp::Result(float& result)
     case kLength3DSquared: result = Dot3D(p3, p3); return true;
     case kDot2D: result = vector && otherVector ? Dot2D(p3, p4) : 0.0f; return true;
     case kDot3D: result = vector && otherVector ? Dot3D(p3, p4) : 0.0f; return true;
+    case kGetValueAtIndex:
+        result = integer && matrix ? ElementAt(integer->GetValue(), matrix->GetValue()) : 0.0f;
+        return true;
     case kToFloat: result = integer ? static_cast<float>(integer->GetValue()) : 0.0f; return true;
     default: return false;
     }
 }
 
-std::unique_ptr<Block> Block_FloatOp::Clone() const
+const BlockOperationList& Block_FloatOp::Operations() const
 {
-    return std::make_unique<Block_FloatOp>(*this);
-}
-
-std::size_t Block_FloatOp::DescribeProperties(std::string& sheet, std::int32_t flag)
-{
-    Block_Float::DescribeProperties(sheet, flag);
-    sheet += kOperations.SheetEntry("[FloatOp{0|0|Operation:|VIRTUAL|" + AddressText(&m_opType) + "|" +
-                                    AddressText(this) + "|Set op|4");
-    return sheet.size();
-}
-
-void Block_FloatOp::WriteFields(DataWriter& writer) const
-{
-    Block_Float::WriteFields(writer);
-    writer.WriteI32("m_opType", m_opType);
-}
-
-const char* Block_FloatOp::OptionName(std::int32_t option) const
-{
-    return kOperations.Name(option);
+    return kOperations;
 }
 
 namespace
@@ -219,6 +209,7 @@ namespace
     using Value = BlockScriptValue<Block_Float>;
     using IntegerValue = BlockScriptValue<Block_Integer>;
     using VectorValue = BlockScriptValue<Block_Vector>;
+    using MatrixValue = BlockScriptValue<Block_Matrix>;
 
     float Of(Value& value)
     {
@@ -281,6 +272,10 @@ namespace
     Value& Length3DSquared(VectorValue& a, Value* self) { return Store(Dot3D(Of(a), Of(a)), self); }
     Value& Dot2DOf(VectorValue& a, VectorValue& b, Value* self) { return Store(Dot2D(Of(a), Of(b)), self); }
     Value& Dot3DOf(VectorValue& a, VectorValue& b, Value* self) { return Store(Dot3D(Of(a), Of(b)), self); }
+    Value& GetValueAtIndex(IntegerValue& index, MatrixValue& matrix, Value* self)
+    {
+        return Store(ElementAt(index.Get().GetValue(), matrix.Get().GetValue()), self);
+    }
     Value& ToFloat(IntegerValue& a, Value* self) { return Store(static_cast<float>(a.Get().GetValue()), self); }
 }
 
@@ -313,6 +308,7 @@ bool Block_FloatOp::RegisterScriptMethods()
     type.Method("Float& Length3D_SQR(Vector&)", asFUNCTION(Length3DSquared));
     type.Method("Float& Dot2D(Vector&, Vector&)", asFUNCTION(Dot2DOf));
     type.Method("Float& Dot3D(Vector&, Vector&)", asFUNCTION(Dot3DOf));
+    type.Method("Float& GetValueAtIndex(Integer&, Matrix&)", asFUNCTION(GetValueAtIndex));
     type.Method("Float& ToFloat(Integer&)", asFUNCTION(ToFloat));
     return type.Ok();
 }

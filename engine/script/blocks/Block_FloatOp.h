@@ -1,34 +1,25 @@
 #pragma once
 
+#include "script/blocks/BlockOperationBase.h"
 #include "script/blocks/Block_Float.h"
 
 // A Float computed once per frame from the blocks on its pins by one
 // operation chosen from a fixed list; the same operations are script methods
 // of "Float".
-class Block_FloatOp : public Block_Float
+class Block_FloatOp : public BlockOperationBase<Block_Float, Block_FloatOp>
 {
 public:
     static constexpr std::int32_t kOperationCount = 25;
 
     void Reset() override;
-    void Execute() override;
-    std::unique_ptr<Block> Clone() const override;
     const char* KindName() const override { return "FloatOp"; }
-    std::size_t DescribeProperties(std::string& sheet, std::int32_t flag) override;
-    void WriteFields(DataWriter& writer) const override;
-
-    void SetOption(std::int32_t option) override { m_opType = option; }
-    std::int32_t GetOption() const override { return m_opType; }
-    const char* OptionName(std::int32_t option) const override;
-    std::int32_t OptionCount() const override { return kOperationCount; }
 
     // The operations as methods of "Float"; false when the engine refused one.
     static bool RegisterScriptMethods();
 
 private:
-    void Compute();
+    void Compute() override;
+    const BlockOperationList& Operations() const override;
     // The value the operation gives, or none when it leaves the value as it is.
     bool Result(float& result);
-
-    std::int32_t m_opType = -1;
 };

@@ -1,6 +1,5 @@
 #include "script/blocks/Block_IntegerOp.h"
 
-#include "core/DataWriter.h"
 #include "core/RuntimeRandom.h"
 #include "script/blocks/BlockKind.h"
 #include "script/blocks/BlockOperationList.h"
@@ -93,14 +92,6 @@ void Block_IntegerOp::Reset()
     m_opType = -1;
 }
 
-void Block_IntegerOp::Execute()
-{
-    if (!ChangedThisFrame())
-        return;
-    Block::Execute();
-    Compute();
-}
-
 void Block_IntegerOp::Compute()
 {
     std::int64_t result = 0;
@@ -172,28 +163,9 @@ bool Block_IntegerOp::Result(std::int64_t& result)
     }
 }
 
-std::unique_ptr<Block> Block_IntegerOp::Clone() const
+const BlockOperationList& Block_IntegerOp::Operations() const
 {
-    return std::make_unique<Block_IntegerOp>(*this);
-}
-
-std::size_t Block_IntegerOp::DescribeProperties(std::string& sheet, std::int32_t flag)
-{
-    Block_Integer::DescribeProperties(sheet, flag);
-    sheet += kOperations.SheetEntry("[IntegerOp{0|0|Operation:|VIRTUAL|" + AddressText(&m_opType) + "|" +
-                                    AddressText(this) + "|Set op|4");
-    return sheet.size();
-}
-
-void Block_IntegerOp::WriteFields(DataWriter& writer) const
-{
-    Block_Integer::WriteFields(writer);
-    writer.WriteI32("m_opType", m_opType);
-}
-
-const char* Block_IntegerOp::OptionName(std::int32_t option) const
-{
-    return kOperations.Name(option);
+    return kOperations;
 }
 
 namespace

@@ -4,7 +4,6 @@
 #include "script/blocks/BlockKind.h"
 #include "script/blocks/BlockScriptRegistrar.h"
 #include "script/blocks/BlockScriptValue.h"
-#include "script/blocks/BlockText.h"
 #include "script/blocks/BlockWatch.h"
 #include "script/blocks/Block_Float.h"
 
@@ -22,7 +21,7 @@ void Block_Vector::DescribeWatch(const std::int32_t* path, std::int32_t depth, s
     if (child < 0)
         return;
     const float& component = m_vectorValue[static_cast<std::size_t>(child)];
-    line = AddressText(&component) + " [" + std::to_string(child) + "] " + BlockFixedText(component);
+    line = BlockElementWatchLine(AddressText(&component), child, component);
 }
 
 std::int32_t Block_Vector::WatchIndex(const std::int32_t* path, std::int32_t depth, std::int32_t level) const
