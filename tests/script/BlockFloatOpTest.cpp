@@ -1,3 +1,4 @@
+#include "support/BlockOperationFixture.h"
 #include "support/ScriptHostTest.h"
 
 #include "core/RuntimeRandom.h"
@@ -22,12 +23,7 @@ namespace
 
     std::unique_ptr<Block_FloatOp> MakeOp(std::int32_t operation)
     {
-        std::unique_ptr<Block> block = GetBlockFactory()->CreateBlock(BlockKindGuid(BlockKind::FloatOp));
-        std::unique_ptr<Block_FloatOp> op(dynamic_cast<Block_FloatOp*>(block.release()));
-        op->SetOption(operation);
-        op->SetMultiChangePerFrame(true);
-        op->SetValue(kKept);
-        return op;
+        return MakeOperationBlock<Block_FloatOp>(BlockKind::FloatOp, operation, kKept);
     }
 
     struct PinCase
@@ -49,17 +45,11 @@ namespace
         Block_Integer integer;
         Block_Vector vector;
         Block_Vector otherVector;
-        const auto connect = [&op](auto& block, const auto& value, std::int32_t pin) {
-            if (!value)
-                return;
-            block.SetValue(*value);
-            op->ConnectPin(&block, pin);
-        };
-        connect(first, test.p0, 0);
-        connect(second, test.p1, 1);
-        connect(integer, test.p2, 2);
-        connect(vector, test.p3, 3);
-        connect(otherVector, test.p4, 4);
+        ConnectWhenGiven(*op, first, test.p0, 0);
+        ConnectWhenGiven(*op, second, test.p1, 1);
+        ConnectWhenGiven(*op, integer, test.p2, 2);
+        ConnectWhenGiven(*op, vector, test.p3, 3);
+        ConnectWhenGiven(*op, otherVector, test.p4, 4);
         op->Execute();
         return op->GetValue();
     }

@@ -1,3 +1,4 @@
+#include "support/BlockOperationFixture.h"
 #include "support/ScriptHostTest.h"
 
 #include "core/RuntimeRandom.h"
@@ -23,12 +24,7 @@ namespace
 
     std::unique_ptr<Block_IntegerOp> MakeOp(std::int32_t operation)
     {
-        std::unique_ptr<Block> block = GetBlockFactory()->CreateBlock(BlockKindGuid(BlockKind::IntegerOp));
-        std::unique_ptr<Block_IntegerOp> op(dynamic_cast<Block_IntegerOp*>(block.release()));
-        op->SetOption(operation);
-        op->SetMultiChangePerFrame(true);
-        op->SetValue(kKept);
-        return op;
+        return MakeOperationBlock<Block_IntegerOp>(BlockKind::IntegerOp, operation, kKept);
     }
 
     struct PinCase
@@ -49,21 +45,9 @@ namespace
         first.Reset();
         second.Reset();
         number.Reset();
-        if (test.p0)
-        {
-            first.SetValue(*test.p0);
-            op->ConnectPin(&first, 0);
-        }
-        if (test.p1)
-        {
-            second.SetValue(*test.p1);
-            op->ConnectPin(&second, 1);
-        }
-        if (test.p2)
-        {
-            number.SetValue(*test.p2);
-            op->ConnectPin(&number, 2);
-        }
+        ConnectWhenGiven(*op, first, test.p0, 0);
+        ConnectWhenGiven(*op, second, test.p1, 1);
+        ConnectWhenGiven(*op, number, test.p2, 2);
         op->Execute();
         return op->GetValue();
     }

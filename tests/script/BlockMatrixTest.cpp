@@ -1,3 +1,4 @@
+#include "support/BlockOperationFixture.h"
 #include "support/ScriptHostTest.h"
 
 #include "core/SystemInfo.h"
@@ -63,12 +64,7 @@ namespace
 
     std::unique_ptr<Block_MatrixOp> MakeMatrixOp(std::int32_t operation)
     {
-        std::unique_ptr<Block> block = GetBlockFactory()->CreateBlock(BlockKindGuid(BlockKind::MatrixOp));
-        std::unique_ptr<Block_MatrixOp> op(dynamic_cast<Block_MatrixOp*>(block.release()));
-        op->SetOption(operation);
-        op->SetMultiChangePerFrame(true);
-        op->SetValue(kKeptMatrix);
-        return op;
+        return MakeOperationBlock<Block_MatrixOp>(BlockKind::MatrixOp, operation, kKeptMatrix);
     }
 
     struct MatrixPinCase
@@ -92,19 +88,13 @@ namespace
         Block_Vector vectors[3];
         Block_Float index;
         Block_Float element;
-        const auto connect = [&op](auto& block, const auto& value, std::int32_t pin) {
-            if (!value)
-                return;
-            block.SetValue(*value);
-            op->ConnectPin(&block, pin);
-        };
-        connect(first, test.m0, 0);
-        connect(second, test.m1, 1);
-        connect(vectors[0], test.p2, 2);
-        connect(vectors[1], test.p3, 3);
-        connect(vectors[2], test.p4, 4);
-        connect(index, test.f6, 6);
-        connect(element, test.f7, 7);
+        ConnectWhenGiven(*op, first, test.m0, 0);
+        ConnectWhenGiven(*op, second, test.m1, 1);
+        ConnectWhenGiven(*op, vectors[0], test.p2, 2);
+        ConnectWhenGiven(*op, vectors[1], test.p3, 3);
+        ConnectWhenGiven(*op, vectors[2], test.p4, 4);
+        ConnectWhenGiven(*op, index, test.f6, 6);
+        ConnectWhenGiven(*op, element, test.f7, 7);
         op->Execute();
         return op->GetValue();
     }
