@@ -1,4 +1,5 @@
 #include "support/BlockOperationFixture.h"
+#include "support/BlockWrittenFields.h"
 #include "support/ScriptHostTest.h"
 
 #include "core/SystemInfo.h"
@@ -211,6 +212,20 @@ TEST(BlockMatrixTest, MatrixOpResetGivesTheSummedGuidEightPinsAndNoOperation)
     EXPECT_NE(sheet.find("[MatrixOp{0|0|Operation:|VIRTUAL|"), std::string::npos);
     EXPECT_NE(sheet.find("|Set op|4|Set|Inverse|"), std::string::npos);
     EXPECT_NE(sheet.find("|SetValueAtIndex}]"), std::string::npos);
+}
+
+TEST(BlockMatrixTest, FieldsEndWithTheMatrixAndTheOperation)
+{
+    auto op = MakeMatrixOp(13);
+    const std::string xml = WrittenFields(*op);
+    const std::size_t matrix = xml.find("m_matrixValue");
+    const std::size_t operation = xml.find("m_opType");
+    ASSERT_NE(matrix, std::string::npos) << xml;
+    ASSERT_NE(operation, std::string::npos) << xml;
+    EXPECT_LT(xml.find("m_IsMultiChangePerFrame"), matrix);
+    EXPECT_LT(matrix, operation);
+    EXPECT_NE(xml.find("13", operation), std::string::npos) << xml;
+    EXPECT_EQ(WrittenFields(Block_Matrix()).find("m_opType"), std::string::npos);
 }
 
 TEST(BlockMatrixTest, OperationsOnThePins)
