@@ -276,6 +276,7 @@ TEST(BlockMatrixTest, OperationsOnThePins)
         {19, {}, {}, {}, {}, {}, 16, -8, kKeptMatrix},
         {19, {}, {}, {}, {}, {}, -1, -8, kKeptMatrix},
         {19, {}, {}, {}, {}, {}, 1e20f, -8, kKeptMatrix},
+        {19, {}, {}, {}, {}, {}, NAN, -8, kKeptMatrix},
         {19, {}, {}, {}, {}, {}, 5, {}, kKeptMatrix},
     };
     for (const MatrixPinCase& test : cases)

@@ -116,9 +116,12 @@ namespace
         return ToBlockMatrix(RotationMatrixFromRollPitchYaw(ToVector4(angles)));
     }
 
-    // The element the index names, taken toward zero, when it is 0 to 15.
+    // The element the index names, taken toward zero, when it is 0 to 15; a
+    // NaN index names none.
     bool SetElementAt(BlockMatrixValue& m, float index, float value)
     {
+        if (std::isnan(index))
+            return false;
         const std::int64_t element = IntegerArithmetic::TruncatedToInt32(index);
         if (element < 0 || element >= Block_Matrix::kElementCount)
             return false;
