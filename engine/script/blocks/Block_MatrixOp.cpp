@@ -40,10 +40,10 @@ namespace
     };
 
     constexpr std::array<const char*, Block_MatrixOp::kOperationCount> kMatrixOperationNames = {
-        "Set",           "Inverse",         "Identity",          "Transpose",      "Mul",
-        "GetTranslation", "GetRotation",    "GetScale",          "LookAt",         "Interpolate",
-        "PosOrientUp",   "CreateTranslation", "CreateRotation",  "CreateScale",    "SetScale",
-        "SetAxisX",      "SetAxisY",        "SetAxisZ",          "SetTranslation", "SetValueAtIndex"};
+        "Set",         "Inverse",           "Identity",       "Transpose",   "Mul",
+        "GetTranslation", "GetRotation",    "GetScale",       "LookAt",      "Interpolate",
+        "PosOrientUp", "CreateTranslation", "CreateRotation", "CreateScale", "SetScale",
+        "SetAxisX",    "SetAxisY",          "SetAxisZ",       "SetTranslation", "SetValueAtIndex"};
 
     constexpr BlockOperationList kMatrixOperations(kMatrixOperationNames);
 

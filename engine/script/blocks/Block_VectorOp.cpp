@@ -45,11 +45,11 @@ namespace
     };
 
     constexpr std::array<const char*, Block_VectorOp::kOperationCount> kVectorOperationNames = {
-        "Set",          "Normalize",       "Addition",    "Substraction",    "Cross2D",
-        "Cross3D",      "Multiplication",  "Division",    "SetLength2D",     "SetLength2D_SQR",
-        "SetLength3D",  "SetLength3D_SQR", "SetX",        "SetY",            "SetZ",
-        "SetW",         "SetXYZ",          "SetXYZW",     "MultiplicationMatrix", "GetAxisX",
-        "GetAxisY",     "GetAxisZ",        "GetTranslation", "GetRotation",  "GetScale"};
+        "Set",         "Normalize",       "Addition",    "Substraction",         "Cross2D",
+        "Cross3D",     "Multiplication",  "Division",    "SetLength2D",          "SetLength2D_SQR",
+        "SetLength3D", "SetLength3D_SQR", "SetX",        "SetY",                 "SetZ",
+        "SetW",        "SetXYZ",          "SetXYZW",     "MultiplicationMatrix", "GetAxisX",
+        "GetAxisY",    "GetAxisZ",        "GetTranslation", "GetRotation",       "GetScale"};
 
     constexpr BlockOperationList kVectorOperations(kVectorOperationNames);
 
