@@ -62,6 +62,7 @@ namespace
         {BlockKind::Float, "Block_Float"},
         {BlockKind::Integer, "Block_Integer"},
         {BlockKind::Vector, "Block_Vector"},
+        {BlockKind::Text, "Block_Text"},
     };
 }
 

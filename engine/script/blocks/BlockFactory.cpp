@@ -7,6 +7,8 @@
 #include "script/blocks/Block_FloatOp.h"
 #include "script/blocks/Block_Integer.h"
 #include "script/blocks/Block_IntegerOp.h"
+#include "script/blocks/Block_Text.h"
+#include "script/blocks/Block_TextOp.h"
 #include "script/blocks/Block_Vector.h"
 
 namespace
@@ -21,6 +23,8 @@ namespace
         case BlockKind::Integer: return std::make_unique<Block_Integer>();
         case BlockKind::IntegerOp: return std::make_unique<Block_IntegerOp>();
         case BlockKind::Vector: return std::make_unique<Block_Vector>();
+        case BlockKind::Text: return std::make_unique<Block_Text>();
+        case BlockKind::TextOp: return std::make_unique<Block_TextOp>();
         default: return nullptr;
         }
     }
