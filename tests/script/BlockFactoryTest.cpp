@@ -63,6 +63,8 @@ namespace
         {BlockKind::Integer, "Block_Integer"},
         {BlockKind::Vector, "Block_Vector"},
         {BlockKind::Text, "Block_Text"},
+        {BlockKind::Container, "Block_Container"},
+        {BlockKind::ContainerOp, "Block_ContainerOp"},
     };
 }
 

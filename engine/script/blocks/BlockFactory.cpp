@@ -3,6 +3,8 @@
 #include "script/blocks/BlockCatalog.h"
 #include "script/blocks/BlockKind.h"
 #include "script/blocks/Block_Caller.h"
+#include "script/blocks/Block_Container.h"
+#include "script/blocks/Block_ContainerOp.h"
 #include "script/blocks/Block_Float.h"
 #include "script/blocks/Block_FloatOp.h"
 #include "script/blocks/Block_Integer.h"
@@ -18,6 +20,8 @@ namespace
         switch (kind)
         {
         case BlockKind::Caller: return std::make_unique<Block_Caller>();
+        case BlockKind::Container: return std::make_unique<Block_Container>();
+        case BlockKind::ContainerOp: return std::make_unique<Block_ContainerOp>();
         case BlockKind::Float: return std::make_unique<Block_Float>();
         case BlockKind::FloatOp: return std::make_unique<Block_FloatOp>();
         case BlockKind::Integer: return std::make_unique<Block_Integer>();
