@@ -65,6 +65,10 @@ namespace
         {BlockKind::Text, "Block_Text"},
         {BlockKind::Container, "Block_Container"},
         {BlockKind::ContainerOp, "Block_ContainerOp"},
+        {BlockKind::Variable, "Block_Variable"},
+        {BlockKind::Argument, "Block_Argument"},
+        {BlockKind::EntryPoint, "Block_EntryPoint"},
+        {BlockKind::Function, "Block_Function"},
     };
 }
 
