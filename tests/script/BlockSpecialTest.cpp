@@ -1,3 +1,4 @@
+#include "support/BlockFieldsXml.h"
 #include "support/ScriptHostTest.h"
 
 #include "core/SystemInfo.h"
@@ -5,6 +6,7 @@
 #include "script/blocks/BlockKind.h"
 #include "script/blocks/Block_Argument.h"
 #include "script/blocks/Block_Container.h"
+#include "script/blocks/Block_ContainerOp.h"
 #include "script/blocks/Block_EntryPoint.h"
 #include "script/blocks/Block_Float.h"
 #include "script/blocks/Block_Function.h"
@@ -18,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -194,6 +197,43 @@ TEST(BlockSpecialTest, AnEntryPointOwnsItsScriptUnitAndClonesCopyIt)
     EXPECT_STREQ(cloned.GetScriptUnit()->GetFileName(), "graphs/one.vs");
     EXPECT_EQ(cloned.GetOption(), 10);
     // Both units are freed with their blocks (the leak checker sees it).
+}
+
+TEST(BlockSpecialTest, EachKindWritesItsFieldsInOrder)
+{
+    struct FieldCase
+    {
+        BlockKind kind;
+        std::vector<const char*> fields;
+    };
+    const FieldCase cases[] = {
+        {BlockKind::Text, {"GUID", "m_IsMultiChangePerFrame", "m_stringValue"}},
+        {BlockKind::TextOp, {"GUID", "m_stringValue", "m_opType"}},
+        {BlockKind::Container, {"GUID", "m_IsMultiChangePerFrame"}},
+        {BlockKind::ContainerOp, {"GUID", "m_IsMultiChangePerFrame", "m_opType"}},
+        {BlockKind::Variable, {"m_IsReference", "GUID", "m_IsMultiChangePerFrame", "m_inputType"}},
+        {BlockKind::Argument, {"GUID", "m_IsMultiChangePerFrame", "m_opType", "m_argIndex"}},
+        {BlockKind::EntryPoint, {"GUID", "m_IsMultiChangePerFrame", "m_opType"}},
+        {BlockKind::Function, {"GUID", "m_IsMultiChangePerFrame", "m_opType"}},
+    };
+    for (const FieldCase& test : cases)
+    {
+        const std::unique_ptr<Block> block = GetBlockFactory()->CreateBlock(BlockKindGuid(test.kind));
+        ASSERT_NE(block, nullptr);
+        // The writer leaves out empty texts.
+        if (auto* text = dynamic_cast<Block_Text*>(block.get()))
+            text->SetValue(String("hi"));
+        const std::string xml = WrittenFields(*block);
+        std::size_t position = 0;
+        for (const char* field : test.fields)
+        {
+            const std::size_t found = xml.find(field, position);
+            ASSERT_NE(found, std::string::npos) << field << " in " << xml;
+            position = found;
+        }
+    }
+    EXPECT_EQ(WrittenFields(*GetBlockFactory()->CreateBlock(BlockKindGuid(BlockKind::Container))).find("m_opType"),
+              std::string::npos);
 }
 
 TEST_F(BlockSpecialScriptTest, AFunctionOffersTheScriptUnits)

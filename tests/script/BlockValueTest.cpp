@@ -1,8 +1,6 @@
+#include "support/BlockFieldsXml.h"
 #include "support/ScriptHostTest.h"
 
-#include "core/DataWriter.h"
-#include "core/MemoryStream.h"
-#include "core/XmlDataCodec.h"
 #include "script/blocks/BlockFactory.h"
 #include "script/blocks/BlockKind.h"
 #include "script/blocks/Block_Float.h"
@@ -43,25 +41,6 @@ namespace
             ASSERT_GE(BuildModule("plain", "void nothing() {}"), 0);
         }
     };
-
-    // The XML of the block element that the block's fields were written to.
-    std::string WrittenFields(const Block& block)
-    {
-        auto* stream = new MemoryStream;
-        stream->Open(nullptr, 0, OpenMode::kWrite);
-        {
-            DataWriter writer(stream, std::make_unique<XmlDataCodec>());
-            writer.BeginDocument("VASC", 0, "", "", 1, 1, 1);
-            writer.BeginElement("Block");
-            writer.PushDepth();
-            block.WriteFields(writer);
-            writer.EndElement();
-            writer.Close(false);
-        }
-        std::string text(static_cast<const char*>(stream->GetData()), stream->Size());
-        delete stream;
-        return text.substr(text.find("<Block"));
-    }
 
     struct ScriptCase
     {
