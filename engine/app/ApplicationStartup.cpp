@@ -19,6 +19,7 @@
 #include "dal/DAL_HeadlessWindow.h"
 #include "dal/DAL_SdlWindow.h"
 #include "dal/DAL_Types.h"
+#include "script/ActionFlagRegistry.h"
 #include "script/EnvelopeSetManager.h"
 #include "script/ExpressionParser.h"
 #include "script/PropertyPoolHost.h"
@@ -175,6 +176,8 @@ void Application::StartServices()
     Record("InputManager::Init");
     if (InputManager* input = GetInputManager())
         input->Init();
+    Record("GetActionFlagRegistry");
+    GetActionFlagRegistry();
     Record("ResourceExtensions::Init");
     resourceExtensions_ = std::make_unique<ResourceExtensions>();
     resourceExtensions_->Init();
@@ -423,6 +426,10 @@ void Application::StopServices()
 {
     Record("ProjectLocales::DeleteInstance");
     ProjectLocales::DeleteInstance();
+    // Before the input manager, which owns the input actions that the
+    // registry's action objects point to.
+    Record("DestroyActionFlagRegistry");
+    DestroyActionFlagRegistry();
     Record("DestroyInputManager");
     DestroyInputManager();
     // Deleting the manager deletes the expression parser too.

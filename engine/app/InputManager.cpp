@@ -124,14 +124,14 @@ const InputDeviceList* InputManager::GetDeviceSlot(std::uint32_t type) const
 
 bool InputManager::RegisterAction(InputAction* action)
 {
-    if (!action)
+    if (!action || !*action->GetName())
         return false;
     return actions_.try_emplace(HashName64(action->GetName()), action).second;
 }
 
 bool InputManager::UnregisterAction(InputAction* action)
 {
-    if (!action)
+    if (!action || !*action->GetName())
         return false;
     return actions_.erase(HashName64(action->GetName())) != 0;
 }

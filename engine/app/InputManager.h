@@ -43,8 +43,9 @@ public:
     // Whether the window is engaged and focused; the GUI takes input only then.
     bool IsActive() const { return active_; }
 
-    // Takes the action unless one with the same name hash is registered
-    // already (then the caller keeps it and the answer is false).
+    // Takes the action unless it has no name or one with the same name hash
+    // is registered already (then the caller keeps it and the answer is
+    // false).
     bool RegisterAction(InputAction* action);
     // Frees the registered action with the given action's name hash, which
     // is normally the given action itself.

@@ -14,6 +14,7 @@
 #include <angelscript/scriptstdstring.h>
 
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -118,6 +119,13 @@ std::unique_ptr<ScriptUnit> ScriptManager::LoadScriptUnit(ScriptUnit& unit)
     if (unit.GetKind() != ScriptUnit::kBlockGraph && BuildScriptFile(unit) != 1)
         return nullptr;
     return std::make_unique<ScriptUnit>(unit);
+}
+
+const ScriptUnit* ScriptManager::GetUnitAt(std::size_t index) const
+{
+    if (index >= units_.size())
+        return nullptr;
+    return std::next(units_.begin(), static_cast<std::ptrdiff_t>(index))->second.get();
 }
 
 std::int32_t ScriptManager::AddScriptUnit(const char* name, std::int32_t kind, const char* filePath)

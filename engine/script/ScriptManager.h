@@ -49,6 +49,8 @@ public:
     // The registered unit of the key, or null.
     const ScriptUnit* FindUnit(std::uint64_t key) const;
     std::size_t GetUnitCount() const { return units_.size(); }
+    // The registered units in key order; null past the last.
+    const ScriptUnit* GetUnitAt(std::size_t index) const;
 
     // The engine's message callback: hands each message to the holder's
     // handler, if there is one.

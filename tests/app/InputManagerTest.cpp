@@ -211,6 +211,8 @@ TEST_F(InputManagerTest, ActionsAreKeyedByName)
     InputAction sameName("Jump");
     EXPECT_FALSE(manager.RegisterAction(&sameName));
     EXPECT_FALSE(manager.RegisterAction(nullptr));
+    InputAction unnamed("");
+    EXPECT_FALSE(manager.RegisterAction(&unnamed));
     EXPECT_TRUE(manager.RegisterAction(new InputAction("Fire")));
 
     EXPECT_EQ(manager.FindAction("Jump"), jump);
@@ -220,6 +222,7 @@ TEST_F(InputManagerTest, ActionsAreKeyedByName)
     InputAction unknown("Crouch");
     EXPECT_FALSE(manager.UnregisterAction(&unknown));
     EXPECT_FALSE(manager.UnregisterAction(nullptr));
+    EXPECT_FALSE(manager.UnregisterAction(&unnamed));
     EXPECT_TRUE(manager.UnregisterAction(jump));
     EXPECT_EQ(manager.FindAction("Jump"), nullptr);
     // "Fire" is freed with the manager.

@@ -7,6 +7,7 @@
 #include "app/WindowObjectWin32.h"
 #include "core/SystemInfo.h"
 #include "dal/DAL_Types.h"
+#include "script/ActionFlagRegistry.h"
 #include "script/EnvelopeSetManager.h"
 #include "script/ExpressionParser.h"
 #include "script/PropertyValuePools.h"
@@ -88,6 +89,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "GetStateMachineManager",
         "CreateExpressionParser",
         "InputManager::Init",
+        "GetActionFlagRegistry",
         "ResourceExtensions::Init",
         "ProjectSettings::Init",
         "EnumerateMonitors",
@@ -110,6 +112,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     };
     EXPECT_EQ(steps, startup);
     EXPECT_NE(ExistingStateMachineManager(), nullptr);
+    EXPECT_NE(ExistingActionFlagRegistry(), nullptr);
     EXPECT_NE(ExistingEnvelopeSetManager(), nullptr);
     EXPECT_NE(GetExpressionParser(), nullptr);
     EXPECT_NE(ExistingScriptManager(), nullptr);
@@ -139,6 +142,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "delete BlockCatalog",
         "delete ScriptManager",
         "ProjectLocales::DeleteInstance",
+        "DestroyActionFlagRegistry",
         "DestroyInputManager",
         "DestroyStateMachineManager",
         "DestroyEnvelopeSetManager",
@@ -152,6 +156,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     };
     EXPECT_EQ(steps, teardown);
     EXPECT_EQ(ExistingStateMachineManager(), nullptr);
+    EXPECT_EQ(ExistingActionFlagRegistry(), nullptr);
     EXPECT_EQ(ExistingEnvelopeSetManager(), nullptr);
     EXPECT_EQ(GetExpressionParser(), nullptr);
     EXPECT_EQ(GetPropertyPools(), nullptr);

@@ -62,6 +62,13 @@ namespace
         {BlockKind::Float, "Block_Float"},
         {BlockKind::Integer, "Block_Integer"},
         {BlockKind::Vector, "Block_Vector"},
+        {BlockKind::Text, "Block_Text"},
+        {BlockKind::Container, "Block_Container"},
+        {BlockKind::ContainerOp, "Block_ContainerOp"},
+        {BlockKind::Variable, "Block_Variable"},
+        {BlockKind::Argument, "Block_Argument"},
+        {BlockKind::EntryPoint, "Block_EntryPoint"},
+        {BlockKind::Function, "Block_Function"},
     };
 }
 

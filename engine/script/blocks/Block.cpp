@@ -260,8 +260,9 @@ void Block::CopyFrom(const Block& source)
     serializable_ = source.serializable_;
     isMultiChangePerFrame_ = source.isMultiChangePerFrame_;
     DeleteBase();
+    // The base keeps its kind and value in the copy.
     if (source.base_ != &source)
-        base_ = new Block(*source.base_);
+        base_ = source.base_->Clone().release();
     pinGrowth_ = source.pinGrowth_ ? std::make_unique<BlockPin>(*source.pinGrowth_) : nullptr;
 }
 

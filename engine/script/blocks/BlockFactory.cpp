@@ -2,13 +2,21 @@
 
 #include "script/blocks/BlockCatalog.h"
 #include "script/blocks/BlockKind.h"
+#include "script/blocks/Block_Argument.h"
 #include "script/blocks/Block_Caller.h"
+#include "script/blocks/Block_Container.h"
+#include "script/blocks/Block_ContainerOp.h"
+#include "script/blocks/Block_EntryPoint.h"
 #include "script/blocks/Block_Float.h"
 #include "script/blocks/Block_FloatOp.h"
+#include "script/blocks/Block_Function.h"
 #include "script/blocks/Block_Integer.h"
 #include "script/blocks/Block_IntegerOp.h"
 #include "script/blocks/Block_Matrix.h"
 #include "script/blocks/Block_MatrixOp.h"
+#include "script/blocks/Block_Text.h"
+#include "script/blocks/Block_TextOp.h"
+#include "script/blocks/Block_Variable.h"
 #include "script/blocks/Block_Vector.h"
 #include "script/blocks/Block_VectorOp.h"
 
@@ -18,15 +26,23 @@ namespace
     {
         switch (kind)
         {
+        case BlockKind::Argument: return std::make_unique<Block_Argument>();
         case BlockKind::Caller: return std::make_unique<Block_Caller>();
+        case BlockKind::Container: return std::make_unique<Block_Container>();
+        case BlockKind::ContainerOp: return std::make_unique<Block_ContainerOp>();
+        case BlockKind::EntryPoint: return std::make_unique<Block_EntryPoint>();
         case BlockKind::Float: return std::make_unique<Block_Float>();
         case BlockKind::FloatOp: return std::make_unique<Block_FloatOp>();
+        case BlockKind::Function: return std::make_unique<Block_Function>();
         case BlockKind::Integer: return std::make_unique<Block_Integer>();
         case BlockKind::IntegerOp: return std::make_unique<Block_IntegerOp>();
         case BlockKind::Matrix: return std::make_unique<Block_Matrix>();
         case BlockKind::MatrixOp: return std::make_unique<Block_MatrixOp>();
         case BlockKind::Vector: return std::make_unique<Block_Vector>();
         case BlockKind::VectorOp: return std::make_unique<Block_VectorOp>();
+        case BlockKind::Text: return std::make_unique<Block_Text>();
+        case BlockKind::TextOp: return std::make_unique<Block_TextOp>();
+        case BlockKind::Variable: return std::make_unique<Block_Variable>();
         default: return nullptr;
         }
     }

@@ -14,6 +14,12 @@ void BlockScriptRegistrar::Behaviour(asEBehaviours behaviour, const char* declar
     Check(ScriptRegisterObjectBehaviour(typeName_, behaviour, declaration, function, asCALL_CDECL_OBJLAST));
 }
 
+void BlockScriptRegistrar::GenericBehaviour(asEBehaviours behaviour, const char* declaration,
+                                            const asSFuncPtr& function)
+{
+    Check(ScriptRegisterRawBehaviour(typeName_, behaviour, declaration, function, asCALL_GENERIC));
+}
+
 void BlockScriptRegistrar::Method(const char* declaration, const asSFuncPtr& function)
 {
     Check(ScriptRegisterObjectMethod(typeName_, declaration, function, asCALL_CDECL_OBJLAST));

@@ -16,6 +16,9 @@ public:
     void Behaviour(AngelScript::asEBehaviours behaviour, const char* declaration,
                    const AngelScript::asSFuncPtr& function);
     void Method(const char* declaration, const AngelScript::asSFuncPtr& function);
+    // A behaviour whose native takes the engine's generic call record.
+    void GenericBehaviour(AngelScript::asEBehaviours behaviour, const char* declaration,
+                          const AngelScript::asSFuncPtr& function);
 
     bool Ok() const { return ok_; }
 

@@ -23,6 +23,10 @@ public:
 
     // The block in the script value at that address.
     static T& Of(void* object) { return static_cast<BlockScriptValue*>(object)->Get(); }
+    // A script value standing for an object that already lies at its own
+    // alignment, such as a block's member handed to a script by reference:
+    // its slot is then the object itself.
+    static BlockScriptValue& View(T& placed) { return *reinterpret_cast<BlockScriptValue*>(&placed); }
 
     // A new value whose block holds the given value.
     template <typename V>

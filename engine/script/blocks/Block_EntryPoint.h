@@ -1,0 +1,33 @@
+#pragma once
+
+#include "script/ScriptUnit.h"
+#include "script/blocks/BlockKindChoice.h"
+
+#include <memory>
+
+// The entry of a graph: the blocks on its pins run in pin order, and pins
+// can be added. Its option is the kind of what the compiled function
+// returns. It owns the script unit it is given; a copy gets a copy of it.
+class Block_EntryPoint : public BlockKindChoice
+{
+public:
+    static constexpr std::int32_t kPinCount = 5;
+
+    Block_EntryPoint() = default;
+    Block_EntryPoint(const Block_EntryPoint& other);
+
+    void Reset() override;
+    // Runs the blocks on its pins once per frame.
+    void Execute() override;
+    std::unique_ptr<Block> Clone() const override;
+    const char* KindName() const override { return "EntryPoint"; }
+    std::size_t DescribeProperties(std::string& sheet, std::int32_t flag) override;
+
+    ScriptUnit* GetScriptUnit() const { return scriptUnit_.get(); }
+    void SetScriptUnit(std::unique_ptr<ScriptUnit> unit) { scriptUnit_ = std::move(unit); }
+
+    static bool RegisterScriptType();
+
+private:
+    std::unique_ptr<ScriptUnit> scriptUnit_;
+};
