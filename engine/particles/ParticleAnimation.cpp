@@ -110,8 +110,11 @@ void AdvanceParticleFrame(const EmitterState& state, Particle& particle)
         if (particle.life <= 0)
             return;
         const std::int32_t k = std::min<std::int32_t>(particle.age, particle.life - 1);
-        const std::int64_t frame =
-            particle.frameCount * k / particle.life + std::int64_t{sheet ? definition->firstFrame : 0};
+        const std::int32_t scaled = particle.frameCount * k;
+        // A particle of one frame always lands here, and the quotient is
+        // then 0: the division is by far the slowest part of its step.
+        const std::int32_t spread = scaled > -particle.life && scaled < particle.life ? 0 : scaled / particle.life;
+        const std::int64_t frame = spread + std::int64_t{sheet ? definition->firstFrame : 0};
         particle.frame = static_cast<std::uint16_t>(frame);
         return;
     }

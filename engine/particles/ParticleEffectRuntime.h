@@ -14,6 +14,7 @@ class ParticleEmitterData;
 class ParticleSceneObject;
 struct EmitterState;
 struct Particle;
+struct ParticleMotion;
 
 // The simulation state of one playing effect: its emitter states with
 // their particles. Comes from EffectRuntimePool (a new-expression yields
@@ -152,6 +153,7 @@ public:
     std::int32_t carriedIndex = -1;
 
 private:
+    bool StepParticle(EmitterState& state, Particle& particle, const ParticleMotion& motion);
     void DeleteEmitter(std::size_t index);
     void PlaceOnFirstStep(EmitterState& state);
     void MoveEmitter(EmitterState& state, bool first);

@@ -3,6 +3,7 @@
 #include "particles/ParticleEffectData.h"
 #include "particles/ParticleEffectRuntime.h"
 #include "particles/ParticleGround.h"
+#include "particles/ParticleMotion.h"
 #include "particles/ParticleRandom.h"
 #include "particles/ParticleRotation.h"
 #include "particles/ParticleSceneObject.h"
@@ -219,12 +220,13 @@ bool ParticleEffectRuntime::UpdateParticlesOnly()
 
 bool ParticleEffectRuntime::CullParticles(EmitterState& state)
 {
+    const ParticleMotion motion = ParticleMotion::Of(state.particleDef);
     Particle* previous = nullptr;
     Particle* particle = state.head;
     while (particle != nullptr)
     {
         Particle* next = particle->next;
-        if (StepParticle(state, *particle))
+        if (StepParticle(state, *particle, motion))
         {
             previous = particle;
         }
