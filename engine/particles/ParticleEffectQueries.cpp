@@ -165,7 +165,7 @@ bool ParticleEffectRuntime::HasOwnerSpaceEmitters() const
 
 bool ParticleEffectRuntime::HasStoppableEntry() const
 {
-    if (effectData == nullptr)
+    if (!effectData)
         return false;
     return std::any_of(effectData->entries.begin(), effectData->entries.end(), [](const auto& entry) {
         return entry->emitterIndex >= 0 && (entry->modelEmitterIndex >= 0 || entry->childrenOnly) && !entry->skip &&
@@ -175,7 +175,7 @@ bool ParticleEffectRuntime::HasStoppableEntry() const
 
 bool ParticleEffectRuntime::HasParticleType(std::int32_t type) const
 {
-    if (effectData == nullptr)
+    if (!effectData)
         return false;
     return std::any_of(effectData->modelEmitters.begin(), effectData->modelEmitters.end(),
                        [type](const auto& definition) { return definition->particleType == type; });

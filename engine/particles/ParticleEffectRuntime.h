@@ -1,5 +1,7 @@
 #pragma once
 
+#include "particles/ParticleEffectDataRef.h"
+
 #include "core/Matrix4.h"
 #include "core/Vector4.h"
 
@@ -59,7 +61,7 @@ public:
     // Rebuilds every emitter state from the data: one per playable entry,
     // or one per locator name of an entry attached to two or more locators.
     // Peak counts carry over by position. Always true.
-    bool Init(const ParticleSceneObject* newOwner, const ParticleEffectData* data);
+    bool Init(const ParticleSceneObject* newOwner, ParticleEffectData* data);
     // One simulation step (mode 1 from the effect instance; 0 emits
     // nothing); false once nothing of the effect remains.
     bool Step(std::int32_t mode);
@@ -94,7 +96,7 @@ public:
     void Offset(std::int32_t dx, std::int32_t dy);
     void SetExplicitPosition(const Vector4& position);
     void SetDynamicBounds(bool measure);
-    void ReleaseEffectData() { effectData = nullptr; }
+    void ReleaseEffectData() { effectData.Release(); }
     bool HasKeptParticles() const;
     bool HasOwnerSpaceEmitters() const;
     bool HasStoppableEntry() const;
@@ -135,7 +137,8 @@ public:
     std::uint16_t flags = 0;
     // Not owned; null when the effect plays without a scene object.
     const ParticleSceneObject* owner = nullptr;
-    const ParticleEffectData* effectData = nullptr;
+    // Counted: released after the emitter states, which read it, are gone.
+    ParticleEffectDataRef effectData;
     // The effect's loaded models and masks; null when it has none.
     const ParticleAssets* assets = nullptr;
     Vector4 origin;

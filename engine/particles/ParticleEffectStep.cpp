@@ -78,10 +78,10 @@ TimelineStep AdvanceTimeline(EmitterState& state)
 }
 } // namespace
 
-bool ParticleEffectRuntime::Init(const ParticleSceneObject* newOwner, const ParticleEffectData* data)
+bool ParticleEffectRuntime::Init(const ParticleSceneObject* newOwner, ParticleEffectData* data)
 {
     owner = newOwner;
-    effectData = data;
+    effectData.Assign(data);
     step = 0;
     if (owner != nullptr)
     {

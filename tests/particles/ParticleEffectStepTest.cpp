@@ -240,6 +240,38 @@ TEST_F(ParticleEffectStepTest, StopAndClearKeepsOnlyTheParticlesOfKeepingEmitter
     }
 }
 
+TEST_F(ParticleEffectStepTest, RuntimeHoldsItsDefinitionCounted)
+{
+    ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(1.0f)));
+    ParticleEffectData& data = *data_;
+    // The first requester's reference and the runtime's.
+    EXPECT_EQ(runtime.effectData.UseCount(), 2);
+
+    // With the runtime as its only holder, taking the same definition again
+    // must not let its count touch 0 on the way.
+    data.ReleaseUse();
+    data.idleTicks = 9;
+    runtime.Init(nullptr, &data);
+    EXPECT_EQ(data.useCount, 1);
+    EXPECT_EQ(data.idleTicks, 9);
+
+    const auto other = WriteAndRead(PointEmitterParts());
+    runtime.Init(nullptr, other.get());
+    EXPECT_EQ(data.useCount, 0);
+    EXPECT_EQ(data.idleTicks, 0) << "the last release restarts the ageing";
+    EXPECT_EQ(other->useCount, 2);
+
+    runtime.ReleaseEffectData();
+    EXPECT_FALSE(runtime.effectData);
+    EXPECT_EQ(runtime.effectData.UseCount(), 0);
+    EXPECT_EQ(other->useCount, 1);
+
+    runtime.Init(nullptr, other.get());
+    delete runtime_;
+    runtime_ = nullptr;
+    EXPECT_EQ(other->useCount, 1);
+}
+
 TEST_F(ParticleEffectStepTest, MemoryCountsStatesParticlesAndTheirMatrices)
 {
     ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(3.0f)));
