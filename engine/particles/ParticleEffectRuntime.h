@@ -18,6 +18,9 @@ struct EmitterState;
 struct Particle;
 struct ParticleMotion;
 
+// True when both indices are at least 0 and the value is above 0.
+bool AreParticleParametersValid(std::int32_t first, std::int32_t second, float value);
+
 // The simulation state of one playing effect: its emitter states with
 // their particles. Comes from EffectRuntimePool (a new-expression yields
 // null when the pool is out of memory).
@@ -103,6 +106,15 @@ public:
     bool HasParticleType(std::int32_t type) const;
     bool HasPlayedOnce() const;
     bool EndsWithin(std::int32_t steps) const;
+    // The heading (256 a turn) along its path of the first emitter that
+    // loops like the effect (for ever when the effect is endless, else a
+    // counted number of times), from its position curves and how far its
+    // run has gone; false, with angle 0, when no emitter qualifies.
+    bool GetPathAngle(std::uint8_t& angle) const;
+    bool AreParametersValid(std::int32_t first, std::int32_t second, float value) const
+    {
+        return AreParticleParametersValid(first, second, value);
+    }
 
     // Fills a new state from the entry; a sub-emitter passes its parent and
     // the parent's random.
