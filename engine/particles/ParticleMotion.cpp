@@ -1,6 +1,7 @@
 #include "particles/ParticleMotion.h"
 
 #include "particles/ModelEmitterData.h"
+#include "particles/ParticleAnimation.h"
 #include "particles/ParticleState.h"
 #include "particles/ParticleSteps.h"
 
@@ -15,6 +16,7 @@ ParticleMotion ParticleMotion::Of(const ModelEmitterData* definition)
     if (definition == nullptr)
         return motion;
     const ParticleState& globals = GetParticleState();
+    motion.moving = definition->curveDriven == 0;
     motion.rate = GetBaseStepRate();
     motion.gravity = definition->gravity / (motion.rate * motion.rate);
     motion.speedOverLife = (definition->flags & kNoSpeedOverLife) == 0;
@@ -26,5 +28,7 @@ ParticleMotion ParticleMotion::Of(const ModelEmitterData* definition)
     motion.turbulence = definition->turbulence;
     motion.turbulenceShift = -0.5f * motion.turbulence / motion.rate;
     motion.killOutside = definition->space == kMotionEffectSpace && definition->killOutside;
+    motion.spreadsFrames = SpreadsFramesOverLife(*definition);
+    motion.firstSpreadFrame = SpreadFirstFrame(*definition);
     return motion;
 }

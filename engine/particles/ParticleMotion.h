@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class ModelEmitterData;
 
 // The part of a particle's step that is the same for every particle of one
@@ -11,6 +13,8 @@ struct ParticleMotion
     // Null when the emitter has no particle definition: nothing moves.
     static ParticleMotion Of(const ModelEmitterData* definition);
 
+    // Moved by speed, gravity and wind rather than along curves.
+    bool moving = false;
     float rate = 0.0f;
     // Gravity in units per step squared.
     float gravity = 0.0f;
@@ -24,4 +28,6 @@ struct ParticleMotion
     // Where a random push of the turbulence starts: half of it backwards.
     float turbulenceShift = 0.0f;
     bool killOutside = false;
+    bool spreadsFrames = false;
+    std::int64_t firstSpreadFrame = 0;
 };

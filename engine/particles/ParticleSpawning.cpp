@@ -171,7 +171,7 @@ bool ParticleEffectRuntime::StepParticle(EmitterState& state, Particle& particle
         PlaceParticle(state, particle, *state.emitter, *definition);
     }
 
-    if (definition->curveDriven == 0)
+    if (motion.moving)
     {
         const auto age = static_cast<float>(particle.age);
         const float gravity = motion.gravity;
@@ -208,7 +208,10 @@ bool ParticleEffectRuntime::StepParticle(EmitterState& state, Particle& particle
 
     if (motion.killOutside && particle.age % 4 == 0 && IsOutside(*definition, particle))
         return false;
-    AdvanceParticleFrame(state, particle);
+    if (motion.spreadsFrames)
+        SpreadParticleFrame(particle, motion.firstSpreadFrame);
+    else
+        AdvanceParticleFrame(state, particle);
     return true;
 }
 
