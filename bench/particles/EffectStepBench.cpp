@@ -16,8 +16,10 @@ constexpr float kStepSeconds = 1.0f / 30.0f;
 constexpr float kGravity = -9.8f;
 constexpr float kWind[3] = {0.5f, -0.25f, 0.0f};
 
-// One emitter that bursts the whole load at once; its particles live far
-// longer than a run of the benchmark, under gravity, speed and wind.
+// One emitter that bursts the whole load at once in its single run; its
+// particles live far longer than a run of the benchmark, under gravity,
+// speed and wind. A looping emitter would burst again at every new run and
+// let the load grow with the iterations.
 std::unique_ptr<ParticleEffectData> BurstEffect()
 {
     ParticleEmitterData::Fields emitter;
@@ -46,7 +48,6 @@ std::unique_ptr<ParticleEffectData> BurstEffect()
     EmitterEntry::Fields entry;
     entry.emitterIndex = 0;
     entry.modelEmitterIndex = 0;
-    entry.loopMode = 2;
 
     auto data = std::make_unique<ParticleEffectData>();
     data->emitters.push_back(RefHolder<ParticleEmitterData>::Adopt(new ParticleEmitterData(emitter)));
@@ -77,6 +78,8 @@ void EffectStepOurs(benchmark::State& state)
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(runtime->Step(1));
+    if (LiveParticles(*runtime) != kLiveParticles)
+        state.SkipWithError("the load changed while stepping");
     state.SetItemsProcessed(state.iterations() * kLiveParticles);
 }
 

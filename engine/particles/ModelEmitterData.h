@@ -90,8 +90,10 @@ struct ModelEmitterFields
     bool spriteFlag = false;
 };
 
-// Bit of ModelEmitterFields::flags shared by spawning and placement.
+// Bits of ModelEmitterFields::flags shared by spawning, stepping and placement.
 constexpr std::int32_t kNoPositionCurves = 1 << 0;
+constexpr std::int32_t kNoRotationCurve = 1 << 1;
+constexpr std::int32_t kNoSpeedOverLife = 1 << 4;
 
 // A particle definition of an effect, shared by every instance playing it.
 class ModelEmitterData final : public RefCounted, public ModelEmitterFields

@@ -98,25 +98,41 @@ void InitParticleAnimation(EmitterState& state, Particle& particle, const Partic
     particle.frameTime = 0;
 }
 
+bool SpreadsFramesOverLife(const ModelEmitterData& definition)
+{
+    return definition.animMode != kByRate;
+}
+
+std::int64_t SpreadFirstFrame(const ModelEmitterData& definition)
+{
+    return definition.textureNames.size() < 2 ? definition.firstFrame : 0;
+}
+
+void SpreadParticleFrame(Particle& particle, std::int64_t firstFrame)
+{
+    if (particle.frameCount == 0 || particle.life <= 0)
+        return;
+    const std::int32_t k = std::min<std::int32_t>(particle.age, particle.life - 1);
+    const std::int32_t scaled = particle.frameCount * k;
+    // A particle of one frame always lands here, and the quotient is then 0:
+    // the division is by far the slowest part of its step.
+    const std::int32_t spread = scaled > -particle.life && scaled < particle.life ? 0 : scaled / particle.life;
+    particle.frame = static_cast<std::uint16_t>(spread + firstFrame);
+}
+
 void AdvanceParticleFrame(const EmitterState& state, Particle& particle)
 {
     const ModelEmitterData* definition = state.particleDef;
     if (definition == nullptr || particle.frameCount == 0)
         return;
-    const bool sheet = definition->textureNames.size() < 2;
-    if (definition->animMode != kByRate)
+    if (SpreadsFramesOverLife(*definition))
     {
-        // Spread over life.
-        if (particle.life <= 0)
-            return;
-        const std::int32_t k = std::min<std::int32_t>(particle.age, particle.life - 1);
-        const std::int64_t frame =
-            particle.frameCount * k / particle.life + std::int64_t{sheet ? definition->firstFrame : 0};
-        particle.frame = static_cast<std::uint16_t>(frame);
+        SpreadParticleFrame(particle, SpreadFirstFrame(*definition));
         return;
     }
     if (particle.frameStep < 1 || particle.age == 0)
         return;
+    const bool sheet = definition->textureNames.size() < 2;
     std::int32_t time = particle.frameTime + particle.frameStep;
     const std::int32_t advance = time / 1000;
     if (advance == 0)

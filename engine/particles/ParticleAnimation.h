@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+
+class ModelEmitterData;
 class ParticleAssets;
 struct EmitterState;
 struct Particle;
@@ -11,3 +14,10 @@ void InitParticleAnimation(EmitterState& state, Particle& particle, const Partic
 // Advances the frame by one step: spread over life, or by rate with
 // looping or ping-pong.
 void AdvanceParticleFrame(const EmitterState& state, Particle& particle);
+// Whether the definition's frames are spread evenly over a particle's life
+// rather than advanced at a rate.
+bool SpreadsFramesOverLife(const ModelEmitterData& definition);
+// The frame a spread starts from.
+std::int64_t SpreadFirstFrame(const ModelEmitterData& definition);
+// The frame of the particle's age when its frames are spread over its life.
+void SpreadParticleFrame(Particle& particle, std::int64_t firstFrame);

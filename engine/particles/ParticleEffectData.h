@@ -44,6 +44,15 @@ public:
     std::int32_t GetHitWidth() const { return globals.hitWidth; }
     std::int32_t GetHitHeight() const { return globals.hitHeight; }
 
+    // One more holder of the definition.
+    void AddUse() { ++useCount; }
+    // One holder fewer; once none is left the cache's ageing starts afresh.
+    void ReleaseUse()
+    {
+        if (--useCount == 0)
+            idleTicks = 0;
+    }
+
     // References handed out by the cache, and its ageing counter.
     std::int32_t useCount = 1;
     std::int32_t idleTicks = 0;

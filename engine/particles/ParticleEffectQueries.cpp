@@ -1,9 +1,12 @@
 #include "particles/EmitterState.h"
 #include "particles/Particle.h"
+#include "particles/ParticleCurves.h"
 #include "particles/ParticleEffectData.h"
 #include "particles/ParticleEffectRuntime.h"
+#include "particles/ParticleEmitterData.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -14,6 +17,10 @@ constexpr std::int32_t kParticleBytes = 112;
 constexpr float kSmallestOldScale = 0.001f;
 constexpr std::int32_t kEffectSpace = 1;
 constexpr std::int32_t kFollowsOwner = 1;
+constexpr std::int32_t kPathLoopsCounted = 1;
+constexpr std::int32_t kPathLoopsForEver = 2;
+constexpr std::int32_t kPathQuarterTurn = 64;
+constexpr std::int32_t kPathTurn = 256;
 
 void EndTimeline(EmitterState& state)
 {
@@ -165,7 +172,7 @@ bool ParticleEffectRuntime::HasOwnerSpaceEmitters() const
 
 bool ParticleEffectRuntime::HasStoppableEntry() const
 {
-    if (effectData == nullptr)
+    if (!effectData)
         return false;
     return std::any_of(effectData->entries.begin(), effectData->entries.end(), [](const auto& entry) {
         return entry->emitterIndex >= 0 && (entry->modelEmitterIndex >= 0 || entry->childrenOnly) && !entry->skip &&
@@ -175,7 +182,7 @@ bool ParticleEffectRuntime::HasStoppableEntry() const
 
 bool ParticleEffectRuntime::HasParticleType(std::int32_t type) const
 {
-    if (effectData == nullptr)
+    if (!effectData)
         return false;
     return std::any_of(effectData->modelEmitters.begin(), effectData->modelEmitters.end(),
                        [type](const auto& definition) { return definition->particleType == type; });
@@ -202,4 +209,62 @@ bool ParticleEffectRuntime::EndsWithin(std::int32_t steps) const
         return state->gapCountdown <= 0 && state->runsPlayed >= state->loopCount &&
                state->duration - state->frame <= steps;
     });
+}
+
+bool ParticleEffectRuntime::GetPathAngle(std::uint8_t& angle) const
+{
+    angle = 0;
+    const std::int32_t loopMode = (flags & kEndless) != 0 ? kPathLoopsForEver : kPathLoopsCounted;
+    const auto found = std::find_if(emitters.begin(), emitters.end(), [loopMode](const EmitterState* state) {
+        return state->entry != nullptr && state->entry->loopMode == loopMode && state->duration > 0;
+    });
+    if (found == emitters.end())
+        return false;
+    const EmitterState& state = **found;
+
+    // The heading follows from which way the position curves start out:
+    // the larger of x and y picks the quarter, the change over the first
+    // steps the sense of travel.
+    std::int32_t base = 0;
+    std::int32_t sense = 1;
+    if ((state.emitter->spawnFlags & kOffsetWorldPosition) == 0)
+    {
+        const auto& curves = state.emitter->curves.curves;
+        const std::int32_t later = std::min<std::int32_t>(state.duration, 2);
+        const float x0 = CurveValueAt(curves[0], 0) * spatialScale;
+        const float y0 = CurveValueAt(curves[2], 0) * spatialScale;
+        const float x2 = CurveValueAt(curves[0], later) * spatialScale;
+        const float y2 = CurveValueAt(curves[2], later) * spatialScale;
+        bool forward = false;
+        if (std::fabs(x0) > std::fabs(y0))
+        {
+            if (x0 > 0.0f)
+            {
+                base = kPathQuarterTurn;
+                forward = y0 > y2;
+            }
+            else if (x0 <= 0.0f)
+            {
+                base = 3 * kPathQuarterTurn;
+                forward = y2 > y0;
+            }
+        }
+        else if (y0 > 0.0f)
+        {
+            forward = x2 > x0;
+        }
+        else if (y0 <= 0.0f)
+        {
+            base = 2 * kPathQuarterTurn;
+            forward = x0 > x2;
+        }
+        sense = forward ? 1 : -1;
+    }
+    angle = static_cast<std::uint8_t>(base + sense * state.frame * kPathTurn / state.duration);
+    return true;
+}
+
+bool AreParticleParametersValid(std::int32_t first, std::int32_t second, float value)
+{
+    return first >= 0 && second >= 0 && value > 0.0f;
 }

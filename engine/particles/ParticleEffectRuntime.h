@@ -1,5 +1,7 @@
 #pragma once
 
+#include "particles/ParticleEffectDataRef.h"
+
 #include "core/Matrix4.h"
 #include "core/Vector4.h"
 
@@ -14,6 +16,10 @@ class ParticleEmitterData;
 class ParticleSceneObject;
 struct EmitterState;
 struct Particle;
+struct ParticleMotion;
+
+// True when both indices are at least 0 and the value is above 0.
+bool AreParticleParametersValid(std::int32_t first, std::int32_t second, float value);
 
 // The simulation state of one playing effect: its emitter states with
 // their particles. Comes from EffectRuntimePool (a new-expression yields
@@ -58,7 +64,7 @@ public:
     // Rebuilds every emitter state from the data: one per playable entry,
     // or one per locator name of an entry attached to two or more locators.
     // Peak counts carry over by position. Always true.
-    bool Init(const ParticleSceneObject* newOwner, const ParticleEffectData* data);
+    bool Init(const ParticleSceneObject* newOwner, ParticleEffectData* data);
     // One simulation step (mode 1 from the effect instance; 0 emits
     // nothing); false once nothing of the effect remains.
     bool Step(std::int32_t mode);
@@ -93,13 +99,22 @@ public:
     void Offset(std::int32_t dx, std::int32_t dy);
     void SetExplicitPosition(const Vector4& position);
     void SetDynamicBounds(bool measure);
-    void ReleaseEffectData() { effectData = nullptr; }
+    void ReleaseEffectData() { effectData.Release(); }
     bool HasKeptParticles() const;
     bool HasOwnerSpaceEmitters() const;
     bool HasStoppableEntry() const;
     bool HasParticleType(std::int32_t type) const;
     bool HasPlayedOnce() const;
     bool EndsWithin(std::int32_t steps) const;
+    // The heading (256 a turn) along its path of the first emitter that
+    // loops like the effect (for ever when the effect is endless, else a
+    // counted number of times), from its position curves and how far its
+    // run has gone; false, with angle 0, when no emitter qualifies.
+    bool GetPathAngle(std::uint8_t& angle) const;
+    bool AreParametersValid(std::int32_t first, std::int32_t second, float value) const
+    {
+        return AreParticleParametersValid(first, second, value);
+    }
 
     // Fills a new state from the entry; a sub-emitter passes its parent and
     // the parent's random.
@@ -134,7 +149,8 @@ public:
     std::uint16_t flags = 0;
     // Not owned; null when the effect plays without a scene object.
     const ParticleSceneObject* owner = nullptr;
-    const ParticleEffectData* effectData = nullptr;
+    // Counted: released after the emitter states, which read it, are gone.
+    ParticleEffectDataRef effectData;
     // The effect's loaded models and masks; null when it has none.
     const ParticleAssets* assets = nullptr;
     Vector4 origin;
@@ -152,6 +168,7 @@ public:
     std::int32_t carriedIndex = -1;
 
 private:
+    bool StepParticle(EmitterState& state, Particle& particle, const ParticleMotion& motion);
     void DeleteEmitter(std::size_t index);
     void PlaceOnFirstStep(EmitterState& state);
     void MoveEmitter(EmitterState& state, bool first);

@@ -3,6 +3,7 @@
 #include "particles/ParticleEffectData.h"
 #include "particles/ParticleEffectRuntime.h"
 #include "particles/ParticleGround.h"
+#include "particles/ParticleMotion.h"
 #include "particles/ParticleRandom.h"
 #include "particles/ParticleRotation.h"
 #include "particles/ParticleSceneObject.h"
@@ -77,10 +78,10 @@ TimelineStep AdvanceTimeline(EmitterState& state)
 }
 } // namespace
 
-bool ParticleEffectRuntime::Init(const ParticleSceneObject* newOwner, const ParticleEffectData* data)
+bool ParticleEffectRuntime::Init(const ParticleSceneObject* newOwner, ParticleEffectData* data)
 {
     owner = newOwner;
-    effectData = data;
+    effectData.Assign(data);
     step = 0;
     if (owner != nullptr)
     {
@@ -219,12 +220,13 @@ bool ParticleEffectRuntime::UpdateParticlesOnly()
 
 bool ParticleEffectRuntime::CullParticles(EmitterState& state)
 {
+    const ParticleMotion motion = ParticleMotion::Of(state.particleDef);
     Particle* previous = nullptr;
     Particle* particle = state.head;
     while (particle != nullptr)
     {
         Particle* next = particle->next;
-        if (StepParticle(state, *particle))
+        if (StepParticle(state, *particle, motion))
         {
             previous = particle;
         }

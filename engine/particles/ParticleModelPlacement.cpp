@@ -24,7 +24,6 @@ constexpr std::size_t kRotationPair = 10;
 constexpr std::size_t kSizePair = 3;
 constexpr std::size_t kRotationRandom = 3;
 constexpr std::size_t kSizeRandom = 11;
-constexpr std::int32_t kModelNoRotationCurve = 1 << 1;
 constexpr std::int32_t kModelNoSizeCurves = 1 << 2;
 constexpr std::int32_t kModelNoColourCurves = 1 << 3;
 constexpr std::uint32_t kNoMaskColour = 0xFFFFFFFFu;
@@ -102,7 +101,7 @@ bool PlaceModelParticle(const ParticleEffectRuntime& runtime, const EmitterState
     }
 
     float angles[3] = {particle.angles[0], particle.angles[1], particle.angles[2]};
-    if (curvesMove && (definition.flags & kModelNoRotationCurve) == 0)
+    if (curvesMove && (definition.flags & kNoRotationCurve) == 0)
         for (std::size_t axis = 0; axis < 3; ++axis)
             angles[axis] += ParticleValue(definition, particle, kRotationPair + axis, kRotationRandom + axis);
 

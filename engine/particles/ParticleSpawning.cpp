@@ -7,8 +7,8 @@
 #include "particles/ParticleEffectRuntime.h"
 #include "particles/ParticleEmitterData.h"
 #include "particles/ParticleGround.h"
+#include "particles/ParticleMotion.h"
 #include "particles/ParticleRandom.h"
-#include "particles/ParticleState.h"
 #include "particles/ParticleSteps.h"
 #include "particles/ParticleValues.h"
 #include "particles/ParticleVectors.h"
@@ -29,8 +29,6 @@ constexpr std::size_t kRollPair = 12;
 constexpr std::size_t kSpeedOverLifePair = 13;
 constexpr std::int32_t kBoxKind = 1;
 constexpr std::int32_t kModelType = 0;
-constexpr std::int32_t kNoRotationCurve = 1 << 1;
-constexpr std::int32_t kNoSpeedOverLife = 1 << 4;
 
 std::int16_t LifeSteps(std::int32_t steps)
 {
@@ -155,6 +153,11 @@ bool ParticleEffectRuntime::SpawnParticle(EmitterState& state)
 
 bool ParticleEffectRuntime::StepParticle(EmitterState& state, Particle& particle)
 {
+    return StepParticle(state, particle, ParticleMotion::Of(state.particleDef));
+}
+
+bool ParticleEffectRuntime::StepParticle(EmitterState& state, Particle& particle, const ParticleMotion& motion)
+{
     particle.age = static_cast<std::int16_t>(particle.age + 1);
     if (particle.age > particle.life)
         return false;
@@ -168,15 +171,12 @@ bool ParticleEffectRuntime::StepParticle(EmitterState& state, Particle& particle
         PlaceParticle(state, particle, *state.emitter, *definition);
     }
 
-    if (definition->curveDriven == 0)
+    if (motion.moving)
     {
-        const ParticleState& globals = GetParticleState();
-        const float rate = GetBaseStepRate();
         const auto age = static_cast<float>(particle.age);
-        const float gravity = definition->gravity / (rate * rate);
-        const float factor = (definition->flags & kNoSpeedOverLife) != 0
-                                 ? 1.0f
-                                 : ParticleValue(*definition, particle, kSpeedOverLifePair, 10);
+        const float gravity = motion.gravity;
+        const float factor =
+            motion.speedOverLife ? ParticleValue(*definition, particle, kSpeedOverLifePair, 10) : 1.0f;
         const float ageFactor = age * factor;
         const float drop = -(ageFactor * ageFactor * gravity * 0.5f);
         const float fall = drop - particle.speed;
@@ -184,33 +184,34 @@ bool ParticleEffectRuntime::StepParticle(EmitterState& state, Particle& particle
         float dx = particle.velocity[0] * factor;
         float dy = particle.velocity[1] * factor;
         const float dz = particle.velocity[2] * factor + fall;
-        if (definition->yawFromVelocity || definition->pitchFromVelocity)
+        if (motion.aimAlongVelocity)
         {
             const float rise = particle.age == 0 ? dz - factor * factor * gravity * 0.5f : dz;
             AimAlongVelocity(*definition, particle, dx, dy, rise);
         }
-        if (definition->rollFromCurve && (definition->flags & kNoRotationCurve) == 0)
+        if (motion.rollFromCurve)
             particle.angles[2] = ParticleValue(*definition, particle, kRollPair, 5);
-        if (definition->windFactor != 0.0f)
+        if (motion.windBlows)
         {
-            dx += definition->windFactor * globals.windX;
-            dy += definition->windFactor * globals.windY;
+            dx += motion.windX;
+            dy += motion.windY;
         }
-        const float turbulence = definition->turbulence;
-        if (turbulence != 0.0f)
+        if (motion.turbulence != 0.0f)
         {
-            dx += -0.5f * turbulence / rate + RandomFraction(state.NextRandom()) * turbulence / rate;
-            dy += -0.5f * turbulence / rate + RandomFraction(state.NextRandom()) * turbulence / rate;
+            dx += motion.turbulenceShift + RandomFraction(state.NextRandom()) * motion.turbulence / motion.rate;
+            dy += motion.turbulenceShift + RandomFraction(state.NextRandom()) * motion.turbulence / motion.rate;
         }
         particle.position[0] += dx;
         particle.position[1] += dy;
         particle.position[2] += dz;
     }
 
-    if (definition->space == 1 && definition->killOutside && particle.age % 4 == 0 &&
-        IsOutside(*definition, particle))
+    if (motion.killOutside && particle.age % 4 == 0 && IsOutside(*definition, particle))
         return false;
-    AdvanceParticleFrame(state, particle);
+    if (motion.spreadsFrames)
+        SpreadParticleFrame(particle, motion.firstSpreadFrame);
+    else
+        AdvanceParticleFrame(state, particle);
     return true;
 }
 

@@ -79,6 +79,9 @@ TEST(ParticleEffectGolden, HundredStepsOfFixedSeedEffectsReproduce)
     gapped.entry.runCount = 3;
     gapped.entry.loopGapSeconds = 0.25f;
     effects.push_back(gapped);
+    // Its emitter follows the owner to (5, -3, 1), while its particles, of
+    // the relative space, keep positions relative to the emitter: the
+    // drawing places them at the emitter.
     EffectParts burst = PointEmitterParts();
     burst.emitter.curves.curves[12] = ParticleCurve::Constant(12.0f);
     burst.emitter.curves.fixedPairs[6] = true;

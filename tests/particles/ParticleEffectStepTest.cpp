@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -24,8 +25,11 @@ class ParticleEffectStepTest : public ParticleStateTest
 protected:
     void TearDown() override { delete runtime_; }
 
+    // Starts the particle code afresh, dropping any runtime played before.
     ParticleEffectRuntime& Play(const EffectParts& parts)
     {
+        delete runtime_;
+        ResetParticleStateForTests();
         data_ = WriteAndRead(parts);
         runtime_ = new ParticleEffectRuntime;
         runtime_->Init(nullptr, data_.get());
@@ -84,8 +88,6 @@ TEST_F(ParticleEffectStepTest, EmissionCountsCarryTheirRemainder)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ResetParticleStateForTests();
-        delete runtime_;
         Play(EmittingParts(c.emission));
         EXPECT_EQ(SpawnsPerStep(static_cast<int>(c.spawns.size())), c.spawns);
         EXPECT_EQ(runtime_->step, static_cast<std::int32_t>(c.spawns.size()));
@@ -114,8 +116,6 @@ TEST_F(ParticleEffectStepTest, EndedEmitterLeavesOnlyWhenStartedExplicitly)
     for (const bool explicitly : {false, true})
     {
         SCOPED_TRACE(explicitly ? "started explicitly" : "from the entry");
-        ResetParticleStateForTests();
-        delete runtime_;
         ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(0.0f)));
         ASSERT_EQ(runtime.emitters.size(), 1u);
         if (explicitly)
@@ -136,8 +136,6 @@ TEST_F(ParticleEffectStepTest, StoppedEffectLetsOnlyStoppableEmittersDieOut)
     for (const bool stoppable : {false, true})
     {
         SCOPED_TRACE(stoppable ? "stops on request" : "ignores the stop");
-        ResetParticleStateForTests();
-        delete runtime_;
         parts.entry.entryFlag3 = stoppable;
         ParticleEffectRuntime& runtime = Play(parts);
         for (int i = 0; i < 5; ++i)
@@ -179,7 +177,6 @@ TEST_F(ParticleEffectStepTest, CompletionIgnoresEndlessEmitters)
     EXPECT_TRUE(endless.HasParticles());
     EXPECT_TRUE(endless.IsComplete());
 
-    delete runtime_;
     parts.entry.loopMode = 0;
     ParticleEffectRuntime& once = Play(parts);
     once.Step(1);
@@ -200,8 +197,6 @@ TEST_F(ParticleEffectStepTest, SetScaleRescalesLiveParticlesOnlyWhenTheScaleChan
                           Case{2.0f, 3.0f, false, 1.0f}})
     {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
-        ResetParticleStateForTests();
-        delete runtime_;
         ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(2.0f)));
         runtime.Step(1);
         runtime.particleScale = c.from;
@@ -221,8 +216,6 @@ TEST_F(ParticleEffectStepTest, StopAndClearKeepsOnlyTheParticlesOfKeepingEmitter
     for (const bool keeps : {false, true})
     {
         SCOPED_TRACE(keeps ? "keeps its particles" : "loses its particles");
-        ResetParticleStateForTests();
-        delete runtime_;
         EffectParts parts = EmittingParts(ParticleCurve::Constant(4.0f));
         parts.entry.keepParticlesOnStop = keeps;
         parts.entry.loopMode = 2;
@@ -237,6 +230,118 @@ TEST_F(ParticleEffectStepTest, StopAndClearKeepsOnlyTheParticlesOfKeepingEmitter
         EXPECT_EQ(runtime.Step(1), keeps);
         EXPECT_EQ(runtime.emitters[0]->head, head);
         EXPECT_EQ(Live(), keeps ? 4 : 0);
+    }
+}
+
+TEST_F(ParticleEffectStepTest, RuntimeHoldsItsDefinitionCounted)
+{
+    ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(1.0f)));
+    ParticleEffectData& data = *data_;
+    // The first requester's reference and the runtime's.
+    EXPECT_EQ(runtime.effectData.UseCount(), 2);
+
+    // With the runtime as its only holder, taking the same definition again
+    // must not let its count touch 0 on the way.
+    data.ReleaseUse();
+    data.idleTicks = 9;
+    runtime.Init(nullptr, &data);
+    EXPECT_EQ(data.useCount, 1);
+    EXPECT_EQ(data.idleTicks, 9);
+
+    const auto other = WriteAndRead(PointEmitterParts());
+    runtime.Init(nullptr, other.get());
+    EXPECT_EQ(data.useCount, 0);
+    EXPECT_EQ(data.idleTicks, 0) << "the last release restarts the ageing";
+    EXPECT_EQ(other->useCount, 2);
+
+    runtime.ReleaseEffectData();
+    EXPECT_FALSE(runtime.effectData);
+    EXPECT_EQ(runtime.effectData.UseCount(), 0);
+    EXPECT_EQ(other->useCount, 1);
+
+    runtime.Init(nullptr, other.get());
+    delete runtime_;
+    runtime_ = nullptr;
+    EXPECT_EQ(other->useCount, 1);
+}
+
+TEST_F(ParticleEffectStepTest, PathAngleFollowsTheQuarterAndSenseTheEmitterStartsOutIn)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> x, y;
+        float spatialScale;
+        bool positionFixed;
+        std::uint8_t angle;
+    };
+    // Three steps of a 30-step run are 25 units of the turn.
+    const std::vector<Case> cases = {
+        {"fixed position", {4, 4, 4}, {1, 0, -1}, 1.0f, true, 25},
+        {"x leads, y falls", {4, 4, 4}, {1, 0, -1}, 1.0f, false, 64 + 25},
+        {"x leads, y rises", {4, 4, 4}, {-1, 0, 1}, 1.0f, false, 64 - 25},
+        {"-x leads, y rises", {-4, -4, -4}, {-1, 0, 1}, 1.0f, false, 192 + 25},
+        {"-x leads, y falls", {-4, -4, -4}, {1, 0, -1}, 1.0f, false, 192 - 25},
+        {"scale turns x round", {4, 4, 4}, {1, 0, -1}, -1.0f, false, 192 + 25},
+        {"y leads, x rises", {-1, 0, 1}, {4, 4, 4}, 1.0f, false, 25},
+        {"y leads, x falls", {1, 0, -1}, {4, 4, 4}, 1.0f, false, 256 - 25},
+        {"-y leads, x falls", {1, 0, -1}, {-4, -4, -4}, 1.0f, false, 128 + 25},
+        {"-y leads, x rises", {-1, 0, 1}, {-4, -4, -4}, 1.0f, false, 128 - 25},
+        {"equal x and y go by y", {2, 2, 2}, {2, 2, 2}, 1.0f, false, 256 - 25},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EffectParts parts = EmittingParts(ParticleCurve::Constant(0.0f));
+        parts.entry.loopMode = 1;
+        parts.emitter.curves.curves[0] = ParticleCurve::Table(c.x);
+        parts.emitter.curves.curves[2] = ParticleCurve::Table(c.y);
+        parts.emitter.spawnFlags = c.positionFixed ? 1 : 0;
+        ParticleEffectRuntime& runtime = Play(parts);
+        runtime.spatialScale = c.spatialScale;
+        ASSERT_EQ(runtime.emitters[0]->duration, 30);
+        runtime.emitters[0]->frame = 3;
+        std::uint8_t angle = 0xAA;
+        EXPECT_TRUE(runtime.GetPathAngle(angle));
+        EXPECT_EQ(angle, c.angle);
+    }
+}
+
+TEST_F(ParticleEffectStepTest, PathAngleTakesOnlyAnEmitterLoopingLikeTheEffect)
+{
+    for (const std::int32_t loopMode : {0, 1, 2})
+    {
+        SCOPED_TRACE(testing::Message() << "loop mode " << loopMode);
+        EffectParts parts = EmittingParts(ParticleCurve::Constant(0.0f));
+        parts.entry.loopMode = loopMode;
+        parts.emitter.spawnFlags = 1;
+        ParticleEffectRuntime& runtime = Play(parts);
+        runtime.emitters[0]->frame = 15;
+        std::uint8_t angle = 0xAA;
+        EXPECT_EQ(runtime.GetPathAngle(angle), loopMode != 0);
+        EXPECT_EQ(angle, loopMode != 0 ? 128 : 0);
+
+        // An endless effect looks only at emitters that loop for ever.
+        runtime.flags ^= ParticleEffectRuntime::kEndless;
+        EXPECT_EQ(runtime.GetPathAngle(angle), false);
+    }
+}
+
+TEST(ParticleParameters, ValidWhenBothIndicesAreSetAndTheValueIsPositive)
+{
+    struct Case
+    {
+        std::int32_t first, second;
+        float value;
+        bool valid;
+    };
+    for (const Case& c : {Case{0, 0, 0.5f, true}, Case{3, 7, 1e-30f, true}, Case{-1, 0, 1.0f, false},
+                          Case{0, -1, 1.0f, false}, Case{0, 0, 0.0f, false}, Case{0, 0, -0.0f, false},
+                          Case{0, 0, std::numeric_limits<float>::quiet_NaN(), false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.first << " " << c.second << " " << c.value);
+        EXPECT_EQ(AreParticleParametersValid(c.first, c.second, c.value), c.valid);
+        EXPECT_EQ(ParticleEffectRuntime().AreParametersValid(c.first, c.second, c.value), c.valid);
     }
 }
 

@@ -113,7 +113,7 @@ protected:
     {
         data_ = WriteAndRead(parts);
         runtime_ = new ParticleEffectRuntime;
-        runtime_->effectData = data_.get();
+        runtime_->effectData.Assign(data_.get());
         runtime_->owner = &owner_;
         runtime_->angles[0] = 10;
         runtime_->angles[1] = 20;

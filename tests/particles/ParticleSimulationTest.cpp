@@ -359,6 +359,35 @@ TEST_F(ParticleStateTest, RateAnimationLoopsAndReflects)
     }
 }
 
+TEST_F(ParticleStateTest, SpreadAnimationDividesTheAgeOverTheLife)
+{
+    ModelEmitterData definition;
+    definition.firstFrame = 7;
+    EmitterState state;
+    state.particleDef = &definition;
+
+    struct Case
+    {
+        std::int16_t frameCount, life, age;
+        std::uint16_t frame;
+    };
+    const Case cases[] = {
+        {1, 10, 0, 7},  {1, 10, 9, 7},  {1, 10, 50, 7},  {4, 10, 2, 7},   {4, 10, 3, 8},
+        {5, 10, 2, 8},  {4, 10, 9, 10}, {4, 10, 40, 10}, {-7, 50, 7, 7},  {-7, 50, 8, 6},
+        {-5, 10, 2, 6}, {INT16_MIN, 2, 1, static_cast<std::uint16_t>(7 - 16384)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.frameCount << " frames, age " << c.age << " of " << c.life);
+        Particle particle;
+        particle.frameCount = c.frameCount;
+        particle.life = c.life;
+        particle.age = c.age;
+        AdvanceParticleFrame(state, particle);
+        EXPECT_EQ(particle.frame, c.frame);
+    }
+}
+
 TEST_F(ParticleStateTest, AnimationFieldsFromFileDataStayInRange)
 {
     ModelEmitterData definition;

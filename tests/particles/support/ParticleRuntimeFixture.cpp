@@ -77,7 +77,7 @@ EmitterState& ParticleRuntimeTest::Start(const EffectParts& parts)
 {
     data_ = WriteAndRead(parts);
     runtime_ = new ParticleEffectRuntime;
-    runtime_->effectData = data_.get();
+    runtime_->effectData.Assign(data_.get());
     auto* state = new EmitterState;
     runtime_->emitters.push_back(state);
     runtime_->InitEmitterState(*state, 0, nullptr, 0, 0);
