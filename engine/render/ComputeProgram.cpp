@@ -21,7 +21,7 @@ namespace
     constexpr std::uint32_t kComputeRegisterBytes = 16;
     constexpr std::uint32_t kComputeScalarBytes = 4;
 
-    std::uint32_t IntArrayCapacity(const DAL_ShaderParameter& record)
+    std::uint32_t ComputeIntArrayCapacity(const DAL_ShaderParameter& record)
     {
         if (record.size < kComputeScalarBytes)
             return 0;
@@ -175,7 +175,7 @@ void ComputeProgram::SetIntArray(const char* name, const std::int32_t* values, s
 {
     // A count beyond the variable would write over the variables after it.
     SetVariable(name, [&](DAL_Shader& shader, const DAL_Shader::BlockHolder& block, const DAL_ShaderParameter& record) {
-        shader.SetIntArray(block, &record, values, std::min(count, IntArrayCapacity(record)));
+        shader.SetIntArray(block, &record, values, std::min(count, ComputeIntArrayCapacity(record)));
     });
 }
 

@@ -32,9 +32,9 @@ namespace
     constexpr std::uint32_t kEffectExtensionLength = 4;
 
     // "Tex0Name" to "Tex15Name".
-    struct TextureSlotNames
+    struct MaterialTextureSlotNames
     {
-        TextureSlotNames()
+        MaterialTextureSlotNames()
         {
             for (std::uint32_t slot = 0; slot < MaterialDesc::kTextureSlots; ++slot)
                 std::snprintf(names[slot], sizeof(names[slot]), "Tex%uName", slot);
@@ -42,13 +42,13 @@ namespace
         char names[MaterialDesc::kTextureSlots][12];
     };
 
-    const TextureSlotNames& GetTextureSlotNames()
+    const MaterialTextureSlotNames& GetMaterialTextureSlotNames()
     {
-        static const TextureSlotNames names;
+        static const MaterialTextureSlotNames names;
         return names;
     }
 
-    bool SameLettersWithoutCase(const char* text, const char* expected, std::uint32_t length)
+    bool SameEffectNameLetters(const char* text, const char* expected, std::uint32_t length)
     {
         for (std::uint32_t i = 0; i < length; ++i)
         {
@@ -58,21 +58,21 @@ namespace
         return true;
     }
 
-    bool HasEndingWithoutCase(const String& text, const char* ending)
+    bool EffectNameEndsWith(const String& text, const char* ending)
     {
         const auto length = static_cast<std::uint32_t>(std::strlen(ending));
-        return text.Length() >= length && SameLettersWithoutCase(text.CStr() + text.Length() - length, ending, length);
+        return text.Length() >= length && SameEffectNameLetters(text.CStr() + text.Length() - length, ending, length);
     }
 
-    bool HasStartWithoutCase(const String& text, const char* start)
+    bool EffectNameStartsWith(const String& text, const char* start)
     {
         const auto length = static_cast<std::uint32_t>(std::strlen(start));
-        return text.Length() >= length && SameLettersWithoutCase(text.CStr(), start, length);
+        return text.Length() >= length && SameEffectNameLetters(text.CStr(), start, length);
     }
 
     // The text without its last count characters, then the ending; the text
     // is emptied first when it is no longer than count.
-    String ReplaceEnding(const String& text, std::uint32_t count, const char* ending)
+    String ReplaceEffectEnding(const String& text, std::uint32_t count, const char* ending)
     {
         String result;
         if (text.Length() > count)
@@ -82,7 +82,7 @@ namespace
     }
 
     template <typename T>
-    void HashLittleEndian(Md5& digest, T value)
+    void HashMaterialBytes(Md5& digest, T value)
     {
         std::uint8_t bytes[sizeof(T)];
         ByteOrder::StoreLittleEndian(value, bytes);
@@ -128,7 +128,7 @@ void MaterialDesc::ReadAttribute(const String& name, const TypedValue& value, co
     if (DataNameIs(name, kShaderNameAttribute))
     {
         // The stored name ends in ".shd".
-        effectName_ = ReplaceEnding(value.GetStringValue(), kEffectExtensionLength, effectSuffix);
+        effectName_ = ReplaceEffectEnding(value.GetStringValue(), kEffectExtensionLength, effectSuffix);
         return;
     }
     if (DataNameIs(name, kNameIdAttribute))
@@ -146,7 +146,7 @@ void MaterialDesc::ReadAttribute(const String& name, const TypedValue& value, co
         shellDistance_ = value.GetFloat();
         return;
     }
-    const TextureSlotNames& slots = GetTextureSlotNames();
+    const MaterialTextureSlotNames& slots = GetMaterialTextureSlotNames();
     for (std::uint32_t slot = 0; slot < kTextureSlots; ++slot)
     {
         if (DataNameIs(name, slots.names[slot]))
@@ -208,16 +208,16 @@ void MaterialDesc::Write(DataNode& parent) const
     DataElement* element = AppendChildElement(parent, kMaterialElement);
     if (element == nullptr)
         return;
-    const String inMemory = HasStartWithoutCase(effectName_, kInlineEffectStart) ? String(kDefaultEffect) : effectName_;
-    const std::uint32_t ending = HasEndingWithoutCase(inMemory, kSkinnedEffectEnding)
+    const String inMemory = EffectNameStartsWith(effectName_, kInlineEffectStart) ? String(kDefaultEffect) : effectName_;
+    const std::uint32_t ending = EffectNameEndsWith(inMemory, kSkinnedEffectEnding)
                                      ? static_cast<std::uint32_t>(std::strlen(kSkinnedEffectEnding))
                                      : kEffectExtensionLength;
-    element->AddString(kShaderNameAttribute, ReplaceEnding(inMemory, ending, kStoredEffectExtension).CStr());
+    element->AddString(kShaderNameAttribute, ReplaceEffectEnding(inMemory, ending, kStoredEffectExtension).CStr());
     if (nameId_ != 0)
         element->AddU64(kNameIdAttribute, nameId_);
     element->AddU32(kShellCountAttribute, static_cast<std::uint32_t>(shellCount_));
     element->AddFloat(kShellDistanceAttribute, shellDistance_);
-    const TextureSlotNames& slots = GetTextureSlotNames();
+    const MaterialTextureSlotNames& slots = GetMaterialTextureSlotNames();
     for (std::uint32_t slot = 0; slot < kTextureSlots; ++slot)
     {
         if (!textureNames_[slot].IsEmpty())
@@ -235,23 +235,23 @@ void MaterialDesc::ComputeHash()
     {
         // An empty slot counts by its position.
         if (textureNames_[slot].IsEmpty())
-            HashLittleEndian(digest, slot);
+            HashMaterialBytes(digest, slot);
         else
             digest.UpdatePath(textureNames_[slot].CStr());
     }
-    HashLittleEndian(digest, nameId_);
-    HashLittleEndian(digest, static_cast<std::uint32_t>(shellCount_));
-    HashLittleEndian(digest, std::bit_cast<std::uint32_t>(shellDistance_));
-    HashLittleEndian(digest, static_cast<std::uint32_t>(reserved_[0]));
-    HashLittleEndian(digest, static_cast<std::uint32_t>(reserved_[1]));
+    HashMaterialBytes(digest, nameId_);
+    HashMaterialBytes(digest, static_cast<std::uint32_t>(shellCount_));
+    HashMaterialBytes(digest, std::bit_cast<std::uint32_t>(shellDistance_));
+    HashMaterialBytes(digest, static_cast<std::uint32_t>(reserved_[0]));
+    HashMaterialBytes(digest, static_cast<std::uint32_t>(reserved_[1]));
     for (const MaterialTweak& tweak : tweaks_)
     {
         if (MaterialTweakType::IsTexture(tweak.type))
             continue;
-        HashLittleEndian(digest, tweak.nameHash);
-        HashLittleEndian(digest, static_cast<std::uint32_t>(tweak.type));
+        HashMaterialBytes(digest, tweak.nameHash);
+        HashMaterialBytes(digest, static_cast<std::uint32_t>(tweak.type));
         for (const std::uint32_t word : tweak.data)
-            HashLittleEndian(digest, word);
+            HashMaterialBytes(digest, word);
     }
     hash_ = digest.FinalId();
 }
@@ -259,8 +259,8 @@ void MaterialDesc::ComputeHash()
 void MaterialDesc::MakeSkinned()
 {
     const auto skinnedLength = static_cast<std::uint32_t>(std::strlen(kSkinnedEffectEnding));
-    if (effectName_.Length() <= skinnedLength || !HasEndingWithoutCase(effectName_, kSkinnedEffectEnding))
-        effectName_ = ReplaceEnding(effectName_, kEffectExtensionLength, kSkinnedEffectEnding);
+    if (effectName_.Length() <= skinnedLength || !EffectNameEndsWith(effectName_, kSkinnedEffectEnding))
+        effectName_ = ReplaceEffectEnding(effectName_, kEffectExtensionLength, kSkinnedEffectEnding);
     ComputeHash();
 }
 
