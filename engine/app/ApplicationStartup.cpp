@@ -19,6 +19,7 @@
 #include "dal/DAL_HeadlessWindow.h"
 #include "dal/DAL_SdlWindow.h"
 #include "dal/DAL_Types.h"
+#include "render/ComputeProgramManager.h"
 #include "script/ActionFlagRegistry.h"
 #include "script/EnvelopeSetManager.h"
 #include "script/ExpressionParser.h"
@@ -70,6 +71,11 @@ Application::~Application()
     }
     if (renderDevice_.Get())
         ReleaseRenderDevice();
+    if (TestFlag(Flag::kRenderDevice))
+    {
+        Record("delete ComputeProgramManager");
+        DestroyComputeProgramManager();
+    }
     DestroyWindows();
     Record("delete services");
     services_.reset();
