@@ -318,3 +318,104 @@ TEST_F(DX11CommandbufferTest, ResetRebuildsTheBackbufferWhileTheBufferHasItBound
     ASSERT_TRUE(device_->ReadBackbuffer(pixels.data(), 32, 24, 0));
     EXPECT_EQ(pixels.back(), 0xFF0000FFu);
 }
+
+// A deferred buffer's clears, draws and copies wait for the immediate buffer
+// to execute it; its log joins the frame's then.
+TEST_F(DX11CommandbufferTest, DeferredWorkRunsWhenTheImmediateBufferExecutesIt)
+{
+    RefHolder<DAL_Commandbuffer> deferred;
+    device_->CreateDeferredCommandbuffer(&deferred);
+    ASSERT_TRUE(deferred);
+    EXPECT_EQ(deferred->GetOwnerThread(), 0u) << "made free";
+    ASSERT_TRUE(deferred->Acquire());
+    deferred->SetVertexShader(vertex_);
+    deferred->SetPixelShader(pixel_);
+    deferred->SetVertexDeclaration(declaration_);
+    deferred->SetVertexBuffer(vertices_, 0, kVertexBytes);
+    deferred->BeginBackbuffer(0, true, false, false, 1.0f, 0, {0, 0, 1, 1});
+    deferred->Draw(6, 0);
+    deferred->EndFramebuffer();
+    const RefHolder<DAL_StructuredBuffer> source = Structured(64);
+    const RefHolder<DAL_StructuredBuffer> target = Structured(64, true);
+    std::vector<std::uint8_t> zeros(64, 0);
+    std::memcpy(target->Lock(1, 0), zeros.data(), 64);
+    target->Unlock();
+    EXPECT_TRUE(deferred->CopyStructuredBufferRegion(target, 0, source, 8, 16));
+    EXPECT_FALSE(deferred->CopyStructuredBufferRegion(target, 60, source, 0, 16)) << "checked when recorded";
+    std::array<std::uint8_t, 64> read{};
+    EXPECT_FALSE(deferred->ReadStructuredBuffer(target, read.data(), 64)) << "a deferred buffer cannot read";
+
+    EXPECT_TRUE(Dx11().GetCommandLog().GetWork().empty());
+    std::vector<std::uint32_t> pixels(16 * 8);
+    ASSERT_TRUE(device_->ReadBackbuffer(pixels.data(), 16, 8, 0));
+    EXPECT_EQ(pixels[0], 0u) << "not cleared yet";
+    ASSERT_TRUE(buffer_->ReadStructuredBuffer(target, read.data(), 64));
+    EXPECT_EQ(read[0], 0u) << "not copied yet";
+
+    device_->ExecuteCommandbuffer(deferred);
+    ASSERT_EQ(Dx11().GetCommandLog().GetWork().size(), 1u);
+    EXPECT_EQ(Dx11().GetCommandLog().GetWork()[0].primitives, 2u);
+    ASSERT_TRUE(device_->ReadBackbuffer(pixels.data(), 16, 8, 0));
+    EXPECT_EQ(pixels[0], 0xFFFF0000u);
+    ASSERT_TRUE(buffer_->ReadStructuredBuffer(target, read.data(), 64));
+    EXPECT_EQ(read[0], 8u);
+    EXPECT_EQ(read[15], 23u);
+    EXPECT_TRUE(Buffer().IsDirty());
+
+    deferred->Unacquire();
+    device_->ExecuteCommandbuffer(deferred);
+    EXPECT_EQ(Dx11().GetCommandLog().GetWork().size(), 1u) << "the caller must own both";
+    deferred->Acquire();
+    deferred.Release();
+}
+
+TEST_F(DX11CommandbufferTest, ASingleThreadedDeviceMakesNoDeferredBuffers)
+{
+    DAL_HeadlessWindow window{8, 8};
+    DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+    const DevicePtr single(DAL_Device::Create(8, 8, false, &window, 0, true, 0, false, 0));
+    ASSERT_NE(single, nullptr);
+    RefHolder<DAL_Commandbuffer> deferred;
+    single->CreateDeferredCommandbuffer(&deferred);
+    EXPECT_FALSE(deferred);
+}
+
+// With calls recorded, the log holds each call of the owner with its
+// arguments, refused ones too; other threads' calls leave nothing.
+TEST_F(DX11CommandbufferTest, TheCallLogHoldsEveryOwnersCallWithItsArguments)
+{
+    DAL_DX11_CommandLog& log = Dx11().GetCommandLog();
+    log.SetRecordingCalls(true);
+    buffer_->SetPrimitiveType(DAL_PRIMITIVE_TRIANGLE_STRIP);
+    buffer_->Draw(4, 1);
+    const DAL_Rect rectangle{1, 5, 2, 6};
+    buffer_->SetScissorRect(rectangle);
+    buffer_->SetBlendState(RefHolder<DAL_BlendState>(), {0.5f, 1, 0, 1});
+    buffer_->ClearDepthStencil(true, false, 0.25f, 7, 0);
+    std::thread([&] { buffer_->Draw(3, 0); }).join();
+    const std::vector<std::string> expected = {
+        "SetPrimitiveType(4)",
+        "Draw(4, 1)",
+        "SetScissorRect({1 5 2 6})",
+        "SetBlendState(null, {0.5 1 0 1})",
+        "ClearDepthStencil(true, false, 0.25, 7, 0)",
+    };
+    EXPECT_EQ(log.GetCalls(), expected);
+    device_->Present(nullptr, false, false);
+    EXPECT_TRUE(log.GetCalls().empty()) << "kept per frame";
+}
+
+TEST_F(DX11CommandbufferTest, ScissorRectanglesReachTheContextInItsEdgeOrder)
+{
+    std::array<DAL_Rect, 20> rectangles{};
+    for (std::int32_t i = 0; i < 20; ++i)
+        rectangles[static_cast<std::size_t>(i)] = {i, i + 10, i + 1, i + 20};
+    buffer_->SetScissorRects(rectangles.data(), 20);
+    const d3d11::DeviceContext& context = Buffer().GetContext();
+    ASSERT_EQ(context.GetScissorCount(), 16u);
+    const d3d11::Rect& last = context.GetScissorRect(15);
+    EXPECT_EQ(last.left, 15);
+    EXPECT_EQ(last.top, 16);
+    EXPECT_EQ(last.right, 25);
+    EXPECT_EQ(last.bottom, 35);
+}

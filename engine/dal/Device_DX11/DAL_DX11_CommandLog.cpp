@@ -25,6 +25,16 @@ void DAL_DX11_CommandLog::AddCall(std::string call)
         calls_.push_back(std::move(call));
 }
 
+void DAL_DX11_CommandLog::Append(const DAL_DX11_CommandLog& other)
+{
+    const std::vector<Work> work = other.GetWork();
+    const std::vector<std::string> calls = other.GetCalls();
+    const std::lock_guard<std::mutex> guard(lock_);
+    work_.insert(work_.end(), work.begin(), work.end());
+    if (recordingCalls_)
+        calls_.insert(calls_.end(), calls.begin(), calls.end());
+}
+
 void DAL_DX11_CommandLog::Clear()
 {
     const std::lock_guard<std::mutex> guard(lock_);

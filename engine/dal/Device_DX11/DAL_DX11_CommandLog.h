@@ -35,6 +35,9 @@ public:
     void SetRecordingCalls(bool on);
     bool IsRecordingCalls() const;
     void AddCall(std::string call);
+    // Adds what another log holds after this one's entries; its calls only
+    // while this log records calls.
+    void Append(const DAL_DX11_CommandLog& other);
     void Clear();
 
     std::vector<Work> GetWork() const;
