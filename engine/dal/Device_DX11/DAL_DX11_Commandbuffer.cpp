@@ -124,7 +124,10 @@ DAL_DX11_Commandbuffer::DAL_DX11_Commandbuffer(DAL_DX11_Device& device, std::sha
 
 DAL_DX11_Commandbuffer::~DAL_DX11_Commandbuffer()
 {
-    ResetState(true);
+    // Only the owner lets go of the bindings here; a buffer freed on another
+    // thread is no stranger's call to report.
+    if (IsOwner())
+        ResetState(true);
     device_.GetCommandbuffers().Remove(this);
 }
 
