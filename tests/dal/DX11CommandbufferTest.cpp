@@ -1,6 +1,7 @@
 #include "dal/Device_DX11/DAL_DX11_Commandbuffer.h"
 #include "dal/Device_DX11/DAL_DX11_ConstantBuffer.h"
 #include "dal/Device_DX11/DAL_DX11_Framebuffer.h"
+#include "dal/Device_DX11/DAL_DX11_ResourceView.h"
 #include "core/Platform.h"
 #include "support/DX11TestDevice.h"
 #include "support/VertexElements.h"
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <numeric>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -170,12 +173,18 @@ TEST_F(DX11CommandbufferTest, DrawsOutsideTheBoundStateAreDropped)
 
 TEST_F(DX11CommandbufferTest, CallsOfAThreadThatDoesNotOwnTheBufferChangeNothing)
 {
+    testing::internal::CaptureStderr();
     std::thread([&] {
         EXPECT_FALSE(buffer_->Acquire()) << "owned by the test's thread";
         buffer_->SetPrimitiveType(DAL_PRIMITIVE_POINTS);
         EXPECT_EQ(buffer_->InsertFence(), nullptr);
     }).join();
+    const std::string reported = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Buffer().GetPrimitiveType(), static_cast<std::uint32_t>(DAL_PRIMITIVE_TRIANGLES));
+#ifndef NDEBUG
+    EXPECT_NE(reported.find("SetPrimitiveType"), std::string::npos);
+    EXPECT_EQ(reported.find("InsertFence"), std::string::npos) << "reported once";
+#endif
 
     buffer_->Unacquire();
     EXPECT_EQ(buffer_->GetOwnerThread(), 0u);
@@ -418,4 +427,39 @@ TEST_F(DX11CommandbufferTest, ScissorRectanglesReachTheContextInItsEdgeOrder)
     EXPECT_EQ(last.top, 16);
     EXPECT_EQ(last.right, 25);
     EXPECT_EQ(last.bottom, 35);
+}
+
+// The block in compute slot 0 binds its unordered-access views for the
+// dispatch only.
+TEST_F(DX11CommandbufferTest, ADispatchBindsTheComputeViewsOnlyWhileItRuns)
+{
+    RefHolder<DAL_ComputeShader> compute;
+    device_->CreateComputeShader(&compute, R"(
+        RWStructuredBuffer<uint> Output : register(u0);
+        [numthreads(1, 1, 1)] void main(uint3 id : SV_DispatchThreadID) { Output[id.x] = id.x; })");
+    ASSERT_TRUE(compute);
+    RefHolder<DAL_StructuredBuffer> words;
+    device_->CreateStructuredBuffer(&words, 4, 4, false, false, 1, 0, nullptr);
+    RefHolder<DAL_ResourceView> unordered;
+    device_->CreateResourceView(&unordered, RefHolder<DAL_Resource>(words), false, 0);
+    DAL_Shader::BlockHolder block;
+    compute->CreateConstantBlock(&block, 0);
+    ASSERT_TRUE(unordered && block);
+    compute->SetResourceView(block, compute->FindParameter("Output"), unordered);
+    auto& table = static_cast<DAL_DX11_ConstantBuffer&>(*block);
+    d3d11::DeviceContext side;
+    table.BindResources(side, d3d11::ShaderStage::Compute);
+    EXPECT_EQ(side.Bindings(d3d11::ShaderStage::Compute).GetUnorderedAccessView(0),
+              static_cast<DAL_DX11_ResourceView&>(*unordered).GetUnorderedView());
+
+    buffer_->Dispatch(4, 1, 1);
+    EXPECT_EQ(Buffer().GetContext().GetDispatchCount(), 0u) << "no compute shader set";
+    buffer_->SetComputeShader(compute);
+    buffer_->SetComputeConstantBuffer(0, block);
+    buffer_->Dispatch(4, 1, 1);
+    EXPECT_EQ(Buffer().GetContext().GetDispatchCount(), 1u);
+    EXPECT_EQ(Buffer().GetContext().Bindings(d3d11::ShaderStage::Compute).GetUnorderedAccessView(0), nullptr);
+    const std::vector<DAL_DX11_CommandLog::Work> work = Dx11().GetCommandLog().GetWork();
+    ASSERT_EQ(work.size(), 1u);
+    EXPECT_EQ(work[0].kind, DAL_DX11_CommandLog::Kind::Dispatch);
 }
