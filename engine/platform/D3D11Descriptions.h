@@ -381,6 +381,15 @@ struct Viewport
     float maxDepth;
 };
 
+// Right and bottom are exclusive.
+struct Rect
+{
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t right;
+    std::int32_t bottom;
+};
+
 // Right, bottom and back are exclusive.
 struct Box
 {

@@ -173,6 +173,13 @@ Device::Device(std::uint32_t featureLevel, std::uint32_t creationFlags)
 {
 }
 
+std::shared_ptr<DeviceContext> Device::CreateDeferredContext() const
+{
+    if ((creationFlags_ & kCreateSingleThreaded) != 0)
+        return nullptr;
+    return std::make_shared<DeviceContext>(true);
+}
+
 bool Device::CheckFormatSupport(std::uint32_t format, std::uint32_t* support) const
 {
     const std::uint32_t bits = GetFormatSupport(format);

@@ -37,6 +37,9 @@ public:
     std::uint32_t GetFeatureLevel() const { return featureLevel_; }
     std::uint32_t GetCreationFlags() const { return creationFlags_; }
     const std::shared_ptr<DeviceContext>& GetImmediateContext() const { return immediateContext_; }
+    // A context that records work for the immediate one to play; null on a
+    // device made single-threaded, as on Direct3D.
+    std::shared_ptr<DeviceContext> CreateDeferredContext() const;
 
     // False for a format the device does not know.
     bool CheckFormatSupport(std::uint32_t format, std::uint32_t* support) const;

@@ -1,6 +1,7 @@
 #include "platform/D3D11DeviceContext.h"
 
 #include "platform/D3D11FormatTable.h"
+#include "platform/D3D11TexelChannels.h"
 #include "platform/DxgiFormat.h"
 
 #include <algorithm>
@@ -75,7 +76,131 @@ std::uint32_t EncodeTexel(std::uint32_t format, const float colour[4], std::uint
 }
 } // namespace
 
+void CommandList::PlayOn(DeviceContext& context) const
+{
+    for (const Work& work : work_)
+        work(context);
+}
+
+template <typename Work>
+bool DeviceContext::Run(Work work)
+{
+    if (!deferred_)
+        return work(*this);
+    recorded_.emplace_back([work = std::move(work)](DeviceContext& target) { work(target); });
+    return true;
+}
+
 bool DeviceContext::CopyResource(Resource& destination, const Resource& source)
+{
+    return Run([to = destination.shared_from_this(), from = source.shared_from_this()](DeviceContext& context) {
+        return context.DoCopyResource(*to, *from);
+    });
+}
+
+bool DeviceContext::CopySubresourceRegion(Resource& destination, std::uint32_t destinationSubresource,
+                                          std::uint32_t x, std::uint32_t y, std::uint32_t z, const Resource& source,
+                                          std::uint32_t sourceSubresource, const Box* box)
+{
+    const std::optional<Box> region = box != nullptr ? std::optional<Box>(*box) : std::nullopt;
+    return Run([to = destination.shared_from_this(), from = source.shared_from_this(), destinationSubresource, x, y,
+                z, sourceSubresource, region](DeviceContext& context) {
+        return context.DoCopySubresourceRegion(*to, destinationSubresource, x, y, z, *from, sourceSubresource,
+                                               region ? &*region : nullptr);
+    });
+}
+
+bool DeviceContext::ClearDepthStencilView(const DepthStencilView& view, std::uint32_t flags, float depth,
+                                          std::uint8_t stencil)
+{
+    return Run([target = std::static_pointer_cast<const DepthStencilView>(view.shared_from_this()), flags, depth,
+                stencil](DeviceContext& context) {
+        return context.DoClearDepthStencilView(*target, flags, depth, stencil);
+    });
+}
+
+bool DeviceContext::ClearRenderTargetView(const RenderTargetView& view, const float colour[4])
+{
+    const std::array<float, 4> value{colour[0], colour[1], colour[2], colour[3]};
+    return Run([target = std::static_pointer_cast<const RenderTargetView>(view.shared_from_this()),
+                value](DeviceContext& context) { return context.DoClearRenderTargetView(*target, value.data()); });
+}
+
+bool DeviceContext::ClearUnorderedAccessViewUint(const UnorderedAccessView& view, const std::uint32_t values[4])
+{
+    const std::array<std::uint32_t, 4> value{values[0], values[1], values[2], values[3]};
+    return Run([target = std::static_pointer_cast<const UnorderedAccessView>(view.shared_from_this()),
+                value](DeviceContext& context) { return context.DoClearUnorderedAccessView(*target, value.data()); });
+}
+
+bool DeviceContext::GenerateMips(const ShaderResourceView& view)
+{
+    return Run([target = std::static_pointer_cast<const ShaderResourceView>(view.shared_from_this())](
+                   DeviceContext& context) { return context.DoGenerateMips(*target); });
+}
+
+bool DeviceContext::ResolveSubresource(Resource& destination, std::uint32_t destinationSubresource,
+                                       const Resource& source, std::uint32_t sourceSubresource, std::uint32_t format)
+{
+    return Run([to = destination.shared_from_this(), from = source.shared_from_this(), destinationSubresource,
+                sourceSubresource, format](DeviceContext& context) {
+        return context.DoResolveSubresource(*to, destinationSubresource, *from, sourceSubresource, format);
+    });
+}
+
+void DeviceContext::Draw(std::uint32_t, std::uint32_t)
+{
+    Run([](DeviceContext& context) {
+        ++context.drawCount_;
+        return true;
+    });
+}
+
+void DeviceContext::Dispatch(std::uint32_t, std::uint32_t, std::uint32_t)
+{
+    Run([](DeviceContext& context) {
+        ++context.dispatchCount_;
+        return true;
+    });
+}
+
+std::shared_ptr<CommandList> DeviceContext::FinishCommandList(bool restoreState)
+{
+    if (!deferred_)
+        return nullptr;
+    auto list = std::make_shared<CommandList>(std::move(recorded_));
+    recorded_.clear();
+    if (!restoreState)
+        ClearState();
+    return list;
+}
+
+bool DeviceContext::ExecuteCommandList(const CommandList& list, bool restoreState)
+{
+    if (deferred_)
+        return false;
+    list.PlayOn(*this);
+    if (!restoreState)
+        ClearState();
+    return true;
+}
+
+void DeviceContext::ClearState()
+{
+    stages_ = {};
+    boundTargets_ = {};
+    boundDepth_.reset();
+    viewport_ = {};
+    scissorCount_ = 0;
+}
+
+void DeviceContext::RSSetScissorRects(std::uint32_t count, const Rect* rectangles)
+{
+    scissorCount_ = rectangles != nullptr ? std::min(count, kScissorSlots) : 0;
+    std::copy_n(rectangles, scissorCount_, scissors_.begin());
+}
+
+bool DeviceContext::DoCopyResource(Resource& destination, const Resource& source)
 {
     if (&destination == &source || destination.GetUsage() == kUsageImmutable ||
         destination.GetDimension() != source.GetDimension() ||
@@ -94,9 +219,9 @@ bool DeviceContext::CopyResource(Resource& destination, const Resource& source)
     return true;
 }
 
-bool DeviceContext::CopySubresourceRegion(Resource& destination, std::uint32_t destinationSubresource,
-                                          std::uint32_t x, std::uint32_t y, std::uint32_t z, const Resource& source,
-                                          std::uint32_t sourceSubresource, const Box* box)
+bool DeviceContext::DoCopySubresourceRegion(Resource& destination, std::uint32_t destinationSubresource,
+                                            std::uint32_t x, std::uint32_t y, std::uint32_t z, const Resource& source,
+                                            std::uint32_t sourceSubresource, const Box* box)
 {
     const SubresourceLayout* to = destination.GetSubresource(destinationSubresource);
     const SubresourceLayout* from = source.GetSubresource(sourceSubresource);
@@ -254,8 +379,8 @@ void EncodeDepth(std::uint32_t format, float depth, std::uint8_t* texel)
 }
 } // namespace
 
-bool DeviceContext::ClearDepthStencilView(const DepthStencilView& view, std::uint32_t flags, float depth,
-                                          std::uint8_t stencil)
+bool DeviceContext::DoClearDepthStencilView(const DepthStencilView& view, std::uint32_t flags, float depth,
+                                            std::uint8_t stencil)
 {
     const DepthTexel shape = DescribeDepth(view.GetFormat());
     Resource& resource = view.GetResource();
@@ -281,7 +406,7 @@ void DeviceContext::OMSetRenderTargets(std::uint32_t count, const std::shared_pt
     boundDepth_ = depthView;
 }
 
-bool DeviceContext::ClearRenderTargetView(const RenderTargetView& view, const float colour[4])
+bool DeviceContext::DoClearRenderTargetView(const RenderTargetView& view, const float colour[4])
 {
     std::uint8_t texel[16] = {};
     const std::uint32_t texelBytes = EncodeTexel(view.GetFormat(), colour, texel);
@@ -290,6 +415,7 @@ bool DeviceContext::ClearRenderTargetView(const RenderTargetView& view, const fl
         return false;
     return ForEachTexel(view, texelBytes, [&](std::uint8_t* target) { std::memcpy(target, texel, texelBytes); });
 }
+
 bool DeviceContext::UpdateSubresource(Resource& resource, std::uint32_t subresource, const Box* box,
                                       const void* data, std::uint32_t rowPitch, std::uint32_t depthPitch)
 {
@@ -332,11 +458,6 @@ void DeviceContext::RSSetViewports(std::uint32_t count, const Viewport* viewport
     viewport_ = count != 0 && viewports != nullptr ? viewports[0] : Viewport{};
 }
 
-void DeviceContext::Draw(std::uint32_t, std::uint32_t)
-{
-    ++drawCount_;
-}
-
 void DeviceContext::Begin(Query& query)
 {
     query.Begin(drawCount_);
@@ -350,6 +471,124 @@ void DeviceContext::End(Query& query)
 bool DeviceContext::GetData(Query& query, std::uint64_t* samples, std::uint32_t)
 {
     return query.Poll(samples);
+}
+
+bool DeviceContext::DoClearUnorderedAccessView(const UnorderedAccessView& view, const std::uint32_t values[4])
+{
+    Resource& resource = view.GetResource();
+    if (resource.GetDimension() == ResourceDimension::Buffer)
+    {
+        // Raw and structured views are cleared word by word.
+        const BufferViewDesc& elements = view.GetElements();
+        const std::uint64_t stride =
+            elements.format == 0 ? static_cast<const Buffer&>(resource).GetDesc().structureByteStride : 4;
+        const std::uint64_t first = elements.firstElement * stride;
+        const std::uint64_t bytes = std::uint64_t{elements.numElements} * stride;
+        if (stride % 4 != 0 || first + bytes > resource.GetMemorySize())
+            return false;
+        for (std::uint64_t word = 0; word < bytes / 4; ++word)
+            std::memcpy(resource.GetMemory() + first + word * 4, &values[0], 4);
+        return true;
+    }
+    const TexelChannels channels = GetTexelChannels(view.GetFormat());
+    if (channels.bytes == 0 || channels.TexelBytes() != GetBytesPerElement(resource.GetFormat()))
+        return false;
+    std::uint8_t texel[16] = {};
+    for (std::uint32_t channel = 0; channel < channels.count; ++channel)
+    {
+        const TexelChannels one{channels.bytes, 1, channels.floating};
+        FillTexelBits(one, values[channel], texel + channel * channels.bytes);
+    }
+    return ForEachTexel(view, channels.TexelBytes(),
+                        [&](std::uint8_t* target) { std::memcpy(target, texel, channels.TexelBytes()); });
+}
+
+namespace
+{
+// Each texel of a mip the mean of the up to 2 x 2 x 2 texels it covers in
+// the mip above; an axis of length 1 repeats its one texel.
+bool FilterMip(Resource& resource, const TexelChannels& channels, const SubresourceLayout& from,
+               const SubresourceLayout& to)
+{
+    const std::uint32_t texelBytes = channels.TexelBytes();
+    std::uint8_t* memory = resource.GetMemory();
+    for (std::uint32_t z = 0; z < to.depth; ++z)
+        for (std::uint32_t y = 0; y < to.height; ++y)
+            for (std::uint32_t x = 0; x < to.width; ++x)
+            {
+                const std::uint8_t* texels[8];
+                std::uint32_t count = 0;
+                for (std::uint32_t dz = 0; dz < 2; ++dz)
+                    for (std::uint32_t dy = 0; dy < 2; ++dy)
+                        for (std::uint32_t dx = 0; dx < 2; ++dx)
+                        {
+                            const std::uint64_t sx = std::min(2 * x + dx, from.width - 1);
+                            const std::uint64_t sy = std::min(2 * y + dy, from.height - 1);
+                            const std::uint64_t sz = std::min(2 * z + dz, from.depth - 1);
+                            texels[count++] =
+                                memory + from.offset + sz * from.depthPitch + sy * from.rowPitch + sx * texelBytes;
+                        }
+                std::uint8_t* target = memory + to.offset + std::uint64_t{z} * to.depthPitch +
+                                       std::uint64_t{y} * to.rowPitch + std::uint64_t{x} * texelBytes;
+                if (!MeanOfTexels(channels, texels, count, target))
+                    return false;
+            }
+    return true;
+}
+} // namespace
+
+bool DeviceContext::DoGenerateMips(const ShaderResourceView& view)
+{
+    Resource& resource = view.GetResource();
+    const std::uint32_t both = kBindRenderTarget | kBindShaderResource;
+    const TexelChannels channels = GetTexelChannels(view.GetFormat());
+    if (resource.GetDimension() == ResourceDimension::Buffer || (resource.GetBindFlags() & both) != both ||
+        (resource.GetMiscFlags() & kMiscGenerateMips) == 0 || resource.GetSampleCount() != 1 ||
+        channels.bytes == 0 || channels.TexelBytes() != GetBytesPerElement(resource.GetFormat()))
+        return false;
+    const std::uint32_t mips = resource.GetMipLevels();
+    const std::uint32_t slices = resource.GetSubresourceCount() / mips;
+    for (std::uint32_t slice = 0; slice < slices; ++slice)
+        for (std::uint32_t mip = view.GetDesc().mostDetailedMip + 1; mip < mips; ++mip)
+        {
+            const SubresourceLayout* from = resource.GetSubresource(slice * mips + mip - 1);
+            const SubresourceLayout* to = resource.GetSubresource(slice * mips + mip);
+            if (!FilterMip(resource, channels, *from, *to))
+                return false;
+        }
+    return true;
+}
+
+bool DeviceContext::DoResolveSubresource(Resource& destination, std::uint32_t destinationSubresource,
+                                         const Resource& source, std::uint32_t sourceSubresource,
+                                         std::uint32_t format)
+{
+    constexpr std::uint32_t kMaxSamples = 32;
+    const SubresourceLayout* to = destination.GetSubresource(destinationSubresource);
+    const SubresourceLayout* from = source.GetSubresource(sourceSubresource);
+    const TexelChannels channels = GetTexelChannels(format);
+    const std::uint32_t samples = source.GetSampleCount();
+    if (to == nullptr || from == nullptr || destination.GetDimension() != ResourceDimension::Texture2D ||
+        source.GetDimension() != ResourceDimension::Texture2D || destination.GetSampleCount() != 1 ||
+        samples < 2 || samples > kMaxSamples || to->width != from->width || to->height != from->height ||
+        channels.bytes == 0 || channels.TexelBytes() != GetBytesPerElement(destination.GetFormat()) ||
+        channels.TexelBytes() != GetBytesPerElement(source.GetFormat()))
+        return false;
+    const std::uint32_t texelBytes = channels.TexelBytes();
+    for (std::uint32_t y = 0; y < to->height; ++y)
+        for (std::uint32_t x = 0; x < to->width; ++x)
+        {
+            const std::uint8_t* texels[kMaxSamples];
+            const std::uint8_t* first = source.GetMemory() + from->offset + std::uint64_t{y} * from->rowPitch +
+                                        std::uint64_t{x} * texelBytes * samples;
+            for (std::uint32_t sample = 0; sample < samples; ++sample)
+                texels[sample] = first + std::uint64_t{sample} * texelBytes;
+            std::uint8_t* target = destination.GetMemory() + to->offset + std::uint64_t{y} * to->rowPitch +
+                                   std::uint64_t{x} * texelBytes;
+            if (!MeanOfTexels(channels, texels, samples, target))
+                return false;
+        }
+    return true;
 }
 
 std::uint64_t DeviceContext::OcclusionSamples() const

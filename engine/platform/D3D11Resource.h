@@ -34,8 +34,9 @@ struct SubresourceLayout
 
 // What every resource of the stand-in shares: zeroed host memory cut into
 // subresources, numbered mip + mipLevels * arraySlice as on Direct3D. The
-// memory is laid out slice by slice, each slice mip by mip.
-class Resource
+// memory is laid out slice by slice, each slice mip by mip. Resources are
+// made shared, so that work recorded on a deferred context keeps them.
+class Resource : public std::enable_shared_from_this<Resource>
 {
 public:
     // A resource larger than this is refused.

@@ -20,7 +20,7 @@ enum class ShaderStage : std::uint32_t
 constexpr std::uint32_t kShaderStageCount = 4;
 
 // What one shader stage of a context reads: its constant buffers, shader
-// resources and samplers. Nothing is rasterised, so the stand-in only keeps
+// resources and samplers, and for compute its unordered-access views. Nothing is rasterised, so the stand-in only keeps
 // them, for the draws to be checked against.
 class StageBindings
 {
@@ -28,6 +28,7 @@ public:
     static constexpr std::uint32_t kConstantBufferSlots = 8;
     static constexpr std::uint32_t kResourceSlots = 128;
     static constexpr std::uint32_t kSamplerSlots = 16;
+    static constexpr std::uint32_t kUnorderedAccessSlots = 8;
 
     // Slots from first on, as many as count; a range past the slots sets
     // nothing.
@@ -45,12 +46,22 @@ public:
         SetRange(samplers_, first, count, samplers);
     }
 
+    void SetUnorderedAccessViews(std::uint32_t first, std::uint32_t count,
+                                 const std::shared_ptr<UnorderedAccessView>* views)
+    {
+        SetRange(unorderedAccess_, first, count, views);
+    }
+
     const std::shared_ptr<Buffer>& GetConstantBuffer(std::uint32_t slot) const { return constantBuffers_[slot]; }
     const std::shared_ptr<ShaderResourceView>& GetShaderResource(std::uint32_t slot) const
     {
         return resources_[slot];
     }
     const SamplerState* GetSampler(std::uint32_t slot) const { return samplers_[slot]; }
+    const std::shared_ptr<UnorderedAccessView>& GetUnorderedAccessView(std::uint32_t slot) const
+    {
+        return unorderedAccess_[slot];
+    }
 
 private:
     template <typename T, std::size_t N>
@@ -65,5 +76,6 @@ private:
     std::array<std::shared_ptr<Buffer>, kConstantBufferSlots> constantBuffers_;
     std::array<std::shared_ptr<ShaderResourceView>, kResourceSlots> resources_;
     std::array<const SamplerState*, kSamplerSlots> samplers_{};
+    std::array<std::shared_ptr<UnorderedAccessView>, kUnorderedAccessSlots> unorderedAccess_;
 };
 } // namespace d3d11

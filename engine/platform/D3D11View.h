@@ -9,7 +9,9 @@ namespace d3d11
 {
 // A view is a descriptor over a resource's memory: which format reads it
 // and which mip and array slices it covers. It keeps its resource alive.
-class View
+// Views are made shared, so that work recorded on a deferred context keeps
+// them.
+class View : public std::enable_shared_from_this<View>
 {
 public:
     View(std::shared_ptr<Resource> resource, std::uint32_t format, std::uint32_t mipSlice,

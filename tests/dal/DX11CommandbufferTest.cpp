@@ -1,6 +1,7 @@
 #include "dal/Device_DX11/DAL_DX11_Commandbuffer.h"
 #include "dal/Device_DX11/DAL_DX11_ConstantBuffer.h"
 #include "dal/Device_DX11/DAL_DX11_Framebuffer.h"
+#include "dal/Device_DX11/DAL_DX11_ResourceView.h"
 #include "core/Platform.h"
 #include "support/DX11TestDevice.h"
 #include "support/VertexElements.h"
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <numeric>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -170,12 +173,18 @@ TEST_F(DX11CommandbufferTest, DrawsOutsideTheBoundStateAreDropped)
 
 TEST_F(DX11CommandbufferTest, CallsOfAThreadThatDoesNotOwnTheBufferChangeNothing)
 {
+    testing::internal::CaptureStderr();
     std::thread([&] {
         EXPECT_FALSE(buffer_->Acquire()) << "owned by the test's thread";
         buffer_->SetPrimitiveType(DAL_PRIMITIVE_POINTS);
         EXPECT_EQ(buffer_->InsertFence(), nullptr);
     }).join();
+    const std::string reported = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Buffer().GetPrimitiveType(), static_cast<std::uint32_t>(DAL_PRIMITIVE_TRIANGLES));
+#ifndef NDEBUG
+    EXPECT_NE(reported.find("SetPrimitiveType"), std::string::npos);
+    EXPECT_EQ(reported.find("InsertFence"), std::string::npos) << "reported once";
+#endif
 
     buffer_->Unacquire();
     EXPECT_EQ(buffer_->GetOwnerThread(), 0u);
@@ -317,4 +326,140 @@ TEST_F(DX11CommandbufferTest, ResetRebuildsTheBackbufferWhileTheBufferHasItBound
     std::vector<std::uint32_t> pixels(32 * 24);
     ASSERT_TRUE(device_->ReadBackbuffer(pixels.data(), 32, 24, 0));
     EXPECT_EQ(pixels.back(), 0xFF0000FFu);
+}
+
+// A deferred buffer's clears, draws and copies wait for the immediate buffer
+// to execute it; its log joins the frame's then.
+TEST_F(DX11CommandbufferTest, DeferredWorkRunsWhenTheImmediateBufferExecutesIt)
+{
+    RefHolder<DAL_Commandbuffer> deferred;
+    device_->CreateDeferredCommandbuffer(&deferred);
+    ASSERT_TRUE(deferred);
+    EXPECT_EQ(deferred->GetOwnerThread(), 0u) << "made free";
+    ASSERT_TRUE(deferred->Acquire());
+    deferred->SetVertexShader(vertex_);
+    deferred->SetPixelShader(pixel_);
+    deferred->SetVertexDeclaration(declaration_);
+    deferred->SetVertexBuffer(vertices_, 0, kVertexBytes);
+    deferred->BeginBackbuffer(0, true, false, false, 1.0f, 0, {0, 0, 1, 1});
+    deferred->Draw(6, 0);
+    deferred->EndFramebuffer();
+    const RefHolder<DAL_StructuredBuffer> source = Structured(64);
+    const RefHolder<DAL_StructuredBuffer> target = Structured(64, true);
+    std::vector<std::uint8_t> zeros(64, 0);
+    std::memcpy(target->Lock(1, 0), zeros.data(), 64);
+    target->Unlock();
+    EXPECT_TRUE(deferred->CopyStructuredBufferRegion(target, 0, source, 8, 16));
+    EXPECT_FALSE(deferred->CopyStructuredBufferRegion(target, 60, source, 0, 16)) << "checked when recorded";
+    std::array<std::uint8_t, 64> read{};
+    EXPECT_FALSE(deferred->ReadStructuredBuffer(target, read.data(), 64)) << "a deferred buffer cannot read";
+
+    EXPECT_TRUE(Dx11().GetCommandLog().GetWork().empty());
+    std::vector<std::uint32_t> pixels(16 * 8);
+    ASSERT_TRUE(device_->ReadBackbuffer(pixels.data(), 16, 8, 0));
+    EXPECT_EQ(pixels[0], 0u) << "not cleared yet";
+    ASSERT_TRUE(buffer_->ReadStructuredBuffer(target, read.data(), 64));
+    EXPECT_EQ(read[0], 0u) << "not copied yet";
+
+    device_->ExecuteCommandbuffer(deferred);
+    ASSERT_EQ(Dx11().GetCommandLog().GetWork().size(), 1u);
+    EXPECT_EQ(Dx11().GetCommandLog().GetWork()[0].primitives, 2u);
+    ASSERT_TRUE(device_->ReadBackbuffer(pixels.data(), 16, 8, 0));
+    EXPECT_EQ(pixels[0], 0xFFFF0000u);
+    ASSERT_TRUE(buffer_->ReadStructuredBuffer(target, read.data(), 64));
+    EXPECT_EQ(read[0], 8u);
+    EXPECT_EQ(read[15], 23u);
+    EXPECT_TRUE(Buffer().IsDirty());
+
+    deferred->Unacquire();
+    device_->ExecuteCommandbuffer(deferred);
+    EXPECT_EQ(Dx11().GetCommandLog().GetWork().size(), 1u) << "the caller must own both";
+    deferred->Acquire();
+    deferred.Release();
+}
+
+TEST_F(DX11CommandbufferTest, ASingleThreadedDeviceMakesNoDeferredBuffers)
+{
+    DAL_HeadlessWindow window{8, 8};
+    DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+    const DevicePtr single(DAL_Device::Create(8, 8, false, &window, 0, true, 0, false, 0));
+    ASSERT_NE(single, nullptr);
+    RefHolder<DAL_Commandbuffer> deferred;
+    single->CreateDeferredCommandbuffer(&deferred);
+    EXPECT_FALSE(deferred);
+}
+
+// With calls recorded, the log holds each call of the owner with its
+// arguments, refused ones too; other threads' calls leave nothing.
+TEST_F(DX11CommandbufferTest, TheCallLogHoldsEveryOwnersCallWithItsArguments)
+{
+    DAL_DX11_CommandLog& log = Dx11().GetCommandLog();
+    log.SetRecordingCalls(true);
+    buffer_->SetPrimitiveType(DAL_PRIMITIVE_TRIANGLE_STRIP);
+    buffer_->Draw(4, 1);
+    const DAL_Rect rectangle{1, 5, 2, 6};
+    buffer_->SetScissorRect(rectangle);
+    buffer_->SetBlendState(RefHolder<DAL_BlendState>(), {0.5f, 1, 0, 1});
+    buffer_->ClearDepthStencil(true, false, 0.25f, 7, 0);
+    std::thread([&] { buffer_->Draw(3, 0); }).join();
+    const std::vector<std::string> expected = {
+        "SetPrimitiveType(4)",
+        "Draw(4, 1)",
+        "SetScissorRect({1 5 2 6})",
+        "SetBlendState(null, {0.5 1 0 1})",
+        "ClearDepthStencil(true, false, 0.25, 7, 0)",
+    };
+    EXPECT_EQ(log.GetCalls(), expected);
+    device_->Present(nullptr, false, false);
+    EXPECT_TRUE(log.GetCalls().empty()) << "kept per frame";
+}
+
+TEST_F(DX11CommandbufferTest, ScissorRectanglesReachTheContextInItsEdgeOrder)
+{
+    std::array<DAL_Rect, 20> rectangles{};
+    for (std::int32_t i = 0; i < 20; ++i)
+        rectangles[static_cast<std::size_t>(i)] = {i, i + 10, i + 1, i + 20};
+    buffer_->SetScissorRects(rectangles.data(), 20);
+    const d3d11::DeviceContext& context = Buffer().GetContext();
+    ASSERT_EQ(context.GetScissorCount(), 16u);
+    const d3d11::Rect& last = context.GetScissorRect(15);
+    EXPECT_EQ(last.left, 15);
+    EXPECT_EQ(last.top, 16);
+    EXPECT_EQ(last.right, 25);
+    EXPECT_EQ(last.bottom, 35);
+}
+
+// The block in compute slot 0 binds its unordered-access views for the
+// dispatch only.
+TEST_F(DX11CommandbufferTest, ADispatchBindsTheComputeViewsOnlyWhileItRuns)
+{
+    RefHolder<DAL_ComputeShader> compute;
+    device_->CreateComputeShader(&compute, R"(
+        RWStructuredBuffer<uint> Output : register(u0);
+        [numthreads(1, 1, 1)] void main(uint3 id : SV_DispatchThreadID) { Output[id.x] = id.x; })");
+    ASSERT_TRUE(compute);
+    RefHolder<DAL_StructuredBuffer> words;
+    device_->CreateStructuredBuffer(&words, 4, 4, false, false, 1, 0, nullptr);
+    RefHolder<DAL_ResourceView> unordered;
+    device_->CreateResourceView(&unordered, RefHolder<DAL_Resource>(words), false, 0);
+    DAL_Shader::BlockHolder block;
+    compute->CreateConstantBlock(&block, 0);
+    ASSERT_TRUE(unordered && block);
+    compute->SetResourceView(block, compute->FindParameter("Output"), unordered);
+    auto& table = static_cast<DAL_DX11_ConstantBuffer&>(*block);
+    d3d11::DeviceContext side;
+    table.BindResources(side, d3d11::ShaderStage::Compute);
+    EXPECT_EQ(side.Bindings(d3d11::ShaderStage::Compute).GetUnorderedAccessView(0),
+              static_cast<DAL_DX11_ResourceView&>(*unordered).GetUnorderedView());
+
+    buffer_->Dispatch(4, 1, 1);
+    EXPECT_EQ(Buffer().GetContext().GetDispatchCount(), 0u) << "no compute shader set";
+    buffer_->SetComputeShader(compute);
+    buffer_->SetComputeConstantBuffer(0, block);
+    buffer_->Dispatch(4, 1, 1);
+    EXPECT_EQ(Buffer().GetContext().GetDispatchCount(), 1u);
+    EXPECT_EQ(Buffer().GetContext().Bindings(d3d11::ShaderStage::Compute).GetUnorderedAccessView(0), nullptr);
+    const std::vector<DAL_DX11_CommandLog::Work> work = Dx11().GetCommandLog().GetWork();
+    ASSERT_EQ(work.size(), 1u);
+    EXPECT_EQ(work[0].kind, DAL_DX11_CommandLog::Kind::Dispatch);
 }

@@ -107,6 +107,10 @@ TEST_F(DX11DeviceTest, FullScreenNeedsAListedModeAndElseFallsBackToAResizedWindo
         FakeWindow other(300, 300, 0, 0);
         EXPECT_EQ(device->Present(&other, false, false), 0u);
         EXPECT_EQ(dx11.GetExtraSwapChains().GetCount(), 0u);
+        device->SetFullscreen(false);
+        EXPECT_FALSE(dx11.GetSwapChain().GetFullscreenState());
+        device->SetFullscreen(true);
+        EXPECT_TRUE(dx11.GetSwapChain().GetFullscreenState());
     }
     FakeWindow window(640, 480, 10, 30);
     DevicePtr device = CreateDX11Device(window, 1280, 720, true);
@@ -118,10 +122,11 @@ TEST_F(DX11DeviceTest, FullScreenNeedsAListedModeAndElseFallsBackToAResizedWindo
     EXPECT_EQ(window.OuterWidth(), 1290);
     EXPECT_EQ(window.OuterHeight(), 750);
     EXPECT_EQ(device->GetWidth(), 1280);
-    // Without the immediate command buffer the mode does not switch; a reset
-    // narrower than 8 pixels is refused and keeps the swap chain.
+    // An unlisted size stays windowed; a reset narrower than 8 pixels is
+    // refused and keeps the swap chain.
     device->SetFullscreen(true);
     EXPECT_FALSE(dx11.IsFullscreen());
+    EXPECT_FALSE(dx11.GetSwapChain().GetFullscreenState());
     const dxgi::SwapChain* chain = &dx11.GetSwapChain();
     EXPECT_FALSE(device->Reset(7, 600, false, nullptr, false, 0));
     EXPECT_EQ(&dx11.GetSwapChain(), chain);

@@ -2,7 +2,11 @@
 // seconds, in the main window or off screen, and can write its last frame as
 // a PNG and compare that picture with the expected one.
 //
-//   dal-demo [--headless] [--seconds S] [--frames N] [--png PATH [--check]]
+//   dal-demo [--headless] [--stand-in] [--seconds S] [--frames N] [--png PATH [--check]]
+//
+// It prints the frames it drew with the device's draw-call and primitive
+// counts; on the Direct3D 11 stand-in (--stand-in) also what the command log
+// holds of the last frame.
 //
 // Exit codes: 0 done, 1 the engine or the scene did not start, 2 bad
 // arguments, 3 the picture was not written or did not match.
@@ -20,6 +24,7 @@
 #include "core/Stopwatch.h"
 #include "core/String.h"
 #include "dal/DAL_Device.h"
+#include "dal/Device_DX11/DAL_DX11_Device.h"
 
 #include <SDL.h>
 
@@ -44,6 +49,14 @@ namespace
         {ApplicationSetting::kWidth, kWidth},
         {ApplicationSetting::kHeight, kHeight},
     };
+    // A device setting other than 1 and 2 leaves the requested kind alone:
+    // the Direct3D 11 stand-in asked for before start-up.
+    constexpr std::int32_t kKeepRequestedDevice = 0;
+    const Application::Settings kStandInSettings{
+        {ApplicationSetting::kDeviceKind, kKeepRequestedDevice},
+        {ApplicationSetting::kWidth, kWidth},
+        {ApplicationSetting::kHeight, kHeight},
+    };
 
     enum ExitCode
     {
@@ -58,6 +71,9 @@ namespace
         std::uint32_t frames = 0;
         float lastAngle = 0.0f;
         bool pictureWritten = false;
+        // What the stand-in's command log held of the last frame.
+        std::uint32_t loggedDraws = 0;
+        std::uint64_t loggedPrimitives = 0;
     };
 
     bool WriteFrame(DAL_Device& device, const char* path)
@@ -94,6 +110,13 @@ namespace
             const bool last = closing || options.IsLastFrame(frame, running.GetSeconds());
             if (last && !options.pngPath.empty())
                 result.pictureWritten = WriteFrame(device, options.pngPath.c_str());
+            // The log is kept per frame: it is read before the present
+            // clears it.
+            if (auto* standIn = dynamic_cast<DAL_DX11_Device*>(&device); last && standIn != nullptr)
+            {
+                result.loggedDraws = standIn->GetCommandLog().GetDrawCount();
+                result.loggedPrimitives = standIn->GetCommandLog().GetPrimitiveCount();
+            }
             device.Present(nullptr, vsync, false);
             if (last)
                 return result;
@@ -130,6 +153,11 @@ namespace
         const RunResult result = RunFrames(app, *device, *commands, scene, options);
         commands->Unacquire();
         std::printf("dal-demo: %u frames at %dx%d\n", result.frames, device->GetWidth(), device->GetHeight());
+        std::printf("dal-demo: counts: %u draw calls, %llu primitives\n", device->GetDrawCallCount(),
+                    static_cast<unsigned long long>(device->GetPrimitiveCount()));
+        if (options.standIn)
+            std::printf("dal-demo: command log of the last frame: %u draws, %llu primitives\n", result.loggedDraws,
+                        static_cast<unsigned long long>(result.loggedPrimitives));
 
         if (options.pngPath.empty())
             return kDone;
@@ -148,7 +176,7 @@ int main(int argc, char** argv)
     const std::optional<DemoOptions> options = DemoOptions::Read(argc, argv, error);
     if (!options)
     {
-        std::fprintf(stderr, "dal-demo: %s\nusage: dal-demo [--headless] [--seconds S] [--frames N] "
+        std::fprintf(stderr, "dal-demo: %s\nusage: dal-demo [--headless] [--stand-in] [--seconds S] [--frames N] "
                              "[--png PATH [--check]]\n",
                      error.c_str());
         return kBadArguments;
@@ -156,7 +184,10 @@ int main(int argc, char** argv)
 
     Application& app = Application::Instance();
     int exitCode = kNotStarted;
-    if (app.Create("dal-demo", options->headless ? kHeadlessFlags : kWindowFlags, kSettings, nullptr))
+    if (options->standIn)
+        DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+    if (app.Create("dal-demo", options->headless ? kHeadlessFlags : kWindowFlags,
+                   options->standIn ? kStandInSettings : kSettings, nullptr))
         exitCode = Run(app, *options);
     else
         std::fprintf(stderr, "dal-demo: the application did not start\n");

@@ -29,6 +29,10 @@ std::optional<DemoOptions> DemoOptions::Read(int argc, const char* const* argv, 
         {
             options.headless = true;
         }
+        else if (std::strcmp(argument, "--stand-in") == 0)
+        {
+            options.standIn = true;
+        }
         else if (std::strcmp(argument, "--check") == 0)
         {
             options.check = true;
@@ -66,6 +70,11 @@ std::optional<DemoOptions> DemoOptions::Read(int argc, const char* const* argv, 
     if (options.check && options.pngPath.empty())
     {
         error = "--check needs --png";
+        return std::nullopt;
+    }
+    if (options.check && options.standIn)
+    {
+        error = "--check needs a device that draws pictures, not --stand-in";
         return std::nullopt;
     }
     if (!options.frames && !options.seconds)

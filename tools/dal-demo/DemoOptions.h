@@ -13,6 +13,9 @@ struct DemoOptions
     static constexpr std::uint32_t kMaxFrames = 1000000;
 
     bool headless = false;
+    // Draws on the Direct3D 11 stand-in instead of OpenGL, which rasterises
+    // nothing: its frames are counted and logged, not pictured.
+    bool standIn = false;
     std::optional<double> seconds;
     std::optional<std::uint32_t> frames;
     // Empty: no picture is written.

@@ -23,6 +23,20 @@ namespace
                                     "in vec2 uv;\n"
                                     "out vec4 FragmentOUT_0;\n"
                                     "void main() { FragmentOUT_0 = texture(_s0, uv); }\n";
+    constexpr char kHlslVertexSource[] = "cbuffer Placement : register(b0) { float4x4 World; };\n"
+                                         "struct Shaded { float4 position : SV_Position; float2 uv : TEXCOORD0; };\n"
+                                         "Shaded main(float3 position : POSITION, float2 uv : TEXCOORD) {\n"
+                                         "  Shaded shaded;\n"
+                                         "  shaded.position = mul(World, float4(position, 1.0));\n"
+                                         "  shaded.uv = uv;\n"
+                                         "  return shaded;\n"
+                                         "}\n";
+    constexpr char kHlslPixelSource[] = "Texture2D Picture : register(t0);\n"
+                                        "SamplerState Nearest : register(s0);\n"
+                                        "float4 main(float4 position : SV_Position, float2 uv : TEXCOORD0)"
+                                        " : SV_Target {\n"
+                                        "  return Picture.Sample(Nearest, uv);\n"
+                                        "}\n";
     // Sampler filter code for the nearest texel: the checker keeps sharp edges.
     constexpr std::uint32_t kPointFilter = 1;
     constexpr std::uint32_t kClampAddress = 1;
@@ -50,7 +64,9 @@ namespace
 
 bool TriangleScene::Create(DAL_Device& device)
 {
-    return CreateTexture(device) && CreateProgram(device) && CreateVertexInput(device);
+    const bool linked = DAL_Device::GetDeviceType() == DAL_DEVICE_GLSL;
+    return CreateTexture(device) && (linked ? CreateProgram(device) : CreateStages(device)) &&
+           CreateVertexInput(device);
 }
 
 bool TriangleScene::CreateTexture(DAL_Device& device)
@@ -96,6 +112,24 @@ bool TriangleScene::CreateProgram(DAL_Device& device)
     return true;
 }
 
+bool TriangleScene::CreateStages(DAL_Device& device)
+{
+    device.CreateVertexShader(&vertexStage_, kHlslVertexSource);
+    device.CreatePixelShader(&pixelStage_, kHlslPixelSource);
+    if (!vertexStage_ || !pixelStage_)
+        return Report("a shader stage did not compile");
+    vertexStage_->CreateConstantBlock(&constants_, 0);
+    pixelStage_->CreateConstantBlock(&pixelConstants_, 0);
+    world_ = vertexStage_->FindParameter("World");
+    const DAL_ShaderParameter* picture = pixelStage_->FindParameter("Picture");
+    const DAL_ShaderParameter* sampler = pixelStage_->FindParameter("Nearest");
+    if (!constants_ || !pixelConstants_ || world_ == nullptr || picture == nullptr || sampler == nullptr)
+        return Report("the stages lack their constants");
+    pixelStage_->SetTexture(pixelConstants_, picture, texture_);
+    pixelStage_->SetSampler(pixelConstants_, sampler, sampler_);
+    return true;
+}
+
 bool TriangleScene::CreateVertexInput(DAL_Device& device)
 {
     const auto& vertices = DemoTriangle::kVertices;
@@ -113,11 +147,22 @@ bool TriangleScene::CreateVertexInput(DAL_Device& device)
 void TriangleScene::DrawFrame(DAL_Commandbuffer& commands, float angle, std::int32_t width, std::int32_t height)
 {
     const std::array<float, 16> world = DemoTriangle::WorldMatrix(angle, width, height);
-    program_->SetMatrix(constants_, world_, world.data());
 
     commands.BeginBackbuffer(0, true, true, false, 1.0f, 0, ToColour(DemoTriangle::kClear));
-    commands.SetLinkedShader(program_);
-    commands.SetLinkedConstantBuffer(0, constants_);
+    if (program_)
+    {
+        program_->SetMatrix(constants_, world_, world.data());
+        commands.SetLinkedShader(program_);
+        commands.SetLinkedConstantBuffer(0, constants_);
+    }
+    else
+    {
+        vertexStage_->SetMatrix(constants_, world_, world.data());
+        commands.SetVertexShader(vertexStage_);
+        commands.SetPixelShader(pixelStage_);
+        commands.SetVertexConstantBuffer(0, constants_);
+        commands.SetPixelConstantBuffer(0, pixelConstants_);
+    }
     commands.SetVertexDeclaration(layout_);
     commands.SetVertexBuffer(vertices_, 0, sizeof(DemoTriangle::Vertex));
     commands.SetPrimitiveType(DAL_PRIMITIVE_TRIANGLES);

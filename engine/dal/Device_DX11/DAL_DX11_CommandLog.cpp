@@ -8,21 +8,24 @@ void DAL_DX11_CommandLog::AddWork(const Work& work)
 
 void DAL_DX11_CommandLog::SetRecordingCalls(bool on)
 {
-    const std::lock_guard<std::mutex> guard(lock_);
-    recordingCalls_ = on;
-}
-
-bool DAL_DX11_CommandLog::IsRecordingCalls() const
-{
-    const std::lock_guard<std::mutex> guard(lock_);
-    return recordingCalls_;
+    recordingCalls_.store(on, std::memory_order_release);
 }
 
 void DAL_DX11_CommandLog::AddCall(std::string call)
 {
     const std::lock_guard<std::mutex> guard(lock_);
-    if (recordingCalls_)
+    if (IsRecordingCalls())
         calls_.push_back(std::move(call));
+}
+
+void DAL_DX11_CommandLog::Append(const DAL_DX11_CommandLog& other)
+{
+    const std::vector<Work> work = other.GetWork();
+    const std::vector<std::string> calls = other.GetCalls();
+    const std::lock_guard<std::mutex> guard(lock_);
+    work_.insert(work_.end(), work.begin(), work.end());
+    if (IsRecordingCalls())
+        calls_.insert(calls_.end(), calls.begin(), calls.end());
 }
 
 void DAL_DX11_CommandLog::Clear()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -33,8 +34,12 @@ public:
     void AddWork(const Work& work);
     // Calls are kept only while recording them is on.
     void SetRecordingCalls(bool on);
-    bool IsRecordingCalls() const;
+    // Asked before every call, so it takes no lock.
+    bool IsRecordingCalls() const { return recordingCalls_.load(std::memory_order_acquire); }
     void AddCall(std::string call);
+    // Adds what another log holds after this one's entries; its calls only
+    // while this log records calls.
+    void Append(const DAL_DX11_CommandLog& other);
     void Clear();
 
     std::vector<Work> GetWork() const;
@@ -45,7 +50,7 @@ public:
 
 private:
     mutable std::mutex lock_;
-    bool recordingCalls_ = false;
+    std::atomic<bool> recordingCalls_{false};
     std::vector<Work> work_;
     std::vector<std::string> calls_;
 };

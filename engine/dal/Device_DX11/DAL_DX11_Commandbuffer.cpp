@@ -3,17 +3,22 @@
 #include "core/HashId.h"
 #include "core/Platform.h"
 #include "dal/DAL_DXGIFormats.h"
+#include "dal/Device_DX11/DAL_DX11_CallText.h"
 #include "dal/Device_DX11/DAL_DX11_ConstantBuffer.h"
 #include "dal/Device_DX11/DAL_DX11_Device.h"
 #include "dal/Device_DX11/DAL_DX11_Framebuffer.h"
 #include "dal/Device_DX11/DAL_DX11_IndexBuffer.h"
 #include "dal/Device_DX11/DAL_DX11_OcclusionQuery.h"
+#include "dal/Device_DX11/DAL_DX11_Renderbuffer.h"
+#include "dal/Device_DX11/DAL_DX11_ResourceView.h"
 #include "dal/Device_DX11/DAL_DX11_Shader.h"
 #include "dal/Device_DX11/DAL_DX11_StructuredBuffer.h"
+#include "dal/Device_DX11/DAL_DX11_TextureResource.h"
 #include "dal/Device_DX11/DAL_DX11_VertexBuffer.h"
 #include "dal/Device_DX11/DAL_DX11_VertexDeclaration.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -59,17 +64,93 @@ void Mix(std::uint64_t& hash, const T& value)
 {
     hash = (hash ^ static_cast<std::uint64_t>(value)) * 0x100000001B3ull;
 }
+
+bool IsTextureKind(DAL_ResourceKind kind)
+{
+    return kind == DAL_KIND_TEXTURE1D || kind == DAL_KIND_TEXTURE2D || kind == DAL_KIND_TEXTURE3D ||
+           kind == DAL_KIND_TEXTURECUBE;
+}
+
+// The Direct3D resources of two textures one may be copied into the other:
+// the same kind, neither locked, formats of one family, equal sizes (a
+// cube's edge only, for a region) and a destination not loaded from a file.
+struct TextureCopyPair
+{
+    std::shared_ptr<d3d11::Resource> destination;
+    std::shared_ptr<d3d11::Resource> source;
+};
+
+bool MatchTexturesForCopy(const RefHolder<DAL_Texture>& destination, const RefHolder<DAL_Texture>& source,
+                          bool region, TextureCopyPair& pair)
+{
+    if (!destination || !source || destination->GetKind() != source->GetKind() ||
+        !IsTextureKind(destination->GetKind()) || destination->GetNameHash() != 0)
+        return false;
+    const auto* to = dynamic_cast<const DAL_DX11_TextureResource*>(destination.Get());
+    const auto* from = dynamic_cast<const DAL_DX11_TextureResource*>(source.Get());
+    if (to == nullptr || from == nullptr || to->GetLockCount() != 0 || from->GetLockCount() != 0)
+        return false;
+    pair = {to->GetD3DResource(), from->GetD3DResource()};
+    if (pair.destination == nullptr || pair.source == nullptr)
+        return false;
+    const std::uint32_t toFormat = pair.destination->GetFormat();
+    const std::uint32_t fromFormat = pair.source->GetFormat();
+    if (toFormat != fromFormat && DAL_DXGIFormatFamily(toFormat) != DAL_DXGIFormatFamily(fromFormat))
+        return false;
+    const d3d11::SubresourceLayout& a = *pair.destination->GetSubresource(0);
+    const d3d11::SubresourceLayout& b = *pair.source->GetSubresource(0);
+    switch (destination->GetKind())
+    {
+    case DAL_KIND_TEXTURE2D:
+        return a.width == b.width && a.height == b.height;
+    case DAL_KIND_TEXTURE3D:
+        return a.width == b.width && a.height == b.height && a.depth == b.depth;
+    case DAL_KIND_TEXTURECUBE:
+        return a.width == b.width && (region || a.height == b.height);
+    default:
+        return a.width == b.width;
+    }
+}
 } // namespace
 
 DAL_DX11_Commandbuffer::DAL_DX11_Commandbuffer(DAL_DX11_Device& device, std::shared_ptr<d3d11::DeviceContext> context)
-    : device_(device), context_(std::move(context))
+    : device_(device), context_(std::move(context)), deferred_(context_->IsDeferred())
 {
+    // A deferred buffer keeps every call until it is executed; the device's
+    // log decides then whether they stay.
+    recorded_.SetRecordingCalls(true);
     device_.CreateStructuredBuffer(&staging_, kStagingBytes / 4, 4, false, true, 1, 0, nullptr);
 }
 
 DAL_DX11_Commandbuffer::~DAL_DX11_Commandbuffer()
 {
-    ResetState(true);
+    // Only the owner lets go of the bindings here; a buffer freed on another
+    // thread is no stranger's call to report.
+    if (IsOwner())
+        ResetState(true);
+    device_.GetCommandbuffers().Remove(this);
+}
+
+DAL_DX11_CommandLog& DAL_DX11_Commandbuffer::Log()
+{
+    return deferred_ ? recorded_ : device_.GetCommandLog();
+}
+
+template <typename... Arguments>
+bool DAL_DX11_Commandbuffer::Enter(const char* call, const Arguments&... arguments)
+{
+    if (!IsOwner())
+    {
+#ifndef NDEBUG
+        if (!strangerReported_.exchange(true, std::memory_order_relaxed))
+            std::fprintf(stderr, "Command buffer call %s from a thread that does not own the buffer, ignored\n",
+                         call);
+#endif
+        return false;
+    }
+    if (device_.GetCommandLog().IsRecordingCalls())
+        Log().AddCall(DAL_DX11_FormatCall(call, arguments...));
+    return true;
 }
 
 bool DAL_DX11_Commandbuffer::IsOwner() const
@@ -90,22 +171,28 @@ void DAL_DX11_Commandbuffer::Unacquire()
     owner_.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
 }
 
-void DAL_DX11_Commandbuffer::Log(const char* call)
+void DAL_DX11_Commandbuffer::ApplyAndFlush()
 {
-    device_.GetCommandLog().AddCall(call);
+    // A deferred context has nothing to send.
+    if (!deferred_)
+        Apply();
 }
 
 void DAL_DX11_Commandbuffer::Flush()
 {
-    if (!IsOwner())
-        return;
-    Log("Flush");
-    Apply();
+    if (Enter("Flush"))
+        ApplyAndFlush();
+}
+
+void DAL_DX11_Commandbuffer::Finish()
+{
+    if (Enter("Finish"))
+        ApplyAndFlush();
 }
 
 void DAL_DX11_Commandbuffer::BeginQuery(const RefHolder<DAL_OcclusionQuery>& query)
 {
-    if (!IsOwner())
+    if (!Enter("BeginQuery", query) || deferred_)
         return;
     if (auto* own = dynamic_cast<DAL_DX11_OcclusionQuery*>(query.Get()))
         own->Begin(context_);
@@ -113,7 +200,7 @@ void DAL_DX11_Commandbuffer::BeginQuery(const RefHolder<DAL_OcclusionQuery>& que
 
 void DAL_DX11_Commandbuffer::EndQuery(const RefHolder<DAL_OcclusionQuery>& query)
 {
-    if (!IsOwner())
+    if (!Enter("EndQuery", query) || deferred_)
         return;
     if (auto* own = dynamic_cast<DAL_DX11_OcclusionQuery*>(query.Get()))
         own->End(context_, framebuffer_ ? framebuffer_->GetSampleCount() : 1);
@@ -121,7 +208,7 @@ void DAL_DX11_Commandbuffer::EndQuery(const RefHolder<DAL_OcclusionQuery>& query
 
 void DAL_DX11_Commandbuffer::SetViewport(const DAL_Rect& rectangle, float minDepth, float maxDepth)
 {
-    if (!IsOwner())
+    if (!Enter("SetViewport", rectangle, minDepth, maxDepth))
         return;
     const d3d11::Viewport viewport{static_cast<float>(rectangle.left), static_cast<float>(rectangle.top),
                                    static_cast<float>(rectangle.right - rectangle.left),
@@ -129,18 +216,84 @@ void DAL_DX11_Commandbuffer::SetViewport(const DAL_Rect& rectangle, float minDep
     context_->RSSetViewports(1, &viewport);
 }
 
+void DAL_DX11_Commandbuffer::SetScissorRect(const DAL_Rect& rectangle)
+{
+    if (!Enter("SetScissorRect", rectangle))
+        return;
+    const d3d11::Rect scissor{rectangle.left, rectangle.top, rectangle.right, rectangle.bottom};
+    context_->RSSetScissorRects(1, &scissor);
+    scissorCount_ = 1;
+}
+
 void DAL_DX11_Commandbuffer::SetScissorRects(const DAL_Rect* rectangles, std::uint32_t count)
 {
-    if (!IsOwner() || rectangles == nullptr)
+    if (!Enter("SetScissorRects", count) || rectangles == nullptr)
         return;
     scissorCount_ = std::min(count, kScissorRects);
-    std::copy_n(rectangles, scissorCount_, scissors_.begin());
+    std::array<d3d11::Rect, kScissorRects> scissors{};
+    for (std::uint32_t i = 0; i < scissorCount_; ++i)
+        scissors[i] = {rectangles[i].left, rectangles[i].top, rectangles[i].right, rectangles[i].bottom};
+    context_->RSSetScissorRects(scissorCount_, scissors.data());
+}
+
+bool DAL_DX11_Commandbuffer::CopyTexture(const RefHolder<DAL_Texture>& destination,
+                                         const RefHolder<DAL_Texture>& source)
+{
+    TextureCopyPair pair;
+    return Enter("CopyTexture", destination, source) && MatchTexturesForCopy(destination, source, false, pair) &&
+           context_->CopyResource(*pair.destination, *pair.source);
+}
+
+// The box and the place it goes to are checked against both subresources
+// here: a deferred context checks nothing until it is executed, and the
+// stand-in's textures are real memory.
+bool DAL_DX11_Commandbuffer::CopyTextureRegion(const RefHolder<DAL_Texture>& destination,
+                                               std::uint32_t destinationMip, std::uint32_t destinationSlice,
+                                               std::uint32_t x, std::uint32_t y, std::uint32_t z,
+                                               const RefHolder<DAL_Texture>& source, std::uint32_t sourceMip,
+                                               std::uint32_t sourceSlice, const DAL_Box* box)
+{
+    TextureCopyPair pair;
+    if (!Enter("CopyTextureRegion", destination, destinationMip, destinationSlice, x, y, z, source, sourceMip,
+               sourceSlice, box) ||
+        !MatchTexturesForCopy(destination, source, true, pair))
+        return false;
+    const std::uint32_t toMips = pair.destination->GetMipLevels();
+    const std::uint32_t fromMips = pair.source->GetMipLevels();
+    if (destinationMip >= toMips || sourceMip >= fromMips)
+        return false;
+    const DAL_ResourceKind kind = destination->GetKind();
+    const bool layered = kind == DAL_KIND_TEXTURE3D || kind == DAL_KIND_TEXTURECUBE;
+    const std::uint64_t toIndex = destinationMip + (layered ? std::uint64_t{destinationSlice} * toMips : 0);
+    const std::uint64_t fromIndex = sourceMip + (layered ? std::uint64_t{sourceSlice} * fromMips : 0);
+    const d3d11::SubresourceLayout* to =
+        toIndex < pair.destination->GetSubresourceCount() ? pair.destination->GetSubresource(static_cast<std::uint32_t>(toIndex)) : nullptr;
+    const d3d11::SubresourceLayout* from =
+        fromIndex < pair.source->GetSubresourceCount() ? pair.source->GetSubresource(static_cast<std::uint32_t>(fromIndex)) : nullptr;
+    if (to == nullptr || from == nullptr)
+        return false;
+    d3d11::Box region = box != nullptr ? d3d11::Box{box->left, box->top, box->front, box->right, box->bottom, box->back}
+                                       : d3d11::Box{0, 0, 0, from->width, from->height, from->depth};
+    if (kind != DAL_KIND_TEXTURE3D)
+    {
+        z = 0;
+        region.front = 0;
+        region.back = 1;
+    }
+    if (region.left >= region.right || region.top >= region.bottom || region.front >= region.back ||
+        region.right > from->width || region.bottom > from->height || region.back > from->depth ||
+        std::uint64_t{x} + (region.right - region.left) > to->width ||
+        std::uint64_t{y} + (region.bottom - region.top) > to->height ||
+        std::uint64_t{z} + (region.back - region.front) > to->depth)
+        return false;
+    return context_->CopySubresourceRegion(*pair.destination, static_cast<std::uint32_t>(toIndex), x, y, z,
+                                           *pair.source, static_cast<std::uint32_t>(fromIndex), &region);
 }
 
 bool DAL_DX11_Commandbuffer::CopyBuffers(const DAL_DX11_BufferCopies* destination,
                                          const DAL_DX11_BufferCopies* source)
 {
-    if (!IsOwner() || destination == nullptr || source == nullptr || destination->IsLocked() || source->IsLocked() ||
+    if (destination == nullptr || source == nullptr || destination->IsLocked() || source->IsLocked() ||
         destination->GetSize() != source->GetSize() || destination->GetCurrent() == nullptr ||
         source->GetCurrent() == nullptr)
         return false;
@@ -153,7 +306,7 @@ bool DAL_DX11_Commandbuffer::CopyBufferRegion(const DAL_DX11_BufferCopies* desti
                                               std::uint32_t destinationOffset, const DAL_DX11_BufferCopies* source,
                                               std::uint32_t sourceOffset, std::uint32_t size)
 {
-    if (!IsOwner() || destination == nullptr || source == nullptr || destination->IsLocked() || source->IsLocked() ||
+    if (destination == nullptr || source == nullptr || destination->IsLocked() || source->IsLocked() ||
         destination->GetCurrent() == nullptr || source->GetCurrent() == nullptr)
         return false;
     if (std::uint64_t{destinationOffset} + size > destination->GetSize() ||
@@ -167,20 +320,22 @@ bool DAL_DX11_Commandbuffer::CopyBufferRegion(const DAL_DX11_BufferCopies* desti
 bool DAL_DX11_Commandbuffer::CopyIndexBuffer(const RefHolder<DAL_IndexBuffer>& destination,
                                              const RefHolder<DAL_IndexBuffer>& source)
 {
-    return CopyBuffers(CopiesOf<DAL_DX11_IndexBuffer>(destination), CopiesOf<DAL_DX11_IndexBuffer>(source));
+    return Enter("CopyIndexBuffer", destination, source) &&
+           CopyBuffers(CopiesOf<DAL_DX11_IndexBuffer>(destination), CopiesOf<DAL_DX11_IndexBuffer>(source));
 }
 
 bool DAL_DX11_Commandbuffer::CopyVertexBuffer(const RefHolder<DAL_VertexBuffer>& destination,
                                               const RefHolder<DAL_VertexBuffer>& source)
 {
-    return CopyBuffers(CopiesOf<DAL_DX11_VertexBuffer>(destination), CopiesOf<DAL_DX11_VertexBuffer>(source));
+    return Enter("CopyVertexBuffer", destination, source) &&
+           CopyBuffers(CopiesOf<DAL_DX11_VertexBuffer>(destination), CopiesOf<DAL_DX11_VertexBuffer>(source));
 }
 
 bool DAL_DX11_Commandbuffer::CopyStructuredBuffer(const RefHolder<DAL_StructuredBuffer>& destination,
                                                   const RefHolder<DAL_StructuredBuffer>& source)
 {
-    return CopyBuffers(CopiesOf<DAL_DX11_StructuredBuffer>(destination),
-                       CopiesOf<DAL_DX11_StructuredBuffer>(source));
+    return Enter("CopyStructuredBuffer", destination, source) &&
+           CopyBuffers(CopiesOf<DAL_DX11_StructuredBuffer>(destination), CopiesOf<DAL_DX11_StructuredBuffer>(source));
 }
 
 bool DAL_DX11_Commandbuffer::CopyIndexBufferRegion(const RefHolder<DAL_IndexBuffer>& destination,
@@ -188,7 +343,8 @@ bool DAL_DX11_Commandbuffer::CopyIndexBufferRegion(const RefHolder<DAL_IndexBuff
                                                    const RefHolder<DAL_IndexBuffer>& source,
                                                    std::uint32_t sourceOffset, std::uint32_t size)
 {
-    return CopyBufferRegion(CopiesOf<DAL_DX11_IndexBuffer>(destination), destinationOffset,
+    return Enter("CopyIndexBufferRegion", destination, destinationOffset, source, sourceOffset, size) &&
+           CopyBufferRegion(CopiesOf<DAL_DX11_IndexBuffer>(destination), destinationOffset,
                             CopiesOf<DAL_DX11_IndexBuffer>(source), sourceOffset, size);
 }
 
@@ -197,7 +353,8 @@ bool DAL_DX11_Commandbuffer::CopyVertexBufferRegion(const RefHolder<DAL_VertexBu
                                                     const RefHolder<DAL_VertexBuffer>& source,
                                                     std::uint32_t sourceOffset, std::uint32_t size)
 {
-    return CopyBufferRegion(CopiesOf<DAL_DX11_VertexBuffer>(destination), destinationOffset,
+    return Enter("CopyVertexBufferRegion", destination, destinationOffset, source, sourceOffset, size) &&
+           CopyBufferRegion(CopiesOf<DAL_DX11_VertexBuffer>(destination), destinationOffset,
                             CopiesOf<DAL_DX11_VertexBuffer>(source), sourceOffset, size);
 }
 
@@ -206,14 +363,16 @@ bool DAL_DX11_Commandbuffer::CopyStructuredBufferRegion(const RefHolder<DAL_Stru
                                                         const RefHolder<DAL_StructuredBuffer>& source,
                                                         std::uint32_t sourceOffset, std::uint32_t size)
 {
-    return CopyBufferRegion(CopiesOf<DAL_DX11_StructuredBuffer>(destination), destinationOffset,
+    return Enter("CopyStructuredBufferRegion", destination, destinationOffset, source, sourceOffset, size) &&
+           CopyBufferRegion(CopiesOf<DAL_DX11_StructuredBuffer>(destination), destinationOffset,
                             CopiesOf<DAL_DX11_StructuredBuffer>(source), sourceOffset, size);
 }
 
 bool DAL_DX11_Commandbuffer::ReadStructuredBuffer(const RefHolder<DAL_StructuredBuffer>& buffer, void* destination,
                                                   std::uint32_t size)
 {
-    if (!IsOwner() || !buffer || destination == nullptr || buffer->GetSize() < size)
+    if (!Enter("ReadStructuredBuffer", buffer, static_cast<const void*>(destination), size) || deferred_ || !buffer ||
+        destination == nullptr || buffer->GetSize() < size)
         return false;
     if (buffer->IsDynamic() || buffer->IsStaging())
     {
@@ -241,9 +400,52 @@ bool DAL_DX11_Commandbuffer::ReadStructuredBuffer(const RefHolder<DAL_Structured
     return true;
 }
 
+bool DAL_DX11_Commandbuffer::ClearUnorderedAccessView(const RefHolder<DAL_ResourceView>& view, std::uint32_t value)
+{
+    if (!Enter("ClearUnorderedAccessView", view, value) || !view || view->IsShaderResourceView())
+        return false;
+    const auto* own = dynamic_cast<const DAL_DX11_ResourceView*>(view.Get());
+    if (own == nullptr || own->GetUnorderedView() == nullptr)
+        return false;
+    const std::uint32_t values[4] = {value, value, value, value};
+    return context_->ClearUnorderedAccessViewUint(*own->GetUnorderedView(), values);
+}
+
+void DAL_DX11_Commandbuffer::GenerateMips(const RefHolder<DAL_Texture>& texture)
+{
+    if (!Enter("GenerateMips", texture) || !texture)
+        return;
+    auto* own = dynamic_cast<DAL_DX11_TextureResource*>(texture.Get());
+    const std::shared_ptr<d3d11::Resource> resource = own != nullptr ? own->GetD3DResource() : nullptr;
+    std::uint32_t support = 0;
+    if (resource == nullptr || !device_.GetD3DDevice().CheckFormatSupport(resource->GetFormat(), &support) ||
+        (support & d3d11::kSupportMipAutogen) == 0 || !texture->IsRendertarget() || texture->GetMipCount() <= 1)
+        return;
+    if (const std::shared_ptr<d3d11::ShaderResourceView> view = own->GetShaderResourceView())
+        context_->GenerateMips(*view);
+}
+
+bool DAL_DX11_Commandbuffer::ResolveToTexture(const RefHolder<DAL_Renderbuffer>& source,
+                                              const RefHolder<DAL_Texture>& destination)
+{
+    if (!Enter("ResolveToTexture", source, destination))
+        return false;
+    const auto* renderbuffer = dynamic_cast<const DAL_DX11_Renderbuffer*>(source.Get());
+    const auto* texture = dynamic_cast<const DAL_DX11_TextureResource*>(destination.Get());
+    if (renderbuffer == nullptr || texture == nullptr || renderbuffer->GetView() == nullptr)
+        return false;
+    const std::shared_ptr<d3d11::Resource>& from = renderbuffer->GetView()->GetResourcePointer();
+    const std::shared_ptr<d3d11::Resource> to = texture->GetD3DResource();
+    if (to == nullptr || to->GetFormat() != from->GetFormat() ||
+        to->GetSubresource(0)->width != from->GetSubresource(0)->width ||
+        to->GetSubresource(0)->height != from->GetSubresource(0)->height)
+        return false;
+    return context_->ResolveSubresource(*to, 0, *from, 0, to->GetFormat());
+}
+
 void DAL_DX11_Commandbuffer::SetBlendState(const RefHolder<DAL_BlendState>& state, const DAL_Colour& blendFactor)
 {
-    if (!IsOwner())
+    if (!Enter("SetBlendState", state, blendFactor))
         return;
     const bool sameFactor = blendFactor.red == blendFactor_.red && blendFactor.green == blendFactor_.green &&
                             blendFactor.blue == blendFactor_.blue && blendFactor.alpha == blendFactor_.alpha;
@@ -259,7 +461,8 @@ void DAL_DX11_Commandbuffer::SetBlendState(const RefHolder<DAL_BlendState>& stat
 void DAL_DX11_Commandbuffer::SetDepthStencilState(const RefHolder<DAL_DepthStencilState>& state,
                                                   std::uint8_t stencilReference)
 {
-    if (!IsOwner() || (state == depthStencil_ && stencilReference == stencilReference_))
+    if (!Enter("SetDepthStencilState", state, stencilReference) ||
+        (state == depthStencil_ && stencilReference == stencilReference_))
         return;
     if (state && !state->IsCreated())
         state->Create();
@@ -270,7 +473,7 @@ void DAL_DX11_Commandbuffer::SetDepthStencilState(const RefHolder<DAL_DepthStenc
 
 void DAL_DX11_Commandbuffer::SetRasterizerState(const RefHolder<DAL_RasterizerState>& state)
 {
-    if (!IsOwner() || state == rasterizer_)
+    if (!Enter("SetRasterizerState", state) || state == rasterizer_)
         return;
     if (state && !state->IsCreated())
         state->Create();
@@ -280,9 +483,9 @@ void DAL_DX11_Commandbuffer::SetRasterizerState(const RefHolder<DAL_RasterizerSt
 
 void DAL_DX11_Commandbuffer::ResetState(bool releaseFramebuffer)
 {
-    if (!IsOwner())
+    if (!Enter("ResetState", releaseFramebuffer))
         return;
-    UnbindResources();
+    Unbind();
     vertexShader_.Release();
     pixelShader_.Release();
     geometryShader_.Release();
@@ -293,7 +496,7 @@ void DAL_DX11_Commandbuffer::ResetState(bool releaseFramebuffer)
     depthStencil_.Release();
     layouts_.clear();
     if (releaseFramebuffer)
-        EndFramebuffer();
+        ReleaseFramebuffer();
     indexBuffer_.Release();
     for (std::uint32_t stream = 0; stream < kStreamCount; ++stream)
     {
@@ -312,8 +515,23 @@ void DAL_DX11_Commandbuffer::ResetState(bool releaseFramebuffer)
 
 void DAL_DX11_Commandbuffer::UnbindResources()
 {
-    if (!IsOwner())
-        return;
+    if (Enter("UnbindResources"))
+        Unbind();
+}
+
+std::uint32_t DAL_DX11_Commandbuffer::UnorderedAccessSlots() const
+{
+    return device_.GetFeatureLevel() >= d3d11::kFeatureLevel11_0 ? d3d11::StageBindings::kUnorderedAccessSlots : 1;
+}
+
+void DAL_DX11_Commandbuffer::UnbindComputeViews()
+{
+    const std::array<std::shared_ptr<d3d11::UnorderedAccessView>, d3d11::StageBindings::kUnorderedAccessSlots> none{};
+    context_->Bindings(d3d11::ShaderStage::Compute).SetUnorderedAccessViews(0, UnorderedAccessSlots(), none.data());
+}
+
+void DAL_DX11_Commandbuffer::Unbind()
+{
     using Bindings = d3d11::StageBindings;
     const std::array<std::shared_ptr<d3d11::Buffer>, Bindings::kConstantBufferSlots> noBuffers{};
     const std::array<std::shared_ptr<d3d11::ShaderResourceView>, Bindings::kResourceSlots> noViews{};
@@ -327,13 +545,14 @@ void DAL_DX11_Commandbuffer::UnbindResources()
         bindings.SetShaderResources(0, Bindings::kResourceSlots, noViews.data());
         bindings.SetSamplers(0, Bindings::kSamplerSlots, noSamplers.data());
     }
+    UnbindComputeViews();
     dirty_ = true;
 }
 
 template <typename Shader>
 void DAL_DX11_Commandbuffer::SetShader(RefHolder<Shader>& stored, const RefHolder<Shader>& shader)
 {
-    if (!IsOwner() || stored == shader)
+    if (stored == shader)
         return;
     stored = shader;
     dirty_ = true;
@@ -341,35 +560,46 @@ void DAL_DX11_Commandbuffer::SetShader(RefHolder<Shader>& stored, const RefHolde
 
 void DAL_DX11_Commandbuffer::SetVertexShader(const RefHolder<DAL_VertexShader>& shader)
 {
-    if (IsOwner() && shader != vertexShader_)
+    if (!Enter("SetVertexShader", shader))
+        return;
+    if (shader != vertexShader_)
         layouts_.clear();
     SetShader(vertexShader_, shader);
 }
 
 void DAL_DX11_Commandbuffer::SetPixelShader(const RefHolder<DAL_PixelShader>& shader)
 {
-    SetShader(pixelShader_, shader);
+    if (Enter("SetPixelShader", shader))
+        SetShader(pixelShader_, shader);
 }
 
 void DAL_DX11_Commandbuffer::SetGeometryShader(const RefHolder<DAL_GeometryShader>& shader)
 {
-    SetShader(geometryShader_, shader);
+    if (Enter("SetGeometryShader", shader))
+        SetShader(geometryShader_, shader);
 }
 
 void DAL_DX11_Commandbuffer::SetComputeShader(const RefHolder<DAL_ComputeShader>& shader)
 {
-    SetShader(computeShader_, shader);
+    if (Enter("SetComputeShader", shader))
+        SetShader(computeShader_, shader);
+}
+
+void DAL_DX11_Commandbuffer::SetLinkedShader(const RefHolder<DAL_LinkedShader>& shader)
+{
+    Enter("SetLinkedShader", shader);
 }
 
 void DAL_DX11_Commandbuffer::SetVertexDeclaration(const RefHolder<DAL_VertexDeclaration>& declaration)
 {
-    SetShader(declaration_, declaration);
+    if (Enter("SetVertexDeclaration", declaration))
+        SetShader(declaration_, declaration);
 }
 
 void DAL_DX11_Commandbuffer::SetConstantBuffer(Stage stage, std::uint32_t slot,
                                                const RefHolder<DAL_ConstantBuffer>& buffer)
 {
-    if (!IsOwner() || slot >= kConstantSlots)
+    if (slot >= kConstantSlots)
         return;
     constants_[stage][slot] = buffer;
     constantStamp_ = 0;
@@ -377,36 +607,52 @@ void DAL_DX11_Commandbuffer::SetConstantBuffer(Stage stage, std::uint32_t slot,
 
 void DAL_DX11_Commandbuffer::SetVertexConstantBuffer(std::uint32_t slot, const RefHolder<DAL_ConstantBuffer>& buffer)
 {
-    SetConstantBuffer(kVertex, slot, buffer);
+    if (Enter("SetVertexConstantBuffer", slot, buffer))
+        SetConstantBuffer(kVertex, slot, buffer);
 }
 
 void DAL_DX11_Commandbuffer::SetPixelConstantBuffer(std::uint32_t slot, const RefHolder<DAL_ConstantBuffer>& buffer)
 {
-    SetConstantBuffer(kPixel, slot, buffer);
+    if (Enter("SetPixelConstantBuffer", slot, buffer))
+        SetConstantBuffer(kPixel, slot, buffer);
 }
 
 void DAL_DX11_Commandbuffer::SetGeometryConstantBuffer(std::uint32_t slot,
                                                        const RefHolder<DAL_ConstantBuffer>& buffer)
 {
-    SetConstantBuffer(kGeometry, slot, buffer);
+    if (Enter("SetGeometryConstantBuffer", slot, buffer))
+        SetConstantBuffer(kGeometry, slot, buffer);
 }
 
 void DAL_DX11_Commandbuffer::SetComputeConstantBuffer(std::uint32_t slot, const RefHolder<DAL_ConstantBuffer>& buffer)
 {
-    SetConstantBuffer(kCompute, slot, buffer);
+    if (Enter("SetComputeConstantBuffer", slot, buffer))
+        SetConstantBuffer(kCompute, slot, buffer);
+}
+
+void DAL_DX11_Commandbuffer::SetLinkedConstantBuffer(std::uint32_t slot, const RefHolder<DAL_ConstantBuffer>& buffer)
+{
+    Enter("SetLinkedConstantBuffer", slot, buffer);
 }
 
 void DAL_DX11_Commandbuffer::SetVertexBuffer(const RefHolder<DAL_VertexBuffer>& buffer, std::uint32_t offset,
                                              std::uint32_t stride)
 {
-    SetVertexBuffers(&buffer, 1, &offset, &stride);
+    if (Enter("SetVertexBuffer", buffer, offset, stride))
+        StoreStreams(&buffer, 1, &offset, &stride);
 }
 
 void DAL_DX11_Commandbuffer::SetVertexBuffers(const RefHolder<DAL_VertexBuffer>* buffers, std::uint32_t count,
                                               const std::uint32_t* offsets, const std::uint32_t* strides)
 {
-    if (!IsOwner() || count == 0 || count > kStreamCount || buffers == nullptr || offsets == nullptr ||
-        strides == nullptr)
+    if (Enter("SetVertexBuffers", count))
+        StoreStreams(buffers, count, offsets, strides);
+}
+
+void DAL_DX11_Commandbuffer::StoreStreams(const RefHolder<DAL_VertexBuffer>* buffers, std::uint32_t count,
+                                          const std::uint32_t* offsets, const std::uint32_t* strides)
+{
+    if (count == 0 || count > kStreamCount || buffers == nullptr || offsets == nullptr || strides == nullptr)
         return;
     for (std::uint32_t stream = 0; stream < kStreamCount; ++stream)
     {
@@ -419,7 +665,7 @@ void DAL_DX11_Commandbuffer::SetVertexBuffers(const RefHolder<DAL_VertexBuffer>*
 
 void DAL_DX11_Commandbuffer::SetIndexBuffer(const RefHolder<DAL_IndexBuffer>& buffer, std::uint32_t byteOffset)
 {
-    if (!IsOwner())
+    if (!Enter("SetIndexBuffer", buffer, byteOffset))
         return;
     indexBuffer_ = buffer;
     indexOffset_ = byteOffset;
@@ -429,43 +675,57 @@ bool DAL_DX11_Commandbuffer::BeginFramebuffer(const RefHolder<DAL_Framebuffer>& 
                                               bool clearDepth, bool clearStencil, float depth, std::uint8_t stencil,
                                               const DAL_Colour* colours)
 {
+    return Enter("BeginFramebuffer", framebuffer, clearColour, clearDepth, clearStencil, depth, stencil, colours) &&
+           BindFramebuffer(framebuffer, clearColour, clearDepth, clearStencil, depth, stencil, colours);
+}
+
+bool DAL_DX11_Commandbuffer::BindFramebuffer(const RefHolder<DAL_Framebuffer>& framebuffer, bool clearColour,
+                                             bool clearDepth, bool clearStencil, float depth, std::uint8_t stencil,
+                                             const DAL_Colour* colours)
+{
     auto* own = dynamic_cast<DAL_DX11_Framebuffer*>(framebuffer.Get());
-    if (!IsOwner() || framebuffer_ || own == nullptr || !own->Validate() || own->IsBegun())
+    if (framebuffer_ || own == nullptr || !own->Validate() || own->IsBegun())
         return false;
     if (!own->Begin(context_, clearColour, clearDepth, clearStencil, depth, stencil, colours, colours != nullptr ? 1 : 0))
         return false;
     framebuffer_.Assign(own);
-    Log("BeginFramebuffer");
-    const DAL_Rect whole{0, static_cast<std::int32_t>(own->GetWidth()), 0, static_cast<std::int32_t>(own->GetHeight())};
-    SetViewport(whole, 0.0f, 1.0f);
+    const d3d11::Viewport whole{0.0f, 0.0f, static_cast<float>(own->GetWidth()), static_cast<float>(own->GetHeight()),
+                                0.0f, 1.0f};
+    context_->RSSetViewports(1, &whole);
     return true;
 }
 
 void DAL_DX11_Commandbuffer::EndFramebuffer()
 {
-    if (!IsOwner() || !framebuffer_)
+    if (Enter("EndFramebuffer"))
+        ReleaseFramebuffer();
+}
+
+void DAL_DX11_Commandbuffer::ReleaseFramebuffer()
+{
+    if (!framebuffer_)
         return;
     if (framebuffer_->IsBegun())
         framebuffer_->End();
     framebuffer_.Release();
     eye_ = 0;
-    Log("EndFramebuffer");
 }
 
 void DAL_DX11_Commandbuffer::BeginBackbuffer(std::uint32_t eye, bool clearColour, bool clearDepth,
                                              bool clearStencil, float depth, std::uint8_t stencil,
                                              const DAL_Colour& colour)
 {
-    if (!IsOwner())
+    if (!Enter("BeginBackbuffer", eye, clearColour, clearDepth, clearStencil, depth, stencil, colour))
         return;
     eye_ = eye;
-    const RefHolder<DAL_Framebuffer> backbuffer(device_.GetBackbufferFramebuffer());
-    BeginFramebuffer(backbuffer, clearColour, clearDepth, clearStencil, depth, stencil, &colour);
+    const RefHolder<DAL_Framebuffer> target(device_.GetEyeFramebuffer(eye));
+    BindFramebuffer(target, clearColour, clearDepth, clearStencil, depth, stencil, &colour);
 }
 
 void DAL_DX11_Commandbuffer::ClearColour(std::uint32_t attachment, std::uint32_t slice, const DAL_Colour& colour)
 {
-    if (!IsOwner() || !framebuffer_ || attachment >= d3d11::DeviceContext::kRenderTargetSlots || slice != 0)
+    if (!Enter("ClearColour", attachment, slice, colour) || !framebuffer_ ||
+        attachment >= d3d11::DeviceContext::kRenderTargetSlots || slice != 0)
         return;
     framebuffer_->ClearColourAttachment(*context_, attachment, slice, colour);
 }
@@ -473,14 +733,21 @@ void DAL_DX11_Commandbuffer::ClearColour(std::uint32_t attachment, std::uint32_t
 void DAL_DX11_Commandbuffer::ClearDepthStencil(bool clearDepth, bool clearStencil, float depth, std::uint8_t stencil,
                                                std::uint32_t slice)
 {
-    if (!IsOwner() || !framebuffer_ || slice != 0 || (!clearDepth && !clearStencil))
+    if (!Enter("ClearDepthStencil", clearDepth, clearStencil, depth, stencil, slice) || !framebuffer_ || slice != 0 ||
+        (!clearDepth && !clearStencil))
         return;
     framebuffer_->ClearDepth(*context_, clearDepth, clearStencil, depth, stencil, slice);
 }
 
+void DAL_DX11_Commandbuffer::CopyFramebufferToTexture(const RefHolder<DAL_Texture>& texture, std::int32_t attachment,
+                                                      std::uint32_t level, std::uint32_t faceOrSlice)
+{
+    Enter("CopyFramebufferToTexture", texture, attachment, level, faceOrSlice);
+}
+
 void DAL_DX11_Commandbuffer::SetPrimitiveType(DAL_PrimitiveType type)
 {
-    if (IsOwner())
+    if (Enter("SetPrimitiveType", static_cast<std::uint32_t>(type)))
         primitiveType_ = type;
 }
 
@@ -498,7 +765,7 @@ void DAL_DX11_Commandbuffer::BindConstants(Stage stage)
         if (block->GetBindPoint() < kConstantSlots)
             registers[block->GetBindPoint()] = block->GetD3DBuffer();
         if (slot == 0)
-            block->BindResources(*context_, d3dStage);
+            block->BindResources(*context_, d3dStage, UnorderedAccessSlots());
     }
     context_->Bindings(d3dStage).SetConstantBuffers(0, kConstantSlots, registers.data());
 }
@@ -531,7 +798,7 @@ void DAL_DX11_Commandbuffer::Apply()
 bool DAL_DX11_Commandbuffer::CheckDraw(std::uint64_t firstVertex, std::uint64_t vertexCount, std::uint64_t firstIndex,
                                        std::uint64_t indexCount, bool indexed)
 {
-    if (!IsOwner() || !framebuffer_)
+    if (!framebuffer_)
         return false;
     const auto* shader = dynamic_cast<const DAL_DX11_VertexShader*>(vertexShader_.Get());
     const auto* declaration = dynamic_cast<const DAL_DX11_VertexDeclaration*>(declaration_.Get());
@@ -601,60 +868,83 @@ void DAL_DX11_Commandbuffer::Count(DAL_DX11_CommandLog::Kind kind, std::uint32_t
     context_->Draw(count, 0);
     const std::uint64_t primitives = std::uint64_t{count / kDivisors[primitiveType_]} * instances;
     device_.CountDraw(primitives);
-    device_.GetCommandLog().AddWork({kind, count, instances, primitives, HashState()});
+    Log().AddWork({kind, count, instances, primitives, HashState()});
 }
 
 void DAL_DX11_Commandbuffer::Draw(std::uint32_t vertexCount, std::uint32_t startVertex)
 {
-    if (CheckDraw(startVertex, vertexCount, 0, 0, false))
+    if (Enter("Draw", vertexCount, startVertex) && CheckDraw(startVertex, vertexCount, 0, 0, false))
         Count(DAL_DX11_CommandLog::Kind::Draw, vertexCount, 1);
 }
 
 void DAL_DX11_Commandbuffer::DrawInstanced(std::uint32_t vertexCount, std::uint32_t startVertex,
                                            std::uint32_t instanceCount)
 {
-    if (CheckDraw(startVertex, vertexCount, 0, 0, false))
+    if (Enter("DrawInstanced", vertexCount, startVertex, instanceCount) &&
+        CheckDraw(startVertex, vertexCount, 0, 0, false))
         Count(DAL_DX11_CommandLog::Kind::DrawInstanced, vertexCount, instanceCount);
 }
 
-void DAL_DX11_Commandbuffer::DrawIndexed(std::uint32_t indexCount, std::uint32_t startIndex, std::int32_t)
+void DAL_DX11_Commandbuffer::DrawIndexed(std::uint32_t indexCount, std::uint32_t startIndex, std::int32_t baseVertex)
 {
-    if (CheckDraw(0, 0, startIndex, indexCount, true))
+    if (Enter("DrawIndexed", indexCount, startIndex, baseVertex) && CheckDraw(0, 0, startIndex, indexCount, true))
         Count(DAL_DX11_CommandLog::Kind::DrawIndexed, indexCount, 1);
 }
 
-void DAL_DX11_Commandbuffer::DrawIndexedInstanced(std::uint32_t indexCount, std::uint32_t startIndex, std::int32_t,
-                                                  std::uint32_t instanceCount)
+void DAL_DX11_Commandbuffer::DrawIndexedInstanced(std::uint32_t indexCount, std::uint32_t startIndex,
+                                                  std::int32_t baseVertex, std::uint32_t instanceCount)
 {
-    if (CheckDraw(0, 0, startIndex, indexCount, true))
+    if (Enter("DrawIndexedInstanced", indexCount, startIndex, baseVertex, instanceCount) &&
+        CheckDraw(0, 0, startIndex, indexCount, true))
         Count(DAL_DX11_CommandLog::Kind::DrawIndexedInstanced, indexCount, instanceCount);
 }
 
 void DAL_DX11_Commandbuffer::Dispatch(std::uint32_t countX, std::uint32_t countY, std::uint32_t countZ)
 {
-    if (!IsOwner() || !computeShader_)
+    if (!Enter("Dispatch", countX, countY, countZ) || !computeShader_)
         return;
+    // The block in slot 0 binds the unordered-access views, which go again
+    // once the work is issued.
     BindConstants(kCompute);
+    context_->Dispatch(countX, countY, countZ);
+    UnbindComputeViews();
     std::uint64_t hash = 0xCBF29CE484222325ull;
     Mix(hash, reinterpret_cast<std::uintptr_t>(computeShader_.Get()));
     Mix(hash, countY);
     Mix(hash, countZ);
-    device_.GetCommandLog().AddWork({DAL_DX11_CommandLog::Kind::Dispatch, countX, 1, 0, hash});
+    Log().AddWork({DAL_DX11_CommandLog::Kind::Dispatch, countX, 1, 0, hash});
 }
 
 DAL_Commandbuffer::Fence DAL_DX11_Commandbuffer::InsertFence()
 {
-    if (!IsOwner())
+    if (!Enter("InsertFence"))
         return nullptr;
-    Flush();
+    ApplyAndFlush();
     // Any non-null token will do; it owns nothing, so deleting it is free.
     return this;
 }
 
-void DAL_DX11_Commandbuffer::DeleteFence(Fence)
+void DAL_DX11_Commandbuffer::DeleteFence(Fence fence)
 {
+    Enter("DeleteFence", static_cast<const void*>(fence));
 }
 
-void DAL_DX11_Commandbuffer::WaitFence(Fence)
+void DAL_DX11_Commandbuffer::WaitFence(Fence fence)
 {
+    Enter("WaitFence", static_cast<const void*>(fence));
+}
+
+void DAL_DX11_Commandbuffer::Execute(DAL_DX11_Commandbuffer& deferred)
+{
+    if (!Enter("ExecuteCommandbuffer", static_cast<const void*>(&deferred)) || deferred_ || !deferred.deferred_ ||
+        !deferred.IsOwner())
+        return;
+    const std::shared_ptr<d3d11::CommandList> list = deferred.context_->FinishCommandList(true);
+    if (list == nullptr)
+        return;
+    context_->ExecuteCommandList(*list, true);
+    dirty_ = true;
+    deferred.dirty_ = true;
+    device_.GetCommandLog().Append(deferred.recorded_);
+    deferred.recorded_.Clear();
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <string>
 #include <cstdint>
 #include <memory>
 
@@ -34,27 +35,29 @@ public:
     // buffer; larger ones through a temporary one.
     static constexpr std::uint32_t kStagingBytes = 0x8000;
 
+    // Deferred when the context is: its work is recorded and runs when the
+    // immediate buffer executes it.
     DAL_DX11_Commandbuffer(DAL_DX11_Device& device, std::shared_ptr<d3d11::DeviceContext> context);
+
+    static void Destroy(DAL_DX11_Commandbuffer* buffer) { DeleteObject(buffer); }
 
     bool Acquire() override;
     void Unacquire() override;
     std::uint64_t GetOwnerThread() const override { return owner_.load(std::memory_order_acquire); }
     void Flush() override;
-    void Finish() override { Flush(); }
+    void Finish() override;
     void BeginQuery(const RefHolder<DAL_OcclusionQuery>& query) override;
     void EndQuery(const RefHolder<DAL_OcclusionQuery>& query) override;
     void SetViewport(const DAL_Rect& rectangle, float minDepth, float maxDepth) override;
-    void SetScissorRect(const DAL_Rect& rectangle) override { SetScissorRects(&rectangle, 1); }
+    void SetScissorRect(const DAL_Rect& rectangle) override;
     void SetScissorRects(const DAL_Rect* rectangles, std::uint32_t count) override;
-    // Textures do not offer their Direct3D resource to a command buffer:
-    // texture copies are refused.
-    bool CopyTexture(const RefHolder<DAL_Texture>&, const RefHolder<DAL_Texture>&) override { return false; }
-    bool CopyTextureRegion(const RefHolder<DAL_Texture>&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                           std::uint32_t, const RefHolder<DAL_Texture>&, std::uint32_t, std::uint32_t,
-                           const DAL_Box*) override
-    {
-        return false;
-    }
+    // Whole and region copies between textures of one kind, format family
+    // and size; never into a texture loaded from a file.
+    bool CopyTexture(const RefHolder<DAL_Texture>& destination, const RefHolder<DAL_Texture>& source) override;
+    bool CopyTextureRegion(const RefHolder<DAL_Texture>& destination, std::uint32_t destinationMip,
+                           std::uint32_t destinationSlice, std::uint32_t x, std::uint32_t y, std::uint32_t z,
+                           const RefHolder<DAL_Texture>& source, std::uint32_t sourceMip, std::uint32_t sourceSlice,
+                           const DAL_Box* box) override;
     bool CopyIndexBuffer(const RefHolder<DAL_IndexBuffer>& destination,
                          const RefHolder<DAL_IndexBuffer>& source) override;
     bool CopyVertexBuffer(const RefHolder<DAL_VertexBuffer>& destination,
@@ -70,12 +73,12 @@ public:
     bool CopyStructuredBufferRegion(const RefHolder<DAL_StructuredBuffer>& destination,
                                     std::uint32_t destinationOffset, const RefHolder<DAL_StructuredBuffer>& source,
                                     std::uint32_t sourceOffset, std::uint32_t size) override;
-    // Unordered-access views are not bound on the stand-in: always false.
-    bool ClearUnorderedAccessView(const RefHolder<DAL_ResourceView>&, std::uint32_t) override { return false; }
+    bool ClearUnorderedAccessView(const RefHolder<DAL_ResourceView>& view, std::uint32_t value) override;
+    // A deferred buffer cannot read: its copies run only when it is
+    // executed.
     bool ReadStructuredBuffer(const RefHolder<DAL_StructuredBuffer>& buffer, void* destination,
                               std::uint32_t size) override;
-    // Mip chains are not built on the stand-in.
-    void GenerateMips(const RefHolder<DAL_Texture>&) override {}
+    void GenerateMips(const RefHolder<DAL_Texture>& texture) override;
     void SetBlendState(const RefHolder<DAL_BlendState>& state, const DAL_Colour& blendFactor) override;
     void SetDepthStencilState(const RefHolder<DAL_DepthStencilState>& state, std::uint8_t stencilReference) override;
     void SetRasterizerState(const RefHolder<DAL_RasterizerState>& state) override;
@@ -86,12 +89,12 @@ public:
     void SetGeometryShader(const RefHolder<DAL_GeometryShader>& shader) override;
     void SetComputeShader(const RefHolder<DAL_ComputeShader>& shader) override;
     // Linked programs are OpenGL's.
-    void SetLinkedShader(const RefHolder<DAL_LinkedShader>&) override {}
+    void SetLinkedShader(const RefHolder<DAL_LinkedShader>& shader) override;
     void SetVertexConstantBuffer(std::uint32_t slot, const RefHolder<DAL_ConstantBuffer>& buffer) override;
     void SetPixelConstantBuffer(std::uint32_t slot, const RefHolder<DAL_ConstantBuffer>& buffer) override;
     void SetGeometryConstantBuffer(std::uint32_t slot, const RefHolder<DAL_ConstantBuffer>& buffer) override;
     void SetComputeConstantBuffer(std::uint32_t slot, const RefHolder<DAL_ConstantBuffer>& buffer) override;
-    void SetLinkedConstantBuffer(std::uint32_t, const RefHolder<DAL_ConstantBuffer>&) override {}
+    void SetLinkedConstantBuffer(std::uint32_t slot, const RefHolder<DAL_ConstantBuffer>& buffer) override;
     void SetVertexDeclaration(const RefHolder<DAL_VertexDeclaration>& declaration) override;
     void SetVertexBuffer(const RefHolder<DAL_VertexBuffer>& buffer, std::uint32_t offset,
                          std::uint32_t stride) override;
@@ -106,11 +109,10 @@ public:
     void ClearColour(std::uint32_t attachment, std::uint32_t slice, const DAL_Colour& colour) override;
     void ClearDepthStencil(bool clearDepth, bool clearStencil, float depth, std::uint8_t stencil,
                            std::uint32_t slice) override;
-    // Multisampled renderbuffers are not resolved on the stand-in.
-    bool ResolveToTexture(const RefHolder<DAL_Renderbuffer>&, const RefHolder<DAL_Texture>&) override { return false; }
-    void CopyFramebufferToTexture(const RefHolder<DAL_Texture>&, std::int32_t, std::uint32_t, std::uint32_t) override
-    {
-    }
+    bool ResolveToTexture(const RefHolder<DAL_Renderbuffer>& source, const RefHolder<DAL_Texture>& destination) override;
+    // OpenGL's; only logged here.
+    void CopyFramebufferToTexture(const RefHolder<DAL_Texture>& texture, std::int32_t attachment, std::uint32_t level,
+                                  std::uint32_t faceOrSlice) override;
     void SetPrimitiveType(DAL_PrimitiveType type) override;
     void Draw(std::uint32_t vertexCount, std::uint32_t startVertex) override;
     void DrawInstanced(std::uint32_t vertexCount, std::uint32_t startVertex, std::uint32_t instanceCount) override;
@@ -124,7 +126,12 @@ public:
     void DeleteFence(Fence fence) override;
     void WaitFence(Fence fence) override;
 
+    // Plays a deferred buffer's recorded work on this immediate one; the
+    // caller owns both. Both apply their whole state again afterwards.
+    void Execute(DAL_DX11_Commandbuffer& deferred);
+
     bool IsOwner() const;
+    bool IsDeferred() const { return deferred_; }
     bool IsDirty() const { return dirty_; }
     bool HasFramebuffer() const { return static_cast<bool>(framebuffer_); }
     std::uint32_t GetEye() const { return eye_; }
@@ -137,6 +144,9 @@ public:
     // buffer's own staging buffer.
     bool LastReadUsedOwnStaging() const { return lastReadOwnStaging_; }
     d3d11::DeviceContext& GetContext() const { return *context_; }
+    // Draws, dispatches and calls recorded by a deferred buffer since it was
+    // last executed.
+    const DAL_DX11_CommandLog& GetRecordedLog() const { return recorded_; }
 
 protected:
     ~DAL_DX11_Commandbuffer() override;
@@ -165,14 +175,33 @@ private:
                    std::uint64_t indexCount, bool indexed);
     void Count(DAL_DX11_CommandLog::Kind kind, std::uint32_t count, std::uint32_t instances);
     std::uint64_t HashState() const;
-    void Log(const char* call);
+    // Whether the caller owns the buffer, recording the call with its
+    // arguments when the log records calls. Debug builds report the first
+    // call of a thread that does not own it.
+    template <typename... Arguments>
+    bool Enter(const char* call, const Arguments&... arguments);
+    // The log this buffer's work goes to: the device's, or for a deferred
+    // buffer its own until it is executed.
+    DAL_DX11_CommandLog& Log();
+    void ApplyAndFlush();
+    void StoreStreams(const RefHolder<DAL_VertexBuffer>* buffers, std::uint32_t count, const std::uint32_t* offsets,
+                      const std::uint32_t* strides);
+    bool BindFramebuffer(const RefHolder<DAL_Framebuffer>& framebuffer, bool clearColour, bool clearDepth,
+                         bool clearStencil, float depth, std::uint8_t stencil, const DAL_Colour* colours);
+    void ReleaseFramebuffer();
+    void Unbind();
+    void UnbindComputeViews();
+    std::uint32_t UnorderedAccessSlots() const;
     bool CopyBuffers(const DAL_DX11_BufferCopies* destination, const DAL_DX11_BufferCopies* source);
     bool CopyBufferRegion(const DAL_DX11_BufferCopies* destination, std::uint32_t destinationOffset,
                           const DAL_DX11_BufferCopies* source, std::uint32_t sourceOffset, std::uint32_t size);
 
     DAL_DX11_Device& device_;
     std::shared_ptr<d3d11::DeviceContext> context_;
+    bool deferred_;
     std::atomic<std::uint64_t> owner_{0};
+    std::atomic<bool> strangerReported_{false};
+    DAL_DX11_CommandLog recorded_;
     RefHolder<DAL_VertexShader> vertexShader_;
     RefHolder<DAL_PixelShader> pixelShader_;
     RefHolder<DAL_GeometryShader> geometryShader_;
@@ -195,7 +224,6 @@ private:
     std::array<std::uint32_t, kStreamCount> offsets_{};
     std::array<std::uint32_t, kStreamCount> strides_{};
     std::uint32_t primitiveType_ = DAL_PRIMITIVE_TRIANGLES;
-    std::array<DAL_Rect, kScissorRects> scissors_{};
     std::uint32_t scissorCount_ = 0;
     DAL_DX11_ShaderLayouts layouts_;
     bool layoutFound_ = false;

@@ -4,6 +4,7 @@
 #include "dal/DAL_Shader.h"
 #include "dal/Device_DX11/DAL_DX11_Device.h"
 #include "dal/Device_DX11/DAL_DX11_MemorySize.h"
+#include "dal/Device_DX11/DAL_DX11_ResourceView.h"
 #include "dal/Device_DX11/DAL_DX11_SamplerState.h"
 #include "dal/Device_DX11/DAL_DX11_ShaderCode.h"
 #include "dal/Device_DX11/DAL_DX11_ShaderResource.h"
@@ -68,7 +69,8 @@ void DAL_DX11_ConstantBuffer::Commit(d3d11::DeviceContext& context)
     context.Unmap(buffer, 0);
 }
 
-void DAL_DX11_ConstantBuffer::BindResources(d3d11::DeviceContext& context, d3d11::ShaderStage stage)
+void DAL_DX11_ConstantBuffer::BindResources(d3d11::DeviceContext& context, d3d11::ShaderStage stage,
+                                            std::uint32_t unorderedAccessSlots)
 {
     using Bindings = d3d11::StageBindings;
     std::array<std::shared_ptr<d3d11::ShaderResourceView>, Bindings::kResourceSlots> views;
@@ -94,6 +96,16 @@ void DAL_DX11_ConstantBuffer::BindResources(d3d11::DeviceContext& context, d3d11
     Bindings& bindings = context.Bindings(stage);
     bindings.SetShaderResources(0, Bindings::kResourceSlots, views.data());
     bindings.SetSamplers(0, Bindings::kSamplerSlots, samplers.data());
+    if (stage != d3d11::ShaderStage::Compute)
+        return;
+    std::array<std::shared_ptr<d3d11::UnorderedAccessView>, Bindings::kUnorderedAccessSlots> unordered;
+    const std::uint32_t slots = std::min(unorderedAccessSlots, Bindings::kUnorderedAccessSlots);
+    for (std::size_t i = 0; i < std::min<std::size_t>(unorderedAccess_.size(), slots); ++i)
+    {
+        if (const auto* view = dynamic_cast<const DAL_DX11_ResourceView*>(unorderedAccess_[i].Get()))
+            unordered[i] = view->GetUnorderedView();
+    }
+    bindings.SetUnorderedAccessViews(0, slots, unordered.data());
 }
 
 RefHolder<DAL_Shader>* DAL_DX11_ConstantBuffer::GetShader(RefHolder<DAL_Shader>* out) const

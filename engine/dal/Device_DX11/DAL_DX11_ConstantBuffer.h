@@ -75,8 +75,11 @@ public:
     // register; null without buffers.
     const std::shared_ptr<d3d11::Buffer>& GetD3DBuffer() const { return buffers_[current_]; }
     // Sets the stage's shader resources 0-127 and samplers 0-15 from the
-    // tables, null past them; a texture that is not ready binds null.
-    void BindResources(d3d11::DeviceContext& context, d3d11::ShaderStage stage);
+    // tables, null past them; a texture that is not ready binds null. The
+    // compute stage also takes the unordered-access views into as many
+    // slots as the device has.
+    void BindResources(d3d11::DeviceContext& context, d3d11::ShaderStage stage,
+                       std::uint32_t unorderedAccessSlots = d3d11::StageBindings::kUnorderedAccessSlots);
 
 protected:
     ~DAL_DX11_ConstantBuffer() override;

@@ -3,6 +3,7 @@
 #include "dal/DAL_DXGIFormats.h"
 #include "dal/DAL_DisplayModes.h"
 #include "dal/DAL_PeriodicPurge.h"
+#include "dal/DAL_StereoCompositor.h"
 #include "dal/DAL_WindowMode.h"
 #include "dal/QueryMilliseconds.h"
 #include "dal/Device_DX11/DAL_DX11_Commandbuffer.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -47,9 +49,10 @@ bool IsEarlyBlockFormat(std::uint32_t dxgi)
 } // namespace
 
 DAL_DX11_Device::DAL_DX11_Device(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window,
-                                 std::int64_t displayId, bool singleThreaded, std::uint32_t, bool keepSize,
+                                 std::int64_t displayId, bool singleThreaded, std::uint32_t stereoMode, bool keepSize,
                                  std::uint32_t windowFlags)
-    : window_(window), width_(width), height_(height), displayId_(displayId), textureObjects_(lock_)
+    : window_(window), width_(width), height_(height), displayId_(displayId), stereoMode_(stereoMode),
+      textureObjects_(lock_)
 {
     // First: the destructor empties the object lists under it even when the
     // device did not open.
@@ -77,6 +80,90 @@ void DAL_DX11_Device::Open(bool fullscreen, bool singleThreaded, bool keepSize, 
     framebufferList_.Add(backbufferFramebuffer_.Get());
     AttachBackbuffer();
     immediate_.Reset(new DAL_DX11_Commandbuffer(*this, context_));
+    commandbufferList_.Add(immediate_.Get());
+    // Composed stereo that cannot be set up leaves the device mono.
+    if (composer_.Create(*this, stereoMode_) && !CreateEyeBuffers())
+    {
+        ReleaseEyeBuffers();
+        composer_.Release();
+    }
+}
+
+bool DAL_DX11_Device::CreateEyeBuffers()
+{
+    struct Eye
+    {
+        const char* name;
+        RefHolder<DAL_Texture2D>& texture;
+        RefHolder<DAL_Rendertarget>& target;
+        RefHolder<DAL_Framebuffer>& framebuffer;
+    };
+    const Eye eyes[] = {
+        {"$InternalBackbufferLeftEye$", leftEyeTexture_, leftEyeTarget_, leftEyeFramebuffer_},
+        {"$InternalBackbufferRightEye$", rightEyeTexture_, rightEyeTarget_, rightEyeFramebuffer_},
+    };
+    for (const Eye& eye : eyes)
+    {
+        CreateTexture2D(&eye.texture, static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_), 1,
+                        DAL_FORMAT_R8G8B8A8_UNORM, false, true, false, false, 0, 0);
+        if (!eye.texture)
+            return false;
+        CreateRendertarget(&eye.target, RefHolder<DAL_Texture>(eye.texture), DAL_FORMAT_R8G8B8A8_UNORM, 0, 0);
+        if (!eye.framebuffer)
+            CreateFramebuffer(&eye.framebuffer, eye.name, 0, 0);
+        if (!eye.target || !eye.framebuffer)
+            return false;
+        eye.framebuffer->SetRendertarget(eye.target, 0);
+    }
+    return true;
+}
+
+void DAL_DX11_Device::ReleaseEyeBuffers()
+{
+    leftEyeFramebuffer_.Release();
+    rightEyeFramebuffer_.Release();
+    leftEyeTarget_.Release();
+    rightEyeTarget_.Release();
+    leftEyeTexture_.Release();
+    rightEyeTexture_.Release();
+}
+
+RefHolder<DAL_Framebuffer> DAL_DX11_Device::GetEyeFramebuffer(std::uint32_t eye) const
+{
+    if (eye == 0 && leftEyeFramebuffer_)
+        return leftEyeFramebuffer_;
+    if (eye == 1 && rightEyeFramebuffer_)
+        return rightEyeFramebuffer_;
+    return RefHolder<DAL_Framebuffer>(backbufferFramebuffer_);
+}
+
+void DAL_DX11_Device::ComposeEyes()
+{
+    const bool owned = immediate_->IsOwner();
+    if (!immediate_->Acquire())
+        return;
+    composer_.Draw(*immediate_, RefHolder<DAL_Framebuffer>(backbufferFramebuffer_), RefHolder<DAL_Texture>(leftEyeTexture_),
+                   RefHolder<DAL_Texture>(rightEyeTexture_));
+    const auto* left = dynamic_cast<const DAL_DX11_Texture2D*>(leftEyeTexture_.Get());
+    const auto* right = dynamic_cast<const DAL_DX11_Texture2D*>(rightEyeTexture_.Get());
+    const std::shared_ptr<d3d11::Resource> leftPixels = left != nullptr ? left->GetD3DResource() : nullptr;
+    const std::shared_ptr<d3d11::Resource> rightPixels = right != nullptr ? right->GetD3DResource() : nullptr;
+    const d3d11::Texture2DDesc& shape = backbuffer_->GetDesc();
+    // The eyes are made at the back buffer's size, in its format, packed.
+    if (leftPixels != nullptr && rightPixels != nullptr &&
+        leftPixels->GetMemorySize() == std::uint64_t{shape.width} * shape.height * kBytesPerPixel &&
+        rightPixels->GetMemorySize() == leftPixels->GetMemorySize())
+    {
+        const std::vector<std::uint8_t> composed =
+            stereoMode_ == DAL_DX11_EyeComposer::kAnaglyph
+                ? DAL_StereoCompositor::Anaglyph(leftPixels->GetMemory(), rightPixels->GetMemory(), shape.width,
+                                                 shape.height)
+                : DAL_StereoCompositor::TopBottom(leftPixels->GetMemory(), rightPixels->GetMemory(), shape.width,
+                                                  shape.height);
+        context_->UpdateSubresource(*backbuffer_, 0, nullptr, composed.data(), shape.width * kBytesPerPixel, 0);
+    }
+    if (!owned)
+        immediate_->Unacquire();
 }
 
 bool DAL_DX11_Device::TakeImmediateCommandbuffer()
@@ -165,7 +252,14 @@ DAL_DX11_Device::~DAL_DX11_Device()
     }
     backbufferFramebuffer_.Release();
     backbufferRenderbuffer_.Release();
+    ReleaseEyeBuffers();
+    composer_.Release();
     extraSwapChains_.ReleaseAll();
+    // Buffers still held elsewhere let go of what they bind first.
+    commandbufferList_.ForEach([](DAL_DX11_Commandbuffer& buffer) {
+        if (buffer.Acquire())
+            buffer.ResetState(true);
+    });
     DestroyObjects();
     lock_.Destroy();
     backbufferView_.reset();
@@ -247,6 +341,11 @@ bool DAL_DX11_Device::Reset(std::int32_t width, std::int32_t height, bool fullsc
     {
         AddTextureMemory(static_cast<std::int64_t>(DAL_DX11_MemorySize(*swapChain_)));
         AttachBackbuffer();
+        if (leftEyeTexture_ && !CreateEyeBuffers())
+        {
+            ReleaseEyeBuffers();
+            composer_.Release();
+        }
         extraSwapChains_.ReleaseAll();
     }
     if (taken)
@@ -254,13 +353,22 @@ bool DAL_DX11_Device::Reset(std::int32_t width, std::int32_t height, bool fullsc
     return made;
 }
 
-void DAL_DX11_Device::SetFullscreen(bool) {}
+void DAL_DX11_Device::SetFullscreen(bool fullscreen)
+{
+    if (!immediate_ || fullscreen == fullscreen_ || swapChain_ == nullptr)
+        return;
+    // A size the output does not list stays windowed.
+    fullscreen_ = fullscreen && displayModeSupported_;
+    swapChain_->SetFullscreenState(fullscreen_);
+}
 
 std::uint32_t DAL_DX11_Device::Present(DAL_Window* window, bool vsync, bool keepSize)
 {
     if (swapChain_ == nullptr)
         return 0;
     const std::uint32_t syncInterval = vsync ? 1 : 0;
+    if (leftEyeTexture_ && rightEyeTexture_)
+        ComposeEyes();
     if (window != nullptr && window != window_)
     {
         if (stereoOn_ || fullscreen_)
@@ -331,8 +439,22 @@ DAL_Device::Out<DAL_Commandbuffer> DAL_DX11_Device::GetImmediateCommandbuffer(Ou
 
 DAL_Device::Out<DAL_Commandbuffer> DAL_DX11_Device::CreateDeferredCommandbuffer(Out<DAL_Commandbuffer> out)
 {
-    out->Release();
+    std::shared_ptr<d3d11::DeviceContext> context = device_ != nullptr ? device_->CreateDeferredContext() : nullptr;
+    if (context == nullptr)
+    {
+        out->Release();
+        return out;
+    }
+    auto* buffer = new DAL_DX11_Commandbuffer(*this, std::move(context));
+    commandbufferList_.Add(buffer);
+    out->Reset(buffer);
     return out;
+}
+
+void DAL_DX11_Device::ExecuteCommandbuffer(const RefHolder<DAL_Commandbuffer>& buffer)
+{
+    if (auto* deferred = dynamic_cast<DAL_DX11_Commandbuffer*>(buffer.Get()); deferred != nullptr && immediate_)
+        immediate_->Execute(*deferred);
 }
 
 bool DAL_DX11_Device::IsFormatSupported(DAL_FormatWord format, std::uint32_t usage, std::uint32_t multisample) const

@@ -5,6 +5,7 @@
 #include "dal/DAL_ObjectList.h"
 #include "dal/DAL_TextureHandles.h"
 #include "dal/Device_DX11/DAL_DX11_CommandLog.h"
+#include "dal/Device_DX11/DAL_DX11_EyeComposer.h"
 #include "dal/Device_DX11/DAL_DX11_ExtraSwapChains.h"
 #include "dal/Device_DX11/DAL_DX11_InputLayoutCache.h"
 #include "dal/Device_DX11/DAL_DX11_Shader.h"
@@ -38,6 +39,11 @@ class DAL_DX11_VertexDeclaration;
 // The Direct3D 11 device, on the in-memory stand-in for Direct3D 11 and
 // DXGI: a swap chain of two buffers shown in its window, the loader thread
 // "DAL-DX11 Sheduler", and the objects and caches of the resources it makes.
+//
+// Stereo modes 2 (red and cyan) and 3 (top and bottom) draw each eye into a
+// texture of its own and compose both into the back buffer when presenting.
+// Mode 1 needs a vendor's driver extension, which this platform lacks: such
+// a device runs mono.
 class DAL_DX11_Device : public DAL_Device
 {
 public:
@@ -57,7 +63,7 @@ public:
         return static_cast<std::uint64_t>(textureMemory_.load(std::memory_order_acquire));
     }
     std::uint32_t ResetCounters() override;
-    bool IsStereoActive() const override { return stereoOn_; }
+    bool IsStereoActive() const override { return (leftEyeTexture_ && rightEyeTexture_) || stereoOn_; }
     std::int32_t GetWidth() const override { return width_; }
     std::int32_t GetHeight() const override { return height_; }
     std::uint32_t GetLastPresentTime() const override { return stamp_.load(std::memory_order_acquire); }
@@ -68,7 +74,7 @@ public:
     bool ReadBackbuffer(void* destination, std::int32_t width, std::int32_t height, std::uint32_t pitch) override;
     Out<DAL_Commandbuffer> GetImmediateCommandbuffer(Out<DAL_Commandbuffer> out) override;
     Out<DAL_Commandbuffer> CreateDeferredCommandbuffer(Out<DAL_Commandbuffer> out) override;
-    void ExecuteCommandbuffer(const RefHolder<DAL_Commandbuffer>&) override {}
+    void ExecuteCommandbuffer(const RefHolder<DAL_Commandbuffer>& buffer) override;
     bool IsFormatSupported(DAL_FormatWord format, std::uint32_t usage, std::uint32_t multisample) const override;
     std::uint32_t GetMaxSampleCount() const override;
     std::uint32_t GetMultisampleQualityLevels(std::uint32_t sampleCount, DAL_FormatWord format) const override;
@@ -161,6 +167,15 @@ public:
     // "$InternalBackbuffer$", whose colour target 0 is the back buffer.
     const RefHolder<DAL_DX11_Framebuffer>& GetBackbufferFramebuffer() const { return backbufferFramebuffer_; }
     const RefHolder<DAL_DX11_Renderbuffer>& GetBackbufferRenderbuffer() const { return backbufferRenderbuffer_; }
+    // What BeginBackbuffer draws an eye into: its own framebuffer in the
+    // composed stereo modes ("$InternalBackbufferLeftEye$" for 0,
+    // "$InternalBackbufferRightEye$" for 1), else the back buffer's.
+    RefHolder<DAL_Framebuffer> GetEyeFramebuffer(std::uint32_t eye) const;
+    const RefHolder<DAL_Texture2D>& GetEyeTexture(std::uint32_t eye) const
+    {
+        return eye == 0 ? leftEyeTexture_ : rightEyeTexture_;
+    }
+    std::uint32_t GetStereoMode() const { return stereoMode_; }
     std::uint32_t GetFeatureLevel() const { return featureLevel_; }
     std::uint32_t GetDriverType() const { return driverType_; }
     bool IsFullscreen() const { return fullscreen_; }
@@ -235,6 +250,7 @@ public:
     DAL_ObjectList<DAL_DX11_Rendertarget>& GetRendertargets() { return rendertargetList_; }
     DAL_ObjectList<DAL_DX11_ResourceView>& GetResourceViews() { return resourceViewList_; }
     DAL_ObjectList<DAL_DX11_Framebuffer>& GetFramebuffers() { return framebufferList_; }
+    DAL_ObjectList<DAL_DX11_Commandbuffer>& GetCommandbuffers() { return commandbufferList_; }
     DAL_TextureHandles& GetTextureHandles() { return textureHandles_; }
     // The shaders of one stage this device made, which are also its cache
     // by source or bytecode hash.
@@ -275,6 +291,15 @@ private:
     template <typename Texture, typename Interface>
     Out<Interface> LoadNamedTexture(Out<Interface> out, DAL_TextureCache<Texture>& cache, const char* name,
                                     bool mipmaps, bool async);
+    // The eye textures and their targets at the device's size, attached to
+    // the eye framebuffers (made on the first call); false when one could
+    // not be made.
+    bool CreateEyeBuffers();
+    void ReleaseEyeBuffers();
+    // Draws the eyes into the back buffer through the immediate command
+    // buffer, and puts the composed pixels there, since the stand-in does
+    // not rasterise.
+    void ComposeEyes();
     // Deletes what the device made, whatever references remain, then the
     // Direct3D state and layout records; for the teardown.
     void DestroyObjects();
@@ -308,6 +333,14 @@ private:
     bool displayModeSupported_ = true;
     DAL_DX11_ExtraSwapChains extraSwapChains_{*this};
     bool stereoOn_ = false;
+    std::uint32_t stereoMode_ = 0;
+    RefHolder<DAL_Texture2D> leftEyeTexture_;
+    RefHolder<DAL_Texture2D> rightEyeTexture_;
+    RefHolder<DAL_Rendertarget> leftEyeTarget_;
+    RefHolder<DAL_Rendertarget> rightEyeTarget_;
+    RefHolder<DAL_Framebuffer> leftEyeFramebuffer_;
+    RefHolder<DAL_Framebuffer> rightEyeFramebuffer_;
+    DAL_DX11_EyeComposer composer_;
     std::atomic<std::uint32_t> stamp_{0};
     CriticalSection lock_;
     bool loaderStarted_ = false;
@@ -332,6 +365,7 @@ private:
     DAL_ObjectList<DAL_DX11_Rendertarget> rendertargetList_{lock_};
     DAL_ObjectList<DAL_DX11_ResourceView> resourceViewList_{lock_};
     DAL_ObjectList<DAL_DX11_Framebuffer> framebufferList_{lock_};
+    DAL_ObjectList<DAL_DX11_Commandbuffer> commandbufferList_{lock_};
     DAL_TextureHandles textureHandles_{lock_};
     std::tuple<DAL_ObjectList<DAL_DX11_VertexShader>, DAL_ObjectList<DAL_DX11_PixelShader>,
                DAL_ObjectList<DAL_DX11_GeometryShader>, DAL_ObjectList<DAL_DX11_ComputeShader>>

@@ -4,6 +4,7 @@
 #include "core/HashId.h"
 #include "dal/DAL_TextureCache.h"
 #include "dal/Device_DX11/DAL_DX11_BlendState.h"
+#include "dal/Device_DX11/DAL_DX11_Commandbuffer.h"
 #include "dal/Device_DX11/DAL_DX11_DepthStencil.h"
 #include "dal/Device_DX11/DAL_DX11_DepthStencilState.h"
 #include "dal/Device_DX11/DAL_DX11_Framebuffer.h"
@@ -88,6 +89,8 @@ RefHolder<Interface>* HandOut(RefHolder<Interface>* out, Object* object, bool ma
 
 void DAL_DX11_Device::DestroyObjects()
 {
+    // First: a command buffer holds objects of every other kind.
+    commandbufferList_.DestroyAll(DAL_DX11_Commandbuffer::Destroy);
     GetShaders<DAL_DX11_PixelShader>().DestroyAll(DAL_DX11_PixelShader::Destroy);
     GetShaders<DAL_DX11_VertexShader>().DestroyAll(DAL_DX11_VertexShader::Destroy);
     GetShaders<DAL_DX11_GeometryShader>().DestroyAll(DAL_DX11_GeometryShader::Destroy);

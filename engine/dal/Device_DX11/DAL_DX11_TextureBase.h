@@ -72,7 +72,7 @@ public:
     std::shared_ptr<d3d11::Resource> GetResource() const { return storage_.GetResource(); }
     std::shared_ptr<d3d11::Resource> GetD3DResource() const override { return storage_.GetResource(); }
     bool IsReloadPending() const { return reloadPending_.load(std::memory_order_acquire); }
-    std::int32_t GetLockCount() const { return lockCount_.load(std::memory_order_acquire); }
+    std::int32_t GetLockCount() const override { return lockCount_.load(std::memory_order_acquire); }
     std::uint32_t GetReleaseTime() const { return releaseTime_; }
     std::uint32_t GetLastUseTime() const { return lastUseTime_.load(std::memory_order_acquire); }
 

@@ -18,6 +18,7 @@ public:
     }
 
     std::shared_ptr<d3d11::Resource> GetD3DResource() const override { return texture_; }
+    std::int32_t GetLockCount() const override { return 0; }
     // Shaders read nothing of it.
     std::shared_ptr<d3d11::ShaderResourceView> GetShaderResourceView() override { return nullptr; }
     const char* GetName() const override { return ""; }
