@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/DirectShow/AudioOutput.h"
+#include "platform/DirectShow/Filter.h"
+#include "platform/DirectShow/GraphInterfaces.h"
+#include "platform/DirectShow/SampleReceiver.h"
+
+#include <atomic>
+
+namespace DirectShow
+{
+// Plays the sound track: 16-bit PCM samples go to an AudioOutput a little
+// ahead of their presentation time, and the volume level becomes the
+// output's gain.
+class AudioRenderer final : public Filter, public SampleReceiver, public BasicAudio
+{
+public:
+    // How far ahead of its time a sample is written.
+    static constexpr ReferenceTime kLead = 500 * kUnitsPerMillisecond;
+    static constexpr std::uint32_t kMaxSampleRate = 384000;
+
+    explicit AudioRenderer(AudioOutputFactory createOutput) : createOutput_(std::move(createOutput)) {}
+
+    static float LevelToGain(std::int32_t level);
+
+    Result ReceiveConnection(const MediaType& type) override;
+    Result Receive(MediaSample& sample) override;
+    // Reported to the graph once the last sample has had its time.
+    void EndOfStream() override;
+
+    Result put_Volume(std::int32_t level) override;
+    Result get_Volume(std::int32_t* level) override;
+
+    void OnRun();
+    void OnPause();
+
+private:
+    AudioOutputFactory createOutput_;
+    std::unique_ptr<AudioOutput> output_;
+    std::uint32_t frameBytes_ = 0;
+    std::atomic<std::int32_t> level_{kVolumeFull};
+    ReferenceTime lastEnd_ = 0;
+};
+} // namespace DirectShow
