@@ -5,6 +5,11 @@
 
 #include "support/GraphStreamHarness.h"
 
+#include "core/MemoryStream.h"
+#include "core/OpenMode.h"
+#include "platform/DirectShow/OutputPin.h"
+#include "platform/DirectShow/SourceFilter.h"
+
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceWorkScope.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Texture2D.h"
 #include "support/HeadlessDevice.h"
@@ -354,4 +359,28 @@ TEST_F(VideoStreamDirectShowTest, PlaysColourBarsExactlyIntoTheFrameTexture)
     texture.Release();
     stream.reset();
     VideoManager::Instance()->SetDevice(nullptr);
+}
+
+// Streams over memory read all that is asked or nothing; a file shorter than
+// the reading buffer still opens, and its tracks are offered under their
+// pin names.
+TEST_F(VideoStreamDirectShowTest, SourceFilterReadsStreamsThatGiveAllOrNothing)
+{
+    ASSERT_TRUE(harness.Make("sound.avi", BarsWithSound(AudioCodec::Pcm16)));
+    const std::string bytes = harness.folder.ReadText("sound.avi");
+    ASSERT_LT(bytes.size(), 65536u);
+    auto memory = std::make_unique<MemoryStream>();
+    ASSERT_TRUE(memory->Open(bytes.data(), bytes.size(), OpenMode::kRead));
+    std::unique_ptr<SourceFilter> source = SourceFilter::Open(std::move(memory), "");
+    ASSERT_NE(source, nullptr);
+
+    OutputPin* video = nullptr;
+    OutputPin* audio = nullptr;
+    ASSERT_EQ(source->FindPin(u"Raw Video 0", &video), S_OK);
+    ASSERT_EQ(source->FindPin(u"Raw Audio 0", &audio), S_OK);
+    EXPECT_EQ(source->FindPin(u"Raw Video 1", &video), E_FAIL);
+    EXPECT_EQ(video, nullptr);
+    EXPECT_EQ(audio->GetMediaType().waveFormat->channels, 2);
+    EXPECT_EQ(audio->GetMediaType().waveFormat->samplesPerSecond, 22050u);
+    EXPECT_NEAR(source->GetDuration(), 2000000, 400000);
 }

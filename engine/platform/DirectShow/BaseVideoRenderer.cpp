@@ -26,12 +26,14 @@ Result BaseVideoRenderer::Receive(MediaSample& sample)
     // A picture that cannot be shown leaves the previous one; the stream
     // goes on.
     DoRenderSample(&sample);
+    lastEnd_ = sample.GetEnd();
     return S_OK;
 }
 
+// The last picture is shown for its whole time before the end is reported.
 void BaseVideoRenderer::EndOfStream()
 {
-    if (GetGraph() != nullptr)
+    if (GetGraph() != nullptr && GetGraph()->GetTimeline().WaitForPosition(lastEnd_))
         GetGraph()->NotifyStreamComplete();
 }
 } // namespace DirectShow

@@ -8,7 +8,7 @@ namespace DirectShow
 // The base of a filter that shows pictures: it connects when the derived
 // filter accepts a type, and hands it every sample on the streaming thread
 // once the sample's presentation time has come; the end of the stream is
-// reported to the graph.
+// reported to the graph once the last picture's time is over.
 class BaseVideoRenderer : public Filter, public SampleReceiver
 {
 public:
@@ -30,5 +30,7 @@ public:
 private:
     const char* classId_;
     bool connected_ = false;
+    // Streaming thread only.
+    ReferenceTime lastEnd_ = 0;
 };
 } // namespace DirectShow

@@ -24,6 +24,8 @@ namespace
 constexpr AVRational kMediaTimeBase{1, static_cast<int>(kUnitsPerSecond)};
 // Pictures without a usable rate are taken as 25 a second.
 constexpr ReferenceTime kDefaultFrameDuration = kUnitsPerSecond / 25;
+// Sample times are kept within about 3,600 years either way.
+constexpr ReferenceTime kMaxMediaTime = ReferenceTime{1} << 60;
 
 std::u16string NumberedPinName(const char* kind, std::uint32_t number)
 {
@@ -233,7 +235,9 @@ void SourceFilter::StopStreaming()
 void SourceFilter::SeekTo(ReferenceTime position)
 {
     const std::int64_t start = format_->start_time != AV_NOPTS_VALUE ? format_->start_time : 0;
-    const std::int64_t target = av_rescale_q(position, kMediaTimeBase, AVRational{1, AV_TIME_BASE}) + start;
+    std::int64_t target = av_rescale_q(position, kMediaTimeBase, AVRational{1, AV_TIME_BASE});
+    if (__builtin_add_overflow(target, start, &target))
+        target = 0;
     if (av_seek_frame(format_, -1, target, AVSEEK_FLAG_BACKWARD) < 0)
         avformat_seek_file(format_, -1, INT64_MIN, target, INT64_MAX, 0);
     for (const auto& track : tracks_)
@@ -293,7 +297,8 @@ ReferenceTime SourceFilter::FrameTime(Track& track, const AVFrame& frame) const
     if (frame.best_effort_timestamp == AV_NOPTS_VALUE ||
         __builtin_sub_overflow(frame.best_effort_timestamp, track.startPts, &relative))
         return track.nextTime;
-    return RescaleToMediaTime(relative, track.timeBase);
+    // Far from any real time, but sums of such times cannot overflow.
+    return std::clamp(RescaleToMediaTime(relative, track.timeBase), -kMaxMediaTime, kMaxMediaTime);
 }
 
 bool SourceFilter::Deliver(Track& track, const AVFrame& frame, ReferenceTime from)

@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 
 namespace DirectShow
@@ -47,9 +48,14 @@ StreamAvio::~StreamAvio()
 int StreamAvio::ReadPacket(void* opaque, std::uint8_t* buffer, int size)
 {
     auto* self = static_cast<StreamAvio*>(opaque);
-    if (size <= 0)
-        return 0;
-    const std::uint32_t got = self->stream_->Read(buffer, static_cast<std::uint32_t>(size));
+    Stream& stream = *self->stream_;
+    // Some streams read all that is asked or nothing: ask only for what is
+    // left.
+    const std::uint64_t left = stream.Size() > stream.Tell() ? stream.Size() - stream.Tell() : 0;
+    const std::uint32_t wanted = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, size > 0 ? size : 0));
+    if (wanted == 0)
+        return AVERROR_EOF;
+    const std::uint32_t got = stream.Read(buffer, wanted);
     return got == 0 ? AVERROR_EOF : static_cast<int>(got);
 }
 

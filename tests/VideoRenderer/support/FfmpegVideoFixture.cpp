@@ -10,7 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <vector>
 
 namespace FfmpegVideoFixture
 {
