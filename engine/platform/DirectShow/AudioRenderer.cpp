@@ -41,8 +41,12 @@ Result AudioRenderer::Receive(MediaSample& sample)
     std::uint8_t* data = nullptr;
     sample.GetPointer(&data);
     const std::uint32_t bytes = sample.GetActualDataLength() / frameBytes_ * frameBytes_;
-    if (data != nullptr && bytes != 0)
-        output_->Write(data, bytes);
+    if (data != nullptr && bytes != 0 && output_->Write(data, bytes))
+    {
+        std::lock_guard<std::mutex> guard(playMutex_);
+        fed_ = true;
+        StartIfFed();
+    }
     lastEnd_ = sample.GetEnd();
     return S_OK;
 }
@@ -71,15 +75,28 @@ Result AudioRenderer::get_Volume(std::int32_t* level)
     return S_OK;
 }
 
+void AudioRenderer::StartIfFed()
+{
+    if (output_ && playRequested_ && fed_ && !playing_)
+    {
+        output_->Play();
+        playing_ = true;
+    }
+}
+
 void AudioRenderer::OnRun()
 {
-    if (output_)
-        output_->Play();
+    std::lock_guard<std::mutex> guard(playMutex_);
+    playRequested_ = true;
+    StartIfFed();
 }
 
 void AudioRenderer::OnPause()
 {
-    if (output_)
+    std::lock_guard<std::mutex> guard(playMutex_);
+    playRequested_ = false;
+    if (output_ && playing_)
         output_->Pause();
+    playing_ = false;
 }
 } // namespace DirectShow

@@ -6,6 +6,7 @@
 #include "platform/DirectShow/SampleReceiver.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace DirectShow
 {
@@ -31,14 +32,25 @@ public:
     Result put_Volume(std::int32_t level) override;
     Result get_Volume(std::int32_t* level) override;
 
+    // The output starts once it has been given sound, so that it does not
+    // begin starved.
     void OnRun();
     void OnPause();
 
 private:
+    void StartIfFed();
+
     AudioOutputFactory createOutput_;
     std::unique_ptr<AudioOutput> output_;
     std::uint32_t frameBytes_ = 0;
     std::atomic<std::int32_t> level_{kVolumeFull};
     ReferenceTime lastEnd_ = 0;
+
+    // Guards the decision to start or stop the output, made on either
+    // thread.
+    std::mutex playMutex_;
+    bool playRequested_ = false;
+    bool fed_ = false;
+    bool playing_ = false;
 };
 } // namespace DirectShow

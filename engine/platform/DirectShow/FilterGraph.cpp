@@ -127,16 +127,14 @@ Result FilterGraph::QueryInterface(MediaSeeking** out) { return HandOut<MediaSee
 Result FilterGraph::QueryInterface(MediaEvent** out) { return HandOut<MediaEvent>(&events_, out); }
 Result FilterGraph::QueryInterface(BasicAudio** out) { return HandOut<BasicAudio>(audioRenderer_, out); }
 
-void FilterGraph::StartStreaming()
+void FilterGraph::StartStreaming(ReferenceTime position)
 {
-    if (source_ == nullptr)
-        return;
     {
         std::lock_guard<std::mutex> guard(completionMutex_);
         renderedStreams_ = source_->CountConnectedPins();
         completedStreams_ = 0;
     }
-    source_->StartStreaming(timeline_.GetPosition());
+    source_->StartStreaming(position);
 }
 
 Result FilterGraph::Run()
@@ -144,9 +142,10 @@ Result FilterGraph::Run()
     if (source_ == nullptr)
         return E_UNEXPECTED;
     const bool stopped = timeline_.GetState() == GraphTimeline::State::Stopped;
+    const ReferenceTime position = timeline_.GetPosition();
     timeline_.Run();
     if (stopped)
-        StartStreaming();
+        StartStreaming(position);
     if (audioRenderer_ != nullptr)
         audioRenderer_->OnRun();
     return S_OK;
@@ -159,7 +158,7 @@ Result FilterGraph::Pause()
     const bool stopped = timeline_.GetState() == GraphTimeline::State::Stopped;
     timeline_.Pause();
     if (stopped)
-        StartStreaming();
+        StartStreaming(timeline_.GetPosition());
     if (audioRenderer_ != nullptr)
         audioRenderer_->OnPause();
     events_.Post(EC_PAUSED, S_OK, 0);
@@ -219,12 +218,10 @@ Result FilterGraph::IsFormatSupported(TimeFormat format)
     return format == TimeFormat::MediaTime ? S_OK : S_FALSE;
 }
 
+// Media time is the only format, so there is nothing to switch.
 Result FilterGraph::SetTimeFormat(TimeFormat format)
 {
-    if (IsFormatSupported(format) != S_OK)
-        return E_INVALIDARG;
-    timeFormat_ = format;
-    return S_OK;
+    return IsFormatSupported(format) == S_OK ? S_OK : E_INVALIDARG;
 }
 
 Result FilterGraph::GetDuration(ReferenceTime* duration)

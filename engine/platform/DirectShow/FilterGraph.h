@@ -82,7 +82,7 @@ public:
 
 private:
     Filter* Adopt(std::unique_ptr<Filter> filter, const char16_t* name);
-    void StartStreaming();
+    void StartStreaming(ReferenceTime position);
     ReferenceTime ClampedPosition();
 
     GraphEnvironment environment_;
@@ -91,7 +91,6 @@ private:
     std::vector<std::unique_ptr<Filter>> filters_;
     SourceFilter* source_ = nullptr;
     AudioRenderer* audioRenderer_ = nullptr;
-    TimeFormat timeFormat_ = TimeFormat::MediaTime;
 
     std::mutex completionMutex_;
     std::uint32_t renderedStreams_ = 0;

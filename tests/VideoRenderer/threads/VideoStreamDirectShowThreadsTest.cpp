@@ -134,5 +134,8 @@ TEST_F(VideoStreamDirectShowThreadsTest, PausesAndStopsWhileThePicturesArrive)
         EXPECT_TRUE(AllZero(GraphStreamHarness::Picture(*stream)));
     }
     EXPECT_FALSE(stream->IsFinished() && stream->GetState() == VS_FINISHED);
-    EXPECT_GE(harness.sounds->pauses.load(), 3);
+    // The sound started only once it had data, and every start was paused
+    // again by a pause or a stop.
+    EXPECT_GE(harness.sounds->plays.load(), 1);
+    EXPECT_EQ(harness.sounds->pauses.load(), harness.sounds->plays.load());
 }
