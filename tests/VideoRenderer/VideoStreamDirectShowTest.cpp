@@ -384,3 +384,15 @@ TEST_F(VideoStreamDirectShowTest, SourceFilterReadsStreamsThatGiveAllOrNothing)
     EXPECT_EQ(audio->GetMediaType().waveFormat->samplesPerSecond, 22050u);
     EXPECT_NEAR(source->GetDuration(), 2000000, 400000);
 }
+
+// A file is read as an avi or asf container only: a playlist that names
+// another file is no video, through the resource manager or from its path.
+TEST_F(VideoStreamDirectShowTest, OpensNoOtherContainerAndNoFileNamedInside)
+{
+    ASSERT_TRUE(harness.Make("bars.avi", RawBars()));
+    const std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + harness.folder.PathOf("bars.avi") +
+                                 "\n#EXT-X-ENDLIST\n";
+    harness.folder.Write("playlist.avi", playlist);
+    EXPECT_EQ(VideoStream::Create("playlist.avi", false, 0), nullptr);
+    EXPECT_EQ(SourceFilter::Open(nullptr, harness.folder.PathOf("playlist.avi")), nullptr);
+}

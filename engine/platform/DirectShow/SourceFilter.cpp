@@ -11,6 +11,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/mathematics.h>
 }
 
@@ -24,6 +25,8 @@ namespace
 constexpr AVRational kMediaTimeBase{1, static_cast<int>(kUnitsPerSecond)};
 // Pictures without a usable rate are taken as 25 a second.
 constexpr ReferenceTime kDefaultFrameDuration = kUnitsPerSecond / 25;
+// "wmv" files are asf containers.
+constexpr const char* kPlayedContainers = "avi,asf";
 // Sample times are kept within about 3,600 years either way.
 constexpr ReferenceTime kMaxMediaTime = ReferenceTime{1} << 60;
 
@@ -87,8 +90,16 @@ std::unique_ptr<SourceFilter> SourceFilter::Open(std::unique_ptr<Stream> stream,
         filter->format_->pb = filter->avio_->GetContext();
         filter->format_->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
+    // Only the containers of the videos played are tried, and a file is
+    // read from disk only: no other demuxer sees the bytes, and none can
+    // open further files or addresses named inside them.
+    AVDictionary* limits = nullptr;
+    av_dict_set(&limits, "format_whitelist", kPlayedContainers, 0);
+    av_dict_set(&limits, "protocol_whitelist", "file", 0);
     // A failed open frees the context.
-    if (avformat_open_input(&filter->format_, filter->avio_ ? nullptr : path.c_str(), nullptr, nullptr) < 0)
+    const int opened = avformat_open_input(&filter->format_, filter->avio_ ? nullptr : path.c_str(), nullptr, &limits);
+    av_dict_free(&limits);
+    if (opened < 0)
         return nullptr;
     if (avformat_find_stream_info(filter->format_, nullptr) < 0 || !filter->OpenTracks())
         return nullptr;

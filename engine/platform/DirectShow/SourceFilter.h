@@ -20,11 +20,11 @@ class GraphTimeline;
 class OutputPin;
 class StreamAvio;
 
-// Demuxes and decodes a file with FFmpeg. Every picture track that can be
-// decoded becomes a pin "Raw Video <n>" offering bottom-up RGB24, every
-// sound track a pin "Raw Audio <n>" offering 16-bit PCM of one or two
-// channels. Streaming hands the decoded samples of the connected pins to
-// their receivers in file order and ends each with the end of the stream.
+// Demuxes and decodes an avi or asf ("wmv") file with FFmpeg. Every picture
+// track that can be decoded becomes a pin "Raw Video <n>" offering bottom-up
+// RGB24, every sound track a pin "Raw Audio <n>" offering 16-bit PCM of one
+// or two channels. Streaming hands the decoded samples of the connected pins
+// to their receivers in file order and ends each with the end of the stream.
 class SourceFilter final : public Filter
 {
 public:
