@@ -3,7 +3,7 @@
 #include "VideoRenderer/VideoFrameBufferPair.h"
 #include "VideoRenderer/VideoSound.h"
 #include "VideoRenderer/VideoStream.h"
-#include "VideoRenderer/VideoStreamTheora.h"
+#include "VideoRenderer/VideoStreamTiming.h"
 
 #include "core/String.h"
 #include "platform/DirectShow/GraphTimeline.h"

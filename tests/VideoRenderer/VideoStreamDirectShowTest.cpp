@@ -9,6 +9,9 @@
 #include "core/OpenMode.h"
 #include "platform/DirectShow/OutputPin.h"
 #include "platform/DirectShow/SourceFilter.h"
+#include "vfs/Pack.h"
+#include "vfs/PackEntry.h"
+#include "vfs/ResourceManager.h"
 
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceWorkScope.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Texture2D.h"
@@ -395,4 +398,33 @@ TEST_F(VideoStreamDirectShowTest, OpensNoOtherContainerAndNoFileNamedInside)
     harness.folder.Write("playlist.avi", playlist);
     EXPECT_EQ(VideoStream::Create("playlist.avi", false, 0), nullptr);
     EXPECT_EQ(SourceFilter::Open(nullptr, harness.folder.PathOf("playlist.avi")), nullptr);
+}
+
+// A video stored inside a pack archive, behind other bytes, plays through
+// the resource manager's stream: the archive's own path is no video.
+TEST_F(VideoStreamDirectShowTest, PlaysAVideoStoredInAPackArchive)
+{
+    ASSERT_TRUE(harness.Make("bars.avi", RawBars()));
+    std::string archive(333, 'x');
+    archive += harness.folder.ReadText("bars.avi");
+    harness.folder.Write("data.tvx", archive);
+    Pack pack;
+    auto* entry = new PackEntry;
+    entry->SetAlias(String("root://packed.avi"));
+    entry->source = String("data.tvx");
+    entry->offset = 333;
+    entry->size = archive.size() - 333;
+    entry->originalSize = entry->size;
+    entry->compression = PackEntry::kStore;
+    ASSERT_TRUE(pack.AddEntry(entry));
+    ResourceManager& resources = GetResourceManager();
+    ASSERT_TRUE(resources.WritePackManifest(String("root://p.mod"), &pack));
+    ASSERT_TRUE(resources.LoadAndRegisterPack(String("root://p.mod")));
+
+    std::unique_ptr<VideoStreamDirectShow> stream = harness.Open("root://packed.avi");
+    EXPECT_TRUE(stream->IsValid());
+    ASSERT_TRUE(GraphStreamHarness::PlaysToTheEnd(*stream));
+    EXPECT_EQ(GraphStreamHarness::Picture(*stream), GraphStreamHarness::ExpectedBars(16, 8));
+    stream.reset();
+    EXPECT_TRUE(resources.UnregisterPack(String("root://p.mod")));
 }
