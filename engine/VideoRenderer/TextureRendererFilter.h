@@ -12,10 +12,6 @@ class VideoFrameBufferPair;
 class TextureRendererFilter final : public DirectShow::BaseVideoRenderer
 {
 public:
-    static constexpr const char* kClassId = "{7E2C75A8-1F85-406A-9B4D-EACF01FC57AA}";
-
-    TextureRendererFilter() : BaseVideoRenderer(kClassId) {}
-
     // The buffers the pictures go to; they must have the accepted size.
     void SetFrames(VideoFrameBufferPair* frames) { frames_ = frames; }
 

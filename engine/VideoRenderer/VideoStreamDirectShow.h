@@ -81,7 +81,6 @@ public:
 
     // The graph, while it is built; for its diagnostics and events.
     DirectShow::FilterGraph* GetGraph() const { return graph_.get(); }
-    TextureRendererFilter* GetFilter() const { return filter_; }
 
 private:
     void BuildGraph();

@@ -12,9 +12,6 @@ namespace DirectShow
 class BaseVideoRenderer : public Filter, public SampleReceiver
 {
 public:
-    explicit BaseVideoRenderer(const char* classId) : classId_(classId) {}
-
-    const char* GetClassId() const { return classId_; }
     bool IsConnected() const { return connected_; }
 
     // CheckMediaType first, then SetMediaType.
@@ -28,7 +25,6 @@ public:
     virtual Result DoRenderSample(MediaSample* sample) = 0;
 
 private:
-    const char* classId_;
     bool connected_ = false;
     // Streaming thread only.
     ReferenceTime lastEnd_ = 0;

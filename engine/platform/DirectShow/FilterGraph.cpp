@@ -196,23 +196,6 @@ Result FilterGraph::put_CurrentPosition(double seconds)
     return S_OK;
 }
 
-Result FilterGraph::get_CurrentPosition(double* seconds)
-{
-    if (seconds == nullptr)
-        return E_POINTER;
-    *seconds = static_cast<double>(ClampedPosition()) / static_cast<double>(kUnitsPerSecond);
-    return S_OK;
-}
-
-Result FilterGraph::get_Duration(double* seconds)
-{
-    ReferenceTime duration = 0;
-    const Result result = GetDuration(&duration);
-    if (seconds != nullptr)
-        *seconds = static_cast<double>(duration) / static_cast<double>(kUnitsPerSecond);
-    return seconds != nullptr ? result : E_POINTER;
-}
-
 Result FilterGraph::IsFormatSupported(TimeFormat format)
 {
     return format == TimeFormat::MediaTime ? S_OK : S_FALSE;

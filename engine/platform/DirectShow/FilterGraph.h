@@ -66,8 +66,6 @@ public:
     Result Stop() override;
 
     Result put_CurrentPosition(double seconds) override;
-    Result get_CurrentPosition(double* seconds) override;
-    Result get_Duration(double* seconds) override;
 
     Result IsFormatSupported(TimeFormat format) override;
     Result SetTimeFormat(TimeFormat format) override;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // The interfaces a caller reaches through a filter graph: run control,
-// position in seconds, position and duration in media time, the event queue
+// moving the position, position and duration in media time, the event queue
 // and the volume of the sound track.
 namespace DirectShow
 {
@@ -22,9 +22,8 @@ class MediaPosition
 {
 public:
     virtual ~MediaPosition() = default;
+    // Where playback goes on from, in seconds.
     virtual Result put_CurrentPosition(double seconds) = 0;
-    virtual Result get_CurrentPosition(double* seconds) = 0;
-    virtual Result get_Duration(double* seconds) = 0;
 };
 
 class MediaSeeking
