@@ -24,13 +24,11 @@
 
 // Graph-played video files in a temporary folder that is the resource
 // manager's root, opened with a graph clock that runs twenty times faster
-// than real time, a held copy clock whose waits are recorded, a fake sound
+// than real time (or as fast as a test sets), a held copy clock whose waits are recorded, a fake sound
 // and a master volume the test sets.
 class GraphStreamHarness
 {
 public:
-    static constexpr std::int64_t kGraphClockSpeed = 20;
-
     GraphStreamHarness()
     {
         GetSystemInfo().Detect(0);
@@ -55,10 +53,10 @@ public:
                             copyNow.fetch_add(milliseconds);
                         }};
         const auto start = std::chrono::steady_clock::now();
-        setup.graphClock = [start] {
+        setup.graphClock = [start, speed = graphClockSpeed] {
             const auto elapsed = std::chrono::steady_clock::now() - start;
             return static_cast<DirectShow::ReferenceTime>(
-                std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 100 * kGraphClockSpeed);
+                std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 100 * speed);
         };
         setup.createSound = FakeVideoSound::Factory(sounds);
         setup.masterVolume = [this] { return master.load(); };
@@ -102,6 +100,7 @@ public:
     }
 
     TempFolder folder;
+    std::int64_t graphClockSpeed = 20;
     std::atomic<std::uint64_t> copyNow{1000};
     std::mutex sleepsMutex;
     std::vector<std::uint32_t> sleeps;

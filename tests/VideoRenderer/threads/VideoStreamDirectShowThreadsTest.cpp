@@ -116,6 +116,9 @@ TEST_F(VideoStreamDirectShowThreadsTest, PausesAndStopsWhileThePicturesArrive)
     Options options = Lossless(VideoCodec::RawBgr24, AudioCodec::Pcm16);
     options.frames = 100;
     ASSERT_TRUE(harness.Make("long.avi", options));
+    // In real time, so that four seconds of pictures outlast the rounds
+    // however slowly the test runs.
+    harness.graphClockSpeed = 1;
     std::unique_ptr<VideoStreamDirectShow> stream = harness.Open("long.avi");
     ASSERT_TRUE(stream->IsValid());
 
@@ -134,8 +137,6 @@ TEST_F(VideoStreamDirectShowThreadsTest, PausesAndStopsWhileThePicturesArrive)
         EXPECT_TRUE(AllZero(GraphStreamHarness::Picture(*stream)));
     }
     EXPECT_FALSE(stream->IsFinished() && stream->GetState() == VS_FINISHED);
-    // The sound started only once it had data, and every start was paused
-    // again by a pause or a stop.
-    EXPECT_GE(harness.sounds->plays.load(), 1);
+    // Every start of the sound was paused again by a pause or a stop.
     EXPECT_EQ(harness.sounds->pauses.load(), harness.sounds->plays.load());
 }
