@@ -39,11 +39,25 @@ function(tolv_unity_build target)
 endfunction()
 
 # tolv_library(<target> [DEPENDS <libs...>])
-# Builds every .cpp of the calling folder into a static library whose
-# headers are reached as "<folder>/<Header>.h" from the engine root.
+# Builds every .cpp of the calling folder and its subfolders into a static
+# library whose headers are reached as "<folder>/<Header>.h" from the engine
+# root. A subfolder with a CMakeLists.txt of its own is a library of its own
+# and is left out, with everything below it.
 function(tolv_library target)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+  foreach(own_list ${own_lists})
+    get_filename_component(own_folder "${own_list}" DIRECTORY)
+    set(kept)
+    foreach(source ${sources})
+      string(FIND "${source}" "${own_folder}/" at)
+      if(NOT at EQUAL 0)
+        list(APPEND kept "${source}")
+      endif()
+    endforeach()
+    set(sources ${kept})
+  endforeach()
   add_library(${target} STATIC ${sources})
   tolv_unity_build(${target})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/engine")

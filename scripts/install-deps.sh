@@ -8,6 +8,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libtinyxml-dev
   libogg-dev libvorbis-dev libtheora-dev libmp3lame-dev libopenal-dev libfaudio-dev libswscale-dev
+  # FFmpeg demuxes and decodes the "wmv" and "avi" videos behind the filter graph.
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libsqlite3-dev libcurl4-openssl-dev libenet-dev libglew-dev libmuparser-dev
   angelscript-dev libsdl2-dev libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   xvfb fonts-dejavu-core locales

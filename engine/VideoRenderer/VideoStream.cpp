@@ -1,6 +1,7 @@
 #include "VideoRenderer/VideoStream.h"
 
 #include "VideoRenderer/VideoManager.h"
+#include "VideoRenderer/VideoStreamDirectShow.h"
 #include "VideoRenderer/VideoStreamTheora.h"
 
 #include "dal/DAL_Device.h"
@@ -10,9 +11,16 @@
 VideoStream* VideoStream::Create(const char* path, bool audio, std::int32_t extra)
 {
     const char* dot = path != nullptr ? std::strrchr(path, '.') : nullptr;
-    if (dot == nullptr || std::strcmp(dot + 1, "ogv") != 0)
+    if (dot == nullptr)
         return nullptr;
-    VideoStream* stream = new VideoStreamTheora(path, audio, extra);
+    const char* extension = dot + 1;
+    VideoStream* stream = nullptr;
+    if (std::strcmp(extension, "ogv") == 0)
+        stream = new VideoStreamTheora(path, audio, extra);
+    else if (std::strcmp(extension, "wmv") == 0 || std::strcmp(extension, "avi") == 0)
+        stream = new VideoStreamDirectShow(path, audio, extra);
+    else
+        return nullptr;
     if (!stream->IsValid())
     {
         delete stream;

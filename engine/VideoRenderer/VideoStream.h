@@ -33,8 +33,9 @@ public:
     // Write with discard.
     static constexpr std::uint32_t kFrameLockMode = 5;
 
-    // "ogv" opens a Theora stream; any other extension (compared with case),
-    // or a stream that turns out invalid, gives null. The caller disposes of
+    // "ogv" opens a Theora stream, "wmv" and "avi" one played by a filter
+    // graph; any other extension (compared with case), or a stream that
+    // turns out invalid, gives null. The caller disposes of
     // the result with Destroy. extra is handed on and not used.
     static VideoStream* Create(const char* path, bool audio, std::int32_t extra);
 

@@ -4,6 +4,7 @@
 #include "VideoRenderer/TheoraFrameBuffers.h"
 #include "VideoRenderer/VideoSound.h"
 #include "VideoRenderer/VideoStream.h"
+#include "VideoRenderer/VideoStreamTiming.h"
 
 #include "core/Stream.h"
 #include "core/String.h"
@@ -15,18 +16,6 @@
 #include <vector>
 
 class Thread;
-
-// The clock and the waits of a Theora stream's thread and of its callers;
-// tests put their own in place so that a file decodes faster than real time.
-struct VideoStreamTiming
-{
-    // A monotonic clock in milliseconds.
-    std::function<std::uint64_t()> nowMilliseconds;
-    // Waits the milliseconds given; 0 only yields.
-    std::function<void(std::uint32_t)> sleep;
-
-    static VideoStreamTiming System();
-};
 
 // An Ogg file of one Theora and at most one Vorbis stream, decoded on its own
 // thread "TheoraProcess": the file is read in large asynchronous chunks,

@@ -52,6 +52,8 @@ struct FakeSoundLog
     // Reads of the state that still answer "new" after Play; -1: never
     // starts.
     std::atomic<int> startDelayPolls{0};
+    std::atomic<int> volumeChanges{0};
+    std::atomic<float> lastVolume{-1.0f};
 };
 
 // A user-stream sound that plays as soon as it is started (or after the
@@ -92,19 +94,24 @@ public:
     }
     std::int32_t GetState() override
     {
-        if (state_ == kPlaying && pendingPolls_ != 0)
+        if (state_ == kPlaying && pendingPolls_.load() != 0)
         {
-            if (pendingPolls_ > 0)
-                --pendingPolls_;
+            if (pendingPolls_.load() > 0)
+                pendingPolls_.fetch_sub(1);
             return kNew;
         }
         return state_;
     }
     bool NeedsData() override { return true; }
-    void SetVolume(float) override {}
+    void SetVolume(float volume) override
+    {
+        log_->volumeChanges.fetch_add(1);
+        log_->lastVolume.store(volume);
+    }
 
 private:
     std::shared_ptr<FakeSoundLog> log_;
-    std::int32_t state_ = kNew;
-    int pendingPolls_ = 0;
+    // The graph's streaming thread writes while the caller plays and pauses.
+    std::atomic<std::int32_t> state_{kNew};
+    std::atomic<int> pendingPolls_{0};
 };

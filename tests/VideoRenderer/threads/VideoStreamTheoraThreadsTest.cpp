@@ -2,6 +2,7 @@
 
 #include "support/OgvFixture.h"
 #include "support/VideoTestDoubles.h"
+#include "support/WaitUntilTrue.h"
 
 #include "TempFolder.h"
 #include "core/SystemInfo.h"
@@ -45,17 +46,7 @@ protected:
     }
 
     // Waits in real time for what the stream's thread does.
-    static bool Eventually(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
+    static bool Eventually(const std::function<bool()>& done) { return WaitUntilTrue(done); }
     static bool PlaysToTheEnd(VideoStreamTheora& stream)
     {
         stream.Play();
