@@ -12,7 +12,7 @@
 
 namespace
 {
-const std::string kQuadText = EffectXml::Effect(EffectXml::Parameter("IN_Scale", 1, 4) +
+const std::string kQuadText = EffectXml::Document(EffectXml::Parameter("IN_Scale", 1, 4) +
                                                  EffectXml::Technique("RenderQuad", EffectXml::Pass("p0", "")));
 
 class EffectManagerTest : public EffectFolder
@@ -41,7 +41,7 @@ TEST_F(EffectManagerTest, SharesAnEffectWhileItIsHeldAndLoadsItAgainAfterwards)
     EXPECT_EQ(Manager().Peek(key), nullptr);
 
     // The cache holds nothing back: the file is read again.
-    WriteEffect("DrawQuad.efo", EffectXml::Effect(EffectXml::Parameter("IN_Other", 1, 4)));
+    WriteEffect("DrawQuad.efo", EffectXml::Document(EffectXml::Parameter("IN_Other", 1, 4)));
     RefHolder<Effect> third = Load("DrawQuad.efo");
     ASSERT_TRUE(third);
     EXPECT_NE(third->FindParameter("IN_Other"), nullptr);

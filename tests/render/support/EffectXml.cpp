@@ -59,7 +59,7 @@ std::string Technique(const std::string& name, const std::string& passes)
     return "<Technique Name=\"" + name + "\" PassesCount=\"1\">" + passes + "</Technique>";
 }
 
-std::string Effect(const std::string& content)
+std::string Document(const std::string& content)
 {
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-2\" standalone=\"yes\"?><Effect Platform=\"test\" Version=\"1\">" +
            content + "</Effect>";

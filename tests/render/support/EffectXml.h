@@ -25,5 +25,5 @@ std::string GlslStage(const char* element, const std::string& source);
 
 std::string Pass(const std::string& name, const std::string& content);
 std::string Technique(const std::string& name, const std::string& passes);
-std::string Effect(const std::string& content);
+std::string Document(const std::string& content);
 } // namespace EffectXml

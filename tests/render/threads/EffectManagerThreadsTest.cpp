@@ -18,7 +18,7 @@ using EffectManagerThreadsTest = EffectFolder;
 // effect while it is still alive or a new one, never a dying one.
 TEST_F(EffectManagerThreadsTest, RequestsRacingTheLastReleaseNeverGetADyingEffect)
 {
-    WriteEffect("Shared.efo", EffectXml::Effect(EffectXml::Parameter("IN_Scale", 1, 4)));
+    WriteEffect("Shared.efo", EffectXml::Document(EffectXml::Parameter("IN_Scale", 1, 4)));
     constexpr int kThreads = 4;
     constexpr int kRounds = 300;
     std::atomic<int> failures{0};
