@@ -92,7 +92,15 @@ void DAL_DX11_Commandbuffer::Unacquire()
 
 void DAL_DX11_Commandbuffer::Log(const char* call)
 {
-    device_.GetCommandLog().AddCall(call);
+    DAL_DX11_CommandLog& log = device_.GetCommandLog();
+    if (log.IsRecordingCalls())
+        log.AddCall(call);
+}
+
+void DAL_DX11_Commandbuffer::LogOwned(const char* call)
+{
+    if (IsOwner())
+        Log(call);
 }
 
 void DAL_DX11_Commandbuffer::Flush()
@@ -245,6 +253,7 @@ void DAL_DX11_Commandbuffer::SetBlendState(const RefHolder<DAL_BlendState>& stat
 {
     if (!IsOwner())
         return;
+    Log("SetBlendState");
     const bool sameFactor = blendFactor.red == blendFactor_.red && blendFactor.green == blendFactor_.green &&
                             blendFactor.blue == blendFactor_.blue && blendFactor.alpha == blendFactor_.alpha;
     if (state == blend_ && sameFactor)
@@ -259,6 +268,7 @@ void DAL_DX11_Commandbuffer::SetBlendState(const RefHolder<DAL_BlendState>& stat
 void DAL_DX11_Commandbuffer::SetDepthStencilState(const RefHolder<DAL_DepthStencilState>& state,
                                                   std::uint8_t stencilReference)
 {
+    LogOwned("SetDepthStencilState");
     if (!IsOwner() || (state == depthStencil_ && stencilReference == stencilReference_))
         return;
     if (state && !state->IsCreated())
@@ -270,6 +280,7 @@ void DAL_DX11_Commandbuffer::SetDepthStencilState(const RefHolder<DAL_DepthStenc
 
 void DAL_DX11_Commandbuffer::SetRasterizerState(const RefHolder<DAL_RasterizerState>& state)
 {
+    LogOwned("SetRasterizerState");
     if (!IsOwner() || state == rasterizer_)
         return;
     if (state && !state->IsCreated())
@@ -314,6 +325,7 @@ void DAL_DX11_Commandbuffer::UnbindResources()
 {
     if (!IsOwner())
         return;
+    Log("UnbindResources");
     using Bindings = d3d11::StageBindings;
     const std::array<std::shared_ptr<d3d11::Buffer>, Bindings::kConstantBufferSlots> noBuffers{};
     const std::array<std::shared_ptr<d3d11::ShaderResourceView>, Bindings::kResourceSlots> noViews{};
@@ -341,6 +353,7 @@ void DAL_DX11_Commandbuffer::SetShader(RefHolder<Shader>& stored, const RefHolde
 
 void DAL_DX11_Commandbuffer::SetVertexShader(const RefHolder<DAL_VertexShader>& shader)
 {
+    LogOwned("SetVertexShader");
     if (IsOwner() && shader != vertexShader_)
         layouts_.clear();
     SetShader(vertexShader_, shader);
@@ -348,11 +361,13 @@ void DAL_DX11_Commandbuffer::SetVertexShader(const RefHolder<DAL_VertexShader>& 
 
 void DAL_DX11_Commandbuffer::SetPixelShader(const RefHolder<DAL_PixelShader>& shader)
 {
+    LogOwned("SetPixelShader");
     SetShader(pixelShader_, shader);
 }
 
 void DAL_DX11_Commandbuffer::SetGeometryShader(const RefHolder<DAL_GeometryShader>& shader)
 {
+    LogOwned("SetGeometryShader");
     SetShader(geometryShader_, shader);
 }
 
@@ -377,17 +392,20 @@ void DAL_DX11_Commandbuffer::SetConstantBuffer(Stage stage, std::uint32_t slot,
 
 void DAL_DX11_Commandbuffer::SetVertexConstantBuffer(std::uint32_t slot, const RefHolder<DAL_ConstantBuffer>& buffer)
 {
+    LogOwned("SetVertexConstantBuffer");
     SetConstantBuffer(kVertex, slot, buffer);
 }
 
 void DAL_DX11_Commandbuffer::SetPixelConstantBuffer(std::uint32_t slot, const RefHolder<DAL_ConstantBuffer>& buffer)
 {
+    LogOwned("SetPixelConstantBuffer");
     SetConstantBuffer(kPixel, slot, buffer);
 }
 
 void DAL_DX11_Commandbuffer::SetGeometryConstantBuffer(std::uint32_t slot,
                                                        const RefHolder<DAL_ConstantBuffer>& buffer)
 {
+    LogOwned("SetGeometryConstantBuffer");
     SetConstantBuffer(kGeometry, slot, buffer);
 }
 

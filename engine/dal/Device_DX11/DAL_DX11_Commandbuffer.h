@@ -166,6 +166,7 @@ private:
     void Count(DAL_DX11_CommandLog::Kind kind, std::uint32_t count, std::uint32_t instances);
     std::uint64_t HashState() const;
     void Log(const char* call);
+    void LogOwned(const char* call);
     bool CopyBuffers(const DAL_DX11_BufferCopies* destination, const DAL_DX11_BufferCopies* source);
     bool CopyBufferRegion(const DAL_DX11_BufferCopies* destination, std::uint32_t destinationOffset,
                           const DAL_DX11_BufferCopies* source, std::uint32_t sourceOffset, std::uint32_t size);
