@@ -49,6 +49,21 @@ std::string TwoPassEffect()
                                                  "AlphaBlendSrc=\"1\" AlphaBlendDst=\"1\"/>")));
 }
 
+// Fills with the middle of the texture that the sampler's alias target
+// names.
+std::string SamplingEffect()
+{
+    const std::string pixel = "#version 150\n"
+                              "uniform sampler2D _IN_Sampler0;\n"
+                              "out vec4 FragmentOUT_0;\n"
+                              "void main() { FragmentOUT_0 = texture(_IN_Sampler0, vec2(0.5, 0.5)); }\n";
+    return Document(Parameter("IN_Sampler0", 15, 0, {},
+                              "DALAliasTarget=\"IN_Texture0\" DALMinFilter=\"1\" DALMagFilter=\"1\" DALMipFilter=\"0\"") +
+                    Parameter("IN_Texture0", 22, 0) +
+                    Technique("Draw", Pass("p0", GlslStage("VertexShader", kVertexGlsl) + GlslStage("PixelShader", pixel) +
+                                                     "<RasterizerState CullMode=\"0\"/>")));
+}
+
 class EffectGlDrawTest : public DrawingDevice
 {
 protected:
@@ -59,6 +74,7 @@ protected:
         std::filesystem::create_directories(folder_.PathOf("Shaders"));
         GetResourceManager().SetRootFolder(String(folder_.PathOf("").c_str()));
         folder_.Write("Shaders/TwoPass.efo.GLSL", TwoPassEffect());
+        folder_.Write("Shaders/Sampling.efo.GLSL", SamplingEffect());
         EffectManager::Instance().SetDevice(device_.get());
     }
 
@@ -69,7 +85,16 @@ protected:
         DrawingDevice::TearDown();
     }
 
-    // Both passes over the lower-left triangle into a cleared target.
+    // A target cleared to the colour, to be sampled.
+    RefHolder<DAL_Texture> Filled(const DAL_Colour& colour)
+    {
+        const Target target = MakeTarget(4);
+        EXPECT_TRUE(commandbuffer_->BeginFramebuffer(target.framebuffer, true, false, false, 1.0f, 0, &colour));
+        commandbuffer_->EndFramebuffer();
+        return RefHolder<DAL_Texture>(target.texture);
+    }
+
+    // Every pass over the lower-left triangle into a cleared target.
     std::vector<std::uint32_t> Draw(EffectTechnique& technique)
     {
         const Target target = MakeTarget();
@@ -110,5 +135,18 @@ TEST_F(EffectGlDrawTest, ATwoPassEffectFromItsFileDrawsAndRedrawsWithNewValues)
     effect->FindParameter("IN_Colour")->SetFloat4(0, 1, 0, 1);
     texels = Draw(*technique);
     EXPECT_EQ(TexelAt(texels, kSize, 4, 4), 0xFFFFFF00u);
+}
+
+TEST_F(EffectGlDrawTest, ANewTextureReachesTheProgramThroughTheSamplersAlias)
+{
+    RefHolder<Effect> effect = EffectManager::Instance().GetEffect("Sampling.efo");
+    ASSERT_TRUE(effect);
+    EffectTechnique& technique = *effect->FindTechnique("Draw");
+    EffectParameter& texture = *effect->FindParameter("IN_Texture0");
+
+    texture.SetTexture(Filled(kDrawRed));
+    EXPECT_EQ(TexelAt(Draw(technique), kSize, 4, 4), kRedTexel);
+    texture.SetTexture(Filled(kDrawBlue));
+    EXPECT_EQ(TexelAt(Draw(technique), kSize, 4, 4), kBlueTexel);
 }
 } // namespace
