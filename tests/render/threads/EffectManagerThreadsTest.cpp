@@ -20,7 +20,7 @@ TEST_F(EffectManagerThreadsTest, RequestsRacingTheLastReleaseNeverGetADyingEffec
 {
     WriteEffect("Shared.efo", EffectXml::Document(EffectXml::Parameter("IN_Scale", 1, 4)));
     constexpr int kThreads = 4;
-    constexpr int kRounds = 300;
+    constexpr int kRounds = 1000;
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int thread = 0; thread < kThreads; ++thread)
