@@ -47,8 +47,10 @@ void EffectManager::ReloadAll()
 
 bool EffectManager::ReloadKey(std::uint64_t key, std::vector<Effect*>& reloaded)
 {
+    // An effect whose count reached 0 is being destroyed on another thread
+    // and must not be handed out.
     Effect* effect = cache_.Peek(key);
-    if (effect == nullptr || !effect->Reload())
+    if (effect == nullptr || effect->GetRefCount() == 0 || !effect->Reload())
         return false;
     reloaded.push_back(effect);
     return true;
