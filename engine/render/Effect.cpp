@@ -17,11 +17,11 @@
 
 namespace
 {
-constexpr char kShaderFolder[] = "Shaders/";
-constexpr char kSourceFolder[] = "Effects/";
-constexpr char kInlinePrefix[] = "<?xml";
+constexpr char kEffectShaderFolder[] = "Shaders/";
+constexpr char kEffectSourceFolder[] = "Effects/";
+constexpr char kInlineEffectPrefix[] = "<?xml";
 
-const XmlNode* FindChildElement(const XmlNode& parent, const char* name)
+const XmlNode* FindEffectChildElement(const XmlNode& parent, const char* name)
 {
     for (const XmlNode* child = parent.GetFirstChildElement(); child != nullptr; child = child->GetNextSibling())
     {
@@ -36,7 +36,7 @@ const XmlNode* FindChildElement(const XmlNode& parent, const char* name)
 template <typename Visit>
 void ForEachEffectElement(const XmlNode& document, Visit visit)
 {
-    const XmlNode* root = FindChildElement(document, "Effect");
+    const XmlNode* root = FindEffectChildElement(document, "Effect");
     if (root == nullptr)
         return;
     for (const XmlNode* child = root->GetFirstChildElement(); child != nullptr; child = child->GetNextSibling())
@@ -46,13 +46,13 @@ void ForEachEffectElement(const XmlNode& document, Visit visit)
     }
 }
 
-std::unique_ptr<XmlNode> ParseText(const std::vector<char>& text)
+std::unique_ptr<XmlNode> ParseEffectText(const std::vector<char>& text)
 {
     // The text carries one NUL after it, which the parser must not see.
     return XmlParser::Parse(text.data(), static_cast<std::uint32_t>(text.size() - 1));
 }
 
-String InFolder(const char* folder, const String& name)
+String EffectFolderPath(const char* folder, const String& name)
 {
     String path(folder);
     path.Append(name);
@@ -83,7 +83,7 @@ void Effect::ReleaseContents()
 
 bool Effect::IsInlineSource() const
 {
-    return strncasecmp(name_.CStr(), kInlinePrefix, sizeof kInlinePrefix - 1) == 0;
+    return strncasecmp(name_.CStr(), kInlineEffectPrefix, sizeof kInlineEffectPrefix - 1) == 0;
 }
 
 String Effect::GetSourceName() const
@@ -98,7 +98,7 @@ bool Effect::OpenData(const String& fileName, bool skipBuiltIn, std::vector<char
         if (const EmbeddedEffect* entry = EmbeddedEffect::Find(fileName.CStr()))
             return entry->Unpack(text);
     }
-    return ReadEffectFileText(InFolder(kShaderFolder, fileName), text);
+    return ReadEffectFileText(EffectFolderPath(kEffectShaderFolder, fileName), text);
 }
 
 bool Effect::Load()
@@ -110,7 +110,7 @@ bool Effect::Load()
     std::vector<char> text;
     if (!OpenData(fileName, false, text))
         return false;
-    const std::unique_ptr<XmlNode> document = ParseText(text);
+    const std::unique_ptr<XmlNode> document = ParseEffectText(text);
     if (!document)
         return false;
     ReadDocument(*document);
@@ -132,17 +132,17 @@ std::unique_ptr<XmlNode> Effect::CompileSource(bool skinned) const
     std::vector<char> text;
     if (IsInlineSource())
         text.assign(name_.CStr(), name_.CStr() + name_.Length() + 1);
-    else if (!ReadEffectFileText(InFolder(kSourceFolder, name_), text))
+    else if (!ReadEffectFileText(EffectFolderPath(kEffectSourceFolder, name_), text))
         return nullptr;
     // The parser keeps the inner lines and indentation of text, so the
     // generated code reaches the compiler as it was written.
-    const std::unique_ptr<XmlNode> source = ParseText(text);
-    const XmlNode* root = source ? FindChildElement(*source, "Root") : nullptr;
-    const XmlNode* generated = root != nullptr ? FindChildElement(*root, "GeneratedCode") : nullptr;
+    const std::unique_ptr<XmlNode> source = ParseEffectText(text);
+    const XmlNode* root = source ? FindEffectChildElement(*source, "Root") : nullptr;
+    const XmlNode* generated = root != nullptr ? FindEffectChildElement(*root, "GeneratedCode") : nullptr;
     const XmlNode* code = generated != nullptr ? generated->GetFirstChildOfKind(XmlNodeKind::Text) : nullptr;
     if (code == nullptr || code->GetValue().IsEmpty())
         return nullptr;
-    return CompileEffectSource(InFolder(kSourceFolder, GetSourceName()), code->GetValue(), skinned);
+    return CompileEffectSource(EffectFolderPath(kEffectSourceFolder, GetSourceName()), code->GetValue(), skinned);
 }
 
 void Effect::ReadDocument(const XmlNode& document)
@@ -171,7 +171,7 @@ bool Effect::Reload()
         fileName.Append(String(DAL_Device::GetShaderFileExtension()));
         std::vector<char> text;
         if (fileName.Length() < kMaxFileNameLength && OpenData(fileName, true, text))
-            document = ParseText(text);
+            document = ParseEffectText(text);
     }
     if (!document)
         return false;

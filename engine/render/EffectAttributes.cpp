@@ -24,7 +24,7 @@ bool EffectAttributes::ReadInt(const XmlNode& element, const char* name, std::in
     // "%d" leaves an out-of-range number undefined; the nearest int is as
     // good an answer as any.
     value = static_cast<std::int32_t>(std::clamp<std::int64_t>(wide, std::numeric_limits<std::int32_t>::min(),
-                                                                std::numeric_limits<std::int32_t>::max()));
+                                                               std::numeric_limits<std::int32_t>::max()));
     return true;
 }
 

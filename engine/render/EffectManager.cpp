@@ -3,7 +3,6 @@
 #include "core/HashId.h"
 #include "render/Effect.h"
 
-
 EffectManager& EffectManager::Instance()
 {
     static EffectManager instance;

@@ -16,9 +16,9 @@
 
 namespace
 {
-constexpr std::uint32_t kMatrixBytes = 64;
+constexpr std::uint32_t kParameterMatrixBytes = 64;
 
-std::uint32_t ToUnsigned(std::int32_t value)
+std::uint32_t ParameterEnumValue(std::int32_t value)
 {
     return static_cast<std::uint32_t>(value);
 }
@@ -56,7 +56,7 @@ void EffectParameter::ReadValue(const XmlNode& element)
     EffectAttributes::ReadInt(element, "DALArray", count);
     EffectAttributes::ReadInt(element, "DALData", size);
     arrayCount_ = static_cast<std::uint16_t>(count);
-    byteSize_ = size > 0 ? ToUnsigned(size) : 0;
+    byteSize_ = size > 0 ? ParameterEnumValue(size) : 0;
     if (byteSize_ > kInlineBytes)
     {
         heapValue_ = std::make_unique<std::uint8_t[]>(byteSize_);
@@ -85,23 +85,23 @@ void EffectParameter::ReadSampler(const XmlNode& element, DAL_Device* device)
     std::int32_t number = 0;
     float real = 0.0f;
     if (EffectAttributes::ReadInt(element, "DALMinFilter", number))
-        sampler.SetMinFilter(ToUnsigned(number));
+        sampler.SetMinFilter(ParameterEnumValue(number));
     if (EffectAttributes::ReadInt(element, "DALMagFilter", number))
-        sampler.SetMagFilter(ToUnsigned(number));
+        sampler.SetMagFilter(ParameterEnumValue(number));
     if (EffectAttributes::ReadInt(element, "DALMipFilter", number))
-        sampler.SetMipFilter(ToUnsigned(number));
+        sampler.SetMipFilter(ParameterEnumValue(number));
     if (EffectAttributes::ReadInt(element, "DALAddressU", number))
-        sampler.SetAddressU(ToUnsigned(number));
+        sampler.SetAddressU(ParameterEnumValue(number));
     if (EffectAttributes::ReadInt(element, "DALAddressV", number))
-        sampler.SetAddressV(ToUnsigned(number));
+        sampler.SetAddressV(ParameterEnumValue(number));
     if (EffectAttributes::ReadInt(element, "DALAddressW", number))
-        sampler.SetAddressW(ToUnsigned(number));
+        sampler.SetAddressW(ParameterEnumValue(number));
     if (EffectAttributes::ReadReal(element, "DALLODBias", real))
         sampler.SetMipLODBias(real);
     if (EffectAttributes::ReadInt(element, "SetMAXAnisotrophy", number))
-        sampler.SetMaxAnisotropy(ToUnsigned(number));
+        sampler.SetMaxAnisotropy(ParameterEnumValue(number));
     if (EffectAttributes::ReadInt(element, "DALComparision", number))
-        sampler.SetComparison(ToUnsigned(number));
+        sampler.SetComparison(ParameterEnumValue(number));
     if (const char* alias = EffectAttributes::Text(element, "DALAliasTarget"))
         aliasTarget_.AssignCString(alias);
     float minimum = 0.0f;
@@ -143,10 +143,10 @@ void EffectParameter::GetMatrix(float* matrix) const
 {
     if (type_ != EffectParameterType::kMatrix || matrix == nullptr)
         return;
-    const std::uint32_t length = std::min(kMatrixBytes, StorageSize());
+    const std::uint32_t length = std::min(kParameterMatrixBytes, StorageSize());
     std::memcpy(matrix, value_, length);
-    std::fill(reinterpret_cast<std::uint8_t*>(matrix) + length, reinterpret_cast<std::uint8_t*>(matrix) + kMatrixBytes,
-              std::uint8_t{0});
+    std::fill(reinterpret_cast<std::uint8_t*>(matrix) + length,
+              reinterpret_cast<std::uint8_t*>(matrix) + kParameterMatrixBytes, std::uint8_t{0});
 }
 
 void EffectParameter::Store(const void* data, std::uint32_t length)

@@ -17,9 +17,18 @@ constexpr std::uint16_t kLastSampler = 19;
 constexpr std::uint16_t kTexture = 20;
 constexpr std::uint16_t kLastTexture = 24;
 
-constexpr bool IsValue(std::uint32_t type) { return type >= kFloat && type <= kLastValue; }
-constexpr bool IsSampler(std::uint32_t type) { return type >= kSampler && type <= kLastSampler; }
-constexpr bool IsTexture(std::uint32_t type) { return type >= kTexture && type <= kLastTexture; }
+constexpr bool IsValue(std::uint32_t type)
+{
+    return type >= kFloat && type <= kLastValue;
+}
+constexpr bool IsSampler(std::uint32_t type)
+{
+    return type >= kSampler && type <= kLastSampler;
+}
+constexpr bool IsTexture(std::uint32_t type)
+{
+    return type >= kTexture && type <= kLastTexture;
+}
 
 // Whether a parameter of one type may feed a shader variable of the other:
 // equal codes, a generic sampler or texture against a specific one either

@@ -20,14 +20,14 @@ constexpr char kTextureAliasSuffix[] = "_TEXTUREALIAS";
 // Zero bytes after the bytecode, so that shader text always ends.
 constexpr std::uint32_t kBytecodeSlack = 16;
 
-bool IsPlaceholder(const RefHolder<RefCounted>& object)
+bool IsEmptyStatePlaceholder(const RefHolder<RefCounted>& object)
 {
     RefHolder<RefCounted> placeholder;
     return GetEmptyStateObject(&placeholder)->Get() == object.Get();
 }
 
 template <typename Shader>
-RefCounted* AsObject(const RefHolder<Shader>& shader)
+RefCounted* ShaderObject(const RefHolder<Shader>& shader)
 {
     return shader.Get();
 }
@@ -157,7 +157,7 @@ template <typename Shader, typename Create>
 void EffectPass::TakeOverride(Stage<Shader>& stage, const Stage<Shader>& baseStage,
                               const RefHolder<RefCounted>& override, Create create)
 {
-    if (!IsPlaceholder(override))
+    if (!IsEmptyStatePlaceholder(override))
     {
         stage.shader.Assign(dynamic_cast<Shader*>(override.Get()));
         stage.overridden = true;
@@ -174,12 +174,12 @@ bool EffectPass::MatchesVariant(const EffectPass& base, const RefHolder<RefCount
 {
     const auto stageMatches = [](bool overridden, RefCounted* shader, const RefHolder<RefCounted>& requested) {
         if (!overridden)
-            return IsPlaceholder(requested);
-        return !IsPlaceholder(requested) && requested.Get() == shader;
+            return IsEmptyStatePlaceholder(requested);
+        return !IsEmptyStatePlaceholder(requested) && requested.Get() == shader;
     };
-    return base_ == &base && stageMatches(pixel_.overridden, AsObject(pixel_.shader), pixel) &&
-           stageMatches(vertex_.overridden, AsObject(vertex_.shader), vertex) &&
-           stageMatches(geometry_.overridden, AsObject(geometry_.shader), geometry);
+    return base_ == &base && stageMatches(pixel_.overridden, ShaderObject(pixel_.shader), pixel) &&
+           stageMatches(vertex_.overridden, ShaderObject(vertex_.shader), vertex) &&
+           stageMatches(geometry_.overridden, ShaderObject(geometry_.shader), geometry);
 }
 
 void EffectPass::Begin(const RefHolder<DAL_Commandbuffer>& commandbuffer, bool mirrored)

@@ -101,8 +101,7 @@ private:
                       Create create);
     void BindStage(const RefHolder<DAL_Shader>& shader, std::vector<RefHolder<DAL_ConstantBuffer>>& constants);
     void AddBinding(EffectParameter& parameter, const RefHolder<DAL_Shader>& shader,
-                    const std::vector<RefHolder<DAL_ConstantBuffer>>& constants,
-                    const DAL_ShaderParameter* variable);
+                    const std::vector<RefHolder<DAL_ConstantBuffer>>& constants, const DAL_ShaderParameter* variable);
     // Back to the state of a pass just read: nothing bound, no states.
     void Unbind();
     void MakeFullName();

@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr std::uint32_t kCompileFailed = 1;
-constexpr std::int32_t kEffectTarget = 1;
+constexpr std::uint32_t kShaderCompileFailed = 1;
+constexpr std::int32_t kShaderCompileTarget = 1;
 constexpr ShaderCompilerDefine kSkinDefines[] = {{"SKIN_SUPPORT", "1"}};
 } // namespace
 
@@ -48,11 +48,10 @@ std::unique_ptr<XmlNode> CompileEffectSource(const String& sourceFileName, const
 
     void* result = nullptr;
     void* unused = nullptr;
-    const std::int32_t status =
-        compiler.compile(sourceFileName.CStr(), code.CStr(), code.Length(), kEffectTarget, 0,
-                         skinned ? kSkinDefines : nullptr, skinned ? 1 : 0, &EffectIncludeHandler::Instance(),
-                         &result, &unused);
-    if (static_cast<std::uint32_t>(status) == kCompileFailed)
+    const std::int32_t status = compiler.compile(sourceFileName.CStr(), code.CStr(), code.Length(),
+                                                 kShaderCompileTarget, 0, skinned ? kSkinDefines : nullptr,
+                                                 skinned ? 1 : 0, &EffectIncludeHandler::Instance(), &result, &unused);
+    if (static_cast<std::uint32_t>(status) == kShaderCompileFailed)
     {
         if (result != nullptr)
             compiler.releaseResult(result);

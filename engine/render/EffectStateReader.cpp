@@ -9,19 +9,19 @@
 
 namespace
 {
-std::int32_t IntAttribute(const XmlNode& element, const char* name, std::int32_t fallback)
+std::int32_t StateIntAttribute(const XmlNode& element, const char* name, std::int32_t fallback)
 {
     EffectAttributes::ReadInt(element, name, fallback);
     return fallback;
 }
 
-float RealAttribute(const XmlNode& element, const char* name, float fallback)
+float StateRealAttribute(const XmlNode& element, const char* name, float fallback)
 {
     EffectAttributes::ReadReal(element, name, fallback);
     return fallback;
 }
 
-std::uint32_t Unsigned(std::int32_t value)
+std::uint32_t StateEnumValue(std::int32_t value)
 {
     return static_cast<std::uint32_t>(value);
 }
@@ -64,42 +64,45 @@ struct BlendTargetSettings
     void Apply(DAL_BlendState& state, std::uint32_t target) const
     {
         state.SetBlendEnable(target, enable != 0);
-        state.SetColourBlend(target, Unsigned(colourSource), Unsigned(colourDestination), Unsigned(colourOperation));
-        state.SetAlphaBlend(target, Unsigned(alphaSource), Unsigned(alphaDestination), Unsigned(alphaOperation));
-        state.SetWriteMask(target, Unsigned(writeMask));
+        state.SetColourBlend(target, StateEnumValue(colourSource), StateEnumValue(colourDestination),
+                             StateEnumValue(colourOperation));
+        state.SetAlphaBlend(target, StateEnumValue(alphaSource), StateEnumValue(alphaDestination),
+                            StateEnumValue(alphaOperation));
+        state.SetWriteMask(target, StateEnumValue(writeMask));
     }
 };
 } // namespace
 
 std::uint8_t EffectStateReader::ReadDepthStencil(const XmlNode& element, DAL_DepthStencilState& state)
 {
-    state.SetDepth(IntAttribute(element, "DepthEnable", 0) != 0, IntAttribute(element, "DepthWriteEnable", 0) != 0,
-                   Unsigned(IntAttribute(element, "DepthFunc", 1)));
-    state.SetStencil(IntAttribute(element, "StencilEnable", 0) != 0,
-                     static_cast<std::uint8_t>(IntAttribute(element, "StencilReadMask", 255)),
-                     static_cast<std::uint8_t>(IntAttribute(element, "StencilWriteMask", 255)));
-    state.SetStencilFront(Unsigned(IntAttribute(element, "StencilFrontFail", 0)),
-                          Unsigned(IntAttribute(element, "StencilFrontDepthFail", 0)),
-                          Unsigned(IntAttribute(element, "StencilFrontPass", 0)),
-                          Unsigned(IntAttribute(element, "StencilFrontFunc", 1)));
-    state.SetStencilBack(Unsigned(IntAttribute(element, "StencilBackFail", 0)),
-                         Unsigned(IntAttribute(element, "StencilBackDepthFail", 0)),
-                         Unsigned(IntAttribute(element, "StencilBackPass", 0)),
-                         Unsigned(IntAttribute(element, "StencilBackFunc", 1)));
-    return static_cast<std::uint8_t>(IntAttribute(element, "StencilRefValue", 0));
+    state.SetDepth(StateIntAttribute(element, "DepthEnable", 0) != 0,
+                   StateIntAttribute(element, "DepthWriteEnable", 0) != 0,
+                   StateEnumValue(StateIntAttribute(element, "DepthFunc", 1)));
+    state.SetStencil(StateIntAttribute(element, "StencilEnable", 0) != 0,
+                     static_cast<std::uint8_t>(StateIntAttribute(element, "StencilReadMask", 255)),
+                     static_cast<std::uint8_t>(StateIntAttribute(element, "StencilWriteMask", 255)));
+    state.SetStencilFront(StateEnumValue(StateIntAttribute(element, "StencilFrontFail", 0)),
+                          StateEnumValue(StateIntAttribute(element, "StencilFrontDepthFail", 0)),
+                          StateEnumValue(StateIntAttribute(element, "StencilFrontPass", 0)),
+                          StateEnumValue(StateIntAttribute(element, "StencilFrontFunc", 1)));
+    state.SetStencilBack(StateEnumValue(StateIntAttribute(element, "StencilBackFail", 0)),
+                         StateEnumValue(StateIntAttribute(element, "StencilBackDepthFail", 0)),
+                         StateEnumValue(StateIntAttribute(element, "StencilBackPass", 0)),
+                         StateEnumValue(StateIntAttribute(element, "StencilBackFunc", 1)));
+    return static_cast<std::uint8_t>(StateIntAttribute(element, "StencilRefValue", 0));
 }
 
 void EffectStateReader::ReadRasterizer(const XmlNode& element, DAL_RasterizerState& state,
                                        DAL_RasterizerState& mirrored)
 {
-    const std::uint32_t cull = Unsigned(IntAttribute(element, "CullMode", 0));
-    const std::uint32_t fill = Unsigned(IntAttribute(element, "FillMode", 1));
-    const bool scissor = IntAttribute(element, "ScisorEnable", 0) != 0;
-    const bool multisample = IntAttribute(element, "MultisampleEnable", 0) != 0;
-    const bool depthClip = IntAttribute(element, "DepthClipEnable", 1) != 0;
-    const std::int32_t bias = IntAttribute(element, "DepthBias", 0);
-    const float biasClamp = RealAttribute(element, "DepthBiasClamp", 0.0f);
-    const float biasSlope = RealAttribute(element, "DepthBiasSlope", 0.0f);
+    const std::uint32_t cull = StateEnumValue(StateIntAttribute(element, "CullMode", 0));
+    const std::uint32_t fill = StateEnumValue(StateIntAttribute(element, "FillMode", 1));
+    const bool scissor = StateIntAttribute(element, "ScisorEnable", 0) != 0;
+    const bool multisample = StateIntAttribute(element, "MultisampleEnable", 0) != 0;
+    const bool depthClip = StateIntAttribute(element, "DepthClipEnable", 1) != 0;
+    const std::int32_t bias = StateIntAttribute(element, "DepthBias", 0);
+    const float biasClamp = StateRealAttribute(element, "DepthBiasClamp", 0.0f);
+    const float biasSlope = StateRealAttribute(element, "DepthBiasSlope", 0.0f);
     for (DAL_RasterizerState* target : {&state, &mirrored})
     {
         target->SetCullMode(target == &state ? cull : MirroredCull(cull));
@@ -114,9 +117,9 @@ void EffectStateReader::ReadRasterizer(const XmlNode& element, DAL_RasterizerSta
 void EffectStateReader::ReadBlend(const XmlNode& element, DAL_BlendState& state, std::uint32_t targetCount,
                                   bool featureLevel11, float* blendFactor)
 {
-    state.SetAlphaToCoverage(IntAttribute(element, "AlphaToCoverage", 0) != 0);
+    state.SetAlphaToCoverage(StateIntAttribute(element, "AlphaToCoverage", 0) != 0);
     EffectAttributes::ReadRealList(element, "BlendFactor", blendFactor, 4);
-    const bool independent = IntAttribute(element, "IndependentBlend", 0) != 0;
+    const bool independent = StateIntAttribute(element, "IndependentBlend", 0) != 0;
     if (!independent)
     {
         BlendTargetSettings shared;

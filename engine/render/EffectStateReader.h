@@ -19,6 +19,6 @@ struct EffectStateReader
     // "BlendState" for targets 0 to targetCount - 1. Per-target keys
     // ("BlendEnable%i" ...) apply when "IndependentBlend" is on; below
     // feature level 11 every target reads the keys numbered 0.
-    static void ReadBlend(const XmlNode& element, DAL_BlendState& state, std::uint32_t targetCount,
-                          bool featureLevel11, float* blendFactor);
+    static void ReadBlend(const XmlNode& element, DAL_BlendState& state, std::uint32_t targetCount, bool featureLevel11,
+                          float* blendFactor);
 };

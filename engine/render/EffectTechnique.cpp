@@ -74,8 +74,7 @@ void EffectTechnique::Reload(const XmlNode& element)
 }
 
 EffectPass* EffectTechnique::GetPassVariant(EffectPass& base, const RefHolder<RefCounted>& pixel,
-                                            const RefHolder<RefCounted>& vertex,
-                                            const RefHolder<RefCounted>& geometry)
+                                            const RefHolder<RefCounted>& vertex, const RefHolder<RefCounted>& geometry)
 {
     for (const std::unique_ptr<EffectPass>& pass : passes_)
     {

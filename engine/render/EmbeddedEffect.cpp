@@ -6,8 +6,7 @@
 
 EmbeddedEffect* EmbeddedEffect::s_First = nullptr;
 
-EmbeddedEffect::EmbeddedEffect(const char* name, std::uint32_t nameLength, std::uint32_t size,
-                               const std::uint8_t* data)
+EmbeddedEffect::EmbeddedEffect(const char* name, std::uint32_t nameLength, std::uint32_t size, const std::uint8_t* data)
     : name_(name, nameLength), size_(size), data_(data), next_(s_First)
 {
     s_First = this;

@@ -122,8 +122,8 @@ TEST_F(EffectFileTest, ABuiltInEffectReloadsOnlyFromAFileOfItsName)
 TEST_F(EffectFileTest, ParametersLoadWhereverTheyStandAndTheFirstOfANameWins)
 {
     WriteEffect("Order.efo", Document(Technique("T", Pass("p0", "")) + Parameter("IN_A", 1, 4, Float4Raw(2, 0, 0, 0)) +
-                                    Technique("U", "") + Parameter("IN_A", 1, 4, Float4Raw(3, 0, 0, 0)) +
-                                    "<Unknown/>" + Parameter("IN_B", 4, 16)));
+                                      Technique("U", "") + Parameter("IN_A", 1, 4, Float4Raw(3, 0, 0, 0)) +
+                                      "<Unknown/>" + Parameter("IN_B", 4, 16)));
     RefHolder<Effect> effect = Load("Order.efo");
     ASSERT_TRUE(effect);
     EXPECT_EQ(effect->GetParameterCount(), 2u);
@@ -172,7 +172,7 @@ TEST_F(EffectFileTest, LoadsOfMalformedOrMissingDocuments)
 TEST_F(EffectFileTest, AReloadMergesTheNewDocumentAndKeepsWhatExists)
 {
     WriteEffect("Merge.efo", Document(Parameter("IN_Kept", 1, 4, Float4Raw(5, 0, 0, 0)) +
-                                    Technique("T", Pass("p0", "") + Pass("p1", ""))));
+                                      Technique("T", Pass("p0", "") + Pass("p1", ""))));
     RefHolder<Effect> effect = Load("Merge.efo");
     ASSERT_TRUE(effect);
     EffectParameter* kept = effect->FindParameter("IN_Kept");
@@ -182,7 +182,7 @@ TEST_F(EffectFileTest, AReloadMergesTheNewDocumentAndKeepsWhatExists)
     kept->SetFloat(7.0f);
 
     WriteEffect("Merge.efo", Document(Parameter("IN_Kept", 4, 16) + Parameter("IN_New", 1, 4) +
-                                    Technique("T", Pass("p0", "") + Pass("p2", "")) + Technique("V", "")));
+                                      Technique("T", Pass("p0", "") + Pass("p2", "")) + Technique("V", "")));
     ASSERT_TRUE(effect->Reload());
     EXPECT_EQ(effect->FindParameter("IN_Kept"), kept);
     EXPECT_EQ(kept->GetType(), 1);
@@ -212,13 +212,19 @@ TEST(EffectAttributesTest, IntegersReadAsDecimalAndRealsInTheCLocale)
         std::int32_t value;
     };
     const Case cases[] = {
-        {"12", true, 12},       {" -3", true, -3},     {"0x10", true, 0},      {"7abc", true, 7},
-        {"abc", false, 99},     {"", false, 99},       {"99999999999", true, std::numeric_limits<std::int32_t>::max()},
+        {"12", true, 12},
+        {" -3", true, -3},
+        {"0x10", true, 0},
+        {"7abc", true, 7},
+        {"abc", false, 99},
+        {"", false, 99},
+        {"99999999999", true, std::numeric_limits<std::int32_t>::max()},
     };
     for (const Case& c : cases)
     {
         const std::string text = std::string("<E A=\"") + c.text + "\"/>";
-        const std::unique_ptr<XmlNode> document = XmlParser::Parse(text.data(), static_cast<std::uint32_t>(text.size()));
+        const std::unique_ptr<XmlNode> document =
+            XmlParser::Parse(text.data(), static_cast<std::uint32_t>(text.size()));
         std::int32_t value = 99;
         EXPECT_EQ(EffectAttributes::ReadInt(*document->GetFirstChildElement(), "A", value), c.read) << c.text;
         EXPECT_EQ(value, c.value) << c.text;

@@ -40,13 +40,13 @@ std::string TwoPassEffect()
 {
     const std::string vertex = GlslStage("VertexShader", kVertexGlsl);
     const std::string states = "<DepthStencilState DepthEnable=\"0\"/><RasterizerState CullMode=\"0\"/>";
-    return Document(Parameter("IN_Colour", 4, 16, Float4Raw(1, 0, 0, 1)) + Parameter("IN_Tint", 4, 16) +
-                    Technique("Draw",
-                              Pass("p0", vertex + GlslStage("PixelShader", FillGlsl("IN_Colour")) + states +
-                                             "<BlendState BlendEnable=\"0\"/>") +
-                                  Pass("p1", vertex + GlslStage("PixelShader", FillGlsl("IN_Tint")) + states +
-                                                 "<BlendState BlendEnable=\"1\" ColorBlendSrc=\"1\" ColorBlendDst=\"1\" "
-                                                 "AlphaBlendSrc=\"1\" AlphaBlendDst=\"1\"/>")));
+    return Document(
+        Parameter("IN_Colour", 4, 16, Float4Raw(1, 0, 0, 1)) + Parameter("IN_Tint", 4, 16) +
+        Technique("Draw", Pass("p0", vertex + GlslStage("PixelShader", FillGlsl("IN_Colour")) + states +
+                                         "<BlendState BlendEnable=\"0\"/>") +
+                              Pass("p1", vertex + GlslStage("PixelShader", FillGlsl("IN_Tint")) + states +
+                                             "<BlendState BlendEnable=\"1\" ColorBlendSrc=\"1\" ColorBlendDst=\"1\" "
+                                             "AlphaBlendSrc=\"1\" AlphaBlendDst=\"1\"/>")));
 }
 
 // Fills with the middle of the texture that the sampler's alias target
@@ -57,11 +57,12 @@ std::string SamplingEffect()
                               "uniform sampler2D _IN_Sampler0;\n"
                               "out vec4 FragmentOUT_0;\n"
                               "void main() { FragmentOUT_0 = texture(_IN_Sampler0, vec2(0.5, 0.5)); }\n";
-    return Document(Parameter("IN_Sampler0", 15, 0, {},
-                              "DALAliasTarget=\"IN_Texture0\" DALMinFilter=\"1\" DALMagFilter=\"1\" DALMipFilter=\"0\"") +
-                    Parameter("IN_Texture0", 22, 0) +
-                    Technique("Draw", Pass("p0", GlslStage("VertexShader", kVertexGlsl) + GlslStage("PixelShader", pixel) +
-                                                     "<RasterizerState CullMode=\"0\"/>")));
+    return Document(
+        Parameter("IN_Sampler0", 15, 0, {},
+                  "DALAliasTarget=\"IN_Texture0\" DALMinFilter=\"1\" DALMagFilter=\"1\" DALMipFilter=\"0\"") +
+        Parameter("IN_Texture0", 22, 0) +
+        Technique("Draw", Pass("p0", GlslStage("VertexShader", kVertexGlsl) + GlslStage("PixelShader", pixel) +
+                                         "<RasterizerState CullMode=\"0\"/>")));
 }
 
 class EffectGlDrawTest : public DrawingDevice

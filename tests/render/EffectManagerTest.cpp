@@ -13,7 +13,7 @@
 namespace
 {
 const std::string kQuadText = EffectXml::Document(EffectXml::Parameter("IN_Scale", 1, 4) +
-                                                 EffectXml::Technique("RenderQuad", EffectXml::Pass("p0", "")));
+                                                  EffectXml::Technique("RenderQuad", EffectXml::Pass("p0", "")));
 
 class EffectManagerTest : public EffectFolder
 {

@@ -31,10 +31,10 @@ protected:
     {
         EffectFolder::SetUp();
         WriteEffect("Params.efo",
-                    Document(Parameter("IN_F", 1, 4, Float4Raw(1, 0, 0, 0)) + Parameter("IN_F4", 4, 16, Float4Raw(1, 2, 3, 4)) +
-                             Parameter("IN_I", 6, 4) + Parameter("IN_Short", 5, 16) + Parameter("IN_M", 5, 64) +
-                             Parameter("IN_Big", 4, 48) + Parameter("IN_Long", 1, 4, Float4Raw(6, 9, 9, 9)) +
-                             Parameter("IN_S", 15, 0) +
+                    Document(Parameter("IN_F", 1, 4, Float4Raw(1, 0, 0, 0)) +
+                             Parameter("IN_F4", 4, 16, Float4Raw(1, 2, 3, 4)) + Parameter("IN_I", 6, 4) +
+                             Parameter("IN_Short", 5, 16) + Parameter("IN_M", 5, 64) + Parameter("IN_Big", 4, 48) +
+                             Parameter("IN_Long", 1, 4, Float4Raw(6, 9, 9, 9)) + Parameter("IN_S", 15, 0) +
                              Parameter("IN_S2", 17, 0, {}, "DALMinFilter=\"1\" DALLODMin=\"2\" DALLODMax=\"8.5\"") +
                              Parameter("IN_T", 22, 0) + Parameter("IN_Odd", 14, 16, Float4Raw(1, 1, 1, 1))));
         effect_ = Load("Params.efo");
@@ -100,10 +100,26 @@ TEST_F(EffectParameterTest, OnlyChangesThatCountAreStoredAndMakeDependentsDirty)
         {"float by the tolerance", [&] { scalar.SetFloat(1.0001f); }, scalarBinding, true},
         {"float4 within the tolerance", [&] { vector.SetFloat4(1, 2, 3, 4.00005f); }, vectorBinding, false},
         {"float4, one component", [&] { vector.SetFloat4(1, 2, 3, 4.0002f); }, vectorBinding, true},
-        {"vector with the same bytes", [&] { vector.SetVector({1, 2, 3, 4.0002f}); }, vectorBinding, false},
-        {"vector, exact compare", [&] { vector.SetVector({1, 2, 3, 4.00021f}); }, vectorBinding, true},
-        {"vector with NaN", [&] { vector.SetVector({nan, 2, 3, 4}); }, vectorBinding, true},
-        {"vector with NaN again", [&] { vector.SetVector({nan, 2, 3, 4}); }, vectorBinding, true},
+        {"vector with the same bytes",
+         [&] {
+             vector.SetVector({1, 2, 3, 4.0002f});
+         },
+         vectorBinding, false},
+        {"vector, exact compare",
+         [&] {
+             vector.SetVector({1, 2, 3, 4.00021f});
+         },
+         vectorBinding, true},
+        {"vector with NaN",
+         [&] {
+             vector.SetVector({nan, 2, 3, 4});
+         },
+         vectorBinding, true},
+        {"vector with NaN again",
+         [&] {
+             vector.SetVector({nan, 2, 3, 4});
+         },
+         vectorBinding, true},
         {"same integer", [&] { integer.SetInt(0); }, integerBinding, false},
         {"other integer", [&] { integer.SetInt(3); }, integerBinding, true},
         {"array of the same value", [&] { integer.SetIntArray(std::array<std::int32_t, 1>{3}.data(), 1); },
@@ -239,9 +255,10 @@ TEST(EffectParameterTypeTest, GenericSamplersAndTexturesFitTheSpecificCodesOfBot
         bool fits;
     };
     // GL reflects a sampler2D as 17 and its texture alias as 22.
-    const Case cases[] = {{15, 17, true}, {17, 15, true}, {17, 18, false}, {20, 22, true}, {22, 22, true},
-                          {22, 20, true}, {21, 22, false}, {5, 4, true},   {4, 5, false},  {1, 4, false}};
+    const Case cases[] = {{15, 17, true}, {17, 15, true},  {17, 18, false}, {20, 22, true}, {22, 22, true},
+                          {22, 20, true}, {21, 22, false}, {5, 4, true},    {4, 5, false},  {1, 4, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(EffectParameterType::AreCompatible(c.parameter, c.variable), c.fits) << c.parameter << "/" << c.variable;
+        EXPECT_EQ(EffectParameterType::AreCompatible(c.parameter, c.variable), c.fits)
+            << c.parameter << "/" << c.variable;
 }
 } // namespace

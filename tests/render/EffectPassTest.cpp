@@ -46,14 +46,14 @@ std::string PassEffect(const std::string& extraPasses = {})
     const std::string shaders = HlslStage("VertexShader", kVertexSource, Stage::Vertex) +
                                 HlslStage("PixelShader", kPixelSource, Stage::Pixel) +
                                 "<GeometryShader BytecodeSize=\"0\"/>";
-    return Document(Parameter("IN_Transform", 5, 64) + Parameter("IN_Colour", 4, 16, Float4Raw(1, 0, 0, 1)) +
-                    Parameter("IN_Scale", 1, 4) + Parameter("IN_Sampler0", 15, 0, {}, "DALAliasTarget=\"IN_Texture0\"") +
-                    Parameter("IN_Texture0", 22, 0) + Parameter("IN_Lonely", 15, 0, {}, "DALAliasTarget=\"IN_Nowhere\"") +
-                    Technique("T", Pass("p0", shaders +
-                                                  "<DepthStencilState DepthEnable=\"1\" StencilRefValue=\"0x10\"/>"
-                                                  "<RasterizerState CullMode=\"1\"/>"
-                                                  "<BlendState BlendFactor=\"0.5, 0.25, 0, 1\"/>") +
-                                       extraPasses));
+    return Document(
+        Parameter("IN_Transform", 5, 64) + Parameter("IN_Colour", 4, 16, Float4Raw(1, 0, 0, 1)) +
+        Parameter("IN_Scale", 1, 4) + Parameter("IN_Sampler0", 15, 0, {}, "DALAliasTarget=\"IN_Texture0\"") +
+        Parameter("IN_Texture0", 22, 0) + Parameter("IN_Lonely", 15, 0, {}, "DALAliasTarget=\"IN_Nowhere\"") +
+        Technique("T", Pass("p0", shaders + "<DepthStencilState DepthEnable=\"1\" StencilRefValue=\"0x10\"/>"
+                                            "<RasterizerState CullMode=\"1\"/>"
+                                            "<BlendState BlendFactor=\"0.5, 0.25, 0, 1\"/>") +
+                           extraPasses));
 }
 
 class EffectPassTest : public EffectFolder
@@ -107,9 +107,9 @@ TEST_F(EffectPassTest, CommitAppliesTheStatesInOrderAndEndResetsThem)
     pass_->Begin(commandbuffer_, false);
     Log().Clear();
     pass_->Commit();
-    EXPECT_EQ(TakeCalls(), (Calls{"UnbindResources", "SetDepthStencilState", "SetBlendState", "SetRasterizerState",
-                                  "SetPixelShader", "SetVertexShader", "SetGeometryShader", "SetVertexConstantBuffer",
-                                  "SetPixelConstantBuffer"}));
+    EXPECT_EQ(TakeCalls(),
+              (Calls{"UnbindResources", "SetDepthStencilState", "SetBlendState", "SetRasterizerState", "SetPixelShader",
+                     "SetVertexShader", "SetGeometryShader", "SetVertexConstantBuffer", "SetPixelConstantBuffer"}));
     pass_->Commit();
     EXPECT_TRUE(TakeCalls().empty());
     pass_->End();
@@ -206,8 +206,8 @@ TEST_F(EffectPassTest, MirroredRasterizerStatesExchangeTheCulledFaces)
     const std::uint32_t expected[] = {0, 2, 1};
     for (std::uint32_t cull = 0; cull < 3; ++cull)
     {
-        WriteEffect("Cull.efo",
-                    Document(Technique("T", Pass("p", "<RasterizerState CullMode=\"" + std::to_string(cull) + "\"/>"))));
+        WriteEffect("Cull.efo", Document(Technique(
+                                    "T", Pass("p", "<RasterizerState CullMode=\"" + std::to_string(cull) + "\"/>"))));
         RefHolder<Effect> effect = Load("Cull.efo");
         ASSERT_TRUE(effect);
         const EffectPass& pass = *effect->FindTechnique("T")->GetPass(0);

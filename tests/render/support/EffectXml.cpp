@@ -61,7 +61,8 @@ std::string Technique(const std::string& name, const std::string& passes)
 
 std::string Document(const std::string& content)
 {
-    return "<?xml version=\"1.0\" encoding=\"ISO-8859-2\" standalone=\"yes\"?><Effect Platform=\"test\" Version=\"1\">" +
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-2\" standalone=\"yes\"?><Effect Platform=\"test\" "
+           "Version=\"1\">" +
            content + "</Effect>";
 }
 } // namespace EffectXml
