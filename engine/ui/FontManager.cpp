@@ -3,6 +3,7 @@
 #include "core/HashId.h"
 #include "dal/DAL_Device.h"
 #include "ui/Font.h"
+#include "ui/FontLibrary.h"
 
 #include <mutex>
 

@@ -2,7 +2,6 @@
 
 #include "core/CriticalSection.h"
 #include "core/RefHolder.h"
-#include "ui/FontLibrary.h"
 
 #include <atomic>
 #include <cstdint>
@@ -10,6 +9,7 @@
 
 class DAL_Device;
 class Font;
+class FontLibrary;
 
 // The font cache: one Font per path and kerning choice. The map holds no
 // reference; a font leaves it when its last reference goes. The lock guards
