@@ -29,6 +29,7 @@
 #include "services/HttpFileScheme.h"
 #include "services/NetManager.h"
 #include "services/OnlineService.h"
+#include "ui/FontManager.h"
 #include "sound/SoundManager.h"
 #include "vfs/ResourceExtensions.h"
 #include "vfs/ResourceManager.h"
@@ -68,7 +69,13 @@ Application::~Application()
         OnlineService::DestroyInstance();
     }
     if (renderDevice_.Get())
+    {
         ReleaseRenderDevice();
+        // Fonts go with the renderer that draws them: their pages are
+        // released with the device, and FreeType shuts down here.
+        Record("delete FontManager");
+        DestroyFontManager();
+    }
     DestroyWindows();
     Record("delete services");
     services_.reset();

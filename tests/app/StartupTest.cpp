@@ -133,6 +133,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     const std::vector<std::string> teardown = {
         "OnlineService::DestroyInstance",
         "release render device",
+        "delete FontManager",
         "delete services",
         "delete SoundManager",
         "delete BlockFactory",
