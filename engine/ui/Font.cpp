@@ -84,14 +84,24 @@ void Font::Execute(std::uint32_t)
         Load();
 }
 
+void Font::MarkLoaded()
+{
+    std::lock_guard<std::mutex> guard(loadMutex_);
+    loaded_.store(true, std::memory_order_release);
+    loadDone_.notify_all();
+}
+
 bool Font::WaitUntilLoaded()
 {
-    if (!IsLoaded())
-    {
-        RaisePriority();
-        WaitUntilDone();
-    }
-    return IsLoaded();
+    if (IsLoaded())
+        return true;
+    RaisePriority();
+    WaitUntilDone();
+    // Every font the manager makes is loaded once, on this thread, another or
+    // the loader thread.
+    std::unique_lock<std::mutex> lock(loadMutex_);
+    loadDone_.wait(lock, [this] { return IsLoaded(); });
+    return true;
 }
 
 FontFace* Font::FindFaceLocked(float width, float height, std::int32_t weight, std::int32_t charset, bool bold,

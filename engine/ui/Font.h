@@ -11,8 +11,10 @@
 #include "vfs/WholeFile.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class DataDocument;
@@ -34,7 +36,8 @@ public:
     void Load();
     void LoadAsync();
     void Execute(std::uint32_t argument) override;
-    // Waits for a queued load; true once the load has finished.
+    // Waits for the load, queued or running on another thread; true once it
+    // has finished.
     bool WaitUntilLoaded();
 
     // The face of this size and style, made and built when new; empty for
@@ -83,7 +86,7 @@ public:
 private:
     void LoadFontFile();
     void LoadFreeTypeFace();
-    void MarkLoaded() { loaded_.store(true, std::memory_order_release); }
+    void MarkLoaded();
     FontFace* FindFaceLocked(float width, float height, std::int32_t weight, std::int32_t charset, bool bold,
                              bool underscored, bool italic, bool antialiased);
 
@@ -97,6 +100,10 @@ private:
     WholeFile fileImage_;
     bool kerning_;
     std::atomic<bool> loaded_{false};
+    // A synchronous load runs on the thread that made the font while others
+    // may already hold it: they wait here.
+    std::mutex loadMutex_;
+    std::condition_variable loadDone_;
     std::int32_t sourceKind_;
     std::vector<std::uint32_t> charmapLanguages_;
 };

@@ -66,14 +66,26 @@ void FontFace::Execute(std::uint32_t)
     Build();
 }
 
+void FontFace::MarkReady()
+{
+    std::lock_guard<std::mutex> guard(readyMutex_);
+    ready_.store(true, std::memory_order_release);
+    readyDone_.notify_all();
+}
+
 bool FontFace::WaitReady()
 {
-    if (!IsReady())
-    {
-        RaisePriority();
-        WaitUntilDone();
-    }
-    return IsReady();
+    if (IsReady())
+        return true;
+    RaisePriority();
+    WaitUntilDone();
+    if (!countsOwner_)
+        return IsReady();
+    // A requested face is built once, by the thread that made it or the
+    // loader thread, while other threads may already have found it.
+    std::unique_lock<std::mutex> lock(readyMutex_);
+    readyDone_.wait(lock, [this] { return IsReady(); });
+    return true;
 }
 
 bool FontFace::Matches(float width, float height, std::int32_t weight, std::int32_t charset, bool bold,

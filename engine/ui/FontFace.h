@@ -9,9 +9,11 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class DataDocument;
@@ -42,7 +44,8 @@ public:
     void Build();
     void BuildAsync();
     void Execute(std::uint32_t argument) override;
-    // Waits for a queued build; returns ready.
+    // Waits for the build of a requested face, queued or running on another
+    // thread; returns ready. A face read from a file is as ready as it gets.
     bool WaitReady();
     bool IsReady() const { return ready_.load(std::memory_order_acquire); }
 
@@ -112,6 +115,7 @@ private:
     GlyphAdvance AdvanceOfRecord(std::int32_t record) const;
     GlyphAdvance KernedAdvanceOfRecords(std::int32_t record, std::int32_t previous);
     float ToUnits(float pixels) const;
+    void MarkReady();
 
     // Font file.
     void ReadDocument(const DataDocument& document, bool kerningAllowed);
@@ -135,6 +139,8 @@ private:
     Font* owner_;
     bool countsOwner_;
     std::atomic<bool> ready_{false};
+    std::mutex readyMutex_;
+    std::condition_variable readyDone_;
     std::array<RefHolder<DAL_Texture2D>, kPageCount> pages_;
     float width_ = 0.0f;
     float height_ = 0.0f;

@@ -124,7 +124,7 @@ void FontFace::Build()
             }
         }
     }
-    ready_.store(true, std::memory_order_release);
+    MarkReady();
 }
 
 void FontFace::FillAsciiTable()
