@@ -216,6 +216,16 @@ GlyphLookup Font::GetGlyphWide(const RefHolder<FontFace>& face, std::uint32_t co
     return face ? face->GetGlyphWide(code) : GlyphLookup{};
 }
 
+GlyphAndAdvance Font::GetGlyphAdvance(const RefHolder<FontFace>& face, std::uint8_t character)
+{
+    return face ? face->GetGlyphAdvance(character) : GlyphAndAdvance{};
+}
+
+GlyphAndAdvance Font::GetGlyphAdvanceWide(const RefHolder<FontFace>& face, std::uint32_t code)
+{
+    return face ? face->GetGlyphAdvanceWide(code) : GlyphAndAdvance{};
+}
+
 GlyphAdvance Font::GetAdvance(const RefHolder<FontFace>& face, std::uint8_t character)
 {
     return face ? face->GetAdvance(character) : GlyphAdvance{};

@@ -55,6 +55,8 @@ public:
 
     GlyphLookup GetGlyph(const RefHolder<FontFace>& face, std::uint8_t character);
     GlyphLookup GetGlyphWide(const RefHolder<FontFace>& face, std::uint32_t code);
+    GlyphAndAdvance GetGlyphAdvance(const RefHolder<FontFace>& face, std::uint8_t character);
+    GlyphAndAdvance GetGlyphAdvanceWide(const RefHolder<FontFace>& face, std::uint32_t code);
     GlyphAdvance GetAdvance(const RefHolder<FontFace>& face, std::uint8_t character);
     GlyphAdvance GetAdvanceWide(const RefHolder<FontFace>& face, std::uint32_t code);
     GlyphAdvance GetKernedAdvance(const RefHolder<FontFace>& face, std::uint8_t character, std::uint8_t previous);

@@ -155,6 +155,20 @@ GlyphAdvance FontFace::AdvanceOfRecord(std::int32_t record) const
     return {ToUnits(advance), ToUnits(static_cast<float>(fcHeight_))};
 }
 
+GlyphAndAdvance FontFace::GetGlyphAdvance(std::uint8_t character)
+{
+    WaitReady();
+    const std::int32_t record = RecordOfCharacter(character);
+    return {LookupRecord(record), AdvanceOfRecord(record)};
+}
+
+GlyphAndAdvance FontFace::GetGlyphAdvanceWide(std::uint32_t code)
+{
+    WaitReady();
+    const std::int32_t record = RecordOfCode(code);
+    return {LookupRecord(record), AdvanceOfRecord(record)};
+}
+
 GlyphAdvance FontFace::GetAdvance(std::uint8_t character)
 {
     WaitReady();

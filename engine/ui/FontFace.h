@@ -54,6 +54,8 @@ public:
 
     GlyphLookup GetGlyph(std::uint8_t character);
     GlyphLookup GetGlyphWide(std::uint32_t code);
+    GlyphAndAdvance GetGlyphAdvance(std::uint8_t character);
+    GlyphAndAdvance GetGlyphAdvanceWide(std::uint32_t code);
     GlyphAdvance GetAdvance(std::uint8_t character);
     GlyphAdvance GetAdvanceWide(std::uint32_t code);
     GlyphAdvance GetKernedAdvance(std::uint8_t character, std::uint8_t previous);

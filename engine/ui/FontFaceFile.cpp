@@ -102,7 +102,8 @@ void FontFace::ReadDocument(const DataDocument& document, bool kerningAllowed)
         for (std::uint32_t index = 0; index < words; ++index)
         {
             const auto record = static_cast<std::int32_t>(ReadBlockWord(*ascii, index));
-            tolvAscii_[index] = record >= 0 && static_cast<std::uint32_t>(record) < glyphCount ? record : kNoGlyphRecord;
+            const bool known = record >= 0 && static_cast<std::uint32_t>(record) < glyphCount;
+            tolvAscii_[index] = known ? record : kNoGlyphRecord;
         }
     }
     if (const DataElement* textures = FirstElementNamed(root, "Textures"))

@@ -184,8 +184,9 @@ TextExtent FontFace::MeasureMarkup(const WString& text, std::int32_t start, std:
             if (StartsWithNoCase(tag, "icon=") && tag.size() > 5 && tag[5] == '"')
             {
                 const std::size_t closing = tag.find('"', 6);
-                const IconNumbers numbers =
-                    closing == std::string::npos ? IconNumbers{} : ReadIconNumbers(std::string_view(tag).substr(closing + 1));
+                const IconNumbers numbers = closing == std::string::npos
+                                                ? IconNumbers{}
+                                                : ReadIconNumbers(std::string_view(tag).substr(closing + 1));
                 const float left = numbers.values[0];
                 const float top = numbers.values[1];
                 const float right = numbers.values[2];

@@ -57,6 +57,13 @@ struct GlyphAdvance
     float lineHeight = 0.0f;
 };
 
+// A character's glyph with its advance, for drawing a text glyph by glyph.
+struct GlyphAndAdvance
+{
+    GlyphLookup glyph;
+    GlyphAdvance advance;
+};
+
 // The extent of a measured text: {0, width, 0, height} in back-buffer widths.
 struct TextExtent
 {

@@ -47,6 +47,11 @@ TEST_F(FontFaceTest, DejaVuSansBuildsItsMetricsFromFreeTypeAtOneHundredTwentyDpi
     const GlyphAdvance advance = face->GetAdvance('H');
     EXPECT_FLOAT_EQ(advance.advance * kBackbufferWidth, static_cast<float>(GlyphOf(face, 'H').XAdvance));
     EXPECT_FLOAT_EQ(advance.lineHeight * kBackbufferWidth, static_cast<float>(face->GetLineHeight()));
+    const GlyphAndAdvance both = face->GetGlyphAdvance('H');
+    EXPECT_EQ(both.advance.advance, advance.advance);
+    EXPECT_TRUE(both.glyph.page);
+    EXPECT_FLOAT_EQ((both.glyph.quad.right - both.glyph.quad.left) * kBackbufferWidth,
+                    static_cast<float>(BoxWidth(GlyphOf(face, 'H'))));
 }
 
 TEST_F(FontFaceTest, BoldWidensEveryGlyphByTheOverhangAndItalicByTheSlant)

@@ -98,7 +98,10 @@ TEST_F(FontFileTest, AnExportedFaceReadsBackWithEqualRecordsMapsMetricsAndPages)
     EXPECT_EQ(read->GetCharsMap(), built->GetCharsMap());
     EXPECT_EQ(read->GetKerningMap(), built->GetKerningMap());
     for (int c = 0; c < 256; ++c)
-        ASSERT_EQ(read->GetAsciiRecord(static_cast<std::uint8_t>(c)), built->GetAsciiRecord(static_cast<std::uint8_t>(c)));
+    {
+        const auto character = static_cast<std::uint8_t>(c);
+        ASSERT_EQ(read->GetAsciiRecord(character), built->GetAsciiRecord(character));
+    }
     EXPECT_EQ(read->GetWeight(), 700);
     EXPECT_TRUE(read->IsBold());
     EXPECT_TRUE(read->HasKerning());
@@ -184,37 +187,39 @@ TEST_F(FontFileTest, TheReaderSkipsEntriesThatBreakTheFileAndRefusesAbsurdSizes)
 {
     const RefHolder<Font> font = GetFontManager()->GetFont(FontFolder::kMono, 0, false, true);
     const std::string original = SaveBytes(*ExportMono(font));
-    const std::size_t records = LoadBytes(original)->GetFirstChild() != nullptr
-                                    ? FontFace(nullptr, *LoadBytes(original)).GetGlyphs().size()
-                                    : 0;
-    ASSERT_GT(records, 100u);
-    const auto count = static_cast<std::uint32_t>(records);
+    const auto count = static_cast<std::uint32_t>(
+        RefHolder<FontFace>::Adopt(new FontFace(nullptr, *LoadBytes(original)))->GetGlyphs().size());
+    ASSERT_GT(count, 100u);
 
     struct Case
     {
         const char* name;
         std::function<void(DataElement* root)> mangle;
-        std::function<void(const FontFace& face)> expect;
+        std::function<void(FontFace& face)> expect;
     };
     const std::vector<Case> cases = {
         {"more glyphs than counted",
          [&](DataElement* root) { SetU32(root, "GlyphsCount", 10); },
-         [](const FontFace& face) { EXPECT_EQ(face.GetGlyphs().size(), 10u); }},
+         [](FontFace& face) { EXPECT_EQ(face.GetGlyphs().size(), 10u); }},
         {"absurd glyph count",
          [](DataElement* root) { SetU32(root, "GlyphsCount", 0x40000000); },
-         [](const FontFace& face) {
+         [](FontFace& face) {
              EXPECT_FALSE(face.IsReady());
              EXPECT_TRUE(face.GetGlyphs().empty());
          }},
         {"long ascii table with records past the count",
-         [&](DataElement* root) { SetBlock(ChildNamed(root, "TolvASCII"), std::vector<std::uint32_t>(4096, count + 5)); },
-         [](const FontFace& face) { EXPECT_EQ(face.GetAsciiRecord('A'), kNoGlyphRecord); }},
+         [&](DataElement* root) {
+             SetBlock(ChildNamed(root, "TolvASCII"), std::vector<std::uint32_t>(4096, count + 5));
+         },
+         [](FontFace& face) { EXPECT_EQ(face.GetAsciiRecord('A'), kNoGlyphRecord); }},
         {"short texture block",
          [](DataElement* root) { ChildNamed(ChildNamed(root, "Textures"), "Texture")->SetDataLength(16); },
-         [](const FontFace& face) { EXPECT_FALSE(face.GetPage(0)); }},
+         [](FontFace& face) { EXPECT_FALSE(face.GetPage(0)); }},
         {"huge texture",
-         [](DataElement* root) { SetU32(ChildNamed(ChildNamed(root, "Textures"), "Texture"), "TextureSX", 0x10000000); },
-         [](const FontFace& face) { EXPECT_FALSE(face.GetPage(0)); }},
+         [](DataElement* root) {
+             SetU32(ChildNamed(ChildNamed(root, "Textures"), "Texture"), "TextureSX", 0x10000000);
+         },
+         [](FontFace& face) { EXPECT_FALSE(face.GetPage(0)); }},
         {"maps past the records",
          [&](DataElement* root) {
              auto* chars = new BinaryDataElement("CharsMap");
@@ -224,7 +229,7 @@ TEST_F(FontFileTest, TheReaderSkipsEntriesThatBreakTheFileAndRefusesAbsurdSizes)
              root->AppendChild(kerning);
              SetBlock(kerning, {(count << 16) | 1, 9, (1u << 16) | count, 9, (1u << 16) | 2, 9});
          },
-         [](const FontFace& face) {
+         [](FontFace& face) {
              EXPECT_EQ(face.GetCharsMap().size(), 1u);
              EXPECT_EQ(face.GetKerningMap().size(), 1u);
          }},
@@ -233,9 +238,15 @@ TEST_F(FontFileTest, TheReaderSkipsEntriesThatBreakTheFileAndRefusesAbsurdSizes)
              DataElement* glyph = ChildNamed(ChildNamed(root, "Glyphs"), "Glyph");
              glyph->FindAttribute("TIndex")->SetU32(40);
          },
-         [](const FontFace& face) {
+         [](FontFace& face) {
              EXPECT_EQ(face.GetGlyphs()[0].TIndex, kGlyphNoPage);
-             EXPECT_TRUE(const_cast<FontFace&>(face).GetGlyph(0).page == face.GetPage(0));
+             EXPECT_TRUE(face.GetGlyph(0).page == face.GetPage(0));
+         }},
+        {"a face that is not scalable matches any size",
+         [](DataElement* root) { root->FindAttribute("IsScaleable")->SetBool(false); },
+         [](FontFace& face) {
+             EXPECT_TRUE(face.Matches(3.0f, 99.0f, 0, 1, false, false, false, true));
+             EXPECT_FALSE(face.Matches(3.0f, 99.0f, 700, 1, false, false, false, true));
          }},
     };
     for (const Case& c : cases)
@@ -243,7 +254,8 @@ TEST_F(FontFileTest, TheReaderSkipsEntriesThatBreakTheFileAndRefusesAbsurdSizes)
         SCOPED_TRACE(c.name);
         const std::unique_ptr<DataDocument> document = LoadBytes(original);
         c.mangle(RootOf(*document));
-        const RefHolder<FontFace> face = RefHolder<FontFace>::Adopt(new FontFace(nullptr, *LoadBytes(SaveBytes(*document))));
+        const RefHolder<FontFace> face =
+            RefHolder<FontFace>::Adopt(new FontFace(nullptr, *LoadBytes(SaveBytes(*document))));
         c.expect(*face);
         face->MeasureKerned("The quick brown fox", -1, false);
         face->MeasureText("\xff\x80", -1);

@@ -39,7 +39,8 @@ public:
 
     void WriteFile(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream(root_ + "/" + name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(root_ + "/" + name, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
 private:
