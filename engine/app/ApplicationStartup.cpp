@@ -31,6 +31,7 @@
 #include "services/HttpFileScheme.h"
 #include "services/NetManager.h"
 #include "services/OnlineService.h"
+#include "ui/FontManager.h"
 #include "sound/SoundManager.h"
 #include "vfs/ResourceExtensions.h"
 #include "vfs/ResourceManager.h"
@@ -73,6 +74,10 @@ Application::~Application()
         ReleaseRenderDevice();
     if (TestFlag(Flag::kRenderDevice))
     {
+        // Fonts go with the renderer that draws them: their pages are
+        // released with the device, and FreeType shuts down here.
+        Record("delete FontManager");
+        DestroyFontManager();
         Record("delete ComputeProgramManager");
         DestroyComputeProgramManager();
     }

@@ -136,6 +136,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     const std::vector<std::string> teardown = {
         "OnlineService::DestroyInstance",
         "release render device",
+        "delete FontManager",
         "delete ComputeProgramManager",
         "delete services",
         "delete SoundManager",
