@@ -64,14 +64,47 @@ function(tolv_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
-# tolv_test_folder(<name> DEPENDS <libs...>)
+# tolv_add_gtest_suites(<target> LABELS <labels...> [PER_CASE <suites...>])
+# Registers the GoogleTest program <target> with CTest, one test per suite:
+# a sanitizer build's start-up costs more than most of its cases, so each
+# suite's cases share one process. The list is read from the program after
+# every link. Suites under PER_CASE get one process per case instead, for
+# cases that depend on process-wide state no earlier case may have set.
+# Suites are named by themselves, so a suite name is used by one program only.
+function(tolv_add_gtest_suites target)
+  cmake_parse_arguments(ARG "" "" "LABELS;PER_CASE" ${ARGN})
+  set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  list(JOIN ARG_PER_CASE "," per_case)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}"
+      "-DEXECUTABLE=$<TARGET_FILE:${target}>"
+      "-DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}"
+      "-DLABELS=${ARG_LABELS}"
+      "-DTIMEOUT=300"
+      "-DPER_CASE=${per_case}"
+      "-DOUTPUT=${tests_file}"
+      -P "${PROJECT_SOURCE_DIR}/cmake/TolvGTestSuites.cmake"
+    VERBATIM)
+  # Relinking is what refreshes the list.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/TolvGTestSuites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(WRITE "${include_file}"
+    "if(EXISTS \"${tests_file}\")\n"
+    "  include(\"${tests_file}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
+# tolv_test_folder(<name> DEPENDS <libs...> [PER_CASE <suites...>])
 # Every *Test.cpp of the folder goes into <name>_tests; every *Test.cpp of
 # its threads/ subfolder goes into <name>_threads_tests, labelled "threads"
-# so that the ThreadSanitizer build runs exactly those.
+# so that the ThreadSanitizer build runs exactly those. PER_CASE as for
+# tolv_add_gtest_suites.
 function(tolv_test_folder name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PER_CASE" ${ARGN})
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 
   file(GLOB plain_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
   file(GLOB thread_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/threads/*Test.cpp")
@@ -95,10 +128,7 @@ function(tolv_test_folder name)
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} tolv_test_support GTest::gtest GTest::gtest_main Threads::Threads)
     # GoogleTest's header is the heaviest part of every test file.
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-      PROPERTIES LABELS "${labels}" TIMEOUT 300)
+    tolv_add_gtest_suites(${target} LABELS ${labels} PER_CASE ${ARG_PER_CASE})
     if(kind STREQUAL "threads")
       add_dependencies(threads_tests ${target})
     endif()

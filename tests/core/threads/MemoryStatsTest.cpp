@@ -58,7 +58,7 @@ TEST(MemoryStats, CountsStayExactAcrossThreadsThatAllocateAndEnd)
     EXPECT_EQ(MemoryManager::GetAllocCount() - allocsBefore, MemoryManager::GetFreeCount() - freesBefore);
 }
 
-TEST(MemoryPool, ServesThreadsConcurrently)
+TEST(MemoryPoolThreads, ServesThreadsConcurrently)
 {
     MemoryPool& pool = MemoryPool::Global();
     const int liveBefore = pool.GetStatistics().liveAllocations;
