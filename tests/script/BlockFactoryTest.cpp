@@ -69,6 +69,14 @@ namespace
         {BlockKind::Argument, "Block_Argument"},
         {BlockKind::EntryPoint, "Block_EntryPoint"},
         {BlockKind::Function, "Block_Function"},
+        {BlockKind::Log, "Block_Log"},
+        {BlockKind::If, "Block_If"},
+        {BlockKind::IfElse, "Block_IfElse"},
+        {BlockKind::While, "Block_While"},
+        {BlockKind::For, "Block_For"},
+        {BlockKind::Foreach, "Block_Foreach"},
+        {BlockKind::Selector, "Block_Selector"},
+        {BlockKind::Switch, "Block_Switch"},
     };
 }
 

@@ -9,16 +9,24 @@
 #include "script/blocks/Block_EntryPoint.h"
 #include "script/blocks/Block_Float.h"
 #include "script/blocks/Block_FloatOp.h"
+#include "script/blocks/Block_For.h"
+#include "script/blocks/Block_Foreach.h"
 #include "script/blocks/Block_Function.h"
+#include "script/blocks/Block_If.h"
+#include "script/blocks/Block_IfElse.h"
 #include "script/blocks/Block_Integer.h"
 #include "script/blocks/Block_IntegerOp.h"
+#include "script/blocks/Block_Log.h"
 #include "script/blocks/Block_Matrix.h"
 #include "script/blocks/Block_MatrixOp.h"
+#include "script/blocks/Block_Selector.h"
+#include "script/blocks/Block_Switch.h"
 #include "script/blocks/Block_Text.h"
 #include "script/blocks/Block_TextOp.h"
 #include "script/blocks/Block_Variable.h"
 #include "script/blocks/Block_Vector.h"
 #include "script/blocks/Block_VectorOp.h"
+#include "script/blocks/Block_While.h"
 
 namespace
 {
@@ -43,6 +51,14 @@ namespace
         case BlockKind::Text: return std::make_unique<Block_Text>();
         case BlockKind::TextOp: return std::make_unique<Block_TextOp>();
         case BlockKind::Variable: return std::make_unique<Block_Variable>();
+        case BlockKind::Log: return std::make_unique<Block_Log>();
+        case BlockKind::If: return std::make_unique<Block_If>();
+        case BlockKind::IfElse: return std::make_unique<Block_IfElse>();
+        case BlockKind::While: return std::make_unique<Block_While>();
+        case BlockKind::For: return std::make_unique<Block_For>();
+        case BlockKind::Foreach: return std::make_unique<Block_Foreach>();
+        case BlockKind::Selector: return std::make_unique<Block_Selector>();
+        case BlockKind::Switch: return std::make_unique<Block_Switch>();
         default: return nullptr;
         }
     }
