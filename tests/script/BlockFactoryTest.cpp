@@ -77,6 +77,10 @@ namespace
         {BlockKind::Foreach, "Block_Foreach"},
         {BlockKind::Selector, "Block_Selector"},
         {BlockKind::Switch, "Block_Switch"},
+        {BlockKind::EngineCommand, "Block_EngineCommand"},
+        {BlockKind::EngineInfo, "Block_EngineInfo"},
+        {BlockKind::Action, "Block_Action"},
+        {BlockKind::ActionCommand, "Block_ActionCommand"},
     };
 }
 

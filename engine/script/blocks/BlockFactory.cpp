@@ -2,10 +2,14 @@
 
 #include "script/blocks/BlockCatalog.h"
 #include "script/blocks/BlockKind.h"
+#include "script/blocks/Block_Action.h"
+#include "script/blocks/Block_ActionCommand.h"
 #include "script/blocks/Block_Argument.h"
 #include "script/blocks/Block_Caller.h"
 #include "script/blocks/Block_Container.h"
 #include "script/blocks/Block_ContainerOp.h"
+#include "script/blocks/Block_EngineCommand.h"
+#include "script/blocks/Block_EngineInfo.h"
 #include "script/blocks/Block_EntryPoint.h"
 #include "script/blocks/Block_Float.h"
 #include "script/blocks/Block_FloatOp.h"
@@ -59,6 +63,10 @@ namespace
         case BlockKind::Foreach: return std::make_unique<Block_Foreach>();
         case BlockKind::Selector: return std::make_unique<Block_Selector>();
         case BlockKind::Switch: return std::make_unique<Block_Switch>();
+        case BlockKind::Action: return std::make_unique<Block_Action>();
+        case BlockKind::ActionCommand: return std::make_unique<Block_ActionCommand>();
+        case BlockKind::EngineCommand: return std::make_unique<Block_EngineCommand>();
+        case BlockKind::EngineInfo: return std::make_unique<Block_EngineInfo>();
         default: return nullptr;
         }
     }
