@@ -81,6 +81,8 @@ namespace
         {BlockKind::EngineInfo, "Block_EngineInfo"},
         {BlockKind::Action, "Block_Action"},
         {BlockKind::ActionCommand, "Block_ActionCommand"},
+        {BlockKind::Input, "Block_Input"},
+        {BlockKind::InputInfo, "Block_InputInfo"},
     };
 }
 

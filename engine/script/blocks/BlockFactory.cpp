@@ -18,6 +18,8 @@
 #include "script/blocks/Block_Function.h"
 #include "script/blocks/Block_If.h"
 #include "script/blocks/Block_IfElse.h"
+#include "script/blocks/Block_Input.h"
+#include "script/blocks/Block_InputInfo.h"
 #include "script/blocks/Block_Integer.h"
 #include "script/blocks/Block_IntegerOp.h"
 #include "script/blocks/Block_Log.h"
@@ -67,6 +69,8 @@ namespace
         case BlockKind::ActionCommand: return std::make_unique<Block_ActionCommand>();
         case BlockKind::EngineCommand: return std::make_unique<Block_EngineCommand>();
         case BlockKind::EngineInfo: return std::make_unique<Block_EngineInfo>();
+        case BlockKind::Input: return std::make_unique<Block_Input>();
+        case BlockKind::InputInfo: return std::make_unique<Block_InputInfo>();
         default: return nullptr;
         }
     }
