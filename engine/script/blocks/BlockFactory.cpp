@@ -11,6 +11,7 @@
 #include "script/blocks/Block_EngineCommand.h"
 #include "script/blocks/Block_EngineInfo.h"
 #include "script/blocks/Block_EntryPoint.h"
+#include "script/blocks/Block_Expression.h"
 #include "script/blocks/Block_Float.h"
 #include "script/blocks/Block_FloatOp.h"
 #include "script/blocks/Block_For.h"
@@ -25,10 +26,12 @@
 #include "script/blocks/Block_Log.h"
 #include "script/blocks/Block_Matrix.h"
 #include "script/blocks/Block_MatrixOp.h"
+#include "script/blocks/Block_Object.h"
 #include "script/blocks/Block_Selector.h"
 #include "script/blocks/Block_Switch.h"
 #include "script/blocks/Block_Text.h"
 #include "script/blocks/Block_TextOp.h"
+#include "script/blocks/Block_Trigger.h"
 #include "script/blocks/Block_Variable.h"
 #include "script/blocks/Block_Vector.h"
 #include "script/blocks/Block_VectorOp.h"
@@ -71,6 +74,9 @@ namespace
         case BlockKind::EngineInfo: return std::make_unique<Block_EngineInfo>();
         case BlockKind::Input: return std::make_unique<Block_Input>();
         case BlockKind::InputInfo: return std::make_unique<Block_InputInfo>();
+        case BlockKind::Expression: return std::make_unique<Block_Expression>();
+        case BlockKind::Object: return std::make_unique<Block_Object>();
+        case BlockKind::Trigger: return std::make_unique<Block_Trigger>();
         default: return nullptr;
         }
     }
