@@ -57,7 +57,8 @@ namespace
         // A body that notes each run, with the loop index when there is one.
         CallbackBlock& Body(const Block_Integer* index = nullptr)
         {
-            bodies.push_back(std::make_unique<CallbackBlock>([this, index]() { runs.push_back(index ? index->GetValue() : -1); }));
+            bodies.push_back(
+                std::make_unique<CallbackBlock>([this, index]() { runs.push_back(index ? index->GetValue() : -1); }));
             return *bodies.back();
         }
 

@@ -175,8 +175,8 @@ TEST_F(BlockInputTest, TheSheetListsSlotsTriggerTypesAndControlsOfTheBoundDevice
     std::string sheet;
     input->DescribeProperties(sheet, 0);
     EXPECT_NE(sheet.find("|Set type|7|Float|Vector}]"), std::string::npos);
-    EXPECT_NE(sheet.find("|Unknown|Dummy|Pointing|Keyboard|Touch Panel|Positioning|Gamepad|Accelerometer|Gyro|Compass}]"),
-              std::string::npos);
+    const char* deviceTypes = "|Unknown|Dummy|Pointing|Keyboard|Touch Panel|Positioning|Gamepad|Accelerometer|Gyro|Compass}]";
+    EXPECT_NE(sheet.find(deviceTypes), std::string::npos);
     EXPECT_EQ(sheet.find("Device index:"), std::string::npos);
 
     input->SetDeviceType(static_cast<std::int32_t>(InputDeviceType::kGamepad));

@@ -33,7 +33,10 @@ ExpressionParser& BlockExpressionParserHold::Parser() const
     {
         g_blockExpressionParser = std::make_unique<ExpressionParser>(ExpressionDialect::Bare);
         for (int slot = 0; slot < kNamedSlotCount; ++slot)
-            g_blockExpressionParser->DefineSlotName(0, static_cast<std::uint32_t>(slot), std::string(1, 'a' + slot).c_str());
+        {
+            const std::string name(1, static_cast<char>('a' + slot));
+            g_blockExpressionParser->DefineSlotName(0, static_cast<std::uint32_t>(slot), name.c_str());
+        }
     }
     return *g_blockExpressionParser;
 }
