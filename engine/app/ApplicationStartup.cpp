@@ -13,6 +13,7 @@
 #include "app/VersionLine.h"
 #include "app/Window.h"
 #include "app/WindowObjectWin32.h"
+#include "core/IdCounter.h"
 #include "core/Platform.h"
 #include "core/SystemInfo.h"
 #include "dal/DAL_Device.h"
@@ -156,6 +157,8 @@ void Application::StartServices()
     servicesStarted_ = true;
     Record("InstallCrashHandler");
     InstallCrashHandler();
+    Record("IdCounter::Reset");
+    GetIdCounter().Reset();
     Record("SystemInfo::Detect");
     GetSystemInfo().Detect(0);
     Record("Platform::Init");
@@ -471,5 +474,7 @@ void Application::StopServices()
     ModuleHolder::DeleteInstance();
     Record("ModuleInfoTable::DeleteInstance");
     ModuleInfoTable::DeleteInstance();
+    Record("DestroyIdCounter");
+    DestroyIdCounter();
     servicesStarted_ = false;
 }

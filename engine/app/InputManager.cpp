@@ -12,6 +12,7 @@
 #include "core/NameHash.h"
 #include "platform/SdlPadPorts.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -131,9 +132,22 @@ bool InputManager::RegisterAction(InputAction* action)
 
 bool InputManager::UnregisterAction(InputAction* action)
 {
-    if (!action || !*action->GetName())
+    InputAction* released = ReleaseAction(action) ? action : nullptr;
+    delete released;
+    return released != nullptr;
+}
+
+bool InputManager::ReleaseAction(InputAction* action)
+{
+    // Looked up by identity: the action may have been renamed since it was
+    // registered, and another action may carry its name.
+    const auto entry = std::find_if(actions_.begin(), actions_.end(),
+                                    [action](const auto& registered) { return registered.second.get() == action; });
+    if (!action || entry == actions_.end())
         return false;
-    return actions_.erase(HashName64(action->GetName())) != 0;
+    entry->second.release();
+    actions_.erase(entry);
+    return true;
 }
 
 InputAction* InputManager::FindAction(const char* name) const
@@ -251,6 +265,11 @@ InputManager* GetInputManager()
         delete g_inputManager;
         g_inputManager = created;
     }
+    return g_inputManager;
+}
+
+InputManager* ExistingInputManager()
+{
     return g_inputManager;
 }
 

@@ -47,9 +47,12 @@ public:
     // is registered already (then the caller keeps it and the answer is
     // false).
     bool RegisterAction(InputAction* action);
-    // Frees the registered action with the given action's name hash, which
-    // is normally the given action itself.
+    // Frees the given action when it is the one registered; false, leaving
+    // everything alone, for any other action, also one of the same name.
     bool UnregisterAction(InputAction* action);
+    // Hands a registered action back to the caller without freeing it, so
+    // that it can be renamed and registered again; false when not registered.
+    bool ReleaseAction(InputAction* action);
     // The first action in hash order whose name equals name.
     InputAction* FindAction(const char* name) const;
 
@@ -114,5 +117,7 @@ private:
 
 // The process's input manager, made on first use; null only when memory ran out.
 InputManager* GetInputManager();
+// Null while none exists; never makes one.
+InputManager* ExistingInputManager();
 // Deletes the input manager at exit; the next GetInputManager makes a new one.
 void DestroyInputManager();

@@ -12,3 +12,9 @@ public:
 private:
     std::uint32_t next_ = 0;
 };
+
+// The process's counter of gadget and label ids, made on first use; the
+// application resets it at start-up and deletes it last in its teardown.
+// Main thread only.
+IdCounter& GetIdCounter();
+void DestroyIdCounter();

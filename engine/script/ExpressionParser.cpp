@@ -154,7 +154,9 @@ ExpressionParser::Formula::Formula(Formula&&) noexcept = default;
 ExpressionParser::Formula& ExpressionParser::Formula::operator=(Formula&&) noexcept = default;
 ExpressionParser::Formula::~Formula() = default;
 
-ExpressionParser::ExpressionParser()
+ExpressionParser::ExpressionParser() : ExpressionParser(ExpressionDialect::Language) {}
+
+ExpressionParser::ExpressionParser(ExpressionDialect dialect) : dialect_(dialect)
 {
     // Id 0 is "0" whatever the error slot holds.
     store_.emplace_back();
@@ -183,7 +185,7 @@ std::int32_t ExpressionParser::Compile(const char* text)
 bool ExpressionParser::Build(const std::string& text, Formula& formula)
 {
     const ForeignConstruct foreign = FindForeignConstruct(text);
-    auto program = std::make_unique<ExpressionProgram>();
+    auto program = std::make_unique<ExpressionProgram>(dialect_);
     double value = 0.0;
     mu::varmap_type used;
     try
@@ -240,8 +242,11 @@ bool ExpressionParser::Build(const std::string& text, Formula& formula)
 
 void ExpressionParser::Bind(ExpressionProgram& program)
 {
-    for (std::size_t i = 0; i < std::size(kVariableNames); ++i)
-        program.DefineVar(kVariableNames[i], &variables_[i]);
+    if (dialect_ == ExpressionDialect::Language)
+    {
+        for (std::size_t i = 0; i < std::size(kVariableNames); ++i)
+            program.DefineVar(kVariableNames[i], &variables_[i]);
+    }
     for (const auto& [name, index] : slotVariables_)
         program.DefineVar(name, &slotReads_[index]);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class ExpressionProgram;
+enum class ExpressionDialect : std::uint8_t;
 
 // The parser's own variables.
 enum class ExpressionVariable : std::uint8_t
@@ -36,6 +37,10 @@ public:
     static constexpr std::uint32_t kSlotNameRows = 2;
 
     ExpressionParser();
+    // A bare parser has no variables of its own ("rnd", "A", "B") and
+    // compiles in the bare dialect: only numbers, slot names and the
+    // built-in operators.
+    explicit ExpressionParser(ExpressionDialect dialect);
     ~ExpressionParser();
     ExpressionParser(const ExpressionParser&) = delete;
     ExpressionParser& operator=(const ExpressionParser&) = delete;
@@ -98,6 +103,7 @@ private:
     float* slotValues_ = nullptr;
     std::string slotNames_[kSlotNameRows][kSlotCount];
     std::map<std::string, std::uint32_t> slotVariables_;
+    ExpressionDialect dialect_;
 };
 
 // The global parser of the state machines: made by the engine's start-up,

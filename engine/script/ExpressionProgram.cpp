@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <locale>
+#include <sstream>
 
 namespace
 {
@@ -49,6 +51,21 @@ namespace
         if (read.ec != std::errc() || read.ptr == text)
             return 0;
         *position += static_cast<int>(read.ptr - text);
+        return 1;
+    }
+
+    // One number as standard stream extraction in the C locale reads it.
+    int ReadStreamNumber(const char* text, int* position, double* value)
+    {
+        std::istringstream stream(text);
+        stream.imbue(std::locale::classic());
+        double read = 0.0;
+        if (!(stream >> read))
+            return 0;
+        const std::streamoff consumed =
+            stream.eof() ? static_cast<std::streamoff>(std::strlen(text)) : static_cast<std::streamoff>(stream.tellg());
+        *value = read;
+        *position += static_cast<int>(consumed);
         return 1;
     }
 
@@ -114,8 +131,14 @@ namespace
     }
 }
 
-ExpressionProgram::ExpressionProgram()
+ExpressionProgram::ExpressionProgram(ExpressionDialect dialect)
 {
+    if (dialect == ExpressionDialect::Bare)
+    {
+        AddValIdent(ReadStreamNumber);
+        InitCharSets();
+        return;
+    }
     AddValIdent(ReadNumber);
     InitCharSets();
     InitFun();

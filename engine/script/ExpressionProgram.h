@@ -2,6 +2,19 @@
 
 #include <muParserBase.h>
 
+#include <cstdint>
+
+// What a formula may use beyond muParser's built-in two-operand operators
+// and parentheses, which every dialect has.
+enum class ExpressionDialect : std::uint8_t
+{
+    // The whole language below.
+    Language,
+    // Numbers as a C-locale stream reads them (a sign included) and the
+    // owner's variables, nothing more.
+    Bare,
+};
+
 // One formula of the expression language on muParser's engine: the language's
 // name and operator characters, the constants _pi and _e, the prefix "-",
 // the operators "and", "or" and "xor" below the comparisons, and exactly the
@@ -10,7 +23,7 @@
 class ExpressionProgram : public mu::ParserBase
 {
 public:
-    ExpressionProgram();
+    explicit ExpressionProgram(ExpressionDialect dialect = ExpressionDialect::Language);
 
     static constexpr const char* kNameChars = "0123456789_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     // Whether a name could be defined: not empty, only name characters, no

@@ -219,12 +219,27 @@ TEST_F(InputManagerTest, ActionsAreKeyedByName)
     EXPECT_EQ(manager.FindAction("jump"), nullptr);
     EXPECT_EQ(manager.FindAction(nullptr), nullptr);
 
+    // Only the registered object itself is freed, not one of the same name.
+    EXPECT_FALSE(manager.UnregisterAction(&sameName));
+    EXPECT_EQ(manager.FindAction("Jump"), jump);
     InputAction unknown("Crouch");
     EXPECT_FALSE(manager.UnregisterAction(&unknown));
     EXPECT_FALSE(manager.UnregisterAction(nullptr));
     EXPECT_FALSE(manager.UnregisterAction(&unnamed));
     EXPECT_TRUE(manager.UnregisterAction(jump));
     EXPECT_EQ(manager.FindAction("Jump"), nullptr);
+
+    // A renamed action is still found, and a released one goes back to the
+    // caller under its new name.
+    auto* walk = new InputAction("Walk");
+    ASSERT_TRUE(manager.RegisterAction(walk));
+    walk->GetLabel().SetName("Run");
+    EXPECT_TRUE(manager.ReleaseAction(walk));
+    EXPECT_FALSE(manager.ReleaseAction(walk));
+    EXPECT_TRUE(manager.RegisterAction(walk));
+    EXPECT_EQ(manager.FindAction("Run"), walk);
+    walk->GetLabel().SetName("Sprint");
+    EXPECT_TRUE(manager.UnregisterAction(walk));
     // "Fire" is freed with the manager.
 }
 

@@ -5,6 +5,7 @@
 #include "app/StartupSettings.h"
 #include "app/Window.h"
 #include "app/WindowObjectWin32.h"
+#include "core/IdCounter.h"
 #include "core/SystemInfo.h"
 #include "dal/DAL_Types.h"
 #include "script/ActionFlagRegistry.h"
@@ -77,6 +78,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     EXPECT_EQ(app->GetState(), ApplicationBase::kInitialised);
     const std::vector<std::string> startup = {
         "InstallCrashHandler",
+        "IdCounter::Reset",
         "SystemInfo::Detect",
         "Platform::Init",
         "ModuleInfoTable::Instance",
@@ -155,6 +157,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "ResourceManager::Shutdown",
         "ModuleHolder::Reset",
         "ModuleInfoTable::DeleteInstance",
+        "DestroyIdCounter",
     };
     EXPECT_EQ(steps, teardown);
     EXPECT_EQ(ExistingStateMachineManager(), nullptr);
@@ -181,6 +184,19 @@ TEST_F(StartupTest, ScriptManagerMadeWithoutTheFlagGoesAfterTheEnvelopeSets)
     EXPECT_EQ(envelopes[1], "delete ScriptManager");
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "delete ScriptManager"), 1);
     EXPECT_EQ(ExistingScriptManager(), nullptr);
+}
+
+TEST_F(StartupTest, EveryApplicationHandsOutIdsFromZero)
+{
+    ASSERT_TRUE(Start(kHeadless));
+    EXPECT_EQ(GetIdCounter().Next(), 0u);
+    EXPECT_EQ(GetIdCounter().Next(), 1u);
+    app.reset();
+    // Ids handed out between two applications do not carry over.
+    GetIdCounter().Next();
+    app = std::make_unique<Application>();
+    ASSERT_TRUE(Start(kHeadless));
+    EXPECT_EQ(GetIdCounter().Next(), 0u);
 }
 
 TEST_F(StartupTest, PropertyPoolsOnlyWhenAskedFor)

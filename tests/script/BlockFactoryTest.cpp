@@ -69,6 +69,20 @@ namespace
         {BlockKind::Argument, "Block_Argument"},
         {BlockKind::EntryPoint, "Block_EntryPoint"},
         {BlockKind::Function, "Block_Function"},
+        {BlockKind::Log, "Block_Log"},
+        {BlockKind::If, "Block_If"},
+        {BlockKind::IfElse, "Block_IfElse"},
+        {BlockKind::While, "Block_While"},
+        {BlockKind::For, "Block_For"},
+        {BlockKind::Foreach, "Block_Foreach"},
+        {BlockKind::Selector, "Block_Selector"},
+        {BlockKind::Switch, "Block_Switch"},
+        {BlockKind::EngineCommand, "Block_EngineCommand"},
+        {BlockKind::EngineInfo, "Block_EngineInfo"},
+        {BlockKind::Action, "Block_Action"},
+        {BlockKind::ActionCommand, "Block_ActionCommand"},
+        {BlockKind::Input, "Block_Input"},
+        {BlockKind::InputInfo, "Block_InputInfo"},
     };
 }
 

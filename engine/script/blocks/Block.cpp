@@ -194,6 +194,12 @@ void Block::RemovePins(std::int32_t count)
     }
 }
 
+void Block::RemoveAllPins()
+{
+    pins_.clear();
+    extendedPinCount_ = 0;
+}
+
 bool Block::ChangedThisFrame()
 {
     const auto frame = static_cast<std::uint32_t>(GetSystemInfo().GetFrameCount());

@@ -71,6 +71,8 @@ public:
     void AddPins(std::int32_t count);
     // Removes unconnected added pins from the last one down.
     void RemovePins(std::int32_t count);
+    // Removes every pin, connected or added ones too.
+    void RemoveAllPins();
     void SetPinGrowth(std::unique_ptr<BlockPin> pin) { pinGrowth_ = std::move(pin); }
     const BlockPin* GetPinGrowth() const { return pinGrowth_.get(); }
 

@@ -24,8 +24,10 @@ public:
     BlockActionObject(const BlockActionObject&) = delete;
     BlockActionObject& operator=(const BlockActionObject&) = delete;
 
+    ObjectLabel& GetLabel() { return label_; }
     const ObjectLabel& GetLabel() const { return label_; }
-    std::int32_t GetValueType() const { return valueType_; }
+    // A reference, so that the editor's sheet can name the field.
+    const std::int32_t& GetValueType() const { return valueType_; }
     void SetValueType(std::int32_t valueType) { valueType_ = valueType; }
 
     // False, with nothing changed, for a slot other than 0 and 1.

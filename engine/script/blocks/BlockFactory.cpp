@@ -2,23 +2,40 @@
 
 #include "script/blocks/BlockCatalog.h"
 #include "script/blocks/BlockKind.h"
+#include "script/blocks/Block_Action.h"
+#include "script/blocks/Block_ActionCommand.h"
 #include "script/blocks/Block_Argument.h"
 #include "script/blocks/Block_Caller.h"
 #include "script/blocks/Block_Container.h"
 #include "script/blocks/Block_ContainerOp.h"
+#include "script/blocks/Block_EngineCommand.h"
+#include "script/blocks/Block_EngineInfo.h"
 #include "script/blocks/Block_EntryPoint.h"
+#include "script/blocks/Block_Expression.h"
 #include "script/blocks/Block_Float.h"
 #include "script/blocks/Block_FloatOp.h"
+#include "script/blocks/Block_For.h"
+#include "script/blocks/Block_Foreach.h"
 #include "script/blocks/Block_Function.h"
+#include "script/blocks/Block_If.h"
+#include "script/blocks/Block_IfElse.h"
+#include "script/blocks/Block_Input.h"
+#include "script/blocks/Block_InputInfo.h"
 #include "script/blocks/Block_Integer.h"
 #include "script/blocks/Block_IntegerOp.h"
+#include "script/blocks/Block_Log.h"
 #include "script/blocks/Block_Matrix.h"
 #include "script/blocks/Block_MatrixOp.h"
+#include "script/blocks/Block_Object.h"
+#include "script/blocks/Block_Selector.h"
+#include "script/blocks/Block_Switch.h"
 #include "script/blocks/Block_Text.h"
 #include "script/blocks/Block_TextOp.h"
+#include "script/blocks/Block_Trigger.h"
 #include "script/blocks/Block_Variable.h"
 #include "script/blocks/Block_Vector.h"
 #include "script/blocks/Block_VectorOp.h"
+#include "script/blocks/Block_While.h"
 
 namespace
 {
@@ -43,6 +60,23 @@ namespace
         case BlockKind::Text: return std::make_unique<Block_Text>();
         case BlockKind::TextOp: return std::make_unique<Block_TextOp>();
         case BlockKind::Variable: return std::make_unique<Block_Variable>();
+        case BlockKind::Log: return std::make_unique<Block_Log>();
+        case BlockKind::If: return std::make_unique<Block_If>();
+        case BlockKind::IfElse: return std::make_unique<Block_IfElse>();
+        case BlockKind::While: return std::make_unique<Block_While>();
+        case BlockKind::For: return std::make_unique<Block_For>();
+        case BlockKind::Foreach: return std::make_unique<Block_Foreach>();
+        case BlockKind::Selector: return std::make_unique<Block_Selector>();
+        case BlockKind::Switch: return std::make_unique<Block_Switch>();
+        case BlockKind::Action: return std::make_unique<Block_Action>();
+        case BlockKind::ActionCommand: return std::make_unique<Block_ActionCommand>();
+        case BlockKind::EngineCommand: return std::make_unique<Block_EngineCommand>();
+        case BlockKind::EngineInfo: return std::make_unique<Block_EngineInfo>();
+        case BlockKind::Input: return std::make_unique<Block_Input>();
+        case BlockKind::InputInfo: return std::make_unique<Block_InputInfo>();
+        case BlockKind::Expression: return std::make_unique<Block_Expression>();
+        case BlockKind::Object: return std::make_unique<Block_Object>();
+        case BlockKind::Trigger: return std::make_unique<Block_Trigger>();
         default: return nullptr;
         }
     }

@@ -12,18 +12,20 @@
 class BlockInputAction : public InputAction
 {
 public:
+    // The binding getters answer references, so that the editor's sheet can
+    // name the fields.
     BlockInputAction(std::intptr_t owner, const char* name, const char* description)
         : InputAction(owner, name, description)
     {
     }
 
-    std::int32_t GetDeviceType() const { return deviceType_; }
+    const std::int32_t& GetDeviceType() const { return deviceType_; }
     void SetDeviceType(std::int32_t type) { deviceType_ = type; }
-    std::int32_t GetTriggerType() const { return triggerType_; }
+    const std::int32_t& GetTriggerType() const { return triggerType_; }
     void SetTriggerType(std::int32_t type) { triggerType_ = type; }
-    std::int32_t GetDeviceIndex() const { return deviceIndex_; }
+    const std::int32_t& GetDeviceIndex() const { return deviceIndex_; }
     void SetDeviceIndex(std::int32_t index) { deviceIndex_ = index; }
-    std::int32_t GetTrigger() const { return trigger_; }
+    const std::int32_t& GetTrigger() const { return trigger_; }
     void SetTrigger(std::int32_t trigger) { trigger_ = trigger; }
     void SetFloat(float value) { float_ = value; }
 

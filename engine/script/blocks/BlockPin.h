@@ -16,3 +16,13 @@ struct BlockPin
     String name;
     std::int32_t direction = 0;
 };
+
+// An unconnected pin.
+inline BlockPin MakeBlockPin(const char* name, const BlockGuid& guid, std::int32_t direction)
+{
+    BlockPin pin;
+    pin.guid = guid;
+    pin.name.AssignCString(name);
+    pin.direction = direction;
+    return pin;
+}
