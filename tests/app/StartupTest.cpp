@@ -99,6 +99,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "EnumerateMonitors",
         "Platform::SetKeepAwake",
         "GetScriptManager",
+        "RegisterMathTypes",
         "GetBlockFactory",
         "GetBlockCatalog",
         "NetManager::Init",
@@ -180,6 +181,22 @@ TEST_F(StartupTest, ScriptManagerMadeWithoutTheFlagGoesAfterTheEnvelopeSets)
     EXPECT_EQ(envelopes[1], "delete ScriptManager");
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "delete ScriptManager"), 1);
     EXPECT_EQ(ExistingScriptManager(), nullptr);
+}
+
+TEST_F(StartupTest, ScriptsFlagRegistersTheMathAndBlockTypesBeforeTheFactory)
+{
+    ASSERT_TRUE(Start(kHeadless | Mask(Flag::kScripts)));
+    const auto manager = std::find(steps.begin(), steps.end(), "GetScriptManager");
+    ASSERT_NE(manager, steps.end());
+    ASSERT_LT(manager + 2, steps.end());
+    EXPECT_EQ(manager[1], "RegisterMathTypes");
+    EXPECT_EQ(manager[2], "GetBlockFactory");
+    // Every registration was accepted: the engine still builds.
+    AngelScript::asIScriptEngine* engine = ExistingScriptManager()->GetEngineHolder()->engine;
+    AngelScript::asIScriptModule* module = engine->GetModule("empty", AngelScript::asGM_ALWAYS_CREATE);
+    EXPECT_GE(module->Build(), 0);
+    EXPECT_NE(engine->GetTypeInfoByName("XMFLOAT4X4"), nullptr);
+    EXPECT_NE(engine->GetTypeInfoByName("Variable"), nullptr);
 }
 
 TEST_F(StartupTest, PropertyPoolsOnlyWhenAskedFor)
