@@ -108,6 +108,10 @@ BlockVisualNode* ScriptManager::FindGlobalNode(const char* name) const
 
 void ScriptManager::LoadBlockGraphUnit(ScriptUnit& unit)
 {
+    // The engine's function of a loaded graph runs that graph's blocks for
+    // as long as the engine lives: it is never replaced.
+    if (unit.GetGraph())
+        return;
     auto graph = std::make_shared<BlockGraph>(unit.GetName(), false);
     unit.SetGraph(graph);
     if (const char* path = unit.GetFileName())

@@ -116,6 +116,12 @@ TEST_F(BlockGraphScriptTest, ABlockGraphUnitLoadsAndCompilesItsGraph)
     ASSERT_NE(unit->GetGraph(), nullptr);
     EXPECT_EQ(unit->GetGraph()->NodeCount(), 3);
     EXPECT_TRUE(unit->IsBuilt());
-    EXPECT_EQ(RunTest("int test() { Float a(5); Float b(8); return int(Graph_Difference::call(a, b).GetFloat()); }"),
-              -3);
+    const char* script = "int test() { Float a(5); Float b(8); return int(Graph_Difference::call(a, b).GetFloat()); }";
+    EXPECT_EQ(RunTest(script), -3);
+    // Loading the unit again keeps the graph the function runs.
+    const BlockGraph* graph = unit->GetGraph();
+    ScriptUnit copy(*unit);
+    EXPECT_NE(GetScriptManager()->LoadScriptUnit(copy), nullptr);
+    EXPECT_EQ(unit->GetGraph(), graph);
+    EXPECT_EQ(RunTest(script), -3);
 }
