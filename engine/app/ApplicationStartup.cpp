@@ -211,7 +211,9 @@ bool Application::CreateSubsystems(const MonitorInfo* monitor)
     if (TestFlag(Flag::kScripts))
     {
         Record("GetScriptManager");
-        GetScriptManager();
+        ScriptManager* scripts = GetScriptManager();
+        Record("RegisterMathTypes");
+        scripts->RegisterMathTypes();
         Record("GetBlockFactory");
         GetBlockFactory();
         Record("GetBlockCatalog");

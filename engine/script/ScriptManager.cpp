@@ -8,9 +8,12 @@
 #include "script/ScriptModuleStart.h"
 #include "script/ScriptTextGuard.h"
 #include "script/ScriptVectorType.h"
+#include "script/blocks/BlockGraph.h"
+#include "script/blocks/BlockVisualNode.h"
 #include "vfs/DataFormat.h"
 #include "vfs/ResourceManager.h"
 
+#include <angelscript/scriptarray.h>
 #include <angelscript/scriptstdstring.h>
 
 #include <cstdio>
@@ -85,6 +88,9 @@ ScriptManager::~ScriptManager()
     // The units' contexts go first; each holds a reference to the engine.
     units_.clear();
     globalsUnit_.reset();
+    retiredGlobals_.clear();
+    if (testArray_)
+        testArray_->Release();
     if (engineHolder_->engine)
         engineHolder_->engine->Release();
     engineHolder_.reset();
@@ -112,11 +118,16 @@ std::unique_ptr<ScriptUnit> ScriptManager::CreateScriptUnit(const char* name, st
 
 std::unique_ptr<ScriptUnit> ScriptManager::LoadScriptUnit(ScriptUnit& unit)
 {
-    if (!FindUnit(HashName64(unit.GetName())))
+    const auto stored = units_.find(HashName64(unit.GetName()));
+    if (stored == units_.end())
         return nullptr;
-    // Units of a block graph are loaded by the graph, which is not part of
-    // the engine yet: they come back as they are.
-    if (unit.GetKind() != ScriptUnit::kBlockGraph && BuildScriptFile(unit) != 1)
+    if (unit.GetKind() == ScriptUnit::kBlockGraph)
+    {
+        // The registered unit keeps the graph its function runs.
+        LoadBlockGraphUnit(*stored->second);
+        return std::make_unique<ScriptUnit>(*stored->second);
+    }
+    if (BuildScriptFile(unit) != 1)
         return nullptr;
     return std::make_unique<ScriptUnit>(unit);
 }

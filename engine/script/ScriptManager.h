@@ -16,10 +16,19 @@
 // standard string and the "vector_int" and "vector_float" types, and the
 // table of script units by the 64-bit hash of their names. Its listeners
 // hear the values scripts print. Main thread only.
+class Block;
+class BlockGraph;
+namespace AngelScript
+{
+    class CScriptArray;
+}
+class BlockVisualNode;
+
 class ScriptManager : public ListenerList
 {
 public:
     static constexpr const char* kExecuteModule = "MyModule";
+    static constexpr const char* kGlobalsPath = "Scripts/globals.vs";
 
     ScriptManager();
     ~ScriptManager() override;
@@ -27,6 +36,35 @@ public:
     ScriptEngineHolder* GetEngineHolder() const { return engineHolder_.get(); }
     // Null until the globals graph is loaded.
     ScriptUnit* GetGlobalsUnit() const { return globalsUnit_.get(); }
+    // (Re)creates the globals unit with a fresh "Globals" graph loaded from
+    // the globals file.
+    void LoadGlobals();
+
+    // The block types, "XMFLOAT4", "XMFLOAT4X4" and the "print" functions,
+    // once per engine: the result of the last registration.
+    std::int32_t RegisterMathTypes();
+    // Every block kind's script registration, value types before the kinds
+    // that use them and Variable last; always true.
+    static bool RegisterBlockTypes();
+
+    // Script globals bound to a value block, which the manager keeps as long
+    // as the engine: a Variable node with the block, named after the global,
+    // as its base, and a global property "<Type> <name>" at the block. A
+    // name that is no identifier or is taken gets no property. Always 0.
+    std::int32_t AddGlobalFloat(std::unique_ptr<Block> value, const char* name);
+    std::int32_t AddGlobalInteger(std::unique_ptr<Block> value, const char* name);
+    std::int32_t AddGlobalVector(std::unique_ptr<Block> value, const char* name);
+    std::int32_t AddGlobalMatrix(std::unique_ptr<Block> value, const char* name);
+    std::int32_t AddGlobalText(std::unique_ptr<Block> value, const char* name);
+    // The first global whose value block has exactly that name, or null.
+    BlockVisualNode* FindGlobalNode(const char* name) const;
+
+    // The script array add-on, "int rand()", "const int g_randMax" and the
+    // array "g_resultsV" of 100,000 Vectors, once per manager: the last
+    // registration's result.
+    std::int32_t RegisterTestArray();
+    // Visits every element of the test array once; the sum of their x.
+    float ReadTestArray() const;
 
     // A caller-owned copy of a new unit registered under the name; null,
     // with nothing changed, when the name is taken.
@@ -62,8 +100,16 @@ public:
 
 private:
     std::int32_t InstallMessageCallback();
+    std::int32_t AddGlobal(std::unique_ptr<Block> value, const char* name, const char* typeName);
+    // Loads the graph of a block-graph unit and compiles its entry point.
+    void LoadBlockGraphUnit(ScriptUnit& unit);
 
     std::map<std::uint64_t, std::unique_ptr<ScriptUnit>> units_;
+    // Global nodes, and the globals graphs a reload replaced, stay until the
+    // engine is gone: its properties and other graphs' ghosts point at them.
+    std::vector<std::unique_ptr<BlockVisualNode>> globalNodes_;
+    std::vector<std::unique_ptr<ScriptUnit>> retiredGlobals_;
+    AngelScript::CScriptArray* testArray_ = nullptr;
     std::unique_ptr<ScriptEngineHolder> engineHolder_;
     std::unique_ptr<ScriptUnit> globalsUnit_;
 };

@@ -1,5 +1,7 @@
 #include "script/ScriptUnit.h"
 
+#include "script/blocks/BlockGraph.h"
+
 ScriptUnit::ScriptUnit()
     : context_(std::make_unique<ScriptContextHolder>()), module_(std::make_shared<ScriptModuleRecord>())
 {
@@ -8,7 +10,7 @@ ScriptUnit::ScriptUnit()
 ScriptUnit::ScriptUnit(const ScriptUnit& other)
     : function_(other.function_), kind_(other.kind_), filePath_(other.filePath_), hasFilePath_(other.hasFilePath_),
       built_(other.built_), functionId_(other.functionId_), registeredName_(other.registeredName_),
-      context_(std::make_unique<ScriptContextHolder>()), module_(other.module_)
+      context_(std::make_unique<ScriptContextHolder>()), module_(other.module_), graph_(other.graph_)
 {
 }
 

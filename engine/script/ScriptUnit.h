@@ -12,6 +12,8 @@
 // One script function of the script manager: built from a script file, or
 // recorded for a registered native. Copies share the function, its id and
 // the module record, and each runs in a context of its own.
+class BlockGraph;
+
 class ScriptUnit
 {
 public:
@@ -42,6 +44,9 @@ public:
     void SetBuilt(bool built) { built_ = built; }
     ScriptModuleRecord* GetModuleRecord() const { return module_.get(); }
     ScriptContextHolder* GetContextHolder() const { return context_.get(); }
+    // The graph of a block-graph unit, shared by its copies; null for others.
+    BlockGraph* GetGraph() const { return graph_.get(); }
+    void SetGraph(std::shared_ptr<BlockGraph> graph) { graph_ = std::move(graph); }
 
     // Prepares the unit's context with its function id and runs it: the
     // engine's execution result, or the negative result of the preparation.
@@ -57,4 +62,5 @@ private:
     std::string registeredName_;
     std::unique_ptr<ScriptContextHolder> context_;
     std::shared_ptr<ScriptModuleRecord> module_;
+    std::shared_ptr<BlockGraph> graph_;
 };

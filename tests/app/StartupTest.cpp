@@ -101,6 +101,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "EnumerateMonitors",
         "Platform::SetKeepAwake",
         "GetScriptManager",
+        "RegisterMathTypes",
         "GetBlockFactory",
         "GetBlockCatalog",
         "NetManager::Init",
@@ -197,6 +198,22 @@ TEST_F(StartupTest, EveryApplicationHandsOutIdsFromZero)
     app = std::make_unique<Application>();
     ASSERT_TRUE(Start(kHeadless));
     EXPECT_EQ(GetIdCounter().Next(), 0u);
+}
+
+TEST_F(StartupTest, ScriptsFlagRegistersTheMathAndBlockTypesBeforeTheFactory)
+{
+    ASSERT_TRUE(Start(kHeadless | Mask(Flag::kScripts)));
+    const auto manager = std::find(steps.begin(), steps.end(), "GetScriptManager");
+    ASSERT_NE(manager, steps.end());
+    ASSERT_LT(manager + 2, steps.end());
+    EXPECT_EQ(manager[1], "RegisterMathTypes");
+    EXPECT_EQ(manager[2], "GetBlockFactory");
+    // Every registration was accepted: the engine still builds.
+    AngelScript::asIScriptEngine* engine = ExistingScriptManager()->GetEngineHolder()->engine;
+    AngelScript::asIScriptModule* module = engine->GetModule("empty", AngelScript::asGM_ALWAYS_CREATE);
+    EXPECT_GE(module->Build(), 0);
+    EXPECT_NE(engine->GetTypeInfoByName("XMFLOAT4X4"), nullptr);
+    EXPECT_NE(engine->GetTypeInfoByName("Variable"), nullptr);
 }
 
 TEST_F(StartupTest, PropertyPoolsOnlyWhenAskedFor)

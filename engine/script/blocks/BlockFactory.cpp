@@ -2,6 +2,7 @@
 
 #include "script/blocks/BlockCatalog.h"
 #include "script/blocks/BlockKind.h"
+#include "script/blocks/BlockVisualNode.h"
 #include "script/blocks/Block_Action.h"
 #include "script/blocks/Block_ActionCommand.h"
 #include "script/blocks/Block_Argument.h"
@@ -108,6 +109,13 @@ const char* BlockFactory::KindNameOfGuid(const BlockGuid& guid) const
     if (!kind || BlockKindGuid(*kind) != guid)
         return nullptr;
     return GetBlockCatalog()->KindName(static_cast<std::int32_t>(*kind));
+}
+
+std::unique_ptr<BlockVisualNode> BlockFactory::CreateVisualNode(const char* name, const BlockGuid& guid, float x,
+                                                                float y, float z, float height, std::uint32_t colour,
+                                                                BlockVisualNode* ghostParent) const
+{
+    return std::make_unique<BlockVisualNode>(name, guid, x, y, z, height, colour, ghostParent);
 }
 
 BlockFactory* GetBlockFactory()

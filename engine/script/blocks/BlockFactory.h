@@ -2,9 +2,11 @@
 
 #include "script/blocks/BlockGuid.h"
 
+#include <cstdint>
 #include <memory>
 
 class Block;
+class BlockVisualNode;
 
 // Makes blocks by their kind's type GUID.
 class BlockFactory
@@ -17,6 +19,11 @@ public:
     // "Any" for the zero GUID, a catalogue kind's name for its GUID, else
     // null.
     const char* KindNameOfGuid(const BlockGuid& guid) const;
+    // A node showing a new block of the GUID's kind, or with a ghost parent
+    // the parent's block.
+    std::unique_ptr<BlockVisualNode> CreateVisualNode(const char* name, const BlockGuid& guid, float x, float y,
+                                                      float z, float height, std::uint32_t colour,
+                                                      BlockVisualNode* ghostParent = nullptr) const;
 };
 
 BlockFactory* GetBlockFactory();

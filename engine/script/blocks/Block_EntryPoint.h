@@ -26,6 +26,13 @@ public:
     ScriptUnit* GetScriptUnit() const { return scriptUnit_.get(); }
     void SetScriptUnit(std::unique_ptr<ScriptUnit> unit) { scriptUnit_ = std::move(unit); }
 
+    // Registers the graph of its visual node as the script function
+    // "<Kind> call(<Kind>&, ...)" in the script namespace given, with the
+    // graph's arguments in node order: the function's id, or a negative
+    // result when the graph's types cannot be passed or the namespace
+    // already has such a function (the engine is then left untouched).
+    std::int32_t CompileToScript(const char* scriptNamespace);
+
     static bool RegisterScriptType();
 
 private:

@@ -26,6 +26,9 @@ public:
     std::int32_t OptionCount() const override { return kOperationCount; }
 
     void SetFireCondition(std::int32_t condition) { m_fireCondition = condition; }
+    // The graph file and the editor reach the fire condition through the
+    // operating-system function slot every block has.
+    void SetOsFunction(std::int32_t condition) override { SetFireCondition(condition); }
     std::int32_t GetFireCondition() const { return m_fireCondition; }
     static const char* FireConditionName(std::int32_t condition);
     static std::int32_t FireConditionCount() { return 2; }
