@@ -1,0 +1,280 @@
+#include "render/Renderer.h"
+
+#include "dal/DAL_Commandbuffer.h"
+#include "dal/DAL_Device.h"
+#include "dal/DAL_Format.h"
+#include "dal/DAL_Pixels.h"
+#include "dal/DAL_Texture2D.h"
+#include "dal/DAL_Texture3D.h"
+#include "dal/DAL_VertexBuffer.h"
+#include "dal/DAL_VertexDeclaration.h"
+#include "dal/SaveImage.h"
+#include "render/Camera.h"
+#include "render/ComputeProgramManager.h"
+#include "render/Effect.h"
+#include "render/EffectManager.h"
+#include "render/EffectParameter.h"
+#include "render/EffectTechnique.h"
+#include "render/RendererNoise.h"
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+    // R8G8B8A8_UNORM with the format word's flag 17, the built-in textures'
+    // format.
+    constexpr DAL_FormatWord kBuiltInTextureFormat = DAL_FORMAT_R8G8B8A8_UNORM | kDAL_FormatFlag17;
+    constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFF;
+    constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
+
+    Renderer* g_renderer = nullptr;
+
+    DAL_VertexElement QuadVertexElement(const char* semantic, DAL_FormatWord format, std::uint32_t offset)
+    {
+        DAL_VertexElement element;
+        std::strncpy(element.semantic, semantic, sizeof(element.semantic) - 1);
+        element.format = format;
+        element.offset = offset;
+        return element;
+    }
+}
+
+Renderer* GetRenderer()
+{
+    if (g_renderer == nullptr)
+        g_renderer = new Renderer();
+    return g_renderer;
+}
+
+Renderer* PeekRenderer()
+{
+    return g_renderer;
+}
+
+void DeleteRenderer()
+{
+    delete g_renderer;
+    g_renderer = nullptr;
+}
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer()
+{
+    Shutdown();
+    for (Camera* saved : cameraStack)
+        delete saved;
+    cameraStack.clear();
+    ReleaseResources();
+}
+
+bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, bool fullScreen,
+                    std::int64_t adapterA, std::int64_t adapterB, DAL_Window* window, std::int32_t renderPathKind,
+                    std::int32_t hdrKind, std::uint32_t multisampleRequest, std::uint32_t stereoMode, bool shadows,
+                    std::int32_t qualityLevel, bool keepWindowSize, std::uint32_t deviceFlags)
+{
+    shadowsOff = !shadows;
+    if (device != nullptr)
+        Shutdown();
+    if (renderPathKind != kPathForward && renderPathKind != kPathNull && renderPathKind != kPathDeferred)
+        return false;
+
+    // The device takes one monitor id; the second adapter word has no
+    // counterpart on this platform.
+    static_cast<void>(adapterB);
+    device = DAL_Device::Create(requestedWidth, requestedHeight, fullScreen, window, adapterA, false, stereoMode,
+                                keepWindowSize, deviceFlags);
+    if (device == nullptr)
+        return false;
+    EffectManager::Instance().SetDevice(device);
+    GetComputeProgramManager()->SetDevice(device);
+
+    quality = qualityLevel;
+    multisample = multisampleRequest;
+    TakeDeviceSize();
+    device->GetImmediateCommandbuffer(&context);
+    stereoActive = device->IsStereoActive();
+    FindQuadEffect();
+    CreateQuadGeometry();
+    if (multisample != 0 &&
+        !device->IsFormatSupported(DAL_FORMAT_D24_UNORM_S8_UINT, DAL_USAGE_DEPTH_STENCIL, multisample))
+        multisample = 0;
+
+    const bool started = !(stereoMode != 0 && hdrKind == kHdrNone) && context &&
+                         !(renderPathKind == kPathDeferred && device->GetMaxRendertargets() < kDeferredTargets) &&
+                         hdrKind >= kHdrNone && hdrKind <= kHdrLargestKind;
+    if (!started)
+    {
+        Shutdown();
+        return false;
+    }
+    CreateBuiltInTextures();
+    cascadeCount = shadows ? 3 : 0;
+    lightSetCount = 0;
+    CreateNoiseVolume();
+    camera = new Camera();
+    camera->backBufferWidth = static_cast<float>(width);
+    camera->backBufferHeight = static_cast<float>(height);
+    return true;
+}
+
+void Renderer::TakeDeviceSize()
+{
+    width = static_cast<std::uint32_t>(device->GetWidth());
+    height = static_cast<std::uint32_t>(device->GetHeight());
+    screenRect[0] = 0;
+    screenRect[1] = static_cast<std::int32_t>(width);
+    screenRect[2] = 0;
+    screenRect[3] = static_cast<std::int32_t>(height);
+}
+
+void Renderer::FindQuadEffect()
+{
+    quadEffect = EffectManager::Instance().GetEffect("DrawQuad.efo");
+    if (!quadEffect)
+        return;
+    quadViewport = quadEffect->FindParameter("IN_Viewport");
+    quadTextureFlt = quadEffect->FindParameter("IN_TextureFlt");
+    quadTextureUInt = quadEffect->FindParameter("IN_TextureUInt");
+    if (const EffectTechnique* technique = quadEffect->FindTechnique("RenderQuad"))
+    {
+        quadPassFlt = technique->GetPassCount() > 0 ? technique->GetPass(0) : nullptr;
+        quadPassUInt = technique->GetPassCount() > 1 ? technique->GetPass(1) : nullptr;
+    }
+    // Quad coordinates run 0..1 from the top left; clip space from the
+    // bottom left.
+    if (quadViewport != nullptr)
+        quadViewport->SetFloat4(2.0f, -2.0f, -1.0f, 1.0f);
+}
+
+void Renderer::CreateQuadGeometry()
+{
+    device->CreateVertexBuffer(&quadVertexBuffer, kQuadVertexBufferBytes, true, false, 0, 0, nullptr);
+    const DAL_VertexElement elements[2] = {QuadVertexElement("POSITION", DAL_FORMAT_R32G32B32_FLOAT, 0),
+                                           QuadVertexElement("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, 12)};
+    device->CreateVertexDeclaration(&quadVertexLayout, elements, 2);
+}
+
+void Renderer::CreateBuiltInTextures()
+{
+    constexpr std::uint32_t edge = kBuiltInTextureEdge;
+    std::uint32_t white[edge * edge];
+    std::uint32_t checker[edge * edge];
+    for (std::uint32_t y = 0; y < edge; ++y)
+        for (std::uint32_t x = 0; x < edge; ++x)
+        {
+            white[y * edge + x] = kOpaqueWhite;
+            checker[y * edge + x] = (x + y) % 2 == 0 ? kOpaqueWhite : kOpaqueBlack;
+        }
+    device->CreateTexture2D(&whiteTexture, edge, edge, 1, kBuiltInTextureFormat, false, false, false, false, 0, 0);
+    device->CreateTexture2D(&checkerTexture, edge, edge, 1, kBuiltInTextureFormat, false, false, false, false, 0,
+                            0);
+    if (whiteTexture)
+        whiteTexture->Upload(0, white, kBuiltInTextureFormat, edge * 4);
+    if (checkerTexture)
+        checkerTexture->Upload(0, checker, kBuiltInTextureFormat, edge * 4);
+}
+
+void Renderer::CreateNoiseVolume()
+{
+    constexpr std::uint32_t edge = kNoiseEdge;
+    device->CreateTexture3D(&noiseVolume, edge, edge, edge, 1, kBuiltInTextureFormat, false, false, false, false,
+                            0);
+    if (!noiseVolume)
+        return;
+    const std::unique_ptr<std::uint32_t[]> texels(new std::uint32_t[edge * edge * edge]);
+    FillRendererNoise(texels.get(), edge * edge * edge);
+    noiseVolume->Upload(0, texels.get(), kBuiltInTextureFormat, edge * 4, edge * edge * 4);
+}
+
+void Renderer::Shutdown()
+{
+    if (device == nullptr)
+        return;
+    device->PurgeUnused(0);
+    GetComputeProgramManager()->DestroyAll();
+    delete camera;
+    camera = nullptr;
+    ReleaseResources();
+    EffectManager::Instance().DestroyAll();
+    context.Release();
+    EffectManager::Instance().SetDevice(nullptr);
+    GetComputeProgramManager()->SetDevice(nullptr);
+    device->Destroy();
+    device = nullptr;
+    width = 0;
+    height = 0;
+}
+
+void Renderer::ReleaseResources()
+{
+    checkerTexture.Release();
+    whiteTexture.Release();
+    noiseVolume.Release();
+    quadEffect.Release();
+    quadVertexBuffer.Release();
+    quadVertexLayout.Release();
+    quadViewport = nullptr;
+    quadTextureFlt = nullptr;
+    quadTextureUInt = nullptr;
+    quadPassFlt = nullptr;
+    quadPassUInt = nullptr;
+}
+
+bool Renderer::Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullScreen, DAL_Window* window,
+                      bool keepWindowSize, std::uint32_t deviceFlags)
+{
+    if (device == nullptr)
+        return true;
+    if (!device->Reset(newWidth, newHeight, fullScreen, window, keepWindowSize, deviceFlags))
+        return false;
+    if (static_cast<std::uint32_t>(device->GetWidth()) == width &&
+        static_cast<std::uint32_t>(device->GetHeight()) == height)
+        return true;
+    TakeDeviceSize();
+    if (camera != nullptr)
+    {
+        camera->backBufferWidth = static_cast<float>(width);
+        camera->backBufferHeight = static_cast<float>(height);
+    }
+    return true;
+}
+
+void Renderer::SetFullscreen(bool on)
+{
+    if (device != nullptr)
+        device->SetFullscreen(on);
+}
+
+bool Renderer::SaveScreenshot(const char* path)
+{
+    if (device == nullptr)
+        return false;
+    DAL_Pixels image;
+    if (!image.Allocate(width, height, 4) ||
+        !device->ReadBackbuffer(image.Data(), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                                width * 4))
+        return false;
+    return SaveImage(image, path);
+}
+
+void Renderer::PushCamera()
+{
+    if (camera == nullptr)
+        return;
+    Camera* saved = new Camera();
+    saved->CopyFrom(*camera);
+    cameraStack.push_back(saved);
+}
+
+void Renderer::PopCamera()
+{
+    if (cameraStack.empty())
+        return;
+    Camera* saved = cameraStack.back();
+    cameraStack.pop_back();
+    if (camera != nullptr)
+        camera->CopyFrom(*saved);
+    delete saved;
+}

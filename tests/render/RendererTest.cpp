@@ -1,0 +1,192 @@
+#include "render/Renderer.h"
+
+#include "core/VectorMath.h"
+#include "dal/DAL_Device.h"
+#include "dal/DAL_HeadlessWindow.h"
+#include "dal/DAL_Texture2D.h"
+#include "dal/DAL_Texture3D.h"
+#include "render/Camera.h"
+#include "render/ComputeProgramManager.h"
+#include "render/EffectManager.h"
+#include "render/RendererNoise.h"
+#include "vfs/ResourceManager.h"
+
+#include "TempFolder.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // What the application passes for a plain forward start, one field per
+    // Init parameter so a case changes only what it tests.
+    struct RendererStartCase
+    {
+        std::int32_t renderPathKind = Renderer::kPathForward;
+        std::int32_t hdrKind = 1;
+        std::uint32_t stereoMode = 0;
+        std::uint32_t multisample = 0;
+        bool shadows = false;
+    };
+
+    class RendererTest : public ::testing::Test
+    {
+    protected:
+        RendererTest()
+        {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            GetResourceManager().SetRootFolder(String(folder_.PathOf("").c_str()));
+            DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+        }
+        ~RendererTest() override
+        {
+            renderer_.Shutdown();
+            SDL_ResetHints();
+        }
+
+        bool Start(const RendererStartCase& start = {})
+        {
+            return renderer_.Init(320, 200, false, 0, 0, &window_, start.renderPathKind, start.hdrKind,
+                                  start.multisample, start.stereoMode, start.shadows, 2, false, 1);
+        }
+
+        std::vector<std::uint32_t> Texels(const RefHolder<DAL_Texture>& texture, std::size_t count)
+        {
+            std::vector<std::uint32_t> texels(count);
+            EXPECT_TRUE(renderer_.device->ReadTextureData(texels.data(), texture, 0, 0, 0));
+            return texels;
+        }
+
+        TempFolder folder_;
+        DAL_HeadlessWindow window_{320, 200};
+        Renderer renderer_;
+    };
+}
+
+TEST(RendererNoise, IsTheSeededRuntimeSequence)
+{
+    std::vector<std::uint32_t> first(3);
+    std::vector<std::uint32_t> second(3);
+    FillRendererNoise(first.data(), first.size());
+    FillRendererNoise(second.data(), second.size());
+    EXPECT_EQ(first[0], 0xBA65E126u);
+    EXPECT_EQ(first[1], 0x9D18F797u);
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(RendererTest, StartsTheDeviceAndTheBuiltInResources)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_NE(renderer_.device, nullptr);
+    EXPECT_EQ(EffectManager::Instance().GetDevice(), renderer_.device);
+    EXPECT_EQ(renderer_.width, 320u);
+    EXPECT_EQ(renderer_.height, 200u);
+    EXPECT_EQ(renderer_.screenRect[1], 320);
+    EXPECT_EQ(renderer_.screenRect[3], 200);
+    EXPECT_TRUE(renderer_.context);
+    EXPECT_TRUE(renderer_.quadVertexBuffer);
+    EXPECT_TRUE(renderer_.quadVertexLayout);
+    ASSERT_NE(renderer_.camera, nullptr);
+    EXPECT_FLOAT_EQ(renderer_.camera->backBufferWidth, 320.0f);
+
+    ASSERT_TRUE(renderer_.whiteTexture && renderer_.checkerTexture && renderer_.noiseVolume);
+    EXPECT_EQ(Texels(RefHolder<DAL_Texture>(renderer_.whiteTexture), 16), std::vector<std::uint32_t>(16, 0xFFFFFFFF));
+    const std::vector<std::uint32_t> checker = Texels(RefHolder<DAL_Texture>(renderer_.checkerTexture), 16);
+    const std::uint32_t w = 0xFFFFFFFF, b = 0xFF000000;
+    EXPECT_EQ(checker, (std::vector<std::uint32_t>{w, b, w, b, b, w, b, w, w, b, w, b, b, w, b, w}));
+    // The volume reads back one slice at a time: the first holds the first
+    // 1024 draws of the generator.
+    std::vector<std::uint32_t> noise(32 * 32 * 32);
+    FillRendererNoise(noise.data(), noise.size());
+    std::vector<std::uint32_t> slice = Texels(RefHolder<DAL_Texture>(renderer_.noiseVolume), noise.size());
+    slice.resize(32 * 32);
+    noise.resize(32 * 32);
+    EXPECT_EQ(slice, noise);
+
+    // A second start shuts the first down and starts again.
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(renderer_.whiteTexture);
+    renderer_.Shutdown();
+    EXPECT_EQ(renderer_.device, nullptr);
+    EXPECT_EQ(renderer_.width, 0u);
+    EXPECT_FALSE(renderer_.whiteTexture);
+    EXPECT_FALSE(renderer_.context);
+    EXPECT_EQ(renderer_.camera, nullptr);
+    EXPECT_EQ(EffectManager::Instance().GetDevice(), nullptr);
+    renderer_.Shutdown();
+    EXPECT_FALSE(DAL_Device::IsAnyDeviceAlive());
+}
+
+TEST_F(RendererTest, RefusedStartsLeaveNoDevice)
+{
+    struct Case
+    {
+        const char* what;
+        RendererStartCase start;
+    };
+    const Case cases[] = {
+        {"path kind 0", {.renderPathKind = 0}},
+        {"path kind 4", {.renderPathKind = 4}},
+        {"stereo without HDR", {.hdrKind = 0, .stereoMode = 2}},
+        {"HDR kind 4", {.hdrKind = 4}},
+        {"HDR kind -1", {.hdrKind = -1}},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(Start(c.start)) << c.what;
+        EXPECT_EQ(renderer_.device, nullptr) << c.what;
+        EXPECT_FALSE(renderer_.whiteTexture) << c.what;
+        EXPECT_FALSE(DAL_Device::IsAnyDeviceAlive()) << c.what;
+        EXPECT_EQ(EffectManager::Instance().GetDevice(), nullptr) << c.what;
+    }
+    // No HDR is fine without stereo.
+    EXPECT_TRUE(Start({.hdrKind = 0}));
+}
+
+TEST_F(RendererTest, ResizeAndScreenshotNeedADevice)
+{
+    EXPECT_TRUE(renderer_.Resize(640, 480, false, nullptr, false, 1));
+    EXPECT_FALSE(renderer_.SaveScreenshot("shot.bmp"));
+    renderer_.SetFullscreen(true);
+
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(renderer_.Resize(320, 200, false, nullptr, false, 1));
+    EXPECT_EQ(renderer_.width, 320u);
+    ASSERT_TRUE(renderer_.Resize(400, 300, false, nullptr, false, 1));
+    EXPECT_EQ(renderer_.width, 400u);
+    EXPECT_EQ(renderer_.screenRect[3], 300);
+    EXPECT_FLOAT_EQ(renderer_.camera->backBufferHeight, 300.0f);
+
+    ASSERT_TRUE(renderer_.SaveScreenshot("shot.tga"));
+    EXPECT_EQ(folder_.ReadText("shot.tga").size(), 18u + 400 * 300 * 4);
+    EXPECT_FALSE(renderer_.SaveScreenshot("shot.png"));
+    EXPECT_FALSE(folder_.Exists("shot.png"));
+}
+
+TEST_F(RendererTest, PoppingACameraRestoresEveryField)
+{
+    ASSERT_TRUE(Start());
+    Camera& camera = *renderer_.camera;
+    camera.position = {1, 2, 3, 0};
+    camera.dirty = true;
+    camera.Update();
+    const Camera saved = camera;
+
+    renderer_.PushCamera();
+    camera.position = {9, 9, 9, 0};
+    camera.fieldOfView = 30.0f;
+    camera.eyeOffset = 0.5f;
+    camera.offAxis = true;
+    ASSERT_TRUE(camera.SetReflection({0, 1, 0, 0}, 1.0f, 100.0f, true));
+    renderer_.PopCamera();
+    EXPECT_TRUE(renderer_.cameraStack.empty());
+    EXPECT_EQ(std::memcmp(&camera, &saved, sizeof(Camera)), 0);
+
+    renderer_.PopCamera();
+    EXPECT_EQ(std::memcmp(&camera, &saved, sizeof(Camera)), 0);
+}
