@@ -52,6 +52,12 @@ Renderer* PeekRenderer()
     return g_renderer;
 }
 
+Renderer* PeekStartedRenderer()
+{
+    Renderer* renderer = g_renderer;
+    return renderer != nullptr && renderer->device != nullptr ? renderer : nullptr;
+}
+
 void DeleteRenderer()
 {
     delete g_renderer;
@@ -239,6 +245,11 @@ bool Renderer::Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullSc
         camera->backBufferHeight = static_cast<float>(height);
     }
     return true;
+}
+
+void Renderer::GetWhiteTexture(RefHolder<DAL_Texture2D>& out) const
+{
+    out = whiteTexture;
 }
 
 void Renderer::SetFullscreen(bool on)

@@ -72,7 +72,7 @@ public:
     void PopCamera();
 
     DAL_Device* GetDevice() const { return device; }
-    void GetWhiteTexture(RefHolder<DAL_Texture2D>& out) const { out = whiteTexture; }
+    void GetWhiteTexture(RefHolder<DAL_Texture2D>& out) const;
 
     DAL_Device* device = nullptr;
     RefHolder<DAL_Commandbuffer> context;
@@ -124,6 +124,9 @@ private:
 Renderer* GetRenderer();
 // The renderer when it has been made, else null; never makes it.
 Renderer* PeekRenderer();
+// The renderer when it has been made and its device runs, else null; never
+// makes it, so a signal handler may ask.
+Renderer* PeekStartedRenderer();
 // Deletes the renderer (shutting it down first); the next GetRenderer makes
 // a new one.
 void DeleteRenderer();

@@ -104,7 +104,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "NetManager::Init",
         "PropertyPoolHost",
         "InstallModule 1",
-        "DAL_Device::Create",
+        "Renderer::Init",
         "SoundManager::Start",
         "InstallModule 0",
         "ResourceManager::EnableFileStats",
@@ -135,9 +135,10 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     app.reset();
     const std::vector<std::string> teardown = {
         "OnlineService::DestroyInstance",
-        "release render device",
+        "Renderer::Shutdown",
         "delete ComputeProgramManager",
         "delete services",
+        "delete Renderer",
         "delete SoundManager",
         "delete BlockFactory",
         "delete BlockCatalog",
