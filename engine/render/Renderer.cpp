@@ -1,5 +1,6 @@
 #include "render/Renderer.h"
 
+#include "core/Platform.h"
 #include "dal/DAL_Commandbuffer.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_Format.h"
@@ -17,6 +18,7 @@
 #include "render/EffectTechnique.h"
 #include "render/RendererNoise.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -268,6 +270,69 @@ bool Renderer::SaveScreenshot(const char* path)
                                 width * 4))
         return false;
     return SaveImage(image, path);
+}
+
+void Renderer::Tick(double seconds)
+{
+    if (device == nullptr || frameBegun)
+        return;
+    const double oldClock = clock;
+    frameBegun = true;
+    if (seconds < 0.0)
+        clock = static_cast<double>(Platform::GetPerformanceCounter()) /
+                static_cast<double>(Platform::GetPerformanceFrequency());
+    else
+        clock = seconds;
+    clockWrapped = static_cast<float>(std::fmod(clock, kClockWrap));
+    clockStep = static_cast<float>(clock - oldClock);
+    if (std::fabs(clockStep) >= kLongestClockStep)
+        clockStep = 0.0f;
+    lightSetCount = 0;
+    screenRect[0] = 0;
+    screenRect[1] = static_cast<std::int32_t>(width);
+    screenRect[2] = 0;
+    screenRect[3] = static_cast<std::int32_t>(height);
+}
+
+void Renderer::Update()
+{
+    if (device == nullptr || !frameBegun)
+        return;
+    frameBegun = false;
+    if (lodFollowsCamera && camera != nullptr)
+    {
+        const float far = camera->farDistance;
+        lodDistances[0] = 0.3f * far;
+        lodDistances[1] = 0.6f * far;
+        lodDistances[2] = 0.9f * far;
+        lodDistances[3] = far;
+    }
+    if (camera != nullptr)
+        camera->Update();
+}
+
+void Renderer::SetFullViewport()
+{
+    DAL_Rect full;
+    full.right = static_cast<std::int32_t>(width);
+    full.bottom = static_cast<std::int32_t>(height);
+    context->SetViewport(full, 0.0f, 1.0f);
+}
+
+void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize, const std::int32_t* viewportRect)
+{
+    if (device == nullptr)
+        return;
+    // The scene copy into viewportRect comes with the render paths.
+    static_cast<void>(viewportRect);
+    context->Acquire();
+    const DAL_Colour clear = {clearColor[0], clearColor[1], clearColor[2], clearColor[3]};
+    context->BeginBackbuffer(0, true, false, false, 1.0f, 0, clear);
+    SetFullViewport();
+    context->EndFramebuffer();
+    context->ResetState(false);
+    context->Unacquire();
+    device->Present(window, verticalSync, keepWindowSize);
 }
 
 void Renderer::PushCamera()

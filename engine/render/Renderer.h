@@ -24,6 +24,10 @@ class EffectPass;
 class Renderer
 {
 public:
+    // The renderer clock wraps here for the shaders' sake.
+    static constexpr double kClockWrap = 4096.0;
+    // A clock step this long or longer is a jump, not time passing.
+    static constexpr float kLongestClockStep = 128.0f;
     // Scene render path kinds and HDR post-process kinds Init takes.
     enum PathKind : std::int32_t
     {
@@ -67,6 +71,16 @@ public:
     // The back buffer as a BMP, TGA or DDS file by the path's extension.
     bool SaveScreenshot(const char* path);
 
+    // Starts a frame at the given time in seconds (a negative time reads the
+    // platform clock); nothing while a frame is begun and not yet updated.
+    void Tick(double seconds);
+    // Runs the scene of the frame Tick began; nothing without one.
+    void Update();
+    // Composes the frame on the back buffer and presents it to window (null:
+    // the device's own). viewportRect (x, y, width, height) or null is where
+    // the scene copy is drawn.
+    void Render(DAL_Window* window, bool verticalSync, bool keepWindowSize, const std::int32_t* viewportRect);
+
     void PushCamera();
     // Restores the camera saved last; nothing when none is saved.
     void PopCamera();
@@ -102,6 +116,8 @@ public:
     float lodDistances[4] = {333.0f, 666.0f, 999.0f, 1500.0f};
     float clockWrapped = 0.0f;
     double clock = 0.0;
+    // The clock's advance of the current frame, 0 after a jump.
+    float clockStep = 0.0f;
     bool lodFollowsCamera = true;
     bool sceneEnabled = true;
     bool frameBegun = false;
@@ -118,6 +134,7 @@ private:
     void CreateBuiltInTextures();
     void CreateNoiseVolume();
     void ReleaseResources();
+    void SetFullViewport();
 };
 
 // The one renderer, made on first use (on the main thread, at start-up).

@@ -5,6 +5,7 @@
 #include "dal/DAL_HeadlessWindow.h"
 #include "dal/DAL_Texture2D.h"
 #include "dal/DAL_Texture3D.h"
+#include "dal/DAL_Commandbuffer.h"
 #include "render/Camera.h"
 #include "render/ComputeProgramManager.h"
 #include "render/EffectManager.h"
@@ -189,4 +190,89 @@ TEST_F(RendererTest, PoppingACameraRestoresEveryField)
 
     renderer_.PopCamera();
     EXPECT_EQ(std::memcmp(&camera, &saved, sizeof(Camera)), 0);
+}
+
+TEST_F(RendererTest, TickAdvancesTheClockOncePerFrame)
+{
+    renderer_.Tick(5.0);
+    EXPECT_FALSE(renderer_.frameBegun);
+    ASSERT_TRUE(Start());
+
+    struct Case
+    {
+        double seconds;
+        double clock;
+        float wrapped;
+        float step;
+    };
+    const Case cases[] = {
+        {200.0, 200.0, 200.0f, 0.0f}, // from 0: a jump
+        {200.5, 200.5, 200.5f, 0.5f},
+        {5.0, 5.0, 5.0f, 0.0f}, // backwards by more than 128 s
+        {5000.0, 5000.0, 904.0f, 0.0f},
+        {5001.0, 5001.0, 905.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        renderer_.Tick(c.seconds);
+        EXPECT_TRUE(renderer_.frameBegun);
+        // A second tick before the update changes nothing.
+        renderer_.Tick(c.seconds + 50.0);
+        EXPECT_DOUBLE_EQ(renderer_.clock, c.clock) << c.seconds;
+        EXPECT_FLOAT_EQ(renderer_.clockWrapped, c.wrapped) << c.seconds;
+        EXPECT_FLOAT_EQ(renderer_.clockStep, c.step) << c.seconds;
+        renderer_.Update();
+        EXPECT_FALSE(renderer_.frameBegun);
+    }
+
+    // A negative time reads the platform clock, which only moves forward.
+    renderer_.Tick(-1.0);
+    renderer_.Update();
+    const double first = renderer_.clock;
+    EXPECT_GT(first, 0.0);
+    renderer_.Tick(-1.0);
+    renderer_.Update();
+    EXPECT_GE(renderer_.clock, first);
+    EXPECT_LT(renderer_.clock - first, 1.0);
+}
+
+TEST_F(RendererTest, UpdateNeedsATickAndDerivesTheDetailDistances)
+{
+    ASSERT_TRUE(Start());
+    renderer_.camera->farDistance = 1000.0f;
+    renderer_.camera->dirty = true;
+    renderer_.Update();
+    EXPECT_FLOAT_EQ(renderer_.lodDistances[0], 333.0f);
+    EXPECT_TRUE(renderer_.camera->dirty);
+
+    renderer_.camera->farDistance = 4096.0f;
+    renderer_.Tick(1.0);
+    renderer_.Update();
+    EXPECT_FLOAT_EQ(renderer_.lodDistances[0], 1228.8f);
+    EXPECT_FLOAT_EQ(renderer_.lodDistances[1], 2457.6f);
+    EXPECT_FLOAT_EQ(renderer_.lodDistances[2], 3686.4f);
+    EXPECT_FLOAT_EQ(renderer_.lodDistances[3], 4096.0f);
+    EXPECT_FALSE(renderer_.camera->dirty);
+
+    renderer_.lodFollowsCamera = false;
+    renderer_.camera->farDistance = 10.0f;
+    renderer_.Tick(2.0);
+    renderer_.Update();
+    EXPECT_FLOAT_EQ(renderer_.lodDistances[3], 4096.0f);
+}
+
+TEST_F(RendererTest, RenderClearsAndPresentsTheBackBuffer)
+{
+    renderer_.Render(nullptr, false, false, nullptr);
+    ASSERT_TRUE(Start());
+    renderer_.clearColor[0] = 1.0f;
+    renderer_.clearColor[3] = 1.0f;
+    renderer_.Tick(1.0);
+    renderer_.Update();
+    renderer_.Render(nullptr, false, false, nullptr);
+    EXPECT_EQ(renderer_.context->GetOwnerThread(), 0u);
+    std::vector<std::uint32_t> pixels(320 * 200);
+    ASSERT_TRUE(renderer_.device->ReadBackbuffer(pixels.data(), 320, 200, 320 * 4));
+    EXPECT_EQ(pixels[0], 0xFF0000FFu);
+    EXPECT_EQ(pixels.back(), 0xFF0000FFu);
 }
