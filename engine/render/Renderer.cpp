@@ -1,6 +1,7 @@
 #include "render/Renderer.h"
 
 #include "core/Platform.h"
+#include "core/VectorMath.h"
 #include "dal/DAL_Commandbuffer.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_Format.h"
@@ -333,6 +334,83 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
     context->ResetState(false);
     context->Unacquire();
     device->Present(window, verticalSync, keepWindowSize);
+}
+
+bool Renderer::BoxPassesClipTest(const Vector4& boxMin, const Vector4& boxMax, const Matrix4& m)
+{
+    std::uint32_t common = 0x3F;
+    for (int corner = 0; corner < 8 && common != 0; ++corner)
+    {
+        const Vector4 point = {(corner & 1) ? boxMax.x : boxMin.x, (corner & 2) ? boxMax.y : boxMin.y,
+                               (corner & 4) ? boxMax.z : boxMin.z, 1.0f};
+        const Vector4 clip = TransformRowVector(point, m);
+        std::uint32_t outcode = 0;
+        outcode |= clip.x > clip.w ? 1u : 0u;
+        outcode |= clip.x < -clip.w ? 2u : 0u;
+        outcode |= clip.y > clip.w ? 4u : 0u;
+        outcode |= clip.y < -clip.w ? 8u : 0u;
+        outcode |= clip.z > clip.w ? 16u : 0u;
+        outcode |= clip.z < -clip.w ? 32u : 0u;
+        common &= outcode;
+    }
+    return common == 0;
+}
+
+std::int32_t Renderer::SelectLod(const Vector4& offset, const Matrix4& worldMatrix, float scale) const
+{
+    if (camera == nullptr)
+        return 0;
+    const Vector4& translation = worldMatrix.rows[3];
+    const Vector4 toCamera = {translation.x + offset.x - camera->position.x,
+                              translation.y + offset.y - camera->position.y,
+                              translation.z + offset.z - camera->position.z, 0.0f};
+    const float squared = Dot3(toCamera, toCamera);
+    for (std::int32_t level = 0; level < 3; ++level)
+    {
+        const float limit = lodDistances[level] * scale;
+        if (squared <= limit * limit)
+            return level;
+    }
+    return 3;
+}
+
+bool Renderer::IsBoxVisible(const Vector4& boxMin, const Vector4& boxMax, const Matrix4& worldMatrix,
+                            bool castsShadow, bool nearAlwaysVisible)
+{
+    if (camera == nullptr)
+        return false;
+    // Shadow casters are tested against the shadow maps' light once those
+    // exist; a forward path draws a caster only where the camera sees it.
+    if (castsShadow && GetRendererType() == kPathForward)
+        castsShadow = false;
+    camera->Update();
+    if (castsShadow || reflectionPass || nearAlwaysVisible)
+    {
+        const Vector4 centre = TransformRowVector({(boxMin.x + boxMax.x) * 0.5f, (boxMin.y + boxMax.y) * 0.5f,
+                                                   (boxMin.z + boxMax.z) * 0.5f, 1.0f},
+                                                  worldMatrix);
+        const Vector4 toCamera = {centre.x - camera->position.x, centre.y - camera->position.y,
+                                  centre.z - camera->position.z, 0.0f};
+        if (Dot3(toCamera, toCamera) < lodDistances[2] * lodDistances[2])
+            return true;
+    }
+    return BoxPassesClipTest(boxMin, boxMax, MultiplyMatrices(worldMatrix, camera->viewProjectionMatrix));
+}
+
+float Renderer::GetDistanceFade(const Vector4& boxMin, const Vector4& boxMax) const
+{
+    if (camera == nullptr)
+        return 1.0f;
+    const Vector4& eye = camera->position;
+    const Vector4 outside = {std::fmax(0.0f, std::fmax(boxMin.x - eye.x, eye.x - boxMax.x)),
+                             std::fmax(0.0f, std::fmax(boxMin.y - eye.y, eye.y - boxMax.y)),
+                             std::fmax(0.0f, std::fmax(boxMin.z - eye.z, eye.z - boxMax.z)), 0.0f};
+    const float squared = Dot3(outside, outside);
+    if (squared < 0.0001f)
+        return 1.0f;
+    const float far = camera->farDistance;
+    const float t = (std::sqrt(squared) - 0.05f * far) / (0.15f * far - 0.05f * far);
+    return 1.0f - std::fmin(1.0f, std::fmax(0.0f, t));
 }
 
 void Renderer::PushCamera()

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Matrix4.h"
+#include "core/Vector4.h"
+
 class Camera;
 class DAL_Commandbuffer;
 class DAL_Device;
@@ -81,6 +84,23 @@ public:
     // the scene copy is drawn.
     void Render(DAL_Window* window, bool verticalSync, bool keepWindowSize, const std::int32_t* viewportRect);
 
+    // True unless all eight corners of the box, transformed by m to clip
+    // space, lie beyond one same clip plane (depth tested on -w..w).
+    static bool BoxPassesClipTest(const Vector4& boxMin, const Vector4& boxMax, const Matrix4& m);
+    // Detail level 0..3 of a point offset from the world matrix's
+    // translation by its distance to the camera, the distances scaled.
+    std::int32_t SelectLod(const Vector4& offset, const Matrix4& worldMatrix, float scale) const;
+    // Whether a box under worldMatrix is seen by the camera; a shadow caster
+    // (without a forward path) or nearAlwaysVisible is seen within the third
+    // detail distance, wherever it lies.
+    bool IsBoxVisible(const Vector4& boxMin, const Vector4& boxMax, const Matrix4& worldMatrix, bool castsShadow,
+                      bool nearAlwaysVisible);
+    // 1 up to 5 % of the camera's far distance from the box, falling to 0 at
+    // 15 %.
+    float GetDistanceFade(const Vector4& boxMin, const Vector4& boxMax) const;
+    // The scene render path's kind; 0 while there is none.
+    std::int32_t GetRendererType() const { return 0; }
+
     void PushCamera();
     // Restores the camera saved last; nothing when none is saved.
     void PopCamera();
@@ -88,6 +108,8 @@ public:
     DAL_Device* GetDevice() const { return device; }
     void GetWhiteTexture(RefHolder<DAL_Texture2D>& out) const;
 
+    // Set by the render paths while they draw a reflection view.
+    bool reflectionPass = false;
     DAL_Device* device = nullptr;
     RefHolder<DAL_Commandbuffer> context;
     std::uint32_t width = 0;

@@ -276,3 +276,69 @@ TEST_F(RendererTest, RenderClearsAndPresentsTheBackBuffer)
     EXPECT_EQ(pixels[0], 0xFF0000FFu);
     EXPECT_EQ(pixels.back(), 0xFF0000FFu);
 }
+
+TEST_F(RendererTest, DetailLevelsFollowTheSquaredDistances)
+{
+    ASSERT_TRUE(Start());
+    renderer_.lodFollowsCamera = false;
+    Matrix4 world = IdentityMatrix();
+    world.rows[3] = {0, 0, 300, 1};
+    const struct
+    {
+        float z;
+        float scale;
+        std::int32_t level;
+    } cases[] = {{33.0f, 1.0f, 0}, {33.01f, 1.0f, 1}, {366.0f, 1.0f, 1}, {699.0f, 1.0f, 2},
+                 {699.5f, 1.0f, 3}, {699.5f, 2.0f, 1}, {-1300.0f, 1.0f, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(renderer_.SelectLod({0, 0, c.z, 0}, world, c.scale), c.level) << c.z << " x" << c.scale;
+}
+
+TEST_F(RendererTest, BoxesAreSeenUnlessAllCornersLeaveOnePlane)
+{
+    ASSERT_TRUE(Start());
+    // The default camera at the origin looks along +z (view -z).
+    const Matrix4 world = IdentityMatrix();
+    const struct
+    {
+        const char* what;
+        Vector4 boxMin, boxMax;
+        bool seen;
+    } cases[] = {
+        {"ahead", {-1, -1, 10, 0}, {1, 1, 12, 0}, true},
+        {"straddling the left plane", {-30, -1, 10, 0}, {-5, 1, 12, 0}, true},
+        {"left of the view", {-30, -1, 10, 0}, {-20, 1, 12, 0}, false},
+        {"beyond the far plane", {-1, -1, 5000, 0}, {1, 1, 5001, 0}, false},
+        {"behind the camera", {-1, -1, -12, 0}, {1, 1, -10, 0}, false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(renderer_.IsBoxVisible(c.boxMin, c.boxMax, world, false, false), c.seen) << c.what;
+        EXPECT_EQ(Renderer::BoxPassesClipTest(c.boxMin, c.boxMax, renderer_.camera->viewProjectionMatrix), c.seen)
+            << c.what;
+    }
+    // Behind the camera but within the third detail distance.
+    const Vector4 behindMin = {-1, -1, -501, 0}, behindMax = {1, 1, -499, 0};
+    EXPECT_FALSE(renderer_.IsBoxVisible(behindMin, behindMax, world, false, false));
+    EXPECT_TRUE(renderer_.IsBoxVisible(behindMin, behindMax, world, false, true));
+    renderer_.reflectionPass = true;
+    EXPECT_TRUE(renderer_.IsBoxVisible(behindMin, behindMax, world, false, false));
+}
+
+TEST_F(RendererTest, DistanceFadeRunsFromFiveToFifteenPercentOfTheFarPlane)
+{
+    ASSERT_TRUE(Start());
+    renderer_.camera->farDistance = 1000.0f;
+    const struct
+    {
+        float distance;
+        float fade;
+    } cases[] = {{0.0f, 1.0f}, {50.0f, 1.0f}, {100.0f, 0.5f}, {150.0f, 0.0f}, {900.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        // A box reaching from the camera's x + distance onwards.
+        EXPECT_NEAR(renderer_.GetDistanceFade({c.distance, -1, -1, 0}, {c.distance + 5, 1, 1, 0}), c.fade, 1e-5f)
+            << c.distance;
+    }
+    EXPECT_FLOAT_EQ(renderer_.GetDistanceFade({-1, -1, -1, 0}, {1, 1, 1, 0}), 1.0f);
+}
