@@ -13,6 +13,7 @@
 #include "vfs/ResourceManager.h"
 
 #include "TempFolder.h"
+#include "support/GlDriverPin.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -341,4 +342,35 @@ TEST_F(RendererTest, DistanceFadeRunsFromFiveToFifteenPercentOfTheFarPlane)
             << c.distance;
     }
     EXPECT_FLOAT_EQ(renderer_.GetDistanceFade({-1, -1, -1, 0}, {1, 1, 1, 0}), 1.0f);
+}
+
+TEST_F(RendererTest, ScreenshotsOfAClearedGlFrameHoldItsColour)
+{
+    DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
+    ASSERT_TRUE(Start());
+    PinGlDriver();
+    renderer_.clearColor[0] = 1.0f;
+    renderer_.clearColor[3] = 1.0f;
+    renderer_.Tick(1.0);
+    renderer_.Update();
+    renderer_.Render(nullptr, false, false, nullptr);
+
+    const struct
+    {
+        const char* name;
+        std::size_t header;
+        std::string pixel;
+    } cases[] = {{"shot.bmp", 54, std::string("\x00\x00\xFF", 3)},
+                 {"shot.tga", 18, std::string("\x00\x00\xFF\xFF", 4)},
+                 {"shot.dds", 128, std::string("\x00\x00\xFF\xFF", 4)}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(renderer_.SaveScreenshot(c.name)) << c.name;
+        const std::string file = folder_.ReadText(c.name);
+        ASSERT_EQ(file.size(), c.header + 320u * 200u * c.pixel.size()) << c.name;
+        std::string pixels;
+        for (std::size_t i = 0; i < 320u * 200u; ++i)
+            pixels += c.pixel;
+        EXPECT_TRUE(file.compare(c.header, std::string::npos, pixels) == 0) << c.name;
+    }
 }
