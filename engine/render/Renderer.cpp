@@ -16,12 +16,15 @@
 #include "render/Effect.h"
 #include "render/EffectManager.h"
 #include "render/EffectParameter.h"
+#include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
 #include "render/RendererNoise.h"
+#include "vfs/ResourceManager.h"
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -67,7 +70,10 @@ void DeleteRenderer()
     g_renderer = nullptr;
 }
 
-Renderer::Renderer() = default;
+Renderer::Renderer()
+    : bootImageSleep([](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); })
+{
+}
 
 Renderer::~Renderer()
 {
@@ -110,7 +116,10 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
         !device->IsFormatSupported(DAL_FORMAT_D24_UNORM_S8_UINT, DAL_USAGE_DEPTH_STENCIL, multisample))
         multisample = 0;
 
-    const bool started = !(stereoMode != 0 && hdrKind == kHdrNone) && context &&
+    const bool canDraw = !(stereoMode != 0 && hdrKind == kHdrNone) && context;
+    if (canDraw)
+        ShowBootImage();
+    const bool started = canDraw &&
                          !(renderPathKind == kPathDeferred && device->GetMaxRendertargets() < kDeferredTargets) &&
                          hdrKind >= kHdrNone && hdrKind <= kHdrLargestKind;
     if (!started)
@@ -411,6 +420,77 @@ float Renderer::GetDistanceFade(const Vector4& boxMin, const Vector4& boxMax) co
     const float far = camera->farDistance;
     const float t = (std::sqrt(squared) - 0.05f * far) / (0.15f * far - 0.05f * far);
     return 1.0f - std::fmin(1.0f, std::fmax(0.0f, t));
+}
+
+void Renderer::DrawQuad(const RefHolder<DAL_Texture>& texture, float x0, float y0, float x1, float y1, float texU0,
+                        float texV0, float texU1, float texV1)
+{
+    DrawQuadWith(quadPassFlt, quadTextureFlt, texture, x0, y0, x1, y1, texU0, texV0, texU1, texV1);
+}
+
+void Renderer::DrawQuadUInt(const RefHolder<DAL_Texture>& texture, float x0, float y0, float x1, float y1,
+                            float texU0, float texV0, float texU1, float texV1)
+{
+    DrawQuadWith(quadPassUInt, quadTextureUInt, texture, x0, y0, x1, y1, texU0, texV0, texU1, texV1);
+}
+
+void Renderer::DrawQuadWith(EffectPass* pass, EffectParameter* textureParameter, const RefHolder<DAL_Texture>& texture,
+                            float x0, float y0, float x1, float y1, float texU0, float texV0, float texU1, float texV1)
+{
+    if (pass == nullptr || !quadVertexBuffer || !quadVertexLayout || !context)
+        return;
+    // Two triangles of (x, y, z, u, v).
+    const float vertices[6][5] = {{x0, y0, 0.0f, texU0, texV0}, {x1, y0, 0.0f, texU1, texV0},
+                                  {x0, y1, 0.0f, texU0, texV1}, {x1, y0, 0.0f, texU1, texV0},
+                                  {x1, y1, 0.0f, texU1, texV1}, {x0, y1, 0.0f, texU0, texV1}};
+    quadVertexBuffer->Update(vertices, 0, sizeof(vertices));
+    if (textureParameter != nullptr)
+        textureParameter->SetTexture(texture);
+    pass->Begin(context, false);
+    pass->Commit();
+    context->SetVertexBuffer(quadVertexBuffer, 0, sizeof(vertices[0]));
+    context->SetVertexDeclaration(quadVertexLayout);
+    context->SetPrimitiveType(DAL_PRIMITIVE_TRIANGLES);
+    context->Draw(6, 0);
+    pass->End();
+}
+
+void Renderer::ShowBootImage()
+{
+    static const char* const kBootImages[] = {"BootImage.jpg", "BootImage.png", "BootImage.bmp", "BootImage.tga",
+                                              "BootImage.dds"};
+    const char* found = nullptr;
+    for (const char* name : kBootImages)
+        if (GetResourceManager().FileExists(String(name), false))
+        {
+            found = name;
+            break;
+        }
+    if (found == nullptr)
+        return;
+    RefHolder<DAL_Texture2D> image;
+    device->LoadTexture2D(&image, found, false, false);
+    // An image without pixels has no shape to keep.
+    if (!image || image->GetWidth() == 0 || image->GetHeight() == 0 || width == 0 || height == 0)
+        return;
+    const float halfHeight = (static_cast<float>(image->GetHeight()) / static_cast<float>(image->GetWidth())) /
+                             (static_cast<float>(height) / static_cast<float>(width)) * 0.5f;
+    const RefHolder<DAL_Texture> texture(image);
+    const std::uint32_t eyes = stereoActive ? 2 : 1;
+    for (int frame = 0; frame < kBootImageFrames; ++frame)
+    {
+        for (std::uint32_t eye = 0; eye < eyes; ++eye)
+        {
+            context->Acquire();
+            context->BeginBackbuffer(eye, true, false, false, 1.0f, 0, DAL_Colour{});
+            SetFullViewport();
+            DrawQuad(texture, 0.0f, 0.5f - halfHeight, 1.0f, 0.5f + halfHeight, 0.0f, 0.0f, 1.0f, 1.0f);
+            context->EndFramebuffer();
+            context->Unacquire();
+        }
+        device->Present(nullptr, false, false);
+        bootImageSleep(kBootImageFrameTime);
+    }
 }
 
 void Renderer::PushCamera()

@@ -3,7 +3,9 @@
 #include "core/RefHolder.h"
 #include "dal/DAL_Types.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/Matrix4.h"
@@ -11,6 +13,7 @@
 
 class Camera;
 class DAL_Commandbuffer;
+class DAL_Texture;
 class DAL_Device;
 class DAL_Texture2D;
 class DAL_Texture3D;
@@ -44,6 +47,8 @@ public:
     static constexpr std::uint32_t kBuiltInTextureEdge = 4;
     static constexpr std::uint32_t kNoiseEdge = 32;
     static constexpr std::int32_t kLightSetCapacity = 1024;
+    static constexpr int kBootImageFrames = 16;
+    static constexpr std::chrono::milliseconds kBootImageFrameTime{50};
     // A deferred path writes three colour targets at once.
     static constexpr std::uint32_t kDeferredTargets = 3;
 
@@ -101,6 +106,17 @@ public:
     // The scene render path's kind; 0 while there is none.
     std::int32_t GetRendererType() const { return 0; }
 
+    // A textured quad in quad coordinates (0..1 from the top left), drawn
+    // with the quad effect's float or unsigned-integer pass; nothing when
+    // that pass is missing.
+    void DrawQuad(const RefHolder<DAL_Texture>& texture, float x0, float y0, float x1, float y1, float texU0,
+                  float texV0, float texU1, float texV1);
+    void DrawQuadUInt(const RefHolder<DAL_Texture>& texture, float x0, float y0, float x1, float y1, float texU0,
+                      float texV0, float texU1, float texV1);
+    // Shows the first boot image found, centred across the full width, for
+    // kBootImageFrames frames of kBootImageFrameTime each.
+    void ShowBootImage();
+
     void PushCamera();
     // Restores the camera saved last; nothing when none is saved.
     void PopCamera();
@@ -108,6 +124,8 @@ public:
     DAL_Device* GetDevice() const { return device; }
     void GetWhiteTexture(RefHolder<DAL_Texture2D>& out) const;
 
+    // How the boot image waits between its frames; tests replace it.
+    std::function<void(std::chrono::milliseconds)> bootImageSleep;
     // Set by the render paths while they draw a reflection view.
     bool reflectionPass = false;
     DAL_Device* device = nullptr;
@@ -157,6 +175,8 @@ private:
     void CreateNoiseVolume();
     void ReleaseResources();
     void SetFullViewport();
+    void DrawQuadWith(EffectPass* pass, EffectParameter* textureParameter, const RefHolder<DAL_Texture>& texture,
+                      float x0, float y0, float x1, float y1, float texU0, float texV0, float texU1, float texV1);
 };
 
 // The one renderer, made on first use (on the main thread, at start-up).

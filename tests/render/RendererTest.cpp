@@ -6,6 +6,8 @@
 #include "dal/DAL_Texture2D.h"
 #include "dal/DAL_Texture3D.h"
 #include "dal/DAL_Commandbuffer.h"
+#include "dal/DAL_Pixels.h"
+#include "dal/SaveImage.h"
 #include "render/Camera.h"
 #include "render/ComputeProgramManager.h"
 #include "render/EffectManager.h"
@@ -18,6 +20,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -44,6 +47,7 @@ namespace
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
             GetResourceManager().SetRootFolder(String(folder_.PathOf("").c_str()));
             DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+            renderer_.bootImageSleep = [this](std::chrono::milliseconds time) { sleeps_.push_back(time); };
         }
         ~RendererTest() override
         {
@@ -65,6 +69,7 @@ namespace
         }
 
         TempFolder folder_;
+        std::vector<std::chrono::milliseconds> sleeps_;
         DAL_HeadlessWindow window_{320, 200};
         Renderer renderer_;
     };
@@ -373,4 +378,20 @@ TEST_F(RendererTest, ScreenshotsOfAClearedGlFrameHoldItsColour)
             pixels += c.pixel;
         EXPECT_TRUE(file.compare(c.header, std::string::npos, pixels) == 0) << c.name;
     }
+}
+
+TEST_F(RendererTest, TheBootImageShowsForSixteenFramesWhenThereIsOne)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(sleeps_.empty());
+    renderer_.Shutdown();
+
+    DAL_Pixels picture;
+    ASSERT_TRUE(picture.Allocate(4, 2, 4));
+    ASSERT_TRUE(SaveImage(picture, "BootImage.tga"));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(sleeps_, std::vector<std::chrono::milliseconds>(16, std::chrono::milliseconds(50)));
+    // Without the quad effect nothing is drawn, yet the frames still run.
+    EXPECT_EQ(renderer_.quadPassFlt, nullptr);
+    renderer_.DrawQuad(RefHolder<DAL_Texture>(renderer_.whiteTexture), 0, 0, 1, 1, 0, 0, 1, 1);
 }
