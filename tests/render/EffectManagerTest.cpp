@@ -92,7 +92,7 @@ TEST_F(EffectManagerTest, ReloadByNameReportsOnlyEffectsThatReadAgain)
     RefHolder<Effect> quad = Load("Quad.efo");
     ASSERT_TRUE(quad);
     std::vector<Effect*> reloaded;
-    Manager().ReloadByName("drawquad.efo", reloaded);
+    Manager().ReloadByName("quad.efo", reloaded);
     ASSERT_EQ(reloaded.size(), 1u);
     EXPECT_EQ(reloaded[0], quad.Get());
 
