@@ -1,0 +1,224 @@
+#include "TempFolder.h"
+#include "dal/DAL_Shader.h"
+#include "render/Effect.h"
+#include "render/EffectManager.h"
+#include "render/EffectParameter.h"
+#include "render/EffectPass.h"
+#include "render/EffectTechnique.h"
+#include "render/EmbeddedEffect.h"
+#include "render/EmbeddedEffectTable.h"
+#include "support/DrawingDevice.h"
+#include "vfs/ResourceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+// One vertex input: its semantic, index and float count.
+struct VertexInput
+{
+    const char* semantic;
+    std::uint8_t index;
+    std::uint32_t floats;
+};
+
+DAL_FormatWord FloatFormat(std::uint32_t floats)
+{
+    switch (floats)
+    {
+    case 2:
+        return DAL_FORMAT_R32G32_FLOAT;
+    case 3:
+        return DAL_FORMAT_R32G32B32_FLOAT;
+    default:
+        return DAL_FORMAT_R32G32B32A32_FLOAT;
+    }
+}
+
+// Two triangles over the whole target: clip position and texture
+// coordinates, v rising with y.
+const std::vector<float> kFullScreenQuad = {
+    -1, -1, 0, 0, 1, -1, 1, 0, -1, 1, 0, 1, //
+    -1, 1,  0, 1, 1, -1, 1, 0, 1,  1, 1, 1,
+};
+const std::vector<VertexInput> kQuadInputs = {{"POSITION", 0, 2}, {"TEXCOORD", 0, 2}};
+
+std::uint8_t Channel(std::uint32_t texel, int channel)
+{
+    return static_cast<std::uint8_t>(texel >> (8 * channel));
+}
+
+// Every channel of the texel within one step of the expected value (0-255).
+::testing::AssertionResult TexelNear(std::uint32_t texel, const std::vector<double>& expected)
+{
+    for (int channel = 0; channel < 4; ++channel)
+    {
+        if (std::abs(Channel(texel, channel) - expected[channel]) > 1.01)
+            return ::testing::AssertionFailure() << "channel " << channel << " is " << int{Channel(texel, channel)}
+                                                 << ", expected " << expected[channel];
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class BuiltInEffectGlTest : public DrawingDevice
+{
+protected:
+    void SetUp() override
+    {
+        DrawingDevice::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        // An empty resource root: every effect comes from the table.
+        GetResourceManager().SetRootFolder(String(folder_.PathOf("").c_str()));
+        EffectManager::Instance().SetDevice(device_.get());
+    }
+
+    void TearDown() override
+    {
+        EffectManager::Instance().DestroyAll();
+        EffectManager::Instance().SetDevice(nullptr);
+        DrawingDevice::TearDown();
+    }
+
+    EffectPass* Pass(const char* effectName, const char* technique, const char* pass)
+    {
+        effect_ = EffectManager::Instance().GetEffect(effectName);
+        if (!effect_)
+            return nullptr;
+        EffectTechnique* found = effect_->FindTechnique(technique);
+        return found != nullptr ? found->FindPass(pass) : nullptr;
+    }
+
+    void SetFloat4(const char* name, float x, float y, float z, float w)
+    {
+        if (EffectParameter* parameter = Parameter(name))
+            parameter->SetFloat4(x, y, z, w);
+    }
+    void SetTexture(const char* name, const RefHolder<DAL_Texture>& texture)
+    {
+        EffectParameter* parameter = Parameter(name);
+        EXPECT_TRUE(parameter != nullptr && parameter->SetTexture(texture)) << name;
+    }
+    // Rows of a 4x4 matrix.
+    void SetMatrix(const char* name, const std::vector<float>& rows)
+    {
+        if (EffectParameter* parameter = Parameter(name))
+            parameter->SetMatrix(rows.data());
+    }
+    EffectParameter* Parameter(const char* name)
+    {
+        EffectParameter* parameter = effect_->FindParameter(name);
+        EXPECT_NE(parameter, nullptr) << name;
+        return parameter;
+    }
+
+    // A texture of size x size texels (R | G << 8 | B << 16 | A << 24,
+    // bottom row first).
+    RefHolder<DAL_Texture> Texture(const std::vector<std::uint32_t>& texels, std::uint32_t size,
+                                   DAL_FormatWord format = DAL_FORMAT_R8G8B8A8_UNORM)
+    {
+        RefHolder<DAL_Texture2D> texture;
+        device_->CreateTexture2D(&texture, size, size, 1, format, false, false, false, false, 0, 0);
+        EXPECT_TRUE(texture && texture->Upload(0, texels.data(), format, size * 4));
+        return RefHolder<DAL_Texture>(texture);
+    }
+
+    // The pass's draw of the vertices into a target cleared to the colour.
+    std::vector<std::uint32_t> Draw(EffectPass& pass, const std::vector<VertexInput>& inputs,
+                                    const std::vector<float>& vertices, const DAL_Colour& clear = {0, 0, 0, 0})
+    {
+        std::vector<DAL_VertexElement> elements;
+        std::uint32_t stride = 0;
+        for (const VertexInput& input : inputs)
+        {
+            elements.push_back(MakeVertexElement(0, input.semantic, input.index, FloatFormat(input.floats), stride));
+            stride += input.floats * 4;
+        }
+        RefHolder<DAL_VertexDeclaration> layout;
+        device_->CreateVertexDeclaration(&layout, elements.data(), static_cast<std::uint32_t>(elements.size()));
+        RefHolder<DAL_VertexBuffer> buffer;
+        device_->CreateVertexBuffer(&buffer, static_cast<std::uint32_t>(vertices.size() * sizeof(float)), false,
+                                    false, 1, 0, vertices.data());
+
+        const Target target = MakeTarget();
+        EXPECT_TRUE(commandbuffer_->BeginFramebuffer(target.framebuffer, true, false, false, 1.0f, 0, &clear));
+        commandbuffer_->SetVertexDeclaration(layout);
+        commandbuffer_->SetVertexBuffer(buffer, 0, stride);
+        pass.Begin(commandbuffer_, false);
+        pass.Commit();
+        commandbuffer_->Draw(static_cast<std::uint32_t>(vertices.size() * 4 / stride), 0);
+        pass.End();
+        commandbuffer_->EndFramebuffer();
+        return Texels(target.texture);
+    }
+
+    std::vector<std::uint32_t> DrawQuad(EffectPass& pass) { return Draw(pass, kQuadInputs, kFullScreenQuad); }
+
+    TempFolder folder_;
+    RefHolder<Effect> effect_;
+};
+
+TEST_F(BuiltInEffectGlTest, EveryPassOfEveryOpenGlFileLinksAndBindsEveryUniform)
+{
+    std::uint32_t files = 0;
+    for (const EmbeddedEffect* record = EmbeddedEffectTable::GetHead(); record != nullptr; record = record->GetNext())
+    {
+        std::string name = record->GetName().CStr();
+        if (name.size() < 5 || name.compare(name.size() - 5, 5, ".glsl") != 0)
+            continue;
+        ++files;
+        name.resize(name.size() - 5);
+        SCOPED_TRACE(name);
+        RefHolder<Effect> effect = EffectManager::Instance().GetEffect(name.c_str());
+        ASSERT_TRUE(effect);
+        for (std::uint32_t t = 0; t < effect->GetTechniqueCount(); ++t)
+        {
+            EffectTechnique& technique = *effect->GetTechnique(t);
+            ASSERT_GT(technique.GetPassCount(), 0u);
+            for (std::uint32_t p = 0; p < technique.GetPassCount(); ++p)
+            {
+                EffectPass& pass = *technique.GetPass(p);
+                pass.BindResources();
+                const std::string where = pass.GetFullName().CStr();
+                const RefHolder<DAL_LinkedShader>& program = pass.GetLinkedShader();
+                ASSERT_TRUE(program) << where;
+                for (std::uint32_t index = 0; index < program->GetParameterCount(); ++index)
+                {
+                    const char* variable = program->GetParameterName(program->GetParameter(index));
+                    ASSERT_NE(variable, nullptr) << where;
+                    // A sampler's texture variable is fed through the sampler's alias target.
+                    std::string parameter = variable;
+                    constexpr char kAlias[] = "_TEXTUREALIAS";
+                    if (parameter.size() > sizeof kAlias &&
+                        parameter.compare(parameter.size() - (sizeof kAlias - 1), sizeof kAlias - 1, kAlias) == 0)
+                        parameter.resize(parameter.size() - (sizeof kAlias - 1));
+                    EXPECT_NE(effect->FindParameter(parameter.c_str()), nullptr) << where << ": " << variable;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(files * 2, EmbeddedEffectTable::GetCount());
+}
+
+TEST_F(BuiltInEffectGlTest, DrawQuadCopiesAFloatTextureExactlyAndScalesIntegersBy255)
+{
+    std::vector<std::uint32_t> source(std::size_t{kSize} * kSize);
+    for (std::size_t index = 0; index < source.size(); ++index)
+        source[index] = static_cast<std::uint32_t>(index * 2654435761u) | 0xFF000000u;
+    EffectPass* copy = Pass("DrawQuad.efo", "RenderQuad", "p0");
+    ASSERT_NE(copy, nullptr);
+    SetFloat4("IN_Viewport", 1, 1, 0, 0);
+    SetTexture("IN_TextureFlt", Texture(source, kSize));
+    EXPECT_EQ(DrawQuad(*copy), source);
+
+    // Unsigned 255 is 1.0, 51 is 0.2.
+    EffectPass* integers = Pass("DrawQuad.efo", "RenderQuad", "p1");
+    ASSERT_NE(integers, nullptr);
+    SetTexture("IN_TextureUInt", Texture({0xFF00FF33u}, 1, DAL_FORMAT_R8G8B8A8_UINT));
+    const std::vector<std::uint32_t> texels = DrawQuad(*integers);
+    EXPECT_TRUE(TexelNear(TexelAt(texels, kSize, 10, 10), {51, 255, 0, 255}));
+}
+} // namespace
