@@ -1,12 +1,9 @@
 #include "TempFolder.h"
-#include "dal/DAL_Shader.h"
 #include "render/Effect.h"
 #include "render/EffectManager.h"
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
-#include "render/EffectTechnique.h"
-#include "render/EmbeddedEffect.h"
-#include "render/EmbeddedEffectTable.h"
+#include "support/BuiltInEffects.h"
 #include "support/DrawingDevice.h"
 #include "vfs/ResourceManager.h"
 
@@ -163,43 +160,11 @@ protected:
 
 TEST_F(BuiltInEffectGlTest, EveryPassOfEveryOpenGlFileLinksAndBindsEveryUniform)
 {
-    std::uint32_t files = 0;
-    for (const EmbeddedEffect* record = EmbeddedEffectTable::GetHead(); record != nullptr; record = record->GetNext())
-    {
-        std::string name = record->GetName().CStr();
-        if (name.size() < 5 || name.compare(name.size() - 5, 5, ".glsl") != 0)
-            continue;
-        ++files;
-        name.resize(name.size() - 5);
-        SCOPED_TRACE(name);
-        RefHolder<Effect> effect = EffectManager::Instance().GetEffect(name.c_str());
-        ASSERT_TRUE(effect);
-        for (std::uint32_t t = 0; t < effect->GetTechniqueCount(); ++t)
-        {
-            EffectTechnique& technique = *effect->GetTechnique(t);
-            ASSERT_GT(technique.GetPassCount(), 0u);
-            for (std::uint32_t p = 0; p < technique.GetPassCount(); ++p)
-            {
-                EffectPass& pass = *technique.GetPass(p);
-                pass.BindResources();
-                const std::string where = pass.GetFullName().CStr();
-                const RefHolder<DAL_LinkedShader>& program = pass.GetLinkedShader();
-                ASSERT_TRUE(program) << where;
-                for (std::uint32_t index = 0; index < program->GetParameterCount(); ++index)
-                {
-                    const char* variable = program->GetParameterName(program->GetParameter(index));
-                    ASSERT_NE(variable, nullptr) << where;
-                    // A sampler's texture variable is fed through the sampler's alias target.
-                    std::string parameter = variable;
-                    constexpr char kAlias[] = "_TEXTUREALIAS";
-                    if (parameter.size() > sizeof kAlias &&
-                        parameter.compare(parameter.size() - (sizeof kAlias - 1), sizeof kAlias - 1, kAlias) == 0)
-                        parameter.resize(parameter.size() - (sizeof kAlias - 1));
-                    EXPECT_NE(effect->FindParameter(parameter.c_str()), nullptr) << where << ": " << variable;
-                }
-            }
-        }
-    }
+    const std::uint32_t files = ForEachBuiltInPass(
+        "glsl", [](const Effect& effect, EffectPass& pass, const std::string& where) {
+        ASSERT_TRUE(pass.GetLinkedShader()) << where;
+        ExpectEveryVariableHasAParameter(effect, pass.GetLinkedShader().Get(), where);
+    });
     EXPECT_EQ(files * 2, EmbeddedEffectTable::GetCount());
 }
 

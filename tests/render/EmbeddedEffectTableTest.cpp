@@ -7,6 +7,7 @@
 #include "render/EffectTechnique.h"
 #include "render/EmbeddedEffect.h"
 #include "render/EmbeddedEffectTable.h"
+#include "support/BuiltInEffects.h"
 #include "support/EffectFolder.h"
 
 #include <gtest/gtest.h>
@@ -109,51 +110,19 @@ TEST(EmbeddedEffectTableTest, TheLinkCheckTakesInTheTableOnce)
     EXPECT_EQ(EffectManager::GetEmbeddedEffectsLinked(), 1u);
 }
 
-// Every shader variable of the stage is an effect parameter, so each
-// finds the value it draws with.
-void ExpectEveryVariableHasAParameter(const Effect& effect, const DAL_Shader* shader, const std::string& where)
-{
-    if (shader == nullptr)
-        return;
-    for (std::uint32_t index = 0; index < shader->GetParameterCount(); ++index)
-    {
-        const char* name = shader->GetParameterName(shader->GetParameter(index));
-        ASSERT_NE(name, nullptr) << where;
-        EXPECT_NE(effect.FindParameter(name), nullptr) << where << ": " << name;
-    }
-}
-
 using EmbeddedEffectDx11Test = EffectFolder;
 
 TEST_F(EmbeddedEffectDx11Test, EveryPassOfEveryDirect3DFileMakesItsShadersAndBindsEveryVariable)
 {
-    for (const EmbeddedEffect* record : TableRecords())
-    {
-        std::string name = record->GetName().CStr();
-        if (!EndsWith(name, ".dx11"))
-            continue;
-        name.resize(name.size() - 5);
-        SCOPED_TRACE(name);
-        RefHolder<Effect> effect = Load(name.c_str());
-        ASSERT_TRUE(effect);
-        ASSERT_GT(effect->GetTechniqueCount(), 0u);
-        for (std::uint32_t t = 0; t < effect->GetTechniqueCount(); ++t)
-        {
-            EffectTechnique& technique = *effect->GetTechnique(t);
-            ASSERT_GT(technique.GetPassCount(), 0u);
-            for (std::uint32_t p = 0; p < technique.GetPassCount(); ++p)
-            {
-                EffectPass& pass = *technique.GetPass(p);
-                pass.BindResources();
-                const std::string where = pass.GetFullName().CStr();
-                EXPECT_TRUE(pass.GetVertexShader()) << where;
-                EXPECT_TRUE(pass.GetPixelShader()) << where;
-                EXPECT_TRUE(pass.GetDepthStencilState() && pass.GetBlendState() && pass.GetRasterizerState()) << where;
-                ExpectEveryVariableHasAParameter(*effect, pass.GetVertexShader().Get(), where);
-                ExpectEveryVariableHasAParameter(*effect, pass.GetPixelShader().Get(), where);
-                ExpectEveryVariableHasAParameter(*effect, pass.GetGeometryShader().Get(), where);
-            }
-        }
-    }
+    const std::uint32_t files = ForEachBuiltInPass(
+        "dx11", [](const Effect& effect, EffectPass& pass, const std::string& where) {
+        EXPECT_TRUE(pass.GetVertexShader()) << where;
+        EXPECT_TRUE(pass.GetPixelShader()) << where;
+        EXPECT_TRUE(pass.GetDepthStencilState() && pass.GetBlendState() && pass.GetRasterizerState()) << where;
+        ExpectEveryVariableHasAParameter(effect, pass.GetVertexShader().Get(), where);
+        ExpectEveryVariableHasAParameter(effect, pass.GetPixelShader().Get(), where);
+        ExpectEveryVariableHasAParameter(effect, pass.GetGeometryShader().Get(), where);
+    });
+    EXPECT_EQ(files * 2, EmbeddedEffectTable::GetCount());
 }
 } // namespace
