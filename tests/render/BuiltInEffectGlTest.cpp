@@ -44,6 +44,21 @@ const std::vector<float> kFullScreenQuad = {
 };
 const std::vector<VertexInput> kQuadInputs = {{"POSITION", 0, 2}, {"TEXCOORD", 0, 2}};
 
+// The full-screen quad as 2D-layer vertices: position at depth 0, both
+// coordinate pairs the same, white.
+std::vector<float> InterfaceQuad()
+{
+    std::vector<float> vertices;
+    for (std::size_t at = 0; at < kFullScreenQuad.size(); at += 4)
+    {
+        const float* v = &kFullScreenQuad[at];
+        vertices.insert(vertices.end(), {v[0], v[1], 0, v[2], v[3], v[2], v[3], 1, 1, 1, 1});
+    }
+    return vertices;
+}
+const std::vector<VertexInput> kInterfaceInputs = {{"POSITION", 0, 3}, {"TEXCOORD", 0, 4}, {"COLOR", 0, 4}};
+const std::vector<float> kIdentityRows = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
 std::uint8_t Channel(std::uint32_t texel, int channel)
 {
     return static_cast<std::uint8_t>(texel >> (8 * channel));
@@ -185,5 +200,48 @@ TEST_F(BuiltInEffectGlTest, DrawQuadCopiesAFloatTextureExactlyAndScalesIntegersB
     SetTexture("IN_TextureUInt", Texture({0xFF00FF33u}, 1, DAL_FORMAT_R8G8B8A8_UINT));
     const std::vector<std::uint32_t> texels = DrawQuad(*integers);
     EXPECT_TRUE(TexelNear(TexelAt(texels, kSize, 10, 10), {51, 255, 0, 255}));
+}
+class InterfaceEffectGlTest : public BuiltInEffectGlTest
+{
+protected:
+    // The pass over the whole target with T0 and T1 each one texel.
+    std::uint32_t DrawInterface(const char* passName, std::uint32_t texel0, std::uint32_t texel1 = 0xFFFFFFFFu)
+    {
+        EffectPass* pass = Pass("DrawInterface.efo", "RenderGUI", passName);
+        EXPECT_NE(pass, nullptr) << passName;
+        if (pass == nullptr)
+            return 0;
+        SetFloat4("IN_Viewport", 1, 1, 0, 0);
+        SetFloat4("IN_ZBiasScale", 0, 0, 0, 0);
+        SetMatrix("IN_GlobalMatrix", kIdentityRows);
+        SetTexture("IN_Texture0", Texture({texel0}, 1));
+        SetTexture("IN_Texture1", Texture({texel1}, 1));
+        return TexelAt(Draw(*pass, kInterfaceInputs, InterfaceQuad()), kSize, 20, 20);
+    }
+};
+
+TEST_F(InterfaceEffectGlTest, KillTakesTheKeyColourOutAndKeepsAColourTwoStepsAway)
+{
+    const std::uint32_t key = 0xFFC08040u;
+    Pass("DrawInterface.efo", "RenderGUI", "DrawSimpleKill");
+    SetFloat4("IN_KillColor", 0x40 / 255.0f, 0x80 / 255.0f, 0xC0 / 255.0f, 1);
+    EXPECT_TRUE(TexelNear(DrawInterface("DrawSimpleKill", key), {0x40, 0x80, 0xC0, 0}));
+    EXPECT_TRUE(TexelNear(DrawInterface("DrawSimpleKill", key + 2), {0x42, 0x80, 0xC0, 255}));
+}
+
+TEST_F(InterfaceEffectGlTest, MaskTintsByTheColoursThatTheSecondTextureWeighs)
+{
+    Pass("DrawInterface.efo", "RenderGUI", "DrawMask");
+    SetFloat4("IN_PColor0", 0.2f, 0.4f, 0.6f, 0.5f);
+    SetFloat4("IN_PColor1", 1, 1, 1, 1);
+    SetFloat4("IN_PColor2", 1, 1, 1, 1);
+    SetFloat4("IN_PColor3", 1, 1, 1, 1);
+    EXPECT_TRUE(TexelNear(DrawInterface("DrawMask", 0xFFFFFFFFu, 0x000000FFu), {51, 102, 153, 255}));
+}
+
+TEST_F(InterfaceEffectGlTest, GrayWeighsTheChannelsAndKeepsAlpha)
+{
+    const double gray = 0.2125 * 200 + 0.7154 * 100 + 0.0721 * 50;
+    EXPECT_TRUE(TexelNear(DrawInterface("DrawSimpleGray", 0x803264C8u), {gray, gray, gray, 128}));
 }
 } // namespace

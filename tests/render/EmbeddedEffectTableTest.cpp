@@ -21,7 +21,9 @@ namespace
 // The built-in files in registration order: the Direct3D 11 half, then the
 // OpenGL half.
 const std::vector<std::string> kRegistrationOrder = {
+    "DrawInterface.efo.dx11",
     "DrawQuad.efo.dx11",
+    "DrawInterface.efo.glsl",
     "DrawQuad.efo.glsl",
 };
 
