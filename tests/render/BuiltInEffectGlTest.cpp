@@ -201,6 +201,25 @@ TEST_F(BuiltInEffectGlTest, DrawQuadCopiesAFloatTextureExactlyAndScalesIntegersB
     const std::vector<std::uint32_t> texels = DrawQuad(*integers);
     EXPECT_TRUE(TexelNear(TexelAt(texels, kSize, 10, 10), {51, 255, 0, 255}));
 }
+TEST_F(BuiltInEffectGlTest, VolumesAddOverlappingTrianglesOntoTheTarget)
+{
+    EffectPass* pass = Pass("DrawVolumes.efo", "RenderVolumes", "p0");
+    ASSERT_NE(pass, nullptr);
+    SetMatrix("IN_CameraProjectionMatrix", kIdentityRows);
+    // The lower-left triangle twice, in a quarter red and a tenth green.
+    std::vector<float> vertices;
+    for (int copy = 0; copy < 2; ++copy)
+    {
+        for (std::size_t at = 0; at < kLowerLeftTriangle.size(); at += 3)
+            vertices.insert(vertices.end(),
+                            {kLowerLeftTriangle[at], kLowerLeftTriangle[at + 1], 0, 1, 0.25f, 0.1f, 0, 0.5f});
+    }
+    const DAL_Colour grey{0.2f, 0.2f, 0.2f, 1.0f};
+    const std::vector<std::uint32_t> texels = Draw(*pass, {{"POSITION", 0, 4}, {"COLOR", 0, 4}}, vertices, grey);
+    EXPECT_TRUE(TexelNear(TexelAt(texels, kSize, 4, 4), {0.7 * 255, 0.4 * 255, 0.2 * 255, 0.5 * 255}));
+    EXPECT_TRUE(TexelNear(TexelAt(texels, kSize, kSize - 4, kSize - 4), {51, 51, 51, 255}));
+}
+
 class InterfaceEffectGlTest : public BuiltInEffectGlTest
 {
 protected:

@@ -1,0 +1,17 @@
+#include "Common.hlsl"
+cbuffer Placement : register(b0)
+{
+    float4 IN_Viewport;
+};
+struct ColouredVertex
+{
+    float4 position : SV_Position;
+    float4 colour : COLOR0;
+};
+ColouredVertex main(float2 position : POSITION, float4 colour : COLOR0)
+{
+    ColouredVertex result;
+    result.position = ViewportPosition(position, IN_Viewport);
+    result.colour = colour;
+    return result;
+}
