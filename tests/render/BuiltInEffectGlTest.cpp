@@ -142,6 +142,14 @@ protected:
     std::vector<std::uint32_t> Draw(EffectPass& pass, const std::vector<VertexInput>& inputs,
                                     const std::vector<float>& vertices, const DAL_Colour& clear = {0, 0, 0, 0})
     {
+        const Target target = MakeTarget();
+        DrawInto(target, pass, inputs, vertices, clear);
+        return Texels(target.texture);
+    }
+
+    void DrawInto(const Target& target, EffectPass& pass, const std::vector<VertexInput>& inputs,
+                  const std::vector<float>& vertices, const DAL_Colour& clear = {0, 0, 0, 0})
+    {
         std::vector<DAL_VertexElement> elements;
         std::uint32_t stride = 0;
         for (const VertexInput& input : inputs)
@@ -154,8 +162,6 @@ protected:
         RefHolder<DAL_VertexBuffer> buffer;
         device_->CreateVertexBuffer(&buffer, static_cast<std::uint32_t>(vertices.size() * sizeof(float)), false,
                                     false, 1, 0, vertices.data());
-
-        const Target target = MakeTarget();
         EXPECT_TRUE(commandbuffer_->BeginFramebuffer(target.framebuffer, true, false, false, 1.0f, 0, &clear));
         commandbuffer_->SetVertexDeclaration(layout);
         commandbuffer_->SetVertexBuffer(buffer, 0, stride);
@@ -164,7 +170,31 @@ protected:
         commandbuffer_->Draw(static_cast<std::uint32_t>(vertices.size() * 4 / stride), 0);
         pass.End();
         commandbuffer_->EndFramebuffer();
-        return Texels(target.texture);
+    }
+
+    // A four-float colour target with its framebuffer.
+    Target FloatTarget()
+    {
+        Target target;
+        device_->CreateTexture2D(&target.texture, kSize, kSize, 1, DAL_FORMAT_R32G32B32A32_FLOAT, false, true, false,
+                                 false, 0, 0);
+        RefHolder<DAL_Rendertarget> rendertarget;
+        device_->CreateRendertarget(&rendertarget, RefHolder<DAL_Texture>(target.texture),
+                                    DAL_FORMAT_R32G32B32A32_FLOAT, 0, 0);
+        device_->CreateFramebuffer(&target.framebuffer, "float target", 0, 0);
+        target.framebuffer->SetRendertarget(rendertarget, 0);
+        return target;
+    }
+
+    // The four floats of the texel at (x, y), counted from the bottom left.
+    static std::vector<float> FloatTexel(const Target& target, std::uint32_t x, std::uint32_t y)
+    {
+        std::vector<float> values(std::size_t{kSize} * kSize * 4);
+        glBindTexture(GL_TEXTURE_2D, static_cast<DAL_GLSL_Texture2D&>(*target.texture).GetGLTexture());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, values.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        const auto first = values.begin() + static_cast<std::ptrdiff_t>((std::size_t{y} * kSize + x) * 4);
+        return {first, first + 4};
     }
 
     std::vector<std::uint32_t> DrawQuad(EffectPass& pass) { return Draw(pass, kQuadInputs, kFullScreenQuad); }
@@ -218,6 +248,43 @@ TEST_F(BuiltInEffectGlTest, VolumesAddOverlappingTrianglesOntoTheTarget)
     const std::vector<std::uint32_t> texels = Draw(*pass, {{"POSITION", 0, 4}, {"COLOR", 0, 4}}, vertices, grey);
     EXPECT_TRUE(TexelNear(TexelAt(texels, kSize, 4, 4), {0.7 * 255, 0.4 * 255, 0.2 * 255, 0.5 * 255}));
     EXPECT_TRUE(TexelNear(TexelAt(texels, kSize, kSize - 4, kSize - 4), {51, 51, 51, 255}));
+}
+
+TEST_F(BuiltInEffectGlTest, DepthResolveGivesViewSpaceDepthAndCopiesColour)
+{
+    // A standard projection from 1 to 100, as rows, and its inverse.
+    const float n = 1.0f;
+    const float f = 100.0f;
+    const float a = -(f + n) / (f - n);
+    const float b = -2.0f * f * n / (f - n);
+    const std::vector<float> inverse = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1 / b, 0, 0, -1, a / b};
+
+    EffectPass* depth = Pass("DepthResolve.efo", "RenderDepthLinear", "p2");
+    ASSERT_NE(depth, nullptr);
+    SetFloat4("IN_Viewport", 1, 1, 0, 0);
+    SetMatrix("IN_ProjectionMatrixInv", inverse);
+    // The near plane (stored 0) gives minus the near distance; a stored
+    // depth d gives -b / (2d - 1 + a).
+    for (const std::uint8_t stored : {std::uint8_t{0}, std::uint8_t{128}, std::uint8_t{250}})
+    {
+        const float clipZ = 2.0f * stored / 255.0f - 1.0f;
+        const float viewZ = stored == 0 ? -n : -b / (clipZ + a);
+        SetTexture("IN_DepthTexture", Texture({stored}, 1));
+        const Target target = FloatTarget();
+        DrawInto(target, *depth, kQuadInputs, kFullScreenQuad);
+        for (float value : FloatTexel(target, 10, 10))
+            EXPECT_NEAR(value, viewZ, std::abs(viewZ) * 1e-3f) << int{stored};
+    }
+
+    EffectPass* copy = Pass("DepthResolve.efo", "RenderDepthLinear", "cpy");
+    ASSERT_NE(copy, nullptr);
+    SetTexture("IN_ColorTexture", Texture({0x80402010u}, 1));
+    EXPECT_EQ(TexelAt(DrawQuad(*copy), kSize, 30, 30), 0x80402010u);
+
+    // The multisampled passes exist only for Direct3D 11: a GL caller finds
+    // none and draws nothing.
+    EXPECT_EQ(Pass("DepthResolve.efo", "RenderDepthLinear", "p1"), nullptr);
+    EXPECT_EQ(Pass("DepthResolve.efo", "RenderDepthLinear", "p3"), nullptr);
 }
 
 class InterfaceEffectGlTest : public BuiltInEffectGlTest

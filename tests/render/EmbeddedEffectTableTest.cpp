@@ -21,9 +21,18 @@ namespace
 // The built-in files in registration order: the Direct3D 11 half, then the
 // OpenGL half.
 const std::vector<std::string> kRegistrationOrder = {
-    "DrawDebug.efo.dx11",     "DrawFont.efo.dx11", "DrawInterface.efo.dx11", "DrawQuad.efo.dx11",
-    "DrawVolumes.efo.dx11",   "DrawDebug.efo.glsl", "DrawFont.efo.glsl",     "DrawInterface.efo.glsl",
-    "DrawQuad.efo.glsl",      "DrawVolumes.efo.glsl",
+    "DepthResolve.efo.dx11",
+    "DrawDebug.efo.dx11",
+    "DrawFont.efo.dx11",
+    "DrawInterface.efo.dx11",
+    "DrawQuad.efo.dx11",
+    "DrawVolumes.efo.dx11",
+    "DepthResolve.efo.glsl",
+    "DrawDebug.efo.glsl",
+    "DrawFont.efo.glsl",
+    "DrawInterface.efo.glsl",
+    "DrawQuad.efo.glsl",
+    "DrawVolumes.efo.glsl",
 };
 
 bool EndsWith(const std::string& text, const std::string& suffix)
