@@ -287,6 +287,36 @@ TEST_F(BuiltInEffectGlTest, DepthResolveGivesViewSpaceDepthAndCopiesColour)
     EXPECT_EQ(Pass("DepthResolve.efo", "RenderDepthLinear", "p3"), nullptr);
 }
 
+TEST_F(BuiltInEffectGlTest, PlanarShadowBlurKeepsAUniformMaskAndTheFinalPassDarkensByIt)
+{
+    const std::uint32_t mask = 0xFF000040u;
+    for (const char* axis : {"p0", "p1"})
+    {
+        EffectPass* blur = Pass("DrawPlanarShadows.efo", "RenderPost", axis);
+        ASSERT_NE(blur, nullptr) << axis;
+        SetFloat4("IN_Viewport", 1, 1, 0, 0);
+        SetFloat4("IN_Texture0Size", 8, 8, 1 / 8.0f, 1 / 8.0f);
+        SetTexture("IN_Texture0", Texture(std::vector<std::uint32_t>(64, mask), 8));
+        const std::vector<std::uint32_t> texels = DrawQuad(*blur);
+        for (const std::uint32_t x : {0u, 1u, 31u, 62u, 63u})
+            EXPECT_EQ(TexelAt(texels, kSize, x, 17), mask) << axis << " at " << x;
+    }
+
+    EffectPass* darken = Pass("DrawPlanarShadows.efo", "RenderFinal", "p0");
+    ASSERT_NE(darken, nullptr);
+    SetMatrix("IN_CameraProjectionMatrix", kIdentityRows);
+    SetFloat4("IN_ShdCtrl", 1.0f, 0.5f, 0.0f, 0.8f);
+    SetTexture("IN_Texture0", Texture({mask}, 1));
+    std::vector<float> receiver;
+    for (std::size_t at = 0; at < kFullScreenQuad.size(); at += 4)
+        receiver.insert(receiver.end(), {kFullScreenQuad[at], kFullScreenQuad[at + 1], 0});
+    // Blended over black: the colour times the alpha, whose own channel
+    // takes the source.
+    const double alpha = (1.0 - 0x40 / 255.0) * 0.8;
+    const std::vector<std::uint32_t> texels = Draw(*darken, {{"POSITION", 0, 3}}, receiver);
+    EXPECT_TRUE(TexelNear(TexelAt(texels, kSize, 40, 20), {alpha * 255, alpha * 0.5 * 255, 0, alpha * 255}));
+}
+
 class InterfaceEffectGlTest : public BuiltInEffectGlTest
 {
 protected:

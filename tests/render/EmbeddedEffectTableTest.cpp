@@ -27,12 +27,14 @@ const std::vector<std::string> kRegistrationOrder = {
     "DrawInterface.efo.dx11",
     "DrawQuad.efo.dx11",
     "DrawVolumes.efo.dx11",
+    "DrawPlanarShadows.efo.dx11",
     "DepthResolve.efo.glsl",
     "DrawDebug.efo.glsl",
     "DrawFont.efo.glsl",
     "DrawInterface.efo.glsl",
     "DrawQuad.efo.glsl",
     "DrawVolumes.efo.glsl",
+    "DrawPlanarShadows.efo.glsl",
 };
 
 bool EndsWith(const std::string& text, const std::string& suffix)
