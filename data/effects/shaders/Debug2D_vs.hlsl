@@ -1,12 +1,8 @@
 #include "Common.hlsl"
+#include "ColouredVertex.hlsl"
 cbuffer Placement : register(b0)
 {
     float4 IN_Viewport;
-};
-struct ColouredVertex
-{
-    float4 position : SV_Position;
-    float4 colour : COLOR0;
 };
 ColouredVertex main(float2 position : POSITION, float4 colour : COLOR0)
 {

@@ -1,11 +1,7 @@
+#include "ColouredVertex.hlsl"
 cbuffer Camera : register(b0)
 {
     float4x4 IN_CameraProjectionMatrix;
-};
-struct ColouredVertex
-{
-    float4 position : SV_Position;
-    float4 colour : COLOR0;
 };
 ColouredVertex main(float3 position : POSITION, float4 colour : COLOR0)
 {
