@@ -83,7 +83,12 @@ bool EffectShaderSource::ExpandGlslIncludes(const std::string& name, int depth, 
                                             std::string& error) const
 {
     std::string source;
-    if (depth > kMaxIncludeDepth || !ReadShaderFile(name, source))
+    if (depth > kMaxIncludeDepth)
+    {
+        error = name + " is included too deeply (an include cycle?)";
+        return false;
+    }
+    if (!ReadShaderFile(name, source))
     {
         error = "cannot read " + name;
         return false;
