@@ -99,6 +99,7 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     // The device takes one monitor id; the second adapter word has no
     // counterpart on this platform.
     static_cast<void>(adapterB);
+    EffectManager::Instance().CheckEmbeddedEffects();
     device = DAL_Device::Create(requestedWidth, requestedHeight, fullScreen, window, adapterA, false, stereoMode,
                                 keepWindowSize, deviceFlags);
     if (device == nullptr)

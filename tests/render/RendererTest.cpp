@@ -391,7 +391,6 @@ TEST_F(RendererTest, TheBootImageShowsForSixteenFramesWhenThereIsOne)
     ASSERT_TRUE(SaveImage(picture, "BootImage.tga"));
     ASSERT_TRUE(Start());
     EXPECT_EQ(sleeps_, std::vector<std::chrono::milliseconds>(16, std::chrono::milliseconds(50)));
-    // Without the quad effect nothing is drawn, yet the frames still run.
-    EXPECT_EQ(renderer_.quadPassFlt, nullptr);
-    renderer_.DrawQuad(RefHolder<DAL_Texture>(renderer_.whiteTexture), 0, 0, 1, 1, 0, 0, 1, 1);
+    // The built-in quad effect draws the picture in those frames.
+    EXPECT_NE(renderer_.quadPassFlt, nullptr);
 }
