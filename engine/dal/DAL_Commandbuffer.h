@@ -117,4 +117,6 @@ public:
     // Later work runs after the fence: Direct3D 11 waits on the calling
     // thread, OpenGL has the GPU wait and returns at once.
     virtual void WaitFence(Fence fence) = 0;
+    // Returns once the device has passed the fence, on every back end.
+    virtual void WaitFenceOnCpu(Fence fence) { WaitFence(fence); }
 };

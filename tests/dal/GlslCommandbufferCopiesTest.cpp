@@ -207,4 +207,12 @@ TEST_F(GlslCommandbufferCopiesTest, FencesArePassedOnceTheGpuGetsThere)
     EXPECT_EQ(status, GL_SIGNALED);
     commandbuffer_->DeleteFence(fence);
     EXPECT_FALSE(glIsSync(static_cast<GLsync>(fence)));
+
+    // Waiting on the calling thread needs no finish to pass the fence.
+    fence = commandbuffer_->InsertFence();
+    ASSERT_NE(fence, nullptr);
+    commandbuffer_->WaitFenceOnCpu(fence);
+    glGetSynciv(static_cast<GLsync>(fence), GL_SYNC_STATUS, sizeof(status), nullptr, &status);
+    EXPECT_EQ(status, GL_SIGNALED);
+    commandbuffer_->DeleteFence(fence);
 }

@@ -555,6 +555,18 @@ void DAL_GLSL_Commandbuffer::WaitFence(Fence fence)
     DAL_GLSL_ClearErrors();
 }
 
+void DAL_GLSL_Commandbuffer::WaitFenceOnCpu(Fence fence)
+{
+    if (fence == nullptr || !IsOwner() || !device_.HasFeatures(static_cast<std::uint32_t>(kDAL_GLSL_FeatureSync), 0))
+        return;
+    // The first wait sends the commands before the fence, so it is reached.
+    constexpr GLuint64 kWaitSliceNanoseconds = 100'000'000;
+    GLbitfield flags = GL_SYNC_FLUSH_COMMANDS_BIT;
+    while (glClientWaitSync(static_cast<GLsync>(fence), flags, kWaitSliceNanoseconds) == GL_TIMEOUT_EXPIRED)
+        flags = 0;
+    DAL_GLSL_ClearErrors();
+}
+
 void DAL_GLSL_Commandbuffer::ApplyState()
 {
     // Read first: a change made while binding is caught by the next apply.

@@ -135,6 +135,7 @@ public:
     void DeleteFence(Fence fence) override;
     // The GPU waits for the fence; the calling thread goes on.
     void WaitFence(Fence fence) override;
+    void WaitFenceOnCpu(Fence fence) override;
 
     // Sends the state that changed since the last apply.
     void ApplyState();
