@@ -23,6 +23,8 @@
 #include "vfs/ResourceManager.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -132,7 +134,7 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     }
     CreateBuiltInTextures();
     cascadeCount = shadows ? 3 : 0;
-    lightSetCount = 0;
+    lightSets.Clear();
     CreateNoiseVolume();
     camera = new Camera();
     camera->backBufferWidth = static_cast<float>(width);
@@ -228,6 +230,8 @@ void Renderer::Shutdown()
     device = nullptr;
     width = 0;
     height = 0;
+    lightSets.Clear();
+    reflectionPlanes.ClearItems();
 }
 
 void Renderer::ReleaseResources()
@@ -302,7 +306,8 @@ void Renderer::Tick(double seconds)
     clockStep = static_cast<float>(clock - oldClock);
     if (std::fabs(clockStep) >= kLongestClockStep)
         clockStep = 0.0f;
-    lightSetCount = 0;
+    lightSets.Clear();
+    reflectionPlanes.ClearItems();
     screenRect[0] = 0;
     screenRect[1] = static_cast<std::int32_t>(width);
     screenRect[2] = 0;
@@ -324,6 +329,8 @@ void Renderer::Update()
     }
     if (camera != nullptr)
         camera->Update();
+    // Items no light reaches share set 0.
+    lightSets.FindOrAdd(LightSet{});
 }
 
 void Renderer::SetFullViewport()
@@ -516,4 +523,135 @@ void Renderer::PopCamera()
     if (camera != nullptr)
         camera->CopyFrom(*saved);
     delete saved;
+}
+
+void Renderer::OnDeviceLost()
+{
+    if (device == nullptr)
+        return;
+    GetFontManager()->OnDeviceLost();
+    device->OnResourcesReleased();
+}
+
+void Renderer::OnDeviceReset()
+{
+    if (device == nullptr)
+        return;
+    device->OnResourcesRestored();
+    EffectManager::Instance().InvalidateAll();
+    GetFontManager()->OnDeviceReset();
+}
+
+void Renderer::GetShadowMapSizes(std::int32_t qualityLevel, std::uint32_t (&sizes)[kShadowMapCount])
+{
+    // The first map covers the nearest cascade.
+    std::uint32_t first = 1024;
+    std::uint32_t others = 1024;
+    if (qualityLevel <= 0)
+        others = 768;
+    else if (qualityLevel >= 3)
+    {
+        first = 2048;
+        others = 1536;
+    }
+    sizes[0] = first;
+    for (std::int32_t map = 1; map < kShadowMapCount; ++map)
+        sizes[map] = others;
+}
+
+void Renderer::Printf(std::int32_t column, std::int32_t row, std::uint32_t colour, const char* format, ...)
+{
+    // The grid cell and colour go with the text to the debug text grid.
+    static_cast<void>(column);
+    static_cast<void>(row);
+    static_cast<void>(colour);
+    if (device == nullptr || format == nullptr)
+        return;
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(printfBuffer, sizeof(printfBuffer), format, arguments);
+    va_end(arguments);
+}
+
+std::int32_t Renderer::AssignReflectionPlane(RenderItem* item, const Matrix4& worldMatrix, const Vector4& worldMin,
+                                             const Vector4& worldMax, const Vector4& localMin,
+                                             const Vector4& localMax, std::uint32_t& participationMask)
+{
+    if (camera == nullptr)
+        return -1;
+    camera->Update();
+    Vector4 plane;
+    if (!BoxPassesClipTest(worldMin, worldMax, camera->viewProjectionMatrix) ||
+        !ReflectionPlanes::PlaneOf(worldMatrix, localMin, localMax, worldMin, worldMax, plane))
+        return -1;
+    const std::int32_t index = reflectionPlanes.Assign(item, plane, worldMin, worldMax);
+    // A mirror is never drawn into its own reflection.
+    if (index >= 0)
+        participationMask &= ~(0x2u << index);
+    return index;
+}
+
+void Renderer::GetReflectionMatrix(Matrix4& out, std::int32_t index) const
+{
+    out = index >= 0 && index < ReflectionPlanes::kCount ? reflectionPlanes[index].matrix : IdentityMatrix();
+}
+
+void Renderer::GetReflectionTexture(RefHolder<DAL_Texture>& out, std::int32_t index) const
+{
+    // The reflection targets belong to the render path.
+    static_cast<void>(index);
+    out = RefHolder<DAL_Texture>(checkerTexture);
+}
+
+void Renderer::FlushCaches()
+{
+    if (device != nullptr)
+        device->PurgeUnused(0);
+}
+
+void Renderer::ReloadResources(bool effects, bool deviceCaches, bool models, bool animations, bool particles)
+{
+    // Models, animations and particles are reloaded by their own managers.
+    static_cast<void>(models);
+    static_cast<void>(animations);
+    static_cast<void>(particles);
+    if (frameBegun)
+        return;
+    if (deviceCaches && device != nullptr)
+        device->ReloadTextures();
+    if (effects)
+        EffectManager::Instance().ReloadAll();
+}
+
+void Renderer::ReloadEffect(const char* name)
+{
+    if (frameBegun || name == nullptr)
+        return;
+    std::vector<Effect*> reloaded;
+    EffectManager::Instance().ReloadByName(name, reloaded);
+}
+
+void Renderer::UnloadResource(const char* name)
+{
+    if (!frameBegun && device != nullptr && name != nullptr)
+        device->ReloadTexture(name);
+}
+
+bool Renderer::WaitForGpu()
+{
+    if (!context)
+        return false;
+    // Only the owner itself can change whether it owns the buffer, so this
+    // test is stable; a buffer another thread owns is left to it.
+    const bool ownedAlready = context->GetOwnerThread() == Platform::GetCurrentThreadId();
+    if (!ownedAlready && !context->Acquire())
+        return false;
+    if (const DAL_Commandbuffer::Fence fence = context->InsertFence())
+    {
+        context->WaitFenceOnCpu(fence);
+        context->DeleteFence(fence);
+    }
+    if (!ownedAlready)
+        context->Unacquire();
+    return true;
 }

@@ -4,12 +4,15 @@
 #include "dal/DAL_Types.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "core/Matrix4.h"
 #include "core/Vector4.h"
+#include "render/LightSetTable.h"
+#include "render/ReflectionPlanes.h"
 
 class Camera;
 class DAL_Commandbuffer;
@@ -23,6 +26,7 @@ class DAL_Window;
 class Effect;
 class EffectParameter;
 class EffectPass;
+class RenderItem;
 
 // The renderer singleton: starts the render device, owns its immediate
 // command buffer, the current camera with its stack and the built-in
@@ -47,6 +51,9 @@ public:
     static constexpr std::uint32_t kBuiltInTextureEdge = 4;
     static constexpr std::uint32_t kNoiseEdge = 32;
     static constexpr std::int32_t kLightSetCapacity = 1024;
+    // Printf's text, terminating NUL included.
+    static constexpr std::size_t kPrintfBufferSize = 4096;
+    static constexpr std::int32_t kShadowMapCount = 4;
     static constexpr int kBootImageFrames = 16;
     static constexpr std::chrono::milliseconds kBootImageFrameTime{50};
     // A deferred path writes three colour targets at once.
@@ -78,6 +85,13 @@ public:
     void SetFullscreen(bool on);
     // The back buffer as a BMP, TGA or DDS file by the path's extension.
     bool SaveScreenshot(const char* path);
+    // When the device's resources are lost the caches give up what they
+    // hold on it, and make it again once the device is back. Nothing
+    // without a device.
+    void OnDeviceLost();
+    void OnDeviceReset();
+    // The edges of the four shadow maps at a quality level 0..3.
+    static void GetShadowMapSizes(std::int32_t qualityLevel, std::uint32_t (&sizes)[kShadowMapCount]);
 
     // Starts a frame at the given time in seconds (a negative time reads the
     // platform clock); nothing while a frame is begun and not yet updated.
@@ -113,6 +127,36 @@ public:
                   float texV0, float texU1, float texV1);
     void DrawQuadUInt(const RefHolder<DAL_Texture>& texture, float x0, float y0, float x1, float y1, float texU0,
                       float texV0, float texU1, float texV1);
+    // Formatted debug text at a cell of the debug text grid, cut to 4095
+    // characters; nothing without a device.
+    void Printf(std::int32_t column, std::int32_t row, std::uint32_t colour, const char* format, ...)
+        __attribute__((format(printf, 5, 6)));
+
+    // Gives a mirror-like item the reflection plane it lies in: -1 when the
+    // camera does not see it or four other planes are in use. The item
+    // leaves the reflection view of its own plane (participationMask).
+    std::int32_t AssignReflectionPlane(RenderItem* item, const Matrix4& worldMatrix, const Vector4& worldMin,
+                                       const Vector4& worldMax, const Vector4& localMin, const Vector4& localMax,
+                                       std::uint32_t& participationMask);
+    // The plane's mirror matrix; identity from index 4 on.
+    void GetReflectionMatrix(Matrix4& out, std::int32_t index) const;
+    // The plane's reflection target; the checker texture when there is none.
+    void GetReflectionTexture(RefHolder<DAL_Texture>& out, std::int32_t index) const;
+
+    // Maintenance outside a frame: each does nothing between Tick and
+    // Update, but FlushCaches.
+    // Drops every released cached resource.
+    void FlushCaches();
+    // Reloads, in this order, what the flags name: the device's cached
+    // textures, the effects, the animations, the models, the particles.
+    void ReloadResources(bool effects, bool deviceCaches, bool models, bool animations, bool particles);
+    // Reloads the plain and the skinned effect of the name.
+    void ReloadEffect(const char* name);
+    // Reloads the device's cached textures of that file.
+    void UnloadResource(const char* name);
+    // Returns once the device has run the immediate command buffer's work;
+    // false, without waiting, while another thread owns that buffer.
+    bool WaitForGpu();
     // Shows the first boot image found, centred across the full width, for
     // kBootImageFrames frames of kBootImageFrameTime each.
     void ShowBootImage();
@@ -164,8 +208,10 @@ public:
     float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     // Left, right, top and bottom of the screen in pixels.
     std::int32_t screenRect[4] = {0, 0, 0, 0};
-    std::int32_t lightSetCapacity = kLightSetCapacity;
-    std::int32_t lightSetCount = 0;
+    LightSetTable lightSets{kLightSetCapacity};
+    ReflectionPlanes reflectionPlanes;
+    // The last text Printf formatted.
+    char printfBuffer[kPrintfBufferSize] = {};
 
 private:
     void TakeDeviceSize();

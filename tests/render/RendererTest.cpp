@@ -8,10 +8,13 @@
 #include "dal/DAL_Commandbuffer.h"
 #include "dal/DAL_Pixels.h"
 #include "dal/SaveImage.h"
+#include "dal/DAL_ConstantBuffer.h"
+#include "dal/Device_DX11/DAL_DX11_Device.h"
 #include "render/Camera.h"
 #include "render/ComputeProgramManager.h"
 #include "render/EffectManager.h"
 #include "render/RendererNoise.h"
+#include "ui/FontManager.h"
 #include "vfs/ResourceManager.h"
 
 #include "TempFolder.h"
@@ -20,9 +23,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -393,4 +398,221 @@ TEST_F(RendererTest, TheBootImageShowsForSixteenFramesWhenThereIsOne)
     EXPECT_EQ(sleeps_, std::vector<std::chrono::milliseconds>(16, std::chrono::milliseconds(50)));
     // The built-in quad effect draws the picture in those frames.
     EXPECT_NE(renderer_.quadPassFlt, nullptr);
+}
+
+TEST(RendererShadowMaps, SizesFollowTheQualityLevel)
+{
+    const struct
+    {
+        std::int32_t quality;
+        std::uint32_t sizes[4];
+    } cases[] = {{0, {1024, 768, 768, 768}},
+                 {1, {1024, 1024, 1024, 1024}},
+                 {2, {1024, 1024, 1024, 1024}},
+                 {3, {2048, 1536, 1536, 1536}}};
+    for (const auto& c : cases)
+    {
+        std::uint32_t sizes[4] = {};
+        Renderer::GetShadowMapSizes(c.quality, sizes);
+        EXPECT_TRUE(std::equal(sizes, sizes + 4, c.sizes)) << "quality " << c.quality;
+    }
+}
+
+TEST_F(RendererTest, PrintfFormatsIntoItsBufferCutTo4095Characters)
+{
+    renderer_.Printf(0, 0, 0xFFFFFFFF, "%s", "no device");
+    EXPECT_STREQ(renderer_.printfBuffer, "");
+    ASSERT_TRUE(Start());
+    renderer_.Printf(1, 2, 0xFFFFFFFF, "fps %d %.1f", 60, 16.5);
+    EXPECT_STREQ(renderer_.printfBuffer, "fps 60 16.5");
+    const std::string longText(5000, 'x');
+    renderer_.Printf(0, 0, 0xFFFFFFFF, "%s", longText.c_str());
+    EXPECT_EQ(std::string(renderer_.printfBuffer), longText.substr(0, 4095));
+}
+
+TEST_F(RendererTest, ReloadsAndUnloadsWaitForTheFrameToEnd)
+{
+    ASSERT_TRUE(Start());
+    const auto writePixel = [](std::uint8_t red, std::uint8_t green) {
+        DAL_Pixels picture;
+        ASSERT_TRUE(picture.Allocate(1, 1, 4));
+        const std::uint8_t rgba[4] = {red, green, 0, 255};
+        std::memcpy(picture.Data(), rgba, 4);
+        ASSERT_TRUE(SaveImage(picture, "Pixel.tga"));
+    };
+    constexpr std::uint32_t kRed = 0xFF0000FF, kGreen = 0xFF00FF00;
+    struct Case
+    {
+        const char* what;
+        std::function<void(Renderer&)> reload;
+    };
+    const Case cases[] = {
+        {"UnloadResource", [](Renderer& renderer) { renderer.UnloadResource("Pixel.tga"); }},
+        {"ReloadResources", [](Renderer& renderer) { renderer.ReloadResources(false, true, false, false, false); }},
+    };
+    for (const Case& c : cases)
+    {
+        writePixel(255, 0);
+        RefHolder<DAL_Texture2D> texture;
+        renderer_.device->LoadTexture2D(&texture, "Pixel.tga", false, false);
+        ASSERT_TRUE(texture) << c.what;
+        EXPECT_EQ(Texels(RefHolder<DAL_Texture>(texture), 1)[0], kRed) << c.what;
+        writePixel(0, 255);
+        renderer_.Tick(1.0);
+        c.reload(renderer_);
+        EXPECT_EQ(Texels(RefHolder<DAL_Texture>(texture), 1)[0], kRed) << c.what << " within a frame";
+        renderer_.Update();
+        c.reload(renderer_);
+        EXPECT_EQ(Texels(RefHolder<DAL_Texture>(texture), 1)[0], kGreen) << c.what;
+        texture.Release();
+        renderer_.FlushCaches();
+    }
+
+    // Flushing drops a released texture even within a frame: the next load
+    // reads the file again instead of reviving it.
+    writePixel(255, 0);
+    RefHolder<DAL_Texture2D> texture;
+    renderer_.device->LoadTexture2D(&texture, "Pixel.tga", false, false);
+    texture.Release();
+    writePixel(0, 255);
+    renderer_.Tick(2.0);
+    renderer_.FlushCaches();
+    renderer_.Update();
+    renderer_.device->LoadTexture2D(&texture, "Pixel.tga", false, false);
+    EXPECT_EQ(Texels(RefHolder<DAL_Texture>(texture), 1)[0], kGreen);
+}
+
+TEST_F(RendererTest, WaitingForTheGpuFencesTheImmediateBuffer)
+{
+    EXPECT_FALSE(renderer_.WaitForGpu());
+    ASSERT_TRUE(Start());
+    DAL_DX11_CommandLog& log = static_cast<DAL_DX11_Device&>(*renderer_.device).GetCommandLog();
+    const auto fenceCalls = [&log] {
+        std::vector<std::string> names;
+        for (const std::string& call : log.GetCalls())
+            names.push_back(call.substr(0, call.find('(')));
+        log.Clear();
+        return names;
+    };
+    const std::vector<std::string> fenced = {"InsertFence", "WaitFence", "DeleteFence"};
+    log.SetRecordingCalls(true);
+    EXPECT_TRUE(renderer_.WaitForGpu());
+    EXPECT_EQ(fenceCalls(), fenced);
+    EXPECT_EQ(renderer_.context->GetOwnerThread(), 0u) << "given back";
+
+    ASSERT_TRUE(renderer_.context->Acquire());
+    EXPECT_TRUE(renderer_.WaitForGpu());
+    EXPECT_EQ(fenceCalls(), fenced);
+    EXPECT_NE(renderer_.context->GetOwnerThread(), 0u) << "kept by its owner";
+    renderer_.context->Unacquire();
+    log.SetRecordingCalls(false);
+}
+
+TEST_F(RendererTest, AfterADeviceResetEffectsUploadTheirParametersAgain)
+{
+    // Without a device nothing is touched, the font cache not even made.
+    DestroyFontManager();
+    renderer_.OnDeviceLost();
+    renderer_.OnDeviceReset();
+    EXPECT_EQ(FindFontManager(), nullptr);
+
+    ASSERT_TRUE(Start());
+    const RefHolder<DAL_Texture> white(renderer_.whiteTexture);
+    const auto drawQuad = [&] {
+        ASSERT_TRUE(renderer_.context->Acquire());
+        renderer_.DrawQuad(white, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+        renderer_.context->Unacquire();
+    };
+    drawQuad();
+    const std::uint32_t before = DAL_GetConstantChangeCounter();
+    drawQuad();
+    EXPECT_EQ(DAL_GetConstantChangeCounter(), before) << "nothing changed";
+    renderer_.OnDeviceLost();
+    renderer_.OnDeviceReset();
+    drawQuad();
+    EXPECT_GT(DAL_GetConstantChangeCounter(), before);
+}
+
+TEST_F(RendererTest, MirrorsShareTheirPlaneAndAFifthPlaneGetsNone)
+{
+    ASSERT_TRUE(Start());
+    // Flat panels ahead of the camera (which looks along +z), thinnest
+    // along local z: their planes face the camera at the panel's depth.
+    const auto panel = [](float depth, float x) {
+        Matrix4 world = IdentityMatrix();
+        world.rows[3] = {x, 0, depth, 1};
+        return world;
+    };
+    const Vector4 localMin = {-1, -1, -0.005f, 0}, localMax = {1, 1, 0.005f, 0};
+    const auto assign = [&](float depth, float x, std::uint32_t& mask) {
+        const Matrix4 world = panel(depth, x);
+        Vector4 worldMin = localMin, worldMax = localMax;
+        TransformAabb(world, worldMin, worldMax);
+        return renderer_.AssignReflectionPlane(nullptr, world, worldMin, worldMax, localMin, localMax, mask);
+    };
+    std::uint32_t masks[6];
+    std::fill(std::begin(masks), std::end(masks), 0xFFFFFFFFu);
+    EXPECT_EQ(assign(20.0f, 0.0f, masks[0]), 0);
+    EXPECT_EQ(assign(20.04f, 3.0f, masks[1]), 0) << "coplanar within the tolerance";
+    EXPECT_EQ(assign(30.0f, 0.0f, masks[2]), 1);
+    EXPECT_EQ(assign(40.0f, 0.0f, masks[3]), 2);
+    EXPECT_EQ(assign(50.0f, 0.0f, masks[4]), 3);
+    EXPECT_EQ(assign(60.0f, 0.0f, masks[5]), -1);
+    EXPECT_EQ(masks[0], ~0x2u);
+    EXPECT_EQ(masks[1], ~0x2u);
+    EXPECT_EQ(masks[2], ~0x4u);
+    EXPECT_EQ(masks[4], ~0x10u);
+    EXPECT_EQ(masks[5], 0xFFFFFFFFu);
+    const ReflectionPlane& shared = renderer_.reflectionPlanes[0];
+    EXPECT_EQ(shared.items.size(), 2u);
+    EXPECT_FLOAT_EQ(shared.plane.z, 1.0f);
+    EXPECT_FLOAT_EQ(shared.plane.w, 20.0f);
+    EXPECT_FLOAT_EQ(shared.boundsMin.x, -1.0f);
+    EXPECT_FLOAT_EQ(shared.boundsMax.x, 4.0f);
+
+    // Out of sight: no plane at all.
+    std::uint32_t behind = 0xFFFFFFFFu;
+    EXPECT_EQ(assign(-20.0f, 0.0f, behind), -1);
+    EXPECT_EQ(behind, 0xFFFFFFFFu);
+
+    // A new frame empties the records.
+    renderer_.Tick(1.0);
+    renderer_.Update();
+    EXPECT_TRUE(renderer_.reflectionPlanes[0].items.empty());
+    EXPECT_EQ(assign(60.0f, 0.0f, masks[5]), 0);
+
+    Matrix4 matrix;
+    renderer_.GetReflectionMatrix(matrix, 0);
+    EXPECT_EQ(std::memcmp(&matrix, &renderer_.reflectionPlanes[0].matrix, sizeof(Matrix4)), 0);
+    const Matrix4 identity = IdentityMatrix();
+    matrix.rows[0].x = 7.0f;
+    renderer_.GetReflectionMatrix(matrix, 4);
+    EXPECT_EQ(std::memcmp(&matrix, &identity, sizeof(Matrix4)), 0);
+    RefHolder<DAL_Texture> target;
+    renderer_.GetReflectionTexture(target, 0);
+    EXPECT_EQ(target.Get(), renderer_.checkerTexture.Get());
+}
+
+TEST_F(RendererTest, LightSetZeroIsTheEmptySetAndAFullTableHandsItOut)
+{
+    ASSERT_TRUE(Start());
+    renderer_.Tick(1.0);
+    renderer_.Update();
+    ASSERT_EQ(renderer_.lightSets.GetCount(), 1);
+    EXPECT_TRUE(renderer_.lightSets.Get(0) == LightSet{});
+    EXPECT_EQ(renderer_.lightSets.GetCapacity(), 1024);
+
+    LightSet record;
+    for (std::int32_t index = 1; index < 1024; ++index)
+    {
+        record.keys[0] = static_cast<float>(index);
+        ASSERT_EQ(renderer_.lightSets.FindOrAdd(record), index);
+    }
+    record.keys[0] = 5000.0f;
+    EXPECT_EQ(renderer_.lightSets.FindOrAdd(record), 0);
+    record.keys[0] = 7.0f;
+    EXPECT_EQ(renderer_.lightSets.FindOrAdd(record), 7) << "a known set is still found";
+
+    renderer_.Tick(2.0);
+    EXPECT_EQ(renderer_.lightSets.GetCount(), 0);
 }
