@@ -39,6 +39,17 @@ namespace
 
     Renderer* g_renderer = nullptr;
 
+    void FlipRows(DAL_Pixels& image)
+    {
+        std::vector<std::uint8_t> row(image.RowBytes());
+        for (std::uint32_t top = 0, bottom = image.Height() - 1; top < bottom; ++top, --bottom)
+        {
+            std::memcpy(row.data(), image.Row(top), row.size());
+            std::memcpy(image.Row(top), image.Row(bottom), row.size());
+            std::memcpy(image.Row(bottom), row.data(), row.size());
+        }
+    }
+
     DAL_VertexElement QuadVertexElement(const char* semantic, DAL_FormatWord format, std::uint32_t offset)
     {
         DAL_VertexElement element;
@@ -288,7 +299,16 @@ bool Renderer::SaveScreenshot(const char* path)
         !device->ReadBackbuffer(image.Data(), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
                                 width * 4))
         return false;
+    if (DeviceDrawsBottomUp())
+        FlipRows(image);
     return SaveImage(image, path);
+}
+
+bool Renderer::DeviceDrawsBottomUp()
+{
+    // The OpenGL kinds hand back rows bottom first.
+    const std::uint32_t kind = DAL_Device::GetDeviceType();
+    return kind == DAL_DEVICE_GLSL || kind == kDeviceKindGlAlias;
 }
 
 void Renderer::Tick(double seconds)

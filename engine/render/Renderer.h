@@ -54,6 +54,8 @@ public:
     // Printf's text, terminating NUL included.
     static constexpr std::size_t kPrintfBufferSize = 4096;
     static constexpr std::int32_t kShadowMapCount = 4;
+    // A device kind the renderer treats as OpenGL.
+    static constexpr std::uint32_t kDeviceKindGlAlias = 4;
     static constexpr int kBootImageFrames = 16;
     static constexpr std::chrono::milliseconds kBootImageFrameTime{50};
     // A deferred path writes three colour targets at once.
@@ -221,6 +223,7 @@ private:
     void CreateNoiseVolume();
     void ReleaseResources();
     void SetFullViewport();
+    static bool DeviceDrawsBottomUp();
     void DrawQuadWith(EffectPass* pass, EffectParameter* textureParameter, const RefHolder<DAL_Texture>& texture,
                       float x0, float y0, float x1, float y1, float texU0, float texV0, float texU1, float texV1);
 };

@@ -74,7 +74,13 @@ TEST(LightSetTable, EqualRecordsShareASetAndEveryByteOfTheRecordCounts)
 
 TEST(LightSetTable, RecordsWhoseHashesCollideKeepTheirOwnSets)
 {
-    LightSetTable table(4, [](const void*, std::size_t) { return std::uint64_t{42}; });
+    // Every record hashes alike; the hash is given the whole native record,
+    // pointers at their full width.
+    static std::size_t hashedBytes = 0;
+    LightSetTable table(4, [](const void*, std::size_t length) {
+        hashedBytes = length;
+        return std::uint64_t{42};
+    });
     const LightSet near = MakeLightSet({{1, 0}});
     const LightSet far = MakeLightSet({{9, 1}});
     EXPECT_EQ(table.FindOrAdd(LightSet{}), 0);
@@ -82,4 +88,5 @@ TEST(LightSetTable, RecordsWhoseHashesCollideKeepTheirOwnSets)
     EXPECT_EQ(table.FindOrAdd(far), 2);
     EXPECT_EQ(table.FindOrAdd(near), 1);
     EXPECT_TRUE(table.Get(2) == far);
+    EXPECT_EQ(hashedBytes, 4 * sizeof(float) + 4 * sizeof(Light*));
 }

@@ -616,3 +616,107 @@ TEST_F(RendererTest, LightSetZeroIsTheEmptySetAndAFullTableHandsItOut)
     renderer_.Tick(2.0);
     EXPECT_EQ(renderer_.lightSets.GetCount(), 0);
 }
+
+// Pixels of the headless GL back buffer and targets arrive bottom row first.
+class RendererGlTest : public RendererTest
+{
+protected:
+    static constexpr std::uint32_t kRed = 0xFF0000FF, kGreen = 0xFF00FF00, kBlue = 0xFFFF0000, kWhite = 0xFFFFFFFF;
+
+    bool StartGl()
+    {
+        DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
+        const bool started = Start();
+        PinGlDriver();
+        return started;
+    }
+
+    std::vector<std::uint32_t> BackBuffer()
+    {
+        std::vector<std::uint32_t> pixels(std::size_t{renderer_.width} * renderer_.height);
+        EXPECT_TRUE(renderer_.device->ReadBackbuffer(pixels.data(), static_cast<std::int32_t>(renderer_.width),
+                                                     static_cast<std::int32_t>(renderer_.height),
+                                                     renderer_.width * 4));
+        return pixels;
+    }
+    // The pixel at (x, y) counted from the top left.
+    std::uint32_t FromTop(const std::vector<std::uint32_t>& bottomFirst, std::uint32_t x, std::uint32_t y) const
+    {
+        return bottomFirst[std::size_t{renderer_.height - 1 - y} * renderer_.width + x];
+    }
+};
+
+TEST_F(RendererGlTest, TheBootImageCoversTheFullWidthUpright)
+{
+    // Two rows: red over blue, twice as wide as high. On the 320 x 200
+    // screen it covers rows 0.5 -+ 0.5 x 0.5 / 0.625, that is 20 to 180.
+    DAL_Pixels picture;
+    ASSERT_TRUE(picture.Allocate(4, 2, 4));
+    for (std::uint32_t y = 0; y < 2; ++y)
+        for (std::uint32_t x = 0; x < 4; ++x)
+        {
+            const std::uint32_t colour = y == 0 ? kRed : kBlue;
+            std::memcpy(picture.Row(y) + x * 4, &colour, 4);
+        }
+    ASSERT_TRUE(SaveImage(picture, "BootImage.tga"));
+    ASSERT_TRUE(StartGl());
+    ASSERT_EQ(sleeps_.size(), 16u);
+
+    const std::vector<std::uint32_t> pixels = BackBuffer();
+    const struct
+    {
+        std::uint32_t y;
+        std::uint32_t colour;
+    } rows[] = {{10, 0}, {19, 0}, {21, kRed}, {60, kRed}, {140, kBlue}, {178, kBlue}, {181, 0}, {190, 0}};
+    for (const auto& row : rows)
+        for (std::uint32_t x : {0u, 160u, 319u})
+            EXPECT_EQ(FromTop(pixels, x, row.y), row.colour) << "row " << row.y << " column " << x;
+
+    // A screenshot is upright too: a TGA file holds the bottom row first.
+    ASSERT_TRUE(renderer_.SaveScreenshot("boot.tga"));
+    const std::string file = folder_.ReadText("boot.tga");
+    ASSERT_EQ(file.size(), 18u + 320u * 200u * 4u);
+    const auto filePixel = [&](std::uint32_t yFromTop) { return file.substr(18 + (199 - yFromTop) * 320 * 4, 4); };
+    EXPECT_EQ(filePixel(30), std::string("\x00\x00\xFF\xFF", 4)) << "red near the top";
+    EXPECT_EQ(filePixel(169), std::string("\xFF\x00\x00\xFF", 4)) << "blue near the bottom";
+}
+
+TEST_F(RendererGlTest, AQuadRunsDownwardsFromItsTopLeftCorner)
+{
+    ASSERT_TRUE(StartGl());
+    // Texel row 0 (the picture's top): red, green; row 1: blue, white.
+    const std::uint32_t texels[4] = {kRed, kGreen, kBlue, kWhite};
+    RefHolder<DAL_Texture2D> picture;
+    renderer_.device->CreateTexture2D(&picture, 2, 2, 1, DAL_FORMAT_R8G8B8A8_UNORM, false, false, false, false, 0, 0);
+    ASSERT_TRUE(picture && picture->Upload(0, texels, DAL_FORMAT_R8G8B8A8_UNORM, 8));
+
+    constexpr std::uint32_t kEdge = 8;
+    RefHolder<DAL_Texture2D> target;
+    renderer_.device->CreateTexture2D(&target, kEdge, kEdge, 1, DAL_FORMAT_R8G8B8A8_UNORM, false, true, false, false,
+                                      0, 0);
+    RefHolder<DAL_Rendertarget> rendertarget;
+    renderer_.device->CreateRendertarget(&rendertarget, RefHolder<DAL_Texture>(target), DAL_FORMAT_R8G8B8A8_UNORM, 0,
+                                         0);
+    RefHolder<DAL_Framebuffer> framebuffer;
+    renderer_.device->CreateFramebuffer(&framebuffer, "quad target", 0, 0);
+    ASSERT_TRUE(framebuffer);
+    framebuffer->SetRendertarget(rendertarget, 0);
+
+    ASSERT_TRUE(renderer_.context->Acquire());
+    const DAL_Colour clear{0.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(renderer_.context->BeginFramebuffer(framebuffer, true, false, false, 1.0f, 0, &clear));
+    DAL_Rect whole;
+    whole.right = kEdge;
+    whole.bottom = kEdge;
+    renderer_.context->SetViewport(whole, 0.0f, 1.0f);
+    renderer_.DrawQuad(RefHolder<DAL_Texture>(picture), 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    renderer_.context->EndFramebuffer();
+    // Reading a texture needs the GL context the owner holds.
+    const std::vector<std::uint32_t> drawn = Texels(RefHolder<DAL_Texture>(target), kEdge * kEdge);
+    renderer_.context->Unacquire();
+    const auto at = [&](std::uint32_t x, std::uint32_t yFromTop) { return drawn[(kEdge - 1 - yFromTop) * kEdge + x]; };
+    EXPECT_EQ(at(1, 1), kRed) << "top left";
+    EXPECT_EQ(at(6, 1), kGreen) << "top right";
+    EXPECT_EQ(at(1, 6), kBlue) << "bottom left";
+    EXPECT_EQ(at(6, 6), kWhite) << "bottom right";
+}
