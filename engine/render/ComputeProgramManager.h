@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/NameKeyedCache.h"
 #include "core/RefHolder.h"
 #include "render/ComputeProgram.h"
-#include "render/NameKeyedCache.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/NameKeyedCache.h"
 #include "core/RefHolder.h"
-#include "render/NameKeyedCache.h"
 
 #include <atomic>
 #include <cstdint>

@@ -12,14 +12,9 @@ namespace
 {
 std::mutex fontManagerLock;
 std::atomic<FontManager*> fontManager{nullptr};
-
-constexpr std::uint64_t kUnkernedKeyPattern = (std::uint64_t{0xBAADF00D} << 32) | 0xDEADBAAD;
 } // namespace
 
-FontManager::FontManager()
-{
-    lock_.Create();
-}
+FontManager::FontManager() = default;
 
 FontManager::~FontManager()
 {
@@ -30,7 +25,7 @@ FontManager::~FontManager()
 std::uint64_t FontManager::MakeKey(const char* path, bool kerning)
 {
     const std::uint64_t key = HashIdPath(path);
-    return kerning ? key : key ^ kUnkernedKeyPattern;
+    return kerning ? key : NameKeyedCache<Font>::VariantKey(key, kUnkernedKeyHigh, kUnkernedKeyLow);
 }
 
 RefHolder<Font> FontManager::GetFont(const char* path, std::int32_t sourceKind, bool async, bool kerning)
@@ -38,14 +33,13 @@ RefHolder<Font> FontManager::GetFont(const char* path, std::int32_t sourceKind, 
     const std::uint64_t key = MakeKey(path, kerning);
     Font* created = nullptr;
     {
-        CriticalSectionGuard guard(lock_);
-        auto found = fonts_.find(key);
+        CriticalSectionGuard guard(cache_.GetLock());
         // A font whose count already reached 0 is being destroyed on another
         // thread: it is replaced, and its destructor leaves our entry alone.
-        if (found != fonts_.end() && found->second->TryAddRef())
-            return RefHolder<Font>::Adopt(found->second);
+        if (RefHolder<Font> found = cache_.Find(key))
+            return found;
         created = new Font(path, sourceKind, kerning);
-        fonts_[key] = created;
+        cache_.Insert(key, created);
     }
     if (async)
         created->LoadAsync();
@@ -56,7 +50,7 @@ RefHolder<Font> FontManager::GetFont(const char* path, std::int32_t sourceKind, 
 
 bool FontManager::InitFontLibrary()
 {
-    CriticalSectionGuard guard(lock_);
+    CriticalSectionGuard guard(cache_.GetLock());
     if (!library_)
         library_.Reset(FontLibrary::Create());
     return static_cast<bool>(library_);
@@ -64,50 +58,42 @@ bool FontManager::InitFontLibrary()
 
 void FontManager::DoneFontLibrary()
 {
-    CriticalSectionGuard guard(lock_);
+    CriticalSectionGuard guard(cache_.GetLock());
     library_.Release();
 }
 
 RefHolder<FontLibrary> FontManager::GetLibrary()
 {
-    CriticalSectionGuard guard(lock_);
+    CriticalSectionGuard guard(cache_.GetLock());
     return library_;
 }
 
 void FontManager::Remove(const Font* font)
 {
-    CriticalSectionGuard guard(lock_);
-    auto found = fonts_.find(font->GetKey());
-    if (found != fonts_.end() && found->second == font)
-        fonts_.erase(found);
+    cache_.Remove(font->GetKey(), font);
 }
 
 std::size_t FontManager::GetFontCount()
 {
-    CriticalSectionGuard guard(lock_);
-    return fonts_.size();
+    return cache_.Size();
 }
 
 void FontManager::OnDeviceLost()
 {
-    CriticalSectionGuard guard(lock_);
-    for (auto& [key, font] : fonts_)
-        font->ReleaseFaceTextures();
+    cache_.ForEach([](std::uint64_t, Font* font) { font->ReleaseFaceTextures(); });
 }
 
 void FontManager::OnDeviceReset()
 {
-    CriticalSectionGuard guard(lock_);
-    for (auto& [key, font] : fonts_)
-        font->RestoreFaceTextures();
+    cache_.ForEach([](std::uint64_t, Font* font) { font->RestoreFaceTextures(); });
 }
 
 void FontManager::ReleaseAll()
 {
-    CriticalSectionGuard guard(lock_);
-    for (auto& [key, font] : fonts_)
+    cache_.ForEach([this](std::uint64_t key, Font* font) {
         font->ReleaseFaceTextures();
-    fonts_.clear();
+        cache_.Remove(key, font);
+    });
 }
 
 float FontManager::GetBackbufferWidth() const

@@ -1,22 +1,26 @@
 #pragma once
 
-#include "core/CriticalSection.h"
+#include "core/NameKeyedCache.h"
 #include "core/RefHolder.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <map>
 
 class DAL_Device;
 class Font;
 class FontLibrary;
 
-// The font cache: one Font per path and kerning choice. The map holds no
-// reference; a font leaves it when its last reference goes. The lock guards
-// the map and every walk over it, and is taken before any font's own locks.
+// The font cache: one Font per path and kerning choice. The cache holds no
+// reference; a font leaves it when its last reference goes. The cache's lock
+// also guards the font library, and is taken before any font's own locks.
 class FontManager
 {
 public:
+    // The key pattern of fonts loaded without kerning.
+    static constexpr std::uint32_t kUnkernedKeyHigh = 0xBAADF00D;
+    static constexpr std::uint32_t kUnkernedKeyLow = 0xDEADBAAD;
+
     FontManager();
     ~FontManager();
     FontManager(const FontManager&) = delete;
@@ -56,8 +60,7 @@ public:
     float GetBackbufferWidth() const;
 
 private:
-    std::map<std::uint64_t, Font*> fonts_;
-    CriticalSection lock_;
+    NameKeyedCache<Font> cache_;
     RefHolder<FontLibrary> library_;
     std::atomic<DAL_Device*> device_{nullptr};
 };
