@@ -19,10 +19,7 @@ namespace
     protected:
         VisualEffectCacheTest()
         {
-            RecordingEffect::log.clear();
-            RecordingEffect::holdLoads = false;
-            manager_ = GetVisualEffectManager();
-            manager_->SetEffectMakers(&RecordingEffect::MakeParticleEffect, &RecordingEffect::MakeEmitterList);
+            manager_ = UseRecordingEffects();
         }
         ~VisualEffectCacheTest() override
         {

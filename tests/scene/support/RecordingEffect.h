@@ -2,6 +2,7 @@
 
 #include "scene/EffectRuntimeHooks.h"
 #include "scene/VisualEffect.h"
+#include "scene/VisualEffectManager.h"
 
 #include <string>
 #include <vector>
@@ -103,3 +104,14 @@ public:
     int resets = 0;
     std::vector<EffectCameraSetup> cameras;
 };
+
+// A fresh log, loads that finish at once, and the recording kind for both
+// kinds of effect the manager makes.
+inline VisualEffectManager* UseRecordingEffects()
+{
+    RecordingEffect::log.clear();
+    RecordingEffect::holdLoads = false;
+    VisualEffectManager* manager = GetVisualEffectManager();
+    manager->SetEffectMakers(&RecordingEffect::MakeParticleEffect, &RecordingEffect::MakeEmitterList);
+    return manager;
+}
