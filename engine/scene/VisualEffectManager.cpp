@@ -62,16 +62,15 @@ RefHolder<VisualEffect> VisualEffectManager::GetEffect(const char* name, bool sc
         return RefHolder<VisualEffect>::Adopt(effect);
     }
     const std::uint64_t key = HashIdPath(name);
-    VisualEffect* created = nullptr;
-    {
-        const CriticalSectionGuard guard(GetLock());
-        if (RefHolder<VisualEffect> found = cache_.FindNamed(key))
-            return found;
-        created = CreateEffect(name, screenSpace);
-        if (created == nullptr)
-            return {};
-        cache_.AddNamed(key, created);
-    }
+    const CriticalSectionGuard guard(GetLock());
+    if (RefHolder<VisualEffect> found = cache_.FindNamed(key))
+        return found;
+    VisualEffect* created = CreateEffect(name, screenSpace);
+    if (created == nullptr)
+        return {};
+    cache_.AddNamed(key, created);
+    // Still under the lock: another thread that finds the effect must see
+    // its load either done or queued, which is what its wait waits for.
     if (asynchronous)
         created->Schedule(0);
     else

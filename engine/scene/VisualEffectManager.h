@@ -32,7 +32,8 @@ public:
     VisualEffectManager& operator=(const VisualEffectManager&) = delete;
 
     // The effect of that name, shared, with a reference for the caller; a
-    // new one loads on the loader thread when asynchronous, else at once.
+    // new one loads on the loader thread when asynchronous, else at once
+    // under the lock, so no other thread takes it half loaded.
     // A null or empty name, or alwaysNew, makes an effect of its own that
     // is loaded at once. Empty when no kind can make the effect.
     RefHolder<VisualEffect> GetEffect(const char* name, bool screenSpace, bool asynchronous, bool alwaysNew);

@@ -34,7 +34,7 @@ namespace
         {
             DeleteRenderer();
             DestroyVisualEffectManager();
-            EXPECT_EQ(RecordingEffect::alive, 0);
+            EXPECT_EQ(RecordingEffect::alive.load(), 0);
         }
 
         bool Start()
@@ -170,7 +170,7 @@ TEST_F(RendererSceneTest, ShutdownDeletesTheSceneAndARestartRunsANewOne)
     GetRenderer()->Shutdown();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(deletions, (std::vector<std::string>{"model"}));
-    EXPECT_EQ(RecordingEffect::alive, 0);
+    EXPECT_EQ(RecordingEffect::alive.load(), 0);
     EXPECT_EQ(hooks_.resets, 1);
     {
         const SceneLockGuard guard;

@@ -24,7 +24,7 @@ namespace
         ~VisualEffectCacheTest() override
         {
             DestroyVisualEffectManager();
-            EXPECT_EQ(RecordingEffect::alive, 0);
+            EXPECT_EQ(RecordingEffect::alive.load(), 0);
         }
 
         static RecordingEffect* AsRecording(const RefHolder<VisualEffect>& effect)
@@ -50,7 +50,7 @@ TEST_F(VisualEffectCacheTest, OneNameSharesOneEffectUntilItsLastRelease)
     EXPECT_TRUE(manager_->HoldsName("Particles/Smoke.prt"));
     second.Release();
     EXPECT_FALSE(manager_->HoldsName("Particles/Smoke.prt"));
-    EXPECT_EQ(RecordingEffect::alive, 0);
+    EXPECT_EQ(RecordingEffect::alive.load(), 0);
 }
 
 TEST_F(VisualEffectCacheTest, UnnamedEffectsAreEachTheirOwn)
@@ -127,13 +127,13 @@ TEST_F(VisualEffectCacheTest, ReleaseAllLetsGoOfHeldEffectsWhichTheirHoldersFree
     EXPECT_EQ(hooks.resets, 1);
     EXPECT_EQ(hooks.purges, 1);
     EXPECT_FALSE(manager_->HoldsName("Held.prt"));
-    EXPECT_EQ(RecordingEffect::alive, 1);
+    EXPECT_EQ(RecordingEffect::alive.load(), 1);
 
     // The name makes a new effect; the old one lives on with its holder.
     RefHolder<VisualEffect> fresh = manager_->GetEffect("Held.prt", false, false, false);
     EXPECT_NE(fresh.Get(), held.Get());
     held.Release();
-    EXPECT_EQ(RecordingEffect::alive, 1);
+    EXPECT_EQ(RecordingEffect::alive.load(), 1);
     EXPECT_TRUE(manager_->HoldsName("Held.prt"));
     manager_->SetRuntimeHooks(nullptr);
 }
@@ -145,7 +145,7 @@ TEST_F(VisualEffectCacheTest, AnEffectHeldPastTheManagerIsFreedByItsHolder)
     DestroyVisualEffectManager();
     testing::internal::GetCapturedStderr();
     held.Release();
-    EXPECT_EQ(RecordingEffect::alive, 0);
+    EXPECT_EQ(RecordingEffect::alive.load(), 0);
 }
 
 TEST_F(VisualEffectCacheTest, InstancesHoldTwoReferencesAndLeaveTheListWhenDeleted)

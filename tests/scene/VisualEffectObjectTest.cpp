@@ -32,8 +32,8 @@ namespace
             GetRenderer()->camera = nullptr;
             DeleteRenderer();
             DestroyVisualEffectManager();
-            EXPECT_EQ(RecordingEffect::alive, 0);
-            EXPECT_EQ(RecordingEffect::instancesAlive, 0);
+            EXPECT_EQ(RecordingEffect::alive.load(), 0);
+            EXPECT_EQ(RecordingEffect::instancesAlive.load(), 0);
         }
 
         // A shown object at z, already past one Update.
@@ -204,19 +204,19 @@ TEST_F(VisualEffectObjectTest, ReloadingReplacesTheInstance)
     TakeLog();
     // Without a release first, the old instance must not be left behind.
     object->ReloadEffect();
-    EXPECT_EQ(RecordingEffect::instancesAlive, 1);
+    EXPECT_EQ(RecordingEffect::instancesAlive.load(), 1);
     EXPECT_EQ(TakeLog(), (Log{"SetScale 2 2 0"}));
 
     GetVisualEffectManager()->ReloadAll();
-    EXPECT_EQ(RecordingEffect::instancesAlive, 1);
-    EXPECT_EQ(RecordingEffect::alive, 1);
+    EXPECT_EQ(RecordingEffect::instancesAlive.load(), 1);
+    EXPECT_EQ(RecordingEffect::alive.load(), 1);
     EXPECT_NE(object->instance, nullptr);
     EXPECT_NE(object->flags & VisualEffectObject::kFlagReady, 0u);
 
     object->ReleaseEffect();
     EXPECT_FALSE(object->effect);
     EXPECT_EQ(object->instance, nullptr);
-    EXPECT_EQ(RecordingEffect::alive, 0);
+    EXPECT_EQ(RecordingEffect::alive.load(), 0);
     // Released objects do nothing.
     object->Pause();
     EXPECT_FALSE(object->IsFinished());

@@ -4,6 +4,7 @@
 #include "scene/VisualEffect.h"
 #include "scene/VisualEffectManager.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,8 @@ class RecordingEffect : public VisualEffect
 public:
     static inline std::vector<std::string> log;
     static inline bool holdLoads = false;
-    static inline int alive = 0;
-    static inline int instancesAlive = 0;
+    static inline std::atomic<int> alive{0};
+    static inline std::atomic<int> instancesAlive{0};
 
     RecordingEffect(const char* name, std::string effectKind) : VisualEffect(name), kind(std::move(effectKind))
     {
@@ -29,7 +30,12 @@ public:
         if (!holdLoads)
             MarkLoaded();
     }
-    void FinishLoad() { MarkLoaded(); }
+    // What a load reads, published with the loaded flag.
+    void FinishLoad(int data = 0)
+    {
+        payload = data;
+        MarkLoaded();
+    }
     VisualEffectInstance* MakeInstance(SceneObject*) override;
     void ForEachEmitter(void*) override {}
     std::int32_t GetEmitterCount() override { return 0; }
@@ -42,6 +48,7 @@ public:
 
     std::string kind;
     int loads = 0;
+    int payload = 0;
 
 protected:
     ~RecordingEffect() override { --alive; }
