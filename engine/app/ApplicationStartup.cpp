@@ -22,6 +22,7 @@
 #include "dal/DAL_Types.h"
 #include "render/ComputeProgramManager.h"
 #include "render/Renderer.h"
+#include "scene/VisualEffectManager.h"
 #include "script/ActionFlagRegistry.h"
 #include "script/EnvelopeSetManager.h"
 #include "script/ExpressionParser.h"
@@ -90,6 +91,8 @@ Application::~Application()
         DestroyFontManager();
         Record("delete ComputeProgramManager");
         DestroyComputeProgramManager();
+        Record("delete VisualEffectManager");
+        DestroyVisualEffectManager();
     }
     if (TestFlag(Flag::kSound))
     {

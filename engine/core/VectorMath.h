@@ -52,6 +52,9 @@ Matrix4 MatrixReflect(const Vector4& unitPlane);
 // The rotation by the angles pitch (x), yaw (y) and roll (z) in radians:
 // roll about z first, then pitch about x, then yaw about y.
 Matrix4 RotationMatrixFromRollPitchYaw(const Vector4& angles);
+// The rotation by angle radians about the axis (x, y, z), which need not be
+// of unit length; the identity for an angle or an axis shorter than 1e-4.
+Matrix4 RotationAxisMatrix(float angle, float x, float y, float z);
 
 // Quaternions are (x, y, z, w) and turn row vectors the way the matrices
 // below do; the rotation matrix of a unit quaternion has the rows

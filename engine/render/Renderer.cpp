@@ -19,12 +19,18 @@
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
 #include "render/RendererNoise.h"
+#include "scene/SceneObject.h"
+#include "scene/SceneRegistry.h"
+#include "scene/VisualEffectManager.h"
+#include "scene/VisualEffectObject.h"
 #include "ui/FontManager.h"
 #include "vfs/ResourceManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -87,6 +93,7 @@ void DeleteRenderer()
 Renderer::Renderer()
     : bootImageSleep([](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); })
 {
+    SceneObject::InitRegistryLock();
 }
 
 Renderer::~Renderer()
@@ -108,6 +115,8 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
         Shutdown();
     if (renderPathKind != kPathForward && renderPathKind != kPathNull && renderPathKind != kPathDeferred)
         return false;
+    // A shutdown before cleared the scene; a new one may start.
+    SceneObject::InitRegistryLock();
 
     // The device takes one monitor id; the second adapter word has no
     // counterpart on this platform.
@@ -226,7 +235,12 @@ void Renderer::Shutdown()
 {
     if (device == nullptr)
         return;
+    VisualEffectManager* effects = GetVisualEffectManager();
+    effects->PurgeCaches();
     device->PurgeUnused(0);
+    DeleteEffectObjects();
+    effects->ReleaseAll();
+    DeleteAllSceneObjects();
     GetComputeProgramManager()->DestroyAll();
     GetFontManager()->ReleaseAll();
     delete camera;
@@ -328,10 +342,14 @@ void Renderer::Tick(double seconds)
         clockStep = 0.0f;
     lightSets.Clear();
     reflectionPlanes.ClearItems();
+    effectObjects.clear();
     screenRect[0] = 0;
     screenRect[1] = static_cast<std::int32_t>(width);
     screenRect[2] = 0;
     screenRect[3] = static_cast<std::int32_t>(height);
+    std::fill(std::begin(layerCounts), std::end(layerCounts), 0);
+    backgroundModelCount = 0;
+    backgroundEffectCount = 0;
 }
 
 void Renderer::Update()
@@ -347,10 +365,74 @@ void Renderer::Update()
         lodDistances[2] = 0.9f * far;
         lodDistances[3] = far;
     }
+    GetVisualEffectManager()->Update();
+    // Held to the end of the frame's update: objects made or destroyed on
+    // other threads meanwhile wait.
+    const SceneLockGuard sceneLock;
+    UpdateSceneObjects();
+    RenderEffectObjects();
     if (camera != nullptr)
         camera->Update();
     // Items no light reaches share set 0.
     lightSets.FindOrAdd(LightSet{});
+}
+
+void Renderer::UpdateSceneObjects()
+{
+    // What Render drew last frame no longer counts, visible now or not.
+    for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
+        if (SceneObject* object = GetSceneObject(index); object->GetType() == SceneObject::kVisualEffectObject)
+            static_cast<VisualEffectObject*>(object)->BeginFrame();
+    if (!sceneEnabled)
+        return;
+    // Each walk reads the count anew: an update may destroy objects.
+    for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
+        if (SceneObject* object = GetSceneObject(index); object->IsVisible())
+        {
+            object->Update();
+            CountSceneObject(*object);
+        }
+    for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
+        if (SceneObject* object = GetSceneObject(index); object->IsVisible())
+            object->UpdateTransform();
+    for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
+    {
+        SceneObject* object = GetSceneObject(index);
+        if (!object->IsVisible())
+            continue;
+        if (object->GetType() == SceneObject::kVisualEffectObject)
+            effectObjects.push_back(object);
+        else
+            object->Render();
+    }
+}
+
+void Renderer::CountSceneObject(const SceneObject& object)
+{
+    const std::int32_t layer = object.renderLayer;
+    const std::int32_t type = object.GetType();
+    if (layer >= 0 && layer < kRenderLayerCount)
+        ++layerCounts[layer];
+    else if (layer == SceneObject::kBackgroundLayer && type == SceneObject::kVisualEffectObject)
+        ++backgroundEffectCount;
+    else if (layer == SceneObject::kBackgroundLayer &&
+             (type == SceneObject::kModelInstance || type == SceneObject::kModelObject))
+        ++backgroundModelCount;
+}
+
+void Renderer::RenderEffectObjects()
+{
+    VisualEffectManager* effects = GetVisualEffectManager();
+    effects->PrepareCamera(VisualEffectManager::kBackgroundBatch);
+    for (SceneObject* object : effectObjects)
+        if (object->renderLayer == SceneObject::kBackgroundLayer)
+            object->Render();
+    effects->EndDraw();
+    effects->PrepareCamera(VisualEffectManager::kMainBatch);
+    for (SceneObject* object : effectObjects)
+        if (object->renderLayer != SceneObject::kBackgroundLayer)
+            object->Render();
+    effects->EndDraw();
 }
 
 void Renderer::SetFullViewport()

@@ -27,6 +27,7 @@ class Effect;
 class EffectParameter;
 class EffectPass;
 class RenderItem;
+class SceneObject;
 
 // The renderer singleton: starts the render device, owns its immediate
 // command buffer, the current camera with its stack and the built-in
@@ -60,6 +61,8 @@ public:
     static constexpr std::chrono::milliseconds kBootImageFrameTime{50};
     // A deferred path writes three colour targets at once.
     static constexpr std::uint32_t kDeferredTargets = 3;
+    // Scene objects draw into render layers 0 to 8, or the background (-1).
+    static constexpr std::int32_t kRenderLayerCount = 9;
 
     Renderer();
     ~Renderer();
@@ -214,6 +217,13 @@ public:
     ReflectionPlanes reflectionPlanes;
     // The last text Printf formatted.
     char printfBuffer[kPrintfBufferSize] = {};
+    // The visual-effect objects the frame's walk found, drawn in the two
+    // effect batches.
+    std::vector<SceneObject*> effectObjects;
+    // Visible objects per render layer this frame, and in the background.
+    std::int32_t layerCounts[kRenderLayerCount] = {};
+    std::int32_t backgroundModelCount = 0;
+    std::int32_t backgroundEffectCount = 0;
 
 private:
     void TakeDeviceSize();
@@ -224,6 +234,10 @@ private:
     void ReleaseResources();
     void SetFullViewport();
     static bool DeviceDrawsBottomUp();
+    // The frame's walks over the scene registry, under the scene lock.
+    void UpdateSceneObjects();
+    void RenderEffectObjects();
+    void CountSceneObject(const SceneObject& object);
     void DrawQuadWith(EffectPass* pass, EffectParameter* textureParameter, const RefHolder<DAL_Texture>& texture,
                       float x0, float y0, float x1, float y1, float texU0, float texV0, float texU1, float texV1);
 };

@@ -143,6 +143,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "delete Renderer",
         "delete FontManager",
         "delete ComputeProgramManager",
+        "delete VisualEffectManager",
         "delete SoundManager",
         "delete BlockFactory",
         "delete BlockCatalog",

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/Matrix4.h"
+#include "core/Vector4.h"
+
+// The angles the particle runtime turns camera-facing particles by, from
+// the camera's view direction d, in radians within 0..2 pi: the yaw about
+// the vertical, and a pitch taken in the plane that the yaw's octant makes
+// the steadiest.
+struct EffectCameraAngles
+{
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+};
+EffectCameraAngles ComputeEffectCameraAngles(const Vector4& direction);
+
+// RotationAxis(y, -pi/2) x RotationAxis(z, -pi/2) x the inverse view: a
+// particle's local YZ plane turned to face the camera.
+Matrix4 ComputeEffectOrientation(const Matrix4& view);

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/CriticalSection.h"
+#include "core/RefHolder.h"
+#include "scene/CachedResource.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+// The rules every scene asset cache follows. Resources are kept by the
+// 64-bit key of their name, or in a list when they have no name or must not
+// be shared; the containers hold no reference. Each resource remembers which
+// container holds it, so taking it out never touches another resource's
+// entry. The last reference to a resource is dropped under the cache's lock,
+// where lookups add theirs, so a lookup never hands out a resource that is
+// being destroyed. At shutdown the cache lets go of every resource still
+// held; the last holder destroys it. T derives from CachedResource and has
+// GetName().
+template <typename T>
+class ResourceCache
+{
+public:
+    // kind names the resources in the shutdown log.
+    explicit ResourceCache(const char* kind) : kind_(kind) { lock_.Create(); }
+    ~ResourceCache() { Abandon(); }
+    ResourceCache(const ResourceCache&) = delete;
+    ResourceCache& operator=(const ResourceCache&) = delete;
+
+    // Guards both containers; re-entrant, so a lookup and the insertion of
+    // what it missed can form one step.
+    CriticalSection& GetLock() { return lock_; }
+
+    // The resource under key with a reference added, or an empty holder.
+    RefHolder<T> FindNamed(std::uint64_t key)
+    {
+        const CriticalSectionGuard guard(lock_);
+        const auto found = named_.find(key);
+        if (found == named_.end())
+            return {};
+        found->second->AddRef();
+        return RefHolder<T>::Adopt(found->second);
+    }
+
+    void AddNamed(std::uint64_t key, T* resource)
+    {
+        const CriticalSectionGuard guard(lock_);
+        named_[key] = resource;
+        Entry(resource).cacheSlot_ = CachedResource::CacheSlot::kNamed;
+        Entry(resource).cacheKey_ = key;
+    }
+
+    void AddUnnamed(T* resource)
+    {
+        const CriticalSectionGuard guard(lock_);
+        unnamed_.push_back(resource);
+        Entry(resource).cacheSlot_ = CachedResource::CacheSlot::kUnnamed;
+    }
+
+    // Takes the resource out of the container that holds it; nothing when
+    // the cache holds it no longer.
+    void Remove(T* resource)
+    {
+        const CriticalSectionGuard guard(lock_);
+        CachedResource& entry = Entry(resource);
+        if (entry.cacheSlot_ == CachedResource::CacheSlot::kNamed)
+        {
+            const auto found = named_.find(entry.cacheKey_);
+            if (found != named_.end() && found->second == resource)
+                named_.erase(found);
+        }
+        else if (entry.cacheSlot_ == CachedResource::CacheSlot::kUnnamed)
+        {
+            const auto found = std::find(unnamed_.begin(), unnamed_.end(), resource);
+            if (found != unnamed_.end())
+                unnamed_.erase(found);
+        }
+        entry.cacheSlot_ = CachedResource::CacheSlot::kNone;
+    }
+
+    // Drops one reference. True when it was the last: the resource is then
+    // out of the cache and the caller destroys it.
+    bool Release(T* resource)
+    {
+        CachedResource& entry = Entry(resource);
+        if (entry.DecrementRefUnlessLast())
+            return false;
+        const CriticalSectionGuard guard(lock_);
+        if (entry.DecrementRef() != 0)
+            return false;
+        Remove(resource);
+        return true;
+    }
+
+    // Lets go of every resource, in key order and then in list order. Each
+    // one is still held (a released one would have left), so each is
+    // logged; its last holder destroys it.
+    void Abandon()
+    {
+        const CriticalSectionGuard guard(lock_);
+        for (const auto& [key, resource] : named_)
+            LetGo(resource);
+        for (T* resource : unnamed_)
+            LetGo(resource);
+        named_.clear();
+        unnamed_.clear();
+    }
+
+    bool HoldsNamed(std::uint64_t key)
+    {
+        const CriticalSectionGuard guard(lock_);
+        return named_.count(key) != 0;
+    }
+
+    std::size_t GetNamedCount()
+    {
+        const CriticalSectionGuard guard(lock_);
+        return named_.size();
+    }
+
+    std::size_t GetUnnamedCount()
+    {
+        const CriticalSectionGuard guard(lock_);
+        return unnamed_.size();
+    }
+
+private:
+    static CachedResource& Entry(T* resource) { return *resource; }
+
+    void LetGo(T* resource)
+    {
+        Entry(resource).cacheSlot_ = CachedResource::CacheSlot::kNone;
+        std::fprintf(stderr, "%s \"%s\" is still held at shutdown (%d references); its last holder frees it\n",
+                     kind_, resource->GetName().CStr(), static_cast<int>(resource->GetRefCount()));
+    }
+
+    const char* kind_;
+    std::map<std::uint64_t, T*> named_;
+    std::vector<T*> unnamed_;
+    CriticalSection lock_;
+};
