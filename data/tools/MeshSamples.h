@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DataNode;
+
+// Model geometry built from the documented "Vertexes"/"Indices" layout with
+// the document tree API, independently of the engine's mesh classes, for
+// the demo content and as the tests' fixtures.
+namespace MeshSamples
+{
+// One mesh as its elements hold it: vertices in the stored format, packed
+// as the layout says, and 16-bit indices (three per triangle).
+struct Mesh
+{
+    std::uint32_t format = 0;
+    std::uint32_t vertexCount = 0;
+    std::vector<std::uint8_t> vertexBytes;
+    std::vector<std::uint16_t> indices;
+};
+
+// The stored-format bits the samples use.
+constexpr std::uint32_t kNormal = 0x1;
+constexpr std::uint32_t kTexcoord0 = 0x20;
+
+// A cube of edge 2 around the origin: four vertices a face with the face's
+// normal and texture coordinates 0..1 (format 0x21, 24 vertices), and 36
+// indices, each face's two triangles wound the same way.
+Mesh MakeTexturedCube();
+
+// A normal of [-1, 1] components as the layout packs it: ten bits a field.
+std::uint32_t PackDirection(float x, float y, float z);
+
+enum class Form
+{
+    Binary,
+    Xml,
+};
+
+// Appends "Indices" (when there are indices) and "Vertexes" to the mesh
+// element, which must be of the document form wanted.
+void AppendMeshElements(DataNode& meshElement, const Mesh& mesh);
+// A model document: root "Root" holding one "Mesh" element per mesh, saved
+// in the form.
+std::vector<std::uint8_t> MakeModelDocument(const std::vector<Mesh>& meshes, Form form);
+} // namespace MeshSamples
