@@ -11,6 +11,7 @@
 #include "core/XmlDataElement.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <memory>
 
@@ -121,6 +122,29 @@ Mesh MakeTexturedCube()
     return cube;
 }
 
+Mesh MakeSkinnedTriangle()
+{
+    Mesh triangle;
+    triangle.format = kSkin | kColor0 | kTexcoord1;
+    constexpr float kCorners[3][2] = {{0, 1}, {-1, -1}, {1, -1}};
+    for (std::uint32_t vertex = 0; vertex < 3; ++vertex)
+    {
+        const float position[3] = {kCorners[vertex][0], kCorners[vertex][1], 0.0f};
+        for (const float component : position)
+            AppendWord(triangle.vertexBytes, &component);
+        // The whole weight on one bone, numbered by the vertex; an RGBA colour.
+        const std::uint8_t skin[8] = {255, 0, 0, 0, static_cast<std::uint8_t>(vertex), 0, 0, 0};
+        triangle.vertexBytes.insert(triangle.vertexBytes.end(), std::begin(skin), std::end(skin));
+        const std::uint8_t colour[4] = {static_cast<std::uint8_t>(vertex * 100), 128, 255, 255};
+        triangle.vertexBytes.insert(triangle.vertexBytes.end(), std::begin(colour), std::end(colour));
+        const float texcoord[2] = {kCorners[vertex][0] * 0.5f + 0.5f, kCorners[vertex][1] * 0.5f + 0.5f};
+        AppendWord(triangle.vertexBytes, &texcoord[0]);
+        AppendWord(triangle.vertexBytes, &texcoord[1]);
+        ++triangle.vertexCount;
+    }
+    return triangle;
+}
+
 void AppendMeshElements(DataNode& meshElement, const Mesh& mesh)
 {
     if (meshElement.GetFlavour() == DataFlavour::kXml)
@@ -134,5 +158,17 @@ std::vector<std::uint8_t> MakeModelDocument(const std::vector<Mesh>& meshes, For
     if (form == Form::Xml)
         return SaveModel<XmlDataDocument, XmlDataDocumentNode, XmlDataElement>(meshes);
     return SaveModel<BinaryDataDocument, BinaryDataDocumentNode, BinaryDataElement>(meshes);
+}
+
+std::vector<SampleFile> MakeSampleFiles()
+{
+    const Mesh cube = MakeTexturedCube();
+    const Mesh triangle = MakeSkinnedTriangle();
+    return {
+        {"cube.bml", MakeModelDocument({cube}, Form::Binary)},
+        {"cube.tml", MakeModelDocument({cube}, Form::Xml)},
+        {"shapes.bml", MakeModelDocument({cube, triangle}, Form::Binary)},
+        {"shapes.tml", MakeModelDocument({cube, triangle}, Form::Xml)},
+    };
 }
 } // namespace MeshSamples

@@ -4,6 +4,7 @@
 #include "core/RefHolder.h"
 #include "core/String.h"
 #include "dal/DAL_ShedulerJob.h"
+#include "scene/MeshDocumentReader.h"
 #include "scene/VertexFormat.h"
 
 #include <atomic>
@@ -11,25 +12,14 @@
 #include <vector>
 
 class DAL_Device;
-class DataReader;
-class MeshBuffer;
-class VertexBounds;
 
-// Loads the meshes of a document: every element that holds a "Vertexes"
-// child (and, optionally, an "Indices" one) gives one mesh buffer in the
-// target format, in document order. Runs on the calling thread (Load) or
+// Loads the meshes of a document (see ReadMeshDocument). Runs on the calling thread (Load) or
 // as a job of the device's loader thread (LoadAsync); the main thread asks
 // IsLoaded every frame and never blocks unless it waits on purpose. The
 // owner keeps the job alive while it is queued; its end waits for the run.
 class MeshLoadJob : public RefCounted, public DAL_ShedulerJob
 {
 public:
-    struct Mesh
-    {
-        RefHolder<MeshBuffer> buffer;
-        RefHolder<VertexBounds> bounds;
-    };
-
     // format: a PT_ code (PT_UNKNOWN detects the form).
     MeshLoadJob(DAL_Device& device, const char* path, std::int32_t format, VertexFormat targetFormat);
 
@@ -42,17 +32,15 @@ public:
     bool IsLoaded() const { return loaded_.load(std::memory_order_acquire); }
     // Once loaded: the meshes read; a mesh whose data was refused is left
     // out.
-    const std::vector<Mesh>& GetMeshes() const { return meshes_; }
+    const std::vector<LoadedMesh>& GetMeshes() const { return meshes_; }
 
 private:
     ~MeshLoadJob() override;
-
-    void ReadMeshes(DataReader& reader);
 
     DAL_Device& device_;
     String path_;
     std::int32_t format_;
     VertexFormat targetFormat_;
-    std::vector<Mesh> meshes_;
+    std::vector<LoadedMesh> meshes_;
     std::atomic<bool> loaded_{false};
 };
