@@ -68,3 +68,18 @@ int LoadDocumentBytes(DataDocument& document, const void* data, std::size_t size
         return 0;
     return document.Load(&stream);
 }
+
+std::vector<const DataNode*> CollectTreeNodes(const DataNode& root)
+{
+    std::vector<const DataNode*> nodes;
+    std::vector<const DataNode*> pending{&root};
+    while (!pending.empty())
+    {
+        const DataNode* node = pending.back();
+        pending.pop_back();
+        nodes.push_back(node);
+        for (const DataNode* child = node->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+            pending.push_back(child);
+    }
+    return nodes;
+}

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class DataDocument;
+class DataNode;
 class MemoryStream;
 
 using CodecFactory = std::unique_ptr<DataCodec> (*)();
@@ -22,3 +24,7 @@ bool OpenBytes(MemoryStream& stream, const void* data, std::size_t size);
 
 // Loads the bytes into the document; its Load result.
 int LoadDocumentBytes(DataDocument& document, const void* data, std::size_t size);
+
+// Every node of the tree under root, root first, each parent before its
+// children.
+std::vector<const DataNode*> CollectTreeNodes(const DataNode& root);

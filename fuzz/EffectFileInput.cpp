@@ -1,15 +1,13 @@
 #include "FuzzReaders.h"
 #include "ScratchFolder.h"
+#include "StandInFuzzDevice.h"
 
 #include "dal/DAL_Device.h"
-#include "dal/DAL_HeadlessWindow.h"
 #include "render/Effect.h"
 #include "render/EffectManager.h"
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
 #include "render/EmptyStateObject.h"
-
-#include <SDL.h>
 
 #include <filesystem>
 
@@ -17,26 +15,13 @@ namespace
 {
 constexpr char kEffectReader[] = "EffectFile";
 
-// One Direct3D 11 stand-in device for the life of the program, on SDL's
-// dummy video driver.
-DAL_Device* EffectFuzzDevice()
-{
-    static DAL_Device* const device = [] {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        static DAL_HeadlessWindow window(16, 16);
-        DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
-        return DAL_Device::Create(0, 0, false, &window, 0, false, 0, false, 0);
-    }();
-    return device;
-}
-
 // Reads the bytes as an effect file of the shader folder, then draws every
 // pass once (shaders, bindings, states and uploads), asks each for a
 // variant and reloads the effect from the same bytes. Returns the passes
 // drawn.
 std::uint32_t ReadEffectFile(const std::uint8_t* data, std::size_t size)
 {
-    DAL_Device* device = EffectFuzzDevice();
+    DAL_Device* device = StandInFuzzDevice();
     const std::string& folder = ScratchFolder::Of(kEffectReader);
     if (device == nullptr || folder.empty())
         return 0;

@@ -47,13 +47,8 @@ std::uint32_t PullMaterials(const std::uint8_t* data, std::size_t size, std::uni
 std::uint32_t ReadMaterialTree(DataDocument& document)
 {
     std::uint32_t count = 0;
-    std::vector<const DataNode*> pending{&document};
-    while (!pending.empty())
+    for (const DataNode* node : CollectTreeNodes(document))
     {
-        const DataNode* node = pending.back();
-        pending.pop_back();
-        for (const DataNode* child = node->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-            pending.push_back(child);
         const DataElement* element = const_cast<DataNode*>(node)->AsElement();
         if (element == nullptr || !DataNameIs(element->GetName(), "Material"))
             continue;

@@ -182,7 +182,9 @@ std::shared_ptr<DeviceContext> Device::CreateDeferredContext() const
 
 bool Device::CheckFormatSupport(std::uint32_t format, std::uint32_t* support) const
 {
-    const std::uint32_t bits = GetFormatSupport(format);
+    std::uint32_t bits = GetFormatSupport(format);
+    if (format != 0 && format == refusedVertexFormat_.load())
+        bits &= ~kSupportVertexBuffer;
     *support = bits;
     return bits != 0;
 }

@@ -10,6 +10,7 @@
 #include "platform/D3D11Texture3D.h"
 #include "platform/D3D11View.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,9 @@ public:
 
     // False for a format the device does not know.
     bool CheckFormatSupport(std::uint32_t format, std::uint32_t* support) const;
+    // Answers from now on as a device that cannot fetch vertices of that
+    // format (0: none refused), so that tests reach the engine's fallback.
+    void RefuseVertexBufferFormat(std::uint32_t format) { refusedVertexFormat_.store(format); }
     // False when the format cannot be multisampled with that many samples.
     bool CheckMultisampleQualityLevels(std::uint32_t format, std::uint32_t sampleCount, std::uint32_t* levels) const;
 
@@ -100,6 +104,7 @@ private:
 
     std::uint32_t featureLevel_;
     std::uint32_t creationFlags_;
+    std::atomic<std::uint32_t> refusedVertexFormat_{0};
     std::shared_ptr<DeviceContext> immediateContext_;
 };
 

@@ -1,0 +1,174 @@
+#include "tools/MeshSamples.h"
+
+#include "core/BinaryDataDocument.h"
+#include "core/BinaryDataDocumentNode.h"
+#include "core/BinaryDataElement.h"
+#include "core/DataElement.h"
+#include "core/MemoryStream.h"
+#include "core/OpenMode.h"
+#include "core/XmlDataDocument.h"
+#include "core/XmlDataDocumentNode.h"
+#include "core/XmlDataElement.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cstring>
+#include <memory>
+
+namespace MeshSamples
+{
+namespace
+{
+struct CubeFace
+{
+    float normal[3];
+    // The face's corners go centre + u * s + v * t for s, t = -1 or 1.
+    float u[3];
+    float v[3];
+};
+
+constexpr CubeFace kCubeFaces[] = {
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+};
+
+void AppendWord(std::vector<std::uint8_t>& bytes, const void* word)
+{
+    const auto* first = static_cast<const std::uint8_t*>(word);
+    bytes.insert(bytes.end(), first, first + 4);
+}
+
+std::uint32_t PackField(float value)
+{
+    const float unit = std::min(std::max(value * 0.5f + 0.5f, 0.0f), 1.0f);
+    return static_cast<std::uint32_t>(unit * 1023.0f);
+}
+
+template <typename Element>
+void AppendElementsOf(DataNode& meshElement, const Mesh& mesh)
+{
+    if (!mesh.indices.empty())
+    {
+        auto* indices = new Element("Indices");
+        indices->AddU32("Count", static_cast<std::uint32_t>(mesh.indices.size()));
+        indices->SetData(mesh.indices.data(), static_cast<std::uint32_t>(mesh.indices.size() * 2), true);
+        indices->SetDataType(ValueType::U16);
+        meshElement.AppendChild(indices);
+    }
+    auto* vertexes = new Element("Vertexes");
+    vertexes->AddU32("Count", mesh.vertexCount);
+    vertexes->AddU32("Format", mesh.format);
+    vertexes->SetData(mesh.vertexBytes.data(), static_cast<std::uint32_t>(mesh.vertexBytes.size()), true);
+    vertexes->SetDataType(ValueType::U32);
+    meshElement.AppendChild(vertexes);
+}
+
+template <typename Document, typename Header, typename Element>
+std::vector<std::uint8_t> SaveModel(const std::vector<Mesh>& meshes)
+{
+    Document document;
+    // The chunk form refuses a header without a certificate; the kind's
+    // letters serve as one.
+    auto* header = new Header("MODL", std::uint64_t{0x4D4F444C}, "mesh-samples", "", 1u, 0u, 0u);
+    document.AppendChild(header);
+    auto* root = new Element("Root");
+    header->AppendChild(root);
+    for (const Mesh& mesh : meshes)
+    {
+        auto* meshElement = new Element("Mesh");
+        root->AppendChild(meshElement);
+        AppendElementsOf<Element>(*meshElement, mesh);
+    }
+    MemoryStream stream;
+    stream.Open(nullptr, 0, OpenMode::kWrite);
+    if (document.Save(&stream) != 1)
+        return {};
+    const auto* bytes = static_cast<const std::uint8_t*>(stream.GetData());
+    return std::vector<std::uint8_t>(bytes, bytes + stream.Size());
+}
+} // namespace
+
+std::uint32_t PackDirection(float x, float y, float z)
+{
+    return PackField(x) | (PackField(y) << 10) | (PackField(z) << 20);
+}
+
+Mesh MakeTexturedCube()
+{
+    Mesh cube;
+    cube.format = kNormal | kTexcoord0;
+    constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const CubeFace& face : kCubeFaces)
+    {
+        const auto first = static_cast<std::uint16_t>(cube.vertexCount);
+        for (const auto& corner : kCorners)
+        {
+            float position[3];
+            for (int axis = 0; axis < 3; ++axis)
+                position[axis] = face.normal[axis] + face.u[axis] * corner[0] + face.v[axis] * corner[1];
+            for (const float component : position)
+                AppendWord(cube.vertexBytes, &component);
+            const std::uint32_t normal = PackDirection(face.normal[0], face.normal[1], face.normal[2]);
+            AppendWord(cube.vertexBytes, &normal);
+            const float texcoord[2] = {(corner[0] + 1) * 0.5f, (1 - corner[1]) * 0.5f};
+            AppendWord(cube.vertexBytes, &texcoord[0]);
+            AppendWord(cube.vertexBytes, &texcoord[1]);
+            ++cube.vertexCount;
+        }
+        for (const std::uint16_t corner : {0, 1, 2, 0, 2, 3})
+            cube.indices.push_back(static_cast<std::uint16_t>(first + corner));
+    }
+    return cube;
+}
+
+Mesh MakeSkinnedTriangle()
+{
+    Mesh triangle;
+    triangle.format = kSkin | kColor0 | kTexcoord1;
+    constexpr float kCorners[3][2] = {{0, 1}, {-1, -1}, {1, -1}};
+    for (std::uint32_t vertex = 0; vertex < 3; ++vertex)
+    {
+        const float position[3] = {kCorners[vertex][0], kCorners[vertex][1], 0.0f};
+        for (const float component : position)
+            AppendWord(triangle.vertexBytes, &component);
+        // The whole weight on one bone, numbered by the vertex; an RGBA colour.
+        const std::uint8_t skin[8] = {255, 0, 0, 0, static_cast<std::uint8_t>(vertex), 0, 0, 0};
+        triangle.vertexBytes.insert(triangle.vertexBytes.end(), std::begin(skin), std::end(skin));
+        const std::uint8_t colour[4] = {static_cast<std::uint8_t>(vertex * 100), 128, 255, 255};
+        triangle.vertexBytes.insert(triangle.vertexBytes.end(), std::begin(colour), std::end(colour));
+        const float texcoord[2] = {kCorners[vertex][0] * 0.5f + 0.5f, kCorners[vertex][1] * 0.5f + 0.5f};
+        AppendWord(triangle.vertexBytes, &texcoord[0]);
+        AppendWord(triangle.vertexBytes, &texcoord[1]);
+        ++triangle.vertexCount;
+    }
+    return triangle;
+}
+
+void AppendMeshElements(DataNode& meshElement, const Mesh& mesh)
+{
+    if (meshElement.GetFlavour() == DataFlavour::kXml)
+        AppendElementsOf<XmlDataElement>(meshElement, mesh);
+    else
+        AppendElementsOf<BinaryDataElement>(meshElement, mesh);
+}
+
+std::vector<std::uint8_t> MakeModelDocument(const std::vector<Mesh>& meshes, Form form)
+{
+    if (form == Form::Xml)
+        return SaveModel<XmlDataDocument, XmlDataDocumentNode, XmlDataElement>(meshes);
+    return SaveModel<BinaryDataDocument, BinaryDataDocumentNode, BinaryDataElement>(meshes);
+}
+
+std::vector<SampleFile> MakeSampleFiles()
+{
+    const Mesh cube = MakeTexturedCube();
+    const Mesh triangle = MakeSkinnedTriangle();
+    return {
+        {"cube.bml", MakeModelDocument({cube}, Form::Binary)},
+        {"cube.tml", MakeModelDocument({cube}, Form::Xml)},
+        {"shapes.bml", MakeModelDocument({cube, triangle}, Form::Binary)},
+        {"shapes.tml", MakeModelDocument({cube, triangle}, Form::Xml)},
+    };
+}
+} // namespace MeshSamples
