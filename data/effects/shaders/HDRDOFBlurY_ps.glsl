@@ -1,0 +1,8 @@
+#version 150
+#include "HDRPost.glsl"
+#include "HDRFilmic.glsl"
+void main()
+{
+    vec2 uv = OUTVARYING0.xy;
+    FragmentOUT_0 = DepthAwareBlur(uv, vec2(0.0, 1.0));
+}

@@ -1,0 +1,7 @@
+#version 150
+#include "HDRPost.glsl"
+void main()
+{
+    vec2 uv = OUTVARYING0.xy;
+    FragmentOUT_0 = Gaussian7(uv, vec2(1.0, 0.0));
+}

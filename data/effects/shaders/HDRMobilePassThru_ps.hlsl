@@ -1,0 +1,6 @@
+#include "HDRPost.hlsl"
+float4 main(float4 position : SV_Position, float2 uv : TEXCOORD0) : SV_Target
+{
+    float4 scene = MainPoint(uv);
+    return float4(Graded(GammaEncode(HDRClamp(scene.rgb))), scene.a);
+}

@@ -1,0 +1,13 @@
+#version 150
+#include "Common.glsl"
+// The full-screen quad of the HDR passes, which read the scene's render
+// targets: coordinates flipped vertically.
+uniform vec4 _IN_Viewport;
+in vec2 POSITION;
+in vec2 TEXCOORD0;
+out vec4 OUTVARYING0;
+void main()
+{
+    gl_Position = ViewportPosition(POSITION, _IN_Viewport);
+    OUTVARYING0 = vec4(FlipV(TEXCOORD0), 0.0, 0.0);
+}

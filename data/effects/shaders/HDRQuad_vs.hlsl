@@ -1,0 +1,1 @@
+#include "DrawQuad_vs.hlsl"
