@@ -48,6 +48,18 @@ std::vector<float> MeshQuad(const std::array<float, 3>& normal, float z = 0, flo
     return vertices;
 }
 
+// The mesh with every vertex bound to the four bones by the weights.
+std::vector<float> WithBones(std::vector<float> vertices, const Float4& weights, const Float4& bones)
+{
+    constexpr std::size_t kStride = 25;
+    for (std::size_t at = kStride - 8; at < vertices.size(); at += kStride)
+    {
+        std::copy(weights.begin(), weights.end(), vertices.begin() + static_cast<std::ptrdiff_t>(at));
+        std::copy(bones.begin(), bones.end(), vertices.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    }
+    return vertices;
+}
+
 // Rows that put every point outside a shadow cascade (depth 2).
 const std::vector<float> kOutsideCascade = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1};
 // Rows that map world x and y from [-1, 1] to [0, 1], depth 0.5.
@@ -235,6 +247,27 @@ TEST_F(MaterialEffectGlTest, SkinnedFormsWithOneIdentityBoneMatchThePlainFormsPi
         }
         EXPECT_EQ(images[0], images[1]) << effect;
     }
+}
+
+TEST_F(MaterialEffectGlTest, TwoBonesOfThePaletteMoveTheVerticesByTheirWeights)
+{
+    // Bone 5 moves one unit right, bone 6 stays: half of each lands the quad
+    // half a unit to the right.
+    std::vector<float> palette(512 * 4, 0.0f);
+    for (const int bone : {5, 6})
+    {
+        for (int row = 0; row < 4; ++row)
+            palette[(bone * 4 + row) * 4 + row] = 1;
+    }
+    palette[(5 * 4 + 3) * 4] = 1;
+    EffectPass* pass = ScenePass("DefaultHS", "RenderMainFwdNoShadow");
+    ASSERT_NE(pass, nullptr);
+    Set("IN_DefaultLightAmbient", {0.2f, 0.3f, 0.4f, 0});
+    SetTexture("IN_SkinningData", FloatTexture(palette, 512, 1));
+    const Target target = DrawFloat(*pass, WithBones(MeshQuad({0, 0, 1}), {0.5f, 0.5f, 0, 0}, {5, 6, 0, 0}));
+    EXPECT_TRUE(Near(FloatTexel(target, 8, 30), {0, 0, 0, 0}));
+    EXPECT_TRUE(Near(FloatTexel(target, 20, 30), {0.2f, 0.3f, 0.4f, 1}));
+    EXPECT_TRUE(Near(FloatTexel(target, 63, 30), {0.2f, 0.3f, 0.4f, 1}));
 }
 
 TEST_F(MaterialEffectGlTest, FogAndPointLightsAddNothingWhenSwitchedOff)
@@ -432,6 +465,29 @@ TEST_F(LightsBakerGlTest, TheMaskFlagsCoveredTexelsAndTheDownSampleGivesThemAlph
     DrawInto(finished, *downSample, kQuadInputs, kFullScreenQuad);
     EXPECT_TRUE(Near(FloatTexel(finished, 10, 40), {0, 0, 0, 0.1f}));
     EXPECT_TRUE(Near(FloatTexel(finished, 50, 40), {0, 0, 0, 0}));
+}
+
+TEST_F(LightsBakerGlTest, MainLightAddsTheSunUnlessTheBakedShadowCoversTheTexel)
+{
+    // Shadow texels count one sample each (x) and, where shadowed, one in y.
+    struct Case
+    {
+        std::uint32_t shadowTexel;
+        float lit;
+    };
+    const Case cases[] = {{0x000000FFu, 1}, {0x0000FFFFu, 0}};
+    for (const Case& test : cases)
+    {
+        EffectPass* pass = BakerPass("MainLight");
+        ASSERT_NE(pass, nullptr);
+        Set("IN_DefaultLightDirection", {0.6f, 0, 0.8f, 0});
+        Set("IN_DefaultLightColor", {0.5f, 0.25f, 1, 0});
+        Set("IN_DefaultLightAmbient", {0.1f, 0.1f, 0.1f, 0});
+        SetTexture("IN_FinalSS", Texture({test.shadowTexel}, 1));
+        const std::vector<float> texel = FloatTexel(DrawFloat(*pass, MeshQuad({0, 0, 1})), 20, 20);
+        const float sun = 0.8f * test.lit;
+        EXPECT_TRUE(Near(texel, {0.5f * sun + 0.1f, 0.25f * sun + 0.1f, sun + 0.1f, 1})) << test.lit;
+    }
 }
 
 TEST_F(LightsBakerGlTest, BakePosWritesTheObjectPositionAtTheMappedTexel)
