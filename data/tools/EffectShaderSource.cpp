@@ -52,6 +52,28 @@ bool StageLanguage(const std::string& stage, EShLanguage& language, HlslCompiler
     return true;
 }
 
+// "NAME=VALUE" or "NAME" (defined as 1).
+HlslCompiler::Macro MacroOf(const std::string& define)
+{
+    const std::size_t equals = define.find('=');
+    if (equals == std::string::npos)
+        return {define, "1"};
+    return {define.substr(0, equals), define.substr(equals + 1)};
+}
+
+// GLSL wants its "#version" line first: the defines follow it.
+void InsertGlslDefines(const std::vector<std::string>& defines, std::string& text)
+{
+    std::string lines;
+    for (const std::string& define : defines)
+    {
+        const HlslCompiler::Macro macro = MacroOf(define);
+        lines += "#define " + macro.name + " " + macro.value + "\n";
+    }
+    const std::size_t at = text.rfind("#version", 0) == 0 ? text.find('\n') + 1 : 0;
+    text.insert(at, lines);
+}
+
 bool CheckGlsl(const std::string& text, EShLanguage language, std::string& error)
 {
     glslang::TShader shader(language);
@@ -112,7 +134,27 @@ bool EffectShaderSource::ExpandGlslIncludes(const std::string& name, int depth, 
 }
 
 bool EffectShaderSource::StageElement(const std::string& stage, const std::string& base, Form form,
-                                      std::string& element, std::string& error) const
+                                      const std::vector<std::string>& defines, std::string& element,
+                                      std::string& error) const
+{
+    std::string key = stage + " " + base + (form == Form::Dx11 ? ".hlsl" : ".glsl");
+    for (const std::string& define : defines)
+        key += " " + define;
+    const auto found = compiled_.find(key);
+    if (found != compiled_.end())
+    {
+        element = found->second;
+        return true;
+    }
+    if (!CompileStage(stage, base, form, defines, element, error))
+        return false;
+    compiled_.emplace(std::move(key), element);
+    return true;
+}
+
+bool EffectShaderSource::CompileStage(const std::string& stage, const std::string& base, Form form,
+                                      const std::vector<std::string>& defines, std::string& element,
+                                      std::string& error) const
 {
     EShLanguage language = EShLangVertex;
     HlslCompiler::Stage hlslStage = HlslCompiler::Stage::Vertex;
@@ -127,6 +169,7 @@ bool EffectShaderSource::StageElement(const std::string& stage, const std::strin
         std::string text;
         if (!ExpandGlslIncludes(name, 0, text, error))
             return false;
+        InsertGlslDefines(defines, text);
         if (!CheckGlsl(text, language, error))
         {
             error = name + ": " + error;
@@ -144,8 +187,11 @@ bool EffectShaderSource::StageElement(const std::string& stage, const std::strin
         error = "cannot read " + name;
         return false;
     }
+    std::vector<HlslCompiler::Macro> macros;
+    for (const std::string& define : defines)
+        macros.push_back(MacroOf(define));
     const HlslCompiler::Result result =
-        HlslCompiler::Compile(source, hlslStage, {}, [this](const std::string& included) -> std::optional<std::string> {
+        HlslCompiler::Compile(source, hlslStage, macros, [this](const std::string& included) -> std::optional<std::string> {
             std::string text;
             if (!ReadShaderFile(included, text))
                 return std::nullopt;

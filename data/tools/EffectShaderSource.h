@@ -1,12 +1,16 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 // Turns the shader files of the effect sources into the stage elements of
 // an effect file: GLSL text (its includes expanded, checked by the
 // reference front end, kept with its NUL) or HLSL compiled to the
-// Direct3D 11 stand-in's bytecode. Both in Base64.
+// Direct3D 11 stand-in's bytecode. Both in Base64. Defines ("NAME" or
+// "NAME=VALUE") go in front of the text; a shader compiled once with the
+// same defines is not compiled again.
 class EffectShaderSource
 {
 public:
@@ -20,12 +24,15 @@ public:
 
     // The "<Stage BytecodeSize=... RAWValue=.../>" element of the shader
     // named base (extension by form), or false with the reason in error.
-    bool StageElement(const std::string& stage, const std::string& base, Form form, std::string& element,
-                      std::string& error) const;
+    bool StageElement(const std::string& stage, const std::string& base, Form form,
+                      const std::vector<std::string>& defines, std::string& element, std::string& error) const;
 
 private:
+    bool CompileStage(const std::string& stage, const std::string& base, Form form,
+                      const std::vector<std::string>& defines, std::string& element, std::string& error) const;
     bool ReadShaderFile(const std::string& name, std::string& text) const;
     bool ExpandGlslIncludes(const std::string& name, int depth, std::string& text, std::string& error) const;
 
     std::filesystem::path folder_;
+    mutable std::map<std::string, std::string> compiled_;
 };

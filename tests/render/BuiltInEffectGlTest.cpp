@@ -22,24 +22,6 @@ std::vector<float> InterfaceQuad()
     return vertices;
 }
 const std::vector<VertexInput> kInterfaceInputs = {{"POSITION", 0, 3}, {"TEXCOORD", 0, 4}, {"COLOR", 0, 4}};
-const std::vector<float> kIdentityRows = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-std::uint8_t Channel(std::uint32_t texel, int channel)
-{
-    return static_cast<std::uint8_t>(texel >> (8 * channel));
-}
-
-// Every channel of the texel within one step of the expected value (0-255).
-::testing::AssertionResult TexelNear(std::uint32_t texel, const std::vector<double>& expected)
-{
-    for (int channel = 0; channel < 4; ++channel)
-    {
-        if (std::abs(Channel(texel, channel) - expected[channel]) > 1.01)
-            return ::testing::AssertionFailure() << "channel " << channel << " is " << int{Channel(texel, channel)}
-                                                 << ", expected " << expected[channel];
-    }
-    return ::testing::AssertionSuccess();
-}
 
 using BuiltInEffectGlTest = BuiltInEffectGl;
 

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // One vertex input: its semantic, index and float count.
@@ -42,6 +44,25 @@ inline const std::vector<float> kFullScreenQuad = {
     -1, 1,  0, 1, 1, -1, 1, 0, 1,  1, 1, 1,
 };
 inline const std::vector<VertexInput> kQuadInputs = {{"POSITION", 0, 2}, {"TEXCOORD", 0, 2}};
+
+inline const std::vector<float> kIdentityRows = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+inline std::uint8_t Channel(std::uint32_t texel, int channel)
+{
+    return static_cast<std::uint8_t>(texel >> (8 * channel));
+}
+
+// Every channel of the texel within one step of the expected value (0-255).
+inline ::testing::AssertionResult TexelNear(std::uint32_t texel, const std::vector<double>& expected)
+{
+    for (int channel = 0; channel < 4; ++channel)
+    {
+        if (std::abs(Channel(texel, channel) - expected[channel]) > 1.01)
+            return ::testing::AssertionFailure() << "channel " << channel << " is " << int{Channel(texel, channel)}
+                                                 << ", expected " << expected[channel];
+    }
+    return ::testing::AssertionSuccess();
+}
 
 // The built-in effects on the headless GL device: passes found by name,
 // their parameters set, and their draws into targets read back.
@@ -130,6 +151,13 @@ protected:
     void DrawInto(const Target& target, EffectPass& pass, const std::vector<VertexInput>& inputs,
                   const std::vector<float>& vertices, const DAL_Colour& clear = {0, 0, 0, 0})
     {
+        DrawInto(target, pass, inputs, vertices, &clear);
+    }
+
+    // clears: one colour for each render target of the framebuffer.
+    void DrawInto(const Target& target, EffectPass& pass, const std::vector<VertexInput>& inputs,
+                  const std::vector<float>& vertices, const DAL_Colour* clears)
+    {
         std::vector<DAL_VertexElement> elements;
         std::uint32_t stride = 0;
         for (const VertexInput& input : inputs)
@@ -142,7 +170,7 @@ protected:
         RefHolder<DAL_VertexBuffer> buffer;
         device_->CreateVertexBuffer(&buffer, static_cast<std::uint32_t>(vertices.size() * sizeof(float)), false, false,
                                     1, 0, vertices.data());
-        EXPECT_TRUE(commandbuffer_->BeginFramebuffer(target.framebuffer, true, false, false, 1.0f, 0, &clear));
+        EXPECT_TRUE(commandbuffer_->BeginFramebuffer(target.framebuffer, true, false, false, 1.0f, 0, clears));
         commandbuffer_->SetVertexDeclaration(layout);
         commandbuffer_->SetVertexBuffer(buffer, 0, stride);
         pass.Begin(commandbuffer_, false);
