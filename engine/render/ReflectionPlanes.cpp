@@ -7,7 +7,7 @@
 
 namespace
 {
-    bool PlanesWithinTolerance(const Vector4& a, const Vector4& b)
+    bool ReflectionPlanesMatch(const Vector4& a, const Vector4& b)
     {
         return std::fabs(a.x - b.x) < ReflectionPlanes::kTolerance &&
                std::fabs(a.y - b.y) < ReflectionPlanes::kTolerance &&
@@ -51,7 +51,7 @@ std::int32_t ReflectionPlanes::Assign(RenderItem* item, const Vector4& plane, co
                                       const Vector4& worldMax)
 {
     for (std::int32_t index = 0; index < kCount; ++index)
-        if (PlanesWithinTolerance(records_[index].plane, plane))
+        if (ReflectionPlanesMatch(records_[index].plane, plane))
         {
             Add(records_[index], item, worldMin, worldMax);
             return index;

@@ -45,7 +45,7 @@ namespace
 
     Renderer* g_renderer = nullptr;
 
-    void FlipRows(DAL_Pixels& image)
+    void FlipScreenshotRows(DAL_Pixels& image)
     {
         std::vector<std::uint8_t> row(image.RowBytes());
         for (std::uint32_t top = 0, bottom = image.Height() - 1; top < bottom; ++top, --bottom)
@@ -314,7 +314,7 @@ bool Renderer::SaveScreenshot(const char* path)
                                 width * 4))
         return false;
     if (DeviceDrawsBottomUp())
-        FlipRows(image);
+        FlipScreenshotRows(image);
     return SaveImage(image, path);
 }
 

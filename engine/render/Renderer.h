@@ -148,8 +148,9 @@ public:
     // The plane's reflection target; the checker texture when there is none.
     void GetReflectionTexture(RefHolder<DAL_Texture>& out, std::int32_t index) const;
 
-    // Maintenance outside a frame: each does nothing between Tick and
-    // Update, but FlushCaches.
+    // Maintenance, run outside a frame: all but FlushCaches and WaitForGpu
+    // do nothing between Tick and Update.
+
     // Drops every released cached resource.
     void FlushCaches();
     // Reloads, in this order, what the flags name: the device's cached
