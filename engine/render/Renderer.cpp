@@ -19,6 +19,7 @@
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
 #include "render/RendererNoise.h"
+#include "render/VertexElementAt.h"
 #include "ui/FontManager.h"
 #include "vfs/ResourceManager.h"
 
@@ -36,15 +37,6 @@ namespace
     constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
 
     Renderer* g_renderer = nullptr;
-
-    DAL_VertexElement QuadVertexElement(const char* semantic, DAL_FormatWord format, std::uint32_t offset)
-    {
-        DAL_VertexElement element;
-        std::strncpy(element.semantic, semantic, sizeof(element.semantic) - 1);
-        element.format = format;
-        element.offset = offset;
-        return element;
-    }
 }
 
 Renderer* GetRenderer()
@@ -172,8 +164,8 @@ void Renderer::FindQuadEffect()
 void Renderer::CreateQuadGeometry()
 {
     device->CreateVertexBuffer(&quadVertexBuffer, kQuadVertexBufferBytes, true, false, 0, 0, nullptr);
-    const DAL_VertexElement elements[2] = {QuadVertexElement("POSITION", DAL_FORMAT_R32G32B32_FLOAT, 0),
-                                           QuadVertexElement("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, 12)};
+    const DAL_VertexElement elements[2] = {VertexElementAt("POSITION", DAL_FORMAT_R32G32B32_FLOAT, 0),
+                                           VertexElementAt("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, 12)};
     device->CreateVertexDeclaration(&quadVertexLayout, elements, 2);
 }
 
