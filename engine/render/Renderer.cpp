@@ -13,6 +13,8 @@
 #include "dal/SaveImage.h"
 #include "render/Camera.h"
 #include "render/ComputeProgramManager.h"
+#include "render/DebugDraw.h"
+#include "render/DebugTextGrid.h"
 #include "render/Effect.h"
 #include "render/EffectManager.h"
 #include "render/EffectParameter.h"
@@ -125,7 +127,10 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     CreateBuiltInTextures();
     cascadeCount = shadows ? 3 : 0;
     lightSetCount = 0;
+    debugText = new DebugTextGrid(*this, kDebugCellWidth, kDebugCellHeight, "<default>", kDebugTextScale);
     CreateNoiseVolume();
+    DebugDraw::Init(*this);
+    debugDraw = new DebugDraw(false);
     camera = new Camera();
     camera->backBufferWidth = static_cast<float>(width);
     camera->backBufferHeight = static_cast<float>(height);
@@ -208,9 +213,16 @@ void Renderer::Shutdown()
     device->PurgeUnused(0);
     GetComputeProgramManager()->DestroyAll();
     GetFontManager()->ReleaseAll();
+    delete debugText;
+    debugText = nullptr;
     delete camera;
     camera = nullptr;
     ReleaseResources();
+    // Recorders other owners hold stay theirs; only ours is released.
+    if (debugDraw != nullptr)
+        debugDraw->Release();
+    debugDraw = nullptr;
+    DestroyDebugDraws();
     EffectManager::Instance().DestroyAll();
     context.Release();
     EffectManager::Instance().SetDevice(nullptr);
@@ -248,6 +260,8 @@ bool Renderer::Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullSc
         static_cast<std::uint32_t>(device->GetHeight()) == height)
         return true;
     TakeDeviceSize();
+    if (debugText != nullptr)
+        debugText->Resize();
     if (camera != nullptr)
     {
         camera->backBufferWidth = static_cast<float>(width);
@@ -336,10 +350,17 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
     const DAL_Colour clear = {clearColor[0], clearColor[1], clearColor[2], clearColor[3]};
     context->BeginBackbuffer(0, true, false, false, 1.0f, 0, clear);
     SetFullViewport();
+    DebugDraw::FlushText(context);
+    if (debugText != nullptr)
+        debugText->Draw(context);
     context->EndFramebuffer();
+    if (debugText != nullptr)
+        debugText->Clear();
     context->ResetState(false);
     context->Unacquire();
     device->Present(window, verticalSync, keepWindowSize);
+    if (debugDraw != nullptr)
+        debugDraw->Clear();
 }
 
 bool Renderer::BoxPassesClipTest(const Vector4& boxMin, const Vector4& boxMax, const Matrix4& m)

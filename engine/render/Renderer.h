@@ -13,6 +13,8 @@
 
 class Camera;
 class DAL_Commandbuffer;
+class DebugDraw;
+class DebugTextGrid;
 class DAL_Texture;
 class DAL_Device;
 class DAL_Texture2D;
@@ -51,6 +53,10 @@ public:
     static constexpr std::chrono::milliseconds kBootImageFrameTime{50};
     // A deferred path writes three colour targets at once.
     static constexpr std::uint32_t kDeferredTargets = 3;
+    // The debug text grid's cells in pixels and its glyph scale.
+    static constexpr std::uint32_t kDebugCellWidth = 10;
+    static constexpr std::uint32_t kDebugCellHeight = 14;
+    static constexpr float kDebugTextScale = 0.9f;
 
     Renderer();
     ~Renderer();
@@ -166,6 +172,9 @@ public:
     std::int32_t screenRect[4] = {0, 0, 0, 0};
     std::int32_t lightSetCapacity = kLightSetCapacity;
     std::int32_t lightSetCount = 0;
+    DebugTextGrid* debugText = nullptr;
+    // The renderer's own recorder, cleared after every present.
+    DebugDraw* debugDraw = nullptr;
 
 private:
     void TakeDeviceSize();
