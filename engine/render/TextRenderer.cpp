@@ -79,17 +79,6 @@ std::vector<std::uint8_t> BuiltInWidthTable()
     return table;
 }
 
-// Reads up to 256 widths, two bytes at a time; a read that returns nothing
-// leaves its code without a width.
-void ReadGlyphWidths(Stream& stream, std::uint16_t* widths, bool* widthRead)
-{
-    for (std::uint32_t code = 0; code < 256; ++code)
-    {
-        std::uint8_t bytes[2] = {0, 0};
-        widthRead[code] = stream.Read(bytes, 2) == 2;
-        widths[code] = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-    }
-}
 }
 
 TextRenderer::TextRenderer(Renderer& renderer, const char* fontName) : renderer_(renderer)
@@ -147,11 +136,8 @@ void TextRenderer::LoadBuiltInFont()
     }
     const std::vector<std::uint8_t> table = BuiltInWidthTable();
     MemoryStream widthStream;
-    std::uint16_t widths[256];
-    bool widthRead[256];
     widthStream.Open(table.data(), table.size(), OpenMode::kRead);
-    ReadGlyphWidths(widthStream, widths, widthRead);
-    FillGlyphs(widths, widthRead);
+    ReadGlyphTable(widthStream, textureWidth_, textureHeight_, glyphs_);
 }
 
 bool TextRenderer::CreateBuiltInTexture()
@@ -223,26 +209,28 @@ void TextRenderer::LoadFontFromDisk(const char* fontName)
         ZeroGlyphs();
         return;
     }
-    std::uint16_t widths[256];
-    bool widthRead[256];
-    ReadGlyphWidths(*stream, widths, widthRead);
+    ReadGlyphTable(*stream, textureWidth_, textureHeight_, glyphs_);
     stream->Close();
-    FillGlyphs(widths, widthRead);
 }
 
-void TextRenderer::FillGlyphs(const std::uint16_t* widths, const bool* widthRead)
+void TextRenderer::ReadGlyphTable(Stream& widths, float textureWidth, float textureHeight, Glyph* glyphs)
 {
     const float cells = static_cast<float>(kTextGlyphCells);
     for (std::uint32_t code = 0; code < 256; ++code)
     {
+        // Two bytes at a time; a read that returns nothing leaves the code
+        // without a width.
+        std::uint8_t bytes[2] = {0, 0};
+        const bool widthRead = widths.Read(bytes, 2) == 2;
+        const auto width = static_cast<float>(bytes[0] | (bytes[1] << 8));
         const float column = static_cast<float>(code % kTextGlyphCells);
         const float row = static_cast<float>(code / kTextGlyphCells);
-        Glyph& glyph = glyphs_[code];
+        Glyph& glyph = glyphs[code];
         glyph.uL = column / cells;
-        glyph.vT = row / cells + (textureHeight_ > 0.0f ? 1.5f / textureHeight_ : 0.0f);
+        glyph.vT = row / cells + (textureHeight > 0.0f ? 1.5f / textureHeight : 0.0f);
         glyph.vB = (row + 1.0f) / cells;
-        if (widthRead[code] && textureWidth_ > 0.0f)
-            glyph.uR = glyph.uL + std::min(textureWidth_ / cells, static_cast<float>(widths[code])) / textureWidth_;
+        if (widthRead && textureWidth > 0.0f)
+            glyph.uR = glyph.uL + std::min(textureWidth / cells, width) / textureWidth;
         else
             glyph.uR = (column + 1.0f) / cells;
     }

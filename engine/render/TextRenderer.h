@@ -13,6 +13,7 @@ class Effect;
 class EffectParameter;
 class EffectTechnique;
 class Renderer;
+class Stream;
 
 // The vertex of a glyph quad: pixel position (y down), colour bytes red,
 // green, blue, alpha, texture coordinates.
@@ -85,6 +86,11 @@ public:
     void OnDeviceLost();
     void OnDeviceRestored();
 
+    // The glyph table of a texture of that size from a width file: 256
+    // little-endian 16-bit pixel widths, each held to one cell; a code whose
+    // width the file does not hold takes the whole cell.
+    static void ReadGlyphTable(Stream& widths, float textureWidth, float textureHeight, Glyph* glyphs);
+
     const Glyph& GetGlyph(std::uint8_t code) const { return glyphs_[code]; }
     const RefHolder<DAL_Texture2D>& GetFontTexture() const { return fontTexture_; }
     const RefHolder<DAL_VertexBuffer>& GetVertexBuffer() const { return vertexBuffer_; }
@@ -94,7 +100,6 @@ private:
     void LoadBuiltInFont();
     bool CreateBuiltInTexture();
     void LoadFontFromDisk(const char* fontName);
-    void FillGlyphs(const std::uint16_t* widths, const bool* widthRead);
     void ZeroGlyphs();
     void CreateDrawingObjects();
     void Map();
