@@ -8,11 +8,12 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
 {
-constexpr std::int64_t kSteps = 300;
+constexpr int kFlushes = 200;
 constexpr std::uint32_t kVoiceColour = 0xFF00FFFF;
 // A step's voice: a 32-segment circle and a cross, 35 lines.
 constexpr std::uint32_t kStepVertices = 2 * (32 + 3);
@@ -23,13 +24,14 @@ struct VoiceOverlay
 {
     DebugDraw* recorder = new DebugDraw(true);
     std::atomic<std::int64_t> step{0};
+    std::atomic<bool> stop{false};
 
     static std::int64_t Step(void* self, std::int32_t)
     {
         VoiceOverlay& overlay = *static_cast<VoiceOverlay*>(self);
-        const std::int64_t step = overlay.step.load();
-        if (step == kSteps)
+        if (overlay.stop.load())
             return -1;
+        const std::int64_t step = overlay.step.load();
         const float x = static_cast<float>(step % 10);
         overlay.recorder->DrawCircleZ({x, 0, 0, 1}, 1.0f, kVoiceColour);
         overlay.recorder->DrawCross({x, 0, 0, 1}, 0.5f, kVoiceColour);
@@ -53,9 +55,11 @@ TEST_F(DebugDrawThreadsTest, AFlushSeesWholeStepsOfARecorderThread)
     Thread thread("SND-Thread", &VoiceOverlay::Step, &overlay, 0, false, 128 * 1024, -1, 0);
     ASSERT_TRUE(thread.Start());
 
+    // From the first switch on, the drawn set always holds a whole step.
+    while (overlay.step.load() == 0)
+        std::this_thread::yield();
     std::uint32_t partialFlushes = 0;
-    std::uint32_t flushesWithAStep = 0;
-    while (overlay.step.load() < kSteps)
+    for (int flush = 0; flush < kFlushes; ++flush)
     {
         BeginBackbuffer();
         Log().Clear();
@@ -67,16 +71,16 @@ TEST_F(DebugDrawThreadsTest, AFlushSeesWholeStepsOfARecorderThread)
         renderer_.debugText->Clear();
         renderer_.context->EndFramebuffer();
         renderer_.context->Unacquire();
-        if (!draws.empty())
-        {
-            ++flushesWithAStep;
-            partialFlushes += draws != std::vector<std::uint32_t>{kStepVertices} ? 1 : 0;
-            partialFlushes += row.rfind("voices 100% step ", 0) != 0 ? 1 : 0;
-        }
+        partialFlushes += draws != std::vector<std::uint32_t>{kStepVertices} ? 1 : 0;
+        partialFlushes += row.rfind("voices 100% step ", 0) != 0 ? 1 : 0;
     }
+    overlay.stop.store(true);
     thread.Join();
-    EXPECT_EQ(partialFlushes, 0u) << "of " << flushesWithAStep;
-    // The last step is what the renderer draws now.
-    EXPECT_EQ(overlay.recorder->GetVertices(DebugDraw::kLines3D, 1).size(), kStepVertices);
+    EXPECT_EQ(partialFlushes, 0u);
+    // The last step is what the renderer draws now; the recording set is
+    // empty.
+    const auto drawn = static_cast<std::uint32_t>(overlay.recorder->GetCurrentSet() ^ 1);
+    EXPECT_EQ(overlay.recorder->GetVertices(DebugDraw::kLines3D, drawn).size(), kStepVertices);
+    EXPECT_TRUE(overlay.recorder->GetVertices(DebugDraw::kLines3D, drawn ^ 1).empty());
     overlay.recorder->Release();
 }
