@@ -43,7 +43,7 @@ struct DebugDrawShared
     RefHolder<DAL_VertexDeclaration> vertexLayout;
 };
 
-DebugDrawShared& Shared()
+DebugDrawShared& DebugShared()
 {
     static DebugDrawShared* const shared = [] {
         auto* made = new DebugDrawShared();
@@ -53,7 +53,7 @@ DebugDrawShared& Shared()
     return *shared;
 }
 
-bool IsOpaque(std::uint32_t colour)
+bool IsOpaqueDebugColour(std::uint32_t colour)
 {
     return (colour >> 24) == 0xFF;
 }
@@ -69,7 +69,7 @@ Vector4 TransformDebugPoint(float x, float y, float z, const Matrix4& matrix)
 }
 
 // The matrix moved along its own Y axis.
-Matrix4 ShiftAlongRow1(const Matrix4& matrix, float distance)
+Matrix4 ShiftDebugMatrixAlongY(const Matrix4& matrix, float distance)
 {
     Matrix4 moved = matrix;
     moved.rows[3].x += distance * matrix.rows[1].x;
@@ -103,10 +103,10 @@ constexpr int kDebugBoxEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {
 constexpr int kDebugBoxTriangles[12][3] = {{2, 1, 0}, {2, 0, 3}, {4, 5, 6}, {4, 6, 7}, {0, 4, 7}, {0, 7, 3},
                                            {3, 7, 6}, {3, 6, 2}, {0, 5, 4}, {0, 1, 5}, {1, 6, 5}, {1, 2, 6}};
 
-constexpr int kSphereSteps = 13;
-constexpr int kSphereTriangles = 310;
+constexpr int kDebugSphereSteps = 13;
+constexpr int kDebugSphereTriangles = 310;
 
-std::uint8_t ShadeChannel(std::uint32_t colour, int shift, float factor)
+std::uint8_t ShadeDebugChannel(std::uint32_t colour, int shift, float factor)
 {
     const float value = std::clamp(static_cast<float>((colour >> shift) & 0xFF) / 255.0f * factor, 0.0f, 1.0f);
     return static_cast<std::uint8_t>(value * 255.0f);
@@ -127,13 +127,13 @@ public:
 
     void Add(const std::vector<DebugVertex>& vertices)
     {
-        const DAL_VertexBuffer* buffer = Shared().vertexBuffer.Get();
+        const DAL_VertexBuffer* buffer = DebugShared().vertexBuffer.Get();
         std::size_t copied = 0;
         while (copied < vertices.size() && buffer != nullptr)
         {
             if (pointer_ == nullptr)
                 pointer_ = static_cast<DebugVertex*>(
-                    Shared().vertexBuffer->Lock(kDAL_LockWrite | kDAL_LockDiscard, 0));
+                    DebugShared().vertexBuffer->Lock(kDAL_LockWrite | kDAL_LockDiscard, 0));
             if (pointer_ == nullptr)
                 return;
             const auto take = static_cast<std::uint32_t>(
@@ -153,14 +153,14 @@ private:
     {
         if (pointer_ == nullptr)
             return;
-        Shared().vertexBuffer->Unlock();
+        DebugShared().vertexBuffer->Unlock();
         pointer_ = nullptr;
         if (count_ == 0)
             return;
         const std::uint32_t offset = 0;
         const std::uint32_t stride = sizeof(DebugVertex);
-        commandbuffer_->SetVertexBuffers(&Shared().vertexBuffer, 1, &offset, &stride);
-        commandbuffer_->SetVertexDeclaration(Shared().vertexLayout);
+        commandbuffer_->SetVertexBuffers(&DebugShared().vertexBuffer, 1, &offset, &stride);
+        commandbuffer_->SetVertexDeclaration(DebugShared().vertexLayout);
         commandbuffer_->Draw(count_, 0);
         count_ = 0;
     }
@@ -176,7 +176,7 @@ private:
 // buffer, the debug vertex layout.
 void PrepareDebugDraws(const RefHolder<DAL_Commandbuffer>& commandbuffer)
 {
-    DebugDrawShared& shared = Shared();
+    DebugDrawShared& shared = DebugShared();
     if (shared.viewport != nullptr)
         shared.viewport->SetFloat4(2.0f, -2.0f, -1.0f, 1.0f);
     commandbuffer->SetIndexBuffer(RefHolder<DAL_IndexBuffer>(), 0);
@@ -227,23 +227,23 @@ void ShadeDebugTriangles(DebugVertex* vertices, std::uint32_t count)
         for (int i = 0; i < 3; ++i)
         {
             const std::uint32_t colour = corner[i].colour;
-            corner[i].colour = (colour & 0xFF000000u) | ShadeChannel(colour, 0, factor) |
-                               (std::uint32_t{ShadeChannel(colour, 8, factor)} << 8) |
-                               (std::uint32_t{ShadeChannel(colour, 16, factor)} << 16);
+            corner[i].colour = (colour & 0xFF000000u) | ShadeDebugChannel(colour, 0, factor) |
+                               (std::uint32_t{ShadeDebugChannel(colour, 8, factor)} << 8) |
+                               (std::uint32_t{ShadeDebugChannel(colour, 16, factor)} << 16);
         }
     }
 }
 
 DebugDraw::DebugDraw(bool doubleBuffered) : doubleBuffered_(doubleBuffered)
 {
-    CriticalSectionGuard guard(Shared().lock);
-    Shared().recorders.push_back(this);
+    CriticalSectionGuard guard(DebugShared().lock);
+    DebugShared().recorders.push_back(this);
 }
 
 DebugDraw::~DebugDraw()
 {
-    CriticalSectionGuard guard(Shared().lock);
-    std::vector<DebugDraw*>& recorders = Shared().recorders;
+    CriticalSectionGuard guard(DebugShared().lock);
+    std::vector<DebugDraw*>& recorders = DebugShared().recorders;
     const auto found = std::find(recorders.begin(), recorders.end(), this);
     if (found != recorders.end())
         recorders.erase(found);
@@ -251,7 +251,7 @@ DebugDraw::~DebugDraw()
 
 void DebugDraw::Clear()
 {
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     ListSet& set = Recording();
     for (std::vector<DebugVertex>& list : set.vertices)
         list.clear();
@@ -260,7 +260,7 @@ void DebugDraw::Clear()
 
 void DebugDraw::ToggleList()
 {
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     currentSet_ ^= 1;
 }
 
@@ -283,13 +283,13 @@ void DebugDraw::AddTriangle(List list, const Vector4& a, const Vector4& b, const
 
 void DebugDraw::DrawLine(const Vector4& from, const Vector4& to, std::uint32_t colourFrom, std::uint32_t colourTo)
 {
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     AddLine(kLines3D, from, to, colourFrom, colourTo);
 }
 
 void DebugDraw::DrawCross(const Vector4& centre, float halfSize, std::uint32_t colour)
 {
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     const float h = halfSize;
     AddLine(kLines3D, {centre.x - h, centre.y, centre.z, 1.0f}, {centre.x + h, centre.y, centre.z, 1.0f}, colour,
             colour);
@@ -310,15 +310,15 @@ void DebugDraw::DrawOrientedBox(const Vector4& boxMin, const Vector4& boxMax, co
     Vector4 corners[8];
     DebugBoxCorners(boxMin, boxMax, corners);
     TransformDebugCorners(corners, matrix);
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     for (const auto& edge : kDebugBoxEdges)
         AddLine(kLines3D, corners[edge[0]], corners[edge[1]], colour, colour);
 }
 
 void DebugDraw::AddSolidBox(const Vector4* corners, std::uint32_t colour)
 {
-    const List list = IsOpaque(colour) ? kSolidTriangles : kBlendedTriangles;
-    CriticalSectionGuard guard(Shared().lock);
+    const List list = IsOpaqueDebugColour(colour) ? kSolidTriangles : kBlendedTriangles;
+    CriticalSectionGuard guard(DebugShared().lock);
     for (const auto& triangle : kDebugBoxTriangles)
         AddTriangle(list, corners[triangle[0]], corners[triangle[1]], corners[triangle[2]], colour, colour, colour);
 }
@@ -341,29 +341,29 @@ void DebugDraw::DrawSolidOrientedBox(const Vector4& boxMin, const Vector4& boxMa
 
 void DebugDraw::AddSphereStrip(const Vector4& centre, float radius, std::uint32_t colour, bool solid)
 {
-    Vector4 points[kSphereSteps * kSphereSteps];
-    for (int i = 0; i < kSphereSteps; ++i)
+    Vector4 points[kDebugSphereSteps * kDebugSphereSteps];
+    for (int i = 0; i < kDebugSphereSteps; ++i)
     {
         const float theta = static_cast<float>(i) * 15.0f * kDebugDegrees;
-        for (int k = 0; k < kSphereSteps; ++k)
+        for (int k = 0; k < kDebugSphereSteps; ++k)
         {
             const float phi = static_cast<float>(k) * 30.0f * kDebugDegrees;
-            points[i * kSphereSteps + k] = {centre.x - radius * std::sin(theta) * std::sin(phi),
+            points[i * kDebugSphereSteps + k] = {centre.x - radius * std::sin(theta) * std::sin(phi),
                                             centre.y + radius * std::cos(theta),
                                             centre.z - radius * std::sin(theta) * std::cos(phi), 1.0f};
         }
     }
-    int strip[kSphereTriangles + 2];
+    int strip[kDebugSphereTriangles + 2];
     int at = 0;
-    for (int i = 0; i < kSphereSteps - 1; ++i)
-        for (int k = 0; k < kSphereSteps; ++k)
+    for (int i = 0; i < kDebugSphereSteps - 1; ++i)
+        for (int k = 0; k < kDebugSphereSteps; ++k)
         {
-            strip[at++] = i * kSphereSteps + k;
-            strip[at++] = i * kSphereSteps + k + kSphereSteps;
+            strip[at++] = i * kDebugSphereSteps + k;
+            strip[at++] = i * kDebugSphereSteps + k + kDebugSphereSteps;
         }
-    const List list = IsOpaque(colour) ? kSolidTriangles : kBlendedTriangles;
-    CriticalSectionGuard guard(Shared().lock);
-    for (int t = 0; t < kSphereTriangles; ++t)
+    const List list = IsOpaqueDebugColour(colour) ? kSolidTriangles : kBlendedTriangles;
+    CriticalSectionGuard guard(DebugShared().lock);
+    for (int t = 0; t < kDebugSphereTriangles; ++t)
     {
         const bool even = t % 2 == 0;
         const Vector4& a = points[even ? strip[t] : strip[t + 1]];
@@ -400,7 +400,7 @@ void DebugDraw::AddCircle(List list, std::uint32_t colour, std::uint32_t segment
     const float stepSin = std::sin(step);
     float cosine = 1.0f;
     float sine = 0.0f;
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     for (std::uint32_t segment = 0; segment < segments; ++segment)
     {
         const float nextCosine = cosine * stepCos - sine * stepSin;
@@ -451,7 +451,7 @@ void DebugDraw::AddArc(const Matrix4& matrix, std::uint32_t colour, float startA
         const Vector4 local = point(std::cos(degrees * kDebugDegrees), std::sin(degrees * kDebugDegrees));
         points[i] = TransformDebugPoint(local.x, local.y, local.z, matrix);
     }
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     for (std::uint32_t i = 0; i < kCircleSegments; ++i)
         AddLine(kLines3D, points[i], points[i + 1], colour, colour);
 }
@@ -487,7 +487,7 @@ void DebugDraw::DrawCapsule(const Matrix4& matrix, float length, float radius, s
     const float half = length * 0.5f;
     // The sides and both caps in one hold, so a flush never sees half a
     // capsule.
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     const float step = 2.0f * std::numbers::pi_v<float> / static_cast<float>(kCapsuleSides);
     const float stepCos = std::cos(step);
     const float stepSin = std::sin(step);
@@ -507,10 +507,10 @@ void DebugDraw::DrawCapsule(const Matrix4& matrix, float length, float radius, s
         c0 = c1;
         s0 = s1;
     }
-    const Matrix4 topCap = ShiftAlongRow1(matrix, half);
+    const Matrix4 topCap = ShiftDebugMatrixAlongY(matrix, half);
     DrawArcX(topCap, radius, colour, 270.0f, 450.0f);
     DrawArcZ(topCap, radius, colour, 0.0f, 180.0f);
-    const Matrix4 bottomCap = ShiftAlongRow1(matrix, -half);
+    const Matrix4 bottomCap = ShiftDebugMatrixAlongY(matrix, -half);
     DrawArcX(bottomCap, radius, colour, 90.0f, 270.0f);
     DrawArcZ(bottomCap, radius, colour, 180.0f, 360.0f);
 }
@@ -518,21 +518,21 @@ void DebugDraw::DrawCapsule(const Matrix4& matrix, float length, float radius, s
 void DebugDraw::DrawTriangle(const Vector4& a, const Vector4& b, const Vector4& c, std::uint32_t colourA,
                              std::uint32_t colourB, std::uint32_t colourC)
 {
-    const bool solid = IsOpaque(colourA) && IsOpaque(colourB) && IsOpaque(colourC);
-    CriticalSectionGuard guard(Shared().lock);
+    const bool solid = IsOpaqueDebugColour(colourA) && IsOpaqueDebugColour(colourB) && IsOpaqueDebugColour(colourC);
+    CriticalSectionGuard guard(DebugShared().lock);
     AddTriangle(solid ? kSolidTriangles : kBlendedTriangles, a, b, c, colourA, colourB, colourC);
 }
 
 void DebugDraw::DrawLine2D(const Vector4& from, const Vector4& to, std::uint32_t colourFrom, std::uint32_t colourTo)
 {
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     AddLine(kLines2D, from, to, colourFrom, colourTo);
 }
 
 void DebugDraw::DrawTriangle2D(const Vector4& a, const Vector4& b, const Vector4& c, std::uint32_t colourA,
                                std::uint32_t colourB, std::uint32_t colourC)
 {
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     AddTriangle(kTriangles2D, a, b, c, colourA, colourB, colourC);
 }
 
@@ -542,7 +542,7 @@ void DebugDraw::DrawRect2D(const Vector4& a, const Vector4& b, std::uint32_t col
     const Vector4 bottomLeft = {a.x, b.y, a.z, 1.0f};
     const Vector4 bottomRight = {b.x, b.y, a.z, 1.0f};
     const Vector4 topRight = {b.x, a.y, a.z, 1.0f};
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     AddLine(kLines2D, topLeft, bottomLeft, colour, colour);
     AddLine(kLines2D, bottomLeft, bottomRight, colour, colour);
     AddLine(kLines2D, bottomRight, topRight, colour, colour);
@@ -557,43 +557,43 @@ void DebugDraw::DrawRect2D(const float* rectangle, std::uint32_t colour)
 void DebugDraw::DrawText(std::int32_t column, std::int32_t row, std::uint32_t colour, const char* text)
 {
     String copy(text != nullptr ? text : "");
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     Recording().texts.push_back({column, row, colour, std::move(copy)});
 }
 
 std::vector<DebugVertex> DebugDraw::GetVertices(List list, std::uint32_t set) const
 {
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     return sets_[set & 1].vertices[list];
 }
 
 std::vector<DebugTextRecord> DebugDraw::GetTexts(std::uint32_t set) const
 {
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     return sets_[set & 1].texts;
 }
 
 std::int32_t DebugDraw::GetCurrentSet() const
 {
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     return currentSet_;
 }
 
 RefHolder<DAL_VertexBuffer> DebugDraw::GetVertexBuffer()
 {
-    CriticalSectionGuard guard(Shared().lock);
-    return Shared().vertexBuffer;
+    CriticalSectionGuard guard(DebugShared().lock);
+    return DebugShared().vertexBuffer;
 }
 
 bool DebugDraw::IsOrphaned() const
 {
-    CriticalSectionGuard guard(Shared().lock);
+    CriticalSectionGuard guard(DebugShared().lock);
     return orphaned_;
 }
 
 void DebugDraw::Init(Renderer& renderer)
 {
-    DebugDrawShared& shared = Shared();
+    DebugDrawShared& shared = DebugShared();
     CriticalSectionGuard guard(shared.lock);
     shared.renderer = &renderer;
     shared.effect = EffectManager::Instance().GetEffect("DrawDebug.efo");
@@ -617,7 +617,7 @@ void DebugDraw::Init(Renderer& renderer)
 
 void DebugDraw::Flush(const RefHolder<DAL_Commandbuffer>& commandbuffer)
 {
-    DebugDrawShared& shared = Shared();
+    DebugDrawShared& shared = DebugShared();
     CriticalSectionGuard guard(shared.lock);
     if (!commandbuffer || !shared.vertexBuffer)
         return;
@@ -646,13 +646,13 @@ void DebugDraw::DrawEveryRecorder(const RefHolder<DAL_Commandbuffer>& commandbuf
 {
     commandbuffer->SetPrimitiveType(primitive);
     DebugChunkUpload upload(commandbuffer, limit, shade);
-    for (const DebugDraw* recorder : Shared().recorders)
+    for (const DebugDraw* recorder : DebugShared().recorders)
         upload.Add(recorder->Drawn().vertices[list]);
 }
 
 void DebugDraw::FlushText(const RefHolder<DAL_Commandbuffer>& commandbuffer)
 {
-    DebugDrawShared& shared = Shared();
+    DebugDrawShared& shared = DebugShared();
     CriticalSectionGuard guard(shared.lock);
     if (commandbuffer && shared.vertexBuffer)
     {
@@ -675,7 +675,7 @@ void DebugDraw::FlushText(const RefHolder<DAL_Commandbuffer>& commandbuffer)
 
 void DestroyDebugDraws()
 {
-    DebugDrawShared& shared = Shared();
+    DebugDrawShared& shared = DebugShared();
     CriticalSectionGuard guard(shared.lock);
     // Whoever still holds a recorder keeps it; it just is drawn no more.
     for (DebugDraw* recorder : shared.recorders)

@@ -40,7 +40,7 @@ constexpr DAL_FormatWord kTextWhiteAlphaFormat = DAL_FORMAT_R8G8B8A8_UNORM | kDA
 
 // Pixel widths of the built-in font's glyphs: control codes 16 (1 is 31 and
 // tab 152), line breaks and a few unused codes 0, everything else 19.
-std::uint16_t BuiltInGlyphWidth(std::uint32_t code)
+std::uint16_t DebugFontGlyphWidth(std::uint32_t code)
 {
     switch (code)
     {
@@ -67,12 +67,12 @@ std::uint16_t BuiltInGlyphWidth(std::uint32_t code)
 }
 
 // The widths as the little-endian table the font loaders read.
-std::vector<std::uint8_t> BuiltInWidthTable()
+std::vector<std::uint8_t> DebugFontWidthTable()
 {
     std::vector<std::uint8_t> table(512);
     for (std::uint32_t code = 0; code < 256; ++code)
     {
-        const std::uint16_t width = BuiltInGlyphWidth(code);
+        const std::uint16_t width = DebugFontGlyphWidth(code);
         table[code * 2] = static_cast<std::uint8_t>(width & 0xFF);
         table[code * 2 + 1] = static_cast<std::uint8_t>(width >> 8);
     }
@@ -134,7 +134,7 @@ void TextRenderer::LoadBuiltInFont()
         ZeroGlyphs();
         return;
     }
-    const std::vector<std::uint8_t> table = BuiltInWidthTable();
+    const std::vector<std::uint8_t> table = DebugFontWidthTable();
     MemoryStream widthStream;
     widthStream.Open(table.data(), table.size(), OpenMode::kRead);
     ReadGlyphTable(widthStream, textureWidth_, textureHeight_, glyphs_);
