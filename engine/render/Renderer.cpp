@@ -13,6 +13,8 @@
 #include "dal/SaveImage.h"
 #include "render/Camera.h"
 #include "render/ComputeProgramManager.h"
+#include "render/DebugDraw.h"
+#include "render/DebugTextGrid.h"
 #include "render/Effect.h"
 #include "render/EffectManager.h"
 #include "render/EffectParameter.h"
@@ -23,6 +25,7 @@
 #include "scene/SceneRegistry.h"
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
+#include "render/VertexElementAt.h"
 #include "ui/FontManager.h"
 #include "vfs/ResourceManager.h"
 
@@ -54,15 +57,6 @@ namespace
             std::memcpy(image.Row(top), image.Row(bottom), row.size());
             std::memcpy(image.Row(bottom), row.data(), row.size());
         }
-    }
-
-    DAL_VertexElement QuadVertexElement(const char* semantic, DAL_FormatWord format, std::uint32_t offset)
-    {
-        DAL_VertexElement element;
-        std::strncpy(element.semantic, semantic, sizeof(element.semantic) - 1);
-        element.format = format;
-        element.offset = offset;
-        return element;
     }
 }
 
@@ -155,7 +149,10 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     CreateBuiltInTextures();
     cascadeCount = shadows ? 3 : 0;
     lightSets.Clear();
+    debugText = new DebugTextGrid(*this, kDebugCellWidth, kDebugCellHeight, "<default>", kDebugTextScale);
     CreateNoiseVolume();
+    DebugDraw::Init(*this);
+    debugDraw = new DebugDraw(false);
     camera = new Camera();
     camera->backBufferWidth = static_cast<float>(width);
     camera->backBufferHeight = static_cast<float>(height);
@@ -194,8 +191,8 @@ void Renderer::FindQuadEffect()
 void Renderer::CreateQuadGeometry()
 {
     device->CreateVertexBuffer(&quadVertexBuffer, kQuadVertexBufferBytes, true, false, 0, 0, nullptr);
-    const DAL_VertexElement elements[2] = {QuadVertexElement("POSITION", DAL_FORMAT_R32G32B32_FLOAT, 0),
-                                           QuadVertexElement("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, 12)};
+    const DAL_VertexElement elements[2] = {VertexElementAt("POSITION", DAL_FORMAT_R32G32B32_FLOAT, 0),
+                                           VertexElementAt("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, 12)};
     device->CreateVertexDeclaration(&quadVertexLayout, elements, 2);
 }
 
@@ -243,9 +240,16 @@ void Renderer::Shutdown()
     DeleteAllSceneObjects();
     GetComputeProgramManager()->DestroyAll();
     GetFontManager()->ReleaseAll();
+    delete debugText;
+    debugText = nullptr;
     delete camera;
     camera = nullptr;
     ReleaseResources();
+    // Recorders other owners hold stay theirs; only ours is released.
+    if (debugDraw != nullptr)
+        debugDraw->Release();
+    debugDraw = nullptr;
+    DestroyDebugDraws();
     EffectManager::Instance().DestroyAll();
     context.Release();
     EffectManager::Instance().SetDevice(nullptr);
@@ -285,6 +289,8 @@ bool Renderer::Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullSc
         static_cast<std::uint32_t>(device->GetHeight()) == height)
         return true;
     TakeDeviceSize();
+    if (debugText != nullptr)
+        debugText->Resize();
     if (camera != nullptr)
     {
         camera->backBufferWidth = static_cast<float>(width);
@@ -453,10 +459,17 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
     const DAL_Colour clear = {clearColor[0], clearColor[1], clearColor[2], clearColor[3]};
     context->BeginBackbuffer(0, true, false, false, 1.0f, 0, clear);
     SetFullViewport();
+    DebugDraw::FlushText(context);
+    if (debugText != nullptr)
+        debugText->Draw(context);
     context->EndFramebuffer();
+    if (debugText != nullptr)
+        debugText->Clear();
     context->ResetState(false);
     context->Unacquire();
     device->Present(window, verticalSync, keepWindowSize);
+    if (debugDraw != nullptr)
+        debugDraw->Clear();
 }
 
 bool Renderer::BoxPassesClipTest(const Vector4& boxMin, const Vector4& boxMax, const Matrix4& m)
@@ -632,6 +645,8 @@ void Renderer::OnDeviceLost()
     if (device == nullptr)
         return;
     GetFontManager()->OnDeviceLost();
+    if (debugText != nullptr)
+        debugText->OnDeviceLost();
     device->OnResourcesReleased();
 }
 
@@ -641,6 +656,8 @@ void Renderer::OnDeviceReset()
         return;
     device->OnResourcesRestored();
     EffectManager::Instance().InvalidateAll();
+    if (debugText != nullptr)
+        debugText->OnDeviceRestored();
     GetFontManager()->OnDeviceReset();
 }
 
@@ -663,16 +680,14 @@ void Renderer::GetShadowMapSizes(std::int32_t qualityLevel, std::uint32_t (&size
 
 void Renderer::Printf(std::int32_t column, std::int32_t row, std::uint32_t colour, const char* format, ...)
 {
-    // The grid cell and colour go with the text to the debug text grid.
-    static_cast<void>(column);
-    static_cast<void>(row);
-    static_cast<void>(colour);
     if (device == nullptr || format == nullptr)
         return;
     std::va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(printfBuffer, sizeof(printfBuffer), format, arguments);
     va_end(arguments);
+    if (debugText != nullptr)
+        debugText->Write(column, row, colour, printfBuffer);
 }
 
 std::int32_t Renderer::AssignReflectionPlane(RenderItem* item, const Matrix4& worldMatrix, const Vector4& worldMin,

@@ -16,6 +16,8 @@
 
 class Camera;
 class DAL_Commandbuffer;
+class DebugDraw;
+class DebugTextGrid;
 class DAL_Texture;
 class DAL_Device;
 class DAL_Texture2D;
@@ -63,6 +65,10 @@ public:
     static constexpr std::uint32_t kDeferredTargets = 3;
     // Scene objects draw into render layers 0 to 8, or the background (-1).
     static constexpr std::int32_t kRenderLayerCount = 9;
+    // The debug text grid's cells in pixels and its glyph scale.
+    static constexpr std::uint32_t kDebugCellWidth = 10;
+    static constexpr std::uint32_t kDebugCellHeight = 14;
+    static constexpr float kDebugTextScale = 0.9f;
 
     Renderer();
     ~Renderer();
@@ -225,6 +231,9 @@ public:
     std::int32_t layerCounts[kRenderLayerCount] = {};
     std::int32_t backgroundModelCount = 0;
     std::int32_t backgroundEffectCount = 0;
+    DebugTextGrid* debugText = nullptr;
+    // The renderer's own recorder, cleared after every present.
+    DebugDraw* debugDraw = nullptr;
 
 private:
     void TakeDeviceSize();
