@@ -1,5 +1,6 @@
 #include "scene/MeshLoadJob.h"
 
+#include "render/VertexBounds.h"
 #include "scene/MeshBuffer.h"
 #include "vfs/DocumentFactory.h"
 

@@ -1,6 +1,7 @@
 #include "scene/VertexConversion.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
