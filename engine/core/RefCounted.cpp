@@ -19,13 +19,13 @@ bool RefCounted::TryAddRef()
     return false;
 }
 
-bool RefCounted::DecrementRefUnlessLast()
+std::int32_t RefCounted::DecrementRefUnlessLast()
 {
     std::int32_t count = refCount_.load(std::memory_order_relaxed);
     while (count > 1)
     {
         if (refCount_.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel, std::memory_order_relaxed))
-            return true;
+            return count - 1;
     }
-    return false;
+    return 0;
 }

@@ -29,9 +29,10 @@ protected:
     // Drops one reference without deleting; returns the count left. For
     // objects whose last release hands them to a cache instead.
     std::int32_t DecrementRef() { return refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1; }
-    // Drops one reference unless it is the last; false, nothing dropped,
-    // when it is. For caches that drop a last reference under their lock.
-    bool DecrementRefUnlessLast();
+    // Drops one reference unless it is the last and returns the count left;
+    // 0, nothing dropped, when it is the last. For caches that drop a last
+    // reference under their lock.
+    std::int32_t DecrementRefUnlessLast();
     // Deletes through the virtual destructor; for owners that destroy an
     // object whatever references remain.
     static void DeleteObject(RefCounted* object) { delete object; }

@@ -81,18 +81,19 @@ public:
         entry.cacheSlot_ = CachedResource::CacheSlot::kNone;
     }
 
-    // Drops one reference. True when it was the last: the resource is then
-    // out of the cache and the caller destroys it.
-    bool Release(T* resource)
+    // Drops one reference and returns the count left. At 0 the resource is
+    // out of the cache and the caller destroys it; at any other count the
+    // caller no longer owns it and must not touch it.
+    std::int32_t Release(T* resource)
     {
         CachedResource& entry = Entry(resource);
-        if (entry.DecrementRefUnlessLast())
-            return false;
+        if (const std::int32_t left = entry.DecrementRefUnlessLast(); left != 0)
+            return left;
         const CriticalSectionGuard guard(lock_);
-        if (entry.DecrementRef() != 0)
-            return false;
+        if (const std::int32_t left = entry.DecrementRef(); left != 0)
+            return left;
         Remove(resource);
-        return true;
+        return 0;
     }
 
     // Lets go of every resource, in key order and then in list order. Each

@@ -46,9 +46,9 @@ VisualEffect::~VisualEffect() = default;
 std::int32_t VisualEffect::Release()
 {
     VisualEffectManager* manager = ExistingVisualEffectManager();
-    const bool last = manager != nullptr ? manager->ReleaseReference(this) : DecrementRef() == 0;
-    if (!last)
-        return GetRefCount();
+    const std::int32_t left = manager != nullptr ? manager->ReleaseReference(this) : DecrementRef();
+    if (left != 0)
+        return left;
     // The instances deleted while detaching drop their references again.
     if (!detached_)
     {

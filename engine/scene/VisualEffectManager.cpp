@@ -102,7 +102,7 @@ void VisualEffectManager::RemoveEffect(VisualEffect* effect)
     cache_.Remove(effect);
 }
 
-bool VisualEffectManager::ReleaseReference(VisualEffect* effect)
+std::int32_t VisualEffectManager::ReleaseReference(VisualEffect* effect)
 {
     return cache_.Release(effect);
 }

@@ -43,8 +43,9 @@ public:
     VisualEffect* CreateEffect(const char* name, bool screenSpace);
     // Takes an effect that is being destroyed out of the cache.
     void RemoveEffect(VisualEffect* effect);
-    // Drops one reference to the effect; true when it was the last.
-    bool ReleaseReference(VisualEffect* effect);
+    // Drops one reference to the effect; the count left, 0 when it was the
+    // last.
+    std::int32_t ReleaseReference(VisualEffect* effect);
 
     // The frame step, before any scene object is updated: the runtime's
     // clock, the ageing of its caches and its frame statistics.
