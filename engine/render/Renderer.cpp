@@ -20,10 +20,10 @@
 #include "render/EffectTechnique.h"
 #include "render/RendererNoise.h"
 #include "ui/FontManager.h"
+#include "ui/Layer2D.h"
 #include "vfs/ResourceManager.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -36,15 +36,6 @@ namespace
     constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
 
     Renderer* g_renderer = nullptr;
-
-    DAL_VertexElement QuadVertexElement(const char* semantic, DAL_FormatWord format, std::uint32_t offset)
-    {
-        DAL_VertexElement element;
-        std::strncpy(element.semantic, semantic, sizeof(element.semantic) - 1);
-        element.format = format;
-        element.offset = offset;
-        return element;
-    }
 }
 
 Renderer* GetRenderer()
@@ -132,6 +123,7 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     }
     CreateBuiltInTextures();
     cascadeCount = shadows ? 3 : 0;
+    CreateLayers();
     lightSetCount = 0;
     CreateNoiseVolume();
     camera = new Camera();
@@ -172,8 +164,8 @@ void Renderer::FindQuadEffect()
 void Renderer::CreateQuadGeometry()
 {
     device->CreateVertexBuffer(&quadVertexBuffer, kQuadVertexBufferBytes, true, false, 0, 0, nullptr);
-    const DAL_VertexElement elements[2] = {QuadVertexElement("POSITION", DAL_FORMAT_R32G32B32_FLOAT, 0),
-                                           QuadVertexElement("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, 12)};
+    const DAL_VertexElement elements[2] = {DAL_MakeVertexElement("POSITION", DAL_FORMAT_R32G32B32_FLOAT, 0),
+                                           DAL_MakeVertexElement("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, 12)};
     device->CreateVertexDeclaration(&quadVertexLayout, elements, 2);
 }
 
@@ -195,6 +187,23 @@ void Renderer::CreateBuiltInTextures()
         whiteTexture->Upload(0, white, kBuiltInTextureFormat, edge * 4);
     if (checkerTexture)
         checkerTexture->Upload(0, checker, kBuiltInTextureFormat, edge * 4);
+}
+
+void Renderer::CreateLayers()
+{
+    const std::int32_t ids[kLayerCount] = {0, 1, 2, 3, Layer2D::kOverlayId};
+    for (std::uint32_t index = 0; index < kLayerCount; ++index)
+    {
+        layers[index] = std::make_unique<Layer2D>(*this);
+        layers[index]->Init(ids[index]);
+    }
+}
+
+Layer2D* Renderer::GetLayer(std::int32_t id) const
+{
+    if (id == Layer2D::kOverlayId)
+        return layers[kLayerCount - 1].get();
+    return id >= 0 && id < static_cast<std::int32_t>(kLayerCount) - 1 ? layers[id].get() : nullptr;
 }
 
 void Renderer::CreateNoiseVolume()
@@ -219,6 +228,8 @@ void Renderer::Shutdown()
     delete camera;
     camera = nullptr;
     ReleaseResources();
+    for (std::unique_ptr<Layer2D>& layer : layers)
+        layer.reset();
     EffectManager::Instance().DestroyAll();
     context.Release();
     EffectManager::Instance().SetDevice(nullptr);
@@ -261,6 +272,9 @@ bool Renderer::Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullSc
         camera->backBufferWidth = static_cast<float>(width);
         camera->backBufferHeight = static_cast<float>(height);
     }
+    for (std::unique_ptr<Layer2D>& layer : layers)
+        if (layer)
+            layer->UpdateOverlaySize();
     return true;
 }
 
@@ -339,12 +353,35 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
     if (device == nullptr)
         return;
     // The scene copy into viewportRect comes with the render paths.
-    static_cast<void>(viewportRect);
     context->Acquire();
+    Matrix4 view = IdentityMatrix();
+    Matrix4 projection = IdentityMatrix();
+    if (camera != nullptr)
+    {
+        camera->GetViewMatrix(view);
+        camera->GetProjectionMatrix(projection);
+    }
+    for (std::int32_t id = 0; id < static_cast<std::int32_t>(kLayerCount) - 1; ++id)
+        if (Layer2D* layer = GetLayer(id))
+            layer->Flush(context, true, 0.0f, view, projection, nullptr);
+    DAL_Rect viewport;
+    if (viewportRect != nullptr)
+        viewport = {viewportRect[0], viewportRect[0] + viewportRect[2], viewportRect[1],
+                    viewportRect[1] + viewportRect[3]};
+    // In stereo the overlay keeps its batches for the right eye, which
+    // draws them shifted and then lets them go. Each eye is cleared while
+    // no post-process writes the whole back buffer.
     const DAL_Colour clear = {clearColor[0], clearColor[1], clearColor[2], clearColor[3]};
-    context->BeginBackbuffer(0, true, false, false, 1.0f, 0, clear);
-    SetFullViewport();
-    context->EndFramebuffer();
+    const std::uint32_t eyes = stereoActive ? 2 : 1;
+    for (std::uint32_t eye = 0; eye < eyes; ++eye)
+    {
+        context->BeginBackbuffer(eye, true, false, false, 1.0f, 0, clear);
+        SetFullViewport();
+        if (Layer2D* overlay = GetLayer(Layer2D::kOverlayId))
+            overlay->Flush(context, eye + 1 == eyes, eye == 1 ? overlayStereoShift : 0.0f, view, projection,
+                           viewportRect != nullptr ? &viewport : nullptr);
+        context->EndFramebuffer();
+    }
     context->ResetState(false);
     context->Unacquire();
     device->Present(window, verticalSync, keepWindowSize);

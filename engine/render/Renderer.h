@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/Matrix4.h"
@@ -23,6 +24,7 @@ class DAL_Window;
 class Effect;
 class EffectParameter;
 class EffectPass;
+class Layer2D;
 
 // The renderer singleton: starts the render device, owns its immediate
 // command buffer, the current camera with its stack and the built-in
@@ -51,6 +53,8 @@ public:
     static constexpr std::chrono::milliseconds kBootImageFrameTime{50};
     // A deferred path writes three colour targets at once.
     static constexpr std::uint32_t kDeferredTargets = 3;
+    // The 2D layers: four off-screen ones (ids 0..3) and the overlay (-1).
+    static constexpr std::uint32_t kLayerCount = 5;
 
     Renderer();
     ~Renderer();
@@ -122,6 +126,9 @@ public:
     void PopCamera();
 
     DAL_Device* GetDevice() const { return device; }
+    // The 2D layer of an id 0..3, or the overlay for -1; null for any other
+    // id and while the renderer is not started.
+    Layer2D* GetLayer(std::int32_t id) const;
     void GetWhiteTexture(RefHolder<DAL_Texture2D>& out) const;
 
     // How the boot image waits between its frames; tests replace it.
@@ -166,6 +173,8 @@ public:
     std::int32_t screenRect[4] = {0, 0, 0, 0};
     std::int32_t lightSetCapacity = kLightSetCapacity;
     std::int32_t lightSetCount = 0;
+    // Ids 0, 1, 2, 3 and then the overlay, in the order they are made.
+    std::unique_ptr<Layer2D> layers[kLayerCount];
 
 private:
     void TakeDeviceSize();
@@ -173,6 +182,7 @@ private:
     void CreateQuadGeometry();
     void CreateBuiltInTextures();
     void CreateNoiseVolume();
+    void CreateLayers();
     void ReleaseResources();
     void SetFullViewport();
     void DrawQuadWith(EffectPass* pass, EffectParameter* textureParameter, const RefHolder<DAL_Texture>& texture,
