@@ -32,18 +32,18 @@ constexpr std::uint32_t kLayerWhiteEdge = 4;
 constexpr std::uint64_t kLayerArenaTrimCapacity = 8192;
 constexpr std::uint64_t kLayerArenaSlack = 16;
 // Blend factors and operation of the device layer.
-constexpr std::uint32_t kBlendZero = 0;
-constexpr std::uint32_t kBlendOne = 1;
-constexpr std::uint32_t kBlendSourceAlpha = 4;
-constexpr std::uint32_t kBlendInverseSourceAlpha = 5;
-constexpr std::uint32_t kBlendDestinationColour = 6;
-constexpr std::uint32_t kBlendDestinationAlpha = 8;
-constexpr std::uint32_t kBlendAdd = 0;
-constexpr std::uint32_t kCompareLess = 2;
-constexpr std::uint32_t kFilterPoint = 1;
-constexpr std::uint32_t kFilterLinear = 2;
-constexpr std::uint32_t kAddressWrap = 0;
-constexpr std::uint32_t kAddressClamp = 1;
+constexpr std::uint32_t kLayerBlendZero = 0;
+constexpr std::uint32_t kLayerBlendOne = 1;
+constexpr std::uint32_t kLayerBlendSourceAlpha = 4;
+constexpr std::uint32_t kLayerBlendInverseSourceAlpha = 5;
+constexpr std::uint32_t kLayerBlendDestinationColour = 6;
+constexpr std::uint32_t kLayerBlendDestinationAlpha = 8;
+constexpr std::uint32_t kLayerBlendAdd = 0;
+constexpr std::uint32_t kLayerCompareLess = 2;
+constexpr std::uint32_t kLayerFilterPoint = 1;
+constexpr std::uint32_t kLayerFilterLinear = 2;
+constexpr std::uint32_t kLayerAddressWrap = 0;
+constexpr std::uint32_t kLayerAddressClamp = 1;
 
 // The one list of draws every flush reuses.
 std::vector<Layer2DDrawRecord>& LayerDrawRecords()
@@ -175,7 +175,7 @@ void Layer2D::CreateStates()
     device.CreateDepthStencilState(&depthTestState_);
     if (depthTestState_)
     {
-        depthTestState_->SetDepth(true, false, kCompareLess);
+        depthTestState_->SetDepth(true, false, kLayerCompareLess);
         depthTestState_->Create();
     }
     device.CreateDepthStencilState(&depthOffState_);
@@ -187,10 +187,10 @@ void Layer2D::CreateStates()
         std::uint32_t colourSource, colourDestination, alphaSource, alphaDestination;
     };
     const BlendSetting settings[4] = {{},
-                                      {kBlendSourceAlpha, kBlendInverseSourceAlpha, kBlendSourceAlpha,
-                                       kBlendInverseSourceAlpha},
-                                      {kBlendOne, kBlendOne, kBlendOne, kBlendOne},
-                                      {kBlendDestinationColour, kBlendZero, kBlendDestinationAlpha, kBlendZero}};
+                                      {kLayerBlendSourceAlpha, kLayerBlendInverseSourceAlpha, kLayerBlendSourceAlpha,
+                                       kLayerBlendInverseSourceAlpha},
+                                      {kLayerBlendOne, kLayerBlendOne, kLayerBlendOne, kLayerBlendOne},
+                                      {kLayerBlendDestinationColour, kLayerBlendZero, kLayerBlendDestinationAlpha, kLayerBlendZero}};
     for (std::int32_t mode = kLayer2DOpaque; mode <= kLayer2DMultiply; ++mode)
     {
         RefHolder<DAL_BlendState>& state = blendStates_[mode];
@@ -200,8 +200,8 @@ void Layer2D::CreateStates()
         if (mode != kLayer2DOpaque)
         {
             const BlendSetting& setting = settings[mode];
-            state->SetColourBlend(0, setting.colourSource, setting.colourDestination, kBlendAdd);
-            state->SetAlphaBlend(0, setting.alphaSource, setting.alphaDestination, kBlendAdd);
+            state->SetColourBlend(0, setting.colourSource, setting.colourDestination, kLayerBlendAdd);
+            state->SetAlphaBlend(0, setting.alphaSource, setting.alphaDestination, kLayerBlendAdd);
             state->SetBlendEnable(0, true);
         }
         state->Create();
@@ -221,10 +221,10 @@ void Layer2D::CreateStates()
             continue;
         const bool clamp = sampler == kClampLinear || sampler == kClampPoint;
         const bool linear = sampler == kClampLinear || sampler == kWrapLinear;
-        state->SetAddressU(clamp ? kAddressClamp : kAddressWrap);
-        state->SetAddressV(clamp ? kAddressClamp : kAddressWrap);
-        state->SetMinFilter(linear ? kFilterLinear : kFilterPoint);
-        state->SetMagFilter(linear ? kFilterLinear : kFilterPoint);
+        state->SetAddressU(clamp ? kLayerAddressClamp : kLayerAddressWrap);
+        state->SetAddressV(clamp ? kLayerAddressClamp : kLayerAddressWrap);
+        state->SetMinFilter(linear ? kLayerFilterLinear : kLayerFilterPoint);
+        state->SetMagFilter(linear ? kLayerFilterLinear : kLayerFilterPoint);
         state->SetMipFilter(0);
         state->Create();
     }

@@ -245,6 +245,37 @@ TEST_F(Layer2DTest, ClipRectanglesBecomeTheScissorOfNewBatches)
     EXPECT_EQ(FlushCalls(overlay, {"SetScissorRect"}), (Calls{"SetScissorRect({4 8 2 12})"}));
 }
 
+TEST_F(Layer2DTest, TheOverlayGivesTheWholeBackBufferItsViewportBackAfterDrawingInAnother)
+{
+    Layer2D& overlay = Overlay();
+    BeginFrame(overlay);
+    Quads(overlay, {}, 1);
+    const DAL_Rect viewport = {1, 9, 2, 10};
+    const Matrix4 identity = IdentityMatrix();
+    Log().Clear();
+    Log().SetRecordingCalls(true);
+    ASSERT_TRUE(renderer_.context->Acquire());
+    overlay.Flush(renderer_.context, true, 0.0f, identity, identity, &viewport);
+    renderer_.context->Unacquire();
+    Log().SetRecordingCalls(false);
+    Calls viewports;
+    for (const std::string& call : Log().GetCalls())
+        if (call.rfind("SetViewport", 0) == 0)
+            viewports.push_back(call);
+    EXPECT_EQ(viewports, (Calls{DAL_DX11_FormatCall("SetViewport", viewport, 0.0f, 1.0f),
+                                DAL_DX11_FormatCall("SetViewport", DAL_Rect{0, kWidth, 0, kHeight}, 0.0f, 1.0f)}));
+}
+
+TEST_F(Layer2DTest, TheWhiteTextureIsRefilledAfterADeviceRestore)
+{
+    const RefHolder<DAL_Texture2D>& white = Overlay().GetWhiteTexture();
+    ASSERT_TRUE(white && white->Fill(0, 0));
+    Overlay().RestoreWhiteTexture();
+    std::vector<std::uint32_t> texels(16);
+    ASSERT_TRUE(renderer_.device->ReadTextureData(texels.data(), RefHolder<DAL_Texture>(white), 0, 0, 0));
+    EXPECT_EQ(texels, std::vector<std::uint32_t>(16, 0xFFFFFFFFu));
+}
+
 class Layer2DStereoTest : public LayerRenderer
 {
 };
