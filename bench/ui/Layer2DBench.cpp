@@ -6,6 +6,8 @@
 #include "render/Renderer.h"
 #include "ui/Layer2D.h"
 
+#include "RawGlProgram.h"
+
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -13,7 +15,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace
@@ -118,18 +119,7 @@ class RawGlQuads
 public:
     RawGlQuads()
     {
-        program_ = glCreateProgram();
-        for (const auto& [type, source] : {std::pair{GL_VERTEX_SHADER, kRawVertexSource},
-                                           std::pair{GL_FRAGMENT_SHADER, kRawPixelSource}})
-        {
-            const GLuint shader = glCreateShader(type);
-            const char* text = source;
-            glShaderSource(shader, 1, &text, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program_, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(program_);
+        program_ = LinkRawGlProgram(kRawVertexSource, kRawPixelSource);
         GLint linked = GL_FALSE;
         glGetProgramiv(program_, GL_LINK_STATUS, &linked);
         ready_ = linked == GL_TRUE;
