@@ -3,13 +3,14 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceWorkScope.h"
 
+#include "RawGlProgram.h"
+
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 namespace
 {
@@ -61,18 +62,7 @@ class RawGlDraws
 public:
     RawGlDraws()
     {
-        program_ = glCreateProgram();
-        for (const auto& [type, source] : {std::pair{GL_VERTEX_SHADER, kVertexSource},
-                                           std::pair{GL_FRAGMENT_SHADER, kPixelSource}})
-        {
-            const GLuint shader = glCreateShader(type);
-            const char* text = source;
-            glShaderSource(shader, 1, &text, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program_, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(program_);
+        program_ = LinkRawGlProgram(kVertexSource, kPixelSource);
         colour_ = glGetUniformLocation(program_, "_Colour");
         glGenVertexArrays(1, &vertexArray_);
         glGenBuffers(1, &buffer_);

@@ -32,9 +32,14 @@ struct ShaderCompilerEntryPoints
                                      std::uint32_t defineCount, ShaderCompilerInclude* include, void** result,
                                      void** unused);
     using ReleaseResult = void (*)(void* result);
+    // Compiles one wrapped pixel shader text for a target; returns 1 on
+    // failure, otherwise *result holds *length bytes of compiled code.
+    using CompileShader = std::int32_t (*)(const char* source, std::int32_t target, std::int32_t flags,
+                                           std::int32_t reserved, void** result, std::int32_t* length);
 
     Compile compile = nullptr;
     ReleaseResult releaseResult = nullptr;
+    CompileShader compileShader = nullptr;
 };
 
 class ShaderCompilerLibrary
@@ -43,12 +48,16 @@ public:
     static constexpr const char* kLibraryName = "libShaderCompilerDLL.so";
     static constexpr const char* kCompileExport = "QZFXC_Compile";
     static constexpr const char* kReleaseExport = "QZFXC_ReleaseResult";
+    static constexpr const char* kCompileShaderExport = "QZFXC_CompileShader";
 
     // The two exports. The library is loaded on the first call only, from
     // any thread; whether that worked holds for the life of the process.
     // The exports are looked up on every call. False when the library or
     // either export is missing.
     static bool GetEntryPoints(ShaderCompilerEntryPoints& entryPoints);
+    // The same for the single-shader export and the release: false when the
+    // library or either of the two is missing.
+    static bool GetShaderEntryPoints(ShaderCompilerEntryPoints& entryPoints);
 
     // Answers GetEntryPoints in place of the library while set (null
     // restores it); the table must outlive its use. For tests.

@@ -14,7 +14,7 @@
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
 #include "render/Renderer.h"
-#include "render/VertexElementAt.h"
+#include "dal/DAL_Types.h"
 
 #include <algorithm>
 #include <cmath>
@@ -610,8 +610,8 @@ void DebugDraw::Init(Renderer& renderer)
         return;
     device->CreateVertexBuffer(&shared.vertexBuffer, kBufferBytes, true, false, kBufferCopies, 0, nullptr);
     const DAL_VertexElement elements[2] = {
-        VertexElementAt("POSITION", DAL_FORMAT_R32G32B32_FLOAT, offsetof(DebugVertex, x)),
-        VertexElementAt("COLOR", DAL_FORMAT_R8G8B8A8_UNORM, offsetof(DebugVertex, colour))};
+        DAL_MakeVertexElement("POSITION", DAL_FORMAT_R32G32B32_FLOAT, offsetof(DebugVertex, x)),
+        DAL_MakeVertexElement("COLOR", DAL_FORMAT_R8G8B8A8_UNORM, offsetof(DebugVertex, colour))};
     device->CreateVertexDeclaration(&shared.vertexLayout, elements, 2);
 }
 

@@ -25,8 +25,9 @@
 #include "scene/SceneRegistry.h"
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
-#include "render/VertexElementAt.h"
+#include "dal/DAL_Types.h"
 #include "ui/FontManager.h"
+#include "ui/Layer2D.h"
 #include "vfs/ResourceManager.h"
 
 #include <algorithm>
@@ -148,6 +149,7 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     }
     CreateBuiltInTextures();
     cascadeCount = shadows ? 3 : 0;
+    CreateLayers();
     lightSets.Clear();
     debugText = new DebugTextGrid(*this, kDebugCellWidth, kDebugCellHeight, "<default>", kDebugTextScale);
     CreateNoiseVolume();
@@ -191,8 +193,8 @@ void Renderer::FindQuadEffect()
 void Renderer::CreateQuadGeometry()
 {
     device->CreateVertexBuffer(&quadVertexBuffer, kQuadVertexBufferBytes, true, false, 0, 0, nullptr);
-    const DAL_VertexElement elements[2] = {VertexElementAt("POSITION", DAL_FORMAT_R32G32B32_FLOAT, 0),
-                                           VertexElementAt("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, 12)};
+    const DAL_VertexElement elements[2] = {DAL_MakeVertexElement("POSITION", DAL_FORMAT_R32G32B32_FLOAT, 0),
+                                           DAL_MakeVertexElement("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, 12)};
     device->CreateVertexDeclaration(&quadVertexLayout, elements, 2);
 }
 
@@ -214,6 +216,23 @@ void Renderer::CreateBuiltInTextures()
         whiteTexture->Upload(0, white, kBuiltInTextureFormat, edge * 4);
     if (checkerTexture)
         checkerTexture->Upload(0, checker, kBuiltInTextureFormat, edge * 4);
+}
+
+void Renderer::CreateLayers()
+{
+    const std::int32_t ids[kLayerCount] = {0, 1, 2, 3, Layer2D::kOverlayId};
+    for (std::uint32_t index = 0; index < kLayerCount; ++index)
+    {
+        layers[index] = std::make_unique<Layer2D>(*this);
+        layers[index]->Init(ids[index]);
+    }
+}
+
+Layer2D* Renderer::GetLayer(std::int32_t id) const
+{
+    if (id == Layer2D::kOverlayId)
+        return layers[kLayerCount - 1].get();
+    return id >= 0 && id < static_cast<std::int32_t>(kLayerCount) - 1 ? layers[id].get() : nullptr;
 }
 
 void Renderer::CreateNoiseVolume()
@@ -250,6 +269,8 @@ void Renderer::Shutdown()
         debugDraw->Release();
     debugDraw = nullptr;
     DestroyDebugDraws();
+    for (std::unique_ptr<Layer2D>& layer : layers)
+        layer.reset();
     EffectManager::Instance().DestroyAll();
     context.Release();
     EffectManager::Instance().SetDevice(nullptr);
@@ -296,6 +317,9 @@ bool Renderer::Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullSc
         camera->backBufferWidth = static_cast<float>(width);
         camera->backBufferHeight = static_cast<float>(height);
     }
+    for (std::unique_ptr<Layer2D>& layer : layers)
+        if (layer)
+            layer->UpdateOverlaySize();
     return true;
 }
 
@@ -454,15 +478,38 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
     if (device == nullptr)
         return;
     // The scene copy into viewportRect comes with the render paths.
-    static_cast<void>(viewportRect);
     context->Acquire();
+    Matrix4 view = IdentityMatrix();
+    Matrix4 projection = IdentityMatrix();
+    if (camera != nullptr)
+    {
+        camera->GetViewMatrix(view);
+        camera->GetProjectionMatrix(projection);
+    }
+    for (std::int32_t id = 0; id < static_cast<std::int32_t>(kLayerCount) - 1; ++id)
+        if (Layer2D* layer = GetLayer(id))
+            layer->Flush(context, true, 0.0f, view, projection, nullptr);
+    DAL_Rect viewport;
+    if (viewportRect != nullptr)
+        viewport = {viewportRect[0], viewportRect[0] + viewportRect[2], viewportRect[1],
+                    viewportRect[1] + viewportRect[3]};
+    // In stereo the overlay keeps its batches for the right eye, which
+    // draws them shifted and then lets them go. Each eye is cleared while
+    // no post-process writes the whole back buffer.
     const DAL_Colour clear = {clearColor[0], clearColor[1], clearColor[2], clearColor[3]};
-    context->BeginBackbuffer(0, true, false, false, 1.0f, 0, clear);
-    SetFullViewport();
-    DebugDraw::FlushText(context);
-    if (debugText != nullptr)
-        debugText->Draw(context);
-    context->EndFramebuffer();
+    const std::uint32_t eyes = stereoActive ? 2 : 1;
+    for (std::uint32_t eye = 0; eye < eyes; ++eye)
+    {
+        context->BeginBackbuffer(eye, true, false, false, 1.0f, 0, clear);
+        SetFullViewport();
+        if (Layer2D* overlay = GetLayer(Layer2D::kOverlayId))
+            overlay->Flush(context, eye + 1 == eyes, eye == 1 ? overlayStereoShift : 0.0f, view, projection,
+                           viewportRect != nullptr ? &viewport : nullptr);
+        DebugDraw::FlushText(context);
+        if (debugText != nullptr)
+            debugText->Draw(context);
+        context->EndFramebuffer();
+    }
     if (debugText != nullptr)
         debugText->Clear();
     context->ResetState(false);
@@ -658,6 +705,9 @@ void Renderer::OnDeviceReset()
     EffectManager::Instance().InvalidateAll();
     if (debugText != nullptr)
         debugText->OnDeviceRestored();
+    for (std::unique_ptr<Layer2D>& layer : layers)
+        if (layer)
+            layer->RestoreWhiteTexture();
     GetFontManager()->OnDeviceReset();
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/Matrix4.h"
@@ -30,6 +31,7 @@ class EffectParameter;
 class EffectPass;
 class RenderItem;
 class SceneObject;
+class Layer2D;
 
 // The renderer singleton: starts the render device, owns its immediate
 // command buffer, the current camera with its stack and the built-in
@@ -69,6 +71,8 @@ public:
     static constexpr std::uint32_t kDebugCellWidth = 10;
     static constexpr std::uint32_t kDebugCellHeight = 14;
     static constexpr float kDebugTextScale = 0.9f;
+    // The 2D layers: four off-screen ones (ids 0..3) and the overlay (-1).
+    static constexpr std::uint32_t kLayerCount = 5;
 
     Renderer();
     ~Renderer();
@@ -178,6 +182,9 @@ public:
     void PopCamera();
 
     DAL_Device* GetDevice() const { return device; }
+    // The 2D layer of an id 0..3, or the overlay for -1; null for any other
+    // id and while the renderer is not started.
+    Layer2D* GetLayer(std::int32_t id) const;
     void GetWhiteTexture(RefHolder<DAL_Texture2D>& out) const;
 
     // How the boot image waits between its frames; tests replace it.
@@ -234,6 +241,8 @@ public:
     DebugTextGrid* debugText = nullptr;
     // The renderer's own recorder, cleared after every present.
     DebugDraw* debugDraw = nullptr;
+    // Ids 0, 1, 2, 3 and then the overlay, in the order they are made.
+    std::unique_ptr<Layer2D> layers[kLayerCount];
 
 private:
     void TakeDeviceSize();
@@ -241,6 +250,7 @@ private:
     void CreateQuadGeometry();
     void CreateBuiltInTextures();
     void CreateNoiseVolume();
+    void CreateLayers();
     void ReleaseResources();
     void SetFullViewport();
     static bool DeviceDrawsBottomUp();

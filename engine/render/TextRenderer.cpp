@@ -15,7 +15,7 @@
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
 #include "render/Renderer.h"
-#include "render/VertexElementAt.h"
+#include "dal/DAL_Types.h"
 #include "vfs/DataFormat.h"
 #include "vfs/ResourceManager.h"
 
@@ -112,9 +112,9 @@ void TextRenderer::CreateDrawingObjects()
     if (technique_ == nullptr)
         return;
     const DAL_VertexElement elements[3] = {
-        VertexElementAt("POSITION", DAL_FORMAT_R32G32B32_FLOAT, offsetof(DebugTextVertex, x)),
-        VertexElementAt("COLOR", DAL_FORMAT_R8G8B8A8_UNORM, offsetof(DebugTextVertex, colour)),
-        VertexElementAt("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, offsetof(DebugTextVertex, u))};
+        DAL_MakeVertexElement("POSITION", DAL_FORMAT_R32G32B32_FLOAT, offsetof(DebugTextVertex, x)),
+        DAL_MakeVertexElement("COLOR", DAL_FORMAT_R8G8B8A8_UNORM, offsetof(DebugTextVertex, colour)),
+        DAL_MakeVertexElement("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, offsetof(DebugTextVertex, u))};
     device->CreateVertexDeclaration(&vertexLayout_, elements, 3);
 }
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 
 namespace
 {
@@ -40,15 +39,6 @@ namespace
     // Sampler filter code for the nearest texel: the checker keeps sharp edges.
     constexpr std::uint32_t kPointFilter = 1;
     constexpr std::uint32_t kClampAddress = 1;
-
-    DAL_VertexElement Element(const char* semantic, DAL_FormatWord format, std::uint32_t offset)
-    {
-        DAL_VertexElement element;
-        std::strncpy(element.semantic, semantic, sizeof(element.semantic) - 1);
-        element.format = format;
-        element.offset = offset;
-        return element;
-    }
 
     bool Report(const char* what)
     {
@@ -135,8 +125,8 @@ bool TriangleScene::CreateVertexInput(DAL_Device& device)
     const auto& vertices = DemoTriangle::kVertices;
     device.CreateVertexBuffer(&vertices_, sizeof(vertices), false, false, 1, 0, vertices.data());
     const DAL_VertexElement elements[] = {
-        Element("POSITION", DAL_FORMAT_R32G32B32_FLOAT, offsetof(DemoTriangle::Vertex, x)),
-        Element("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, offsetof(DemoTriangle::Vertex, u)),
+        DAL_MakeVertexElement("POSITION", DAL_FORMAT_R32G32B32_FLOAT, offsetof(DemoTriangle::Vertex, x)),
+        DAL_MakeVertexElement("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, offsetof(DemoTriangle::Vertex, u)),
     };
     device.CreateVertexDeclaration(&layout_, elements, 2);
     if (!vertices_ || !layout_)

@@ -20,7 +20,9 @@ void main()
     vec3 ray = normalize(vec3(view.xy, -1.0));
     vec3 point = ray * (-_IN_StereoDepth / ray.z);
     gl_Position = TransformByRows(TransformByRows(vec4(point, 1.0), _IN_OriginalCameraMatrixInv), _IN_CurrentCameraProjectionMatrix);
-    OUTVARYING0 = vec4(TEXCOORD0.xy, 0.0, 0.0);
+    // Both pairs in the first interpolant, the second pair again on its own:
+    // custom pixel stages sample texture 1 through OUTVARYING1.
+    OUTVARYING0 = TEXCOORD0;
     OUTVARYING1 = vec4(TEXCOORD0.zw, 0.0, 0.0);
     OUTVARCOLOR0 = COLOR0;
 }

@@ -13,7 +13,9 @@ void main()
 {
     vec4 placed = vec4(POSITION.xy * _IN_Viewport.xy + _IN_Viewport.zw, _IN_ZBiasScale.x * POSITION.z + _IN_ZBiasScale.y, 1.0);
     gl_Position = TransformByRows(placed, _IN_GlobalMatrix);
-    OUTVARYING0 = vec4(TEXCOORD0.xy, 0.0, 0.0);
+    // Both pairs in the first interpolant, the second pair again on its own:
+    // custom pixel stages sample texture 1 through OUTVARYING1.
+    OUTVARYING0 = TEXCOORD0;
     OUTVARYING1 = vec4(TEXCOORD0.zw, 0.0, 0.0);
     OUTVARCOLOR0 = COLOR0;
 }

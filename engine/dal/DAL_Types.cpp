@@ -1,0 +1,12 @@
+#include "dal/DAL_Types.h"
+
+#include <cstring>
+
+DAL_VertexElement DAL_MakeVertexElement(const char* semantic, DAL_FormatWord format, std::uint32_t offset)
+{
+    DAL_VertexElement element;
+    std::strncpy(element.semantic, semantic, sizeof(element.semantic) - 1);
+    element.format = format;
+    element.offset = offset;
+    return element;
+}
