@@ -6,7 +6,7 @@
 #include "app/ApplicationFlags.h"
 #include "app/Window.h"
 #include "core/Stopwatch.h"
-#include "dal/DAL_Device.h"
+#include "render/Renderer.h"
 
 #include <SDL.h>
 
@@ -90,14 +90,20 @@ int main(int argc, char** argv)
 
     Stopwatch frame;
     float dt = 0.0f;
+    double gameTime = 0.0;
     for (unsigned long frames = 0; !options.frameLimit || frames < *options.frameLimit; ++frames)
     {
         frame.Start();
         if (!app.Update(dt))
             break;
-        if (DAL_Device* device = app.GetRenderDevice())
-            device->Present(nullptr, vsync, false);
+        if (Renderer* renderer = PeekStartedRenderer())
+        {
+            renderer->Tick(gameTime);
+            renderer->Update();
+            renderer->Render(nullptr, vsync, false, nullptr);
+        }
         dt = static_cast<float>(frame.GetSeconds()) * app.GetTimeScale();
+        gameTime += dt;
     }
 
     app.Shutdown();

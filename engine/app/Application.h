@@ -116,8 +116,9 @@ public:
 
     // Set before Create to see the order in which the services start and stop.
     void SetStepRecorder(StepRecorder recorder) { stepRecorder_ = std::move(recorder); }
-    // Null unless the render device flag asked for one and it could be made.
-    DAL_Device* GetRenderDevice() const { return renderDevice_.Get(); }
+    // The renderer's device: null unless the render device flag asked for one
+    // and the renderer could start.
+    DAL_Device* GetRenderDevice() const;
     // What start-up took from the settings for the renderer and the sound
     // system; empty when their flags were clear.
     const std::optional<RendererStart>& GetRendererStart() const { return rendererStart_; }
@@ -150,7 +151,7 @@ private:
     void InstallModuleSlot(std::int32_t index, std::size_t infoFlag);
     void CreateRenderDevice(const MonitorInfo* monitor, std::int32_t styleFlags);
     void StartSound();
-    void ReleaseRenderDevice();
+    void ShutdownRenderer();
     void DestroyWindows();
     void StopServices();
 
@@ -168,7 +169,7 @@ private:
     std::unique_ptr<ResourceExtensions> resourceExtensions_;
     std::optional<RendererStart> rendererStart_;
     std::optional<SoundStart> soundStart_;
-    // The device draws into this; it goes after the device.
+    // The renderer's device draws into this; it goes after the renderer's
+    // shutdown.
     std::unique_ptr<DAL_Window> deviceWindow_;
-    RefHolder<DAL_Device> renderDevice_;
 };

@@ -21,6 +21,7 @@
 #include "dal/DAL_SdlWindow.h"
 #include "dal/DAL_Types.h"
 #include "render/ComputeProgramManager.h"
+#include "render/Renderer.h"
 #include "script/ActionFlagRegistry.h"
 #include "script/EnvelopeSetManager.h"
 #include "script/ExpressionParser.h"
@@ -71,20 +72,25 @@ Application::~Application()
         Record("OnlineService::DestroyInstance");
         OnlineService::DestroyInstance();
     }
-    if (renderDevice_.Get())
-        ReleaseRenderDevice();
+    if (GetRenderDevice())
+        ShutdownRenderer();
+    DestroyWindows();
+    Record("delete services");
+    services_.reset();
+    if (PeekRenderer())
+    {
+        Record("delete Renderer");
+        DeleteRenderer();
+    }
     if (TestFlag(Flag::kRenderDevice))
     {
-        // Fonts go with the renderer that draws them: their pages are
+        // Fonts go with the renderer that draws them: their pages were
         // released with the device, and FreeType shuts down here.
         Record("delete FontManager");
         DestroyFontManager();
         Record("delete ComputeProgramManager");
         DestroyComputeProgramManager();
     }
-    DestroyWindows();
-    Record("delete services");
-    services_.reset();
     if (TestFlag(Flag::kSound))
     {
         Record("delete SoundManager");
@@ -395,11 +401,13 @@ void Application::CreateRenderDevice(const MonitorInfo* monitor, std::int32_t st
                                                              start.height != 0 ? start.height : Window::kDefaultHeight);
     const std::int64_t displayId = monitor ? monitor->displayId : 0;
     const bool keepSize = !canvas && TestFlag(Flag::kKeepWindowSize);
-    Record("DAL_Device::Create");
-    renderDevice_.Reset(DAL_Device::Create(start.width, start.height, TestFlag(Flag::kFullScreen),
-                                           deviceWindow_.get(), displayId, false, start.stereoMode, keepSize,
-                                           static_cast<std::uint32_t>(styleFlags)));
-    if (!renderDevice_.Get())
+    // The 2D facade starts the renderer without HDR or shadows.
+    const std::int32_t hdrKind = canvas ? 0 : start.hdrKind;
+    const bool shadows = !canvas && TestFlag(Flag::kShadows);
+    Record("Renderer::Init");
+    if (!GetRenderer()->Init(start.width, start.height, TestFlag(Flag::kFullScreen), displayId, 0,
+                             deviceWindow_.get(), start.scenePath, hdrKind, 0, start.stereoMode, shadows,
+                             start.quality, keepSize, static_cast<std::uint32_t>(styleFlags)))
         deviceWindow_.reset();
 }
 
@@ -417,11 +425,17 @@ void Application::StartSound()
     sound->SetMasterVolume(1.0f);
 }
 
-void Application::ReleaseRenderDevice()
+void Application::ShutdownRenderer()
 {
-    Record("release render device");
-    renderDevice_.Release();
+    Record("Renderer::Shutdown");
+    GetRenderer()->Shutdown();
     deviceWindow_.reset();
+}
+
+DAL_Device* Application::GetRenderDevice() const
+{
+    const Renderer* renderer = PeekRenderer();
+    return renderer ? renderer->GetDevice() : nullptr;
 }
 
 void Application::DestroyWindows()

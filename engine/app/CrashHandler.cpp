@@ -6,6 +6,8 @@
 #include "platform/CrashDisplay.h"
 #include "platform/SignalSafeText.h"
 
+#include "render/Renderer.h"
+
 #include "vfs/SpecialFolders.h"
 
 #include <atomic>
@@ -80,6 +82,10 @@ void TopLevelExceptionFilter(int signal, siginfo_t* info, void* context)
         for (;;)
             pause();
     }
+    // The renderer's device gives up full screen first, so the crash
+    // dialog can be seen.
+    if (Renderer* renderer = PeekStartedRenderer())
+        renderer->SetFullscreen(false);
     CrashDisplay::LeaveFullscreen();
     CrashFacts facts;
     facts.signal = signal;

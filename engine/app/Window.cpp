@@ -5,6 +5,7 @@
 #include "app/WindowProcedure.h"
 #include "core/String.h"
 #include "dal/DAL_DisplayModes.h"
+#include "render/Renderer.h"
 
 #include <SDL.h>
 
@@ -215,7 +216,9 @@ void Window::SwitchFullScreenPresence(bool focused)
 {
     SDL_Window* handle = windowObject_.GetHandle();
     inTransition_ = 1;
-    if (handle)
+    if (Renderer* renderer = PeekStartedRenderer())
+        renderer->SetFullscreen(focused);
+    else if (handle)
     {
         if (focused)
             SDL_RestoreWindow(handle);
@@ -244,7 +247,10 @@ void Window::SetSize(std::int32_t width, std::int32_t height)
         return;
     width_ = width;
     height_ = height;
-    if (windowObject_.GetHandle())
+    // The renderer's device owns the window's mode while it runs.
+    if (Renderer* renderer = PeekStartedRenderer())
+        renderer->Resize(width_, height_, fullScreen_, nullptr, false, static_cast<std::uint32_t>(styleFlags_));
+    else if (windowObject_.GetHandle())
         ApplyWindowMode();
 }
 

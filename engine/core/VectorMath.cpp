@@ -225,6 +225,38 @@ Matrix4 MatrixLookTo(const Vector4& eye, const Vector4& direction, const Vector4
              {Dot3(x, back), Dot3(y, back), Dot3(z, back), 1.0f}}};
 }
 
+Matrix4 MatrixPerspectiveFovRH(float halfAngleY, float aspect, float nearZ, float farZ)
+{
+    const float h = std::cos(halfAngleY) / std::sin(halfAngleY);
+    const float depthScale = farZ / (nearZ - farZ);
+    return {{{h / aspect, 0.0f, 0.0f, 0.0f},
+             {0.0f, h, 0.0f, 0.0f},
+             {0.0f, 0.0f, depthScale, -1.0f},
+             {0.0f, 0.0f, nearZ * depthScale, 0.0f}}};
+}
+
+Matrix4 MatrixPerspectiveOffCenterRH(float left, float right, float bottom, float top, float nearZ,
+                                     float farZ)
+{
+    const float width = right - left;
+    const float height = top - bottom;
+    const float depthScale = farZ / (nearZ - farZ);
+    return {{{2.0f * nearZ / width, 0.0f, 0.0f, 0.0f},
+             {0.0f, 2.0f * nearZ / height, 0.0f, 0.0f},
+             {(right + left) / width, (top + bottom) / height, depthScale, -1.0f},
+             {0.0f, 0.0f, nearZ * depthScale, 0.0f}}};
+}
+
+Matrix4 MatrixReflect(const Vector4& unitPlane)
+{
+    const Vector4 normal = {unitPlane.x, unitPlane.y, unitPlane.z, 0.0f};
+    Matrix4 mirror = IdentityMatrix();
+    const float factors[4] = {unitPlane.x, unitPlane.y, unitPlane.z, unitPlane.w};
+    for (int row = 0; row < 4; ++row)
+        mirror.rows[row] = Subtract(mirror.rows[row], Scale(normal, 2.0f * factors[row]));
+    return mirror;
+}
+
 Matrix4 RotationMatrixFromRollPitchYaw(const Vector4& angles)
 {
     const float cp = std::cos(angles.x);

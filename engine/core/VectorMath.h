@@ -36,6 +36,19 @@ Matrix4& MatrixInverse(Matrix4& result, Vector4& determinant, const Matrix4& sou
 // z = normalise(direction), x = normalise(up x z) and y = z x x, the columns
 // 0 to 2 hold x, y, z and row 3 is (-eye.x, -eye.y, -eye.z) . (x, y, z), 1.
 Matrix4 MatrixLookTo(const Vector4& eye, const Vector4& direction, const Vector4& up);
+// Right-handed perspective projections (the view looks along -z) mapping
+// depth to 0 at nearZ and 1 at farZ. The field-of-view form takes the
+// vertical half-angle in radians: rows (h / aspect, 0, 0, 0), (0, h, 0, 0),
+// (0, 0, f / (n - f), -1), (0, 0, n f / (n - f), 0) with h = cot(halfAngleY).
+Matrix4 MatrixPerspectiveFovRH(float halfAngleY, float aspect, float nearZ, float farZ);
+// The off-centre form with the view volume's edges on the near plane; with a
+// centred volume it equals the field-of-view form.
+Matrix4 MatrixPerspectiveOffCenterRH(float left, float right, float bottom, float top, float nearZ,
+                                     float farZ);
+// The mirror in the plane a x + b y + c z + d = 0 given as (a, b, c, d) with
+// a unit normal: rows i < 3 are the unit row i minus 2 n_i (a, b, c, 0), row 3
+// is (0, 0, 0, 1) minus 2 d (a, b, c, 0).
+Matrix4 MatrixReflect(const Vector4& unitPlane);
 // The rotation by the angles pitch (x), yaw (y) and roll (z) in radians:
 // roll about z first, then pitch about x, then yaw about y.
 Matrix4 RotationMatrixFromRollPitchYaw(const Vector4& angles);

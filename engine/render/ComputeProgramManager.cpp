@@ -5,20 +5,14 @@
 #include <atomic>
 #include <mutex>
 
-ComputeProgramManager::ComputeProgramManager()
-{
-    lock_.Create();
-}
-
 ComputeProgramManager::~ComputeProgramManager()
 {
     DestroyAll();
-    lock_.Destroy();
 }
 
 void ComputeProgramManager::SetDevice(DAL_Device* device)
 {
-    CriticalSectionGuard guard(lock_);
+    const CriticalSectionGuard guard(cache_.GetLock());
     device_ = device;
 }
 
@@ -26,13 +20,12 @@ RefHolder<ComputeProgram> ComputeProgramManager::GetComputeProgram(const char* n
                                                                    bool keepAlive)
 {
     const std::uint64_t key = HashIdPath(name);
-    CriticalSectionGuard guard(lock_);
-    const auto found = entries_.find(key);
+    const CriticalSectionGuard guard(cache_.GetLock());
     // A program whose count already fell to 0 is being destroyed on another
     // thread and cannot be taken back: a new one replaces its entry, and its
     // destructor then leaves the new entry alone.
-    if (found != entries_.end() && found->second->TryAddRef())
-        return RefHolder<ComputeProgram>::Adopt(found->second);
+    if (RefHolder<ComputeProgram> cached = cache_.Find(key))
+        return cached;
     auto* program = new ComputeProgram(*this, device_, name, key, fromSource);
     if (!program->HasShader())
     {
@@ -41,30 +34,24 @@ RefHolder<ComputeProgram> ComputeProgramManager::GetComputeProgram(const char* n
     }
     if (keepAlive)
         program->AddRef();
-    entries_[key] = program;
+    cache_.Insert(key, program);
     return RefHolder<ComputeProgram>::Adopt(program);
 }
 
 void ComputeProgramManager::Remove(ComputeProgram* program)
 {
-    CriticalSectionGuard guard(lock_);
-    const auto found = entries_.find(program->GetKey());
-    if (found != entries_.end() && found->second == program)
-        entries_.erase(found);
+    cache_.Remove(program->GetKey(), program);
 }
 
 void ComputeProgramManager::DestroyAll()
 {
-    CriticalSectionGuard guard(lock_);
     // Each program takes its own entry out as it goes.
-    while (!entries_.empty())
-        entries_.begin()->second->Destroy();
+    cache_.ForEach([](std::uint64_t, ComputeProgram* program) { program->Destroy(); });
 }
 
-std::size_t ComputeProgramManager::GetCount() const
+std::size_t ComputeProgramManager::GetCount()
 {
-    CriticalSectionGuard guard(lock_);
-    return entries_.size();
+    return cache_.Size();
 }
 
 namespace

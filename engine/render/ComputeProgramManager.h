@@ -1,12 +1,10 @@
 #pragma once
 
-#include "core/CriticalSection.h"
 #include "core/RefHolder.h"
 #include "render/ComputeProgram.h"
+#include "render/NameKeyedCache.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <map>
 
 class DAL_Device;
 
@@ -17,7 +15,7 @@ class DAL_Device;
 class ComputeProgramManager
 {
 public:
-    ComputeProgramManager();
+    ComputeProgramManager() = default;
     // Destroys the remaining programs.
     ~ComputeProgramManager();
     ComputeProgramManager(const ComputeProgramManager&) = delete;
@@ -38,11 +36,10 @@ public:
     // shutdown, before the device goes.
     void DestroyAll();
 
-    std::size_t GetCount() const;
+    std::size_t GetCount();
 
 private:
-    mutable CriticalSection lock_;
-    std::map<std::uint64_t, ComputeProgram*> entries_;
+    NameKeyedCache<ComputeProgram> cache_;
     DAL_Device* device_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/HashId.h"
 #include "render/Effect.h"
+#include "render/EmbeddedEffectTable.h"
 
 EffectManager& EffectManager::Instance()
 {
@@ -26,6 +27,15 @@ RefHolder<Effect> EffectManager::GetOrLoad(const char* name, std::uint64_t key, 
     if (!load(*effect))
         return {};
     return effect;
+}
+
+std::atomic<std::uint32_t> EffectManager::s_EmbeddedEffectsLinked{0};
+
+void EffectManager::CheckEmbeddedEffects()
+{
+    if (s_EmbeddedEffectsLinked.load(std::memory_order_acquire) != 0)
+        return;
+    s_EmbeddedEffectsLinked.store(EmbeddedEffectTable::s_Registered ? 1u : 0u, std::memory_order_release);
 }
 
 RefHolder<Effect> EffectManager::GetEffect(const char* name)

@@ -21,6 +21,12 @@ public:
 
     static EffectManager& Instance();
 
+    // Called once at renderer start-up: takes in the built-in effect
+    // table's registration flag, which keeps the table in the program.
+    // Later calls do nothing.
+    void CheckEmbeddedEffects();
+    static std::uint32_t GetEmbeddedEffectsLinked() { return s_EmbeddedEffectsLinked.load(std::memory_order_acquire); }
+
     // The renderer gives the device when it starts and null when it shuts
     // down; without one nothing new is loaded.
     void SetDevice(DAL_Device* device);
@@ -64,6 +70,8 @@ private:
     template <typename Load>
     RefHolder<Effect> GetOrLoad(const char* name, std::uint64_t key, Load load);
     bool ReloadKey(std::uint64_t key, std::vector<Effect*>& reloaded);
+
+    static std::atomic<std::uint32_t> s_EmbeddedEffectsLinked;
 
     NameKeyedCache<Effect> cache_;
     std::atomic<DAL_Device*> device_{nullptr};

@@ -90,6 +90,9 @@ public:
 
     // True when the texture changed.
     bool SetTexture(const RefHolder<DAL_Texture>& texture);
+    // SetTexture on a holder of the caller's own, so a texture released
+    // during the call stays alive until it returns.
+    bool AssignTexture(RefHolder<DAL_Texture> texture) { return SetTexture(texture); }
     void SetSampler(const RefHolder<DAL_SamplerState>& sampler);
     RefHolder<DAL_SamplerState>* GetSampler(RefHolder<DAL_SamplerState>* out) const;
     void ClearResource();

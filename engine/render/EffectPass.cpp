@@ -214,11 +214,7 @@ void EffectPass::End()
 {
     if (!commandbuffer_)
         return;
-    if (applied_)
-    {
-        ResetState();
-        applied_ = false;
-    }
+    TakeStatesOff();
     commandbuffer_.Release();
 }
 
@@ -322,6 +318,51 @@ void EffectPass::ApplyState()
         commandbuffer.SetGeometryConstantBuffer(slot, geometry_.constants[slot]);
     for (std::uint32_t slot = 0; slot < linkedConstants_.size(); ++slot)
         commandbuffer.SetLinkedConstantBuffer(slot, linkedConstants_[slot]);
+}
+
+void EffectPass::TakeStatesOff()
+{
+    if (!applied_)
+        return;
+    ResetState();
+    applied_ = false;
+}
+
+void EffectPass::SetDepthStencilState(const RefHolder<DAL_DepthStencilState>& state, std::uint8_t stencilReference)
+{
+    TakeStatesOff();
+    depthStencil_ = state;
+    stencilReference_ = stencilReference;
+}
+
+void EffectPass::SetRasterizerState(const RefHolder<DAL_RasterizerState>& state)
+{
+    TakeStatesOff();
+    rasterizer_ = state;
+    mirroredRasterizer_ = state;
+}
+
+void EffectPass::SetBlendState(const RefHolder<DAL_BlendState>& state, float factorR, float factorG, float factorB,
+                               float factorA)
+{
+    TakeStatesOff();
+    blend_ = state;
+    blendFactor_[0] = factorR;
+    blendFactor_[1] = factorG;
+    blendFactor_[2] = factorB;
+    blendFactor_[3] = factorA;
+}
+
+RefHolder<DAL_VertexShader>* EffectPass::GetVertexShader(RefHolder<DAL_VertexShader>* out)
+{
+    BindResources();
+    *out = vertex_.shader;
+    return out;
+}
+
+RefHolder<Effect>* EffectPass::GetEffect(RefHolder<Effect>* out) const
+{
+    return technique_.GetEffect(out);
 }
 
 void EffectPass::ResetState()

@@ -14,6 +14,7 @@
 #include <vector>
 
 class DAL_Device;
+class Effect;
 class EffectParameter;
 class EffectTechnique;
 class XmlNode;
@@ -50,6 +51,19 @@ public:
     // Reads the element again in place: the pass keeps its identity and
     // names, and makes its shaders and bindings again at the next commit.
     void Reload(const XmlNode& element);
+
+    // Run-time overrides of the states read from the file. A pass whose
+    // states are on the command buffer takes them off first, so that the
+    // next Commit puts the new ones there. They last until the pass is
+    // read again.
+    void SetDepthStencilState(const RefHolder<DAL_DepthStencilState>& state, std::uint8_t stencilReference);
+    // Mirrored drawing uses the same override.
+    void SetRasterizerState(const RefHolder<DAL_RasterizerState>& state);
+    void SetBlendState(const RefHolder<DAL_BlendState>& state, float factorR, float factorG, float factorB,
+                       float factorA);
+    // Makes the pass's device objects first; empty when it has no vertex shader.
+    RefHolder<DAL_VertexShader>* GetVertexShader(RefHolder<DAL_VertexShader>* out);
+    RefHolder<Effect>* GetEffect(RefHolder<Effect>* out) const;
 
     EffectTechnique& GetTechnique() const { return technique_; }
     EffectPass* GetBase() const { return base_; }
@@ -105,6 +119,7 @@ private:
     // Back to the state of a pass just read: nothing bound, no states.
     void Unbind();
     void MakeFullName();
+    void TakeStatesOff();
 
     RefHolder<DAL_Commandbuffer> commandbuffer_;
     EffectTechnique& technique_;

@@ -4,6 +4,7 @@
 #include "core/HashId.h"
 #include "core/RefHolder.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -82,6 +83,12 @@ public:
     {
         const CriticalSectionGuard guard(lock_);
         return entries_.empty();
+    }
+
+    std::size_t Size()
+    {
+        const CriticalSectionGuard guard(lock_);
+        return entries_.size();
     }
 
 private:

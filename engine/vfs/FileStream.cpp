@@ -74,11 +74,16 @@ bool FileStream::Open(const char* path, std::uint32_t mode, std::uint64_t, std::
     handle_.reset();
     openedBefore_ = false;
     const bool acquired = AcquireSlot();
+    bool opened = false;
     {
         CriticalSectionGuard guard(table.Lock());
         if (acquired && IsKnownMode(mode))
             OpenHandle();
-        if (registered_ && !HandleValid())
+        // Judged while the slot is ours: once it is released, another stream
+        // may take it and close the descriptor, which the next transfer then
+        // opens again.
+        opened = HandleValid();
+        if (registered_ && !opened)
         {
             table.Unregister(this);
             registered_ = false;
@@ -86,7 +91,7 @@ bool FileStream::Open(const char* path, std::uint32_t mode, std::uint64_t, std::
         }
         ReleaseSlot();
     }
-    if (!HandleValid())
+    if (!opened)
         return false;
     position_ = 0;
     closed_ = false;

@@ -107,7 +107,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "NetManager::Init",
         "PropertyPoolHost",
         "InstallModule 1",
-        "DAL_Device::Create",
+        "Renderer::Init",
         "SoundManager::Start",
         "InstallModule 0",
         "ResourceManager::EnableFileStats",
@@ -138,10 +138,11 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     app.reset();
     const std::vector<std::string> teardown = {
         "OnlineService::DestroyInstance",
-        "release render device",
+        "Renderer::Shutdown",
+        "delete services",
+        "delete Renderer",
         "delete FontManager",
         "delete ComputeProgramManager",
-        "delete services",
         "delete SoundManager",
         "delete BlockFactory",
         "delete BlockCatalog",

@@ -3,6 +3,9 @@
 #include "core/EventListener.h"
 #include "core/String.h"
 #include "core/SystemInfo.h"
+#include "dal/DAL_HeadlessWindow.h"
+#include "dal/Device_DX11/DAL_DX11_Device.h"
+#include "render/Renderer.h"
 #include "support/HeadlessSdl.h"
 
 #include <SDL.h>
@@ -231,4 +234,35 @@ TEST_F(SystemWindowTest, FullScreenWithoutMonitorStaysWindowed)
     SDL_GetWindowSize(window.GetWindowObject().GetHandle(), &width, &height);
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
+}
+
+TEST_F(WindowTest, FullScreenFocusAndSizeChangesGoToTheStartedRenderer)
+{
+    UseHeadlessSdl();
+    DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+    // The dummy display lists 1024 x 768 only, so the device can go full
+    // screen at that size.
+    DAL_HeadlessWindow deviceWindow(1024, 768);
+    Renderer* renderer = GetRenderer();
+    ASSERT_TRUE(renderer->Init(1024, 768, true, 0, 0, &deviceWindow, Renderer::kPathForward, 1, 0, 0, false, 3,
+                               false, 1));
+    auto& device = static_cast<DAL_DX11_Device&>(*renderer->GetDevice());
+    ASSERT_TRUE(device.IsFullscreen());
+
+    window.SetFullScreen(true, 1024, 768);
+    window.PostEvent(WindowEvent::Flag(WindowEvent::kFocus, true));
+    window.PostEvent(WindowEvent::Flag(WindowEvent::kFocus, false));
+    EXPECT_TRUE(window.Update());
+    EXPECT_FALSE(device.IsFullscreen());
+    window.PostEvent(WindowEvent::Flag(WindowEvent::kFocus, true));
+    EXPECT_TRUE(window.Update());
+    EXPECT_TRUE(device.IsFullscreen());
+
+    // A new size resets the device instead of the window's own mode.
+    window.SetSize(800, 600);
+    EXPECT_EQ(renderer->width, 800u);
+    EXPECT_EQ(renderer->height, 600u);
+
+    DeleteRenderer();
+    EXPECT_EQ(PeekRenderer(), nullptr);
 }

@@ -408,3 +408,32 @@ TEST(VectorMath, EulerAnglesOfQuaternions)
     EXPECT_FALSE(DecomposeMatrixToQuaternion(flat, scale, rotation, translation));
     EXPECT_EQ(rotation, (Vector4{}));
 }
+
+TEST(VectorMath, PerspectiveProjectionsMapNearToZeroAndFarToOne)
+{
+    // A quarter turn of half-angle: cot = 1, so the field-of-view form has
+    // scales 1 / aspect and 1.
+    const float n = 1.0f, f = 9.0f;
+    const Matrix4 fov = MatrixPerspectiveFovRH(std::atan(1.0f), 2.0f, n, f);
+    ExpectNearRows(fov, {{{0.5f, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1.125f, -1}, {0, 0, -1.125f, 0}}}, "fov");
+    const Vector4 nearPoint = TransformRowVector({0, 0, -n, 1}, fov);
+    const Vector4 farPoint = TransformRowVector({0, 0, -f, 1}, fov);
+    EXPECT_NEAR(nearPoint.z / nearPoint.w, 0.0f, 1e-6f);
+    EXPECT_NEAR(farPoint.z / farPoint.w, 1.0f, 1e-6f);
+
+    // The centred off-centre volume is the same projection; a shifted one
+    // moves only the third row's x.
+    ExpectNearRows(MatrixPerspectiveOffCenterRH(-2, 2, -1, 1, n, f), fov, "centred");
+    const Matrix4 shifted = MatrixPerspectiveOffCenterRH(-1, 3, -1, 1, n, f);
+    ExpectNearRows(shifted, {{{0.5f, 0, 0, 0}, {0, 1, 0, 0}, {0.5f, 0, -1.125f, -1}, {0, 0, -1.125f, 0}}},
+                   "shifted");
+}
+
+TEST(VectorMath, ReflectMirrorsPointsInThePlane)
+{
+    // The plane y = 2, written y - 2 = 0.
+    const Matrix4 mirror = MatrixReflect({0, 1, 0, -2});
+    ExpectNear(TransformRowVector({3, 5, -1, 1}, mirror), {3, -1, -1, 1}, "point");
+    ExpectNear(TransformRowVector({1, 1, 0, 0}, mirror), {1, -1, 0, 0}, "direction");
+    ExpectNear(TransformRowVector({4, 2, 7, 1}, mirror), {4, 2, 7, 1}, "on the plane");
+}

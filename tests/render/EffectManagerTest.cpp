@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         EffectFolder::SetUp();
-        WriteEffect("DrawQuad.efo", kQuadText);
+        WriteEffect("Quad.efo", kQuadText);
     }
 
     static EffectManager& Manager() { return EffectManager::Instance(); }
@@ -29,20 +29,20 @@ protected:
 
 TEST_F(EffectManagerTest, SharesAnEffectWhileItIsHeldAndLoadsItAgainAfterwards)
 {
-    RefHolder<Effect> first = Load("DrawQuad.efo");
-    RefHolder<Effect> second = Load("DrawQuad.efo");
+    RefHolder<Effect> first = Load("Quad.efo");
+    RefHolder<Effect> second = Load("Quad.efo");
     ASSERT_TRUE(first);
     EXPECT_EQ(first.Get(), second.Get());
     EXPECT_EQ(first->GetRefCount(), 2);
 
-    const std::uint64_t key = HashIdPath("DrawQuad.efo");
+    const std::uint64_t key = HashIdPath("Quad.efo");
     first.Release();
     second.Release();
     EXPECT_EQ(Manager().Peek(key), nullptr);
 
     // The cache holds nothing back: the file is read again.
-    WriteEffect("DrawQuad.efo", EffectXml::Document(EffectXml::Parameter("IN_Other", 1, 4)));
-    RefHolder<Effect> third = Load("DrawQuad.efo");
+    WriteEffect("Quad.efo", EffectXml::Document(EffectXml::Parameter("IN_Other", 1, 4)));
+    RefHolder<Effect> third = Load("Quad.efo");
     ASSERT_TRUE(third);
     EXPECT_NE(third->FindParameter("IN_Other"), nullptr);
     EXPECT_EQ(third->GetRefCount(), 1);
@@ -51,10 +51,10 @@ TEST_F(EffectManagerTest, SharesAnEffectWhileItIsHeldAndLoadsItAgainAfterwards)
 TEST_F(EffectManagerTest, NamesDifferingInCaseOrSeparatorsFindTheSameEffect)
 {
     std::filesystem::create_directories(folder_.PathOf("Shaders/Sub"));
-    folder_.Write("Shaders/Sub/DrawQuad.efo.dx11", kQuadText);
-    RefHolder<Effect> loaded = Load("Sub/DrawQuad.efo");
+    folder_.Write("Shaders/Sub/Quad.efo.dx11", kQuadText);
+    RefHolder<Effect> loaded = Load("Sub/Quad.efo");
     ASSERT_TRUE(loaded);
-    for (const char* name : {"sub/drawquad.EFO", "Sub\\DrawQuad.efo", "Sub//DrawQuad.efo", "SUB\\\\/DRAWQUAD.EFO"})
+    for (const char* name : {"sub/quad.EFO", "Sub\\Quad.efo", "Sub//Quad.efo", "SUB\\\\/QUAD.EFO"})
         EXPECT_EQ(Load(name).Get(), loaded.Get()) << name;
 }
 
@@ -64,35 +64,35 @@ TEST_F(EffectManagerTest, WithoutADeviceOrAFileNothingLoads)
     EXPECT_EQ(Manager().Peek(HashIdPath("Missing.efo")), nullptr);
 
     Manager().SetDevice(nullptr);
-    EXPECT_FALSE(Load("DrawQuad.efo"));
+    EXPECT_FALSE(Load("Quad.efo"));
 }
 
 TEST_F(EffectManagerTest, AnEffectHeldAtShutdownBecomesAnEmptyShellThatItsHolderFrees)
 {
-    RefHolder<Effect> held = Load("DrawQuad.efo");
+    RefHolder<Effect> held = Load("Quad.efo");
     ASSERT_TRUE(held);
     EffectParameter* scale = held->FindParameter("IN_Scale");
     ASSERT_NE(scale, nullptr);
 
     Manager().DestroyAll();
-    EXPECT_EQ(Manager().Peek(HashIdPath("DrawQuad.efo")), nullptr);
+    EXPECT_EQ(Manager().Peek(HashIdPath("Quad.efo")), nullptr);
     EXPECT_EQ(held->FindParameter("IN_Scale"), nullptr);
     EXPECT_EQ(held->FindTechnique("RenderQuad"), nullptr);
 
     // A new request is a new effect; the old shell goes with its holder.
-    RefHolder<Effect> fresh = Load("DrawQuad.efo");
+    RefHolder<Effect> fresh = Load("Quad.efo");
     ASSERT_TRUE(fresh);
     EXPECT_NE(fresh.Get(), held.Get());
     held.Release();
-    EXPECT_EQ(Manager().Peek(HashIdPath("DrawQuad.efo")), fresh.Get());
+    EXPECT_EQ(Manager().Peek(HashIdPath("Quad.efo")), fresh.Get());
 }
 
 TEST_F(EffectManagerTest, ReloadByNameReportsOnlyEffectsThatReadAgain)
 {
-    RefHolder<Effect> quad = Load("DrawQuad.efo");
+    RefHolder<Effect> quad = Load("Quad.efo");
     ASSERT_TRUE(quad);
     std::vector<Effect*> reloaded;
-    Manager().ReloadByName("drawquad.efo", reloaded);
+    Manager().ReloadByName("quad.efo", reloaded);
     ASSERT_EQ(reloaded.size(), 1u);
     EXPECT_EQ(reloaded[0], quad.Get());
 

@@ -294,4 +294,82 @@ TEST_F(EffectPassTest, ReloadingAPassInUseTakesItsStatesOffFirst)
     EXPECT_TRUE(pass_->IsBound());
     EXPECT_EQ(pass_->GetBindingCount(), 6u);
 }
+TEST_F(EffectPassTest, AnOverrideOnAnAppliedPassTakesTheStatesOffAndTheNextCommitPutsItOn)
+{
+    RefHolder<DAL_RasterizerState> rasterizer;
+    device_->CreateRasterizerState(&rasterizer);
+    ASSERT_TRUE(rasterizer);
+    const std::int32_t before = rasterizer->GetRefCount();
+
+    pass_->Begin(commandbuffer_, false);
+    pass_->Commit();
+    Log().Clear();
+    pass_->SetRasterizerState(rasterizer);
+    EXPECT_EQ(TakeCalls(), (Calls{"SetDepthStencilState", "SetBlendState", "SetRasterizerState", "SetPixelShader",
+                                  "SetVertexShader", "SetGeometryShader", "SetLinkedShader", "UnbindResources"}));
+    EXPECT_FALSE(pass_->IsApplied());
+    // Both the normal and the mirrored slot hold the override.
+    EXPECT_EQ(pass_->GetRasterizerState(), rasterizer);
+    EXPECT_EQ(pass_->GetMirroredRasterizerState(), rasterizer);
+    EXPECT_EQ(rasterizer->GetRefCount(), before + 2);
+
+    pass_->Commit();
+    EXPECT_TRUE(pass_->IsApplied());
+    EXPECT_EQ(TakeCalls().size(), 10u);
+
+    // Overrides on a pass whose states are off change only the pass.
+    pass_->End();
+    Log().Clear();
+    RefHolder<DAL_DepthStencilState> depth;
+    device_->CreateDepthStencilState(&depth);
+    RefHolder<DAL_BlendState> blend;
+    device_->CreateBlendState(&blend);
+    pass_->SetDepthStencilState(depth, 7);
+    pass_->SetBlendState(blend, 0.1f, 0.2f, 0.3f, 0.4f);
+    pass_->SetBlendState(pass_->GetBlendState(), 0.1f, 0.2f, 0.3f, 0.4f);
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_EQ(pass_->GetDepthStencilState(), depth);
+    EXPECT_EQ(pass_->GetStencilReference(), 7);
+    EXPECT_EQ(pass_->GetBlendState(), blend);
+    EXPECT_EQ(pass_->GetBlendFactor()[3], 0.4f);
+    EXPECT_EQ(blend->GetRefCount(), 2);
+}
+
+TEST_F(EffectPassTest, HandlesGiveTheOwnersWithAReferenceAndNoPassPastTheEnd)
+{
+    EXPECT_EQ(technique_->GetPass(technique_->GetPassCount()), nullptr);
+
+    const std::int32_t before = effect_->GetRefCount();
+    RefHolder<Effect> owner;
+    pass_->GetEffect(&owner);
+    EXPECT_EQ(owner.Get(), effect_.Get());
+    EXPECT_EQ(effect_->GetRefCount(), before + 1);
+
+    EXPECT_FALSE(pass_->IsBound());
+    RefHolder<DAL_VertexShader> vertex;
+    pass_->GetVertexShader(&vertex);
+    EXPECT_TRUE(pass_->IsBound());
+    EXPECT_TRUE(vertex);
+    EXPECT_EQ(vertex, pass_->GetVertexShader());
+}
+
+TEST(EmptyStateObjectTest, ThePlaceholderOutlivesAnyBalanceOfHolders)
+{
+    RefHolder<RefCounted> first;
+    GetEmptyStateObject(&first);
+    ASSERT_TRUE(first);
+    for (int round = 0; round < 3'000'000; ++round)
+    {
+        RefHolder<RefCounted> again;
+        GetEmptyStateObject(&again);
+    }
+    // Released once too often: still the same live object.
+    first->Release();
+    first->Release();
+    RefHolder<RefCounted> later;
+    GetEmptyStateObject(&later);
+    EXPECT_EQ(later, first);
+    EXPECT_GT(later->GetRefCount(), -2);
+}
+
 } // namespace

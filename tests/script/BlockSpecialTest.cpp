@@ -3,7 +3,9 @@
 
 #include "core/SystemInfo.h"
 #include "script/blocks/BlockFactory.h"
+#include "script/blocks/BlockGraph.h"
 #include "script/blocks/BlockKind.h"
+#include "script/blocks/BlockVisualNode.h"
 #include "script/blocks/Block_Argument.h"
 #include "script/blocks/Block_Container.h"
 #include "script/blocks/Block_ContainerOp.h"
@@ -44,6 +46,36 @@ namespace
     class BlockSpecialScriptTest : public ScriptHostTest
     {
     };
+
+    void AddGlobalVariable(BlockGraph& globals, const char* name, BlockKind kind)
+    {
+        auto node = GetBlockFactory()->CreateVisualNode(name, BlockKindGuid(BlockKind::Variable), 200, 200, 0.5f,
+                                                        60, 0xFFFF9100);
+        static_cast<Block_Variable*>(node->GetBlock())->SetReference(false);
+        node->GetBlock()->SetBaseByGuid(BlockKindGuid(kind));
+        node->GetBlock()->GetBase()->SetName(name);
+        globals.AddNode(node);
+    }
+
+    // The globals file holds a plain Float, then the variables "speed"
+    // (Float 2.5), "count" (Integer 7) and "gravity" (Float 9.8).
+    void LoadTestGlobals()
+    {
+        {
+            BlockGraph globals("Globals");
+            auto plain = GetBlockFactory()->CreateVisualNode("plain", BlockKindGuid(BlockKind::Float), 0, 0, 0.5f,
+                                                             60, 0);
+            globals.AddNode(plain);
+            AddGlobalVariable(globals, "speed", BlockKind::Float);
+            AddGlobalVariable(globals, "count", BlockKind::Integer);
+            AddGlobalVariable(globals, "gravity", BlockKind::Float);
+            static_cast<Block_Float*>(globals.NodeAt(1)->GetBlock()->GetBase())->SetValue(2.5f);
+            static_cast<Block_Integer*>(globals.NodeAt(2)->GetBlock()->GetBase())->SetValue(7);
+            static_cast<Block_Float*>(globals.NodeAt(3)->GetBlock()->GetBase())->SetValue(9.8f);
+            globals.Save(ScriptManager::kGlobalsPath);
+        }
+        GetScriptManager()->LoadGlobals();
+    }
 }
 
 TEST(BlockSpecialTest, AVariableIsAReferenceUntilItHoldsAValueTypeOfItsOwn)
@@ -107,6 +139,85 @@ TEST(BlockSpecialTest, AVariableRefersToACopyOfAGlobalAndClonesKeepTheBase)
     ASSERT_NE(clonedBase, nullptr);
     EXPECT_NE(clonedBase, copy);
     EXPECT_FLOAT_EQ(clonedBase->GetValue(), 2.5f);
+}
+
+TEST_F(BlockSpecialScriptTest, AVariableListsAndCopiesTheVariablesOfTheGlobalsGraph)
+{
+    LoadTestGlobals();
+    const BlockGraph* globals = GlobalsBlockGraph();
+    ASSERT_NE(globals, nullptr);
+    ASSERT_EQ(globals->NodeCount(), 4);
+    // A variable's base keeps its name through the file.
+    EXPECT_STREQ(globals->NodeAt(1)->GetBlockName(), "speed");
+
+    BlockGraph graph;
+    auto made = GetBlockFactory()->CreateVisualNode("reference", BlockKindGuid(BlockKind::Variable), 0, 0, 0.5f,
+                                                    30, 0);
+    BlockVisualNode* node = made.get();
+    graph.AddNode(made);
+    auto& variable = static_cast<Block_Variable&>(*node->GetBlock());
+    std::string sheet;
+    variable.DescribeProperties(sheet, 0);
+    EXPECT_NE(sheet.find("|Set variable|6|speed|count|gravity}]"), std::string::npos) << sheet;
+
+    // The editor's index counts the listed variables, not the plain Float.
+    const std::int32_t count = 1;
+    EXPECT_EQ(variable.EditorCommand(6, &count), 1);
+    auto* copied = dynamic_cast<Block_Integer*>(variable.GetBase());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, globals->NodeAt(2)->GetBlock()->GetBase());
+    EXPECT_EQ(copied->GetValue(), 7);
+    EXPECT_EQ(node->GetGhostParent(), globals->NodeAt(2));
+    EXPECT_EQ(node->GetBlock(), &variable);
+
+    // The file names the global, so the loaded node shows it.
+    graph.Save("Scripts/reference.vs");
+    {
+        BlockGraph loaded;
+        loaded.Load("Scripts/reference.vs");
+        ASSERT_EQ(loaded.NodeCount(), 1);
+        EXPECT_EQ(loaded.NodeAt(0)->GetGhostParent(), globals->NodeAt(2));
+    }
+
+    variable.SetVariable(0);
+    EXPECT_FLOAT_EQ(dynamic_cast<Block_Float&>(*variable.GetBase()).GetValue(), 2.5f);
+    EXPECT_EQ(node->GetGhostParent(), globals->NodeAt(1));
+    // A second Float base is refused: the value and the record stay those of
+    // "speed"; so does everything for an index without a variable.
+    for (std::int32_t index : {2, -1, 3, 4})
+    {
+        variable.SetVariable(index);
+        EXPECT_FLOAT_EQ(dynamic_cast<Block_Float&>(*variable.GetBase()).GetValue(), 2.5f) << index;
+        EXPECT_EQ(node->GetGhostParent(), globals->NodeAt(1)) << index;
+    }
+
+    // A node that copies a global may be removed; it takes its own block.
+    graph.RemoveNodeAt(0);
+    EXPECT_EQ(graph.NodeCount(), 0);
+    EXPECT_EQ(globals->NodeCount(), 4);
+
+    // Without a visual node only the value is copied.
+    auto loose = MakeSpecial<Block_Variable>(BlockKind::Variable);
+    loose->SetVariable(2);
+    EXPECT_FLOAT_EQ(dynamic_cast<Block_Float&>(*loose->GetBase()).GetValue(), 9.8f);
+}
+
+TEST_F(BlockSpecialScriptTest, WithoutAGlobalsUnitAVariableListsAndCopiesNothing)
+{
+    ASSERT_EQ(GetScriptManager()->GetGlobalsUnit(), nullptr);
+    BlockGraph graph;
+    auto made = GetBlockFactory()->CreateVisualNode("reference", BlockKindGuid(BlockKind::Variable), 0, 0, 0.5f,
+                                                    30, 0);
+    BlockVisualNode* node = made.get();
+    graph.AddNode(made);
+    Block* variable = node->GetBlock();
+    std::string sheet;
+    variable->DescribeProperties(sheet, 0);
+    EXPECT_NE(sheet.find("|Set variable|6}]"), std::string::npos);
+    const std::int32_t first = 0;
+    EXPECT_EQ(variable->EditorCommand(6, &first), 1);
+    EXPECT_EQ(variable->GetBase(), variable);
+    EXPECT_EQ(node->GetGhostParent(), nullptr);
 }
 
 TEST(BlockSpecialTest, VariableAndArgumentRunOnlyTheirBase)

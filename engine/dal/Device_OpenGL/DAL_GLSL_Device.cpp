@@ -231,7 +231,7 @@ void DAL_GLSL_Device::ProbeFormats(GLint majorVersion, GLint minorVersion)
         else
         {
             glTexImage2D(GL_PROXY_TEXTURE_2D, 0, static_cast<GLint>(triple.internalFormat), kProbeSize, kProbeSize, 0,
-                         triple.format, triple.type, nullptr);
+                         DAL_GLSL_TransferFormat(triple.internalFormat, triple.format), triple.type, nullptr);
         }
         if (DAL_GLSL_TakeError() != GL_NO_ERROR)
             continue;

@@ -698,6 +698,30 @@ bool DAL_GLSL_ApplyAlphaAsRed(GLenum& internalFormat, GLenum& format)
     return true;
 }
 
+GLenum DAL_GLSL_TransferFormat(GLenum internalFormat, GLenum format)
+{
+    static constexpr GLenum kIntegerFormats[] = {
+        GL_RGBA32UI, GL_RGBA32I, GL_RGB32UI, GL_RGB32I, GL_RGBA16UI, GL_RGBA16I, GL_RG32UI, GL_RG32I, GL_RGBA8UI,
+        GL_RGBA8I,   GL_RG16UI,  GL_RG16I,  GL_R32UI,  GL_R32I,  GL_RG8UI,    GL_RG8I,    GL_R16UI, GL_R16I,
+        GL_R8UI,     GL_R8I,     GL_RGB10_A2UI,
+    };
+    if (std::find(std::begin(kIntegerFormats), std::end(kIntegerFormats), internalFormat) == std::end(kIntegerFormats))
+        return format;
+    switch (format)
+    {
+    case GL_RED:
+        return GL_RED_INTEGER;
+    case GL_RG:
+        return GL_RG_INTEGER;
+    case GL_RGB:
+        return GL_RGB_INTEGER;
+    case GL_RGBA:
+        return GL_RGBA_INTEGER;
+    default:
+        return format;
+    }
+}
+
 void DAL_GLSL_TexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
                          GLint border, GLenum format, GLenum type, const void* data)
 {
@@ -708,5 +732,6 @@ void DAL_GLSL_TexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsi
         glTexParameteri(target, GL_TEXTURE_SWIZZLE_B, GL_ONE);
         glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_RED);
     }
-    glTexImage2D(target, level, static_cast<GLint>(internalFormat), width, height, border, format, type, data);
+    glTexImage2D(target, level, static_cast<GLint>(internalFormat), width, height, border,
+                 DAL_GLSL_TransferFormat(internalFormat, format), type, data);
 }

@@ -60,5 +60,8 @@ String DAL_GLSL_DescribeFormat(DAL_FormatWord format);
 // red level whose swizzle reads it as alpha over white. Adjusts the triple
 // and reports whether the swizzle is needed.
 bool DAL_GLSL_ApplyAlphaAsRed(GLenum& internalFormat, GLenum& format);
+// The pixel-transfer format for the internal format: integer textures take
+// and give their texels only as "_INTEGER" formats; others keep theirs.
+GLenum DAL_GLSL_TransferFormat(GLenum internalFormat, GLenum format);
 void DAL_GLSL_TexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
                          GLint border, GLenum format, GLenum type, const void* data);

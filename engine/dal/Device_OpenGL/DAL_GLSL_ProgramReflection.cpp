@@ -27,6 +27,14 @@ constexpr TypeInfo kTypes[] = {
     {GL_BOOL_VEC2, DAL_PARAM_BOOL2, 8},      {GL_BOOL_VEC3, DAL_PARAM_BOOL3, 12},
     {GL_BOOL_VEC4, DAL_PARAM_BOOL4, 16},     {GL_SAMPLER_2D, kDAL_GLSL_Sampler2D, 0},
     {GL_SAMPLER_3D, kDAL_GLSL_Sampler3D, 0}, {GL_SAMPLER_CUBE, kDAL_GLSL_SamplerCube, 0},
+    // Integer textures must be sampled through integer samplers: a float
+    // sampler on them reads undefined values.
+    {GL_UNSIGNED_INT_SAMPLER_2D, kDAL_GLSL_Sampler2D, 0},
+    {GL_UNSIGNED_INT_SAMPLER_3D, kDAL_GLSL_Sampler3D, 0},
+    {GL_UNSIGNED_INT_SAMPLER_CUBE, kDAL_GLSL_SamplerCube, 0},
+    {GL_INT_SAMPLER_2D, kDAL_GLSL_Sampler2D, 0},
+    {GL_INT_SAMPLER_3D, kDAL_GLSL_Sampler3D, 0},
+    {GL_INT_SAMPLER_CUBE, kDAL_GLSL_SamplerCube, 0},
 };
 
 TypeInfo TypeOf(GLenum glType)

@@ -360,10 +360,12 @@ bool DAL_GLSL_TextureBase<Interface>::SpecifyImage(GLenum imageTarget, std::uint
         const GLint alignment = UnpackAlignment(BytesPerPixel());
         glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
         if (Target() == GL_TEXTURE_3D)
-            glTexImage3D(imageTarget, mip, static_cast<GLint>(triple.internalFormat), w, h, d, 0, triple.format,
+            glTexImage3D(imageTarget, mip, static_cast<GLint>(triple.internalFormat), w, h, d, 0,
+                         DAL_GLSL_TransferFormat(triple.internalFormat, triple.format),
                          triple.type, data);
         else
-            glTexImage2D(imageTarget, mip, static_cast<GLint>(triple.internalFormat), w, h, 0, triple.format,
+            glTexImage2D(imageTarget, mip, static_cast<GLint>(triple.internalFormat), w, h, 0,
+                         DAL_GLSL_TransferFormat(triple.internalFormat, triple.format),
                          triple.type, data);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
@@ -592,7 +594,7 @@ bool DAL_GLSL_TextureBase<Interface>::UploadImageRect(std::uint32_t level, std::
         DAL_GLSL_ApplyAlphaAsRed(triple.internalFormat, triple.format);
         glPixelStorei(GL_UNPACK_ALIGNMENT, UnpackAlignment(sourcePixel));
         glTexSubImage2D(ImageTarget(face), mip, x, y, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
-                        triple.format, triple.type, data);
+                        DAL_GLSL_TransferFormat(triple.internalFormat, triple.format), triple.type, data);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
     const bool uploaded = DAL_GLSL_TakeError() == GL_NO_ERROR;
@@ -648,7 +650,8 @@ bool DAL_GLSL_TextureBase<Interface>::UploadImageBox(std::uint32_t level, const 
         DAL_GLSL_ApplyAlphaAsRed(triple.internalFormat, triple.format);
         glPixelStorei(GL_UNPACK_ALIGNMENT, UnpackAlignment(sourcePixel));
         glTexSubImage3D(Target(), mip, x, y, z, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
-                        static_cast<GLsizei>(depth), triple.format, triple.type, data);
+                        static_cast<GLsizei>(depth),
+                        DAL_GLSL_TransferFormat(triple.internalFormat, triple.format), triple.type, data);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
     const bool uploaded = DAL_GLSL_TakeError() == GL_NO_ERROR;
@@ -713,7 +716,8 @@ bool DAL_GLSL_TextureBase<Interface>::ReadBoundImage(void* destination, std::uin
     DAL_GLSL_Triple triple = DAL_GLSL_GetFormat(format_);
     DAL_GLSL_ApplyAlphaAsRed(triple.internalFormat, triple.format);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(ImageTarget(face), mip, triple.format, triple.type, destination);
+    glGetTexImage(ImageTarget(face), mip, DAL_GLSL_TransferFormat(triple.internalFormat, triple.format), triple.type,
+                  destination);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     return true;
 }

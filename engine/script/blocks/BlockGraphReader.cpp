@@ -365,6 +365,9 @@ void BlockGraphReader::ReadBase(const DataValue& value)
     {
         const std::optional<BlockGuid> guid = KindGuidOf(value);
         base_ = guid && block_->SetBaseByGuid(*guid) == 1 ? block_->GetBase() : nullptr;
+        // The node's saved name is its base's: a global is known by it.
+        if (base_)
+            base_->SetName(block_->GetName().CStr());
     }
     else if (base_)
         ApplyBlockField(*base_, value);

@@ -12,7 +12,8 @@ class BlockGraph;
 
 // The editor's view of one block: position, size, colour, the labels of the
 // block's pins and its title. A ghost node is a second view of the block of
-// its ghost parent and never owns it; any other node owns its block.
+// its ghost parent and never owns it; any other node owns its block, and may
+// still record a ghost parent: the global node its reference Variable copied.
 class BlockVisualNode
 {
 public:
@@ -45,6 +46,14 @@ public:
     BlockGraph* GetGraph() const { return graph_; }
     void SetGraph(BlockGraph* graph) { graph_ = graph; }
     BlockVisualNode* GetGhostParent() const { return ghostParent_; }
+    // Records the global node whose value the node's own block now copies,
+    // so the graph file refers to that global. A ghost keeps the parent
+    // whose block it shows.
+    void RecordGhostParent(BlockVisualNode* global)
+    {
+        if (ownedBlock_)
+            ghostParent_ = global;
+    }
     std::size_t GetPinLabelCount() const { return pinLabels_.size(); }
     const BlockPinLabel& GetPinLabel(std::size_t index) const { return pinLabels_[index]; }
     const BlockPinLabel& GetTitleLabel() const { return titleLabel_; }

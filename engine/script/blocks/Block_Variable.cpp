@@ -1,11 +1,14 @@
 #include "script/blocks/Block_Variable.h"
 
 #include "core/DataWriter.h"
+#include "script/blocks/BlockGraph.h"
 #include "script/blocks/BlockKind.h"
 #include "script/blocks/BlockScriptType.h"
+#include "script/blocks/BlockVisualNode.h"
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -20,6 +23,23 @@ namespace
     bool IsVariableValueType(std::int32_t index)
     {
         return index >= 0 && index < Block_Variable::kValueTypeCount;
+    }
+
+    // The nodes of the globals graph that show a Variable, in graph order:
+    // the items the editor lists and picks by index.
+    std::vector<BlockVisualNode*> GlobalVariableNodes()
+    {
+        std::vector<BlockVisualNode*> variables;
+        const BlockGraph* globals = GlobalsBlockGraph();
+        if (!globals)
+            return variables;
+        for (std::int32_t index = 0; index < globals->NodeCount(); ++index)
+        {
+            BlockVisualNode* node = globals->NodeAt(index);
+            if (dynamic_cast<const Block_Variable*>(node->GetBlock()))
+                variables.push_back(node);
+        }
+        return variables;
     }
 }
 
@@ -52,9 +72,10 @@ std::size_t Block_Variable::DescribeProperties(std::string& sheet, std::int32_t 
     const std::string fields = "|VIRTUAL|" + AddressText(&m_inputType) + "|" + AddressText(this);
     if (m_IsReference)
     {
-        // The globals graph's variables are listed once that graph exists;
-        // until then the list is empty.
-        sheet += "[Variable{0|0|Variable:" + fields + "|Set variable|6}]";
+        sheet += "[Variable{0|0|Variable:" + fields + "|Set variable|6";
+        for (const BlockVisualNode* global : GlobalVariableNodes())
+            sheet += std::string("|") + global->GetBlockName();
+        sheet += "}]";
         return sheet.size();
     }
     sheet += "[Variable{0|0|Type:" + fields + "|Set type|5";
@@ -90,6 +111,19 @@ std::int32_t Block_Variable::ReferTo(Block* globalVariable)
         return 0;
     std::unique_ptr<Block> copy = globalVariable->GetBase()->Clone();
     return SetBase(copy);
+}
+
+void Block_Variable::SetVariable(std::int32_t index)
+{
+    const std::vector<BlockVisualNode*> globals = GlobalVariableNodes();
+    if (index < 0 || static_cast<std::size_t>(index) >= globals.size())
+        return;
+    BlockVisualNode* global = globals[static_cast<std::size_t>(index)];
+    // A refused copy keeps the old value, and the node keeps naming its global.
+    if (ReferTo(global->GetBlock()) != 1)
+        return;
+    if (BlockVisualNode* node = GetVisualNode())
+        node->RecordGhostParent(global);
 }
 
 bool Block_Variable::RegisterScriptType()

@@ -36,6 +36,11 @@ public:
     // Makes the base a copy of a global variable's value: the result of
     // SetBase, or 0 for no block.
     std::int32_t ReferTo(Block* globalVariable);
+    // The graph editor's command 6: copies the value of the index-th variable
+    // of the globals graph, counted as the sheet lists them, and records its
+    // node as the ghost parent of this block's node. Nothing happens without
+    // a globals graph or for an index it has no variable for.
+    void SetVariable(std::int32_t index) override;
 
     // Set by the graph reader when the global of a reference is missing.
     bool IsGlobalMissing() const { return globalMissing_; }

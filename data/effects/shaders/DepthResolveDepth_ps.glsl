@@ -1,0 +1,6 @@
+#version 150
+#include "DepthResolvePixel.glsl"
+void main()
+{
+    FragmentOUT_0 = vec4(LinearDepth());
+}

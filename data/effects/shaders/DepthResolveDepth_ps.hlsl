@@ -1,0 +1,5 @@
+#include "DepthResolvePixel.hlsl"
+float4 main(DepthResolveVertex input) : SV_Target
+{
+    return LinearDepth(input).xxxx;
+}

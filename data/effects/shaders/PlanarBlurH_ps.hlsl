@@ -1,0 +1,5 @@
+#include "PlanarBlur.hlsl"
+float4 main(float4 position : SV_Position, float2 uv : TEXCOORD0) : SV_Target
+{
+    return Blur(uv, float2(1.0, 0.0));
+}

@@ -1,0 +1,519 @@
+#include "render/Renderer.h"
+
+#include "core/Platform.h"
+#include "core/VectorMath.h"
+#include "dal/DAL_Commandbuffer.h"
+#include "dal/DAL_Device.h"
+#include "dal/DAL_Format.h"
+#include "dal/DAL_Pixels.h"
+#include "dal/DAL_Texture2D.h"
+#include "dal/DAL_Texture3D.h"
+#include "dal/DAL_VertexBuffer.h"
+#include "dal/DAL_VertexDeclaration.h"
+#include "dal/SaveImage.h"
+#include "render/Camera.h"
+#include "render/ComputeProgramManager.h"
+#include "render/Effect.h"
+#include "render/EffectManager.h"
+#include "render/EffectParameter.h"
+#include "render/EffectPass.h"
+#include "render/EffectTechnique.h"
+#include "render/RendererNoise.h"
+#include "ui/FontManager.h"
+#include "vfs/ResourceManager.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace
+{
+    // R8G8B8A8_UNORM with the format word's flag 17, the built-in textures'
+    // format.
+    constexpr DAL_FormatWord kBuiltInTextureFormat = DAL_FORMAT_R8G8B8A8_UNORM | kDAL_FormatFlag17;
+    constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFF;
+    constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
+
+    Renderer* g_renderer = nullptr;
+
+    DAL_VertexElement QuadVertexElement(const char* semantic, DAL_FormatWord format, std::uint32_t offset)
+    {
+        DAL_VertexElement element;
+        std::strncpy(element.semantic, semantic, sizeof(element.semantic) - 1);
+        element.format = format;
+        element.offset = offset;
+        return element;
+    }
+}
+
+Renderer* GetRenderer()
+{
+    if (g_renderer == nullptr)
+        g_renderer = new Renderer();
+    return g_renderer;
+}
+
+Renderer* PeekRenderer()
+{
+    return g_renderer;
+}
+
+Renderer* PeekStartedRenderer()
+{
+    Renderer* renderer = g_renderer;
+    return renderer != nullptr && renderer->device != nullptr ? renderer : nullptr;
+}
+
+void DeleteRenderer()
+{
+    delete g_renderer;
+    g_renderer = nullptr;
+}
+
+Renderer::Renderer()
+    : bootImageSleep([](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); })
+{
+}
+
+Renderer::~Renderer()
+{
+    Shutdown();
+    for (Camera* saved : cameraStack)
+        delete saved;
+    cameraStack.clear();
+    ReleaseResources();
+}
+
+bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, bool fullScreen,
+                    std::int64_t adapterA, std::int64_t adapterB, DAL_Window* window, std::int32_t renderPathKind,
+                    std::int32_t hdrKind, std::uint32_t multisampleRequest, std::uint32_t stereoMode, bool shadows,
+                    std::int32_t qualityLevel, bool keepWindowSize, std::uint32_t deviceFlags)
+{
+    shadowsOff = !shadows;
+    if (device != nullptr)
+        Shutdown();
+    if (renderPathKind != kPathForward && renderPathKind != kPathNull && renderPathKind != kPathDeferred)
+        return false;
+
+    // The device takes one monitor id; the second adapter word has no
+    // counterpart on this platform.
+    static_cast<void>(adapterB);
+    EffectManager::Instance().CheckEmbeddedEffects();
+    device = DAL_Device::Create(requestedWidth, requestedHeight, fullScreen, window, adapterA, false, stereoMode,
+                                keepWindowSize, deviceFlags);
+    if (device == nullptr)
+        return false;
+    EffectManager::Instance().SetDevice(device);
+    GetComputeProgramManager()->SetDevice(device);
+    GetFontManager()->SetRenderDevice(device);
+
+    quality = qualityLevel;
+    multisample = multisampleRequest;
+    TakeDeviceSize();
+    device->GetImmediateCommandbuffer(&context);
+    stereoActive = device->IsStereoActive();
+    FindQuadEffect();
+    CreateQuadGeometry();
+    if (multisample != 0 &&
+        !device->IsFormatSupported(DAL_FORMAT_D24_UNORM_S8_UINT, DAL_USAGE_DEPTH_STENCIL, multisample))
+        multisample = 0;
+
+    const bool canDraw = !(stereoMode != 0 && hdrKind == kHdrNone) && context;
+    if (canDraw)
+        ShowBootImage();
+    const bool started = canDraw &&
+                         !(renderPathKind == kPathDeferred && device->GetMaxRendertargets() < kDeferredTargets) &&
+                         hdrKind >= kHdrNone && hdrKind <= kHdrLargestKind;
+    if (!started)
+    {
+        Shutdown();
+        return false;
+    }
+    CreateBuiltInTextures();
+    cascadeCount = shadows ? 3 : 0;
+    lightSetCount = 0;
+    CreateNoiseVolume();
+    camera = new Camera();
+    camera->backBufferWidth = static_cast<float>(width);
+    camera->backBufferHeight = static_cast<float>(height);
+    return true;
+}
+
+void Renderer::TakeDeviceSize()
+{
+    width = static_cast<std::uint32_t>(device->GetWidth());
+    height = static_cast<std::uint32_t>(device->GetHeight());
+    screenRect[0] = 0;
+    screenRect[1] = static_cast<std::int32_t>(width);
+    screenRect[2] = 0;
+    screenRect[3] = static_cast<std::int32_t>(height);
+}
+
+void Renderer::FindQuadEffect()
+{
+    quadEffect = EffectManager::Instance().GetEffect("DrawQuad.efo");
+    if (!quadEffect)
+        return;
+    quadViewport = quadEffect->FindParameter("IN_Viewport");
+    quadTextureFlt = quadEffect->FindParameter("IN_TextureFlt");
+    quadTextureUInt = quadEffect->FindParameter("IN_TextureUInt");
+    if (const EffectTechnique* technique = quadEffect->FindTechnique("RenderQuad"))
+    {
+        quadPassFlt = technique->GetPassCount() > 0 ? technique->GetPass(0) : nullptr;
+        quadPassUInt = technique->GetPassCount() > 1 ? technique->GetPass(1) : nullptr;
+    }
+    // Quad coordinates run 0..1 from the top left; clip space from the
+    // bottom left.
+    if (quadViewport != nullptr)
+        quadViewport->SetFloat4(2.0f, -2.0f, -1.0f, 1.0f);
+}
+
+void Renderer::CreateQuadGeometry()
+{
+    device->CreateVertexBuffer(&quadVertexBuffer, kQuadVertexBufferBytes, true, false, 0, 0, nullptr);
+    const DAL_VertexElement elements[2] = {QuadVertexElement("POSITION", DAL_FORMAT_R32G32B32_FLOAT, 0),
+                                           QuadVertexElement("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, 12)};
+    device->CreateVertexDeclaration(&quadVertexLayout, elements, 2);
+}
+
+void Renderer::CreateBuiltInTextures()
+{
+    constexpr std::uint32_t edge = kBuiltInTextureEdge;
+    std::uint32_t white[edge * edge];
+    std::uint32_t checker[edge * edge];
+    for (std::uint32_t y = 0; y < edge; ++y)
+        for (std::uint32_t x = 0; x < edge; ++x)
+        {
+            white[y * edge + x] = kOpaqueWhite;
+            checker[y * edge + x] = (x + y) % 2 == 0 ? kOpaqueWhite : kOpaqueBlack;
+        }
+    device->CreateTexture2D(&whiteTexture, edge, edge, 1, kBuiltInTextureFormat, false, false, false, false, 0, 0);
+    device->CreateTexture2D(&checkerTexture, edge, edge, 1, kBuiltInTextureFormat, false, false, false, false, 0,
+                            0);
+    if (whiteTexture)
+        whiteTexture->Upload(0, white, kBuiltInTextureFormat, edge * 4);
+    if (checkerTexture)
+        checkerTexture->Upload(0, checker, kBuiltInTextureFormat, edge * 4);
+}
+
+void Renderer::CreateNoiseVolume()
+{
+    constexpr std::uint32_t edge = kNoiseEdge;
+    device->CreateTexture3D(&noiseVolume, edge, edge, edge, 1, kBuiltInTextureFormat, false, false, false, false,
+                            0);
+    if (!noiseVolume)
+        return;
+    const std::unique_ptr<std::uint32_t[]> texels(new std::uint32_t[edge * edge * edge]);
+    FillRendererNoise(texels.get(), edge * edge * edge);
+    noiseVolume->Upload(0, texels.get(), kBuiltInTextureFormat, edge * 4, edge * edge * 4);
+}
+
+void Renderer::Shutdown()
+{
+    if (device == nullptr)
+        return;
+    device->PurgeUnused(0);
+    GetComputeProgramManager()->DestroyAll();
+    GetFontManager()->ReleaseAll();
+    delete camera;
+    camera = nullptr;
+    ReleaseResources();
+    EffectManager::Instance().DestroyAll();
+    context.Release();
+    EffectManager::Instance().SetDevice(nullptr);
+    GetComputeProgramManager()->SetDevice(nullptr);
+    GetFontManager()->SetRenderDevice(nullptr);
+    device->Destroy();
+    device = nullptr;
+    width = 0;
+    height = 0;
+}
+
+void Renderer::ReleaseResources()
+{
+    checkerTexture.Release();
+    whiteTexture.Release();
+    noiseVolume.Release();
+    quadEffect.Release();
+    quadVertexBuffer.Release();
+    quadVertexLayout.Release();
+    quadViewport = nullptr;
+    quadTextureFlt = nullptr;
+    quadTextureUInt = nullptr;
+    quadPassFlt = nullptr;
+    quadPassUInt = nullptr;
+}
+
+bool Renderer::Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullScreen, DAL_Window* window,
+                      bool keepWindowSize, std::uint32_t deviceFlags)
+{
+    if (device == nullptr)
+        return true;
+    if (!device->Reset(newWidth, newHeight, fullScreen, window, keepWindowSize, deviceFlags))
+        return false;
+    if (static_cast<std::uint32_t>(device->GetWidth()) == width &&
+        static_cast<std::uint32_t>(device->GetHeight()) == height)
+        return true;
+    TakeDeviceSize();
+    if (camera != nullptr)
+    {
+        camera->backBufferWidth = static_cast<float>(width);
+        camera->backBufferHeight = static_cast<float>(height);
+    }
+    return true;
+}
+
+void Renderer::GetWhiteTexture(RefHolder<DAL_Texture2D>& out) const
+{
+    out = whiteTexture;
+}
+
+void Renderer::SetFullscreen(bool on)
+{
+    if (device != nullptr)
+        device->SetFullscreen(on);
+}
+
+bool Renderer::SaveScreenshot(const char* path)
+{
+    if (device == nullptr)
+        return false;
+    DAL_Pixels image;
+    if (!image.Allocate(width, height, 4) ||
+        !device->ReadBackbuffer(image.Data(), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                                width * 4))
+        return false;
+    return SaveImage(image, path);
+}
+
+void Renderer::Tick(double seconds)
+{
+    if (device == nullptr || frameBegun)
+        return;
+    const double oldClock = clock;
+    frameBegun = true;
+    if (seconds < 0.0)
+        clock = static_cast<double>(Platform::GetPerformanceCounter()) /
+                static_cast<double>(Platform::GetPerformanceFrequency());
+    else
+        clock = seconds;
+    clockWrapped = static_cast<float>(std::fmod(clock, kClockWrap));
+    clockStep = static_cast<float>(clock - oldClock);
+    if (std::fabs(clockStep) >= kLongestClockStep)
+        clockStep = 0.0f;
+    lightSetCount = 0;
+    screenRect[0] = 0;
+    screenRect[1] = static_cast<std::int32_t>(width);
+    screenRect[2] = 0;
+    screenRect[3] = static_cast<std::int32_t>(height);
+}
+
+void Renderer::Update()
+{
+    if (device == nullptr || !frameBegun)
+        return;
+    frameBegun = false;
+    if (lodFollowsCamera && camera != nullptr)
+    {
+        const float far = camera->farDistance;
+        lodDistances[0] = 0.3f * far;
+        lodDistances[1] = 0.6f * far;
+        lodDistances[2] = 0.9f * far;
+        lodDistances[3] = far;
+    }
+    if (camera != nullptr)
+        camera->Update();
+}
+
+void Renderer::SetFullViewport()
+{
+    DAL_Rect full;
+    full.right = static_cast<std::int32_t>(width);
+    full.bottom = static_cast<std::int32_t>(height);
+    context->SetViewport(full, 0.0f, 1.0f);
+}
+
+void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize, const std::int32_t* viewportRect)
+{
+    if (device == nullptr)
+        return;
+    // The scene copy into viewportRect comes with the render paths.
+    static_cast<void>(viewportRect);
+    context->Acquire();
+    const DAL_Colour clear = {clearColor[0], clearColor[1], clearColor[2], clearColor[3]};
+    context->BeginBackbuffer(0, true, false, false, 1.0f, 0, clear);
+    SetFullViewport();
+    context->EndFramebuffer();
+    context->ResetState(false);
+    context->Unacquire();
+    device->Present(window, verticalSync, keepWindowSize);
+}
+
+bool Renderer::BoxPassesClipTest(const Vector4& boxMin, const Vector4& boxMax, const Matrix4& m)
+{
+    std::uint32_t common = 0x3F;
+    for (int corner = 0; corner < 8 && common != 0; ++corner)
+    {
+        const Vector4 point = {(corner & 1) ? boxMax.x : boxMin.x, (corner & 2) ? boxMax.y : boxMin.y,
+                               (corner & 4) ? boxMax.z : boxMin.z, 1.0f};
+        const Vector4 clip = TransformRowVector(point, m);
+        std::uint32_t outcode = 0;
+        outcode |= clip.x > clip.w ? 1u : 0u;
+        outcode |= clip.x < -clip.w ? 2u : 0u;
+        outcode |= clip.y > clip.w ? 4u : 0u;
+        outcode |= clip.y < -clip.w ? 8u : 0u;
+        outcode |= clip.z > clip.w ? 16u : 0u;
+        outcode |= clip.z < -clip.w ? 32u : 0u;
+        common &= outcode;
+    }
+    return common == 0;
+}
+
+std::int32_t Renderer::SelectLod(const Vector4& offset, const Matrix4& worldMatrix, float scale) const
+{
+    if (camera == nullptr)
+        return 0;
+    const Vector4& translation = worldMatrix.rows[3];
+    const Vector4 toCamera = {translation.x + offset.x - camera->position.x,
+                              translation.y + offset.y - camera->position.y,
+                              translation.z + offset.z - camera->position.z, 0.0f};
+    const float squared = Dot3(toCamera, toCamera);
+    for (std::int32_t level = 0; level < 3; ++level)
+    {
+        const float limit = lodDistances[level] * scale;
+        if (squared <= limit * limit)
+            return level;
+    }
+    return 3;
+}
+
+bool Renderer::IsBoxVisible(const Vector4& boxMin, const Vector4& boxMax, const Matrix4& worldMatrix,
+                            bool castsShadow, bool nearAlwaysVisible)
+{
+    if (camera == nullptr)
+        return false;
+    // Shadow casters are tested against the shadow maps' light once those
+    // exist; a forward path draws a caster only where the camera sees it.
+    if (castsShadow && GetRendererType() == kPathForward)
+        castsShadow = false;
+    camera->Update();
+    if (castsShadow || reflectionPass || nearAlwaysVisible)
+    {
+        const Vector4 centre = TransformRowVector({(boxMin.x + boxMax.x) * 0.5f, (boxMin.y + boxMax.y) * 0.5f,
+                                                   (boxMin.z + boxMax.z) * 0.5f, 1.0f},
+                                                  worldMatrix);
+        const Vector4 toCamera = {centre.x - camera->position.x, centre.y - camera->position.y,
+                                  centre.z - camera->position.z, 0.0f};
+        if (Dot3(toCamera, toCamera) < lodDistances[2] * lodDistances[2])
+            return true;
+    }
+    return BoxPassesClipTest(boxMin, boxMax, MultiplyMatrices(worldMatrix, camera->viewProjectionMatrix));
+}
+
+float Renderer::GetDistanceFade(const Vector4& boxMin, const Vector4& boxMax) const
+{
+    if (camera == nullptr)
+        return 1.0f;
+    const Vector4& eye = camera->position;
+    const Vector4 outside = {std::fmax(0.0f, std::fmax(boxMin.x - eye.x, eye.x - boxMax.x)),
+                             std::fmax(0.0f, std::fmax(boxMin.y - eye.y, eye.y - boxMax.y)),
+                             std::fmax(0.0f, std::fmax(boxMin.z - eye.z, eye.z - boxMax.z)), 0.0f};
+    const float squared = Dot3(outside, outside);
+    if (squared < 0.0001f)
+        return 1.0f;
+    const float far = camera->farDistance;
+    const float t = (std::sqrt(squared) - 0.05f * far) / (0.15f * far - 0.05f * far);
+    return 1.0f - std::fmin(1.0f, std::fmax(0.0f, t));
+}
+
+void Renderer::DrawQuad(const RefHolder<DAL_Texture>& texture, float x0, float y0, float x1, float y1, float texU0,
+                        float texV0, float texU1, float texV1)
+{
+    DrawQuadWith(quadPassFlt, quadTextureFlt, texture, x0, y0, x1, y1, texU0, texV0, texU1, texV1);
+}
+
+void Renderer::DrawQuadUInt(const RefHolder<DAL_Texture>& texture, float x0, float y0, float x1, float y1,
+                            float texU0, float texV0, float texU1, float texV1)
+{
+    DrawQuadWith(quadPassUInt, quadTextureUInt, texture, x0, y0, x1, y1, texU0, texV0, texU1, texV1);
+}
+
+void Renderer::DrawQuadWith(EffectPass* pass, EffectParameter* textureParameter, const RefHolder<DAL_Texture>& texture,
+                            float x0, float y0, float x1, float y1, float texU0, float texV0, float texU1, float texV1)
+{
+    if (pass == nullptr || !quadVertexBuffer || !quadVertexLayout || !context)
+        return;
+    // Two triangles of (x, y, z, u, v).
+    const float vertices[6][5] = {{x0, y0, 0.0f, texU0, texV0}, {x1, y0, 0.0f, texU1, texV0},
+                                  {x0, y1, 0.0f, texU0, texV1}, {x1, y0, 0.0f, texU1, texV0},
+                                  {x1, y1, 0.0f, texU1, texV1}, {x0, y1, 0.0f, texU0, texV1}};
+    quadVertexBuffer->Update(vertices, 0, sizeof(vertices));
+    if (textureParameter != nullptr)
+        textureParameter->SetTexture(texture);
+    pass->Begin(context, false);
+    pass->Commit();
+    context->SetVertexBuffer(quadVertexBuffer, 0, sizeof(vertices[0]));
+    context->SetVertexDeclaration(quadVertexLayout);
+    context->SetPrimitiveType(DAL_PRIMITIVE_TRIANGLES);
+    context->Draw(6, 0);
+    pass->End();
+}
+
+void Renderer::ShowBootImage()
+{
+    static const char* const kBootImages[] = {"BootImage.jpg", "BootImage.png", "BootImage.bmp", "BootImage.tga",
+                                              "BootImage.dds"};
+    const char* found = nullptr;
+    for (const char* name : kBootImages)
+        if (GetResourceManager().FileExists(String(name), false))
+        {
+            found = name;
+            break;
+        }
+    if (found == nullptr)
+        return;
+    RefHolder<DAL_Texture2D> image;
+    device->LoadTexture2D(&image, found, false, false);
+    // An image without pixels has no shape to keep.
+    if (!image || image->GetWidth() == 0 || image->GetHeight() == 0 || width == 0 || height == 0)
+        return;
+    const float halfHeight = (static_cast<float>(image->GetHeight()) / static_cast<float>(image->GetWidth())) /
+                             (static_cast<float>(height) / static_cast<float>(width)) * 0.5f;
+    const RefHolder<DAL_Texture> texture(image);
+    const std::uint32_t eyes = stereoActive ? 2 : 1;
+    for (int frame = 0; frame < kBootImageFrames; ++frame)
+    {
+        for (std::uint32_t eye = 0; eye < eyes; ++eye)
+        {
+            context->Acquire();
+            context->BeginBackbuffer(eye, true, false, false, 1.0f, 0, DAL_Colour{});
+            SetFullViewport();
+            DrawQuad(texture, 0.0f, 0.5f - halfHeight, 1.0f, 0.5f + halfHeight, 0.0f, 0.0f, 1.0f, 1.0f);
+            context->EndFramebuffer();
+            context->Unacquire();
+        }
+        device->Present(nullptr, false, false);
+        bootImageSleep(kBootImageFrameTime);
+    }
+}
+
+void Renderer::PushCamera()
+{
+    if (camera == nullptr)
+        return;
+    Camera* saved = new Camera();
+    saved->CopyFrom(*camera);
+    cameraStack.push_back(saved);
+}
+
+void Renderer::PopCamera()
+{
+    if (cameraStack.empty())
+        return;
+    Camera* saved = cameraStack.back();
+    cameraStack.pop_back();
+    if (camera != nullptr)
+        camera->CopyFrom(*saved);
+    delete saved;
+}

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "core/RefHolder.h"
+#include "dal/DAL_Types.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/Matrix4.h"
+#include "core/Vector4.h"
+
+class Camera;
+class DAL_Commandbuffer;
+class DAL_Texture;
+class DAL_Device;
+class DAL_Texture2D;
+class DAL_Texture3D;
+class DAL_VertexBuffer;
+class DAL_VertexDeclaration;
+class DAL_Window;
+class Effect;
+class EffectParameter;
+class EffectPass;
+
+// The renderer singleton: starts the render device, owns its immediate
+// command buffer, the current camera with its stack and the built-in
+// resources every drawing path shares. Main thread only.
+class Renderer
+{
+public:
+    // The renderer clock wraps here for the shaders' sake.
+    static constexpr double kClockWrap = 4096.0;
+    // A clock step this long or longer is a jump, not time passing.
+    static constexpr float kLongestClockStep = 128.0f;
+    // Scene render path kinds and HDR post-process kinds Init takes.
+    enum PathKind : std::int32_t
+    {
+        kPathForward = 1,
+        kPathNull = 2,
+        kPathDeferred = 3,
+    };
+    static constexpr std::int32_t kHdrNone = 0;
+    static constexpr std::int32_t kHdrLargestKind = 3;
+    static constexpr std::uint32_t kQuadVertexBufferBytes = 1024;
+    static constexpr std::uint32_t kBuiltInTextureEdge = 4;
+    static constexpr std::uint32_t kNoiseEdge = 32;
+    static constexpr std::int32_t kLightSetCapacity = 1024;
+    static constexpr int kBootImageFrames = 16;
+    static constexpr std::chrono::milliseconds kBootImageFrameTime{50};
+    // A deferred path writes three colour targets at once.
+    static constexpr std::uint32_t kDeferredTargets = 3;
+
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Starts the device on window (kept by the caller until Shutdown) and
+    // the renderer's own resources. A started renderer is shut down first.
+    // False for an unknown path kind or a device that cannot be made (then
+    // nothing is created), and for stereo without HDR, a device without an
+    // immediate command buffer, a deferred path on a device with fewer than
+    // three render targets or an unknown HDR kind (then everything made is
+    // shut down again).
+    bool Init(std::int32_t requestedWidth, std::int32_t requestedHeight, bool fullScreen, std::int64_t adapterA,
+              std::int64_t adapterB, DAL_Window* window, std::int32_t renderPathKind, std::int32_t hdrKind,
+              std::uint32_t multisampleRequest, std::uint32_t stereoMode, bool shadows, std::int32_t qualityLevel,
+              bool keepWindowSize, std::uint32_t deviceFlags);
+    // Releases everything Init made, in the reverse of its order; nothing
+    // without a device.
+    void Shutdown();
+    // After a window change: true without a device or when the device takes
+    // the new size, false (the size kept) when it refuses.
+    bool Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullScreen, DAL_Window* window,
+                bool keepWindowSize, std::uint32_t deviceFlags);
+    void SetFullscreen(bool on);
+    // The back buffer as a BMP, TGA or DDS file by the path's extension.
+    bool SaveScreenshot(const char* path);
+
+    // Starts a frame at the given time in seconds (a negative time reads the
+    // platform clock); nothing while a frame is begun and not yet updated.
+    void Tick(double seconds);
+    // Runs the scene of the frame Tick began; nothing without one.
+    void Update();
+    // Composes the frame on the back buffer and presents it to window (null:
+    // the device's own). viewportRect (x, y, width, height) or null is where
+    // the scene copy is drawn.
+    void Render(DAL_Window* window, bool verticalSync, bool keepWindowSize, const std::int32_t* viewportRect);
+
+    // True unless all eight corners of the box, transformed by m to clip
+    // space, lie beyond one same clip plane (depth tested on -w..w).
+    static bool BoxPassesClipTest(const Vector4& boxMin, const Vector4& boxMax, const Matrix4& m);
+    // Detail level 0..3 of a point offset from the world matrix's
+    // translation by its distance to the camera, the distances scaled.
+    std::int32_t SelectLod(const Vector4& offset, const Matrix4& worldMatrix, float scale) const;
+    // Whether a box under worldMatrix is seen by the camera; a shadow caster
+    // (without a forward path) or nearAlwaysVisible is seen within the third
+    // detail distance, wherever it lies.
+    bool IsBoxVisible(const Vector4& boxMin, const Vector4& boxMax, const Matrix4& worldMatrix, bool castsShadow,
+                      bool nearAlwaysVisible);
+    // 1 up to 5 % of the camera's far distance from the box, falling to 0 at
+    // 15 %.
+    float GetDistanceFade(const Vector4& boxMin, const Vector4& boxMax) const;
+    // The scene render path's kind; 0 while there is none.
+    std::int32_t GetRendererType() const { return 0; }
+
+    // A textured quad in quad coordinates (0..1 from the top left), drawn
+    // with the quad effect's float or unsigned-integer pass; nothing when
+    // that pass is missing.
+    void DrawQuad(const RefHolder<DAL_Texture>& texture, float x0, float y0, float x1, float y1, float texU0,
+                  float texV0, float texU1, float texV1);
+    void DrawQuadUInt(const RefHolder<DAL_Texture>& texture, float x0, float y0, float x1, float y1, float texU0,
+                      float texV0, float texU1, float texV1);
+    // Shows the first boot image found, centred across the full width, for
+    // kBootImageFrames frames of kBootImageFrameTime each.
+    void ShowBootImage();
+
+    void PushCamera();
+    // Restores the camera saved last; nothing when none is saved.
+    void PopCamera();
+
+    DAL_Device* GetDevice() const { return device; }
+    void GetWhiteTexture(RefHolder<DAL_Texture2D>& out) const;
+
+    // How the boot image waits between its frames; tests replace it.
+    std::function<void(std::chrono::milliseconds)> bootImageSleep;
+    // Set by the render paths while they draw a reflection view.
+    bool reflectionPass = false;
+    DAL_Device* device = nullptr;
+    RefHolder<DAL_Commandbuffer> context;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t multisample = 0;
+    std::int32_t quality = 3;
+    bool stereoActive = false;
+    float eyeSeparation = 0.09f;
+    float overlayStereoShift = -0.001f;
+    float convergence = 1.5f;
+    bool shadowsOff = true;
+    std::int32_t cascadeCount = 0;
+    RefHolder<Effect> quadEffect;
+    EffectParameter* quadViewport = nullptr;
+    EffectParameter* quadTextureFlt = nullptr;
+    EffectParameter* quadTextureUInt = nullptr;
+    EffectPass* quadPassFlt = nullptr;
+    EffectPass* quadPassUInt = nullptr;
+    RefHolder<DAL_Texture2D> checkerTexture;
+    RefHolder<DAL_Texture2D> whiteTexture;
+    RefHolder<DAL_Texture3D> noiseVolume;
+    RefHolder<DAL_VertexBuffer> quadVertexBuffer;
+    RefHolder<DAL_VertexDeclaration> quadVertexLayout;
+    Camera* camera = nullptr;
+    std::vector<Camera*> cameraStack;
+    float lodDistances[4] = {333.0f, 666.0f, 999.0f, 1500.0f};
+    float clockWrapped = 0.0f;
+    double clock = 0.0;
+    // The clock's advance of the current frame, 0 after a jump.
+    float clockStep = 0.0f;
+    bool lodFollowsCamera = true;
+    bool sceneEnabled = true;
+    bool frameBegun = false;
+    float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // Left, right, top and bottom of the screen in pixels.
+    std::int32_t screenRect[4] = {0, 0, 0, 0};
+    std::int32_t lightSetCapacity = kLightSetCapacity;
+    std::int32_t lightSetCount = 0;
+
+private:
+    void TakeDeviceSize();
+    void FindQuadEffect();
+    void CreateQuadGeometry();
+    void CreateBuiltInTextures();
+    void CreateNoiseVolume();
+    void ReleaseResources();
+    void SetFullViewport();
+    void DrawQuadWith(EffectPass* pass, EffectParameter* textureParameter, const RefHolder<DAL_Texture>& texture,
+                      float x0, float y0, float x1, float y1, float texU0, float texV0, float texU1, float texV1);
+};
+
+// The one renderer, made on first use (on the main thread, at start-up).
+Renderer* GetRenderer();
+// The renderer when it has been made, else null; never makes it.
+Renderer* PeekRenderer();
+// The renderer when it has been made and its device runs, else null; never
+// makes it, so a signal handler may ask.
+Renderer* PeekStartedRenderer();
+// Deletes the renderer (shutting it down first); the next GetRenderer makes
+// a new one.
+void DeleteRenderer();

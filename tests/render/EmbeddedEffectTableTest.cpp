@@ -1,0 +1,140 @@
+#include "core/XmlNode.h"
+#include "core/XmlParser.h"
+#include "dal/DAL_Shader.h"
+#include "render/Effect.h"
+#include "render/EffectManager.h"
+#include "render/EffectPass.h"
+#include "render/EffectTechnique.h"
+#include "render/EmbeddedEffect.h"
+#include "render/EmbeddedEffectTable.h"
+#include "support/BuiltInEffects.h"
+#include "support/EffectFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The built-in files in registration order: the Direct3D 11 half, then the
+// OpenGL half.
+const std::vector<std::string> kRegistrationOrder = {
+    "DepthResolve.efo.dx11",
+    "DrawDebug.efo.dx11",
+    "DrawFont.efo.dx11",
+    "DrawInterface.efo.dx11",
+    "DrawQuad.efo.dx11",
+    "DrawVolumes.efo.dx11",
+    "DrawPlanarShadows.efo.dx11",
+    "DepthResolve.efo.glsl",
+    "DrawDebug.efo.glsl",
+    "DrawFont.efo.glsl",
+    "DrawInterface.efo.glsl",
+    "DrawQuad.efo.glsl",
+    "DrawVolumes.efo.glsl",
+    "DrawPlanarShadows.efo.glsl",
+};
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::vector<const EmbeddedEffect*> TableRecords()
+{
+    std::vector<const EmbeddedEffect*> records;
+    const EmbeddedEffect* record = EmbeddedEffectTable::GetHead();
+    for (std::uint32_t index = 0; index < EmbeddedEffectTable::GetCount() && record != nullptr; ++index)
+    {
+        records.push_back(record);
+        record = record->GetNext();
+    }
+    return records;
+}
+
+TEST(EmbeddedEffectTableTest, TheListRunsFromTheLastRegisteredFileToTheFirst)
+{
+    const std::vector<const EmbeddedEffect*> records = TableRecords();
+    ASSERT_EQ(records.size(), kRegistrationOrder.size());
+    for (std::size_t index = 0; index < records.size(); ++index)
+        EXPECT_EQ(records[index]->GetName(), String(kRegistrationOrder[kRegistrationOrder.size() - 1 - index].c_str()));
+    EXPECT_EQ(records.back()->GetNext(), nullptr);
+
+    // Records made later (by tests) stand in front of the table.
+    const EmbeddedEffect* record = EmbeddedEffect::GetFirst();
+    while (record != nullptr && record != EmbeddedEffectTable::GetHead())
+        record = record->GetNext();
+    EXPECT_EQ(record, EmbeddedEffectTable::GetHead());
+}
+
+TEST(EmbeddedEffectTableTest, LookupsIgnoreCaseButNeedTheWholeName)
+{
+    const EmbeddedEffect* dx11 = EmbeddedEffect::Find("DrawQuad.efo.dx11");
+    const EmbeddedEffect* glsl = EmbeddedEffect::Find("DrawQuad.efo.glsl");
+    ASSERT_NE(dx11, nullptr);
+    ASSERT_NE(glsl, nullptr);
+    EXPECT_NE(dx11, glsl);
+    EXPECT_EQ(EmbeddedEffect::Find("drawquad.efo.dx11"), dx11);
+    EXPECT_EQ(EmbeddedEffect::Find("DRAWQUAD.EFO.DX11"), dx11);
+    EXPECT_EQ(EmbeddedEffect::Find("DrawQuad.efo.GLSL"), glsl);
+    for (const char* miss : {"DrawQuad.efo", "DrawQuad", "Shaders/DrawQuad.efo.dx11", "DrawQuad.efo.dx11 "})
+        EXPECT_EQ(EmbeddedEffect::Find(miss), nullptr) << miss;
+
+    // Skipping the table looks on disk only, where there is no such file.
+    std::vector<char> text;
+    EXPECT_TRUE(Effect::OpenData(String("drawquad.efo.GLSL"), false, text));
+    EXPECT_FALSE(Effect::OpenData(String("DrawQuad.efo.glsl"), true, text));
+}
+
+TEST(EmbeddedEffectTableTest, EveryFileInflatesToItsStatedLengthAndParses)
+{
+    constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\" standalone=\"yes\"?>";
+    for (const EmbeddedEffect* record : TableRecords())
+    {
+        const std::string name = record->GetName().CStr();
+        SCOPED_TRACE(name);
+        ASSERT_GT(record->GetSize(), 6u);
+        const std::uint8_t* data = record->GetData();
+        const std::uint32_t stated = data[0] | data[1] << 8 | data[2] << 16 | std::uint32_t{data[3]} << 24;
+        EXPECT_EQ(data[4], 0x78);
+        EXPECT_EQ(data[5], 0xDA);
+
+        std::vector<char> text;
+        ASSERT_TRUE(record->Unpack(text));
+        ASSERT_EQ(text.size(), std::size_t{stated} + 1);
+        const std::string effect(text.data(), stated);
+        EXPECT_EQ(effect.find('\n'), std::string::npos);
+        const std::string root = EndsWith(name, ".dx11") ? "<Effect Platform=\"DX11\" Version=\"1\">"
+                                                         : "<Effect Platform=\"glsl\" Version=\"1\">";
+        EXPECT_EQ(effect.rfind(std::string(kDeclaration) + root, 0), 0u);
+        EXPECT_TRUE(EndsWith(effect, "</Effect>"));
+        EXPECT_NE(XmlParser::Parse(text.data(), stated), nullptr);
+    }
+}
+
+TEST(EmbeddedEffectTableTest, TheLinkCheckTakesInTheTableOnce)
+{
+    EffectManager::Instance().CheckEmbeddedEffects();
+    EXPECT_EQ(EffectManager::GetEmbeddedEffectsLinked(), 1u);
+    EffectManager::Instance().CheckEmbeddedEffects();
+    EXPECT_EQ(EffectManager::GetEmbeddedEffectsLinked(), 1u);
+}
+
+using EmbeddedEffectDx11Test = EffectFolder;
+
+TEST_F(EmbeddedEffectDx11Test, EveryPassOfEveryDirect3DFileMakesItsShadersAndBindsEveryVariable)
+{
+    const std::uint32_t files = ForEachBuiltInPass(
+        "dx11", [](const Effect& effect, EffectPass& pass, const std::string& where) {
+        EXPECT_TRUE(pass.GetVertexShader()) << where;
+        EXPECT_TRUE(pass.GetPixelShader()) << where;
+        EXPECT_TRUE(pass.GetDepthStencilState() && pass.GetBlendState() && pass.GetRasterizerState()) << where;
+        ExpectEveryVariableHasAParameter(effect, pass.GetVertexShader().Get(), where);
+        ExpectEveryVariableHasAParameter(effect, pass.GetPixelShader().Get(), where);
+        ExpectEveryVariableHasAParameter(effect, pass.GetGeometryShader().Get(), where);
+    });
+    EXPECT_EQ(files * 2, EmbeddedEffectTable::GetCount());
+}
+} // namespace
