@@ -66,7 +66,7 @@ std::string PlacementHex(float value)
     return text;
 }
 
-std::string Describe(const Particle& particle)
+std::string DescribeParticle(const Particle& particle)
 {
     std::string text;
     for (float v : particle.position)
@@ -178,7 +178,7 @@ TEST_F(ParticlePlacement, GoldenListsOfEveryShapeAndFrame)
                     ASSERT_TRUE(runtime_->SpawnParticle(state));
                 std::string actual;
                 for (const Particle* p = state.head; p != nullptr; p = p->next)
-                    actual += Describe(*p);
+                    actual += DescribeParticle(*p);
                 ASSERT_LT(index, std::size(kPlacementGolden));
                 EXPECT_EQ(actual, kPlacementGolden[index])
                     << "shape " << kind << " space " << frame.space << " attach " << frame.attachKind

@@ -19,7 +19,7 @@ namespace
         return String(text.c_str());
     }
 
-    bool MayNotWrite()
+    bool ResourcesMayNotWrite()
     {
         return false;
     }
@@ -302,7 +302,7 @@ TEST_F(ResourceManagerTest, ToVirtualPathNamesTheProviderWhoseRootHoldsThePath)
 
 TEST_F(ResourceManagerTest, TheGameDlcFolderRefusesWritesAtResolution)
 {
-    manager.GetDlcProvider().SetGameWriteCheck(MayNotWrite);
+    manager.GetDlcProvider().SetGameWriteCheck(ResourcesMayNotWrite);
     ASSERT_TRUE(manager.SetDlcMode(DM_GAME));
     EXPECT_EQ(manager.GetRequestedDlcMode(), DM_GAME);
     EXPECT_EQ(Resolve("dlc://p.mod", OpenMode::kWrite), "");
