@@ -131,11 +131,14 @@ function(tolv_test_folder name)
       # A batch includes its test files, so GCC takes every fixture in an
       # anonymous namespace for one declared in a header.
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    else()
+      # GoogleTest's header is the heaviest part of every test file. A
+      # program of a few batches reads it only a few times, and a sanitizer
+      # build's precompiled header takes longer to write than they save.
+      target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
     endif()
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} tolv_test_support GTest::gtest GTest::gtest_main Threads::Threads)
-    # GoogleTest's header is the heaviest part of every test file.
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
     tolv_add_gtest_suites(${target} LABELS ${labels} PER_CASE ${ARG_PER_CASE})
     if(kind STREQUAL "threads")
       add_dependencies(threads_tests ${target})
