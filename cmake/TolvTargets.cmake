@@ -102,6 +102,8 @@ endfunction()
 # its threads/ subfolder goes into <name>_threads_tests, labelled "threads"
 # so that the ThreadSanitizer build runs exactly those. PER_CASE as for
 # tolv_add_gtest_suites.
+# The programs are unity-built like the libraries, so the helpers, fixtures
+# and constants local to one test file are named after what that file tests.
 function(tolv_test_folder name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;PER_CASE" ${ARGN})
   find_package(GTest REQUIRED)
@@ -124,10 +126,19 @@ function(tolv_test_folder name)
       continue()
     endif()
     add_executable(${target} ${sources} ${support_sources})
+    tolv_unity_build(${target})
+    if(TOLV_UNITY_BUILD)
+      # A batch includes its test files, so GCC takes every fixture in an
+      # anonymous namespace for one declared in a header.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    else()
+      # GoogleTest's header is the heaviest part of every test file. A
+      # program of a few batches reads it only a few times, and a sanitizer
+      # build's precompiled header takes longer to write than they save.
+      target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    endif()
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} tolv_test_support GTest::gtest GTest::gtest_main Threads::Threads)
-    # GoogleTest's header is the heaviest part of every test file.
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
     tolv_add_gtest_suites(${target} LABELS ${labels} PER_CASE ${ARG_PER_CASE})
     if(kind STREQUAL "threads")
       add_dependencies(threads_tests ${target})

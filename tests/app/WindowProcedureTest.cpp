@@ -60,7 +60,7 @@ namespace
     }
 
     // A focused 800 x 600 window with the cursor at (100, 50).
-    State Window(bool engaged, bool captured = false)
+    State FocusedWindow(bool engaged, bool captured = false)
     {
         State state;
         state.engaged = engaged;
@@ -103,50 +103,50 @@ TEST(WindowProcedureTest, TranslatesSystemEventsIntoWindowEvents)
 {
     using E = WindowEvent;
     const std::vector<Case> cases = {
-        {"close", WindowChange(SDL_WINDOWEVENT_CLOSE), Window(true), {E(E::kClose)}, true},
-        {"move to origin", WindowChange(SDL_WINDOWEVENT_MOVED, 0, 0), Window(true), {}, true},
-        {"move", WindowChange(SDL_WINDOWEVENT_MOVED, -10, 20), Window(true),
+        {"close", WindowChange(SDL_WINDOWEVENT_CLOSE), FocusedWindow(true), {E(E::kClose)}, true},
+        {"move to origin", WindowChange(SDL_WINDOWEVENT_MOVED, 0, 0), FocusedWindow(true), {}, true},
+        {"move", WindowChange(SDL_WINDOWEVENT_MOVED, -10, 20), FocusedWindow(true),
          {E::WithInt(E::kMovedX, -10), E::WithInt(E::kMovedY, 20)}, true},
-        {"minimised size", WindowChange(SDL_WINDOWEVENT_SIZE_CHANGED, 0, 0), Window(true), {}, true},
-        {"resize", WindowChange(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 768), Window(true),
+        {"minimised size", WindowChange(SDL_WINDOWEVENT_SIZE_CHANGED, 0, 0), FocusedWindow(true), {}, true},
+        {"resize", WindowChange(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 768), FocusedWindow(true),
          {E::WithInt(E::kResizedWidth, 1024), E::WithInt(E::kResizedHeight, 768)}, true},
-        {"key inside", Key(SDL_KEYDOWN, SDL_SCANCODE_A), Window(true), {E::Key(E::kKeyDown, 0x41, 0x1E, false)}, true},
-        {"key repeat", Key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE, 1), Window(true),
+        {"key inside", Key(SDL_KEYDOWN, SDL_SCANCODE_A), FocusedWindow(true), {E::Key(E::kKeyDown, 0x41, 0x1E, false)}, true},
+        {"key repeat", Key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE, 1), FocusedWindow(true),
          {E::Key(E::kKeyDown, 0x41, 0x1E, true)}, true},
-        {"key up", Key(SDL_KEYUP, SDL_SCANCODE_A), Window(true), {E::Key(E::kKeyUp, 0x41, 0x1E, true)}, true},
-        {"key outside", Key(SDL_KEYDOWN, SDL_SCANCODE_A), Window(false), {}, false},
-        {"alt+f4", Key(SDL_KEYDOWN, SDL_SCANCODE_F4, KMOD_LALT), Window(true), {E(E::kClose)}, true},
-        {"alt+enter", Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_RALT), Window(true), {}, true},
-        {"alt+a", Key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_LALT), Window(true), {E::Key(E::kKeyDown, 0x41, 0x1E, false)},
+        {"key up", Key(SDL_KEYUP, SDL_SCANCODE_A), FocusedWindow(true), {E::Key(E::kKeyUp, 0x41, 0x1E, true)}, true},
+        {"key outside", Key(SDL_KEYDOWN, SDL_SCANCODE_A), FocusedWindow(false), {}, false},
+        {"alt+f4", Key(SDL_KEYDOWN, SDL_SCANCODE_F4, KMOD_LALT), FocusedWindow(true), {E(E::kClose)}, true},
+        {"alt+enter", Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_RALT), FocusedWindow(true), {}, true},
+        {"alt+a", Key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_LALT), FocusedWindow(true), {E::Key(E::kKeyDown, 0x41, 0x1E, false)},
          true},
-        {"f4 without alt", Key(SDL_KEYDOWN, SDL_SCANCODE_F4), Window(true), {E::Key(E::kKeyDown, 0x73, 0x3E, false)},
+        {"f4 without alt", Key(SDL_KEYDOWN, SDL_SCANCODE_F4), FocusedWindow(true), {E::Key(E::kKeyDown, 0x73, 0x3E, false)},
          true},
-        {"wheel forward", Wheel(1), Window(true), {E::Wheel(1.0f)}, true},
-        {"wheel back", Wheel(-1), Window(true), {E::Wheel(-1.0f)}, true},
-        {"wheel outside", Wheel(1), Window(false), {}, false},
-        {"left down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), Window(true), {E::Button(1, E::kButtonDown)}, true},
-        {"right up", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT), Window(true), {E::Button(2, E::kButtonUp)}, true},
-        {"middle double", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 2), Window(true),
+        {"wheel forward", Wheel(1), FocusedWindow(true), {E::Wheel(1.0f)}, true},
+        {"wheel back", Wheel(-1), FocusedWindow(true), {E::Wheel(-1.0f)}, true},
+        {"wheel outside", Wheel(1), FocusedWindow(false), {}, false},
+        {"left down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), FocusedWindow(true), {E::Button(1, E::kButtonDown)}, true},
+        {"right up", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT), FocusedWindow(true), {E::Button(2, E::kButtonUp)}, true},
+        {"middle double", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 2), FocusedWindow(true),
          {E::Button(3, E::kButtonDoubleClick)}, true},
-        {"triple click", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3), Window(true), {E::Button(1, E::kButtonDown)},
+        {"triple click", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3), FocusedWindow(true), {E::Button(1, E::kButtonDown)},
          true},
-        {"side button", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1), Window(true), {}, true},
-        {"button outside", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), Window(false), {}, false},
-        {"focus gained inside", WindowChange(SDL_WINDOWEVENT_FOCUS_GAINED), Window(false),
+        {"side button", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1), FocusedWindow(true), {}, true},
+        {"button outside", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), FocusedWindow(false), {}, false},
+        {"focus gained inside", WindowChange(SDL_WINDOWEVENT_FOCUS_GAINED), FocusedWindow(false),
          {E::Flag(E::kFocus, true), E::Flag(E::kEngaged, true), E::MouseMove(100.0f, 50.0f, 0.0f, 0.0f)}, true},
-        {"focus gained on the far edge", WindowChange(SDL_WINDOWEVENT_FOCUS_GAINED), CursorAt(Window(false), 800, 600),
+        {"focus gained on the far edge", WindowChange(SDL_WINDOWEVENT_FOCUS_GAINED), CursorAt(FocusedWindow(false), 800, 600),
          {E::Flag(E::kFocus, true), E::Flag(E::kEngaged, true), E::MouseMove(800.0f, 600.0f, 0.0f, 0.0f)}, true},
-        {"focus gained outside", WindowChange(SDL_WINDOWEVENT_FOCUS_GAINED), CursorAt(Window(false), 801, 10),
+        {"focus gained outside", WindowChange(SDL_WINDOWEVENT_FOCUS_GAINED), CursorAt(FocusedWindow(false), 801, 10),
          {E::Flag(E::kFocus, true)}, false},
-        {"focus gained captured", WindowChange(SDL_WINDOWEVENT_FOCUS_GAINED), Window(false, true),
+        {"focus gained captured", WindowChange(SDL_WINDOWEVENT_FOCUS_GAINED), FocusedWindow(false, true),
          {E::Flag(E::kFocus, true), E::Flag(E::kEngaged, true), E::MouseMove(0.0f, 0.0f, -300.0f, -250.0f)}, true},
-        {"focus lost", WindowChange(SDL_WINDOWEVENT_FOCUS_LOST), Window(true), {E::Flag(E::kFocus, false)}, false},
-        {"leave", WindowChange(SDL_WINDOWEVENT_LEAVE), Window(true), {E::Flag(E::kEngaged, false)}, false},
-        {"first move engages", Motion(100, 50), Window(false), {E::Flag(E::kEngaged, true)}, true},
-        {"move inside", Motion(110, 45), Window(true), {E::MouseMove(110.0f, 45.0f, 10.0f, -5.0f)}, true},
-        {"move in place", Motion(100, 50), Window(true), {}, true},
-        {"move outside", Motion(-1, 45), Window(true), {E::Flag(E::kEngaged, false)}, false},
-        {"move captured", Motion(410, 290), Window(true, true), {E::MouseMove(0.0f, 0.0f, 10.0f, -10.0f)}, true},
+        {"focus lost", WindowChange(SDL_WINDOWEVENT_FOCUS_LOST), FocusedWindow(true), {E::Flag(E::kFocus, false)}, false},
+        {"leave", WindowChange(SDL_WINDOWEVENT_LEAVE), FocusedWindow(true), {E::Flag(E::kEngaged, false)}, false},
+        {"first move engages", Motion(100, 50), FocusedWindow(false), {E::Flag(E::kEngaged, true)}, true},
+        {"move inside", Motion(110, 45), FocusedWindow(true), {E::MouseMove(110.0f, 45.0f, 10.0f, -5.0f)}, true},
+        {"move in place", Motion(100, 50), FocusedWindow(true), {}, true},
+        {"move outside", Motion(-1, 45), FocusedWindow(true), {E::Flag(E::kEngaged, false)}, false},
+        {"move captured", Motion(410, 290), FocusedWindow(true, true), {E::MouseMove(0.0f, 0.0f, 10.0f, -10.0f)}, true},
     };
     for (const Case& testCase : cases)
     {
@@ -162,7 +162,7 @@ TEST(WindowProcedureTest, TranslatesSystemEventsIntoWindowEvents)
 
 TEST(WindowProcedureTest, CapturedCursorIsPutBackToTheCentre)
 {
-    State state = Window(true, true);
+    State state = FocusedWindow(true, true);
     WindowProcedure::Result result;
     WindowProcedure::Translate(Motion(410, 290), state, result);
     EXPECT_TRUE(result.recentre);
@@ -180,7 +180,7 @@ TEST(WindowProcedureTest, CapturedCursorIsPutBackToTheCentre)
 
 TEST(WindowProcedureTest, FocusLossAndMovesTrackTheLastPosition)
 {
-    State state = Window(true);
+    State state = FocusedWindow(true);
     WindowProcedure::Result result;
     WindowProcedure::Translate(Motion(120, 60), state, result);
     WindowProcedure::Translate(Motion(125, 70), state, result);

@@ -24,7 +24,7 @@
 
 namespace
 {
-    BinaryDataElement* BuildDocument(BinaryDataDocument& document)
+    BinaryDataElement* BuildBinaryDocument(BinaryDataDocument& document)
     {
         auto* header = new BinaryDataDocumentNode("CNFG", 99u, "author", "modified", 3u, 4u, 5u);
         EXPECT_TRUE(document.AppendChild(header));
@@ -122,7 +122,7 @@ namespace
 TEST(BinaryDataDocument, SaveAndLoadGiveAnEqualTree)
 {
     BinaryDataDocument document;
-    BuildDocument(document);
+    BuildBinaryDocument(document);
     const std::string bytes = SaveDocument(document);
 
     BinaryDataDocument loaded;
@@ -139,7 +139,7 @@ TEST(BinaryDataDocument, SaveAndLoadGiveAnEqualTree)
 TEST(BinaryDataDocument, ChunkFormThroughXmlAndBackKeepsEveryByte)
 {
     BinaryDataDocument document;
-    BuildDocument(document);
+    BuildBinaryDocument(document);
     const std::string bytes = SaveDocument(document);
 
     auto* xmlStream = new MemoryStream;
@@ -164,7 +164,7 @@ TEST(BinaryDataDocument, ChunkFormThroughXmlAndBackKeepsEveryByte)
 TEST(BinaryDataDocument, Refusals)
 {
     BinaryDataDocument document;
-    BuildDocument(document);
+    BuildBinaryDocument(document);
     const std::string bytes = SaveDocument(document);
 
     BinaryDataDocument loaded;
@@ -238,7 +238,7 @@ TEST(BinaryDataDocument, RepeatedAttributeKeepsTheFirstAndSkippedLevelsAreRefuse
 namespace
 {
     // The bytes a chunk-form writer leaves, whatever order of calls it is given.
-    std::string Written(const std::function<void(DataWriter&)>& write)
+    std::string WrittenDocument(const std::function<void(DataWriter&)>& write)
     {
         MemoryStream stream;
         stream.Open(nullptr, 0, OpenMode::kWrite);
@@ -280,9 +280,9 @@ namespace
     }
 
     // Elements nested levels deep, the innermost with that many attributes.
-    std::string Nested(int levels, int attributes = 0)
+    std::string NestedBinaryDocument(int levels, int attributes = 0)
     {
-        return Written([&](DataWriter& w) {
+        return WrittenDocument([&](DataWriter& w) {
             for (int level = 0; level < levels; ++level)
             {
                 w.BeginElement("e");
@@ -371,7 +371,7 @@ TEST(BinaryDataDocument, RefusedWriteFailsTheSaveAndLeavesTheStream)
 
         // The stream holds an earlier save; a refused one leaves it as it was.
         BinaryDataDocument good;
-        BuildDocument(good);
+        BuildBinaryDocument(good);
         MemoryStream stream;
         stream.Open(nullptr, 0, OpenMode::kWrite);
         ASSERT_EQ(good.Save(&stream), 1);
@@ -391,37 +391,37 @@ TEST(BinaryDataDocument, MisplacedNodesAreRefusedWithTheReadersError)
         bool readerRefuses = true;
     };
     const Case cases[] = {
-        {"element inside a text", Written([](DataWriter& w) {
+        {"element inside a text", WrittenDocument([](DataWriter& w) {
              w.PushDepth();
              w.AddText("t");
              w.BeginElement("E");
              w.PushDepth();
          })},
-        {"text inside a text", Written([](DataWriter& w) {
+        {"text inside a text", WrittenDocument([](DataWriter& w) {
              w.PushDepth();
              w.AddText("t");
              w.PushDepth();
              w.AddText("u");
          })},
-        {"attribute inside a text", Written([](DataWriter& w) {
+        {"attribute inside a text", WrittenDocument([](DataWriter& w) {
              w.BeginElement("E");
              w.PushDepth();
              w.PushDepth();
              w.AddText("t");
              w.WriteI32("x", 1);
          })},
-        {"attribute outside any element", Written([](DataWriter& w) { w.WriteI32("x", 1); })},
-        {"levels left open", WithoutLastEndWord(Written([](DataWriter& w) {
+        {"attribute outside any element", WrittenDocument([](DataWriter& w) { w.WriteI32("x", 1); })},
+        {"levels left open", WithoutLastEndWord(WrittenDocument([](DataWriter& w) {
              w.BeginElement("E");
              w.PushDepth();
          }))},
-        {"element after the end of the file", Written([](DataWriter& w) {
+        {"element after the end of the file", WrittenDocument([](DataWriter& w) {
              w.EndElement();
              w.BeginElement("Late");
              w.PushDepth();
              w.EndElement();
          })},
-        {"attribute after a closed child", Written([](DataWriter& w) {
+        {"attribute after a closed child", WrittenDocument([](DataWriter& w) {
              w.BeginElement("Parent");
              w.PushDepth();
              w.BeginElement("Child");
@@ -447,7 +447,7 @@ TEST(BinaryDataDocument, MisplacedNodesAreRefusedWithTheReadersError)
 TEST(BinaryDataDocument, NestingIsBounded)
 {
     const int deepest = static_cast<int>(XmlParser::kMaxDepth);
-    const std::string bounded = Nested(deepest);
+    const std::string bounded = NestedBinaryDocument(deepest);
     BinaryDataDocument document;
     ASSERT_EQ(LoadDocument(document, bounded), 1);
     EXPECT_EQ(SaveDocument(document), bounded);
@@ -456,7 +456,7 @@ TEST(BinaryDataDocument, NestingIsBounded)
     {
         SCOPED_TRACE(levels);
         BinaryDataDocument deep;
-        EXPECT_EQ(LoadDocument(deep, Nested(levels)), 0);
+        EXPECT_EQ(LoadDocument(deep, NestedBinaryDocument(levels)), 0);
         EXPECT_EQ(deep.GetChildCount(), 0u);
     }
 }
@@ -464,7 +464,7 @@ TEST(BinaryDataDocument, NestingIsBounded)
 TEST(BinaryDataDocument, AnElementWithManyAttributesLoads)
 {
     BinaryDataDocument document;
-    ASSERT_EQ(LoadDocument(document, Nested(1, 100000)), 1);
+    ASSERT_EQ(LoadDocument(document, NestedBinaryDocument(1, 100000)), 1);
     const DataElement* element = document.GetFirstChild()->GetFirstChild()->AsElement();
     ASSERT_EQ(element->GetAttributeCount(), 100000u);
     EXPECT_EQ(element->FindAttribute("a99999")->GetI32(), 99999);

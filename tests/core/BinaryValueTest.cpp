@@ -13,7 +13,7 @@ namespace
 {
     using Bytes = std::vector<std::uint8_t>;
 
-    GuidValue CountingGuid()
+    GuidValue CountingValueGuid()
     {
         GuidValue guid;
         for (std::uint8_t i = 0; i < 16; ++i)
@@ -22,12 +22,12 @@ namespace
     }
 
     // Writes at a chosen start position and hands out the bytes written.
-    struct Written
+    struct WrittenValue
     {
         MemoryStream stream;
         BinaryValueWriter writer{&stream};
 
-        explicit Written(std::uint64_t start = 0)
+        explicit WrittenValue(std::uint64_t start = 0)
         {
             EXPECT_TRUE(stream.Open(nullptr, 0, OpenMode::kWrite));
             EXPECT_TRUE(stream.Seek(start));
@@ -42,13 +42,13 @@ namespace
     };
 
     // Reads the given bytes from a chosen position.
-    struct Reading
+    struct ReadingValue
     {
         Bytes bytes;
         MemoryStream stream;
         BinaryValueReader reader{&stream};
 
-        explicit Reading(Bytes source, std::uint64_t start = 0) : bytes(std::move(source))
+        explicit ReadingValue(Bytes source, std::uint64_t start = 0) : bytes(std::move(source))
         {
             EXPECT_TRUE(stream.Open(bytes.data(), bytes.size(), OpenMode::kRead));
             EXPECT_TRUE(stream.Seek(start));
@@ -99,14 +99,14 @@ TEST(BinaryValueWriter, LaysValuesOutBigEndianAndAlignedOnTheStreamPosition)
         {"BOL as four bytes", 0, [](BinaryValueWriter& w) { w.WriteBOL(true); }, {0, 0, 0, 1}},
         {"VEC padded to 16", 12, [](BinaryValueWriter& w) { w.WriteVEC({1.0f, -2.0f, 0.0f, 0.5f}); },
          {0, 0, 0, 0, 0x3F, 0x80, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0}},
-        {"GID halves reversed", 0, [](BinaryValueWriter& w) { w.WriteGID(CountingGuid()); },
+        {"GID halves reversed", 0, [](BinaryValueWriter& w) { w.WriteGID(CountingValueGuid()); },
          {7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8}},
         {"MAT first element", 0, [&matrix](BinaryValueWriter& w) { w.WriteMAT(matrix); },
          [] { Bytes b(64, 0); b[0] = 0x3F; b[1] = 0x80; return b; }()},
     };
     for (const Case& testCase : cases)
     {
-        Written out(testCase.start);
+        WrittenValue out(testCase.start);
         testCase.write(out.writer);
         EXPECT_EQ(out.Get(testCase.start), testCase.expected) << testCase.what;
     }
@@ -114,7 +114,7 @@ TEST(BinaryValueWriter, LaysValuesOutBigEndianAndAlignedOnTheStreamPosition)
 
 TEST(BinaryValueWriter, AlignPadsWithTheFillByteAndArraysOfBytesGoOutAsTheyAre)
 {
-    Written out(1);
+    WrittenValue out(1);
     out.writer.Align(4, 0xAA);
     const std::int8_t chars[3] = {1, -1, 2};
     out.writer.WriteArray(ValueType::CHR, chars, 3);
@@ -128,7 +128,7 @@ TEST(BinaryValueWriter, AlignPadsWithTheFillByteAndArraysOfBytesGoOutAsTheyAre)
 TEST(BinaryValueReader, ReadsBackEveryTypeFromItsOwnPositions)
 {
     const float matrix[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, -16.5f};
-    Written out;
+    WrittenValue out;
     BinaryValueWriter& w = out.writer;
     w.WriteCHR(-7);
     w.WriteBYT(200);
@@ -147,9 +147,9 @@ TEST(BinaryValueReader, ReadsBackEveryTypeFromItsOwnPositions)
     w.WriteU64(18000000000000000000ull);
     w.WriteVEC({1, 2, 3, 4});
     w.WriteMAT(matrix);
-    w.WriteGID(CountingGuid());
+    w.WriteGID(CountingValueGuid());
 
-    Reading in(out.Get());
+    ReadingValue in(out.Get());
     BinaryValueReader& r = in.reader;
     EXPECT_EQ(r.ReadCHR(), -7);
     EXPECT_EQ(r.ReadBYT(), 200);
@@ -187,7 +187,7 @@ TEST(BinaryValueReader, ReadsBackEveryTypeFromItsOwnPositions)
     EXPECT_EQ(std::memcmp(readMatrix, matrix, sizeof(matrix)), 0);
     GuidValue guid;
     r.ReadGID(guid);
-    EXPECT_EQ(std::memcmp(guid.bytes, CountingGuid().bytes, 16), 0);
+    EXPECT_EQ(std::memcmp(guid.bytes, CountingValueGuid().bytes, 16), 0);
 
     EXPECT_FALSE(r.HasFailed());
     EXPECT_TRUE(in.stream.IsEof());
@@ -195,14 +195,14 @@ TEST(BinaryValueReader, ReadsBackEveryTypeFromItsOwnPositions)
 
 TEST(BinaryValueReader, BooleansAreTrueWhenAnyByteIsSet)
 {
-    Reading in({0, 0, 1, 0, 0, 0, 0, 0});
+    ReadingValue in({0, 0, 1, 0, 0, 0, 0, 0});
     EXPECT_TRUE(in.reader.ReadBOL());
     EXPECT_FALSE(in.reader.ReadBOL());
 }
 
 TEST(BinaryValueReader, ArraysSkipToTheTypeAlignmentFirst)
 {
-    Reading in({0xEE, 0xEE, 0xEE, 0xEE, 0x3F, 0x80, 0, 0, 0x40, 0, 0, 0, 0xC0, 0, 0, 0}, 2);
+    ReadingValue in({0xEE, 0xEE, 0xEE, 0xEE, 0x3F, 0x80, 0, 0, 0x40, 0, 0, 0, 0xC0, 0, 0, 0}, 2);
     float values[3] = {};
     ASSERT_TRUE(in.reader.ReadArray(ValueType::FLT, values, 3, sizeof(values)));
     EXPECT_EQ(values[0], 1.0f);
@@ -217,10 +217,10 @@ TEST(BinaryValueReader, ArraysRoundTripWithTheWriterLayout)
     const std::uint32_t halves[2] = {0x22221111u, 0x44443333u};
     const bool flags[3] = {true, false, true};
     const char* texts[2] = {"one", nullptr};
-    const GuidValue guids[2] = {CountingGuid(), {}};
+    const GuidValue guids[2] = {CountingValueGuid(), {}};
     const std::uint64_t longs[2] = {1, 0x0102030405060708ull};
 
-    Written out(1);
+    WrittenValue out(1);
     out.writer.WriteArray(ValueType::I16, shorts, 3);
     out.writer.WriteArray(ValueType::HF2, halves, 2);
     out.writer.WriteArray(ValueType::BOL, flags, 3);
@@ -228,7 +228,7 @@ TEST(BinaryValueReader, ArraysRoundTripWithTheWriterLayout)
     out.writer.WriteArray(ValueType::GID, guids, 2);
     out.writer.WriteArray(ValueType::U64, longs, 2);
 
-    Reading in(out.Get(), 1);
+    ReadingValue in(out.Get(), 1);
     std::int16_t readShorts[3];
     std::uint32_t readHalves[2];
     bool readFlags[3];
@@ -258,7 +258,7 @@ TEST(BinaryValueReader, ArraysRoundTripWithTheWriterLayout)
 
 TEST(BinaryValueReader, ArraysRefuseOutputsTooSmallForWhatTheyWouldHold)
 {
-    Reading in(Bytes(64, 0));
+    ReadingValue in(Bytes(64, 0));
     std::uint32_t words[4];
     EXPECT_FALSE(in.reader.ReadArray(ValueType::U32, words, 0, sizeof(words)));
     EXPECT_FALSE(in.reader.ReadArray(ValueType::U32, nullptr, 4, sizeof(words)));
@@ -267,10 +267,10 @@ TEST(BinaryValueReader, ArraysRefuseOutputsTooSmallForWhatTheyWouldHold)
     EXPECT_EQ(in.stream.Tell(), 0u);
     EXPECT_FALSE(in.reader.HasFailed());
 
-    Written out;
+    WrittenValue out;
     const char* texts[1] = {"longer than four"};
     out.writer.WriteArray(ValueType::ENM, texts, 1);
-    Reading textIn(out.Get());
+    ReadingValue textIn(out.Get());
     char small[4];
     TextReadBuffer buffers[1] = {{small, sizeof(small)}};
     EXPECT_FALSE(textIn.reader.ReadArray(ValueType::ENM, buffers, 1, sizeof(buffers)));
@@ -279,9 +279,9 @@ TEST(BinaryValueReader, ArraysRefuseOutputsTooSmallForWhatTheyWouldHold)
 
 TEST(BinaryValueReader, TextsAreReadOnlyIntoBuffersLargeEnough)
 {
-    Written out;
+    WrittenValue out;
     out.writer.WriteSTR("abc");
-    Reading in(out.Get());
+    ReadingValue in(out.Get());
     BinaryValueReader& r = in.reader;
     char text[8];
     std::uint32_t length = sizeof(text);
@@ -301,7 +301,7 @@ TEST(BinaryValueReader, TextsAreReadOnlyIntoBuffersLargeEnough)
 
 TEST(BinaryValueReader, CorruptTextsNeverLeaveTheBufferUnterminatedOrAskForTooMuch)
 {
-    Reading missingNul({0, 0, 0, 2, 'a', 'b', 'c'});
+    ReadingValue missingNul({0, 0, 0, 2, 'a', 'b', 'c'});
     char text[3];
     std::uint32_t length = 0;
     ASSERT_TRUE(missingNul.reader.ReadSTR(nullptr, length));
@@ -310,7 +310,7 @@ TEST(BinaryValueReader, CorruptTextsNeverLeaveTheBufferUnterminatedOrAskForTooMu
 
     for (const Bytes& corrupt : {Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0}, Bytes{0, 0, 0, 9, 'a', 0}})
     {
-        Reading in(corrupt);
+        ReadingValue in(corrupt);
         length = 0;
         EXPECT_FALSE(in.reader.ReadSTR(nullptr, length));
         EXPECT_EQ(length, 0u);
@@ -343,7 +343,7 @@ TEST(BinaryValueReader, AStreamEndingInsideAValueGivesZeroAndFailsTheReader)
              r.ReadVEC(v);
              return v.x == 0.0f && v.w == 0.0f;
          }},
-        {"GID", [](BinaryValueWriter& w) { w.WriteGID(CountingGuid()); },
+        {"GID", [](BinaryValueWriter& w) { w.WriteGID(CountingValueGuid()); },
          [](BinaryValueReader& r) {
              GuidValue g;
              r.ReadGID(g);
@@ -362,11 +362,11 @@ TEST(BinaryValueReader, AStreamEndingInsideAValueGivesZeroAndFailsTheReader)
     };
     for (const Case& testCase : cases)
     {
-        Written out(1);
+        WrittenValue out(1);
         testCase.write(out.writer);
         Bytes bytes = out.Get();
         bytes.pop_back();
-        Reading in(bytes, 1);
+        ReadingValue in(bytes, 1);
         EXPECT_TRUE(testCase.readsAsZero(in.reader)) << testCase.what;
         EXPECT_TRUE(in.reader.HasFailed()) << testCase.what;
         // Once failed, a reader reads nothing more.
@@ -376,7 +376,7 @@ TEST(BinaryValueReader, AStreamEndingInsideAValueGivesZeroAndFailsTheReader)
 
 TEST(BinaryValueReader, AlignSkipsToTheNextMultiple)
 {
-    Reading in(Bytes(8, 0), 3);
+    ReadingValue in(Bytes(8, 0), 3);
     EXPECT_TRUE(in.reader.Align(4));
     EXPECT_EQ(in.stream.Tell(), 4u);
     EXPECT_TRUE(in.reader.Align(4));

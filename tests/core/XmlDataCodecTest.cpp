@@ -70,7 +70,7 @@ namespace
         std::unique_ptr<DataReader> reader;
     };
 
-    class RecordingHandler : public DataHandler
+    class XmlRecordingHandler : public DataHandler
     {
     public:
         int OnDocument(DataDocumentInfo& header, int depth) override
@@ -364,21 +364,21 @@ TEST(XmlDataCodec, PushParseReportsTheTreeInDocumentOrder)
     const std::string xml = "<FILE type='CNFG'><A _ArrayLength_='2' n='I32: 4' plain='x' s='STR: hi'>AQI=<B/></A>"
                             "<!--note--></FILE>";
     XmlSource source(xml);
-    RecordingHandler handler;
+    XmlRecordingHandler handler;
     EXPECT_EQ(source.reader->Parse(&handler), 1);
     const std::vector<std::string> expected = {"doc CNFG@0",        "element A 2@1", "data 2@1",
                                                "attribute n#0=@1",  "attribute s#1=hi@1",
                                                "element B 0@2",     "text note@1"};
     EXPECT_EQ(handler.log, expected);
 
-    RecordingHandler texts;
+    XmlRecordingHandler texts;
     texts.textValues = true;
     XmlSource again(xml);
     again.reader->Parse(&texts);
     EXPECT_EQ(texts.log[3], "attribute n#0=I32: 4@1");
 
     XmlSource broken("<FILE>");
-    RecordingHandler none;
+    XmlRecordingHandler none;
     EXPECT_EQ(broken.reader->Parse(&none), 1);
     EXPECT_TRUE(none.log.empty());
 }

@@ -17,10 +17,10 @@
 
 namespace
 {
-constexpr const char* kVertexSource = R"(
+constexpr const char* kCommandbufferVertexSource = R"(
     cbuffer Placement : register(b2) { float4 shift; };
     float4 main(float4 p : POSITION) : SV_Position { return p + shift; })";
-constexpr const char* kPixelSource = "float4 main() : SV_Target { return float4(1, 0, 0, 1); }";
+constexpr const char* kCommandbufferPixelSource = "float4 main() : SV_Target { return float4(1, 0, 0, 1); }";
 constexpr std::uint32_t kVertexBytes = 16;
 
 // The immediate command buffer of a 16 x 8 headless device, owned by the
@@ -39,8 +39,8 @@ protected:
         buffer_ = holder;
         ASSERT_TRUE(buffer_->Acquire());
 
-        device_->CreateVertexShader(&vertex_, kVertexSource);
-        device_->CreatePixelShader(&pixel_, kPixelSource);
+        device_->CreateVertexShader(&vertex_, kCommandbufferVertexSource);
+        device_->CreatePixelShader(&pixel_, kCommandbufferPixelSource);
         ASSERT_TRUE(vertex_ && pixel_);
         const DAL_VertexElement position = MakeVertexElement(0, "POSITION", 0, DAL_FORMAT_R32G32B32A32_FLOAT, 0);
         device_->CreateVertexDeclaration(&declaration_, &position, 1);

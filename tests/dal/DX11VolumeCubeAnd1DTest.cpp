@@ -37,7 +37,7 @@ protected:
     }
 };
 
-Bytes Numbered(std::size_t size, std::uint8_t start)
+Bytes NumberedVolumeBytes(std::size_t size, std::uint8_t start)
 {
     Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i)
@@ -84,7 +84,7 @@ TEST_F(DX11VolumeCubeAnd1DTest, DdsCubeMapsAndVolumesLoadEveryFaceAndSlice)
     cubeFile.bits = 32;
     cubeFile.redMask = 0xFF;
     cubeFile.alphaMask = 0xFF000000;
-    const Bytes faces = Numbered(6 * 16, 1);
+    const Bytes faces = NumberedVolumeBytes(6 * 16, 1);
     WriteFile("sky.dds", MakeDds(cubeFile, faces));
     RefHolder<DAL_TextureCUBE> cube;
     device_->LoadTextureCUBE(&cube, "sky.dds", true, false);
@@ -97,7 +97,7 @@ TEST_F(DX11VolumeCubeAnd1DTest, DdsCubeMapsAndVolumesLoadEveryFaceAndSlice)
     DdsDescription volumeFile = cubeFile;
     volumeFile.caps2 = kDdsVolume;
     volumeFile.depth = 3;
-    const Bytes slices = Numbered(3 * 16, 100);
+    const Bytes slices = NumberedVolumeBytes(3 * 16, 100);
     WriteFile("fog.dds", MakeDds(volumeFile, slices));
     RefHolder<DAL_Texture3D> volume;
     device_->LoadTexture3D(&volume, "fog.dds", false, false);
@@ -115,11 +115,11 @@ TEST_F(DX11VolumeCubeAnd1DTest, CubeFacesLockUploadAndReadBackAndFaceSixIsRefuse
     // Direct3D's dynamic textures hold one slice: a dynamic cube is refused.
     EXPECT_FALSE(MakeCube(8, 1, true));
 
-    const Bytes face = Numbered(16, 9);
+    const Bytes face = NumberedVolumeBytes(16, 9);
     ASSERT_TRUE(plain->UploadFace(1, 4, face.data(), DAL_FORMAT_R8G8B8A8_UNORM, 8));
     EXPECT_EQ(ReadBack(RefHolder<DAL_Texture>(plain), 16, 1, 4), face);
     EXPECT_EQ(ReadBack(RefHolder<DAL_Texture>(plain), 16, 1, 3), Bytes(16, 0));
-    const Bytes large = Numbered(1024, 0);
+    const Bytes large = NumberedVolumeBytes(1024, 0);
     const DAL_Box pastEdge{0, 3, 0, 1, 0, 0};
     const DAL_Box inside{0, 2, 0, 2, 0, 0};
     EXPECT_FALSE(plain->UploadFaceRect(1, 4, large.data(), DAL_FORMAT_R8G8B8A8_UNORM, 64, pastEdge));
@@ -146,7 +146,7 @@ TEST_F(DX11VolumeCubeAnd1DTest, VolumeSlicesAreCheckedAgainstTheMipsDepth)
     RefHolder<DAL_Texture3D> volume = MakeVolume(8, 8, 8, 2);
     ASSERT_TRUE(volume);
     // Mip 1 is 4 x 4 x 4: slice 3 is its last.
-    const Bytes slice = Numbered(64, 40);
+    const Bytes slice = NumberedVolumeBytes(64, 40);
     const DAL_Box lastSlice{0, 4, 0, 4, 3, 4};
     ASSERT_TRUE(volume->UploadBox(1, slice.data(), DAL_FORMAT_R8G8B8A8_UNORM, 16, 64, lastSlice));
     Bytes back(64);
@@ -158,7 +158,7 @@ TEST_F(DX11VolumeCubeAnd1DTest, VolumeSlicesAreCheckedAgainstTheMipsDepth)
 
     // A box of two rows in two slices, slices of the caller's pitch apart.
     RefHolder<DAL_Texture3D> oblong = MakeVolume(8, 4, 2, 1);
-    const Bytes box = Numbered(2 * 2 * 8 + 16, 1);
+    const Bytes box = NumberedVolumeBytes(2 * 2 * 8 + 16, 1);
     const DAL_Box middle{3, 5, 1, 3, 0, 2};
     ASSERT_TRUE(oblong->UploadBox(0, box.data(), DAL_FORMAT_R8G8B8A8_UNORM, 8, 32, middle));
     Bytes second(8 * 4 * 4);
@@ -170,14 +170,14 @@ TEST_F(DX11VolumeCubeAnd1DTest, VolumeSlicesAreCheckedAgainstTheMipsDepth)
     // Mip 1 of an 8 x 4 x 2 volume is 4 x 2 x 1: read through a copy of
     // that size.
     RefHolder<DAL_Texture3D> mipped = MakeVolume(8, 4, 2, 2);
-    const Bytes mip = Numbered(32, 200);
+    const Bytes mip = NumberedVolumeBytes(32, 200);
     ASSERT_TRUE(mipped->Upload(1, mip.data(), DAL_FORMAT_R8G8B8A8_UNORM, 16, 32));
     EXPECT_EQ(ReadBack(RefHolder<DAL_Texture>(mipped), 32, 1, 0), mip);
 
     // A dynamic volume: whole boxes go through a discarding lock.
     RefHolder<DAL_Texture3D> dynamic = MakeVolume(2, 2, 2, 1, true);
     ASSERT_TRUE(dynamic);
-    const Bytes whole = Numbered(32, 7);
+    const Bytes whole = NumberedVolumeBytes(32, 7);
     ASSERT_TRUE(dynamic->Upload(0, whole.data(), DAL_FORMAT_R8G8B8A8_UNORM, 8, 16));
     EXPECT_EQ(ReadBack(RefHolder<DAL_Texture>(dynamic), 16, 0, 1), Bytes(whole.begin() + 16, whole.end()));
     std::uint32_t rowPitch = 0;
@@ -199,7 +199,7 @@ TEST_F(DX11VolumeCubeAnd1DTest, RowsHaveOneMipAndLoadFromPicturesOneTexelHigh)
     EXPECT_FALSE(row->HasAutoMipmaps());
     EXPECT_EQ(row->GetImageWidth(), row->GetWidth());
     EXPECT_EQ(row->GetMipCount(), 1);
-    const Bytes texels = Numbered(32, 3);
+    const Bytes texels = NumberedVolumeBytes(32, 3);
     ASSERT_TRUE(row->Upload(texels.data(), DAL_FORMAT_R8G8B8A8_UNORM, 32));
     EXPECT_EQ(ReadBack(RefHolder<DAL_Texture>(row), 32), texels);
     EXPECT_NE(row->Lock(kDAL_LockWrite | kDAL_LockDiscard), nullptr);
@@ -222,8 +222,8 @@ TEST_F(DX11VolumeCubeAnd1DTest, SavedCubesAndVolumesLoadBackAndTheCountReturnsTo
     RefHolder<DAL_TextureCUBE> cube = MakeCube(4, 2);
     RefHolder<DAL_Texture3D> volume = MakeVolume(4, 4, 2, 1);
     ASSERT_TRUE(cube && volume);
-    const Bytes face = Numbered(64, 11);
-    const Bytes slices = Numbered(128, 77);
+    const Bytes face = NumberedVolumeBytes(64, 11);
+    const Bytes slices = NumberedVolumeBytes(128, 77);
     ASSERT_TRUE(cube->UploadFace(0, 2, face.data(), DAL_FORMAT_R8G8B8A8_UNORM, 16));
     ASSERT_TRUE(volume->Upload(0, slices.data(), DAL_FORMAT_R8G8B8A8_UNORM, 16, 64));
     const std::int64_t made = Counted();

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr std::uint32_t kGreenTexel = 0xFF00FF00u;
+constexpr std::uint32_t kCopiedGreenTexel = 0xFF00FF00u;
 
 class GlslCommandbufferCopiesTest : public DrawingDevice
 {
@@ -74,7 +74,7 @@ TEST_F(GlslCommandbufferCopiesTest, ADynamicTextureCopiesItsImageIntoAnother)
     RefHolder<DAL_Texture2D> destination = Texture(4, DAL_FORMAT_R8G8B8A8_UNORM, true, false);
     ASSERT_TRUE(source && destination);
     std::array<std::uint32_t, 16> green;
-    green.fill(kGreenTexel);
+    green.fill(kCopiedGreenTexel);
     ASSERT_TRUE(source->Upload(0, green.data(), DAL_FORMAT_R8G8B8A8_UNORM, 16));
     ASSERT_TRUE(Copy(destination, source));
     const std::vector<std::uint32_t> texels = Texels(destination);

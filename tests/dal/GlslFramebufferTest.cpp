@@ -16,7 +16,7 @@ namespace
 {
 constexpr DAL_Colour kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr std::uint32_t kRedTexel = 0xFF0000FFu;
-constexpr std::uint32_t kGreenTexel = 0xFF00FF00u;
+constexpr std::uint32_t kResolvedGreenTexel = 0xFF00FF00u;
 
 class GlslFramebufferTest : public ::testing::Test
 {
@@ -153,9 +153,9 @@ TEST_F(GlslFramebufferTest, MultisampledTargetsResolveIntoTheirTexturesAtEnd)
     FullScreenDraw draw;
     ASSERT_TRUE(draw.IsLinked());
     draw.Draw(8, 8);
-    EXPECT_NE(TexelOf(*texture), kGreenTexel) << "not resolved before End";
+    EXPECT_NE(TexelOf(*texture), kResolvedGreenTexel) << "not resolved before End";
     Framebuffer().End();
-    EXPECT_EQ(TexelOf(*texture), kGreenTexel);
+    EXPECT_EQ(TexelOf(*texture), kResolvedGreenTexel);
     EXPECT_NE(static_cast<DAL_GLSL_Rendertarget*>(target.Get())->GetResolveFramebuffer(), 0u);
 
     // Again through the framebuffers made the first time.
@@ -215,10 +215,10 @@ TEST_F(GlslFramebufferTest, ClearsOutsideTheEightAttachmentsOrOnSlicesDoNothing)
     EXPECT_EQ(TexelOf(*texture), kRedTexel);
     Framebuffer().ClearColor(green, 0, 0);
     EXPECT_EQ(commandbuffer_.forgotten, 2);
-    EXPECT_EQ(TexelOf(*texture), kGreenTexel);
+    EXPECT_EQ(TexelOf(*texture), kResolvedGreenTexel);
     Framebuffer().End();
     Framebuffer().ClearColor(kRed, 0, 0);
-    EXPECT_EQ(TexelOf(*texture), kGreenTexel) << "not bound";
+    EXPECT_EQ(TexelOf(*texture), kResolvedGreenTexel) << "not bound";
 }
 
 TEST_F(GlslFramebufferTest, EndAsksForMipmapsOfTexturesThatWantThem)

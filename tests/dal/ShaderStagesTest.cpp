@@ -12,16 +12,16 @@
 
 namespace
 {
-constexpr char kPixelText[] = "#version 150\n"
-                              "out vec4 FragmentOUT_0;\n"
-                              "void main() { FragmentOUT_0 = vec4(1.0); }\n";
-constexpr char kVertexText[] = "#version 150\n"
-                               "in vec4 POSITION;\n"
-                               "void main() { gl_Position = POSITION; }\n";
-constexpr char kGeometryText[] = "#version 150\n"
-                                 "layout(points) in;\n"
-                                 "layout(points, max_vertices = 1) out;\n"
-                                 "void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); }\n";
+constexpr char kStagePixelText[] = "#version 150\n"
+                                   "out vec4 FragmentOUT_0;\n"
+                                   "void main() { FragmentOUT_0 = vec4(1.0); }\n";
+constexpr char kStageVertexText[] = "#version 150\n"
+                                    "in vec4 POSITION;\n"
+                                    "void main() { gl_Position = POSITION; }\n";
+constexpr char kStageGeometryText[] = "#version 150\n"
+                                      "layout(points) in;\n"
+                                      "layout(points, max_vertices = 1) out;\n"
+                                      "void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); }\n";
 
 class ShaderStagesTest : public GlTestDevice
 {
@@ -46,9 +46,9 @@ TEST_F(ShaderStagesTest, StagesCompileFromTextAndAnswerNothingAboutParameters)
     RefHolder<DAL_VertexShader> vertex;
     RefHolder<DAL_PixelShader> pixel;
     RefHolder<DAL_GeometryShader> geometry;
-    ASSERT_TRUE(*device_->CreateVertexShader(&vertex, kVertexText));
-    ASSERT_TRUE(*device_->CreatePixelShader(&pixel, kPixelText));
-    ASSERT_TRUE(*device_->CreateGeometryShader(&geometry, kGeometryText));
+    ASSERT_TRUE(*device_->CreateVertexShader(&vertex, kStageVertexText));
+    ASSERT_TRUE(*device_->CreatePixelShader(&pixel, kStagePixelText));
+    ASSERT_TRUE(*device_->CreateGeometryShader(&geometry, kStageGeometryText));
     EXPECT_EQ(vertex->GetKind(), DAL_KIND_VERTEXSHADER);
     EXPECT_EQ(pixel->GetKind(), DAL_KIND_PIXELSHADER);
     EXPECT_EQ(geometry->GetKind(), DAL_KIND_GEOMETRYSHADER);
@@ -65,16 +65,16 @@ TEST_F(ShaderStagesTest, EqualTextSharesOneStageButTheMemoryFormKeysDiffer)
 {
     RefHolder<DAL_PixelShader> first;
     RefHolder<DAL_PixelShader> second;
-    device_->CreatePixelShader(&first, kPixelText);
-    device_->CreatePixelShader(&second, kPixelText);
+    device_->CreatePixelShader(&first, kStagePixelText);
+    device_->CreatePixelShader(&second, kStagePixelText);
     ASSERT_TRUE(first);
     EXPECT_EQ(first.Get(), second.Get());
 
     // The block holds no terminator: an exact heap copy lets the address
     // checker catch any read past it.
-    const std::size_t length = std::strlen(kPixelText);
+    const std::size_t length = std::strlen(kStagePixelText);
     const auto block = std::make_unique<char[]>(length);
-    std::memcpy(block.get(), kPixelText, length);
+    std::memcpy(block.get(), kStagePixelText, length);
     RefHolder<DAL_PixelShader> fromMemory;
     device_->CreatePixelShaderFromBytecode(&fromMemory, block.get(), static_cast<std::uint32_t>(length));
     ASSERT_TRUE(fromMemory);
@@ -113,8 +113,8 @@ TEST_F(ShaderStagesTest, BinaryBlocksAreRefusedAsInvalid)
 
 TEST_F(ShaderStagesTest, OnlyALeadingVersion150MarksFragmentOutputs)
 {
-    EXPECT_TRUE(PixelFromText(kPixelText)->GetStage().HasFragmentOutputs());
-    const std::string body = std::string(kPixelText).substr(std::strlen("#version 150"));
+    EXPECT_TRUE(PixelFromText(kStagePixelText)->GetStage().HasFragmentOutputs());
+    const std::string body = std::string(kStagePixelText).substr(std::strlen("#version 150"));
     for (const std::string& prefix : {std::string(" #version 150"), std::string("// outputs\n#version 150")})
     {
         const std::string text = prefix + body;
@@ -158,7 +158,7 @@ TEST_F(ShaderStagesTest, AFailedCompileKeepsTheSourceGLCompiled)
     EXPECT_EQ(Texts(fromMemory->GetStage().GetSourceLines()),
               (std::vector<std::string>{"#version 150", "void main() { undeclared = 1.0; }"}));
 
-    EXPECT_TRUE(PixelFromText(kPixelText)->GetStage().GetSourceLines().empty());
+    EXPECT_TRUE(PixelFromText(kStagePixelText)->GetStage().GetSourceLines().empty());
 }
 
 TEST(ShaderSource, LinesSplitAtLineFeedsWithCarriageReturnsBlanked)

@@ -59,30 +59,30 @@ EffectParts ShapeParts(std::int32_t kind, std::int32_t space, std::int32_t attac
     return parts;
 }
 
-std::string Hex(float value)
+std::string PlacementHex(float value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%a ", static_cast<double>(value));
     return text;
 }
 
-std::string Describe(const Particle& particle)
+std::string DescribeParticle(const Particle& particle)
 {
     std::string text;
     for (float v : particle.position)
-        text += Hex(v);
+        text += PlacementHex(v);
     for (float v : particle.angles)
-        text += Hex(v);
+        text += PlacementHex(v);
     for (float v : particle.velocity)
-        text += Hex(v);
+        text += PlacementHex(v);
     if (particle.hasMatrix != 0)
         for (int row = 0; row < 3; ++row)
             for (float v : {particle.matrix->rows[row].x, particle.matrix->rows[row].y, particle.matrix->rows[row].z})
-                text += Hex(v);
+                text += PlacementHex(v);
     return text + "| ";
 }
 
-class FakeAssets final : public ParticleAssets
+class PlacementAssets final : public ParticleAssets
 {
 public:
     ParticleMaskPoints mask;
@@ -178,7 +178,7 @@ TEST_F(ParticlePlacement, GoldenListsOfEveryShapeAndFrame)
                     ASSERT_TRUE(runtime_->SpawnParticle(state));
                 std::string actual;
                 for (const Particle* p = state.head; p != nullptr; p = p->next)
-                    actual += Describe(*p);
+                    actual += DescribeParticle(*p);
                 ASSERT_LT(index, std::size(kPlacementGolden));
                 EXPECT_EQ(actual, kPlacementGolden[index])
                     << "shape " << kind << " space " << frame.space << " attach " << frame.attachKind
@@ -207,7 +207,7 @@ TEST_F(ParticlePlacement, YawTurnsHalfAndWrapsOnlyAboveAFullTurn)
 
 TEST_F(ParticlePlacement, LargeMasksTakeTwoDrawsPerIndex)
 {
-    FakeAssets assets;
+    PlacementAssets assets;
     assets.mask.width = 1000;
     assets.mask.height = 1000;
     for (std::size_t points : {std::size_t{1}, std::size_t{200000}})

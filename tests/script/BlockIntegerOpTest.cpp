@@ -20,14 +20,14 @@ namespace
 {
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    constexpr std::int64_t kKept = 777;
+    constexpr std::int64_t kKeptInteger = 777;
 
-    std::unique_ptr<Block_IntegerOp> MakeOp(std::int32_t operation)
+    std::unique_ptr<Block_IntegerOp> MakeIntegerOp(std::int32_t operation)
     {
-        return MakeOperationBlock<Block_IntegerOp>(BlockKind::IntegerOp, operation, kKept);
+        return MakeOperationBlock<Block_IntegerOp>(BlockKind::IntegerOp, operation, kKeptInteger);
     }
 
-    struct PinCase
+    struct IntegerPinCase
     {
         std::int32_t operation;
         std::optional<std::int64_t> p0;
@@ -36,9 +36,9 @@ namespace
         std::int64_t expected;
     };
 
-    std::int64_t RunPins(const PinCase& test)
+    std::int64_t RunIntegerPins(const IntegerPinCase& test)
     {
-        auto op = MakeOp(test.operation);
+        auto op = MakeIntegerOp(test.operation);
         Block_Integer first;
         Block_Integer second;
         Block_Float number;
@@ -68,7 +68,7 @@ namespace
 
 TEST(BlockIntegerOpTest, ResetGivesTheSummedGuidThreePinsAndNoOperation)
 {
-    auto op = MakeOp(-1);
+    auto op = MakeIntegerOp(-1);
     op->Reset();
     EXPECT_EQ(op->GetTypeGuid().high, 0x42u);
     EXPECT_STREQ(op->GetName().CStr(), "Block_IntegerOp");
@@ -91,9 +91,9 @@ TEST(BlockIntegerOpTest, ResetGivesTheSummedGuidThreePinsAndNoOperation)
 
 TEST(BlockIntegerOpTest, OperationsOnThePins)
 {
-    const PinCase cases[] = {
-        {-1, 1, 2, {}, kKept},
-        {18, 1, 2, {}, kKept},
+    const IntegerPinCase cases[] = {
+        {-1, 1, 2, {}, kKeptInteger},
+        {18, 1, 2, {}, kKeptInteger},
         {1, 5, {}, {}, 6},
         {1, {}, {}, {}, 0},
         {1, kMax, {}, {}, kMin},
@@ -107,11 +107,11 @@ TEST(BlockIntegerOpTest, OperationsOnThePins)
         {5, 3, {}, {}, 0},
         {6, -7, 2, {}, -3},
         {6, 7, {}, {}, 0},
-        {6, 7, 0, {}, kKept},
-        {6, kMin, -1, {}, kKept},
+        {6, 7, 0, {}, kKeptInteger},
+        {6, kMin, -1, {}, kKeptInteger},
         {7, -7, 3, {}, -1},
-        {7, 7, 0, {}, kKept},
-        {7, kMin, -1, {}, kKept},
+        {7, 7, 0, {}, kKeptInteger},
+        {7, kMin, -1, {}, kKeptInteger},
         {8, kMin, {}, {}, kMin},
         {10, 2, -1, {}, 1},
         {10, 2, 0, {}, 0},
@@ -129,22 +129,22 @@ TEST(BlockIntegerOpTest, OperationsOnThePins)
         {17, {}, {}, 1e20f, 2147483647},
         {17, {}, {}, -1e20f, -2147483648LL},
         {17, {}, {}, {}, 0},
-        {9, 0, {}, {}, kKept},
-        {9, 4, 4, {}, kKept},
+        {9, 0, {}, {}, kKeptInteger},
+        {9, 4, 4, {}, kKeptInteger},
     };
-    for (const PinCase& test : cases)
-        EXPECT_EQ(RunPins(test), test.expected) << "operation " << test.operation;
+    for (const IntegerPinCase& test : cases)
+        EXPECT_EQ(RunIntegerPins(test), test.expected) << "operation " << test.operation;
 }
 
 TEST(BlockIntegerOpTest, SetCopiesPinZeroOnlyWhenBothPinsAreConnected)
 {
-    auto op = MakeOp(0);
+    auto op = MakeIntegerOp(0);
     Block_Integer source;
     Block_Integer target;
     source.SetValue(9);
     op->ConnectPin(&source, 0);
     op->Execute();
-    EXPECT_EQ(op->GetValue(), kKept);
+    EXPECT_EQ(op->GetValue(), kKeptInteger);
     op->ConnectPin(&target, 1);
     op->Execute();
     EXPECT_EQ(op->GetValue(), 9);
@@ -158,7 +158,7 @@ TEST(BlockIntegerOpTest, SubstractionWithOnlyPinOneRunsThatBlockOnceMore)
     {
         void Execute() override { SetValue(GetValue() + 1); }
     };
-    auto op = MakeOp(4);
+    auto op = MakeIntegerOp(4);
     CountingInteger counter;
     op->ConnectPin(&counter, 1);
     op->Execute();
@@ -168,7 +168,7 @@ TEST(BlockIntegerOpTest, SubstractionWithOnlyPinOneRunsThatBlockOnceMore)
 
 TEST(BlockIntegerOpTest, ComputesOncePerFrame)
 {
-    auto op = MakeOp(1);
+    auto op = MakeIntegerOp(1);
     op->SetMultiChangePerFrame(false);
     Block_Integer feed;
     feed.SetValue(1);
@@ -188,20 +188,20 @@ TEST(BlockIntegerOpTest, RandomStaysInItsRanges)
     GetRuntimeRandom().Seed(7);
     for (int draw = 0; draw < 200; ++draw)
     {
-        const std::int64_t unbounded = RunPins({9, {}, {}, {}, 0});
+        const std::int64_t unbounded = RunIntegerPins({9, {}, {}, {}, 0});
         EXPECT_TRUE(unbounded >= 0 && unbounded < 100) << unbounded;
-        const std::int64_t below = RunPins({9, 6, {}, {}, 0});
+        const std::int64_t below = RunIntegerPins({9, 6, {}, {}, 0});
         EXPECT_TRUE(below >= 0 && below < 6) << below;
-        const std::int64_t between = RunPins({9, 10, -5, {}, 0});
+        const std::int64_t between = RunIntegerPins({9, 10, -5, {}, 0});
         EXPECT_TRUE(between >= -5 && between < 10) << between;
-        const std::int64_t wide = RunPins({9, kMin, kMax, {}, 0});
+        const std::int64_t wide = RunIntegerPins({9, kMin, kMax, {}, 0});
         EXPECT_TRUE(wide < kMin + 32768) << wide;
     }
 }
 
 TEST(BlockIntegerOpTest, PropertySheetListsTheOperations)
 {
-    auto op = MakeOp(-1);
+    auto op = MakeIntegerOp(-1);
     std::string sheet;
     op->DescribeProperties(sheet, 0);
     const std::size_t entry = sheet.find("[IntegerOp{0|0|Operation:|VIRTUAL|");

@@ -16,7 +16,7 @@
 
 namespace
 {
-    std::string Masked(const std::string& text)
+    std::string MaskedValueText(const std::string& text)
     {
         return std::regex_replace(text, std::regex("(^|\\|)[0-9]{6,}"), "$1@");
     }
@@ -134,13 +134,13 @@ TEST(BlockValueTest, WatchAnswersAndLines)
 
     std::string line;
     vector->DescribeWatch(path, 0, 0, line);
-    EXPECT_EQ(Masked(line), "@ Block_Vector");
+    EXPECT_EQ(MaskedValueText(line), "@ Block_Vector");
     const std::int32_t third[] = {0, 2};
     vector->DescribeWatch(third, 0, 1, line);
-    EXPECT_EQ(Masked(line), "@ [2] 3.500000");
+    EXPECT_EQ(MaskedValueText(line), "@ [2] 3.500000");
     const std::int32_t first[] = {0, 0};
     integer->DescribeWatch(first, 0, 1, line);
-    EXPECT_EQ(Masked(line), "@ Integer m_intValue 4294967301");
+    EXPECT_EQ(MaskedValueText(line), "@ Integer m_intValue 4294967301");
     line = "kept";
     integer->DescribeWatch(beyond, 0, 1, line);
     EXPECT_EQ(line, "kept");
@@ -148,7 +148,7 @@ TEST(BlockValueTest, WatchAnswersAndLines)
     auto number = Make<Block_Float>(BlockKind::Float);
     number->SetValue(-0.25f);
     number->DescribeWatch(first, 0, 1, line);
-    EXPECT_EQ(Masked(line), "@ Float m_floatValue -0.250000");
+    EXPECT_EQ(MaskedValueText(line), "@ Float m_floatValue -0.250000");
 }
 
 TEST(BlockValueTest, PropertySheetsAddTheValueEntries)
@@ -156,13 +156,13 @@ TEST(BlockValueTest, PropertySheetsAddTheValueEntries)
     auto vector = Make<Block_Vector>(BlockKind::Vector);
     std::string sheet;
     vector->DescribeProperties(sheet, 0);
-    EXPECT_EQ(Masked(sheet), "[General{0|0|Name:|TEXTBOX|@|1|10|0}][General{0|2|Serializable:|CHECKBOX|@}]"
-                             "[Vector{0|0|X:|NUMERIC|@|-100|100|0.01|2}][Vector{0|1|Y:|NUMERIC|@|-100|100|0.01|2}]"
-                             "[Vector{0|2|Z:|NUMERIC|@|-100|100|0.01|2}][Vector{0|3|W:|NUMERIC|@|-100|100|0.01|2}]");
+    EXPECT_EQ(MaskedValueText(sheet), "[General{0|0|Name:|TEXTBOX|@|1|10|0}][General{0|2|Serializable:|CHECKBOX|@}]"
+                                      "[Vector{0|0|X:|NUMERIC|@|-100|100|0.01|2}][Vector{0|1|Y:|NUMERIC|@|-100|100|0.01|2}]"
+                                      "[Vector{0|2|Z:|NUMERIC|@|-100|100|0.01|2}][Vector{0|3|W:|NUMERIC|@|-100|100|0.01|2}]");
     auto integer = Make<Block_Integer>(BlockKind::Integer);
     integer->DescribeProperties(sheet, 1);
-    EXPECT_EQ(Masked(sheet), "[General{0|0|Name:|TEXTBOX|@|1|10|1}][General{0|2|Serializable:|CHECKBOX|@}]"
-                             "[Integer{0|0|m_intValue|NUMERIC|@|-1000|1000|1|0}]");
+    EXPECT_EQ(MaskedValueText(sheet), "[General{0|0|Name:|TEXTBOX|@|1|10|1}][General{0|2|Serializable:|CHECKBOX|@}]"
+                                      "[Integer{0|0|m_intValue|NUMERIC|@|-1000|1000|1|0}]");
 }
 
 TEST(BlockValueTest, FieldsFollowTheBaseFieldsInOrder)

@@ -21,7 +21,7 @@ namespace
 {
     using Vector = BlockVectorValue;
 
-    constexpr float kQuarterTurn = 1.57079633f;
+    constexpr float kVectorQuarterTurn = 1.57079633f;
     constexpr Vector kKeptVector = {7, 7, 7, 7};
     constexpr Vector kZero = {};
     // Axes scaled by 2, 3 and 4, moved to (5, 6, 7).
@@ -202,7 +202,7 @@ TEST(BlockVectorOpTest, OperationsOnThePins)
         {22, {}, {}, {}, {}, {}, {}, kScaledMovedMatrix, {5, 6, 7, 1}},
         {22, {}, {}, {}, {}, {}, {}, {}, kZero},
         {23, {}, {}, {}, {}, {}, {}, kBlockIdentityMatrix, kZero},
-        {23, {}, {}, {}, {}, {}, {}, turned, {0, kQuarterTurn, 0, 0}},
+        {23, {}, {}, {}, {}, {}, {}, turned, {0, kVectorQuarterTurn, 0, 0}},
         {23, {}, {}, {}, {}, {}, {}, BlockMatrixValue{}, kZero},
         {23, {}, {}, {}, {}, {}, {}, {}, kZero},
         {24, {}, {}, {}, {}, {}, {}, kScaledMovedMatrix, {2, 3, 4, 0}},
@@ -302,7 +302,7 @@ TEST_F(BlockVectorOpScriptTest, MethodsComputeIntoTheObject)
         {"r.GetAxisY(m);", {0, 3, 0, 0}},
         {"r.GetAxisZ(m);", {0, 0, 4, 0}},
         {"r.GetTranslation(m);", {5, 6, 7, 1}},
-        {"r.GetRotation(z);", {0, kQuarterTurn, 0, 0}},
+        {"r.GetRotation(z);", {0, kVectorQuarterTurn, 0, 0}},
         {"r.GetScale(m);", {2, 3, 4, 0}},
     };
     for (const auto& test : cases)

@@ -24,7 +24,7 @@ namespace
         std::size_t audioStart = 0;
     };
 
-    Mp3File Encode(const char* kind, std::uint32_t seconds, std::uint32_t channels, const Mp3Options& options)
+    Mp3File EncodeMp3File(const char* kind, std::uint32_t seconds, std::uint32_t channels, const Mp3Options& options)
     {
         const SoundFixtures::Samples tone = SoundFixtures::Tone(seconds * 44100, channels, 44100, true);
         Mp3File file{kind, SoundFixtures::EncodeMp3(tone, channels, 44100, options), {}};
@@ -39,11 +39,11 @@ namespace
     const std::vector<Mp3File>& SmallFiles()
     {
         static const std::vector<Mp3File> files = {
-            Encode("constant", 3, 2, {}),
-            Encode("variable with Xing", 3, 2, {.variable = true}),
-            Encode("constant with Info", 3, 2, {.infoFrame = true}),
-            Encode("ID3v2 and Xing", 3, 2, {.variable = true, .id3v2 = true}),
-            Encode("mono", 2, 1, {.bitrate = 64}),
+            EncodeMp3File("constant", 3, 2, {}),
+            EncodeMp3File("variable with Xing", 3, 2, {.variable = true}),
+            EncodeMp3File("constant with Info", 3, 2, {.infoFrame = true}),
+            EncodeMp3File("ID3v2 and Xing", 3, 2, {.variable = true, .id3v2 = true}),
+            EncodeMp3File("mono", 2, 1, {.bitrate = 64}),
         };
         return files;
     }
@@ -51,11 +51,11 @@ namespace
     // Past the small-file limit: played from disk in chunks.
     const Mp3File& Large()
     {
-        static const Mp3File file = Encode("large", 22, 2, {.bitrate = 320});
+        static const Mp3File file = EncodeMp3File("large", 22, 2, {.bitrate = 320});
         return file;
     }
 
-    std::uint32_t Frames(const Mp3File& file) { return static_cast<std::uint32_t>(file.decoded.size() / file.channels); }
+    std::uint32_t DecodedFrames(const Mp3File& file) { return static_cast<std::uint32_t>(file.decoded.size() / file.channels); }
 
     // The largest difference between two runs of 16-bit samples; a run cut
     // short counts as far apart.
@@ -97,7 +97,7 @@ TEST_F(Mp3DecoderTest, DecodesAsLameDoesAndKnowsTheLengthBeforehand)
         EXPECT_EQ(decoder->GetChannels(), file.channels);
         EXPECT_EQ(decoder->GetSampleRate(), 44100u);
         EXPECT_EQ(decoder->GetBits(), 16u);
-        EXPECT_EQ(decoder->GetTotalFrames(), Frames(file));
+        EXPECT_EQ(decoder->GetTotalFrames(), DecodedFrames(file));
         EXPECT_TRUE(ReadAll(*decoder) == SoundFixtures::SampleBytes(file.decoded));
     }
 }
@@ -113,7 +113,7 @@ TEST_F(Mp3DecoderTest, TheFrameScanCountsWhatTheDecoderDelivers)
         ASSERT_TRUE(stream.Open(file.bytes.data(), file.bytes.size(), OpenMode::kRead));
         // The tagged file is walked: the "Xing" frame is one frame more.
         const std::uint32_t xing = file.audioStart != 0 ? 1152 : 0;
-        EXPECT_EQ(ScanMp3TotalSamples(stream), Frames(file) + xing);
+        EXPECT_EQ(ScanMp3TotalSamples(stream), DecodedFrames(file) + xing);
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(Mp3DecoderTest, SeeksInMemoryLandOnTheRequestedFrame)
         SCOPED_TRACE(file.kind);
         std::unique_ptr<SoundDecoder> decoder = Open(file);
         ASSERT_NE(decoder, nullptr);
-        const std::uint32_t total = Frames(file);
+        const std::uint32_t total = DecodedFrames(file);
         // A decoder started in the middle of a file rounds a few samples
         // differently by one; a frame too early or too late differs by far
         // more.
@@ -142,7 +142,7 @@ TEST_F(Mp3DecoderTest, ALoopingSoundSkipsTheFirstFrameAndWraps)
     const Mp3File& file = SmallFiles()[1];
     std::unique_ptr<SoundDecoder> decoder = Open(file, true);
     ASSERT_NE(decoder, nullptr);
-    const std::uint32_t played = Frames(file) - 1152;
+    const std::uint32_t played = DecodedFrames(file) - 1152;
     EXPECT_TRUE(ReadFrames(*decoder, 0, 3000, true) == Slice(file.decoded, 2, 1152, 3000));
     EXPECT_LE(MaxDifference(ReadFrames(*decoder, 5000, 3000, true), Slice(file.decoded, 2, 1152 + 5000, 3000)), 1);
 
@@ -160,7 +160,7 @@ TEST_F(Mp3DecoderTest, ALargeFilePlaysFromDiskAndOnlyGoesBackToItsStart)
     ASSERT_GT(Large().bytes.size(), 786432u);
     std::unique_ptr<SoundDecoder> decoder = Open(Large());
     ASSERT_NE(decoder, nullptr);
-    EXPECT_EQ(decoder->GetTotalFrames(), Frames(Large()));
+    EXPECT_EQ(decoder->GetTotalFrames(), DecodedFrames(Large()));
     EXPECT_TRUE(ReadAll(*decoder) == SoundFixtures::SampleBytes(Large().decoded));
 
     Bytes block(4000 * 4);
@@ -177,11 +177,11 @@ TEST_F(Mp3DecoderTest, ALargeFilePlaysFromDiskAndOnlyGoesBackToItsStart)
 
 TEST_F(Mp3DecoderTest, ALargeTaggedFileTakesItsLengthFromTheXingFrame)
 {
-    static const Mp3File file = Encode("large tagged", 60, 2, {.variable = true, .id3v2 = true});
+    static const Mp3File file = EncodeMp3File("large tagged", 60, 2, {.variable = true, .id3v2 = true});
     ASSERT_GT(file.bytes.size(), 786432u);
     std::unique_ptr<SoundDecoder> decoder = Open(file);
     ASSERT_NE(decoder, nullptr);
-    EXPECT_EQ(decoder->GetTotalFrames(), Frames(file));
+    EXPECT_EQ(decoder->GetTotalFrames(), DecodedFrames(file));
     EXPECT_TRUE(ReadFrames(*decoder, 0, 5000) == Slice(file.decoded, 2, 0, 5000));
 }
 

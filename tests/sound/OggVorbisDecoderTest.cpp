@@ -19,14 +19,14 @@ namespace
         return file;
     }
 
-    const OggFile& Small()
+    const OggFile& SmallOgg()
     {
         static const OggFile file = Encode(1, 2, false, 0.3f);
         return file;
     }
 
     // Past the small-file limit: read ahead from disk while it plays.
-    const OggFile& Large()
+    const OggFile& LargeOgg()
     {
         static const OggFile file = Encode(16, 2, true, 1.0f);
         return file;
@@ -45,9 +45,9 @@ namespace
 
 TEST_F(OggVorbisDecoderTest, DecodesSmallAndLargeFilesAsVorbisfileDoes)
 {
-    ASSERT_GT(Large().bytes.size(), 786432u);
+    ASSERT_GT(LargeOgg().bytes.size(), 786432u);
     const OggFile mono = Encode(1, 1, false, 0.2f);
-    for (const OggFile* file : {&Small(), &Large(), &mono})
+    for (const OggFile* file : {&SmallOgg(), &LargeOgg(), &mono})
     {
         SCOPED_TRACE(file->bytes.size());
         std::unique_ptr<SoundDecoder> decoder = Open("tone.ogg", *file);
@@ -64,7 +64,7 @@ TEST_F(OggVorbisDecoderTest, DecodesSmallAndLargeFilesAsVorbisfileDoes)
 
 TEST_F(OggVorbisDecoderTest, ReadsFromAnyFrameAndWrapsWhenLooping)
 {
-    for (const OggFile* file : {&Small(), &Large()})
+    for (const OggFile* file : {&SmallOgg(), &LargeOgg()})
     {
         SCOPED_TRACE(file->bytes.size());
         std::unique_ptr<SoundDecoder> decoder = Open("seek.ogg", *file);

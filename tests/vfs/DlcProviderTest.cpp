@@ -20,7 +20,7 @@ namespace
         return true;
     }
 
-    String Text(const std::string& text)
+    String DlcText(const std::string& text)
     {
         return String(text.c_str());
     }
@@ -31,12 +31,12 @@ TEST(DlcProvider, EveryAccessIsOffUntilReset)
     SpecialFolderSandbox sandbox;
     ASSERT_TRUE(InitSpecialFolders());
     DlcProvider dlc;
-    const String file = Text(sandbox.Folder().Write("a.txt", "x"));
-    const String folder = Text(sandbox.PathOf("config"));
+    const String file = DlcText(sandbox.Folder().Write("a.txt", "x"));
+    const String folder = DlcText(sandbox.PathOf("config"));
     EXPECT_FALSE(dlc.CanRead() || dlc.CanWrite() || dlc.CanFind());
     EXPECT_FALSE(dlc.IsFile(file));
     EXPECT_FALSE(dlc.IsDirectory(folder));
-    EXPECT_FALSE(dlc.CreateDirectory(Text(sandbox.PathOf("new"))));
+    EXPECT_FALSE(dlc.CreateDirectory(DlcText(sandbox.PathOf("new"))));
     FileInfo info;
     EXPECT_EQ(dlc.FindFirst(folder, info), nullptr);
     // Not gated.
@@ -47,7 +47,7 @@ TEST(DlcProvider, EveryAccessIsOffUntilReset)
     EXPECT_EQ(dlc.GetDlcMode(), DM_DEFAULT);
     EXPECT_TRUE(dlc.CanRead() && dlc.CanWrite() && dlc.CanFind());
     EXPECT_TRUE(dlc.IsFile(file));
-    EXPECT_TRUE(dlc.CreateDirectory(Text(sandbox.PathOf("new"))));
+    EXPECT_TRUE(dlc.CreateDirectory(DlcText(sandbox.PathOf("new"))));
     std::unique_ptr<FindCursor> cursor = dlc.FindFirst(folder, info);
     EXPECT_NE(cursor, nullptr);
     EXPECT_TRUE(dlc.FindClose(cursor));
@@ -102,8 +102,8 @@ TEST(DlcProvider, TheGameFolderIsWritableOnlyWhenTheCheckAllowsIt)
     EXPECT_TRUE(locked.CanRead());
     EXPECT_TRUE(locked.CanFind());
     EXPECT_FALSE(locked.CanWrite());
-    EXPECT_FALSE(locked.CreateDirectory(Text(sandbox.PathOf("x"))));
-    EXPECT_FALSE(locked.DeleteFile(Text(sandbox.Folder().Write("y", "y"))));
+    EXPECT_FALSE(locked.CreateDirectory(DlcText(sandbox.PathOf("x"))));
+    EXPECT_FALSE(locked.DeleteFile(DlcText(sandbox.Folder().Write("y", "y"))));
     EXPECT_FALSE(std::filesystem::exists(gameDlc.CStr()));
 
     // Allowed, the missing game folder is created.

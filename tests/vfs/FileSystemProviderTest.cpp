@@ -18,7 +18,7 @@
 
 namespace
 {
-    String Text(const std::string& text)
+    String ProviderText(const std::string& text)
     {
         return String(text.c_str());
     }
@@ -91,15 +91,15 @@ TEST(DiskProvider, FolderAndFileOperations)
 {
     TempFolder folder;
     RootProvider disk;
-    const String sub = Text(folder.PathOf("sub"));
+    const String sub = ProviderText(folder.PathOf("sub"));
 
-    EXPECT_FALSE(disk.CreateDirectory(Text(folder.PathOf("missing/sub"))));
-    EXPECT_TRUE(disk.CreateDirectory(Text(folder.PathOf("sub/"))));
+    EXPECT_FALSE(disk.CreateDirectory(ProviderText(folder.PathOf("missing/sub"))));
+    EXPECT_TRUE(disk.CreateDirectory(ProviderText(folder.PathOf("sub/"))));
     EXPECT_FALSE(disk.CreateDirectory(sub));
     EXPECT_TRUE(disk.IsDirectory(sub));
-    EXPECT_TRUE(disk.IsDirectory(Text(folder.PathOf("sub\\"))));
+    EXPECT_TRUE(disk.IsDirectory(ProviderText(folder.PathOf("sub\\"))));
     EXPECT_FALSE(disk.IsFile(sub));
-    const String file = Text(folder.Write("sub/a.txt", "hello"));
+    const String file = ProviderText(folder.Write("sub/a.txt", "hello"));
     EXPECT_TRUE(disk.IsFile(file));
     EXPECT_FALSE(disk.IsDirectory(file));
     EXPECT_FALSE(disk.IsFile(String()));
@@ -125,20 +125,20 @@ TEST(DiskProvider, GetFileInfoReportsTypeSizeAndUnixTimes)
     ASSERT_EQ(stat(file.c_str(), &status), 0);
 
     FileInfo info;
-    ASSERT_TRUE(disk.GetFileInfo(Text(file), info));
+    ASSERT_TRUE(disk.GetFileInfo(ProviderText(file), info));
     EXPECT_EQ(info.type, FT_FILE);
     EXPECT_EQ(info.size, 5u);
     EXPECT_EQ(info.modificationTime, static_cast<std::uint64_t>(status.st_mtime));
     EXPECT_EQ(info.accessTime, static_cast<std::uint64_t>(status.st_atime));
     EXPECT_STREQ(info.name.CStr(), file.c_str());
 
-    ASSERT_TRUE(disk.GetFileInfo(Text(folder.PathOf("dir")), info));
+    ASSERT_TRUE(disk.GetFileInfo(ProviderText(folder.PathOf("dir")), info));
     EXPECT_EQ(info.type, FT_DIRECTORY);
     EXPECT_STREQ(FileTypeName(info.type), "FT_DIRECTORY");
-    ASSERT_TRUE(disk.GetFileInfo(Text(folder.PathOf("link")), info));
+    ASSERT_TRUE(disk.GetFileInfo(ProviderText(folder.PathOf("link")), info));
     EXPECT_EQ(info.type, FT_SYMBOLIC_LINK);
     EXPECT_EQ(info.size, 5u);
-    EXPECT_FALSE(disk.GetFileInfo(Text(folder.PathOf("none")), info));
+    EXPECT_FALSE(disk.GetFileInfo(ProviderText(folder.PathOf("none")), info));
     EXPECT_STREQ(FileTypeName(99), "FT_UNKNOWN");
 }
 
@@ -154,7 +154,7 @@ TEST(DiskProvider, FindListsAFolderWithNormalisedNamesAndRawFileTimes)
     std::map<std::string, FileInfo> found;
     FileInfo info;
     info.creationTime = 42;
-    std::unique_ptr<FindCursor> cursor = disk.FindFirst(Text(folder.PathOf("")), info);
+    std::unique_ptr<FindCursor> cursor = disk.FindFirst(ProviderText(folder.PathOf("")), info);
     ASSERT_NE(cursor, nullptr);
     do
         found[info.name.CStr()] = info;
@@ -174,8 +174,8 @@ TEST(DiskProvider, FindListsAFolderWithNormalisedNamesAndRawFileTimes)
     EXPECT_EQ(found["sub"].size, 0u);
     EXPECT_EQ(found["sub"].modificationTime, 0u);
 
-    EXPECT_EQ(disk.FindFirst(Text(folder.PathOf("sub/.")), info), nullptr);
-    EXPECT_EQ(disk.FindFirst(Text(folder.PathOf("none")), info), nullptr);
+    EXPECT_EQ(disk.FindFirst(ProviderText(folder.PathOf("sub/.")), info), nullptr);
+    EXPECT_EQ(disk.FindFirst(ProviderText(folder.PathOf("none")), info), nullptr);
     EXPECT_EQ(DiskFileSystem::ToFileTime(0, 0), 116444736000000000ull);
 }
 
@@ -188,27 +188,27 @@ TEST(DiskProvider, PathsWrittenOnWindowsFindTheirEntriesIgnoringCase)
     folder.Write("Data/a.txt", "lower");
     folder.Write("Data/A.txt", "upper");
 
-    EXPECT_TRUE(disk.IsFile(Text(folder.PathOf("data\\ships\\hull.tml"))));
-    EXPECT_TRUE(disk.IsDirectory(Text(folder.PathOf("DATA/SHIPS/"))));
+    EXPECT_TRUE(disk.IsFile(ProviderText(folder.PathOf("data\\ships\\hull.tml"))));
+    EXPECT_TRUE(disk.IsDirectory(ProviderText(folder.PathOf("DATA/SHIPS/"))));
     OpenRequest request;
-    request.path = Text(folder.PathOf("data/ships/hull.tml"));
+    request.path = ProviderText(folder.PathOf("data/ships/hull.tml"));
     std::unique_ptr<Stream> stream = disk.OpenStream(request, OpenMode::kRead);
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(ReadText(*stream, 16), "hull");
 
     // The exact name wins over a name that differs only in case.
-    request.path = Text(folder.PathOf("Data/A.txt"));
+    request.path = ProviderText(folder.PathOf("Data/A.txt"));
     stream = disk.OpenStream(request, OpenMode::kRead);
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(ReadText(*stream, 16), "upper");
 
     // A file added after the folder was looked at is still found.
-    EXPECT_FALSE(disk.IsFile(Text(folder.PathOf("data/ships/new.tml"))));
+    EXPECT_FALSE(disk.IsFile(ProviderText(folder.PathOf("data/ships/new.tml"))));
     folder.Write("Data/Ships/New.tml", "new");
-    EXPECT_TRUE(disk.IsFile(Text(folder.PathOf("data/ships/new.tml"))));
+    EXPECT_TRUE(disk.IsFile(ProviderText(folder.PathOf("data/ships/new.tml"))));
 
     // A new file in a folder written in another case lands in that folder.
-    request.path = Text(folder.PathOf("DATA/ships/Out.txt"));
+    request.path = ProviderText(folder.PathOf("DATA/ships/Out.txt"));
     stream = disk.OpenStream(request, OpenMode::kWrite);
     ASSERT_NE(stream, nullptr);
     stream.reset();
@@ -220,10 +220,10 @@ TEST(DiskProvider, GetFreeSpaceDescribesTheVolume)
     TempFolder folder;
     RootProvider disk;
     FreeSpace space;
-    ASSERT_TRUE(disk.GetFreeSpace(Text(folder.PathOf("")), space));
+    ASSERT_TRUE(disk.GetFreeSpace(ProviderText(folder.PathOf("")), space));
     EXPECT_GT(space.totalBytes, 0u);
     EXPECT_LE(space.freeBytes, space.totalBytes);
     EXPECT_LE(space.availableBytes, space.freeBytes);
     EXPECT_EQ(space.usedBytes, space.totalBytes - space.freeBytes);
-    EXPECT_FALSE(disk.GetFreeSpace(Text(folder.PathOf("none")), space));
+    EXPECT_FALSE(disk.GetFreeSpace(ProviderText(folder.PathOf("none")), space));
 }

@@ -14,12 +14,12 @@
 
 namespace
 {
-    String Text(const std::string& text)
+    String ResourceText(const std::string& text)
     {
         return String(text.c_str());
     }
 
-    bool MayNotWrite()
+    bool ResourcesMayNotWrite()
     {
         return false;
     }
@@ -31,7 +31,7 @@ namespace
         {
             ASSERT_TRUE(InitSpecialFolders());
             std::filesystem::create_directory(sandbox.PathOf("root"));
-            manager.SetRootFolder(Text(Root()));
+            manager.SetRootFolder(ResourceText(Root()));
             manager.ClearMounts();
         }
 
@@ -91,7 +91,7 @@ TEST_F(ResourceManagerTest, ResolvesSchemesLinksAndUnknownSchemes)
 TEST_F(ResourceManagerTest, ARootFolderGivenWithoutItsSeparatorStillHoldsItsFiles)
 {
     const std::string root = Root();
-    manager.SetRootFolder(Text(root.substr(0, root.size() - 1)));
+    manager.SetRootFolder(ResourceText(root.substr(0, root.size() - 1)));
     EXPECT_EQ(Resolve("root://a.txt"), "root " + root + "a.txt");
     EXPECT_EQ(Resolve("a.txt"), "root " + root + "a.txt");
 }
@@ -302,7 +302,7 @@ TEST_F(ResourceManagerTest, ToVirtualPathNamesTheProviderWhoseRootHoldsThePath)
 
 TEST_F(ResourceManagerTest, TheGameDlcFolderRefusesWritesAtResolution)
 {
-    manager.GetDlcProvider().SetGameWriteCheck(MayNotWrite);
+    manager.GetDlcProvider().SetGameWriteCheck(ResourcesMayNotWrite);
     ASSERT_TRUE(manager.SetDlcMode(DM_GAME));
     EXPECT_EQ(manager.GetRequestedDlcMode(), DM_GAME);
     EXPECT_EQ(Resolve("dlc://p.mod", OpenMode::kWrite), "");

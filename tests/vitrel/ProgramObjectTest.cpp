@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kVertex[] =
+const char kProgramVertex[] =
     "attribute vec4 IAPosition;\n"
     "attribute vec2 a_uv;\n"
     "varying vec2 texUV;\n"
@@ -26,7 +26,7 @@ const char kVertex[] =
     "}\n";
 
 // Varyings in the other order than the vertex shader writes them.
-const char kFragment[] =
+const char kProgramFragment[] =
     "precision mediump float;\n"
     "varying vec4 tint;\n"
     "varying vec2 texUV;\n"
@@ -71,7 +71,7 @@ class ProgramObjectTest : public CurrentDeviceFixture {
     return *static_cast<vitrel::CSESSLProgram*>(Device().LookupObject(program))->Linked();
   }
   GLuint LinkedProgram() {
-    const GLuint program = Program(kVertex, kFragment);
+    const GLuint program = Program(kProgramVertex, kProgramFragment);
     glLinkProgram(program);
     EXPECT_EQ(Parameter(program, GL_LINK_STATUS), 1) << InfoLog(program);
     glUseProgram(program);
@@ -98,9 +98,9 @@ TEST_F(ProgramObjectTest, LinkRefusalsLeaveTheirMessage) {
   nineAttributes += "void main() { gl_Position = vec4(" + sum + "); }\n";
   const std::string plainFragment = "void main() { gl_FragColor = vec4(1.0); }\n";
   const Case cases[] = {
-      {kVertex, "", "Fragment shader not set !\n"},
-      {"", kFragment, "Vertex shader not set !\n"},
-      {"void main() { gl_Position = missing; }\n", kFragment,
+      {kProgramVertex, "", "Fragment shader not set !\n"},
+      {"", kProgramFragment, "Vertex shader not set !\n"},
+      {"void main() { gl_Position = missing; }\n", kProgramFragment,
        "Vertex shader have compilation errors !\n"},
       {nineAttributes, plainFragment,
        "Unknown semantic for vertex attribute while parsing vertex shader assembly (Should be: "
@@ -302,7 +302,7 @@ TEST_F(ProgramObjectTest, ValidationChecksSamplerTextures) {
 }
 
 TEST_F(ProgramObjectTest, ObjectsAndShaderLifetimes) {
-  const GLuint program = Program(kVertex, kFragment);
+  const GLuint program = Program(kProgramVertex, kProgramFragment);
   GLuint shaders[2] = {};
   GLsizei count = -1;
   glGetAttachedShaders(program, 2, &count, shaders);

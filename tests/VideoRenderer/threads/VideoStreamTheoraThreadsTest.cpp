@@ -19,7 +19,7 @@
 
 namespace
 {
-using OgvFixture::Options;
+using OgvOptions = OgvFixture::Options;
 
 struct Rgba
 {
@@ -65,9 +65,9 @@ protected:
     std::shared_ptr<FakeSoundLog> sounds = std::make_shared<FakeSoundLog>();
 };
 
-Options Flat(std::uint8_t luma, std::uint32_t frames = 10, std::uint32_t channels = 0)
+OgvOptions Flat(std::uint8_t luma, std::uint32_t frames = 10, std::uint32_t channels = 0)
 {
-    Options options;
+    OgvOptions options;
     options.frames = frames;
     options.audioChannels = channels;
     options.painter = OgvFixture::Flat({luma, 128, 128});
@@ -90,7 +90,7 @@ TEST_F(VideoStreamTheoraTest, ReadsSizeRateAndDurationOnceOpened)
     };
     for (const Case& c : cases)
     {
-        Options options = Flat(100, c.frames);
+        OgvOptions options = Flat(100, c.frames);
         options.width = c.width;
         options.height = c.height;
         options.fpsNumerator = c.fpsNumerator;
@@ -153,7 +153,7 @@ TEST_F(VideoStreamTheoraTest, PlaysFilesWithAndWithoutSoundToTheEnd)
 
 TEST_F(VideoStreamTheoraTest, ShowsColourBarsInTheirColours)
 {
-    Options options;
+    OgvOptions options;
     options.width = 64;
     options.height = 16;
     options.frames = 2;

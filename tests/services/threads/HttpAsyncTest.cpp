@@ -12,7 +12,7 @@
 
 namespace
 {
-    std::string BodyText(const SharedRef<HttpResponse>& response)
+    std::string AsyncBodyText(const SharedRef<HttpResponse>& response)
     {
         const SharedRef<HttpBody> body = response ? response->GetBody() : SharedRef<HttpBody>();
         if (!body)
@@ -70,8 +70,8 @@ TEST(HttpAsync, FuturesHoldTheResponseOnceTheWorkerRanTheCall)
     EXPECT_EQ(get.GetResponse().Get(), mine.Get());
     EXPECT_EQ(mine->GetStatus(), 200);
     EXPECT_EQ(mine->GetState(), HttpTransferState::kComplete);
-    EXPECT_EQ(BodyText(mine), "GET /get");
-    EXPECT_EQ(BodyText(post.GetResponse()), "POST /post!");
+    EXPECT_EQ(AsyncBodyText(mine), "GET /get");
+    EXPECT_EQ(AsyncBodyText(post.GetResponse()), "POST /post!");
     EXPECT_EQ(head.GetResponse()->GetStatus(), 200);
     EXPECT_EQ(refused.GetResponse()->GetState(), HttpTransferState::kFailed);
     EXPECT_TRUE(HttpClient::DestroyWorker());
@@ -119,7 +119,7 @@ TEST(HttpAsync, SynchronousCallsFromManyThreadsShareThePool)
                     const HttpFuture future = HttpClient::GetAsync(Uri(server.Url(path).c_str()),
                                                                    SharedRef<HttpResponse>());
                     future.Wait();
-                    ok[t] += BodyText(future.GetResponse()) == "GET " + path;
+                    ok[t] += AsyncBodyText(future.GetResponse()) == "GET " + path;
                 }
             }
         });
@@ -143,6 +143,6 @@ TEST(HttpAsync, AServerThatNeverAnswersHoldsTheWorkerOnlyUntilTheTimeLimit)
     next.Wait();
     ASSERT_TRUE(stalled.IsDone());
     EXPECT_EQ(stalled.GetResponse()->GetStatus(), HttpAnswer::kTimedOut);
-    EXPECT_EQ(BodyText(next.GetResponse()), "GET /next");
+    EXPECT_EQ(AsyncBodyText(next.GetResponse()), "GET /next");
     EXPECT_TRUE(HttpClient::DestroyWorker());
 }

@@ -18,7 +18,7 @@
 
 namespace
 {
-    LoopbackServer::Handler Files(const std::string& payload)
+    LoopbackServer::Handler SchemeFiles(const std::string& payload)
     {
         return [payload](const LoopbackServer::Request& request) -> std::string {
             if (request.target == "/file")
@@ -89,7 +89,7 @@ namespace
 TEST(HttpFileScheme, HttpPathsAreReadableOnlyWhileInstalled)
 {
     const std::string payload = PatternBytes(70000);
-    LoopbackServer server(Files(payload));
+    LoopbackServer server(SchemeFiles(payload));
     const std::string url = server.Url("/file");
     ResourceManager manager;
     EXPECT_FALSE(manager.CanRead(String("http")));
@@ -116,7 +116,7 @@ TEST(HttpFileScheme, HttpPathsAreReadableOnlyWhileInstalled)
 
 TEST(HttpFileScheme, RefusesMissingFilesWritesAndByteRanges)
 {
-    LoopbackServer server(Files("data"));
+    LoopbackServer server(SchemeFiles("data"));
     ResourceManager manager;
     HttpFileScheme::Install(manager);
     EXPECT_EQ(Open(manager, server.Url("/missing")), nullptr);
@@ -136,7 +136,7 @@ TEST(HttpFileScheme, RefusesMissingFilesWritesAndByteRanges)
 
 TEST(HttpFileScheme, DetectsTheFormatOfAServedFile)
 {
-    LoopbackServer server(Files(PatternBytes(1000)));
+    LoopbackServer server(SchemeFiles(PatternBytes(1000)));
     ResourceManager manager;
     HttpFileScheme::Install(manager);
     // The binary file has no signature, and the stream cannot go back to
@@ -150,7 +150,7 @@ TEST(HttpFileScheme, DetectsTheFormatOfAServedFile)
 TEST(HttpFileScheme, LoaderThreadsReadThroughOneManager)
 {
     const std::string payload = PatternBytes(90000);
-    LoopbackServer server(Files(payload));
+    LoopbackServer server(SchemeFiles(payload));
     ResourceManager manager;
     HttpFileScheme::Install(manager);
     std::vector<std::string> results(3);

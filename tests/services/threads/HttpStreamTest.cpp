@@ -13,7 +13,7 @@
 
 namespace
 {
-    LoopbackServer::Handler Files(const std::string& payload)
+    LoopbackServer::Handler StreamedFiles(const std::string& payload)
     {
         return [payload](const LoopbackServer::Request& request) -> std::string {
             if (request.target == "/file")
@@ -42,7 +42,7 @@ namespace
 
 TEST(HttpStream, OpensOnlyPlainHttpForReading)
 {
-    LoopbackServer server(Files("data"));
+    LoopbackServer server(StreamedFiles("data"));
     const std::string url = server.Url("/file");
     HttpStream stream;
     EXPECT_FALSE(stream.Open(("https" + url.substr(4)).c_str(), OpenMode::kRead, 0, 0));
@@ -61,7 +61,7 @@ TEST(HttpStream, OpensOnlyPlainHttpForReading)
 TEST(HttpStream, ReadsAKnownLengthAndCutsTheLastRead)
 {
     const std::string payload = PatternBytes(1300);
-    LoopbackServer server(Files(payload));
+    LoopbackServer server(StreamedFiles(payload));
     HttpStream stream;
     ASSERT_TRUE(stream.Open(server.Url("/file").c_str(), OpenMode::kRead, 0, 0));
     EXPECT_EQ(stream.Size(), 1300u);
@@ -94,7 +94,7 @@ TEST(HttpStream, ReadsAKnownLengthAndCutsTheLastRead)
 TEST(HttpStream, WithoutALengthReadsUntilTheServerCloses)
 {
     const std::string payload = PatternBytes(200000);
-    LoopbackServer server(Files(payload));
+    LoopbackServer server(StreamedFiles(payload));
     HttpStream stream;
     ASSERT_TRUE(stream.Open(server.Url("/unframed").c_str(), OpenMode::kRead, 0, 0));
     EXPECT_EQ(stream.Size(), HttpStream::kUnknownSize);
@@ -106,7 +106,7 @@ TEST(HttpStream, WithoutALengthReadsUntilTheServerCloses)
 TEST(HttpStream, FollowsRedirectsToTheFileItself)
 {
     const std::string payload = PatternBytes(5000);
-    LoopbackServer server(Files(payload));
+    LoopbackServer server(StreamedFiles(payload));
     HttpStream stream;
     ASSERT_TRUE(stream.Open(server.Url("/moved").c_str(), OpenMode::kRead, 0, 0));
     EXPECT_EQ(stream.Size(), 5000u);
@@ -116,7 +116,7 @@ TEST(HttpStream, FollowsRedirectsToTheFileItself)
 TEST(HttpStream, StartsAtAnOffset)
 {
     const std::string payload = PatternBytes(3000);
-    LoopbackServer server(Files(payload));
+    LoopbackServer server(StreamedFiles(payload));
     HttpStream stream;
     ASSERT_TRUE(stream.Open(server.Url("/ranged").c_str(), OpenMode::kRead, 1000, 0));
     EXPECT_EQ(stream.Tell(), 1000u);
@@ -128,7 +128,7 @@ TEST(HttpStream, StartsAtAnOffset)
 TEST(HttpStream, CutDownloadsEndWithAnError)
 {
     const std::string payload = PatternBytes(50000);
-    LoopbackServer server(Files(payload));
+    LoopbackServer server(StreamedFiles(payload));
     HttpStream cut;
     ASSERT_TRUE(cut.Open(server.Url("/cut").c_str(), OpenMode::kRead, 0, 0));
     EXPECT_EQ(cut.Size(), 100000u);
@@ -139,7 +139,7 @@ TEST(HttpStream, CutDownloadsEndWithAnError)
 TEST(HttpStream, AFullBufferHoldsTheDownloadBackUntilTheReaderTakesIt)
 {
     const std::string payload = PatternBytes(300000);
-    LoopbackServer server(Files(payload));
+    LoopbackServer server(StreamedFiles(payload));
     HttpStream capped;
     capped.SetBufferLimit(20000);
     // A download held back is not a stalled one.
@@ -257,7 +257,7 @@ TEST(HttpStream, TimeLimitsEndSilentProbesAndSlowDownloads)
 TEST(HttpStream, SeveralStreamsOnSeveralThreadsShareTheManager)
 {
     const std::string payload = PatternBytes(120000);
-    LoopbackServer server(Files(payload));
+    LoopbackServer server(StreamedFiles(payload));
     std::vector<std::string> results(4);
     std::vector<std::thread> readers;
     for (std::size_t i = 0; i < results.size(); ++i)

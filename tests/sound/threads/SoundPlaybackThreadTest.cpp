@@ -17,7 +17,7 @@
 
 namespace
 {
-    constexpr std::uint32_t kRate = 44100;
+    constexpr std::uint32_t kPlaybackRate = 44100;
     constexpr std::uint32_t kFramesPerStep = 1024;
     constexpr float kAudible = 0.05f;
 
@@ -38,7 +38,7 @@ namespace
             output.framesPerStep = kFramesPerStep;
             SetSoundOutput(output);
             gate.Close();
-            ASSERT_TRUE(manager.Start(GetParam(), -1, SAL_SPEAKERS_STEREO, kRate, 16, 8));
+            ASSERT_TRUE(manager.Start(GetParam(), -1, SAL_SPEAKERS_STEREO, kPlaybackRate, 16, 8));
             gate.Hold();
             manager.ShowDebugInfo(true);
         }
@@ -89,7 +89,7 @@ namespace
             const double outputRate = capture->GetSampleRate();
             EXPECT_NEAR(FrequencyOf(tone, capture->GetSampleRate()), 440.0, 2.0);
             EXPECT_GT(PeakOf(tone), 0.15f);
-            EXPECT_NEAR(static_cast<double>(tone.size()), static_cast<double>(frames) * outputRate / kRate, 2048.0);
+            EXPECT_NEAR(static_cast<double>(tone.size()), static_cast<double>(frames) * outputRate / kPlaybackRate, 2048.0);
         }
 
         // Steps once to apply a play request, then until the sound is over;
@@ -99,7 +99,7 @@ namespace
         {
             gate.Step();
             return StepUntil(gate, [&] {
-                clock.counter += FakeSoundClock::kTicksPerSecond * kFramesPerStep / kRate;
+                clock.counter += FakeSoundClock::kTicksPerSecond * kFramesPerStep / kPlaybackRate;
                 return sound.GetState() == Sound::kFinished;
             }, 200);
         }
@@ -112,13 +112,13 @@ namespace
 
 TEST_P(SoundPlaybackTest, FilesPlayToTheirEndAndGoTheStepAfterTheirLastRelease)
 {
-    constexpr std::uint32_t kFrames = kRate * 3 / 10;
-    const SoundFixtures::Samples tone = SoundFixtures::Tone(kFrames, 1, kRate);
+    constexpr std::uint32_t kFrames = kPlaybackRate * 3 / 10;
+    const SoundFixtures::Samples tone = SoundFixtures::Tone(kFrames, 1, kPlaybackRate);
     SoundFixtures::WavLayout wav;
     wav.channels = 1;
     Put("tone.wav", SoundFixtures::Wav(wav, SoundFixtures::SampleBytes(tone)));
-    Put("tone.ogg", SoundFixtures::EncodeOgg(tone, 1, kRate, 0.6f));
-    Put("tone.mp3", SoundFixtures::EncodeMp3(tone, 1, kRate, {}));
+    Put("tone.ogg", SoundFixtures::EncodeOgg(tone, 1, kPlaybackRate, 0.6f));
+    Put("tone.mp3", SoundFixtures::EncodeMp3(tone, 1, kPlaybackRate, {}));
 
     for (const char* name : {"tone.wav", "tone.ogg", "tone.mp3"})
     {
@@ -143,13 +143,13 @@ TEST_P(SoundPlaybackTest, FilesPlayToTheirEndAndGoTheStepAfterTheirLastRelease)
 TEST_P(SoundPlaybackTest, AUserStreamPlaysWhatAProducerWroteStarvesAndResumesAfterPlay)
 {
     gate.Open();
-    RefHolder<Sound> stream = manager.CreateUserStreamSound(kRate, 2, SAL_FORMAT_SIGNED_MONO16, false, false, 2, 0);
+    RefHolder<Sound> stream = manager.CreateUserStreamSound(kPlaybackRate, 2, SAL_FORMAT_SIGNED_MONO16, false, false, 2, 0);
     gate.Hold();
     ASSERT_TRUE(stream);
     ASSERT_EQ(stream->GetState(), Sound::kStopped);
 
-    constexpr std::uint32_t kFrames = kRate * 3 / 10;
-    const SoundFixtures::Bytes tone = SoundFixtures::SampleBytes(SoundFixtures::Tone(kFrames, 1, kRate));
+    constexpr std::uint32_t kFrames = kPlaybackRate * 3 / 10;
+    const SoundFixtures::Bytes tone = SoundFixtures::SampleBytes(SoundFixtures::Tone(kFrames, 1, kPlaybackRate));
     // Written a block at a time on its own thread while the sound thread
     // takes its steps.
     auto produce = [&] {
@@ -189,7 +189,7 @@ TEST_P(SoundPlaybackTest, ASoundOnTheListenersRightIsHeardOnTheRight)
 {
     SoundFixtures::WavLayout wav;
     wav.channels = 1;
-    Put("loop.wav", SoundFixtures::Wav(wav, SoundFixtures::SampleBytes(SoundFixtures::Tone(kRate, 1, kRate))));
+    Put("loop.wav", SoundFixtures::Wav(wav, SoundFixtures::SampleBytes(SoundFixtures::Tone(kPlaybackRate, 1, kPlaybackRate))));
     struct Case
     {
         const char* what;
