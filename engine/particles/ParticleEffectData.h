@@ -56,6 +56,11 @@ public:
     // Neither the hit-mask source nor switched off.
     bool IsEntryEnabled(std::int32_t entry) const;
 
+    // Scales the screen-space sizes and positions of every record: the
+    // horizontal ones (x, widths, radius, speeds) by horizontal, the
+    // vertical ones (y and z, heights) by vertical.
+    void Rescale(float horizontal, float vertical);
+
     // One more holder of the definition.
     void AddUse() { ++useCount; }
     // One holder fewer; once none is left the cache's ageing starts afresh.

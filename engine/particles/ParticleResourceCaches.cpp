@@ -8,6 +8,7 @@
 
 #include "dal/DAL_TextureHandle.h"
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -123,7 +124,14 @@ ParticleEffectData* ParticleResourceCaches::GetEffectData(const String& path)
     // Read outside the lock; other requesters wait on the event, and the
     // use count of 1 keeps ageing and purging away from the entry.
     const bool loaded = reader_(*data, path);
-    read->Set();
+    {
+        // The scale and the end of the read under one hold of the lock, so
+        // a change of the screen factors meanwhile is applied exactly once.
+        const CriticalSectionGuard guard(lock_);
+        if (loaded && data->IsScreenSpace() && (screenScale_[0] != 1.0f || screenScale_[1] != 1.0f))
+            data->Rescale(screenScale_[0], screenScale_[1]);
+        read->Set();
+    }
     if (loaded)
         return data;
     ReleaseEffectData(*data);
@@ -243,6 +251,35 @@ void ParticleResourceCaches::AgeAll(std::int32_t ticks, bool purge)
     std::vector<std::unique_ptr<HitMask>> due;
     const CriticalSectionGuard guard(lock_);
     due = TakeDueEntries(hitMasks_, ticks, purge, [](auto& mask) -> auto& { return *mask; });
+}
+
+bool ParticleResourceCaches::SetScreenScale(float horizontal, float vertical)
+{
+    const auto usable = [](float factor) { return std::isfinite(factor) && factor > 0.0f; };
+    if (!usable(horizontal) || !usable(vertical))
+        return false;
+    const CriticalSectionGuard guard(lock_);
+    const float byH = horizontal / screenScale_[0];
+    const float byV = vertical / screenScale_[1];
+    screenScale_[0] = horizontal;
+    screenScale_[1] = vertical;
+    for (auto& [key, entry] : definitions_)
+        // One still being read takes the new factors when its read ends.
+        if (entry.read->WaitFor(0) && entry.data->IsScreenSpace())
+            entry.data->Rescale(byH, byV);
+    return true;
+}
+
+float ParticleResourceCaches::GetHorizontalScreenScale() const
+{
+    const CriticalSectionGuard guard(lock_);
+    return screenScale_[0];
+}
+
+float ParticleResourceCaches::GetVerticalScreenScale() const
+{
+    const CriticalSectionGuard guard(lock_);
+    return screenScale_[1];
 }
 
 std::size_t ParticleResourceCaches::GetEffectDataCount() const

@@ -58,6 +58,14 @@ public:
     // Frees every unused entry at once.
     void Purge();
 
+    // The screen factors of screen-space definitions, both 1 at first: a
+    // definition read afterwards is scaled by them, and a change rescales
+    // the cached ones by new / old under the lock. Factors that are not
+    // positive finite numbers are refused (false).
+    bool SetScreenScale(float horizontal, float vertical);
+    float GetHorizontalScreenScale() const;
+    float GetVerticalScreenScale() const;
+
     std::size_t GetEffectDataCount() const;
     std::size_t GetHitMaskCount() const;
     std::size_t GetTextureMaskCount() const;
@@ -77,6 +85,7 @@ private:
     CriticalSection& lock_;
     ImageLoader images_;
     DefinitionReader reader_;
+    float screenScale_[2] = {1.0f, 1.0f};
     std::map<std::uint64_t, DefinitionEntry> definitions_;
     std::map<std::uint64_t, std::unique_ptr<HitMask>> hitMasks_;
     std::map<std::uint64_t, std::unique_ptr<TextureMask>> textureMasks_;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -175,3 +176,48 @@ TEST_F(ParticleResourceCachesTest, PurgeFreesOnlyUnusedEntriesOfEveryCache)
     EXPECT_EQ(caches_.GetHitMaskCount(), 0u);
 }
 } // namespace
+
+namespace
+{
+class ParticleScreenScaleTest : public ParticleStateTest
+{
+protected:
+    ReadyCriticalSection lock_;
+    ParticleResourceCaches caches_{lock_.lock, {}, [](ParticleEffectData& data, const String& path) {
+                                       data.globals.screenSpace = std::string(path.CStr()) != "world.prt";
+                                       data.globals.curves.curves[0] = ParticleCurve::Constant(10.0f);
+                                       data.globals.curves.curves[2] = ParticleCurve::Constant(10.0f);
+                                       return true;
+                                   }};
+};
+
+float ScreenX(const ParticleEffectData& data)
+{
+    return data.globals.curves.curves[0].constantValue;
+}
+
+float ScreenY(const ParticleEffectData& data)
+{
+    return data.globals.curves.curves[2].constantValue;
+}
+} // namespace
+
+TEST_F(ParticleScreenScaleTest, ScreenFactorsRescaleCachedAndLaterScreenSpaceDefinitions)
+{
+    ParticleEffectData* screen = caches_.GetEffectData(String("screen.prt"));
+    ParticleEffectData* world = caches_.GetEffectData(String("world.prt"));
+    ASSERT_TRUE(caches_.SetScreenScale(2.0f, 1.0f));
+    EXPECT_EQ(ScreenX(*screen), 20.0f);
+    EXPECT_EQ(ScreenY(*screen), 10.0f);
+    EXPECT_EQ(ScreenX(*world), 10.0f);
+
+    ParticleEffectData* later = caches_.GetEffectData(String("later.prt"));
+    EXPECT_EQ(ScreenX(*later), 20.0f);
+
+    for (const float bad : {0.0f, -1.0f, std::numeric_limits<float>::infinity()})
+        EXPECT_FALSE(caches_.SetScreenScale(bad, 1.0f));
+    ASSERT_TRUE(caches_.SetScreenScale(1.0f, 1.0f));
+    EXPECT_EQ(ScreenX(*screen), 10.0f);
+    EXPECT_EQ(ScreenX(*later), 10.0f);
+    EXPECT_EQ(caches_.GetHorizontalScreenScale(), 1.0f);
+}
