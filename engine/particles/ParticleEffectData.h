@@ -44,6 +44,23 @@ public:
     std::int32_t GetHitWidth() const { return globals.hitWidth; }
     std::int32_t GetHitHeight() const { return globals.hitHeight; }
 
+    // Index of the first entry named so, ignoring case; -1 when none is.
+    std::int32_t FindEntry(const String& entryName) const;
+    // Whether starting entry b under entry a would lead back to a through
+    // the child names; false when either is missing. Child lists that loop
+    // among themselves without reaching a count as linked.
+    bool IsLinked(std::int32_t a, std::int32_t b) const;
+    // The entry a running emitter of entry parent may start by name: -1
+    // when none carries the name or when starting it would close a loop.
+    std::int32_t FindChildEntry(std::int32_t parent, const String& entryName) const;
+    // Neither the hit-mask source nor switched off.
+    bool IsEntryEnabled(std::int32_t entry) const;
+
+    // Scales the screen-space sizes and positions of every record: the
+    // horizontal ones (x, widths, radius, speeds) by horizontal, the
+    // vertical ones (y and z, heights) by vertical.
+    void Rescale(float horizontal, float vertical);
+
     // One more holder of the definition.
     void AddUse() { ++useCount; }
     // One holder fewer; once none is left the cache's ageing starts afresh.
@@ -70,6 +87,7 @@ public:
     ParticleEffectGlobals globals;
 
 private:
+    bool ReachesThroughChildren(std::int32_t target, std::int32_t from, std::vector<std::uint8_t>& marks) const;
     bool ReadBody(ParticleStreamReader& reader);
     // Back to what the constructor makes, the file name aside.
     void Clear();

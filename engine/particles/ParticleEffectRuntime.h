@@ -140,6 +140,9 @@ public:
     void PlaceParticle(EmitterState& state, Particle& particle, const ParticleEmitterData& emitter,
                        const ModelEmitterData& definition);
     void PlaceChildEmitter(EmitterState& child, EmitterState& parent);
+    // Starts the emitters named by the child names of the emitter's entry,
+    // appended after the others; false when no name can be started.
+    bool SpawnChildEmitters(std::size_t index);
     // A null direction places without one.
     void PlaceStartedEmitter(EmitterState& state, const Vector4& point, const Vector4* direction);
     void GetEmitterOrigin(const EmitterState& state, Vector4& position, std::uint8_t angles[3]) const;

@@ -24,6 +24,18 @@ bool IsLocatorFanned(const ParticleEmitterData& emitter)
     return (emitter.attachKind == 2 || emitter.attachKind == 3) && emitter.locatorNames.size() >= 2;
 }
 
+// Child names may name an entry that never plays on its own, and such an
+// entry's indices are not checked when the file is read.
+bool ChildEntryFitsItsLists(const ParticleEffectData& data, std::int32_t child)
+{
+    const EmitterEntry& entry = *data.entries[static_cast<std::size_t>(child)];
+    const auto fits = [](std::int32_t index, std::size_t size) {
+        return index >= 0 && static_cast<std::size_t>(index) < size;
+    };
+    return fits(entry.emitterIndex, data.emitters.size()) &&
+           (entry.childrenOnly || fits(entry.modelEmitterIndex, data.modelEmitters.size()));
+}
+
 // Emitter pairs first .. first + 2 at key, each with its own random.
 void PairTriple(const EmitterState& state, std::size_t first, std::int32_t key, float* values)
 {
@@ -433,8 +445,8 @@ void ParticleEffectRuntime::Emit(std::size_t index, std::int32_t mode)
     {
         EmitterState& state = *emitters[index];
         if ((state.flags & EmitterState::kChildrenOnly) != 0)
-            continue;
-        if (state.tail != nullptr && (state.flags & EmitterState::kReplay) != 0)
+            SpawnChildEmitters(index);
+        else if (state.tail != nullptr && (state.flags & EmitterState::kReplay) != 0)
             state.flags &= static_cast<std::uint16_t>(~EmitterState::kReplay);
         else
             SpawnParticle(state);
@@ -443,6 +455,43 @@ void ParticleEffectRuntime::Emit(std::size_t index, std::int32_t mode)
     if ((state.flags & EmitterState::kChildrenOnly) == 0 && state.particleDef != nullptr &&
         state.particleDef->particleType == kTrailParticles)
         SpawnTrailAhead(state);
+}
+
+bool ParticleEffectRuntime::SpawnChildEmitters(std::size_t index)
+{
+    const ParticleEffectData& data = *effectData;
+    const EmitterState& parentState = *emitters[index];
+    const std::int32_t parentEntry = parentState.entryIndex;
+    std::vector<std::int32_t> children;
+    for (const String& childName : parentState.entry->childNames)
+        if (const std::int32_t child = data.FindChildEntry(parentEntry, childName);
+            child >= 0 && ChildEntryFitsItsLists(data, child))
+            children.push_back(child);
+    if (children.empty())
+        return false;
+
+    const std::int32_t parentRandom = emitters[index]->NextRandom();
+    emitters.reserve(emitters.size() + children.size());
+    for (const std::int32_t child : children)
+    {
+        auto* state = new EmitterState;
+        if (state == nullptr)
+            continue;
+        EmitterState& parent = *emitters[index];
+        const ParticleEmitterData& emitter =
+            *data.emitters[static_cast<std::size_t>(data.entries[static_cast<std::size_t>(child)]->emitterIndex)];
+        std::int32_t slot = 0;
+        if (IsLocatorFanned(emitter))
+        {
+            const auto names = static_cast<std::int32_t>(emitter.locatorNames.size());
+            slot = parent.locatorCursor % names;
+            parent.locatorCursor = static_cast<std::int16_t>((parent.locatorCursor + 1) % names);
+        }
+        emitters.push_back(state);
+        InitEmitterState(*state, child, &parent, parentRandom, slot);
+        PlaceChildEmitter(*state, parent);
+    }
+    return true;
 }
 
 // A trail's newest particle stretches to where the next emission will be.

@@ -59,11 +59,18 @@ EffectParts PointEmitterParts()
 
 std::unique_ptr<ParticleEffectData> WriteAndRead(const EffectParts& parts)
 {
+    return WriteAndRead(parts, {parts.entry});
+}
+
+std::unique_ptr<ParticleEffectData> WriteAndRead(const EffectParts& parts,
+                                                 const std::vector<EmitterEntry::Fields>& entries)
+{
     ParticleEffectData source;
     source.name = String("effect");
     source.emitters.push_back(RefHolder<ParticleEmitterData>::Adopt(new ParticleEmitterData(parts.emitter)));
     source.modelEmitters.push_back(RefHolder<ModelEmitterData>::Adopt(new ModelEmitterData(parts.particle)));
-    source.entries.push_back(RefHolder<EmitterEntry>::Adopt(new EmitterEntry(parts.entry)));
+    for (const EmitterEntry::Fields& entry : entries)
+        source.entries.push_back(RefHolder<EmitterEntry>::Adopt(new EmitterEntry(entry)));
     const std::vector<std::uint8_t> bytes = ParticleFileWriter::Write(source, 5);
 
     auto data = std::make_unique<ParticleEffectData>();

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A scene object with a world matrix, a parent, and bones found by
 // locator name.
@@ -48,6 +49,9 @@ struct EffectParts
 };
 EffectParts PointEmitterParts();
 std::unique_ptr<ParticleEffectData> WriteAndRead(const EffectParts& parts);
+// The parts' emitter and particle definition under the given entries.
+std::unique_ptr<ParticleEffectData> WriteAndRead(const EffectParts& parts,
+                                                 const std::vector<EmitterEntry::Fields>& entries);
 
 // A runtime over a written definition, with its first emitter state set
 // up; the state is deleted with the runtime.
