@@ -11,8 +11,8 @@
 
 namespace
 {
-constexpr std::uint32_t kOpaqueRed = 0xFF0000FF;
-constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFF;
+constexpr std::uint32_t kOverlayTestRed = 0xFF0000FF;
+constexpr std::uint32_t kOverlayTestWhite = 0xFFFFFFFF;
 
 // The debug overlay drawn by a renderer on the headless GL device.
 class DebugOverlayGlTest : public StartedRenderer
@@ -39,7 +39,7 @@ TEST_F(DebugOverlayGlTest, AGlyphCoversItsBoxAndNothingElse)
     const DAL_Rect clip{0, 64, 0, 64};
     text.Begin(renderer_.context);
     // At scale 2 a glyph is 19 x 30.5 pixels.
-    text.DrawText(&clip, kOpaqueWhite, "X", nullptr, 0.0f, nullptr, 2.0f);
+    text.DrawText(&clip, kOverlayTestWhite, "X", nullptr, 0.0f, nullptr, 2.0f);
     text.End();
     const std::vector<std::uint8_t> rgba = EndAndReadBackbuffer();
     std::uint32_t inside = 0;
@@ -58,8 +58,8 @@ TEST_F(DebugOverlayGlTest, AGridRowMatchesItsPicture)
 {
     StartGl(256, 32);
     DebugTextGrid& grid = *renderer_.debugText;
-    grid.Write(0, 0, kOpaqueWhite, "Tolvar #42 [ok]");
-    grid.Write(7, 0, kOpaqueRed, "#");
+    grid.Write(0, 0, kOverlayTestWhite, "Tolvar #42 [ok]");
+    grid.Write(7, 0, kOverlayTestRed, "#");
     grid.Write(2, 1, 0xFF00FF00, "x=1.5 y=-2");
     grid.Draw(renderer_.context);
     const std::vector<std::uint8_t> rgba = EndAndReadBackbuffer();
@@ -79,13 +79,13 @@ TEST_F(DebugOverlayGlTest, ARedRectangleOutlinesTheScreenFivePercentInside)
     // 5 % of 110 pixels is the centre of pixel 5.
     StartGl(110, 110);
     const float rectangle[4] = {0.05f, 0.95f, 0.05f, 0.95f};
-    renderer_.debugDraw->DrawRect2D(rectangle, kOpaqueRed);
+    renderer_.debugDraw->DrawRect2D(rectangle, kOverlayTestRed);
     DebugDraw::FlushText(renderer_.context);
     const std::vector<std::uint8_t> rgba = EndAndReadBackbuffer();
-    EXPECT_EQ(Pixel(rgba, 5, 55), kOpaqueRed);
-    EXPECT_EQ(Pixel(rgba, 104, 55), kOpaqueRed);
-    EXPECT_EQ(Pixel(rgba, 55, 5), kOpaqueRed);
-    EXPECT_EQ(Pixel(rgba, 55, 104), kOpaqueRed);
+    EXPECT_EQ(Pixel(rgba, 5, 55), kOverlayTestRed);
+    EXPECT_EQ(Pixel(rgba, 104, 55), kOverlayTestRed);
+    EXPECT_EQ(Pixel(rgba, 55, 5), kOverlayTestRed);
+    EXPECT_EQ(Pixel(rgba, 55, 104), kOverlayTestRed);
     EXPECT_EQ(Pixel(rgba, 55, 55), 0u);
     EXPECT_EQ(Pixel(rgba, 2, 2), 0u);
 }
