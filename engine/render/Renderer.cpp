@@ -728,6 +728,11 @@ void Renderer::GetShadowMapSizes(std::int32_t qualityLevel, std::uint32_t (&size
         sizes[map] = others;
 }
 
+DebugDraw* Renderer::CreateDebugDraw(bool doubleBuffered) const
+{
+    return new DebugDraw(doubleBuffered);
+}
+
 void Renderer::Printf(std::int32_t column, std::int32_t row, std::uint32_t colour, const char* format, ...)
 {
     if (device == nullptr || format == nullptr)

@@ -142,6 +142,9 @@ public:
                   float texV0, float texU1, float texV1);
     void DrawQuadUInt(const RefHolder<DAL_Texture>& texture, float x0, float y0, float x1, float y1, float texU0,
                       float texV0, float texU1, float texV1);
+    // A debug recorder for another owner, who releases it; double-buffered
+    // for one that records on a thread of its own.
+    DebugDraw* CreateDebugDraw(bool doubleBuffered) const;
     // Formatted debug text at a cell of the debug text grid, cut to 4095
     // characters; nothing without a device.
     void Printf(std::int32_t column, std::int32_t row, std::uint32_t colour, const char* format, ...)

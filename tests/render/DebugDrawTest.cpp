@@ -292,7 +292,7 @@ TEST_F(DebugDrawFlushTest, RecordedTextsReachTheGridUnformatted)
 
 TEST_F(DebugDrawFlushTest, ShutdownReleasesOnlyTheRenderersRecorder)
 {
-    DebugDraw* foreign = new DebugDraw(true);
+    DebugDraw* foreign = renderer_.CreateDebugDraw(true);
     foreign->DrawText(0, 0, kOpaqueRed, "sound");
     renderer_.context->EndFramebuffer();
     renderer_.context->Unacquire();
