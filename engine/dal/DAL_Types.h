@@ -111,5 +111,6 @@ struct DAL_VertexElement
 #pragma pack(pop)
 static_assert(sizeof(DAL_VertexElement) == 81, "vertex elements are hashed as 81-byte records");
 
-// An element of stream 0 with semantic index 0.
-DAL_VertexElement DAL_MakeVertexElement(const char* semantic, DAL_FormatWord format, std::uint32_t offset);
+// An element of stream 0.
+DAL_VertexElement DAL_MakeVertexElement(const char* semantic, DAL_FormatWord format, std::uint32_t offset,
+                                        std::uint8_t index = 0);

@@ -3,8 +3,6 @@
 #include "dal/DAL_Device.h"
 #include "scene/PackedDirection.h"
 
-#include <cstring>
-
 namespace
 {
 struct DeclaredAttribute
@@ -26,15 +24,6 @@ constexpr DeclaredAttribute kDeclaredAttributes[] = {
     {FVF_TEXCOORD7, "TEXCOORD", 7, DAL_FORMAT_R32G32_FLOAT},
 };
 
-DAL_VertexElement DeclareElement(const char* semantic, std::uint8_t index, DAL_FORMAT format, std::uint32_t offset)
-{
-    DAL_VertexElement element;
-    std::strncpy(element.semantic, semantic, sizeof(element.semantic) - 1);
-    element.index = index;
-    element.format = format;
-    element.offset = offset;
-    return element;
-}
 } // namespace
 
 std::uint32_t BuildVertexElements(VertexFormat format, DAL_FORMAT directionFormat,
@@ -42,12 +31,12 @@ std::uint32_t BuildVertexElements(VertexFormat format, DAL_FORMAT directionForma
 {
     std::uint32_t count = 0;
     std::uint32_t offset = 0;
-    elements[count++] = DeclareElement("POSITION", 0, DAL_FORMAT_R32G32B32_FLOAT, offset);
+    elements[count++] = DAL_MakeVertexElement("POSITION", DAL_FORMAT_R32G32B32_FLOAT, offset);
     offset += kVertexPositionBytes;
     if ((format & FVF_SKIN) != 0)
     {
-        elements[count++] = DeclareElement("BLENDWEIGHT", 0, DAL_FORMAT_R8G8B8A8_UNORM, offset);
-        elements[count++] = DeclareElement("BLENDINDICES", 0, DAL_FORMAT_R8G8B8A8_UINT, offset + 4);
+        elements[count++] = DAL_MakeVertexElement("BLENDWEIGHT", DAL_FORMAT_R8G8B8A8_UNORM, offset);
+        elements[count++] = DAL_MakeVertexElement("BLENDINDICES", DAL_FORMAT_R8G8B8A8_UINT, offset + 4);
         offset += 8;
     }
     for (const DeclaredAttribute& attribute : kDeclaredAttributes)
@@ -55,7 +44,7 @@ std::uint32_t BuildVertexElements(VertexFormat format, DAL_FORMAT directionForma
         if ((format & attribute.bit) == 0)
             continue;
         const DAL_FORMAT elementFormat = attribute.format == DAL_FORMAT_UNKNOWN ? directionFormat : attribute.format;
-        elements[count++] = DeclareElement(attribute.semantic, attribute.index, elementFormat, offset);
+        elements[count++] = DAL_MakeVertexElement(attribute.semantic, elementFormat, offset, attribute.index);
         offset += elementFormat == DAL_FORMAT_R32G32_FLOAT ? 8 : 4;
     }
     return count;

@@ -1,6 +1,5 @@
 #include "dal/Device_DX11/DAL_DX11_EyeComposer.h"
 
-#include <cstring>
 #include <string>
 
 namespace
@@ -62,15 +61,6 @@ float4 main(float4 position : SV_Position, float2 uv : TEXCOORD0) : SV_Target
     return (IN_RightEyeTexture.SampleLevel(IN_PointSampler, at, 0) +
             IN_RightEyeTexture.SampleLevel(IN_PointSampler, at + below, 0)) * 0.5;
 })";
-
-DAL_VertexElement QuadElement(const char* semantic, std::uint32_t offset)
-{
-    DAL_VertexElement element;
-    std::strncpy(element.semantic, semantic, sizeof(element.semantic) - 1);
-    element.format = DAL_FORMAT_R32G32_FLOAT;
-    element.offset = offset;
-    return element;
-}
 } // namespace
 
 bool DAL_DX11_EyeComposer::Create(DAL_Device& device, std::uint32_t mode)
@@ -80,7 +70,8 @@ bool DAL_DX11_EyeComposer::Create(DAL_Device& device, std::uint32_t mode)
     device.CreateVertexShader(&vertexShader_, kVertexSource);
     const std::string pixelSource = std::string(kEyeInputs) + (mode == kAnaglyph ? kAnaglyphSource : kTopBottomSource);
     device.CreatePixelShader(&pixelShader_, pixelSource.c_str());
-    const DAL_VertexElement elements[] = {QuadElement("POSITION", 0), QuadElement("TEXCOORD", 8)};
+    const DAL_VertexElement elements[] = {DAL_MakeVertexElement("POSITION", DAL_FORMAT_R32G32_FLOAT, 0),
+                                          DAL_MakeVertexElement("TEXCOORD", DAL_FORMAT_R32G32_FLOAT, 8)};
     device.CreateVertexDeclaration(&declaration_, elements, 2);
     device.CreateVertexBuffer(&quad_, sizeof(kQuad), false, false, 1, 0, kQuad);
     device.CreateSamplerState(&sampler_);
