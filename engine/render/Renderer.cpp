@@ -20,6 +20,9 @@
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
+#include "render/BonePaletteRing.h"
+#include "render/RenderItemPool.h"
+#include "render/RenderItems.h"
 #include "render/RendererNoise.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneRegistry.h"
@@ -89,6 +92,7 @@ Renderer::Renderer()
     : bootImageSleep([](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); })
 {
     SceneObject::InitRegistryLock();
+    InitRenderItems();
 }
 
 Renderer::~Renderer()
@@ -112,6 +116,9 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
         return false;
     // A shutdown before cleared the scene; a new one may start.
     SceneObject::InitRegistryLock();
+    // A shutdown before also freed the render items.
+    if (GetRenderItemPool().GetCapacity() == 0)
+        InitRenderItems();
 
     // The device takes one monitor id; the second adapter word has no
     // counterpart on this platform.
@@ -123,6 +130,7 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
         return false;
     EffectManager::Instance().SetDevice(device);
     GetComputeProgramManager()->SetDevice(device);
+    GetBonePaletteRing().SetDevice(device);
     GetFontManager()->SetRenderDevice(device);
 
     quality = qualityLevel;
@@ -258,6 +266,8 @@ void Renderer::Shutdown()
     effects->ReleaseAll();
     DeleteAllSceneObjects();
     GetComputeProgramManager()->DestroyAll();
+    FreeRenderItems();
+    GetBonePaletteRing().SetDevice(nullptr);
     GetFontManager()->ReleaseAll();
     delete debugText;
     debugText = nullptr;
@@ -372,6 +382,7 @@ void Renderer::Tick(double seconds)
         clockStep = 0.0f;
     lightSets.Clear();
     reflectionPlanes.ClearItems();
+    ResetRenderItems();
     effectObjects.clear();
     screenRect[0] = 0;
     screenRect[1] = static_cast<std::int32_t>(width);
