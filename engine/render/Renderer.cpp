@@ -413,7 +413,10 @@ void Renderer::Update()
     UpdateSceneObjects();
     RenderEffectObjects();
     if (camera != nullptr)
+    {
         camera->Update();
+        CullRenderItems(RenderItem::kMainView, camera->viewProjectionMatrix);
+    }
     // Items no light reaches share set 0.
     lightSets.FindOrAdd(LightSet{});
 }
@@ -548,6 +551,21 @@ bool Renderer::BoxPassesClipTest(const Vector4& boxMin, const Vector4& boxMax, c
         common &= outcode;
     }
     return common == 0;
+}
+
+bool Renderer::CullRenderItems(std::uint32_t viewBit, const Matrix4& viewProjection)
+{
+    bool flagged = false;
+    RenderItem* items = GetRenderItems();
+    for (std::uint32_t index = 0; index < GetRenderItemCount(); ++index)
+    {
+        RenderItem& item = items[index];
+        if ((item.viewMask & viewBit) == 0 || !BoxPassesClipTest(item.boundsMin, item.boundsMax, viewProjection))
+            continue;
+        item.flags |= viewBit;
+        flagged = true;
+    }
+    return flagged;
 }
 
 std::int32_t Renderer::SelectLod(const Vector4& offset, const Matrix4& worldMatrix, float scale) const

@@ -121,6 +121,10 @@ public:
     // True unless all eight corners of the box, transformed by m to clip
     // space, lie beyond one same clip plane (depth tested on -w..w).
     static bool BoxPassesClipTest(const Vector4& boxMin, const Vector4& boxMax, const Matrix4& m);
+    // ORs viewBit into the visibility bits of every item of the frame that
+    // may be seen in that view and whose box passes the clip test; true
+    // when any item was flagged.
+    bool CullRenderItems(std::uint32_t viewBit, const Matrix4& viewProjection);
     // Detail level 0..3 of a point offset from the world matrix's
     // translation by its distance to the camera, the distances scaled.
     std::int32_t SelectLod(const Vector4& offset, const Matrix4& worldMatrix, float scale) const;

@@ -199,3 +199,46 @@ TEST_F(BonePaletteRingTest, ShutdownFreesThePoolAndARestartMakesItAgain)
     EXPECT_EQ(GetRenderItemPool().GetCapacity(), RenderItemPool::kInitialCapacity);
     EXPECT_NE(AllocRenderItem(), nullptr);
 }
+
+namespace
+{
+using RenderItemCullTest = StartedRenderer;
+} // namespace
+
+TEST_F(RenderItemCullTest, FlagsOnlyItemsOfTheViewWhoseBoxesPassTheClipTest)
+{
+    ASSERT_TRUE(Start(DAL_DEVICE_DX11, 64, 64));
+    renderer_.Tick(1.0);
+    const struct
+    {
+        const char* what;
+        std::uint32_t viewMask;
+        Vector4 boundsMin;
+        Vector4 boundsMax;
+        bool flagged;
+    } cases[] = {
+        {"inside", RenderItem::kAllViews, {-0.5f, -0.5f, 0.1f, 1}, {0.5f, 0.5f, 0.5f, 1}, true},
+        {"straddling an edge", RenderItem::kAllViews, {0.5f, 0.5f, 0.1f, 1}, {3, 3, 0.5f, 1}, true},
+        {"beyond the right plane", RenderItem::kAllViews, {2, -0.5f, 0.1f, 1}, {3, 0.5f, 0.5f, 1}, false},
+        {"not in this view", RenderItem::kReflectionViews, {-0.5f, -0.5f, 0.1f, 1}, {0.5f, 0.5f, 0.5f, 1}, false},
+    };
+    std::vector<RenderItem*> items;
+    for (const auto& c : cases)
+    {
+        RenderItem* item = AllocRenderItem();
+        ASSERT_NE(item, nullptr);
+        item->viewMask = c.viewMask;
+        item->boundsMin = c.boundsMin;
+        item->boundsMax = c.boundsMax;
+        items.push_back(item);
+    }
+    EXPECT_TRUE(renderer_.CullRenderItems(RenderItem::kMainView, IdentityMatrix()));
+    for (std::size_t index = 0; index < items.size(); ++index)
+        EXPECT_EQ((items[index]->flags & RenderItem::kMainView) != 0, cases[index].flagged) << cases[index].what;
+
+    // A view that sees none of the boxes flags nothing.
+    Matrix4 lookingAway = IdentityMatrix();
+    lookingAway.rows[3] = {10, 0, 0, 1};
+    EXPECT_FALSE(renderer_.CullRenderItems(RenderItem::kFirstReflectionView, lookingAway));
+    EXPECT_EQ(items[3]->flags & RenderItem::kFirstReflectionView, 0u);
+}
