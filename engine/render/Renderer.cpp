@@ -21,6 +21,8 @@
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
 #include "render/RendererNoise.h"
+#include "render/Sky.h"
+#include "render/VolumeRenderer.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneRegistry.h"
 #include "scene/VisualEffectManager.h"
@@ -147,6 +149,7 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
         Shutdown();
         return false;
     }
+    sky = std::make_unique<Sky>(*this);
     CreateBuiltInTextures();
     cascadeCount = shadows ? 3 : 0;
     CreateLayers();
@@ -155,6 +158,7 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     CreateNoiseVolume();
     DebugDraw::Init(*this);
     debugDraw = new DebugDraw(false);
+    volumeRenderer = std::make_unique<VolumeRenderer>(*this);
     camera = new Camera();
     camera->backBufferWidth = static_cast<float>(width);
     camera->backBufferHeight = static_cast<float>(height);
@@ -259,6 +263,8 @@ void Renderer::Shutdown()
     DeleteAllSceneObjects();
     GetComputeProgramManager()->DestroyAll();
     GetFontManager()->ReleaseAll();
+    sky.reset();
+    volumeRenderer.reset();
     delete debugText;
     debugText = nullptr;
     delete camera;
@@ -370,6 +376,10 @@ void Renderer::Tick(double seconds)
     clockStep = static_cast<float>(clock - oldClock);
     if (std::fabs(clockStep) >= kLongestClockStep)
         clockStep = 0.0f;
+    if (sky)
+        sky->Advance(clockStep);
+    if (volumeRenderer)
+        volumeRenderer->BeginFrame();
     lightSets.Clear();
     reflectionPlanes.ClearItems();
     effectObjects.clear();
