@@ -24,6 +24,8 @@
 #include "render/RenderItemPool.h"
 #include "render/RenderItems.h"
 #include "render/RendererNoise.h"
+#include "render/Sky.h"
+#include "render/VolumeRenderer.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneRegistry.h"
 #include "scene/VisualEffectManager.h"
@@ -155,6 +157,7 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
         Shutdown();
         return false;
     }
+    sky = std::make_unique<Sky>(*this);
     CreateBuiltInTextures();
     cascadeCount = shadows ? 3 : 0;
     CreateLayers();
@@ -163,6 +166,7 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     CreateNoiseVolume();
     DebugDraw::Init(*this);
     debugDraw = new DebugDraw(false);
+    volumeRenderer = std::make_unique<VolumeRenderer>(*this);
     camera = new Camera();
     camera->backBufferWidth = static_cast<float>(width);
     camera->backBufferHeight = static_cast<float>(height);
@@ -269,6 +273,8 @@ void Renderer::Shutdown()
     FreeRenderItems();
     GetBonePaletteRing().SetDevice(nullptr);
     GetFontManager()->ReleaseAll();
+    sky.reset();
+    volumeRenderer.reset();
     delete debugText;
     debugText = nullptr;
     delete camera;
@@ -380,6 +386,10 @@ void Renderer::Tick(double seconds)
     clockStep = static_cast<float>(clock - oldClock);
     if (std::fabs(clockStep) >= kLongestClockStep)
         clockStep = 0.0f;
+    if (sky)
+        sky->Advance(clockStep);
+    if (volumeRenderer)
+        volumeRenderer->BeginFrame();
     lightSets.Clear();
     reflectionPlanes.ClearItems();
     ResetRenderItems();

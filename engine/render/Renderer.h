@@ -32,6 +32,8 @@ class EffectPass;
 class RenderItem;
 class SceneObject;
 class Layer2D;
+class Sky;
+class VolumeRenderer;
 
 // The renderer singleton: starts the render device, owns its immediate
 // command buffer, the current camera with its stack and the built-in
@@ -193,6 +195,10 @@ public:
     // id and while the renderer is not started.
     Layer2D* GetLayer(std::int32_t id) const;
     void GetWhiteTexture(RefHolder<DAL_Texture2D>& out) const;
+    // The sky and atmosphere state; null while the renderer is not started.
+    Sky* GetSky() const { return sky.get(); }
+    // The frame's light volumes; null while the renderer is not started.
+    VolumeRenderer* GetVolumeRenderer() const { return volumeRenderer.get(); }
 
     // How the boot image waits between its frames; tests replace it.
     std::function<void(std::chrono::milliseconds)> bootImageSleep;
@@ -250,6 +256,8 @@ public:
     DebugDraw* debugDraw = nullptr;
     // Ids 0, 1, 2, 3 and then the overlay, in the order they are made.
     std::unique_ptr<Layer2D> layers[kLayerCount];
+    std::unique_ptr<Sky> sky;
+    std::unique_ptr<VolumeRenderer> volumeRenderer;
 
 private:
     void TakeDeviceSize();
