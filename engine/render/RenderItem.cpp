@@ -1,5 +1,22 @@
 #include "render/RenderItem.h"
 
+#include "render/Sky.h"
+#include "render/SkyParameters.h"
+
+#include <cmath>
+
+namespace
+{
+// Divides by the length of x, y and z; zero stays zero.
+Vector4 NormalizeShadowDirection(const Vector4& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length == 0.0f)
+        return Vector4{};
+    return Vector4{v.x / length, v.y / length, v.z / length, v.w / length};
+}
+} // namespace
+
 void RenderItem::Reset()
 {
     flags = 0;
@@ -23,6 +40,29 @@ Vector4 RenderItem::GetShadowPlane() const
     // Only model instances and model objects carry a shadow plane, and
     // neither kind exists yet.
     return Vector4{};
+}
+
+Vector4 RenderItem::GetShadowLightDirection(const Sky& sky) const
+{
+    if (owner == nullptr)
+        return Vector4{};
+    // Owners without a direction of their own (every kind until model
+    // instances and objects carry one) scale the sun's by zero.
+    const Vector4 ownerDirection{};
+    const SkyParameters& parameters = sky.GetParameters();
+    const Vector4& colour = layer == -1 ? parameters.skySunColor : parameters.sunColor;
+    const Vector4& sun = layer == -1 ? parameters.skySunDirection : parameters.sunDirection;
+    const float luminance = 0.2125f * colour.x + 0.7154f * colour.y + 0.0721f * colour.z;
+    const Vector4 sum{luminance * sun.x, luminance * sun.y, luminance * sun.z, luminance * sun.w};
+    if (sum.x == 0.0f && sum.y == 0.0f && sum.z == 0.0f && sum.w == 0.0f)
+        return sum;
+    return NormalizeShadowDirection(Vector4{-sum.x * ownerDirection.x, -sum.y * ownerDirection.y,
+                                            -sum.z * ownerDirection.z, -sum.w * ownerDirection.w});
+}
+
+Matrix4 RenderItem::GetPlanarShadowMatrix(const Sky& sky) const
+{
+    return ProjectOntoPlane(GetShadowPlane(), GetShadowLightDirection(sky));
 }
 
 Matrix4 RenderItem::ProjectOntoPlane(const Vector4& plane, const Vector4& direction)

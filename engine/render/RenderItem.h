@@ -9,6 +9,7 @@
 class DAL_Texture2D;
 class MeshBuffer;
 class SceneObject;
+class Sky;
 
 // One draw of a mesh part in the current frame, taken from the frame's
 // pool (RenderItemPool). Scene objects fill it during the renderer's
@@ -43,7 +44,14 @@ public:
     // The owner's planar-shadow plane (n, distance) with n.x = distance;
     // zero for owners without one.
     Vector4 GetShadowPlane() const;
-    // Projects points along direction onto the owner's shadow plane: with
+    // The direction the item's planar shadow falls along: the owner's own,
+    // or worked out from the sky's sun (the background's sun for layer -1)
+    // scaled by the owner's direction vector; zero without an owner.
+    Vector4 GetShadowLightDirection(const Sky& sky) const;
+    // Projects the item onto its owner's shadow plane along the shadow
+    // direction.
+    Matrix4 GetPlanarShadowMatrix(const Sky& sky) const;
+    // Projects points along direction onto the plane (n, distance): with
     // row vectors p maps to d.p - (P.p).L, whose w is d.
     static Matrix4 ProjectOntoPlane(const Vector4& plane, const Vector4& direction);
 

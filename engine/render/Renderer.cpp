@@ -578,6 +578,27 @@ bool Renderer::CullRenderItems(std::uint32_t viewBit, const Matrix4& viewProject
     return flagged;
 }
 
+bool Renderer::CullPlanarShadowItems(std::uint32_t viewBits, const Matrix4& viewProjection)
+{
+    if (sky == nullptr)
+        return false;
+    bool flagged = false;
+    RenderItem* items = GetRenderItems();
+    for (std::uint32_t index = 0; index < GetRenderItemCount(); ++index)
+    {
+        RenderItem& item = items[index];
+        if ((item.viewMask & viewBits) == 0 || (item.flags & viewBits & ~RenderItem::kShadowMapViews) == 0 ||
+            item.owner == nullptr)
+            continue;
+        const Matrix4 flattened = MultiplyMatrices(item.GetPlanarShadowMatrix(*sky), viewProjection);
+        if (!BoxPassesClipTest(item.boundsMin, item.boundsMax, flattened))
+            continue;
+        item.flags |= viewBits & RenderItem::kShadowMapViews;
+        flagged = true;
+    }
+    return flagged;
+}
+
 std::int32_t Renderer::SelectLod(const Vector4& offset, const Matrix4& worldMatrix, float scale) const
 {
     if (camera == nullptr)

@@ -127,6 +127,10 @@ public:
     // may be seen in that view and whose box passes the clip test; true
     // when any item was flagged.
     bool CullRenderItems(std::uint32_t viewBit, const Matrix4& viewProjection);
+    // Flags the shadow-map bits of viewBits on the planar-shadow casters
+    // already seen in one of its other views whose flattened shadow passes
+    // the clip test; true when any item was flagged.
+    bool CullPlanarShadowItems(std::uint32_t viewBits, const Matrix4& viewProjection);
     // Detail level 0..3 of a point offset from the world matrix's
     // translation by its distance to the camera, the distances scaled.
     std::int32_t SelectLod(const Vector4& offset, const Matrix4& worldMatrix, float scale) const;
