@@ -2,6 +2,7 @@
 
 #include "particles/ParticleCamera.h"
 #include "particles/ParticleEffect.h"
+#include "particles/ParticleEffectData.h"
 
 #include "dal/DAL_Device.h"
 #include "dal/DAL_TextureHandle.h"
@@ -41,8 +42,8 @@ VisualEffect* MakeParticleEffect(const char* name, bool screenSpace)
 }
 } // namespace
 
-ParticleEffectSystem::ParticleEffectSystem(VisualEffectManager& manager, ParticleResourceCaches::ImageLoader images)
-    : caches_(manager.GetLock(), images ? std::move(images) : ParticleResourceCaches::ImageLoader(LoadParticleMaskImage))
+ParticleEffectSystem::ParticleEffectSystem(ParticleResourceCaches::ImageLoader images)
+    : caches_(cachesLock_.lock, images ? std::move(images) : ParticleResourceCaches::ImageLoader(LoadParticleMaskImage))
 {
 }
 
@@ -74,7 +75,7 @@ void ParticleEffectSystem::SetCamera(const EffectCameraSetup& setup)
 ParticleEffectSystem& StartParticleEffects(VisualEffectManager& manager, ParticleResourceCaches::ImageLoader images)
 {
     StopParticleEffects();
-    g_particleEffectSystem = std::make_unique<ParticleEffectSystem>(manager, std::move(images));
+    g_particleEffectSystem = std::make_unique<ParticleEffectSystem>(std::move(images));
     g_particleEffectManager = &manager;
     manager.SetEffectMakers(&MakeParticleEffect, nullptr);
     manager.SetRuntimeHooks(g_particleEffectSystem.get());

@@ -2,6 +2,7 @@
 
 #include "particles/ParticleResourceCaches.h"
 
+#include "core/CriticalSection.h"
 #include "scene/EffectRuntimeHooks.h"
 
 #include <cstdint>
@@ -10,8 +11,10 @@ class VisualEffectManager;
 
 // What the particle code hands to the visual-effect manager: the clock
 // every playing effect steps by, the ageing and purging of the shared
-// particle caches, and the camera before each effect batch. Its caches
-// take the manager's lock, so the system must go before the manager does.
+// particle caches, and the camera before each effect batch. The caches
+// have a lock of their own rather than the manager's: an effect loading on
+// the device's loader thread takes the caches' lock, and a thread that
+// holds the manager's lock may be waiting for that loader thread.
 class ParticleEffectSystem final : public EffectRuntimeHooks
 {
 public:
@@ -19,7 +22,7 @@ public:
     static constexpr std::uint32_t kClockMask = 0x0FFFFFFF;
 
     // Mask images load from the renderer's device unless images is given.
-    explicit ParticleEffectSystem(VisualEffectManager& manager, ParticleResourceCaches::ImageLoader images = {});
+    explicit ParticleEffectSystem(ParticleResourceCaches::ImageLoader images = {});
     ~ParticleEffectSystem() override;
     ParticleEffectSystem(const ParticleEffectSystem&) = delete;
     ParticleEffectSystem& operator=(const ParticleEffectSystem&) = delete;
@@ -37,6 +40,12 @@ public:
     ParticleResourceCaches& GetCaches() { return caches_; }
 
 private:
+    // Made before the caches that take it, and gone after them.
+    struct CachesLock
+    {
+        CachesLock() { lock.Create(); }
+        CriticalSection lock;
+    } cachesLock_;
     ParticleResourceCaches caches_;
     std::uint32_t clock_ = 0;
 };
