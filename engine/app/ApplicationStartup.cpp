@@ -20,6 +20,7 @@
 #include "dal/DAL_HeadlessWindow.h"
 #include "dal/DAL_SdlWindow.h"
 #include "dal/DAL_Types.h"
+#include "particles/ParticleEffectSystem.h"
 #include "render/ComputeProgramManager.h"
 #include "render/Renderer.h"
 #include "scene/VisualEffectManager.h"
@@ -91,6 +92,8 @@ Application::~Application()
         DestroyFontManager();
         Record("delete ComputeProgramManager");
         DestroyComputeProgramManager();
+        // The particle caches take the manager's lock; they go first.
+        StopParticleEffects();
         Record("delete VisualEffectManager");
         DestroyVisualEffectManager();
     }
@@ -407,6 +410,9 @@ void Application::CreateRenderDevice(const MonitorInfo* monitor, std::int32_t st
     // The 2D facade starts the renderer without HDR or shadows.
     const std::int32_t hdrKind = canvas ? 0 : start.hdrKind;
     const bool shadows = !canvas && TestFlag(Flag::kShadows);
+    // ".prt" effects become particle effects, and the manager's frames
+    // drive the particle clock and caches.
+    StartParticleEffects(*GetVisualEffectManager());
     Record("Renderer::Init");
     if (!GetRenderer()->Init(start.width, start.height, TestFlag(Flag::kFullScreen), displayId, 0,
                              deviceWindow_.get(), start.scenePath, hdrKind, 0, start.stereoMode, shadows,

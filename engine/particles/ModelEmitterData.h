@@ -1,6 +1,10 @@
 #pragma once
 
+#include "particles/ParticleAssets.h"
 #include "particles/ParticleCurveSet.h"
+
+#include "core/RefHolder.h"
+#include "dal/DAL_Texture2D.h"
 
 #include "core/RefCounted.h"
 #include "core/String.h"
@@ -93,9 +97,12 @@ struct ModelEmitterFields
 // Bits of ModelEmitterFields::flags shared by spawning, stepping and placement.
 constexpr std::int32_t kNoPositionCurves = 1 << 0;
 constexpr std::int32_t kNoRotationCurve = 1 << 1;
+constexpr std::int32_t kNoSizeCurves = 1 << 2;
 constexpr std::int32_t kNoSpeedOverLife = 1 << 4;
 
-// A particle definition of an effect, shared by every instance playing it.
+// A particle definition of an effect, shared by every instance playing it,
+// with what its references loaded: the model of a model particle, or the
+// textures of a sprite.
 class ModelEmitterData final : public RefCounted, public ModelEmitterFields
 {
 public:
@@ -103,4 +110,23 @@ public:
 
     ModelEmitterData() = default;
     explicit ModelEmitterData(const ModelEmitterFields& fields) : ModelEmitterFields(fields) {}
+    ~ModelEmitterData() override;
+    ModelEmitterData(const ModelEmitterData&) = delete;
+    ModelEmitterData& operator=(const ModelEmitterData&) = delete;
+
+    // The first sprite frame: its texture name (empty without one), its
+    // size at the start of life and its texture rectangle. False, with
+    // nothing written, for a model particle.
+    bool GetFirstFrame(String& texture, float& width, float& height, float& ua, float& va, float& ub,
+                       float& vb) const;
+    // The sprite's texture rectangle: the uv rectangle, else the sheet cell
+    // of the first frame, else the whole texture; flipped as asked.
+    void GetFirstFrameRect(float& ua, float& va, float& ub, float& vb) const;
+
+    void ClearModels();
+
+    // Owned.
+    std::vector<ParticleModel*> models;
+    // One per texture name, or the white texture for a sprite without one.
+    std::vector<RefHolder<DAL_Texture2D>> textures;
 };

@@ -1,10 +1,13 @@
 #include "particles/ParticleEffectData.h"
 
 #include "particles/ParticleFieldReader.h"
+#include "particles/ParticleMasks.h"
 #include "particles/ParticleRecordLayout.h"
+#include "particles/ParticleResourceCaches.h"
 #include "particles/ParticleStreamReader.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -66,6 +69,12 @@ void ReadVersionAndName(ParticleStreamReader& reader, String& name)
 
 ParticleEffectData::ParticleEffectData() : boundsMin(kDefaultBoundsMin), boundsMax(kDefaultBoundsMax) {}
 
+ParticleEffectData::~ParticleEffectData()
+{
+    if (hitMask != nullptr)
+        hitMask->Release();
+}
+
 ParticleEffectData& ParticleEffectData::operator=(const ParticleEffectData& other)
 {
     if (this == &other)
@@ -79,6 +88,22 @@ ParticleEffectData& ParticleEffectData::operator=(const ParticleEffectData& othe
     CopyRecords(other.modelEmitters, modelEmitters);
     CopyRecords(other.entries, entries);
     return *this;
+}
+
+void ParticleEffectData::AddUse()
+{
+    if (owner != nullptr)
+        owner->AddEffectDataUse(*this);
+    else
+        ++useCount;
+}
+
+void ParticleEffectData::ReleaseUse()
+{
+    if (owner != nullptr)
+        owner->ReleaseEffectData(*this);
+    else if (--useCount == 0)
+        idleTicks = 0;
 }
 
 bool ParticleEffectData::LoadFile(const String& path)
@@ -139,6 +164,12 @@ bool ParticleEffectData::ReadHeader(ParticleStreamReader& reader)
 
 void ParticleEffectData::Clear()
 {
+    if (hitMask != nullptr)
+        std::exchange(hitMask, nullptr)->Release();
+    for (std::int32_t& side : hitRect)
+        side = 0;
+    for (std::int32_t& side : hitMaskRect)
+        side = 0;
     name.Clear();
     emitters.clear();
     modelEmitters.clear();

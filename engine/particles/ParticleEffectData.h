@@ -1,10 +1,12 @@
 #pragma once
 
 #include "particles/EmitterEntry.h"
+#include "particles/ParticleAssets.h"
 #include "particles/ModelEmitterData.h"
 #include "particles/ParticleEffectGlobals.h"
 #include "particles/ParticleEmitterData.h"
 
+#include "core/Matrix4.h"
 #include "core/RefHolder.h"
 #include "core/String.h"
 #include "core/Vector4.h"
@@ -12,14 +14,20 @@
 #include <cstdint>
 #include <vector>
 
+class HitMask;
+class ParticleResourceCaches;
 class ParticleStreamReader;
 
 // The definition read from one ".prt" file, shared by every effect and
-// instance that plays it and read-only while they play.
-class ParticleEffectData
+// instance that plays it and read-only while they play. Once read it is
+// finished with the masks, models and textures its records name, which it
+// hands to the instances as their assets.
+class ParticleEffectData final : public ParticleAssets
 {
 public:
     ParticleEffectData();
+    // Lets go of the hit mask; the records let go of the rest.
+    ~ParticleEffectData() override;
     ParticleEffectData(const ParticleEffectData&) = delete;
     // Copies the global block, the names and the bounds, and every record
     // into records of its own.
@@ -61,18 +69,36 @@ public:
     // vertical ones (y and z, heights) by vertical.
     void Rescale(float horizontal, float vertical);
 
-    // One more holder of the definition.
-    void AddUse() { ++useCount; }
+    // Turns the first hit-mask entry into the effect's hit mask and its
+    // screen and mask rectangles, then drops the entry, and its particle
+    // definition when no other entry uses it. An entry that points nowhere
+    // valid, or at a definition without textures, stays and gives no mask.
+    void SetUpHitMask(ParticleResourceCaches& caches);
+    // The texture masks of the mask emitters, one model for each model
+    // particle, and the textures of the others (the white texture for a
+    // sprite without texture names). A model name holding '*' names no
+    // model.
+    void LoadReferences(ParticleResourceCaches& caches);
+    // The start placement of the first model the effect emits: false, with
+    // the identity, when no entry emits a model. The text is emptied.
+    bool GetFirstModelTransform(String& text, Matrix4& matrix) const;
+    // Whether the first particle definition is a trail.
+    bool DrawsTrails() const;
+
+    std::span<ParticleModel* const> ModelsOf(const ModelEmitterData& definition) const override;
+    const ParticleMaskPoints* MaskOf(const ParticleEmitterData& emitter) const override;
+
+    // One more holder of the definition. Under the cache's lock when a
+    // cache holds it, since its ageing reads the count from another thread.
+    void AddUse();
     // One holder fewer; once none is left the cache's ageing starts afresh.
-    void ReleaseUse()
-    {
-        if (--useCount == 0)
-            idleTicks = 0;
-    }
+    void ReleaseUse();
 
     // References handed out by the cache, and its ageing counter.
     std::int32_t useCount = 1;
     std::int32_t idleTicks = 0;
+    // The cache that shares the definition; null for one of its own.
+    ParticleResourceCaches* owner = nullptr;
     String fileName;
     String name;
     std::vector<RefHolder<ParticleEmitterData>> emitters;
@@ -84,6 +110,8 @@ public:
     std::int32_t hitRect[4] = {};
     // x0, x1, y0, y1 of the mask image mapped onto hitRect.
     std::int32_t hitMaskRect[4] = {};
+    // One use of the cache's mask; null without one.
+    HitMask* hitMask = nullptr;
     ParticleEffectGlobals globals;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "particles/ParticleAssets.h"
 #include "particles/ParticleCurveSet.h"
 
 #include "core/RefCounted.h"
@@ -7,6 +8,8 @@
 
 #include <cstdint>
 #include <vector>
+
+class TextureMask;
 
 // Where, when and how many particles an emitter emits, in file order. "H"
 // and "V" mark values that a screen-space effect scales by the horizontal or
@@ -85,4 +88,18 @@ public:
 
     ParticleEmitterData() = default;
     explicit ParticleEmitterData(const ParticleEmitterFields& fields) : ParticleEmitterFields(fields) {}
+    ~ParticleEmitterData() override;
+    ParticleEmitterData(const ParticleEmitterData&) = delete;
+    ParticleEmitterData& operator=(const ParticleEmitterData&) = delete;
+
+    // Holds the shared mask (one use of it) and the points emission reads;
+    // null lets go of the mask held before.
+    void SetTextureMask(TextureMask* mask);
+    // Null without a mask.
+    const ParticleMaskPoints* GetMaskPoints() const { return textureMask_ != nullptr ? &maskPoints_ : nullptr; }
+    const TextureMask* GetTextureMask() const { return textureMask_; }
+
+private:
+    TextureMask* textureMask_ = nullptr;
+    ParticleMaskPoints maskPoints_;
 };

@@ -1,12 +1,14 @@
 #include "particles/ParticleResourceCaches.h"
 
 #include "particles/ParticleEffectData.h"
+#include "particles/ParticleModelName.h"
 
 #include "core/CriticalSection.h"
 #include "core/Event.h"
 #include "core/HashId.h"
 
 #include "dal/DAL_TextureHandle.h"
+#include "vfs/ResourceManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -85,6 +87,14 @@ ParticleResourceCaches::ParticleResourceCaches(CriticalSection& lock, ImageLoade
 
 ParticleResourceCaches::~ParticleResourceCaches()
 {
+    // Everything goes at once, without the lock, which may already be gone
+    // at the end of the process.
+    for (auto& [key, entry] : definitions_)
+        entry.data->owner = nullptr;
+    for (auto& [key, mask] : hitMasks_)
+        mask->owner = nullptr;
+    for (auto& [key, mask] : textureMasks_)
+        mask->owner = nullptr;
     // Definitions hold masks of this cache; they go first.
     definitions_.clear();
     textureMasks_.clear();
@@ -107,6 +117,7 @@ ParticleEffectData* ParticleResourceCaches::GetEffectData(const String& path)
             DefinitionEntry entry;
             entry.data = std::make_unique<ParticleEffectData>();
             entry.data->fileName = path;
+            entry.data->owner = this;
             entry.read = std::make_shared<Event>();
             entry.read->Create("Particle definition read", false, true);
             found = definitions_.emplace(key, std::move(entry)).first;
@@ -124,18 +135,42 @@ ParticleEffectData* ParticleResourceCaches::GetEffectData(const String& path)
     // Read outside the lock; other requesters wait on the event, and the
     // use count of 1 keeps ageing and purging away from the entry.
     const bool loaded = reader_(*data, path);
+    float scaled[2] = {1.0f, 1.0f};
+    if (loaded)
     {
-        // The scale and the end of the read under one hold of the lock, so
-        // a change of the screen factors meanwhile is applied exactly once.
+        // Scaled before the hit mask is placed, at the factors of now.
+        {
+            const CriticalSectionGuard guard(lock_);
+            if (data->IsScreenSpace())
+            {
+                scaled[0] = screenScale_[0];
+                scaled[1] = screenScale_[1];
+                if (scaled[0] != 1.0f || scaled[1] != 1.0f)
+                    data->Rescale(scaled[0], scaled[1]);
+            }
+        }
+        // The masks take the lock themselves, and never while images load.
+        data->SetUpHitMask(*this);
+        data->LoadReferences(*this);
+    }
+    {
+        // A change of the screen factors meanwhile skipped this entry; it
+        // is made up for under the same hold of the lock that ends the read.
         const CriticalSectionGuard guard(lock_);
-        if (loaded && data->IsScreenSpace() && (screenScale_[0] != 1.0f || screenScale_[1] != 1.0f))
-            data->Rescale(screenScale_[0], screenScale_[1]);
+        if (loaded && data->IsScreenSpace() && (screenScale_[0] != scaled[0] || screenScale_[1] != scaled[1]))
+            data->Rescale(screenScale_[0] / scaled[0], screenScale_[1] / scaled[1]);
         read->Set();
     }
     if (loaded)
         return data;
     ReleaseEffectData(*data);
     return nullptr;
+}
+
+void ParticleResourceCaches::AddEffectDataUse(ParticleEffectData& data)
+{
+    const CriticalSectionGuard guard(lock_);
+    ++data.useCount;
 }
 
 void ParticleResourceCaches::ReleaseEffectData(ParticleEffectData& data)
@@ -222,6 +257,22 @@ void ParticleResourceCaches::ReleaseTextureMask(TextureMask& mask)
 {
     const CriticalSectionGuard guard(lock_);
     LowerUse(mask.useCount, mask.idleTicks);
+}
+
+std::unique_ptr<ParticleModel> ParticleResourceCaches::LoadModel(const String& reference) const
+{
+    if (!modelMaker_)
+        return nullptr;
+    String modelName;
+    String path;
+    String animation;
+    NormaliseParticleModelName(reference, modelName, path, animation);
+    const ResourceManager& files = GetResourceManager();
+    if (!files.FileExists(modelName, false))
+        return modelMaker_(String(kDefaultModelName), String());
+    if (!animation.IsEmpty() && !files.FileExists(animation, false))
+        animation.Clear();
+    return modelMaker_(modelName, animation);
 }
 
 void ParticleResourceCaches::Age(std::int32_t ticks)

@@ -9,11 +9,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 class CriticalSection;
 class DAL_TextureHandle;
 class Event;
 class ParticleEffectData;
+class ParticleModel;
 
 // The particle definitions, hit masks and texture masks shared by every
 // effect, keyed by HashIdPath of their name, under the effect lock. An
@@ -28,7 +30,13 @@ public:
     // unless another is given.
     using DefinitionReader = std::function<bool(ParticleEffectData& data, const String& path)>;
 
+    // Makes the scene model a model particle shows, with its animation
+    // when one is named; null when it cannot.
+    using ModelMaker = std::function<std::unique_ptr<ParticleModel>(const String& modelName, const String& animation)>;
+
     static constexpr std::int32_t kIdleTicksToFree = 256;
+    // What a model particle shows when its model file is missing.
+    static constexpr const char* kDefaultModelName = "Special/DefaultMesh.mod";
 
     ParticleResourceCaches(CriticalSection& lock, ImageLoader images, DefinitionReader reader = {});
     // Frees every entry, held or not.
@@ -43,6 +51,8 @@ public:
     // that could not be read; such an entry stays until it ages out.
     ParticleEffectData* GetEffectData(const String& path);
     void ReleaseEffectData(ParticleEffectData& data);
+    // One more user of a definition this cache handed out.
+    void AddEffectDataUse(ParticleEffectData& data);
     // Masks of "Textures/" + name; null when the image cannot be loaded,
     // and then nothing is cached. A request without colours also takes the
     // mask built for the same image with colours.
@@ -50,6 +60,13 @@ public:
     TextureMask* GetTextureMask(const String& name, bool transparent, bool colours);
     void ReleaseHitMask(HitMask& mask);
     void ReleaseTextureMask(TextureMask& mask);
+
+    // The models of model particles come from maker; none without one.
+    void SetModelMaker(ModelMaker maker) { modelMaker_ = std::move(maker); }
+    // The model of a particle definition's reference ("path?animation"):
+    // the default model when the file is missing, and no animation when
+    // the animation file is.
+    std::unique_ptr<ParticleModel> LoadModel(const String& reference) const;
 
     // Each unused entry counts the ticks once per call and is freed on
     // reaching kIdleTicksToFree; definitions first, so the masks they let
@@ -85,6 +102,7 @@ private:
     CriticalSection& lock_;
     ImageLoader images_;
     DefinitionReader reader_;
+    ModelMaker modelMaker_;
     float screenScale_[2] = {1.0f, 1.0f};
     std::map<std::uint64_t, DefinitionEntry> definitions_;
     std::map<std::uint64_t, std::unique_ptr<HitMask>> hitMasks_;

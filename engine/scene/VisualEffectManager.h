@@ -12,8 +12,7 @@ class EffectRuntimeHooks;
 
 // Shares visual effects by name, runs the effect system's frame step and
 // hands the camera to the particle runtime before each effect batch. Its
-// lock guards the effect cache and every effect's instance list, and the
-// particle runtime's caches take it as well.
+// lock guards the effect cache and every effect's instance list.
 class VisualEffectManager
 {
 public:

@@ -62,8 +62,7 @@ std::unique_ptr<ParticleEffectData> WriteAndRead(const EffectParts& parts)
     return WriteAndRead(parts, {parts.entry});
 }
 
-std::unique_ptr<ParticleEffectData> WriteAndRead(const EffectParts& parts,
-                                                 const std::vector<EmitterEntry::Fields>& entries)
+std::vector<std::uint8_t> WriteEffectFile(const EffectParts& parts, const std::vector<EmitterEntry::Fields>& entries)
 {
     ParticleEffectData source;
     source.name = String("effect");
@@ -71,7 +70,13 @@ std::unique_ptr<ParticleEffectData> WriteAndRead(const EffectParts& parts,
     source.modelEmitters.push_back(RefHolder<ModelEmitterData>::Adopt(new ModelEmitterData(parts.particle)));
     for (const EmitterEntry::Fields& entry : entries)
         source.entries.push_back(RefHolder<EmitterEntry>::Adopt(new EmitterEntry(entry)));
-    const std::vector<std::uint8_t> bytes = ParticleFileWriter::Write(source, 5);
+    return ParticleFileWriter::Write(source, 5);
+}
+
+std::unique_ptr<ParticleEffectData> WriteAndRead(const EffectParts& parts,
+                                                 const std::vector<EmitterEntry::Fields>& entries)
+{
+    const std::vector<std::uint8_t> bytes = WriteEffectFile(parts, entries);
 
     auto data = std::make_unique<ParticleEffectData>();
     ParticleStreamReader reader;

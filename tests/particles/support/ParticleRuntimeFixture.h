@@ -48,6 +48,9 @@ struct EffectParts
     EmitterEntry::Fields entry;
 };
 EffectParts PointEmitterParts();
+// The ".prt" file of the parts' emitter and particle definition under the
+// given entries.
+std::vector<std::uint8_t> WriteEffectFile(const EffectParts& parts, const std::vector<EmitterEntry::Fields>& entries);
 std::unique_ptr<ParticleEffectData> WriteAndRead(const EffectParts& parts);
 // The parts' emitter and particle definition under the given entries.
 std::unique_ptr<ParticleEffectData> WriteAndRead(const EffectParts& parts,

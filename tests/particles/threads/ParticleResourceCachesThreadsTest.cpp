@@ -1,6 +1,7 @@
 #include "support/ParticleMaskImages.h"
 
 #include "particles/ParticleEffectData.h"
+#include "particles/ParticleEffectDataRef.h"
 #include "particles/ParticleResourceCaches.h"
 
 #include "core/CriticalSection.h"
@@ -53,5 +54,31 @@ TEST(ParticleResourceCachesThreadsTest, SecondRequesterWaitsForTheFirstRead)
     EXPECT_EQ(second, first);
     EXPECT_STREQ(secondName.CStr(), "slow.prt");
     EXPECT_EQ(first->useCount, 2);
+}
+
+// Holders of a definition come and go on one thread while the cache ages
+// on another: the use count they change is the one ageing reads.
+TEST(ParticleResourceCachesThreadsTest, HoldersCountUsesUnderTheCacheLock)
+{
+    ReadyCriticalSection lock;
+    ParticleResourceCaches caches(lock.lock, {}, [](ParticleEffectData&, const String&) { return true; });
+    // The cache's own use keeps the definition from ageing out meanwhile.
+    ParticleEffectData* data = caches.GetEffectData(String("held.prt"));
+    ASSERT_NE(data, nullptr);
+
+    std::thread holder([&] {
+        for (int round = 0; round < 2000; ++round)
+        {
+            ParticleEffectDataRef ref;
+            ref.Assign(data);
+        }
+    });
+    for (int round = 0; round < 2000; ++round)
+        caches.Age(1);
+    holder.join();
+
+    const CriticalSectionGuard guard(caches.GetLock());
+    EXPECT_EQ(data->useCount, 1);
+    EXPECT_EQ(caches.GetEffectDataCount(), 1u);
 }
 } // namespace
