@@ -62,19 +62,11 @@ protected:
         return found;
     }
 
-    RefHolder<DAL_Texture> Uniform(const GBufferTexel& texel, std::uint32_t size = 1)
-    {
-        std::vector<float> texels;
-        for (std::uint32_t index = 0; index < size * size; ++index)
-            texels.insert(texels.end(), texel.begin(), texel.end());
-        return FloatTexture(texels, size);
-    }
-
     // A flat surface facing the camera at the tests' depth.
     void BindFlatGBuffer(const GBufferTexel& surface)
     {
-        SetTexture("IN_NBufferTexture", Uniform(surface));
-        SetTexture("IN_DepthTexture", Uniform({float(kDepth), float(kDepth), float(kDepth), float(kDepth)}));
+        SetTexture("IN_NBufferTexture", SolidFloatTexture(surface));
+        SetTexture("IN_DepthTexture", SolidFloatTexture({float(kDepth), float(kDepth), float(kDepth), float(kDepth)}));
     }
 
     // The pass over the whole screen into diffuse and specular targets.
@@ -186,7 +178,7 @@ TEST_F(DeferredEffectGlTest, OcclusionIsNoneBeyondItsRangeAndOnAFlatWall)
         SetFloat4("IN_SSAOSamplesCount", 8, 2, 3, 0.1f);
         SetFloat4("IN_SSAOSamplesCtrl", 1, 0.5f, 0, 0);
         Parameter("IN_SSAOSamples")->SetVectorArray(samples.data(), 8);
-        SetTexture("IN_SSAOTextureRnd", Uniform({0.6f, 0.8f, 0.5f, 1}));
+        SetTexture("IN_SSAOTextureRnd", SolidFloatTexture({0.6f, 0.8f, 0.5f, 1}));
         BindFlatGBuffer(EncodedSurface({0, 0, 1}, 0, 16));
         const std::vector<float> output = Output(*pass);
         for (std::size_t channel = 0; channel < 4; ++channel)
@@ -194,18 +186,23 @@ TEST_F(DeferredEffectGlTest, OcclusionIsNoneBeyondItsRangeAndOnAFlatWall)
     }
 }
 
-TEST_F(DeferredEffectGlTest, BilateralFiltersKeepAUniformInput)
+TEST_F(DeferredEffectGlTest, BilateralFiltersKeepAUniformInputAndMissingPassesComeBackNull)
 {
     for (const char* name : {"BilateralX", "BilateralY", "BilateralXSmall", "BilateralYSmall"})
     {
         EffectPass* pass = DeferredPass("DeferredLighter.efo", "RenderMainDiffuse", name);
         ASSERT_NE(pass, nullptr) << name;
         SetFloat4("IN_SSAOTextureCtrl", 1 / 64.0f, 1 / 64.0f, 40, 1);
-        SetTexture("IN_SSAOTexture", Uniform({0.3f, -7, 0, 0}, 64));
+        SetTexture("IN_SSAOTexture", SolidFloatTexture({0.3f, -7, 0, 0}, 64));
         const std::vector<float> output = Output(*pass);
         EXPECT_NEAR(output[0], 0.3f, 1e-6f) << name;
         EXPECT_EQ(output[1], -7.0f) << name;
     }
+    // No form carries shadow-mask passes of these names, and the GL form
+    // has no tiled lighting: callers find none and skip them.
+    EXPECT_EQ(Pass("DeferredLighter.efo", "RenderMainDiffuse", "BilateralShd1"), nullptr);
+    EXPECT_EQ(Pass("DeferredLighter.efo", "RenderMainDiffuse", "BilateralShd2"), nullptr);
+    EXPECT_EQ(Pass("DeferredLighter.efo", "RenderMainLight", "Tiled"), nullptr);
 }
 
 TEST_F(DeferredEffectGlTest, ParaboloidShadowNeverBrightensALightAndDarkensItFullyWhenEveryTapIsShadowed)
@@ -255,8 +252,8 @@ TEST_F(DeferredEffectGlTest, ParaboloidShadowNeverBrightensALightAndDarkensItFul
         SetMatrix("IN_ShadowProjectionMatrix0", kIdentityRows);
         SetFloat4("IN_ShadowParam0", 0, 0.1f, 1 / 64.0f, 1 / 64.0f);
         SetFloat4("IN_ShadowParam1", 0, 0, 1 / 64.0f, 1 / 64.0f);
-        SetTexture("IN_ShadowCascade0", Uniform({test.stored, 0, 0, 0}, 64));
-        SetTexture("IN_ShadowCascade1", Uniform({test.stored, 0, 0, 0}, 64));
+        SetTexture("IN_ShadowCascade0", SolidFloatTexture({test.stored, 0, 0, 0}, 64));
+        SetTexture("IN_ShadowCascade1", SolidFloatTexture({test.stored, 0, 0, 0}, 64));
         const auto shadowed = LightTargets(*pass, {{"POSITION", 0, 3}}, volume);
         for (std::size_t channel = 0; channel < 3; ++channel)
         {
@@ -286,13 +283,13 @@ protected:
         SetFloat4("IN_DefaultLightDirection", 0, 0, 1, 0);
         SetFloat4("IN_SSAOCtrl", 0.5f, 0, 0, 0);
         SetFloat4("IN_FogCtrl2", 1, 1, 1, 1);
-        SetTexture("IN_AlbedoTexture", Uniform(kAlbedo));
-        SetTexture("IN_SIllTexture", Uniform(kSelfIllumination));
+        SetTexture("IN_AlbedoTexture", SolidFloatTexture(kAlbedo));
+        SetTexture("IN_SIllTexture", SolidFloatTexture(kSelfIllumination));
         SetTexture("IN_AccumulationTextureDiffuse",
-                   Uniform({float(kDiffuseLight[0]), float(kDiffuseLight[1]), float(kDiffuseLight[2]), 1}));
+                   SolidFloatTexture({float(kDiffuseLight[0]), float(kDiffuseLight[1]), float(kDiffuseLight[2]), 1}));
         SetTexture("IN_AccumulationTextureSpecular",
-                   Uniform({float(kSpecularLight[0]), float(kSpecularLight[1]), float(kSpecularLight[2]), 1}));
-        SetTexture("IN_SSAOTexture", Uniform({0.5f, 0, 0, 0}));
+                   SolidFloatTexture({float(kSpecularLight[0]), float(kSpecularLight[1]), float(kSpecularLight[2]), 1}));
+        SetTexture("IN_SSAOTexture", SolidFloatTexture({0.5f, 0, 0, 0}));
         BindFlatGBuffer(EncodedSurface({0, 0, 1}, material, 16));
     }
 };
@@ -358,24 +355,14 @@ TEST_F(DeferredComposerGlTest, ComposesByModeWithOcclusionAndFog)
 
 TEST_F(DeferredComposerGlTest, ComposeDrawsOnlyOverGeometryAndPassThruOnlyWhereDepthIsClear)
 {
+    // Geometry over the lower-left half.
     const Target target = FloatTarget();
-    AddDepthBuffer(target);
+    BeginOverGeometry(target, {-1, -1, 1, -1, -1, 1});
     ASSERT_FALSE(HasFatalFailure());
-    const DAL_Colour clear{0, 0, 0, 0};
-    ASSERT_TRUE(commandbuffer_->BeginFramebuffer(target.framebuffer, true, true, false, 1.0f, 0, &clear));
-
-    // Geometry at depth 0.5 over the lower-left half.
-    EffectPass* geometry = Pass("DrawDebug.efo", "RenderSolid3D", "p0");
-    ASSERT_NE(geometry, nullptr);
-    SetMatrix("IN_CameraProjectionMatrix", kIdentityRows);
-    std::vector<float> triangle;
-    for (std::size_t at = 0; at < kLowerLeftTriangle.size(); at += 3)
-        triangle.insert(triangle.end(), {kLowerLeftTriangle[at], kLowerLeftTriangle[at + 1], 0, 1, 0, 0, 1});
-    DrawVertices(*geometry, {{"POSITION", 0, 3}, {"COLOR", 0, 4}}, triangle);
 
     EffectPass* sky = DeferredPass("DeferredComposer.efo", "RenderMainCompose", "PassThru");
     ASSERT_NE(sky, nullptr);
-    SetTexture("IN_SkyLayerTexture", Uniform({0.2f, 0.4f, 0.6f, 1}));
+    SetTexture("IN_SkyLayerTexture", SolidFloatTexture({0.2f, 0.4f, 0.6f, 1}));
     SetFloat4("IN_CameraNearFar", 1, 1000, 0, 0);
     DrawVertices(*sky, kQuadInputs, kFullScreenQuad);
 

@@ -176,4 +176,15 @@ TEST_F(EmbeddedEffectDx11Test, EveryPassOfEveryDirect3DFileMakesItsShadersAndBin
     });
     EXPECT_EQ(files * 2, EmbeddedEffectTable::GetCount());
 }
+TEST_F(EmbeddedEffectDx11Test, OnlyTheDirect3DLighterLightsTiledAndNoFormCarriesTheShadowMaskFilters)
+{
+    RefHolder<Effect> lighter = EffectManager::Instance().GetEffect("DeferredLighter.efo");
+    ASSERT_TRUE(lighter);
+    EffectTechnique* light = lighter->FindTechnique("RenderMainLight");
+    EffectTechnique* diffuse = lighter->FindTechnique("RenderMainDiffuse");
+    ASSERT_TRUE(light != nullptr && diffuse != nullptr);
+    EXPECT_NE(light->FindPass("Tiled"), nullptr);
+    EXPECT_EQ(diffuse->FindPass("BilateralShd1"), nullptr);
+    EXPECT_EQ(diffuse->FindPass("BilateralShd2"), nullptr);
+}
 } // namespace

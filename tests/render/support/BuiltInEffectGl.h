@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -186,6 +187,15 @@ protected:
         pass.End();
     }
 
+    // A texture of size x size texels of the one float colour.
+    RefHolder<DAL_Texture> SolidFloatTexture(const std::array<float, 4>& texel, std::uint32_t size = 1)
+    {
+        std::vector<float> texels;
+        for (std::uint32_t index = 0; index < size * size; ++index)
+            texels.insert(texels.end(), texel.begin(), texel.end());
+        return FloatTexture(texels, size);
+    }
+
     // A float colour target (four channels of 32 or 16 bits) with its
     // framebuffer.
     Target FloatTarget(std::uint32_t size = kSize, DAL_FormatWord format = DAL_FORMAT_R32G32B32A32_FLOAT)
@@ -215,14 +225,26 @@ protected:
         return added;
     }
 
-    // A depth buffer for the target's framebuffer.
-    void AddDepthBuffer(const Target& target)
+    // Begins the target's framebuffer with a new depth buffer cleared to 1
+    // and colour cleared to 0, and draws red geometry at clip depth 0 (depth
+    // 0.5) over the triangles given by their x, y corners. The caller draws
+    // on and ends the framebuffer.
+    void BeginOverGeometry(const Target& target, const std::vector<float>& corners)
     {
         RefHolder<DAL_DepthStencil> depth;
         device_->CreateDepthStencil(&depth, target.texture->GetWidth(), target.texture->GetHeight(),
                                     DAL_FORMAT_D24_UNORM_S8_UINT, 0);
         ASSERT_TRUE(depth);
         target.framebuffer->SetDepthStencil(depth);
+        const DAL_Colour clear{0, 0, 0, 0};
+        ASSERT_TRUE(commandbuffer_->BeginFramebuffer(target.framebuffer, true, true, false, 1.0f, 0, &clear));
+        EffectPass* geometry = Pass("DrawDebug.efo", "RenderSolid3D", "p0");
+        ASSERT_NE(geometry, nullptr);
+        SetMatrix("IN_CameraProjectionMatrix", kIdentityRows);
+        std::vector<float> vertices;
+        for (std::size_t at = 0; at + 1 < corners.size(); at += 2)
+            vertices.insert(vertices.end(), {corners[at], corners[at + 1], 0, 1, 0, 0, 1});
+        DrawVertices(*geometry, {{"POSITION", 0, 3}, {"COLOR", 0, 4}}, vertices);
     }
 
     // The four floats of the texel at (x, y), counted from the bottom left.
