@@ -99,7 +99,7 @@ protected:
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(DeferredEffectGlTest, SunLightsByTheMaterialBytesModelAndTheDecodedNormal)
+TEST_F(DeferredEffectGlTest, SunLightsByTheMaterialBytesModelTheDecodedNormalAndTheShadowMask)
 {
     const Vec3 towardsSun = {0, 0.6, 0.8};
     const Vec3 colour = {1, 0.5, 0.25};
@@ -110,19 +110,26 @@ TEST_F(DeferredEffectGlTest, SunLightsByTheMaterialBytesModelAndTheDecodedNormal
         Vec3 normal;
         int material;
         double exponent;
+        double shadowMask;
     };
     // Byte 0: plain model; 32: the normalized model (composition mode 0).
+    // A shadow mask below 1 takes the filtered-mask pass.
     const Case cases[] = {
-        {{0, 0, 1}, 0, 16},
-        {{0, 0, 1}, 32, 16},
-        {{0.48, 0.6, 0.64}, 0, 40},
-        {{0.48, 0.6, 0.64}, 32, 40},
+        {{0, 0, 1}, 0, 16, 1},
+        {{0, 0, 1}, 32, 16, 1},
+        {{0.48, 0.6, 0.64}, 0, 40, 1},
+        {{0.48, 0.6, 0.64}, 32, 40, 1},
+        {{0.48, 0.6, 0.64}, 32, 40, 0.125},
     };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.material);
-        EffectPass* pass = DeferredPass("DeferredLighter.efo", "RenderMainDiffuse", "NoShadows");
+        const bool masked = test.shadowMask < 1;
+        EffectPass* pass =
+            DeferredPass("DeferredLighter.efo", "RenderMainDiffuse", masked ? "ShadowsBilateral" : "NoShadows");
         ASSERT_NE(pass, nullptr);
+        if (masked)
+            SetTexture("IN_SSAOTexture", SolidFloatTexture({float(test.shadowMask), 0, 0, 0}));
         SetFloat4("IN_InvProjectionDiagonal", 1, 1, 0, 0);
         SetFloat4("IN_AtmosphereSpecularModifier", 0, 0, 0, 1);
         SetFloat4("IN_DefaultLightDirection", float(towardsSun[0]), float(towardsSun[1]), float(towardsSun[2]), 0);
@@ -144,9 +151,10 @@ TEST_F(DeferredEffectGlTest, SunLightsByTheMaterialBytesModelAndTheDecodedNormal
             const double lh = Saturated(Dot(towardsSun, halfway));
             k = Saturated((1 + test.exponent) / std::max(8 * lh * lh * lh, 0.05) * k);
         }
-        k *= std::min(1.0, 4 * facing);
-        EXPECT_TRUE(RgbNear(diffuse, {facing * colour[0] + ambient[0], facing * colour[1] + ambient[1],
-                                      facing * colour[2] + ambient[2]}));
+        const double lit = facing * test.shadowMask;
+        k *= std::min(1.0, 4 * lit);
+        EXPECT_TRUE(RgbNear(diffuse, {lit * colour[0] + ambient[0], lit * colour[1] + ambient[1],
+                                      lit * colour[2] + ambient[2]}));
         EXPECT_TRUE(RgbNear(specular, {k * specularColour[0], k * specularColour[1], k * specularColour[2]}));
         EXPECT_EQ(diffuse[3], 1.0f);
     }
