@@ -11,6 +11,8 @@ namespace EffectParameterType
 constexpr std::uint16_t kFloat = 1;
 constexpr std::uint16_t kFloat4 = 4;
 constexpr std::uint16_t kMatrix = 5;
+constexpr std::uint16_t kInt = 6;
+constexpr std::uint16_t kBool = 10;
 constexpr std::uint16_t kLastValue = 13;
 constexpr std::uint16_t kSampler = 15;
 constexpr std::uint16_t kLastSampler = 19;
@@ -32,7 +34,10 @@ constexpr bool IsTexture(std::uint32_t type)
 
 // Whether a parameter of one type may feed a shader variable of the other:
 // equal codes, a generic sampler or texture against a specific one either
-// way, and a matrix against float4 (an array of rows).
+// way, a matrix against float4 (an array of rows), and bool to bool4
+// against int to int4 of as many components (the Direct3D 11 stand-in's
+// compiler keeps a constant buffer's bools as 32-bit integers, which hold
+// a bool parameter's 0 or 1 words alike).
 constexpr bool AreCompatible(std::uint32_t parameter, std::uint32_t variable)
 {
     if (parameter == variable)
@@ -41,6 +46,8 @@ constexpr bool AreCompatible(std::uint32_t parameter, std::uint32_t variable)
         return parameter == kSampler || variable == kSampler;
     if (IsTexture(parameter) && IsTexture(variable))
         return parameter == kTexture || variable == kTexture;
+    if (parameter >= kBool && parameter <= kLastValue)
+        return variable == parameter - kBool + kInt;
     return parameter == kMatrix && variable == kFloat4;
 }
 } // namespace EffectParameterType

@@ -246,7 +246,7 @@ TEST_F(EffectParameterTest, DependentsAreKeptOnlyForVariablesOfAFittingType)
     EXPECT_EQ(scalar.GetDependentCount(), 0u);
 }
 
-TEST(EffectParameterTypeTest, GenericSamplersAndTexturesFitTheSpecificCodesOfBothDevices)
+TEST(EffectParameterTypeTest, GenericSamplersAndTexturesFitTheSpecificCodesOfBothDevicesAndBoolsFitIntegerWords)
 {
     struct Case
     {
@@ -256,7 +256,9 @@ TEST(EffectParameterTypeTest, GenericSamplersAndTexturesFitTheSpecificCodesOfBot
     };
     // GL reflects a sampler2D as 17 and its texture alias as 22.
     const Case cases[] = {{15, 17, true}, {17, 15, true},  {17, 18, false}, {20, 22, true}, {22, 22, true},
-                          {22, 20, true}, {21, 22, false}, {5, 4, true},    {4, 5, false},  {1, 4, false}};
+                          {22, 20, true}, {21, 22, false}, {5, 4, true},    {4, 5, false},  {1, 4, false},
+                          // The stand-in reflects a constant buffer's bool as a 32-bit integer.
+                          {10, 6, true},  {13, 9, true},   {10, 9, false},  {6, 10, false}, {10, 1, false}};
     for (const Case& c : cases)
         EXPECT_EQ(EffectParameterType::AreCompatible(c.parameter, c.variable), c.fits)
             << c.parameter << "/" << c.variable;

@@ -18,47 +18,55 @@
 
 namespace
 {
-// The built-in files in registration order: the Direct3D 11 half, then the
-// OpenGL half.
+// The 50 built-in files in registration order: the Direct3D 11 half, then
+// the OpenGL half, the same 25 effects but for the last two changing places.
 const std::vector<std::string> kRegistrationOrder = {
-    "DepthResolve.efo.dx11",
-    "DrawDebug.efo.dx11",
-    "DrawFont.efo.dx11",
-    "DrawHDRSimple.efo.dx11",
-    "DrawHDRFilmic.efo.dx11",
-    "DrawHDRMobile.efo.dx11",
-    "DrawInterface.efo.dx11",
-    "DrawQuad.efo.dx11",
-    "DrawVolumes.efo.dx11",
-    "DrawPlanarShadows.efo.dx11",
     "BumpSimple.efo.dx11",
     "BumpSimpleHS.efo.dx11",
     "Default.efo.dx11",
     "DefaultHS.efo.dx11",
     "Emissive.efo.dx11",
     "EmissiveHS.efo.dx11",
+    "DepthResolve.efo.dx11",
     "Diffuse.efo.dx11",
     "DiffuseHS.efo.dx11",
+    "DrawDebug.efo.dx11",
+    "DrawFont.efo.dx11",
+    "DrawHDRSimple.efo.dx11",
+    "DrawHDRFilmic.efo.dx11",
+    "DrawHDRMobile.efo.dx11",
+    "DrawInterface.efo.dx11",
+    "DrawParticles.efo.dx11",
+    "DrawQuad.efo.dx11",
+    "DrawSkyBox.efo.dx11",
+    "DrawVolumes.efo.dx11",
+    "DeferredComposer.efo.dx11",
+    "DeferredLighter.efo.dx11",
     "Fixed.efo.dx11",
     "FixedHS.efo.dx11",
+    "DrawPlanarShadows.efo.dx11",
     "LightsBaker.efo.dx11",
-    "DepthResolve.efo.glsl",
-    "DrawDebug.efo.glsl",
-    "DrawFont.efo.glsl",
-    "DrawHDRSimple.efo.glsl",
-    "DrawHDRFilmic.efo.glsl",
-    "DrawHDRMobile.efo.glsl",
-    "DrawInterface.efo.glsl",
-    "DrawQuad.efo.glsl",
-    "DrawVolumes.efo.glsl",
     "BumpSimple.efo.glsl",
     "BumpSimpleHS.efo.glsl",
     "Default.efo.glsl",
     "DefaultHS.efo.glsl",
     "Emissive.efo.glsl",
     "EmissiveHS.efo.glsl",
+    "DepthResolve.efo.glsl",
     "Diffuse.efo.glsl",
     "DiffuseHS.efo.glsl",
+    "DrawDebug.efo.glsl",
+    "DrawFont.efo.glsl",
+    "DrawHDRSimple.efo.glsl",
+    "DrawHDRFilmic.efo.glsl",
+    "DrawHDRMobile.efo.glsl",
+    "DrawInterface.efo.glsl",
+    "DrawParticles.efo.glsl",
+    "DrawQuad.efo.glsl",
+    "DrawSkyBox.efo.glsl",
+    "DrawVolumes.efo.glsl",
+    "DeferredComposer.efo.glsl",
+    "DeferredLighter.efo.glsl",
     "Fixed.efo.glsl",
     "FixedHS.efo.glsl",
     "LightsBaker.efo.glsl",
@@ -85,7 +93,10 @@ std::vector<const EmbeddedEffect*> TableRecords()
 TEST(EmbeddedEffectTableTest, TheListRunsFromTheLastRegisteredFileToTheFirst)
 {
     const std::vector<const EmbeddedEffect*> records = TableRecords();
+    ASSERT_EQ(kRegistrationOrder.size(), 50u);
     ASSERT_EQ(records.size(), kRegistrationOrder.size());
+    EXPECT_EQ(records.front()->GetName(), String("DrawPlanarShadows.efo.glsl"));
+    EXPECT_EQ(records.back()->GetName(), String("BumpSimple.efo.dx11"));
     for (std::size_t index = 0; index < records.size(); ++index)
         EXPECT_EQ(records[index]->GetName(), String(kRegistrationOrder[kRegistrationOrder.size() - 1 - index].c_str()));
     EXPECT_EQ(records.back()->GetNext(), nullptr);
@@ -164,5 +175,16 @@ TEST_F(EmbeddedEffectDx11Test, EveryPassOfEveryDirect3DFileMakesItsShadersAndBin
         ExpectEveryVariableHasAParameter(effect, pass.GetGeometryShader().Get(), where);
     });
     EXPECT_EQ(files * 2, EmbeddedEffectTable::GetCount());
+}
+TEST_F(EmbeddedEffectDx11Test, OnlyTheDirect3DLighterLightsTiledAndNoFormCarriesTheShadowMaskFilters)
+{
+    RefHolder<Effect> lighter = EffectManager::Instance().GetEffect("DeferredLighter.efo");
+    ASSERT_TRUE(lighter);
+    EffectTechnique* light = lighter->FindTechnique("RenderMainLight");
+    EffectTechnique* diffuse = lighter->FindTechnique("RenderMainDiffuse");
+    ASSERT_TRUE(light != nullptr && diffuse != nullptr);
+    EXPECT_NE(light->FindPass("Tiled"), nullptr);
+    EXPECT_EQ(diffuse->FindPass("BilateralShd1"), nullptr);
+    EXPECT_EQ(diffuse->FindPass("BilateralShd2"), nullptr);
 }
 } // namespace

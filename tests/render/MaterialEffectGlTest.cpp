@@ -343,14 +343,8 @@ TEST_F(MaterialEffectGlTest, TheGBufferNormalOfAKnownSurfaceDecodesBack)
         ASSERT_NE(pass, nullptr) << test.effect;
         SetRows("IN_CameraMatrix", camera);
         Set("IN_SpecularColor", {0.25f, 0.5f, 0.75f, 1});
-        Target targets[3] = {FloatTarget(), FloatTarget(), FloatTarget()};
-        for (std::uint32_t index = 1; index < 3; ++index)
-        {
-            RefHolder<DAL_Rendertarget> rendertarget;
-            device_->CreateRendertarget(&rendertarget, RefHolder<DAL_Texture>(targets[index].texture),
-                                        DAL_FORMAT_R32G32B32A32_FLOAT, 0, 0);
-            targets[0].framebuffer->SetRendertarget(rendertarget, index);
-        }
+        const Target first = FloatTarget();
+        const Target targets[3] = {first, AddFloatTarget(first, 1), AddFloatTarget(first, 2)};
         const DAL_Colour clears[3] = {};
         DrawInto(targets[0], *pass, kMeshInputs, MeshQuad(normal), clears);
 

@@ -15,10 +15,16 @@ float FogPow(float base, float exponent)
     return pow(max(base, 1.0e-10), exponent);
 }
 
+// The fog of a point at the squared distance from the camera.
+float FogBaseOf(float distanceSquared)
+{
+    return max(0.0, distanceSquared - _IN_FogCtrl0.x) * _IN_FogCtrl0.y;
+}
+
 float FogBase(vec3 world, vec3 camera)
 {
     vec3 offset = world - camera;
-    return max(0.0, dot(offset, offset) - _IN_FogCtrl0.x) * _IN_FogCtrl0.y;
+    return FogBaseOf(dot(offset, offset));
 }
 
 vec3 FogColour(float base)
@@ -32,15 +38,20 @@ vec3 FogColourLit(float base, vec3 normal, vec3 towardsSun)
     return mix(FogColour(base), _IN_FogColorSun.rgb, clamp(dot(normal, towardsSun), 0.0, 1.0));
 }
 
-float FogAmount(vec3 world, vec3 camera)
+// worldHeight: the point's world y.
+float FogAmountOf(float distanceSquared, float worldHeight)
 {
-    vec3 offset = world - camera;
-    float distanceSquared = dot(offset, offset);
-    float distanceFactor = clamp(FogPow(FogBase(world, camera), _IN_FogCtrl0.z) + _IN_FogCtrl0.w, 0.0, 1.0);
-    float height = world.y - _IN_FogColorFar.w;
+    float distanceFactor = clamp(FogPow(FogBaseOf(distanceSquared), _IN_FogCtrl0.z) + _IN_FogCtrl0.w, 0.0, 1.0);
+    float height = worldHeight - _IN_FogColorFar.w;
     float t = clamp((distanceSquared - _IN_FogCtrl1.x) * _IN_FogCtrl1.y, 0.0, 1.0);
     float up = FogPow(1.0 - clamp(height / mix(_IN_FogCtrl2.x, _IN_FogCtrl2.y, t), 0.0, 1.0), _IN_FogCtrl1.z);
     float down = FogPow(1.0 - clamp(-height / mix(_IN_FogCtrl2.z, _IN_FogCtrl2.w, t), 0.0, 1.0), _IN_FogCtrl1.w);
     return clamp(distanceFactor * clamp(up * down, 0.0, 1.0) * _IN_FogColorNear.w, 0.0, 1.0);
+}
+
+float FogAmount(vec3 world, vec3 camera)
+{
+    vec3 offset = world - camera;
+    return FogAmountOf(dot(offset, offset), world.y);
 }
 #endif

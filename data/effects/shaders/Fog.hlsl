@@ -18,10 +18,16 @@ float FogPow(float base, float exponent)
     return pow(max(base, 1.0e-10), exponent);
 }
 
+// The fog of a point at the squared distance from the camera.
+float FogBaseOf(float distanceSquared)
+{
+    return max(0.0, distanceSquared - IN_FogCtrl0.x) * IN_FogCtrl0.y;
+}
+
 float FogBase(float3 world, float3 camera)
 {
     float3 offset = world - camera;
-    return max(0.0, dot(offset, offset) - IN_FogCtrl0.x) * IN_FogCtrl0.y;
+    return FogBaseOf(dot(offset, offset));
 }
 
 float3 FogColour(float base)
@@ -35,15 +41,20 @@ float3 FogColourLit(float base, float3 normal, float3 towardsSun)
     return lerp(FogColour(base), IN_FogColorSun.rgb, saturate(dot(normal, towardsSun)));
 }
 
-float FogAmount(float3 world, float3 camera)
+// worldHeight: the point's world y.
+float FogAmountOf(float distanceSquared, float worldHeight)
 {
-    float3 offset = world - camera;
-    float distanceSquared = dot(offset, offset);
-    float distanceFactor = saturate(FogPow(FogBase(world, camera), IN_FogCtrl0.z) + IN_FogCtrl0.w);
-    float height = world.y - IN_FogColorFar.w;
+    float distanceFactor = saturate(FogPow(FogBaseOf(distanceSquared), IN_FogCtrl0.z) + IN_FogCtrl0.w);
+    float height = worldHeight - IN_FogColorFar.w;
     float t = saturate((distanceSquared - IN_FogCtrl1.x) * IN_FogCtrl1.y);
     float up = FogPow(1.0 - saturate(height / lerp(IN_FogCtrl2.x, IN_FogCtrl2.y, t)), IN_FogCtrl1.z);
     float down = FogPow(1.0 - saturate(-height / lerp(IN_FogCtrl2.z, IN_FogCtrl2.w, t)), IN_FogCtrl1.w);
     return saturate(distanceFactor * saturate(up * down) * IN_FogColorNear.w);
+}
+
+float FogAmount(float3 world, float3 camera)
+{
+    float3 offset = world - camera;
+    return FogAmountOf(dot(offset, offset), world.y);
 }
 #endif

@@ -3,13 +3,22 @@
 // spot cone's cosine threshold and its inverse softness.
 #ifndef LOCAL_LIGHT_HLSL
 #define LOCAL_LIGHT_HLSL
-float3 LocalLight(float4 position, float4 direction, float4 diffuse, float4 params, float3 normal, float3 surface)
+// The light's fade with distance and cone at the surface point, and the
+// unit vector from the point towards the light.
+float LocalLightAttenuation(float4 position, float4 direction, float4 params, float3 surface, out float3 towardsLight)
 {
-    float3 towardsLight = position.xyz - surface;
+    towardsLight = position.xyz - surface;
     float dist = sqrt(dot(towardsLight, towardsLight) + 0.0001);
     towardsLight /= dist;
     float fade = 1.0 - saturate((dist - position.w) * params.x);
     float cone = saturate((dot(-towardsLight, direction.xyz) - params.z) * params.w);
-    return diffuse.rgb * saturate(dot(normal, towardsLight)) * fade * fade * cone;
+    return fade * fade * cone;
+}
+
+float3 LocalLight(float4 position, float4 direction, float4 diffuse, float4 params, float3 normal, float3 surface)
+{
+    float3 towardsLight;
+    float attenuation = LocalLightAttenuation(position, direction, params, surface, towardsLight);
+    return diffuse.rgb * saturate(dot(normal, towardsLight)) * attenuation;
 }
 #endif

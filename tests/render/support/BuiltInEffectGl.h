@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -158,6 +159,14 @@ protected:
     void DrawInto(const Target& target, EffectPass& pass, const std::vector<VertexInput>& inputs,
                   const std::vector<float>& vertices, const DAL_Colour* clears)
     {
+        EXPECT_TRUE(commandbuffer_->BeginFramebuffer(target.framebuffer, true, false, false, 1.0f, 0, clears));
+        DrawVertices(pass, inputs, vertices);
+        commandbuffer_->EndFramebuffer();
+    }
+
+    // The pass's draw of the vertices into the framebuffer begun last.
+    void DrawVertices(EffectPass& pass, const std::vector<VertexInput>& inputs, const std::vector<float>& vertices)
+    {
         std::vector<DAL_VertexElement> elements;
         std::uint32_t stride = 0;
         for (const VertexInput& input : inputs)
@@ -170,14 +179,21 @@ protected:
         RefHolder<DAL_VertexBuffer> buffer;
         device_->CreateVertexBuffer(&buffer, static_cast<std::uint32_t>(vertices.size() * sizeof(float)), false, false,
                                     1, 0, vertices.data());
-        EXPECT_TRUE(commandbuffer_->BeginFramebuffer(target.framebuffer, true, false, false, 1.0f, 0, clears));
         commandbuffer_->SetVertexDeclaration(layout);
         commandbuffer_->SetVertexBuffer(buffer, 0, stride);
         pass.Begin(commandbuffer_, false);
         pass.Commit();
         commandbuffer_->Draw(static_cast<std::uint32_t>(vertices.size() * 4 / stride), 0);
         pass.End();
-        commandbuffer_->EndFramebuffer();
+    }
+
+    // A texture of size x size texels of the one float colour.
+    RefHolder<DAL_Texture> SolidFloatTexture(const std::array<float, 4>& texel, std::uint32_t size = 1)
+    {
+        std::vector<float> texels;
+        for (std::uint32_t index = 0; index < size * size; ++index)
+            texels.insert(texels.end(), texel.begin(), texel.end());
+        return FloatTexture(texels, size);
     }
 
     // A float colour target (four channels of 32 or 16 bits) with its
@@ -191,6 +207,44 @@ protected:
         device_->CreateFramebuffer(&target.framebuffer, "float target", 0, 0);
         target.framebuffer->SetRendertarget(rendertarget, 0);
         return target;
+    }
+
+    // A further float target of the size of the first, drawn into as colour
+    // target index of its framebuffer.
+    Target AddFloatTarget(const Target& first, std::uint32_t index)
+    {
+        const std::uint32_t size = first.texture->GetWidth();
+        Target added;
+        device_->CreateTexture2D(&added.texture, size, size, 1, DAL_FORMAT_R32G32B32A32_FLOAT, false, true, false,
+                                 false, 0, 0);
+        RefHolder<DAL_Rendertarget> rendertarget;
+        device_->CreateRendertarget(&rendertarget, RefHolder<DAL_Texture>(added.texture), DAL_FORMAT_R32G32B32A32_FLOAT,
+                                    0, 0);
+        first.framebuffer->SetRendertarget(rendertarget, index);
+        added.framebuffer = first.framebuffer;
+        return added;
+    }
+
+    // Begins the target's framebuffer with a new depth buffer cleared to 1
+    // and colour cleared to 0, and draws red geometry at clip depth 0 (depth
+    // 0.5) over the triangles given by their x, y corners. The caller draws
+    // on and ends the framebuffer.
+    void BeginOverGeometry(const Target& target, const std::vector<float>& corners)
+    {
+        RefHolder<DAL_DepthStencil> depth;
+        device_->CreateDepthStencil(&depth, target.texture->GetWidth(), target.texture->GetHeight(),
+                                    DAL_FORMAT_D24_UNORM_S8_UINT, 0);
+        ASSERT_TRUE(depth);
+        target.framebuffer->SetDepthStencil(depth);
+        const DAL_Colour clear{0, 0, 0, 0};
+        ASSERT_TRUE(commandbuffer_->BeginFramebuffer(target.framebuffer, true, true, false, 1.0f, 0, &clear));
+        EffectPass* geometry = Pass("DrawDebug.efo", "RenderSolid3D", "p0");
+        ASSERT_NE(geometry, nullptr);
+        SetMatrix("IN_CameraProjectionMatrix", kIdentityRows);
+        std::vector<float> vertices;
+        for (std::size_t at = 0; at + 1 < corners.size(); at += 2)
+            vertices.insert(vertices.end(), {corners[at], corners[at + 1], 0, 1, 0, 0, 1});
+        DrawVertices(*geometry, {{"POSITION", 0, 3}, {"COLOR", 0, 4}}, vertices);
     }
 
     // The four floats of the texel at (x, y), counted from the bottom left.

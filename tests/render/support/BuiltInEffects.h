@@ -3,6 +3,8 @@
 #include "dal/DAL_Shader.h"
 #include "render/Effect.h"
 #include "render/EffectManager.h"
+#include "render/EffectParameter.h"
+#include "render/EffectParameterType.h"
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
 #include "render/EmbeddedEffect.h"
@@ -50,7 +52,7 @@ std::uint32_t ForEachBuiltInPass(const std::string& extension, Check check)
 }
 
 // Every variable of the shader is fed by an effect parameter of its name
-// (a sampler's texture variable through the sampler).
+// and of a fitting type (a sampler's texture variable through the sampler).
 inline void ExpectEveryVariableHasAParameter(const Effect& effect, const DAL_Shader* shader, const std::string& where)
 {
     if (shader == nullptr)
@@ -59,12 +61,20 @@ inline void ExpectEveryVariableHasAParameter(const Effect& effect, const DAL_Sha
     constexpr std::size_t kAliasLength = sizeof kAlias - 1;
     for (std::uint32_t index = 0; index < shader->GetParameterCount(); ++index)
     {
-        const char* variable = shader->GetParameterName(shader->GetParameter(index));
+        const DAL_ShaderParameter* record = shader->GetParameter(index);
+        const char* variable = shader->GetParameterName(record);
         ASSERT_NE(variable, nullptr) << where;
         std::string parameter = variable;
-        if (parameter.size() > kAliasLength &&
-            parameter.compare(parameter.size() - kAliasLength, kAliasLength, kAlias) == 0)
+        const bool alias = parameter.size() > kAliasLength &&
+                           parameter.compare(parameter.size() - kAliasLength, kAliasLength, kAlias) == 0;
+        if (alias)
             parameter.resize(parameter.size() - kAliasLength);
-        EXPECT_NE(effect.FindParameter(parameter.c_str()), nullptr) << where << ": " << variable;
+        const EffectParameter* found = effect.FindParameter(parameter.c_str());
+        EXPECT_NE(found, nullptr) << where << ": " << variable;
+        if (found != nullptr && !alias)
+        {
+            EXPECT_TRUE(EffectParameterType::AreCompatible(found->GetType(), shader->GetParameterType(record)))
+                << where << ": " << variable << " is of type " << shader->GetParameterType(record);
+        }
     }
 }
