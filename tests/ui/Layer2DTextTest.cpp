@@ -2,6 +2,7 @@
 #include "support/LayerRenderer.h"
 #include "support/LayerVertices.h"
 #include "support/StubFontFile.h"
+#include "ui/Canvas2D.h"
 #include "ui/Font.h"
 #include "ui/FontFace.h"
 #include "ui/FontManager.h"
@@ -285,5 +286,21 @@ TEST_F(Layer2DTextTest, EveryFormReleasesItsFaceAndNothingIsDrawnWithoutOne)
     Overlay().DrawKernedText({}, face_, 0, "AB", 0xFFFFFFFF, position, nullptr);
     EXPECT_TRUE(Overlay().GetFrameBatches().empty());
     EXPECT_EQ(face_->GetRefCount(), held);
+}
+TEST_F(Layer2DTextTest, TheCanvasDrawsKernedAndMarkedUpTextInAClampedColour)
+{
+    Canvas2D canvas(renderer_);
+    canvas.Begin(Canvas2D::kOverlay, nullptr, false, false, nullptr);
+    const float position[2] = {0.5f, 0.25f};
+    canvas.DrawText(font_, face_, position, 0, {2.0f, -1.0f, 0.5f, 1.0f}, "AV", nullptr);
+    canvas.DrawString(font_, face_, position, 0, {1, 1, 1, 1}, String(), nullptr);
+    canvas.DrawWideText(font_, face_, position, 1, {0, 0, 1, 1}, WString(u"\uE001space=0.5\uE001A"), nullptr);
+    const std::vector<TextDrawnRect> glyphs = Glyphs();
+    ASSERT_EQ(glyphs.size(), 3u);
+    EXPECT_EQ(glyphs[0].colour, 0xFF7F00FFu);
+    EXPECT_EQ(glyphs[2].colour, 0xFFFF0000u);
+    // Right-aligned, the space counts in the width: the glyph still ends
+    // at the anchor.
+    EXPECT_FLOAT_EQ(glyphs[2].rect.left, 0.5f - kAdvance);
 }
 } // namespace
