@@ -46,6 +46,11 @@ Canvas2D* Canvas2D::Instance()
     return globalCanvas.get();
 }
 
+Canvas2D* Canvas2D::PeekInstance()
+{
+    return globalCanvas.get();
+}
+
 void Canvas2D::DeleteInstance()
 {
     globalCanvas.reset();

@@ -44,6 +44,8 @@ public:
     // The global canvas, made on first use; DeleteInstance drops it (before
     // the renderer goes).
     static Canvas2D* Instance();
+    // The global canvas, or null before the first Instance.
+    static Canvas2D* PeekInstance();
     static void DeleteInstance();
 
     // The renderer with the forward path, no HDR, no stereo or shadows, at

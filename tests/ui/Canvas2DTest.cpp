@@ -1,4 +1,5 @@
 #include "support/LayerRenderer.h"
+#include "support/LayerVertices.h"
 #include "ui/Canvas2D.h"
 #include "ui/Quad2D.h"
 #include "ui/Triangle2D.h"
@@ -10,14 +11,6 @@
 
 namespace
 {
-void ExpectRow(const Vector4& row, const Vector4& expected)
-{
-    EXPECT_FLOAT_EQ(row.x, expected.x);
-    EXPECT_FLOAT_EQ(row.y, expected.y);
-    EXPECT_FLOAT_EQ(row.z, expected.z);
-    EXPECT_FLOAT_EQ(row.w, expected.w);
-}
-
 // A canvas that started the renderer itself on a 1280 x 720 Direct3D 11
 // stand-in.
 class Canvas2DTest : public LayerRenderer
@@ -65,8 +58,8 @@ TEST_F(Canvas2DTest, EachSpaceHandsItsMatrixToTheLayerAndTheBottomEdgeIsTheAspec
     canvas_.Begin(Canvas2D::kOverlay, nullptr, false, false, nullptr);
     Layer2D& overlay = Overlay();
     ASSERT_EQ(canvas_.GetCurrentLayer(), &overlay);
-    ExpectRow(overlay.GetGlobalMatrix().rows[0], {1, 0, 0, 0});
-    ExpectRow(overlay.GetGlobalMatrix().rows[3], {0, k, 0, 1});
+    ExpectSameVector(overlay.GetGlobalMatrix().rows[0], {1, 0, 0, 0});
+    ExpectSameVector(overlay.GetGlobalMatrix().rows[3], {0, k, 0, 1});
     EXPECT_EQ(overlay.GetDepth(), Canvas2D::kBeginDepth);
     EXPECT_EQ(overlay.GetBlendMode(), kLayer2DAlpha);
     EXPECT_FLOAT_EQ(canvas_.GetAspect(), 0.5625f);
@@ -79,16 +72,16 @@ TEST_F(Canvas2DTest, EachSpaceHandsItsMatrixToTheLayerAndTheBottomEdgeIsTheAspec
 
     canvas_.Begin(Canvas2D::kOverlay, nullptr, true, true, nullptr);
     EXPECT_TRUE(overlay.IsKillColorEnabled());
-    ExpectRow(overlay.GetGlobalMatrix().rows[0], {1.0f / 1280, 0, 0, 0});
-    ExpectRow(overlay.GetGlobalMatrix().rows[1], {0, 1.0f / 1280, 0, 0});
-    ExpectRow(overlay.GetGlobalMatrix().rows[2], {0, 0, 0, 0});
-    ExpectRow(overlay.GetGlobalMatrix().rows[3], {-0.5f, -0.5f * 0.5625f, 0, 1});
+    ExpectSameVector(overlay.GetGlobalMatrix().rows[0], {1.0f / 1280, 0, 0, 0});
+    ExpectSameVector(overlay.GetGlobalMatrix().rows[1], {0, 1.0f / 1280, 0, 0});
+    ExpectSameVector(overlay.GetGlobalMatrix().rows[2], {0, 0, 0, 0});
+    ExpectSameVector(overlay.GetGlobalMatrix().rows[3], {-0.5f, -0.5f * 0.5625f, 0, 1});
 
     const float angle = 0.5f;
     canvas_.BeginRotated(Canvas2D::kOverlay, nullptr, angle, false, nullptr);
     const Matrix4& turned = overlay.GetGlobalMatrix();
-    ExpectRow(turned.rows[1], {-std::sin(angle), std::cos(angle), 0, 0});
-    ExpectRow(turned.rows[3], {-k * std::sin(angle), k * std::cos(angle), 0, 1});
+    ExpectSameVector(turned.rows[1], {-std::sin(angle), std::cos(angle), 0, 0});
+    ExpectSameVector(turned.rows[3], {-k * std::sin(angle), k * std::cos(angle), 0, 1});
     canvas_.End();
     EXPECT_EQ(canvas_.GetCurrentLayer(), nullptr);
 }

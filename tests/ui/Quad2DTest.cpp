@@ -13,14 +13,6 @@
 
 namespace
 {
-void ExpectSameVector(const Vector4& a, const Vector4& b)
-{
-    EXPECT_FLOAT_EQ(a.x, b.x);
-    EXPECT_FLOAT_EQ(a.y, b.y);
-    EXPECT_FLOAT_EQ(a.z, b.z);
-    EXPECT_FLOAT_EQ(a.w, b.w);
-}
-
 TEST(Quad2DTest, ANewQuadIsWhiteAtTheOriginWithWholeCoordinatesAndAFreshSetUp)
 {
     const Quad2D quad;
