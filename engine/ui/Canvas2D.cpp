@@ -1,5 +1,6 @@
 #include "ui/Canvas2D.h"
 
+#include "core/Stream.h"
 #include "core/String.h"
 #include "core/VectorMath.h"
 #include "core/WString.h"
