@@ -12,22 +12,23 @@ constexpr float kSpriteOrigin[2] = {0.0f, 0.0f};
 
 Sprite2D::Sprite2D()
 {
-    canvas_ = Canvas2D::Instance();
+    Canvas2D::Instance();
 }
 
 Sprite2D::Sprite2D(const float* size, const RefHolder<DAL_Texture2D>& texture0,
                    const RefHolder<DAL_Texture2D>& texture1)
     : Quad2D(kSpriteOrigin, size, 0xFFFFFFFFu), depth_(0)
 {
-    canvas_ = Canvas2D::Instance();
+    Canvas2D::Instance();
     SetTextures(texture0, texture1);
 }
 
 void Sprite2D::DrawOnCanvas()
 {
-    canvas_->SetDepth(depth_);
-    canvas_->SetBlendMode(blendMode_);
-    canvas_->DrawQuad(*this);
+    Canvas2D& canvas = *Canvas2D::Instance();
+    canvas.SetDepth(depth_);
+    canvas.SetBlendMode(blendMode_);
+    canvas.DrawQuad(*this);
 }
 
 void Sprite2D::Draw(const Vector4& position)

@@ -7,12 +7,11 @@
 
 #include <cstdint>
 
-class Canvas2D;
-
 // A quad drawn at a position through the global canvas: its pivot (a point
 // measured from the min corner) lands on the position, and rotated draws
 // turn and scale about it. It also keeps the blend mode and depth it draws
-// with.
+// with. Every sprite draws through whichever global canvas is current, so
+// none is left pointing at one that was deleted.
 class alignas(16) Sprite2D : public Quad2D
 {
 public:
@@ -51,6 +50,4 @@ private:
     Vector4 pivot_;
     std::int32_t blendMode_ = 1;
     std::uint32_t depth_ = kUnsetDepth;
-    // Every sprite draws through the one global canvas.
-    static inline Canvas2D* canvas_ = nullptr;
 };

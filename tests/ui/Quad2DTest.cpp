@@ -200,4 +200,13 @@ TEST_F(Sprite2DTest, SpritesDrawWithTheirDepthAndBlendMode)
     ASSERT_EQ(Overlay().GetFrameBatches().size(), 1u);
     EXPECT_EQ(Overlay().GetFrameBatches()[0]->depth, 7u);
 }
+TEST_F(Sprite2DTest, ASpriteDrawsThroughTheGlobalCanvasThatIsCurrentWhenItDraws)
+{
+    const float size[2] = {0.2f, 0.1f};
+    Sprite2D sprite(size, {}, {});
+    Canvas2D::DeleteInstance();
+    Canvas2D::Instance()->Begin(Canvas2D::kOverlay, nullptr, false, false, nullptr);
+    sprite.DrawAtXY(0.3f, 0.4f);
+    ExpectCorner(TakeVertices()[0], 0.3f, 0.4f);
+}
 } // namespace
