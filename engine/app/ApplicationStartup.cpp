@@ -35,8 +35,9 @@
 #include "services/HttpFileScheme.h"
 #include "services/NetManager.h"
 #include "services/OnlineService.h"
-#include "ui/FontManager.h"
 #include "sound/SoundManager.h"
+#include "ui/Canvas2D.h"
+#include "ui/FontManager.h"
 #include "vfs/ResourceExtensions.h"
 #include "vfs/ResourceManager.h"
 
@@ -79,6 +80,11 @@ Application::~Application()
     DestroyWindows();
     Record("delete services");
     services_.reset();
+    if (Canvas2D::PeekInstance())
+    {
+        Record("delete Canvas2D");
+        Canvas2D::DeleteInstance();
+    }
     if (PeekRenderer())
     {
         Record("delete Renderer");
@@ -386,8 +392,8 @@ void Application::InstallModuleSlot(std::int32_t index, std::size_t infoFlag)
         GetSystemInfo().SetFlag(infoFlag, true);
 }
 
-// The renderer is not part of the engine yet: its device is made here
-// directly, with the arguments the renderer would pass on.
+// The renderer starts on its device window, directly or through the 2D
+// canvas.
 void Application::CreateRenderDevice(const MonitorInfo* monitor, std::int32_t styleFlags)
 {
     StartupSettings settings(settings_);
@@ -406,17 +412,27 @@ void Application::CreateRenderDevice(const MonitorInfo* monitor, std::int32_t st
         deviceWindow_ = std::make_unique<DAL_HeadlessWindow>(start.width != 0 ? start.width : Window::kDefaultWidth,
                                                              start.height != 0 ? start.height : Window::kDefaultHeight);
     const std::int64_t displayId = monitor ? monitor->displayId : 0;
-    const bool keepSize = !canvas && TestFlag(Flag::kKeepWindowSize);
-    // The 2D facade starts the renderer without HDR or shadows.
-    const std::int32_t hdrKind = canvas ? 0 : start.hdrKind;
-    const bool shadows = !canvas && TestFlag(Flag::kShadows);
     // ".prt" effects become particle effects, and the manager's frames
     // drive the particle clock and caches.
     StartParticleEffects(*GetVisualEffectManager());
-    Record("Renderer::Init");
-    if (!GetRenderer()->Init(start.width, start.height, TestFlag(Flag::kFullScreen), displayId, 0,
-                             deviceWindow_.get(), start.scenePath, hdrKind, 0, start.stereoMode, shadows,
-                             start.quality, keepSize, static_cast<std::uint32_t>(styleFlags)))
+    bool started = false;
+    if (canvas)
+    {
+        // The 2D facade starts the renderer its own way: forward, without
+        // HDR, stereo or shadows.
+        Record("Canvas2D::InitRenderer");
+        started = Canvas2D::Instance()->InitRenderer(start.width, start.height, TestFlag(Flag::kFullScreen),
+                                                     deviceWindow_.get(), displayId, 0, 0, 0);
+    }
+    else
+    {
+        Record("Renderer::Init");
+        started = GetRenderer()->Init(start.width, start.height, TestFlag(Flag::kFullScreen), displayId, 0,
+                                      deviceWindow_.get(), start.scenePath, start.hdrKind, 0, start.stereoMode,
+                                      TestFlag(Flag::kShadows), start.quality, TestFlag(Flag::kKeepWindowSize),
+                                      static_cast<std::uint32_t>(styleFlags));
+    }
+    if (!started)
         deviceWindow_.reset();
 }
 
@@ -436,8 +452,16 @@ void Application::StartSound()
 
 void Application::ShutdownRenderer()
 {
-    Record("Renderer::Shutdown");
-    GetRenderer()->Shutdown();
+    if (TestFlag(Flag::kCanvasRenderer))
+    {
+        Record("Canvas2D::ShutdownRenderer");
+        Canvas2D::Instance()->ShutdownRenderer();
+    }
+    else
+    {
+        Record("Renderer::Shutdown");
+        GetRenderer()->Shutdown();
+    }
     deviceWindow_.reset();
 }
 

@@ -28,6 +28,8 @@ public:
     bool ScanFloat(float& value);
     // A literal character, without skipping white space.
     bool Expect(char expected);
+    // Where the next conversion starts.
+    const char* Cursor() const { return cursor_; }
 
 private:
     void SkipWhitespace();

@@ -149,6 +149,12 @@ GlyphLookup FontFace::GetGlyphWide(std::uint32_t code)
     return LookupRecord(RecordOfCode(code));
 }
 
+float FontFace::GetLineHeightInUnits()
+{
+    WaitReady();
+    return ToUnits(static_cast<float>(fcHeight_));
+}
+
 GlyphAdvance FontFace::AdvanceOfRecord(std::int32_t record) const
 {
     const float advance = record == kNoGlyphRecord ? 0.0f : glyphs_[static_cast<std::size_t>(record)].XAdvance;
@@ -214,8 +220,12 @@ GlyphAdvance FontFace::KernedAdvanceOfRecords(std::int32_t record, std::int32_t 
 GlyphAdvance FontFace::GetKernedAdvance(std::uint8_t character, std::uint8_t previous)
 {
     WaitReady();
-    const auto recordOf = [this](std::uint8_t c) { return c > 126 ? kNoGlyphRecord : RecordOfCharacter(c); };
-    return KernedAdvanceOfRecords(recordOf(character), recordOf(previous));
+    // Kerning pairs only hold printable ASCII; a byte above it still has its
+    // glyph and moves the pen by its plain width.
+    if (character > 126)
+        return AdvanceOfRecord(RecordOfCharacter(character));
+    return KernedAdvanceOfRecords(RecordOfCharacter(character),
+                                  previous > 126 ? kNoGlyphRecord : RecordOfCharacter(previous));
 }
 
 GlyphAdvance FontFace::GetKernedAdvanceWide(std::uint32_t code, std::uint32_t previous)

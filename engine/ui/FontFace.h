@@ -60,6 +60,8 @@ public:
     GlyphAdvance GetAdvanceWide(std::uint32_t code);
     GlyphAdvance GetKernedAdvance(std::uint8_t character, std::uint8_t previous);
     GlyphAdvance GetKernedAdvanceWide(std::uint32_t code, std::uint32_t previous);
+    // The line height in back-buffer widths.
+    float GetLineHeightInUnits();
 
     // A negative count measures up to the terminating NUL.
     TextExtent MeasureText(const char* text, std::int32_t count);

@@ -1,73 +1,17 @@
 #include "ui/FontFace.h"
 
+#include "ui/TextMarkup.h"
+
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 #include <string>
-#include <string_view>
 
 namespace
 {
-constexpr char16_t kMarkupDelimiter = 0xE001;
-constexpr std::size_t kMaxTagLength = 255;
-
 // Grows the extent to hold a pen at x on a line from y down by height.
 void WidenExtent(TextExtent& extent, float x, float y, float height)
 {
     extent.x1 = std::max(extent.x1, x);
     extent.y1 = std::max(extent.y1, y + height);
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t index = 0; index < prefix.size(); ++index)
-    {
-        char c = text[index];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[index])
-            return false;
-    }
-    return true;
-}
-
-// Reads the numbers of an icon tag after its quoted name, whatever the
-// locale: up to five floats separated by spaces, then a 0x colour.
-struct IconNumbers
-{
-    float values[5] = {0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-};
-
-void SkipMarkupSpaces(const char*& cursor, const char* end)
-{
-    while (cursor != end && (*cursor == ' ' || *cursor == '\t' || *cursor == '\n' || *cursor == '\r'))
-        ++cursor;
-}
-
-IconNumbers ReadIconNumbers(std::string_view rest)
-{
-    IconNumbers numbers;
-    const char* cursor = rest.data();
-    const char* end = rest.data() + rest.size();
-    for (float& value : numbers.values)
-    {
-        SkipMarkupSpaces(cursor, end);
-        auto [next, error] = std::from_chars(cursor, end, value);
-        if (error != std::errc())
-            break;
-        cursor = next;
-    }
-    return numbers;
-}
-
-bool ReadSpaceAmount(std::string_view rest, float& amount)
-{
-    const char* cursor = rest.data();
-    const char* end = rest.data() + rest.size();
-    SkipMarkupSpaces(cursor, end);
-    return std::from_chars(cursor, end, amount).ec == std::errc();
 }
 } // namespace
 
@@ -163,49 +107,34 @@ TextExtent FontFace::MeasureMarkup(const WString& text, std::int32_t start, std:
     {
         const std::uint32_t code = text[index++];
         ++walked;
-        if (code == kMarkupDelimiter)
+        if (code == TextMarkup::kDelimiter)
         {
-            std::string tag;
-            bool closed = false;
-            while (index < text.Length() && !counted())
-            {
-                const char16_t tagCode = text[index++];
-                ++walked;
-                if (tagCode == kMarkupDelimiter)
-                {
-                    closed = true;
-                    break;
-                }
-                if (tag.size() < kMaxTagLength)
-                    tag.push_back(static_cast<char>(tagCode & 0xFF));
-            }
+            std::int32_t limit = count < 0 ? -1 : count - walked;
+            const std::int32_t before = limit;
+            std::string tagText;
+            const bool closed = TextMarkup::CollectTag(text, index, limit, tagText);
+            walked += before - limit;
             if (!closed)
                 break;
-            if (StartsWithNoCase(tag, "icon=") && tag.size() > 5 && tag[5] == '"')
+            const TextMarkup::Tag tag = TextMarkup::ParseTag(tagText);
+            if (tag.kind == TextMarkup::TagKind::kIcon)
             {
-                const std::size_t closing = tag.find('"', 6);
-                const IconNumbers numbers = closing == std::string::npos
-                                                ? IconNumbers{}
-                                                : ReadIconNumbers(std::string_view(tag).substr(closing + 1));
-                const float left = numbers.values[0];
-                const float top = numbers.values[1];
-                const float right = numbers.values[2];
-                const float bottom = numbers.values[3];
-                const float scale = numbers.values[4];
+                const float left = tag.iconRect[0];
+                const float top = tag.iconRect[1];
+                const float right = tag.iconRect[2];
+                const float bottom = tag.iconRect[3];
                 if (bottom - top > 1e-4f)
                 {
-                    const float iconHeight = scale * plainHeight;
+                    const float iconHeight = tag.iconScale * plainHeight;
                     x += iconHeight * (right - left) / (bottom - top);
                     lineHeight = std::max(lineHeight, iconHeight);
                     WidenExtent(extent, x, y, iconHeight);
                 }
                 previous = ' ';
             }
-            else if (StartsWithNoCase(tag, "space="))
+            else if (tag.kind == TextMarkup::TagKind::kSpace && tag.valueRead)
             {
-                float amount = 0.0f;
-                if (ReadSpaceAmount(std::string_view(tag).substr(6), amount))
-                    x += amount;
+                x += tag.value;
             }
             continue;
         }

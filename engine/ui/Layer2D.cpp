@@ -10,6 +10,7 @@
 #include "render/EffectTechnique.h"
 #include "render/EmptyStateObject.h"
 #include "render/Renderer.h"
+#include "ui/Canvas2D.h"
 #include "ui/CustomShaderText.h"
 
 #include <algorithm>
@@ -329,11 +330,10 @@ RefHolder<DAL_Texture2D> Layer2D::GetNamedTexture(const String& name)
             entry.lifetime = kNamedTextureLifetime;
             return entry.texture;
         }
-    // Named textures load through the canvas, which is not part of the
-    // engine yet: until then a name that is not kept stays empty.
     NamedTextureEntry entry;
     entry.name = name;
     entry.lifetime = kNamedTextureLifetime;
+    entry.texture = Canvas2D(renderer_).LoadTexture(name.CStr());
     namedTextures_.push_back(std::move(entry));
     return namedTextures_.back().texture;
 }

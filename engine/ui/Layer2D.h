@@ -27,6 +27,9 @@
 
 class Effect;
 class EffectParameter;
+class Font;
+class FontFace;
+class WString;
 class EffectPass;
 class Renderer;
 
@@ -276,6 +279,40 @@ public:
                                        const Vector4 (&points)[3], const Vector4 (&colours)[3],
                                        const Vector4 (&uvs)[3], const Matrix4& matrix);
 
+    // Text anchored at position (x, y in layer units), aligned by flags
+    // (1 right, 2 centred, 4 bottom, 8 middle), in a packed colour, under a
+    // gradient repeated on every line (null or empty: none). The face is
+    // released on every path; an empty font or face draws nothing. The
+    // kerned forms kern, the markup forms also read the inline tags; the
+    // scaled forms scale the glyphs, advances, lines, icons and spaces.
+    void DrawText(const RefHolder<Font>& font, RefHolder<FontFace> face, std::uint32_t flags, const char* text,
+                  std::uint32_t colour, const float* position, const RefHolder<DAL_Texture2D>* gradient);
+    void DrawTextScaled(const RefHolder<Font>& font, RefHolder<FontFace> face, std::uint32_t flags, const char* text,
+                        std::uint32_t colour, const float* position, float scale,
+                        const RefHolder<DAL_Texture2D>* gradient);
+    void DrawWideText(const RefHolder<Font>& font, RefHolder<FontFace> face, std::uint32_t flags,
+                      const WString& text, std::uint32_t colour, const float* position,
+                      const RefHolder<DAL_Texture2D>* gradient);
+    void DrawWideTextScaled(const RefHolder<Font>& font, RefHolder<FontFace> face, std::uint32_t flags,
+                            const WString& text, std::uint32_t colour, const float* position, float scale,
+                            const RefHolder<DAL_Texture2D>* gradient);
+    void DrawKernedText(const RefHolder<Font>& font, RefHolder<FontFace> face, std::uint32_t flags, const char* text,
+                        std::uint32_t colour, const float* position, const RefHolder<DAL_Texture2D>* gradient);
+    void DrawKernedTextScaled(const RefHolder<Font>& font, RefHolder<FontFace> face, std::uint32_t flags,
+                              const char* text, std::uint32_t colour, const float* position, float scale,
+                              const RefHolder<DAL_Texture2D>* gradient);
+    void DrawMarkupText(const RefHolder<Font>& font, RefHolder<FontFace> face, std::uint32_t flags,
+                        const WString& text, std::uint32_t colour, const float* position,
+                        const RefHolder<DAL_Texture2D>* gradient);
+    void DrawMarkupTextScaled(const RefHolder<Font>& font, RefHolder<FontFace> face, std::uint32_t flags,
+                              const WString& text, std::uint32_t colour, const float* position, float scale,
+                              const RefHolder<DAL_Texture2D>* gradient);
+    // Seconds for blinking text: the performance counter unless a test
+    // gives its own clock.
+    using TextClock = double (*)();
+    void SetTextClock(TextClock clock) { textClock_ = clock; }
+    double ReadTextClock() const;
+
     // White lines with the gray and kill flags' pass, always wrapped and
     // linear.
     void DrawLine(const Vector4& point0, std::uint32_t colour0, const Vector4& point1, std::uint32_t colour1);
@@ -295,6 +332,12 @@ public:
     VertexBlock* AllocateVertexBlock();
 
     std::int32_t GetId() const { return id_; }
+    const Matrix4& GetGlobalMatrix() const { return globalMatrix_; }
+    std::int32_t GetBlendMode() const { return blendMode_; }
+    std::uint32_t GetDepth() const { return depth_; }
+    bool IsGray() const { return gray_; }
+    bool IsDepthTest() const { return depthTest_; }
+    bool IsKillColorEnabled() const { return killColorEnabled_; }
     std::uint32_t GetWidth() const { return width_; }
     std::uint32_t GetHeight() const { return height_; }
     std::uint32_t GetPrimitiveCount() const { return primitiveCount_; }
@@ -429,6 +472,7 @@ private:
     VertexChunk arena_;
     VertexChunk* currentChunk_ = nullptr;
     std::vector<NamedTextureEntry> namedTextures_;
+    TextClock textClock_ = nullptr;
     std::vector<Layer2DBatch*> freeBatches_;
     std::vector<Layer2DBatch*> frameBatches_;
     std::vector<Layer2DBatch*> mergeableBatches_;

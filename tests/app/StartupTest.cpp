@@ -7,6 +7,7 @@
 #include "app/WindowObjectWin32.h"
 #include "core/IdCounter.h"
 #include "core/SystemInfo.h"
+#include "dal/DAL_Device.h"
 #include "dal/DAL_Types.h"
 #include "script/ActionFlagRegistry.h"
 #include "script/EnvelopeSetManager.h"
@@ -16,11 +17,14 @@
 #include "script/blocks/BlockCatalog.h"
 #include "script/blocks/BlockFactory.h"
 #include "script/StateMachineManager.h"
+#include "render/Renderer.h"
 #include "sound/SoundManager.h"
 #include "support/HeadlessSdl.h"
 #include "support/SettingsFolderTest.h"
+#include "ui/Canvas2D.h"
 
 #include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,6 +175,28 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     EXPECT_EQ(ExistingScriptManager(), nullptr);
     EXPECT_EQ(ExistingBlockFactory(), nullptr);
     EXPECT_EQ(ExistingBlockCatalog(), nullptr);
+}
+
+TEST_F(StartupTest, TheCanvasFlagStartsAndStopsTheRendererThroughTheGlobalCanvas)
+{
+    ASSERT_TRUE(Start(kHeadless | Mask(Flag::kRenderDevice) | Mask(Flag::kCanvasRenderer)));
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "Renderer::Init"), 0);
+    const auto init = std::find(steps.begin(), steps.end(), "Canvas2D::InitRenderer");
+    ASSERT_NE(init, steps.end());
+    EXPECT_EQ(*(init - 1), "InstallModule 1");
+    ASSERT_NE(app->GetRenderDevice(), nullptr);
+    ASSERT_NE(Canvas2D::PeekInstance(), nullptr);
+    EXPECT_EQ(Canvas2D::PeekInstance()->GetScreenWidth(), static_cast<std::uint32_t>(app->GetRenderDevice()->GetWidth()));
+    EXPECT_EQ(PeekRenderer()->quality, Canvas2D::kRendererQuality);
+
+    steps.clear();
+    app.reset();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "Renderer::Shutdown"), 0);
+    const std::vector<std::string> opening(steps.begin(), steps.begin() + std::min<std::size_t>(steps.size(), 5));
+    const std::vector<std::string> expected = {"OnlineService::DestroyInstance", "Canvas2D::ShutdownRenderer",
+                                               "delete services", "delete Canvas2D", "delete Renderer"};
+    EXPECT_EQ(opening, expected);
+    EXPECT_EQ(Canvas2D::PeekInstance(), nullptr);
 }
 
 TEST_F(StartupTest, ScriptManagerMadeWithoutTheFlagGoesAfterTheEnvelopeSets)

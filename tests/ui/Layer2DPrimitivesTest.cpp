@@ -1,5 +1,6 @@
 #include "core/VectorMath.h"
 #include "support/LayerRenderer.h"
+#include "support/LayerVertices.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,6 @@
 
 namespace
 {
-// Every vertex of a batch, in order.
-std::vector<Layer2DVertex> Vertices(const Layer2DBatch& batch)
-{
-    std::vector<Layer2DVertex> vertices(batch.vertexCount);
-    batch.CopyVertices(0, batch.vertexCount, vertices.data());
-    return vertices;
-}
-
 // A turn by 90 degrees: x goes to y, y to -x.
 Matrix4 QuarterTurn()
 {

@@ -194,7 +194,7 @@ TEST_F(Layer2DTest, NamedTexturesGoAfterAHundredFlushesWithoutARequest)
     Flush(overlay);
     ASSERT_EQ(overlay.GetNamedTextures().size(), 1u);
     EXPECT_EQ(overlay.GetNamedTextures()[0].name, String("Icons/Kept.png"));
-    // Loading by name is not available yet: the entry stays empty.
+    // There is no such file: the entry stays empty.
     EXPECT_FALSE(overlay.GetNamedTextures()[0].texture);
 }
 

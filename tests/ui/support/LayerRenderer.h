@@ -7,6 +7,7 @@
 #include "dal/DAL_HeadlessWindow.h"
 #include "render/Renderer.h"
 #include "support/GlDriverPin.h"
+#include "ui/Canvas2D.h"
 #include "ui/Layer2D.h"
 #include "vfs/ResourceManager.h"
 
@@ -16,8 +17,9 @@
 #include <cstdint>
 #include <vector>
 
-// A renderer started the way the application starts it, on an empty
-// resource root (no boot image), whose 2D layers the tests draw with.
+// The renderer singleton started the way the application starts it, on an
+// empty resource root (no boot image), whose 2D layers the tests draw with.
+// The global canvas and the renderer go with the test.
 class LayerRenderer : public ::testing::Test
 {
 protected:
@@ -32,16 +34,19 @@ protected:
     }
     ~LayerRenderer() override
     {
-        renderer_.Shutdown();
+        Canvas2D::DeleteInstance();
+        DeleteRenderer();
         SDL_ResetHints();
     }
 
     // Stereo mode 2 (anaglyph) makes the Direct3D 11 stand-in draw two eyes.
-    bool Start(std::uint32_t deviceKind, std::uint32_t stereoMode = 0)
+    bool Start(std::uint32_t deviceKind, std::uint32_t stereoMode = 0, std::int32_t width = kWidth,
+               std::int32_t height = kHeight)
     {
         DAL_Device::SetRequestedType(deviceKind);
+        window_.Resize(width, height, false);
         const bool started =
-            renderer_.Init(kWidth, kHeight, false, 0, 0, &window_, Renderer::kPathForward, 1, 0, stereoMode, false, 2,
+            renderer_.Init(width, height, false, 0, 0, &window_, Renderer::kPathForward, 1, 0, stereoMode, false, 2,
                            false, 1);
         if (deviceKind == DAL_DEVICE_GLSL)
             PinGlDriver();
@@ -84,5 +89,5 @@ protected:
 
     TempFolder folder_;
     DAL_HeadlessWindow window_{kWidth, kHeight};
-    Renderer renderer_;
+    Renderer& renderer_ = *GetRenderer();
 };
