@@ -1,3 +1,4 @@
+#include "render/Sky.h"
 #include "support/LayerRenderer.h"
 #include "support/LayerVertices.h"
 #include "ui/Canvas2D.h"
@@ -35,6 +36,7 @@ TEST_F(Canvas2DTest, TheFacadeStartsAPlainForwardRendererAndClearsToThePackedCol
     EXPECT_EQ(renderer_.quality, Canvas2D::kRendererQuality);
     EXPECT_TRUE(renderer_.shadowsOff);
     EXPECT_FALSE(renderer_.stereoActive);
+    EXPECT_FALSE(renderer_.GetSky()->skyBoxVisible);
 
     canvas_.BeginFrame(0x80FF0033u);
     EXPECT_TRUE(renderer_.frameBegun);
