@@ -22,6 +22,7 @@
 #include "dal/DAL_Types.h"
 #include "render/ComputeProgramManager.h"
 #include "render/Renderer.h"
+#include "scene/AnimationManager.h"
 #include "scene/VisualEffectManager.h"
 #include "script/ActionFlagRegistry.h"
 #include "script/EnvelopeSetManager.h"
@@ -89,6 +90,9 @@ Application::~Application()
         // released with the device, and FreeType shuts down here.
         Record("delete FontManager");
         DestroyFontManager();
+        // Animations still held are let go with a log line.
+        Record("delete AnimationManager");
+        DestroyAnimationManager();
         Record("delete ComputeProgramManager");
         DestroyComputeProgramManager();
         Record("delete VisualEffectManager");
