@@ -114,7 +114,7 @@ void Animation::FinishLoad()
 
 void Animation::ReadDocument(DataReader& reader)
 {
-    bool more = reader.Next();
+    bool more = reader.Next() && reader.GetName() != nullptr;
     while (more)
     {
         const std::uint32_t type = reader.GetNodeType();

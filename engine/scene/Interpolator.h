@@ -92,7 +92,7 @@ private:
 
     void BuildKeyBlock(const TrackBytes (&tracks)[kTrackCount]);
     std::size_t GetTrackOffset(Track track) const;
-    Vector4 SampleTrack(Track track, float time) const;
+    void SampleTrack(Track track, float time, Vector4& out) const;
     void ApplyRootMotion(TransformSample& sample, std::uint32_t flags) const;
     void ApplyRootMotion(Matrix4& matrix, std::uint32_t flags) const;
 

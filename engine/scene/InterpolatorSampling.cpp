@@ -4,9 +4,12 @@
 #include "core/VectorMath.h"
 #include "scene/KeyRecord.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+#include <ranges>
 
 namespace
 {
@@ -17,21 +20,26 @@ struct SampledKey
     Vector4 value;
 };
 
-// Records are read by byte offset: the key block gives no alignment.
+// Records are read by byte offset: the key block gives no alignment. The
+// values are loaded straight from the block, not through a copy of the
+// whole record, which the processor could not forward to the vector load.
 SampledKey LoadSampledKey(const FullKeyRecord&, const std::uint8_t* records, std::uint32_t index)
 {
-    FullKeyRecord record;
-    std::memcpy(&record, records + std::size_t{index} * sizeof(record), sizeof(record));
-    return {record.frame, {record.values[0], record.values[1], record.values[2], record.values[3]}};
+    const std::uint8_t* record = records + std::size_t{index} * sizeof(FullKeyRecord);
+    SampledKey key;
+    std::memcpy(&key.frame, record + offsetof(FullKeyRecord, frame), sizeof(key.frame));
+    std::memcpy(&key.value, record + offsetof(FullKeyRecord, values), sizeof(key.value));
+    return key;
 }
 
 SampledKey LoadSampledKey(const HalfKeyRecord&, const std::uint8_t* records, std::uint32_t index)
 {
-    HalfKeyRecord record;
-    std::memcpy(&record, records + std::size_t{index} * sizeof(record), sizeof(record));
-    return {record.frame,
-            {HalfToFloat(record.values[0]), HalfToFloat(record.values[1]), HalfToFloat(record.values[2]),
-             HalfToFloat(record.values[3])}};
+    const std::uint8_t* record = records + std::size_t{index} * sizeof(HalfKeyRecord);
+    std::uint16_t frame;
+    std::uint16_t values[4];
+    std::memcpy(&frame, record + offsetof(HalfKeyRecord, frame), sizeof(frame));
+    std::memcpy(values, record + offsetof(HalfKeyRecord, values), sizeof(values));
+    return {frame, {HalfToFloat(values[0]), HalfToFloat(values[1]), HalfToFloat(values[2]), HalfToFloat(values[3])}};
 }
 
 std::int32_t SampledKeyFrame(const FullKeyRecord&, const std::uint8_t* records, std::uint32_t index)
@@ -68,33 +76,39 @@ Vector4 LerpSampleValues(const Vector4& from, const Vector4& to, float s)
 }
 
 // Records 0 .. count of the format Record, the last a copy of key
-// count - 1.
+// count - 1. The result is written, not returned: the caller's storage takes
+// it in one store.
 template <typename Record>
-Vector4 SampleKeyRecords(const std::uint8_t* records, std::uint32_t count, float time, bool rotation)
+void SampleKeyRecords(const std::uint8_t* records, std::uint32_t count, float time, bool rotation, Vector4& out)
 {
     const Record format{};
     const std::int32_t frame = TruncatedSampleFrame(time);
     if (SampledKeyFrame(format, records, 0) >= frame)
-        return LoadSampledKey(format, records, 0).value;
-    if (frame >= SampledKeyFrame(format, records, count))
-        return LoadSampledKey(format, records, count).value;
-    std::uint32_t low = 0;
-    std::uint32_t high = count;
-    while (high - low > 1)
     {
-        const std::uint32_t middle = low + (high - low) / 2;
-        if (SampledKeyFrame(format, records, middle) < frame)
-            low = middle;
-        else
-            high = middle;
+        out = LoadSampledKey(format, records, 0).value;
+        return;
     }
-    const std::uint32_t index = frame < SampledKeyFrame(format, records, high) ? low : high;
+    if (frame >= SampledKeyFrame(format, records, count))
+    {
+        out = LoadSampledKey(format, records, count).value;
+        return;
+    }
+    // The first key from 1 on whose frame is not below the truncated one:
+    // key 0 lies below it and the copy of the last key does not.
+    const auto keys = std::views::iota(std::uint32_t{1}, count + 1);
+    const std::uint32_t high = *std::ranges::partition_point(
+        keys, [&](std::uint32_t index) { return SampledKeyFrame(format, records, index) < frame; });
+    const std::uint32_t index = frame < SampledKeyFrame(format, records, high) ? high - 1 : high;
     const SampledKey key = LoadSampledKey(format, records, index);
     const SampledKey next = LoadSampledKey(format, records, index + 1);
     if (next.frame == key.frame)
-        return key.value;
-    const float s = (time - static_cast<float>(key.frame)) / static_cast<float>(std::int64_t{next.frame} - key.frame);
-    return rotation ? QuaternionSlerp(key.value, next.value, s) : LerpSampleValues(key.value, next.value, s);
+    {
+        out = key.value;
+        return;
+    }
+    const float span = static_cast<float>(std::int64_t{next.frame} - key.frame);
+    const float s = (time - static_cast<float>(key.frame)) / span;
+    out = rotation ? QuaternionSlerp(key.value, next.value, s) : LerpSampleValues(key.value, next.value, s);
 }
 
 constexpr Vector4 kIdentityRotation = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -115,19 +129,22 @@ void ApplyRootMotionTranslation(Vector4& translation, const Vector4& reference, 
 }
 } // namespace
 
-Vector4 Interpolator::SampleTrack(Track track, float time) const
+void Interpolator::SampleTrack(Track track, float time, Vector4& out) const
 {
     const std::uint8_t* records = GetTrackRecords(track);
     if (records == nullptr)
     {
         if (track == kScale)
-            return baseScale_;
-        return track == kRotation ? baseRotation_ : baseTranslation_;
+            out = baseScale_;
+        else
+            out = track == kRotation ? baseRotation_ : baseTranslation_;
+        return;
     }
     const bool rotation = track == kRotation;
     if (halfFormat_)
-        return SampleKeyRecords<HalfKeyRecord>(records, counts_[track], time, rotation);
-    return SampleKeyRecords<FullKeyRecord>(records, counts_[track], time, rotation);
+        SampleKeyRecords<HalfKeyRecord>(records, counts_[track], time, rotation, out);
+    else
+        SampleKeyRecords<FullKeyRecord>(records, counts_[track], time, rotation, out);
 }
 
 void Interpolator::SampleTransform(float time, TransformSample& out, std::uint32_t flags) const
@@ -140,9 +157,9 @@ void Interpolator::SampleTransform(float time, TransformSample& out, std::uint32
     }
     else
     {
-        out.scale = SampleTrack(kScale, time);
-        out.rotation = SampleTrack(kRotation, time);
-        out.translation = SampleTrack(kTranslation, time);
+        SampleTrack(kScale, time, out.scale);
+        SampleTrack(kRotation, time, out.rotation);
+        SampleTrack(kTranslation, time, out.translation);
     }
     if (flags != 0)
         ApplyRootMotion(out, flags);
@@ -153,8 +170,13 @@ void Interpolator::SampleMatrix(float time, Matrix4& out, std::uint32_t flags) c
     if (keyBlock_.empty() || time <= static_cast<float>(firstKeyFrame_))
         out = baseMatrix_;
     else
-        out = ComposeTransformMatrix(SampleTrack(kScale, time), SampleTrack(kRotation, time),
-                                     SampleTrack(kTranslation, time));
+    {
+        TransformSample sample;
+        SampleTrack(kScale, time, sample.scale);
+        SampleTrack(kRotation, time, sample.rotation);
+        SampleTrack(kTranslation, time, sample.translation);
+        out = ComposeTransformMatrix(sample.scale, sample.rotation, sample.translation);
+    }
     if (flags != 0)
         ApplyRootMotion(out, flags);
 }
