@@ -15,6 +15,8 @@ PACKAGES=(
   xvfb fonts-dejavu-core locales
   libmimalloc-dev libxxhash-dev libconcurrentqueue-dev libpugixml-dev
   libtinyxml2-dev libdeflate-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev
+  # The animation benchmark compares bone blending with the same arithmetic on GLM.
+  libglm-dev
 )
 
 # A decimal-comma locale, so the tests can show that number text ignores it.

@@ -23,6 +23,7 @@
 #include "particles/ParticleEffectSystem.h"
 #include "render/ComputeProgramManager.h"
 #include "render/Renderer.h"
+#include "scene/AnimationManager.h"
 #include "scene/VisualEffectManager.h"
 #include "script/ActionFlagRegistry.h"
 #include "script/EnvelopeSetManager.h"
@@ -96,6 +97,9 @@ Application::~Application()
         // released with the device, and FreeType shuts down here.
         Record("delete FontManager");
         DestroyFontManager();
+        // Animations still held are let go with a log line.
+        Record("delete AnimationManager");
+        DestroyAnimationManager();
         Record("delete ComputeProgramManager");
         DestroyComputeProgramManager();
         // The particle caches take the manager's lock; they go first.

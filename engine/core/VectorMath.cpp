@@ -329,8 +329,9 @@ Vector4 QuaternionSlerp(const Vector4& q0, const Vector4& q1, float t)
     float weight1 = t;
     if (cosine < kLinearAbove)
     {
-        const float angle = std::atan2(std::sqrt(1.0f - cosine * cosine), cosine);
-        const float sine = std::sin(angle);
+        // The sine of the angle is the root already taken.
+        const float sine = std::sqrt(1.0f - cosine * cosine);
+        const float angle = std::atan2(sine, cosine);
         weight0 = std::sin((1.0f - t) * angle) / sine;
         weight1 = std::sin(t * angle) / sine;
     }

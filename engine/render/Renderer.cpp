@@ -28,6 +28,7 @@
 #include "render/VolumeRenderer.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneRegistry.h"
+#include "scene/AnimationManager.h"
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
 #include "dal/DAL_Types.h"
@@ -263,6 +264,8 @@ void Renderer::Shutdown()
 {
     if (device == nullptr)
         return;
+    if (AnimationManager* animations = ExistingAnimationManager())
+        animations->PurgeUnused(0);
     VisualEffectManager* effects = GetVisualEffectManager();
     effects->PurgeCaches();
     device->PurgeUnused(0);
@@ -538,6 +541,8 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
         debugText->Clear();
     context->ResetState(false);
     context->Unacquire();
+    if (AnimationManager* animations = ExistingAnimationManager())
+        animations->PurgeUnused(AnimationManager::kFramePurgeAge);
     device->Present(window, verticalSync, keepWindowSize);
     if (debugDraw != nullptr)
         debugDraw->Clear();
@@ -837,15 +842,16 @@ void Renderer::GetReflectionTexture(RefHolder<DAL_Texture>& out, std::int32_t in
 
 void Renderer::FlushCaches()
 {
+    if (AnimationManager* animations = ExistingAnimationManager())
+        animations->PurgeUnused(0);
     if (device != nullptr)
         device->PurgeUnused(0);
 }
 
 void Renderer::ReloadResources(bool effects, bool deviceCaches, bool models, bool animations, bool particles)
 {
-    // Models, animations and particles are reloaded by their own managers.
+    // Models and particles are reloaded by their own managers.
     static_cast<void>(models);
-    static_cast<void>(animations);
     static_cast<void>(particles);
     if (frameBegun)
         return;
@@ -853,6 +859,8 @@ void Renderer::ReloadResources(bool effects, bool deviceCaches, bool models, boo
         device->ReloadTextures();
     if (effects)
         EffectManager::Instance().ReloadAll();
+    if (animations)
+        GetAnimationManager()->ReloadAll();
 }
 
 void Renderer::ReloadEffect(const char* name)

@@ -20,6 +20,12 @@
 // being destroyed. At shutdown the cache lets go of every resource still
 // held; the last holder destroys it. T derives from CachedResource and has
 // GetName().
+//
+// A cache may also keep released resources: ReleaseKeepingNamed moves a
+// named resource whose last reference goes to a released map, stamped with
+// the time, where a lookup revives it, until its owner takes it out with
+// TakeReleased and destroys it. Such an owner empties the released map
+// before Abandon.
 template <typename T>
 class ResourceCache
 {
@@ -43,6 +49,23 @@ public:
             return {};
         found->second->AddRef();
         return RefHolder<T>::Adopt(found->second);
+    }
+
+    // As FindNamed, but a released resource under key comes back to life.
+    RefHolder<T> FindOrRevive(std::uint64_t key)
+    {
+        const CriticalSectionGuard guard(lock_);
+        if (RefHolder<T> found = FindNamed(key))
+            return found;
+        const auto released = released_.find(key);
+        if (released == released_.end())
+            return {};
+        T* resource = released->second;
+        released_.erase(released);
+        named_[key] = resource;
+        Entry(resource).cacheSlot_ = CachedResource::CacheSlot::kNamed;
+        resource->AddRef();
+        return RefHolder<T>::Adopt(resource);
     }
 
     void AddNamed(std::uint64_t key, T* resource)
@@ -72,6 +95,12 @@ public:
             if (found != named_.end() && found->second == resource)
                 named_.erase(found);
         }
+        else if (entry.cacheSlot_ == CachedResource::CacheSlot::kReleased)
+        {
+            const auto found = released_.find(entry.cacheKey_);
+            if (found != released_.end() && found->second == resource)
+                released_.erase(found);
+        }
         else if (entry.cacheSlot_ == CachedResource::CacheSlot::kUnnamed)
         {
             const auto found = std::find(unnamed_.begin(), unnamed_.end(), resource);
@@ -94,6 +123,77 @@ public:
             return left;
         Remove(resource);
         return 0;
+    }
+
+    // Drops one reference and returns the count left. At 0 a named resource
+    // moves to the released map with the stamp and stays alive (kept true);
+    // any other resource is out of the cache and the caller destroys it. The
+    // count is checked again under the lock, so a lookup that revives the
+    // resource meanwhile keeps it named.
+    std::int32_t ReleaseKeepingNamed(T* resource, std::uint32_t stamp, bool& kept)
+    {
+        kept = false;
+        CachedResource& entry = Entry(resource);
+        if (const std::int32_t left = entry.DecrementRefUnlessLast(); left != 0)
+            return left;
+        const CriticalSectionGuard guard(lock_);
+        if (const std::int32_t left = entry.DecrementRef(); left != 0)
+            return left;
+        if (entry.cacheSlot_ != CachedResource::CacheSlot::kNamed)
+        {
+            Remove(resource);
+            return 0;
+        }
+        named_.erase(entry.cacheKey_);
+        released_[entry.cacheKey_] = resource;
+        entry.cacheSlot_ = CachedResource::CacheSlot::kReleased;
+        entry.releaseStamp_ = stamp;
+        kept = true;
+        return 0;
+    }
+
+    // Takes out, in key order, every released resource whose stamp is at
+    // least maxAge before now (unsigned 32-bit arithmetic, so the clock may
+    // wrap); 0 takes all. The caller destroys them.
+    std::vector<T*> TakeReleased(std::uint32_t now, std::uint32_t maxAge)
+    {
+        const CriticalSectionGuard guard(lock_);
+        std::vector<T*> taken;
+        for (auto entry = released_.begin(); entry != released_.end();)
+        {
+            CachedResource& resource = Entry(entry->second);
+            if (static_cast<std::uint32_t>(now - resource.releaseStamp_) < maxAge)
+            {
+                ++entry;
+                continue;
+            }
+            resource.cacheSlot_ = CachedResource::CacheSlot::kNone;
+            taken.push_back(entry->second);
+            entry = released_.erase(entry);
+        }
+        return taken;
+    }
+
+    // Calls visit(resource) for every named resource in key order, under the
+    // lock; visit must leave the containers alone.
+    template <typename Visit>
+    void ForEachNamed(Visit visit)
+    {
+        const CriticalSectionGuard guard(lock_);
+        for (const auto& [key, resource] : named_)
+            visit(resource);
+    }
+
+    bool HoldsReleased(std::uint64_t key)
+    {
+        const CriticalSectionGuard guard(lock_);
+        return released_.count(key) != 0;
+    }
+
+    std::size_t GetReleasedCount()
+    {
+        const CriticalSectionGuard guard(lock_);
+        return released_.size();
     }
 
     // Lets go of every resource, in key order and then in list order. Each
@@ -141,5 +241,6 @@ private:
     const char* kind_;
     std::map<std::uint64_t, T*> named_;
     std::vector<T*> unnamed_;
+    std::map<std::uint64_t, T*> released_;
     CriticalSection lock_;
 };

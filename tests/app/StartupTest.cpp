@@ -146,6 +146,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "delete services",
         "delete Renderer",
         "delete FontManager",
+        "delete AnimationManager",
         "delete ComputeProgramManager",
         "delete VisualEffectManager",
         "delete SoundManager",

@@ -437,3 +437,32 @@ TEST(VectorMath, ReflectMirrorsPointsInThePlane)
     ExpectNear(TransformRowVector({1, 1, 0, 0}, mirror), {1, -1, 0, 0}, "direction");
     ExpectNear(TransformRowVector({4, 2, 7, 1}, mirror), {4, 2, 7, 1}, "on the plane");
 }
+
+TEST(VectorMath, DecomposingCollapsedAxesGivesNoNaN)
+{
+    // Keyframes may scale an axis to nothing; the parts must stay numbers.
+    const struct
+    {
+        const char* name;
+        Matrix4 m;
+        Vector4 scale;
+    } cases[] = {
+        {"all zero", Matrix4{}, {0, 0, 0, 0}},
+        {"x collapsed", {{{0, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 3, 0}, {1, 2, 3, 1}}}, {0, 2, 3, 0}},
+        {"z collapsed", {{{4, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}}}, {4, 1, 0, 0}},
+        {"tiny", {{{1e-6f, 0, 0, 0}, {0, 1e-6f, 0, 0}, {0, 0, 1e-6f, 0}, {0, 0, 0, 1}}}, {1e-6f, 1e-6f, 1e-6f, 0}},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        Vector4 scale, rotation, translation;
+        EXPECT_FALSE(DecomposeMatrixToQuaternion(entry.m, scale, rotation, translation));
+        for (const float value : {scale.x, scale.y, scale.z, rotation.x, rotation.y, rotation.z, rotation.w,
+                                  translation.x, translation.y, translation.z, translation.w})
+            EXPECT_FALSE(std::isnan(value));
+        EXPECT_EQ(scale, entry.scale);
+        EXPECT_EQ(translation, entry.m.rows[3]);
+        // No rotation is recovered, and none is built from it.
+        EXPECT_EQ(RotationMatrixFromQuaternion(rotation).rows[0], (Vector4{1, 0, 0, 0}));
+    }
+}
