@@ -1,6 +1,7 @@
 #include "game/app/TranslationTable.h"
 #include "support/GameDataFolderTest.h"
 #include "support/LanFileWriter.h"
+#include "support/WideTextOf.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 namespace
 {
     using LanRecords = std::vector<LanFileWriter::Record>;
-
-    std::u16string TextOf(const WString& text)
-    {
-        return std::u16string(text.CStr(), text.Length());
-    }
 
     class TranslationTableTest : public GameDataFolderTest
     {
@@ -42,17 +38,17 @@ TEST_F(TranslationTableTest, LaterFilesOverrideTheirKeysAndKeepTheOthers)
                                   })));
     ASSERT_TRUE(Load("second.lan", LanFileWriter::Write({{"translateQuit", u"Zakończ"}})));
 
-    EXPECT_EQ(TextOf(table.Translate("translateNew")), u"New game");
-    EXPECT_EQ(TextOf(table.Translate("translateBreaks")), u"  a ");
-    EXPECT_EQ(TextOf(table.Translate("translateQuit")), u"Zakończ");
-    EXPECT_EQ(TextOf(table.Translate("translateTwice")), u"two");
+    EXPECT_EQ(WideTextOf(table.Translate("translateNew")), u"New game");
+    EXPECT_EQ(WideTextOf(table.Translate("translateBreaks")), u"  a ");
+    EXPECT_EQ(WideTextOf(table.Translate("translateQuit")), u"Zakończ");
+    EXPECT_EQ(WideTextOf(table.Translate("translateTwice")), u"two");
     // An empty text is a text: the key does not stand in for it.
     EXPECT_TRUE(table.HasKey("translateEmpty"));
-    EXPECT_EQ(TextOf(table.Translate("translateEmpty")), u"");
+    EXPECT_EQ(WideTextOf(table.Translate("translateEmpty")), u"");
     EXPECT_EQ(table.GetCount(), 5u);
 
     EXPECT_FALSE(table.HasKey("translateMissing"));
-    EXPECT_EQ(TextOf(table.Translate("translateMissing")), u"translateMissing");
+    EXPECT_EQ(WideTextOf(table.Translate("translateMissing")), u"translateMissing");
     EXPECT_FALSE(table.HasKey("translateMissing"));
 }
 
@@ -86,7 +82,7 @@ TEST_F(TranslationTableTest, DamagedFilesAreRefusedAndChangeNothing)
     for (const auto& test : cases)
     {
         EXPECT_FALSE(Load("bad.lan", test.bytes)) << test.name;
-        EXPECT_EQ(TextOf(table.Translate("translateKept")), u"kept") << test.name;
+        EXPECT_EQ(WideTextOf(table.Translate("translateKept")), u"kept") << test.name;
         EXPECT_EQ(table.GetCount(), 1u) << test.name;
     }
     EXPECT_FALSE(table.LoadLan(String("missing.lan")));
@@ -104,7 +100,7 @@ TEST_F(TranslationTableTest, KeysEndAtTheirFirstZeroByteOrAfter255Bytes)
                                  })));
     EXPECT_TRUE(table.HasKey(longKey.substr(0, 255).c_str()));
     EXPECT_FALSE(table.HasKey(longKey.c_str()));
-    EXPECT_EQ(TextOf(table.Translate("translateZero")), u"zero");
+    EXPECT_EQ(WideTextOf(table.Translate("translateZero")), u"zero");
 
     // The fallback has no length limit; bytes above 127 widen as they are.
     const std::string unknown = std::string(2000, 'x') + "\xE9";
@@ -120,5 +116,5 @@ TEST_F(TranslationTableTest, EntryMakesAnEmptyTextItsOwnerFills)
     EXPECT_TRUE(entry.IsEmpty());
     entry.Assign(u"Hello", 5);
     EXPECT_TRUE(table.HasKey("translateDialog"));
-    EXPECT_EQ(TextOf(table.Translate("translateDialog")), u"Hello");
+    EXPECT_EQ(WideTextOf(table.Translate("translateDialog")), u"Hello");
 }
