@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -69,6 +72,40 @@ namespace
         RuntimeRandom random;
         GameSoundManager sounds{manager, GetResourceManager(), clock, random};
         Vector4 listener{0, 0, 0, 1};
+    };
+
+    // The mix written to a WAV file of 16-bit stereo frames, a block a step.
+    class GameSoundWavFileTest : public GameSoundManagerTest
+    {
+    protected:
+        SoundOutputChoice Output() const override
+        {
+            SoundOutputChoice output;
+            output.kind = SoundOutputKind::WavFile;
+            output.wavPath.AssignCString(folder.PathOf("mix.wav").c_str());
+            return output;
+        }
+
+        // The file's samples above a tenth of full scale, and the index of
+        // the first of them.
+        std::size_t LoudSamples(std::size_t& first) const
+        {
+            const std::string file = folder.ReadText("mix.wav");
+            constexpr std::size_t kHeaderBytes = 44;
+            std::size_t loud = 0;
+            first = SIZE_MAX;
+            for (std::size_t at = kHeaderBytes; at + 1 < file.size(); at += 2)
+            {
+                const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(file[at]) |
+                                                              (static_cast<std::uint8_t>(file[at + 1]) << 8));
+                if (sample > 3276 || sample < -3276)
+                {
+                    first = std::min(first, (at - kHeaderBytes) / 2);
+                    ++loud;
+                }
+            }
+            return loud;
+        }
     };
 }
 
@@ -341,4 +378,22 @@ TEST_F(GameSoundManagerTest, AnEndedTrackLeavesSilenceUntilTheGameAsksAgain)
     EXPECT_EQ(sounds.GetCurrentMusicId(), 1);
     EXPECT_FALSE(sounds.IsMusicPlaying());
     EXPECT_EQ(sounds.GetCurrentMusicId(), 0);
+}
+
+TEST_F(GameSoundWavFileTest, AnEffectReachesTheMixedOutput)
+{
+    WriteTable();
+    sounds.LoadSounds();
+    gate.Step(4);
+    sounds.PlaySound(kShotId);
+    ASSERT_EQ(sounds.GetOneShotCount(), 1u);
+    const Sound* shot = sounds.GetOneShot(0);
+    ASSERT_TRUE(Prepared(shot));
+    ASSERT_TRUE(StepUntil(gate, [&] { return shot->GetState() == Sound::kFinished; }, 50));
+    gate.Open();
+    manager.Stop();
+    // Silence until the effect's steps, then its tone for more than 10 ms.
+    std::size_t first = 0;
+    EXPECT_GT(LoudSamples(first), std::size_t{2 * 441});
+    EXPECT_GE(first, std::size_t{2 * 4 * SoundOutputChoice::kDefaultFramesPerStep});
 }

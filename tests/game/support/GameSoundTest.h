@@ -26,9 +26,7 @@ protected:
     void SetUp() override
     {
         GameDataFolderTest::SetUp();
-        SoundOutputChoice output;
-        output.kind = SoundOutputKind::Null;
-        SetSoundOutput(output);
+        SetSoundOutput(Output());
         gate.Close();
         ASSERT_TRUE(manager.Start(0, -1, SAL_SPEAKERS_STEREO, kRate, 16, 8));
         gate.Hold();
@@ -39,6 +37,14 @@ protected:
         manager.Stop();
         SetSoundOutput(SoundOutputChoice{});
         GameDataFolderTest::TearDown();
+    }
+
+    // Where the mix goes: thrown away unless a test wants it.
+    virtual SoundOutputChoice Output() const
+    {
+        SoundOutputChoice output;
+        output.kind = SoundOutputKind::Null;
+        return output;
     }
 
     // A mono tone of that many seconds.
