@@ -141,7 +141,11 @@ public:
     // The slot's sound, or null.
     Sound* GetVoice(std::int32_t slot) const;
     std::size_t GetOneShotCount() const { return oneShots_.size(); }
-    const Sound* GetOneShot(std::size_t index) const { return oneShots_[index].sound.Get(); }
+    // The held one-shot, or null.
+    const Sound* GetOneShot(std::size_t index) const
+    {
+        return index < oneShots_.size() ? oneShots_[index].sound.Get() : nullptr;
+    }
 
 private:
     struct OneShot
