@@ -63,6 +63,16 @@ public:
     virtual bool SetRightVibration(float speed, float seconds);
     virtual bool StopRightVibration();
 
+    // Fractions of the sticks' raw ranges below which they read 0; the pad
+    // applies them from its next update.
+    void SetDeadZones(float left, float right)
+    {
+        leftDeadZone_ = left;
+        rightDeadZone_ = right;
+    }
+    float GetLeftDeadZone() const { return leftDeadZone_; }
+    float GetRightDeadZone() const { return rightDeadZone_; }
+
     bool IsControlDown(std::uint32_t control) const { return StateIs(control, kHeld); }
     bool WasControlReleased(std::uint32_t control) const { return StateIs(control, kReleased); }
     // Only in the frame the control went down.

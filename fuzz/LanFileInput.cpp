@@ -1,0 +1,17 @@
+#include "FuzzReaders.h"
+
+#include "game/app/TranslationTable.h"
+
+namespace
+{
+// Reads the bytes as a language file into a table of its own; the number of
+// texts it then holds.
+std::uint32_t ReadLanFile(const std::uint8_t* data, std::size_t size)
+{
+    TranslationTable table;
+    table.ReadLan(data, size);
+    return static_cast<std::uint32_t>(table.GetCount());
+}
+
+const FuzzReaderRegistration registration("LanFile", ReadLanFile);
+} // namespace
