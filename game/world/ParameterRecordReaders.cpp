@@ -1,5 +1,7 @@
 #include "game/world/ParameterRecordReaders.h"
 
+#include "game/world/Transform.h"
+
 #include "core/ElementAttributes.h"
 
 #include <cstddef>
@@ -382,12 +384,6 @@ constexpr RecordField kQuadParamsFields[] = {
 #undef TOLV_FIELD
 #undef TOLV_FIELDS
 } // namespace
-
-float DegreesToRadians(float degrees)
-{
-    const float turned = degrees * 3.1415927f;
-    return turned * 0.0055555557f;
-}
 
 void ReadRecord(ElementAttributes& attributes, UpgradeInfo& record)
 {

@@ -25,7 +25,3 @@ void ReadRecord(ElementAttributes& attributes, FxCacheParams& record);
 void ReadRecord(ElementAttributes& attributes, TargetCursorParams& record);
 void ReadRecord(ElementAttributes& attributes, QuadParams& record);
 void ReadRecord(ElementAttributes& attributes, AgeLimitParams& record);
-
-// Degrees to radians as the data has always been turned, in single
-// precision: x 3.1415927, then x 0.0055555557.
-float DegreesToRadians(float degrees);

@@ -1,7 +1,7 @@
 #include "support/ParameterFileWriter.h"
 
 #include "game/world/ParameterDatabase.h"
-#include "game/world/ParameterRecordReaders.h"
+#include "game/world/Transform.h"
 
 #include <gtest/gtest.h>
 
