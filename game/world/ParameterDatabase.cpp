@@ -118,8 +118,9 @@ void ParameterDatabase::ReadDocument(DataReader& reader, bool quadsOnly)
     {
         // Reading an element's attributes leaves the reader on the node
         // after them, which is looked at before moving on.
-        if (reader.GetNodeType() == DataPullNode::kElement && ReadElement(reader, reader.GetName()->GetName().CStr(), quadsOnly) &&
-            reader.GetNodeType() == DataPullNode::kElement)
+        const bool read = reader.GetNodeType() == DataPullNode::kElement &&
+                          ReadElement(reader, reader.GetName()->GetName().CStr(), quadsOnly);
+        if (read && reader.GetNodeType() == DataPullNode::kElement)
             continue;
         if (!reader.Next())
             return;

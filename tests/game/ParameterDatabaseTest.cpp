@@ -38,7 +38,8 @@ TEST_F(ParameterDatabaseFiles, ReadsTheNumberedFilesInOrderPastAGapAndTheFirstOf
 
 TEST_F(ParameterDatabaseFiles, APackIdSkipsALaterFileForThisAndEveryLaterLoad)
 {
-    PutDocument("Parameters/Parameters1.bml", {{"PACK_ID", {{"PID", 3}}}, {"PACK_ID", {{"PID", 1}}}, ShipElement(1, 1.0f)});
+    PutDocument("Parameters/Parameters1.bml",
+                {{"PACK_ID", {{"PID", 3}}}, {"PACK_ID", {{"PID", 1}}}, ShipElement(1, 1.0f)});
     PutDocument("Parameters/Parameters2.bml", {ShipElement(2, 2.0f)});
     PutDocument("Parameters/Parameters3.bml", {ShipElement(3, 3.0f)});
     database.Load(false);
