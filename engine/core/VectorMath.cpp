@@ -486,16 +486,21 @@ bool TriangleIntersectsAabb(const Vector4& boxMin, const Vector4& boxMax, const 
 Matrix4 RotationAxisMatrix(float angle, float x, float y, float z)
 {
     constexpr float kSmallest = 1e-4f;
-    Matrix4 m = IdentityMatrix();
     const float length = std::sqrt(x * x + y * y + z * z);
     if (std::fabs(angle) < kSmallest || length < kSmallest)
-        return m;
-    x /= length;
-    y /= length;
-    z /= length;
+        return IdentityMatrix();
+    return MatrixFromAxisAngle({x / length, y / length, z / length, 0.0f}, angle);
+}
+
+Matrix4 MatrixFromAxisAngle(const Vector4& axis, float angle)
+{
+    const float x = axis.x;
+    const float y = axis.y;
+    const float z = axis.z;
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const float t = 1.0f - c;
+    Matrix4 m = IdentityMatrix();
     m.rows[0] = {x * x * t + c, x * y * t + z * s, x * z * t - y * s, 0.0f};
     m.rows[1] = {x * y * t - z * s, y * y * t + c, y * z * t + x * s, 0.0f};
     m.rows[2] = {x * z * t + y * s, y * z * t - x * s, z * z * t + c, 0.0f};

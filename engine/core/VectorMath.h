@@ -55,6 +55,12 @@ Matrix4 RotationMatrixFromRollPitchYaw(const Vector4& angles);
 // The rotation by angle radians about the axis (x, y, z), which need not be
 // of unit length; the identity for an angle or an axis shorter than 1e-4.
 Matrix4 RotationAxisMatrix(float angle, float x, float y, float z);
+// The rotation by angle radians about axis taken as it stands (meant to be
+// of unit length): with c = cos, s = sin and t = 1 - c the rows are
+// (c + t x x, t x y + s z, t x z - s y, 0), (t x y - s z, c + t y y, t y z + s x, 0),
+// (t x z + s y, t y z - s x, c + t z z, 0) and (0, 0, 0, 1). A zero axis
+// gives c times the identity in rows 0-2.
+Matrix4 MatrixFromAxisAngle(const Vector4& axis, float angle);
 
 // Quaternions are (x, y, z, w) and turn row vectors the way the matrices
 // below do; the rotation matrix of a unit quaternion has the rows

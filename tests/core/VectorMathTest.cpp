@@ -466,3 +466,38 @@ TEST(VectorMath, DecomposingCollapsedAxesGivesNoNaN)
         EXPECT_EQ(RotationMatrixFromQuaternion(rotation).rows[0], (Vector4{1, 0, 0, 0}));
     }
 }
+
+TEST(VectorMath, AxisAngleMatrixTurnsRowVectorsAboutTheGivenAxis)
+{
+    constexpr float kHalfTurn = 1.5707964f;
+    struct Case
+    {
+        Vector4 axis;
+        float angle;
+        Vector4 input;
+        Vector4 expected;
+    };
+    const Case cases[] = {
+        // Yaw: forward turns to the right.
+        {{0, 1, 0, 0}, kHalfTurn, {0, 0, 1, 0}, {1, 0, 0, 0}},
+        {{0, 0, 1, 0}, kHalfTurn, {1, 0, 0, 0}, {0, 1, 0, 0}},
+        {{1, 0, 0, 0}, kHalfTurn, {0, 1, 0, 0}, {0, 0, 1, 0}},
+        {{0, 1, 0, 0}, -kHalfTurn, {0, 0, 1, 0}, {-1, 0, 0, 0}},
+        // The axis is taken as it stands: a zero one only scales by cos.
+        {{0, 0, 0, 0}, 1.0f, {2, 0, 0, 0}, {2 * std::cos(1.0f), 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        const Matrix4 m = MatrixFromAxisAngle(c.axis, c.angle);
+        const Vector4 turned = TransformRowVector(c.input, m);
+        EXPECT_NEAR(turned.x, c.expected.x, 1e-6f) << c.axis << " " << c.angle;
+        EXPECT_NEAR(turned.y, c.expected.y, 1e-6f) << c.axis << " " << c.angle;
+        EXPECT_NEAR(turned.z, c.expected.z, 1e-6f) << c.axis << " " << c.angle;
+        EXPECT_EQ(m.rows[3], (Vector4{0, 0, 0, 1}));
+    }
+    // The normalising form agrees on a long axis.
+    const Matrix4 normalised = RotationAxisMatrix(0.5f, 0.0f, 3.0f, 0.0f);
+    const Matrix4 unit = MatrixFromAxisAngle({0, 1, 0, 0}, 0.5f);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(normalised.rows[row], unit.rows[row]);
+}

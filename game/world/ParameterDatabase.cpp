@@ -1,0 +1,334 @@
+#include "game/world/ParameterDatabase.h"
+
+#include "game/world/ParameterRecordReaders.h"
+
+#include "core/BinaryDataCodec.h"
+#include "core/DataReader.h"
+#include "core/ElementAttributes.h"
+#include "core/MemoryStream.h"
+#include "core/XmlDataCodec.h"
+#include "vfs/Path.h"
+#include "vfs/ResourceManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace
+{
+std::unique_ptr<ParameterDatabase>& ParameterDatabaseHolder()
+{
+    static std::unique_ptr<ParameterDatabase> instance;
+    return instance;
+}
+
+bool ParameterPathIsXml(const char* path)
+{
+    const std::size_t length = std::strlen(path);
+    return length > 3 && strcasecmp(path + length - 3, "tml") == 0;
+}
+
+std::unique_ptr<DataCodec> ParameterCodec(bool xml)
+{
+    if (xml)
+        return std::make_unique<XmlDataCodec>();
+    return std::make_unique<BinaryDataCodec>();
+}
+
+template <typename Record>
+void AppendParameterRecord(DataReader& reader, std::vector<std::unique_ptr<Record>>& table)
+{
+    ElementAttributes attributes(&reader);
+    auto record = std::make_unique<Record>();
+    ReadRecord(attributes, *record);
+    table.push_back(std::move(record));
+}
+
+template <typename Record>
+const Record* FindParameterRecord(const std::vector<std::unique_ptr<Record>>& table, std::int32_t id)
+{
+    for (const auto& record : table)
+    {
+        if (record->id == id)
+            return record.get();
+    }
+    return nullptr;
+}
+} // namespace
+
+ParameterDatabase& ParameterDatabase::Instance()
+{
+    std::unique_ptr<ParameterDatabase>& instance = ParameterDatabaseHolder();
+    if (!instance)
+        instance = std::make_unique<ParameterDatabase>();
+    return *instance;
+}
+
+void ParameterDatabase::Destroy()
+{
+    ParameterDatabaseHolder().reset();
+}
+
+ParameterDatabase::ParameterDatabase() = default;
+ParameterDatabase::~ParameterDatabase() = default;
+
+void ParameterDatabase::Load(bool quadsOnly)
+{
+    Clear();
+    for (int number = kFirstFileNumber; number <= kLastFileNumber; ++number)
+    {
+        // A file read earlier in this loop may have added the number.
+        if (IsPackSkipped(number))
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof(path), "Parameters/Parameters%d.bml", number);
+        const String normalized = Path::Normalized(String(path));
+        if (GetResourceManager().FileExists(normalized, false))
+            ReadFile(normalized.CStr(), quadsOnly);
+    }
+}
+
+void ParameterDatabase::ReadFile(const char* path, bool quadsOnly)
+{
+    if (path == nullptr)
+        return;
+    std::unique_ptr<MemoryStream> bytes = GetResourceManager().ReadWholeFile(Path::Normalized(String(path)));
+    if (!bytes)
+        return;
+    // The reader does not own the stream unless closed.
+    DataReader reader(bytes.get(), ParameterCodec(ParameterPathIsXml(path)));
+    ReadDocument(reader, quadsOnly);
+}
+
+void ParameterDatabase::ReadBytes(const void* data, std::size_t size, bool xml, bool quadsOnly)
+{
+    MemoryStream stream;
+    if (!stream.Open(data, size, OpenMode::kRead))
+        return;
+    DataReader reader(&stream, ParameterCodec(xml));
+    ReadDocument(reader, quadsOnly);
+}
+
+void ParameterDatabase::ReadDocument(DataReader& reader, bool quadsOnly)
+{
+    if (!reader.IsOpen() || !reader.Next())
+        return;
+    for (;;)
+    {
+        // Reading an element's attributes leaves the reader on the node
+        // after them, which is looked at before moving on.
+        const bool read = reader.GetNodeType() == DataPullNode::kElement &&
+                          ReadElement(reader, reader.GetName()->GetName().CStr(), quadsOnly);
+        if (read && reader.GetNodeType() == DataPullNode::kElement)
+            continue;
+        if (!reader.Next())
+            return;
+    }
+}
+
+bool ParameterDatabase::ReadElement(DataReader& reader, const char* name, bool quadsOnly)
+{
+    if (std::strcmp(name, "QUAD") == 0)
+    {
+        ElementAttributes attributes(&reader);
+        auto quad = std::make_unique<QuadParams>();
+        ReadRecord(attributes, *quad);
+        if (quad->id <= kMaxQuadId)
+            quads_.push_back(std::move(quad));
+        return true;
+    }
+    if (quadsOnly)
+        return false;
+    if (std::strcmp(name, "PACK_ID") == 0)
+    {
+        ElementAttributes attributes(&reader);
+        skippedFiles_.insert(attributes.GetInt("PID"));
+        return true;
+    }
+    if (std::strcmp(name, "MESH_CACHE") == 0)
+    {
+        // Its mesh and priority are for the mesh preload list, which is not
+        // kept here; the element is only read over.
+        ElementAttributes attributes(&reader);
+        attributes.Load();
+        return true;
+    }
+    using Reader = void (*)(ParameterDatabase&, DataReader&);
+    struct ParameterElement
+    {
+        const char* name;
+        Reader read;
+    };
+    static constexpr ParameterElement kElements[] = {
+        {"FX_CACHE", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.fxCaches_); }},
+        {"EXPLOSION", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.explosions_); }},
+        {"SHIP", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.ships_); }},
+        {"SHIELD", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.shields_); }},
+        {"ENGINES", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.engines_); }},
+        {"SHIP_ELEMENT", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.shipElements_); }},
+        {"CANNON", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.cannons_); }},
+        {"MISSILE", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.missiles_); }},
+        {"FLARECANNON", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.flareCannons_); }},
+        {"FLARE", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.flares_); }},
+        {"T_CURSOR", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.targetCursors_); }},
+        {"SPACEOBJ", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.spaceObjects_); }},
+        {"SHIPPARTS", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.shipParts_); }},
+        {"SCANER", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.scanners_); }},
+        {"PS3AGELIMIT", [](ParameterDatabase& d, DataReader& r) { AppendParameterRecord(r, d.ageLimits_); }},
+    };
+    for (const ParameterElement& element : kElements)
+    {
+        if (std::strcmp(name, element.name) == 0)
+        {
+            element.read(*this, reader);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ParameterDatabase::Clear()
+{
+    quads_.clear();
+    ships_.clear();
+    cannons_.clear();
+    missiles_.clear();
+    explosions_.clear();
+    spaceObjects_.clear();
+    engines_.clear();
+    shipParts_.clear();
+    flareCannons_.clear();
+    flares_.clear();
+    fxCaches_.clear();
+    shipElements_.clear();
+    scanners_.clear();
+    ageLimits_.clear();
+    targetCursors_.clear();
+    shields_.clear();
+}
+
+std::size_t ParameterDatabase::GetRecordCount() const
+{
+    return quads_.size() + ships_.size() + cannons_.size() + missiles_.size() + explosions_.size() +
+           spaceObjects_.size() + engines_.size() + shipParts_.size() + flareCannons_.size() + flares_.size() +
+           fxCaches_.size() + shipElements_.size() + scanners_.size() + ageLimits_.size() +
+           targetCursors_.size() + shields_.size();
+}
+
+const QuadParams* ParameterDatabase::FindQuad(std::int32_t id) const
+{
+    return FindParameterRecord(quads_, id);
+}
+
+const ShipParams* ParameterDatabase::FindShip(std::int32_t id) const
+{
+    for (const auto& ship : ships_)
+    {
+        if (ship->object.id == id)
+            return ship.get();
+    }
+    return nullptr;
+}
+
+const CannonParams* ParameterDatabase::FindCannon(std::int32_t id) const
+{
+    return FindParameterRecord(cannons_, id);
+}
+
+const MissileParams* ParameterDatabase::FindMissile(std::int32_t id) const
+{
+    return FindParameterRecord(missiles_, id);
+}
+
+const ExplosionParams* ParameterDatabase::FindExplosion(std::int32_t id) const
+{
+    return FindParameterRecord(explosions_, id);
+}
+
+const ObjectParams* ParameterDatabase::FindSpaceObject(std::int32_t id) const
+{
+    return FindParameterRecord(spaceObjects_, id);
+}
+
+const EnginesParams* ParameterDatabase::FindEngines(std::int32_t id) const
+{
+    return FindParameterRecord(engines_, id);
+}
+
+const ShipPartsParams* ParameterDatabase::FindShipParts(std::int32_t id) const
+{
+    return FindParameterRecord(shipParts_, id);
+}
+
+const FlareCannonParams* ParameterDatabase::FindFlareCannon(std::int32_t id) const
+{
+    return FindParameterRecord(flareCannons_, id);
+}
+
+const FlareParams* ParameterDatabase::FindFlare(std::int32_t id) const
+{
+    return FindParameterRecord(flares_, id);
+}
+
+const FxCacheParams* ParameterDatabase::FindFxCache(std::int32_t id) const
+{
+    return FindParameterRecord(fxCaches_, id);
+}
+
+const ShipElementParams* ParameterDatabase::FindShipElement(std::int32_t id) const
+{
+    return FindParameterRecord(shipElements_, id);
+}
+
+const ScannerParams* ParameterDatabase::FindScanner(std::int32_t id) const
+{
+    return FindParameterRecord(scanners_, id);
+}
+
+const TargetCursorParams* ParameterDatabase::FindTargetCursor(std::int32_t id) const
+{
+    return FindParameterRecord(targetCursors_, id);
+}
+
+const ShieldParams* ParameterDatabase::FindShield(std::int32_t id) const
+{
+    return FindParameterRecord(shields_, id);
+}
+
+const ShipParams* ParameterDatabase::FindShipByStatsIndex(std::int32_t statsIndex) const
+{
+    for (const auto& ship : ships_)
+    {
+        if (ship->showInStats == statsIndex)
+            return ship.get();
+    }
+    return nullptr;
+}
+
+std::int32_t ParameterDatabase::GetMaxQuadId() const
+{
+    std::int32_t largest = 0;
+    for (const auto& quad : quads_)
+        largest = std::max(largest, quad->id);
+    return largest;
+}
+
+bool ParameterDatabase::IsPackSkipped(std::int32_t fileNumber) const
+{
+    return skippedFiles_.count(fileNumber) != 0;
+}
+
+std::int32_t ParameterDatabase::GetAgeLimit(const char* countryCode) const
+{
+    const char* wanted = countryCode != nullptr ? countryCode : "";
+    std::int32_t anyCountry = 0;
+    for (const auto& limit : ageLimits_)
+    {
+        if (strcasecmp(limit->countryCode.CStr(), wanted) == 0)
+            return limit->ageLimit;
+        if (std::strcmp(limit->countryCode.CStr(), "*") == 0)
+            anyCountry = limit->ageLimit;
+    }
+    return anyCountry;
+}

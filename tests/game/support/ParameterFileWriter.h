@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/ValueType.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+// Parameter documents as the game's data tools write them: a list of
+// elements, each with typed attributes, in the chunk or the XML form.
+using ParameterValue = std::variant<std::int32_t, float, Vec4Value, std::string>;
+
+struct ParameterElement
+{
+    std::string name;
+    std::vector<std::pair<std::string, ParameterValue>> attributes;
+};
+
+std::vector<std::uint8_t> WriteParameterDocument(const std::vector<ParameterElement>& elements, bool xml);
