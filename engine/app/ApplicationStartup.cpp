@@ -21,6 +21,7 @@
 #include "dal/DAL_SdlWindow.h"
 #include "dal/DAL_Types.h"
 #include "render/ComputeProgramManager.h"
+#include "render/MaterialManager.h"
 #include "render/Renderer.h"
 #include "scene/VisualEffectManager.h"
 #include "script/ActionFlagRegistry.h"
@@ -89,6 +90,8 @@ Application::~Application()
         // released with the device, and FreeType shuts down here.
         Record("delete FontManager");
         DestroyFontManager();
+        Record("delete MaterialManager");
+        MaterialManager::Destroy();
         Record("delete ComputeProgramManager");
         DestroyComputeProgramManager();
         Record("delete VisualEffectManager");

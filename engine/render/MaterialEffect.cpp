@@ -196,6 +196,11 @@ std::int32_t MaterialEffect::Release()
     return 0;
 }
 
+RefHolder<Effect> MaterialEffect::GetEffect() const
+{
+    return effect_;
+}
+
 bool MaterialEffect::HasGBufferTechnique() const
 {
     return techniqueSets_[kGBuffer].plain != nullptr || techniqueSets_[kGBuffer].instanced != nullptr;

@@ -93,7 +93,7 @@ public:
     // handed to the manager's released map.
     std::int32_t Release() override;
 
-    RefHolder<Effect> GetEffect() const { return effect_; }
+    RefHolder<Effect> GetEffect() const;
     // Reads the configuration values and looks up techniques and engine
     // parameters again; the next light set always uploads.
     void Setup();

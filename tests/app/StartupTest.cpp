@@ -142,6 +142,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "delete services",
         "delete Renderer",
         "delete FontManager",
+        "delete MaterialManager",
         "delete ComputeProgramManager",
         "delete VisualEffectManager",
         "delete SoundManager",

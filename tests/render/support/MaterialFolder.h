@@ -77,12 +77,15 @@ protected:
         EffectFolder::SetUp();
         device_->GetImmediateCommandbuffer(&commands_);
         ASSERT_TRUE(commands_ && commands_->Acquire());
+        // Draws are logged into a bound target only.
+        commands_->BeginBackbuffer(0, true, true, true, 1.0f, 0, DAL_Colour{});
     }
 
     void TearDown() override
     {
         MaterialManager::Destroy();
         meshes_.clear();
+        commands_->EndFramebuffer();
         commands_->Unacquire();
         commands_.Release();
         EffectFolder::TearDown();
