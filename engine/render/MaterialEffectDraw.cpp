@@ -185,7 +185,8 @@ void MaterialEffect::DrawSingle(const RefHolder<DAL_Commandbuffer>& commands, Ef
     // The planar shadow matrices need the sky's shadow direction and values,
     // which come with the sky.
     const std::uint32_t deviceType = DAL_Device::GetDeviceType();
-    const bool inOneDraw = instancedPath ? shellsInOneDraw_ : deviceType != 2 && deviceType != 4;
+    // One draw cannot give the first shell a depth state of its own.
+    const bool inOneDraw = instancedPath ? shellsInOneDraw_ : deviceType != 2 && deviceType != 4 && !firstShellSolid_;
     DrawShells(commands, pass, item, state, inOneDraw);
     state.drew = true;
     if (overridden)
