@@ -186,14 +186,21 @@ void MaterialEffect::LoadWithFallbacks()
 
 std::int32_t MaterialEffect::Release()
 {
-    const std::int32_t left = DecrementRef();
+    const std::int32_t left = DecrementRefUnlessLast();
     if (left != 0)
         return left;
+    // The last reference goes under the manager's lock, where requests
+    // revive and evictions delete: no other thread can see the count at 0
+    // before the effect is in the released map.
+    if (MaterialManager* manager = MaterialManager::Peek())
+        return manager->OnEffectReleased(this);
+    return DecrementRef();
+}
+
+void MaterialEffect::StampRelease()
+{
     const DAL_Device* device = EffectManager::Instance().GetDevice();
     releaseTime_ = device != nullptr ? device->GetLastPresentTime() : 0;
-    if (MaterialManager* manager = MaterialManager::Peek())
-        manager->OnEffectReleased(this);
-    return 0;
 }
 
 RefHolder<Effect> MaterialEffect::GetEffect() const

@@ -222,6 +222,8 @@ private:
 
     ~MaterialEffect() override;
 
+    // Takes the device's present time as the time of the last release.
+    void StampRelease();
     void LoadWithFallbacks();
     void ReadConfiguration();
     void PrepareFirstShellStates();

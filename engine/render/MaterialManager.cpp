@@ -129,17 +129,22 @@ RefHolder<MaterialBinding> MaterialManager::CreateMaterial(const MaterialBinding
     return GetBinding(renamed, source, asynchronous);
 }
 
-void MaterialManager::OnEffectReleased(MaterialEffect* effect)
+std::int32_t MaterialManager::OnEffectReleased(MaterialEffect* effect)
 {
     const CriticalSectionGuard guard(mapLock_);
-    // A request on another thread may have revived it since its count fell.
-    if (effect->GetRefCount() != 0)
-        return;
+    // A request on another thread may have added a reference since the
+    // caller found its own to be the last.
+    const std::int32_t left = effect->DecrementRef();
+    if (left != 0)
+        return left;
+    effect->StampRelease();
     const auto found = live_.find(effect->GetNameId());
-    if (found == live_.end() || found->second != effect)
-        return;
-    live_.erase(found);
-    released_.emplace(effect->GetNameId(), effect);
+    if (found != live_.end() && found->second == effect)
+    {
+        live_.erase(found);
+        released_.emplace(effect->GetNameId(), effect);
+    }
+    return 0;
 }
 
 void MaterialManager::RemoveEffect(MaterialEffect* effect)

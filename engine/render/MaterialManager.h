@@ -43,9 +43,10 @@ public:
     RefHolder<MaterialBinding> CreateMaterial(const MaterialBinding& binding, const TextureRenameList& renames,
                                               bool asynchronous);
 
-    // The effect's count fell to 0: it moves to the released map, unless a
-    // request revived it meanwhile.
-    void OnEffectReleased(MaterialEffect* effect);
+    // Drops the effect's last reference under the map lock; at 0 the effect
+    // moves to the released map. Returns the count left, which a request
+    // may have raised meanwhile.
+    std::int32_t OnEffectReleased(MaterialEffect* effect);
     void RemoveEffect(MaterialEffect* effect);
 
     void BeginFrame();
