@@ -66,17 +66,18 @@ namespace
         }
     }
 
-    RenderItem* MedianOfThree(RenderItem* a, RenderItem* b, RenderItem* c)
+    // The index of the median of the three items at a, b and c.
+    std::size_t MedianOfThree(RenderItem** items, std::size_t a, std::size_t b, std::size_t c)
     {
-        if (MaterialBinding::CompareItems(a, b) < 0)
+        if (MaterialBinding::CompareItems(items[a], items[b]) < 0)
         {
-            if (MaterialBinding::CompareItems(b, c) < 0)
+            if (MaterialBinding::CompareItems(items[b], items[c]) < 0)
                 return b;
-            return MaterialBinding::CompareItems(a, c) < 0 ? c : a;
+            return MaterialBinding::CompareItems(items[a], items[c]) < 0 ? c : a;
         }
-        if (MaterialBinding::CompareItems(a, c) < 0)
+        if (MaterialBinding::CompareItems(items[a], items[c]) < 0)
             return a;
-        return MaterialBinding::CompareItems(b, c) < 0 ? c : b;
+        return MaterialBinding::CompareItems(items[b], items[c]) < 0 ? c : b;
     }
 
     void BubbleSortItems(RenderItem** items, std::size_t count)
@@ -95,12 +96,18 @@ namespace
         }
     }
 
-    std::size_t IndexOf(RenderItem** items, std::size_t count, const RenderItem* item)
+    // The short parts a partition leaves; as ordered as the bubble sort, in
+    // fewer moves.
+    void InsertionSortItems(RenderItem** items, std::size_t count)
     {
-        for (std::size_t index = 0; index < count; ++index)
-            if (items[index] == item)
-                return index;
-        return 0;
+        for (std::size_t index = 1; index < count; ++index)
+        {
+            RenderItem* moving = items[index];
+            std::size_t at = index;
+            for (; at > 0 && MaterialBinding::CompareItems(moving, items[at - 1]) < 0; --at)
+                items[at] = items[at - 1];
+            items[at] = moving;
+        }
     }
 
     // Three-way quicksort; recursion takes the smaller part, so its depth
@@ -111,17 +118,17 @@ namespace
         {
             const std::size_t last = count - 1;
             const std::size_t middle = count / 2;
-            RenderItem* pivot = nullptr;
+            std::size_t pivot = 0;
             if (count > kNinetherLimit)
             {
                 const std::size_t step = count / 8;
-                pivot = MedianOfThree(MedianOfThree(items[0], items[step], items[2 * step]),
-                                      MedianOfThree(items[middle - step], items[middle], items[middle + step]),
-                                      MedianOfThree(items[last - 2 * step], items[last - step], items[last]));
+                pivot = MedianOfThree(items, MedianOfThree(items, 0, step, 2 * step),
+                                      MedianOfThree(items, middle - step, middle, middle + step),
+                                      MedianOfThree(items, last - 2 * step, last - step, last));
             }
             else
-                pivot = MedianOfThree(items[0], items[middle], items[last]);
-            std::swap(items[0], items[IndexOf(items, count, pivot)]);
+                pivot = MedianOfThree(items, 0, middle, last);
+            std::swap(items[0], items[pivot]);
             // Bentley-McIlroy partition: equal elements gather at both ends
             // and move to the middle afterwards.
             std::size_t a = 1;
@@ -168,7 +175,7 @@ namespace
                 count = before;
             }
         }
-        BubbleSortItems(items, count);
+        InsertionSortItems(items, count);
     }
 } // namespace
 
@@ -314,9 +321,10 @@ int MaterialBinding::CompareItems(const RenderItem* a, const RenderItem* b)
 
 void MaterialBinding::SortItemList(RenderItem** items, std::size_t count)
 {
-    if (count < 2)
-        return;
-    QuickSortItems(items, count);
+    if (count <= kBubbleSortLimit)
+        BubbleSortItems(items, count);
+    else
+        QuickSortItems(items, count);
 }
 
 void MaterialBinding::SortItems()

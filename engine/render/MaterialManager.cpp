@@ -2,6 +2,7 @@
 
 #include "core/HashId.h"
 #include "dal/DAL_Device.h"
+#include "render/Effect.h"
 #include "render/EffectManager.h"
 #include "render/MaterialBinding.h"
 #include "render/MaterialDesc.h"

@@ -3,10 +3,10 @@
 #include "core/Matrix4.h"
 #include "core/RefHolder.h"
 #include "core/Vector4.h"
+#include "dal/DAL_Texture2D.h"
 
 #include <cstdint>
 
-class DAL_Texture2D;
 class MeshBuffer;
 class SceneObject;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -152,7 +153,12 @@ TEST_F(MaterialManagerTest, EachPassDrawsItsTechniquesPassesForItsItems)
     {
         TakeDraws();
         EXPECT_EQ(c.draw(), !c.expected.empty()) << c.pass;
-        EXPECT_EQ(TakeDraws(), c.expected) << c.pass;
+        // Items of one key draw in the order of their meshes' addresses.
+        Draws drawn = TakeDraws();
+        std::sort(drawn.begin(), drawn.end());
+        Draws expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(drawn, expected) << c.pass;
     }
     // A background item draws in the background pass alone.
     reflected->flags = RenderItem::kMainView;
