@@ -22,6 +22,7 @@
 #include "dal/DAL_Types.h"
 #include "particles/ParticleEffectSystem.h"
 #include "render/ComputeProgramManager.h"
+#include "render/MaterialManager.h"
 #include "render/Renderer.h"
 #include "scene/AnimationManager.h"
 #include "scene/VisualEffectManager.h"
@@ -100,6 +101,8 @@ Application::~Application()
         // Animations still held are let go with a log line.
         Record("delete AnimationManager");
         DestroyAnimationManager();
+        Record("delete MaterialManager");
+        MaterialManager::Destroy();
         Record("delete ComputeProgramManager");
         DestroyComputeProgramManager();
         // The particle caches take the manager's lock; they go first.

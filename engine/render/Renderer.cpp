@@ -20,6 +20,7 @@
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
+#include "render/MaterialManager.h"
 #include "render/BonePaletteRing.h"
 #include "render/RenderItemPool.h"
 #include "render/RenderItems.h"
@@ -272,6 +273,8 @@ void Renderer::Shutdown()
     DeleteEffectObjects();
     effects->ReleaseAll();
     DeleteAllSceneObjects();
+    if (MaterialManager* materials = MaterialManager::Peek())
+        materials->ReleaseAll();
     GetComputeProgramManager()->DestroyAll();
     FreeRenderItems();
     GetBonePaletteRing().SetDevice(nullptr);
@@ -420,11 +423,14 @@ void Renderer::Update()
         lodDistances[3] = far;
     }
     GetVisualEffectManager()->Update();
+    MaterialManager& materials = MaterialManager::Instance();
+    materials.BeginFrame();
     // Held to the end of the frame's update: objects made or destroyed on
     // other threads meanwhile wait.
     const SceneLockGuard sceneLock;
     UpdateSceneObjects();
     RenderEffectObjects();
+    materials.SortItems();
     if (camera != nullptr)
     {
         camera->Update();
@@ -432,6 +438,7 @@ void Renderer::Update()
     }
     // Items no light reaches share set 0.
     lightSets.FindOrAdd(LightSet{});
+    materials.EndFrame();
 }
 
 void Renderer::UpdateSceneObjects()
@@ -543,6 +550,8 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
     context->Unacquire();
     if (AnimationManager* animations = ExistingAnimationManager())
         animations->PurgeUnused(AnimationManager::kFramePurgeAge);
+    if (MaterialManager* materials = MaterialManager::Peek())
+        materials->Evict(MaterialManager::kEvictAge);
     device->Present(window, verticalSync, keepWindowSize);
     if (debugDraw != nullptr)
         debugDraw->Clear();

@@ -147,6 +147,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "delete Renderer",
         "delete FontManager",
         "delete AnimationManager",
+        "delete MaterialManager",
         "delete ComputeProgramManager",
         "delete VisualEffectManager",
         "delete SoundManager",

@@ -10,6 +10,7 @@
 #include "render/EmbeddedEffect.h"
 #include "support/EffectFolder.h"
 #include "support/EffectXml.h"
+#include "support/FakeShaderCompiler.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -240,59 +241,12 @@ TEST(EffectAttributesTest, IntegersReadAsDecimalAndRealsInTheCLocale)
     EXPECT_EQ(EffectAttributes::ReadRealList(*document->GetFirstChildElement(), "G", values, 4), 1u);
 }
 
-// A compiler that writes an effect document naming what it was given.
-struct FakeCompiler
-{
-    static inline std::string sourceName;
-    static inline std::string code;
-    static inline std::vector<std::string> defines;
-    static inline int calls = 0;
-    static inline int released = 0;
-    static inline bool fail = false;
-
-    static std::int32_t Compile(const char* name, const char* text, std::uint32_t length, std::int32_t, std::int32_t,
-                                const ShaderCompilerDefine* given, std::uint32_t count, ShaderCompilerInclude*,
-                                void** result, void**)
-    {
-        ++calls;
-        sourceName = name;
-        code.assign(text, length);
-        defines.clear();
-        for (std::uint32_t index = 0; index < count; ++index)
-            defines.push_back(std::string(given[index].name) + "=" + given[index].value);
-        const std::string document = fail ? std::string("error") : Document(Parameter("IN_Compiled", 1, 4));
-        *result = strdup(document.c_str());
-        return fail ? 1 : 0;
-    }
-    static void Release(void* result)
-    {
-        ++released;
-        std::free(result);
-    }
-};
-
 class EffectSourceTest : public EffectFolder
 {
 protected:
-    void SetUp() override
-    {
-        EffectFolder::SetUp();
-        FakeCompiler::calls = FakeCompiler::released = 0;
-        FakeCompiler::fail = false;
-        ShaderCompilerLibrary::SetStandIn(&entryPoints_);
-    }
-    void TearDown() override
-    {
-        ShaderCompilerLibrary::SetStandIn(nullptr);
-        EffectFolder::TearDown();
-    }
+    static std::string Source(const std::string& code) { return FakeCompilerSource(code); }
 
-    static std::string Source(const std::string& code)
-    {
-        return "<?xml version=\"1.0\"?><Root><GeneratedCode>" + code + "</GeneratedCode></Root>";
-    }
-
-    ShaderCompilerEntryPoints entryPoints_{&FakeCompiler::Compile, &FakeCompiler::Release};
+    FakeCompilerInstalled compiler_;
 };
 
 TEST_F(EffectSourceTest, SkinnedAndPlainSourceEffectsCompileSeparately)
