@@ -170,3 +170,31 @@ TEST_F(GlslRenderTargetsTest, MultisampledTexturesGetAMultisampledRenderbuffer)
     RefHolder<DAL_Rendertarget> plain = MakeTarget(new GlTestTexture2D(DAL_FORMAT_R8G8B8A8_UNORM, 8, 8, 1, 0), 0, 0);
     EXPECT_EQ(AsGl(plain).GetMultisampleRenderbuffer(), 0u);
 }
+
+TEST_F(GlslRenderTargetsTest, ATargetTextureReadsBackWhatWasDrawnOnceTheCommandBufferIsLetGo)
+{
+    RefHolder<DAL_Texture2D> texture;
+    device_->CreateTexture2D(&texture, 8, 8, 1, DAL_FORMAT_R8G8B8A8_UNORM, false, true, false, false, 0, 0);
+    ASSERT_TRUE(texture);
+    RefHolder<DAL_Rendertarget> target;
+    device_->CreateRendertarget(&target, RefHolder<DAL_Texture>(texture), DAL_FORMAT_R8G8B8A8_UNORM, 0, 0);
+    RefHolder<DAL_Framebuffer> framebuffer;
+    device_->CreateFramebuffer(&framebuffer, "ReadBack", 0, 0);
+    ASSERT_TRUE(target && framebuffer);
+    framebuffer->SetRendertarget(target, 0);
+    const DAL_Colour clear{0.25f, 0.5f, 0.75f, 1.0f};
+    ASSERT_TRUE(Gl().GetImmediate()->BeginFramebuffer(framebuffer, true, false, false, 1.0f, 0, &clear));
+    Gl().GetImmediate()->EndFramebuffer();
+
+    // With no command buffer owned, no context is current on this thread:
+    // the read must still reach the texture.
+    Gl().GetImmediate()->Unacquire();
+    std::vector<std::uint8_t> texels(8 * 8 * 4, 7);
+    EXPECT_TRUE(device_->ReadTextureData(texels.data(), RefHolder<DAL_Texture>(texture), 0, 0, 0));
+    EXPECT_EQ(texels[0], 64);
+    EXPECT_EQ(texels[1], 128);
+    EXPECT_EQ(texels[2], 191);
+    EXPECT_EQ(texels[3], 255);
+    EXPECT_EQ(texels[texels.size() - 4], 64);
+    ASSERT_TRUE(Gl().GetImmediate()->Acquire());
+}

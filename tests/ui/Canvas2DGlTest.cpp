@@ -112,6 +112,38 @@ TEST_F(Canvas2DGlTest, ATexturedQuadLandsWhereNormalisedSpacePutsIt)
     EXPECT_NE(at(800, 340), texels[0]);
 }
 
+TEST_F(Canvas2DGlTest, AnOffScreenLayerReadsBackFromItsTarget)
+{
+    // Red, green, blue and white texels, rows from the top.
+    const std::uint32_t texels[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+    const RefHolder<DAL_Texture2D> texture = canvas_.CreateTexture(2, 2, texels);
+    ASSERT_TRUE(texture);
+    constexpr std::uint32_t kWidth = 64;
+    constexpr std::uint32_t kHeight = 36;
+    Canvas2D::ResizeLayer(0, kWidth, kHeight);
+    const Vector4 clear = {0, 0, 0, 1};
+    canvas_.Begin(0, &clear, false, false, nullptr);
+    canvas_.SetFiltering(false);
+    // Centred, covering the whole layer: x runs to 1 and y to 0.5625.
+    canvas_.DrawTexturedQuad({0.5f, 0.28125f, 0, 0}, {1.0f, 0.5625f, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0},
+                             {1, 1, 1, 1}, &texture, nullptr);
+    canvas_.End();
+    renderer_.Render(nullptr, false, false, nullptr);
+
+    const RefHolder<DAL_Texture2D> target = Canvas2D::GetLayerTarget(0);
+    ASSERT_TRUE(target);
+    std::vector<std::uint32_t> stored(std::size_t{kWidth} * kHeight);
+    ASSERT_TRUE(renderer_.device->ReadTextureData(stored.data(), RefHolder<DAL_Texture>(target), 0, 0, 0));
+    // GL keeps a target's rows bottom first.
+    const auto at = [&](std::uint32_t x, std::uint32_t yFromTop) {
+        return stored[std::size_t{kHeight - 1 - yFromTop} * kWidth + x];
+    };
+    EXPECT_EQ(at(4, 4), texels[0]);
+    EXPECT_EQ(at(kWidth - 4, 4), texels[1]);
+    EXPECT_EQ(at(4, kHeight - 4), texels[2]);
+    EXPECT_EQ(at(kWidth - 4, kHeight - 4), texels[3]);
+}
+
 TEST_F(Canvas2DGlTest, AComposedPictureMatchesItsGoldenImage)
 {
     constexpr std::int32_t kLeft = 512;

@@ -1,4 +1,5 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
+#include "dal/Device_OpenGL/DAL_GLSL_DeviceWorkScope.h"
 
 #include "core/HashId.h"
 #include "core/Stream.h"
@@ -532,6 +533,11 @@ bool DAL_GLSL_Device::ReadTextureData(void* destination, const RefHolder<DAL_Tex
                                       std::uint32_t second, std::uint32_t third)
 {
     if (texture.Get() == nullptr)
+        return false;
+    // Outside a command buffer's ownership no context is current here, and
+    // GL would answer every read with nothing while raising no error.
+    DAL_GLSL_DeviceWorkScope scope(*this);
+    if (!scope.HasContext())
         return false;
     switch (texture->GetKind())
     {
