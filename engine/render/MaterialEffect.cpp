@@ -513,7 +513,8 @@ void MaterialEffect::SetSkyParameters(bool alternate, const Camera& camera)
     const Vector4 sunPoint = {camera.position.x - far * sun.x, camera.position.y - far * sun.y,
                               camera.position.z - far * sun.z, 1.0f};
     SetMaterialVector4(engine_.defaultLightPosition, TransformRowVector(sunPoint, camera.viewMatrix));
-    const Vector4 viewDirection = TransformRowVector({towardsSun.x, towardsSun.y, towardsSun.z, 0.0f}, camera.viewMatrix);
+    const Vector4 viewDirection =
+        TransformRowVector({towardsSun.x, towardsSun.y, towardsSun.z, 0.0f}, camera.viewMatrix);
     SetMaterialVector4(engine_.defaultLightDirection, Normalize3(viewDirection));
     SetMaterialVector4(engine_.defaultLightDirectionWorld, towardsSun);
     SetMaterialVector4(engine_.lightAmbient, GammaToLinear(light.ambient));
