@@ -16,6 +16,8 @@
 #include "render/MaterialBinding.h"
 #include "render/MaterialManager.h"
 #include "render/Renderer.h"
+#include "render/Sky.h"
+#include "render/SkyParameters.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -83,6 +85,39 @@ namespace
     {
         if (parameter != nullptr)
             parameter->SetMatrix(&matrix.rows[0].x);
+    }
+
+    void SetMaterialVector4(EffectParameter* parameter, const Vector4& value)
+    {
+        if (parameter != nullptr)
+            parameter->SetVector4(&value.x);
+    }
+
+    // The renderer keeps shadow maps exactly when shadows were asked for at
+    // its start; the sky may still switch the sun's shadows off.
+    bool MaterialSunShadowsInForce(const Renderer* renderer)
+    {
+        if (renderer == nullptr || renderer->shadowsOff)
+            return false;
+        const Sky* sky = renderer->GetSky();
+        return sky != nullptr && sky->GetParameters().sunShadows;
+    }
+
+    // One of the sky's two light sets: the first lights the scene, the
+    // second the background layer.
+    struct MaterialSkyLight
+    {
+        const Vector4& direction;
+        const Vector4& colour;
+        const Vector4& specular;
+        const Vector4& ambient;
+    };
+
+    MaterialSkyLight MaterialSkyLightOf(const SkyParameters& sky, bool alternate)
+    {
+        if (alternate)
+            return {sky.skySunDirection, sky.skySunColor, sky.skySunSpecular, sky.skyAmbientColor};
+        return {sky.sunDirection, sky.sunColor, sky.sunSpecular, sky.ambientColor};
     }
 
     // The texture a slot request binds, when the texture is of its kind.
@@ -345,6 +380,16 @@ void MaterialEffect::LookUpEngineParameters()
     p.timeInSeconds = effect.FindParameter("IN_TimeInSeconds");
     p.lightAmbient = effect.FindParameter("IN_DefaultLightAmbient");
     p.lightColour = effect.FindParameter("IN_DefaultLightColor");
+    p.defaultLightPosition = effect.FindParameter("IN_DefaultLightPosition");
+    p.defaultLightDirection = effect.FindParameter("IN_DefaultLightDirection");
+    p.defaultLightDirectionWorld = effect.FindParameter("IN_DefaultLightDirectionWorldSpace");
+    p.specularModifier = effect.FindParameter("IN_AtmosphereSpecularModifier");
+    p.fogColourNear = effect.FindParameter("IN_FogColorNear");
+    p.fogColourFar = effect.FindParameter("IN_FogColorFar");
+    p.fogColourSun = effect.FindParameter("IN_FogColorSun");
+    p.fogControl[0] = effect.FindParameter("IN_FogCtrl0");
+    p.fogControl[1] = effect.FindParameter("IN_FogCtrl1");
+    p.fogControl[2] = effect.FindParameter("IN_FogCtrl2");
     p.windMotionMatrix = effect.FindParameter("IN_WindMotionMatrix");
     p.noiseTexture = effect.FindParameter("IN_3DNoiseTexture");
     for (std::uint32_t cascade = 0; cascade < kShadowCascades; ++cascade)
@@ -374,9 +419,8 @@ void MaterialEffect::LookUpEngineParameters()
 
 void MaterialEffect::PrepareTechniques()
 {
-    // Shadows need the renderer's shadow-map set, which none has yet.
-    const bool shadows = false;
     const Renderer* renderer = PeekStartedRenderer();
+    const bool shadows = MaterialSunShadowsInForce(renderer);
     const std::int32_t rendererType = renderer != nullptr ? renderer->GetRendererType() : 0;
     const TechniqueSet forwardSet = shadows ? kForward : kForwardNoShadow;
     std::vector<EffectTechnique*> prepared = {techniqueSets_[forwardSet].plain};
@@ -434,8 +478,6 @@ void MaterialEffect::RemoveBinding(MaterialBinding* binding)
 
 void MaterialEffect::SetFrameParameters(bool alternate)
 {
-    // The sky's light and fog values, of either set, come with the sky.
-    static_cast<void>(alternate);
     Renderer* renderer = PeekStartedRenderer();
     if (renderer == nullptr)
         return;
@@ -450,11 +492,41 @@ void MaterialEffect::SetFrameParameters(bool alternate)
         SetMaterialMatrix(engine_.projectionInverseMatrix, camera->inverseProjectionMatrix);
         SetMaterialMatrix(engine_.cameraProjectionMatrix, camera->viewProjectionMatrix);
         SetMaterialMatrix(engine_.cameraProjectionInverseMatrix, camera->inverseViewProjectionMatrix);
+        SetSkyParameters(alternate, *camera);
     }
     if (engine_.timeInSeconds != nullptr)
         engine_.timeInSeconds->SetFloat(renderer->clockWrapped);
     if (engine_.noiseTexture != nullptr)
         engine_.noiseTexture->SetTexture(RefHolder<DAL_Texture>(renderer->noiseVolume));
+}
+
+void MaterialEffect::SetSkyParameters(bool alternate, const Camera& camera)
+{
+    const Renderer* renderer = PeekStartedRenderer();
+    const Sky* sky = renderer != nullptr ? renderer->GetSky() : nullptr;
+    if (sky == nullptr)
+        return;
+    const MaterialSkyLight light = MaterialSkyLightOf(sky->GetParameters(), alternate);
+    const Vector4& sun = light.direction;
+    const Vector4 towardsSun = {-sun.x, -sun.y, -sun.z, -sun.w};
+    const float far = camera.farDistance;
+    const Vector4 sunPoint = {camera.position.x - far * sun.x, camera.position.y - far * sun.y,
+                              camera.position.z - far * sun.z, 1.0f};
+    SetMaterialVector4(engine_.defaultLightPosition, TransformRowVector(sunPoint, camera.viewMatrix));
+    const Vector4 viewDirection =
+        TransformRowVector({towardsSun.x, towardsSun.y, towardsSun.z, 0.0f}, camera.viewMatrix);
+    SetMaterialVector4(engine_.defaultLightDirection, Normalize3(viewDirection));
+    SetMaterialVector4(engine_.defaultLightDirectionWorld, towardsSun);
+    SetMaterialVector4(engine_.lightAmbient, GammaToLinear(light.ambient));
+    SetMaterialVector4(engine_.lightColour, GammaToLinear(light.colour));
+    SetMaterialVector4(engine_.specularModifier, GammaToLinear(light.specular));
+    SetMaterialVector4(engine_.fogColourNear, sky->GetFogColorNear());
+    SetMaterialVector4(engine_.fogColourFar, sky->GetFogColorFar());
+    SetMaterialVector4(engine_.fogColourSun, sky->GetFogColorSun());
+    SetMaterialVector4(engine_.fogControl[0], sky->GetFogCtrl0());
+    SetMaterialVector4(engine_.fogControl[1], sky->GetFogCtrl1());
+    SetMaterialVector4(engine_.fogControl[2], sky->GetFogCtrl2());
+    SetMaterialMatrix(engine_.windMotionMatrix, sky->GetWindMotionMatrix());
 }
 
 void MaterialEffect::SetShadowParameters()
@@ -576,9 +648,10 @@ bool MaterialEffect::DrawForward(const RefHolder<DAL_Commandbuffer>& commands, s
     const std::int32_t rendererType = renderer != nullptr ? renderer->GetRendererType() : 0;
     if (!background && techniqueSets_[kGBuffer].plain != nullptr && rendererType == Renderer::kPathDeferred)
         return false;
-    // Without a shadow-map set every forward draw takes the shadowless pair
-    // when the effect has one.
-    const bool noShadowPair = techniqueSets_[kForwardNoShadow].plain != nullptr;
+    // Reflections, the background and a frame without sun shadows take the
+    // shadowless pair when the effect has one.
+    const bool shadows = !reflection && !background && MaterialSunShadowsInForce(renderer);
+    const bool noShadowPair = techniqueSets_[kForwardNoShadow].plain != nullptr && !shadows;
     const TechniqueSet set = noShadowPair ? kForwardNoShadow : kForward;
     DrawArguments arguments;
     arguments.layer = background ? -1 : layer;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class Camera;
 class Effect;
 class EffectParameter;
 class EffectPass;
@@ -108,8 +109,8 @@ public:
     // Counts a render item queued on one of its bindings this frame.
     void CountQueuedItem() { ++queuedItems_; }
 
-    // The camera, clock and noise values of the frame; the sky's light and
-    // fog values are left as the parameters hold them.
+    // The camera, clock, noise, sun and fog values of the frame; alternate
+    // takes the sky's second light set, which lights the background layer.
     void SetFrameParameters(bool alternate);
     // The shadow cascades' values when no shadow maps draw.
     void SetShadowParameters();
@@ -186,6 +187,14 @@ private:
         EffectParameter* timeInSeconds = nullptr;
         EffectParameter* lightAmbient = nullptr;
         EffectParameter* lightColour = nullptr;
+        EffectParameter* defaultLightPosition = nullptr;
+        EffectParameter* defaultLightDirection = nullptr;
+        EffectParameter* defaultLightDirectionWorld = nullptr;
+        EffectParameter* specularModifier = nullptr;
+        EffectParameter* fogColourNear = nullptr;
+        EffectParameter* fogColourFar = nullptr;
+        EffectParameter* fogColourSun = nullptr;
+        EffectParameter* fogControl[3] = {};
         EffectParameter* windMotionMatrix = nullptr;
         EffectParameter* noiseTexture = nullptr;
         EffectParameter* shadowCascade[kShadowCascades] = {};
@@ -229,6 +238,8 @@ private:
     void PrepareFirstShellStates();
     void LookUpSlots();
     void LookUpEngineParameters();
+    // The sun, ambient and fog values of the sky's first or second set.
+    void SetSkyParameters(bool alternate, const Camera& camera);
     void PrepareTechniques();
     void Detach();
 
@@ -236,6 +247,8 @@ private:
     void StartBinding(MaterialBinding& binding, const DrawArguments& arguments, DrawState& state);
     void SetLit(bool lit, DrawState& state);
     void SetReflectionSlots(std::int32_t planeIndex);
+    // The item's flattening onto its shadow plane and the shadow's strength.
+    void SetPlanarShadowParameters(const RenderItem& item);
     void DrawSingle(const RefHolder<DAL_Commandbuffer>& commands, EffectPass& pass, MaterialBinding& binding,
                     const RenderItem& item, const DrawArguments& arguments, DrawState& state, bool instancedPath);
     void DrawShells(const RefHolder<DAL_Commandbuffer>& commands, EffectPass& pass, const RenderItem& item,

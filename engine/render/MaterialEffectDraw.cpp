@@ -1,6 +1,7 @@
 #include "core/VectorMath.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_Texture2D.h"
+#include "render/Camera.h"
 #include "render/Effect.h"
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
@@ -9,6 +10,8 @@
 #include "render/MaterialEffect.h"
 #include "render/RenderItem.h"
 #include "render/Renderer.h"
+#include "render/Sky.h"
+#include "render/SkyParameters.h"
 #include "scene/MeshBuffer.h"
 
 #include <algorithm>
@@ -160,6 +163,28 @@ void MaterialEffect::SetReflectionSlots(std::int32_t planeIndex)
     }
 }
 
+void MaterialEffect::SetPlanarShadowParameters(const RenderItem& item)
+{
+    const Renderer* renderer = PeekStartedRenderer();
+    const Sky* sky = renderer != nullptr ? renderer->GetSky() : nullptr;
+    if (sky == nullptr || renderer->camera == nullptr)
+        return;
+    const SkyParameters& parameters = sky->GetParameters();
+    if (engine_.cascadeTotalMatrix != nullptr)
+    {
+        const Matrix4 flattened =
+            MultiplyMatrices(item.GetPlanarShadowMatrix(*sky), renderer->camera->viewProjectionMatrix);
+        engine_.cascadeTotalMatrix->SetMatrix(&flattened.rows[0].x);
+    }
+    SetMaterialVector(engine_.cascadeShadowParams, {0.0f, 0.0f, 0.0f, parameters.planarShadowStrength});
+    if (engine_.cascadeProjectionMatrix != nullptr)
+    {
+        const float inverse = 1.0f / parameters.planarShadowValue2;
+        const Matrix4 plane = {{item.GetShadowPlane(), {inverse, inverse, inverse, inverse}, {}, {}}};
+        engine_.cascadeProjectionMatrix->SetMatrix(&plane.rows[0].x);
+    }
+}
+
 void MaterialEffect::DrawSingle(const RefHolder<DAL_Commandbuffer>& commands, EffectPass& pass,
                                 MaterialBinding& binding, const RenderItem& item, const DrawArguments& arguments,
                                 DrawState& state, bool instancedPath)
@@ -182,8 +207,8 @@ void MaterialEffect::DrawSingle(const RefHolder<DAL_Commandbuffer>& commands, Ef
     if (engine_.skinningData != nullptr)
         engine_.skinningData->SetTexture(RefHolder<DAL_Texture>(item.bonePalette));
     SetLightSet(item.lightSet);
-    // The planar shadow matrices need the sky's shadow direction and values,
-    // which come with the sky.
+    if (arguments.planarShadows)
+        SetPlanarShadowParameters(item);
     const std::uint32_t deviceType = DAL_Device::GetDeviceType();
     // One draw cannot give the first shell a depth state of its own.
     const bool inOneDraw = instancedPath ? shellsInOneDraw_ : deviceType != 2 && deviceType != 4 && !firstShellSolid_;

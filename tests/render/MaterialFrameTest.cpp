@@ -1,6 +1,8 @@
 #include "TempFolder.h"
 #include "dal/DAL_HeadlessWindow.h"
 #include "render/Renderer.h"
+#include "render/Sky.h"
+#include "render/SkyParameters.h"
 #include "support/ManualClock.h"
 #include "support/MaterialFolder.h"
 #include "vfs/ResourceManager.h"
@@ -27,11 +29,17 @@ protected:
         GetResourceManager().SetRootFolder(String(folder_.PathOf("").c_str()));
         folder_.Write("Shaders/Hull.efo.dx11",
                       Document(DrawParameters() + MaterialXml::Technique("RenderMainFwdNoShadow")));
+        // The shadowed forward technique and the shadow map draw passes of
+        // their own count, which tells them apart in the log.
+        folder_.Write("Shaders/Lit.efo.dx11",
+                      Document(DrawParameters() + SkyParameterDeclarations() +
+                               MaterialXml::Technique("RenderMainFwd", 2) +
+                               MaterialXml::Technique("RenderMainFwdNoShadow") +
+                               MaterialXml::Technique("RenderShadowMap", 3)));
         DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
         renderer_ = GetRenderer();
         renderer_->bootImageSleep = [](std::chrono::milliseconds) {};
-        ASSERT_TRUE(
-            renderer_->Init(32, 32, false, 0, 0, &window_, Renderer::kPathForward, 1, 0, 0, false, 2, false, 1));
+        ASSERT_TRUE(Start(false));
         mesh_ = RefHolder<MeshBuffer>::Adopt(
             new MeshBuffer(*renderer_->device, 3, 0, FVF_NORMAL, 1, 0, RefHolder<DAL_VertexDeclaration>(), 0));
         std::memset(mesh_->LockVertices(true), 0, 3 * static_cast<std::size_t>(mesh_->GetStride()));
@@ -45,9 +53,27 @@ protected:
         SDL_ResetHints();
     }
 
-    RefHolder<MaterialBinding> Bind()
+    static std::string SkyParameterDeclarations()
     {
-        MaterialDesc desc("Hull.efo", 1, 0.0f);
+        std::string declarations;
+        for (const char* vector :
+             {"IN_DefaultLightDirection", "IN_DefaultLightDirectionWorldSpace", "IN_AtmosphereSpecularModifier",
+              "IN_FogColorNear", "IN_FogColorFar", "IN_FogColorSun", "IN_FogCtrl0", "IN_FogCtrl1", "IN_FogCtrl2",
+              "IN_CSShadowParams"})
+            declarations += Parameter(vector, 4, 16);
+        for (const char* matrix : {"IN_WindMotionMatrix", "IN_CSTotalMatrix", "IN_CSProjectionMatrix"})
+            declarations += Parameter(matrix, 5, 64);
+        return declarations;
+    }
+
+    bool Start(bool shadows)
+    {
+        return renderer_->Init(32, 32, false, 0, 0, &window_, Renderer::kPathForward, 1, 0, 0, shadows, 2, false, 1);
+    }
+
+    RefHolder<MaterialBinding> Bind(const char* effect = "Hull.efo")
+    {
+        MaterialDesc desc(effect, 1, 0.0f);
         desc.ComputeHash();
         return MaterialManager::Instance().GetBinding(desc, desc, false);
     }
@@ -60,13 +86,22 @@ protected:
     }
 
     // The draws of the forward pass over the frame's items.
-    std::vector<std::uint32_t> DrawForward()
+    std::vector<std::uint32_t> DrawForward(bool reflection = false, bool background = false)
+    {
+        return DrawPass([&] {
+            MaterialManager::Instance().RenderForward(renderer_->context, RenderItem::kMainView, true, reflection,
+                                                      background);
+        });
+    }
+
+    template <typename Pass>
+    std::vector<std::uint32_t> DrawPass(Pass pass)
     {
         auto& log = static_cast<DAL_DX11_Device&>(*renderer_->device).GetCommandLog();
         log.Clear();
         renderer_->context->Acquire();
         renderer_->context->BeginBackbuffer(0, true, true, true, 1.0f, 0, DAL_Colour{});
-        MaterialManager::Instance().RenderForward(renderer_->context, RenderItem::kMainView, true, false, false);
+        pass();
         renderer_->context->EndFramebuffer();
         renderer_->context->Unacquire();
         std::vector<std::uint32_t> layers;
@@ -75,10 +110,10 @@ protected:
         return layers;
     }
 
-    RenderItem& Item(std::int32_t layer)
+    RenderItem& Item(std::int32_t layer, std::uint32_t flags = RenderItem::kMainView)
     {
         RenderItem& item = items_.emplace_back();
-        item.flags = RenderItem::kMainView;
+        item.flags = flags;
         item.layer = layer;
         item.geometry = mesh_.Get();
         return item;
@@ -135,5 +170,128 @@ TEST_F(MaterialFrameTest, LayersOtherThanTheDefaultDrawOnlyWhenCounted)
     renderer_->layerCounts[7] = 1;
     EXPECT_EQ(DrawForward().size(), 2u);
     manager.EndFrame();
+}
+
+Vector4 ParameterValue(const MaterialBinding& binding, const char* name)
+{
+    Vector4 value;
+    binding.GetMaterialEffect()->GetEffect()->FindParameter(name)->GetFloat4(&value.x);
+    return value;
+}
+
+Matrix4 ParameterMatrix(const MaterialBinding& binding, const char* name)
+{
+    Matrix4 value;
+    binding.GetMaterialEffect()->GetEffect()->FindParameter(name)->GetMatrix(&value.rows[0].x);
+    return value;
+}
+
+void ExpectNear(const Vector4& actual, const Vector4& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-6f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-6f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-6f);
+    EXPECT_NEAR(actual.w, expected.w, 1e-6f);
+}
+
+TEST_F(MaterialFrameTest, TheSkyLightsTheLayersAndItsSecondSetTheBackground)
+{
+    SkyParameters parameters;
+    parameters.sunDirection = {0.0f, -2.0f, 0.0f, 0.0f};
+    parameters.sunColor = {0.5f, 0.25f, 1.0f, 0.0f};
+    parameters.ambientColor = {0.1f, 0.2f, 0.3f, 0.0f};
+    parameters.skySunDirection = {3.0f, 0.0f, 0.0f, 0.0f};
+    parameters.skySunColor = {1.0f, 0.5f, 0.25f, 0.0f};
+    parameters.skyAmbientColor = {0.3f, 0.2f, 0.1f, 0.0f};
+    parameters.fogCtrl2X = 3.0f;
+    parameters.windDirection = {0.0f, 0.0f, 2.0f, 0.0f};
+    Sky& sky = *renderer_->GetSky();
+    sky.SetParameters(parameters);
+    sky.Advance(0.5f);
+    const RefHolder<MaterialBinding> binding = Bind("Lit.efo");
+    MaterialManager& manager = MaterialManager::Instance();
+    manager.BeginFrame();
+    binding->QueueItem(&Item(4, RenderItem::kMainView | RenderItem::kDefaultLight));
+    binding->QueueItem(&Item(-1, RenderItem::kMainView | RenderItem::kDefaultLight));
+
+    EXPECT_EQ(DrawForward().size(), 1u);
+    ExpectNear(ParameterValue(*binding, "IN_DefaultLightColor"), GammaToLinear(parameters.sunColor));
+    ExpectNear(ParameterValue(*binding, "IN_DefaultLightAmbient"), GammaToLinear(parameters.ambientColor));
+    ExpectNear(ParameterValue(*binding, "IN_DefaultLightDirectionWorldSpace"), {0.0f, 2.0f, 0.0f, 0.0f});
+    // Towards the sun in view space, of unit length: the camera's up is the
+    // world's.
+    ExpectNear(ParameterValue(*binding, "IN_DefaultLightDirection"), {0.0f, 1.0f, 0.0f, 0.0f});
+    ExpectNear(ParameterValue(*binding, "IN_FogCtrl2"), sky.GetFogCtrl2());
+    ExpectNear(ParameterValue(*binding, "IN_FogCtrl1"), sky.GetFogCtrl1());
+    ExpectNear(ParameterValue(*binding, "IN_FogColorNear"), sky.GetFogColorNear());
+    const Matrix4 wind = ParameterMatrix(*binding, "IN_WindMotionMatrix");
+    EXPECT_NE(sky.GetWindMotionMatrix().rows[0].x, 1.0f);
+    for (int row = 0; row < 4; ++row)
+        ExpectNear(wind.rows[row], sky.GetWindMotionMatrix().rows[row]);
+
+    EXPECT_EQ(DrawForward(false, true).size(), 1u);
+    ExpectNear(ParameterValue(*binding, "IN_DefaultLightColor"), GammaToLinear(parameters.skySunColor));
+    ExpectNear(ParameterValue(*binding, "IN_DefaultLightAmbient"), GammaToLinear(parameters.skyAmbientColor));
+    ExpectNear(ParameterValue(*binding, "IN_DefaultLightDirectionWorldSpace"), {-3.0f, 0.0f, 0.0f, 0.0f});
+    manager.EndFrame();
+}
+
+TEST_F(MaterialFrameTest, TheForwardPassCastsSunShadowsOnlyWhenTheRendererAndTheSkyBothWantThem)
+{
+    struct Case
+    {
+        bool rendererShadows;
+        bool skyShadows;
+        bool reflection;
+        bool background;
+        std::size_t draws;
+    };
+    const Case cases[] = {
+        {true, true, false, false, 2u}, {false, true, false, false, 1u}, {true, false, false, false, 1u},
+        {true, true, true, false, 1u},  {true, true, false, true, 1u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rendererShadows << c.skyShadows << c.reflection << c.background);
+        mesh_.Release();
+        MaterialManager::Destroy();
+        ASSERT_TRUE(Start(c.rendererShadows));
+        mesh_ = RefHolder<MeshBuffer>::Adopt(
+            new MeshBuffer(*renderer_->device, 3, 0, FVF_NORMAL, 1, 0, RefHolder<DAL_VertexDeclaration>(), 0));
+        std::memset(mesh_->LockVertices(true), 0, 3 * static_cast<std::size_t>(mesh_->GetStride()));
+        mesh_->UnlockVertices(3);
+        SkyParameters parameters;
+        parameters.sunShadows = c.skyShadows;
+        renderer_->GetSky()->SetParameters(parameters);
+        const RefHolder<MaterialBinding> binding = Bind("Lit.efo");
+        MaterialManager& manager = MaterialManager::Instance();
+        manager.BeginFrame();
+        binding->QueueItem(&Item(c.background ? -1 : 4));
+        EXPECT_EQ(DrawForward(c.reflection, c.background).size(), c.draws);
+        manager.EndFrame();
+    }
+}
+
+TEST_F(MaterialFrameTest, PlanarShadowsTakeTheSkysStrengthAndPlaneScale)
+{
+    SkyParameters parameters;
+    parameters.planarShadowStrength = 0.6f;
+    parameters.planarShadowValue2 = 4.0f;
+    renderer_->GetSky()->SetParameters(parameters);
+    const RefHolder<MaterialBinding> binding = Bind("Lit.efo");
+    MaterialManager& manager = MaterialManager::Instance();
+    manager.BeginFrame();
+    binding->QueueItem(&Item(4));
+    // The planar shadow is the shadow technique's third pass alone.
+    EXPECT_EQ(DrawPass([&] { manager.RenderPlanarShadows(renderer_->context, RenderItem::kMainView); }).size(), 1u);
+    manager.EndFrame();
+    ExpectNear(ParameterValue(*binding, "IN_CSShadowParams"), {0.0f, 0.0f, 0.0f, 0.6f});
+    const Matrix4 plane = ParameterMatrix(*binding, "IN_CSProjectionMatrix");
+    ExpectNear(plane.rows[1], {0.25f, 0.25f, 0.25f, 0.25f});
+    ExpectNear(plane.rows[2], {});
+    // An item without an owner has no shadow plane: it flattens to nothing.
+    const Matrix4 total = ParameterMatrix(*binding, "IN_CSTotalMatrix");
+    for (int row = 0; row < 4; ++row)
+        ExpectNear(total.rows[row], {});
 }
 } // namespace
