@@ -4,15 +4,20 @@
 #include "dal/DAL_Framebuffer.h"
 #include "dal/DAL_Texture2D.h"
 #include "render/Camera.h"
+#include "render/MaterialBinding.h"
+#include "render/MaterialDesc.h"
+#include "render/MaterialManager.h"
 #include "render/RenderItem.h"
 #include "render/RenderItems.h"
 #include "render/Sky.h"
+#include "scene/MeshBuffer.h"
 #include "support/StartedRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -340,4 +345,96 @@ TEST_F(ShadowMapsTest, NoLightDirectionOrConeAngleLeavesTheMatricesFinite)
     spot.CollectCasters(false);
     EXPECT_FALSE(SameMatrix(spot.GetProjectionMatrix(0), IdentityMatrix()));
     EXPECT_TRUE(MatrixFinite(spot.GetProjectionMatrix(0)));
+}
+
+namespace
+{
+// The shadow maps on the headless GL device, drawn through the built-in
+// default material and read back through the renderer's quad.
+class ShadowMapsGlTest : public StartedRenderer
+{
+protected:
+    static constexpr std::uint32_t kEdge = 32;
+
+    void SetUp() override { ASSERT_TRUE(Start(DAL_DEVICE_GLSL, kEdge, kEdge)); }
+    void TearDown() override { MaterialManager::Destroy(); }
+
+    // A flat quad from (x0, 0, z0) to (x1, 0, z1), facing up.
+    RefHolder<MeshBuffer> FloorQuad(float x0, float z0, float x1, float z1)
+    {
+        auto mesh = RefHolder<MeshBuffer>::Adopt(new MeshBuffer(*renderer_.device, 6, 0, FVF_NORMAL, 1, 0,
+                                                                RefHolder<DAL_VertexDeclaration>(), 0));
+        const float corners[6][2] = {{x0, z0}, {x1, z0}, {x0, z1}, {x0, z1}, {x1, z0}, {x1, z1}};
+        auto* vertex = static_cast<std::uint8_t*>(mesh->LockVertices(true));
+        for (const auto& corner : corners)
+        {
+            const float position[3] = {corner[0], 0.0f, corner[1]};
+            std::memcpy(vertex, position, sizeof position);
+            std::memset(vertex + sizeof position, 0, 4);
+            vertex += mesh->GetStride();
+        }
+        mesh->UnlockVertices(6);
+        return mesh;
+    }
+};
+}
+
+TEST_F(ShadowMapsGlTest, AQuadsDepthRendersIntoItsCascadeAndSamplesBack)
+{
+    const std::uint32_t sizes[2] = {kEdge, kEdge};
+    ShadowMaps maps(renderer_, ShadowMaps::kCascades, 2, sizes, nullptr);
+    ASSERT_TRUE(maps.GetCascadeTexture(0));
+    maps.SetDistance(50.0f);
+    maps.SetLightDirection(kDown);
+    for (std::uint32_t map = 0; map < ShadowMaps::kMaxMaps; ++map)
+        maps.SetMask(map, RenderItem::kSunShadowCaster | (RenderItem::kFirstShadowMapView << map));
+
+    MaterialDesc desc("Default.efo", 1, 0.0f);
+    desc.ComputeHash();
+    const RefHolder<MaterialBinding> binding = MaterialManager::Instance().GetBinding(desc, desc, false);
+    const RefHolder<MeshBuffer> quad = FloorQuad(-4.0f, 2.0f, 4.0f, 10.0f);
+    MaterialManager& materials = MaterialManager::Instance();
+    ResetRenderItems();
+    materials.BeginFrame();
+    RenderItem& item = *AllocRenderItem();
+    item.world = IdentityMatrix();
+    item.boundsMin = {-4.0f, 0.0f, 2.0f, 1.0f};
+    item.boundsMax = {4.0f, 0.0f, 10.0f, 1.0f};
+    item.flags = RenderItem::kSunShadowCaster;
+    item.viewMask = RenderItem::kAllViews;
+    item.geometry = quad.Get();
+    item.layer = 4;
+    binding->QueueItem(&item);
+    materials.SortItems();
+    maps.UpdateCullMatrix();
+    maps.CollectCasters(false);
+    ASSERT_TRUE(maps.HasCasters(0));
+    ASSERT_TRUE(renderer_.context->Acquire());
+    maps.Render(renderer_.context, false);
+    materials.EndFrame();
+    EXPECT_TRUE(maps.HasContent(0));
+
+    BeginBackbuffer();
+    renderer_.DrawQuad(RefHolder<DAL_Texture>(maps.GetCascadeTexture(0)), 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f,
+                       1.0f);
+    const std::vector<std::uint8_t> pixels = EndAndReadBackbuffer();
+
+    // GL stores clip depth z as (z + 1) / 2; the quad lies at the map's
+    // middle depth. Across the light it covers x -4..4 of the slice's
+    // +-23.06: columns 13 to 18.
+    const Vector4 clip = TransformRowVector({0.0f, 0.0f, 6.0f, 1.0f}, maps.GetProjectionMatrix(0));
+    const int quadRed = static_cast<int>(std::lround((clip.z + 1.0f) * 0.5f * 255.0f));
+    std::uint32_t quadTexels = 0;
+    for (std::uint32_t row = 0; row < kEdge; ++row)
+        for (std::uint32_t column = 0; column < kEdge; ++column)
+        {
+            const int red = pixels[(row * kEdge + column) * 4];
+            if (red == 255)
+                continue;
+            EXPECT_NEAR(red, quadRed, 1) << row << ", " << column;
+            EXPECT_TRUE(column >= 13 && column <= 18) << row << ", " << column;
+            ++quadTexels;
+        }
+    // Along the light's up axis it covers z 2..10 of 0.1..23.06.
+    EXPECT_EQ(quadTexels, 6u * 11u);
 }
