@@ -4,6 +4,8 @@
 #include "dal/DAL_Framebuffer.h"
 #include "dal/DAL_Texture2D.h"
 #include "render/Camera.h"
+#include "render/Effect.h"
+#include "render/EffectParameter.h"
 #include "render/MaterialBinding.h"
 #include "render/MaterialDesc.h"
 #include "render/MaterialManager.h"
@@ -26,6 +28,48 @@ namespace
 {
 constexpr std::uint32_t kSmallMaps[ShadowMaps::kMaxMaps] = {64, 64, 64, 64, 64, 64, 64, 64};
 const Vector4 kDown = {0.0f, -1.0f, 0.0f, 0.0f};
+
+// A flat quad from (x0, 0, z0) to (x1, 0, z1), facing up.
+RefHolder<MeshBuffer> FloorQuad(DAL_Device& device, float x0, float z0, float x1, float z1)
+{
+    auto mesh = RefHolder<MeshBuffer>::Adopt(
+        new MeshBuffer(device, 6, 0, FVF_NORMAL, 1, 0, RefHolder<DAL_VertexDeclaration>(), 0));
+    const float corners[6][2] = {{x0, z0}, {x1, z0}, {x0, z1}, {x0, z1}, {x1, z0}, {x1, z1}};
+    auto* vertex = static_cast<std::uint8_t*>(mesh->LockVertices(true));
+    for (const auto& corner : corners)
+    {
+        const float position[3] = {corner[0], 0.0f, corner[1]};
+        std::memcpy(vertex, position, sizeof position);
+        std::memset(vertex + sizeof position, 0, 4);
+        vertex += mesh->GetStride();
+    }
+    mesh->UnlockVertices(6);
+    return mesh;
+}
+
+// The quad's item of the frame in the default layer, seen by every view,
+// queued on the binding.
+RenderItem& QueueFloorItem(MaterialBinding& binding, const MeshBuffer& quad, const Vector4& boxMin,
+                           const Vector4& boxMax, std::uint32_t flags)
+{
+    RenderItem& item = *AllocRenderItem();
+    item.world = IdentityMatrix();
+    item.boundsMin = boxMin;
+    item.boundsMax = boxMax;
+    item.flags = flags;
+    item.viewMask = RenderItem::kAllViews;
+    item.geometry = &quad;
+    item.layer = 4;
+    binding.QueueItem(&item);
+    return item;
+}
+
+RefHolder<MaterialBinding> DefaultMaterial()
+{
+    MaterialDesc desc("Default.efo", 1, 0.0f);
+    desc.ComputeHash();
+    return MaterialManager::Instance().GetBinding(desc, desc, false);
+}
 
 bool MatrixFinite(const Matrix4& m)
 {
@@ -55,6 +99,7 @@ protected:
         ASSERT_NE(renderer_.GetShadowMaps(), nullptr);
         SetCamera(0.1f, 4096.0f);
     }
+    void TearDown() override { MaterialManager::Destroy(); }
 
     void SetCamera(float nearDistance, float farDistance)
     {
@@ -349,6 +394,70 @@ TEST_F(ShadowMapsTest, NoLightDirectionOrConeAngleLeavesTheMatricesFinite)
 
 namespace
 {
+// The renderer singleton, which the materials ask for its shadow maps,
+// started with them on the Direct3D 11 stand-in.
+class ShadowMapsMaterialTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        GetResourceManager().SetRootFolder(String(folder_.PathOf("").c_str()));
+        DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+        window_ = std::make_unique<DAL_HeadlessWindow>(64, 64);
+        Renderer& renderer = *GetRenderer();
+        renderer.bootImageSleep = [](std::chrono::milliseconds) {};
+        ASSERT_TRUE(renderer.Init(64, 64, false, 0, 0, window_.get(), Renderer::kPathForward, 1, 0, 0, true, 2,
+                                  false, 1));
+    }
+    void TearDown() override
+    {
+        MaterialManager::Destroy();
+        DeleteRenderer();
+        SDL_ResetHints();
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<DAL_HeadlessWindow> window_;
+};
+}
+
+TEST_F(ShadowMapsMaterialTest, ForwardMaterialsReadTheSunsCascadesExceptInReflections)
+{
+    Renderer& renderer = *GetRenderer();
+    ShadowMaps& maps = *renderer.GetShadowMaps();
+    maps.SetLightDirection(kDown);
+    const RefHolder<MaterialBinding> binding = DefaultMaterial();
+    const RefHolder<MeshBuffer> quad = FloorQuad(*renderer.device, -4.0f, 2.0f, 4.0f, 10.0f);
+    MaterialManager& materials = MaterialManager::Instance();
+    ResetRenderItems();
+    materials.BeginFrame();
+    QueueFloorItem(*binding, *quad, {-4.0f, 0.0f, 2.0f, 1.0f}, {4.0f, 0.0f, 10.0f, 1.0f},
+                   RenderItem::kMainView | RenderItem::kFirstReflectionView);
+    maps.CollectCasters(false);
+    const Effect& effect = *binding->GetMaterialEffect()->GetEffect();
+    const auto param = [&effect] {
+        Vector4 value;
+        effect.FindParameter("IN_ShadowParam1")->GetFloat4(&value.x);
+        return value;
+    };
+    ASSERT_TRUE(renderer.context->Acquire());
+    renderer.context->BeginBackbuffer(0, true, false, false, 1.0f, 0, DAL_Colour{});
+    EXPECT_TRUE(materials.RenderForward(renderer.context, RenderItem::kMainView, true, false, false));
+    EXPECT_EQ(param().w, maps.GetShadowParam(1).w);
+    EXPECT_GT(param().w, 0.0f);
+    EXPECT_EQ(effect.FindParameter("IN_ShadowCascade0")->GetTexture().Get(), maps.GetCascadeTexture(0).Get());
+
+    EXPECT_TRUE(materials.RenderForward(renderer.context, RenderItem::kFirstReflectionView, true, true, false));
+    EXPECT_EQ(param().w, 0.0f);
+    EXPECT_FALSE(effect.FindParameter("IN_ShadowCascade0")->GetTexture());
+    renderer.context->EndFramebuffer();
+    renderer.context->Unacquire();
+    materials.EndFrame();
+}
+
+namespace
+{
 // The shadow maps on the headless GL device, drawn through the built-in
 // default material and read back through the renderer's quad.
 class ShadowMapsGlTest : public StartedRenderer
@@ -358,24 +467,6 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(Start(DAL_DEVICE_GLSL, kEdge, kEdge)); }
     void TearDown() override { MaterialManager::Destroy(); }
-
-    // A flat quad from (x0, 0, z0) to (x1, 0, z1), facing up.
-    RefHolder<MeshBuffer> FloorQuad(float x0, float z0, float x1, float z1)
-    {
-        auto mesh = RefHolder<MeshBuffer>::Adopt(new MeshBuffer(*renderer_.device, 6, 0, FVF_NORMAL, 1, 0,
-                                                                RefHolder<DAL_VertexDeclaration>(), 0));
-        const float corners[6][2] = {{x0, z0}, {x1, z0}, {x0, z1}, {x0, z1}, {x1, z0}, {x1, z1}};
-        auto* vertex = static_cast<std::uint8_t*>(mesh->LockVertices(true));
-        for (const auto& corner : corners)
-        {
-            const float position[3] = {corner[0], 0.0f, corner[1]};
-            std::memcpy(vertex, position, sizeof position);
-            std::memset(vertex + sizeof position, 0, 4);
-            vertex += mesh->GetStride();
-        }
-        mesh->UnlockVertices(6);
-        return mesh;
-    }
 };
 }
 
@@ -389,22 +480,13 @@ TEST_F(ShadowMapsGlTest, AQuadsDepthRendersIntoItsCascadeAndSamplesBack)
     for (std::uint32_t map = 0; map < ShadowMaps::kMaxMaps; ++map)
         maps.SetMask(map, RenderItem::kSunShadowCaster | (RenderItem::kFirstShadowMapView << map));
 
-    MaterialDesc desc("Default.efo", 1, 0.0f);
-    desc.ComputeHash();
-    const RefHolder<MaterialBinding> binding = MaterialManager::Instance().GetBinding(desc, desc, false);
-    const RefHolder<MeshBuffer> quad = FloorQuad(-4.0f, 2.0f, 4.0f, 10.0f);
+    const RefHolder<MaterialBinding> binding = DefaultMaterial();
+    const RefHolder<MeshBuffer> quad = FloorQuad(*renderer_.device, -4.0f, 2.0f, 4.0f, 10.0f);
     MaterialManager& materials = MaterialManager::Instance();
     ResetRenderItems();
     materials.BeginFrame();
-    RenderItem& item = *AllocRenderItem();
-    item.world = IdentityMatrix();
-    item.boundsMin = {-4.0f, 0.0f, 2.0f, 1.0f};
-    item.boundsMax = {4.0f, 0.0f, 10.0f, 1.0f};
-    item.flags = RenderItem::kSunShadowCaster;
-    item.viewMask = RenderItem::kAllViews;
-    item.geometry = quad.Get();
-    item.layer = 4;
-    binding->QueueItem(&item);
+    QueueFloorItem(*binding, *quad, {-4.0f, 0.0f, 2.0f, 1.0f}, {4.0f, 0.0f, 10.0f, 1.0f},
+                   RenderItem::kSunShadowCaster);
     materials.SortItems();
     maps.UpdateCullMatrix();
     maps.CollectCasters(false);
