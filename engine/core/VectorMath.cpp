@@ -138,6 +138,18 @@ Vector4 Normalize3(const Vector4& v)
     return {v.x / length, v.y / length, v.z / length, v.w / length};
 }
 
+std::uint32_t ClipOutcode(const Vector4& clip)
+{
+    std::uint32_t outcode = 0;
+    outcode |= clip.x > clip.w ? 1u : 0u;
+    outcode |= clip.x < -clip.w ? 2u : 0u;
+    outcode |= clip.y > clip.w ? 4u : 0u;
+    outcode |= clip.y < -clip.w ? 8u : 0u;
+    outcode |= clip.z > clip.w ? 16u : 0u;
+    outcode |= clip.z < -clip.w ? 32u : 0u;
+    return outcode;
+}
+
 Vector4 TransformRowVector(const Vector4& v, const Matrix4& m)
 {
     return Add(Add(Scale(m.rows[0], v.x), Scale(m.rows[1], v.y)), Add(Scale(m.rows[2], v.z), Scale(m.rows[3], v.w)));

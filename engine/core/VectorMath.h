@@ -4,6 +4,7 @@
 #include "core/Vector4.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // "Normalise" below divides all four components by the length of x, y, z;
 // a zero length gives the zero vector, an infinite squared length quiet NaNs.
@@ -17,6 +18,9 @@ Matrix4 IdentityMatrix();
 Vector4 Normalize3(const Vector4& v);
 // The row vector v times m: v.x row 0 + v.y row 1 + v.z row 2 + v.w row 3.
 Vector4 TransformRowVector(const Vector4& v, const Matrix4& m);
+// The clip planes a clip-space point lies beyond: 1 and 2 for x above w
+// and below -w, 4 and 8 for y, 16 and 32 for z.
+std::uint32_t ClipOutcode(const Vector4& clip);
 // The product a x b: a applies first.
 Matrix4 MultiplyMatrices(const Matrix4& a, const Matrix4& b);
 // Splits an affine matrix into scale x rotation x translation: the scales

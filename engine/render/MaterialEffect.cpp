@@ -16,6 +16,7 @@
 #include "render/MaterialBinding.h"
 #include "render/MaterialManager.h"
 #include "render/Renderer.h"
+#include "render/ShadowMaps.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
 
@@ -44,6 +45,15 @@ namespace
         {"CFG_RenderPost_FVF", "RenderPost", "RenderPostInst"},
         {"CFG_RenderOverlay_FVF", "RenderOverlay", "RenderOverlayInst"},
     };
+
+    // The renderer's shadow-map set while the sun casts shadows, else null.
+    const ShadowMaps* MaterialSunShadowMaps(const Renderer* renderer)
+    {
+        if (renderer == nullptr || renderer->GetShadowMaps() == nullptr)
+            return nullptr;
+        const Sky* sky = renderer->GetSky();
+        return sky != nullptr && sky->GetParameters().sunShadows ? renderer->GetShadowMaps() : nullptr;
+    }
 
     constexpr char kMaterialSkinnedSuffix[] = "HS.efo";
     constexpr std::size_t kMaterialSkinnedSuffixLength = sizeof kMaterialSkinnedSuffix - 1;
@@ -91,16 +101,6 @@ namespace
     {
         if (parameter != nullptr)
             parameter->SetVector4(&value.x);
-    }
-
-    // The renderer keeps shadow maps exactly when shadows were asked for at
-    // its start; the sky may still switch the sun's shadows off.
-    bool MaterialSunShadowsInForce(const Renderer* renderer)
-    {
-        if (renderer == nullptr || renderer->shadowsOff)
-            return false;
-        const Sky* sky = renderer->GetSky();
-        return sky != nullptr && sky->GetParameters().sunShadows;
     }
 
     // One of the sky's two light sets: the first lights the scene, the
@@ -420,7 +420,7 @@ void MaterialEffect::LookUpEngineParameters()
 void MaterialEffect::PrepareTechniques()
 {
     const Renderer* renderer = PeekStartedRenderer();
-    const bool shadows = MaterialSunShadowsInForce(renderer);
+    const bool shadows = MaterialSunShadowMaps(renderer) != nullptr;
     const std::int32_t rendererType = renderer != nullptr ? renderer->GetRendererType() : 0;
     const TechniqueSet forwardSet = shadows ? kForward : kForwardNoShadow;
     std::vector<EffectTechnique*> prepared = {techniqueSets_[forwardSet].plain};
@@ -529,24 +529,32 @@ void MaterialEffect::SetSkyParameters(bool alternate, const Camera& camera)
     SetMaterialMatrix(engine_.windMotionMatrix, sky->GetWindMotionMatrix());
 }
 
-void MaterialEffect::SetShadowParameters()
+void MaterialEffect::SetShadowParameters(const ShadowMaps* shadowMaps)
 {
     const Matrix4 identity = IdentityMatrix();
-    constexpr float kZero[4] = {};
+    const ShadowMaps::MapRecord idle;
+    const ShadowMaps::MapRecord& map = shadowMaps != nullptr ? shadowMaps->GetCurrentMap() : idle;
     for (std::uint32_t cascade = 0; cascade < kShadowCascades; ++cascade)
     {
         if (engine_.shadowCascade[cascade] != nullptr)
-            engine_.shadowCascade[cascade]->SetTexture(RefHolder<DAL_Texture>());
-        SetMaterialMatrix(engine_.shadowProjectionMatrix[cascade], identity);
-        SetMaterialMatrix(engine_.shadowMatrix[cascade], identity);
+            engine_.shadowCascade[cascade]->SetTexture(
+                shadowMaps != nullptr ? RefHolder<DAL_Texture>(shadowMaps->GetCascadeTexture(cascade))
+                                      : RefHolder<DAL_Texture>());
+        SetMaterialMatrix(engine_.shadowProjectionMatrix[cascade],
+                          shadowMaps != nullptr ? shadowMaps->GetProjectionMatrix(cascade) : identity);
+        SetMaterialMatrix(engine_.shadowMatrix[cascade],
+                          shadowMaps != nullptr ? shadowMaps->GetShadowMatrix(cascade) : identity);
         if (engine_.shadowParam[cascade] != nullptr)
-            engine_.shadowParam[cascade]->SetVector4(kZero);
+        {
+            const Vector4 param = shadowMaps != nullptr ? shadowMaps->GetShadowParam(cascade) : Vector4{};
+            engine_.shadowParam[cascade]->SetVector4(&param.x);
+        }
     }
-    SetMaterialMatrix(engine_.cascadeCameraMatrix, identity);
-    SetMaterialMatrix(engine_.cascadeProjectionMatrix, identity);
-    SetMaterialMatrix(engine_.cascadeTotalMatrix, identity);
+    SetMaterialMatrix(engine_.cascadeCameraMatrix, map.view);
+    SetMaterialMatrix(engine_.cascadeProjectionMatrix, map.projection);
+    SetMaterialMatrix(engine_.cascadeTotalMatrix, map.viewProjection);
     if (engine_.cascadeShadowParams != nullptr)
-        engine_.cascadeShadowParams->SetVector4(kZero);
+        engine_.cascadeShadowParams->SetVector4(&map.params.x);
 }
 
 void MaterialEffect::SetLightSet(std::int32_t index)
@@ -650,10 +658,12 @@ bool MaterialEffect::DrawForward(const RefHolder<DAL_Commandbuffer>& commands, s
         return false;
     // Reflections, the background and a frame without sun shadows take the
     // shadowless pair when the effect has one.
-    const bool shadows = !reflection && !background && MaterialSunShadowsInForce(renderer);
-    const bool noShadowPair = techniqueSets_[kForwardNoShadow].plain != nullptr && !shadows;
+    const bool noShadowPair = techniqueSets_[kForwardNoShadow].plain != nullptr &&
+                              (MaterialSunShadowMaps(renderer) == nullptr || reflection || background);
     const TechniqueSet set = noShadowPair ? kForwardNoShadow : kForward;
     DrawArguments arguments;
+    if (renderer != nullptr && !reflection)
+        arguments.shadowMaps = renderer->GetShadowMaps();
     arguments.layer = background ? -1 : layer;
     arguments.viewMask = viewMask;
     arguments.excludedFlags = 0x800;
@@ -691,12 +701,13 @@ bool MaterialEffect::DrawGBuffer(const RefHolder<DAL_Commandbuffer>& commands, s
 }
 
 bool MaterialEffect::DrawShadowMap(const RefHolder<DAL_Commandbuffer>& commands, std::int32_t layer,
-                                   std::uint32_t viewMask, std::int32_t shadowMapKind)
+                                   std::uint32_t viewMask, const ShadowMaps* shadowMaps)
 {
     DrawArguments arguments;
     arguments.layer = layer;
     arguments.viewMask = viewMask;
-    arguments.passMask = shadowMapKind == 1 ? 2 : 1;
+    arguments.shadowMaps = shadowMaps;
+    arguments.passMask = shadowMaps != nullptr && shadowMaps->GetMode() == ShadowMaps::kParaboloid ? 2 : 1;
     arguments.technique = techniqueSets_[kShadowMap].plain;
     arguments.instancedTechnique = techniqueSets_[kShadowMap].instanced;
     return DrawPass(commands, arguments);
@@ -724,9 +735,8 @@ bool MaterialEffect::DrawPass(const RefHolder<DAL_Commandbuffer>& commands, cons
     effect_->ResetAllParameters();
     // The light set's values went with the reset.
     currentLightSet_ = -1;
-    // The overlay keeps the cascades as they are; every other pass draws
-    // without shadow maps until they exist.
+    // The overlay keeps the cascades as they are.
     if (arguments.requiredMask != 0x40)
-        SetShadowParameters();
+        SetShadowParameters(arguments.shadowMaps);
     return DrawBindings(commands, arguments);
 }

@@ -20,6 +20,7 @@ class MaterialBinding;
 class MaterialDesc;
 class MaterialManager;
 class RenderItem;
+class ShadowMaps;
 
 // An effect prepared for drawing materials: loaded with fallbacks, its
 // configuration values read, its techniques and engine parameters looked up
@@ -83,6 +84,8 @@ public:
         EffectTechnique* instancedTechnique = nullptr;
         bool mirrored = false;
         bool planarShadows = false;
+        // The shadow-map set the pass binds; null binds no shadow maps.
+        const ShadowMaps* shadowMaps = nullptr;
     };
 
     // Loads the effect of the name (or the inline source beginning with
@@ -112,8 +115,9 @@ public:
     // The camera, clock, noise, sun and fog values of the frame; alternate
     // takes the sky's second light set, which lights the background layer.
     void SetFrameParameters(bool alternate);
-    // The shadow cascades' values when no shadow maps draw.
-    void SetShadowParameters();
+    // The set's cascades and the map it is drawing, or, without a set, no
+    // textures, identities and zeros.
+    void SetShadowParameters(const ShadowMaps* shadowMaps);
     // The four lights of the frame's light set; nothing when that set is
     // already in the parameters.
     void SetLightSet(std::int32_t index);
@@ -131,10 +135,10 @@ public:
     bool DrawPlanarShadows(const RefHolder<DAL_Commandbuffer>& commands, std::int32_t layer, std::uint32_t viewMask);
     bool DrawGBuffer(const RefHolder<DAL_Commandbuffer>& commands, std::int32_t layer, std::uint32_t viewMask,
                      bool mirrored);
-    // A shadow-map set of kind 1 draws the technique's second pass, any
-    // other its first.
+    // A paraboloid set draws the technique's second pass, any other (or
+    // none) its first.
     bool DrawShadowMap(const RefHolder<DAL_Commandbuffer>& commands, std::int32_t layer, std::uint32_t viewMask,
-                       std::int32_t shadowMapKind);
+                       const ShadowMaps* shadowMaps);
     bool DrawOverlay(const RefHolder<DAL_Commandbuffer>& commands, std::int32_t layer, std::uint32_t viewMask,
                      const PassTextures& passTextures, bool mirrored);
     // The innermost draw loop: every selected item of every frame binding,

@@ -315,10 +315,10 @@ bool MaterialManager::RenderGBuffer(const RefHolder<DAL_Commandbuffer>& commands
 }
 
 bool MaterialManager::RenderShadowMap(const RefHolder<DAL_Commandbuffer>& commands, std::uint32_t viewMask,
-                                      std::int32_t shadowMapKind)
+                                      const ShadowMaps* shadowMaps)
 {
     return WalkLayers([&](MaterialEffect& effect, std::int32_t layer) {
-        return effect.DrawShadowMap(commands, layer, viewMask, shadowMapKind);
+        return effect.DrawShadowMap(commands, layer, viewMask, shadowMaps);
     });
 }
 

@@ -13,6 +13,7 @@ class DataElement;
 class Effect;
 class MaterialBinding;
 class MaterialDesc;
+class ShadowMaps;
 
 // The registry of material effects by the hash of their effect name, with a
 // second map of effects nobody holds any more, kept for revival until they
@@ -65,7 +66,7 @@ public:
     bool RenderPlanarShadows(const RefHolder<DAL_Commandbuffer>& commands, std::uint32_t viewMask);
     bool RenderGBuffer(const RefHolder<DAL_Commandbuffer>& commands, std::uint32_t viewMask, bool solid, bool mirrored);
     bool RenderShadowMap(const RefHolder<DAL_Commandbuffer>& commands, std::uint32_t viewMask,
-                         std::int32_t shadowMapKind);
+                         const ShadowMaps* shadowMaps);
     bool RenderOverlay(const RefHolder<DAL_Commandbuffer>& commands, std::uint32_t viewMask,
                        const MaterialEffect::PassTextures& passTextures, bool mirrored);
 

@@ -25,6 +25,7 @@
 #include "render/RenderItemPool.h"
 #include "render/RenderItems.h"
 #include "render/RendererNoise.h"
+#include "render/ShadowMaps.h"
 #include "render/Sky.h"
 #include "render/VolumeRenderer.h"
 #include "scene/SceneObject.h"
@@ -162,6 +163,8 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     sky = std::make_unique<Sky>(*this);
     CreateBuiltInTextures();
     cascadeCount = shadows ? 3 : 0;
+    if (shadows)
+        CreateShadowMaps();
     CreateLayers();
     lightSets.Clear();
     debugText = new DebugTextGrid(*this, kDebugCellWidth, kDebugCellHeight, "<default>", kDebugTextScale);
@@ -279,6 +282,7 @@ void Renderer::Shutdown()
     FreeRenderItems();
     GetBonePaletteRing().SetDevice(nullptr);
     GetFontManager()->ReleaseAll();
+    shadowMaps.reset();
     sky.reset();
     volumeRenderer.reset();
     delete debugText;
@@ -422,6 +426,7 @@ void Renderer::Update()
         lodDistances[2] = 0.9f * far;
         lodDistances[3] = far;
     }
+    PrepareShadowMaps();
     GetVisualEffectManager()->Update();
     MaterialManager& materials = MaterialManager::Instance();
     materials.BeginFrame();
@@ -436,9 +441,55 @@ void Renderer::Update()
         camera->Update();
         CullRenderItems(RenderItem::kMainView, camera->viewProjectionMatrix);
     }
+    CollectShadowCasters();
     // Items no light reaches share set 0.
     lightSets.FindOrAdd(LightSet{});
+    RenderShadowMaps();
     materials.EndFrame();
+}
+
+void Renderer::CreateShadowMaps()
+{
+    std::uint32_t sizes[kShadowMapCount];
+    GetShadowMapSizes(quality, sizes);
+    shadowMaps = std::make_unique<ShadowMaps>(*this, ShadowMaps::kCascades, static_cast<std::uint32_t>(cascadeCount),
+                                              sizes, nullptr);
+    shadowMaps->SetDistance(kInitialShadowRange);
+    shadowMaps->SetNoCasterDraw(shadowsOff);
+}
+
+void Renderer::PrepareShadowMaps()
+{
+    if (!shadowMaps || !sky)
+        return;
+    shadowMaps->SetLightDirection(sky->GetParameters().sunDirection);
+    shadowMaps->UpdateCullMatrix();
+}
+
+void Renderer::CollectShadowCasters()
+{
+    if (!shadowMaps || !sky)
+        return;
+    // Cascade i draws the sun's casters flagged with its own view bit.
+    for (std::uint32_t map = 0; map < ShadowMaps::kMaxMaps; ++map)
+        shadowMaps->SetMask(map, RenderItem::kSunShadowCaster | (RenderItem::kFirstShadowMapView << map));
+    shadowMaps->CollectCasters(!sky->GetParameters().sunShadows);
+}
+
+void Renderer::RenderShadowMaps()
+{
+    if (!shadowMaps || !sky || !context)
+        return;
+    // Under a sun this dark the maps only need clearing.
+    const Vector4& sun = sky->GetParameters().sunColor;
+    const bool dark = sun.x < kDarkSunColour && sun.y < kDarkSunColour && sun.z < kDarkSunColour;
+    // A caller that holds the buffer already keeps it.
+    const bool ownedAlready = context->GetOwnerThread() == Platform::GetCurrentThreadId();
+    if (!ownedAlready && !context->Acquire())
+        return;
+    shadowMaps->Render(context, dark);
+    if (!ownedAlready)
+        context->Unacquire();
 }
 
 void Renderer::UpdateSceneObjects()
@@ -564,15 +615,7 @@ bool Renderer::BoxPassesClipTest(const Vector4& boxMin, const Vector4& boxMax, c
     {
         const Vector4 point = {(corner & 1) ? boxMax.x : boxMin.x, (corner & 2) ? boxMax.y : boxMin.y,
                                (corner & 4) ? boxMax.z : boxMin.z, 1.0f};
-        const Vector4 clip = TransformRowVector(point, m);
-        std::uint32_t outcode = 0;
-        outcode |= clip.x > clip.w ? 1u : 0u;
-        outcode |= clip.x < -clip.w ? 2u : 0u;
-        outcode |= clip.y > clip.w ? 4u : 0u;
-        outcode |= clip.y < -clip.w ? 8u : 0u;
-        outcode |= clip.z > clip.w ? 16u : 0u;
-        outcode |= clip.z < -clip.w ? 32u : 0u;
-        common &= outcode;
+        common &= ClipOutcode(TransformRowVector(point, m));
     }
     return common == 0;
 }
@@ -636,10 +679,22 @@ bool Renderer::IsBoxVisible(const Vector4& boxMin, const Vector4& boxMax, const 
 {
     if (camera == nullptr)
         return false;
-    // Shadow casters are tested against the shadow maps' light once those
-    // exist; a forward path draws a caster only where the camera sees it.
-    if (castsShadow && GetRendererType() == kPathForward)
-        castsShadow = false;
+    // A caster inside the sun's shadowed volume is seen; a forward path
+    // draws it only where the camera sees it too.
+    const bool forward = GetRendererType() == kPathForward;
+    if (castsShadow)
+    {
+        const bool shadowTest = shadowMaps && !shadowsOff;
+        if ((shadowTest && sky && sky->GetParameters().sunShadows) || !forward)
+        {
+            if (shadowTest &&
+                BoxPassesClipTest(boxMin, boxMax, MultiplyMatrices(worldMatrix, shadowMaps->GetCullMatrix())))
+                return true;
+            castsShadow = !forward;
+        }
+        else
+            castsShadow = false;
+    }
     camera->Update();
     if (castsShadow || reflectionPass || nearAlwaysVisible)
     {
@@ -800,6 +855,20 @@ void Renderer::GetShadowMapSizes(std::int32_t qualityLevel, std::uint32_t (&size
     sizes[0] = first;
     for (std::int32_t map = 1; map < kShadowMapCount; ++map)
         sizes[map] = others;
+}
+
+void Renderer::SetShadowRange(float distance)
+{
+    if (shadowMaps)
+        shadowMaps->SetDistance(std::fmax(distance, 1.0f));
+}
+
+void Renderer::SetShadowCascadeValue(std::uint32_t index, float split, bool fitToCasters)
+{
+    if (!shadowMaps)
+        return;
+    shadowMaps->SetSplit(index, split);
+    shadowMaps->SetFitToCasters(index, fitToCasters);
 }
 
 DebugDraw* Renderer::CreateDebugDraw(bool doubleBuffered) const

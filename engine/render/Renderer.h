@@ -32,6 +32,7 @@ class EffectPass;
 class RenderItem;
 class SceneObject;
 class Layer2D;
+class ShadowMaps;
 class Sky;
 class VolumeRenderer;
 
@@ -61,6 +62,10 @@ public:
     // Printf's text, terminating NUL included.
     static constexpr std::size_t kPrintfBufferSize = 4096;
     static constexpr std::int32_t kShadowMapCount = 4;
+    // The sun's shadow range until the game sets its own.
+    static constexpr float kInitialShadowRange = 1024.0f;
+    // A sun colour below this in every channel casts no shadow worth drawing.
+    static constexpr float kDarkSunColour = 1.0f / 512.0f;
     // A device kind the renderer treats as OpenGL.
     static constexpr std::uint32_t kDeviceKindGlAlias = 4;
     static constexpr int kBootImageFrames = 16;
@@ -109,6 +114,13 @@ public:
     void OnDeviceReset();
     // The edges of the four shadow maps at a quality level 0..3.
     static void GetShadowMapSizes(std::int32_t qualityLevel, std::uint32_t (&sizes)[kShadowMapCount]);
+    // The range the sun's shadows cover, at least 1; nothing without
+    // shadow maps.
+    void SetShadowRange(float distance);
+    // Where cascade boundary index lies as a fraction of the range (index
+    // below 7) and whether cascade index shrinks to its casters (below 8);
+    // nothing without shadow maps.
+    void SetShadowCascadeValue(std::uint32_t index, float split, bool fitToCasters);
 
     // Starts a frame at the given time in seconds (a negative time reads the
     // platform clock); nothing while a frame is begun and not yet updated.
@@ -135,8 +147,9 @@ public:
     // translation by its distance to the camera, the distances scaled.
     std::int32_t SelectLod(const Vector4& offset, const Matrix4& worldMatrix, float scale) const;
     // Whether a box under worldMatrix is seen by the camera; a shadow caster
-    // (without a forward path) or nearAlwaysVisible is seen within the third
-    // detail distance, wherever it lies.
+    // is also seen inside the sun's shadowed volume, and (without a forward
+    // path) like nearAlwaysVisible within the third detail distance,
+    // wherever it lies.
     bool IsBoxVisible(const Vector4& boxMin, const Vector4& boxMax, const Matrix4& worldMatrix, bool castsShadow,
                       bool nearAlwaysVisible);
     // 1 up to 5 % of the camera's far distance from the box, falling to 0 at
@@ -201,6 +214,8 @@ public:
     void GetWhiteTexture(RefHolder<DAL_Texture2D>& out) const;
     // The sky and atmosphere state; null while the renderer is not started.
     Sky* GetSky() const { return sky.get(); }
+    // The sun's shadow maps; null while shadows are off.
+    ShadowMaps* GetShadowMaps() const { return shadowMaps.get(); }
     // The frame's light volumes; null while the renderer is not started.
     VolumeRenderer* GetVolumeRenderer() const { return volumeRenderer.get(); }
 
@@ -261,6 +276,7 @@ public:
     // Ids 0, 1, 2, 3 and then the overlay, in the order they are made.
     std::unique_ptr<Layer2D> layers[kLayerCount];
     std::unique_ptr<Sky> sky;
+    std::unique_ptr<ShadowMaps> shadowMaps;
     std::unique_ptr<VolumeRenderer> volumeRenderer;
 
 private:
@@ -273,6 +289,11 @@ private:
     void ReleaseResources();
     void SetFullViewport();
     static bool DeviceDrawsBottomUp();
+    void CreateShadowMaps();
+    // The sun's shadow maps before and after the scene's walk.
+    void PrepareShadowMaps();
+    void CollectShadowCasters();
+    void RenderShadowMaps();
     // The frame's walks over the scene registry, under the scene lock.
     void UpdateSceneObjects();
     void RenderEffectObjects();

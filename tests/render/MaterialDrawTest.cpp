@@ -124,7 +124,7 @@ TEST_F(MaterialDrawTest, ShellsDrawInOneInstancedDrawOrOneByOne)
     manager.BeginFrame();
     thick->QueueItem(Items(1)[0]);
     TakeDraws();
-    manager.RenderShadowMap(commands_, RenderItem::kMainView, 0);
+    manager.RenderShadowMap(commands_, RenderItem::kMainView, nullptr);
     manager.EndFrame();
     EXPECT_EQ(TakeDraws(), (Draws{{3, 1}}));
 }

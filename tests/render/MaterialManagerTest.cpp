@@ -142,7 +142,7 @@ TEST_F(MaterialManagerTest, EachPassDrawsItsTechniquesPassesForItsItems)
          [&] { return manager.RenderGBuffer(commands_, RenderItem::kMainView, true, false); },
          {{3, 1}, {5, 1}}},
         {"shadow map",
-         [&] { return manager.RenderShadowMap(commands_, RenderItem::kMainView, 0); },
+         [&] { return manager.RenderShadowMap(commands_, RenderItem::kMainView, nullptr); },
          {{3, 1}, {4, 1}, {5, 1}}},
         {"overlay", [&] { return manager.RenderOverlay(commands_, RenderItem::kMainView, textures, false); }, {{5, 1}}},
         {"planar shadows",

@@ -38,12 +38,13 @@ protected:
         SDL_ResetHints();
     }
 
-    bool Start(std::uint32_t deviceKind, std::int32_t width, std::int32_t height)
+    // With shadows the renderer makes the sun's shadow maps.
+    bool Start(std::uint32_t deviceKind, std::int32_t width, std::int32_t height, bool shadows = false)
     {
         DAL_Device::SetRequestedType(deviceKind);
         window_ = std::make_unique<DAL_HeadlessWindow>(width, height);
         const bool started = renderer_.Init(width, height, false, 0, 0, window_.get(), Renderer::kPathForward, 1, 0,
-                                            0, false, 2, false, 1);
+                                            0, shadows, 2, false, 1);
         if (deviceKind == DAL_DEVICE_GLSL)
             PinGlDriver();
         return started;
