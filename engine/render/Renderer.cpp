@@ -25,6 +25,7 @@
 #include "render/RenderItemPool.h"
 #include "render/RenderItems.h"
 #include "render/RendererNoise.h"
+#include "render/ParticleRenderer.h"
 #include "render/Sky.h"
 #include "render/VolumeRenderer.h"
 #include "scene/SceneObject.h"
@@ -168,6 +169,7 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     CreateNoiseVolume();
     DebugDraw::Init(*this);
     debugDraw = new DebugDraw(false);
+    particleRenderer = std::make_unique<ParticleRenderer>(*this);
     volumeRenderer = std::make_unique<VolumeRenderer>(*this);
     camera = new Camera();
     camera->backBufferWidth = static_cast<float>(width);
@@ -279,6 +281,7 @@ void Renderer::Shutdown()
     FreeRenderItems();
     GetBonePaletteRing().SetDevice(nullptr);
     GetFontManager()->ReleaseAll();
+    particleRenderer.reset();
     sky.reset();
     volumeRenderer.reset();
     delete debugText;
@@ -342,6 +345,8 @@ bool Renderer::Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullSc
     for (std::unique_ptr<Layer2D>& layer : layers)
         if (layer)
             layer->UpdateOverlaySize();
+    if (particleRenderer)
+        particleRenderer->OnResize();
     return true;
 }
 
@@ -782,6 +787,8 @@ void Renderer::OnDeviceReset()
     for (std::unique_ptr<Layer2D>& layer : layers)
         if (layer)
             layer->RestoreWhiteTexture();
+    if (particleRenderer)
+        particleRenderer->OnDeviceReset();
     GetFontManager()->OnDeviceReset();
 }
 

@@ -32,6 +32,7 @@ class EffectPass;
 class RenderItem;
 class SceneObject;
 class Layer2D;
+class ParticleRenderer;
 class Sky;
 class VolumeRenderer;
 
@@ -262,6 +263,8 @@ public:
     std::unique_ptr<Layer2D> layers[kLayerCount];
     std::unique_ptr<Sky> sky;
     std::unique_ptr<VolumeRenderer> volumeRenderer;
+    // The particles' batches, drawn by the render paths.
+    std::unique_ptr<ParticleRenderer> particleRenderer;
 
 private:
     void TakeDeviceSize();
