@@ -5,6 +5,7 @@
 #include "dal/Device_DX11/DAL_DX11_VertexBuffer.h"
 #include "dal/Device_DX11/DAL_DX11_CallText.h"
 #include "dal/Device_DX11/DAL_DX11_Device.h"
+#include "render/Effect.h"
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "support/StartedRenderer.h"
