@@ -25,6 +25,7 @@
 #include "render/RenderItemPool.h"
 #include "render/RenderItems.h"
 #include "render/RendererNoise.h"
+#include "render/ParticleRenderer.h"
 #include "render/ShadowMaps.h"
 #include "render/Sky.h"
 #include "render/VolumeRenderer.h"
@@ -171,6 +172,7 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     CreateNoiseVolume();
     DebugDraw::Init(*this);
     debugDraw = new DebugDraw(false);
+    particleRenderer = std::make_unique<ParticleRenderer>(*this);
     volumeRenderer = std::make_unique<VolumeRenderer>(*this);
     camera = new Camera();
     camera->backBufferWidth = static_cast<float>(width);
@@ -282,6 +284,7 @@ void Renderer::Shutdown()
     FreeRenderItems();
     GetBonePaletteRing().SetDevice(nullptr);
     GetFontManager()->ReleaseAll();
+    particleRenderer.reset();
     shadowMaps.reset();
     sky.reset();
     volumeRenderer.reset();
@@ -346,6 +349,8 @@ bool Renderer::Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullSc
     for (std::unique_ptr<Layer2D>& layer : layers)
         if (layer)
             layer->UpdateOverlaySize();
+    if (particleRenderer)
+        particleRenderer->OnResize();
     return true;
 }
 
@@ -837,6 +842,8 @@ void Renderer::OnDeviceReset()
     for (std::unique_ptr<Layer2D>& layer : layers)
         if (layer)
             layer->RestoreWhiteTexture();
+    if (particleRenderer)
+        particleRenderer->OnDeviceReset();
     GetFontManager()->OnDeviceReset();
 }
 

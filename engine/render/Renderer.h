@@ -32,6 +32,7 @@ class EffectPass;
 class RenderItem;
 class SceneObject;
 class Layer2D;
+class ParticleRenderer;
 class ShadowMaps;
 class Sky;
 class VolumeRenderer;
@@ -278,6 +279,8 @@ public:
     std::unique_ptr<Sky> sky;
     std::unique_ptr<ShadowMaps> shadowMaps;
     std::unique_ptr<VolumeRenderer> volumeRenderer;
+    // The particles' batches, drawn by the render paths.
+    std::unique_ptr<ParticleRenderer> particleRenderer;
 
 private:
     void TakeDeviceSize();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/RefHolder.h"
+#include "dal/DAL_BlendState.h"
+#include "dal/DAL_Texture2D.h"
+#include "render/VertexPage.h"
+
+#include <cstdint>
+
+class VertexChunk;
+
+// The particle vertices of one blend class, blend state, texture pair and
+// flag set, kept in a chain of pages from the owner's vertex chunks.
+struct ParticleBatch
+{
+    explicit ParticleBatch(VertexChunk& pageArena) : arena(&pageArena) {}
+
+    // Adds a vertex after the last; false (nothing added) when no page can
+    // be cut.
+    bool AppendVertex(const ParticleVertex& vertex);
+    // Copies count vertices from index first on into destination; stops at
+    // the end of the chain.
+    void CopyVertices(ParticleVertex* destination, std::uint32_t first, std::uint32_t count) const;
+    // Back to a free batch: references released, no pages.
+    void Clear();
+
+    std::int32_t blendClass = 0;
+    RefHolder<DAL_BlendState> blendState;
+    RefHolder<DAL_Texture2D> texture;
+    RefHolder<DAL_Texture2D> texture2;
+    std::int32_t flags = 0;
+    VertexChunk* arena;
+    VertexPage* firstPage = nullptr;
+    VertexPage* currentPage = nullptr;
+    std::uint32_t vertexCount = 0;
+};
