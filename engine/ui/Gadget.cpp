@@ -444,6 +444,20 @@ void Gadget::SetUV(std::int32_t state, float uLeft, float vTop, float uRight, fl
     });
 }
 
+void Gadget::GetUVMin(std::int32_t state, float& u, float& v) const
+{
+    const Layer2DUV corner = sprite_->GetUVMin(0);
+    u = ReadState(state, [](const VisualState& record) { return record.uv[0]; }, corner.u);
+    v = ReadState(state, [](const VisualState& record) { return record.uv[2]; }, corner.v);
+}
+
+void Gadget::GetUVMax(std::int32_t state, float& u, float& v) const
+{
+    const Layer2DUV corner = sprite_->GetUVMax(0);
+    u = ReadState(state, [](const VisualState& record) { return record.uv[1]; }, corner.u);
+    v = ReadState(state, [](const VisualState& record) { return record.uv[3]; }, corner.v);
+}
+
 void Gadget::SetTexture(std::int32_t state, const RefHolder<DAL_Texture2D>& texture)
 {
     ForStates(state, [&](VisualState& record) { record.texture = texture; });

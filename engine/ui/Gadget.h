@@ -151,6 +151,9 @@ public:
     void SetTextAlphaAll(std::uint32_t alpha) { SetTextAlpha(kAllStates, alpha); }
     void SetUV(std::int32_t state, float uLeft, float vTop, float uRight, float vBottom);
     void SetUVAll(float uLeft, float vTop, float uRight, float vBottom) { SetUV(kAllStates, uLeft, vTop, uRight, vBottom); }
+    // (uLeft, vTop) and (uRight, vBottom); kAllStates reads the sprite.
+    void GetUVMin(std::int32_t state, float& u, float& v) const;
+    void GetUVMax(std::int32_t state, float& u, float& v) const;
     void SetTexture(std::int32_t state, const RefHolder<DAL_Texture2D>& texture);
     void SetTextureAll(const RefHolder<DAL_Texture2D>& texture) { SetTexture(kAllStates, texture); }
     RefHolder<DAL_Texture2D> GetTexture(std::int32_t state) const;

@@ -18,10 +18,10 @@ GadgetWindow::~GadgetWindow()
 
 void GadgetWindow::DeleteGadget(Gadget* gadget)
 {
-    GuiManager& manager = GuiManager::Instance();
     // A focus anywhere inside goes with it, not only a focus on gadget.
-    if (manager.GetFocus() != nullptr && manager.GetFocus()->IsWithin(*gadget))
-        manager.SetFocus(nullptr);
+    GuiManager* manager = GuiManager::Existing();
+    if (manager != nullptr && manager->GetFocus() != nullptr && manager->GetFocus()->IsWithin(*gadget))
+        manager->SetFocus(nullptr);
     delete gadget;
 }
 

@@ -3,7 +3,9 @@
 #include "ui/Canvas2D.h"
 #include "ui/Gadget.h"
 #include "ui/GadgetWindow.h"
+#include "ui/FontManager.h"
 #include "ui/GuiManager.h"
+#include "ui/Text2D.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,7 @@ protected:
     ~GadgetTest() override
     {
         GuiManager::DeleteInstance();
+        DestroyFontManager();
         Canvas2D::DeleteInstance();
         DeleteRenderer();
     }
@@ -145,10 +148,32 @@ TEST_F(GadgetTest, StateSettersReachOneStateOrAllAndIgnoreIndicesPastFive)
     gadget_.SetAlpha(Gadget::kAllStates, 0x40);
     for (std::int32_t state = 0; state < Gadget::kStateCount; ++state)
         EXPECT_EQ(gadget_.GetAlpha(state), 0x40u);
+    gadget_.SetUV(2, 0.25f, 0.5f, 0.75f, 1.0f);
+    float u = 0.0f;
+    float v = 0.0f;
+    gadget_.GetUVMax(2, u, v);
+    EXPECT_EQ(u, 0.75f);
+    EXPECT_EQ(v, 1.0f);
     gadget_.SetColor(6, 0x111111);
     gadget_.SetTextStyle(9, nullptr);
     EXPECT_EQ(gadget_.GetColor(6), 0u);
     EXPECT_EQ(gadget_.GetTextStyle(6), nullptr);
+}
+
+TEST_F(GadgetTest, StatesWithoutAStyleDrawNoTextUntilGivenTheDefault)
+{
+    // Never drawn: a font that is not there will do.
+    Text2D missing("Fonts/Missing.ttf", 0);
+    Text2D* const style = &missing;
+    GuiManager::Instance().SetDefaultText(style);
+    Gadget styled(9, "styled", 0.5f, 0.5f, 0.2f, 0.1f, "text", 255);
+    EXPECT_EQ(styled.GetTextStyle(Gadget::kAllStates), style);
+    styled.Update(0.1f);
+    EXPECT_EQ(styled.GetTextStyle(Gadget::kAllStates), nullptr);
+    styled.SetTextStyleAll(nullptr);
+    styled.Update(0.1f);
+    EXPECT_EQ(styled.GetTextStyle(Gadget::kAllStates), style);
+    EXPECT_EQ(styled.GetTextStyle(4), style);
 }
 
 TEST_F(GadgetTest, AnchoredChildrenKeepTheirDistanceWhenTheWindowGrows)
