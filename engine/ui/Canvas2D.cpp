@@ -14,11 +14,13 @@
 #include "ui/Layer2D.h"
 #include "ui/Layer2DVertex.h"
 #include "ui/Quad2D.h"
+#include "ui/Text2D.h"
 #include "ui/Triangle2D.h"
 
 #include <cassert>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -56,6 +58,11 @@ Canvas2D* Canvas2D::PeekInstance()
 void Canvas2D::DeleteInstance()
 {
     globalCanvas.reset();
+}
+
+void Canvas2D::ReplaceInstance(std::unique_ptr<Canvas2D> canvas)
+{
+    globalCanvas = std::move(canvas);
 }
 
 bool Canvas2D::InitRenderer(std::int32_t width, std::int32_t height, bool fullScreen, DAL_Window* window,
@@ -436,6 +443,24 @@ void Canvas2D::DrawWideText(const RefHolder<Font>& font, const RefHolder<FontFac
 {
     if (Layer2D* layer = DrawingLayer())
         layer->DrawMarkupText(font, face, alignFlags, text, PackLayer2DColour(colour), position, gradient);
+}
+
+void Canvas2D::DrawText(const Text2D& style, const float* position, std::uint32_t alignFlags, const Vector4& colour,
+                        const char* text, const RefHolder<DAL_Texture2D>* gradient)
+{
+    DrawText(style.GetFont(), style.GetFace(), position, alignFlags, colour, text, gradient);
+}
+
+void Canvas2D::DrawString(const Text2D& style, const float* position, std::uint32_t alignFlags,
+                          const Vector4& colour, const String& text, const RefHolder<DAL_Texture2D>* gradient)
+{
+    DrawString(style.GetFont(), style.GetFace(), position, alignFlags, colour, text, gradient);
+}
+
+void Canvas2D::DrawWideText(const Text2D& style, const float* position, std::uint32_t alignFlags,
+                            const Vector4& colour, const WString& text, const RefHolder<DAL_Texture2D>* gradient)
+{
+    DrawWideText(style.GetFont(), style.GetFace(), position, alignFlags, colour, text, gradient);
 }
 
 RefHolder<DAL_Texture2D> Canvas2D::LoadTexture(const char* path) const

@@ -7,6 +7,7 @@
 #include "dal/DAL_Texture2D.h"
 
 #include <cstdint>
+#include <memory>
 
 class DAL_Window;
 class Font;
@@ -15,6 +16,7 @@ class Layer2D;
 class Quad2D;
 class Renderer;
 class String;
+class Text2D;
 class Triangle2D;
 class WString;
 
@@ -47,6 +49,8 @@ public:
     // The global canvas, or null before the first Instance.
     static Canvas2D* PeekInstance();
     static void DeleteInstance();
+    // Puts canvas in the global's place, deleting the one there.
+    static void ReplaceInstance(std::unique_ptr<Canvas2D> canvas);
 
     // The renderer with the forward path, no HDR, no stereo or shadows, at
     // quality 3; the multisample word holds a in its high and b in its low
@@ -123,6 +127,13 @@ public:
     void DrawWideText(const RefHolder<Font>& font, const RefHolder<FontFace>& face, const float* position,
                       std::uint32_t alignFlags, const Vector4& colour, const WString& text,
                       const RefHolder<DAL_Texture2D>* gradient);
+    // The same in the font and face of a text style.
+    virtual void DrawText(const Text2D& style, const float* position, std::uint32_t alignFlags,
+                          const Vector4& colour, const char* text, const RefHolder<DAL_Texture2D>* gradient);
+    virtual void DrawString(const Text2D& style, const float* position, std::uint32_t alignFlags,
+                            const Vector4& colour, const String& text, const RefHolder<DAL_Texture2D>* gradient);
+    virtual void DrawWideText(const Text2D& style, const float* position, std::uint32_t alignFlags,
+                              const Vector4& colour, const WString& text, const RefHolder<DAL_Texture2D>* gradient);
 
     // Empty holders when the device refuses. LoadTexture reads the file
     // synchronously without mip maps, and gives nothing for a file that
