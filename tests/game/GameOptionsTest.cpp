@@ -1,56 +1,21 @@
 #include "support/GameDataFolderTest.h"
 #include "support/LanFileWriter.h"
+#include "support/ProfileDocumentWriter.h"
 
 #include "game/app/GameOptions.h"
 #include "game/app/Localisation.h"
 
-#include "core/DataDocumentNode.h"
 #include "core/HostNames.h"
-#include "core/MemoryStream.h"
-#include "core/OpenMode.h"
 #include "core/SystemInfo.h"
-#include "core/XmlDataDocument.h"
-#include "core/XmlDataDocumentNode.h"
-#include "core/XmlDataElement.h"
 #include "vfs/DataFormat.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace
 {
-    using ProfileElementFill = std::function<void(DataElement&)>;
-
-    // A profile as the game would store it, with DATA elements filled by the
-    // test.
-    std::unique_ptr<MemoryStream> ProfileOf(const std::vector<ProfileElementFill>& elements)
-    {
-        XmlDataDocument document;
-        auto* header = new XmlDataDocumentNode("CUST", 1u, "Velmora", "user", 1u, 1u, 42u);
-        document.AppendChild(header);
-        for (const ProfileElementFill& fill : elements)
-        {
-            auto* data = new XmlDataElement("DATA");
-            fill(*data);
-            header->AppendChild(data);
-        }
-        auto stream = std::make_unique<MemoryStream>();
-        stream->Open(nullptr, 0, OpenMode::kWrite);
-        EXPECT_EQ(document.Save(stream.get()), 1);
-        return stream;
-    }
-
-    // Read mode over the written bytes of the stream.
-    std::unique_ptr<MemoryStream> ProfileReadStream(const MemoryStream& written)
-    {
-        auto stream = std::make_unique<MemoryStream>();
-        stream->Open(const_cast<MemoryStream&>(written).GetData(), written.Size(), OpenMode::kRead);
-        return stream;
-    }
-
     std::string ProfileText(MemoryStream& stream)
     {
         const auto* data = static_cast<const char*>(stream.GetData());
@@ -121,7 +86,7 @@ TEST_F(GameOptionsTest, TheLanguageIsKeptOnlyWithAChoiceAndTheSameSystemLanguage
 {
     const std::int32_t system = GetSystemInfo().GetLanguage();
     const auto stored = [&](std::int32_t currsyslang) {
-        return ProfileOf({[=](DataElement& data) {
+        return WriteProfileDocument({[=](DataElement& data) {
             data.AddI32("lang", 1);
             data.AddI32("currsyslang", currsyslang);
         }});
@@ -145,7 +110,7 @@ TEST_F(GameOptionsTest, TheLanguageIsKeptOnlyWithAChoiceAndTheSameSystemLanguage
 TEST_F(GameOptionsTest, MissingValuesReadAsZeroAndTheLastDataElementWins)
 {
     Languages({"eng"});
-    options.ReadProfile(ProfileReadStream(*ProfileOf({[](DataElement& data) { data.AddI32("invert", 1); },
+    options.ReadProfile(ProfileReadStream(*WriteProfileDocument({[](DataElement& data) { data.AddI32("invert", 1); },
                                              [](DataElement& data) { data.AddI32("autoUp", 1); }}))
                             .get(),
                         PT_TML);
