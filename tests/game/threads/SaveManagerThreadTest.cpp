@@ -40,7 +40,14 @@ namespace
     class SaveManagerTest : public SaveFolderSandbox
     {
     protected:
-        void TearDown() override { SaveManager::DestroyInstance(); }
+        // The services' worker may still be leaving the list it notified
+        // when the state turns: it stops first, so the manager's listeners
+        // are not removed under it.
+        void TearDown() override
+        {
+            PlatformServices::DestroyInstance();
+            SaveManager::DestroyInstance();
+        }
 
         // The finished state of the request; a job lets the next request in
         // only just after its event, so a refused request is made again.
@@ -72,6 +79,10 @@ namespace
                 return saves.Save(campaign, chapter, autosave);
             });
         }
+
+        // Members, so that they outlive the services' worker.
+        EventRecorder<SlotEvent> events;
+        Gate gate;
 
         static void Done()
         {
@@ -138,8 +149,6 @@ TEST_F(SaveManagerTest, AMissingOrDamagedSlotEndsInFailure)
 TEST_F(SaveManagerTest, ARefusedSlotJobIsReportedAndTheNextRequestCanStart)
 {
     SaveManager& saves = SaveManager::Instance();
-    EventRecorder<SlotEvent> events;
-    Gate gate;
     events.hook = [&] { gate.WaitInside(); };
     PlatformServices::Instance()->AddListener(&events);
     ASSERT_EQ(SaveParts(1, 1, false, {{SavePart::kLogic, "first"}}), SaveManager::kSucceeded);
@@ -158,7 +167,6 @@ TEST_F(SaveManagerTest, ARefusedSlotJobIsReportedAndTheNextRequestCanStart)
     events.hook = nullptr;
     EXPECT_EQ(SaveParts(1, 2, false, {{SavePart::kLogic, "second"}}), SaveManager::kSucceeded);
     Done();
-    PlatformServices::Instance()->RemoveListener(&events);
 }
 
 TEST_F(SaveManagerTest, TheProfileRoundTripsThroughSlotZero)
