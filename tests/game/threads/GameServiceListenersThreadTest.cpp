@@ -1,3 +1,5 @@
+#include "support/SaveFolderSandbox.h"
+
 #include "game/app/GameServiceListeners.h"
 
 #include "services/OnlineEvents.h"
@@ -25,10 +27,15 @@ namespace
         return info;
     }
 
-    class GameServiceListenersTest : public ::testing::Test
+    // The online service keeps its score database in the sandbox's save folder.
+    class GameServiceListenersTest : public SaveFolderSandbox
     {
     protected:
-        void SetUp() override { listeners.Register(); }
+        void SetUp() override
+        {
+            SaveFolderSandbox::SetUp();
+            listeners.Register();
+        }
         void TearDown() override
         {
             listeners.Unregister();
