@@ -1,0 +1,31 @@
+#include "FuzzReaders.h"
+
+#include "game/app/GameOptions.h"
+#include "game/app/SlotImage.h"
+
+#include <vector>
+
+namespace
+{
+// Splits the bytes as a save slot image, reads every part's bytes through its
+// stream and every profile part as the profile; the number of parts and
+// bytes read.
+std::uint32_t ReadSlotImage(const std::uint8_t* data, std::size_t size)
+{
+    SavePartList parts;
+    SlotImage::Read(data, static_cast<std::uint32_t>(size), parts);
+    std::uint32_t total = static_cast<std::uint32_t>(parts.size());
+    GameOptions options;
+    for (SavePart& part : parts)
+    {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(part.stream->Size()));
+        total += part.stream->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        part.stream->Seek(0);
+        if (part.kind == SavePart::kProfile)
+            options.ReadProfile(part.stream.get(), part.format);
+    }
+    return total + static_cast<std::uint32_t>(options.autoTargetting);
+}
+
+const FuzzReaderRegistration registration("SlotImage", ReadSlotImage);
+} // namespace

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/String.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class DataReader;
+
+struct Chapter
+{
+    std::int32_t id = 0;
+    // Translation keys.
+    String name;
+    String descr;
+    std::int32_t xboxContextId = 0;
+};
+
+// The movies that belong to one quest; 0 where none.
+struct QuestVideos
+{
+    std::int32_t id = 0;
+    std::int32_t startVideo = 0;
+    std::int32_t endVideo = 0;
+    std::int32_t failVideo = 0;
+};
+
+struct Campaign
+{
+    // The N of the file it came from.
+    std::int32_t number = 0;
+    String name;
+    // As written in the file, not counted from the chapters.
+    std::int32_t chaptersCount = 0;
+    std::int32_t firstSaveSlot = 0;
+    std::int32_t useLeaderboards = 0;
+    std::int32_t xboxContextId = 0;
+    std::vector<std::unique_ptr<Chapter>> chapters;
+    std::vector<std::unique_ptr<QuestVideos>> quests;
+
+    const Chapter* FindChapter(std::int32_t id) const;
+    const QuestVideos* FindQuest(std::int32_t id) const;
+    std::int32_t ChapterCount() const { return static_cast<std::int32_t>(chapters.size()); }
+    const Chapter* GetChapter(std::int32_t position) const;
+    std::int32_t QuestCount() const { return static_cast<std::int32_t>(quests.size()); }
+    const QuestVideos* GetQuest(std::int32_t position) const;
+    void ClearLists();
+};
+
+// The game's campaigns, read from "Parameters/Campaign<N>.bml" for N from 1
+// to 100 (gaps allowed). In each file "Data" starts a campaign, and the
+// "Chapter" and "Quest" elements after it belong to it.
+class CampaignList
+{
+public:
+    static constexpr std::int32_t kFirstFileNumber = 1;
+    static constexpr std::int32_t kLastFileNumber = 100;
+
+    static CampaignList& Instance();
+
+    void Load();
+    // A file that is missing or does not read adds nothing; a name ending
+    // in "tml" (any case) is read in the XML form.
+    void ParseFile(const char* path, std::int32_t number);
+    void ParseBytes(const void* data, std::size_t size, bool xml, std::int32_t number);
+    std::int32_t Count() const { return static_cast<std::int32_t>(campaigns_.size()); }
+    const Campaign* Get(std::int32_t position) const;
+    // The first campaign with the number.
+    const Campaign* FindCampaign(std::int32_t number) const;
+    // The first record of the quest, campaigns searched in order.
+    const QuestVideos* FindQuestVideos(std::int32_t questId) const;
+    void Clear();
+
+private:
+    void ReadDocument(DataReader& reader, std::int32_t number);
+
+    std::vector<std::unique_ptr<Campaign>> campaigns_;
+};

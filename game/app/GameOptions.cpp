@@ -1,0 +1,170 @@
+#include "game/app/GameOptions.h"
+
+#include "game/app/GameSoundManager.h"
+#include "game/app/Localisation.h"
+#include "game/app/SaveManager.h"
+
+#include "core/BinaryDataDocument.h"
+#include "core/DataDocumentNode.h"
+#include "core/ElementAttributes.h"
+#include "core/HostNames.h"
+#include "core/OpenMode.h"
+#include "core/SystemInfo.h"
+#include "core/XmlDataDocument.h"
+#include "core/XmlDataDocumentNode.h"
+#include "core/XmlDataElement.h"
+#include "vfs/DataFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr std::uint32_t kProfileVersion = 1;
+constexpr std::uint32_t kProfileFormat = 1;
+constexpr std::uint32_t kProfileEngine = 42;
+
+// The language is stored only where the player has a choice.
+bool ProfileCarriesLanguage()
+{
+    return Localisation::Instance().GetCount() > 1;
+}
+} // namespace
+
+GameOptions& GameOptions::Instance()
+{
+    static GameOptions instance;
+    return instance;
+}
+
+std::unique_ptr<MemoryStream> GameOptions::WriteProfile() const
+{
+    XmlDataDocument document;
+    auto* header = new XmlDataDocumentNode(kProfileKind, kProfileCertificate, kProfileAuthor, GetUserName().CStr(),
+                                           kProfileVersion, kProfileFormat, kProfileEngine);
+    document.AppendChild(header);
+    auto* data = new XmlDataElement("DATA");
+    if (ProfileCarriesLanguage())
+    {
+        data->AddI32("lang", languageIndex);
+        data->AddI32("currsyslang", GetSystemInfo().GetLanguage());
+    }
+    if (sounds_ != nullptr)
+    {
+        data->AddFloat("mvol", sounds_->GetMusicVolume());
+        data->AddFloat("svol", sounds_->GetEffectsVolume());
+        data->AddFloat("lvol", sounds_->GetLectorVolume());
+    }
+    data->AddI32("autoTargetting", autoTargetting);
+    data->AddI32("invert", invert);
+    data->AddI32("autoUp", autoUp ? 1 : 0);
+    data->AddI32("sixAxisOn", sixAxisOn ? 1 : 0);
+    data->AddFloat("mouseSensitivity", mouseSensitivity);
+    header->AppendChild(data);
+
+    auto stream = std::make_unique<MemoryStream>();
+    if (!stream->Open(nullptr, 0, OpenMode::kWrite))
+        return nullptr;
+    document.Save(stream.get());
+    return stream;
+}
+
+void GameOptions::ReadProfile(Stream* stream, std::int32_t format)
+{
+    std::unique_ptr<DataDocument> document;
+    if (format == PT_BML)
+        document = std::make_unique<BinaryDataDocument>();
+    else if (format == PT_TML)
+        document = std::make_unique<XmlDataDocument>();
+    if (!document || stream == nullptr || document->Load(stream) != 1)
+        return;
+    for (DataNode* top = document->GetFirstChild(); top != nullptr; top = top->GetNextSibling())
+    {
+        if (top->AsDocumentNode() == nullptr)
+            continue;
+        for (DataNode* node = top->GetFirstChild(); node != nullptr; node = node->GetNextSibling())
+        {
+            const DataElement* element = node->AsElement();
+            if (element != nullptr && std::strcmp(element->GetName().CStr(), "DATA") == 0)
+                ApplyProfileElement(*element);
+        }
+    }
+}
+
+void GameOptions::ApplyProfileElement(const DataElement& element)
+{
+    ElementAttributes attributes(&element);
+    if (ProfileCarriesLanguage())
+    {
+        if (attributes.Has("lang"))
+            languageIndex = attributes.GetInt("lang");
+        // A profile written under another system language lets the player
+        // choose again.
+        if (attributes.Has("currsyslang") && attributes.GetInt("currsyslang") != GetSystemInfo().GetLanguage())
+            languageIndex = -1;
+    }
+    autoTargetting = attributes.GetInt("autoTargetting");
+    if (sounds_ != nullptr)
+    {
+        if (attributes.Has("mvol"))
+            sounds_->SetMusicVolume(attributes.GetFloat("mvol"));
+        if (attributes.Has("svol"))
+            sounds_->SetEffectsVolume(attributes.GetFloat("svol"));
+        if (attributes.Has("lvol"))
+            sounds_->SetLectorVolume(std::clamp(attributes.GetFloat("lvol"), 0.0f, 1.0f));
+    }
+    invert = attributes.GetInt("invert");
+    autoUp = attributes.GetInt("autoUp") != 0;
+    sixAxisOn = attributes.GetInt("sixAxisOn") != 0;
+    mouseSensitivity = attributes.GetFloat("mouseSensitivity");
+}
+
+bool GameOptions::SaveProfile() const
+{
+    std::unique_ptr<MemoryStream> stream = WriteProfile();
+    if (!stream)
+        return false;
+    SaveManager& saves = SaveManager::Instance();
+    SavePartList& parts = saves.NewParts();
+    parts.push_back(SavePart{SavePart::kProfile, PT_TML, std::move(stream)});
+    return saves.SaveProfile();
+}
+
+bool GameOptions::SaveIfChanged()
+{
+    if (changed == 0)
+        return false;
+    if (!SaveProfile())
+        return false;
+    changed = 0;
+    return true;
+}
+
+bool GameOptions::LoadProfile() const
+{
+    return SaveManager::Instance().LoadProfile();
+}
+
+bool GameOptions::ApplyLoadedProfile()
+{
+    SaveManager& saves = SaveManager::Instance();
+    saves.ParseLoaded();
+    if (SavePartList* parts = saves.GetParts())
+    {
+        for (SavePart& part : *parts)
+        {
+            if (part.kind == SavePart::kProfile && part.stream)
+                ReadProfile(part.stream.get(), part.format);
+        }
+    }
+    return true;
+}
+
+void GameOptions::ResetDefaults()
+{
+    autoTargetting = 1;
+    autoUp = true;
+    sixAxisOn = false;
+    if (sounds_ != nullptr)
+        sounds_->ResetVolumes();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/MemoryStream.h"
+
+#include <cstdint>
+#include <memory>
+
+class DataElement;
+class GameSoundManager;
+class Stream;
+
+// The player's control options and chosen language, and the profile that
+// stores them: an XML data document kept as the profile part of save slot 0,
+// which also carries the sound volumes of the game's sound manager.
+class GameOptions
+{
+public:
+    static constexpr float kDefaultMouseSensitivity = 0.5f;
+    static constexpr const char* kProfileKind = "CUST";
+    static constexpr const char* kProfileAuthor = "Velmora";
+    // The provider certificate every profile carries.
+    static constexpr std::uint64_t kProfileCertificate = 0x564C4D5350524F46ull;
+
+    static GameOptions& Instance();
+
+    // Volumes are written and read only while a sound manager is set.
+    void SetSoundManager(GameSoundManager* sounds) { sounds_ = sounds; }
+
+    // The saved profile in a write stream, or null when it cannot be opened.
+    std::unique_ptr<MemoryStream> WriteProfile() const;
+    // Format 3 reads the chunk form, 4 the XML form; anything else, or a
+    // stream that does not load, changes nothing.
+    void ReadProfile(Stream* stream, std::int32_t format);
+    // Hands the profile to the save manager as the part of slot 0.
+    bool SaveProfile() const;
+    // Saves when the options changed; true when a save started. A refused
+    // save keeps the options marked, so the next frame tries again.
+    bool SaveIfChanged();
+    bool LoadProfile() const;
+    // Reads every profile part of the load the save manager finished.
+    bool ApplyLoadedProfile();
+    void ResetDefaults();
+
+    std::int32_t languageIndex = -1;
+    std::int32_t invert = 0;
+    std::int32_t autoTargetting = 1;
+    bool autoUp = true;
+    bool sixAxisOn = false;
+    float mouseSensitivity = kDefaultMouseSensitivity;
+    std::int32_t changed = 0;
+
+private:
+    void ApplyProfileElement(const DataElement& element);
+
+    GameSoundManager* sounds_ = nullptr;
+};

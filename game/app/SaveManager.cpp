@@ -1,0 +1,351 @@
+#include "game/app/SaveManager.h"
+
+#include "game/app/CampaignList.h"
+#include "game/app/SlotImage.h"
+#include "game/app/TranslationTable.h"
+
+#include "core/MemoryManager.h"
+#include "core/OpenMode.h"
+#include "services/PlatformServices.h"
+#include "services/SlotEvent.h"
+#include "services/SlotSaveInfo.h"
+
+#include <cstdio>
+
+namespace
+{
+std::unique_ptr<SaveManager>& SaveManagerHolder()
+{
+    static std::unique_ptr<SaveManager> instance;
+    return instance;
+}
+
+// The key's own text; empty when the table has none.
+WString SaveTextOfKey(const char* key)
+{
+    if (key == nullptr || !GetTranslationTable().HasKey(key))
+        return WString();
+    return GetTranslationTable().Translate(key);
+}
+
+void AppendSaveText(WString& text, const WString& more)
+{
+    text.Append(more.CStr(), more.Length());
+}
+
+void AppendSaveAscii(WString& text, const char* ascii)
+{
+    AppendSaveText(text, WString::FromAscii(String(ascii)));
+}
+} // namespace
+
+SaveManager& SaveManager::Instance()
+{
+    std::unique_ptr<SaveManager>& instance = SaveManagerHolder();
+    if (!instance)
+        instance = std::make_unique<SaveManager>();
+    return *instance;
+}
+
+void SaveManager::DestroyInstance()
+{
+    SaveManagerHolder().reset();
+}
+
+SaveManager::SaveManager()
+{
+    PlatformServices* services = PlatformServices::Instance();
+    services->AddListener(&slotJobListener_);
+    services->GetSlotListEvents().AddListener(&slotListListener_);
+    RefreshIndicatorTexts();
+    services->SetSlotMode(false);
+}
+
+SaveManager::~SaveManager()
+{
+    Close();
+    PlatformServices* services = PlatformServices::Instance();
+    services->RemoveListener(&slotJobListener_);
+    services->GetSlotListEvents().RemoveListener(&slotListListener_);
+    PlatformServices::DestroyInstance();
+}
+
+SavePartList& SaveManager::NewParts()
+{
+    parts_ = std::make_unique<SavePartList>();
+    return *parts_;
+}
+
+bool SaveManager::Save(std::int32_t campaign, std::int32_t chapter, bool autosave)
+{
+    if (!parts_ || !OpenStream(false))
+        return false;
+    campaign_ = campaign;
+    chapter_ = chapter;
+    autosave_ = autosave;
+    if (!SlotImage::Write(*parts_, *image_))
+        return false;
+    RefreshIndicatorTexts();
+    PlatformServices* services = PlatformServices::Instance();
+    services->SetSlotMode(true);
+    // A refused job raises no event: reporting it keeps the poll from
+    // waiting for ever, and as no job writes from the image it goes at once
+    // so that a later save can start.
+    if (services->SaveSlot(MakeSlotNumber(campaign, chapter, autosave), image_->GetData(),
+                           static_cast<std::uint32_t>(image_->Size()), BuildSaveInfo()) == 1)
+        return true;
+    image_.reset();
+    return false;
+}
+
+bool SaveManager::LoadGame(std::int32_t campaign, std::int32_t chapter, bool autosave)
+{
+    if (loaded_ != nullptr)
+        return false;
+    campaign_ = -1;
+    chapter_ = -1;
+    RefreshIndicatorTexts();
+    PlatformServices* services = PlatformServices::Instance();
+    services->SetSlotMode(campaign != 0 || chapter != 0);
+    return services->LoadSlot(MakeSlotNumber(campaign, chapter, autosave), &loaded_, &loadedSize_) == 1;
+}
+
+bool SaveManager::ResaveLast()
+{
+    if (!image_ || campaign_ < 1)
+        return false;
+    RefreshIndicatorTexts();
+    PlatformServices* services = PlatformServices::Instance();
+    services->SetSlotMode(true);
+    return services->SaveSlot(MakeSlotNumber(campaign_, chapter_, autosave_), image_->GetData(),
+                              static_cast<std::uint32_t>(image_->Size()), BuildSaveInfo()) == 1;
+}
+
+bool SaveManager::ParseLoaded()
+{
+    if (!image_)
+        return false;
+    SavePartList& parts = NewParts();
+    if (!SlotImage::Read(static_cast<const std::uint8_t*>(loaded_), loadedSize_, parts))
+        return false;
+    for (const SavePart& part : parts)
+    {
+        if (part.kind == SavePart::kGameState)
+        {
+            RetainState(part.stream->GetData(), static_cast<std::uint32_t>(part.stream->Size()), part.format);
+            break;
+        }
+    }
+    return true;
+}
+
+bool SaveManager::RequestSlotList()
+{
+    PlatformServices* services = PlatformServices::Instance();
+    services->HasFreeSpace(PlatformServices::kRequiredBytes);
+    return services->EnumerateSlots(false) == 1;
+}
+
+void SaveManager::ResetState()
+{
+    SetState(kPending);
+    SetError(0);
+    SetErrorDetail(0);
+}
+
+void SaveManager::Close()
+{
+    // The part streams read from the loaded bytes: they go first.
+    parts_.reset();
+    if (image_)
+        image_->Close();
+    image_.reset();
+    FreeLoaded();
+}
+
+bool SaveManager::GetRetainedState(const std::uint8_t*& bytes, std::uint32_t& length, std::int32_t& format) const
+{
+    bytes = retained_.data();
+    length = static_cast<std::uint32_t>(retained_.size());
+    format = retainedFormat_;
+    return hasRetained_;
+}
+
+void SaveManager::RetainState(const void* bytes, std::uint32_t length, std::int32_t format)
+{
+    const auto* first = static_cast<const std::uint8_t*>(bytes);
+    retained_.assign(first, first + (first != nullptr ? length : 0));
+    retainedFormat_ = format;
+    hasRetained_ = true;
+}
+
+void SaveManager::ReleaseRetainedState()
+{
+    retained_.clear();
+    retained_.shrink_to_fit();
+    retainedFormat_ = 0;
+    hasRetained_ = false;
+}
+
+std::uint32_t SaveManager::MakeSlotNumber(std::int32_t campaign, std::int32_t chapter, bool autosave)
+{
+    return static_cast<std::uint32_t>(campaign * 1000 + (autosave ? 0 : chapter));
+}
+
+bool SaveManager::SplitSlotNumber(std::uint32_t slot, std::int32_t& campaign, std::int32_t& chapter)
+{
+    if (slot == 0)
+        return false;
+    campaign = static_cast<std::int32_t>(slot / 1000);
+    chapter = static_cast<std::int32_t>(slot % 1000);
+    return true;
+}
+
+WString SaveManager::GetSaveTitle()
+{
+    return Translate("translateTxtSaveTitle");
+}
+
+WString SaveManager::GetSaveSubtitle(std::int32_t campaign, std::int32_t chapter, bool autosave)
+{
+    if (campaign == 0 && chapter == 0)
+        return Translate("translateTxtSaveSubtitleProfile");
+    WString subtitle = Translate(autosave ? "translateTxtSaveAutosave" : "translateTxtSaveSavedGame");
+    const Campaign* found = CampaignList::Instance().FindCampaign(campaign);
+    if (found == nullptr)
+        return subtitle;
+    AppendSaveText(subtitle, SaveTextOfKey(found->name.CStr()));
+    if (const Chapter* part = found->FindChapter(chapter))
+    {
+        AppendSaveAscii(subtitle, " - ");
+        AppendSaveText(subtitle, SaveTextOfKey(part->name.CStr()));
+    }
+    return subtitle;
+}
+
+WString SaveManager::GetSaveDescription(std::int32_t campaign, std::int32_t chapter, std::uint32_t playSeconds)
+{
+    if (campaign == 0 && chapter == 0)
+        return Translate("translateTxtSaveDescriptionProfile");
+    WString description;
+    if (const Campaign* found = CampaignList::Instance().FindCampaign(campaign))
+    {
+        AppendSaveText(description, SaveTextOfKey("translateTxtSaveDescriptionCampaign"));
+        AppendSaveText(description, SaveTextOfKey(found->name.CStr()));
+        AppendSaveAscii(description, "\n");
+        if (const Chapter* part = found->FindChapter(chapter))
+        {
+            AppendSaveText(description, SaveTextOfKey("translateTxtSaveDescriptionChapter"));
+            AppendSaveText(description, SaveTextOfKey(part->name.CStr()));
+            AppendSaveAscii(description, "\n");
+        }
+    }
+    AppendSaveText(description, SaveTextOfKey("translateTxtSaveDescriptionTimePlaying"));
+    char time[48];
+    std::snprintf(time, sizeof(time), "%02u:%02u:%02u", playSeconds / 3600, playSeconds / 60 % 60, playSeconds % 60);
+    AppendSaveAscii(description, time);
+    return description;
+}
+
+void SaveManager::SlotJobListener::OnEvent(void* eventData)
+{
+    owner_.OnSlotEvent(*static_cast<const SlotEvent*>(eventData));
+}
+
+void SaveManager::SlotListListener::OnEvent(void* eventData)
+{
+    owner_.OnSlotList(*static_cast<const SlotListEvent*>(eventData));
+}
+
+void SaveManager::OnSlotEvent(const SlotEvent& event)
+{
+    if (event.kind == SlotEvent::kSave)
+    {
+        if (event.result != SlotEvent::kSuccess)
+        {
+            SetError(static_cast<std::int32_t>(event.result));
+            SetErrorDetail(static_cast<std::int32_t>(event.reserved));
+            SetState(kFailed);
+            return;
+        }
+        SetState(kSucceeded);
+    }
+    else if (event.kind == SlotEvent::kLoad)
+    {
+        if (event.result != SlotEvent::kSuccess)
+        {
+            SetError(static_cast<std::int32_t>(event.result));
+            SetState(kFailed);
+            return;
+        }
+        if (OpenStream(true))
+            SetState(kSucceeded);
+        else
+        {
+            SetError(0);
+            SetState(kFailed);
+        }
+    }
+}
+
+void SaveManager::OnSlotList(const SlotListEvent& event)
+{
+    slotNumbers_.clear();
+    if (event.result != SlotEvent::kSuccess)
+    {
+        SetState(kFailed);
+        return;
+    }
+    for (const SlotInfo& slot : event.slots)
+        slotNumbers_.push_back(slot.slot);
+    SetState(kSucceeded);
+}
+
+bool SaveManager::OpenStream(bool forRead)
+{
+    if (image_)
+        return false;
+    auto stream = std::make_unique<MemoryStream>();
+    const bool opened = forRead ? stream->Open(loaded_, loadedSize_, OpenMode::kRead)
+                                : stream->Open(nullptr, 0, OpenMode::kWrite);
+    if (!opened)
+    {
+        stream->Close();
+        campaign_ = 0;
+        chapter_ = 0;
+        autosave_ = false;
+        return false;
+    }
+    image_ = std::move(stream);
+    return true;
+}
+
+void SaveManager::RefreshIndicatorTexts()
+{
+    if (!indicatorTextsPending_ || !GetTranslationTable().HasKey("translateTxtLoading"))
+        return;
+    indicatorTextsPending_ = false;
+    PlatformServices* services = PlatformServices::Instance();
+    services->SetLoadingIndicator(Translate("translateTxtLoading"), String(kIndicatorPath), 1, 1);
+    services->SetSavingIndicator(Translate("translateTxtSaving"), String(kIndicatorPath), 1, 1);
+    const WString otherUser = Translate("translateSavingErrorCantLoadOtherUserSave");
+    if (!otherUser.IsEmpty())
+        services->SetOtherUserSaveMessage(otherUser);
+}
+
+SlotSaveInfo SaveManager::BuildSaveInfo() const
+{
+    SlotSaveInfo info;
+    info.description = GetSaveDescription(campaign_, chapter_, playSeconds_);
+    info.subtitle = GetSaveSubtitle(campaign_, chapter_, autosave_);
+    info.title = GetSaveTitle();
+    info.iconSourcePath = String(kIconPath);
+    return info;
+}
+
+void SaveManager::FreeLoaded()
+{
+    MemoryManager::Free(loaded_);
+    loaded_ = nullptr;
+    loadedSize_ = 0;
+}
