@@ -76,6 +76,12 @@ public:
     void SetOwnBone(const SkeletonBone* bone) { ownBone_ = bone; }
     const RefHolder<MaterialBinding>& GetMaterial() const { return material_; }
     const RefHolder<VertexBounds>& GetVertexBounds() const { return vertexBounds_; }
+    // Procedural parts are given their bounds by whoever fills them.
+    void SetBounds(const Vector4& boundsMin, const Vector4& boundsMax)
+    {
+        boundsMin_ = boundsMin;
+        boundsMax_ = boundsMax;
+    }
     const Matrix4& GetSelfMatrix() const { return selfMatrix_; }
     std::uint32_t GetLodLevel() const { return lodLevel_; }
 
