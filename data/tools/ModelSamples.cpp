@@ -10,6 +10,8 @@
 #include "core/XmlDataDocumentNode.h"
 #include "core/XmlDataElement.h"
 
+#include <utility>
+
 namespace ModelSamples
 {
 namespace
@@ -161,6 +163,22 @@ Model MakeLargeModel(std::size_t bytes)
         model.parts.push_back(std::move(part));
     }
     return model;
+}
+
+std::vector<MeshSamples::SampleFile> MakeSampleFiles()
+{
+    Model fighter = MakeLodModel();
+    fighter.animationName = "Fighter.ani";
+    fighter.locators.push_back({"Hand", "FIGHTER:Gun1", {1, 2, 3}});
+    std::vector<MeshSamples::SampleFile> files;
+    const std::pair<const char*, Model> models[] = {
+        {"cube", MakeTexturedCube()}, {"fighter", fighter}, {"skinned", MakeSkinnedModel()}};
+    for (const auto& [name, model] : models)
+    {
+        files.push_back({std::string(name) + ".mod", SaveModel(model, MeshSamples::Form::Binary)});
+        files.push_back({std::string(name) + "_xml.mod", SaveModel(model, MeshSamples::Form::Xml)});
+    }
+    return files;
 }
 
 void AppendModel(DataNode& header, const Model& model)

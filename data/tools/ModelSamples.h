@@ -62,6 +62,10 @@ Model MakeSkinnedModel();
 // until the document holds about that many bytes.
 Model MakeLargeModel(std::size_t bytes);
 
+// The sample model documents in both forms: the cube, the two detail
+// levels with locators and an animation name, and the skinned model.
+std::vector<MeshSamples::SampleFile> MakeSampleFiles();
+
 // Appends the model's "Root" element to a header of the document form.
 void AppendModel(DataNode& header, const Model& model);
 // The whole document in the form; empty when the form refuses it.

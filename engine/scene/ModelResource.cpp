@@ -166,9 +166,24 @@ void ModelResource::ReadFile(DAL_Device* device, const TextureRenameList& rename
     const std::unique_ptr<DataDocument> document = LoadModelTree(*stream, format);
     const DataElement* root = document != nullptr ? ModelRootElement(*document) : nullptr;
     if (root != nullptr)
-        ReadDocument(*root, false);
+        ReadTree(device, *root, false, renames);
     else
         std::fprintf(stderr, "Model \"%s\": not a data document; the model is empty\n", filePath_.CStr());
+}
+
+void ModelResource::LoadFrom(DataReader& reader)
+{
+    if (IsLoaded())
+        return;
+    ModelManager* manager = ExistingModelManager();
+    DAL_Device* device = manager != nullptr ? manager->GetDevice() : nullptr;
+    TextureRenameList renames;
+    String path;
+    ParseTextureRenames(name_, renames, path);
+    if (device != nullptr)
+        ReadStream(device, reader, renames);
+    ComputeBounds();
+    MarkLoaded();
 }
 
 void ModelResource::ReadStream(DAL_Device* device, DataReader& reader, const TextureRenameList& renames)
@@ -207,11 +222,20 @@ void ModelResource::ReadStream(DAL_Device* device, DataReader& reader, const Tex
 
 void ModelResource::ReadDocument(const DataElement& root, bool skipAnimation)
 {
+    if (IsLoaded())
+        return;
     ModelManager* manager = ExistingModelManager();
-    DAL_Device* device = manager != nullptr ? manager->GetDevice() : nullptr;
     TextureRenameList renames;
     String path;
     ParseTextureRenames(name_, renames, path);
+    ReadTree(manager != nullptr ? manager->GetDevice() : nullptr, root, skipAnimation, renames);
+    ComputeBounds();
+    MarkLoaded();
+}
+
+void ModelResource::ReadTree(DAL_Device* device, const DataElement& root, bool skipAnimation,
+                             const TextureRenameList& renames)
+{
     if (!skipAnimation)
     {
         if (const DataAttribute* animation = root.FindAttribute("AnimationName"))

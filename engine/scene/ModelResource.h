@@ -58,8 +58,11 @@ public:
     // Refills lost device buffers from the file; see InvalidateBuffers.
     void RestoreBuffers();
     void FlagBuffersLost();
-    // The same reading as Load over a document tree's root element.
+    // The same reading as Load over a document tree's root element, in
+    // place of the file; nothing when loaded.
     void ReadDocument(const DataElement& root, bool skipAnimation);
+    // Load from a pulled document instead of the file; nothing when loaded.
+    void LoadFrom(DataReader& reader);
     // Appends a "Root" element; locators are not written.
     void Write(DataNode& parent);
     void CloneLocators(std::vector<ModelLocator>& list);
@@ -100,6 +103,7 @@ private:
     void CopyFromTemplate(const TextureRenameList& renames);
     void ReadFile(DAL_Device* device, const TextureRenameList& renames);
     void ReadStream(DAL_Device* device, DataReader& reader, const TextureRenameList& renames);
+    void ReadTree(DAL_Device* device, const DataElement& root, bool skipAnimation, const TextureRenameList& renames);
     void ReadAnimationName(const char* value);
     void ReadLocator(DataElementReader& element);
     void ReadLocatorElement(const DataElement& element);
