@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
-#include <ranges>
 
 namespace
 {
@@ -95,9 +94,18 @@ void SampleKeyRecords(const std::uint8_t* records, std::uint32_t count, float ti
     }
     // The first key from 1 on whose frame is not below the truncated one:
     // key 0 lies below it and the copy of the last key does not.
-    const auto keys = std::views::iota(std::uint32_t{1}, count + 1);
-    const std::uint32_t high = *std::ranges::partition_point(
-        keys, [&](std::uint32_t index) { return SampledKeyFrame(format, records, index) < frame; });
+    // (A plain bisection: clang cannot take libstdc++ 12's iota view into
+    // the ranges algorithms.)
+    std::uint32_t low = 1;
+    std::uint32_t high = count + 1;
+    while (low < high)
+    {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (SampledKeyFrame(format, records, middle) < frame)
+            low = middle + 1;
+        else
+            high = middle;
+    }
     const std::uint32_t index = frame < SampledKeyFrame(format, records, high) ? high - 1 : high;
     const SampledKey key = LoadSampledKey(format, records, index);
     const SampledKey next = LoadSampledKey(format, records, index + 1);
