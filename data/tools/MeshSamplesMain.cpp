@@ -1,10 +1,14 @@
 #include "tools/MeshSamples.h"
+#include "tools/ModelSamples.h"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
-// mesh-samples <folder>: writes the sample models into the folder.
+// mesh-samples <folder>: writes the sample meshes and model documents into
+// the folder.
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -12,7 +16,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: mesh-samples <folder>\n");
         return 2;
     }
-    for (const MeshSamples::SampleFile& file : MeshSamples::MakeSampleFiles())
+    std::vector<MeshSamples::SampleFile> files = MeshSamples::MakeSampleFiles();
+    for (MeshSamples::SampleFile& file : ModelSamples::MakeSampleFiles())
+        files.push_back(std::move(file));
+    for (const MeshSamples::SampleFile& file : files)
     {
         const std::string path = std::string(argv[1]) + "/" + file.name;
         std::ofstream out(path, std::ios::binary);

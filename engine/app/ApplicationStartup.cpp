@@ -25,6 +25,7 @@
 #include "render/MaterialManager.h"
 #include "render/Renderer.h"
 #include "scene/AnimationManager.h"
+#include "scene/ModelManager.h"
 #include "scene/VisualEffectManager.h"
 #include "script/ActionFlagRegistry.h"
 #include "script/EnvelopeSetManager.h"
@@ -105,6 +106,9 @@ Application::~Application()
         MaterialManager::Destroy();
         Record("delete ComputeProgramManager");
         DestroyComputeProgramManager();
+        // Models still held are let go with a log line.
+        Record("delete ModelManager");
+        DestroyModelManager();
         // The particle caches take the manager's lock; they go first.
         StopParticleEffects();
         Record("delete VisualEffectManager");

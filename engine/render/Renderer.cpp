@@ -32,6 +32,7 @@
 #include "scene/SceneObject.h"
 #include "scene/SceneRegistry.h"
 #include "scene/AnimationManager.h"
+#include "scene/ModelManager.h"
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
 #include "dal/DAL_Types.h"
@@ -270,6 +271,8 @@ void Renderer::Shutdown()
 {
     if (device == nullptr)
         return;
+    if (ModelManager* models = ExistingModelManager())
+        models->PurgeUnused(0, 0);
     if (AnimationManager* animations = ExistingAnimationManager())
         animations->PurgeUnused(0);
     VisualEffectManager* effects = GetVisualEffectManager();
@@ -278,6 +281,8 @@ void Renderer::Shutdown()
     DeleteEffectObjects();
     effects->ReleaseAll();
     DeleteAllSceneObjects();
+    if (ModelManager* models = ExistingModelManager())
+        models->Clear();
     if (MaterialManager* materials = MaterialManager::Peek())
         materials->ReleaseAll();
     GetComputeProgramManager()->DestroyAll();
@@ -606,6 +611,8 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
     context->Unacquire();
     if (AnimationManager* animations = ExistingAnimationManager())
         animations->PurgeUnused(AnimationManager::kFramePurgeAge);
+    if (ModelManager* models = ExistingModelManager())
+        models->PurgeUnused(ModelManager::kFramePurgeAge, ModelManager::kFrameMorphPurgeAge);
     if (MaterialManager* materials = MaterialManager::Peek())
         materials->Evict(MaterialManager::kEvictAge);
     device->Present(window, verticalSync, keepWindowSize);
@@ -825,10 +832,15 @@ void Renderer::OnDeviceLost()
 {
     if (device == nullptr)
         return;
+    ModelManager* models = ExistingModelManager();
+    if (models != nullptr)
+        models->PurgeUnused(0, 0);
     GetFontManager()->OnDeviceLost();
     if (debugText != nullptr)
         debugText->OnDeviceLost();
     device->OnResourcesReleased();
+    if (models != nullptr)
+        models->InvalidateBuffers();
 }
 
 void Renderer::OnDeviceReset()
@@ -927,6 +939,8 @@ void Renderer::GetReflectionTexture(RefHolder<DAL_Texture>& out, std::int32_t in
 
 void Renderer::FlushCaches()
 {
+    if (ModelManager* models = ExistingModelManager())
+        models->PurgeUnused(0, 0);
     if (AnimationManager* animations = ExistingAnimationManager())
         animations->PurgeUnused(0);
     if (device != nullptr)
@@ -935,8 +949,7 @@ void Renderer::FlushCaches()
 
 void Renderer::ReloadResources(bool effects, bool deviceCaches, bool models, bool animations, bool particles)
 {
-    // Models and particles are reloaded by their own managers.
-    static_cast<void>(models);
+    // Particles are reloaded by their own manager.
     static_cast<void>(particles);
     if (frameBegun)
         return;
@@ -946,6 +959,8 @@ void Renderer::ReloadResources(bool effects, bool deviceCaches, bool models, boo
         EffectManager::Instance().ReloadAll();
     if (animations)
         GetAnimationManager()->ReloadAll();
+    if (models)
+        GetModelManager()->ReloadAll();
 }
 
 void Renderer::ReloadEffect(const char* name)

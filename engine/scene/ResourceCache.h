@@ -68,6 +68,29 @@ public:
         return RefHolder<T>::Adopt(resource);
     }
 
+    // The first named resource in key order that matches, else the first
+    // released one, which comes back to life; a reference added, or an
+    // empty holder.
+    template <typename Match>
+    RefHolder<T> FindOrReviveFirst(Match match)
+    {
+        const CriticalSectionGuard guard(lock_);
+        for (const auto& [key, resource] : named_)
+        {
+            if (match(*resource))
+            {
+                resource->AddRef();
+                return RefHolder<T>::Adopt(resource);
+            }
+        }
+        for (const auto& [key, resource] : released_)
+        {
+            if (match(*resource))
+                return FindOrRevive(key);
+        }
+        return {};
+    }
+
     void AddNamed(std::uint64_t key, T* resource)
     {
         const CriticalSectionGuard guard(lock_);

@@ -149,6 +149,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "delete AnimationManager",
         "delete MaterialManager",
         "delete ComputeProgramManager",
+        "delete ModelManager",
         "delete VisualEffectManager",
         "delete SoundManager",
         "delete BlockFactory",

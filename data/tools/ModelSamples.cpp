@@ -1,0 +1,198 @@
+#include "tools/ModelSamples.h"
+
+#include "core/BinaryDataDocument.h"
+#include "core/BinaryDataDocumentNode.h"
+#include "core/BinaryDataElement.h"
+#include "core/DataElement.h"
+#include "core/MemoryStream.h"
+#include "core/OpenMode.h"
+#include "core/XmlDataDocument.h"
+#include "core/XmlDataDocumentNode.h"
+#include "core/XmlDataElement.h"
+
+#include <utility>
+
+namespace ModelSamples
+{
+namespace
+{
+template <typename Element>
+void AppendPart(DataNode& root, const Part& part)
+{
+    auto* mesh = new Element("Mesh");
+    root.AppendChild(mesh);
+    if (!part.name.empty())
+        mesh->AddString("Name", part.name.c_str());
+    else
+        mesh->AddU64("NameMD5", part.nameId);
+    mesh->AddMatrix("SelfMatrix", part.selfMatrix.data());
+    mesh->AddU32("Flags", part.flags);
+    mesh->AddU32("LodLevel", part.lodLevel);
+    if (!part.effect.empty())
+    {
+        auto* material = new Element("Material");
+        mesh->AppendChild(material);
+        material->AddString("ShaderName", part.effect.c_str());
+        material->AddU32("NumShells", 1);
+        material->AddFloat("ShellsDistance", 0.0f);
+        if (!part.texture.empty())
+            material->AddString("Tex0Name", part.texture.c_str());
+    }
+    MeshSamples::AppendMeshElements(*mesh, part.mesh);
+    if (part.boneIds.empty())
+        return;
+    auto* bones = new Element("Bones");
+    mesh->AppendChild(bones);
+    bones->AddU32("Count", static_cast<std::uint32_t>(part.boneIds.size()));
+    auto* ids = new Element("BonesMD5");
+    ids->SetData(part.boneIds.data(), static_cast<std::uint32_t>(part.boneIds.size() * 8), true);
+    ids->SetDataType(ValueType::U64);
+    bones->AppendChild(ids);
+    auto* poses = new Element("BindPose");
+    poses->SetData(part.bindPoses.data(), static_cast<std::uint32_t>(part.bindPoses.size() * 64), true);
+    poses->SetDataType(ValueType::MAT);
+    bones->AppendChild(poses);
+}
+
+template <typename Element>
+void AppendModelOf(DataNode& header, const Model& model)
+{
+    auto* root = new Element("Root");
+    header.AppendChild(root);
+    if (!model.animationName.empty())
+        root->AddString("AnimationName", model.animationName.c_str());
+    for (const Part& part : model.parts)
+        AppendPart<Element>(*root, part);
+    for (const Locator& locator : model.locators)
+    {
+        auto* element = new Element("Locator");
+        root->AppendChild(element);
+        element->AddString("Name", locator.name.c_str());
+        element->AddString("GameName", locator.gameName.c_str());
+        element->AddVector("LocalPosition", Vec4Value{locator.position[0], locator.position[1], locator.position[2], 1.0f});
+    }
+}
+
+template <typename Document, typename Header, typename Element>
+std::vector<std::uint8_t> SaveModelOf(const Model& model)
+{
+    Document document;
+    auto* header = new Header("MODL", std::uint64_t{0x4D4F444C}, "model-samples", "", 1u, 0u, 0u);
+    document.AppendChild(header);
+    AppendModelOf<Element>(*header, model);
+    MemoryStream stream;
+    stream.Open(nullptr, 0, OpenMode::kWrite);
+    if (document.Save(&stream) != 1)
+        return {};
+    const auto* bytes = static_cast<const std::uint8_t*>(stream.GetData());
+    return std::vector<std::uint8_t>(bytes, bytes + stream.Size());
+}
+
+Part CubePart(const char* name, std::uint32_t lodLevel)
+{
+    Part part;
+    part.name = name;
+    part.lodLevel = lodLevel;
+    part.texture = "Cube.dds";
+    part.mesh = MeshSamples::MakeTexturedCube();
+    return part;
+}
+} // namespace
+
+Matrix Identity()
+{
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+Matrix Translation(float x, float y, float z)
+{
+    Matrix matrix = Identity();
+    matrix[12] = x;
+    matrix[13] = y;
+    matrix[14] = z;
+    return matrix;
+}
+
+Model MakeTexturedCube()
+{
+    Model model;
+    model.parts.push_back(CubePart("Cube", 0));
+    return model;
+}
+
+Model MakeLodModel()
+{
+    Model model;
+    model.parts.push_back(CubePart("Near", 0));
+    model.parts.push_back(CubePart("Far", 2));
+    return model;
+}
+
+Model MakeSkinnedModel()
+{
+    Model model = MakeTexturedCube();
+    Part skin;
+    skin.name = "Skin";
+    skin.selfMatrix = Translation(5, 0, 0);
+    skin.mesh = MeshSamples::MakeSkinnedTriangle();
+    skin.boneIds = {0x1111, 0x2222};
+    skin.bindPoses = {Translation(1, 2, 3), Translation(0, -1, 0)};
+    skin.bindPoses[1][0] = 2.0f;
+    model.parts.push_back(skin);
+    return model;
+}
+
+Model MakeLargeModel(std::size_t bytes)
+{
+    Model model;
+    const MeshSamples::Mesh cube = MeshSamples::MakeTexturedCube();
+    std::size_t held = 0;
+    for (int index = 0; held < bytes; ++index)
+    {
+        Part part = CubePart(("Part" + std::to_string(index)).c_str(), 0);
+        // Copies of the cube, moved apart, in one mesh of at most 60000 vertices.
+        while (part.mesh.vertexCount + cube.vertexCount <= 60000 && held < bytes)
+        {
+            const auto first = static_cast<std::uint16_t>(part.mesh.vertexCount);
+            part.mesh.vertexBytes.insert(part.mesh.vertexBytes.end(), cube.vertexBytes.begin(), cube.vertexBytes.end());
+            for (const std::uint16_t index16 : cube.indices)
+                part.mesh.indices.push_back(static_cast<std::uint16_t>(first + index16));
+            part.mesh.vertexCount += cube.vertexCount;
+            held += cube.vertexBytes.size() + cube.indices.size() * 2;
+        }
+        model.parts.push_back(std::move(part));
+    }
+    return model;
+}
+
+std::vector<MeshSamples::SampleFile> MakeSampleFiles()
+{
+    Model fighter = MakeLodModel();
+    fighter.animationName = "Fighter.ani";
+    fighter.locators.push_back({"Hand", "FIGHTER:Gun1", {1, 2, 3}});
+    std::vector<MeshSamples::SampleFile> files;
+    const std::pair<const char*, Model> models[] = {
+        {"cube", MakeTexturedCube()}, {"fighter", fighter}, {"skinned", MakeSkinnedModel()}};
+    for (const auto& [name, model] : models)
+    {
+        files.push_back({std::string(name) + ".mod", SaveModel(model, MeshSamples::Form::Binary)});
+        files.push_back({std::string(name) + "_xml.mod", SaveModel(model, MeshSamples::Form::Xml)});
+    }
+    return files;
+}
+
+void AppendModel(DataNode& header, const Model& model)
+{
+    if (header.GetFlavour() == DataFlavour::kXml)
+        AppendModelOf<XmlDataElement>(header, model);
+    else
+        AppendModelOf<BinaryDataElement>(header, model);
+}
+
+std::vector<std::uint8_t> SaveModel(const Model& model, MeshSamples::Form form)
+{
+    if (form == MeshSamples::Form::Xml)
+        return SaveModelOf<XmlDataDocument, XmlDataDocumentNode, XmlDataElement>(model);
+    return SaveModelOf<BinaryDataDocument, BinaryDataDocumentNode, BinaryDataElement>(model);
+}
+} // namespace ModelSamples

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "tools/MeshSamples.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Whole model documents (".mod"): a "Root" element with an optional
+// animation name, one "Mesh" element per part with its placement, flags,
+// detail level, "Material" and optional "Bones", and "Locator" elements.
+// Built with the document tree API, independently of the engine's model
+// classes, for the tests' fixtures and the benchmark.
+namespace ModelSamples
+{
+using Matrix = std::array<float, 16>;
+
+Matrix Identity();
+Matrix Translation(float x, float y, float z);
+
+struct Part
+{
+    // An empty name writes nameId as "NameMD5" instead.
+    std::string name;
+    std::uint64_t nameId = 0;
+    Matrix selfMatrix = Identity();
+    std::uint32_t flags = 0;
+    std::uint32_t lodLevel = 0;
+    // The stored effect name; no "Material" element when empty.
+    std::string effect = "Default.shd";
+    // "Tex0Name" when not empty.
+    std::string texture;
+    MeshSamples::Mesh mesh;
+    // Skinned when not empty: one identifier and one bind pose a bone.
+    std::vector<std::uint64_t> boneIds;
+    std::vector<Matrix> bindPoses;
+};
+
+struct Locator
+{
+    std::string name;
+    std::string gameName;
+    std::array<float, 3> position{};
+};
+
+struct Model
+{
+    // Not written when empty.
+    std::string animationName;
+    std::vector<Part> parts;
+    std::vector<Locator> locators;
+};
+
+// The textured cube as one part "Cube" with the texture "Cube.dds".
+Model MakeTexturedCube();
+// Two cubes of detail levels 0 and 2 only.
+Model MakeLodModel();
+// A skinned triangle over two bones beside the cube.
+Model MakeSkinnedModel();
+// A cube of that many parts, each made of copies of the cube's geometry
+// until the document holds about that many bytes.
+Model MakeLargeModel(std::size_t bytes);
+
+// The sample model documents in both forms: the cube, the two detail
+// levels with locators and an animation name, and the skinned model.
+std::vector<MeshSamples::SampleFile> MakeSampleFiles();
+
+// Appends the model's "Root" element to a header of the document form.
+void AppendModel(DataNode& header, const Model& model);
+// The whole document in the form; empty when the form refuses it.
+std::vector<std::uint8_t> SaveModel(const Model& model, MeshSamples::Form form);
+} // namespace ModelSamples

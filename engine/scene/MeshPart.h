@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/Matrix4.h"
+#include "core/RefCounted.h"
+#include "core/RefHolder.h"
+#include "core/String.h"
+#include "core/Vector4.h"
+#include "render/TextureRename.h"
+#include "scene/MeshBuffer.h"
+
+#include <cstdint>
+#include <vector>
+
+class DAL_Device;
+class DataElement;
+class DataElementReader;
+class DataNode;
+class MaterialBinding;
+class MaterialDesc;
+class SkeletonBone;
+class VertexBounds;
+
+// One drawable piece of a model: its geometry, one material binding, its
+// placement in the model, a detail level and, when skinned, the bones that
+// deform it with their inverse bind poses. Documents hold the bind poses;
+// memory holds their inverses.
+class MeshPart : public RefCounted
+{
+public:
+    // Each skin palette matrix is premultiplied by the part's own bone.
+    static constexpr std::uint32_t kPremultiplyOwnBone = 0x1;
+    // Set on parts built in code.
+    static constexpr std::uint32_t kProcedural = 0x2;
+    // The default-light flag of draws follows the owner's other light bit.
+    static constexpr std::uint32_t kLightFollowsOwner = 0x4;
+
+    // From a pulled "Mesh" element: the reader is made on its start and,
+    // on return, stands on the first node after it. A part read while the
+    // document ends early keeps what arrived.
+    static RefHolder<MeshPart> Read(DAL_Device& device, DataElementReader& mesh, const TextureRenameList& renames);
+    // The same from a "Mesh" element of a document tree.
+    static RefHolder<MeshPart> ReadElement(DAL_Device& device, const DataElement& mesh,
+                                           const TextureRenameList& renames);
+    // A copy for a model cloned from a loaded one: shares the geometry, and
+    // binds the source's material again with the renames.
+    MeshPart(const MeshPart& source, const TextureRenameList& renames);
+    // A part built in code, with dynamic buffers in the effect's formats.
+    MeshPart(DAL_Device& device, const char* name, std::int32_t vertexCount, std::uint32_t indexCount,
+             const MaterialDesc& description, bool asynchronous, std::uint32_t vertexCopies,
+             std::uint32_t indexCopies, const RefHolder<DAL_VertexDeclaration>& declaration, std::int32_t stride);
+    MeshPart(const MeshPart&) = delete;
+    MeshPart& operator=(const MeshPart&) = delete;
+
+    // Appends a "Mesh" element of the parent's document form.
+    void Write(DataNode& parent) const;
+
+    void FlagBuffersLost();
+    // Refills the geometry from the part's element of the re-read document
+    // and clears the lost flag; false when the buffer refused the element.
+    bool RestoreBuffers(const DataElement& mesh);
+    bool BuffersLost() const { return meshBuffer_ && meshBuffer_->contentsLost; }
+
+    const String& GetName() const { return name_; }
+    std::uint64_t GetNameId() const { return nameId_; }
+    std::uint32_t GetFlags() const { return flags_; }
+    const RefHolder<MeshBuffer>& GetMeshBuffer() const { return meshBuffer_; }
+    const Vector4& GetBoundsMin() const { return boundsMin_; }
+    const Vector4& GetBoundsMax() const { return boundsMax_; }
+    std::uint32_t GetBoneCount() const { return static_cast<std::uint32_t>(boneIds_.size()); }
+    const std::vector<std::uint64_t>& GetBoneIds() const { return boneIds_; }
+    const std::vector<Matrix4>& GetInverseBindPoses() const { return inverseBindPoses_; }
+    const std::vector<const SkeletonBone*>& GetBones() const { return bones_; }
+    std::vector<const SkeletonBone*>& GetBones() { return bones_; }
+    std::vector<Matrix4>& GetSkinPalette() { return skinPalette_; }
+    const SkeletonBone* GetOwnBone() const { return ownBone_; }
+    void SetOwnBone(const SkeletonBone* bone) { ownBone_ = bone; }
+    const RefHolder<MaterialBinding>& GetMaterial() const { return material_; }
+    const RefHolder<VertexBounds>& GetVertexBounds() const { return vertexBounds_; }
+    // Procedural parts are given their bounds by whoever fills them.
+    void SetBounds(const Vector4& boundsMin, const Vector4& boundsMax)
+    {
+        boundsMin_ = boundsMin;
+        boundsMax_ = boundsMax;
+    }
+    const Matrix4& GetSelfMatrix() const { return selfMatrix_; }
+    std::uint32_t GetLodLevel() const { return lodLevel_; }
+
+private:
+    MeshPart();
+    ~MeshPart() override;
+
+    void SetName(const char* name);
+    // Sizes the four bone arrays; 0 frees them.
+    void AllocateBones(std::uint32_t count);
+    // Replaces the read bind poses by their inverses; a singular one
+    // becomes the identity.
+    void InvertBindPoses();
+    void TakeBounds();
+
+    String name_;
+    std::uint64_t nameId_ = 0;
+    std::uint32_t flags_ = 0;
+    RefHolder<MeshBuffer> meshBuffer_;
+    Vector4 boundsMin_{};
+    Vector4 boundsMax_{};
+    std::vector<std::uint64_t> boneIds_;
+    std::vector<const SkeletonBone*> bones_;
+    std::vector<Matrix4> inverseBindPoses_;
+    std::vector<Matrix4> skinPalette_;
+    const SkeletonBone* ownBone_ = nullptr;
+    RefHolder<MaterialBinding> material_;
+    RefHolder<VertexBounds> vertexBounds_;
+    Matrix4 selfMatrix_;
+    std::uint32_t lodLevel_ = 0;
+};
