@@ -11,6 +11,7 @@
 #include "scene/ModelLocator.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -115,7 +116,9 @@ private:
     std::uint64_t nameId_;
     String filePath_;
     std::uint64_t fileId_;
-    std::uint32_t flags_ = 0;
+    // A variant reads its template's flags while the loader thread may
+    // still be writing them.
+    std::atomic<std::uint32_t> flags_ = 0;
     std::vector<RefHolder<MeshPart>> parts_;
     Vector4 boundsMin_{};
     Vector4 boundsMax_{};
