@@ -1,21 +1,8 @@
 #include "render/RenderItem.h"
 
+#include "core/VectorMath.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
-
-#include <cmath>
-
-namespace
-{
-// Divides by the length of x, y and z; zero stays zero.
-Vector4 NormalizeShadowDirection(const Vector4& v)
-{
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (length == 0.0f)
-        return Vector4{};
-    return Vector4{v.x / length, v.y / length, v.z / length, v.w / length};
-}
-} // namespace
 
 void RenderItem::Reset()
 {
@@ -56,8 +43,8 @@ Vector4 RenderItem::GetShadowLightDirection(const Sky& sky) const
     const Vector4 sum{luminance * sun.x, luminance * sun.y, luminance * sun.z, luminance * sun.w};
     if (sum.x == 0.0f && sum.y == 0.0f && sum.z == 0.0f && sum.w == 0.0f)
         return sum;
-    return NormalizeShadowDirection(Vector4{-sum.x * ownerDirection.x, -sum.y * ownerDirection.y,
-                                            -sum.z * ownerDirection.z, -sum.w * ownerDirection.w});
+    return Normalize3(Vector4{-sum.x * ownerDirection.x, -sum.y * ownerDirection.y, -sum.z * ownerDirection.z,
+                              -sum.w * ownerDirection.w});
 }
 
 Matrix4 RenderItem::GetPlanarShadowMatrix(const Sky& sky) const
