@@ -64,6 +64,17 @@ function(tolv_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
+# tolv_game_library(<target> [DEPENDS <libs...>])
+# A library of the game: as tolv_library, but its own headers are reached as
+# "game/<folder>/<Header>.h" from the repository root, so they never shadow
+# an engine header of the same folder name. The game libraries call into one
+# another; programs link them as one group (TOLV_GAME_LIBRARIES).
+function(tolv_game_library target)
+  tolv_library(${target} ${ARGN})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+endfunction()
+set(TOLV_GAME_LIBRARIES "$<LINK_GROUP:RESCAN,tolv_game_app,tolv_game_world>")
+
 # tolv_add_gtest_suites(<target> LABELS <labels...> [PER_CASE <suites...>])
 # Registers the GoogleTest program <target> with CTest, one test per suite:
 # a sanitizer build's start-up costs more than most of its cases, so each

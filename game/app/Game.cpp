@@ -1,0 +1,580 @@
+#include "game/app/Game.h"
+
+#include "game/app/CampaignList.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameScreens.h"
+#include "game/app/GameSoundManager.h"
+#include "game/app/InputControls.h"
+#include "game/app/Localisation.h"
+#include "game/app/MusicChoice.h"
+#include "game/app/SaveManager.h"
+#include "game/app/ScreenWork.h"
+#include "game/app/ScreenshotName.h"
+#include "game/app/TranslationTable.h"
+#include "game/world/ParameterDatabase.h"
+
+#include "app/InputManager.h"
+#include "core/CriticalSection.h"
+#include "core/HostNames.h"
+#include "core/RuntimeRandom.h"
+#include "core/VectorMath.h"
+#include "render/Camera.h"
+#include "render/Renderer.h"
+#include "render/Sky.h"
+#include "render/SkyParameters.h"
+#include "sound/SoundManager.h"
+#include "ui/Canvas2D.h"
+#include "ui/Text2D.h"
+#include "vfs/ResourceManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+namespace
+{
+    // The text alignment bits of the interface: right edge at x, bottom at y;
+    // centred on x and on y.
+    constexpr std::uint32_t kGameAlignBottomRight = 5;
+    constexpr std::uint32_t kGameAlignCentred = 10;
+    constexpr std::int32_t kGameTextFont = 1;
+    constexpr std::int32_t kGameNoticeFont = 13;
+    constexpr std::uint32_t kGameVersionColour = 0xAAFFCC99u;
+    constexpr const char* kGameVersionText = "ver.1.1";
+
+    std::unique_ptr<Game>& GameHolder()
+    {
+        static std::unique_ptr<Game> game;
+        return game;
+    }
+
+    double GameSteadySeconds()
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+}
+
+Game::Game() : noticeClock_(GameSteadySeconds) {}
+
+Game::~Game()
+{
+    if (listenersRegistered_)
+        listeners_.Unregister();
+    if (fileHandlerAdded_)
+        GetResourceManager().RemoveEventHandler({this, &Game::OnFileEvent});
+}
+
+Game& Game::Instance()
+{
+    std::unique_ptr<Game>& game = GameHolder();
+    if (!game)
+        game = std::make_unique<Game>();
+    return *game;
+}
+
+void Game::DestroyInstance()
+{
+    GameHolder().reset();
+}
+
+void Game::PreInit()
+{
+    fileHandlerAdded_ = GetResourceManager().AddEventHandler({this, &Game::OnFileEvent}) || fileHandlerAdded_;
+}
+
+void Game::OnFileEvent(void* game, const FileSystemEvent* event)
+{
+    if (event && !event->path.IsEmpty())
+        static_cast<Game*>(game)->AppendReportedFile(event->path);
+}
+
+void Game::AppendReportedFile(const String& path)
+{
+    CriticalSectionGuard guard(listeners_.GetServiceLock());
+    if (std::find(reportedFiles_.begin(), reportedFiles_.end(), path) == reportedFiles_.end())
+        reportedFiles_.push_back(path);
+    fileFlag.store(1, std::memory_order_release);
+}
+
+void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
+{
+    GameOptions& options = GameOptions::Instance();
+    profileLoadPending = options.LoadProfile();
+
+    width = backBufferWidth;
+    height = backBufferHeight;
+    aspect = width > 0 ? static_cast<float>(height) / static_cast<float>(width) : 0.0f;
+    inverseWidth = width > 0 ? 1.0f / static_cast<float>(width) : 0.0f;
+    hudShown = true;
+    paused = false;
+    missionIdle = false;
+    debugSounds = false;
+    leaderboardPageSize = kLeaderboardPageSize;
+    SetupRenderer();
+
+    if (GetSoundManager())
+    {
+        sounds_ = std::make_unique<GameSoundManager>();
+        options.SetSoundManager(sounds_.get());
+    }
+    ParameterDatabase::Instance().Load(true);
+    if (screens_)
+    {
+        screens_->Load(aspect, true);
+        screens_->InitInput();
+    }
+    // The input controls read the engine's devices; without them the game
+    // runs on its screens alone.
+    if (ExistingInputManager())
+        input_ = &InputControls::Instance();
+
+    Localisation& localisation = Localisation::Instance();
+    localisation.LoadOrder();
+    if (options.languageIndex >= 0)
+    {
+        localisation.SetLanguageIndex(options.languageIndex);
+        localisation.LoadLanguage();
+    }
+}
+
+void Game::SetupRenderer() const
+{
+    Renderer* renderer = PeekStartedRenderer();
+    if (!renderer)
+        return;
+    if (Camera* camera = renderer->camera)
+    {
+        camera->aspect = aspect > 0.0f ? 1.0f / aspect : 1.0f;
+        camera->nearDistance = 1.0f;
+        camera->farDistance = 1024.0f;
+        camera->dirty = true;
+    }
+    Sky* sky = renderer->GetSky();
+    if (sky)
+        sky->skyBoxVisible = false;
+    if (renderer->cascadeCount == 4)
+    {
+        renderer->SetShadowRange(375.0f);
+        const float splits[4] = {0.0266667f, 0.133333f, 0.4f, 1.0f};
+        for (std::uint32_t cascade = 0; cascade < 4; ++cascade)
+            renderer->SetShadowCascadeValue(cascade, splits[cascade], true);
+    }
+    else
+    {
+        renderer->SetShadowRange(250.0f);
+        const float splits[3] = {0.04f, 0.2f, 1.0f};
+        for (std::uint32_t cascade = 0; cascade < 3; ++cascade)
+            renderer->SetShadowCascadeValue(cascade, splits[cascade], true);
+    }
+    if (!sky)
+        return;
+    SkyParameters parameters = sky->GetParameters();
+    const Vector4 sun = Normalize3({1.0f, 0.0f, 1.0f, 0.0f});
+    parameters.sunDirection = sun;
+    parameters.skySunDirection = sun;
+    parameters.sunColor = {2.0f, 2.0f, 2.0f, 1.0f};
+    parameters.skySunColor = {2.0f, 2.0f, 2.0f, 1.0f};
+    parameters.ambientColor = {0.0f, 0.0f, 0.0f, 1.0f};
+    parameters.skyAmbientColor = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The five scalars that follow the sky's colours, and their flag.
+    parameters.cloudsDensity = 0.12f;
+    parameters.starFactor = 5.0f;
+    parameters.flareStrength = 0.45f;
+    parameters.flareFadeTime = 64.0f;
+    parameters.flareQuerySize = 0.5f;
+    parameters.flattenFlareSun = false;
+    parameters.bloomColor = {0.5f, 0.5f, 0.5f, 0.0f};
+    sky->SetParameters(parameters);
+}
+
+void Game::LoadStep(float seconds)
+{
+    switch (loadingStep)
+    {
+    case 0:
+        loadingStep = 1;
+        break;
+    case 1:
+        ParameterDatabase::Instance().Load(false);
+        loadingStep = 2;
+        break;
+    case 2:
+        presentationAllowed = true;
+        loadingStep = 3;
+        break;
+    case 3:
+        loadingWaitTimer = kLoadingWaitSeconds;
+        loadingStep = 4;
+        break;
+    case 4:
+        if (loadingWaitTimer > 0.0f)
+            loadingWaitTimer -= seconds;
+        if (loadingWaitTimer <= 0.0f)
+            loadingStep = 5;
+        break;
+    case 5:
+        LoadMenus();
+        loadingStep = kLastLoadingStep;
+        break;
+    default:
+        break;
+    }
+}
+
+void Game::LoadMenus()
+{
+    if (screens_)
+        screens_->Load(aspect, false);
+    CampaignList::Instance().Load();
+    ShowScreen(FirstMenuScreen(input_ && input_->HasPad()), false);
+    fadeTimer = kFadeSeconds;
+    if (sounds_)
+        sounds_->LoadSounds();
+}
+
+std::int32_t Game::GetCurrentScreenId() const
+{
+    return screens_ ? screens_->GetCurrentScreenId() : ScreenId::kNone;
+}
+
+void Game::ShowScreen(std::int32_t screenId, bool immediate) const
+{
+    if (screens_)
+        screens_->ShowScreen(screenId, immediate);
+}
+
+void Game::SetSavingIndicator(bool on)
+{
+    const std::int32_t was = savingIndicatorOn.exchange(on ? 1 : 0, std::memory_order_acq_rel);
+    if (was != 0 && !on)
+        savingIndicatorHold.store(1, std::memory_order_release);
+}
+
+bool Game::IsIdleIgnoringLock() const
+{
+    return !saveLoadPending && !savePending && !profileLoadPending && !profileSavePending;
+}
+
+bool Game::Update(float seconds)
+{
+    if (!paused && !missionIdle)
+        gameClock += seconds;
+    if (quitRequest)
+        return false;
+    frameTime = seconds;
+    if (fadeTimer > 0.0f)
+        fadeTimer -= seconds;
+    if (sounds_)
+    {
+        GetSoundManager()->ShowDebugInfo(debugSounds);
+        UpdateSoundListener(seconds);
+    }
+    if (UpdatePendingStart(seconds))
+        return true;
+    if (input_)
+        input_->Update();
+    shownLeaderboardRows.clear();
+    if (listeners_.TakeLeaderboardRows(shownLeaderboardRows) == 0)
+        shownLeaderboardRows.clear();
+    listeners_.TakeDeliveredAchievements(shownAchievements);
+    PollSaveResult();
+    const bool busy = PollProfile() || PollSlotList() || PollSaveLoad();
+    if (!busy && screens_)
+        screens_->Update(seconds);
+    TrackMouseCursor();
+    missionIdle = true;
+    RunScreenWork(GetCurrentScreenId(), seconds);
+    return true;
+}
+
+void Game::UpdateSoundListener(float seconds) const
+{
+    Renderer* renderer = PeekStartedRenderer();
+    const Camera* camera = renderer ? renderer->camera : nullptr;
+    if (!camera)
+        return;
+    sounds_->UpdateListener(seconds, camera->position, camera->direction, camera->up, {0.0f, 0.0f, 0.0f, 0.0f});
+}
+
+void Game::RunScreenWork(std::int32_t screenId, float seconds)
+{
+    switch (ScreenWorkFor(screenId))
+    {
+    case ScreenWork::kFlight:
+        if (!paused)
+            UpdateMission(seconds);
+        break;
+    case ScreenWork::kDocked:
+    case ScreenWork::kMission:
+    case ScreenWork::kMenu:
+        UpdateMission(seconds);
+        break;
+    case ScreenWork::kPausableMenu:
+        if (!menuPause)
+            UpdateMission(seconds);
+        break;
+    case ScreenWork::kCutscene:
+        gameClock += seconds;
+        break;
+    case ScreenWork::kMovie:
+        FinishMovie();
+        break;
+    case ScreenWork::kLoading:
+        LoadStep(seconds);
+        break;
+    case ScreenWork::kStartScreen:
+        presentationAllowed = true;
+        break;
+    case ScreenWork::kStrategicMap:
+    case ScreenWork::kNothing:
+        break;
+    }
+}
+
+void Game::FinishMovie()
+{
+    fadeTimer = kFadeSeconds;
+    if (sounds_)
+        sounds_->RestoreVolumes();
+    if (Renderer* renderer = PeekStartedRenderer())
+        renderer->sceneEnabled = true;
+    ShowScreen(ScreenId::kFlight, false);
+}
+
+void Game::UpdateMission(float seconds)
+{
+    if (saveDelay > 0.0f)
+        saveDelay -= seconds;
+    missionIdle = false;
+    ChooseMusic(true);
+}
+
+void Game::ChooseMusic(bool keepPlaying)
+{
+    if (!sounds_)
+        return;
+    MusicChoiceInputs inputs;
+    inputs.menuScene = !inChapter;
+    inputs.keepPlaying = keepPlaying;
+    inputs.musicPlaying = sounds_->IsMusicPlaying();
+    inputs.playingMusicId = sounds_->GetCurrentMusicId();
+    if (const std::int32_t music = ChooseMusicId(inputs, GetRuntimeRandom()))
+        sounds_->PlayMusic(music, 1.0f);
+}
+
+bool Game::UpdatePendingStart(float seconds)
+{
+    if (pendingNewMission)
+    {
+        startCountdown -= seconds;
+        if (startCountdown > 0.0f)
+            return false;
+        pendingNewMission = false;
+        if (chapter != 1 && IsIdleIgnoringLock())
+            saveLoadPending = SaveManager::Instance().LoadGame(campaign, chapter, false);
+        return true;
+    }
+    if (pendingSaveLoad)
+    {
+        startCountdown -= seconds;
+        if (startCountdown > 0.0f)
+            return false;
+        pendingSaveLoad = false;
+        if (IsIdleIgnoringLock())
+        {
+            chapter = 0;
+            saveLoadPending = SaveManager::Instance().LoadGame(campaign, 0, true);
+        }
+        return true;
+    }
+    return false;
+}
+
+std::int32_t Game::TakeSaveResult()
+{
+    SaveManager& saves = SaveManager::Instance();
+    const std::int32_t result = saves.GetState();
+    if (result == SaveManager::kPending)
+        return result;
+    saves.ResetState();
+    return result;
+}
+
+void Game::PollSaveResult()
+{
+    if (savePending && TakeSaveResult() != SaveManager::kPending)
+    {
+        SaveManager::Instance().Close();
+        savePending = false;
+    }
+}
+
+bool Game::PollProfile()
+{
+    if (profileLoadPending)
+    {
+        const std::int32_t result = TakeSaveResult();
+        if (result == SaveManager::kPending)
+            return true;
+        if (result == SaveManager::kSucceeded)
+            GameOptions::Instance().ApplyLoadedProfile();
+        SaveManager::Instance().Close();
+        profileLoadPending = false;
+        RegisterListeners();
+        return true;
+    }
+    if (profileSavePending)
+    {
+        if (TakeSaveResult() == SaveManager::kPending)
+            return true;
+        SaveManager::Instance().Close();
+        profileSavePending = false;
+        return true;
+    }
+    return false;
+}
+
+bool Game::PollSlotList()
+{
+    if (!slotListRequested)
+        return false;
+    if (TakeSaveResult() == SaveManager::kPending)
+        return true;
+    slotListRequested = false;
+    return false;
+}
+
+bool Game::PollSaveLoad()
+{
+    if (!saveLoadPending)
+        return false;
+    if (TakeSaveResult() == SaveManager::kPending)
+        return true;
+    SaveManager::Instance().Close();
+    saveLoadPending = false;
+    ShowScreen(ScreenId::kMainMenu, false);
+    inputReady = true;
+    return true;
+}
+
+void Game::RegisterListeners()
+{
+    const GameOptions& options = GameOptions::Instance();
+    if (options.languageIndex < 0)
+    {
+        ShowScreen(ScreenId::kLanguageChoice, false);
+    }
+    else
+    {
+        Localisation& localisation = Localisation::Instance();
+        localisation.SetLanguageIndex(options.languageIndex);
+        localisation.LoadLanguage();
+        ShowScreen(ScreenId::kLoading, false);
+    }
+    if (!listenersRegistered_)
+    {
+        listeners_.Register();
+        listenersRegistered_ = true;
+    }
+}
+
+void Game::TrackMouseCursor()
+{
+    if (input_ && !input_->HasPad())
+    {
+        cursorX = input_->cursor.x;
+        cursorY = input_->cursor.y;
+    }
+}
+
+void Game::Render()
+{
+    Renderer* renderer = PeekStartedRenderer();
+    if (!renderer)
+        return;
+    renderer->Tick(gameClock);
+    Canvas2D* canvas = Canvas2D::Instance();
+    const Vector4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    canvas->Begin(Canvas2D::kOverlay, &white, false, false, nullptr);
+
+    const std::int32_t screenId = GetCurrentScreenId();
+    if (screenId == ScreenId::kFlight || screenId == ScreenId::kDocked)
+    {
+        DrawFlightOverlay();
+    }
+    else if (screenId == ScreenId::kMainMenu && screens_)
+    {
+        if (Text2D* font = screens_->FindFont(kGameTextFont))
+        {
+            const Vector4 colour = font->GetColor();
+            font->SetColor(kGameVersionColour);
+            font->DrawTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, kGameVersionText);
+            font->SetColorVector(colour.x, colour.y, colour.z, colour.w);
+        }
+    }
+    if (screens_)
+        screens_->Draw();
+    DrawSavingNotice();
+    canvas->End();
+
+    renderer->Update();
+    if (presentationAllowed)
+        renderer->Render(nullptr, verticalSync, false, nullptr);
+}
+
+void Game::DrawFlightOverlay()
+{
+    if (!hudShown || !paused || !screens_)
+        return;
+    if (Text2D* font = screens_->FindFont(kGameTextFont))
+        font->DrawWideTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, Translate("translatePauseMode"));
+}
+
+void Game::DrawSavingNotice()
+{
+    if (!savingNotice_.IsShown(savingIndicatorOn.load(std::memory_order_acquire), savingIndicatorHold,
+                               noticeClock_()))
+        return;
+    Text2D* font = screens_ ? screens_->FindFont(kGameNoticeFont) : nullptr;
+    if (font)
+        font->DrawWideTextAt(0.5f, 0.85f * aspect, kGameAlignCentred, Translate("translateXBoxSavingContentMessage"));
+}
+
+bool Game::TakeScreenshot()
+{
+    Renderer* renderer = PeekStartedRenderer();
+    if (!renderer)
+        return false;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const String name = ScreenshotName(GetComputerName(), local);
+    if (screenshotFolder.IsEmpty())
+        return renderer->SaveScreenshot(name.CStr());
+    String folder("system://");
+    folder.Append(screenshotFolder);
+    GetResourceManager().CreateDirectories(folder);
+    folder.Append("/", 1);
+    folder.Append(name);
+    return renderer->SaveScreenshot(folder.CStr());
+}
+
+void Game::Shutdown()
+{
+    if (listenersRegistered_)
+    {
+        listeners_.Unregister();
+        listenersRegistered_ = false;
+    }
+    SaveManager::DestroyInstance();
+    if (fileHandlerAdded_)
+    {
+        GetResourceManager().RemoveEventHandler({this, &Game::OnFileEvent});
+        fileHandlerAdded_ = false;
+    }
+    GameOptions::Instance().SetSoundManager(nullptr);
+    sounds_.reset();
+    if (screens_)
+        screens_->Clear();
+    ParameterDatabase::Destroy();
+}

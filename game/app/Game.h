@@ -1,0 +1,175 @@
+#pragma once
+
+#include "game/app/GameServiceListeners.h"
+#include "game/app/SavingNotice.h"
+
+#include "core/String.h"
+#include "services/AchievementInfo.h"
+#include "services/LeaderboardRow.h"
+#include "vfs/FileSystemEvent.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class GameScreens;
+class GameSoundManager;
+class InputControls;
+
+// The game application: the state that belongs to no single manager (the
+// frame size, the game clock, the requests that take several frames, the
+// loading step), and the driver of the game's managers from start-up through
+// the loading steps, every frame's update and drawing, to shutdown. Main
+// thread only, apart from the service listeners and SetSavingIndicator.
+class Game
+{
+public:
+    static constexpr std::int32_t kLeaderboardPageSize = 32;
+    static constexpr float kFadeSeconds = 1.2f;
+    static constexpr float kLoadingWaitSeconds = 5.0f;
+    static constexpr std::int32_t kLastLoadingStep = 6;
+
+    Game();
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Made on first use; DestroyInstance deletes it, and the next Instance
+    // makes a fresh one.
+    static Game& Instance();
+    static void DestroyInstance();
+
+    // Hears the files the resource manager reports.
+    void PreInit();
+    // Starts the profile load and sets the renderer, sounds, parameters,
+    // start-up interface and language up for a back buffer of that size.
+    void Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight);
+    // One loading step; called every frame while the loading screen shows.
+    void LoadStep(float seconds);
+    // The frame's logic; false once the game asks to quit.
+    bool Update(float seconds);
+    void Render();
+    void Shutdown();
+
+    // The interface's screens; null until the interface is there.
+    void SetScreens(GameScreens* screens) { screens_ = screens; }
+    // Steady seconds for the saving notice; a monotonic clock unless set.
+    void SetNoticeClock(std::function<double()> clock) { noticeClock_ = std::move(clock); }
+    std::int32_t GetCurrentScreenId() const;
+    void ShowScreen(std::int32_t screenId, bool immediate) const;
+
+    // Stored for the saving notice: when the indicator goes from on to off,
+    // the notice holds a while longer. Any thread.
+    void SetSavingIndicator(bool on);
+    bool IsPaused() const { return paused; }
+    // No save, load or profile request is running, and no lock is set.
+    bool IsIdle() const { return IsIdleIgnoringLock() && !lock; }
+    bool IsIdleIgnoringLock() const;
+
+    // The save-manager requests, each acting once its result arrived. True
+    // while the request runs and in the frame it acts (the profile, the slot
+    // list and the save load keep the interface still meanwhile).
+    bool UpdatePendingStart(float seconds);
+    void PollSaveResult();
+    bool PollProfile();
+    bool PollSlotList();
+    bool PollSaveLoad();
+    // The language, the first screen and the service listeners, once the
+    // profile is known.
+    void RegisterListeners();
+    void ChooseMusic(bool keepPlaying);
+    void TrackMouseCursor();
+    void UpdateMission(float seconds);
+    void DrawFlightOverlay();
+    void DrawSavingNotice();
+    // Saves the next frame as a bitmap named after the machine and the time,
+    // into the screenshot folder below "system://" when one is set.
+    bool TakeScreenshot();
+
+    GameServiceListeners& GetListeners() { return listeners_; }
+    const std::vector<String>& GetReportedFiles() const { return reportedFiles_; }
+    bool AreListenersRegistered() const { return listenersRegistered_; }
+
+    std::int32_t chapterToSave = 0;
+    std::int32_t fleetToSaveChapter = -1;
+    bool inChapter = false;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    float inverseWidth = 0.0f;
+    // Height / width: 2D positions run from 0 to this down the screen.
+    float aspect = 0.0f;
+    float frameTime = 0.0f;
+    // Seconds handed to the renderer; stands still while the game is paused
+    // or the mission did not run.
+    double gameClock = 0.0;
+    bool quitRequest = false;
+    std::vector<AchievementInfo> shownAchievements;
+    std::vector<LeaderboardRow> shownLeaderboardRows;
+    std::int32_t leaderboardPageSize = kLeaderboardPageSize;
+    std::atomic<std::int32_t> savingIndicatorOn{0};
+    std::atomic<std::int32_t> savingIndicatorHold{0};
+    std::atomic<std::int32_t> fileFlag{0};
+    bool hudShown = false;
+    bool inputReady = true;
+    bool paused = false;
+    bool missionIdle = false;
+    bool debugSounds = false;
+    // Set by the mission logic; the game is not idle while it is.
+    bool lock = false;
+    // Console variables.
+    std::int32_t hudVariable = 1;
+    std::int32_t statsVariable = 1;
+    // Seconds of black fade still to show.
+    float fadeTimer = 0.0f;
+    float loadingWaitTimer = 0.0f;
+    std::int32_t loadingStep = 0;
+    // Nothing is presented before the loading steps allow it.
+    bool presentationAllowed = false;
+    // The engine's vertical-sync flag, for presenting.
+    bool verticalSync = false;
+    String screenshotFolder;
+    float cursorX = 0.0f;
+    float cursorY = 0.0f;
+    std::int32_t campaign = -1;
+    std::int32_t chapter = -1;
+    bool profileLoadPending = false;
+    bool profileSavePending = false;
+    bool saveLoadPending = false;
+    bool savePending = false;
+    bool slotListRequested = false;
+    // Seconds after a loaded save during which no autosave is made.
+    float saveDelay = 0.0f;
+    // Stops the background scene of the menus that allow it.
+    bool menuPause = false;
+    bool pendingNewMission = false;
+    bool pendingSaveLoad = false;
+    float startCountdown = 0.0f;
+    bool nearestTargetFlag = false;
+    bool nextMissionTargetFlag = false;
+    bool cockpitLock = false;
+
+private:
+    static void OnFileEvent(void* game, const FileSystemEvent* event);
+    void AppendReportedFile(const String& path);
+    void SetupRenderer() const;
+    // The ships' state for the listener; the camera's position and axes.
+    void UpdateSoundListener(float seconds) const;
+    void RunScreenWork(std::int32_t screenId, float seconds);
+    void FinishMovie();
+    void LoadMenus();
+    // The save manager's answer to one request: 0 while it runs; otherwise
+    // the answer, with the manager made ready for the next request.
+    static std::int32_t TakeSaveResult();
+
+    GameScreens* screens_ = nullptr;
+    InputControls* input_ = nullptr;
+    std::unique_ptr<GameSoundManager> sounds_;
+    GameServiceListeners listeners_;
+    bool listenersRegistered_ = false;
+    bool fileHandlerAdded_ = false;
+    std::vector<String> reportedFiles_;
+    SavingNotice savingNotice_;
+    std::function<double()> noticeClock_;
+};

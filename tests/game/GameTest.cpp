@@ -1,0 +1,215 @@
+#include "game/app/Game.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameScreens.h"
+#include "game/app/SaveManager.h"
+#include "game/app/ScreenWork.h"
+#include "game/app/TranslationTable.h"
+#include "game/world/ParameterDatabase.h"
+
+#include "support/LanFileWriter.h"
+#include "support/ParameterFileWriter.h"
+#include "support/SaveFolderSandbox.h"
+#include "support/WideTextOf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // Screens by number, remembering what the game asked of them.
+    class GameTestScreens : public GameScreens
+    {
+    public:
+        std::int32_t GetCurrentScreenId() const override { return current; }
+        void ShowScreen(std::int32_t screenId, bool) override
+        {
+            shown.push_back(screenId);
+            current = screenId;
+        }
+        void Load(float, bool startupOnly) override { loads.push_back(startupOnly); }
+        void InitInput() override {}
+        void Update(float) override { ++updates; }
+        void Draw() override {}
+        Text2D* FindFont(std::int32_t) override { return nullptr; }
+        void Clear() override { ++clears; }
+
+        std::int32_t current = 0;
+        std::vector<std::int32_t> shown;
+        std::vector<bool> loads;
+        int updates = 0;
+        int clears = 0;
+    };
+
+    // A game on fake screens over a sandboxed data and save folder; no
+    // engine runs.
+    class GameFrameTest : public SaveFolderSandbox
+    {
+    protected:
+        void SetUp() override
+        {
+            SaveFolderSandbox::SetUp();
+            game.SetScreens(&screens);
+        }
+        void TearDown() override
+        {
+            game.Shutdown();
+            GameOptions::Instance().ResetDefaults();
+        }
+
+        void PutData(const std::string& name, const std::vector<std::uint8_t>& bytes) const
+        {
+            WriteFile(RootPath(name), std::string(bytes.begin(), bytes.end()));
+        }
+
+        GameTestScreens screens;
+        Game game;
+    };
+
+    ParameterElement GameTestShipElement(std::int32_t id)
+    {
+        return {"SHIP", {{"ID", id}}};
+    }
+}
+
+TEST(GameScreenWork, ScreensMapToTheirFrameWork)
+{
+    const std::vector<std::pair<std::int32_t, ScreenWork>> cases = {
+        {3, ScreenWork::kFlight},        {5, ScreenWork::kDocked},        {4, ScreenWork::kMission},
+        {19, ScreenWork::kMission},      {1, ScreenWork::kMenu},          {31, ScreenWork::kMenu},
+        {36, ScreenWork::kMenu},         {6, ScreenWork::kPausableMenu},  {42, ScreenWork::kPausableMenu},
+        {11, ScreenWork::kStrategicMap}, {29, ScreenWork::kCutscene},     {30, ScreenWork::kMovie},
+        {102, ScreenWork::kLoading},     {101, ScreenWork::kStartScreen}, {0, ScreenWork::kNothing},
+        {2, ScreenWork::kNothing},
+    };
+    for (const auto& [screen, work] : cases)
+        EXPECT_EQ(ScreenWorkFor(screen), work) << "screen " << screen;
+    EXPECT_EQ(FirstMenuScreen(true), 31);
+    EXPECT_EQ(FirstMenuScreen(false), 1);
+}
+
+TEST_F(GameFrameTest, LoadingStepsAdvanceOnePerFrameAndWaitFiveSeconds)
+{
+    PutData("Parameters/Parameters1.bml", WriteParameterDocument({GameTestShipElement(7)}, false));
+    screens.current = ScreenId::kLoading;
+
+    game.Update(0.02f);
+    EXPECT_EQ(game.loadingStep, 1);
+    EXPECT_EQ(ParameterDatabase::Instance().FindShip(7), nullptr);
+    game.Update(0.02f);
+    EXPECT_NE(ParameterDatabase::Instance().FindShip(7), nullptr);
+    EXPECT_FALSE(game.presentationAllowed);
+    game.Update(0.02f);
+    EXPECT_TRUE(game.presentationAllowed);
+    game.Update(0.02f);
+    EXPECT_EQ(game.loadingStep, 4);
+
+    float waited = 0.0f;
+    while (game.loadingStep == 4 && waited < 10.0f)
+    {
+        game.Update(0.25f);
+        waited += 0.25f;
+    }
+    EXPECT_FLOAT_EQ(waited, 5.0f);
+    EXPECT_EQ(game.loadingStep, 5);
+    EXPECT_TRUE(screens.shown.empty());
+
+    game.Update(0.02f);
+    EXPECT_EQ(game.loadingStep, 6);
+    EXPECT_EQ(screens.loads, std::vector<bool>{false});
+    EXPECT_EQ(screens.shown, std::vector<std::int32_t>{ScreenId::kMainMenu});
+    EXPECT_FLOAT_EQ(game.fadeTimer, 1.2f);
+}
+
+TEST_F(GameFrameTest, GameClockRunsOnlyAfterAFrameThatRanTheMission)
+{
+    screens.current = ScreenId::kFlight;
+    game.Update(0.25f);
+    EXPECT_DOUBLE_EQ(game.gameClock, 0.25);
+    // Paused flight runs no mission: the clock also stands in the first
+    // frame after the pause ends.
+    game.paused = true;
+    game.Update(0.25f);
+    game.paused = false;
+    game.Update(0.25f);
+    EXPECT_DOUBLE_EQ(game.gameClock, 0.25);
+    game.Update(0.25f);
+    EXPECT_DOUBLE_EQ(game.gameClock, 0.5);
+
+    // The cutscene runs no mission, but moves the clock itself.
+    screens.current = ScreenId::kCutscene;
+    game.Update(0.5f);
+    EXPECT_DOUBLE_EQ(game.gameClock, 1.5);
+    game.Update(0.5f);
+    EXPECT_DOUBLE_EQ(game.gameClock, 2.0);
+    EXPECT_EQ(screens.updates, 6);
+
+    screens.current = ScreenId::kFlight;
+    game.Update(0.5f);
+    game.quitRequest = true;
+    EXPECT_FALSE(game.Update(0.5f));
+    EXPECT_DOUBLE_EQ(game.gameClock, 2.5);
+    EXPECT_EQ(screens.updates, 7);
+}
+
+TEST_F(GameFrameTest, EndedMovieShowsFlightWithAFade)
+{
+    screens.current = ScreenId::kMovie;
+    EXPECT_TRUE(game.Update(0.02f));
+    EXPECT_EQ(screens.shown, std::vector<std::int32_t>{ScreenId::kFlight});
+    EXPECT_FLOAT_EQ(game.fadeTimer, 1.2f);
+    game.Update(0.5f);
+    EXPECT_FLOAT_EQ(game.fadeTimer, 0.7f);
+}
+
+TEST_F(GameFrameTest, FrameOfAPendingStartSkipsTheInterface)
+{
+    screens.current = ScreenId::kMainMenu;
+    game.pendingNewMission = true;
+    game.chapter = 1;
+    game.startCountdown = 0.5f;
+    game.Update(0.3f);
+    EXPECT_EQ(screens.updates, 1);
+    game.Update(0.3f);
+    EXPECT_FALSE(game.pendingNewMission);
+    EXPECT_EQ(screens.updates, 1);
+    game.Update(0.3f);
+    EXPECT_EQ(screens.updates, 2);
+}
+
+TEST_F(GameFrameTest, FailedProfileLoadStillRegistersTheListeners)
+{
+    screens.current = ScreenId::kStart;
+    game.profileLoadPending = true;
+    SaveManager::Instance().ResetState();
+    game.Update(0.02f);
+    EXPECT_TRUE(game.profileLoadPending);
+    EXPECT_EQ(screens.updates, 0);
+    EXPECT_TRUE(game.presentationAllowed);
+
+    SaveManager::Instance().SetState(SaveManager::kFailed);
+    game.Update(0.02f);
+    EXPECT_FALSE(game.profileLoadPending);
+    EXPECT_TRUE(game.AreListenersRegistered());
+    EXPECT_EQ(screens.shown, std::vector<std::int32_t>{ScreenId::kLanguageChoice});
+    EXPECT_EQ(screens.updates, 0);
+    game.Update(0.02f);
+    EXPECT_EQ(screens.updates, 1);
+}
+
+TEST_F(GameFrameTest, InitLoadsTheLanguageTheOptionsHold)
+{
+    PutData("Localisation/order.txt", std::vector<std::uint8_t>{'e', 'n', 'g', ' ', 'g', 'e', 'r'});
+    PutData("Localisation/eng/Velmora.lan", LanFileWriter::Write({{"translateGameInitProbe", u"Probe"}}));
+    PutData("Localisation/ger/Velmora.lan", LanFileWriter::Write({{"translateGameInitProbe", u"Sonde"}}));
+    GameOptions::Instance().languageIndex = 1;
+
+    game.Init(1280, 720);
+    EXPECT_EQ(WideTextOf(Translate("translateGameInitProbe")), u"Sonde");
+    EXPECT_FLOAT_EQ(game.aspect, 0.5625f);
+    EXPECT_TRUE(game.hudShown);
+    EXPECT_TRUE(game.profileLoadPending);
+    EXPECT_EQ(screens.loads, std::vector<bool>{true});
+}
