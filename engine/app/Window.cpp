@@ -79,6 +79,8 @@ void Window::Destroy()
     events_.clear();
     if (boundToInput_)
         UnbindInput();
+    cursorConfined_ = false;
+    ApplyCursorGrab(false);
     windowObject_.Destroy();
 }
 
@@ -202,6 +204,7 @@ void Window::TakeFocus(const WindowEvent& event, bool& focusGained)
     if (fullScreen_ && event.GetByte(WindowEvent::kInTransitionOffset) == 0)
         SwitchFullScreenPresence(focused);
     focused_ = focused;
+    ApplyCursorGrab(cursorConfined_ && focused);
     if (focused)
     {
         focusGained = true;
@@ -391,6 +394,21 @@ void Window::ReleaseMouse()
 {
     SetCursorHidden(false);
     SetMouseCaptured(false);
+}
+
+void Window::ConfineCursor(bool confined)
+{
+    cursorConfined_ = confined;
+    ApplyCursorGrab(confined && focused_);
+}
+
+void Window::ApplyCursorGrab(bool grabbed)
+{
+    if (grabbed == cursorGrabbed_)
+        return;
+    cursorGrabbed_ = grabbed;
+    if (SDL_Window* handle = windowObject_.GetHandle())
+        SDL_SetWindowGrab(handle, grabbed ? SDL_TRUE : SDL_FALSE);
 }
 
 void Window::SetCursor(WindowIcon* cursor)

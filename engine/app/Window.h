@@ -67,6 +67,9 @@ public:
     void SetMouseCaptured(bool captured);
     void CaptureMouse();
     void ReleaseMouse();
+    // Keeps the cursor inside the window. The confinement holds only while
+    // the window has the focus, and is lifted when the window goes.
+    void ConfineCursor(bool confined);
     void SetCursor(WindowIcon* cursor);
 
     ListenerList& GetSource(Source source) { return sources_[source]; }
@@ -86,6 +89,9 @@ public:
     bool IsActive() const { return active_; }
     bool IsCursorHidden() const { return cursorHidden_; }
     bool IsMouseCaptured() const { return mouseCaptured_; }
+    bool IsCursorConfined() const { return cursorConfined_; }
+    // Whether the system window holds the cursor now.
+    bool IsCursorGrabbed() const { return cursorGrabbed_; }
     WindowIcon* GetCursor() const { return cursor_; }
     std::int32_t GetValue() const { return value_; }
     const MonitorInfo* GetMonitor() const { return monitor_; }
@@ -102,6 +108,7 @@ private:
     // Minimises or restores a full-screen window as it loses or gains focus.
     void SwitchFullScreenPresence(bool focused);
     void ApplyCursor();
+    void ApplyCursorGrab(bool grabbed);
     void NotifyActivity(bool active);
     // The system window's style and size for the current mode and size.
     void ApplyWindowMode();
@@ -123,6 +130,8 @@ private:
     std::int32_t desiredY_ = 0;
     bool cursorHidden_ = false;
     bool mouseCaptured_ = false;
+    bool cursorConfined_ = false;
+    bool cursorGrabbed_ = false;
     std::deque<WindowEvent> events_;
     std::uint32_t inTransition_ = 0;
     const MonitorInfo* monitor_ = nullptr;

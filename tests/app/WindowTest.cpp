@@ -266,3 +266,21 @@ TEST_F(WindowTest, FullScreenFocusAndSizeChangesGoToTheStartedRenderer)
     DeleteRenderer();
     EXPECT_EQ(PeekRenderer(), nullptr);
 }
+
+TEST_F(WindowTest, ConfinedCursorIsReleasedWithTheFocusAndTheWindow)
+{
+    window.ConfineCursor(true);
+    EXPECT_FALSE(window.IsCursorGrabbed());
+    window.PostEvent(WindowEvent::Flag(WindowEvent::kFocus, true));
+    ASSERT_TRUE(window.Update());
+    EXPECT_TRUE(window.IsCursorGrabbed());
+    window.PostEvent(WindowEvent::Flag(WindowEvent::kFocus, false));
+    ASSERT_TRUE(window.Update());
+    EXPECT_FALSE(window.IsCursorGrabbed());
+    window.PostEvent(WindowEvent::Flag(WindowEvent::kFocus, true));
+    ASSERT_TRUE(window.Update());
+    EXPECT_TRUE(window.IsCursorGrabbed());
+    window.Destroy();
+    EXPECT_FALSE(window.IsCursorGrabbed());
+    EXPECT_FALSE(window.IsCursorConfined());
+}
