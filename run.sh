@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and starts the game.
+# Installs what is missing, builds the release preset and starts the game in
+# its data folder.
 # "./run.sh bench" runs the benchmark programs and prints their tables.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,5 +21,8 @@ run_benchmarks() {
 if [ "${1:-}" = "bench" ] || [ ! -x build/release/game/velmora ]; then
   run_benchmarks
 else
-  exec build/release/game/velmora "$@"
+  # The data folder is the game's root folder.
+  mkdir -p build/release/game/data
+  cd build/release/game/data
+  exec ../velmora "$@"
 fi

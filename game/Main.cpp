@@ -1,40 +1,57 @@
-// The game program: starts the engine with its main window and render
-// device, runs frames until the window is closed and tears the engine down.
-// "--frames N" stops after N frames.
+// The game program: starts the engine as the game needs it, hands the
+// frames to the game and tears both down again in order.
+// "--frames N" stops after N frames (a developer option); VELMORA_WINDOWED
+// set to anything but "0" keeps the window out of full screen.
+
+#include "game/app/FrameLoop.h"
+#include "game/app/Game.h"
+#include "game/app/GameFrameSteps.h"
 
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
+#include "app/SplashScreen.h"
 #include "app/Window.h"
-#include "core/Stopwatch.h"
+#include "app/WindowIcon.h"
+#include "core/String.h"
+#include "core/SystemInfo.h"
 #include "render/Renderer.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace
 {
     using ApplicationFlag::Mask;
 
-    constexpr std::uint32_t kGameFlags =
-        Mask(ApplicationFlag::kCentredWindows) | Mask(ApplicationFlag::kModuleSlot0) |
-        Mask(ApplicationFlag::kRenderDevice) | Mask(ApplicationFlag::kSound) | Mask(ApplicationFlag::kNetworking) |
-        Mask(ApplicationFlag::kVSync);
+    constexpr const char* kGameName = "Velmora";
 
-    // OpenGL is what gives a picture here; app.ini may change the size.
+    constexpr std::uint32_t kGameFlags =
+        Mask(ApplicationFlag::kPropertyPools) | Mask(ApplicationFlag::kModuleSlot0) |
+        Mask(ApplicationFlag::kRenderDevice) | Mask(ApplicationFlag::kSound) | Mask(ApplicationFlag::kScripts) |
+        Mask(ApplicationFlag::kShadows) | Mask(ApplicationFlag::kConsoleOverlay) |
+        Mask(ApplicationFlag::kFullScreen);
+
+    // The sound back end, the deferred scene path and the filmic HDR; the rest
+    // comes from app.ini.
     const Application::Settings kGameSettings{
-        {ApplicationSetting::kDeviceKind, 1},
-        {ApplicationSetting::kWidth, 1280},
-        {ApplicationSetting::kHeight, 720},
+        {ApplicationSetting::kSoundBackEnd, 2},
+        {ApplicationSetting::kScenePath, 3},
+        {ApplicationSetting::kHdrKind, 2},
     };
+
+    constexpr float kLodDistances[4] = {100.0f, 250.0f, 600.0f, 8192.0f};
+    constexpr float kLodStep = 0.0001f;
 
     struct Options
     {
-        std::optional<unsigned long> frameLimit;
+        std::optional<std::uint64_t> frameLimit;
         bool valid = true;
     };
 
@@ -46,7 +63,7 @@ namespace
             if (std::strcmp(argv[index], "--frames") == 0 && index + 1 < argc)
             {
                 char* end = nullptr;
-                const unsigned long frames = std::strtoul(argv[++index], &end, 10);
+                const unsigned long long frames = std::strtoull(argv[++index], &end, 10);
                 if (end == argv[index] || *end != '\0')
                     options.valid = false;
                 options.frameLimit = frames;
@@ -57,6 +74,38 @@ namespace
             }
         }
         return options;
+    }
+
+    std::uint32_t GameFlags()
+    {
+        const char* windowed = std::getenv("VELMORA_WINDOWED");
+        if (windowed && *windowed && std::strcmp(windowed, "0") != 0)
+            return kGameFlags & ~Mask(ApplicationFlag::kFullScreen);
+        return kGameFlags;
+    }
+
+    void SetupStartedRenderer(Renderer& renderer)
+    {
+        renderer.lodFollowsCamera = false;
+        float previous = 0.0f;
+        for (std::size_t level = 0; level < 4; ++level)
+        {
+            const float distance = level == 0 ? kLodDistances[0] : std::max(kLodDistances[level], previous + kLodStep);
+            renderer.lodDistances[level] = distance;
+            previous = distance;
+        }
+        if (renderer.stereoActive)
+        {
+            renderer.eyeSeparation = 0.09f;
+            renderer.overlayStereoShift = -0.001f;
+            renderer.convergence = 1.5f;
+        }
+    }
+
+    void StopEngine(Application& app)
+    {
+        app.Shutdown();
+        Application::DestroyInstance();
     }
 }
 
@@ -69,45 +118,63 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    auto splash = std::make_unique<SplashScreen>();
+    splash->Show(String("Splash.bmp"));
+
+    Game& game = Game::Instance();
+    game.statsVariable = 1;
+    game.screenshotFolder = String();
+    game.PreInit();
+    GetSystemInfo().SetProductName(kGameName);
+
     Application& app = Application::Instance();
-    if (!app.Create("velmora", kGameFlags, kGameSettings, nullptr))
+    if (!app.Create(kGameName, GameFlags(), kGameSettings, nullptr))
     {
         std::fprintf(stderr, "velmora: the engine did not start\n");
-        Application::DestroyInstance();
-        return 1;
-    }
-    // Without a window nothing could ever ask the loop to end.
-    const Window* main = app.GetWindow(0);
-    if (!options.frameLimit && (!main || !main->GetWindowObject().GetHandle()))
-    {
-        std::fprintf(stderr, "velmora: no window could be opened: %s\n", SDL_GetError());
-        app.Shutdown();
-        Application::DestroyInstance();
+        game.Shutdown();
+        Game::DestroyInstance();
+        StopEngine(app);
         SDL_Quit();
         return 1;
     }
-    const bool vsync = app.TestFlag(ApplicationFlag::kVSync);
-
-    Stopwatch frame;
-    float dt = 0.0f;
-    double gameTime = 0.0;
-    for (unsigned long frames = 0; !options.frameLimit || frames < *options.frameLimit; ++frames)
+    // Without a window nothing could ever ask the loop to end.
+    Window* main = app.GetWindow(0);
+    if (!options.frameLimit && (!main || !main->GetWindowObject().GetHandle()))
     {
-        frame.Start();
-        if (!app.Update(dt))
-            break;
-        if (Renderer* renderer = PeekStartedRenderer())
-        {
-            renderer->Tick(gameTime);
-            renderer->Update();
-            renderer->Render(nullptr, vsync, false, nullptr);
-        }
-        dt = static_cast<float>(frame.GetSeconds()) * app.GetTimeScale();
-        gameTime += dt;
+        std::fprintf(stderr, "velmora: no window could be opened: %s\n", SDL_GetError());
+        game.Shutdown();
+        Game::DestroyInstance();
+        StopEngine(app);
+        SDL_Quit();
+        return 1;
     }
 
-    app.Shutdown();
-    Application::DestroyInstance();
+    WindowIcon icon(String("Velm_Icon.ico"), 0, 0);
+    app.SetIcon(&icon);
+    if (main)
+        main->SetTitle(String(kGameName));
+
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    if (Renderer* renderer = PeekStartedRenderer())
+    {
+        width = static_cast<std::int32_t>(renderer->width);
+        height = static_cast<std::int32_t>(renderer->height);
+        SetupStartedRenderer(*renderer);
+    }
+    game.verticalSync = app.TestFlag(ApplicationFlag::kVSync);
+    game.Init(width, height);
+    splash.reset();
+    if (main)
+        main->ConfineCursor(true);
+
+    GameFrameSteps frames(app, game);
+    StopwatchFrameClock clock;
+    RunFrameLoop(frames, clock, options.frameLimit);
+
+    game.Shutdown();
+    StopEngine(app);
+    Game::DestroyInstance();
     SDL_Quit();
     return 0;
 }
