@@ -1,6 +1,7 @@
 #include "game/app/Game.h"
 
 #include "game/app/CampaignList.h"
+#include "game/app/FlightPrompt.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
 #include "game/app/GameSoundManager.h"
@@ -273,10 +274,6 @@ bool Game::Update(float seconds)
         return true;
     if (input_)
         input_->Update();
-    shownLeaderboardRows.clear();
-    if (listeners_.TakeLeaderboardRows(shownLeaderboardRows) == 0)
-        shownLeaderboardRows.clear();
-    listeners_.TakeDeliveredAchievements(shownAchievements);
     PollSaveResult();
     const bool busy = PollProfile() || PollSlotList() || PollSaveLoad();
     if (!busy && screens_)
@@ -524,10 +521,14 @@ void Game::Render()
 
 void Game::DrawFlightOverlay()
 {
-    if (!hudShown || !paused || !screens_)
+    if (!hudShown || !screens_)
         return;
-    if (Text2D* font = screens_->FindFont(kGameTextFont))
-        font->DrawWideTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, Translate("translatePauseMode"));
+    FlightPromptState state;
+    state.paused = paused;
+    const FlightPrompt prompt = ChooseFlightPrompt(state);
+    Text2D* font = screens_->FindFont(kGameTextFont);
+    if (prompt != FlightPrompt::kNone && font)
+        font->DrawWideTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, FlightPromptText(prompt, WString()));
 }
 
 void Game::DrawSavingNotice()

@@ -4,8 +4,6 @@
 #include "game/app/SavingNotice.h"
 
 #include "core/String.h"
-#include "services/AchievementInfo.h"
-#include "services/LeaderboardRow.h"
 #include "vfs/FileSystemEvent.h"
 
 #include <atomic>
@@ -105,8 +103,6 @@ public:
     // or the mission did not run.
     double gameClock = 0.0;
     bool quitRequest = false;
-    std::vector<AchievementInfo> shownAchievements;
-    std::vector<LeaderboardRow> shownLeaderboardRows;
     std::int32_t leaderboardPageSize = kLeaderboardPageSize;
     std::atomic<std::int32_t> savingIndicatorOn{0};
     std::atomic<std::int32_t> savingIndicatorHold{0};

@@ -1,8 +1,13 @@
+#include "game/app/CommandLine.h"
+#include "game/app/FlightPrompt.h"
 #include "game/app/MusicChoice.h"
 #include "game/app/SavingNotice.h"
 #include "game/app/ScreenshotName.h"
+#include "game/app/TranslationTable.h"
 
 #include "core/RuntimeRandom.h"
+
+#include "support/WideTextOf.h"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +70,47 @@ TEST(GameMusicChoice, MenuShipAndBattleMusic)
     inputs.playingMusicId = 40;
     inputs.hostilesAlive = true;
     EXPECT_EQ(ChooseMusicId(inputs, random), 11 + static_cast<std::int32_t>(replay.Next() % 8));
+}
+
+TEST(GameFlightPrompt, DialogThenPauseThenDockThenAutopilot)
+{
+    struct Case
+    {
+        FlightPromptState state;
+        FlightPrompt prompt;
+    };
+    const Case cases[] = {
+        {{true, true, true, true}, FlightPrompt::kSkipDialogue},
+        {{false, true, true, true}, FlightPrompt::kPauseText},
+        {{false, false, true, true}, FlightPrompt::kDock},
+        {{false, false, false, true}, FlightPrompt::kAutopilot},
+        {{false, false, false, false}, FlightPrompt::kNone},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(ChooseFlightPrompt(test.state), test.prompt);
+
+    GetTranslationTable().Entry("translateHUDPressToDock").Assign(WString(u"Press {0} to dock"));
+    EXPECT_EQ(WideTextOf(FlightPromptText(FlightPrompt::kDock, WString(u"E"))), u"Press E to dock");
+    EXPECT_EQ(WideTextOf(FlightPromptText(FlightPrompt::kDock, WString())), u"Press  to dock");
+    EXPECT_TRUE(FlightPromptText(FlightPrompt::kNone, WString(u"E")).IsEmpty());
+}
+
+TEST(GameCommandLine, SwitchesTakeTheirValues)
+{
+    std::int32_t width = 1, height = 2, stats = 3, dp = 4;
+    String folder("old");
+    const char* all[] = {"velmora", "-width", "800", "x", "-height", "600", "-stats", "7", "-ssdir", "shots", "-dp", "-2"};
+    ParseCommandLine(12, all, width, height, stats, folder, dp);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    EXPECT_EQ(stats, 7);
+    EXPECT_STREQ(folder.CStr(), "shots");
+    EXPECT_EQ(dp, -2);
+
+    // A width alone leaves the size; a switch without a value is passed over.
+    const char* partial[] = {"velmora", "-width", "1024", "-height", "tall", "-dp"};
+    ParseCommandLine(6, partial, width, height, stats, folder, dp);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    EXPECT_EQ(dp, -2);
 }
