@@ -1,23 +1,8 @@
 #include "game/app/CommandLine.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
+#include "game/app/WideText.h"
 
-namespace
-{
-    // A decimal number at the start of the text, held within 32 bits; false
-    // when none starts it.
-    bool CommandLineNumber(const char* text, std::int32_t& value)
-    {
-        char* end = nullptr;
-        const long number = std::strtol(text, &end, 10);
-        if (end == text)
-            return false;
-        value = static_cast<std::int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
-        return true;
-    }
-}
+#include <cstring>
 
 void ParseCommandLine(int argc, const char* const* argv, std::int32_t& width, std::int32_t& height,
                       std::int32_t& stats, String& screenshotFolder, std::int32_t& dp)
@@ -31,15 +16,15 @@ void ParseCommandLine(int argc, const char* const* argv, std::int32_t& width, st
         const char* name = argv[index];
         const char* value = argv[index + 1];
         if (std::strcmp(name, "-stats") == 0)
-            CommandLineNumber(value, stats);
+            ParseLeadingInt(value, stats);
         else if (std::strcmp(name, "-width") == 0)
-            widthRead = CommandLineNumber(value, readWidth) || widthRead;
+            widthRead = ParseLeadingInt(value, readWidth) || widthRead;
         else if (std::strcmp(name, "-height") == 0)
-            heightRead = CommandLineNumber(value, readHeight) || heightRead;
+            heightRead = ParseLeadingInt(value, readHeight) || heightRead;
         else if (std::strcmp(name, "-ssdir") == 0)
             screenshotFolder.AssignCString(value);
         else if (std::strcmp(name, "-dp") == 0)
-            CommandLineNumber(value, dp);
+            ParseLeadingInt(value, dp);
         else
             continue;
         ++index;

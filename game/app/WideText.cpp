@@ -157,6 +157,17 @@ void SplitWideText(const WString& text, std::vector<WString>& tokens, const WStr
     }
 }
 
+bool ParseLeadingInt(const char* text, std::int32_t& value)
+{
+    // strtol in place of "%d", whose overflow is undefined.
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text)
+        return false;
+    value = static_cast<std::int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
+    return true;
+}
+
 void ParseIntList(const String& text, std::vector<std::int32_t>& numbers, const char* delimiters)
 {
     numbers.clear();
@@ -164,13 +175,8 @@ void ParseIntList(const String& text, std::vector<std::int32_t>& numbers, const 
     SplitText(text, tokens, delimiters);
     for (const String& token : tokens)
     {
-        // strtol in place of "%d", whose overflow is undefined: a number out
-        // of range is held at the nearest end.
-        const char* start = token.CStr();
-        char* end = nullptr;
-        const long value = std::strtol(start, &end, 10);
-        if (end == start)
-            continue;
-        numbers.push_back(static_cast<std::int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX)));
+        std::int32_t value = 0;
+        if (ParseLeadingInt(token.CStr(), value))
+            numbers.push_back(value);
     }
 }

@@ -44,6 +44,9 @@ void WStringConcatInts(WString& result, const WString& a, const char* format, st
 void SplitText(const String& text, std::vector<String>& tokens, const char* delimiters);
 // The same for UTF-16 texts and delimiter units.
 void SplitWideText(const WString& text, std::vector<WString>& tokens, const WString& delimiters);
+// The decimal number (optional sign) that starts the text, held within 32
+// bits; false when none starts it.
+bool ParseLeadingInt(const char* text, std::int32_t& value);
 // The list becomes the numbers that start the tokens of SplitText (decimal,
 // optional sign); tokens that start otherwise are skipped.
 void ParseIntList(const String& text, std::vector<std::int32_t>& numbers, const char* delimiters);
