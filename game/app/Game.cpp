@@ -113,11 +113,8 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     leaderboardPageSize = kLeaderboardPageSize;
     SetupRenderer();
 
-    if (GetSoundManager())
-    {
-        sounds_ = std::make_unique<GameSoundManager>();
-        options.SetSoundManager(sounds_.get());
-    }
+    sounds_ = std::make_unique<GameSoundManager>();
+    options.SetSoundManager(sounds_.get());
     ParameterDatabase::Instance().Load(true);
     if (screens_)
     {
@@ -127,7 +124,11 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     // The input controls read the engine's devices; without them the game
     // runs on its screens alone.
     if (ExistingInputManager())
+    {
         input_ = &InputControls::Instance();
+        if (width > 0)
+            input_->SetScreenWidth(static_cast<float>(width));
+    }
 
     Localisation& localisation = Localisation::Instance();
     localisation.LoadOrder();

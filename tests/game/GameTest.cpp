@@ -213,3 +213,15 @@ TEST_F(GameFrameTest, InitLoadsTheLanguageTheOptionsHold)
     EXPECT_TRUE(game.profileLoadPending);
     EXPECT_EQ(screens.loads, std::vector<bool>{true});
 }
+
+TEST_F(GameFrameTest, SavingIndicatorHoldsOnlyWhenSavingStops)
+{
+    game.SetSavingIndicator(false);
+    EXPECT_EQ(game.savingIndicatorHold.load(), 0);
+    game.SetSavingIndicator(true);
+    EXPECT_EQ(game.savingIndicatorOn.load(), 1);
+    EXPECT_EQ(game.savingIndicatorHold.load(), 0);
+    game.SetSavingIndicator(false);
+    EXPECT_EQ(game.savingIndicatorOn.load(), 0);
+    EXPECT_EQ(game.savingIndicatorHold.load(), 1);
+}
