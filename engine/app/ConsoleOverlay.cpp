@@ -94,7 +94,9 @@ void ConsoleOverlay::Update(float seconds)
         offset_ -= speed_ * seconds;
     offset_ = std::min(std::max(offset_, 0.0f), height_);
     window_->SetPosition(0.0f, offset_ - height_);
-    if (offset_ == 0.0f)
+    // Only a closed console leaves the stack at the top: a step of no time
+    // right after opening must not take it away while it is open.
+    if (offset_ == 0.0f && !IsOpen())
         GuiManager::Instance().RemoveModal(window_);
 }
 

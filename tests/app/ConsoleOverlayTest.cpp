@@ -96,6 +96,10 @@ TEST_F(ConsoleOverlayTest, TheWindowSlidesDownAndUpAndLeavesTheStackWhenFullyUp)
 
     overlay_->Open();
     overlay_->Open();
+    // A first frame that took no time keeps it shown and focused.
+    overlay_->Update(0.0f);
+    EXPECT_TRUE(gui.IsModal(&overlay_->GetWindow()));
+    EXPECT_EQ(gui.GetFocus(), &overlay_->GetTextbox());
     overlay_->Update(height / 2.0f);
     EXPECT_FLOAT_EQ(overlay_->GetOffset(), height / 2.0f);
     EXPECT_FLOAT_EQ(overlay_->GetWindow().GetLocalRect().top, -height / 2.0f);
