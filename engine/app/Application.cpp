@@ -7,6 +7,7 @@
 #include "app/WindowObjectWin32.h"
 #include "app/WindowProcedure.h"
 #include "core/SystemInfo.h"
+#include "ui/GuiManager.h"
 
 #include <SDL.h>
 
@@ -117,6 +118,9 @@ bool Application::Shutdown()
     ApplicationBase::Shutdown();
     if (!services_ || !services_->Shutdown())
         return false;
+    Record("GuiManager::Clear");
+    if (GuiManager* gui = GuiManager::Existing())
+        gui->Clear();
     ClearMonitors();
     return true;
 }

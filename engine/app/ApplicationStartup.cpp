@@ -2,12 +2,14 @@
 
 #include "app/ApplicationFlags.h"
 #include "app/Console.h"
+#include "app/ConsoleOverlay.h"
 #include "app/CrashHandler.h"
 #include "app/InputManager.h"
 #include "app/ModuleHolder.h"
 #include "app/ModuleInfoTable.h"
 #include "app/ModuleSlotObject.h"
 #include "app/MonitorList.h"
+#include "app/OverlayList.h"
 #include "app/ProjectLocales.h"
 #include "app/ProjectSettings.h"
 #include "app/VersionLine.h"
@@ -41,6 +43,7 @@
 #include "sound/SoundManager.h"
 #include "ui/Canvas2D.h"
 #include "ui/FontManager.h"
+#include "ui/GuiManager.h"
 #include "vfs/ResourceExtensions.h"
 #include "vfs/ResourceManager.h"
 
@@ -83,6 +86,11 @@ Application::~Application()
     DestroyWindows();
     Record("delete services");
     services_.reset();
+    if (TestFlag(Flag::kRenderDevice) && GuiManager::Existing())
+    {
+        Record("delete GuiManager");
+        GuiManager::DeleteInstance();
+    }
     if (Canvas2D::PeekInstance())
     {
         Record("delete Canvas2D");
@@ -219,6 +227,12 @@ void Application::StartServices()
     Record("InputManager::Init");
     if (InputManager* input = GetInputManager())
         input->Init();
+    Record("GuiManager::Instance");
+    GuiManager::CreateInstance();
+    Record("GuiManager::RegisterPongVariable");
+    GuiManager::RegisterPongVariable();
+    Record("OverlayList::Instance");
+    OverlayList::Instance();
     Record("GetActionFlagRegistry");
     GetActionFlagRegistry();
     Record("ResourceExtensions::Init");
@@ -268,6 +282,11 @@ bool Application::CreateSubsystems(const MonitorInfo* monitor)
         StartSound();
     if (TestFlag(Flag::kModuleSlot0))
         InstallModuleSlot(0, kModuleSlot0InfoFlag);
+    if (TestFlag(Flag::kConsoleOverlay))
+    {
+        Record("OverlayList::Add ConsoleOverlay");
+        OverlayList::Instance().Add(new ConsoleOverlay());
+    }
     if (TestFlag(Flag::kFileStats))
     {
         Record("ResourceManager::EnableFileStats");
@@ -520,6 +539,10 @@ void Application::StopServices()
     }
     Record("DestroyNetManager");
     DestroyNetManager();
+    // The console overlay's window goes with it, unlinked from a GUI that
+    // is still there.
+    Record("delete OverlayList");
+    OverlayList::DeleteInstance();
     Record("delete ResourceExtensions");
     resourceExtensions_.reset();
     Record("DestroyConsole");

@@ -1,7 +1,9 @@
 #include "app/ServiceApplication.h"
 
+#include "app/OverlayList.h"
 #include "core/SystemInfo.h"
 #include "services/NetManager.h"
+#include "ui/GuiManager.h"
 #include "vfs/ResourceManager.h"
 
 namespace
@@ -52,4 +54,8 @@ void ServiceApplication::TickServices(float dt)
     GetResourceManager().Update(dt);
     if (NetManager* net = GetNetManager())
         net->Update();
+    if (OverlayList* overlays = OverlayList::Existing())
+        overlays->Update(dt);
+    if (GuiManager* gui = GuiManager::Existing())
+        gui->UpdateInput(dt);
 }

@@ -1,7 +1,9 @@
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
 #include "app/ApplicationSettings.h"
+#include "app/ConsoleOverlay.h"
 #include "app/MonitorInfo.h"
+#include "app/OverlayList.h"
 #include "app/StartupSettings.h"
 #include "app/Window.h"
 #include "app/WindowObjectWin32.h"
@@ -22,6 +24,8 @@
 #include "support/HeadlessSdl.h"
 #include "support/SettingsFolderTest.h"
 #include "ui/Canvas2D.h"
+#include "ui/GuiManager.h"
+#include "ui/Text2D.h"
 
 #include <SDL.h>
 
@@ -77,7 +81,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
 {
     const std::uint32_t flags = kHeadless | Mask(Flag::kModuleSlot0) | Mask(Flag::kRenderDevice) |
                                 Mask(Flag::kSound) | Mask(Flag::kNetworking) | Mask(Flag::kPropertyPools) |
-                                Mask(Flag::kFileStats) | Mask(Flag::kScripts);
+                                Mask(Flag::kFileStats) | Mask(Flag::kScripts) | Mask(Flag::kConsoleOverlay);
     ASSERT_TRUE(Start(flags));
     EXPECT_EQ(app->GetState(), ApplicationBase::kInitialised);
     const std::vector<std::string> startup = {
@@ -95,6 +99,9 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "GetStateMachineManager",
         "CreateExpressionParser",
         "InputManager::Init",
+        "GuiManager::Instance",
+        "GuiManager::RegisterPongVariable",
+        "OverlayList::Instance",
         "GetActionFlagRegistry",
         "ResourceExtensions::Init",
         "ProjectSettings::Init",
@@ -114,6 +121,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "Renderer::Init",
         "SoundManager::Start",
         "InstallModule 0",
+        "OverlayList::Add ConsoleOverlay",
         "ResourceManager::EnableFileStats",
         "ServiceApplication::Init",
     };
@@ -144,6 +152,9 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "OnlineService::DestroyInstance",
         "Renderer::Shutdown",
         "delete services",
+        "delete GuiManager",
+        // The overlay's gadgets made the global canvas.
+        "delete Canvas2D",
         "delete Renderer",
         "delete FontManager",
         "delete AnimationManager",
@@ -161,6 +172,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "DestroyStateMachineManager",
         "DestroyEnvelopeSetManager",
         "DestroyNetManager",
+        "delete OverlayList",
         "delete ResourceExtensions",
         "DestroyConsole",
         "HttpFileScheme::Uninstall",
@@ -195,11 +207,39 @@ TEST_F(StartupTest, TheCanvasFlagStartsAndStopsTheRendererThroughTheGlobalCanvas
     steps.clear();
     app.reset();
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "Renderer::Shutdown"), 0);
-    const std::vector<std::string> opening(steps.begin(), steps.begin() + std::min<std::size_t>(steps.size(), 5));
+    const std::vector<std::string> opening(steps.begin(), steps.begin() + std::min<std::size_t>(steps.size(), 6));
     const std::vector<std::string> expected = {"OnlineService::DestroyInstance", "Canvas2D::ShutdownRenderer",
-                                               "delete services", "delete Canvas2D", "delete Renderer"};
+                                               "delete services", "delete GuiManager", "delete Canvas2D",
+                                               "delete Renderer"};
     EXPECT_EQ(opening, expected);
     EXPECT_EQ(Canvas2D::PeekInstance(), nullptr);
+}
+
+TEST_F(StartupTest, EveryFrameSlidesTheConsoleOverlayAndStepsTheGuiUntilShutdownClearsIt)
+{
+    ASSERT_TRUE(Start(kHeadless | Mask(Flag::kRenderDevice) | Mask(Flag::kConsoleOverlay)));
+    auto* overlay = dynamic_cast<ConsoleOverlay*>(OverlayList::Instance().Find(ConsoleOverlay::kId));
+    ASSERT_NE(overlay, nullptr);
+    auto style = std::make_unique<Text2D>("fonts/none.ttf", 0);
+    overlay->SetFont(style.get());
+    overlay->Open();
+    GuiManager* gui = GuiManager::Existing();
+    ASSERT_NE(gui, nullptr);
+    EXPECT_EQ(gui->GetPointer().x, -1.0f);
+    ASSERT_TRUE(app->Update(0.01f));
+    EXPECT_FLOAT_EQ(overlay->GetOffset(), 0.01f);
+    // The mouse at the origin of the back buffer.
+    EXPECT_EQ(gui->GetPointer().x, 0.0f);
+
+    steps.clear();
+    EXPECT_TRUE(app->Shutdown());
+    EXPECT_EQ(steps, std::vector<std::string>{"GuiManager::Clear"});
+    EXPECT_EQ(gui->GetTopModal(), nullptr);
+    style.reset();
+    steps.clear();
+    app.reset();
+    EXPECT_EQ(GuiManager::Existing(), nullptr);
+    EXPECT_EQ(OverlayList::Existing(), nullptr);
 }
 
 TEST_F(StartupTest, ScriptManagerMadeWithoutTheFlagGoesAfterTheEnvelopeSets)

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/Overlay.h"
+#include "core/EventListener.h"
+
+#include <cstdint>
+
+class GadgetLabel;
+class GadgetTextbox;
+class GadgetWindow;
+class Text2D;
+
+// The drop-down console: a window that slides down from the top of the
+// screen with a command line and the results of the last four commands.
+// Return runs the line through the console; Up and Down browse its
+// history. The overlay owns its window, which it pushes on the GUI's modal
+// stack while it shows. Main thread only.
+class ConsoleOverlay : public Overlay, public EventListener
+{
+public:
+    static constexpr std::int32_t kId = 1;
+    static constexpr std::int32_t kResultCount = 4;
+    // Screen heights per second.
+    static constexpr float kSpeed = 1.0f;
+
+    ConsoleOverlay();
+    ~ConsoleOverlay() override;
+
+    // Pushes the window (unless it is still on the stack) and focuses the
+    // command line; nothing when open already.
+    void Open() override;
+    // Slides the window; at the top it leaves the modal stack.
+    void Update(float seconds) override;
+    // Lays the overlay out for a font; until then it does not move.
+    void SetFont(Text2D* style);
+    // Key events of the command line.
+    void OnEvent(void* eventData) override;
+
+    float GetOffset() const { return offset_; }
+    float GetHeight() const { return height_; }
+    GadgetWindow& GetWindow() const { return *window_; }
+    GadgetTextbox& GetTextbox() const { return *textBox_; }
+    // 0 is the newest result.
+    GadgetLabel& GetResult(std::int32_t index) const { return *results_[index]; }
+
+private:
+    void RunCommandLine();
+
+    float speed_ = kSpeed;
+    float offset_ = 0.0f;
+    float height_;
+    Text2D* textStyle_ = nullptr;
+    GadgetWindow* window_;
+    GadgetTextbox* textBox_;
+    GadgetLabel* results_[kResultCount];
+};
