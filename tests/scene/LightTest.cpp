@@ -1,5 +1,7 @@
 #include "scene/Light.h"
 
+#include "dal/DAL_Texture2D.h"
+#include "dal/DAL_TextureCUBE.h"
 #include "render/DebugDraw.h"
 #include "support/LightScene.h"
 
@@ -268,4 +270,16 @@ TEST_F(LightTest, RaysHitTheSphereConeOrHalfBallWithinRange)
     const std::unique_ptr<Light> moved = MakeLight(Light::kOmni, {0, 0, 0, 1});
     moved->localMatrix.rows[3] = {0, 0, 5, 1};
     EXPECT_NEAR(moved->Intersect({0, 0, -20, 1}, {0, 0, 1, 0}, true), 15.0f, 1e-4f);
+}
+
+TEST_F(LightTest, ProjectorTextureIsACubeForOmniLightsAndFlatOtherwise)
+{
+    Light omni(Light::kOmni);
+    omni.SetProjectorTexture("Textures/Projector.dds", false);
+    EXPECT_NE(dynamic_cast<DAL_TextureCUBE*>(omni.GetProjectorTexture().Get()), nullptr);
+    Light spot(Light::kSpot);
+    spot.SetProjectorTexture("Textures/Projector.dds", false);
+    EXPECT_NE(dynamic_cast<DAL_Texture2D*>(spot.GetProjectorTexture().Get()), nullptr);
+    spot.SetProjectorTexture(nullptr, false);
+    EXPECT_FALSE(spot.GetProjectorTexture());
 }
