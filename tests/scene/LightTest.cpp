@@ -41,7 +41,9 @@ TEST_F(LightTest, ConstructorsAndSettersKeepConeDistancesAndShaftInRange)
     {
         float inner, outer, expectedInner, expectedOuter;
     };
-    for (const Cone& cone : {Cone{0, 0, 1, 2}, Cone{90, 95, 85, 89}, Cone{30, 20, 30, 31}, Cone{20, 40, 20, 40}})
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Cone& cone : {Cone{0, 0, 1, 2}, Cone{90, 95, 85, 89}, Cone{30, 20, 30, 31}, Cone{20, 40, 20, 40},
+                             Cone{nan, nan, 1, 2}})
     {
         Light light(Light::kSpot);
         light.SetConeAngles(cone.inner, cone.outer);
@@ -54,8 +56,10 @@ TEST_F(LightTest, ConstructorsAndSettersKeepConeDistancesAndShaftInRange)
     EXPECT_EQ(close.GetRange(), 2.0f);
     EXPECT_EQ(close.GetVolumeIntensity(), 0.0f);
     EXPECT_TRUE(close.CastsShadows());
-    const Light unknown({}, white, {}, Light::kSpot, 15, 35, 5, 20, false, std::numeric_limits<float>::quiet_NaN());
+    const Light unknown({}, white, {}, Light::kSpot, 15, 35, nan, nan, false, nan);
     EXPECT_EQ(unknown.GetVolumeIntensity(), 0.0f);
+    EXPECT_EQ(unknown.GetNearDistance(), 1.0f);
+    EXPECT_EQ(unknown.GetRange(), 2.0f);
     EXPECT_FALSE(unknown.CastsShadows());
 
     // The type constructor never casts shadows, although scene objects start
