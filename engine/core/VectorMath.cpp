@@ -124,6 +124,21 @@ bool DecomposeMatrix(const Matrix4& m, Vector4& scale, Matrix4& rotation, Vector
     return valid;
 }
 
+Vector4 Vector4Sum(const Vector4& a, const Vector4& b)
+{
+    return Add(a, b);
+}
+
+Vector4 Vector4Difference(const Vector4& a, const Vector4& b)
+{
+    return Subtract(a, b);
+}
+
+Vector4 Vector4Scaled(const Vector4& v, float factor)
+{
+    return Scale(v, factor);
+}
+
 Vector4 Normalize3(const Vector4& v)
 {
     const float lengthSquared = Dot3(v, v);

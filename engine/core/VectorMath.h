@@ -10,6 +10,10 @@
 // a zero length gives the zero vector, an infinite squared length quiet NaNs.
 // Outputs may alias inputs.
 
+// Component-wise over all four components.
+Vector4 Vector4Sum(const Vector4& a, const Vector4& b);
+Vector4 Vector4Difference(const Vector4& a, const Vector4& b);
+Vector4 Vector4Scaled(const Vector4& v, float factor);
 // The dot and cross products of x, y, z; the cross product has w 0.
 float Dot3(const Vector4& a, const Vector4& b);
 Vector4 Cross3(const Vector4& a, const Vector4& b);

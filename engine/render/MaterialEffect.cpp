@@ -16,6 +16,7 @@
 #include "render/MaterialBinding.h"
 #include "render/MaterialManager.h"
 #include "render/Renderer.h"
+#include "scene/Light.h"
 #include "render/ShadowMaps.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
@@ -561,13 +562,21 @@ void MaterialEffect::SetLightSet(std::int32_t index)
 {
     if (index == currentLightSet_)
         return;
-    // Each light's own values come with the scene's lights; until then every
-    // entry reads as empty.
-    const float zero[4 * 4] = {};
-    for (EffectParameter* parameter :
-         {engine_.lightPosition, engine_.lightDirection, engine_.lightDiffuse, engine_.lightParams})
-        if (parameter != nullptr)
-            parameter->SetVectorArray(zero, 4);
+    // Nearest light first; empty entries stay zero.
+    Vector4 values[4][LightSet::kSize] = {};
+    const Renderer* renderer = PeekRenderer();
+    if (renderer != nullptr && index >= 0 && index < renderer->lightSets.GetCount())
+    {
+        const LightSet& set = renderer->lightSets.Get(index);
+        for (std::int32_t entry = 0; entry < LightSet::kSize; ++entry)
+            if (const Light* light = set.lights[entry])
+                light->GetShaderParameters(values[0][entry], values[1][entry], values[2][entry], values[3][entry]);
+    }
+    EffectParameter* const parameters[4] = {engine_.lightPosition, engine_.lightDirection, engine_.lightDiffuse,
+                                            engine_.lightParams};
+    for (std::size_t kind = 0; kind < 4; ++kind)
+        if (parameters[kind] != nullptr)
+            parameters[kind]->SetVectorArray(&values[kind][0].x, LightSet::kSize);
     currentLightSet_ = index;
 }
 

@@ -20,6 +20,7 @@
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
+#include "render/LightAssignment.h"
 #include "render/MaterialManager.h"
 #include "render/BonePaletteRing.h"
 #include "render/RenderItemPool.h"
@@ -32,6 +33,7 @@
 #include "scene/SceneObject.h"
 #include "scene/SceneRegistry.h"
 #include "scene/AnimationManager.h"
+#include "scene/Light.h"
 #include "scene/ModelManager.h"
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
@@ -414,6 +416,7 @@ void Renderer::Tick(double seconds)
     reflectionPlanes.ClearItems();
     ResetRenderItems();
     effectObjects.clear();
+    lights.clear();
     screenRect[0] = 0;
     screenRect[1] = static_cast<std::int32_t>(width);
     screenRect[2] = 0;
@@ -452,10 +455,22 @@ void Renderer::Update()
         CullRenderItems(RenderItem::kMainView, camera->viewProjectionMatrix);
     }
     CollectShadowCasters();
-    // Items no light reaches share set 0.
-    lightSets.FindOrAdd(LightSet{});
+    ApplyFrameLights();
     RenderShadowMaps();
     materials.EndFrame();
+    lights.clear();
+}
+
+void Renderer::ApplyFrameLights()
+{
+    AssignLightSets(lightSets, lights, GetRendererType() != kPathForward);
+    if (!sceneEnabled)
+        return;
+    for (Light* light : lights)
+    {
+        light->DrawDebug();
+        light->SubmitVolume();
+    }
 }
 
 void Renderer::CreateShadowMaps()

@@ -32,6 +32,7 @@ class EffectPass;
 class RenderItem;
 class SceneObject;
 class Layer2D;
+class Light;
 class ParticleRenderer;
 class ShadowMaps;
 class Sky;
@@ -166,6 +167,9 @@ public:
                   float texV0, float texU1, float texV1);
     void DrawQuadUInt(const RefHolder<DAL_Texture>& texture, float x0, float y0, float x1, float y1, float texU0,
                       float texV0, float texU1, float texV1);
+    // A light the camera may see this frame; lights add themselves from
+    // their Render, and the list empties as the frame's update ends.
+    void AddLight(Light* light) { lights.push_back(light); }
     // A debug recorder for another owner, who releases it; double-buffered
     // for one that records on a thread of its own.
     DebugDraw* CreateDebugDraw(bool doubleBuffered) const;
@@ -267,6 +271,8 @@ public:
     // The visual-effect objects the frame's walk found, drawn in the two
     // effect batches.
     std::vector<SceneObject*> effectObjects;
+    // The lights of the frame in the order they rendered.
+    std::vector<Light*> lights;
     // Visible objects per render layer this frame, and in the background.
     std::int32_t layerCounts[kRenderLayerCount] = {};
     std::int32_t backgroundModelCount = 0;
@@ -301,6 +307,8 @@ private:
     void UpdateSceneObjects();
     void RenderEffectObjects();
     void CountSceneObject(const SceneObject& object);
+    // Light sets for the frame's items, then the lights' outlines and shafts.
+    void ApplyFrameLights();
     void DrawQuadWith(EffectPass* pass, EffectParameter* textureParameter, const RefHolder<DAL_Texture>& texture,
                       float x0, float y0, float x1, float y1, float texU0, float texV0, float texU1, float texV1);
 };

@@ -11,6 +11,7 @@
 #include "render/RenderItem.h"
 #include "render/RenderItems.h"
 #include "render/Renderer.h"
+#include "scene/Light.h"
 
 #include <algorithm>
 #include <cmath>
@@ -330,7 +331,7 @@ void ShadowMaps::UpdateCullMatrix()
     cullMatrix_ = MultiplyMatrices(fit.view, fit.projection);
 }
 
-void ShadowMaps::CollectCasters(bool skip)
+void ShadowMaps::CollectCasters(bool skip, const Light* light)
 {
     switch (mode_)
     {
@@ -345,11 +346,39 @@ void ShadowMaps::CollectCasters(bool skip)
         break;
     }
     std::fill(std::begin(hasCasters_), std::end(hasCasters_), false);
-    // A point or spot light's casters are chosen by the light's own bounds
-    // test, which the scene's lights offer.
-    if (mode_ != kCascades || skip || noCasterDraw_ || !textures_[0] || Dot3(lightDirection_, lightDirection_) == 0.0f)
+    if (skip || noCasterDraw_)
         return;
-    SelectCascadeCasters();
+    if (mode_ != kCascades)
+    {
+        if (light != nullptr)
+            SelectLightCasters(*light);
+        return;
+    }
+    if (textures_[0] && Dot3(lightDirection_, lightDirection_) != 0.0f)
+        SelectCascadeCasters();
+}
+
+void ShadowMaps::SelectLightCasters(const Light& light)
+{
+    // A point light's two hemispheres take the same casters.
+    const std::uint32_t mask = mode_ == kParaboloid ? masks_[0] | masks_[1] : masks_[0];
+    bool found = false;
+    RenderItem* items = GetRenderItems();
+    const std::uint32_t count = GetRenderItemCount();
+    for (std::uint32_t at = 0; at < count; ++at)
+    {
+        RenderItem& item = items[at];
+        if ((item.viewMask & RenderItem::kShadowMapViews) == 0 || (item.flags & RenderItem::kLightShadowCaster) == 0)
+            continue;
+        item.flags &= ~mask;
+        if (light.TestBounds(item.boundsMin, item.boundsMax) < 0.0f)
+            continue;
+        item.flags |= mask;
+        found = true;
+    }
+    hasCasters_[0] = found;
+    if (mode_ == kParaboloid)
+        hasCasters_[1] = found;
 }
 
 void ShadowMaps::FitCascades()

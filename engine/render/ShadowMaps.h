@@ -12,6 +12,7 @@ class DAL_Commandbuffer;
 class DAL_Framebuffer;
 class DAL_Rendertarget;
 class DAL_Texture2D;
+class Light;
 class Renderer;
 
 // The depth maps of one light with the matrices and parameters shaders need
@@ -79,8 +80,9 @@ public:
     void UpdateCullMatrix();
     // Fits the matrices of the mode to this frame's camera, then (unless
     // skip) flags this frame's render items with the view bit of every map
-    // they cast into.
-    void CollectCasters(bool skip);
+    // they cast into. The paraboloid and spot maps take the casters that
+    // light reaches (none without a light).
+    void CollectCasters(bool skip, const Light* light = nullptr);
     // Draws every map's casters, or clears a map that has none (each map
     // only once until casters return); clearOnly clears them all.
     void Render(const RefHolder<DAL_Commandbuffer>& commands, bool clearOnly);
@@ -137,6 +139,7 @@ private:
     void StoreCascade(std::uint32_t index, const BoxFit& fit);
     void FitCascades();
     void SelectCascadeCasters();
+    void SelectLightCasters(const Light& light);
     void FitParaboloid();
     void FitSpot();
     void DrawMap(const RefHolder<DAL_Commandbuffer>& commands, std::uint32_t index, bool clear);

@@ -85,6 +85,18 @@ Matrix4& SceneObject::GetBoneMatrix(Matrix4& out, std::int32_t)
     return out;
 }
 
+Matrix4& SceneObject::PlaceInParent(Matrix4& out)
+{
+    if (parent == nullptr)
+    {
+        out = localMatrix;
+        return out;
+    }
+    Matrix4 parentMatrix;
+    out = MultiplyMatrices(localMatrix, parent->ComputeWorldMatrix(parentMatrix, parentBone));
+    return out;
+}
+
 bool SceneObject::IsVisible() const
 {
     for (const SceneObject* object = this; object != nullptr; object = object->parent)

@@ -112,6 +112,9 @@ public:
     void* renderUserData = nullptr;
 
 protected:
+    // localMatrix, times the parent's world matrix of parentBone when the
+    // object hangs on one.
+    Matrix4& PlaceInParent(Matrix4& out);
     std::int32_t CallUpdateCallback() { return updateCallback ? updateCallback(this, updateUserData) : 0; }
     std::int32_t CallTransformCallback()
     {

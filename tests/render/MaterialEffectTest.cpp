@@ -1,12 +1,16 @@
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
+#include "render/LightSet.h"
+#include "render/Renderer.h"
+#include "scene/Light.h"
 #include "support/FakeShaderCompiler.h"
 #include "support/MaterialFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace
@@ -141,6 +145,34 @@ TEST_F(MaterialEffectTest, TheLightSetUploadsOnlyOnAChangeOfIndexOrAfterSetup)
     material->Setup();
     material->SetLightSet(3);
     EXPECT_EQ(first(), 0.0f);
+}
+
+TEST_F(MaterialEffectTest, TheLightSetHandsOnEachLightsValuesNearestFirst)
+{
+    WriteEffect("Lit.efo", Document(DrawParameters()));
+    const RefHolder<MaterialEffect> material = Material("Lit.efo");
+    EffectParameter* diffuse = material->GetEffect()->FindParameter("IN_PVL_Diffuse");
+    ASSERT_NE(diffuse, nullptr);
+    Renderer* renderer = GetRenderer();
+    {
+        Light nearer(Light::kOmni);
+        nearer.SetDiffuseColor({0.5f, 0.25f, 0.125f, 0.0f});
+        Light farther(Light::kSpot);
+        farther.SetDiffuseColor({1.0f, 0.0f, 1.0f, 0.0f});
+        LightSet set;
+        set.keys[0] = 0.25f;
+        set.lights[0] = &nearer;
+        set.keys[1] = 0.5f;
+        set.lights[1] = &farther;
+        renderer->lightSets.FindOrAdd(LightSet{});
+        material->SetLightSet(renderer->lightSets.FindOrAdd(set));
+        float values[16];
+        std::memcpy(values, diffuse->GetValue(), sizeof values);
+        const float expected[16] = {0.5f, 0.25f, 0.125f, 1, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+        for (int index = 0; index < 16; ++index)
+            EXPECT_EQ(values[index], expected[index]) << index;
+    }
+    DeleteRenderer();
 }
 
 TEST_F(MaterialEffectTest, SlotsBindTexturesOfTheirKindAndPassTexturesByRequest)

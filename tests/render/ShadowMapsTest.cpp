@@ -12,6 +12,7 @@
 #include "render/RenderItem.h"
 #include "render/RenderItems.h"
 #include "render/Sky.h"
+#include "scene/Light.h"
 #include "scene/MeshBuffer.h"
 #include "support/StartedRenderer.h"
 
@@ -519,4 +520,40 @@ TEST_F(ShadowMapsGlTest, AQuadsDepthRendersIntoItsCascadeAndSamplesBack)
         }
     // Along the light's up axis it covers z 2..10 of 0.1..23.06.
     EXPECT_EQ(quadTexels, 6u * 11u);
+}
+
+TEST_F(ShadowMapsTest, PointAndSpotMapsTakeTheCastersTheirLightReaches)
+{
+    // An omni light of range 10 above the origin reaches the first box only.
+    Light light(Light::kOmni);
+    light.SetDistances(1.0f, 10.0f);
+    light.localMatrix.rows[3] = {0.0f, 5.0f, 0.0f, 1.0f};
+    light.UpdateTransform();
+    constexpr std::uint32_t kFirstMap = 1u << 22;
+    constexpr std::uint32_t kSecondMap = 1u << 23;
+    const std::uint32_t size = 64;
+    for (const ShadowMaps::Mode mode : {ShadowMaps::kParaboloid, ShadowMaps::kSpot})
+    {
+        ShadowMaps maps(renderer_, mode, 0, &size, nullptr);
+        maps.SetMask(0, kFirstMap);
+        maps.SetMask(1, kSecondMap);
+        const std::uint32_t mask = mode == ShadowMaps::kParaboloid ? kFirstMap | kSecondMap : kFirstMap;
+        ResetRenderItems();
+        RenderItem& reached = Item({-1, 0, -1, 1}, {1, 1, 1, 1}, RenderItem::kLightShadowCaster);
+        RenderItem& far = Item({40, 0, 40, 1}, {41, 1, 41, 1}, RenderItem::kLightShadowCaster | mask);
+        RenderItem& notCasting = Item({-1, 0, -1, 1}, {1, 1, 1, 1}, RenderItem::kMainView);
+        RenderItem& unseen = Item({-1, 0, -1, 1}, {1, 1, 1, 1}, RenderItem::kLightShadowCaster, RenderItem::kMainView);
+        maps.CollectCasters(false, &light);
+        EXPECT_EQ(reached.flags & mask, mask) << mode;
+        EXPECT_EQ(far.flags & mask, 0u) << mode;
+        EXPECT_EQ(notCasting.flags, RenderItem::kMainView) << mode;
+        EXPECT_EQ(unseen.flags, RenderItem::kLightShadowCaster) << mode;
+        EXPECT_TRUE(maps.HasCasters(0)) << mode;
+        EXPECT_EQ(maps.HasCasters(1), mode == ShadowMaps::kParaboloid) << mode;
+
+        maps.CollectCasters(true, &light);
+        EXPECT_FALSE(maps.HasCasters(0)) << mode;
+        maps.CollectCasters(false, nullptr);
+        EXPECT_FALSE(maps.HasCasters(0)) << mode;
+    }
 }

@@ -1,0 +1,27 @@
+#include "render/LightAssignment.h"
+
+#include "render/LightSet.h"
+#include "render/RenderItem.h"
+#include "render/RenderItems.h"
+#include "scene/Light.h"
+
+void AssignLightSets(LightSetTable& table, const std::vector<Light*>& lights, bool skipGBufferItems)
+{
+    table.FindOrAdd(LightSet{});
+    if (lights.empty())
+        return;
+    RenderItem* items = GetRenderItems();
+    const std::uint32_t count = GetRenderItemCount();
+    for (std::uint32_t index = 0; index < count; ++index)
+    {
+        RenderItem& item = items[index];
+        if ((item.flags & RenderItem::kMainView) == 0 || (item.flags & RenderItem::kNoLightAssignment) != 0 ||
+            (skipGBufferItems && (item.flags & RenderItem::kDrawsGBuffer) != 0))
+            continue;
+        LightSetBuilder builder;
+        for (Light* light : lights)
+            if ((light->lightMask & item.lightMask) != 0)
+                builder.Offer(light->TestBounds(item.boundsMin, item.boundsMax), light);
+        item.lightSet = table.FindOrAdd(builder.Finish());
+    }
+}
