@@ -64,12 +64,12 @@ TrailEnd PlaceTrailEnd(const ParticleDrawTarget& target, const ModelEmitterData&
     return end;
 }
 
-// The direction from a to b on the screen, from the coordinates in
-// thousandths of a pixel, as the turn (256 units) that faces across it.
-std::int32_t TrailHeading(const Vector4& a, const Vector4& b)
+// The direction from one point on the screen to another, from the
+// coordinates in thousandths of a pixel, negated (256 units a turn).
+std::int32_t TrailHeading(const Vector4& from, const Vector4& to)
 {
-    const std::uint8_t angle = DirectionAngle256(TruncToInt32(b.x * 1000.0f), TruncToInt32(b.y * 1000.0f),
-                                                 TruncToInt32(a.x * 1000.0f), TruncToInt32(a.y * 1000.0f));
+    const std::uint8_t angle = DirectionAngle256(TruncToInt32(from.x * 1000.0f), TruncToInt32(from.y * 1000.0f),
+                                                 TruncToInt32(to.x * 1000.0f), TruncToInt32(to.y * 1000.0f));
     return (256 - angle) % 256;
 }
 
