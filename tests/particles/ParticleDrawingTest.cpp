@@ -4,6 +4,7 @@
 #include "particles/ParticleColour.h"
 #include "particles/ParticleQuad.h"
 #include "render/ParticleRenderer.h"
+#include "support/ParticleRuntimeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,44 @@ TEST_F(ParticleDrawTest, ABillboardIsACameraFacingSquareAroundItsParticleAndSpin
         EXPECT_EQ(quads[0].vertices[0].colour, 0xFFFFFFFFu);
         EXPECT_EQ(quads[0].flags, R::kFlagAlphaBlend | R::kFlagFogAffected);
         ExpectUvs(quads[0], {0, 0, 1, 0, 1, 1, 0, 1});
+    }
+}
+
+TEST_F(ParticleDrawTest, EmittersArePlacedInTheOwnersFrameOrAtTheRuntimesOrigin)
+{
+    FakeSceneObject owner;
+    owner.world = TranslationMatrix(-0.3f, 0.0f, 0.0f);
+    Runtime().origin = {0.1f, 0.2f, 0.0f, 1.0f};
+    State().worldPosition[0] = 0.25f;
+    AddParticle(0.0f, 0.0f, 0.5f);
+    struct Case
+    {
+        const char* name;
+        std::int32_t space;
+        bool hasOwner;
+        std::uint16_t runtimeFlags;
+        std::int32_t attachKind;
+        // The particle's centre.
+        float x;
+        float y;
+    };
+    const Case cases[] = {
+        {"at the origin", 0, false, 0, 0, 0.35f, 0.2f},
+        {"with the owner", 0, true, 0, 0, -0.05f, 0.0f},
+        {"placed explicitly", 0, true, ParticleEffectRuntime::kExplicitPosition, 0, 0.35f, 0.2f},
+        {"following the emitter alone", 0, true, 0, 1, 0.25f, 0.0f},
+        {"in the world", 1, true, 0, 0, 0.0f, 0.0f},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        Definition().space = test.space;
+        Runtime().owner = test.hasOwner ? &owner : nullptr;
+        Runtime().flags = test.runtimeFlags;
+        Emitter().attachKind = test.attachKind;
+        const std::vector<QueuedParticleQuad> quads = Draw();
+        ASSERT_EQ(quads.size(), 1u);
+        ExpectAt(quads[0].vertices[0], test.x - 0.1f, test.y + 0.05f, 0.5f);
     }
 }
 
