@@ -20,16 +20,16 @@
 
 namespace
 {
-enum ParticleKind : std::int32_t
+enum DrawPassKind : std::int32_t
 {
-    kModelParticle = 0,
-    kBillboardParticle = 1,
-    kRotatedParticle = 2,
-    kFlatParticle = 3,
-    kTrailParticle = 5,
-    kStreakParticle = 6,
-    kStripParticle = 7,
-    kMotionAlignedParticle = 8,
+    kDrawPassModel = 0,
+    kDrawPassBillboard = 1,
+    kDrawPassRotated = 2,
+    kDrawPassFlat = 3,
+    kDrawPassTrail = 5,
+    kDrawPassStreak = 6,
+    kDrawPassStrip = 7,
+    kDrawPassMotionAligned = 8,
 };
 
 // Where the pass placed the effect: its angles (256 units) and origin.
@@ -192,16 +192,16 @@ void DrawPassParticles(const ParticleDrawTarget& target, const EmitterState& sta
     for (const Particle* particle = state.head; particle != nullptr; particle = particle->next)
         switch (definition.particleType)
         {
-        case kBillboardParticle:
-        case kRotatedParticle:
-        case kFlatParticle:
-        case kStripParticle:
+        case kDrawPassBillboard:
+        case kDrawPassRotated:
+        case kDrawPassFlat:
+        case kDrawPassStrip:
             DrawSpriteParticle(target, state, *particle, definition);
             break;
-        case kStreakParticle:
+        case kDrawPassStreak:
             DrawStreakParticle(target, streakOrigin, *particle, definition);
             break;
-        case kMotionAlignedParticle:
+        case kDrawPassMotionAligned:
             DrawMotionAlignedParticle(target, state, *particle, definition);
             break;
         default:
@@ -224,9 +224,9 @@ void ParticleEffectData::DrawParticles(const ParticleEffectRuntime& runtime, con
             continue;
         const ModelEmitterData& definition = *state->particleDef;
         const DrawPassEmitterPlacement placement(runtime, *state, frame);
-        if (definition.particleType == kTrailParticle)
+        if (definition.particleType == kDrawPassTrail)
             DrawPassTrail(target, *state, definition);
-        else if (definition.particleType == kStreakParticle)
+        else if (definition.particleType == kDrawPassStreak)
             DrawPassParticles(target, *state, definition, DrawPassStreakOrigin(runtime, *state, frame));
         else
             DrawPassParticles(target, *state, definition, Vector4{});
@@ -237,13 +237,13 @@ void ParticleEffectData::PlaceModelParticles(const ParticleEffectRuntime& runtim
 {
     bool hasModels = false;
     for (const EmitterState* state : runtime.emitters)
-        hasModels = hasModels || (state->particleDef != nullptr && state->particleDef->particleType == kModelParticle);
+        hasModels = hasModels || (state->particleDef != nullptr && state->particleDef->particleType == kDrawPassModel);
     if (!hasModels)
         return;
     const DrawPassFrame frame = PlaceDrawPassEffect(runtime, true);
     for (const EmitterState* state : runtime.emitters)
     {
-        if (!IsDrawPassEmitterLive(*state) || state->particleDef->particleType != kModelParticle)
+        if (!IsDrawPassEmitterLive(*state) || state->particleDef->particleType != kDrawPassModel)
             continue;
         const DrawPassEmitterPlacement placement(runtime, *state, frame);
         for (const Particle* particle = state->head; particle != nullptr; particle = particle->next)
