@@ -16,6 +16,7 @@
 
 #include "core/TruncToInt32.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace
@@ -44,25 +45,29 @@ struct DrawPassFrame
 // Makes the effect's frame the current particle matrix: the owner's world
 // matrix (turned by its heading alone), or the runtime's origin and angles
 // when it has no owner or, unless ownerAlways, is placed explicitly.
-DrawPassFrame PlaceDrawPassEffect(const ParticleEffectRuntime& runtime, bool ownerAlways)
+DrawPassFrame PlaceDrawPassAtOrigin(const ParticleEffectRuntime& runtime)
 {
     Matrix4& current = GetParticleMatrix();
+    current.rows[3] = {runtime.origin.x, runtime.origin.y, runtime.origin.z, 1.0f};
+    SetParticleRotation256(runtime.angles[0], runtime.angles[1], runtime.angles[2]);
     DrawPassFrame frame;
+    frame.yaw = runtime.angles[0];
+    frame.pitch = runtime.angles[1];
+    frame.roll = runtime.angles[2];
+    frame.origin = current.rows[3];
+    return frame;
+}
+
+DrawPassFrame PlaceDrawPassEffect(const ParticleEffectRuntime& runtime, bool ownerAlways)
+{
     const bool explicitPlace = !ownerAlways && (runtime.flags & ParticleEffectRuntime::kExplicitPosition) != 0;
     if (runtime.owner == nullptr || explicitPlace)
-    {
-        current.rows[3] = {runtime.origin.x, runtime.origin.y, runtime.origin.z, 1.0f};
-        SetParticleRotation256(runtime.angles[0], runtime.angles[1], runtime.angles[2]);
-        frame.yaw = runtime.angles[0];
-        frame.pitch = runtime.angles[1];
-        frame.roll = runtime.angles[2];
-    }
-    else
-    {
-        current = runtime.owner->GetWorldMatrix();
-        frame.yaw = static_cast<float>(
-            TruncToInt32(HeadingOfMatrix(current).x * 256.0f / (2.0f * std::numbers::pi_v<float>)));
-    }
+        return PlaceDrawPassAtOrigin(runtime);
+    Matrix4& current = GetParticleMatrix();
+    current = runtime.owner->GetWorldMatrix();
+    DrawPassFrame frame;
+    frame.yaw = static_cast<float>(
+        TruncToInt32(HeadingOfMatrix(current).x * 256.0f / (2.0f * std::numbers::pi_v<float>)));
     frame.origin = current.rows[3];
     return frame;
 }
@@ -84,11 +89,13 @@ void TurnDrawPassEmitter(const ParticleEmitterData& emitter, float yaw, float pi
 class DrawPassEmitterPlacement
 {
 public:
+    // relativeRules places the emitter as one relative to the effect,
+    // whatever space its particles use.
     DrawPassEmitterPlacement(const ParticleEffectRuntime& runtime, const EmitterState& state,
-                             const DrawPassFrame& frame)
+                             const DrawPassFrame& frame, bool relativeRules = false)
     {
         const ParticleEmitterData& emitter = *state.emitter;
-        const ModelEmitterData& definition = *state.particleDef;
+        const std::int32_t space = relativeRules ? 0 : state.particleDef->space;
         const float* world = state.worldAngles;
         Matrix4& current = GetParticleMatrix();
         if (emitter.atOffsetPoint && runtime.offset.x != 0.0f)
@@ -100,14 +107,14 @@ public:
                                 0.0f);
         }
         const bool faces = emitter.faceCameraYaw || emitter.faceCameraPitch || emitter.sunOriented;
-        if (definition.space == 0 && emitter.attachKind == 1)
+        if (space == 0 && emitter.attachKind == 1)
         {
             PushParticleMatrix();
             ++pushes_;
             SetTranslation(state.worldPosition, 0.0f);
             TurnDrawPassEmitter(emitter, world[0], world[1], world[2], 0.0f, 0.0f);
         }
-        else if (definition.space == 0)
+        else if (space == 0)
         {
             if (AttachToLocator(runtime, state))
                 ++pushes_;
@@ -118,7 +125,7 @@ public:
             TurnDrawPassEmitter(emitter, world[0], world[1], world[2], -frame.yaw, -frame.pitch);
             ComposeParticleMatrix();
         }
-        else if (definition.space == 2 && faces)
+        else if (space == 2 && faces)
         {
             saved_ = current;
             restores_ = true;
@@ -209,6 +216,18 @@ void DrawPassParticles(const ParticleDrawTarget& target, const EmitterState& sta
         }
 }
 
+// The current frame's point at (x, y, 0), without its rotation.
+Vector4 DrawPassFramePoint(float x, float y)
+{
+    PushParticleMatrix();
+    GetParticleMatrix().rows[3] = {x, y, 0.0f, 1.0f};
+    ResetParticleRotation();
+    ComposeParticleMatrix();
+    const Vector4 point = GetParticleMatrix().rows[3];
+    PopParticleMatrix();
+    return point;
+}
+
 bool IsDrawPassEmitterLive(const EmitterState& state)
 {
     return state.emitter != nullptr && state.particleDef != nullptr && state.head != nullptr && state.liveCount > 0;
@@ -249,4 +268,28 @@ void ParticleEffectData::PlaceModelParticles(const ParticleEffectRuntime& runtim
         for (const Particle* particle = state->head; particle != nullptr; particle = particle->next)
             PlaceModelParticle(runtime, *state, *particle, *state->particleDef);
     }
+}
+
+bool ParticleEffectData::GetScreenPlacement(const ParticleEffectRuntime& runtime, const std::int32_t (&rect)[4],
+                                            Vector4& position, std::uint8_t (&angles)[3]) const
+{
+    if (runtime.emitters.empty() || runtime.emitters[0]->emitter == nullptr)
+        return false;
+    const DrawPassFrame frame = PlaceDrawPassAtOrigin(runtime);
+    const DrawPassEmitterPlacement placement(runtime, *runtime.emitters[0], frame, true);
+    const Matrix4& current = GetParticleMatrix();
+    const auto clampToRect = [&rect](Vector4& point) {
+        point.x = std::clamp(point.x, static_cast<float>(rect[0]), static_cast<float>(rect[1] - 1));
+        point.y = std::clamp(point.y, static_cast<float>(rect[2]), static_cast<float>(rect[3] - 1));
+    };
+    position = current.rows[3];
+    clampToRect(position);
+    Vector4 ahead = DrawPassFramePoint(0.0f, 100.0f);
+    const Vector4 side = DrawPassFramePoint(100.0f, 0.0f);
+    clampToRect(ahead);
+    angles[0] = DirectionAngle256(TruncToInt32(position.x), TruncToInt32(position.y), TruncToInt32(ahead.x),
+                                  TruncToInt32(ahead.y));
+    angles[1] = static_cast<std::uint8_t>(SlopeAngle256(100, TruncToInt32(ahead.z - position.z)));
+    angles[2] = static_cast<std::uint8_t>(SlopeAngle256(100, TruncToInt32(position.z - side.z)));
+    return true;
 }

@@ -95,6 +95,12 @@ public:
     // Places the models of the runtime's model particles with the same
     // emitter placement, ahead of the model pass.
     void PlaceModelParticles(const ParticleEffectRuntime& runtime) const;
+    // Where the runtime's first emitter sits, placed at the runtime's origin
+    // and angles as an emitter relative to the effect is: its point with x
+    // and y kept inside rect (left, right, top, bottom), and its heading,
+    // pitch and roll (256 units). False without emitters.
+    bool GetScreenPlacement(const ParticleEffectRuntime& runtime, const std::int32_t (&rect)[4], Vector4& position,
+                            std::uint8_t (&angles)[3]) const;
 
     std::span<ParticleModel* const> ModelsOf(const ModelEmitterData& definition) const override;
     const ParticleMaskPoints* MaskOf(const ParticleEmitterData& emitter) const override;

@@ -2,6 +2,7 @@
 
 #include "particles/Particle.h"
 #include "particles/ParticleColour.h"
+#include "particles/ParticleMatrixStack.h"
 #include "particles/ParticleQuad.h"
 #include "render/ParticleRenderer.h"
 #include "support/ParticleRuntimeFixture.h"
@@ -113,6 +114,46 @@ TEST_F(ParticleDrawTest, EmittersArePlacedInTheOwnersFrameOrAtTheRuntimesOrigin)
         ASSERT_EQ(quads.size(), 1u);
         ExpectAt(quads[0].vertices[0], test.x - 0.1f, test.y + 0.05f, 0.5f);
     }
+}
+
+TEST_F(ParticleDrawTest, TheScreenPlacementOfTheFirstEmitterStaysInsideItsRectangle)
+{
+    Runtime().origin = {100.0f, 50.0f, 0.0f, 1.0f};
+    State().worldPosition[0] = 10.0f;
+    // Particles in the world do not change where the emitter is.
+    Definition().space = 1;
+    struct Case
+    {
+        std::uint8_t yaw;
+        std::int32_t rect[4];
+        float x;
+        float y;
+        std::uint8_t heading;
+    };
+    const Case cases[] = {
+        {0, {0, 1000, 0, 1000}, 110.0f, 50.0f, 0},
+        {0, {0, 100, 60, 200}, 99.0f, 60.0f, 0},
+        {64, {0, 1000, 0, 1000}, 100.0f, 40.0f, 64},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "yaw " << int{test.yaw} << ", right " << test.rect[1]);
+        Runtime().angles[0] = test.yaw;
+        Vector4 position;
+        std::uint8_t angles[3] = {1, 1, 1};
+        ASSERT_TRUE(data_.GetScreenPlacement(Runtime(), test.rect, position, angles));
+        EXPECT_NEAR(position.x, test.x, 1e-3f);
+        EXPECT_NEAR(position.y, test.y, 1e-3f);
+        EXPECT_EQ(angles[0], test.heading);
+        EXPECT_EQ(angles[1], 0);
+        EXPECT_EQ(angles[2], 0);
+        EXPECT_EQ(GetParticleMatrixDepth(), 0);
+    }
+    Runtime().emitters.clear();
+    Vector4 position;
+    std::uint8_t angles[3] = {};
+    EXPECT_FALSE(data_.GetScreenPlacement(Runtime(), {0, 1, 0, 1}, position, angles));
+    Runtime().emitters.push_back(state_);
 }
 
 TEST_F(ParticleDrawTest, QuadKindsLieInTheirPlanesAndAStripKeepsItsLeastWidth)
