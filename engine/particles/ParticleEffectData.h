@@ -15,7 +15,9 @@
 #include <vector>
 
 class HitMask;
+class ParticleEffectRuntime;
 class ParticleResourceCaches;
+struct ParticleDrawTarget;
 class ParticleStreamReader;
 
 // The definition read from one ".prt" file, shared by every effect and
@@ -84,6 +86,21 @@ public:
     bool GetFirstModelTransform(String& text, Matrix4& matrix) const;
     // Whether the first particle definition is a trail.
     bool DrawsTrails() const;
+
+    // Queues the quads of the runtime's live particles on the target,
+    // each emitter placed in the effect's frame (the owner's, or the
+    // runtime's origin and angles); leaves the particle matrix stack as it
+    // found it.
+    void DrawParticles(const ParticleEffectRuntime& runtime, const ParticleDrawTarget& target) const;
+    // Places the models of the runtime's model particles with the same
+    // emitter placement, ahead of the model pass.
+    void PlaceModelParticles(const ParticleEffectRuntime& runtime) const;
+    // Where the runtime's first emitter sits, placed at the runtime's origin
+    // and angles as an emitter relative to the effect is: its point with x
+    // and y kept inside rect (left, right, top, bottom), and its heading,
+    // pitch and roll (256 units). False without emitters.
+    bool GetScreenPlacement(const ParticleEffectRuntime& runtime, const std::int32_t (&rect)[4], Vector4& position,
+                            std::uint8_t (&angles)[3]) const;
 
     std::span<ParticleModel* const> ModelsOf(const ModelEmitterData& definition) const override;
     const ParticleMaskPoints* MaskOf(const ParticleEmitterData& emitter) const override;

@@ -1,6 +1,7 @@
 #include "particles/ParticleEffectInstance.h"
 
 #include "particles/ParticleColour.h"
+#include "particles/ParticleDrawTarget.h"
 #include "particles/ParticleEffect.h"
 #include "particles/ParticleEffectBounds.h"
 #include "particles/ParticleEffectData.h"
@@ -8,6 +9,7 @@
 #include "particles/ParticleEffectSystem.h"
 
 #include "core/VectorMath.h"
+#include "render/Renderer.h"
 #include "scene/VisualEffectObject.h"
 
 #include <algorithm>
@@ -120,6 +122,8 @@ void ParticleEffectInstance::Draw(const Matrix4&, const Matrix4&, float, float)
     if (screenSpace_)
         return;
     ApplyOwnerTint();
+    if (runtime_ != nullptr && runtime_->effectData)
+        runtime_->effectData->PlaceModelParticles(*runtime_);
 }
 
 void ParticleEffectInstance::DrawLate(const Matrix4&, const Matrix4&)
@@ -127,6 +131,11 @@ void ParticleEffectInstance::DrawLate(const Matrix4&, const Matrix4&)
     if (screenSpace_)
         return;
     ApplyOwnerTint();
+    ParticleDrawTarget target;
+    Renderer* renderer = PeekStartedRenderer();
+    if (runtime_ != nullptr && runtime_->effectData && renderer != nullptr &&
+        GetParticleDrawTarget(*renderer, target))
+        runtime_->effectData->DrawParticles(*runtime_, target);
     RestartIfLoopedOut();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "particles/ParticleTrailCarry.h"
+
 #include "core/Matrix4.h"
 #include "core/Vector4.h"
 
@@ -48,6 +50,9 @@ struct ParticleState
     // Added to the motion of particles with a wind factor; nothing sets it.
     float windX = 0.0f;
     float windY = 0.0f;
+
+    // One trail is drawn at a time.
+    ParticleTrailCarry trailCarry;
 
     ParticleState();
 };

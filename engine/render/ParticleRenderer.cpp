@@ -13,6 +13,7 @@
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
 #include "render/Renderer.h"
+#include "render/ShadowMaps.h"
 #include "render/Sky.h"
 
 #include <algorithm>
@@ -509,20 +510,30 @@ void ParticleRenderer::SetLightParameters(const Vector4& direction, const Vector
     SetParticleVector(named[kAtmosphereSpecularModifier], GammaToLinear(specular));
 }
 
-void ParticleRenderer::SetNoShadowParameters()
+void ParticleRenderer::SetShadowParameters(const ShadowMaps* shadowMaps)
 {
+    shadowsBound_ = shadowMaps != nullptr;
     const Matrix4 identity = IdentityMatrix();
     for (std::uint32_t cascade = 0; cascade < kShadowCascades; ++cascade)
     {
-        SetParticleTexture(parameters_->shadow[0][cascade], RefHolder<DAL_Texture2D>());
-        SetParticleMatrix(parameters_->shadow[1][cascade], identity);
-        SetParticleMatrix(parameters_->shadow[2][cascade], identity);
-        SetParticleVector(parameters_->shadow[3][cascade], Vector4{});
+        if (shadowMaps == nullptr)
+        {
+            SetParticleTexture(parameters_->shadow[0][cascade], RefHolder<DAL_Texture2D>());
+            SetParticleMatrix(parameters_->shadow[1][cascade], identity);
+            SetParticleMatrix(parameters_->shadow[2][cascade], identity);
+            SetParticleVector(parameters_->shadow[3][cascade], Vector4{});
+            continue;
+        }
+        SetParticleTexture(parameters_->shadow[0][cascade], shadowMaps->GetCascadeTexture(cascade));
+        SetParticleMatrix(parameters_->shadow[1][cascade], shadowMaps->GetProjectionMatrix(cascade));
+        SetParticleMatrix(parameters_->shadow[2][cascade], shadowMaps->GetShadowMatrix(cascade));
+        SetParticleVector(parameters_->shadow[3][cascade], shadowMaps->GetShadowParam(cascade));
     }
 }
 
 void ParticleRenderer::SetFrameParameters(const RefHolder<DAL_Texture2D>& linearDepth,
-                                          const RefHolder<DAL_Texture2D>& backBuffer, bool useSecondLight)
+                                          const RefHolder<DAL_Texture2D>& backBuffer, const ShadowMaps* shadowMaps,
+                                          bool useSecondLight)
 {
     Camera& camera = *renderer_.camera;
     camera.Update();
@@ -550,25 +561,27 @@ void ParticleRenderer::SetFrameParameters(const RefHolder<DAL_Texture2D>& linear
         SetLightParameters(set.sunDirection, set.sunColor, set.ambientColor, set.sunSpecular);
     SetParticleTexture(named[kTextureLinearZ], linearDepth);
     SetParticleTexture(named[kTextureBackBuffer], backBuffer);
-    SetNoShadowParameters();
+    SetShadowParameters(shadowMaps);
 }
 
 void ParticleRenderer::Render(const RefHolder<DAL_Commandbuffer>& commandBuffer,
-                              const RefHolder<DAL_Texture2D>& linearDepth, bool includeSecondary, bool useSecondLight)
+                              const RefHolder<DAL_Texture2D>& linearDepth, bool includeSecondary,
+                              const ShadowMaps* shadowMaps, bool useSecondLight)
 {
     if (drawList_.empty() || (mainTriangles_ == 0 && (!includeSecondary || secondaryTriangles_ == 0)))
         return;
     const std::uint32_t mask = includeSecondary ? 0xBF : 0x8F;
-    SetFrameParameters(linearDepth, RefHolder<DAL_Texture2D>(), useSecondLight);
+    SetFrameParameters(linearDepth, RefHolder<DAL_Texture2D>(), shadowMaps, useSecondLight);
     DrawBatches(commandBuffer, DrawKind::Main, static_cast<bool>(linearDepth), mask);
 }
 
 void ParticleRenderer::RenderSecondary(const RefHolder<DAL_Commandbuffer>& commandBuffer,
-                                       const RefHolder<DAL_Texture2D>& linearDepth, bool useSecondLight)
+                                       const RefHolder<DAL_Texture2D>& linearDepth, const ShadowMaps* shadowMaps,
+                                       bool useSecondLight)
 {
     if (drawList_.empty() || secondaryTriangles_ == 0)
         return;
-    SetFrameParameters(linearDepth, RefHolder<DAL_Texture2D>(), useSecondLight);
+    SetFrameParameters(linearDepth, RefHolder<DAL_Texture2D>(), shadowMaps, useSecondLight);
     DrawBatches(commandBuffer, DrawKind::Secondary, static_cast<bool>(linearDepth),
                 BlendClassSecondary | BlendClassSecondaryDepthFaded);
 }
@@ -579,7 +592,7 @@ void ParticleRenderer::RenderPost(const RefHolder<DAL_Commandbuffer>& commandBuf
 {
     if (drawList_.empty() || postTriangles_ == 0)
         return;
-    SetFrameParameters(linearDepth, backBufferCopy, useSecondLight);
+    SetFrameParameters(linearDepth, backBufferCopy, nullptr, useSecondLight);
     DrawBatches(commandBuffer, DrawKind::Post, static_cast<bool>(linearDepth), BlendClassAfterFinalCopy);
 }
 
@@ -602,7 +615,7 @@ void ParticleRenderer::DrawBatch(const RefHolder<DAL_Commandbuffer>& commandBuff
     EffectParameter* const* named = parameters_->named;
     const bool additive = (batch.flags & kFlagAdditive) != 0;
     if (named[kReceivesShadow] != nullptr)
-        named[kReceivesShadow]->SetInt(0);
+        named[kReceivesShadow]->SetInt(shadowsBound_ && (batch.flags & kFlagReceivesShadow) != 0 ? 1 : 0);
     if (named[kFogAffected] != nullptr)
         named[kFogAffected]->SetInt((batch.flags & kFlagFogAffected) != 0 ? 1 : 0);
     SetParticleTexture(named[kTextureBase], batch.texture);

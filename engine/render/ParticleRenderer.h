@@ -18,6 +18,7 @@ class Effect;
 class EffectParameter;
 class EffectPass;
 class Renderer;
+class ShadowMaps;
 struct Vector4;
 
 // The GPU side of the particles: effects hand it quads of ParticleVertex
@@ -106,13 +107,15 @@ public:
     void Reset();
     void ResetIfQueued();
     // Draws every queued class but the post one (the secondary classes
-    // with includeSecondary); linearDepth may be empty. useSecondLight
-    // takes the sky's second light set.
+    // with includeSecondary); linearDepth may be empty. With shadowMaps
+    // (or null) the cascades are bound and batches flagged to receive
+    // shadow read them. useSecondLight takes the sky's second light set.
     void Render(const RefHolder<DAL_Commandbuffer>& commandBuffer, const RefHolder<DAL_Texture2D>& linearDepth,
-                bool includeSecondary, bool useSecondLight);
+                bool includeSecondary, const ShadowMaps* shadowMaps, bool useSecondLight);
     // Draws the secondary classes alone.
     void RenderSecondary(const RefHolder<DAL_Commandbuffer>& commandBuffer,
-                         const RefHolder<DAL_Texture2D>& linearDepth, bool useSecondLight);
+                         const RefHolder<DAL_Texture2D>& linearDepth, const ShadowMaps* shadowMaps,
+                         bool useSecondLight);
     // Draws the post class over a copy of the finished frame.
     void RenderPost(const RefHolder<DAL_Commandbuffer>& commandBuffer, RefHolder<DAL_Texture2D> backBufferCopy,
                     RefHolder<DAL_Texture2D> linearDepth, bool useSecondLight);
@@ -153,10 +156,11 @@ private:
     void AppendTriangles(ParticleBatch& batch, std::int32_t flags, const ParticleVertex* vertices,
                          std::uint32_t count);
     void SetFrameParameters(const RefHolder<DAL_Texture2D>& linearDepth, const RefHolder<DAL_Texture2D>& backBuffer,
-                            bool useSecondLight);
+                            const ShadowMaps* shadowMaps, bool useSecondLight);
     void SetLightParameters(const Vector4& direction, const Vector4& colour, const Vector4& ambient,
                             const Vector4& specular);
-    void SetNoShadowParameters();
+    // The cascades of shadowMaps, or none (null).
+    void SetShadowParameters(const ShadowMaps* shadowMaps);
     void DrawBatches(const RefHolder<DAL_Commandbuffer>& commandBuffer, DrawKind kind, bool hasLinearDepth,
                      std::uint32_t classMask);
     void DrawBatch(const RefHolder<DAL_Commandbuffer>& commandBuffer, const ParticleBatch& batch, EffectPass& pass,
@@ -167,6 +171,8 @@ private:
     std::int32_t secondaryTriangles_ = 0;
     std::int32_t mainTriangles_ = 0;
     std::int32_t postTriangles_ = 0;
+    // Whether the draw under way has shadow maps bound.
+    bool shadowsBound_ = false;
     RefHolder<DAL_Texture2D> whiteTexture_;
     RefHolder<DAL_VertexDeclaration> layout_;
     RefHolder<DAL_VertexBuffer> vertexBuffer_;

@@ -9,14 +9,19 @@
 #include "tools/ParticleSamples.h"
 
 #include "core/VectorMath.h"
+#include "dal/DAL_Device.h"
+#include "dal/DAL_HeadlessWindow.h"
+#include "render/ParticleRenderer.h"
 #include "render/Renderer.h"
 #include "dal/DAL_TextureHandle.h"
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
 #include "vfs/ResourceManager.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -153,6 +158,38 @@ TEST_F(ParticleEffectInstanceTest, FinishedLoopingInstanceRestartsWhenDrawn)
     PlayToTheEnd(*instance, now);
     effect->DrawLate(instance.get(), kInstanceIdentity, kInstanceIdentity);
     EXPECT_TRUE(effect->IsFinished(instance.get()));
+}
+
+TEST_F(ParticleEffectInstanceTest, ALateDrawQueuesTheLiveParticlesOnTheStartedRenderer)
+{
+    // White additive sprites, twelve at once.
+    EffectParts parts = PointEmitterParts();
+    parts.emitter.curves.curves[12] = ParticleCurve::Constant(12.0f);
+    parts.emitter.curves.fixedPairs[6] = true;
+    parts.particle.spriteWidth = 1.0f;
+    parts.particle.spriteHeight = 1.0f;
+    folder_.Write("burst12.prt", WriteEffectFile(parts, {parts.entry}));
+    const RefHolder<VisualEffect> effect = Effect("burst12.prt");
+    const auto instance = Play(*effect);
+    UpdateAt(*instance, 1000);
+    UpdateAt(*instance, 1100);
+    ASSERT_TRUE(instance->GetRuntime().HasParticles());
+    // Nothing to draw into yet.
+    effect->DrawLate(instance.get(), kInstanceIdentity, kInstanceIdentity);
+
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+    DAL_HeadlessWindow window(64, 64);
+    Renderer& renderer = *GetRenderer();
+    renderer.bootImageSleep = [](std::chrono::milliseconds) {};
+    ASSERT_TRUE(renderer.Init(64, 64, false, 0, 0, &window, Renderer::kPathForward, 1, 0, 0, false, 2, false, 1));
+    ASSERT_TRUE(renderer.particleRenderer && renderer.particleRenderer->IsReady());
+    effect->Draw(instance.get(), kInstanceIdentity, kInstanceIdentity, 0.0f, 1.0f);
+    EXPECT_EQ(renderer.particleRenderer->GetMainTriangles(), 0) << "the model pass queues no quads";
+    effect->DrawLate(instance.get(), kInstanceIdentity, kInstanceIdentity);
+    EXPECT_GT(renderer.particleRenderer->GetMainTriangles(), 0);
+    DeleteRenderer();
+    SDL_ResetHints();
 }
 
 TEST_F(ParticleEffectInstanceTest, ScreenSpaceInstancesDrawOnlyIn2DAndHaveNoBox)

@@ -106,4 +106,26 @@ TEST_F(ParticleModelPlacementTest, VisibleParticlePlacesAndAnimatesItsModel)
     EXPECT_FLOAT_EQ(std::sqrt(Dot3(model_.local.rows[0], model_.local.rows[0])), 2.0f);
     EXPECT_EQ(GetParticleMatrixDepth(), 0);
 }
+TEST_F(ParticleModelPlacementTest, TheModelPassPlacesModelParticlesInTheEffectsFrame)
+{
+    EffectParts parts = ModelParts(1.0f);
+    parts.particle.flags |= 0x4;
+    Particle& particle = Spawned(parts);
+    particle.position[0] = 3.0f;
+    particle.position[1] = 4.0f;
+    particle.position[2] = 5.0f;
+    particle.size = 1.0f;
+    EmitterState& state = *runtime_->emitters[0];
+    state.worldPosition[0] = 0.5f;
+    state.worldPosition[1] = 0.0f;
+    state.worldPosition[2] = 0.0f;
+    runtime_->origin = {1.0f, 2.0f, 0.0f, 1.0f};
+    data_->PlaceModelParticles(*runtime_);
+    EXPECT_TRUE(model_.active);
+    // The effect's turn of 0 through the fast sine is a hair off the identity.
+    EXPECT_NEAR(model_.local.rows[3].x, 4.5f, 1e-4f);
+    EXPECT_NEAR(model_.local.rows[3].y, 6.0f, 1e-4f);
+    EXPECT_NEAR(model_.local.rows[3].z, 5.0f, 1e-4f);
+    EXPECT_EQ(GetParticleMatrixDepth(), 0);
+}
 } // namespace

@@ -82,7 +82,7 @@ protected:
                                                       static_cast<float>(kParticleGlBackground[1]),
                                                       static_cast<float>(kParticleGlBackground[2]), 1.0f});
         renderer_.context->SetViewport(DAL_Rect{0, kParticleGlEdge, 0, kParticleGlEdge}, 0.0f, 1.0f);
-        particles.Render(renderer_.context, linearDepth, true, false);
+        particles.Render(renderer_.context, linearDepth, true, nullptr, false);
         return EndAndReadBackbuffer();
     }
 

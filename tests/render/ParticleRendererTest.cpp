@@ -8,6 +8,7 @@
 #include "render/Effect.h"
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
+#include "render/ShadowMaps.h"
 #include "support/StartedRenderer.h"
 
 #include <gtest/gtest.h>
@@ -204,7 +205,7 @@ protected:
 
     ParticleDraws RenderMain(const RefHolder<DAL_Texture2D>& linearDepth = {})
     {
-        Particles().Render(renderer_.context, linearDepth, true, false);
+        Particles().Render(renderer_.context, linearDepth, true, nullptr, false);
         return TakeDraws();
     }
 
@@ -347,7 +348,7 @@ TEST_F(ParticleRendererTest, EachClassDrawsWithItsPass)
         const RefHolder<DAL_Texture2D> depth = test.linearDepth ? depth_ : RefHolder<DAL_Texture2D>();
         std::string shaders;
         for (const std::string& call :
-             CallsOf([&] { Particles().Render(renderer_.context, depth, true, false); }, "Set"))
+             CallsOf([&] { Particles().Render(renderer_.context, depth, true, nullptr, false); }, "Set"))
             if ((call.rfind("SetVertexShader", 0) == 0 || call.rfind("SetPixelShader", 0) == 0) &&
                 call.find("(null)") == std::string::npos)
                 shaders += call;
@@ -355,6 +356,35 @@ TEST_F(ParticleRendererTest, EachClassDrawsWithItsPass)
     }
     EXPECT_NE(ShaderOf(0), ShaderOf(2));
     EXPECT_NE(ShaderOf(0), ShaderOf(7));
+}
+
+TEST_F(ParticleRendererTest, OnlyBatchesAskingForShadowReceiveItAndOnlyWhileShadowMapsAreBound)
+{
+    const std::uint32_t sizes[ShadowMaps::kMaxMaps] = {64, 64, 64, 64, 64, 64, 64, 64};
+    ShadowMaps maps(renderer_, ShadowMaps::kCascades, 3, sizes, nullptr);
+    using R = ParticleRenderer;
+    struct Case
+    {
+        std::int32_t flags;
+        const ShadowMaps* shadowMaps;
+        float receives;
+    };
+    const Case cases[] = {
+        {R::kFlagAlphaBlend | R::kFlagReceivesShadow, &maps, 1.0f},
+        {R::kFlagAlphaBlend | R::kFlagReceivesShadow, nullptr, 0.0f},
+        {R::kFlagAlphaBlend, &maps, 0.0f},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << test.flags << (test.shadowMaps != nullptr ? " with maps" : ""));
+        Particles().Reset();
+        Quads(textureA_, test.flags, 4);
+        Particles().Render(renderer_.context, {}, true, test.shadowMaps, false);
+        std::int32_t receives = -1;
+        std::memcpy(&receives, Vector("IN_ReceivesShadow").data(), sizeof(receives));
+        EXPECT_EQ(static_cast<float>(receives), test.receives);
+        TakeDraws();
+    }
 }
 
 TEST_F(ParticleRendererTest, ExtrudedQuadsKeepTheirCentreAndOffsetsToTheCorners)
