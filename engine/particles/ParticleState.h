@@ -1,12 +1,15 @@
 #pragma once
 
+#include "particles/ParticleScreenTriangles.h"
+
 #include "core/Matrix4.h"
 #include "core/Vector4.h"
 
 #include <cstdint>
 
 // The process-wide state of the particle code: step rate, tint, the
-// transform state with its stack, the projection and the particle camera.
+// transform state with its stack, the projection, the particle camera and
+// the screen-space triangle queue.
 // Single-thread by design: only the thread that updates and draws the scene
 // touches it, which debug builds check.
 struct ParticleState
@@ -48,6 +51,11 @@ struct ParticleState
     // Added to the motion of particles with a wind factor; nothing sets it.
     float windX = 0.0f;
     float windY = 0.0f;
+
+    // The screen-space triangle being queued and the layer it goes into.
+    ParticleScreenVertex screenQueue[3];
+    std::int32_t screenQueueFill = 0;
+    Layer2D* screenTarget = nullptr;
 
     ParticleState();
 };
