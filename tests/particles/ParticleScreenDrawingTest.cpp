@@ -1,15 +1,21 @@
 #include "support/LayerRenderer.h"
+#include "support/ParticleRuntimeFixture.h"
 #include "support/LayerVertices.h"
 
 #include "particles/EmitterState.h"
 #include "particles/ModelEmitterData.h"
 #include "particles/Particle.h"
 #include "particles/ParticleEffectData.h"
+#include "particles/ParticleEffectSystem.h"
 #include "particles/ParticleEffectRuntime.h"
 #include "particles/ParticleMatrixStack.h"
 #include "particles/ParticleScreenDrawing.h"
 #include "particles/ParticleScreenTriangles.h"
 #include "particles/ParticleState.h"
+
+#include "core/VectorMath.h"
+#include "dal/DAL_TextureHandle.h"
+#include "scene/VisualEffectManager.h"
 
 #include <gtest/gtest.h>
 
@@ -217,5 +223,49 @@ TEST_F(ParticleScreenDrawingTest, TurnedOrClippedSpritesStayInsideTheClip)
     box = RecordedBox();
     EXPECT_GE(box.top, 355.0f - 0.01f);
     EXPECT_LE(box.bottom, 360.0f + 0.01f);
+}
+
+TEST_F(ParticleScreenDrawingTest, OnlyScreenSpaceInstancesDrawIntoTheLayerTheyAreGiven)
+{
+    EffectParts parts = PointEmitterParts();
+    parts.particle.spriteWidth = 8.0f;
+    parts.particle.spriteHeight = 8.0f;
+    // One particle a step.
+    parts.emitter.curves.curves[12] = ParticleCurve::Constant(1.0f);
+    parts.emitter.curves.fixedPairs[6] = true;
+    folder_.Write("point.prt", WriteEffectFile(parts, {parts.entry}));
+    ParticleEffectSystem& system = StartParticleEffects(
+        *GetVisualEffectManager(), [](const String&) { return RefHolder<DAL_TextureHandle>(); });
+    const Matrix4 identity = IdentityMatrix();
+    for (const bool screenSpace : {true, false})
+    {
+        SCOPED_TRACE(screenSpace);
+        BeginFrame(Overlay());
+        SetParticleScreenTarget(nullptr);
+        const RefHolder<VisualEffect> effect = GetVisualEffectManager()->GetEffect("point.prt", screenSpace, false, false);
+        ASSERT_TRUE(effect);
+        const std::unique_ptr<VisualEffectInstance> instance(effect->CreateInstance(nullptr));
+        for (std::uint32_t now = 1000; now <= 1300; now += 100)
+        {
+            system.SetClock(now);
+            instance->Update(identity, identity, 0.0f, 1.0f);
+        }
+        instance->Draw2D(identity, identity, &Overlay(), 0.5f, 0.5f, 1.0f, 1.0f);
+        EXPECT_EQ(GetParticleScreenTarget(), nullptr);
+        if (!screenSpace)
+        {
+            EXPECT_TRUE(Recorded().empty());
+            continue;
+        }
+        // The 8 x 8 sprite of the particle at the emitter, around the
+        // middle of the virtual screen.
+        const ScreenBox box = RecordedBox();
+        EXPECT_NEAR(box.left, 636.0f, 0.01f);
+        EXPECT_NEAR(box.right, 644.0f, 0.01f);
+        EXPECT_NEAR(box.top, 356.0f, 0.01f);
+        EXPECT_NEAR(box.bottom, 364.0f, 0.01f);
+    }
+    StopParticleEffects();
+    DestroyVisualEffectManager();
 }
 } // namespace
