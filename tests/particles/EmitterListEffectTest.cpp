@@ -1,3 +1,4 @@
+#include "support/LayerRenderer.h"
 #include "support/ParticleRuntimeFixture.h"
 #include "TempFolder.h"
 
@@ -8,6 +9,8 @@
 #include "core/DataWriter.h"
 #include "core/VectorMath.h"
 #include "dal/DAL_TextureHandle.h"
+#include "render/ParticleBatch.h"
+#include "render/ParticleRenderer.h"
 #include "scene/VisualEffectManager.h"
 #include "vfs/DataFormat.h"
 #include "vfs/DocumentFactory.h"
@@ -199,5 +202,56 @@ TEST_F(EmitterListEffectTest, AddingTwiceOrRemovingTheUnlistedChangesNothing)
     EXPECT_EQ(effect->GetEmitter(0), second);
     EXPECT_EQ(instance->FindState(first), nullptr);
     EXPECT_NE(instance->FindState(second), nullptr);
+}
+
+// An emitter-list effect played on a renderer on the Direct3D 11 stand-in.
+class SmokeTrailDrawingTest : public LayerRenderer
+{
+protected:
+    void SetUp() override
+    {
+        ResetParticleStateForTests();
+        ASSERT_TRUE(Start(DAL_DEVICE_DX11));
+        ASSERT_TRUE(renderer_.particleRenderer && renderer_.particleRenderer->IsReady());
+        StartParticleEffects(*GetVisualEffectManager(), [](const String&) { return RefHolder<DAL_TextureHandle>(); });
+    }
+    void TearDown() override
+    {
+        StopParticleEffects();
+        DestroyVisualEffectManager();
+        ResetParticleStateForTests();
+    }
+};
+
+TEST_F(SmokeTrailDrawingTest, TheTrailIsBuiltInTheModelPassAndQueuedInTheParticlePass)
+{
+    {
+        const std::unique_ptr<DataWriter> writer = OpenDataWriter(String("smoke.tml"), PT_TML);
+        ASSERT_NE(writer, nullptr);
+        ASSERT_NE(writer->BeginDocument("EFCT", 1, "test", "test", 1, 1, 1), 0);
+        writer->BeginElement("EMITER");
+        writer->PushDepth();
+        writer->WriteString("ClassName", "Smoke");
+        writer->EndElement();
+        ASSERT_NE(writer->Close(true), 0);
+    }
+    const RefHolder<VisualEffect> effect = GetVisualEffectManager()->GetEffect("smoke.tml", false, false, false);
+    ASSERT_EQ(effect->GetEmitterCount(), 1);
+    const std::unique_ptr<VisualEffectInstance> instance(effect->CreateInstance(nullptr));
+    for (const float x : {0.0f, 1.0f, 20.0f})
+        instance->Update(kListIdentity, TranslationMatrix(x, 0.0f, 0.0f), 0.0f, 1.0f);
+    ParticleRenderer& particles = *renderer_.particleRenderer;
+    particles.Reset();
+    // Nothing is queued before the model pass has built the ribbons.
+    instance->DrawLate(kListIdentity, kListIdentity);
+    EXPECT_TRUE(particles.GetDrawList().empty());
+    instance->Draw(kListIdentity, kListIdentity, 0.0f, 1.0f);
+    instance->DrawLate(kListIdentity, kListIdentity);
+    ASSERT_EQ(particles.GetDrawList().size(), 1u);
+    const ParticleBatch& batch = *particles.GetDrawList()[0];
+    EXPECT_EQ(batch.blendClass, ParticleRenderer::BlendClassDepthFaded);
+    EXPECT_EQ(batch.flags, SmokeEmitter::kDrawFlags & ParticleRenderer::kBatchFlagMask);
+    // Three segments of 24 corners, six quads each, as two triangles a quad.
+    EXPECT_EQ(batch.vertexCount, 3u * 6u * 6u);
 }
 } // namespace
