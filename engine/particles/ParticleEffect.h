@@ -20,9 +20,9 @@ public:
     // Emitter lists only.
     void ForEachEmitter(void*) override {}
     std::int32_t GetEmitterCount() override { return 0; }
-    EffectEmitter* GetEmitter(std::int32_t) override { return nullptr; }
-    void AddEmitter(EffectEmitter*) override {}
-    void RemoveEmitter(EffectEmitter*) override {}
+    ListEmitter* GetEmitter(std::int32_t) override { return nullptr; }
+    void AddEmitter(ListEmitter*) override {}
+    void RemoveEmitter(ListEmitter*) override {}
 
     // Null when the file could not be read.
     ParticleEffectData* GetData() const { return data_; }

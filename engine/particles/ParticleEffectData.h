@@ -18,6 +18,7 @@ class HitMask;
 class ParticleEffectRuntime;
 class ParticleResourceCaches;
 struct ParticleDrawTarget;
+struct ParticleScreenClip;
 class ParticleStreamReader;
 
 // The definition read from one ".prt" file, shared by every effect and
@@ -86,6 +87,14 @@ public:
     bool GetFirstModelTransform(String& text, Matrix4& matrix) const;
     // Whether the first particle definition is a trail.
     bool DrawsTrails() const;
+    // Draws the runtime's particles flat at (x, y) of the virtual screen,
+    // layer by layer from 0 to 8, into the screen triangle queue: only the
+    // layers layerMin..layerMax when both are at least 0, cut to clip when
+    // there is one, tinted by colour (0xAARRGGBB) and stretched by the
+    // scales. True when any particle was drawn.
+    bool DrawScreenSpace(const ParticleEffectRuntime& runtime, float x, float y, std::int32_t layerMin,
+                         std::int32_t layerMax, std::uint32_t colour, const ParticleScreenClip* clip, float scaleX,
+                         float scaleY) const;
 
     // Queues the quads of the runtime's live particles on the target,
     // each emitter placed in the effect's frame (the owner's, or the

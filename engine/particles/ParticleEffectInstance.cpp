@@ -7,6 +7,7 @@
 #include "particles/ParticleEffectData.h"
 #include "particles/ParticleEffectRuntime.h"
 #include "particles/ParticleEffectSystem.h"
+#include "particles/ParticleScreenTriangles.h"
 
 #include "core/VectorMath.h"
 #include "render/Renderer.h"
@@ -139,11 +140,17 @@ void ParticleEffectInstance::DrawLate(const Matrix4&, const Matrix4&)
     RestartIfLoopedOut();
 }
 
-void ParticleEffectInstance::Draw2D(const Matrix4&, const Matrix4&, Layer2D*, float, float, float, float)
+void ParticleEffectInstance::Draw2D(const Matrix4&, const Matrix4&, Layer2D* layer, float x, float y, float scaleX,
+                                    float scaleY)
 {
     if (!screenSpace_)
         return;
+    SetParticleScreenTarget(layer);
     ApplyOwnerTint();
+    if (runtime_ != nullptr && runtime_->effectData)
+        runtime_->effectData->DrawScreenSpace(*runtime_, x * kParticleScreenWidth, y * kParticleScreenHeight, -1, -1,
+                                              0xFFFFFFFFu, nullptr, scaleX, scaleY);
+    SetParticleScreenTarget(nullptr);
     RestartIfLoopedOut();
 }
 

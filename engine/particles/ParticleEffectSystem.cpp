@@ -1,5 +1,6 @@
 #include "particles/ParticleEffectSystem.h"
 
+#include "particles/EmitterListEffect.h"
 #include "particles/ParticleCamera.h"
 #include "particles/ParticleEffect.h"
 #include "particles/ParticleEffectData.h"
@@ -40,6 +41,11 @@ VisualEffect* MakeParticleEffect(const char* name, bool screenSpace)
 {
     return new ParticleEffect(name, screenSpace);
 }
+
+VisualEffect* MakeEmitterListEffect(const char* name, bool)
+{
+    return new EmitterListEffect(name);
+}
 } // namespace
 
 ParticleEffectSystem::ParticleEffectSystem(ParticleResourceCaches::ImageLoader images)
@@ -77,7 +83,7 @@ ParticleEffectSystem& StartParticleEffects(VisualEffectManager& manager, Particl
     StopParticleEffects();
     g_particleEffectSystem = std::make_unique<ParticleEffectSystem>(std::move(images));
     g_particleEffectManager = &manager;
-    manager.SetEffectMakers(&MakeParticleEffect, nullptr);
+    manager.SetEffectMakers(&MakeParticleEffect, &MakeEmitterListEffect);
     manager.SetRuntimeHooks(g_particleEffectSystem.get());
     return *g_particleEffectSystem;
 }

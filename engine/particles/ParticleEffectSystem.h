@@ -51,7 +51,8 @@ private:
 };
 
 // Makes the particle system for the manager and registers it there, with
-// the ".prt" effect kind; a system made before is replaced.
+// the ".prt" effect kind and the emitter lists; a system made before is
+// replaced.
 ParticleEffectSystem& StartParticleEffects(VisualEffectManager& manager,
                                            ParticleResourceCaches::ImageLoader images = {});
 // Takes the system out of its manager and deletes it; nothing when none was

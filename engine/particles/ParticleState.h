@@ -1,6 +1,7 @@
 #pragma once
 
 #include "particles/ParticleTrailCarry.h"
+#include "particles/ParticleScreenTriangles.h"
 
 #include "core/Matrix4.h"
 #include "core/Vector4.h"
@@ -8,7 +9,8 @@
 #include <cstdint>
 
 // The process-wide state of the particle code: step rate, tint, the
-// transform state with its stack, the projection and the particle camera.
+// transform state with its stack, the projection, the particle camera and
+// the screen-space triangle queue.
 // Single-thread by design: only the thread that updates and draws the scene
 // touches it, which debug builds check.
 struct ParticleState
@@ -53,6 +55,10 @@ struct ParticleState
 
     // One trail is drawn at a time.
     ParticleTrailCarry trailCarry;
+    // The screen-space triangle being queued and the layer it goes into.
+    ParticleScreenVertex screenQueue[3];
+    std::int32_t screenQueueFill = 0;
+    Layer2D* screenTarget = nullptr;
 
     ParticleState();
 };

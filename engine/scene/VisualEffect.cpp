@@ -114,6 +114,13 @@ void VisualEffect::AddInstance(VisualEffectInstance* instance)
     instances_.push_back(instance);
 }
 
+void VisualEffect::VisitInstances(const std::function<void(VisualEffectInstance&)>& visit)
+{
+    const VisualEffectListGuard guard;
+    for (VisualEffectInstance* instance : instances_)
+        visit(*instance);
+}
+
 void VisualEffect::RemoveInstance(VisualEffectInstance* instance)
 {
     const VisualEffectListGuard guard;

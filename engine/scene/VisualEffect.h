@@ -8,9 +8,10 @@
 #include "scene/CachedResource.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
-class EffectEmitter;
+class ListEmitter;
 class Layer2D;
 class SceneObject;
 class VisualEffectInstance;
@@ -37,9 +38,9 @@ public:
     virtual VisualEffectInstance* MakeInstance(SceneObject* owner) = 0;
     virtual void ForEachEmitter(void* argument) = 0;
     virtual std::int32_t GetEmitterCount() = 0;
-    virtual EffectEmitter* GetEmitter(std::int32_t index) = 0;
-    virtual void AddEmitter(EffectEmitter* emitter) = 0;
-    virtual void RemoveEmitter(EffectEmitter* emitter) = 0;
+    virtual ListEmitter* GetEmitter(std::int32_t index) = 0;
+    virtual void AddEmitter(ListEmitter* emitter) = 0;
+    virtual void RemoveEmitter(ListEmitter* emitter) = 0;
 
     // Without an instance: the box of (±50, ±50, ±50) under world.
     void GetBounds(VisualEffectInstance* instance, const Matrix4& world, Vector4& boxMin, Vector4& boxMax);
@@ -74,6 +75,9 @@ public:
 
 protected:
     ~VisualEffect() override;
+
+    // Calls visit for every listed instance, holding the list's lock.
+    void VisitInstances(const std::function<void(VisualEffectInstance&)>& visit);
 
 private:
     friend class VisualEffectInstance;

@@ -39,9 +39,9 @@ public:
     VisualEffectInstance* MakeInstance(SceneObject*) override;
     void ForEachEmitter(void*) override {}
     std::int32_t GetEmitterCount() override { return 0; }
-    EffectEmitter* GetEmitter(std::int32_t) override { return nullptr; }
-    void AddEmitter(EffectEmitter*) override {}
-    void RemoveEmitter(EffectEmitter*) override {}
+    ListEmitter* GetEmitter(std::int32_t) override { return nullptr; }
+    void AddEmitter(ListEmitter*) override {}
+    void RemoveEmitter(ListEmitter*) override {}
 
     static VisualEffect* MakeParticleEffect(const char* name, bool) { return new RecordingEffect(name, "particle"); }
     static VisualEffect* MakeEmitterList(const char* name, bool) { return new RecordingEffect(name, "emitter list"); }
