@@ -3,6 +3,7 @@
 #include "particles/ParticleCamera.h"
 #include "particles/ParticleEffect.h"
 #include "particles/ParticleEffectData.h"
+#include "particles/SceneParticleModel.h"
 
 #include "dal/DAL_Device.h"
 #include "dal/DAL_TextureHandle.h"
@@ -45,6 +46,7 @@ VisualEffect* MakeParticleEffect(const char* name, bool screenSpace)
 ParticleEffectSystem::ParticleEffectSystem(ParticleResourceCaches::ImageLoader images)
     : caches_(cachesLock_.lock, images ? std::move(images) : ParticleResourceCaches::ImageLoader(LoadParticleMaskImage))
 {
+    caches_.SetModelMaker(&SceneParticleModel::Make);
 }
 
 ParticleEffectSystem::~ParticleEffectSystem() = default;

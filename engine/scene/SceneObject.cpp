@@ -193,3 +193,15 @@ bool SceneObject::HasPendingAncestor() const
             return true;
     return false;
 }
+
+Matrix4& SceneObject::ComputeFrameMatrix(Matrix4& out) const
+{
+    if (parent == nullptr)
+    {
+        out = localMatrix;
+        return out;
+    }
+    Matrix4 parentMatrix;
+    out = MultiplyMatrices(localMatrix, parent->ComputeWorldMatrix(parentMatrix, parentBone));
+    return out;
+}

@@ -87,6 +87,8 @@ public:
     void UpdateChain();
     // Whether this object or one of its parents waits for an attachment.
     bool HasPendingAncestor() const;
+    // The local matrix on the parent's bone, or alone without a parent.
+    Matrix4& ComputeFrameMatrix(Matrix4& out) const;
 
     // Makes sure the scene lock exists; one already made is kept.
     static void InitRegistryLock();

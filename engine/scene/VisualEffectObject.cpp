@@ -83,14 +83,7 @@ std::int32_t VisualEffectObject::UpdateTransform()
 
 Matrix4& VisualEffectObject::ComputeWorldMatrix(Matrix4& out, std::int32_t)
 {
-    if (parent == nullptr)
-    {
-        out = localMatrix;
-        return out;
-    }
-    Matrix4 parentMatrix;
-    out = MultiplyMatrices(localMatrix, parent->ComputeWorldMatrix(parentMatrix, parentBone));
-    return out;
+    return ComputeFrameMatrix(out);
 }
 
 Matrix4& VisualEffectObject::GetBoneWorldMatrix(Matrix4& out, std::int32_t)
