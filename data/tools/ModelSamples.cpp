@@ -142,6 +142,18 @@ Model MakeSkinnedModel()
     return model;
 }
 
+Model MakeTwoPartModel()
+{
+    Model model;
+    Part right = CubePart("Right", 0);
+    right.selfMatrix = Translation(3, 0, 0);
+    Part up = CubePart("Up", 0);
+    up.selfMatrix = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 2, 0, 1};
+    model.parts.push_back(right);
+    model.parts.push_back(up);
+    return model;
+}
+
 Model MakeLargeModel(std::size_t bytes)
 {
     Model model;

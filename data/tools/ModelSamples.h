@@ -58,6 +58,9 @@ Model MakeTexturedCube();
 Model MakeLodModel();
 // A skinned triangle over two bones beside the cube.
 Model MakeSkinnedModel();
+// Two cubes placed apart by their "SelfMatrix": "Right" 3 along x, "Up" 2
+// along y and turned a quarter about z.
+Model MakeTwoPartModel();
 // A cube of that many parts, each made of copies of the cube's geometry
 // until the document holds about that many bytes.
 Model MakeLargeModel(std::size_t bytes);

@@ -4,6 +4,7 @@
 #include "particles/ParticleCamera.h"
 #include "particles/ParticleEffect.h"
 #include "particles/ParticleEffectData.h"
+#include "particles/SceneParticleModel.h"
 
 #include "dal/DAL_Device.h"
 #include "dal/DAL_TextureHandle.h"
@@ -51,6 +52,7 @@ VisualEffect* MakeEmitterListEffect(const char* name, bool)
 ParticleEffectSystem::ParticleEffectSystem(ParticleResourceCaches::ImageLoader images)
     : caches_(cachesLock_.lock, images ? std::move(images) : ParticleResourceCaches::ImageLoader(LoadParticleMaskImage))
 {
+    caches_.SetModelMaker(&SceneParticleModel::Make);
 }
 
 ParticleEffectSystem::~ParticleEffectSystem() = default;

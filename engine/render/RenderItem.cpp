@@ -3,6 +3,22 @@
 #include "core/VectorMath.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
+#include "scene/ModelSceneObject.h"
+
+namespace
+{
+// The owner as a model kind, the only kinds with a planar shadow; null for
+// any other.
+const ModelSceneObject* ShadowedModelOwner(const SceneObject* owner)
+{
+    if (owner == nullptr)
+        return nullptr;
+    const std::int32_t type = owner->GetType();
+    if (type != SceneObject::kModelInstance && type != SceneObject::kModelObject)
+        return nullptr;
+    return static_cast<const ModelSceneObject*>(owner);
+}
+} // namespace
 
 void RenderItem::Reset()
 {
@@ -24,18 +40,24 @@ void RenderItem::Reset()
 
 Vector4 RenderItem::GetShadowPlane() const
 {
-    // Only model instances and model objects carry a shadow plane, and
-    // neither kind exists yet.
-    return Vector4{};
+    const ModelSceneObject* model = ShadowedModelOwner(owner);
+    return model != nullptr ? model->GetShadowPlane() : Vector4{};
 }
 
 Vector4 RenderItem::GetShadowLightDirection(const Sky& sky) const
 {
     if (owner == nullptr)
         return Vector4{};
-    // Owners without a direction of their own (every kind until model
-    // instances and objects carry one) scale the sun's by zero.
-    const Vector4 ownerDirection{};
+    // Owners without a direction of their own scale the sun's by zero.
+    Vector4 ownerDirection{};
+    if (const ModelSceneObject* model = ShadowedModelOwner(owner))
+    {
+        if (!model->IsShadowDirectionComputed())
+            return model->GetShadowDirection();
+        if (model->IsAlternativeShadowDirectionOn())
+            return model->GetAlternativeShadowDirection();
+        ownerDirection = model->GetShadowDirection();
+    }
     const SkyParameters& parameters = sky.GetParameters();
     const Vector4& colour = layer == -1 ? parameters.skySunColor : parameters.sunColor;
     const Vector4& sun = layer == -1 ? parameters.skySunDirection : parameters.sunDirection;

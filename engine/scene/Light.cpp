@@ -143,7 +143,7 @@ std::int32_t Light::Update()
 
 Matrix4& Light::ComputeWorldMatrix(Matrix4& out, std::int32_t)
 {
-    return PlaceInParent(out);
+    return ComputeFrameMatrix(out);
 }
 
 std::int32_t Light::UpdateTransform()

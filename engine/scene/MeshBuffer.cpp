@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -249,12 +250,13 @@ void MeshBuffer::BuildImmutable(const MeshData& data, VertexFormat targetFormat,
     if (data.indexCount != 0)
         device_->CreateIndexBuffer(&indexBuffer_, data.indexCount * 2, DAL_FORMAT_R16_UINT, false, false, 0,
                                    data.indices);
-    std::vector<std::uint8_t> converted(static_cast<std::size_t>(vertexBytes));
-    ConvertVerticesFor(storage, converted.data(), targetFormat, data.vertices, data.format, data.vertexCount);
+    // The conversion writes every byte, so the block starts uninitialised.
+    const auto converted = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(vertexBytes));
+    ConvertVerticesFor(storage, converted.get(), targetFormat, data.vertices, data.format, data.vertexCount);
     if (vertexBytes != 0)
         device_->CreateVertexBuffer(&vertexBuffer_, static_cast<std::uint32_t>(vertexBytes), false, false, 0, 0,
-                                    converted.data());
-    bounds.Reset(new VertexBounds(converted.data(), static_cast<std::uint32_t>(stride_), data.vertexCount));
+                                    converted.get());
+    bounds.Reset(new VertexBounds(converted.get(), static_cast<std::uint32_t>(stride_), data.vertexCount));
 }
 
 void* MeshBuffer::LockVertices(bool discard)

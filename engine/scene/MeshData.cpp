@@ -72,8 +72,7 @@ bool PulledMeshData::ReadIndices(DataElementReader& element)
     return hasIndices_;
 }
 
-bool PulledMeshData::ReadBlock(DataElementReader& element, std::vector<std::uint8_t>& block, std::uint32_t& count,
-                               VertexFormat* format)
+bool PulledMeshData::ReadBlock(DataElementReader& element, Block& block, std::uint32_t& count, VertexFormat* format)
 {
     block.clear();
     DataElementInfo* start = element.GetReader().GetName();

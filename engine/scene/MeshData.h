@@ -3,6 +3,8 @@
 #include "scene/VertexFormat.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class DataElement;
@@ -37,9 +39,38 @@ const char* ReadMeshElements(const DataElement* vertexes, const DataElement* ind
 // reader stands on the element's start (through a DataElementReader made
 // there) and leaves it on the first node after the element. The blocks are
 // kept here.
+// Leaves the bytes a vector grows by uninitialised: a block is read over
+// whole before anything looks at it.
+template <typename T>
+struct UninitialisedBlockAllocator : std::allocator<T>
+{
+    template <typename U>
+    struct rebind
+    {
+        using other = UninitialisedBlockAllocator<U>;
+    };
+    UninitialisedBlockAllocator() = default;
+    template <typename U>
+    explicit UninitialisedBlockAllocator(const UninitialisedBlockAllocator<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* place) noexcept
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* place, Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+
 class PulledMeshData
 {
 public:
+    using Block = std::vector<std::uint8_t, UninitialisedBlockAllocator<std::uint8_t>>;
+
     // Larger blocks are refused before they are allocated: a damaged length
     // must not take the memory of the process.
     static constexpr std::uint32_t kMaxBlockBytes = 256u << 20;
@@ -59,11 +90,10 @@ private:
     // Takes the element's block into the buffer (the reader's destination)
     // and its attributes, up to the node after it; false for a block too
     // large or missing attributes.
-    bool ReadBlock(DataElementReader& element, std::vector<std::uint8_t>& block, std::uint32_t& count,
-                   VertexFormat* format);
+    bool ReadBlock(DataElementReader& element, Block& block, std::uint32_t& count, VertexFormat* format);
 
-    std::vector<std::uint8_t> vertexBlock_;
-    std::vector<std::uint8_t> indexBlock_;
+    Block vertexBlock_;
+    Block indexBlock_;
     std::uint32_t vertexCount_ = 0;
     std::uint32_t indexCount_ = 0;
     VertexFormat format_ = 0;

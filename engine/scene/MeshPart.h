@@ -17,6 +17,8 @@ class DataElementReader;
 class DataNode;
 class MaterialBinding;
 class MaterialDesc;
+class ModelResource;
+class SceneObject;
 class SkeletonBone;
 class VertexBounds;
 
@@ -53,6 +55,21 @@ public:
 
     // Appends a "Mesh" element of the parent's document form.
     void Write(DataNode& parent) const;
+
+    // Skin palettes hold at most this many matrices.
+    static constexpr std::uint32_t kMaxDrawnBones = 128;
+    // Where the part lies for an owner at ownerWorld: on its own bone when
+    // unskinned and that bone is bound, else by its placement.
+    Matrix4 GetWorldMatrix(const Matrix4& ownerWorld) const;
+    // Queues the part's draw for owner on its material, with the model's
+    // draw flags, the views it may be seen in (passMask) and the owner's
+    // light mask. Nothing when the camera cannot see it, the frame has no
+    // record left, or its palette cannot be uploaded.
+    void Render(const ModelResource& model, SceneObject& owner, std::uint32_t drawFlags, std::uint32_t passMask,
+                std::uint32_t lightMask);
+    // Distance along the ray to the part's vertex bounds placed for the
+    // owner; -1 for a miss or a part without bounds.
+    float Intersect(const Vector4& origin, const Vector4& direction, const Matrix4& ownerWorld) const;
 
     void FlagBuffersLost();
     // Refills the geometry from the part's element of the re-read document

@@ -144,6 +144,14 @@ void ModelResource::CopyFromTemplate(const TextureRenameList& renames)
     template_.Release();
 }
 
+std::int32_t ModelResource::ResolveLod(std::int32_t requested) const
+{
+    for (std::int32_t level = std::min(requested, 3); level > 0; --level)
+        if (lodPresent_[static_cast<std::size_t>(level)] != 0)
+            return level;
+    return 0;
+}
+
 void ModelResource::ReadFile(DAL_Device* device, const TextureRenameList& renames)
 {
     std::unique_ptr<Stream> stream;

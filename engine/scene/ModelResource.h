@@ -21,6 +21,7 @@ class DataElementReader;
 class DataNode;
 class DataReader;
 class MaterialDesc;
+class SceneObject;
 
 // One loaded model document (".mod"): its mesh parts, locators, bounds,
 // detail levels and the animation that is its skeleton. Shared by the scene
@@ -68,6 +69,15 @@ public:
     void Write(DataNode& parent);
     void CloneLocators(std::vector<ModelLocator>& list);
 
+    // The view bits a drawn level of detail may be seen in.
+    static constexpr std::uint32_t kDrawnLevelViews = 0xFF001F;
+    // Queues owner's draws of the parts of one level: the level resolved
+    // from requestedLevel, 0 when the model has no coarser levels.
+    void DrawFor(SceneObject& owner, std::int32_t requestedLevel, std::uint32_t lightMask);
+    // The nearest hit of a ray on the parts of level 0 placed at
+    // ownerWorld; -1 for none.
+    float Intersect(const Vector4& origin, const Vector4& direction, const Matrix4& ownerWorld);
+
     // Procedural models only; the index of the new part, or -1.
     std::int32_t AddPart(const char* name, std::int32_t vertexCount, std::uint32_t indexCount,
                          const MaterialDesc& description, bool asynchronous, std::uint32_t vertexCopies,
@@ -94,6 +104,11 @@ public:
     const Vector4& GetBoundsMin() const { return boundsMin_; }
     const Vector4& GetBoundsMax() const { return boundsMax_; }
     bool HasLod(std::uint32_t level) const { return level < 4 && lodPresent_[level] != 0; }
+    // Whether any part is of level 1, 2 or 3: only then is a level chosen.
+    bool HasCoarseLevels() const { return lodPresent_[1] != 0 || lodPresent_[2] != 0 || lodPresent_[3] != 0; }
+    // The level drawn when requested (0..3) is asked for: the highest level
+    // present not above it, 0 when none of 1..requested is.
+    std::int32_t ResolveLod(std::int32_t requested) const;
     RefHolder<Animation> GetAnimation() const { return animation_; }
     bool HasTemplate() const { return static_cast<bool>(template_); }
 

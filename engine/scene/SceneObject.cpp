@@ -85,18 +85,6 @@ Matrix4& SceneObject::GetBoneMatrix(Matrix4& out, std::int32_t)
     return out;
 }
 
-Matrix4& SceneObject::PlaceInParent(Matrix4& out)
-{
-    if (parent == nullptr)
-    {
-        out = localMatrix;
-        return out;
-    }
-    Matrix4 parentMatrix;
-    out = MultiplyMatrices(localMatrix, parent->ComputeWorldMatrix(parentMatrix, parentBone));
-    return out;
-}
-
 bool SceneObject::IsVisible() const
 {
     for (const SceneObject* object = this; object != nullptr; object = object->parent)
@@ -204,4 +192,16 @@ bool SceneObject::HasPendingAncestor() const
         if (object->pendingTarget != nullptr)
             return true;
     return false;
+}
+
+Matrix4& SceneObject::ComputeFrameMatrix(Matrix4& out) const
+{
+    if (parent == nullptr)
+    {
+        out = localMatrix;
+        return out;
+    }
+    Matrix4 parentMatrix;
+    out = MultiplyMatrices(localMatrix, parent->ComputeWorldMatrix(parentMatrix, parentBone));
+    return out;
 }

@@ -87,6 +87,8 @@ public:
     void UpdateChain();
     // Whether this object or one of its parents waits for an attachment.
     bool HasPendingAncestor() const;
+    // The local matrix on the parent's bone, or alone without a parent.
+    Matrix4& ComputeFrameMatrix(Matrix4& out) const;
 
     // Makes sure the scene lock exists; one already made is kept.
     static void InitRegistryLock();
@@ -112,9 +114,6 @@ public:
     void* renderUserData = nullptr;
 
 protected:
-    // localMatrix, times the parent's world matrix of parentBone when the
-    // object hangs on one.
-    Matrix4& PlaceInParent(Matrix4& out);
     std::int32_t CallUpdateCallback() { return updateCallback ? updateCallback(this, updateUserData) : 0; }
     std::int32_t CallTransformCallback()
     {

@@ -83,7 +83,7 @@ std::int32_t VisualEffectObject::UpdateTransform()
 
 Matrix4& VisualEffectObject::ComputeWorldMatrix(Matrix4& out, std::int32_t)
 {
-    return PlaceInParent(out);
+    return ComputeFrameMatrix(out);
 }
 
 Matrix4& VisualEffectObject::GetBoneWorldMatrix(Matrix4& out, std::int32_t)

@@ -173,6 +173,33 @@ TEST(VertexConversion, AddedAttributesReadZeroAndDroppedOnesGo)
     EXPECT_EQ(PackShortPair(0x1234, 0xABCD), 0x1234ABCDu);
 }
 
+TEST(VertexConversion, AWholeBlockConvertsAsItsVerticesOneByOne)
+{
+    constexpr std::uint32_t kCount = 5;
+    const VertexFormat sourceFormat = FVF_NORMAL | FVF_TEXCOORD0;
+    const std::uint32_t sourceSize = GetVertexSize(sourceFormat);
+    std::vector<std::uint8_t> source(sourceSize * kCount);
+    for (std::size_t byte = 0; byte < source.size(); ++byte)
+        source[byte] = static_cast<std::uint8_t>(byte * 37 + 11);
+    // Dropped coordinates, an unchanged layout, and two added colours.
+    const VertexFormat targets[] = {FVF_NORMAL, sourceFormat, FVF_NORMAL | FVF_COLOR0 | FVF_COLOR1};
+    for (const VertexFormat target : targets)
+    {
+        for (const DirectionStorage storage : {DirectionStorage::Packed10, DirectionStorage::Bytes8})
+        {
+            SCOPED_TRACE(target);
+            const std::uint32_t targetSize = GetVertexSize(target);
+            std::vector<std::uint8_t> whole(targetSize * kCount, 0xCD);
+            std::vector<std::uint8_t> single(targetSize * kCount, 0xAB);
+            ConvertVerticesFor(storage, whole.data(), target, source.data(), sourceFormat, kCount);
+            for (std::uint32_t vertex = 0; vertex < kCount; ++vertex)
+                ConvertVerticesFor(storage, &single[vertex * targetSize], target, &source[vertex * sourceSize],
+                                   sourceFormat, 1);
+            EXPECT_EQ(whole, single);
+        }
+    }
+}
+
 TEST(DecodedVertices, IndicesExpandAndTheMatrixPlacesPointsAndTurnsDirections)
 {
     // Two vertices of position, normal and colour 0.

@@ -1,0 +1,101 @@
+#include "scene/MeshPart.h"
+
+#include "core/VectorMath.h"
+#include "render/IntersectRayBox.h"
+#include "render/MaterialBinding.h"
+#include "render/RenderItem.h"
+#include "render/RenderItems.h"
+#include "render/Renderer.h"
+#include "render/VertexBounds.h"
+#include "scene/ModelSceneObject.h"
+#include "scene/SkeletonBone.h"
+
+#include <algorithm>
+
+namespace
+{
+// Whether a draw of a part with these flags takes the default light from
+// an owner with these flags.
+bool MeshPartTakesDefaultLight(std::uint32_t partFlags, std::uint32_t ownerFlags)
+{
+    if ((partFlags & MeshPart::kLightFollowsOwner) == 0)
+        return (ownerFlags & ModelSceneObject::kFlagDefaultLight) != 0;
+    return (ownerFlags & ModelSceneObject::kFlagDefaultLightFlagged) != 0;
+}
+
+void WidenMeshPartBox(Vector4& boxMin, Vector4& boxMax, const Vector4& point)
+{
+    boxMin = Vector4{std::min(boxMin.x, point.x), std::min(boxMin.y, point.y), std::min(boxMin.z, point.z),
+                     std::min(boxMin.w, point.w)};
+    boxMax = Vector4{std::max(boxMax.x, point.x), std::max(boxMax.y, point.y), std::max(boxMax.z, point.z),
+                     std::max(boxMax.w, point.w)};
+}
+} // namespace
+
+Matrix4 MeshPart::GetWorldMatrix(const Matrix4& ownerWorld) const
+{
+    if (boneIds_.empty() && ownBone_ != nullptr)
+        return MultiplyMatrices(ownBone_->GetWorld(), ownerWorld);
+    return MultiplyMatrices(selfMatrix_, ownerWorld);
+}
+
+void MeshPart::Render(const ModelResource& model, SceneObject& owner, std::uint32_t drawFlags, std::uint32_t passMask,
+                      std::uint32_t lightMask)
+{
+    Renderer* renderer = PeekRenderer();
+    if (renderer == nullptr)
+        return;
+    const Matrix4 world = GetWorldMatrix(owner.worldMatrix);
+    Vector4 boxMin = boundsMin_;
+    Vector4 boxMax = boundsMax_;
+    // A bone the skeleton lacks keeps the identity and leaves the box alone.
+    for (std::size_t bone = 0; bone < boneIds_.size(); ++bone)
+    {
+        if (bones_[bone] == nullptr)
+        {
+            skinPalette_[bone] = IdentityMatrix();
+            continue;
+        }
+        const Matrix4& boneWorld = bones_[bone]->GetWorld();
+        WidenMeshPartBox(boxMin, boxMax, boneWorld.rows[3]);
+        skinPalette_[bone] = MultiplyMatrices(inverseBindPoses_[bone], boneWorld);
+        // Without its own bone the part is not premultiplied.
+        if ((flags_ & kPremultiplyOwnBone) != 0 && ownBone_ != nullptr)
+            skinPalette_[bone] = MultiplyMatrices(ownBone_->GetWorld(), skinPalette_[bone]);
+    }
+    if (!renderer->IsBoxVisible(boxMin, boxMax, world, (owner.flags & ModelSceneObject::kShadowCasterFlags) != 0,
+                                (owner.flags & SceneObject::kFlagGatherLights) != 0))
+        return;
+    RenderItem* item = AllocRenderItem();
+    if (item == nullptr)
+        return;
+    item->world = world;
+    item->boundsMin = boxMin;
+    item->boundsMax = boxMax;
+    TransformAabb(world, item->boundsMin, item->boundsMax);
+    item->partId = nameId_;
+    item->flags |= owner.extraDrawFlags | drawFlags;
+    if (MeshPartTakesDefaultLight(flags_, owner.flags))
+        item->flags |= RenderItem::kDefaultLight;
+    item->resource = &model;
+    item->lightMask = lightMask;
+    item->owner = &owner;
+    item->geometry = meshBuffer_.Get();
+    item->viewMask = passMask;
+    item->layer = owner.renderLayer;
+    if (!boneIds_.empty())
+    {
+        item->flags |= RenderItem::kSkinned;
+        if (!UploadBonePalette(item->bonePalette, GetBoneCount(), skinPalette_.data()))
+            return;
+    }
+    if (material_)
+        material_->QueueItem(item);
+}
+
+float MeshPart::Intersect(const Vector4& origin, const Vector4& direction, const Matrix4& ownerWorld) const
+{
+    if (!vertexBounds_)
+        return -1.0f;
+    return IntersectRayBox(*vertexBounds_, origin, direction, GetWorldMatrix(ownerWorld));
+}

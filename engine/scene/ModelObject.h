@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/RefHolder.h"
+#include "scene/Animation.h"
+#include "scene/ModelSceneObject.h"
+
+#include <cstdint>
+
+// A model shown with one animation at one time, without blending. Game
+// entities and the particles' model emitters place it.
+class ModelObject : public ModelSceneObject
+{
+public:
+    ModelObject(const char* name, bool asynchronous, bool meshOption);
+    // Shows a new dynamic model.
+    ModelObject();
+
+    // Binds the loaded model, taking its animation when the object has
+    // none, and becomes ready once that animation has loaded; never waits.
+    std::int32_t Update() override;
+    std::int32_t GetType() const override { return kModelObject; }
+    std::int32_t FindLocatorByHash(std::uint32_t hashLow, std::uint32_t hashHigh) const override;
+    std::int32_t FindLocator(const String& name) const override;
+
+    // A different animation marks the pose for sampling again.
+    void SetAnimation(const RefHolder<Animation>& newAnimation);
+    // Waits for the model and, when there is one, its animation.
+    void WaitLoaded();
+
+    // The animation's time; whoever changes it sets kFlagPoseDirty.
+    float time = 0.0f;
+    RefHolder<Animation> animation;
+};

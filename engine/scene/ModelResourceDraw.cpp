@@ -1,0 +1,68 @@
+#include "scene/ModelResource.h"
+
+#include "render/RenderItem.h"
+#include "scene/ModelSceneObject.h"
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+constexpr std::size_t kModelDrawLevels = 4;
+
+// The draw flags an owner's flags give its parts' draws.
+std::uint32_t ModelDrawFlags(std::uint32_t ownerFlags)
+{
+    std::uint32_t drawFlags = 0;
+    if ((ownerFlags & ModelSceneObject::kFlagNoReflections) != 0)
+        drawFlags |= RenderItem::kNoReflections;
+    if ((ownerFlags & ModelSceneObject::kFlagSunShadow) != 0)
+        drawFlags |= RenderItem::kSunShadowCaster;
+    if ((ownerFlags & ModelSceneObject::kFlagLightShadow) != 0)
+        drawFlags |= RenderItem::kLightShadowCaster;
+    if ((ownerFlags & SceneObject::kFlagGatherLights) != 0)
+        drawFlags |= RenderItem::kCastsPlanarShadow;
+    return drawFlags;
+}
+} // namespace
+
+void ModelResource::DrawFor(SceneObject& owner, std::int32_t requestedLevel, std::uint32_t lightMask)
+{
+    WaitLoaded();
+    if ((flags_ & kBuffersToRestore) != 0)
+        RestoreBuffers();
+    std::array<std::uint32_t, kModelDrawLevels> masks{kDrawnLevelViews, 0, 0, 0};
+    if (HasCoarseLevels())
+    {
+        if (const std::int32_t level = ResolveLod(requestedLevel); level > 0)
+        {
+            masks[0] = 0;
+            masks[static_cast<std::size_t>(level)] = kDrawnLevelViews;
+        }
+    }
+    if ((owner.flags & ModelSceneObject::kFlagNoReflections) != 0)
+        for (std::uint32_t& mask : masks)
+            mask &= ~RenderItem::kReflectionViews;
+    const std::uint32_t drawFlags = ModelDrawFlags(owner.flags);
+    for (const RefHolder<MeshPart>& part : parts_)
+    {
+        const std::uint32_t mask = masks[std::min<std::size_t>(part->GetLodLevel(), kModelDrawLevels - 1)];
+        if (mask != 0)
+            part->Render(*this, owner, drawFlags, mask, lightMask);
+    }
+}
+
+float ModelResource::Intersect(const Vector4& origin, const Vector4& direction, const Matrix4& ownerWorld)
+{
+    WaitLoaded();
+    float nearest = -1.0f;
+    for (const RefHolder<MeshPart>& part : parts_)
+    {
+        if (part->GetLodLevel() != 0)
+            continue;
+        const float distance = part->Intersect(origin, direction, ownerWorld);
+        if (distance >= 0.0f && (nearest < 0.0f || distance < nearest))
+            nearest = distance;
+    }
+    return nearest;
+}

@@ -1,0 +1,109 @@
+#include "scene/ModelSceneObject.h"
+
+#include "render/Renderer.h"
+#include "scene/ModelManager.h"
+#include "scene/SceneRegistry.h"
+#include "vfs/Path.h"
+
+#include <cctype>
+
+ModelSceneObject::ModelSceneObject(const char* name, bool asynchronous, bool meshOption)
+    : resource(GetModelManager()->GetModel(name, asynchronous, meshOption))
+{
+    if (!asynchronous && resource)
+        resource->WaitLoaded();
+}
+
+ModelSceneObject::ModelSceneObject() : resource(GetModelManager()->CreateDynamicModel())
+{
+}
+
+ModelSceneObject::~ModelSceneObject() = default;
+
+std::int32_t ModelSceneObject::FinishUpdate()
+{
+    ResolveAttachment();
+    return CallUpdateCallback();
+}
+
+Matrix4& ModelSceneObject::ComputeWorldMatrix(Matrix4& out, std::int32_t)
+{
+    // Bones place nothing until the object has a skeleton.
+    return ComputeFrameMatrix(out);
+}
+
+std::int32_t ModelSceneObject::UpdateTransform()
+{
+    if (!IsReady())
+        return 0;
+    ComputeWorldMatrix(worldMatrix, kOwnFrame);
+    return CallTransformCallback();
+}
+
+std::int32_t ModelSceneObject::Render()
+{
+    Renderer* renderer = PeekRenderer();
+    if (!resource || !IsReady() || HasPendingAncestor() || renderer == nullptr)
+        return 0;
+    if ((flags & kFlagNeverCulled) == 0 &&
+        !renderer->IsBoxVisible(resource->GetBoundsMin(), resource->GetBoundsMax(), worldMatrix,
+                                (flags & kShadowCasterFlags) != 0, (flags & kFlagGatherLights) != 0))
+        return 0;
+    const std::int32_t requested =
+        resource->HasCoarseLevels() ? renderer->SelectLod(lodCentre, worldMatrix, lodScale) : 0;
+    resource->DrawFor(*this, requested, lightMask);
+    return CallRenderCallback();
+}
+
+std::int32_t ModelSceneObject::FindBoneByHash(std::uint32_t, std::uint32_t) const
+{
+    return IsReady() ? kNameMissing : kSkeletonLoading;
+}
+
+std::int32_t ModelSceneObject::FindBone(const String&) const
+{
+    return IsReady() ? kNameMissing : kSkeletonLoading;
+}
+
+float ModelSceneObject::Intersect(const Vector4& origin, const Vector4& direction, bool updateFirst)
+{
+    // Rays may come from any thread; the parts they test are shared with
+    // every object of the model, which the frame draws under this lock.
+    const SceneLockGuard guard;
+    if (!resource || !IsReady())
+        return -1.0f;
+    if (updateFirst)
+        UpdateChain();
+    return resource->Intersect(origin, direction, worldMatrix);
+}
+
+void ModelSceneObject::OnResourceReloaded()
+{
+    boneTable.clear();
+}
+
+bool ModelSceneObject::HasLod(std::uint32_t level)
+{
+    if (!resource)
+        return false;
+    resource->WaitLoaded();
+    return resource->HasLod(level);
+}
+
+std::int32_t ModelSceneObject::GetCurrentLod() const
+{
+    const Renderer* renderer = PeekRenderer();
+    if (!resource || renderer == nullptr || !resource->HasCoarseLevels())
+        return 0;
+    return resource->ResolveLod(renderer->SelectLod(lodCentre, worldMatrix, lodScale));
+}
+
+std::string ModelSceneObject::MakeLocatorKey(const char* name) const
+{
+    std::string stem = resource ? Path::GetFileName(Path::Normalized(resource->GetFilePath())).CStr() : "";
+    for (char& character : stem)
+        character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+    if (const std::size_t dot = stem.rfind('.'); dot != std::string::npos)
+        stem.resize(dot);
+    return stem + ":" + (name != nullptr ? name : "");
+}

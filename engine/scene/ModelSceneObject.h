@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/RefHolder.h"
+#include "core/Vector4.h"
+#include "scene/ModelLighting.h"
+#include "scene/ModelResource.h"
+#include "scene/SceneObject.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What model instances and model objects share: the model they show, bound
+// once it has loaded, placed by their matrices and attachment, culled
+// against the camera, drawn at one level of detail, and tested by rays.
+// Bone lookups answer kSkeletonLoading until the model and its animation
+// have loaded, then kNameMissing while the object has no skeleton.
+class ModelSceneObject : public SceneObject
+{
+public:
+    static constexpr std::uint32_t kFlagLightShadow = 0x2;
+    static constexpr std::uint32_t kFlagSunShadow = 0x4;
+    // The next Update samples the animation again.
+    static constexpr std::uint32_t kFlagPoseDirty = 0x10;
+    static constexpr std::uint32_t kFlagBound = 0x20;
+    // The model and its animation have loaded.
+    static constexpr std::uint32_t kFlagReady = 0x40;
+    static constexpr std::uint32_t kFlagNeverCulled = 0x80;
+    static constexpr std::uint32_t kFlagNoReflections = 0x200;
+    // Parts without their own light flag take the default light under the
+    // first bit, parts with it under the second.
+    static constexpr std::uint32_t kFlagDefaultLight = 0x4000;
+    static constexpr std::uint32_t kFlagDefaultLightFlagged = 0x8000;
+    // What Render asks the visibility test to treat as a shadow caster.
+    static constexpr std::uint32_t kShadowCasterFlags = kFlagLightShadow | kFlagSunShadow | kFlagGatherLights;
+
+    ~ModelSceneObject() override;
+
+    std::int32_t UpdateTransform() override;
+    std::int32_t Render() override;
+    Matrix4& ComputeWorldMatrix(Matrix4& out, std::int32_t boneIndex) override;
+    std::int32_t FindBoneByHash(std::uint32_t hashLow, std::uint32_t hashHigh) const override;
+    std::int32_t FindBone(const String& name) const override;
+    // Tests the parts of the finest level, under the scene lock; -1 without
+    // a model, before the object is ready, or when no part is hit.
+    float Intersect(const Vector4& origin, const Vector4& direction, bool updateFirst) override;
+    void OnResourceReloaded() override;
+
+    bool IsReady() const { return (flags & kFlagReady) != 0; }
+    // Waits for the model; whether it has parts of that level 0..3.
+    bool HasLod(std::uint32_t level);
+    // The level Render draws at from here; 0 without a model or renderer.
+    std::int32_t GetCurrentLod() const;
+    // A locator's key: the model's upper-case file name without its
+    // extension, ':' and the name as given ("FIGHTER:Gun1").
+    std::string MakeLocatorKey(const char* name) const;
+
+    // The planar shadow: the plane (n, distance) with n . p = distance, the
+    // direction it falls along, whether that direction is worked out from
+    // the sun instead (scaled by the direction), and the second direction
+    // that replaces the worked-out one while switched on. All zero and off
+    // at first.
+    void SetShadowPlane(const Vector4& plane) { shadowPlane_ = plane; }
+    void SetShadowDirection(const Vector4& direction) { shadowDirection_ = direction; }
+    void SetShadowDirectionComputed(bool computed) { shadowDirectionComputed_ = computed ? 1 : 0; }
+    void SetAlternativeShadowDirection(bool on, const Vector4& direction)
+    {
+        shadowAlternativeOn_ = on ? 1 : 0;
+        shadowAlternativeDirection_ = direction;
+    }
+    const Vector4& GetShadowPlane() const { return shadowPlane_; }
+    const Vector4& GetShadowDirection() const { return shadowDirection_; }
+    bool IsShadowDirectionComputed() const { return shadowDirectionComputed_ != 0; }
+    bool IsAlternativeShadowDirectionOn() const { return shadowAlternativeOn_ != 0; }
+    const Vector4& GetAlternativeShadowDirection() const { return shadowAlternativeDirection_; }
+
+    RefHolder<ModelResource> resource;
+    // Lights whose mask shares a bit with it may light the object.
+    std::uint32_t lightMask = 0xFFFFFFFFu;
+    ModelLighting lighting;
+    // The model-space point whose camera distance picks the level of detail.
+    Vector4 lodCentre = {};
+    float lodScale = 1.0f;
+    // The skeleton bone indices of the parts' bones, in part order.
+    std::vector<std::int32_t> boneTable;
+
+protected:
+    // The model of that name, waited for unless asynchronous.
+    ModelSceneObject(const char* name, bool asynchronous, bool meshOption);
+    // A new dynamic model, built in code.
+    ModelSceneObject();
+
+    // The first steps of Update: binds the loaded model, taking its
+    // animation through adopt when the object has none, then waits for the
+    // animation without blocking. True once ready.
+    template <typename Adopt, typename Animated>
+    bool BindResource(Adopt adopt, Animated animation)
+    {
+        if (!resource)
+            return false;
+        if ((flags & kFlagBound) == 0)
+        {
+            if (!resource->IsLoaded())
+                return false;
+            adopt(resource->GetAnimation());
+            flags |= kFlagBound;
+        }
+        if ((flags & kFlagReady) == 0)
+        {
+            const Animation* pending = animation();
+            if (pending != nullptr && !pending->IsLoaded())
+                return false;
+            flags |= kFlagReady;
+        }
+        return true;
+    }
+    // The last step of Update.
+    std::int32_t FinishUpdate();
+
+private:
+    Vector4 shadowPlane_ = {};
+    Vector4 shadowDirection_ = {};
+    std::uint8_t shadowDirectionComputed_ = 0;
+    std::uint8_t shadowAlternativeOn_ = 0;
+    Vector4 shadowAlternativeDirection_ = {};
+};

@@ -1,0 +1,218 @@
+#include "scene/ModelInstance.h"
+#include "scene/ModelObject.h"
+
+#include "core/HashId.h"
+#include "render/RenderItem.h"
+#include "render/RenderItems.h"
+#include "render/Sky.h"
+#include "render/SkyParameters.h"
+
+#include "support/ModelScene.h"
+
+#include <cmath>
+
+namespace
+{
+std::int32_t CountModelRender(SceneObject*, void* count)
+{
+    ++*static_cast<int*>(count);
+    return 0;
+}
+
+class ModelObjectTest : public ModelScene
+{
+protected:
+    void SetUp() override
+    {
+        ModelScene::SetUp();
+        ModelSamples::Model fighter = ModelSamples::MakeLodModel();
+        fighter.animationName = "Fighter.ani";
+        fighter.locators.push_back({"Hand", "FIGHTER:Gun1", {1, 2, 3}});
+        WriteModel("Ships/Fighter.mod", fighter);
+        WriteModel("Models/Cube.mod", ModelSamples::MakeTexturedCube());
+    }
+
+    // Renders the object and counts its render callbacks and the records
+    // it took from the frame's pool.
+    void RenderCounting(ModelSceneObject& object)
+    {
+        object.renderCallback = &CountModelRender;
+        object.renderUserData = &renders_;
+        const std::uint32_t before = GetRenderItemCount();
+        object.Render();
+        drawnParts_ = GetRenderItemCount() - before;
+    }
+
+    int renders_ = 0;
+    std::uint32_t drawnParts_ = 0;
+};
+} // namespace
+
+TEST_F(ModelObjectTest, BecomesReadyOnItsFirstUpdateWithTheModelsAnimationOnLayerZero)
+{
+    auto* instance = new ModelInstance("Ships/Fighter.mod", false, false);
+    EXPECT_EQ(instance->FindBone(String("Hand")), SceneObject::kSkeletonLoading);
+    EXPECT_EQ(instance->FindLocator(String("Gun1")), SceneObject::kSkeletonLoading);
+
+    instance->Update();
+    ASSERT_TRUE(instance->IsReady());
+    EXPECT_EQ(instance->layerAnimation[0], instance->resource->GetAnimation());
+    EXPECT_EQ(instance->layerWeight[0], 1.0f);
+    EXPECT_EQ(instance->layerWeight[1], 0.0f);
+    // Without a skeleton every name is missing.
+    EXPECT_EQ(instance->FindBone(String("Hand")), SceneObject::kNameMissing);
+    EXPECT_EQ(instance->FindLocator(String("Gun1")), SceneObject::kNameMissing);
+
+    auto* object = new ModelObject("Ships/Fighter.mod", false, false);
+    object->Update();
+    EXPECT_TRUE(object->IsReady());
+    EXPECT_EQ(object->animation, object->resource->GetAnimation());
+}
+
+TEST_F(ModelObjectTest, LocatorsAreKeyedByTheUpperCaseFileStemAndTheNameAsGiven)
+{
+    auto* instance = new ModelInstance("Ships/Fighter.mod", false, false);
+    EXPECT_EQ(instance->MakeLocatorKey("Gun1"), "FIGHTER:Gun1");
+    ASSERT_EQ(instance->GetLocatorCount(), 1);
+    EXPECT_STREQ(instance->GetLocatorName(0), "FIGHTER:Gun1");
+    EXPECT_STREQ(instance->GetLocatorName(1), "");
+    EXPECT_STREQ(instance->GetLocatorName(-1), "");
+    const ModelLocator* locator = instance->FindLocatorCopy(HashIdString("FIGHTER:Gun1"));
+    ASSERT_NE(locator, nullptr);
+    EXPECT_STREQ(locator->name.CStr(), "Hand");
+    EXPECT_EQ(instance->FindLocatorCopy(HashIdString("FIGHTER:gun1")), nullptr);
+}
+
+TEST_F(ModelObjectTest, IsCulledAgainstTheCameraUnlessNeverCulled)
+{
+    struct Case
+    {
+        float z;
+        std::uint32_t extraFlags;
+        bool rendered;
+        bool partsDrawn;
+    };
+    // Never culled skips only the object's test: its parts still cull
+    // themselves.
+    const Case cases[] = {
+        {10.0f, 0, true, true},
+        {-10.0f, 0, false, false},
+        {-10.0f, ModelSceneObject::kFlagNeverCulled, true, false},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.z);
+        auto* object = Place<ModelObject>("Models/Cube.mod", {0.0f, 0.0f, entry.z, 1.0f});
+        // Shadow casters near the camera are kept wherever they lie.
+        object->flags &= ~ModelSceneObject::kShadowCasterFlags;
+        object->flags |= entry.extraFlags;
+        renders_ = 0;
+        RenderCounting(*object);
+        EXPECT_EQ(renders_, entry.rendered ? 1 : 0);
+        EXPECT_EQ(drawnParts_ > 0, entry.partsDrawn);
+        delete object;
+    }
+}
+
+TEST_F(ModelObjectTest, DrawsTheHighestPresentLevelNotAboveTheRequestedOne)
+{
+    const std::uint64_t nearPart = HashIdString("Near");
+    const std::uint64_t farPart = HashIdString("Far");
+    struct Case
+    {
+        float limits[3];
+        std::int32_t level;
+        std::uint64_t part;
+    };
+    // The object stands 10 away: beyond every limit asks for level 3,
+    // between the first and second for level 1.
+    const Case cases[] = {
+        {{1.0f, 2.0f, 3.0f}, 2, farPart},
+        {{5.0f, 20.0f, 30.0f}, 0, nearPart},
+        {{20.0f, 30.0f, 40.0f}, 0, nearPart},
+    };
+    auto* object = Place<ModelInstance>("Ships/Fighter.mod", {0.0f, 0.0f, 10.0f, 1.0f});
+    object->flags |= ModelSceneObject::kFlagNeverCulled;
+    EXPECT_TRUE(object->HasLod(0));
+    EXPECT_FALSE(object->HasLod(1));
+    EXPECT_TRUE(object->HasLod(2));
+    EXPECT_FALSE(object->HasLod(4));
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.level);
+        std::copy(std::begin(entry.limits), std::end(entry.limits), GetRenderer()->lodDistances);
+        EXPECT_EQ(object->GetCurrentLod(), entry.level);
+        const std::uint32_t first = GetRenderItemCount();
+        RenderCounting(*object);
+        ASSERT_EQ(drawnParts_, 1u);
+        EXPECT_EQ(GetRenderItems()[first].partId, entry.part);
+    }
+}
+
+TEST_F(ModelObjectTest, ChildAttachedToItsParentsFrameFollowsIt)
+{
+    auto* parent = Place<ModelObject>("Models/Cube.mod", {5.0f, 0.0f, 0.0f, 1.0f});
+    auto* child = Place<ModelInstance>("Models/Cube.mod", {0.0f, 1.0f, 0.0f, 1.0f});
+    ASSERT_TRUE(child->SetAttachment(parent, SceneObject::kOwnFrame, SceneObject::kOwnFrame));
+
+    parent->localMatrix.rows[3] = {7.0f, 0.0f, 2.0f, 1.0f};
+    parent->UpdateTransform();
+    child->UpdateTransform();
+    EXPECT_FLOAT_EQ(child->worldMatrix.rows[3].x, 7.0f);
+    EXPECT_FLOAT_EQ(child->worldMatrix.rows[3].y, 1.0f);
+    EXPECT_FLOAT_EQ(child->worldMatrix.rows[3].z, 2.0f);
+}
+
+TEST_F(ModelObjectTest, PendingAttachmentIsNotDrawnUntilItResolves)
+{
+    auto* parent = new ModelObject("Ships/Fighter.mod", false, false);
+    parent->localMatrix.rows[3] = {0.0f, 0.0f, 10.0f, 1.0f};
+    auto* child = Place<ModelObject>("Models/Cube.mod", {0.0f, 0.0f, 0.0f, 1.0f});
+    // The parent has not been updated yet: its bones are still loading.
+    ASSERT_EQ(child->AttachToBone(parent, "Hand", nullptr), 0);
+    ASSERT_EQ(child->pendingTarget, parent);
+    child->Update();
+    child->UpdateTransform();
+    RenderCounting(*child);
+    EXPECT_EQ(renders_, 0);
+    EXPECT_EQ(drawnParts_, 0u);
+
+    parent->Update();
+    parent->UpdateTransform();
+    child->Update();
+    child->UpdateTransform();
+    EXPECT_EQ(child->parent, parent);
+    RenderCounting(*child);
+    EXPECT_EQ(renders_, 1);
+    EXPECT_GT(drawnParts_, 0u);
+}
+
+TEST_F(ModelObjectTest, RenderItemsReadTheirModelOwnersPlanarShadow)
+{
+    auto* object = Place<ModelObject>("Models/Cube.mod", {0.0f, 0.0f, 10.0f, 1.0f});
+    RenderItem item;
+    item.owner = object;
+    const Sky& sky = *GetRenderer()->GetSky();
+    EXPECT_EQ(item.GetShadowPlane().y, 0.0f);
+    EXPECT_EQ(item.GetShadowLightDirection(sky).y, 0.0f);
+
+    object->SetShadowPlane({0.0f, 1.0f, 0.0f, -2.0f});
+    object->SetShadowDirection({0.0f, -1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(item.GetShadowPlane().w, -2.0f);
+    EXPECT_EQ(item.GetShadowLightDirection(sky).y, -1.0f);
+
+    object->SetShadowDirectionComputed(true);
+    object->SetAlternativeShadowDirection(true, {1.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(item.GetShadowLightDirection(sky).x, 1.0f);
+
+    // Worked out from the sun, reversed and scaled by the owner's direction.
+    object->SetAlternativeShadowDirection(false, {});
+    object->SetShadowDirection({1.0f, 1.0f, 1.0f, 0.0f});
+    SkyParameters sun = GetRenderer()->GetSky()->GetParameters();
+    sun.sunColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    sun.sunDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+    GetRenderer()->GetSky()->SetParameters(sun);
+    const Vector4 computed = item.GetShadowLightDirection(sky);
+    EXPECT_FLOAT_EQ(computed.z, -1.0f);
+    EXPECT_FLOAT_EQ(computed.x, 0.0f);
+}
