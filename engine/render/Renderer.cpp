@@ -20,6 +20,8 @@
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
+#include "render/HDRMobile.h"
+#include "render/HDRSimple.h"
 #include "render/MaterialManager.h"
 #include "render/BonePaletteRing.h"
 #include "render/RenderItemPool.h"
@@ -162,6 +164,7 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
         Shutdown();
         return false;
     }
+    hdr = CreateHDR(hdrKind);
     sky = std::make_unique<Sky>(*this);
     CreateBuiltInTextures();
     cascadeCount = shadows ? 3 : 0;
@@ -178,7 +181,46 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     camera = new Camera();
     camera->backBufferWidth = static_cast<float>(width);
     camera->backBufferHeight = static_cast<float>(height);
+    InitHDR();
     return true;
+}
+
+std::unique_ptr<HDRPostProcess> Renderer::CreateHDR(std::int32_t kind)
+{
+    // The filmic kind comes with its own stage; until then it runs without.
+    switch (kind)
+    {
+    case HDRPostProcess::kSimple:
+        return std::make_unique<HDRSimple>(*this);
+    case HDRPostProcess::kMobile:
+        return std::make_unique<HDRMobile>(*this);
+    default:
+        return nullptr;
+    }
+}
+
+void Renderer::InitHDR()
+{
+    if (hdr)
+        hdr->Init(width, height, HDRPlacements{});
+}
+
+std::int32_t Renderer::GetHDRKind() const
+{
+    return hdr ? hdr->GetType() : kHdrNone;
+}
+
+void Renderer::SetHDRKind(std::int32_t kind)
+{
+    // The filmic stage is not among the kinds offered here yet.
+    if (!hdr || kind == HDRPostProcess::kFilmic)
+        return;
+    const std::int32_t wanted = kind == HDRPostProcess::kMobile ? kind : HDRPostProcess::kSimple;
+    if (wanted == hdr->GetType())
+        return;
+    hdr.reset();
+    hdr = CreateHDR(wanted);
+    InitHDR();
 }
 
 void Renderer::TakeDeviceSize()
@@ -292,6 +334,7 @@ void Renderer::Shutdown()
     particleRenderer.reset();
     shadowMaps.reset();
     sky.reset();
+    hdr.reset();
     volumeRenderer.reset();
     delete debugText;
     debugText = nullptr;
@@ -356,6 +399,8 @@ bool Renderer::Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullSc
             layer->UpdateOverlaySize();
     if (particleRenderer)
         particleRenderer->OnResize();
+    if (hdr)
+        hdr->Resize(width, height, HDRPlacements{});
     return true;
 }
 
@@ -856,6 +901,8 @@ void Renderer::OnDeviceReset()
             layer->RestoreWhiteTexture();
     if (particleRenderer)
         particleRenderer->OnDeviceReset();
+    if (hdr)
+        hdr->BuildQuad();
     GetFontManager()->OnDeviceReset();
 }
 

@@ -29,6 +29,7 @@ class DAL_Window;
 class Effect;
 class EffectParameter;
 class EffectPass;
+class HDRPostProcess;
 class RenderItem;
 class SceneObject;
 class Layer2D;
@@ -105,6 +106,11 @@ public:
     // the new size, false (the size kept) when it refuses.
     bool Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullScreen, DAL_Window* window,
                 bool keepWindowSize, std::uint32_t deviceFlags);
+    // Replaces the HDR stage by one of another kind (2 filmic, 3 mobile, any
+    // other simple); nothing for the current kind or while there is none.
+    void SetHDRKind(std::int32_t kind);
+    // The HDR stage's kind; 0 without one.
+    std::int32_t GetHDRKind() const;
     void SetFullscreen(bool on);
     // The back buffer as a BMP, TGA or DDS file by the path's extension.
     bool SaveScreenshot(const char* path);
@@ -281,6 +287,8 @@ public:
     std::unique_ptr<VolumeRenderer> volumeRenderer;
     // The particles' batches, drawn by the render paths.
     std::unique_ptr<ParticleRenderer> particleRenderer;
+    // Brings the scene colour onto the back buffer; none for kind 0.
+    std::unique_ptr<HDRPostProcess> hdr;
 
 private:
     void TakeDeviceSize();
@@ -293,6 +301,9 @@ private:
     void SetFullViewport();
     static bool DeviceDrawsBottomUp();
     void CreateShadowMaps();
+    // The HDR stage of a kind 1..3, sized to the scene path.
+    std::unique_ptr<HDRPostProcess> CreateHDR(std::int32_t kind);
+    void InitHDR();
     // The sun's shadow maps before and after the scene's walk.
     void PrepareShadowMaps();
     void CollectShadowCasters();
