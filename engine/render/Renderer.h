@@ -30,6 +30,8 @@ class Effect;
 class EffectParameter;
 class EffectPass;
 class HDRPostProcess;
+class RenderPath;
+class SkyBox;
 class RenderItem;
 class SceneObject;
 class Layer2D;
@@ -163,7 +165,12 @@ public:
     // 15 %.
     float GetDistanceFade(const Vector4& boxMin, const Vector4& boxMax) const;
     // The scene render path's kind; 0 while there is none.
-    std::int32_t GetRendererType() const { return 0; }
+    std::int32_t GetRendererType() const;
+    // The late draws of the frame's effect objects: those of the background
+    // layer and the others, as asked.
+    void RenderEffects(bool drawOthers, bool drawBackground);
+    // The frame's debug geometry into the begun pass.
+    void RenderDebugDraw();
 
     // A textured quad in quad coordinates (0..1 from the top left), drawn
     // with the quad effect's float or unsigned-integer pass; nothing when
@@ -230,6 +237,8 @@ public:
     std::function<void(std::chrono::milliseconds)> bootImageSleep;
     // Set by the render paths while they draw a reflection view.
     bool reflectionPass = false;
+    // Set by the render path when a reflection plane holds items this frame.
+    bool reflectionsActive = false;
     DAL_Device* device = nullptr;
     RefHolder<DAL_Commandbuffer> context;
     std::uint32_t width = 0;
@@ -289,6 +298,10 @@ public:
     std::unique_ptr<ParticleRenderer> particleRenderer;
     // Brings the scene colour onto the back buffer; none for kind 0.
     std::unique_ptr<HDRPostProcess> hdr;
+    std::unique_ptr<SkyBox> skyBox;
+    // The scene path, and in stereo a second one for the right eye.
+    std::unique_ptr<RenderPath> renderPath;
+    std::unique_ptr<RenderPath> rightEyeRenderPath;
 
 private:
     void TakeDeviceSize();
@@ -304,6 +317,16 @@ private:
     // The HDR stage of a kind 1..3, sized to the scene path.
     std::unique_ptr<HDRPostProcess> CreateHDR(std::int32_t kind);
     void InitHDR();
+    // A path of the kind; for the right eye given the first path.
+    std::unique_ptr<RenderPath> CreateRenderPath(std::int32_t kind, RenderPath* leftEye);
+    // Renders the scene once per eye.
+    void RenderScene();
+    // The scene colour onto the begun back buffer, through the HDR stage
+    // when there is one.
+    void CompositeScene(const RefHolder<DAL_Texture2D>& sceneColour, const DAL_Rect* viewport);
+    // The camera of a stereo eye: the left one saves the camera first, and
+    // the caller restores it after the right one.
+    void SetEyeCamera(std::uint32_t eye);
     // The sun's shadow maps before and after the scene's walk.
     void PrepareShadowMaps();
     void CollectShadowCasters();
