@@ -236,3 +236,34 @@ TEST_F(ForwardRenderPathGlTest, AFrameWithoutItemsShowsTheClearColourWithOrWitho
         renderer_.Shutdown();
     }
 }
+
+TEST_F(ForwardRenderPathGlTest, AMarkerTopLeftInTheSceneColourReachesTheBackBufferTopLeft)
+{
+    for (std::int32_t hdrKind : {0, HDRPostProcess::kSimple})
+    {
+        SCOPED_TRACE(hdrKind);
+        ASSERT_TRUE(Start(DAL_DEVICE_GLSL, 32, 16, false, hdrKind));
+        const auto& path = static_cast<ForwardRenderPath&>(*renderer_.renderPath);
+        // The framebuffer of the colour the renderer composites.
+        const RefHolder<DAL_Framebuffer>& scene =
+            hdrKind == 0 ? path.GetMainFramebuffer() : path.GetResolveFramebuffer();
+        const DAL_Colour black = {0, 0, 0, 1};
+        ASSERT_TRUE(renderer_.context->Acquire());
+        ASSERT_TRUE(renderer_.context->BeginFramebuffer(scene, true, false, false, 1.0f, 0, &black));
+        RefHolder<DAL_Texture2D> white;
+        renderer_.GetWhiteTexture(white);
+        renderer_.DrawQuad(RefHolder<DAL_Texture>(white), 0.0f, 0.0f, 0.5f, 0.5f, 0, 0, 1, 1);
+        white.Release();
+        renderer_.context->EndFramebuffer();
+        renderer_.context->Unacquire();
+        renderer_.Render(nullptr, false, false, nullptr);
+        std::vector<std::uint8_t> bottomUp(32 * 16 * 4);
+        ASSERT_TRUE(renderer_.device->ReadBackbuffer(bottomUp.data(), 32, 16, 32 * 4));
+        auto red = [&](std::uint32_t x, std::uint32_t yFromTop) { return bottomUp[((15 - yFromTop) * 32 + x) * 4]; };
+        EXPECT_GT(red(4, 2), 200);
+        EXPECT_LT(red(28, 2), 50);
+        EXPECT_LT(red(4, 13), 50);
+        EXPECT_LT(red(28, 13), 50);
+        renderer_.Shutdown();
+    }
+}

@@ -89,7 +89,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Start(DAL_DEVICE_DX11, 64, 32));
-        sky_ = std::make_unique<SkyBox>(renderer_);
+        sky_ = renderer_.skyBox.get();
+        ASSERT_NE(sky_, nullptr);
         BeginBackbuffer();
     }
     void SetSunDirection(const Vector4& direction)
@@ -109,7 +110,7 @@ protected:
         return TakeDraws();
     }
 
-    std::unique_ptr<SkyBox> sky_;
+    SkyBox* sky_ = nullptr;
 };
 }
 
@@ -173,7 +174,8 @@ TEST_F(SkyBoxTest, TheCubeMapIsRedrawnOnlyWhenAskedForAndChanged)
     sky_->UpdateCubemap(renderer_.context);
     EXPECT_TRUE(TakeDraws().empty());
 
-    sky_->InvalidateCubemap();
+    // A switch to the simple sky draws it again.
+    renderer_.GetSky()->SetSimpleSky(true);
     sky_->GetCubemap();
     sky_->UpdateCubemap(renderer_.context);
     EXPECT_EQ(TakeDraws().size(), 6u);
