@@ -100,7 +100,7 @@ void HDRMobile::Step(const RefHolder<DAL_Commandbuffer>& commandBuffer, const Re
 
 void HDRMobile::Begin(const RefHolder<DAL_Commandbuffer>& commandBuffer, const RefHolder<DAL_Texture2D>& sceneColor)
 {
-    if (!commandBuffer)
+    if (!commandBuffer || !sceneColor)
         return;
     inputs_.BindScene(sceneColor);
     BindSky();
@@ -132,8 +132,9 @@ void HDRMobile::Begin(const RefHolder<DAL_Commandbuffer>& commandBuffer, const R
 void HDRMobile::End(const RefHolder<DAL_Commandbuffer>& commandBuffer, const RefHolder<DAL_Texture2D>& sceneColor,
                     const DAL_Rect* viewport)
 {
+    // Without a scene colour the caller's target keeps what it holds.
     const Sky* sky = renderer_.GetSky();
-    if (!commandBuffer || sky == nullptr)
+    if (!commandBuffer || !sceneColor || sky == nullptr)
         return;
     const bool bloomOn = IsBloomOn(sky->GetParameters().bloomColor);
     const bool colorizeOn = IsColorizeOn(sky->GetParameters().colorize);

@@ -30,7 +30,8 @@ void HDRSimple::Begin(const RefHolder<DAL_Commandbuffer>&, const RefHolder<DAL_T
 void HDRSimple::End(const RefHolder<DAL_Commandbuffer>& commandBuffer, const RefHolder<DAL_Texture2D>& sceneColor,
                     const DAL_Rect* viewport)
 {
-    if (!commandBuffer)
+    // Without a scene colour the caller's target keeps what it holds.
+    if (!commandBuffer || !sceneColor)
         return;
     if (viewport != nullptr)
         HDRStageInputs::SetViewport(commandBuffer, *viewport);

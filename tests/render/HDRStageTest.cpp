@@ -151,6 +151,10 @@ TEST_F(HDRStageTest, MobileChainRunsOnlyForBloomOrColorize)
         EXPECT_EQ(Begin(), test.begin) << test.bloom.y << " " << test.colorize;
         EXPECT_EQ(End(), StageDraws{quad});
     }
+    // Without a scene colour the back buffer keeps what it holds.
+    Mobile().Begin(renderer_.context, RefHolder<DAL_Texture2D>());
+    Mobile().End(renderer_.context, RefHolder<DAL_Texture2D>(), nullptr);
+    EXPECT_TRUE(TakeDraws().empty());
 }
 
 TEST_F(HDRStageTest, MobileCompositeReadsWhiteForAStepThatIsOff)
