@@ -20,6 +20,9 @@
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
+#include "render/ForwardRenderPath.h"
+#include "render/HDRMobile.h"
+#include "render/HDRSimple.h"
 #include "render/LightAssignment.h"
 #include "render/MaterialManager.h"
 #include "render/BonePaletteRing.h"
@@ -27,8 +30,10 @@
 #include "render/RenderItems.h"
 #include "render/RendererNoise.h"
 #include "render/ParticleRenderer.h"
+#include "render/RenderPath.h"
 #include "render/ShadowMaps.h"
 #include "render/Sky.h"
+#include "render/SkyBox.h"
 #include "render/VolumeRenderer.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneRegistry.h"
@@ -164,23 +169,114 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
         Shutdown();
         return false;
     }
+    hdr = CreateHDR(hdrKind);
     sky = std::make_unique<Sky>(*this);
     CreateBuiltInTextures();
     cascadeCount = shadows ? 3 : 0;
     if (shadows)
         CreateShadowMaps();
+    renderPath = CreateRenderPath(renderPathKind, nullptr);
+    if (stereoActive)
+        rightEyeRenderPath = CreateRenderPath(renderPathKind, renderPath.get());
     CreateLayers();
     lightSets.Clear();
     debugText = new DebugTextGrid(*this, kDebugCellWidth, kDebugCellHeight, "<default>", kDebugTextScale);
     CreateNoiseVolume();
     DebugDraw::Init(*this);
     debugDraw = new DebugDraw(false);
+    skyBox = std::make_unique<SkyBox>(*this);
     particleRenderer = std::make_unique<ParticleRenderer>(*this);
     volumeRenderer = std::make_unique<VolumeRenderer>(*this);
     camera = new Camera();
     camera->backBufferWidth = static_cast<float>(width);
     camera->backBufferHeight = static_cast<float>(height);
+    InitHDR();
     return true;
+}
+
+std::unique_ptr<HDRPostProcess> Renderer::CreateHDR(std::int32_t kind)
+{
+    // The filmic kind comes with its own stage; until then it runs without.
+    switch (kind)
+    {
+    case HDRPostProcess::kSimple:
+        return std::make_unique<HDRSimple>(*this);
+    case HDRPostProcess::kMobile:
+        return std::make_unique<HDRMobile>(*this);
+    default:
+        return nullptr;
+    }
+}
+
+void Renderer::InitHDR()
+{
+    if (hdr)
+        hdr->Init(renderPath ? renderPath->GetWidth() : width, renderPath ? renderPath->GetHeight() : height,
+                  HDRPlacements{});
+}
+
+std::unique_ptr<RenderPath> Renderer::CreateRenderPath(std::int32_t kind, RenderPath* leftEye)
+{
+    // The deferred path comes with its own stages; until then there is none.
+    switch (kind)
+    {
+    case kPathForward:
+        return std::make_unique<ForwardRenderPath>(*this, context, static_cast<ForwardRenderPath*>(leftEye));
+    case kPathNull:
+        return std::make_unique<NullRenderPath>();
+    default:
+        return nullptr;
+    }
+}
+
+std::int32_t Renderer::GetRendererType() const
+{
+    return renderPath ? renderPath->GetType() : 0;
+}
+
+void Renderer::RenderEffects(bool drawOthers, bool drawBackground)
+{
+    VisualEffectManager* effects = GetVisualEffectManager();
+    if (drawBackground)
+    {
+        effects->PrepareCamera(VisualEffectManager::kBackgroundBatch);
+        for (SceneObject* object : effectObjects)
+            if (object->renderLayer == SceneObject::kBackgroundLayer)
+                static_cast<VisualEffectObject*>(object)->DrawLate();
+        effects->EndDraw();
+    }
+    if (drawOthers)
+    {
+        effects->PrepareCamera(VisualEffectManager::kMainBatch);
+        for (SceneObject* object : effectObjects)
+            if (object->renderLayer != SceneObject::kBackgroundLayer)
+                static_cast<VisualEffectObject*>(object)->DrawLate();
+        effects->EndDraw();
+    }
+}
+
+void Renderer::RenderDebugDraw()
+{
+    if (context)
+        DebugDraw::Flush(context);
+}
+
+std::int32_t Renderer::GetHDRKind() const
+{
+    return hdr ? hdr->GetType() : kHdrNone;
+}
+
+void Renderer::SetHDRKind(std::int32_t kind)
+{
+    // The filmic stage is not among the kinds offered here yet.
+    if (!hdr || kind == HDRPostProcess::kFilmic)
+        return;
+    const std::int32_t wanted = kind == HDRPostProcess::kMobile ? kind : HDRPostProcess::kSimple;
+    if (wanted == hdr->GetType())
+        return;
+    hdr.reset();
+    hdr = CreateHDR(wanted);
+    InitHDR();
 }
 
 void Renderer::TakeDeviceSize()
@@ -293,13 +389,17 @@ void Renderer::Shutdown()
     GetFontManager()->ReleaseAll();
     particleRenderer.reset();
     shadowMaps.reset();
+    skyBox.reset();
     sky.reset();
+    hdr.reset();
     volumeRenderer.reset();
     delete debugText;
     debugText = nullptr;
     delete camera;
     camera = nullptr;
     ReleaseResources();
+    rightEyeRenderPath.reset();
+    renderPath.reset();
     // Recorders other owners hold stay theirs; only ours is released.
     if (debugDraw != nullptr)
         debugDraw->Release();
@@ -358,6 +458,16 @@ bool Renderer::Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullSc
             layer->UpdateOverlaySize();
     if (particleRenderer)
         particleRenderer->OnResize();
+    rightEyeRenderPath.reset();
+    if (renderPath)
+    {
+        renderPath->CreateTargets();
+        if (stereoActive)
+            rightEyeRenderPath = CreateRenderPath(renderPath->GetType(), renderPath.get());
+    }
+    if (hdr)
+        hdr->Resize(renderPath ? renderPath->GetWidth() : width, renderPath ? renderPath->GetHeight() : height,
+                    HDRPlacements{});
     return true;
 }
 
@@ -457,6 +567,7 @@ void Renderer::Update()
     CollectShadowCasters();
     ApplyFrameLights();
     RenderShadowMaps();
+    RenderScene();
     materials.EndFrame();
     lights.clear();
 }
@@ -471,6 +582,35 @@ void Renderer::ApplyFrameLights()
         light->DrawDebug();
         light->SubmitVolume();
     }
+}
+
+void Renderer::SetEyeCamera(std::uint32_t eye)
+{
+    if (eye == 0)
+    {
+        PushCamera();
+        camera->fieldOfView = std::clamp(camera->fieldOfView * 0.95f, 1.0f, 89.0f);
+        camera->convergenceDistance = convergence;
+        camera->offAxis = true;
+    }
+    camera->eyeOffset = (eye == 0 ? -eyeSeparation : eyeSeparation) / 2.0f;
+    camera->dirty = true;
+}
+
+void Renderer::RenderScene()
+{
+    if (!renderPath)
+        return;
+    if (!stereoActive || !rightEyeRenderPath || camera == nullptr)
+    {
+        renderPath->Render();
+        return;
+    }
+    SetEyeCamera(0);
+    renderPath->Render();
+    SetEyeCamera(1);
+    rightEyeRenderPath->Render();
+    PopCamera();
 }
 
 void Renderer::CreateShadowMaps()
@@ -587,7 +727,6 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
 {
     if (device == nullptr)
         return;
-    // The scene copy into viewportRect comes with the render paths.
     context->Acquire();
     Matrix4 view = IdentityMatrix();
     Matrix4 projection = IdentityMatrix();
@@ -608,10 +747,18 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
     // no post-process writes the whole back buffer.
     const DAL_Colour clear = {clearColor[0], clearColor[1], clearColor[2], clearColor[3]};
     const std::uint32_t eyes = stereoActive ? 2 : 1;
+    const bool stereoCamera = stereoActive && camera != nullptr;
     for (std::uint32_t eye = 0; eye < eyes; ++eye)
     {
+        if (stereoCamera)
+            SetEyeCamera(eye);
+        const RenderPath* path = eye == 1 ? rightEyeRenderPath.get() : renderPath.get();
+        const RefHolder<DAL_Texture2D> sceneColour = path != nullptr ? path->GetColorTarget() : nullptr;
+        if (hdr)
+            hdr->Begin(context, sceneColour);
         context->BeginBackbuffer(eye, true, false, false, 1.0f, 0, clear);
         SetFullViewport();
+        CompositeScene(sceneColour, viewportRect != nullptr ? &viewport : nullptr);
         if (Layer2D* overlay = GetLayer(Layer2D::kOverlayId))
             overlay->Flush(context, eye + 1 == eyes, eye == 1 ? overlayStereoShift : 0.0f, view, projection,
                            viewportRect != nullptr ? &viewport : nullptr);
@@ -620,6 +767,8 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
             debugText->Draw(context);
         context->EndFramebuffer();
     }
+    if (stereoCamera)
+        PopCamera();
     if (debugText != nullptr)
         debugText->Clear();
     context->ResetState(false);
@@ -633,6 +782,25 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
     device->Present(window, verticalSync, keepWindowSize);
     if (debugDraw != nullptr)
         debugDraw->Clear();
+}
+
+void Renderer::CompositeScene(const RefHolder<DAL_Texture2D>& sceneColour, const DAL_Rect* viewport)
+{
+    if (hdr)
+    {
+        hdr->End(context, sceneColour, viewport);
+        return;
+    }
+    if (!sceneColour)
+        return;
+    if (viewport != nullptr)
+        context->SetViewport(*viewport, 0.0f, 1.0f);
+    // GL targets hold their rows bottom first.
+    const bool flip = DeviceDrawsBottomUp();
+    DrawQuad(RefHolder<DAL_Texture>(sceneColour), 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, flip ? 1.0f : 0.0f, 1.0f,
+             flip ? 0.0f : 1.0f);
+    if (viewport != nullptr)
+        SetFullViewport();
 }
 
 bool Renderer::BoxPassesClipTest(const Vector4& boxMin, const Vector4& boxMax, const Matrix4& m)
@@ -853,6 +1021,8 @@ void Renderer::OnDeviceLost()
     GetFontManager()->OnDeviceLost();
     if (debugText != nullptr)
         debugText->OnDeviceLost();
+    if (skyBox)
+        skyBox->ReleaseDome();
     device->OnResourcesReleased();
     if (models != nullptr)
         models->InvalidateBuffers();
@@ -871,6 +1041,14 @@ void Renderer::OnDeviceReset()
             layer->RestoreWhiteTexture();
     if (particleRenderer)
         particleRenderer->OnDeviceReset();
+    if (hdr)
+        hdr->BuildQuad();
+    if (skyBox)
+        skyBox->BuildDome();
+    if (renderPath)
+        renderPath->RefreshQuad();
+    if (rightEyeRenderPath)
+        rightEyeRenderPath->RefreshQuad();
     GetFontManager()->OnDeviceReset();
 }
 
@@ -947,9 +1125,10 @@ void Renderer::GetReflectionMatrix(Matrix4& out, std::int32_t index) const
 
 void Renderer::GetReflectionTexture(RefHolder<DAL_Texture>& out, std::int32_t index) const
 {
-    // The reflection targets belong to the render path.
-    static_cast<void>(index);
-    out = RefHolder<DAL_Texture>(checkerTexture);
+    RefHolder<DAL_Texture2D> target;
+    if (renderPath && index >= 0 && index < ReflectionPlanes::kCount)
+        target = renderPath->GetTarget(static_cast<std::uint32_t>(index));
+    out = RefHolder<DAL_Texture>(target ? target : checkerTexture);
 }
 
 void Renderer::FlushCaches()

@@ -29,6 +29,9 @@ class DAL_Window;
 class Effect;
 class EffectParameter;
 class EffectPass;
+class HDRPostProcess;
+class RenderPath;
+class SkyBox;
 class RenderItem;
 class SceneObject;
 class Layer2D;
@@ -106,6 +109,11 @@ public:
     // the new size, false (the size kept) when it refuses.
     bool Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullScreen, DAL_Window* window,
                 bool keepWindowSize, std::uint32_t deviceFlags);
+    // Replaces the HDR stage by one of another kind (2 filmic, 3 mobile, any
+    // other simple); nothing for the current kind or while there is none.
+    void SetHDRKind(std::int32_t kind);
+    // The HDR stage's kind; 0 without one.
+    std::int32_t GetHDRKind() const;
     void SetFullscreen(bool on);
     // The back buffer as a BMP, TGA or DDS file by the path's extension.
     bool SaveScreenshot(const char* path);
@@ -158,7 +166,12 @@ public:
     // 15 %.
     float GetDistanceFade(const Vector4& boxMin, const Vector4& boxMax) const;
     // The scene render path's kind; 0 while there is none.
-    std::int32_t GetRendererType() const { return 0; }
+    std::int32_t GetRendererType() const;
+    // The late draws of the frame's effect objects: those of the background
+    // layer and the others, as asked.
+    void RenderEffects(bool drawOthers, bool drawBackground);
+    // The frame's debug geometry into the begun pass.
+    void RenderDebugDraw();
 
     // A textured quad in quad coordinates (0..1 from the top left), drawn
     // with the quad effect's float or unsigned-integer pass; nothing when
@@ -228,6 +241,8 @@ public:
     std::function<void(std::chrono::milliseconds)> bootImageSleep;
     // Set by the render paths while they draw a reflection view.
     bool reflectionPass = false;
+    // Set by the render path when a reflection plane holds items this frame.
+    bool reflectionsActive = false;
     DAL_Device* device = nullptr;
     RefHolder<DAL_Commandbuffer> context;
     std::uint32_t width = 0;
@@ -287,6 +302,12 @@ public:
     std::unique_ptr<VolumeRenderer> volumeRenderer;
     // The particles' batches, drawn by the render paths.
     std::unique_ptr<ParticleRenderer> particleRenderer;
+    // Brings the scene colour onto the back buffer; none for kind 0.
+    std::unique_ptr<HDRPostProcess> hdr;
+    std::unique_ptr<SkyBox> skyBox;
+    // The scene path, and in stereo a second one for the right eye.
+    std::unique_ptr<RenderPath> renderPath;
+    std::unique_ptr<RenderPath> rightEyeRenderPath;
 
 private:
     void TakeDeviceSize();
@@ -299,6 +320,19 @@ private:
     void SetFullViewport();
     static bool DeviceDrawsBottomUp();
     void CreateShadowMaps();
+    // The HDR stage of a kind 1..3, sized to the scene path.
+    std::unique_ptr<HDRPostProcess> CreateHDR(std::int32_t kind);
+    void InitHDR();
+    // A path of the kind; for the right eye given the first path.
+    std::unique_ptr<RenderPath> CreateRenderPath(std::int32_t kind, RenderPath* leftEye);
+    // Renders the scene once per eye.
+    void RenderScene();
+    // The scene colour onto the begun back buffer, through the HDR stage
+    // when there is one.
+    void CompositeScene(const RefHolder<DAL_Texture2D>& sceneColour, const DAL_Rect* viewport);
+    // The camera of a stereo eye: the left one saves the camera first, and
+    // the caller restores it after the right one.
+    void SetEyeCamera(std::uint32_t eye);
     // The sun's shadow maps before and after the scene's walk.
     void PrepareShadowMaps();
     void CollectShadowCasters();

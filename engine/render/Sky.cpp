@@ -4,6 +4,7 @@
 #include "dal/DAL_Device.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
+#include "render/SkyBox.h"
 
 #include <cmath>
 #include <numbers>
@@ -158,4 +159,11 @@ Vector4 Sky::GetFogCtrl2() const
 {
     return {AtLeastSmallestFogValue(parameters_.fogCtrl2X), AtLeastSmallestFogValue(parameters_.fogCtrl2Y),
             AtLeastSmallestFogValue(parameters_.fogCtrl2Z), AtLeastSmallestFogValue(parameters_.fogCtrl2W)};
+}
+
+void Sky::SetSimpleSky(bool on)
+{
+    simpleSky_ = on;
+    if (renderer_.skyBox)
+        renderer_.skyBox->InvalidateCubemap();
 }

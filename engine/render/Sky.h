@@ -56,7 +56,8 @@ public:
     const Vector4& GetWindOffset() const { return windOffset_; }
     const Matrix4& GetWindMotionMatrix() const { return windMotionMatrix_; }
 
-    void SetSimpleSky(bool on) { simpleSky_ = on; }
+    // The sky box's cube map is drawn again with the new look.
+    void SetSimpleSky(bool on);
     bool IsSimpleSky() const { return simpleSky_; }
     bool IsHighQualitySky() const { return highQualitySky_; }
 

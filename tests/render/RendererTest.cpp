@@ -14,6 +14,7 @@
 #include "render/ComputeProgramManager.h"
 #include "render/EffectManager.h"
 #include "render/RendererNoise.h"
+#include "render/Sky.h"
 #include "ui/FontManager.h"
 #include "vfs/ResourceManager.h"
 
@@ -357,10 +358,16 @@ TEST_F(RendererTest, DistanceFadeRunsFromFiveToFifteenPercentOfTheFarPlane)
 TEST_F(RendererTest, ScreenshotsOfAClearedGlFrameHoldItsColour)
 {
     DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
-    ASSERT_TRUE(Start());
+    // Without an HDR stage the scene colour, alpha and all, is copied as it
+    // stands.
+    RendererStartCase start;
+    start.hdrKind = 0;
+    ASSERT_TRUE(Start(start));
     PinGlDriver();
     renderer_.clearColor[0] = 1.0f;
     renderer_.clearColor[3] = 1.0f;
+    // The scene path's clear colour shows where no sky is drawn.
+    renderer_.GetSky()->skyBoxVisible = false;
     renderer_.Tick(1.0);
     renderer_.Update();
     renderer_.Render(nullptr, false, false, nullptr);

@@ -11,6 +11,7 @@
 #include "render/MaterialManager.h"
 #include "render/RenderItem.h"
 #include "render/RenderItems.h"
+#include "render/RenderPath.h"
 #include "render/Sky.h"
 #include "scene/Light.h"
 #include "scene/MeshBuffer.h"
@@ -265,6 +266,8 @@ TEST_F(ShadowMapsTest, ACascadeShrinksToItsCastersButNeverBeyondItsSliceByMoreTh
 
 TEST_F(ShadowMapsTest, AMapIsClearedOnceWhenItsCastersGoAndUnderADarkSun)
 {
+    // Only the shadow maps' framebuffers count here: the scene is not drawn.
+    renderer_.renderPath = std::make_unique<NullRenderPath>();
     Sky& sky = *renderer_.GetSky();
     SkyParameters parameters = sky.GetParameters();
     parameters.sunDirection = kDown;

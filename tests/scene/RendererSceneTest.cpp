@@ -139,7 +139,9 @@ TEST_F(RendererSceneTest, EffectObjectsDrawInTheirBatchesBackgroundFirst)
     EXPECT_EQ(GetRenderer()->effectObjects, (std::vector<SceneObject*>{front, back}));
     EXPECT_EQ(GetRenderer()->backgroundEffectCount, 1);
     EXPECT_EQ(GetRenderer()->layerCounts[4], 1);
-    ASSERT_EQ(hooks_.cameras.size(), 2u);
+    // The frame's two batches, then the forward path's late draws of the
+    // background and of the others.
+    ASSERT_EQ(hooks_.cameras.size(), 4u);
     EXPECT_EQ(hooks_.cameras[0].viewport[1], 320);
     EXPECT_EQ(hooks_.cameras[0].viewport[3], 200);
     EXPECT_EQ(GetVisualEffectManager()->GetDrawBatch(), VisualEffectManager::kMainBatch);

@@ -45,8 +45,9 @@ protected:
     {
         DAL_Device::SetRequestedType(deviceKind);
         window_.Resize(width, height, false);
+        // The layers draw over the back buffer alone, with no scene beneath.
         const bool started =
-            renderer_.Init(width, height, false, 0, 0, &window_, Renderer::kPathForward, 1, 0, stereoMode, false, 2,
+            renderer_.Init(width, height, false, 0, 0, &window_, Renderer::kPathNull, 1, 0, stereoMode, false, 2,
                            false, 1);
         if (deviceKind == DAL_DEVICE_GLSL)
             PinGlDriver();

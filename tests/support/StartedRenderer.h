@@ -39,12 +39,14 @@ protected:
     }
 
     // With shadows the renderer makes the sun's shadow maps.
-    bool Start(std::uint32_t deviceKind, std::int32_t width, std::int32_t height, bool shadows = false)
+    bool Start(std::uint32_t deviceKind, std::int32_t width, std::int32_t height, bool shadows = false,
+               std::int32_t hdrKind = 1, std::int32_t pathKind = Renderer::kPathForward, std::uint32_t multisample = 0,
+               std::int32_t quality = 2)
     {
         DAL_Device::SetRequestedType(deviceKind);
         window_ = std::make_unique<DAL_HeadlessWindow>(width, height);
-        const bool started = renderer_.Init(width, height, false, 0, 0, window_.get(), Renderer::kPathForward, 1, 0,
-                                            0, shadows, 2, false, 1);
+        const bool started = renderer_.Init(width, height, false, 0, 0, window_.get(), pathKind, hdrKind,
+                                            multisample, 0, shadows, quality, false, 1);
         if (deviceKind == DAL_DEVICE_GLSL)
             PinGlDriver();
         return started;

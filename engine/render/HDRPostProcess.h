@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/RefHolder.h"
+#include "dal/DAL_Commandbuffer.h"
+#include "dal/DAL_Texture2D.h"
+#include "dal/DAL_Types.h"
+
+#include <array>
+#include <cstdint>
+
+// The six placement words the renderer hands to the HDR stage's target
+// creation; 0 on both devices.
+using HDRPlacements = std::array<std::uint32_t, 6>;
+
+// The last step of the 3D frame: turns the scene path's linear colour into
+// the displayable image on the target the caller has begun (the back
+// buffer). Kinds: 1 simple, 2 filmic, 3 mobile. Render thread only.
+class HDRPostProcess
+{
+public:
+    static constexpr std::int32_t kSimple = 1;
+    static constexpr std::int32_t kFilmic = 2;
+    static constexpr std::int32_t kMobile = 3;
+
+    virtual ~HDRPostProcess() = default;
+    // Makes the stage's own targets for a back buffer of that size.
+    virtual void Init(std::uint32_t width, std::uint32_t height, const HDRPlacements& placements) = 0;
+    virtual std::int32_t GetType() const = 0;
+    // Work on the scene colour before the back buffer is begun.
+    virtual void Begin(const RefHolder<DAL_Commandbuffer>& commandBuffer,
+                       const RefHolder<DAL_Texture2D>& sceneColor) = 0;
+    // Draws the image into the begun target; a viewport given is used for
+    // the draw, and the full back buffer is set again afterwards.
+    virtual void End(const RefHolder<DAL_Commandbuffer>& commandBuffer, const RefHolder<DAL_Texture2D>& sceneColor,
+                     const DAL_Rect* viewport) = 0;
+    // Makes the targets again for a new size.
+    virtual void Resize(std::uint32_t width, std::uint32_t height, const HDRPlacements& placements) = 0;
+    // Writes the full-screen quad again after the device was lost.
+    virtual void BuildQuad() = 0;
+};

@@ -1,0 +1,269 @@
+#include "render/ForwardRenderPath.h"
+
+#include "dal/DAL_Framebuffer.h"
+#include "dal/Device_DX11/DAL_DX11_CallText.h"
+#include "render/EffectParameter.h"
+#include "render/EffectPass.h"
+#include "render/HDRPostProcess.h"
+#include "render/RenderPath.h"
+#include "render/Sky.h"
+#include "support/StartedRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr std::uint32_t kFourSamples = 0x40000;
+
+// The forward path of a renderer on the Direct3D 11 stand-in.
+class ForwardRenderPathTest : public StartedRenderer
+{
+protected:
+    bool StartForward(std::int32_t hdrKind, std::uint32_t multisample = 0, std::int32_t quality = 2)
+    {
+        return Start(DAL_DEVICE_DX11, 64, 32, false, hdrKind, Renderer::kPathForward, multisample, quality);
+    }
+    ForwardRenderPath& Path() { return static_cast<ForwardRenderPath&>(*renderer_.renderPath); }
+
+    // The names of the calls of one Render that draw or change framebuffers.
+    std::vector<std::string> RenderCalls()
+    {
+        Log().Clear();
+        Log().SetRecordingCalls(true);
+        Path().Render();
+        Log().SetRecordingCalls(false);
+        std::vector<std::string> kept;
+        for (const std::string& call : Log().GetCalls())
+            for (const char* name : {"BeginFramebuffer(", "EndFramebuffer(", "Draw(", "DrawIndexed(", "ResetState(",
+                                     "ClearDepthStencil("})
+                if (call.rfind(name, 0) == 0)
+                    kept.push_back(call.substr(0, call.find(',') == std::string::npos ? call.find(')') + 1
+                                                                                     : call.find(',')));
+        Log().Clear();
+        return kept;
+    }
+    static std::string Begin(const RefHolder<DAL_Framebuffer>& framebuffer)
+    {
+        const std::string call = DAL_DX11_FormatCall("BeginFramebuffer", framebuffer);
+        return call.substr(0, call.size() - 1);
+    }
+};
+}
+
+TEST_F(ForwardRenderPathTest, TargetsFollowTheHDRKindAndTheSampleCount)
+{
+    struct Case
+    {
+        std::int32_t hdrKind;
+        std::uint32_t multisample;
+        DAL_FormatWord colourFormat;
+        bool depthTexture;
+        bool resolve;
+        const char* depthInput;
+        const char* pass;
+        // The stand-in makes no multisampled depth texture.
+        bool depthMade = true;
+    };
+    const Case cases[] = {
+        {0, 0, DAL_FORMAT_R8G8B8A8_UNORM, false, false, nullptr, nullptr},
+        {1, 0, DAL_FORMAT_R16G16B16A16_FLOAT, true, true, "IN_DepthTexture", "p0"},
+        {3, 0, DAL_FORMAT_R8G8B8A8_UNORM, true, false, nullptr, nullptr},
+        {1, kFourSamples, DAL_FORMAT_R16G16B16A16_FLOAT, true, true, "IN_DepthTextureMS", "p1", false},
+        {0, kFourSamples, DAL_FORMAT_R8G8B8A8_UNORM, false, false, nullptr, nullptr},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "HDR " << test.hdrKind << ", multisample " << test.multisample);
+        ASSERT_TRUE(StartForward(test.hdrKind, test.multisample));
+        ASSERT_EQ(renderer_.multisample, test.multisample);
+        EXPECT_EQ(renderer_.GetRendererType(), RenderPath::kForward);
+        ForwardRenderPath& path = Path();
+        ASSERT_TRUE(path.GetColourTexture());
+        EXPECT_EQ(path.GetColourTexture()->GetFormat(), test.colourFormat);
+        EXPECT_EQ(static_cast<bool>(path.GetDepthTexture()), test.depthTexture && test.depthMade);
+        EXPECT_EQ(static_cast<bool>(path.GetDepthStencil()), !test.depthTexture);
+        EXPECT_EQ(static_cast<bool>(path.GetMultisampledColour()), test.multisample != 0);
+        EXPECT_EQ(std::string(path.GetMainFramebuffer()->GetName()), "MainFramebuffer");
+        EXPECT_EQ(static_cast<bool>(path.GetResolveFramebuffer()), test.resolve);
+        EXPECT_EQ(path.GetColorTarget().Get(),
+                  test.resolve ? path.GetResolvedTexture().Get() : path.GetColourTexture().Get());
+        EXPECT_EQ(path.GetWidth(), 64u);
+        EXPECT_EQ(path.GetHeight(), 32u);
+        if (test.resolve)
+        {
+            EXPECT_EQ(std::string(path.GetResolveFramebuffer()->GetName()), "MainFramebufferWLinDepth");
+            ASSERT_NE(path.GetDepthParameter(), nullptr);
+            EXPECT_EQ(std::string(path.GetDepthParameter()->GetName().CStr()), test.depthInput);
+            ASSERT_NE(path.GetResolvePass(), nullptr);
+            EXPECT_EQ(std::string(path.GetResolvePass()->GetName().CStr()), test.pass);
+        }
+        else
+            EXPECT_EQ(path.GetResolvePass(), nullptr);
+        renderer_.Shutdown();
+    }
+}
+
+TEST_F(ForwardRenderPathTest, AnEmptyFrameClearsDrawsTheSkyAndResolvesTheDepthInOrder)
+{
+    ASSERT_TRUE(StartForward(HDRPostProcess::kSimple));
+    renderer_.reflectionsActive = true;
+    const std::vector<std::string> calls = RenderCalls();
+    const std::vector<std::string> expected = {
+        Begin(Path().GetMainFramebuffer()),
+        "DrawIndexed(3888",
+        "EndFramebuffer()",
+        "ResetState(true)",
+        Begin(Path().GetResolveFramebuffer()),
+        "Draw(6",
+        "EndFramebuffer()",
+        "ResetState(true)",
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_FALSE(renderer_.reflectionsActive);
+
+    // A background object adds the pre-pass, whose sky replaces the later
+    // one, and clears the depth after it.
+    renderer_.backgroundModelCount = 1;
+    const std::vector<std::string> withBackground = RenderCalls();
+    ASSERT_GE(withBackground.size(), 3u);
+    EXPECT_EQ(withBackground[1], "DrawIndexed(3888");
+    EXPECT_EQ(withBackground[2], "ClearDepthStencil(true");
+    EXPECT_EQ(withBackground.size(), expected.size() + 1);
+
+    // Without the sky the frame only clears.
+    renderer_.backgroundModelCount = 0;
+    renderer_.GetSky()->skyBoxVisible = false;
+    EXPECT_EQ(RenderCalls()[1], "EndFramebuffer()");
+}
+
+TEST_F(ForwardRenderPathTest, ReflectionTargetsAreMadeOnFirstUseAtTheQualitysSize)
+{
+    EXPECT_EQ(ForwardRenderPath::GetReflectionSize(0), 256u);
+    EXPECT_EQ(ForwardRenderPath::GetReflectionSize(1), 512u);
+    EXPECT_EQ(ForwardRenderPath::GetReflectionSize(2), 1024u);
+    EXPECT_EQ(ForwardRenderPath::GetReflectionSize(3), 1024u);
+    ASSERT_TRUE(StartForward(HDRPostProcess::kSimple, 0, 1));
+    EXPECT_FALSE(Path().GetTarget(2));
+    Path().EnsureReflectionTargets(2);
+    ASSERT_TRUE(Path().GetTarget(2));
+    EXPECT_EQ(Path().GetTarget(2)->GetWidth(), 512u);
+    EXPECT_EQ(Path().GetTarget(2)->GetFormat(), DAL_FORMAT_R8G8B8A8_UNORM);
+    EXPECT_EQ(std::string(Path().GetReflectionFramebuffer(2)->GetName()), "Reflection_2");
+    // An index past the four planes is empty, and the renderer hands out its
+    // checker texture for it.
+    EXPECT_FALSE(Path().GetTarget(4));
+    RefHolder<DAL_Texture> texture;
+    renderer_.GetReflectionTexture(texture, 2);
+    EXPECT_EQ(texture.Get(), Path().GetTarget(2).Get());
+    renderer_.GetReflectionTexture(texture, 4);
+    EXPECT_EQ(texture.Get(), renderer_.checkerTexture.Get());
+}
+
+TEST_F(ForwardRenderPathTest, AResizeMakesTheTargetsAgainAndTheRightEyeSharesTheLeftOnes)
+{
+    ASSERT_TRUE(StartForward(HDRPostProcess::kSimple));
+    ForwardRenderPath right(renderer_, renderer_.context, &Path());
+    EXPECT_EQ(right.GetMainFramebuffer().Get(), Path().GetMainFramebuffer().Get());
+    EXPECT_EQ(right.GetDepthTexture().Get(), Path().GetDepthTexture().Get());
+    ASSERT_TRUE(right.GetResolvedTexture());
+    EXPECT_NE(right.GetResolvedTexture().Get(), Path().GetResolvedTexture().Get());
+    EXPECT_EQ(right.GetResolvePass(), Path().GetResolvePass());
+    right.EnsureReflectionTargets(0);
+    EXPECT_EQ(right.GetTarget(0).Get(), Path().GetTarget(0).Get());
+
+    ASSERT_TRUE(renderer_.Resize(48, 24, false, window_.get(), false, 1));
+    EXPECT_EQ(Path().GetWidth(), static_cast<std::uint32_t>(renderer_.device->GetWidth()));
+    EXPECT_EQ(Path().GetColorTarget()->GetHeight(), static_cast<std::uint32_t>(renderer_.device->GetHeight()));
+}
+
+TEST(NullRenderPathTest, RendersNothingAndHasNoTargets)
+{
+    NullRenderPath path;
+    path.Render();
+    EXPECT_EQ(path.GetType(), RenderPath::kNull);
+    EXPECT_FALSE(path.GetColorTarget());
+    EXPECT_FALSE(path.GetTarget(0));
+    EXPECT_EQ(path.GetWidth(), 0u);
+    EXPECT_EQ(path.GetHeight(), 0u);
+}
+
+namespace
+{
+// Whole frames on headless GL, read back from the back buffer.
+class ForwardRenderPathGlTest : public StartedRenderer
+{
+protected:
+    std::vector<std::uint8_t> Frame()
+    {
+        renderer_.Tick(1.0);
+        renderer_.Update();
+        renderer_.Render(nullptr, false, false, nullptr);
+        const std::size_t rowBytes = std::size_t{renderer_.width} * 4;
+        std::vector<std::uint8_t> pixels(rowBytes * renderer_.height);
+        EXPECT_TRUE(renderer_.device->ReadBackbuffer(pixels.data(), static_cast<std::int32_t>(renderer_.width),
+                                                     static_cast<std::int32_t>(renderer_.height),
+                                                     static_cast<std::uint32_t>(rowBytes)));
+        return pixels;
+    }
+};
+}
+
+TEST_F(ForwardRenderPathGlTest, AFrameWithoutItemsShowsTheClearColourWithOrWithoutSamples)
+{
+    for (std::uint32_t multisample : {0u, kFourSamples})
+    {
+        SCOPED_TRACE(multisample);
+        ASSERT_TRUE(Start(DAL_DEVICE_GLSL, 32, 16, false, HDRPostProcess::kSimple, Renderer::kPathForward,
+                          multisample));
+        const auto& path = static_cast<ForwardRenderPath&>(*renderer_.renderPath);
+        // The GL depth resolve reads the depth its framebuffer resolved.
+        ASSERT_NE(path.GetResolvePass(), nullptr);
+        EXPECT_EQ(std::string(path.GetDepthParameter()->GetName().CStr()), "IN_DepthTexture");
+        renderer_.GetSky()->skyBoxVisible = false;
+        renderer_.clearColor[0] = 0.5f;
+        renderer_.clearColor[1] = 0.25f;
+        renderer_.clearColor[3] = 1.0f;
+        const std::vector<std::uint8_t> pixels = Frame();
+        const std::size_t centre = (8 * 32 + 16) * 4;
+        EXPECT_NEAR(pixels[centre], 255.0 * std::pow(0.5, 1 / 2.2), 1.5);
+        EXPECT_NEAR(pixels[centre + 1], 255.0 * std::pow(0.25, 1 / 2.2), 1.5);
+        EXPECT_NEAR(pixels[centre + 2], 0, 1.5);
+        renderer_.Shutdown();
+    }
+}
+
+TEST_F(ForwardRenderPathGlTest, AMarkerTopLeftInTheSceneColourReachesTheBackBufferTopLeft)
+{
+    for (std::int32_t hdrKind : {0, HDRPostProcess::kSimple})
+    {
+        SCOPED_TRACE(hdrKind);
+        ASSERT_TRUE(Start(DAL_DEVICE_GLSL, 32, 16, false, hdrKind));
+        const auto& path = static_cast<ForwardRenderPath&>(*renderer_.renderPath);
+        // The framebuffer of the colour the renderer composites.
+        const RefHolder<DAL_Framebuffer>& scene =
+            hdrKind == 0 ? path.GetMainFramebuffer() : path.GetResolveFramebuffer();
+        const DAL_Colour black = {0, 0, 0, 1};
+        ASSERT_TRUE(renderer_.context->Acquire());
+        ASSERT_TRUE(renderer_.context->BeginFramebuffer(scene, true, false, false, 1.0f, 0, &black));
+        RefHolder<DAL_Texture2D> white;
+        renderer_.GetWhiteTexture(white);
+        renderer_.DrawQuad(RefHolder<DAL_Texture>(white), 0.0f, 0.0f, 0.5f, 0.5f, 0, 0, 1, 1);
+        white.Release();
+        renderer_.context->EndFramebuffer();
+        renderer_.context->Unacquire();
+        renderer_.Render(nullptr, false, false, nullptr);
+        std::vector<std::uint8_t> bottomUp(32 * 16 * 4);
+        ASSERT_TRUE(renderer_.device->ReadBackbuffer(bottomUp.data(), 32, 16, 32 * 4));
+        auto red = [&](std::uint32_t x, std::uint32_t yFromTop) { return bottomUp[((15 - yFromTop) * 32 + x) * 4]; };
+        EXPECT_GT(red(4, 2), 200);
+        EXPECT_LT(red(28, 2), 50);
+        EXPECT_LT(red(4, 13), 50);
+        EXPECT_LT(red(28, 13), 50);
+        renderer_.Shutdown();
+    }
+}
