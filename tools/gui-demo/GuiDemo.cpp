@@ -60,8 +60,10 @@ namespace
     constexpr std::int32_t kFontWeight = 400;
     // Glyphs made on demand.
     constexpr std::int32_t kFontCharset = 2;
-    // The system delivers its events a little later than asked.
-    constexpr std::int32_t kEngageFrameLimit = 120;
+    // The window system answers a little later than asked, much later on a
+    // loaded machine: up to five seconds.
+    constexpr std::int32_t kEngageFrameLimit = 500;
+    constexpr Uint32 kEngageWaitMs = 10;
     constexpr std::int32_t kSlideFrames = 40;
     constexpr std::int32_t kSettleFrames = 5;
     // The software rasteriser may round a blended channel differently.
@@ -183,8 +185,11 @@ namespace
         SDL_SetWindowInputFocus(handle);
         SDL_WarpMouseInWindow(handle, kGuiDemoWidth - kCursorInset, kGuiDemoHeight - kCursorInset);
         for (std::int32_t frame = 0; frame < kEngageFrameLimit && !window.IsActive(); ++frame)
+        {
             if (!frames.Run())
                 return false;
+            SDL_Delay(kEngageWaitMs);
+        }
         return window.IsActive();
     }
 
@@ -259,6 +264,7 @@ namespace
         PinGlDriver();
         window->SetTitle(String("Tolvar GUI demo"));
 
+        // Drawn with until the last frame; it goes before the engine's fonts.
         Text2D style(("system://" + options.fontPath).c_str(), 0);
         if (!style.SetStyle(kFontPixels, kFontWeight, kFontCharset, 0, true))
         {
@@ -283,7 +289,8 @@ namespace
         }
         const int result = CheckResult(*overlay);
 
-        frames.Run(app.GetDeviceWindow());
+        if (!frames.Run(app.GetDeviceWindow()))
+            return kNotStarted;
         GoldenImage::Picture picture = ReadFrame(*device);
         device->Present(nullptr, false, false);
         if (picture.rgba.empty())
