@@ -119,6 +119,8 @@ public:
     // The renderer's device: null unless the render device flag asked for one
     // and the renderer could start.
     DAL_Device* GetRenderDevice() const;
+    // The window the renderer's device draws into; null while it has none.
+    DAL_Window* GetDeviceWindow() const { return deviceWindow_.get(); }
     // What start-up took from the settings for the renderer and the sound
     // system; empty when their flags were clear.
     const std::optional<RendererStart>& GetRendererStart() const { return rendererStart_; }

@@ -25,6 +25,7 @@
 #include "render/SkyParameters.h"
 #include "sound/SoundManager.h"
 #include "ui/Canvas2D.h"
+#include "ui/GuiManager.h"
 #include "ui/Text2D.h"
 #include "vfs/ResourceManager.h"
 
@@ -512,6 +513,10 @@ void Game::Render()
     }
     if (screens_)
         screens_->Draw();
+    // The engine's GUI, the console overlay among it, lies over the game's
+    // interface.
+    if (GuiManager* gui = GuiManager::Existing())
+        gui->Draw(frameTime);
     DrawSavingNotice();
     canvas->End();
 

@@ -6,6 +6,14 @@
 #include "game/app/TranslationTable.h"
 #include "game/world/ParameterDatabase.h"
 
+#include "dal/DAL_Device.h"
+#include "dal/DAL_HeadlessWindow.h"
+#include "render/Renderer.h"
+#include "ui/Canvas2D.h"
+#include "ui/GadgetWindow.h"
+#include "ui/GuiManager.h"
+
+#include "support/HeadlessSdl.h"
 #include "support/LanFileWriter.h"
 #include "support/ParameterFileWriter.h"
 #include "support/SaveFolderSandbox.h"
@@ -224,4 +232,31 @@ TEST_F(GameFrameTest, SavingIndicatorHoldsOnlyWhenSavingStops)
     game.SetSavingIndicator(false);
     EXPECT_EQ(game.savingIndicatorOn.load(), 0);
     EXPECT_EQ(game.savingIndicatorHold.load(), 1);
+}
+
+TEST_F(GameFrameTest, RenderDrawsTheEngineGuiOverTheInterface)
+{
+    // The Direct3D 11 stand-in counts what the frame draws.
+    UseHeadlessSdl();
+    DAL_HeadlessWindow window(64, 64);
+    DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+    Renderer& renderer = *GetRenderer();
+    ASSERT_TRUE(renderer.Init(64, 64, false, 0, 0, &window, Renderer::kPathForward, 1, 0, 0, false, 2, false, 1));
+    game.presentationAllowed = true;
+    const auto drawsOfAFrame = [&] {
+        renderer.device->ResetCounters();
+        game.Render();
+        return renderer.device->GetDrawCallCount();
+    };
+    const std::uint32_t withoutGui = drawsOfAFrame();
+
+    GadgetWindow modal(1, "modal", 0.5f, 0.25f, 0.5f, 0.25f);
+    modal.SetAlphaAll(255);
+    GuiManager::Instance().PushModal(&modal);
+    GuiManager::Instance().UpdateInput(0.0f);
+    EXPECT_GT(drawsOfAFrame(), withoutGui);
+
+    GuiManager::DeleteInstance();
+    Canvas2D::DeleteInstance();
+    DeleteRenderer();
 }
