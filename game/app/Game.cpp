@@ -47,6 +47,8 @@ namespace
     constexpr std::int32_t kGameCursorQuad = 48;
     constexpr std::int32_t kGameNoticeQuad = 65;
     constexpr std::int32_t kGameFadeQuad = 301;
+    constexpr std::int32_t kGameOptionsScreen = 6;
+    constexpr std::int32_t kGameHiddenOptionAction = 116;
     constexpr std::uint32_t kGameVersionColour = 0xAAFFCC99u;
     constexpr const char* kGameVersionText = "ver.1.1";
 
@@ -243,7 +245,17 @@ void Game::RebuildHudQuads() const
 
 void Game::LoadMenus()
 {
-    InterfaceManager::Instance().Load(aspect, false);
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(aspect, false);
+    // The options screen's button of this edition's missing feature.
+    if (const InterfaceScreen* options = interface.FindScreen(kGameOptionsScreen))
+    {
+        if (InterfaceButton* button = options->FindButtonByAction(kGameHiddenOptionAction))
+        {
+            button->visible = 0;
+            button->disabled = 1;
+        }
+    }
     CampaignList::Instance().Load();
     ShowScreen(FirstMenuScreen(input_ && input_->HasPad()), false);
     fadeTimer = kFadeSeconds;

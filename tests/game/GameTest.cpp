@@ -89,7 +89,11 @@ TEST(GameScreenWork, ScreensMapToTheirFrameWork)
 TEST_F(GameFrameTest, LoadingStepsAdvanceOnePerFrameAndWaitFiveSeconds)
 {
     PutData("Parameters/Parameters1.bml", WriteParameterDocument({GameTestShipElement(7)}, false));
-    PutData("Parameters/Interface1.bml", WriteParameterDocument({{"SCREEN", {{"ID", 1}}}}, false));
+    PutData("Parameters/Interface1.bml",
+            WriteParameterDocument({{"SCREEN", {{"ID", 1}}},
+                                    {"SCREEN", {{"ID", 6}}},
+                                    {"BUTTON", {{"ID", 2}, {"scrID", 6}, {"action", 116}, {"visible", 1}}}},
+                                   false));
     screens.current = ScreenId::kLoading;
 
     game.Update(0.02f);
@@ -117,6 +121,9 @@ TEST_F(GameFrameTest, LoadingStepsAdvanceOnePerFrameAndWaitFiveSeconds)
     game.Update(0.02f);
     EXPECT_EQ(game.loadingStep, 6);
     EXPECT_NE(InterfaceManager::Instance().FindScreen(1), nullptr);
+    const InterfaceButton* hidden = InterfaceManager::Instance().FindScreen(6)->FindButton(2);
+    EXPECT_EQ(hidden->visible, 0);
+    EXPECT_EQ(hidden->disabled, 1);
     EXPECT_EQ(screens.shown, std::vector<std::int32_t>{ScreenId::kMainMenu});
     EXPECT_FLOAT_EQ(game.fadeTimer, 1.2f);
 }
