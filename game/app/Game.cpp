@@ -12,6 +12,8 @@
 #include "game/app/ScreenWork.h"
 #include "game/app/ScreenshotName.h"
 #include "game/app/TranslationTable.h"
+#include "game/interface/HudQuads.h"
+#include "game/interface/InterfaceManager.h"
 #include "game/world/ParameterDatabase.h"
 
 #include "app/InputManager.h"
@@ -41,6 +43,13 @@ namespace
     constexpr std::uint32_t kGameAlignCentred = 10;
     constexpr std::int32_t kGameTextFont = 1;
     constexpr std::int32_t kGameNoticeFont = 13;
+    // HUD quads: the mouse cursor, the background of the saving notice and
+    // the full-screen fade.
+    constexpr std::int32_t kGameCursorQuad = 48;
+    constexpr std::int32_t kGameNoticeQuad = 65;
+    constexpr std::int32_t kGameFadeQuad = 301;
+    constexpr std::int32_t kGameOptionsScreen = 6;
+    constexpr std::int32_t kGameHiddenOptionAction = 116;
     constexpr std::uint32_t kGameVersionColour = 0xAAFFCC99u;
     constexpr const char* kGameVersionText = "ver.1.1";
 
@@ -117,11 +126,10 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     sounds_ = std::make_unique<GameSoundManager>();
     options.SetSoundManager(sounds_.get());
     ParameterDatabase::Instance().Load(true);
-    if (screens_)
-    {
-        screens_->Load(aspect, true);
-        screens_->InitInput();
-    }
+    HudQuads::Instance().Build(width, height);
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(aspect, true);
+    interface.InitInput();
     // The input controls read the engine's devices; without them the game
     // runs on its screens alone.
     if (ExistingInputManager())
@@ -195,6 +203,7 @@ void Game::LoadStep(float seconds)
     switch (loadingStep)
     {
     case 0:
+        RebuildHudQuads();
         loadingStep = 1;
         break;
     case 1:
@@ -224,10 +233,30 @@ void Game::LoadStep(float seconds)
     }
 }
 
+void Game::RebuildHudQuads() const
+{
+    // The back buffer the renderer runs with; the start-up size without one.
+    const Renderer* renderer = PeekStartedRenderer();
+    if (renderer && renderer->width > 0 && renderer->height > 0)
+        HudQuads::Instance().Build(static_cast<std::int32_t>(renderer->width),
+                                   static_cast<std::int32_t>(renderer->height));
+    else
+        HudQuads::Instance().Build(width, height);
+}
+
 void Game::LoadMenus()
 {
-    if (screens_)
-        screens_->Load(aspect, false);
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(aspect, false);
+    // The options screen's button of this edition's missing feature.
+    if (const InterfaceScreen* options = interface.FindScreen(kGameOptionsScreen))
+    {
+        if (InterfaceButton* button = options->FindButtonByAction(kGameHiddenOptionAction))
+        {
+            button->visible = 0;
+            button->disabled = 1;
+        }
+    }
     CampaignList::Instance().Load();
     ShowScreen(FirstMenuScreen(input_ && input_->HasPad()), false);
     fadeTimer = kFadeSeconds;
@@ -501,9 +530,9 @@ void Game::Render()
     {
         DrawFlightOverlay();
     }
-    else if (screenId == ScreenId::kMainMenu && screens_)
+    else if (screenId == ScreenId::kMainMenu)
     {
-        if (Text2D* font = screens_->FindFont(kGameTextFont))
+        if (Text2D* font = InterfaceManager::Instance().FindFont(kGameTextFont))
         {
             const Vector4 colour = font->GetColor();
             font->SetColor(kGameVersionColour);
@@ -517,6 +546,9 @@ void Game::Render()
     // interface.
     if (GuiManager* gui = GuiManager::Existing())
         gui->Draw(frameTime);
+    if (screenId != ScreenId::kMovie && screenId != ScreenId::kLoading)
+        DrawCursor(screenId);
+    DrawFade();
     DrawSavingNotice();
     canvas->End();
 
@@ -527,12 +559,12 @@ void Game::Render()
 
 void Game::DrawFlightOverlay()
 {
-    if (!hudShown || !screens_)
+    if (!hudShown)
         return;
     FlightPromptState state;
     state.paused = paused;
     const FlightPrompt prompt = ChooseFlightPrompt(state);
-    Text2D* font = screens_->FindFont(kGameTextFont);
+    Text2D* font = InterfaceManager::Instance().FindFont(kGameTextFont);
     if (prompt != FlightPrompt::kNone && font)
         font->DrawWideTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, FlightPromptText(prompt, WString()));
 }
@@ -542,9 +574,41 @@ void Game::DrawSavingNotice()
     if (!savingNotice_.IsShown(savingIndicatorOn.load(std::memory_order_acquire), savingIndicatorHold,
                                noticeClock_()))
         return;
-    Text2D* font = screens_ ? screens_->FindFont(kGameNoticeFont) : nullptr;
-    if (font)
-        font->DrawWideTextAt(0.5f, 0.85f * aspect, kGameAlignCentred, Translate("translateXBoxSavingContentMessage"));
+    Text2D* font = InterfaceManager::Instance().FindFont(kGameNoticeFont);
+    if (!font)
+        return;
+    const WString& text = Translate("translateXBoxSavingContentMessage");
+    const float y = 0.85f * aspect;
+    float size[2] = {0.0f, 0.0f};
+    font->MeasureWide(text, -1, size);
+    HudQuads& quads = HudQuads::Instance();
+    quads.SetQuadDepth(kGameNoticeQuad, 1);
+    quads.SetQuadSize(kGameNoticeQuad, size[0] + size[1], 2.0f * size[1]);
+    // The notice's background is centred on the text.
+    const Vector4 background = quads.GetQuadSize(kGameNoticeQuad);
+    quads.DrawQuad(kGameNoticeQuad, {0.5f - background.x * 0.5f, y - background.y * 0.5f, 0.0f, 0.0f}, false);
+    font->DrawWideTextAt(0.5f, y, kGameAlignCentred, text);
+}
+
+void Game::DrawCursor(std::int32_t screenId) const
+{
+    const InterfaceManager& interface = InterfaceManager::Instance();
+    const bool shown = interface.IsPadConnected() ? screenId == ScreenId::kMapPanel
+                                                  : input_ && input_->GetMouse() && screenId != ScreenId::kFlight;
+    if (shown && hudShown && inputReady)
+        HudQuads::Instance().DrawQuad(kGameCursorQuad, {cursorX, cursorY, 0.0f, 0.0f}, false);
+}
+
+void Game::DrawFade() const
+{
+    if (fadeTimer <= 0.0f)
+        return;
+    HudQuads& quads = HudQuads::Instance();
+    quads.SetQuadColourVector({0.0f, 0.0f, 0.0f, std::min(1.0f, fadeTimer)}, kGameFadeQuad);
+    quads.SetQuadDepth(kGameFadeQuad, 0);
+    quads.DrawQuad(kGameFadeQuad, {0.5f, 0.5f * aspect, 0.0f, 0.0f}, false);
+    quads.SetQuadDepth(kGameFadeQuad, -1);
+    quads.SetQuadColour(kGameFadeQuad, HudQuads::kWhite);
 }
 
 bool Game::TakeScreenshot()
@@ -581,7 +645,7 @@ void Game::Shutdown()
     }
     GameOptions::Instance().SetSoundManager(nullptr);
     sounds_.reset();
-    if (screens_)
-        screens_->Clear();
+    InterfaceManager::Instance().Clear();
+    HudQuads::Instance().Clear();
     ParameterDatabase::Destroy();
 }

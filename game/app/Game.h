@@ -82,6 +82,11 @@ public:
     void UpdateMission(float seconds);
     void DrawFlightOverlay();
     void DrawSavingNotice();
+    // The mouse cursor's quad: on the map panel with a pad, on every screen
+    // but flight with a mouse.
+    void DrawCursor(std::int32_t screenId) const;
+    // Black over everything, fading out during the last second.
+    void DrawFade() const;
     // Saves the next frame as a bitmap named after the machine and the time,
     // into the screenshot folder below "system://" when one is set.
     bool TakeScreenshot();
@@ -155,6 +160,7 @@ private:
     void RunScreenWork(std::int32_t screenId, float seconds);
     void FinishMovie();
     void LoadMenus();
+    void RebuildHudQuads() const;
     // The save manager's answer to one request: 0 while it runs; otherwise
     // the answer, with the manager made ready for the next request.
     static std::int32_t TakeSaveResult();

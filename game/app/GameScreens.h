@@ -2,11 +2,10 @@
 
 #include <cstdint>
 
-class Text2D;
-
-// The game interface's screens as the game drives them. The screen shown
-// decides what every frame runs and draws; the game reaches the interface
-// only through this.
+// The game interface's screens as the game drives them each frame. The
+// screen shown decides what every frame runs and draws. Loading the
+// interface files, the fonts and the input devices are the interface
+// manager's.
 class GameScreens
 {
 public:
@@ -17,13 +16,7 @@ public:
     // -1 shows the current screen's back screen; immediate skips the
     // transition.
     virtual void ShowScreen(std::int32_t screenId, bool immediate) = 0;
-    // The start-up part of the interface files, or all of them.
-    virtual void Load(float aspect, bool startupOnly) = 0;
-    virtual void InitInput() = 0;
     virtual void Update(float frameTime) = 0;
     // Draws the current screen.
     virtual void Draw() = 0;
-    // The interface font with that ID, or null.
-    virtual Text2D* FindFont(std::int32_t fontId) = 0;
-    virtual void Clear() = 0;
 };

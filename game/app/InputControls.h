@@ -70,6 +70,7 @@ public:
     std::int32_t GetPadIndex() const { return padIndex_; }
     Gamepad* GetPad() const { return pad_; }
     Keyboard* GetKeyboard() const { return keyboard_; }
+    Mouse* GetMouse() const { return mouse_; }
 
     Pair cursor{0.5f, 0.25f};
     Pair steering;

@@ -4,6 +4,8 @@
 #include "game/app/SaveManager.h"
 #include "game/app/ScreenWork.h"
 #include "game/app/TranslationTable.h"
+#include "game/interface/HudQuads.h"
+#include "game/interface/InterfaceManager.h"
 #include "game/world/ParameterDatabase.h"
 
 #include "dal/DAL_Device.h"
@@ -37,18 +39,12 @@ namespace
             shown.push_back(screenId);
             current = screenId;
         }
-        void Load(float, bool startupOnly) override { loads.push_back(startupOnly); }
-        void InitInput() override {}
         void Update(float) override { ++updates; }
         void Draw() override {}
-        Text2D* FindFont(std::int32_t) override { return nullptr; }
-        void Clear() override { ++clears; }
 
         std::int32_t current = 0;
         std::vector<std::int32_t> shown;
-        std::vector<bool> loads;
         int updates = 0;
-        int clears = 0;
     };
 
     // A game on fake screens over a sandboxed data and save folder; no
@@ -101,6 +97,11 @@ TEST(GameScreenWork, ScreensMapToTheirFrameWork)
 TEST_F(GameFrameTest, LoadingStepsAdvanceOnePerFrameAndWaitFiveSeconds)
 {
     PutData("Parameters/Parameters1.bml", WriteParameterDocument({GameTestShipElement(7)}, false));
+    PutData("Parameters/Interface1.bml",
+            WriteParameterDocument({{"SCREEN", {{"ID", 1}}},
+                                    {"SCREEN", {{"ID", 6}}},
+                                    {"BUTTON", {{"ID", 2}, {"scrID", 6}, {"action", 116}, {"visible", 1}}}},
+                                   false));
     screens.current = ScreenId::kLoading;
 
     game.Update(0.02f);
@@ -123,10 +124,14 @@ TEST_F(GameFrameTest, LoadingStepsAdvanceOnePerFrameAndWaitFiveSeconds)
     EXPECT_FLOAT_EQ(waited, 5.0f);
     EXPECT_EQ(game.loadingStep, 5);
     EXPECT_TRUE(screens.shown.empty());
+    EXPECT_EQ(InterfaceManager::Instance().FindScreen(1), nullptr);
 
     game.Update(0.02f);
     EXPECT_EQ(game.loadingStep, 6);
-    EXPECT_EQ(screens.loads, std::vector<bool>{false});
+    EXPECT_NE(InterfaceManager::Instance().FindScreen(1), nullptr);
+    const InterfaceButton* hidden = InterfaceManager::Instance().FindScreen(6)->FindButton(2);
+    EXPECT_EQ(hidden->visible, 0);
+    EXPECT_EQ(hidden->disabled, 1);
     EXPECT_EQ(screens.shown, std::vector<std::int32_t>{ScreenId::kMainMenu});
     EXPECT_FLOAT_EQ(game.fadeTimer, 1.2f);
 }
@@ -213,13 +218,23 @@ TEST_F(GameFrameTest, InitLoadsTheLanguageTheOptionsHold)
     PutData("Localisation/eng/Velmora.lan", LanFileWriter::Write({{"translateGameInitProbe", u"Probe"}}));
     PutData("Localisation/ger/Velmora.lan", LanFileWriter::Write({{"translateGameInitProbe", u"Sonde"}}));
     GameOptions::Instance().languageIndex = 1;
+    PutData("Parameters/Parameters1.bml", WriteParameterDocument({{"QUAD", {{"ID", 65}, {"w", 190.0f}}}}, false));
+    PutData("Parameters/InterfaceInit1.bml", WriteParameterDocument({{"SCREEN", {{"ID", 100}}}}, false));
+    PutData("Parameters/Interface1.bml", WriteParameterDocument({{"SCREEN", {{"ID", 1}}}}, false));
 
     game.Init(1280, 720);
     EXPECT_EQ(WideTextOf(Translate("translateGameInitProbe")), u"Sonde");
     EXPECT_FLOAT_EQ(game.aspect, 0.5625f);
     EXPECT_TRUE(game.hudShown);
     EXPECT_TRUE(game.profileLoadPending);
-    EXPECT_EQ(screens.loads, std::vector<bool>{true});
+    // The start-up interface, over quads built for a 720-pixel-high screen.
+    EXPECT_NE(InterfaceManager::Instance().FindScreen(100), nullptr);
+    EXPECT_EQ(InterfaceManager::Instance().FindScreen(1), nullptr);
+    EXPECT_NEAR(HudQuads::Instance().GetQuadWidth(65), 190.0f / (1280.0f * 950.0f / 720.0f), 1e-6f);
+
+    game.Shutdown();
+    EXPECT_EQ(InterfaceManager::Instance().GetScreenCount(), 0u);
+    EXPECT_EQ(HudQuads::Instance().GetQuadCount(), 0u);
 }
 
 TEST_F(GameFrameTest, SavingIndicatorHoldsOnlyWhenSavingStops)

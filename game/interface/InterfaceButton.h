@@ -1,0 +1,91 @@
+#pragma once
+
+#include "game/interface/InterfaceElement.h"
+
+#include "core/String.h"
+#include "core/WString.h"
+
+#include <cstdint>
+
+class ElementAttributes;
+class InterfaceManager;
+class Text2D;
+struct InterfacePlacement;
+
+// A button of an interface screen: its rectangle in screen units, its
+// pictures (HUD quads) and fonts for the four states, its caption, what it
+// hands the game when it fires and how the pad and keyboard reach it.
+class InterfaceButton : public InterfaceElement
+{
+public:
+    // Kinds of button; any other kind behaves as a push button.
+    static constexpr std::int32_t kPush = 0;
+    static constexpr std::int32_t kHold = 1;
+    static constexpr std::int32_t kCheckBox = 2;
+    static constexpr std::int32_t kSlider = 3;
+    static constexpr std::int32_t kSelector = 5;
+    static constexpr std::int32_t kLinkCount = 4;
+
+    // Fields and placement from a BUTTON element, fonts by ID among those
+    // the interface has read so far. The placement uses the pixel size
+    // given; only then does a HUD quad give the drawn size.
+    void Read(ElementAttributes& attributes, const InterfacePlacement& placement, const InterfaceManager& fonts);
+    // The caption is the translation of a non-empty key.
+    void SetText(const String& key);
+    // After the language changed.
+    void UpdateText() { SetText(text); }
+    // Adds the hook point of a width by height rectangle to the position.
+    void ApplyHook(std::int32_t hook, float width, float height);
+    // Navigation link 0..3 (right, left, up, down); others are ignored.
+    void SetLink(std::int32_t index, std::int32_t id);
+    // The picture and the size of that HUD quad.
+    void SetQuad(std::int32_t quadNumber);
+    // Check boxes only.
+    void SetChecked(bool on);
+    void SetPosition(float newX, float newY)
+    {
+        x = newX;
+        y = newY;
+    }
+
+    std::uint8_t disabled = 0;
+    // Fonts of the interface's list, not owned.
+    Text2D* font = nullptr;
+    Text2D* fontPressed = nullptr;
+    Text2D* fontDisabled = nullptr;
+    Text2D* fontHighlighted = nullptr;
+    // The caption's translation key as read.
+    String text;
+    WString caption;
+    std::int32_t textQuad = 0;
+    std::int32_t quad = 0;
+    std::int32_t quadPressed = 0;
+    std::int32_t quadDisabled = 0;
+    std::int32_t quadHighlighted = 0;
+    std::int32_t pressSound = 0;
+    std::int32_t type = kPush;
+    std::int32_t screenID = 0;
+    std::int32_t windowID = 0;
+    std::int32_t buttonHook = 0;
+    std::int32_t screenHook = 0;
+    std::int32_t textHook = 0;
+    std::int32_t action = 0;
+    std::int32_t back = 0;
+    std::int32_t transition = 0;
+    std::int32_t padButton = 0;
+    std::int32_t keyboardButton = 0;
+    // The key as read, to compare a rebinding with.
+    std::int32_t defaultKeyboardButton = 0;
+    std::int32_t mouseButton = 0;
+    // Right, left, up and down; 0 or less for none.
+    std::int32_t next[kLinkCount] = {};
+    float checkWidth = 0.0f;
+    float trackSize[2] = {};
+    float value = 0.0f;
+    std::uint8_t checked = 0;
+    std::uint8_t pressed = 0;
+    std::uint8_t highlighted = 0;
+    std::uint8_t visible = 0;
+    std::uint8_t visibleTouch = 0;
+    std::uint8_t visiblePad = 0;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "game/interface/InterfaceElement.h"
+
+#include "core/Vector4.h"
+
+#include <cstdint>
+
+class ElementAttributes;
+struct InterfacePlacement;
+
+// A framed or textured rectangle of an interface screen.
+class InterfaceWindow : public InterfaceElement
+{
+public:
+    // Fields and placement from a WINDOW element; the size of a HUD quad
+    // named by "QuadID" replaces the given size.
+    void Read(ElementAttributes& attributes, const InterfacePlacement& placement);
+
+    // Drawn at the window's position; 0 for none.
+    std::int32_t quad = 0;
+    // The first of nine frame quads; 0 for none.
+    std::int32_t square = 0;
+    Vector4 color;
+    std::int32_t windowHook = 0;
+    std::int32_t screenHook = 0;
+};
