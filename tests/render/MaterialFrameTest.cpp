@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 #include "dal/DAL_HeadlessWindow.h"
+#include "render/EffectParameter.h"
 #include "render/Renderer.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
