@@ -111,6 +111,10 @@ public:
     virtual void DrawIndexedInstanced(std::uint32_t indexCount, std::uint32_t startIndex, std::int32_t baseVertex,
                                       std::uint32_t instanceCount) = 0;
     virtual void Dispatch(std::uint32_t countX, std::uint32_t countY, std::uint32_t countZ) = 0;
+    // Tells the driver how the following work splits between two kinds of
+    // pass it can tune for; the two shares add up to 128. Neither back end
+    // acts on it.
+    virtual void SetPassHint(std::uint32_t first, std::uint32_t second) = 0;
     // Null for a caller that does not own the buffer.
     virtual Fence InsertFence() = 0;
     virtual void DeleteFence(Fence fence) = 0;

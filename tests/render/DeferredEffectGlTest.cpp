@@ -160,6 +160,33 @@ TEST_F(DeferredEffectGlTest, SunLightsByTheMaterialBytesModelTheDecodedNormalAnd
     }
 }
 
+TEST_F(DeferredEffectGlTest, SunPassesLightOnlyWhereGeometryLies)
+{
+    for (const char* name : {"NoShadows", "ShadowsBilateral"})
+    {
+        SCOPED_TRACE(name);
+        // Geometry over the lower-left half; the rest keeps the far depth.
+        const Target target = FloatTarget();
+        BeginOverGeometry(target, {-1, -1, 1, -1, -1, 1});
+        ASSERT_FALSE(HasFatalFailure());
+        EffectPass* sun = DeferredPass("DeferredLighter.efo", "RenderMainDiffuse", name);
+        ASSERT_NE(sun, nullptr);
+        SetFloat4("IN_InvProjectionDiagonal", 1, 1, 0, 0);
+        SetFloat4("IN_AtmosphereSpecularModifier", 0, 0, 0, 1);
+        SetFloat4("IN_DefaultLightDirection", 0, 0, 1, 0);
+        SetFloat4("IN_DefaultLightColor", 0.5f, 0.5f, 0.5f, 0);
+        SetFloat4("IN_DefaultLightAmbient", 0.25f, 0.25f, 0.25f, 0);
+        SetFloat4("IN_DefaultLightSpecular", 0, 0, 0, 0);
+        SetTexture("IN_SSAOTexture", SolidFloatTexture({1, 0, 0, 0}));
+        BindFlatGBuffer(EncodedSurface({0, 0, 1}, 0, 16));
+        DrawVertices(*sun, kQuadInputs, kFullScreenQuad);
+        commandbuffer_->EndFramebuffer();
+
+        EXPECT_TRUE(RgbNear(FloatTexel(target, 8, 8), {0.75, 0.75, 0.75}));
+        EXPECT_TRUE(RgbNear(FloatTexel(target, 56, 56), {0, 0, 0}));
+    }
+}
+
 TEST_F(DeferredEffectGlTest, OcclusionIsNoneBeyondItsRangeAndOnAFlatWall)
 {
     const std::vector<float> samples = {0.5f, 0.1f, 0.3f,  0, -0.4f, 0.2f,  0.6f,  0, 0.1f, -0.7f, 0.2f, 0,

@@ -187,4 +187,87 @@ TEST_F(EmbeddedEffectDx11Test, OnlyTheDirect3DLighterLightsTiledAndNoFormCarries
     EXPECT_EQ(diffuse->FindPass("BilateralShd1"), nullptr);
     EXPECT_EQ(diffuse->FindPass("BilateralShd2"), nullptr);
 }
+// The depth test, write and compare and the cull mode that the lighter
+// relies on in every pass of its Direct3D 11 form, and its samplers'
+// filters and address modes.
+TEST_F(EmbeddedEffectDx11Test, LighterPassesAndSamplersCarryTheStatesTheLighterReliesOn)
+{
+    RefHolder<Effect> lighter = EffectManager::Instance().GetEffect("DeferredLighter.efo");
+    ASSERT_TRUE(lighter);
+    struct PassStates
+    {
+        const char* technique;
+        std::vector<const char*> passes;
+        bool depthTest, depthWrite;
+        std::uint32_t compare, cull;
+    };
+    const PassStates table[] = {
+        {"RenderMainDiffuse", {"NoShadows", "Shadows", "ShadowsBilateral"}, true, false, 6, 2},
+        {"RenderMainDiffuse",
+         {"ShadowsOnly", "ShadowsOnly3D", "SSAODown", "SSAOFast", "SSAOFast3D", "BilateralX", "BilateralY",
+          "BilateralXSmall", "BilateralYSmall"},
+         false, false, 1, 2},
+        {"RenderMainLight", {"Tiled"}, false, false, 1, 0},
+        {"RenderMainLight",
+         {"Mask", "Simple", "SimpleQuad", "SimpleCube", "SimpleTex", "SimpleShd", "SimpleCubeShd", "SimpleTexShd"},
+         true, true, 2, 2},
+    };
+    for (const PassStates& row : table)
+        for (const char* name : row.passes)
+        {
+            SCOPED_TRACE(name);
+            EffectTechnique* technique = lighter->FindTechnique(row.technique);
+            ASSERT_NE(technique, nullptr);
+            EffectPass* pass = technique->FindPass(name);
+            ASSERT_NE(pass, nullptr);
+            ASSERT_TRUE(pass->GetDepthStencilState() && pass->GetRasterizerState());
+            bool test = false, write = false;
+            std::uint32_t compare = 0, cull = 0;
+            pass->GetDepthStencilState()->GetDepth(&test, &write, &compare);
+            pass->GetRasterizerState()->GetCullMode(&cull);
+            EXPECT_EQ(test, row.depthTest);
+            EXPECT_EQ(write, row.depthWrite);
+            if (row.depthTest)
+            {
+                EXPECT_EQ(compare, row.compare);
+            }
+            EXPECT_EQ(cull, row.cull);
+        }
+
+    struct SamplerStates
+    {
+        const char* name;
+        std::uint32_t min, mag, mip, u, v, w;
+    };
+    const SamplerStates samplers[] = {
+        {"PointSampler", 1, 1, 1, 1, 1, 1},
+        {"PointSamplerWrap", 1, 1, 1, 0, 0, 1},
+        {"LinearSampler", 2, 2, 2, 0, 0, 1},
+        {"IN_ShadowMapSampler", 2, 2, 1, 1, 1, 1},
+    };
+    for (const SamplerStates& expected : samplers)
+    {
+        SCOPED_TRACE(expected.name);
+        EffectParameter* parameter = lighter->FindParameter(expected.name);
+        ASSERT_NE(parameter, nullptr);
+        RefHolder<DAL_SamplerState> sampler;
+        parameter->GetSampler(&sampler);
+        ASSERT_TRUE(sampler);
+        std::uint32_t min = 0, mag = 0, mip = 0, u = 0, v = 0, w = 0;
+        sampler->GetMinFilter(&min);
+        sampler->GetMagFilter(&mag);
+        sampler->GetMipFilter(&mip);
+        sampler->GetAddressU(&u);
+        sampler->GetAddressV(&v);
+        sampler->GetAddressW(&w);
+        EXPECT_EQ((std::vector<std::uint32_t>{min, mag, mip, u, v, w}),
+                  (std::vector<std::uint32_t>{expected.min, expected.mag, expected.mip, expected.u, expected.v,
+                                              expected.w}));
+    }
+    std::uint32_t comparison = 0;
+    RefHolder<DAL_SamplerState> shadowSampler;
+    lighter->FindParameter("IN_ShadowMapSampler")->GetSampler(&shadowSampler);
+    shadowSampler->GetComparison(&comparison);
+    EXPECT_EQ(comparison, 2u);
+}
 } // namespace

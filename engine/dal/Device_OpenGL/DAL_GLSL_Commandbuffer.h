@@ -130,6 +130,7 @@ public:
     void DrawIndexedInstanced(std::uint32_t indexCount, std::uint32_t startIndex, std::int32_t baseVertex,
                               std::uint32_t instanceCount) override;
     void Dispatch(std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    void SetPassHint(std::uint32_t, std::uint32_t) override {}
     // Null without GL_ARB_sync.
     Fence InsertFence() override;
     void DeleteFence(Fence fence) override;

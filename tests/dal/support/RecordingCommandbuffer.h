@@ -103,6 +103,7 @@ public:
     void DrawIndexed(std::uint32_t, std::uint32_t, std::int32_t) override {}
     void DrawIndexedInstanced(std::uint32_t, std::uint32_t, std::int32_t, std::uint32_t) override {}
     void Dispatch(std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    void SetPassHint(std::uint32_t, std::uint32_t) override {}
     Fence InsertFence() override { return nullptr; }
     void DeleteFence(Fence) override {}
     void WaitFence(Fence) override {}
