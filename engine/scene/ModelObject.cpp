@@ -47,3 +47,16 @@ void ModelObject::WaitLoaded()
     if (animation)
         animation->WaitLoaded();
 }
+
+void ModelObject::UseDefaultAnimation()
+{
+    if (resource)
+    {
+        resource->WaitLoaded();
+        if (!animation)
+            SetAnimation(resource->GetAnimation());
+    }
+    if (animation)
+        animation->WaitLoaded();
+    Update();
+}

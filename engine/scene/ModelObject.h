@@ -26,6 +26,10 @@ public:
     void SetAnimation(const RefHolder<Animation>& newAnimation);
     // Waits for the model and, when there is one, its animation.
     void WaitLoaded();
+    // Waits for the model, takes its animation when the object has none,
+    // waits for that animation and updates once, so the object is bound
+    // and posed before its first frame.
+    void UseDefaultAnimation();
 
     // The animation's time; whoever changes it sets kFlagPoseDirty.
     float time = 0.0f;

@@ -1,6 +1,7 @@
 #include "game/world/GameEntity.h"
 
 #include "core/VectorMath.h"
+#include "scene/ModelObject.h"
 #include "scene/VisualEffect.h"
 #include "scene/VisualEffectObject.h"
 
@@ -8,7 +9,7 @@ GameEntity::GameEntity() = default;
 GameEntity::~GameEntity() = default;
 
 void GameEntity::Init(const Vector4& where, float yawDegrees, float pitchDegrees, float scaleValue,
-                      const char* effectFile, bool asynchronous)
+                      const char* meshFile, const char* effectFile, bool meshOption, bool asynchronous)
 {
     position = where;
     up = {0.0f, 1.0f, 0.0f, 0.0f};
@@ -18,6 +19,9 @@ void GameEntity::Init(const Vector4& where, float yawDegrees, float pitchDegrees
     scale = {scaleValue, scaleValue, scaleValue, scaleValue};
     effectScaleFlag_ = false;
 
+    model_.reset();
+    if (meshFile != nullptr)
+        model_ = std::make_unique<ModelObject>(meshFile, asynchronous, meshOption);
     effect_.reset();
     if (effectFile != nullptr)
         effect_ = std::make_unique<VisualEffectObject>(effectFile, asynchronous, false);
@@ -25,7 +29,16 @@ void GameEntity::Init(const Vector4& where, float yawDegrees, float pitchDegrees
         return;
     if (effect_)
         effect_->SetScale(scaleValue, scaleValue, false);
+    if (model_)
+        model_->UseDefaultAnimation();
     UpdateWorldMatrix();
+}
+
+void GameEntity::SetModel(const char* meshFile, bool meshOption, bool asynchronous)
+{
+    model_.reset();
+    if (meshFile != nullptr)
+        model_ = std::make_unique<ModelObject>(meshFile, asynchronous, meshOption);
 }
 
 void GameEntity::SetEffect(const char* effectFile, bool asynchronous)
@@ -40,6 +53,7 @@ void GameEntity::SetEffect(const char* effectFile, bool asynchronous)
 
 void GameEntity::ReleaseEngineObjects()
 {
+    model_.reset();
     effect_.reset();
 }
 
@@ -48,16 +62,28 @@ bool GameEntity::IsEffectLoaded() const
     return effect_ && effect_->effect.Get() != nullptr && effect_->effect->IsLoaded();
 }
 
+void GameEntity::SetVisible(SceneObject& object, bool visible)
+{
+    if (visible)
+        object.flags |= SceneObject::kFlagVisible;
+    else
+        object.flags &= ~SceneObject::kFlagVisible;
+}
+
 void GameEntity::Show()
 {
+    if (model_)
+        SetVisible(*model_, true);
     if (IsEffectLoaded())
-        effect_->flags |= SceneObject::kFlagVisible;
+        SetVisible(*effect_, true);
 }
 
 void GameEntity::Hide()
 {
+    if (model_)
+        SetVisible(*model_, false);
     if (IsEffectLoaded())
-        effect_->flags &= ~SceneObject::kFlagVisible;
+        SetVisible(*effect_, false);
 }
 
 void GameEntity::SetScale(float scaleValue, bool effectFlag)
@@ -80,19 +106,51 @@ void GameEntity::SetEffectLooping(bool looping)
         effect_->SetLooping(looping);
 }
 
+bool GameEntity::FindDummyMatrix(const char* name, Matrix4& out) const
+{
+    if (!model_ || name == nullptr)
+        return false;
+    const std::int32_t index = model_->FindBone(String(name));
+    if (index < 0)
+        return false;
+    model_->GetBoneMatrix(out, index);
+    return true;
+}
+
+Vector4 GameEntity::FindDummy(const char* name) const
+{
+    Matrix4 dummy;
+    if (!FindDummyMatrix(name, dummy))
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    const Vector4& translation = dummy.rows[3];
+    return {translation.x * scale.x, translation.y * scale.y, translation.z * scale.z, translation.w * scale.w};
+}
+
+Matrix4 GameEntity::GetDummyMatrix(const char* name) const
+{
+    Matrix4 dummy;
+    return FindDummyMatrix(name, dummy) ? dummy : IdentityMatrix();
+}
+
 Matrix4 GameEntity::GetWorldMatrix() const
 {
+    if (model_)
+        return model_->worldMatrix;
     return effect_ ? effect_->worldMatrix : IdentityMatrix();
 }
 
 void GameEntity::SetRenderLayer()
 {
+    if (model_)
+        model_->renderLayer = kEntityRenderLayer;
     if (effect_)
         effect_->renderLayer = kEntityRenderLayer;
 }
 
 void GameEntity::ClearRenderLayer()
 {
+    if (model_)
+        model_->renderLayer = 0;
     if (effect_)
         effect_->renderLayer = 0;
 }
@@ -115,24 +173,27 @@ Matrix4 GameEntity::ComputeScaledMatrix() const
     return MultiplyMatrices(scaling, ComputeUnscaledMatrix());
 }
 
-void GameEntity::PlaceEffect(const Matrix4& matrix)
+void GameEntity::PlaceObject(SceneObject& object, const Matrix4& matrix)
 {
-    // The effect hangs on nothing, so its own placement is its world
-    // matrix; both are set so the matrix holds before the next frame.
-    effect_->localMatrix = matrix;
-    effect_->worldMatrix = matrix;
+    object.localMatrix = matrix;
+    object.worldMatrix = matrix;
 }
 
 void GameEntity::UpdateWorldMatrix()
 {
+    if (!model_ && !effect_)
+        return;
+    const Matrix4 scaled = ComputeScaledMatrix();
+    if (model_)
+        PlaceObject(*model_, scaled);
     if (!effect_)
         return;
     if (scale.x != 1.0f)
     {
-        PlaceEffect(ComputeUnscaledMatrix());
+        PlaceObject(*effect_, ComputeUnscaledMatrix());
         if (scaleEffect_)
             effect_->SetScale(scale.x, scale.x, effectScaleFlag_);
         return;
     }
-    PlaceEffect(ComputeScaledMatrix());
+    PlaceObject(*effect_, model_ ? model_->worldMatrix : scaled);
 }

@@ -1,11 +1,18 @@
 #include "game/world/GameEntity.h"
+#include "game/world/LitEntity.h"
 
+#include "scene/Light.h"
+#include "scene/ModelObject.h"
 #include "scene/SceneRegistry.h"
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
+#include "support/ModelScene.h"
 #include "support/RecordingEffect.h"
+#include "tools/AnimationSamples.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -52,7 +59,7 @@ protected:
 
 TEST_F(GameEntityTest, InitYawsThenPitchesAndPlacesTheEffectUnscaledWithItsScale)
 {
-    entity.Init({1, 2, 3, 0}, 90.0f, 0.0f, 2.0f, "Particles/Trail.prt", false);
+    entity.Init({1, 2, 3, 0}, 90.0f, 0.0f, 2.0f, nullptr, "Particles/Trail.prt", true, false);
     // Turned right: side (0, 0, -1), up, forward (1, 0, 0).
     const Matrix4 unscaled = {{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 2, 3, 1}}};
     const Matrix4 scaled = {{{0, 0, -2, 0}, {0, 2, 0, 0}, {2, 0, 0, 0}, {1, 2, 3, 1}}};
@@ -65,14 +72,14 @@ TEST_F(GameEntityTest, InitYawsThenPitchesAndPlacesTheEffectUnscaledWithItsScale
     EXPECT_FALSE(entity.GetEffectScaleFlag());
     EXPECT_EQ(entity.scale.w, 2.0f);
 
-    entity.Init({0, 0, 0, 0}, 0.0f, 90.0f, 1.0f, "Particles/Trail.prt", false);
+    entity.Init({0, 0, 0, 0}, 0.0f, 90.0f, 1.0f, nullptr, "Particles/Trail.prt", true, false);
     // Pitched up: forward (0, 1, 0); under scale 1 the scaled matrix.
     ExpectEntityRows(entity.GetWorldMatrix(), {{{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}}});
 }
 
 TEST_F(GameEntityTest, ScaleReachesTheEffectInstanceWithTheEntitysFlag)
 {
-    entity.Init({0, 0, 0, 0}, 0.0f, 0.0f, 1.0f, "Particles/Trail.prt", false);
+    entity.Init({0, 0, 0, 0}, 0.0f, 0.0f, 1.0f, nullptr, "Particles/Trail.prt", true, false);
     entity.SetEffectLooping(true);
     RecordingEffect::log.clear();
     entity.SetScale(2.0f, true);
@@ -99,7 +106,7 @@ TEST_F(GameEntityTest, ScaleReachesTheEffectInstanceWithTheEntitysFlag)
 TEST_F(GameEntityTest, AnEffectStillLoadingIgnoresVisibilityAndTakesTheRenderLayer)
 {
     RecordingEffect::holdLoads = true;
-    entity.Init({0, 0, 0, 0}, 0.0f, 0.0f, 1.0f, "Particles/Slow.prt", true);
+    entity.Init({0, 0, 0, 0}, 0.0f, 0.0f, 1.0f, nullptr, "Particles/Slow.prt", true, true);
     const std::uint32_t flags = entity.GetEffect()->flags;
     entity.Show();
     EXPECT_EQ(entity.GetEffect()->flags, flags);
@@ -112,11 +119,172 @@ TEST_F(GameEntityTest, AnEffectStillLoadingIgnoresVisibilityAndTakesTheRenderLay
 
 TEST_F(GameEntityTest, WithoutAnEffectTheMatrixIsTheIdentity)
 {
-    entity.Init({5, 0, 0, 0}, 0.0f, 0.0f, 2.0f, nullptr, false);
+    entity.Init({5, 0, 0, 0}, 0.0f, 0.0f, 2.0f, nullptr, nullptr, true, false);
     ExpectEntityRows(entity.GetWorldMatrix(), {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
     entity.SetEffect("Particles/Trail.prt", false);
     EXPECT_EQ(entity.GetEffect()->scaleA, 2.0f);
     entity.ReleaseEngineObjects();
     EXPECT_EQ(entity.GetEffect(), nullptr);
     entity.UpdateWorldMatrix();
+}
+
+namespace
+{
+// Turned right by a yaw of 90 degrees at (1, 2, 3): side (0, 0, -1), up,
+// forward (1, 0, 0).
+const Matrix4 kTurnedUnscaled = {{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 2, 3, 1}}};
+const Matrix4 kTurnedScaledTwice = {{{0, 0, -2, 0}, {0, 2, 0, 0}, {2, 0, 0, 0}, {1, 2, 3, 1}}};
+
+// Entities of generated models, with effects of the recording kind, on a
+// started renderer. Every entity is released before the renderer stops.
+class GameEntityModelTest : public ModelScene
+{
+protected:
+    void SetUp() override
+    {
+        ModelScene::SetUp();
+        UseRecordingEffects();
+        ModelSamples::Model fighter = ModelSamples::MakeLodModel();
+        fighter.animationName = "Fighter.ani";
+        WriteModel("Ships/Fighter.mod", fighter);
+        folder_.Write("Ships/Fighter.ani",
+                      AnimationSamples::SaveDocument(AnimationSamples::MakeArm(AnimationSamples::Precision::Full),
+                                                     AnimationSamples::Form::Binary));
+    }
+
+    void TearDown() override
+    {
+        entity.ReleaseEngineObjects();
+        lit.ReleaseEngineObjects();
+        DeleteAllSceneObjects();
+        DestroyVisualEffectManager();
+        RecordingEffect::log.clear();
+        ModelScene::TearDown();
+    }
+
+    GameEntity entity;
+    LitEntity lit;
+};
+} // namespace
+
+TEST_F(GameEntityModelTest, InitBindsTheModelWithItsAnimationAndPlacesItScaled)
+{
+    entity.Init({1, 2, 3, 0}, 90.0f, 0.0f, 2.0f, "Ships/Fighter.mod", "Particles/Trail.prt", true, false);
+    ModelObject* model = entity.GetModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->IsReady());
+    ASSERT_TRUE(model->animation);
+    EXPECT_EQ(model->animation, model->resource->GetAnimation());
+    EXPECT_TRUE(model->resource->GetFlags() & ModelResource::kMeshOption);
+    ExpectEntityRows(model->worldMatrix, kTurnedScaledTwice);
+    ExpectEntityRows(model->localMatrix, kTurnedScaledTwice);
+    ExpectEntityRows(entity.GetWorldMatrix(), kTurnedScaledTwice);
+    // Under a scale other than 1 the effect stays unscaled and is told it.
+    ExpectEntityRows(entity.GetEffect()->worldMatrix, kTurnedUnscaled);
+    EXPECT_EQ(entity.GetEffect()->scaleA, 2.0f);
+
+    // Under scale 1 the effect shares the model's matrix.
+    entity.SetScale(1.0f, false);
+    entity.position = {4, 0, 0, 0};
+    entity.UpdateWorldMatrix();
+    ExpectEntityRows(entity.GetEffect()->worldMatrix, model->worldMatrix);
+    EXPECT_EQ(model->worldMatrix.rows[3].x, 4.0f);
+
+    entity.SetModel(nullptr, true, false);
+    EXPECT_EQ(entity.GetModel(), nullptr);
+    ExpectEntityRows(entity.GetWorldMatrix(), entity.GetEffect()->worldMatrix);
+}
+
+TEST_F(GameEntityModelTest, AnAsynchronousInitLeavesTheModelUnboundAndUnplaced)
+{
+    entity.Init({1, 2, 3, 0}, 90.0f, 0.0f, 2.0f, "Ships/Fighter.mod", nullptr, true, true);
+    ASSERT_NE(entity.GetModel(), nullptr);
+    EXPECT_FALSE(entity.GetModel()->IsReady());
+    EXPECT_EQ(entity.GetModel()->worldMatrix.rows[3].x, 0.0f);
+    entity.UpdateWorldMatrix();
+    ExpectEntityRows(entity.GetWorldMatrix(), kTurnedScaledTwice);
+}
+
+TEST_F(GameEntityModelTest, VisibilityAndRenderLayerReachTheModelAndAnEffectStillLoading)
+{
+    RecordingEffect::holdLoads = true;
+    entity.Init({0, 0, 0, 0}, 0.0f, 0.0f, 1.0f, "Ships/Fighter.mod", "Particles/Slow.prt", true, true);
+    const std::uint32_t effectFlags = entity.GetEffect()->flags;
+    entity.Show();
+    EXPECT_TRUE(entity.GetModel()->flags & SceneObject::kFlagVisible);
+    EXPECT_EQ(entity.GetEffect()->flags, effectFlags);
+    entity.Hide();
+    EXPECT_FALSE(entity.GetModel()->flags & SceneObject::kFlagVisible);
+
+    entity.SetRenderLayer();
+    EXPECT_EQ(entity.GetModel()->renderLayer, GameEntity::kEntityRenderLayer);
+    EXPECT_EQ(entity.GetEffect()->renderLayer, GameEntity::kEntityRenderLayer);
+    entity.ClearRenderLayer();
+    EXPECT_EQ(entity.GetModel()->renderLayer, 0);
+    EXPECT_EQ(entity.GetEffect()->renderLayer, 0);
+}
+
+TEST_F(GameEntityModelTest, AMissingDummyIsZeroTheIdentityOrNotFound)
+{
+    entity.Init({0, 0, 0, 0}, 0.0f, 0.0f, 2.0f, "Ships/Fighter.mod", nullptr, true, false);
+    GameEntity empty;
+    for (const GameEntity* owner : {static_cast<const GameEntity*>(&entity), static_cast<const GameEntity*>(&empty)})
+    {
+        Matrix4 out;
+        EXPECT_FALSE(owner->FindDummyMatrix("CANNON1", out));
+        EXPECT_FALSE(owner->FindDummyMatrix(nullptr, out));
+        const Vector4 dummy = owner->FindDummy("DOCK");
+        EXPECT_EQ(dummy.x, 0.0f);
+        EXPECT_EQ(dummy.y, 0.0f);
+        EXPECT_EQ(dummy.z, 0.0f);
+        ExpectEntityRows(owner->GetDummyMatrix("PARK2"), IdentityMatrix());
+    }
+}
+
+TEST_F(GameEntityModelTest, ALitEntityMakesAWhiteOmniLightOfRangeTwenty)
+{
+    lit.CreateLight();
+    const auto* light = dynamic_cast<const Light*>(lit.GetAttached());
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->GetLightType(), Light::kOmni);
+    EXPECT_EQ(light->GetRange(), LitEntity::kLightRange);
+    EXPECT_EQ(light->GetNearDistance(), 1.0f);
+    EXPECT_EQ(light->GetInnerAngle(), 1.0f);
+    // The light widens the outer angle to inner + 1.
+    EXPECT_EQ(light->GetOuterAngle(), 2.0f);
+    EXPECT_EQ(light->GetDiffuseColor().w, 1.0f);
+    EXPECT_EQ(light->GetSpecularColor().x, 0.5f);
+    EXPECT_EQ(light->GetSpecularColor().w, 0.0f);
+    EXPECT_FALSE(light->CastsShadows());
+}
+
+TEST_F(GameEntityModelTest, ALitEntityPlacesItsLightAndEffectUnscaledUnderAScaleOtherThanOne)
+{
+    lit.Init({1, 2, 3, 0}, 90.0f, 0.0f, 2.0f, "Ships/Fighter.mod", "Particles/Trail.prt", true, false);
+    lit.CreateLight();
+    RecordingEffect::log.clear();
+    lit.UpdateWorldMatrix();
+    ExpectEntityRows(lit.GetModel()->worldMatrix, kTurnedScaledTwice);
+    ExpectEntityRows(lit.GetEffect()->worldMatrix, kTurnedUnscaled);
+    ExpectEntityRows(lit.GetAttached()->worldMatrix, kTurnedUnscaled);
+    EXPECT_TRUE(RecordingEffect::log.empty());
+
+    lit.SetScale(1.0f, false);
+    lit.UpdateWorldMatrix();
+    ExpectEntityRows(lit.GetAttached()->worldMatrix, lit.GetModel()->worldMatrix);
+    ExpectEntityRows(lit.GetEffect()->worldMatrix, lit.GetModel()->worldMatrix);
+
+    lit.Show();
+    EXPECT_TRUE(lit.GetAttached()->flags & SceneObject::kFlagVisible);
+    EXPECT_TRUE(lit.GetModel()->flags & SceneObject::kFlagVisible);
+    lit.Hide();
+    EXPECT_FALSE(lit.GetAttached()->flags & SceneObject::kFlagVisible);
+
+    // Whatever is attached in the light's place follows the same way.
+    lit.SetAttached(std::make_unique<ModelObject>("Ships/Fighter.mod", false, true));
+    EXPECT_EQ(lit.GetAttached()->GetType(), SceneObject::kModelObject);
+    lit.ReleaseEngineObjects();
+    EXPECT_EQ(lit.GetAttached(), nullptr);
+    EXPECT_EQ(lit.GetModel(), nullptr);
+    EXPECT_EQ(lit.GetEffect(), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "render/SkyParameters.h"
 
 #include "support/ModelScene.h"
+#include "tools/AnimationSamples.h"
 
 #include <cmath>
 
@@ -67,6 +68,29 @@ TEST_F(ModelObjectTest, BecomesReadyOnItsFirstUpdateWithTheModelsAnimationOnLaye
     object->Update();
     EXPECT_TRUE(object->IsReady());
     EXPECT_EQ(object->animation, object->resource->GetAnimation());
+}
+
+TEST_F(ModelObjectTest, TakingTheDefaultAnimationWaitsForAModelStillLoadingAndBindsIt)
+{
+    const std::vector<std::uint8_t> arm = AnimationSamples::SaveDocument(
+        AnimationSamples::MakeArm(AnimationSamples::Precision::Full), AnimationSamples::Form::Binary);
+    folder_.Write("Ships/Fighter.ani", arm);
+    folder_.Write("Other.ani", arm);
+    auto* object = new ModelObject("Ships/Fighter.mod", true, false);
+    object->UseDefaultAnimation();
+    EXPECT_TRUE(object->IsReady());
+    ASSERT_TRUE(object->animation);
+    EXPECT_EQ(object->animation, object->resource->GetAnimation());
+    EXPECT_TRUE(object->animation->IsLoaded());
+
+    // An animation of its own is kept.
+    auto* own = new ModelObject("Ships/Fighter.mod", true, false);
+    const RefHolder<Animation> other = GetAnimationManager()->GetAnimation("Other.ani", true);
+    own->SetAnimation(other);
+    own->UseDefaultAnimation();
+    EXPECT_TRUE(own->IsReady());
+    EXPECT_TRUE(other->IsLoaded());
+    EXPECT_EQ(own->animation, other);
 }
 
 TEST_F(ModelObjectTest, LocatorsAreKeyedByTheUpperCaseFileStemAndTheNameAsGiven)
