@@ -39,6 +39,7 @@
 #include "scene/SceneRegistry.h"
 #include "scene/AnimationManager.h"
 #include "scene/Light.h"
+#include "scene/ModelSceneObject.h"
 #include "scene/ModelManager.h"
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
@@ -558,6 +559,8 @@ void Renderer::Update()
     const SceneLockGuard sceneLock;
     UpdateSceneObjects();
     RenderEffectObjects();
+    if (sceneEnabled && GetRendererType() == kPathForward)
+        ModelSceneObject::CollectSceneLights(lights);
     materials.SortItems();
     if (camera != nullptr)
     {

@@ -22,4 +22,11 @@ struct ModelLighting
     std::uint8_t lightGathered = 0;
     Vector4 windAxis = {0.0f, 1.0f, 0.0f, 0.0f};
     Vector4 windControl = {0.01f, 2.0f, 0.0f, 0.0f};
+
+    // Turns lightDirection a twentieth of a step per call towards the
+    // reverse of the gathered direction, weighted component-wise by
+    // lightVector (a zero lightVector keeps it still). A step that would
+    // leave no finite direction (a light or weight out of all range) keeps
+    // the direction as it was, so one bad frame does not stick.
+    void TurnTowards(const Vector4& gathered);
 };

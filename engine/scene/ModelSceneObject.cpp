@@ -1,6 +1,10 @@
 #include "scene/ModelSceneObject.h"
 
+#include "core/VectorMath.h"
 #include "render/Renderer.h"
+#include "render/Sky.h"
+#include "render/SkyParameters.h"
+#include "scene/Light.h"
 #include "scene/ModelManager.h"
 #include "scene/SceneRegistry.h"
 #include "vfs/Path.h"
@@ -75,6 +79,52 @@ float ModelSceneObject::Intersect(const Vector4& origin, const Vector4& directio
     if (updateFirst)
         UpdateChain();
     return resource->Intersect(origin, direction, worldMatrix);
+}
+
+void ModelSceneObject::CollectLights(const std::vector<Light*>& lights)
+{
+    if (!resource || !IsReady() || HasPendingAncestor())
+        return;
+    Vector4 gathered = {};
+    if (!lights.empty())
+    {
+        Vector4 worldMin = resource->GetBoundsMin();
+        Vector4 worldMax = resource->GetBoundsMax();
+        TransformAabb(worldMatrix, worldMin, worldMax);
+        const Vector4 centre = Vector4Scaled(Vector4Sum(worldMin, worldMax), 0.5f);
+        for (const Light* light : lights)
+        {
+            if ((light->lightMask & lightMask) == 0)
+                continue;
+            const float rank = light->TestBounds(worldMin, worldMax);
+            if (rank >= 0.0f)
+                gathered = Vector4Sum(
+                    gathered, Vector4Scaled(Normalize3(Vector4Difference(centre, light->GetPosition())), 1.0f - rank));
+        }
+    }
+    const Renderer* renderer = PeekRenderer();
+    if (const Sky* sky = renderer != nullptr ? renderer->GetSky() : nullptr)
+    {
+        const SkyParameters& parameters = sky->GetParameters();
+        const bool background = renderLayer == kBackgroundLayer;
+        const Vector4& colour = background ? parameters.skySunColor : parameters.sunColor;
+        const Vector4& direction = background ? parameters.skySunDirection : parameters.sunDirection;
+        const float luminance = 0.2125f * colour.x + 0.7154f * colour.y + 0.0721f * colour.z;
+        if (luminance > 0.0001f)
+            gathered = Vector4Sum(gathered, Vector4Scaled(direction, luminance));
+    }
+    lighting.TurnTowards(gathered);
+}
+
+void ModelSceneObject::CollectSceneLights(const std::vector<Light*>& lights)
+{
+    for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
+    {
+        SceneObject* object = GetSceneObject(index);
+        const std::int32_t type = object->GetType();
+        if ((object->flags & kFlagGatherLights) != 0 && (type == kModelInstance || type == kModelObject))
+            static_cast<ModelSceneObject*>(object)->CollectLights(lights);
+    }
 }
 
 void ModelSceneObject::OnResourceReloaded()

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class Light;
+
 // What model instances and model objects share: the model they show, bound
 // once it has loaded, placed by their matrices and attachment, culled
 // against the camera, drawn at one level of detail, and tested by rays.
@@ -45,6 +47,15 @@ public:
     // a model, before the object is ready, or when no part is hit.
     float Intersect(const Vector4& origin, const Vector4& direction, bool updateFirst) override;
     void OnResourceReloaded() override;
+
+    // Turns the gathered light direction towards the lights of the list
+    // that reach the object's box (nearer ones weigh more) and the sky's
+    // sun, or its background light for an object of the background layer.
+    // Nothing before the object is ready or while an attachment waits.
+    void CollectLights(const std::vector<Light*>& lights);
+    // CollectLights for every registered model object that gathers lights,
+    // shown or not.
+    static void CollectSceneLights(const std::vector<Light*>& lights);
 
     bool IsReady() const { return (flags & kFlagReady) != 0; }
     // Waits for the model; whether it has parts of that level 0..3.

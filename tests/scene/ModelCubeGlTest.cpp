@@ -5,10 +5,14 @@
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
 #include "render/Camera.h"
+#include "render/LightAssignment.h"
 #include "render/MaterialBinding.h"
 #include "render/MaterialManager.h"
 #include "render/RenderItem.h"
+#include "render/Sky.h"
+#include "render/SkyParameters.h"
 #include "render/Renderer.h"
+#include "scene/Light.h"
 #include "scene/ModelManager.h"
 #include "support/GlDriverPin.h"
 #include "support/GoldenImage.h"
@@ -63,19 +67,62 @@ protected:
         SDL_ResetHints();
     }
 
-    // One frame's scene steps for the object, then the solid forward pass
-    // of the items it queued into the back buffer cleared to black.
-    GoldenImage::Picture DrawFrame(ModelObject& object)
+    // The cube turned to show three faces, in front of the camera.
+    static ModelObject* ShowCube()
+    {
+        auto* cube = new ModelObject("Models/Cube.mod", false, false);
+        cube->flags |= SceneObject::kFlagVisible;
+        cube->localMatrix = RotationMatrixFromRollPitchYaw({0.4f, 0.6f, 0.0f, 0.0f});
+        cube->localMatrix.rows[3] = {0.0f, 0.0f, 4.0f, 1.0f};
+        const RefHolder<MaterialBinding>& material = cube->resource->GetParts()[0]->GetMaterial();
+        EXPECT_TRUE(material->GetTexture(0));
+        EXPECT_TRUE(material->GetTexture(0)->WaitReady());
+        return cube;
+    }
+
+    // A dim sun, so that the local lights stand out.
+    void DimSun()
+    {
+        SkyParameters parameters = renderer_->GetSky()->GetParameters();
+        parameters.sunColor = {0.25f, 0.25f, 0.25f, 0.0f};
+        parameters.ambientColor = {0.15f, 0.15f, 0.15f, 0.0f};
+        renderer_->GetSky()->SetParameters(parameters);
+    }
+
+    // A shadowless light at position looking along forward (which an omni
+    // light ignores), shown in the scene.
+    static Light* ShowLight(std::int32_t type, const Vector4& colour, const Vector4& position, const Vector4& forward,
+                            float outerAngle)
+    {
+        auto* light = new Light({}, colour, {}, type, 10.0f, outerAngle, 3.0f, 8.0f, false, 0.0f);
+        const Vector4 right = Normalize3(Cross3({0.0f, 1.0f, 0.0f, 0.0f}, forward));
+        BuildOrientationMatrix(Cross3(forward, right), forward, position, light->localMatrix);
+        light->flags |= SceneObject::kFlagVisible;
+        return light;
+    }
+
+    // One frame's scene steps for the object and the lights, the lights'
+    // sets for the items the camera sees, then the solid forward pass of
+    // the items the object queued into the back buffer cleared to black.
+    GoldenImage::Picture DrawFrame(ModelObject& object, const std::vector<Light*>& lights = {})
     {
         MaterialManager& manager = MaterialManager::Instance();
         renderer_->Tick(1.0);
         manager.BeginFrame();
+        for (Light* light : lights)
+        {
+            light->Update();
+            light->UpdateTransform();
+            light->Render();
+        }
         object.Update();
         object.UpdateTransform();
         object.Render();
         manager.SortItems();
         renderer_->camera->Update();
         renderer_->CullRenderItems(RenderItem::kMainView, renderer_->camera->viewProjectionMatrix);
+        EXPECT_EQ(renderer_->lights.size(), lights.size());
+        AssignLightSets(renderer_->lightSets, renderer_->lights, false);
         const RefHolder<DAL_Commandbuffer>& context = renderer_->context;
         EXPECT_TRUE(context->Acquire());
         context->BeginBackbuffer(0, true, true, false, 1.0f, 0, DAL_Colour{});
@@ -85,6 +132,7 @@ protected:
         EXPECT_TRUE(manager.RenderForward(context, RenderItem::kMainView, true, false, false));
         context->EndFramebuffer();
         manager.EndFrame();
+        renderer_->lights.clear();
         constexpr std::size_t kRowBytes = std::size_t{kCubeFrameWidth} * 4;
         std::vector<std::uint8_t> bottomUp(kRowBytes * kCubeFrameHeight);
         EXPECT_TRUE(renderer_->device->ReadBackbuffer(bottomUp.data(), kCubeFrameWidth, kCubeFrameHeight, kRowBytes));
@@ -102,16 +150,20 @@ protected:
 };
 } // namespace
 
-// The cube turned to show three faces, drawn where the camera sees it.
 TEST_F(ModelCubeGlTest, TheGeneratedCubeIsDrawnThroughItsMaterial)
 {
-    auto* cube = new ModelObject("Models/Cube.mod", false, false);
-    cube->flags |= SceneObject::kFlagVisible;
-    cube->localMatrix = RotationMatrixFromRollPitchYaw({0.4f, 0.6f, 0.0f, 0.0f});
-    cube->localMatrix.rows[3] = {0.0f, 0.0f, 4.0f, 1.0f};
-    const RefHolder<MaterialBinding>& material = cube->resource->GetParts()[0]->GetMaterial();
-    ASSERT_TRUE(material->GetTexture(0));
-    ASSERT_TRUE(material->GetTexture(0)->WaitReady());
-    const GoldenImage::Picture picture = DrawFrame(*cube);
+    const GoldenImage::Picture picture = DrawFrame(*ShowCube());
     EXPECT_TRUE(GoldenImage::Matches(picture, TOLV_SCENE_GOLDEN_DIR, "ModelCubeUnlit", 3));
+}
+
+// Under a dim sun, a reddish omni light above the cube on its -x side,
+// between it and the camera, brightens the faces turned towards it and
+// leaves the face turned away dark.
+TEST_F(ModelCubeGlTest, AnOmniLightLightsTheFacesTurnedTowardsIt)
+{
+    DimSun();
+    ModelObject* cube = ShowCube();
+    Light* omni = ShowLight(Light::kOmni, {2.0f, 1.2f, 0.8f, 1.0f}, {-1.5f, 1.5f, 2.0f, 1.0f}, {0, 0, 1, 0}, 35.0f);
+    const GoldenImage::Picture picture = DrawFrame(*cube, {omni});
+    EXPECT_TRUE(GoldenImage::Matches(picture, TOLV_SCENE_GOLDEN_DIR, "ModelCubeOmniLight", 3));
 }
