@@ -7,6 +7,9 @@
 
 #include "core/VectorMath.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 constexpr std::size_t kEmissionPair = 6;
@@ -18,6 +21,30 @@ Matrix4& Particle::Matrix()
     if (!matrix)
         matrix = std::make_unique<Matrix4>(IdentityMatrix());
     return *matrix;
+}
+
+void Particle::CopyFrom(const Particle& source)
+{
+    next = nullptr;
+    life = source.life;
+    frameStep = source.frameStep;
+    frameCount = source.frameCount;
+    hasMatrix = source.hasMatrix;
+    matrix = source.matrix ? std::make_unique<Matrix4>(*source.matrix) : nullptr;
+    std::copy(std::begin(source.randoms), std::end(source.randoms), randoms);
+    nextEmissionSteps = source.nextEmissionSteps;
+    replayCount = source.replayCount;
+    speed = source.speed;
+    size = source.size;
+    std::copy(std::begin(source.velocity), std::end(source.velocity), velocity);
+    variant = source.variant;
+    sequence = source.sequence;
+    maskColour = source.maskColour;
+    frameTime = source.frameTime;
+    frame = source.frame;
+    age = source.age;
+    std::copy(std::begin(source.position), std::end(source.position), position);
+    std::copy(std::begin(source.angles), std::end(source.angles), angles);
 }
 
 EmitterState::~EmitterState()
@@ -79,4 +106,57 @@ bool EmitterState::WillEmit(std::int32_t first, std::int32_t& count) const
             return true;
     }
     return false;
+}
+
+bool EmitterState::CopyFrom(const EmitterState& source)
+{
+    flags = source.flags;
+    emitterIndex = source.emitterIndex;
+    emitter = source.emitter;
+    particleDefIndex = source.particleDefIndex;
+    particleDef = source.particleDef;
+    entryIndex = source.entryIndex;
+    entry = source.entry;
+    locatorCursor = source.locatorCursor;
+    locatorSlot = source.locatorSlot;
+    locatorId = source.locatorId;
+    startFrame = source.startFrame;
+    duration = source.duration;
+    period = source.period;
+    loopGap = source.loopGap;
+    loopCount = source.loopCount;
+    std::copy(std::begin(source.emitterRandoms), std::end(source.emitterRandoms), emitterRandoms);
+    sharedRandom = source.sharedRandom;
+    matrix = source.matrix ? std::make_unique<Matrix4>(*source.matrix) : nullptr;
+    faceTable.reset();
+    if (source.faceTable)
+    {
+        faceTable = std::make_unique<std::int16_t[]>(kFaceTableSize);
+        std::copy(source.faceTable.get(), source.faceTable.get() + kFaceTableSize, faceTable.get());
+    }
+    faceTableFrame = source.faceTableFrame;
+    rateScale = source.rateScale;
+    std::copy(std::begin(source.localPosition), std::end(source.localPosition), localPosition);
+    std::copy(std::begin(source.localAngles), std::end(source.localAngles), localAngles);
+    seed = source.seed;
+    seed2 = source.seed2;
+    std::copy(std::begin(source.worldPosition), std::end(source.worldPosition), worldPosition);
+    std::copy(std::begin(source.worldAngles), std::end(source.worldAngles), worldAngles);
+    runsPlayed = source.runsPlayed;
+    frame = source.frame;
+    frame2 = source.frame2;
+    gapCountdown = source.gapCountdown;
+    emissionRemainder = source.emissionRemainder;
+    peakCount = source.peakCount;
+    nextSequence = source.nextSequence;
+    DeleteParticles();
+    for (const Particle* from = source.head; from != nullptr; from = from->next)
+    {
+        auto* copy = new Particle;
+        if (copy == nullptr)
+            return false;
+        copy->CopyFrom(*from);
+        Append(copy);
+    }
+    return true;
 }

@@ -30,6 +30,8 @@ struct EmitterState
         kReplay = 0x0400,
     };
 
+    // Entries of a box emitter's face table.
+    static constexpr std::size_t kFaceTableSize = 6;
     // A loopCount that plays for ever.
     static constexpr std::int16_t kPlaysForEver = 0x7FFF;
 
@@ -47,6 +49,10 @@ struct EmitterState
     // Appends at the tail and counts it.
     void Append(Particle* particle);
     void DeleteParticles();
+    // A deep copy: own matrix, face table and particles, the definition
+    // records shared. False when a particle could not be had; the copy then
+    // holds the particles made so far.
+    bool CopyFrom(const EmitterState& source);
     // Emitter pair 6 at the frame with random e6: particles to emit. A
     // freezable emitter emits none of its own.
     float EmissionCount(std::int32_t frameIndex) const;

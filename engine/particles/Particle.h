@@ -16,6 +16,8 @@ struct Particle
 
     // The orientation matrix, created as identity on first need.
     Matrix4& Matrix();
+    // Every value and an own copy of the matrix; unlinked.
+    void CopyFrom(const Particle& source);
 
     Particle* next = nullptr;
     // The particle dies in the step in which age exceeds it.

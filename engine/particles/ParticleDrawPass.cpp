@@ -5,6 +5,7 @@
 #include "particles/ParticleAngles.h"
 #include "particles/ParticleDrawTarget.h"
 #include "particles/ParticleEffectRuntime.h"
+#include "particles/ParticleLoadLevel.h"
 #include "particles/ParticleLocators.h"
 #include "particles/ParticleMatrixStack.h"
 #include "particles/ParticleModelPlacement.h"
@@ -171,32 +172,62 @@ Vector4 DrawPassStreakOrigin(const ParticleEffectRuntime& runtime, const Emitter
     return origin;
 }
 
-void DrawPassTrail(const ParticleDrawTarget& target, const EmitterState& state, const ModelEmitterData& definition)
+// The first particle from particle on that the load level lets through;
+// with keepLast the list's last particle always is.
+const Particle* NextDrawPassParticle(const ParticleEffectRuntime& runtime, const EmitterState& state,
+                                     const Particle* particle, bool keepLast)
 {
-    const Particle* p1 = state.head;
-    const Particle* p2 = p1 != nullptr ? p1->next : nullptr;
+    for (; particle != nullptr; particle = particle->next)
+        if (ShouldDrawParticle(runtime, state, *particle) || (keepLast && particle->next == nullptr))
+            return particle;
+    return nullptr;
+}
+
+const Particle* AfterDrawPassParticle(const ParticleEffectRuntime& runtime, const EmitterState& state,
+                                      const Particle* particle, bool keepLast)
+{
+    return particle != nullptr ? NextDrawPassParticle(runtime, state, particle->next, keepLast) : nullptr;
+}
+
+void DrawPassTrail(const ParticleEffectRuntime& runtime, const ParticleDrawTarget& target, const EmitterState& state,
+                   const ModelEmitterData& definition)
+{
+    const Particle* p1 = NextDrawPassParticle(runtime, state, state.head, false);
+    const Particle* p2 = AfterDrawPassParticle(runtime, state, p1, false);
+    const std::int32_t segmentCount = definition.trailMode == 0 || definition.trailMode == 1 ? 1 : 2;
     bool first = true;
     if (definition.trailMode == 0)
     {
-        const Particle* p3 = p2 != nullptr ? p2->next : nullptr;
-        for (; p1 != nullptr && p2 != nullptr; p1 = p2, p2 = p3, p3 = p3 != nullptr ? p3->next : nullptr)
+        const Particle* p3 = AfterDrawPassParticle(runtime, state, p2, false);
+        while (p1 != nullptr && p2 != nullptr)
         {
             DrawScreenTrailSegment(target, state, *p1, *p2, p3, definition, first);
+            CountDrawnParticles(runtime, segmentCount);
             first = false;
+            p1 = p2;
+            p2 = p3;
+            p3 = AfterDrawPassParticle(runtime, state, p3, true);
         }
         return;
     }
-    for (; p1 != nullptr && p2 != nullptr; p1 = p2, p2 = p2->next)
+    while (p1 != nullptr && p2 != nullptr)
     {
         DrawWorldTrailSegment(target, state, *p1, *p2, definition, first);
+        CountDrawnParticles(runtime, segmentCount);
         first = false;
+        p1 = p2;
+        p2 = AfterDrawPassParticle(runtime, state, p2, true);
     }
 }
 
-void DrawPassParticles(const ParticleDrawTarget& target, const EmitterState& state,
-                       const ModelEmitterData& definition, const Vector4& streakOrigin)
+void DrawPassParticles(const ParticleEffectRuntime& runtime, const ParticleDrawTarget& target,
+                       const EmitterState& state, const ModelEmitterData& definition, const Vector4& streakOrigin)
 {
     for (const Particle* particle = state.head; particle != nullptr; particle = particle->next)
+    {
+        CountDrawnParticles(runtime, 1);
+        if (!ShouldDrawParticle(runtime, state, *particle))
+            continue;
         switch (definition.particleType)
         {
         case kDrawPassBillboard:
@@ -212,8 +243,9 @@ void DrawPassParticles(const ParticleDrawTarget& target, const EmitterState& sta
             DrawMotionAlignedParticle(target, state, *particle, definition);
             break;
         default:
-            return;
+            break;
         }
+    }
 }
 
 // The current frame's point at (x, y, 0), without its rotation.
@@ -239,16 +271,17 @@ void ParticleEffectData::DrawParticles(const ParticleEffectRuntime& runtime, con
     const DrawPassFrame frame = PlaceDrawPassEffect(runtime, false);
     for (const EmitterState* state : runtime.emitters)
     {
+        OfferFramePulse(runtime, *state, frame.origin.x, frame.origin.y, frame.origin.z);
         if (!IsDrawPassEmitterLive(*state))
             continue;
         const ModelEmitterData& definition = *state->particleDef;
         const DrawPassEmitterPlacement placement(runtime, *state, frame);
         if (definition.particleType == kDrawPassTrail)
-            DrawPassTrail(target, *state, definition);
+            DrawPassTrail(runtime, target, *state, definition);
         else if (definition.particleType == kDrawPassStreak)
-            DrawPassParticles(target, *state, definition, DrawPassStreakOrigin(runtime, *state, frame));
+            DrawPassParticles(runtime, target, *state, definition, DrawPassStreakOrigin(runtime, *state, frame));
         else
-            DrawPassParticles(target, *state, definition, Vector4{});
+            DrawPassParticles(runtime, target, *state, definition, Vector4{});
     }
 }
 
@@ -266,7 +299,11 @@ void ParticleEffectData::PlaceModelParticles(const ParticleEffectRuntime& runtim
             continue;
         const DrawPassEmitterPlacement placement(runtime, *state, frame);
         for (const Particle* particle = state->head; particle != nullptr; particle = particle->next)
-            PlaceModelParticle(runtime, *state, *particle, *state->particleDef);
+        {
+            CountDrawnParticles(runtime, 1);
+            if (ShouldDrawParticle(runtime, *state, *particle))
+                PlaceModelParticle(runtime, *state, *particle, *state->particleDef);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "particles/ParticleDrawTarget.h"
 
+#include "particles/ParticleLights.h"
 #include "particles/ParticleOrientation.h"
 
 #include "core/VectorMath.h"
@@ -27,6 +28,7 @@ bool GetParticleDrawTarget(Renderer& renderer, ParticleDrawTarget& target)
     const VisualEffectManager* manager = ExistingVisualEffectManager();
     const bool alternate = manager != nullptr && manager->GetDrawBatch() == VisualEffectManager::kBackgroundBatch;
     target.litColour = SceneLitColour(renderer.GetSky(), alternate);
+    target.deferred = IsParticleFrameDeferred();
     return true;
 }
 

@@ -27,8 +27,8 @@ struct ParticleDrawTarget
     Vector4 litColour = {1.0f, 1.0f, 1.0f, 0.0f};
 };
 
-// The target of a started renderer with a particle queue and a camera;
-// false, with nothing written, otherwise. The light set is the alternate
+// The target of a started renderer with a particle queue and a camera, and
+// the frame's deferred flag; false, with nothing written, otherwise. The light set is the alternate
 // one while the effect manager draws its background batch.
 bool GetParticleDrawTarget(Renderer& renderer, ParticleDrawTarget& target);
 

@@ -17,6 +17,8 @@ public:
     // The new definition's count is raised before the old one's is lowered,
     // so holding the same definition again never lets its count reach 0.
     void Assign(ParticleEffectData* data);
+    // Holds what other holds.
+    void AssignFrom(const ParticleEffectDataRef& other) { Assign(other.data_); }
     // Lowers the count and holds nothing.
     void Release();
 

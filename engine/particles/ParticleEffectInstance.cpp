@@ -7,6 +7,7 @@
 #include "particles/ParticleEffectData.h"
 #include "particles/ParticleEffectRuntime.h"
 #include "particles/ParticleEffectSystem.h"
+#include "particles/ParticleLights.h"
 #include "particles/ParticleScreenTriangles.h"
 
 #include "core/VectorMath.h"
@@ -123,6 +124,7 @@ void ParticleEffectInstance::Draw(const Matrix4&, const Matrix4&, float, float)
     if (screenSpace_)
         return;
     ApplyOwnerTint();
+    ParticleLightsPass(runtime_);
     if (runtime_ != nullptr && runtime_->effectData)
         runtime_->effectData->PlaceModelParticles(*runtime_);
 }

@@ -24,7 +24,8 @@ public:
 
     // Takes the steps due at speed, then measures the box.
     void Update(const Matrix4& view, const Matrix4& world, float unused, float speed) override;
-    // The 3D model pass: the owner's colour for what follows.
+    // The 3D model pass: the owner's colour for what follows, the effect's
+    // lights, then its model particles.
     void Draw(const Matrix4& view, const Matrix4& world, float p1, float p2) override;
     // On (x x 1280, y x 720) of the virtual screen.
     void Draw2D(const Matrix4& view, const Matrix4& world, Layer2D* layer, float x, float y, float scaleX,

@@ -14,6 +14,7 @@ class ParticleAssets;
 class ParticleEffectData;
 class ParticleEmitterData;
 class ParticleSceneObject;
+class ParticleStreamReader;
 struct EmitterState;
 struct Particle;
 struct ParticleMotion;
@@ -75,6 +76,15 @@ public:
     // False when the emitter has ended.
     bool StepEmitter(std::size_t index, std::int32_t mode);
     void SetEmissionStopped(bool stop, bool seekFlagged);
+
+    // Reads a runtime snapshot record: exactly the emitter states it holds,
+    // with their definition records unset until the runtime is bound again.
+    // False, with the runtime as it was, when the record is cut short or
+    // its emitter count cannot fit in the bytes left.
+    bool ReadSnapshot(ParticleStreamReader& reader);
+    // The state of other, emitter by emitter, sharing its definition; the
+    // scales stay. False when the pools ran out part way.
+    bool CopyFrom(const ParticleEffectRuntime& other);
     bool HasFixedBounds() const { return false; }
 
     // With rescale, live particles' speed and size follow a changed

@@ -4,6 +4,8 @@
 #include "particles/ParticleCamera.h"
 #include "particles/ParticleEffect.h"
 #include "particles/ParticleEffectData.h"
+#include "particles/ParticleLights.h"
+#include "particles/ParticleLoadLevel.h"
 #include "particles/SceneParticleModel.h"
 
 #include "dal/DAL_Device.h"
@@ -55,11 +57,30 @@ ParticleEffectSystem::ParticleEffectSystem(ParticleResourceCaches::ImageLoader i
     caches_.SetModelMaker(&SceneParticleModel::Make);
 }
 
-ParticleEffectSystem::~ParticleEffectSystem() = default;
+ParticleEffectSystem::~ParticleEffectSystem()
+{
+    // The lights are scene objects: none may outlive the system into the
+    // scene's teardown.
+    ReleaseLights();
+}
 
 void ParticleEffectSystem::SetClock(std::int64_t milliseconds)
 {
     clock_ = static_cast<std::uint32_t>(milliseconds) & kClockMask;
+    const Renderer* renderer = PeekRenderer();
+    BeginParticleFrame(renderer != nullptr ? renderer->GetRendererType() : 0);
+}
+
+void ParticleEffectSystem::EndFrame()
+{
+    ResetParticleFrame(true);
+    UpdateParticleLoadLevel();
+}
+
+void ParticleEffectSystem::ResetStatistics()
+{
+    ResetParticleLoadLevel();
+    ResetFramePulse();
 }
 
 void ParticleEffectSystem::AgeCaches(std::int32_t ticks)
@@ -70,6 +91,19 @@ void ParticleEffectSystem::AgeCaches(std::int32_t ticks)
 void ParticleEffectSystem::PurgeCaches()
 {
     caches_.Purge();
+    ReleaseLights();
+}
+
+void ParticleEffectSystem::ReleaseLights()
+{
+    VisualEffectManager* manager = g_particleEffectManager;
+    if (manager == nullptr)
+    {
+        ReleaseParticleLights();
+        return;
+    }
+    const CriticalSectionGuard guard(manager->GetLock());
+    ReleaseParticleLights();
 }
 
 void ParticleEffectSystem::SetCamera(const EffectCameraSetup& setup)

@@ -27,12 +27,16 @@ public:
     ParticleEffectSystem(const ParticleEffectSystem&) = delete;
     ParticleEffectSystem& operator=(const ParticleEffectSystem&) = delete;
 
+    // The clock, and whether particles draw behind the deferred scene
+    // renderer this frame.
     void SetClock(std::int64_t milliseconds) override;
     void AgeCaches(std::int32_t ticks) override;
-    // The particle code keeps no per-frame counters of its own.
-    void EndFrame() override {}
+    // Frees the light slots, clears the frame pulse and moves the load
+    // level by the particles drawn in the frame before.
+    void EndFrame() override;
+    // The caches, then the particle lights under the manager's lock.
     void PurgeCaches() override;
-    void ResetStatistics() override {}
+    void ResetStatistics() override;
     void SetCamera(const EffectCameraSetup& setup) override;
 
     // Milliseconds as of the manager's last frame step; 0 before the first.
@@ -40,6 +44,8 @@ public:
     ParticleResourceCaches& GetCaches() { return caches_; }
 
 private:
+    void ReleaseLights();
+
     // Made before the caches that take it, and gone after them.
     struct CachesLock
     {

@@ -1,5 +1,7 @@
 #include "particles/ParticleState.h"
 
+#include "particles/ParticleLights.h"
+
 #include "core/VectorMath.h"
 
 #include <cassert>
@@ -39,5 +41,6 @@ void ResetParticleStateForTests()
 {
     OwnedState& owned = Owned();
     owned.state = ParticleState();
+    ReleaseParticleLights();
     owned.owner = std::this_thread::get_id();
 }

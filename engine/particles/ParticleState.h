@@ -9,8 +9,9 @@
 #include <cstdint>
 
 // The process-wide state of the particle code: step rate, tint, the
-// transform state with its stack, the projection, the particle camera and
-// the screen-space triangle queue.
+// transform state with its stack, the projection, the particle camera, the
+// screen-space triangle queue, and the frame's lights, load level and
+// pulse.
 // Single-thread by design: only the thread that updates and draws the scene
 // touches it, which debug builds check.
 struct ParticleState
@@ -59,6 +60,30 @@ struct ParticleState
     ParticleScreenVertex screenQueue[3];
     std::int32_t screenQueueFill = 0;
     Layer2D* screenTarget = nullptr;
+
+    // Lit particle batches read the scene's depth only behind the deferred
+    // scene renderer.
+    bool deferredFrame = false;
+    // Slots of the particle light table used this frame.
+    std::int32_t lightCount = 0;
+
+    // The load level and the drawn-particle counts it is taken from.
+    static constexpr std::int32_t kLoadHistoryFrames = 30;
+    std::int32_t loadLevel = 0;
+    bool loadAdaptation = true;
+    std::int32_t particleBudget = 8192;
+    // Newest first.
+    std::int32_t loadHistory[kLoadHistoryFrames] = {};
+    std::int32_t drawnOwnedParticles = 0;
+    std::int32_t drawnUnownedParticles = 0;
+    std::int32_t drawnOtherParticles = 0;
+
+    // The strongest pulse offered near the camera this frame.
+    bool pulseEnabled = true;
+    float pulseStrength = 0.0f;
+    std::int32_t pulseFrames = 0;
+    std::int32_t pulseElapsed = 0;
+    float pulseWeight = 0.0f;
 
     ParticleState();
 };

@@ -29,7 +29,8 @@ class EffectRuntimeHooks
 public:
     virtual ~EffectRuntimeHooks() = default;
 
-    // The renderer clock in milliseconds, at the start of each frame.
+    // The renderer clock in milliseconds, at the start of each frame: the
+    // runtime's frame set-up.
     virtual void SetClock(std::int64_t milliseconds) = 0;
     // Whole 128-ms ticks passed since the caches were last aged, 1 to 8.
     virtual void AgeCaches(std::int32_t ticks) = 0;

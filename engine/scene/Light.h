@@ -124,6 +124,8 @@ public:
     bool VolumeCrossesPlane(const Vector4& plane, const Vector4* points, std::size_t count) const;
 
     std::int32_t GetLightType() const { return lightType_; }
+    // A light reused for another kind; its cone and distances stay.
+    void SetLightType(std::int32_t type) { lightType_ = type; }
     const Vector4& GetColor0() const { return color0_; }
     const Vector4& GetDiffuseColor() const { return diffuseColor_; }
     const Vector4& GetSpecularColor() const { return specularColor_; }
