@@ -13,14 +13,14 @@
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
 #include "scene/MeshBuffer.h"
+#include "scene/ModelSceneObject.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace
 {
-    // The wind an item sways with. Owners' own wind vectors come with the
-    // model instances; until then every item sways alike.
+    // The wind an item sways with: its model owner's, else the still default.
     struct MaterialItemWind
     {
         std::array<float, 4> axis = {0.0f, 1.0f, 0.0f, 0.0f};
@@ -31,8 +31,12 @@ namespace
 
     MaterialItemWind WindOf(const RenderItem& item)
     {
-        static_cast<void>(item);
-        return {};
+        const ModelSceneObject* model = item.GetModelOwner();
+        if (model == nullptr)
+            return {};
+        const Vector4& axis = model->lighting.windAxis;
+        const Vector4& control = model->lighting.windControl;
+        return {{axis.x, axis.y, axis.z, axis.w}, {control.x, control.y, control.z, control.w}};
     }
 
     bool IsLitItem(const RenderItem& item)

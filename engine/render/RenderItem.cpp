@@ -5,11 +5,7 @@
 #include "render/SkyParameters.h"
 #include "scene/ModelSceneObject.h"
 
-namespace
-{
-// The owner as a model kind, the only kinds with a planar shadow; null for
-// any other.
-const ModelSceneObject* ShadowedModelOwner(const SceneObject* owner)
+const ModelSceneObject* RenderItem::GetModelOwner() const
 {
     if (owner == nullptr)
         return nullptr;
@@ -18,7 +14,6 @@ const ModelSceneObject* ShadowedModelOwner(const SceneObject* owner)
         return nullptr;
     return static_cast<const ModelSceneObject*>(owner);
 }
-} // namespace
 
 void RenderItem::Reset()
 {
@@ -40,7 +35,7 @@ void RenderItem::Reset()
 
 Vector4 RenderItem::GetShadowPlane() const
 {
-    const ModelSceneObject* model = ShadowedModelOwner(owner);
+    const ModelSceneObject* model = GetModelOwner();
     return model != nullptr ? model->GetShadowPlane() : Vector4{};
 }
 
@@ -50,7 +45,7 @@ Vector4 RenderItem::GetShadowLightDirection(const Sky& sky) const
         return Vector4{};
     // Owners without a direction of their own scale the sun's by zero.
     Vector4 ownerDirection{};
-    if (const ModelSceneObject* model = ShadowedModelOwner(owner))
+    if (const ModelSceneObject* model = GetModelOwner())
     {
         if (!model->IsShadowDirectionComputed())
             return model->GetShadowDirection();

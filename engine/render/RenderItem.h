@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class MeshBuffer;
+class ModelSceneObject;
 class SceneObject;
 class Sky;
 
@@ -43,6 +44,9 @@ public:
 
     // The owner's planar-shadow plane (n, distance) with n.x = distance;
     // zero for owners without one.
+    // The owner as a model instance or model object; null for any other
+    // owner or none.
+    const ModelSceneObject* GetModelOwner() const;
     Vector4 GetShadowPlane() const;
     // The direction the item's planar shadow falls along: the owner's own,
     // or worked out from the sky's sun (the background's sun for layer -1)

@@ -1,6 +1,7 @@
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
+#include "scene/Light.h"
 #include "support/MaterialFolder.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +49,11 @@ protected:
         return items;
     }
 
-    // Never read: items only ask whether they have an owner.
-    SceneObject* Owner() { return reinterpret_cast<SceneObject*>(&ownerStandIn_); }
+    // Any owner that is not a model: it sways with the still default wind.
+    SceneObject* Owner() { return &owner_; }
 
     MeshBuffer* mesh_ = nullptr;
-    int ownerStandIn_ = 0;
+    Light owner_{Light::kOmni};
 };
 
 TEST_F(MaterialDrawTest, CompatibleNeighboursDrawInstancedInBatchesOfSixteen)

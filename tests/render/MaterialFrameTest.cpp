@@ -4,6 +4,8 @@
 #include "render/Renderer.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
+#include "scene/Light.h"
+#include "scene/ModelObject.h"
 #include "support/ManualClock.h"
 #include "support/MaterialFolder.h"
 #include "vfs/ResourceManager.h"
@@ -234,6 +236,40 @@ TEST_F(MaterialFrameTest, TheSkyLightsTheLayersAndItsSecondSetTheBackground)
     ExpectNear(ParameterValue(*binding, "IN_DefaultLightColor"), GammaToLinear(parameters.skySunColor));
     ExpectNear(ParameterValue(*binding, "IN_DefaultLightAmbient"), GammaToLinear(parameters.skyAmbientColor));
     ExpectNear(ParameterValue(*binding, "IN_DefaultLightDirectionWorldSpace"), {-3.0f, 0.0f, 0.0f, 0.0f});
+    manager.EndFrame();
+}
+
+TEST_F(MaterialFrameTest, ModelOwnersSwayWithTheirOwnWindAndOtherOwnersWithTheStillDefault)
+{
+    folder_.Write("Shaders/Windy.efo.dx11",
+                  Document(DrawParameters() + Parameter("IN_WindMotionMatrix", 5, 64) +
+                           Parameter("IN_WindMotionAxis", 4, 16) + Parameter("IN_WindMotionControll", 4, 16) +
+                           MaterialXml::Technique("RenderMainFwdNoShadow")));
+    const RefHolder<MaterialBinding> binding = Bind("Windy.efo");
+    ModelObject model;
+    model.lighting.windAxis = {1.0f, 0.0f, 0.5f, 0.0f};
+    model.lighting.windControl = {0.2f, 3.0f, 1.0f, 0.0f};
+    Light plain(Light::kOmni);
+    MaterialManager& manager = MaterialManager::Instance();
+    renderer_->Tick(1.0);
+    renderer_->Update();
+
+    manager.BeginFrame();
+    RenderItem& swaying = Item(4);
+    swaying.owner = &model;
+    binding->QueueItem(&swaying);
+    EXPECT_EQ(DrawForward().size(), 1u);
+    ExpectNear(ParameterValue(*binding, "IN_WindMotionAxis"), model.lighting.windAxis);
+    ExpectNear(ParameterValue(*binding, "IN_WindMotionControll"), model.lighting.windControl);
+    manager.EndFrame();
+
+    manager.BeginFrame();
+    RenderItem& still = Item(4);
+    still.owner = &plain;
+    binding->QueueItem(&still);
+    EXPECT_EQ(DrawForward().size(), 1u);
+    ExpectNear(ParameterValue(*binding, "IN_WindMotionAxis"), {0.0f, 1.0f, 0.0f, 0.0f});
+    ExpectNear(ParameterValue(*binding, "IN_WindMotionControll"), {0.01f, 2.0f, 0.0f, 0.0f});
     manager.EndFrame();
 }
 
