@@ -2,9 +2,9 @@
 
 #include "particles/EmitterState.h"
 #include "particles/ModelEmitterData.h"
+#include "particles/ParticleAppearance.h"
 #include "particles/Particle.h"
 #include "particles/ParticleColour.h"
-#include "particles/ParticleCurves.h"
 #include "particles/ParticleEffectData.h"
 #include "particles/ParticleEffectRuntime.h"
 #include "particles/ParticleMatrixStack.h"
@@ -19,34 +19,10 @@
 
 namespace
 {
-constexpr std::int32_t kScreenNoColourCurves = 1 << 3;
 constexpr std::int32_t kScreenLastLayer = 8;
 constexpr float kScreenLeastAlpha = 0.0001f;
 // The emitter follows its parent unless it is attached this way.
 constexpr std::int32_t kScreenUnparentedAttach = 1;
-
-// Curve pair, random and fixed-flag index of a drawn particle value.
-struct ScreenValue
-{
-    std::size_t pair;
-    std::size_t random;
-    std::size_t fixedIndex;
-};
-constexpr ScreenValue kScreenRed = {6, 6, 3};
-constexpr ScreenValue kScreenGreen = {7, 7, 4};
-constexpr ScreenValue kScreenBlue = {8, 8, 5};
-constexpr ScreenValue kScreenAlpha = {9, 9, 6};
-constexpr ScreenValue kScreenSizeX = {3, 11, 11};
-constexpr ScreenValue kScreenSizeY = {4, 12, 12};
-constexpr ScreenValue kScreenYaw = {10, 3, 8};
-
-float ScreenParticleValue(const ModelEmitterData& definition, const Particle& particle, const ScreenValue& value)
-{
-    const auto& set = definition.curves;
-    return EvaluateParticleCurvePair(set.curves[2 * value.pair], set.curves[2 * value.pair + 1],
-                                     set.fixedPairs[value.fixedIndex], particle.age, particle.life,
-                                     particle.randoms[value.random]);
-}
 
 // A colour channel of 0..255 as a byte: truncated, and limited so that a
 // bright curve cannot spill into the next channel.
@@ -133,17 +109,7 @@ bool DrawScreenParticle(const Particle& particle, const ModelEmitterData& defini
                         const ParticleScreenClip* clip, float scaleX, float scaleY)
 {
     const bool scaled = scaleX != 1.0f || scaleY != 1.0f;
-    Vector4 rgba = {1.0f, 1.0f, 1.0f, 1.0f};
-    if ((definition.flags & kScreenNoColourCurves) == 0)
-        rgba = {ScreenParticleValue(definition, particle, kScreenRed),
-                ScreenParticleValue(definition, particle, kScreenGreen),
-                ScreenParticleValue(definition, particle, kScreenBlue),
-                ScreenParticleValue(definition, particle, kScreenAlpha)};
-    if (particle.maskColour != 0xFFFFFFFFu)
-    {
-        const Vector4 mask = ParticleColorFromARGB(particle.maskColour);
-        rgba = {rgba.x * mask.x, rgba.y * mask.y, rgba.z * mask.z, rgba.w * mask.w};
-    }
+    const Vector4 rgba = ParticleBaseColour(definition, particle);
     if (rgba.w < kScreenLeastAlpha)
         return false;
     const Vector4 tint = ParticleColorFromARGB(colour);
@@ -159,13 +125,9 @@ bool DrawScreenParticle(const Particle& particle, const ModelEmitterData& defini
         position.y *= scaleY;
     }
 
-    float sizeX = particle.size;
-    float sizeY = particle.size;
-    if ((definition.flags & kNoSizeCurves) == 0)
-    {
-        sizeX *= ScreenParticleValue(definition, particle, kScreenSizeX);
-        sizeY *= ScreenParticleValue(definition, particle, kScreenSizeY);
-    }
+    float sizeX = 0.0f;
+    float sizeY = 0.0f;
+    ParticleDrawSize(definition, particle, sizeX, sizeY);
     float halfWidth = definition.spriteWidth * sizeX * 0.5f;
     float halfHeight = definition.spriteHeight * sizeY * 0.5f;
     // The screen's y axis points down.
@@ -186,7 +148,7 @@ bool DrawScreenParticle(const Particle& particle, const ModelEmitterData& defini
 
     float angle = 0.0f;
     if ((definition.flags & kNoRotationCurve) == 0 && !definition.yawFromVelocity)
-        angle = particle.angles[0] + ScreenParticleValue(definition, particle, kScreenYaw);
+        angle = particle.angles[0] + ParticleLookValue(definition, particle, ParticleLook::Yaw, particle.age);
 
     const float left = offsetX - halfWidth;
     const float right = offsetX + halfWidth;
