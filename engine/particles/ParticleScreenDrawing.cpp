@@ -11,7 +11,6 @@
 #include "particles/ParticleOrientation.h"
 #include "particles/ParticleQuad.h"
 #include "particles/ParticleScreenTriangles.h"
-#include "particles/ParticleValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,23 +85,6 @@ bool ClipUprightScreenQuad(ScreenQuad& quad, const ParticleScreenClip& clip)
     quad.uvs[3] = {u1, v1};
     return true;
 }
-
-// The particle's position: its own, or moved along its position curves.
-Vector4 ScreenParticlePosition(const Particle& particle, const ModelEmitterData& definition)
-{
-    Vector4 position = {particle.position[0], particle.position[1], particle.position[2], 1.0f};
-    if (definition.curveDriven == 0 || (definition.flags & kNoPositionCurves) != 0)
-        return position;
-    Vector4 offset = ParticleCurveOffset(definition, particle);
-    if ((definition.space != 0 || particle.hasMatrix != 0) && particle.matrix)
-    {
-        const Matrix4& m = *particle.matrix;
-        offset = {offset.x * m.rows[0].x + offset.y * m.rows[1].x + offset.z * m.rows[2].x,
-                  offset.x * m.rows[0].y + offset.y * m.rows[1].y + offset.z * m.rows[2].y,
-                  offset.x * m.rows[0].z + offset.y * m.rows[1].z + offset.z * m.rows[2].z, 1.0f};
-    }
-    return {position.x + offset.x, position.y + offset.y, position.z + offset.z, 1.0f};
-}
 } // namespace
 
 bool DrawScreenParticle(const Particle& particle, const ModelEmitterData& definition, std::uint32_t colour,
@@ -118,7 +100,10 @@ bool DrawScreenParticle(const Particle& particle, const ModelEmitterData& defini
     const float blue = rgba.z * 255.0f * tint.z;
     const float alpha = rgba.w * 255.0f;
 
-    Vector4 position = ScreenParticlePosition(particle, definition);
+    // Its own position, or moved along its position curves.
+    Vector4 position = {particle.position[0], particle.position[1], particle.position[2], 1.0f};
+    if (definition.curveDriven != 0 && (definition.flags & kNoPositionCurves) == 0)
+        position = ParticleOffsetPosition(definition, particle, particle.age);
     if (scaled)
     {
         position.x *= scaleX;
