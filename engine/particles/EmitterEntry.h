@@ -34,6 +34,7 @@ struct EmitterEntryFields
     bool skip = false;
     bool entryFlag4 = false;
 
+    bool LoopsForEver() const { return loopMode == 2; }
     bool IsPlayable() const
     {
         return emitterIndex >= 0 && (modelEmitterIndex >= 0 || childrenOnly) && !skip && !isHitMask && !disabled;

@@ -15,6 +15,7 @@ class ParticleEffectData;
 class ParticleEmitterData;
 class ParticleSceneObject;
 class ParticleStreamReader;
+class String;
 struct EmitterState;
 struct Particle;
 struct ParticleMotion;
@@ -38,6 +39,8 @@ public:
         kMeasureParticles = 0x0020,
         kAllStoppable = 0x0040,
         kOriginOnGround = 0x0080,
+        // Kept for whoever edits the effect; nothing reads it.
+        kTrimOption = 0x0100,
         kHeightOffset = 0x0200,
         kExplicitPosition = 0x1000,
     };
@@ -64,7 +67,8 @@ public:
 
     // Rebuilds every emitter state from the data: one per playable entry,
     // or one per locator name of an entry attached to two or more locators.
-    // Peak counts carry over by position. Always true.
+    // Peak counts carry over by position; null data leaves no emitter
+    // state. Always true.
     bool Init(const ParticleSceneObject* newOwner, ParticleEffectData* data);
     // One simulation step (mode 1 from the effect instance; 0 emits
     // nothing); false once nothing of the effect remains.
@@ -86,6 +90,39 @@ public:
     // scales stay. False when the pools ran out part way.
     bool CopyFrom(const ParticleEffectRuntime& other);
     bool HasFixedBounds() const { return false; }
+
+    // Starts one emitter at point for each playable entry that does not
+    // loop for ever and, when a non-empty name is given, carries that name
+    // (ignoring case) or none at all. A null direction places without one.
+    void AddEmitters(const Vector4& point, const String* name, const Vector4* direction);
+    void AddNamedEmitters(const Vector4& point, const String& name);
+    void AddAllEmitters(const Vector4& point);
+    // AddEmitters for every name while fewer emitter states run than the
+    // definition's maxEmitters, or 4 when it sets none.
+    void AddEmittersWithinLimit(const Vector4& point, const Vector4* direction);
+    // The emitter of the first playable entry with one ring of particles
+    // around the centre from angle a0 to a1 (radians).
+    void StartEmitterRing(std::int32_t centreX, std::int32_t centreY, std::int32_t radius, float a0, float a1);
+    // Init, then one full ring of the given radius on the first emitter,
+    // or, with radius 0, no emitter at all. Always true.
+    bool Reinitialise(const ParticleSceneObject* newOwner, ParticleEffectData* data, std::int32_t ringRadius);
+    // Deletes every emitter that does not loop for ever; the number left.
+    std::int32_t RemoveNonLoopingEmitters();
+    void SetHeightOffsetAndTrim(bool apply);
+    void SetOptionAndTrim(bool option);
+    // Keeps the running emitters, pointed at the records of data with the
+    // same indices; an emitter whose records data lacks is deleted, and
+    // null data deletes them all. Assets that were the old definition
+    // become the new one.
+    void Rebind(const ParticleSceneObject* newOwner, ParticleEffectData* data);
+    void RebindKeepOwner(ParticleEffectData* data) { Rebind(owner, data); }
+    // Rebind to the shared definition of path; every emitter is deleted
+    // when it cannot be had.
+    void RebindByName(const ParticleSceneObject* newOwner, const String& path);
+    // Every particle one step older (from its life back to 0) with its
+    // animation advanced; nothing moves.
+    void AdvanceParticleFrames();
+    void AdvanceParticleFrames(EmitterState& state);
 
     // With rescale, live particles' speed and size follow a changed
     // particle scale.

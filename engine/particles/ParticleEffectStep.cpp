@@ -103,8 +103,11 @@ bool ParticleEffectRuntime::Init(const ParticleSceneObject* newOwner, ParticleEf
         spatialScale = particleScale = scale.x;
     }
 
+    // Without a definition the runtime is left with no emitter.
+    static const std::vector<RefHolder<EmitterEntry>> kNoEntries;
+    const std::vector<RefHolder<EmitterEntry>>& entries = effectData ? effectData->entries : kNoEntries;
     std::size_t needed = 0;
-    for (const auto& entry : effectData->entries)
+    for (const auto& entry : entries)
         if (entry->IsPlayable())
         {
             const ParticleEmitterData& emitter = *effectData->emitters[static_cast<std::size_t>(entry->emitterIndex)];
@@ -127,9 +130,9 @@ bool ParticleEffectRuntime::Init(const ParticleSceneObject* newOwner, ParticleEf
     emitters.clear();
     emitters.reserve(needed);
 
-    for (std::size_t entryIndex = 0; entryIndex < effectData->entries.size(); ++entryIndex)
+    for (std::size_t entryIndex = 0; entryIndex < entries.size(); ++entryIndex)
     {
-        const EmitterEntry& entry = *effectData->entries[entryIndex];
+        const EmitterEntry& entry = *entries[entryIndex];
         if (!entry.IsPlayable())
             continue;
         const ParticleEmitterData& emitter = *effectData->emitters[static_cast<std::size_t>(entry.emitterIndex)];

@@ -95,7 +95,7 @@ void ParticleEffectRuntime::InitEmitterState(EmitterState& state, std::int32_t e
         // The run count is a 16-bit number.
         state.loopCount = static_cast<std::int16_t>(static_cast<std::int16_t>(entry.runCount) - 1);
     }
-    else if (entry.loopMode == 2)
+    else if (entry.LoopsForEver())
     {
         state.loopCount = kPlaysForEver;
         flags |= kEndless;

@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr std::int32_t kLoopsEndlessly = 2;
 constexpr float kUnitsPerRadian = 128.0f / std::numbers::pi_v<float>;
 
 Vector4 Translation(const Matrix4& m)
@@ -31,7 +30,7 @@ bool IsLocatorAttached(const ParticleEmitterData& emitter)
 
 float HeightOffset(const ParticleEffectRuntime& runtime, const EmitterState& state)
 {
-    const bool endless = state.entry != nullptr && state.entry->loopMode == kLoopsEndlessly;
+    const bool endless = state.entry != nullptr && state.entry->LoopsForEver();
     return runtime.heightOffsets[endless ? 0 : 1];
 }
 

@@ -311,3 +311,24 @@ TEST_F(ParticleSnapshotTest, ReadingAndCopyingLeaveExactlyTheSourcesEmitters)
     ASSERT_TRUE(Read(writer.Bytes(), target));
     EXPECT_EQ(target.emitters.size(), 1u);
 }
+
+TEST_F(ParticleSnapshotTest, ASnapshotBoundAgainStepsOnLikeTheRuntime)
+{
+    Running();
+    SnapshotWriter writer;
+    writer.Runtime(*runtime_, 1);
+    ParticleEffectRuntime copy;
+    ASSERT_TRUE(Read(writer.Bytes(), copy));
+    copy.Rebind(nullptr, data_.get());
+    ASSERT_EQ(copy.emitters.size(), 1u);
+
+    // Both start from the same engine-wide draws.
+    for (ParticleEffectRuntime* runtime : {runtime_, &copy})
+    {
+        ResetParticleStateForTests();
+        for (int step = 0; step < 5; ++step)
+            runtime->Step(1);
+    }
+    EXPECT_EQ(copy.step, runtime_->step);
+    ExpectSameState(*runtime_->emitters[0], *copy.emitters[0]);
+}
