@@ -5,7 +5,8 @@
 namespace
 {
 // Reads the bytes as one interface file over a 16:9 screen, then looks its
-// screens, buttons and fonts up. Returns how many elements were taken.
+// screens, buttons, text fields and fonts up and gives the first field a
+// new text and a roll. Returns how many elements were taken.
 std::uint32_t ReadInterfaceFile(const std::uint8_t* data, std::size_t size)
 {
     InterfaceManager manager;
@@ -17,7 +18,13 @@ std::uint32_t ReadInterfaceFile(const std::uint8_t* data, std::size_t size)
     for (std::size_t index = 0; index < manager.GetScreenCount(); ++index)
     {
         InterfaceScreen* screen = manager.GetScreenAt(index);
-        elements += 1 + screen->windows.GetCount() + screen->buttons.GetCount();
+        elements += 1 + screen->windows.GetCount() + screen->buttons.GetCount() + screen->textFields.GetCount();
+        if (InterfaceTextField* field = screen->textFields.GetAt(0))
+        {
+            screen->textFields.SetTextByTag(field->ID, "one two\nthree", field->tag);
+            field->scrollable = 1;
+            screen->textFields.UpdateScroll(0.5f);
+        }
         if (InterfaceButton* button = screen->buttons.GetAt(0))
         {
             screen->CloneButton(button->ID);

@@ -52,12 +52,7 @@ void InterfaceButton::Read(ElementAttributes& attributes, const InterfacePlaceme
     screenHook = attributes.GetInt("screen_hook");
     textHook = attributes.GetInt("text_hook");
 
-    const float p = placement.pixel;
-    InterfaceRect rect;
-    rect.x = attributes.GetFloat("x") + attributes.GetFloat("x_pix") * p;
-    rect.y = attributes.GetFloat("y") * placement.aspect + attributes.GetFloat("y_pix") * p;
-    rect.w = attributes.GetFloat("size_x_pix") * p;
-    rect.h = attributes.GetFloat("size_y_pix") * p;
+    InterfaceRect rect = ReadInterfacePixelRect(attributes, placement);
     visible = InterfaceButtonFlag(attributes, "visible");
     visibleTouch = InterfaceButtonFlag(attributes, "visible_iOS");
     visiblePad = InterfaceButtonFlag(attributes, "visible_pad");

@@ -1,5 +1,7 @@
 #include "game/interface/InterfaceHook.h"
 
+#include "core/ElementAttributes.h"
+
 InterfaceHookPoint InterfaceHookFractions(std::int32_t code)
 {
     switch (code)
@@ -33,4 +35,15 @@ void ApplyInterfaceHooks(InterfaceRect& rect, std::int32_t screenHook, std::int3
     const InterfaceHookPoint element = InterfaceHookFractions(elementHook);
     rect.x -= element.x * rect.w;
     rect.y -= element.y * rect.h;
+}
+
+InterfaceRect ReadInterfacePixelRect(ElementAttributes& attributes, const InterfacePlacement& placement)
+{
+    const float p = placement.pixel;
+    InterfaceRect rect;
+    rect.x = attributes.GetFloat("x") + attributes.GetFloat("x_pix") * p;
+    rect.y = attributes.GetFloat("y") * placement.aspect + attributes.GetFloat("y_pix") * p;
+    rect.w = attributes.GetFloat("size_x_pix") * p;
+    rect.h = attributes.GetFloat("size_y_pix") * p;
+    return rect;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class ElementAttributes;
+
 // A point of a rectangle as fractions of its width and height, named by a
 // hook code: 0 centre, 1 top-left, then round the edge anticlockwise from
 // the middle of the left edge (2) to the middle of the top edge (8). Any
@@ -32,3 +34,7 @@ struct InterfaceRect
     float h = 0.0f;
 };
 void ApplyInterfaceHooks(InterfaceRect& rect, std::int32_t screenHook, std::int32_t elementHook, float aspect);
+// The rectangle of a button or text field before its hooks: the position
+// from "x", "y" (fractions of the width and height) plus "x_pix", "y_pix",
+// the size from "size_x_pix", "size_y_pix", all in reference pixels.
+InterfaceRect ReadInterfacePixelRect(ElementAttributes& attributes, const InterfacePlacement& placement);

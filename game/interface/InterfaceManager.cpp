@@ -150,7 +150,8 @@ bool InterfaceManager::ReadElement(DataReader& reader, const char* name, const I
         return true;
     }
     const bool window = std::strcmp(name, "WINDOW") == 0;
-    if (!window && std::strcmp(name, "BUTTON") != 0)
+    const bool textField = std::strcmp(name, "TEXTFIELD") == 0;
+    if (!window && !textField && std::strcmp(name, "BUTTON") != 0)
         return false;
     ElementAttributes attributes(&reader);
     // Only a screen read before the element receives it.
@@ -162,6 +163,12 @@ bool InterfaceManager::ReadElement(DataReader& reader, const char* name, const I
         auto element = std::make_unique<InterfaceWindow>();
         element->Read(attributes, placement);
         screen->AddWindow(std::move(element));
+    }
+    else if (textField)
+    {
+        auto element = std::make_unique<InterfaceTextField>();
+        element->Read(attributes, placement, *this);
+        screen->AddTextField(std::move(element));
     }
     else
     {

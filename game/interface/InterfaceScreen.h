@@ -2,6 +2,7 @@
 
 #include "game/interface/InterfaceButtonList.h"
 #include "game/interface/InterfaceElementList.h"
+#include "game/interface/InterfaceTextFieldList.h"
 #include "game/interface/InterfaceWindow.h"
 
 #include "core/Vector4.h"
@@ -11,9 +12,9 @@
 
 class ElementAttributes;
 
-// One screen of the game interface: its windows and buttons, the HUD quad
-// drawn behind them and how it slides in. Everything refers to a screen by
-// its ID.
+// One screen of the game interface: its windows, buttons and text fields,
+// the HUD quad drawn behind them and how it slides in. Everything refers to
+// a screen by its ID.
 class InterfaceScreen
 {
 public:
@@ -46,10 +47,14 @@ public:
     InterfaceButton* CloneButton(std::int32_t id);
     void ResetPressed() { buttons.ResetPressed(); }
 
+    void AddTextField(std::unique_ptr<InterfaceTextField> field) { textFields.Add(std::move(field)); }
+    InterfaceTextField* FindTextField(std::int32_t id) const { return textFields.Find(id); }
+
     std::uint8_t shown = 1;
     InterfaceElementList<InterfaceWindow> windows;
     InterfaceButtonList buttons;
     InterfaceKeyButtonList keyButtons;
+    InterfaceTextFieldList textFields;
     // The screen that showing screen -1 returns to.
     std::int32_t back = 0;
     // HUD quad drawn under everything at the centre; 0 for none.

@@ -259,3 +259,48 @@ TEST_F(InterfaceManagerFiles, RemovedKeyButtonsLeaveTheKeyListAndClonesNeverJoin
     EXPECT_EQ(manager.FindScreen(2)->FindButton(4)->checked, 0);
     EXPECT_FLOAT_EQ(manager.FindScreen(2)->FindButton(4)->value, 1.5f);
 }
+
+TEST_F(InterfaceManagerFiles, TextFieldsArePlacedLikeButtonsAndTakeTheirFirstText)
+{
+    PutDocument("Parameters/Interface1.bml",
+                {InterfaceScreenElement(1), InterfaceFontElement(4, 20.0f),
+                 {"TEXTFIELD",
+                  {{"ID", 1}, {"scrID", 1}, {"fontID", 4}, {"visible", 1}, {"Text", std::string("translateLine")},
+                   {"x", 0.5f}, {"y", 0.5f}, {"x_pix", 10.0f}, {"size_x_pix", 100.0f}, {"size_y_pix", 20.0f},
+                   {"screen_hook", 1}, {"text_hook", 0}}},
+                 {"TEXTFIELD",
+                  {{"ID", 2}, {"scrID", 1}, {"fontID", 4}, {"multiline", 5}, {"clipped", 1}, {"scrollable", 3},
+                   {"Text", std::string("first second")}, {"size_x_pix", 1920.0f}}},
+                 {"TEXTFIELD", {{"ID", 3}, {"scrID", 1}, {"multiline", -2}, {"Text", std::string("0")}}},
+                 {"TEXTFIELD", {{"ID", 4}, {"scrID", 9}}}});
+    Load();
+    const InterfaceScreen& screen = *manager.FindScreen(1);
+    ASSERT_EQ(screen.textFields.GetCount(), 3u);
+
+    const InterfaceTextField& line = *screen.FindTextField(1);
+    EXPECT_EQ(line.font, manager.FindFont(4));
+    EXPECT_EQ(line.shown, 1);
+    EXPECT_FLOAT_EQ(line.x, 0.5f + 10.0f * kInterfaceTestPixel - 50.0f * kInterfaceTestPixel);
+    EXPECT_FLOAT_EQ(line.y, 0.5f * kInterfaceTestAspect - 10.0f * kInterfaceTestPixel);
+    EXPECT_FLOAT_EQ(line.w, 100.0f * kInterfaceTestPixel);
+    EXPECT_FLOAT_EQ(line.originX, line.x);
+    EXPECT_FLOAT_EQ(line.originY, line.y);
+    EXPECT_EQ(WideTextOf(line.text), u"translateLine");
+    EXPECT_EQ(line.GetLayout(), nullptr);
+
+    // Kinds past 2 are ragged blocks; the block holds the text, not the field.
+    const InterfaceTextField& block = *screen.FindTextField(2);
+    EXPECT_EQ(block.multiline, InterfaceTextField::kRagged);
+    EXPECT_EQ(block.clipped, 1);
+    EXPECT_EQ(block.scrollable, 1);
+    EXPECT_EQ(block.shown, 0);
+    EXPECT_TRUE(block.text.IsEmpty());
+    ASSERT_NE(block.GetLayout(), nullptr);
+    EXPECT_EQ(block.GetLayout()->GetWords(), (std::vector<std::u16string>{u"first", u"second"}));
+    EXPECT_EQ(block.GetLayout()->GetFont(), manager.FindFont(4));
+
+    const InterfaceTextField& empty = *screen.FindTextField(3);
+    EXPECT_EQ(empty.multiline, InterfaceTextField::kSingleLine);
+    EXPECT_EQ(empty.font, nullptr);
+    EXPECT_TRUE(empty.text.IsEmpty());
+}
