@@ -10,6 +10,7 @@
 #include <memory>
 
 class ElementAttributes;
+class InterfaceManager;
 
 // One screen of the game interface: its windows and buttons, the HUD quad
 // drawn behind them and how it slides in. Everything refers to a screen by
@@ -46,12 +47,23 @@ public:
     InterfaceButton* CloneButton(std::int32_t id);
     void ResetPressed() { buttons.ResetPressed(); }
 
+    // Every button's input, in list order.
+    void Update(InterfaceManager& manager, float dt);
+    // Moves the highlight along the highlighted button's link in that
+    // direction (0 right, 1 left, 2 up, 3 down), past hidden and disabled
+    // buttons; a missing link or button ends the walk where it stands.
+    void Navigate(std::int32_t direction);
+    // The background quad, the windows and the buttons, moved by the offset.
+    void Draw(const InterfaceManager& manager, float dx, float dy);
+
     std::uint8_t shown = 1;
     InterfaceElementList<InterfaceWindow> windows;
     InterfaceButtonList buttons;
     InterfaceKeyButtonList keyButtons;
-    // The screen that showing screen -1 returns to.
-    std::int32_t back = 0;
+    // The screen that showing screen -1 returns to; set when a screen of a
+    // smaller ID leads here.
+    static constexpr std::int32_t kNoBack = -1;
+    std::int32_t back = kNoBack;
     // HUD quad drawn under everything at the centre; 0 for none.
     std::int32_t background = 0;
     std::int32_t startAction = 0;
