@@ -378,7 +378,8 @@ TEST_F(InterfaceScreenInput, NavigationPassesDisabledAndHiddenButtonsAndEndsOnRi
 
 TEST_F(InterfaceScreenInput, TheHeldStickMovesTheFocusEveryFifthOfASecondAndSlidersSmoothly)
 {
-    Load({ScreenTestScreen(1), ScreenTestButton(1, 1, 0.1f, 0.1f, 0.05f, 0.05f, {{"hilighted", 1}, {"nextR", 2}}),
+    Load({ScreenTestScreen(1), ScreenTestScreen(2),
+          ScreenTestButton(1, 1, 0.1f, 0.1f, 0.05f, 0.05f, {{"hilighted", 1}, {"nextR", 2}, {"action", 3}}),
           ScreenTestButton(2, 1, 0.2f, 0.1f, 0.05f, 0.05f, {{"nextR", 1}}),
           ScreenTestButton(3, 1, 0.4f, 0.3f, 0.4f, 0.05f, {{"type", 3}, {"action", 41}})});
     VirtualPad pad;
@@ -409,6 +410,24 @@ TEST_F(InterfaceScreenInput, TheHeldStickMovesTheFocusEveryFifthOfASecondAndSlid
         Frame(0.0625f);
     EXPECT_NEAR(screen.FindButton(3)->value, 0.5f, 0.01f);
     EXPECT_EQ(manager.pendingAction, 41);
+
+    // A on the highlighted push button fires it at once.
+    pad.SetAxis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    ASSERT_TRUE(PadFramesUntil([&] { return manager.GetConnectedPad()->GetLeftStick().x == 0.0f; }));
+    screen.buttons.SetHighlighted(1);
+    manager.pendingAction = 0;
+    pad.SetButton(SDL_CONTROLLER_BUTTON_A, true);
+    for (int frame = 0; frame < 5 && manager.pendingAction == 0; ++frame)
+        Frame();
+    EXPECT_EQ(manager.pendingAction, 3);
+
+    // Switching screens stops the pad's motors.
+    Gamepad& engaged = *manager.GetConnectedPad();
+    engaged.OnFocus(true);
+    ASSERT_TRUE(engaged.SetLeftVibration(1.0f, 10.0f));
+    manager.ShowScreen(2, true);
+    EXPECT_EQ(engaged.GetLeftSpeed(), 0.0f);
+    EXPECT_EQ(engaged.GetRightSpeed(), 0.0f);
 }
 
 TEST_F(InterfaceScreenInput, TheOpenConsoleKeepsEveryButtonStill)
