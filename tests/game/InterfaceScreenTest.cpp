@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,6 +39,7 @@ constexpr std::int32_t kScreenTestDisabledQuad = 14;
 constexpr std::int32_t kScreenTestCheckQuad = 15;
 constexpr std::int32_t kScreenTestTrackQuad = 20;
 constexpr std::int32_t kScreenTestFillQuad = 21;
+constexpr std::int32_t kScreenTestWindowQuad = 16;
 constexpr std::int32_t kScreenTestBackgroundQuad = 30;
 
 using ScreenTestAttributes = std::vector<std::pair<std::string, ParameterValue>>;
@@ -111,6 +113,7 @@ protected:
                                                    ScreenTestQuad(kScreenTestPressedQuad, 200.0f, 50.0f),
                                                    ScreenTestQuad(kScreenTestDisabledQuad, 200.0f, 50.0f),
                                                    ScreenTestQuad(kScreenTestCheckQuad, 96.0f, 50.0f),
+                                                   ScreenTestQuad(kScreenTestWindowQuad, 300.0f, 300.0f),
                                                    ScreenTestQuad(kScreenTestTrackQuad, 384.0f, 40.0f),
                                                    ScreenTestQuad(kScreenTestFillQuad, 384.0f, 40.0f),
                                                    ScreenTestQuad(kScreenTestBackgroundQuad, 100.0f, 100.0f)});
@@ -381,7 +384,8 @@ TEST_F(InterfaceScreenInput, TheHeldStickMovesTheFocusEveryFifthOfASecondAndSlid
     Load({ScreenTestScreen(1), ScreenTestScreen(2),
           ScreenTestButton(1, 1, 0.1f, 0.1f, 0.05f, 0.05f, {{"hilighted", 1}, {"nextR", 2}, {"action", 3}}),
           ScreenTestButton(2, 1, 0.2f, 0.1f, 0.05f, 0.05f, {{"nextR", 1}}),
-          ScreenTestButton(3, 1, 0.4f, 0.3f, 0.4f, 0.05f, {{"type", 3}, {"action", 41}})});
+          ScreenTestButton(3, 1, 0.4f, 0.3f, 0.4f, 0.05f, {{"type", 3}, {"action", 41}}),
+          ScreenTestButton(4, 1, 0.4f, 0.4f, 0.4f, 0.05f, {{"type", 5}, {"action", 42}})});
     VirtualPad pad;
     ASSERT_TRUE(pad.IsAttached());
     pad.SetAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
@@ -402,6 +406,15 @@ TEST_F(InterfaceScreenInput, TheHeldStickMovesTheFocusEveryFifthOfASecondAndSlid
         }
     }
     EXPECT_EQ(moves, (std::vector<int>{0, 13, 26, 39}));
+
+    // A selector steps instead, at the same pace.
+    screen.buttons.SetHighlighted(4);
+    manager.SetPadRepeatTimer(0.0f);
+    Frame();
+    EXPECT_EQ(manager.stepDirection, 1);
+    EXPECT_EQ(manager.pendingAction, 42);
+    EXPECT_FLOAT_EQ(manager.GetPadRepeatTimer(), 0.2f - kScreenTestFrame);
+    EXPECT_EQ(screen.buttons.FindHighlighted()->ID, 4);
 
     // A highlighted slider follows the stick by x × dt each frame.
     screen.buttons.SetHighlighted(3);
@@ -456,6 +469,8 @@ TEST_F(InterfaceScreenInput, TheOpenConsoleKeepsEveryButtonStill)
 TEST_F(InterfaceScreenInput, ScreensDrawTheirBackgroundAndEachButtonInItsState)
 {
     Load({ScreenTestScreen(1, {{"background", kScreenTestBackgroundQuad}}),
+          {"WINDOW", {{"ID", 1}, {"scrID", 1}, {"x", 0.7f}, {"screen_hook", 1}, {"window_hook", 1}, {"visible", 1},
+                      {"QuadID", kScreenTestWindowQuad}, {"color", Vec4Value{1.0f, 1.0f, 1.0f, 1.0f}}}},
           ScreenTestButton(5, 1, 0.1f, 0.1f, 0.2f, 0.05f,
                            {{"quadID", kScreenTestButtonQuad}, {"quadIDdisabled", kScreenTestDisabledQuad}}),
           ScreenTestButton(6, 1, 0.1f, 0.2f, 0.2f, 0.05f,
@@ -474,6 +489,8 @@ TEST_F(InterfaceScreenInput, ScreensDrawTheirBackgroundAndEachButtonInItsState)
     ASSERT_NE(painter.Find(kScreenTestBackgroundQuad), nullptr);
     EXPECT_FLOAT_EQ(painter.Find(kScreenTestBackgroundQuad)->y, kScreenTestAspect * 0.5f);
     ASSERT_NE(painter.Find(kScreenTestDisabledQuad), nullptr);
+    ASSERT_NE(painter.Find(kScreenTestWindowQuad), nullptr);
+    EXPECT_FLOAT_EQ(painter.Find(kScreenTestWindowQuad)->x, 0.7f);
     // The invisible button 8 draws nothing, so quad 12 never shows.
     EXPECT_EQ(painter.Find(kScreenTestButtonQuad), nullptr);
     const ScreenTestPaint* check = painter.Find(kScreenTestPressedQuad);
@@ -488,8 +505,27 @@ TEST_F(InterfaceScreenInput, ScreensDrawTheirBackgroundAndEachButtonInItsState)
     painter.paints.clear();
     manager.SetInputDevices(nullptr, mouse, controls.get());
     manager.Draw();
-    ASSERT_EQ(painter.paints.size(), 1u);
+    ASSERT_EQ(painter.paints.size(), 2u);
     EXPECT_EQ(painter.paints[0].quad, kScreenTestBackgroundQuad);
+    EXPECT_EQ(painter.paints[1].quad, kScreenTestWindowQuad);
+}
+
+TEST_F(InterfaceScreenInput, ThePulseSwingsBetweenHalfAndNineTenthsAndLightsTheWindows)
+{
+    Load({ScreenTestScreen(1), {"WINDOW", {{"ID", 1}, {"scrID", 1}, {"visible", 1}, {"squareID", 1}}}});
+    float low = 1.0f;
+    float high = 0.0f;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        manager.Update(0.1f);
+        low = std::min(low, manager.GetPulse());
+        if (frame > 10)
+            high = std::max(high, manager.GetPulse());
+    }
+    EXPECT_NEAR(low, 0.5f, 0.011f);
+    EXPECT_NEAR(high, 0.95f, 0.011f);
+    manager.Draw();
+    EXPECT_FLOAT_EQ(manager.GetCurrentScreen()->FindWindow(1)->color.w, manager.GetPulse());
 }
 
 TEST(InterfacePadPictures, EveryPadControlHasAKeyAndOthersNone)
