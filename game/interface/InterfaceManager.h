@@ -132,9 +132,7 @@ public:
     // Set by Clear: the next screen shown is switched to even if current.
     bool IsForceShow() const { return forceShow_; }
     std::int32_t GetTransitionState() const { return transitionState_; }
-    float GetTransitionTime() const { return transitionTime_; }
     std::int32_t GetPreviousScreenIndex() const { return previousScreen_; }
-    float GetAspect() const { return aspect_; }
 
     // On the first screen with screenId, its first window with windowId.
     void SetWindowY(std::int32_t screenId, std::int32_t windowId, float y) const;
