@@ -128,8 +128,12 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     ParameterDatabase::Instance().Load(true);
     HudQuads::Instance().Build(width, height);
     InterfaceManager& interface = InterfaceManager::Instance();
+    interface.SetSoundManager(sounds_.get());
     interface.Load(aspect, true);
     interface.InitInput();
+    // The game's own interface, unless other screens were given.
+    if (!screens_)
+        screens_ = &interface;
     // The input controls read the engine's devices; without them the game
     // runs on its screens alone.
     if (ExistingInputManager())
@@ -308,7 +312,10 @@ bool Game::Update(float seconds)
     PollSaveResult();
     const bool busy = PollProfile() || PollSlotList() || PollSaveLoad();
     if (!busy && screens_)
+    {
         screens_->Update(seconds);
+        screens_->UpdateNavigation(seconds);
+    }
     TrackMouseCursor();
     missionIdle = true;
     RunScreenWork(GetCurrentScreenId(), seconds);
@@ -644,6 +651,7 @@ void Game::Shutdown()
         fileHandlerAdded_ = false;
     }
     GameOptions::Instance().SetSoundManager(nullptr);
+    InterfaceManager::Instance().SetSoundManager(nullptr);
     sounds_.reset();
     InterfaceManager::Instance().Clear();
     HudQuads::Instance().Clear();

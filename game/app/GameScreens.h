@@ -16,7 +16,10 @@ public:
     // -1 shows the current screen's back screen; immediate skips the
     // transition.
     virtual void ShowScreen(std::int32_t screenId, bool immediate) = 0;
+    // The frame's input of the current screen, then any move of the pad's
+    // focus.
     virtual void Update(float frameTime) = 0;
+    virtual void UpdateNavigation(float frameTime) = 0;
     // Draws the current screen.
     virtual void Draw() = 0;
 };

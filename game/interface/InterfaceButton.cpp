@@ -5,15 +5,67 @@
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
 
+#include "app/Gamepad.h"
+#include "app/Keyboard.h"
 #include "core/ElementAttributes.h"
+#include "ui/Text2D.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
+// Caption alignments: left edge, right edge or middle at the point, each
+// centred vertically.
+constexpr std::uint32_t kButtonCaptionLeft = 8;
+constexpr std::uint32_t kButtonCaptionRight = 9;
+constexpr std::uint32_t kButtonCaptionCentred = 10;
+constexpr std::int32_t kButtonTextHookLeft = 2;
+constexpr std::int32_t kButtonTextHookRight = 6;
+constexpr float kButtonStickThreshold = 0.5f;
+// The caption's gap to a pad picture, in screen units.
+constexpr float kButtonPadCaptionGap = 0.01f;
+
+constexpr const char* kButtonPadPictureKeys[] = {
+    "",
+    "X",
+    "<!XBPad_Key_START!>",
+    "<!XBPad_Key_BACK!>",
+    "<!XBPad_Key_DPAD_Left!>",
+    "<!XBPad_Key_DPAD_Right!>",
+    "<!XBPad_Key_DPAD_Up!>",
+    "<!XBPad_Key_DPAD_Down!>",
+    "<!XBPad_Key_X!>",
+    "<!XBPad_Key_B!>",
+    "<!XBPad_Key_Y!>",
+    "<!XBPad_Key_A!>",
+    "<!XBPad_Key_LB!>",
+    "<!XBPad_Key_RB!>",
+    "<!XBPad_Key_LS_Press!>",
+    "<!XBPad_Key_RS_Press!>",
+    "<!XBPad_Key_LT!>",
+    "<!XBPad_Key_RT!>",
+};
+
 std::uint8_t InterfaceButtonFlag(ElementAttributes& attributes, const char* name)
 {
     return attributes.GetInt(name) != 0 ? 1 : 0;
 }
+
+// A pad control or key number as the devices take it; negative numbers
+// name none.
+std::uint32_t ButtonInputCode(std::int32_t code)
+{
+    return code > 0 ? static_cast<std::uint32_t>(code) : 0u;
+}
 } // namespace
+
+const char* InterfacePadPictureKey(std::int32_t control)
+{
+    if (control < 0 || control >= static_cast<std::int32_t>(std::size(kButtonPadPictureKeys)))
+        return nullptr;
+    return kButtonPadPictureKeys[control];
+}
 
 void InterfaceButton::Read(ElementAttributes& attributes, const InterfacePlacement& placement,
                            const InterfaceManager& fonts)
@@ -112,4 +164,266 @@ void InterfaceButton::SetChecked(bool on)
 {
     if (type == kCheckBox)
         checked = on ? 1 : 0;
+}
+
+void InterfaceButton::Update(InterfaceManager& manager, float dt)
+{
+    const Gamepad* pad = manager.GetConnectedPad();
+    if (highlighted && pad)
+        UpdatePadMoves(manager, dt, *pad);
+    if (disabled)
+        return;
+    if (UpdateBoundInput(manager, pad) || UpdatePointer(manager))
+        return;
+    // The release of a click: over a push button it fires.
+    const InterfaceMouseState& mouse = manager.GetMouseState();
+    if (mouse.WentUp(1) && pressed)
+    {
+        if (shown && type == kPush && Contains(mouse.x, mouse.y))
+            Fire(manager);
+        pressed = 0;
+    }
+}
+
+void InterfaceButton::UpdatePadMoves(InterfaceManager& manager, float dt, const Gamepad& pad)
+{
+    if (manager.GetPadRepeatTimer() <= 0.0f)
+    {
+        const Gamepad::Stick left = pad.GetLeftStick();
+        const Gamepad::Stick right = pad.GetRightStick();
+        const float sx = left.x + right.x;
+        const float sy = left.y + right.y;
+        const bool pushedRight = sx > kButtonStickThreshold;
+        const bool pushedLeft = sx < -kButtonStickThreshold;
+        if (type == kSlider && !disabled)
+        {
+            // A slider follows the stick every frame.
+            if (pushedRight || pushedLeft)
+                OnSlide(manager, sx * dt);
+        }
+        else if (type == kSelector && !disabled)
+        {
+            if (pushedRight || pushedLeft)
+            {
+                SetStep(manager, pushedRight ? 1 : -1);
+                manager.SetPadRepeatTimer(InterfaceManager::kPadRepeatSeconds);
+            }
+        }
+        else if (pushedRight || pushedLeft)
+        {
+            manager.SetNavigationRequest(pushedRight ? InterfaceManager::kNavigateRight
+                                                     : InterfaceManager::kNavigateLeft);
+            manager.SetPadRepeatTimer(InterfaceManager::kPadRepeatSeconds);
+        }
+        if (sy > kButtonStickThreshold || sy < -kButtonStickThreshold)
+        {
+            manager.SetNavigationRequest(sy > 0.0f ? InterfaceManager::kNavigateUp : InterfaceManager::kNavigateDown);
+            manager.SetPadRepeatTimer(InterfaceManager::kPadRepeatSeconds);
+        }
+    }
+    if (pad.WasControlPressed(Gamepad::kDpadDown))
+        manager.SetNavigationRequest(InterfaceManager::kNavigateDown);
+    else if (pad.WasControlPressed(Gamepad::kDpadUp))
+        manager.SetNavigationRequest(InterfaceManager::kNavigateUp);
+    else if (pad.WasControlPressed(Gamepad::kDpadRight))
+        manager.SetNavigationRequest(InterfaceManager::kNavigateRight);
+    else if (pad.WasControlPressed(Gamepad::kDpadLeft))
+        manager.SetNavigationRequest(InterfaceManager::kNavigateLeft);
+}
+
+bool InterfaceButton::UpdateBoundInput(InterfaceManager& manager, const Gamepad* pad)
+{
+    // A hold button reacts while its input is held, the others once as it
+    // goes down; either way the press lasts only this update.
+    const auto react = [this, &manager](bool fires) {
+        OnPress(manager);
+        if (fires && type == kPush)
+            Fire(manager);
+        pressed = 0;
+        return true;
+    };
+    if (pad)
+    {
+        const std::uint32_t control = ButtonInputCode(padButton);
+        if (type == kHold && control > 0 && pad->IsControlDown(control))
+            return react(false);
+        if ((control > 0 && pad->WasControlPressed(control)) ||
+            (highlighted && pad->WasControlPressed(Gamepad::kButtonA)))
+            return react(true);
+    }
+    const Keyboard* keyboard = manager.GetKeyboard();
+    if (keyboard && keyboardButton > 0)
+    {
+        const std::uint32_t key = ButtonInputCode(keyboardButton);
+        if (type == kHold ? keyboard->IsKeyDown(key) : keyboard->WasKeyPressed(key))
+            return react(type != kHold);
+    }
+    if (manager.GetMouse() && mouseButton > 0)
+    {
+        const InterfaceMouseState& mouse = manager.GetMouseState();
+        if (type == kHold ? mouse.IsHeld(mouseButton) : mouse.WentDown(mouseButton))
+            return react(type != kHold);
+    }
+    return false;
+}
+
+bool InterfaceButton::UpdatePointer(InterfaceManager& manager)
+{
+    const InterfaceMouseState& mouse = manager.GetMouseState();
+    if (!shown || !Contains(mouse.x, mouse.y))
+        return false;
+    if (type == kHold)
+    {
+        if (mouse.IsHeld(1))
+            OnPress(manager);
+        return false;
+    }
+    if (type == kSlider)
+    {
+        if (!mouse.IsHeld(1))
+            return false;
+        // The track lies at the right end of the button.
+        const float track = trackSize[0];
+        if (track > 0.0f)
+            value = (mouse.x - (x + w - track)) / track;
+        OnSlide(manager, 0.0f);
+        return true;
+    }
+    if (!mouse.WentDown(1))
+        return false;
+    OnPress(manager);
+    return true;
+}
+
+void InterfaceButton::OnPress(InterfaceManager& manager)
+{
+    if (disabled)
+        return;
+    if (type == kCheckBox && !pressed)
+    {
+        if (pressSound > 0)
+            manager.PlaySound(pressSound);
+        pressed = 1;
+        checked = checked ? 0 : 1;
+        manager.pendingAction = action;
+        manager.toggleState = checked;
+        return;
+    }
+    if (type == kHold)
+    {
+        manager.pendingAction = action;
+        pressed = 1;
+        return;
+    }
+    if (type == kSelector)
+    {
+        pressed = 1;
+        return;
+    }
+    if (!pressed && pressSound > 0)
+        manager.PlaySound(pressSound);
+    pressed = 1;
+}
+
+void InterfaceButton::OnSlide(InterfaceManager& manager, float delta)
+{
+    value = std::clamp(value + delta, 0.0f, 1.0f);
+    manager.sliderValue = value;
+    manager.pendingAction = action;
+}
+
+void InterfaceButton::SetStep(InterfaceManager& manager, std::int32_t direction)
+{
+    manager.stepDirection = direction;
+    manager.pendingAction = action;
+}
+
+void InterfaceButton::Click(InterfaceManager& manager, bool fire)
+{
+    if (fire && type == kPush)
+        Fire(manager);
+    pressed = 0;
+}
+
+void InterfaceButton::Fire(InterfaceManager& manager) const
+{
+    manager.pendingAction = action;
+    manager.ShowScreen(transition, false);
+}
+
+void InterfaceButton::Draw(const InterfaceManager& manager, float dx, float dy) const
+{
+    if (!shown)
+        return;
+    const bool padConnected = manager.IsPadConnected();
+    if (padConnected ? !visiblePad : !(visible && manager.GetKeyboard()))
+        return;
+    Text2D* stateFont = font;
+    std::int32_t stateQuad = quad;
+    if (disabled)
+    {
+        stateFont = fontDisabled;
+        stateQuad = quadDisabled;
+    }
+    else if (highlighted && padConnected)
+    {
+        stateFont = fontHighlighted;
+        stateQuad = quadHighlighted;
+    }
+    else if (pressed)
+    {
+        stateFont = fontPressed;
+        stateQuad = quadPressed;
+    }
+
+    const float px = x + dx;
+    const float py = y + dy;
+    const float track = trackSize[0];
+    HudQuads& quads = HudQuads::Instance();
+    if (type == kCheckBox)
+    {
+        quads.DrawQuad(checked ? quadPressed : quad, {px + checkWidth * 0.5f, py, 0.0f, 0.0f}, false);
+    }
+    else if (type == kSlider)
+    {
+        const Vector4 trackAt{px + w - track, py, 0.0f, 0.0f};
+        quads.DrawQuad(quad, trackAt, false);
+        quads.SetBarFillX(quadPressed, value);
+        quads.DrawQuad(quadPressed, trackAt, false);
+    }
+    else if (stateQuad != 0)
+    {
+        quads.DrawQuad(stateQuad, {px, py, 0.0f, 0.0f}, false);
+    }
+
+    if (caption.IsEmpty() || !stateFont)
+        return;
+    const float middle = py + h * 0.5f;
+    if (type == kCheckBox)
+    {
+        stateFont->DrawWideTextAt(px + checkWidth * 2.0f, middle, kButtonCaptionLeft, caption);
+    }
+    else if (type == kSlider)
+    {
+        stateFont->DrawWideTextAt(px + w - track * 1.1f, py + trackSize[1] * 0.5f, kButtonCaptionRight, caption);
+    }
+    else if (padConnected && padButton > 0)
+    {
+        // A control without a picture leaves the caption alone.
+        if (const char* key = InterfacePadPictureKey(padButton))
+            stateFont->DrawWideTextAt(px, middle, kButtonCaptionRight, Translate(key));
+        stateFont->DrawWideTextAt(px + kButtonPadCaptionGap, middle, kButtonCaptionLeft, caption);
+    }
+    else if (textHook == kButtonTextHookLeft)
+    {
+        stateFont->DrawWideTextAt(px, middle, kButtonCaptionLeft, caption);
+    }
+    else if (textHook == kButtonTextHookRight)
+    {
+        stateFont->DrawWideTextAt(px + w, middle, kButtonCaptionRight, caption);
+    }
+    else
+    {
+        stateFont->DrawWideTextAt(px + w * 0.5f, middle, kButtonCaptionCentred, caption);
+    }
 }

@@ -8,9 +8,14 @@
 #include <cstdint>
 
 class ElementAttributes;
+class Gamepad;
 class InterfaceManager;
 class Text2D;
 struct InterfacePlacement;
+
+// The translation key of the pad picture drawn for a pad control 0..17 beside
+// a caption; null for any other number.
+const char* InterfacePadPictureKey(std::int32_t control);
 
 // A button of an interface screen: its rectangle in screen units, its
 // pictures (HUD quads) and fonts for the four states, its caption, what it
@@ -47,6 +52,20 @@ public:
         x = newX;
         y = newY;
     }
+
+    // The frame's pad, key and mouse input. A key, a pad control or a mouse
+    // button bound to the button fires it on going down; a left click fires
+    // it on release over it, after the press over it.
+    void Update(InterfaceManager& manager, float dt);
+    void Draw(const InterfaceManager& manager, float dx, float dy) const;
+    // The reactions of a button, also the game's to call.
+    void OnPress(InterfaceManager& manager);
+    // Moves a slider's value, within 0..1, and publishes it.
+    void OnSlide(InterfaceManager& manager, float delta);
+    void SetStep(InterfaceManager& manager, std::int32_t direction);
+    // fire: a push button hands its action over and switches to its
+    // transition screen. Any button lets go.
+    void Click(InterfaceManager& manager, bool fire);
 
     std::uint8_t disabled = 0;
     // Fonts of the interface's list, not owned.
@@ -88,4 +107,15 @@ public:
     std::uint8_t visible = 0;
     std::uint8_t visibleTouch = 0;
     std::uint8_t visiblePad = 0;
+
+private:
+    // A push button's firing: its action, then its transition screen.
+    void Fire(InterfaceManager& manager) const;
+    // Sticks and directional pad of the highlighted button.
+    void UpdatePadMoves(InterfaceManager& manager, float dt, const Gamepad& pad);
+    // The bound pad control, key and mouse button; true when one reacted.
+    bool UpdateBoundInput(InterfaceManager& manager, const Gamepad* pad);
+    // The pointer over the button; true when the update ends there.
+    bool UpdatePointer(InterfaceManager& manager);
+    bool Contains(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
 };

@@ -1,12 +1,16 @@
 #include "game/interface/InterfaceManager.h"
 
+#include "game/app/GameSoundManager.h"
 #include "game/app/InputControls.h"
+#include "game/interface/ConsoleOverlayState.h"
 #include "game/interface/HudQuads.h"
 
 #include "app/Gamepad.h"
 #include "app/InputDeviceList.h"
 #include "app/InputDeviceType.h"
 #include "app/InputManager.h"
+#include "app/Keyboard.h"
+#include "app/Mouse.h"
 #include "core/BinaryDataCodec.h"
 #include "core/DataReader.h"
 #include "core/ElementAttributes.h"
@@ -87,7 +91,8 @@ String InterfaceManager::GetFileName(std::int32_t n, bool initial)
 void InterfaceManager::Load(float aspect, bool initial)
 {
     Clear();
-    transitionState_ = 0;
+    transitionState_ = kNoTransition;
+    aspect_ = aspect;
     const HudQuads& quads = HudQuads::Instance();
     InterfacePlacement placement;
     placement.aspect = aspect;
@@ -212,17 +217,197 @@ void InterfaceManager::InitInput()
     InputManager* input = ExistingInputManager();
     if (!input)
         return;
-    keyboard_ = FirstInterfaceDevice(*input, InputDeviceType::kKeyboard);
-    mouse_ = FirstInterfaceDevice(*input, InputDeviceType::kPointing);
-    InputControls::Instance();
+    SetInputDevices(dynamic_cast<Keyboard*>(FirstInterfaceDevice(*input, InputDeviceType::kKeyboard)),
+                    dynamic_cast<Mouse*>(FirstInterfaceDevice(*input, InputDeviceType::kPointing)),
+                    &InputControls::Instance());
 }
 
-bool InterfaceManager::IsPadConnected() const
+void InterfaceManager::SetInputDevices(Keyboard* keyboard, Mouse* mouse, const InputControls* controls)
 {
-    if (!ExistingInputManager())
-        return false;
-    const Gamepad* pad = InputControls::Instance().GetPad();
-    return pad && pad->IsConnected();
+    keyboard_ = keyboard;
+    mouse_ = mouse;
+    controls_ = controls;
+}
+
+InputDevice* InterfaceManager::GetKeyboardDevice() const
+{
+    return keyboard_;
+}
+
+InputDevice* InterfaceManager::GetMouseDevice() const
+{
+    return mouse_;
+}
+
+Gamepad* InterfaceManager::GetConnectedPad() const
+{
+    Gamepad* pad = controls_ ? controls_->GetPad() : nullptr;
+    return pad && pad->IsConnected() ? pad : nullptr;
+}
+
+void InterfaceManager::PlaySound(std::int32_t soundId) const
+{
+    if (sounds_)
+        sounds_->PlaySound(soundId);
+}
+
+std::int32_t InterfaceManager::FindScreenIndex(std::int32_t id) const
+{
+    for (std::size_t index = 0; index < screens_.size(); ++index)
+    {
+        if (screens_[index]->ID == id)
+            return static_cast<std::int32_t>(index);
+    }
+    return -1;
+}
+
+std::int32_t InterfaceManager::GetCurrentScreenId() const
+{
+    const InterfaceScreen* screen = GetCurrentScreen();
+    return screen ? screen->ID : 0;
+}
+
+void InterfaceManager::ShowScreen(std::int32_t id, bool immediate)
+{
+    const InterfaceScreen* old = GetCurrentScreen();
+    if (id == kBackScreen)
+    {
+        // A screen no smaller ID led to has nowhere to go back to.
+        if (!old || old->back == InterfaceScreen::kNoBack)
+            return;
+        id = old->back;
+    }
+    const bool forced = forceShow_;
+    previousScreen_ = currentScreen_;
+    forceShow_ = false;
+    StopPadVibration();
+    const std::int32_t index = FindScreenIndex(id);
+    if (index < 0 || (index == currentScreen_ && !forced))
+        return;
+    InterfaceScreen& screen = *screens_[static_cast<std::size_t>(index)];
+    if (old && old->ID < screen.ID)
+        screen.back = old->ID;
+    currentScreen_ = index;
+    SetMainScreenShown(id == kMainScreenId);
+    startAction = screen.startAction;
+    transitionState_ = kNoTransition;
+    if (immediate)
+        return;
+    const InterfaceScreen* leaving = GetScreenAt(static_cast<std::size_t>(previousScreen_));
+    if (leaving && leaving->moveTime > 0.0f)
+        StartTransition(kSlideOut, leaving->moveTime, kSlideOutSound);
+    else if (screen.moveTime > 0.0f)
+        StartTransition(kSlideIn, screen.moveTime, kSlideInSound);
+}
+
+void InterfaceManager::StartTransition(std::int32_t state, float seconds, std::int32_t soundId)
+{
+    transitionTime_ = seconds;
+    transitionState_ = state;
+    PlaySound(soundId);
+}
+
+void InterfaceManager::StopPadVibration() const
+{
+    // Every pad of the engine has both motors.
+    if (Gamepad* pad = GetConnectedPad())
+    {
+        pad->StopLeftVibration();
+        pad->StopRightVibration();
+    }
+}
+
+void InterfaceManager::Update(float dt)
+{
+    InterfaceScreen* screen = GetCurrentScreen();
+    if (!screen)
+        return;
+    pulse_ += pulseSpeed_ * dt;
+    if (pulse_ < kPulseLow)
+        pulseSpeed_ = kPulseSpeed;
+    if (pulse_ > kPulseHigh)
+        pulseSpeed_ = -kPulseSpeed;
+
+    if (transitionState_ == kSlideIn)
+    {
+        transitionTime_ -= dt;
+        if (transitionTime_ <= 0.0f)
+            transitionState_ = kNoTransition;
+        return;
+    }
+    if (transitionState_ == kSlideOut)
+    {
+        transitionTime_ -= dt;
+        if (transitionTime_ > 0.0f)
+            return;
+        if (screen->moveTime > 0.0f)
+            StartTransition(kSlideIn, screen->moveTime, kSlideInSound);
+        else
+            transitionState_ = kNoTransition;
+        return;
+    }
+    if (IsConsoleOverlayOpen())
+        return;
+    ReadMouse();
+    screen->Update(*this, dt);
+}
+
+void InterfaceManager::ReadMouse()
+{
+    if (!mouse_)
+        return;
+    for (std::int32_t index = 0; index < InterfaceMouseState::kButtons; ++index)
+    {
+        const auto button = static_cast<std::uint32_t>(index + 1);
+        // A double click holds the button as well.
+        const bool held = mouse_->IsButtonDown(button) || mouse_->IsDoubleClick(button);
+        const bool was = mouseState_.previous[index];
+        mouseState_.held[index] = held;
+        mouseState_.down[index] = held && !was;
+        mouseState_.up[index] = !held && was;
+        mouseState_.previous[index] = held;
+    }
+    const std::int32_t width = HudQuads::Instance().GetBackBufferWidth();
+    const float scale = width > 0 ? 1.0f / static_cast<float>(width) : 0.0f;
+    const InputVector& position = mouse_->GetPosition();
+    mouseState_.x = position.x * scale;
+    mouseState_.y = position.y * scale;
+}
+
+void InterfaceManager::UpdateNavigation(float dt)
+{
+    if (padRepeatTimer_ > 0.0f)
+        padRepeatTimer_ -= dt;
+    if (navigationRequest_ >= kNoNavigation)
+        return;
+    if (InterfaceScreen* screen = GetCurrentScreen(); screen && navigationRequest_ >= 0)
+        screen->Navigate(navigationRequest_);
+    navigationRequest_ = kNoNavigation;
+}
+
+void InterfaceManager::Draw()
+{
+    if (transitionState_ == kSlideOut)
+    {
+        InterfaceScreen* leaving = GetScreenAt(static_cast<std::size_t>(previousScreen_));
+        if (!leaving || leaving->moveTime <= 0.0f)
+            return;
+        // From its place out to its move-in offset.
+        const float gone = 1.0f - transitionTime_ / leaving->moveTime;
+        leaving->Draw(*this, gone * leaving->moveIn.x, gone * leaving->moveIn.y * aspect_);
+        return;
+    }
+    InterfaceScreen* screen = GetCurrentScreen();
+    if (!screen)
+        return;
+    if (transitionState_ == kSlideIn && screen->moveTime > 0.0f)
+    {
+        // From its move-in offset to its place.
+        const float left = transitionTime_ / screen->moveTime;
+        screen->Draw(*this, left * screen->moveIn.x, left * screen->moveIn.y * aspect_);
+        return;
+    }
+    screen->Draw(*this, 0.0f, 0.0f);
 }
 
 InterfaceScreen* InterfaceManager::FindScreen(std::int32_t id) const

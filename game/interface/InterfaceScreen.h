@@ -11,6 +11,7 @@
 #include <memory>
 
 class ElementAttributes;
+class InterfaceManager;
 
 // One screen of the game interface: its windows, buttons and text fields,
 // the HUD quad drawn behind them and how it slides in. Everything refers to
@@ -49,14 +50,25 @@ public:
 
     void AddTextField(std::unique_ptr<InterfaceTextField> field) { textFields.Add(std::move(field)); }
     InterfaceTextField* FindTextField(std::int32_t id) const { return textFields.Find(id); }
+    // Every button's input, in list order, then the text fields' roll.
+    void Update(InterfaceManager& manager, float dt);
+    // Moves the highlight along the highlighted button's link in that
+    // direction (0 right, 1 left, 2 up, 3 down), past hidden and disabled
+    // buttons; a missing link or button ends the walk where it stands.
+    void Navigate(std::int32_t direction);
+    // The background quad, the windows, the buttons and the text fields,
+    // moved by the offset.
+    void Draw(const InterfaceManager& manager, float dx, float dy);
 
     std::uint8_t shown = 1;
     InterfaceElementList<InterfaceWindow> windows;
     InterfaceButtonList buttons;
     InterfaceKeyButtonList keyButtons;
     InterfaceTextFieldList textFields;
-    // The screen that showing screen -1 returns to.
-    std::int32_t back = 0;
+    // The screen that showing screen -1 returns to; set when a screen of a
+    // smaller ID leads here.
+    static constexpr std::int32_t kNoBack = -1;
+    std::int32_t back = kNoBack;
     // HUD quad drawn under everything at the centre; 0 for none.
     std::int32_t background = 0;
     std::int32_t startAction = 0;

@@ -34,3 +34,16 @@ void InterfaceWindow::Read(ElementAttributes& attributes, const InterfacePlaceme
     w = rect.w;
     h = rect.h;
 }
+
+void InterfaceWindow::Draw(float pulse, float dx, float dy)
+{
+    if (!shown)
+        return;
+    color.w = pulse;
+    const Vector4 position{x + dx, y + dy, 0.0f, 0.0f};
+    HudQuads& quads = HudQuads::Instance();
+    if (square != 0)
+        quads.DrawFrame(square, position, {w, h, 0.0f, 0.0f}, color, false, true);
+    else if (quad != 0)
+        quads.DrawQuad(quad, position, false);
+}

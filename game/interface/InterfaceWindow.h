@@ -16,6 +16,9 @@ public:
     // Fields and placement from a WINDOW element; the size of a HUD quad
     // named by "QuadID" replaces the given size.
     void Read(ElementAttributes& attributes, const InterfacePlacement& placement);
+    // Its frame or its quad, moved by the offset, the frame's alpha taken
+    // from the pulse.
+    void Draw(float pulse, float dx, float dy);
 
     // Drawn at the window's position; 0 for none.
     std::int32_t quad = 0;

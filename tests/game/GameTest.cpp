@@ -23,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -40,11 +42,13 @@ namespace
             current = screenId;
         }
         void Update(float) override { ++updates; }
+        void UpdateNavigation(float) override { ++navigationUpdates; }
         void Draw() override {}
 
         std::int32_t current = 0;
         std::vector<std::int32_t> shown;
         int updates = 0;
+        int navigationUpdates = 0;
     };
 
     // A game on fake screens over a sandboxed data and save folder; no
@@ -69,6 +73,26 @@ namespace
         }
 
         GameTestScreens screens;
+        Game game;
+    };
+
+    // The game on its own interface, as the program runs it.
+    class GameInterfaceTest : public SaveFolderSandbox
+    {
+    protected:
+        void TearDown() override
+        {
+            game.Shutdown();
+            GameOptions::Instance().ResetDefaults();
+            GameOptions::Instance().languageIndex = languageIndex;
+        }
+
+        void PutData(const std::string& name, const std::vector<std::uint8_t>& bytes) const
+        {
+            WriteFile(RootPath(name), std::string(bytes.begin(), bytes.end()));
+        }
+
+        std::int32_t languageIndex = GameOptions::Instance().languageIndex;
         Game game;
     };
 
@@ -190,6 +214,7 @@ TEST_F(GameFrameTest, FrameOfAPendingStartSkipsTheInterface)
     EXPECT_EQ(screens.updates, 1);
     game.Update(0.3f);
     EXPECT_EQ(screens.updates, 2);
+    EXPECT_EQ(screens.navigationUpdates, 2);
 }
 
 TEST_F(GameFrameTest, FailedProfileLoadStillRegistersTheListeners)
@@ -274,4 +299,28 @@ TEST_F(GameFrameTest, RenderDrawsTheEngineGuiOverTheInterface)
     GuiManager::DeleteInstance();
     Canvas2D::DeleteInstance();
     DeleteRenderer();
+}
+
+TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
+{
+    PutData("Parameters/InterfaceInit1.bml",
+            WriteParameterDocument({{"SCREEN", {{"ID", ScreenId::kStart}}}, {"SCREEN", {{"ID", ScreenId::kLoading}}}},
+                                   false));
+    PutData("Parameters/Interface1.bml",
+            WriteParameterDocument({{"SCREEN", {{"ID", ScreenId::kMainMenu}, {"start_action", 5}}}}, false));
+    GameOptions::Instance().languageIndex = 0;
+    game.Init(1280, 720);
+    EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kStart);
+
+    // The profile loads on the save worker; then the loading steps run,
+    // five seconds of them waiting.
+    for (int frame = 0; frame < 4000 && game.GetCurrentScreenId() != ScreenId::kMainMenu; ++frame)
+    {
+        game.Update(0.25f);
+        if (game.profileLoadPending)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
+    EXPECT_EQ(InterfaceManager::Instance().startAction, 5);
+    EXPECT_TRUE(game.presentationAllowed);
 }
