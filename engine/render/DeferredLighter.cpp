@@ -66,22 +66,16 @@ constexpr const char* kDeferredLighterInputNames[] = {
     "IN_NumberOfTiledLights",
 };
 
-constexpr const char* kDiffuseTechnique = "RenderMainDiffuse";
-constexpr const char* kLightTechnique = "RenderMainLight";
+constexpr const char* kLighterDiffuseTechnique = "RenderMainDiffuse";
+constexpr const char* kLighterLightTechnique = "RenderMainLight";
 // The half-size filter targets and the random normals exist from this
 // quality level on.
-constexpr std::int32_t kFilterQuality = 2;
-constexpr float kMinOcclusionStrength = 1e-4f;
+constexpr std::int32_t kLighterFilterQuality = 2;
+constexpr float kLighterMinOcclusionStrength = 1e-4f;
 
-// Rasterizer cull modes and depth-stencil comparisons and operations.
-constexpr std::uint32_t kCullFront = 1;
-constexpr std::uint32_t kCullBack = 2;
-constexpr std::uint32_t kCompareAlways = 1;
-constexpr std::uint32_t kCompareLess = 2;
-constexpr std::uint32_t kCompareEqual = 4;
-constexpr std::uint32_t kCompareGreater = 6;
-constexpr std::uint32_t kStencilKeep = 0;
-constexpr std::uint32_t kStencilReplace = 2;
+// Rasterizer cull modes.
+constexpr std::uint32_t kLighterCullFront = 1;
+constexpr std::uint32_t kLighterCullBack = 2;
 
 // The OpenGL device kinds see the volume's faces the other way round.
 bool DeferredLighterOnGlKind()
@@ -105,7 +99,7 @@ std::uint32_t DeferredLighterShadowMapSize(std::int32_t quality)
     return quality >= 3 ? 768 : 512;
 }
 
-void SetPassHint(const RefHolder<DAL_Commandbuffer>& commandBuffer, const std::uint32_t (&hint)[2])
+void SetLighterPassHint(const RefHolder<DAL_Commandbuffer>& commandBuffer, const std::uint32_t (&hint)[2])
 {
     commandBuffer->SetPassHint(hint[0], hint[1]);
 }
@@ -167,12 +161,12 @@ void DeferredLighter::CreateStates()
     device->CreateRasterizerState(&defaultRasterizer_);
     if (cullA_)
     {
-        cullA_->SetCullMode(swapped ? kCullBack : kCullFront);
+        cullA_->SetCullMode(swapped ? kLighterCullBack : kLighterCullFront);
         cullA_->Create();
     }
     if (cullB_)
     {
-        cullB_->SetCullMode(swapped ? kCullFront : kCullBack);
+        cullB_->SetCullMode(swapped ? kLighterCullFront : kLighterCullBack);
         cullB_->Create();
     }
     if (defaultRasterizer_)
@@ -186,12 +180,14 @@ void DeferredLighter::CreateStates()
         bool stencil;
         std::uint32_t failOp, depthFailOp, passOp, stencilCompare;
     };
+    // Comparisons and stencil operations.
+    constexpr std::uint32_t always = 1, less = 2, equal = 4, greater = 6;
+    constexpr std::uint32_t keep = 0, replace = 2;
     const StencilSetup setups[] = {
-        {&insideState_, true, kCompareGreater, false, kStencilKeep, kStencilKeep, kStencilKeep, kCompareAlways},
-        {&maskState_, true, kCompareGreater, true, kStencilKeep, kStencilKeep, kStencilReplace, kCompareAlways},
-        {&lightState_, true, kCompareLess, true, kStencilKeep, kStencilKeep, kStencilKeep, kCompareEqual},
-        {&unmaskState_, false, kCompareAlways, true, kStencilReplace, kStencilReplace, kStencilReplace,
-         kCompareAlways},
+        {&insideState_, true, greater, false, keep, keep, keep, always},
+        {&maskState_, true, greater, true, keep, keep, replace, always},
+        {&lightState_, true, less, true, keep, keep, keep, equal},
+        {&unmaskState_, false, always, true, replace, replace, replace, always},
     };
     for (const StencilSetup& setup : setups)
     {
@@ -210,7 +206,7 @@ void DeferredLighter::CreateStates()
 void DeferredLighter::CreateFilterTargets(std::uint32_t width, std::uint32_t height)
 {
     DAL_Device* device = renderer_.device;
-    if (device == nullptr || renderer_.quality < kFilterQuality)
+    if (device == nullptr || renderer_.quality < kLighterFilterQuality)
         return;
     bool made = true;
     for (std::uint32_t index = 0; index < 2 && made; ++index)
@@ -464,13 +460,13 @@ void DeferredLighter::RenderShadowsOnly(const RefHolder<DAL_Commandbuffer>& comm
     if (!commandBuffer || shadowMaps == nullptr || !filterTextures_[0] ||
         !renderer_.GetSky()->GetParameters().sunShadows)
         return;
-    EffectPass* shadows = FindPass(kDiffuseTechnique, renderer_.stereoActive ? "ShadowsOnly3D" : "ShadowsOnly");
-    EffectPass* blurX = FindPass(kDiffuseTechnique, "BilateralXSmall");
-    EffectPass* blurY = FindPass(kDiffuseTechnique, "BilateralYSmall");
+    EffectPass* shadows = FindPass(kLighterDiffuseTechnique, renderer_.stereoActive ? "ShadowsOnly3D" : "ShadowsOnly");
+    EffectPass* blurX = FindPass(kLighterDiffuseTechnique, "BilateralXSmall");
+    EffectPass* blurY = FindPass(kLighterDiffuseTechnique, "BilateralYSmall");
     Camera* camera = CurrentCamera();
     if (shadows == nullptr || blurX == nullptr || blurY == nullptr || camera == nullptr)
         return;
-    SetPassHint(commandBuffer, kScreenStageHint);
+    SetLighterPassHint(commandBuffer, kScreenStageHint);
     SetGBuffer(normalTexture, depthTexture);
     const float w = float(filterTextures_[0]->GetWidth());
     const float h = float(filterTextures_[0]->GetHeight());
@@ -481,7 +477,7 @@ void DeferredLighter::RenderShadowsOnly(const RefHolder<DAL_Commandbuffer>& comm
     SetInput(kSSAOTexture, RefHolder<DAL_Texture2D>());
     DrawScreenPass(commandBuffer, shadows, filterFramebuffers_[0]);
     Blur(commandBuffer, blurX, blurY);
-    SetPassHint(commandBuffer, kStageEndHint);
+    SetLighterPassHint(commandBuffer, kStageEndHint);
 }
 
 void DeferredLighter::RenderMainDiffuse(const RefHolder<DAL_Commandbuffer>& commandBuffer, ShadowMaps* shadowMaps,
@@ -493,11 +489,11 @@ void DeferredLighter::RenderMainDiffuse(const RefHolder<DAL_Commandbuffer>& comm
     const char* name = "NoShadows";
     if (shadowMaps != nullptr)
         name = filterTextures_[0] ? "ShadowsBilateral" : "Shadows";
-    EffectPass* pass = FindPass(kDiffuseTechnique, name);
+    EffectPass* pass = FindPass(kLighterDiffuseTechnique, name);
     Camera* camera = CurrentCamera();
     if (!commandBuffer || pass == nullptr || camera == nullptr)
         return;
-    SetPassHint(commandBuffer, kScreenStageHint);
+    SetLighterPassHint(commandBuffer, kScreenStageHint);
     SetGBuffer(normalTexture, depthTexture);
     SetInput(kSSAOTexture, filterTextures_[0]);
     if (filterTextures_[0])
@@ -506,7 +502,7 @@ void DeferredLighter::RenderMainDiffuse(const RefHolder<DAL_Commandbuffer>& comm
     SetSunAndCamera(*camera);
     SetSunShadows(*camera, shadowMaps);
     quad_.Draw(commandBuffer, pass);
-    SetPassHint(commandBuffer, kStageEndHint);
+    SetLighterPassHint(commandBuffer, kStageEndHint);
 }
 
 bool DeferredLighter::IsInside(const Light& light, bool mirrored, const Vector4& mirrorPlane) const
@@ -607,8 +603,8 @@ void DeferredLighter::DrawLight(const RefHolder<DAL_Commandbuffer>& commandBuffe
                                 const LightPlan& plan, bool mirrored)
 {
     const LightVolumeMesh& mesh = GetVolumeMesh(std::uint32_t(light.GetLightType()));
-    EffectPass* mask = FindPass(kLightTechnique, "Mask");
-    EffectPass* lit = FindPass(kLightTechnique, plan.pass);
+    EffectPass* mask = FindPass(kLighterLightTechnique, "Mask");
+    EffectPass* lit = FindPass(kLighterLightTechnique, plan.pass);
     BindProjector(light);
     SetLightInputs(light);
     if (lit == nullptr)
@@ -667,7 +663,7 @@ void DeferredLighter::DrawTiledLights(const RefHolder<DAL_Commandbuffer>& comman
     }
     tiledLightData_->Unlock(0);
 
-    EffectPass* tiled = FindPass(kLightTechnique, "Tiled");
+    EffectPass* tiled = FindPass(kLighterLightTechnique, "Tiled");
     if (tiled == nullptr || !tileGrid_)
         return;
     SetInput(kTiledLightsData, tiledLightData_);
@@ -702,7 +698,7 @@ void DeferredLighter::DrawShadowedLight(const RefHolder<DAL_Commandbuffer>& comm
     shadowMaps_->Render(commandBuffer, false);
     commandBuffer->BeginFramebuffer(accumulationFramebuffer, false, false, false, 1.0f, 0, nullptr);
     commandBuffer->SetViewport(viewport, 0.0f, 1.0f);
-    SetPassHint(commandBuffer, kLightStageHint);
+    SetLighterPassHint(commandBuffer, kLightStageHint);
     // The light passes read the maps without a view-to-shadow matrix.
     SetShadowSets(shadowMaps_.get(), nullptr);
 
@@ -719,12 +715,13 @@ void DeferredLighter::RenderLights(const Vector4& mirrorPlane, const RefHolder<D
                                    const RefHolder<DAL_Framebuffer>& accumulationFramebuffer,
                                    const DAL_Rect& viewport, RenderItem* renderItems, std::uint32_t renderItemCount)
 {
-    if (renderer_.lights.empty() || !commandBuffer || !effect_ || effect_->FindTechnique(kLightTechnique) == nullptr)
+    if (renderer_.lights.empty() || !commandBuffer || !effect_ ||
+        effect_->FindTechnique(kLighterLightTechnique) == nullptr)
         return;
     Camera* camera = CurrentCamera();
     if (camera == nullptr)
         return;
-    SetPassHint(commandBuffer, kLightStageHint);
+    SetLighterPassHint(commandBuffer, kLightStageHint);
     tiledLights_.clear();
     shadowedLights_.clear();
     const bool tiledPossible = DAL_Device::GetDeviceType() == DAL_DEVICE_DX11;
@@ -752,7 +749,7 @@ void DeferredLighter::RenderLights(const Vector4& mirrorPlane, const RefHolder<D
         DrawTiledLights(commandBuffer, mirrored, mirrorPlane);
     for (const Light* light : shadowedLights_)
         DrawShadowedLight(commandBuffer, *light, mirrored, mirrorPlane, accumulationFramebuffer, viewport);
-    SetPassHint(commandBuffer, kStageEndHint);
+    SetLighterPassHint(commandBuffer, kStageEndHint);
 }
 
 void DeferredLighter::RenderSSAO(const RefHolder<DAL_Commandbuffer>& commandBuffer,
@@ -760,18 +757,18 @@ void DeferredLighter::RenderSSAO(const RefHolder<DAL_Commandbuffer>& commandBuff
                                  const RefHolder<DAL_Texture2D>& depthTexture)
 {
     const SkyParameters& sky = renderer_.GetSky()->GetParameters();
-    if (!commandBuffer || !filterTextures_[0] || sky.ssaoStrength < kMinOcclusionStrength)
+    if (!commandBuffer || !filterTextures_[0] || sky.ssaoStrength < kLighterMinOcclusionStrength)
         return;
     // The full-inverse variant serves the single view; stereo takes the
     // diagonal one.
-    EffectPass* occlusion = FindPass(kDiffuseTechnique, renderer_.stereoActive ? "SSAOFast" : "SSAOFast3D");
-    EffectPass* down = FindPass(kDiffuseTechnique, "SSAODown");
-    EffectPass* blurX = FindPass(kDiffuseTechnique, "BilateralX");
-    EffectPass* blurY = FindPass(kDiffuseTechnique, "BilateralY");
+    EffectPass* occlusion = FindPass(kLighterDiffuseTechnique, renderer_.stereoActive ? "SSAOFast" : "SSAOFast3D");
+    EffectPass* down = FindPass(kLighterDiffuseTechnique, "SSAODown");
+    EffectPass* blurX = FindPass(kLighterDiffuseTechnique, "BilateralX");
+    EffectPass* blurY = FindPass(kLighterDiffuseTechnique, "BilateralY");
     Camera* camera = CurrentCamera();
     if (occlusion == nullptr || down == nullptr || blurX == nullptr || blurY == nullptr || camera == nullptr)
         return;
-    SetPassHint(commandBuffer, kScreenStageHint);
+    SetLighterPassHint(commandBuffer, kScreenStageHint);
     SetGBuffer(normalTexture, depthTexture);
     SetInput(kSSAOTextureRnd, randomNormals_);
     SetInput(kSSAOTextureCtrl, Vector4{1.0f / float(filterTextures_[0]->GetWidth()),
@@ -793,5 +790,5 @@ void DeferredLighter::RenderSSAO(const RefHolder<DAL_Commandbuffer>& commandBuff
     SetInput(kSSAOTexture, RefHolder<DAL_Texture2D>());
     DrawScreenPass(commandBuffer, occlusion, filterFramebuffers_[0]);
     Blur(commandBuffer, blurX, blurY);
-    SetPassHint(commandBuffer, kStageEndHint);
+    SetLighterPassHint(commandBuffer, kStageEndHint);
 }

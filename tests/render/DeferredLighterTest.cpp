@@ -294,6 +294,9 @@ TEST_F(DeferredLighterTest, ScreenStagesPickTheirPassesBySunShadowsStereoAndFilt
                                         "hint 64, 64"};
         EXPECT_EQ(Run([&] { lighter.RenderMainDiffuse(renderer_->context, &sun, gBuffer_, gBuffer_); }),
                   expectedDiffuse);
+        // With the sun's shadows off the cascades are not read.
+        const RefHolder<DAL_Texture>& cascade = lighter.GetEffect()->FindParameter("IN_ShadowCascade0")->GetTexture();
+        EXPECT_EQ(cascade.Get(), test.sunShadows ? sun.GetCascadeTexture(0).Get() : nullptr);
         EXPECT_EQ(Run([&] { lighter.RenderSSAO(renderer_->context, gBuffer_, gBuffer_); }), test.occlusion);
     }
     renderer_->stereoActive = false;
