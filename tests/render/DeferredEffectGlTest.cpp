@@ -187,6 +187,52 @@ TEST_F(DeferredEffectGlTest, SunPassesLightOnlyWhereGeometryLies)
     }
 }
 
+TEST_F(DeferredEffectGlTest, SunShadowFilterCountsNineOfItsTwentyFiveTapsAsFullLight)
+{
+    struct Case
+    {
+        const char* name;
+        // The taps, counted -2..2 from the probe's, that meet a stored 1
+        // (in front of the point): columns and rows.
+        std::vector<int> columns, rows;
+        float expected;
+    };
+    const Case cases[] = {
+        {"nine taps", {-1, 0, 1}, {-1, 0, 1}, 1.0f},
+        {"six taps", {0, 1}, {-1, 0, 1}, 6 / 9.0f},
+        {"five taps", {-2, -1, 0, 1, 2}, {0}, 5 / 9.0f},
+        {"none", {}, {}, 0.0f},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        EffectPass* pass = DeferredPass("DeferredLighter.efo", "RenderMainDiffuse", "ShadowsOnly");
+        ASSERT_NE(pass, nullptr);
+        SetFloat4("IN_InvProjectionDiagonal", 1, 1, 0, 0);
+        BindFlatGBuffer(EncodedSurface({0, 0, 1}, 0, 16));
+        // View x and y from -2 to 2 onto the map's 0..1 at a depth of 0.5:
+        // the probe's point lands near texel (32, 32) of the 64-texel map.
+        SetMatrix("IN_ShadowMatrix0", {0.25f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 1});
+        SetMatrix("IN_ShadowMatrix1", kIdentityRows);
+        SetMatrix("IN_ShadowMatrix2", kIdentityRows);
+        // Taps four texels apart; no fading towards the end of the range.
+        SetFloat4("IN_ShadowParam0", 8 / 64.0f, 8 / 64.0f, 0, 0);
+        SetFloat4("IN_ShadowParam2", 0, 0, 0, 100);
+        // Each lit tap gets a block wide enough for a filtered read half a
+        // texel either way and for either row order of the map.
+        std::vector<float> texels(64 * 64 * 4, 0.0f);
+        for (const int row : test.rows)
+            for (const int column : test.columns)
+                for (int y = 30 + 4 * row; y <= 33 + 4 * row; ++y)
+                    for (int x = 30 + 4 * column; x <= 34 + 4 * column; ++x)
+                        texels[(std::size_t(y) * 64 + std::size_t(x)) * 4] = 1.0f;
+        SetTexture("IN_ShadowCascade0", FloatTexture(texels, 64));
+        const std::vector<float> output = Output(*pass);
+        EXPECT_NEAR(output[0], test.expected, 1e-5f);
+        EXPECT_EQ(output[1], float(kDepth));
+    }
+}
+
 TEST_F(DeferredEffectGlTest, OcclusionIsNoneBeyondItsRangeAndOnAFlatWall)
 {
     const std::vector<float> samples = {0.5f, 0.1f, 0.3f,  0, -0.4f, 0.2f,  0.6f,  0, 0.1f, -0.7f, 0.2f, 0,

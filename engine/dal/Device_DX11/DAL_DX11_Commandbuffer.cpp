@@ -871,6 +871,11 @@ void DAL_DX11_Commandbuffer::Count(DAL_DX11_CommandLog::Kind kind, std::uint32_t
     Log().AddWork({kind, count, instances, primitives, HashState()});
 }
 
+void DAL_DX11_Commandbuffer::SetPassHint(std::uint32_t first, std::uint32_t second)
+{
+    Enter("SetPassHint", first, second);
+}
+
 void DAL_DX11_Commandbuffer::Draw(std::uint32_t vertexCount, std::uint32_t startVertex)
 {
     if (Enter("Draw", vertexCount, startVertex) && CheckDraw(startVertex, vertexCount, 0, 0, false))

@@ -120,7 +120,8 @@ public:
     void DrawIndexedInstanced(std::uint32_t indexCount, std::uint32_t startIndex, std::int32_t baseVertex,
                               std::uint32_t instanceCount) override;
     void Dispatch(std::uint32_t countX, std::uint32_t countY, std::uint32_t countZ) override;
-    void SetPassHint(std::uint32_t, std::uint32_t) override {}
+    // A profiling mark for the driver; only logged here.
+    void SetPassHint(std::uint32_t first, std::uint32_t second) override;
     // The stand-in has passed every fence by the time it is made: a fence
     // is a token, and waiting returns at once.
     Fence InsertFence() override;

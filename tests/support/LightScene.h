@@ -6,25 +6,28 @@
 #include "render/Camera.h"
 #include "render/Renderer.h"
 #include "scene/Light.h"
+#include "support/GlDriverPin.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-// A started renderer on the Direct3D 11 stand-in whose camera sits at the
-// origin looking down -z (its view is the identity) with a 90 degree view,
-// near 0.1 and far 4096.
+// A started renderer on the Direct3D 11 stand-in (or on GL) whose camera
+// sits at the origin looking down -z (its view is the identity) with a 90
+// degree view, near 0.1 and far 4096.
 class LightScene : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+        DAL_Device::SetRequestedType(DeviceKind());
         GetRenderer()->bootImageSleep = [](std::chrono::milliseconds) {};
         ASSERT_TRUE(GetRenderer()->Init(64, 64, false, 0, 0, &window_, Renderer::kPathForward, Renderer::kHdrNone, 0,
                                         0, false, 2, false, 1));
+        if (DeviceKind() == DAL_DEVICE_GLSL)
+            PinGlDriver();
         renderer_ = GetRenderer();
         camera_ = renderer_->camera;
         PlaceCamera({0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f, 0.0f});
@@ -34,6 +37,9 @@ protected:
         DeleteRenderer();
         SDL_ResetHints();
     }
+
+    // The device the renderer starts on.
+    virtual std::uint32_t DeviceKind() const { return DAL_DEVICE_DX11; }
 
     void PlaceCamera(const Vector4& position, const Vector4& direction)
     {
