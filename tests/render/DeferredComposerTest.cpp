@@ -21,6 +21,7 @@ namespace
 using ComposerTexel = std::array<float, 4>;
 
 constexpr std::uint32_t kComposedWidth = 8;
+constexpr std::uint32_t kComposedRows = 2;
 constexpr float kComposerViewDepth = -2.0f;
 // Where geometry was drawn the depth buffer holds this, in front of the
 // quad; cleared pixels hold 1.
@@ -39,7 +40,7 @@ double ComposerLinear(float stored)
 }
 
 // The composer of a renderer started on headless GL, drawing into a float
-// target of one row of pixels with a depth buffer of its own.
+// target of two rows of pixels with a depth buffer of its own.
 class ComposerStageGlTest : public StartedRenderer
 {
 protected:
@@ -48,12 +49,12 @@ protected:
         ASSERT_TRUE(Start(DAL_DEVICE_GLSL, 16, 16));
         composer_ = RefHolder<DeferredComposer>::Adopt(new DeferredComposer(renderer_));
         DAL_Device& device = *renderer_.device;
-        device.CreateTexture2D(&target_, kComposedWidth, 1, 1, DAL_FORMAT_R32G32B32A32_FLOAT, false, true, false,
-                               false, 0, 0);
+        device.CreateTexture2D(&target_, kComposedWidth, kComposedRows, 1, DAL_FORMAT_R32G32B32A32_FLOAT, false, true,
+                               false, false, 0, 0);
         RefHolder<DAL_Rendertarget> view;
         device.CreateRendertarget(&view, RefHolder<DAL_Texture>(target_), DAL_FORMAT_R32G32B32A32_FLOAT, 0, 0);
         RefHolder<DAL_DepthStencil> depth;
-        device.CreateDepthStencil(&depth, kComposedWidth, 1, DAL_FORMAT_D24_UNORM_S8_UINT, 0);
+        device.CreateDepthStencil(&depth, kComposedWidth, kComposedRows, DAL_FORMAT_D24_UNORM_S8_UINT, 0);
         device.CreateFramebuffer(&framebuffer_, "composite", 0, 0);
         ASSERT_TRUE(target_ && view && depth && framebuffer_);
         framebuffer_->SetRendertarget(view, 0);
@@ -62,11 +63,12 @@ protected:
             materials_[column] = 0;
     }
 
-    RefHolder<DAL_Texture2D> FloatTexture(const std::vector<ComposerTexel>& texels)
+    // Rows of texels, the first row first in memory.
+    RefHolder<DAL_Texture2D> FloatTexture(const std::vector<ComposerTexel>& texels, std::uint32_t rows = 1)
     {
         RefHolder<DAL_Texture2D> texture;
-        const auto width = static_cast<std::uint32_t>(texels.size());
-        renderer_.device->CreateTexture2D(&texture, width, 1, 1, DAL_FORMAT_R32G32B32A32_FLOAT, false, false, false,
+        const auto width = static_cast<std::uint32_t>(texels.size()) / rows;
+        renderer_.device->CreateTexture2D(&texture, width, rows, 1, DAL_FORMAT_R32G32B32A32_FLOAT, false, false, false,
                                           false, 0, 0);
         EXPECT_TRUE(texture && texture->Upload(0, texels.data(), DAL_FORMAT_R32G32B32A32_FLOAT, width * 16));
         return texture;
@@ -92,22 +94,28 @@ protected:
         renderer_.GetSky()->SetParameters(values);
     }
 
-    // Composes over a depth buffer cleared to the depth and reads the row.
+    // Composes over a depth buffer cleared to the depth and reads the
+    // target, the first row in memory first.
     std::vector<ComposerTexel> Compose(float bufferDepth, bool withBackground, bool withOcclusion = true,
-                               const ComposerTexel& diffuse = kComposerDiffuse)
+                                       const ComposerTexel& diffuse = kComposerDiffuse)
+    {
+        return Compose(bufferDepth, withBackground, withOcclusion, diffuse, FloatTexture({kComposerAlbedo}));
+    }
+    std::vector<ComposerTexel> Compose(float bufferDepth, bool withBackground, bool withOcclusion,
+                                       const ComposerTexel& diffuse, const RefHolder<DAL_Texture2D>& albedo)
     {
         const DAL_Colour clear = {0.125f, 0.125f, 0.125f, 0.125f};
         EXPECT_TRUE(renderer_.context->Acquire());
         EXPECT_TRUE(renderer_.context->BeginFramebuffer(framebuffer_, true, true, false, bufferDepth, 0, &clear));
-        composer_->Compose(renderer_.context, FloatTexture({kComposerAlbedo}), NormalTexture(),
-                           FloatTexture({kComposerSelfIllumination}),
-                           FloatTexture({{kComposerViewDepth, kComposerViewDepth, kComposerViewDepth, kComposerViewDepth}}), FloatTexture({diffuse}),
+        const float depth = kComposerViewDepth;
+        composer_->Compose(renderer_.context, albedo, NormalTexture(), FloatTexture({kComposerSelfIllumination}),
+                           FloatTexture({{depth, depth, depth, depth}}), FloatTexture({diffuse}),
                            FloatTexture({kComposerSpecular}),
                            withOcclusion ? FloatTexture({{0.5f, 0, 0, 0}}) : RefHolder<DAL_Texture2D>(),
                            FloatTexture({kComposerSkyLayer}), withBackground);
         renderer_.context->EndFramebuffer();
         renderer_.context->Unacquire();
-        std::vector<ComposerTexel> row(kComposedWidth);
+        std::vector<ComposerTexel> row(kComposedWidth * kComposedRows);
         EXPECT_TRUE(renderer_.device->ReadTextureData(row.data(), RefHolder<DAL_Texture>(target_), 0, 0, 0));
         return row;
     }
@@ -239,6 +247,18 @@ TEST_F(ComposerStageGlTest, TheBackgroundLayerFillsOnlyPixelsAtTheFarPlaneAndOnl
             EXPECT_EQ(texel[3], test.expected[3]);
         }
     }
+}
+
+TEST_F(ComposerStageGlTest, TheCompositeKeepsTheRowsOfTheGBuffer)
+{
+    SetSky(1.0f, false);
+    std::vector<ComposerTexel> albedo(kComposedWidth, {0.25f, 0.25f, 0.25f, 0.0f});
+    albedo.resize(kComposedWidth * kComposedRows, {1.0f, 1.0f, 1.0f, 0.0f});
+    const std::vector<ComposerTexel> composed =
+        Compose(kComposerCoveredDepth, false, false, kComposerDiffuse, FloatTexture(albedo, kComposedRows));
+    // Without specular light the composite is the albedo times the diffuse.
+    EXPECT_NEAR(composed.front()[0], ComposerLinear(0.25f) * kComposerDiffuse[0], 2.0 / 255);
+    EXPECT_NEAR(composed.back()[0], kComposerDiffuse[0], 2.0 / 255);
 }
 
 TEST(ComposerStageWithoutEffectTest, WithoutItsEffectTheComposerHasNoPassesAndDrawsNothing)

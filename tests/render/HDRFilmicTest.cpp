@@ -272,6 +272,28 @@ TEST_F(HDRFilmicTest, ResizeRestartsTheAdaptationFromTheCurrentFrame)
     EXPECT_EQ(Filmic().GetFrameCount(), 1u);
 }
 
+namespace
+{
+class HDRFilmicStereoTest : public StartedRenderer
+{
+};
+} // namespace
+
+TEST_F(HDRFilmicStereoTest, BothEyesRunTheOneStageWhichAdaptsOncePerEye)
+{
+    DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+    window_ = std::make_unique<DAL_HeadlessWindow>(64, 32);
+    ASSERT_TRUE(renderer_.Init(64, 32, false, 0, 0, window_.get(), Renderer::kPathForward, HDRPostProcess::kFilmic, 0,
+                               2, false, 2, false, 1));
+    ASSERT_TRUE(renderer_.stereoActive && renderer_.rightEyeRenderPath);
+    renderer_.Tick(1.0);
+    renderer_.Update();
+    renderer_.Render(nullptr, false, false, nullptr);
+    const auto& filmic = static_cast<const HDRFilmic&>(*renderer_.hdr);
+    EXPECT_EQ(filmic.GetFrameCount(), 2u);
+    EXPECT_EQ(filmic.GetLuminanceIndex(), 0u);
+}
+
 TEST(HDRFilmicWithoutEffectTest, WithoutItsEffectTheStageMakesNoTargetsAndDrawsNothing)
 {
     // A renderer that never started: no device, no effects, no sky.
