@@ -21,6 +21,7 @@
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
 #include "render/ForwardRenderPath.h"
+#include "render/HDRFilmic.h"
 #include "render/HDRMobile.h"
 #include "render/HDRSimple.h"
 #include "render/LightAssignment.h"
@@ -197,11 +198,12 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
 
 std::unique_ptr<HDRPostProcess> Renderer::CreateHDR(std::int32_t kind)
 {
-    // The filmic kind comes with its own stage; until then it runs without.
     switch (kind)
     {
     case HDRPostProcess::kSimple:
         return std::make_unique<HDRSimple>(*this);
+    case HDRPostProcess::kFilmic:
+        return std::make_unique<HDRFilmic>(*this);
     case HDRPostProcess::kMobile:
         return std::make_unique<HDRMobile>(*this);
     default:
@@ -269,10 +271,10 @@ std::int32_t Renderer::GetHDRKind() const
 
 void Renderer::SetHDRKind(std::int32_t kind)
 {
-    // The filmic stage is not among the kinds offered here yet.
-    if (!hdr || kind == HDRPostProcess::kFilmic)
+    if (!hdr)
         return;
-    const std::int32_t wanted = kind == HDRPostProcess::kMobile ? kind : HDRPostProcess::kSimple;
+    const std::int32_t wanted =
+        kind == HDRPostProcess::kFilmic || kind == HDRPostProcess::kMobile ? kind : HDRPostProcess::kSimple;
     if (wanted == hdr->GetType())
         return;
     hdr.reset();

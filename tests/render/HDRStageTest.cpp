@@ -206,6 +206,10 @@ TEST_F(HDRStageTest, SetHDRKindKeepsTheStageOfTheSameKindAndReplacesAnother)
     const HDRPostProcess* simple = renderer_.hdr.get();
     renderer_.SetHDRKind(HDRPostProcess::kSimple);
     EXPECT_EQ(renderer_.hdr.get(), simple);
+    renderer_.SetHDRKind(HDRPostProcess::kFilmic);
+    ASSERT_NE(renderer_.hdr, nullptr);
+    EXPECT_EQ(renderer_.hdr->GetType(), HDRPostProcess::kFilmic);
+    EXPECT_EQ(renderer_.GetHDRKind(), HDRPostProcess::kFilmic);
 }
 
 TEST(HDRStageWithoutEffectTest, MissingPassesDrawNothing)
@@ -246,8 +250,11 @@ protected:
     }
     std::vector<std::uint8_t> Composite(const SceneTarget& scene)
     {
-        BeginBackbuffer();
+        // The stage's own targets are drawn before the back buffer is begun.
+        EXPECT_TRUE(renderer_.context->Acquire());
         renderer_.hdr->Begin(renderer_.context, scene.texture);
+        renderer_.context->Unacquire();
+        BeginBackbuffer();
         renderer_.hdr->End(renderer_.context, scene.texture, nullptr);
         std::vector<std::uint8_t> pixels = EndAndReadBackbuffer();
         renderer_.context->Unacquire();
@@ -270,10 +277,21 @@ TEST_F(HDRStageGlTest, SimpleWritesTheClampedGammaEncodedColour)
 TEST_F(HDRStageGlTest, AMarkerTopLeftInTheSceneStaysTopLeftForEveryKind)
 {
     const float marker = 1.0f;
-    for (std::int32_t kind : {HDRPostProcess::kSimple, HDRPostProcess::kMobile})
+    for (std::int32_t kind : {HDRPostProcess::kSimple, HDRPostProcess::kMobile, HDRPostProcess::kFilmic})
     {
         renderer_.SetHDRKind(kind);
-        const std::vector<std::uint8_t> pixels = Composite(Scene({0, 0, 0, 1}, &marker));
+        if (kind == HDRPostProcess::kFilmic)
+        {
+            // The filmic bloom of a marker this bright spreads over the
+            // whole small picture.
+            SkyParameters values = renderer_.GetSky()->GetParameters();
+            values.bloomColor = {0, 0, 0, 1};
+            renderer_.GetSky()->SetParameters(values);
+        }
+        const SceneTarget scene = Scene({0, 0, 0, 1}, &marker);
+        // The filmic stage composes with the exposure of the frame before.
+        Composite(scene);
+        const std::vector<std::uint8_t> pixels = Composite(scene);
         EXPECT_GT(pixels[(2 * 16 + 2) * 4], 200) << kind;
         EXPECT_LT(pixels[(13 * 16 + 13) * 4], 50) << kind;
         EXPECT_LT(pixels[(2 * 16 + 13) * 4], 50) << kind;
