@@ -167,3 +167,23 @@ TEST_F(ModelCubeGlTest, AnOmniLightLightsTheFacesTurnedTowardsIt)
     const GoldenImage::Picture picture = DrawFrame(*cube, {omni});
     EXPECT_TRUE(GoldenImage::Matches(picture, TOLV_SCENE_GOLDEN_DIR, "ModelCubeOmniLight", 3));
 }
+
+// Under a dim sun, a bluish spot light above the cube on its -x side, aimed
+// at its centre, brightens the faces turned towards it; aimed past the cube
+// it adds nothing. The point-light term is taken at the vertices, so the
+// cone is wide enough to hold the near corners.
+TEST_F(ModelCubeGlTest, ASpotLightLightsTheFacesInsideItsConeOnly)
+{
+    DimSun();
+    ModelObject* cube = ShowCube();
+    const Vector4 centre = {0.0f, 0.0f, 4.0f, 1.0f};
+    const Vector4 position = {-2.0f, 2.0f, 1.5f, 1.0f};
+    const Vector4 aim = Normalize3(Vector4Difference(centre, position));
+    Light* spot = ShowLight(Light::kSpot, {1.2f, 1.6f, 2.4f, 1.0f}, position, aim, 50.0f);
+    const GoldenImage::Picture lit = DrawFrame(*cube, {spot});
+    EXPECT_TRUE(GoldenImage::Matches(lit, TOLV_SCENE_GOLDEN_DIR, "ModelCubeSpotLight", 3));
+
+    const GoldenImage::Picture sunOnly = DrawFrame(*cube);
+    Light* away = ShowLight(Light::kSpot, {1.2f, 1.6f, 2.4f, 1.0f}, position, {-aim.x, aim.y, -aim.z, 0.0f}, 50.0f);
+    EXPECT_EQ(DrawFrame(*cube, {away}).rgba, sunOnly.rgba);
+}
