@@ -1,5 +1,6 @@
 #include "render/SkyBox.h"
 
+#include "dal/Device_OpenGL/DAL_GLSL_TextureCUBE.h"
 #include "render/Camera.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
@@ -192,4 +193,61 @@ TEST_F(SkyBoxTest, FlaresWaitForTheirTextureAndTheSceneFlag)
     sky_->DrawFlares(renderer_.context, view, projection);
     EXPECT_TRUE(TakeDraws().empty());
     EXPECT_EQ(sky_->GetFlareVisibility(), 0.0f);
+}
+
+namespace
+{
+// The renderer's sky box on headless GL.
+class SkyBoxGlTest : public StartedRenderer
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Start(DAL_DEVICE_GLSL, 32, 16));
+        sky_ = renderer_.skyBox.get();
+        ASSERT_NE(sky_, nullptr);
+    }
+
+    // The texels of one face of the cube map, four floats each.
+    static std::vector<float> FaceTexels(const RefHolder<DAL_TextureCUBE>& cube, GLenum face)
+    {
+        const std::uint32_t edge = cube->GetWidth();
+        std::vector<float> texels(std::size_t{edge} * edge * 4);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, static_cast<DAL_GLSL_TextureCUBE&>(*cube).GetGLTexture());
+        glGetTexImage(face, 0, GL_RGBA, GL_FLOAT, texels.data());
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        return texels;
+    }
+
+    SkyBox* sky_ = nullptr;
+};
+}
+
+// A simple sky drawn in one constant colour fills every face of the cube
+// map with that colour, in linear light.
+TEST_F(SkyBoxGlTest, TheCubeMapOfAPlainSkyHoldsItsColourOnEveryFace)
+{
+    Sky& sky = *renderer_.GetSky();
+    SkyParameters values = sky.GetParameters();
+    values.skyColorConst = {0.5f, 0.25f, 1.0f, 1.0f};
+    sky.SetParameters(values);
+    sky.SetSimpleSky(true);
+    sky.LoadTextures();
+    ASSERT_TRUE(renderer_.context->Acquire());
+    sky_->Init();
+    const RefHolder<DAL_TextureCUBE> cube = sky_->GetCubemap();
+    ASSERT_TRUE(cube);
+    EXPECT_EQ(cube->GetWidth(), 256u);
+    sky_->UpdateCubemap(renderer_.context);
+    const float expected[4] = {std::pow(0.5f, 2.2f), std::pow(0.25f, 2.2f), 1.0f, 1.0f};
+    for (GLenum face = GL_TEXTURE_CUBE_MAP_POSITIVE_X; face <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z; ++face)
+    {
+        const std::vector<float> texels = FaceTexels(cube, face);
+        for (const std::size_t texel : {std::size_t{0}, std::size_t{128 * 256 + 128}, texels.size() / 4 - 1})
+            for (std::size_t channel = 0; channel < 4; ++channel)
+                EXPECT_NEAR(texels[texel * 4 + channel], expected[channel], 2e-3f)
+                    << "face " << face - GL_TEXTURE_CUBE_MAP_POSITIVE_X << " texel " << texel << " channel "
+                    << channel;
+    }
+    renderer_.context->Unacquire();
 }
