@@ -197,36 +197,27 @@ TEST_F(SkyBoxTest, FlaresWaitForTheirTextureAndTheSceneFlag)
 
 namespace
 {
-// The renderer's sky box on headless GL.
-class SkyBoxGlTest : public StartedRenderer
+// The texels of one face of a GL cube map, four floats each.
+std::vector<float> FaceTexels(const RefHolder<DAL_TextureCUBE>& cube, GLenum face)
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Start(DAL_DEVICE_GLSL, 32, 16));
-        sky_ = renderer_.skyBox.get();
-        ASSERT_NE(sky_, nullptr);
-    }
+    const std::uint32_t edge = cube->GetWidth();
+    std::vector<float> texels(std::size_t{edge} * edge * 4);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, static_cast<DAL_GLSL_TextureCUBE&>(*cube).GetGLTexture());
+    glGetTexImage(face, 0, GL_RGBA, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return texels;
+}
 
-    // The texels of one face of the cube map, four floats each.
-    static std::vector<float> FaceTexels(const RefHolder<DAL_TextureCUBE>& cube, GLenum face)
-    {
-        const std::uint32_t edge = cube->GetWidth();
-        std::vector<float> texels(std::size_t{edge} * edge * 4);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, static_cast<DAL_GLSL_TextureCUBE&>(*cube).GetGLTexture());
-        glGetTexImage(face, 0, GL_RGBA, GL_FLOAT, texels.data());
-        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-        return texels;
-    }
-
-    SkyBox* sky_ = nullptr;
-};
+using SkyBoxGlTest = StartedRenderer;
 }
 
 // A simple sky drawn in one constant colour fills every face of the cube
 // map with that colour, in linear light.
 TEST_F(SkyBoxGlTest, TheCubeMapOfAPlainSkyHoldsItsColourOnEveryFace)
 {
+    ASSERT_TRUE(Start(DAL_DEVICE_GLSL, 32, 16));
+    SkyBox* skyBox = renderer_.skyBox.get();
+    ASSERT_NE(skyBox, nullptr);
     Sky& sky = *renderer_.GetSky();
     SkyParameters values = sky.GetParameters();
     values.skyColorConst = {0.5f, 0.25f, 1.0f, 1.0f};
@@ -234,11 +225,11 @@ TEST_F(SkyBoxGlTest, TheCubeMapOfAPlainSkyHoldsItsColourOnEveryFace)
     sky.SetSimpleSky(true);
     sky.LoadTextures();
     ASSERT_TRUE(renderer_.context->Acquire());
-    sky_->Init();
-    const RefHolder<DAL_TextureCUBE> cube = sky_->GetCubemap();
+    skyBox->Init();
+    const RefHolder<DAL_TextureCUBE> cube = skyBox->GetCubemap();
     ASSERT_TRUE(cube);
     EXPECT_EQ(cube->GetWidth(), 256u);
-    sky_->UpdateCubemap(renderer_.context);
+    skyBox->UpdateCubemap(renderer_.context);
     const float expected[4] = {std::pow(0.5f, 2.2f), std::pow(0.25f, 2.2f), 1.0f, 1.0f};
     for (GLenum face = GL_TEXTURE_CUBE_MAP_POSITIVE_X; face <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z; ++face)
     {
