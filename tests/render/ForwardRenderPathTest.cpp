@@ -6,6 +6,7 @@
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "render/HDRPostProcess.h"
+#include "render/Camera.h"
 #include "render/DebugDraw.h"
 #include "render/RenderItems.h"
 #include "render/RenderPath.h"
@@ -41,9 +42,14 @@ protected:
     // The names of the calls of one Render that draw or change framebuffers.
     std::vector<std::string> RenderCalls()
     {
+        return RecordedCalls([this] { Path().Render(); });
+    }
+    template <typename Work>
+    std::vector<std::string> RecordedCalls(Work work)
+    {
         Log().Clear();
         Log().SetRecordingCalls(true);
-        Path().Render();
+        work();
         Log().SetRecordingCalls(false);
         std::vector<std::string> kept;
         for (const std::string& call : Log().GetCalls())
@@ -266,6 +272,51 @@ TEST_F(ForwardRenderPathTest, AResizeMakesTheTargetsAgainAndTheRightEyeSharesThe
     ASSERT_TRUE(renderer_.Resize(48, 24, false, window_.get(), false, 1));
     EXPECT_EQ(Path().GetWidth(), static_cast<std::uint32_t>(renderer_.device->GetWidth()));
     EXPECT_EQ(Path().GetColorTarget()->GetHeight(), static_cast<std::uint32_t>(renderer_.device->GetHeight()));
+}
+
+// A stand-in claiming stereo output (composed red and cyan) gives the
+// renderer a right-eye path, which shares the left eye's depth and draws
+// after it, with the camera moved to each eye and back. With the depth
+// resolve it draws into the left eye's framebuffer and resolves into a
+// colour of its own; without it (the mobile stage) it draws into a colour
+// of its own, so that the left eye's scene is still there for its stage.
+TEST_F(ForwardRenderPathTest, InStereoEachEyeEndsInAColourOfItsOwn)
+{
+    constexpr std::uint32_t kRedCyanStereo = 2;
+    for (const std::int32_t hdrKind : {HDRPostProcess::kSimple, HDRPostProcess::kMobile})
+    {
+        SCOPED_TRACE(hdrKind);
+        DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+        window_ = std::make_unique<DAL_HeadlessWindow>(64, 32);
+        ASSERT_TRUE(renderer_.Init(64, 32, false, 0, 0, window_.get(), Renderer::kPathForward, hdrKind, 0,
+                                   kRedCyanStereo, false, 2, false, 1));
+        ASSERT_TRUE(renderer_.stereoActive);
+        ASSERT_NE(renderer_.rightEyeRenderPath, nullptr);
+        ForwardRenderPath& left = Path();
+        auto& right = static_cast<ForwardRenderPath&>(*renderer_.rightEyeRenderPath);
+        const bool resolves = hdrKind == HDRPostProcess::kSimple;
+        EXPECT_EQ(right.GetDepthTexture().Get(), left.GetDepthTexture().Get());
+        ASSERT_TRUE(right.GetColorTarget());
+        EXPECT_NE(right.GetColorTarget().Get(), left.GetColorTarget().Get());
+        EXPECT_EQ(right.GetMainFramebuffer().Get() == left.GetMainFramebuffer().Get(), resolves);
+        EXPECT_EQ(static_cast<bool>(right.GetResolveFramebuffer()), resolves);
+
+        renderer_.Tick(1.0);
+        const Vector4 centre = renderer_.camera->position;
+        const std::vector<std::string> calls = RecordedCalls([this] { renderer_.Update(); });
+        std::vector<std::string> begun;
+        for (const std::string& call : calls)
+            if (call.rfind("BeginFramebuffer(", 0) == 0)
+                begun.push_back(call);
+        std::vector<std::string> expected = {Begin(left.GetMainFramebuffer()), Begin(right.GetMainFramebuffer())};
+        if (resolves)
+            expected = {Begin(left.GetMainFramebuffer()), Begin(left.GetResolveFramebuffer()),
+                        Begin(left.GetMainFramebuffer()), Begin(right.GetResolveFramebuffer())};
+        EXPECT_EQ(begun, expected);
+        EXPECT_EQ(renderer_.camera->position.x, centre.x);
+        EXPECT_EQ(renderer_.camera->eyeOffset, 0.0f);
+        renderer_.Shutdown();
+    }
 }
 
 TEST(NullRenderPathTest, RendersNothingAndHasNoTargets)
