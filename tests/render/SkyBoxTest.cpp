@@ -1,6 +1,9 @@
 #include "render/SkyBox.h"
 
 #include "dal/Device_OpenGL/DAL_GLSL_TextureCUBE.h"
+#include "dal/SaveDds.h"
+#include "render/ForwardRenderPath.h"
+#include "render/HDRPostProcess.h"
 #include "render/Camera.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
@@ -10,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 TEST(SkyBoxDomeTest, TheDomeIsASquareAndAHalfSphereWithItsSeamsMerged)
@@ -240,5 +244,49 @@ TEST_F(SkyBoxGlTest, TheCubeMapOfAPlainSkyHoldsItsColourOnEveryFace)
                     << "face " << face - GL_TEXTURE_CUBE_MAP_POSITIVE_X << " texel " << texel << " channel "
                     << channel;
     }
+    renderer_.context->Unacquire();
+}
+
+// The flare's occlusion quad stands on the far plane at the sun: over an
+// empty depth buffer every sample of it passes and the flares fade in; with
+// the depth filled in front of it none passes and they fade out.
+TEST_F(SkyBoxGlTest, FlaresFadeOutBehindFilledDepth)
+{
+    ASSERT_TRUE(Start(DAL_DEVICE_GLSL, 32, 16, false, HDRPostProcess::kSimple));
+    std::filesystem::create_directories(folder_.PathOf("Textures/Sky"));
+    const std::vector<std::uint32_t> white(16, 0xFFFFFFFFu);
+    ASSERT_TRUE(SaveDds("Textures/Sky/DefaultFlare.dds", white.data(), 64, DAL_FORMAT_R8G8B8A8_UNORM, 4, 4, 0, 1, 2));
+    SkyBox& skyBox = *renderer_.skyBox;
+    // Each frame is a second later: the fade reaches its target at once.
+    std::uint32_t now = 0;
+    skyBox.millisecondClock = [&now] { return now += 1000; };
+    SkyParameters values = renderer_.GetSky()->GetParameters();
+    values.skySunDirection = {0.0f, 0.0f, -1.0f, 0.0f};
+    // A query quad of several pixels on this small target.
+    values.flareQuerySize = 0.5f;
+    renderer_.GetSky()->SetParameters(values);
+    const auto& path = static_cast<ForwardRenderPath&>(*renderer_.renderPath);
+    Matrix4 view;
+    Matrix4 projection;
+    renderer_.camera->Update();
+    renderer_.camera->GetViewMatrix(view);
+    renderer_.camera->GetProjectionMatrix(projection);
+    // Frames over depth cleared to the value until the visibility reaches
+    // the goal: the texture loads on the loader thread and the ring of
+    // queries answers a few frames late.
+    auto reaches = [&](float depth, auto goal) {
+        for (int frame = 0; frame < 2000 && !goal(skyBox.GetFlareVisibility()); ++frame)
+        {
+            EXPECT_TRUE(renderer_.context->BeginFramebuffer(path.GetMainFramebuffer(), true, true, true, depth, 0,
+                                                            nullptr));
+            skyBox.DrawFlares(renderer_.context, view, projection);
+            renderer_.context->EndFramebuffer();
+            glFinish();
+        }
+        return goal(skyBox.GetFlareVisibility());
+    };
+    ASSERT_TRUE(renderer_.context->Acquire());
+    EXPECT_TRUE(reaches(1.0f, [](float visibility) { return visibility == 1.0f; }));
+    EXPECT_TRUE(reaches(0.0f, [](float visibility) { return visibility == 0.0f; }));
     renderer_.context->Unacquire();
 }
