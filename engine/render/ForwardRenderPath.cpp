@@ -76,20 +76,31 @@ void ForwardRenderPath::MakeTargets()
     DAL_Device* device = renderer_.device;
     if (device == nullptr)
         return;
-    const std::uint32_t width = renderer_.width;
-    const std::uint32_t height = renderer_.height;
-    const std::uint32_t multisample = renderer_.multisample;
-    const DAL_FormatWord format = ColorFormat(renderer_.GetHDRKind());
     if (renderer_.GetHDRKind() != Renderer::kHdrNone)
     {
-        device->CreateTexture2D(&depthTexture_, width, height, 1, DAL_FORMAT_D24_UNORM_S8_UINT, false, true, false,
-                                false, multisample, 0);
+        device->CreateTexture2D(&depthTexture_, renderer_.width, renderer_.height, 1, DAL_FORMAT_D24_UNORM_S8_UINT,
+                                false, true, false, false, renderer_.multisample, 0);
         if (depthTexture_)
             device->CreateRendertarget(&depthView_, RefHolder<DAL_Texture>(depthTexture_),
                                        DAL_FORMAT_D24_UNORM_S8_UINT, 0, 0);
     }
     else
-        device->CreateDepthStencil(&depthStencil_, width, height, DAL_FORMAT_D24_UNORM_S8_UINT, multisample);
+        device->CreateDepthStencil(&depthStencil_, renderer_.width, renderer_.height, DAL_FORMAT_D24_UNORM_S8_UINT,
+                                   renderer_.multisample);
+    MakeColourTargets();
+    if (UsesHDRResolve())
+        MakeResolvedColour(ColorFormat(renderer_.GetHDRKind()));
+}
+
+void ForwardRenderPath::MakeColourTargets()
+{
+    DAL_Device* device = renderer_.device;
+    if (device == nullptr)
+        return;
+    const std::uint32_t width = renderer_.width;
+    const std::uint32_t height = renderer_.height;
+    const std::uint32_t multisample = renderer_.multisample;
+    const DAL_FormatWord format = ColorFormat(renderer_.GetHDRKind());
     device->CreateFramebuffer(&mainFramebuffer_, "MainFramebuffer", 0, 0);
     // GL renders a multisampled texture through its own view and resolves it
     // when the framebuffer ends, so only Direct3D takes a colour buffer of
@@ -116,8 +127,6 @@ void ForwardRenderPath::MakeTargets()
         else
             mainFramebuffer_->SetDepthRendertarget(depthView_);
     }
-    if (UsesHDRResolve())
-        MakeResolvedColour(format);
 }
 
 void ForwardRenderPath::MakeResolvedColour(DAL_FormatWord format)
@@ -136,14 +145,22 @@ void ForwardRenderPath::MakeResolvedColour(DAL_FormatWord format)
 
 void ForwardRenderPath::ShareLeftTargets()
 {
-    multisampledColour_ = leftEye_->multisampledColour_;
     depthStencil_ = leftEye_->depthStencil_;
     depthTexture_ = leftEye_->depthTexture_;
     depthView_ = leftEye_->depthView_;
+    // Both eyes are drawn before either goes through the HDR stage: without
+    // the resolve into a colour of each eye's own, the right eye needs a
+    // scene colour of its own.
+    if (!UsesHDRResolve())
+    {
+        MakeColourTargets();
+        return;
+    }
+    multisampledColour_ = leftEye_->multisampledColour_;
     colour_ = leftEye_->colour_;
     colourView_ = leftEye_->colourView_;
     mainFramebuffer_ = leftEye_->mainFramebuffer_;
-    MakeResolvedColour(DAL_FORMAT_R16G16B16A16_FLOAT);
+    MakeResolvedColour(ColorFormat(renderer_.GetHDRKind()));
     resolveEffect_ = leftEye_->resolveEffect_;
     inverseProjection_ = leftEye_->inverseProjection_;
     colourParameter_ = leftEye_->colourParameter_;
@@ -188,13 +205,7 @@ void ForwardRenderPath::CreateTargets()
     if (leftEye_ == nullptr)
         MakeTargets();
     else
-    {
         ShareLeftTargets();
-        resolved_.Release();
-        resolvedView_.Release();
-        resolveFramebuffer_.Release();
-        MakeResolvedColour(ColorFormat(renderer_.GetHDRKind()));
-    }
 }
 
 RefHolder<DAL_Texture2D> ForwardRenderPath::GetColorTarget() const

@@ -67,6 +67,9 @@ public:
 
 private:
     void MakeTargets();
+    // The scene colour and "MainFramebuffer" over the depth already made or
+    // shared.
+    void MakeColourTargets();
     void ShareLeftTargets();
     void MakeResolvedColour(DAL_FormatWord format);
     void FindResolveEffect();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -137,6 +138,41 @@ TEST_F(BuiltInEffectGlTest, PlanarShadowBlurKeepsAUniformMaskAndTheFinalPassDark
     const double alpha = (1.0 - 0x40 / 255.0) * 0.8;
     const std::vector<std::uint32_t> texels = Draw(*darken, {{"POSITION", 0, 3}}, receiver);
     EXPECT_TRUE(TexelNear(TexelAt(texels, kSize, 40, 20), {alpha * 255, alpha * 0.5 * 255, 0, alpha * 255}));
+}
+
+// One white texel of a 16 x 16 mask spreads along the blur's axis by the
+// five taps' weights, the outer taps landing between texels.
+TEST_F(BuiltInEffectGlTest, PlanarShadowBlurSpreadsOneWhiteTexelByItsTapWeights)
+{
+    constexpr std::uint32_t kMaskSize = 16;
+    constexpr std::uint32_t kWhite = 8;
+    std::vector<std::uint32_t> mask(std::size_t{kMaskSize} * kMaskSize, 0xFF000000u);
+    mask[std::size_t{kWhite} * kMaskSize + kWhite] = 0xFFFFFFFFu;
+    // Offsets from the white texel along the axis and what they receive.
+    const std::vector<std::pair<int, float>> spread = {{0, 0.35f},     {1, 0.15f},     {-1, 0.15f}, {2, 0.1125f},
+                                                       {-2, 0.1125f}, {3, 0.0625f}, {-3, 0.0625f}, {4, 0.0f}};
+    for (const char* axis : {"p0", "p1"})
+    {
+        EffectPass* blur = Pass("DrawPlanarShadows.efo", "RenderPost", axis);
+        ASSERT_NE(blur, nullptr) << axis;
+        SetFloat4("IN_Viewport", 1, 1, 0, 0);
+        SetFloat4("IN_Texture0Size", kMaskSize, kMaskSize, 1.0f / kMaskSize, 1.0f / kMaskSize);
+        SetTexture("IN_Texture0", Texture(mask, kMaskSize));
+        const Target target = FloatTarget(kMaskSize);
+        DrawInto(target, *blur, kQuadInputs, kFullScreenQuad);
+        const bool across = std::string(axis) == "p0";
+        for (const auto& [offset, weight] : spread)
+        {
+            const auto along = static_cast<std::uint32_t>(static_cast<int>(kWhite) + offset);
+            const std::vector<float> texel =
+                across ? FloatTexel(target, along, kWhite) : FloatTexel(target, kWhite, along);
+            EXPECT_NEAR(texel[0], weight, 1.5f / 255) << axis << " at " << offset;
+        }
+        // Nothing reaches the neighbouring row or column.
+        const std::vector<float> aside =
+            across ? FloatTexel(target, kWhite, kWhite + 1) : FloatTexel(target, kWhite + 1, kWhite);
+        EXPECT_NEAR(aside[0], 0.0f, 1.5f / 255) << axis;
+    }
 }
 
 class InterfaceEffectGlTest : public BuiltInEffectGlTest

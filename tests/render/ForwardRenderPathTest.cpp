@@ -1,18 +1,27 @@
 #include "render/ForwardRenderPath.h"
 
 #include "dal/DAL_Framebuffer.h"
+#include "core/VectorMath.h"
 #include "dal/Device_DX11/DAL_DX11_CallText.h"
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "render/HDRPostProcess.h"
+#include "render/Camera.h"
+#include "render/DebugDraw.h"
+#include "render/RenderItems.h"
 #include "render/RenderPath.h"
 #include "render/Sky.h"
+#include "render/SkyBox.h"
+#include "render/VolumeRenderer.h"
+#include "support/MaterialFolder.h"
 #include "support/StartedRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,9 +42,14 @@ protected:
     // The names of the calls of one Render that draw or change framebuffers.
     std::vector<std::string> RenderCalls()
     {
+        return RecordedCalls([this] { Path().Render(); });
+    }
+    template <typename Work>
+    std::vector<std::string> RecordedCalls(Work work)
+    {
         Log().Clear();
         Log().SetRecordingCalls(true);
-        Path().Render();
+        work();
         Log().SetRecordingCalls(false);
         std::vector<std::string> kept;
         for (const std::string& call : Log().GetCalls())
@@ -141,6 +155,85 @@ TEST_F(ForwardRenderPathTest, AnEmptyFrameClearsDrawsTheSkyAndResolvesTheDepthIn
     EXPECT_EQ(RenderCalls()[1], "EndFramebuffer()");
 }
 
+// Stub materials of their own vertex counts (solid 9, blended 12, overlay
+// 15, a reflected solid item 21), a volume triangle and a debug line tell
+// the steps of a frame apart in the log: the sky's cube map, the reflection,
+// then the main framebuffer's solids, sky, blended items, volumes, overlay
+// and debug geometry, and the depth resolve.
+TEST_F(ForwardRenderPathTest, AFullFrameRunsItsStepsInOrder)
+{
+    using namespace MaterialXml;
+    std::filesystem::create_directories(folder_.PathOf("Shaders"));
+    folder_.Write("Shaders/Solid.efo.dx11", EffectXml::Document(DrawParameters() + Technique("RenderMainFwdNoShadow")));
+    folder_.Write("Shaders/Blended.efo.dx11",
+                  EffectXml::Document(DrawParameters() + BoolParameter("CFG_IsSolid", false) +
+                                      Technique("RenderMainFwdNoShadow")));
+    folder_.Write("Shaders/Overlay.efo.dx11", EffectXml::Document(DrawParameters() + Technique("RenderOverlay")));
+    ASSERT_TRUE(StartForward(HDRPostProcess::kSimple));
+    std::vector<RefHolder<MeshBuffer>> meshes;
+    auto item = [&](std::uint32_t vertices, std::uint32_t flags) {
+        meshes.push_back(RefHolder<MeshBuffer>::Adopt(new MeshBuffer(*renderer_.device, static_cast<std::int32_t>(vertices),
+                                                                     0, FVF_NORMAL, 1, 0,
+                                                                     RefHolder<DAL_VertexDeclaration>(), 0)));
+        std::memset(meshes.back()->LockVertices(true), 0, vertices * static_cast<std::size_t>(meshes.back()->GetStride()));
+        meshes.back()->UnlockVertices(static_cast<std::int32_t>(vertices));
+        RenderItem* record = AllocRenderItem();
+        record->Reset();
+        record->flags = flags;
+        record->viewMask = flags;
+        record->layer = 4;
+        record->geometry = meshes.back().Get();
+        record->world = IdentityMatrix();
+        record->boundsMin = {-1.0f, -1.0f, 4.0f, 1.0f};
+        record->boundsMax = {1.0f, 1.0f, 6.0f, 1.0f};
+        return record;
+    };
+    auto bind = [](const char* effect) {
+        MaterialDesc desc(effect, 1, 0.0f);
+        desc.ComputeHash();
+        return MaterialManager::Instance().GetBinding(desc, desc, false);
+    };
+    MaterialManager& materials = MaterialManager::Instance();
+    const RefHolder<MaterialBinding> solid = bind("Solid.efo");
+    const RefHolder<MaterialBinding> blended = bind("Blended.efo");
+    const RefHolder<MaterialBinding> overlay = bind("Overlay.efo");
+    materials.BeginFrame();
+    solid->QueueItem(item(9, RenderItem::kMainView));
+    blended->QueueItem(item(12, RenderItem::kMainView));
+    overlay->QueueItem(item(15, RenderItem::kMainView | 0x40));
+    RenderItem* mirrored = item(21, RenderItem::kFirstReflectionView);
+    solid->QueueItem(mirrored);
+    ASSERT_EQ(renderer_.reflectionPlanes.Assign(mirrored, {0.0f, 1.0f, 0.0f, -1.0f}, mirrored->boundsMin,
+                                                mirrored->boundsMax),
+              0);
+    // The sky's cube map was asked for.
+    renderer_.GetSky()->LoadTextures();
+    renderer_.skyBox->Init();
+    ASSERT_TRUE(renderer_.skyBox->GetCubemap());
+    for (int corner = 0; corner < 3; ++corner)
+        renderer_.GetVolumeRenderer()->AddVertex({0.0f, static_cast<float>(corner), 5.0f, 1.0f}, 0xFFFFFFFFu);
+    renderer_.debugDraw->DrawLine({0, 0, 5, 1}, {1, 1, 5, 1}, 0xFFFFFFFFu, 0xFFFFFFFFu);
+
+    std::vector<std::string> calls = RenderCalls();
+    // The six faces of the cube map come first, each in a framebuffer of
+    // its own.
+    std::vector<std::string> expected;
+    for (std::size_t face = 0; face < 6; ++face)
+    {
+        if (face * 3 < calls.size() && calls[face * 3].rfind("BeginFramebuffer(", 0) == 0)
+            calls[face * 3] = "face";
+        expected.insert(expected.end(), {"face", "DrawIndexed(3888", "EndFramebuffer()"});
+    }
+    expected.insert(expected.end(),
+                    {"ResetState(true)", Begin(Path().GetReflectionFramebuffer(0)), "Draw(21", "DrawIndexed(3888",
+                     "Draw(3", "EndFramebuffer()", Begin(Path().GetMainFramebuffer()), "Draw(9", "DrawIndexed(3888",
+                     "Draw(12", "Draw(3", "Draw(15", "Draw(2", "EndFramebuffer()", "ResetState(true)",
+                     Begin(Path().GetResolveFramebuffer()), "Draw(6", "EndFramebuffer()", "ResetState(true)"});
+    EXPECT_EQ(calls, expected);
+    EXPECT_TRUE(renderer_.reflectionsActive);
+    materials.EndFrame();
+}
+
 TEST_F(ForwardRenderPathTest, ReflectionTargetsAreMadeOnFirstUseAtTheQualitysSize)
 {
     EXPECT_EQ(ForwardRenderPath::GetReflectionSize(0), 256u);
@@ -179,6 +272,51 @@ TEST_F(ForwardRenderPathTest, AResizeMakesTheTargetsAgainAndTheRightEyeSharesThe
     ASSERT_TRUE(renderer_.Resize(48, 24, false, window_.get(), false, 1));
     EXPECT_EQ(Path().GetWidth(), static_cast<std::uint32_t>(renderer_.device->GetWidth()));
     EXPECT_EQ(Path().GetColorTarget()->GetHeight(), static_cast<std::uint32_t>(renderer_.device->GetHeight()));
+}
+
+// A stand-in claiming stereo output (composed red and cyan) gives the
+// renderer a right-eye path, which shares the left eye's depth and draws
+// after it, with the camera moved to each eye and back. With the depth
+// resolve it draws into the left eye's framebuffer and resolves into a
+// colour of its own; without it (the mobile stage) it draws into a colour
+// of its own, so that the left eye's scene is still there for its stage.
+TEST_F(ForwardRenderPathTest, InStereoEachEyeEndsInAColourOfItsOwn)
+{
+    constexpr std::uint32_t kRedCyanStereo = 2;
+    for (const std::int32_t hdrKind : {HDRPostProcess::kSimple, HDRPostProcess::kMobile})
+    {
+        SCOPED_TRACE(hdrKind);
+        DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+        window_ = std::make_unique<DAL_HeadlessWindow>(64, 32);
+        ASSERT_TRUE(renderer_.Init(64, 32, false, 0, 0, window_.get(), Renderer::kPathForward, hdrKind, 0,
+                                   kRedCyanStereo, false, 2, false, 1));
+        ASSERT_TRUE(renderer_.stereoActive);
+        ASSERT_NE(renderer_.rightEyeRenderPath, nullptr);
+        ForwardRenderPath& left = Path();
+        auto& right = static_cast<ForwardRenderPath&>(*renderer_.rightEyeRenderPath);
+        const bool resolves = hdrKind == HDRPostProcess::kSimple;
+        EXPECT_EQ(right.GetDepthTexture().Get(), left.GetDepthTexture().Get());
+        ASSERT_TRUE(right.GetColorTarget());
+        EXPECT_NE(right.GetColorTarget().Get(), left.GetColorTarget().Get());
+        EXPECT_EQ(right.GetMainFramebuffer().Get() == left.GetMainFramebuffer().Get(), resolves);
+        EXPECT_EQ(static_cast<bool>(right.GetResolveFramebuffer()), resolves);
+
+        renderer_.Tick(1.0);
+        const Vector4 centre = renderer_.camera->position;
+        const std::vector<std::string> calls = RecordedCalls([this] { renderer_.Update(); });
+        std::vector<std::string> begun;
+        for (const std::string& call : calls)
+            if (call.rfind("BeginFramebuffer(", 0) == 0)
+                begun.push_back(call);
+        std::vector<std::string> expected = {Begin(left.GetMainFramebuffer()), Begin(right.GetMainFramebuffer())};
+        if (resolves)
+            expected = {Begin(left.GetMainFramebuffer()), Begin(left.GetResolveFramebuffer()),
+                        Begin(left.GetMainFramebuffer()), Begin(right.GetResolveFramebuffer())};
+        EXPECT_EQ(begun, expected);
+        EXPECT_EQ(renderer_.camera->position.x, centre.x);
+        EXPECT_EQ(renderer_.camera->eyeOffset, 0.0f);
+        renderer_.Shutdown();
+    }
 }
 
 TEST(NullRenderPathTest, RendersNothingAndHasNoTargets)

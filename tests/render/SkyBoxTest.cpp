@@ -1,5 +1,9 @@
 #include "render/SkyBox.h"
 
+#include "dal/Device_OpenGL/DAL_GLSL_TextureCUBE.h"
+#include "dal/SaveDds.h"
+#include "render/ForwardRenderPath.h"
+#include "render/HDRPostProcess.h"
 #include "render/Camera.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
@@ -9,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 TEST(SkyBoxDomeTest, TheDomeIsASquareAndAHalfSphereWithItsSeamsMerged)
@@ -192,4 +197,96 @@ TEST_F(SkyBoxTest, FlaresWaitForTheirTextureAndTheSceneFlag)
     sky_->DrawFlares(renderer_.context, view, projection);
     EXPECT_TRUE(TakeDraws().empty());
     EXPECT_EQ(sky_->GetFlareVisibility(), 0.0f);
+}
+
+namespace
+{
+// The texels of one face of a GL cube map, four floats each.
+std::vector<float> FaceTexels(const RefHolder<DAL_TextureCUBE>& cube, GLenum face)
+{
+    const std::uint32_t edge = cube->GetWidth();
+    std::vector<float> texels(std::size_t{edge} * edge * 4);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, static_cast<DAL_GLSL_TextureCUBE&>(*cube).GetGLTexture());
+    glGetTexImage(face, 0, GL_RGBA, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return texels;
+}
+
+using SkyBoxGlTest = StartedRenderer;
+}
+
+// A simple sky drawn in one constant colour fills every face of the cube
+// map with that colour, in linear light.
+TEST_F(SkyBoxGlTest, TheCubeMapOfAPlainSkyHoldsItsColourOnEveryFace)
+{
+    ASSERT_TRUE(Start(DAL_DEVICE_GLSL, 32, 16));
+    SkyBox* skyBox = renderer_.skyBox.get();
+    ASSERT_NE(skyBox, nullptr);
+    Sky& sky = *renderer_.GetSky();
+    SkyParameters values = sky.GetParameters();
+    values.skyColorConst = {0.5f, 0.25f, 1.0f, 1.0f};
+    sky.SetParameters(values);
+    sky.SetSimpleSky(true);
+    sky.LoadTextures();
+    ASSERT_TRUE(renderer_.context->Acquire());
+    skyBox->Init();
+    const RefHolder<DAL_TextureCUBE> cube = skyBox->GetCubemap();
+    ASSERT_TRUE(cube);
+    EXPECT_EQ(cube->GetWidth(), 256u);
+    skyBox->UpdateCubemap(renderer_.context);
+    const float expected[4] = {std::pow(0.5f, 2.2f), std::pow(0.25f, 2.2f), 1.0f, 1.0f};
+    for (GLenum face = GL_TEXTURE_CUBE_MAP_POSITIVE_X; face <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z; ++face)
+    {
+        const std::vector<float> texels = FaceTexels(cube, face);
+        for (const std::size_t texel : {std::size_t{0}, std::size_t{128 * 256 + 128}, texels.size() / 4 - 1})
+            for (std::size_t channel = 0; channel < 4; ++channel)
+                EXPECT_NEAR(texels[texel * 4 + channel], expected[channel], 2e-3f)
+                    << "face " << face - GL_TEXTURE_CUBE_MAP_POSITIVE_X << " texel " << texel << " channel "
+                    << channel;
+    }
+    renderer_.context->Unacquire();
+}
+
+// The flare's occlusion quad stands on the far plane at the sun: over an
+// empty depth buffer every sample of it passes and the flares fade in; with
+// the depth filled in front of it none passes and they fade out.
+TEST_F(SkyBoxGlTest, FlaresFadeOutBehindFilledDepth)
+{
+    ASSERT_TRUE(Start(DAL_DEVICE_GLSL, 32, 16, false, HDRPostProcess::kSimple));
+    std::filesystem::create_directories(folder_.PathOf("Textures/Sky"));
+    const std::vector<std::uint32_t> white(16, 0xFFFFFFFFu);
+    ASSERT_TRUE(SaveDds("Textures/Sky/DefaultFlare.dds", white.data(), 64, DAL_FORMAT_R8G8B8A8_UNORM, 4, 4, 0, 1, 2));
+    SkyBox& skyBox = *renderer_.skyBox;
+    // Each frame is a second later: the fade reaches its target at once.
+    std::uint32_t now = 0;
+    skyBox.millisecondClock = [&now] { return now += 1000; };
+    SkyParameters values = renderer_.GetSky()->GetParameters();
+    values.skySunDirection = {0.0f, 0.0f, -1.0f, 0.0f};
+    // A query quad of several pixels on this small target.
+    values.flareQuerySize = 0.5f;
+    renderer_.GetSky()->SetParameters(values);
+    const auto& path = static_cast<ForwardRenderPath&>(*renderer_.renderPath);
+    Matrix4 view;
+    Matrix4 projection;
+    renderer_.camera->Update();
+    renderer_.camera->GetViewMatrix(view);
+    renderer_.camera->GetProjectionMatrix(projection);
+    // Frames over depth cleared to the value until the visibility reaches
+    // the goal: the texture loads on the loader thread and the ring of
+    // queries answers a few frames late.
+    auto reaches = [&](float depth, auto goal) {
+        for (int frame = 0; frame < 2000 && !goal(skyBox.GetFlareVisibility()); ++frame)
+        {
+            EXPECT_TRUE(renderer_.context->BeginFramebuffer(path.GetMainFramebuffer(), true, true, true, depth, 0,
+                                                            nullptr));
+            skyBox.DrawFlares(renderer_.context, view, projection);
+            renderer_.context->EndFramebuffer();
+            glFinish();
+        }
+        return goal(skyBox.GetFlareVisibility());
+    };
+    ASSERT_TRUE(renderer_.context->Acquire());
+    EXPECT_TRUE(reaches(1.0f, [](float visibility) { return visibility == 1.0f; }));
+    EXPECT_TRUE(reaches(0.0f, [](float visibility) { return visibility == 0.0f; }));
+    renderer_.context->Unacquire();
 }

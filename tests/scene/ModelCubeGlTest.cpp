@@ -133,10 +133,26 @@ protected:
         context->EndFramebuffer();
         manager.EndFrame();
         renderer_->lights.clear();
+        const GoldenImage::Picture picture = ReadBackbuffer();
+        context->Unacquire();
+        return picture;
+    }
+
+    // A whole frame of the renderer: the scene through the forward path
+    // and the HDR stage onto the back buffer, read back top row first.
+    GoldenImage::Picture RenderFrame()
+    {
+        renderer_->Tick(1.0);
+        renderer_->Update();
+        renderer_->Render(nullptr, false, false, nullptr);
+        return ReadBackbuffer();
+    }
+
+    GoldenImage::Picture ReadBackbuffer()
+    {
         constexpr std::size_t kRowBytes = std::size_t{kCubeFrameWidth} * 4;
         std::vector<std::uint8_t> bottomUp(kRowBytes * kCubeFrameHeight);
         EXPECT_TRUE(renderer_->device->ReadBackbuffer(bottomUp.data(), kCubeFrameWidth, kCubeFrameHeight, kRowBytes));
-        context->Unacquire();
         GoldenImage::Picture picture{kCubeFrameWidth, kCubeFrameHeight, std::vector<std::uint8_t>(bottomUp.size())};
         for (std::size_t row = 0; row < kCubeFrameHeight; ++row)
             std::memcpy(&picture.rgba[row * kRowBytes], &bottomUp[(kCubeFrameHeight - 1 - row) * kRowBytes],
@@ -166,4 +182,53 @@ TEST_F(ModelCubeGlTest, AnOmniLightLightsTheFacesTurnedTowardsIt)
     Light* omni = ShowLight(Light::kOmni, {2.0f, 1.2f, 0.8f, 1.0f}, {-1.5f, 1.5f, 2.0f, 1.0f}, {0, 0, 1, 0}, 35.0f);
     const GoldenImage::Picture picture = DrawFrame(*cube, {omni});
     EXPECT_TRUE(GoldenImage::Matches(picture, TOLV_SCENE_GOLDEN_DIR, "ModelCubeOmniLight", 3));
+}
+
+// Under a dim sun, a bluish spot light above the cube on its -x side, aimed
+// at its centre, brightens the faces turned towards it; aimed past the cube
+// it adds nothing. The point-light term is taken at the vertices, so the
+// cone is wide enough to hold the near corners.
+TEST_F(ModelCubeGlTest, ASpotLightLightsTheFacesInsideItsConeOnly)
+{
+    DimSun();
+    ModelObject* cube = ShowCube();
+    const Vector4 centre = {0.0f, 0.0f, 4.0f, 1.0f};
+    const Vector4 position = {-2.0f, 2.0f, 1.5f, 1.0f};
+    const Vector4 aim = Normalize3(Vector4Difference(centre, position));
+    Light* spot = ShowLight(Light::kSpot, {1.2f, 1.6f, 2.4f, 1.0f}, position, aim, 50.0f);
+    const GoldenImage::Picture lit = DrawFrame(*cube, {spot});
+    EXPECT_TRUE(GoldenImage::Matches(lit, TOLV_SCENE_GOLDEN_DIR, "ModelCubeSpotLight", 3));
+
+    const GoldenImage::Picture sunOnly = DrawFrame(*cube);
+    Light* away = ShowLight(Light::kSpot, {1.2f, 1.6f, 2.4f, 1.0f}, position, {-aim.x, aim.y, -aim.z, 0.0f}, 50.0f);
+    EXPECT_EQ(DrawFrame(*cube, {away}).rgba, sunOnly.rgba);
+}
+
+// The first whole 3D frame: the cube above a flattened cube as ground,
+// casting its planar shadow onto it, lit by an omni light and by a spot
+// light with its shaft, under the sky dome, through the simple HDR stage.
+TEST_F(ModelCubeGlTest, AForwardFrameShowsTheLitCubeItsShadowAndTheSky)
+{
+    ModelObject* cube = ShowCube();
+    cube->flags |= SceneObject::kFlagGatherLights;
+    cube->localMatrix.rows[3] = {0.0f, 0.0f, 6.0f, 1.0f};
+    // Flattened onto the ground's top face, away from a light above.
+    cube->SetShadowPlane({0.0f, 1.0f, 0.0f, -1.55f});
+    cube->SetShadowDirection({-0.3f, 1.0f, -0.2f, 0.0f});
+    ModelObject* ground = ShowCube();
+    ground->localMatrix = IdentityMatrix();
+    ground->localMatrix.rows[0].x = 8.0f;
+    ground->localMatrix.rows[1].y = 0.05f;
+    ground->localMatrix.rows[2].z = 8.0f;
+    ground->localMatrix.rows[3] = {0.0f, -1.6f, 8.0f, 1.0f};
+    ShowLight(Light::kOmni, {2.0f, 1.2f, 0.8f, 1.0f}, {-2.0f, 1.5f, 4.0f, 1.0f}, {0, 0, 1, 0}, 35.0f);
+    const Vector4 spotAt = {2.5f, 2.0f, 4.0f, 1.0f};
+    Light* spot = ShowLight(Light::kSpot, {0.8f, 1.2f, 2.4f, 1.0f}, spotAt,
+                            Normalize3(Vector4Difference({0.0f, -1.5f, 6.0f, 1.0f}, spotAt)), 40.0f);
+    spot->SetVolumeIntensity(0.5f);
+    renderer_->camera->position = {0.0f, 1.0f, 0.0f, 1.0f};
+    renderer_->camera->direction = Normalize3({0.0f, -0.25f, 1.0f, 0.0f});
+    renderer_->camera->dirty = true;
+    const GoldenImage::Picture picture = RenderFrame();
+    EXPECT_TRUE(GoldenImage::Matches(picture, TOLV_SCENE_GOLDEN_DIR, "ForwardFrame", 3));
 }
