@@ -4,6 +4,7 @@
 #include "core/BinaryDataDocumentNode.h"
 #include "core/BinaryDataElement.h"
 #include "core/DataElement.h"
+#include "core/HashId.h"
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
 #include "core/XmlDataDocument.h"
@@ -142,6 +143,21 @@ Model MakeSkinnedModel()
     return model;
 }
 
+Model MakeArmModel()
+{
+    Model model;
+    model.animationName = "Arm.ani";
+    Part arm;
+    arm.name = "Arm";
+    arm.texture = "Cube.dds";
+    arm.mesh = MeshSamples::MakeSkinnedArm();
+    arm.boneIds = {HashIdString("UpperArm"), HashIdString("LowerArm")};
+    arm.bindPoses = {Translation(0, 1, 0), Translation(1, 1, 0)};
+    model.parts.push_back(arm);
+    model.locators.push_back({"LowerArm", "ARM:Hand", {1, 0, 0}});
+    return model;
+}
+
 Model MakeTwoPartModel()
 {
     Model model;
@@ -184,7 +200,7 @@ std::vector<MeshSamples::SampleFile> MakeSampleFiles()
     fighter.locators.push_back({"Hand", "FIGHTER:Gun1", {1, 2, 3}});
     std::vector<MeshSamples::SampleFile> files;
     const std::pair<const char*, Model> models[] = {
-        {"cube", MakeTexturedCube()}, {"fighter", fighter}, {"skinned", MakeSkinnedModel()}};
+        {"cube", MakeTexturedCube()}, {"fighter", fighter}, {"skinned", MakeSkinnedModel()}, {"arm", MakeArmModel()}};
     for (const auto& [name, model] : models)
     {
         files.push_back({std::string(name) + ".mod", SaveModel(model, MeshSamples::Form::Binary)});

@@ -58,6 +58,11 @@ Model MakeTexturedCube();
 Model MakeLodModel();
 // A skinned triangle over two bones beside the cube.
 Model MakeSkinnedModel();
+// The skinned arm over the bones of AnimationSamples::MakeArm, its
+// animation "Arm.ani": one part "Arm" on "UpperArm" and "LowerArm", bound
+// where frame 0 puts them ((0, 1, 0) and (1, 1, 0)), and the locator
+// "LowerArm" with the game name "ARM:Hand".
+Model MakeArmModel();
 // Two cubes placed apart by their "SelfMatrix": "Right" 3 along x, "Up" 2
 // along y and turned a quarter about z.
 Model MakeTwoPartModel();
@@ -66,7 +71,8 @@ Model MakeTwoPartModel();
 Model MakeLargeModel(std::size_t bytes);
 
 // The sample model documents in both forms: the cube, the two detail
-// levels with locators and an animation name, and the skinned model.
+// levels with locators and an animation name, the skinned model and the
+// skinned arm.
 std::vector<MeshSamples::SampleFile> MakeSampleFiles();
 
 // Appends the model's "Root" element to a header of the document form.

@@ -22,6 +22,7 @@ class DataNode;
 class DataReader;
 class MaterialDesc;
 class SceneObject;
+class SkeletonInstance;
 
 // One loaded model document (".mod"): its mesh parts, locators, bounds,
 // detail levels and the animation that is its skeleton. Shared by the scene
@@ -68,6 +69,12 @@ public:
     // Appends a "Root" element; locators are not written.
     void Write(DataNode& parent);
     void CloneLocators(std::vector<ModelLocator>& list);
+
+    // Binds the parts to an owner's skeleton (null: none) before they draw
+    // or are tested for it. An empty table, or one the parts have outgrown,
+    // is filled with the skeleton's indices of their bones; a filled one is
+    // read back.
+    void PrepareInstance(const SkeletonInstance* skeleton, std::vector<std::int32_t>& boneTable);
 
     // The view bits a drawn level of detail may be seen in.
     static constexpr std::uint32_t kDrawnLevelViews = 0xFF001F;

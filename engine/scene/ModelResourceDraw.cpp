@@ -26,6 +26,26 @@ std::uint32_t ModelDrawFlags(std::uint32_t ownerFlags)
 }
 } // namespace
 
+void ModelResource::PrepareInstance(const SkeletonInstance* skeleton, std::vector<std::int32_t>& boneTable)
+{
+    if ((flags_ & kTablesStale) != 0)
+    {
+        boneTable.clear();
+        flags_ &= ~kTablesStale;
+    }
+    std::size_t entries = 0;
+    for (const RefHolder<MeshPart>& part : parts_)
+        entries += part->GetBoneCount() + 1;
+    // Another object may have taken the stale mark of parts changed since
+    // this table was filled.
+    if (boneTable.size() != entries)
+        boneTable.clear();
+    const bool record = boneTable.empty();
+    std::size_t offset = 0;
+    for (const RefHolder<MeshPart>& part : parts_)
+        offset += part->BindSkeleton(skeleton, offset, boneTable, record);
+}
+
 void ModelResource::DrawFor(SceneObject& owner, std::int32_t requestedLevel, std::uint32_t lightMask)
 {
     WaitLoaded();

@@ -5,18 +5,22 @@
 #include "scene/ModelLighting.h"
 #include "scene/ModelResource.h"
 #include "scene/SceneObject.h"
+#include "scene/SkeletonInstance.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class DebugDraw;
 class Light;
 
 // What model instances and model objects share: the model they show, bound
 // once it has loaded, placed by their matrices and attachment, culled
 // against the camera, drawn at one level of detail, and tested by rays.
-// Bone lookups answer kSkeletonLoading until the model and its animation
-// have loaded, then kNameMissing while the object has no skeleton.
+// Once the model and its animation have loaded the object builds its own
+// skeleton from that animation; bone lookups answer kSkeletonLoading until
+// then, and kNameMissing for an object without animation.
 class ModelSceneObject : public SceneObject
 {
 public:
@@ -43,6 +47,11 @@ public:
     Matrix4& ComputeWorldMatrix(Matrix4& out, std::int32_t boneIndex) override;
     std::int32_t FindBoneByHash(std::uint32_t hashLow, std::uint32_t hashHigh) const override;
     std::int32_t FindBone(const String& name) const override;
+    bool IsBoneValid(std::int32_t index) const override;
+    // The bone's model-space matrix times the world matrix.
+    Matrix4& GetBoneWorldMatrix(Matrix4& out, std::int32_t index) override;
+    // The bone's model-space matrix; the identity for no such bone.
+    Matrix4& GetBoneMatrix(Matrix4& out, std::int32_t index) override;
     // Tests the parts of the finest level, under the scene lock; -1 without
     // a model, before the object is ready, or when no part is hit.
     float Intersect(const Vector4& origin, const Vector4& direction, bool updateFirst) override;
@@ -58,6 +67,16 @@ public:
     static void CollectSceneLights(const std::vector<Light*>& lights);
 
     bool IsReady() const { return (flags & kFlagReady) != 0; }
+    // The skeleton, built from the animation on first need once the object
+    // is ready; null before, or when the object has no animation. It stays
+    // when the animation is replaced.
+    SkeletonInstance* GetSkeleton() const;
+    // The skeleton's bone at an index; null when there is none.
+    const SkeletonBone* GetSkeletonBone(std::int32_t index) const;
+    // Brings the parents and the object up to date under the scene lock,
+    // then draws the skeleton where the object stands.
+    void DrawBones(DebugDraw& drawer, const std::vector<std::uint64_t>& highlightIds,
+                   const std::vector<std::uint64_t>& skipIds);
     // Waits for the model; whether it has parts of that level 0..3.
     bool HasLod(std::uint32_t level);
     // The level Render draws at from here; 0 without a model or renderer.
@@ -127,8 +146,25 @@ protected:
     }
     // The last step of Update.
     std::int32_t FinishUpdate();
+    // The animation the skeleton is built from.
+    virtual Animation* GetSkeletonAnimation() const = 0;
+    // Once, right after the skeleton was built.
+    virtual void OnSkeletonBuilt() const {}
+    // What lookup answers of the skeleton; kSkeletonLoading before the
+    // object is ready, kNameMissing when it has no skeleton.
+    template <typename Lookup>
+    std::int32_t AskSkeleton(Lookup lookup) const
+    {
+        if (!IsReady())
+            return kSkeletonLoading;
+        const SkeletonInstance* skeleton = GetSkeleton();
+        return skeleton != nullptr ? lookup(*skeleton) : kNameMissing;
+    }
+    // The skeleton as it stands, never built here.
+    SkeletonInstance* PeekSkeleton() const { return skeleton_.get(); }
 
 private:
+    mutable std::unique_ptr<SkeletonInstance> skeleton_;
     Vector4 shadowPlane_ = {};
     Vector4 shadowDirection_ = {};
     std::uint8_t shadowDirectionComputed_ = 0;

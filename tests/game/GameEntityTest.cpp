@@ -277,3 +277,20 @@ TEST_F(GameEntityModelTest, ALitEntityPlacesItsLightAndEffectUnscaledUnderAScale
     EXPECT_EQ(lit.GetModel(), nullptr);
     EXPECT_EQ(lit.GetEffect(), nullptr);
 }
+
+TEST_F(GameEntityModelTest, ADummyIsItsNodesLocalPlacement)
+{
+    entity.Init({0, 0, 0, 0}, 0.0f, 0.0f, 2.0f, "Ships/Fighter.mod", nullptr, true, false);
+    // The lower arm lies one unit along the upper arm, which stands one
+    // unit above the hips.
+    Matrix4 lower;
+    ASSERT_TRUE(entity.FindDummyMatrix("LowerArm", lower));
+    Matrix4 expected = IdentityMatrix();
+    expected.rows[3] = {1, 0, 0, 1};
+    ExpectMatrixNear(lower, expected, 1e-6f);
+    ExpectMatrixNear(entity.GetDummyMatrix("LowerArm"), expected, 1e-6f);
+    const Vector4 upper = entity.FindDummy("UpperArm");
+    EXPECT_NEAR(upper.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(upper.y, 2.0f, 1e-6f);
+    EXPECT_NEAR(upper.z, 0.0f, 1e-6f);
+}
