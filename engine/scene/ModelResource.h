@@ -4,6 +4,7 @@
 #include "core/String.h"
 #include "core/Vector4.h"
 #include "dal/DAL_ShedulerJob.h"
+#include "render/MaterialTweakOverride.h"
 #include "render/TextureRename.h"
 #include "scene/Animation.h"
 #include "scene/CachedResource.h"
@@ -100,6 +101,17 @@ public:
                             std::int32_t count);
     void InvalidateTweakables();
 
+    // The tweaks of every part's material, part by part, each keyed by its
+    // part's name identifier; built after the load on first use and again,
+    // with new serials, after the parts changed or the model was reloaded.
+    const std::vector<MaterialTweakOverride>& GetTweakables();
+    // The effect parameter's name of a tweakable, as the first part's
+    // material that knows it names it; null when none does or out of range.
+    const char* GetTweakableName(std::uint32_t index);
+    // The name of the first named part that carries the tweakable; null
+    // when none or out of range.
+    const char* GetTweakablePartName(std::uint32_t index);
+
     const String& GetName() const { return name_; }
     const String& GetFilePath() const { return filePath_; }
     std::uint64_t GetNameId() const { return nameId_; }
@@ -148,4 +160,5 @@ private:
     RefHolder<Animation> animation_;
     std::vector<ModelLocator> locators_;
     RefHolder<ModelResource> template_;
+    std::vector<MaterialTweakOverride> tweakables_;
 };

@@ -90,6 +90,7 @@ std::int32_t ModelSceneObject::Render()
         return 0;
     const std::int32_t requested =
         resource->HasCoarseLevels() ? renderer->SelectLod(lodCentre, worldMatrix, lodScale) : 0;
+    UpdateAnimatedTweakables();
     resource->PrepareInstance(GetSkeleton(), boneTable);
     resource->DrawFor(*this, requested, lightMask);
     return CallRenderCallback();

@@ -33,6 +33,8 @@ public:
     static constexpr std::uint32_t kFlagReady = 0x40;
     static constexpr std::uint32_t kFlagNeverCulled = 0x80;
     static constexpr std::uint32_t kFlagNoReflections = 0x200;
+    // The tweak values were listed and linked to their bones.
+    static constexpr std::uint32_t kFlagTweaksPrepared = 0x1000;
     // Parts without their own light flag take the default light under the
     // first bit, parts with it under the second.
     static constexpr std::uint32_t kFlagDefaultLight = 0x4000;
@@ -81,6 +83,31 @@ public:
     bool HasLod(std::uint32_t level);
     // The level Render draws at from here; 0 without a model or renderer.
     std::int32_t GetCurrentLod() const;
+    // The model's tweakables, by their index in the model's table. Without
+    // a model the queries answer 0, null or kNoTweakable and the setters do
+    // nothing; so do indices out of range.
+    static constexpr std::uint32_t kNoTweakable = 0xFFFFFFFFu;
+    std::uint32_t GetTweakableCount() const;
+    // The first tweakable of that parameter hash on that part, or
+    // kNoTweakable.
+    std::uint32_t FindTweakable(std::uint64_t nameHash, std::uint64_t partKey) const;
+    std::uint32_t FindTweakableByName(const char* name, const char* partName) const;
+    std::int32_t GetTweakableType(std::uint32_t index) const;
+    std::uint64_t GetTweakablePartKey(std::uint32_t index) const;
+    const char* GetTweakableName(std::uint32_t index) const;
+    const char* GetTweakablePartName(std::uint32_t index) const;
+    // Gives this object its own value: 4 bytes for float and integer
+    // tweaks, 16 for their four-wide kinds; other kinds, and a null value,
+    // are left alone. A value set here is no longer driven by a bone.
+    void SetTweakableValue(std::uint32_t index, const void* value);
+    // Gives a texture tweak this object's texture; one of another kind is
+    // refused, leaving the value without texture. An empty holder clears it.
+    void SetTweakableTexture(std::uint32_t index, const RefHolder<DAL_Texture>& texture);
+    // Before the object draws: values that code has not set follow the
+    // local translation of their "AnimatedTweakable_0x<material>_0x<hash>"
+    // bone, linked once on the first call.
+    void UpdateAnimatedTweakables();
+
     // A locator's key: the model's upper-case file name without its
     // extension, ':' and the name as given ("FIGHTER:Gun1").
     std::string MakeLocatorKey(const char* name) const;
@@ -113,6 +140,8 @@ public:
     float lodScale = 1.0f;
     // The skeleton bone indices of the parts' bones, in part order.
     std::vector<std::int32_t> boneTable;
+    // This object's tweak values, matched with the model's table by serial.
+    std::vector<MaterialTweakOverride> tweakValues;
 
 protected:
     // The model of that name, waited for unless asynchronous.
@@ -164,6 +193,12 @@ protected:
     SkeletonInstance* PeekSkeleton() const { return skeleton_.get(); }
 
 private:
+    // The model's tweakable at index; null out of range or without model.
+    const MaterialTweakOverride* FindTableTweakable(std::uint32_t index) const;
+    // This object's value of the model's tweakable at index, added on
+    // first use; null out of range.
+    MaterialTweakOverride* FindOrAddTweakValue(std::uint32_t index);
+
     mutable std::unique_ptr<SkeletonInstance> skeleton_;
     Vector4 shadowPlane_ = {};
     Vector4 shadowDirection_ = {};
