@@ -199,3 +199,16 @@ TEST_F(ModelTweakableTest, ATextureOfAnotherKindIsRefused)
     EXPECT_FALSE(object->tweakValues[0].texture);
     EXPECT_EQ(object->tweakValues.size(), 1u);
 }
+
+TEST_F(ModelTweakableTest, ATweakablesNameIsThatOfItsEffectParameter)
+{
+    ModelSamples::Model model = ModelSamples::MakeTweakableModel();
+    model.animationName.clear();
+    model.parts.resize(1);
+    model.parts[0].effect = "Diffuse.shd";
+    model.parts[0].tweaks = {{"IN_SpecularPower", 0, 1, {8.0f, 0, 0, 0}}};
+    WriteModel("Models/Shiny.mod", model);
+    auto* object = new ModelObject("Models/Shiny.mod", false, false);
+    EXPECT_STREQ(object->GetTweakableName(0), "IN_SpecularPower");
+    EXPECT_STREQ(object->GetTweakablePartName(0), "Hull");
+}
