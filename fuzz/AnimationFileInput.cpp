@@ -13,7 +13,7 @@
 #include "core/XmlDataCodec.h"
 #include "core/XmlDataDocument.h"
 #include "scene/Animation.h"
-#include "scene/SkeletonBones.h"
+#include "scene/SkeletonInstance.h"
 
 #include <memory>
 
@@ -28,14 +28,14 @@ RefHolder<Animation> NewFuzzAnimation()
 // blended and masked, and brings the bones to world space.
 void ExerciseAnimation(Animation& animation)
 {
-    SkeletonBones skeleton(*animation.GetRoot());
+    SkeletonInstance skeleton(animation);
     const float times[] = {-3.5f, 0.0f, 0.5f, 7.25f, 1e9f};
     const std::uint32_t flags = 0x7F | (3u << 16);
     for (const float time : times)
     {
         animation.ApplyToSkeleton(time, flags, skeleton);
         skeleton.GetRoot().UpdateWorld(IdentityMatrix());
-        skeleton.ClearSums();
+        skeleton.ResetAccumulators();
         animation.BlendIntoSkeleton(time, 0.5f, flags, skeleton);
         animation.BlendIntoSkeletonMasked(time, {{animation.GetRoot()->GetNameId(), 0.5f}}, 1.0f, 0xE38, skeleton);
         skeleton.GetRoot().UpdateWorldFromBlendWithOverrides({1, 1, 1, 1}, IdentityMatrix(), {});

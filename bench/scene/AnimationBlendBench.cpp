@@ -6,7 +6,7 @@
 #include "core/VectorMath.h"
 #include "scene/Animation.h"
 #include "scene/SkeletonBone.h"
-#include "scene/SkeletonBones.h"
+#include "scene/SkeletonInstance.h"
 #include "tools/AnimationSamples.h"
 
 #include <benchmark/benchmark.h>
@@ -83,7 +83,7 @@ RefHolder<Animation> LoadBenchAnimation()
 void BlendLayersOurs(benchmark::State& state)
 {
     const RefHolder<Animation> animation = LoadBenchAnimation();
-    SkeletonBones skeleton(*animation->GetRoot());
+    SkeletonInstance skeleton(*animation);
     const BoneOverrideMap overrides;
     const Vector4 unit = {1, 1, 1, 1};
     const Matrix4 identity = IdentityMatrix();
@@ -91,7 +91,7 @@ void BlendLayersOurs(benchmark::State& state)
     {
         for (int round = 0; round < kRounds; ++round)
         {
-            skeleton.ClearSums();
+            skeleton.ResetAccumulators();
             for (int layer = 0; layer < kLayers; ++layer)
                 animation->BlendIntoSkeleton(LayerTime(layer), kLayerWeight, 0, skeleton);
             skeleton.GetRoot().UpdateWorldFromBlendWithOverrides(unit, identity, overrides);
@@ -207,5 +207,5 @@ void BlendLayersGlm(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BlendLayersOurs)->Name("BlendEightLayersOf64Bones@SkeletonBones")->Unit(benchmark::kMillisecond);
+BENCHMARK(BlendLayersOurs)->Name("BlendEightLayersOf64Bones@SkeletonInstance")->Unit(benchmark::kMillisecond);
 BENCHMARK(BlendLayersGlm)->Name("BlendEightLayersOf64Bones@glm")->Unit(benchmark::kMillisecond);

@@ -11,7 +11,9 @@
 #include "core/XmlDataDocumentNode.h"
 #include "core/XmlDataElement.h"
 
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace AnimationSamples
@@ -182,6 +184,23 @@ Document MakeArm(Precision precision)
     return document;
 }
 
+std::string AnimatedTweakableName(std::uint64_t materialNameId, std::uint64_t nameHash)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "AnimatedTweakable_0x%" PRIX64 "_0x%" PRIX64, materialNameId, nameHash);
+    return name;
+}
+
+Document MakeTweakDriver(const char* nodeName, float x)
+{
+    Document document;
+    document.root.name = "Root";
+    Node driver = Leaf(nodeName);
+    driver.firstMatrix = Translation(x, 0, 0);
+    document.root.children.push_back(driver);
+    return document;
+}
+
 void AppendDocument(DataNode& parent, const Document& document)
 {
     if (parent.GetFlavour() == DataFlavour::kXml)
@@ -209,6 +228,9 @@ std::vector<SampleFile> MakeSampleFiles()
         {"arm_half.ani", SaveDocument(MakeArm(Precision::Half), Form::Binary)},
         {"arm_xml.ani", SaveDocument(MakeArm(Precision::Full), Form::Xml)},
         {"arm_half_xml.ani", SaveDocument(MakeArm(Precision::Half), Form::Xml)},
+        {"tweakable.ani",
+         SaveDocument(MakeTweakDriver(AnimatedTweakableName(0x1A2B, HashIdString("Glow")).c_str(), 0.25f),
+                      Form::Binary)},
     };
 }
 

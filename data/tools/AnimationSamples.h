@@ -90,6 +90,13 @@ std::uint32_t CountNodes(const Node& node);
 // (0, 0, 0) to (4, 0, 2) and are a locator with a game name identifier.
 Document MakeArm(Precision precision);
 
+// The node name that drives the tweak of that parameter hash of the
+// material of that name identifier.
+std::string AnimatedTweakableName(std::uint64_t materialNameId, std::uint64_t nameHash);
+// A still root "Root" with one child of that name standing at (x, 0, 0):
+// a node that drives an animated tweakable.
+Document MakeTweakDriver(const char* nodeName, float x);
+
 // Appends the "Root" element of the document to the parent, whose form it
 // takes.
 void AppendDocument(DataNode& parent, const Document& document);
@@ -104,7 +111,8 @@ struct SampleFile
     std::string name;
     std::vector<std::uint8_t> bytes;
 };
-// The arm in both forms and both precisions.
+// The arm in both forms and both precisions, and "tweakable.ani", whose
+// node drives the "Glow" tweak of the material 0x1A2B to 0.25.
 std::vector<SampleFile> MakeSampleFiles();
 // Documents whose counts disagree with what they hold, in the binary form:
 // more and fewer nodes and children than counted, refused counts, key data

@@ -11,6 +11,7 @@
 #include "core/XmlDataElement.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <cstring>
 #include <memory>
@@ -43,6 +44,41 @@ std::uint32_t PackField(float value)
 {
     const float unit = std::min(std::max(value * 0.5f + 0.5f, 0.0f), 1.0f);
     return static_cast<std::uint32_t>(unit * 1023.0f);
+}
+
+// Four vertices a face of a box, each with its position, the whole skin
+// weight on one bone when skinBone is given, the face's normal and texture
+// coordinates 0..1; two triangles a face, wound the same way.
+void AppendTexturedBox(Mesh& mesh, const std::array<float, 3>& centre, const std::array<float, 3>& half,
+                       const std::uint8_t* skinBone)
+{
+    constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const CubeFace& face : kCubeFaces)
+    {
+        const auto first = static_cast<std::uint16_t>(mesh.vertexCount);
+        for (const auto& corner : kCorners)
+        {
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const float offset = face.normal[axis] + face.u[axis] * corner[0] + face.v[axis] * corner[1];
+                const float position = centre[axis] + offset * half[axis];
+                AppendWord(mesh.vertexBytes, &position);
+            }
+            if (skinBone != nullptr)
+            {
+                const std::uint8_t skin[8] = {255, 0, 0, 0, *skinBone, 0, 0, 0};
+                mesh.vertexBytes.insert(mesh.vertexBytes.end(), std::begin(skin), std::end(skin));
+            }
+            const std::uint32_t normal = PackDirection(face.normal[0], face.normal[1], face.normal[2]);
+            AppendWord(mesh.vertexBytes, &normal);
+            const float texcoord[2] = {(corner[0] + 1) * 0.5f, (1 - corner[1]) * 0.5f};
+            AppendWord(mesh.vertexBytes, &texcoord[0]);
+            AppendWord(mesh.vertexBytes, &texcoord[1]);
+            ++mesh.vertexCount;
+        }
+        for (const std::uint16_t corner : {0, 1, 2, 0, 2, 3})
+            mesh.indices.push_back(static_cast<std::uint16_t>(first + corner));
+    }
 }
 
 template <typename Element>
@@ -98,27 +134,7 @@ Mesh MakeTexturedCube()
 {
     Mesh cube;
     cube.format = kNormal | kTexcoord0;
-    constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (const CubeFace& face : kCubeFaces)
-    {
-        const auto first = static_cast<std::uint16_t>(cube.vertexCount);
-        for (const auto& corner : kCorners)
-        {
-            float position[3];
-            for (int axis = 0; axis < 3; ++axis)
-                position[axis] = face.normal[axis] + face.u[axis] * corner[0] + face.v[axis] * corner[1];
-            for (const float component : position)
-                AppendWord(cube.vertexBytes, &component);
-            const std::uint32_t normal = PackDirection(face.normal[0], face.normal[1], face.normal[2]);
-            AppendWord(cube.vertexBytes, &normal);
-            const float texcoord[2] = {(corner[0] + 1) * 0.5f, (1 - corner[1]) * 0.5f};
-            AppendWord(cube.vertexBytes, &texcoord[0]);
-            AppendWord(cube.vertexBytes, &texcoord[1]);
-            ++cube.vertexCount;
-        }
-        for (const std::uint16_t corner : {0, 1, 2, 0, 2, 3})
-            cube.indices.push_back(static_cast<std::uint16_t>(first + corner));
-    }
+    AppendTexturedBox(cube, {0, 0, 0}, {1, 1, 1}, nullptr);
     return cube;
 }
 
@@ -143,6 +159,15 @@ Mesh MakeSkinnedTriangle()
         ++triangle.vertexCount;
     }
     return triangle;
+}
+
+Mesh MakeSkinnedArm()
+{
+    Mesh arm;
+    arm.format = kSkin | kNormal | kTexcoord0;
+    for (std::uint8_t bone = 0; bone < 2; ++bone)
+        AppendTexturedBox(arm, {0.5f + bone, 1.0f, 0.0f}, {0.5f, 0.2f, 0.2f}, &bone);
+    return arm;
 }
 
 void AppendMeshElements(DataNode& meshElement, const Mesh& mesh)

@@ -38,6 +38,12 @@ Mesh MakeTexturedCube();
 // 0x2048), for readers that convert every kind of attribute.
 Mesh MakeSkinnedTriangle();
 
+// A two-bone arm in its bind pose: two boxes end to end along x from 0 to
+// 2, 0.4 thick around y = 1 and z = 0, jointed at x = 1; the first box's
+// vertices lie wholly on bone 0 and the second's on bone 1. With normals
+// and texture coordinates (format 0x2021, 48 vertices, 72 indices).
+Mesh MakeSkinnedArm();
+
 // A normal of [-1, 1] components as the layout packs it: ten bits a field.
 std::uint32_t PackDirection(float x, float y, float z);
 

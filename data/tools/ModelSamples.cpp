@@ -4,6 +4,7 @@
 #include "core/BinaryDataDocumentNode.h"
 #include "core/BinaryDataElement.h"
 #include "core/DataElement.h"
+#include "core/HashId.h"
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
 #include "core/XmlDataDocument.h"
@@ -35,8 +36,21 @@ void AppendPart(DataNode& root, const Part& part)
         material->AddString("ShaderName", part.effect.c_str());
         material->AddU32("NumShells", 1);
         material->AddFloat("ShellsDistance", 0.0f);
+        if (part.materialNameId != 0)
+            material->AddU64("NameMD5", part.materialNameId);
         if (!part.texture.empty())
             material->AddString("Tex0Name", part.texture.c_str());
+        for (const Tweak& tweak : part.tweaks)
+        {
+            auto* element = new Element("Tweak");
+            material->AppendChild(element);
+            if (!tweak.name.empty())
+                element->AddString("Name", tweak.name.c_str());
+            else
+                element->AddU64("NameMD5", tweak.nameHash);
+            element->AddU32("Type", tweak.type);
+            element->AddVector("Data", {tweak.data[0], tweak.data[1], tweak.data[2], tweak.data[3]});
+        }
     }
     MeshSamples::AppendMeshElements(*mesh, part.mesh);
     if (part.boneIds.empty())
@@ -142,6 +156,36 @@ Model MakeSkinnedModel()
     return model;
 }
 
+Model MakeArmModel()
+{
+    Model model;
+    model.animationName = "Arm.ani";
+    Part arm;
+    arm.name = "Arm";
+    arm.texture = "Cube.dds";
+    arm.mesh = MeshSamples::MakeSkinnedArm();
+    arm.boneIds = {HashIdString("UpperArm"), HashIdString("LowerArm")};
+    arm.bindPoses = {Translation(0, 1, 0), Translation(1, 1, 0)};
+    model.parts.push_back(arm);
+    model.locators.push_back({"LowerArm", "ARM:Hand", {1, 0, 0}});
+    return model;
+}
+
+Model MakeTweakableModel()
+{
+    Model model;
+    model.animationName = "tweakable.ani";
+    for (const char* name : {"Hull", "Wing"})
+    {
+        Part part = CubePart(name, 0);
+        part.materialNameId = 0x1A2B;
+        part.tweaks = {{"Glow", 0, 1, {0.75f, 0, 0, 0}}, {"Tint", 0, 4, {1.0f, 0.5f, 0.25f, 1.0f}}};
+        model.parts.push_back(part);
+    }
+    model.parts[1].selfMatrix = Translation(3, 0, 0);
+    return model;
+}
+
 Model MakeTwoPartModel()
 {
     Model model;
@@ -184,7 +228,8 @@ std::vector<MeshSamples::SampleFile> MakeSampleFiles()
     fighter.locators.push_back({"Hand", "FIGHTER:Gun1", {1, 2, 3}});
     std::vector<MeshSamples::SampleFile> files;
     const std::pair<const char*, Model> models[] = {
-        {"cube", MakeTexturedCube()}, {"fighter", fighter}, {"skinned", MakeSkinnedModel()}};
+        {"cube", MakeTexturedCube()}, {"fighter", fighter}, {"skinned", MakeSkinnedModel()}, {"arm", MakeArmModel()},
+        {"tweakable", MakeTweakableModel()}};
     for (const auto& [name, model] : models)
     {
         files.push_back({std::string(name) + ".mod", SaveModel(model, MeshSamples::Form::Binary)});

@@ -19,6 +19,15 @@ using Matrix = std::array<float, 16>;
 Matrix Identity();
 Matrix Translation(float x, float y, float z);
 
+// A "Tweak" of a material: named, or by its hash when the name is empty.
+struct Tweak
+{
+    std::string name;
+    std::uint64_t nameHash = 0;
+    std::uint32_t type = 1;
+    std::array<float, 4> data{};
+};
+
 struct Part
 {
     // An empty name writes nameId as "NameMD5" instead.
@@ -31,6 +40,9 @@ struct Part
     std::string effect = "Default.shd";
     // "Tex0Name" when not empty.
     std::string texture;
+    // The material's "NameMD5" when not 0.
+    std::uint64_t materialNameId = 0;
+    std::vector<Tweak> tweaks;
     MeshSamples::Mesh mesh;
     // Skinned when not empty: one identifier and one bind pose a bone.
     std::vector<std::uint64_t> boneIds;
@@ -58,6 +70,15 @@ Model MakeTexturedCube();
 Model MakeLodModel();
 // A skinned triangle over two bones beside the cube.
 Model MakeSkinnedModel();
+// The skinned arm over the bones of AnimationSamples::MakeArm, its
+// animation "Arm.ani": one part "Arm" on "UpperArm" and "LowerArm", bound
+// where frame 0 puts them ((0, 1, 0) and (1, 1, 0)), and the locator
+// "LowerArm" with the game name "ARM:Hand".
+Model MakeArmModel();
+// Two cubes "Hull" and "Wing" apart along x, of one material named by
+// the identifier 0x1A2B with the tweaks "Glow" (one float, 0.75) and
+// "Tint" (four floats, (1, 0.5, 0.25, 1)); its animation "tweakable.ani".
+Model MakeTweakableModel();
 // Two cubes placed apart by their "SelfMatrix": "Right" 3 along x, "Up" 2
 // along y and turned a quarter about z.
 Model MakeTwoPartModel();
@@ -66,7 +87,8 @@ Model MakeTwoPartModel();
 Model MakeLargeModel(std::size_t bytes);
 
 // The sample model documents in both forms: the cube, the two detail
-// levels with locators and an animation name, and the skinned model.
+// levels with locators and an animation name, the skinned model and the
+// skinned arm.
 std::vector<MeshSamples::SampleFile> MakeSampleFiles();
 
 // Appends the model's "Root" element to a header of the document form.

@@ -194,11 +194,12 @@ void MaterialEffect::DrawSingle(const RefHolder<DAL_Commandbuffer>& commands, Ef
                                 DrawState& state, bool instancedPath)
 {
     SetReflectionSlots(item.reflectionSlot);
-    const bool overridden = item.owner != nullptr && (item.flags & RenderItem::kInstanceEntries) != 0;
-    // The owners' override lists come with the model instances; until then
-    // an item draws with the binding's own tweaks.
+    // A model object's own tweak values stand in for the binding's.
+    const ModelSceneObject* valueOwner =
+        (item.flags & RenderItem::kInstanceEntries) != 0 ? item.GetModelOwner() : nullptr;
+    const bool overridden = valueOwner != nullptr;
     if (overridden)
-        binding.ApplyTweaksWithOverrides({}, item.partId);
+        binding.ApplyTweaksWithOverrides(valueOwner->tweakValues, item.partId);
     SetLit(IsLitItem(item), state);
     if (instancedPath || (item.owner != nullptr && engine_.windMotionMatrix != nullptr))
     {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class SkeletonBone;
+
 // One tweakable value of a model: a material tweak of one mesh part, with
 // its current value. Each entry gets a serial from one process-wide counter,
 // so entries made later always carry larger serials, on any thread.
@@ -22,6 +24,9 @@ struct MaterialTweakOverride
     std::int32_t type = 0;
     std::uint32_t data[4] = {};
     RefHolder<DAL_Texture> texture;
+    // Set once code has given the value.
     std::uint8_t flag = 0;
-    std::int32_t spare = 0;
+    // In an object's list: the bone whose local translation drives the
+    // value while code has not set it; null when none.
+    const SkeletonBone* drivingBone = nullptr;
 };

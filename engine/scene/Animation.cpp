@@ -6,7 +6,7 @@
 #include "core/XmlDataElement.h"
 #include "scene/AnimationManager.h"
 #include "scene/SkeletonBone.h"
-#include "scene/SkeletonBones.h"
+#include "scene/SkeletonInstance.h"
 #include "vfs/DataFormat.h"
 #include "vfs/DocumentFactory.h"
 
@@ -208,8 +208,14 @@ float Animation::WrapTime(float time) const
     return static_cast<float>(firstFrame_ + std::fabs(std::fmod(static_cast<double>(time), frames)));
 }
 
+std::unique_ptr<SkeletonInstance> Animation::CreateSkeletonInstance()
+{
+    WaitLoaded();
+    return std::make_unique<SkeletonInstance>(*this);
+}
+
 template <typename Visit>
-void Animation::ForEachMatchedBone(SkeletonBones& skeleton, Visit visit)
+void Animation::ForEachMatchedBone(SkeletonInstance& skeleton, Visit visit)
 {
     WaitLoaded();
     const std::vector<SkeletonBone*>& bones = skeleton.GetSortedBones();
@@ -228,7 +234,7 @@ void Animation::ForEachMatchedBone(SkeletonBones& skeleton, Visit visit)
     }
 }
 
-void Animation::ApplyToSkeleton(float time, std::uint32_t flags, SkeletonBones& skeleton)
+void Animation::ApplyToSkeleton(float time, std::uint32_t flags, SkeletonInstance& skeleton)
 {
     const float wrapped = WrapTime(time);
     ForEachMatchedBone(skeleton, [&](const AnimationNode& node, SkeletonBone& bone) {
@@ -236,7 +242,7 @@ void Animation::ApplyToSkeleton(float time, std::uint32_t flags, SkeletonBones& 
     });
 }
 
-void Animation::BlendIntoSkeleton(float time, float weight, std::uint32_t flags, SkeletonBones& skeleton)
+void Animation::BlendIntoSkeleton(float time, float weight, std::uint32_t flags, SkeletonInstance& skeleton)
 {
     const float wrapped = WrapTime(time);
     ForEachMatchedBone(skeleton, [&](const AnimationNode& node, SkeletonBone& bone) {
@@ -245,7 +251,7 @@ void Animation::BlendIntoSkeleton(float time, float weight, std::uint32_t flags,
 }
 
 void Animation::BlendIntoSkeletonMasked(float time, std::map<std::uint64_t, float> weights, float weight,
-                                        std::uint32_t flags, SkeletonBones& skeleton)
+                                        std::uint32_t flags, SkeletonInstance& skeleton)
 {
     const float wrapped = WrapTime(time);
     ForEachMatchedBone(skeleton, [&](const AnimationNode& node, SkeletonBone& bone) {

@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 class DataElement;
 class DataNode;
 class DataReader;
-class SkeletonBones;
+class SkeletonInstance;
 
 // A skeletal animation read from an animation document: a tree of nodes,
 // one per bone or locator, with their key tracks, over the frames
@@ -60,17 +61,20 @@ public:
     // the first frame alone.
     float WrapTime(float time) const;
 
+    // A new skeleton of one bone per node, after waiting for the load.
+    std::unique_ptr<SkeletonInstance> CreateSkeletonInstance();
+
     // Each node's matrix at the wrapped time becomes the local matrix of the
     // bone of the same name.
-    void ApplyToSkeleton(float time, std::uint32_t flags, SkeletonBones& skeleton);
+    void ApplyToSkeleton(float time, std::uint32_t flags, SkeletonInstance& skeleton);
     // Each node's transform at the wrapped time, times weight, is added to
     // the sums of the bone of the same name.
-    void BlendIntoSkeleton(float time, float weight, std::uint32_t flags, SkeletonBones& skeleton);
+    void BlendIntoSkeleton(float time, float weight, std::uint32_t flags, SkeletonInstance& skeleton);
     // As BlendIntoSkeleton with each bone's weight scaled by its entry in
     // weights; bones without an entry, or whose weight is 1e-4 or less in
     // magnitude, are left alone.
     void BlendIntoSkeletonMasked(float time, std::map<std::uint64_t, float> weights, float weight,
-                                 std::uint32_t flags, SkeletonBones& skeleton);
+                                 std::uint32_t flags, SkeletonInstance& skeleton);
     // Appends a "Root" element of the parent's form with the node tree.
     void Write(DataNode& parent);
 
@@ -105,7 +109,7 @@ private:
     void ClearNodes();
     // Calls visit(node, bone) for each node whose name a bone has.
     template <typename Visit>
-    void ForEachMatchedBone(SkeletonBones& skeleton, Visit visit);
+    void ForEachMatchedBone(SkeletonInstance& skeleton, Visit visit);
 
     String name_;
     std::uint64_t id_;

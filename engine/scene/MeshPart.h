@@ -20,6 +20,7 @@ class MaterialDesc;
 class ModelResource;
 class SceneObject;
 class SkeletonBone;
+class SkeletonInstance;
 class VertexBounds;
 
 // One drawable piece of a model: its geometry, one material binding, its
@@ -55,6 +56,13 @@ public:
 
     // Appends a "Mesh" element of the parent's document form.
     void Write(DataNode& parent) const;
+
+    // Binds the own bone and the skin bones to an owner's skeleton (null:
+    // none) through the owner's bone table: appended to it when record is
+    // true, else read back from offset. Answers the entries the part uses,
+    // its own bone's and one a skin bone.
+    std::size_t BindSkeleton(const SkeletonInstance* skeleton, std::size_t offset, std::vector<std::int32_t>& table,
+                             bool record);
 
     // Skin palettes hold at most this many matrices.
     static constexpr std::uint32_t kMaxDrawnBones = 128;

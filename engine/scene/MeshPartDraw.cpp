@@ -9,6 +9,7 @@
 #include "render/VertexBounds.h"
 #include "scene/ModelSceneObject.h"
 #include "scene/SkeletonBone.h"
+#include "scene/SkeletonInstance.h"
 
 #include <algorithm>
 
@@ -31,6 +32,22 @@ void WidenMeshPartBox(Vector4& boxMin, Vector4& boxMax, const Vector4& point)
                      std::max(boxMax.w, point.w)};
 }
 } // namespace
+
+std::size_t MeshPart::BindSkeleton(const SkeletonInstance* skeleton, std::size_t offset,
+                                   std::vector<std::int32_t>& table, bool record)
+{
+    const std::size_t entries = boneIds_.size() + 1;
+    const auto bind = [&](std::size_t entry, std::uint64_t nameId) -> const SkeletonBone* {
+        if (record)
+            table.push_back(skeleton != nullptr ? skeleton->FindBoneIndexById(nameId) : -1);
+        const std::size_t at = record ? table.size() - 1 : offset + entry;
+        return skeleton != nullptr && at < table.size() ? skeleton->GetBone(table[at]) : nullptr;
+    };
+    ownBone_ = bind(0, nameId_);
+    for (std::size_t bone = 0; bone < boneIds_.size(); ++bone)
+        bones_[bone] = bind(bone + 1, boneIds_[bone]);
+    return entries;
+}
 
 Matrix4 MeshPart::GetWorldMatrix(const Matrix4& ownerWorld) const
 {

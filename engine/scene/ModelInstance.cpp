@@ -45,7 +45,34 @@ std::int32_t ModelInstance::Update()
     };
     if (!BindResource(adopt, [this] { return layerAnimation[0].Get(); }))
         return 0;
+    SamplePose();
     return FinishUpdate();
+}
+
+void ModelInstance::SamplePose()
+{
+    SkeletonInstance* skeleton = GetSkeleton();
+    if (skeleton == nullptr || (flags & kFlagPoseDirty) == 0)
+        return;
+    // A layer whose new animation is still loading waits for it.
+    for (std::uint32_t layer = 0; layer < kLayerCount; ++layer)
+        if (layerAnimation[layer] && layerWeight[layer] > kLeastWeight && !layerAnimation[layer]->IsLoaded())
+            return;
+    flags &= ~kFlagPoseDirty;
+    skeleton->ResetAccumulators();
+    // The weights are used as they stand, never normalised.
+    for (std::uint32_t layer = 0; layer < kLayerCount; ++layer)
+    {
+        Animation* animation = layerAnimation[layer].Get();
+        if (animation == nullptr || layerWeight[layer] <= kLeastWeight)
+            continue;
+        if (layerBoneWeights[layer].empty())
+            animation->BlendIntoSkeleton(layerTime[layer], layerWeight[layer], layerFlags[layer], *skeleton);
+        else
+            animation->BlendIntoSkeletonMasked(layerTime[layer], layerBoneWeights[layer], layerWeight[layer],
+                                               layerFlags[layer], *skeleton);
+    }
+    skeleton->UpdateWithOverrides(boneOverrides, true);
 }
 
 void ModelInstance::CopyLocators() const
@@ -54,6 +81,17 @@ void ModelInstance::CopyLocators() const
         return;
     locatorsCloned_ = true;
     resource->CloneLocators(locators_);
+    BindLocators();
+}
+
+void ModelInstance::BindLocators() const
+{
+    const SkeletonInstance* skeleton = PeekSkeleton();
+    if (skeleton == nullptr)
+        return;
+    for (ModelLocator& locator : locators_)
+        if (locator.bone == nullptr)
+            locator.bone = skeleton->FindBoneById(locator.nameId);
 }
 
 std::int32_t ModelInstance::GetLocatorCount() const

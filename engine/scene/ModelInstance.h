@@ -78,9 +78,17 @@ public:
     // While not empty, a blend shape listed here is drawn with its weight.
     std::map<std::uint64_t, float> blendShapeWeights;
 
+protected:
+    Animation* GetSkeletonAnimation() const override { return layerAnimation[0].Get(); }
+    void OnSkeletonBuilt() const override { BindLocators(); }
+
 private:
     // Copies the model's locators on first use and binds them.
     void CopyLocators() const;
+    // Gives each copy without a bone the skeleton's bone of its name.
+    void BindLocators() const;
+    // Blends the layers into the skeleton when the pose changed.
+    void SamplePose();
 
     mutable bool locatorsCloned_ = false;
     mutable std::vector<ModelLocator> locators_;

@@ -17,13 +17,28 @@ std::int32_t ModelObject::Update()
     };
     if (!BindResource(adopt, [this] { return animation.Get(); }))
         return 0;
+    SamplePose();
     return FinishUpdate();
 }
 
-std::int32_t ModelObject::FindLocatorByHash(std::uint32_t, std::uint32_t) const
+void ModelObject::SamplePose()
 {
-    // The locators are the skeleton's bones by game name.
-    return IsReady() ? kNameMissing : kSkeletonLoading;
+    SkeletonInstance* skeleton = GetSkeleton();
+    // A new animation that is still loading is applied once it has loaded.
+    if (skeleton == nullptr || (flags & kFlagPoseDirty) == 0 || (animation && !animation->IsLoaded()))
+        return;
+    flags &= ~kFlagPoseDirty;
+    if (!animation)
+        return;
+    animation->ApplyToSkeleton(time, 0, *skeleton);
+    skeleton->Update(false);
+}
+
+std::int32_t ModelObject::FindLocatorByHash(std::uint32_t hashLow, std::uint32_t hashHigh) const
+{
+    const std::uint64_t gameNameId = (static_cast<std::uint64_t>(hashHigh) << 32) | hashLow;
+    return AskSkeleton(
+        [gameNameId](const SkeletonInstance& skeleton) { return skeleton.FindBoneIndexByGameId(gameNameId); });
 }
 
 std::int32_t ModelObject::FindLocator(const String& name) const

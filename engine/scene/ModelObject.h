@@ -19,6 +19,7 @@ public:
     // none, and becomes ready once that animation has loaded; never waits.
     std::int32_t Update() override;
     std::int32_t GetType() const override { return kModelObject; }
+    // The locators are the skeleton's bones, by game name.
     std::int32_t FindLocatorByHash(std::uint32_t hashLow, std::uint32_t hashHigh) const override;
     std::int32_t FindLocator(const String& name) const override;
 
@@ -34,4 +35,11 @@ public:
     // The animation's time; whoever changes it sets kFlagPoseDirty.
     float time = 0.0f;
     RefHolder<Animation> animation;
+
+protected:
+    Animation* GetSkeletonAnimation() const override { return animation.Get(); }
+
+private:
+    // Applies the animation to the skeleton when the pose changed.
+    void SamplePose();
 };

@@ -4,6 +4,7 @@
 #include "core/String.h"
 #include "core/Vector4.h"
 #include "dal/DAL_ShedulerJob.h"
+#include "render/MaterialTweakOverride.h"
 #include "render/TextureRename.h"
 #include "scene/Animation.h"
 #include "scene/CachedResource.h"
@@ -22,6 +23,7 @@ class DataNode;
 class DataReader;
 class MaterialDesc;
 class SceneObject;
+class SkeletonInstance;
 
 // One loaded model document (".mod"): its mesh parts, locators, bounds,
 // detail levels and the animation that is its skeleton. Shared by the scene
@@ -69,6 +71,12 @@ public:
     void Write(DataNode& parent);
     void CloneLocators(std::vector<ModelLocator>& list);
 
+    // Binds the parts to an owner's skeleton (null: none) before they draw
+    // or are tested for it. An empty table, or one the parts have outgrown,
+    // is filled with the skeleton's indices of their bones; a filled one is
+    // read back.
+    void PrepareInstance(const SkeletonInstance* skeleton, std::vector<std::int32_t>& boneTable);
+
     // The view bits a drawn level of detail may be seen in.
     static constexpr std::uint32_t kDrawnLevelViews = 0xFF001F;
     // Queues owner's draws of the parts of one level: the level resolved
@@ -92,6 +100,17 @@ public:
     void UnlockPartVertices(const Vector4& boundsMin, const Vector4& boundsMax, std::uint32_t index,
                             std::int32_t count);
     void InvalidateTweakables();
+
+    // The tweaks of every part's material, part by part, each keyed by its
+    // part's name identifier; built after the load on first use and again,
+    // with new serials, after the parts changed or the model was reloaded.
+    const std::vector<MaterialTweakOverride>& GetTweakables();
+    // The effect parameter's name of a tweakable, as the first part's
+    // material that knows it names it; null when none does or out of range.
+    const char* GetTweakableName(std::uint32_t index);
+    // The name of the first named part that carries the tweakable; null
+    // when none or out of range.
+    const char* GetTweakablePartName(std::uint32_t index);
 
     const String& GetName() const { return name_; }
     const String& GetFilePath() const { return filePath_; }
@@ -141,4 +160,5 @@ private:
     RefHolder<Animation> animation_;
     std::vector<ModelLocator> locators_;
     RefHolder<ModelResource> template_;
+    std::vector<MaterialTweakOverride> tweakables_;
 };

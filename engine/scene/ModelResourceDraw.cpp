@@ -10,10 +10,15 @@ namespace
 {
 constexpr std::size_t kModelDrawLevels = 4;
 
-// The draw flags an owner's flags give its parts' draws.
-std::uint32_t ModelDrawFlags(std::uint32_t ownerFlags)
+// The draw flags an owner gives its parts' draws.
+std::uint32_t ModelDrawFlags(const SceneObject& owner)
 {
+    const std::uint32_t ownerFlags = owner.flags;
     std::uint32_t drawFlags = 0;
+    const std::int32_t type = owner.GetType();
+    if ((type == SceneObject::kModelInstance || type == SceneObject::kModelObject) &&
+        !static_cast<const ModelSceneObject&>(owner).tweakValues.empty())
+        drawFlags |= RenderItem::kInstanceEntries;
     if ((ownerFlags & ModelSceneObject::kFlagNoReflections) != 0)
         drawFlags |= RenderItem::kNoReflections;
     if ((ownerFlags & ModelSceneObject::kFlagSunShadow) != 0)
@@ -25,6 +30,26 @@ std::uint32_t ModelDrawFlags(std::uint32_t ownerFlags)
     return drawFlags;
 }
 } // namespace
+
+void ModelResource::PrepareInstance(const SkeletonInstance* skeleton, std::vector<std::int32_t>& boneTable)
+{
+    if ((flags_ & kTablesStale) != 0)
+    {
+        boneTable.clear();
+        flags_ &= ~kTablesStale;
+    }
+    std::size_t entries = 0;
+    for (const RefHolder<MeshPart>& part : parts_)
+        entries += part->GetBoneCount() + 1;
+    // Another object may have taken the stale mark of parts changed since
+    // this table was filled.
+    if (boneTable.size() != entries)
+        boneTable.clear();
+    const bool record = boneTable.empty();
+    std::size_t offset = 0;
+    for (const RefHolder<MeshPart>& part : parts_)
+        offset += part->BindSkeleton(skeleton, offset, boneTable, record);
+}
 
 void ModelResource::DrawFor(SceneObject& owner, std::int32_t requestedLevel, std::uint32_t lightMask)
 {
@@ -43,7 +68,7 @@ void ModelResource::DrawFor(SceneObject& owner, std::int32_t requestedLevel, std
     if ((owner.flags & ModelSceneObject::kFlagNoReflections) != 0)
         for (std::uint32_t& mask : masks)
             mask &= ~RenderItem::kReflectionViews;
-    const std::uint32_t drawFlags = ModelDrawFlags(owner.flags);
+    const std::uint32_t drawFlags = ModelDrawFlags(owner);
     for (const RefHolder<MeshPart>& part : parts_)
     {
         const std::uint32_t mask = masks[std::min<std::size_t>(part->GetLodLevel(), kModelDrawLevels - 1)];

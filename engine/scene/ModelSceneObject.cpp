@@ -1,5 +1,6 @@
 #include "scene/ModelSceneObject.h"
 
+#include "core/HashId.h"
 #include "core/VectorMath.h"
 #include "render/Renderer.h"
 #include "render/Sky.h"
@@ -30,17 +31,51 @@ std::int32_t ModelSceneObject::FinishUpdate()
     return CallUpdateCallback();
 }
 
-Matrix4& ModelSceneObject::ComputeWorldMatrix(Matrix4& out, std::int32_t)
+SkeletonInstance* ModelSceneObject::GetSkeleton() const
 {
-    // Bones place nothing until the object has a skeleton.
-    return ComputeFrameMatrix(out);
+    if (skeleton_ == nullptr && IsReady())
+    {
+        Animation* animation = GetSkeletonAnimation();
+        if (animation == nullptr || !animation->IsLoaded())
+            return nullptr;
+        skeleton_ = animation->CreateSkeletonInstance();
+        OnSkeletonBuilt();
+    }
+    return skeleton_.get();
+}
+
+const SkeletonBone* ModelSceneObject::GetSkeletonBone(std::int32_t index) const
+{
+    const SkeletonInstance* skeleton = GetSkeleton();
+    return skeleton != nullptr ? skeleton->GetBone(index) : nullptr;
+}
+
+Matrix4& ModelSceneObject::ComputeWorldMatrix(Matrix4& out, std::int32_t boneIndex)
+{
+    Matrix4 frame;
+    ComputeFrameMatrix(frame);
+    const SkeletonBone* bone = GetSkeletonBone(boneIndex);
+    out = bone != nullptr ? MultiplyMatrices(bone->GetWorld(), frame) : frame;
+    return out;
 }
 
 std::int32_t ModelSceneObject::UpdateTransform()
 {
     if (!IsReady())
         return 0;
-    ComputeWorldMatrix(worldMatrix, kOwnFrame);
+    ComputeFrameMatrix(worldMatrix);
+    // The own bone is moved onto the parent's point.
+    if (parent != nullptr)
+    {
+        if (const SkeletonBone* bone = GetSkeletonBone(ownBone))
+        {
+            Matrix4 inverse;
+            Vector4 determinant;
+            MatrixInverse(inverse, determinant, bone->GetWorld());
+            if (determinant.x != 0.0f)
+                worldMatrix = MultiplyMatrices(inverse, worldMatrix);
+        }
+    }
     return CallTransformCallback();
 }
 
@@ -55,18 +90,50 @@ std::int32_t ModelSceneObject::Render()
         return 0;
     const std::int32_t requested =
         resource->HasCoarseLevels() ? renderer->SelectLod(lodCentre, worldMatrix, lodScale) : 0;
+    UpdateAnimatedTweakables();
+    resource->PrepareInstance(GetSkeleton(), boneTable);
     resource->DrawFor(*this, requested, lightMask);
     return CallRenderCallback();
 }
 
-std::int32_t ModelSceneObject::FindBoneByHash(std::uint32_t, std::uint32_t) const
+std::int32_t ModelSceneObject::FindBoneByHash(std::uint32_t hashLow, std::uint32_t hashHigh) const
 {
-    return IsReady() ? kNameMissing : kSkeletonLoading;
+    const std::uint64_t nameId = (static_cast<std::uint64_t>(hashHigh) << 32) | hashLow;
+    return AskSkeleton([nameId](const SkeletonInstance& skeleton) { return skeleton.FindBoneIndexById(nameId); });
 }
 
-std::int32_t ModelSceneObject::FindBone(const String&) const
+std::int32_t ModelSceneObject::FindBone(const String& name) const
 {
-    return IsReady() ? kNameMissing : kSkeletonLoading;
+    const std::uint64_t key = HashIdString(name.CStr());
+    return FindBoneByHash(static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(key >> 32));
+}
+
+bool ModelSceneObject::IsBoneValid(std::int32_t index) const
+{
+    return GetSkeletonBone(index) != nullptr;
+}
+
+Matrix4& ModelSceneObject::GetBoneWorldMatrix(Matrix4& out, std::int32_t index)
+{
+    Matrix4 bone;
+    out = MultiplyMatrices(GetBoneMatrix(bone, index), worldMatrix);
+    return out;
+}
+
+Matrix4& ModelSceneObject::GetBoneMatrix(Matrix4& out, std::int32_t index)
+{
+    const SkeletonBone* bone = GetSkeletonBone(index);
+    out = bone != nullptr ? bone->GetWorld() : IdentityMatrix();
+    return out;
+}
+
+void ModelSceneObject::DrawBones(DebugDraw& drawer, const std::vector<std::uint64_t>& highlightIds,
+                                 const std::vector<std::uint64_t>& skipIds)
+{
+    const SceneLockGuard guard;
+    UpdateChain();
+    if (const SkeletonInstance* skeleton = GetSkeleton())
+        skeleton->DebugDraw(drawer, worldMatrix, highlightIds, skipIds);
 }
 
 float ModelSceneObject::Intersect(const Vector4& origin, const Vector4& direction, bool updateFirst)
@@ -78,6 +145,7 @@ float ModelSceneObject::Intersect(const Vector4& origin, const Vector4& directio
         return -1.0f;
     if (updateFirst)
         UpdateChain();
+    resource->PrepareInstance(GetSkeleton(), boneTable);
     return resource->Intersect(origin, direction, worldMatrix);
 }
 

@@ -5,18 +5,22 @@
 #include "scene/ModelLighting.h"
 #include "scene/ModelResource.h"
 #include "scene/SceneObject.h"
+#include "scene/SkeletonInstance.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class DebugDraw;
 class Light;
 
 // What model instances and model objects share: the model they show, bound
 // once it has loaded, placed by their matrices and attachment, culled
 // against the camera, drawn at one level of detail, and tested by rays.
-// Bone lookups answer kSkeletonLoading until the model and its animation
-// have loaded, then kNameMissing while the object has no skeleton.
+// Once the model and its animation have loaded the object builds its own
+// skeleton from that animation; bone lookups answer kSkeletonLoading until
+// then, and kNameMissing for an object without animation.
 class ModelSceneObject : public SceneObject
 {
 public:
@@ -29,6 +33,8 @@ public:
     static constexpr std::uint32_t kFlagReady = 0x40;
     static constexpr std::uint32_t kFlagNeverCulled = 0x80;
     static constexpr std::uint32_t kFlagNoReflections = 0x200;
+    // The tweak values were listed and linked to their bones.
+    static constexpr std::uint32_t kFlagTweaksPrepared = 0x1000;
     // Parts without their own light flag take the default light under the
     // first bit, parts with it under the second.
     static constexpr std::uint32_t kFlagDefaultLight = 0x4000;
@@ -43,6 +49,11 @@ public:
     Matrix4& ComputeWorldMatrix(Matrix4& out, std::int32_t boneIndex) override;
     std::int32_t FindBoneByHash(std::uint32_t hashLow, std::uint32_t hashHigh) const override;
     std::int32_t FindBone(const String& name) const override;
+    bool IsBoneValid(std::int32_t index) const override;
+    // The bone's model-space matrix times the world matrix.
+    Matrix4& GetBoneWorldMatrix(Matrix4& out, std::int32_t index) override;
+    // The bone's model-space matrix; the identity for no such bone.
+    Matrix4& GetBoneMatrix(Matrix4& out, std::int32_t index) override;
     // Tests the parts of the finest level, under the scene lock; -1 without
     // a model, before the object is ready, or when no part is hit.
     float Intersect(const Vector4& origin, const Vector4& direction, bool updateFirst) override;
@@ -58,10 +69,45 @@ public:
     static void CollectSceneLights(const std::vector<Light*>& lights);
 
     bool IsReady() const { return (flags & kFlagReady) != 0; }
+    // The skeleton, built from the animation on first need once the object
+    // is ready; null before, or when the object has no animation. It stays
+    // when the animation is replaced.
+    SkeletonInstance* GetSkeleton() const;
+    // The skeleton's bone at an index; null when there is none.
+    const SkeletonBone* GetSkeletonBone(std::int32_t index) const;
+    // Brings the parents and the object up to date under the scene lock,
+    // then draws the skeleton where the object stands.
+    void DrawBones(DebugDraw& drawer, const std::vector<std::uint64_t>& highlightIds,
+                   const std::vector<std::uint64_t>& skipIds);
     // Waits for the model; whether it has parts of that level 0..3.
     bool HasLod(std::uint32_t level);
     // The level Render draws at from here; 0 without a model or renderer.
     std::int32_t GetCurrentLod() const;
+    // The model's tweakables, by their index in the model's table. Without
+    // a model the queries answer 0, null or kNoTweakable and the setters do
+    // nothing; so do indices out of range.
+    static constexpr std::uint32_t kNoTweakable = 0xFFFFFFFFu;
+    std::uint32_t GetTweakableCount() const;
+    // The first tweakable of that parameter hash on that part, or
+    // kNoTweakable.
+    std::uint32_t FindTweakable(std::uint64_t nameHash, std::uint64_t partKey) const;
+    std::uint32_t FindTweakableByName(const char* name, const char* partName) const;
+    std::int32_t GetTweakableType(std::uint32_t index) const;
+    std::uint64_t GetTweakablePartKey(std::uint32_t index) const;
+    const char* GetTweakableName(std::uint32_t index) const;
+    const char* GetTweakablePartName(std::uint32_t index) const;
+    // Gives this object its own value: 4 bytes for float and integer
+    // tweaks, 16 for their four-wide kinds; other kinds, and a null value,
+    // are left alone. A value set here is no longer driven by a bone.
+    void SetTweakableValue(std::uint32_t index, const void* value);
+    // Gives a texture tweak this object's texture; one of another kind is
+    // refused, leaving the value without texture. An empty holder clears it.
+    void SetTweakableTexture(std::uint32_t index, const RefHolder<DAL_Texture>& texture);
+    // Before the object draws: values that code has not set follow the
+    // local translation of their "AnimatedTweakable_0x<material>_0x<hash>"
+    // bone, linked once on the first call.
+    void UpdateAnimatedTweakables();
+
     // A locator's key: the model's upper-case file name without its
     // extension, ':' and the name as given ("FIGHTER:Gun1").
     std::string MakeLocatorKey(const char* name) const;
@@ -94,6 +140,8 @@ public:
     float lodScale = 1.0f;
     // The skeleton bone indices of the parts' bones, in part order.
     std::vector<std::int32_t> boneTable;
+    // This object's tweak values, matched with the model's table by serial.
+    std::vector<MaterialTweakOverride> tweakValues;
 
 protected:
     // The model of that name, waited for unless asynchronous.
@@ -127,8 +175,31 @@ protected:
     }
     // The last step of Update.
     std::int32_t FinishUpdate();
+    // The animation the skeleton is built from.
+    virtual Animation* GetSkeletonAnimation() const = 0;
+    // Once, right after the skeleton was built.
+    virtual void OnSkeletonBuilt() const {}
+    // What lookup answers of the skeleton; kSkeletonLoading before the
+    // object is ready, kNameMissing when it has no skeleton.
+    template <typename Lookup>
+    std::int32_t AskSkeleton(Lookup lookup) const
+    {
+        if (!IsReady())
+            return kSkeletonLoading;
+        const SkeletonInstance* skeleton = GetSkeleton();
+        return skeleton != nullptr ? lookup(*skeleton) : kNameMissing;
+    }
+    // The skeleton as it stands, never built here.
+    SkeletonInstance* PeekSkeleton() const { return skeleton_.get(); }
 
 private:
+    // The model's tweakable at index; null out of range or without model.
+    const MaterialTweakOverride* FindTableTweakable(std::uint32_t index) const;
+    // This object's value of the model's tweakable at index, added on
+    // first use; null out of range.
+    MaterialTweakOverride* FindOrAddTweakValue(std::uint32_t index);
+
+    mutable std::unique_ptr<SkeletonInstance> skeleton_;
     Vector4 shadowPlane_ = {};
     Vector4 shadowDirection_ = {};
     std::uint8_t shadowDirectionComputed_ = 0;

@@ -4,7 +4,7 @@
 #include "render/DebugDraw.h"
 #include "scene/AnimationNode.h"
 #include "scene/Interpolator.h"
-#include "scene/SkeletonBones.h"
+#include "scene/SkeletonInstance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,7 @@ Vector4 BoneAxisEnd(const Vector4& origin, const Vector4& axis)
 }
 } // namespace
 
-SkeletonBone::SkeletonBone(SkeletonBones& skeleton, const AnimationNode& node, SkeletonBone* parent)
+SkeletonBone::SkeletonBone(SkeletonInstance& skeleton, const AnimationNode& node, SkeletonBone* parent)
     : local_(IdentityMatrix()), world_(IdentityMatrix()), pivotInverse_(IdentityMatrix()), flags_(node.GetFlags()),
       pivotNode_(node.GetPivot()), parent_(parent), nameId_(node.GetNameId()), gameNameId_(node.GetGameNameId()),
       skeleton_(skeleton)
@@ -36,7 +36,7 @@ SkeletonBone::SkeletonBone(SkeletonBones& skeleton, const AnimationNode& node, S
 
 void SkeletonBone::ResolvePivot()
 {
-    pivot_ = pivotNode_ != nullptr ? skeleton_.FindBone(pivotNode_->GetNameId()) : nullptr;
+    pivot_ = pivotNode_ != nullptr ? skeleton_.FindBoneById(pivotNode_->GetNameId()) : nullptr;
 }
 
 void SkeletonBone::ClearSums()

@@ -10,7 +10,7 @@
 
 class AnimationNode;
 class DebugDraw;
-class SkeletonBones;
+class SkeletonInstance;
 
 // One bone of a skeleton, made from one animation node. Animations write
 // its local transform, either as a matrix or, while layers are blended, as
@@ -32,7 +32,7 @@ public:
 
     // Copies the node's identifiers, flags and pivot; local, world and the
     // pivot inverse start as the identity. The skeleton adds the children.
-    SkeletonBone(SkeletonBones& skeleton, const AnimationNode& node, SkeletonBone* parent);
+    SkeletonBone(SkeletonInstance& skeleton, const AnimationNode& node, SkeletonBone* parent);
     SkeletonBone(const SkeletonBone&) = delete;
     SkeletonBone& operator=(const SkeletonBone&) = delete;
 
@@ -75,17 +75,17 @@ public:
 
     const Matrix4& GetLocal() const { return local_; }
     const Matrix4& GetWorld() const { return world_; }
-    Matrix4& GetPivotInverse() { return pivotInverse_; }
+    const Matrix4& GetPivotInverse() const { return pivotInverse_; }
     const std::vector<SkeletonBone*>& GetChildren() const { return children_; }
     std::uint32_t GetFlags() const { return flags_; }
     SkeletonBone* GetPivot() const { return pivot_; }
     SkeletonBone* GetParent() const { return parent_; }
     std::uint64_t GetNameId() const { return nameId_; }
     std::uint64_t GetGameNameId() const { return gameNameId_; }
-    SkeletonBones& GetSkeleton() const { return skeleton_; }
+    SkeletonInstance& GetSkeleton() const { return skeleton_; }
 
 private:
-    friend class SkeletonBones;
+    friend class SkeletonInstance;
 
     void UpdateWorldWithOverrides(const Vector4& scaleIn, const Matrix4& parentWorld,
                                   const BoneOverrideMap& overrides, bool fromSums);
@@ -103,7 +103,7 @@ private:
     SkeletonBone* parent_;
     std::uint64_t nameId_;
     std::uint64_t gameNameId_;
-    SkeletonBones& skeleton_;
+    SkeletonInstance& skeleton_;
     // The first rotation added since the sums were cleared.
     Vector4 firstRotation_ = {};
     bool hasRotation_ = false;

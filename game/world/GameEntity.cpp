@@ -110,10 +110,10 @@ bool GameEntity::FindDummyMatrix(const char* name, Matrix4& out) const
 {
     if (!model_ || name == nullptr)
         return false;
-    const std::int32_t index = model_->FindBone(String(name));
-    if (index < 0)
+    const SkeletonBone* dummy = model_->GetSkeletonBone(model_->FindBone(String(name)));
+    if (dummy == nullptr)
         return false;
-    model_->GetBoneMatrix(out, index);
+    out = dummy->GetLocal();
     return true;
 }
 

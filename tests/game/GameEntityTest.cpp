@@ -6,6 +6,7 @@
 #include "scene/SceneRegistry.h"
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
+#include "support/MatrixNear.h"
 #include "support/ModelScene.h"
 #include "support/RecordingEffect.h"
 #include "tools/AnimationSamples.h"
@@ -16,18 +17,6 @@
 
 namespace
 {
-void ExpectEntityRows(const Matrix4& actual, const Matrix4& expected)
-{
-    for (int row = 0; row < 4; ++row)
-    {
-        SCOPED_TRACE(row);
-        EXPECT_NEAR(actual.rows[row].x, expected.rows[row].x, 1e-6f);
-        EXPECT_NEAR(actual.rows[row].y, expected.rows[row].y, 1e-6f);
-        EXPECT_NEAR(actual.rows[row].z, expected.rows[row].z, 1e-6f);
-        EXPECT_NEAR(actual.rows[row].w, expected.rows[row].w, 1e-6f);
-    }
-}
-
 // Effects of the recording kind, whose instances log the scale they are
 // given.
 class GameEntityTest : public ::testing::Test
@@ -64,9 +53,9 @@ TEST_F(GameEntityTest, InitYawsThenPitchesAndPlacesTheEffectUnscaledWithItsScale
     const Matrix4 unscaled = {{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 2, 3, 1}}};
     const Matrix4 scaled = {{{0, 0, -2, 0}, {0, 2, 0, 0}, {2, 0, 0, 0}, {1, 2, 3, 1}}};
     ASSERT_NE(entity.GetEffect(), nullptr);
-    ExpectEntityRows(entity.GetWorldMatrix(), unscaled);
-    ExpectEntityRows(entity.GetEffect()->localMatrix, unscaled);
-    ExpectEntityRows(entity.ComputeScaledMatrix(), scaled);
+    ExpectMatrixNear(entity.GetWorldMatrix(), unscaled, 1e-6f);
+    ExpectMatrixNear(entity.GetEffect()->localMatrix, unscaled, 1e-6f);
+    ExpectMatrixNear(entity.ComputeScaledMatrix(), scaled, 1e-6f);
     EXPECT_EQ(entity.GetEffect()->scaleA, 2.0f);
     EXPECT_EQ(entity.GetEffect()->scaleB, 2.0f);
     EXPECT_FALSE(entity.GetEffectScaleFlag());
@@ -74,7 +63,7 @@ TEST_F(GameEntityTest, InitYawsThenPitchesAndPlacesTheEffectUnscaledWithItsScale
 
     entity.Init({0, 0, 0, 0}, 0.0f, 90.0f, 1.0f, nullptr, "Particles/Trail.prt", true, false);
     // Pitched up: forward (0, 1, 0); under scale 1 the scaled matrix.
-    ExpectEntityRows(entity.GetWorldMatrix(), {{{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}}});
+    ExpectMatrixNear(entity.GetWorldMatrix(), {{{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}}}, 1e-6f);
 }
 
 TEST_F(GameEntityTest, ScaleReachesTheEffectInstanceWithTheEntitysFlag)
@@ -120,7 +109,7 @@ TEST_F(GameEntityTest, AnEffectStillLoadingIgnoresVisibilityAndTakesTheRenderLay
 TEST_F(GameEntityTest, WithoutAnEffectTheMatrixIsTheIdentity)
 {
     entity.Init({5, 0, 0, 0}, 0.0f, 0.0f, 2.0f, nullptr, nullptr, true, false);
-    ExpectEntityRows(entity.GetWorldMatrix(), {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+    ExpectMatrixNear(entity.GetWorldMatrix(), {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}, 1e-6f);
     entity.SetEffect("Particles/Trail.prt", false);
     EXPECT_EQ(entity.GetEffect()->scaleA, 2.0f);
     entity.ReleaseEngineObjects();
@@ -176,23 +165,23 @@ TEST_F(GameEntityModelTest, InitBindsTheModelWithItsAnimationAndPlacesItScaled)
     ASSERT_TRUE(model->animation);
     EXPECT_EQ(model->animation, model->resource->GetAnimation());
     EXPECT_TRUE(model->resource->GetFlags() & ModelResource::kMeshOption);
-    ExpectEntityRows(model->worldMatrix, kTurnedScaledTwice);
-    ExpectEntityRows(model->localMatrix, kTurnedScaledTwice);
-    ExpectEntityRows(entity.GetWorldMatrix(), kTurnedScaledTwice);
+    ExpectMatrixNear(model->worldMatrix, kTurnedScaledTwice, 1e-6f);
+    ExpectMatrixNear(model->localMatrix, kTurnedScaledTwice, 1e-6f);
+    ExpectMatrixNear(entity.GetWorldMatrix(), kTurnedScaledTwice, 1e-6f);
     // Under a scale other than 1 the effect stays unscaled and is told it.
-    ExpectEntityRows(entity.GetEffect()->worldMatrix, kTurnedUnscaled);
+    ExpectMatrixNear(entity.GetEffect()->worldMatrix, kTurnedUnscaled, 1e-6f);
     EXPECT_EQ(entity.GetEffect()->scaleA, 2.0f);
 
     // Under scale 1 the effect shares the model's matrix.
     entity.SetScale(1.0f, false);
     entity.position = {4, 0, 0, 0};
     entity.UpdateWorldMatrix();
-    ExpectEntityRows(entity.GetEffect()->worldMatrix, model->worldMatrix);
+    ExpectMatrixNear(entity.GetEffect()->worldMatrix, model->worldMatrix, 1e-6f);
     EXPECT_EQ(model->worldMatrix.rows[3].x, 4.0f);
 
     entity.SetModel(nullptr, true, false);
     EXPECT_EQ(entity.GetModel(), nullptr);
-    ExpectEntityRows(entity.GetWorldMatrix(), entity.GetEffect()->worldMatrix);
+    ExpectMatrixNear(entity.GetWorldMatrix(), entity.GetEffect()->worldMatrix, 1e-6f);
 }
 
 TEST_F(GameEntityModelTest, AnAsynchronousInitLeavesTheModelUnboundAndUnplaced)
@@ -202,7 +191,7 @@ TEST_F(GameEntityModelTest, AnAsynchronousInitLeavesTheModelUnboundAndUnplaced)
     EXPECT_FALSE(entity.GetModel()->IsReady());
     EXPECT_EQ(entity.GetModel()->worldMatrix.rows[3].x, 0.0f);
     entity.UpdateWorldMatrix();
-    ExpectEntityRows(entity.GetWorldMatrix(), kTurnedScaledTwice);
+    ExpectMatrixNear(entity.GetWorldMatrix(), kTurnedScaledTwice, 1e-6f);
 }
 
 TEST_F(GameEntityModelTest, VisibilityAndRenderLayerReachTheModelAndAnEffectStillLoading)
@@ -237,7 +226,7 @@ TEST_F(GameEntityModelTest, AMissingDummyIsZeroTheIdentityOrNotFound)
         EXPECT_EQ(dummy.x, 0.0f);
         EXPECT_EQ(dummy.y, 0.0f);
         EXPECT_EQ(dummy.z, 0.0f);
-        ExpectEntityRows(owner->GetDummyMatrix("PARK2"), IdentityMatrix());
+        ExpectMatrixNear(owner->GetDummyMatrix("PARK2"), IdentityMatrix(), 1e-6f);
     }
 }
 
@@ -264,15 +253,15 @@ TEST_F(GameEntityModelTest, ALitEntityPlacesItsLightAndEffectUnscaledUnderAScale
     lit.CreateLight();
     RecordingEffect::log.clear();
     lit.UpdateWorldMatrix();
-    ExpectEntityRows(lit.GetModel()->worldMatrix, kTurnedScaledTwice);
-    ExpectEntityRows(lit.GetEffect()->worldMatrix, kTurnedUnscaled);
-    ExpectEntityRows(lit.GetAttached()->worldMatrix, kTurnedUnscaled);
+    ExpectMatrixNear(lit.GetModel()->worldMatrix, kTurnedScaledTwice, 1e-6f);
+    ExpectMatrixNear(lit.GetEffect()->worldMatrix, kTurnedUnscaled, 1e-6f);
+    ExpectMatrixNear(lit.GetAttached()->worldMatrix, kTurnedUnscaled, 1e-6f);
     EXPECT_TRUE(RecordingEffect::log.empty());
 
     lit.SetScale(1.0f, false);
     lit.UpdateWorldMatrix();
-    ExpectEntityRows(lit.GetAttached()->worldMatrix, lit.GetModel()->worldMatrix);
-    ExpectEntityRows(lit.GetEffect()->worldMatrix, lit.GetModel()->worldMatrix);
+    ExpectMatrixNear(lit.GetAttached()->worldMatrix, lit.GetModel()->worldMatrix, 1e-6f);
+    ExpectMatrixNear(lit.GetEffect()->worldMatrix, lit.GetModel()->worldMatrix, 1e-6f);
 
     lit.Show();
     EXPECT_TRUE(lit.GetAttached()->flags & SceneObject::kFlagVisible);
@@ -287,4 +276,21 @@ TEST_F(GameEntityModelTest, ALitEntityPlacesItsLightAndEffectUnscaledUnderAScale
     EXPECT_EQ(lit.GetAttached(), nullptr);
     EXPECT_EQ(lit.GetModel(), nullptr);
     EXPECT_EQ(lit.GetEffect(), nullptr);
+}
+
+TEST_F(GameEntityModelTest, ADummyIsItsNodesLocalPlacement)
+{
+    entity.Init({0, 0, 0, 0}, 0.0f, 0.0f, 2.0f, "Ships/Fighter.mod", nullptr, true, false);
+    // The lower arm lies one unit along the upper arm, which stands one
+    // unit above the hips.
+    Matrix4 lower;
+    ASSERT_TRUE(entity.FindDummyMatrix("LowerArm", lower));
+    Matrix4 expected = IdentityMatrix();
+    expected.rows[3] = {1, 0, 0, 1};
+    ExpectMatrixNear(lower, expected, 1e-6f);
+    ExpectMatrixNear(entity.GetDummyMatrix("LowerArm"), expected, 1e-6f);
+    const Vector4 upper = entity.FindDummy("UpperArm");
+    EXPECT_NEAR(upper.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(upper.y, 2.0f, 1e-6f);
+    EXPECT_NEAR(upper.z, 0.0f, 1e-6f);
 }

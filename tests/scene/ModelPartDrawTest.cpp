@@ -7,7 +7,9 @@
 #include "scene/ModelInstance.h"
 #include "scene/ModelObject.h"
 
+#include "support/MatrixNear.h"
 #include "support/ModelScene.h"
+#include "tools/AnimationSamples.h"
 
 #include <algorithm>
 #include <string>
@@ -37,6 +39,14 @@ protected:
         ModelSamples::Model lit = ModelSamples::MakeTwoPartModel();
         lit.parts[1].flags = MeshPart::kLightFollowsOwner;
         WriteModel("Models/Lit.mod", lit);
+        // The arm with a cube that rides its lower arm.
+        ModelSamples::Model arm = ModelSamples::MakeArmModel();
+        arm.parts.push_back(ModelSamples::MakeTexturedCube().parts[0]);
+        arm.parts.back().name = "LowerArm";
+        WriteModel("Models/Arm.mod", arm);
+        folder_.Write("Models/Arm.ani",
+                      AnimationSamples::SaveDocument(AnimationSamples::MakeArm(AnimationSamples::Precision::Full),
+                                                     AnimationSamples::Form::Binary));
     }
 
     // The records the object's parts took this frame, by part name.
@@ -150,6 +160,42 @@ TEST_F(ModelPartDrawTest, SkinnedPartsWithoutBoundBonesDrawWithIdentityPalettesA
     TransformAabb(item.world, ownMin, ownMax);
     EXPECT_FLOAT_EQ(item.boundsMin.x, ownMin.x);
     EXPECT_FLOAT_EQ(item.boundsMax.z, ownMax.z);
+}
+
+TEST_F(ModelPartDrawTest, PartsFollowTheOwnersBones)
+{
+    auto* arm = Place<ModelObject>("Models/Arm.mod", {0.0f, 0.0f, 10.0f, 1.0f});
+    arm->flags |= ModelSceneObject::kFlagNeverCulled;
+    arm->time = 10.0f;
+    arm->flags |= ModelSceneObject::kFlagPoseDirty;
+    arm->Update();
+    auto drawn = Draw(*arm);
+    ASSERT_EQ(drawn.size(), 2u);
+    const SkeletonInstance& skeleton = *arm->GetSkeleton();
+    const std::int32_t upper = skeleton.FindBoneIndex("UpperArm");
+    const std::int32_t lower = skeleton.FindBoneIndex("LowerArm");
+    // Each part's own bone, then its skin bones.
+    EXPECT_EQ(arm->boneTable, (std::vector<std::int32_t>{-1, upper, lower, lower}));
+
+    // The unskinned cube rides the lower arm's bone.
+    const Matrix4& lowerWorld = skeleton.GetBone(lower)->GetWorld();
+    ExpectMatrixNear(drawn["LowerArm"]->world, MultiplyMatrices(lowerWorld, arm->worldMatrix));
+    // The skinned arm stays at the owner and moves each bone from its bind
+    // pose.
+    ExpectMatrixNear(drawn["Arm"]->world, arm->worldMatrix);
+    MeshPart& skin = *arm->resource->GetParts()[0];
+    Matrix4 unbound = IdentityMatrix();
+    unbound.rows[3] = {-1.0f, -1.0f, 0.0f, 1.0f};
+    ExpectMatrixNear(skin.GetSkinPalette()[1], MultiplyMatrices(unbound, lowerWorld));
+    EXPECT_EQ(drawn["Arm"]->flags & RenderItem::kSkinned, RenderItem::kSkinned);
+
+    // A second object of the same model binds the shared parts to its own
+    // bones when it draws.
+    auto* still = Place<ModelObject>("Models/Arm.mod", {0.0f, 0.0f, 10.0f, 1.0f});
+    still->flags |= ModelSceneObject::kFlagNeverCulled;
+    drawn = Draw(*still);
+    EXPECT_EQ(arm->resource->GetParts()[1]->GetOwnBone(), still->GetSkeleton()->GetBone(lower));
+    ExpectMatrixNear(skin.GetSkinPalette()[1], IdentityMatrix());
 }
 
 TEST_F(ModelPartDrawTest, PartsAreNotQueuedBeyondThePaletteOrThePool)

@@ -1,11 +1,13 @@
 #include "scene/SkeletonBone.h"
-#include "scene/SkeletonBones.h"
+#include "scene/SkeletonInstance.h"
 
 #include "core/HashId.h"
 #include "core/VectorMath.h"
 #include "render/DebugDraw.h"
 #include "scene/AnimationNode.h"
 #include "support/AnimationDocuments.h"
+
+#include "support/MatrixNear.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +19,14 @@ namespace
 {
 constexpr float kBoneQuarterTurn = 1.5707963f;
 
-void ExpectBoneRowsNear(const Matrix4& actual, const Matrix4& expected, float tolerance = 1e-5f)
-{
-    for (int row = 0; row < 4; ++row)
-    {
-        SCOPED_TRACE(row);
-        EXPECT_NEAR(actual.rows[row].x, expected.rows[row].x, tolerance);
-        EXPECT_NEAR(actual.rows[row].y, expected.rows[row].y, tolerance);
-        EXPECT_NEAR(actual.rows[row].z, expected.rows[row].z, tolerance);
-        EXPECT_NEAR(actual.rows[row].w, expected.rows[row].w, tolerance);
-    }
-}
-
 Vector4 BoneQuaternion(const std::array<float, 4>& q)
 {
     return {q[0], q[1], q[2], q[3]};
 }
 
-SkeletonBone& BoneNamed(SkeletonBones& skeleton, const char* name)
+SkeletonBone& BoneNamed(SkeletonInstance& skeleton, const char* name)
 {
-    SkeletonBone* bone = skeleton.FindBone(HashIdString(name));
+    SkeletonBone* bone = skeleton.FindBoneById(HashIdString(name));
     EXPECT_NE(bone, nullptr) << name;
     return *bone;
 }
@@ -45,21 +35,21 @@ SkeletonBone& BoneNamed(SkeletonBones& skeleton, const char* name)
 struct BlendedArm
 {
     explicit BlendedArm(float time) : animation(ReadAnimationDocument(AnimationSamples::MakeArm(Precision::Full))),
-                                      skeleton(*animation->GetRoot())
+                                      skeleton(*animation)
     {
-        skeleton.ClearSums();
+        skeleton.ResetAccumulators();
         animation->BlendIntoSkeleton(time, 1.0f, 0, skeleton);
     }
 
     RefHolder<Animation> animation;
-    SkeletonBones skeleton;
+    SkeletonInstance skeleton;
 };
 } // namespace
 
 TEST(SkeletonBones, BonesFollowTheNodeTreeAndAreFoundByName)
 {
     const RefHolder<Animation> animation = ReadAnimationDocument(AnimationSamples::MakeArm(Precision::Full));
-    SkeletonBones skeleton(*animation->GetRoot());
+    SkeletonInstance skeleton(*animation);
     ASSERT_EQ(skeleton.GetBoneCount(), 4u);
     SkeletonBone& root = skeleton.GetRoot();
     EXPECT_EQ(root.GetNameId(), HashIdString("Hips"));
@@ -69,7 +59,7 @@ TEST(SkeletonBones, BonesFollowTheNodeTreeAndAreFoundByName)
     SkeletonBone& upper = BoneNamed(skeleton, "UpperArm");
     EXPECT_EQ(root.GetChildren()[0], &upper);
     EXPECT_EQ(BoneNamed(skeleton, "LowerArm").GetParent(), &upper);
-    EXPECT_EQ(skeleton.FindBone(HashIdString("Elbow")), nullptr);
+    EXPECT_EQ(skeleton.FindBoneById(HashIdString("Elbow")), nullptr);
     const std::vector<SkeletonBone*>& sorted = skeleton.GetSortedBones();
     for (std::size_t i = 1; i < sorted.size(); ++i)
         EXPECT_LT(sorted[i - 1]->GetNameId(), sorted[i]->GetNameId());
@@ -78,7 +68,7 @@ TEST(SkeletonBones, BonesFollowTheNodeTreeAndAreFoundByName)
     AnimationSamples::Document pivoted = AnimationSamples::MakeArm(Precision::Full);
     pivoted.root.pivotId = HashIdString("LowerArm");
     const RefHolder<Animation> withPivot = ReadAnimationDocument(pivoted);
-    SkeletonBones pivotSkeleton(*withPivot->GetRoot());
+    SkeletonInstance pivotSkeleton(*withPivot);
     EXPECT_EQ(pivotSkeleton.GetRoot().GetPivot(), &BoneNamed(pivotSkeleton, "LowerArm"));
     EXPECT_EQ(BoneNamed(pivotSkeleton, "UpperArm").GetPivot(), nullptr);
 }
@@ -86,7 +76,7 @@ TEST(SkeletonBones, BonesFollowTheNodeTreeAndAreFoundByName)
 TEST(SkeletonBones, AnAppliedAnimationPlacesEveryBoneInTheWorld)
 {
     const RefHolder<Animation> animation = ReadAnimationDocument(AnimationSamples::MakeArm(Precision::Full));
-    SkeletonBones skeleton(*animation->GetRoot());
+    SkeletonInstance skeleton(*animation);
     // Half way: the hips at (2, 0, 1), the upper arm turned an eighth.
     animation->ApplyToSkeleton(5.0f, 0, skeleton);
     skeleton.GetRoot().UpdateWorld(IdentityMatrix());
@@ -107,22 +97,22 @@ TEST(SkeletonBones, OneLayerAtWeightOneReproducesTheSample)
 {
     BlendedArm blended(5.0f);
     blended.skeleton.GetRoot().UpdateWorldFromBlendWithOverrides({1, 1, 1, 1}, IdentityMatrix(), {});
-    SkeletonBones applied(*blended.animation->GetRoot());
+    SkeletonInstance applied(*blended.animation);
     blended.animation->ApplyToSkeleton(5.0f, 0, applied);
     applied.GetRoot().UpdateWorld(IdentityMatrix());
     for (SkeletonBone* bone : applied.GetSortedBones())
-        ExpectBoneRowsNear(blended.skeleton.FindBone(bone->GetNameId())->GetWorld(), bone->GetWorld());
+        ExpectMatrixNear(blended.skeleton.FindBoneById(bone->GetNameId())->GetWorld(), bone->GetWorld());
 
     // The blended update without overrides gives the same root.
     BlendedArm plain(5.0f);
     plain.skeleton.GetRoot().UpdateWorldFromBlend(IdentityMatrix());
-    ExpectBoneRowsNear(plain.skeleton.GetRoot().GetWorld(), applied.GetRoot().GetWorld());
+    ExpectMatrixNear(plain.skeleton.GetRoot().GetWorld(), applied.GetRoot().GetWorld());
 }
 
 TEST(SkeletonBones, OppositeQuaternionsOfOneRotationBlendToThatRotation)
 {
     const RefHolder<Animation> animation = ReadAnimationDocument(AnimationSamples::MakeArm(Precision::Full));
-    SkeletonBones skeleton(*animation->GetRoot());
+    SkeletonInstance skeleton(*animation);
     SkeletonBone& bone = skeleton.GetRoot();
     const Vector4 q = BoneQuaternion(AnimationSamples::AxisQuaternion(0, 0, 1, kBoneQuarterTurn));
     const Vector4 negated = {-q.x, -q.y, -q.z, -q.w};
@@ -150,28 +140,28 @@ TEST(SkeletonBones, OppositeQuaternionsOfOneRotationBlendToThatRotation)
         const float total = entry.firstWeight + entry.secondWeight;
         bone.BuildLocalFromSums();
         const Matrix4 expected = ComposeTransformMatrix({total, total, total, 1}, entry.expected, {2 * total, 0, 0, 1});
-        ExpectBoneRowsNear(bone.GetLocal(), expected);
+        ExpectMatrixNear(bone.GetLocal(), expected);
     }
 
     // Nothing summed: no rotation at all.
     bone.ClearSums();
     bone.BuildLocalFromSums();
-    ExpectBoneRowsNear(bone.GetLocal(), ComposeTransformMatrix({}, {0, 0, 0, 1}, {0, 0, 0, 0}));
+    ExpectMatrixNear(bone.GetLocal(), ComposeTransformMatrix({}, {0, 0, 0, 1}, {0, 0, 0, 0}));
 }
 
 TEST(SkeletonBones, MaskedBlendsWeighOnlyTheListedBones)
 {
     BlendedArm none(5.0f);
-    none.skeleton.ClearSums();
+    none.skeleton.ResetAccumulators();
     none.animation->BlendIntoSkeletonMasked(5.0f, {}, 1.0f, 0, none.skeleton);
     for (const SkeletonBone* bone : none.skeleton.GetSortedBones())
-        ExpectBoneRowsNear(bone->GetLocal(), Matrix4{});
+        ExpectMatrixNear(bone->GetLocal(), Matrix4{});
 
     none.animation->BlendIntoSkeletonMasked(5.0f, {{HashIdString("Hips"), 0.5f}, {HashIdString("LowerArm"), 1e-4f}},
                                             1.0f, 0, none.skeleton);
     EXPECT_NEAR(none.skeleton.GetRoot().GetLocal().rows[3].x, 1.0f, 1e-6f);
-    ExpectBoneRowsNear(BoneNamed(none.skeleton, "LowerArm").GetLocal(), Matrix4{});
-    ExpectBoneRowsNear(BoneNamed(none.skeleton, "UpperArm").GetLocal(), Matrix4{});
+    ExpectMatrixNear(BoneNamed(none.skeleton, "LowerArm").GetLocal(), Matrix4{});
+    ExpectMatrixNear(BoneNamed(none.skeleton, "UpperArm").GetLocal(), Matrix4{});
 }
 
 TEST(SkeletonBones, AnOverriddenScaleShapesOnlyItsBone)
@@ -186,10 +176,10 @@ TEST(SkeletonBones, AnOverriddenScaleShapesOnlyItsBone)
     Matrix4 doubled = BoneNamed(reference.skeleton, "UpperArm").GetWorld();
     for (int row = 0; row < 3; ++row)
         doubled.rows[row] = {doubled.rows[row].x * 2, doubled.rows[row].y * 2, doubled.rows[row].z * 2, 0};
-    ExpectBoneRowsNear(BoneNamed(scaled.skeleton, "UpperArm").GetWorld(), doubled);
-    ExpectBoneRowsNear(BoneNamed(scaled.skeleton, "LowerArm").GetWorld(),
+    ExpectMatrixNear(BoneNamed(scaled.skeleton, "UpperArm").GetWorld(), doubled);
+    ExpectMatrixNear(BoneNamed(scaled.skeleton, "LowerArm").GetWorld(),
                        BoneNamed(reference.skeleton, "LowerArm").GetWorld());
-    ExpectBoneRowsNear(scaled.skeleton.GetRoot().GetWorld(), reference.skeleton.GetRoot().GetWorld());
+    ExpectMatrixNear(scaled.skeleton.GetRoot().GetWorld(), reference.skeleton.GetRoot().GetWorld());
 
     // A child with an override of its own moves twice as far from it.
     overrides[HashIdString("LowerArm")].Set({0, 0, 0, 1}, {}, {1, 1, 1, 1}, HashIdString("LowerArm"));
@@ -202,16 +192,16 @@ TEST(SkeletonBones, AnOverriddenScaleShapesOnlyItsBone)
     EXPECT_NEAR(actual.y, lowerOrigin.y, 1e-5f);
 
     // The same rules hold for local matrices.
-    SkeletonBones matrices(*reference.animation->GetRoot());
+    SkeletonInstance matrices(*reference.animation);
     reference.animation->ApplyToSkeleton(5.0f, 0, matrices);
     matrices.GetRoot().UpdateWorldWithOverrides({1, 1, 1, 1}, IdentityMatrix(), overrides);
-    ExpectBoneRowsNear(BoneNamed(matrices, "LowerArm").GetWorld(), BoneNamed(both.skeleton, "LowerArm").GetWorld());
+    ExpectMatrixNear(BoneNamed(matrices, "LowerArm").GetWorld(), BoneNamed(both.skeleton, "LowerArm").GetWorld());
 }
 
 TEST(SkeletonBones, DebugDrawingSkipsListedBonesButNotTheirChildren)
 {
     const RefHolder<Animation> animation = ReadAnimationDocument(AnimationSamples::MakeArm(Precision::Full));
-    SkeletonBones skeleton(*animation->GetRoot());
+    SkeletonInstance skeleton(*animation);
     animation->ApplyToSkeleton(5.0f, 0, skeleton);
     skeleton.GetRoot().UpdateWorld(IdentityMatrix());
     Matrix4 placed = IdentityMatrix();
