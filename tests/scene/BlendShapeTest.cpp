@@ -14,7 +14,10 @@
 #include "scene/BlendShapeMorph.h"
 #include "scene/ModelInstance.h"
 #include "scene/ModelObject.h"
+#include "scene/SkeletonBone.h"
+#include "scene/SkeletonBones.h"
 
+#include "support/AnimationDocuments.h"
 #include "support/MeshDocuments.h"
 #include "support/ModelFolder.h"
 #include "support/ModelScene.h"
@@ -580,4 +583,48 @@ TEST_F(BlendShapeDrawTest, EachOwnersFrameMorphsTheQuadAtItsTimeOrOverrides)
     EXPECT_EQ(DrawnMorph(*object), morph);
     EXPECT_FALSE(morph->IsDirty());
     ExpectQuadAt(*morph, QuadMovedBy(0.8f, 0.0f));
+}
+
+TEST_F(BlendShapeMeshTest, PartsAndBlendShapeMeshesKeepTheirOwnListsAndRestoreFromTheirOwnElements)
+{
+    ModelSamples::Model mixed = ModelSamples::MakeTwoPartModel();
+    mixed.blendMeshes = ModelSamples::MakeBlendShapeQuad().blendMeshes;
+    WriteModel("Mixed.mod", mixed);
+    const RefHolder<ModelResource> model = Load("Mixed.mod");
+    ASSERT_EQ(model->GetParts().size(), 2u);
+    ASSERT_EQ(model->GetBlendShapeMeshes().size(), 1u);
+    EXPECT_STREQ(model->GetParts()[1]->GetName().CStr(), "Up");
+
+    GetModelManager()->InvalidateBuffers();
+    EXPECT_TRUE(Mesh(model).BuffersLost());
+    model->RestoreBuffers();
+    EXPECT_FALSE(Mesh(model).BuffersLost());
+    EXPECT_FALSE(model->GetParts()[1]->BuffersLost());
+    EXPECT_EQ((model->GetFlags() & ModelResource::kBuffersToRestore), 0u);
+}
+
+TEST_F(BlendShapeMeshTest, AMeshNamedLikeABoneFollowsItWhileBound)
+{
+    ModelSamples::Model model = ModelSamples::MakeBlendShapeQuad();
+    model.blendMeshes[0].name = "LowerArm";
+    model.blendMeshes[0].selfMatrix = ModelSamples::Translation(0, 0, 4);
+    WriteModel("Arm.mod", model);
+    const RefHolder<ModelResource> arm = Load("Arm.mod");
+    BlendShapeMesh& mesh = Mesh(arm);
+    const RefHolder<Animation> animation = ReadAnimationDocument(AnimationSamples::MakeArm(AnimationSamples::Precision::Full));
+    SkeletonBones skeleton(*animation->GetRoot());
+    animation->ApplyToSkeleton(5.0f, 0, skeleton);
+    skeleton.GetRoot().UpdateWorld(IdentityMatrix());
+
+    mesh.BindSkeleton(&skeleton);
+    ASSERT_EQ(mesh.GetOwnBone(), skeleton.FindBone(HashIdString("LowerArm")));
+    Matrix4 owner = IdentityMatrix();
+    owner.rows[3] = {0.0f, 10.0f, 0.0f, 1.0f};
+    const Vector4 elbow = mesh.GetOwnBone()->GetWorld().rows[3];
+    EXPECT_NEAR(mesh.GetWorldMatrix(owner).rows[3].y, elbow.y + 10.0f, 1e-5f);
+    mesh.BindSkeleton(nullptr);
+    EXPECT_EQ(mesh.GetOwnBone(), nullptr);
+    EXPECT_FLOAT_EQ(mesh.GetWorldMatrix(owner).rows[3].z, 4.0f);
+    // The ray meets the quad's box where its placement puts it.
+    EXPECT_NEAR(mesh.Intersect({0.0f, 10.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, owner), 2.9f, 1e-3f);
 }
