@@ -64,7 +64,8 @@ void CopyBlendShapeEntries(const DataElement& element, std::vector<Entry>& entri
     if (count == nullptr || element.GetData() == nullptr || length % sizeof(Entry) != 0)
         return;
     entries.resize(std::min<std::size_t>(count->GetU32(), length / sizeof(Entry)));
-    std::memcpy(entries.data(), element.GetData(), entries.size() * sizeof(Entry));
+    if (!entries.empty())
+        std::memcpy(entries.data(), element.GetData(), entries.size() * sizeof(Entry));
 }
 
 void SkipBlendShapeChild(DataElementReader& parent, bool& inParent)

@@ -361,6 +361,16 @@ TEST_F(BlendShapeMeshTest, UntrustedBlocksAndRangesAreRefusedOrCutToWhatIsHeld)
          false, 0, 0, 4},
         {"an inverted range",
          [&](DataElement& blend) { target(blend, 1).FindAttribute("LastVertex")->SetU32(0); }, true, 1, 1, 4},
+        {"a mesh without vertices",
+         [&](DataElement& blend) {
+             for (const char* name : {"Vertexes", "Indices"})
+             {
+                 DataElement& geometry = *blend.FindChild(name)->AsElement();
+                 geometry.FindAttribute("Count")->SetU32(0);
+                 geometry.SetData(nullptr, 0, false);
+             }
+         },
+         false, 0, 0, 4},
         {"keys shorter than one key", [&](DataElement& blend) { keys(blend).SetData(shortKeys, 4, true); }, true, 1,
          4, 0},
         {"keys of one key and a half", [&](DataElement& blend) { keys(blend).SetData(shortKeys, 12, true); }, true,
@@ -393,6 +403,15 @@ TEST_F(BlendShapeMeshTest, UntrustedBlocksAndRangesAreRefusedOrCutToWhatIsHeld)
             std::vector<std::uint8_t> vertices = Mesh(model).GetPool().baseVertices;
             for (const float weight : {0.5f, 1.5f, 2.5f})
                 shape.Apply(vertices.data(), static_cast<std::uint32_t>(Mesh(model).GetStride()), weight);
+            // What is kept writes back and reads again.
+            XmlDataElement written("Written");
+            model->Write(written);
+            const auto reread = RefHolder<ModelResource>::Adopt(
+                new ModelResource("reread.mod", "reread.mod", HashIdPath("reread.mod"), false, {}));
+            reread->ReadDocument(*written.FindChild("Root")->AsElement(), true);
+            ASSERT_EQ(reread->GetBlendShapeMeshes().size(), 1u);
+            EXPECT_EQ(Mesh(reread).GetVertexCount(), Mesh(model).GetVertexCount());
+            EXPECT_EQ(Mesh(reread).GetBlendShapes()[0]->GetTargets().size(), shape.GetTargets().size());
         }
     }
 }
