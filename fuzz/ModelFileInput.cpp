@@ -12,6 +12,7 @@
 #include "core/XmlDataDocument.h"
 #include "dal/DAL_Commandbuffer.h"
 #include "dal/DAL_Device.h"
+#include "scene/BlendShapeMorph.h"
 #include "scene/ModelManager.h"
 
 #include <memory>
@@ -24,8 +25,24 @@ RefHolder<ModelResource> NewFuzzModel()
         new ModelResource("fuzz.mod:a.dds|b.dds", "fuzz.mod", HashIdPath("fuzz.mod:a.dds|b.dds"), false, {}));
 }
 
-// A model written back in the chunk form reads back with as many parts, and
-// a copy made from it has them too.
+// Every blend-shape mesh morphed at its tracks' ends and middle and at a
+// weight past its targets, which must stay inside the morph's vertices.
+void MorphModelShapes(ModelResource& model)
+{
+    for (const RefHolder<BlendShapeMesh>& mesh : model.GetBlendShapeMeshes())
+    {
+        BlendShapeMorph* morph = mesh->GetMorph(1);
+        for (const float time : {-1.0f, 5.5f, 1e9f})
+        {
+            for (std::size_t shape = 0; shape < mesh->GetBlendShapes().size(); ++shape)
+                morph->SetWeight(shape, mesh->GetBlendShapes()[shape]->Evaluate(time) + time);
+            morph->Update();
+        }
+    }
+}
+
+// A model written back in the chunk form reads back with as many parts and
+// blend-shape meshes.
 std::uint32_t CheckModelWritesBack(DAL_Device& device, ModelResource& model)
 {
     RefHolder<DAL_Commandbuffer> commands;
@@ -43,7 +60,9 @@ std::uint32_t CheckModelWritesBack(DAL_Device& device, ModelResource& model)
         reread->ReadDocument(*root->AsElement(), true);
     if (reread->GetParts().size() != model.GetParts().size())
         FuzzFailure("a model written back read back with another number of parts");
-    return static_cast<std::uint32_t>(model.GetParts().size());
+    if (reread->GetBlendShapeMeshes().size() != model.GetBlendShapeMeshes().size())
+        FuzzFailure("a model written back read back with another number of blend-shape meshes");
+    return static_cast<std::uint32_t>(model.GetParts().size() + model.GetBlendShapeMeshes().size());
 }
 
 std::uint32_t PullModel(DAL_Device& device, const std::uint8_t* data, std::size_t size)
@@ -53,6 +72,7 @@ std::uint32_t PullModel(DAL_Device& device, const std::uint8_t* data, std::size_
     DataReader reader(&stream, std::make_unique<BinaryDataCodec>());
     const RefHolder<ModelResource> model = NewFuzzModel();
     model->LoadFrom(reader);
+    MorphModelShapes(*model);
     return CheckModelWritesBack(device, *model);
 }
 
@@ -66,6 +86,7 @@ std::uint32_t LoadModelTree(DAL_Device& device, DataDocument& document, const st
         return 0;
     const RefHolder<ModelResource> model = NewFuzzModel();
     model->ReadDocument(*root->AsElement(), true);
+    MorphModelShapes(*model);
     return CheckModelWritesBack(device, *model);
 }
 

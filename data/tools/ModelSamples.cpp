@@ -69,6 +69,56 @@ void AppendPart(DataNode& root, const Part& part)
 }
 
 template <typename Element>
+void AppendBlendShapeOf(DataNode& parent, const BlendShape& shape)
+{
+    auto* entry = new Element("BlendShape");
+    parent.AppendChild(entry);
+    entry->AddString("Name", shape.name.c_str());
+    for (const BlendTarget& target : shape.targets)
+    {
+        auto* element = new Element("Target");
+        entry->AppendChild(element);
+        element->AddU32("Index", target.index);
+        element->AddU32("FirstVertex", target.firstVertex);
+        element->AddU32("LastVertex", target.lastVertex);
+        auto* data = new Element("BlendData");
+        element->AppendChild(data);
+        data->AddU32("Count", static_cast<std::uint32_t>(target.deltas.size()));
+        data->SetData(target.deltas.data(), static_cast<std::uint32_t>(target.deltas.size() * 16), true);
+        data->SetDataType(ValueType::VEC);
+    }
+    if (shape.keys.empty())
+        return;
+    auto* keys = new Element("Keys");
+    entry->AppendChild(keys);
+    keys->AddU32("Count", static_cast<std::uint32_t>(shape.keys.size()));
+    keys->SetData(shape.keys.data(), static_cast<std::uint32_t>(shape.keys.size() * sizeof(BlendKey)), true);
+    keys->SetDataType(ValueType::FLT);
+}
+
+template <typename Element>
+void AppendBlendMesh(DataNode& root, const BlendMesh& blend)
+{
+    auto* element = new Element("BlendShape");
+    root.AppendChild(element);
+    element->AddString("Name", blend.name.c_str());
+    element->AddMatrix("SelfMatrix", blend.selfMatrix.data());
+    element->AddU32("Flags", blend.flags);
+    element->AddU32("LodLevel", blend.lodLevel);
+    auto* material = new Element("Material");
+    element->AppendChild(material);
+    material->AddString("ShaderName", blend.effect.c_str());
+    material->AddU32("NumShells", 1);
+    material->AddFloat("ShellsDistance", 0.0f);
+    MeshSamples::AppendMeshElements(*element, blend.mesh);
+    auto* shapes = new Element("BlendShapes");
+    element->AppendChild(shapes);
+    shapes->AddU32("Count", static_cast<std::uint32_t>(blend.shapes.size()));
+    for (const BlendShape& shape : blend.shapes)
+        AppendBlendShapeOf<Element>(*shapes, shape);
+}
+
+template <typename Element>
 void AppendModelOf(DataNode& header, const Model& model)
 {
     auto* root = new Element("Root");
@@ -85,6 +135,8 @@ void AppendModelOf(DataNode& header, const Model& model)
         element->AddString("GameName", locator.gameName.c_str());
         element->AddVector("LocalPosition", Vec4Value{locator.position[0], locator.position[1], locator.position[2], 1.0f});
     }
+    for (const BlendMesh& blend : model.blendMeshes)
+        AppendBlendMesh<Element>(*root, blend);
 }
 
 template <typename Document, typename Header, typename Element>
@@ -221,6 +273,37 @@ Model MakeLargeModel(std::size_t bytes)
     return model;
 }
 
+Model MakeBlendShapeQuad()
+{
+    // The cube's last face, at z = -1, is the quad.
+    const MeshSamples::Mesh cube = MeshSamples::MakeTexturedCube();
+    const std::size_t stride = cube.vertexBytes.size() / cube.vertexCount;
+    BlendMesh face;
+    face.name = "Face";
+    face.mesh.format = cube.format;
+    face.mesh.vertexCount = 4;
+    face.mesh.vertexBytes.assign(cube.vertexBytes.end() - static_cast<std::ptrdiff_t>(4 * stride),
+                                 cube.vertexBytes.end());
+    face.mesh.indices = {0, 1, 2, 0, 2, 3};
+    BlendShape smile;
+    smile.name = "Smile";
+    smile.targets.push_back({0, 0, 2, {{1, 0, 0, 0}, {2, 0, 0, 0}}});
+    smile.targets.push_back({1, 1, 4, {{0, 1, 0, 0}, {0, 2, 0, 0}, {0, 3, 0, 0}}});
+    smile.keys = {{0, 0.0f}, {10, 1.0f}, {20, 2.0f}};
+    face.shapes.push_back(std::move(smile));
+    Model model;
+    model.blendMeshes.push_back(std::move(face));
+    return model;
+}
+
+void AppendBlendShape(DataNode& parent, const BlendShape& shape)
+{
+    if (parent.GetFlavour() == DataFlavour::kXml)
+        AppendBlendShapeOf<XmlDataElement>(parent, shape);
+    else
+        AppendBlendShapeOf<BinaryDataElement>(parent, shape);
+}
+
 std::vector<MeshSamples::SampleFile> MakeSampleFiles()
 {
     Model fighter = MakeLodModel();
@@ -228,8 +311,9 @@ std::vector<MeshSamples::SampleFile> MakeSampleFiles()
     fighter.locators.push_back({"Hand", "FIGHTER:Gun1", {1, 2, 3}});
     std::vector<MeshSamples::SampleFile> files;
     const std::pair<const char*, Model> models[] = {
-        {"cube", MakeTexturedCube()}, {"fighter", fighter}, {"skinned", MakeSkinnedModel()}, {"arm", MakeArmModel()},
-        {"tweakable", MakeTweakableModel()}};
+        {"cube", MakeTexturedCube()},   {"fighter", fighter},
+        {"skinned", MakeSkinnedModel()}, {"arm", MakeArmModel()},
+        {"tweakable", MakeTweakableModel()}, {"blendshape", MakeBlendShapeQuad()}};
     for (const auto& [name, model] : models)
     {
         files.push_back({std::string(name) + ".mod", SaveModel(model, MeshSamples::Form::Binary)});

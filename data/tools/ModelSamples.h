@@ -56,12 +56,50 @@ struct Locator
     std::array<float, 3> position{};
 };
 
+// One morph target of a blend shape: an offset (x, y, z, unused) for each
+// vertex from firstVertex to lastVertex - 1.
+struct BlendTarget
+{
+    std::uint32_t index = 0;
+    std::uint32_t firstVertex = 0;
+    std::uint32_t lastVertex = 0;
+    std::vector<std::array<float, 4>> deltas;
+};
+
+struct BlendKey
+{
+    std::int32_t frame = 0;
+    float value = 0.0f;
+};
+
+// A named blend shape; "Keys" is written when there are keys.
+struct BlendShape
+{
+    std::string name;
+    std::vector<BlendTarget> targets;
+    std::vector<BlendKey> keys;
+};
+
+// A "BlendShape" element: attributes as a part's, the base mesh and its
+// blend shapes.
+struct BlendMesh
+{
+    std::string name;
+    Matrix selfMatrix = Identity();
+    std::uint32_t flags = 0;
+    std::uint32_t lodLevel = 0;
+    std::string effect = "Default.shd";
+    MeshSamples::Mesh mesh;
+    std::vector<BlendShape> shapes;
+};
+
 struct Model
 {
     // Not written when empty.
     std::string animationName;
     std::vector<Part> parts;
     std::vector<Locator> locators;
+    std::vector<BlendMesh> blendMeshes;
 };
 
 // The textured cube as one part "Cube" with the texture "Cube.dds".
@@ -86,9 +124,20 @@ Model MakeTwoPartModel();
 // until the document holds about that many bytes.
 Model MakeLargeModel(std::size_t bytes);
 
+// One blend-shape mesh "Face": a quad of edge 2 at z = -1 facing -z
+// (vertices (1,-1), (-1,-1), (-1,1), (1,1), format 0x21, 6 indices) with the
+// blend shape "Smile" of two targets, Index 0 moving vertices 0-1 by (1,0,0)
+// and (2,0,0) and Index 1 moving vertices 1-3 by (0,1,0), (0,2,0) and
+// (0,3,0), and the weight track (0, 0), (10, 1), (20, 2).
+Model MakeBlendShapeQuad();
+
+// Appends a "BlendShape" entry to a "BlendShapes" element of the document
+// form wanted.
+void AppendBlendShape(DataNode& parent, const BlendShape& shape);
+
 // The sample model documents in both forms: the cube, the two detail
 // levels with locators and an animation name, the skinned model and the
-// skinned arm.
+// skinned arm, the tweakable model and the blend-shape quad.
 std::vector<MeshSamples::SampleFile> MakeSampleFiles();
 
 // Appends the model's "Root" element to a header of the document form.

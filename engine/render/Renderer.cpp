@@ -571,6 +571,10 @@ void Renderer::Update()
     }
     CollectShadowCasters();
     ApplyFrameLights();
+    // Morph results of this frame's draws are refilled before any pass
+    // reads them.
+    if (ModelManager* models = ExistingModelManager())
+        models->UpdateBlendShapes();
     RenderShadowMaps();
     RenderScene();
     materials.EndFrame();

@@ -333,6 +333,17 @@ bool MeshBuffer::ReadDeviceData(std::vector<std::uint16_t>& indices, std::vector
     return true;
 }
 
+bool MeshBuffer::ReadIndices(DAL_Device& device, const RefHolder<DAL_IndexBuffer>& buffer, std::uint32_t count,
+                             std::vector<std::uint16_t>& indices)
+{
+    const MeshReadAccess access(device);
+    const std::size_t bytes = std::size_t{count} * 2;
+    if (!access.IsUsable() || !buffer || bytes > buffer->GetSize())
+        return false;
+    return ReadDeviceBuffer(device, access.Commands(), DAL_Device::GetDeviceType() == DAL_DEVICE_DX11, buffer, indices,
+                            bytes);
+}
+
 void MeshBuffer::Write(DataNode& meshElement) const
 {
     std::vector<std::uint16_t> indices;

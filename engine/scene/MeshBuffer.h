@@ -70,6 +70,11 @@ public:
     // vertices, or when the read fails. Bounds are set only when records
     // come back.
     std::vector<DecodedVertex> ReadBack(const Matrix4& matrix, Vector4& minimum, Vector4& maximum) const;
+    // The first count 16-bit indices of an index buffer, read back as Write
+    // reads them; false while another thread owns the immediate command
+    // buffer, or when the buffer is shorter or the read fails.
+    static bool ReadIndices(DAL_Device& device, const RefHolder<DAL_IndexBuffer>& buffer, std::uint32_t count,
+                            std::vector<std::uint16_t>& indices);
     // Overwrites the buffers' contents from re-read elements; counts, format
     // and declaration stay. Elements that do not hold this buffer's counts
     // are refused whole; false also when a buffer keeps its contents (an

@@ -18,6 +18,7 @@ class DataNode;
 class MaterialBinding;
 class MaterialDesc;
 class ModelResource;
+struct RenderItem;
 class SceneObject;
 class SkeletonBone;
 class SkeletonInstance;
@@ -64,6 +65,16 @@ public:
     std::size_t BindSkeleton(const SkeletonInstance* skeleton, std::size_t offset, std::vector<std::int32_t>& table,
                              bool record);
 
+
+    // A draw record of a model piece for the owner, placed at world, its
+    // model-space box made world-space, with the draw flags, the default
+    // light by the piece's kLightFollowsOwner, the views and the light
+    // mask; its geometry is left to the caller. Null when the camera cannot
+    // see the box or the frame has no record left.
+    static RenderItem* AllocDraw(const ModelResource& model, SceneObject& owner, const Matrix4& world,
+                                 const Vector4& boxMin, const Vector4& boxMax, std::uint64_t partId,
+                                 std::uint32_t partFlags, std::uint32_t drawFlags, std::uint32_t passMask,
+                                 std::uint32_t lightMask);
     // Skin palettes hold at most this many matrices.
     static constexpr std::uint32_t kMaxDrawnBones = 128;
     // Where the part lies for an owner at ownerWorld: on its own bone when

@@ -15,15 +15,6 @@
 
 namespace
 {
-// Whether a draw of a part with these flags takes the default light from
-// an owner with these flags.
-bool MeshPartTakesDefaultLight(std::uint32_t partFlags, std::uint32_t ownerFlags)
-{
-    if ((partFlags & MeshPart::kLightFollowsOwner) == 0)
-        return (ownerFlags & ModelSceneObject::kFlagDefaultLight) != 0;
-    return (ownerFlags & ModelSceneObject::kFlagDefaultLightFlagged) != 0;
-}
-
 void WidenMeshPartBox(Vector4& boxMin, Vector4& boxMax, const Vector4& point)
 {
     boxMin = Vector4{std::min(boxMin.x, point.x), std::min(boxMin.y, point.y), std::min(boxMin.z, point.z),
@@ -37,16 +28,42 @@ std::size_t MeshPart::BindSkeleton(const SkeletonInstance* skeleton, std::size_t
                                    std::vector<std::int32_t>& table, bool record)
 {
     const std::size_t entries = boneIds_.size() + 1;
-    const auto bind = [&](std::size_t entry, std::uint64_t nameId) -> const SkeletonBone* {
-        if (record)
-            table.push_back(skeleton != nullptr ? skeleton->FindBoneIndexById(nameId) : -1);
-        const std::size_t at = record ? table.size() - 1 : offset + entry;
-        return skeleton != nullptr && at < table.size() ? skeleton->GetBone(table[at]) : nullptr;
-    };
-    ownBone_ = bind(0, nameId_);
+    ownBone_ = SkeletonInstance::BindTableEntry(skeleton, nameId_, table, offset, record);
     for (std::size_t bone = 0; bone < boneIds_.size(); ++bone)
-        bones_[bone] = bind(bone + 1, boneIds_[bone]);
+        bones_[bone] = SkeletonInstance::BindTableEntry(skeleton, boneIds_[bone], table, offset + bone + 1, record);
     return entries;
+}
+
+RenderItem* MeshPart::AllocDraw(const ModelResource& model, SceneObject& owner, const Matrix4& world,
+                                const Vector4& boxMin, const Vector4& boxMax, std::uint64_t partId,
+                                std::uint32_t partFlags, std::uint32_t drawFlags, std::uint32_t passMask,
+                                std::uint32_t lightMask)
+{
+    Renderer* renderer = PeekRenderer();
+    if (renderer == nullptr ||
+        !renderer->IsBoxVisible(boxMin, boxMax, world, (owner.flags & ModelSceneObject::kShadowCasterFlags) != 0,
+                                (owner.flags & SceneObject::kFlagGatherLights) != 0))
+        return nullptr;
+    RenderItem* item = AllocRenderItem();
+    if (item == nullptr)
+        return nullptr;
+    item->world = world;
+    item->boundsMin = boxMin;
+    item->boundsMax = boxMax;
+    TransformAabb(world, item->boundsMin, item->boundsMax);
+    item->partId = partId;
+    item->flags |= owner.extraDrawFlags | drawFlags;
+    const bool defaultLight = (partFlags & kLightFollowsOwner) == 0
+                                  ? (owner.flags & ModelSceneObject::kFlagDefaultLight) != 0
+                                  : (owner.flags & ModelSceneObject::kFlagDefaultLightFlagged) != 0;
+    if (defaultLight)
+        item->flags |= RenderItem::kDefaultLight;
+    item->resource = &model;
+    item->lightMask = lightMask;
+    item->owner = &owner;
+    item->viewMask = passMask;
+    item->layer = owner.renderLayer;
+    return item;
 }
 
 Matrix4 MeshPart::GetWorldMatrix(const Matrix4& ownerWorld) const
@@ -59,8 +76,7 @@ Matrix4 MeshPart::GetWorldMatrix(const Matrix4& ownerWorld) const
 void MeshPart::Render(const ModelResource& model, SceneObject& owner, std::uint32_t drawFlags, std::uint32_t passMask,
                       std::uint32_t lightMask)
 {
-    Renderer* renderer = PeekRenderer();
-    if (renderer == nullptr)
+    if (PeekRenderer() == nullptr)
         return;
     const Matrix4 world = GetWorldMatrix(owner.worldMatrix);
     Vector4 boxMin = boundsMin_;
@@ -80,26 +96,11 @@ void MeshPart::Render(const ModelResource& model, SceneObject& owner, std::uint3
         if ((flags_ & kPremultiplyOwnBone) != 0 && ownBone_ != nullptr)
             skinPalette_[bone] = MultiplyMatrices(ownBone_->GetWorld(), skinPalette_[bone]);
     }
-    if (!renderer->IsBoxVisible(boxMin, boxMax, world, (owner.flags & ModelSceneObject::kShadowCasterFlags) != 0,
-                                (owner.flags & SceneObject::kFlagGatherLights) != 0))
-        return;
-    RenderItem* item = AllocRenderItem();
+    RenderItem* item =
+        AllocDraw(model, owner, world, boxMin, boxMax, nameId_, flags_, drawFlags, passMask, lightMask);
     if (item == nullptr)
         return;
-    item->world = world;
-    item->boundsMin = boxMin;
-    item->boundsMax = boxMax;
-    TransformAabb(world, item->boundsMin, item->boundsMax);
-    item->partId = nameId_;
-    item->flags |= owner.extraDrawFlags | drawFlags;
-    if (MeshPartTakesDefaultLight(flags_, owner.flags))
-        item->flags |= RenderItem::kDefaultLight;
-    item->resource = &model;
-    item->lightMask = lightMask;
-    item->owner = &owner;
     item->geometry = meshBuffer_.Get();
-    item->viewMask = passMask;
-    item->layer = owner.renderLayer;
     if (!boneIds_.empty())
     {
         item->flags |= RenderItem::kSkinned;

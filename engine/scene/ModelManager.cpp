@@ -3,8 +3,10 @@
 #include "core/HashId.h"
 #include "dal/DAL_Device.h"
 #include "render/Renderer.h"
+#include "scene/BlendShapeMorph.h"
 #include "scene/SceneRegistry.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -22,11 +24,17 @@ struct ModelManagerAtExit
 } g_modelManagerAtExit;
 } // namespace
 
-ModelManager::ModelManager() = default;
+ModelManager::ModelManager()
+{
+    morphLock_.Create();
+}
 
 ModelManager::~ModelManager()
 {
     Clear();
+    // Morphs of models still held elsewhere outlive the manager.
+    for (BlendShapeMorph* morph : morphs_)
+        morph->ForgetManager();
 }
 
 RefHolder<ModelResource> ModelManager::GetModel(const char* name, bool asynchronous, bool meshOption)
@@ -77,11 +85,60 @@ std::uint32_t ModelManager::Now() const
     return device != nullptr ? device->GetLastPresentTime() : 0;
 }
 
-void ModelManager::PurgeUnused(std::uint32_t maxAge, std::uint32_t)
+void ModelManager::PurgeUnused(std::uint32_t maxAge, std::uint32_t morphMaxAge)
 {
-    const CriticalSectionGuard guard(GetLock());
-    for (ModelResource* model : cache_.TakeReleased(Now(), maxAge))
-        delete model;
+    {
+        const CriticalSectionGuard guard(GetLock());
+        for (ModelResource* model : cache_.TakeReleased(Now(), maxAge))
+            delete model;
+    }
+    PurgeMorphInstances(morphMaxAge);
+}
+
+void ModelManager::PurgeMorphInstances(std::uint32_t maxAge)
+{
+    const CriticalSectionGuard guard(morphLock_);
+    const std::uint32_t now = Now();
+    for (std::size_t index = 0; index < morphs_.size();)
+    {
+        BlendShapeMorph* morph = morphs_[index];
+        if (now - morph->GetLastUse() <= maxAge)
+        {
+            ++index;
+            continue;
+        }
+        // Out of the list first, so the destructor's removal finds nothing.
+        morphs_.erase(morphs_.begin() + static_cast<std::ptrdiff_t>(index));
+        delete morph;
+    }
+}
+
+void ModelManager::AddMorphInstance(BlendShapeMorph* morph)
+{
+    const CriticalSectionGuard guard(morphLock_);
+    morphs_.push_back(morph);
+}
+
+void ModelManager::RemoveMorphInstance(BlendShapeMorph* morph)
+{
+    const CriticalSectionGuard guard(morphLock_);
+    const auto found = std::find(morphs_.begin(), morphs_.end(), morph);
+    if (found != morphs_.end())
+        morphs_.erase(found);
+}
+
+void ModelManager::UpdateBlendShapes()
+{
+    const CriticalSectionGuard guard(morphLock_);
+    for (BlendShapeMorph* morph : morphs_)
+        if (morph->IsDirty())
+            morph->Update();
+}
+
+std::size_t ModelManager::GetMorphCount()
+{
+    const CriticalSectionGuard guard(morphLock_);
+    return morphs_.size();
 }
 
 void ModelManager::Clear()

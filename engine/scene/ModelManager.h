@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+class BlendShapeMorph;
 class DAL_Device;
 
 // The one cache of model documents, keyed by the path identifier of the
@@ -32,8 +34,9 @@ public:
     RefHolder<ModelResource> GetModel(const char* name, bool asynchronous, bool meshOption);
     // An empty procedural model "$Dynamic_#<n>$" with the next number.
     RefHolder<ModelResource> CreateDynamicModel();
-    // Deletes every released model unused for at least maxAge milliseconds;
-    // 0 deletes every released one.
+    // Deletes every released model unused for at least maxAge milliseconds
+    // (0 deletes every released one), then every morph result unused for
+    // more than morphMaxAge.
     void PurgeUnused(std::uint32_t maxAge, std::uint32_t morphMaxAge);
     // A purge of every released model; models still held elsewhere are let
     // go with a log line and freed by their last holders.
@@ -44,6 +47,13 @@ public:
     // After the device lost its buffers: every file model refills them
     // before its next use.
     void InvalidateBuffers();
+
+    // Morph results list themselves here while they live; the frame
+    // rebuilds the dirty ones before its passes draw.
+    void AddMorphInstance(BlendShapeMorph* morph);
+    void RemoveMorphInstance(BlendShapeMorph* morph);
+    void UpdateBlendShapes();
+    std::size_t GetMorphCount();
 
     std::int32_t ReleaseReference(ModelResource* model);
     void Remove(ModelResource* model);
@@ -60,7 +70,11 @@ public:
     bool IsReleased(const char* name);
 
 private:
+    void PurgeMorphInstances(std::uint32_t maxAge);
+
     ResourceCache<ModelResource> cache_{"Model"};
+    CriticalSection morphLock_;
+    std::vector<BlendShapeMorph*> morphs_;
     DAL_Device* device_ = nullptr;
     std::int32_t dynamicCounter_ = 1;
 };

@@ -139,8 +139,11 @@ void ModelResource::CopyFromTemplate(const TextureRenameList& renames)
     animation_ = template_->animation_;
     lodPresent_ = template_->lodPresent_;
     locators_ = template_->locators_;
+    blendShapeNames_ = template_->blendShapeNames_;
     for (const RefHolder<MeshPart>& part : template_->parts_)
         parts_.push_back(RefHolder<MeshPart>::Adopt(new MeshPart(*part, renames)));
+    for (const RefHolder<BlendShapeMesh>& mesh : template_->blendShapeMeshes_)
+        blendShapeMeshes_.push_back(RefHolder<BlendShapeMesh>::Adopt(new BlendShapeMesh(*mesh, renames)));
     template_.Release();
 }
 
@@ -217,6 +220,12 @@ void ModelResource::ReadStream(DAL_Device* device, DataReader& reader, const Tex
             parts_.push_back(MeshPart::Read(*device, mesh, renames));
             inRoot = root.Resume(mesh);
         }
+        else if (root.OnChild("BlendShape"))
+        {
+            DataElementReader mesh(reader);
+            AddBlendShapeMesh(BlendShapeMesh::Read(*device, mesh, renames));
+            inRoot = root.Resume(mesh);
+        }
         else if (root.OnChild("Locator"))
         {
             DataElementReader locator(reader);
@@ -256,9 +265,24 @@ void ModelResource::ReadTree(DAL_Device* device, const DataElement& root, bool s
             continue;
         if (ModelElementIs(*child, "Mesh") && device != nullptr)
             parts_.push_back(MeshPart::ReadElement(*device, *element, renames));
+        else if (ModelElementIs(*child, "BlendShape") && device != nullptr)
+            AddBlendShapeMesh(BlendShapeMesh::ReadElement(*device, *element, renames));
         else if (ModelElementIs(*child, "Locator"))
             ReadLocatorElement(*element);
     }
+}
+
+void ModelResource::AddBlendShapeMesh(RefHolder<BlendShapeMesh> mesh)
+{
+    for (const RefHolder<BlendShape>& shape : mesh->GetBlendShapes())
+        AddBlendShapeName(shape->GetName());
+    blendShapeMeshes_.push_back(std::move(mesh));
+}
+
+void ModelResource::AddBlendShapeName(const String& name)
+{
+    if (std::find(blendShapeNames_.begin(), blendShapeNames_.end(), name) == blendShapeNames_.end())
+        blendShapeNames_.push_back(name);
 }
 
 void ModelResource::ReadAnimationName(const char* value)
@@ -320,27 +344,29 @@ void ModelResource::ComputeBounds()
     flags_ &= ~kNamedMaterials;
     boundsMin_ = ModelVector(kEmptyExtent);
     boundsMax_ = ModelVector(-kEmptyExtent);
-    for (const RefHolder<MeshPart>& part : parts_)
-    {
-        const Vector4& low = part->GetBoundsMin();
-        const Vector4& high = part->GetBoundsMax();
+    const auto take = [this](const auto& piece) {
+        const Vector4& low = piece->GetBoundsMin();
+        const Vector4& high = piece->GetBoundsMax();
         boundsMin_ = Vector4{std::min(boundsMin_.x, low.x), std::min(boundsMin_.y, low.y),
                              std::min(boundsMin_.z, low.z), std::min(boundsMin_.w, low.w)};
         boundsMax_ = Vector4{std::max(boundsMax_.x, high.x), std::max(boundsMax_.y, high.y),
                              std::max(boundsMax_.z, high.z), std::max(boundsMax_.w, high.w)};
-        lodPresent_[std::min<std::uint32_t>(part->GetLodLevel(), 3)] = 1;
-    }
+        lodPresent_[std::min<std::uint32_t>(piece->GetLodLevel(), 3)] = 1;
+    };
+    std::for_each(parts_.begin(), parts_.end(), take);
+    std::for_each(blendShapeMeshes_.begin(), blendShapeMeshes_.end(), take);
     UpdateNamedMaterials();
 }
 
 void ModelResource::UpdateNamedMaterials()
 {
     flags_ &= ~kNamedMaterials;
-    for (const RefHolder<MeshPart>& part : parts_)
-    {
-        if (part->GetMaterial() && part->GetMaterial()->GetDesc().GetNameId() != 0)
+    const auto named = [this](const auto& piece) {
+        if (piece->GetMaterial() && piece->GetMaterial()->GetDesc().GetNameId() != 0)
             flags_ |= kNamedMaterials;
-    }
+    };
+    std::for_each(parts_.begin(), parts_.end(), named);
+    std::for_each(blendShapeMeshes_.begin(), blendShapeMeshes_.end(), named);
 }
 
 void ModelResource::Reload()
@@ -351,6 +377,7 @@ void ModelResource::Reload()
     flags_ = (flags_ & ~(kTweaksBuilt | kBuffersToRestore | kNamedMaterials)) | kTablesStale;
     locators_.clear();
     parts_.clear();
+    blendShapeMeshes_.clear();
     template_.Release();
     MarkUnloaded();
     Load();
@@ -362,6 +389,8 @@ void ModelResource::FlagBuffersLost()
         return;
     for (const RefHolder<MeshPart>& part : parts_)
         part->FlagBuffersLost();
+    for (const RefHolder<BlendShapeMesh>& mesh : blendShapeMeshes_)
+        mesh->FlagBuffersLost();
     flags_ |= kBuffersToRestore;
 }
 
@@ -370,7 +399,9 @@ void ModelResource::RestoreBuffers()
     flags_ &= ~kBuffersToRestore;
     if ((flags_ & kProcedural) != 0)
         return;
-    if (std::none_of(parts_.begin(), parts_.end(), [](const RefHolder<MeshPart>& part) { return part->BuffersLost(); }))
+    const auto lost = [](const auto& piece) { return piece->BuffersLost(); };
+    if (std::none_of(parts_.begin(), parts_.end(), lost) &&
+        std::none_of(blendShapeMeshes_.begin(), blendShapeMeshes_.end(), lost))
         return;
     std::unique_ptr<Stream> stream;
     std::int32_t format = PT_UNKNOWN;
@@ -380,15 +411,24 @@ void ModelResource::RestoreBuffers()
     const DataElement* root = document != nullptr ? ModelRootElement(*document) : nullptr;
     if (root == nullptr)
         return;
+    // Parts and blend-shape meshes pair with their elements by their own
+    // counts.
     std::size_t meshIndex = 0;
-    for (DataNode* child = root->GetFirstChild(); child != nullptr && meshIndex < parts_.size();
-         child = child->GetNextSibling())
+    std::size_t blendIndex = 0;
+    for (DataNode* child = root->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
     {
-        if (!ModelElementIs(*child, "Mesh"))
-            continue;
-        MeshPart& part = *parts_[meshIndex++];
-        if (part.BuffersLost())
-            part.RestoreBuffers(*child->AsElement());
+        if (ModelElementIs(*child, "Mesh") && meshIndex < parts_.size())
+        {
+            MeshPart& part = *parts_[meshIndex++];
+            if (part.BuffersLost())
+                part.RestoreBuffers(*child->AsElement());
+        }
+        else if (ModelElementIs(*child, "BlendShape") && blendIndex < blendShapeMeshes_.size())
+        {
+            BlendShapeMesh& mesh = *blendShapeMeshes_[blendIndex++];
+            if (mesh.BuffersLost())
+                mesh.RestoreIndices(*child->AsElement());
+        }
     }
 }
 
@@ -411,6 +451,8 @@ void ModelResource::Write(DataNode& parent)
     }
     for (const RefHolder<MeshPart>& part : parts_)
         part->Write(*root);
+    for (const RefHolder<BlendShapeMesh>& mesh : blendShapeMeshes_)
+        mesh->Write(*root);
 }
 
 void ModelResource::CloneLocators(std::vector<ModelLocator>& list)

@@ -7,6 +7,7 @@
 #include "render/MaterialTweakOverride.h"
 #include "render/TextureRename.h"
 #include "scene/Animation.h"
+#include "scene/BlendShapeMesh.h"
 #include "scene/CachedResource.h"
 #include "scene/MeshPart.h"
 #include "scene/ModelLocator.h"
@@ -119,6 +120,11 @@ public:
     std::uint32_t GetFlags() const { return flags_; }
     void ClearFlags(std::uint32_t flags) { flags_ &= ~flags; }
     const std::vector<RefHolder<MeshPart>>& GetParts() const { return parts_; }
+    const std::vector<RefHolder<BlendShapeMesh>>& GetBlendShapeMeshes() const { return blendShapeMeshes_; }
+    // Every distinct blend-shape name of the model's meshes, first seen
+    // first; a reload keeps the names and adds new ones.
+    const std::vector<String>& GetBlendShapeNames() const { return blendShapeNames_; }
+    void AddBlendShapeName(const String& name);
     const std::vector<ModelLocator>& GetLocators() const { return locators_; }
     const Vector4& GetBoundsMin() const { return boundsMin_; }
     const Vector4& GetBoundsMax() const { return boundsMax_; }
@@ -140,6 +146,7 @@ private:
     void ReadStream(DAL_Device* device, DataReader& reader, const TextureRenameList& renames);
     void ReadTree(DAL_Device* device, const DataElement& root, bool skipAnimation, const TextureRenameList& renames);
     void ReadAnimationName(const char* value);
+    void AddBlendShapeMesh(RefHolder<BlendShapeMesh> mesh);
     void ReadLocator(DataElementReader& element);
     void ReadLocatorElement(const DataElement& element);
     void ComputeBounds();
@@ -154,6 +161,8 @@ private:
     // still be writing them.
     std::atomic<std::uint32_t> flags_ = 0;
     std::vector<RefHolder<MeshPart>> parts_;
+    std::vector<RefHolder<BlendShapeMesh>> blendShapeMeshes_;
+    std::vector<String> blendShapeNames_;
     Vector4 boundsMin_{};
     Vector4 boundsMax_{};
     std::array<std::uint8_t, 4> lodPresent_{};

@@ -41,6 +41,7 @@ void ModelResource::PrepareInstance(const SkeletonInstance* skeleton, std::vecto
     std::size_t entries = 0;
     for (const RefHolder<MeshPart>& part : parts_)
         entries += part->GetBoneCount() + 1;
+    entries += blendShapeMeshes_.size();
     // Another object may have taken the stale mark of parts changed since
     // this table was filled.
     if (boneTable.size() != entries)
@@ -49,6 +50,8 @@ void ModelResource::PrepareInstance(const SkeletonInstance* skeleton, std::vecto
     std::size_t offset = 0;
     for (const RefHolder<MeshPart>& part : parts_)
         offset += part->BindSkeleton(skeleton, offset, boneTable, record);
+    for (const RefHolder<BlendShapeMesh>& mesh : blendShapeMeshes_)
+        offset += mesh->BindSkeleton(skeleton, offset, boneTable, record);
 }
 
 void ModelResource::DrawFor(SceneObject& owner, std::int32_t requestedLevel, std::uint32_t lightMask)
@@ -75,19 +78,26 @@ void ModelResource::DrawFor(SceneObject& owner, std::int32_t requestedLevel, std
         if (mask != 0)
             part->Render(*this, owner, drawFlags, mask, lightMask);
     }
+    for (const RefHolder<BlendShapeMesh>& mesh : blendShapeMeshes_)
+    {
+        const std::uint32_t mask = masks[std::min<std::size_t>(mesh->GetLodLevel(), kModelDrawLevels - 1)];
+        if (mask != 0)
+            mesh->Render(*this, owner, drawFlags, mask, lightMask);
+    }
 }
 
 float ModelResource::Intersect(const Vector4& origin, const Vector4& direction, const Matrix4& ownerWorld)
 {
     WaitLoaded();
     float nearest = -1.0f;
-    for (const RefHolder<MeshPart>& part : parts_)
-    {
-        if (part->GetLodLevel() != 0)
-            continue;
-        const float distance = part->Intersect(origin, direction, ownerWorld);
+    const auto test = [&](const auto& piece) {
+        if (piece->GetLodLevel() != 0)
+            return;
+        const float distance = piece->Intersect(origin, direction, ownerWorld);
         if (distance >= 0.0f && (nearest < 0.0f || distance < nearest))
             nearest = distance;
-    }
+    };
+    std::for_each(parts_.begin(), parts_.end(), test);
+    std::for_each(blendShapeMeshes_.begin(), blendShapeMeshes_.end(), test);
     return nearest;
 }

@@ -125,3 +125,14 @@ void SkeletonInstance::DebugDraw(::DebugDraw& drawer, const Matrix4& objectMatri
 {
     bones_.front().DebugDraw(drawer, objectMatrix, objectMatrix, highlightIds, skipIds);
 }
+
+const SkeletonBone* SkeletonInstance::BindTableEntry(const SkeletonInstance* skeleton, std::uint64_t nameId,
+                                                     std::vector<std::int32_t>& table, std::size_t at, bool record)
+{
+    if (record)
+    {
+        table.push_back(skeleton != nullptr ? skeleton->FindBoneIndexById(nameId) : -1);
+        at = table.size() - 1;
+    }
+    return skeleton != nullptr && at < table.size() ? skeleton->GetBone(table[at]) : nullptr;
+}

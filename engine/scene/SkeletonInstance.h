@@ -45,6 +45,13 @@ public:
     std::int32_t FindBoneIndex(const char* name) const;
     std::int32_t FindBoneIndexByGameName(const char* name) const;
 
+    // One entry of an owner's bone table: when record, the index of the
+    // bone named nameId (or -1) is appended; otherwise the entry at is read
+    // back. Answers the entry's bone; null without a skeleton or for an
+    // entry that is out of the table or names no bone.
+    static const SkeletonBone* BindTableEntry(const SkeletonInstance* skeleton, std::uint64_t nameId,
+                                              std::vector<std::int32_t>& table, std::size_t at, bool record);
+
     // Empties every bone's sums before the first blended layer of a frame.
     void ResetAccumulators();
     // Places every bone in model space from the root down, the root first

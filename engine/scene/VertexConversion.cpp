@@ -128,6 +128,8 @@ private:
 void WalkVertices(std::uint8_t* destination, VertexFormat destinationFormat, const std::uint8_t* source,
                   VertexFormat sourceFormat, std::uint32_t count, DirectionCopy copy, DirectionStorage storage)
 {
+    if (count == 0)
+        return;
     const VertexCopyPlan plan(destinationFormat & 0xFFFF, sourceFormat & 0xFFFF, copy, storage);
     plan.Run(destination, source, count, storage);
 }

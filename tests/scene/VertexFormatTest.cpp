@@ -196,6 +196,8 @@ TEST(VertexConversion, AWholeBlockConvertsAsItsVerticesOneByOne)
                 ConvertVerticesFor(storage, &single[vertex * targetSize], target, &source[vertex * sourceSize],
                                    sourceFormat, 1);
             EXPECT_EQ(whole, single);
+            // No vertices: neither block is touched, and neither need exist.
+            ConvertVerticesFor(storage, nullptr, target, nullptr, sourceFormat, 0);
         }
     }
 }
