@@ -53,7 +53,7 @@ void LogicStorages::WriteBlock(LogicStreamWriter& writer) const
         writer.WriteInt32(storage.id);
         writer.WriteFloat(storage.floatValue);
         writer.WriteInt32(storage.intValue);
-        writer.WriteText(storage.name ? storage.name->CStr() : nullptr);
+        writer.WriteText(storage.name ? *storage.name : String());
     }
 }
 

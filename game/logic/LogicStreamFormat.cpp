@@ -96,7 +96,9 @@ void LogicStreamFormat::Write(Stream& stream, const std::vector<std::unique_ptr<
     writer.WriteInt32(static_cast<std::int32_t>(nodes.size()));
     for (const std::unique_ptr<LogicNode>& node : nodes)
     {
-        writer.WriteText(node->GetDisplayName());
+        // An empty name would read back as none, so both are written alike.
+        const std::optional<String>& name = node->GetNameText();
+        writer.WriteText(name && !name->IsEmpty() ? *name : String(NamedObject::kNoName));
         writer.WriteInt32(node->type);
         writer.WriteInt32(node->ID);
         writer.WriteInt32(node->state);

@@ -4,7 +4,6 @@
 #include "core/Stream.h"
 
 #include <bit>
-#include <cstring>
 
 void LogicStreamWriter::WriteUInt32(std::uint32_t value)
 {
@@ -23,10 +22,9 @@ void LogicStreamWriter::WriteByte(std::uint8_t value)
     stream_.Write(&value, 1);
 }
 
-void LogicStreamWriter::WriteText(const char* text)
+void LogicStreamWriter::WriteText(const String& text)
 {
-    const auto length = text ? static_cast<std::uint32_t>(std::strlen(text)) : 0u;
-    WriteUInt32(length);
-    if (length > 0)
-        stream_.Write(text, length);
+    WriteUInt32(text.Length());
+    if (!text.IsEmpty())
+        stream_.Write(text.CStr(), text.Length());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/String.h"
+
 #include <cstdint>
 
 class Stream;
@@ -14,8 +16,8 @@ public:
     void WriteUInt32(std::uint32_t value);
     void WriteFloat(float value);
     void WriteByte(std::uint8_t value);
-    // A length and the bytes; null writes length 0.
-    void WriteText(const char* text);
+    // A length and the bytes.
+    void WriteText(const String& text);
 
 private:
     Stream& stream_;

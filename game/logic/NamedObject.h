@@ -22,6 +22,7 @@ public:
     // Null when there is no name.
     const char* GetName() const { return name_ ? name_->CStr() : nullptr; }
     const char* GetDisplayName() const { return name_ ? name_->CStr() : kNoName; }
+    const std::optional<String>& GetNameText() const { return name_; }
     void SetName(const char* name);
     void SetName(std::optional<String> name) { name_ = std::move(name); }
 

@@ -150,9 +150,12 @@ TEST_F(LogicStreamTest, NameOfLengthZeroReadsAsNoneAndIsWrittenAsNoName)
     ASSERT_TRUE(ReadLogicBytes(graph, bytes.Bytes(), false));
     EXPECT_EQ(graph.nodes[0]->GetName(), nullptr);
 
+    // An empty name would read back as none too, so it is written alike.
+    LogicRecorder::AddNode(graph, 4, 0, {}, {})->SetName("");
     std::unique_ptr<MemoryStream> written = graph.Write(false);
     LogicStreamBytes expected;
-    expected.Header(1001).Int(1).NodeHead("No Name", 3, 0, false).Int(0).Int(0);
+    expected.Header(1001).Int(2).NodeHead("No Name", 3, 0, false).Int(0).Int(0);
+    expected.NodeHead("No Name", 4, 0, false).Int(0).Int(0);
     EXPECT_EQ(LogicStreamBytesOf(*written), expected.Bytes());
 }
 
