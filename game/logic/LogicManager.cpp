@@ -8,7 +8,7 @@
 
 namespace
 {
-LogicNode* TakeFirstWithId(std::vector<LogicNode*>& list, std::int32_t id)
+LogicNode* TakeFirstLogicNodeWithId(std::vector<LogicNode*>& list, std::int32_t id)
 {
     const auto found = std::find_if(list.begin(), list.end(), [id](const LogicNode* node) { return node->ID == id; });
     if (found == list.end())
@@ -115,7 +115,7 @@ void LogicManager::FireNode(std::size_t index)
 
 void LogicManager::ActivateNode(std::int32_t id)
 {
-    if (LogicNode* node = TakeFirstWithId(finished, id))
+    if (LogicNode* node = TakeFirstLogicNodeWithId(finished, id))
     {
         node->state = LogicNode::kActive;
         active.push_back(node);
@@ -124,7 +124,7 @@ void LogicManager::ActivateNode(std::int32_t id)
 
 void LogicManager::DeactivateNode(std::int32_t id)
 {
-    if (LogicNode* node = TakeFirstWithId(active, id))
+    if (LogicNode* node = TakeFirstLogicNodeWithId(active, id))
     {
         node->state = LogicNode::kInactive;
         finished.push_back(node);
@@ -186,6 +186,8 @@ bool LogicManager::ReplaceNodes(const std::function<bool()>& read)
         nodes = std::move(kept);
         return false;
     }
+    // The links pointed into the nodes just dropped.
+    links.clear();
     RebuildLists();
     return true;
 }

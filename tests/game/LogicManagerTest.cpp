@@ -12,7 +12,7 @@
 
 namespace
 {
-    using RanActions = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    using LogicRanActions = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
     class LogicManagerTest : public ::testing::Test
     {
@@ -48,7 +48,7 @@ TEST_F(LogicManagerTest, NodesWithoutConditionsFireAtOnceAndOnlyDoNotDeleteNodes
     manager.RebuildLists();
 
     manager.Update(0.1f);
-    EXPECT_EQ(recorder.ran, (RanActions{{50, 1}, {50, 2}}));
+    EXPECT_EQ(recorder.ran, (LogicRanActions{{50, 1}, {50, 2}}));
     ASSERT_EQ(manager.nodes.size(), 2u);
     EXPECT_TRUE(manager.active.empty());
     EXPECT_EQ(manager.finished, (std::vector<LogicNode*>{manager.nodes[1].get(), kept}));
@@ -65,7 +65,7 @@ TEST_F(LogicManagerTest, FirstFailingConditionStopsItsNodeOnly)
 
     manager.Update(0.1f);
     EXPECT_EQ(recorder.evaluated, (std::vector<std::int32_t>{1, 2, 4}));
-    EXPECT_EQ(recorder.ran, (RanActions{{50, 2}}));
+    EXPECT_EQ(recorder.ran, (LogicRanActions{{50, 2}}));
     ASSERT_EQ(manager.active.size(), 1u);
     EXPECT_EQ(manager.active[0]->ID, 1);
     EXPECT_FALSE(manager.ConditionsHold(0));
@@ -108,9 +108,9 @@ TEST_F(LogicManagerTest, ActionsOfOneNodeRunInListOrderAsTheirDelaysAllow)
     Add(1, 1, {}, {LogicRecorder::Action(50, 1, 0.5f), LogicRecorder::Action(50, 2), LogicRecorder::Action(50, 3, 0.5f)});
     manager.RebuildLists();
     manager.Update(0.25f);
-    EXPECT_EQ(recorder.ran, (RanActions{{50, 2}}));
+    EXPECT_EQ(recorder.ran, (LogicRanActions{{50, 2}}));
     manager.Update(0.25f);
-    EXPECT_EQ(recorder.ran, (RanActions{{50, 2}, {50, 1}, {50, 3}}));
+    EXPECT_EQ(recorder.ran, (LogicRanActions{{50, 2}, {50, 1}, {50, 3}}));
 }
 
 TEST_F(LogicManagerTest, DoNotDeleteNodeActivatedAgainFiresAgain)
@@ -229,7 +229,7 @@ TEST_F(LogicManagerTest, SaveWithAnActionPendingHalfASecondRestoresItThroughTheE
     ASSERT_EQ(manager.pending.size(), 1u);
     EXPECT_FLOAT_EQ(manager.pending[0].time, 0.5f);
     manager.Update(0.5f);
-    EXPECT_EQ(recorder.ran, (RanActions{{50, 9}}));
+    EXPECT_EQ(recorder.ran, (LogicRanActions{{50, 9}}));
 
     LogicManager loaded;
     LogicRecorder loadedRecorder;
@@ -246,10 +246,10 @@ TEST_F(LogicManagerTest, SaveWithAnActionPendingHalfASecondRestoresItThroughTheE
     ASSERT_EQ(loaded.finished.size(), 1u);
 
     loaded.Update(0.25f);
-    EXPECT_EQ(loadedRecorder.ran, (RanActions{{1, 0}}));
+    EXPECT_EQ(loadedRecorder.ran, (LogicRanActions{{1, 0}}));
     EXPECT_EQ(loaded.nodes.size(), 2u);
     loaded.Update(0.25f);
-    EXPECT_EQ(loadedRecorder.ran, (RanActions{{1, 0}, {50, 9}}));
+    EXPECT_EQ(loadedRecorder.ran, (LogicRanActions{{1, 0}, {50, 9}}));
 }
 
 TEST_F(LogicManagerTest, NodeInNeitherListIsKeptButNotSaved)
@@ -391,8 +391,13 @@ TEST_F(LogicMergeTest, MergeIntoAnEmptyGraphUsesOffsetZeroAndAMissingFileOnlyRes
 TEST_F(LogicMergeTest, LoadMissionReadsTheShippedFileAndAMissingOneKeepsTheGraph)
 {
     PutMergedLogic(30);
+    LogicRecorder::AddNode(manager, 1, 1, {}, {LogicRecorder::Action(1, 1)});
+    manager.RebuildLinks();
+    ASSERT_EQ(manager.links.size(), 1u);
     ASSERT_TRUE(manager.LoadMission(30));
     EXPECT_EQ(manager.active.size(), 2u);
+    // No link is left pointing at the node the load dropped.
+    EXPECT_TRUE(manager.links.empty());
     EXPECT_FALSE(manager.LoadMission(31));
     EXPECT_EQ(manager.nodes.size(), 2u);
     EXPECT_EQ(manager.active.size(), 2u);

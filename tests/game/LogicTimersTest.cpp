@@ -24,7 +24,7 @@ namespace
         LogicStorages& storages = LogicStorages::Instance();
     };
 
-    std::vector<std::uint8_t> WrittenBytes(MemoryStream& stream)
+    std::vector<std::uint8_t> LogicBlockBytes(MemoryStream& stream)
     {
         const auto* data = static_cast<const std::uint8_t*>(stream.GetData());
         return std::vector<std::uint8_t>(data, data + stream.Size());
@@ -73,7 +73,7 @@ TEST_F(LogicTimersTest, BlockReadsBackWhatWasWrittenAndACutBlockChangesNothing)
     MemoryStream written;
     ASSERT_TRUE(written.Open(nullptr, 0, OpenMode::kWrite));
     timers.Write(written);
-    const std::vector<std::uint8_t> bytes = WrittenBytes(written);
+    const std::vector<std::uint8_t> bytes = LogicBlockBytes(written);
     ASSERT_EQ(bytes.size(), 4u + 2 * LogicTimers::kRecordBytes);
 
     timers.Clear();
@@ -110,7 +110,7 @@ TEST_F(LogicStoragesTest, ReadingAMissingStorageCreatesOneSavedAsZeroWithoutName
     storages.Write(written);
     const std::vector<std::uint8_t> expected = {2, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0xC0, 0x3F, 4, 0, 0, 0, 0, 0, 0, 0,
                                                 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(WrittenBytes(written), expected);
+    EXPECT_EQ(LogicBlockBytes(written), expected);
 }
 
 TEST_F(LogicStoragesTest, NamesOfLengthZeroOrLessReadAsNoNameAndCutNamesFail)
