@@ -73,7 +73,7 @@ function(tolv_game_library target)
   tolv_library(${target} ${ARGN})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
 endfunction()
-set(TOLV_GAME_LIBRARIES "$<LINK_GROUP:RESCAN,tolv_game_app,tolv_game_world,tolv_game_interface>")
+set(TOLV_GAME_LIBRARIES "$<LINK_GROUP:RESCAN,tolv_game_app,tolv_game_world,tolv_game_interface,tolv_game_logic>")
 
 # tolv_add_gtest_suites(<target> LABELS <labels...> [PER_CASE <suites...>])
 # Registers the GoogleTest program <target> with CTest, one test per suite:

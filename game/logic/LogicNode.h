@@ -1,0 +1,40 @@
+#pragma once
+
+#include "game/logic/LogicCommand.h"
+#include "game/logic/NamedObject.h"
+
+#include <cstdint>
+#include <vector>
+
+// One node of a logic graph: it fires once all its conditions hold, and then
+// queues its actions.
+class LogicNode : public NamedObject
+{
+public:
+    static constexpr std::int32_t kInactive = 0;
+    static constexpr std::int32_t kActive = 1;
+    // Dropped at the next list rebuild.
+    static constexpr std::int32_t kDiscarded = 2;
+
+    LogicNode(float x, float y) : x(x), y(y) {}
+
+    // Copies of the other node's conditions and actions, in order.
+    void CopyCommands(const LogicNode& other);
+
+    std::vector<LogicCommand> conditions;
+    std::vector<LogicCommand> actions;
+    // Any state but the three above keeps the node out of both lists.
+    std::int32_t state = kInactive;
+    // Kept for the editor; the runtime does not interpret it.
+    std::int32_t type = 0;
+    std::int32_t ID = 0;
+    // Nonzero: a fired node stays as an inactive one instead of going.
+    std::int32_t doNotDelete = 0;
+
+    // The editor's view of the node.
+    bool selected = false;
+    std::uint8_t exp = 0;
+    float zoom = 1.0f;
+    float x;
+    float y;
+};
