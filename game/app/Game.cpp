@@ -319,9 +319,10 @@ bool Game::Update(float seconds)
         screens_->UpdateNavigation(seconds);
     }
     TrackMouseCursor();
-    // Changed options are saved as the profile; a refused save is tried
-    // again next frame.
-    if (GameOptions::Instance().SaveIfChanged())
+    // Changed options are saved as the profile once no other save-manager
+    // request runs (a refused save would still overwrite its slot); a
+    // refused save is tried again next frame.
+    if (IsIdleIgnoringLock() && !slotListRequested && GameOptions::Instance().SaveIfChanged())
         profileSavePending = true;
     missionIdle = true;
     RunScreenWork(GetCurrentScreenId(), seconds);
