@@ -1,5 +1,7 @@
 #include "game/app/CampaignList.h"
 
+#include "game/interface/InterfaceManager.h"
+
 #include "core/BinaryDataCodec.h"
 #include "core/DataReader.h"
 #include "core/ElementAttributes.h"
@@ -9,6 +11,7 @@
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -51,6 +54,47 @@ const Record* CampaignRecordWithId(const std::vector<std::unique_ptr<Record>>& r
             return record.get();
     }
     return nullptr;
+}
+
+// The screens, slots and button numbers the game's screen actions know.
+constexpr std::int32_t kCampaignScreen = 1;
+constexpr std::int32_t kCampaignWindow = 2;
+constexpr std::int32_t kCampaignSlots = 8;
+constexpr std::int32_t kCampaignBackTransition = 34;
+constexpr std::int32_t kCampaignBottomAction = 4;
+constexpr std::int32_t kCampaignFirstAction = 120;
+constexpr std::int32_t kChapterScreen = 13;
+constexpr std::int32_t kChapterWindow = 1;
+constexpr std::int32_t kChapterSlots = 10;
+constexpr std::int32_t kChapterBottomAction = 20;
+constexpr std::int32_t kChapterFirstAction = 110;
+constexpr std::int32_t kChapterLaterAction = 160;
+constexpr std::int32_t kChapterLoadSavedAction = 111;
+constexpr std::int32_t kChapterNewMissionAction = 113;
+constexpr std::int32_t kChapterNewMissionTransition = 22;
+constexpr std::int32_t kChapterSavedTransition = 28;
+constexpr std::int32_t kCampaignFirstSlotId = 100;
+
+// The slot button to fill; the slots before the first filled one are
+// hidden, and null comes back for them and for a missing button.
+InterfaceButton* FilledCampaignSlot(const InterfaceScreen& screen, std::int32_t slot, std::int32_t empty)
+{
+    InterfaceButton* button = screen.FindButton(kCampaignFirstSlotId + slot);
+    if (button && slot < empty)
+    {
+        button->Hide();
+        return nullptr;
+    }
+    return button;
+}
+
+// The window runs from half a slot above the first slot to the bottom of
+// the button below the list.
+void FitCampaignWindow(const InterfaceManager& interface, std::int32_t screenId, std::int32_t windowId,
+                       const InterfaceButton& first, const InterfaceButton& bottom)
+{
+    interface.SetWindowY(screenId, windowId, first.y - first.h / 2.0f);
+    interface.SetWindowHeight(screenId, windowId, bottom.h + std::fabs(bottom.y - first.y) + first.h);
 }
 } // namespace
 
@@ -205,4 +249,105 @@ const QuestVideos* CampaignList::FindQuestVideos(std::int32_t questId) const
 void CampaignList::Clear()
 {
     campaigns_.clear();
+    chapterButtons_.clear();
+}
+
+void CampaignList::FillCampaignScreen(InterfaceManager& interface) const
+{
+    InterfaceScreen* screen = interface.FindScreen(kCampaignScreen);
+    if (!screen)
+        return;
+    InterfaceButton* back = screen->FindButtonByTransition(kCampaignBackTransition);
+    InterfaceButton* bottom = screen->FindButtonByAction(kCampaignBottomAction);
+    if (!back || !bottom)
+        return;
+    const std::int32_t empty = Count() < kCampaignSlots + 1 ? kCampaignSlots - Count() : 0;
+    for (std::int32_t slot = 0; slot < kCampaignSlots; ++slot)
+    {
+        InterfaceButton* button = FilledCampaignSlot(*screen, slot, empty);
+        if (!button)
+            continue;
+        const std::int32_t position = slot - empty;
+        button->action = kCampaignFirstAction + position;
+        button->SetText(Get(position)->name);
+        button->Show();
+        button->disabled = 0;
+    }
+    const InterfaceButton* first = screen->FindButton(kCampaignFirstSlotId + empty);
+    FitCampaignWindow(interface, kCampaignScreen, kCampaignWindow, first ? *first : *back,
+                      bottom->shown ? *bottom : *back);
+}
+
+void CampaignList::FillChapterScreen(InterfaceManager& interface, std::int32_t campaignNumber)
+{
+    InterfaceScreen* screen = interface.FindScreen(kChapterScreen);
+    const Campaign* campaign = FindCampaign(campaignNumber);
+    if (!screen || !campaign)
+        return;
+    const InterfaceButton* bottom = screen->FindButtonByAction(kChapterBottomAction);
+    if (!bottom)
+        return;
+    const std::int32_t count = campaign->ChapterCount();
+    const std::int32_t empty = count > kChapterSlots ? 0 : kChapterSlots - count;
+    chapterButtons_.clear();
+    for (std::int32_t slot = 0; slot < kChapterSlots; ++slot)
+    {
+        InterfaceButton* button = FilledCampaignSlot(*screen, slot, empty);
+        if (!button)
+            continue;
+        const std::int32_t position = slot - empty;
+        const Chapter* chapter = campaign->GetChapter(position);
+        if (!chapter)
+            continue;
+        button->Show();
+        button->SetText(chapter->descr);
+        chapterButtons_.push_back(button->ID);
+        button->action = position == 0 ? kChapterFirstAction : kChapterLaterAction + position;
+        button->disabled = position == 0 ? 0 : 1;
+    }
+    InterfaceButton* loadSaved = screen->FindButtonByAction(kChapterLoadSavedAction);
+    if (loadSaved)
+    {
+        loadSaved->disabled = 1;
+        chapterButtons_.push_back(loadSaved->ID);
+    }
+    const InterfaceButton* first = screen->FindButton(kCampaignFirstSlotId + empty);
+    if (!first)
+        first = loadSaved;
+    if (first)
+        FitCampaignWindow(interface, kChapterScreen, kChapterWindow, *first, *bottom);
+}
+
+void CampaignList::UnlockChapters(InterfaceManager& interface, const std::vector<std::int32_t>& chapterNumbers,
+                                  std::int32_t& chosenChapter) const
+{
+    const InterfaceScreen* screen = interface.FindScreen(kChapterScreen);
+    if (!screen || chapterButtons_.empty())
+        return;
+    InterfaceButton* first = screen->FindButton(chapterButtons_.front());
+    if (chapterNumbers.empty())
+    {
+        chosenChapter = 1;
+        if (first)
+        {
+            first->transition = kChapterNewMissionTransition;
+            first->action = kChapterNewMissionAction;
+        }
+        return;
+    }
+    if (first)
+        first->transition = kChapterSavedTransition;
+    const auto buttons = static_cast<std::int32_t>(chapterButtons_.size());
+    for (const std::int32_t number : chapterNumbers)
+    {
+        std::int32_t position = -1;
+        if (number == 0)
+            position = buttons - 1;
+        else if (number >= 1 && number <= buttons)
+            position = number - 1;
+        if (position < 0)
+            continue;
+        if (InterfaceButton* button = screen->FindButton(chapterButtons_[static_cast<std::size_t>(position)]))
+            button->disabled = 0;
+    }
 }

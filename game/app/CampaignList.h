@@ -7,6 +7,7 @@
 #include <vector>
 
 class DataReader;
+class InterfaceManager;
 
 struct Chapter
 {
@@ -72,8 +73,26 @@ public:
     const QuestVideos* FindQuestVideos(std::int32_t questId) const;
     void Clear();
 
+    // Screen 1: slots 100..107 offer the campaigns in list order in the
+    // last slots, at most eight, and window 2 is fitted around them.
+    void FillCampaignScreen(InterfaceManager& interface) const;
+    // Screen 13: slots 100..109 offer the campaign's chapters in the last
+    // slots, the first chapter enabled and the others not until a save of
+    // them exists; window 1 is fitted around them.
+    void FillChapterScreen(InterfaceManager& interface, std::int32_t campaignNumber);
+    // Enables the chapter buttons of the saved chapters (0: the saved game).
+    // With none saved the first chapter starts a new mission, and
+    // chosenChapter becomes 1.
+    void UnlockChapters(InterfaceManager& interface, const std::vector<std::int32_t>& chapterNumbers,
+                        std::int32_t& chosenChapter) const;
+    // The IDs of the chapter screen's buttons in slot order, the button
+    // that loads the saved game last.
+    const std::vector<std::int32_t>& GetChapterButtons() const { return chapterButtons_; }
+
 private:
     void ReadDocument(DataReader& reader, std::int32_t number);
 
     std::vector<std::unique_ptr<Campaign>> campaigns_;
+    // IDs rather than buttons: the interface may be read anew meanwhile.
+    std::vector<std::int32_t> chapterButtons_;
 };

@@ -261,7 +261,9 @@ void Game::LoadMenus()
             button->disabled = 1;
         }
     }
-    CampaignList::Instance().Load();
+    CampaignList& campaigns = CampaignList::Instance();
+    campaigns.Load();
+    campaigns.FillCampaignScreen(interface);
     ShowScreen(FirstMenuScreen(input_ && input_->HasPad()), false);
     fadeTimer = kFadeSeconds;
     if (sounds_)
@@ -317,6 +319,11 @@ bool Game::Update(float seconds)
         screens_->UpdateNavigation(seconds);
     }
     TrackMouseCursor();
+    // Changed options are saved as the profile once no other save-manager
+    // request runs (a refused save would still overwrite its slot); a
+    // refused save is tried again next frame.
+    if (IsIdleIgnoringLock() && !slotListRequested && GameOptions::Instance().SaveIfChanged())
+        profileSavePending = true;
     missionIdle = true;
     RunScreenWork(GetCurrentScreenId(), seconds);
     return true;
@@ -476,6 +483,15 @@ bool Game::PollSlotList()
     if (TakeSaveResult() == SaveManager::kPending)
         return true;
     slotListRequested = false;
+    std::vector<std::int32_t> savedChapters;
+    for (const std::uint32_t slot : SaveManager::Instance().GetSlotNumbers())
+    {
+        std::int32_t slotCampaign = 0;
+        std::int32_t slotChapter = 0;
+        if (SaveManager::SplitSlotNumber(slot, slotCampaign, slotChapter) && slotCampaign == campaign)
+            savedChapters.push_back(slotChapter);
+    }
+    CampaignList::Instance().UnlockChapters(InterfaceManager::Instance(), savedChapters, chapter);
     return false;
 }
 

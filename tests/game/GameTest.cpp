@@ -1,3 +1,4 @@
+#include "game/app/CampaignList.h"
 #include "game/app/Game.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
@@ -83,8 +84,22 @@ namespace
         void TearDown() override
         {
             game.Shutdown();
+            CampaignList::Instance().Clear();
             GameOptions::Instance().ResetDefaults();
             GameOptions::Instance().languageIndex = languageIndex;
+        }
+
+        // Frames of a quarter second until the main menu shows: the profile
+        // loads on the save worker, then the loading steps run, five seconds
+        // of them waiting.
+        static void RunToTheMainMenu(Game& run)
+        {
+            for (int frame = 0; frame < 4000 && run.GetCurrentScreenId() != ScreenId::kMainMenu; ++frame)
+            {
+                run.Update(0.25f);
+                if (run.profileLoadPending)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
 
         void PutData(const std::string& name, const std::vector<std::uint8_t>& bytes) const
@@ -301,26 +316,92 @@ TEST_F(GameFrameTest, RenderDrawsTheEngineGuiOverTheInterface)
     DeleteRenderer();
 }
 
+TEST_F(GameFrameTest, ReadSlotListUnlocksTheSavedChaptersOfTheChosenCampaign)
+{
+    PutData("Parameters/Campaign2.bml",
+            WriteParameterDocument({{"Data", {{"Name", std::string("translateSecond")}}},
+                                    {"Chapter", {{"ID", 1}, {"Descr", std::string("one")}}},
+                                    {"Chapter", {{"ID", 2}, {"Descr", std::string("two")}}},
+                                    {"Chapter", {{"ID", 3}, {"Descr", std::string("three")}}}},
+                                   false));
+    std::vector<ParameterElement> chapterScreen{{"SCREEN", {{"ID", 13}}},
+                                                {"BUTTON", {{"ID", 140}, {"scrID", 13}, {"action", 20}}}};
+    for (std::int32_t id = 107; id < 110; ++id)
+        chapterScreen.push_back({"BUTTON", {{"ID", id}, {"scrID", 13}}});
+    PutData("Parameters/Interface1.bml", WriteParameterDocument(chapterScreen, false));
+    // Chapter 3 of campaign 2, and chapter 2 of another campaign.
+    WriteFile(SavePath("slot2003.sav"), "x");
+    WriteFile(SavePath("slot1002.sav"), "x");
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+    CampaignList& campaigns = CampaignList::Instance();
+    campaigns.Load();
+    campaigns.FillChapterScreen(interface, 2);
+
+    game.campaign = 2;
+    ASSERT_TRUE(SaveManager::Instance().RequestSlotList());
+    game.slotListRequested = true;
+    for (int frame = 0; frame < 2000 && game.slotListRequested; ++frame)
+    {
+        game.Update(0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(game.slotListRequested);
+    const InterfaceScreen* screen = interface.FindScreen(13);
+    EXPECT_EQ(screen->FindButton(107)->transition, 28);
+    EXPECT_EQ(screen->FindButton(107)->disabled, 0);
+    EXPECT_EQ(screen->FindButton(108)->disabled, 1);
+    EXPECT_EQ(screen->FindButton(109)->disabled, 0);
+    campaigns.Clear();
+}
+
 TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
 {
     PutData("Parameters/InterfaceInit1.bml",
             WriteParameterDocument({{"SCREEN", {{"ID", ScreenId::kStart}}}, {"SCREEN", {{"ID", ScreenId::kLoading}}}},
                                    false));
-    PutData("Parameters/Interface1.bml",
-            WriteParameterDocument({{"SCREEN", {{"ID", ScreenId::kMainMenu}, {"start_action", 5}}}}, false));
-    GameOptions::Instance().languageIndex = 0;
+    std::vector<ParameterElement> mainMenu{{"SCREEN", {{"ID", ScreenId::kMainMenu}, {"start_action", 5}}},
+                                           {"WINDOW", {{"ID", 2}, {"scrID", ScreenId::kMainMenu}}},
+                                           {"BUTTON", {{"ID", 120}, {"scrID", ScreenId::kMainMenu}, {"transition", 34}}},
+                                           {"BUTTON", {{"ID", 121}, {"scrID", ScreenId::kMainMenu}, {"action", 4}}}};
+    for (std::int32_t id = 100; id < 108; ++id)
+        mainMenu.push_back({"BUTTON", {{"ID", id}, {"scrID", ScreenId::kMainMenu}}});
+    PutData("Parameters/Interface1.bml", WriteParameterDocument(mainMenu, false));
+    PutData("Parameters/Campaign1.bml",
+            WriteParameterDocument({{"Data", {{"Name", std::string("translateFirst")}}}}, false));
+    PutData("Parameters/Campaign3.bml",
+            WriteParameterDocument({{"Data", {{"Name", std::string("translateThird")}}}}, false));
+    GameOptions& options = GameOptions::Instance();
+    options.languageIndex = 0;
     game.Init(1280, 720);
     EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kStart);
 
-    // The profile loads on the save worker; then the loading steps run,
-    // five seconds of them waiting.
-    for (int frame = 0; frame < 4000 && game.GetCurrentScreenId() != ScreenId::kMainMenu; ++frame)
-    {
-        game.Update(0.25f);
-        if (game.profileLoadPending)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    RunToTheMainMenu(game);
     EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
     EXPECT_EQ(InterfaceManager::Instance().startAction, 5);
     EXPECT_TRUE(game.presentationAllowed);
+    const InterfaceScreen* menu = InterfaceManager::Instance().FindScreen(ScreenId::kMainMenu);
+    EXPECT_EQ(menu->FindButton(105)->shown, 0);
+    EXPECT_EQ(menu->FindButton(106)->action, 120);
+    EXPECT_EQ(WideTextOf(menu->FindButton(107)->caption), u"translateThird");
+
+    // A changed option is saved as the profile, which the next run reads.
+    options.mouseSensitivity = 0.25f;
+    options.changed = 1;
+    for (int frame = 0; frame < 2000 && (options.changed != 0 || game.profileSavePending); ++frame)
+    {
+        game.Update(0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(game.profileSavePending);
+    game.Shutdown();
+    CampaignList::Instance().Clear();
+    options.ResetDefaults();
+
+    Game second;
+    second.Init(1280, 720);
+    RunToTheMainMenu(second);
+    EXPECT_EQ(second.GetCurrentScreenId(), ScreenId::kMainMenu);
+    EXPECT_FLOAT_EQ(options.mouseSensitivity, 0.25f);
+    second.Shutdown();
 }
