@@ -97,6 +97,31 @@ TEST_F(ModelTweakableTest, EachPartListsItsMaterialsTweaksInPartOrder)
     EXPECT_TRUE(object->tweakValues.empty());
 }
 
+TEST_F(ModelTweakableTest, ABlendShapeMeshListsItsMaterialsTweaksAfterTheParts)
+{
+    ModelSamples::Model model = ModelSamples::MakeTweakableModel();
+    model.animationName.clear();
+    ModelSamples::BlendMesh face = ModelSamples::MakeBlendShapeQuad().blendMeshes.at(0);
+    face.materialNameId = 0x1A2B;
+    face.tweaks = {{"Glow", 0, 1, {0.5f, 0, 0, 0}}};
+    model.blendMeshes.push_back(face);
+    WriteModel("Models/Faced.mod", model);
+    auto* object = new ModelObject("Models/Faced.mod", false, false);
+    ASSERT_EQ(object->GetTweakableCount(), 5u);
+    EXPECT_EQ(object->GetTweakableType(4), 1);
+    EXPECT_EQ(object->GetTweakablePartKey(4), HashIdString("Face"));
+    EXPECT_STREQ(object->GetTweakablePartName(4), "Face");
+    EXPECT_EQ(object->FindTweakableByName("Glow", "Face"), 4u);
+    EXPECT_EQ(object->FindTweakableByName("Glow", "Wing"), 2u);
+    EXPECT_FLOAT_EQ(TweakFloat(object->resource->GetTweakables()[4]), 0.5f);
+
+    const float bright = 2.0f;
+    object->SetTweakableValue(4, &bright);
+    ASSERT_NE(ValueOf(*object, 4), nullptr);
+    EXPECT_FLOAT_EQ(TweakFloat(*ValueOf(*object, 4)), 2.0f);
+    EXPECT_EQ(ValueOf(*object, 4)->partKey, HashIdString("Face"));
+}
+
 TEST_F(ModelTweakableTest, ABoneDrivesTheValuesThatCodeHasNotSet)
 {
     for (const char* model : {"Models/Tweakable.mod", "Models/Unnamed.mod"})
