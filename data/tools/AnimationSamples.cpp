@@ -176,6 +176,7 @@ Document MakeArm(Precision precision)
     upper.tracks[kRotation] = {{0, {0, 0, 0, 1}}, {10, AxisQuaternion(0, 0, 1, 1.5707963f)}};
     Node lower = Leaf("LowerArm");
     lower.firstMatrix = Translation(1, 0, 0);
+    lower.tracks[kRotation] = {{0, {0, 0, 0, 1}}, {10, AxisQuaternion(0, 0, 1, 1.5707963f)}};
     upper.children.push_back(lower);
 
     Node tweakable = Leaf("AnimatedTweakable_0x0000002A_0x00000001");

@@ -85,7 +85,8 @@ std::uint32_t CountNodes(const Node& node);
 // A two-bone arm under a "Hips" root, over frames 0..10: "UpperArm" one
 // unit up from the hips turns a quarter about z from frame 0 to frame 10
 // (a 2-key rotation track), "LowerArm" sits one unit along the upper arm's
-// x without keys, and "AnimatedTweakable_0x0000002A_0x00000001" beside the
+// x and bends a further quarter about z at the elbow over the same frames,
+// and "AnimatedTweakable_0x0000002A_0x00000001" beside the
 // arm moves its x from 0 to 1. The hips carry a translation track from
 // (0, 0, 0) to (4, 0, 2) and are a locator with a game name identifier.
 Document MakeArm(Precision precision);

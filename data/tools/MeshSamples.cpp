@@ -167,6 +167,19 @@ Mesh MakeSkinnedArm()
     arm.format = kSkin | kNormal | kTexcoord0;
     for (std::uint8_t bone = 0; bone < 2; ++bone)
         AppendTexturedBox(arm, {0.5f + bone, 1.0f, 0.0f}, {0.5f, 0.2f, 0.2f}, &bone);
+    // The corners at the joint share their weight between both bones, so
+    // the two boxes stay closed at the elbow whichever way the lower arm turns.
+    constexpr std::size_t kArmStride = 32;
+    constexpr std::size_t kArmSkinOffset = 12;
+    constexpr std::uint8_t kElbowSkin[8] = {128, 127, 0, 0, 0, 1, 0, 0};
+    for (std::size_t vertex = 0; vertex < arm.vertexCount; ++vertex)
+    {
+        std::uint8_t* bytes = arm.vertexBytes.data() + vertex * kArmStride;
+        float x = 0;
+        std::memcpy(&x, bytes, sizeof x);
+        if (x == 1.0f)
+            std::memcpy(bytes + kArmSkinOffset, kElbowSkin, sizeof kElbowSkin);
+    }
     return arm;
 }
 

@@ -39,8 +39,9 @@ Mesh MakeTexturedCube();
 Mesh MakeSkinnedTriangle();
 
 // A two-bone arm in its bind pose: two boxes end to end along x from 0 to
-// 2, 0.4 thick around y = 1 and z = 0, jointed at x = 1; the first box's
-// vertices lie wholly on bone 0 and the second's on bone 1. With normals
+// 2, 0.4 thick around y = 1 and z = 0, jointed at x = 1; the corners at
+// the joint weigh 128/255 on bone 0 and 127/255 on bone 1, the first box's
+// other vertices lie wholly on bone 0 and the second's on bone 1. With normals
 // and texture coordinates (format 0x2021, 48 vertices, 72 indices).
 Mesh MakeSkinnedArm();
 

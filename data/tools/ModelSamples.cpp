@@ -18,6 +18,32 @@ namespace ModelSamples
 namespace
 {
 template <typename Element>
+void AppendMaterial(DataNode& owner, const std::string& effect, const std::string& texture,
+                    std::uint64_t materialNameId, const std::vector<Tweak>& tweaks)
+{
+    auto* material = new Element("Material");
+    owner.AppendChild(material);
+    material->AddString("ShaderName", effect.c_str());
+    material->AddU32("NumShells", 1);
+    material->AddFloat("ShellsDistance", 0.0f);
+    if (materialNameId != 0)
+        material->AddU64("NameMD5", materialNameId);
+    if (!texture.empty())
+        material->AddString("Tex0Name", texture.c_str());
+    for (const Tweak& tweak : tweaks)
+    {
+        auto* element = new Element("Tweak");
+        material->AppendChild(element);
+        if (!tweak.name.empty())
+            element->AddString("Name", tweak.name.c_str());
+        else
+            element->AddU64("NameMD5", tweak.nameHash);
+        element->AddU32("Type", tweak.type);
+        element->AddVector("Data", {tweak.data[0], tweak.data[1], tweak.data[2], tweak.data[3]});
+    }
+}
+
+template <typename Element>
 void AppendPart(DataNode& root, const Part& part)
 {
     auto* mesh = new Element("Mesh");
@@ -30,28 +56,7 @@ void AppendPart(DataNode& root, const Part& part)
     mesh->AddU32("Flags", part.flags);
     mesh->AddU32("LodLevel", part.lodLevel);
     if (!part.effect.empty())
-    {
-        auto* material = new Element("Material");
-        mesh->AppendChild(material);
-        material->AddString("ShaderName", part.effect.c_str());
-        material->AddU32("NumShells", 1);
-        material->AddFloat("ShellsDistance", 0.0f);
-        if (part.materialNameId != 0)
-            material->AddU64("NameMD5", part.materialNameId);
-        if (!part.texture.empty())
-            material->AddString("Tex0Name", part.texture.c_str());
-        for (const Tweak& tweak : part.tweaks)
-        {
-            auto* element = new Element("Tweak");
-            material->AppendChild(element);
-            if (!tweak.name.empty())
-                element->AddString("Name", tweak.name.c_str());
-            else
-                element->AddU64("NameMD5", tweak.nameHash);
-            element->AddU32("Type", tweak.type);
-            element->AddVector("Data", {tweak.data[0], tweak.data[1], tweak.data[2], tweak.data[3]});
-        }
-    }
+        AppendMaterial<Element>(*mesh, part.effect, part.texture, part.materialNameId, part.tweaks);
     MeshSamples::AppendMeshElements(*mesh, part.mesh);
     if (part.boneIds.empty())
         return;
@@ -105,11 +110,7 @@ void AppendBlendMesh(DataNode& root, const BlendMesh& blend)
     element->AddMatrix("SelfMatrix", blend.selfMatrix.data());
     element->AddU32("Flags", blend.flags);
     element->AddU32("LodLevel", blend.lodLevel);
-    auto* material = new Element("Material");
-    element->AppendChild(material);
-    material->AddString("ShaderName", blend.effect.c_str());
-    material->AddU32("NumShells", 1);
-    material->AddFloat("ShellsDistance", 0.0f);
+    AppendMaterial<Element>(*element, blend.effect, std::string(), blend.materialNameId, blend.tweaks);
     MeshSamples::AppendMeshElements(*element, blend.mesh);
     auto* shapes = new Element("BlendShapes");
     element->AppendChild(shapes);

@@ -89,6 +89,9 @@ struct BlendMesh
     std::uint32_t flags = 0;
     std::uint32_t lodLevel = 0;
     std::string effect = "Default.shd";
+    // The material's "NameMD5" when not 0.
+    std::uint64_t materialNameId = 0;
+    std::vector<Tweak> tweaks;
     MeshSamples::Mesh mesh;
     std::vector<BlendShape> shapes;
 };

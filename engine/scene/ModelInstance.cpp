@@ -230,3 +230,11 @@ void ModelInstance::ClearBlendShapeWeights()
     blendShapeWeights.clear();
     flags |= kFlagBlendShapesChanged;
 }
+
+std::vector<String> ModelInstance::GetBlendShapeNames()
+{
+    if (!resource)
+        return {};
+    resource->WaitLoaded();
+    return resource->GetBlendShapeNames();
+}

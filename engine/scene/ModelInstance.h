@@ -61,6 +61,9 @@ public:
     void SetBlendShapeWeight(std::uint64_t targetNameId, float weight);
     void SetBlendShapeWeights(const std::uint64_t* ids, const float* weights, std::uint32_t count);
     void ClearBlendShapeWeights();
+    // The names of the model's blend-shape targets, once it has loaded;
+    // none without a model.
+    std::vector<String> GetBlendShapeNames();
 
     // The copy of a locator by its game name's identifier; null when none.
     const ModelLocator* FindLocatorCopy(std::uint64_t gameNameId) const;

@@ -604,6 +604,16 @@ TEST_F(BlendShapeDrawTest, EachOwnersFrameMorphsTheQuadAtItsTimeOrOverrides)
     ExpectQuadAt(*morph, QuadMovedBy(0.8f, 0.0f));
 }
 
+TEST_F(BlendShapeDrawTest, AnInstanceNamesItsModelsBlendShapesOnceLoadedAndNoneWithoutAModel)
+{
+    auto* face = new ModelInstance("Models/Face.mod", true, false);
+    const std::vector<String> names = face->GetBlendShapeNames();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_STREQ(names[0].CStr(), "Smile");
+    face->resource = RefHolder<ModelResource>();
+    EXPECT_TRUE(face->GetBlendShapeNames().empty());
+}
+
 TEST_F(BlendShapeMeshTest, PartsAndBlendShapeMeshesKeepTheirOwnListsAndRestoreFromTheirOwnElements)
 {
     ModelSamples::Model mixed = ModelSamples::MakeTwoPartModel();

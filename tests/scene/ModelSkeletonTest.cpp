@@ -95,7 +95,8 @@ TEST_F(ModelSkeletonTest, TheArmBendsAtItsTimeAndWhatHangsOnItsHandFollows)
     ExpectPointNear(BoneOrigin(*arm, "LowerArm"), 1.0f, 1.0f, 0.0f);
     ExpectPointNear(box->worldMatrix.rows[3], 2.0f, 1.0f, 5.0f);
 
-    // At frame 10 the hips stand at (4, 0, 2) and the upper arm points up.
+    // At frame 10 the hips stand at (4, 0, 2), the upper arm points up and
+    // the lower arm, bent a further quarter at the elbow, points back along -x.
     arm->layerTime[0] = 10.0f;
     frame();
     EXPECT_EQ(BoneOrigin(*arm, "LowerArm").x, 1.0f) << "the pose waits for its dirty flag";
@@ -104,7 +105,7 @@ TEST_F(ModelSkeletonTest, TheArmBendsAtItsTimeAndWhatHangsOnItsHandFollows)
     ExpectPointNear(BoneOrigin(*arm, "LowerArm"), 4.0f, 2.0f, 2.0f);
     Matrix4 world;
     ExpectPointNear(arm->GetBoneWorldMatrix(world, arm->FindBone(String("LowerArm"))).rows[3], 4.0f, 2.0f, 7.0f);
-    ExpectPointNear(box->worldMatrix.rows[3], 4.0f, 3.0f, 7.0f);
+    ExpectPointNear(box->worldMatrix.rows[3], 3.0f, 2.0f, 7.0f);
 
     // A model object samples its one animation the same way.
     auto* object = new ModelObject("Models/Arm.mod", false, false);

@@ -5,8 +5,19 @@
 #include "dal/DAL_Device.h"
 #include "dal/DAL_Texture2D.h"
 #include "dal/DAL_TextureCUBE.h"
+#include "dal/Device_DX11/DAL_DX11_CallText.h"
+#include "dal/Device_DX11/DAL_DX11_ConstantBuffer.h"
+#include "dal/Device_DX11/DAL_DX11_Device.h"
+#include "platform/D3D11Buffer.h"
+#include "render/Camera.h"
+#include "render/Effect.h"
+#include "render/EffectBinding.h"
+#include "render/EffectPass.h"
+#include "render/EffectTechnique.h"
 #include "render/MaterialBinding.h"
 #include "render/MaterialDesc.h"
+#include "render/MaterialEffect.h"
+#include "render/MaterialManager.h"
 #include "render/Renderer.h"
 #include "render/RenderItem.h"
 #include "render/RenderItems.h"
@@ -14,7 +25,10 @@
 #include "support/ModelScene.h"
 #include "tools/AnimationSamples.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -51,6 +65,72 @@ protected:
     {
         folder_.Write(name, AnimationSamples::SaveDocument(AnimationSamples::MakeTweakDriver(node.c_str(), 0.25f),
                                                            AnimationSamples::Form::Binary));
+    }
+
+    // One cube "Hull" drawn lit, its material giving IN_SpecularPower 8.
+    void WriteShinyModel()
+    {
+        ModelSamples::Model model = ModelSamples::MakeTweakableModel();
+        model.animationName.clear();
+        model.parts.resize(1);
+        model.parts[0].effect = "Diffuse.shd";
+        model.parts[0].tweaks = {{"IN_SpecularPower", 0, 1, {8.0f, 0, 0, 0}}};
+        WriteModel("Models/Shiny.mod", model);
+    }
+
+    // Draws the object alone in a forward pass on the stand-in and answers
+    // the IN_SpecularPower its draw read: the value in the constant buffer
+    // that the pass bound and last uploaded before the draw.
+    static float DrawnSpecularPower(ModelSceneObject& object)
+    {
+        Renderer& renderer = *GetRenderer();
+        MaterialManager& manager = MaterialManager::Instance();
+        DAL_DX11_CommandLog& log = static_cast<DAL_DX11_Device&>(*renderer.device).GetCommandLog();
+        manager.BeginFrame();
+        object.Render();
+        manager.SortItems();
+        renderer.camera->Update();
+        renderer.CullRenderItems(RenderItem::kMainView, renderer.camera->viewProjectionMatrix);
+        log.Clear();
+        log.SetRecordingCalls(true);
+        renderer.context->Acquire();
+        renderer.context->BeginBackbuffer(0, true, true, true, 1.0f, 0, DAL_Colour{});
+        EXPECT_TRUE(manager.RenderForward(renderer.context, RenderItem::kMainView, true, false, false));
+        renderer.context->EndFramebuffer();
+        renderer.context->Unacquire();
+        manager.EndFrame();
+        log.SetRecordingCalls(false);
+        EXPECT_EQ(log.GetDrawCount(), 1u);
+        const std::vector<std::string> calls = log.GetCalls();
+
+        const RefHolder<Effect> effect =
+            object.resource->GetParts().at(0)->GetMaterial()->GetMaterialEffect()->GetEffect();
+        const EffectParameter* parameter = effect->FindParameter("IN_SpecularPower");
+        for (std::uint32_t technique = 0; technique < effect->GetTechniqueCount(); ++technique)
+            for (std::uint32_t pass = 0; pass < effect->GetTechnique(technique)->GetPassCount(); ++pass)
+            {
+                const EffectPass& drawn = *effect->GetTechnique(technique)->GetPass(pass);
+                for (std::size_t index = 0; index < drawn.GetBindingCount(); ++index)
+                {
+                    const EffectBinding& binding = drawn.GetBinding(index);
+                    if (binding.parameter != parameter || !binding.target)
+                        continue;
+                    // "(address)" as the log writes the block.
+                    const std::string block = DAL_DX11_FormatCall("", binding.target.Get());
+                    const bool wasBound = std::any_of(calls.begin(), calls.end(), [&](const std::string& call) {
+                        return call.starts_with("SetPixelConstantBuffer(") && call.ends_with(", " + block.substr(1));
+                    });
+                    if (!wasBound)
+                        continue;
+                    const auto& uploaded = static_cast<const DAL_DX11_ConstantBuffer&>(*binding.target);
+                    float value = 0.0f;
+                    std::memcpy(&value, uploaded.GetD3DBuffer()->GetMemory() + binding.variable->offset,
+                                sizeof value);
+                    return value;
+                }
+            }
+        ADD_FAILURE() << "no block bound for the draw holds IN_SpecularPower";
+        return std::numeric_limits<float>::quiet_NaN();
     }
 
     static const MaterialTweakOverride* ValueOf(const ModelSceneObject& object, std::uint32_t index)
@@ -95,6 +175,31 @@ TEST_F(ModelTweakableTest, EachPartListsItsMaterialsTweaksInPartOrder)
     const float half = 0.5f;
     object->SetTweakableValue(4, &half);
     EXPECT_TRUE(object->tweakValues.empty());
+}
+
+TEST_F(ModelTweakableTest, ABlendShapeMeshListsItsMaterialsTweaksAfterTheParts)
+{
+    ModelSamples::Model model = ModelSamples::MakeTweakableModel();
+    model.animationName.clear();
+    ModelSamples::BlendMesh face = ModelSamples::MakeBlendShapeQuad().blendMeshes.at(0);
+    face.materialNameId = 0x1A2B;
+    face.tweaks = {{"Glow", 0, 1, {0.5f, 0, 0, 0}}};
+    model.blendMeshes.push_back(face);
+    WriteModel("Models/Faced.mod", model);
+    auto* object = new ModelObject("Models/Faced.mod", false, false);
+    ASSERT_EQ(object->GetTweakableCount(), 5u);
+    EXPECT_EQ(object->GetTweakableType(4), 1);
+    EXPECT_EQ(object->GetTweakablePartKey(4), HashIdString("Face"));
+    EXPECT_STREQ(object->GetTweakablePartName(4), "Face");
+    EXPECT_EQ(object->FindTweakableByName("Glow", "Face"), 4u);
+    EXPECT_EQ(object->FindTweakableByName("Glow", "Wing"), 2u);
+    EXPECT_FLOAT_EQ(TweakFloat(object->resource->GetTweakables()[4]), 0.5f);
+
+    const float bright = 2.0f;
+    object->SetTweakableValue(4, &bright);
+    ASSERT_NE(ValueOf(*object, 4), nullptr);
+    EXPECT_FLOAT_EQ(TweakFloat(*ValueOf(*object, 4)), 2.0f);
+    EXPECT_EQ(ValueOf(*object, 4)->partKey, HashIdString("Face"));
 }
 
 TEST_F(ModelTweakableTest, ABoneDrivesTheValuesThatCodeHasNotSet)
@@ -202,13 +307,23 @@ TEST_F(ModelTweakableTest, ATextureOfAnotherKindIsRefused)
 
 TEST_F(ModelTweakableTest, ATweakablesNameIsThatOfItsEffectParameter)
 {
-    ModelSamples::Model model = ModelSamples::MakeTweakableModel();
-    model.animationName.clear();
-    model.parts.resize(1);
-    model.parts[0].effect = "Diffuse.shd";
-    model.parts[0].tweaks = {{"IN_SpecularPower", 0, 1, {8.0f, 0, 0, 0}}};
-    WriteModel("Models/Shiny.mod", model);
+    WriteShinyModel();
     auto* object = new ModelObject("Models/Shiny.mod", false, false);
     EXPECT_STREQ(object->GetTweakableName(0), "IN_SpecularPower");
     EXPECT_STREQ(object->GetTweakablePartName(0), "Hull");
+}
+
+TEST_F(ModelTweakableTest, AnObjectsValueIsWhatItsPartDrawsWithAndAnotherObjectDrawsTheTables)
+{
+    WriteShinyModel();
+    auto* set = Place<ModelObject>("Models/Shiny.mod", {0.0f, 0.0f, 10.0f, 1.0f});
+    auto* plain = Place<ModelObject>("Models/Shiny.mod", {0.0f, 0.0f, 10.0f, 1.0f});
+    const float power = 32.0f;
+    set->SetTweakableValue(0, &power);
+    // Drawn in turn, so that a value left behind by the first would show
+    // in the second's draw.
+    EXPECT_FLOAT_EQ(DrawnSpecularPower(*set), 32.0f);
+    EXPECT_FLOAT_EQ(DrawnSpecularPower(*plain), 8.0f);
+    EXPECT_FLOAT_EQ(DrawnSpecularPower(*set), 32.0f);
+    EXPECT_FLOAT_EQ(TweakFloat(set->resource->GetTweakables()[0]), 8.0f);
 }
