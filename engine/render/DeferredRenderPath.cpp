@@ -1,6 +1,5 @@
 #include "render/DeferredRenderPath.h"
 
-#include "core/Platform.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_Texture.h"
 #include "render/Camera.h"
@@ -318,26 +317,16 @@ void DeferredRenderPath::ResolveDepth(const char* passName, const Camera& camera
 
 void DeferredRenderPath::Render()
 {
-    // A caller that owns the buffer already keeps it.
-    const bool ownedAlready = commandBuffer_ && commandBuffer_->GetOwnerThread() == Platform::GetCurrentThreadId();
-    if (!commandBuffer_ || (!ownedAlready && !commandBuffer_->Acquire()))
+    bool ownedAlready = false;
+    if (!steps_.StartFrame(ownedAlready, [this](std::uint32_t plane) { RenderReflection(plane); },
+                           planarShadows_.Get()))
         return;
-    const bool reflections = steps_.FlagReflections();
-    if (renderer_.skyBox)
-        renderer_.skyBox->UpdateCubemap(commandBuffer_);
-    if (reflections)
-        for (std::uint32_t plane = 0; plane < kReflectionTargets; ++plane)
-            RenderReflection(plane);
-    if (planarShadows_)
-        planarShadows_->RenderCasters(commandBuffer_);
     DAL_Rect viewport;
     viewport.right = static_cast<std::int32_t>(GetWidth());
     viewport.bottom = static_cast<std::int32_t>(GetHeight());
     if (renderer_.camera != nullptr)
         RenderScene(viewport);
-    commandBuffer_->ResetState(true);
-    if (!ownedAlready)
-        commandBuffer_->Unacquire();
+    steps_.EndFrame(ownedAlready);
 }
 
 void DeferredRenderPath::RenderScene(const DAL_Rect& viewport)

@@ -1,6 +1,5 @@
 #include "render/ForwardRenderPath.h"
 
-#include "core/Platform.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_Texture.h"
 #include "dal/DAL_Types.h"
@@ -292,18 +291,10 @@ void ForwardRenderPath::DrawBackground(std::uint32_t viewMask, bool reflection, 
 
 void ForwardRenderPath::Render()
 {
-    // A caller that owns the buffer already keeps it.
-    const bool ownedAlready = commandBuffer_ && commandBuffer_->GetOwnerThread() == Platform::GetCurrentThreadId();
-    if (!commandBuffer_ || (!ownedAlready && !commandBuffer_->Acquire()))
+    bool ownedAlready = false;
+    if (!steps_.StartFrame(ownedAlready, [this](std::uint32_t plane) { RenderReflection(plane); },
+                           planarShadows_.Get()))
         return;
-    const bool reflections = steps_.FlagReflections();
-    if (renderer_.skyBox)
-        renderer_.skyBox->UpdateCubemap(commandBuffer_);
-    if (reflections)
-        for (std::uint32_t plane = 0; plane < kReflectionTargets; ++plane)
-            RenderReflection(plane);
-    if (planarShadows_)
-        planarShadows_->RenderCasters(commandBuffer_);
     DAL_Rect viewport;
     viewport.right = static_cast<std::int32_t>(colour_ ? colour_->GetWidth() : renderer_.width);
     viewport.bottom = static_cast<std::int32_t>(colour_ ? colour_->GetHeight() : renderer_.height);
@@ -333,9 +324,7 @@ void ForwardRenderPath::Render()
     if (multisampledColour_)
         commandBuffer_->ResolveToTexture(multisampledColour_, RefHolder<DAL_Texture>(colour_));
     ResolveDepth();
-    commandBuffer_->ResetState(true);
-    if (!ownedAlready)
-        commandBuffer_->Unacquire();
+    steps_.EndFrame(ownedAlready);
 }
 
 void ForwardRenderPath::ResolveDepth()

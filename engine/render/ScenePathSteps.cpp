@@ -1,7 +1,10 @@
 #include "render/ScenePathSteps.h"
 
+#include "core/Platform.h"
 #include "render/Camera.h"
 #include "render/ParticleRenderer.h"
+#include "render/PlanarShadows.h"
+#include "render/RenderPath.h"
 #include "render/Renderer.h"
 #include "render/Sky.h"
 #include "render/SkyBox.h"
@@ -17,6 +20,30 @@ std::uint32_t ScenePathSteps::ReflectionSize(std::int32_t quality)
     if (quality <= 0)
         return 256;
     return quality == 1 ? 512 : 1024;
+}
+
+bool ScenePathSteps::StartFrame(bool& ownedAlready, const std::function<void(std::uint32_t)>& renderReflection,
+                                PlanarShadows* planarShadows) const
+{
+    ownedAlready = commandBuffer_ && commandBuffer_->GetOwnerThread() == Platform::GetCurrentThreadId();
+    if (!commandBuffer_ || (!ownedAlready && !commandBuffer_->Acquire()))
+        return false;
+    const bool reflections = FlagReflections();
+    if (renderer_.skyBox)
+        renderer_.skyBox->UpdateCubemap(commandBuffer_);
+    if (reflections)
+        for (std::uint32_t plane = 0; plane < RenderPath::kReflectionTargets; ++plane)
+            renderReflection(plane);
+    if (planarShadows != nullptr)
+        planarShadows->RenderCasters(commandBuffer_);
+    return true;
+}
+
+void ScenePathSteps::EndFrame(bool ownedAlready) const
+{
+    commandBuffer_->ResetState(true);
+    if (!ownedAlready)
+        commandBuffer_->Unacquire();
 }
 
 bool ScenePathSteps::FlagReflections() const

@@ -6,7 +6,9 @@
 #include "dal/DAL_Types.h"
 
 #include <cstdint>
+#include <functional>
 
+class PlanarShadows;
 class Renderer;
 class ShadowMaps;
 
@@ -23,6 +25,14 @@ public:
 
     // The side of the square reflection targets at a quality level.
     static std::uint32_t ReflectionSize(std::int32_t quality);
+    // Takes the command buffer unless the calling thread owns it already
+    // (ownedAlready), then the frame's first steps: the reflection flag, the
+    // sky's cube map, each reflection plane while reflections are active,
+    // and the planar-shadow casters. False when the buffer cannot be taken.
+    bool StartFrame(bool& ownedAlready, const std::function<void(std::uint32_t)>& renderReflection,
+                    PlanarShadows* planarShadows) const;
+    // Resets the pipeline state and gives back a buffer StartFrame took.
+    void EndFrame(bool ownedAlready) const;
     // Sets the renderer's reflections-active flag: true when any reflection
     // plane holds a render item this frame.
     bool FlagReflections() const;
