@@ -2,6 +2,7 @@
 
 #include "core/ValueType.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -10,7 +11,9 @@
 
 // Parameter documents as the game's data tools write them: a list of
 // elements, each with typed attributes, in the chunk or the XML form.
-using ParameterValue = std::variant<std::int32_t, float, Vec4Value, std::string>;
+// Matrices are sixteen floats, row by row.
+using ParameterMatrix = std::array<float, 16>;
+using ParameterValue = std::variant<std::int32_t, float, Vec4Value, std::string, ParameterMatrix>;
 
 struct ParameterElement
 {
