@@ -1,3 +1,4 @@
+#include "game/app/Game.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
 #include "game/world/MeshCache.h"
@@ -231,4 +232,26 @@ TEST_F(EffectCacheTest, MeshCacheRecordsAreLoadedByPriorityAndCountedByIndex)
     cache.Clear();
     EXPECT_EQ(cache.GetCount(), 0u);
     EXPECT_FALSE(cache.IsLoaded(0));
+}
+
+TEST_F(EffectCacheTest, TheLoadingScreenStopsWaitingOnceTheTwelfthPreloadedMeshIsIn)
+{
+    WriteModel("Ships/Hull.mod", ModelSamples::MakeLodModel());
+    MeshCache& cache = MeshCache::Parameters();
+    for (int entry = 0; entry < 12; ++entry)
+        cache.Add("Ships/Hull.mod", 0);
+    cache.LoadAll();
+    WaitForModel("Ships/Hull.mod");
+    ASSERT_TRUE(cache.IsLoaded(11));
+
+    Game game;
+    game.loadingStep = 3;
+    game.LoadStep(0.25f);
+    EXPECT_EQ(game.loadingStep, 4);
+    // The wait ends in the first call; the step after it comes a call later.
+    game.LoadStep(0.25f);
+    EXPECT_EQ(game.loadingStep, 4);
+    EXPECT_EQ(game.loadingWaitTimer, 0.0f);
+    game.LoadStep(0.25f);
+    EXPECT_EQ(game.loadingStep, 5);
 }
