@@ -14,6 +14,9 @@
 #include "game/app/TranslationTable.h"
 #include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/world/EffectPool.h"
+#include "game/world/EffectPools.h"
+#include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 
 #include "app/InputManager.h"
@@ -125,6 +128,10 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
 
     sounds_ = std::make_unique<GameSoundManager>();
     options.SetSoundManager(sounds_.get());
+    EffectPool::Instance().SetSound([sounds = sounds_.get()](const Vector4& position, const Vector4& direction,
+                                                             std::int32_t soundId) {
+        sounds->PlaySoundAt(position, direction, soundId);
+    });
     ParameterDatabase::Instance().Load(true);
     HudQuads::Instance().Build(width, height);
     InterfaceManager& interface = InterfaceManager::Instance();
@@ -212,6 +219,7 @@ void Game::LoadStep(float seconds)
         break;
     case 1:
         ParameterDatabase::Instance().Load(false);
+        MeshCache::Parameters().LoadPriority(0);
         loadingStep = 2;
         break;
     case 2:
@@ -219,12 +227,21 @@ void Game::LoadStep(float seconds)
         loadingStep = 3;
         break;
     case 3:
+        EffectPools::Instance().Preload();
         loadingWaitTimer = kLoadingWaitSeconds;
         loadingStep = 4;
         break;
     case 4:
         if (loadingWaitTimer > 0.0f)
+        {
             loadingWaitTimer -= seconds;
+            // Once that mesh is in, the next call moves on.
+            if (MeshCache::Parameters().IsLoaded(kFirstShownMesh))
+            {
+                loadingWaitTimer = 0.0f;
+                break;
+            }
+        }
         if (loadingWaitTimer <= 0.0f)
             loadingStep = 5;
         break;
@@ -268,6 +285,7 @@ void Game::LoadMenus()
     fadeTimer = kFadeSeconds;
     if (sounds_)
         sounds_->LoadSounds();
+    MeshCache::Parameters().LoadAll();
 }
 
 std::int32_t Game::GetCurrentScreenId() const
@@ -389,6 +407,7 @@ void Game::UpdateMission(float seconds)
         saveDelay -= seconds;
     missionIdle = false;
     ChooseMusic(true);
+    EffectPool::Instance().Update();
 }
 
 void Game::ChooseMusic(bool keepPlaying)
@@ -668,8 +687,13 @@ void Game::Shutdown()
     }
     GameOptions::Instance().SetSoundManager(nullptr);
     InterfaceManager::Instance().SetSoundManager(nullptr);
+    EffectPool::Instance().SetSound(nullptr);
     sounds_.reset();
     InterfaceManager::Instance().Clear();
     HudQuads::Instance().Clear();
+    MeshCache::Parameters().Clear();
     ParameterDatabase::Destroy();
+    // The explosion slots borrow their entities from the caches.
+    EffectPool::Instance().HideAll();
+    EffectPools::Instance().Clear();
 }

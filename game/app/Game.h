@@ -7,6 +7,7 @@
 #include "vfs/FileSystemEvent.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@ public:
     static constexpr std::int32_t kLeaderboardPageSize = 32;
     static constexpr float kFadeSeconds = 1.2f;
     static constexpr float kLoadingWaitSeconds = 5.0f;
+    // The twelfth preloaded mesh, which the loading screen waits for.
+    static constexpr std::size_t kFirstShownMesh = 11;
     static constexpr std::int32_t kLastLoadingStep = 6;
 
     Game();

@@ -1,5 +1,6 @@
 #include "game/world/ParameterDatabase.h"
 
+#include "game/world/MeshCache.h"
 #include "game/world/ParameterRecordReaders.h"
 
 #include "core/BinaryDataCodec.h"
@@ -148,10 +149,10 @@ bool ParameterDatabase::ReadElement(DataReader& reader, const char* name, bool q
     }
     if (std::strcmp(name, "MESH_CACHE") == 0)
     {
-        // Its mesh and priority are for the mesh preload list, which is not
-        // kept here; the element is only read over.
+        // Not a record: its mesh joins the preload list.
         ElementAttributes attributes(&reader);
         attributes.Load();
+        MeshCache::Parameters().Add(attributes.GetString("mesh"), attributes.GetInt("priority"));
         return true;
     }
     using Reader = void (*)(ParameterDatabase&, DataReader&);

@@ -78,6 +78,7 @@ public:
     // The whole tables, in reading order.
     const std::vector<std::unique_ptr<QuadParams>>& GetQuads() const { return quads_; }
     const std::vector<std::unique_ptr<ShipParams>>& GetShips() const { return ships_; }
+    const std::vector<std::unique_ptr<FxCacheParams>>& GetFxCaches() const { return fxCaches_; }
     std::size_t GetRecordCount() const;
 
 private:

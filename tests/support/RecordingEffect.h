@@ -10,16 +10,19 @@
 
 // A visual-effect kind that writes every call its instances receive to a
 // shared log, one line each ("Draw", "SetScale 2 2 0", ...). While
-// holdLoads is set, Load leaves the effect unloaded until FinishLoad.
+// holdLoads is set, Load leaves the effect unloaded until FinishLoad; while
+// finished is set, every instance reports its playback as over.
 class RecordingEffect : public VisualEffect
 {
 public:
     static inline std::vector<std::string> log;
     static inline bool holdLoads = false;
+    static inline bool finished = false;
     static inline std::atomic<int> alive{0};
     static inline std::atomic<int> instancesAlive{0};
 
-    RecordingEffect(const char* name, std::string effectKind) : VisualEffect(name), kind(std::move(effectKind))
+    RecordingEffect(const char* name, std::string effectKind)
+        : VisualEffect(name), kind(std::move(effectKind)), fileName(name ? name : "")
     {
         ++alive;
     }
@@ -47,6 +50,7 @@ public:
     static VisualEffect* MakeEmitterList(const char* name, bool) { return new RecordingEffect(name, "emitter list"); }
 
     std::string kind;
+    std::string fileName;
     int loads = 0;
     int payload = 0;
 
@@ -82,6 +86,8 @@ public:
         Note("SetScale " + Number(a) + " " + Number(b) + " " + (rescale ? "1" : "0"));
     }
     void SetLooping(bool flag) override { Note(flag ? "SetLooping 1" : "SetLooping 0"); }
+    void Restart(std::int32_t frame) override { Note("Restart " + std::to_string(frame)); }
+    bool IsFinished() override { return RecordingEffect::finished; }
 
 private:
     static std::string Number(float value) { return std::to_string(static_cast<int>(value)); }
@@ -118,6 +124,7 @@ inline VisualEffectManager* UseRecordingEffects()
 {
     RecordingEffect::log.clear();
     RecordingEffect::holdLoads = false;
+    RecordingEffect::finished = false;
     VisualEffectManager* manager = GetVisualEffectManager();
     manager->SetEffectMakers(&RecordingEffect::MakeParticleEffect, &RecordingEffect::MakeEmitterList);
     return manager;
