@@ -7,6 +7,8 @@
 #include "ui/GadgetButton.h"
 #include "ui/GadgetTextbox.h"
 #include "ui/GadgetWindow.h"
+#include "ui/LayoutAttributeCursor.h"
+#include "ui/LayoutSprite.h"
 #include "ui/Quad2D.h"
 #include "vfs/DataFormat.h"
 #include "vfs/DocumentFactory.h"
@@ -31,59 +33,6 @@ enum class LayoutMode
     kSprite,
     kGadget,
     kGadgetState,
-};
-
-// The element and gadget attributes are read in a fixed order: the reader
-// stands on the first one, and each later one is the next node. A node that
-// is not the expected attribute gives that position's default but is used
-// up all the same. Once the document ends every later read is a default.
-class LayoutAttributeCursor
-{
-public:
-    explicit LayoutAttributeCursor(DataReader& reader) : reader_(reader) {}
-
-    // The value when the current node is the named attribute, else null;
-    // the next call first steps on.
-    const DataValue* Take(const char* name)
-    {
-        if (started_ && !(alive_ = reader_.Next()))
-            return nullptr;
-        started_ = true;
-        if (!alive_ || reader_.GetNodeType() != DataPullNode::kAttribute || reader_.GetName() == nullptr ||
-            !DataNameIs(reader_.GetName()->GetName(), name))
-            return nullptr;
-        return reader_.GetValue();
-    }
-    std::uint8_t Byte(const char* name)
-    {
-        const DataValue* value = Take(name);
-        return value != nullptr ? value->GetByte() : 0;
-    }
-    std::uint32_t U32(const char* name)
-    {
-        const DataValue* value = Take(name);
-        return value != nullptr ? value->GetU32() : 0;
-    }
-    float Float(const char* name)
-    {
-        const DataValue* value = Take(name);
-        return value != nullptr ? value->GetFloat() : 0.0f;
-    }
-    bool Bool(const char* name)
-    {
-        const DataValue* value = Take(name);
-        return value != nullptr && value->GetBool();
-    }
-    std::string Text(const char* name)
-    {
-        const DataValue* value = Take(name);
-        return value != nullptr ? std::string(value->GetStringValue().CStr()) : std::string();
-    }
-
-private:
-    DataReader& reader_;
-    bool started_ = false;
-    bool alive_ = true;
 };
 
 // The folder of a layout path: up to its last separator of either kind.
@@ -205,20 +154,11 @@ void GuiManager::ReadSprite(DataReader& reader)
     if (spriteDefs_.empty())
         return;
     Quad2D& sprite = *spriteDefs_.back();
-    Layer2DUV atMin = sprite.GetUVMin(0);
-    Layer2DUV atMax = sprite.GetUVMax(0);
     if (DataNameIs(name, "texture"))
         sprite.SetTextures(GetTexture(static_cast<std::int32_t>(std::min<std::uint32_t>(value.GetU32(), INT32_MAX))),
                            {});
-    else if (DataNameIs(name, "fromX"))
-        atMin.u = value.GetFloat();
-    else if (DataNameIs(name, "fromY"))
-        atMin.v = value.GetFloat();
-    else if (DataNameIs(name, "toX"))
-        atMax.u = value.GetFloat();
-    else if (DataNameIs(name, "toY"))
-        atMax.v = value.GetFloat();
-    sprite.SetUVRect(0, atMin, atMax);
+    else
+        ReadLayoutSpriteCorner(sprite, name, value);
 }
 
 Gadget* GuiManager::CreateGadget(Gadget* parent, DataReader& reader, bool screensSection)
@@ -296,18 +236,7 @@ void GuiManager::ReadGadgetState(Gadget* gadget, DataReader& reader, std::int32_
         return;
     const Quad2D* definition =
         sprite > 0 && sprite <= spriteDefs_.size() ? spriteDefs_[sprite - 1].get() : nullptr;
-    if (definition != nullptr)
-    {
-        const Layer2DUV atMin = definition->GetUVMin(0);
-        const Layer2DUV atMax = definition->GetUVMax(0);
-        gadget->SetTexture(stateIndex, definition->GetTexture(0));
-        gadget->SetUV(stateIndex, atMin.u, atMin.v, atMax.u, atMax.v);
-    }
-    else
-    {
-        gadget->SetTexture(stateIndex, {});
-        gadget->SetUV(stateIndex, 0.0f, 0.0f, 1.0f, 1.0f);
-    }
+    ApplyLayoutSprite(*gadget, stateIndex, definition);
     gadget->SetColor(stateIndex, color & 0xFFFFFFu);
     gadget->SetAlpha(stateIndex, alpha);
 }
