@@ -8,6 +8,7 @@
 #include "dal/DAL_VertexDeclaration.h"
 #include "render/Camera.h"
 #include "render/Effect.h"
+#include "render/EffectValues.h"
 #include "render/EffectManager.h"
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
@@ -105,18 +106,6 @@ constexpr const char* kParticleParameterNames[kParticleParameterCount] = {
 
 constexpr const char* kParticleShadowNameFormats[4] = {"IN_ShadowCascade%u", "IN_ShadowProjectionMatrix%u",
                                                        "IN_ShadowMatrix%u", "IN_ShadowParam%u"};
-
-void SetParticleVector(EffectParameter* parameter, const Vector4& value)
-{
-    if (parameter != nullptr)
-        parameter->SetFloat4(value.x, value.y, value.z, value.w);
-}
-
-void SetParticleMatrix(EffectParameter* parameter, const Matrix4& value)
-{
-    if (parameter != nullptr)
-        parameter->SetMatrix(&value.rows[0].x);
-}
 
 void SetParticleTexture(EffectParameter* parameter, const RefHolder<DAL_Texture2D>& texture)
 {
@@ -486,7 +475,7 @@ void ParticleRenderer::SetLightParameters(const Vector4& direction, const Vector
         position = ParticleVectorSum(position, view.rows[0], q.x);
         position = ParticleVectorSum(position, view.rows[1], q.y);
         position = ParticleVectorSum(position, view.rows[2], q.z);
-        SetParticleVector(named[kDefaultLightPosition], position);
+        SetEffectVector(named[kDefaultLightPosition], position);
     }
     if (named[kDefaultLightDirection] != nullptr)
     {
@@ -501,13 +490,13 @@ void ParticleRenderer::SetLightParameters(const Vector4& direction, const Vector
                  std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
         else
             d = {d.x / length, d.y / length, d.z / length, d.w / length};
-        SetParticleVector(named[kDefaultLightDirection], d);
+        SetEffectVector(named[kDefaultLightDirection], d);
     }
-    SetParticleVector(named[kDefaultLightDirectionWorldSpace],
+    SetEffectVector(named[kDefaultLightDirectionWorldSpace],
                       {-direction.x, -direction.y, -direction.z, -direction.w});
-    SetParticleVector(named[kDefaultLightAmbient], GammaToLinear(ambient));
-    SetParticleVector(named[kDefaultLightColor], GammaToLinear(colour));
-    SetParticleVector(named[kAtmosphereSpecularModifier], GammaToLinear(specular));
+    SetEffectVector(named[kDefaultLightAmbient], GammaToLinear(ambient));
+    SetEffectVector(named[kDefaultLightColor], GammaToLinear(colour));
+    SetEffectVector(named[kAtmosphereSpecularModifier], GammaToLinear(specular));
 }
 
 void ParticleRenderer::SetShadowParameters(const ShadowMaps* shadowMaps)
@@ -519,15 +508,15 @@ void ParticleRenderer::SetShadowParameters(const ShadowMaps* shadowMaps)
         if (shadowMaps == nullptr)
         {
             SetParticleTexture(parameters_->shadow[0][cascade], RefHolder<DAL_Texture2D>());
-            SetParticleMatrix(parameters_->shadow[1][cascade], identity);
-            SetParticleMatrix(parameters_->shadow[2][cascade], identity);
-            SetParticleVector(parameters_->shadow[3][cascade], Vector4{});
+            SetEffectMatrix(parameters_->shadow[1][cascade], identity);
+            SetEffectMatrix(parameters_->shadow[2][cascade], identity);
+            SetEffectVector(parameters_->shadow[3][cascade], Vector4{});
             continue;
         }
         SetParticleTexture(parameters_->shadow[0][cascade], shadowMaps->GetCascadeTexture(cascade));
-        SetParticleMatrix(parameters_->shadow[1][cascade], shadowMaps->GetProjectionMatrix(cascade));
-        SetParticleMatrix(parameters_->shadow[2][cascade], shadowMaps->GetShadowMatrix(cascade));
-        SetParticleVector(parameters_->shadow[3][cascade], shadowMaps->GetShadowParam(cascade));
+        SetEffectMatrix(parameters_->shadow[1][cascade], shadowMaps->GetProjectionMatrix(cascade));
+        SetEffectMatrix(parameters_->shadow[2][cascade], shadowMaps->GetShadowMatrix(cascade));
+        SetEffectVector(parameters_->shadow[3][cascade], shadowMaps->GetShadowParam(cascade));
     }
 }
 
@@ -538,23 +527,23 @@ void ParticleRenderer::SetFrameParameters(const RefHolder<DAL_Texture2D>& linear
     Camera& camera = *renderer_.camera;
     camera.Update();
     EffectParameter* const* named = parameters_->named;
-    SetParticleVector(named[kCameraPosition], camera.position);
-    SetParticleMatrix(named[kCameraProjectionMatrix], camera.viewProjectionMatrix);
-    SetParticleMatrix(named[kCameraMatrix], camera.viewMatrix);
-    SetParticleMatrix(named[kCameraMatrixInv], camera.inverseViewMatrix);
-    SetParticleMatrix(named[kProjectionMatrix], camera.projectionMatrix);
-    SetParticleMatrix(named[kProjectionMatrixInv], camera.inverseProjectionMatrix);
+    SetEffectVector(named[kCameraPosition], camera.position);
+    SetEffectMatrix(named[kCameraProjectionMatrix], camera.viewProjectionMatrix);
+    SetEffectMatrix(named[kCameraMatrix], camera.viewMatrix);
+    SetEffectMatrix(named[kCameraMatrixInv], camera.inverseViewMatrix);
+    SetEffectMatrix(named[kProjectionMatrix], camera.projectionMatrix);
+    SetEffectMatrix(named[kProjectionMatrixInv], camera.inverseProjectionMatrix);
 
     const Sky& sky = *renderer_.GetSky();
-    SetParticleVector(named[kFogColorNear], sky.GetFogColorNear());
-    SetParticleVector(named[kFogColorFar], sky.GetFogColorFar());
-    SetParticleVector(named[kFogColorSun], sky.GetFogColorSun());
-    SetParticleVector(named[kFogCtrl0], sky.GetFogCtrl0());
-    SetParticleVector(named[kFogCtrl1], sky.GetFogCtrl1());
-    SetParticleVector(named[kFogCtrl2], sky.GetFogCtrl2());
+    SetEffectVector(named[kFogColorNear], sky.GetFogColorNear());
+    SetEffectVector(named[kFogColorFar], sky.GetFogColorFar());
+    SetEffectVector(named[kFogColorSun], sky.GetFogColorSun());
+    SetEffectVector(named[kFogCtrl0], sky.GetFogCtrl0());
+    SetEffectVector(named[kFogCtrl1], sky.GetFogCtrl1());
+    SetEffectVector(named[kFogCtrl2], sky.GetFogCtrl2());
     const SkyParameters& set = sky.GetParameters();
     const float soft = set.particleSoftZ;
-    SetParticleVector(named[kSoftZDistance], {soft, 1.0f / soft, 0.0f, 0.0f});
+    SetEffectVector(named[kSoftZDistance], {soft, 1.0f / soft, 0.0f, 0.0f});
     if (useSecondLight)
         SetLightParameters(set.skySunDirection, set.skySunColor, set.skyAmbientColor, set.skySunSpecular);
     else
@@ -632,7 +621,7 @@ void ParticleRenderer::DrawBatch(const RefHolder<DAL_Commandbuffer>& commandBuff
     Vector4 fogControl = {2.0f, 2.0f, 2.0f, 1.0f};
     if (additive)
         fogControl = {1.0f, 1.0f, 1.0f, kind == DrawKind::Secondary ? 2.0f : 0.0f};
-    SetParticleVector(named[kParticleFogCtrl], fogControl);
+    SetEffectVector(named[kParticleFogCtrl], fogControl);
 
     pass.Begin(commandBuffer, false);
     pass.SetBlendState(batch.blendState, 0.0f, 0.0f, 0.0f, 0.0f);
