@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/Matrix4.h"
+#include "core/Vector4.h"
+
+#include <cstdint>
+#include <memory>
+
+class CachedEffect;
+class EffectPool;
+class EffectPools;
+class GameEntity;
+struct ShipElementParams;
+
+// A place in a ship's frame: a position and two axes, relative to the ship.
+struct ShipFrameSpot
+{
+    Vector4 position = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 forward = {0.0f, 0.0f, 1.0f, 0.0f};
+    Vector4 up = {0.0f, 1.0f, 0.0f, 0.0f};
+
+    // The ship's turn without its position, for PlaceEntity.
+    static Matrix4 ShipOrientation(const Vector4& forward, const Vector4& up);
+    // Moves the entity to this spot of a ship turned by the orientation and
+    // standing at the position, and rebuilds its matrix.
+    void PlaceEntity(GameEntity& entity, const Matrix4& orientation, const Vector4& shipPosition) const;
+};
+
+// A destructible piece of a ship's engines, built from a SHIP_ELEMENT
+// record: its model, an effect borrowed from the effect cache and its hit
+// points. Destroyed, it explodes and takes its destroyed look. Main thread
+// only.
+class EnginePart
+{
+public:
+    EnginePart(EffectPools& effects, EffectPool& explosions);
+    ~EnginePart();
+    EnginePart(const EnginePart&) = delete;
+    EnginePart& operator=(const EnginePart&) = delete;
+
+    // Without the record or its mesh the part has no model and 0 hit points.
+    void Init(const ShipFrameSpot& spot, std::int32_t elementId);
+    void Place(const Vector4& shipPosition, const Vector4& shipForward, const Vector4& shipUp);
+    // For a restored save: at 0 or less the destroyed look comes at once,
+    // without explosion.
+    void SetHitPoints(float value);
+    // False when the part was already dead; true otherwise, also for the
+    // hit that destroys it.
+    bool ApplyDamage(float damage);
+    void Show();
+    void Hide();
+
+    bool IsAlive() const { return model_ != nullptr && hitPoints_ > 0.0f; }
+    float GetHitPoints() const { return hitPoints_; }
+    // Null without a model.
+    GameEntity* GetModel() const { return model_.get(); }
+    const ShipElementParams* GetRecord() const { return record_; }
+    CachedEffect* GetEffect() const { return effect_; }
+
+private:
+    // The destroyed mesh (when given) replaces the model, the destroyed
+    // effect (when given) the effect.
+    void TakeDestroyedLook();
+    void SetModel(const char* mesh);
+    void TakeEffect(std::int32_t effectCacheId);
+    void ReleaseEffect();
+
+    EffectPools& effects_;
+    EffectPool& explosions_;
+    ShipFrameSpot spot_;
+    const ShipElementParams* record_ = nullptr;
+    std::unique_ptr<GameEntity> model_;
+    CachedEffect* effect_ = nullptr;
+    float hitPoints_ = 0.0f;
+};
