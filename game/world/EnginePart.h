@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/Matrix4.h"
+#include "game/world/ShipFrameSpot.h"
+
 #include "core/Vector4.h"
 
 #include <cstdint>
@@ -12,20 +13,6 @@ class EffectPools;
 class GameEntity;
 struct ShipElementParams;
 
-// A place in a ship's frame: a position and two axes, relative to the ship.
-struct ShipFrameSpot
-{
-    Vector4 position = {0.0f, 0.0f, 0.0f, 0.0f};
-    Vector4 forward = {0.0f, 0.0f, 1.0f, 0.0f};
-    Vector4 up = {0.0f, 1.0f, 0.0f, 0.0f};
-
-    // The ship's turn without its position, for PlaceEntity.
-    static Matrix4 ShipOrientation(const Vector4& forward, const Vector4& up);
-    // Moves the entity to this spot of a ship turned by the orientation and
-    // standing at the position, and rebuilds its matrix.
-    void PlaceEntity(GameEntity& entity, const Matrix4& orientation, const Vector4& shipPosition) const;
-};
-
 // A destructible piece of a ship's engines, built from a SHIP_ELEMENT
 // record: its model, an effect borrowed from the effect cache and its hit
 // points. Destroyed, it explodes and takes its destroyed look. Main thread
@@ -33,6 +20,7 @@ struct ShipFrameSpot
 class EnginePart
 {
 public:
+    // The effect cache and the explosions outlive the part.
     EnginePart(EffectPools& effects, EffectPool& explosions);
     ~EnginePart();
     EnginePart(const EnginePart&) = delete;

@@ -174,8 +174,8 @@ float ShipEngines::GetPartHitPoints(std::int32_t index) const
 
 std::int32_t ShipEngines::CountLivingParts() const
 {
-    return static_cast<std::int32_t>(std::count_if(parts_.begin(), parts_.end(),
-                                                   [](const std::unique_ptr<EnginePart>& part) { return part->IsAlive(); }));
+    const auto alive = [](const std::unique_ptr<EnginePart>& part) { return part->IsAlive(); };
+    return static_cast<std::int32_t>(std::count_if(parts_.begin(), parts_.end(), alive));
 }
 
 namespace
@@ -400,7 +400,7 @@ bool ShipEngines::ApplyDamage(const Vector4& hitPoint, float damage)
         // these engines turns with it from now on.
         if (record_->rotateSpeed < kMinRotateSpeed)
             record_->rotateSpeed = kMinRotateSpeed;
-        turnJolt_ = kMinRotateSpeed / record_->rotateSpeed;
+        turnJolt_ = kLostPartJolt / record_->rotateSpeed;
         part->Place(shipEntity_->position, shipEntity_->forward, shipEntity_->up);
         UpdateHealth();
         if (part->GetModel() != nullptr)

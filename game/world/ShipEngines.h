@@ -32,6 +32,8 @@ public:
     static constexpr float kMinJumpRange = 10.0f;
     static constexpr float kPartHitRange = 7.0f;
     static constexpr float kMinRotateSpeed = 0.1f;
+    // Over the rotate speed: the roll a lost part adds each frame.
+    static constexpr float kLostPartJolt = 0.1f;
     // Below this throttle the exhaust is hidden.
     static constexpr float kExhaustThrottle = 0.05f;
     // Above this throttle the loops play even without "alwaysPlaySND".
@@ -42,6 +44,7 @@ public:
     static constexpr float kSteeringKeepRate = 0.1f;
     static constexpr int kSteeringEffects = 4;
 
+    // The effect cache, the explosions and the sounds outlive the engines.
     ShipEngines(EffectPools& effects, EffectPool& explosions, WorldSoundPlayer& sounds);
     ~ShipEngines();
     ShipEngines(const ShipEngines&) = delete;
