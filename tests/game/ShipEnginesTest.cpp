@@ -251,6 +251,7 @@ constexpr std::int32_t kExhaustFx = 20;
 constexpr std::int32_t kBoostFx = 21;
 constexpr std::int32_t kSteerFx = 22;
 constexpr std::int32_t kPartId = 30;
+constexpr std::int32_t kPartExplosion = 60;
 constexpr std::int32_t kEngineSound = 40;
 constexpr std::int32_t kDamagedSound = 41;
 constexpr float kPartHitPoints = 50.0f;
@@ -286,6 +287,7 @@ protected:
     {
         engines.reset();
         shipEntity.ReleaseEngineObjects();
+        explosions.HideAll();
         pools.Clear();
         ParameterDatabase::Destroy();
         DeleteAllSceneObjects();
@@ -313,8 +315,10 @@ protected:
                                    {"SND", kEngineSound},
                                    {"Armor", 20}});
         ReadEngineRecords({FxCache(kExhaustFx), FxCache(kBoostFx), FxCache(kSteerFx), Engines(extra),
+                           {"EXPLOSION", {{"ID", kPartExplosion}, {"fx", kBoostFx}}},
                            {"SHIP_ELEMENT",
                             {{"ID", kPartId},
+                             {"explosionID", kPartExplosion},
                              {"HP", static_cast<std::int32_t>(kPartHitPoints)},
                              {"scale", 1.0f},
                              {"mesh", std::string("Ships/Nozzle.mod")},
@@ -386,6 +390,14 @@ TEST_F(ShipEnginesSceneTest, DummiesCoverTheExhaustTheBoostEffectsAndTheParts)
         const auto& place = partPlaces[static_cast<std::size_t>(part)];
         ExpectAt(model->position, place[0], place[1], place[2]);
     }
+
+    // Gone, the engines hand every effect back to the cache.
+    engines.reset();
+    for (const std::int32_t id : {kExhaustFx, kBoostFx})
+    {
+        for (const std::unique_ptr<CachedEffect>& entity : pools.FindList(id)->entities)
+            EXPECT_FALSE(entity->inUse) << id;
+    }
 }
 
 TEST_F(ShipEnginesSceneTest, PartsWithinSevenUnitsTakeTheArmouredHitAndALostOneLowersHealth)
@@ -411,6 +423,7 @@ TEST_F(ShipEnginesSceneTest, PartsWithinSevenUnitsTakeTheArmouredHitAndALostOneL
     EXPECT_EQ(built.GetPartHitPoints(1), 0.0f);
     EXPECT_EQ(built.CountLivingParts(), 3);
     EXPECT_EQ(built.GetHealth(), 0.75f);
+    EXPECT_EQ(explosions.GetSlotCount(), 1u);
     // The record's rotate speed 0.05 is raised to 0.1 for every ship.
     EXPECT_EQ(ParameterDatabase::Instance().FindEngines(kEnginesId)->rotateSpeed, 0.1f);
     EXPECT_FLOAT_EQ(built.GetTurnJolt(), 1.0f);
