@@ -18,6 +18,7 @@
 #include "game/world/EffectPools.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
+#include "game/world/SpecialObjectPools.h"
 
 #include "app/InputManager.h"
 #include "core/CriticalSection.h"
@@ -431,6 +432,7 @@ bool Game::UpdatePendingStart(float seconds)
         if (startCountdown > 0.0f)
             return false;
         pendingNewMission = false;
+        SpecialObjectPools::Instance().Init();
         if (chapter != 1 && IsIdleIgnoringLock())
             saveLoadPending = SaveManager::Instance().LoadGame(campaign, chapter, false);
         return true;
@@ -443,6 +445,7 @@ bool Game::UpdatePendingStart(float seconds)
         pendingSaveLoad = false;
         if (IsIdleIgnoringLock())
         {
+            SpecialObjectPools::Instance().Init();
             chapter = 0;
             saveLoadPending = SaveManager::Instance().LoadGame(campaign, 0, true);
         }
@@ -685,6 +688,8 @@ void Game::Shutdown()
         GetResourceManager().RemoveEventHandler({this, &Game::OnFileEvent});
         fileHandlerAdded_ = false;
     }
+    // The pooled objects hold parameter records and cached effects.
+    SpecialObjectPools::Instance().Clear();
     GameOptions::Instance().SetSoundManager(nullptr);
     InterfaceManager::Instance().SetSoundManager(nullptr);
     EffectPool::Instance().SetSound(nullptr);

@@ -82,6 +82,7 @@ public:
     const std::vector<std::unique_ptr<QuadParams>>& GetQuads() const { return quads_; }
     const std::vector<std::unique_ptr<ShipParams>>& GetShips() const { return ships_; }
     const std::vector<std::unique_ptr<FxCacheParams>>& GetFxCaches() const { return fxCaches_; }
+    const std::vector<std::unique_ptr<ObjectParams>>& GetSpaceObjects() const { return spaceObjects_; }
     std::size_t GetRecordCount() const;
 
 private:

@@ -8,6 +8,8 @@
 #include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/world/ParameterDatabase.h"
+#include "game/world/ShapeLibrary.h"
+#include "game/world/SpecialObjectPools.h"
 
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
@@ -230,6 +232,25 @@ TEST_F(GameFrameTest, FrameOfAPendingStartSkipsTheInterface)
     game.Update(0.3f);
     EXPECT_EQ(screens.updates, 2);
     EXPECT_EQ(screens.navigationUpdates, 2);
+}
+
+TEST_F(GameFrameTest, StartingAMissionBuildsTheSpecialObjectPoolsAndShutdownDeletesThem)
+{
+    const std::vector<std::uint8_t> records =
+        WriteParameterDocument({{"SPACEOBJ", {{"ID", 80}, {"type", 2}, {"HP", 5.0f}, {"count", 2}}}}, false);
+    ParameterDatabase::Instance().ReadBytes(records.data(), records.size(), false, false);
+    screens.current = ScreenId::kMainMenu;
+    game.pendingNewMission = true;
+    game.chapter = 1;
+    game.Update(0.1f);
+    SpecialObjectPools& pools = SpecialObjectPools::Instance();
+    ASSERT_EQ(pools.GetPoolCount(), 1u);
+    EXPECT_NE(pools.Get(80), nullptr);
+
+    game.Shutdown();
+    EXPECT_FALSE(pools.IsInitialised());
+    EXPECT_EQ(pools.GetPoolCount(), 0u);
+    GetShapeLibrary().Clear();
 }
 
 TEST_F(GameFrameTest, FailedProfileLoadStillRegistersTheListeners)
