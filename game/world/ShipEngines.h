@@ -51,7 +51,8 @@ public:
     ShipEngines& operator=(const ShipEngines&) = delete;
 
     // The record stays the database's: the rotate-speed floor writes into
-    // it. savedHitPoints are the parts' hit points of a restored save, in
+    // it. The ship and its entity own the engines and outlive them.
+    // savedHitPoints are the parts' hit points of a restored save, in
     // part order; a value of -1 or less leaves that part whole.
     void Init(EnginesParams& record, float shipScale, const GameEntity& shipEntity, EngineOwner& ship,
               std::span<const float> savedHitPoints);
