@@ -1,13 +1,12 @@
 #include "game/app/IntroPlaylist.h"
 #include "game/app/VideoRect.h"
 
-#include "support/FfmpegVideoFixture.h"
 #include "support/GameDataFolderTest.h"
+#include "support/GameVideoFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,17 +22,7 @@ namespace
             GameDataFolderTest::TearDown();
         }
 
-        // A five-frame "wmv" picture of 32 x 16.
-        void PutVideo(const std::string& name) const
-        {
-            std::filesystem::create_directories(std::filesystem::path(folder.PathOf(name)).parent_path());
-            FfmpegVideoFixture::Options options;
-            options.container = "asf";
-            options.video = FfmpegVideoFixture::VideoCodec::Wmv2;
-            options.width = 32;
-            options.height = 16;
-            ASSERT_TRUE(FfmpegVideoFixture::EncodeToFile(options, folder.PathOf(name)));
-        }
+        void PutVideo(const std::string& name) const { ASSERT_TRUE(WriteGameVideoFile(folder.PathOf(name))); }
 
         // The index of every video the playlist showed, in order, until it
         // finished or ten seconds passed.

@@ -3,13 +3,12 @@
 #include "game/app/TranslationTable.h"
 
 #include "support/DialogFileWriter.h"
-#include "support/FfmpegVideoFixture.h"
 #include "support/GameDataFolderTest.h"
+#include "support/GameVideoFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -25,16 +24,7 @@ namespace
             GameDataFolderTest::TearDown();
         }
 
-        void PutMovie(const std::string& name) const
-        {
-            std::filesystem::create_directories(std::filesystem::path(folder.PathOf(name)).parent_path());
-            FfmpegVideoFixture::Options options;
-            options.container = "asf";
-            options.video = FfmpegVideoFixture::VideoCodec::Wmv2;
-            options.width = 32;
-            options.height = 16;
-            ASSERT_TRUE(FfmpegVideoFixture::EncodeToFile(options, folder.PathOf(name)));
-        }
+        void PutMovie(const std::string& name) const { ASSERT_TRUE(WriteGameVideoFile(folder.PathOf(name))); }
 
         MoviePlayer player;
     };
