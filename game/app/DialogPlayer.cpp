@@ -10,6 +10,7 @@
 #include "vfs/ResourceManager.h"
 
 #include <memory>
+#include <utility>
 
 namespace
 {

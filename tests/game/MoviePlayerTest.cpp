@@ -1,10 +1,14 @@
 #include "game/app/DialogPlayer.h"
+#include "game/app/GameSoundManager.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/TranslationTable.h"
 
 #include "support/DialogFileWriter.h"
 #include "support/GameDataFolderTest.h"
+#include "support/GameSoundTest.h"
 #include "support/GameVideoFile.h"
+
+#include "core/RuntimeRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,14 @@ namespace
 
         void PutMovie(const std::string& name) const { ASSERT_TRUE(WriteGameVideoFile(folder.PathOf(name))); }
 
+        MoviePlayer player;
+    };
+
+    class MoviePlayerVolumeTest : public GameSoundTest
+    {
+    protected:
+        RuntimeRandom random;
+        GameSoundManager sounds{manager, GetResourceManager(), clock, random};
         MoviePlayer player;
     };
 }
@@ -94,4 +106,23 @@ TEST_F(MoviePlayerTest, DialogCutsceneTakesItsDialogsLinesAsSubtitles)
     player.PlayNumbered(MoviePlayer::kDialogPrefix, 5, 5, false);
     EXPECT_FALSE(player.IsStopped());
     EXPECT_EQ(player.GetSubtitles(), nullptr);
+}
+
+TEST_F(MoviePlayerVolumeTest, MovieTakesTheLectorVolumeAgainEveryFrame)
+{
+    // Two seconds, so that it still plays when the frame comes.
+    ASSERT_TRUE(WriteGameVideoFile(folder.PathOf("Videos/Cutscene/cutscene2.wmv"), 50));
+    player.SetSoundManager(&sounds);
+    sounds.SetLectorVolume(0.6f);
+    player.PlayNumbered(MoviePlayer::kCutscenePrefix, 2, 0, true);
+    ASSERT_FALSE(player.IsStopped());
+    player.Start();
+    EXPECT_FLOAT_EQ(player.GetStream()->GetVolume(), 0.6f);
+
+    sounds.SetLectorVolume(0.2f);
+    EXPECT_FLOAT_EQ(player.GetStream()->GetVolume(), 0.6f);
+    player.Update(0.5625f);
+    ASSERT_FALSE(player.IsStopped());
+    EXPECT_FLOAT_EQ(player.GetStream()->GetVolume(), 0.2f);
+    player.Stop();
 }
