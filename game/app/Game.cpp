@@ -1,12 +1,15 @@
 #include "game/app/Game.h"
 
 #include "game/app/CampaignList.h"
+#include "game/app/DialogPlayer.h"
 #include "game/app/FlightPrompt.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/InputControls.h"
+#include "game/app/IntroPlaylist.h"
 #include "game/app/Localisation.h"
+#include "game/app/MoviePlayer.h"
 #include "game/app/MusicChoice.h"
 #include "game/app/SaveManager.h"
 #include "game/app/ScreenWork.h"
@@ -133,6 +136,10 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
                                                              std::int32_t soundId) {
         sounds->PlaySoundAt(position, direction, soundId);
     });
+    IntroPlaylist::Instance().SetSoundManager(sounds_.get());
+    MoviePlayer& movies = MoviePlayer::Instance();
+    movies.SetSoundManager(sounds_.get());
+    movies.SetScreenWidth(width);
     ParameterDatabase::Instance().Load(true);
     HudQuads::Instance().Build(width, height);
     InterfaceManager& interface = InterfaceManager::Instance();
@@ -219,13 +226,20 @@ void Game::LoadStep(float seconds)
         loadingStep = 1;
         break;
     case 1:
+    {
+        IntroPlaylist& intro = IntroPlaylist::Instance();
+        intro.Load(String(IntroPlaylist::kFolder));
+        intro.PlayNext();
         ParameterDatabase::Instance().Load(false);
         MeshCache::Parameters().LoadPriority(0);
         loadingStep = 2;
         break;
+    }
     case 2:
         presentationAllowed = true;
-        loadingStep = 3;
+        // The intro videos play over the loading screen until they are done.
+        if (IntroPlaylist::Instance().IsFinished())
+            loadingStep = 3;
         break;
     case 3:
         EffectPools::Instance().Preload();
@@ -279,6 +293,7 @@ void Game::LoadMenus()
             button->disabled = 1;
         }
     }
+    DialogPlayer::Instance().LoadTexts();
     CampaignList& campaigns = CampaignList::Instance();
     campaigns.Load();
     campaigns.FillCampaignScreen(interface);
@@ -378,7 +393,11 @@ void Game::RunScreenWork(std::int32_t screenId, float seconds)
         gameClock += seconds;
         break;
     case ScreenWork::kMovie:
-        FinishMovie();
+        // Loading goes on under a movie; its end leaves the movie screen.
+        if (MoviePlayer::Instance().IsStopped())
+            FinishMovie();
+        else
+            LoadStep(seconds);
         break;
     case ScreenWork::kLoading:
         LoadStep(seconds);
@@ -399,6 +418,7 @@ void Game::FinishMovie()
         sounds_->RestoreVolumes();
     if (Renderer* renderer = PeekStartedRenderer())
         renderer->sceneEnabled = true;
+    MoviePlayer::Instance().Stop();
     ShowScreen(ScreenId::kFlight, false);
 }
 
@@ -571,7 +591,17 @@ void Game::Render()
     canvas->Begin(Canvas2D::kOverlay, &white, false, false, nullptr);
 
     const std::int32_t screenId = GetCurrentScreenId();
-    if (screenId == ScreenId::kFlight || screenId == ScreenId::kDocked)
+    if (screenId == ScreenId::kMovie)
+    {
+        MoviePlayer::Instance().Update(aspect);
+    }
+    else if (screenId == ScreenId::kLoading)
+    {
+        IntroPlaylist& intro = IntroPlaylist::Instance();
+        if (!intro.IsFinished())
+            intro.Update(aspect);
+    }
+    else if (screenId == ScreenId::kFlight || screenId == ScreenId::kDocked)
     {
         DrawFlightOverlay();
     }
@@ -690,6 +720,13 @@ void Game::Shutdown()
     }
     // The pooled objects hold parameter records and cached effects.
     SpecialObjectPools::Instance().Clear();
+    DialogPlayer::Instance().Clear();
+    IntroPlaylist& intro = IntroPlaylist::Instance();
+    intro.Clear();
+    intro.SetSoundManager(nullptr);
+    MoviePlayer& movies = MoviePlayer::Instance();
+    movies.Stop();
+    movies.SetSoundManager(nullptr);
     GameOptions::Instance().SetSoundManager(nullptr);
     InterfaceManager::Instance().SetSoundManager(nullptr);
     EffectPool::Instance().SetSound(nullptr);

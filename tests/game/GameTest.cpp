@@ -2,6 +2,8 @@
 #include "game/app/Game.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
+#include "game/app/IntroPlaylist.h"
+#include "game/app/MoviePlayer.h"
 #include "game/app/SaveManager.h"
 #include "game/app/ScreenWork.h"
 #include "game/app/TranslationTable.h"
@@ -19,6 +21,7 @@
 #include "ui/GuiManager.h"
 
 #include "support/HeadlessSdl.h"
+#include "support/GameVideoFile.h"
 #include "support/LanFileWriter.h"
 #include "support/ParameterFileWriter.h"
 #include "support/SaveFolderSandbox.h"
@@ -216,6 +219,43 @@ TEST_F(GameFrameTest, EndedMovieShowsFlightWithAFade)
     EXPECT_FLOAT_EQ(game.fadeTimer, 1.2f);
     game.Update(0.5f);
     EXPECT_FLOAT_EQ(game.fadeTimer, 0.7f);
+}
+
+TEST_F(GameFrameTest, LoadingWaitsForTheIntroVideosUntilTheyAreSkipped)
+{
+    ASSERT_TRUE(WriteGameVideoFile(RootPath("Videos/Intro/intro1.wmv")));
+    ASSERT_TRUE(WriteGameVideoFile(RootPath("Videos/Intro/intro2.wmv")));
+    screens.current = ScreenId::kLoading;
+    game.Update(0.02f);
+    game.Update(0.02f);
+    IntroPlaylist& intro = IntroPlaylist::Instance();
+    EXPECT_EQ(intro.GetState(), IntroPlaylist::kOpened);
+    for (int frame = 0; frame < 3; ++frame)
+        game.Update(0.02f);
+    EXPECT_EQ(game.loadingStep, 2);
+    EXPECT_TRUE(game.presentationAllowed);
+
+    intro.Skip();
+    intro.Skip();
+    game.Update(0.02f);
+    EXPECT_EQ(game.loadingStep, 3);
+}
+
+TEST_F(GameFrameTest, MovieScreenGoesOnLoadingUntilTheMovieStops)
+{
+    ASSERT_TRUE(WriteGameVideoFile(RootPath("Videos/Cutscene/cutscene1.wmv")));
+    MoviePlayer& movies = MoviePlayer::Instance();
+    movies.PlayNumbered(MoviePlayer::kCutscenePrefix, 1, 0, true);
+    ASSERT_FALSE(movies.IsStopped());
+    screens.current = ScreenId::kMovie;
+    game.Update(0.02f);
+    EXPECT_EQ(game.loadingStep, 1);
+    EXPECT_TRUE(screens.shown.empty());
+
+    movies.Stop();
+    game.Update(0.02f);
+    EXPECT_EQ(screens.shown, std::vector<std::int32_t>{ScreenId::kFlight});
+    EXPECT_TRUE(movies.IsStopped());
 }
 
 TEST_F(GameFrameTest, FrameOfAPendingStartSkipsTheInterface)

@@ -4,7 +4,8 @@
 #include <string>
 
 // Small "avi" and "wmv" files made in memory with FFmpeg's encoders, for the
-// graph-played video tests and the fuzz corpus.
+// graph-played video tests, the game's movie and intro tests and the fuzz
+// corpus.
 namespace FfmpegVideoFixture
 {
 enum class VideoCodec
