@@ -103,7 +103,8 @@ namespace
             SDL_Quit();
         }
 
-        static void WriteLayout(const char* name, std::int32_t form, const LauncherRunBody& body)
+        static void WriteLayout(const char* name, std::int32_t form, const LauncherRunBody& body,
+                                std::uint32_t width = kLayoutWidth, std::uint32_t height = kLayoutHeight)
         {
             MemoryStream out;
             out.Open(nullptr, 0, OpenMode::kWrite);
@@ -114,7 +115,7 @@ namespace
                 codec = std::make_unique<BinaryDataCodec>();
             DataWriter writer(&out, std::move(codec));
             LauncherLayoutWriter layout(writer, 6);
-            ASSERT_TRUE(layout.Begin(kLayoutWidth, kLayoutHeight));
+            ASSERT_TRUE(layout.Begin(width, height));
             body(layout);
             ASSERT_TRUE(layout.Finish());
             std::ofstream(name, std::ios::binary)
@@ -251,6 +252,18 @@ TEST_F(LauncherRunTest, StartsOnTheGlDeviceShowsTheWindowAndEndsOnTheEscapeRelea
     PushKey(SDL_SCANCODE_ESCAPE, false);
     EXPECT_FALSE(Frame());
     EXPECT_EQ(app.GetState(), static_cast<std::uint32_t>(ApplicationBase::kStopped));
+}
+
+// The size comes from outside: none at all, or one no window can have,
+// leaves the default.
+TEST_F(LauncherRunTest, AWindowSizeOfTheLayoutOutOfRangeKeepsTheDefault)
+{
+    WriteLayout(kLauncherLayoutBinary, PT_BML, ScreenWithButton, 0, 70000);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(state_.windowWidth, 1024);
+    EXPECT_EQ(state_.windowHeight, 768);
+    EXPECT_EQ(Application::Instance().GetSetting(ApplicationSetting::kWidth), 1024);
+    EXPECT_TRUE(Frame());
 }
 
 TEST_F(LauncherRunTest, AnExitRequestEndsTheNextFrame)
