@@ -22,6 +22,7 @@
 #include "ui/Canvas2D.h"
 #include "ui/Text2D.h"
 #include "vfs/DataFormat.h"
+#include "vfs/ResourceManager.h"
 
 #include "SpecialFolderSandbox.h"
 #include "support/GlDriverPin.h"
@@ -29,6 +30,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -82,6 +84,9 @@ namespace
 
         void SetUp() override
         {
+            // The layout is read through the resource manager, from the
+            // sandbox's current folder.
+            GetResourceManager().SetRootFolder(String((std::filesystem::current_path().string() + "/").c_str()));
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
             SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
             // Runs of the whole program start the GL device on their own: its
