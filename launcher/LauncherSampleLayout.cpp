@@ -81,12 +81,6 @@ void LauncherSampleLayout::Write(LauncherLayoutWriter& layout, std::uint32_t for
     layout.EndGadget();
     layout.EndGadget();
     layout.EndSection();
-    layout.BeginSection("MODALS");
-    layout.BeginGadget(SampleGadget(2, "question", nullptr, 0.0f, 0.0f, 1.0f, 0.75f));
-    layout.BeginGadget(SampleGadget(3, "ok", "launcher.ok", 0.4f, 0.4f, 0.2f, 0.08f));
-    layout.EndGadget();
-    layout.EndGadget();
-    layout.EndSection();
 }
 
 bool LauncherSampleLayout::WriteFile(const std::string& path, bool binary, std::uint32_t format)

@@ -6,8 +6,8 @@
 class LauncherLayoutWriter;
 
 // The demo layout: one screen with a panel window holding a label, a button,
-// a switch, a text box, a picture box and a progress bar, and one modal
-// window. Its textures are "Textures/panel.png" and "Textures/logo.png", its
+// a switch, a text box, a picture box and a progress bar. A modal window
+// would be pushed over the screen as the layout is read, so it has none. Its textures are "Textures/panel.png" and "Textures/logo.png", its
 // font (format 6) "Fonts/default.bml".
 class LauncherSampleLayout
 {
