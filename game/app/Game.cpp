@@ -6,6 +6,7 @@
 #include "game/app/GameScreens.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/InputControls.h"
+#include "game/app/KeyBindingScreen.h"
 #include "game/app/Localisation.h"
 #include "game/app/MusicChoice.h"
 #include "game/app/SaveManager.h"
@@ -53,6 +54,8 @@ namespace
     constexpr std::int32_t kGameFadeQuad = 301;
     constexpr std::int32_t kGameOptionsScreen = 6;
     constexpr std::int32_t kGameHiddenOptionAction = 116;
+    // Screen start actions.
+    constexpr std::int32_t kGameStartKeyBindings = 5;
     constexpr std::uint32_t kGameVersionColour = 0xAAFFCC99u;
     constexpr const char* kGameVersionText = "ver.1.1";
 
@@ -113,6 +116,8 @@ void Game::AppendReportedFile(const String& path)
 void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
 {
     GameOptions& options = GameOptions::Instance();
+    // The profile may arrive before the flight screen; the bindings wait.
+    options.SetKeyBindings(&KeyBindingScreen::Instance());
     profileLoadPending = options.LoadProfile();
 
     width = backBufferWidth;
@@ -337,6 +342,7 @@ bool Game::Update(float seconds)
         screens_->UpdateNavigation(seconds);
     }
     TrackMouseCursor();
+    HandleScreenActions();
     // Changed options are saved as the profile once no other save-manager
     // request runs (a refused save would still overwrite its slot); a
     // refused save is tried again next frame.
@@ -345,6 +351,22 @@ bool Game::Update(float seconds)
     missionIdle = true;
     RunScreenWork(GetCurrentScreenId(), seconds);
     return true;
+}
+
+void Game::HandleScreenActions()
+{
+    RunScreenStartAction();
+    KeyBindingScreen::Instance().Update();
+    InterfaceManager::Instance().pendingAction = 0;
+}
+
+void Game::RunScreenStartAction()
+{
+    InterfaceManager& interface = InterfaceManager::Instance();
+    const std::int32_t action = interface.startAction;
+    interface.startAction = 0;
+    if (action == kGameStartKeyBindings)
+        KeyBindingScreen::Instance().Refresh();
 }
 
 void Game::UpdateSoundListener(float seconds) const
@@ -686,6 +708,7 @@ void Game::Shutdown()
         fileHandlerAdded_ = false;
     }
     GameOptions::Instance().SetSoundManager(nullptr);
+    GameOptions::Instance().SetKeyBindings(nullptr);
     InterfaceManager::Instance().SetSoundManager(nullptr);
     EffectPool::Instance().SetSound(nullptr);
     sounds_.reset();

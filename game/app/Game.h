@@ -82,6 +82,11 @@ public:
     void RegisterListeners();
     void ChooseMusic(bool keepPlaying);
     void TrackMouseCursor();
+    // The frame's interface actions: the start action of a screen just
+    // shown, then the pending action for the handler that owns it. The
+    // pending action lives one frame.
+    void HandleScreenActions();
+    void RunScreenStartAction();
     void UpdateMission(float seconds);
     void DrawFlightOverlay();
     void DrawSavingNotice();

@@ -378,7 +378,8 @@ TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
 
     RunToTheMainMenu(game);
     EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
-    EXPECT_EQ(InterfaceManager::Instance().startAction, 5);
+    // The main menu's start action ran in the frame that showed it.
+    EXPECT_EQ(InterfaceManager::Instance().startAction, 0);
     EXPECT_TRUE(game.presentationAllowed);
     const InterfaceScreen* menu = InterfaceManager::Instance().FindScreen(ScreenId::kMainMenu);
     EXPECT_EQ(menu->FindButton(105)->shown, 0);
