@@ -1,5 +1,6 @@
 #include "game/app/Game.h"
 
+#include "game/app/AchievementButtons.h"
 #include "game/app/CampaignList.h"
 #include "game/app/FlightPrompt.h"
 #include "game/app/GameOptions.h"
@@ -7,6 +8,7 @@
 #include "game/app/GameSoundManager.h"
 #include "game/app/InputControls.h"
 #include "game/app/KeyBindingScreen.h"
+#include "game/app/LeaderboardScreens.h"
 #include "game/app/Localisation.h"
 #include "game/app/MusicChoice.h"
 #include "game/app/SaveManager.h"
@@ -29,6 +31,7 @@
 #include "render/Renderer.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
+#include "services/OnlineService.h"
 #include "sound/SoundManager.h"
 #include "ui/Canvas2D.h"
 #include "ui/GuiManager.h"
@@ -56,6 +59,8 @@ namespace
     constexpr std::int32_t kGameHiddenOptionAction = 116;
     // Screen start actions.
     constexpr std::int32_t kGameStartKeyBindings = 5;
+    constexpr std::int32_t kGameStartStatistics = 11;
+    constexpr std::int32_t kGameAccountAction = 43;
     constexpr std::uint32_t kGameVersionColour = 0xAAFFCC99u;
     constexpr const char* kGameVersionText = "ver.1.1";
 
@@ -334,6 +339,10 @@ bool Game::Update(float seconds)
         return true;
     if (input_)
         input_->Update();
+    if (leaderboards_)
+        leaderboards_->MergeLeaderboardRows();
+    if (achievements_)
+        achievements_->TakeDeliveredAchievements();
     PollSaveResult();
     const bool busy = PollProfile() || PollSlotList() || PollSaveLoad();
     if (!busy && screens_)
@@ -357,7 +366,15 @@ void Game::HandleScreenActions()
 {
     RunScreenStartAction();
     KeyBindingScreen::Instance().Update();
-    InterfaceManager::Instance().pendingAction = 0;
+    InterfaceManager& interface = InterfaceManager::Instance();
+    const std::int32_t action = interface.pendingAction;
+    const bool leaderboardAction = leaderboards_ && leaderboards_->HandleAction(action);
+    // Only an online platform has accounts to ask for.
+    if (!leaderboardAction && action == kGameAccountAction && listenersRegistered_)
+        OnlineService::Instance()->PlatformOperation29();
+    if (achievements_ && action >= AchievementButtons::kFirstAction && action <= AchievementButtons::kLastAction)
+        achievements_->ShowAchievementText(action);
+    interface.pendingAction = 0;
 }
 
 void Game::RunScreenStartAction()
@@ -367,6 +384,8 @@ void Game::RunScreenStartAction()
     interface.startAction = 0;
     if (action == kGameStartKeyBindings)
         KeyBindingScreen::Instance().Refresh();
+    else if (action == kGameStartStatistics && achievements_)
+        achievements_->RequestAchievements();
 }
 
 void Game::UpdateSoundListener(float seconds) const
@@ -567,6 +586,10 @@ void Game::RegisterListeners()
     {
         listeners_.Register();
         listenersRegistered_ = true;
+        leaderboards_ = std::make_unique<LeaderboardScreens>(InterfaceManager::Instance(), listeners_,
+                                                             CampaignList::Instance(), OnlineService::Instance());
+        achievements_ =
+            std::make_unique<AchievementButtons>(InterfaceManager::Instance(), listeners_, OnlineService::Instance());
     }
 }
 
@@ -701,6 +724,8 @@ void Game::Shutdown()
         listeners_.Unregister();
         listenersRegistered_ = false;
     }
+    leaderboards_.reset();
+    achievements_.reset();
     SaveManager::DestroyInstance();
     if (fileHandlerAdded_)
     {

@@ -13,9 +13,11 @@
 #include <memory>
 #include <vector>
 
+class AchievementButtons;
 class GameScreens;
 class GameSoundManager;
 class InputControls;
+class LeaderboardScreens;
 
 // The game application: the state that belongs to no single manager (the
 // frame size, the game clock, the requests that take several frames, the
@@ -100,6 +102,9 @@ public:
     bool TakeScreenshot();
 
     GameServiceListeners& GetListeners() { return listeners_; }
+    // Null until the service listeners are registered.
+    LeaderboardScreens* GetLeaderboards() const { return leaderboards_.get(); }
+    AchievementButtons* GetAchievements() const { return achievements_.get(); }
     const std::vector<String>& GetReportedFiles() const { return reportedFiles_; }
     bool AreListenersRegistered() const { return listenersRegistered_; }
 
@@ -177,6 +182,8 @@ private:
     InputControls* input_ = nullptr;
     std::unique_ptr<GameSoundManager> sounds_;
     GameServiceListeners listeners_;
+    std::unique_ptr<LeaderboardScreens> leaderboards_;
+    std::unique_ptr<AchievementButtons> achievements_;
     bool listenersRegistered_ = false;
     bool fileHandlerAdded_ = false;
     std::vector<String> reportedFiles_;

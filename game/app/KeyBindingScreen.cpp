@@ -1,6 +1,7 @@
 #include "game/app/KeyBindingScreen.h"
 
 #include "game/app/GameOptions.h"
+#include "game/app/MarkupLine.h"
 #include "game/app/TranslationTable.h"
 #include "game/app/WideText.h"
 #include "game/interface/InterfaceManager.h"
@@ -9,8 +10,6 @@
 #include "core/DataElement.h"
 #include "core/ElementAttributes.h"
 #include "core/String.h"
-#include "core/TextPrinter.h"
-#include "ui/Text2D.h"
 
 #include <cstdio>
 #include <cstring>
@@ -75,11 +74,6 @@ bool KeyBindingSameName(std::string_view left, const char* right)
             return false;
     }
     return true;
-}
-
-float KeyBindingTextWidth(const Text2D* font, const WString& text)
-{
-    return font ? font->GetWidthWide(text, -1) : 0.0f;
 }
 
 void KeyBindingAppend(WString& text, const WString& more)
@@ -296,21 +290,7 @@ void KeyBindingScreen::DrawLabel(InterfaceButton& button) const
     if (!button.text.IsEmpty())
         left = Translate(button.text.CStr());
 
-    const float space = KeyBindingTextWidth(button.font, WString(u" "));
-    float gap = button.w - (KeyBindingTextWidth(button.font, left) + KeyBindingTextWidth(button.font, right));
-    if (space >= gap)
-        gap = space;
-    char tag[48];
-    TextPrinter printer(tag, sizeof(tag));
-    printer.Append("space=");
-    printer.AppendFixed(gap, 5);
-
-    WString caption = left;
-    caption.Append(&kMarkupDelimiter, 1);
-    KeyBindingAppend(caption, WString::FromAscii(String(tag)));
-    caption.Append(&kMarkupDelimiter, 1);
-    KeyBindingAppend(caption, right);
-    button.caption = caption;
+    button.caption = MarkupLine(button.font, button.w, left, right);
 }
 
 void KeyBindingScreen::RedrawAll() const
