@@ -2,6 +2,7 @@
 #include "game/app/Game.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
+#include "game/app/KeyBindingScreen.h"
 #include "game/app/SaveManager.h"
 #include "game/app/ScreenWork.h"
 #include "game/app/TranslationTable.h"
@@ -355,6 +356,32 @@ TEST_F(GameFrameTest, ReadSlotListUnlocksTheSavedChaptersOfTheChosenCampaign)
     campaigns.Clear();
 }
 
+TEST_F(GameFrameTest, TheKeyScreensActionsReachTheKeyAssignmentEveryFrame)
+{
+    PutData("Parameters/Interface1.bml",
+            WriteParameterDocument(
+                {{"SCREEN", {{"ID", ScreenId::kFlight}}},
+                 {"BUTTON", {{"ID", 1}, {"scrID", ScreenId::kFlight}, {"action", 311}, {"keyboard_button", 32}}},
+                 {"SCREEN", {{"ID", KeyBindingScreen::kScreen}, {"start_action", 5}}},
+                 {"BUTTON",
+                  {{"ID", 2}, {"scrID", KeyBindingScreen::kScreen}, {"action", 311}, {"text", std::string("translateFire")}}}},
+                false));
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+    interface.ShowScreen(KeyBindingScreen::kScreen, true);
+    game.Update(0.0f);
+    EXPECT_EQ(interface.startAction, 0);
+    const InterfaceButton& button = *interface.FindScreen(KeyBindingScreen::kScreen)->FindButton(2);
+    EXPECT_NE(WideTextOf(button.caption).find(u"translateTolvVK_SPACE"), std::u16string::npos);
+
+    interface.pendingAction = 311;
+    game.Update(0.0f);
+    EXPECT_EQ(interface.pendingAction, 0);
+    EXPECT_EQ(KeyBindingScreen::Instance().GetCaptureAction(), 311);
+    interface.Clear();
+    KeyBindingScreen::Instance().Refresh();
+}
+
 TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
 {
     PutData("Parameters/InterfaceInit1.bml",
@@ -378,8 +405,7 @@ TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
 
     RunToTheMainMenu(game);
     EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
-    // The main menu's start action ran in the frame that showed it.
-    EXPECT_EQ(InterfaceManager::Instance().startAction, 0);
+    EXPECT_EQ(InterfaceManager::Instance().startAction, 5);
     EXPECT_TRUE(game.presentationAllowed);
     const InterfaceScreen* menu = InterfaceManager::Instance().FindScreen(ScreenId::kMainMenu);
     EXPECT_EQ(menu->FindButton(105)->shown, 0);
