@@ -61,6 +61,8 @@ namespace
     constexpr std::int32_t kGameStartKeyBindings = 5;
     constexpr std::int32_t kGameStartStatistics = 11;
     constexpr std::int32_t kGameAccountAction = 43;
+    constexpr double kGamePresenceCheckSeconds = 1.0;
+    constexpr double kGamePresenceReportSeconds = 60.0;
     constexpr std::uint32_t kGameVersionColour = 0xAAFFCC99u;
     constexpr const char* kGameVersionText = "ver.1.1";
 
@@ -343,6 +345,7 @@ bool Game::Update(float seconds)
         leaderboards_->MergeLeaderboardRows();
     if (achievements_)
         achievements_->TakeDeliveredAchievements();
+    UpdatePresence();
     PollSaveResult();
     const bool busy = PollProfile() || PollSlotList() || PollSaveLoad();
     if (!busy && screens_)
@@ -375,6 +378,25 @@ void Game::HandleScreenActions()
     if (achievements_ && action >= AchievementButtons::kFirstAction && action <= AchievementButtons::kLastAction)
         achievements_->ShowAchievementText(action);
     interface.pendingAction = 0;
+}
+
+void Game::UpdatePresence()
+{
+    const double now = noticeClock_();
+    if (now - presenceCheckTime_ < kGamePresenceCheckSeconds)
+        return;
+    presenceCheckTime_ = now;
+    const std::int32_t pair[2] = {inChapter ? campaign : -1, inChapter ? chapter : -1};
+    if (pair[0] == listeners_.lastPresence[0].load(std::memory_order_acquire) &&
+        pair[1] == listeners_.lastPresence[1].load(std::memory_order_acquire))
+        return;
+    if (!listenersRegistered_ || !OnlineService::Instance()->PlatformOperation19())
+        return;
+    if (now - presenceReportTime_ < kGamePresenceReportSeconds)
+        return;
+    presenceReportTime_ = now;
+    listeners_.lastPresence[0].store(pair[0], std::memory_order_release);
+    listeners_.lastPresence[1].store(pair[1], std::memory_order_release);
 }
 
 void Game::RunScreenStartAction()

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,9 @@ public:
     // pending action lives one frame.
     void HandleScreenActions();
     void RunScreenStartAction();
+    // Tells the online service what is being played, when it wants to know:
+    // checked once a second, reported at most once a minute.
+    void UpdatePresence();
     void UpdateMission(float seconds);
     void DrawFlightOverlay();
     void DrawSavingNotice();
@@ -189,4 +193,6 @@ private:
     std::vector<String> reportedFiles_;
     SavingNotice savingNotice_;
     std::function<double()> noticeClock_;
+    double presenceCheckTime_ = -std::numeric_limits<double>::infinity();
+    double presenceReportTime_ = -std::numeric_limits<double>::infinity();
 };
