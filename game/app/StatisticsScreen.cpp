@@ -89,7 +89,10 @@ void StatisticsScreen::DrawStatistics(InterfaceScreen& screen, const PlayerStati
         main.Add(line(*mainField, Translate("translateStatisticsLabelCash"), WString::FromAscii(cash)));
     }
     if (StatisticsKnows("translateStatisticsLabelPlayerPoints"))
-        main.Add(line(*mainField, Translate("translateStatisticsLabelPlayerPoints"), StatisticsNumber(statistics.points)));
+    {
+        const WString points = StatisticsNumber(statistics.points);
+        main.Add(line(*mainField, Translate("translateStatisticsLabelPlayerPoints"), points));
+    }
 
     std::vector<PlayerStatistics::Kills> kills = statistics.kills;
     std::stable_sort(kills.begin(), kills.end(),

@@ -39,7 +39,8 @@ protected:
                                                {"SCREEN", {{"ID", 1}}},
                                                {"TEXTFIELD", {{"ID", 3}, {"scrID", AchievementButtons::kScreen}}}};
         for (std::int32_t action = 430; action <= 433; ++action)
-            elements.push_back({"BUTTON", {{"ID", action}, {"scrID", AchievementButtons::kScreen}, {"action", action}}});
+            elements.push_back(
+                {"BUTTON", {{"ID", action}, {"scrID", AchievementButtons::kScreen}, {"action", action}}});
         const std::vector<std::uint8_t> bytes = WriteParameterDocument(elements, false);
         InterfacePlacement placement;
         placement.aspect = 0.5625f;

@@ -364,7 +364,10 @@ TEST_F(GameFrameTest, TheKeyScreensActionsReachTheKeyAssignmentEveryFrame)
                  {"BUTTON", {{"ID", 1}, {"scrID", ScreenId::kFlight}, {"action", 311}, {"keyboard_button", 32}}},
                  {"SCREEN", {{"ID", KeyBindingScreen::kScreen}, {"start_action", 5}}},
                  {"BUTTON",
-                  {{"ID", 2}, {"scrID", KeyBindingScreen::kScreen}, {"action", 311}, {"text", std::string("translateFire")}}}},
+                  {{"ID", 2},
+                   {"scrID", KeyBindingScreen::kScreen},
+                   {"action", 311},
+                   {"text", std::string("translateFire")}}}},
                 false));
     InterfaceManager& interface = InterfaceManager::Instance();
     interface.Load(0.5625f, false);

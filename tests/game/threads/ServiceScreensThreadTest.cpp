@@ -50,14 +50,15 @@ protected:
                 {"BUTTON", {{"ID", action}, {"scrID", LeaderboardScreens::kBoardScreen}, {"action", action}}});
         }
         for (std::int32_t action = 431; action <= 432; ++action)
-            elements.push_back({"BUTTON", {{"ID", action}, {"scrID", AchievementButtons::kScreen}, {"action", action}}});
+            elements.push_back(
+                {"BUTTON", {{"ID", action}, {"scrID", AchievementButtons::kScreen}, {"action", action}}});
         const std::vector<std::uint8_t> bytes = WriteParameterDocument(elements, false);
         InterfacePlacement placement;
         placement.aspect = 0.5625f;
         placement.pixel = 1.0f / 1920.0f;
         ASSERT_TRUE(interface.ReadFile(bytes.data(), bytes.size(), placement));
-        const std::vector<std::uint8_t> campaign =
-            WriteParameterDocument({{"Data", {{"Name", std::string("translateThird")}, {"UseLeaderboards", 1}}}}, false);
+        const std::vector<std::uint8_t> campaign = WriteParameterDocument(
+            {{"Data", {{"Name", std::string("translateThird")}, {"UseLeaderboards", 1}}}}, false);
         campaigns.ParseBytes(campaign.data(), campaign.size(), false, 3);
         listeners.Register();
     }
