@@ -60,6 +60,7 @@ namespace
     // Screen start actions.
     constexpr std::int32_t kGameStartKeyBindings = 5;
     constexpr std::int32_t kGameStartStatistics = 11;
+    // The button action asking for an online account.
     constexpr std::int32_t kGameAccountAction = 43;
     constexpr double kGamePresenceCheckSeconds = 1.0;
     constexpr double kGamePresenceReportSeconds = 60.0;

@@ -106,9 +106,9 @@ public:
     bool TakeScreenshot();
 
     GameServiceListeners& GetListeners() { return listeners_; }
-    // Null until the service listeners are registered.
+    // Null until the service listeners are registered; the console fills
+    // its test board.
     LeaderboardScreens* GetLeaderboards() const { return leaderboards_.get(); }
-    AchievementButtons* GetAchievements() const { return achievements_.get(); }
     const std::vector<String>& GetReportedFiles() const { return reportedFiles_; }
     bool AreListenersRegistered() const { return listenersRegistered_; }
 
