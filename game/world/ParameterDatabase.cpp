@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 namespace
 {
@@ -235,6 +236,11 @@ const ShipParams* ParameterDatabase::FindShip(std::int32_t id) const
 const CannonParams* ParameterDatabase::FindCannon(std::int32_t id) const
 {
     return FindParameterRecord(cannons_, id);
+}
+
+CannonParams* ParameterDatabase::FindCannon(std::int32_t id)
+{
+    return const_cast<CannonParams*>(std::as_const(*this).FindCannon(id));
 }
 
 const MissileParams* ParameterDatabase::FindMissile(std::int32_t id) const
