@@ -263,6 +263,11 @@ const EnginesParams* ParameterDatabase::FindEngines(std::int32_t id) const
     return FindParameterRecord(engines_, id);
 }
 
+EnginesParams* ParameterDatabase::FindEngines(std::int32_t id)
+{
+    return const_cast<EnginesParams*>(std::as_const(*this).FindEngines(id));
+}
+
 const ShipPartsParams* ParameterDatabase::FindShipParts(std::int32_t id) const
 {
     return FindParameterRecord(shipParts_, id);
