@@ -262,6 +262,16 @@ TEST_F(TurretTest, InitPlacesTheModelsAndWritesTheRangeIntoTheRecord)
     ExpectVector(turret.GetMuzzlePosition(2), 10.5f, 1.5f, 2);
     // Ends past the four stand at the barrel's origin.
     ExpectVector(turret.GetMuzzlePosition(5), 10, 1.5f, 0);
+    turret.Hide();
+    EXPECT_FALSE(IsShown(*turret.GetBarrelEntity()));
+    turret.Show();
+    EXPECT_TRUE(IsShown(*turret.GetTurretEntity()));
+    EXPECT_TRUE(IsShown(*turret.GetBaseEntity()));
+
+    // On a ship facing +x the barrel's side axis is -z.
+    turret.UpdatePlacement({0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0});
+    ExpectVector(turret.GetTurretEntity()->forward, 1, 0, 0);
+    ExpectVector(turret.GetMuzzlePosition(2), 2, 1.5f, -0.5f);
 
     // A gun without a model fires from the hull's own ends.
     Turret& hullGun = Make(kHullGun, 3.2f, 0.0f);
