@@ -1,11 +1,11 @@
 #include "launcher/UpdateDownload.h"
 
+#include "launcher/DownloadCaption.h"
 #include "launcher/GadgetProgress.h"
 #include "launcher/InstallerName.h"
 #include "launcher/LauncherLog.h"
 #include "launcher/LauncherScript.h"
 #include "launcher/LauncherState.h"
-#include "launcher/DownloadCaption.h"
 
 #include "app/Console.h"
 #include "core/OpenMode.h"
