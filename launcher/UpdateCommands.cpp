@@ -83,9 +83,16 @@ namespace
         return text;
     }
 
+    // The presentation command "show", which the launcher's command set
+    // provides.
+    void ShowGadget(const std::string& name)
+    {
+        RunConsoleLine("show " + name, false);
+    }
+
     bool RefuseCheck(const std::string& failGadget)
     {
-        RunConsoleLine("show " + failGadget, false);
+        ShowGadget(failGadget);
         LauncherLog(__LINE__, "    > [CheckUpdate][failed]");
         return false;
     }
@@ -158,6 +165,11 @@ bool UpdateCommands::CheckUpdate(const char* arguments)
     const std::optional<std::string> text = FetchUpdateText(state.updateFileAddress.CStr());
     if (!text)
         return RefuseCheck(failName);
+    if (text->empty())
+    {
+        ShowGadget(failName);
+        return false;
+    }
     const UpdateFile update(*text);
     if (update.GetInstallerAddress())
         state.installerAddress = String(update.GetInstallerAddress()->c_str());
@@ -168,7 +180,7 @@ bool UpdateCommands::CheckUpdate(const char* arguments)
     constexpr std::size_t kShortestVersion = 7;
     if (installed.size() < kShortestVersion || update.GetVersion().size() < kShortestVersion)
     {
-        RunConsoleLine("show " + failName, false);
+        ShowGadget(failName);
         return false;
     }
     state.installedVersion = String(installed.c_str());
