@@ -4,6 +4,8 @@
 #include "ui/Quad2D.h"
 #include "ui/Text2D.h"
 
+#include <cstring>
+
 LauncherState::LauncherState() = default;
 LauncherState::~LauncherState() = default;
 
@@ -18,6 +20,20 @@ void LauncherState::ReleaseLayout()
     currentScreen = nullptr;
     shownWindow = nullptr;
     selectedGadget = nullptr;
+    versionGadget = nullptr;
+    download.Reset();
+}
+
+Gadget* LauncherState::FindGadgetByName(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    for (Gadget* gadget : gadgets)
+    {
+        if (std::strcmp(gadget->GetLabel().GetName(), name) == 0)
+            return gadget;
+    }
+    return nullptr;
 }
 
 LauncherState& GetLauncherState()

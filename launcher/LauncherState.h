@@ -3,6 +3,7 @@
 #include "core/RefHolder.h"
 #include "core/String.h"
 #include "dal/DAL_Texture2D.h"
+#include "launcher/UpdateDownload.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,8 +30,10 @@ struct LauncherState
     String registryPath{"Software\\Quenbrook\\Sample App"};
     String installedExeName{"Ondrath3.exe"};
     String language{"eng"};
-    String updateFileAddress{"http://127.0.0.1/tools/update.dat"};
-    String installerAddress{"http://127.0.0.1/tools/install.exe"};
+    // A reserved name that never resolves: a build that was given no update
+    // server asks none.
+    String updateFileAddress{"https://updates.invalid/tools/update.dat"};
+    String installerAddress{"https://updates.invalid/tools/install.exe"};
     String localInstallerPath{"temp://install.exe"};
     String workingFolder{"..\\"};
     String installedVersion{"0.0.0.0"};
@@ -60,6 +63,8 @@ struct LauncherState
     Gadget* currentScreen = nullptr;
     Gadget* shownWindow = nullptr;
     Gadget* selectedGadget = nullptr;
+    Gadget* versionGadget = nullptr;
+    UpdateDownload download;
 
     LauncherState();
     ~LauncherState();
@@ -68,8 +73,11 @@ struct LauncherState
 
     // The default text style, or null without a render device.
     Text2D* DefaultTextStyle() const { return fonts.empty() ? nullptr : fonts.front().get(); }
-    // Empties the lists built from the layout.
+    // Empties the lists built from the layout and forgets the download,
+    // whose gadgets they were.
     void ReleaseLayout();
+    // The first gadget of the list with exactly that name, or null.
+    Gadget* FindGadgetByName(const char* name) const;
 };
 
 // The launcher's one state record.

@@ -15,6 +15,8 @@ PACKAGES=(
   xvfb fonts-dejavu-core locales
   libmimalloc-dev libxxhash-dev libconcurrentqueue-dev libpugixml-dev
   libtinyxml2-dev libdeflate-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev
+  # SHA-256 of downloaded installers (libcrypto).
+  libssl-dev
   # The animation benchmark compares bone blending with the same arithmetic on GLM.
   libglm-dev
 )

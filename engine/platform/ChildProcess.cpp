@@ -18,6 +18,30 @@ pid_t ChildProcess::Spawn(const char* program, const char* argument)
     return child;
 }
 
+pid_t ChildProcess::SpawnProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                 const std::string& workingFolder)
+{
+    if (program.empty() || program.front() != '/')
+        return -1;
+    std::vector<char*> vector;
+    vector.reserve(arguments.size() + 2);
+    vector.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        vector.push_back(const_cast<char*>(argument.c_str()));
+    vector.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return -1;
+    pid_t child = -1;
+    const bool prepared =
+        workingFolder.empty() || posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str()) == 0;
+    if (!prepared || posix_spawn(&child, program.c_str(), &actions, nullptr, vector.data(), environ) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
 void ChildProcess::ReapInBackground(pid_t child)
 {
     std::thread([child] {

@@ -3,6 +3,7 @@
 #include "services/HttpClient.h"
 #include "services/HttpResponse.h"
 #include "services/HttpTransferHandle.h"
+#include "services/HttpTransportPolicy.h"
 
 #include <curl/curl.h>
 
@@ -155,13 +156,14 @@ HttpRequest::HttpRequest(const Uri& uri, int method)
 int HttpRequest::Execute(HttpResponse& response)
 {
     response.SetState(HttpTransferState::kStarted);
-    if (uri_.GetText().IsEmpty() || !uri_.IsScheme(UriScheme::kHttp) || method_ < 0 ||
-        method_ >= HttpMethod::kCount)
+    const bool secure = uri_.IsScheme(UriScheme::kHttps);
+    if (uri_.GetText().IsEmpty() || !HttpTransportPolicy::IsAllowedAddress(uri_.GetText().CStr()) ||
+        !(secure || uri_.IsScheme(UriScheme::kHttp)) || method_ < 0 || method_ >= HttpMethod::kCount)
     {
         response.SetState(HttpTransferState::kFailed);
         return kRefused;
     }
-    if ((HttpClient::GetFeatureFlags() & HttpProtocol::kHttp) == 0)
+    if ((HttpClient::GetFeatureFlags() & (secure ? HttpProtocol::kHttps : HttpProtocol::kHttp)) == 0)
     {
         response.SetState(HttpTransferState::kFailed);
         return kNoClient;
@@ -181,11 +183,10 @@ int HttpRequest::Execute(HttpResponse& response)
 
     CURL* easy = handle->GetEasy();
     const bool urlSet = curl_easy_setopt(easy, CURLOPT_URL, uri_.GetText().CStr()) == CURLE_OK;
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+    HttpTransportPolicy::Apply(*handle, uri_.GetText().CStr());
     curl_easy_setopt(easy, CURLOPT_AUTOREFERER, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, HttpClient::kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, HttpClient::kUserAgent);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
                      version_ == HttpVersion::kHttp10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);

@@ -3,6 +3,7 @@
 #include "services/HttpClient.h"
 #include "services/HttpRequestManager.h"
 #include "services/HttpTransferHandle.h"
+#include "services/HttpTransportPolicy.h"
 
 #include "core/MemoryManager.h"
 
@@ -20,13 +21,12 @@ namespace
         return status >= 300 && status != 405 && status != 501;
     }
 
-    // Plain http only, and a bounded number of redirects.
+    // https, or plain http on this machine, and a bounded number of redirects.
     void SetCommonOptions(HttpTransferHandle& transfer, const char* url, const HttpTimeLimits& limits)
     {
         CURL* easy = transfer.GetEasy();
         curl_easy_setopt(easy, CURLOPT_URL, url);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http");
+        HttpTransportPolicy::Apply(transfer, url);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, HttpClient::kMaxRedirects);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, HttpClient::kUserAgent);
@@ -52,9 +52,10 @@ bool HttpStream::Open(const char* url, std::uint32_t mode, std::uint64_t offset,
 {
     if (!closed_ || transfer_ != nullptr || url == nullptr)
         return false;
-    if (std::strstr(url, "://") != url + 4 || std::strncmp(url, "http", 4) != 0)
+    if (!HttpTransportPolicy::IsAllowedAddress(url))
         return false;
-    if (mode != OpenMode::kRead || (HttpClient::GetFeatureFlags() & HttpProtocol::kHttp) == 0)
+    const std::uint32_t protocol = std::strncmp(url, "https", 5) == 0 ? HttpProtocol::kHttps : HttpProtocol::kHttp;
+    if (mode != OpenMode::kRead || (HttpClient::GetFeatureFlags() & protocol) == 0)
         return false;
     HttpRequestManager* manager = HttpClient::GetRequestManager();
     if (manager == nullptr)

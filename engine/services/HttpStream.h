@@ -13,9 +13,10 @@
 
 class HttpTransferHandle;
 
-// Reads a file over plain http as a stream, through the client's shared
-// request manager. It cannot seek or write. Content from http:// comes
-// without integrity or authenticity: never run it without verifying it.
+// Reads a file over https (or plain http on this machine) as a stream,
+// through the client's shared request manager. It cannot seek or write.
+// Transport security says who sent the bytes, not that they are the ones
+// wanted: never run downloaded content without checking its digest.
 //
 // Only a 2xx answer is file content. Opened at an offset, the stream asks
 // for the rest of the file and takes a 206 that starts at the offset, or a
@@ -34,7 +35,7 @@ public:
     ~HttpStream() override;
 
     bool Open(const void*, std::uint64_t, std::uint32_t) override { return false; }
-    // Only "http://" addresses in read mode; size is ignored. Fails when the
+    // Only addresses HttpTransportPolicy allows, in read mode; size is ignored. Fails when the
     // server says the file is not there or is elsewhere, and when the length
     // probe hits a time limit.
     bool Open(const char* url, std::uint32_t mode, std::uint64_t offset, std::uint64_t size) override;

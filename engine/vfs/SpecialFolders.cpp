@@ -91,6 +91,7 @@ bool InitSpecialFolders()
     const std::string current = CurrentFolder();
     const std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
     const std::string data = XdgFolder("XDG_DATA_HOME", ".local/share");
+    const std::string cache = XdgFolder("XDG_CACHE_HOME", ".cache");
     const char* tmpdir = std::getenv("TMPDIR");
     const std::string temp = WithSlash(IsAbsolute(tmpdir) ? tmpdir : "/tmp");
 
@@ -100,6 +101,7 @@ bool InitSpecialFolders()
     table[SF_COMMON_APP_DATA] = ToString(config + app);
     table[SF_LOCAL_APP_DATA] = data.empty() ? String() : ToString(data + app);
     table[SF_TEMP] = ToString(temp + app);
+    table[SF_CACHE] = cache.empty() ? String() : ToString(cache + app);
     table[SF_DLC_DEFAULT] = ToString(config + app + kDlcFolder);
     table[SF_DLC_USER] = ToString(std::string(table[SF_LOCAL_APP_DATA].CStr()) + kDlcFolder);
     table[SF_DLC_ALL_USERS] = table[SF_DLC_DEFAULT];

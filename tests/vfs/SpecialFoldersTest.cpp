@@ -31,7 +31,7 @@ TEST(SpecialFolders, FollowTheXdgVariablesAndCreateTheSettingsAndSaveFolders)
     EXPECT_EQ(Folder(2), "");
     EXPECT_EQ(Folder(SF_LOCAL_APP_DATA), sandbox.PathOf("data/velmora/"));
     EXPECT_EQ(Folder(SF_TEMP), sandbox.PathOf("tmp/velmora/"));
-    EXPECT_EQ(Folder(5), "");
+    EXPECT_EQ(Folder(SF_CACHE), sandbox.PathOf("cache/velmora/"));
     EXPECT_EQ(Folder(SF_DLC_DEFAULT), sandbox.PathOf("config/velmora/Dlc/"));
     EXPECT_EQ(Folder(SF_DLC_USER), sandbox.PathOf("data/velmora/Dlc/"));
     EXPECT_EQ(Folder(SF_DLC_ALL_USERS), Folder(SF_DLC_DEFAULT));
@@ -45,6 +45,7 @@ TEST(SpecialFolders, FollowTheXdgVariablesAndCreateTheSettingsAndSaveFolders)
     EXPECT_TRUE(std::filesystem::is_directory(sandbox.PathOf("data/velmora")));
     EXPECT_FALSE(std::filesystem::exists(sandbox.PathOf("data/velmora/Dlc")));
     EXPECT_FALSE(std::filesystem::exists(sandbox.PathOf("tmp/velmora")));
+    EXPECT_FALSE(std::filesystem::exists(sandbox.PathOf("cache/velmora")));
 }
 
 TEST(SpecialFolders, UnsetOrRelativeVariablesFallBackToTheHomeFolder)
@@ -53,11 +54,13 @@ TEST(SpecialFolders, UnsetOrRelativeVariablesFallBackToTheHomeFolder)
     sandbox.SetVariable("XDG_CONFIG_HOME", nullptr);
     sandbox.SetVariable("XDG_DATA_HOME", "relative/data");
     sandbox.SetVariable("TMPDIR", "");
+    sandbox.SetVariable("XDG_CACHE_HOME", nullptr);
     ASSERT_TRUE(InitSpecialFolders());
 
     EXPECT_EQ(Folder(SF_COMMON_APP_DATA), sandbox.PathOf("home/.config/velmora/"));
     EXPECT_EQ(Folder(SF_LOCAL_APP_DATA), sandbox.PathOf("home/.local/share/velmora/"));
     EXPECT_EQ(Folder(SF_TEMP), "/tmp/velmora/");
+    EXPECT_EQ(Folder(SF_CACHE), sandbox.PathOf("home/.cache/velmora/"));
     EXPECT_TRUE(std::filesystem::is_directory(sandbox.PathOf("home/.local/share/velmora")));
 }
 

@@ -60,7 +60,7 @@ TEST(HttpAsync, FuturesHoldTheResponseOnceTheWorkerRanTheCall)
                                                   SharedRef<HttpBody>(new HttpTextBody(String("!"))),
                                                   SharedRef<HttpResponse>());
     const HttpFuture head = HttpClient::HeadAsync(Uri(server.Url("/head").c_str()));
-    const HttpFuture refused = HttpClient::DeleteAsync(Uri("https://127.0.0.1:1/"));
+    const HttpFuture refused = HttpClient::DeleteAsync(Uri("http://192.0.2.1:1/"));
     for (const HttpFuture* future : {&get, &post, &head, &refused})
     {
         ASSERT_FALSE(future->IsEmpty());

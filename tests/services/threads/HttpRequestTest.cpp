@@ -84,7 +84,8 @@ TEST(HttpRequest, RefusalsNeedNoNetwork)
 {
     LoopbackServer server([](const LoopbackServer::Request&) { return LoopbackServer::Reply(200, "", "ok"); });
     HttpResponse response(123);
-    EXPECT_EQ(HttpClient::Get(Uri("https://127.0.0.1:1/"), response), 400);
+    // Plain http leaves this machine for nowhere.
+    EXPECT_EQ(HttpClient::Get(Uri("http://192.0.2.1/"), response), 400);
     EXPECT_EQ(response.GetState(), HttpTransferState::kFailed);
     // Refused before any handle was taken: the status stays.
     EXPECT_EQ(response.GetStatus(), 123);

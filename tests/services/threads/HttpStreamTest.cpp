@@ -40,12 +40,13 @@ namespace
     }
 }
 
-TEST(HttpStream, OpensOnlyPlainHttpForReading)
+TEST(HttpStream, OpensHttpsOrLoopbackHttpForReading)
 {
     LoopbackServer server(StreamedFiles("data"));
     const std::string url = server.Url("/file");
     HttpStream stream;
-    EXPECT_FALSE(stream.Open(("https" + url.substr(4)).c_str(), OpenMode::kRead, 0, 0));
+    EXPECT_FALSE(stream.Open("http://192.0.2.1/file", OpenMode::kRead, 0, 0));
+    EXPECT_FALSE(stream.Open("http://example.invalid/file", OpenMode::kRead, 0, 0));
     EXPECT_FALSE(stream.Open("ftp://127.0.0.1:1/file", OpenMode::kRead, 0, 0));
     EXPECT_FALSE(stream.Open(("HTTP" + url.substr(4)).c_str(), OpenMode::kRead, 0, 0));
     EXPECT_FALSE(stream.Open("127.0.0.1/file", OpenMode::kRead, 0, 0));
@@ -55,6 +56,12 @@ TEST(HttpStream, OpensOnlyPlainHttpForReading)
     EXPECT_EQ(server.Connections(), 0);
     EXPECT_FALSE(stream.Open(server.Url("/nothing").c_str(), OpenMode::kRead, 0, 0));
     EXPECT_TRUE(stream.IsClosed());
+    EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
+
+    // https is tried: the plain server cannot answer its handshake.
+    const int before = server.Connections();
+    EXPECT_FALSE(stream.Open(("https" + url.substr(4)).c_str(), OpenMode::kRead, 0, 0));
+    EXPECT_GT(server.Connections(), before);
     EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
 }
 

@@ -14,6 +14,8 @@ SpecialFolderSandbox::SpecialFolderSandbox(const char* applicationName)
     SetVariable("HOME", PathOf("home").c_str());
     SetVariable("XDG_CONFIG_HOME", PathOf("config").c_str());
     SetVariable("XDG_DATA_HOME", PathOf("data").c_str());
+    SetVariable("XDG_CACHE_HOME", PathOf("cache").c_str());
+    SetVariable("XDG_CONFIG_DIRS", PathOf("system-config").c_str());
     SetVariable("TMPDIR", PathOf("tmp").c_str());
     GetSystemInfo().SetApplicationName(applicationName);
 }

@@ -1,0 +1,54 @@
+#include "launcher/LauncherScript.h"
+
+#include "launcher/LauncherLog.h"
+
+#include "app/Console.h"
+
+#include <cstring>
+
+namespace
+{
+    // Longer names cannot be gadget names or locale postfixes.
+    constexpr std::size_t kMaxNameLength = 255;
+
+    bool IsNameCharacter(char character)
+    {
+        return (character >= '0' && character <= '9') || (character >= 'a' && character <= 'z') ||
+               (character >= 'A' && character <= 'Z') || character == '_' || character == '-' || character == '.';
+    }
+}
+
+bool LauncherScript::IsSafeName(const char* name)
+{
+    if (name == nullptr || name[0] == '\0' || std::strstr(name, "..") != nullptr)
+        return false;
+    std::size_t length = 0;
+    for (; name[length] != '\0'; ++length)
+    {
+        if (length == kMaxNameLength || !IsNameCharacter(name[length]))
+            return false;
+    }
+    return true;
+}
+
+String LauncherScript::PathFor(const char* name)
+{
+    if (!IsSafeName(name))
+        return String();
+    String path("Scripts/");
+    path.Append(name, static_cast<std::uint32_t>(std::strlen(name)));
+    path.Append(".lns", 4);
+    return path;
+}
+
+bool LauncherScript::Run(const char* name)
+{
+    const String path = PathFor(name);
+    if (path.IsEmpty())
+    {
+        LauncherLog(__LINE__, "  > refused script name: ", name != nullptr ? name : "");
+        return false;
+    }
+    Console* console = GetConsole();
+    return console != nullptr && console->ExecuteFile(path.CStr(), nullptr, 0) > 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/String.h"
+
+// The launcher's scripts: "Scripts/<name>.lns", files of console lines run
+// on the launcher's events. Names come from arguments, data and gadget
+// names, so only letters, digits, '_', '-' and '.' without ".." are taken.
+namespace LauncherScript
+{
+    bool IsSafeName(const char* name);
+    // "Scripts/<name>.lns"; empty for a name that is not safe.
+    String PathFor(const char* name);
+    // Runs the script; true when any of its lines named a console entry. A
+    // name that is not safe is logged and runs nothing.
+    bool Run(const char* name);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/String.h"
+
+#include "platform/FileDescriptor.h"
+#include "platform/PrivateFolder.h"
+#include "platform/Sha256.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class Gadget;
+class HttpStream;
+struct LauncherState;
+
+// The download of the patch installer, one chunk per frame, into a private
+// folder under the user's cache folder, and its installation. Nothing runs
+// unless its SHA-256 digest, from the update file, matches: after the
+// download and again right before it starts.
+class UpdateDownload
+{
+public:
+    static constexpr std::uint32_t kChunkSize = 4096;
+    // Installers of this size or more (or of no known size) are skipped.
+    static constexpr std::uint64_t kSizeLimit = std::uint64_t{1} << 32;
+    // Below the user's cache folder for the application.
+    static constexpr const char* kFolderName = "Downloads";
+
+    UpdateDownload();
+    ~UpdateDownload();
+    UpdateDownload(const UpdateDownload&) = delete;
+    UpdateDownload& operator=(const UpdateDownload&) = delete;
+
+    // The digest the installer must have; none forbids installing.
+    void SetInstallerDigest(const std::optional<Sha256::Digest>& digest) { digest_ = digest; }
+    const std::optional<Sha256::Digest>& GetInstallerDigest() const { return digest_; }
+
+    // Enables the progress gadget, disables the install gadget and enables
+    // the skip gadget, those that exist; arms the download when all three
+    // do. A finished or skipped download stays so.
+    bool Arm(Gadget* progress, Gadget* install, Gadget* skip);
+    // The gadgets showing the size and the percentage, with their texts as
+    // the caption templates.
+    void SetSizeGadget(Gadget* gadget);
+    void SetPercentGadget(Gadget* gadget);
+
+    bool IsArmed() const { return armed_; }
+    bool IsFinished() const { return finished_; }
+    bool IsSkipped() const { return skipped_; }
+    std::uint64_t GetTotalSize() const { return totalSize_; }
+
+    // One frame's step while armed: opens the server's file and the local
+    // one, copies one chunk, or completes the download.
+    void Step(LauncherState& state);
+    // A click on the skip gadget of a running download skips it; true then.
+    bool OnGadgetClicked(const Gadget* gadget);
+    // Starts the downloaded installer once its digest matched again.
+    bool Install();
+    // Forgets the download and its gadgets.
+    void Reset();
+
+private:
+    void OpenNetwork(const LauncherState& state);
+    void OpenOutput(LauncherState& state);
+    void CopyChunk();
+    void Complete();
+    // Stops the download and runs the skip gadget's script.
+    void Fail(const char* reason, const char* detail = nullptr);
+    void CloseStreams();
+    bool HasMatchingFile() const;
+    void ShowCaptions(std::uint32_t percent);
+
+    Gadget* progress_ = nullptr;
+    Gadget* install_ = nullptr;
+    Gadget* skip_ = nullptr;
+    Gadget* sizeGadget_ = nullptr;
+    Gadget* percentGadget_ = nullptr;
+    String sizeCaption_;
+    String percentCaption_;
+    bool armed_ = false;
+    bool finished_ = false;
+    bool skipped_ = false;
+    // A file from an earlier run already holds the whole installer.
+    bool fileComplete_ = false;
+    std::unique_ptr<HttpStream> network_;
+    FileDescriptor output_;
+    PrivateFolder folder_;
+    std::string fileName_;
+    std::uint64_t totalSize_ = 0;
+    std::optional<Sha256::Digest> digest_;
+    std::array<char, kChunkSize> chunk_{};
+};
+
+// The frame's part: one step of the launcher's download while it is armed.
+void DownloadStep();

@@ -1,0 +1,168 @@
+#include "launcher/UpdateCommands.h"
+
+#include "support/LauncherUpdateFixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+    using UpdateCommandsTest = LauncherUpdateFixture;
+
+    const std::string kCommandsDigest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+
+    // Waits up to five seconds for the file.
+    bool AppearsSoon(const std::string& path)
+    {
+        for (int tries = 0; tries < 500; ++tries)
+        {
+            if (std::filesystem::exists(path))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+}
+
+TEST_F(UpdateCommandsTest, CheckUpdateShowsTheSuccessWindowOnlyForANewerVersion)
+{
+    struct Case
+    {
+        const char* installed;
+        const char* available;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"1.0.0.9", "1.0.1.0", "showwindow Success"},
+        {"1.5.0.0", "1.4.9.9", "showwindow Fail"},
+        {"1.0.0.0", "1.0.0.0", "showwindow Fail"},
+        {"1.0.0.0", "1.0.0.256", "showwindow Success"},
+    };
+    for (const Case& entry : cases)
+    {
+        Shown().clear();
+        WriteRegistry(std::string("Version=") + entry.installed + "\n");
+        Serve("/tools/update.dat", std::string(entry.available) + "\r\nhttps://u.example/tools/patch.exe\r\n" +
+                                       kCommandsDigest + "\r\n");
+        EXPECT_TRUE(UpdateCommands::CheckUpdate("Success Fail"));
+        EXPECT_EQ(Shown(), std::vector<std::string>{entry.shown}) << entry.installed << " " << entry.available;
+        const LauncherState& state = GetLauncherState();
+        EXPECT_STREQ(state.installedVersion.CStr(), entry.installed);
+        EXPECT_STREQ(state.availableVersion.CStr(), entry.available);
+        EXPECT_STREQ(state.installerAddress.CStr(), "https://u.example/tools/patch.exe");
+        EXPECT_EQ(state.download.GetInstallerDigest(), Sha256::FromHex(kCommandsDigest));
+    }
+    // The window line went into the console's history.
+    EXPECT_STREQ(GetConsole()->GetHistoryLine(0), "showwindow Success");
+}
+
+TEST_F(UpdateCommandsTest, CheckUpdateShowsTheFailGadgetForWhatIsNoUpdateFile)
+{
+    WriteRegistry("Version=1.0.0.0\n");
+    const std::string good = "1.0.0.1\nhttps://u.example/install.exe\n" + kCommandsDigest + "\n";
+    struct Case
+    {
+        std::string body;
+        bool done;
+    };
+    const Case cases[] = {
+        {good + std::string(1024 - good.size(), 'x'), true},
+        {good + std::string(1025 - good.size(), 'x'), false},
+        {"<?xml version=\"1.0\"?><Error>NoSuchKey</Error>", false},
+        {"1.0.1\n", false},
+        {"", false},
+    };
+    for (const Case& entry : cases)
+    {
+        Shown().clear();
+        Serve("/tools/update.dat", entry.body);
+        EXPECT_EQ(UpdateCommands::CheckUpdate("Success Fail"), entry.done) << entry.body.size();
+        EXPECT_EQ(Shown(), std::vector<std::string>{entry.done ? "showwindow Success" : "show Fail"})
+            << entry.body.size();
+    }
+    EXPECT_TRUE(Logged("    > [CheckUpdate][failed]"));
+
+    // No server, no installed version, no space.
+    Shown().clear();
+    GetLauncherState().updateFileAddress = String(server.Url("/missing.dat").c_str());
+    EXPECT_FALSE(UpdateCommands::CheckUpdate("Success Fail"));
+    Serve("/missing.dat", good);
+    WriteRegistry("Uninstall=/opt/\n");
+    EXPECT_FALSE(UpdateCommands::CheckUpdate("Success Fail"));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"show Fail", "show Fail"}));
+    EXPECT_FALSE(UpdateCommands::CheckUpdate("SuccessFail"));
+}
+
+TEST_F(UpdateCommandsTest, CheckUpdateWithoutADigestLeavesNothingToInstall)
+{
+    WriteRegistry("Version=1.0.0.0\n");
+    Serve("/tools/update.dat", "1.0.0.1\nhttps://u.example/install.exe\n");
+    EXPECT_TRUE(UpdateCommands::CheckUpdate("Success Fail"));
+    EXPECT_FALSE(GetLauncherState().download.GetInstallerDigest());
+    EXPECT_TRUE(Logged("no installer digest"));
+}
+
+TEST_F(UpdateCommandsTest, InstalledShowsOneOfTwoGadgetsByTheInstalledProgram)
+{
+    Gadget* play = AddGadget("Play");
+    Gadget* install = AddGadget("Install");
+    WriteRegistry("Uninstall=" + sandbox.PathOf("installed/") + "\n");
+    EXPECT_TRUE(UpdateCommands::Installed("Play Install"));
+    EXPECT_TRUE(play->IsHidden());
+    EXPECT_FALSE(play->IsEnabled());
+    EXPECT_FALSE(install->IsHidden());
+    EXPECT_TRUE(install->IsEnabled());
+
+    std::filesystem::create_directories(sandbox.PathOf("installed"));
+    sandbox.Folder().Write("installed/velmora", "program");
+    EXPECT_TRUE(UpdateCommands::Installed("Play Install"));
+    EXPECT_FALSE(play->IsHidden());
+    EXPECT_TRUE(play->IsEnabled());
+    EXPECT_TRUE(install->IsHidden());
+
+    EXPECT_TRUE(UpdateCommands::Installed("Play Missing"));
+    EXPECT_FALSE(UpdateCommands::Installed("Play"));
+}
+
+TEST_F(UpdateCommandsTest, StoringCommandsRefuseAnEmptyArgument)
+{
+    EXPECT_FALSE(UpdateCommands::SetRegPath(""));
+    EXPECT_FALSE(UpdateCommands::SetWorkingDir(nullptr));
+    EXPECT_TRUE(UpdateCommands::SetInstalledExePath("Game Program"));
+    EXPECT_STREQ(GetLauncherState().installedExeName.CStr(), "Game Program");
+    EXPECT_TRUE(UpdateCommands::SetUpdatePath("https://u.example/tools/update.dat"));
+    EXPECT_STREQ(GetLauncherState().updateFileAddress.CStr(), "https://u.example/tools/update.dat");
+
+    Gadget* version = AddGadget("Version", "?");
+    GetLauncherState().installedVersion = String("1.2.3.4");
+    EXPECT_FALSE(UpdateCommands::SetVersion("Missing"));
+    EXPECT_TRUE(UpdateCommands::SetVersion("Version"));
+    EXPECT_STREQ(version->GetText(), "1.2.3.4");
+    EXPECT_EQ(GetLauncherState().versionGadget, version);
+}
+
+TEST_F(UpdateCommandsTest, ExecStartsOnlyProgramsInsideTheWorkingFolder)
+{
+    WriteGameFile("install/velmora", "#!/bin/sh\npwd > started\n");
+    WriteGameFile("outside", "#!/bin/sh\ntouch escaped\n");
+    for (const char* program : {"install/velmora", "outside"})
+        std::filesystem::permissions(sandbox.PathOf(std::string("game/") + program),
+                                     std::filesystem::perms::owner_all);
+    std::filesystem::create_symlink(sandbox.PathOf("game/outside"), sandbox.PathOf("game/install/link"));
+    EXPECT_TRUE(UpdateCommands::SetWorkingDir("install\\"));
+
+    for (const char* refused : {"../outside", "link", "", "/bin/true", "missing", ".", "../install"})
+        EXPECT_FALSE(UpdateCommands::Exec(refused)) << refused;
+    EXPECT_TRUE(Logged("    > [Exec] - refused, not a file inside the working folder: ../outside"));
+
+    EXPECT_TRUE(UpdateCommands::Exec("velmora"));
+    ASSERT_TRUE(AppearsSoon(sandbox.PathOf("game/install/started")));
+    // The child ran in the working folder; the launcher stayed where it was.
+    for (int tries = 0; tries < 500 && sandbox.Folder().ReadText("game/install/started").empty(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(sandbox.Folder().ReadText("game/install/started"),
+              std::filesystem::canonical(sandbox.PathOf("game/install")).string() + "\n");
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(sandbox.PathOf("game")));
+    EXPECT_FALSE(std::filesystem::exists(sandbox.PathOf("escaped")));
+    EXPECT_FALSE(std::filesystem::exists(sandbox.PathOf("game/escaped")));
+}
