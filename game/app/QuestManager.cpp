@@ -6,19 +6,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace
 {
-std::int32_t QuestStatusButton(std::int32_t status, std::int32_t row)
+// The first row's status button of that status.
+std::int32_t QuestStatusButton(std::int32_t status)
 {
     switch (status)
     {
     case Quest::kComplete:
-        return QuestManager::kFirstCompleteButton + row;
+        return QuestManager::kFirstCompleteButton;
     case Quest::kFailed:
-        return QuestManager::kFirstFailedButton + row;
+        return QuestManager::kFirstFailedButton;
     default:
-        return QuestManager::kFirstActiveButton + row;
+        return QuestManager::kFirstActiveButton;
     }
 }
 
@@ -137,6 +139,7 @@ void QuestManager::WriteBlock(LogicStreamWriter& writer) const
 std::vector<std::unique_ptr<Quest>> QuestManager::ReadBlock(LogicStreamReader& reader)
 {
     std::vector<std::unique_ptr<Quest>> quests;
+    std::unordered_set<std::int32_t> ids;
     const std::uint32_t count = reader.ReadCount(kQuestRecordMinimumBytes);
     for (std::uint32_t i = 0; i < count && reader.IsOk(); ++i)
     {
@@ -152,9 +155,7 @@ std::vector<std::unique_ptr<Quest>> QuestManager::ReadBlock(LogicStreamReader& r
             reader.Fail();
         if (!reader.IsOk())
             break;
-        const bool repeated = std::any_of(quests.begin(), quests.end(),
-                                          [id](const std::unique_ptr<Quest>& quest) { return quest->ID == id; });
-        if (repeated)
+        if (!ids.insert(id).second)
             continue;
         auto quest = std::make_unique<Quest>(id, x, z);
         for (std::int32_t objective : objectives)
@@ -208,18 +209,21 @@ void QuestManager::ShowJournal(InterfaceManager& interface)
     {
         const Quest* quest = GetQuest(scrollOffset_ + row);
         InterfaceButton* title = journal->FindButton(kFirstTitleButton + row);
-        const std::int32_t shownStatus = quest != nullptr ? QuestStatusButton(quest->status, row) : 0;
         for (std::int32_t first : {kFirstActiveButton, kFirstCompleteButton, kFirstFailedButton})
-        {
-            InterfaceButton* status = journal->FindButton(first + row);
-            ShowQuestButton(status, first + row == shownStatus);
-            if (status != nullptr && first + row == shownStatus)
-                status->action = kJournalDetailsAction + quest->ID;
-        }
-        ShowQuestButton(title, quest != nullptr);
-        if (quest == nullptr || title == nullptr)
+            ShowQuestButton(journal->FindButton(first + row), false);
+        ShowQuestButton(title, false);
+        if (quest == nullptr)
             continue;
-        title->action = kJournalDetailsAction + quest->ID;
+        const std::int32_t action = kJournalDetailsAction + quest->ID;
+        if (InterfaceButton* status = journal->FindButton(QuestStatusButton(quest->status) + row))
+        {
+            status->Show();
+            status->action = action;
+        }
+        if (title == nullptr)
+            continue;
+        title->Show();
+        title->action = action;
         title->SetText(quest->title);
         rowButtons_.push_back(title->ID);
     }
@@ -277,14 +281,18 @@ void QuestManager::MoveFocus(InterfaceScreen& journal, InterfaceButton* from, st
     to->highlighted = 1;
 }
 
+InterfaceButton* QuestManager::FocusedButton(const InterfaceScreen& journal)
+{
+    InterfaceButton* focused = journal.buttons.FindHighlighted();
+    return focused != nullptr ? focused : journal.FindButton(kOtherFocusButton);
+}
+
 void QuestManager::FocusPrevious(InterfaceManager& interface)
 {
     InterfaceScreen* journal = interface.FindScreen(kJournalScreen);
     if (journal == nullptr || rowButtons_.empty())
         return;
-    InterfaceButton* focused = journal->buttons.FindHighlighted();
-    if (focused == nullptr)
-        focused = journal->FindButton(kOtherFocusButton);
+    InterfaceButton* focused = FocusedButton(*journal);
     const std::int32_t row = RowOf(focused);
     if (row < 0)
     {
@@ -309,9 +317,7 @@ void QuestManager::FocusNext(InterfaceManager& interface)
     InterfaceScreen* journal = interface.FindScreen(kJournalScreen);
     if (journal == nullptr || rowButtons_.empty())
         return;
-    InterfaceButton* focused = journal->buttons.FindHighlighted();
-    if (focused == nullptr)
-        focused = journal->FindButton(kOtherFocusButton);
+    InterfaceButton* focused = FocusedButton(*journal);
     const std::int32_t row = RowOf(focused);
     if (row < 0)
     {

@@ -122,6 +122,8 @@ private:
     void SortByStatus();
     // Which row a button of the page is, or -1.
     std::int32_t RowOf(const InterfaceButton* button) const;
+    // The highlighted button of the journal, else button 495.
+    static InterfaceButton* FocusedButton(const InterfaceScreen& journal);
     void MoveFocus(InterfaceScreen& journal, InterfaceButton* from, std::int32_t toId) const;
     std::int32_t LastPageOffset() const { return GetQuestCount() - kRowsPerPage; }
 
