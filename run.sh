@@ -2,6 +2,7 @@
 # Installs what is missing, builds the release preset and starts the game in
 # its data folder.
 # "./run.sh bench" runs the benchmark programs and prints their tables.
+# "./run.sh launcher" starts the launcher in its demo set.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,7 +19,12 @@ run_benchmarks() {
   done
 }
 
-if [ "${1:-}" = "bench" ] || [ ! -x build/release/game/velmora ]; then
+if [ "${1:-}" = "launcher" ]; then
+  # The demo set that the build writes is the launcher's folder.
+  shift
+  cd build/release/data/launcher
+  exec ../../launcher/tolvlauncher "$@"
+elif [ "${1:-}" = "bench" ] || [ ! -x build/release/game/velmora ]; then
   run_benchmarks
 else
   # The data folder is the game's root folder.

@@ -1,113 +1,10 @@
 // launcher-samples <folder>: writes the demo layout in both forms
 // ("launcher.lnb", "launcher.lnc") and a few smaller layouts of older
 // formats ("format<N>.lnb"/".lnc") into the folder.
-#include "launcher/LauncherLayoutWriter.h"
-
-#include "core/BinaryDataCodec.h"
-#include "core/DataWriter.h"
-#include "core/MemoryStream.h"
-#include "core/OpenMode.h"
-#include "core/XmlDataCodec.h"
+#include "launcher/LauncherSampleLayout.h"
 
 #include <cstdio>
-#include <fstream>
-#include <memory>
 #include <string>
-
-namespace
-{
-    using GadgetRecord = LauncherLayoutWriter::GadgetRecord;
-    using StateRecord = LauncherLayoutWriter::StateRecord;
-
-    GadgetRecord SampleGadget(std::uint8_t typeId, const char* name, const char* text, float x, float y, float width,
-                              float height)
-    {
-        GadgetRecord record;
-        record.typeId = typeId;
-        record.name = name;
-        record.text = text;
-        record.x = x;
-        record.y = y;
-        record.width = width;
-        record.height = height;
-        return record;
-    }
-
-    void SampleStates(LauncherLayoutWriter& layout, std::uint32_t color, std::uint32_t uv)
-    {
-        StateRecord normal;
-        normal.color = color;
-        normal.uv = uv;
-        layout.State(normal);
-        StateRecord over = normal;
-        over.color = 0xFFFFFF;
-        layout.State(over);
-    }
-
-    void WriteSampleLayout(LauncherLayoutWriter& layout, std::uint32_t format)
-    {
-        layout.Begin(800, 600);
-        layout.Texture("Textures/panel.png");
-        layout.Sprite("panel", 0, 0.0f, 0.0f, 1.0f, 1.0f);
-        if (format >= 6)
-            layout.Font("title", "Fonts/default.bml", 16.0f, true, false, 1);
-        layout.BeginSection("SCREENS");
-        layout.BeginGadget(SampleGadget(1, "main", nullptr, 0.0f, 0.0f, 1.0f, 0.75f));
-        SampleStates(layout, 0x402010, 0);
-        layout.BeginGadget(SampleGadget(2, "panel", nullptr, 0.1f, 0.1f, 0.8f, 0.55f));
-        SampleStates(layout, 0x806040, 1);
-        GadgetRecord title = SampleGadget(4, "title", "launcher.title", 0.05f, 0.03f, 0.5f, 0.06f);
-        layout.BeginGadget(title);
-        StateRecord titleState;
-        titleState.colorFG = 0xFFFFFF;
-        titleState.font = format >= 6 ? 1 : 0;
-        layout.State(titleState);
-        layout.EndGadget();
-        layout.BeginGadget(SampleGadget(3, "play", "launcher.play", 0.05f, 0.15f, 0.3f, 0.08f));
-        SampleStates(layout, 0x208020, 0);
-        layout.EndGadget();
-        layout.BeginGadget(SampleGadget(6, "sound", "launcher.sound", 0.05f, 0.26f, 0.3f, 0.08f));
-        SampleStates(layout, 0x202080, 0);
-        layout.EndGadget();
-        layout.BeginGadget(SampleGadget(5, "name", "@@empty@@", 0.4f, 0.15f, 0.3f, 0.08f));
-        SampleStates(layout, 0x303030, 0);
-        layout.EndGadget();
-        layout.BeginGadget(SampleGadget(7, "logo", nullptr, 0.45f, 0.28f, 0.2f, 0.12f));
-        SampleStates(layout, 0xFFFFFF, 1);
-        layout.EndGadget();
-        layout.BeginGadget(SampleGadget(8, "progress", nullptr, 0.05f, 0.45f, 0.7f, 0.04f));
-        SampleStates(layout, 0x20C0C0, 0);
-        layout.EndGadget();
-        layout.EndGadget();
-        layout.EndGadget();
-        layout.EndSection();
-        layout.BeginSection("MODALS");
-        layout.BeginGadget(SampleGadget(2, "question", nullptr, 0.0f, 0.0f, 1.0f, 0.75f));
-        layout.BeginGadget(SampleGadget(3, "ok", "launcher.ok", 0.4f, 0.4f, 0.2f, 0.08f));
-        layout.EndGadget();
-        layout.EndGadget();
-        layout.EndSection();
-    }
-
-    bool WriteSampleFile(const std::string& path, bool binary, std::uint32_t format)
-    {
-        MemoryStream bytes;
-        bytes.Open(nullptr, 0, OpenMode::kWrite);
-        std::unique_ptr<DataCodec> codec;
-        if (binary)
-            codec = std::make_unique<BinaryDataCodec>();
-        else
-            codec = std::make_unique<XmlDataCodec>();
-        DataWriter writer(&bytes, std::move(codec));
-        LauncherLayoutWriter layout(writer, format);
-        WriteSampleLayout(layout, format);
-        if (!layout.Finish())
-            return false;
-        std::ofstream out(path, std::ios::binary);
-        out.write(static_cast<const char*>(bytes.GetData()), static_cast<std::streamsize>(bytes.Size()));
-        return static_cast<bool>(out);
-    }
-}
 
 int main(int argc, char** argv)
 {
@@ -117,11 +14,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/";
-    bool written = WriteSampleFile(folder + "launcher.lnb", true, 6) && WriteSampleFile(folder + "launcher.lnc", false, 6);
+    bool written = LauncherSampleLayout::WriteFile(folder + "launcher.lnb", true, 6) &&
+                   LauncherSampleLayout::WriteFile(folder + "launcher.lnc", false, 6);
     for (const std::uint32_t format : {1u, 4u})
     {
         const std::string base = folder + "format" + std::to_string(format);
-        written = written && WriteSampleFile(base + ".lnb", true, format) && WriteSampleFile(base + ".lnc", false, format);
+        written = written && LauncherSampleLayout::WriteFile(base + ".lnb", true, format) &&
+                  LauncherSampleLayout::WriteFile(base + ".lnc", false, format);
     }
     return written ? 0 : 1;
 }

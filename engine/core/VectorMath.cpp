@@ -533,3 +533,23 @@ Matrix4 MatrixFromAxisAngle(const Vector4& axis, float angle)
     m.rows[2] = {x * z * t + y * s, y * z * t - x * s, z * z * t + c, 0.0f};
     return m;
 }
+
+namespace
+{
+float FastArcCosLane(float x)
+{
+    const float b = std::fabs(x);
+    const float c = x * x * b;
+    const float a = ((-0.058063675f * b + 0.61657274f) * b - 1.3692656f) * c +
+                    ((-0.41861972f * b + 4.296965f) * b - 4.481793f);
+    const float linear = c * ((0.22480115f * b - 1.1894282f) * b + 1.4181067f) +
+                         ((2.1733725f * b - 6.5378485f) * b + 5.4817924f);
+    return 1.5707964f - (a * (x - b * x) / std::sqrt(1.0000001f - b) + linear * x);
+}
+} // namespace
+
+Vector4 FastArcCos(const Vector4& cosines)
+{
+    return {FastArcCosLane(cosines.x), FastArcCosLane(cosines.y), FastArcCosLane(cosines.z),
+            FastArcCosLane(cosines.w)};
+}

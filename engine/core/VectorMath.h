@@ -115,6 +115,10 @@ void ComposeBoneMatrices(const Matrix4& parent, const Matrix4& local, const Matr
                          const Matrix4& offset, const Vector4& scale, Matrix4& withOffset,
                          Matrix4& plain);
 
+// The arc-cosine of each lane by a polynomial fit, for inputs in [-1, 1]
+// (callers clamp): about pi/2 at 0, 0 at 1 and pi at -1.
+Vector4 FastArcCos(const Vector4& cosines);
+
 // True when a value is NaN, infinite or of magnitude above 1e7: such data
 // is not trusted. Stops at the first invalid value.
 bool AnyFloatInvalid(const float* values, std::size_t count);

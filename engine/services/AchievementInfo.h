@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/RefHolder.h"
 #include "core/String.h"
 #include "core/WString.h"
+#include "dal/DAL_Texture.h"
 
 #include <cstdint>
 
@@ -22,4 +24,6 @@ struct AchievementInfo
     std::uint64_t reserved = 0;
     // Seconds since 1970-01-01 UTC; 0 until earned.
     std::int64_t timestamp = 0;
+    // The achievement's picture; none is ever loaded here. Copies share it.
+    RefHolder<DAL_Texture> picture;
 };

@@ -137,6 +137,7 @@ void LocalOnlineService::ClearUser()
     user_.signedIn = false;
     user_.age = 0;
     user_.values[0] = user_.values[1] = user_.values[2] = 0;
+    user_.picture.Reset(nullptr);
     user_.languages = 0;
     user_.lastValue = 0;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/RefHolder.h"
 #include "core/String.h"
 #include "core/WString.h"
+#include "dal/DAL_Texture.h"
 
 #include <cstdint>
 
@@ -21,6 +23,8 @@ public:
     bool secondFlag = false;
     std::int32_t age = 0;
     std::int32_t values[3] = {};
+    // The account's picture; none is ever loaded here.
+    RefHolder<DAL_Texture> picture;
     std::int32_t languages = 0;
     std::int32_t lastValue = 0;
 };

@@ -62,6 +62,13 @@ bool Text2D::SetStyle(float size, std::int32_t weight, std::int32_t charset, std
     face_.Release();
     if (!font_)
         return false;
+    // An engine font file holds one face, made when the file was written;
+    // the font makes no others.
+    if (fileFont_ != 0)
+    {
+        face_ = font_->GetFileFace();
+        return static_cast<bool>(face_);
+    }
     const std::int32_t faceCharset = charset == 2 ? FontFace::kOnDemandSet : charset;
     face_ = font_->GetFace(0.0f, size, weight, faceCharset, (styleBits & kStyleBold) != 0,
                            (styleBits & kStyleUnderline) != 0, (styleBits & kStyleItalic) != 0, antialiased, false);

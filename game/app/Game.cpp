@@ -1,5 +1,6 @@
 #include "game/app/Game.h"
 
+#include "game/app/AchievementButtons.h"
 #include "game/app/CampaignList.h"
 #include "game/app/DialogPlayer.h"
 #include "game/app/FlightPrompt.h"
@@ -8,6 +9,8 @@
 #include "game/app/GameSoundManager.h"
 #include "game/app/InputControls.h"
 #include "game/app/IntroPlaylist.h"
+#include "game/app/KeyBindingScreen.h"
+#include "game/app/LeaderboardScreens.h"
 #include "game/app/Localisation.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/MusicChoice.h"
@@ -32,6 +35,7 @@
 #include "render/Renderer.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
+#include "services/OnlineService.h"
 #include "sound/SoundManager.h"
 #include "ui/Canvas2D.h"
 #include "ui/GuiManager.h"
@@ -57,6 +61,13 @@ namespace
     constexpr std::int32_t kGameFadeQuad = 301;
     constexpr std::int32_t kGameOptionsScreen = 6;
     constexpr std::int32_t kGameHiddenOptionAction = 116;
+    // Screen start actions.
+    constexpr std::int32_t kGameStartKeyBindings = 5;
+    constexpr std::int32_t kGameStartStatistics = 11;
+    // The button action asking for an online account.
+    constexpr std::int32_t kGameAccountAction = 43;
+    constexpr double kGamePresenceCheckSeconds = 1.0;
+    constexpr double kGamePresenceReportSeconds = 60.0;
     constexpr std::uint32_t kGameVersionColour = 0xAAFFCC99u;
     constexpr const char* kGameVersionText = "ver.1.1";
 
@@ -117,6 +128,8 @@ void Game::AppendReportedFile(const String& path)
 void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
 {
     GameOptions& options = GameOptions::Instance();
+    // The profile may arrive before the flight screen; the bindings wait.
+    options.SetKeyBindings(&KeyBindingScreen::Instance());
     profileLoadPending = options.LoadProfile();
 
     width = backBufferWidth;
@@ -345,6 +358,11 @@ bool Game::Update(float seconds)
         return true;
     if (input_)
         input_->Update();
+    if (leaderboards_)
+        leaderboards_->MergeLeaderboardRows();
+    if (achievements_)
+        achievements_->TakeDeliveredAchievements();
+    UpdatePresence();
     PollSaveResult();
     const bool busy = PollProfile() || PollSlotList() || PollSaveLoad();
     if (!busy && screens_)
@@ -353,6 +371,7 @@ bool Game::Update(float seconds)
         screens_->UpdateNavigation(seconds);
     }
     TrackMouseCursor();
+    HandleScreenActions();
     // Changed options are saved as the profile once no other save-manager
     // request runs (a refused save would still overwrite its slot); a
     // refused save is tried again next frame.
@@ -361,6 +380,51 @@ bool Game::Update(float seconds)
     missionIdle = true;
     RunScreenWork(GetCurrentScreenId(), seconds);
     return true;
+}
+
+void Game::HandleScreenActions()
+{
+    RunScreenStartAction();
+    KeyBindingScreen::Instance().Update();
+    InterfaceManager& interface = InterfaceManager::Instance();
+    const std::int32_t action = interface.pendingAction;
+    const bool leaderboardAction = leaderboards_ && leaderboards_->HandleAction(action);
+    // Only an online platform has accounts to ask for.
+    if (!leaderboardAction && action == kGameAccountAction && listenersRegistered_)
+        OnlineService::Instance()->PlatformOperation29();
+    if (achievements_ && action >= AchievementButtons::kFirstAction && action <= AchievementButtons::kLastAction)
+        achievements_->ShowAchievementText(action);
+    interface.pendingAction = 0;
+}
+
+void Game::UpdatePresence()
+{
+    const double now = noticeClock_();
+    if (now - presenceCheckTime_ < kGamePresenceCheckSeconds)
+        return;
+    presenceCheckTime_ = now;
+    const std::int32_t pair[2] = {inChapter ? campaign : -1, inChapter ? chapter : -1};
+    if (pair[0] == listeners_.lastPresence[0].load(std::memory_order_acquire) &&
+        pair[1] == listeners_.lastPresence[1].load(std::memory_order_acquire))
+        return;
+    if (!listenersRegistered_ || !OnlineService::Instance()->PlatformOperation19())
+        return;
+    if (now - presenceReportTime_ < kGamePresenceReportSeconds)
+        return;
+    presenceReportTime_ = now;
+    listeners_.lastPresence[0].store(pair[0], std::memory_order_release);
+    listeners_.lastPresence[1].store(pair[1], std::memory_order_release);
+}
+
+void Game::RunScreenStartAction()
+{
+    InterfaceManager& interface = InterfaceManager::Instance();
+    const std::int32_t action = interface.startAction;
+    interface.startAction = 0;
+    if (action == kGameStartKeyBindings)
+        KeyBindingScreen::Instance().Refresh();
+    else if (action == kGameStartStatistics && achievements_)
+        achievements_->RequestAchievements();
 }
 
 void Game::UpdateSoundListener(float seconds) const
@@ -568,6 +632,10 @@ void Game::RegisterListeners()
     {
         listeners_.Register();
         listenersRegistered_ = true;
+        leaderboards_ = std::make_unique<LeaderboardScreens>(InterfaceManager::Instance(), listeners_,
+                                                             CampaignList::Instance(), OnlineService::Instance());
+        achievements_ =
+            std::make_unique<AchievementButtons>(InterfaceManager::Instance(), listeners_, OnlineService::Instance());
     }
 }
 
@@ -712,6 +780,8 @@ void Game::Shutdown()
         listeners_.Unregister();
         listenersRegistered_ = false;
     }
+    leaderboards_.reset();
+    achievements_.reset();
     SaveManager::DestroyInstance();
     if (fileHandlerAdded_)
     {
@@ -728,6 +798,7 @@ void Game::Shutdown()
     movies.Stop();
     movies.SetSoundManager(nullptr);
     GameOptions::Instance().SetSoundManager(nullptr);
+    GameOptions::Instance().SetKeyBindings(nullptr);
     InterfaceManager::Instance().SetSoundManager(nullptr);
     EffectPool::Instance().SetSound(nullptr);
     sounds_.reset();

@@ -10,12 +10,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
+class AchievementButtons;
 class GameScreens;
 class GameSoundManager;
 class InputControls;
+class LeaderboardScreens;
 
 // The game application: the state that belongs to no single manager (the
 // frame size, the game clock, the requests that take several frames, the
@@ -82,6 +85,14 @@ public:
     void RegisterListeners();
     void ChooseMusic(bool keepPlaying);
     void TrackMouseCursor();
+    // The frame's interface actions: the start action of a screen just
+    // shown, then the pending action for the handler that owns it. The
+    // pending action lives one frame.
+    void HandleScreenActions();
+    void RunScreenStartAction();
+    // Tells the online service what is being played, when it wants to know:
+    // checked once a second, reported at most once a minute.
+    void UpdatePresence();
     void UpdateMission(float seconds);
     void DrawFlightOverlay();
     void DrawSavingNotice();
@@ -95,6 +106,9 @@ public:
     bool TakeScreenshot();
 
     GameServiceListeners& GetListeners() { return listeners_; }
+    // Null until the service listeners are registered; the console fills
+    // its test board.
+    LeaderboardScreens* GetLeaderboards() const { return leaderboards_.get(); }
     const std::vector<String>& GetReportedFiles() const { return reportedFiles_; }
     bool AreListenersRegistered() const { return listenersRegistered_; }
 
@@ -172,9 +186,13 @@ private:
     InputControls* input_ = nullptr;
     std::unique_ptr<GameSoundManager> sounds_;
     GameServiceListeners listeners_;
+    std::unique_ptr<LeaderboardScreens> leaderboards_;
+    std::unique_ptr<AchievementButtons> achievements_;
     bool listenersRegistered_ = false;
     bool fileHandlerAdded_ = false;
     std::vector<String> reportedFiles_;
     SavingNotice savingNotice_;
     std::function<double()> noticeClock_;
+    double presenceCheckTime_ = -std::numeric_limits<double>::infinity();
+    double presenceReportTime_ = -std::numeric_limits<double>::infinity();
 };

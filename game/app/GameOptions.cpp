@@ -1,6 +1,7 @@
 #include "game/app/GameOptions.h"
 
 #include "game/app/GameSoundManager.h"
+#include "game/app/KeyBindingScreen.h"
 #include "game/app/Localisation.h"
 #include "game/app/SaveManager.h"
 
@@ -60,6 +61,8 @@ std::unique_ptr<MemoryStream> GameOptions::WriteProfile() const
     data->AddI32("autoUp", autoUp ? 1 : 0);
     data->AddI32("sixAxisOn", sixAxisOn ? 1 : 0);
     data->AddFloat("mouseSensitivity", mouseSensitivity);
+    if (keyBindings_ != nullptr)
+        keyBindings_->WriteBindings(*data);
     header->AppendChild(data);
 
     auto stream = std::make_unique<MemoryStream>();
@@ -117,6 +120,8 @@ void GameOptions::ApplyProfileElement(const DataElement& element)
     autoUp = attributes.GetInt("autoUp") != 0;
     sixAxisOn = attributes.GetInt("sixAxisOn") != 0;
     mouseSensitivity = attributes.GetFloat("mouseSensitivity");
+    if (keyBindings_ != nullptr)
+        keyBindings_->LoadBindings(element);
 }
 
 bool GameOptions::SaveProfile() const

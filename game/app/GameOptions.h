@@ -7,6 +7,7 @@
 
 class DataElement;
 class GameSoundManager;
+class KeyBindingScreen;
 class Stream;
 
 // The player's control options and chosen language, and the profile that
@@ -25,6 +26,8 @@ public:
 
     // Volumes are written and read only while a sound manager is set.
     void SetSoundManager(GameSoundManager* sounds) { sounds_ = sounds; }
+    // Key assignments likewise, while the assignment screen is set.
+    void SetKeyBindings(KeyBindingScreen* keyBindings) { keyBindings_ = keyBindings; }
 
     // The saved profile in a write stream, or null when it cannot be opened.
     std::unique_ptr<MemoryStream> WriteProfile() const;
@@ -53,4 +56,5 @@ private:
     void ApplyProfileElement(const DataElement& element);
 
     GameSoundManager* sounds_ = nullptr;
+    KeyBindingScreen* keyBindings_ = nullptr;
 };

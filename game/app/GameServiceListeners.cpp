@@ -90,6 +90,14 @@ std::int32_t GameServiceListeners::TakeLeaderboardRows(std::vector<LeaderboardRo
     return result;
 }
 
+void GameServiceListeners::DiscardLeaderboardRows()
+{
+    serviceLock_.Enter();
+    std::vector<LeaderboardRow>().swap(deliveredRows_);
+    leaderboardResult.store(0, std::memory_order_release);
+    serviceLock_.Leave();
+}
+
 void GameServiceListeners::OnAchievementEarned(void* eventData)
 {
     const auto& event = *static_cast<const UnlockEvent*>(eventData);

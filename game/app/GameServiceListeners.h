@@ -39,6 +39,8 @@ public:
     // Main thread: 0 while no read answered, else kRowsDelivered (the rows
     // swapped into rows) or kRowsFailed; the result is consumed.
     std::int32_t TakeLeaderboardRows(std::vector<LeaderboardRow>& rows);
+    // Main thread: forgets delivered rows and their result, for a new read.
+    void DiscardLeaderboardRows();
 
     CriticalSection& GetServiceLock() { return serviceLock_; }
 

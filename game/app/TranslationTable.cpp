@@ -1,5 +1,7 @@
 #include "game/app/TranslationTable.h"
 
+#include "game/app/ByteCursor.h"
+
 #include "core/ByteOrder.h"
 #include "core/MemoryStream.h"
 #include "vfs/ResourceManager.h"
@@ -13,41 +15,6 @@ namespace
     constexpr std::uint8_t kLanMagic[4] = {'L', 'A', 'N', 0};
     constexpr char16_t kLanBreak[] = u"<br>";
     constexpr char16_t kLanSpace = u' ';
-
-    // Takes the file from the front; every read fails, taking nothing, when
-    // the bytes left are too few.
-    class LanCursor
-    {
-    public:
-        LanCursor(const std::uint8_t* data, std::size_t size) : at_(data), left_(size) {}
-
-        bool ReadU32(std::uint32_t& value)
-        {
-            if (left_ < 4)
-                return false;
-            value = ByteOrder::LoadLittleEndian<std::uint32_t>(at_);
-            Skip(4);
-            return true;
-        }
-        bool Take(std::size_t count, const std::uint8_t*& bytes)
-        {
-            if (count > left_)
-                return false;
-            bytes = at_;
-            Skip(count);
-            return true;
-        }
-
-    private:
-        void Skip(std::size_t count)
-        {
-            at_ += count;
-            left_ -= count;
-        }
-
-        const std::uint8_t* at_;
-        std::size_t left_;
-    };
 
     using LanRecords = std::vector<std::pair<String, WString>>;
 
@@ -66,7 +33,7 @@ namespace
     // or longer than a text may be.
     bool ReadLanRecords(const std::uint8_t* data, std::size_t size, LanRecords& records)
     {
-        LanCursor cursor(data, size);
+        ByteCursor cursor(data, size);
         const std::uint8_t* magic = nullptr;
         std::uint32_t unread = 0;
         std::uint32_t count = 0;

@@ -238,6 +238,11 @@ const CannonParams* ParameterDatabase::FindCannon(std::int32_t id) const
     return FindParameterRecord(cannons_, id);
 }
 
+CannonParams* ParameterDatabase::FindCannon(std::int32_t id)
+{
+    return const_cast<CannonParams*>(std::as_const(*this).FindCannon(id));
+}
+
 const MissileParams* ParameterDatabase::FindMissile(std::int32_t id) const
 {
     return FindParameterRecord(missiles_, id);

@@ -53,6 +53,8 @@ public:
     const QuadParams* FindQuad(std::int32_t id) const;
     const ShipParams* FindShip(std::int32_t id) const;
     const CannonParams* FindCannon(std::int32_t id) const;
+    // Writable: a turret built from the record writes its range into it.
+    CannonParams* FindCannon(std::int32_t id);
     const MissileParams* FindMissile(std::int32_t id) const;
     const ExplosionParams* FindExplosion(std::int32_t id) const;
     const ObjectParams* FindSpaceObject(std::int32_t id) const;

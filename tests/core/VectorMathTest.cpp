@@ -501,3 +501,18 @@ TEST(VectorMath, AxisAngleMatrixTurnsRowVectorsAboutTheGivenAxis)
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(normalised.rows[row], unit.rows[row]);
 }
+
+TEST(VectorMath, FastArcCosFollowsTheArcCosineInEveryLane)
+{
+    const Vector4 ends = FastArcCos({0.0f, 1.0f, -1.0f, 0.5f});
+    EXPECT_NEAR(ends.x, 1.5707964f, 1e-6f);
+    EXPECT_NEAR(ends.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(ends.z, 3.1415927f, 1e-6f);
+    EXPECT_NEAR(ends.w, std::acos(0.5f), 1e-3f);
+    for (float x = -1.0f; x <= 1.0f; x += 0.125f)
+    {
+        const Vector4 angles = FastArcCos({x, -x, x, -x});
+        EXPECT_NEAR(angles.x, std::acos(x), 1e-3f) << x;
+        EXPECT_NEAR(angles.y, std::acos(-x), 1e-3f) << x;
+    }
+}

@@ -3,6 +3,7 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
 #include "game/app/IntroPlaylist.h"
+#include "game/app/KeyBindingScreen.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/SaveManager.h"
 #include "game/app/ScreenWork.h"
@@ -414,6 +415,35 @@ TEST_F(GameFrameTest, ReadSlotListUnlocksTheSavedChaptersOfTheChosenCampaign)
     EXPECT_EQ(screen->FindButton(108)->disabled, 1);
     EXPECT_EQ(screen->FindButton(109)->disabled, 0);
     campaigns.Clear();
+}
+
+TEST_F(GameFrameTest, TheKeyScreensActionsReachTheKeyAssignmentEveryFrame)
+{
+    PutData("Parameters/Interface1.bml",
+            WriteParameterDocument(
+                {{"SCREEN", {{"ID", ScreenId::kFlight}}},
+                 {"BUTTON", {{"ID", 1}, {"scrID", ScreenId::kFlight}, {"action", 311}, {"keyboard_button", 32}}},
+                 {"SCREEN", {{"ID", KeyBindingScreen::kScreen}, {"start_action", 5}}},
+                 {"BUTTON",
+                  {{"ID", 2},
+                   {"scrID", KeyBindingScreen::kScreen},
+                   {"action", 311},
+                   {"text", std::string("translateFire")}}}},
+                false));
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+    interface.ShowScreen(KeyBindingScreen::kScreen, true);
+    game.Update(0.0f);
+    EXPECT_EQ(interface.startAction, 0);
+    const InterfaceButton& button = *interface.FindScreen(KeyBindingScreen::kScreen)->FindButton(2);
+    EXPECT_NE(WideTextOf(button.caption).find(u"translateTolvVK_SPACE"), std::u16string::npos);
+
+    interface.pendingAction = 311;
+    game.Update(0.0f);
+    EXPECT_EQ(interface.pendingAction, 0);
+    EXPECT_EQ(KeyBindingScreen::Instance().GetCaptureAction(), 311);
+    interface.Clear();
+    KeyBindingScreen::Instance().Refresh();
 }
 
 TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)

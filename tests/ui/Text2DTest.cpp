@@ -1,3 +1,6 @@
+#include "core/DataDocument.h"
+#include "core/MemoryStream.h"
+#include "core/OpenMode.h"
 #include "core/WString.h"
 #include "support/FontFolder.h"
 #include "support/LayerRenderer.h"
@@ -161,3 +164,24 @@ TEST_F(Text2DTest, EightBitTextIsMeasuredByteForByte)
     EXPECT_GT(style_->GetLineHeight(), 0);
 }
 } // namespace
+
+TEST_F(Text2DTest, AStyleOverAnEngineFontFileTakesTheFilesFaceWhateverTheSize)
+{
+    const RefHolder<Font> font = GetFontManager()->GetFont(FontFolder::kSans, 0, false, true);
+    const std::unique_ptr<DataDocument> document =
+        font->ExportFace(font->GetFace(0.0f, 12.0f, 400, 1, false, false, false, true, false));
+    ASSERT_NE(document, nullptr);
+    MemoryStream bytes;
+    bytes.Open(nullptr, 0, OpenMode::kWrite);
+    ASSERT_EQ(document->Save(&bytes), 1);
+    fonts_.WriteFile("Fonts/Sans12.bml",
+                     std::string(static_cast<const char*>(bytes.GetData()), static_cast<std::size_t>(bytes.Size())));
+
+    Text2D file("Fonts/Sans12.bml", 1);
+    ASSERT_TRUE(file.SetStyle(10.0f, 0, 2, 0, true));
+    ASSERT_TRUE(file.GetFace());
+    EXPECT_EQ(file.GetFace().Get(), file.GetFont()->GetFileFace().Get());
+    EXPECT_GT(file.GetWidth("abc", -1), 0.0f);
+    Text2D missing("Fonts/None.bml", 1);
+    EXPECT_FALSE(missing.SetStyle(10.0f, 0, 2, 0, true));
+}

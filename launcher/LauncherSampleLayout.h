@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class LauncherLayoutWriter;
+
+// The demo layout: one screen with a panel window holding a label, a button,
+// a switch, a text box, a picture box and a progress bar. A modal window
+// would be pushed over the screen as the layout is read, so it has none. Its textures are "Textures/panel.png" and "Textures/logo.png", its
+// font (format 6) "Fonts/default.bml".
+class LauncherSampleLayout
+{
+public:
+    static void Write(LauncherLayoutWriter& layout, std::uint32_t format);
+    // The demo layout as a file of the binary or text form.
+    static bool WriteFile(const std::string& path, bool binary, std::uint32_t format);
+};

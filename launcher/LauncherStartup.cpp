@@ -1,0 +1,205 @@
+#include "launcher/LauncherStartup.h"
+
+#include "launcher/LauncherLayout.h"
+#include "launcher/LauncherLog.h"
+#include "launcher/LauncherState.h"
+
+#include "app/ApplicationFlags.h"
+#include "app/Console.h"
+#include "app/ConsoleOverlay.h"
+#include "app/InputDeviceList.h"
+#include "app/InputDeviceType.h"
+#include "app/InputManager.h"
+#include "app/Keyboard.h"
+#include "app/Mouse.h"
+#include "app/OverlayList.h"
+#include "app/Window.h"
+#include "core/String.h"
+#include "script/TranslationBundles.h"
+#include "ui/Gadget.h"
+#include "ui/GuiManager.h"
+#include "ui/Text2D.h"
+
+namespace
+{
+    using ApplicationFlag::Mask;
+
+    constexpr const char* kLauncherApplicationName = "TolvLauncher";
+    constexpr const char* kLauncherDefaultFont = "Fonts/default.bml";
+    constexpr const char* kLauncherBundle = "bundle";
+    constexpr float kLauncherDefaultFontSize = 10.0f;
+    constexpr std::uint32_t kLauncherDefaultTextColour = 0x7F0000FFu;
+    // The render device setting asks for Direct3D 11, which start-up turns
+    // into the OpenGL device; the scene path and stereo settings are those
+    // the layout tools always wrote.
+    constexpr std::int32_t kLauncherDeviceKind = 2;
+    constexpr std::int32_t kLauncherScenePath = 3;
+    constexpr std::int32_t kLauncherStereoMode = 3;
+    // A size from the layout file beyond this is no window size.
+    constexpr std::uint32_t kLauncherLargestWindowSide = 16384;
+
+    template <typename Device>
+    Device* FirstInputDevice(std::uint32_t type)
+    {
+        InputManager* input = GetInputManager();
+        InputDeviceList* slot = input != nullptr ? input->GetDeviceSlot(type) : nullptr;
+        return slot != nullptr && slot->GetCount() > 0 ? dynamic_cast<Device*>(slot->GetDevice(0)) : nullptr;
+    }
+
+    void TakeProbedSize(LauncherState& state, const LauncherLayoutProbe& probe)
+    {
+        if (probe.foundWidth && probe.width > 0 && probe.width <= kLauncherLargestWindowSide)
+            state.windowWidth = static_cast<std::int32_t>(probe.width);
+        if (probe.foundHeight && probe.height > 0 && probe.height <= kLauncherLargestWindowSide)
+            state.windowHeight = static_cast<std::int32_t>(probe.height);
+    }
+
+    bool ProbeLayout(LauncherState& state)
+    {
+        LauncherLog(__LINE__, "  > checking is lnb or lnc file");
+        LauncherLayoutProbe probe;
+        if (!ProbeLauncherLayout(kLauncherLayoutBinary, kLauncherLayoutText, probe))
+        {
+            LauncherLog(__LINE__, "    > no layout file");
+            return false;
+        }
+        state.layoutFileName = probe.fileName;
+        LauncherLog(__LINE__, "    > ", probe.fileName.c_str());
+        LauncherLog(__LINE__, "  > trying to open UI file.. ");
+        LauncherLog(__LINE__, probe.binary ? "    > reading BML UI.." : "    > reading TML UI..");
+        TakeProbedSize(state, probe);
+        LauncherLog(__LINE__, "      > [done]");
+        return true;
+    }
+
+    bool StartEngine(LauncherState& state, std::uint32_t applicationFlags)
+    {
+        LauncherLog(__LINE__, "  > app init..");
+        if (!Application::Instance().Create(kLauncherApplicationName, applicationFlags,
+                                            LauncherApplicationSettings(state), nullptr))
+        {
+            LauncherLog(__LINE__, "    > [failed]");
+            return false;
+        }
+        state.keyboard = FirstInputDevice<Keyboard>(InputDeviceType::kKeyboard);
+        state.mouse = FirstInputDevice<Mouse>(InputDeviceType::kPointing);
+        LauncherLog(__LINE__, "    > [done]");
+        return true;
+    }
+
+    // The default text style needs a render device for its font; without
+    // one the launcher goes on without text.
+    void LoadDefaultTextStyle(LauncherState& state)
+    {
+        if (Application::Instance().GetRenderDevice() == nullptr)
+        {
+            LauncherLog(__LINE__, "  > no render device: going on without text");
+            return;
+        }
+        LauncherLog(__LINE__, "  > loading default font [default.bml]");
+        std::unique_ptr<Text2D> style = NewLauncherTextStyle(kLauncherDefaultFont);
+        style->SetStyle(kLauncherDefaultFontSize, 0, 2, 0, true);
+        style->SetColor(kLauncherDefaultTextColour);
+        state.fonts.push_back(std::move(style));
+        LauncherLog(__LINE__, "    > [done]");
+    }
+
+    void SetUpConsoleOverlay(LauncherState& state)
+    {
+        OverlayList* overlays = OverlayList::Existing();
+        state.consoleOverlay = overlays != nullptr ? overlays->Find(ConsoleOverlay::kId) : nullptr;
+        auto* console = dynamic_cast<ConsoleOverlay*>(state.consoleOverlay);
+        if (console != nullptr && state.DefaultTextStyle() != nullptr)
+            console->SetFont(state.DefaultTextStyle());
+    }
+
+    void RegisterConsoleEntries(LauncherState& state)
+    {
+        LauncherLog(__LINE__, "  > registering commands..");
+        Console* console = GetConsole();
+        console->RegisterBool("inspect", "inspect 1/0", &state.inspect);
+        console->RegisterBool("fps", "fps 1/0", &state.fps);
+        LauncherLog(__LINE__, "    > [done]");
+    }
+
+    bool ShowFirstScreen(LauncherState& state)
+    {
+        LauncherLog(__LINE__, "  > Getting first screen..");
+        GuiManager& gui = GuiManager::Instance();
+        Gadget* screen = gui.GetScreen(0);
+        if (screen == nullptr)
+        {
+            LauncherLog(__LINE__, "    > no screen in the layout");
+            return false;
+        }
+        gui.SetCurrentScreen(screen);
+        screen->SetFocused(true);
+        state.currentScreen = screen;
+        LauncherLog(__LINE__, "    > [done]");
+        LauncherLog(__LINE__, "    ------------------");
+        return true;
+    }
+
+    void ShowWindow(const LauncherState& state)
+    {
+        Window* window = Application::Instance().GetWindow(0);
+        if (window == nullptr)
+            return;
+        window->SetSize(state.windowWidth, state.windowHeight);
+        window->SetHidden(false);
+    }
+}
+
+std::uint32_t LauncherApplicationFlags()
+{
+    return Mask(ApplicationFlag::kRenderDevice) | Mask(ApplicationFlag::kCanvasRenderer) |
+           Mask(ApplicationFlag::kVSync) | Mask(ApplicationFlag::kCentredWindows) |
+           Mask(ApplicationFlag::kHiddenWindows) | Mask(ApplicationFlag::kPropertyPools) |
+           Mask(ApplicationFlag::kConsoleOverlay);
+}
+
+Application::Settings LauncherApplicationSettings(const LauncherState& state)
+{
+    return Application::Settings{
+        {ApplicationSetting::kWidth, state.windowWidth},
+        {ApplicationSetting::kHeight, state.windowHeight},
+        {ApplicationSetting::kDeviceKind, kLauncherDeviceKind},
+        {ApplicationSetting::kScenePath, kLauncherScenePath},
+        {ApplicationSetting::kStereoMode, kLauncherStereoMode},
+    };
+}
+
+bool Init(LauncherState& state)
+{
+    return Init(state, LauncherApplicationFlags());
+}
+
+bool Init(LauncherState& state, std::uint32_t applicationFlags)
+{
+    LauncherLog(__LINE__, "Init() - start..");
+    if (!ProbeLayout(state) || !StartEngine(state, applicationFlags))
+        return false;
+    LoadDefaultTextStyle(state);
+    SetUpConsoleOverlay(state);
+    RegisterConsoleEntries(state);
+    TranslationBundles::Get().AddBundle(String(kLauncherBundle));
+    GuiManager::Instance().SetDefaultText(state.DefaultTextStyle());
+    LoadLauncherUI(state);
+    if (!ShowFirstScreen(state) || state.exitRequested)
+        return false;
+    ShowWindow(state);
+    return true;
+}
+
+void LauncherDeinit(LauncherState& state)
+{
+    if (GuiManager* gui = GuiManager::Existing())
+    {
+        gui->Clear();
+        gui->SetDefaultText(nullptr);
+    }
+    state.ReleaseLayout();
+    state.keyboard = nullptr;
+    state.mouse = nullptr;
+    state.consoleOverlay = nullptr;
+}

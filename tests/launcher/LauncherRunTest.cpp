@@ -1,0 +1,405 @@
+#include "launcher/LauncherFrame.h"
+#include "launcher/LauncherLayout.h"
+#include "launcher/LauncherLayoutWriter.h"
+#include "launcher/LauncherLog.h"
+#include "launcher/LauncherProgram.h"
+#include "launcher/LauncherStartup.h"
+#include "launcher/LauncherState.h"
+
+#include "app/Application.h"
+#include "app/ApplicationFlags.h"
+#include "app/Console.h"
+#include "app/Overlay.h"
+#include "app/Window.h"
+#include "core/BinaryDataCodec.h"
+#include "core/DataWriter.h"
+#include "core/MemoryStream.h"
+#include "core/OpenMode.h"
+#include "core/XmlDataCodec.h"
+#include "dal/DAL_Device.h"
+#include "render/Renderer.h"
+#include "script/TranslationBundles.h"
+#include "ui/Canvas2D.h"
+#include "ui/Text2D.h"
+#include "vfs/DataFormat.h"
+#include "vfs/ResourceManager.h"
+
+#include "SpecialFolderSandbox.h"
+#include "support/GlDriverPin.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+    using LauncherRunBody = std::function<void(LauncherLayoutWriter&)>;
+    using ApplicationFlag::Mask;
+
+    struct LauncherRunText
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        std::uint32_t flags = 0;
+        Vector4 colour;
+        std::string text;
+    };
+
+    // A canvas on the launcher's renderer that keeps the texts handed to it.
+    class LauncherRunCanvas : public Canvas2D
+    {
+    public:
+        explicit LauncherRunCanvas(Renderer& renderer) : Canvas2D(renderer) {}
+
+        void DrawText(const Text2D&, const float* position, std::uint32_t flags, const Vector4& colour,
+                      const char* text, const RefHolder<DAL_Texture2D>*) override
+        {
+            texts.push_back({position[0], position[1], flags, colour, text});
+        }
+
+        const LauncherRunText* Find(const std::string& prefix) const
+        {
+            for (const LauncherRunText& text : texts)
+                if (text.text.rfind(prefix, 0) == 0)
+                    return &text;
+            return nullptr;
+        }
+
+        std::vector<LauncherRunText> texts;
+    };
+
+    // The launcher on the real engine, headless: SDL's offscreen driver with
+    // GL through EGL. The layout is written into the sandbox's current
+    // folder; the log is collected.
+    class LauncherRunTest : public ::testing::Test
+    {
+    protected:
+        static constexpr std::uint32_t kLayoutWidth = 800;
+        static constexpr std::uint32_t kLayoutHeight = 600;
+
+        void SetUp() override
+        {
+            // The layout is read through the resource manager, from the
+            // sandbox's current folder.
+            GetResourceManager().SetRootFolder(String((std::filesystem::current_path().string() + "/").c_str()));
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+            // Runs of the whole program start the GL device on their own: its
+            // driver is pinned at the first line after it loaded.
+            SetLauncherLogSink([this](const std::string& line) {
+                log_.push_back(line);
+                PinGlDriver();
+            });
+            SetLauncherMessageSink([](const char*, const char*) {});
+        }
+        void TearDown() override
+        {
+            LauncherDeinit(state_);
+            Application::Instance().Shutdown();
+            Application::DestroyInstance();
+            TranslationBundles::Get().Clear();
+            SetLauncherLogSink(nullptr);
+            SetLauncherMessageSink(nullptr);
+            SDL_Quit();
+        }
+
+        static void WriteLayout(const char* name, std::int32_t form, const LauncherRunBody& body,
+                                std::uint32_t width = kLayoutWidth, std::uint32_t height = kLayoutHeight)
+        {
+            MemoryStream out;
+            out.Open(nullptr, 0, OpenMode::kWrite);
+            std::unique_ptr<DataCodec> codec;
+            if (form == PT_TML)
+                codec = std::make_unique<XmlDataCodec>();
+            else
+                codec = std::make_unique<BinaryDataCodec>();
+            DataWriter writer(&out, std::move(codec));
+            LauncherLayoutWriter layout(writer, 6);
+            ASSERT_TRUE(layout.Begin(width, height));
+            body(layout);
+            ASSERT_TRUE(layout.Finish());
+            std::ofstream(name, std::ios::binary)
+                .write(static_cast<const char*>(out.GetData()), static_cast<std::streamsize>(out.Size()));
+        }
+
+        // One screen over the window with a button at (0.1, 0.1)-(0.3, 0.2).
+        static void ScreenWithButton(LauncherLayoutWriter& layout)
+        {
+            LauncherLayoutWriter::GadgetRecord screen;
+            screen.typeId = 1;
+            screen.name = "main";
+            screen.width = 1.0f;
+            screen.height = 0.75f;
+            LauncherLayoutWriter::GadgetRecord button;
+            button.typeId = 3;
+            button.name = "play";
+            button.text = "Play";
+            button.x = 0.1f;
+            button.y = 0.1f;
+            button.width = 0.2f;
+            button.height = 0.1f;
+            layout.BeginSection("SCREENS");
+            layout.BeginGadget(screen);
+            layout.BeginGadget(button);
+            layout.EndGadget();
+            layout.EndGadget();
+            layout.EndSection();
+        }
+
+        bool Start(std::uint32_t flags = LauncherApplicationFlags())
+        {
+            const bool ready = Init(state_, flags);
+            Window* window = Application::Instance().GetWindow(0);
+            windowId_ = window != nullptr ? SDL_GetWindowID(window->GetWindowObject().GetHandle()) : 0;
+            return ready;
+        }
+
+        void Push(const SDL_Event& event) { SDL_PushEvent(const_cast<SDL_Event*>(&event)); }
+
+        void PushWindowEvent(SDL_WindowEventID id)
+        {
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = static_cast<Uint8>(id);
+            event.window.windowID = windowId_;
+            Push(event);
+        }
+
+        void PushMotion(Sint32 x, Sint32 y)
+        {
+            SDL_Event event{};
+            event.type = SDL_MOUSEMOTION;
+            event.motion.windowID = windowId_;
+            event.motion.x = x;
+            event.motion.y = y;
+            Push(event);
+        }
+
+        void PushKey(SDL_Scancode scancode, bool down)
+        {
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.windowID = windowId_;
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.scancode = scancode;
+            event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+            Push(event);
+        }
+
+        // Keys reach the launcher once its window has the keyboard and the
+        // cursor, as for a user.
+        bool Engage()
+        {
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+            PushMotion(700, 500);
+            return LauncherRenderFrame(state_, 0.016f);
+        }
+
+        bool Frame() { return LauncherRenderFrame(state_, 0.016f); }
+
+        bool Logged(const char* part) const
+        {
+            for (const std::string& line : log_)
+                if (line.find(part) != std::string::npos)
+                    return true;
+            return false;
+        }
+
+        LauncherRunCanvas& RecordCanvas()
+        {
+            auto canvas = std::make_unique<LauncherRunCanvas>(*PeekStartedRenderer());
+            LauncherRunCanvas& recording = *canvas;
+            Canvas2D::ReplaceInstance(std::move(canvas));
+            return recording;
+        }
+
+        SpecialFolderSandbox sandbox_{"tolvlauncher"};
+        LauncherState state_;
+        std::vector<std::string> log_;
+        Uint32 windowId_ = 0;
+    };
+}
+
+TEST_F(LauncherRunTest, StartsOnTheGlDeviceShowsTheWindowAndEndsOnTheEscapeReleaseFrame)
+{
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    ASSERT_TRUE(Start());
+    Application& app = Application::Instance();
+    // The Direct3D 11 request of the settings starts the OpenGL device.
+    EXPECT_EQ(app.GetSetting(ApplicationSetting::kDeviceKind), 2);
+    ASSERT_NE(app.GetRenderDevice(), nullptr);
+    EXPECT_EQ(DAL_Device::GetDeviceType(), static_cast<std::uint32_t>(DAL_DEVICE_GLSL));
+    // No sound, scripts, popups or full screen.
+    for (const std::size_t bit : {ApplicationFlag::kSound, ApplicationFlag::kScripts, ApplicationFlag::kPopupWindows,
+                                  ApplicationFlag::kFullScreen})
+        EXPECT_FALSE(app.TestFlag(bit)) << bit;
+    EXPECT_TRUE(app.TestFlag(ApplicationFlag::kCanvasRenderer));
+    Window* window = app.GetWindow(0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->IsHidden());
+    EXPECT_EQ(state_.windowWidth, 800);
+    EXPECT_EQ(state_.windowHeight, 600);
+    ASSERT_NE(state_.currentScreen, nullptr);
+    EXPECT_STREQ(state_.currentScreen->GetLabel().GetName(), "main");
+    EXPECT_NE(state_.DefaultTextStyle(), nullptr);
+
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Engage());
+    PushKey(SDL_SCANCODE_ESCAPE, true);
+    EXPECT_TRUE(Frame());
+    // Held, it does nothing.
+    EXPECT_TRUE(Frame());
+    PushKey(SDL_SCANCODE_ESCAPE, false);
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(app.GetState(), static_cast<std::uint32_t>(ApplicationBase::kStopped));
+}
+
+// The size comes from outside: none at all, or one no window can have,
+// leaves the default.
+TEST_F(LauncherRunTest, AWindowSizeOfTheLayoutOutOfRangeKeepsTheDefault)
+{
+    WriteLayout(kLauncherLayoutBinary, PT_BML, ScreenWithButton, 0, 70000);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(state_.windowWidth, 1024);
+    EXPECT_EQ(state_.windowHeight, 768);
+    EXPECT_EQ(Application::Instance().GetSetting(ApplicationSetting::kWidth), 1024);
+    EXPECT_TRUE(Frame());
+}
+
+TEST_F(LauncherRunTest, AnExitRequestEndsTheNextFrame)
+{
+    WriteLayout(kLauncherLayoutBinary, PT_BML, ScreenWithButton);
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Frame());
+    state_.exitRequested = true;
+    EXPECT_FALSE(Frame());
+}
+
+// The program's whole run: what start-up refuses ends it before the loop,
+// without a window ever shown.
+TEST_F(LauncherRunTest, ALayoutWithoutAScreenEndsAfterStartUp)
+{
+    WriteLayout(kLauncherLayoutBinary, PT_BML, [](LauncherLayoutWriter& layout) {
+        layout.Texture("Textures/none.png");
+        layout.BeginSection("SCREENS");
+        layout.EndSection();
+    });
+    EXPECT_EQ(RunLauncher(state_, 3), 0);
+    EXPECT_TRUE(Logged("Version: 0.9.132"));
+    EXPECT_TRUE(Logged("Launcher (-"));
+    EXPECT_TRUE(Logged("no screen in the layout"));
+    EXPECT_TRUE(Logged(" > failed.. launcher deinit.."));
+    EXPECT_FALSE(Logged("Starting main loop.."));
+    EXPECT_TRUE(Logged("Shutdown.."));
+}
+
+TEST_F(LauncherRunTest, WithoutALayoutFileTheEngineNeverStarts)
+{
+    EXPECT_EQ(RunLauncher(state_, 3), 0);
+    EXPECT_TRUE(Logged("no layout file"));
+    EXPECT_FALSE(Logged("  > app init.."));
+    EXPECT_FALSE(Logged("Starting main loop.."));
+}
+
+TEST_F(LauncherRunTest, AFrameLimitEndsTheLoop)
+{
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    EXPECT_EQ(RunLauncher(state_, 4), 0);
+    EXPECT_TRUE(Logged("Starting main loop.."));
+    EXPECT_TRUE(Logged("Main loop ended after frames: 4\n"));
+    EXPECT_TRUE(Logged("Deinitialized.."));
+}
+
+TEST_F(LauncherRunTest, WithoutARenderDeviceItLogsAndGoesOnWithoutText)
+{
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    const std::uint32_t noDevice =
+        LauncherApplicationFlags() & ~(Mask(ApplicationFlag::kRenderDevice) | Mask(ApplicationFlag::kCanvasRenderer));
+    ASSERT_TRUE(Start(noDevice));
+    EXPECT_TRUE(Logged("no render device"));
+    EXPECT_EQ(state_.DefaultTextStyle(), nullptr);
+    state_.inspect = true;
+    state_.fps = true;
+    EXPECT_TRUE(Frame());
+    EXPECT_TRUE(Engage());
+    EXPECT_TRUE(Frame());
+}
+
+TEST_F(LauncherRunTest, InspectShowsTheGadgetUnderTheMouseAndFpsTheFrameRate)
+{
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    ASSERT_TRUE(Start());
+    LauncherRunCanvas& canvas = RecordCanvas();
+    char output[256];
+    ASSERT_TRUE(GetConsole()->Execute("inspect 1", output, sizeof(output), false));
+    ASSERT_TRUE(GetConsole()->Execute("fps 1", output, sizeof(output), false));
+    EXPECT_TRUE(state_.inspect);
+    ASSERT_TRUE(Engage());
+
+    // The button's centre: (0.2, 0.15) of the GUI's width.
+    canvas.texts.clear();
+    PushMotion(160, 120);
+    ASSERT_TRUE(Frame());
+    const LauncherRunText* name = canvas.Find("play");
+    ASSERT_NE(name, nullptr);
+    EXPECT_NEAR(name->x, 0.2f, 1e-4f);
+    EXPECT_NEAR(name->y, 0.15f, 1e-4f);
+    EXPECT_EQ(name->flags, 6u);
+    EXPECT_EQ(name->colour.y, 1.0f);
+    const LauncherRunText* fps = canvas.Find("FPS: ");
+    ASSERT_NE(fps, nullptr);
+    EXPECT_EQ(fps->x, 0.0f);
+    EXPECT_EQ(fps->y, 0.0f);
+    EXPECT_FLOAT_EQ(fps->colour.y, 0.8f);
+
+    // Off again: neither is drawn.
+    ASSERT_TRUE(GetConsole()->Execute("inspect 0", output, sizeof(output), false));
+    ASSERT_TRUE(GetConsole()->Execute("fps 0", output, sizeof(output), false));
+    canvas.texts.clear();
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(canvas.Find("play"), nullptr);
+    EXPECT_EQ(canvas.Find("FPS: "), nullptr);
+}
+
+TEST_F(LauncherRunTest, PauseStopsTheDrawingAndControlGraveTogglesTheConsole)
+{
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    ASSERT_TRUE(Start());
+    LauncherRunCanvas& canvas = RecordCanvas();
+    state_.fps = true;
+    ASSERT_TRUE(Engage());
+
+    PushKey(SDL_SCANCODE_PAUSE, true);
+    PushKey(SDL_SCANCODE_PAUSE, false);
+    canvas.texts.clear();
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(Application::Instance().GetState(), static_cast<std::uint32_t>(ApplicationBase::kPaused));
+    EXPECT_TRUE(Frame());
+    EXPECT_TRUE(canvas.texts.empty());
+    PushKey(SDL_SCANCODE_PAUSE, true);
+    PushKey(SDL_SCANCODE_PAUSE, false);
+    EXPECT_TRUE(Frame());
+    EXPECT_NE(canvas.Find("FPS: "), nullptr);
+
+    ASSERT_NE(state_.consoleOverlay, nullptr);
+    // The grave key alone does nothing.
+    PushKey(SDL_SCANCODE_GRAVE, true);
+    PushKey(SDL_SCANCODE_GRAVE, false);
+    EXPECT_TRUE(Frame());
+    EXPECT_FALSE(state_.consoleShown);
+    PushKey(SDL_SCANCODE_LCTRL, true);
+    PushKey(SDL_SCANCODE_GRAVE, true);
+    PushKey(SDL_SCANCODE_GRAVE, false);
+    EXPECT_TRUE(Frame());
+    EXPECT_TRUE(state_.consoleShown);
+    EXPECT_TRUE(state_.consoleOverlay->IsOpen());
+    PushKey(SDL_SCANCODE_GRAVE, true);
+    PushKey(SDL_SCANCODE_GRAVE, false);
+    EXPECT_TRUE(Frame());
+    EXPECT_FALSE(state_.consoleShown);
+}
