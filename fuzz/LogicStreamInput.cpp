@@ -1,5 +1,6 @@
 #include "FuzzReaders.h"
 
+#include "game/app/QuestManager.h"
 #include "game/logic/LogicManager.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicTimers.h"
@@ -13,6 +14,7 @@
 namespace
 {
 constexpr std::int32_t kSentinelTimer = 4242;
+constexpr std::int32_t kSentinelQuest = 4343;
 
 std::vector<std::uint8_t> LogicStreamContent(MemoryStream& stream)
 {
@@ -27,7 +29,7 @@ bool ReadLogicInto(LogicGraph& graph, const std::uint8_t* data, std::size_t size
 }
 
 // Reads the bytes into a graph that holds one node. A refused stream must
-// leave the node, the groups and the timers alone; an accepted one is
+// leave the node, the groups, the timers and the quests alone; an accepted one is
 // written back, and that stream reads again into the same nodes and writes
 // the same bytes. Returns the nodes read.
 std::uint32_t ReadLogicStreamWithFlag(const std::uint8_t* data, std::size_t size, bool saveFlag)
@@ -35,13 +37,16 @@ std::uint32_t ReadLogicStreamWithFlag(const std::uint8_t* data, std::size_t size
     LogicTimers::Instance().Clear();
     LogicStorages::Instance().Clear();
     LogicTimers::Instance().Add(kSentinelTimer, 1.0f, true);
+    QuestManager::Instance().Clear();
+    QuestManager::Instance().AddQuest(kSentinelQuest, 0, 0.0f, 0.0f);
     LogicGraph graph;
     graph.AddNode(0.0f, 0.0f);
     if (!ReadLogicInto(graph, data, size, saveFlag, 0))
     {
         if (graph.nodes.size() != 1 || !graph.groups.empty() || LogicTimers::Instance().GetTimers().size() != 1 ||
-            LogicTimers::Instance().GetValue(kSentinelTimer) != 1.0f)
-            FuzzFailure("a refused logic stream changed the graph or the timers");
+            LogicTimers::Instance().GetValue(kSentinelTimer) != 1.0f || QuestManager::Instance().GetQuestCount() != 1 ||
+            QuestManager::Instance().FindQuest(kSentinelQuest) == nullptr)
+            FuzzFailure("a refused logic stream changed the graph, the timers or the quests");
         return 0;
     }
     const auto read = static_cast<std::uint32_t>(graph.nodes.size() - 1);
@@ -92,6 +97,7 @@ std::uint32_t ReadLogicStream(const std::uint8_t* data, std::size_t size)
     RunLogicStreamAsSave(data, size);
     LogicTimers::Instance().Clear();
     LogicStorages::Instance().Clear();
+    QuestManager::Instance().Clear();
     return nodes;
 }
 

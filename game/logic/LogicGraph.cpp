@@ -1,5 +1,6 @@
 #include "game/logic/LogicGraph.h"
 
+#include "game/app/QuestManager.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicStreamFormat.h"
 #include "game/logic/LogicTimers.h"
@@ -132,6 +133,7 @@ bool LogicGraph::Read(Stream& stream, bool saveFlag, std::int32_t idOffset)
     {
         LogicTimers::Instance().Replace(std::move(parsed.timers));
         LogicStorages::Instance().Replace(std::move(parsed.storages));
+        QuestManager::Instance().Replace(std::move(parsed.quests));
     }
     return true;
 }

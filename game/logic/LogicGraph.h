@@ -39,12 +39,12 @@ public:
     // The first node with that ID, or null.
     LogicNode* FindNode(std::int32_t id) const;
 
-    // The graph as a version-1001 stream, with the timers and storages when
+    // The graph as a version-1001 stream, with the timers, storages and quests when
     // saveFlag is set; null when the stream cannot be opened.
     std::unique_ptr<MemoryStream> Write(bool saveFlag) const;
     // Appends the stream's nodes (and groups of a version-1000 stream) with
     // their IDs and the nodes their actions name moved up by idOffset; with
-    // saveFlag the timers and storages are replaced too. Only a whole,
+    // saveFlag the timers, storages and quests are replaced too. Only a whole,
     // well-formed stream is taken: false leaves everything as it was.
     bool Read(Stream& stream, bool saveFlag, std::int32_t idOffset);
     // Reads the shipped logic file of that number, or with saveFlag the

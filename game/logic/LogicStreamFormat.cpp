@@ -1,5 +1,6 @@
 #include "game/logic/LogicStreamFormat.h"
 
+#include "game/app/QuestManager.h"
 #include "game/logic/LogicStreamReader.h"
 #include "game/logic/LogicStreamWriter.h"
 
@@ -110,6 +111,7 @@ void LogicStreamFormat::Write(Stream& stream, const std::vector<std::unique_ptr<
     {
         LogicTimers::Instance().WriteBlock(writer);
         LogicStorages::Instance().WriteBlock(writer);
+        QuestManager::Instance().WriteBlock(writer);
     }
 }
 
@@ -135,6 +137,7 @@ bool LogicStreamFormat::Parse(Stream& stream, bool saveFlag, std::int32_t idOffs
     {
         parsed.timers = LogicTimers::ReadBlock(reader);
         parsed.storages = LogicStorages::ReadBlock(reader);
+        parsed.quests = QuestManager::ReadBlock(reader);
     }
     return reader.IsOk();
 }

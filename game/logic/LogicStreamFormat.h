@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/app/Quest.h"
 #include "game/logic/LogicGroup.h"
 #include "game/logic/LogicNode.h"
 #include "game/logic/LogicStorages.h"
@@ -19,11 +20,12 @@ struct ParsedLogicStream
     // Present only in a stream read with the save flag.
     std::vector<LogicTimer> timers;
     std::vector<LogicStorage> storages;
+    std::vector<std::unique_ptr<Quest>> quests;
 };
 
 // The logic stream: "4HLG", a version (1001 written, any up to 1001 read),
 // the nodes, the groups of version 1000 only, then with the save flag the
-// timer and storage blocks. All little-endian.
+// timer, storage and quest blocks. All little-endian.
 namespace LogicStreamFormat
 {
     constexpr std::uint32_t kMagic = 0x474C4834;

@@ -29,6 +29,8 @@ public:
     // A record count: 0 when not above 0, and a failure when fewer than
     // count records of at least recordBytes each can follow.
     std::uint32_t ReadCount(std::uint32_t recordBytes);
+    // For a value the reader cannot judge but its caller can.
+    void Fail() { ok_ = false; }
 
 private:
     Stream& stream_;

@@ -64,8 +64,8 @@ TEST_F(LogicStreamTest, WrittenGraphWithTimersAndStoragesReadsBackWhole)
     LogicStorages::Instance().FindOrAdd(8);
     const std::vector<std::uint8_t> bytes = SampleBytes(true);
     // Header, two nodes of 28 bytes plus names and 72-byte commands, then
-    // one timer and two storages.
-    EXPECT_EQ(bytes.size(), 12u + (28 + 5 + 72) + (28 + 7 + 4 * 72) + (4 + 14) + (4 + 16 + 5 + 16));
+    // one timer, two storages and no quests.
+    EXPECT_EQ(bytes.size(), 12u + (28 + 5 + 72) + (28 + 7 + 4 * 72) + (4 + 14) + (4 + 16 + 5 + 16) + 4);
     LogicTimers::Instance().Clear();
     LogicStorages::Instance().Clear();
 

@@ -13,6 +13,7 @@
 #include "scene/ModelObject.h"
 #include "scene/SceneRegistry.h"
 #include "scene/VisualEffectManager.h"
+#include "scene/VisualEffectObject.h"
 #include "support/DummyNode.h"
 #include "support/ModelScene.h"
 #include "support/ParameterFileWriter.h"
