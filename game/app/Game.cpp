@@ -14,6 +14,7 @@
 #include "game/app/Localisation.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/MusicChoice.h"
+#include "game/app/QuestManager.h"
 #include "game/app/SaveManager.h"
 #include "game/app/ScreenWork.h"
 #include "game/app/ScreenshotName.h"
@@ -66,6 +67,14 @@ namespace
     constexpr std::int32_t kGameStartStatistics = 11;
     // The button action asking for an online account.
     constexpr std::int32_t kGameAccountAction = 43;
+    // Quest log actions: open it, scroll it a row, and a quest's details
+    // from the log (remembering its focus) or from elsewhere.
+    constexpr std::int32_t kGameQuestLogAction = 52;
+    constexpr std::int32_t kGameQuestLogUpAction = 308;
+    constexpr std::int32_t kGameQuestLogDownAction = 309;
+    constexpr std::int32_t kGameQuestFromLogActions = 10000;
+    constexpr std::int32_t kGameQuestDetailsActions = 20000;
+    constexpr std::int32_t kGameQuestActionsEnd = 30000;
     constexpr double kGamePresenceCheckSeconds = 1.0;
     constexpr double kGamePresenceReportSeconds = 60.0;
     constexpr std::uint32_t kGameVersionColour = 0xAAFFCC99u;
@@ -394,7 +403,28 @@ void Game::HandleScreenActions()
         OnlineService::Instance()->PlatformOperation29();
     if (achievements_ && action >= AchievementButtons::kFirstAction && action <= AchievementButtons::kLastAction)
         achievements_->ShowAchievementText(action);
+    HandleQuestAction(interface, action);
     interface.pendingAction = 0;
+}
+
+void Game::HandleQuestAction(InterfaceManager& interface, std::int32_t action)
+{
+    QuestManager& quests = QuestManager::Instance();
+    // Without the transmission player no quest video can be offered.
+    constexpr bool moviesEnabled = false;
+    if (action == kGameQuestLogAction)
+        quests.ShowJournal(interface);
+    else if (action == kGameQuestLogUpAction)
+        quests.ScrollUp(interface, false);
+    else if (action == kGameQuestLogDownAction)
+        quests.ScrollDown(interface, false);
+    else if (action >= kGameQuestFromLogActions && action < kGameQuestDetailsActions)
+    {
+        quests.RememberFocus(interface);
+        quests.ShowQuestDetails(interface, action - kGameQuestFromLogActions, moviesEnabled);
+    }
+    else if (action >= kGameQuestDetailsActions && action < kGameQuestActionsEnd)
+        quests.ShowQuestDetails(interface, action - kGameQuestDetailsActions, moviesEnabled);
 }
 
 void Game::UpdatePresence()
@@ -791,6 +821,7 @@ void Game::Shutdown()
     // The pooled objects hold parameter records and cached effects.
     SpecialObjectPools::Instance().Clear();
     DialogPlayer::Instance().Clear();
+    QuestManager::Instance().Clear();
     IntroPlaylist& intro = IntroPlaylist::Instance();
     intro.Clear();
     intro.SetSoundManager(nullptr);

@@ -18,6 +18,7 @@ class AchievementButtons;
 class GameScreens;
 class GameSoundManager;
 class InputControls;
+class InterfaceManager;
 class LeaderboardScreens;
 
 // The game application: the state that belongs to no single manager (the
@@ -89,6 +90,7 @@ public:
     // shown, then the pending action for the handler that owns it. The
     // pending action lives one frame.
     void HandleScreenActions();
+    void HandleQuestAction(InterfaceManager& interface, std::int32_t action);
     void RunScreenStartAction();
     // Tells the online service what is being played, when it wants to know:
     // checked once a second, reported at most once a minute.

@@ -5,6 +5,7 @@
 #include "game/app/IntroPlaylist.h"
 #include "game/app/KeyBindingScreen.h"
 #include "game/app/MoviePlayer.h"
+#include "game/app/QuestManager.h"
 #include "game/app/SaveManager.h"
 #include "game/app/ScreenWork.h"
 #include "game/app/TranslationTable.h"
@@ -444,6 +445,32 @@ TEST_F(GameFrameTest, TheKeyScreensActionsReachTheKeyAssignmentEveryFrame)
     EXPECT_EQ(KeyBindingScreen::Instance().GetCaptureAction(), 311);
     interface.Clear();
     KeyBindingScreen::Instance().Refresh();
+}
+
+TEST_F(GameFrameTest, QuestActionsShowTheirQuestsDetails)
+{
+    std::vector<ParameterElement> elements{{"SCREEN", {{"ID", QuestManager::kDetailsScreen}}}};
+    for (std::int32_t field : {QuestManager::kTitleField, QuestManager::kStatusField, QuestManager::kDescriptionField})
+        elements.push_back({"TEXTFIELD", {{"ID", field}, {"scrID", QuestManager::kDetailsScreen}}});
+    for (std::int32_t action : {54, 55, 56})
+        elements.push_back({"BUTTON", {{"ID", action * 10}, {"scrID", QuestManager::kDetailsScreen}, {"action", action}}});
+    PutData("Parameters/Interface1.bml", WriteParameterDocument(elements, false));
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+    QuestManager& quests = QuestManager::Instance();
+    quests.AddQuest(3, 0, 0.0f, 0.0f);
+    quests.AddQuest(4, 0, 0.0f, 0.0f);
+
+    const InterfaceScreen& details = *interface.FindScreen(QuestManager::kDetailsScreen);
+    for (const auto& [action, title] : {std::pair{10003, u"Q_3"}, std::pair{20004, u"Q_4"}})
+    {
+        interface.pendingAction = action;
+        game.Update(0.0f);
+        EXPECT_EQ(interface.pendingAction, 0);
+        EXPECT_EQ(WideTextOf(details.FindTextField(QuestManager::kTitleField)->text), title) << action;
+    }
+    quests.Clear();
+    interface.Clear();
 }
 
 TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
