@@ -406,17 +406,23 @@ void DeferredRenderPath::RenderScene(const DAL_Rect& viewport)
         renderer_.RenderDebugDraw();
         commandBuffer_->EndFramebuffer();
     }
-    if (Begin(finalAlone_, false, false, nullptr, viewport))
-    {
-        ResolveDepth("p0", camera, composite_.texture, depth_.texture);
-        commandBuffer_->EndFramebuffer();
-    }
+    ResolveFinalColour(viewport);
     if (Begin(final_, false, false, nullptr, viewport))
     {
         if (ParticleRenderer* particles = renderer_.particleRenderer.get())
             particles->RenderPost(commandBuffer_, composite_.texture, depth_.texture, false);
         commandBuffer_->EndFramebuffer();
     }
+}
+
+void DeferredRenderPath::ResolveFinalColour(const DAL_Rect& viewport)
+{
+    Camera* camera = renderer_.camera;
+    if (camera == nullptr || !Begin(finalAlone_, false, false, nullptr, viewport))
+        return;
+    camera->Update();
+    ResolveDepth("p0", *camera, composite_.texture, depth_.texture);
+    commandBuffer_->EndFramebuffer();
 }
 
 void DeferredRenderPath::RenderReflection(std::uint32_t index)

@@ -63,6 +63,8 @@ public:
     const Target& GetNormal() const { return normal_; }
     const Target& GetLinearDepth() const { return linearDepth_; }
     const Target& GetDiffuseAccumulation() const { return diffuse_; }
+    const Target& GetSpecularAccumulation() const { return specular_; }
+    const Target& GetSelfIllumination() const { return selfIllumination_; }
     const Target& GetComposite() const { return composite_; }
     const Target& GetReflectionColour(std::uint32_t index) const { return reflectionColours_[index]; }
     const Target& GetReflectionAlbedo() const { return albedoCopy_; }
@@ -89,6 +91,9 @@ public:
     void EnsureReflectionGBuffer(bool depthOnly);
     // "ReflectionWithZ_%i": reflection colour index over the reflection depth.
     void EnsureReflectionWithZ(std::uint32_t index);
+    // The composite's colour with the view-space depth of the depth buffer
+    // in alpha into the final colour, which the HDR stage reads.
+    void ResolveFinalColour(const DAL_Rect& viewport);
 
 private:
     void ChooseFormats();
