@@ -150,6 +150,9 @@ function(tolv_test_folder name)
     endif()
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} tolv_test_support GTest::gtest GTest::gtest_main Threads::Threads)
+    # The GL driver pin goes through the engine's platform layer, which the
+    # vitrel programs do not link.
+    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/GlDriverPin.cpp")
     tolv_add_gtest_suites(${target} LABELS ${labels} PER_CASE ${ARG_PER_CASE})
     if(kind STREQUAL "threads")
       add_dependencies(threads_tests ${target})

@@ -14,6 +14,7 @@
 #include "app/WindowIcon.h"
 #include "core/String.h"
 #include "core/SystemInfo.h"
+#include "platform/GlDriverModules.h"
 #include "render/Renderer.h"
 
 #include <SDL.h>
@@ -137,6 +138,10 @@ int main(int argc, char** argv)
         SDL_Quit();
         return 1;
     }
+    // The GL driver stays loaded for the life of the program: it keeps a
+    // code heap in its globals that it never frees, which an unloaded driver
+    // would leave behind unreferenced.
+    KeepGlDriverLoaded();
     // Without a window nothing could ever ask the loop to end.
     Window* main = app.GetWindow(0);
     if (!options.frameLimit && (!main || !main->GetWindowObject().GetHandle()))

@@ -180,9 +180,26 @@ std::shared_ptr<DeviceContext> Device::CreateDeferredContext() const
     return std::make_shared<DeviceContext>(true);
 }
 
+void Device::RefuseFormat(std::uint32_t format)
+{
+    for (std::atomic<std::uint32_t>& refused : refusedFormats_)
+    {
+        if (format == 0)
+            refused.store(0);
+        else if (refused.load() == 0)
+        {
+            refused.store(format);
+            return;
+        }
+    }
+}
+
 bool Device::CheckFormatSupport(std::uint32_t format, std::uint32_t* support) const
 {
     std::uint32_t bits = GetFormatSupport(format);
+    for (const std::atomic<std::uint32_t>& refused : refusedFormats_)
+        if (format != 0 && format == refused.load())
+            bits = 0;
     if (format != 0 && format == refusedVertexFormat_.load())
         bits &= ~kSupportVertexBuffer;
     *support = bits;

@@ -47,6 +47,9 @@ public:
     // Answers from now on as a device that cannot fetch vertices of that
     // format (0: none refused), so that tests reach the engine's fallback.
     void RefuseVertexBufferFormat(std::uint32_t format) { refusedVertexFormat_.store(format); }
+    // Answers from now on as a device that does not know the format at all
+    // (0: forget the refusals); up to kRefusedFormats formats at a time.
+    void RefuseFormat(std::uint32_t format);
     // False when the format cannot be multisampled with that many samples.
     bool CheckMultisampleQualityLevels(std::uint32_t format, std::uint32_t sampleCount, std::uint32_t* levels) const;
 
@@ -104,6 +107,8 @@ private:
 
     std::uint32_t featureLevel_;
     std::uint32_t creationFlags_;
+    static constexpr std::size_t kRefusedFormats = 4;
+    std::atomic<std::uint32_t> refusedFormats_[kRefusedFormats] = {};
     std::atomic<std::uint32_t> refusedVertexFormat_{0};
     std::shared_ptr<DeviceContext> immediateContext_;
 };

@@ -1,6 +1,5 @@
 #include "render/ForwardRenderPath.h"
 
-#include "core/Platform.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_Texture.h"
 #include "dal/DAL_Types.h"
@@ -24,7 +23,6 @@
 
 namespace
 {
-    constexpr float kForwardFlareThreshold = 0.0001f;
     // The multisample word holds the sample count in its high half.
     constexpr std::uint32_t kForwardTwoSamples = 0x20000;
 
@@ -56,13 +54,6 @@ DAL_FormatWord ForwardRenderPath::ColorFormat(std::int32_t hdrKind)
 {
     const bool floatColour = hdrKind == HDRPostProcess::kSimple || hdrKind == HDRPostProcess::kFilmic;
     return floatColour ? DAL_FORMAT_R16G16B16A16_FLOAT : DAL_FORMAT_R8G8B8A8_UNORM;
-}
-
-std::uint32_t ForwardRenderPath::GetReflectionSize(std::int32_t quality)
-{
-    if (quality <= 0)
-        return 256;
-    return quality == 1 ? 512 : 1024;
 }
 
 bool ForwardRenderPath::UsesHDRResolve() const
@@ -286,109 +277,54 @@ EffectPass* ForwardRenderPath::GetResolvePass() const
     return technique->FindPass(multisampledDepth ? "p1" : "p0");
 }
 
-void ForwardRenderPath::DrawSky(bool highQuality)
-{
-    SkyBox* skyBox = renderer_.skyBox.get();
-    Camera* camera = renderer_.camera;
-    if (skyBox == nullptr || camera == nullptr)
-        return;
-    camera->Update();
-    Matrix4 view;
-    Matrix4 projection;
-    camera->GetViewMatrix(view);
-    camera->GetProjectionMatrix(projection);
-    if (highQuality)
-        skyBox->DrawHighQuality(commandBuffer_, view, projection);
-    else
-        skyBox->DrawLowQuality(commandBuffer_, view, projection);
-}
-
-void ForwardRenderPath::DrawParticles(bool normal, bool background, const ShadowMaps* shadowMaps)
-{
-    ParticleRenderer* particles = renderer_.particleRenderer.get();
-    if (particles != nullptr)
-        particles->ResetIfQueued();
-    renderer_.RenderEffects(normal, background);
-    if (particles != nullptr)
-        particles->Render(commandBuffer_, RefHolder<DAL_Texture2D>(), true, shadowMaps, background);
-}
-
 void ForwardRenderPath::DrawBackground(std::uint32_t viewMask, bool reflection, bool highQualitySky)
 {
     MaterialManager& materials = MaterialManager::Instance();
-    const Sky* sky = renderer_.GetSky();
     materials.RenderForward(commandBuffer_, viewMask, true, reflection, true);
-    if (sky != nullptr && sky->skyBoxVisible)
-        DrawSky(highQualitySky);
+    if (steps_.SkyBoxVisible())
+        steps_.DrawSky(highQualitySky);
     materials.RenderForward(commandBuffer_, viewMask, false, reflection, true);
     if (renderer_.backgroundEffectCount > 0)
-        DrawParticles(false, true, nullptr);
+        steps_.DrawParticles(false, true, {}, nullptr);
     commandBuffer_->ClearDepthStencil(true, true, 1.0f, 0, 0);
 }
 
 void ForwardRenderPath::Render()
 {
-    // A caller that owns the buffer already keeps it.
-    const bool ownedAlready = commandBuffer_ && commandBuffer_->GetOwnerThread() == Platform::GetCurrentThreadId();
-    if (!commandBuffer_ || (!ownedAlready && !commandBuffer_->Acquire()))
+    bool ownedAlready = false;
+    if (!steps_.StartFrame(ownedAlready, [this](std::uint32_t plane) { RenderReflection(plane); },
+                           planarShadows_.Get()))
         return;
-    renderer_.reflectionsActive = false;
-    for (std::int32_t plane = 0; plane < ReflectionPlanes::kCount; ++plane)
-        if (!renderer_.reflectionPlanes[plane].items.empty())
-        {
-            renderer_.reflectionsActive = true;
-            break;
-        }
-    if (renderer_.skyBox)
-        renderer_.skyBox->UpdateCubemap(commandBuffer_);
-    if (renderer_.reflectionsActive)
-        for (std::uint32_t plane = 0; plane < kReflectionTargets; ++plane)
-            RenderReflection(plane);
-    if (planarShadows_)
-        planarShadows_->RenderCasters(commandBuffer_);
     DAL_Rect viewport;
     viewport.right = static_cast<std::int32_t>(colour_ ? colour_->GetWidth() : renderer_.width);
     viewport.bottom = static_cast<std::int32_t>(colour_ ? colour_->GetHeight() : renderer_.height);
-    const DAL_Colour clear = {renderer_.clearColor[0], renderer_.clearColor[1], renderer_.clearColor[2],
-                              renderer_.clearColor[3]};
-    const Sky* sky = renderer_.GetSky();
-    const bool skyVisible = sky != nullptr && sky->skyBoxVisible;
+    const DAL_Colour clear = steps_.ClearColour();
+    const bool skyVisible = steps_.SkyBoxVisible();
     if (mainFramebuffer_ && commandBuffer_->BeginFramebuffer(mainFramebuffer_, true, true, true, 1.0f, 0, &clear))
     {
         commandBuffer_->SetViewport(viewport, 0.0f, 1.0f);
         MaterialManager& materials = MaterialManager::Instance();
-        const bool background = renderer_.backgroundModelCount > 0 || renderer_.backgroundEffectCount > 0;
+        const bool background = steps_.HasBackgroundLayer();
         if (background)
             DrawBackground(RenderItem::kMainView, false, true);
         materials.RenderForward(commandBuffer_, RenderItem::kMainView, true, false, false);
         if (planarShadows_)
             planarShadows_->Apply(commandBuffer_);
         if (!background && skyVisible)
-            DrawSky(true);
+            steps_.DrawSky(true);
         materials.RenderForward(commandBuffer_, RenderItem::kMainView, false, false, false);
-        DrawParticles(true, false, renderer_.GetShadowMaps());
+        steps_.DrawParticles(true, false, {}, renderer_.GetShadowMaps());
         if (VolumeRenderer* volumes = renderer_.GetVolumeRenderer())
             volumes->Render(commandBuffer_, RefHolder<DAL_Texture>());
         materials.RenderOverlay(commandBuffer_, RenderItem::kMainView, MaterialEffect::PassTextures{}, false);
-        if (sky != nullptr && sky->GetParameters().flareStrength > kForwardFlareThreshold && renderer_.skyBox &&
-            renderer_.camera != nullptr)
-        {
-            Matrix4 view;
-            Matrix4 projection;
-            renderer_.camera->Update();
-            renderer_.camera->GetViewMatrix(view);
-            renderer_.camera->GetProjectionMatrix(projection);
-            renderer_.skyBox->DrawFlares(commandBuffer_, view, projection);
-        }
+        steps_.DrawFlares();
         renderer_.RenderDebugDraw();
         commandBuffer_->EndFramebuffer();
     }
     if (multisampledColour_)
         commandBuffer_->ResolveToTexture(multisampledColour_, RefHolder<DAL_Texture>(colour_));
     ResolveDepth();
-    commandBuffer_->ResetState(true);
-    if (!ownedAlready)
-        commandBuffer_->Unacquire();
+    steps_.EndFrame(ownedAlready);
 }
 
 void ForwardRenderPath::ResolveDepth()
@@ -430,10 +366,9 @@ void ForwardRenderPath::RenderReflection(std::uint32_t index)
     viewport.bottom =
         static_cast<std::int32_t>(reflectionColours_[index] ? reflectionColours_[index]->GetHeight() : 0);
     const Sky* sky = renderer_.GetSky();
-    const bool skyVisible = sky != nullptr && sky->skyBoxVisible;
+    const bool skyVisible = steps_.SkyBoxVisible();
     const bool highQualitySky = sky != nullptr && sky->IsHighQualitySky();
-    const DAL_Colour clear = {renderer_.clearColor[0], renderer_.clearColor[1], renderer_.clearColor[2],
-                              renderer_.clearColor[3]};
+    const DAL_Colour clear = steps_.ClearColour();
     if (commandBuffer_->BeginFramebuffer(reflectionFramebuffers_[index], !skyVisible, true, true, 1.0f, 0, &clear))
     {
         camera->SetReflection(renderer_.reflectionPlanes[plane].plane, 1.0f, camera->farDistance, true);
@@ -444,14 +379,14 @@ void ForwardRenderPath::RenderReflection(std::uint32_t index)
         MaterialManager& materials = MaterialManager::Instance();
         if (renderer_.CullRenderItems(viewBit, camera->viewProjectionMatrix))
         {
-            const bool background = renderer_.backgroundModelCount > 0 || renderer_.backgroundEffectCount > 0;
+            const bool background = steps_.HasBackgroundLayer();
             if (background)
                 DrawBackground(viewBit, true, highQualitySky);
             materials.RenderForward(commandBuffer_, viewBit, true, true, false);
             if (!background && skyVisible)
-                DrawSky(highQualitySky);
+                steps_.DrawSky(highQualitySky);
             materials.RenderForward(commandBuffer_, viewBit, false, true, false);
-            DrawParticles(true, false, nullptr);
+            steps_.DrawParticles(true, false, {}, nullptr);
             if (VolumeRenderer* volumes = renderer_.GetVolumeRenderer())
                 volumes->Render(commandBuffer_, RefHolder<DAL_Texture>());
             materials.RenderOverlay(commandBuffer_, viewBit, MaterialEffect::PassTextures{}, true);
@@ -459,10 +394,10 @@ void ForwardRenderPath::RenderReflection(std::uint32_t index)
         else
         {
             if (skyVisible)
-                DrawSky(false);
+                steps_.DrawSky(false);
             if (renderer_.backgroundEffectCount > 0)
-                DrawParticles(false, true, nullptr);
-            DrawParticles(true, false, nullptr);
+                steps_.DrawParticles(false, true, {}, nullptr);
+            steps_.DrawParticles(true, false, {}, nullptr);
         }
         renderer_.reflectionPass = false;
         commandBuffer_->EndFramebuffer();

@@ -12,10 +12,9 @@
 #include "render/FullScreenQuad.h"
 #include "render/PlanarShadows.h"
 #include "render/RenderPath.h"
+#include "render/ScenePathSteps.h"
 
 #include <cstdint>
-
-class ShadowMaps;
 
 class EffectParameter;
 class Renderer;
@@ -45,7 +44,7 @@ public:
     // The scene colour's format for the renderer's HDR stage.
     static DAL_FormatWord ColorFormat(std::int32_t hdrKind);
     // The side of the square reflection targets at a quality level.
-    static std::uint32_t GetReflectionSize(std::int32_t quality);
+    static std::uint32_t GetReflectionSize(std::int32_t quality) { return ScenePathSteps::ReflectionSize(quality); }
     // Makes reflection plane index's targets when they do not exist yet.
     void EnsureReflectionTargets(std::uint32_t index);
 
@@ -78,14 +77,12 @@ private:
     void RenderReflection(std::uint32_t index);
     // The scene in the begun framebuffer after the background pre-pass.
     void DrawBackground(std::uint32_t viewMask, bool reflection, bool highQualitySky);
-    void DrawSky(bool highQuality);
-    // Only the main view's particles receive the sun's shadow.
-    void DrawParticles(bool normal, bool background, const ShadowMaps* shadowMaps);
     void ResolveDepth();
     bool UsesHDRResolve() const;
 
     Renderer& renderer_;
     RefHolder<DAL_Commandbuffer> commandBuffer_;
+    ScenePathSteps steps_{renderer_, commandBuffer_};
     ForwardRenderPath* leftEye_ = nullptr;
     RefHolder<DAL_Renderbuffer> multisampledColour_;
     RefHolder<DAL_DepthStencil> depthStencil_;

@@ -20,6 +20,7 @@
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
+#include "render/DeferredRenderPath.h"
 #include "render/ForwardRenderPath.h"
 #include "render/HDRFilmic.h"
 #include "render/HDRMobile.h"
@@ -220,13 +221,14 @@ void Renderer::InitHDR()
 
 std::unique_ptr<RenderPath> Renderer::CreateRenderPath(std::int32_t kind, RenderPath* leftEye)
 {
-    // The deferred path comes with its own stages; until then there is none.
     switch (kind)
     {
     case kPathForward:
         return std::make_unique<ForwardRenderPath>(*this, context, static_cast<ForwardRenderPath*>(leftEye));
     case kPathNull:
         return std::make_unique<NullRenderPath>();
+    case kPathDeferred:
+        return std::make_unique<DeferredRenderPath>(*this, context, static_cast<DeferredRenderPath*>(leftEye));
     default:
         return nullptr;
     }

@@ -1,10 +1,14 @@
 #include "scene/ModelObject.h"
 
 #include "core/VectorMath.h"
+#include "render/HDRPostProcess.h"
 #include "render/MaterialBinding.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
 #include "scene/Light.h"
+#include "scene/MeshPart.h"
+#include "scene/ModelResource.h"
+#include "support/DemoScene.h"
 #include "support/ModelGlScene.h"
 
 namespace
@@ -12,16 +16,11 @@ namespace
 class ModelCubeGlTest : public ModelGlScene
 {
 protected:
-    // The cube turned to show three faces, in front of the camera.
+    // The demo scene's cube, drawn through its texture.
     static ModelObject* ShowCube()
     {
-        auto* cube = new ModelObject("Models/Cube.mod", false, false);
-        cube->flags |= SceneObject::kFlagVisible;
-        cube->localMatrix = RotationMatrixFromRollPitchYaw({0.4f, 0.6f, 0.0f, 0.0f});
-        cube->localMatrix.rows[3] = {0.0f, 0.0f, 4.0f, 1.0f};
-        const RefHolder<MaterialBinding>& material = cube->resource->GetParts()[0]->GetMaterial();
-        EXPECT_TRUE(material->GetTexture(0));
-        EXPECT_TRUE(material->GetTexture(0)->WaitReady());
+        ModelObject* cube = DemoScene::ShowCube();
+        EXPECT_TRUE(cube->resource->GetParts()[0]->GetMaterial()->GetTexture(0));
         return cube;
     }
 
@@ -33,19 +32,18 @@ protected:
         parameters.ambientColor = {0.15f, 0.15f, 0.15f, 0.0f};
         renderer_->GetSky()->SetParameters(parameters);
     }
+};
 
-    // A shadowless light at position looking along forward (which an omni
-    // light ignores), shown in the scene.
-    static Light* ShowLight(std::int32_t type, const Vector4& colour, const Vector4& position, const Vector4& forward,
-                            float outerAngle)
+// The renderer as the game sets it up: the deferred path and the filmic
+// HDR stage.
+class DeferredFrameGlTest : public ModelGlScene
+{
+protected:
+    DeferredFrameGlTest()
     {
-        auto* light = new Light({}, colour, {}, type, 10.0f, outerAngle, 3.0f, 8.0f, false, 0.0f);
-        const Vector4 right = Normalize3(Cross3({0.0f, 1.0f, 0.0f, 0.0f}, forward));
-        BuildOrientationMatrix(Cross3(forward, right), forward, position, light->localMatrix);
-        light->flags |= SceneObject::kFlagVisible;
-        return light;
+        scenePath_ = Renderer::kPathDeferred;
+        hdrKind_ = HDRPostProcess::kFilmic;
     }
-
 };
 } // namespace
 
@@ -62,7 +60,7 @@ TEST_F(ModelCubeGlTest, AnOmniLightLightsTheFacesTurnedTowardsIt)
 {
     DimSun();
     ModelObject* cube = ShowCube();
-    Light* omni = ShowLight(Light::kOmni, {2.0f, 1.2f, 0.8f, 1.0f}, {-1.5f, 1.5f, 2.0f, 1.0f}, {0, 0, 1, 0}, 35.0f);
+    Light* omni = DemoScene::ShowLight(Light::kOmni, {2.0f, 1.2f, 0.8f, 1.0f}, {-1.5f, 1.5f, 2.0f, 1.0f}, {0, 0, 1, 0}, 35.0f);
     const GoldenImage::Picture picture = DrawFrame({omni, cube});
     EXPECT_TRUE(GoldenImage::Matches(picture, TOLV_SCENE_GOLDEN_DIR, "ModelCubeOmniLight", 3));
 }
@@ -78,12 +76,12 @@ TEST_F(ModelCubeGlTest, ASpotLightLightsTheFacesInsideItsConeOnly)
     const Vector4 centre = {0.0f, 0.0f, 4.0f, 1.0f};
     const Vector4 position = {-2.0f, 2.0f, 1.5f, 1.0f};
     const Vector4 aim = Normalize3(Vector4Difference(centre, position));
-    Light* spot = ShowLight(Light::kSpot, {1.2f, 1.6f, 2.4f, 1.0f}, position, aim, 50.0f);
+    Light* spot = DemoScene::ShowLight(Light::kSpot, {1.2f, 1.6f, 2.4f, 1.0f}, position, aim, 50.0f);
     const GoldenImage::Picture lit = DrawFrame({spot, cube});
     EXPECT_TRUE(GoldenImage::Matches(lit, TOLV_SCENE_GOLDEN_DIR, "ModelCubeSpotLight", 3));
 
     const GoldenImage::Picture sunOnly = DrawFrame({cube});
-    Light* away = ShowLight(Light::kSpot, {1.2f, 1.6f, 2.4f, 1.0f}, position, {-aim.x, aim.y, -aim.z, 0.0f}, 50.0f);
+    Light* away = DemoScene::ShowLight(Light::kSpot, {1.2f, 1.6f, 2.4f, 1.0f}, position, {-aim.x, aim.y, -aim.z, 0.0f}, 50.0f);
     EXPECT_EQ(DrawFrame({away, cube}).rgba, sunOnly.rgba);
 }
 
@@ -92,26 +90,20 @@ TEST_F(ModelCubeGlTest, ASpotLightLightsTheFacesInsideItsConeOnly)
 // light with its shaft, under the sky dome, through the simple HDR stage.
 TEST_F(ModelCubeGlTest, AForwardFrameShowsTheLitCubeItsShadowAndTheSky)
 {
-    ModelObject* cube = ShowCube();
-    cube->flags |= SceneObject::kFlagGatherLights;
-    cube->localMatrix.rows[3] = {0.0f, 0.0f, 6.0f, 1.0f};
-    // Flattened onto the ground's top face, away from a light above.
-    cube->SetShadowPlane({0.0f, 1.0f, 0.0f, -1.55f});
-    cube->SetShadowDirection({-0.3f, 1.0f, -0.2f, 0.0f});
-    ModelObject* ground = ShowCube();
-    ground->localMatrix = IdentityMatrix();
-    ground->localMatrix.rows[0].x = 8.0f;
-    ground->localMatrix.rows[1].y = 0.05f;
-    ground->localMatrix.rows[2].z = 8.0f;
-    ground->localMatrix.rows[3] = {0.0f, -1.6f, 8.0f, 1.0f};
-    ShowLight(Light::kOmni, {2.0f, 1.2f, 0.8f, 1.0f}, {-2.0f, 1.5f, 4.0f, 1.0f}, {0, 0, 1, 0}, 35.0f);
-    const Vector4 spotAt = {2.5f, 2.0f, 4.0f, 1.0f};
-    Light* spot = ShowLight(Light::kSpot, {0.8f, 1.2f, 2.4f, 1.0f}, spotAt,
-                            Normalize3(Vector4Difference({0.0f, -1.5f, 6.0f, 1.0f}, spotAt)), 40.0f);
-    spot->SetVolumeIntensity(0.5f);
-    renderer_->camera->position = {0.0f, 1.0f, 0.0f, 1.0f};
-    renderer_->camera->direction = Normalize3({0.0f, -0.25f, 1.0f, 0.0f});
-    renderer_->camera->dirty = true;
+    DemoScene::Show(*renderer_);
     const GoldenImage::Picture picture = RenderFrame();
     EXPECT_TRUE(GoldenImage::Matches(picture, TOLV_SCENE_GOLDEN_DIR, "ForwardFrame", 3));
+}
+
+// The same scene through the game's renderer: the G-buffer lit by the sun and
+// both local lights, composed under the sky, and the eye adapted over a fixed
+// number of frames of a fixed step.
+TEST_F(DeferredFrameGlTest, ADeferredFilmicFrameShowsTheLitCubeItsShadowAndTheSky)
+{
+    DemoScene::Show(*renderer_);
+    constexpr int kAdaptationFrames = 30;
+    GoldenImage::Picture picture;
+    for (int frame = 0; frame < kAdaptationFrames; ++frame)
+        picture = RenderFrame(1.0 + frame / 60.0);
+    EXPECT_TRUE(GoldenImage::Matches(picture, TOLV_SCENE_GOLDEN_DIR, "DeferredFrame", 3));
 }

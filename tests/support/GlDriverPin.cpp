@@ -1,19 +1,5 @@
 #include "support/GlDriverPin.h"
 
-#include <dlfcn.h>
-#include <link.h>
+#include "platform/GlDriverModules.h"
 
-#include <cstring>
-
-namespace
-{
-int PinModule(dl_phdr_info* info, std::size_t, void*)
-{
-    const char* name = info->dlpi_name;
-    if (name != nullptr && (std::strstr(name, "_dri.so") != nullptr || std::strstr(name, "libLLVM") != nullptr))
-        dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
-} // namespace
-
-void PinGlDriver() { dl_iterate_phdr(PinModule, nullptr); }
+void PinGlDriver() { KeepGlDriverLoaded(); }

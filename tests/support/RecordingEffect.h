@@ -5,17 +5,20 @@
 #include "scene/VisualEffectManager.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
 // A visual-effect kind that writes every call its instances receive to a
 // shared log, one line each ("Draw", "SetScale 2 2 0", ...). While
 // holdLoads is set, Load leaves the effect unloaded until FinishLoad; while
-// finished is set, every instance reports its playback as over.
+// finished is set, every instance reports its playback as over. A late
+// draw also runs drawLate when set, for tests that queue geometry there.
 class RecordingEffect : public VisualEffect
 {
 public:
     static inline std::vector<std::string> log;
+    static inline std::function<void()> drawLate;
     static inline bool holdLoads = false;
     static inline bool finished = false;
     static inline std::atomic<int> alive{0};
@@ -70,7 +73,12 @@ public:
     }
     void Draw(const Matrix4&, const Matrix4&, float, float) override { Note("Draw"); }
     void Draw2D(const Matrix4&, const Matrix4&, Layer2D*, float, float, float, float) override { Note("Draw2D"); }
-    void DrawLate(const Matrix4&, const Matrix4&) override { Note("DrawLate"); }
+    void DrawLate(const Matrix4&, const Matrix4&) override
+    {
+        Note("DrawLate");
+        if (RecordingEffect::drawLate)
+            RecordingEffect::drawLate();
+    }
     float Intersect(const Vector4&, const Vector4&, const Matrix4&) override { return 1.0f; }
     void GetBounds(const Matrix4& world, Vector4& boxMin, Vector4& boxMax) override
     {
@@ -123,6 +131,7 @@ public:
 inline VisualEffectManager* UseRecordingEffects()
 {
     RecordingEffect::log.clear();
+    RecordingEffect::drawLate = nullptr;
     RecordingEffect::holdLoads = false;
     RecordingEffect::finished = false;
     VisualEffectManager* manager = GetVisualEffectManager();

@@ -11,6 +11,7 @@
 #include "render/Renderer.h"
 #include "scene/ModelManager.h"
 #include "scene/SceneObject.h"
+#include "support/DemoScene.h"
 #include "support/GlDriverPin.h"
 #include "support/GoldenImage.h"
 #include "tools/ModelSamples.h"
@@ -20,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
+#include <utility>
 #include <vector>
 
 // The renderer on headless GL over a resource root holding the generated
@@ -29,24 +30,20 @@
 class ModelGlScene : public ::testing::Test
 {
 protected:
-    static constexpr std::uint32_t kFrameWidth = 256;
-    static constexpr std::uint32_t kFrameHeight = 144;
+    static constexpr std::uint32_t kFrameWidth = DemoScene::kWidth;
+    static constexpr std::uint32_t kFrameHeight = DemoScene::kHeight;
 
     void SetUp() override
     {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        std::filesystem::create_directories(folder_.PathOf("Textures"));
-        std::filesystem::create_directories(folder_.PathOf("Models"));
         GetResourceManager().SetRootFolder(String(folder_.PathOf("").c_str()));
-        GoldenImage::Picture texture{2, 2, {230, 60, 40, 255, 40, 200, 60, 255, 50, 80, 220, 255, 240, 220, 60, 255}};
-        ASSERT_TRUE(GoldenImage::WritePng(folder_.PathOf("Textures/cube.png"), texture));
-        WriteModel("Models/Cube.mod", ModelSamples::MakeTexturedCube());
+        ASSERT_TRUE(DemoScene::WriteFiles(folder_.PathOf("")));
 
         DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
         renderer_ = GetRenderer();
         renderer_->bootImageSleep = [](std::chrono::milliseconds) {};
-        ASSERT_TRUE(renderer_->Init(kFrameWidth, kFrameHeight, false, 0, 0, &window_, Renderer::kPathForward, 1, 0,
-                                    0, false, 2, false, 1));
+        ASSERT_TRUE(renderer_->Init(kFrameWidth, kFrameHeight, false, 0, 0, &window_, scenePath_, hdrKind_, 0, 0,
+                                    false, 2, false, 1));
         PinGlDriver();
         renderer_->camera->aspect = static_cast<float>(kFrameWidth) / kFrameHeight;
         renderer_->camera->dirty = true;
@@ -63,12 +60,7 @@ protected:
     // Writes the model with every part drawn lit through "cube.png".
     void WriteModel(const char* name, ModelSamples::Model model)
     {
-        for (ModelSamples::Part& part : model.parts)
-        {
-            part.effect = "Diffuse.shd";
-            part.texture = "cube.png";
-        }
-        folder_.Write(name, ModelSamples::SaveModel(model, MeshSamples::Form::Binary));
+        ASSERT_TRUE(DemoScene::WriteLitModel(folder_.PathOf(name), std::move(model)));
     }
 
     // One frame's scene steps for the objects in order, the lights' sets
@@ -107,11 +99,11 @@ protected:
         return picture;
     }
 
-    // A whole frame of the renderer: the scene through the forward path
-    // and the HDR stage onto the back buffer.
-    GoldenImage::Picture RenderFrame()
+    // A whole frame of the renderer at the clock: the scene through the
+    // scene path and the HDR stage onto the back buffer.
+    GoldenImage::Picture RenderFrame(double clock = 1.0)
     {
-        renderer_->Tick(1.0);
+        renderer_->Tick(clock);
         renderer_->Update();
         renderer_->Render(nullptr, false, false, nullptr);
         return ReadBackbuffer();
@@ -129,6 +121,9 @@ protected:
         return picture;
     }
 
+    // The scene path and HDR kind the renderer starts with.
+    std::int32_t scenePath_ = Renderer::kPathForward;
+    std::int32_t hdrKind_ = 1;
     TempFolder folder_;
     DAL_HeadlessWindow window_{kFrameWidth, kFrameHeight};
     Renderer* renderer_ = nullptr;
