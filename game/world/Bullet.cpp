@@ -98,9 +98,8 @@ std::int32_t Bullet::GetParamsId() const
 void Bullet::Fire(const Vector4& position, const Vector4& direction, const Vector4& up, SpaceObject* owner,
                   SpaceObject* target, std::int32_t missileId)
 {
-    // A projectile launched again before its entity went hands that entity
-    // back first.
-    ReleaseEntity();
+    // Whatever is left of an earlier flight goes first.
+    Bullet::Release();
     params_ = ParameterDatabase::Instance().FindMissile(missileId);
     // A record without a lifetime would stay on screen, never updated.
     if (params_ == nullptr || !(params_->time > 0.0f))
@@ -232,9 +231,9 @@ void Bullet::UpdateLoopSound()
     const GameEntity* entity = GetEntity();
     if (g_projectileSounds == nullptr || entity == nullptr || params_ == nullptr || params_->soundId < 1)
         return;
-    const Vector4 forward = UnitOr(entity->forward, {0, 0, 1, 0});
-    g_projectileSounds->UpdateLoopSound(loopSound_, entity->position, entity->forward, Vector4Scaled(forward, params_->speed),
-                              params_->soundId, true, 1.0f);
+    const Vector4 velocity = Vector4Scaled(UnitOr(entity->forward, {0, 0, 1, 0}), params_->speed);
+    g_projectileSounds->UpdateLoopSound(loopSound_, entity->position, entity->forward, velocity, params_->soundId, true,
+                                        1.0f);
 }
 
 void Bullet::StopLoopSound()

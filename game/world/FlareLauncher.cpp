@@ -15,12 +15,10 @@ void FlareLauncher::Init(const FlareCannonParams* params, SpaceObject* ship)
 
 void FlareLauncher::OnIncomingMissile(Missile& missile)
 {
-    if (flaresLeft_ <= 0 || params_ == nullptr || ship_ == nullptr)
+    const GameEntity* shipEntity = ship_ ? ship_->GetEntity() : nullptr;
+    if (flaresLeft_ <= 0 || params_ == nullptr || shipEntity == nullptr)
         return;
     --flaresLeft_;
-    const GameEntity* shipEntity = ship_->GetEntity();
-    if (shipEntity == nullptr)
-        return;
     ProjectileWorld* world = Bullet::GetWorld();
     if (Flare* flare = world ? world->AcquireFlare() : nullptr)
         flare->Launch(shipEntity->position, shipEntity->forward, shipEntity->up, ship_, &missile, params_->flareId);

@@ -34,6 +34,7 @@ Missile::~Missile()
 void Missile::Fire(const Vector4& position, const Vector4& direction, const Vector4& up, SpaceObject* owner,
                    SpaceObject* target, std::int32_t missileId)
 {
+    Reset();
     Bullet::Fire(position, direction, up, owner, target, missileId);
     // Only a launched missile homes or warns anyone.
     if (!IsInFlight())
@@ -74,7 +75,8 @@ void Missile::Update(float seconds)
         if (world != nullptr)
         {
             const Vector4 ahead = Vector4Sum(entity->position, Vector4Scaled(entity->forward, kAcquireAhead));
-            const std::uint8_t hostile = PartyRelations::Instance().PartiesWithRelation(GetSide(), PartyRelations::kHostile);
+            const std::uint8_t hostile =
+                PartyRelations::Instance().PartiesWithRelation(GetSide(), PartyRelations::kHostile);
             target_ = world->FindNearestTargetStaggered(ahead, hostile, kAcquireRange);
         }
         mode_ = kModeHoming;

@@ -117,6 +117,8 @@ protected:
     static constexpr std::int32_t kBullet = 60;
     static constexpr std::int32_t kLightBullet = 61;
     static constexpr std::int32_t kModelBullet = 62;
+    // A bullet without a lifetime.
+    static constexpr std::int32_t kTimelessBullet = 63;
     // Speed 50, 4 s, turn rate 3, straight for the first 0.5 s; homing,
     // acquiring and never decoyed.
     static constexpr std::int32_t kMissile = 70;
@@ -194,6 +196,7 @@ protected:
             Projectile(kBullet, 100, 300.0f, 1.0f, 50.0f),
             Projectile(kLightBullet, 100, 300.0f, 1.0f, 40.0f),
             Projectile(kModelBullet, 100, 300.0f, 1.0f, 50.0f, {{"mesh", std::string("Models/Shot.mod")}}),
+            Projectile(kTimelessBullet, 100, 300.0f, 0.0f, 50.0f),
             Projectile(kMissile, 101, 50.0f, 4.0f, 20.0f, {{"idle", 0.5f}}),
             Projectile(kAcquiringMissile, 103, 50.0f, 4.0f, 20.0f, {{"idle", 0.5f}}),
             Projectile(kUndecoyableMissile, 104, 50.0f, 4.0f, 20.0f, {{"idle", 0.5f}}),
@@ -526,10 +529,14 @@ TEST_F(ProjectileTest, ZeroFireDirectionTakesTheOwnersForward)
 
 TEST_F(ProjectileTest, UnlaunchableShotsStayFreeAndModelShotsOwnTheirEntity)
 {
-    Bullet unknown;
-    unknown.Fire(kOrigin, kForward, kUp, nullptr, nullptr, 12345);
-    EXPECT_EQ(unknown.GetLifetime(), -1.0f);
-    EXPECT_EQ(unknown.GetEntity(), nullptr);
+    // An unknown record, and one whose shot would never be updated away.
+    for (const std::int32_t missileId : {12345, kTimelessBullet})
+    {
+        Bullet unlaunched;
+        unlaunched.Fire(kOrigin, kForward, kUp, nullptr, nullptr, missileId);
+        EXPECT_EQ(unlaunched.GetLifetime(), -1.0f) << missileId;
+        EXPECT_EQ(unlaunched.GetEntity(), nullptr) << missileId;
+    }
 
     // The four cache entities of the look are all flying: the fifth shot
     // does not launch.
