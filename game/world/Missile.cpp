@@ -117,18 +117,25 @@ void Missile::Update(float seconds)
 void Missile::Steer(float seconds)
 {
     GameEntity* entity = GetEntity();
+    const GameEntity* decoyEntity = decoy_ ? decoy_->GetEntity() : nullptr;
     if (entity == nullptr)
         return;
-    const Vector4 aimPoint = decoy_ != nullptr ? decoy_->GetEntity()->position : target_->GetAimPoint();
-    Vector4 toAim = Vector4Difference(aimPoint, entity->position);
+    Vector4 toAim = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (decoyEntity != nullptr)
+        toAim = Vector4Difference(decoyEntity->position, entity->position);
+    else if (target_ != nullptr)
+        toAim = Vector4Difference(target_->GetAimPoint(), entity->position);
     toAim.w = 0.0f;
     const float distance = std::sqrt(Dot3(toAim, toAim));
+    // Nothing to turn to, or already there.
     if (!(distance > 0.0f))
     {
         entity->MoveForward(GetSpeed() * seconds);
         return;
     }
-    const float step = turnRate_ * seconds;
+    // A turn rate below 0 in the data turns nothing, and keeps the clamp's
+    // bounds in order.
+    const float step = std::max(0.0f, turnRate_ * seconds);
     const auto gain = [step](float cosine) { return std::clamp(cosine * step * 10.0f * kInversePi, -step, step); };
     // The dead zone is the frame time in cosine units.
     const auto outsideDeadZone = [seconds](float cosine) { return cosine < -seconds || cosine > seconds; };
