@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/app/EngineSoundMixer.h"
+#include "game/world/WorldSoundPlayer.h"
 
 #include "core/RefHolder.h"
 #include "core/String.h"
@@ -30,14 +31,6 @@ struct SoundEntry
     float volume = 0.0f;
 };
 
-// What a game object keeps of its looping sound: the voice slot (negative
-// while it has none) and the sound ID the voice was started for.
-struct LoopSoundHandle
-{
-    std::int32_t slot = -1;
-    std::int32_t soundId = 0;
-};
-
 // The game's front end to the engine's sounds: the sound table of
 // "Parameters/sounds.bml", one-shot effects by sound ID, flat or placed,
 // looping 3D voices for moving objects, music with fades, recorded voices,
@@ -47,7 +40,7 @@ struct LoopSoundHandle
 // finished one-shot is played again in place of a new one, and at most 17
 // instances of one file are held. Finished one-shots are let go of 10
 // seconds after they finished.
-class GameSoundManager
+class GameSoundManager final : public WorldSoundPlayer
 {
 public:
     static constexpr float kDefaultEffectsVolume = 1.0f;
@@ -101,17 +94,17 @@ public:
     bool IsMusicPlaying();
     std::int32_t GetCurrentMusicId() const { return currentMusicId_; }
 
-    void PlaySound(std::int32_t soundId);
+    void PlaySound(std::int32_t soundId) override;
     void PlaySoundAt(const Vector4& position, const Vector4& direction, std::int32_t soundId);
 
     // Starts the handle's voice, or moves it; a voice that went out of range
     // is stopped and started again by a later update back in range.
     void UpdateLoopSound(LoopSoundHandle& handle, const Vector4& position, const Vector4& direction,
-                         const Vector4& velocity, std::int32_t soundId, bool looping, float volumeFactor);
+                         const Vector4& velocity, std::int32_t soundId, bool looping, float volumeFactor) override;
     // Moves the handle's voice, when it has one.
     void UpdateLoopHandle(LoopSoundHandle& handle, const Vector4& position, const Vector4& direction,
                           const Vector4& velocity, float volumeFactor);
-    void StopVoice(LoopSoundHandle& handle);
+    void StopVoice(LoopSoundHandle& handle) override;
     // The slot of the new voice, or -1 when none started.
     std::int32_t StartVoice(const Vector4& position, const Vector4& direction, const Vector4& velocity,
                             std::int32_t soundId, bool looping, float volumeFactor);

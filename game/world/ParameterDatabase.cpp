@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 namespace
 {
@@ -255,6 +256,11 @@ const ObjectParams* ParameterDatabase::FindSpaceObject(std::int32_t id) const
 const EnginesParams* ParameterDatabase::FindEngines(std::int32_t id) const
 {
     return FindParameterRecord(engines_, id);
+}
+
+EnginesParams* ParameterDatabase::FindEngines(std::int32_t id)
+{
+    return const_cast<EnginesParams*>(std::as_const(*this).FindEngines(id));
 }
 
 const ShipPartsParams* ParameterDatabase::FindShipParts(std::int32_t id) const

@@ -57,6 +57,9 @@ public:
     const ExplosionParams* FindExplosion(std::int32_t id) const;
     const ObjectParams* FindSpaceObject(std::int32_t id) const;
     const EnginesParams* FindEngines(std::int32_t id) const;
+    // Writable: engines that lose a part raise the record's rotate speed to
+    // their floor, and every ship of the record sees it.
+    EnginesParams* FindEngines(std::int32_t id);
     const ShipPartsParams* FindShipParts(std::int32_t id) const;
     const FlareCannonParams* FindFlareCannon(std::int32_t id) const;
     const FlareParams* FindFlare(std::int32_t id) const;

@@ -4,6 +4,7 @@
 #include "scene/SceneRegistry.h"
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
+#include "support/DummyNode.h"
 #include "support/ModelScene.h"
 #include "support/RecordingEffect.h"
 #include "tools/AnimationSamples.h"
@@ -38,9 +39,9 @@ protected:
         AnimationSamples::Document skeleton;
         skeleton.root.name = "Root";
         // Rows: side, up, forward, translation.
-        skeleton.root.children = {Dummy("WAY4", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 4, 1}),
-                                  Dummy("PARK1", {0, 0, -1, 0, 0, 1, 0, 0, 2, 0, 0, 0, 1, 0, 0, 1}),
-                                  Dummy("PARK3", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 2, 0, 1})};
+        skeleton.root.children = {DummyNode("WAY4", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 4, 1}),
+                                  DummyNode("PARK1", {0, 0, -1, 0, 0, 1, 0, 0, 2, 0, 0, 0, 1, 0, 0, 1}),
+                                  DummyNode("PARK3", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 2, 0, 1})};
         folder_.Write("Ships/Carrier.ani", AnimationSamples::SaveDocument(skeleton, AnimationSamples::Form::Binary));
         carrierEntity.Init({10, 0, 0, 0}, 0.0f, 0.0f, 2.0f, "Ships/Carrier.mod", nullptr, true, false);
     }
@@ -53,14 +54,6 @@ protected:
         DestroyVisualEffectManager();
         RecordingEffect::log.clear();
         ModelScene::TearDown();
-    }
-
-    static AnimationSamples::Node Dummy(const char* name, const std::array<float, 16>& matrix)
-    {
-        AnimationSamples::Node node;
-        node.name = name;
-        node.firstMatrix = matrix;
-        return node;
     }
 
     static void ExpectVector(const Vector4& actual, float x, float y, float z)
