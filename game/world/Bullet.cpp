@@ -21,7 +21,7 @@ namespace
 {
 ProjectileWorld* g_projectileWorld = nullptr;
 KillRecorder* g_projectileKills = nullptr;
-GameSoundManager* g_projectileSounds = nullptr;
+WorldSoundPlayer* g_projectileSounds = nullptr;
 
 // The unit vector along v, or the fallback when v has no usable length.
 Vector4 UnitOr(const Vector4& v, const Vector4& fallback)
@@ -53,12 +53,12 @@ KillRecorder* Bullet::GetKillRecorder()
     return g_projectileKills;
 }
 
-void Bullet::SetSoundManager(GameSoundManager* sounds)
+void Bullet::SetSoundPlayer(WorldSoundPlayer* sounds)
 {
     g_projectileSounds = sounds;
 }
 
-GameSoundManager* Bullet::GetSoundManager()
+WorldSoundPlayer* Bullet::GetSoundPlayer()
 {
     return g_projectileSounds;
 }

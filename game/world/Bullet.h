@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/app/GameSoundManager.h"
+#include "game/world/WorldSoundPlayer.h"
 
 #include "core/Vector4.h"
 
@@ -44,8 +44,8 @@ public:
     static ProjectileWorld* GetWorld();
     static void SetKillRecorder(KillRecorder* recorder);
     static KillRecorder* GetKillRecorder();
-    static void SetSoundManager(GameSoundManager* sounds);
-    static GameSoundManager* GetSoundManager();
+    static void SetSoundPlayer(WorldSoundPlayer* sounds);
+    static WorldSoundPlayer* GetSoundPlayer();
 
     Bullet();
     virtual ~Bullet();

@@ -22,6 +22,6 @@ void FlareLauncher::OnIncomingMissile(Missile& missile)
     ProjectileWorld* world = Bullet::GetWorld();
     if (Flare* flare = world ? world->AcquireFlare() : nullptr)
         flare->Launch(shipEntity->position, shipEntity->forward, shipEntity->up, ship_, &missile, params_->flareId);
-    if (GameSoundManager* sounds = Bullet::GetSoundManager())
+    if (WorldSoundPlayer* sounds = Bullet::GetSoundPlayer())
         sounds->PlaySoundAt(shipEntity->position, shipEntity->forward, params_->soundId);
 }

@@ -20,6 +20,7 @@
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
 #include "support/ModelScene.h"
+#include "support/HeardWorldSounds.h"
 #include "support/ParameterFileWriter.h"
 #include "support/RecordingEffect.h"
 
@@ -119,13 +120,15 @@ protected:
     static constexpr std::int32_t kModelBullet = 62;
     // A bullet without a lifetime.
     static constexpr std::int32_t kTimelessBullet = 63;
-    // Speed 50, 4 s, turn rate 3, straight for the first 0.5 s; homing,
-    // acquiring and never decoyed.
+    // Speed 50, 4 s, turn rate 3, straight for the first 0.5 s, with a
+    // loop sound; homing, acquiring and never decoyed.
     static constexpr std::int32_t kMissile = 70;
     static constexpr std::int32_t kAcquiringMissile = 71;
     static constexpr std::int32_t kUndecoyableMissile = 72;
     static constexpr std::int32_t kFlare = 80;
     static constexpr std::int32_t kFlareCannon = 90;
+    static constexpr std::int32_t kMissileSound = 7;
+    static constexpr std::int32_t kFlareSound = 4;
 
     void SetUp() override
     {
@@ -136,6 +139,7 @@ protected:
             [this](const Vector4& position, const Vector4&, std::int32_t) { explosions.push_back(position); });
         Bullet::SetWorld(&world);
         Bullet::SetKillRecorder(&kills);
+        Bullet::SetSoundPlayer(&sounds);
         ReadRecords();
     }
 
@@ -145,6 +149,7 @@ protected:
             flare.Release();
         Bullet::SetWorld(nullptr);
         Bullet::SetKillRecorder(nullptr);
+        Bullet::SetSoundPlayer(nullptr);
         PartyRelations::Instance() = PartyRelations();
         objects.clear();
         EffectPool::Instance().HideAll();
@@ -197,11 +202,11 @@ protected:
             Projectile(kLightBullet, 100, 300.0f, 1.0f, 40.0f),
             Projectile(kModelBullet, 100, 300.0f, 1.0f, 50.0f, {{"mesh", std::string("Models/Shot.mod")}}),
             Projectile(kTimelessBullet, 100, 300.0f, 0.0f, 50.0f),
-            Projectile(kMissile, 101, 50.0f, 4.0f, 20.0f, {{"idle", 0.5f}}),
+            Projectile(kMissile, 101, 50.0f, 4.0f, 20.0f, {{"idle", 0.5f}, {"SND", kMissileSound}}),
             Projectile(kAcquiringMissile, 103, 50.0f, 4.0f, 20.0f, {{"idle", 0.5f}}),
             Projectile(kUndecoyableMissile, 104, 50.0f, 4.0f, 20.0f, {{"idle", 0.5f}}),
             Projectile(kFlare, 100, 10.0f, 3.0f, 5.0f),
-            {"FLARECANNON", {{"ID", kFlareCannon}, {"flareID", kFlare}, {"soundID", 4}, {"maxshots", 2}}},
+            {"FLARECANNON", {{"ID", kFlareCannon}, {"flareID", kFlare}, {"soundID", kFlareSound}, {"maxshots", 2}}},
         };
         const std::vector<std::uint8_t> bytes = WriteParameterDocument(records, false);
         ParameterDatabase::Instance().ReadBytes(bytes.data(), bytes.size(), false, false);
@@ -249,6 +254,7 @@ protected:
 
     ProjectileTestWorld world;
     ProjectileTestKills kills;
+    HeardWorldSounds sounds;
     std::vector<std::unique_ptr<SpaceObject>> objects;
     std::vector<Vector4> explosions;
 };
@@ -442,6 +448,11 @@ TEST_F(ProjectileTest, MissileThatMissesExplodesAtTheEndOfItsLifeWhileABulletJus
     EXPECT_EQ(missile.GetMode(), Missile::kModeUnguided);
     ASSERT_EQ(explosions.size(), 1u);
     EXPECT_NEAR(explosions[0].z, 200.0f, 5.0f);
+    // Only the missile's record has a loop sound, which ends with it.
+    ASSERT_EQ(sounds.loops.size(), 40u);
+    for (const HeardWorldSounds::Loop& loop : sounds.loops)
+        EXPECT_EQ(loop.soundId, kMissileSound);
+    EXPECT_EQ(sounds.stopped, std::vector<std::int32_t>{kMissileSound});
 }
 
 TEST_F(ProjectileTest, FlareDecoysTheHomingMissileThatWarnedItsShipAndBothEndTogether)
@@ -479,6 +490,18 @@ TEST_F(ProjectileTest, FlareDecoysTheHomingMissileThatWarnedItsShipAndBothEndTog
     flare.Update(1.0f / 60.0f);
     EXPECT_FALSE(flare.IsInFlight());
     EXPECT_FLOAT_EQ(ship.GetHitPoints(), 100.0f);
+    ASSERT_EQ(sounds.placed.size(), 1u);
+    EXPECT_EQ(sounds.placed[0].soundId, kFlareSound);
+    ExpectVector(sounds.placed[0].position, 0, 0, 100);
+
+    // Two flares were loaded: the third missile comes in unopposed.
+    for (const std::int32_t flaresLeft : {0, 0})
+    {
+        Missile another;
+        another.Fire(kOrigin, kForward, kUp, nullptr, &ship, kMissile);
+        EXPECT_EQ(launcher.GetFlaresLeft(), flaresLeft);
+    }
+    EXPECT_EQ(sounds.placed.size(), 2u);
 }
 
 TEST_F(ProjectileTest, OnlyHomingMissilesWarnTheirShipOrFollowFlares)
