@@ -95,7 +95,7 @@ public:
     std::int32_t GetCurrentMusicId() const { return currentMusicId_; }
 
     void PlaySound(std::int32_t soundId) override;
-    void PlaySoundAt(const Vector4& position, const Vector4& direction, std::int32_t soundId);
+    void PlaySoundAt(const Vector4& position, const Vector4& direction, std::int32_t soundId) override;
 
     // Starts the handle's voice, or moves it; a voice that went out of range
     // is stopped and started again by a later update back in range.

@@ -18,6 +18,8 @@ class WorldSoundPlayer
 {
 public:
     virtual void PlaySound(std::int32_t soundId) = 0;
+    // Heard from the position, facing the direction.
+    virtual void PlaySoundAt(const Vector4& position, const Vector4& direction, std::int32_t soundId) = 0;
     // Starts the handle's voice, or moves it.
     virtual void UpdateLoopSound(LoopSoundHandle& handle, const Vector4& position, const Vector4& direction,
                                  const Vector4& velocity, std::int32_t soundId, bool looping, float volumeFactor) = 0;

@@ -10,6 +10,7 @@
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
 #include "support/DummyNode.h"
+#include "support/HeardWorldSounds.h"
 #include "support/ModelScene.h"
 #include "support/ParameterFileWriter.h"
 #include "support/RecordingEffect.h"
@@ -35,29 +36,6 @@ struct EngineTestShip : EngineOwner
     TurnRates rates;
     bool playerSide = false;
     std::vector<const GameEntity*> drops;
-};
-
-// Takes down every sound request; a loop takes a voice slot of its sound ID.
-struct HeardEngineSounds : WorldSoundPlayer
-{
-    struct Loop
-    {
-        std::int32_t soundId;
-        float level;
-    };
-
-    void PlaySound(std::int32_t soundId) override { played.push_back(soundId); }
-    void UpdateLoopSound(LoopSoundHandle& handle, const Vector4&, const Vector4&, const Vector4&,
-                         std::int32_t soundId, bool, float volumeFactor) override
-    {
-        handle.slot = soundId;
-        handle.soundId = soundId;
-        loops.push_back({soundId, volumeFactor});
-    }
-    void StopVoice(LoopSoundHandle& handle) override { handle.slot = -1; }
-
-    std::vector<std::int32_t> played;
-    std::vector<Loop> loops;
 };
 
 constexpr std::int32_t kEnginesId = 5;
@@ -125,7 +103,7 @@ protected:
 
     EffectPools pools;
     EffectPool explosions{pools};
-    HeardEngineSounds sounds;
+    HeardWorldSounds sounds;
     EngineTestShip ship;
     GameEntity shipEntity;
     std::unique_ptr<ShipEngines> engines;
@@ -354,7 +332,7 @@ protected:
 
     EffectPools pools;
     EffectPool explosions{pools};
-    HeardEngineSounds sounds;
+    HeardWorldSounds sounds;
     EngineTestShip ship;
     GameEntity shipEntity;
     std::unique_ptr<ShipEngines> engines;
