@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "core/Stopwatch.h"
+#include "platform/GlDriverModules.h"
 #include "platform/ThisThread.h"
 
 #include <string>
@@ -45,6 +46,9 @@ int RunLauncher(LauncherState& state, std::optional<std::uint64_t> frameLimit)
     LauncherLog(-__LINE__, "Version: ", kLauncherVersion);
     LauncherLog(-__LINE__, "main()");
     const bool ready = Init(state);
+    // The GL driver keeps blocks in its globals that only an unloaded driver
+    // would leave behind: it stays loaded for the life of the program.
+    KeepGlDriverLoaded();
     if (!ready)
         LauncherLog(-__LINE__, " > failed.. launcher deinit..");
     LauncherLog(-__LINE__, "Trying to start main loop..");
