@@ -38,6 +38,8 @@ void LogicGraph::Clear()
     links.clear();
     nodes.clear();
     groups.clear();
+    actionDefinitions.Clear();
+    conditionDefinitions.Clear();
 }
 
 void LogicGraph::DeleteNode(const LogicNode* node)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/logic/LogicDefinitionTable.h"
 #include "game/logic/LogicGroup.h"
 #include "game/logic/LogicLink.h"
 #include "game/logic/LogicNode.h"
@@ -23,7 +24,7 @@ public:
     LogicGraph(const LogicGraph&) = delete;
     LogicGraph& operator=(const LogicGraph&) = delete;
 
-    // Drops links, nodes and groups.
+    // Drops links, nodes, groups and both definition tables.
     virtual void Clear();
     // Destroys a node of this graph by identity and rebuilds the links;
     // nothing for any other node.
@@ -59,6 +60,10 @@ public:
     std::vector<std::unique_ptr<LogicNode>> nodes;
     std::vector<LogicLink> links;
     std::vector<std::unique_ptr<LogicGroup>> groups;
+    // What the editor knows of the action and condition types; empty in
+    // the game's graph.
+    LogicDefinitionTable actionDefinitions;
+    LogicDefinitionTable conditionDefinitions;
     // The editor's zoom, which new nodes copy.
     float zoom = 1.0f;
 };

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+class DataElement;
+
 // One node of a logic graph: it fires once all its conditions hold, and then
 // queues its actions.
 class LogicNode : public NamedObject
@@ -20,6 +22,14 @@ public:
 
     // Copies of the other node's conditions and actions, in order.
     void CopyCommands(const LogicNode& other);
+
+    // The text form: the node's fields as attributes of the element, with a
+    // "CONDITION" child per condition and an "ACTION" child per action of a
+    // type above 0, those in the order of their delays. Reading replaces
+    // the commands, adds idOffset to the node's ID and, when positive, to
+    // the IDs its actions name.
+    void WriteText(DataElement& element) const;
+    void ReadText(const DataElement& element, std::int32_t idOffset);
 
     std::vector<LogicCommand> conditions;
     std::vector<LogicCommand> actions;
