@@ -2,6 +2,7 @@
 
 #include "game/logic/LogicDefinitionTable.h"
 #include "game/logic/LogicGroup.h"
+#include "game/logic/LogicHit.h"
 #include "game/logic/LogicLink.h"
 #include "game/logic/LogicNode.h"
 
@@ -40,6 +41,21 @@ public:
     // The first node with that ID, or null.
     LogicNode* FindNode(std::int32_t id) const;
 
+    // The editor's operations, in graph units. Boxes leave their edges out.
+    void SetZoom(float value);
+    void ClearSelection();
+    // The first node whose box, or group whose rectangle, holds the point.
+    LogicNode* NodeAt(float gx, float gy) const;
+    LogicGroup* GroupAt(float gx, float gy) const;
+    // Selects just the nodes whose positions lie inside.
+    void SelectInRect(float x1, float y1, float x2, float y2);
+    std::int32_t CountSelected() const;
+    void MoveSelected(float dx, float dy);
+    // What a click at the point meets. A node hit becomes the only one
+    // selected; its flag icons and expander lines toggle and its add lines
+    // append a command at once.
+    LogicHit HitTest(float gx, float gy);
+
     // The graph as a version-1001 stream, with the timers and storages when
     // saveFlag is set; null when the stream cannot be opened.
     std::unique_ptr<MemoryStream> Write(bool saveFlag) const;
@@ -66,4 +82,8 @@ public:
     LogicDefinitionTable conditionDefinitions;
     // The editor's zoom, which new nodes copy.
     float zoom = 1.0f;
+
+private:
+    // The code of a click on the node, which is in its box.
+    std::int32_t HitNode(LogicNode& node, float gx, float gy, LogicHit& hit);
 };

@@ -1,16 +1,21 @@
 #include "game/logic/LogicNode.h"
 
+#include "game/interface/EditorWidget.h"
+#include "game/interface/HudQuads.h"
+
 #include "core/AppendChildElement.h"
 #include "core/DataElement.h"
 #include "core/DataElementReader.h"
 #include "core/ElementAttributes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
 constexpr const char* kLogicConditionElement = "CONDITION";
 constexpr const char* kLogicActionElement = "ACTION";
+constexpr float kLogicGridSpacing = 1.1f;
 
 void WriteLogicCommandElement(DataElement& parent, const char* name, const LogicCommand& command)
 {
@@ -18,6 +23,22 @@ void WriteLogicCommandElement(DataElement& parent, const char* name, const Logic
         command.WriteText(*child);
 }
 } // namespace
+
+LogicNode::LogicNode(float x, float y)
+    : x(x), y(y), width(HudQuads::Instance().GetQuadWidth(EditorWidget::kRowQuad)),
+      height(HudQuads::Instance().GetQuadHeight(EditorWidget::kRowQuad))
+{
+}
+
+void LogicNode::SnapToGrid()
+{
+    const float step = kLogicGridSpacing * width;
+    // Without HUD quad 1 there is no grid to snap to.
+    if (!(step > 0.0f) || x < 0.0f || y < 0.0f)
+        return;
+    x = std::round(x / step) * step;
+    y = std::round(y / step) * step;
+}
 
 void LogicNode::CopyCommands(const LogicNode& other)
 {
