@@ -55,6 +55,9 @@ void LogicEditor::Init(std::int32_t width, std::int32_t height, std::int32_t num
     mouse = pointing ? dynamic_cast<Mouse*>(pointing->GetDevice(0)) : nullptr;
     LogicGraph& graph = Graph();
     // A second Init starts over instead of adding to what the first read.
+    CloseMenu();
+    ClearSelected();
+    state = kIdle;
     graph.Clear();
     graph.actionDefinitions.Load(String(kLogicActionDefinitions));
     graph.conditionDefinitions.Load(String(kLogicConditionDefinitions));
