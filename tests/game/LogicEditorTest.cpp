@@ -1,4 +1,5 @@
 #include "support/ParameterFolderTest.h"
+#include "support/SaveFolderSandbox.h"
 
 #include "game/logic/LogicEditor.h"
 
@@ -114,6 +115,23 @@ namespace
         LogicEditor editor;
         LogicNode* first = nullptr;
         LogicNode* second = nullptr;
+    };
+
+    std::string LogicEditorStreamText(const LogicGraph& graph)
+    {
+        const std::unique_ptr<MemoryStream> stream = graph.Write(false);
+        const auto* bytes = static_cast<const char*>(stream->GetData());
+        return std::string(bytes, bytes + stream->Size());
+    }
+
+    // The editor over a shipped logic file, with no definition files.
+    class LogicEditorSaveTest : public SaveFolderSandbox
+    {
+    protected:
+        void TearDown() override { editor.Close(); }
+
+        InputManager input;
+        LogicEditor editor;
     };
 }
 
@@ -239,4 +257,26 @@ TEST_F(LogicEditorTest, TheTypeMenuGroupsTheDefinitionsAndSetsThePickedType)
     EXPECT_EQ(editor.state, LogicEditor::kIdle);
     EXPECT_EQ(first->actions[1].type, 1);
     EXPECT_TRUE(editor.dirty);
+}
+
+TEST_F(LogicEditorSaveTest, SavingWritesTheSaveFolderCopyAndLeavesTheShippedFile)
+{
+    LogicGraph shipped;
+    shipped.AddNode(0.0f, 0.0f);
+    const std::string shippedText = LogicEditorStreamText(shipped);
+    WriteFile(RootPath("Logic/Logic4.lgc"), shippedText);
+    editor.Init(1000, 500, 4, input);
+    ASSERT_EQ(editor.Graph().nodes.size(), 1u);
+    EXPECT_STREQ(editor.Graph().actionDefinitions.GetName(1), LogicDefinitionTable::kInvalidName);
+
+    editor.command = LogicEditor::kCommandAdd;
+    editor.Update(kEditorTestFrame);
+    EXPECT_TRUE(editor.dirty);
+    editor.command = LogicEditor::kCommandSave;
+    editor.Update(kEditorTestFrame);
+
+    EXPECT_FALSE(editor.dirty);
+    EXPECT_EQ(ReadFile(RootPath("Logic/Logic4.lgc")), shippedText);
+    EXPECT_EQ(ReadFile(SavePath("savegames/Logic4.lgc")), LogicEditorStreamText(editor.Graph()));
+    EXPECT_EQ(editor.Graph().nodes.size(), 2u);
 }
