@@ -44,7 +44,6 @@ public:
     LogicNodeLayout(const LogicNode& node, const LogicDefinitionTable& conditionTable,
                     const LogicDefinitionTable& actionTable);
 
-    const std::vector<Line>& GetLines() const { return lines_; }
     Box GetBox() const;
     // Edges are outside.
     bool Contains(float gx, float gy) const;
