@@ -177,6 +177,12 @@ void EditorInputBox::Finish()
         state_ = kFinished;
 }
 
+const std::string& EditorInputBox::TakeText()
+{
+    state_ = kIdle;
+    return text_;
+}
+
 std::int32_t EditorInputBox::GetInt()
 {
     state_ = kIdle;

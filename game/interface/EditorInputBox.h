@@ -57,6 +57,8 @@ public:
     // value too large for the type saturates.
     std::int32_t GetInt();
     float GetFloat();
+    // Ends the edit; the text as typed, without the caret.
+    const std::string& TakeText();
     void Draw() const;
 
     const std::string& GetText() const { return text_; }

@@ -63,3 +63,42 @@ void EditorMenu::Draw(const EditorMenuItem& item, float dx, float dy) const
                              font->SetColor(kTextColour);
                      });
 }
+
+void EditorMenu::AddItem(std::int32_t group, const String& groupName, std::int32_t value, const String& name)
+{
+    EditorMenuItem* parent = &root;
+    if (group > 0)
+    {
+        parent = FindSubmenu(group);
+        if (parent == nullptr)
+        {
+            parent = root.AddChild(std::make_unique<EditorMenuItem>(groupName));
+            parent->group = group;
+        }
+    }
+    parent->AddChild(std::make_unique<EditorMenuItem>(name))->value = value;
+}
+
+EditorMenuItem* EditorMenu::FindSubmenu(std::int32_t group) const
+{
+    for (const std::unique_ptr<EditorMenuItem>& child : root.children)
+    {
+        if (child->HasChildren() && child->group == group)
+            return child.get();
+    }
+    return nullptr;
+}
+
+const EditorMenuItem* EditorMenu::PickedLeaf() const
+{
+    const EditorMenuItem* opened = root.open;
+    if (opened == nullptr)
+        return nullptr;
+    return opened->HasChildren() ? opened->open : opened;
+}
+
+std::int32_t EditorMenu::GetPickedValue() const
+{
+    const EditorMenuItem* leaf = PickedLeaf();
+    return leaf != nullptr ? leaf->value : 0;
+}

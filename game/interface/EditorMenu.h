@@ -3,6 +3,8 @@
 #include "game/interface/EditorMenuItem.h"
 #include "game/interface/EditorWidget.h"
 
+#include "core/String.h"
+
 #include <cstdint>
 
 // The editor's menu: the root's children as a column of rows, and the
@@ -23,5 +25,21 @@ public:
     // item's children offset by (dx, dy) from the menu's position.
     void Draw(const EditorMenuItem& item, float dx, float dy) const;
 
+    // A leaf at the root for group 0 or less, else in the group's submenu,
+    // which is added under groupName the first time.
+    void AddItem(std::int32_t group, const String& groupName, std::int32_t value, const String& name);
+    // The root's submenu item of that group, or null.
+    EditorMenuItem* FindSubmenu(std::int32_t group) const;
+    bool IsOpen() const { return root.HasChildren(); }
+    // A leaf is picked: an open root item without a submenu, or the open
+    // item of the open submenu.
+    bool HasPick() const { return PickedLeaf() != nullptr; }
+    // The picked leaf's value; 0 without a pick.
+    std::int32_t GetPickedValue() const;
+    void Close() { root.Clear(); }
+
     EditorMenuItem root;
+
+private:
+    const EditorMenuItem* PickedLeaf() const;
 };

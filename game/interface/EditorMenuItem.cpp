@@ -20,3 +20,10 @@ std::int32_t EditorMenuItem::IndexOf(const EditorMenuItem* child) const
     }
     return -1;
 }
+
+void EditorMenuItem::Clear()
+{
+    open = nullptr;
+    top = 0;
+    children.clear();
+}

@@ -21,6 +21,8 @@ public:
     EditorMenuItem* GetChild(std::int32_t index) const;
     // The child's index, or -1.
     std::int32_t IndexOf(const EditorMenuItem* child) const;
+    // Destroys the children with their own submenus.
+    void Clear();
 
     String name;
     std::vector<std::unique_ptr<EditorMenuItem>> children;

@@ -1,9 +1,12 @@
 #include "game/logic/LogicGraph.h"
 
 #include "game/app/QuestManager.h"
+#include "game/logic/LogicNodeLayout.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicStreamFormat.h"
 #include "game/logic/LogicTimers.h"
+
+#include "game/interface/EditorRect.h"
 
 #include "services/SaveFolderFile.h"
 #include "vfs/ResourceManager.h"
@@ -18,6 +21,17 @@ namespace
 constexpr std::size_t kLogicGraphReservedNodes = 200;
 constexpr std::size_t kLogicGraphReservedLinks = 200;
 constexpr std::size_t kLogicGraphReservedGroups = 20;
+// Graph units of the editor's handles.
+constexpr float kLogicExpanderWidth = 0.02f;
+constexpr float kLogicDelayAreaWidth = 0.04f;
+constexpr float kLogicLinkHandleWidth = 0.02f;
+constexpr float kLogicGroupCornerSize = 0.01f;
+constexpr float kLogicGroupNameHeight = 0.02f;
+
+void ToggleLogicFlag(std::uint8_t& flag)
+{
+    flag = flag ? 0 : 1;
+}
 
 String LogicFilePath(const char* format, std::int32_t number)
 {
@@ -39,6 +53,8 @@ void LogicGraph::Clear()
     links.clear();
     nodes.clear();
     groups.clear();
+    actionDefinitions.Clear();
+    conditionDefinitions.Clear();
 }
 
 void LogicGraph::DeleteNode(const LogicNode* node)
@@ -161,4 +177,156 @@ String LogicGraph::ShippedPath(std::int32_t number)
 String LogicGraph::SavedPath(std::int32_t number)
 {
     return LogicFilePath("save://savegames/Logic%d.lgc", number);
+}
+
+void LogicGraph::SetZoom(float value)
+{
+    zoom = value;
+    for (const std::unique_ptr<LogicNode>& node : nodes)
+        node->zoom = value;
+}
+
+void LogicGraph::ClearSelection()
+{
+    for (const std::unique_ptr<LogicNode>& node : nodes)
+        node->selected = false;
+}
+
+LogicNode* LogicGraph::NodeAt(float gx, float gy) const
+{
+    for (const std::unique_ptr<LogicNode>& node : nodes)
+        if (LogicNodeLayout(*node, conditionDefinitions, actionDefinitions).Contains(gx, gy))
+            return node.get();
+    return nullptr;
+}
+
+LogicGroup* LogicGraph::GroupAt(float gx, float gy) const
+{
+    for (const std::unique_ptr<LogicGroup>& group : groups)
+        if (EditorPointInRect(gx, gy, group->x1, group->y1, group->x2, group->y2))
+            return group.get();
+    return nullptr;
+}
+
+void LogicGraph::SelectInRect(float x1, float y1, float x2, float y2)
+{
+    for (const std::unique_ptr<LogicNode>& node : nodes)
+        node->selected = EditorPointInRect(node->x, node->y, x1, y1, x2, y2);
+}
+
+std::int32_t LogicGraph::CountSelected() const
+{
+    return static_cast<std::int32_t>(std::count_if(nodes.begin(), nodes.end(),
+                                                   [](const std::unique_ptr<LogicNode>& node) { return node->selected; }));
+}
+
+void LogicGraph::MoveSelected(float dx, float dy)
+{
+    for (const std::unique_ptr<LogicNode>& node : nodes)
+    {
+        if (!node->selected)
+            continue;
+        node->x += dx;
+        node->y += dy;
+    }
+}
+
+LogicHit LogicGraph::HitTest(float gx, float gy)
+{
+    LogicHit hit;
+    if (LogicNode* node = NodeAt(gx, gy))
+    {
+        ClearSelection();
+        node->selected = true;
+        hit.node = node;
+        hit.code = HitNode(*node, gx, gy, hit);
+        return hit;
+    }
+    LogicGroup* group = GroupAt(gx, gy);
+    if (group == nullptr)
+        return hit;
+    hit.group = group;
+    const float middle = (group->x1 + group->x2) * 0.5f;
+    const float quarter = (group->x2 - group->x1) * 0.25f;
+    if (EditorPointInRect(gx, gy, group->x2 - kLogicGroupCornerSize, group->y2 - kLogicGroupCornerSize, group->x2,
+                          group->y2))
+        hit.code = LogicHit::kGroupCorner;
+    else if (EditorPointInRect(gx, gy, middle - quarter, group->y1, middle + quarter, group->y1 + kLogicGroupNameHeight))
+        hit.code = LogicHit::kGroupName;
+    else
+        hit.code = LogicHit::kGroupInside;
+    return hit;
+}
+
+std::int32_t LogicGraph::HitNode(LogicNode& node, float gx, float gy, LogicHit& hit)
+{
+    if (node.zoom < 1.0f)
+        return LogicHit::kNodeBody;
+    const float top = node.y;
+    const float bottom = node.y + node.height;
+    const float right = node.x + node.width;
+    constexpr float icon = LogicNode::kIconSize;
+    if (EditorPointInRect(gx, gy, node.x, top, node.x + kLogicExpanderWidth, bottom))
+    {
+        ToggleLogicFlag(node.exp);
+        return LogicHit::kDone;
+    }
+    if (EditorPointInRect(gx, gy, right - 1.5f * icon, top, right, bottom))
+    {
+        node.state = node.state == LogicNode::kInactive ? LogicNode::kActive : LogicNode::kInactive;
+        return LogicHit::kDone;
+    }
+    if (EditorPointInRect(gx, gy, right - 2.5f * icon, top, right - 1.5f * icon, bottom))
+    {
+        node.doNotDelete = node.doNotDelete == 0 ? 1 : 0;
+        return LogicHit::kDone;
+    }
+    if (!node.exp)
+        return LogicHit::kNodeBody;
+    const LogicNodeLayout layout(node, conditionDefinitions, actionDefinitions);
+    const LogicNodeLayout::Line* line = layout.LineAt(gy);
+    // A point on the border between two lines meets the node as a whole.
+    if (line == nullptr)
+        return LogicHit::kNodeBody;
+    const bool onExpander = gx < node.x + kLogicExpanderWidth;
+    switch (line->kind)
+    {
+    case LogicNodeLayout::LineKind::kTitle:
+        return LogicHit::kNodeTitle;
+    case LogicNodeLayout::LineKind::kCondition:
+        hit.condition = &node.conditions[line->command];
+        if (!onExpander)
+            return LogicHit::kConditionLine;
+        ToggleLogicFlag(hit.condition->exp);
+        return LogicHit::kDone;
+    case LogicNodeLayout::LineKind::kConditionParam:
+        hit.condition = &node.conditions[line->command];
+        hit.param = line->param;
+        return LogicHit::kConditionParam;
+    case LogicNodeLayout::LineKind::kAddCondition:
+        node.conditions.emplace_back();
+        return LogicHit::kDone;
+    case LogicNodeLayout::LineKind::kAction:
+        hit.action = &node.actions[line->command];
+        if (onExpander)
+        {
+            ToggleLogicFlag(hit.action->exp);
+            return LogicHit::kDone;
+        }
+        if (gx < node.x + kLogicDelayAreaWidth)
+            return LogicHit::kActionDelay;
+        if (gx > right - kLogicLinkHandleWidth && hit.action->NamesNode())
+            return LogicHit::kLinkHandle;
+        return LogicHit::kActionLine;
+    case LogicNodeLayout::LineKind::kActionParam:
+        hit.action = &node.actions[line->command];
+        hit.param = line->param;
+        return LogicHit::kActionParam;
+    case LogicNodeLayout::LineKind::kAddAction:
+        node.actions.emplace_back().type = 1;
+        // The links point into the action list, which may have moved.
+        RebuildLinks();
+        return LogicHit::kDone;
+    }
+    return LogicHit::kNodeBody;
 }

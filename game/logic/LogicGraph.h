@@ -1,6 +1,8 @@
 #pragma once
 
+#include "game/logic/LogicDefinitionTable.h"
 #include "game/logic/LogicGroup.h"
+#include "game/logic/LogicHit.h"
 #include "game/logic/LogicLink.h"
 #include "game/logic/LogicNode.h"
 
@@ -23,7 +25,7 @@ public:
     LogicGraph(const LogicGraph&) = delete;
     LogicGraph& operator=(const LogicGraph&) = delete;
 
-    // Drops links, nodes and groups.
+    // Drops links, nodes, groups and both definition tables.
     virtual void Clear();
     // Destroys a node of this graph by identity and rebuilds the links;
     // nothing for any other node.
@@ -38,6 +40,21 @@ public:
     void AddLink(const LogicCommand* action, LogicNode* holder, LogicNode* named);
     // The first node with that ID, or null.
     LogicNode* FindNode(std::int32_t id) const;
+
+    // The editor's operations, in graph units. Boxes leave their edges out.
+    void SetZoom(float value);
+    void ClearSelection();
+    // The first node whose box, or group whose rectangle, holds the point.
+    LogicNode* NodeAt(float gx, float gy) const;
+    LogicGroup* GroupAt(float gx, float gy) const;
+    // Selects just the nodes whose positions lie inside.
+    void SelectInRect(float x1, float y1, float x2, float y2);
+    std::int32_t CountSelected() const;
+    void MoveSelected(float dx, float dy);
+    // What a click at the point meets. A node hit becomes the only one
+    // selected; its flag icons and expander lines toggle and its add lines
+    // append a command at once.
+    LogicHit HitTest(float gx, float gy);
 
     // The graph as a version-1001 stream, with the timers, storages and quests when
     // saveFlag is set; null when the stream cannot be opened.
@@ -59,6 +76,14 @@ public:
     std::vector<std::unique_ptr<LogicNode>> nodes;
     std::vector<LogicLink> links;
     std::vector<std::unique_ptr<LogicGroup>> groups;
+    // What the editor knows of the action and condition types; empty in
+    // the game's graph.
+    LogicDefinitionTable actionDefinitions;
+    LogicDefinitionTable conditionDefinitions;
     // The editor's zoom, which new nodes copy.
     float zoom = 1.0f;
+
+private:
+    // The code of a click on the node, which is in its box.
+    std::int32_t HitNode(LogicNode& node, float gx, float gy, LogicHit& hit);
 };

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+class DataElement;
+
 // One node of a logic graph: it fires once all its conditions hold, and then
 // queues its actions.
 class LogicNode : public NamedObject
@@ -16,10 +18,26 @@ public:
     // Dropped at the next list rebuild.
     static constexpr std::int32_t kDiscarded = 2;
 
-    LogicNode(float x, float y) : x(x), y(y) {}
+    // The editor's icons are this wide, in graph units.
+    static constexpr float kIconSize = 0.01f;
+
+    // Takes its editor width and line height from HUD quad 1 as it is now.
+    LogicNode(float x, float y);
 
     // Copies of the other node's conditions and actions, in order.
     void CopyCommands(const LogicNode& other);
+
+    // The text form: the node's fields as attributes of the element, with a
+    // "CONDITION" child per condition and an "ACTION" child per action of a
+    // type above 0, those in the order of their delays. Reading replaces
+    // the commands, adds idOffset to the node's ID and, when positive, to
+    // the IDs its actions name.
+    void WriteText(DataElement& element) const;
+    void ReadText(const DataElement& element, std::int32_t idOffset);
+
+    // Moves a node that lies at or right of and below the origin onto the
+    // editor's grid of 1.1 node widths.
+    void SnapToGrid();
 
     std::vector<LogicCommand> conditions;
     std::vector<LogicCommand> actions;
@@ -37,4 +55,7 @@ public:
     float zoom = 1.0f;
     float x;
     float y;
+    // One width and one line height serve every form of the node.
+    float width;
+    float height;
 };

@@ -15,12 +15,6 @@ constexpr std::uint32_t kLogicCommandBytes = 72;
 // Four floats and an empty name.
 constexpr std::uint32_t kLogicGroupMinimumBytes = 20;
 
-// IDs in a stream are any 32-bit values; shifting them wraps.
-std::int32_t ShiftLogicId(std::int32_t id, std::int32_t offset)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(id) + static_cast<std::uint32_t>(offset));
-}
-
 void WriteLogicCommands(LogicStreamWriter& writer, const std::vector<LogicCommand>& commands)
 {
     writer.WriteInt32(static_cast<std::int32_t>(commands.size()));
@@ -59,7 +53,7 @@ std::unique_ptr<LogicNode> ReadLogicNode(LogicStreamReader& reader, bool layout,
     auto node = std::make_unique<LogicNode>(0.0f, 0.0f);
     node->SetName(reader.ReadText());
     node->type = reader.ReadInt32();
-    node->ID = ShiftLogicId(reader.ReadInt32(), idOffset);
+    node->ID = LogicCommand::ShiftId(reader.ReadInt32(), idOffset);
     node->state = reader.ReadInt32();
     if (layout)
     {
@@ -73,7 +67,7 @@ std::unique_ptr<LogicNode> ReadLogicNode(LogicStreamReader& reader, bool layout,
     if (idOffset > 0)
         for (LogicCommand& action : node->actions)
             if (action.NamesNode())
-                action.param_int[0] = ShiftLogicId(action.param_int[0], idOffset);
+                action.param_int[0] = LogicCommand::ShiftId(action.param_int[0], idOffset);
     return node;
 }
 

@@ -367,6 +367,43 @@ TEST_F(EditorWidgetsTest, TheMenuOpensARootItemAndPicksFromItsSubmenuBesideIt)
     EXPECT_EQ(menu.Pick(0.9f, 0.9f), nullptr);
 }
 
+TEST_F(EditorWidgetsTest, AddedItemsGatherInTheirGroupsSubmenuAndOnlyALeafIsAPick)
+{
+    EditorMenu menu;
+    menu.SetFont(font_.get());
+    menu.AddItem(2, String("Ships"), 20, String("Spawn"));
+    menu.AddItem(0, String("unused"), 5, String("Timer"));
+    menu.AddItem(2, String("other name"), 21, String("Dock"));
+    menu.AddItem(-1, String(), 6, String("Stop"));
+    ASSERT_TRUE(menu.IsOpen());
+    ASSERT_EQ(menu.root.GetChildCount(), 3);
+    EditorMenuItem* ships = menu.FindSubmenu(2);
+    ASSERT_EQ(ships, menu.root.GetChild(0));
+    EXPECT_STREQ(ships->name.CStr(), "Ships");
+    ASSERT_EQ(ships->GetChildCount(), 2);
+    EXPECT_EQ(ships->GetChild(1)->value, 21);
+    EXPECT_EQ(menu.FindSubmenu(1), nullptr);
+
+    const float rootX = kEditorRowWidth * 0.5f;
+    const auto rowY = [](float row) { return kEditorRowHeight * (row + 0.5f); };
+    EXPECT_FALSE(menu.HasPick());
+    EXPECT_EQ(menu.GetPickedValue(), 0);
+    // An open submenu is no pick until one of its items is.
+    menu.Pick(rootX, rowY(0));
+    EXPECT_FALSE(menu.HasPick());
+    menu.Pick(rootX + kEditorRowWidth, rowY(1));
+    EXPECT_TRUE(menu.HasPick());
+    EXPECT_EQ(menu.GetPickedValue(), 21);
+    menu.Pick(rootX, rowY(2));
+    EXPECT_TRUE(menu.HasPick());
+    EXPECT_EQ(menu.GetPickedValue(), 6);
+
+    menu.Close();
+    EXPECT_FALSE(menu.IsOpen());
+    EXPECT_FALSE(menu.HasPick());
+    EXPECT_EQ(menu.FindSubmenu(2), nullptr);
+}
+
 TEST_F(EditorWidgetsTest, RectanglesOrderTheirCornersAndLeaveTheirEdgesOut)
 {
     float x0 = 0.5f;
