@@ -9,7 +9,9 @@
 
 void OnGadgetClick(Gadget* gadget)
 {
-    if (gadget == nullptr || !gadget->IsClicked())
+    // The click flag stays on from the last release until the next hold, so
+    // the next press still shows it: a press also has the pressed flag.
+    if (gadget == nullptr || !gadget->IsClicked() || gadget->IsPressed())
         return;
     GetLauncherState().download.OnGadgetClicked(gadget);
     const std::int32_t kind = gadget->GetTypeId();
