@@ -1,12 +1,15 @@
 #include "launcher/GadgetClickListener.h"
 #include "launcher/LauncherCommandTable.h"
+#include "launcher/LauncherLayout.h"
 #include "launcher/LauncherLog.h"
 #include "launcher/LauncherState.h"
 
 #include "app/Console.h"
+#include "support/LayerRenderer.h"
 #include "ui/Gadget.h"
 #include "ui/GadgetWindow.h"
 #include "ui/GuiManager.h"
+#include "ui/Text2D.h"
 #include "vfs/ResourceManager.h"
 #include "vfs/SpecialFolders.h"
 
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -328,4 +332,68 @@ TEST_F(LauncherCommandsTest, AClickRunsTheGadgetScriptOncePerRelease)
     Point(*button1, true, false);
     EXPECT_TRUE(Logged("  > [CallScript On Click][failed]"));
     EXPECT_STREQ(GetLauncherState().applicationId.CStr(), "clicked");
+}
+
+namespace
+{
+    // setfont over text styles of the Direct3D 11 stand-in: the default
+    // style shared by the GUI manager, the console overlay's slot and the
+    // gadgets, and one other style.
+    class LauncherFontCommandTest : public LayerRenderer
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE(Start(DAL_DEVICE_DX11));
+            SetLauncherLogSink([this](const std::string& line) { log.push_back(line); });
+            LauncherState& state = GetLauncherState();
+            LauncherCommandTable::Register(state);
+            state.fonts.push_back(NewLauncherTextStyle("Fonts/default.bml"));
+            state.fonts.push_back(NewLauncherTextStyle("Fonts/title.bml"));
+            GuiManager::Instance().SetDefaultText(state.DefaultTextStyle());
+            plain = std::make_unique<Gadget>(1, "Plain", 0.5f, 0.5f, 0.1f, 0.1f, "", 64);
+            titled = std::make_unique<Gadget>(2, "Titled", 0.5f, 0.5f, 0.1f, 0.1f, "", 64);
+            plain->SetTextStyleAll(state.DefaultTextStyle());
+            titled->SetTextStyleAll(state.fonts[1].get());
+            titled->SetTextStyle(3, state.DefaultTextStyle());
+            state.gadgets = {plain.get(), titled.get()};
+        }
+
+        void TearDown() override
+        {
+            GetLauncherState().ReleaseLayout();
+            plain.reset();
+            titled.reset();
+            GuiManager::DeleteInstance();
+            DestroyConsole();
+            SetLauncherLogSink(nullptr);
+        }
+
+        std::vector<std::string> log;
+        std::unique_ptr<Gadget> plain;
+        std::unique_ptr<Gadget> titled;
+    };
+}
+
+TEST_F(LauncherFontCommandTest, ANewDefaultStyleReplacesTheOldOneEverywhereBeforeItGoes)
+{
+    LauncherState& state = GetLauncherState();
+    Text2D* title = state.fonts[1].get();
+    for (const char* line : {"setfont Fonts/other.ttf 0", "setfont Fonts/other.ttf", "setfont"})
+    {
+        EXPECT_TRUE(GetConsole()->Execute(line, nullptr, 0, false));
+        EXPECT_NE(log.back().find("    > [SetFont][failed]"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(GetConsole()->Execute("setfont Fonts/other.ttf 12", nullptr, 0, false));
+    EXPECT_NE(log.back().find("    > [SetFont][done]"), std::string::npos);
+    Text2D* replacement = state.DefaultTextStyle();
+    ASSERT_EQ(state.fonts.size(), 2u);
+    EXPECT_EQ(state.fonts[1].get(), title);
+    // The GUI manager hands out the new style, not the deleted one.
+    EXPECT_EQ(GuiManager::Instance().GetDefaultText(), replacement);
+    for (std::int32_t visual = 0; visual < Gadget::kStateCount; ++visual)
+    {
+        EXPECT_EQ(plain->GetTextStyle(visual), replacement) << visual;
+        EXPECT_EQ(titled->GetTextStyle(visual), visual == 3 ? replacement : title) << visual;
+    }
 }
