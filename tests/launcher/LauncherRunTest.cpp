@@ -403,3 +403,21 @@ TEST_F(LauncherRunTest, PauseStopsTheDrawingAndControlGraveTogglesTheConsole)
     EXPECT_TRUE(Frame());
     EXPECT_FALSE(state_.consoleShown);
 }
+
+TEST_F(LauncherRunTest, AStartScriptThatExitsEndsStartUpBeforeTheWindowShows)
+{
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    std::filesystem::create_directories("Scripts");
+    std::ofstream("Scripts/OnStart.lns") << "setappguid started\nexit\n";
+    // The commands act on the launcher's one state record.
+    LauncherState& state = GetLauncherState();
+    EXPECT_FALSE(Init(state));
+    EXPECT_TRUE(Logged("  > CallScript On Start: Scripts/OnStart.lns\n"));
+    EXPECT_TRUE(Logged("  > [CallScript On Start][done]"));
+    EXPECT_STREQ(state.applicationId.CStr(), "started");
+    EXPECT_TRUE(Application::Instance().GetWindow(0)->IsHidden());
+    // Clicks of the layout's gadgets reach the click scripts; screens have none.
+    EXPECT_EQ(state.FindGadgetByName("play")->PointerEvents().Count(), 1u);
+    EXPECT_EQ(state.FindGadgetByName("main")->PointerEvents().Count(), 0u);
+    LauncherDeinit(state);
+}
