@@ -334,6 +334,19 @@ TEST_F(LauncherCommandsTest, AClickRunsTheGadgetScriptOncePerRelease)
     EXPECT_STREQ(GetLauncherState().applicationId.CStr(), "clicked");
 }
 
+TEST_F(LauncherCommandsTest, AClickOnTheSkipGadgetSkipsARunningDownloadAndStillRunsItsScript)
+{
+    WriteScript("Button1", "setappguid skipped\n");
+    ASSERT_TRUE(GetLauncherState().download.Arm(button10, options, button1));
+    log.clear();
+    Point(*button1, false, true);
+    Point(*button1, true, false);
+    EXPECT_TRUE(GetLauncherState().download.IsSkipped());
+    EXPECT_TRUE(Logged("  > Download Skipped.."));
+    EXPECT_TRUE(Logged("  > [CallScript On Click][done]"));
+    EXPECT_STREQ(GetLauncherState().applicationId.CStr(), "skipped");
+}
+
 namespace
 {
     // setfont over text styles of the Direct3D 11 stand-in: the default

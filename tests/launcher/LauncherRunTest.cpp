@@ -421,3 +421,20 @@ TEST_F(LauncherRunTest, AStartScriptThatExitsEndsStartUpBeforeTheWindowShows)
     EXPECT_EQ(state.FindGadgetByName("main")->PointerEvents().Count(), 0u);
     LauncherDeinit(state);
 }
+
+TEST_F(LauncherRunTest, AFrameStepsAnArmedDownload)
+{
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    LauncherState& state = GetLauncherState();
+    ASSERT_TRUE(Init(state));
+    EXPECT_TRUE(Frame());
+    EXPECT_FALSE(Logged("[Download]"));
+    ASSERT_TRUE(GetConsole()->Execute("download play play play", nullptr, 0, false));
+    ASSERT_TRUE(state.download.IsArmed());
+    // No update check gave the installer's digest: the first step skips it.
+    LauncherRenderFrame(state, 0.016f);
+    EXPECT_TRUE(Logged("no installer digest"));
+    EXPECT_TRUE(Logged("  > CallScript On Download Skipped: Scripts/play.lns\n"));
+    EXPECT_TRUE(state.download.IsSkipped());
+    LauncherDeinit(state);
+}
