@@ -61,6 +61,8 @@ namespace
         const char* end = begin + text.size();
         while (begin != end && (*begin == ' ' || *begin == '\t'))
             ++begin;
+        if (begin != end && *begin == '+')
+            ++begin;
         if (base == 16 && end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X'))
             begin += 2;
         Number value{};

@@ -218,7 +218,7 @@ TEST_F(LauncherCommandsTest, StateColoursAndAlphasReachTheSelectedGadget)
     Run("setgadgetbgcolor 0");
     EXPECT_EQ(Outcome("SetGadgetBGColor"), "[failed]");
 
-    Run("setfade 0.25 1.5");
+    Run("setfade +0.25 1.5");
     EXPECT_FLOAT_EQ(button1->GetTimeIn(), 0.25f);
     EXPECT_FLOAT_EQ(button1->GetTimeOut(), 1.5f);
     Run("globalfade 2");
