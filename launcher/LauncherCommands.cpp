@@ -97,7 +97,8 @@ namespace
         return true;
     }
 
-    // "<state> <value>" on the selected gadget; the value read in base.
+    // "<state> <value>" on the selected gadget; the value read in base, a
+    // decimal one signed.
     template <typename Change>
     bool ChangeSelectedGadgetState(const char* arguments, int base, Change change)
     {
@@ -106,7 +107,9 @@ namespace
         Gadget* gadget = SelectedGadget();
         if (gadget == nullptr || !SplitWorkingCopy(arguments, state, value))
             return false;
-        change(*gadget, ReadLeadingNumber<std::int32_t>(state), ReadLeadingNumber<std::uint32_t>(value, base));
+        const std::uint32_t number = base == 10 ? static_cast<std::uint32_t>(ReadLeadingNumber<std::int32_t>(value))
+                                                : ReadLeadingNumber<std::uint32_t>(value, base);
+        change(*gadget, ReadLeadingNumber<std::int32_t>(state), number);
         return true;
     }
 

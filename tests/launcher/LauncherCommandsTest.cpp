@@ -213,6 +213,8 @@ TEST_F(LauncherCommandsTest, StateColoursAndAlphasReachTheSelectedGadget)
     // Alphas keep their low 8 bits.
     Run("setgadgetbgalpha 1 300");
     EXPECT_EQ(button1->GetAlpha(1), 44u);
+    Run("setgadgetbgalpha 2 -1");
+    EXPECT_EQ(button1->GetAlpha(2), 255u);
     Run("setgadgetfgalpha 4 128");
     EXPECT_EQ(button1->GetTextAlpha(4), 128u);
     Run("setgadgetbgcolor 0");
