@@ -24,7 +24,7 @@ constexpr std::int32_t kLogicEditorFontWeight = 400;
 constexpr std::uint32_t kLogicEditorSmallFontDepth = 2;
 constexpr float kLogicEditorFileLineX = 0.5f;
 constexpr float kLogicEditorFileLineY = 0.02f;
-// Centred on x, below y.
+// Centred on x, standing on y.
 constexpr std::uint32_t kLogicEditorFileLineAlignment = 6;
 constexpr std::uint32_t kLogicEditorLeftButton = 1;
 constexpr std::uint32_t kLogicEditorRightButton = 2;

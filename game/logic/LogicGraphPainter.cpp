@@ -87,7 +87,7 @@ void LogicGraphPainter::DrawGroup(const LogicGroup& group) const
     if (graph_.font == nullptr)
         return;
     graph_.font->SetColor(kBlack);
-    graph_.font->DrawFormat((x1 + x2) * 0.5f, y1, kAboveCentre, "%s", group.GetDisplayName());
+    graph_.font->DrawFormat((x1 + x2) * 0.5f, y1, kHangingCentred, "%s", group.GetDisplayName());
 }
 
 void LogicGraphPainter::DrawNode(const LogicNode& node) const

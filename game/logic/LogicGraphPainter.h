@@ -21,10 +21,10 @@ public:
     static constexpr std::uint32_t kLinkColour = 0xFF666666u;
     static constexpr std::uint32_t kNodeTextColour = 0xFF444444u;
     // Text alignments: centred both ways, the left edge at x and the
-    // vertical centre at y, and centred above y.
+    // vertical centre at y, and centred on x hanging from y.
     static constexpr std::uint32_t kCentred = 10;
     static constexpr std::uint32_t kLeftMiddle = 8;
-    static constexpr std::uint32_t kAboveCentre = 2;
+    static constexpr std::uint32_t kHangingCentred = 2;
 
     LogicGraphPainter(const LogicGraph& graph, float panX, float panY);
     void Draw() const;
