@@ -12,6 +12,7 @@
 #include "game/app/KeyBindingScreen.h"
 #include "game/app/LeaderboardScreens.h"
 #include "game/app/Localisation.h"
+#include "game/app/MenuScreenTexts.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/MusicChoice.h"
 #include "game/app/QuestManager.h"
@@ -60,11 +61,24 @@ namespace
     constexpr std::int32_t kGameCursorQuad = 48;
     constexpr std::int32_t kGameNoticeQuad = 65;
     constexpr std::int32_t kGameFadeQuad = 301;
+    // The same plain quad as the notice's, over the whole screen.
+    constexpr std::int32_t kGameBackgroundQuad = 65;
     constexpr std::int32_t kGameOptionsScreen = 6;
     constexpr std::int32_t kGameHiddenOptionAction = 116;
     // Screen start actions.
     constexpr std::int32_t kGameStartKeyBindings = 5;
     constexpr std::int32_t kGameStartStatistics = 11;
+    constexpr std::int32_t kGameStartPictureOptions = 1;
+    constexpr std::int32_t kGameStartCredits = 13;
+    constexpr std::int32_t kGameStartExitWarning = 18;
+    constexpr std::int32_t kGameStartDisplayOptions = 20;
+    // The option sliders.
+    constexpr std::int32_t kGameHudAlphaAction = 811;
+    constexpr std::int32_t kGameHudScaleAction = 812;
+    constexpr std::int32_t kGameHudDistanceAction = 813;
+    constexpr std::int32_t kGameFlareAction = 814;
+    constexpr std::int32_t kGameCinemaAction = 815;
+    constexpr std::int32_t kGameStereoAction = 819;
     // The button action asking for an online account.
     constexpr std::int32_t kGameAccountAction = 43;
     // Quest log actions: open it, scroll it a row, and a quest's details
@@ -139,6 +153,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     GameOptions& options = GameOptions::Instance();
     // The profile may arrive before the flight screen; the bindings wait.
     options.SetKeyBindings(&KeyBindingScreen::Instance());
+    options.SetOptionValues(&optionValues);
     profileLoadPending = options.LoadProfile();
 
     width = backBufferWidth;
@@ -401,6 +416,8 @@ void Game::HandleScreenActions()
     // Only an online platform has accounts to ask for.
     if (!leaderboardAction && action == kGameAccountAction && listenersRegistered_)
         OnlineService::Instance()->PlatformOperation29();
+    if (HandleOptionSlider(action, interface.sliderValue))
+        GameOptions::Instance().changed = 1;
     if (achievements_ && action >= AchievementButtons::kFirstAction && action <= AchievementButtons::kLastAction)
         achievements_->ShowAchievementText(action);
     HandleQuestAction(interface, action);
@@ -455,6 +472,92 @@ void Game::RunScreenStartAction()
         KeyBindingScreen::Instance().Refresh();
     else if (action == kGameStartStatistics && achievements_)
         achievements_->RequestAchievements();
+    else if (action == kGameStartPictureOptions)
+        ShowPictureSliders(interface);
+    else if (action == kGameStartCredits)
+        ShowCredits();
+    else if (action == kGameStartExitWarning)
+        ShowExitWarning();
+    else if (action == kGameStartDisplayOptions)
+        interface.SetSliderValueByAction(kGameStereoAction, optionValues.stereoSeparation);
+}
+
+bool Game::HandleOptionSlider(std::int32_t action, float slider)
+{
+    switch (action)
+    {
+    case kGameHudAlphaAction:
+        optionValues.hudAlpha = OptionValues::kHudAlphaSlider.ToValue(slider);
+        return true;
+    case kGameHudScaleAction:
+        optionValues.hudScale = OptionValues::kHudScaleSlider.ToValue(slider);
+        return true;
+    case kGameHudDistanceAction:
+        optionValues.hudDistance = OptionValues::kHudDistanceSlider.ToValue(slider);
+        return true;
+    case kGameFlareAction:
+        optionValues.flare = slider;
+        return true;
+    case kGameCinemaAction:
+        optionValues.cinema.w = slider;
+        ApplyCinemaSettings();
+        return true;
+    case kGameStereoAction:
+        optionValues.stereoSeparation = slider;
+        ApplyStereoSettings();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Game::ShowPictureSliders(const InterfaceManager& interface) const
+{
+    interface.SetSliderValueByAction(kGameFlareAction, optionValues.flare);
+    interface.SetSliderValueByAction(kGameCinemaAction, optionValues.cinema.w);
+    interface.SetSliderValueByAction(kGameHudDistanceAction,
+                                     OptionValues::kHudDistanceSlider.ToSlider(optionValues.hudDistance));
+    interface.SetSliderValueByAction(kGameHudScaleAction, OptionValues::kHudScaleSlider.ToSlider(optionValues.hudScale));
+    interface.SetSliderValueByAction(kGameHudAlphaAction, OptionValues::kHudAlphaSlider.ToSlider(optionValues.hudAlpha));
+}
+
+void Game::SetGameOverText(std::int32_t ending) const
+{
+    MenuScreenTexts(InterfaceManager::Instance()).SetGameOverText(ending);
+}
+
+void Game::SetStartButtonReady(bool ready)
+{
+    if (MenuScreenTexts(InterfaceManager::Instance()).SetStartButtonReady(ready))
+        inputReady = ready;
+}
+
+void Game::RefreshDockScreen(bool otherDockedShip, std::int32_t cargoUnits) const
+{
+    MenuScreenTexts(InterfaceManager::Instance()).RefreshDockScreen(otherDockedShip, cargoUnits);
+}
+
+void Game::ShowCredits() const
+{
+    MenuScreenTexts(InterfaceManager::Instance()).ShowCredits();
+}
+
+void Game::ShowExitWarning() const
+{
+    MenuScreenTexts(InterfaceManager::Instance()).ShowExitWarning();
+}
+
+void Game::ApplyStereoSettings() const
+{
+    if (Renderer* renderer = PeekStartedRenderer())
+        optionValues.ApplyStereo(*renderer);
+}
+
+void Game::ApplyCinemaSettings() const
+{
+    const Renderer* renderer = PeekStartedRenderer();
+    if (Sky* sky = renderer ? renderer->GetSky() : nullptr)
+        optionValues.ApplyCinema(*sky);
 }
 
 void Game::UpdateSoundListener(float seconds) const
@@ -595,7 +698,11 @@ bool Game::PollProfile()
         if (result == SaveManager::kPending)
             return true;
         if (result == SaveManager::kSucceeded)
+        {
             GameOptions::Instance().ApplyLoadedProfile();
+            ApplyStereoSettings();
+            ApplyCinemaSettings();
+        }
         SaveManager::Instance().Close();
         profileLoadPending = false;
         RegisterListeners();
@@ -699,6 +806,10 @@ void Game::Render()
         if (!intro.IsFinished())
             intro.Update(aspect);
     }
+    else if (screenId == ScreenId::kBackground)
+    {
+        DrawScreenBackground();
+    }
     else if (screenId == ScreenId::kFlight || screenId == ScreenId::kDocked)
     {
         DrawFlightOverlay();
@@ -761,6 +872,14 @@ void Game::DrawSavingNotice()
     const Vector4 background = quads.GetQuadSize(kGameNoticeQuad);
     quads.DrawQuad(kGameNoticeQuad, {0.5f - background.x * 0.5f, y - background.y * 0.5f, 0.0f, 0.0f}, false);
     font->DrawWideTextAt(0.5f, y, kGameAlignCentred, text);
+}
+
+void Game::DrawScreenBackground() const
+{
+    HudQuads& quads = HudQuads::Instance();
+    quads.SetQuadDepth(kGameBackgroundQuad, 1);
+    quads.SetQuadSize(kGameBackgroundQuad, 1.0f, aspect);
+    quads.DrawQuad(kGameBackgroundQuad, {0.0f, 0.0f, 0.0f, 0.0f}, false);
 }
 
 void Game::DrawCursor(std::int32_t screenId) const
@@ -830,6 +949,7 @@ void Game::Shutdown()
     movies.SetSoundManager(nullptr);
     GameOptions::Instance().SetSoundManager(nullptr);
     GameOptions::Instance().SetKeyBindings(nullptr);
+    GameOptions::Instance().SetOptionValues(nullptr);
     InterfaceManager::Instance().SetSoundManager(nullptr);
     EffectPool::Instance().SetSound(nullptr);
     sounds_.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/app/GameServiceListeners.h"
+#include "game/app/OptionValues.h"
 #include "game/app/SavingNotice.h"
 
 #include "core/String.h"
@@ -103,6 +104,22 @@ public:
     void DrawCursor(std::int32_t screenId) const;
     // Black over everything, fading out during the last second.
     void DrawFade() const;
+    // The menu screens the game's state fills: the text of one way a
+    // mission ends; the start button, which stays disabled (and the cursor
+    // hidden) while the mission loads; the docking screen's buttons, given
+    // whether another ship waits in the carrier and the cargo units of the
+    // player's ship; the credits; the exit warning.
+    void SetGameOverText(std::int32_t ending) const;
+    void SetStartButtonReady(bool ready);
+    void RefreshDockScreen(bool otherDockedShip, std::int32_t cargoUnits) const;
+    void ShowCredits() const;
+    void ShowExitWarning() const;
+    // The plain background quad over the whole screen.
+    void DrawScreenBackground() const;
+    // The option values on the started renderer: the stereo eye values, the
+    // sky's cinema tint.
+    void ApplyStereoSettings() const;
+    void ApplyCinemaSettings() const;
     // Saves the next frame as a bitmap named after the machine and the time,
     // into the screenshot folder below "system://" when one is set.
     bool TakeScreenshot();
@@ -169,6 +186,8 @@ public:
     bool nearestTargetFlag = false;
     bool nextMissionTargetFlag = false;
     bool cockpitLock = false;
+    // What the option sliders set; the profile keeps it.
+    OptionValues optionValues;
 
 private:
     static void OnFileEvent(void* game, const FileSystemEvent* event);
@@ -180,6 +199,10 @@ private:
     void FinishMovie();
     void LoadMenus();
     void RebuildHudQuads() const;
+    // The option sliders' actions; false for any other action.
+    bool HandleOptionSlider(std::int32_t action, float slider);
+    // The sliders of the picture options, from the option values.
+    void ShowPictureSliders(const InterfaceManager& interface) const;
     // The save manager's answer to one request: 0 while it runs; otherwise
     // the answer, with the manager made ready for the next request.
     static std::int32_t TakeSaveResult();

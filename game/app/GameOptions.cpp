@@ -3,6 +3,7 @@
 #include "game/app/GameSoundManager.h"
 #include "game/app/KeyBindingScreen.h"
 #include "game/app/Localisation.h"
+#include "game/app/OptionValues.h"
 #include "game/app/SaveManager.h"
 
 #include "core/BinaryDataDocument.h"
@@ -17,6 +18,7 @@
 #include "vfs/DataFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -24,6 +26,26 @@ namespace
 constexpr std::uint32_t kProfileVersion = 1;
 constexpr std::uint32_t kProfileFormat = 1;
 constexpr std::uint32_t kProfileEngine = 42;
+
+// A stored value that is missing or no finite number leaves the current one.
+bool ReadFiniteFloat(ElementAttributes& attributes, const char* name, float& value)
+{
+    if (!attributes.Has(name))
+        return false;
+    const float read = attributes.GetFloat(name);
+    if (!std::isfinite(read))
+        return false;
+    value = read;
+    return true;
+}
+
+void ReadSliderValue(ElementAttributes& attributes, const char* name, const OptionValues::SliderMapping& mapping,
+                     float& value)
+{
+    float slider = 0.0f;
+    if (ReadFiniteFloat(attributes, name, slider))
+        value = mapping.ToValue(slider);
+}
 
 // The language is stored only where the player has a choice.
 bool ProfileCarriesLanguage()
@@ -61,6 +83,8 @@ std::unique_ptr<MemoryStream> GameOptions::WriteProfile() const
     data->AddI32("autoUp", autoUp ? 1 : 0);
     data->AddI32("sixAxisOn", sixAxisOn ? 1 : 0);
     data->AddFloat("mouseSensitivity", mouseSensitivity);
+    if (values_ != nullptr)
+        WriteOptionValues(*data);
     if (keyBindings_ != nullptr)
         keyBindings_->WriteBindings(*data);
     header->AppendChild(data);
@@ -120,8 +144,38 @@ void GameOptions::ApplyProfileElement(const DataElement& element)
     autoUp = attributes.GetInt("autoUp") != 0;
     sixAxisOn = attributes.GetInt("sixAxisOn") != 0;
     mouseSensitivity = attributes.GetFloat("mouseSensitivity");
+    if (values_ != nullptr)
+        ReadOptionValues(attributes);
     if (keyBindings_ != nullptr)
         keyBindings_->LoadBindings(element);
+}
+
+void GameOptions::WriteOptionValues(DataElement& data) const
+{
+    // The HUD values are kept as the positions of their sliders.
+    data.AddFloat("hudd", OptionValues::kHudDistanceSlider.ToSlider(values_->hudDistance));
+    data.AddFloat("huds", OptionValues::kHudScaleSlider.ToSlider(values_->hudScale));
+    data.AddFloat("huda", OptionValues::kHudAlphaSlider.ToSlider(values_->hudAlpha));
+    data.AddFloat("stereoseparation", values_->stereoSeparation);
+    data.AddFloat("flare", values_->flare);
+    const Vector4& cinema = values_->cinema;
+    data.AddVector("cinema", Vec4Value{cinema.x, cinema.y, cinema.z, cinema.w});
+}
+
+void GameOptions::ReadOptionValues(ElementAttributes& attributes) const
+{
+    // A profile from before these values were kept leaves them as they are.
+    ReadSliderValue(attributes, "hudd", OptionValues::kHudDistanceSlider, values_->hudDistance);
+    ReadSliderValue(attributes, "huds", OptionValues::kHudScaleSlider, values_->hudScale);
+    ReadSliderValue(attributes, "huda", OptionValues::kHudAlphaSlider, values_->hudAlpha);
+    ReadFiniteFloat(attributes, "stereoseparation", values_->stereoSeparation);
+    ReadFiniteFloat(attributes, "flare", values_->flare);
+    if (attributes.Has("cinema"))
+    {
+        const Vec4Value cinema = attributes.GetVector("cinema");
+        if (std::isfinite(cinema.x) && std::isfinite(cinema.y) && std::isfinite(cinema.z) && std::isfinite(cinema.w))
+            values_->cinema = Vector4{cinema.x, cinema.y, cinema.z, cinema.w};
+    }
 }
 
 bool GameOptions::SaveProfile() const
@@ -170,6 +224,8 @@ void GameOptions::ResetDefaults()
     autoTargetting = 1;
     autoUp = true;
     sixAxisOn = false;
+    if (values_ != nullptr)
+        values_->ResetHud();
     if (sounds_ != nullptr)
         sounds_->ResetVolumes();
 }

@@ -6,8 +6,10 @@
 #include <memory>
 
 class DataElement;
+class ElementAttributes;
 class GameSoundManager;
 class KeyBindingScreen;
+class OptionValues;
 class Stream;
 
 // The player's control options and chosen language, and the profile that
@@ -28,6 +30,8 @@ public:
     void SetSoundManager(GameSoundManager* sounds) { sounds_ = sounds; }
     // Key assignments likewise, while the assignment screen is set.
     void SetKeyBindings(KeyBindingScreen* keyBindings) { keyBindings_ = keyBindings; }
+    // The picture and HUD values likewise, while they are set.
+    void SetOptionValues(OptionValues* values) { values_ = values; }
 
     // The saved profile in a write stream, or null when it cannot be opened.
     std::unique_ptr<MemoryStream> WriteProfile() const;
@@ -54,7 +58,10 @@ public:
 
 private:
     void ApplyProfileElement(const DataElement& element);
+    void WriteOptionValues(DataElement& data) const;
+    void ReadOptionValues(ElementAttributes& attributes) const;
 
     GameSoundManager* sounds_ = nullptr;
     KeyBindingScreen* keyBindings_ = nullptr;
+    OptionValues* values_ = nullptr;
 };

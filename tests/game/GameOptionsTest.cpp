@@ -4,6 +4,7 @@
 
 #include "game/app/GameOptions.h"
 #include "game/app/Localisation.h"
+#include "game/app/OptionValues.h"
 
 #include "core/HostNames.h"
 #include "core/SystemInfo.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -118,4 +120,63 @@ TEST_F(GameOptionsTest, MissingValuesReadAsZeroAndTheLastDataElementWins)
     EXPECT_TRUE(options.autoUp);
     EXPECT_EQ(options.autoTargetting, 0);
     EXPECT_FLOAT_EQ(options.mouseSensitivity, 0.0f);
+}
+
+TEST_F(GameOptionsTest, PictureAndHudValuesAreKeptTheHudOnesAsSliderPositions)
+{
+    Languages({"eng"});
+    OptionValues values;
+    values.stereoSeparation = 0.75f;
+    values.flare = 0.25f;
+    values.cinema = {0.9f, 0.8f, 0.7f, 0.6f};
+    options.SetOptionValues(&values);
+    const std::unique_ptr<MemoryStream> written = options.WriteProfile();
+    const std::string text = ProfileText(*written);
+    for (const char* stored : {"hudd=\"FLT: 0.500000\"", "huds=\"FLT: 0.500000\"", "huda=\"FLT: 0.500000\"",
+                               "stereoseparation=\"FLT: 0.750000\"", "flare=\"FLT: 0.250000\""})
+        EXPECT_NE(text.find(stored), std::string::npos) << stored;
+
+    OptionValues read;
+    read.hudDistance = 3.0f;
+    read.hudScale = 0.4f;
+    read.hudAlpha = 1.0f;
+    options.SetOptionValues(&read);
+    options.ReadProfile(ProfileReadStream(*written).get(), PT_TML);
+    EXPECT_FLOAT_EQ(read.hudDistance, 2.0f);
+    EXPECT_FLOAT_EQ(read.hudScale, 1.15f);
+    EXPECT_FLOAT_EQ(read.hudAlpha, 0.6f);
+    EXPECT_FLOAT_EQ(read.stereoSeparation, 0.75f);
+    EXPECT_FLOAT_EQ(read.flare, 0.25f);
+    EXPECT_FLOAT_EQ(read.cinema.x, 0.9f);
+    EXPECT_FLOAT_EQ(read.cinema.w, 0.6f);
+
+    options.ResetDefaults();
+    EXPECT_FLOAT_EQ(read.hudDistance, 2.0f);
+    EXPECT_FLOAT_EQ(read.stereoSeparation, 0.5f);
+    EXPECT_FLOAT_EQ(read.flare, 0.25f);
+    options.SetOptionValues(nullptr);
+}
+
+TEST_F(GameOptionsTest, MissingOrBrokenPictureValuesKeepTheCurrentOnes)
+{
+    Languages({"eng"});
+    OptionValues values;
+    values.hudScale = 1.9f;
+    values.flare = 0.75f;
+    options.SetOptionValues(&values);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    options.ReadProfile(ProfileReadStream(*WriteProfileDocument({[=](DataElement& data) {
+                            data.AddFloat("hudd", 1.0f);
+                            data.AddFloat("flare", nan);
+                            data.AddVector("cinema", Vec4Value{1.0f, nan, 1.0f, 1.0f});
+                        }}))
+                            .get(),
+                        PT_TML);
+    EXPECT_FLOAT_EQ(values.hudDistance, 3.0f);
+    EXPECT_FLOAT_EQ(values.hudScale, 1.9f);
+    EXPECT_FLOAT_EQ(values.hudAlpha, OptionValues::kDefaultHudAlpha);
+    EXPECT_FLOAT_EQ(values.stereoSeparation, OptionValues::kDefaultStereoSeparation);
+    EXPECT_FLOAT_EQ(values.flare, 0.75f);
+    EXPECT_FLOAT_EQ(values.cinema.y, OptionValues::kDefaultCinema.y);
+    options.SetOptionValues(nullptr);
 }

@@ -4,6 +4,7 @@
 #include "game/app/GameScreens.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/KeyBindingScreen.h"
+#include "game/app/MenuScreenTexts.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/QuestManager.h"
 #include "game/app/SaveManager.h"
@@ -18,12 +19,15 @@
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
 #include "render/Renderer.h"
+#include "render/Sky.h"
+#include "render/SkyParameters.h"
 #include "ui/Canvas2D.h"
 #include "ui/GadgetWindow.h"
 #include "ui/GuiManager.h"
 
 #include "support/HeadlessSdl.h"
 #include "support/GameVideoFile.h"
+#include "support/InterfaceDrawingTest.h"
 #include "support/LanFileWriter.h"
 #include "support/ParameterFileWriter.h"
 #include "support/SaveFolderSandbox.h"
@@ -83,6 +87,39 @@ namespace
         GameTestScreens screens;
         Game game;
     };
+
+    // The same game over a renderer started on the Direct3D 11 stand-in.
+    class GameRendererTest : public GameFrameTest
+    {
+    protected:
+        void SetUp() override
+        {
+            GameFrameTest::SetUp();
+            UseHeadlessSdl();
+            DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+            ASSERT_TRUE(GetRenderer()->Init(64, 64, false, 0, 0, &window, Renderer::kPathForward, 1, 0, 0, false, 2,
+                                            false, 1));
+        }
+        void TearDown() override
+        {
+            GameFrameTest::TearDown();
+            Canvas2D::DeleteInstance();
+            DeleteRenderer();
+        }
+
+        DAL_HeadlessWindow window{64, 64};
+    };
+
+    // Frames until the profile that a changed option started is saved.
+    void FinishProfileSave(Game& game)
+    {
+        for (int frame = 0; frame < 2000 && game.profileSavePending; ++frame)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            game.Update(0.0f);
+        }
+        ASSERT_FALSE(game.profileSavePending);
+    }
 
     // The game on its own interface, as the program runs it.
     class GameInterfaceTest : public SaveFolderSandbox
@@ -505,6 +542,7 @@ TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
 
     // A changed option is saved as the profile, which the next run reads.
     options.mouseSensitivity = 0.25f;
+    game.optionValues.hudScale = 1.9f;
     options.changed = 1;
     for (int frame = 0; frame < 2000 && (options.changed != 0 || game.profileSavePending); ++frame)
     {
@@ -521,5 +559,155 @@ TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
     RunToTheMainMenu(second);
     EXPECT_EQ(second.GetCurrentScreenId(), ScreenId::kMainMenu);
     EXPECT_FLOAT_EQ(options.mouseSensitivity, 0.25f);
+    EXPECT_FLOAT_EQ(second.optionValues.hudScale, 1.9f);
     second.Shutdown();
+}
+
+TEST_F(GameFrameTest, OptionSlidersSetTheirValuesAndTheOptionsScreensShowThem)
+{
+    constexpr std::int32_t kPictureScreen = 6;
+    constexpr std::int32_t kDisplayScreen = 42;
+    std::vector<ParameterElement> elements{{"SCREEN", {{"ID", kPictureScreen}, {"start_action", 1}}},
+                                           {"SCREEN", {{"ID", kDisplayScreen}, {"start_action", 20}}},
+                                           {"BUTTON", {{"ID", 819}, {"scrID", kDisplayScreen}, {"action", 819}}}};
+    for (std::int32_t action = 811; action <= 815; ++action)
+        elements.push_back({"BUTTON", {{"ID", action}, {"scrID", kPictureScreen}, {"action", action}}});
+    PutData("Parameters/Interface1.bml", WriteParameterDocument(elements, false));
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+
+    const struct
+    {
+        std::int32_t action;
+        float slider;
+        float OptionValues::*value;
+        float expected;
+    } cases[] = {
+        {811, 1.0f, &OptionValues::hudAlpha, 1.0f},    {812, 0.0f, &OptionValues::hudScale, 0.4f},
+        {813, 0.25f, &OptionValues::hudDistance, 1.5f}, {814, 0.75f, &OptionValues::flare, 0.75f},
+        {819, 0.25f, &OptionValues::stereoSeparation, 0.25f},
+    };
+    for (const auto& entry : cases)
+    {
+        interface.pendingAction = entry.action;
+        interface.sliderValue = entry.slider;
+        game.Update(0.0f);
+        EXPECT_FLOAT_EQ(game.optionValues.*entry.value, entry.expected) << entry.action;
+        // The changed option was handed on as the profile.
+        EXPECT_TRUE(game.profileSavePending) << entry.action;
+        FinishProfileSave(game);
+    }
+    interface.pendingAction = 815;
+    interface.sliderValue = 0.5f;
+    game.Update(0.0f);
+    EXPECT_FLOAT_EQ(game.optionValues.cinema.w, 0.5f);
+    EXPECT_FLOAT_EQ(game.optionValues.cinema.z, 0.9f);
+    FinishProfileSave(game);
+
+    game.optionValues = OptionValues();
+    interface.ShowScreen(kPictureScreen, true);
+    game.Update(0.0f);
+    const InterfaceScreen& picture = *interface.FindScreen(kPictureScreen);
+    // The defaults show the flare and every HUD slider in the middle.
+    for (std::int32_t action : {811, 812, 813, 814})
+        EXPECT_FLOAT_EQ(picture.FindButton(action)->value, 0.5f) << action;
+    EXPECT_FLOAT_EQ(picture.FindButton(815)->value, 0.2f);
+    EXPECT_FLOAT_EQ(interface.FindScreen(kDisplayScreen)->FindButton(819)->value, 0.0f);
+    interface.ShowScreen(kDisplayScreen, true);
+    game.Update(0.0f);
+    EXPECT_FLOAT_EQ(interface.FindScreen(kDisplayScreen)->FindButton(819)->value, 0.5f);
+    EXPECT_FALSE(game.profileSavePending);
+    interface.Clear();
+}
+
+TEST_F(GameFrameTest, TheCreditsScreenFillsItselfWhenShown)
+{
+    constexpr std::int32_t kCreditsScreen = 7;
+    PutData("Parameters/Interface1.bml",
+            WriteParameterDocument({{"SCREEN", {{"ID", kCreditsScreen}, {"start_action", 13}}},
+                                    {"TEXTFIELD", {{"ID", MenuScreenTexts::kLongTextField}, {"scrID", kCreditsScreen}}}},
+                                   false));
+    WriteFile(RootPath("Localisation/Common/credits.txt"), "\xEF\xBB\xBFPilots: \xC3\x89va");
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+    interface.ShowScreen(kCreditsScreen, true);
+    game.Update(0.0f);
+    EXPECT_EQ(interface.startAction, 0);
+    EXPECT_EQ(WideTextOf(interface.FindScreen(kCreditsScreen)->FindTextField(MenuScreenTexts::kLongTextField)->text),
+              u"Pilots: \u00C9va");
+    interface.Clear();
+}
+
+TEST_F(GameFrameTest, TheStartButtonHoldsTheInputWhileTheMissionLoads)
+{
+    // Without the briefing screen nothing changes.
+    game.SetStartButtonReady(false);
+    EXPECT_TRUE(game.inputReady);
+
+    PutData("Parameters/Interface1.bml",
+            WriteParameterDocument({{"SCREEN", {{"ID", MenuScreenTexts::kBriefingScreen}}},
+                                    {"BUTTON",
+                                     {{"ID", 3},
+                                      {"scrID", MenuScreenTexts::kBriefingScreen},
+                                      {"action", MenuScreenTexts::kStartAction}}}},
+                                   false));
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+    const InterfaceButton& start = *interface.FindScreen(MenuScreenTexts::kBriefingScreen)->FindButton(3);
+    game.SetStartButtonReady(false);
+    EXPECT_FALSE(game.inputReady);
+    EXPECT_EQ(start.disabled, 1);
+    game.SetStartButtonReady(true);
+    EXPECT_TRUE(game.inputReady);
+    EXPECT_EQ(start.disabled, 0);
+    interface.Clear();
+}
+
+TEST_F(GameRendererTest, StereoAndCinemaSlidersReachTheRenderer)
+{
+    Renderer& renderer = *GetRenderer();
+    renderer.stereoActive = true;
+    InterfaceManager& interface = InterfaceManager::Instance();
+    for (const auto& [slider, eye] : {std::pair{1.0f, 0.2f}, std::pair{0.0f, 0.01f}})
+    {
+        interface.pendingAction = 819;
+        interface.sliderValue = slider;
+        game.Update(0.0f);
+        EXPECT_FLOAT_EQ(renderer.eyeSeparation, eye) << slider;
+        EXPECT_FLOAT_EQ(renderer.convergence, 1.5f);
+        FinishProfileSave(game);
+    }
+
+    interface.pendingAction = 815;
+    interface.sliderValue = 0.4f;
+    game.Update(0.0f);
+    const Vector4& colorize = renderer.GetSky()->GetParameters().colorize;
+    EXPECT_FLOAT_EQ(colorize.x, 1.0f);
+    EXPECT_FLOAT_EQ(colorize.z, 0.9f);
+    EXPECT_FLOAT_EQ(colorize.w, 0.4f);
+    FinishProfileSave(game);
+}
+
+TEST_F(GameRendererTest, TheBackgroundScreenDrawsThePlainQuadOverTheWholeScreen)
+{
+    PutData("Parameters/Parameters1.bml",
+            WriteParameterDocument({{"QUAD", {{"ID", 65}, {"w", 32.0f}, {"h", 32.0f}, {"u2", 1.0f}, {"v2", 1.0f}}}},
+                                   false));
+    ParameterDatabase::Instance().Load(true);
+    HudQuads& quads = HudQuads::Instance();
+    quads.Build(64, 64);
+    InterfaceRecordingPainter painter;
+    quads.SetPainter(&painter);
+    game.aspect = 0.5625f;
+    screens.current = ScreenId::kBackground;
+    game.Render();
+    quads.SetPainter(nullptr);
+
+    ASSERT_EQ(painter.quads.size(), 1u);
+    EXPECT_EQ(painter.quads[0].sprite, quads.GetSprite(65));
+    EXPECT_FLOAT_EQ(painter.quads[0].position.x, 0.0f);
+    EXPECT_FLOAT_EQ(painter.quads[0].position.y, 0.0f);
+    EXPECT_EQ(painter.quads[0].depth, 1u);
+    EXPECT_FLOAT_EQ(quads.GetQuadWidth(65), 1.0f);
+    EXPECT_FLOAT_EQ(quads.GetQuadHeight(65), 0.5625f);
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+class InterfaceManager;
+
+// Fills single menu screens from the game's state: the game-over text, the
+// mission start button, the docking screen's buttons, the credits and the
+// exit warning. A screen, button or field that is missing is skipped.
+class MenuScreenTexts
+{
+public:
+    static constexpr std::int32_t kDockScreen = 5;
+    static constexpr std::int32_t kExitWarningScreen = 8;
+    static constexpr std::int32_t kGameOverScreen = 9;
+    static constexpr std::int32_t kBriefingScreen = 22;
+    // The text fields of the game over and the credits, and of the warning.
+    static constexpr std::int32_t kLongTextField = 1111;
+    static constexpr std::int32_t kExitWarningField = 1;
+    static constexpr std::int32_t kSwitchShipAction = 11;
+    static constexpr std::int32_t kStartAction = 42;
+    static constexpr std::int32_t kCargoAction = 59;
+    static constexpr const char* kGameOverKeyFormat = "translateTxtGameOver%02d";
+    static constexpr const char* kStartKey = "translateBtnStart";
+    static constexpr const char* kLoadingKey = "translateLoading";
+    static constexpr const char* kExitWarningKey = "translateExitGameInfoWarning";
+    static constexpr const char* kCreditsFile = "credits.txt";
+
+    explicit MenuScreenTexts(InterfaceManager& interface) : interface_(interface) {}
+
+    // The text of one way a mission ends.
+    void SetGameOverText(std::int32_t ending) const;
+    // Enables the start button captioned "start", or disables it captioned
+    // "loading" while the mission loads; false when there is no such button.
+    bool SetStartButtonReady(bool ready) const;
+    // Switching ships needs another ship in the carrier, selling cargo some
+    // cargo units.
+    void RefreshDockScreen(bool otherDockedShip, std::int32_t cargoUnits) const;
+    // The common folder's UTF-8 credits into the current screen's long text
+    // field; a scrolling field rolls them up from its bottom edge.
+    void ShowCredits() const;
+    // Only a language that has the warning shows it.
+    void ShowExitWarning() const;
+
+private:
+    InterfaceManager& interface_;
+};
