@@ -7,7 +7,8 @@ class EventListener;
 
 // The listeners of one kind of event, called in the order they were added.
 // The list does not own its listeners. Not locked: a source changes and
-// notifies its lists on its own thread.
+// notifies its lists on its own thread (LockedListenerList where another
+// thread changes them).
 class ListenerList
 {
 public:

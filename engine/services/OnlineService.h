@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ListenerList.h"
+#include "core/LockedListenerList.h"
 #include "core/String.h"
 
 #include <cstdint>
@@ -16,7 +16,7 @@ struct LeaderboardRow;
 // worker; answers come as events on that worker (records in OnlineEvents.h).
 // Operations that return "the scheduler's answer" give 1 once queued. This
 // list itself carries the service notices, which nothing raises here.
-class OnlineService : public ListenerList
+class OnlineService : public LockedListenerList
 {
 public:
     // Made on first use.
@@ -77,18 +77,18 @@ public:
     ListenerList& GetOnlineNotice3() { return onlineNotice3_; }
 
 private:
-    ListenerList signInEvents_;
-    ListenerList signOutEvents_;
-    ListenerList registrationEvents_;
-    ListenerList unlockEvents_;
-    ListenerList achievementEvents_;
-    ListenerList achievementListEvents_;
-    ListenerList scoreEvents_;
-    ListenerList leaderboardDefinitionEvents_;
-    ListenerList leaderboardRowEvents_;
-    ListenerList connectionNotices_;
-    ListenerList onlineNotice1_;
-    ListenerList onlineNotice2_;
-    ListenerList onlineNotice3_;
+    LockedListenerList signInEvents_;
+    LockedListenerList signOutEvents_;
+    LockedListenerList registrationEvents_;
+    LockedListenerList unlockEvents_;
+    LockedListenerList achievementEvents_;
+    LockedListenerList achievementListEvents_;
+    LockedListenerList scoreEvents_;
+    LockedListenerList leaderboardDefinitionEvents_;
+    LockedListenerList leaderboardRowEvents_;
+    LockedListenerList connectionNotices_;
+    LockedListenerList onlineNotice1_;
+    LockedListenerList onlineNotice2_;
+    LockedListenerList onlineNotice3_;
     String registrationUrl_{"http://localhost:3000/api/v1/users.xml"};
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ListenerList.h"
+#include "core/LockedListenerList.h"
 #include "core/String.h"
 #include "core/WString.h"
 
@@ -13,7 +13,7 @@ struct SlotSaveInfo;
 // service's own and answer through events on that worker: this list itself
 // carries SlotEvent, GetSlotListEvents SlotListEvent. At most one slot job
 // is pending; requests made meanwhile are refused and raise no event.
-class PlatformServices : public ListenerList
+class PlatformServices : public LockedListenerList
 {
 public:
     // What callers ask HasFreeSpace and PrepareStorage for.
@@ -59,8 +59,8 @@ public:
     ListenerList& GetPlatformNotice3() { return notice3_; }
 
 private:
-    ListenerList slotListEvents_;
-    ListenerList notice1_;
-    ListenerList notice2_;
-    ListenerList notice3_;
+    LockedListenerList slotListEvents_;
+    LockedListenerList notice1_;
+    LockedListenerList notice2_;
+    LockedListenerList notice3_;
 };
