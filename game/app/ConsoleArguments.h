@@ -9,7 +9,7 @@
 // of "%d %f %s" would: blanks are skipped, a value ends where its text stops
 // being a number, and the first value that cannot be read ends the reading.
 // Numbers are read in the C locale's form; numbers beyond the type's range
-// are not read.
+// are not read. The text must outlive the reader.
 class ConsoleArguments
 {
 public:
