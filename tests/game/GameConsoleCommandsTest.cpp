@@ -7,8 +7,14 @@
 #include "game/app/GameConsoleCommands.h"
 #include "game/app/QuestManager.h"
 
+#include "support/HeadlessSdl.h"
+
 #include "app/Console.h"
+#include "dal/DAL_Device.h"
+#include "dal/DAL_HeadlessWindow.h"
 #include "render/Renderer.h"
+#include "render/Sky.h"
+#include "render/SkyParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +190,35 @@ TEST_F(GameConsoleCommandsTest, TestLeaderboardNeedsTheLeaderboardScreens)
 {
     // The screens come with the service listeners, after the profile.
     EXPECT_FALSE(Run("TestLeaderboard", "3"));
+}
+
+TEST_F(GameConsoleCommandsTest, SkyCommandsChangeTheSkysSetWhenThereIsOne)
+{
+    // A renderer that never started has no sky to change.
+    EXPECT_FALSE(Run("SunColor", "0.5 0.25 0.125"));
+
+    UseHeadlessSdl();
+    DAL_HeadlessWindow window(64, 64);
+    DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+    ASSERT_TRUE(renderer->Init(64, 64, false, 0, 0, &window, Renderer::kPathForward, 1, 0, 0, false, 2, false, 1));
+    ASSERT_TRUE(Run("SunColor", "0.5 0.25 0.125"));
+    ASSERT_TRUE(Run("SunAmbient", "0.1 0.2 0.3"));
+    ASSERT_TRUE(Run("HDRBloom", "1 2 3 4"));
+    ASSERT_TRUE(Run("HDRColorizeClamp", "0.7"));
+    ASSERT_TRUE(Run("PSoftZ", "0.9"));
+    EXPECT_FALSE(Run("SunColor", "9 9"));
+    EXPECT_FALSE(Run("HDRBloom", "9 9 9"));
+    const SkyParameters& sky = renderer->GetSky()->GetParameters();
+    for (const Vector4& sun : {sky.sunColor, sky.skySunColor})
+    {
+        EXPECT_FLOAT_EQ(sun.x, 0.5f);
+        EXPECT_FLOAT_EQ(sun.z, 0.125f);
+        EXPECT_FLOAT_EQ(sun.w, 1.0f);
+    }
+    for (const Vector4& ambient : {sky.ambientColor, sky.skyAmbientColor})
+        EXPECT_FLOAT_EQ(ambient.y, 0.2f);
+    EXPECT_FLOAT_EQ(sky.bloomColor.w, 4.0f);
+    EXPECT_FLOAT_EQ(sky.colorizeClamp.x, 0.7f);
+    EXPECT_FLOAT_EQ(sky.colorizeClamp.y, 0.0f);
+    EXPECT_FLOAT_EQ(sky.particleSoftZ, 0.9f);
 }
