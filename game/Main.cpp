@@ -5,10 +5,14 @@
 
 #include "game/app/FrameLoop.h"
 #include "game/app/Game.h"
+#include "game/app/GameConsoleCommands.h"
 #include "game/app/GameFrameSteps.h"
 
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
+#include "app/Console.h"
+#include "app/ConsoleOverlay.h"
+#include "app/OverlayList.h"
 #include "app/SplashScreen.h"
 #include "app/Window.h"
 #include "app/WindowIcon.h"
@@ -103,6 +107,17 @@ namespace
         }
     }
 
+    // The game's console entries are of use only where the console can be
+    // opened.
+    void RegisterConsoleEntries(Game& game)
+    {
+        OverlayList* overlays = OverlayList::Existing();
+        if (overlays == nullptr || overlays->Find(ConsoleOverlay::kId) == nullptr)
+            return;
+        if (Console* console = GetConsole())
+            GameConsoleCommands::Register(*console, game);
+    }
+
     void StopEngine(Application& app)
     {
         app.Shutdown();
@@ -153,6 +168,8 @@ int main(int argc, char** argv)
         SDL_Quit();
         return 1;
     }
+
+    RegisterConsoleEntries(game);
 
     WindowIcon icon(String("Velm_Icon.ico"), 0, 0);
     app.SetIcon(&icon);

@@ -128,6 +128,8 @@ public:
     // Null until the service listeners are registered; the console fills
     // its test board.
     LeaderboardScreens* GetLeaderboards() const { return leaderboards_.get(); }
+    // Null until Init made the game's sounds.
+    GameSoundManager* GetSounds() const { return sounds_.get(); }
     const std::vector<String>& GetReportedFiles() const { return reportedFiles_; }
     bool AreListenersRegistered() const { return listenersRegistered_; }
 
