@@ -1,5 +1,6 @@
 #include "launcher/LauncherStartup.h"
 
+#include "launcher/LauncherLanguage.h"
 #include "launcher/LauncherLayout.h"
 #include "launcher/LauncherLog.h"
 #include "launcher/LauncherState.h"
@@ -26,7 +27,6 @@ namespace
 
     constexpr const char* kLauncherApplicationName = "TolvLauncher";
     constexpr const char* kLauncherDefaultFont = "Fonts/default.bml";
-    constexpr const char* kLauncherBundle = "bundle";
     constexpr float kLauncherDefaultFontSize = 10.0f;
     constexpr std::uint32_t kLauncherDefaultTextColour = 0x7F0000FFu;
     // The render device setting asks for Direct3D 11, which start-up turns
@@ -183,6 +183,8 @@ bool Init(LauncherState& state, std::uint32_t applicationFlags)
     SetUpConsoleOverlay(state);
     RegisterConsoleEntries(state);
     TranslationBundles::Get().AddBundle(String(kLauncherBundle));
+    LoadTranslation(String(kLauncherBundle), String(kLauncherTranslationFile));
+    LoadLanguage(state);
     GuiManager::Instance().SetDefaultText(state.DefaultTextStyle());
     LoadLauncherUI(state);
     if (!ShowFirstScreen(state) || state.exitRequested)
