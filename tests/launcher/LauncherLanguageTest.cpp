@@ -1,9 +1,11 @@
 #include "launcher/LauncherLanguage.h"
 #include "launcher/LauncherLog.h"
+#include "launcher/LauncherSampleLanguages.h"
 #include "launcher/LauncherState.h"
 
 #include "app/Console.h"
 #include "app/ProjectLocales.h"
+#include "app/ProjectSettings.h"
 #include "script/TranslationBundles.h"
 #include "ui/Gadget.h"
 #include "ui/GadgetTextbox.h"
@@ -246,4 +248,17 @@ TEST_F(LauncherLanguageTest, TheSavedLanguageIsAppliedAndAnUnsafeOneRefused)
             << name;
         EXPECT_EQ(Logged("  > refused language postfix: ../evil"), saved.refused) << name;
     }
+}
+
+// The demo set's languages read back as start-up and the command read them.
+TEST_F(LauncherLanguageTest, TheDemoSetsLanguagesReadBack)
+{
+    ProjectLocales::DeleteInstance();
+    ASSERT_TRUE(LauncherSampleLanguages::WriteFiles(sandbox_.PathOf("game")));
+    ASSERT_TRUE(GetProjectSettings().ReadIni(String(ProjectSettings::kFileName)));
+    ASSERT_TRUE(LoadTranslation(String(kLauncherBundle), String(kLauncherTranslationFile)));
+    EXPECT_EQ(Translation("launcher.play"), "Play");
+    ASSERT_TRUE(ReloadLanguage(String("deu")));
+    EXPECT_EQ(Translation("launcher.play"), "Spielen");
+    EXPECT_EQ(Translation("launcher.sound"), "Ton");
 }
