@@ -148,19 +148,15 @@ bool ApplyLanguage(LauncherState& state, const char* postfix)
     SaveLanguage(state);
     ReloadLanguage(state.language);
     TranslateCaptions(state);
-    LauncherLog(__LINE__, "  > CallScript On Language Change: ", LauncherScript::PathFor(postfix).CStr());
-    const bool ran = LauncherScript::Run(postfix);
-    LauncherLog(__LINE__, "  > [CallScript On Language Change]", ran ? "[done]" : "[failed]");
+    LauncherScript::RunLogged("  > CallScript On Language Change: ", "  > [CallScript On Language Change]", postfix);
     LauncherLog(__LINE__, "    > [SetLanguage][done]");
     return true;
 }
 
 bool RunCurrentLanguageScript(const LauncherState& state)
 {
-    LauncherLog(__LINE__, "  > CallScript On Current Language: ", LauncherScript::PathFor(state.language.CStr()).CStr());
-    const bool ran = LauncherScript::Run(state.language.CStr());
-    LauncherLog(__LINE__, "  > [CallScript On Current Language]", ran ? "[done]" : "[failed]");
-    return ran;
+    return LauncherScript::RunLogged("  > CallScript On Current Language: ", "  > [CallScript On Current Language]",
+                                     state.language.CStr());
 }
 
 bool LanguageCommands::SetLanguage(const char* arguments)

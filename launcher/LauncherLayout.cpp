@@ -1,5 +1,6 @@
 #include "launcher/LauncherLayout.h"
 
+#include "launcher/GadgetClickListener.h"
 #include "launcher/GadgetPictureBox.h"
 #include "launcher/GadgetProgress.h"
 #include "launcher/LauncherLog.h"
@@ -235,6 +236,9 @@ namespace
         gadget->SetAnchor(anchor);
         gadget->UpdateAnchorMargins();
         gadget->UpdateRect();
+
+        if (typeId != GadgetWindow::kScreenTypeId && typeId != GadgetWindow::kWindowTypeId)
+            gadget->PointerEvents().AddListener(&GadgetClickListener::Shared());
 
         state.captions.emplace_back(caption.c_str());
         const WString* translation = caption.empty() ? nullptr : TranslationBundles::Get().Find(caption.c_str());

@@ -52,3 +52,11 @@ bool LauncherScript::Run(const char* name)
     Console* console = GetConsole();
     return console != nullptr && console->ExecuteFile(path.CStr(), nullptr, 0) > 0;
 }
+
+bool LauncherScript::RunLogged(const char* opening, const char* closing, const char* name)
+{
+    LauncherLog(__LINE__, opening, PathFor(name).CStr());
+    const bool ran = Run(name);
+    LauncherLog(__LINE__, closing, ran ? "[done]" : "[failed]");
+    return ran;
+}

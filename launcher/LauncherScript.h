@@ -13,4 +13,7 @@ namespace LauncherScript
     // Runs the script; true when any of its lines named a console entry. A
     // name that is not safe is logged and runs nothing.
     bool Run(const char* name);
+    // Run between the lines "<opening><path>" and "<closing>[done]" or
+    // "<closing>[failed]".
+    bool RunLogged(const char* opening, const char* closing, const char* name);
 }

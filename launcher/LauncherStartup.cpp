@@ -1,12 +1,13 @@
 #include "launcher/LauncherStartup.h"
 
+#include "launcher/LauncherCommandTable.h"
 #include "launcher/LauncherLanguage.h"
 #include "launcher/LauncherLayout.h"
 #include "launcher/LauncherLog.h"
+#include "launcher/LauncherScript.h"
 #include "launcher/LauncherState.h"
 
 #include "app/ApplicationFlags.h"
-#include "app/Console.h"
 #include "app/ConsoleOverlay.h"
 #include "app/InputDeviceList.h"
 #include "app/InputDeviceType.h"
@@ -27,6 +28,7 @@ namespace
 
     constexpr const char* kLauncherApplicationName = "TolvLauncher";
     constexpr const char* kLauncherDefaultFont = "Fonts/default.bml";
+    constexpr const char* kLauncherStartScript = "OnStart";
     constexpr float kLauncherDefaultFontSize = 10.0f;
     constexpr std::uint32_t kLauncherDefaultTextColour = 0x7F0000FFu;
     // The render device setting asks for Direct3D 11, which start-up turns
@@ -113,15 +115,6 @@ namespace
             console->SetFont(state.DefaultTextStyle());
     }
 
-    void RegisterConsoleEntries(LauncherState& state)
-    {
-        LauncherLog(__LINE__, "  > registering commands..");
-        Console* console = GetConsole();
-        console->RegisterBool("inspect", "inspect 1/0", &state.inspect);
-        console->RegisterBool("fps", "fps 1/0", &state.fps);
-        LauncherLog(__LINE__, "    > [done]");
-    }
-
     bool ShowFirstScreen(LauncherState& state)
     {
         LauncherLog(__LINE__, "  > Getting first screen..");
@@ -138,6 +131,11 @@ namespace
         LauncherLog(__LINE__, "    > [done]");
         LauncherLog(__LINE__, "    ------------------");
         return true;
+    }
+
+    void RunStartScript()
+    {
+        LauncherScript::RunLogged("  > CallScript On Start: ", "  > [CallScript On Start]", kLauncherStartScript);
     }
 
     void ShowWindow(const LauncherState& state)
@@ -181,13 +179,17 @@ bool Init(LauncherState& state, std::uint32_t applicationFlags)
         return false;
     LoadDefaultTextStyle(state);
     SetUpConsoleOverlay(state);
-    RegisterConsoleEntries(state);
+    LauncherCommandTable::Register(state);
     TranslationBundles::Get().AddBundle(String(kLauncherBundle));
     LoadTranslation(String(kLauncherBundle), String(kLauncherTranslationFile));
     LoadLanguage(state);
     GuiManager::Instance().SetDefaultText(state.DefaultTextStyle());
     LoadLauncherUI(state);
-    if (!ShowFirstScreen(state) || state.exitRequested)
+    if (!ShowFirstScreen(state))
+        return false;
+    RunStartScript();
+    // A start script may have asked to leave before the window shows.
+    if (state.exitRequested)
         return false;
     ShowWindow(state);
     return true;

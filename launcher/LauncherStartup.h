@@ -15,8 +15,9 @@ std::uint32_t LauncherApplicationFlags();
 Application::Settings LauncherApplicationSettings(const LauncherState& state);
 
 // Probes the layout, starts the engine, loads the default text style,
-// registers the console variables, reads the layout and shows the first
-// screen in the window. False when the launcher must not run its loop;
+// registers the console entries, reads the layout, makes the first screen
+// current, runs "Scripts/OnStart.lns" and shows the window. False when the
+// launcher must not run its loop (also when a start script asked to exit);
 // LauncherDeinit and the application's teardown follow either way.
 bool Init(LauncherState& state);
 bool Init(LauncherState& state, std::uint32_t applicationFlags);

@@ -31,7 +31,9 @@ namespace
 
     alignas(16) char s_alternateStack[kAlternateStackSize];
     CrashDumpTarget s_target;
-    SystemCrashDialog s_dialog;
+    // Made once and never destroyed: a crash while static objects are torn
+    // down at exit still asks through it.
+    SystemCrashDialog* s_dialog = nullptr;
     std::atomic<bool> s_handling{false};
 
     int OpenReport(const char* path)
@@ -57,6 +59,8 @@ namespace
 bool InstallCrashHandler()
 {
     CrashReport::PrepareBacktrace();
+    if (s_dialog == nullptr)
+        s_dialog = new SystemCrashDialog;
     s_target.Prepare(kCaption, GetSpecialFolder(SF_LOCAL_APP_DATA).CStr(),
                      CrashDumpTarget::IsHeadlessOptIn(std::getenv(CrashDumpTarget::kHeadlessOptIn)));
 
@@ -92,7 +96,7 @@ void TopLevelExceptionFilter(int signal, siginfo_t* info, void* context)
     facts.code = info ? info->si_code : 0;
     facts.address = info ? info->si_addr : nullptr;
     facts.context = context;
-    WriteMiniDump(facts, s_target, s_dialog);
+    WriteMiniDump(facts, s_target, *s_dialog);
     DieOfDefaultAction(signal);
 }
 

@@ -6,6 +6,9 @@
 #include "app/InputDeviceType.h"
 #include "app/InputManager.h"
 #include "app/Mouse.h"
+#include "ui/Canvas2D.h"
+#include "ui/Layer2DVertex.h"
+#include "ui/Text2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +17,15 @@ namespace
 {
 constexpr const char* kLogicActionDefinitions = "Parameters/Editor-Logic-Actions.tml";
 constexpr const char* kLogicConditionDefinitions = "Parameters/Editor-Logic-Conditions.tml";
+constexpr const char* kLogicEditorFontFile = "Fonts/arial.ttf";
+constexpr float kLogicEditorFontSize = 10.0f;
+constexpr float kLogicEditorSmallFontSize = 9.0f;
+constexpr std::int32_t kLogicEditorFontWeight = 400;
+constexpr std::uint32_t kLogicEditorSmallFontDepth = 2;
+constexpr float kLogicEditorFileLineX = 0.5f;
+constexpr float kLogicEditorFileLineY = 0.02f;
+// Centred on x, standing on y.
+constexpr std::uint32_t kLogicEditorFileLineAlignment = 6;
 constexpr std::uint32_t kLogicEditorLeftButton = 1;
 constexpr std::uint32_t kLogicEditorRightButton = 2;
 // A press this far left belongs to the host's own buttons.
@@ -65,7 +77,9 @@ void LogicEditor::Init(std::int32_t width, std::int32_t height, std::int32_t num
     graph.Load(number, false, 0);
     graph.SetZoom(zoom);
     graph.RebuildLinks();
+    CreateFonts();
     inputBox.InitKeyboard(input);
+    visible = true;
 }
 
 void LogicEditor::Close()
@@ -73,7 +87,67 @@ void LogicEditor::Close()
     CloseMenu();
     ClearSelected();
     state = kIdle;
+    visible = false;
+    DropFonts();
     Graph().Clear();
+}
+
+void LogicEditor::CreateFonts()
+{
+    font = std::make_unique<Text2D>(kLogicEditorFontFile, 0);
+    font->SetStyle(kLogicEditorFontSize, kLogicEditorFontWeight, 0, 0, true);
+    font->SetColor(kFontColour);
+    smallFont = std::make_unique<Text2D>(kLogicEditorFontFile, 0);
+    smallFont->SetStyle(kLogicEditorSmallFontSize, kLogicEditorFontWeight, 0, 0, true);
+    smallFont->SetColor(kSmallFontColour);
+    smallFont->SetDepth(kLogicEditorSmallFontDepth);
+    LogicGraph& graph = Graph();
+    graph.font = font.get();
+    graph.smallFont = smallFont.get();
+    // The widgets take their row sizes from HUD quad 1 with the font.
+    menu.SetFont(font.get());
+    inputBox.SetFont(font.get());
+}
+
+void LogicEditor::DropFonts()
+{
+    // Nothing may keep drawing in a font that is gone.
+    LogicGraph& graph = Graph();
+    graph.font = nullptr;
+    graph.smallFont = nullptr;
+    menu.font = nullptr;
+    inputBox.font = nullptr;
+    font.reset();
+    smallFont.reset();
+}
+
+void LogicEditor::Draw() const
+{
+    if (!visible || !graph_)
+        return;
+    if (font)
+    {
+        // The graph and the widgets recolour the shared font as they draw.
+        font->SetColor(kFontColour);
+        font->SetDepth(0);
+        if (dirty)
+            font->DrawFormat(kLogicEditorFileLineX, kLogicEditorFileLineY, kLogicEditorFileLineAlignment,
+                             "File: logic%d.tml  !!! NOT SAVED !!!", logicNumber);
+        else
+            font->DrawFormat(kLogicEditorFileLineX, kLogicEditorFileLineY, kLogicEditorFileLineAlignment,
+                             "File: logic%d.tml", logicNumber);
+    }
+    graph_->Draw(panX, panY);
+    if (state == kRubberBand || state == kSelection || state == kMoveSelection)
+        EditorDrawRectOutline(rectX1, rectY1, rectX2, rectY2, kRectColour);
+    else if (state == kLinkDrag)
+    {
+        const Vector4 black = UnpackLayer2DColour(kLinkDragColour);
+        Canvas2D::Instance()->DrawLine(rectX1, rectY1, &black, rectX2, rectY2, &black);
+    }
+    if (menu.IsOpen())
+        menu.Draw(menu.root, 0.0f, 0.0f);
+    inputBox.Draw();
 }
 
 void LogicEditor::Update(float dt)

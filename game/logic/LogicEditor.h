@@ -10,13 +10,15 @@
 
 class InputManager;
 class Mouse;
+class Text2D;
 
 // The in-game logic editor's input handling: it works on a graph of its
 // own, loaded from a shipped logic file, and its host calls Update every
 // frame and sets command from its own buttons. The mouse moves, links,
 // expands and selects; menus built from the definition tables choose types
 // and listed values, and the input box takes typed numbers, delays and
-// names. Positions on the screen run from 0 to 1 across and 0 to aspect
+// names. Draw shows the file line, the graph, the rectangle being dragged
+// and the open widgets. Positions on the screen run from 0 to 1 across and 0 to aspect
 // down; a graph position p shows at p * zoom - pan.
 class LogicEditor
 {
@@ -26,6 +28,10 @@ public:
     static constexpr std::int32_t kCommandDelete = 105;
     static constexpr float kMinZoom = 0.1f;
     static constexpr float kMaxZoom = 1.0f;
+    static constexpr std::uint32_t kFontColour = 0xFFFFAAAAu;
+    static constexpr std::uint32_t kSmallFontColour = 0xFF666666u;
+    static constexpr std::uint32_t kRectColour = 0xFFAAAAAAu;
+    static constexpr std::uint32_t kLinkDragColour = 0xFF000000u;
 
     enum State : std::int32_t
     {
@@ -51,8 +57,14 @@ public:
     LogicGraph& Graph();
     // Loads the definition tables and logic file logicNumber into the
     // graph; the mouse and keyboard are the input manager's first ones.
+    // Makes the editor visible with its two fonts, which the graph, the
+    // menu and the input box draw in.
     void Init(std::int32_t width, std::int32_t height, std::int32_t logicNumber, InputManager& input);
     void Update(float dt);
+    // Nothing while not visible.
+    void Draw() const;
+    // Drops the fonts and the graph; the editor stays hidden until the next
+    // Init.
     void Close();
 
     std::int32_t command = 0;
@@ -80,6 +92,9 @@ public:
     std::int32_t selectedParam = 0;
     std::int32_t logicNumber = 0;
     bool dirty = false;
+    bool visible = false;
+    std::unique_ptr<Text2D> font;
+    std::unique_ptr<Text2D> smallFont;
 
 private:
     struct Pointer
@@ -109,6 +124,8 @@ private:
     void FinishNumberInput(const LogicDefinitionTable& table, LogicCommand& editedCommand);
     void CloseMenu();
     void ClearSelected();
+    void CreateFonts();
+    void DropFonts();
 
     std::unique_ptr<LogicGraph> graph_;
     float wheelSum_ = 0.0f;

@@ -1,6 +1,7 @@
 #include "game/logic/LogicGraph.h"
 
 #include "game/app/QuestManager.h"
+#include "game/logic/LogicGraphPainter.h"
 #include "game/logic/LogicNodeLayout.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicStreamFormat.h"
@@ -21,12 +22,6 @@ namespace
 constexpr std::size_t kLogicGraphReservedNodes = 200;
 constexpr std::size_t kLogicGraphReservedLinks = 200;
 constexpr std::size_t kLogicGraphReservedGroups = 20;
-// Graph units of the editor's handles.
-constexpr float kLogicExpanderWidth = 0.02f;
-constexpr float kLogicDelayAreaWidth = 0.04f;
-constexpr float kLogicLinkHandleWidth = 0.02f;
-constexpr float kLogicGroupCornerSize = 0.01f;
-constexpr float kLogicGroupNameHeight = 0.02f;
 
 void ToggleLogicFlag(std::uint8_t& flag)
 {
@@ -248,14 +243,20 @@ LogicHit LogicGraph::HitTest(float gx, float gy)
     hit.group = group;
     const float middle = (group->x1 + group->x2) * 0.5f;
     const float quarter = (group->x2 - group->x1) * 0.25f;
-    if (EditorPointInRect(gx, gy, group->x2 - kLogicGroupCornerSize, group->y2 - kLogicGroupCornerSize, group->x2,
-                          group->y2))
+    constexpr float corner = LogicNodeLayout::kGroupCornerSize;
+    const float nameBottom = group->y1 + LogicNodeLayout::kGroupNameHeight;
+    if (EditorPointInRect(gx, gy, group->x2 - corner, group->y2 - corner, group->x2, group->y2))
         hit.code = LogicHit::kGroupCorner;
-    else if (EditorPointInRect(gx, gy, middle - quarter, group->y1, middle + quarter, group->y1 + kLogicGroupNameHeight))
+    else if (EditorPointInRect(gx, gy, middle - quarter, group->y1, middle + quarter, nameBottom))
         hit.code = LogicHit::kGroupName;
     else
         hit.code = LogicHit::kGroupInside;
     return hit;
+}
+
+void LogicGraph::Draw(float panX, float panY) const
+{
+    LogicGraphPainter(*this, panX, panY).Draw();
 }
 
 std::int32_t LogicGraph::HitNode(LogicNode& node, float gx, float gy, LogicHit& hit)
@@ -266,7 +267,7 @@ std::int32_t LogicGraph::HitNode(LogicNode& node, float gx, float gy, LogicHit& 
     const float bottom = node.y + node.height;
     const float right = node.x + node.width;
     constexpr float icon = LogicNode::kIconSize;
-    if (EditorPointInRect(gx, gy, node.x, top, node.x + kLogicExpanderWidth, bottom))
+    if (EditorPointInRect(gx, gy, node.x, top, node.x + LogicNodeLayout::kExpanderWidth, bottom))
     {
         ToggleLogicFlag(node.exp);
         return LogicHit::kDone;
@@ -288,7 +289,7 @@ std::int32_t LogicGraph::HitNode(LogicNode& node, float gx, float gy, LogicHit& 
     // A point on the border between two lines meets the node as a whole.
     if (line == nullptr)
         return LogicHit::kNodeBody;
-    const bool onExpander = gx < node.x + kLogicExpanderWidth;
+    const bool onExpander = gx < node.x + LogicNodeLayout::kExpanderWidth;
     switch (line->kind)
     {
     case LogicNodeLayout::LineKind::kTitle:
@@ -313,9 +314,9 @@ std::int32_t LogicGraph::HitNode(LogicNode& node, float gx, float gy, LogicHit& 
             ToggleLogicFlag(hit.action->exp);
             return LogicHit::kDone;
         }
-        if (gx < node.x + kLogicDelayAreaWidth)
+        if (gx < node.x + LogicNodeLayout::kDelayAreaWidth)
             return LogicHit::kActionDelay;
-        if (gx > right - kLogicLinkHandleWidth && hit.action->NamesNode())
+        if (gx > right - LogicNodeLayout::kLinkHandleWidth && hit.action->NamesNode())
             return LogicHit::kLinkHandle;
         return LogicHit::kActionLine;
     case LogicNodeLayout::LineKind::kActionParam:

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Stream;
+class Text2D;
 
 // A graph of logic nodes with the editor's groups and links. The game's
 // mission graph and the editor's graph both are one.
@@ -55,6 +56,8 @@ public:
     // selected; its flag icons and expander lines toggle and its add lines
     // append a command at once.
     LogicHit HitTest(float gx, float gy);
+    // Links, then nodes, then groups, at graph position * zoom - pan.
+    void Draw(float panX, float panY) const;
 
     // The graph as a version-1001 stream, with the timers, storages and quests when
     // saveFlag is set; null when the stream cannot be opened.
@@ -82,6 +85,10 @@ public:
     LogicDefinitionTable conditionDefinitions;
     // The editor's zoom, which new nodes copy.
     float zoom = 1.0f;
+    // The editor's fonts, owned by the editor: titles and command lines in
+    // font, parameter lines in smallFont. Without them no text is drawn.
+    Text2D* font = nullptr;
+    Text2D* smallFont = nullptr;
 
 private:
     // The code of a click on the node, which is in its box.

@@ -14,6 +14,16 @@ class LogicNode;
 class LogicNodeLayout
 {
 public:
+    // The areas a click and the drawing share, in graph units: the
+    // expander at a line's left end, the delay beside it, the link handle
+    // at an action line's right end, and a group's resize corner and name
+    // strip.
+    static constexpr float kExpanderWidth = 0.02f;
+    static constexpr float kDelayAreaWidth = 0.04f;
+    static constexpr float kLinkHandleWidth = 0.02f;
+    static constexpr float kGroupCornerSize = 0.01f;
+    static constexpr float kGroupNameHeight = 0.02f;
+
     enum class LineKind
     {
         kTitle,
@@ -49,6 +59,8 @@ public:
     bool Contains(float gx, float gy) const;
     // The line whose top and bottom gy lies strictly between, or null.
     const Line* LineAt(float gy) const;
+    // From the title line down.
+    const std::vector<Line>& GetLines() const { return lines_; }
 
 private:
     const LogicNode& node_;

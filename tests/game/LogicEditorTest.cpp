@@ -1,10 +1,14 @@
 #include "support/ParameterFolderTest.h"
 #include "support/SaveFolderSandbox.h"
 
+#include "game/interface/HudQuads.h"
 #include "game/logic/LogicEditor.h"
+#include "game/world/ParameterDatabase.h"
 
 #include "app/InputManager.h"
 #include "app/Mouse.h"
+#include "ui/Canvas2D.h"
+#include "ui/FontManager.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +52,12 @@ namespace
                          {"LIST", {{"ListID", 7}, {"Value", 4}, {"Text", std::string("Four")}}}},
                         true);
             PutLogicFile();
+            // HUD quad 1 sizes the nodes and the menu's rows: 192 x 48
+            // reference pixels, a 1920th each.
+            const std::vector<std::uint8_t> quad =
+                WriteParameterDocument({{"QUAD", {{"ID", 1}, {"w", 192.0f}, {"h", 48.0f}}}}, false);
+            ParameterDatabase::Instance().ReadBytes(quad.data(), quad.size(), false, true);
+            HudQuads::Instance().Build(1920, 1080);
 
             mouse = new Mouse;
             ASSERT_TRUE(input.AddDevice(mouse));
@@ -56,23 +66,22 @@ namespace
             ASSERT_EQ(editor.Graph().nodes.size(), 2u);
             first = editor.Graph().nodes[0].get();
             second = editor.Graph().nodes[1].get();
-            // The nodes' size comes from HUD quad 1, which these tests do
-            // not build, and the stream written keeps no layout.
-            for (const std::unique_ptr<LogicNode>& node : editor.Graph().nodes)
-            {
-                node->width = kEditorTestWidth;
-                node->height = kEditorTestLine;
-                node->y = 0.1f;
-            }
+            // The stream written keeps no layout.
+            ASSERT_EQ(first->width, kEditorTestWidth);
+            ASSERT_EQ(first->height, kEditorTestLine);
             first->x = 0.2f;
+            first->y = 0.1f;
             first->exp = 1;
             second->x = 0.6f;
-            editor.menu.w = kEditorTestWidth;
-            editor.menu.rowHeight = kEditorTestLine;
+            second->y = 0.1f;
         }
         void TearDown() override
         {
             editor.Close();
+            HudQuads::Instance().Clear();
+            ParameterDatabase::Destroy();
+            DestroyFontManager();
+            Canvas2D::DeleteInstance();
             ParameterFolderTest::TearDown();
         }
 
@@ -128,7 +137,12 @@ namespace
     class LogicEditorSaveTest : public SaveFolderSandbox
     {
     protected:
-        void TearDown() override { editor.Close(); }
+        void TearDown() override
+        {
+            editor.Close();
+            DestroyFontManager();
+            Canvas2D::DeleteInstance();
+        }
 
         InputManager input;
         LogicEditor editor;

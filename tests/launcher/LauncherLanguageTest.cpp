@@ -184,6 +184,10 @@ TEST_F(LauncherLanguageTest, SetLanguageDeuTranslatesAgainSavesAndRunsItsScript)
     EXPECT_TRUE(Logged("  > [CallScript On Language Change][done]"));
     EXPECT_TRUE(Logged("    > [SaveLanguage][done]"));
     EXPECT_TRUE(Logged("    > [SetLanguage][done]"));
+    // Start-up runs the current language's script after "OnStart".
+    EXPECT_TRUE(RunCurrentLanguageScript(state_));
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"deu", "deu"}));
+    EXPECT_TRUE(Logged("  > CallScript On Current Language: Scripts/deu.lns"));
 }
 
 TEST_F(LauncherLanguageTest, APostfixThatIsNoLocaleIsSavedAndRunsItsScriptWithTheTextsKept)

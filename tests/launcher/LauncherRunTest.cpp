@@ -437,3 +437,38 @@ TEST_F(LauncherRunTest, PauseStopsTheDrawingAndControlGraveTogglesTheConsole)
     EXPECT_TRUE(Frame());
     EXPECT_FALSE(state_.consoleShown);
 }
+
+TEST_F(LauncherRunTest, AStartScriptThatExitsEndsStartUpBeforeTheWindowShows)
+{
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    std::filesystem::create_directories("Scripts");
+    std::ofstream("Scripts/OnStart.lns") << "setappguid started\nexit\n";
+    // The commands act on the launcher's one state record.
+    LauncherState& state = GetLauncherState();
+    EXPECT_FALSE(Init(state));
+    EXPECT_TRUE(Logged("  > CallScript On Start: Scripts/OnStart.lns\n"));
+    EXPECT_TRUE(Logged("  > [CallScript On Start][done]"));
+    EXPECT_STREQ(state.applicationId.CStr(), "started");
+    EXPECT_TRUE(Application::Instance().GetWindow(0)->IsHidden());
+    // Clicks of the layout's gadgets reach the click scripts; screens have none.
+    EXPECT_EQ(state.FindGadgetByName("play")->PointerEvents().Count(), 1u);
+    EXPECT_EQ(state.FindGadgetByName("main")->PointerEvents().Count(), 0u);
+    LauncherDeinit(state);
+}
+
+TEST_F(LauncherRunTest, AFrameStepsAnArmedDownload)
+{
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    LauncherState& state = GetLauncherState();
+    ASSERT_TRUE(Init(state));
+    EXPECT_TRUE(Frame());
+    EXPECT_FALSE(Logged("[Download]"));
+    ASSERT_TRUE(GetConsole()->Execute("download play play play", nullptr, 0, false));
+    ASSERT_TRUE(state.download.IsArmed());
+    // No update check gave the installer's digest: the first step skips it.
+    LauncherRenderFrame(state, 0.016f);
+    EXPECT_TRUE(Logged("no installer digest"));
+    EXPECT_TRUE(Logged("  > CallScript On Download Skipped: Scripts/play.lns\n"));
+    EXPECT_TRUE(state.download.IsSkipped());
+    LauncherDeinit(state);
+}

@@ -4,7 +4,6 @@
 #include "core/VectorMath.h"
 #include "dal/Device_DX11/DAL_DX11_CallText.h"
 #include "dal/DAL_DXGIFormats.h"
-#include "dal/DAL_HeadlessWindow.h"
 #include "render/EffectPass.h"
 #include "render/HDRPostProcess.h"
 #include "render/MaterialManager.h"
@@ -13,89 +12,36 @@
 #include "render/RenderItems.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
-#include "scene/VisualEffectObject.h"
+#include "support/FrameSteps.h"
 #include "support/MaterialFolder.h"
-#include "support/RecordingEffect.h"
+#include "support/ParticleFrame.h"
 #include "support/StartedRenderer.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace
 {
-// What render records on the stand-in's log, as the path's framebuffer
-// begins ("<name> clear" or "<name>"; "lighter" for the lighter's own),
-// draws ("Draw(<count>") and ends ("end").
-std::vector<std::string> FrameSteps(const DeferredRenderPath& path, DAL_DX11_CommandLog& log,
-                                    const std::function<void()>& render)
+// The deferred path's framebuffers by name; the lighter's own are
+// "lighter".
+std::vector<std::string> DeferredFrameSteps(const DeferredRenderPath& path, DAL_DX11_CommandLog& log,
+                                            const std::function<void()>& render)
 {
-    std::vector<std::pair<std::string, const char*>> names;
-    const std::pair<const RefHolder<DAL_Framebuffer>*, const char*> known[] = {
+    const NamedFramebuffers known = {
         {&path.GetGBufferAO(), "GBufferAO"},       {&path.GetGBuffer(), "GBuffer"},
         {&path.GetLinearZ(), "LinearZ"},           {&path.GetAccumulation(), "Accumulation"},
         {&path.GetMainComposite(), "MainComposite"}, {&path.GetFinalAlone(), "FinalAlone"},
         {&path.GetFinal(), "Final"},               {&path.GetReflectionWithZ(0), "ReflectionWithZ_0"},
         {&path.GetGBufferRef(), "GBufferRef"}};
-    log.Clear();
-    log.SetRecordingCalls(true);
-    render();
-    log.SetRecordingCalls(false);
-    for (const auto& [framebuffer, name] : known)
-        if (*framebuffer)
-        {
-            const std::string call = DAL_DX11_FormatCall("BeginFramebuffer", *framebuffer);
-            names.emplace_back(call.substr(0, call.size() - 1) + ", ", name);
-        }
-    std::vector<std::string> steps;
-    for (const std::string& call : log.GetCalls())
-    {
-        if (call.rfind("BeginFramebuffer(", 0) == 0)
-        {
-            std::string step = "lighter";
-            for (const auto& [prefix, name] : names)
-                if (call.rfind(prefix, 0) == 0)
-                    step = std::string(name) + (call.compare(prefix.size(), 4, "true") == 0 ? " clear" : "");
-            steps.push_back(step);
-        }
-        else if (call.rfind("Draw(", 0) == 0 || call.rfind("DrawIndexed(", 0) == 0)
-            steps.push_back(call.substr(0, call.find(',')));
-        else if (call.rfind("EndFramebuffer(", 0) == 0)
-            steps.push_back("end");
-        else if (call.rfind("SetPixelShader(", 0) == 0)
-            steps.push_back(call);
-    }
-    log.Clear();
-    return steps;
-}
-
-// The steps between the begin of the named framebuffer and its end.
-std::vector<std::string> StepsIn(const std::vector<std::string>& steps, const std::string& framebuffer)
-{
-    const auto begin = std::find(steps.begin(), steps.end(), framebuffer);
-    if (begin == steps.end())
-        return {};
-    return {begin + 1, std::find(begin, steps.end(), std::string("end"))};
-}
-
-// Draws only, without the shader bindings.
-std::vector<std::string> DrawsOnly(const std::vector<std::string>& steps)
-{
-    std::vector<std::string> kept;
-    for (const std::string& step : steps)
-        if (step.rfind("Set", 0) != 0)
-            kept.push_back(step);
-    return kept;
+    return FrameSteps(known, "lighter", log, render);
 }
 
 // The deferred path of a renderer on the Direct3D 11 stand-in.
@@ -110,7 +56,7 @@ protected:
 
     std::vector<std::string> RenderSteps()
     {
-        return DrawsOnly(FrameSteps(Path(), Log(), [this] { Path().Render(); }));
+        return DrawsOnly(DeferredFrameSteps(Path(), Log(), [this] { Path().Render(); }));
     }
 };
 }
@@ -257,36 +203,8 @@ TEST_F(DeferredRenderPathTest, AReflectionDrawsTheItemsOfItsOwnView)
 
 namespace
 {
-// The renderer's own deferred path on the stand-in, with effect objects of
-// the recording kind, whose late draw queues particles as a particle effect
-// would.
-class DeferredParticleTest : public ::testing::Test
+class DeferredParticleTest : public ParticleFrame
 {
-protected:
-    DeferredParticleTest()
-    {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        UseRecordingEffects();
-        DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
-        GetRenderer()->bootImageSleep = [](std::chrono::milliseconds) {};
-    }
-    ~DeferredParticleTest() override
-    {
-        white_.Release();
-        DeleteRenderer();
-        DestroyVisualEffectManager();
-        RecordingEffect::drawLate = nullptr;
-        SDL_ResetHints();
-    }
-
-    void QueueQuads(std::int32_t flags, std::uint32_t quads)
-    {
-        const std::vector<ParticleVertex> corners(std::size_t{quads} * 4);
-        GetRenderer()->particleRenderer->AddQuads(white_, flags, corners.data(), quads * 4);
-    }
-
-    DAL_HeadlessWindow window_{64, 32};
-    RefHolder<DAL_Texture2D> white_;
 };
 }
 
@@ -295,16 +213,9 @@ protected:
 // view depth went into its alpha.
 TEST_F(DeferredParticleTest, SoftParticlesDrawIntoTheCompositeAndThePostClassAfterTheFinalColour)
 {
+    ASSERT_TRUE(Start(Renderer::kPathDeferred, HDRPostProcess::kFilmic));
     Renderer& renderer = *GetRenderer();
-    ASSERT_TRUE(renderer.Init(64, 32, false, 0, 0, &window_, Renderer::kPathDeferred, HDRPostProcess::kFilmic, 0, 0,
-                              false, 2, false, 1));
-    ASSERT_NE(renderer.particleRenderer, nullptr);
-    ASSERT_TRUE(renderer.particleRenderer->IsReady());
-    renderer.GetWhiteTexture(white_);
-    renderer.GetSky()->skyBoxVisible = false;
-    auto* effect = new VisualEffectObject("Particles/Smoke.prt", false, false);
-    effect->flags |= SceneObject::kFlagVisible;
-    effect->localMatrix.rows[3] = {0.0f, 0.0f, 10.0f, 1.0f};
+    AddEffect(SceneObject::kDefaultRenderLayer);
     // Queued before the path resets the renderer: dropped.
     QueueQuads(ParticleRenderer::kFlagAlphaBlend, 5);
     RecordingEffect::drawLate = [this] {
@@ -313,8 +224,7 @@ TEST_F(DeferredParticleTest, SoftParticlesDrawIntoTheCompositeAndThePostClassAft
     };
     renderer.Tick(1.0 / 60.0);
     auto& path = static_cast<DeferredRenderPath&>(*renderer.renderPath);
-    auto& log = static_cast<DAL_DX11_Device&>(*renderer.device).GetCommandLog();
-    const std::vector<std::string> steps = FrameSteps(path, log, [&renderer] { renderer.Update(); });
+    const std::vector<std::string> steps = DeferredFrameSteps(path, Log(), [&renderer] { renderer.Update(); });
 
     const std::string softShader =
         DAL_DX11_FormatCall("SetPixelShader", renderer.particleRenderer->GetPass(2)->GetPixelShader());

@@ -6,6 +6,7 @@
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "render/HDRPostProcess.h"
+#include "render/ParticleRenderer.h"
 #include "render/Camera.h"
 #include "render/DebugDraw.h"
 #include "render/RenderItems.h"
@@ -13,11 +14,14 @@
 #include "render/Sky.h"
 #include "render/SkyBox.h"
 #include "render/VolumeRenderer.h"
+#include "support/FrameSteps.h"
 #include "support/MaterialFolder.h"
+#include "support/ParticleFrame.h"
 #include "support/StartedRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -317,6 +321,100 @@ TEST_F(ForwardRenderPathTest, InStereoEachEyeEndsInAColourOfItsOwn)
         EXPECT_EQ(renderer_.camera->eyeOffset, 0.0f);
         renderer_.Shutdown();
     }
+}
+
+namespace
+{
+// The forward path of the renderer singleton, whose effects queue particles.
+class ForwardParticleTest : public ParticleFrame
+{
+protected:
+    static ForwardRenderPath& Path() { return static_cast<ForwardRenderPath&>(*GetRenderer()->renderPath); }
+
+    // The steps of one frame; a draw with a particle pass's pixel shader
+    // bound is "<draw> pass <index>".
+    static std::vector<std::string> ParticleSteps()
+    {
+        const ForwardRenderPath& path = Path();
+        const NamedFramebuffers known = {{&path.GetMainFramebuffer(), "MainFramebuffer"},
+                                         {&path.GetResolveFramebuffer(), "MainFramebufferWLinDepth"},
+                                         {&path.GetReflectionFramebuffer(0), "Reflection_0"}};
+        Renderer& renderer = *GetRenderer();
+        const std::vector<std::string> steps = FrameSteps(known, "other", Log(), [&renderer] { renderer.Update(); });
+        std::vector<std::string> passShaders;
+        for (std::uint32_t pass = 0; pass < ParticleRenderer::kPassCount; ++pass)
+            passShaders.push_back(
+                DAL_DX11_FormatCall("SetPixelShader", renderer.particleRenderer->GetPass(pass)->GetPixelShader()));
+        std::vector<std::string> named;
+        std::string shader;
+        for (const std::string& step : steps)
+        {
+            if (step.rfind("SetPixelShader(", 0) == 0)
+            {
+                shader = step;
+                continue;
+            }
+            const auto pass = std::find(passShaders.begin(), passShaders.end(), shader);
+            if (step.rfind("Draw", 0) == 0 && pass != passShaders.end())
+                named.push_back(step + " pass " + std::to_string(pass - passShaders.begin()));
+            else
+                named.push_back(step);
+        }
+        return named;
+    }
+
+    // The scene effect queues two depth-faded quads and three of the class
+    // that reads the finished colour, the background effect one quad.
+    void QueueByLayer()
+    {
+        RecordingEffect::drawLate = [this] {
+            if (GetVisualEffectManager()->GetDrawBatch() == VisualEffectManager::kBackgroundBatch)
+            {
+                QueueQuads(ParticleRenderer::kFlagAlphaBlend, 1);
+                return;
+            }
+            QueueQuads(ParticleRenderer::kFlagAlphaBlend | ParticleRenderer::kFlagDepthFaded, 2);
+            QueueQuads(ParticleRenderer::kFlagAdditive | ParticleRenderer::kFlagAfterFinalCopy, 3);
+        };
+    }
+};
+}
+
+// The background layer's particles draw in the pre-pass before its depth is
+// cleared, the scene's after the blended materials; without linear depth a
+// depth-faded particle takes the plain pass. The class that reads the
+// finished colour draws over the colour texture after the depth resolve.
+// Every sequence drops what was queued before it: particles queued before
+// the frame, and in a frame with a reflection, what the reflection drew.
+TEST_F(ForwardParticleTest, ParticlesDrawAtTheirStepsAndEachSequenceStartsEmpty)
+{
+    ASSERT_TRUE(Start(Renderer::kPathForward, HDRPostProcess::kSimple));
+    Renderer& renderer = *GetRenderer();
+    AddEffect(SceneObject::kBackgroundLayer);
+    AddEffect(SceneObject::kDefaultRenderLayer);
+    QueueByLayer();
+    const std::vector<std::string> mainSteps = {"Draw(6 pass 0", "clear depth", "Draw(12 pass 0"};
+    const std::vector<std::string> postSteps = {"Draw(6", "Draw(18 pass 6"};
+
+    renderer.Tick(1.0 / 60.0);
+    QueueQuads(ParticleRenderer::kFlagAlphaBlend, 5);
+    std::vector<std::string> steps = ParticleSteps();
+    EXPECT_EQ(StepsIn(steps, "MainFramebuffer clear"), mainSteps);
+    EXPECT_EQ(StepsIn(steps, "MainFramebufferWLinDepth"), postSteps);
+
+    renderer.Tick(2.0 / 60.0);
+    RenderItem* mirrored = AllocRenderItem();
+    mirrored->Reset();
+    mirrored->viewMask = RenderItem::kFirstReflectionView;
+    mirrored->boundsMin = {-1.0f, -1.0f, 4.0f, 1.0f};
+    mirrored->boundsMax = {1.0f, 1.0f, 6.0f, 1.0f};
+    ASSERT_EQ(renderer.reflectionPlanes.Assign(mirrored, {0.0f, 1.0f, 0.0f, -1.0f}, mirrored->boundsMin,
+                                               mirrored->boundsMax),
+              0);
+    steps = ParticleSteps();
+    EXPECT_EQ(StepsIn(steps, "Reflection_0 clear"), mainSteps);
+    EXPECT_EQ(StepsIn(steps, "MainFramebuffer clear"), mainSteps);
+    EXPECT_EQ(StepsIn(steps, "MainFramebufferWLinDepth"), postSteps);
 }
 
 TEST(NullRenderPathTest, RendersNothingAndHasNoTargets)
