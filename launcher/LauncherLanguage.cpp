@@ -148,7 +148,8 @@ bool ApplyLanguage(LauncherState& state, const char* postfix)
     SaveLanguage(state);
     ReloadLanguage(state.language);
     TranslateCaptions(state);
-    LauncherScript::RunLogged("  > CallScript On Language Change: ", "  > [CallScript On Language Change]", postfix);
+    LauncherScript::RunLogged("  > CallScript On Language Change: ", "  > [CallScript On Language Change]",
+                              state.language.CStr());
     LauncherLog(__LINE__, "    > [SetLanguage][done]");
     return true;
 }
