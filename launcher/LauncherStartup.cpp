@@ -1,6 +1,7 @@
 #include "launcher/LauncherStartup.h"
 
 #include "launcher/LauncherCommandTable.h"
+#include "launcher/LauncherLanguage.h"
 #include "launcher/LauncherLayout.h"
 #include "launcher/LauncherLog.h"
 #include "launcher/LauncherScript.h"
@@ -27,7 +28,6 @@ namespace
 
     constexpr const char* kLauncherApplicationName = "TolvLauncher";
     constexpr const char* kLauncherDefaultFont = "Fonts/default.bml";
-    constexpr const char* kLauncherBundle = "bundle";
     constexpr const char* kLauncherStartScript = "OnStart";
     constexpr float kLauncherDefaultFontSize = 10.0f;
     constexpr std::uint32_t kLauncherDefaultTextColour = 0x7F0000FFu;
@@ -181,6 +181,8 @@ bool Init(LauncherState& state, std::uint32_t applicationFlags)
     SetUpConsoleOverlay(state);
     LauncherCommandTable::Register(state);
     TranslationBundles::Get().AddBundle(String(kLauncherBundle));
+    LoadTranslation(String(kLauncherBundle), String(kLauncherTranslationFile));
+    LoadLanguage(state);
     GuiManager::Instance().SetDefaultText(state.DefaultTextStyle());
     LoadLauncherUI(state);
     if (!ShowFirstScreen(state))

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-// The project's locales, by name and in the order they were added.
+// The project's locales, by name and in the order they were added, with a
+// preference order whose first locale is the current one.
 class ProjectLocales
 {
 public:
@@ -27,7 +28,15 @@ public:
     const Locale* Get(std::size_t index) const;
     const Locale* Find(const String& name) const;
 
+    // Null outside the table; index 0 is the current locale.
+    const Locale* GetPreferred(std::size_t index) const;
+    // Moves the named locale to the front of the preference order, the
+    // others keeping theirs. An empty name changes nothing and is true; a
+    // name that is no locale is false.
+    bool Prefer(const String& name);
+
 private:
     std::map<std::string, std::unique_ptr<Locale>> byName_;
     std::vector<const Locale*> inOrder_;
+    std::vector<const Locale*> preferred_;
 };

@@ -8,6 +8,7 @@
 #include "core/XmlDataCodec.h"
 #include "vfs/DataFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -37,7 +38,12 @@ bool TranslationBundles::Load(const String& bundleName, const String& baseFileNa
     Bundle* bundle = FindBundle(bundleName);
     if (bundle == nullptr)
         return false;
-    bundle->baseFileNames.push_back(baseFileName);
+    // Loading a file again in another language keeps it listed once.
+    const auto& names = bundle->baseFileNames;
+    if (std::none_of(names.begin(), names.end(), [&baseFileName](const String& name) {
+            return std::strcmp(name.CStr(), baseFileName.CStr()) == 0;
+        }))
+        bundle->baseFileNames.push_back(baseFileName);
     if (stream == nullptr)
         return true;
 
@@ -97,6 +103,14 @@ std::vector<String> TranslationBundles::GetBaseFileNames(const String& bundleNam
 {
     const Bundle* bundle = FindBundle(bundleName);
     return bundle != nullptr ? bundle->baseFileNames : std::vector<String>();
+}
+
+std::vector<String> TranslationBundles::GetBundleNames() const
+{
+    std::vector<String> names;
+    for (const auto& entry : bundles_)
+        names.emplace_back(entry.first.c_str());
+    return names;
 }
 
 void TranslationBundles::ClearTexts(const String& bundleName)

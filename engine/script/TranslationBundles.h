@@ -35,6 +35,8 @@ public:
     // The base file names loaded into the bundle, in load order; empty for
     // an unknown bundle.
     std::vector<String> GetBaseFileNames(const String& bundleName) const;
+    // The names of every bundle.
+    std::vector<String> GetBundleNames() const;
     // Forgets the bundle's texts and keeps its base file names.
     void ClearTexts(const String& bundleName);
     // Forgets every bundle.

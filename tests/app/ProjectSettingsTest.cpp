@@ -47,6 +47,29 @@ TEST(ProjectLocales, RefuseEmptyFieldsAndNamesAddedBefore)
     EXPECT_EQ(locales.Find(String("fr")), nullptr);
 }
 
+// Preferring moves one locale to the front; the rest keep their order and
+// the table's own order never changes.
+TEST(ProjectLocales, PreferMovesOneLocaleToTheFront)
+{
+    ProjectLocales locales;
+    for (const char* name : {"eng", "deu", "fra"})
+        ASSERT_TRUE(locales.Add(String(name), String("x.def")));
+    const auto preferred = [&locales] {
+        std::string names;
+        for (std::size_t index = 0; locales.GetPreferred(index) != nullptr; ++index)
+            names += std::string(locales.GetPreferred(index)->name.CStr()) + " ";
+        return names;
+    };
+    EXPECT_EQ(preferred(), "eng deu fra ");
+    EXPECT_TRUE(locales.Prefer(String("fra")));
+    EXPECT_EQ(preferred(), "fra eng deu ");
+    EXPECT_TRUE(locales.Prefer(String("fra")));
+    EXPECT_TRUE(locales.Prefer(String("")));
+    EXPECT_FALSE(locales.Prefer(String("pol")));
+    EXPECT_EQ(preferred(), "fra eng deu ");
+    EXPECT_STREQ(locales.Get(0)->name.CStr(), "eng");
+}
+
 TEST_F(ProjectSettingsTest, LocalesAreTakenByTheirAttributesPositions)
 {
     sandbox.Folder().Write(

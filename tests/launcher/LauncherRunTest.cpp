@@ -26,6 +26,7 @@
 
 #include "SpecialFolderSandbox.h"
 #include "support/GlDriverPin.h"
+#include "support/LauncherLanguageFiles.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -261,6 +262,39 @@ TEST_F(LauncherRunTest, StartsOnTheGlDeviceShowsTheWindowAndEndsOnTheEscapeRelea
 
 // The size comes from outside: none at all, or one no window can have,
 // leaves the default.
+// Start-up reads the translation file of the first locale; a saved language
+// is applied, its script run, before the layout's captions are translated.
+TEST_F(LauncherRunTest, StartUpTranslatesTheCaptionsInTheSavedLanguage)
+{
+    using namespace LauncherLanguageFiles;
+    WriteProjectLocales(sandbox_.Folder(), "game/");
+    WriteTranslation(sandbox_.Folder(), "game/", "eng", {{"Play", "Start"}});
+    WriteTranslation(sandbox_.Folder(), "game/", "deu", {{"Play", "Starten"}});
+    WriteScript(sandbox_.Folder(), "game/", "deu", "fps 1\n");
+    std::filesystem::create_directories(sandbox_.PathOf("data/TolvLauncher"));
+    sandbox_.Folder().Write("data/TolvLauncher/TolvLauncher.lang", "deu");
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    ASSERT_TRUE(Start());
+    EXPECT_STREQ(state_.language.CStr(), "deu");
+    EXPECT_TRUE(state_.fps);
+    ASSERT_NE(state_.FindGadgetByName("play"), nullptr);
+    EXPECT_STREQ(state_.FindGadgetByName("play")->GetText(), "Starten");
+    EXPECT_TRUE(Logged("    > [LoadLanguage][done]"));
+}
+
+TEST_F(LauncherRunTest, WithoutASavedLanguageTheFirstLocaleTranslates)
+{
+    using namespace LauncherLanguageFiles;
+    WriteProjectLocales(sandbox_.Folder(), "game/");
+    WriteTranslation(sandbox_.Folder(), "game/", "eng", {{"Play", "Start"}});
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    ASSERT_TRUE(Start());
+    EXPECT_STREQ(state_.language.CStr(), "eng");
+    ASSERT_NE(state_.FindGadgetByName("play"), nullptr);
+    EXPECT_STREQ(state_.FindGadgetByName("play")->GetText(), "Start");
+    EXPECT_TRUE(Logged("    > [LoadLanguage][failed]"));
+}
+
 TEST_F(LauncherRunTest, AWindowSizeOfTheLayoutOutOfRangeKeepsTheDefault)
 {
     WriteLayout(kLauncherLayoutBinary, PT_BML, ScreenWithButton, 0, 70000);

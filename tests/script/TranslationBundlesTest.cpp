@@ -100,6 +100,11 @@ TEST_F(TranslationBundlesTest, UnknownBundleRefusesAndReloadKeepsTheBaseNames)
     ASSERT_TRUE(LoadInto("bundle", PT_TML, {{"start", "Start"}}));
     bundles.ClearTexts(String("bundle"));
     EXPECT_EQ(bundles.Find("start"), nullptr);
+    // A second load of the same file lists it once.
+    ASSERT_TRUE(LoadInto("bundle", PT_TML, {{"start", "Beginn"}}));
+    const std::vector<String> bundleNames = bundles.GetBundleNames();
+    ASSERT_EQ(bundleNames.size(), 1u);
+    EXPECT_STREQ(bundleNames[0].CStr(), "bundle");
     const std::vector<String> names = bundles.GetBaseFileNames(String("bundle"));
     ASSERT_EQ(names.size(), 1u);
     EXPECT_STREQ(names[0].CStr(), "Translates/base.lan");

@@ -1,0 +1,167 @@
+#include "launcher/LauncherLanguage.h"
+
+#include "launcher/LauncherLog.h"
+#include "launcher/LauncherScript.h"
+#include "launcher/LauncherState.h"
+
+#include "app/ProjectLocales.h"
+#include "core/OpenMode.h"
+#include "core/Stream.h"
+#include "core/WString.h"
+#include "script/TranslationBundles.h"
+#include "ui/Gadget.h"
+#include "ui/GadgetTextbox.h"
+#include "vfs/DataFormat.h"
+#include "vfs/Path.h"
+#include "vfs/ResourceManager.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // The file holds one postfix; a longer one is no language.
+    constexpr std::uint32_t kLongestSavedPostfix = 255;
+
+    // Text boxes hold what the user typed and the version gadget the
+    // installed version: neither is a caption.
+    bool KeepsItsText(const LauncherState& state, const Gadget& gadget)
+    {
+        return gadget.GetTypeId() == GadgetTextbox::kTypeId || &gadget == state.versionGadget;
+    }
+
+    void TranslateCaptions(const LauncherState& state)
+    {
+        const TranslationBundles& bundles = TranslationBundles::Get();
+        for (std::size_t index = 0; index < state.gadgets.size() && index < state.captions.size(); ++index)
+        {
+            Gadget& gadget = *state.gadgets[index];
+            if (KeepsItsText(state, gadget))
+                continue;
+            const String& caption = state.captions[index];
+            const WString* translation = caption.IsEmpty() ? nullptr : bundles.Find(caption.CStr());
+            gadget.SetText(translation != nullptr ? String(*translation).CStr() : caption.CStr());
+        }
+    }
+
+    // The first line of the file, without its end.
+    bool ReadSavedPostfix(String& postfix)
+    {
+        std::unique_ptr<Stream> stream;
+        std::int32_t format = PT_NOTNEEDED;
+        if (!GetResourceManager().Open(String(kLauncherLanguageFile), OpenMode::kRead, stream, format))
+            return false;
+        char text[kLongestSavedPostfix + 1] = {};
+        const std::uint32_t length = stream->Read(text, kLongestSavedPostfix);
+        stream->Close();
+        std::uint32_t end = 0;
+        while (end < length && text[end] != '\n' && text[end] != '\r' && text[end] != '\0')
+            ++end;
+        postfix = String(text, end);
+        return true;
+    }
+}
+
+String LocalizedFileName(const String& name)
+{
+    const ProjectLocales* locales = ProjectLocales::Instance();
+    const Locale* current = locales != nullptr ? locales->GetPreferred(0) : nullptr;
+    if (current == nullptr)
+        return String();
+    std::string localized(name.CStr(), name.Length());
+    const std::size_t lastPart = localized.find_last_of("/\\");
+    std::size_t dot = localized.rfind('.');
+    if (dot == std::string::npos || (lastPart != std::string::npos && dot < lastPart))
+        dot = localized.size();
+    localized.insert(dot, "_" + std::string(current->name.CStr(), current->name.Length()));
+    return String(localized.c_str());
+}
+
+bool LoadTranslation(const String& bundle, const String& baseFileName)
+{
+    String localized = LocalizedFileName(baseFileName);
+    if (localized.IsEmpty())
+        return false;
+    Path::Normalize(localized);
+    std::unique_ptr<Stream> stream;
+    std::int32_t format = PT_UNKNOWN;
+    if (!GetResourceManager().Open(localized, OpenMode::kRead, stream, format))
+        return false;
+    return TranslationBundles::Get().Load(bundle, baseFileName, std::move(stream), format);
+}
+
+bool ReloadLanguage(const String& postfix)
+{
+    ProjectLocales* locales = ProjectLocales::Instance();
+    if (postfix.IsEmpty() || locales == nullptr || !locales->Prefer(postfix))
+        return false;
+    TranslationBundles& bundles = TranslationBundles::Get();
+    for (const String& bundle : bundles.GetBundleNames())
+    {
+        const std::vector<String> files = bundles.GetBaseFileNames(bundle);
+        bundles.ClearTexts(bundle);
+        for (const String& file : files)
+            LoadTranslation(bundle, file);
+    }
+    return true;
+}
+
+void SaveLanguage(const LauncherState& state)
+{
+    LauncherLog(__LINE__, "  > SaveLanguage()");
+    std::unique_ptr<Stream> stream;
+    std::int32_t format = PT_NOTNEEDED;
+    bool saved = GetResourceManager().OpenReplacing(String(kLauncherLanguageFile), stream, format);
+    if (saved)
+    {
+        const std::uint32_t length = state.language.Length();
+        saved = stream->Write(state.language.CStr(), length) == length;
+        saved = stream->Close() && saved;
+    }
+    LauncherLog(__LINE__, saved ? "    > [SaveLanguage][done]" : "    > [SaveLanguage][failed]");
+}
+
+void LoadLanguage(LauncherState& state)
+{
+    LauncherLog(__LINE__, "  > LoadLanugage()");
+    String postfix;
+    if (!ReadSavedPostfix(postfix) || !ApplyLanguage(state, postfix.CStr()))
+    {
+        LauncherLog(__LINE__, "    > [LoadLanguage][failed]");
+        return;
+    }
+    LauncherLog(__LINE__, "    > [LoadLanguage][done]");
+}
+
+bool ApplyLanguage(LauncherState& state, const char* postfix)
+{
+    if (postfix == nullptr || postfix[0] == '\0')
+        return false;
+    // The postfix names the language's script.
+    if (!LauncherScript::IsSafeName(postfix))
+    {
+        LauncherLog(__LINE__, "  > refused language postfix: ", postfix);
+        return false;
+    }
+    state.language = String(postfix);
+    SaveLanguage(state);
+    ReloadLanguage(state.language);
+    TranslateCaptions(state);
+    LauncherScript::RunLogged("  > CallScript On Language Change: ", "  > [CallScript On Language Change]",
+                              state.language.CStr());
+    LauncherLog(__LINE__, "    > [SetLanguage][done]");
+    return true;
+}
+
+bool RunCurrentLanguageScript(const LauncherState& state)
+{
+    return LauncherScript::RunLogged("  > CallScript On Current Language: ", "  > [CallScript On Current Language]",
+                                     state.language.CStr());
+}
+
+bool LanguageCommands::SetLanguage(const char* arguments)
+{
+    const String postfix = arguments != nullptr ? String(arguments).TrimWhitespace() : String();
+    return ApplyLanguage(GetLauncherState(), postfix.CStr());
+}

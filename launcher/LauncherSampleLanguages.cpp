@@ -1,0 +1,89 @@
+#include "launcher/LauncherSampleLanguages.h"
+
+#include "core/DataWriter.h"
+#include "core/MemoryStream.h"
+#include "core/OpenMode.h"
+#include "core/XmlDataCodec.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace
+{
+    using Pairs = std::vector<std::pair<const char*, const char*>>;
+
+    // Documents carry a non-zero maker certificate; the demo set has none of
+    // its own.
+    constexpr std::uint64_t kSampleCertificate = 1;
+
+    const Pairs kEnglish{
+        {"launcher.title", "Velmora"},
+        {"launcher.play", "Play"},
+        {"launcher.sound", "Sound"},
+    };
+    const Pairs kGerman{
+        {"launcher.title", "Velmora"},
+        {"launcher.play", "Spielen"},
+        {"launcher.sound", "Ton"},
+    };
+
+    bool WriteDocument(const std::filesystem::path& path, const std::function<void(DataWriter&)>& body)
+    {
+        MemoryStream bytes;
+        bytes.Open(nullptr, 0, OpenMode::kWrite);
+        {
+            DataWriter writer(&bytes, std::make_unique<XmlDataCodec>());
+            body(writer);
+            writer.Close(false);
+        }
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary);
+        out.write(static_cast<const char*>(bytes.GetData()), static_cast<std::streamsize>(bytes.Size()));
+        return static_cast<bool>(out);
+    }
+
+    void WriteLocales(DataWriter& writer)
+    {
+        writer.BeginDocument("PROJ", kSampleCertificate, "TolvEngine", "TolvEngine", 5, 1, 42);
+        writer.BeginElement("Locales");
+        writer.PushDepth();
+        for (const char* name : {"eng", "deu"})
+        {
+            writer.BeginElement("Locale");
+            writer.PushDepth();
+            writer.WriteString("name", name);
+            writer.WriteString("definitionFile", (std::string("Locales/") + name + ".def").c_str());
+            writer.EndElement();
+        }
+        writer.EndElement();
+        writer.EndElement();
+    }
+
+    void WriteTranslation(DataWriter& writer, const Pairs& pairs)
+    {
+        writer.BeginDocument("LANG", kSampleCertificate, "", "", 1, 1, 0);
+        for (const auto& [key, value] : pairs)
+        {
+            writer.BeginElement("T");
+            writer.PushDepth();
+            writer.WriteString("key", key);
+            writer.WriteString("value", value);
+            writer.EndElement();
+        }
+    }
+}
+
+bool LauncherSampleLanguages::WriteFiles(const std::string& folder)
+{
+    const std::filesystem::path root(folder);
+    return WriteDocument(root / "project.ini", WriteLocales) &&
+           WriteDocument(root / "Translates/launcher_eng.lan",
+                         [](DataWriter& writer) { WriteTranslation(writer, kEnglish); }) &&
+           WriteDocument(root / "Translates/launcher_deu.lan",
+                         [](DataWriter& writer) { WriteTranslation(writer, kGerman); });
+}
