@@ -1,6 +1,7 @@
 #include "launcher/LauncherCommandTable.h"
 
 #include "launcher/LauncherCommands.h"
+#include "launcher/LauncherLanguage.h"
 #include "launcher/LauncherLog.h"
 #include "launcher/LauncherState.h"
 #include "launcher/UpdateCommands.h"
@@ -46,6 +47,7 @@ namespace
         {"setregpath", "setregpath <registry path> - set registry path", "SetRegPath", &UpdateCommands::SetRegPath},
         {"setbgcolor", "setbgcolor <color> - set background color - BBGGRR in hex", "SetBGColor", &LauncherCommands::SetBgColor},
         {"setversion", "setversion <gadget textid> - set current version text on gadget", "SetVersion", &UpdateCommands::SetVersion},
+        {"setlanguage", "setlanguage <lang postfix>", "SetLanguage", &LanguageCommands::SetLanguage},
         {"setworkingdir", "setworkingdir <rel work dir>", "SetWorkingDir", &UpdateCommands::SetWorkingDir},
         {"setappguid", "setappguid <guid> - set application guid", "SetAppGUID", &LauncherCommands::SetAppGuid},
         {"setupdatepath", "setupdatepath <url> - check for updates", "SetUpdatePath", &UpdateCommands::SetUpdatePath},

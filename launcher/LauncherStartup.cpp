@@ -188,6 +188,7 @@ bool Init(LauncherState& state, std::uint32_t applicationFlags)
     if (!ShowFirstScreen(state))
         return false;
     RunStartScript();
+    RunCurrentLanguageScript(state);
     // A start script may have asked to leave before the window shows.
     if (state.exitRequested)
         return false;

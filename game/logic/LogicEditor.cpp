@@ -53,6 +53,10 @@ LogicGraph& LogicEditor::Graph()
     return *graph_;
 }
 
+LogicEditor::LogicEditor() = default;
+
+LogicEditor::~LogicEditor() = default;
+
 void LogicEditor::Init(std::int32_t width, std::int32_t height, std::int32_t number, InputManager& input)
 {
     screenWidth = std::max(width, 1);

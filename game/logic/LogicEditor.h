@@ -33,6 +33,10 @@ public:
     static constexpr std::uint32_t kRectColour = 0xFFAAAAAAu;
     static constexpr std::uint32_t kLinkDragColour = 0xFF000000u;
 
+    // Out of line: the fonts are only declared here.
+    LogicEditor();
+    ~LogicEditor();
+
     enum State : std::int32_t
     {
         kIdle = 0,

@@ -280,6 +280,11 @@ TEST_F(LauncherRunTest, StartUpTranslatesTheCaptionsInTheSavedLanguage)
     ASSERT_NE(state_.FindGadgetByName("play"), nullptr);
     EXPECT_STREQ(state_.FindGadgetByName("play")->GetText(), "Starten");
     EXPECT_TRUE(Logged("    > [LoadLanguage][done]"));
+    EXPECT_TRUE(Logged("  > CallScript On Current Language: Scripts/deu.lns"));
+    EXPECT_TRUE(Logged("  > [CallScript On Current Language][done]"));
+    // The console's language command is registered in the table's order.
+    EXPECT_TRUE(GetConsole()->Execute("setlanguage eng", nullptr, 0, false));
+    EXPECT_TRUE(Logged("    > Command: [SetLanguage] eng"));
 }
 
 TEST_F(LauncherRunTest, WithoutASavedLanguageTheFirstLocaleTranslates)
