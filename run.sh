@@ -27,8 +27,7 @@ if [ "${1:-}" = "launcher" ]; then
 elif [ "${1:-}" = "bench" ] || [ ! -x build/release/game/velmora ]; then
   run_benchmarks
 else
-  # The data folder is the game's root folder.
-  mkdir -p build/release/game/data
-  cd build/release/game/data
-  exec ../velmora "$@"
+  # The demo set that the build writes is the game's root folder.
+  cd build/release/data/velmora
+  exec ../../game/velmora "$@"
 fi
