@@ -4,8 +4,14 @@
 // the same, byte for byte, on every run.
 
 #include "DemoSetFolder.h"
+#include "ParameterRecordsWriter.h"
+
+#include "core/String.h"
+#include "vfs/ResourceManager.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -17,7 +23,7 @@ namespace
 
     // In writing order; each writer makes one kind of the game's files.
     constexpr SetWriter kWriters[] = {
-        {"nothing yet", [](const DemoSetFolder&) { return true; }},
+        {"Parameters/Parameters1.bml", ParameterRecordsWriter::Write},
     };
 }
 
@@ -29,6 +35,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const DemoSetFolder folder(argv[1], argv[2]);
+    std::error_code error;
+    std::filesystem::create_directories(folder.Root(), error);
+    // The engine's document writers name files relative to the game's root.
+    GetResourceManager().SetRootFolder(String(folder.Root().string().c_str()));
     for (const SetWriter& writer : kWriters)
     {
         if (!writer.write(folder))
