@@ -3,8 +3,12 @@
 // only outside material is the DejaVu fonts of the font folder. The output is
 // the same, byte for byte, on every run.
 
+#include "CampaignFileWriter.h"
 #include "DemoSetFolder.h"
+#include "DialogFilesWriter.h"
+#include "MissionLogicWriter.h"
 #include "ParameterRecordsWriter.h"
+#include "StoryTextsWriter.h"
 
 #include "core/String.h"
 #include "vfs/ResourceManager.h"
@@ -24,6 +28,10 @@ namespace
     // In writing order; each writer makes one kind of the game's files.
     constexpr SetWriter kWriters[] = {
         {"Parameters/Parameters1.bml", ParameterRecordsWriter::Write},
+        {"Parameters/Campaign1.bml", CampaignFileWriter::Write},
+        {"Logic/Logic30.lgc and Logic/Logic1.lgc", MissionLogicWriter::Write},
+        {"Localisation/Velmora.dat and the subtitle timings", DialogFilesWriter::Write},
+        {"Localisation/eng/Velmora3.lan", StoryTextsWriter::Write},
     };
 }
 
