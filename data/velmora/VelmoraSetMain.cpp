@@ -6,6 +6,7 @@
 #include "CampaignFileWriter.h"
 #include "DemoSetFolder.h"
 #include "DialogFilesWriter.h"
+#include "LogicDefinitionFilesWriter.h"
 #include "MissionLogicWriter.h"
 #include "ParameterRecordsWriter.h"
 #include "StoryTextsWriter.h"
@@ -30,6 +31,7 @@ namespace
         {"Parameters/Parameters1.bml", ParameterRecordsWriter::Write},
         {"Parameters/Campaign1.bml", CampaignFileWriter::Write},
         {"Logic/Logic30.lgc and Logic/Logic1.lgc", MissionLogicWriter::Write},
+        {"the logic editor's definitions", LogicDefinitionFilesWriter::Write},
         {"Localisation/Velmora.dat and the subtitle timings", DialogFilesWriter::Write},
         {"Localisation/eng/Velmora3.lan", StoryTextsWriter::Write},
     };

@@ -241,3 +241,33 @@ TEST_F(DemoSetTest, BothLogicFilesLoadWithTheirStartNodeActive)
         }
     }
 }
+
+TEST_F(DemoSetTest, TheEditorDefinesEveryTypeTheMissionsUseWithItsParameters)
+{
+    LogicDefinitionTable conditions;
+    LogicDefinitionTable actions;
+    ASSERT_TRUE(conditions.Load(String("Parameters/Editor-Logic-Conditions.tml")));
+    ASSERT_TRUE(actions.Load(String("Parameters/Editor-Logic-Actions.tml")));
+    for (const std::int32_t number : {1, 30})
+    {
+        LogicGraph graph;
+        ASSERT_TRUE(graph.Load(number, false, 0));
+        for (const auto& node : graph.nodes)
+        {
+            for (const LogicCommand& condition : node->conditions)
+                EXPECT_TRUE(conditions.Contains(condition.type)) << condition.type;
+            for (const LogicCommand& action : node->actions)
+                EXPECT_TRUE(actions.Contains(action.type)) << action.type;
+        }
+    }
+    // A timer condition: an integer timer, then a float in slot 1.
+    EXPECT_EQ(conditions.GetParamCount(1), 2);
+    EXPECT_EQ(conditions.GetParamType(1, 0), LogicDefinition::Parameter::kInteger);
+    EXPECT_EQ(conditions.GetParamType(1, 1), LogicDefinition::Parameter::kFloat);
+    // The quest status takes its choices from a list.
+    const LogicValueList* statuses = actions.FindList(actions.GetParamList(34, 1));
+    EXPECT_STREQ(LogicDefinitionTable::GetListText(statuses, 1), "Complete");
+    // Slots a type leaves out are there but cannot be edited.
+    EXPECT_EQ(actions.GetParamCount(20), 8);
+    EXPECT_EQ(actions.GetParamType(20, 0), 0);
+}
