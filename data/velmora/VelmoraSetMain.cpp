@@ -7,6 +7,7 @@
 #include "DemoSetFolder.h"
 #include "DialogFilesWriter.h"
 #include "LogicDefinitionFilesWriter.h"
+#include "MissionFilesWriter.h"
 #include "MissionLogicWriter.h"
 #include "ParameterRecordsWriter.h"
 #include "StoryTextsWriter.h"
@@ -30,6 +31,7 @@ namespace
     constexpr SetWriter kWriters[] = {
         {"Parameters/Parameters1.bml", ParameterRecordsWriter::Write},
         {"Parameters/Campaign1.bml", CampaignFileWriter::Write},
+        {"Parameters/xpack0.bml and Parameters/xpack1.bml", MissionFilesWriter::Write},
         {"Logic/Logic30.lgc and Logic/Logic1.lgc", MissionLogicWriter::Write},
         {"the logic editor's definitions", LogicDefinitionFilesWriter::Write},
         {"Localisation/Velmora.dat and the subtitle timings", DialogFilesWriter::Write},

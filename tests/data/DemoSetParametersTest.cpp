@@ -5,14 +5,23 @@
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 
+#include "core/DataDocument.h"
+#include "core/DataElement.h"
+#include "core/ElementAttributes.h"
 #include "core/String.h"
 #include "core/SystemInfo.h"
+#include "vfs/DataFormat.h"
+#include "vfs/DocumentFactory.h"
 #include "vfs/ResourceManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -44,6 +53,31 @@ protected:
     }
 
     ParameterDatabase database;
+};
+
+// The top-level elements of a mission file by name, each as its attributes'
+// reader; the game reads mission files element by element as well.
+class MissionFile
+{
+public:
+    explicit MissionFile(const char* path) : document_(LoadDocument(String(path), PT_BML))
+    {
+        const DataNode* root = document_ ? document_->GetFirstChildOfType(DataNodeType::kHeader) : nullptr;
+        for (DataNode* node = root ? root->GetFirstChildOfType(DataNodeType::kElement) : nullptr; node != nullptr;
+             node = node->GetNextSiblingOfType(DataNodeType::kElement))
+            elements_[node->GetName().CStr()].push_back(node->AsElement());
+    }
+
+    bool IsLoaded() const { return document_ != nullptr; }
+    std::vector<const DataElement*> Elements(const std::string& name) const
+    {
+        const auto found = elements_.find(name);
+        return found != elements_.end() ? found->second : std::vector<const DataElement*>();
+    }
+
+private:
+    std::unique_ptr<DataDocument> document_;
+    std::map<std::string, std::vector<const DataElement*>> elements_;
 };
 
 class DemoSetTexts : public DemoSetTest
@@ -270,4 +304,55 @@ TEST_F(DemoSetTest, TheEditorDefinesEveryTypeTheMissionsUseWithItsParameters)
     // Slots a type leaves out are there but cannot be edited.
     EXPECT_EQ(actions.GetParamCount(20), 8);
     EXPECT_EQ(actions.GetParamType(20, 0), 0);
+}
+
+TEST_F(DemoSetParameters, MissionFilesPlaceKnownShipsUnderALitSolarSystem)
+{
+    for (const char* path : {"Parameters/xpack0.bml", "Parameters/xpack1.bml"})
+    {
+        const MissionFile mission(path);
+        ASSERT_TRUE(mission.IsLoaded()) << path;
+        // A backdrop and a sun at least, the light and all eight parties.
+        EXPECT_GE(mission.Elements("SOLARSYSTEM2").size(), 2u) << path;
+        EXPECT_EQ(mission.Elements("ATMOSPHERE").size(), 1u) << path;
+        EXPECT_EQ(mission.Elements("CONFIGPARTY").size(), 8u) << path;
+        EXPECT_FALSE(mission.Elements("SHIP").empty()) << path;
+        for (const DataElement* element : mission.Elements("SHIP"))
+        {
+            ElementAttributes ship(element);
+            EXPECT_NE(database.FindShip(ship.GetInt("paramID")), nullptr) << path << " ship " << ship.GetInt("ID");
+        }
+    }
+}
+
+TEST_F(DemoSetParameters, TheFirstMissionsPlayerFleetAndShipFileFitTogether)
+{
+    const MissionFile mission("Parameters/xpack1.bml");
+    ASSERT_TRUE(mission.IsLoaded());
+    const std::vector<const DataElement*> players = mission.Elements("PLAYERSHIP");
+    ASSERT_EQ(players.size(), 1u);
+    ElementAttributes player(players.front());
+    const std::int32_t playerShip = player.GetInt("shipID");
+    EXPECT_NE(database.FindQuad(player.GetInt("mapQuadID")), nullptr);
+
+    // The ships in the sector at the start (tier 0), and those of each tier.
+    std::map<std::int32_t, std::vector<std::int32_t>> shipsByTier;
+    for (const DataElement* element : mission.Elements("SHIP"))
+    {
+        ElementAttributes ship(element);
+        shipsByTier[ship.GetInt("tierID")].push_back(ship.GetInt("ID"));
+    }
+    EXPECT_NE(std::find(shipsByTier[0].begin(), shipsByTier[0].end(), playerShip), shipsByTier[0].end());
+
+    const std::vector<const DataElement*> fleets = mission.Elements("FLEET");
+    ASSERT_FALSE(fleets.empty());
+    for (const DataElement* element : fleets)
+    {
+        ElementAttributes fleet(element);
+        const std::int32_t tier = fleet.GetInt("tierID");
+        EXPECT_NE(tier, 0);
+        EXPECT_EQ(fleet.GetInt("loadFileID"), 1);
+        EXPECT_FALSE(shipsByTier[tier].empty()) << "fleet " << fleet.GetInt("ID");
+        EXPECT_NE(database.FindQuad(fleet.GetInt("mapQuadID")), nullptr);
+    }
 }
