@@ -25,7 +25,10 @@ public:
     {
         return Add(std::move(attribute), Vec4Value{x, y, z, w});
     }
-    DocumentElement& Text(std::string attribute, std::string value) { return Add(std::move(attribute), std::move(value)); }
+    DocumentElement& Text(std::string attribute, std::string value)
+    {
+        return Add(std::move(attribute), std::move(value));
+    }
 
     const std::string& Name() const { return name_; }
     const std::vector<std::pair<std::string, Value>>& Attributes() const { return attributes_; }

@@ -37,6 +37,13 @@ namespace
         return header;
     }
 
+    // The chapter the mission plays; no fleet saves it on arrival.
+    DocumentElement Game(std::int32_t chapter)
+    {
+        DocumentElement game("GAME");
+        return game.Int("chapter", chapter).Int("chaptertosave", chapter).Int("fleetIDToSaveChapter", -1);
+    }
+
     struct Body
     {
         const char* mesh;
@@ -103,7 +110,8 @@ namespace
         DocumentElement atmosphere("ATMOSPHERE");
         atmosphere.Vector("Diffuse", 1.0f, 0.95f, 0.85f, 1.0f).Vector("Specular", 0.9f, 0.9f, 0.9f, 1.0f);
         atmosphere.Vector("Ambient", 0.12f, 0.12f, 0.16f, 1.0f).Vector("Bloom", 0.6f, 0.8f, 1.0f, 0.0f);
-        atmosphere.Vector("SaturationColor", 1.0f, 1.0f, 1.0f, 1.0f).Vector("CinemaEffectClamp", 0.0f, 1.0f, 0.0f, 0.0f);
+        atmosphere.Vector("SaturationColor", 1.0f, 1.0f, 1.0f, 1.0f);
+        atmosphere.Vector("CinemaEffectClamp", 0.0f, 1.0f, 0.0f, 0.0f);
         atmosphere.Float("Saturation", 1.0f).Float("SSAO", 0.5f);
         return atmosphere;
     }
@@ -138,7 +146,7 @@ namespace
     Elements MenuFlyBy()
     {
         Elements elements;
-        elements.push_back(DocumentElement("GAME").Int("chapter", 0).Int("chaptertosave", 0).Int("fleetIDToSaveChapter", -1));
+        elements.push_back(Game(0));
         AddSolarSystem(elements, false);
         // A carrier the camera passes while two pairs of fighters duel
         // around it; nothing can be destroyed.
@@ -159,7 +167,7 @@ namespace
     Elements FirstMission()
     {
         Elements elements;
-        elements.push_back(DocumentElement("GAME").Int("chapter", 1).Int("chaptertosave", 1).Int("fleetIDToSaveChapter", -1));
+        elements.push_back(Game(1));
         AddSolarSystem(elements, true);
 
         DocumentElement fleet("FLEET");

@@ -63,8 +63,8 @@ namespace
         return made;
     }
 
-    void AddNode(Nodes& nodes, std::int32_t id, const char* name, bool active, std::initializer_list<Command> conditions,
-                 std::initializer_list<Command> actions)
+    void AddNode(Nodes& nodes, std::int32_t id, const char* name, bool active,
+                 std::initializer_list<Command> conditions, std::initializer_list<Command> actions)
     {
         // Laid out in a row for the editor.
         auto node = std::make_unique<LogicNode>(0.05f + 0.25f * static_cast<float>(nodes.size()), 0.1f);
@@ -90,11 +90,12 @@ namespace
 
     Nodes MenuSceneNodes()
     {
+        using namespace DemoRecordIds;
         Nodes nodes;
         // The fly-by's fighters fight each other; the menu is never saved.
         AddNode(nodes, 1, "MenuScene", true, {},
                 {{kSaveLock, 0.0f, {{0, 1}}},
-                 {kSetRelation, 0.0f, {{0, DemoRecordIds::kPlayerParty}, {1, DemoRecordIds::kEnemyParty}, {2, kHostile}}},
+                 {kSetRelation, 0.0f, {{0, kPlayerParty}, {1, kEnemyParty}, {2, kHostile}}},
                  {kFadeIn}});
         return nodes;
     }

@@ -316,7 +316,8 @@ namespace
             AddUpgrade(engines, 0, 0, 1, "translateUpgradeEngines");
             engines.Int("ID", spec.id).Int("cursorID", 1).Int("Armor", 0).Float("maxSpeed", spec.maxSpeed);
             engines.Int("alwaysPlaySND", 0).Int("SND", kSoundEngine).Int("SND_dmg", kSoundEngineDamaged);
-            engines.Int("SND4Player", kSoundPlayerEngine).Int("SND_B_on", kSoundBoostOn).Int("SND_B_off", kSoundBoostOff);
+            engines.Int("SND4Player", kSoundPlayerEngine).Int("SND_B_on", kSoundBoostOn);
+            engines.Int("SND_B_off", kSoundBoostOff);
             engines.Int("SND_H_on", kSoundJumpOn).Int("SND_H_off", kSoundJumpOff).Int("immune", 0);
             engines.Float("maxPower", spec.maxPower).Float("dampTime", 1.5f).Float("reg", spec.maxPower / 10.0f);
             engines.Float("boostDrain", 20.0f).Float("hiperjumpDrain", 50.0f).Float("rotateSpeed", spec.rotateSpeed);

@@ -222,8 +222,9 @@ TEST_F(DemoSetTexts, TheCampaignHasOneChapterWhoseKeysAreTranslated)
     const QuestVideos* quest = campaigns.FindQuestVideos(1);
     ASSERT_NE(quest, nullptr);
     const std::string questId = std::to_string(quest->id);
-    for (const std::string& key : {std::string(campaign->name.CStr()), std::string(campaign->GetChapter(0)->name.CStr()),
-                                   std::string(campaign->GetChapter(0)->descr.CStr()), "Q_" + questId, "QDSC_" + questId})
+    const Chapter* chapter = campaign->GetChapter(0);
+    for (const std::string& key : {std::string(campaign->name.CStr()), std::string(chapter->name.CStr()),
+                                   std::string(chapter->descr.CStr()), "Q_" + questId, "QDSC_" + questId})
         EXPECT_TRUE(table.HasKey(key.c_str())) << key;
 }
 
