@@ -61,10 +61,10 @@ namespace
     void AddSolarSystem(Elements& out, bool withMoon)
     {
         static constexpr Body kBodies[] = {
-            {"Models/Planets/Backdrop.bml", "0", 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0},
-            {"Models/Planets/Sun.bml", "Particles/sun_glow.prt", 900.0f, -700.0f, 30.0f, 60.0f, 0.0f, 0},
-            {"Models/Planets/Planet1.bml", "0", 320.0f, 240.0f, 12.0f, 40.0f, 2.0f, 0},
-            {"Models/Planets/Moon1.bml", "0", 380.0f, 300.0f, 4.0f, 12.0f, 5.0f, 0},
+            {"Models/Planets/Backdrop.mod", "0", 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0},
+            {"Models/Planets/Sun.mod", "Particles/sun_glow.prt", 900.0f, -700.0f, 30.0f, 60.0f, 0.0f, 0},
+            {"Models/Planets/Planet1.mod", "0", 320.0f, 240.0f, 12.0f, 40.0f, 2.0f, 0},
+            {"Models/Planets/Moon1.mod", "0", 380.0f, 300.0f, 4.0f, 12.0f, 5.0f, 0},
         };
         const std::size_t count = withMoon ? std::size(kBodies) : std::size(kBodies) - 1;
         for (std::size_t index = 0; index < count; ++index)

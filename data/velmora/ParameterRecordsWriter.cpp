@@ -31,8 +31,9 @@ namespace
     constexpr std::int32_t kSoundTurret = 215;
     constexpr std::int32_t kSoundImpact = 216;
 
-    // Music IDs of the ships that start their own track.
-    constexpr std::int32_t kMusicBattle = 2;
+    // The gunship's own track, apart from the calm (1-8), battle (11-18)
+    // and menu tracks.
+    constexpr std::int32_t kMusicGunship = 21;
 
     // Texture atlases of the HUD and the menus, 512 x 512 each, laid out
     // in 64-pixel cells; the plain white one is stretched.
@@ -159,9 +160,9 @@ namespace
             {7, 12, "Particles/exhaust_boost.prt", "0"},
             {8, 8, "Particles/missile_trail.prt", "0"},
             {9, 8, "Particles/flare.prt", "0"},
-            {10, 8, "Particles/debris_smoke.prt", "0"},
+            {10, 8, "Particles/Debris.prt", "0"},
             {11, 4, "Particles/beacon.prt", "0"},
-            {12, 2, "Particles/hyperjump.prt", "0"},
+            {12, 2, "Particles/hiperjumpEnd.prt", "0"},
             {13, 8, "Particles/steer_puff.prt", "0"},
             {14, 4, "Particles/engine_fire.prt", "0"},
         };
@@ -205,14 +206,14 @@ namespace
         bullet.Int("ID", 1).Int("ExplID", 1).Int("tactic", 100).Int("fx", 0).Int("useArmor", 1).Int("SND", 0);
         bullet.Float("dam", 12.0f).Float("speed", 400.0f).Float("time", 1.5f).Float("scale", 1.0f);
         bullet.Float("rotate_speed", 0.0f).Float("idle", 0.0f).Float("energyCost", 1.0f).Text("mesh",
-                                                                                             "Models/Bullet.bml");
+                                                                                             "Models/Bullet.mod");
         out.push_back(std::move(bullet));
 
         DocumentElement missile("MISSILE");
         missile.Int("ID", 2).Int("ExplID", 2).Int("tactic", 101).Int("fx", 8).Int("useArmor", 1);
         missile.Int("SND", kSoundMissileFlight).Float("dam", 80.0f).Float("speed", 120.0f).Float("time", 6.0f);
         missile.Float("scale", 1.0f).Float("rotate_speed", 2.5f).Float("idle", 0.3f).Float("energyCost", 0.0f);
-        missile.Text("mesh", "Models/Missile.bml");
+        missile.Text("mesh", "Models/Missile.mod");
         out.push_back(std::move(missile));
 
         // What a launched flare flies with.
@@ -268,10 +269,10 @@ namespace
         cannon.Float("angle_accuracy", 2.0f).Float("up_angle", 80.0f).Float("rotate_speed", 1.5f).Float("scale", 1.0f);
         cannon.Float("targetingTime", 1.0f);
         const bool turret = spec.turretModel[0] != '0';
-        cannon.Text("barrelmodel", turret ? "Models/TurretBarrel.bml" : "0");
-        cannon.Text("basemodel", turret ? "Models/TurretBase.bml" : "0");
+        cannon.Text("barrelmodel", turret ? "Models/TurretBarrel.mod" : "0");
+        cannon.Text("basemodel", turret ? "Models/TurretBase.mod" : "0");
         cannon.Int("explosion_destroyed", turret ? 6 : 0).Int("destroyedFX", turret ? 14 : 0).Int("frame", 0);
-        cannon.Int("HP", turret ? 150 : 0).Text("destroyedMesh", turret ? "Models/TurretWreck.bml" : "0");
+        cannon.Int("HP", turret ? 150 : 0).Text("destroyedMesh", turret ? "Models/TurretWreck.mod" : "0");
         return cannon;
     }
 
@@ -284,7 +285,7 @@ namespace
             {2, "translateCannonMissiles", 2, 12, 1, 1, 2, 133, 132, kSoundMissileLaunch, 1.0f, 0.0f, "0", 0, 0, 1},
             // The raiders' laser and the carrier's autonomous turret.
             {3, "translateCannonRaiderLaser", 1, 400, 1, 2, 0, 0, 0, kSoundLaser, 0.25f, 0.0f, "0", 0, 0, 1},
-            {4, "translateCannonTurret", 1, 1000, 2, 3, 0, 0, 0, kSoundTurret, 0.3f, 0.0f, "Models/Turret.bml", 0, 0,
+            {4, "translateCannonTurret", 1, 1000, 2, 3, 0, 0, 0, kSoundTurret, 0.3f, 0.0f, "Models/Turret.mod", 0, 0,
              1},
         };
         for (const CannonSpec& spec : kCannons)
@@ -360,8 +361,8 @@ namespace
         {
             DocumentElement pod("SHIP_ELEMENT");
             pod.Int("ID", id).Int("HP", 400).Int("FX", 6).Int("destroyedFX", 14).Int("explosionID", 6);
-            pod.Int("partsID", 2).Float("scale", 1.0f).Text("mesh", "Models/CarrierEngine.bml");
-            pod.Text("destroyed_mesh", "Models/CarrierEngineWreck.bml");
+            pod.Int("partsID", 2).Float("scale", 1.0f).Text("mesh", "Models/CarrierEngine.mod");
+            pod.Text("destroyed_mesh", "Models/CarrierEngineWreck.mod");
             out.push_back(std::move(pod));
         }
         struct Debris
@@ -399,12 +400,12 @@ namespace
         // are the kinds 2 and 3 the mission logic asks for), two debris
         // pieces and the fighter's wreck.
         static constexpr SpaceObjectSpec kObjects[] = {
-            {1, "Models/Rock.bml", 1, 4, 0, 300.0f, 0.0f, 6.0f},
-            {2, "Models/Salvage.bml", 2, 4, 11, 1.0f, 0.0f, 2.0f},
-            {3, "Models/AmmoCrate.bml", 3, 4, 11, 1.0f, 0.0f, 2.0f},
-            {4, "Models/DebrisA.bml", 1, 16, 10, 1.0f, -0.2f, 1.0f},
-            {5, "Models/DebrisB.bml", 1, 16, 10, 1.0f, -0.2f, 1.0f},
-            {6, "Models/FighterWreck.bml", 1, 4, 10, 20.0f, -1.0f, 3.0f},
+            {1, "Models/Rock.mod", 1, 4, 0, 300.0f, 0.0f, 6.0f},
+            {2, "Models/Salvage.mod", 2, 4, 11, 1.0f, 0.0f, 2.0f},
+            {3, "Models/AmmoCrate.mod", 3, 4, 11, 1.0f, 0.0f, 2.0f},
+            {4, "Models/DebrisA.mod", 1, 16, 10, 1.0f, -0.2f, 1.0f},
+            {5, "Models/DebrisB.mod", 1, 16, 10, 1.0f, -0.2f, 1.0f},
+            {6, "Models/FighterWreck.mod", 1, 4, 10, 20.0f, -1.0f, 3.0f},
         };
         for (const SpaceObjectSpec& spec : kObjects)
         {
@@ -480,7 +481,7 @@ namespace
         ship.Int("shipsOnBoardID", spec.hangar > 0 ? DemoRecordIds::kPlayerFighter : 0);
         ship.Int("squadronSize", spec.hangar > 0 ? 2 : 0).Int("squadronsFlyingNo", spec.hangar > 0 ? 1 : 0);
         ship.Int("cannonsCount", (spec.cannon1 > 0 ? 1 : 0) + (spec.cannon2 > 0 ? 1 : 0)).Int("tactic", 1);
-        ship.Int("evade", 3).Int("musicID", spec.id == DemoRecordIds::kEnemyGunship ? kMusicBattle : 0);
+        ship.Int("evade", 3).Int("musicID", spec.id == DemoRecordIds::kEnemyGunship ? kMusicGunship : 0);
         ship.Int("shieldID", spec.shield).Int("scanerID", spec.scanner).Int("castShadows", 1);
         ship.Int("showInStats", spec.stats).Int("collectSoundID", kSoundCollect).Int("drop_ID", 2);
         ship.Float("drop_chance", 0.3f).Float("finalExplChance", 0.5f).Int("storage", 0);
@@ -492,7 +493,7 @@ namespace
         ship.Float("pickup_range", 10.0f).Float("rope_hook_dist", 0.0f).Float("rope_len", 0.0f);
         ship.Float("takeoff_timeout", 3.0f).Float("LODDist", 600.0f).Float("destroy_timeout", 4.0f);
         ship.Int("explosion_destroyed", spec.explosion).Int("explosion_collision", 1);
-        ship.Text("interior", spec.hangar > 0 ? "Models/CarrierHangar.bml" : "0");
+        ship.Text("interior", spec.hangar > 0 ? "Models/CarrierHangar.mod" : "0");
         ship.Text("nameplate", "0").Text("ropes", "0");
         return ship;
     }
@@ -501,13 +502,13 @@ namespace
     {
         using namespace DemoRecordIds;
         static constexpr ShipSpec kShips[] = {
-            {kPlayerFighter, "translateShipFalcon", "Models/Fighter.bml", 300.0f, 1.0f, 3.0f, 3, 1, 0, 0, 1, 1, 1, 2,
+            {kPlayerFighter, "translateShipFalcon", "Models/Fighter.mod", 300.0f, 1.0f, 3.0f, 3, 1, 0, 0, 1, 1, 1, 2,
              1, 100, 1, 6, 1, 10, 1, 12.0f, 3.0f},
-            {kEnemyFighter, "translateShipRaider", "Models/Raider.bml", 160.0f, 1.0f, 3.0f, 3, 2, 0, 0, 0, 1, 3, 0,
+            {kEnemyFighter, "translateShipRaider", "Models/Raider.mod", 160.0f, 1.0f, 3.0f, 3, 2, 0, 0, 0, 1, 3, 0,
              0, 102, 1, 6, 2, 25, 0, 12.0f, 3.0f},
-            {kCarrier, "translateShipBastion", "Models/Carrier.bml", 5000.0f, 1.0f, 60.0f, 4, 3, 2, 1, 2, 2, 4, 0,
+            {kCarrier, "translateShipBastion", "Models/Carrier.mod", 5000.0f, 1.0f, 60.0f, 4, 3, 2, 1, 2, 2, 4, 0,
              0, 101, 2, 0, 3, 200, 0, 150.0f, 40.0f},
-            {kEnemyGunship, "translateShipMarauder", "Models/Gunship.bml", 900.0f, 1.0f, 8.0f, 3, 4, 0, 0, 1, 1, 3,
+            {kEnemyGunship, "translateShipMarauder", "Models/Gunship.mod", 900.0f, 1.0f, 8.0f, 3, 4, 0, 0, 1, 1, 3,
              2, 1, 103, 2, 6, 4, 60, 0, 25.0f, 6.0f},
         };
         for (const ShipSpec& spec : kShips)
@@ -524,12 +525,12 @@ namespace
             std::int32_t priority;
         };
         static constexpr Preload kPreloads[] = {
-            {"Models/Fighter.bml", 1},      {"Models/Raider.bml", 1},      {"Models/Carrier.bml", 1},
-            {"Models/Gunship.bml", 1},      {"Models/Bullet.bml", 1},      {"Models/Missile.bml", 1},
-            {"Models/Turret.bml", 2},       {"Models/TurretBase.bml", 2},  {"Models/TurretBarrel.bml", 2},
-            {"Models/CarrierEngine.bml", 2}, {"Models/DebrisA.bml", 2},    {"Models/DebrisB.bml", 2},
-            {"Models/Salvage.bml", 2},      {"Models/AmmoCrate.bml", 2},   {"Models/Rock.bml", 2},
-            {"Models/FighterWreck.bml", 2},
+            {"Models/Fighter.mod", 1},      {"Models/Raider.mod", 1},      {"Models/Carrier.mod", 1},
+            {"Models/Gunship.mod", 1},      {"Models/Bullet.mod", 1},      {"Models/Missile.mod", 1},
+            {"Models/Turret.mod", 2},       {"Models/TurretBase.mod", 2},  {"Models/TurretBarrel.mod", 2},
+            {"Models/CarrierEngine.mod", 2}, {"Models/DebrisA.mod", 2},    {"Models/DebrisB.mod", 2},
+            {"Models/Salvage.mod", 2},      {"Models/AmmoCrate.mod", 2},   {"Models/Rock.mod", 2},
+            {"Models/FighterWreck.mod", 2},
         };
         for (const Preload& preload : kPreloads)
             out.push_back(DocumentElement("MESH_CACHE").Text("mesh", preload.mesh).Int("priority", preload.priority));
