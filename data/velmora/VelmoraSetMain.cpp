@@ -4,8 +4,18 @@
 // the same, byte for byte, on every run.
 
 #include "DemoSetFolder.h"
+#include "FontFilesWriter.h"
+#include "IconFileWriter.h"
+#include "LocalisationTextsWriter.h"
+#include "OnlineDefinitionsWriter.h"
+#include "SplashBitmapWriter.h"
+#include "StartupFilesWriter.h"
+
+#include "vfs/ResourceManager.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -17,7 +27,12 @@ namespace
 
     // In writing order; each writer makes one kind of the game's files.
     constexpr SetWriter kWriters[] = {
-        {"nothing yet", [](const DemoSetFolder&) { return true; }},
+        {"start-up files", &StartupFilesWriter::Write},
+        {"splash", &SplashBitmapWriter::Write},
+        {"icon", &IconFileWriter::Write},
+        {"fonts", &FontFilesWriter::Write},
+        {"localisation texts", &LocalisationTextsWriter::Write},
+        {"online definitions", &OnlineDefinitionsWriter::Write},
     };
 }
 
@@ -28,7 +43,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: velmora-set <folder> <font folder>\n");
         return 2;
     }
-    const DemoSetFolder folder(argv[1], argv[2]);
+    const DemoSetFolder folder(std::filesystem::absolute(argv[1]), argv[2]);
+    std::error_code error;
+    std::filesystem::create_directories(folder.Root(), error);
+    // The engine's writers name their files relative to the root folder,
+    // as the game reads them.
+    GetResourceManager().SetRootFolder(String(folder.Root().string().c_str()));
     for (const SetWriter& writer : kWriters)
     {
         if (!writer.write(folder))
