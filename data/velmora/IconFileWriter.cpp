@@ -1,6 +1,6 @@
 #include "IconFileWriter.h"
 
-#include "LittleEndianBytes.h"
+#include "WindowsFileFields.h"
 #include "SetEmblem.h"
 
 #include "dal/DAL_Pixels.h"
@@ -22,14 +22,14 @@ std::vector<std::uint8_t> IconFileWriter::BitmapImage(std::int32_t side)
     const auto width = static_cast<std::uint32_t>(side);
     const std::uint32_t maskStride = (width + 31) / 32 * 4;
     std::vector<std::uint8_t> bytes;
-    LittleEndianBytes::PutU32(bytes, kBitmapHeaderSize);
-    LittleEndianBytes::PutU32(bytes, width);
+    WindowsFileFields::PutU32(bytes, kBitmapHeaderSize);
+    WindowsFileFields::PutU32(bytes, width);
     // The height counts the colour rows and the mask rows.
-    LittleEndianBytes::PutU32(bytes, width * 2);
-    LittleEndianBytes::PutU16(bytes, 1);
-    LittleEndianBytes::PutU16(bytes, kBitsPerPixel);
+    WindowsFileFields::PutU32(bytes, width * 2);
+    WindowsFileFields::PutU16(bytes, 1);
+    WindowsFileFields::PutU16(bytes, kBitsPerPixel);
     for (int field = 0; field < 6; ++field)
-        LittleEndianBytes::PutU32(bytes, 0);
+        WindowsFileFields::PutU32(bytes, 0);
 
     std::vector<std::uint8_t> mask(maskStride * width, 0);
     for (std::int32_t y = side - 1; y >= 0; --y)
@@ -73,9 +73,9 @@ bool IconFileWriter::Write(const DemoSetFolder& folder)
         images.push_back(side >= kFirstPngSide ? PngImage(side) : BitmapImage(side));
 
     std::vector<std::uint8_t> bytes;
-    LittleEndianBytes::PutU16(bytes, 0);
-    LittleEndianBytes::PutU16(bytes, kIconType);
-    LittleEndianBytes::PutU16(bytes, static_cast<std::uint32_t>(images.size()));
+    WindowsFileFields::PutU16(bytes, 0);
+    WindowsFileFields::PutU16(bytes, kIconType);
+    WindowsFileFields::PutU16(bytes, static_cast<std::uint32_t>(images.size()));
     auto offset = static_cast<std::uint32_t>(kHeaderSize + kEntrySize * images.size());
     for (std::size_t index = 0; index < images.size(); ++index)
     {
@@ -85,11 +85,11 @@ bool IconFileWriter::Write(const DemoSetFolder& folder)
         // The directory writes 256 as 0.
         const auto recorded = static_cast<std::uint8_t>(side >= 256 ? 0 : side);
         bytes.insert(bytes.end(), {recorded, recorded, 0, 0});
-        LittleEndianBytes::PutU16(bytes, 1);
-        LittleEndianBytes::PutU16(bytes, kBitsPerPixel);
+        WindowsFileFields::PutU16(bytes, 1);
+        WindowsFileFields::PutU16(bytes, kBitsPerPixel);
         const auto size = static_cast<std::uint32_t>(images[index].size());
-        LittleEndianBytes::PutU32(bytes, size);
-        LittleEndianBytes::PutU32(bytes, offset);
+        WindowsFileFields::PutU32(bytes, size);
+        WindowsFileFields::PutU32(bytes, offset);
         offset += size;
     }
     for (const std::vector<std::uint8_t>& image : images)

@@ -1,6 +1,6 @@
 #include "SplashBitmapWriter.h"
 
-#include "LittleEndianBytes.h"
+#include "WindowsFileFields.h"
 #include "SetEmblem.h"
 
 namespace
@@ -45,22 +45,22 @@ std::vector<std::uint8_t> SplashBitmapWriter::Bitmap()
     bytes.reserve(pixelOffset + pixelBytes);
     bytes.push_back('B');
     bytes.push_back('M');
-    LittleEndianBytes::PutU32(bytes, pixelOffset + pixelBytes);
-    LittleEndianBytes::PutU32(bytes, 0);
-    LittleEndianBytes::PutU32(bytes, pixelOffset);
+    WindowsFileFields::PutU32(bytes, pixelOffset + pixelBytes);
+    WindowsFileFields::PutU32(bytes, 0);
+    WindowsFileFields::PutU32(bytes, pixelOffset);
 
-    LittleEndianBytes::PutU32(bytes, kInfoHeaderSize);
-    LittleEndianBytes::PutU32(bytes, static_cast<std::uint32_t>(kWidth));
-    LittleEndianBytes::PutU32(bytes, static_cast<std::uint32_t>(kHeight));
-    LittleEndianBytes::PutU16(bytes, 1);
-    LittleEndianBytes::PutU16(bytes, kBitsPerPixel);
-    LittleEndianBytes::PutU32(bytes, 0);
-    LittleEndianBytes::PutU32(bytes, pixelBytes);
+    WindowsFileFields::PutU32(bytes, kInfoHeaderSize);
+    WindowsFileFields::PutU32(bytes, static_cast<std::uint32_t>(kWidth));
+    WindowsFileFields::PutU32(bytes, static_cast<std::uint32_t>(kHeight));
+    WindowsFileFields::PutU16(bytes, 1);
+    WindowsFileFields::PutU16(bytes, kBitsPerPixel);
+    WindowsFileFields::PutU32(bytes, 0);
+    WindowsFileFields::PutU32(bytes, pixelBytes);
     // 2835 pixels a metre: 72 a inch.
-    LittleEndianBytes::PutU32(bytes, 2835);
-    LittleEndianBytes::PutU32(bytes, 2835);
-    LittleEndianBytes::PutU32(bytes, 0);
-    LittleEndianBytes::PutU32(bytes, 0);
+    WindowsFileFields::PutU32(bytes, 2835);
+    WindowsFileFields::PutU32(bytes, 2835);
+    WindowsFileFields::PutU32(bytes, 0);
+    WindowsFileFields::PutU32(bytes, 0);
 
     // The emblem fills the picture's height, centred.
     const std::int32_t emblemLeft = (kWidth - kHeight) / 2;

@@ -8,6 +8,8 @@
 #include "IconFileWriter.h"
 #include "LocalisationTextsWriter.h"
 #include "OnlineDefinitionsWriter.h"
+#include "SoundFilesWriter.h"
+#include "SoundTableWriter.h"
 #include "SplashBitmapWriter.h"
 #include "StartupFilesWriter.h"
 
@@ -33,6 +35,8 @@ namespace
         {"fonts", &FontFilesWriter::Write},
         {"localisation texts", &LocalisationTextsWriter::Write},
         {"online definitions", &OnlineDefinitionsWriter::Write},
+        {"sound table", &SoundTableWriter::Write},
+        {"sounds", &SoundFilesWriter::Write},
     };
 }
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 // Appends the fields of the Windows file formats the set writes by hand
-// (bitmaps, icons): little-endian, whatever the host.
-class LittleEndianBytes
+// (bitmaps, icons, wave sounds): little-endian, whatever the host.
+class WindowsFileFields
 {
 public:
     static void PutU16(std::vector<std::uint8_t>& bytes, std::uint32_t value)
