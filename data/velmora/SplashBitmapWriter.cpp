@@ -1,38 +1,13 @@
 #include "SplashBitmapWriter.h"
 
+#include "SplashPicture.h"
 #include "WindowsFileFields.h"
-#include "SetEmblem.h"
 
 namespace
 {
     constexpr std::uint32_t kFileHeaderSize = 14;
     constexpr std::uint32_t kInfoHeaderSize = 40;
     constexpr std::uint32_t kBitsPerPixel = 24;
-    // One star in this many pixels on average.
-    constexpr std::uint32_t kStarRarity = 300;
-
-    // A fixed hash of the position, so that the stars are the same on every run.
-    std::uint32_t Scatter(std::uint32_t x, std::uint32_t y)
-    {
-        std::uint32_t h = x * 0x9E3779B1u ^ y * 0x85EBCA77u;
-        h ^= h >> 15;
-        h *= 0x2C1B3C6Du;
-        h ^= h >> 12;
-        return h;
-    }
-
-    SetEmblem::Rgba SkyAt(std::int32_t x, std::int32_t y)
-    {
-        const std::uint32_t h = Scatter(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-        if (h % kStarRarity == 0)
-        {
-            const auto bright = static_cast<std::uint8_t>(150 + (h >> 24) % 106);
-            return {bright, bright, bright, 255};
-        }
-        // Deep blue, lighter towards the bottom.
-        const auto blue = static_cast<std::uint8_t>(20 + 40 * y / SplashBitmapWriter::kHeight);
-        return {4, 6, blue, 255};
-    }
 }
 
 std::vector<std::uint8_t> SplashBitmapWriter::Bitmap()
@@ -62,20 +37,12 @@ std::vector<std::uint8_t> SplashBitmapWriter::Bitmap()
     WindowsFileFields::PutU32(bytes, 0);
     WindowsFileFields::PutU32(bytes, 0);
 
-    // The emblem fills the picture's height, centred.
-    const std::int32_t emblemLeft = (kWidth - kHeight) / 2;
+    const SplashPicture picture(kWidth, kHeight);
     for (std::int32_t y = kHeight - 1; y >= 0; --y)
     {
         for (std::int32_t x = 0; x < kWidth; ++x)
         {
-            const std::int32_t emblemX = x - emblemLeft;
-            SetEmblem::Rgba pixel = SkyAt(x, y);
-            if (emblemX >= 0 && emblemX < kHeight)
-            {
-                const SetEmblem::Rgba emblem = SetEmblem::PixelAt(emblemX, y, kHeight);
-                if (emblem[3] != 0)
-                    pixel = emblem;
-            }
+            const SetEmblem::Rgba pixel = picture.PixelAt(x, y);
             bytes.push_back(pixel[2]);
             bytes.push_back(pixel[1]);
             bytes.push_back(pixel[0]);

@@ -3,6 +3,7 @@
 // only outside material is the DejaVu fonts of the font folder. The output is
 // the same, byte for byte, on every run.
 
+#include "BootImageWriter.h"
 #include "DemoSetFolder.h"
 #include "FontFilesWriter.h"
 #include "IconFileWriter.h"
@@ -31,6 +32,7 @@ namespace
     constexpr SetWriter kWriters[] = {
         {"start-up files", &StartupFilesWriter::Write},
         {"splash", &SplashBitmapWriter::Write},
+        {"boot image", &BootImageWriter::Write},
         {"icon", &IconFileWriter::Write},
         {"fonts", &FontFilesWriter::Write},
         {"localisation texts", &LocalisationTextsWriter::Write},

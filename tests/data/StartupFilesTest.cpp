@@ -10,6 +10,8 @@
 #include "app/RgbaImage.h"
 #include "core/ResourceExtensionTable.h"
 #include "core/ResourceKind.h"
+#include "dal/DAL_Pixels.h"
+#include "dal/DAL_PngImage.h"
 #include "platform/SplashWindow.h"
 #include "services/DefinitionListReader.h"
 #include "ui/Font.h"
@@ -61,9 +63,9 @@ TEST_F(StartupFilesTest, TheStartupDocumentsReadBackThroughTheEnginesReaders)
 }
 
 // The splash is read from the disk, as the game shows it before the file
-// system starts; the icon's every image decodes, transparent around the
-// emblem and opaque at its centre.
-TEST_F(StartupFilesTest, TheSplashAndTheIconDecode)
+// system starts; the renderer's boot image is a 16:9 PNG; the icon's every
+// image decodes, transparent around the emblem and opaque at its centre.
+TEST_F(StartupFilesTest, TheStartupPicturesDecode)
 {
     SDL_Surface* splash = SplashWindow::LoadBitmap(String(PathOf("Splash.bmp").c_str()));
     ASSERT_NE(splash, nullptr) << SDL_GetError();
@@ -73,6 +75,11 @@ TEST_F(StartupFilesTest, TheSplashAndTheIconDecode)
     SplashWindow::FreeBitmap(splash);
     EXPECT_EQ(width, 480);
     EXPECT_EQ(height, 270);
+
+    const std::vector<std::uint8_t> boot = Bytes("BootImage.png");
+    DAL_Pixels bootPixels;
+    ASSERT_TRUE(DecodePNG(boot.data(), boot.size(), bootPixels));
+    EXPECT_EQ(bootPixels.Width() * 9, bootPixels.Height() * 16);
 
     const std::vector<std::uint8_t> icon = Bytes("Velm_Icon.ico");
     for (const std::int32_t side : {16, 32, 256})
