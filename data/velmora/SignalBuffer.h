@@ -38,9 +38,6 @@ public:
     void AddNoise(float amplitude, float smoothing, std::uint32_t seed, float start, float length,
                   Envelope envelope);
 
-    std::uint32_t SampleRate() const { return sampleRate_; }
-    std::size_t Length() const { return signal_.size(); }
-    const std::vector<float>& Signal() const { return signal_; }
     // Scaled so that the loudest sample stands at peak of full scale.
     PcmSound ToPcm(float peak) const;
 
