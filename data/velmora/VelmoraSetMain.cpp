@@ -3,13 +3,22 @@
 // only outside material is the DejaVu fonts of the font folder. The output is
 // the same, byte for byte, on every run.
 
+#include "BootImageWriter.h"
 #include "CampaignFileWriter.h"
 #include "DemoSetFolder.h"
 #include "DialogFilesWriter.h"
+#include "FontFilesWriter.h"
+#include "IconFileWriter.h"
+#include "LocalisationTextsWriter.h"
 #include "LogicDefinitionFilesWriter.h"
 #include "MissionFilesWriter.h"
 #include "MissionLogicWriter.h"
+#include "OnlineDefinitionsWriter.h"
 #include "ParameterRecordsWriter.h"
+#include "SoundFilesWriter.h"
+#include "SoundTableWriter.h"
+#include "SplashBitmapWriter.h"
+#include "StartupFilesWriter.h"
 #include "StoryTextsWriter.h"
 
 #include "core/String.h"
@@ -29,6 +38,15 @@ namespace
 
     // In writing order; each writer makes one kind of the game's files.
     constexpr SetWriter kWriters[] = {
+        {"start-up files", &StartupFilesWriter::Write},
+        {"splash", &SplashBitmapWriter::Write},
+        {"boot image", &BootImageWriter::Write},
+        {"icon", &IconFileWriter::Write},
+        {"fonts", &FontFilesWriter::Write},
+        {"localisation texts", &LocalisationTextsWriter::Write},
+        {"online definitions", &OnlineDefinitionsWriter::Write},
+        {"sound table", &SoundTableWriter::Write},
+        {"sounds", &SoundFilesWriter::Write},
         {"Parameters/Parameters1.bml", ParameterRecordsWriter::Write},
         {"Parameters/Campaign1.bml", CampaignFileWriter::Write},
         {"Parameters/xpack0.bml and Parameters/xpack1.bml", MissionFilesWriter::Write},
@@ -46,10 +64,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: velmora-set <folder> <font folder>\n");
         return 2;
     }
-    const DemoSetFolder folder(argv[1], argv[2]);
+    const DemoSetFolder folder(std::filesystem::absolute(argv[1]), argv[2]);
     std::error_code error;
     std::filesystem::create_directories(folder.Root(), error);
-    // The engine's document writers name files relative to the game's root.
+    // The engine's writers name their files relative to the root folder,
+    // as the game reads them.
     GetResourceManager().SetRootFolder(String(folder.Root().string().c_str()));
     for (const SetWriter& writer : kWriters)
     {
