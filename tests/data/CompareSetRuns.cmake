@@ -10,6 +10,8 @@ endif()
 
 file(GLOB_RECURSE first RELATIVE "${SET}" "${SET}/*")
 file(GLOB_RECURSE second RELATIVE "${SCRATCH}" "${SCRATCH}/*")
+# The build places the game program beside its data, as an installation would.
+list(REMOVE_ITEM first velmora)
 list(SORT first)
 list(SORT second)
 if(NOT first STREQUAL second)
