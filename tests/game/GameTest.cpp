@@ -36,8 +36,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -756,4 +758,35 @@ TEST_F(GameRendererTest, TheBackgroundScreenDrawsThePlainQuadOverTheWholeScreen)
     EXPECT_EQ(painter.quads[0].depth, 1u);
     EXPECT_FLOAT_EQ(quads.GetQuadWidth(65), 1.0f);
     EXPECT_FLOAT_EQ(quads.GetQuadHeight(65), 0.5625f);
+}
+
+TEST_F(GameRendererTest, MessagesAreDrawnOnTheFlightAndDockingScreensOnly)
+{
+    auto canvas = std::make_unique<InterfaceRecordingCanvas>(*GetRenderer());
+    InterfaceRecordingCanvas& recorded = *canvas;
+    Canvas2D::ReplaceInstance(std::move(canvas));
+    std::filesystem::create_directories(RootPath("Fonts"));
+    std::filesystem::copy_file(TOLV_DEJAVU_SANS_MONO, RootPath("Fonts/Mono.ttf"));
+    Text2D font("Fonts/Mono.ttf", 0);
+    ASSERT_TRUE(font.SetStyle(16.0f, 400, 0, 0, true));
+    HudMessages& messages = HudMessages::Instance();
+    messages.SetFont(&font);
+    messages.Add(58, 0, 0, 0, 0, 0.0f, false);
+    game.hudShown = true;
+    game.aspect = 0.5625f;
+
+    const auto drawsTheMessage = [&](std::int32_t screenId) {
+        screens.current = screenId;
+        recorded.texts.clear();
+        game.Render();
+        return std::any_of(recorded.texts.begin(), recorded.texts.end(),
+                           [](const InterfaceDrawnText& text) { return text.text == u"translateMessage58"; });
+    };
+    EXPECT_TRUE(drawsTheMessage(ScreenId::kFlight));
+    EXPECT_TRUE(drawsTheMessage(ScreenId::kDocked));
+    EXPECT_FALSE(drawsTheMessage(ScreenId::kMainMenu));
+    EXPECT_FALSE(drawsTheMessage(ScreenId::kMapPanel));
+    game.hudShown = false;
+    EXPECT_FALSE(drawsTheMessage(ScreenId::kFlight));
+    messages.SetFont(nullptr);
 }

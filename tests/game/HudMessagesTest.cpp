@@ -1,3 +1,4 @@
+#include "support/HeadlessSdl.h"
 #include "support/HeardWorldSounds.h"
 #include "support/InterfaceDrawingTest.h"
 #include "support/LanFileWriter.h"
@@ -6,11 +7,16 @@
 #include "support/WideTextOf.h"
 
 #include "game/app/HudMessages.h"
+#include "game/app/InputControls.h"
+#include "game/app/KeyBindingScreen.h"
 #include "game/app/TranslationTable.h"
+#include "game/interface/InterfaceHook.h"
+#include "game/interface/InterfaceManager.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicTimers.h"
 #include "game/world/ParameterDatabase.h"
 
+#include "app/InputManager.h"
 #include "core/BinaryDataCodec.h"
 #include "core/DataReader.h"
 #include "core/DataWriter.h"
@@ -206,6 +212,58 @@ namespace
         }
     }
 
+    // The texts with and without the player's pad, the flight screen firing
+    // on the space key: a pad prefers the pad text, and only keyboard texts
+    // have their key placeholders filled.
+    class HudMessagesPadTest : public ::testing::Test
+    {
+    protected:
+        static constexpr std::int32_t kFireAction = 311;
+        static constexpr std::int32_t kSpaceKey = 32;
+
+        void SetUp() override
+        {
+            UseHeadlessSdl();
+            input.Init();
+            controls = std::make_unique<InputControls>(input, nullptr, 1);
+            const std::vector<std::uint8_t> flight = WriteParameterDocument(
+                {{"SCREEN", {{"ID", KeyBindingScreen::kFlightScreen}}},
+                 {"BUTTON",
+                  {{"ID", 1}, {"scrID", KeyBindingScreen::kFlightScreen}, {"action", kFireAction},
+                   {"keyboard_button", kSpaceKey}}}},
+                false);
+            InterfacePlacement placement;
+            placement.aspect = 0.5625f;
+            placement.pixel = 1.0f / 1920.0f;
+            ASSERT_TRUE(InterfaceManager::Instance().ReadFile(flight.data(), flight.size(), placement));
+            const std::vector<std::uint8_t> lan = LanFileWriter::Write({
+                {"translateTolvVK_SPACE", u"Space"},
+                {"translateMessage30", u"Fire: \uE001H_ACTION_FIRE\uE001"},
+                {"translateMessageXB30", u"Fire: <!XBPad_Key_RT!>"},
+                {"translateMessage31", u"Again: \uE001H_ACTION_FIRE\uE001"},
+            });
+            ASSERT_TRUE(GetTranslationTable().ReadLan(lan.data(), lan.size()));
+            messages.SetInputControls(controls.get());
+        }
+        void TearDown() override
+        {
+            InterfaceManager::Instance().Clear();
+            controls.reset();
+            input.Shutdown();
+        }
+
+        std::u16string TextOf(std::int32_t number) const
+        {
+            HudMessage message;
+            message.number = number;
+            return WideTextOf(messages.ComposeText(message));
+        }
+
+        InputManager input;
+        std::unique_ptr<InputControls> controls;
+        HudMessages messages;
+    };
+
     // Messages drawn on the recording canvas with the mono font, their
     // texts from a small language file, quad 65 from a QUAD record.
     class HudMessagesDrawingTest : public InterfaceDrawingTest
@@ -327,4 +385,22 @@ TEST_F(HudMessagesDrawingTest, OnlyTheNewestMessageFlashesWhite)
     messages.Draw(kAspect);
     ASSERT_EQ(canvas_->texts.size(), 3u);
     ExpectSameVector(canvas_->texts[0].colour, UnpackLayer2DColour(0xFF4444FFu));
+}
+
+TEST_F(HudMessagesPadTest, APadPrefersItsOwnTextAndKeysAreFilledInOnlyWithoutOne)
+{
+    EXPECT_EQ(TextOf(30), u"Fire: Space");
+    EXPECT_EQ(TextOf(31), u"Again: Space");
+
+    // A pad counts once something on it is touched.
+    VirtualPad pad;
+    pad.SetButton(SDL_CONTROLLER_BUTTON_A, true);
+    for (int frame = 0; frame < 5 && !controls->HasPad(); ++frame)
+    {
+        input.Update(0.016f);
+        controls->Update();
+    }
+    ASSERT_TRUE(controls->HasPad());
+    EXPECT_EQ(TextOf(30), u"Fire: <!XBPad_Key_RT!>");
+    EXPECT_EQ(TextOf(31), u"Again: \uE001H_ACTION_FIRE\uE001");
 }
