@@ -65,17 +65,12 @@ namespace
     }
 }
 
-float RadioVoice::Seconds(std::string_view text, std::int32_t take)
-{
-    const auto syllables = static_cast<float>(Syllables(text).size());
-    return 2.0f * kSquelchSeconds + syllables * (kSyllableSeconds + kGapSeconds) * PaceOf(take);
-}
-
 PcmSound RadioVoice::Speak(std::string_view text, std::int32_t speaker, std::int32_t take)
 {
     const std::vector<char> syllables = Syllables(text);
-    const float seconds = Seconds(text, take);
     const float pace = PaceOf(take);
+    const float seconds =
+        2.0f * kSquelchSeconds + static_cast<float>(syllables.size()) * (kSyllableSeconds + kGapSeconds) * pace;
     const float pitch = PitchOf(speaker, take);
     const auto seed = static_cast<std::uint32_t>(speaker * 1000 + take);
 

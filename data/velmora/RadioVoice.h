@@ -19,6 +19,4 @@ public:
     static constexpr std::size_t kMaxSyllables = 14;
 
     static PcmSound Speak(std::string_view text, std::int32_t speaker, std::int32_t take);
-    // The length Speak gives the text, in seconds.
-    static float Seconds(std::string_view text, std::int32_t take);
 };
