@@ -1029,6 +1029,7 @@ void Ship::WriteState(DataWriter& writer) const
 {
     const GameEntity& entity = *GetEntity();
     writer.BeginElement("SHIP");
+    writer.PushDepth();
     writer.WriteI32("ID", GetShipId());
     writer.WriteI32("tierID", tierId_);
     writer.WriteI32("party", party_);
