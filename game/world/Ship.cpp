@@ -67,6 +67,13 @@ namespace
     {
         return frame < goal ? std::min(goal, frame + step) : std::max(goal, frame - step);
     }
+
+    // Parties come from saves and mission files: one outside the relation
+    // table belongs to no party mask.
+    std::int32_t PartyMaskOf(std::int32_t party)
+    {
+        return party >= 0 && party < PartyRelations::kPartyCount ? 1 << party : 0;
+    }
 }
 
 Ship::Ship(const ShipSurroundings& surroundings, const Vector4& position, std::int32_t shipId,
@@ -79,12 +86,12 @@ Ship::Ship(const ShipSurroundings& surroundings, const Vector4& position, std::i
     // Identical ships side by side should not move in step.
     if (params.shipsOnBoard == 0)
     {
-        const std::int32_t staggered = (shipId * 30) % 360;
-        animationFrame_ = static_cast<float>(staggered) > params.animation.w ? 0.0f : static_cast<float>(staggered);
+        const auto staggered = static_cast<float>((static_cast<std::int64_t>(shipId) * 30) % 360);
+        animationFrame_ = staggered > params.animation.w ? 0.0f : staggered;
     }
 
     party_ = party;
-    partyMask_ = 1 << party;
+    partyMask_ = PartyMaskOf(party);
     aiDistance_ = 50.0f;
     spawnPoint_ = position;
     SetHitPoints(params.object.hitPoints);
@@ -127,8 +134,11 @@ Ship::Ship(const ShipSurroundings& surroundings, const Vector4& position, std::i
 
 Ship::~Ship()
 {
-    for (std::unique_ptr<Turret>& turret : turrets_)
-        turret->ReleaseEntities();
+    // Neither the ships on this one's ropes nor its tower may keep
+    // pointing at it.
+    ReleaseTowed();
+    if (towCarrier_ != nullptr)
+        towCarrier_->DetachTowed(*this);
 }
 
 void Ship::SetPartNames(const WString& engineName, const WString& cannonName)
@@ -170,11 +180,17 @@ void Ship::BuildEntity(const Vector4& position, float yawDegrees, float pitchDeg
                 false);
     if (ModelObject* model = entity.GetModel())
     {
+        // A record without a distance keeps the model's own.
+        if (params_.lodDistance > 0.0f)
+            model->lodScale = params_.lodDistance;
         if (params_.castShadows == 0)
             model->flags &= ~(ModelSceneObject::kFlagLightShadow | ModelSceneObject::kFlagSunShadow);
         const Vector4 centre = entity.FindDummy("CENTER");
         if (centre.x != 0.0f || centre.y != 0.0f || centre.z != 0.0f)
+        {
+            model->lodCentre = centre;
             SetCentreOffset(centre);
+        }
         model->time = animationFrame_;
         model->flags |= ModelSceneObject::kFlagPoseDirty;
     }
@@ -375,12 +391,9 @@ void Ship::ReplaceCannon(std::int32_t index, std::int32_t cannonId)
     if (!turret)
         return;
     std::unique_ptr<Turret>& old = turrets_[static_cast<std::size_t>(index)];
-    const bool wasMain = mainTurret_ != nullptr && mainTurret_->GetParams() != nullptr &&
-                         old->GetParams() != nullptr && old->GetParams()->id == mainTurret_->GetParams()->id;
-    const bool heldMain = mainTurret_ == old.get();
-    old->ReleaseEntities();
+    const bool wasMain = mainTurret_ != nullptr && old->GetParams()->id == mainTurret_->GetParams()->id;
     old = std::move(turret);
-    if (wasMain || heldMain)
+    if (wasMain)
         mainTurret_ = old.get();
 }
 
@@ -402,7 +415,7 @@ void Ship::SetFlareCannon(std::int32_t flareCannonId)
 void Ship::SetParty(std::int32_t party)
 {
     party_ = party;
-    partyMask_ = 1 << party;
+    partyMask_ = PartyMaskOf(party);
     target_ = nullptr;
     for (std::unique_ptr<Turret>& turret : turrets_)
         turret->ClearTarget();
@@ -527,6 +540,17 @@ void Ship::UpdateTowedShips()
         rope.up = entity->up;
         rope.UpdateWorldMatrix();
     }
+}
+
+void Ship::DetachTowed(Ship& ship)
+{
+    const auto towed = std::find(towedShips_.begin(), towedShips_.end(), &ship);
+    if (towed == towedShips_.end())
+        return;
+    const auto index = towed - towedShips_.begin();
+    towedShips_.erase(towed);
+    ropeModels_.erase(ropeModels_.begin() + index);
+    ship.towCarrier_ = nullptr;
 }
 
 void Ship::ReleaseTowed()

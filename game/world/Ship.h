@@ -160,6 +160,8 @@ public:
     void PlaceAtSpawnPoint();
     void AttachTowed(Ship& ship);
     void UpdateTowedShips();
+    // The ship leaves the ropes; those behind close up at the next sync.
+    void DetachTowed(Ship& ship);
     void ReleaseTowed();
     // The launched fighters leave the world: those still alive count as
     // on board again.

@@ -418,8 +418,13 @@ TEST_F(ShipTest, TowedShipsHangBehindOnRopesUntilReleased)
     tower.SetPosition({0, 0, 200, 0});
     ExpectAt(second.GetEntity()->position, 0, 0, 185);
     ExpectAt(tower.GetRopeModels()[1]->position, 0, 0, 185);
-    tower.ReleaseTowed();
+    tower.DetachTowed(first);
     EXPECT_EQ(first.GetTowCarrier(), nullptr);
+    tower.SyncParts();
+    ExpectAt(second.GetEntity()->position, 0, 0, 190);
+    ASSERT_EQ(tower.GetRopeModels().size(), 1u);
+    tower.ReleaseTowed();
+    EXPECT_EQ(second.GetTowCarrier(), nullptr);
     EXPECT_TRUE(tower.GetRopeModels().empty());
 }
 
@@ -594,15 +599,19 @@ TEST_F(ShipTest, RegistryReadsShipsOfKnownRecordsOnly)
                                                 {"immune", 1},
                                                 {"inHangar", 6},
                                                 {"sg_hp", 120.0f}}},
-                                              {"SHIP", {{"ID", 9}, {"paramID", 404}}}});
+                                              {"SHIP", {{"ID", 9}, {"paramID", 404}}},
+                                              {"SHIP", {{"ID", 10}, {"paramID", kShip}, {"party", 40}}}});
     for (const bool restoreSave : {false, true})
     {
         std::vector<Ship*> read;
         VisitShipDocument(bytes, false, [&](const std::string&, ElementAttributes& attributes) {
             read.push_back(ShipRegistry::Instance().ReadShip(surroundings, attributes, restoreSave));
         });
-        ASSERT_EQ(read.size(), 2u);
+        ASSERT_EQ(read.size(), 3u);
         EXPECT_EQ(read[1], nullptr);
+        // A party outside the table belongs to no mask.
+        ASSERT_NE(read[2], nullptr);
+        EXPECT_EQ(read[2]->GetPartyMask(), 0);
         ASSERT_NE(read[0], nullptr);
         EXPECT_EQ(read[0]->GetParty(), 3);
         EXPECT_TRUE(read[0]->IsImmune());
