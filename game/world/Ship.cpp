@@ -92,7 +92,7 @@ Ship::Ship(const ShipSurroundings& surroundings, const Vector4& position, std::i
 
     party_ = party;
     partyMask_ = PartyMaskOf(party);
-    aiDistance_ = 50.0f;
+    aiDistance_ = kStartAiDistance;
     spawnPoint_ = position;
     SetHitPoints(params.object.hitPoints);
     SetImmune(false);
@@ -109,14 +109,7 @@ Ship::Ship(const ShipSurroundings& surroundings, const Vector4& position, std::i
     auto shape = std::make_unique<ShapeInstance>();
     if (shape->Init(params.object.id, String(params.object.mesh), params.object.scale))
         SetCollisionShape(std::move(shape));
-    if (params.hangar > 0)
-    {
-        dockingBay_ = std::make_unique<DockingBay>();
-        dockingBay_->Build(params.hangar, *GetEntity());
-        dockingBay_->SetSalvagePrice(kNewBaySalvagePrice);
-        dockingBay_->SetSalvageSold(0);
-        dockingBay_->SetUpgradePrice(kNewBayUpgradePrice);
-    }
+    BuildDockingBay();
     BuildEngines(saved);
     ReadCannonMounts();
     ReadWeakArea();
@@ -199,6 +192,17 @@ void Ship::BuildEntity(const Vector4& position, float yawDegrees, float pitchDeg
     dockDistance_ = std::sqrt(Dot3(dock, dock));
     if (dockDistance_ == 0.0f)
         dockDistance_ = params_.object.collisionRadius;
+}
+
+void Ship::BuildDockingBay()
+{
+    if (params_.hangar <= 0)
+        return;
+    dockingBay_ = std::make_unique<DockingBay>();
+    dockingBay_->Build(params_.hangar, *GetEntity());
+    dockingBay_->SetSalvagePrice(kNewBaySalvagePrice);
+    dockingBay_->SetSalvageSold(0);
+    dockingBay_->SetUpgradePrice(kNewBayUpgradePrice);
 }
 
 std::unique_ptr<GameEntity> Ship::BuildFollowingModel(const char* mesh) const

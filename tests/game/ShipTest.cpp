@@ -624,3 +624,20 @@ TEST_F(ShipTest, RegistryReadsShipsOfKnownRecordsOnly)
         ShipRegistry::Instance().Clear();
     }
 }
+
+TEST_F(ShipTest, SpawnPointIsPulledWithinTwelveHundredUnitsUnlessDocked)
+{
+    ReadRecords({ShipRecord(kShip, {})});
+    Ship& far = MakeShip(kShip, 1, 2, {0, 2400, 0, 0});
+    far.SetPosition({5, 5, 5, 0});
+    far.PlaceAtSpawnPoint();
+    ExpectAt(far.GetEntity()->position, 0, 1200, 0);
+    Ship& near = MakeShip(kShip, 2, 2, {30, 0, 40, 0});
+    near.SetPosition({0, 0, 0, 0});
+    near.PlaceAtSpawnPoint();
+    ExpectAt(near.GetEntity()->position, 30, 0, 40);
+    near.SetCarrier(&far);
+    near.SetPosition({0, 0, 0, 0});
+    near.PlaceAtSpawnPoint();
+    ExpectAt(near.GetEntity()->position, 0, 0, 0);
+}
