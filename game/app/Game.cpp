@@ -27,6 +27,7 @@
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/Ship.h"
+#include "game/world/ShipRegistry.h"
 #include "game/world/SpecialObjectPools.h"
 
 #include "app/InputManager.h"
@@ -934,6 +935,8 @@ void Game::Shutdown()
     leaderboards_.reset();
     achievements_.reset();
     SaveManager::DestroyInstance();
+    // Ships hold their records, cached effects and the sound manager.
+    ShipRegistry::Instance().Clear();
     if (fileHandlerAdded_)
     {
         GetResourceManager().RemoveEventHandler({this, &Game::OnFileEvent});

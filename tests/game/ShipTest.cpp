@@ -72,7 +72,7 @@ void VisitShipDocument(const std::string& bytes, bool xml,
     }
 }
 
-std::string ParameterBytes(const std::vector<ParameterElement>& elements)
+std::string ShipElementBytes(const std::vector<ParameterElement>& elements)
 {
     const std::vector<std::uint8_t> bytes = WriteParameterDocument(elements, false);
     return std::string(bytes.begin(), bytes.end());
@@ -86,7 +86,7 @@ protected:
     Ship& RestoreShip(std::int32_t recordId, const Attributes& saved)
     {
         Ship* ship = nullptr;
-        VisitShipDocument(ParameterBytes({{"SHIP", saved}}), false,
+        VisitShipDocument(ShipElementBytes({{"SHIP", saved}}), false,
                           [&](const std::string&, ElementAttributes& attributes) {
                               ship = &ShipRegistry::Instance().Add(std::make_unique<Ship>(
                                   surroundings, Vector4{0, 0, 0, 0}, 9, Record(recordId), 2, 0.0f, 0.0f,
@@ -590,7 +590,7 @@ TEST_F(ShipTest, RegistryWritesShipsThenWatchedAndWatchedDestroyedIds)
 TEST_F(ShipTest, RegistryReadsShipsOfKnownRecordsOnly)
 {
     ReadRecords({ShipRecord(kShip, {})});
-    const std::string bytes = ParameterBytes({{"SHIP",
+    const std::string bytes = ShipElementBytes({{"SHIP",
                                                {{"ID", 8},
                                                 {"paramID", kShip},
                                                 {"party", 3},
