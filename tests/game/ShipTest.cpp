@@ -254,6 +254,11 @@ TEST_F(ShipTest, SavedPowerOfMinusOneKeepsTheMaximum)
     // With a save, only its cannons are built; without keys the defaults.
     EXPECT_TRUE(drained.GetTurrets().empty());
     EXPECT_EQ(drained.GetHitPoints(), kShipHitPoints);
+
+    // Axes without length keep the orientation the ship was given.
+    Ship& flat = RestoreShip(kShip, {{"sg_up", Vec4Value{0, 0, 0, 0}}, {"sg_dir", Vec4Value{1, 0, 0, 0}}});
+    ExpectAt(flat.GetEntity()->forward, 0, 0, 1);
+    ExpectAt(flat.GetEntity()->up, 0, 1, 0);
 }
 
 TEST_F(ShipTest, PartsAreNumberedLivingEnginePartsFirstThenVulnerableTurrets)
