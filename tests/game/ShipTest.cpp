@@ -402,6 +402,11 @@ TEST_F(ShipTest, EachTurretStandsOnTheSlotItCameFrom)
     ship.ReplaceCannon(1, kImmuneCannon);
     EXPECT_EQ(ship.GetTurretCannonId(1), kImmuneCannon);
     ExpectAt(ship.GetTurrets()[1]->GetTurretEntity()->position, 3, 0, 0);
+    // The replaced turret carried the main turret's cannon: the new one is
+    // the main turret now.
+    EXPECT_EQ(ship.GetMainTurret(), ship.GetTurrets()[1].get());
+    ship.ReplaceCannon(0, kImmuneCannon);
+    EXPECT_EQ(ship.GetMainTurret(), ship.GetTurrets()[1].get());
 }
 
 TEST_F(ShipTest, TowedShipsHangBehindOnRopesUntilReleased)
