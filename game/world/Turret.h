@@ -96,6 +96,7 @@ public:
     const CannonParams* GetParams() const { return params_; }
     const MissileParams* GetMissile() const { return missile_; }
     SpaceObject* GetTarget() const { return target_; }
+    void ClearTarget() { target_ = nullptr; }
     const Vector4& GetAimPoint() const { return aimPoint_; }
     float GetCooldown() const { return cooldown_; }
     void SetCooldown(float seconds) { cooldown_ = seconds; }
