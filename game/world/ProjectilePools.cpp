@@ -8,7 +8,7 @@
 namespace
 {
 template <typename Projectile>
-void Fill(std::vector<std::unique_ptr<Projectile>>& pool, std::size_t count)
+void FillPool(std::vector<std::unique_ptr<Projectile>>& pool, std::size_t count)
 {
     pool.reserve(count);
     while (pool.size() < count)
@@ -24,9 +24,9 @@ void ProjectilePools::Create()
 {
     if (!bullets_.empty())
         return;
-    Fill(bullets_, kBulletCount);
-    Fill(missiles_, kMissileCount);
-    Fill(flares_, kFlareCount);
+    FillPool(bullets_, kBulletCount);
+    FillPool(missiles_, kMissileCount);
+    FillPool(flares_, kFlareCount);
 }
 
 void ProjectilePools::Destroy()
