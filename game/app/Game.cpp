@@ -27,6 +27,7 @@
 #include "game/world/EffectPools.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
+#include "game/world/Ship.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldObjects.h"
 
@@ -335,6 +336,7 @@ void Game::LoadMenus()
         }
     }
     DialogPlayer::Instance().LoadTexts();
+    Ship::SetPartNames(Translate("translateEngine"), Translate("translateCannon"));
     CampaignList& campaigns = CampaignList::Instance();
     campaigns.Load();
     campaigns.FillCampaignScreen(interface);

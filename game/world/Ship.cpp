@@ -67,6 +67,13 @@ namespace
     {
         return frame < goal ? std::min(goal, frame + step) : std::max(goal, frame - step);
     }
+
+    // Parties come from saves and mission files: one outside the relation
+    // table belongs to no party mask.
+    std::int32_t PartyMaskOf(std::int32_t party)
+    {
+        return party >= 0 && party < PartyRelations::kPartyCount ? 1 << party : 0;
+    }
 }
 
 Ship::Ship(const ShipSurroundings& surroundings, const Vector4& position, std::int32_t shipId,
@@ -79,13 +86,13 @@ Ship::Ship(const ShipSurroundings& surroundings, const Vector4& position, std::i
     // Identical ships side by side should not move in step.
     if (params.shipsOnBoard == 0)
     {
-        const std::int32_t staggered = (shipId * 30) % 360;
-        animationFrame_ = static_cast<float>(staggered) > params.animation.w ? 0.0f : static_cast<float>(staggered);
+        const auto staggered = static_cast<float>((static_cast<std::int64_t>(shipId) * 30) % 360);
+        animationFrame_ = staggered > params.animation.w ? 0.0f : staggered;
     }
 
     party_ = party;
-    partyMask_ = 1 << party;
-    aiDistance_ = 50.0f;
+    partyMask_ = PartyMaskOf(party);
+    aiDistance_ = kStartAiDistance;
     spawnPoint_ = position;
     SetHitPoints(params.object.hitPoints);
     SetImmune(false);
@@ -102,14 +109,7 @@ Ship::Ship(const ShipSurroundings& surroundings, const Vector4& position, std::i
     auto shape = std::make_unique<ShapeInstance>();
     if (shape->Init(params.object.id, String(params.object.mesh), params.object.scale))
         SetCollisionShape(std::move(shape));
-    if (params.hangar > 0)
-    {
-        dockingBay_ = std::make_unique<DockingBay>();
-        dockingBay_->Build(params.hangar, *GetEntity());
-        dockingBay_->SetSalvagePrice(kNewBaySalvagePrice);
-        dockingBay_->SetSalvageSold(0);
-        dockingBay_->SetUpgradePrice(kNewBayUpgradePrice);
-    }
+    BuildDockingBay();
     BuildEngines(saved);
     ReadCannonMounts();
     ReadWeakArea();
@@ -127,8 +127,11 @@ Ship::Ship(const ShipSurroundings& surroundings, const Vector4& position, std::i
 
 Ship::~Ship()
 {
-    for (std::unique_ptr<Turret>& turret : turrets_)
-        turret->ReleaseEntities();
+    // Neither the ships on this one's ropes nor its tower may keep
+    // pointing at it.
+    ReleaseTowed();
+    if (towCarrier_ != nullptr)
+        towCarrier_->DetachTowed(*this);
 }
 
 void Ship::SetPartNames(const WString& engineName, const WString& cannonName)
@@ -170,11 +173,17 @@ void Ship::BuildEntity(const Vector4& position, float yawDegrees, float pitchDeg
                 false);
     if (ModelObject* model = entity.GetModel())
     {
+        // A record without a distance keeps the model's own.
+        if (params_.lodDistance > 0.0f)
+            model->lodScale = params_.lodDistance;
         if (params_.castShadows == 0)
             model->flags &= ~(ModelSceneObject::kFlagLightShadow | ModelSceneObject::kFlagSunShadow);
         const Vector4 centre = entity.FindDummy("CENTER");
         if (centre.x != 0.0f || centre.y != 0.0f || centre.z != 0.0f)
+        {
+            model->lodCentre = centre;
             SetCentreOffset(centre);
+        }
         model->time = animationFrame_;
         model->flags |= ModelSceneObject::kFlagPoseDirty;
     }
@@ -183,6 +192,17 @@ void Ship::BuildEntity(const Vector4& position, float yawDegrees, float pitchDeg
     dockDistance_ = std::sqrt(Dot3(dock, dock));
     if (dockDistance_ == 0.0f)
         dockDistance_ = params_.object.collisionRadius;
+}
+
+void Ship::BuildDockingBay()
+{
+    if (params_.hangar <= 0)
+        return;
+    dockingBay_ = std::make_unique<DockingBay>();
+    dockingBay_->Build(params_.hangar, *GetEntity());
+    dockingBay_->SetSalvagePrice(kNewBaySalvagePrice);
+    dockingBay_->SetSalvageSold(0);
+    dockingBay_->SetUpgradePrice(kNewBayUpgradePrice);
 }
 
 std::unique_ptr<GameEntity> Ship::BuildFollowingModel(const char* mesh) const
@@ -375,12 +395,9 @@ void Ship::ReplaceCannon(std::int32_t index, std::int32_t cannonId)
     if (!turret)
         return;
     std::unique_ptr<Turret>& old = turrets_[static_cast<std::size_t>(index)];
-    const bool wasMain = mainTurret_ != nullptr && mainTurret_->GetParams() != nullptr &&
-                         old->GetParams() != nullptr && old->GetParams()->id == mainTurret_->GetParams()->id;
-    const bool heldMain = mainTurret_ == old.get();
-    old->ReleaseEntities();
+    const bool wasMain = mainTurret_ != nullptr && old->GetParams()->id == mainTurret_->GetParams()->id;
     old = std::move(turret);
-    if (wasMain || heldMain)
+    if (wasMain)
         mainTurret_ = old.get();
 }
 
@@ -402,7 +419,7 @@ void Ship::SetFlareCannon(std::int32_t flareCannonId)
 void Ship::SetParty(std::int32_t party)
 {
     party_ = party;
-    partyMask_ = 1 << party;
+    partyMask_ = PartyMaskOf(party);
     target_ = nullptr;
     for (std::unique_ptr<Turret>& turret : turrets_)
         turret->ClearTarget();
@@ -527,6 +544,17 @@ void Ship::UpdateTowedShips()
         rope.up = entity->up;
         rope.UpdateWorldMatrix();
     }
+}
+
+void Ship::DetachTowed(Ship& ship)
+{
+    const auto towed = std::find(towedShips_.begin(), towedShips_.end(), &ship);
+    if (towed == towedShips_.end())
+        return;
+    const auto index = towed - towedShips_.begin();
+    towedShips_.erase(towed);
+    ropeModels_.erase(ropeModels_.begin() + index);
+    ship.towCarrier_ = nullptr;
 }
 
 void Ship::ReleaseTowed()
@@ -1029,6 +1057,7 @@ void Ship::WriteState(DataWriter& writer) const
 {
     const GameEntity& entity = *GetEntity();
     writer.BeginElement("SHIP");
+    writer.PushDepth();
     writer.WriteI32("ID", GetShipId());
     writer.WriteI32("tierID", tierId_);
     writer.WriteI32("party", party_);

@@ -79,6 +79,9 @@ public:
     static constexpr float kDoorFramesPerSecond = 5.0f;
     static constexpr float kEnergyUnit = 25.0f;
     static constexpr float kSpawnRadius = 1200.0f;
+    // How near the AI's go-to and separation states come, until a state
+    // sets its own.
+    static constexpr float kStartAiDistance = 50.0f;
     static constexpr std::int32_t kNewBaySalvagePrice = 10000;
     static constexpr float kNewBayUpgradePrice = 1.0f;
     // Parts farther from the asked point than this are never the nearest.
@@ -160,6 +163,8 @@ public:
     void PlaceAtSpawnPoint();
     void AttachTowed(Ship& ship);
     void UpdateTowedShips();
+    // The ship leaves the ropes; those behind close up at the next sync.
+    void DetachTowed(Ship& ship);
     void ReleaseTowed();
     // The launched fighters leave the world: those still alive count as
     // on board again.
@@ -284,6 +289,7 @@ private:
     void BuildFlareLauncher(ElementAttributes* saved);
     void BuildEntity(const Vector4& position, float yawDegrees, float pitchDegrees);
     std::unique_ptr<GameEntity> BuildFollowingModel(const char* mesh) const;
+    void BuildDockingBay();
     void BuildEngines(ElementAttributes* saved);
     void MakeEngines(EnginesParams& record, std::span<const float> savedHitPoints);
     void ReadCannonMounts();

@@ -73,12 +73,14 @@ void ShipRegistry::Write(DataWriter& writer) const
     for (const std::int32_t id : watchedIds_)
     {
         writer.BeginElement("SHIP_TO_WATH");
+        writer.PushDepth();
         writer.WriteI32("shiptowatchID", id);
         writer.EndElement();
     }
     for (const std::int32_t id : destroyedIds_)
     {
         writer.BeginElement("DESTROYED_SHIP");
+        writer.PushDepth();
         writer.WriteI32("destroyedID", id);
         writer.EndElement();
     }

@@ -102,6 +102,7 @@ public:
     void SetCooldown(float seconds) { cooldown_ = seconds; }
     float GetReloadTimer() const { return reloadTimer_; }
     float GetYaw() const { return yaw_; }
+    float GetYawLimit() const { return yawLimit_; }
     float GetPitch() const { return pitch_; }
     std::int32_t GetAmmunition() const { return ammunition_; }
     void SetAmmunition(std::int32_t ammunition) { ammunition_ = ammunition; }
