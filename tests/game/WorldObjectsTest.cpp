@@ -1,0 +1,359 @@
+#include "game/world/Bullet.h"
+#include "game/world/DebrisField.h"
+#include "game/world/Flare.h"
+#include "game/world/GameEntity.h"
+#include "game/world/Missile.h"
+#include "game/world/PartyRelations.h"
+#include "game/world/ProjectilePools.h"
+#include "game/world/Ship.h"
+#include "game/world/ShipRegistry.h"
+#include "game/world/SpaceObject.h"
+#include "game/world/Turret.h"
+#include "game/world/WorldObjects.h"
+
+#include "scene/ModelObject.h"
+#include "support/ShipScene.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// The world object manager over ships built from records on the hull
+// model, their turrets searching and firing through the world itself. The
+// player's ship (party 0) is at the origin; the records: a named ship, a
+// nameless one, a named class-1 ship with music 3 and a named carrier of
+// class 2 with music 7 and a bay.
+class WorldObjectsTest : public ShipScene
+{
+protected:
+    static constexpr std::int32_t kNamed = 1;
+    static constexpr std::int32_t kNameless = 2;
+    static constexpr std::int32_t kClassOne = 3;
+    static constexpr std::int32_t kCarrier = 4;
+    static constexpr std::int32_t kEnemy = 3;
+    static constexpr std::uint32_t kEnemyMask = 1u << kEnemy;
+    static constexpr std::uint32_t kEveryParty = 0xFF;
+
+    void SetUp() override
+    {
+        ShipScene::SetUp();
+        world.Reset();
+        world.ClearShipVectors();
+        world.CreatePools();
+    }
+
+    void TearDown() override
+    {
+        world.DestroyPools();
+        world.ClearShipVectors();
+        ShipScene::TearDown();
+    }
+
+    void ReadShipRecords(std::vector<ParameterElement> more = {})
+    {
+        std::vector<ParameterElement> records = {
+            ShipRecord(kNamed, {{"name", std::string("translateFighter")}}),
+            ShipRecord(kNameless, {}),
+            ShipRecord(kClassOne, {{"name", std::string("translateBomber")}, {"class", 1}, {"musicID", 3}}),
+            ShipRecord(kCarrier,
+                       {{"name", std::string("translateCarrier")}, {"class", 2}, {"musicID", 7}, {"hangar", 1}}),
+        };
+        records.insert(records.end(), more.begin(), more.end());
+        ReadRecords(records);
+    }
+
+    // A ship built against the real world, registered and not yet listed.
+    Ship& Build(std::int32_t recordId, std::int32_t shipId, std::int32_t party, const Vector4& position)
+    {
+        return ShipRegistry::Instance().Add(std::make_unique<Ship>(worldSurroundings, position, shipId,
+                                                                   Record(recordId), party, 0.0f, 0.0f, nullptr));
+    }
+
+    // The player's ship first, then the given ships, lists rebuilt.
+    Ship& StartWith(const std::vector<Ship*>& others)
+    {
+        Ship& player = Build(kNamed, 1, 0, {0, 0, 0, 0});
+        player.SetPlayerShip(true);
+        world.StartMission(player);
+        for (Ship* ship : others)
+            world.AddToWorld(ship, false);
+        world.RebuildLists();
+        return player;
+    }
+
+    static bool IsShown(const Ship& ship)
+    {
+        return (ship.GetEntity()->GetModel()->flags & SceneObject::kFlagVisible) != 0;
+    }
+
+    WorldObjects& world = WorldObjects::Instance();
+    ShipSurroundings worldSurroundings{world, sounds, pools, explosions};
+};
+} // namespace
+
+TEST_F(WorldObjectsTest, ListsSplitTheMasterListAndCountsLeaveOutThePlayer)
+{
+    ReadShipRecords();
+    Ship& enemy = Build(kNamed, 10, kEnemy, {0, 0, 50, 0});
+    Ship& carrier = Build(kCarrier, 11, kEnemy, {0, 0, 90, 0});
+    Ship& removed = Build(kNamed, 12, kEnemy, {0, 0, 70, 0});
+    SpaceObject rock;
+    world.AddToWorld(&rock, true);
+    removed.SetRemoved(true);
+    Ship& player = StartWith({&enemy, &carrier, &removed});
+    ASSERT_EQ(world.GetObjects().size(), 5u);
+    // The unique flag keeps an object in the list once.
+    world.AddToWorld(&enemy, true);
+    EXPECT_EQ(world.GetObjects().size(), 5u);
+
+    ASSERT_EQ(world.GetShipCount(), 3u);
+    EXPECT_EQ(world.GetShip(0), &player);
+    EXPECT_EQ(world.GetShip(2), &carrier);
+    EXPECT_EQ(world.GetShip(3), nullptr);
+    EXPECT_EQ(world.GetShip(-1), nullptr);
+    EXPECT_EQ(world.GetCarriers(), std::vector<Ship*>{&carrier});
+    EXPECT_EQ(world.GetOtherObjects(), std::vector<SpaceObject*>{&rock});
+
+    // The player's party in the mask changes nothing.
+    EXPECT_EQ(world.CountAliveShips(kEveryParty), 2);
+    EXPECT_EQ(world.CountAliveShips(1), 0);
+    enemy.ApplyDamage({0, 0, 50, 0}, 10000.0f, false, false);
+    EXPECT_EQ(world.CountAliveShips(kEnemyMask), 1);
+    EXPECT_EQ(world.GetHighestMusicId(), 7);
+
+    // A dead carrier is no carrier after the next rebuild.
+    carrier.ApplyDamage({0, 0, 90, 0}, 10000.0f, false, false);
+    world.RebuildLists();
+    EXPECT_TRUE(world.GetCarriers().empty());
+}
+
+TEST_F(WorldObjectsTest, NextAndPreviousTargetWrapOnlyAtTheListsEdge)
+{
+    ReadShipRecords();
+    Ship& first = Build(kNamed, 10, kEnemy, {0, 0, 50, 0});
+    Ship& friendly = Build(kNamed, 11, 2, {0, 0, 60, 0});
+    Ship& last = Build(kNamed, 12, kEnemy, {0, 0, 70, 0});
+    Ship& player = StartWith({&first, &friendly, &last});
+
+    EXPECT_EQ(world.FindNextTarget(nullptr, kEnemyMask), &first);
+    EXPECT_EQ(world.FindPreviousTarget(nullptr, kEnemyMask), &last);
+    EXPECT_EQ(world.FindNextTarget(&first, kEnemyMask), &last);
+    // From the last ship the walk starts over at entry 1, never the player.
+    EXPECT_EQ(world.FindNextTarget(&last, kEveryParty), &first);
+    // Without a wrap, candidates behind the current ship are not found.
+    EXPECT_EQ(world.FindNextTarget(&friendly, 1u << 2), nullptr);
+    EXPECT_EQ(world.FindPreviousTarget(&first, kEnemyMask), nullptr);
+    // Backward from the player the walk starts at the second-to-last.
+    EXPECT_EQ(world.FindPreviousTarget(&player, kEnemyMask), &first);
+    EXPECT_EQ(world.FindPreviousTarget(&player, kEveryParty), &friendly);
+    // The only candidate, found again after the wrap.
+    EXPECT_EQ(world.FindNextTarget(&last, 1u << 2), &friendly);
+    last.SetRemoved(true);
+    world.RebuildLists();
+    EXPECT_EQ(world.FindNextTarget(&last, kEnemyMask), nullptr);
+
+    // A single ship: nothing after the wrap but itself, which is passed over.
+    world.Reset();
+    world.StartMission(player);
+    EXPECT_EQ(world.FindNextTarget(&player, kEveryParty), nullptr);
+}
+
+TEST_F(WorldObjectsTest, NearestSearchesPreferTheEarlierShipAndKeepTheirRules)
+{
+    ReadShipRecords();
+    Ship& left = Build(kNamed, 10, kEnemy, {-30, 0, 0, 0});
+    Ship& right = Build(kNamed, 11, kEnemy, {30, 0, 0, 0});
+    Ship& nameless = Build(kNameless, 12, kEnemy, {0, 0, 5, 0});
+    Ship& bomber = Build(kClassOne, 13, kEnemy, {0, 0, 100, 0});
+    StartWith({&left, &right, &nameless, &bomber});
+    const Vector4 origin = {0, 0, 0, 0};
+
+    // Equally near: the earlier in the list; the nameless one is no target.
+    EXPECT_EQ(world.FindNearestTarget(origin, kEnemyMask, 500.0f), &left);
+    EXPECT_EQ(world.GetLastTarget(), &left);
+    // Strictly nearer than the distance.
+    EXPECT_EQ(world.FindNearestTarget(origin, kEnemyMask, 30.0f), nullptr);
+    EXPECT_EQ(world.FindNearestTargetAhead(origin, {1, 0, 0, 0}, kEnemyMask, 500.0f, true), &right);
+    EXPECT_EQ(world.FindNearestTargetAhead(origin, {1, 0, 0, 0}, kEnemyMask, 500.0f, false), &left);
+    EXPECT_EQ(world.FindNearestUnclassed({0, 0, 90, 0}, kEnemyMask, 500.0f), &left);
+    EXPECT_EQ(world.FindNearestOfClass({30, 0, 0, 0}, kEnemyMask, 1), &bomber);
+    // No ship of the class: any class will do.
+    EXPECT_EQ(world.FindNearestOfClass({30, 0, 0, 0}, kEnemyMask, 5), &right);
+
+    // The last target holds while alive and of the mask.
+    EXPECT_EQ(world.GetTargetOrNearest({0, 0, 100, 0}, kEnemyMask), &right);
+    right.ApplyDamage({30, 0, 0, 0}, 10000.0f, false, false);
+    EXPECT_EQ(world.GetTargetOrNearest({0, 0, 100, 0}, kEnemyMask), &bomber);
+
+    float best = 1000.0f;
+    EXPECT_EQ(world.FindNearestOtherShip({0, 0, 4, 0}, &nameless, best), world.GetShip(0));
+    EXPECT_FLOAT_EQ(best, 4.0f);
+}
+
+TEST_F(WorldObjectsTest, TheStaggeredSearchGoesOnAfterItsLastFindAndLeavesTheLastTarget)
+{
+    ReadShipRecords();
+    Ship& nearer = Build(kNamed, 10, kEnemy, {0, 0, 10, 0});
+    Ship& farther = Build(kNamed, 11, kEnemy, {0, 0, 40, 0});
+    StartWith({&nearer, &farther});
+    const Vector4 origin = {0, 0, 0, 0};
+    EXPECT_EQ(world.FindNearestTargetStaggered(origin, kEnemyMask, 200.0f), &nearer);
+    EXPECT_EQ(world.FindNearestTargetStaggered(origin, kEnemyMask, 200.0f), &farther);
+    EXPECT_EQ(world.FindNearestTargetStaggered(origin, kEnemyMask, 200.0f), &nearer);
+    EXPECT_EQ(world.GetLastTarget(), nullptr);
+}
+
+TEST_F(WorldObjectsTest, CarriersFindShipsByIdAndSwapping)
+{
+    ReadShipRecords();
+    Ship& carrier = Build(kCarrier, 20, kEnemy, {0, 0, 100, 0});
+    Ship& farCarrier = Build(kCarrier, 21, kEnemy, {0, 0, 300, 0});
+    // Launched fighters share one ID; the first of them is found.
+    Ship& fighter = Build(kNamed, 1234567, kEnemy, {0, 0, 50, 0});
+    Ship& twin = Build(kNamed, 1234567, kEnemy, {0, 0, 55, 0});
+    StartWith({&carrier, &farCarrier, &fighter, &twin});
+
+    const Vector4 bay = carrier.GetDockingBay()->GetPosition();
+    EXPECT_EQ(world.FindNearestCarrier(bay, kEnemyMask, 30.0f), &carrier);
+    EXPECT_EQ(world.FindNearestCarrier(bay, 1, 1000.0f), nullptr);
+    EXPECT_EQ(world.FindShip(1234567), &fighter);
+    EXPECT_EQ(world.FindShip(99), nullptr);
+
+    // The last entries of the IDs change places in both lists.
+    world.SwapShips(20, 1234567);
+    EXPECT_EQ(world.GetShip(1), &twin);
+    EXPECT_EQ(world.GetShip(4), &carrier);
+    EXPECT_EQ(world.GetObjects()[4], &carrier);
+    world.SwapShips(20, 99);
+    EXPECT_EQ(world.GetShip(4), &carrier);
+}
+
+TEST_F(WorldObjectsTest, ShipVectorsResolveTheirRangesWithoutGaps)
+{
+    ReadShipRecords();
+    std::vector<Ship*> ships;
+    for (const std::int32_t id : {3, 4, 5, 7})
+        ships.push_back(&Build(kNamed, id, kEnemy, {0, 0, static_cast<float>(id * 10), 0}));
+    world.AddShipVector(1, 5, 3);
+    world.AddShipVector(2, 3, 8);
+    world.AddShipVector(3, INT_MIN, INT_MAX);
+    StartWith(ships);
+    world.RebuildShipVectors();
+
+    EXPECT_TRUE(world.GetShipVectors().Find(1)->ships.empty());
+    EXPECT_EQ(world.GetShipVectors().Find(2)->ships, ships);
+    // The player's ship 1 lies in the widest range too.
+    EXPECT_EQ(world.GetShipVectors().Find(3)->ships.size(), 5u);
+
+    world.ShowAll();
+    world.ShowShipVector(2, false);
+    EXPECT_FALSE(IsShown(*ships[0]));
+    EXPECT_TRUE(IsShown(*world.GetShip(0)));
+    world.ShowShipVector(2, true);
+    EXPECT_TRUE(IsShown(*ships[3]));
+    world.ShowShipVector(1, false);
+    world.ShowShipVector(9, false);
+}
+
+TEST_F(WorldObjectsTest, HidingLeavesBulletsAndFlaresFlyingAndReachesRemovedShips)
+{
+    ReadShipRecords({{"MISSILE",
+                      {{"ID", 80}, {"tactic", 100}, {"speed", 10.0f}, {"time", 5.0f}, {"scale", 1.0f},
+                       {"mesh", std::string("Ships/Nozzle.mod")}}}});
+    Ship& removed = Build(kNamed, 10, kEnemy, {0, 0, 50, 0});
+    StartWith({&removed});
+    world.ShowAll();
+    ASSERT_TRUE(world.IsShown());
+    removed.SetRemoved(true);
+    world.RebuildLists();
+    EXPECT_EQ(world.GetShipCount(), 1u);
+
+    Bullet::SetWorld(&world);
+    Bullet* bullet = world.AcquireBullet();
+    bullet->Fire({0, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0}, nullptr, nullptr, 80);
+    Flare* flare = world.AcquireFlare();
+    flare->Fire({0, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0}, nullptr, nullptr, 80);
+    Missile* missile = world.AcquireMissile();
+    missile->Fire({0, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0}, nullptr, nullptr, 80);
+    Bullet::SetWorld(nullptr);
+    const auto visible = [](const Bullet& projectile) {
+        return (projectile.GetEntity()->GetModel()->flags & SceneObject::kFlagVisible) != 0;
+    };
+    ASSERT_TRUE(visible(*bullet));
+
+    world.HideAll();
+    EXPECT_TRUE(visible(*bullet));
+    EXPECT_TRUE(visible(*flare));
+    EXPECT_FALSE(visible(*missile));
+    EXPECT_FALSE(IsShown(removed));
+    EXPECT_FALSE(IsShown(*world.GetShip(0)));
+
+    // Showing brings back the living and whatever flies, not the removed.
+    world.ShowAll();
+    EXPECT_TRUE(visible(*missile));
+    EXPECT_TRUE(IsShown(*world.GetShip(0)));
+    EXPECT_FALSE(IsShown(removed));
+}
+
+TEST_F(WorldObjectsTest, SpecialObjectsAreKeptOnceAndOutOfRangeIndexesGiveNull)
+{
+    ReadShipRecords();
+    SpaceObject pickup;
+    world.AddObject(&pickup);
+    world.AddObject(&pickup);
+    ASSERT_EQ(world.GetSpecialObjectCount(), 1u);
+    EXPECT_EQ(world.GetSpecialObject(0), &pickup);
+    EXPECT_EQ(world.GetSpecialObject(1), nullptr);
+    EXPECT_EQ(world.GetSpecialObject(-1), nullptr);
+    world.Reset();
+    EXPECT_EQ(world.GetSpecialObjectCount(), 0u);
+}
+
+TEST_F(WorldObjectsTest, ResetTakesLaunchedFightersBackAndFreesEveryProjectile)
+{
+    ReadShipRecords({{"MISSILE",
+                      {{"ID", 80}, {"tactic", 100}, {"speed", 10.0f}, {"time", 5.0f}, {"scale", 1.0f},
+                       {"mesh", std::string("Ships/Nozzle.mod")}}}});
+    Ship& carrier = Build(kCarrier, 20, kEnemy, {0, 0, 100, 0});
+    Ship& fighter = Build(kNamed, 21, kEnemy, {0, 0, 50, 0});
+    carrier.AddLaunchedShip(fighter);
+    StartWith({&carrier, &fighter});
+    world.AcquireBullet()->Fire({0, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0}, nullptr, nullptr, 80);
+    ASSERT_EQ(world.FindShip(21), &fighter);
+    const std::int32_t onBoard = carrier.GetShipsOnBoard();
+
+    world.Reset();
+    EXPECT_EQ(carrier.GetShipsOnBoard(), onBoard + 1);
+    EXPECT_TRUE(fighter.IsRemoved());
+    EXPECT_TRUE(world.GetObjects().empty());
+    EXPECT_EQ(world.GetShipCount(), 0u);
+    EXPECT_EQ(world.FindShip(21), nullptr);
+    EXPECT_FALSE(world.GetProjectilePools().GetBullet(0).IsInFlight());
+    // The debris field stays for the next mission.
+    EXPECT_EQ(world.GetDebrisField().GetEntityCount(), DebrisField::kEntityCount);
+}
+
+TEST_F(WorldObjectsTest, AnUpdateRunsTheObjectsAfterThePlayerAndRebuildsChangedLists)
+{
+    ReadShipRecords();
+    Ship& enemy = Build(kNamed, 10, kEnemy, {0, 0, 50, 0});
+    StartWith({&enemy});
+    const std::size_t cursor = world.GetDebrisField().GetCursor();
+    Ship& late = Build(kNamed, 11, kEnemy, {0, 0, 60, 0});
+    world.AddToWorld(&late, false);
+    EXPECT_TRUE(world.AreListsDirty());
+    EXPECT_EQ(world.GetShipCount(), 2u);
+    world.Update(0.1f, {0, 0, 0, 0}, {0, 0, 1, 0});
+    EXPECT_FALSE(world.AreListsDirty());
+    EXPECT_EQ(world.GetShipCount(), 3u);
+    EXPECT_EQ(world.GetDebrisField().GetCursor(), cursor + 1);
+
+    // The debris rests while the player's ship jumps.
+    world.GetShip(0)->SetAiState(WorldObjects::kJumpingState);
+    world.Update(0.1f, {0, 0, 0, 0}, {0, 0, 1, 0});
+    EXPECT_EQ(world.GetDebrisField().GetCursor(), cursor + 1);
+}
