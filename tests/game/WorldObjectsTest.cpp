@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -67,10 +69,11 @@ protected:
     }
 
     // A ship built against the real world, registered and not yet listed.
-    Ship& Build(std::int32_t recordId, std::int32_t shipId, std::int32_t party, const Vector4& position)
+    Ship& Build(std::int32_t recordId, std::int32_t shipId, std::int32_t party, const Vector4& position,
+                float pitchDegrees = 0.0f)
     {
-        return ShipRegistry::Instance().Add(std::make_unique<Ship>(worldSurroundings, position, shipId,
-                                                                   Record(recordId), party, 0.0f, 0.0f, nullptr));
+        return ShipRegistry::Instance().Add(std::make_unique<Ship>(
+            worldSurroundings, position, shipId, Record(recordId), party, 0.0f, pitchDegrees, nullptr));
     }
 
     // The player's ship first, then the given ships, lists rebuilt.
@@ -356,4 +359,126 @@ TEST_F(WorldObjectsTest, AnUpdateRunsTheObjectsAfterThePlayerAndRebuildsChangedL
     world.GetShip(0)->SetAiState(WorldObjects::kJumpingState);
     world.Update(0.1f, {0, 0, 0, 0}, {0, 0, 1, 0});
     EXPECT_EQ(world.GetDebrisField().GetCursor(), cursor + 1);
+}
+
+TEST_F(WorldObjectsTest, AWorldOfACarrierAndFightersFightsSixHundredFrames)
+{
+    constexpr std::int32_t kWorldCarrier = 30;
+    constexpr std::int32_t kWorldFighter = 31;
+    constexpr std::int32_t kTracer = 81;
+    constexpr std::int32_t kRocket = 82;
+    constexpr std::int32_t kDecoy = 83;
+    constexpr std::int32_t kAutoGun = 90;
+    constexpr std::int32_t kRocketPod = 91;
+    constexpr std::int32_t kDecoys = 92;
+    constexpr std::int32_t kFighters = 2;
+    const auto projectile = [](std::int32_t id, std::int32_t tactic, float speed, float time) {
+        return ParameterElement{"MISSILE",
+                                {{"ID", id},
+                                 {"tactic", tactic},
+                                 {"speed", speed},
+                                 {"time", time},
+                                 {"dam", 20.0f},
+                                 {"scale", 1.0f},
+                                 {"rotate_speed", 2.0f},
+                                 {"idle", 0.2f},
+                                 {"mesh", std::string("Ships/Nozzle.mod")}}};
+    };
+    const auto autonomousCannon = [](std::int32_t id, std::int32_t missileId) {
+        return ParameterElement{"CANNON",
+                                {{"ID", id},
+                                 {"MID", missileId},
+                                 {"flag", 3},
+                                 {"shots", 1},
+                                 {"maxshots", 20},
+                                 {"barrelscount", 1},
+                                 {"firstbarrel", 1},
+                                 {"firedelay", 0.2f},
+                                 {"reloaddelay", 0.5f},
+                                 {"reloadAmount", 5},
+                                 {"rotate_speed", 2.0f},
+                                 {"up_angle", 80.0f},
+                                 {"angle_accuracy", 30.0f},
+                                 {"scale", 1.0f},
+                                 {"HP", 100},
+                                 {"hitRadius", 3.0f},
+                                 {"turretmodel", std::string("Ships/Turret.mod")}}};
+    };
+    ReadShipRecords({projectile(kTracer, 100, 100.0f, 2.0f), projectile(kRocket, 101, 50.0f, 4.0f),
+                     projectile(kDecoy, 100, 10.0f, 3.0f), autonomousCannon(kAutoGun, kTracer),
+                     autonomousCannon(kRocketPod, kRocket),
+                     {"FLARECANNON", {{"ID", kDecoys}, {"flareID", kDecoy}, {"maxshots", 4}}},
+                     ShipRecord(kWorldCarrier, {{"name", std::string("translateCarrier")},
+                                                {"class", 2},
+                                                {"hangar", 1},
+                                                {"enginesID", kEngines},
+                                                {"shieldID", kShield},
+                                                {"cannonID1", kAutoGun},
+                                                {"cannonID2", kRocketPod}}),
+                     ShipRecord(kWorldFighter, {{"name", std::string("translateFighter")},
+                                                {"enginesID", kEngines},
+                                                {"cannonID1", kAutoGun},
+                                                {"flare_cannonID", kDecoys}})});
+    PartyRelations::Instance().SetRelation(kEnemy, kFighters, PartyRelations::kHostile);
+    Bullet::SetWorld(&world);
+    Bullet::SetSoundPlayer(&sounds);
+    world.SetSoundPlayer(&sounds);
+
+    Ship& carrier = Build(kWorldCarrier, 40, kEnemy, {0, 0, 0, 0});
+    // Upside down, the fighters' guns look down at the carrier.
+    std::vector<Ship*> fighters;
+    for (std::int32_t index = 0; index < 4; ++index)
+        fighters.push_back(&Build(kWorldFighter, 41 + index, kFighters, {0, 30, 60, 0}, 180.0f));
+    std::vector<Ship*> others = {&carrier};
+    others.insert(others.end(), fighters.begin(), fighters.end());
+    Ship& player = StartWith(others);
+    player.SetPosition({0, 0, -1000, 0});
+    world.ShowAll();
+
+    constexpr float kFrame = 1.0f / 60.0f;
+    std::int32_t bulletsSeen = 0;
+    std::int32_t missilesSeen = 0;
+    std::int32_t flaresSeen = 0;
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        // The fighters circle the carrier above its turrets' base plane.
+        const float time = static_cast<float>(frame) * kFrame;
+        for (std::size_t index = 0; index < fighters.size(); ++index)
+        {
+            const float angle = time * 0.5f + static_cast<float>(index) * 1.5707964f;
+            fighters[index]->SetPosition({60.0f * std::cos(angle), 30.0f, 60.0f * std::sin(angle), 0.0f});
+            fighters[index]->SyncParts();
+        }
+        world.Update(kFrame, {0, 0, -1000, 0}, {0, 0, 1, 0});
+        // The ships' own flight steps run their turrets.
+        for (Ship* ship : world.GetShips())
+        {
+            for (const std::unique_ptr<Turret>& turret : ship->GetTurrets())
+                turret->Update(kFrame);
+        }
+        const ProjectilePools& pools = world.GetProjectilePools();
+        for (std::size_t index = 0; index < pools.GetBulletCount(); ++index)
+            bulletsSeen += pools.GetBullet(index).IsInFlight() ? 1 : 0;
+        for (std::size_t index = 0; index < pools.GetMissileCount(); ++index)
+            missilesSeen += pools.GetMissile(index).IsInFlight() ? 1 : 0;
+        for (std::size_t index = 0; index < pools.GetFlareCount(); ++index)
+            flaresSeen += pools.GetFlare(index).IsInFlight() ? 1 : 0;
+    }
+
+    EXPECT_GT(bulletsSeen, 0);
+    // The carrier's homing rockets made the fighters throw flares.
+    EXPECT_GT(missilesSeen, 0);
+    EXPECT_GT(flaresSeen, 0);
+    // The carrier's guns hit some fighter, and the fighters the carrier.
+    const auto hurt = [](const Ship& ship) { return ship.GetHitPoints() < kShipHitPoints; };
+    EXPECT_TRUE(std::any_of(fighters.begin(), fighters.end(), [&](const Ship* ship) { return hurt(*ship); }));
+    EXPECT_TRUE(hurt(carrier));
+    EXPECT_EQ(world.GetShip(0), &player);
+
+    world.HideAll();
+    world.Reset();
+    Bullet::SetWorld(nullptr);
+    Bullet::SetSoundPlayer(nullptr);
+    world.SetSoundPlayer(nullptr);
+    PartyRelations::Instance() = PartyRelations();
 }
