@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -399,11 +398,13 @@ SpaceObject* WorldObjects::FindObject(std::int32_t objectId)
 
 std::int32_t WorldObjects::CountAliveShips(std::uint32_t partyMask) const
 {
-    if (ships_.empty())
-        return 0;
-    return static_cast<std::int32_t>(std::count_if(std::next(ships_.begin()), ships_.end(), [partyMask](const Ship* ship) {
-        return ship->IsAlive() && ShipHasParty(*ship, partyMask);
-    }));
+    std::int32_t count = 0;
+    for (std::size_t index = 1; index < ships_.size(); ++index)
+    {
+        if (ships_[index]->IsAlive() && ShipHasParty(*ships_[index], partyMask))
+            ++count;
+    }
+    return count;
 }
 
 std::int32_t WorldObjects::GetHighestMusicId() const

@@ -167,9 +167,10 @@ TEST_F(GameConsoleCommandsTest, StereoClampsSeparationAndShift)
 TEST_F(GameConsoleCommandsTest, TooFewValuesAreRefusedAndChangeNothing)
 {
     const char* const lines[][2] = {
-        {"SR", "5"},             {"SunColor", "1 2"},     {"SunAmbient", ""},        {"Stereo", "0.1 0.2"},  {"Shadows", "0 0.5"},
-        {"DebugSounds", "on"},   {"HDRBloom", "1 2 3"},     {"HDRColorize", "1"},   {"HDRColorizeClamp", ""},
-        {"SLimiter", "1 2 3 x"}, {"PSoftZ", "soft"},        {"Doppler", "1 2"},     {"EnableAllQuestMovies", ""},
+        {"SR", "5"},          {"SunColor", "1 2"},       {"SunAmbient", ""},     {"Stereo", "0.1 0.2"},
+        {"Shadows", "0 0.5"}, {"DebugSounds", "on"},     {"HDRBloom", "1 2 3"},  {"HDRColorize", "1"},
+        {"HDRColorizeClamp", ""}, {"SLimiter", "1 2 3 x"}, {"PSoftZ", "soft"},   {"Doppler", "1 2"},
+        {"EnableAllQuestMovies", ""},
     };
     for (const auto& line : lines)
         EXPECT_FALSE(Run(line[0], line[1])) << line[0] << " " << line[1];

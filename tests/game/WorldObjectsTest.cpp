@@ -302,9 +302,25 @@ TEST_F(WorldObjectsTest, HidingLeavesBulletsAndFlaresFlyingAndReachesRemovedShip
     EXPECT_FALSE(IsShown(removed));
 }
 
-TEST_F(WorldObjectsTest, SpecialObjectsAreKeptOnceAndOutOfRangeIndexesGiveNull)
+TEST_F(WorldObjectsTest, ObjectsAreFoundAliveByIdAndSpecialOnesKeptOnce)
 {
-    ReadShipRecords();
+    ReadShipRecords({{"SPACEOBJ", {{"ID", 60}, {"HP", 5.0f}, {"scale", 1.0f}}}});
+    SpaceObject dead;
+    SpaceObject rock;
+    for (SpaceObject* object : {&dead, &rock})
+    {
+        object->Init(*ParameterDatabase::Instance().FindSpaceObject(60));
+        object->SetShipId(9);
+        world.AddToWorld(object, false);
+    }
+    dead.ApplyDamage({0, 0, 0, 0}, 100.0f, false, false);
+    world.RebuildLists();
+    EXPECT_EQ(world.FindObject(9), &rock);
+    // The found object stays the answer for its ID.
+    rock.ApplyDamage({0, 0, 0, 0}, 100.0f, false, false);
+    EXPECT_EQ(world.FindObject(9), &rock);
+    EXPECT_EQ(world.FindObject(10), nullptr);
+
     SpaceObject pickup;
     world.AddObject(&pickup);
     world.AddObject(&pickup);
@@ -458,7 +474,15 @@ TEST_F(WorldObjectsTest, AWorldOfACarrierAndFightersFightsSixHundredFrames)
         }
         const ProjectilePools& pools = world.GetProjectilePools();
         for (std::size_t index = 0; index < pools.GetBulletCount(); ++index)
-            bulletsSeen += pools.GetBullet(index).IsInFlight() ? 1 : 0;
+        {
+            const Bullet& bullet = pools.GetBullet(index);
+            if (!bullet.IsInFlight())
+                continue;
+            ++bulletsSeen;
+            // Shots leave as their ship's, on its side.
+            ASSERT_NE(bullet.GetOwner(), nullptr);
+            EXPECT_EQ(bullet.GetSide(), static_cast<const Ship*>(bullet.GetOwner())->GetParty());
+        }
         for (std::size_t index = 0; index < pools.GetMissileCount(); ++index)
             missilesSeen += pools.GetMissile(index).IsInFlight() ? 1 : 0;
         for (std::size_t index = 0; index < pools.GetFlareCount(); ++index)
