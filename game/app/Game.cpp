@@ -28,6 +28,7 @@
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/Ship.h"
+#include "game/world/ShipRegistry.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldObjects.h"
 
@@ -963,6 +964,8 @@ void Game::Shutdown()
     leaderboards_.reset();
     achievements_.reset();
     SaveManager::DestroyInstance();
+    // Ships hold their records, cached effects and the sound manager.
+    ShipRegistry::Instance().Clear();
     if (fileHandlerAdded_)
     {
         GetResourceManager().RemoveEventHandler({this, &Game::OnFileEvent});

@@ -326,10 +326,17 @@ void Ship::RestoreState(ElementAttributes& saved)
         SetHitPoints(saved.GetFloat("sg_hp"));
     if (saved.Has("sg_up") && saved.Has("sg_dir"))
     {
-        GameEntity& entity = *GetEntity();
-        entity.up = Normalize3(ToVector(saved.GetVector("sg_up")));
-        entity.forward = Normalize3(ToVector(saved.GetVector("sg_dir")));
-        entity.UpdateWorldMatrix();
+        const Vector4 up = Normalize3(ToVector(saved.GetVector("sg_up")));
+        const Vector4 forward = Normalize3(ToVector(saved.GetVector("sg_dir")));
+        // A damaged save's axes without length would leave no orientation
+        // at all: the given angles stay.
+        if (Dot3(up, up) > 0.0f && Dot3(forward, forward) > 0.0f)
+        {
+            GameEntity& entity = *GetEntity();
+            entity.up = up;
+            entity.forward = forward;
+            entity.UpdateWorldMatrix();
+        }
     }
     if (saved.Has("sg_storage"))
         storage_ = saved.GetInt("sg_storage");

@@ -72,7 +72,7 @@ void VisitShipDocument(const std::string& bytes, bool xml,
     }
 }
 
-std::string ParameterBytes(const std::vector<ParameterElement>& elements)
+std::string ShipElementBytes(const std::vector<ParameterElement>& elements)
 {
     const std::vector<std::uint8_t> bytes = WriteParameterDocument(elements, false);
     return std::string(bytes.begin(), bytes.end());
@@ -86,7 +86,7 @@ protected:
     Ship& RestoreShip(std::int32_t recordId, const Attributes& saved)
     {
         Ship* ship = nullptr;
-        VisitShipDocument(ParameterBytes({{"SHIP", saved}}), false,
+        VisitShipDocument(ShipElementBytes({{"SHIP", saved}}), false,
                           [&](const std::string&, ElementAttributes& attributes) {
                               ship = &ShipRegistry::Instance().Add(std::make_unique<Ship>(
                                   surroundings, Vector4{0, 0, 0, 0}, 9, Record(recordId), 2, 0.0f, 0.0f,
@@ -254,6 +254,11 @@ TEST_F(ShipTest, SavedPowerOfMinusOneKeepsTheMaximum)
     // With a save, only its cannons are built; without keys the defaults.
     EXPECT_TRUE(drained.GetTurrets().empty());
     EXPECT_EQ(drained.GetHitPoints(), kShipHitPoints);
+
+    // Axes without length keep the orientation the ship was given.
+    Ship& flat = RestoreShip(kShip, {{"sg_up", Vec4Value{0, 0, 0, 0}}, {"sg_dir", Vec4Value{1, 0, 0, 0}}});
+    ExpectAt(flat.GetEntity()->forward, 0, 0, 1);
+    ExpectAt(flat.GetEntity()->up, 0, 1, 0);
 }
 
 TEST_F(ShipTest, PartsAreNumberedLivingEnginePartsFirstThenVulnerableTurrets)
@@ -397,6 +402,11 @@ TEST_F(ShipTest, EachTurretStandsOnTheSlotItCameFrom)
     ship.ReplaceCannon(1, kImmuneCannon);
     EXPECT_EQ(ship.GetTurretCannonId(1), kImmuneCannon);
     ExpectAt(ship.GetTurrets()[1]->GetTurretEntity()->position, 3, 0, 0);
+    // The replaced turret carried the main turret's cannon: the new one is
+    // the main turret now.
+    EXPECT_EQ(ship.GetMainTurret(), ship.GetTurrets()[1].get());
+    ship.ReplaceCannon(0, kImmuneCannon);
+    EXPECT_EQ(ship.GetMainTurret(), ship.GetTurrets()[1].get());
 }
 
 TEST_F(ShipTest, TowedShipsHangBehindOnRopesUntilReleased)
@@ -590,7 +600,7 @@ TEST_F(ShipTest, RegistryWritesShipsThenWatchedAndWatchedDestroyedIds)
 TEST_F(ShipTest, RegistryReadsShipsOfKnownRecordsOnly)
 {
     ReadRecords({ShipRecord(kShip, {})});
-    const std::string bytes = ParameterBytes({{"SHIP",
+    const std::string bytes = ShipElementBytes({{"SHIP",
                                                {{"ID", 8},
                                                 {"paramID", kShip},
                                                 {"party", 3},

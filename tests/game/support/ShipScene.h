@@ -18,7 +18,6 @@
 #include "tools/AnimationSamples.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <string>
 #include <utility>
