@@ -427,7 +427,7 @@ TEST_F(GameFrameTest, ReadSlotListUnlocksTheSavedChaptersOfTheChosenCampaign)
                                     {"Chapter", {{"ID", 2}, {"Descr", std::string("two")}}},
                                     {"Chapter", {{"ID", 3}, {"Descr", std::string("three")}}}},
                                    false));
-    std::vector<ParameterElement> chapterScreen{{"SCREEN", {{"ID", 13}}},
+    std::vector<ParameterElement> chapterScreen{{"SCREEN", {{"ID", 13}, {"start_action", 8}}},
                                                 {"BUTTON", {{"ID", 140}, {"scrID", 13}, {"action", 20}}}};
     for (std::int32_t id = 107; id < 110; ++id)
         chapterScreen.push_back({"BUTTON", {{"ID", id}, {"scrID", 13}}});
@@ -442,8 +442,10 @@ TEST_F(GameFrameTest, ReadSlotListUnlocksTheSavedChaptersOfTheChosenCampaign)
     campaigns.FillChapterScreen(interface, 2);
 
     game.campaign = 2;
-    ASSERT_TRUE(SaveManager::Instance().RequestSlotList());
-    game.slotListRequested = true;
+    // Showing the screen asks for the slots.
+    interface.ShowScreen(13, true);
+    game.Update(0.0f);
+    ASSERT_TRUE(game.slotListRequested);
     for (int frame = 0; frame < 2000 && game.slotListRequested; ++frame)
     {
         game.Update(0.0f);
