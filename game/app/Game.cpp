@@ -29,6 +29,7 @@
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/SpecialObjectPools.h"
+#include "game/world/Turret.h"
 
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
@@ -735,6 +736,12 @@ void Game::EarnAchievement(std::int32_t achievement) const
     std::snprintf(id, sizeof id, "%d", achievement);
     if (OnlineService* service = OnlineService::Instance())
         service->UnlockAchievement(String(id));
+}
+
+void Game::ToggleTurretBurst(Turret& turret)
+{
+    if (turret.GetShotsQueued() == 0)
+        turret.SetSalvoMode(!turret.IsSalvoMode());
 }
 
 bool Game::HandleOptionSlider(std::int32_t action, float slider)

@@ -23,6 +23,7 @@ class GameSoundManager;
 class InputControls;
 class InterfaceManager;
 class LeaderboardScreens;
+class Turret;
 
 // The game application: the state that belongs to no single manager (the
 // frame size, the game clock, the requests that take several frames, the
@@ -149,6 +150,9 @@ public:
     // empty texts with clear), and with randomHint one of the hints.
     void ShowChapterTexts(bool randomHint, bool clear) const;
     void EarnAchievement(std::int32_t achievement) const;
+    // Switches the turret between bursts and salvoes, but not while shots
+    // of the last request are still queued.
+    static void ToggleTurretBurst(Turret& turret);
     // Saves the next frame as a bitmap named after the machine and the time,
     // into the screenshot folder below "system://" when one is set.
     bool TakeScreenshot();
