@@ -2,7 +2,9 @@
 
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
+#include "dal/DAL_DisplayModes.h"
 
+#include "support/HeadlessSdl.h"
 #include "support/SaveFolderSandbox.h"
 
 #include <gtest/gtest.h>
@@ -173,4 +175,16 @@ TEST_F(DisplayOptionsTest, FullScreenAndVerticalSyncFlipAndAreSaved)
     EXPECT_TRUE(next.TestFlag(ApplicationFlag::kFullScreen));
     EXPECT_FALSE(next.TestFlag(ApplicationFlag::kVSync));
     EXPECT_EQ(app.GetSaveCount(), 2u);
+}
+
+TEST_F(DisplayOptionsTest, TheDisplayLayersMonitorsAreOffered)
+{
+    UseHeadlessSdl();
+    monitors = EnumerateDisplayModes();
+    SetSize(640, 480);
+    EXPECT_STREQ(Options().StepMonitor(0).CStr(), "#1 - dummy - 0");
+    EXPECT_STREQ(Options().StepResolution(1).CStr(), "1024x768");
+    EXPECT_EQ(Size(), "1024x768");
+    SDL_ResetHints();
+    ForgetDisplayModes();
 }
