@@ -245,6 +245,8 @@ private:
     // The display options' actions; true when the action changed an option
     // that the profile keeps track of.
     bool HandleDisplayAction(std::int32_t action, std::int32_t listStep);
+    // The briefing's start of the saved game or of the chosen chapter,
+    // which loads once the briefing has shown a moment.
     void HandleBriefingAction(std::int32_t action);
     void ShowDisplayOptions() const;
     // The sliders of the picture options, from the option values.
