@@ -77,6 +77,8 @@ namespace
         {
             SaveFolderSandbox::SetUp();
             game.SetScreens(&screens);
+            // No display of the machine running the tests shows up.
+            game.SetMonitorSource([] { return std::vector<MonitorRecord>(); });
         }
         void TearDown() override
         {
