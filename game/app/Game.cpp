@@ -3,6 +3,7 @@
 #include "game/app/AchievementButtons.h"
 #include "game/app/CampaignList.h"
 #include "game/app/DialogPlayer.h"
+#include "game/app/DisplayOptions.h"
 #include "game/app/FlightPrompt.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
@@ -11,6 +12,7 @@
 #include "game/app/InputControls.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/KeyBindingScreen.h"
+#include "game/app/LanguageButtons.h"
 #include "game/app/LeaderboardScreens.h"
 #include "game/app/Localisation.h"
 #include "game/app/MenuScreenTexts.h"
@@ -32,12 +34,18 @@
 #include "game/world/ShipRegistry.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldObjects.h"
+#include "game/world/Turret.h"
 
+#include "app/Application.h"
+#include "app/ApplicationFlags.h"
 #include "app/InputManager.h"
 #include "core/CriticalSection.h"
+#include "core/FormatArgumentInt.h"
 #include "core/HostNames.h"
+#include "core/PtrVector.h"
 #include "core/RuntimeRandom.h"
 #include "core/VectorMath.h"
+#include "dal/DAL_DisplayModes.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
 #include "render/Sky.h"
@@ -51,6 +59,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 namespace
@@ -77,6 +86,38 @@ namespace
     constexpr std::int32_t kGameStartCredits = 13;
     constexpr std::int32_t kGameStartExitWarning = 18;
     constexpr std::int32_t kGameStartDisplayOptions = 20;
+    constexpr std::int32_t kGameStartSlotList = 8;
+    constexpr std::int32_t kGameStartBriefing = 12;
+    // The display options: the screen size on screen 15, the monitor and
+    // the 3D view mode on screen 42, each stepped by its list button or by
+    // its two arrows; the restart notice says they apply next time.
+    constexpr std::int32_t kGameResolutionScreen = 15;
+    constexpr std::int32_t kGameResolutionField = 1;
+    constexpr std::int32_t kGameDisplayScreen = 42;
+    constexpr std::int32_t kGameViewModeField = 2;
+    constexpr std::int32_t kGameMonitorField = 3;
+    constexpr std::int32_t kGameRestartNoticeAction = 295;
+    constexpr std::int32_t kGameMonitorActions[3] = {292, 293, 294};
+    constexpr std::int32_t kGameResolutionActions[3] = {296, 302, 303};
+    constexpr std::int32_t kGameViewModeActions[3] = {297, 298, 299};
+    constexpr std::int32_t kGameFullScreenAction = 300;
+    constexpr std::int32_t kGameVSyncAction = 301;
+    // The language choice screens and the loading screen's start button.
+    constexpr std::int32_t kGameLanguageScreen = 10;
+    constexpr std::int32_t kGameStartButton = 100;
+    // The briefing: load the saved game, or start the chosen chapter, once
+    // the briefing screen has shown for a moment.
+    constexpr std::int32_t kGameLoadSavedAction = 111;
+    constexpr std::int32_t kGameNewMissionAction = 113;
+    constexpr float kGameBriefingSeconds = 0.5f;
+    constexpr std::int32_t kGameChapterTitleButton = 13;
+    constexpr std::int32_t kGameChapterTextButton = 14;
+    constexpr std::int32_t kGameHintButton = 49;
+    constexpr std::int32_t kGameHintMessages[10] = {59, 61, 62, 63, 64, 65, 79, 82, 85, 86};
+    // The notices over the screens.
+    constexpr std::int32_t kGameNoticeScreen = 39;
+    constexpr std::int32_t kGameNoticeField = 1;
+    constexpr const char* kGameSpaceNoticeKey = "translatePS3NotEnoughFreeSpaceForSaveMessageRequiredKB";
     // The option sliders.
     constexpr std::int32_t kGameHudAlphaAction = 811;
     constexpr std::int32_t kGameHudScaleAction = 812;
@@ -116,7 +157,7 @@ namespace
     }
 }
 
-Game::Game() : noticeClock_(GameSteadySeconds) {}
+Game::Game() : noticeClock_(GameSteadySeconds), monitorSource_(EnumerateDisplayModes) {}
 
 Game::~Game()
 {
@@ -352,6 +393,7 @@ void Game::LoadMenus()
     campaigns.Load();
     campaigns.FillCampaignScreen(interface);
     WorldObjects::Instance().CreatePools();
+    SetupLanguageButtons(kGameLanguageScreen);
     ShowScreen(FirstMenuScreen(input_ && input_->HasPad()), false);
     fadeTimer = kFadeSeconds;
     if (sounds_)
@@ -434,8 +476,9 @@ void Game::HandleScreenActions()
     // Only an online platform has accounts to ask for.
     if (!leaderboardAction && action == kGameAccountAction && listenersRegistered_)
         OnlineService::Instance()->PlatformOperation29();
-    if (HandleOptionSlider(action, interface.sliderValue))
+    if (HandleOptionSlider(action, interface.sliderValue) || HandleDisplayAction(action, interface.stepDirection))
         GameOptions::Instance().changed = 1;
+    HandleBriefingAction(action);
     if (achievements_ && action >= AchievementButtons::kFirstAction && action <= AchievementButtons::kLastAction)
         achievements_->ShowAchievementText(action);
     HandleQuestAction(interface, action);
@@ -491,13 +534,232 @@ void Game::RunScreenStartAction()
     else if (action == kGameStartStatistics && achievements_)
         achievements_->RequestAchievements();
     else if (action == kGameStartPictureOptions)
+    {
         ShowPictureSliders(interface);
+        if (Application::Instance().TestFlag(ApplicationFlag::kFullScreen))
+            interface.SetCheckedByAction(kGameFullScreenAction);
+        StepResolution(0);
+        SetButton295Visible(kGameResolutionScreen, false);
+    }
     else if (action == kGameStartCredits)
         ShowCredits();
     else if (action == kGameStartExitWarning)
         ShowExitWarning();
     else if (action == kGameStartDisplayOptions)
-        interface.SetSliderValueByAction(kGameStereoAction, optionValues.stereoSeparation);
+        ShowDisplayOptions();
+    else if (action == kGameStartSlotList)
+        RequestSlotList();
+    else if (action == kGameStartBriefing)
+        ShowChapterTexts(true, false);
+}
+
+void Game::ShowDisplayOptions() const
+{
+    const InterfaceManager& interface = InterfaceManager::Instance();
+    interface.SetSliderValueByAction(kGameStereoAction, optionValues.stereoSeparation);
+    if (Application::Instance().TestFlag(ApplicationFlag::kVSync))
+        interface.SetCheckedByAction(kGameVSyncAction);
+    Step3DViewMode(0);
+    StepMonitor(0);
+    SetButton295Visible(kGameDisplayScreen, false);
+}
+
+bool Game::HandleDisplayAction(std::int32_t action, std::int32_t listStep)
+{
+    // The list button steps by its own direction, the arrows by -1 and +1.
+    const std::int32_t steps[3] = {listStep, -1, 1};
+    for (std::size_t index = 0; index < 3; ++index)
+    {
+        if (action == kGameMonitorActions[index])
+        {
+            StepMonitor(steps[index]);
+            SetButton295Visible(kGameDisplayScreen, true);
+            return false;
+        }
+        if (action == kGameResolutionActions[index])
+        {
+            StepResolution(steps[index]);
+            SetButton295Visible(kGameResolutionScreen, true);
+            return false;
+        }
+        if (action == kGameViewModeActions[index])
+        {
+            Step3DViewMode(steps[index]);
+            SetButton295Visible(kGameDisplayScreen, true);
+            // Only the list button's step counts as an option change.
+            return index == 0;
+        }
+    }
+    if (action == kGameFullScreenAction)
+    {
+        ToggleFullScreen();
+        StepResolution(0);
+        SetButton295Visible(kGameResolutionScreen, true);
+    }
+    else if (action == kGameVSyncAction)
+    {
+        ToggleVSync();
+        return true;
+    }
+    return false;
+}
+
+void Game::HandleBriefingAction(std::int32_t action)
+{
+    if (action == kGameLoadSavedAction)
+    {
+        ShowChapterTexts(true, true);
+        pendingSaveLoad = true;
+    }
+    else if (action == kGameNewMissionAction)
+    {
+        ShowChapterTexts(false, false);
+        pendingNewMission = true;
+    }
+    else
+    {
+        return;
+    }
+    startCountdown = kGameBriefingSeconds;
+    SetStartButtonReady(false);
+}
+
+void Game::ToggleFullScreen()
+{
+    DisplayOptions(Application::Instance(), {}).ToggleFullScreen();
+}
+
+void Game::ToggleVSync()
+{
+    Application& application = Application::Instance();
+    DisplayOptions(application, {}).ToggleVSync();
+    verticalSync = application.TestFlag(ApplicationFlag::kVSync);
+}
+
+void Game::StepResolution(std::int32_t step) const
+{
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameResolutionScreen);
+    if (!screen)
+        return;
+    const String mode = DisplayOptions(Application::Instance(), monitorSource_()).StepResolution(step);
+    InterfaceTextField* field = screen->FindTextField(kGameResolutionField);
+    if (field && !mode.IsEmpty())
+        field->SetTextAscii(mode.CStr());
+}
+
+void Game::StepMonitor(std::int32_t step) const
+{
+    const String name = DisplayOptions(Application::Instance(), monitorSource_()).StepMonitor(step);
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDisplayScreen);
+    InterfaceTextField* field = screen ? screen->FindTextField(kGameMonitorField) : nullptr;
+    if (!field || name.IsEmpty())
+        return;
+    WString text;
+    text.AssignUtf8String(name);
+    field->SetText(text);
+}
+
+void Game::Step3DViewMode(std::int32_t step) const
+{
+    const char* key = DisplayOptions(Application::Instance(), {}).Step3DViewMode(step);
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDisplayScreen);
+    if (InterfaceTextField* field = screen ? screen->FindTextField(kGameViewModeField) : nullptr)
+        field->SetTextKey(key);
+}
+
+void Game::SetupLanguageButtons(std::int32_t screenId) const
+{
+    LanguageButtons(InterfaceManager::Instance(), Localisation::Instance(), HudQuads::Instance()).Setup(screenId);
+}
+
+void Game::RefreshStartButton() const
+{
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(ScreenId::kLoading);
+    if (InterfaceButton* button = screen ? screen->FindButton(kGameStartButton) : nullptr)
+        button->UpdateText();
+}
+
+void Game::SetButton295Visible(std::int32_t screenId, bool visible) const
+{
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(screenId);
+    if (InterfaceButton* button = screen ? screen->FindButtonByAction(kGameRestartNoticeAction) : nullptr)
+        visible ? button->Show() : button->Hide();
+}
+
+void Game::RequestSlotList()
+{
+    if (SaveManager::Instance().RequestSlotList())
+        slotListRequested = true;
+}
+
+void Game::ShowSpaceNotice()
+{
+    PtrVector<FormatArgument> arguments;
+    arguments.PushBack(new FormatArgumentInt(FormatArgumentInt::kInt32, platformNotice1RequiredKB));
+    WString text;
+    WString::Format(text, Translate(kGameSpaceNoticeKey), arguments);
+    deviceNotice.Clear();
+    damagedContentNotice.Clear();
+    spaceNotice.shown = true;
+    const std::int32_t current = GetCurrentScreenId();
+    spaceNotice.returnScreen = current != ScreenId::kNone ? current : ScreenNotice::kNoScreen;
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameNoticeScreen);
+    if (!screen)
+        return;
+    if (InterfaceTextField* field = screen->FindTextField(kGameNoticeField))
+        field->SetText(text);
+    ShowScreen(kGameNoticeScreen, true);
+}
+
+void Game::CloseSpaceNotice()
+{
+    spaceNotice.shown = false;
+    ShowScreen(spaceNotice.returnScreen < 0 ? ScreenId::kFlight : spaceNotice.returnScreen, true);
+}
+
+void Game::ShowChapterTexts(bool randomHint, bool clear) const
+{
+    const InterfaceScreen* screen = InterfaceManager::Instance().GetCurrentScreen();
+    if (!screen)
+        return;
+    const Chapter* entry = nullptr;
+    if (!clear)
+    {
+        const Campaign* chosen = CampaignList::Instance().FindCampaign(campaign);
+        entry = chosen ? chosen->FindChapter(chapter) : nullptr;
+    }
+    const auto setText = [screen](std::int32_t id, const String& key) {
+        InterfaceButton* button = screen->FindButton(id);
+        if (!button)
+            return;
+        button->text = key;
+        if (key.IsEmpty())
+            button->caption = WString();
+        else
+            button->SetText(key);
+    };
+    setText(kGameChapterTitleButton, entry ? entry->name : String());
+    setText(kGameChapterTextButton, entry ? entry->descr : String());
+    if (!randomHint)
+        return;
+    const std::uint32_t pick = GetRuntimeRandom().Next() % std::size(kGameHintMessages);
+    char key[32];
+    std::snprintf(key, sizeof key, "translateMessage%d", kGameHintMessages[pick]);
+    setText(kGameHintButton, String(key));
+}
+
+void Game::EarnAchievement(std::int32_t achievement) const
+{
+    char id[16];
+    std::snprintf(id, sizeof id, "%d", achievement);
+    if (OnlineService* service = OnlineService::Instance())
+        service->UnlockAchievement(String(id));
+}
+
+void Game::ToggleTurretBurst(Turret& turret)
+{
+    if (turret.GetShotsQueued() == 0)
+        turret.SetSalvoMode(!turret.IsSalvoMode());
 }
 
 bool Game::HandleOptionSlider(std::int32_t action, float slider)
@@ -813,6 +1075,7 @@ void Game::RegisterListeners()
     const GameOptions& options = GameOptions::Instance();
     if (options.languageIndex < 0)
     {
+        SetupLanguageButtons(ScreenId::kLanguageChoice);
         ShowScreen(ScreenId::kLanguageChoice, false);
     }
     else

@@ -3,8 +3,10 @@
 #include "game/app/GameServiceListeners.h"
 #include "game/app/OptionValues.h"
 #include "game/app/SavingNotice.h"
+#include "game/app/ScreenNotice.h"
 
 #include "core/String.h"
+#include "dal/MonitorRecord.h"
 #include "vfs/FileSystemEvent.h"
 
 #include <atomic>
@@ -21,6 +23,7 @@ class GameSoundManager;
 class InputControls;
 class InterfaceManager;
 class LeaderboardScreens;
+class Turret;
 
 // The game application: the state that belongs to no single manager (the
 // frame size, the game clock, the requests that take several frames, the
@@ -125,6 +128,36 @@ public:
     // sky's cinema tint.
     void ApplyStereoSettings() const;
     void ApplyCinemaSettings() const;
+    // The display options: flags and settings of the application, saved to
+    // the user's app.ini at each change. The screen size and the monitor
+    // are shown on screens 15 and 42, the 3D view mode on screen 42.
+    void ToggleFullScreen();
+    void ToggleVSync();
+    void StepResolution(std::int32_t step) const;
+    void StepMonitor(std::int32_t step) const;
+    void Step3DViewMode(std::int32_t step) const;
+    // Where the display options find the monitors and their modes; the
+    // display layer's list unless set.
+    void SetMonitorSource(std::function<std::vector<MonitorRecord>()> source) { monitorSource_ = std::move(source); }
+    // The flags of the language list on that screen's buttons.
+    void SetupLanguageButtons(std::int32_t screenId) const;
+    // The loading screen's start button, after the language changed.
+    void RefreshStartButton() const;
+    // The restart notice of the display options on that screen.
+    void SetButton295Visible(std::int32_t screenId, bool visible) const;
+    // Asks for the save slots; PollSlotList takes the answer.
+    void RequestSlotList();
+    // The notice that the storage lacks the room for a save, on screen 39,
+    // and its closing back to the screen it came over.
+    void ShowSpaceNotice();
+    void CloseSpaceNotice();
+    // On the current screen: the chosen chapter's title and description (or
+    // empty texts with clear), and with randomHint one of the hints.
+    void ShowChapterTexts(bool randomHint, bool clear) const;
+    void EarnAchievement(std::int32_t achievement) const;
+    // Switches the turret between bursts and salvoes, but not while shots
+    // of the last request are still queued.
+    static void ToggleTurretBurst(Turret& turret);
     // Saves the next frame as a bitmap named after the machine and the time,
     // into the screenshot folder below "system://" when one is set.
     bool TakeScreenshot();
@@ -193,6 +226,12 @@ public:
     bool nearestTargetFlag = false;
     bool nextMissionTargetFlag = false;
     bool cockpitLock = false;
+    // The notices over the screens; raising one clears the others.
+    ScreenNotice spaceNotice;
+    ScreenNotice deviceNotice;
+    ScreenNotice damagedContentNotice;
+    // The room a save needs, from the platform's notice.
+    std::int32_t platformNotice1RequiredKB = 0;
     // What the option sliders set; the profile keeps it.
     OptionValues optionValues;
 
@@ -211,6 +250,13 @@ private:
     void RebuildHudQuads() const;
     // The option sliders' actions; false for any other action.
     bool HandleOptionSlider(std::int32_t action, float slider);
+    // The display options' actions; true when the action changed an option
+    // that the profile keeps track of.
+    bool HandleDisplayAction(std::int32_t action, std::int32_t listStep);
+    // The briefing's start of the saved game or of the chosen chapter,
+    // which loads once the briefing has shown a moment.
+    void HandleBriefingAction(std::int32_t action);
+    void ShowDisplayOptions() const;
     // The sliders of the picture options, from the option values.
     void ShowPictureSliders(const InterfaceManager& interface) const;
     // The save manager's answer to one request: 0 while it runs; otherwise
@@ -228,6 +274,7 @@ private:
     std::vector<String> reportedFiles_;
     SavingNotice savingNotice_;
     std::function<double()> noticeClock_;
+    std::function<std::vector<MonitorRecord>()> monitorSource_;
     double presenceCheckTime_ = -std::numeric_limits<double>::infinity();
     double presenceReportTime_ = -std::numeric_limits<double>::infinity();
 };

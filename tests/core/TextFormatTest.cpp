@@ -1,4 +1,5 @@
 #include "core/FormatArgumentInt.h"
+#include "core/FormatArgumentString.h"
 #include "core/FormatArgumentWString.h"
 #include "core/PtrVector.h"
 #include "core/String.h"
@@ -163,6 +164,23 @@ TEST(TextFormat, ArgumentsCloneThemselves)
     WString wide;
     copy->ToWString(wide, String());
     EXPECT_TRUE(wide == WString(u"w"));
+    delete copy;
+}
+
+TEST(TextFormat, NarrowTextsKeepTheirBytesAndWidenFromUtf8)
+{
+    PtrVector<FormatArgument> arguments;
+    arguments.PushBack(new FormatArgumentString(String("12+3")));
+    arguments.PushBack(new FormatArgumentString(String("\xC3\x89va")));
+    EXPECT_EQ(Expand("{0} / {1}", arguments), "12+3 / \xC3\x89va");
+    EXPECT_EQ(ExpandWide(u"{1}: {0}", arguments), u"\u00C9va: 12+3");
+
+    const FormatArgumentString text(String("5 000"));
+    FormatArgument* copy = text.Clone();
+    ASSERT_NE(copy, nullptr);
+    WString wide;
+    copy->ToWString(wide, String());
+    EXPECT_TRUE(wide == WString(u"5 000"));
     delete copy;
 }
 

@@ -19,6 +19,8 @@
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldObjects.h"
 
+#include "app/Application.h"
+#include "app/ApplicationFlags.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
 #include "render/Renderer.h"
@@ -77,6 +79,8 @@ namespace
         {
             SaveFolderSandbox::SetUp();
             game.SetScreens(&screens);
+            // No display of the machine running the tests shows up.
+            game.SetMonitorSource([] { return std::vector<MonitorRecord>(); });
         }
         void TearDown() override
         {
@@ -483,7 +487,7 @@ TEST_F(GameFrameTest, ReadSlotListUnlocksTheSavedChaptersOfTheChosenCampaign)
                                     {"Chapter", {{"ID", 2}, {"Descr", std::string("two")}}},
                                     {"Chapter", {{"ID", 3}, {"Descr", std::string("three")}}}},
                                    false));
-    std::vector<ParameterElement> chapterScreen{{"SCREEN", {{"ID", 13}}},
+    std::vector<ParameterElement> chapterScreen{{"SCREEN", {{"ID", 13}, {"start_action", 8}}},
                                                 {"BUTTON", {{"ID", 140}, {"scrID", 13}, {"action", 20}}}};
     for (std::int32_t id = 107; id < 110; ++id)
         chapterScreen.push_back({"BUTTON", {{"ID", id}, {"scrID", 13}}});
@@ -498,8 +502,10 @@ TEST_F(GameFrameTest, ReadSlotListUnlocksTheSavedChaptersOfTheChosenCampaign)
     campaigns.FillChapterScreen(interface, 2);
 
     game.campaign = 2;
-    ASSERT_TRUE(SaveManager::Instance().RequestSlotList());
-    game.slotListRequested = true;
+    // Showing the screen asks for the slots.
+    interface.ShowScreen(13, true);
+    game.Update(0.0f);
+    ASSERT_TRUE(game.slotListRequested);
     for (int frame = 0; frame < 2000 && game.slotListRequested; ++frame)
     {
         game.Update(0.0f);
@@ -769,6 +775,150 @@ TEST_F(GameRendererTest, TheBackgroundScreenDrawsThePlainQuadOverTheWholeScreen)
     EXPECT_EQ(painter.quads[0].depth, 1u);
     EXPECT_FLOAT_EQ(quads.GetQuadWidth(65), 1.0f);
     EXPECT_FLOAT_EQ(quads.GetQuadHeight(65), 0.5625f);
+}
+
+TEST_F(GameFrameTest, DisplayOptionActionsStepTheirChoiceAndShowTheRestartNotice)
+{
+    constexpr std::int32_t kResolutionScreen = 15;
+    constexpr std::int32_t kDisplayScreen = 42;
+    constexpr std::int32_t kRestartAction = 295;
+    PutData("Parameters/Interface1.bml",
+            WriteParameterDocument(
+                {{"SCREEN", {{"ID", kResolutionScreen}, {"start_action", 1}}},
+                 {"TEXTFIELD", {{"ID", 1}, {"scrID", kResolutionScreen}}},
+                 {"BUTTON", {{"ID", 1}, {"scrID", kResolutionScreen}, {"action", kRestartAction}}},
+                 {"BUTTON", {{"ID", 2}, {"scrID", kResolutionScreen}, {"action", 300}, {"type", 2}}},
+                 {"SCREEN", {{"ID", kDisplayScreen}, {"start_action", 20}}},
+                 {"TEXTFIELD", {{"ID", 2}, {"scrID", kDisplayScreen}}},
+                 {"TEXTFIELD", {{"ID", 3}, {"scrID", kDisplayScreen}}},
+                 {"BUTTON", {{"ID", 1}, {"scrID", kDisplayScreen}, {"action", kRestartAction}}}},
+                false));
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+    MonitorRecord desk;
+    desk.name = String("#1 - offscreen - desk");
+    desk.modes = {{1280, 720}, {1024, 768}};
+    MonitorRecord wall;
+    wall.name = String("#1 - offscreen - wall");
+    wall.modes = {{1920, 1080}};
+    game.SetMonitorSource([&] { return std::vector<MonitorRecord>{desk, wall}; });
+    Application& app = Application::Instance();
+    app.SetSetting(ApplicationSetting::kWidth, 1024);
+    app.SetSetting(ApplicationSetting::kHeight, 768);
+    app.SetFlag(ApplicationFlag::kFullScreen, false);
+    const InterfaceScreen& resolution = *interface.FindScreen(kResolutionScreen);
+    const InterfaceScreen& display = *interface.FindScreen(kDisplayScreen);
+
+    interface.pendingAction = 303;
+    game.Update(0.0f);
+    EXPECT_EQ(WideTextOf(resolution.FindTextField(1)->text), u"1280x720");
+    EXPECT_EQ(resolution.FindButton(1)->shown, 1);
+    EXPECT_EQ(app.GetSetting(ApplicationSetting::kWidth), 1280);
+
+    interface.pendingAction = 300;
+    game.Update(0.0f);
+    EXPECT_TRUE(app.TestFlag(ApplicationFlag::kFullScreen));
+    // Showing the screen again hides the notice and shows what is chosen.
+    interface.ShowScreen(kResolutionScreen, true);
+    game.Update(0.0f);
+    EXPECT_EQ(resolution.FindButton(1)->shown, 0);
+    EXPECT_EQ(resolution.FindButton(2)->checked, 1);
+
+    interface.pendingAction = 296;
+    interface.stepDirection = -1;
+    game.Update(0.0f);
+    EXPECT_EQ(WideTextOf(resolution.FindTextField(1)->text), u"1024x768");
+
+    interface.ShowScreen(kDisplayScreen, true);
+    game.Update(0.0f);
+    EXPECT_EQ(WideTextOf(display.FindTextField(3)->text), u"#1 - offscreen - desk");
+    EXPECT_EQ(WideTextOf(display.FindTextField(2)->text), u"translate3DViewOff");
+    EXPECT_EQ(display.FindButton(1)->shown, 0);
+    interface.pendingAction = 294;
+    game.Update(0.0f);
+    EXPECT_EQ(WideTextOf(display.FindTextField(3)->text), u"#1 - offscreen - wall");
+    EXPECT_EQ(app.GetSetting(ApplicationSetting::kWidth), 1920);
+    EXPECT_EQ(display.FindButton(1)->shown, 1);
+    interface.pendingAction = 299;
+    game.Update(0.0f);
+    EXPECT_EQ(WideTextOf(display.FindTextField(2)->text), u"translate3DViewNative");
+    EXPECT_EQ(app.GetSetting(ApplicationSetting::kStereoMode), 1);
+
+    interface.Clear();
+    Application::DestroyInstance();
+}
+
+TEST_F(GameFrameTest, BriefingShowsTheChosenChapterAndAHintBeforeTheMissionStarts)
+{
+    constexpr std::int32_t kBriefingScreen = 22;
+    std::vector<ParameterElement> elements{{"SCREEN", {{"ID", kBriefingScreen}, {"start_action", 12}}}};
+    for (std::int32_t id : {13, 14, 49})
+        elements.push_back({"BUTTON", {{"ID", id}, {"scrID", kBriefingScreen}}});
+    PutData("Parameters/Interface1.bml", WriteParameterDocument(elements, false));
+    const std::vector<std::uint8_t> campaign = WriteParameterDocument(
+        {{"Data", {{"Name", "translateCampaign"}, {"ChaptersCount", 1}}},
+         {"Chapter", {{"ID", 2}, {"Name", "translateChapterTitle"}, {"Descr", "translateChapterText"}}}},
+        false);
+    CampaignList::Instance().ParseBytes(campaign.data(), campaign.size(), false, 4);
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+    const InterfaceScreen& briefing = *interface.FindScreen(kBriefingScreen);
+    game.campaign = 4;
+    game.chapter = 2;
+
+    interface.ShowScreen(kBriefingScreen, true);
+    game.Update(0.0f);
+    EXPECT_EQ(WideTextOf(briefing.FindButton(13)->caption), u"translateChapterTitle");
+    EXPECT_EQ(WideTextOf(briefing.FindButton(14)->caption), u"translateChapterText");
+    const std::string hint = briefing.FindButton(49)->text.CStr();
+    const std::vector<std::string> hints{"translateMessage59", "translateMessage61", "translateMessage62",
+                                         "translateMessage63", "translateMessage64", "translateMessage65",
+                                         "translateMessage79", "translateMessage82", "translateMessage85",
+                                         "translateMessage86"};
+    EXPECT_NE(std::find(hints.begin(), hints.end(), hint), hints.end()) << hint;
+
+    // Loading the saved game shows no chapter.
+    interface.pendingAction = 111;
+    game.Update(0.0f);
+    EXPECT_TRUE(briefing.FindButton(13)->caption.IsEmpty());
+    EXPECT_TRUE(briefing.FindButton(14)->caption.IsEmpty());
+    EXPECT_TRUE(game.pendingSaveLoad);
+    EXPECT_FLOAT_EQ(game.startCountdown, 0.5f);
+
+    interface.Clear();
+    CampaignList::Instance().Clear();
+}
+
+TEST_F(GameFrameTest, SpaceNoticeShowsTheRequiredRoomAndReturnsToItsScreen)
+{
+    constexpr std::int32_t kNoticeScreen = 39;
+    PutData("Parameters/Interface1.bml",
+            WriteParameterDocument({{"SCREEN", {{"ID", 1}}},
+                                    {"SCREEN", {{"ID", kNoticeScreen}}},
+                                    {"TEXTFIELD", {{"ID", 1}, {"scrID", kNoticeScreen}}}},
+                                   false));
+    PutData("Localisation/eng/Velmora.lan",
+            LanFileWriter::Write({{"translatePS3NotEnoughFreeSpaceForSaveMessageRequiredKB", u"Free {0} KB"}}));
+    ASSERT_TRUE(GetTranslationTable().LoadLan(String("Localisation/eng/Velmora.lan")));
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+    game.SetScreens(&interface);
+    interface.ShowScreen(1, true);
+    game.deviceNotice.shown = true;
+    game.deviceNotice.returnScreen = 5;
+    game.platformNotice1RequiredKB = 2048;
+
+    game.ShowSpaceNotice();
+    EXPECT_EQ(interface.GetCurrentScreenId(), kNoticeScreen);
+    EXPECT_EQ(WideTextOf(interface.FindScreen(kNoticeScreen)->FindTextField(1)->text), u"Free 2048 KB");
+    EXPECT_FALSE(game.deviceNotice.shown);
+    EXPECT_EQ(game.deviceNotice.returnScreen, -1);
+    EXPECT_TRUE(game.spaceNotice.shown);
+
+    game.CloseSpaceNotice();
+    EXPECT_FALSE(game.spaceNotice.shown);
+    EXPECT_EQ(interface.GetCurrentScreenId(), 1);
+    interface.Clear();
 }
 
 TEST_F(GameRendererTest, MessagesAreDrawnOnTheFlightAndDockingScreensOnly)

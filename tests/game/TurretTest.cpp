@@ -1,4 +1,5 @@
 #include "game/world/Bullet.h"
+#include "game/app/Game.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
 #include "game/world/GameEntity.h"
@@ -613,4 +614,20 @@ TEST_F(TurretTest, EnergyBuysAmmunitionAndAmmunitionGivesItBack)
     EXPECT_FLOAT_EQ(turret.DrainEnergy(1e30f), 70.0f);
     EXPECT_EQ(turret.GetAmmunition(), 0);
     EXPECT_FLOAT_EQ(turret.TimeToReach(50.0f), 0.5f);
+}
+
+TEST_F(TurretTest, BurstAndSalvoSwitchOnlyBetweenRequests)
+{
+    ship.party = 0;
+    Turret& turret = Make(kPlayerGun);
+    Game::ToggleTurretBurst(turret);
+    EXPECT_TRUE(turret.IsSalvoMode());
+    turret.RequestFire({0, 1, 100, 0}, nullptr);
+    ASSERT_GT(turret.GetShotsQueued(), 0);
+    Game::ToggleTurretBurst(turret);
+    EXPECT_TRUE(turret.IsSalvoMode());
+    turret.Update(0.01f);
+    ASSERT_EQ(turret.GetShotsQueued(), 0);
+    Game::ToggleTurretBurst(turret);
+    EXPECT_FALSE(turret.IsSalvoMode());
 }

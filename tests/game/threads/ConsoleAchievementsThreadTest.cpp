@@ -103,3 +103,9 @@ TEST_F(ConsoleAchievementsTest, ReadRequestsAreAccepted)
     EXPECT_TRUE(Run("EarnAch", "1"));
     EXPECT_EQ(UnlockedIds(1).front(), "1");
 }
+
+TEST_F(ConsoleAchievementsTest, TheGameEarnsAnAchievementByItsNumber)
+{
+    Game::Instance().EarnAchievement(4);
+    EXPECT_EQ(UnlockedIds(1), (std::vector<std::string>{"4"}));
+}

@@ -1,0 +1,46 @@
+#include "game/app/CargoSale.h"
+
+#include "game/app/UpgradeRules.h"
+#include "game/interface/InterfaceScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace
+{
+    std::int32_t ClampedSum(std::int64_t value)
+    {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                                   std::numeric_limits<std::int32_t>::max()));
+    }
+
+    void ShowCaption(const InterfaceScreen& screen, std::int32_t id, const String& text)
+    {
+        if (InterfaceButton* button = screen.FindButton(id))
+            button->caption = WString::FromAscii(text);
+    }
+}
+
+bool CargoSale::Sell(bool all, std::int32_t& cargo, std::int32_t& cash, CargoMarket& market)
+{
+    if (cargo < 1)
+        return false;
+    const std::int32_t units = all ? cargo : 1;
+    market.boughtCount = ClampedSum(static_cast<std::int64_t>(market.boughtCount) + units);
+    const std::int64_t earned = static_cast<std::int64_t>(units) * market.unitPrice;
+    cash = std::max(ClampedSum(static_cast<std::int64_t>(cash) + earned), 0);
+    cargo -= units;
+    if (market.unitPrice > kPriceDropAbove)
+        market.unitPrice -= kPriceDrop;
+    return true;
+}
+
+void CargoSale::Show(const InterfaceScreen& screen, std::int32_t cargo, std::int32_t unitPrice, std::int32_t cash)
+{
+    char units[16];
+    std::snprintf(units, sizeof units, "%d", cargo);
+    ShowCaption(screen, kCargoButton, String(units));
+    ShowCaption(screen, kUnitPriceButton, UpgradeRules::FormatCash(unitPrice));
+    ShowCaption(screen, kCashButton, UpgradeRules::FormatCash(cash));
+}
