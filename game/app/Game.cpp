@@ -30,6 +30,7 @@
 #include "game/world/EffectPools.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
+#include "game/world/ParameterRecordReaders.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/SpecialObjectPools.h"
@@ -228,6 +229,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     MoviePlayer& movies = MoviePlayer::Instance();
     movies.SetSoundManager(sounds_.get());
     movies.SetScreenWidth(width);
+    SetRecordTextTranslator([](const char* key) { return WString(Translate(key)); });
     ParameterDatabase::Instance().Load(true);
     HudQuads::Instance().Build(width, height);
     InterfaceManager& interface = InterfaceManager::Instance();

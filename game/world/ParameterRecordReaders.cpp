@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -95,13 +96,24 @@ void ReadRecordFields(ElementAttributes& attributes, Record& record, std::span<c
     }
 }
 
-// Shown texts of the records: the attribute's text widened, empty when
-// missing or "0".
+RecordTextTranslator& TextTranslator()
+{
+    static RecordTextTranslator translator;
+    return translator;
+}
+
+// Shown texts of the records: the translation of the attribute's text,
+// empty when missing or "0".
 WString ReadRecordWideText(ElementAttributes& attributes, const char* name)
 {
     WString text;
     if (const char* value = attributes.GetString(name))
-        text.AssignAscii(value);
+    {
+        if (const RecordTextTranslator& translate = TextTranslator())
+            text = translate(value);
+        else
+            text.AssignAscii(value);
+    }
     return text;
 }
 
@@ -384,6 +396,11 @@ constexpr RecordField kQuadParamsFields[] = {
 #undef TOLV_FIELD
 #undef TOLV_FIELDS
 } // namespace
+
+void SetRecordTextTranslator(RecordTextTranslator translator)
+{
+    TextTranslator() = std::move(translator);
+}
 
 void ReadRecord(ElementAttributes& attributes, UpgradeInfo& record)
 {

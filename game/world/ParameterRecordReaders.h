@@ -2,7 +2,17 @@
 
 #include "game/world/ParameterRecords.h"
 
+#include "core/WString.h"
+
+#include <functional>
+
 class ElementAttributes;
+
+// Turns a record's text key into the text shown for it (the language
+// table's text, or the key widened when the table has none). The game sets
+// it before the records are read; without one the keys are shown widened.
+using RecordTextTranslator = std::function<WString(const char* key)>;
+void SetRecordTextTranslator(RecordTextTranslator translator);
 
 // Fill a record from the attributes of its element, field by field: a
 // missing number reads 0, a missing vector (0, 0, 0, 0), a missing text or

@@ -1,6 +1,7 @@
 #include "support/ParameterFileWriter.h"
 
 #include "game/world/ParameterDatabase.h"
+#include "game/world/ParameterRecordReaders.h"
 #include "game/world/Transform.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,22 @@ TEST_P(ParameterRecords, StatsIndexFindsTheFirstShipInTheList)
     Read({{"SHIP", {{"ID", 1}, {"showInStats", 2}}}, {"SHIP", {{"ID", 2}, {"showInStats", 2}}}});
     EXPECT_EQ(database.FindShipByStatsIndex(2)->object.id, 1);
     EXPECT_EQ(database.FindShipByStatsIndex(3), nullptr);
+}
+
+TEST_P(ParameterRecords, ShownTextsGoThroughTheTranslator)
+{
+    SetRecordTextTranslator([](const char* key) {
+        WString text;
+        text.AssignAscii(std::string(key) == "translateHull" ? "Falcon" : key);
+        return text;
+    });
+    const ShipParams* ship =
+        Read({{"SHIP", {{"ID", 7}, {"name", std::string("translateHull")}, {"descr", std::string("translateNone")}}}})
+            .FindShip(7);
+    SetRecordTextTranslator(nullptr);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(RecordWideText(ship->name.name), u"Falcon");
+    EXPECT_EQ(RecordWideText(ship->upgrade.description), u"translateNone");
 }
 
 TEST(ParameterRecordConversions, DegreesTurnInSinglePrecision)
