@@ -8,13 +8,18 @@
 #include "DemoSetFolder.h"
 #include "DialogFilesWriter.h"
 #include "FontFilesWriter.h"
+#include "HudTexturesWriter.h"
 #include "IconFileWriter.h"
 #include "LocalisationTextsWriter.h"
 #include "LogicDefinitionFilesWriter.h"
 #include "MissionFilesWriter.h"
 #include "MissionLogicWriter.h"
+#include "ModelFilesWriter.h"
+#include "ModelTexturesWriter.h"
 #include "OnlineDefinitionsWriter.h"
 #include "ParameterRecordsWriter.h"
+#include "ParticleEffectsWriter.h"
+#include "ShapeFileWriter.h"
 #include "SoundFilesWriter.h"
 #include "SoundTableWriter.h"
 #include "SplashBitmapWriter.h"
@@ -54,6 +59,11 @@ namespace
         {"the logic editor's definitions", LogicDefinitionFilesWriter::Write},
         {"Localisation/Velmora.dat and the subtitle timings", DialogFilesWriter::Write},
         {"Localisation/eng/Velmora3.lan", StoryTextsWriter::Write},
+        {"models and their animations", ModelFilesWriter::Write},
+        {"Models/Carrier.PHR", ShapeFileWriter::Write},
+        {"model textures", ModelTexturesWriter::Write},
+        {"HUD textures", HudTexturesWriter::Write},
+        {"particle effects", ParticleEffectsWriter::Write},
     };
 }
 
