@@ -33,6 +33,13 @@ namespace
         return {std::move(name), std::move(texture), std::move(shapes)};
     }
 
+    DemoModel Glowing(DemoModel model)
+    {
+        for (DemoModelPart& part : model.parts)
+            part.glows = true;
+        return model;
+    }
+
     DemoModel Model(std::string path, std::vector<DemoModelPart> parts, std::vector<DemoModelDummy> dummies)
     {
         DemoModel model;
@@ -195,7 +202,7 @@ std::vector<DemoModel> DemoModelList::All()
         TurretBarrel(),
         Simple("Models/TurretWreck.mod", kWreckTexture,
                {Box({0, 0.3f, 0}, {1.1f, 0.3f, 1.2f}), Box({0.5f, 0.5f, 1.0f}, {0.12f, 0.12f, 0.8f})}),
-        Simple("Models/Bullet.mod", kGlowTexture, {Box({0, 0, 0}, {0.06f, 0.06f, 0.7f})}),
+        Glowing(Simple("Models/Bullet.mod", kGlowTexture, {Box({0, 0, 0}, {0.06f, 0.06f, 0.7f})})),
         Missile(),
         Simple("Models/Rock.mod", kRockTexture, {Sphere({0, 0, 0}, 5.5f)}),
         Simple("Models/Salvage.mod", kWreckTexture,
@@ -209,8 +216,8 @@ std::vector<DemoModel> DemoModelList::All()
         // The sky: stars all around, the sun, the planets and moons, and
         // the broken moon a mission puts in place of the third. Unit spheres
         // the missions scale.
-        Globe("Models/Planets/Backdrop.mod", "Textures/Planets/Backdrop.dds", Kind::Sky, 4000.0f, 12),
-        Globe("Models/Planets/Sun.mod", "Textures/Planets/Sun.dds", Kind::Sphere, 1.0f, 12),
+        Glowing(Globe("Models/Planets/Backdrop.mod", "Textures/Planets/Backdrop.dds", Kind::Sky, 4000.0f, 12)),
+        Glowing(Globe("Models/Planets/Sun.mod", "Textures/Planets/Sun.dds", Kind::Sphere, 1.0f, 12)),
         Globe("Models/Planets/Planet1.mod", "Textures/Planets/Planet1.dds", Kind::Sphere, 1.0f, 16),
         Globe("Models/Planets/Moon1.mod", "Textures/Planets/Moon1.dds", Kind::Sphere, 1.0f, 12),
         Globe("Models/Planets/Planet3.MOD", "Textures/Planets/Planet3.dds", Kind::Sphere, 1.0f, 16),

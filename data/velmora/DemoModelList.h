@@ -35,6 +35,8 @@ struct DemoModelPart
     std::string name;
     std::string texture;
     std::vector<DemoModelShape> shapes;
+    // Shots, the sun and the stars shine by themselves.
+    bool glows = false;
 };
 
 // A point of the model, its axes those of the model: forward along z, up

@@ -48,6 +48,7 @@ namespace
         {
             ModelSamples::Part part;
             part.name = demoPart.name;
+            part.effect = demoPart.glows ? "Emissive.shd" : "Diffuse.shd";
             part.texture = demoPart.texture;
             part.mesh = BuildMesh(demoPart);
             model.parts.push_back(std::move(part));
