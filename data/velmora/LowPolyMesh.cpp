@@ -79,16 +79,21 @@ void LowPolyMesh::AddSphere(const Point& centre, float radius, std::uint32_t sli
         {
             const std::uint32_t a = first + stack * row + slice;
             const std::uint32_t b = a + row;
-            // Counter-clockwise seen from the side the faces turn to, as the boxes.
-            if (inward)
+            // Counter-clockwise seen from the side the faces turn to, as the
+            // boxes; at the poles one of the two would have no area.
+            if (stack > 0)
             {
-                AddTriangle(a, b, a + 1);
-                AddTriangle(a + 1, b, b + 1);
+                if (inward)
+                    AddTriangle(a, b, a + 1);
+                else
+                    AddTriangle(a, a + 1, b);
             }
-            else
+            if (stack + 1 < stacks)
             {
-                AddTriangle(a, a + 1, b);
-                AddTriangle(a + 1, b + 1, b);
+                if (inward)
+                    AddTriangle(a + 1, b, b + 1);
+                else
+                    AddTriangle(a + 1, b + 1, b);
             }
         }
     }

@@ -24,6 +24,8 @@ public:
     void AddSphere(const Point& centre, float radius, std::uint32_t slices, std::uint32_t stacks, bool inward = false);
 
     const MeshSamples::Mesh& Mesh() const { return mesh_; }
+    // Whether every vertex can be named by the layout's 16-bit indices.
+    bool FitsIndices() const { return mesh_.vertexCount <= 0x10000; }
 
 private:
     void AddVertex(const Point& position, const Point& normal, float u, float v);

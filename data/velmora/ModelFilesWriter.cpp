@@ -26,7 +26,7 @@ namespace
         return modelPath.substr(0, modelPath.rfind('.')) + ".ani";
     }
 
-    MeshSamples::Mesh BuildMesh(const DemoModelPart& part)
+    LowPolyMesh BuildMesh(const DemoModelPart& part)
     {
         LowPolyMesh mesh;
         for (const DemoModelShape& shape : part.shapes)
@@ -37,23 +37,26 @@ namespace
                 mesh.AddSphere(shape.centre, shape.size[0], shape.facets, shape.facets / 2,
                                shape.kind == DemoModelShape::Kind::Sky);
         }
-        return mesh.Mesh();
+        return mesh;
     }
 
-    ModelSamples::Model BuildModel(const DemoModel& demo)
+    // False when a part has more vertices than its indices can name.
+    bool BuildModel(const DemoModel& demo, ModelSamples::Model& model)
     {
-        ModelSamples::Model model;
         model.animationName = FileStem(demo.path) + ".ani";
         for (const DemoModelPart& demoPart : demo.parts)
         {
+            const LowPolyMesh mesh = BuildMesh(demoPart);
+            if (!mesh.FitsIndices())
+                return false;
             ModelSamples::Part part;
             part.name = demoPart.name;
             part.effect = demoPart.glows ? "Emissive.shd" : "Diffuse.shd";
             part.texture = demoPart.texture;
-            part.mesh = BuildMesh(demoPart);
+            part.mesh = mesh.Mesh();
             model.parts.push_back(std::move(part));
         }
-        return model;
+        return true;
     }
 
     // Locators are looked up by the model's upper-case stem and the
@@ -99,7 +102,10 @@ bool ModelFilesWriter::Write(const DemoSetFolder& folder)
 {
     for (const DemoModel& demo : DemoModelList::All())
     {
-        const std::vector<std::uint8_t> model = ModelSamples::SaveModel(BuildModel(demo), MeshSamples::Form::Binary);
+        ModelSamples::Model built;
+        if (!BuildModel(demo, built))
+            return false;
+        const std::vector<std::uint8_t> model = ModelSamples::SaveModel(built, MeshSamples::Form::Binary);
         const std::vector<std::uint8_t> animation =
             AnimationSamples::SaveDocument(BuildAnimation(demo), AnimationSamples::Form::Binary);
         if (model.empty() || animation.empty() || !folder.WriteBytes(demo.path, model.data(), model.size()) ||

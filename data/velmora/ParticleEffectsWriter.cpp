@@ -93,9 +93,10 @@ namespace
         set.splines[2 * pair].keys[1].values[0] = 1.0f;
     }
 
-    std::string EffectName(const char* path)
+    // "Particles/Debris.prt" -> "Debris".
+    std::string EffectName(const std::string& path)
     {
-        const std::string name = path + std::string(path).rfind('/') + 1;
+        const std::string name = path.substr(path.rfind('/') + 1);
         return name.substr(0, name.rfind('.'));
     }
 

@@ -24,11 +24,6 @@ RgbaPicture::RgbaPicture(std::uint32_t width, std::uint32_t height, Colour backg
 {
 }
 
-RgbaPicture::Colour RgbaPicture::At(std::uint32_t x, std::uint32_t y) const
-{
-    return texels_[static_cast<std::size_t>(y) * width_ + x];
-}
-
 void RgbaPicture::Set(std::int32_t x, std::int32_t y, Colour colour)
 {
     if (x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= width_ || static_cast<std::uint32_t>(y) >= height_)

@@ -19,7 +19,7 @@ public:
 
     std::uint32_t Width() const { return width_; }
     std::uint32_t Height() const { return height_; }
-    Colour At(std::uint32_t x, std::uint32_t y) const;
+    // Texels outside the picture are left out.
     void Set(std::int32_t x, std::int32_t y, Colour colour);
 
     void FillRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Colour colour);
