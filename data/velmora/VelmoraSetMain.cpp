@@ -16,15 +16,18 @@
 #include "MissionLogicWriter.h"
 #include "ModelFilesWriter.h"
 #include "ModelTexturesWriter.h"
+#include "MovieFilesWriter.h"
 #include "OnlineDefinitionsWriter.h"
 #include "ParameterRecordsWriter.h"
 #include "ParticleEffectsWriter.h"
+#include "PortraitVideosWriter.h"
 #include "ShapeFileWriter.h"
 #include "SoundFilesWriter.h"
 #include "SoundTableWriter.h"
 #include "SplashBitmapWriter.h"
 #include "StartupFilesWriter.h"
 #include "StoryTextsWriter.h"
+#include "VoiceFilesWriter.h"
 
 #include "core/String.h"
 #include "vfs/ResourceManager.h"
@@ -59,6 +62,9 @@ namespace
         {"the logic editor's definitions", LogicDefinitionFilesWriter::Write},
         {"Localisation/Velmora.dat and the subtitle timings", DialogFilesWriter::Write},
         {"Localisation/eng/Velmora3.lan", StoryTextsWriter::Write},
+        {"the radio's voices", VoiceFilesWriter::Write},
+        {"the transmissions' portrait videos", PortraitVideosWriter::Write},
+        {"the intro and cutscene movies", MovieFilesWriter::Write},
         {"models and their animations", ModelFilesWriter::Write},
         {"Models/Carrier.PHR", ShapeFileWriter::Write},
         {"model textures", ModelTexturesWriter::Write},
