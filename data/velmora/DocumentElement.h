@@ -6,6 +6,7 @@
 
 #include "core/ValueType.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -15,7 +16,9 @@
 class DocumentElement
 {
 public:
-    using Value = std::variant<std::int32_t, float, Vec4Value, std::string>;
+    // Sixteen floats, row by row.
+    using Matrix = std::array<float, 16>;
+    using Value = std::variant<std::int32_t, float, Vec4Value, std::string, Matrix>;
 
     explicit DocumentElement(std::string name) : name_(std::move(name)) {}
 
@@ -25,6 +28,7 @@ public:
     {
         return Add(std::move(attribute), Vec4Value{x, y, z, w});
     }
+    DocumentElement& Matrix4(std::string attribute, const Matrix& value) { return Add(std::move(attribute), value); }
     DocumentElement& Text(std::string attribute, std::string value)
     {
         return Add(std::move(attribute), std::move(value));

@@ -19,6 +19,8 @@ namespace
             writer.WriteFloat(name.c_str(), *real);
         else if (const auto* vector = std::get_if<Vec4Value>(&value))
             writer.WriteVector(name.c_str(), *vector);
+        else if (const auto* matrix = std::get_if<DocumentElement::Matrix>(&value))
+            writer.WriteMatrix(name.c_str(), matrix->data());
         else
             writer.WriteString(name.c_str(), std::get<std::string>(value).c_str());
     }

@@ -1,5 +1,6 @@
 #include "ParameterRecordsWriter.h"
 
+#include "DemoModelList.h"
 #include "DemoRecordIds.h"
 #include "DocumentFileWriter.h"
 
@@ -486,8 +487,13 @@ namespace
         ship.Int("showInStats", spec.stats).Int("collectSoundID", kSoundCollect).Int("drop_ID", 2);
         ship.Float("drop_chance", 0.3f).Float("finalExplChance", 0.5f).Int("storage", 0);
         ship.Int("canDock", spec.canDock).Int("testcollision", 1).Int("researchCenter", 0);
-        // Hangar doors open over frames 0-30 and close over 30-60.
-        ship.Vector("anim", 0.0f, 30.0f, 60.0f, 0.0f).Vector("camOffset", spec.cameraBack, spec.cameraUp, 0.0f);
+        // A carrier's frames run between its closed (0) and open hangar
+        // doors; the others take their flight pose over frames 0-30.
+        if (spec.hangar > 0)
+            ship.Vector("anim", 0.0f, 0.0f, 0.0f, static_cast<float>(DemoModelList::kCarrierDoorsOpenFrame));
+        else
+            ship.Vector("anim", 0.0f, 30.0f, 60.0f, 0.0f);
+        ship.Vector("camOffset", spec.cameraBack, spec.cameraUp, 0.0f);
         ship.Float("angle_range_1", 25.0f).Float("angle_range_2", 25.0f);
         ship.Int("cannonID1", spec.cannon1).Int("cannonID2", spec.cannon2).Int("flare_cannonID", spec.flares);
         ship.Float("pickup_range", 10.0f).Float("rope_hook_dist", 0.0f).Float("rope_len", 0.0f);

@@ -8,15 +8,20 @@
 #include "DemoSetFolder.h"
 #include "DialogFilesWriter.h"
 #include "FontFilesWriter.h"
+#include "HudTexturesWriter.h"
 #include "IconFileWriter.h"
 #include "LocalisationTextsWriter.h"
 #include "LogicDefinitionFilesWriter.h"
 #include "MissionFilesWriter.h"
 #include "MissionLogicWriter.h"
+#include "ModelFilesWriter.h"
+#include "ModelTexturesWriter.h"
 #include "MovieFilesWriter.h"
 #include "OnlineDefinitionsWriter.h"
 #include "ParameterRecordsWriter.h"
+#include "ParticleEffectsWriter.h"
 #include "PortraitVideosWriter.h"
+#include "ShapeFileWriter.h"
 #include "SoundFilesWriter.h"
 #include "SoundTableWriter.h"
 #include "SplashBitmapWriter.h"
@@ -60,6 +65,11 @@ namespace
         {"the radio's voices", VoiceFilesWriter::Write},
         {"the transmissions' portrait videos", PortraitVideosWriter::Write},
         {"the intro and cutscene movies", MovieFilesWriter::Write},
+        {"models and their animations", ModelFilesWriter::Write},
+        {"Models/Carrier.PHR", ShapeFileWriter::Write},
+        {"model textures", ModelTexturesWriter::Write},
+        {"HUD textures", HudTexturesWriter::Write},
+        {"particle effects", ParticleEffectsWriter::Write},
     };
 }
 

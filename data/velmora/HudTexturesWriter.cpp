@@ -1,0 +1,135 @@
+#include "HudTexturesWriter.h"
+
+#include "RgbaPicture.h"
+
+#include <cstdint>
+
+namespace
+{
+    using Colour = RgbaPicture::Colour;
+
+    constexpr std::uint32_t kAtlasSize = 256;
+    constexpr std::int32_t kCell = 32;
+    constexpr Colour kClear = {0, 0, 0, 0};
+    constexpr Colour kLine = {120, 220, 255, 255};
+    constexpr Colour kFriend = {80, 200, 255, 255};
+    constexpr Colour kFoe = {255, 80, 60, 255};
+    constexpr Colour kGauge = {40, 70, 90, 200};
+
+    // A cell's top-left texel.
+    std::int32_t At(std::int32_t cell)
+    {
+        return cell * kCell;
+    }
+
+    float Middle(std::int32_t cell, std::int32_t cells = 1)
+    {
+        return static_cast<float>(At(cell) + cells * kCell / 2);
+    }
+
+    void Arrow(RgbaPicture& atlas, std::int32_t column, std::int32_t row, Colour colour)
+    {
+        // Top-left pointing, as a mouse cursor.
+        for (std::int32_t y = 0; y < 24; ++y)
+            atlas.FillRect(At(column) + 2, At(row) + 2 + y, y * 2 / 3 + 1, 1, colour);
+    }
+
+    void Crosshair(RgbaPicture& atlas, std::int32_t column, std::int32_t row, Colour colour)
+    {
+        atlas.Ring(Middle(column), Middle(row), 9.0f, 11.0f, colour);
+        atlas.FillRect(At(column) + 15, At(row) + 2, 2, 8, colour);
+        atlas.FillRect(At(column) + 15, At(row) + 22, 2, 8, colour);
+        atlas.FillRect(At(column) + 2, At(row) + 15, 8, 2, colour);
+        atlas.FillRect(At(column) + 22, At(row) + 15, 8, 2, colour);
+    }
+
+    // A gauge frame columns x rows cells large.
+    void Gauge(RgbaPicture& atlas, std::int32_t column, std::int32_t row, std::int32_t columns, std::int32_t rows)
+    {
+        atlas.FillRect(At(column) + 2, At(row) + 2, columns * kCell - 4, rows * kCell - 4, kGauge);
+        atlas.OutlineRect(At(column) + 2, At(row) + 2, columns * kCell - 4, rows * kCell - 4, 2, kLine);
+    }
+
+    RgbaPicture HudAtlas()
+    {
+        RgbaPicture atlas(kAtlasSize, kAtlasSize, kClear);
+        // Row 0: the radar disc over two cells, blips, the centre mark,
+        // cursors and the aim pointer.
+        atlas.Ring(Middle(0, 2), Middle(0, 2), 0.0f, 30.0f, {20, 50, 60, 160});
+        atlas.Ring(Middle(0, 2), Middle(0, 2), 28.0f, 31.0f, kLine);
+        atlas.Ring(Middle(0, 2), Middle(0, 2), 14.0f, 15.0f, kLine);
+        atlas.Ring(Middle(2), Middle(0), 0.0f, 6.0f, {255, 255, 255, 255});
+        atlas.Ring(Middle(3), Middle(0), 0.0f, 8.0f, {255, 255, 255, 255});
+        atlas.Ring(Middle(4), Middle(0), 3.0f, 6.0f, kLine);
+        Arrow(atlas, 5, 0, {255, 255, 255, 255});
+        Crosshair(atlas, 6, 0, kLine);
+        Arrow(atlas, 7, 0, kLine);
+        // Row 1: the fog brush, the sights, the flare pack and the barrel light.
+        atlas.SoftDisc(Middle(2), Middle(1), 16.0f, {255, 255, 255, 255});
+        Crosshair(atlas, 4, 1, kLine);
+        atlas.Ring(Middle(5), Middle(1), 12.0f, 14.0f, kFoe);
+        atlas.Ring(Middle(6), Middle(1), 0.0f, 8.0f, {255, 200, 80, 255});
+        atlas.SoftDisc(Middle(7), Middle(1), 12.0f, {255, 240, 200, 255});
+        // Row 2: map icons (friendly fighter, carrier, raider, raider
+        // fleet) and the quest markers, new and seen.
+        atlas.Ring(Middle(0), Middle(2), 0.0f, 8.0f, kFriend);
+        atlas.FillRect(At(1) + 4, At(2) + 10, 24, 12, kFriend);
+        atlas.Ring(Middle(2), Middle(2), 0.0f, 8.0f, kFoe);
+        atlas.FillRect(At(3) + 4, At(2) + 6, 24, 8, kFoe);
+        atlas.FillRect(At(3) + 4, At(2) + 18, 24, 8, kFoe);
+        atlas.Ring(Middle(4), Middle(2), 0.0f, 10.0f, {255, 220, 0, 255});
+        atlas.Ring(Middle(5), Middle(2), 8.0f, 10.0f, {200, 200, 200, 255});
+        // Rows 3-5: the cockpit frames, the shield bar, the hull and
+        // energy bars and the two weapon gauges.
+        Gauge(atlas, 0, 3, 1, 3);
+        Gauge(atlas, 1, 3, 1, 3);
+        Gauge(atlas, 2, 3, 1, 3);
+        Gauge(atlas, 3, 3, 3, 1);
+        Gauge(atlas, 3, 4, 3, 1);
+        Gauge(atlas, 6, 3, 1, 3);
+        Gauge(atlas, 7, 3, 1, 3);
+        // Row 6: the target frame, alone and as the large frame over two
+        // cells, the hit-point and shield bars.
+        atlas.OutlineRect(At(0) + 1, At(6) + 1, kCell - 2, kCell - 2, 2, kFoe);
+        atlas.OutlineRect(At(0), At(6), 2 * kCell, 2 * kCell, 2, kFoe);
+        atlas.FillRect(At(2), At(6) + 12, kCell, 8, {80, 230, 80, 255});
+        atlas.FillRect(At(3), At(6) + 12, kCell, 8, kFriend);
+        return atlas;
+    }
+
+    // A face: the head's oval in the skin colour, eyes, and the uniform's
+    // colour below.
+    void Portrait(RgbaPicture& picture, std::int32_t left, Colour uniform, Colour skin)
+    {
+        picture.FillRect(left, 0, 128, 128, {20, 30, 40, 255});
+        picture.FillRect(left + 24, 92, 80, 36, uniform);
+        picture.Ring(static_cast<float>(left + 64), 56.0f, 0.0f, 30.0f, skin);
+        picture.Ring(static_cast<float>(left + 52), 50.0f, 0.0f, 4.0f, {30, 30, 30, 255});
+        picture.Ring(static_cast<float>(left + 76), 50.0f, 0.0f, 4.0f, {30, 30, 30, 255});
+        picture.FillRect(left + 54, 70, 20, 3, {120, 60, 50, 255});
+    }
+
+    RgbaPicture Portraits()
+    {
+        RgbaPicture picture(256, 128, kClear);
+        Portrait(picture, 0, {40, 70, 140, 255}, {220, 180, 150, 255});
+        Portrait(picture, 128, {60, 120, 70, 255}, {180, 140, 110, 255});
+        return picture;
+    }
+
+    RgbaPicture TransmissionFrame()
+    {
+        RgbaPicture picture(128, 128, {10, 30, 40, 140});
+        picture.OutlineRect(0, 0, 128, 128, 4, kLine);
+        picture.OutlineRect(8, 8, 112, 112, 1, {60, 120, 150, 255});
+        return picture;
+    }
+}
+
+bool HudTexturesWriter::Write(const DemoSetFolder& folder)
+{
+    return HudAtlas().Save(folder, "Textures/HUD/hud.dds") &&
+           RgbaPicture(8, 8, {255, 255, 255, 255}).Save(folder, "Textures/HUD/white.dds") &&
+           Portraits().Save(folder, "Textures/HUD/portraits.dds") &&
+           TransmissionFrame().Save(folder, "Textures/transmission.dds");
+}

@@ -1,0 +1,177 @@
+#include "ParticleEffectsWriter.h"
+
+#include "RgbaPicture.h"
+
+#include "tools/ParticleFileWriter.h"
+
+#include "particles/ParticleEffectData.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // Curve pairs of an emitter and of a particle definition, in the
+    // places the particle runtime reads them.
+    constexpr std::size_t kEmissionPair = 6;
+    constexpr std::size_t kSpeedPair = 7;
+    constexpr std::size_t kParticleSizePair = 8;
+    constexpr std::size_t kLifePair = 9;
+    constexpr std::size_t kLookSizePair = 8;
+    constexpr std::size_t kLookAlphaPair = 9;
+    constexpr std::int32_t kBillboard = 1;
+    constexpr float kFramesPerSecond = 30.0f;
+
+    constexpr const char* kGlow = "Textures/Particles/glow.dds";
+    constexpr const char* kFire = "Textures/Particles/fire.dds";
+    constexpr const char* kSmoke = "Textures/Particles/smoke.dds";
+    constexpr const char* kSpark = "Textures/Particles/spark.dds";
+    constexpr const char* kRing = "Textures/Particles/ring.dds";
+    constexpr const char* kChip = "Textures/Particles/chip.dds";
+
+    enum class Play
+    {
+        Once,
+        Forever,
+    };
+
+    struct EffectRecipe
+    {
+        const char* path;
+        const char* sprite;
+        Play play;
+        // Particles a second while the emitter runs, and how long it runs.
+        float rate;
+        float emitSeconds;
+        float speed;
+        float particleSeconds;
+        // Sprite size at birth and at death.
+        float startSize;
+        float endSize;
+    };
+
+    // Short bursts for hits and explosions, steady streams for exhausts,
+    // trails and markers.
+    constexpr EffectRecipe kRecipes[] = {
+        {"Particles/impact.prt", kGlow, Play::Once, 60.0f, 0.1f, 1.0f, 0.25f, 1.2f, 0.2f},
+        {"Particles/impact_sparks.prt", kSpark, Play::Once, 120.0f, 0.1f, 8.0f, 0.4f, 0.3f, 0.1f},
+        {"Particles/explosion_missile.prt", kFire, Play::Once, 80.0f, 0.2f, 3.0f, 0.8f, 2.0f, 4.0f},
+        {"Particles/explosion_ship.prt", kFire, Play::Once, 120.0f, 0.3f, 5.0f, 1.2f, 3.0f, 7.0f},
+        {"Particles/explosion_ship_debris.prt", kChip, Play::Once, 60.0f, 0.2f, 10.0f, 2.0f, 0.6f, 0.4f},
+        {"Particles/explosion_large.prt", kFire, Play::Once, 160.0f, 0.8f, 15.0f, 2.5f, 15.0f, 40.0f},
+        {"Particles/muzzle.prt", kGlow, Play::Once, 90.0f, 0.05f, 2.0f, 0.1f, 0.8f, 0.3f},
+        {"Particles/exhaust.prt", kFire, Play::Forever, 40.0f, 1.0f, 4.0f, 0.3f, 0.8f, 0.2f},
+        {"Particles/exhaust_boost.prt", kFire, Play::Forever, 80.0f, 1.0f, 8.0f, 0.4f, 1.2f, 0.3f},
+        {"Particles/missile_trail.prt", kSmoke, Play::Forever, 30.0f, 1.0f, 0.5f, 1.0f, 0.3f, 1.2f},
+        {"Particles/flare.prt", kGlow, Play::Forever, 30.0f, 1.0f, 0.5f, 0.5f, 1.5f, 0.5f},
+        {"Particles/Debris.prt", kChip, Play::Forever, 4.0f, 1.0f, 0.3f, 3.0f, 0.4f, 0.4f},
+        {"Particles/beacon.prt", kRing, Play::Forever, 2.0f, 1.0f, 0.0f, 1.0f, 2.0f, 6.0f},
+        {"Particles/hiperjumpLoop.prt", kRing, Play::Forever, 20.0f, 1.0f, 0.0f, 0.5f, 8.0f, 2.0f},
+        {"Particles/hiperjumpEnd.prt", kRing, Play::Once, 60.0f, 0.2f, 0.0f, 0.6f, 2.0f, 20.0f},
+        {"Particles/steer_puff.prt", kSmoke, Play::Once, 30.0f, 0.1f, 3.0f, 0.3f, 0.2f, 0.6f},
+        {"Particles/engine_fire.prt", kFire, Play::Forever, 30.0f, 1.0f, 2.0f, 0.6f, 1.5f, 3.0f},
+        {"Particles/sun_glow.prt", kGlow, Play::Forever, 2.0f, 1.0f, 0.0f, 2.0f, 90.0f, 90.0f},
+        {"Particles/MoonDebris.prt", kChip, Play::Forever, 10.0f, 1.0f, 1.0f, 6.0f, 1.0f, 1.0f},
+        {"Particles/transmission.prt", kGlow, Play::Forever, 4.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f},
+    };
+
+    std::int32_t Frames(float seconds)
+    {
+        const auto frames = static_cast<std::int32_t>(seconds * kFramesPerSecond + 0.5f);
+        return frames > 0 ? frames : 1;
+    }
+
+    template <std::size_t Pairs>
+    void SetPair(ParticleCurveSet<Pairs>& set, std::size_t pair, ParticleCurve base, const char* name)
+    {
+        set.curves[2 * pair] = std::move(base);
+        set.curves[2 * pair + 1] = ParticleCurve::Constant(0.0f);
+        set.splines[2 * pair].name = String(name);
+        set.splines[2 * pair].keys.resize(2);
+        set.splines[2 * pair].keys[1].values[0] = 1.0f;
+    }
+
+    // "Particles/Debris.prt" -> "Debris".
+    std::string EffectName(const std::string& path)
+    {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        return name.substr(0, name.rfind('.'));
+    }
+
+    std::unique_ptr<ParticleEffectData> Build(const EffectRecipe& recipe)
+    {
+        auto effect = std::make_unique<ParticleEffectData>();
+        effect->name = String(EffectName(recipe.path).c_str());
+
+        auto emitter = RefHolder<ParticleEmitterData>::Adopt(new ParticleEmitterData());
+        emitter->name = String("source");
+        emitter->lifeSeconds = recipe.emitSeconds;
+        emitter->lifeFrames = Frames(recipe.emitSeconds);
+        SetPair(emitter->curves, kEmissionPair, ParticleCurve::Constant(recipe.rate), "emission");
+        SetPair(emitter->curves, kSpeedPair, ParticleCurve::Constant(recipe.speed), "speed");
+        SetPair(emitter->curves, kParticleSizePair, ParticleCurve::Constant(1.0f), "size");
+        // A factor of exactly 1 gives every particle the definition's life.
+        SetPair(emitter->curves, kLifePair, ParticleCurve::Constant(1.0f), "life");
+        effect->emitters.push_back(emitter);
+
+        auto sprite = RefHolder<ModelEmitterData>::Adopt(new ModelEmitterData());
+        sprite->name = String("sprite");
+        sprite->lifeSeconds = recipe.particleSeconds;
+        sprite->lifeFrames = Frames(recipe.particleSeconds);
+        sprite->particleType = kBillboard;
+        sprite->spriteWidth = 1.0f;
+        sprite->spriteHeight = 1.0f;
+        sprite->textureNames = {String(recipe.sprite)};
+        sprite->alphaBlend = true;
+        sprite->unlit = true;
+        SetPair(sprite->curves, kLookSizePair, ParticleCurve::Table({recipe.startSize, recipe.endSize}), "size");
+        SetPair(sprite->curves, kLookAlphaPair, ParticleCurve::Table({1.0f, 0.8f, 0.0f}), "alpha");
+        effect->modelEmitters.push_back(sprite);
+
+        auto entry = RefHolder<EmitterEntry>::Adopt(new EmitterEntry());
+        entry->name = String("main");
+        entry->emitterIndex = 0;
+        entry->modelEmitterIndex = 0;
+        entry->loopMode = recipe.play == Play::Forever ? 2 : 0;
+        effect->entries.push_back(entry);
+
+        const float reach = recipe.speed * recipe.particleSeconds + recipe.startSize + recipe.endSize;
+        effect->boundsMin = {-reach, -reach, -reach, 0.0f};
+        effect->boundsMax = {reach, reach, reach, 0.0f};
+        return effect;
+    }
+
+    bool WriteSprites(const DemoSetFolder& folder)
+    {
+        RgbaPicture glow(64, 64, {255, 255, 255, 0});
+        glow.SoftDisc(32.0f, 32.0f, 32.0f, {255, 240, 210, 255});
+        RgbaPicture fire(64, 64, {255, 160, 40, 0});
+        fire.SoftDisc(32.0f, 32.0f, 32.0f, {255, 150, 40, 255});
+        fire.SoftDisc(32.0f, 32.0f, 14.0f, {255, 240, 160, 255});
+        RgbaPicture smoke(64, 64, {120, 120, 120, 0});
+        smoke.SoftDisc(32.0f, 32.0f, 32.0f, {140, 140, 140, 160});
+        RgbaPicture spark(64, 64, {255, 220, 120, 0});
+        spark.SoftDisc(32.0f, 32.0f, 10.0f, {255, 255, 220, 255});
+        RgbaPicture ring(64, 64, {120, 220, 255, 0});
+        ring.Ring(32.0f, 32.0f, 24.0f, 30.0f, {120, 220, 255, 255});
+        RgbaPicture chip(64, 64, {0, 0, 0, 0});
+        chip.FillRect(16, 20, 32, 24, {90, 80, 70, 255});
+        return glow.Save(folder, kGlow) && fire.Save(folder, kFire) && smoke.Save(folder, kSmoke) &&
+               spark.Save(folder, kSpark) && ring.Save(folder, kRing) && chip.Save(folder, kChip);
+    }
+}
+
+bool ParticleEffectsWriter::Write(const DemoSetFolder& folder)
+{
+    if (!WriteSprites(folder))
+        return false;
+    for (const EffectRecipe& recipe : kRecipes)
+    {
+        const std::vector<std::uint8_t> bytes = ParticleFileWriter::Write(*Build(recipe), kMinorVersion);
+        if (bytes.empty() || !folder.WriteBytes(recipe.path, bytes.data(), bytes.size()))
+            return false;
+    }
+    return true;
+}
