@@ -4,6 +4,9 @@
 // the same, byte for byte, on every run.
 
 #include "DemoSetFolder.h"
+#include "EnglishTextsWriter.h"
+#include "InterfaceArtWriter.h"
+#include "InterfaceFilesWriter.h"
 
 #include <cstdio>
 
@@ -17,7 +20,9 @@ namespace
 
     // In writing order; each writer makes one kind of the game's files.
     constexpr SetWriter kWriters[] = {
-        {"nothing yet", [](const DemoSetFolder&) { return true; }},
+        {"interface files", InterfaceFilesWriter::Write},
+        {"interface art", InterfaceArtWriter::Write},
+        {"English texts", EnglishTextsWriter::Write},
     };
 }
 
