@@ -136,13 +136,19 @@ std::vector<std::string> InterfaceFileBuilder::TextKeys() const
 
 bool InterfaceFileBuilder::Save(const std::string& path) const
 {
+    return SaveDocument(path, "INTF", "INTERFACE", elements_);
+}
+
+bool InterfaceFileBuilder::SaveDocument(const std::string& path, const char* kind, const char* root,
+                                        const std::vector<Element>& elements)
+{
     const std::unique_ptr<DataWriter> writer = OpenDataWriter(String(path.c_str()), PT_BML);
     // Fixed author and date: the same bytes on every run.
-    if (!writer || writer->BeginDocument("INTF", 1, "velmora-set", "velmora-set", 1, 1, 1) == 0)
+    if (!writer || writer->BeginDocument(kind, 1, "velmora-set", "velmora-set", 1, 1, 1) == 0)
         return false;
-    writer->BeginElement("INTERFACE");
+    writer->BeginElement(root);
     writer->PushDepth();
-    for (const Element& element : elements_)
+    for (const Element& element : elements)
     {
         writer->BeginElement(element.name.c_str());
         writer->PushDepth();

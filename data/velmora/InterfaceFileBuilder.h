@@ -123,6 +123,9 @@ public:
     // Through the engine's document writer; path as the resource manager
     // takes it.
     bool Save(const std::string& path) const;
+    // Any elements under one root element in a document of that kind.
+    static bool SaveDocument(const std::string& path, const char* kind, const char* root,
+                             const std::vector<Element>& elements);
 
 private:
     Element& Begin(const char* name);

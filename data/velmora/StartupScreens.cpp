@@ -38,7 +38,7 @@ void StartupScreens::AddTo(InterfaceFileBuilder& file)
 
     // The language names are their own texts: no language is loaded yet.
     file.AddScreen(MenuStyle::Still(kLanguage));
-    MenuStyle::AddTitle(file, "translateTxtChooseLanguage");
+    MenuStyle::AddTitle(file, "Choose your language");
     InterfaceButtonSpec english = MenuStyle::Button(kFirstLanguageButton, "English", 0.5f, 0.5f);
     english.action = kLoadLanguageAction;
     english.transition = kLoading;

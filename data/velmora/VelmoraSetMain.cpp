@@ -7,6 +7,7 @@
 #include "EnglishTextsWriter.h"
 #include "InterfaceArtWriter.h"
 #include "InterfaceFilesWriter.h"
+#include "InterfaceQuadsWriter.h"
 
 #include <cstdio>
 
@@ -22,6 +23,7 @@ namespace
     constexpr SetWriter kWriters[] = {
         {"interface files", InterfaceFilesWriter::Write},
         {"interface art", InterfaceArtWriter::Write},
+        {"interface quads", InterfaceQuadsWriter::Write},
         {"English texts", EnglishTextsWriter::Write},
     };
 }

@@ -71,7 +71,8 @@ std::vector<std::string> TextKeysOf(const char* path)
 }
 
 // The generated set is the resource manager's root; its interface is read
-// over HUD quads built for a 1920 x 1080 back buffer.
+// over HUD quads built from its parameter files for a 1920 x 1080 back
+// buffer.
 class DemoInterfaceSet : public ::testing::Test
 {
 protected:
@@ -79,6 +80,7 @@ protected:
     {
         GetSystemInfo().Detect(0);
         GetResourceManager().SetRootFolder(String(TOLV_VELMORA_SET_FOLDER));
+        ParameterDatabase::Instance().Load(true);
         HudQuads::Instance().Build(1920, 1080);
         ASSERT_TRUE(table.LoadLan(String(EnglishTextsWriter::kFile)));
     }
@@ -154,6 +156,8 @@ TEST_F(DemoInterfaceSet, MenusLeadFromTheMainMenuThroughChaptersAndBriefingIntoF
     const InterfaceButton* start = briefing->FindButtonByAction(42);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->transition, 3);
+    // Buttons take their size from their quads; the pointer hits them.
+    EXPECT_TRUE(start->w > 0.0f && start->h > 0.0f);
 
     manager.ShowScreen(1, true);
     manager.ShowScreen(menu->FindButton(107)->transition, true);
@@ -234,14 +238,15 @@ TEST_F(DemoInterfaceSet, EveryTextKeyOfTheInterfaceFilesAndTheGameIsTranslated)
 
     for (const std::string& key : keys)
     {
-        // Language names stand as their own texts before a language loads.
-        if (key == "English")
+        // The language choice is shown before any language is loaded: its
+        // texts stand as they are.
+        if (key == "English" || key == "Choose your language")
             continue;
         EXPECT_TRUE(table.HasKey(key.c_str())) << key;
     }
 }
 
-TEST_F(DemoInterfaceSet, EveryQuadTheInterfaceDrawsIsACellOfTheAtlas)
+TEST_F(DemoInterfaceSet, EveryQuadTheInterfaceDrawsIsARecordOfTheParametersAndACellOfTheAtlas)
 {
     manager.Load(kSetTestAspect, false);
     std::set<std::int32_t> quads = {1, 48, 65, 301, 321, 322};
@@ -278,8 +283,12 @@ TEST_F(DemoInterfaceSet, EveryQuadTheInterfaceDrawsIsACellOfTheAtlas)
     ASSERT_EQ(texels.Width(), static_cast<std::uint32_t>(InterfaceQuadTable::kAtlasSide));
     for (const std::int32_t id : quads)
     {
+        const QuadParams* record = ParameterDatabase::Instance().FindQuad(id);
+        ASSERT_NE(record, nullptr) << "quad " << id;
+        EXPECT_GT(HudQuads::Instance().GetQuadWidth(id), 0.0f) << "quad " << id;
         const InterfaceQuad* quad = InterfaceQuadTable::Find(id);
         ASSERT_NE(quad, nullptr) << "quad " << id;
+        EXPECT_STREQ(record->texture, InterfaceQuadTable::kAtlas);
         ASSERT_LE(quad->cellX + quad->cellWidth, InterfaceQuadTable::kAtlasSide);
         ASSERT_LE(quad->cellY + quad->cellHeight, InterfaceQuadTable::kAtlasSide);
         // Something is painted in the cell.
