@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -156,6 +157,39 @@ namespace
             return Disc(t, {120, 120, 130, 255});
         case InterfaceArt::kEditorRow:
             return Plate(t, kEdgeDim, {30, 40, 55, 230}, {30, 40, 55, 230});
+        case InterfaceArt::kAimSight:
+        {
+            // A ring with four ticks pointing inwards.
+            const float r = t.Radius();
+            const bool ring = r > 0.8f && r < 0.9f;
+            const bool tick = (std::fabs(t.Across() - 0.5f) < 0.03f || std::fabs(t.Down() - 0.5f) < 0.03f) &&
+                              r > 0.45f && r < 0.8f;
+            return ring || tick ? kGreen : kClear;
+        }
+        case InterfaceArt::kTargetFrame:
+        {
+            // Four corner brackets.
+            const std::int32_t arm = t.w / 4;
+            const bool nearX = t.x < arm || t.x >= t.w - arm;
+            const bool nearY = t.y < arm || t.y >= t.h - arm;
+            return nearX && nearY && t.Border() < 3 ? kRed : kClear;
+        }
+        case InterfaceArt::kCannonAmmo:
+            return t.Border() >= 4 && std::abs(t.x - t.w / 2) < 3 ? Rgba{255, 220, 120, 255} : kClear;
+        case InterfaceArt::kMissileAmmo:
+            return t.Border() >= 2 && std::abs(t.x - t.w / 2) < 4 ? Rgba{230, 230, 240, 255} : kClear;
+        case InterfaceArt::kShipIcon:
+        {
+            // An arrowhead pointing up.
+            const float half = std::fabs(t.Across() - 0.5f);
+            return half < t.Down() * 0.45f && t.Down() > 0.1f ? kEdge : kClear;
+        }
+        case InterfaceArt::kFlareIcon:
+            return Disc(t, {255, 150, 40, 255});
+        case InterfaceArt::kHullBar:
+            return t.Border() < 1 ? kWhite : kGreen;
+        case InterfaceArt::kShieldBar:
+            return t.Border() < 1 ? kWhite : kEdge;
         }
         return kClear;
     }

@@ -81,6 +81,7 @@ namespace
         file.AddScreen(MenuStyle::Sliding(MenuScreens::kMainMenu));
         MenuStyle::AddTitle(file, "translateTxtGameTitle");
         file.AddWindow(MenuStyle::Panel(kCampaignWindow, 0.5f, 0.5f, 460.0f, 600.0f));
+        file.AddWindow(MenuStyle::Picture(1, InterfaceQuadTable::kEmblem, {0.2f, 0.5f, 160.0f, 160.0f}));
         std::vector<InterfaceButtonSpec> column;
         for (std::int32_t slot = 0; slot < kCampaignSlots; ++slot)
             column.push_back(Go(kFirstSlot + slot, nullptr, MenuScreens::kChapters));

@@ -38,14 +38,14 @@ namespace
 
 void MenuStyle::AddFonts(InterfaceFileBuilder& file)
 {
-    file.AddFont({kFontText, kFontFile, 28.0f, {225, 238, 255, 255}});
-    file.AddFont({kFontPressed, kFontFile, 28.0f, {255, 190, 90, 255}});
-    file.AddFont({kFontDisabled, kFontFile, 28.0f, {120, 124, 136, 255}});
-    file.AddFont({kFontHighlighted, kFontFile, 28.0f, {255, 255, 255, 255}});
-    file.AddFont({kFontTitle, kFontFile, 44.0f, {150, 220, 255, 255}});
-    file.AddFont({kFontSmall, kFontFile, 22.0f, {205, 218, 235, 255}});
-    file.AddFont({kFontRow, kFontFile, 24.0f, {220, 230, 242, 255}});
-    file.AddFont({kFontNotice, kFontFile, 26.0f, {255, 255, 255, 255}});
+    file.AddFont({kFontText, kFontFile, 22.0f, {225, 238, 255, 255}});
+    file.AddFont({kFontPressed, kFontFile, 22.0f, {255, 190, 90, 255}});
+    file.AddFont({kFontDisabled, kFontFile, 22.0f, {120, 124, 136, 255}});
+    file.AddFont({kFontHighlighted, kFontFile, 22.0f, {255, 255, 255, 255}});
+    file.AddFont({kFontTitle, kFontFile, 38.0f, {150, 220, 255, 255}});
+    file.AddFont({kFontSmall, kFontFile, 18.0f, {205, 218, 235, 255}});
+    file.AddFont({kFontRow, kFontFile, 19.0f, {220, 230, 242, 255}});
+    file.AddFont({kFontNotice, kFontFile, 22.0f, {255, 255, 255, 255}});
 }
 
 InterfaceScreenSpec MenuStyle::Sliding(std::int32_t id, std::int32_t startAction)

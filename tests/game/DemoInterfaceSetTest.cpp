@@ -249,7 +249,11 @@ TEST_F(DemoInterfaceSet, EveryTextKeyOfTheInterfaceFilesAndTheGameIsTranslated)
 TEST_F(DemoInterfaceSet, EveryQuadTheInterfaceDrawsIsARecordOfTheParametersAndACellOfTheAtlas)
 {
     manager.Load(kSetTestAspect, false);
+    // The game's code draws these by number; the flight display's quads are
+    // named by parameter records.
     std::set<std::int32_t> quads = {1, 48, 65, 301, 321, 322};
+    for (const InterfaceQuad& quad : InterfaceQuadTable::Quads())
+        quads.insert(quad.id);
     for (std::size_t index = 0; index < manager.GetScreenCount(); ++index)
     {
         const InterfaceScreen& screen = *manager.GetScreenAt(index);
