@@ -55,6 +55,12 @@ namespace
         float Across() const { return static_cast<float>(x) / static_cast<float>(std::max(1, w - 1)); }
     };
 
+    // The frame's band by the distance from its outer side.
+    Rgba FrameBand(std::int32_t outer)
+    {
+        return outer < 2 ? kEdge : (outer < 4 ? kEdgeDim : kFill);
+    }
+
     Rgba Plate(const Texel& t, const Rgba& edge, const Rgba& top, const Rgba& bottom)
     {
         if (t.Border() < 2)
@@ -83,12 +89,23 @@ namespace
     {
         switch (art)
         {
-        case InterfaceArt::kFrameCorner:
-        case InterfaceArt::kFrameEdgeX:
-        case InterfaceArt::kFrameEdgeY:
-            // Every frame piece is the same bevelled band; the nine-slice
-            // draw places and stretches them.
-            return t.Border() < 2 ? kEdge : (t.Border() < 4 ? kEdgeDim : kFill);
+        case InterfaceArt::kFrameTopLeft:
+            return FrameBand(std::min(t.x, t.y));
+        case InterfaceArt::kFrameTopRight:
+            return FrameBand(std::min(t.w - 1 - t.x, t.y));
+        case InterfaceArt::kFrameBottomLeft:
+            return FrameBand(std::min(t.x, t.h - 1 - t.y));
+        case InterfaceArt::kFrameBottomRight:
+            return FrameBand(std::min(t.w - 1 - t.x, t.h - 1 - t.y));
+        // Edges change only across the frame, so that they tile along it.
+        case InterfaceArt::kFrameLeft:
+            return FrameBand(t.x);
+        case InterfaceArt::kFrameRight:
+            return FrameBand(t.w - 1 - t.x);
+        case InterfaceArt::kFrameTop:
+            return FrameBand(t.y);
+        case InterfaceArt::kFrameBottom:
+            return FrameBand(t.h - 1 - t.y);
         case InterfaceArt::kFrameCentre:
             return kFill;
         case InterfaceArt::kButton:

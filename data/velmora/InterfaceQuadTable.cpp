@@ -21,14 +21,14 @@ namespace
     }
 
     constexpr std::array kInterfaceQuads = {
-        FrameCell(0, Art::kFrameCorner),
-        FrameCell(1, Art::kFrameCorner),
-        FrameCell(2, Art::kFrameCorner),
-        FrameCell(3, Art::kFrameCorner),
-        FrameCell(4, Art::kFrameEdgeY),
-        FrameCell(5, Art::kFrameEdgeY),
-        FrameCell(6, Art::kFrameEdgeX),
-        FrameCell(7, Art::kFrameEdgeX),
+        FrameCell(0, Art::kFrameTopLeft),
+        FrameCell(1, Art::kFrameTopRight),
+        FrameCell(2, Art::kFrameBottomLeft),
+        FrameCell(3, Art::kFrameBottomRight),
+        FrameCell(4, Art::kFrameLeft),
+        FrameCell(5, Art::kFrameRight),
+        FrameCell(6, Art::kFrameTop),
+        FrameCell(7, Art::kFrameBottom),
         FrameCell(8, Art::kFrameCentre),
         InterfaceQuad{Table::kPanel, Art::kPanel, 144, 0, 16, 16, 64.0f, 64.0f, 0, kFrameDepth},
         InterfaceQuad{Table::kFade, Art::kWhite, 160, 0, 16, 16, 1920.0f, 1080.0f, 1, 0},

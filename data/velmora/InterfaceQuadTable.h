@@ -13,9 +13,15 @@
 // What the atlas paints into a quad's cell.
 enum class InterfaceArt
 {
-    kFrameCorner,
-    kFrameEdgeX,
-    kFrameEdgeY,
+    // The nine pieces of a frame, in the order the frame draw takes them.
+    kFrameTopLeft,
+    kFrameTopRight,
+    kFrameBottomLeft,
+    kFrameBottomRight,
+    kFrameLeft,
+    kFrameRight,
+    kFrameTop,
+    kFrameBottom,
     kFrameCentre,
     kButton,
     kButtonPressed,

@@ -8,6 +8,7 @@
 #include "InterfaceArtWriter.h"
 #include "InterfaceFilesWriter.h"
 #include "InterfaceQuadsWriter.h"
+#include "LanguageFlagWriter.h"
 
 #include <cstdio>
 
@@ -25,6 +26,7 @@ namespace
         {"interface art", InterfaceArtWriter::Write},
         {"interface quads", InterfaceQuadsWriter::Write},
         {"English texts", EnglishTextsWriter::Write},
+        {"language flags", LanguageFlagWriter::Write},
     };
 }
 

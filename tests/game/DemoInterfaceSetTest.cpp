@@ -3,6 +3,7 @@
 #include "InterfaceFilesWriter.h"
 #include "InterfaceQuadTable.h"
 #include "LanguageFileWriter.h"
+#include "LanguageFlagWriter.h"
 
 #include "game/app/KeyBindingScreen.h"
 #include "game/app/TranslationTable.h"
@@ -17,6 +18,7 @@
 #include "core/SystemInfo.h"
 #include "dal/DAL_DdsImage.h"
 #include "dal/DAL_Pixels.h"
+#include "dal/DAL_PngImage.h"
 #include "ui/FontManager.h"
 #include "vfs/ResourceManager.h"
 
@@ -304,6 +306,23 @@ TEST_F(DemoInterfaceSet, EveryQuadTheInterfaceDrawsIsARecordOfTheParametersAndAC
         }
         EXPECT_GT(opaque, 0u) << "quad " << id;
     }
+}
+
+TEST_F(DemoInterfaceSet, LanguageFlagsDecodeAndOnlyTheFocusedOneHasARim)
+{
+    DAL_Pixels flags[2];
+    const char* paths[2] = {LanguageFlagWriter::kFlag, LanguageFlagWriter::kFocusedFlag};
+    for (int index = 0; index < 2; ++index)
+    {
+        const std::unique_ptr<MemoryStream> png = ReadSetFile(paths[index]);
+        ASSERT_NE(png, nullptr) << paths[index];
+        ASSERT_TRUE(DecodePNG(static_cast<const std::uint8_t*>(png->GetData()), static_cast<std::size_t>(png->Size()),
+                              flags[index]));
+        EXPECT_EQ(flags[index].Width(), LanguageFlagWriter::kWidth);
+    }
+    // The corner texel: the field's blue, and the rim's light blue.
+    EXPECT_EQ(flags[0].Row(0)[2], 120u);
+    EXPECT_EQ(flags[1].Row(0)[2], 255u);
 }
 
 TEST(LanguageFileWriterTest, TextsReadBackAsWrittenInUtf16AndALaterTextOfAKeyWins)
