@@ -71,7 +71,8 @@ namespace
     // A triangle pointing up or down, in the middle of the cell.
     Rgba Arrow(const Texel& t, bool up)
     {
-        const float rise = up ? 1.0f - t.Down() : t.Down();
+        // How far from the tip, which is at the top for an arrow pointing up.
+        const float rise = up ? t.Down() : 1.0f - t.Down();
         const float half = std::fabs(t.Across() - 0.5f);
         const bool inside = rise > 0.2f && rise < 0.8f && half < (rise - 0.2f) * 0.6f;
         return inside ? kEdge : Plate(t, kEdgeDim, kFill, kFill);

@@ -10,6 +10,9 @@
 bool InterfaceQuadsWriter::Write(const DemoSetFolder& folder)
 {
     const float side = static_cast<float>(InterfaceQuadTable::kAtlasSide);
+    // Half a texel inside the cell: filtering then never reaches into the
+    // neighbouring cell, which would show as seams where a quad is tiled.
+    const float inset = 0.5f;
     std::vector<InterfaceFileBuilder::Element> records;
     for (const InterfaceQuad& quad : InterfaceQuadTable::Quads())
     {
@@ -19,10 +22,10 @@ bool InterfaceQuadsWriter::Write(const DemoSetFolder& folder)
                             {"z", quad.depth},
                             {"w", quad.width},
                             {"h", quad.height},
-                            {"u1", static_cast<float>(quad.cellX) / side},
-                            {"u2", static_cast<float>(quad.cellX + quad.cellWidth) / side},
-                            {"v1", static_cast<float>(quad.cellY) / side},
-                            {"v2", static_cast<float>(quad.cellY + quad.cellHeight) / side},
+                            {"u1", (static_cast<float>(quad.cellX) + inset) / side},
+                            {"u2", (static_cast<float>(quad.cellX + quad.cellWidth) - inset) / side},
+                            {"v1", (static_cast<float>(quad.cellY) + inset) / side},
+                            {"v2", (static_cast<float>(quad.cellY + quad.cellHeight) - inset) / side},
                             {"texture", std::string(InterfaceQuadTable::kAtlas)}}});
     }
     return InterfaceFileBuilder::SaveDocument(folder.EnginePathOf(kFile), "PARA", "PARAMETERS", records);

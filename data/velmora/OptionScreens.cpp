@@ -100,7 +100,9 @@ namespace
         file.AddScreen(MenuStyle::Sliding(kPicture, kStartPicture));
         MenuStyle::AddTitle(file, "translateTxtPictureOptions");
         const float step = MenuStyle::Step(MenuStyle::kPitch);
-        MenuStyle::AddColumn(file, kLeft, 0.2f,
+        // The resolution, written into field 1 by the game.
+        AddStepper(file, 60, 1, "translateBtnResolution", 0.2f, 302, 303);
+        MenuStyle::AddColumn(file, kLeft, 0.2f + step,
                              {MenuStyle::Slider(50, "translateBtnSunFlare", 814, 0.0f, 0.0f),
                               MenuStyle::Slider(51, "translateBtnCinemaLook", 815, 0.0f, 0.0f),
                               MenuStyle::Slider(52, "translateBtnHudDistance", 813, 0.0f, 0.0f),
@@ -109,8 +111,6 @@ namespace
                               MenuStyle::CheckBox(55, "translateBtnFullScreen", 300, 0.0f, 0.0f),
                               MenuStyle::CheckBox(56, "translateBtnVerticalSync", 301, 0.0f, 0.0f),
                               SaveAndBack(57)});
-        // The resolution, written into field 1 by the game.
-        AddStepper(file, 60, 1, "translateBtnResolution", 0.2f + step * 8.0f, 302, 303);
         AddRestartNotice(file, 70);
     }
 
