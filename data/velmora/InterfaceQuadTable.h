@@ -97,6 +97,11 @@ public:
     static constexpr std::int32_t kRowPressed = 715;
     static constexpr std::int32_t kRowDisabled = 716;
     static constexpr std::int32_t kRowHighlighted = 717;
+    // The same pictures for the small buttons of a grid.
+    static constexpr std::int32_t kSmall = 740;
+    static constexpr std::int32_t kSmallPressed = 741;
+    static constexpr std::int32_t kSmallDisabled = 742;
+    static constexpr std::int32_t kSmallHighlighted = 743;
     static constexpr std::int32_t kCheckBox = 720;
     static constexpr std::int32_t kCheckBoxChecked = 721;
     static constexpr std::int32_t kSliderTrack = 722;

@@ -148,32 +148,37 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(kStatistics, kStartStatistics));
         MenuStyle::AddTitle(file, "translateTxtStatistics");
-        file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.42f, 1400.0f, 480.0f));
-        InterfaceTextFieldSpec main = MenuStyle::Text(1, nullptr, 0.3f, 0.42f, 600.0f, 440.0f);
+        file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.4f, 1400.0f, 440.0f));
+        InterfaceTextFieldSpec main = MenuStyle::Text(1, nullptr, 0.3f, 0.4f, 600.0f, 400.0f);
         main.multiline = 2;
         file.AddTextField(main);
-        InterfaceTextFieldSpec kills = MenuStyle::Text(2, nullptr, 0.7f, 0.42f, 600.0f, 440.0f);
+        InterfaceTextFieldSpec kills = MenuStyle::Text(2, nullptr, 0.7f, 0.4f, 600.0f, 400.0f);
         kills.multiline = 2;
         file.AddTextField(kills);
-        InterfaceTextFieldSpec achievement = MenuStyle::Text(3, nullptr, 0.5f, 0.8f, 1200.0f, 80.0f);
+        InterfaceTextFieldSpec achievement = MenuStyle::Text(3, nullptr, 0.5f, 0.845f, 1200.0f, 44.0f);
         achievement.multiline = 2;
         achievement.font = MenuStyle::kFontSmall;
         file.AddTextField(achievement);
         // The button that waits for the achievement list.
-        file.AddButton(MenuStyle::Label(100, "translateTxtAchievements", 0.5f, 0.66f, 600.0f));
-        std::vector<InterfaceButtonSpec> row;
+        file.AddButton(MenuStyle::Label(100, "translateTxtAchievements", 0.5f, 0.67f, 600.0f));
+        // Two rows of three, linked across and down.
+        constexpr std::int32_t kColumns = 3;
         for (std::int32_t index = 0; index < kAchievementButtons; ++index)
         {
-            InterfaceButtonSpec button = MenuStyle::Button(50 + index, kAchievementKeys[static_cast<std::size_t>(index)],
-                                                           0.2f + 0.12f * static_cast<float>(index), 0.72f);
-            button.place.width = 200.0f;
+            const std::int32_t column = index % kColumns;
+            const std::int32_t line = index / kColumns;
+            InterfaceButtonSpec button = MenuStyle::Small(50 + index, kAchievementKeys[static_cast<std::size_t>(index)],
+                                                          0.3f + 0.2f * static_cast<float>(column),
+                                                          0.73f + MenuStyle::Step(56.0f) * static_cast<float>(line));
             button.action = kFirstAchievementAction + index;
-            button.next = {index + 1 < kAchievementButtons ? 51 + index : 50, index > 0 ? 49 + index : 49 + kAchievementButtons, 60, 60};
+            const std::int32_t first = 50 + line * kColumns;
+            button.next = {first + (column + 1) % kColumns, first + (column + kColumns - 1) % kColumns,
+                           line == 0 ? 60 : 50 + index - kColumns, line == 0 ? 50 + index + kColumns : 60};
             file.AddButton(button);
         }
         InterfaceButtonSpec back = MenuStyle::Back(60, kBack);
         back.highlighted = true;
-        back.next = {0, 0, 50, 50};
+        back.next = {0, 0, 53, 50};
         file.AddButton(back);
     }
 

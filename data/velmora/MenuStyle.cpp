@@ -10,6 +10,8 @@ namespace
     constexpr float kReferenceHeight = 950.0f;
     constexpr float kButtonWidth = 400.0f;
     constexpr float kButtonHeight = 56.0f;
+    constexpr float kSmallWidth = 220.0f;
+    constexpr float kSmallHeight = 44.0f;
     constexpr float kRowWidth = 760.0f;
     constexpr float kRowHeight = 44.0f;
     constexpr float kCheckSize = 40.0f;
@@ -131,6 +133,18 @@ InterfaceButtonSpec MenuStyle::Button(std::int32_t id, const char* key, float x,
     button.quadDisabled = InterfaceQuadTable::kButtonDisabled;
     button.quadHighlighted = InterfaceQuadTable::kButtonHighlighted;
     UseStandardFonts(button);
+    return button;
+}
+
+InterfaceButtonSpec MenuStyle::Small(std::int32_t id, const char* key, float x, float y)
+{
+    InterfaceButtonSpec button = Plain(id, key, {x, y, kSmallWidth, kSmallHeight});
+    button.quad = InterfaceQuadTable::kSmall;
+    button.quadPressed = InterfaceQuadTable::kSmallPressed;
+    button.quadDisabled = InterfaceQuadTable::kSmallDisabled;
+    button.quadHighlighted = InterfaceQuadTable::kSmallHighlighted;
+    UseStandardFonts(button);
+    button.font = kFontSmall;
     return button;
 }
 

@@ -55,6 +55,8 @@ public:
     static InterfaceButtonSpec Binding(std::int32_t id, std::int32_t action, std::int32_t key, std::int32_t pad);
     // A push button of the standard size centred at (x, y).
     static InterfaceButtonSpec Button(std::int32_t id, const char* key, float x = 0.5f, float y = 0.5f);
+    // A small button of a grid, centred at (x, y).
+    static InterfaceButtonSpec Small(std::int32_t id, const char* key, float x, float y);
     // A wide row with the caption at its left edge (key assignment, lists).
     static InterfaceButtonSpec Row(std::int32_t id, const char* key, float x, float y);
     static InterfaceButtonSpec CheckBox(std::int32_t id, const char* key, std::int32_t action, float x, float y);
