@@ -25,11 +25,15 @@ namespace
         {"launcher.title", "Velmora"},
         {"launcher.play", "Play"},
         {"launcher.sound", "Sound"},
+        {"launcher.english", "English"},
+        {"launcher.german", "German"},
     };
     const Pairs kGerman{
         {"launcher.title", "Velmora"},
         {"launcher.play", "Spielen"},
         {"launcher.sound", "Ton"},
+        {"launcher.english", "Englisch"},
+        {"launcher.german", "Deutsch"},
     };
 
     bool WriteDocument(const std::filesystem::path& path, const std::function<void(DataWriter&)>& body)

@@ -75,6 +75,12 @@ void LauncherSampleLayout::Write(LauncherLayoutWriter& layout, std::uint32_t for
     layout.BeginGadget(SampleGadget(7, "logo", nullptr, 0.45f, 0.28f, 0.2f, 0.12f));
     SampleStates(layout, 0xFFFFFF, 2);
     layout.EndGadget();
+    layout.BeginGadget(SampleGadget(3, "english", "launcher.english", 0.05f, 0.36f, 0.14f, 0.06f));
+    SampleStates(layout, 0x404040, 0);
+    layout.EndGadget();
+    layout.BeginGadget(SampleGadget(3, "german", "launcher.german", 0.21f, 0.36f, 0.14f, 0.06f));
+    SampleStates(layout, 0x404040, 0);
+    layout.EndGadget();
     layout.BeginGadget(SampleGadget(8, "progress", nullptr, 0.05f, 0.45f, 0.7f, 0.04f));
     SampleStates(layout, 0x20C0C0, 0);
     layout.EndGadget();

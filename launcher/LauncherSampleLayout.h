@@ -5,10 +5,12 @@
 
 class LauncherLayoutWriter;
 
-// The demo layout: one screen with a panel window holding a label, a button,
-// a switch, a text box, a picture box and a progress bar. A modal window
-// would be pushed over the screen as the layout is read, so it has none. Its textures are "Textures/panel.png" and "Textures/logo.png", its
-// font (format 6) "Fonts/default.bml".
+// The demo layout: one screen with a panel window holding a label, the
+// "play" button, a switch, a text box, the language buttons "english" and
+// "german", a picture box and a progress bar. A modal window would be pushed
+// over the screen as the layout is read, so it has none. Its textures are
+// "Textures/panel.png" and "Textures/logo.png", its font (format 6)
+// "Fonts/default.bml".
 class LauncherSampleLayout
 {
 public:

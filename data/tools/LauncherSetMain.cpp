@@ -1,12 +1,14 @@
 // launcher-set <folder> <font file>: writes the launcher's demo set into the
 // folder: the demo layout in both forms ("launcher.lnb", "launcher.lnc"),
 // "Fonts/default.bml" exported from the TrueType font file, the layout's
-// textures under "Textures/", and its languages: "project.ini" with the
-// locales and a translation file for each under "Translates/". The font's atlas is made and read
-// back on the Direct3D 11 stand-in.
+// textures under "Textures/", its languages: "project.ini" with the
+// locales and a translation file for each under "Translates/", and its
+// scripts under "Scripts/". The font's atlas is made and read back on the
+// Direct3D 11 stand-in.
 
 #include "launcher/LauncherSampleLanguages.h"
 #include "launcher/LauncherSampleLayout.h"
+#include "launcher/LauncherSampleScripts.h"
 
 #include "core/DataDocument.h"
 #include "core/MemoryStream.h"
@@ -132,6 +134,7 @@ int main(int argc, char** argv)
                          WriteTexture(folder / "Textures/panel.png", PanelTexel) &&
                          WriteTexture(folder / "Textures/logo.png", LogoTexel) &&
                          LauncherSampleLanguages::WriteFiles(folder.string()) &&
+                         LauncherSampleScripts::WriteFiles(folder.string()) &&
                          ExportFontOnStandIn(folder / "Fonts/default.bml", argv[2]);
     SDL_Quit();
     if (!written)

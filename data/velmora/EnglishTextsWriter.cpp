@@ -8,7 +8,25 @@
 
 namespace
 {
-    using Entry = LanguageFileWriter::Entry;
+    // The texts are ASCII.
+    struct Entry
+    {
+        const char* key;
+        const char* text;
+    };
+
+    using Records = std::vector<LanguageFileWriter::Record>;
+
+    void Add(Records& texts, const std::string& key, const std::string& text)
+    {
+        texts.push_back({key, LanguageFileWriter::Widened(text)});
+    }
+
+    void Add(Records& texts, const std::vector<Entry>& entries)
+    {
+        for (const Entry& entry : entries)
+            Add(texts, entry.key, entry.text);
+    }
 
     // Captions and titles of the interface files.
     const std::vector<Entry> kScreenTexts = {
@@ -272,35 +290,35 @@ namespace
 
     // Letters, digits, number-pad digits and function keys are labelled by
     // the end of their names.
-    void AddNamedKeys(LanguageFileWriter& texts)
+    void AddNamedKeys(Records& texts)
     {
         for (char letter = 'A'; letter <= 'Z'; ++letter)
-            texts.Add(std::string("translateTolvVK_") + letter, std::string(1, letter));
+            Add(texts, std::string("translateTolvVK_") + letter, std::string(1, letter));
         for (char digit = '0'; digit <= '9'; ++digit)
         {
-            texts.Add(std::string("translateTolvVK_") + digit, std::string(1, digit));
-            texts.Add(std::string("translateTolvVK_NUMPAD") + digit, std::string("Num ") + digit);
+            Add(texts, std::string("translateTolvVK_") + digit, std::string(1, digit));
+            Add(texts, std::string("translateTolvVK_NUMPAD") + digit, std::string("Num ") + digit);
         }
         for (int function = 1; function <= 24; ++function)
-            texts.Add("translateTolvVK_F" + std::to_string(function), "F" + std::to_string(function));
+            Add(texts, "translateTolvVK_F" + std::to_string(function), "F" + std::to_string(function));
     }
 }
 
-LanguageFileWriter EnglishTextsWriter::Texts()
+std::vector<LanguageFileWriter::Record> EnglishTextsWriter::Texts()
 {
-    LanguageFileWriter texts;
-    texts.Add(kScreenTexts);
-    texts.Add(kGameTexts);
-    texts.Add(kHudTexts);
+    Records texts;
+    Add(texts, kScreenTexts);
+    Add(texts, kGameTexts);
+    Add(texts, kHudTexts);
     for (const FlightKey& key : FlightKeyTable::Keys())
-        texts.Add(key.labelKey, key.label);
+        Add(texts, key.labelKey, key.label);
     AddNamedKeys(texts);
-    texts.Add(kKeyLabels);
-    texts.Add(kPadLabels);
+    Add(texts, kKeyLabels);
+    Add(texts, kPadLabels);
     return texts;
 }
 
 bool EnglishTextsWriter::Write(const DemoSetFolder& folder)
 {
-    return Texts().Write(folder, kFile);
+    return LanguageFileWriter::Write(folder, kFile, Texts());
 }

@@ -7,6 +7,8 @@
 
 #include "LanguageFileWriter.h"
 
+#include <vector>
+
 class DemoSetFolder;
 
 class EnglishTextsWriter
@@ -15,5 +17,6 @@ public:
     static constexpr const char* kFile = "Localisation/eng/Velmora.lan";
 
     static bool Write(const DemoSetFolder& folder);
-    static LanguageFileWriter Texts();
+    // Every key once, in writing order.
+    static std::vector<LanguageFileWriter::Record> Texts();
 };

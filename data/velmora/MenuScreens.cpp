@@ -5,7 +5,7 @@
 #include "MenuStyle.h"
 
 #include <array>
-#include <string>
+#include <vector>
 
 namespace
 {

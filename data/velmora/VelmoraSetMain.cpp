@@ -3,14 +3,38 @@
 // only outside material is the DejaVu fonts of the font folder. The output is
 // the same, byte for byte, on every run.
 
+#include "BootImageWriter.h"
+#include "CampaignFileWriter.h"
 #include "DemoSetFolder.h"
+#include "DialogFilesWriter.h"
 #include "EnglishTextsWriter.h"
+#include "FontFilesWriter.h"
+#include "IconFileWriter.h"
 #include "InterfaceArtWriter.h"
 #include "InterfaceFilesWriter.h"
 #include "InterfaceQuadsWriter.h"
 #include "LanguageFlagWriter.h"
+#include "LocalisationTextsWriter.h"
+#include "LogicDefinitionFilesWriter.h"
+#include "MissionFilesWriter.h"
+#include "MissionLogicWriter.h"
+#include "MovieFilesWriter.h"
+#include "OnlineDefinitionsWriter.h"
+#include "ParameterRecordsWriter.h"
+#include "PortraitVideosWriter.h"
+#include "SoundFilesWriter.h"
+#include "SoundTableWriter.h"
+#include "SplashBitmapWriter.h"
+#include "StartupFilesWriter.h"
+#include "StoryTextsWriter.h"
+#include "VoiceFilesWriter.h"
+
+#include "core/String.h"
+#include "vfs/ResourceManager.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -22,6 +46,25 @@ namespace
 
     // In writing order; each writer makes one kind of the game's files.
     constexpr SetWriter kWriters[] = {
+        {"start-up files", &StartupFilesWriter::Write},
+        {"splash", &SplashBitmapWriter::Write},
+        {"boot image", &BootImageWriter::Write},
+        {"icon", &IconFileWriter::Write},
+        {"fonts", &FontFilesWriter::Write},
+        {"localisation texts", &LocalisationTextsWriter::Write},
+        {"online definitions", &OnlineDefinitionsWriter::Write},
+        {"sound table", &SoundTableWriter::Write},
+        {"sounds", &SoundFilesWriter::Write},
+        {"Parameters/Parameters1.bml", ParameterRecordsWriter::Write},
+        {"Parameters/Campaign1.bml", CampaignFileWriter::Write},
+        {"Parameters/xpack0.bml and Parameters/xpack1.bml", MissionFilesWriter::Write},
+        {"Logic/Logic30.lgc and Logic/Logic1.lgc", MissionLogicWriter::Write},
+        {"the logic editor's definitions", LogicDefinitionFilesWriter::Write},
+        {"Localisation/Velmora.dat and the subtitle timings", DialogFilesWriter::Write},
+        {"Localisation/eng/Velmora3.lan", StoryTextsWriter::Write},
+        {"the radio's voices", VoiceFilesWriter::Write},
+        {"the transmissions' portrait videos", PortraitVideosWriter::Write},
+        {"the intro and cutscene movies", MovieFilesWriter::Write},
         {"interface files", InterfaceFilesWriter::Write},
         {"interface art", InterfaceArtWriter::Write},
         {"interface quads", InterfaceQuadsWriter::Write},
@@ -37,7 +80,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: velmora-set <folder> <font folder>\n");
         return 2;
     }
-    const DemoSetFolder folder(argv[1], argv[2]);
+    const DemoSetFolder folder(std::filesystem::absolute(argv[1]), argv[2]);
+    std::error_code error;
+    std::filesystem::create_directories(folder.Root(), error);
+    // The engine's writers name their files relative to the root folder,
+    // as the game reads them.
+    GetResourceManager().SetRootFolder(String(folder.Root().string().c_str()));
     for (const SetWriter& writer : kWriters)
     {
         if (!writer.write(folder))

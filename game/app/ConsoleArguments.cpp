@@ -55,6 +55,27 @@ bool ConsoleArguments::Read(float& value)
     return Finish(end);
 }
 
+bool ConsoleArguments::ReadHex(std::uint32_t& value)
+{
+    if (!Begin())
+        return false;
+    constexpr std::string_view prefix = "0x";
+    if (!rest_.starts_with(prefix))
+    {
+        failed_ = true;
+        return false;
+    }
+    std::uint32_t read = 0;
+    const auto [end, error] = std::from_chars(rest_.data() + prefix.size(), rest_.data() + rest_.size(), read, 16);
+    if (error != std::errc())
+    {
+        failed_ = true;
+        return false;
+    }
+    value = read;
+    return Finish(end);
+}
+
 bool ConsoleArguments::ReadWord(std::string& word, std::size_t maxLength)
 {
     if (!Begin())

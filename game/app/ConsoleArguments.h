@@ -18,6 +18,8 @@ public:
     // False, with the value untouched, when no such value comes next.
     bool Read(std::int32_t& value);
     bool Read(float& value);
+    // A "0x" and hexadecimal digits, as "0x%X" scans them.
+    bool ReadHex(std::uint32_t& value);
     // A word up to the next blank, cut to maxLength characters (the rest of
     // the word is passed over).
     bool ReadWord(std::string& word, std::size_t maxLength);

@@ -7,6 +7,7 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
 #include "game/app/GameSoundManager.h"
+#include "game/app/HudMessages.h"
 #include "game/app/InputControls.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/KeyBindingScreen.h"
@@ -26,6 +27,8 @@
 #include "game/world/EffectPools.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
+#include "game/world/Ship.h"
+#include "game/world/ShipRegistry.h"
 #include "game/world/SpecialObjectPools.h"
 
 #include "app/InputManager.h"
@@ -91,6 +94,9 @@ namespace
     constexpr std::int32_t kGameQuestActionsEnd = 30000;
     constexpr double kGamePresenceCheckSeconds = 1.0;
     constexpr double kGamePresenceReportSeconds = 60.0;
+    // The HUD message that a finished save shows, and for how long.
+    constexpr std::int32_t kGameSavedMessage = 58;
+    constexpr float kGameSavedMessageSeconds = 2.0f;
     constexpr std::uint32_t kGameVersionColour = 0xAAFFCC99u;
     constexpr const char* kGameVersionText = "ver.1.1";
 
@@ -194,6 +200,9 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
         if (width > 0)
             input_->SetScreenWidth(static_cast<float>(width));
     }
+    HudMessages& messages = HudMessages::Instance();
+    messages.SetSoundPlayer(sounds_.get());
+    messages.SetInputControls(input_);
 
     Localisation& localisation = Localisation::Instance();
     localisation.LoadOrder();
@@ -320,6 +329,9 @@ void Game::RebuildHudQuads() const
 void Game::LoadMenus()
 {
     InterfaceManager& interface = InterfaceManager::Instance();
+    // Loading makes the interface's fonts anew; a mission set up afterwards
+    // gives the messages theirs again.
+    HudMessages::Instance().SetFont(nullptr);
     interface.Load(aspect, false);
     // The options screen's button of this edition's missing feature.
     if (const InterfaceScreen* options = interface.FindScreen(kGameOptionsScreen))
@@ -331,6 +343,7 @@ void Game::LoadMenus()
         }
     }
     DialogPlayer::Instance().LoadTexts();
+    Ship::SetPartNames(Translate("translateEngine"), Translate("translateCannon"));
     CampaignList& campaigns = CampaignList::Instance();
     campaigns.Load();
     campaigns.FillCampaignScreen(interface);
@@ -626,6 +639,7 @@ void Game::UpdateMission(float seconds)
     missionIdle = false;
     ChooseMusic(true);
     EffectPool::Instance().Update();
+    HudMessages::Instance().Update(seconds);
 }
 
 void Game::ChooseMusic(bool keepPlaying)
@@ -650,6 +664,7 @@ bool Game::UpdatePendingStart(float seconds)
             return false;
         pendingNewMission = false;
         SpecialObjectPools::Instance().Init();
+        StartMissionMessages();
         if (chapter != 1 && IsIdleIgnoringLock())
             saveLoadPending = SaveManager::Instance().LoadGame(campaign, chapter, false);
         return true;
@@ -663,6 +678,7 @@ bool Game::UpdatePendingStart(float seconds)
         if (IsIdleIgnoringLock())
         {
             SpecialObjectPools::Instance().Init();
+            StartMissionMessages();
             chapter = 0;
             saveLoadPending = SaveManager::Instance().LoadGame(campaign, 0, true);
         }
@@ -683,11 +699,23 @@ std::int32_t Game::TakeSaveResult()
 
 void Game::PollSaveResult()
 {
-    if (savePending && TakeSaveResult() != SaveManager::kPending)
-    {
-        SaveManager::Instance().Close();
-        savePending = false;
-    }
+    if (!savePending)
+        return;
+    const std::int32_t result = TakeSaveResult();
+    if (result == SaveManager::kPending)
+        return;
+    if (result == SaveManager::kSucceeded)
+        HudMessages::Instance().Add(kGameSavedMessage, 0, 0, 0, 0, kGameSavedMessageSeconds, true);
+    SaveManager::Instance().Close();
+    savePending = false;
+}
+
+void Game::StartMissionMessages() const
+{
+    HudMessages& messages = HudMessages::Instance();
+    messages.Clear();
+    messages.SetFont(InterfaceManager::Instance().FindFont(kGameTextFont));
+    messages.SetDisabled(false);
 }
 
 bool Game::PollProfile()
@@ -851,6 +879,7 @@ void Game::DrawFlightOverlay()
     Text2D* font = InterfaceManager::Instance().FindFont(kGameTextFont);
     if (prompt != FlightPrompt::kNone && font)
         font->DrawWideTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, FlightPromptText(prompt, WString()));
+    HudMessages::Instance().Draw(aspect);
 }
 
 void Game::DrawSavingNotice()
@@ -932,6 +961,8 @@ void Game::Shutdown()
     leaderboards_.reset();
     achievements_.reset();
     SaveManager::DestroyInstance();
+    // Ships hold their records, cached effects and the sound manager.
+    ShipRegistry::Instance().Clear();
     if (fileHandlerAdded_)
     {
         GetResourceManager().RemoveEventHandler({this, &Game::OnFileEvent});
@@ -941,6 +972,12 @@ void Game::Shutdown()
     SpecialObjectPools::Instance().Clear();
     DialogPlayer::Instance().Clear();
     QuestManager::Instance().Clear();
+    // The messages' font is the interface's and their sounds the game's.
+    HudMessages& messages = HudMessages::Instance();
+    messages.Clear();
+    messages.SetFont(nullptr);
+    messages.SetSoundPlayer(nullptr);
+    messages.SetInputControls(nullptr);
     IntroPlaylist& intro = IntroPlaylist::Instance();
     intro.Clear();
     intro.SetSoundManager(nullptr);

@@ -200,6 +200,9 @@ private:
     void RunScreenWork(std::int32_t screenId, float seconds);
     void FinishMovie();
     void LoadMenus();
+    // Between missions the message list starts empty, with the HUD font,
+    // taking messages again.
+    void StartMissionMessages() const;
     void RebuildHudQuads() const;
     // The option sliders' actions; false for any other action.
     bool HandleOptionSlider(std::int32_t action, float slider);

@@ -5,6 +5,7 @@
 #include "game/app/ConsoleArguments.h"
 #include "game/app/Game.h"
 #include "game/app/GameSoundManager.h"
+#include "game/app/HudMessages.h"
 #include "game/app/LeaderboardScreens.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/QuestManager.h"
@@ -172,6 +173,31 @@ namespace
         return true;
     }
 
+    // "xxx" in any case clears the list; otherwise a message that stays,
+    // from a number, a timer, a storage, a maximum and a colour, each 0 when
+    // not given.
+    bool TestMessage(const char* arguments)
+    {
+        HudMessages& messages = HudMessages::Instance();
+        std::string word;
+        if (ConsoleArguments(arguments).ReadWord(word, GameConsoleCommands::kMaxWordLength) && word.size() == 3 &&
+            std::all_of(word.begin(), word.end(), [](char c) { return c == 'x' || c == 'X'; }))
+        {
+            messages.Clear();
+            return true;
+        }
+        ConsoleArguments values(arguments);
+        std::int32_t number = 0;
+        std::int32_t timer = 0;
+        std::int32_t storage = 0;
+        std::int32_t maximum = 0;
+        std::uint32_t colour = 0;
+        if (values.Read(number) && values.Read(timer) && values.Read(storage) && values.Read(maximum))
+            values.ReadHex(colour);
+        messages.Add(number, timer, storage, maximum, colour, -1.0f, true);
+        return true;
+    }
+
     // The service with the console's listener in its lists; null when it
     // could not be made.
     OnlineService* AchievementService()
@@ -306,6 +332,7 @@ std::vector<GameConsoleCommands::Entry> GameConsoleCommands::Entries(Game& game)
         {"Doppler", "Doppler", Doppler, nullptr},
         {"stats", "Show/Hide stats", nullptr, &game.statsVariable},
         {"hud", "Show/Hide HUD", nullptr, &game.hudVariable},
+        {"TestMsg", "Show test message", TestMessage, nullptr},
         {"EarnAch", "Earn achievement", EarnAchievements, nullptr},
         {"GetAch", "Get achievement info", GetAchievement, nullptr},
         {"GetAllAch", "Get all achievements info", GetAllAchievements, nullptr},

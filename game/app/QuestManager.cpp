@@ -1,5 +1,6 @@
 #include "game/app/QuestManager.h"
 
+#include "game/app/HudMessages.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/logic/LogicStreamReader.h"
 #include "game/logic/LogicStreamWriter.h"
@@ -200,6 +201,7 @@ Quest* QuestManager::FindNearestMarker(const Vector4& point, float limit) const
 
 void QuestManager::ShowJournal(InterfaceManager& interface)
 {
+    HudMessages::Instance().RemoveAll(kJournalHudMessage);
     InterfaceScreen* journal = interface.FindScreen(kJournalScreen);
     if (journal == nullptr)
         return;

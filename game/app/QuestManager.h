@@ -25,6 +25,8 @@ public:
     static constexpr std::int32_t kJournalScreen = 11;
     static constexpr std::int32_t kDetailsScreen = 12;
     static constexpr std::int32_t kRowsPerPage = 7;
+    // The HUD message that opening the journal takes away.
+    static constexpr std::int32_t kJournalHudMessage = 44;
     // Journal row r: the title button and one status button per status.
     static constexpr std::int32_t kFirstTitleButton = 600;
     static constexpr std::int32_t kFirstActiveButton = 610;

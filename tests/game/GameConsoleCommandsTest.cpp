@@ -5,6 +5,7 @@
 #include "game/app/ConsoleArguments.h"
 #include "game/app/Game.h"
 #include "game/app/GameConsoleCommands.h"
+#include "game/app/HudMessages.h"
 #include "game/app/QuestManager.h"
 
 #include "support/HeadlessSdl.h"
@@ -84,6 +85,28 @@ namespace
         EXPECT_FALSE(ConsoleArguments(nullptr).ReadWord(word, 1));
     }
 
+    TEST(ConsoleArgumentsTest, HexadecimalValuesNeedTheirPrefix)
+    {
+        const ReadCase cases[] = {
+            {"0x1F 0xff", {31, 255}},
+            {"0xFFFFFFFF", {-1}},
+            {"1F", {}},
+            {"0x", {}},
+            {"0X1F", {}},
+            {"0x100000000", {}},
+        };
+        for (const ReadCase& c : cases)
+        {
+            SCOPED_TRACE(c.text);
+            ConsoleArguments arguments(c.text);
+            std::vector<std::int32_t> read;
+            std::uint32_t value = 7;
+            while (arguments.ReadHex(value))
+                read.push_back(static_cast<std::int32_t>(value));
+            EXPECT_EQ(read, c.values);
+        }
+    }
+
     // The game and a renderer that was made but not started, whose stereo
     // values are plain fields.
     class GameConsoleCommandsTest : public SaveFolderSandbox
@@ -99,6 +122,7 @@ namespace
         {
             QuestManager::Instance().Clear();
             CampaignList::Instance().Clear();
+            HudMessages::Instance().Clear();
             DeleteRenderer();
             Game::DestroyInstance();
         }
@@ -125,8 +149,9 @@ TEST_F(GameConsoleCommandsTest, EntriesAreRegisteredInTheirOrder)
     EXPECT_EQ(names, (std::vector<std::string>{"SunColor", "SunAmbient", "Stereo", "Shadows", "DebugSounds",
                                                "HDRBloom", "HDRColorize", "HDRColorizeClamp", "SLimiter",
                                                "SLimiterON", "SLimiterOFF", "PSoftZ", "Doppler", "stats", "hud",
-                                               "EarnAch", "GetAch", "GetAllAch", "ShowAchUI", "TestLeaderboard",
-                                               "TestScr", "TestCutscene", "AddAllQuests", "EnableAllQuestMovies"}));
+                                               "TestMsg", "EarnAch", "GetAch", "GetAllAch", "ShowAchUI",
+                                               "TestLeaderboard", "TestScr", "TestCutscene", "AddAllQuests",
+                                               "EnableAllQuestMovies"}));
 
     Console console;
     ASSERT_TRUE(GameConsoleCommands::Register(console, *game));
@@ -184,6 +209,29 @@ TEST_F(GameConsoleCommandsTest, AddAllQuestsAddsTheCampaignsQuests)
     ASSERT_EQ(quests.GetQuestCount(), 2);
     EXPECT_NE(quests.FindQuest(3), nullptr);
     EXPECT_NE(quests.FindQuest(5), nullptr);
+}
+
+TEST_F(GameConsoleCommandsTest, TestMsgShowsAMessageThatStaysUntilXxxClearsThem)
+{
+    const HudMessages& messages = HudMessages::Instance();
+    ASSERT_TRUE(Run("TestMsg", "7 2 3 10 0xFF4444FF"));
+    ASSERT_TRUE(Run("TestMsg", "41"));
+    ASSERT_EQ(messages.GetMessages().size(), 2u);
+    const HudMessage& full = messages.GetMessages()[0];
+    EXPECT_EQ(full.number, 7);
+    EXPECT_EQ(full.timerId, 2);
+    EXPECT_EQ(full.storageId, 3);
+    EXPECT_EQ(full.maximum, 10);
+    EXPECT_EQ(full.colour, 0xFF4444FFu);
+    EXPECT_FLOAT_EQ(full.timeLeft, -1.0f);
+    const HudMessage& plain = messages.GetMessages()[1];
+    EXPECT_EQ(plain.number, 41);
+    EXPECT_EQ(plain.timerId, 0);
+    EXPECT_EQ(plain.colour, HudMessages::kDefaultColour);
+    EXPECT_GT(messages.GetFlashTime(), 0.0f);
+
+    ASSERT_TRUE(Run("TestMsg", "XxX"));
+    EXPECT_TRUE(messages.GetMessages().empty());
 }
 
 TEST_F(GameConsoleCommandsTest, TestLeaderboardNeedsTheLeaderboardScreens)

@@ -2,6 +2,7 @@
 #include "game/app/Game.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
+#include "game/app/HudMessages.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/KeyBindingScreen.h"
 #include "game/app/MenuScreenTexts.h"
@@ -35,8 +36,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -330,6 +333,51 @@ TEST_F(GameFrameTest, StartingAMissionBuildsTheSpecialObjectPoolsAndShutdownDele
     EXPECT_FALSE(pools.IsInitialised());
     EXPECT_EQ(pools.GetPoolCount(), 0u);
     GetShapeLibrary().Clear();
+}
+
+TEST_F(GameFrameTest, AFinishedSaveShowsItsMessageForTwoSecondsOfMission)
+{
+    HudMessages& messages = HudMessages::Instance();
+    screens.current = ScreenId::kFlight;
+    game.savePending = true;
+    SaveManager::Instance().SetState(SaveManager::kFailed);
+    game.Update(0.5f);
+    EXPECT_FALSE(game.savePending);
+    EXPECT_TRUE(messages.GetMessages().empty());
+
+    game.savePending = true;
+    SaveManager::Instance().SetState(SaveManager::kSucceeded);
+    game.Update(0.5f);
+    EXPECT_FALSE(game.savePending);
+    ASSERT_EQ(messages.GetMessages().size(), 1u);
+    EXPECT_EQ(messages.GetMessages()[0].number, 58);
+    // The same frame's mission update aged it.
+    EXPECT_FLOAT_EQ(messages.GetMessages()[0].timeLeft, 1.5f);
+    EXPECT_FLOAT_EQ(messages.GetFlashTime(), HudMessages::kFlashSeconds - 0.5f);
+    // A paused flight leaves it as it is.
+    game.paused = true;
+    game.Update(1.5f);
+    EXPECT_TRUE(messages.Contains(58));
+    game.paused = false;
+    game.Update(1.5f);
+    EXPECT_FALSE(messages.Contains(58));
+}
+
+TEST_F(GameFrameTest, AMissionStartsWithAnEmptyMessageListThatTakesMessages)
+{
+    HudMessages& messages = HudMessages::Instance();
+    messages.Add(44, 0, 0, 0, 0, 0.0f, false);
+    messages.SetDisabled(true);
+    screens.current = ScreenId::kMainMenu;
+    game.pendingNewMission = true;
+    game.chapter = 1;
+    game.Update(0.1f);
+    EXPECT_TRUE(messages.GetMessages().empty());
+    EXPECT_FALSE(messages.IsDisabled());
+
+    messages.Add(41, 0, 0, 0, 0, 0.0f, false);
+    game.Shutdown();
+    EXPECT_TRUE(messages.GetMessages().empty());
 }
 
 TEST_F(GameFrameTest, FailedProfileLoadStillRegistersTheListeners)
@@ -710,4 +758,35 @@ TEST_F(GameRendererTest, TheBackgroundScreenDrawsThePlainQuadOverTheWholeScreen)
     EXPECT_EQ(painter.quads[0].depth, 1u);
     EXPECT_FLOAT_EQ(quads.GetQuadWidth(65), 1.0f);
     EXPECT_FLOAT_EQ(quads.GetQuadHeight(65), 0.5625f);
+}
+
+TEST_F(GameRendererTest, MessagesAreDrawnOnTheFlightAndDockingScreensOnly)
+{
+    auto canvas = std::make_unique<InterfaceRecordingCanvas>(*GetRenderer());
+    InterfaceRecordingCanvas& recorded = *canvas;
+    Canvas2D::ReplaceInstance(std::move(canvas));
+    std::filesystem::create_directories(RootPath("Fonts"));
+    std::filesystem::copy_file(TOLV_DEJAVU_SANS_MONO, RootPath("Fonts/Mono.ttf"));
+    Text2D font("Fonts/Mono.ttf", 0);
+    ASSERT_TRUE(font.SetStyle(16.0f, 400, 0, 0, true));
+    HudMessages& messages = HudMessages::Instance();
+    messages.SetFont(&font);
+    messages.Add(58, 0, 0, 0, 0, 0.0f, false);
+    game.hudShown = true;
+    game.aspect = 0.5625f;
+
+    const auto drawsTheMessage = [&](std::int32_t screenId) {
+        screens.current = screenId;
+        recorded.texts.clear();
+        game.Render();
+        return std::any_of(recorded.texts.begin(), recorded.texts.end(),
+                           [](const InterfaceDrawnText& text) { return text.text == u"translateMessage58"; });
+    };
+    EXPECT_TRUE(drawsTheMessage(ScreenId::kFlight));
+    EXPECT_TRUE(drawsTheMessage(ScreenId::kDocked));
+    EXPECT_FALSE(drawsTheMessage(ScreenId::kMainMenu));
+    EXPECT_FALSE(drawsTheMessage(ScreenId::kMapPanel));
+    game.hudShown = false;
+    EXPECT_FALSE(drawsTheMessage(ScreenId::kFlight));
+    messages.SetFont(nullptr);
 }

@@ -3,6 +3,9 @@
 #include "launcher/LauncherLayoutWriter.h"
 #include "launcher/LauncherLog.h"
 #include "launcher/LauncherProgram.h"
+#include "launcher/LauncherSampleLanguages.h"
+#include "launcher/LauncherSampleLayout.h"
+#include "launcher/LauncherSampleScripts.h"
 #include "launcher/LauncherStartup.h"
 #include "launcher/LauncherState.h"
 
@@ -31,10 +34,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -100,7 +105,7 @@ namespace
         }
         void TearDown() override
         {
-            LauncherDeinit(state_);
+            LauncherDeinit(Launcher());
             Application::Instance().Shutdown();
             Application::DestroyInstance();
             TranslationBundles::Get().Clear();
@@ -154,7 +159,7 @@ namespace
 
         bool Start(std::uint32_t flags = LauncherApplicationFlags())
         {
-            const bool ready = Init(state_, flags);
+            const bool ready = Init(Launcher(), flags);
             Window* window = Application::Instance().GetWindow(0);
             windowId_ = window != nullptr ? SDL_GetWindowID(window->GetWindowObject().GetHandle()) : 0;
             return ready;
@@ -198,10 +203,80 @@ namespace
         {
             PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
             PushMotion(700, 500);
-            return LauncherRenderFrame(state_, 0.016f);
+            return LauncherRenderFrame(Launcher(), 0.016f);
         }
 
-        bool Frame() { return LauncherRenderFrame(state_, 0.016f); }
+        bool Frame() { return LauncherRenderFrame(Launcher(), 0.016f); }
+
+        LauncherState& Launcher() { return *launcher_; }
+
+        // A press and a release of the left button over the gadget's centre.
+        bool ClickOn(const char* name)
+        {
+            const Gadget* gadget = Launcher().FindGadgetByName(name);
+            if (gadget == nullptr)
+                return false;
+            const float width = static_cast<float>(Launcher().windowWidth);
+            PushMotion(static_cast<Sint32>((gadget->GetRect().left + gadget->GetRect().right) / 2.0f * width),
+                       static_cast<Sint32>((gadget->GetRect().top + gadget->GetRect().bottom) / 2.0f * width));
+            PushButton(true);
+            const bool pressed = Frame();
+            PushButton(false);
+            return pressed && Frame();
+        }
+
+        void PushButton(bool down)
+        {
+            SDL_Event event{};
+            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.windowID = windowId_;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            Push(event);
+        }
+
+        // The lines of one script's run: from its opening line up to its
+        // closing line, both included.
+        std::vector<std::string> ScriptRun(const std::string& opening, const std::string& closing) const
+        {
+            std::vector<std::string> lines;
+            for (const std::string& line : log_)
+            {
+                if (lines.empty() && line.find(opening) == std::string::npos)
+                    continue;
+                lines.push_back(line);
+                if (line.find(closing) != std::string::npos)
+                    break;
+            }
+            return lines;
+        }
+
+        // The script ran, every command of it was done, and so was the run.
+        void ExpectCleanRun(const std::string& opening, const std::string& closing) const
+        {
+            const std::vector<std::string> lines = ScriptRun(opening, closing);
+            ASSERT_FALSE(lines.empty()) << opening;
+            for (const std::string& line : lines)
+                EXPECT_EQ(line.find("[failed]"), std::string::npos) << line;
+            EXPECT_NE(lines.back().find(closing + "[done]"), std::string::npos) << lines.back();
+        }
+
+        // The demo set as the build writes it, beside the game's folder
+        // whose program only notes the folder it ran in. Its scripts steer
+        // the launcher's one state record, which the fixture then runs.
+        void WriteDemoSet()
+        {
+            launcher_ = &GetLauncherState();
+            ASSERT_TRUE(LauncherSampleLayout::WriteFile(kLauncherLayoutText, false, 6));
+            ASSERT_TRUE(LauncherSampleLanguages::WriteFiles("."));
+            ASSERT_TRUE(LauncherSampleScripts::WriteFiles("."));
+            const std::filesystem::path program =
+                std::filesystem::path(LauncherSampleScripts::kGameFolder) / LauncherSampleScripts::kGameProgram;
+            std::filesystem::create_directories(program.parent_path());
+            std::ofstream(program, std::ios::binary) << "#!/bin/sh\npwd > started\n";
+            std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        }
 
         bool Logged(const char* part) const
         {
@@ -221,6 +296,9 @@ namespace
 
         SpecialFolderSandbox sandbox_{"tolvlauncher"};
         LauncherState state_;
+        // The state the fixture starts and steps; scripts' commands act on
+        // the launcher's one state record, so runs of scripts use that one.
+        LauncherState* launcher_ = &state_;
         std::vector<std::string> log_;
         Uint32 windowId_ = 0;
     };
@@ -476,4 +554,54 @@ TEST_F(LauncherRunTest, AFrameStepsAnArmedDownload)
     EXPECT_TRUE(Logged("  > CallScript On Download Skipped: Scripts/play.lns\n"));
     EXPECT_TRUE(state.download.IsSkipped());
     LauncherDeinit(state);
+}
+
+// The demo set's start scripts run every command they hold; its Play button
+// starts the game program in the game's own folder.
+TEST_F(LauncherRunTest, TheDemoSetStartsCleanlyAndItsPlayButtonStartsTheGameInItsFolder)
+{
+    WriteDemoSet();
+    ASSERT_TRUE(Start());
+    ExpectCleanRun("  > CallScript On Start: Scripts/OnStart.lns", "  > [CallScript On Start]");
+    ExpectCleanRun("  > CallScript On Current Language: Scripts/eng.lns", "  > [CallScript On Current Language]");
+    EXPECT_STREQ(Launcher().installedExeName.CStr(), LauncherSampleScripts::kGameProgram);
+    // The language shown is marked.
+    EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x30A030u);
+    EXPECT_EQ(Launcher().FindGadgetByName("german")->GetColor(0), 0x404040u);
+    EXPECT_STREQ(Launcher().FindGadgetByName("play")->GetText(), "Play");
+
+    ASSERT_TRUE(Engage());
+    ASSERT_TRUE(ClickOn("play"));
+    ExpectCleanRun("  > CallScript On Click: Scripts/play.lns", "  > [CallScript On Click]");
+    EXPECT_TRUE(Logged("    > Command: [Exec] velmora"));
+    for (int tries = 0; tries < 500 && sandbox_.Folder().ReadText("velmora/started").empty(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(sandbox_.Folder().ReadText("velmora/started"),
+              std::filesystem::canonical(sandbox_.PathOf("velmora")).string() + "\n");
+    // The launcher stays where it started.
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(sandbox_.PathOf("game")));
+}
+
+// The demo set's language buttons translate every caption and keep the
+// choice; the language's own script marks its button.
+TEST_F(LauncherRunTest, TheDemoSetsLanguageButtonsTranslateAndMarkTheChosenLanguage)
+{
+    WriteDemoSet();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Engage());
+    ASSERT_TRUE(ClickOn("german"));
+    ExpectCleanRun("  > CallScript On Click: Scripts/german.lns", "  > [CallScript On Click]");
+    ExpectCleanRun("  > CallScript On Language Change: Scripts/deu.lns", "  > [CallScript On Language Change]");
+    EXPECT_STREQ(Launcher().language.CStr(), "deu");
+    EXPECT_STREQ(Launcher().FindGadgetByName("play")->GetText(), "Spielen");
+    EXPECT_STREQ(Launcher().FindGadgetByName("german")->GetText(), "Deutsch");
+    EXPECT_EQ(Launcher().FindGadgetByName("german")->GetColor(0), 0x30A030u);
+    EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x404040u);
+    EXPECT_EQ(sandbox_.Folder().ReadText("data/TolvLauncher/TolvLauncher.lang"), "deu");
+
+    log_.clear();
+    ASSERT_TRUE(ClickOn("english"));
+    ExpectCleanRun("  > CallScript On Language Change: Scripts/eng.lns", "  > [CallScript On Language Change]");
+    EXPECT_STREQ(Launcher().FindGadgetByName("play")->GetText(), "Play");
+    EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x30A030u);
 }

@@ -1,8 +1,9 @@
+#include "support/VelmoraSetTest.h"
+
 #include "EnglishTextsWriter.h"
 #include "FlightKeyTable.h"
 #include "InterfaceFilesWriter.h"
 #include "InterfaceQuadTable.h"
-#include "LanguageFileWriter.h"
 #include "LanguageFlagWriter.h"
 
 #include "game/app/KeyBindingScreen.h"
@@ -72,16 +73,15 @@ std::vector<std::string> TextKeysOf(const char* path)
     }
 }
 
-// The generated set is the resource manager's root; its interface is read
-// over HUD quads built from its parameter files for a 1920 x 1080 back
-// buffer.
-class DemoInterfaceSet : public ::testing::Test
+// The set's interface read over HUD quads built from its parameter files for
+// a 1920 x 1080 back buffer, with its English texts.
+class DemoInterfaceSet : public VelmoraSetTest
 {
 protected:
     void SetUp() override
     {
+        VelmoraSetTest::SetUp();
         GetSystemInfo().Detect(0);
-        GetResourceManager().SetRootFolder(String(TOLV_VELMORA_SET_FOLDER));
         ParameterDatabase::Instance().Load(true);
         HudQuads::Instance().Build(1920, 1080);
         ASSERT_TRUE(table.LoadLan(String(EnglishTextsWriter::kFile)));
@@ -92,7 +92,7 @@ protected:
         DestroyFontManager();
         HudQuads::Instance().Clear();
         ParameterDatabase::Destroy();
-        GetResourceManager().SetRootFolder(String());
+        VelmoraSetTest::TearDown();
     }
 
     InterfaceManager manager;
@@ -294,7 +294,9 @@ TEST_F(DemoInterfaceSet, EveryQuadTheInterfaceDrawsIsARecordOfTheParametersAndAC
         EXPECT_GT(HudQuads::Instance().GetQuadWidth(id), 0.0f) << "quad " << id;
         const InterfaceQuad* quad = InterfaceQuadTable::Find(id);
         ASSERT_NE(quad, nullptr) << "quad " << id;
-        EXPECT_STREQ(record->texture, InterfaceQuadTable::kAtlas);
+        // A number the main parameter file gives too keeps that file's record.
+        if (!record->texture || std::strcmp(record->texture, InterfaceQuadTable::kAtlas) != 0)
+            continue;
         ASSERT_LE(quad->cellX + quad->cellWidth, InterfaceQuadTable::kAtlasSide);
         ASSERT_LE(quad->cellY + quad->cellHeight, InterfaceQuadTable::kAtlasSide);
         // Something is painted in the cell.
@@ -323,20 +325,4 @@ TEST_F(DemoInterfaceSet, LanguageFlagsDecodeAndOnlyTheFocusedOneHasARim)
     // The corner texel: the field's blue, and the rim's light blue.
     EXPECT_EQ(flags[0].Row(0)[2], 120u);
     EXPECT_EQ(flags[1].Row(0)[2], 255u);
-}
-
-TEST(LanguageFileWriterTest, TextsReadBackAsWrittenInUtf16AndALaterTextOfAKeyWins)
-{
-    LanguageFileWriter texts;
-    texts.Add("translateA", "first");
-    texts.Add("translateB", "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x9A\x80");
-    texts.Add("translateA", "second");
-    const std::vector<std::uint8_t> bytes = texts.Bytes();
-
-    TranslationTable table;
-    ASSERT_TRUE(table.ReadLan(bytes.data(), bytes.size()));
-    EXPECT_EQ(std::u16string(table.Translate("translateA").CStr()), u"second");
-    EXPECT_EQ(std::u16string(table.Translate("translateB").CStr()), u"Gr\u00FC\u00DFe \U0001F680");
-    // One record per key: a count of 2 after the magic and the version.
-    EXPECT_EQ(bytes[8], 2u);
 }

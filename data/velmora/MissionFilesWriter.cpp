@@ -1,0 +1,218 @@
+#include "MissionFilesWriter.h"
+
+#include "DemoRecordIds.h"
+#include "DocumentFileWriter.h"
+
+#include "vfs/DataFormat.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+    using Elements = std::vector<DocumentElement>;
+    using namespace DemoRecordIds;
+
+    constexpr std::int32_t kMissionFileNumber = 1;
+    constexpr std::int32_t kRaiderFleetTier = 1;
+    // Order 3 hunts, and the ships only follow orders once placed by a
+    // mission file.
+    constexpr std::int32_t kHuntOrder = 3;
+    constexpr std::int32_t kHostile = 1;
+    constexpr std::int32_t kAllied = 2;
+    // The wingmen's pilot voice.
+    constexpr std::int32_t kWingmanVoice = 2;
+
+    // The header of the game-state documents, which mission files share.
+    DocumentHeader MissionHeader()
+    {
+        DocumentHeader header;
+        header.kind = "CUST";
+        header.certificate = std::numeric_limits<std::uint64_t>::max();
+        header.author = "sgmgr";
+        header.engine = 42;
+        return header;
+    }
+
+    // The chapter the mission plays; no fleet saves it on arrival.
+    DocumentElement Game(std::int32_t chapter)
+    {
+        DocumentElement game("GAME");
+        return game.Int("chapter", chapter).Int("chaptertosave", chapter).Int("fleetIDToSaveChapter", -1);
+    }
+
+    struct Body
+    {
+        const char* mesh;
+        const char* fx;
+        float x;
+        float z;
+        float scale;
+        float mapRadius;
+        float rotateSpeed;
+        std::int32_t mapQuad;
+    };
+
+    // Entry 0 follows the camera, entry 1 is the sun, the rest are lit
+    // planets and moons at strategic-map positions.
+    void AddSolarSystem(Elements& out, bool withMoon)
+    {
+        static constexpr Body kBodies[] = {
+            {"Models/Planets/Backdrop.mod", "0", 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0},
+            {"Models/Planets/Sun.mod", "Particles/sun_glow.prt", 900.0f, -700.0f, 30.0f, 60.0f, 0.0f, 0},
+            {"Models/Planets/Planet1.mod", "0", 320.0f, 240.0f, 12.0f, 40.0f, 2.0f, 0},
+            {"Models/Planets/Moon1.mod", "0", 380.0f, 300.0f, 4.0f, 12.0f, 5.0f, 0},
+        };
+        const std::size_t count = withMoon ? std::size(kBodies) : std::size(kBodies) - 1;
+        for (std::size_t index = 0; index < count; ++index)
+        {
+            const Body& body = kBodies[index];
+            const bool sun = index == 1;
+            DocumentElement planet("SOLARSYSTEM2");
+            planet.Vector("Diffuse", 1.0f, 0.95f, 0.85f, 1.0f).Vector("Ambient", 0.1f, 0.1f, 0.12f, 1.0f);
+            planet.Vector("Specular", 1.0f, 1.0f, 1.0f, 1.0f).Float("LightRange", sun ? 2000.0f : 0.0f);
+            planet.Text("mesh", body.mesh).Text("fx", body.fx).Vector("pos", body.x, 0.0f, body.z, 1.0f);
+            planet.Float("rotate", 0.0f).Float("rotatespeed", body.rotateSpeed).Float("scale", body.scale);
+            planet.Float("mapRadius", body.mapRadius).Int("mapQuadID", body.mapQuad);
+            out.push_back(std::move(planet));
+        }
+    }
+
+    void AddParties(Elements& out)
+    {
+        out.push_back(DocumentElement("PARTY").Int("Party1", kPlayerParty).Int("Party2", 1).Int("Relation", kAllied));
+        out.push_back(
+            DocumentElement("PARTY").Int("Party1", kPlayerParty).Int("Party2", kEnemyParty).Int("Relation", kHostile));
+        out.push_back(DocumentElement("PARTY").Int("Party1", 1).Int("Party2", kEnemyParty).Int("Relation", kHostile));
+        // The player's side in blue, the allies in green, the raiders in red;
+        // the other parties stay off the map.
+        static constexpr std::array<std::array<std::int32_t, 3>, 8> kColours = {{
+            {80, 170, 255}, {90, 230, 120}, {255, 70, 50}, {200, 200, 200},
+            {200, 200, 200}, {200, 200, 200}, {200, 200, 200}, {200, 200, 200},
+        }};
+        for (std::int32_t party = 0; party < 8; ++party)
+        {
+            const auto& colour = kColours[static_cast<std::size_t>(party)];
+            out.push_back(DocumentElement("CONFIGPARTY")
+                              .Int("Party", party)
+                              .Int("R", colour[0])
+                              .Int("G", colour[1])
+                              .Int("B", colour[2])
+                              .Int("visible", party <= kEnemyParty ? 1 : 0));
+        }
+    }
+
+    DocumentElement Atmosphere()
+    {
+        DocumentElement atmosphere("ATMOSPHERE");
+        atmosphere.Vector("Diffuse", 1.0f, 0.95f, 0.85f, 1.0f).Vector("Specular", 0.9f, 0.9f, 0.9f, 1.0f);
+        atmosphere.Vector("Ambient", 0.12f, 0.12f, 0.16f, 1.0f).Vector("Bloom", 0.6f, 0.8f, 1.0f, 0.0f);
+        atmosphere.Vector("SaturationColor", 1.0f, 1.0f, 1.0f, 1.0f);
+        atmosphere.Vector("CinemaEffectClamp", 0.0f, 1.0f, 0.0f, 0.0f);
+        atmosphere.Float("Saturation", 1.0f).Float("SSAO", 0.5f);
+        return atmosphere;
+    }
+
+    struct Placement
+    {
+        std::int32_t id;
+        std::int32_t record;
+        std::int32_t party;
+        float x;
+        float y;
+        float z;
+        // Degrees about the up axis.
+        float heading;
+        std::int32_t tier = 0;
+        std::int32_t voice = 0;
+        std::int32_t immune = 0;
+    };
+
+    DocumentElement Ship(const Placement& placement)
+    {
+        DocumentElement ship("SHIP");
+        ship.Int("tierID", placement.tier).Int("paramID", placement.record);
+        ship.Vector("pos", placement.x, placement.y, placement.z, 1.0f).Float("angleV", 0.0f);
+        ship.Float("angleH", placement.heading).Int("party", placement.party).Int("ID", placement.id);
+        ship.Int("pilotVoiceID", placement.voice).Int("immune", placement.immune).Int("inHangar", 0);
+        // 0: the SHIP record's own tactic.
+        ship.Int("tactic", 0);
+        return ship;
+    }
+
+    Elements MenuFlyBy()
+    {
+        Elements elements;
+        elements.push_back(Game(0));
+        AddSolarSystem(elements, false);
+        // A carrier the camera passes while two pairs of fighters duel
+        // around it; nothing can be destroyed.
+        static constexpr Placement kShips[] = {
+            {kHomeCarrier, kCarrier, kPlayerParty, 0.0f, 0.0f, 0.0f, 30.0f, 0, 0, 1},
+            {3, kPlayerFighter, kPlayerParty, 80.0f, 20.0f, 60.0f, 200.0f, 0, kWingmanVoice, 1},
+            {4, kPlayerFighter, kPlayerParty, 95.0f, 15.0f, 70.0f, 200.0f, 0, kWingmanVoice, 1},
+            {kFirstRaider, kEnemyFighter, kEnemyParty, 140.0f, 30.0f, -40.0f, 20.0f, 0, 0, 1},
+            {kFirstRaider + 1, kEnemyFighter, kEnemyParty, 150.0f, 25.0f, -55.0f, 20.0f, 0, 0, 1},
+        };
+        for (const Placement& placement : kShips)
+            elements.push_back(Ship(placement));
+        AddParties(elements);
+        elements.push_back(Atmosphere());
+        return elements;
+    }
+
+    Elements FirstMission()
+    {
+        Elements elements;
+        elements.push_back(Game(1));
+        AddSolarSystem(elements, true);
+
+        DocumentElement fleet("FLEET");
+        fleet.Int("ID", kRaiderFleet).Int("loadFileID", kMissionFileNumber).Int("tierID", kRaiderFleetTier);
+        fleet.Int("party", kEnemyParty).Float("speed", 4.0f).Vector("pos", 160.0f, 0.0f, 120.0f, 1.0f);
+        fleet.Vector("targetpos", 0.0f, 0.0f, 0.0f, 1.0f).Int("targetFleet", 0).Int("homeFleetID", 0);
+        fleet.Int("tactic", kHuntOrder).Float("HP", 600.0f).Float("damage", 10.0f).Float("scanerRange", 150.0f);
+        fleet.Float("inactiveTime", 20.0f).Int("factoryFleetID", 0).Float("prodTime", 0.0f).Float("prodTimeDec", 0.0f);
+        fleet.Int("noOfWaves", 1).Int("RadioType", 1).Int("mapQuadID", 103);
+        elements.push_back(std::move(fleet));
+
+        // The sector around the carrier: the player's fighter and a wingman
+        // beside it, three raiders closing in.
+        static constexpr Placement kShips[] = {
+            {kHomeCarrier, kCarrier, kPlayerParty, 0.0f, 0.0f, 0.0f, 0.0f},
+            {kPlayerShip, kPlayerFighter, kPlayerParty, 40.0f, 10.0f, 90.0f, 0.0f, 0, kWingmanVoice},
+            {3, kPlayerFighter, kPlayerParty, 55.0f, 12.0f, 95.0f, 0.0f, 0, kWingmanVoice},
+            {kFirstRaider, kEnemyFighter, kEnemyParty, 60.0f, 20.0f, 700.0f, 180.0f},
+            {kFirstRaider + 1, kEnemyFighter, kEnemyParty, 80.0f, 25.0f, 720.0f, 180.0f},
+            {kFirstRaider + 2, kEnemyFighter, kEnemyParty, 40.0f, 15.0f, 740.0f, 180.0f},
+            // The raider fleet's own ships, brought in when it comes near.
+            {20, kEnemyGunship, kEnemyParty, 0.0f, 0.0f, 0.0f, 0.0f, kRaiderFleetTier},
+            {21, kEnemyFighter, kEnemyParty, 20.0f, 5.0f, 10.0f, 0.0f, kRaiderFleetTier},
+            {22, kEnemyFighter, kEnemyParty, -20.0f, 5.0f, 10.0f, 0.0f, kRaiderFleetTier},
+        };
+        for (const Placement& placement : kShips)
+            elements.push_back(Ship(placement));
+        elements.push_back(DocumentElement("SHIP_TO_WATH").Int("shiptowatchID", kHomeCarrier));
+        DocumentElement player("PLAYERSHIP");
+        player.Int("shipID", kPlayerShip).Vector("pos", 0.0f, 0.0f, 0.0f, 1.0f).Int("mapQuadID", 100);
+        player.Int("sg_cash", 500).Int("sg_points", 0);
+        elements.push_back(std::move(player));
+        AddParties(elements);
+        elements.push_back(Atmosphere());
+        return elements;
+    }
+
+    bool WriteMission(const DemoSetFolder& folder, std::string_view relative, const Elements& elements)
+    {
+        return DocumentFileWriter::Write(folder, relative, PT_BML, MissionHeader(), elements);
+    }
+}
+
+bool MissionFilesWriter::Write(const DemoSetFolder& folder)
+{
+    return WriteMission(folder, "Parameters/xpack0.bml", MenuFlyBy()) &&
+           WriteMission(folder, "Parameters/xpack1.bml", FirstMission());
+}

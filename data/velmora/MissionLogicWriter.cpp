@@ -1,0 +1,155 @@
+#include "MissionLogicWriter.h"
+
+#include "DemoRecordIds.h"
+#include "DemoSetFolder.h"
+
+#include "core/MemoryStream.h"
+#include "core/OpenMode.h"
+#include "game/logic/LogicNode.h"
+#include "game/logic/LogicStreamFormat.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace
+{
+    using Nodes = std::vector<std::unique_ptr<LogicNode>>;
+
+    // The condition and action types the mission uses.
+    constexpr std::int32_t kPlayerShipLost = 24;
+    constexpr std::int32_t kShipDestroyed = 25;
+    constexpr std::int32_t kFewerAliveShips = 26;
+    constexpr std::int32_t kActivateNode = 1;
+    constexpr std::int32_t kDeactivateNode = 2;
+    constexpr std::int32_t kSetRelation = 5;
+    constexpr std::int32_t kCountUpTimer = 6;
+    constexpr std::int32_t kHudMessage = 11;
+    constexpr std::int32_t kPlayDialog = 31;
+    constexpr std::int32_t kAddQuest = 33;
+    constexpr std::int32_t kSetQuestStatus = 34;
+    constexpr std::int32_t kSaveLock = 44;
+    constexpr std::int32_t kShowScreen = 70;
+    constexpr std::int32_t kFadeIn = 77;
+
+    constexpr std::int32_t kHostile = 1;
+    constexpr std::int32_t kQuestComplete = 1;
+    constexpr std::int32_t kQuestFailed = 2;
+    constexpr std::int32_t kGameOverScreen = 9;
+    // The message colour 1 is the highlight colour.
+    constexpr std::int32_t kHighlightColour = 1;
+    constexpr float kMessageSeconds = 5.0f;
+
+    struct Command
+    {
+        std::int32_t type;
+        float delay = 0.0f;
+        std::vector<std::pair<int, std::int32_t>> ints = {};
+        std::vector<std::pair<int, float>> floats = {};
+    };
+
+    LogicCommand MakeCommand(const Command& command)
+    {
+        LogicCommand made;
+        made.type = command.type;
+        made.time = command.delay;
+        for (const auto& [index, value] : command.ints)
+            made.param_int[index] = value;
+        for (const auto& [index, value] : command.floats)
+            made.param_float[index] = value;
+        return made;
+    }
+
+    void AddNode(Nodes& nodes, std::int32_t id, const char* name, bool active,
+                 std::initializer_list<Command> conditions, std::initializer_list<Command> actions)
+    {
+        // Laid out in a row for the editor.
+        auto node = std::make_unique<LogicNode>(0.05f + 0.25f * static_cast<float>(nodes.size()), 0.1f);
+        node->SetName(name);
+        node->ID = id;
+        node->state = active ? LogicNode::kActive : LogicNode::kInactive;
+        for (const Command& condition : conditions)
+            node->conditions.push_back(MakeCommand(condition));
+        for (const Command& action : actions)
+            node->actions.push_back(MakeCommand(action));
+        nodes.push_back(std::move(node));
+    }
+
+    Command Message(std::int32_t number, float delay = 0.0f)
+    {
+        return {kHudMessage, delay, {{0, number}, {5, kHighlightColour}}, {{4, kMessageSeconds}}};
+    }
+
+    Command GameOver(std::int32_t text, float delay)
+    {
+        return {kShowScreen, delay, {{0, kGameOverScreen}, {1, text}}};
+    }
+
+    Nodes MenuSceneNodes()
+    {
+        using namespace DemoRecordIds;
+        Nodes nodes;
+        // The fly-by's fighters fight each other; the menu is never saved.
+        AddNode(nodes, 1, "MenuScene", true, {},
+                {{kSaveLock, 0.0f, {{0, 1}}},
+                 {kSetRelation, 0.0f, {{0, kPlayerParty}, {1, kEnemyParty}, {2, kHostile}}},
+                 {kFadeIn}});
+        return nodes;
+    }
+
+    Nodes FirstMissionNodes()
+    {
+        using namespace DemoRecordIds;
+        constexpr std::int32_t kStart = 1;
+        constexpr std::int32_t kWon = 2;
+        constexpr std::int32_t kPlayerLost = 3;
+        constexpr std::int32_t kCarrierLost = 4;
+        Nodes nodes;
+        AddNode(nodes, kStart, "MissionStart", true, {},
+                {{kSaveLock, 0.0f, {{0, 0}}},
+                 {kSetRelation, 0.0f, {{0, kPlayerParty}, {1, kEnemyParty}, {2, kHostile}}},
+                 {kFadeIn},
+                 {kCountUpTimer, 0.0f, {{0, 1}}},
+                 Message(90),
+                 {kPlayDialog, 2.0f, {{0, kBriefingDialog}}},
+                 {kAddQuest, 3.0f, {{0, kFirstQuest}, {1, kRaiderFleet}}},
+                 Message(91, 3.0f),
+                 {kActivateNode, 3.0f, {{0, kWon}}},
+                 {kActivateNode, 0.0f, {{0, kPlayerLost}}},
+                 {kActivateNode, 0.0f, {{0, kCarrierLost}}}});
+        AddNode(nodes, kWon, "RaidersDestroyed", false, {{kFewerAliveShips, 0.0f, {{0, 1}, {1, kEnemyParty}}}},
+                {{kDeactivateNode, 0.0f, {{0, kPlayerLost}}},
+                 {kDeactivateNode, 0.0f, {{0, kCarrierLost}}},
+                 {kSetQuestStatus, 0.0f, {{0, kFirstQuest}, {1, kQuestComplete}}},
+                 Message(92),
+                 {kPlayDialog, 2.0f, {{0, 2}}},
+                 GameOver(3, 10.0f)});
+        AddNode(nodes, kPlayerLost, "PlayerLost", false, {{kPlayerShipLost}},
+                {{kDeactivateNode, 0.0f, {{0, kWon}}},
+                 {kSetQuestStatus, 0.0f, {{0, kFirstQuest}, {1, kQuestFailed}}},
+                 GameOver(1, 3.0f)});
+        AddNode(nodes, kCarrierLost, "CarrierLost", false, {{kShipDestroyed, 0.0f, {{0, kHomeCarrier}}}},
+                {{kDeactivateNode, 0.0f, {{0, kWon}}},
+                 {kSetQuestStatus, 0.0f, {{0, kFirstQuest}, {1, kQuestFailed}}},
+                 GameOver(2, 3.0f)});
+        return nodes;
+    }
+
+    bool WriteLogic(const DemoSetFolder& folder, std::string_view relative, const Nodes& nodes)
+    {
+        MemoryStream stream;
+        if (!stream.Open(nullptr, 0, OpenMode::kWrite))
+            return false;
+        LogicStreamFormat::Write(stream, nodes, false);
+        return folder.WriteBytes(relative, stream.GetData(), static_cast<std::size_t>(stream.Size()));
+    }
+}
+
+bool MissionLogicWriter::Write(const DemoSetFolder& folder)
+{
+    return WriteLogic(folder, "Logic/Logic30.lgc", MenuSceneNodes()) &&
+           WriteLogic(folder, "Logic/Logic1.lgc", FirstMissionNodes());
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// Writes "Localisation/eng/Velmora3.lan", which the game loads after the
+// interface texts: the campaign, chapter and quest names, the ships' and
+// weapons' names and upgrade descriptions, the mission's messages and
+// game-over texts, and every line of the dialogs and the radio.
+
+class DemoSetFolder;
+
+class StoryTextsWriter
+{
+public:
+    static bool Write(const DemoSetFolder& folder);
+};
