@@ -1,6 +1,6 @@
 #pragma once
 
-// The interface atlas ("Textures/Interface/Menu.dds", RGBA8): every quad of
+// The interface atlas ("Textures/Interface/screens.dds", RGBA8): every quad of
 // the interface quad table painted into its cell, written through the
 // engine's DDS writer.
 

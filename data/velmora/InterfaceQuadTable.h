@@ -75,7 +75,7 @@ struct InterfaceQuad
 class InterfaceQuadTable
 {
 public:
-    static constexpr const char* kAtlas = "Textures/Interface/Menu.dds";
+    static constexpr const char* kAtlas = "Textures/Interface/screens.dds";
     static constexpr std::int32_t kAtlasSide = 512;
 
     // Named by the game's code.

@@ -20,6 +20,7 @@
 #include "MissionLogicWriter.h"
 #include "MovieFilesWriter.h"
 #include "OnlineDefinitionsWriter.h"
+#include "ParameterArtWriter.h"
 #include "ParameterRecordsWriter.h"
 #include "PortraitVideosWriter.h"
 #include "SoundFilesWriter.h"
@@ -67,6 +68,7 @@ namespace
         {"the intro and cutscene movies", MovieFilesWriter::Write},
         {"interface files", InterfaceFilesWriter::Write},
         {"interface art", InterfaceArtWriter::Write},
+        {"the parameter file's HUD and menu art", ParameterArtWriter::Write},
         {"interface quads", InterfaceQuadsWriter::Write},
         {"English texts", EnglishTextsWriter::Write},
         {"language flags", LanguageFlagWriter::Write},

@@ -310,6 +310,28 @@ TEST_F(DemoInterfaceSet, EveryQuadTheInterfaceDrawsIsARecordOfTheParametersAndAC
     }
 }
 
+TEST_F(DemoInterfaceSet, EveryTextureAQuadRecordNamesIsAPictureOfTheSet)
+{
+    const ParameterDatabase& database = ParameterDatabase::Instance();
+    std::set<std::string> textures;
+    for (std::int32_t id = 0; id <= database.GetMaxQuadId(); ++id)
+    {
+        const QuadParams* record = database.FindQuad(id);
+        if (record && record->texture && record->texture[0] != '\0')
+            textures.insert(record->texture);
+    }
+    ASSERT_GE(textures.size(), 5u);
+    for (const std::string& texture : textures)
+    {
+        const std::unique_ptr<MemoryStream> bytes = ReadSetFile(texture.c_str());
+        ASSERT_NE(bytes, nullptr) << texture;
+        DAL_Pixels texels;
+        EXPECT_TRUE(DecodeDDS(static_cast<const std::uint8_t*>(bytes->GetData()), static_cast<std::size_t>(bytes->Size()),
+                              texels))
+            << texture;
+    }
+}
+
 TEST_F(DemoInterfaceSet, LanguageFlagsDecodeAndOnlyTheFocusedOneHasARim)
 {
     DAL_Pixels flags[2];
