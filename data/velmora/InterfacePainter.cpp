@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -185,10 +184,6 @@ namespace
             const bool nearY = t.y < arm || t.y >= t.h - arm;
             return nearX && nearY && t.Border() < 3 ? kRed : kClear;
         }
-        case InterfaceArt::kCannonAmmo:
-            return t.Border() >= 4 && std::abs(t.x - t.w / 2) < 3 ? Rgba{255, 220, 120, 255} : kClear;
-        case InterfaceArt::kMissileAmmo:
-            return t.Border() >= 2 && std::abs(t.x - t.w / 2) < 4 ? Rgba{230, 230, 240, 255} : kClear;
         case InterfaceArt::kShipIcon:
         {
             // An arrowhead pointing up.

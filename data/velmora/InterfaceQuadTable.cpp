@@ -62,14 +62,6 @@ namespace
         InterfaceQuad{Table::kStatusFailed, Art::kStatusFailed, 320, 96, 32, 32, 40.0f, 40.0f, 0, kIconDepth},
         InterfaceQuad{Table::kTitleBar, Art::kTitleBar, 0, 208, 512, 64, 900.0f, 96.0f, 0, kFrameDepth},
         InterfaceQuad{Table::kEmblem, Art::kEmblem, 0, 272, 128, 128, 160.0f, 160.0f, 0, kButtonDepth},
-        InterfaceQuad{Table::kAimSight, Art::kAimSight, 128, 272, 64, 64, 48.0f, 48.0f, 1, kIconDepth},
-        InterfaceQuad{Table::kTargetFrame, Art::kTargetFrame, 192, 272, 64, 64, 64.0f, 64.0f, 1, kIconDepth},
-        InterfaceQuad{Table::kCannonAmmo, Art::kCannonAmmo, 256, 272, 32, 32, 40.0f, 40.0f, 0, kIconDepth},
-        InterfaceQuad{Table::kMissileAmmo, Art::kMissileAmmo, 288, 272, 32, 32, 40.0f, 40.0f, 0, kIconDepth},
-        InterfaceQuad{Table::kShipIcon, Art::kShipIcon, 320, 272, 32, 32, 40.0f, 40.0f, 0, kIconDepth},
-        InterfaceQuad{Table::kFlareIcon, Art::kFlareIcon, 352, 272, 32, 32, 40.0f, 40.0f, 0, kIconDepth},
-        InterfaceQuad{Table::kHullBar, Art::kHullBar, 256, 304, 64, 8, 64.0f, 6.0f, 0, kIconDepth},
-        InterfaceQuad{Table::kShieldBar, Art::kShieldBar, 256, 312, 64, 8, 64.0f, 6.0f, 0, kIconDepth},
     };
 }
 

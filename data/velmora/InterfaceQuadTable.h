@@ -2,10 +2,10 @@
 
 // The HUD quads of the game's interface: the numbers the game's code draws
 // by (the cursor, the notice panel, the fade, the quest markers, the editor's
-// row), those the interface files name and the flight display's pictures
-// that parameter records name (aiming sight, target frame and its bars,
-// ammunition and ship icons), each a cell of the interface atlas with the
-// size it is drawn at. The QUAD records of the set are made from this table.
+// row) and those the interface files name, each a cell of the interface
+// atlas with the size it is drawn at. The interface's QUAD records are made
+// from this table; the art kinds also paint the main parameter file's
+// atlases.
 
 #include <cstdint>
 #include <span>
@@ -46,8 +46,6 @@ enum class InterfaceArt
     kEditorRow,
     kAimSight,
     kTargetFrame,
-    kCannonAmmo,
-    kMissileAmmo,
     kShipIcon,
     kFlareIcon,
     kHullBar,
@@ -113,17 +111,6 @@ public:
     static constexpr std::int32_t kStatusComplete = 732;
     static constexpr std::int32_t kStatusFailed = 733;
     static constexpr std::int32_t kEmblem = 734;
-    // The flight display's, for the records that name quads: a cannon's
-    // "targetQuadID" and "ammoQuadID", the target cursor's frame and bars,
-    // a ship's and a flare's "HUD_quad_ID".
-    static constexpr std::int32_t kAimSight = 750;
-    static constexpr std::int32_t kCannonAmmo = 751;
-    static constexpr std::int32_t kMissileAmmo = 752;
-    static constexpr std::int32_t kTargetFrame = 753;
-    static constexpr std::int32_t kHullBar = 754;
-    static constexpr std::int32_t kShieldBar = 755;
-    static constexpr std::int32_t kShipIcon = 756;
-    static constexpr std::int32_t kFlareIcon = 757;
 
     static std::span<const InterfaceQuad> Quads();
     static const InterfaceQuad* Find(std::int32_t id);
