@@ -17,6 +17,11 @@ std::filesystem::path DemoSetFolder::PathOf(std::string_view relative) const
     return path;
 }
 
+std::string DemoSetFolder::EnginePathOf(std::string_view relative) const
+{
+    return "system://" + PathOf(relative).string();
+}
+
 bool DemoSetFolder::WriteBytes(std::string_view relative, const void* data, std::size_t size) const
 {
     std::ofstream out(PathOf(relative), std::ios::binary | std::ios::trunc);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 class DemoSetFolder
@@ -19,6 +20,10 @@ public:
 
     // The absolute path of a file of the set; its parent folder exists afterwards.
     std::filesystem::path PathOf(std::string_view relative) const;
+
+    // The same path as the engine's writers open it: through the resource
+    // manager's "system" scheme, which takes absolute paths.
+    std::string EnginePathOf(std::string_view relative) const;
 
     bool WriteBytes(std::string_view relative, const void* data, std::size_t size) const;
     bool WriteText(std::string_view relative, std::string_view text) const;

@@ -7,9 +7,14 @@
 #include "CampaignFileWriter.h"
 #include "DemoSetFolder.h"
 #include "DialogFilesWriter.h"
+#include "EnglishTextsWriter.h"
 #include "FontFilesWriter.h"
 #include "HudTexturesWriter.h"
 #include "IconFileWriter.h"
+#include "InterfaceArtWriter.h"
+#include "InterfaceFilesWriter.h"
+#include "InterfaceQuadsWriter.h"
+#include "LanguageFlagWriter.h"
 #include "LocalisationTextsWriter.h"
 #include "LogicDefinitionFilesWriter.h"
 #include "MissionFilesWriter.h"
@@ -18,6 +23,7 @@
 #include "ModelTexturesWriter.h"
 #include "MovieFilesWriter.h"
 #include "OnlineDefinitionsWriter.h"
+#include "ParameterArtWriter.h"
 #include "ParameterRecordsWriter.h"
 #include "ParticleEffectsWriter.h"
 #include "PortraitVideosWriter.h"
@@ -70,6 +76,12 @@ namespace
         {"model textures", ModelTexturesWriter::Write},
         {"HUD textures", HudTexturesWriter::Write},
         {"particle effects", ParticleEffectsWriter::Write},
+        {"interface files", InterfaceFilesWriter::Write},
+        {"interface art", InterfaceArtWriter::Write},
+        {"the parameter file's menu art", ParameterArtWriter::Write},
+        {"interface quads", InterfaceQuadsWriter::Write},
+        {"English texts", EnglishTextsWriter::Write},
+        {"language flags", LanguageFlagWriter::Write},
     };
 }
 

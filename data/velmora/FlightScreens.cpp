@@ -1,0 +1,249 @@
+#include "FlightScreens.h"
+
+#include "FlightKeyTable.h"
+#include "InterfaceFileBuilder.h"
+#include "InterfaceQuadTable.h"
+#include "MenuStyle.h"
+
+#include <array>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace
+{
+    constexpr std::int32_t kMainMenu = 1;
+    constexpr std::int32_t kOptions = 6;
+    constexpr std::int32_t kExitWarning = 8;
+    constexpr std::int32_t kQuestLog = 11;
+    constexpr std::int32_t kQuestDetails = 12;
+    constexpr std::int32_t kUpgrades = 19;
+    constexpr std::int32_t kCutscene = 29;
+    constexpr std::int32_t kMovie = 30;
+    constexpr std::int32_t kSpaceNotice = 39;
+    constexpr std::int32_t kCargo = 40;
+    constexpr std::int32_t kDamagedNotice = 41;
+
+    constexpr std::int32_t kStartUpgrades = 4;
+    constexpr std::int32_t kStartCargo = 6;
+
+    constexpr std::int32_t kContextAction = 41;
+    constexpr std::int32_t kOpenMapAction = 325;
+    constexpr std::int32_t kGameMenuAction = 326;
+    constexpr std::int32_t kCloseMapAction = 6;
+    constexpr std::int32_t kQuestLogAction = 52;
+    constexpr std::int32_t kMainMenuAction = 99;
+    constexpr std::int32_t kResumeAction = 306;
+    constexpr std::int32_t kUndockAction = 12;
+    constexpr std::int32_t kNextShipAction = 11;
+    constexpr std::int32_t kCargoAction = 59;
+    constexpr std::int32_t kSellOneAction = 38;
+    constexpr std::int32_t kSellAllAction = 39;
+    constexpr std::int32_t kScrollUpAction = 308;
+    constexpr std::int32_t kScrollDownAction = 309;
+    constexpr std::int32_t kFirstUpgradeAction = 402;
+    constexpr std::int32_t kReturnKey = 13;
+    constexpr std::int32_t kEscapeKey = 27;
+    constexpr std::int32_t kMapKey = 77;
+    constexpr std::int32_t kPadA = 11;
+    constexpr std::int32_t kPadB = 9;
+
+    // The quest log's rows: a title button and its three status pictures.
+    constexpr std::int32_t kQuestRows = 7;
+    constexpr std::int32_t kFirstTitle = 600;
+    constexpr std::int32_t kFirstActive = 610;
+    constexpr std::int32_t kFirstComplete = 620;
+    constexpr std::int32_t kFirstFailed = 630;
+    // The log's button that takes the focus when no row can.
+    constexpr std::int32_t kLogBackButton = 495;
+
+    constexpr std::array<const char*, 5> kUpgradeKeys = {"translateBtnUpgradeEngines", "translateBtnUpgradeCannons",
+                                                         "translateBtnUpgradeShields", "translateBtnUpgradeScanner",
+                                                         "translateBtnUpgradeFlares"};
+
+    InterfaceButtonSpec Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0)
+    {
+        InterfaceButtonSpec button = MenuStyle::Button(id, key);
+        button.transition = transition;
+        button.action = action;
+        return button;
+    }
+
+    void AddFlight(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Still(FlightScreens::kFlight));
+        std::int32_t id = 50;
+        for (const FlightKey& key : FlightKeyTable::Keys())
+        {
+            InterfaceButtonSpec button = MenuStyle::Binding(id++, key.action, key.key, key.pad);
+            button.type = key.hold ? 1 : 0;
+            button.mouse = key.mouse;
+            if (key.action == kOpenMapAction)
+                button.transition = FlightScreens::kMapPanel;
+            else if (key.action == kGameMenuAction)
+                button.transition = FlightScreens::kGameMenu;
+            file.AddButton(button);
+        }
+        // Docking, skipping a transmission or turning to the target.
+        file.AddButton(MenuStyle::Binding(id, kContextAction, kReturnKey, kPadA));
+    }
+
+    void AddMapPanel(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Still(FlightScreens::kMapPanel));
+        MenuStyle::AddTitle(file, "translateTxtStrategicMap");
+        InterfaceButtonSpec close = Go(51, "translateBtnCloseMap", FlightScreens::kFlight, kCloseMapAction);
+        close.keyboard = kMapKey;
+        close.pad = kPadB;
+        InterfaceButtonSpec quests = Go(50, "translateBtnQuestLog", kQuestLog, kQuestLogAction);
+        quests.place.x = 0.3f;
+        quests.place.y = 0.9f;
+        quests.next = {51, 51, 0, 0};
+        quests.highlighted = true;
+        close.place.x = 0.7f;
+        close.place.y = 0.9f;
+        close.next = {50, 50, 0, 0};
+        file.AddButton(quests);
+        file.AddButton(close);
+    }
+
+    void AddDocked(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(FlightScreens::kDocked));
+        MenuStyle::AddTitle(file, "translateTxtHangar");
+        MenuStyle::AddColumn(file, 0.5f, 0.35f,
+                             {Go(50, "translateBtnUndock", FlightScreens::kFlight, kUndockAction),
+                              Go(51, "translateBtnNextShip", 0, kNextShipAction),
+                              Go(52, "translateBtnUpgrades", kUpgrades), Go(53, "translateBtnSellCargo", kCargo, kCargoAction),
+                              Go(54, "translateBtnOptions", kOptions)});
+
+        file.AddScreen(MenuStyle::Sliding(kUpgrades, kStartUpgrades));
+        MenuStyle::AddTitle(file, "translateTxtUpgrades");
+        std::vector<InterfaceButtonSpec> upgrades;
+        for (std::size_t index = 0; index < kUpgradeKeys.size(); ++index)
+        {
+            InterfaceButtonSpec row = MenuStyle::Row(50 + static_cast<std::int32_t>(index), kUpgradeKeys[index], 0.0f, 0.0f);
+            row.action = kFirstUpgradeAction + static_cast<std::int32_t>(index);
+            upgrades.push_back(row);
+        }
+        upgrades.push_back(MenuStyle::Back(60, FlightScreens::kDocked));
+        MenuStyle::AddColumn(file, 0.5f, 0.3f, upgrades);
+
+        file.AddScreen(MenuStyle::Sliding(kCargo, kStartCargo));
+        MenuStyle::AddTitle(file, "translateTxtCargo");
+        InterfaceTextFieldSpec units = MenuStyle::Text(1, nullptr, 0.5f, 0.3f, 900.0f, 40.0f);
+        units.centred = true;
+        file.AddTextField(units);
+        MenuStyle::AddColumn(file, 0.5f, 0.45f,
+                             {Go(50, "translateBtnSellOne", 0, kSellOneAction), Go(51, "translateBtnSellAll", 0, kSellAllAction),
+                              MenuStyle::Back(52, FlightScreens::kDocked)});
+    }
+
+    void AddQuestScreens(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(kQuestLog));
+        MenuStyle::AddTitle(file, "translateTxtQuestLog");
+        file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.45f, 960.0f, 520.0f));
+        const float step = MenuStyle::Step(MenuStyle::kPitch);
+        for (std::int32_t row = 0; row < kQuestRows; ++row)
+        {
+            const float y = 0.22f + step * static_cast<float>(row);
+            InterfaceButtonSpec title = MenuStyle::Row(kFirstTitle + row, nullptr, 0.52f, y);
+            title.highlighted = row == 0;
+            title.next = {0, 0, row > 0 ? kFirstTitle + row - 1 : kLogBackButton,
+                          row + 1 < kQuestRows ? kFirstTitle + row + 1 : kLogBackButton};
+            file.AddButton(title);
+            // The status pictures share the row's left end; the log shows one.
+            const std::array<std::pair<std::int32_t, std::int32_t>, 3> statuses = {
+                std::pair{kFirstActive, InterfaceQuadTable::kStatusActive},
+                std::pair{kFirstComplete, InterfaceQuadTable::kStatusComplete},
+                std::pair{kFirstFailed, InterfaceQuadTable::kStatusFailed}};
+            for (const auto& [first, quad] : statuses)
+            {
+                file.AddButton(MenuStyle::PictureButton(first + row, quad, 0, {0.24f, y, 40.0f, 40.0f}));
+            }
+        }
+        for (const auto& [id, action, y, quad] :
+             {std::tuple{640, kScrollUpAction, 0.22f, InterfaceQuadTable::kArrowUp},
+              std::tuple{641, kScrollDownAction, 0.22f + step * (kQuestRows - 1), InterfaceQuadTable::kArrowDown}})
+        {
+            file.AddButton(MenuStyle::PictureButton(id, quad, action, {0.8f, y, 48.0f, 48.0f}));
+        }
+        InterfaceButtonSpec back = MenuStyle::Back(kLogBackButton, FlightScreens::kMapPanel);
+        back.next = {0, 0, kFirstTitle + kQuestRows - 1, kFirstTitle};
+        file.AddButton(back);
+
+        file.AddScreen(MenuStyle::Sliding(kQuestDetails));
+        MenuStyle::AddTitle(file, "translateTxtQuestDetails");
+        file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.45f, 1100.0f, 560.0f));
+        InterfaceTextFieldSpec name = MenuStyle::Text(1111, nullptr, 0.5f, 0.22f, 1000.0f, 48.0f);
+        name.font = MenuStyle::kFontTitle;
+        file.AddTextField(name);
+        file.AddTextField(MenuStyle::Text(1112, nullptr, 0.5f, 0.3f, 1000.0f, 40.0f));
+        InterfaceTextFieldSpec description = MenuStyle::Text(1113, nullptr, 0.5f, 0.5f, 1000.0f, 320.0f);
+        description.multiline = 1;
+        file.AddTextField(description);
+        InterfaceButtonSpec start = Go(50, "translateBtnQuestStartVideo", 0, 54);
+        InterfaceButtonSpec end = Go(51, "translateBtnQuestEndVideo", 0, 55);
+        InterfaceButtonSpec fail = Go(52, "translateBtnQuestFailVideo", 0, 56);
+        const std::array<InterfaceButtonSpec*, 3> videos = {&start, &end, &fail};
+        for (std::size_t index = 0; index < videos.size(); ++index)
+        {
+            videos[index]->place.x = 0.25f + 0.25f * static_cast<float>(index);
+            videos[index]->place.y = 0.8f;
+            videos[index]->place.width = 360.0f;
+            file.AddButton(*videos[index]);
+        }
+        InterfaceButtonSpec close = MenuStyle::Back(53, kQuestLog);
+        close.highlighted = true;
+        file.AddButton(close);
+    }
+
+    void AddGameMenu(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(FlightScreens::kGameMenu));
+        MenuStyle::AddTitle(file, "translateTxtGameMenu");
+        InterfaceButtonSpec resume = Go(50, "translateBtnResume", FlightScreens::kFlight, kResumeAction);
+        resume.keyboard = kEscapeKey;
+        MenuStyle::AddColumn(file, 0.5f, 0.32f,
+                             {resume, Go(51, "translateBtnQuestLog", kQuestLog, kQuestLogAction),
+                              Go(52, "translateBtnOptions", kOptions),
+                              Go(53, "translateBtnMainMenu", kMainMenu, kMainMenuAction),
+                              Go(54, "translateBtnExitGame", kExitWarning)});
+    }
+
+    void AddPlayback(InterfaceFileBuilder& file)
+    {
+        // The context key stops a movie; the key assignment keeps the movie's
+        // copy of it bound with the flight screen's.
+        file.AddScreen(MenuStyle::Still(kCutscene));
+        file.AddButton(MenuStyle::Binding(50, kContextAction, kEscapeKey, kPadA));
+        file.AddScreen(MenuStyle::Still(kMovie));
+        file.AddButton(MenuStyle::Binding(50, kContextAction, kReturnKey, kPadA));
+        file.AddButton(MenuStyle::Binding(51, kContextAction, kEscapeKey, kPadB));
+    }
+
+    void AddNotice(InterfaceFileBuilder& file, std::int32_t screen, std::vector<InterfaceButtonSpec> buttons)
+    {
+        file.AddScreen(MenuStyle::Still(screen));
+        MenuStyle::AddTitle(file, "translateTxtStorage");
+        file.AddWindow(MenuStyle::Panel(2, 0.5f, 0.45f, 1000.0f, 300.0f));
+        InterfaceTextFieldSpec text = MenuStyle::Text(1, nullptr, 0.5f, 0.42f, 900.0f, 200.0f);
+        text.multiline = 2;
+        text.centred = true;
+        file.AddTextField(text);
+        MenuStyle::AddColumn(file, 0.5f, 0.66f, std::move(buttons));
+    }
+}
+
+void FlightScreens::AddTo(InterfaceFileBuilder& file)
+{
+    AddFlight(file);
+    AddMapPanel(file);
+    AddDocked(file);
+    AddQuestScreens(file);
+    AddGameMenu(file);
+    AddPlayback(file);
+    AddNotice(file, kSpaceNotice, {Go(50, "translateBtnOk", 0, 117), Go(51, "translateBtnCancel", 0, 118)});
+    AddNotice(file, kDamagedNotice, {Go(50, "translateBtnOk", 0, 119)});
+}

@@ -1,0 +1,291 @@
+#include "MenuScreens.h"
+
+#include "InterfaceFileBuilder.h"
+#include "InterfaceQuadTable.h"
+#include "MenuStyle.h"
+
+#include <array>
+#include <vector>
+
+namespace
+{
+    constexpr std::int32_t kFlight = 3;
+    constexpr std::int32_t kOptions = 6;
+    constexpr std::int32_t kExitWarning = 8;
+    constexpr std::int32_t kGameOver = 9;
+    constexpr std::int32_t kStatistics = 18;
+    constexpr std::int32_t kLeaderboardList = 23;
+    constexpr std::int32_t kLeaderboardViews = 24;
+    constexpr std::int32_t kLeaderboard = 25;
+    constexpr std::int32_t kSavedBriefing = 28;
+    constexpr std::int32_t kPadMainMenu = 31;
+    constexpr std::int32_t kCredits = 34;
+    constexpr std::int32_t kScoreSubmission = 36;
+    constexpr std::int32_t kBack = -1;
+
+    // Start actions.
+    constexpr std::int32_t kStartStatistics = 11;
+    constexpr std::int32_t kStartCredits = 13;
+    constexpr std::int32_t kStartExitWarning = 18;
+    constexpr std::int32_t kStartScoreSubmission = 15;
+
+    constexpr std::int32_t kQuitAction = 4;
+    constexpr std::int32_t kContinueSaveAction = 2;
+    constexpr std::int32_t kMainMenuAction = 99;
+    constexpr std::int32_t kLeaderboardListAction = 21;
+    constexpr std::int32_t kFirstLeaderboardRowAction = 22;
+    constexpr std::int32_t kLeaderboardRows = 10;
+    constexpr std::int32_t kPreviousPageAction = 35;
+    constexpr std::int32_t kNextPageAction = 36;
+    constexpr std::int32_t kChapterBackAction = 20;
+    constexpr std::int32_t kLoadSavedAction = 111;
+    constexpr std::int32_t kStartMissionAction = 42;
+    constexpr std::int32_t kFirstAchievementAction = 431;
+    constexpr std::int32_t kAchievementButtons = 6;
+
+    // The slots the campaign list fills, from the top; empty slots at the top
+    // are hidden, so filled ones sit just above the buttons below them.
+    constexpr std::int32_t kFirstSlot = 100;
+    constexpr std::int32_t kCampaignSlots = 8;
+    constexpr std::int32_t kChapterSlots = 10;
+    constexpr std::int32_t kCampaignWindow = 2;
+    constexpr std::int32_t kChapterWindow = 1;
+    constexpr std::int32_t kListWindow = 1;
+    // The briefing's chapter title, description and hint.
+    constexpr std::int32_t kBriefingTitle = 13;
+    constexpr std::int32_t kBriefingDescription = 14;
+    constexpr std::int32_t kBriefingHint = 49;
+    constexpr std::int32_t kLongTextField = 1111;
+    constexpr std::int32_t kReturnKey = 13;
+    constexpr std::int32_t kPadStart = 2;
+
+    constexpr std::array<const char*, kChapterSlots> kChapterSlotKeys = {
+        "translateBtnChapter1", "translateBtnChapter2", "translateBtnChapter3", "translateBtnChapter4",
+        "translateBtnChapter5", "translateBtnChapter6", "translateBtnChapter7", "translateBtnChapter8",
+        "translateBtnChapter9", "translateBtnChapter10"};
+
+    constexpr std::array<const char*, kAchievementButtons> kAchievementKeys = {
+        "translateBtnAchievement1", "translateBtnAchievement2", "translateBtnAchievement3",
+        "translateBtnAchievement4", "translateBtnAchievement5", "translateBtnAchievement6"};
+
+    InterfaceButtonSpec Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0)
+    {
+        InterfaceButtonSpec button = MenuStyle::Button(id, key);
+        button.transition = transition;
+        button.action = action;
+        return button;
+    }
+
+    void AddMainMenu(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(MenuScreens::kMainMenu));
+        MenuStyle::AddTitle(file, "translateTxtGameTitle");
+        file.AddWindow(MenuStyle::Panel(kCampaignWindow, 0.5f, 0.5f, 460.0f, 600.0f));
+        file.AddWindow(MenuStyle::Picture(1, InterfaceQuadTable::kEmblem, {0.2f, 0.5f, 160.0f, 160.0f}));
+        std::vector<InterfaceButtonSpec> column;
+        for (std::int32_t slot = 0; slot < kCampaignSlots; ++slot)
+            column.push_back(Go(kFirstSlot + slot, nullptr, MenuScreens::kChapters));
+        column.push_back(Go(10, "translateBtnOptions", kOptions));
+        column.push_back(Go(11, "translateBtnStatistics", kStatistics));
+        column.push_back(Go(12, "translateBtnLeaderboards", kLeaderboardList, kLeaderboardListAction));
+        // The campaign list looks for the credits button by its transition
+        // and for the quit button by its action.
+        column.push_back(Go(13, "translateBtnCredits", kCredits));
+        column.push_back(Go(14, "translateBtnQuit", 0, kQuitAction));
+        MenuStyle::AddColumn(file, 0.5f, 0.19f, column, kCampaignSlots - 1);
+    }
+
+    void AddPadMainMenu(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Still(kPadMainMenu));
+        MenuStyle::AddTitle(file, "translateTxtGameTitle");
+        file.AddWindow(MenuStyle::Picture(2, InterfaceQuadTable::kEmblem, {0.5f, 0.4f, 160.0f, 160.0f}));
+        InterfaceTextFieldSpec press = MenuStyle::Text(1, "translateTxtPressStart", 0.5f, 0.62f, 900.0f, 40.0f);
+        press.centred = true;
+        file.AddTextField(press);
+        InterfaceButtonSpec start = Go(50, nullptr, MenuScreens::kMainMenu);
+        start.keyboard = kReturnKey;
+        start.pad = kPadStart;
+        start.visible = false;
+        start.padVisible = false;
+        file.AddButton(start);
+    }
+
+    void AddChapters(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(MenuScreens::kChapters));
+        MenuStyle::AddTitle(file, "translateTxtChooseChapter");
+        file.AddWindow(MenuStyle::Panel(kChapterWindow, 0.5f, 0.52f, 460.0f, 700.0f));
+        std::vector<InterfaceButtonSpec> column;
+        // Until the campaign fills them, the slots are named by number and
+        // lead to the briefing.
+        for (std::int32_t slot = 0; slot < kChapterSlots; ++slot)
+            column.push_back(Go(kFirstSlot + slot, kChapterSlotKeys[static_cast<std::size_t>(slot)], MenuScreens::kBriefing));
+        column.push_back(Go(50, "translateBtnContinueSaved", kSavedBriefing, kLoadSavedAction));
+        InterfaceButtonSpec back = MenuStyle::Back(51, MenuScreens::kMainMenu);
+        back.action = kChapterBackAction;
+        column.push_back(back);
+        MenuStyle::AddColumn(file, 0.5f, 0.2f, column, kChapterSlots - 1);
+    }
+
+    void AddBriefing(InterfaceFileBuilder& file, std::int32_t id, std::int32_t startAction, const char* startKey)
+    {
+        file.AddScreen(MenuStyle::Sliding(id));
+        MenuStyle::AddTitle(file, "translateTxtBriefing");
+        file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.45f, 1000.0f, 460.0f));
+        InterfaceButtonSpec title = MenuStyle::Label(kBriefingTitle, nullptr, 0.5f, 0.28f, 900.0f);
+        title.font = MenuStyle::kFontTitle;
+        file.AddButton(title);
+        file.AddButton(MenuStyle::Label(kBriefingDescription, nullptr, 0.5f, 0.4f, 900.0f));
+        file.AddButton(MenuStyle::Label(kBriefingHint, nullptr, 0.5f, 0.55f, 900.0f));
+        InterfaceButtonSpec start = Go(50, startKey, kFlight, startAction);
+        start.keyboard = kReturnKey;
+        start.pad = kPadStart;
+        MenuStyle::AddColumn(file, 0.5f, 0.74f, {start, MenuStyle::Back(51, MenuScreens::kChapters)});
+    }
+
+    void AddStatistics(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(kStatistics, kStartStatistics));
+        MenuStyle::AddTitle(file, "translateTxtStatistics");
+        file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.4f, 1400.0f, 440.0f));
+        InterfaceTextFieldSpec main = MenuStyle::Text(1, nullptr, 0.3f, 0.4f, 600.0f, 400.0f);
+        main.multiline = 2;
+        file.AddTextField(main);
+        InterfaceTextFieldSpec kills = MenuStyle::Text(2, nullptr, 0.7f, 0.4f, 600.0f, 400.0f);
+        kills.multiline = 2;
+        file.AddTextField(kills);
+        InterfaceTextFieldSpec achievement = MenuStyle::Text(3, nullptr, 0.5f, 0.845f, 1200.0f, 44.0f);
+        achievement.multiline = 2;
+        achievement.font = MenuStyle::kFontSmall;
+        file.AddTextField(achievement);
+        // The button that waits for the achievement list.
+        file.AddButton(MenuStyle::Label(100, "translateTxtAchievements", 0.5f, 0.67f, 600.0f));
+        // Two rows of three, linked across and down.
+        constexpr std::int32_t kColumns = 3;
+        for (std::int32_t index = 0; index < kAchievementButtons; ++index)
+        {
+            const std::int32_t column = index % kColumns;
+            const std::int32_t line = index / kColumns;
+            InterfaceButtonSpec button = MenuStyle::Small(50 + index, kAchievementKeys[static_cast<std::size_t>(index)],
+                                                          0.3f + 0.2f * static_cast<float>(column),
+                                                          0.73f + MenuStyle::Step(56.0f) * static_cast<float>(line));
+            button.action = kFirstAchievementAction + index;
+            const std::int32_t first = 50 + line * kColumns;
+            button.next = {first + (column + 1) % kColumns, first + (column + kColumns - 1) % kColumns,
+                           line == 0 ? 60 : 50 + index - kColumns, line == 0 ? 50 + index + kColumns : 60};
+            file.AddButton(button);
+        }
+        InterfaceButtonSpec back = MenuStyle::Back(60, kBack);
+        back.highlighted = true;
+        back.next = {0, 0, 53, 50};
+        file.AddButton(back);
+    }
+
+    void AddLeaderboards(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(kLeaderboardList));
+        MenuStyle::AddTitle(file, "translateTxtLeaderboards");
+        file.AddWindow(MenuStyle::Panel(kListWindow, 0.5f, 0.5f, 460.0f, 660.0f));
+        std::vector<InterfaceButtonSpec> campaigns;
+        // Hidden until the list fills them with the campaigns that keep scores.
+        for (std::int32_t row = 0; row < kLeaderboardRows; ++row)
+            campaigns.push_back(Go(50 + row, nullptr, kLeaderboardViews, kFirstLeaderboardRowAction + row));
+        campaigns.push_back(MenuStyle::Back(70, MenuScreens::kMainMenu));
+        MenuStyle::AddColumn(file, 0.5f, 0.2f, campaigns, kLeaderboardRows - 1);
+
+        file.AddScreen(MenuStyle::Sliding(kLeaderboardViews));
+        MenuStyle::AddTitle(file, "translateTxtLeaderboards");
+        MenuStyle::AddColumn(file, 0.5f, 0.4f,
+                             {Go(50, "translateBtnMyBestScore", kLeaderboard, 32),
+                              Go(51, "translateBtnTopScores", kLeaderboard, 33),
+                              Go(52, "translateBtnScoresAroundMe", kLeaderboard, 34),
+                              MenuStyle::Back(53, kLeaderboardList)});
+
+        file.AddScreen(MenuStyle::Sliding(kLeaderboard));
+        MenuStyle::AddTitle(file, "translateTxtLeaderboards");
+        file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.47f, 860.0f, 620.0f));
+        for (std::int32_t row = 0; row < kLeaderboardRows; ++row)
+        {
+            InterfaceButtonSpec line = MenuStyle::Row(50 + row, nullptr, 0.5f, 0.2f + MenuStyle::Step(50.0f) * static_cast<float>(row));
+            line.action = kFirstLeaderboardRowAction + row;
+            file.AddButton(line);
+        }
+        InterfaceButtonSpec previous = MenuStyle::Button(70, nullptr, 0.3f, 0.8f);
+        previous.action = kPreviousPageAction;
+        previous.quad = InterfaceQuadTable::kArrowUp;
+        previous.next = {71, 71, 72, 72};
+        InterfaceButtonSpec next = MenuStyle::Button(71, nullptr, 0.7f, 0.8f);
+        next.action = kNextPageAction;
+        next.quad = InterfaceQuadTable::kArrowDown;
+        next.next = {70, 70, 72, 72};
+        for (InterfaceButtonSpec* arrow : {&previous, &next})
+        {
+            arrow->place.width = 48.0f;
+            arrow->place.height = 48.0f;
+            arrow->quadPressed = arrow->quad;
+            arrow->quadDisabled = 0;
+            arrow->quadHighlighted = arrow->quad;
+            file.AddButton(*arrow);
+        }
+        InterfaceButtonSpec back = MenuStyle::Back(72, kLeaderboardViews);
+        back.highlighted = true;
+        back.next = {0, 0, 70, 70};
+        file.AddButton(back);
+    }
+
+    void AddLongTextScreen(InterfaceFileBuilder& file, const InterfaceScreenSpec& screen, const char* title,
+                           const char* text, bool scrolling)
+    {
+        file.AddScreen(screen);
+        MenuStyle::AddTitle(file, title);
+        file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.5f, 1100.0f, 620.0f));
+        InterfaceTextFieldSpec field = MenuStyle::Text(kLongTextField, text, 0.5f, 0.5f, 1000.0f, 580.0f);
+        field.multiline = 2;
+        field.centred = true;
+        field.clipped = scrolling;
+        field.scrollable = scrolling;
+        file.AddTextField(field);
+    }
+}
+
+void MenuScreens::AddTo(InterfaceFileBuilder& file)
+{
+    AddMainMenu(file);
+    AddPadMainMenu(file);
+    AddChapters(file);
+    AddBriefing(file, kBriefing, kStartMissionAction, "translateBtnStart");
+    AddBriefing(file, kSavedBriefing, kContinueSaveAction, "translateBtnContinue");
+    AddStatistics(file);
+    AddLeaderboards(file);
+
+    AddLongTextScreen(file, MenuStyle::Sliding(kCredits, kStartCredits), "translateTxtCredits", nullptr, true);
+    file.AddButton(MenuStyle::Back(50, kMainMenu));
+    AddLongTextScreen(file, MenuStyle::Still(kGameOver), "translateTxtGameOverTitle", nullptr, false);
+    InterfaceButtonSpec menu = MenuStyle::Back(50, kMainMenu);
+    menu.text = "translateBtnMainMenu";
+    menu.action = kMainMenuAction;
+    file.AddButton(menu);
+
+    file.AddScreen(MenuStyle::Still(kExitWarning, kStartExitWarning));
+    MenuStyle::AddTitle(file, "translateTxtExitGame");
+    file.AddWindow(MenuStyle::Panel(2, 0.5f, 0.45f, 1000.0f, 300.0f));
+    InterfaceTextFieldSpec warning = MenuStyle::Text(1, nullptr, 0.5f, 0.42f, 900.0f, 200.0f);
+    warning.multiline = 2;
+    warning.centred = true;
+    file.AddTextField(warning);
+    InterfaceButtonSpec no = MenuStyle::Back(51, kBack);
+    no.text = "translateBtnNo";
+    MenuStyle::AddColumn(file, 0.5f, 0.66f, {Go(50, "translateBtnYes", 0, kQuitAction), no});
+
+    // The score of a finished chapter on its way to the leaderboard; the
+    // buttons show when sending failed.
+    file.AddScreen(MenuStyle::Still(kScoreSubmission, kStartScoreSubmission));
+    MenuStyle::AddTitle(file, "translateTxtLeaderboards");
+    InterfaceTextFieldSpec state = MenuStyle::Text(1, nullptr, 0.5f, 0.42f, 900.0f, 120.0f);
+    state.multiline = 2;
+    state.centred = true;
+    file.AddTextField(state);
+    MenuStyle::AddColumn(file, 0.5f, 0.62f,
+                         {Go(1000, "translateBtnRetry", kScoreSubmission), Go(1001, "translateBtnMainMenu", kMainMenu, kMainMenuAction)});
+}

@@ -1,0 +1,195 @@
+#include "OptionScreens.h"
+
+#include "FlightKeyTable.h"
+#include "InterfaceFileBuilder.h"
+#include "InterfaceQuadTable.h"
+#include "MenuStyle.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace
+{
+    constexpr std::int32_t kLanguage = 10;
+    constexpr std::int32_t kPicture = 15;
+    constexpr std::int32_t kSound = 16;
+    constexpr std::int32_t kControls = 17;
+    constexpr std::int32_t kDisplay = 42;
+    constexpr std::int32_t kBack = -1;
+
+    // Start actions that set the screens' values from the options.
+    constexpr std::int32_t kStartPicture = 1;
+    constexpr std::int32_t kStartSound = 2;
+    constexpr std::int32_t kStartControls = 3;
+    constexpr std::int32_t kStartKeys = 5;
+    constexpr std::int32_t kStartDisplay = 20;
+
+    // Leaving an option screen saves the profile.
+    constexpr std::int32_t kSaveProfileAction = 816;
+    // The options button of a feature this edition lacks; the game hides it.
+    constexpr std::int32_t kHiddenOptionAction = 116;
+    constexpr std::int32_t kLanguageAction = 200;
+    constexpr std::int32_t kRestartNoticeAction = 295;
+    constexpr std::int32_t kDefaultKeysAction = 250;
+    constexpr std::int32_t kDefaultKeysKey = 112;
+
+    constexpr float kLeft = 0.5f;
+
+    InterfaceButtonSpec Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0)
+    {
+        InterfaceButtonSpec button = MenuStyle::Button(id, key);
+        button.transition = transition;
+        button.action = action;
+        return button;
+    }
+
+    InterfaceButtonSpec SaveAndBack(std::int32_t id)
+    {
+        InterfaceButtonSpec back = MenuStyle::Back(id, kBack);
+        back.action = kSaveProfileAction;
+        return back;
+    }
+
+    // A value shown in a text field between two arrows that step it.
+    void AddStepper(InterfaceFileBuilder& file, std::int32_t firstId, std::int32_t field, const char* key, float y,
+                    std::int32_t downAction, std::int32_t upAction)
+    {
+        file.AddButton(MenuStyle::Label(firstId, key, 0.3f, y, 400.0f));
+        InterfaceTextFieldSpec value = MenuStyle::Text(field, nullptr, 0.6f, y - MenuStyle::Step(14.0f), 360.0f, 40.0f);
+        value.centred = true;
+        file.AddTextField(value);
+        for (const auto& [id, action, x, quad] :
+             {std::tuple{firstId + 1, downAction, 0.45f, InterfaceQuadTable::kArrowDown},
+              std::tuple{firstId + 2, upAction, 0.75f, InterfaceQuadTable::kArrowUp}})
+        {
+            file.AddButton(MenuStyle::PictureButton(id, quad, action, {x, y, 48.0f, 48.0f}));
+        }
+    }
+
+    void AddRestartNotice(InterfaceFileBuilder& file, std::int32_t id)
+    {
+        InterfaceButtonSpec notice = MenuStyle::Label(id, "translateTxtRestartNeeded", 0.5f, 0.82f, 900.0f);
+        notice.action = kRestartNoticeAction;
+        notice.visible = false;
+        notice.padVisible = false;
+        file.AddButton(notice);
+    }
+
+    void AddOptions(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(OptionScreens::kOptions));
+        MenuStyle::AddTitle(file, "translateTxtOptions");
+        InterfaceButtonSpec hidden = Go(56, "translateBtnStorageDevice", 0, kHiddenOptionAction);
+        MenuStyle::AddColumn(file, kLeft, 0.25f,
+                             {Go(50, "translateBtnPicture", kPicture), Go(51, "translateBtnSound", kSound),
+                              Go(52, "translateBtnControls", kControls), Go(53, "translateBtnKeys", OptionScreens::kKeys),
+                              Go(54, "translateBtnDisplay", kDisplay), Go(55, "translateBtnLanguage", kLanguage), hidden,
+                              MenuStyle::Back(57, kBack)});
+    }
+
+    void AddLanguage(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(kLanguage));
+        MenuStyle::AddTitle(file, "translateTxtChooseLanguage");
+        InterfaceButtonSpec english = Go(100, "English", kBack, kLanguageAction);
+        MenuStyle::AddColumn(file, kLeft, 0.45f, {english, MenuStyle::Back(50, kBack)});
+    }
+
+    void AddPicture(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(kPicture, kStartPicture));
+        MenuStyle::AddTitle(file, "translateTxtPictureOptions");
+        const float step = MenuStyle::Step(MenuStyle::kPitch);
+        // The resolution, written into field 1 by the game.
+        AddStepper(file, 60, 1, "translateBtnResolution", 0.2f, 302, 303);
+        MenuStyle::AddColumn(file, kLeft, 0.2f + step,
+                             {MenuStyle::Slider(50, "translateBtnSunFlare", 814, 0.0f, 0.0f),
+                              MenuStyle::Slider(51, "translateBtnCinemaLook", 815, 0.0f, 0.0f),
+                              MenuStyle::Slider(52, "translateBtnHudDistance", 813, 0.0f, 0.0f),
+                              MenuStyle::Slider(53, "translateBtnHudScale", 812, 0.0f, 0.0f),
+                              MenuStyle::Slider(54, "translateBtnHudAlpha", 811, 0.0f, 0.0f),
+                              MenuStyle::CheckBox(55, "translateBtnFullScreen", 300, 0.0f, 0.0f),
+                              MenuStyle::CheckBox(56, "translateBtnVerticalSync", 301, 0.0f, 0.0f),
+                              SaveAndBack(57)});
+        AddRestartNotice(file, 70);
+    }
+
+    void AddSound(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(kSound, kStartSound));
+        MenuStyle::AddTitle(file, "translateTxtSoundOptions");
+        MenuStyle::AddColumn(file, kLeft, 0.35f,
+                             {MenuStyle::Slider(50, "translateBtnMusicVolume", 801, 0.0f, 0.0f),
+                              MenuStyle::Slider(51, "translateBtnEffectsVolume", 802, 0.0f, 0.0f),
+                              MenuStyle::Slider(52, "translateBtnVoiceVolume", 803, 0.0f, 0.0f), SaveAndBack(53)});
+    }
+
+    void AddControls(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(kControls, kStartControls));
+        MenuStyle::AddTitle(file, "translateTxtControlOptions");
+        MenuStyle::AddColumn(file, kLeft, 0.3f,
+                             {MenuStyle::CheckBox(50, "translateBtnAutoTargeting", 305, 0.0f, 0.0f),
+                              MenuStyle::CheckBox(51, "translateBtnInvertMouse", 310, 0.0f, 0.0f),
+                              MenuStyle::CheckBox(52, "translateBtnAutoLevel", 5, 0.0f, 0.0f),
+                              MenuStyle::CheckBox(53, "translateBtnPadMotion", 817, 0.0f, 0.0f),
+                              MenuStyle::Slider(54, "translateBtnMouseSensitivity", 818, 0.0f, 0.0f), SaveAndBack(55)});
+    }
+
+    void AddKeys(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(OptionScreens::kKeys, kStartKeys));
+        MenuStyle::AddTitle(file, "translateTxtKeyAssignment");
+        const auto& keys = FlightKeyTable::Keys();
+        const std::size_t perColumn = (keys.size() + 1) / 2;
+        const float step = MenuStyle::Step(50.0f);
+        for (std::size_t index = 0; index < keys.size(); ++index)
+        {
+            const FlightKey& key = keys[index];
+            const bool right = index >= perColumn;
+            const std::size_t row = right ? index - perColumn : index;
+            InterfaceButtonSpec line =
+                MenuStyle::Row(50 + static_cast<std::int32_t>(index), key.labelKey, right ? 0.74f : 0.26f,
+                               0.19f + step * static_cast<float>(row));
+            line.action = key.action;
+            line.highlighted = index == 0;
+            const auto id = [](std::size_t at) { return 50 + static_cast<std::int32_t>(at); };
+            const std::size_t last = keys.size() - 1;
+            line.next = {id(right ? index - perColumn : std::min(index + perColumn, last)),
+                         id(right ? index - perColumn : std::min(index + perColumn, last)),
+                         id(index == 0 ? last : index - 1), id(index == last ? 0 : index + 1)};
+            file.AddButton(line);
+        }
+        InterfaceButtonSpec defaults = MenuStyle::Button(80, "translateBtnDefaultKeys", 0.35f, 0.85f);
+        defaults.action = kDefaultKeysAction;
+        defaults.keyboard = kDefaultKeysKey;
+        file.AddButton(defaults);
+        InterfaceButtonSpec back = SaveAndBack(81);
+        back.place.x = 0.65f;
+        back.place.y = 0.85f;
+        file.AddButton(back);
+    }
+
+    void AddDisplay(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(kDisplay, kStartDisplay));
+        MenuStyle::AddTitle(file, "translateTxtDisplayOptions");
+        // The monitor's name in field 3, the 3D view in field 2.
+        AddStepper(file, 50, 3, "translateBtnMonitor", 0.3f, 293, 294);
+        AddStepper(file, 60, 2, "translateBtn3DView", 0.4f, 298, 299);
+        MenuStyle::AddColumn(file, kLeft, 0.52f,
+                             {MenuStyle::Slider(70, "translateBtnStereoSeparation", 819, 0.0f, 0.0f), SaveAndBack(71)});
+        AddRestartNotice(file, 80);
+    }
+}
+
+void OptionScreens::AddTo(InterfaceFileBuilder& file)
+{
+    AddOptions(file);
+    AddLanguage(file);
+    AddPicture(file);
+    AddSound(file);
+    AddControls(file);
+    AddKeys(file);
+    AddDisplay(file);
+}

@@ -1,0 +1,54 @@
+#include "StartupScreens.h"
+
+#include "InterfaceFileBuilder.h"
+#include "InterfaceQuadTable.h"
+#include "MenuStyle.h"
+
+namespace
+{
+    constexpr std::int32_t kEmblemWindow = 1;
+    // The loading screen's button the game captions anew when the language
+    // changes.
+    constexpr std::int32_t kLoadingButton = 100;
+    constexpr std::int32_t kSkipIntroButton = 101;
+    constexpr std::int32_t kSkipIntroAction = 8;
+    constexpr std::int32_t kFirstLanguageButton = 100;
+    constexpr std::int32_t kLoadLanguageAction = 200;
+    constexpr std::int32_t kEscapeKey = 27;
+    constexpr std::int32_t kPadStart = 2;
+
+    void AddEmblem(InterfaceFileBuilder& file)
+    {
+        file.AddWindow(MenuStyle::Picture(kEmblemWindow, InterfaceQuadTable::kEmblem, {0.5f, 0.38f, 160.0f, 160.0f}));
+    }
+}
+
+void StartupScreens::AddTo(InterfaceFileBuilder& file)
+{
+    // The first screen of the file is the one shown until another is chosen.
+    file.AddScreen(MenuStyle::Still(kStart));
+    AddEmblem(file);
+    InterfaceTextFieldSpec name = MenuStyle::Text(MenuStyle::kTitleField, "translateTxtGameTitle", 0.5f, 0.55f, 900.0f, 56.0f);
+    name.font = MenuStyle::kFontTitle;
+    name.centred = true;
+    file.AddTextField(name);
+    InterfaceTextFieldSpec wait = MenuStyle::Text(1, "translateTxtPleaseWait", 0.5f, 0.65f, 900.0f, 40.0f);
+    wait.centred = true;
+    file.AddTextField(wait);
+
+    // The language names are their own texts: no language is loaded yet.
+    file.AddScreen(MenuStyle::Still(kLanguage));
+    MenuStyle::AddTitle(file, "Choose your language");
+    InterfaceButtonSpec english = MenuStyle::Button(kFirstLanguageButton, "English", 0.5f, 0.5f);
+    english.action = kLoadLanguageAction;
+    english.transition = kLoading;
+    english.highlighted = true;
+    file.AddButton(english);
+
+    file.AddScreen(MenuStyle::Still(kLoading));
+    AddEmblem(file);
+    InterfaceButtonSpec loading = MenuStyle::Label(kLoadingButton, "translateTxtLoading", 0.5f, 0.62f, 600.0f);
+    loading.font = MenuStyle::kFontText;
+    file.AddButton(loading);
+    file.AddButton(MenuStyle::Binding(kSkipIntroButton, kSkipIntroAction, kEscapeKey, kPadStart));
+}

@@ -1,0 +1,350 @@
+#include "support/VelmoraSetTest.h"
+
+#include "EnglishTextsWriter.h"
+#include "FlightKeyTable.h"
+#include "InterfaceFilesWriter.h"
+#include "InterfaceQuadTable.h"
+#include "LanguageFlagWriter.h"
+
+#include "game/app/KeyBindingScreen.h"
+#include "game/app/TranslationTable.h"
+#include "game/interface/HudQuads.h"
+#include "game/interface/InterfaceManager.h"
+#include "game/world/ParameterDatabase.h"
+
+#include "core/BinaryDataCodec.h"
+#include "core/DataReader.h"
+#include "core/ElementAttributes.h"
+#include "core/MemoryStream.h"
+#include "core/SystemInfo.h"
+#include "dal/DAL_DdsImage.h"
+#include "dal/DAL_Pixels.h"
+#include "dal/DAL_PngImage.h"
+#include "ui/FontManager.h"
+#include "vfs/ResourceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float kSetTestAspect = 0.5625f;
+
+std::unique_ptr<MemoryStream> ReadSetFile(const char* path)
+{
+    return GetResourceManager().ReadWholeFile(String(path));
+}
+
+// Every "text" and "Text" attribute of an interface file, read the way the
+// interface reads its elements.
+std::vector<std::string> TextKeysOf(const char* path)
+{
+    std::vector<std::string> keys;
+    const std::unique_ptr<MemoryStream> bytes = ReadSetFile(path);
+    if (!bytes)
+        return keys;
+    MemoryStream stream;
+    stream.Open(bytes->GetData(), static_cast<std::size_t>(bytes->Size()), OpenMode::kRead);
+    DataReader reader(&stream, std::make_unique<BinaryDataCodec>());
+    if (!reader.IsOpen() || !reader.Next())
+        return keys;
+    for (;;)
+    {
+        const char* name =
+            reader.GetNodeType() == DataPullNode::kElement ? reader.GetName()->GetName().CStr() : nullptr;
+        const bool element = name && (std::strcmp(name, "BUTTON") == 0 || std::strcmp(name, "TEXTFIELD") == 0);
+        if (element)
+        {
+            ElementAttributes attributes(&reader);
+            for (const char* attribute : {"text", "Text"})
+            {
+                if (const char* key = attributes.GetString(attribute))
+                    keys.emplace_back(key);
+            }
+            if (reader.GetNodeType() == DataPullNode::kElement)
+                continue;
+        }
+        if (!reader.Next())
+            return keys;
+    }
+}
+
+// The set's interface read over HUD quads built from its parameter files for
+// a 1920 x 1080 back buffer, with its English texts.
+class DemoInterfaceSet : public VelmoraSetTest
+{
+protected:
+    void SetUp() override
+    {
+        VelmoraSetTest::SetUp();
+        GetSystemInfo().Detect(0);
+        ParameterDatabase::Instance().Load(true);
+        HudQuads::Instance().Build(1920, 1080);
+        ASSERT_TRUE(table.LoadLan(String(EnglishTextsWriter::kFile)));
+    }
+    void TearDown() override
+    {
+        manager.Clear();
+        DestroyFontManager();
+        HudQuads::Instance().Clear();
+        ParameterDatabase::Destroy();
+        VelmoraSetTest::TearDown();
+    }
+
+    InterfaceManager manager;
+    TranslationTable table;
+};
+} // namespace
+
+TEST_F(DemoInterfaceSet, StartUpFileShowsTheStartScreenFirstAndLeadsFromTheLanguageToLoading)
+{
+    manager.Load(kSetTestAspect, true);
+
+    ASSERT_NE(manager.GetCurrentScreen(), nullptr);
+    EXPECT_EQ(manager.GetCurrentScreenId(), 100);
+    const InterfaceScreen* language = manager.FindScreen(101);
+    ASSERT_NE(language, nullptr);
+    const InterfaceButton* english = language->FindButtonByAction(200);
+    ASSERT_NE(english, nullptr);
+    EXPECT_EQ(english->transition, 102);
+    const InterfaceScreen* loading = manager.FindScreen(102);
+    ASSERT_NE(loading, nullptr);
+    const InterfaceButton* caption = loading->FindButton(100);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_STREQ(caption->text.CStr(), "translateTxtLoading");
+    EXPECT_NE(manager.FindFont(1), nullptr);
+}
+
+TEST_F(DemoInterfaceSet, FullFileHasEveryScreenTheGameShows)
+{
+    manager.Load(kSetTestAspect, false);
+
+    for (const std::int32_t id : {1, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 28,
+                                  29, 30, 31, 34, 36, 39, 40, 41, 42})
+        EXPECT_NE(manager.FindScreen(id), nullptr) << "screen " << id;
+    for (const std::int32_t font : {1, 13})
+        EXPECT_NE(manager.FindFont(font), nullptr) << "font " << font;
+}
+
+TEST_F(DemoInterfaceSet, MenusLeadFromTheMainMenuThroughChaptersAndBriefingIntoFlight)
+{
+    manager.Load(kSetTestAspect, false);
+    const InterfaceScreen* menu = manager.FindScreen(1);
+    const InterfaceScreen* chapters = manager.FindScreen(13);
+    const InterfaceScreen* briefing = manager.FindScreen(22);
+    ASSERT_TRUE(menu && chapters && briefing);
+
+    // What the campaign list needs to fill the menus.
+    EXPECT_NE(menu->FindButtonByTransition(34), nullptr);
+    EXPECT_NE(menu->FindButtonByAction(4), nullptr);
+    EXPECT_NE(chapters->FindButtonByAction(20), nullptr);
+    EXPECT_NE(chapters->FindButtonByAction(111), nullptr);
+    for (std::int32_t slot = 0; slot < 8; ++slot)
+    {
+        const InterfaceButton* campaign = menu->FindButton(100 + slot);
+        ASSERT_NE(campaign, nullptr);
+        EXPECT_EQ(campaign->transition, 13);
+    }
+    for (std::int32_t slot = 0; slot < 10; ++slot)
+    {
+        const InterfaceButton* chapter = chapters->FindButton(100 + slot);
+        ASSERT_NE(chapter, nullptr);
+        EXPECT_EQ(chapter->transition, 22);
+    }
+    const InterfaceButton* start = briefing->FindButtonByAction(42);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->transition, 3);
+    // Buttons take their size from their quads; the pointer hits them.
+    EXPECT_TRUE(start->w > 0.0f && start->h > 0.0f);
+
+    manager.ShowScreen(1, true);
+    manager.ShowScreen(menu->FindButton(107)->transition, true);
+    manager.ShowScreen(chapters->FindButton(109)->transition, true);
+    manager.ShowScreen(start->transition, true);
+    EXPECT_EQ(manager.GetCurrentScreenId(), 3);
+}
+
+TEST_F(DemoInterfaceSet, FlightScreenBindsEveryCommandToItsOwnKeyWithALabel)
+{
+    manager.Load(kSetTestAspect, false);
+    const InterfaceScreen* flight = manager.FindScreen(KeyBindingScreen::kFlightScreen);
+    const InterfaceScreen* keys = manager.FindScreen(KeyBindingScreen::kScreen);
+    ASSERT_TRUE(flight && keys);
+
+    std::set<std::int32_t> boundKeys;
+    for (std::int32_t action = FlightKeyTable::kFirstAction; action <= FlightKeyTable::kLastAction; ++action)
+    {
+        const InterfaceButton* bound = nullptr;
+        for (std::size_t index = 0; index < flight->keyButtons.GetCount(); ++index)
+        {
+            const InterfaceButton* button = flight->keyButtons.GetAt(index);
+            if (button->action == action && button->defaultKeyboardButton != 0)
+                bound = button;
+        }
+        ASSERT_NE(bound, nullptr) << "action " << action;
+        EXPECT_TRUE(boundKeys.insert(bound->keyboardButton).second) << "key of action " << action;
+        const char* name = KeyBindingScreen::GetKeyName(bound->keyboardButton);
+        ASSERT_NE(name, nullptr) << "action " << action;
+        EXPECT_TRUE(table.HasKey((std::string("translate") + name).c_str())) << name;
+
+        const InterfaceButton* row = keys->FindButtonByAction(action);
+        ASSERT_NE(row, nullptr) << "action " << action;
+        EXPECT_TRUE(table.HasKey(row->text.CStr())) << row->text.CStr();
+    }
+    // The context key's copy on the movie screen follows it when rebound.
+    EXPECT_NE(flight->FindButtonByAction(KeyBindingScreen::kContextAction), nullptr);
+    const InterfaceScreen* movie = manager.FindScreen(KeyBindingScreen::kMovieScreen);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_NE(movie->FindButtonByAction(KeyBindingScreen::kContextAction), nullptr);
+}
+
+TEST_F(DemoInterfaceSet, EveryKeyTheKeyTableNamesHasALabel)
+{
+    for (std::int32_t code = 0; code < 256; ++code)
+    {
+        const char* name = KeyBindingScreen::GetKeyName(code);
+        if (name)
+        {
+            EXPECT_TRUE(table.HasKey((std::string("translate") + name).c_str())) << name;
+        }
+    }
+}
+
+TEST_F(DemoInterfaceSet, EveryTextKeyOfTheInterfaceFilesAndTheGameIsTranslated)
+{
+    std::vector<std::string> keys = TextKeysOf(InterfaceFilesWriter::kStartupFile);
+    const std::vector<std::string> full = TextKeysOf(InterfaceFilesWriter::kFullFile);
+    keys.insert(keys.end(), full.begin(), full.end());
+    ASSERT_GT(full.size(), 50u);
+    // Keys the game's code asks for by name.
+    for (const char* key :
+         {"translateBtnStart", "translateLoading", "translateTxtLoading", "translateExitGameInfoWarning",
+          "translateKbdAssigning", "translateKbdNotAssigned", "translateKbdUnknownTolvVK",
+          "translateGettingLeaderboard", "translateFailedToGetLeaderboard", "translateLeaderboardIsEmpty",
+          "translateHUDAutopilot", "translateHUDPressToDock", "translateHUDPressToSkipDialogue", "translatePauseMode",
+          "translateQuestStatusActive", "translateQuestStatusComplete", "translateQuestStatusFailed",
+          "translateSavingErrorCantLoadOtherUserSave", "translateStatisticsLabelCash",
+          "translateStatisticsLabelCurrentPlayership", "translateStatisticsLabelKills",
+          "translateStatisticsLabelKillsNone", "translateStatisticsLabelMoreKills",
+          "translateStatisticsLabelPlayerPoints", "translateStatisticsLabelPlayerships",
+          "translateStatisticsLabelPlayershipsNone", "translateTxtGameOver00", "translateTxtSaveAutosave",
+          "translateTxtSaveDescriptionCampaign", "translateTxtSaveDescriptionChapter",
+          "translateTxtSaveDescriptionProfile", "translateTxtSaveDescriptionTimePlaying", "translateTxtSaveSavedGame",
+          "translateTxtSaveSubtitleProfile", "translateTxtSaveTitle", "translateTxtSaving",
+          "translateXBoxSavingContentMessage"})
+        keys.emplace_back(key);
+
+    for (const std::string& key : keys)
+    {
+        // The language choice is shown before any language is loaded: its
+        // texts stand as they are.
+        if (key == "English" || key == "Choose your language")
+            continue;
+        EXPECT_TRUE(table.HasKey(key.c_str())) << key;
+    }
+}
+
+TEST_F(DemoInterfaceSet, EveryQuadTheInterfaceDrawsIsARecordOfTheParametersAndACellOfTheAtlas)
+{
+    manager.Load(kSetTestAspect, false);
+    // The game's code draws these by number; the flight display's quads are
+    // named by parameter records.
+    std::set<std::int32_t> quads = {1, 48, 65, 301, 321, 322};
+    for (const InterfaceQuad& quad : InterfaceQuadTable::Quads())
+        quads.insert(quad.id);
+    for (std::size_t index = 0; index < manager.GetScreenCount(); ++index)
+    {
+        const InterfaceScreen& screen = *manager.GetScreenAt(index);
+        if (screen.background != 0)
+            quads.insert(screen.background);
+        for (std::size_t window = 0; window < screen.windows.GetCount(); ++window)
+        {
+            const InterfaceWindow& element = *screen.windows.GetAt(window);
+            for (std::int32_t piece = 0; element.square != 0 && piece < 9; ++piece)
+                quads.insert(element.square + piece);
+            if (element.quad != 0)
+                quads.insert(element.quad);
+        }
+        for (std::size_t button = 0; button < screen.buttons.GetCount(); ++button)
+        {
+            const InterfaceButton& element = *screen.buttons.GetAt(button);
+            for (const std::int32_t quad :
+                 {element.quad, element.quadPressed, element.quadDisabled, element.quadHighlighted})
+            {
+                if (quad != 0)
+                    quads.insert(quad);
+            }
+        }
+    }
+
+    const std::unique_ptr<MemoryStream> atlas = ReadSetFile(InterfaceQuadTable::kAtlas);
+    ASSERT_NE(atlas, nullptr);
+    DAL_Pixels texels;
+    ASSERT_TRUE(DecodeDDS(static_cast<const std::uint8_t*>(atlas->GetData()),
+                          static_cast<std::size_t>(atlas->Size()), texels));
+    ASSERT_EQ(texels.Width(), static_cast<std::uint32_t>(InterfaceQuadTable::kAtlasSide));
+    for (const std::int32_t id : quads)
+    {
+        const QuadParams* record = ParameterDatabase::Instance().FindQuad(id);
+        ASSERT_NE(record, nullptr) << "quad " << id;
+        EXPECT_GT(HudQuads::Instance().GetQuadWidth(id), 0.0f) << "quad " << id;
+        const InterfaceQuad* quad = InterfaceQuadTable::Find(id);
+        ASSERT_NE(quad, nullptr) << "quad " << id;
+        // A number the main parameter file gives too keeps that file's record.
+        if (!record->texture || std::strcmp(record->texture, InterfaceQuadTable::kAtlas) != 0)
+            continue;
+        ASSERT_LE(quad->cellX + quad->cellWidth, InterfaceQuadTable::kAtlasSide);
+        ASSERT_LE(quad->cellY + quad->cellHeight, InterfaceQuadTable::kAtlasSide);
+        // Something is painted in the cell.
+        std::uint32_t opaque = 0;
+        for (std::int32_t y = quad->cellY; y < quad->cellY + quad->cellHeight; ++y)
+        {
+            for (std::int32_t x = quad->cellX; x < quad->cellX + quad->cellWidth; ++x)
+                opaque += texels.Row(static_cast<std::uint32_t>(y))[static_cast<std::size_t>(x) * 4 + 3] != 0 ? 1 : 0;
+        }
+        EXPECT_GT(opaque, 0u) << "quad " << id;
+    }
+}
+
+TEST_F(DemoInterfaceSet, EveryTextureAQuadRecordNamesIsAPictureOfTheSet)
+{
+    const ParameterDatabase& database = ParameterDatabase::Instance();
+    std::set<std::string> textures;
+    for (std::int32_t id = 0; id <= database.GetMaxQuadId(); ++id)
+    {
+        const QuadParams* record = database.FindQuad(id);
+        if (record && record->texture && record->texture[0] != '\0')
+            textures.insert(record->texture);
+    }
+    ASSERT_GE(textures.size(), 5u);
+    for (const std::string& texture : textures)
+    {
+        const std::unique_ptr<MemoryStream> bytes = ReadSetFile(texture.c_str());
+        ASSERT_NE(bytes, nullptr) << texture;
+        DAL_Pixels texels;
+        EXPECT_TRUE(DecodeDDS(static_cast<const std::uint8_t*>(bytes->GetData()), static_cast<std::size_t>(bytes->Size()),
+                              texels))
+            << texture;
+    }
+}
+
+TEST_F(DemoInterfaceSet, LanguageFlagsDecodeAndOnlyTheFocusedOneHasARim)
+{
+    DAL_Pixels flags[2];
+    const char* paths[2] = {LanguageFlagWriter::kFlag, LanguageFlagWriter::kFocusedFlag};
+    for (int index = 0; index < 2; ++index)
+    {
+        const std::unique_ptr<MemoryStream> png = ReadSetFile(paths[index]);
+        ASSERT_NE(png, nullptr) << paths[index];
+        ASSERT_TRUE(DecodePNG(static_cast<const std::uint8_t*>(png->GetData()), static_cast<std::size_t>(png->Size()),
+                              flags[index]));
+        EXPECT_EQ(flags[index].Width(), LanguageFlagWriter::kWidth);
+    }
+    // The corner texel: the field's blue, and the rim's light blue.
+    EXPECT_EQ(flags[0].Row(0)[2], 120u);
+    EXPECT_EQ(flags[1].Row(0)[2], 255u);
+}
