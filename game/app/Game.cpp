@@ -27,6 +27,7 @@
 #include "game/world/EffectPools.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
+#include "game/world/SolarSystem.h"
 #include "game/world/SpecialObjectPools.h"
 
 #include "app/InputManager.h"
@@ -507,6 +508,7 @@ bool Game::HandleOptionSlider(std::int32_t action, float slider)
         return true;
     case kGameFlareAction:
         optionValues.flare = slider;
+        RefreshSunLight();
         return true;
     case kGameCinemaAction:
         optionValues.cinema.w = slider;
@@ -568,6 +570,13 @@ void Game::ApplyCinemaSettings() const
     const Renderer* renderer = PeekStartedRenderer();
     if (Sky* sky = renderer ? renderer->GetSky() : nullptr)
         optionValues.ApplyCinema(*sky);
+}
+
+void Game::RefreshSunLight() const
+{
+    SolarSystem& solarSystem = SolarSystem::Instance();
+    solarSystem.SetFlare(optionValues.flare);
+    solarSystem.UpdateSunLight();
 }
 
 void Game::UpdateSoundListener(float seconds) const
@@ -635,6 +644,10 @@ void Game::UpdateMission(float seconds)
         saveDelay -= seconds;
     missionIdle = false;
     ChooseMusic(true);
+    // The bodies stand around the camera, so they follow it once it moved.
+    const Renderer* renderer = PeekStartedRenderer();
+    if (const Camera* camera = renderer ? renderer->camera : nullptr)
+        SolarSystem::Instance().Update(seconds, camera->position);
     EffectPool::Instance().Update();
     HudMessages::Instance().Update(seconds);
 }
@@ -727,6 +740,7 @@ bool Game::PollProfile()
             GameOptions::Instance().ApplyLoadedProfile();
             ApplyStereoSettings();
             ApplyCinemaSettings();
+            RefreshSunLight();
         }
         SaveManager::Instance().Close();
         profileLoadPending = false;
@@ -965,6 +979,8 @@ void Game::Shutdown()
     }
     // The pooled objects hold parameter records and cached effects.
     SpecialObjectPools::Instance().Clear();
+    // The bodies hold models, effects and lights of the renderer.
+    SolarSystem::Instance().Clear();
     DialogPlayer::Instance().Clear();
     QuestManager::Instance().Clear();
     // The messages' font is the interface's and their sounds the game's.

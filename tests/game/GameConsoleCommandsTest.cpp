@@ -7,6 +7,7 @@
 #include "game/app/GameConsoleCommands.h"
 #include "game/app/HudMessages.h"
 #include "game/app/QuestManager.h"
+#include "game/world/SolarSystem.h"
 
 #include "support/HeadlessSdl.h"
 
@@ -147,8 +148,8 @@ TEST_F(GameConsoleCommandsTest, EntriesAreRegisteredInTheirOrder)
     for (const GameConsoleCommands::Entry& entry : GameConsoleCommands::Entries(*game))
         names.emplace_back(entry.name);
     EXPECT_EQ(names, (std::vector<std::string>{"SunColor", "SunAmbient", "Stereo", "Shadows", "DebugSounds",
-                                               "HDRBloom", "HDRColorize", "HDRColorizeClamp", "SLimiter",
-                                               "SLimiterON", "SLimiterOFF", "PSoftZ", "Doppler", "stats", "hud",
+                                               "HDRBloom", "HDRColorize", "HDRColorizeClamp", "PS",
+                                               "SLimiter", "SLimiterON", "SLimiterOFF", "PSoftZ", "Doppler", "stats", "hud",
                                                "TestMsg", "EarnAch", "GetAch", "GetAllAch", "ShowAchUI",
                                                "TestLeaderboard", "TestScr", "TestCutscene", "AddAllQuests",
                                                "EnableAllQuestMovies"}));
@@ -187,6 +188,7 @@ TEST_F(GameConsoleCommandsTest, TooFewValuesAreRefusedAndChangeNothing)
         {"SunColor", "1 2"},     {"SunAmbient", ""},        {"Stereo", "0.1 0.2"},  {"Shadows", "0 0.5"},
         {"DebugSounds", "on"},   {"HDRBloom", "1 2 3"},     {"HDRColorize", "1"},   {"HDRColorizeClamp", ""},
         {"SLimiter", "1 2 3 x"}, {"PSoftZ", "soft"},        {"Doppler", "1 2"},     {"EnableAllQuestMovies", ""},
+        {"PS", "large"},
     };
     for (const auto& line : lines)
         EXPECT_FALSE(Run(line[0], line[1])) << line[0] << " " << line[1];
@@ -196,6 +198,12 @@ TEST_F(GameConsoleCommandsTest, TooFewValuesAreRefusedAndChangeNothing)
 
     ASSERT_TRUE(Run("DebugSounds", "2"));
     EXPECT_TRUE(game->debugSounds);
+
+    SolarSystem& solarSystem = SolarSystem::Instance();
+    EXPECT_FLOAT_EQ(solarSystem.GetPlanetScaleFactor(), SolarSystem::kDefaultPlanetScaleFactor);
+    ASSERT_TRUE(Run("PS", "2.5"));
+    EXPECT_FLOAT_EQ(solarSystem.GetPlanetScaleFactor(), 2.5f);
+    solarSystem.SetPlanetScaleFactor(SolarSystem::kDefaultPlanetScaleFactor);
 }
 
 TEST_F(GameConsoleCommandsTest, AddAllQuestsAddsTheCampaignsQuests)
