@@ -13,13 +13,16 @@
 #include "LogicDefinitionFilesWriter.h"
 #include "MissionFilesWriter.h"
 #include "MissionLogicWriter.h"
+#include "MovieFilesWriter.h"
 #include "OnlineDefinitionsWriter.h"
 #include "ParameterRecordsWriter.h"
+#include "PortraitVideosWriter.h"
 #include "SoundFilesWriter.h"
 #include "SoundTableWriter.h"
 #include "SplashBitmapWriter.h"
 #include "StartupFilesWriter.h"
 #include "StoryTextsWriter.h"
+#include "VoiceFilesWriter.h"
 
 #include "core/String.h"
 #include "vfs/ResourceManager.h"
@@ -54,6 +57,9 @@ namespace
         {"the logic editor's definitions", LogicDefinitionFilesWriter::Write},
         {"Localisation/Velmora.dat and the subtitle timings", DialogFilesWriter::Write},
         {"Localisation/eng/Velmora3.lan", StoryTextsWriter::Write},
+        {"the radio's voices", VoiceFilesWriter::Write},
+        {"the transmissions' portrait videos", PortraitVideosWriter::Write},
+        {"the intro and cutscene movies", MovieFilesWriter::Write},
     };
 }
 

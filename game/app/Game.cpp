@@ -27,6 +27,8 @@
 #include "game/world/EffectPools.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
+#include "game/world/Ship.h"
+#include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/SpecialObjectPools.h"
 
@@ -342,6 +344,7 @@ void Game::LoadMenus()
         }
     }
     DialogPlayer::Instance().LoadTexts();
+    Ship::SetPartNames(Translate("translateEngine"), Translate("translateCannon"));
     CampaignList& campaigns = CampaignList::Instance();
     campaigns.Load();
     campaigns.FillCampaignScreen(interface);
@@ -972,6 +975,8 @@ void Game::Shutdown()
     leaderboards_.reset();
     achievements_.reset();
     SaveManager::DestroyInstance();
+    // Ships hold their records, cached effects and the sound manager.
+    ShipRegistry::Instance().Clear();
     if (fileHandlerAdded_)
     {
         GetResourceManager().RemoveEventHandler({this, &Game::OnFileEvent});

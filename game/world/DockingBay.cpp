@@ -63,6 +63,18 @@ Vector4 DockingBay::GetPosition() const
     return beacon_ ? beacon_->position : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
+void DockingBay::ShowBeacon()
+{
+    if (beacon_)
+        beacon_->Show();
+}
+
+void DockingBay::HideBeacon()
+{
+    if (beacon_)
+        beacon_->Hide();
+}
+
 void DockingBay::GetParkingSpot(std::int32_t index, float offset, Vector4& position, Vector4& forward,
                                 Vector4& up) const
 {

@@ -62,6 +62,17 @@ public:
 
     std::size_t GetPlaceCount() const { return occupants_.size(); }
     const GameEntity* GetBeacon() const { return beacon_.get(); }
+    void ShowBeacon();
+    void HideBeacon();
+
+    // The station's trade: what a salvage unit fetches, how many units it
+    // has bought, and the factor on its upgrade prices.
+    std::int32_t GetSalvagePrice() const { return salvagePrice_; }
+    void SetSalvagePrice(std::int32_t price) { salvagePrice_ = price; }
+    std::int32_t GetSalvageSold() const { return salvageSold_; }
+    void SetSalvageSold(std::int32_t units) { salvageSold_ = units; }
+    float GetUpgradePrice() const { return upgradePrice_; }
+    void SetUpgradePrice(float factor) { upgradePrice_ = factor; }
 
 private:
     bool IsPlace(std::int32_t index) const { return index >= 0 && static_cast<std::size_t>(index) < occupants_.size(); }
@@ -76,4 +87,7 @@ private:
     Vector4 entryPoint_ = {0.0f, 0.0f, 0.0f, 0.0f};
     std::unique_ptr<GameEntity> beacon_;
     const GameEntity* shipEntity_ = nullptr;
+    std::int32_t salvagePrice_ = 0;
+    std::int32_t salvageSold_ = 0;
+    float upgradePrice_ = 0.0f;
 };

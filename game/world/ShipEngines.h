@@ -69,6 +69,7 @@ public:
     // 0 while locked.
     float GetCurrentJumpRange() const;
     std::int32_t GetEnginesId() const;
+    const EnginesParams* GetRecord() const { return record_; }
 
     std::int32_t GetPartCount() const { return static_cast<std::int32_t>(parts_.size()); }
     // 0 outside the parts.

@@ -75,6 +75,18 @@ void SpaceObject::Init(const ObjectParams& params)
         collisionShape_ = std::move(shape);
 }
 
+GameEntity& SpaceObject::ResetEntity()
+{
+    entity_ = std::make_unique<GameEntity>();
+    return *entity_;
+}
+
+void SpaceObject::SetCollisionShape(std::unique_ptr<ShapeInstance> shape)
+{
+    collisionShape_ = std::move(shape);
+    shapeSynced_ = false;
+}
+
 bool SpaceObject::ApplyDamage(const Vector4&, float damage, bool, bool)
 {
     if (immune_ || removed_)

@@ -132,6 +132,11 @@ protected:
     void PlaceAttachedEffect();
     void ReleaseAttachedEffect();
     void SetHitPoints(float hitPoints) { hitPoints_ = hitPoints; }
+    // Ships build their entity and shape from their own record.
+    GameEntity& ResetEntity();
+    void SetCollisionShape(std::unique_ptr<ShapeInstance> shape);
+    void SetParamsId(std::int32_t paramsId) { paramsId_ = paramsId; }
+    void MarkShapeUnsynced() { shapeSynced_ = false; }
 
 private:
     std::unique_ptr<GameEntity> entity_;

@@ -96,11 +96,13 @@ public:
     const CannonParams* GetParams() const { return params_; }
     const MissileParams* GetMissile() const { return missile_; }
     SpaceObject* GetTarget() const { return target_; }
+    void ClearTarget() { target_ = nullptr; }
     const Vector4& GetAimPoint() const { return aimPoint_; }
     float GetCooldown() const { return cooldown_; }
     void SetCooldown(float seconds) { cooldown_ = seconds; }
     float GetReloadTimer() const { return reloadTimer_; }
     float GetYaw() const { return yaw_; }
+    float GetYawLimit() const { return yawLimit_; }
     float GetPitch() const { return pitch_; }
     std::int32_t GetAmmunition() const { return ammunition_; }
     void SetAmmunition(std::int32_t ammunition) { ammunition_ = ammunition; }

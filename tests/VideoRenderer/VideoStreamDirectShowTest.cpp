@@ -23,9 +23,9 @@
 #include <vector>
 
 using namespace DirectShow;
-using FfmpegVideoFixture::AudioCodec;
-using FfmpegVideoFixture::Options;
-using FfmpegVideoFixture::VideoCodec;
+using FfmpegVideoEncoder::AudioCodec;
+using FfmpegVideoEncoder::Options;
+using FfmpegVideoEncoder::VideoCodec;
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "VideoRenderer/VideoStreamDirectShow.h"
 
-#include "support/FfmpegVideoFixture.h"
+#include "tools/FfmpegVideoEncoder.h"
 #include "support/VideoTestDoubles.h"
 #include "support/WaitUntilTrue.h"
 
@@ -38,9 +38,9 @@ public:
     GraphStreamHarness(const GraphStreamHarness&) = delete;
     GraphStreamHarness& operator=(const GraphStreamHarness&) = delete;
 
-    bool Make(const std::string& name, const FfmpegVideoFixture::Options& options) const
+    bool Make(const std::string& name, const FfmpegVideoEncoder::Options& options) const
     {
-        return FfmpegVideoFixture::EncodeToFile(options, folder.PathOf(name));
+        return FfmpegVideoEncoder::EncodeToFile(options, folder.PathOf(name));
     }
 
     std::unique_ptr<VideoStreamDirectShow> Open(const std::string& name, bool audio = true)
@@ -84,7 +84,7 @@ public:
         for (std::uint32_t y = 0; y < height; ++y)
             for (std::uint32_t x = 0; x < width; ++x)
             {
-                const FfmpegVideoFixture::Rgb pixel = FfmpegVideoFixture::PixelAt(x, y, width);
+                const FfmpegVideoEncoder::Rgb pixel = FfmpegVideoEncoder::ColourBarAt(x, y, width);
                 pixels.insert(pixels.end(), {pixel.r, pixel.g, pixel.b, 255});
             }
         return pixels;

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
-using FfmpegVideoFixture::AudioCodec;
-using FfmpegVideoFixture::Options;
-using FfmpegVideoFixture::VideoCodec;
+using FfmpegVideoEncoder::AudioCodec;
+using FfmpegVideoEncoder::Options;
+using FfmpegVideoEncoder::VideoCodec;
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "VideoRenderer/VideoStreamTheora.h"
 
-#include "support/OgvFixture.h"
+#include "tools/OgvEncoder.h"
 #include "support/VideoTestDoubles.h"
 #include "support/WaitUntilTrue.h"
 
@@ -19,7 +19,7 @@
 
 namespace
 {
-using OgvOptions = OgvFixture::Options;
+using OgvOptions = OgvEncoder::Options;
 
 struct Rgba
 {
@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override { GetResourceManager().SetRootFolder(String()); }
 
-    void Put(const std::string& name, const OgvFixture::Bytes& bytes) const { folder.Write(name, bytes); }
+    void Put(const std::string& name, const OgvEncoder::Bytes& bytes) const { folder.Write(name, bytes); }
 
     std::unique_ptr<VideoStreamTheora> Open(const std::string& name, bool audio = true)
     {
@@ -70,7 +70,7 @@ OgvOptions Flat(std::uint8_t luma, std::uint32_t frames = 10, std::uint32_t chan
     OgvOptions options;
     options.frames = frames;
     options.audioChannels = channels;
-    options.painter = OgvFixture::Flat({luma, 128, 128});
+    options.painter = OgvEncoder::Flat({luma, 128, 128});
     return options;
 }
 } // namespace
@@ -97,7 +97,7 @@ TEST_F(VideoStreamTheoraTest, ReadsSizeRateAndDurationOnceOpened)
         options.fpsDenominator = c.fpsDenominator;
         options.offsetX = c.offset;
         options.offsetY = c.offset;
-        const OgvFixture::Bytes bytes = OgvFixture::Encode(options);
+        const OgvEncoder::Bytes bytes = OgvEncoder::Encode(options);
         // Shorter than the 64 KiB searched for the last page: read whole.
         ASSERT_LT(bytes.size(), 65536u);
         Put("clip.ogv", bytes);
@@ -133,7 +133,7 @@ TEST_F(VideoStreamTheoraTest, PlaysFilesWithAndWithoutSoundToTheEnd)
     for (const Case& c : cases)
     {
         sounds = std::make_shared<FakeSoundLog>();
-        Put("clip.ogv", OgvFixture::Encode(Flat(235, 12, c.channels)));
+        Put("clip.ogv", OgvEncoder::Encode(Flat(235, 12, c.channels)));
         std::unique_ptr<VideoStreamTheora> stream = Open("clip.ogv", c.audio);
         ASSERT_TRUE(PlaysToTheEnd(*stream)) << c.channels << " channels, state " << stream->GetState();
         EXPECT_EQ(stream->GetPosition(), 480u) << c.channels;
@@ -157,8 +157,8 @@ TEST_F(VideoStreamTheoraTest, ShowsColourBarsInTheirColours)
     options.width = 64;
     options.height = 16;
     options.frames = 2;
-    options.painter = OgvFixture::ColourBars(64);
-    Put("bars.ogv", OgvFixture::Encode(options));
+    options.painter = OgvEncoder::ColourBars(64);
+    Put("bars.ogv", OgvEncoder::Encode(options));
     std::unique_ptr<VideoStreamTheora> stream = Open("bars.ogv");
     ASSERT_TRUE(PlaysToTheEnd(*stream));
 
@@ -179,7 +179,7 @@ TEST_F(VideoStreamTheoraTest, ShowsColourBarsInTheirColours)
 
 TEST_F(VideoStreamTheoraTest, StopDuringPlaybackReopensAtTheStartWithANewSound)
 {
-    Put("long.ogv", OgvFixture::Encode(Flat(120, 50, 1)));
+    Put("long.ogv", OgvEncoder::Encode(Flat(120, 50, 1)));
     clock.SetFreeRunning(false);
     std::unique_ptr<VideoStreamTheora> stream = Open("long.ogv");
     stream->Play();
@@ -203,7 +203,7 @@ TEST_F(VideoStreamTheoraTest, StopDuringPlaybackReopensAtTheStartWithANewSound)
 
 TEST_F(VideoStreamTheoraTest, RewindAfterTheEndPlaysAgain)
 {
-    Put("clip.ogv", OgvFixture::Encode(Flat(60, 5)));
+    Put("clip.ogv", OgvEncoder::Encode(Flat(60, 5)));
     std::unique_ptr<VideoStreamTheora> stream = Open("clip.ogv");
     ASSERT_TRUE(PlaysToTheEnd(*stream));
     // A finished stream played again stays finished.
@@ -222,7 +222,7 @@ TEST_F(VideoStreamTheoraTest, RewindAfterTheEndPlaysAgain)
 // makes no picture late. One that never starts lets the clock run anyway.
 TEST_F(VideoStreamTheoraTest, HoldsTheClockUntilTheSoundRuns)
 {
-    Put("clip.ogv", OgvFixture::Encode(Flat(80, 25, 2)));
+    Put("clip.ogv", OgvEncoder::Encode(Flat(80, 25, 2)));
     for (int delay : {200, -1})
     {
         sounds = std::make_shared<FakeSoundLog>();
@@ -240,7 +240,7 @@ TEST_F(VideoStreamTheoraTest, HoldsTheClockUntilTheSoundRuns)
 
 TEST_F(VideoStreamTheoraTest, PausesOnlyWhilePlayingAndResumesTheSound)
 {
-    Put("long.ogv", OgvFixture::Encode(Flat(120, 50, 1)));
+    Put("long.ogv", OgvEncoder::Encode(Flat(120, 50, 1)));
     clock.SetFreeRunning(false);
     std::unique_ptr<VideoStreamTheora> stream = Open("long.ogv");
     stream->GetInfo();
@@ -271,9 +271,9 @@ TEST_F(VideoStreamTheoraTest, PausesOnlyWhilePlayingAndResumesTheSound)
 
 TEST_F(VideoStreamTheoraTest, BrokenFilesAreInvalid)
 {
-    const OgvFixture::Bytes whole = OgvFixture::Encode(Flat(100, 3));
-    Put("cut.ogv", OgvFixture::Bytes(whole.begin(), whole.begin() + 120));
-    Put("text.ogv", OgvFixture::Bytes(5000, 'x'));
+    const OgvEncoder::Bytes whole = OgvEncoder::Encode(Flat(100, 3));
+    Put("cut.ogv", OgvEncoder::Bytes(whole.begin(), whole.begin() + 120));
+    Put("text.ogv", OgvEncoder::Bytes(5000, 'x'));
     Put("empty.ogv", {});
 
     struct Case
@@ -295,7 +295,7 @@ TEST_F(VideoStreamTheoraTest, BrokenFilesAreInvalid)
 
 TEST_F(VideoStreamTheoraTest, CreateOpensOgvFilesOnly)
 {
-    Put("clip.ogv", OgvFixture::Encode(Flat(100, 3)));
+    Put("clip.ogv", OgvEncoder::Encode(Flat(100, 3)));
     VideoStream* stream = VideoStream::Create("clip.ogv", false, 0);
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->GetInfo()->width, 32u);
@@ -304,7 +304,7 @@ TEST_F(VideoStreamTheoraTest, CreateOpensOgvFilesOnly)
 
 TEST_F(VideoStreamTheoraTest, DestroysAPlayingStream)
 {
-    Put("long.ogv", OgvFixture::Encode(Flat(120, 50, 2)));
+    Put("long.ogv", OgvEncoder::Encode(Flat(120, 50, 2)));
     clock.SetFreeRunning(false);
     std::unique_ptr<VideoStreamTheora> stream = Open("long.ogv");
     stream->Play();

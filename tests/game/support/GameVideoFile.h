@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/FfmpegVideoFixture.h"
+#include "tools/FfmpegVideoEncoder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,11 +11,11 @@
 inline bool WriteGameVideoFile(const std::string& path, std::uint32_t frames = 5)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FfmpegVideoFixture::Options options;
+    FfmpegVideoEncoder::Options options;
     options.container = "asf";
-    options.video = FfmpegVideoFixture::VideoCodec::Wmv2;
+    options.video = FfmpegVideoEncoder::VideoCodec::Wmv2;
     options.width = 32;
     options.height = 16;
     options.frames = frames;
-    return FfmpegVideoFixture::EncodeToFile(options, path);
+    return FfmpegVideoEncoder::EncodeToFile(options, path);
 }

@@ -4,9 +4,11 @@
 #include <functional>
 #include <vector>
 
-// Small Ogg Theora files made with the reference encoders, for the video
-// tests, the fuzz corpus and the benchmark.
-namespace OgvFixture
+// Ogg Theora files made with the reference encoders, for the demo set's
+// portrait videos, the video tests, the fuzz corpus and the benchmark. The
+// streams' serial numbers are fixed, so the same options give the same
+// bytes.
+namespace OgvEncoder
 {
     using Bytes = std::vector<std::uint8_t>;
 
@@ -18,6 +20,8 @@ namespace OgvFixture
     };
     // The sample of picture frame at (x, y); chroma is asked at even x and y.
     using Painter = std::function<Sample(std::uint32_t frame, std::uint32_t x, std::uint32_t y)>;
+    // The sound of a channel at a sample of the track, -1 .. 1.
+    using Sounder = std::function<float(std::uint32_t channel, std::uint32_t sample)>;
 
     struct Options
     {
@@ -33,6 +37,12 @@ namespace OgvFixture
         std::uint32_t offsetX = 0;
         std::uint32_t offsetY = 0;
         Painter painter;
+        // Empty: a steady tone, an octave higher on each further channel.
+        Sounder sound;
+        // 0 .. 63, as the encoder takes it.
+        std::uint32_t quality = 63;
+        // Vorbis quality, -0.1 .. 1.
+        float audioQuality = 0.1f;
     };
 
     // Every sample the same.
@@ -42,4 +52,4 @@ namespace OgvFixture
     Painter ColourBars(std::uint32_t width);
 
     Bytes Encode(const Options& options);
-} // namespace OgvFixture
+} // namespace OgvEncoder

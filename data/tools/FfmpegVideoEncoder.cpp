@@ -1,4 +1,4 @@
-#include "support/FfmpegVideoFixture.h"
+#include "tools/FfmpegVideoEncoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,7 +12,7 @@ extern "C" {
 #include <cmath>
 #include <vector>
 
-namespace FfmpegVideoFixture
+namespace FfmpegVideoEncoder
 {
 namespace
 {
@@ -70,8 +70,9 @@ bool OpenVideo(AVFormatContext* output, const Options& options, Encoder& encoder
     encoder.codec->pix_fmt = options.video == VideoCodec::RawBgr24 ? AV_PIX_FMT_BGR24
                              : options.video == VideoCodec::Ffv1   ? AV_PIX_FMT_0RGB32
                                                                    : AV_PIX_FMT_YUV420P;
-    encoder.codec->bit_rate = 800000;
+    encoder.codec->bit_rate = options.videoBitRate;
     encoder.codec->gop_size = 12;
+    encoder.codec->flags |= AV_CODEC_FLAG_BITEXACT;
     return OpenStream(output, codec, encoder);
 }
 
@@ -87,11 +88,12 @@ bool OpenAudio(AVFormatContext* output, const Options& options, Encoder& encoder
     encoder.codec->sample_fmt = wma ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
     encoder.codec->bit_rate = 64000;
     encoder.codec->time_base = AVRational{1, static_cast<int>(options.audioRate)};
+    encoder.codec->flags |= AV_CODEC_FLAG_BITEXACT;
     return OpenStream(output, codec, encoder);
 }
 
 // One picture in the encoder's pixel format, painted in BGR and converted.
-AVFrame* MakePicture(const Options& options, AVPixelFormat format, std::int64_t pts)
+AVFrame* MakePicture(const Options& options, const Painter& painter, AVPixelFormat format, std::int64_t pts)
 {
     const int width = static_cast<int>(options.width);
     const int height = static_cast<int>(options.height);
@@ -99,7 +101,8 @@ AVFrame* MakePicture(const Options& options, AVPixelFormat format, std::int64_t 
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            const Rgb pixel = PixelAt(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), options.width);
+            const Rgb pixel =
+                painter(static_cast<std::uint32_t>(pts), static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
             std::uint8_t* out = &bgr[(static_cast<std::size_t>(y) * width + x) * 3];
             out[0] = pixel.b;
             out[1] = pixel.g;
@@ -120,8 +123,7 @@ AVFrame* MakePicture(const Options& options, AVPixelFormat format, std::int64_t 
     return frame;
 }
 
-// A quiet sine of 440 Hz.
-AVFrame* MakeSound(const Encoder& encoder, std::int64_t first, int samples)
+AVFrame* MakeSound(const Encoder& encoder, const Sounder& sound, std::int64_t first, int samples)
 {
     AVFrame* frame = av_frame_alloc();
     frame->format = encoder.codec->sample_fmt;
@@ -132,8 +134,7 @@ AVFrame* MakeSound(const Encoder& encoder, std::int64_t first, int samples)
     const int channels = encoder.codec->ch_layout.nb_channels;
     for (int i = 0; i < samples; ++i)
     {
-        const double value =
-            0.25 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(first + i) / encoder.codec->sample_rate);
+        const double value = sound(static_cast<std::uint64_t>(first + i));
         for (int channel = 0; channel < channels; ++channel)
         {
             if (frame->format == AV_SAMPLE_FMT_FLTP)
@@ -148,7 +149,7 @@ AVFrame* MakeSound(const Encoder& encoder, std::int64_t first, int samples)
 }
 } // namespace
 
-Rgb PixelAt(std::uint32_t x, std::uint32_t y, std::uint32_t width)
+Rgb ColourBarAt(std::uint32_t x, std::uint32_t y, std::uint32_t width)
 {
     const std::uint32_t bar = x * 8 / width;
     return kBars[y == 0 ? 7 - bar : bar];
@@ -159,6 +160,17 @@ bool EncodeToFile(const Options& options, const std::string& path)
     AVFormatContext* output = nullptr;
     if (avformat_alloc_output_context2(&output, nullptr, options.container.c_str(), nullptr) < 0)
         return false;
+    // No version text in the header.
+    output->flags |= AVFMT_FLAG_BITEXACT;
+    const std::uint32_t width = options.width;
+    const Painter painter = options.painter ? options.painter
+                                            : Painter([width](std::uint32_t, std::uint32_t x, std::uint32_t y) {
+                                                  return ColourBarAt(x, y, width);
+                                              });
+    const double rate = options.audioRate;
+    const Sounder sound = options.sound ? options.sound : Sounder([rate](std::uint64_t sample) {
+        return static_cast<float>(0.25 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(sample) / rate));
+    });
     Encoder video;
     Encoder audio;
     const bool hasAudio = options.audio != AudioCodec::None;
@@ -180,12 +192,12 @@ bool EncodeToFile(const Options& options, const std::string& path)
                 const int chunk = audio.codec->frame_size > 0
                                       ? soundChunk
                                       : static_cast<int>(std::min<std::int64_t>(soundChunk, totalSamples - samples));
-                AVFrame* sound = MakeSound(audio, samples, chunk);
-                ok = WritePackets(output, audio, sound);
-                av_frame_free(&sound);
+                AVFrame* soundFrame = MakeSound(audio, sound, samples, chunk);
+                ok = WritePackets(output, audio, soundFrame);
+                av_frame_free(&soundFrame);
                 samples += chunk;
             }
-            AVFrame* picture = MakePicture(options, video.codec->pix_fmt, index);
+            AVFrame* picture = MakePicture(options, painter, video.codec->pix_fmt, index);
             ok = ok && WritePackets(output, video, picture);
             av_frame_free(&picture);
         }
@@ -197,4 +209,4 @@ bool EncodeToFile(const Options& options, const std::string& path)
     return ok;
 }
 
-} // namespace FfmpegVideoFixture
+} // namespace FfmpegVideoEncoder

@@ -1,14 +1,15 @@
-#include "OgvFixture.h"
+#include "tools/OgvEncoder.h"
 
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
-namespace OgvFixture
+namespace OgvEncoder
 {
 namespace
 {
@@ -81,7 +82,7 @@ Bytes Encode(const Options& options)
     info.aspect_denominator = 1;
     info.colorspace = TH_CS_UNSPECIFIED;
     info.pixel_fmt = TH_PF_420;
-    info.quality = 63;
+    info.quality = static_cast<int>(std::min<std::uint32_t>(options.quality, 63));
     th_enc_ctx* encoder = th_encode_alloc(&info);
     if (encoder == nullptr)
         throw std::runtime_error("theora encoder refused the settings");
@@ -110,7 +111,7 @@ Bytes Encode(const Options& options)
     {
         vorbis_info_init(&vorbisInfo);
         if (vorbis_encode_init_vbr(&vorbisInfo, static_cast<long>(options.audioChannels),
-                                   static_cast<long>(options.audioRate), 0.1f) != 0)
+                                   static_cast<long>(options.audioRate), options.audioQuality) != 0)
             throw std::runtime_error("vorbis encoder refused the settings");
         vorbis_comment_init(&vorbisComment);
         vorbis_analysis_init(&vorbisDsp, &vorbisInfo);
@@ -128,6 +129,9 @@ Bytes Encode(const Options& options)
     if (withAudio)
         Flush(audio, out);
 
+    const Sounder sound = options.sound ? options.sound : Sounder([](std::uint32_t channel, std::uint32_t sample) {
+        return 0.5f * std::sin(static_cast<float>(sample) * 0.06f * static_cast<float>(channel + 1));
+    });
     const std::uint32_t samplesPerFrame =
         options.audioRate * options.fpsDenominator / std::max<std::uint32_t>(1, options.fpsNumerator);
     std::uint32_t sampleIndex = 0;
@@ -153,7 +157,7 @@ Bytes Encode(const Options& options)
             float** pcm = vorbis_analysis_buffer(&vorbisDsp, static_cast<int>(samplesPerFrame));
             for (std::uint32_t i = 0; i < samplesPerFrame; ++i, ++sampleIndex)
                 for (std::uint32_t channel = 0; channel < options.audioChannels; ++channel)
-                    pcm[channel][i] = 0.5f * std::sin(static_cast<float>(sampleIndex) * 0.06f * (channel + 1));
+                    pcm[channel][i] = sound(channel, sampleIndex);
             vorbis_analysis_wrote(&vorbisDsp, static_cast<int>(samplesPerFrame));
             if (last)
                 vorbis_analysis_wrote(&vorbisDsp, 0);
@@ -181,4 +185,4 @@ Bytes Encode(const Options& options)
     }
     return out;
 }
-} // namespace OgvFixture
+} // namespace OgvEncoder

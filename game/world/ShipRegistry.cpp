@@ -1,0 +1,103 @@
+#include "game/world/ShipRegistry.h"
+
+#include "game/world/SavedShipInfo.h"
+#include "game/world/Ship.h"
+
+#include "core/DataWriter.h"
+#include "core/ElementAttributes.h"
+
+#include <algorithm>
+
+ShipRegistry& ShipRegistry::Instance()
+{
+    static ShipRegistry registry;
+    return registry;
+}
+
+ShipRegistry::ShipRegistry() = default;
+
+ShipRegistry::~ShipRegistry() = default;
+
+Ship& ShipRegistry::Add(std::unique_ptr<Ship> ship)
+{
+    ships_.push_back(std::move(ship));
+    return *ships_.back();
+}
+
+Ship* ShipRegistry::ReadShip(const ShipSurroundings& surroundings, ElementAttributes& element, bool restoreSave)
+{
+    SavedShipInfo info;
+    info.Read(element);
+    const ShipParams* params = info.FindParams();
+    if (params == nullptr)
+        return nullptr;
+    Ship& ship = Add(std::make_unique<Ship>(surroundings, info.position, info.id, *params, info.party, info.angleH,
+                                            info.angleV, restoreSave ? &element : nullptr));
+    ship.SetTierId(0);
+    ship.SetPilotVoiceId(info.pilotVoiceId);
+    ship.SetImmune(info.immune > 0);
+    ship.SetTactic(kRestoredTactic);
+    ship.SetDockedAtId(info.inHangar);
+    return &ship;
+}
+
+Ship* ShipRegistry::FindShip(std::int32_t shipId) const
+{
+    const auto found = std::find_if(ships_.begin(), ships_.end(), [shipId](const std::unique_ptr<Ship>& ship) {
+        return ship->GetShipId() == shipId;
+    });
+    return found != ships_.end() ? found->get() : nullptr;
+}
+
+void ShipRegistry::AddDestroyed(std::int32_t shipId, bool force)
+{
+    if (force || std::find(watchedIds_.begin(), watchedIds_.end(), shipId) != watchedIds_.end())
+        destroyedIds_.push_back(shipId);
+}
+
+bool ShipRegistry::IsDestroyed(std::int32_t shipId) const
+{
+    return std::find(destroyedIds_.begin(), destroyedIds_.end(), shipId) != destroyedIds_.end();
+}
+
+void ShipRegistry::AddWatched(std::int32_t shipId)
+{
+    if (shipId > 0)
+        watchedIds_.push_back(shipId);
+}
+
+void ShipRegistry::Write(DataWriter& writer) const
+{
+    for (const std::unique_ptr<Ship>& ship : ships_)
+        ship->WriteState(writer);
+    for (const std::int32_t id : watchedIds_)
+    {
+        writer.BeginElement("SHIP_TO_WATH");
+        writer.PushDepth();
+        writer.WriteI32("shiptowatchID", id);
+        writer.EndElement();
+    }
+    for (const std::int32_t id : destroyedIds_)
+    {
+        writer.BeginElement("DESTROYED_SHIP");
+        writer.PushDepth();
+        writer.WriteI32("destroyedID", id);
+        writer.EndElement();
+    }
+}
+
+void ShipRegistry::HealParties(std::int32_t partyMask)
+{
+    for (const std::unique_ptr<Ship>& ship : ships_)
+    {
+        if ((ship->GetPartyMask() & partyMask) != 0)
+            ship->RestoreHitPoints();
+    }
+}
+
+void ShipRegistry::Clear()
+{
+    destroyedIds_.clear();
+    watchedIds_.clear();
+    ships_.clear();
+}
