@@ -3,6 +3,7 @@
 #include "core/ElementAttributes.h"
 #include "render/SkyParameters.h"
 #include "scene/Light.h"
+#include "scene/ModelObject.h"
 #include "scene/SceneRegistry.h"
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
@@ -289,4 +290,19 @@ TEST_F(SolarSystemTest, JumpPathsAreBlockedOnlyByPlanetsTheStartIsOutside)
     for (const Case& c : cases)
         EXPECT_EQ(solarSystem.IsPathClear(c.start, c.end), c.clear) << c.start.x << "," << c.start.y << " -> "
                                                                      << c.end.x << "," << c.end.y;
+}
+
+TEST_F(SolarSystemTest, TheFourthBodyTakesItsDestroyedLookAndStaysInTheBackground)
+{
+    std::vector<SolarBodyRecord> bodies = SolarBackdropAndSun();
+    bodies.resize(4);
+    Load(bodies);
+    solarSystem.ReplacePlanet3();
+    const LitEntity& entity = solarSystem.GetPlanet(3).GetEntity();
+    ASSERT_NE(entity.GetModel(), nullptr);
+    ASSERT_NE(entity.GetEffect(), nullptr);
+    EXPECT_EQ(entity.GetModel()->renderLayer, SceneObject::kBackgroundLayer);
+    EXPECT_EQ(entity.GetEffect()->renderLayer, SceneObject::kBackgroundLayer);
+    EXPECT_NE(entity.GetModel()->flags & SceneObject::kFlagVisible, 0u);
+    EXPECT_EQ(solarSystem.GetPlanet(2).GetEntity().GetModel(), nullptr);
 }
