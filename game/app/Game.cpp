@@ -23,6 +23,7 @@
 #include "game/app/TranslationTable.h"
 #include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/world/Bullet.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
 #include "game/world/MeshCache.h"
@@ -31,6 +32,7 @@
 #include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/SpecialObjectPools.h"
+#include "game/world/WorldObjects.h"
 
 #include "app/InputManager.h"
 #include "core/CriticalSection.h"
@@ -85,6 +87,8 @@ namespace
     constexpr std::int32_t kGameStereoAction = 819;
     // The button action asking for an online account.
     constexpr std::int32_t kGameAccountAction = 43;
+    // The music turns to battle while ships of this party mask live.
+    constexpr std::uint32_t kGameHostilePartyMask = 4;
     // Quest log actions: open it, scroll it a row, and a quest's details
     // from the log (remembering its focus) or from elsewhere.
     constexpr std::int32_t kGameQuestLogAction = 52;
@@ -348,6 +352,7 @@ void Game::LoadMenus()
     CampaignList& campaigns = CampaignList::Instance();
     campaigns.Load();
     campaigns.FillCampaignScreen(interface);
+    WorldObjects::Instance().CreatePools();
     ShowScreen(FirstMenuScreen(input_ && input_->HasPad()), false);
     fadeTimer = kFadeSeconds;
     if (sounds_)
@@ -647,12 +652,31 @@ void Game::UpdateMission(float seconds)
         saveDelay -= seconds;
     missionIdle = false;
     ChooseMusic(true);
+    UpdateWorld(seconds);
     // The bodies stand around the camera, so they follow it once it moved.
     const Renderer* renderer = PeekStartedRenderer();
     if (const Camera* camera = renderer ? renderer->camera : nullptr)
         SolarSystem::Instance().Update(seconds, camera->position);
     EffectPool::Instance().Update();
     HudMessages::Instance().Update(seconds);
+}
+
+void Game::UpdateWorld(float seconds) const
+{
+    const Renderer* renderer = PeekStartedRenderer();
+    const Camera* camera = renderer ? renderer->camera : nullptr;
+    if (camera)
+        WorldObjects::Instance().Update(seconds, camera->position, camera->direction);
+    else
+        WorldObjects::Instance().Update(seconds, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f});
+}
+
+void Game::ConnectWorld()
+{
+    WorldObjects& world = WorldObjects::Instance();
+    world.SetSoundPlayer(sounds_.get());
+    Bullet::SetWorld(&world);
+    Bullet::SetSoundPlayer(sounds_.get());
 }
 
 void Game::ChooseMusic(bool keepPlaying)
@@ -664,6 +688,9 @@ void Game::ChooseMusic(bool keepPlaying)
     inputs.keepPlaying = keepPlaying;
     inputs.musicPlaying = sounds_->IsMusicPlaying();
     inputs.playingMusicId = sounds_->GetCurrentMusicId();
+    const WorldObjects& world = WorldObjects::Instance();
+    inputs.highestShipMusicId = world.GetHighestMusicId();
+    inputs.hostilesAlive = world.CountAliveShips(kGameHostilePartyMask) > 0;
     if (const std::int32_t music = ChooseMusicId(inputs, GetRuntimeRandom()))
         sounds_->PlayMusic(music, 1.0f);
 }
@@ -677,6 +704,7 @@ bool Game::UpdatePendingStart(float seconds)
             return false;
         pendingNewMission = false;
         SpecialObjectPools::Instance().Init();
+        ConnectWorld();
         StartMissionMessages();
         if (chapter != 1 && IsIdleIgnoringLock())
             saveLoadPending = SaveManager::Instance().LoadGame(campaign, chapter, false);
@@ -691,6 +719,7 @@ bool Game::UpdatePendingStart(float seconds)
         if (IsIdleIgnoringLock())
         {
             SpecialObjectPools::Instance().Init();
+            ConnectWorld();
             StartMissionMessages();
             chapter = 0;
             saveLoadPending = SaveManager::Instance().LoadGame(campaign, 0, true);
@@ -983,6 +1012,11 @@ void Game::Shutdown()
         fileHandlerAdded_ = false;
     }
     // The pooled objects hold parameter records and cached effects.
+    WorldObjects& world = WorldObjects::Instance();
+    world.DestroyPools();
+    world.SetSoundPlayer(nullptr);
+    Bullet::SetWorld(nullptr);
+    Bullet::SetSoundPlayer(nullptr);
     SpecialObjectPools::Instance().Clear();
     // The bodies hold models, effects and lights of the renderer.
     SolarSystem::Instance().Clear();

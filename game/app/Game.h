@@ -78,6 +78,9 @@ public:
     // while the request runs and in the frame it acts (the profile, the slot
     // list and the save load keep the interface still meanwhile).
     bool UpdatePendingStart(float seconds);
+    // The world's projectiles and turrets reach the world and the sounds
+    // from the start of a mission on.
+    void ConnectWorld();
     void PollSaveResult();
     bool PollProfile();
     bool PollSlotList();
@@ -97,6 +100,8 @@ public:
     // checked once a second, reported at most once a minute.
     void UpdatePresence();
     void UpdateMission(float seconds);
+    // Every ship and projectile, with the debris about the camera.
+    void UpdateWorld(float seconds) const;
     void DrawFlightOverlay();
     void DrawSavingNotice();
     // The mouse cursor's quad: on the map panel with a pad, on every screen

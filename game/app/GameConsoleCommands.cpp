@@ -10,7 +10,10 @@
 #include "game/app/MoviePlayer.h"
 #include "game/app/QuestManager.h"
 #include "game/app/ScreenWork.h"
+#include "game/world/GameEntity.h"
+#include "game/world/Ship.h"
 #include "game/world/SolarSystem.h"
+#include "game/world/WorldObjects.h"
 
 #include "app/Console.h"
 #include "core/RuntimeRandom.h"
@@ -52,6 +55,24 @@ namespace
     {
         ConsoleArguments values(arguments);
         return values.Read(vector.x) && values.Read(vector.y) && values.Read(vector.z) && values.Read(vector.w);
+    }
+
+    // Faces the ship of the ID along +z, then turns it about its up axis.
+    bool ShipRotate(const char* arguments)
+    {
+        ConsoleArguments values(arguments);
+        std::int32_t shipId = 0;
+        std::int32_t degrees = 0;
+        if (!values.Read(shipId) || !values.Read(degrees))
+            return false;
+        Ship* ship = WorldObjects::Instance().FindShip(shipId);
+        GameEntity* entity = ship != nullptr ? ship->GetEntity() : nullptr;
+        if (entity == nullptr)
+            return false;
+        entity->forward = {0.0f, 0.0f, 1.0f, 0.0f};
+        entity->RotateAroundUp(static_cast<float>(degrees) * 3.1415927f / 180.0f);
+        entity->UpdateWorldMatrix();
+        return true;
     }
 
     bool SunColor(const char* arguments)
@@ -328,6 +349,7 @@ namespace
 std::vector<GameConsoleCommands::Entry> GameConsoleCommands::Entries(Game& game)
 {
     return {
+        {"SR", "SR", ShipRotate, nullptr},
         {"SunColor", "SunColor", SunColor, nullptr},
         {"SunAmbient", "SunAmbient", SunAmbient, nullptr},
         {"Stereo", "Stereo", Stereo, nullptr},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/app/HudMessage.h"
+#include "game/world/HudMessageSink.h"
 
 #include "core/WString.h"
 
@@ -19,7 +20,7 @@ class WorldSoundPlayer;
 // maximum after it, shown in its colour for a while or until removed; the
 // newest is at the bottom. The list is part of the saved game (the MESSAGES
 // element). Main thread only.
-class HudMessages
+class HudMessages : public HudMessageSink
 {
 public:
     static constexpr std::uint32_t kDefaultColour = 0xFFFFCC99u;
@@ -53,10 +54,10 @@ public:
     // message until it is removed. The flash shows the newest message white
     // for a moment, with a sound.
     void Add(std::int32_t number, std::int32_t timerId, std::int32_t storageId, std::int32_t maximum,
-             std::uint32_t colour, float duration, bool flash);
-    bool Contains(std::int32_t number) const;
+             std::uint32_t colour, float duration, bool flash) override;
+    bool Contains(std::int32_t number) const override;
     // Every message with the number; the others keep their order.
-    void RemoveAll(std::int32_t number);
+    void RemoveAll(std::int32_t number) override;
     void Clear() { messages_.clear(); }
     // Ages the flash and the timed messages, dropping the expired ones.
     void Update(float seconds);

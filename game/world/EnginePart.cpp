@@ -4,6 +4,36 @@
 #include "game/world/EffectPools.h"
 #include "game/world/GameEntity.h"
 #include "game/world/ParameterDatabase.h"
+#include "game/world/SpaceObject.h"
+#include "game/world/SpecialObjectPools.h"
+#include "game/world/WorldObjects.h"
+
+#include "core/RuntimeRandom.h"
+#include "core/VectorMath.h"
+
+#include <algorithm>
+
+namespace
+{
+// rand() scaled onto min..max.
+float UniformBetween(RuntimeRandom& random, float min, float max)
+{
+    return static_cast<float>(random.Next()) * (1.0f / static_cast<float>(RuntimeRandom::kMax)) * (max - min) + min;
+}
+
+// parts_min, or a draw from parts_min up to below parts_max; never more
+// pieces than the record names.
+std::int32_t DebrisPieceCount(const ShipPartsParams& parts, RuntimeRandom& random)
+{
+    std::int32_t count = parts.partsMin;
+    if (parts.partsMax != parts.partsMin)
+    {
+        const auto span = static_cast<std::int64_t>(parts.partsMax) - parts.partsMin;
+        count = static_cast<std::int32_t>(static_cast<std::int64_t>(random.Next()) % span + parts.partsMin);
+    }
+    return std::clamp(count, 0, ShipPartsParams::kPieceKinds);
+}
+} // namespace
 
 EnginePart::EnginePart(EffectPools& effects, EffectPool& explosions) : effects_(effects), explosions_(explosions)
 {
@@ -56,11 +86,44 @@ bool EnginePart::ApplyDamage(float damage)
     hitPoints_ = 0.0f;
     model_->Hide();
     if (record_ != nullptr)
+    {
         explosions_.Spawn(model_->position, record_->explosionId);
+        ThrowDebris();
+    }
     TakeDestroyedLook();
     if (model_)
         model_->Show();
     return true;
+}
+
+void EnginePart::ThrowDebris()
+{
+    const ShipPartsParams* parts = ParameterDatabase::Instance().FindShipParts(record_->partsId);
+    if (parts == nullptr)
+        return;
+    RuntimeRandom& random = GetRuntimeRandom();
+    const std::int32_t count = DebrisPieceCount(*parts, random);
+    for (std::int32_t index = 0; index < count; ++index)
+    {
+        SpaceObject* piece = SpecialObjectPools::Instance().Get(parts->objects[index]);
+        if (piece == nullptr)
+            continue;
+        WorldObjects::Instance().AddToWorld(piece, true);
+        // A pooled piece may have been worn down in an earlier life.
+        piece->RefreshFromParams();
+        piece->SetShipId(index + 1);
+        piece->SetPosition(Vector4Sum(model_->position, parts->position));
+        const float upSpeed = UniformBetween(random, parts->speedMin, parts->speedMax);
+        const float forwardSpeed = UniformBetween(random, parts->speedMin, parts->speedMax);
+        piece->SetVelocity(
+            Vector4Sum(Vector4Scaled(model_->forward, forwardSpeed), Vector4Scaled(model_->up, upSpeed)));
+        // The next piece leaves in another direction.
+        model_->RotateAroundForward(kDebrisRoll);
+        piece->SetRollRate(UniformBetween(random, parts->rollSpeedMin, parts->rollSpeedMax));
+        piece->SetPitchRate(UniformBetween(random, parts->turnSpeedMin, parts->turnSpeedMax));
+        piece->Show();
+        piece->SyncCollisionShape();
+    }
 }
 
 void EnginePart::Show()

@@ -45,7 +45,13 @@ public:
     const ShipElementParams* GetRecord() const { return record_; }
     CachedEffect* GetEffect() const { return effect_; }
 
+    // Turn between two debris pieces, about the model's forward axis. The
+    // data was tuned with this many radians, not a quarter turn.
+    static constexpr float kDebrisRoll = 90.0f;
+
 private:
+    // The pieces of the record's SHIPPARTS leave the model into the world.
+    void ThrowDebris();
     // The destroyed mesh (when given) replaces the model, the destroyed
     // effect (when given) the effect.
     void TakeDestroyedLook();

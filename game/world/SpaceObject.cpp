@@ -21,7 +21,7 @@ namespace
 
     constexpr Vector4 kNoVector = {0.0f, 0.0f, 0.0f, 0.0f};
 
-    float SpaceDistance(const Vector4& a, const Vector4& b)
+    float ObjectPointDistance(const Vector4& a, const Vector4& b)
     {
         Vector4 offset = Vector4Difference(a, b);
         offset.w = 0.0f;
@@ -220,12 +220,12 @@ void SpaceObject::RefreshFromParams()
 
 float SpaceObject::DistanceTo(const Vector4& point) const
 {
-    return entity_ ? SpaceDistance(entity_->position, point) : std::numeric_limits<float>::max();
+    return entity_ ? ObjectPointDistance(entity_->position, point) : std::numeric_limits<float>::max();
 }
 
 float SpaceObject::DistanceToSurface(const Vector4& point) const
 {
-    return SpaceDistance(worldCentre_, point) - GetRadius();
+    return ObjectPointDistance(worldCentre_, point) - GetRadius();
 }
 
 void SpaceObject::Move(const Vector4& offset)
@@ -279,7 +279,7 @@ Vector4 SpaceObject::TestSphere(const Vector4& point, float radius, bool& hit, f
     if (!entity_ || ownRadius == 0.0f)
         return point;
     const Vector4 centre = centreFlag_ ? worldCentre_ : entity_->position;
-    distance = SpaceDistance(point, centre) - (ownRadius + radius);
+    distance = ObjectPointDistance(point, centre) - (ownRadius + radius);
     if (!(distance < 0.0f))
         return point;
     if (collisionShape_)

@@ -1,8 +1,10 @@
 #include "game/world/Turret.h"
 
+#include "game/world/Bullet.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
 #include "game/world/GameEntity.h"
+#include "game/world/Missile.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ParameterRecords.h"
 #include "game/world/PartyRelations.h"
@@ -62,7 +64,7 @@ Turret::~Turret()
 }
 
 void Turret::Init(const Vector4& mountPosition, const Vector4& mountForward, const Vector4& mountUp,
-                  const TurretOwner& owner, CannonParams& params, float yawLimit, float hitPoints)
+                  TurretOwner& owner, CannonParams& params, float yawLimit, float hitPoints)
 {
     ReleaseEntities();
     mountPosition_ = mountPosition;
@@ -70,6 +72,7 @@ void Turret::Init(const Vector4& mountPosition, const Vector4& mountForward, con
     mountUp_ = mountUp;
     barrelOffset_ = {0.0f, 0.0f, 0.0f, 0.0f};
     owner_ = &owner;
+    shooter_ = dynamic_cast<SpaceObject*>(&owner);
     params_ = &params;
     yawLimit_ = yawLimit;
     cooldown_ = 0.0f;
@@ -398,7 +401,7 @@ void Turret::FireSalvo()
     if (DropTargetOutOfRange() || cooldown_ > 0.0f)
         return;
     for (std::int32_t shot = 0; shot < shotsQueued_; ++shot)
-        FireShot();
+        FireShot(shot);
     cooldown_ += static_cast<float>(shotsQueued_) * params_->fireDelay;
     shotsQueued_ = 0;
 }
@@ -409,12 +412,12 @@ void Turret::FireNext()
         return;
     --shotsQueued_;
     cooldown_ += params_->fireDelay;
-    FireShot();
+    FireShot(nextBarrel_);
     // A record without barrels keeps firing from the first end.
     nextBarrel_ = params_->barrelsCount > 0 ? (nextBarrel_ + 1) % params_->barrelsCount : 0;
 }
 
-void Turret::FireShot()
+void Turret::FireShot(std::int32_t barrel)
 {
     if (params_ == nullptr || missile_ == nullptr || ammunition_ < 1)
         return;
@@ -426,6 +429,21 @@ void Turret::FireShot()
         if (ammunition_ == params_->maxShots / 2)
             world_.CallPlayerAmmunition(TurretWorld::AmmunitionCall::kHalfLeft);
     }
+    const GameEntity* aim = GetAimEntity();
+    if (aim == nullptr)
+        return;
+    const Vector4 muzzle = GetMuzzlePosition(params_->firstBarrel + barrel);
+    if (missile_->tactic == Missile::kModeUnguided)
+    {
+        if (Bullet* bullet = world_.AcquireBullet())
+            bullet->Fire(muzzle, Normalize3(Vector4Difference(aimPoint_, aim->position)), aim->up, shooter_, target_,
+                         params_->missileId);
+        return;
+    }
+    // The player's side homes only on a target the player has locked.
+    SpaceObject* homeOn = owner_->GetParty() == 0 && !world_.IsPlayerLockedOn() ? nullptr : target_;
+    if (Missile* missile = world_.AcquireMissile())
+        missile->Fire(muzzle, aim->forward, aim->up, shooter_, homeOn, params_->missileId);
 }
 
 bool Turret::TakeDamage(const Vector4& hitPoint, float damage, bool fromPlayer)

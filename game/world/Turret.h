@@ -39,9 +39,9 @@ public:
     // A negative hitPoints takes the record's; exactly 0 leaves the turret
     // a wreck. Writes the projectile's reach into the record as its range,
     // shared by every turret of the record. Owner and record outlive the
-    // turret.
+    // turret; an owner that is a space object is its projectiles' shooter.
     void Init(const Vector4& mountPosition, const Vector4& mountForward, const Vector4& mountUp,
-              const TurretOwner& owner, CannonParams& params, float yawLimit, float hitPoints);
+              TurretOwner& owner, CannonParams& params, float yawLimit, float hitPoints);
     // Puts the entities on the ship at its place and axes.
     void UpdatePlacement(const Vector4& shipPosition, const Vector4& shipForward, const Vector4& shipUp);
     void Show();
@@ -122,7 +122,8 @@ private:
     void PlaceOnOwner();
     // Drops a target that has flown out of range; true when it was.
     bool DropTargetOutOfRange();
-    void FireShot();
+    // From barrel end "firstbarrel" + barrel.
+    void FireShot(std::int32_t barrel);
     float DamageThroughArmour(float damage) const;
     bool IsPlayerSide() const;
     float GetProjectileSpeed() const;
@@ -137,6 +138,7 @@ private:
     CannonParams* params_ = nullptr;
     const MissileParams* missile_ = nullptr;
     const TurretOwner* owner_ = nullptr;
+    SpaceObject* shooter_ = nullptr;
     std::unique_ptr<GameEntity> turretEntity_;
     std::unique_ptr<GameEntity> barrelEntity_;
     std::unique_ptr<GameEntity> baseEntity_;

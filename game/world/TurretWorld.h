@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+class Bullet;
+class Missile;
 class SpaceObject;
 
 // What a turret asks of the world around it: the ships it may aim at, the
-// player's controls and the sounds it makes.
+// projectiles it fires, the player's controls and the sounds it makes.
 class TurretWorld
 {
 public:
@@ -22,6 +24,10 @@ public:
     // direction faces. Null when none qualifies.
     virtual SpaceObject* FindNearestTargetAhead(const Vector4& point, const Vector4& direction,
                                                 std::uint8_t partyMask, float maxDistance, bool aheadOnly) = 0;
+    // A projectile of the world's pools, to be fired at once; null when the
+    // world has none.
+    virtual Bullet* AcquireBullet() = 0;
+    virtual Missile* AcquireMissile() = 0;
     // How fast a ship's engines drive it along its forward axis.
     virtual float GetEngineSpeed(const SpaceObject& ship) const = 0;
     // The player's lock-on holds its target.

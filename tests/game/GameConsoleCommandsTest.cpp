@@ -7,9 +7,16 @@
 #include "game/app/GameConsoleCommands.h"
 #include "game/app/HudMessages.h"
 #include "game/app/QuestManager.h"
+#include "game/world/EffectPool.h"
+#include "game/world/EffectPools.h"
+#include "game/world/GameEntity.h"
+#include "game/world/ParameterDatabase.h"
+#include "game/world/Ship.h"
 #include "game/world/SolarSystem.h"
+#include "game/world/WorldObjects.h"
 
 #include "support/HeadlessSdl.h"
+#include "support/HeardWorldSounds.h"
 
 #include "app/Console.h"
 #include "dal/DAL_Device.h"
@@ -20,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -147,9 +155,9 @@ TEST_F(GameConsoleCommandsTest, EntriesAreRegisteredInTheirOrder)
     std::vector<std::string> names;
     for (const GameConsoleCommands::Entry& entry : GameConsoleCommands::Entries(*game))
         names.emplace_back(entry.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"SunColor", "SunAmbient", "Stereo", "Shadows", "DebugSounds",
-                                               "HDRBloom", "HDRColorize", "HDRColorizeClamp", "PS",
-                                               "SLimiter", "SLimiterON", "SLimiterOFF", "PSoftZ", "Doppler", "stats", "hud",
+    EXPECT_EQ(names, (std::vector<std::string>{"SR", "SunColor", "SunAmbient", "Stereo", "Shadows", "DebugSounds",
+                                               "HDRBloom", "HDRColorize", "HDRColorizeClamp", "PS", "SLimiter",
+                                               "SLimiterON", "SLimiterOFF", "PSoftZ", "Doppler", "stats", "hud",
                                                "TestMsg", "EarnAch", "GetAch", "GetAllAch", "ShowAchUI",
                                                "TestLeaderboard", "TestScr", "TestCutscene", "AddAllQuests",
                                                "EnableAllQuestMovies"}));
@@ -185,10 +193,10 @@ TEST_F(GameConsoleCommandsTest, StereoClampsSeparationAndShift)
 TEST_F(GameConsoleCommandsTest, TooFewValuesAreRefusedAndChangeNothing)
 {
     const char* const lines[][2] = {
-        {"SunColor", "1 2"},     {"SunAmbient", ""},        {"Stereo", "0.1 0.2"},  {"Shadows", "0 0.5"},
-        {"DebugSounds", "on"},   {"HDRBloom", "1 2 3"},     {"HDRColorize", "1"},   {"HDRColorizeClamp", ""},
-        {"SLimiter", "1 2 3 x"}, {"PSoftZ", "soft"},        {"Doppler", "1 2"},     {"EnableAllQuestMovies", ""},
-        {"PS", "large"},
+        {"SR", "5"},          {"SunColor", "1 2"},       {"SunAmbient", ""},     {"Stereo", "0.1 0.2"},
+        {"Shadows", "0 0.5"}, {"DebugSounds", "on"},     {"HDRBloom", "1 2 3"},  {"HDRColorize", "1"},
+        {"HDRColorizeClamp", ""}, {"PS", "large"},       {"SLimiter", "1 2 3 x"}, {"PSoftZ", "soft"},
+        {"Doppler", "1 2"},   {"EnableAllQuestMovies", ""},
     };
     for (const auto& line : lines)
         EXPECT_FALSE(Run(line[0], line[1])) << line[0] << " " << line[1];
@@ -204,6 +212,31 @@ TEST_F(GameConsoleCommandsTest, TooFewValuesAreRefusedAndChangeNothing)
     ASSERT_TRUE(Run("PS", "2.5"));
     EXPECT_FLOAT_EQ(solarSystem.GetPlanetScaleFactor(), 2.5f);
     solarSystem.SetPlanetScaleFactor(SolarSystem::kDefaultPlanetScaleFactor);
+}
+
+TEST_F(GameConsoleCommandsTest, ShipRotateFacesTheShipOfTheIdAlongZAndTurnsIt)
+{
+    const std::vector<std::uint8_t> records =
+        WriteParameterDocument({{"SHIP", {{"ID", 1}, {"HP", 10.0f}, {"scale", 1.0f}}}}, false);
+    ParameterDatabase::Instance().ReadBytes(records.data(), records.size(), false, false);
+    WorldObjects& world = WorldObjects::Instance();
+    HeardWorldSounds sounds;
+    EffectPools effects;
+    EffectPool explosions{effects};
+    Ship ship({world, sounds, effects, explosions}, {0, 0, 0, 0}, 7, *ParameterDatabase::Instance().FindShip(1), 2,
+              45.0f, 0.0f, nullptr);
+    world.StartMission(ship);
+
+    EXPECT_FALSE(Run("SR", "8 90"));
+    ASSERT_TRUE(Run("SR", "7 90"));
+    const Vector4 forward = ship.GetEntity()->forward;
+    // A quarter turn from +z about +y.
+    EXPECT_NEAR(std::fabs(forward.x), 1.0f, 1e-5f);
+    EXPECT_NEAR(forward.z, 0.0f, 1e-5f);
+    ASSERT_TRUE(Run("SR", "7 0"));
+    EXPECT_NEAR(ship.GetEntity()->forward.z, 1.0f, 1e-6f);
+    world.Reset();
+    ParameterDatabase::Destroy();
 }
 
 TEST_F(GameConsoleCommandsTest, AddAllQuestsAddsTheCampaignsQuests)

@@ -15,8 +15,10 @@
 #include "game/interface/InterfaceManager.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ShapeLibrary.h"
+#include "game/world/Bullet.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/SpecialObjectPools.h"
+#include "game/world/WorldObjects.h"
 
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
@@ -213,9 +215,12 @@ TEST_F(GameFrameTest, LoadingStepsAdvanceOnePerFrameAndWaitFiveSeconds)
     EXPECT_EQ(game.loadingStep, 5);
     EXPECT_TRUE(screens.shown.empty());
     EXPECT_EQ(InterfaceManager::Instance().FindScreen(1), nullptr);
+    EXPECT_EQ(WorldObjects::Instance().GetProjectilePools().GetBulletCount(), 0u);
 
     game.Update(0.02f);
     EXPECT_EQ(game.loadingStep, 6);
+    // The world's pools are made once the menus are in.
+    EXPECT_EQ(WorldObjects::Instance().GetProjectilePools().GetBulletCount(), 256u);
     EXPECT_NE(InterfaceManager::Instance().FindScreen(1), nullptr);
     const InterfaceButton* hidden = InterfaceManager::Instance().FindScreen(6)->FindButton(2);
     EXPECT_EQ(hidden->visible, 0);
@@ -318,7 +323,7 @@ TEST_F(GameFrameTest, FrameOfAPendingStartSkipsTheInterface)
     EXPECT_EQ(screens.navigationUpdates, 2);
 }
 
-TEST_F(GameFrameTest, StartingAMissionBuildsTheSpecialObjectPoolsAndShutdownDeletesThem)
+TEST_F(GameFrameTest, StartingAMissionBuildsTheSpecialObjectPoolsAndConnectsTheWorld)
 {
     const std::vector<std::uint8_t> records =
         WriteParameterDocument({{"SPACEOBJ", {{"ID", 80}, {"type", 2}, {"HP", 5.0f}, {"count", 2}}}}, false);
@@ -330,10 +335,16 @@ TEST_F(GameFrameTest, StartingAMissionBuildsTheSpecialObjectPoolsAndShutdownDele
     SpecialObjectPools& pools = SpecialObjectPools::Instance();
     ASSERT_EQ(pools.GetPoolCount(), 1u);
     EXPECT_NE(pools.Get(80), nullptr);
+    WorldObjects& world = WorldObjects::Instance();
+    EXPECT_EQ(Bullet::GetWorld(), &world);
+    world.CreatePools();
 
     game.Shutdown();
     EXPECT_FALSE(pools.IsInitialised());
     EXPECT_EQ(pools.GetPoolCount(), 0u);
+    EXPECT_EQ(world.GetProjectilePools().GetBulletCount(), 0u);
+    EXPECT_EQ(world.GetDebrisField().GetEntityCount(), 0u);
+    EXPECT_EQ(Bullet::GetWorld(), nullptr);
     GetShapeLibrary().Clear();
 }
 

@@ -4,6 +4,9 @@
 #include "game/world/GameEntity.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ShipEngines.h"
+#include "game/world/SpaceObject.h"
+#include "game/world/SpecialObjectPools.h"
+#include "game/world/WorldObjects.h"
 
 #include "scene/ModelObject.h"
 #include "scene/SceneRegistry.h"
@@ -15,11 +18,13 @@
 #include "support/ParameterFileWriter.h"
 #include "support/RecordingEffect.h"
 #include "tools/AnimationSamples.h"
+#include "core/VectorMath.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 #include <string>
 #include <vector>
@@ -229,6 +234,10 @@ constexpr std::int32_t kExhaustFx = 20;
 constexpr std::int32_t kBoostFx = 21;
 constexpr std::int32_t kSteerFx = 22;
 constexpr std::int32_t kPartId = 30;
+// The parts' debris: pieces of the SPACEOBJ records kPiece and kOtherPiece.
+constexpr std::int32_t kPartDebris = 70;
+constexpr std::int32_t kPiece = 71;
+constexpr std::int32_t kOtherPiece = 72;
 constexpr std::int32_t kPartExplosion = 60;
 constexpr std::int32_t kEngineSound = 40;
 constexpr std::int32_t kDamagedSound = 41;
@@ -263,6 +272,8 @@ protected:
 
     void TearDown() override
     {
+        WorldObjects::Instance().Reset();
+        SpecialObjectPools::Instance().Clear();
         engines.reset();
         shipEntity.ReleaseEngineObjects();
         explosions.HideAll();
@@ -281,7 +292,8 @@ protected:
     }
 
     // FX 2, boost effect 3 only, four parts, Armor 20 and the loop SND 40.
-    ShipEngines& Build(std::vector<std::pair<std::string, ParameterValue>> extra, std::span<const float> saved = {})
+    ShipEngines& Build(std::vector<std::pair<std::string, ParameterValue>> extra, std::span<const float> saved = {},
+                       std::vector<ParameterElement> moreRecords = {})
     {
         extra.insert(extra.end(), {{"FX1", kExhaustFx},
                                    {"FX2", kExhaustFx},
@@ -292,15 +304,19 @@ protected:
                                    {"Part4", kPartId},
                                    {"SND", kEngineSound},
                                    {"Armor", 20}});
-        ReadEngineRecords({FxCache(kExhaustFx), FxCache(kBoostFx), FxCache(kSteerFx), Engines(extra),
-                           {"EXPLOSION", {{"ID", kPartExplosion}, {"fx", kBoostFx}}},
-                           {"SHIP_ELEMENT",
-                            {{"ID", kPartId},
-                             {"explosionID", kPartExplosion},
-                             {"HP", static_cast<std::int32_t>(kPartHitPoints)},
-                             {"scale", 1.0f},
-                             {"mesh", std::string("Ships/Nozzle.mod")},
-                             {"destroyed_mesh", std::string("Ships/NozzleBroken.mod")}}}});
+        std::vector<ParameterElement> records = {FxCache(kExhaustFx), FxCache(kBoostFx), FxCache(kSteerFx),
+                                                 Engines(extra),
+                                                 {"EXPLOSION", {{"ID", kPartExplosion}, {"fx", kBoostFx}}},
+                                                 {"SHIP_ELEMENT",
+                                                  {{"ID", kPartId},
+                                                   {"explosionID", kPartExplosion},
+                                                   {"partsID", kPartDebris},
+                                                   {"HP", static_cast<std::int32_t>(kPartHitPoints)},
+                                                   {"scale", 1.0f},
+                                                   {"mesh", std::string("Ships/Nozzle.mod")},
+                                                   {"destroyed_mesh", std::string("Ships/NozzleBroken.mod")}}}};
+        records.insert(records.end(), moreRecords.begin(), moreRecords.end());
+        ReadEngineRecords(records);
         pools.Preload();
         for (const std::int32_t id : {kExhaustFx, kBoostFx, kSteerFx})
         {
@@ -507,4 +523,58 @@ TEST_F(ShipEnginesSceneTest, OtherShipsLoopTheirEngineAndTheDamagedSoundTheRestD
     EXPECT_EQ(built.GetEngineVoice().slot, -1);
     EXPECT_EQ(built.GetDamagedVoice().soundId, kDamagedSound);
     EXPECT_EQ(sounds.loops.back().soundId, kDamagedSound);
+}
+
+TEST_F(ShipEnginesSceneTest, ALostPartThrowsItsDebrisIntoTheWorld)
+{
+    // Three pieces at most of two kinds, the third kind having no pool.
+    const std::vector<ParameterElement> debris = {
+        {"SPACEOBJ", {{"ID", kPiece}, {"HP", 5.0f}, {"scale", 1.0f}, {"count", 2}}},
+        {"SPACEOBJ", {{"ID", kOtherPiece}, {"HP", 5.0f}, {"scale", 1.0f}, {"count", 1}}},
+        {"SHIPPARTS",
+         {{"ID", kPartDebris},
+          {"position", Vec4Value{0, 1, 0, 0}},
+          {"speed_min", 2.0f},
+          {"speed_max", 4.0f},
+          {"speed_roll_min", 0.5f},
+          {"speed_roll_max", 0.5f},
+          {"speed_turn_min", -1.0f},
+          {"speed_turn_max", -1.0f},
+          {"parts_min", 3},
+          {"parts_max", 3},
+          {"obj0", kPiece},
+          {"obj1", kOtherPiece},
+          {"obj2", 99}}},
+    };
+    ShipEngines& built = Build({}, {}, debris);
+    SpecialObjectPools::Instance().Init();
+    WorldObjects& world = WorldObjects::Instance();
+    world.Reset();
+    built.Place({0, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0});
+    // Part 1 at (2, 0, -4) is the first within reach and dies.
+    const Vector4 forward = built.GetLivingPartModel(0)->forward;
+    EXPECT_TRUE(built.ApplyDamage({2, 0, -4, 0}, 1000.0f));
+
+    ASSERT_EQ(world.GetObjects().size(), 2u);
+    for (std::size_t index = 0; index < 2; ++index)
+    {
+        const SpaceObject& piece = *world.GetObjects()[index];
+        EXPECT_EQ(piece.GetParamsId(), index == 0 ? kPiece : kOtherPiece);
+        EXPECT_EQ(piece.GetShipId(), static_cast<std::int32_t>(index + 1));
+        EXPECT_TRUE(piece.IsAlive());
+        // From the part's place, lifted by the record's offset.
+        ExpectAt(piece.GetEntity()->position, 2, 1, -4);
+        EXPECT_FLOAT_EQ(piece.GetRollRate(), 0.5f);
+        EXPECT_FLOAT_EQ(piece.GetPitchRate(), -1.0f);
+        // Along the part's axes, each between the speed bounds.
+        const Vector4 velocity = piece.GetVelocity();
+        const float along = Dot3(velocity, forward);
+        EXPECT_GE(along, 2.0f);
+        EXPECT_LE(along, 4.0f);
+    }
+    // The model turned about its forward axis between the pieces, so their
+    // sideways parts differ.
+    const Vector4 first = world.GetObjects()[0]->GetVelocity();
+    const Vector4 second = world.GetObjects()[1]->GetVelocity();
+    EXPECT_GT(std::fabs(first.x - second.x) + std::fabs(first.y - second.y), 0.1f);
 }

@@ -1,9 +1,12 @@
+#include "game/world/Bullet.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
 #include "game/world/GameEntity.h"
+#include "game/world/Missile.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ParameterRecords.h"
 #include "game/world/PartyRelations.h"
+#include "game/world/ProjectilePools.h"
 #include "game/world/SpaceObject.h"
 #include "game/world/Turret.h"
 #include "game/world/TurretOwner.h"
@@ -50,8 +53,8 @@ struct TurretTestTarget : SpaceObject
     bool IsShip() const override { return true; }
 };
 
-// The world as turrets see it: the target any search finds, engine speeds
-// by ship, and what the turret asked for.
+// The world as turrets see it: the target any search finds, real projectile
+// pools, engine speeds by ship, and what the turret asked for.
 struct TurretTestWorld : TurretWorld
 {
     struct Search
@@ -69,6 +72,8 @@ struct TurretTestWorld : TurretWorld
         searches.push_back({point, direction, partyMask, maxDistance, aheadOnly});
         return found;
     }
+    Bullet* AcquireBullet() override { return pools.AcquireBullet(); }
+    Missile* AcquireMissile() override { return pools.AcquireMissile(); }
     float GetEngineSpeed(const SpaceObject& ship) const override
     {
         const auto speed = speeds.find(&ship);
@@ -84,6 +89,7 @@ struct TurretTestWorld : TurretWorld
     }
 
     SpaceObject* found = nullptr;
+    ProjectilePools pools;
     std::map<const SpaceObject*, float> speeds;
     bool lockedOn = false;
     bool pad = false;
@@ -97,11 +103,14 @@ struct TurretTestWorld : TurretWorld
 // facing +z. The turret model has its BARREL dummy at (0, 0.5, 0); the
 // barrel model its ends END1 at (0, 0, 2) and END2 at (0.5, 0, 2); the hull
 // its own ends END1..END4 at (i, 0, 3). Each cannon is mounted at (0, 1, 0)
-// and fires a bullet of speed 100 that lives 2 s.
+// and fires a bullet of speed 100 that lives 2 s; the homing gun fires
+// missiles.
 class TurretTest : public ModelScene
 {
 protected:
     static constexpr std::int32_t kBullet = 5;
+    static constexpr std::int32_t kHomingMissile = 6;
+    static constexpr std::int32_t kHomingGun = 23;
     static constexpr std::int32_t kAutonomous = 20;
     static constexpr std::int32_t kPlayerGun = 21;
     static constexpr std::int32_t kHullGun = 22;
@@ -128,10 +137,12 @@ protected:
             explosions.push_back(position);
         });
         ReadRecords();
+        world.pools.Create();
     }
 
     void TearDown() override
     {
+        world.pools.Destroy();
         turrets.clear();
         targets.clear();
         ship.hull.ReleaseEngineObjects();
@@ -164,11 +175,12 @@ protected:
                       AnimationSamples::SaveDocument(skeleton, AnimationSamples::Form::Binary));
     }
 
-    static ParameterElement Cannon(std::int32_t id, std::vector<std::pair<std::string, ParameterValue>> more)
+    static ParameterElement Cannon(std::int32_t id, std::vector<std::pair<std::string, ParameterValue>> more,
+                                   std::int32_t missileId = kBullet)
     {
         ParameterElement record{"CANNON",
                                 {{"ID", id},
-                                 {"MID", kBullet},
+                                 {"MID", missileId},
                                  {"shots", 1},
                                  {"maxshots", 10},
                                  {"barrelscount", 2},
@@ -187,8 +199,12 @@ protected:
         const std::vector<ParameterElement> records = {
             {"FX_CACHE", {{"ID", 8}, {"cacheAmount", 2}, {"fx1", std::string("Particles/Blast.prt")},
               {"fx2", std::string("Particles/Blast.prt")}, {"fx3", std::string("Particles/Blast.prt")}}},
+            {"FX_CACHE", {{"ID", 9}, {"cacheAmount", 8}, {"fx1", std::string("Particles/Shot.prt")},
+              {"fx2", std::string("Particles/Shot.prt")}, {"fx3", std::string("Particles/Shot.prt")}}},
             {"EXPLOSION", {{"ID", kWreckExplosion}, {"fx", 8}, {"soundID", 3}}},
-            {"MISSILE", {{"ID", kBullet}, {"tactic", 100}, {"speed", 100.0f}, {"time", 2.0f}, {"energyCost", 10.0f}}},
+            {"MISSILE",
+             {{"ID", kBullet}, {"tactic", 100}, {"fx", 9}, {"speed", 100.0f}, {"time", 2.0f}, {"energyCost", 10.0f}}},
+            {"MISSILE", {{"ID", kHomingMissile}, {"tactic", 101}, {"fx", 9}, {"speed", 50.0f}, {"time", 4.0f}}},
             Cannon(kAutonomous, {{"turretmodel", std::string("Turrets/Turret.mod")},
                                  {"barrelmodel", std::string("Turrets/Barrel.mod")},
                                  {"basemodel", std::string("Turrets/Base.mod")},
@@ -201,6 +217,7 @@ protected:
                                  {"Armor", 25}}),
             Cannon(kPlayerGun, {{"turretmodel", std::string("Turrets/Turret.mod")}, {"flag", 1}}),
             Cannon(kHullGun, {{"flag", 1}}),
+            Cannon(kHomingGun, {{"flag", 1}, {"angle_accuracy", 10.0f}}, kHomingMissile),
             {"SPACEOBJ", {{"ID", kTargetRecord}, {"HP", 10.0f}, {"scale", 1.0f}, {"collision_radius", 1.0f}}},
         };
         const std::vector<std::uint8_t> bytes = WriteParameterDocument(records, false);
@@ -374,6 +391,50 @@ TEST_F(TurretTest, AnAimedTurretQueuesItsBurstAndFiresItAtItsCadence)
     EXPECT_EQ(turret.GetShotsQueued(), 0);
     EXPECT_NEAR(turret.GetCooldown(), 0.1f, 1e-6f);
     EXPECT_EQ(turret.GetNextBarrel(), 1);
+    // The shot is a bullet of the pools leaving END1 toward the aim point.
+    const Bullet& bullet = world.pools.GetBullet(0);
+    ASSERT_TRUE(bullet.IsInFlight());
+    EXPECT_EQ(bullet.GetParamsId(), kBullet);
+    const Vector4 end1 = turret.GetMuzzlePosition(1);
+    ExpectVector(bullet.GetEntity()->position, end1.x, end1.y, end1.z);
+    const Vector4 expected =
+        Normalize3(Vector4Difference(turret.GetAimPoint(), turret.GetBarrelEntity()->position));
+    ExpectVector(bullet.GetEntity()->forward, expected.x, expected.y, expected.z);
+    EXPECT_FALSE(world.pools.GetBullet(1).IsInFlight());
+}
+
+TEST_F(TurretTest, ASalvoLeavesFromSuccessiveEndsAndThePlayersSideHomesOnlyWhenLocked)
+{
+    ship.party = 0;
+    Turret& turret = Make(kHomingGun);
+    TurretTestTarget& target = Target({0, 0, 80, 0});
+    turret.SetSalvoMode(true);
+    turret.RequestFire({0, 0, 80, 0}, &target);
+    turret.Update(0.01f);
+    // Missiles from the hull's END1 and END2, along its forward axis.
+    for (std::size_t index = 0; index < 2; ++index)
+    {
+        const Missile& missile = world.pools.GetMissile(index);
+        ASSERT_TRUE(missile.IsInFlight()) << index;
+        ExpectVector(missile.GetEntity()->position, static_cast<float>(index + 1), 0, 3);
+        ExpectVector(missile.GetEntity()->forward, 0, 0, 1);
+        EXPECT_EQ(missile.GetTarget(), nullptr) << index;
+    }
+    EXPECT_FALSE(world.pools.GetBullet(0).IsInFlight());
+
+    world.lockedOn = true;
+    turret.SetCooldown(0.0f);
+    turret.RequestFire({0, 0, 80, 0}, &target);
+    turret.Update(0.01f);
+    EXPECT_EQ(world.pools.GetMissile(2).GetTarget(), &target);
+
+    // Other sides home on whatever they fire at.
+    ship.party = 2;
+    world.lockedOn = false;
+    Turret& other = Make(kHomingGun);
+    other.RequestFire({0, 0, 80, 0}, &target);
+    other.Update(0.01f);
+    EXPECT_EQ(world.pools.GetMissile(4).GetTarget(), &target);
 }
 
 TEST_F(TurretTest, ASalvoLeavesAllBarrelsInOneFrameAndTheMagazineReloads)

@@ -23,14 +23,16 @@
 #include <utility>
 #include <vector>
 
-// The world as a ship's turrets see it: nothing to aim at, no player
-// controls.
+// The world as a ship's turrets see it: nothing to aim at, no projectiles
+// to fire, no player controls.
 struct ShipSceneWorld : TurretWorld
 {
     SpaceObject* FindNearestTargetAhead(const Vector4&, const Vector4&, std::uint8_t, float, bool) override
     {
         return nullptr;
     }
+    Bullet* AcquireBullet() override { return nullptr; }
+    Missile* AcquireMissile() override { return nullptr; }
     float GetEngineSpeed(const SpaceObject&) const override { return 0.0f; }
     bool IsPlayerLockedOn() const override { return false; }
     bool IsPadConnected() const override { return false; }
