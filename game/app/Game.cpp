@@ -33,6 +33,7 @@
 #include "game/world/ParameterRecordReaders.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
+#include "game/world/SolarSystem.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldObjects.h"
 #include "game/world/Turret.h"
@@ -779,6 +780,7 @@ bool Game::HandleOptionSlider(std::int32_t action, float slider)
         return true;
     case kGameFlareAction:
         optionValues.flare = slider;
+        RefreshSunLight();
         return true;
     case kGameCinemaAction:
         optionValues.cinema.w = slider;
@@ -840,6 +842,13 @@ void Game::ApplyCinemaSettings() const
     const Renderer* renderer = PeekStartedRenderer();
     if (Sky* sky = renderer ? renderer->GetSky() : nullptr)
         optionValues.ApplyCinema(*sky);
+}
+
+void Game::RefreshSunLight() const
+{
+    SolarSystem& solarSystem = SolarSystem::Instance();
+    solarSystem.SetFlare(optionValues.flare);
+    solarSystem.UpdateSunLight();
 }
 
 void Game::UpdateSoundListener(float seconds) const
@@ -908,6 +917,10 @@ void Game::UpdateMission(float seconds)
     missionIdle = false;
     ChooseMusic(true);
     UpdateWorld(seconds);
+    // The bodies stand around the camera, so they follow it once it moved.
+    const Renderer* renderer = PeekStartedRenderer();
+    if (const Camera* camera = renderer ? renderer->camera : nullptr)
+        SolarSystem::Instance().Update(seconds, camera->position);
     EffectPool::Instance().Update();
     HudMessages::Instance().Update(seconds);
 }
@@ -1023,6 +1036,7 @@ bool Game::PollProfile()
             GameOptions::Instance().ApplyLoadedProfile();
             ApplyStereoSettings();
             ApplyCinemaSettings();
+            RefreshSunLight();
         }
         SaveManager::Instance().Close();
         profileLoadPending = false;
@@ -1269,6 +1283,8 @@ void Game::Shutdown()
     Bullet::SetWorld(nullptr);
     Bullet::SetSoundPlayer(nullptr);
     SpecialObjectPools::Instance().Clear();
+    // The bodies hold models, effects and lights of the renderer.
+    SolarSystem::Instance().Clear();
     DialogPlayer::Instance().Clear();
     QuestManager::Instance().Clear();
     // The messages' font is the interface's and their sounds the game's.

@@ -3,6 +3,7 @@
 #include "game/world/DockingBay.h"
 #include "game/world/ParameterRecords.h"
 #include "game/world/ShipEngines.h"
+#include "game/world/SolarSystem.h"
 #include "game/world/SpaceObject.h"
 #include "game/world/WorldSoundPlayer.h"
 
@@ -154,6 +155,7 @@ void WorldObjects::Update(float seconds, const Vector4& cameraPosition, const Ve
 void WorldObjects::ShowAll()
 {
     shown_ = true;
+    SolarSystem::Instance().PlaceLights();
     debris_.Show();
     for (SpaceObject* object : allObjects_)
     {
@@ -166,6 +168,7 @@ void WorldObjects::ShowAll()
 void WorldObjects::HideAll()
 {
     shown_ = false;
+    SolarSystem::Instance().HideAll();
     debris_.Hide();
     for (SpaceObject* object : allObjects_)
         object->Hide();

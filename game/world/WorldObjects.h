@@ -63,6 +63,7 @@ public:
     // Projectiles, special objects, the master list after the player's ship
     // and the debris around the camera, then the lists when they changed.
     void Update(float seconds, const Vector4& cameraPosition, const Vector4& cameraForward);
+    // The solar system's bodies and sun light come and go with the objects.
     void ShowAll();
     // Bullets and flares in flight stay visible.
     void HideAll();
