@@ -926,6 +926,7 @@ void Game::ConnectWorld()
     world.SetSoundPlayer(sounds_.get());
     Bullet::SetWorld(&world);
     Bullet::SetSoundPlayer(sounds_.get());
+    Ship::SetHudMessages(&HudMessages::Instance());
 }
 
 void Game::ChooseMusic(bool keepPlaying)
@@ -1266,6 +1267,7 @@ void Game::Shutdown()
     world.SetSoundPlayer(nullptr);
     Bullet::SetWorld(nullptr);
     Bullet::SetSoundPlayer(nullptr);
+    Ship::SetHudMessages(nullptr);
     SpecialObjectPools::Instance().Clear();
     DialogPlayer::Instance().Clear();
     QuestManager::Instance().Clear();
