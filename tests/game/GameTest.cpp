@@ -16,6 +16,7 @@
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ShapeLibrary.h"
 #include "game/world/Bullet.h"
+#include "game/world/Ship.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldObjects.h"
 
@@ -339,6 +340,7 @@ TEST_F(GameFrameTest, StartingAMissionBuildsTheSpecialObjectPoolsAndConnectsTheW
     EXPECT_NE(pools.Get(80), nullptr);
     WorldObjects& world = WorldObjects::Instance();
     EXPECT_EQ(Bullet::GetWorld(), &world);
+    EXPECT_EQ(Ship::GetHudMessages(), &HudMessages::Instance());
     world.CreatePools();
 
     game.Shutdown();
@@ -347,6 +349,7 @@ TEST_F(GameFrameTest, StartingAMissionBuildsTheSpecialObjectPoolsAndConnectsTheW
     EXPECT_EQ(world.GetProjectilePools().GetBulletCount(), 0u);
     EXPECT_EQ(world.GetDebrisField().GetEntityCount(), 0u);
     EXPECT_EQ(Bullet::GetWorld(), nullptr);
+    EXPECT_EQ(Ship::GetHudMessages(), nullptr);
     GetShapeLibrary().Clear();
 }
 
