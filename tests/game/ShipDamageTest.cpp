@@ -217,21 +217,34 @@ TEST_F(ShipDamageTest, DeadAndRemovedShipsIgnoreHitsAndHitsReachTheParts)
 
 TEST_F(ShipDamageTest, DyingShipsDriftUntilTheTimerRunsOutOrExplodeAtOnce)
 {
-    ReadRecords({ShipRecord(kShip, {{"destroy_timeout", 1.0f}, {"rollspeed", 0.5f}}),
-                 ShipRecord(2, {{"finalExplChance", 1.0f}, {"destroy_timeout", 5.0f}}),
+    constexpr std::int32_t kBlast = 30;
+    constexpr std::int32_t kBlastCache = 8;
+    ReadRecords({{"FX_CACHE", {{"ID", kBlastCache}, {"cacheAmount", 2}, {"fx1", std::string("Particles/Blast.prt")}}},
+                 {"EXPLOSION", {{"ID", kBlast}, {"fx", kBlastCache}}},
+                 ShipRecord(kShip, {{"destroy_timeout", 1.0f},
+                                    {"rollspeed", 0.5f},
+                                    {"explID", kBlast},
+                                    {"explosion_destroyed", kBlast}}),
+                 ShipRecord(2, {{"finalExplChance", 1.0f}, {"destroy_timeout", 5.0f}, {"explID", kBlast}}),
                  ShipRecord(3, {{"enginesID", kEngines}})});
+    pools.Preload();
     ShipRegistry::Instance().AddWatched(7);
     Ship& drifting = MakeShip(kShip, 7);
     drifting.Destroy();
     EXPECT_TRUE(ShipRegistry::Instance().IsDestroyed(7));
     EXPECT_FLOAT_EQ(drifting.GetDeathSpeed(), 0.3f);
     EXPECT_FLOAT_EQ(drifting.GetDeathTimer(), 1.0f);
+    ASSERT_NE(drifting.GetDeathExplosion(), nullptr);
     drifting.Update(0.5f);
     EXPECT_FALSE(drifting.IsRemoved());
     EXPECT_NEAR(drifting.GetEntity()->position.z, 0.15f, 1e-5f);
     EXPECT_NEAR(std::fabs(drifting.GetEntity()->up.x), std::sin(0.25f), 1e-4f);
+    // The explosion goes along with the drifting ship.
+    EXPECT_NEAR(drifting.GetDeathExplosion()->position.z, 0.15f, 1e-5f);
     drifting.Update(0.6f);
     EXPECT_TRUE(drifting.IsRemoved());
+    EXPECT_EQ(drifting.GetDeathExplosion(), nullptr);
+    EXPECT_EQ(explosions.GetSlotCount(), 2u);
     EXPECT_FALSE(drifting.GetEntity()->GetModel()->IsVisible());
 
     Ship& instant = MakeShip(2, 8);
