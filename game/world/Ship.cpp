@@ -92,11 +92,12 @@ namespace
     // gives the minimum.
     std::int32_t DebrisCount(const ShipPartsParams& record)
     {
-        std::int32_t count = record.partsMin;
-        if (record.partsMax > record.partsMin)
-            count += static_cast<std::int32_t>(GetRuntimeRandom().Next() %
-                                               static_cast<std::uint32_t>(record.partsMax - record.partsMin));
-        return std::clamp(count, 0, ShipPartsParams::kPieceKinds);
+        // Wide enough for any two counts the data may hold.
+        std::int64_t count = record.partsMin;
+        const std::int64_t spread = static_cast<std::int64_t>(record.partsMax) - record.partsMin;
+        if (spread > 0)
+            count += GetRuntimeRandom().Next() % static_cast<std::uint64_t>(spread);
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, ShipPartsParams::kPieceKinds));
     }
     // On-screen messages: the doors while they move, a hit on the open
     // weak area, a salvage unit collected.

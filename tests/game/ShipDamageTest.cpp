@@ -274,7 +274,8 @@ TEST_F(ShipDamageTest, DebrisCountsStayWithinTheRecordsPieces)
         std::int32_t partsMax;
         std::set<std::size_t> counts;
     };
-    const Case cases[] = {{2, 5, {2, 3, 4}}, {3, 3, {3}}, {4, 1, {4}}, {6, 20, {6, 7, 8}}};
+    const Case cases[] = {{2, 5, {2, 3, 4}}, {3, 3, {3}},           {4, 1, {4}},
+                          {6, 20, {6, 7, 8}}, {-3, 1, {0}},          {-2147483647 - 1, 2147483647, {0}}};
     std::vector<ParameterElement> records = {PieceRecord(kPiece)};
     for (std::size_t index = 0; index < std::size(cases); ++index)
     {
