@@ -941,6 +941,7 @@ void Game::ConnectWorld()
     world.SetSoundPlayer(sounds_.get());
     Bullet::SetWorld(&world);
     Bullet::SetSoundPlayer(sounds_.get());
+    Ship::SetHudMessages(&HudMessages::Instance());
 }
 
 void Game::ChooseMusic(bool keepPlaying)
@@ -1282,6 +1283,7 @@ void Game::Shutdown()
     world.SetSoundPlayer(nullptr);
     Bullet::SetWorld(nullptr);
     Bullet::SetSoundPlayer(nullptr);
+    Ship::SetHudMessages(nullptr);
     SpecialObjectPools::Instance().Clear();
     // The bodies hold models, effects and lights of the renderer.
     SolarSystem::Instance().Clear();

@@ -17,6 +17,7 @@
 #include "game/world/ShapeLibrary.h"
 #include "game/world/Bullet.h"
 #include "game/world/SolarSystem.h"
+#include "game/world/Ship.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldObjects.h"
 
@@ -341,6 +342,7 @@ TEST_F(GameFrameTest, StartingAMissionBuildsTheSpecialObjectPoolsAndConnectsTheW
     EXPECT_NE(pools.Get(80), nullptr);
     WorldObjects& world = WorldObjects::Instance();
     EXPECT_EQ(Bullet::GetWorld(), &world);
+    EXPECT_EQ(Ship::GetHudMessages(), &HudMessages::Instance());
     world.CreatePools();
 
     game.Shutdown();
@@ -349,6 +351,7 @@ TEST_F(GameFrameTest, StartingAMissionBuildsTheSpecialObjectPoolsAndConnectsTheW
     EXPECT_EQ(world.GetProjectilePools().GetBulletCount(), 0u);
     EXPECT_EQ(world.GetDebrisField().GetEntityCount(), 0u);
     EXPECT_EQ(Bullet::GetWorld(), nullptr);
+    EXPECT_EQ(Ship::GetHudMessages(), nullptr);
     GetShapeLibrary().Clear();
 }
 
