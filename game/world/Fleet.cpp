@@ -19,6 +19,7 @@
 #include "vfs/ResourceManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -174,10 +175,11 @@ std::int32_t Fleet::GetValue() const
 {
     if (!shipsLoaded_)
         return static_cast<std::int32_t>(hitPoints_);
-    std::int32_t value = 0;
+    std::int64_t value = 0;
     for (const Ship* ship : ships_)
         value += ship->GetParams().reputationPoints;
-    return value;
+    // Records are data: a sum past the int range stops at its edge.
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 void Fleet::LoadShips(bool placementsOnly)

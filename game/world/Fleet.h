@@ -120,6 +120,7 @@ public:
     float GetScannerRange() const { return scannerRange_; }
     float GetHuntRadius() const { return huntRadius_; }
     float GetVisibility() const { return visibility_; }
+    void SetVisibility(float visibility) { visibility_ = visibility; }
     bool IsInWorld() const { return inWorld_; }
     bool IsAttacked() const { return attacked_; }
     bool IsLocked() const { return locked_; }

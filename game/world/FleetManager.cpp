@@ -11,6 +11,17 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+    float MapDistance(const Vector4& a, const Vector4& b)
+    {
+        const float dx = a.x - b.x;
+        const float dy = a.y - b.y;
+        const float dz = a.z - b.z;
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+}
+
 FleetManager& FleetManager::Instance()
 {
     static FleetManager manager;
@@ -26,6 +37,22 @@ Fleet* FleetManager::FindFleet(std::int32_t id) const
     const auto found = std::find_if(fleets_.begin(), fleets_.end(),
                                     [id](const std::unique_ptr<Fleet>& fleet) { return fleet->GetId() == id; });
     return found != fleets_.end() ? found->get() : nullptr;
+}
+
+Fleet* FleetManager::FindNextInRange(const Vector4& point, const Fleet* after, float range) const
+{
+    const std::size_t count = fleets_.size();
+    const auto afterEntry = std::find_if(fleets_.begin(), fleets_.end(),
+                                         [after](const std::unique_ptr<Fleet>& fleet) { return fleet.get() == after; });
+    const std::size_t start =
+        afterEntry != fleets_.end() ? static_cast<std::size_t>(afterEntry - fleets_.begin()) + 1 : 0;
+    for (std::size_t step = 0; step < count; ++step)
+    {
+        Fleet& fleet = *fleets_[(start + step) % count];
+        if (fleet.IsActive() && fleet.GetVisibility() > 0.0f && MapDistance(fleet.GetPosition(), point) < range)
+            return &fleet;
+    }
+    return nullptr;
 }
 
 Fleet& FleetManager::AddFleet(std::unique_ptr<Fleet> fleet)
@@ -58,11 +85,7 @@ void FleetManager::EnterWorldNear(const Vector4& playerMapPosition, WorldObjects
 {
     for (const std::unique_ptr<Fleet>& fleet : fleets_)
     {
-        const Vector4& position = fleet->GetPosition();
-        const float dx = position.x - playerMapPosition.x;
-        const float dy = position.y - playerMapPosition.y;
-        const float dz = position.z - playerMapPosition.z;
-        if (std::sqrt(dx * dx + dy * dy + dz * dz) >= kEnterWorldDistance)
+        if (MapDistance(fleet->GetPosition(), playerMapPosition) >= kEnterWorldDistance)
             continue;
         fleet->LoadShips(false);
         fleet->EnterWorld(world);

@@ -47,6 +47,9 @@ public:
 
     // The first fleet of the ID, or null.
     Fleet* FindFleet(std::int32_t id) const;
+    // The next active, visible fleet nearer than range to the point, in list
+    // order after the given one and round again, so that it comes last.
+    Fleet* FindNextInRange(const Vector4& point, const Fleet* after, float range) const;
     Fleet& AddFleet(std::unique_ptr<Fleet> fleet);
     // A FLEET element: the fleet is read, then joins the list.
     Fleet& ReadFleet(ElementAttributes& attributes, bool fromSave);

@@ -424,3 +424,35 @@ TEST_F(FleetTest, OnlyFleetsNearThePlayerEnterTheWorldAtTheMissionStart)
     near.EnterWorld(world);
     EXPECT_EQ(world.GetObjects().size(), 3u);
 }
+
+TEST_F(FleetTest, TheNextFleetInRangeGoesRoundTheListAndSkipsHiddenOrInactiveOnes)
+{
+    struct Spot
+    {
+        float x;
+        float visibility;
+        std::int32_t state;
+    };
+    // Fleets 1..5 on the x axis; the point is at 0 and the range 10.
+    static constexpr Spot kSpots[] = {{2.0f, 1.0f, Fleet::kIdle},
+                                      {3.0f, 0.0f, Fleet::kIdle},
+                                      {4.0f, 1.0f, Fleet::kInactive},
+                                      {10.0f, 1.0f, Fleet::kIdle},
+                                      {5.0f, 1.0f, Fleet::kHolding}};
+    FleetManager& manager = FleetManager::Instance();
+    std::int32_t id = 0;
+    for (const Spot& spot : kSpots)
+    {
+        Fleet& fleet = manager.AddFleet(std::make_unique<Fleet>(++id));
+        fleet.SetPosition({spot.x, 0.0f, 0.0f, 1.0f});
+        fleet.SetVisibility(spot.visibility);
+        fleet.SetState(spot.state);
+    }
+    const Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
+    EXPECT_EQ(manager.FindNextInRange(point, nullptr, 10.0f), manager.FindFleet(1));
+    EXPECT_EQ(manager.FindNextInRange(point, manager.FindFleet(1), 10.0f), manager.FindFleet(5));
+    EXPECT_EQ(manager.FindNextInRange(point, manager.FindFleet(5), 10.0f), manager.FindFleet(1));
+    // The fleet given comes last.
+    EXPECT_EQ(manager.FindNextInRange(point, manager.FindFleet(1), 4.0f), manager.FindFleet(1));
+    EXPECT_EQ(manager.FindNextInRange(point, nullptr, 2.0f), nullptr);
+}
