@@ -283,6 +283,8 @@ void Fleet::DockHangarShips()
         if (hangarId <= 0)
             continue;
         Ship* carrier = ShipRegistry::Instance().FindShip(hangarId);
+        // A carrier with a bay would take the ship in by docking, which
+        // ships cannot do yet: the ship stays where it is.
         if (carrier == nullptr || carrier == ship || carrier->GetDockingBay() != nullptr)
             continue;
         // A ship never ends up towing what tows it.
