@@ -28,6 +28,8 @@
 #include "game/world/Bullet.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
+#include "game/world/Fleet.h"
+#include "game/world/FleetManager.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ParameterRecordReaders.h"
@@ -396,6 +398,7 @@ void Game::LoadMenus()
     campaigns.Load();
     campaigns.FillCampaignScreen(interface);
     WorldObjects::Instance().CreatePools();
+    ConnectFleets();
     SetupLanguageButtons(kGameLanguageScreen);
     ShowScreen(FirstMenuScreen(input_ && input_->HasPad()), false);
     fadeTimer = kFadeSeconds;
@@ -486,6 +489,19 @@ void Game::HandleScreenActions()
         achievements_->ShowAchievementText(action);
     HandleQuestAction(interface, action);
     interface.pendingAction = 0;
+}
+
+void Game::ConnectFleets()
+{
+    FleetManager::Instance().SetSavedStateSource([](SavedGameState& state) {
+        return SaveManager::Instance().GetRetainedState(state.bytes, state.length, state.format);
+    });
+    QuestManager::Instance().SetFleetLookup([](std::int32_t fleetId) -> std::optional<QuestFleet> {
+        const Fleet* fleet = FleetManager::Instance().FindFleet(fleetId);
+        if (fleet == nullptr)
+            return std::nullopt;
+        return QuestFleet{fleet->GetPosition(), fleet->GetState()};
+    });
 }
 
 void Game::HandleQuestAction(InterfaceManager& interface, std::int32_t action)
@@ -1269,6 +1285,12 @@ void Game::Shutdown()
     }
     leaderboards_.reset();
     achievements_.reset();
+    // The fleets point at the registry's ships and read the save manager.
+    FleetManager& fleets = FleetManager::Instance();
+    fleets.Clear();
+    fleets.ReleaseSpawnModels();
+    fleets.SetSavedStateSource({});
+    QuestManager::Instance().SetFleetLookup({});
     SaveManager::DestroyInstance();
     // Ships hold their records, cached effects and the sound manager.
     ShipRegistry::Instance().Clear();

@@ -98,6 +98,9 @@ public:
     // pending action lives one frame.
     void HandleScreenActions();
     void HandleQuestAction(InterfaceManager& interface, std::int32_t action);
+    // The fleets read the retained save through the save manager; the quest
+    // markers find their fleets in the fleet manager.
+    static void ConnectFleets();
     void RunScreenStartAction();
     // Tells the online service what is being played, when it wants to know:
     // checked once a second, reported at most once a minute.

@@ -1,6 +1,7 @@
 #include "game/world/WorldObjects.h"
 
 #include "game/world/DockingBay.h"
+#include "game/world/FleetManager.h"
 #include "game/world/ParameterRecords.h"
 #include "game/world/ShipEngines.h"
 #include "game/world/SolarSystem.h"
@@ -91,10 +92,12 @@ void WorldObjects::AddObject(SpaceObject* object)
         specialObjects_.push_back(object);
 }
 
-void WorldObjects::StartMission(Ship& playerShip)
+void WorldObjects::StartMission(Ship& playerShip, bool keepFleets, const Vector4& playerMapPosition)
 {
     allObjects_.push_back(&playerShip);
     listsDirty_ = true;
+    if (!keepFleets)
+        FleetManager::Instance().EnterWorldNear(playerMapPosition, *this);
     RebuildLists();
     RebuildShipVectors();
 }
