@@ -121,7 +121,6 @@ void Player::TakeShip(Ship& ship)
         hudQuads_[gauge] = record.hudQuadId + (gauge - kFrame);
     mapQuad_ = record.mapQuad;
     camera_.TakeShip(ship);
-    host_.ClearPendingActions();
     if (viewMode_ == ChaseCamera::kCockpit)
         ship.Hide();
 }
@@ -225,10 +224,7 @@ void Player::UpdateTurnToTarget()
     const float distance = ship_->DistanceTo(target_->GetAimPoint());
     ship_->SetThrottle(distance < 10.0f ? distance * 0.02f : distance < 20.0f ? distance * 0.05f : 1.0f);
     if (std::fabs(pitchInput_) < kTurnToTargetDone && std::fabs(yawInput_) < kTurnToTargetDone)
-    {
         steeringMode_ = kManualSteering;
-        host_.ClearPendingActions();
-    }
 }
 
 void Player::UpdateAimPoint()
@@ -261,8 +257,7 @@ void Player::Release()
     hyperjumpLoop_.reset();
     hyperjumpEnd_.reset();
     mapPosition_ = Transform{};
-    if (ship_ != nullptr)
-        ship_->SetPlayerShip(false);
+    // The ship may be gone already: it is only forgotten.
     ship_ = nullptr;
     target_ = nullptr;
     incomingMissile_ = nullptr;
@@ -328,7 +323,6 @@ void Player::SetSteering(float pitch, float yaw, bool additive)
 
 void Player::ToggleTurnToTarget()
 {
-    host_.ClearPendingActions();
     if (steeringMode_ == kTurnToTarget)
         steeringMode_ = kManualSteering;
     else if (steeringMode_ == kManualSteering && target_ != nullptr && target_->IsAlive())

@@ -13,7 +13,6 @@ public:
     virtual bool IsPadConnected() const = 0;
     // Both motors for a moment; nothing without a pad that can rumble.
     virtual void RumblePad(float left, float right) = 0;
-    virtual void ClearPendingActions() = 0;
     virtual bool IsPitchInverted() const = 0;
     virtual bool IsAutoUpOn() const = 0;
     virtual void PlaySound(std::int32_t soundId) = 0;

@@ -221,7 +221,6 @@ TEST_F(PlayerTest, TakingAShipSetsItsQuadsVoiceEnginePackageAndPlayerFlag)
     EXPECT_EQ(player.GetHudQuad(Player::kAimPointer), Player::kDefaultAimPointerQuad);
     EXPECT_EQ(player.GetMapQuad(), 12);
     EXPECT_EQ(host.enginePackage, 0);
-    EXPECT_EQ(host.pendingActionClears, 1);
 }
 
 TEST_F(PlayerTest, SaveElementsRoundTripInBothEncodings)

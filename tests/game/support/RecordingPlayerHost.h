@@ -22,7 +22,6 @@ struct RecordingPlayerHost : PlayerHost, HudMessageSink
 
     bool IsPadConnected() const override { return padConnected; }
     void RumblePad(float left, float right) override { rumbles.emplace_back(left, right); }
-    void ClearPendingActions() override { ++pendingActionClears; }
     bool IsPitchInverted() const override { return invertPitch; }
     bool IsAutoUpOn() const override { return autoUp; }
     void PlaySound(std::int32_t soundId) override { sounds.push_back(soundId); }
@@ -55,7 +54,6 @@ struct RecordingPlayerHost : PlayerHost, HudMessageSink
     bool invertPitch = false;
     bool autoUp = false;
     std::vector<std::pair<float, float>> rumbles;
-    std::int32_t pendingActionClears = 0;
     std::vector<std::int32_t> sounds;
     std::int32_t enginePackage = -1;
     float engineThrottle = -1.0f;
