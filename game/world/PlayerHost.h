@@ -4,9 +4,9 @@
 
 class HudMessageSink;
 
-// What the player needs of the game above the world: the pad and the
-// pending flight actions of the input controller, the flight options, the
-// game's sounds, the engine-sound mixer, achievements and the HUD messages.
+// What the player needs of the game above the world: the input
+// controller's pad, the flight options, the game's sounds, the engine-sound
+// mixer, achievements and the HUD messages.
 class PlayerHost
 {
 public:
