@@ -18,11 +18,13 @@
 #include <vector>
 
 class AchievementButtons;
+class GamePlayerHost;
 class GameScreens;
 class GameSoundManager;
 class InputControls;
 class InterfaceManager;
 class LeaderboardScreens;
+class Player;
 class Turret;
 
 // The game application: the state that belongs to no single manager (the
@@ -173,6 +175,8 @@ public:
     LeaderboardScreens* GetLeaderboards() const { return leaderboards_.get(); }
     // Null until Init made the game's sounds.
     GameSoundManager* GetSounds() const { return sounds_.get(); }
+    // Null until Init made the player.
+    Player* GetPlayer() const { return player_.get(); }
     const std::vector<String>& GetReportedFiles() const { return reportedFiles_; }
     bool AreListenersRegistered() const { return listenersRegistered_; }
 
@@ -271,6 +275,8 @@ private:
     GameScreens* screens_ = nullptr;
     InputControls* input_ = nullptr;
     std::unique_ptr<GameSoundManager> sounds_;
+    std::unique_ptr<GamePlayerHost> playerHost_;
+    std::unique_ptr<Player> player_;
     GameServiceListeners listeners_;
     std::unique_ptr<LeaderboardScreens> leaderboards_;
     std::unique_ptr<AchievementButtons> achievements_;
