@@ -383,8 +383,8 @@ TEST_F(ShipFlightTest, CarriersLaunchOneSquadronAndSkipBrokenRecords)
     EXPECT_EQ(carrier.GetLaunchedShips().size(), 2u);
 }
 
-// Two hostile fighters meet head on and fight until one of them is dead;
-// every run ends the same way.
+// Two hostile fighters find each other and fight until one of them is
+// dead, red starting turned aside; every run ends the same way.
 TEST_F(ShipFlightTest, TwoHostileFightersFightUntilOneDies)
 {
     struct Outcome
@@ -396,7 +396,7 @@ TEST_F(ShipFlightTest, TwoHostileFightersFightUntilOneDies)
     const auto fight = [this]() {
         GetRuntimeRandom().Seed(RuntimeRandom::kDefaultSeed);
         Ship& blue = Build(kFighter, 20, kBlue, {0, 0, -150, 0});
-        Ship& red = Build(kFighter, 21, kRed, {10, 5, 150, 0}, 180.0f);
+        Ship& red = Build(kFighter, 21, kRed, {10, 5, 150, 0}, 90.0f);
         blue.SetTactic(1);
         red.SetTactic(1);
         StartWorld({&blue, &red});
@@ -416,7 +416,7 @@ TEST_F(ShipFlightTest, TwoHostileFightersFightUntilOneDies)
         const Ship& survivor = blue.IsAlive() ? blue : red;
         outcome.survivor = survivor.GetShipId();
         outcome.survivorHitPoints = survivor.GetHitPoints();
-        EXPECT_TRUE(!blue.IsAlive() || !red.IsAlive());
+        EXPECT_NE(blue.IsAlive(), red.IsAlive());
         world.HideAll();
         world.Reset();
         ShipRegistry::Instance().Clear();
@@ -426,6 +426,7 @@ TEST_F(ShipFlightTest, TwoHostileFightersFightUntilOneDies)
     const Outcome second = fight();
     EXPECT_LT(first.frames, 60 * 120);
     EXPECT_EQ(first.frames, second.frames);
+    EXPECT_EQ(first.survivor, 20);
     EXPECT_EQ(first.survivor, second.survivor);
     EXPECT_FLOAT_EQ(first.survivorHitPoints, second.survivorHitPoints);
 }
