@@ -1181,6 +1181,7 @@ namespace
     bool g_autoTargeting = false;
 
     constexpr float kFarAway = 1000000.0f;
+    constexpr float kMaxFlightSubSteps = 256.0f;
     constexpr float kSteeringEpsilon = 0.0001f;
     // Below this the ship counts as stopped and facing its goal.
     constexpr float kSettled = 0.01f;
@@ -1353,7 +1354,6 @@ void Ship::Dock(Ship& carrier)
     DockingBay* bay = carrier.GetDockingBay();
     if (bay == nullptr || !bay->TakeSlot(this))
         return;
-    EnterState(kDockedState);
     carrier_ = &carrier;
     DockingGlide::Pose slot;
     bay->GetParkingSpot(bay->SlotOf(this), dockDistance_, slot.position, slot.forward, slot.up);
@@ -1469,7 +1469,8 @@ std::int32_t Ship::CountFlightSubSteps(float speed)
 {
     if (!(speed >= kSubStepSpeed))
         return 1;
-    return static_cast<std::int32_t>(std::floor(speed / kSubStepSpeed)) + 1;
+    // Speeds come from data: an absurd one must not overflow the count.
+    return static_cast<std::int32_t>(std::min(std::floor(speed / kSubStepSpeed), kMaxFlightSubSteps - 1.0f)) + 1;
 }
 
 void Ship::Turn(float seconds)
@@ -1722,21 +1723,15 @@ void Ship::UpdateEvade(float seconds)
 {
     const GameEntity& entity = *GetEntity();
     const Vector4 side = Cross3(entity.forward, entity.up);
+    // The code lives in the AI distance, a float any order may have set.
+    const float code = aiDistance_ - static_cast<float>(kFirstEvadeCode);
     Vector4 offset = Vector4Scaled(entity.up, kEvadeOffset);
-    switch (static_cast<std::int32_t>(aiDistance_))
-    {
-    case kFirstEvadeCode + 1:
+    if (code == 1.0f)
         offset = Vector4Scaled(entity.up, -kEvadeOffset);
-        break;
-    case kFirstEvadeCode + 2:
+    else if (code == 2.0f)
         offset = Vector4Scaled(side, kEvadeOffset);
-        break;
-    case kFirstEvadeCode + 3:
+    else if (code == 3.0f)
         offset = Vector4Scaled(side, -kEvadeOffset);
-        break;
-    default:
-        break;
-    }
     aiPoint_ = Vector4Sum(entity.position, offset);
     SteerToward(Vector4Difference(entity.position, offset));
     aiTimer_ -= seconds;

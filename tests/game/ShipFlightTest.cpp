@@ -71,6 +71,7 @@ protected:
                        {"firstbarrel", 1},
                        {"firedelay", 0.25f},
                        {"angle_accuracy", 10.0f},
+                       {"targetQuadID", 4},
                        {"scale", 1.0f},
                        {"HP", 100},
                        {"turretmodel", std::string("Ships/Turret.mod")}}},
@@ -157,7 +158,7 @@ TEST_F(ShipFlightTest, SteeringTurnsTowardTheDirectionAndFullyWhenItIsBehind)
 TEST_F(ShipFlightTest, FlightMovesInOneSubStepPerFifteenUnitsOfSpeed)
 {
     for (const auto& [speed, steps] : std::vector<std::pair<float, std::int32_t>>{
-             {0.0f, 1}, {14.9f, 1}, {15.0f, 2}, {40.0f, 3}, {-5.0f, 1}, {std::numeric_limits<float>::quiet_NaN(), 1}})
+             {0.0f, 1}, {14.9f, 1}, {15.0f, 2}, {40.0f, 3}, {-5.0f, 1}, {std::numeric_limits<float>::quiet_NaN(), 1}, {1e30f, 256}})
         EXPECT_EQ(Ship::CountFlightSubSteps(speed), steps) << speed;
 
     // Full throttle on engines of top speed 40 covers 40 units a second.
@@ -278,6 +279,12 @@ TEST_F(ShipFlightTest, TwoShipsDockingAtOnceGlideFromTheirOwnPosesIntoTheirOwnSl
     EXPECT_EQ(carrier.GetDockingBay()->SlotOf(&second), -1);
     Run(181);
     EXPECT_EQ(second.GetAiState(), Ship::kFreeFlightState);
+    // Docking at once takes the free place without a glide.
+    second.SetPosition({0, 0, -300, 0});
+    second.SetOrder({}, Ship::kOrderDockAtOnce, &carrier, 0.0f);
+    EXPECT_EQ(second.GetAiState(), Ship::kDockedState);
+    EXPECT_EQ(second.GetCarrier(), &carrier);
+    EXPECT_FLOAT_EQ(second.GetEntity()->position.z, 6.0f);
 }
 
 TEST_F(ShipFlightTest, PathsAreTestedFourRadiiApartAndOneStepIsAlwaysClear)
@@ -381,6 +388,36 @@ TEST_F(ShipFlightTest, CarriersLaunchOneSquadronAndSkipBrokenRecords)
     // One squadron flies: no more leave while both live.
     Run(60);
     EXPECT_EQ(carrier.GetLaunchedShips().size(), 2u);
+}
+
+TEST_F(ShipFlightTest, TheAimAssistAimsAtAHostileTargetInFrontWithinRange)
+{
+    PartyRelations::Instance().SetRelation(0, kRed, PartyRelations::kHostile);
+    Ship& pilot = Build(kFighter, 10, 0, {0, 0, 0, 0});
+    Ship& enemy = Build(kPlain, 11, kRed, {0, 0, 100, 0});
+    StartWorld({&pilot, &enemy});
+    pilot.SetTarget(&enemy);
+    struct Case
+    {
+        bool autoTargeting;
+        Vector4 enemyAt;
+        std::int32_t state;
+    };
+    for (const Case& item : {Case{true, {0, 0, 100, 0}, Ship::kAimAssistAiming},
+                             Case{false, {0, 0, 100, 0}, Ship::kAimAssistNone},
+                             Case{true, {0, 0, 5000, 0}, Ship::kAimAssistNone},
+                             Case{true, {100, 0, 0, 0}, Ship::kAimAssistNone}})
+    {
+        Ship::SetAutoTargeting(item.autoTargeting);
+        enemy.SetPosition(item.enemyAt);
+        pilot.UpdateAimAssist();
+        EXPECT_EQ(Ship::GetAimAssistState(), item.state) << item.enemyAt.x << ' ' << item.enemyAt.z;
+        // A standing target is led to itself; without assistance the
+        // guns aim 20 ahead.
+        const float aimZ = item.state == Ship::kAimAssistAiming ? item.enemyAt.z : 20.0f;
+        EXPECT_NEAR(pilot.GetAiPoint().z, aimZ, 1e-3f);
+    }
+    Ship::SetAutoTargeting(false);
 }
 
 // Two hostile fighters find each other and fight until one of them is
