@@ -1421,8 +1421,8 @@ bool Ship::PathClear(std::int32_t steps) const
     const std::vector<SpaceObject*>& objects = WorldObjects::Instance().GetObjects();
     for (std::int32_t step = 1; step < steps; ++step)
     {
-        const Vector4 point =
-            Vector4Sum(entity.position, Vector4Scaled(entity.forward, radius * kPathStepRadii * static_cast<float>(step)));
+        const float ahead = radius * kPathStepRadii * static_cast<float>(step);
+        const Vector4 point = Vector4Sum(entity.position, Vector4Scaled(entity.forward, ahead));
         for (std::size_t index = 1; index < objects.size(); ++index)
         {
             SpaceObject* object = objects[index];
@@ -1961,7 +1961,8 @@ void Ship::LaunchFighter(const ShipParams& record)
     const IndexedKey name("LAUNCH%d", g_launchCounter % kLaunchDummies + 1);
     ++g_launchCounter;
     // A model without the dummy launches from the carrier's own frame.
-    Matrix4 dummy = {{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}};
+    Matrix4 dummy = {
+        {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}};
     entity.FindDummyMatrix(name.text, dummy);
     const Vector4 local = Vector4Scaled({dummy.rows[3].x, dummy.rows[3].y, dummy.rows[3].z, 0.0f}, entity.GetScale());
     const Vector4 position = Vector4Sum(entity.position, TurnedIntoWorld(entity, local));

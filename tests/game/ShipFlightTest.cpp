@@ -157,8 +157,9 @@ TEST_F(ShipFlightTest, SteeringTurnsTowardTheDirectionAndFullyWhenItIsBehind)
 
 TEST_F(ShipFlightTest, FlightMovesInOneSubStepPerFifteenUnitsOfSpeed)
 {
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
     for (const auto& [speed, steps] : std::vector<std::pair<float, std::int32_t>>{
-             {0.0f, 1}, {14.9f, 1}, {15.0f, 2}, {40.0f, 3}, {-5.0f, 1}, {std::numeric_limits<float>::quiet_NaN(), 1}, {1e30f, 256}})
+             {0.0f, 1}, {14.9f, 1}, {15.0f, 2}, {40.0f, 3}, {-5.0f, 1}, {notANumber, 1}, {1e30f, 256}})
         EXPECT_EQ(Ship::CountFlightSubSteps(speed), steps) << speed;
 
     // Full throttle on engines of top speed 40 covers 40 units a second.
