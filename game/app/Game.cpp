@@ -955,6 +955,8 @@ void Game::UpdateWorld(float seconds) const
 {
     const Renderer* renderer = PeekStartedRenderer();
     const Camera* camera = renderer ? renderer->camera : nullptr;
+    // The option may change on the options screen between frames.
+    Ship::SetAutoTargeting(GameOptions::Instance().autoTargetting != 0);
     if (camera)
         WorldObjects::Instance().Update(seconds, camera->position, camera->direction);
     else

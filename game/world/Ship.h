@@ -2,6 +2,7 @@
 
 #include "game/world/CombatShip.h"
 #include "game/world/DockingBay.h"
+#include "game/world/DockingGlide.h"
 #include "game/world/EngineOwner.h"
 #include "game/world/ParameterRecords.h"
 #include "game/world/PickupCollector.h"
@@ -101,8 +102,9 @@ public:
 
     bool IsShip() const override { return true; }
     void SetPosition(const Vector4& position) override;
-    // Counts the collision cooldown down; a dying ship only dies on,
-    // a living one runs its model animation.
+    // Counts the collision cooldown down; a dying ship only dies on. A
+    // living one regenerates, runs its engines, animation, turrets,
+    // targeting, zone rules, hangar launches, AI state and flight step.
     void Update(float seconds) override;
     bool BlocksCamera() const override;
     float GetRadius() const override;
@@ -307,6 +309,85 @@ public:
 
     // Player: a wreck taken back into the fight.
     void Revive(float hitPoints) { SetHitPoints(hitPoints); }
+    // Flight, orders and AI.
+    enum AiState : std::int32_t
+    {
+        kIdleState = 0,
+        kDockedState = 2,
+        kUndockingState = 4,
+        kFreeFlightState = 5,
+        kGoToPointState = 6,
+        kApproachShipState = 7,
+        kLeavePointState = 8,
+        kFleeState = 9,
+        kAttackState = 10,
+        kEvadeState = 11,
+        kStraightFlightState = 15
+    };
+    enum Order : std::int32_t
+    {
+        kOrderStop = 0,
+        kOrderFreeFlight = 1,
+        kOrderGoToPoint = 2,
+        kOrderDock = 3,
+        kOrderAttack = 4,
+        kOrderDockAtOnce = 5,
+        kOrderUndock = 6,
+        kOrderHyperjump = 7,
+        kOrderStraightFlight = 8,
+        kOrderEvade = 9,
+        kOrderFlee = 10
+    };
+    enum AimAssist : std::int32_t
+    {
+        kAimAssistNone = 0,
+        kAimAssistAiming = 1,
+        kAimAssistLocked = 2
+    };
+    // Each sub-step of the flight moves at most about this far per unit of
+    // speed, so fast ships do not pass through what they meet.
+    static constexpr float kSubStepSpeed = 15.0f;
+    static constexpr std::int32_t kLaunchedShipId = 1234567;
+
+    // Gives the order; ship is its target or carrier, value its throttle or
+    // distance. Every order restarts the targeting.
+    void SetOrder(const Vector4& point, std::int32_t order, Ship* ship, float value);
+    void Stop();
+    void SetFreeFlight(float throttle);
+    void Flee(Ship& ship);
+    void Evade();
+    void Undock();
+    // Parks in a free slot of the carrier's bay at once; nothing without one.
+    void Dock(Ship& carrier);
+    void SteerToward(const Vector4& point);
+    void SteerAway(const Vector4& point);
+    // The pitch and yaw inputs that turn the nose along direction; a
+    // direction behind gives full inputs.
+    void SolveSteering(const Vector4& direction, float& pitch, float& yaw) const;
+    // Nothing of the world lies on the next steps ahead, four radii apart.
+    bool PathClear(std::int32_t steps) const;
+    Ship* FindNearestEnemy();
+    // Fires the turrets at the AI point, then runs them.
+    virtual void UpdateTurrets(float seconds);
+    void Fly(float seconds);
+    static std::int32_t CountFlightSubSteps(float speed);
+    // The game's hyperjump step brings the jumped ship back.
+    void EndHyperjump();
+    void UpdateAimAssist();
+    void UpdateHangarLaunch(float seconds);
+    // One state for the player's aim assistance, shared by the whole game.
+    static std::int32_t GetAimAssistState();
+    // The player's option to aim at the target's lead point.
+    static void SetAutoTargeting(bool enabled);
+    void SetTurnRates(const TurnRates& rates) { turnRates_ = rates; }
+    void SetSteeringInputs(float pitch, float yaw, float roll);
+    float GetPitchInput() const { return pitchInput_; }
+    float GetYawInput() const { return yawInput_; }
+    std::int32_t GetAiSubState() const { return aiSubState_; }
+    float GetAiTimer() const { return aiTimer_; }
+    float GetRetargetTimer() const { return retargetTimer_; }
+    const Vector4& GetJumpDirection() const { return jumpDirection_; }
+    const DockingGlide& GetDockingGlide() const { return dockingGlide_; }
 
 private:
     // A cannon slot's place on the hull, in model space.
@@ -409,4 +490,35 @@ private:
     float deathTimer_ = 0.0f;
     float deathSpeed_ = 0.0f;
     float collisionCooldown_ = 0.0f;
+    // Flight, orders and AI.
+    void EnterState(std::int32_t state);
+    // Picks targets for fighting ships; true when one was just engaged.
+    bool UpdateTargeting(float seconds);
+    void ApplyZoneRules();
+    void RunAiState(float seconds);
+    void UpdateAttack();
+    void UpdateEvade(float seconds);
+    void UpdateDockingApproach(float seconds);
+    void ReachSlot(const DockingGlide::Pose& slot);
+    void UpdateHyperjump();
+    void AbortJump();
+    bool FacesJumpDirection();
+    void LaunchSquadron();
+    void LaunchFighter(const ShipParams& record);
+    void InitDamping();
+    // Turns the rates toward the inputs, which are used up.
+    void Turn(float seconds);
+    Ship* GetPlayersShip() const;
+    static bool IsGone(const Ship* ship) { return ship == nullptr || ship->IsRemoved(); }
+
+    std::int32_t aiSubState_ = 0;
+    float aiTimer_ = 0.0f;
+    float retargetTimer_ = 0.0f;
+    Vector4 jumpDirection_ = {0.0f, 0.0f, 1.0f, 0.0f};
+    float pitchInput_ = 0.0f;
+    float yawInput_ = 0.0f;
+    float rollInput_ = 0.0f;
+    std::array<float, 3> rates_ = {};
+    std::array<float, 3> dampTimes_ = {};
+    DockingGlide dockingGlide_;
 };

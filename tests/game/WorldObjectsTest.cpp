@@ -467,13 +467,8 @@ TEST_F(WorldObjectsTest, AWorldOfACarrierAndFightersFightsSixHundredFrames)
             fighters[index]->SetPosition({60.0f * std::cos(angle), 30.0f, 60.0f * std::sin(angle), 0.0f});
             fighters[index]->SyncParts();
         }
+        // The ships' own updates run their turrets.
         world.Update(kFrame, {0, 0, -1000, 0}, {0, 0, 1, 0});
-        // The ships' own flight steps run their turrets.
-        for (Ship* ship : world.GetShips())
-        {
-            for (const std::unique_ptr<Turret>& turret : ship->GetTurrets())
-                turret->Update(kFrame);
-        }
         const ProjectilePools& pools = world.GetProjectilePools();
         for (std::size_t index = 0; index < pools.GetBulletCount(); ++index)
         {
