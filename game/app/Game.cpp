@@ -753,10 +753,6 @@ bool Game::HandleMenuAction(InterfaceManager& interface, std::int32_t action)
 
 void Game::HandleNoticeAction(std::int32_t action)
 {
-    const auto closeNotice = [this](ScreenNotice& notice) {
-        notice.shown = false;
-        ShowScreen(notice.returnScreen < 0 ? ScreenId::kFlight : notice.returnScreen, true);
-    };
     if (action == kGameClearPlatformNoticeAction)
     {
         listeners_.platformNotice1.store(0, std::memory_order_release);
@@ -776,10 +772,8 @@ void Game::HandleNoticeAction(std::int32_t action)
     }
     else if (spaceNotice.shown)
         CloseSpaceNotice();
-    else if (deviceNotice.shown && action == kGameNoticeConfirmAction)
-        CloseDeviceNotice(true);
     else if (deviceNotice.shown)
-        closeNotice(deviceNotice);
+        CloseDeviceNotice(action == kGameNoticeConfirmAction);
 }
 
 void Game::ChooseCampaign(InterfaceManager& interface, std::int32_t position)
