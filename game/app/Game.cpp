@@ -47,6 +47,7 @@
 #include "app/InputManager.h"
 #include "core/CriticalSection.h"
 #include "core/FormatArgumentInt.h"
+#include "core/FormatArgumentWString.h"
 #include "core/HostNames.h"
 #include "core/PtrVector.h"
 #include "core/RuntimeRandom.h"
@@ -57,6 +58,7 @@
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
 #include "services/OnlineService.h"
+#include "services/PlatformServices.h"
 #include "sound/SoundManager.h"
 #include "ui/Canvas2D.h"
 #include "ui/GuiManager.h"
@@ -64,9 +66,11 @@
 #include "vfs/ResourceManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace
 {
@@ -94,6 +98,49 @@ namespace
     constexpr std::int32_t kGameStartDisplayOptions = 20;
     constexpr std::int32_t kGameStartSlotList = 8;
     constexpr std::int32_t kGameStartBriefing = 12;
+    constexpr std::int32_t kGameStartSoundOptions = 2;
+    constexpr std::int32_t kGameStartControlOptions = 3;
+    constexpr std::int32_t kGameStartPadButtons = 7;
+    constexpr std::int32_t kGameStartHideScoreField = 17;
+    // The general menu actions.
+    constexpr std::int32_t kGameQuitAction = 4;
+    constexpr std::int32_t kGameAutoUpAction = 5;
+    constexpr std::int32_t kGameSkipIntroAction = 8;
+    constexpr std::int32_t kGameFadeAction = 42;
+    constexpr std::int32_t kGameFirstChapterAction = 110;
+    constexpr std::int32_t kGameOnlineOperationAction = 115;
+    constexpr std::int32_t kGameClearPlatformNoticeAction = 116;
+    constexpr std::int32_t kGameNoticeConfirmAction = 117;
+    constexpr std::int32_t kGameNoticeCancelAction = 118;
+    constexpr std::int32_t kGameDamagedContentCloseAction = 119;
+    constexpr std::int32_t kGameCampaignActions = 120;
+    constexpr std::int32_t kGameCampaignActionsEnd = 130;
+    // The chapter at list position p > 0 carries action 160 + p; the first
+    // chapter has its own action.
+    constexpr std::int32_t kGameChapterActions = 159;
+    constexpr std::int32_t kGameChapterActionsEnd = 180;
+    // A language loaded at once, or only stored for the next start.
+    constexpr std::int32_t kGameLanguageLoadActions = 200;
+    constexpr std::int32_t kGameLanguageStoreActions = 216;
+    constexpr std::int32_t kGameLanguageActionsEnd = 232;
+    constexpr std::int32_t kGameAutoTargettingAction = 305;
+    constexpr std::int32_t kGameMenuRunAction = 306;
+    constexpr std::int32_t kGameMenuPauseAction = 307;
+    constexpr std::int32_t kGameInvertAction = 310;
+    constexpr std::int32_t kGameMusicVolumeAction = 801;
+    constexpr std::int32_t kGameEffectsVolumeAction = 802;
+    constexpr std::int32_t kGameVoiceVolumeAction = 803;
+    constexpr std::int32_t kGameSaveProfileAction = 816;
+    constexpr std::int32_t kGameSixAxisAction = 817;
+    constexpr std::int32_t kGameMouseSensitivityAction = 818;
+    // The control options: the level-flight button stays off until a
+    // campaign was chosen; the pad and keyboard layout buttons.
+    constexpr std::int32_t kGameControlsScreen = 14;
+    constexpr std::int32_t kGameLevelFlightButton = 46;
+    constexpr std::int32_t kGamePadLayoutButton = 19;
+    constexpr std::int32_t kGameKeyboardLayoutButton = 18;
+    constexpr std::int32_t kGameScoreScreen = 31;
+    constexpr std::int32_t kGameScoreField = 1;
     // The display options: the screen size on screen 15, the monitor and
     // the 3D view mode on screen 42, each stepped by its list button or by
     // its two arrows; the restart notice says they apply next time.
@@ -124,6 +171,19 @@ namespace
     constexpr std::int32_t kGameNoticeScreen = 39;
     constexpr std::int32_t kGameNoticeField = 1;
     constexpr const char* kGameSpaceNoticeKey = "translatePS3NotEnoughFreeSpaceForSaveMessageRequiredKB";
+    constexpr const char* kGameDeviceNoticeKey = "translateXBoxDeviceUnpluggedInfo";
+    constexpr std::int32_t kGameDamagedContentScreen = 41;
+    constexpr const char* kGameDamagedContentKey = "translateXBoxDownloadableContentDamagedInfoFormat";
+    constexpr const char* kGameUnknownDamagedContentKey = "translateXBoxUnknownDownloadableContentDamagedInfoFormat";
+    // The storage-removed notice waits while the dialog screen shows.
+    constexpr std::int32_t kGameDialogScreen = 30;
+    constexpr std::int32_t kGameChapterScreen = 13;
+    // The room asked for when the player confirms the device notice.
+    constexpr std::uint32_t kGameSaveStorageBytes = 2097152;
+    constexpr std::int32_t kGameAchievementMessage = 94;
+    constexpr std::uint32_t kGameAchievementColour = 0xFF88FFFFu;
+    constexpr float kGameAchievementSeconds = 5.0f;
+    constexpr std::int32_t kGameAchievementSound = 313;
     // The option sliders.
     constexpr std::int32_t kGameHudAlphaAction = 811;
     constexpr std::int32_t kGameHudScaleAction = 812;
@@ -465,6 +525,7 @@ bool Game::Update(float seconds)
         screens_->UpdateNavigation(seconds);
     }
     TrackMouseCursor();
+    UpdateMenus();
     HandleScreenActions();
     // Changed options are saved as the profile once no other save-manager
     // request runs (a refused save would still overwrite its slot); a
@@ -486,11 +547,13 @@ void Game::HandleScreenActions()
     // Only an online platform has accounts to ask for.
     if (!leaderboardAction && action == kGameAccountAction && listenersRegistered_)
         OnlineService::Instance()->PlatformOperation29();
-    if (HandleOptionSlider(action, interface.sliderValue) || HandleDisplayAction(action, interface.stepDirection))
+    if (HandleOptionSlider(action, interface.sliderValue) || HandleDisplayAction(action, interface.stepDirection) ||
+        HandleMenuAction(interface, action))
         GameOptions::Instance().changed = 1;
     HandleBriefingAction(action);
     if (achievements_ && action >= AchievementButtons::kFirstAction && action <= AchievementButtons::kLastAction)
         achievements_->ShowAchievementText(action);
+    HandleServiceNotices();
     HandleQuestAction(interface, action);
     interface.pendingAction = 0;
 }
@@ -574,6 +637,337 @@ void Game::RunScreenStartAction()
         RequestSlotList();
     else if (action == kGameStartBriefing)
         ShowChapterTexts(true, false);
+    else if (action == kGameStartSoundOptions)
+        ShowSoundSliders(interface);
+    else if (action == kGameStartControlOptions)
+        ShowControlToggles(interface);
+    else if (action == kGameStartPadButtons)
+        ShowPadButtons(interface);
+    else if (action == kGameStartHideScoreField)
+    {
+        const InterfaceScreen* screen = interface.FindScreen(kGameScoreScreen);
+        if (InterfaceTextField* field = screen ? screen->FindTextField(kGameScoreField) : nullptr)
+            field->Hide();
+    }
+}
+
+void Game::ShowSoundSliders(const InterfaceManager& interface) const
+{
+    if (!sounds_)
+        return;
+    interface.SetSliderValueByAction(kGameEffectsVolumeAction, sounds_->GetEffectsVolume());
+    interface.SetSliderValueByAction(kGameMusicVolumeAction, sounds_->GetMusicVolume());
+    interface.SetSliderValueByAction(kGameVoiceVolumeAction, sounds_->GetLectorVolume());
+}
+
+void Game::ShowControlToggles(const InterfaceManager& interface) const
+{
+    const GameOptions& options = GameOptions::Instance();
+    const std::pair<std::int32_t, bool> toggles[] = {{kGameAutoTargettingAction, options.autoTargetting != 0},
+                                                      {kGameInvertAction, options.invert != 0},
+                                                      {kGameAutoUpAction, options.autoUp},
+                                                      {kGameSixAxisAction, options.sixAxisOn}};
+    for (const auto& [toggleAction, on] : toggles)
+    {
+        if (on)
+            interface.SetCheckedByAction(toggleAction);
+    }
+    interface.SetSliderValueByAction(kGameMouseSensitivityAction, options.mouseSensitivity);
+    if (InterfaceScreen* screen = interface.FindScreen(kGameControlsScreen))
+        screen->SetButtonEnabled(kGameLevelFlightButton, campaign >= 1);
+}
+
+void Game::ShowPadButtons(const InterfaceManager& interface) const
+{
+    InterfaceScreen* screen = interface.GetCurrentScreen();
+    if (!screen)
+        return;
+    const bool pad = input_ && input_->HasPad();
+    screen->SetButtonEnabled(kGamePadLayoutButton, !pad);
+    screen->SetButtonEnabled(kGameKeyboardLayoutButton, pad);
+}
+
+bool Game::HandleMenuAction(InterfaceManager& interface, std::int32_t action)
+{
+    GameOptions& options = GameOptions::Instance();
+    if (action >= kGameCampaignActions && action < kGameCampaignActionsEnd)
+    {
+        ChooseCampaign(interface, action - kGameCampaignActions);
+        return false;
+    }
+    if (action > kGameChapterActions && action < kGameChapterActionsEnd)
+    {
+        chapter = action - kGameChapterActions;
+        return false;
+    }
+    if (action >= kGameLanguageLoadActions && action < kGameLanguageActionsEnd)
+    {
+        const bool load = action < kGameLanguageStoreActions;
+        ChooseLanguage(action - (load ? kGameLanguageLoadActions : kGameLanguageStoreActions), load);
+        return true;
+    }
+    const float slider = interface.sliderValue;
+    switch (action)
+    {
+    case kGameQuitAction:
+        quitRequest = true;
+        return false;
+    case kGameAutoUpAction:
+        options.autoUp = !options.autoUp;
+        return true;
+    case kGameSkipIntroAction:
+        IntroPlaylist::Instance().Skip();
+        return false;
+    case kGameFadeAction:
+        fadeTimer = kFadeSeconds;
+        return false;
+    case kGameFirstChapterAction:
+        chapter = 1;
+        return false;
+    case kGameOnlineOperationAction:
+        if (OnlineService* service = OnlineService::Instance())
+            service->PlatformOperation23(0);
+        return false;
+    case kGameClearPlatformNoticeAction:
+    case kGameNoticeConfirmAction:
+    case kGameNoticeCancelAction:
+    case kGameDamagedContentCloseAction:
+        HandleNoticeAction(action);
+        return false;
+    case kGameAutoTargettingAction:
+        options.autoTargetting = options.autoTargetting != 0 ? 0 : 1;
+        return true;
+    case kGameInvertAction:
+        options.invert = options.invert != 0 ? 0 : 1;
+        return true;
+    case kGameSixAxisAction:
+        options.sixAxisOn = !options.sixAxisOn;
+        return true;
+    case kGameMenuRunAction:
+        menuPause = false;
+        return false;
+    case kGameMenuPauseAction:
+        menuPause = true;
+        return false;
+    case kGameMusicVolumeAction:
+        if (sounds_)
+            sounds_->SetMusicVolume(slider);
+        return true;
+    case kGameEffectsVolumeAction:
+        if (sounds_)
+            sounds_->SetEffectsVolume(slider);
+        return true;
+    case kGameVoiceVolumeAction:
+        if (sounds_)
+            sounds_->SetLectorVolume(std::clamp(slider, 0.0f, 1.0f));
+        return true;
+    case kGameSaveProfileAction:
+        SaveProfileWhenIdle();
+        return false;
+    case kGameMouseSensitivityAction:
+        options.mouseSensitivity = slider;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Game::HandleNoticeAction(std::int32_t action)
+{
+    if (action == kGameClearPlatformNoticeAction)
+    {
+        listeners_.platformNotice1.store(0, std::memory_order_release);
+        listeners_.platformNotice1Value.store(0, std::memory_order_relaxed);
+        platformNotice1Retry = false;
+        platformNotice1RequiredKB = 0;
+        PlatformServices* platform = PlatformServices::Instance();
+        if (platform && platform->GetStorageState() == 1)
+            inputReady = false;
+    }
+    else if (action == kGameDamagedContentCloseAction)
+    {
+        if (!damagedContentNotice.shown)
+            return;
+        ShowScreen(damagedContentNotice.returnScreen, true);
+        damagedContentNotice.Clear();
+    }
+    else if (spaceNotice.shown)
+        CloseSpaceNotice();
+    else if (deviceNotice.shown)
+        CloseDeviceNotice(action == kGameNoticeConfirmAction);
+}
+
+void Game::ChooseCampaign(InterfaceManager& interface, std::int32_t position)
+{
+    CampaignList& campaigns = CampaignList::Instance();
+    const Campaign* chosen = campaigns.Get(position);
+    if (!chosen)
+        return;
+    campaign = chosen->number;
+    campaigns.FillChapterScreen(interface, campaign);
+}
+
+void Game::ChooseLanguage(std::int32_t index, bool load)
+{
+    GameOptions::Instance().languageIndex = index;
+    if (!load)
+        return;
+    Localisation& localisation = Localisation::Instance();
+    localisation.SetLanguageIndex(index);
+    localisation.LoadLanguage();
+    RefreshStartButton();
+    // The frame's changed options are saved as the profile once idle.
+}
+
+void Game::SaveProfileWhenIdle()
+{
+    if (IsIdle() && GameOptions::Instance().SaveProfile())
+        profileSavePending = true;
+}
+
+void Game::HandleServiceNotices()
+{
+    AnswerPlatformNotices();
+    ShowNextDamagedContent();
+    if (listeners_.achievementEvent.exchange(0, std::memory_order_acq_rel) != 0 && inChapter)
+    {
+        HudMessages::Instance().Add(kGameAchievementMessage, 0, 0, 0, kGameAchievementColour, kGameAchievementSeconds,
+                                    true);
+        if (sounds_)
+            sounds_->PlaySound(kGameAchievementSound);
+    }
+}
+
+void Game::AnswerPlatformNotices()
+{
+    SaveManager& saves = SaveManager::Instance();
+    if (listeners_.platformNotice1.load(std::memory_order_acquire) != 0)
+    {
+        listeners_.platformNotice1.store(0, std::memory_order_release);
+        inputReady = true;
+        if (platformNotice1Retry)
+        {
+            platformNotice1Retry = false;
+            saves.ResetState();
+            saves.ResaveLast();
+        }
+    }
+    const std::int32_t current = GetCurrentScreenId();
+    if (listeners_.platformNotice3.load(std::memory_order_acquire) != 0)
+    {
+        if (!inChapter)
+        {
+            listeners_.platformNotice3.store(0, std::memory_order_release);
+            if (current == kGameChapterScreen)
+                ShowScreen(ScreenId::kMainMenu, false);
+        }
+        else if (current != kGameDialogScreen)
+        {
+            listeners_.platformNotice3.store(0, std::memory_order_release);
+            ShowDeviceRemovedNotice();
+        }
+    }
+    if (listeners_.platformNotice2.exchange(0, std::memory_order_acq_rel) != 0 && platformNotice2Retry)
+    {
+        platformNotice2Retry = false;
+        PlatformServices* platform = PlatformServices::Instance();
+        bool resaved = false;
+        if (platform && platform->IsStorageAvailable())
+        {
+            saves.ResetState();
+            resaved = saves.ResaveLast();
+        }
+        if (!resaved)
+        {
+            saves.ResetState();
+            saves.Close();
+            savePending = false;
+        }
+    }
+}
+
+void Game::ShowDeviceRemovedNotice()
+{
+    spaceNotice.Clear();
+    damagedContentNotice.Clear();
+    deviceNotice.shown = true;
+    const std::int32_t current = GetCurrentScreenId();
+    deviceNotice.returnScreen = current != ScreenId::kNone ? current : ScreenNotice::kNoScreen;
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameNoticeScreen);
+    if (!screen)
+        return;
+    if (InterfaceTextField* field = screen->FindTextField(kGameNoticeField))
+        field->SetText(Translate(kGameDeviceNoticeKey));
+    ShowScreen(kGameNoticeScreen, true);
+}
+
+void Game::QueueDamagedContent(const DamagedContentEntry& entry)
+{
+    const auto sameName = [&entry](const DamagedContentEntry& queued) {
+        const char* a = queued.packName.CStr();
+        const char* b = entry.packName.CStr();
+        for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        {
+            if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+                return false;
+        }
+        return *a == *b;
+    };
+    CriticalSectionGuard guard(listeners_.GetServiceLock());
+    if (std::any_of(damagedContent_.begin(), damagedContent_.end(), sameName))
+        return;
+    damagedContent_.push_back(entry);
+    damagedContentPending.exchange(1, std::memory_order_acq_rel);
+}
+
+void Game::ShowNextDamagedContent()
+{
+    const std::int32_t current = GetCurrentScreenId();
+    if (damagedContentPending.load(std::memory_order_acquire) == 0 ||
+        (current != ScreenId::kMainMenu && current != ScreenId::kFlight))
+        return;
+    DamagedContentEntry entry;
+    {
+        CriticalSectionGuard guard(listeners_.GetServiceLock());
+        if (!damagedContent_.empty())
+        {
+            entry = std::move(damagedContent_.front());
+            damagedContent_.erase(damagedContent_.begin());
+        }
+        if (damagedContent_.empty())
+            damagedContentPending.exchange(0, std::memory_order_acq_rel);
+    }
+    spaceNotice.Clear();
+    deviceNotice.Clear();
+    damagedContentNotice.shown = true;
+    damagedContentNotice.returnScreen = current;
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDamagedContentScreen);
+    InterfaceTextField* field = screen ? screen->FindTextField(kGameNoticeField) : nullptr;
+    if (field)
+    {
+        WString text;
+        if (entry.displayName.IsEmpty())
+            text = Translate(kGameUnknownDamagedContentKey);
+        else
+        {
+            PtrVector<FormatArgument> arguments;
+            arguments.PushBack(new FormatArgumentWString(entry.displayName));
+            WString::Format(text, Translate(kGameDamagedContentKey), arguments);
+        }
+        field->SetText(text);
+    }
+    if (screen)
+        ShowScreen(kGameDamagedContentScreen, true);
+}
+
+void Game::CloseDeviceNotice(bool prepareStorage)
+{
+    deviceNotice.shown = false;
+    ShowScreen(deviceNotice.returnScreen < 0 ? ScreenId::kFlight : deviceNotice.returnScreen, true);
+    if (!prepareStorage)
+        return;
+    if (PlatformServices* platform = PlatformServices::Instance())
+        platform->PrepareStorage(kGameSaveStorageBytes);
 }
 
 void Game::ShowDisplayOptions() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/app/DamagedContentEntry.h"
 #include "game/app/GameServiceListeners.h"
 #include "game/app/OptionValues.h"
 #include "game/app/SavingNotice.h"
@@ -104,6 +105,17 @@ public:
     // markers find their fleets in the fleet manager.
     static void ConnectFleets();
     void RunScreenStartAction();
+    // The platform notices, one damaged pack and an earned achievement, each
+    // shown once its screen can take it; the others wait for a later frame.
+    void HandleServiceNotices();
+    // From the file callback's thread: a damaged downloadable pack, reported
+    // once per name whatever its letter case.
+    void QueueDamagedContent(const DamagedContentEntry& entry);
+    // Back to the screen the storage-device notice came over; with
+    // prepareStorage the storage is asked for room for a save.
+    void CloseDeviceNotice(bool prepareStorage);
+    // The menus need nothing of the frame beyond their actions.
+    void UpdateMenus() {}
     // Tells the online service what is being played, when it wants to know:
     // checked once a second, reported at most once a minute.
     void UpdatePresence();
@@ -241,6 +253,12 @@ public:
     ScreenNotice damagedContentNotice;
     // The room a save needs, from the platform's notice.
     std::int32_t platformNotice1RequiredKB = 0;
+    // Set by the save path: the last save is written again once the
+    // platform's notice is answered.
+    bool platformNotice1Retry = false;
+    bool platformNotice2Retry = false;
+    // Damaged packs wait in the queue until screen 1 or 3 shows.
+    std::atomic<std::int32_t> damagedContentPending{0};
     // What the option sliders set; the profile keeps it.
     OptionValues optionValues;
 
@@ -262,6 +280,22 @@ private:
     // The display options' actions; true when the action changed an option
     // that the profile keeps track of.
     bool HandleDisplayAction(std::int32_t action, std::int32_t listStep);
+    // The general actions of the menus; true when the action changed an
+    // option that the profile keeps track of.
+    bool HandleMenuAction(InterfaceManager& interface, std::int32_t action);
+    // The confirm and cancel buttons of the notices.
+    void HandleNoticeAction(std::int32_t action);
+    void ChooseCampaign(InterfaceManager& interface, std::int32_t position);
+    // The language with that index; loaded at once when load is set.
+    void ChooseLanguage(std::int32_t index, bool load);
+    void SaveProfileWhenIdle();
+    void ShowSoundSliders(const InterfaceManager& interface) const;
+    void ShowControlToggles(const InterfaceManager& interface) const;
+    void ShowPadButtons(const InterfaceManager& interface) const;
+    void AnswerPlatformNotices();
+    // Storage removed while a chapter runs: the device notice on screen 39.
+    void ShowDeviceRemovedNotice();
+    void ShowNextDamagedContent();
     // The briefing's start of the saved game or of the chosen chapter,
     // which loads once the briefing has shown a moment.
     void HandleBriefingAction(std::int32_t action);
@@ -283,6 +317,8 @@ private:
     bool listenersRegistered_ = false;
     bool fileHandlerAdded_ = false;
     std::vector<String> reportedFiles_;
+    // Guarded by the service lock.
+    std::vector<DamagedContentEntry> damagedContent_;
     SavingNotice savingNotice_;
     std::function<double()> noticeClock_;
     std::function<std::vector<MonitorRecord>()> monitorSource_;

@@ -5,6 +5,7 @@
 #include "game/app/HudMessages.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/KeyBindingScreen.h"
+#include "game/app/Localisation.h"
 #include "game/app/MenuScreenTexts.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/QuestManager.h"
@@ -48,6 +49,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -981,4 +983,213 @@ TEST_F(GameRendererTest, MessagesAreDrawnOnTheFlightAndDockingScreensOnly)
     game.hudShown = false;
     EXPECT_FALSE(drawsTheMessage(ScreenId::kFlight));
     messages.SetFont(nullptr);
+}
+
+TEST_F(GameFrameTest, ActionsNoTableNamesAreClearedWithoutEffect)
+{
+    for (std::int32_t action : {1, 37, 180, 232, 999, 9999, 30000, -4})
+    {
+        InterfaceManager::Instance().pendingAction = action;
+        game.Update(0.0f);
+        EXPECT_EQ(InterfaceManager::Instance().pendingAction, 0) << action;
+        EXPECT_FALSE(game.quitRequest) << action;
+        EXPECT_EQ(game.campaign, -1) << action;
+        EXPECT_EQ(game.chapter, -1) << action;
+        EXPECT_EQ(game.fadeTimer, 0.0f) << action;
+        EXPECT_FALSE(game.menuPause) << action;
+        EXPECT_EQ(GameOptions::Instance().changed, 0) << action;
+        EXPECT_FALSE(game.profileSavePending) << action;
+        EXPECT_TRUE(screens.shown.empty()) << action;
+    }
+}
+
+TEST_F(GameFrameTest, GeneralActionsSetTheGameAndItsOptions)
+{
+    InterfaceManager& interface = InterfaceManager::Instance();
+    GameOptions& options = GameOptions::Instance();
+    const bool autoUp = options.autoUp;
+    const std::int32_t invert = options.invert;
+    const struct
+    {
+        std::int32_t action;
+        std::function<bool()> done;
+    } cases[] = {
+        {42, [&] { return game.fadeTimer == Game::kFadeSeconds; }},
+        {110, [&] { return game.chapter == 1; }},
+        {161, [&] { return game.chapter == 2; }},
+        {179, [&] { return game.chapter == 20; }},
+        {307, [&] { return game.menuPause; }},
+        {306, [&] { return !game.menuPause; }},
+        {5, [&] { return options.autoUp == !autoUp; }},
+        {310, [&] { return options.invert == (invert != 0 ? 0 : 1); }},
+        {818, [&] { return options.mouseSensitivity == 0.75f; }},
+        {4, [&] { return game.quitRequest; }},
+    };
+    for (const auto& entry : cases)
+    {
+        interface.pendingAction = entry.action;
+        interface.sliderValue = 0.75f;
+        game.Update(0.0f);
+        EXPECT_TRUE(entry.done()) << entry.action;
+        EXPECT_EQ(interface.pendingAction, 0) << entry.action;
+        FinishProfileSave(game);
+    }
+    EXPECT_FALSE(game.Update(0.0f));
+}
+
+TEST_F(GameFrameTest, CampaignActionsChooseFromTheCampaignList)
+{
+    PutData("Parameters/Campaign2.bml",
+            WriteParameterDocument({{"Data", {{"Name", std::string("translateSecond")}}}}, false));
+    CampaignList& campaigns = CampaignList::Instance();
+    campaigns.Load();
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.pendingAction = 121;
+    game.Update(0.0f);
+    EXPECT_EQ(game.campaign, -1);
+    interface.pendingAction = 120;
+    game.Update(0.0f);
+    EXPECT_EQ(game.campaign, 2);
+    campaigns.Clear();
+}
+
+TEST_F(GameFrameTest, LanguageActionsLoadTheLanguageOrOnlyStoreIt)
+{
+    PutData("Localisation/order.txt", std::vector<std::uint8_t>{'e', 'n', 'g', ' ', 'g', 'e', 'r'});
+    PutData("Localisation/eng/Velmora.lan", LanFileWriter::Write({{"translateGameLanguageProbe", u"Probe"}}));
+    PutData("Localisation/ger/Velmora.lan", LanFileWriter::Write({{"translateGameLanguageProbe", u"Sonde"}}));
+    PutData("Parameters/Interface1.bml",
+            WriteParameterDocument({{"SCREEN", {{"ID", ScreenId::kLoading}}},
+                                    {"BUTTON",
+                                     {{"ID", 100},
+                                      {"scrID", ScreenId::kLoading},
+                                      {"text", std::string("translateGameLanguageProbe")}}}},
+                                   false));
+    Localisation& localisation = Localisation::Instance();
+    localisation.LoadOrder();
+    localisation.SetLanguageIndex(0);
+    ASSERT_TRUE(localisation.LoadLanguage());
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+    const InterfaceButton& start = *interface.FindScreen(ScreenId::kLoading)->FindButton(100);
+
+    interface.pendingAction = 217;
+    game.Update(0.0f);
+    EXPECT_EQ(GameOptions::Instance().languageIndex, 1);
+    EXPECT_EQ(localisation.GetLanguageIndex(), 0);
+    EXPECT_EQ(WideTextOf(Translate("translateGameLanguageProbe")), u"Probe");
+    FinishProfileSave(game);
+
+    interface.pendingAction = 201;
+    game.Update(0.0f);
+    EXPECT_EQ(GameOptions::Instance().languageIndex, 1);
+    EXPECT_EQ(localisation.GetLanguageIndex(), 1);
+    EXPECT_EQ(WideTextOf(Translate("translateGameLanguageProbe")), u"Sonde");
+    EXPECT_EQ(WideTextOf(start.caption), u"Sonde");
+    FinishProfileSave(game);
+    interface.Clear();
+}
+
+TEST_F(GameFrameTest, DamagedPacksAreReportedOncePerNameOnePerFrame)
+{
+    constexpr std::int32_t kDamagedScreen = 41;
+    PutData("Parameters/Interface1.bml",
+            WriteParameterDocument({{"SCREEN", {{"ID", ScreenId::kMainMenu}}},
+                                    {"SCREEN", {{"ID", 5}}},
+                                    {"SCREEN", {{"ID", kDamagedScreen}}},
+                                    {"TEXTFIELD", {{"ID", 1}, {"scrID", kDamagedScreen}}}},
+                                   false));
+    PutData("Localisation/eng/Velmora.lan",
+            LanFileWriter::Write({{"translateXBoxDownloadableContentDamagedInfoFormat", u"Damaged: {0}"},
+                                  {"translateXBoxUnknownDownloadableContentDamagedInfoFormat", u"Damaged pack"}}));
+    ASSERT_TRUE(GetTranslationTable().LoadLan(String("Localisation/eng/Velmora.lan")));
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+    game.SetScreens(&interface);
+    interface.ShowScreen(5, true);
+    WString title;
+    title.AssignUtf8String(String("Moons"));
+    game.QueueDamagedContent({String("pack1.pak"), title});
+    game.QueueDamagedContent({String("PACK1.PAK"), WString()});
+    game.QueueDamagedContent({String("pack2.pak"), WString()});
+    const InterfaceTextField& text = *interface.FindScreen(kDamagedScreen)->FindTextField(1);
+
+    // Only over the main menu or the flight screen.
+    game.Update(0.0f);
+    EXPECT_EQ(interface.GetCurrentScreenId(), 5);
+    interface.ShowScreen(ScreenId::kMainMenu, true);
+    game.Update(0.0f);
+    EXPECT_EQ(interface.GetCurrentScreenId(), kDamagedScreen);
+    EXPECT_EQ(WideTextOf(text.text), u"Damaged: Moons");
+    EXPECT_EQ(game.damagedContentNotice.returnScreen, ScreenId::kMainMenu);
+    // Closing the first goes back to the main menu, where the next shows.
+    interface.pendingAction = 119;
+    game.Update(0.0f);
+    EXPECT_EQ(interface.GetCurrentScreenId(), kDamagedScreen);
+    EXPECT_EQ(WideTextOf(text.text), u"Damaged pack");
+    interface.pendingAction = 119;
+    game.Update(0.0f);
+    EXPECT_FALSE(game.damagedContentNotice.shown);
+    EXPECT_EQ(game.damagedContentPending.load(), 0);
+    game.Update(0.0f);
+    EXPECT_EQ(interface.GetCurrentScreenId(), ScreenId::kMainMenu);
+    interface.Clear();
+}
+
+TEST_F(GameFrameTest, RemovedStorageRaisesTheDeviceNoticeOnlyDuringAChapter)
+{
+    constexpr std::int32_t kNoticeScreen = 39;
+    PutData("Parameters/Interface1.bml",
+            WriteParameterDocument({{"SCREEN", {{"ID", ScreenId::kMainMenu}}},
+                                    {"SCREEN", {{"ID", ScreenId::kFlight}}},
+                                    {"SCREEN", {{"ID", 13}}},
+                                    {"SCREEN", {{"ID", kNoticeScreen}}},
+                                    {"TEXTFIELD", {{"ID", 1}, {"scrID", kNoticeScreen}}}},
+                                   false));
+    PutData("Localisation/eng/Velmora.lan",
+            LanFileWriter::Write({{"translateXBoxDeviceUnpluggedInfo", u"Storage removed"}}));
+    ASSERT_TRUE(GetTranslationTable().LoadLan(String("Localisation/eng/Velmora.lan")));
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+    game.SetScreens(&interface);
+    GameServiceListeners& listeners = game.GetListeners();
+
+    // Out of a chapter the chapter list goes back to the main menu.
+    interface.ShowScreen(13, true);
+    listeners.platformNotice3 = 1;
+    game.Update(0.0f);
+    EXPECT_EQ(listeners.platformNotice3.load(), 0);
+    EXPECT_EQ(interface.GetCurrentScreenId(), ScreenId::kMainMenu);
+    EXPECT_FALSE(game.deviceNotice.shown);
+
+    game.inChapter = true;
+    interface.ShowScreen(ScreenId::kFlight, true);
+    game.spaceNotice.shown = true;
+    listeners.platformNotice3 = 1;
+    game.Update(0.0f);
+    EXPECT_EQ(interface.GetCurrentScreenId(), kNoticeScreen);
+    EXPECT_EQ(WideTextOf(interface.FindScreen(kNoticeScreen)->FindTextField(1)->text), u"Storage removed");
+    EXPECT_TRUE(game.deviceNotice.shown);
+    EXPECT_FALSE(game.spaceNotice.shown);
+
+    interface.pendingAction = 118;
+    game.Update(0.0f);
+    EXPECT_FALSE(game.deviceNotice.shown);
+    EXPECT_EQ(interface.GetCurrentScreenId(), ScreenId::kFlight);
+    interface.Clear();
+}
+
+TEST_F(GameFrameTest, AnEarnedAchievementShowsItsMessageOnlyDuringAChapter)
+{
+    HudMessages& messages = HudMessages::Instance();
+    messages.Clear();
+    for (const bool chapter : {false, true})
+    {
+        game.inChapter = chapter;
+        game.GetListeners().achievementEvent = 1;
+        game.Update(0.0f);
+        EXPECT_EQ(game.GetListeners().achievementEvent.load(), 0);
+        EXPECT_EQ(messages.Contains(94), chapter);
+    }
+    messages.Clear();
 }
