@@ -1135,3 +1135,8 @@ void Ship::SetWatchPoint()
                    ? target_->GetEntity()->position
                    : Vector4Sum(entity.position, Vector4Scaled(entity.forward, 20.0f));
 }
+
+bool Ship::IsDockingWith(std::int32_t carrierShipId) const
+{
+    return carrier_ != nullptr && aiState_ == kDockingApproachState && carrier_->GetShipId() == carrierShipId;
+}

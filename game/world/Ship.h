@@ -276,6 +276,12 @@ public:
     float GetAiDistance() const { return aiDistance_; }
     bool WasHitThisFrame() const { return hitThisFrame_; }
 
+    // Docking, as the mission logic asks about it.
+    // The AI state of a ship on its way into a carrier's bay.
+    static constexpr std::int32_t kDockingApproachState = 2;
+    // True while the ship approaches the bay of the carrier of that ship ID.
+    bool IsDockingWith(std::int32_t carrierShipId) const;
+
 private:
     // A cannon slot's place on the hull, in model space.
     struct CannonMount
