@@ -1,6 +1,7 @@
 #include "game/logic/LogicConditions.h"
 
 #include "game/logic/LogicCommand.h"
+#include "game/logic/LogicManager.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicTimers.h"
 #include "game/world/DockingBay.h"
@@ -9,6 +10,7 @@
 #include "game/world/WorldObjects.h"
 
 #include "scene/ModelObject.h"
+#include "support/LogicRecorder.h"
 #include "support/ShipScene.h"
 
 #include <gtest/gtest.h>
@@ -316,4 +318,25 @@ TEST_F(LogicConditionsTest, TypesWithoutStateToReadDoNotHold)
     StartMission();
     for (std::int32_t type : {6, 7, 8, 15, 22, 23, 29, 32, 33, 34, 43, 44, 51, 57, 59})
         EXPECT_FALSE(Holds({type, {}, {}, false})) << "type " << type;
+}
+
+TEST_F(LogicConditionsTest, GraphNodesFireOnTheirConditions)
+{
+    LogicManager manager;
+    LogicRecorder recorder;
+    recorder.InstallInto(manager);
+    manager.SetConditionTest([this](LogicManager&, const LogicCommand& condition) {
+        return conditions.EvaluateLogicCondition(condition);
+    });
+    // A new condition holds; storage 7 is made by the first test of it.
+    LogicRecorder::AddNode(manager, 1, 1, {LogicCommand{}}, {LogicRecorder::Action(50, 1)});
+    LogicRecorder::AddNode(manager, 2, 1, {MakeCondition({10, {7, 1}, {}, true})}, {LogicRecorder::Action(50, 2)});
+    LogicRecorder::AddNode(manager, 3, 1, {MakeCondition({9, {7, 0}, {}, false})}, {LogicRecorder::Action(50, 3)});
+    manager.RebuildLists();
+
+    manager.Update(0.1f);
+    EXPECT_EQ(recorder.ran, (std::vector<std::pair<std::int32_t, std::int32_t>>{{50, 1}, {50, 2}}));
+    ASSERT_EQ(manager.active.size(), 1u);
+    EXPECT_EQ(manager.active[0]->ID, 3);
+    EXPECT_EQ(LogicStorages::Instance().GetStorages().size(), 1u);
 }
