@@ -4,6 +4,8 @@
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicTimers.h"
 #include "game/world/DockingBay.h"
+#include "game/world/Fleet.h"
+#include "game/world/FleetManager.h"
 #include "game/world/GameEntity.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipEngines.h"
@@ -32,8 +34,9 @@ float Percent(float fraction)
 } // namespace
 
 LogicConditions::LogicConditions(LogicTimers& timers, LogicStorages& storages, WorldObjects& world,
-                                 ShipRegistry& registry, CameraPosition camera)
-    : timers_(timers), storages_(storages), world_(world), registry_(registry), camera_(std::move(camera))
+                                 ShipRegistry& registry, FleetManager& fleets, CameraPosition camera)
+    : timers_(timers), storages_(storages), world_(world), registry_(registry), fleets_(fleets),
+      camera_(std::move(camera))
 {
 }
 
@@ -82,7 +85,7 @@ bool LogicConditions::EvaluateLogicCondition(const LogicCommand& condition)
     case 2:
         return timers_.GetValue(p[0]) < f[1];
     case 3:
-        return TestCameraDistance(condition, true);
+        return TestMapDistance(condition, true);
     case 4:
     {
         const Ship* ship = PlayerShip();
@@ -119,7 +122,7 @@ bool LogicConditions::EvaluateLogicCondition(const LogicCommand& condition)
     case 27:
         return world_.CountAliveShips(PartyMask(p[1])) > p[0];
     case 30:
-        return TestCameraDistance(condition, false);
+        return TestMapDistance(condition, false);
     case 40:
         return TestAngle(condition, true);
     case 52:
@@ -128,15 +131,21 @@ bool LogicConditions::EvaluateLogicCondition(const LogicCommand& condition)
         return TestSalvage(condition, false, false);
     case 55:
         return TestAngle(condition, false);
+    case 6:
+    {
+        const Fleet* fleet = fleets_.FindFleet(p[0]);
+        return fleet != nullptr && !fleet->IsActive();
+    }
+    case 59:
+        return fleets_.IsHomeBreached();
     case 56:
     {
         const Ship* ship = registry_.FindShip(p[0]);
         return ship != nullptr && ship->CountLivingTurrets() == 0;
     }
     // The player's cash, ship ID, target and kill record (7, 8, 23, 29,
-    // 33, 34), the fleets (6, 32, 57, 59), the dialog player (15, 22, 51)
+    // 33, 34), the nearest-fleet search (32, 57), the dialog player (15, 22, 51)
     // and the game's first-use input flags (43, 44) have no state to read.
-    case 6:
     case 7:
     case 8:
     case 15:
@@ -150,7 +159,6 @@ bool LogicConditions::EvaluateLogicCondition(const LogicCommand& condition)
     case 44:
     case 51:
     case 57:
-    case 59:
         return false;
     case 5:
     case 13:
@@ -259,13 +267,35 @@ bool LogicConditions::TestAngle(const LogicCommand& condition, bool below)
     return below ? *angle < bound : *angle > bound;
 }
 
-bool LogicConditions::TestCameraDistance(const LogicCommand& condition, bool nearer) const
+bool LogicConditions::TestMapDistance(const LogicCommand& condition, bool nearer) const
 {
     const std::int32_t* p = condition.param_int;
     const float* f = condition.param_float;
-    if (p[0] > 0 || p[4] > 0 || !camera_)
+    Vector4 to = {f[1], 0.0f, f[2], 0.0f};
+    if (p[4] > 0)
+    {
+        const Fleet* fleet = fleets_.FindFleet(p[4]);
+        if (fleet == nullptr)
+            return false;
+        to = fleet->GetPosition();
+    }
+    Vector4 from;
+    if (p[0] > 0)
+    {
+        const Fleet* fleet = fleets_.FindFleet(p[0]);
+        if (fleet == nullptr || (nearer && !fleet->IsActive()))
+            return false;
+        from = fleet->GetPosition();
+    }
+    else if (camera_)
+    {
+        from = camera_();
+    }
+    else
+    {
         return false;
-    const float distance = PointDistance(camera_(), {f[1], 0.0f, f[2], 0.0f});
+    }
+    const float distance = PointDistance(from, to);
     return nearer ? distance < f[3] : distance > f[3];
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class FleetManager;
 class LogicStorages;
 class LogicTimers;
 class Ship;
@@ -24,11 +25,11 @@ public:
 
     // Everything given outlives the conditions.
     LogicConditions(LogicTimers& timers, LogicStorages& storages, WorldObjects& world, ShipRegistry& registry,
-                    CameraPosition camera);
+                    FleetManager& fleets, CameraPosition camera);
 
     // Type 0 and types without a test hold; a failed look-up makes the
-    // test false. The player, the fleets and the dialog player are not
-    // part of the world yet: their types cannot be known and do not hold.
+    // test false. The player, the fleet search and the dialog player are
+    // not part of the world yet: their types cannot be known and do not hold.
     bool EvaluateLogicCondition(const LogicCommand& condition);
 
     // The mask of one party; empty for a party outside the mask's 32 bits.
@@ -45,14 +46,15 @@ private:
     bool TestPlayerShip(const LogicCommand& condition, const Ship& ship);
     // Types 40 and 55: below (above) f1 degrees.
     bool TestAngle(const LogicCommand& condition, bool below);
-    // Types 3 and 30 measured from the camera to the map point; a fleet
-    // on either end cannot be found yet.
-    bool TestCameraDistance(const LogicCommand& condition, bool nearer) const;
+    // Types 3 and 30: from fleet p0 or the camera to fleet p4 or the map
+    // point; only type 3 asks that fleet p0 is active.
+    bool TestMapDistance(const LogicCommand& condition, bool nearer) const;
     bool TestSalvage(const LogicCommand& condition, bool sold, bool above) const;
 
     LogicTimers& timers_;
     LogicStorages& storages_;
     WorldObjects& world_;
     ShipRegistry& registry_;
+    FleetManager& fleets_;
     CameraPosition camera_;
 };

@@ -5,6 +5,8 @@
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicTimers.h"
 #include "game/world/DockingBay.h"
+#include "game/world/Fleet.h"
+#include "game/world/FleetManager.h"
 #include "game/world/GameEntity.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/WorldObjects.h"
@@ -115,8 +117,9 @@ protected:
 
     WorldObjects& world = WorldObjects::Instance();
     ShipSurroundings worldSurroundings{world, sounds, pools, explosions};
+    FleetManager fleets;
     LogicConditions conditions{LogicTimers::Instance(), LogicStorages::Instance(), world, ShipRegistry::Instance(),
-                               [] { return Vector4{10.0f, 4.0f, 10.0f, 0.0f}; }};
+                               fleets,   [] { return Vector4{10.0f, 4.0f, 10.0f, 0.0f}; }};
 };
 } // namespace
 
@@ -162,10 +165,24 @@ TEST_F(LogicConditionsTest, MapDistancesMeasureFromTheCameraToTheMapPoint)
                {3, {}, {0, 10.0f, 13.0f, 4.5f}, false},
                {30, {}, {0, 10.0f, 13.0f, 4.5f}, true},
                {30, {}, {0, 10.0f, 13.0f, 5.5f}, false},
-               // A fleet at either end cannot be found.
+               // A missing fleet at either end.
                {3, {1}, {0, 10.0f, 13.0f, 100.0f}, false},
                {3, {0, 0, 0, 0, 2}, {0, 10.0f, 13.0f, 100.0f}, false},
-               {30, {1}, {0, 10.0f, 13.0f, 0.0f}, false}});
+               {30, {1}, {0, 10.0f, 13.0f, 0.0f}, false},
+               {6, {1}, {}, false},
+               {59, {}, {}, false}});
+
+    // Fleet 1 at (10, 0, 17), inactive; fleet 2 at (10, 0, 13).
+    Fleet& inactive = fleets.AddFleet(std::make_unique<Fleet>(1));
+    inactive.SetPosition({10.0f, 0.0f, 17.0f, 0.0f});
+    inactive.SetState(Fleet::kInactive);
+    fleets.AddFleet(std::make_unique<Fleet>(2)).SetPosition({10.0f, 0.0f, 13.0f, 0.0f});
+    ExpectAll({{3, {0, 0, 0, 0, 2}, {0, 0, 0, 5.5f}, true},
+               {3, {2}, {0, 10.0f, 17.0f, 4.5f}, true},
+               {3, {1}, {0, 10.0f, 13.0f, 4.5f}, false},
+               {30, {1, 0, 0, 0, 2}, {0, 0, 0, 3.5f}, true},
+               {6, {1}, {}, true},
+               {6, {2}, {}, false}});
 }
 
 TEST_F(LogicConditionsTest, PlayerShipTestsDoNotHoldWithoutAPlayerShip)
@@ -316,7 +333,7 @@ TEST_F(LogicConditionsTest, AnglesToAShip)
 TEST_F(LogicConditionsTest, TypesWithoutStateToReadDoNotHold)
 {
     StartMission();
-    for (std::int32_t type : {6, 7, 8, 15, 22, 23, 29, 32, 33, 34, 43, 44, 51, 57, 59})
+    for (std::int32_t type : {7, 8, 15, 22, 23, 29, 32, 33, 34, 43, 44, 51, 57})
         EXPECT_FALSE(Holds({type, {}, {}, false})) << "type " << type;
 }
 
