@@ -26,6 +26,10 @@
 #include "game/app/TranslationTable.h"
 #include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/logic/LogicConditions.h"
+#include "game/logic/LogicManager.h"
+#include "game/logic/LogicStorages.h"
+#include "game/logic/LogicTimers.h"
 #include "game/world/Bullet.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
@@ -1364,6 +1368,14 @@ void Game::ConnectWorld()
     world.SetPlayer(player_.get());
     Bullet::SetWorld(&world);
     Bullet::SetSoundPlayer(sounds_.get());
+    auto conditions = std::make_shared<LogicConditions>(
+        LogicTimers::Instance(), LogicStorages::Instance(), world, ShipRegistry::Instance(), FleetManager::Instance(),
+        [] {
+            const Renderer* renderer = PeekStartedRenderer();
+            return renderer && renderer->camera ? renderer->camera->position : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+        });
+    LogicManager::Instance().SetConditionTest(
+        [conditions](LogicManager&, const LogicCommand& condition) { return conditions->EvaluateLogicCondition(condition); });
     Ship::SetHudMessages(&HudMessages::Instance());
     Bullet::SetKillRecorder(player_.get());
 }

@@ -84,8 +84,8 @@ public:
     // while the request runs and in the frame it acts (the profile, the slot
     // list and the save load keep the interface still meanwhile).
     bool UpdatePendingStart(float seconds);
-    // The world's projectiles and turrets reach the world and the sounds
-    // from the start of a mission on.
+    // The world's projectiles and turrets reach the world and the sounds,
+    // and the mission's conditions the world, from the start of a mission on.
     void ConnectWorld();
     void PollSaveResult();
     bool PollProfile();

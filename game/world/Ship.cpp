@@ -2309,4 +2309,8 @@ void Ship::LaunchFighter(const ShipParams& record)
     launchedShips_.push_back(&ship);
     WorldObjects::Instance().AddToWorld(&ship, false);
     ship.Show();
+
+bool Ship::IsDockingWith(std::int32_t carrierShipId) const
+{
+    return carrier_ != nullptr && aiState_ == kDockedState && carrier_->GetShipId() == carrierShipId;
 }

@@ -388,6 +388,9 @@ public:
     float GetRetargetTimer() const { return retargetTimer_; }
     const Vector4& GetJumpDirection() const { return jumpDirection_; }
     const DockingGlide& GetDockingGlide() const { return dockingGlide_; }
+    // Docking, as the mission logic asks about it: true while the ship is
+    // in state 2 with the carrier of that ship ID.
+    bool IsDockingWith(std::int32_t carrierShipId) const;
 
 private:
     // A cannon slot's place on the hull, in model space.

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/Vector4.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class FleetManager;
+class LogicStorages;
+class LogicTimers;
+class Ship;
+class ShipRegistry;
+class WorldObjects;
+struct LogicCommand;
+
+// The mission's condition types, tested against the logic timers and
+// storages and the space world. Only the storage tests (which create a
+// missing storage) change anything. Main thread only.
+class LogicConditions
+{
+public:
+    // Where the game camera is: the point of view of the 3D scene.
+    using CameraPosition = std::function<Vector4()>;
+
+    // Everything given outlives the conditions.
+    LogicConditions(LogicTimers& timers, LogicStorages& storages, WorldObjects& world, ShipRegistry& registry,
+                    FleetManager& fleets, CameraPosition camera);
+
+    // Type 0 and types without a test hold; a failed look-up makes the
+    // test false. The player, the fleet search and the dialog player are
+    // not part of the world yet: their types cannot be known and do not hold.
+    bool EvaluateLogicCondition(const LogicCommand& condition);
+
+    // The mask of one party; empty for a party outside the mask's 32 bits.
+    static std::uint32_t PartyMask(std::int32_t party);
+    // The angle in radians between the forward axis and the way to the
+    // point; none when either has no length.
+    static std::optional<float> AngleTo(const Vector4& position, const Vector4& forward, const Vector4& point);
+
+private:
+    // The ship the world lists first when it is flagged as the player's.
+    Ship* PlayerShip() const;
+    Ship* FindLivingShip(std::int32_t shipId) const;
+    // The pN/fN rows that only read the player's ship; false without one.
+    bool TestPlayerShip(const LogicCommand& condition, const Ship& ship);
+    // Types 40 and 55: below (above) f1 degrees.
+    bool TestAngle(const LogicCommand& condition, bool below);
+    // Types 3 and 30: from fleet p0 or the camera to fleet p4 or the map
+    // point; only type 3 asks that fleet p0 is active.
+    bool TestMapDistance(const LogicCommand& condition, bool nearer) const;
+    bool TestSalvage(const LogicCommand& condition, bool sold, bool above) const;
+
+    LogicTimers& timers_;
+    LogicStorages& storages_;
+    WorldObjects& world_;
+    ShipRegistry& registry_;
+    FleetManager& fleets_;
+    CameraPosition camera_;
+};
