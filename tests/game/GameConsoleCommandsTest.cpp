@@ -158,7 +158,7 @@ TEST_F(GameConsoleCommandsTest, EntriesAreRegisteredInTheirOrder)
                                                "HDRBloom", "HDRColorize", "HDRColorizeClamp", "SLimiter",
                                                "SLimiterON", "SLimiterOFF", "PSoftZ", "Doppler", "stats", "hud",
                                                "TestMsg", "EarnAch", "GetAch", "GetAllAch", "ShowAchUI",
-                                               "TestLeaderboard", "TestScr", "TestCutscene", "AddAllQuests",
+                                               "TestLeaderboard", "TestScr", "TestSave", "TestCutscene", "AddAllQuests",
                                                "EnableAllQuestMovies"}));
 
     Console console;
