@@ -1306,7 +1306,7 @@ void Game::Shutdown()
     EffectPools::Instance().Clear();
 }
 
-bool Game::WriteState(DataWriter* writer) const
+bool Game::WriteState(DataWriter* writer)
 {
     if (writer == nullptr)
         return false;
@@ -1374,7 +1374,7 @@ bool Game::ApplyLoadedSave()
     return true;
 }
 
-bool Game::SaveToFile(std::int32_t number) const
+bool Game::SaveToFile(std::int32_t number)
 {
     char path[48];
     std::snprintf(path, sizeof(path), "savegames/save%d.tml", number);

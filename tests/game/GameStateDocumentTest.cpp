@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,6 +86,7 @@ protected:
     void SetUp() override
     {
         ShipScene::SetUp();
+        std::filesystem::create_directories(folder_.PathOf("Parameters"));
         ReadRecords({ShipRecord(kShip, {{"shieldID", kShield}}), ShipRecord(kCarrierRecord, {})});
         ResetWorld();
     }
@@ -124,7 +126,7 @@ TEST_F(GameStateDocumentTest, StateWrittenInItsOrderReadsBackInBothEncodings)
         game.chapterToSave = 3;
         game.fleetToSaveChapter = 7;
         Ship& carrier = MakeShip(kCarrierRecord, 10, 1, {5, 6, 7, 0});
-        carrier.SetHitPoints(123.0f);
+        carrier.AddStorage(3);
         MakeShip(kShip, 11, 2);
         ShipRegistry::Instance().AddWatched(11);
         ShipRegistry::Instance().AddDestroyed(12, true);
@@ -158,7 +160,7 @@ TEST_F(GameStateDocumentTest, StateWrittenInItsOrderReadsBackInBothEncodings)
         const Ship* restored = registry.FindShip(10);
         ASSERT_NE(restored, nullptr);
         EXPECT_EQ(restored->GetParty(), 1);
-        EXPECT_FLOAT_EQ(restored->GetHitPoints(), 123.0f);
+        EXPECT_EQ(restored->GetStorage(), 3);
         EXPECT_FLOAT_EQ(restored->GetEntity()->position.z, 7.0f);
         EXPECT_EQ(restored->GetTactic(), ShipRegistry::kRestoredTactic);
         EXPECT_NE(registry.FindShip(11), nullptr);
@@ -248,20 +250,17 @@ TEST_F(GameStateDocumentTest, OnlyTierZeroShipsWithARecordAreBuiltAndOtherElemen
 
 TEST_F(GameStateDocumentTest, MissionFileShipsStartWithoutTheirSavedState)
 {
-    Ship& damaged = MakeShip(kShip, 5);
-    damaged.SetHitPoints(40.0f);
-    const std::string bytes = WriteDocument(PT_BML, [&damaged](DataWriter& writer) { damaged.WriteState(writer); });
-    ShipRegistry::Instance().Clear();
-
-    folder_.Write("Parameters/xpack5.bml", bytes);
+    folder_.Write("Parameters/xpack5.bml", WriteDocument(PT_BML, [](DataWriter& writer) {
+                      Element(writer, "SHIP", {{"tierID", 0}, {"paramID", kShip}, {"ID", 5}, {"sg_storage", 4}});
+                  }));
     ASSERT_TRUE(document.ReadFile(String("Parameters/xpack5.bml"), false));
     ASSERT_NE(ShipRegistry::Instance().FindShip(5), nullptr);
-    EXPECT_FLOAT_EQ(ShipRegistry::Instance().FindShip(5)->GetHitPoints(), kShipHitPoints);
+    EXPECT_EQ(ShipRegistry::Instance().FindShip(5)->GetStorage(), 0);
 
     ShipRegistry::Instance().Clear();
     ASSERT_TRUE(document.ReadFile(String("Parameters/xpack5.bml"), true));
     ASSERT_NE(ShipRegistry::Instance().FindShip(5), nullptr);
-    EXPECT_FLOAT_EQ(ShipRegistry::Instance().FindShip(5)->GetHitPoints(), 40.0f);
+    EXPECT_EQ(ShipRegistry::Instance().FindShip(5)->GetStorage(), 4);
 
     EXPECT_FALSE(document.ReadFile(String("Parameters/xpack6.bml"), false));
 }
