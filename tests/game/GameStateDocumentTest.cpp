@@ -292,10 +292,9 @@ TEST_F(GameStateDocumentTest, AtmosphereSetsTheSkyButKeepsThePlayersPictureOptio
     EXPECT_FLOAT_EQ(sky.ssaoStrength, 0.5f);
     EXPECT_FLOAT_EQ(sky.flareStrength, 0.25f);
     EXPECT_FLOAT_EQ(sky.colorize.z, OptionValues::kDefaultCinema.z);
-    if (renderer->skyBox)
-    {
-        ASSERT_EQ(renderer->skyBox->GetFlares().size(), 8u);
-    }
+    ASSERT_NE(renderer->skyBox, nullptr);
+    ASSERT_EQ(renderer->skyBox->GetFlares().size(), 8u);
+    EXPECT_FLOAT_EQ(renderer->skyBox->GetFlares()[7].position, 0.85f);
 }
 
 TEST_F(GameStateDocumentTest, GameLoadsAMissionFileOnlyWhenItExists)
