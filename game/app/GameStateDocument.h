@@ -10,7 +10,6 @@ class DataReader;
 class DataWriter;
 class ElementAttributes;
 class Game;
-class Sky;
 class SkyBox;
 class Stream;
 struct ShipSurroundings;
