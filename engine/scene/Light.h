@@ -129,6 +129,7 @@ public:
     const Vector4& GetColor0() const { return color0_; }
     const Vector4& GetDiffuseColor() const { return diffuseColor_; }
     const Vector4& GetSpecularColor() const { return specularColor_; }
+    void SetColor0(const Vector4& colour) { color0_ = colour; }
     void SetDiffuseColor(const Vector4& colour) { diffuseColor_ = colour; }
     void SetSpecularColor(const Vector4& colour) { specularColor_ = colour; }
     float GetInnerAngle() const { return innerAngle_; }

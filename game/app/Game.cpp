@@ -30,11 +30,14 @@
 #include "game/world/Bullet.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
+#include "game/world/Fleet.h"
+#include "game/world/FleetManager.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ParameterRecordReaders.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
+#include "game/world/SolarSystem.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldObjects.h"
 #include "game/world/Turret.h"
@@ -402,6 +405,7 @@ void Game::LoadMenus()
     campaigns.Load();
     campaigns.FillCampaignScreen(interface);
     WorldObjects::Instance().CreatePools();
+    ConnectFleets();
     SetupLanguageButtons(kGameLanguageScreen);
     ShowScreen(FirstMenuScreen(input_ && input_->HasPad()), false);
     fadeTimer = kFadeSeconds;
@@ -492,6 +496,19 @@ void Game::HandleScreenActions()
         achievements_->ShowAchievementText(action);
     HandleQuestAction(interface, action);
     interface.pendingAction = 0;
+}
+
+void Game::ConnectFleets()
+{
+    FleetManager::Instance().SetSavedStateSource([](SavedGameState& state) {
+        return SaveManager::Instance().GetRetainedState(state.bytes, state.length, state.format);
+    });
+    QuestManager::Instance().SetFleetLookup([](std::int32_t fleetId) -> std::optional<QuestFleet> {
+        const Fleet* fleet = FleetManager::Instance().FindFleet(fleetId);
+        if (fleet == nullptr)
+            return std::nullopt;
+        return QuestFleet{fleet->GetPosition(), fleet->GetState()};
+    });
 }
 
 void Game::HandleQuestAction(InterfaceManager& interface, std::int32_t action)
@@ -786,6 +803,7 @@ bool Game::HandleOptionSlider(std::int32_t action, float slider)
         return true;
     case kGameFlareAction:
         optionValues.flare = slider;
+        RefreshSunLight();
         return true;
     case kGameCinemaAction:
         optionValues.cinema.w = slider;
@@ -847,6 +865,13 @@ void Game::ApplyCinemaSettings() const
     const Renderer* renderer = PeekStartedRenderer();
     if (Sky* sky = renderer ? renderer->GetSky() : nullptr)
         optionValues.ApplyCinema(*sky);
+}
+
+void Game::RefreshSunLight() const
+{
+    SolarSystem& solarSystem = SolarSystem::Instance();
+    solarSystem.SetFlare(optionValues.flare);
+    solarSystem.UpdateSunLight();
 }
 
 void Game::UpdateSoundListener(float seconds) const
@@ -915,6 +940,10 @@ void Game::UpdateMission(float seconds)
     missionIdle = false;
     ChooseMusic(true);
     UpdateWorld(seconds);
+    // The bodies stand around the camera, so they follow it once it moved.
+    const Renderer* renderer = PeekStartedRenderer();
+    if (const Camera* camera = renderer ? renderer->camera : nullptr)
+        SolarSystem::Instance().Update(seconds, camera->position);
     EffectPool::Instance().Update();
     HudMessages::Instance().Update(seconds);
 }
@@ -935,6 +964,7 @@ void Game::ConnectWorld()
     world.SetSoundPlayer(sounds_.get());
     Bullet::SetWorld(&world);
     Bullet::SetSoundPlayer(sounds_.get());
+    Ship::SetHudMessages(&HudMessages::Instance());
 }
 
 void Game::ChooseMusic(bool keepPlaying)
@@ -1030,6 +1060,7 @@ bool Game::PollProfile()
             GameOptions::Instance().ApplyLoadedProfile();
             ApplyStereoSettings();
             ApplyCinemaSettings();
+            RefreshSunLight();
         }
         SaveManager::Instance().Close();
         profileLoadPending = false;
@@ -1261,6 +1292,12 @@ void Game::Shutdown()
     }
     leaderboards_.reset();
     achievements_.reset();
+    // The fleets point at the registry's ships and read the save manager.
+    FleetManager& fleets = FleetManager::Instance();
+    fleets.Clear();
+    fleets.ReleaseSpawnModels();
+    fleets.SetSavedStateSource({});
+    QuestManager::Instance().SetFleetLookup({});
     SaveManager::DestroyInstance();
     // Ships hold their records, cached effects and the sound manager.
     ShipRegistry::Instance().Clear();
@@ -1275,7 +1312,10 @@ void Game::Shutdown()
     world.SetSoundPlayer(nullptr);
     Bullet::SetWorld(nullptr);
     Bullet::SetSoundPlayer(nullptr);
+    Ship::SetHudMessages(nullptr);
     SpecialObjectPools::Instance().Clear();
+    // The bodies hold models, effects and lights of the renderer.
+    SolarSystem::Instance().Clear();
     DialogPlayer::Instance().Clear();
     QuestManager::Instance().Clear();
     // The messages' font is the interface's and their sounds the game's.

@@ -103,6 +103,9 @@ public:
     // pending action lives one frame.
     void HandleScreenActions();
     void HandleQuestAction(InterfaceManager& interface, std::int32_t action);
+    // The fleets read the retained save through the save manager; the quest
+    // markers find their fleets in the fleet manager.
+    static void ConnectFleets();
     void RunScreenStartAction();
     // Tells the online service what is being played, when it wants to know:
     // checked once a second, reported at most once a minute.
@@ -130,7 +133,7 @@ public:
     // The plain background quad over the whole screen.
     void DrawScreenBackground() const;
     // The option values on the started renderer: the stereo eye values, the
-    // sky's cinema tint.
+    // sky's cinema tint, the sun flare.
     void ApplyStereoSettings() const;
     void ApplyCinemaSettings() const;
     // The display options: flags and settings of the application, saved to
@@ -163,6 +166,8 @@ public:
     // Switches the turret between bursts and salvoes, but not while shots
     // of the last request are still queued.
     static void ToggleTurretBurst(Turret& turret);
+    // The sun light again, with the current flare option.
+    void RefreshSunLight() const;
     // Saves the next frame as a bitmap named after the machine and the time,
     // into the screenshot folder below "system://" when one is set.
     bool TakeScreenshot();

@@ -12,6 +12,7 @@
 #include "game/app/ScreenWork.h"
 #include "game/world/GameEntity.h"
 #include "game/world/Ship.h"
+#include "game/world/SolarSystem.h"
 #include "game/world/WorldObjects.h"
 
 #include "app/Console.h"
@@ -152,6 +153,16 @@ namespace
         float clamp = 0.0f;
         return values.Read(clamp) &&
                ChangeSky([&](SkyParameters& sky) { sky.colorizeClamp = {clamp, 0.0f, 0.0f, 0.0f}; });
+    }
+
+    bool PlanetScaleFactor(const char* arguments)
+    {
+        ConsoleArguments values(arguments);
+        float factor = 0.0f;
+        if (!values.Read(factor))
+            return false;
+        SolarSystem::Instance().SetPlanetScaleFactor(factor);
+        return true;
     }
 
     bool SoundLimiter(const char* arguments)
@@ -364,6 +375,7 @@ std::vector<GameConsoleCommands::Entry> GameConsoleCommands::Entries(Game& game)
         {"HDRBloom", "HDRBloom", HdrBloom, nullptr},
         {"HDRColorize", "HDRColorize", HdrColorize, nullptr},
         {"HDRColorizeClamp", "HDRColorizeClamp", HdrColorizeClamp, nullptr},
+        {"PS", "PlanetScaleFactor", PlanetScaleFactor, nullptr},
         {"SLimiter", "SLimiter", SoundLimiter, nullptr},
         {"SLimiterON", "SLimiterON", SoundLimiterOn, nullptr},
         {"SLimiterOFF", "SLimiterOFF", SoundLimiterOff, nullptr},

@@ -17,12 +17,14 @@
 #include <span>
 #include <vector>
 
+class CachedEffect;
 class DataWriter;
 class EffectPool;
 class EffectPools;
 class ElementAttributes;
 class FlareLauncher;
 class GameEntity;
+class HudMessageSink;
 class Shield;
 class ShipEngines;
 class Turret;
@@ -99,7 +101,8 @@ public:
 
     bool IsShip() const override { return true; }
     void SetPosition(const Vector4& position) override;
-    // Runs the model animation.
+    // Counts the collision cooldown down; a dying ship only dies on,
+    // a living one runs its model animation.
     void Update(float seconds) override;
     bool BlocksCamera() const override;
     float GetRadius() const override;
@@ -122,8 +125,8 @@ public:
     // EngineOwner
     TurnRates GetTurnRates() const override { return turnRates_; }
     bool IsPlayerSide() const override { return party_ == 0; }
-    // The drop of a lost engine part needs the world's special objects,
-    // which ships do not reach yet: nothing drops.
+    // The record's drop item, when the pool has one left, joins the
+    // world's special objects at the entity.
     void DropItem(const GameEntity& at) override;
 
     // TurretOwner
@@ -236,6 +239,32 @@ public:
 
     void SetWatchPoint();
 
+    // Damage, destruction and repair.
+    // The on-screen messages of the weak area, the hangar doors and
+    // salvage; null while there is no list.
+    static void SetHudMessages(HudMessageSink* messages);
+    static HudMessageSink* GetHudMessages();
+    // Shield, parts, armour and hull in turn. True when the hit did not
+    // reach the hull (shield held, armour stopped it, ship removed); false
+    // otherwise, also for a dead ship and a hit that killed.
+    bool ApplyDamage(const Vector4& hitPoint, float damage, bool fromPlayer, bool againstArmour) override;
+    // Starts dying: the drift, and the explosion following the ship.
+    void Destroy();
+    // Drifts and rolls until the death timer runs out, then the final
+    // explosion, the drop and the debris; the ship is removed.
+    void UpdateDying(float seconds);
+    // Whether the point lies in the box about the weak area, in model units.
+    bool WeakAreaHit(const Vector4& point) const;
+    // Pushes the ship out of what it ran into; the player's side slows
+    // down or, faster, both sides take collision damage.
+    void CheckCollision();
+    // Full hull, power, flares and magazines: the ship docked.
+    void Repair();
+    float GetDeathTimer() const { return deathTimer_; }
+    float GetDeathSpeed() const { return deathSpeed_; }
+    CachedEffect* GetDeathExplosion() const { return deathExplosion_; }
+    float GetCollisionCooldown() const { return collisionCooldown_; }
+
     // Plain state of the flight and fleets.
     Ship* GetTarget() const { return target_; }
     void SetTarget(Ship* target) { target_ = target; }
@@ -310,6 +339,17 @@ private:
     static bool IsTargetable(const Turret& turret);
     bool MainTurretHasEnergy() const;
 
+    // Damage, destruction and repair.
+    // The open weak area has none.
+    std::int32_t ArmourAgainst(const Vector4& hitPoint);
+    // Turrets and engine parts take the hit without lessening it.
+    void DamageParts(const Vector4& hitPoint, float damage, bool fromPlayer);
+    void FinishDying();
+    void ScatterDebris();
+    // Adds the message unless it is on screen already.
+    static void ShowMessage(std::int32_t number, float duration);
+    static void RemoveMessage(std::int32_t number);
+
     void UpdateAnimation(float seconds);
     bool FoldsAnimation() const;
     void UpdateHangarDoors(float seconds);
@@ -360,4 +400,10 @@ private:
     bool hitThisFrame_ = false;
     std::int32_t dockedAtId_ = 0;
     std::int32_t aiState_ = 0;
+
+    // Damage, destruction and repair.
+    CachedEffect* deathExplosion_ = nullptr;
+    float deathTimer_ = 0.0f;
+    float deathSpeed_ = 0.0f;
+    float collisionCooldown_ = 0.0f;
 };

@@ -1,8 +1,10 @@
 #include "game/world/WorldObjects.h"
 
 #include "game/world/DockingBay.h"
+#include "game/world/FleetManager.h"
 #include "game/world/ParameterRecords.h"
 #include "game/world/ShipEngines.h"
+#include "game/world/SolarSystem.h"
 #include "game/world/SpaceObject.h"
 #include "game/world/WorldSoundPlayer.h"
 
@@ -90,10 +92,12 @@ void WorldObjects::AddObject(SpaceObject* object)
         specialObjects_.push_back(object);
 }
 
-void WorldObjects::StartMission(Ship& playerShip)
+void WorldObjects::StartMission(Ship& playerShip, bool keepFleets, const Vector4& playerMapPosition)
 {
     allObjects_.push_back(&playerShip);
     listsDirty_ = true;
+    if (!keepFleets)
+        FleetManager::Instance().EnterWorldNear(playerMapPosition, *this);
     RebuildLists();
     RebuildShipVectors();
 }
@@ -154,6 +158,7 @@ void WorldObjects::Update(float seconds, const Vector4& cameraPosition, const Ve
 void WorldObjects::ShowAll()
 {
     shown_ = true;
+    SolarSystem::Instance().PlaceLights();
     debris_.Show();
     for (SpaceObject* object : allObjects_)
     {
@@ -166,6 +171,7 @@ void WorldObjects::ShowAll()
 void WorldObjects::HideAll()
 {
     shown_ = false;
+    SolarSystem::Instance().HideAll();
     debris_.Hide();
     for (SpaceObject* object : allObjects_)
         object->Hide();

@@ -51,9 +51,10 @@ public:
     void AddToWorld(SpaceObject* object, bool unique);
     // A special object the mission placed, once.
     void AddObject(SpaceObject* object);
-    // The player's ship takes the master list's first entry; the lists and
-    // ship vectors are rebuilt.
-    void StartMission(Ship& playerShip);
+    // The player's ship takes the master list's first entry; unless the
+    // fleets are kept where they are, those near the player's strategic-map
+    // position come into the world. The lists and ship vectors are rebuilt.
+    void StartMission(Ship& playerShip, bool keepFleets = true, const Vector4& playerMapPosition = {0, 0, 0, 0});
     // The ships, other objects and carriers again from the master list.
     void RebuildLists();
     // Carriers take their fighters back; every list is emptied, every
@@ -63,6 +64,7 @@ public:
     // Projectiles, special objects, the master list after the player's ship
     // and the debris around the camera, then the lists when they changed.
     void Update(float seconds, const Vector4& cameraPosition, const Vector4& cameraForward);
+    // The solar system's bodies and sun light come and go with the objects.
     void ShowAll();
     // Bullets and flares in flight stay visible.
     void HideAll();

@@ -2,6 +2,8 @@
 #include "game/app/DialogPlayer.h"
 #include "game/app/TranslationTable.h"
 #include "game/logic/LogicGraph.h"
+#include "game/world/Fleet.h"
+#include "game/world/FleetManager.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 
@@ -324,6 +326,29 @@ TEST_F(DemoSetParameters, MissionFilesPlaceKnownShipsUnderALitSolarSystem)
             EXPECT_NE(database.FindShip(ship.GetInt("paramID")), nullptr) << path << " ship " << ship.GetInt("ID");
         }
     }
+}
+
+// The game reads the raider fleet and, once it wakes, its ships from the
+// same file.
+TEST_F(DemoSetParameters, TheRaiderFleetReadsItsShipsFromTheFirstMissionFile)
+{
+    const MissionFile mission("Parameters/xpack1.bml");
+    const std::vector<const DataElement*> fleets = mission.Elements("FLEET");
+    ASSERT_EQ(fleets.size(), 1u);
+    ParameterDatabase::Instance().Load(false);
+    FleetManager& manager = FleetManager::Instance();
+    ElementAttributes attributes(fleets.front());
+    Fleet& fleet = manager.ReadFleet(attributes, false);
+    EXPECT_EQ(fleet.GetState(), Fleet::kInactive);
+    EXPECT_EQ(fleet.GetShipFileNumber(), 1);
+    EXPECT_FLOAT_EQ(fleet.GetMaxHitPoints(), fleet.GetHitPoints());
+    EXPECT_GT(fleet.GetHitPoints(), 0.0f);
+    fleet.SetInactiveTime(0.0f);
+    fleet.LoadShips(true);
+    EXPECT_EQ(fleet.GetPlacementCount(), 3u);
+    EXPECT_EQ(fleet.GetValue(), static_cast<std::int32_t>(fleet.GetHitPoints()));
+    manager.Clear();
+    ParameterDatabase::Destroy();
 }
 
 TEST_F(DemoSetParameters, TheFirstMissionsPlayerFleetAndShipFileFitTogether)

@@ -12,6 +12,7 @@
 #include "game/world/GameEntity.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/Ship.h"
+#include "game/world/SolarSystem.h"
 #include "game/world/WorldObjects.h"
 
 #include "support/HeadlessSdl.h"
@@ -155,7 +156,7 @@ TEST_F(GameConsoleCommandsTest, EntriesAreRegisteredInTheirOrder)
     for (const GameConsoleCommands::Entry& entry : GameConsoleCommands::Entries(*game))
         names.emplace_back(entry.name);
     EXPECT_EQ(names, (std::vector<std::string>{"SR", "SunColor", "SunAmbient", "Stereo", "Shadows", "DebugSounds",
-                                               "HDRBloom", "HDRColorize", "HDRColorizeClamp", "SLimiter",
+                                               "HDRBloom", "HDRColorize", "HDRColorizeClamp", "PS", "SLimiter",
                                                "SLimiterON", "SLimiterOFF", "PSoftZ", "Doppler", "stats", "hud",
                                                "TestMsg", "EarnAch", "GetAch", "GetAllAch", "ShowAchUI",
                                                "TestLeaderboard", "TestScr", "TestSave", "TestCutscene", "AddAllQuests",
@@ -194,8 +195,8 @@ TEST_F(GameConsoleCommandsTest, TooFewValuesAreRefusedAndChangeNothing)
     const char* const lines[][2] = {
         {"SR", "5"},          {"SunColor", "1 2"},       {"SunAmbient", ""},     {"Stereo", "0.1 0.2"},
         {"Shadows", "0 0.5"}, {"DebugSounds", "on"},     {"HDRBloom", "1 2 3"},  {"HDRColorize", "1"},
-        {"HDRColorizeClamp", ""}, {"SLimiter", "1 2 3 x"}, {"PSoftZ", "soft"},   {"Doppler", "1 2"},
-        {"EnableAllQuestMovies", ""},
+        {"HDRColorizeClamp", ""}, {"PS", "large"},       {"SLimiter", "1 2 3 x"}, {"PSoftZ", "soft"},
+        {"Doppler", "1 2"},   {"EnableAllQuestMovies", ""},
     };
     for (const auto& line : lines)
         EXPECT_FALSE(Run(line[0], line[1])) << line[0] << " " << line[1];
@@ -205,6 +206,12 @@ TEST_F(GameConsoleCommandsTest, TooFewValuesAreRefusedAndChangeNothing)
 
     ASSERT_TRUE(Run("DebugSounds", "2"));
     EXPECT_TRUE(game->debugSounds);
+
+    SolarSystem& solarSystem = SolarSystem::Instance();
+    EXPECT_FLOAT_EQ(solarSystem.GetPlanetScaleFactor(), SolarSystem::kDefaultPlanetScaleFactor);
+    ASSERT_TRUE(Run("PS", "2.5"));
+    EXPECT_FLOAT_EQ(solarSystem.GetPlanetScaleFactor(), 2.5f);
+    solarSystem.SetPlanetScaleFactor(SolarSystem::kDefaultPlanetScaleFactor);
 }
 
 TEST_F(GameConsoleCommandsTest, ShipRotateFacesTheShipOfTheIdAlongZAndTurnsIt)

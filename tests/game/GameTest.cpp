@@ -16,6 +16,8 @@
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ShapeLibrary.h"
 #include "game/world/Bullet.h"
+#include "game/world/SolarSystem.h"
+#include "game/world/Ship.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldObjects.h"
 
@@ -36,6 +38,7 @@
 #include "support/LanFileWriter.h"
 #include "support/ParameterFileWriter.h"
 #include "support/SaveFolderSandbox.h"
+#include "support/SolarSystemDocument.h"
 #include "support/WideTextOf.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +342,7 @@ TEST_F(GameFrameTest, StartingAMissionBuildsTheSpecialObjectPoolsAndConnectsTheW
     EXPECT_NE(pools.Get(80), nullptr);
     WorldObjects& world = WorldObjects::Instance();
     EXPECT_EQ(Bullet::GetWorld(), &world);
+    EXPECT_EQ(Ship::GetHudMessages(), &HudMessages::Instance());
     world.CreatePools();
 
     game.Shutdown();
@@ -347,6 +351,7 @@ TEST_F(GameFrameTest, StartingAMissionBuildsTheSpecialObjectPoolsAndConnectsTheW
     EXPECT_EQ(world.GetProjectilePools().GetBulletCount(), 0u);
     EXPECT_EQ(world.GetDebrisField().GetEntityCount(), 0u);
     EXPECT_EQ(Bullet::GetWorld(), nullptr);
+    EXPECT_EQ(Ship::GetHudMessages(), nullptr);
     GetShapeLibrary().Clear();
 }
 
@@ -751,6 +756,31 @@ TEST_F(GameRendererTest, StereoAndCinemaSlidersReachTheRenderer)
     EXPECT_FLOAT_EQ(colorize.z, 0.9f);
     EXPECT_FLOAT_EQ(colorize.w, 0.4f);
     FinishProfileSave(game);
+}
+
+TEST_F(GameRendererTest, TheSolarSystemFollowsTheCameraTakesTheFlareOptionAndGoesAtShutdown)
+{
+    SolarSystem& solarSystem = SolarSystem::Instance();
+    ReadSolarBodies(WriteSolarBodies(SolarBackdropAndSun(), false), false, &solarSystem);
+    ASSERT_EQ(solarSystem.GetCount(), 2u);
+    Renderer& renderer = *GetRenderer();
+    ASSERT_NE(renderer.camera, nullptr);
+    renderer.camera->position = {1.0f, 2.0f, 3.0f, 1.0f};
+    screens.current = ScreenId::kFlight;
+    game.Update(0.1f);
+    const Vector4& backdrop = solarSystem.GetPlanet(SolarSystem::kBackdrop).GetEntity().position;
+    EXPECT_FLOAT_EQ(backdrop.x, 1.0f);
+    EXPECT_FLOAT_EQ(backdrop.z, 3.0f);
+
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.pendingAction = 814;
+    interface.sliderValue = 0.3f;
+    game.Update(0.0f);
+    EXPECT_FLOAT_EQ(renderer.GetSky()->GetParameters().flareStrength, 0.3f);
+    FinishProfileSave(game);
+
+    game.Shutdown();
+    EXPECT_EQ(solarSystem.GetCount(), 0u);
 }
 
 TEST_F(GameRendererTest, TheBackgroundScreenDrawsThePlainQuadOverTheWholeScreen)

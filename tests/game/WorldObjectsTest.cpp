@@ -7,12 +7,14 @@
 #include "game/world/ProjectilePools.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
+#include "game/world/SolarSystem.h"
 #include "game/world/SpaceObject.h"
 #include "game/world/Turret.h"
 #include "game/world/WorldObjects.h"
 
 #include "scene/ModelObject.h"
 #include "support/ShipScene.h"
+#include "support/SolarSystemDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -505,4 +507,19 @@ TEST_F(WorldObjectsTest, AWorldOfACarrierAndFightersFightsSixHundredFrames)
     Bullet::SetSoundPlayer(nullptr);
     world.SetSoundPlayer(nullptr);
     PartyRelations::Instance() = PartyRelations();
+}
+
+TEST_F(WorldObjectsTest, TheSolarSystemComesAndGoesWithTheObjects)
+{
+    std::vector<SolarBodyRecord> bodies = SolarBackdropAndSun();
+    bodies[SolarSystem::kSun].lightRange = 50.0f;
+    SolarSystem& solarSystem = SolarSystem::Instance();
+    ReadSolarBodies(WriteSolarBodies(bodies, false), false, &solarSystem);
+    const SceneObject* sunLight = solarSystem.GetPlanet(SolarSystem::kSun).GetEntity().GetAttached();
+    ASSERT_NE(sunLight, nullptr);
+    world.ShowAll();
+    EXPECT_NE(sunLight->flags & SceneObject::kFlagVisible, 0u);
+    world.HideAll();
+    EXPECT_EQ(sunLight->flags & SceneObject::kFlagVisible, 0u);
+    solarSystem.Clear();
 }

@@ -8,6 +8,7 @@
 #include "render/Renderer.h"
 #include "scene/AnimationManager.h"
 #include "scene/ModelManager.h"
+#include "scene/SceneObject.h"
 #include "tools/ModelSamples.h"
 #include "vfs/ResourceManager.h"
 

@@ -1,0 +1,407 @@
+#include "game/world/Fleet.h"
+
+#include "game/world/FleetManager.h"
+#include "game/world/ParameterDatabase.h"
+#include "game/world/ParameterRecords.h"
+#include "game/world/Ship.h"
+#include "game/world/ShipRegistry.h"
+#include "game/world/WorldObjects.h"
+
+#include "core/BinaryDataCodec.h"
+#include "core/DataReader.h"
+#include "core/DataWriter.h"
+#include "core/ElementAttributes.h"
+#include "core/MemoryStream.h"
+#include "core/XmlDataCodec.h"
+#include "scene/ModelObject.h"
+#include "vfs/DataFormat.h"
+#include "vfs/Path.h"
+#include "vfs/ResourceManager.h"
+
+#include <algorithm>
+#include <limits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+    Vector4 ToVector(const Vec4Value& value)
+    {
+        return {value.x, value.y, value.z, value.w};
+    }
+
+    Vec4Value ToValue(const Vector4& vector)
+    {
+        return {vector.x, vector.y, vector.z, vector.w};
+    }
+
+    bool HasModelLoaded(const ModelObject& model)
+    {
+        // A model without a resource has nothing left to wait for.
+        return !model.resource || model.resource->IsLoaded();
+    }
+
+    void AddModelName(std::vector<const char*>& names, const char* name)
+    {
+        if (name != nullptr && *name != '\0')
+            names.push_back(name);
+    }
+}
+
+Fleet::Fleet(std::int32_t id) : id_(id) {}
+
+Fleet::~Fleet() = default;
+
+void Fleet::Read(ElementAttributes& attributes, bool fromSave)
+{
+    tier_ = attributes.GetInt("tierID");
+    targetFleetId_ = attributes.GetInt("targetFleet");
+    inactiveTime_ = attributes.GetFloat("inactiveTime");
+    factoryFleetId_ = attributes.GetInt("factoryFleetID");
+    productionTime_ = attributes.GetFloat("prodTime");
+    productionTimeDecrement_ = attributes.GetFloat("prodTimeDec");
+    waves_ = attributes.GetInt("noOfWaves");
+    shipFileNumber_ = attributes.GetInt("loadFileID");
+    mapQuadId_ = attributes.GetInt("mapQuadID");
+    radioType_ = attributes.GetInt("RadioType");
+    SetSpeed(attributes.GetFloat("speed"));
+    position_ = ToVector(attributes.GetVector("pos"));
+    targetPosition_ = ToVector(attributes.GetVector("targetpos"));
+    order_ = attributes.GetInt("tactic");
+    hitPoints_ = attributes.GetFloat("HP");
+    maxHitPoints_ = hitPoints_;
+    damage_ = attributes.GetFloat("damage");
+    scannerRange_ = attributes.GetFloat("scanerRange");
+    homeFleetId_ = attributes.GetInt("homeFleetID");
+    party_ = attributes.GetInt("party");
+    // Only fleets read before this one are found; a later target is
+    // resolved by the order step.
+    targetFleet_ = targetFleetId_ != 0 ? FleetManager::Instance().FindFleet(targetFleetId_) : nullptr;
+    if (!fromSave)
+    {
+        ApplyStateRule();
+        return;
+    }
+    state_ = attributes.GetInt("sg_state");
+    visibility_ = attributes.GetFloat("sg_visible");
+    maxHitPoints_ = attributes.GetFloat("sg_maxHP");
+    maxSpeed_ = attributes.GetFloat("sg_maxspeed");
+    attacked_ = attributes.GetBool("sg_attacked");
+    locked_ = attributes.GetBool("sg_locked");
+    shipsLoaded_ = attributes.GetBool("sg_shipsLoaded");
+}
+
+void Fleet::Write(DataWriter& writer) const
+{
+    writer.BeginElement("FLEET");
+    writer.PushDepth();
+    writer.WriteI32("ID", id_);
+    writer.WriteI32("loadFileID", shipFileNumber_);
+    writer.WriteI32("tierID", tier_);
+    writer.WriteI32("party", party_);
+    writer.WriteFloat("speed", speed_);
+    writer.WriteVector("pos", ToValue(position_));
+    writer.WriteVector("targetpos", ToValue(targetPosition_));
+    writer.WriteI32("targetFleet", targetFleetId_);
+    writer.WriteI32("homeFleetID", homeFleetId_);
+    writer.WriteI32("tactic", order_);
+    writer.WriteFloat("HP", hitPoints_);
+    writer.WriteFloat("damage", damage_);
+    writer.WriteFloat("scanerRange", scannerRange_);
+    writer.WriteFloat("inactiveTime", inactiveTime_);
+    writer.WriteI32("factoryFleetID", factoryFleetId_);
+    writer.WriteFloat("prodTime", productionTime_);
+    writer.WriteFloat("prodTimeDec", productionTimeDecrement_);
+    writer.WriteI32("noOfWaves", waves_);
+    writer.WriteI32("RadioType", radioType_);
+    writer.WriteI32("mapQuadID", mapQuadId_);
+    writer.WriteI32("sg_state", state_);
+    writer.WriteFloat("sg_visible", visibility_);
+    writer.WriteFloat("sg_maxHP", maxHitPoints_);
+    writer.WriteFloat("sg_maxspeed", maxSpeed_);
+    writer.WriteBool("sg_attacked", attacked_);
+    writer.WriteBool("sg_locked", locked_);
+    writer.WriteBool("sg_shipsLoaded", shipsLoaded_);
+    writer.EndElement();
+}
+
+void Fleet::ApplyStateRule()
+{
+    if (inactiveTime_ > 0.0f)
+        state_ = kInactive;
+    else if (targetFleet_ != nullptr)
+        state_ = kPursuing;
+    else if (order_ == kHuntOrder)
+        state_ = kHolding;
+    else if (order_ == kMoveOrder)
+        state_ = kMoving;
+    else
+        state_ = kIdle;
+}
+
+void Fleet::SetSpeed(float speed)
+{
+    speed_ = speed;
+    maxSpeed_ = speed;
+}
+
+void Fleet::AddShip(Ship& ship)
+{
+    if (ship.IsAlive())
+        ships_.push_back(&ship);
+}
+
+void Fleet::RemoveShip(std::int32_t shipId)
+{
+    const auto found =
+        std::find_if(ships_.begin(), ships_.end(), [shipId](const Ship* ship) { return ship->GetShipId() == shipId; });
+    if (found != ships_.end())
+        ships_.erase(found);
+}
+
+void Fleet::RemoveDeadShips()
+{
+    std::erase_if(ships_, [](const Ship* ship) { return !ship->IsAlive(); });
+}
+
+std::int32_t Fleet::CountLivingShips() const
+{
+    return static_cast<std::int32_t>(
+        std::count_if(ships_.begin(), ships_.end(), [](const Ship* ship) { return ship->IsAlive(); }));
+}
+
+std::int32_t Fleet::GetValue() const
+{
+    if (!shipsLoaded_)
+        return static_cast<std::int32_t>(hitPoints_);
+    std::int64_t value = 0;
+    for (const Ship* ship : ships_)
+        value += ship->GetParams().reputationPoints;
+    // Records are data: a sum past the int range stops at its edge.
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+void Fleet::LoadShips(bool placementsOnly)
+{
+    if ((placementsOnly && !placements_.empty()) || !ships_.empty() || inactiveTime_ > 0.0f || state_ == kGone)
+        return;
+    SavedGameState saved;
+    if (shipsLoaded_ && FleetManager::Instance().GetSavedState(saved))
+    {
+        MemoryStream stream;
+        if (stream.Open(saved.bytes, saved.length, OpenMode::kRead))
+        {
+            std::unique_ptr<DataCodec> codec;
+            if (saved.format == PT_TML)
+                codec = std::make_unique<XmlDataCodec>();
+            else
+                codec = std::make_unique<BinaryDataCodec>();
+            DataReader reader(&stream, std::move(codec));
+            ReadShipElements(reader, placementsOnly, true);
+        }
+    }
+    else
+    {
+        char path[64];
+        std::snprintf(path, sizeof(path), "Parameters/xpack%d.bml", shipFileNumber_);
+        // Ship files are always of the chunk form, as their extension says.
+        if (std::unique_ptr<MemoryStream> bytes = GetResourceManager().ReadWholeFile(Path::Normalized(String(path))))
+        {
+            DataReader reader(bytes.get(), std::make_unique<BinaryDataCodec>());
+            ReadShipElements(reader, placementsOnly, false);
+        }
+    }
+    if (!placementsOnly)
+        shipsLoaded_ = true;
+}
+
+void Fleet::ReadShipElements(DataReader& reader, bool placementsOnly, bool fromSave)
+{
+    if (!reader.IsOpen() || !reader.Next())
+        return;
+    for (;;)
+    {
+        if (ships_.size() + placements_.size() >= kMaxShips)
+            return;
+        // Reading an element's attributes leaves the reader on the node
+        // after them, which is looked at before moving on.
+        const bool read =
+            reader.GetNodeType() == DataPullNode::kElement && std::strcmp(reader.GetName()->GetName().CStr(), "SHIP") == 0;
+        if (read)
+        {
+            ElementAttributes element(&reader);
+            element.Load();
+            TakeShipElement(element, placementsOnly, fromSave);
+            if (reader.GetNodeType() == DataPullNode::kElement)
+                continue;
+        }
+        if (!reader.Next())
+            return;
+    }
+}
+
+void Fleet::TakeShipElement(ElementAttributes& element, bool placementsOnly, bool fromSave)
+{
+    // A saved ship carries its fleet's ID, the ship file the fleet's tier.
+    if (element.GetInt("tierID") != (fromSave ? id_ : tier_))
+        return;
+    ShipPlacement placement;
+    placement.Read(element);
+    const ShipParams* params = placement.FindParams();
+    if (params == nullptr)
+        return;
+    if (placementsOnly)
+        placements_.push_back(placement);
+    else
+        BuildShip(placement, *params, fromSave ? &element : nullptr, fromSave);
+}
+
+Ship* Fleet::BuildShip(const ShipPlacement& placement, const ShipParams& params, ElementAttributes* saved,
+                       bool fromSave)
+{
+    const ShipSurroundings* surroundings = FleetManager::Instance().GetShipSurroundings();
+    if (surroundings == nullptr)
+        return nullptr;
+    Ship& ship = ShipRegistry::Instance().Add(std::make_unique<Ship>(*surroundings, placement.position, placement.id,
+                                                                      params, placement.party, placement.angleH,
+                                                                      placement.angleV, saved));
+    ship.SetTierId(id_);
+    ship.SetTactic(placement.tactic == 0 && !fromSave ? params.tactic : placement.tactic);
+    ship.SetImmune(placement.immune > 0);
+    AddShip(ship);
+    ship.SetPilotVoiceId(placement.pilotVoiceId);
+    ship.SetDockedAtId(placement.inHangar);
+    return &ship;
+}
+
+void Fleet::DockHangarShips()
+{
+    for (Ship* ship : ships_)
+    {
+        const std::int32_t hangarId = ship->GetDockedAtId();
+        if (hangarId <= 0)
+            continue;
+        Ship* carrier = ShipRegistry::Instance().FindShip(hangarId);
+        // A carrier with a bay would take the ship in by docking, which
+        // ships cannot do yet: the ship stays where it is.
+        if (carrier == nullptr || carrier == ship || carrier->GetDockingBay() != nullptr)
+            continue;
+        // A ship never ends up towing what tows it.
+        bool towsCarrier = false;
+        for (const Ship* link = carrier->GetTowCarrier(); link != nullptr && !towsCarrier; link = link->GetTowCarrier())
+            towsCarrier = link == ship;
+        if (towsCarrier)
+            continue;
+        ship->SetCarrier(carrier);
+        carrier->AttachTowed(*ship);
+    }
+}
+
+std::vector<const char*> Fleet::CollectModelNames(const ShipParams& params)
+{
+    const ParameterDatabase& database = ParameterDatabase::Instance();
+    std::vector<const char*> names;
+    for (const char* name : {params.object.mesh, params.interior, params.nameplate, params.ropes})
+        AddModelName(names, name);
+    if (const EnginesParams* engines = database.FindEngines(params.enginesId))
+    {
+        const int parts = std::clamp(engines->partCount, 0, EnginesParams::kParts);
+        for (int index = 0; index < parts; ++index)
+        {
+            if (const ShipElementParams* part = database.FindShipElement(engines->parts[index]))
+                AddModelName(names, part->mesh);
+        }
+    }
+    for (const std::int32_t cannonId : params.cannonIds)
+    {
+        if (const CannonParams* cannon = database.FindCannon(cannonId))
+        {
+            for (const char* name : {cannon->barrelModel, cannon->turretModel, cannon->destroyedMesh})
+                AddModelName(names, name);
+        }
+    }
+    return names;
+}
+
+bool Fleet::SpawnNextShip()
+{
+    const std::size_t spawned = ships_.size() + lostSpawns_;
+    if (shipsLoaded_ || placements_.empty())
+        return true;
+    if (spawned >= placements_.size())
+    {
+        shipsLoaded_ = true;
+        lostSpawns_ = 0;
+        return true;
+    }
+    const ShipPlacement& placement = placements_[spawned];
+    const ShipParams* params = placement.FindParams();
+    FleetManager& manager = FleetManager::Instance();
+    auto& models = manager.GetSpawnModels();
+    if (!manager.AreSpawnModelsRequested())
+    {
+        if (params != nullptr)
+        {
+            for (const char* name : CollectModelNames(*params))
+            {
+                if (models.find(name) == models.end())
+                    models.emplace(name, std::make_unique<ModelObject>(name, true, false));
+            }
+        }
+        manager.SetSpawnModelsRequested(true);
+        return false;
+    }
+    if (std::any_of(models.begin(), models.end(), [](const auto& entry) { return !HasModelLoaded(*entry.second); }))
+        return false;
+    const std::size_t shipsBefore = ships_.size();
+    if (params != nullptr)
+        BuildShip(placement, *params, nullptr, false);
+    // A ship that was never built or came out dead still takes its turn.
+    if (ships_.size() == shipsBefore)
+        ++lostSpawns_;
+    manager.ReleaseSpawnModels();
+    return false;
+}
+
+void Fleet::EnterWorld(WorldObjects& world)
+{
+    inWorld_ = true;
+    for (Ship* ship : ships_)
+    {
+        ship->PlaceAtSpawnPoint();
+        ship->Show();
+        world.AddToWorld(ship, true);
+    }
+}
+
+bool Fleet::HasShipInRange(std::int32_t low, std::int32_t high)
+{
+    if (placements_.empty() && ships_.empty())
+        LoadShips(true);
+    const auto inRange = [low, high](std::int32_t value) { return value >= low && value <= high; };
+    if (!placements_.empty())
+    {
+        return std::any_of(placements_.begin(), placements_.end(),
+                           [&inRange](const ShipPlacement& placement) { return inRange(placement.paramId); });
+    }
+    return std::any_of(ships_.begin(), ships_.end(),
+                       [&inRange](const Ship* ship) { return inRange(ship->GetShipId()); });
+}
+
+void Fleet::PreloadShipModels()
+{
+    FleetManager& manager = FleetManager::Instance();
+    manager.ForgetPreloadedShipType();
+    if (!placements_.empty())
+    {
+        for (const ShipPlacement& placement : placements_)
+            manager.PreloadShipType(placement.paramId);
+    }
+    else
+    {
+        for (const Ship* ship : ships_)
+            manager.PreloadShipType(ship->GetParams().object.id);
+    }
+    manager.ForgetPreloadedShipType();
+}
