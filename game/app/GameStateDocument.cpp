@@ -2,8 +2,10 @@
 
 #include "game/app/Game.h"
 #include "game/app/HudMessages.h"
+#include "game/world/FleetManager.h"
 #include "game/world/PartyRelations.h"
 #include "game/world/ShipRegistry.h"
+#include "game/world/SolarSystem.h"
 #include "game/world/WorldObjects.h"
 
 #include "core/BinaryDataCodec.h"
@@ -81,6 +83,8 @@ bool GameStateDocument::Write(DataWriter& writer) const
     writer.WriteI32("chaptertosave", game_.chapterToSave);
     writer.WriteI32("fleetIDToSaveChapter", game_.fleetToSaveChapter);
     writer.EndElement();
+    SolarSystem::Instance().Write(writer);
+    FleetManager::Instance().WriteFleets(writer);
     ShipRegistry::Instance().Write(writer);
     PartyRelations::Instance().Write(writer);
     WorldObjects::Instance().WriteShipVectors(writer);
@@ -129,6 +133,10 @@ void GameStateDocument::ReadElement(ElementAttributes& attributes, bool fullStat
         PartyRelations::Instance().ReadParty(attributes);
     else if (IsNamed(name, "CONFIGPARTY"))
         PartyRelations::Instance().ReadConfigParty(attributes);
+    else if (IsNamed(name, "SOLARSYSTEM2"))
+        SolarSystem::Instance().ReadPlanet(attributes);
+    else if (IsNamed(name, "FLEET"))
+        FleetManager::Instance().ReadFleet(attributes, fullState);
     else if (IsNamed(name, "ATMOSPHERE"))
         ReadAtmosphere(attributes);
     else if (IsNamed(name, "SHIP"))
@@ -154,14 +162,16 @@ void GameStateDocument::ReadShip(ElementAttributes& attributes, bool fullState) 
 
 void GameStateDocument::ReadAtmosphere(ElementAttributes& attributes) const
 {
+    const Vector4 diffuse = VectorOf(attributes, "Diffuse");
+    const Vector4 specular = VectorOf(attributes, "Specular");
+    const Vector4 ambient = VectorOf(attributes, "Ambient");
+    // Later sun-light updates start from the mission's colours.
+    SolarSystem::Instance().SetAtmosphere(diffuse, specular);
     Renderer* renderer = PeekStartedRenderer();
     Sky* sky = renderer != nullptr ? renderer->GetSky() : nullptr;
     if (sky == nullptr)
         return;
     SkyParameters parameters = sky->GetParameters();
-    const Vector4 diffuse = VectorOf(attributes, "Diffuse");
-    const Vector4 specular = VectorOf(attributes, "Specular");
-    const Vector4 ambient = VectorOf(attributes, "Ambient");
     parameters.sunColor = diffuse;
     parameters.skySunColor = diffuse;
     parameters.sunSpecular = specular;

@@ -15,8 +15,9 @@ class Stream;
 struct ShipSurroundings;
 
 // The state of a running mission as one data document: the game's chapter
-// values, the persistent ships, the party relations, the ship vectors and
-// the on-screen messages, written in a fixed element order. The mission
+// values, the solar system, the fleets, the persistent ships, the party
+// relations, the ship vectors and the on-screen messages, written in a fixed
+// element order. The mission
 // files are read by the same reader with fullState false: their ships start
 // fresh, and their ATMOSPHERE sets the sky. The reader takes its document
 // as untrusted. Main thread only.

@@ -1,6 +1,8 @@
 #include "game/app/Game.h"
 #include "game/app/GameStateDocument.h"
 #include "game/app/HudMessages.h"
+#include "game/world/Fleet.h"
+#include "game/world/FleetManager.h"
 #include "game/world/PartyRelations.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/WorldObjects.h"
@@ -103,6 +105,7 @@ protected:
         PartyRelations::Instance() = PartyRelations();
         WorldObjects::Instance().ClearShipVectors();
         HudMessages::Instance().Clear();
+        FleetManager::Instance().Clear();
     }
 
     void Read(const std::string& bytes, std::int32_t encoding, bool fullState)
@@ -136,12 +139,13 @@ TEST_F(GameStateDocumentTest, StateWrittenInItsOrderReadsBackInBothEncodings)
         relations.SetPartyConfig(5, 10, 20, 30, 1);
         WorldObjects::Instance().AddShipVector(1, 10, 20);
         HudMessages::Instance().Add(44, 0, 0, 0, 0xFF00FF00u, 0.0f, false);
+        FleetManager::Instance().AddFleet(std::make_unique<Fleet>(9));
 
         std::unique_ptr<MemoryStream> stream = document.WriteToStream(encoding);
         ASSERT_NE(stream, nullptr);
         const std::string bytes = BytesOf(*stream);
         // Neutral pairs and the diagonal write no PARTY element.
-        std::vector<std::string> expected = {"GAME", "SHIP", "SHIP", "SHIP_TO_WATH", "DESTROYED_SHIP", "PARTY", "PARTY"};
+        std::vector<std::string> expected = {"GAME", "FLEET", "SHIP", "SHIP", "SHIP_TO_WATH", "DESTROYED_SHIP", "PARTY", "PARTY"};
         expected.insert(expected.end(), 8, "CONFIGPARTY");
         expected.insert(expected.end(), {"SHIPVECTORS", "SHIPVECTOR", "MESSAGES", "MESSAGE"});
         EXPECT_EQ(ElementNames(bytes, encoding), expected);
@@ -174,6 +178,7 @@ TEST_F(GameStateDocumentTest, StateWrittenInItsOrderReadsBackInBothEncodings)
         EXPECT_EQ(WorldObjects::Instance().GetShipVectors().Find(1)->lastShipId, 20);
         ASSERT_EQ(HudMessages::Instance().GetMessages().size(), 1u);
         EXPECT_EQ(HudMessages::Instance().GetMessages()[0].number, 44);
+        EXPECT_NE(FleetManager::Instance().FindFleet(9), nullptr);
         ResetWorld();
     }
 }

@@ -25,6 +25,7 @@
 #include "app/ApplicationFlags.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
+#include "render/Camera.h"
 #include "render/Renderer.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"

@@ -9,6 +9,7 @@
 #include "game/world/WorldObjects.h"
 
 #include "core/RuntimeRandom.h"
+#include "scene/ModelObject.h"
 #include "support/ShipScene.h"
 
 #include <gtest/gtest.h>
