@@ -7,6 +7,7 @@
 #include "game/app/FlightPrompt.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
+#include "game/app/GamePlayerHost.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/GameStateDocument.h"
 #include "game/app/HudMessages.h"
@@ -39,6 +40,7 @@
 #include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/SpecialObjectPools.h"
+#include "game/world/Player.h"
 #include "game/world/WorldObjects.h"
 #include "game/world/Turret.h"
 
@@ -260,6 +262,8 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     HudMessages& messages = HudMessages::Instance();
     messages.SetSoundPlayer(sounds_.get());
     messages.SetInputControls(input_);
+    playerHost_ = std::make_unique<GamePlayerHost>(*this, input_, sounds_.get());
+    player_ = std::make_unique<Player>(*playerHost_, WorldObjects::Instance());
 
     Localisation& localisation = Localisation::Instance();
     localisation.LoadOrder();
@@ -880,7 +884,11 @@ void Game::UpdateSoundListener(float seconds) const
     const Camera* camera = renderer ? renderer->camera : nullptr;
     if (!camera)
         return;
-    sounds_->UpdateListener(seconds, camera->position, camera->direction, camera->up, {0.0f, 0.0f, 0.0f, 0.0f});
+    // The listener flies with the player's ship.
+    Vector4 velocity = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (const Ship* ship = player_ ? player_->GetShip() : nullptr)
+        velocity = Vector4Scaled(Normalize3(player_->GetShipForward()), WorldObjects::Instance().GetEngineSpeed(*ship));
+    sounds_->UpdateListener(seconds, camera->position, camera->direction, camera->up, velocity);
 }
 
 void Game::RunScreenWork(std::int32_t screenId, float seconds)
@@ -939,6 +947,8 @@ void Game::UpdateMission(float seconds)
         saveDelay -= seconds;
     missionIdle = false;
     ChooseMusic(true);
+    if (player_)
+        player_->Update(seconds);
     UpdateWorld(seconds);
     // The bodies stand around the camera, so they follow it once it moved.
     const Renderer* renderer = PeekStartedRenderer();
@@ -962,9 +972,11 @@ void Game::ConnectWorld()
 {
     WorldObjects& world = WorldObjects::Instance();
     world.SetSoundPlayer(sounds_.get());
+    world.SetPlayer(player_.get());
     Bullet::SetWorld(&world);
     Bullet::SetSoundPlayer(sounds_.get());
     Ship::SetHudMessages(&HudMessages::Instance());
+    Bullet::SetKillRecorder(player_.get());
 }
 
 void Game::ChooseMusic(bool keepPlaying)
@@ -1310,9 +1322,13 @@ void Game::Shutdown()
     WorldObjects& world = WorldObjects::Instance();
     world.DestroyPools();
     world.SetSoundPlayer(nullptr);
+    world.SetPlayer(nullptr);
     Bullet::SetWorld(nullptr);
     Bullet::SetSoundPlayer(nullptr);
     Ship::SetHudMessages(nullptr);
+    Bullet::SetKillRecorder(nullptr);
+    player_.reset();
+    playerHost_.reset();
     SpecialObjectPools::Instance().Clear();
     // The bodies hold models, effects and lights of the renderer.
     SolarSystem::Instance().Clear();

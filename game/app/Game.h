@@ -20,12 +20,14 @@
 class AchievementButtons;
 class DataReader;
 class DataWriter;
+class GamePlayerHost;
 class GameScreens;
 class GameSoundManager;
 class InputControls;
 class InterfaceManager;
 class LeaderboardScreens;
 class MemoryStream;
+class Player;
 class Stream;
 class Turret;
 struct ShipSurroundings;
@@ -201,6 +203,8 @@ public:
     LeaderboardScreens* GetLeaderboards() const { return leaderboards_.get(); }
     // Null until Init made the game's sounds.
     GameSoundManager* GetSounds() const { return sounds_.get(); }
+    // Null until Init made the player.
+    Player* GetPlayer() const { return player_.get(); }
     const std::vector<String>& GetReportedFiles() const { return reportedFiles_; }
     bool AreListenersRegistered() const { return listenersRegistered_; }
 
@@ -299,6 +303,8 @@ private:
     GameScreens* screens_ = nullptr;
     InputControls* input_ = nullptr;
     std::unique_ptr<GameSoundManager> sounds_;
+    std::unique_ptr<GamePlayerHost> playerHost_;
+    std::unique_ptr<Player> player_;
     GameServiceListeners listeners_;
     std::unique_ptr<LeaderboardScreens> leaderboards_;
     std::unique_ptr<AchievementButtons> achievements_;

@@ -13,6 +13,7 @@
 #include "game/world/GameEntity.h"
 #include "game/world/Ship.h"
 #include "game/world/SolarSystem.h"
+#include "game/world/Player.h"
 #include "game/world/WorldObjects.h"
 
 #include "app/Console.h"
@@ -297,6 +298,18 @@ namespace
         return true;
     }
 
+    // Points for the player, or taken away; without a player nothing.
+    bool AddPlayerPoints(const char* arguments)
+    {
+        Player* player = Game::Instance().GetPlayer();
+        if (player == nullptr)
+            return false;
+        std::int32_t points = 0;
+        ConsoleArguments(arguments).Read(points);
+        player->AddPoints(points);
+        return true;
+    }
+
     bool TestScreen(const char* arguments)
     {
         ConsoleArguments values(arguments);
@@ -388,6 +401,7 @@ std::vector<GameConsoleCommands::Entry> GameConsoleCommands::Entries(Game& game)
         {"GetAch", "Get achievement info", GetAchievement, nullptr},
         {"GetAllAch", "Get all achievements info", GetAllAchievements, nullptr},
         {"ShowAchUI", "Show achievements UI", ShowAchievementsView, nullptr},
+        {"AddPoints", "Add player points", AddPlayerPoints, nullptr},
         {"TestLeaderboard", "test fill leaderboards", TestLeaderboard, nullptr},
         {"TestScr", "test show screen", TestScreen, nullptr},
         {"TestSave", "test save", TestSave, nullptr},

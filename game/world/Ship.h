@@ -305,6 +305,9 @@ public:
     float GetAiDistance() const { return aiDistance_; }
     bool WasHitThisFrame() const { return hitThisFrame_; }
 
+    // Player: a wreck taken back into the fight.
+    void Revive(float hitPoints) { SetHitPoints(hitPoints); }
+
 private:
     // A cannon slot's place on the hull, in model space.
     struct CannonMount

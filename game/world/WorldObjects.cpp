@@ -2,7 +2,9 @@
 
 #include "game/world/DockingBay.h"
 #include "game/world/FleetManager.h"
+#include "game/world/GameEntity.h"
 #include "game/world/ParameterRecords.h"
+#include "game/world/Player.h"
 #include "game/world/ShipEngines.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/SpaceObject.h"
@@ -492,6 +494,22 @@ float WorldObjects::GetEngineSpeed(const SpaceObject& ship) const
         return 0.0f;
     const ShipEngines* engines = static_cast<const Ship&>(ship).GetEngines();
     return engines != nullptr ? engines->GetSpeed() : 0.0f;
+}
+
+bool WorldObjects::IsPlayerLockedOn() const
+{
+    return player_ != nullptr && player_->IsLockedOn();
+}
+
+bool WorldObjects::IsPadConnected() const
+{
+    return player_ != nullptr && player_->IsPadConnected();
+}
+
+void WorldObjects::ResetPlayerTargetedPart()
+{
+    if (player_ != nullptr)
+        player_->ResetTargetedPart();
 }
 
 void WorldObjects::PlaySoundAt(const Vector4& position, const Vector4& direction, std::int32_t soundId)

@@ -15,6 +15,7 @@
 
 class DataWriter;
 class ElementAttributes;
+class Player;
 class SpaceObject;
 class WorldSoundPlayer;
 
@@ -141,10 +142,13 @@ public:
 
     // What turrets ask of the world.
     float GetEngineSpeed(const SpaceObject& ship) const override;
-    // The player's controls: neutral until there is a player.
-    bool IsPlayerLockedOn() const override { return false; }
-    bool IsPadConnected() const override { return false; }
-    void ResetPlayerTargetedPart() override {}
+    // The player's controls: neutral while there is no player.
+    void SetPlayer(Player* player) { player_ = player; }
+    bool IsPlayerLockedOn() const override;
+    bool IsPadConnected() const override;
+    void ResetPlayerTargetedPart() override;
+    // The pilot's ammunition calls are the radio's, which the world does
+    // not reach: nothing is said.
     void CallPlayerAmmunition(AmmunitionCall) override {}
     void PlaySoundAt(const Vector4& position, const Vector4& direction, std::int32_t soundId) override;
 
@@ -167,6 +171,7 @@ private:
     ShipVectors shipVectors_;
     DebrisField debris_;
     WorldSoundPlayer* sounds_ = nullptr;
+    Player* player_ = nullptr;
     // Where the staggered search goes on.
     std::size_t staggeredStart_ = 0;
     bool shown_ = false;

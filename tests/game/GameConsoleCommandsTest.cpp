@@ -159,7 +159,8 @@ TEST_F(GameConsoleCommandsTest, EntriesAreRegisteredInTheirOrder)
                                                "HDRBloom", "HDRColorize", "HDRColorizeClamp", "PS", "SLimiter",
                                                "SLimiterON", "SLimiterOFF", "PSoftZ", "Doppler", "stats", "hud",
                                                "TestMsg", "EarnAch", "GetAch", "GetAllAch", "ShowAchUI",
-                                               "TestLeaderboard", "TestScr", "TestSave", "TestCutscene", "AddAllQuests",
+                                               "AddPoints", "TestLeaderboard", "TestScr", "TestSave", "TestCutscene",
+                                               "AddAllQuests",
                                                "EnableAllQuestMovies"}));
 
     Console console;
@@ -273,6 +274,12 @@ TEST_F(GameConsoleCommandsTest, TestMsgShowsAMessageThatStaysUntilXxxClearsThem)
 
     ASSERT_TRUE(Run("TestMsg", "XxX"));
     EXPECT_TRUE(messages.GetMessages().empty());
+}
+
+TEST_F(GameConsoleCommandsTest, AddPointsNeedsThePlayer)
+{
+    // The player comes with the game's start-up.
+    EXPECT_FALSE(Run("AddPoints", "5"));
 }
 
 TEST_F(GameConsoleCommandsTest, TestLeaderboardNeedsTheLeaderboardScreens)

@@ -1,0 +1,609 @@
+#include "game/world/Player.h"
+
+#include "game/world/CameraConsoleVariables.h"
+#include "game/world/GameEntity.h"
+#include "game/world/HudMessageSink.h"
+#include "game/world/Missile.h"
+#include "game/world/ParameterDatabase.h"
+#include "game/world/ParameterRecords.h"
+#include "game/world/PlayerHost.h"
+#include "game/world/Ship.h"
+#include "game/world/ShipEngines.h"
+#include "game/world/ShipRegistry.h"
+#include "game/world/Turret.h"
+#include "game/world/WorldObjects.h"
+
+#include "app/Console.h"
+#include "core/DataWriter.h"
+#include "core/ElementAttributes.h"
+#include "core/VectorMath.h"
+#include "scene/VisualEffectObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kTurnToTargetDone = 0.05f;
+constexpr float kLevellingDeadBand = 0.1f;
+constexpr float kLevelForwardLimit = 0.5f;
+constexpr float kLockingBeepSeconds = 0.65f;
+constexpr float kLockedBeepSeconds = 0.3f;
+constexpr float kPointsMessageSeconds = 3.0f;
+constexpr float kWeaponMessageSeconds = 2.0f;
+constexpr float kHyperjumpEffectDistance = 2.0f;
+constexpr float kMouseAimDistance = 20.0f;
+constexpr float kMouseAimSpread = 5.0f;
+constexpr float kRespawnHitPoints = 100.0f;
+
+float DistanceFromWorldOrigin(const Vector4& position)
+{
+    return std::sqrt(Dot3(position, position));
+}
+
+Vector4 SavedVector(const Vec4Value& value)
+{
+    return {value.x, value.y, value.z, value.w};
+}
+
+Vec4Value VectorValue(const Vector4& vector)
+{
+    return {vector.x, vector.y, vector.z, vector.w};
+}
+
+std::unique_ptr<GameEntity> MakeHiddenEffect(const char* file, bool looping)
+{
+    auto effect = std::make_unique<GameEntity>();
+    effect->Init({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 0.0f, 1.0f, nullptr, file, false, false);
+    effect->SetEffectLooping(looping);
+    effect->Hide();
+    return effect;
+}
+
+void RestartAndShow(GameEntity& effect)
+{
+    if (VisualEffectObject* instance = effect.GetEffect())
+        instance->Restart(0);
+    effect.Show();
+}
+} // namespace
+
+Player::Player(PlayerHost& host, WorldObjects& world) : host_(host), world_(world)
+{
+}
+
+Player::~Player()
+{
+    Release();
+}
+
+void Player::Setup()
+{
+    steeringMode_ = kManualSteering;
+    gaugeFlashTimer_ = 0.0f;
+    warningBlink_ = 0.0f;
+    camera_.Reset();
+    cash_ = 0;
+    points_ = 0;
+    ship_ = nullptr;
+    target_ = nullptr;
+    incomingMissile_ = nullptr;
+    jumpAllowed_ = false;
+    mapPosition_ = Transform{};
+    hyperjumpLoop_ = MakeHiddenEffect(kHyperjumpLoopEffect, true);
+    hyperjumpEnd_ = MakeHiddenEffect(kHyperjumpEndEffect, false);
+    if (Console* console = GetConsole())
+        CameraConsoleVariables::RegisterOnce(*console);
+    camera_.GetTransform().SetFieldOfView(CameraTransform::kDefaultFieldOfView);
+    viewMode_ = ChaseCamera::kChase;
+}
+
+void Player::TakeShip(Ship& ship)
+{
+    hudQuads_[kAimPointer] = kDefaultAimPointerQuad;
+    if (ship_ != nullptr && ship_ != &ship)
+        world_.SwapShips(ship_->GetShipId(), ship.GetShipId());
+    if (ship_ != nullptr)
+        ship_->SetPlayerShip(false);
+    target_ = nullptr;
+    ship_ = &ship;
+    shipId_ = ship.GetShipId();
+    ship.SetPlayerShip(true);
+    ship.SetPilotVoiceId(kPilotVoice);
+    ship.Show();
+    SelectNextWeapon();
+    const EnginesParams* engines = ParameterDatabase::Instance().FindEngines(ship.GetEnginesId());
+    host_.SelectEnginePackage(engines != nullptr ? engines->playerSoundId : 0);
+    const ShipParams& record = ship.GetParams();
+    hudQuads_[kGaugeBase] = record.hudQuadId;
+    hudQuads_[kFrame] = record.hudQuadId;
+    for (std::int32_t gauge = kRightFrame; gauge <= kEnergyGauge; ++gauge)
+        hudQuads_[gauge] = record.hudQuadId + (gauge - kFrame);
+    mapQuad_ = record.mapQuad;
+    camera_.TakeShip(ship);
+    if (viewMode_ == ChaseCamera::kCockpit)
+        ship.Hide();
+}
+
+void Player::Update(float seconds)
+{
+    UpdateTimers(seconds);
+    if (ship_ == nullptr)
+        return;
+    target_ = ship_->GetTarget();
+    UpdateSteering();
+    const std::int32_t aiState = ship_->GetAiState();
+    if (viewMode_ != ChaseCamera::kChase &&
+        (aiState == ChaseCamera::kDockedState || aiState == kApproachingDockState))
+    {
+        viewMode_ = ChaseCamera::kChase;
+        if (ship_->IsAlive())
+            ship_->Show();
+    }
+    turnRate_ = ship_->GetTurnRates().turn;
+    ship_->Update(seconds);
+    RecordCameraPlacement(seconds);
+    UpdateCamera(seconds);
+    if (!host_.IsPadConnected())
+        UpdateAimPoint();
+    rollInput_ = 0.0f;
+    if (CanUseWeapons())
+        UpdateLockOnCues(seconds);
+    UpdateEngineSound();
+    if (viewMode_ != ChaseCamera::kDeath && !ship_->IsAlive())
+    {
+        camera_.StoreDeathPlacement();
+        viewMode_ = ChaseCamera::kDeath;
+    }
+}
+
+void Player::UpdateTimers(float seconds)
+{
+    radarBlinkTimer_ -= seconds;
+    if (radarBlinkTimer_ < 0.0f)
+        radarBlinkTimer_ = kRadarBlinkSeconds;
+    weaponNameTimer_ = std::max(0.0f, weaponNameTimer_ - seconds);
+    hitFlash_ = std::max(0.0f, hitFlash_ - seconds);
+    gaugeFlashTimer_ = std::max(0.0f, gaugeFlashTimer_ - seconds);
+    warningBlink_ += 2.0f * seconds;
+    if (warningBlink_ > kWarningBlinkPeriod)
+    {
+        warningBlink_ = 0.0f;
+        if (incomingMissile_ != nullptr)
+            host_.PlaySound(kMissileWarningSound);
+    }
+    if (incomingMissile_ != nullptr && !incomingMissile_->IsInFlight())
+        incomingMissile_ = nullptr;
+}
+
+void Player::UpdateSteering()
+{
+    const float distance = DistanceFromWorldOrigin(ship_->GetEntity()->position);
+    if (steeringMode_ == kReturnToArea)
+    {
+        if (distance < kBackInAreaDistance)
+            steeringMode_ = kManualSteering;
+        return;
+    }
+    if (!IsInFreeFlight())
+        return;
+    if (host_.IsAutoUpOn())
+        AddLevellingRoll();
+    if (distance > kReturnDistance)
+    {
+        steeringMode_ = kReturnToArea;
+        return;
+    }
+    if (steeringMode_ == kTurnToTarget)
+        UpdateTurnToTarget();
+}
+
+void Player::AddLevellingRoll()
+{
+    const GameEntity& hull = *ship_->GetEntity();
+    const Vector4 forward = Normalize3(hull.forward);
+    if (forward.y < -kLevelForwardLimit || forward.y > kLevelForwardLimit)
+        return;
+    // Level when the side axis lies in the horizontal plane.
+    const Vector4 side = Normalize3(Cross3(hull.forward, hull.up));
+    const float roll = std::atan2(side.y, Normalize3(hull.up).y);
+    if (roll > kLevellingDeadBand || roll < -kLevellingDeadBand)
+        rollInput_ += roll;
+}
+
+void Player::UpdateTurnToTarget()
+{
+    if (target_ == nullptr || !target_->IsAlive())
+    {
+        steeringMode_ = kManualSteering;
+        return;
+    }
+    ShipEngines* engines = ship_->GetEngines();
+    if (engines != nullptr && engines->IsBoosting())
+        ship_->ToggleBoost();
+    const float distance = ship_->DistanceTo(target_->GetAimPoint());
+    ship_->SetThrottle(distance < 10.0f ? distance * 0.02f : distance < 20.0f ? distance * 0.05f : 1.0f);
+    if (std::fabs(pitchInput_) < kTurnToTargetDone && std::fabs(yawInput_) < kTurnToTargetDone)
+        steeringMode_ = kManualSteering;
+}
+
+void Player::UpdateAimPoint()
+{
+    const GameEntity& hull = *ship_->GetEntity();
+    const Vector4 right = Cross3(hull.forward, hull.up);
+    aimPoint_ = Vector4Sum(hull.position, Vector4Scaled(hull.forward, kMouseAimDistance));
+    aimPoint_ = Vector4Sum(aimPoint_, Vector4Scaled(hull.up, pitchInput_ * kMouseAimSpread));
+    aimPoint_ = Vector4Sum(aimPoint_, Vector4Scaled(right, yawInput_ * -kMouseAimSpread));
+}
+
+float Player::EngineSoundFraction(float throttle)
+{
+    float fraction = throttle < 1.1f ? throttle * 0.8f : 0.0f;
+    if (throttle > 1.0f && throttle < 5.0f)
+        fraction = (throttle - 1.0f) * 0.025f + 0.8f;
+    else if (throttle >= 5.0f)
+        fraction = std::min(1.0f, (throttle - 5.0f) * 0.001f + 0.9f);
+    return fraction;
+}
+
+void Player::UpdateEngineSound()
+{
+    host_.SetEngineSound(EngineSoundFraction(ship_->GetThrottle()), yawInput_ * 0.25f);
+}
+
+void Player::Release()
+{
+    camera_.Release();
+    hyperjumpLoop_.reset();
+    hyperjumpEnd_.reset();
+    mapPosition_ = Transform{};
+    // The ship may be gone already: it is only forgotten.
+    ship_ = nullptr;
+    target_ = nullptr;
+    incomingMissile_ = nullptr;
+}
+
+void Player::SetViewMode(std::int32_t mode)
+{
+    viewMode_ = mode;
+    if (ship_ == nullptr)
+        return;
+    if (mode == ChaseCamera::kCockpit)
+        ship_->Hide();
+    else if ((mode == ChaseCamera::kChase || mode == ChaseCamera::kDeath) && ship_->IsAlive())
+        ship_->Show();
+}
+
+Vector4 Player::GetShipPosition() const
+{
+    return ship_ != nullptr ? ship_->GetEntity()->position : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+Vector4 Player::GetShipForward() const
+{
+    return ship_ != nullptr ? ship_->GetEntity()->forward : Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+}
+
+Vector4 Player::GetShipUp() const
+{
+    return ship_ != nullptr ? ship_->GetEntity()->up : Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+}
+
+bool Player::IsInFreeFlight() const
+{
+    return ship_ != nullptr && ship_->IsAlive() && ship_->GetAiState() == kFreeFlightState;
+}
+
+bool Player::CanUseWeapons() const
+{
+    return IsInFreeFlight() && ship_->GetThrottle() < kMaxWeaponThrottle && ship_->GetMainTurret() != nullptr;
+}
+
+float Player::GetScannerRange() const
+{
+    if (ship_ == nullptr)
+        return kDefaultScannerRange;
+    const ScannerParams* scanner = ParameterDatabase::Instance().FindScanner(ship_->GetScannerId());
+    return scanner != nullptr ? scanner->range : kDefaultScannerRange;
+}
+
+void Player::SetSteering(float pitch, float yaw, bool additive)
+{
+    if (host_.IsPitchInverted())
+        pitch = -pitch;
+    if (additive)
+    {
+        pitchInput_ += pitch;
+        yawInput_ += yaw;
+        return;
+    }
+    pitchInput_ = pitch;
+    yawInput_ = yaw;
+}
+
+void Player::ToggleTurnToTarget()
+{
+    if (steeringMode_ == kTurnToTarget)
+        steeringMode_ = kManualSteering;
+    else if (steeringMode_ == kManualSteering && target_ != nullptr && target_->IsAlive())
+        steeringMode_ = kTurnToTarget;
+}
+
+void Player::StartHyperjumpEffects()
+{
+    if (hyperjumpLoop_)
+        RestartAndShow(*hyperjumpLoop_);
+    if (hyperjumpEnd_)
+        hyperjumpEnd_->Hide();
+}
+
+void Player::EndHyperjumpEffects()
+{
+    if (hyperjumpLoop_)
+        hyperjumpLoop_->Hide();
+    if (hyperjumpEnd_)
+        RestartAndShow(*hyperjumpEnd_);
+}
+
+void Player::AddPoints(std::int32_t points)
+{
+    points_ += points;
+    const bool gained = points > 0;
+    host_.GetHudMessages().Add(gained ? kPointsMessage : kLossMessage, 0, 0, points, gained ? 0u : kLossColour,
+                               kPointsMessageSeconds, true);
+}
+
+void Player::AddKill(const ShipParams& victim)
+{
+    if (victim.showInStats <= 0)
+        return;
+    const std::int32_t kills = stats_.AddKill(victim.showInStats);
+    if (victim.achievementNumber > 0 && kills == victim.achievementKills)
+        host_.EarnAchievement(victim.achievementNumber);
+}
+
+void Player::OnHit(float damage)
+{
+    hitFlash_ = damage < 10.0f ? 0.2f : damage < 20.0f ? 0.4f : 0.6f;
+    if (host_.IsPadConnected() && damage > kRumbleDamage)
+        host_.RumblePad(1.0f, 1.0f);
+    host_.PlaySound(kHitSound);
+}
+
+void Player::AddSalvage()
+{
+    if (const std::int32_t achievement = stats_.AddSalvage())
+        host_.EarnAchievement(achievement);
+}
+
+Turret* Player::GetMainWeapon() const
+{
+    return ship_ != nullptr ? ship_->GetMainTurret() : nullptr;
+}
+
+void Player::SelectNextWeapon()
+{
+    if (weaponNameTimer_ > 0.5f || ship_ == nullptr)
+        return;
+    ship_->SetMainTurret(nullptr);
+    hudQuads_[kAmmoGauge] = 0;
+    const auto& turrets = ship_->GetTurrets();
+    const auto count = static_cast<std::int32_t>(turrets.size());
+    for (std::int32_t step = 1; step <= count; ++step)
+    {
+        const std::int32_t index = (std::max(ship_->GetSelectedWeapon(), -1) + step) % count;
+        Turret& turret = *turrets[static_cast<std::size_t>(index)];
+        if (!turret.ShowsAmmunition() || turret.GetParams() == nullptr)
+            continue;
+        ship_->SetSelectedWeapon(index);
+        ship_->SetMainTurret(&turret);
+        const CannonParams& cannon = *turret.GetParams();
+        hudQuads_[kAmmoGauge] = cannon.ammoQuadId;
+        hudQuads_[kAimingSight] = cannon.targetQuadId;
+        if (cannon.wingSoundId > 0)
+            host_.PlaySound(cannon.wingSoundId);
+        weaponNameTimer_ = 1.0f;
+        if (cannon.ammo == 2)
+            host_.GetHudMessages().Add(kLockedWeaponMessage, 0, 0, 0, 0u, kWeaponMessageSeconds, true);
+        break;
+    }
+    ResetLock();
+}
+
+void Player::CheckWeapon()
+{
+    const Turret* weapon = GetMainWeapon();
+    if (weapon == nullptr || weapon->GetParams() == nullptr)
+        return;
+    if (weapon->GetAmmunition() <= 0 && weapon->GetParams()->reloadDelay <= 0.0f)
+        SelectNextWeapon();
+}
+
+void Player::ResetLock()
+{
+    lockOnState_ = kNotLocked;
+    const Turret* weapon = GetMainWeapon();
+    lockOnTimer_ = weapon != nullptr && weapon->GetParams() != nullptr ? weapon->GetParams()->targetingTime : 0.0f;
+    lockBeepTimer_ = 0.0f;
+}
+
+void Player::UpdateLockOnCues(float seconds)
+{
+    Turret* weapon = GetMainWeapon();
+    const bool homing = weapon != nullptr && weapon->FiresHomingMissiles();
+    if (lockOnState_ == kLocking)
+    {
+        if (!homing)
+        {
+            lockOnState_ = kLocked;
+        }
+        else
+        {
+            lockOnTimer_ -= seconds;
+            if (!(lockOnTimer_ > 0.0f))
+            {
+                lockOnState_ = kLocked;
+                lockOnTimer_ = 0.0f;
+            }
+            else if (lockBeepTimer_ < 0.0f)
+            {
+                lockBeepTimer_ = kLockingBeepSeconds;
+                host_.PlaySound(kLockingSound);
+            }
+        }
+    }
+    else if (lockOnState_ == kLocked && weapon != nullptr && weapon->CanFire(true) && lockBeepTimer_ < 0.0f)
+    {
+        lockBeepTimer_ = kLockedBeepSeconds;
+        host_.PlaySound(homing ? kLockedMissileSound : kLockedSound);
+    }
+    lockBeepTimer_ -= seconds;
+}
+
+void Player::FlashGauge(std::int32_t gauge)
+{
+    gaugeFlashIndex_ = gauge;
+    gaugeFlashTimer_ = 1.0f;
+}
+
+bool Player::IsPadConnected() const
+{
+    return host_.IsPadConnected();
+}
+
+void Player::ResetTargetedPart()
+{
+    if (ship_ != nullptr && ship_->GetTarget() != nullptr)
+        ship_->GetTarget()->SelectTargetedPart(0);
+}
+
+void Player::Respawn()
+{
+    if (ship_ == nullptr || ship_->IsAlive())
+        return;
+    ship_->Revive(kRespawnHitPoints);
+    ship_->SetAiState(kFreeFlightState);
+    ship_->SetThrottle(0.0f);
+    ship_->Show();
+    viewMode_ = ChaseCamera::kChase;
+}
+
+void Player::RecordCameraPlacement(float span)
+{
+    if (ship_ != nullptr)
+        camera_.RecordPlacement(*ship_, span);
+}
+
+void Player::ResetCameraPath()
+{
+    if (ship_ != nullptr)
+        camera_.ResetPath(*ship_);
+}
+
+void Player::ShiftCameraPath(const SpaceObject& object, float sign)
+{
+    camera_.ShiftPath(object, sign);
+}
+
+void Player::UpdateCamera(float seconds)
+{
+    if (ship_ == nullptr)
+        return;
+    camera_.Update(seconds, viewMode_, *ship_, world_.GetObjects());
+    UpdateHyperjumpEffects();
+}
+
+void Player::UpdateHyperjumpEffects()
+{
+    const Transform& camera = camera_.GetTransform();
+    if (ship_->GetAiState() == kHyperspaceState)
+    {
+        if (hyperjumpLoop_)
+            FollowCamera(*hyperjumpLoop_, camera);
+        return;
+    }
+    if (!hyperjumpEnd_)
+        return;
+    VisualEffectObject* effect = hyperjumpEnd_->GetEffect();
+    if (effect != nullptr && effect->IsFinished())
+        hyperjumpEnd_->Hide();
+    else
+        FollowCamera(*hyperjumpEnd_, camera);
+}
+
+void Player::FollowCamera(GameEntity& effect, const Transform& camera)
+{
+    effect.position = camera.position;
+    effect.forward = camera.forward;
+    effect.up = camera.up;
+    effect.MoveForward(kHyperjumpEffectDistance);
+    effect.UpdateWorldMatrix();
+}
+
+void Player::ResetHudOptions()
+{
+    hudDistance_ = kDefaultHudDistance;
+    hudScale_ = kDefaultHudScale;
+    hudAlpha_ = kDefaultHudAlpha;
+    stereoSeparation_ = kDefaultStereoSeparation;
+}
+
+void Player::WritePlayerShip(DataWriter& writer) const
+{
+    writer.BeginElement("PLAYERSHIP");
+    writer.PushDepth();
+    writer.WriteI32("shipID", shipId_);
+    writer.WriteVector("pos", VectorValue(mapPosition_.position));
+    writer.WriteI32("mapQuadID", mapQuad_);
+    writer.WriteI32("sg_cash", cash_);
+    writer.WriteI32("sg_points", points_);
+    writer.EndElement();
+}
+
+void Player::ReadPlayerShip(ElementAttributes& attributes)
+{
+    mapQuad_ = attributes.GetInt("mapQuadID");
+    shipId_ = attributes.GetInt("shipID");
+    mapPosition_.position = SavedVector(attributes.GetVector("pos"));
+    if (attributes.Has("sg_cash"))
+        cash_ = attributes.GetInt("sg_cash");
+    if (attributes.Has("sg_points"))
+        points_ = attributes.GetInt("sg_points");
+    Ship* ship = ShipRegistry::Instance().FindShip(shipId_);
+    if (ship == nullptr || ship->GetEntity() == nullptr)
+        return;
+    GameEntity& hull = *ship->GetEntity();
+    const Vector4 forward = Normalize3(hull.forward);
+    // A broken save's zero axis leaves the ship where it is.
+    if (Dot3(forward, forward) == 0.0f)
+        return;
+    ship->SetTransform(Vector4Scaled(forward, -kSavedShipDistance), forward, hull.up);
+}
+
+void Player::WriteStats(DataWriter& writer) const
+{
+    writer.BeginElement("PLAYERSTATS");
+    writer.PushDepth();
+    writer.WriteI32("sg_salvageCollected", stats_.GetSalvage());
+    writer.WriteFloat("sg_timePlaying", stats_.GetPlayTime());
+    for (const auto& [statsIndex, count] : stats_.GetKillCounts())
+    {
+        writer.BeginElement("PLAYERKILLS");
+        writer.PushDepth();
+        writer.WriteI32("sg_id", statsIndex);
+        writer.WriteI32("sg_kill", count);
+        writer.EndElement();
+    }
+    writer.EndElement();
+}
+
+void Player::ReadStats(ElementAttributes& attributes)
+{
+    stats_.SetSalvage(attributes.GetInt("sg_salvageCollected"));
+    stats_.SetPlayTime(attributes.GetFloat("sg_timePlaying"));
+}
+
+void Player::ReadKill(ElementAttributes& attributes)
+{
+    stats_.SetKills(attributes.GetInt("sg_id"), attributes.GetInt("sg_kill"));
+}

@@ -1,0 +1,43 @@
+#include "game/world/PlayerStats.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::int32_t PlayerStats::AddKill(std::int32_t statsIndex)
+{
+    return ++kills_[statsIndex];
+}
+
+std::int32_t PlayerStats::GetKills(std::int32_t statsIndex) const
+{
+    const auto found = kills_.find(statsIndex);
+    return found != kills_.end() ? found->second : 0;
+}
+
+std::int32_t PlayerStats::AddSalvage()
+{
+    ++salvage_;
+    if (salvage_ == kSalvageAchievementCount)
+        return kSalvageAchievement;
+    if (salvage_ == kBigSalvageAchievementCount)
+        return kBigSalvageAchievement;
+    return 0;
+}
+
+std::string PlayerStats::FormatPlayTime() const
+{
+    // A broken save's negative or non-finite time reads as none.
+    const double seconds = std::isfinite(playTime_) && playTime_ > 0.0f ? std::trunc(playTime_) : 0.0;
+    const auto total = static_cast<long long>(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+    return text;
+}
+
+void PlayerStats::Clear()
+{
+    kills_.clear();
+    lastKillParty_ = kNoParty;
+    salvage_ = 0;
+    playTime_ = 0.0f;
+}

@@ -1,0 +1,257 @@
+#include "game/world/Player.h"
+
+#include "game/world/GameEntity.h"
+#include "game/world/Ship.h"
+#include "game/world/WorldObjects.h"
+
+#include "core/BinaryDataCodec.h"
+#include "core/DataReader.h"
+#include "core/DataWriter.h"
+#include "core/ElementAttributes.h"
+#include "core/MemoryStream.h"
+#include "core/OpenMode.h"
+#include "core/XmlDataCodec.h"
+#include "support/RecordingPlayerHost.h"
+#include "support/ShipScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace
+{
+std::unique_ptr<DataCodec> MakeCodec(bool xml)
+{
+    if (xml)
+        return std::make_unique<XmlDataCodec>();
+    return std::make_unique<BinaryDataCodec>();
+}
+
+class PlayerTest : public ShipScene
+{
+protected:
+    static constexpr std::int32_t kPlayerShipId = 7;
+
+    void SetUp() override
+    {
+        ShipScene::SetUp();
+        ReadRecords({ShipRecord(kShip, {{"HUD_quad_ID", 100}, {"mapQuad", 12}, {"enginesID", kEngines}}),
+                     ShipRecord(2, {{"showInStats", 0}}),
+                     ShipRecord(3, {{"showInStats", 4}, {"achievementNum", 9}, {"achievementKills", 2}})});
+        player.Setup();
+    }
+
+    void TearDown() override
+    {
+        player.Release();
+        world.Reset();
+        ShipScene::TearDown();
+    }
+
+    Ship& TakeFreeFlyingShip(const Vector4& position)
+    {
+        Ship& ship = MakeShip(kShip, kPlayerShipId, 0, position);
+        ship.SetAiState(Player::kFreeFlightState);
+        world.StartMission(ship);
+        player.TakeShip(ship);
+        return ship;
+    }
+
+    std::string WriteSave(bool xml)
+    {
+        auto* stream = new MemoryStream;
+        stream->Open(nullptr, 0, OpenMode::kWrite);
+        DataWriter writer(stream, MakeCodec(xml));
+        writer.BeginDocument("GAME", 1, "tests", "2026-01-01", 1, 1, 1);
+        player.WritePlayerShip(writer);
+        player.WriteStats(writer);
+        writer.Close(false);
+        std::string bytes(static_cast<const char*>(stream->GetData()), stream->Size());
+        delete stream;
+        return bytes;
+    }
+
+    // Read back as the game state is: each element to its reader.
+    static void ReadSave(const std::string& bytes, bool xml, Player& reader)
+    {
+        MemoryStream stream;
+        stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
+        DataReader document(&stream, MakeCodec(xml));
+        bool more = document.Next();
+        while (more)
+        {
+            if (document.GetNodeType() != DataPullNode::kElement)
+            {
+                more = document.Next();
+                continue;
+            }
+            const std::string name = document.GetName()->GetName().CStr();
+            ElementAttributes attributes(&document);
+            if (name == "PLAYERSHIP")
+                reader.ReadPlayerShip(attributes);
+            else if (name == "PLAYERSTATS")
+                reader.ReadStats(attributes);
+            else if (name == "PLAYERKILLS")
+                reader.ReadKill(attributes);
+            else
+                more = document.Next();
+        }
+    }
+
+    RecordingPlayerHost host;
+    WorldObjects world;
+    Player player{host, world};
+};
+
+TEST_F(PlayerTest, PointsShowTheGainMessageOrTheLossMessageInRed)
+{
+    player.AddPoints(25);
+    player.AddPoints(0);
+    player.AddPoints(-5);
+
+    EXPECT_EQ(player.GetPoints(), 20);
+    ASSERT_EQ(host.messages.size(), 3u);
+    EXPECT_EQ(host.messages[0].number, Player::kPointsMessage);
+    EXPECT_EQ(host.messages[0].colour, 0u);
+    EXPECT_EQ(host.messages[0].maximum, 25);
+    for (std::size_t loss : {1u, 2u})
+    {
+        EXPECT_EQ(host.messages[loss].number, Player::kLossMessage);
+        EXPECT_EQ(host.messages[loss].colour, 0xFF4444FFu);
+        EXPECT_FLOAT_EQ(host.messages[loss].duration, 3.0f);
+        EXPECT_TRUE(host.messages[loss].flash);
+    }
+    EXPECT_EQ(host.messages[2].maximum, -5);
+}
+
+TEST_F(PlayerTest, KillsCountOnlyShipsShownInTheStatisticsAndEarnTheirAchievementOnce)
+{
+    const ShipParams& unlisted = Record(2);
+    const ShipParams& listed = Record(3);
+    player.CountKill(unlisted);
+    EXPECT_TRUE(player.GetStats().GetKillCounts().empty());
+
+    for (int kill = 0; kill < 3; ++kill)
+        player.CountKill(listed);
+
+    EXPECT_EQ(player.GetStats().GetKills(4), 3);
+    EXPECT_EQ(host.achievements, (std::vector<std::int32_t>{9}));
+}
+
+TEST_F(PlayerTest, ShipBeyondTheBattleAreaTurnsBackUntilWellInside)
+{
+    Ship& ship = TakeFreeFlyingShip({1501.0f, 0.0f, 0.0f, 1.0f});
+    player.Update(0.01f);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kReturnToArea);
+
+    ship.SetPosition({1490.0f, 0.0f, 0.0f, 1.0f});
+    player.Update(0.01f);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kReturnToArea);
+
+    ship.SetPosition({0.0f, 0.0f, 1479.0f, 1.0f});
+    player.Update(0.01f);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
+
+    ship.SetPosition({0.0f, 1500.0f, 0.0f, 1.0f});
+    player.Update(0.01f);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
+}
+
+TEST_F(PlayerTest, HitsFlashByDamageAndRumbleAConnectedPadAboveTwentyOne)
+{
+    struct Case
+    {
+        float damage;
+        float flash;
+        bool rumble;
+    };
+    host.padConnected = true;
+    for (const Case& c : {Case{9.9f, 0.2f, false}, Case{10.0f, 0.4f, false}, Case{19.9f, 0.4f, false},
+                          Case{21.0f, 0.6f, false}, Case{22.0f, 0.6f, true}})
+    {
+        host.rumbles.clear();
+        player.OnHit(c.damage);
+        EXPECT_FLOAT_EQ(player.GetHitFlash(), c.flash) << c.damage;
+        EXPECT_EQ(host.rumbles.size(), c.rumble ? 1u : 0u) << c.damage;
+    }
+    host.padConnected = false;
+    host.rumbles.clear();
+    player.OnHit(50.0f);
+    EXPECT_TRUE(host.rumbles.empty());
+    EXPECT_EQ(host.sounds, std::vector<std::int32_t>(6, Player::kHitSound));
+}
+
+TEST(PlayerStatsTest, PlayTimeShowsWholeHoursMinutesAndSeconds)
+{
+    PlayerStats stats;
+    EXPECT_EQ(stats.FormatPlayTime(), "00:00:00");
+    stats.AddPlayTime(3725.9f);
+    EXPECT_EQ(stats.FormatPlayTime(), "01:02:05");
+    stats.SetPlayTime(-5.0f);
+    EXPECT_EQ(stats.FormatPlayTime(), "00:00:00");
+    stats.SetPlayTime(std::nanf(""));
+    EXPECT_EQ(stats.FormatPlayTime(), "00:00:00");
+}
+
+TEST(PlayerStatsTest, SalvageEarnsItsAchievementsAtOneHundredAndFiveHundred)
+{
+    PlayerStats stats;
+    std::vector<std::int32_t> earned;
+    for (int unit = 0; unit < 600; ++unit)
+    {
+        if (const std::int32_t achievement = stats.AddSalvage())
+            earned.push_back(achievement);
+    }
+    EXPECT_EQ(earned, (std::vector<std::int32_t>{20, 21}));
+}
+
+TEST_F(PlayerTest, TakingAShipSetsItsQuadsVoiceEnginePackageAndPlayerFlag)
+{
+    Ship& ship = TakeFreeFlyingShip({0.0f, 0.0f, 0.0f, 1.0f});
+
+    EXPECT_TRUE(ship.IsPlayerShip());
+    EXPECT_EQ(ship.GetPilotVoiceId(), Player::kPilotVoice);
+    EXPECT_EQ(player.GetShipId(), kPlayerShipId);
+    EXPECT_EQ(player.GetHudQuad(Player::kGaugeBase), 100);
+    EXPECT_EQ(player.GetHudQuad(Player::kFrame), 100);
+    EXPECT_EQ(player.GetHudQuad(Player::kRightFrame), 101);
+    EXPECT_EQ(player.GetHudQuad(Player::kEnergyGauge), 104);
+    EXPECT_EQ(player.GetHudQuad(Player::kAimPointer), Player::kDefaultAimPointerQuad);
+    EXPECT_EQ(player.GetMapQuad(), 12);
+    EXPECT_EQ(host.enginePackage, 0);
+}
+
+TEST_F(PlayerTest, SaveElementsRoundTripInBothEncodings)
+{
+    Ship& ship = TakeFreeFlyingShip({30.0f, 0.0f, 0.0f, 1.0f});
+    ship.SetTransform({30.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 2.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
+    player.SetCash(1200);
+    player.AddPoints(77);
+    player.GetStats().SetSalvage(14);
+    player.GetStats().SetPlayTime(95.5f);
+    player.CountKill(Record(3));
+    player.GetStats().SetKills(1, 6);
+
+    for (const bool xml : {false, true})
+    {
+        const std::string bytes = WriteSave(xml);
+        Player restored{host, world};
+        ReadSave(bytes, xml, restored);
+
+        EXPECT_EQ(restored.GetShipId(), kPlayerShipId) << xml;
+        EXPECT_EQ(restored.GetMapQuad(), 12) << xml;
+        EXPECT_EQ(restored.GetCash(), 1200) << xml;
+        EXPECT_EQ(restored.GetPoints(), 77) << xml;
+        EXPECT_EQ(restored.GetStats().GetSalvage(), 14) << xml;
+        EXPECT_FLOAT_EQ(restored.GetStats().GetPlayTime(), 95.5f) << xml;
+        EXPECT_EQ(restored.GetStats().GetKillCounts(), (std::map<std::int32_t, std::int32_t>{{1, 6}, {4, 1}}))
+            << xml;
+        // The saved ship waits 350 units out, facing the origin.
+        EXPECT_FLOAT_EQ(ship.GetEntity()->position.z, -350.0f) << xml;
+        EXPECT_FLOAT_EQ(ship.GetEntity()->forward.z, 1.0f) << xml;
+        restored.Release();
+    }
+}
+} // namespace
