@@ -9,6 +9,7 @@
 #include "game/app/GameScreens.h"
 #include "game/app/GamePlayerHost.h"
 #include "game/app/GameSoundManager.h"
+#include "game/app/GameStateDocument.h"
 #include "game/app/HudMessages.h"
 #include "game/app/InputControls.h"
 #include "game/app/IntroPlaylist.h"
@@ -67,6 +68,9 @@
 #include "ui/Canvas2D.h"
 #include "ui/GuiManager.h"
 #include "ui/Text2D.h"
+#include "vfs/DataFormat.h"
+#include "vfs/DocumentFactory.h"
+#include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
 #include <algorithm>
@@ -294,6 +298,8 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
                                                              std::int32_t soundId) {
         sounds->PlaySoundAt(position, direction, soundId);
     });
+    shipSurroundings_ = std::make_unique<ShipSurroundings>(
+        ShipSurroundings{WorldObjects::Instance(), *sounds_, EffectPools::Instance(), EffectPool::Instance()});
     IntroPlaylist::Instance().SetSoundManager(sounds_.get());
     MoviePlayer& movies = MoviePlayer::Instance();
     movies.SetSoundManager(sounds_.get());
@@ -1752,6 +1758,7 @@ void Game::Shutdown()
     GameOptions::Instance().SetOptionValues(nullptr);
     InterfaceManager::Instance().SetSoundManager(nullptr);
     EffectPool::Instance().SetSound(nullptr);
+    shipSurroundings_.reset();
     sounds_.reset();
     InterfaceManager::Instance().Clear();
     HudQuads::Instance().Clear();
@@ -1760,4 +1767,93 @@ void Game::Shutdown()
     // The explosion slots borrow their entities from the caches.
     EffectPool::Instance().HideAll();
     EffectPools::Instance().Clear();
+}
+
+bool Game::WriteState(DataWriter* writer)
+{
+    if (writer == nullptr)
+        return false;
+    return GameStateDocument(*this, shipSurroundings_.get()).Write(*writer);
+}
+
+void Game::ReadState(DataReader& reader, bool fullState)
+{
+    GameStateDocument(*this, shipSurroundings_.get()).Read(reader, fullState);
+}
+
+std::unique_ptr<MemoryStream> Game::SaveStateToStream(std::int32_t encoding)
+{
+    return GameStateDocument(*this, shipSurroundings_.get()).WriteToStream(encoding);
+}
+
+void Game::ReadStateFromStream(Stream& stream, std::int32_t encoding)
+{
+    GameStateDocument(*this, shipSurroundings_.get()).ReadStream(stream, encoding, true);
+}
+
+void Game::LoadStateFile(const String& path, bool fullState)
+{
+    GameStateDocument(*this, shipSurroundings_.get()).ReadFile(path, fullState);
+}
+
+bool Game::LoadMissionFile(std::int32_t mission)
+{
+    char path[48];
+    std::snprintf(path, sizeof(path), "Parameters/xpack%d.bml", mission);
+    const String name(path);
+    if (!GetResourceManager().FileExists(Path::Normalized(name), false))
+        return false;
+    LoadStateFile(name, false);
+    return true;
+}
+
+bool Game::SaveGame(std::int32_t campaign, std::int32_t chapter, bool autosave)
+{
+    SaveManager& saves = SaveManager::Instance();
+    SavePartList& parts = saves.NewParts();
+    parts.push_back(SavePart{SavePart::kLogic, PT_BINARY, LogicManager::Instance().WriteState()});
+    parts.push_back(SavePart{SavePart::kGameState, PT_BML, SaveStateToStream(PT_BML)});
+    return saves.Save(campaign, chapter, autosave);
+}
+
+bool Game::ApplyLoadedSave()
+{
+    SaveManager& saves = SaveManager::Instance();
+    if (!saves.ParseLoaded())
+        return false;
+    if (SavePartList* parts = saves.GetParts())
+    {
+        for (SavePart& part : *parts)
+        {
+            if (!part.stream)
+                continue;
+            if (part.kind == SavePart::kLogic)
+                LogicManager::Instance().ReadState(*part.stream);
+            else if (part.kind == SavePart::kGameState)
+                ReadStateFromStream(*part.stream, part.format);
+        }
+    }
+    lock = false;
+    return true;
+}
+
+bool Game::SaveToFile(std::int32_t number)
+{
+    char path[48];
+    std::snprintf(path, sizeof(path), "savegames/save%d.tml", number);
+    std::unique_ptr<DataWriter> writer = OpenDataWriter(String(path), PT_TML);
+    if (!writer || !WriteState(writer.get()))
+        return false;
+    return writer->Close(true) != 0;
+}
+
+bool Game::LoadFromFile(std::int32_t number)
+{
+    char path[48];
+    std::snprintf(path, sizeof(path), "savegames/save%d.tml", number);
+    const String name(path);
+    if (!GetResourceManager().FileExists(Path::Normalized(name), false))
+        return false;
+    LoadStateFile(name, true);
+    return true;
 }

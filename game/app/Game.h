@@ -19,14 +19,19 @@
 #include <vector>
 
 class AchievementButtons;
+class DataReader;
+class DataWriter;
 class GamePlayerHost;
 class GameScreens;
 class GameSoundManager;
 class InputControls;
 class InterfaceManager;
 class LeaderboardScreens;
+class MemoryStream;
 class Player;
+class Stream;
 class Turret;
+struct ShipSurroundings;
 
 // The game application: the state that belongs to no single manager (the
 // frame size, the game clock, the requests that take several frames, the
@@ -181,6 +186,29 @@ public:
     // into the screenshot folder below "system://" when one is set.
     bool TakeScreenshot();
 
+    // Game state: the mission's state document (GameStateDocument) and the
+    // save games made of the logic's stream and that document.
+    // Nothing for a null writer; false when the writer refuses the header.
+    bool WriteState(DataWriter* writer);
+    // fullState for save games; mission files give ships without saved state.
+    void ReadState(DataReader& reader, bool fullState);
+    // PT_BML or PT_TML; null for any other encoding.
+    std::unique_ptr<MemoryStream> SaveStateToStream(std::int32_t encoding);
+    void ReadStateFromStream(Stream& stream, std::int32_t encoding);
+    void LoadStateFile(const String& path, bool fullState);
+    // False when "Parameters/xpack<mission>.bml" does not exist.
+    bool LoadMissionFile(std::int32_t mission);
+    // The save manager's acceptance of the save.
+    bool SaveGame(std::int32_t campaign, std::int32_t chapter, bool autosave);
+    // False when the save manager has no loaded save to hand over.
+    bool ApplyLoadedSave();
+    // "savegames/save<number>.tml" in the XML form, outside the save slots.
+    bool SaveToFile(std::int32_t number);
+    bool LoadFromFile(std::int32_t number);
+    // What ships built by the game are placed into; null until Init made
+    // the game's sounds.
+    const ShipSurroundings* GetShipSurroundings() const { return shipSurroundings_.get(); }
+
     GameServiceListeners& GetListeners() { return listeners_; }
     // Null until the service listeners are registered; the console fills
     // its test board.
@@ -322,6 +350,8 @@ private:
     SavingNotice savingNotice_;
     std::function<double()> noticeClock_;
     std::function<std::vector<MonitorRecord>()> monitorSource_;
+    // Game state.
+    std::unique_ptr<ShipSurroundings> shipSurroundings_;
     double presenceCheckTime_ = -std::numeric_limits<double>::infinity();
     double presenceReportTime_ = -std::numeric_limits<double>::infinity();
 };

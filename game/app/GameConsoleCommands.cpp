@@ -319,6 +319,23 @@ namespace
         return true;
     }
 
+    // No autosave follows for a minute.
+    bool TestSave(const char* arguments)
+    {
+        ConsoleArguments values(arguments);
+        std::int32_t campaign = 1;
+        std::int32_t chapter = 1;
+        std::int32_t autosave = 1;
+        if (values.Read(campaign) && values.Read(chapter))
+            values.Read(autosave);
+        Game& game = Game::Instance();
+        if (!game.SaveGame(campaign, chapter, autosave != 0))
+            return false;
+        game.saveDelay = GameConsoleCommands::kTestSaveDelaySeconds;
+        game.savePending = true;
+        return true;
+    }
+
     // The movie screen's update brings sound and scene back once it stops.
     bool TestCutscene(const char* arguments)
     {
@@ -387,6 +404,7 @@ std::vector<GameConsoleCommands::Entry> GameConsoleCommands::Entries(Game& game)
         {"AddPoints", "Add player points", AddPlayerPoints, nullptr},
         {"TestLeaderboard", "test fill leaderboards", TestLeaderboard, nullptr},
         {"TestScr", "test show screen", TestScreen, nullptr},
+        {"TestSave", "test save", TestSave, nullptr},
         {"TestCutscene", "TestCutscene", TestCutscene, nullptr},
         {"AddAllQuests", "add all quests", AddAllQuests, nullptr},
         {"EnableAllQuestMovies", "enable all quest movies", EnableAllQuestMovies, nullptr},

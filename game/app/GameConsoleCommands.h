@@ -21,6 +21,8 @@ public:
     static constexpr std::size_t kMaxWordLength = 63;
     // "EarnAch" refuses a longer range rather than flood the service's worker.
     static constexpr std::int64_t kMaxEarnedRange = 1000;
+    // Seconds without an autosave after "TestSave".
+    static constexpr float kTestSaveDelaySeconds = 60.0f;
 
     // A command, or an int variable of the game when variable is set.
     struct Entry

@@ -1499,6 +1499,7 @@ void Ship::Repair()
             turret->SetAmmunition(turret->GetParams()->maxShots);
     }
 }
+
 // Flight, orders and AI.
 
 namespace
@@ -2309,6 +2310,7 @@ void Ship::LaunchFighter(const ShipParams& record)
     launchedShips_.push_back(&ship);
     WorldObjects::Instance().AddToWorld(&ship, false);
     ship.Show();
+}
 
 bool Ship::IsDockingWith(std::int32_t carrierShipId) const
 {

@@ -159,7 +159,8 @@ TEST_F(GameConsoleCommandsTest, EntriesAreRegisteredInTheirOrder)
                                                "HDRBloom", "HDRColorize", "HDRColorizeClamp", "PS", "SLimiter",
                                                "SLimiterON", "SLimiterOFF", "PSoftZ", "Doppler", "stats", "hud",
                                                "TestMsg", "EarnAch", "GetAch", "GetAllAch", "ShowAchUI",
-                                               "AddPoints", "TestLeaderboard", "TestScr", "TestCutscene", "AddAllQuests",
+                                               "AddPoints", "TestLeaderboard", "TestScr", "TestSave", "TestCutscene",
+                                               "AddAllQuests",
                                                "EnableAllQuestMovies"}));
 
     Console console;

@@ -1,0 +1,314 @@
+#include "game/app/Game.h"
+#include "game/app/GameStateDocument.h"
+#include "game/app/HudMessages.h"
+#include "game/world/Fleet.h"
+#include "game/world/FleetManager.h"
+#include "game/world/PartyRelations.h"
+#include "game/world/ShipRegistry.h"
+#include "game/world/WorldObjects.h"
+
+#include "core/BinaryDataCodec.h"
+#include "core/DataReader.h"
+#include "core/DataWriter.h"
+#include "core/ElementAttributes.h"
+#include "core/MemoryStream.h"
+#include "core/OpenMode.h"
+#include "core/XmlDataCodec.h"
+#include "render/Renderer.h"
+#include "render/Sky.h"
+#include "render/SkyBox.h"
+#include "vfs/DataFormat.h"
+
+#include "support/ShipScene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::unique_ptr<DataCodec> CodecOf(std::int32_t encoding)
+{
+    if (encoding == PT_TML)
+        return std::make_unique<XmlDataCodec>();
+    return std::make_unique<BinaryDataCodec>();
+}
+
+// A document of the elements the function writes, under the game state's
+// header.
+std::string WriteDocument(std::int32_t encoding, const std::function<void(DataWriter&)>& write)
+{
+    MemoryStream stream;
+    stream.Open(nullptr, 0, OpenMode::kWrite);
+    DataWriter writer(&stream, CodecOf(encoding));
+    writer.BeginDocument("CUST", 1, "tests", "", 1, 1, 42);
+    write(writer);
+    writer.Close(false);
+    return std::string(static_cast<const char*>(stream.GetData()), stream.Size());
+}
+
+std::string BytesOf(MemoryStream& stream)
+{
+    return std::string(static_cast<const char*>(stream.GetData()), stream.Size());
+}
+
+std::vector<std::string> ElementNames(const std::string& bytes, std::int32_t encoding)
+{
+    MemoryStream stream;
+    stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
+    DataReader reader(&stream, CodecOf(encoding));
+    std::vector<std::string> names;
+    while (reader.Next())
+    {
+        if (reader.GetNodeType() == DataPullNode::kElement)
+            names.emplace_back(reader.GetName()->GetName().CStr());
+    }
+    return names;
+}
+
+void Element(DataWriter& writer, const char* name, const std::vector<std::pair<const char*, std::int32_t>>& values)
+{
+    writer.BeginElement(name);
+    writer.PushDepth();
+    for (const auto& [key, value] : values)
+        writer.WriteI32(key, value);
+    writer.EndElement();
+}
+
+// The mission's singletons the document reads into start empty and end
+// empty; ships are built from the ship scene's records.
+class GameStateDocumentTest : public ShipScene
+{
+protected:
+    static constexpr std::int32_t kCarrierRecord = 2;
+
+    void SetUp() override
+    {
+        ShipScene::SetUp();
+        std::filesystem::create_directories(folder_.PathOf("Parameters"));
+        ReadRecords({ShipRecord(kShip, {{"shieldID", kShield}}), ShipRecord(kCarrierRecord, {})});
+        ResetWorld();
+    }
+
+    void TearDown() override
+    {
+        ResetWorld();
+        ShipScene::TearDown();
+    }
+
+    static void ResetWorld()
+    {
+        ShipRegistry::Instance().Clear();
+        PartyRelations::Instance() = PartyRelations();
+        WorldObjects::Instance().ClearShipVectors();
+        HudMessages::Instance().Clear();
+        FleetManager::Instance().Clear();
+    }
+
+    void Read(const std::string& bytes, std::int32_t encoding, bool fullState)
+    {
+        MemoryStream stream;
+        stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
+        ASSERT_TRUE(document.ReadStream(stream, encoding, fullState));
+    }
+
+    Game game;
+    GameStateDocument document{game, &surroundings};
+};
+} // namespace
+
+TEST_F(GameStateDocumentTest, StateWrittenInItsOrderReadsBackInBothEncodings)
+{
+    for (const std::int32_t encoding : {PT_BML, PT_TML})
+    {
+        SCOPED_TRACE(encoding);
+        game.chapter = 4;
+        game.chapterToSave = 3;
+        game.fleetToSaveChapter = 7;
+        Ship& carrier = MakeShip(kCarrierRecord, 10, 1, {5, 6, 7, 0});
+        carrier.AddStorage(3);
+        MakeShip(kShip, 11, 2);
+        ShipRegistry::Instance().AddWatched(11);
+        ShipRegistry::Instance().AddDestroyed(12, true);
+        PartyRelations& relations = PartyRelations::Instance();
+        relations.SetRelation(0, 4, PartyRelations::kHostile);
+        relations.SetRelation(2, 3, 5);
+        relations.SetPartyConfig(5, 10, 20, 30, 1);
+        WorldObjects::Instance().AddShipVector(1, 10, 20);
+        HudMessages::Instance().Add(44, 0, 0, 0, 0xFF00FF00u, 0.0f, false);
+        FleetManager::Instance().AddFleet(std::make_unique<Fleet>(9));
+
+        std::unique_ptr<MemoryStream> stream = document.WriteToStream(encoding);
+        ASSERT_NE(stream, nullptr);
+        const std::string bytes = BytesOf(*stream);
+        // Neutral pairs and the diagonal write no PARTY element.
+        std::vector<std::string> expected = {"GAME", "FLEET", "SHIP", "SHIP", "SHIP_TO_WATH", "DESTROYED_SHIP", "PARTY", "PARTY"};
+        expected.insert(expected.end(), 8, "CONFIGPARTY");
+        expected.insert(expected.end(), {"SHIPVECTORS", "SHIPVECTOR", "MESSAGES", "MESSAGE"});
+        EXPECT_EQ(ElementNames(bytes, encoding), expected);
+
+        ResetWorld();
+        game.chapter = 0;
+        game.chapterToSave = 0;
+        game.fleetToSaveChapter = 0;
+        Read(bytes, encoding, true);
+
+        EXPECT_EQ(game.chapter, 4);
+        EXPECT_EQ(game.chapterToSave, 3);
+        EXPECT_EQ(game.fleetToSaveChapter, 7);
+        const ShipRegistry& registry = ShipRegistry::Instance();
+        ASSERT_EQ(registry.GetShips().size(), 2u);
+        const Ship* restored = registry.FindShip(10);
+        ASSERT_NE(restored, nullptr);
+        EXPECT_EQ(restored->GetParty(), 1);
+        EXPECT_EQ(restored->GetStorage(), 3);
+        EXPECT_FLOAT_EQ(restored->GetEntity()->position.z, 7.0f);
+        EXPECT_EQ(restored->GetTactic(), ShipRegistry::kRestoredTactic);
+        EXPECT_NE(registry.FindShip(11), nullptr);
+        EXPECT_EQ(registry.GetWatchedIds(), std::vector<std::int32_t>{11});
+        EXPECT_EQ(registry.GetDestroyedIds(), std::vector<std::int32_t>{12});
+        EXPECT_EQ(relations.GetRelation(4, 0), PartyRelations::kHostile);
+        EXPECT_EQ(relations.GetRelation(3, 2), 5);
+        EXPECT_EQ(relations.GetPartyColour(5), 0xFF1E140Au);
+        EXPECT_TRUE(relations.IsPartyVisible(5));
+        ASSERT_NE(WorldObjects::Instance().GetShipVectors().Find(1), nullptr);
+        EXPECT_EQ(WorldObjects::Instance().GetShipVectors().Find(1)->lastShipId, 20);
+        ASSERT_EQ(HudMessages::Instance().GetMessages().size(), 1u);
+        EXPECT_EQ(HudMessages::Instance().GetMessages()[0].number, 44);
+        EXPECT_NE(FleetManager::Instance().FindFleet(9), nullptr);
+        ResetWorld();
+    }
+}
+
+TEST_F(GameStateDocumentTest, OnlyStreamsOfTheTwoDocumentEncodingsAreWrittenOrRead)
+{
+    EXPECT_EQ(document.WriteToStream(PT_BINARY), nullptr);
+    MemoryStream stream;
+    const char bytes[] = "FORM";
+    stream.Open(bytes, sizeof(bytes), OpenMode::kRead);
+    EXPECT_FALSE(document.ReadStream(stream, PT_BINARY, true));
+    EXPECT_EQ(GameStateDocument::EncodingOfPath(String("savegames/save1.TML")), PT_TML);
+    EXPECT_EQ(GameStateDocument::EncodingOfPath(String("Parameters/xpack1.bml")), PT_BML);
+    EXPECT_EQ(GameStateDocument::EncodingOfPath(String("tml")), PT_BML);
+}
+
+TEST_F(GameStateDocumentTest, GameElementKeepsAMissingChapterAndForgetsAMissingFleet)
+{
+    game.chapter = 6;
+    game.chapterToSave = 2;
+    game.fleetToSaveChapter = 9;
+    Read(WriteDocument(PT_BML, [](DataWriter& writer) { Element(writer, "GAME", {}); }), PT_BML, true);
+    EXPECT_EQ(game.chapter, 6);
+    EXPECT_EQ(game.chapterToSave, 0);
+    EXPECT_EQ(game.fleetToSaveChapter, -1);
+}
+
+TEST_F(GameStateDocumentTest, PartyNumbersOutsideTheTableChangeNothing)
+{
+    PartyRelations& relations = PartyRelations::Instance();
+    relations.SetPartyConfig(0, 1, 2, 3, 1);
+    const PartyRelations before = relations;
+    Read(WriteDocument(PT_TML,
+                       [](DataWriter& writer) {
+                           Element(writer, "CONFIGPARTY", {{"Party", 8}, {"R", 9}, {"G", 9}, {"B", 9}, {"visible", 0}});
+                           Element(writer, "CONFIGPARTY", {{"Party", -1}, {"visible", 0}});
+                           Element(writer, "PARTY", {{"Party1", 0}, {"Party2", 8}, {"Relation", 1}});
+                           Element(writer, "PARTY", {{"Party1", -3}, {"Party2", 1}, {"Relation", 1}});
+                       }),
+         PT_TML, true);
+    for (int a = 0; a < PartyRelations::kPartyCount; ++a)
+    {
+        EXPECT_EQ(relations.GetPartyColour(a), before.GetPartyColour(a)) << a;
+        EXPECT_EQ(relations.IsPartyVisible(a), before.IsPartyVisible(a)) << a;
+        for (int b = 0; b < PartyRelations::kPartyCount; ++b)
+            EXPECT_EQ(relations.GetRelation(a, b), before.GetRelation(a, b)) << a << "," << b;
+    }
+}
+
+TEST_F(GameStateDocumentTest, OnlyTierZeroShipsWithARecordAreBuiltAndOtherElementsArePassedOver)
+{
+    const std::string bytes = WriteDocument(PT_BML, [](DataWriter& writer) {
+        Element(writer, "PACK_ID", {{"ID", 3}});
+        Element(writer, "SHIP", {{"tierID", 2}, {"paramID", kShip}, {"ID", 1}});
+        Element(writer, "SHIP", {{"tierID", 0}, {"paramID", 999}, {"ID", 2}});
+        Element(writer, "SHIP",
+                {{"tierID", 0}, {"paramID", kShip}, {"ID", 3}, {"party", 4}, {"pilotVoiceID", 6}, {"immune", 1},
+                 {"inHangar", 12}, {"tactic", 1}});
+        Element(writer, "DESTROYED_SHIP", {{"destroyedID", 8}});
+    });
+    Read(bytes, PT_BML, true);
+    const ShipRegistry& registry = ShipRegistry::Instance();
+    ASSERT_EQ(registry.GetShips().size(), 1u);
+    const Ship& ship = *registry.GetShips()[0];
+    EXPECT_EQ(ship.GetShipId(), 3);
+    EXPECT_EQ(ship.GetParty(), 4);
+    EXPECT_EQ(ship.GetTierId(), 0);
+    EXPECT_EQ(ship.GetPilotVoiceId(), 6);
+    EXPECT_TRUE(ship.IsImmune());
+    EXPECT_EQ(ship.GetTactic(), ShipRegistry::kRestoredTactic);
+    EXPECT_EQ(ship.GetDockedAtId(), 12);
+    EXPECT_EQ(registry.GetDestroyedIds(), std::vector<std::int32_t>{8});
+}
+
+TEST_F(GameStateDocumentTest, MissionFileShipsStartWithoutTheirSavedState)
+{
+    folder_.Write("Parameters/xpack5.bml", WriteDocument(PT_BML, [](DataWriter& writer) {
+                      Element(writer, "SHIP", {{"tierID", 0}, {"paramID", kShip}, {"ID", 5}, {"sg_storage", 4}});
+                  }));
+    ASSERT_TRUE(document.ReadFile(String("Parameters/xpack5.bml"), false));
+    ASSERT_NE(ShipRegistry::Instance().FindShip(5), nullptr);
+    EXPECT_EQ(ShipRegistry::Instance().FindShip(5)->GetStorage(), 0);
+
+    ShipRegistry::Instance().Clear();
+    ASSERT_TRUE(document.ReadFile(String("Parameters/xpack5.bml"), true));
+    ASSERT_NE(ShipRegistry::Instance().FindShip(5), nullptr);
+    EXPECT_EQ(ShipRegistry::Instance().FindShip(5)->GetStorage(), 4);
+
+    EXPECT_FALSE(document.ReadFile(String("Parameters/xpack6.bml"), false));
+}
+
+TEST_F(GameStateDocumentTest, AtmosphereSetsTheSkyButKeepsThePlayersPictureOptions)
+{
+    Renderer* renderer = PeekStartedRenderer();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(renderer->GetSky(), nullptr);
+    game.optionValues.flare = 0.25f;
+    const std::string bytes = WriteDocument(PT_TML, [](DataWriter& writer) {
+        writer.BeginElement("ATMOSPHERE");
+        writer.PushDepth();
+        writer.WriteVector("Diffuse", {1.0f, 0.5f, 0.25f, 1.0f});
+        writer.WriteVector("Ambient", {0.1f, 0.2f, 0.3f, 1.0f});
+        writer.WriteVector("SaturationColor", {0.9f, 0.8f, 0.7f, 0.6f});
+        writer.WriteFloat("Saturation", 0.4f);
+        writer.WriteFloat("SSAO", 0.5f);
+        writer.EndElement();
+    });
+    Read(bytes, PT_TML, false);
+
+    const SkyParameters& sky = renderer->GetSky()->GetParameters();
+    EXPECT_FLOAT_EQ(sky.sunColor.y, 0.5f);
+    EXPECT_FLOAT_EQ(sky.skySunColor.z, 0.25f);
+    EXPECT_FLOAT_EQ(sky.skyAmbientColor.z, 0.3f);
+    EXPECT_FLOAT_EQ(sky.hdrSMul.x, 0.9f);
+    EXPECT_FLOAT_EQ(sky.hdrSMul.w, 0.4f);
+    EXPECT_FLOAT_EQ(sky.ssaoStrength, 0.5f);
+    EXPECT_FLOAT_EQ(sky.flareStrength, 0.25f);
+    EXPECT_FLOAT_EQ(sky.colorize.z, OptionValues::kDefaultCinema.z);
+    ASSERT_NE(renderer->skyBox, nullptr);
+    ASSERT_EQ(renderer->skyBox->GetFlares().size(), 8u);
+    EXPECT_FLOAT_EQ(renderer->skyBox->GetFlares()[7].position, 0.85f);
+}
+
+TEST_F(GameStateDocumentTest, GameLoadsAMissionFileOnlyWhenItExists)
+{
+    folder_.Write("Parameters/xpack3.bml", WriteDocument(PT_BML, [](DataWriter& writer) {
+                      Element(writer, "PARTY", {{"Party1", 0}, {"Party2", 6}, {"Relation", 1}});
+                  }));
+    EXPECT_TRUE(game.LoadMissionFile(3));
+    EXPECT_EQ(PartyRelations::Instance().GetRelation(6, 0), PartyRelations::kHostile);
+    EXPECT_FALSE(game.LoadMissionFile(4));
+    EXPECT_FALSE(game.WriteState(nullptr));
+}

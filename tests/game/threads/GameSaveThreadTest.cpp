@@ -1,0 +1,83 @@
+#include "support/SaveFolderSandbox.h"
+
+#include "game/app/Game.h"
+#include "game/app/SaveManager.h"
+#include "game/logic/LogicManager.h"
+#include "game/world/PartyRelations.h"
+
+#include "services/PlatformServices.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace
+{
+    // The real save manager and platform services on a temporary save folder.
+    class GameSaveTest : public SaveFolderSandbox
+    {
+    protected:
+        void TearDown() override
+        {
+            PlatformServices::DestroyInstance();
+            SaveManager::DestroyInstance();
+            LogicManager::Instance().Clear();
+            PartyRelations::Instance() = PartyRelations();
+        }
+
+        // The finished state of a request the save manager took.
+        static std::int32_t Finished(const std::function<bool()>& request)
+        {
+            SaveManager& saves = SaveManager::Instance();
+            bool taken = false;
+            for (int attempt = 0; attempt < 1000000 && !taken; ++attempt)
+            {
+                taken = request();
+                if (!taken)
+                    std::this_thread::yield();
+            }
+            EXPECT_TRUE(taken);
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (taken && saves.GetState() == SaveManager::kPending && std::chrono::steady_clock::now() < limit)
+                std::this_thread::yield();
+            return saves.GetState();
+        }
+
+        static void Done()
+        {
+            SaveManager::Instance().ResetState();
+            SaveManager::Instance().Close();
+        }
+
+        Game game;
+    };
+}
+
+TEST_F(GameSaveTest, SavedGameLoadsBackIntoTheGameState)
+{
+    game.chapter = 3;
+    game.chapterToSave = 4;
+    game.fleetToSaveChapter = 2;
+    PartyRelations::Instance().SetRelation(0, 5, PartyRelations::kHostile);
+    ASSERT_EQ(Finished([&] { return game.SaveGame(1, 3, false); }), SaveManager::kSucceeded);
+    Done();
+
+    // Nothing loaded yet: nothing to apply.
+    EXPECT_FALSE(game.ApplyLoadedSave());
+
+    PartyRelations::Instance() = PartyRelations();
+    game.chapter = 0;
+    game.chapterToSave = 0;
+    game.fleetToSaveChapter = 0;
+    game.lock = true;
+    ASSERT_EQ(Finished([] { return SaveManager::Instance().LoadGame(1, 3, false); }), SaveManager::kSucceeded);
+    ASSERT_TRUE(game.ApplyLoadedSave());
+    Done();
+    EXPECT_EQ(game.chapter, 3);
+    EXPECT_EQ(game.chapterToSave, 4);
+    EXPECT_EQ(game.fleetToSaveChapter, 2);
+    EXPECT_EQ(PartyRelations::Instance().GetRelation(5, 0), PartyRelations::kHostile);
+    EXPECT_FALSE(game.lock);
+}
