@@ -61,9 +61,9 @@ namespace
                                                          "translateBtnUpgradeShields", "translateBtnUpgradeScanner",
                                                          "translateBtnUpgradeFlares"};
 
-    InterfaceButtonSpec Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0)
+    InterfaceButtonLayout Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0)
     {
-        InterfaceButtonSpec button = MenuStyle::Button(id, key);
+        InterfaceButtonLayout button = MenuStyle::Button(id, key);
         button.transition = transition;
         button.action = action;
         return button;
@@ -75,7 +75,7 @@ namespace
         std::int32_t id = 50;
         for (const FlightKey& key : FlightKeyTable::Keys())
         {
-            InterfaceButtonSpec button = MenuStyle::Binding(id++, key.action, key.key, key.pad);
+            InterfaceButtonLayout button = MenuStyle::Binding(id++, key.action, key.key, key.pad);
             button.type = key.hold ? 1 : 0;
             button.mouse = key.mouse;
             if (key.action == kOpenMapAction)
@@ -92,10 +92,10 @@ namespace
     {
         file.AddScreen(MenuStyle::Still(FlightScreens::kMapPanel));
         MenuStyle::AddTitle(file, "translateTxtStrategicMap");
-        InterfaceButtonSpec close = Go(51, "translateBtnCloseMap", FlightScreens::kFlight, kCloseMapAction);
+        InterfaceButtonLayout close = Go(51, "translateBtnCloseMap", FlightScreens::kFlight, kCloseMapAction);
         close.keyboard = kMapKey;
         close.pad = kPadB;
-        InterfaceButtonSpec quests = Go(50, "translateBtnQuestLog", kQuestLog, kQuestLogAction);
+        InterfaceButtonLayout quests = Go(50, "translateBtnQuestLog", kQuestLog, kQuestLogAction);
         quests.place.x = 0.3f;
         quests.place.y = 0.9f;
         quests.next = {51, 51, 0, 0};
@@ -119,10 +119,10 @@ namespace
 
         file.AddScreen(MenuStyle::Sliding(kUpgrades, kStartUpgrades));
         MenuStyle::AddTitle(file, "translateTxtUpgrades");
-        std::vector<InterfaceButtonSpec> upgrades;
+        std::vector<InterfaceButtonLayout> upgrades;
         for (std::size_t index = 0; index < kUpgradeKeys.size(); ++index)
         {
-            InterfaceButtonSpec row = MenuStyle::Row(50 + static_cast<std::int32_t>(index), kUpgradeKeys[index], 0.0f, 0.0f);
+            InterfaceButtonLayout row = MenuStyle::Row(50 + static_cast<std::int32_t>(index), kUpgradeKeys[index], 0.0f, 0.0f);
             row.action = kFirstUpgradeAction + static_cast<std::int32_t>(index);
             upgrades.push_back(row);
         }
@@ -131,7 +131,7 @@ namespace
 
         file.AddScreen(MenuStyle::Sliding(kCargo, kStartCargo));
         MenuStyle::AddTitle(file, "translateTxtCargo");
-        InterfaceTextFieldSpec units = MenuStyle::Text(1, nullptr, 0.5f, 0.3f, 900.0f, 40.0f);
+        InterfaceTextFieldLayout units = MenuStyle::Text(1, nullptr, 0.5f, 0.3f, 900.0f, 40.0f);
         units.centred = true;
         file.AddTextField(units);
         MenuStyle::AddColumn(file, 0.5f, 0.45f,
@@ -148,7 +148,7 @@ namespace
         for (std::int32_t row = 0; row < kQuestRows; ++row)
         {
             const float y = 0.22f + step * static_cast<float>(row);
-            InterfaceButtonSpec title = MenuStyle::Row(kFirstTitle + row, nullptr, 0.52f, y);
+            InterfaceButtonLayout title = MenuStyle::Row(kFirstTitle + row, nullptr, 0.52f, y);
             title.highlighted = row == 0;
             title.next = {0, 0, row > 0 ? kFirstTitle + row - 1 : kLogBackButton,
                           row + 1 < kQuestRows ? kFirstTitle + row + 1 : kLogBackButton};
@@ -169,24 +169,24 @@ namespace
         {
             file.AddButton(MenuStyle::PictureButton(id, quad, action, {0.8f, y, 48.0f, 48.0f}));
         }
-        InterfaceButtonSpec back = MenuStyle::Back(kLogBackButton, FlightScreens::kMapPanel);
+        InterfaceButtonLayout back = MenuStyle::Back(kLogBackButton, FlightScreens::kMapPanel);
         back.next = {0, 0, kFirstTitle + kQuestRows - 1, kFirstTitle};
         file.AddButton(back);
 
         file.AddScreen(MenuStyle::Sliding(kQuestDetails));
         MenuStyle::AddTitle(file, "translateTxtQuestDetails");
         file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.45f, 1100.0f, 560.0f));
-        InterfaceTextFieldSpec name = MenuStyle::Text(1111, nullptr, 0.5f, 0.22f, 1000.0f, 48.0f);
+        InterfaceTextFieldLayout name = MenuStyle::Text(1111, nullptr, 0.5f, 0.22f, 1000.0f, 48.0f);
         name.font = MenuStyle::kFontTitle;
         file.AddTextField(name);
         file.AddTextField(MenuStyle::Text(1112, nullptr, 0.5f, 0.3f, 1000.0f, 40.0f));
-        InterfaceTextFieldSpec description = MenuStyle::Text(1113, nullptr, 0.5f, 0.5f, 1000.0f, 320.0f);
+        InterfaceTextFieldLayout description = MenuStyle::Text(1113, nullptr, 0.5f, 0.5f, 1000.0f, 320.0f);
         description.multiline = 1;
         file.AddTextField(description);
-        InterfaceButtonSpec start = Go(50, "translateBtnQuestStartVideo", 0, 54);
-        InterfaceButtonSpec end = Go(51, "translateBtnQuestEndVideo", 0, 55);
-        InterfaceButtonSpec fail = Go(52, "translateBtnQuestFailVideo", 0, 56);
-        const std::array<InterfaceButtonSpec*, 3> videos = {&start, &end, &fail};
+        InterfaceButtonLayout start = Go(50, "translateBtnQuestStartVideo", 0, 54);
+        InterfaceButtonLayout end = Go(51, "translateBtnQuestEndVideo", 0, 55);
+        InterfaceButtonLayout fail = Go(52, "translateBtnQuestFailVideo", 0, 56);
+        const std::array<InterfaceButtonLayout*, 3> videos = {&start, &end, &fail};
         for (std::size_t index = 0; index < videos.size(); ++index)
         {
             videos[index]->place.x = 0.25f + 0.25f * static_cast<float>(index);
@@ -194,7 +194,7 @@ namespace
             videos[index]->place.width = 360.0f;
             file.AddButton(*videos[index]);
         }
-        InterfaceButtonSpec close = MenuStyle::Back(53, kQuestLog);
+        InterfaceButtonLayout close = MenuStyle::Back(53, kQuestLog);
         close.highlighted = true;
         file.AddButton(close);
     }
@@ -203,7 +203,7 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(FlightScreens::kGameMenu));
         MenuStyle::AddTitle(file, "translateTxtGameMenu");
-        InterfaceButtonSpec resume = Go(50, "translateBtnResume", FlightScreens::kFlight, kResumeAction);
+        InterfaceButtonLayout resume = Go(50, "translateBtnResume", FlightScreens::kFlight, kResumeAction);
         resume.keyboard = kEscapeKey;
         MenuStyle::AddColumn(file, 0.5f, 0.32f,
                              {resume, Go(51, "translateBtnQuestLog", kQuestLog, kQuestLogAction),
@@ -223,12 +223,12 @@ namespace
         file.AddButton(MenuStyle::Binding(51, kContextAction, kEscapeKey, kPadB));
     }
 
-    void AddNotice(InterfaceFileBuilder& file, std::int32_t screen, std::vector<InterfaceButtonSpec> buttons)
+    void AddNotice(InterfaceFileBuilder& file, std::int32_t screen, std::vector<InterfaceButtonLayout> buttons)
     {
         file.AddScreen(MenuStyle::Still(screen));
         MenuStyle::AddTitle(file, "translateTxtStorage");
         file.AddWindow(MenuStyle::Panel(2, 0.5f, 0.45f, 1000.0f, 300.0f));
-        InterfaceTextFieldSpec text = MenuStyle::Text(1, nullptr, 0.5f, 0.42f, 900.0f, 200.0f);
+        InterfaceTextFieldLayout text = MenuStyle::Text(1, nullptr, 0.5f, 0.42f, 900.0f, 200.0f);
         text.multiline = 2;
         text.centred = true;
         file.AddTextField(text);

@@ -31,7 +31,7 @@ InterfaceFileBuilder::Element& InterfaceFileBuilder::Begin(const char* name)
     return elements_.back();
 }
 
-void InterfaceFileBuilder::AddFont(const InterfaceFontSpec& font)
+void InterfaceFileBuilder::AddFont(const InterfaceFontLayout& font)
 {
     Element& element = Begin("FONTS");
     element.attributes = {{"ID", font.id},
@@ -43,7 +43,7 @@ void InterfaceFileBuilder::AddFont(const InterfaceFontSpec& font)
                           {"fontalpha", font.rgba[3]}};
 }
 
-void InterfaceFileBuilder::AddScreen(const InterfaceScreenSpec& screen)
+void InterfaceFileBuilder::AddScreen(const InterfaceScreenLayout& screen)
 {
     screen_ = screen.id;
     Element& element = Begin("SCREEN");
@@ -55,7 +55,7 @@ void InterfaceFileBuilder::AddScreen(const InterfaceScreenSpec& screen)
                           {"move_time", screen.moveTime}};
 }
 
-void InterfaceFileBuilder::AddWindow(const InterfaceWindowSpec& window)
+void InterfaceFileBuilder::AddWindow(const InterfaceWindowLayout& window)
 {
     Element& element = Begin("WINDOW");
     element.attributes = {{"ID", window.id}, {"scrID", screen_}, {"visible", Flag(window.visible)}};
@@ -70,7 +70,7 @@ void InterfaceFileBuilder::AddWindow(const InterfaceWindowSpec& window)
     element.attributes.push_back({"color", window.colour});
 }
 
-void InterfaceFileBuilder::AddButton(const InterfaceButtonSpec& button)
+void InterfaceFileBuilder::AddButton(const InterfaceButtonLayout& button)
 {
     Element& element = Begin("BUTTON");
     element.attributes = {{"ID", button.id},
@@ -103,7 +103,7 @@ void InterfaceFileBuilder::AddButton(const InterfaceButtonSpec& button)
     PutPlace(element, button.place);
 }
 
-void InterfaceFileBuilder::AddTextField(const InterfaceTextFieldSpec& field)
+void InterfaceFileBuilder::AddTextField(const InterfaceTextFieldLayout& field)
 {
     Element& element = Begin("TEXTFIELD");
     element.attributes = {{"ID", field.id},

@@ -23,7 +23,7 @@ struct InterfacePlace
     float height = 0.0f;
 };
 
-struct InterfaceFontSpec
+struct InterfaceFontLayout
 {
     std::int32_t id = 0;
     const char* file = "";
@@ -31,7 +31,7 @@ struct InterfaceFontSpec
     std::array<std::int32_t, 4> rgba = {255, 255, 255, 255};
 };
 
-struct InterfaceScreenSpec
+struct InterfaceScreenLayout
 {
     std::int32_t id = 0;
     // A HUD quad drawn at the screen's centre, under everything.
@@ -43,7 +43,7 @@ struct InterfaceScreenSpec
     float moveTime = 0.0f;
 };
 
-struct InterfaceWindowSpec
+struct InterfaceWindowLayout
 {
     std::int32_t id = 0;
     InterfacePlace place;
@@ -54,7 +54,7 @@ struct InterfaceWindowSpec
     bool visible = true;
 };
 
-struct InterfaceButtonSpec
+struct InterfaceButtonLayout
 {
     std::int32_t id = 0;
     // Push 0, hold 1, check box 2, slider 3, selector 5.
@@ -83,7 +83,7 @@ struct InterfaceButtonSpec
     std::array<std::int32_t, 4> next = {};
 };
 
-struct InterfaceTextFieldSpec
+struct InterfaceTextFieldLayout
 {
     std::int32_t id = 0;
     const char* text = nullptr;
@@ -108,12 +108,12 @@ public:
         std::vector<std::pair<std::string, Value>> attributes;
     };
 
-    void AddFont(const InterfaceFontSpec& font);
+    void AddFont(const InterfaceFontLayout& font);
     // The windows, buttons and text fields added next belong to this screen.
-    void AddScreen(const InterfaceScreenSpec& screen);
-    void AddWindow(const InterfaceWindowSpec& window);
-    void AddButton(const InterfaceButtonSpec& button);
-    void AddTextField(const InterfaceTextFieldSpec& field);
+    void AddScreen(const InterfaceScreenLayout& screen);
+    void AddWindow(const InterfaceWindowLayout& window);
+    void AddButton(const InterfaceButtonLayout& button);
+    void AddTextField(const InterfaceTextFieldLayout& field);
 
     std::int32_t CurrentScreen() const { return screen_; }
     const std::vector<Element>& Elements() const { return elements_; }

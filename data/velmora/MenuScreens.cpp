@@ -68,9 +68,9 @@ namespace
         "translateBtnAchievement1", "translateBtnAchievement2", "translateBtnAchievement3",
         "translateBtnAchievement4", "translateBtnAchievement5", "translateBtnAchievement6"};
 
-    InterfaceButtonSpec Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0)
+    InterfaceButtonLayout Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0)
     {
-        InterfaceButtonSpec button = MenuStyle::Button(id, key);
+        InterfaceButtonLayout button = MenuStyle::Button(id, key);
         button.transition = transition;
         button.action = action;
         return button;
@@ -82,7 +82,7 @@ namespace
         MenuStyle::AddTitle(file, "translateTxtGameTitle");
         file.AddWindow(MenuStyle::Panel(kCampaignWindow, 0.5f, 0.5f, 460.0f, 600.0f));
         file.AddWindow(MenuStyle::Picture(1, InterfaceQuadTable::kEmblem, {0.2f, 0.5f, 160.0f, 160.0f}));
-        std::vector<InterfaceButtonSpec> column;
+        std::vector<InterfaceButtonLayout> column;
         for (std::int32_t slot = 0; slot < kCampaignSlots; ++slot)
             column.push_back(Go(kFirstSlot + slot, nullptr, MenuScreens::kChapters));
         column.push_back(Go(10, "translateBtnOptions", kOptions));
@@ -100,10 +100,10 @@ namespace
         file.AddScreen(MenuStyle::Still(kPadMainMenu));
         MenuStyle::AddTitle(file, "translateTxtGameTitle");
         file.AddWindow(MenuStyle::Picture(2, InterfaceQuadTable::kEmblem, {0.5f, 0.4f, 160.0f, 160.0f}));
-        InterfaceTextFieldSpec press = MenuStyle::Text(1, "translateTxtPressStart", 0.5f, 0.62f, 900.0f, 40.0f);
+        InterfaceTextFieldLayout press = MenuStyle::Text(1, "translateTxtPressStart", 0.5f, 0.62f, 900.0f, 40.0f);
         press.centred = true;
         file.AddTextField(press);
-        InterfaceButtonSpec start = Go(50, nullptr, MenuScreens::kMainMenu);
+        InterfaceButtonLayout start = Go(50, nullptr, MenuScreens::kMainMenu);
         start.keyboard = kReturnKey;
         start.pad = kPadStart;
         start.visible = false;
@@ -116,13 +116,13 @@ namespace
         file.AddScreen(MenuStyle::Sliding(MenuScreens::kChapters));
         MenuStyle::AddTitle(file, "translateTxtChooseChapter");
         file.AddWindow(MenuStyle::Panel(kChapterWindow, 0.5f, 0.52f, 460.0f, 700.0f));
-        std::vector<InterfaceButtonSpec> column;
+        std::vector<InterfaceButtonLayout> column;
         // Until the campaign fills them, the slots are named by number and
         // lead to the briefing.
         for (std::int32_t slot = 0; slot < kChapterSlots; ++slot)
             column.push_back(Go(kFirstSlot + slot, kChapterSlotKeys[static_cast<std::size_t>(slot)], MenuScreens::kBriefing));
         column.push_back(Go(50, "translateBtnContinueSaved", kSavedBriefing, kLoadSavedAction));
-        InterfaceButtonSpec back = MenuStyle::Back(51, MenuScreens::kMainMenu);
+        InterfaceButtonLayout back = MenuStyle::Back(51, MenuScreens::kMainMenu);
         back.action = kChapterBackAction;
         column.push_back(back);
         MenuStyle::AddColumn(file, 0.5f, 0.2f, column, kChapterSlots - 1);
@@ -133,12 +133,12 @@ namespace
         file.AddScreen(MenuStyle::Sliding(id));
         MenuStyle::AddTitle(file, "translateTxtBriefing");
         file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.45f, 1000.0f, 460.0f));
-        InterfaceButtonSpec title = MenuStyle::Label(kBriefingTitle, nullptr, 0.5f, 0.28f, 900.0f);
+        InterfaceButtonLayout title = MenuStyle::Label(kBriefingTitle, nullptr, 0.5f, 0.28f, 900.0f);
         title.font = MenuStyle::kFontTitle;
         file.AddButton(title);
         file.AddButton(MenuStyle::Label(kBriefingDescription, nullptr, 0.5f, 0.4f, 900.0f));
         file.AddButton(MenuStyle::Label(kBriefingHint, nullptr, 0.5f, 0.55f, 900.0f));
-        InterfaceButtonSpec start = Go(50, startKey, kFlight, startAction);
+        InterfaceButtonLayout start = Go(50, startKey, kFlight, startAction);
         start.keyboard = kReturnKey;
         start.pad = kPadStart;
         MenuStyle::AddColumn(file, 0.5f, 0.74f, {start, MenuStyle::Back(51, MenuScreens::kChapters)});
@@ -149,13 +149,13 @@ namespace
         file.AddScreen(MenuStyle::Sliding(kStatistics, kStartStatistics));
         MenuStyle::AddTitle(file, "translateTxtStatistics");
         file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.4f, 1400.0f, 440.0f));
-        InterfaceTextFieldSpec main = MenuStyle::Text(1, nullptr, 0.3f, 0.4f, 600.0f, 400.0f);
+        InterfaceTextFieldLayout main = MenuStyle::Text(1, nullptr, 0.3f, 0.4f, 600.0f, 400.0f);
         main.multiline = 2;
         file.AddTextField(main);
-        InterfaceTextFieldSpec kills = MenuStyle::Text(2, nullptr, 0.7f, 0.4f, 600.0f, 400.0f);
+        InterfaceTextFieldLayout kills = MenuStyle::Text(2, nullptr, 0.7f, 0.4f, 600.0f, 400.0f);
         kills.multiline = 2;
         file.AddTextField(kills);
-        InterfaceTextFieldSpec achievement = MenuStyle::Text(3, nullptr, 0.5f, 0.845f, 1200.0f, 44.0f);
+        InterfaceTextFieldLayout achievement = MenuStyle::Text(3, nullptr, 0.5f, 0.845f, 1200.0f, 44.0f);
         achievement.multiline = 2;
         achievement.font = MenuStyle::kFontSmall;
         file.AddTextField(achievement);
@@ -167,7 +167,7 @@ namespace
         {
             const std::int32_t column = index % kColumns;
             const std::int32_t line = index / kColumns;
-            InterfaceButtonSpec button = MenuStyle::Small(50 + index, kAchievementKeys[static_cast<std::size_t>(index)],
+            InterfaceButtonLayout button = MenuStyle::Small(50 + index, kAchievementKeys[static_cast<std::size_t>(index)],
                                                           0.3f + 0.2f * static_cast<float>(column),
                                                           0.73f + MenuStyle::Step(56.0f) * static_cast<float>(line));
             button.action = kFirstAchievementAction + index;
@@ -176,7 +176,7 @@ namespace
                            line == 0 ? 60 : 50 + index - kColumns, line == 0 ? 50 + index + kColumns : 60};
             file.AddButton(button);
         }
-        InterfaceButtonSpec back = MenuStyle::Back(60, kBack);
+        InterfaceButtonLayout back = MenuStyle::Back(60, kBack);
         back.highlighted = true;
         back.next = {0, 0, 53, 50};
         file.AddButton(back);
@@ -187,7 +187,7 @@ namespace
         file.AddScreen(MenuStyle::Sliding(kLeaderboardList));
         MenuStyle::AddTitle(file, "translateTxtLeaderboards");
         file.AddWindow(MenuStyle::Panel(kListWindow, 0.5f, 0.5f, 460.0f, 660.0f));
-        std::vector<InterfaceButtonSpec> campaigns;
+        std::vector<InterfaceButtonLayout> campaigns;
         // Hidden until the list fills them with the campaigns that keep scores.
         for (std::int32_t row = 0; row < kLeaderboardRows; ++row)
             campaigns.push_back(Go(50 + row, nullptr, kLeaderboardViews, kFirstLeaderboardRowAction + row));
@@ -207,19 +207,19 @@ namespace
         file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.47f, 860.0f, 620.0f));
         for (std::int32_t row = 0; row < kLeaderboardRows; ++row)
         {
-            InterfaceButtonSpec line = MenuStyle::Row(50 + row, nullptr, 0.5f, 0.2f + MenuStyle::Step(50.0f) * static_cast<float>(row));
+            InterfaceButtonLayout line = MenuStyle::Row(50 + row, nullptr, 0.5f, 0.2f + MenuStyle::Step(50.0f) * static_cast<float>(row));
             line.action = kFirstLeaderboardRowAction + row;
             file.AddButton(line);
         }
-        InterfaceButtonSpec previous = MenuStyle::Button(70, nullptr, 0.3f, 0.8f);
+        InterfaceButtonLayout previous = MenuStyle::Button(70, nullptr, 0.3f, 0.8f);
         previous.action = kPreviousPageAction;
         previous.quad = InterfaceQuadTable::kArrowUp;
         previous.next = {71, 71, 72, 72};
-        InterfaceButtonSpec next = MenuStyle::Button(71, nullptr, 0.7f, 0.8f);
+        InterfaceButtonLayout next = MenuStyle::Button(71, nullptr, 0.7f, 0.8f);
         next.action = kNextPageAction;
         next.quad = InterfaceQuadTable::kArrowDown;
         next.next = {70, 70, 72, 72};
-        for (InterfaceButtonSpec* arrow : {&previous, &next})
+        for (InterfaceButtonLayout* arrow : {&previous, &next})
         {
             arrow->place.width = 48.0f;
             arrow->place.height = 48.0f;
@@ -228,19 +228,19 @@ namespace
             arrow->quadHighlighted = arrow->quad;
             file.AddButton(*arrow);
         }
-        InterfaceButtonSpec back = MenuStyle::Back(72, kLeaderboardViews);
+        InterfaceButtonLayout back = MenuStyle::Back(72, kLeaderboardViews);
         back.highlighted = true;
         back.next = {0, 0, 70, 70};
         file.AddButton(back);
     }
 
-    void AddLongTextScreen(InterfaceFileBuilder& file, const InterfaceScreenSpec& screen, const char* title,
+    void AddLongTextScreen(InterfaceFileBuilder& file, const InterfaceScreenLayout& screen, const char* title,
                            const char* text, bool scrolling)
     {
         file.AddScreen(screen);
         MenuStyle::AddTitle(file, title);
         file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.5f, 1100.0f, 620.0f));
-        InterfaceTextFieldSpec field = MenuStyle::Text(kLongTextField, text, 0.5f, 0.5f, 1000.0f, 580.0f);
+        InterfaceTextFieldLayout field = MenuStyle::Text(kLongTextField, text, 0.5f, 0.5f, 1000.0f, 580.0f);
         field.multiline = 2;
         field.centred = true;
         field.clipped = scrolling;
@@ -262,7 +262,7 @@ void MenuScreens::AddTo(InterfaceFileBuilder& file)
     AddLongTextScreen(file, MenuStyle::Sliding(kCredits, kStartCredits), "translateTxtCredits", nullptr, true);
     file.AddButton(MenuStyle::Back(50, kMainMenu));
     AddLongTextScreen(file, MenuStyle::Still(kGameOver), "translateTxtGameOverTitle", nullptr, false);
-    InterfaceButtonSpec menu = MenuStyle::Back(50, kMainMenu);
+    InterfaceButtonLayout menu = MenuStyle::Back(50, kMainMenu);
     menu.text = "translateBtnMainMenu";
     menu.action = kMainMenuAction;
     file.AddButton(menu);
@@ -270,11 +270,11 @@ void MenuScreens::AddTo(InterfaceFileBuilder& file)
     file.AddScreen(MenuStyle::Still(kExitWarning, kStartExitWarning));
     MenuStyle::AddTitle(file, "translateTxtExitGame");
     file.AddWindow(MenuStyle::Panel(2, 0.5f, 0.45f, 1000.0f, 300.0f));
-    InterfaceTextFieldSpec warning = MenuStyle::Text(1, nullptr, 0.5f, 0.42f, 900.0f, 200.0f);
+    InterfaceTextFieldLayout warning = MenuStyle::Text(1, nullptr, 0.5f, 0.42f, 900.0f, 200.0f);
     warning.multiline = 2;
     warning.centred = true;
     file.AddTextField(warning);
-    InterfaceButtonSpec no = MenuStyle::Back(51, kBack);
+    InterfaceButtonLayout no = MenuStyle::Back(51, kBack);
     no.text = "translateBtnNo";
     MenuStyle::AddColumn(file, 0.5f, 0.66f, {Go(50, "translateBtnYes", 0, kQuitAction), no});
 
@@ -282,7 +282,7 @@ void MenuScreens::AddTo(InterfaceFileBuilder& file)
     // buttons show when sending failed.
     file.AddScreen(MenuStyle::Still(kScoreSubmission, kStartScoreSubmission));
     MenuStyle::AddTitle(file, "translateTxtLeaderboards");
-    InterfaceTextFieldSpec state = MenuStyle::Text(1, nullptr, 0.5f, 0.42f, 900.0f, 120.0f);
+    InterfaceTextFieldLayout state = MenuStyle::Text(1, nullptr, 0.5f, 0.42f, 900.0f, 120.0f);
     state.multiline = 2;
     state.centred = true;
     file.AddTextField(state);

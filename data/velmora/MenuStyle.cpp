@@ -29,7 +29,7 @@ namespace
     constexpr std::int32_t kPadB = 9;
     constexpr Vec4Value kFrameColour = {1.0f, 1.0f, 1.0f, 1.0f};
 
-    void UseStandardFonts(InterfaceButtonSpec& button)
+    void UseStandardFonts(InterfaceButtonLayout& button)
     {
         button.font = MenuStyle::kFontText;
         button.fontPressed = MenuStyle::kFontPressed;
@@ -50,17 +50,17 @@ void MenuStyle::AddFonts(InterfaceFileBuilder& file)
     file.AddFont({kFontNotice, kFontFile, 22.0f, {255, 255, 255, 255}});
 }
 
-InterfaceScreenSpec MenuStyle::Sliding(std::int32_t id, std::int32_t startAction)
+InterfaceScreenLayout MenuStyle::Sliding(std::int32_t id, std::int32_t startAction)
 {
-    InterfaceScreenSpec screen = Still(id, startAction);
+    InterfaceScreenLayout screen = Still(id, startAction);
     screen.moveInX = kMoveInX;
     screen.moveTime = kMoveTime;
     return screen;
 }
 
-InterfaceScreenSpec MenuStyle::Still(std::int32_t id, std::int32_t startAction)
+InterfaceScreenLayout MenuStyle::Still(std::int32_t id, std::int32_t startAction)
 {
-    InterfaceScreenSpec screen;
+    InterfaceScreenLayout screen;
     screen.id = id;
     screen.startAction = startAction;
     return screen;
@@ -69,15 +69,15 @@ InterfaceScreenSpec MenuStyle::Still(std::int32_t id, std::int32_t startAction)
 void MenuStyle::AddTitle(InterfaceFileBuilder& file, const char* key)
 {
     file.AddWindow(Picture(kTitleWindow, InterfaceQuadTable::kTitleBar, {0.5f, kTitleY, 900.0f, 96.0f}));
-    InterfaceTextFieldSpec title = Text(kTitleField, key, 0.5f, kTitleY, 900.0f, 56.0f);
+    InterfaceTextFieldLayout title = Text(kTitleField, key, 0.5f, kTitleY, 900.0f, 56.0f);
     title.font = kFontTitle;
     title.centred = true;
     file.AddTextField(title);
 }
 
-InterfaceWindowSpec MenuStyle::Panel(std::int32_t id, float x, float y, float width, float height)
+InterfaceWindowLayout MenuStyle::Panel(std::int32_t id, float x, float y, float width, float height)
 {
-    InterfaceWindowSpec window;
+    InterfaceWindowLayout window;
     window.id = id;
     window.place = {x, y, width, height};
     window.frame = InterfaceQuadTable::kFrame;
@@ -85,28 +85,28 @@ InterfaceWindowSpec MenuStyle::Panel(std::int32_t id, float x, float y, float wi
     return window;
 }
 
-InterfaceWindowSpec MenuStyle::Picture(std::int32_t id, std::int32_t quad, const InterfacePlace& place)
+InterfaceWindowLayout MenuStyle::Picture(std::int32_t id, std::int32_t quad, const InterfacePlace& place)
 {
-    InterfaceWindowSpec window;
+    InterfaceWindowLayout window;
     window.id = id;
     window.place = place;
     window.quad = quad;
     return window;
 }
 
-InterfaceButtonSpec MenuStyle::Plain(std::int32_t id, const char* key, const InterfacePlace& place)
+InterfaceButtonLayout MenuStyle::Plain(std::int32_t id, const char* key, const InterfacePlace& place)
 {
-    InterfaceButtonSpec button;
+    InterfaceButtonLayout button;
     button.id = id;
     button.text = key;
     button.place = place;
     return button;
 }
 
-InterfaceButtonSpec MenuStyle::PictureButton(std::int32_t id, std::int32_t quad, std::int32_t action,
+InterfaceButtonLayout MenuStyle::PictureButton(std::int32_t id, std::int32_t quad, std::int32_t action,
                                              const InterfacePlace& place)
 {
-    InterfaceButtonSpec button = Plain(id, nullptr, place);
+    InterfaceButtonLayout button = Plain(id, nullptr, place);
     button.action = action;
     button.quad = quad;
     button.quadPressed = quad;
@@ -114,9 +114,9 @@ InterfaceButtonSpec MenuStyle::PictureButton(std::int32_t id, std::int32_t quad,
     return button;
 }
 
-InterfaceButtonSpec MenuStyle::Binding(std::int32_t id, std::int32_t action, std::int32_t key, std::int32_t pad)
+InterfaceButtonLayout MenuStyle::Binding(std::int32_t id, std::int32_t action, std::int32_t key, std::int32_t pad)
 {
-    InterfaceButtonSpec button = Plain(id, nullptr, {});
+    InterfaceButtonLayout button = Plain(id, nullptr, {});
     button.action = action;
     button.keyboard = key;
     button.pad = pad;
@@ -125,9 +125,9 @@ InterfaceButtonSpec MenuStyle::Binding(std::int32_t id, std::int32_t action, std
     return button;
 }
 
-InterfaceButtonSpec MenuStyle::Button(std::int32_t id, const char* key, float x, float y)
+InterfaceButtonLayout MenuStyle::Button(std::int32_t id, const char* key, float x, float y)
 {
-    InterfaceButtonSpec button = Plain(id, key, {x, y, kButtonWidth, kButtonHeight});
+    InterfaceButtonLayout button = Plain(id, key, {x, y, kButtonWidth, kButtonHeight});
     button.quad = InterfaceQuadTable::kButton;
     button.quadPressed = InterfaceQuadTable::kButtonPressed;
     button.quadDisabled = InterfaceQuadTable::kButtonDisabled;
@@ -136,9 +136,9 @@ InterfaceButtonSpec MenuStyle::Button(std::int32_t id, const char* key, float x,
     return button;
 }
 
-InterfaceButtonSpec MenuStyle::Small(std::int32_t id, const char* key, float x, float y)
+InterfaceButtonLayout MenuStyle::Small(std::int32_t id, const char* key, float x, float y)
 {
-    InterfaceButtonSpec button = Plain(id, key, {x, y, kSmallWidth, kSmallHeight});
+    InterfaceButtonLayout button = Plain(id, key, {x, y, kSmallWidth, kSmallHeight});
     button.quad = InterfaceQuadTable::kSmall;
     button.quadPressed = InterfaceQuadTable::kSmallPressed;
     button.quadDisabled = InterfaceQuadTable::kSmallDisabled;
@@ -148,9 +148,9 @@ InterfaceButtonSpec MenuStyle::Small(std::int32_t id, const char* key, float x, 
     return button;
 }
 
-InterfaceButtonSpec MenuStyle::Row(std::int32_t id, const char* key, float x, float y)
+InterfaceButtonLayout MenuStyle::Row(std::int32_t id, const char* key, float x, float y)
 {
-    InterfaceButtonSpec button = Plain(id, key, {x, y, kRowWidth, kRowHeight});
+    InterfaceButtonLayout button = Plain(id, key, {x, y, kRowWidth, kRowHeight});
     button.quad = InterfaceQuadTable::kRow;
     button.quadPressed = InterfaceQuadTable::kRowPressed;
     button.quadDisabled = InterfaceQuadTable::kRowDisabled;
@@ -161,9 +161,9 @@ InterfaceButtonSpec MenuStyle::Row(std::int32_t id, const char* key, float x, fl
     return button;
 }
 
-InterfaceButtonSpec MenuStyle::CheckBox(std::int32_t id, const char* key, std::int32_t action, float x, float y)
+InterfaceButtonLayout MenuStyle::CheckBox(std::int32_t id, const char* key, std::int32_t action, float x, float y)
 {
-    InterfaceButtonSpec button = Plain(id, key, {x, y, kRowWidth, kCheckSize});
+    InterfaceButtonLayout button = Plain(id, key, {x, y, kRowWidth, kCheckSize});
     button.type = kCheckBoxType;
     button.action = action;
     button.quad = InterfaceQuadTable::kCheckBox;
@@ -172,9 +172,9 @@ InterfaceButtonSpec MenuStyle::CheckBox(std::int32_t id, const char* key, std::i
     return button;
 }
 
-InterfaceButtonSpec MenuStyle::Slider(std::int32_t id, const char* key, std::int32_t action, float x, float y)
+InterfaceButtonLayout MenuStyle::Slider(std::int32_t id, const char* key, std::int32_t action, float x, float y)
 {
-    InterfaceButtonSpec button = Plain(id, key, {x, y, kSliderWidth, kSliderHeight});
+    InterfaceButtonLayout button = Plain(id, key, {x, y, kSliderWidth, kSliderHeight});
     button.type = kSliderType;
     button.action = action;
     button.quad = InterfaceQuadTable::kSliderTrack;
@@ -183,9 +183,9 @@ InterfaceButtonSpec MenuStyle::Slider(std::int32_t id, const char* key, std::int
     return button;
 }
 
-InterfaceButtonSpec MenuStyle::Label(std::int32_t id, const char* key, float x, float y, float width)
+InterfaceButtonLayout MenuStyle::Label(std::int32_t id, const char* key, float x, float y, float width)
 {
-    InterfaceButtonSpec button = Plain(id, key, {x, y, width, kRowHeight});
+    InterfaceButtonLayout button = Plain(id, key, {x, y, width, kRowHeight});
     button.type = kCaptionType;
     button.font = kFontSmall;
     button.fontPressed = kFontSmall;
@@ -194,18 +194,18 @@ InterfaceButtonSpec MenuStyle::Label(std::int32_t id, const char* key, float x, 
     return button;
 }
 
-InterfaceButtonSpec MenuStyle::Back(std::int32_t id, std::int32_t transition)
+InterfaceButtonLayout MenuStyle::Back(std::int32_t id, std::int32_t transition)
 {
-    InterfaceButtonSpec button = Button(id, "translateBtnBack", 0.5f, kBackY);
+    InterfaceButtonLayout button = Button(id, "translateBtnBack", 0.5f, kBackY);
     button.transition = transition;
     button.keyboard = kEscapeKey;
     button.pad = kPadB;
     return button;
 }
 
-InterfaceTextFieldSpec MenuStyle::Text(std::int32_t id, const char* key, float x, float y, float width, float height)
+InterfaceTextFieldLayout MenuStyle::Text(std::int32_t id, const char* key, float x, float y, float width, float height)
 {
-    InterfaceTextFieldSpec field;
+    InterfaceTextFieldLayout field;
     field.id = id;
     field.text = key;
     field.place = {x, y, width, height};
@@ -218,13 +218,13 @@ float MenuStyle::Step(float referencePixels)
     return referencePixels / kReferenceHeight;
 }
 
-void MenuStyle::AddColumn(InterfaceFileBuilder& file, float x, float top, std::vector<InterfaceButtonSpec> buttons,
+void MenuStyle::AddColumn(InterfaceFileBuilder& file, float x, float top, std::vector<InterfaceButtonLayout> buttons,
                           std::size_t focus)
 {
     const float step = Step(kPitch);
     for (std::size_t index = 0; index < buttons.size(); ++index)
     {
-        InterfaceButtonSpec& button = buttons[index];
+        InterfaceButtonLayout& button = buttons[index];
         button.place.x = x;
         button.place.y = top + step * static_cast<float>(index);
         button.highlighted = index == focus;

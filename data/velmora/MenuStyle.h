@@ -38,38 +38,38 @@ public:
 
     static void AddFonts(InterfaceFileBuilder& file);
     // A screen that slides in, or one that appears at once.
-    static InterfaceScreenSpec Sliding(std::int32_t id, std::int32_t startAction = 0);
-    static InterfaceScreenSpec Still(std::int32_t id, std::int32_t startAction = 0);
+    static InterfaceScreenLayout Sliding(std::int32_t id, std::int32_t startAction = 0);
+    static InterfaceScreenLayout Still(std::int32_t id, std::int32_t startAction = 0);
     // The title bar at the top of the screen with the text of the key.
     static void AddTitle(InterfaceFileBuilder& file, const char* key);
     // A framed panel of that size in reference pixels centred at (x, y).
-    static InterfaceWindowSpec Panel(std::int32_t id, float x, float y, float width, float height);
+    static InterfaceWindowLayout Panel(std::int32_t id, float x, float y, float width, float height);
     // A window that shows one quad.
-    static InterfaceWindowSpec Picture(std::int32_t id, std::int32_t quad, const InterfacePlace& place);
+    static InterfaceWindowLayout Picture(std::int32_t id, std::int32_t quad, const InterfacePlace& place);
     // A button with no pictures and the standard fonts unset.
-    static InterfaceButtonSpec Plain(std::int32_t id, const char* key, const InterfacePlace& place);
+    static InterfaceButtonLayout Plain(std::int32_t id, const char* key, const InterfacePlace& place);
     // A button drawn as the quad in every state (arrows, status pictures).
-    static InterfaceButtonSpec PictureButton(std::int32_t id, std::int32_t quad, std::int32_t action,
+    static InterfaceButtonLayout PictureButton(std::int32_t id, std::int32_t quad, std::int32_t action,
                                              const InterfacePlace& place);
     // A button that only binds a key and a pad control; nothing of it is drawn.
-    static InterfaceButtonSpec Binding(std::int32_t id, std::int32_t action, std::int32_t key, std::int32_t pad);
+    static InterfaceButtonLayout Binding(std::int32_t id, std::int32_t action, std::int32_t key, std::int32_t pad);
     // A push button of the standard size centred at (x, y).
-    static InterfaceButtonSpec Button(std::int32_t id, const char* key, float x = 0.5f, float y = 0.5f);
+    static InterfaceButtonLayout Button(std::int32_t id, const char* key, float x = 0.5f, float y = 0.5f);
     // A small button of a grid, centred at (x, y).
-    static InterfaceButtonSpec Small(std::int32_t id, const char* key, float x, float y);
+    static InterfaceButtonLayout Small(std::int32_t id, const char* key, float x, float y);
     // A wide row with the caption at its left edge (key assignment, lists).
-    static InterfaceButtonSpec Row(std::int32_t id, const char* key, float x, float y);
-    static InterfaceButtonSpec CheckBox(std::int32_t id, const char* key, std::int32_t action, float x, float y);
-    static InterfaceButtonSpec Slider(std::int32_t id, const char* key, std::int32_t action, float x, float y);
+    static InterfaceButtonLayout Row(std::int32_t id, const char* key, float x, float y);
+    static InterfaceButtonLayout CheckBox(std::int32_t id, const char* key, std::int32_t action, float x, float y);
+    static InterfaceButtonLayout Slider(std::int32_t id, const char* key, std::int32_t action, float x, float y);
     // Text, fonts and size of a plain caption that takes no input.
-    static InterfaceButtonSpec Label(std::int32_t id, const char* key, float x, float y, float width);
+    static InterfaceButtonLayout Label(std::int32_t id, const char* key, float x, float y, float width);
     // The back button at the bottom of the screen: Escape and the pad's B.
-    static InterfaceButtonSpec Back(std::int32_t id, std::int32_t transition);
-    static InterfaceTextFieldSpec Text(std::int32_t id, const char* key, float x, float y, float width, float height);
+    static InterfaceButtonLayout Back(std::int32_t id, std::int32_t transition);
+    static InterfaceTextFieldLayout Text(std::int32_t id, const char* key, float x, float y, float width, float height);
 
     // Adds the buttons one under another from (x, top) down, each linked to
     // its neighbours for the pad, the one at focus focused.
-    static void AddColumn(InterfaceFileBuilder& file, float x, float top, std::vector<InterfaceButtonSpec> buttons,
+    static void AddColumn(InterfaceFileBuilder& file, float x, float top, std::vector<InterfaceButtonLayout> buttons,
                           std::size_t focus = 0);
     // The vertical step of the column in screen heights.
     static float Step(float referencePixels);

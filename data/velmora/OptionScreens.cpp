@@ -35,17 +35,17 @@ namespace
 
     constexpr float kLeft = 0.5f;
 
-    InterfaceButtonSpec Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0)
+    InterfaceButtonLayout Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0)
     {
-        InterfaceButtonSpec button = MenuStyle::Button(id, key);
+        InterfaceButtonLayout button = MenuStyle::Button(id, key);
         button.transition = transition;
         button.action = action;
         return button;
     }
 
-    InterfaceButtonSpec SaveAndBack(std::int32_t id)
+    InterfaceButtonLayout SaveAndBack(std::int32_t id)
     {
-        InterfaceButtonSpec back = MenuStyle::Back(id, kBack);
+        InterfaceButtonLayout back = MenuStyle::Back(id, kBack);
         back.action = kSaveProfileAction;
         return back;
     }
@@ -55,7 +55,7 @@ namespace
                     std::int32_t downAction, std::int32_t upAction)
     {
         file.AddButton(MenuStyle::Label(firstId, key, 0.3f, y, 400.0f));
-        InterfaceTextFieldSpec value = MenuStyle::Text(field, nullptr, 0.6f, y - MenuStyle::Step(14.0f), 360.0f, 40.0f);
+        InterfaceTextFieldLayout value = MenuStyle::Text(field, nullptr, 0.6f, y - MenuStyle::Step(14.0f), 360.0f, 40.0f);
         value.centred = true;
         file.AddTextField(value);
         for (const auto& [id, action, x, quad] :
@@ -68,7 +68,7 @@ namespace
 
     void AddRestartNotice(InterfaceFileBuilder& file, std::int32_t id)
     {
-        InterfaceButtonSpec notice = MenuStyle::Label(id, "translateTxtRestartNeeded", 0.5f, 0.82f, 900.0f);
+        InterfaceButtonLayout notice = MenuStyle::Label(id, "translateTxtRestartNeeded", 0.5f, 0.82f, 900.0f);
         notice.action = kRestartNoticeAction;
         notice.visible = false;
         notice.padVisible = false;
@@ -79,7 +79,7 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(OptionScreens::kOptions));
         MenuStyle::AddTitle(file, "translateTxtOptions");
-        InterfaceButtonSpec hidden = Go(56, "translateBtnStorageDevice", 0, kHiddenOptionAction);
+        InterfaceButtonLayout hidden = Go(56, "translateBtnStorageDevice", 0, kHiddenOptionAction);
         MenuStyle::AddColumn(file, kLeft, 0.25f,
                              {Go(50, "translateBtnPicture", kPicture), Go(51, "translateBtnSound", kSound),
                               Go(52, "translateBtnControls", kControls), Go(53, "translateBtnKeys", OptionScreens::kKeys),
@@ -91,7 +91,7 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(kLanguage));
         MenuStyle::AddTitle(file, "translateTxtChooseLanguage");
-        InterfaceButtonSpec english = Go(100, "English", kBack, kLanguageAction);
+        InterfaceButtonLayout english = Go(100, "English", kBack, kLanguageAction);
         MenuStyle::AddColumn(file, kLeft, 0.45f, {english, MenuStyle::Back(50, kBack)});
     }
 
@@ -148,7 +148,7 @@ namespace
             const FlightKey& key = keys[index];
             const bool right = index >= perColumn;
             const std::size_t row = right ? index - perColumn : index;
-            InterfaceButtonSpec line =
+            InterfaceButtonLayout line =
                 MenuStyle::Row(50 + static_cast<std::int32_t>(index), key.labelKey, right ? 0.74f : 0.26f,
                                0.19f + step * static_cast<float>(row));
             line.action = key.action;
@@ -160,11 +160,11 @@ namespace
                          id(index == 0 ? last : index - 1), id(index == last ? 0 : index + 1)};
             file.AddButton(line);
         }
-        InterfaceButtonSpec defaults = MenuStyle::Button(80, "translateBtnDefaultKeys", 0.35f, 0.85f);
+        InterfaceButtonLayout defaults = MenuStyle::Button(80, "translateBtnDefaultKeys", 0.35f, 0.85f);
         defaults.action = kDefaultKeysAction;
         defaults.keyboard = kDefaultKeysKey;
         file.AddButton(defaults);
-        InterfaceButtonSpec back = SaveAndBack(81);
+        InterfaceButtonLayout back = SaveAndBack(81);
         back.place.x = 0.65f;
         back.place.y = 0.85f;
         file.AddButton(back);

@@ -236,7 +236,7 @@ namespace
         out.push_back(std::move(launcher));
     }
 
-    struct CannonSpec
+    struct CannonRecipe
     {
         std::int32_t id;
         const char* name;
@@ -256,20 +256,20 @@ namespace
         std::int32_t level;
     };
 
-    DocumentElement Cannon(const CannonSpec& spec)
+    DocumentElement Cannon(const CannonRecipe& recipe)
     {
         DocumentElement cannon("CANNON");
-        cannon.Text("turretmodel", spec.turretModel);
-        AddUpgrade(cannon, spec.next, spec.cost, spec.level, "translateUpgradeCannon");
-        cannon.Text("name", spec.name).Int("ID", spec.id).Int("cursorID", 1).Int("MID", spec.missile);
-        cannon.Int("shots", spec.shots).Int("maxshots", spec.shots).Int("barrelscount", spec.barrels);
-        cannon.Int("firstbarrel", 1).Int("reloadamount", spec.shots / 4).Int("fireExpID", 5).Int("immune", 0);
-        cannon.Int("wingSoundID", 0).Int("flag", spec.flag).Int("ammo", spec.ammo).Int("targetQuadID", spec.targetQuad);
-        cannon.Int("ammoQuadID", spec.ammoQuad).Int("soundID", spec.sound).Int("Armor", 0).Float("hitRadius", 2.0f);
-        cannon.Float("firedelay", spec.fireDelay).Float("reloaddelay", spec.reloadDelay);
+        cannon.Text("turretmodel", recipe.turretModel);
+        AddUpgrade(cannon, recipe.next, recipe.cost, recipe.level, "translateUpgradeCannon");
+        cannon.Text("name", recipe.name).Int("ID", recipe.id).Int("cursorID", 1).Int("MID", recipe.missile);
+        cannon.Int("shots", recipe.shots).Int("maxshots", recipe.shots).Int("barrelscount", recipe.barrels);
+        cannon.Int("firstbarrel", 1).Int("reloadamount", recipe.shots / 4).Int("fireExpID", 5).Int("immune", 0);
+        cannon.Int("wingSoundID", 0).Int("flag", recipe.flag).Int("ammo", recipe.ammo).Int("targetQuadID", recipe.targetQuad);
+        cannon.Int("ammoQuadID", recipe.ammoQuad).Int("soundID", recipe.sound).Int("Armor", 0).Float("hitRadius", 2.0f);
+        cannon.Float("firedelay", recipe.fireDelay).Float("reloaddelay", recipe.reloadDelay);
         cannon.Float("angle_accuracy", 2.0f).Float("up_angle", 80.0f).Float("rotate_speed", 1.5f).Float("scale", 1.0f);
         cannon.Float("targetingTime", 1.0f);
-        const bool turret = spec.turretModel[0] != '0';
+        const bool turret = recipe.turretModel[0] != '0';
         cannon.Text("barrelmodel", turret ? "Models/TurretBarrel.mod" : "0");
         cannon.Text("basemodel", turret ? "Models/TurretBase.mod" : "0");
         cannon.Int("explosion_destroyed", turret ? 6 : 0).Int("destroyedFX", turret ? 14 : 0).Int("frame", 0);
@@ -279,7 +279,7 @@ namespace
 
     void AddCannons(Elements& out)
     {
-        static constexpr CannonSpec kCannons[] = {
+        static constexpr CannonRecipe kCannons[] = {
             // The player's twin laser and its better form, the homing missile rack.
             {1, "translateCannonLaser", 1, 200, 2, 1, 0, 131, 130, kSoundLaser, 0.12f, 0.0f, "0", 5, 0, 1},
             {5, "translateCannonLaserMk2", 1, 300, 2, 1, 0, 131, 130, kSoundLaser, 0.09f, 0.0f, "0", 0, 800, 2},
@@ -289,8 +289,8 @@ namespace
             {4, "translateCannonTurret", 1, 1000, 2, 3, 0, 0, 0, kSoundTurret, 0.3f, 0.0f, "Models/Turret.mod", 0, 0,
              1},
         };
-        for (const CannonSpec& spec : kCannons)
-            out.push_back(Cannon(spec));
+        for (const CannonRecipe& recipe : kCannons)
+            out.push_back(Cannon(recipe));
     }
 
     struct EnginesSpec
@@ -312,24 +312,24 @@ namespace
             {3, 12.0f, 400.0f, 0.25f, 1, 2, 2},
             {4, 35.0f, 150.0f, 0.9f, 0, 0, 2},
         };
-        for (const EnginesSpec& spec : kEngines)
+        for (const EnginesSpec& recipe : kEngines)
         {
             DocumentElement engines("ENGINES");
             AddUpgrade(engines, 0, 0, 1, "translateUpgradeEngines");
-            engines.Int("ID", spec.id).Int("cursorID", 1).Int("Armor", 0).Float("maxSpeed", spec.maxSpeed);
+            engines.Int("ID", recipe.id).Int("cursorID", 1).Int("Armor", 0).Float("maxSpeed", recipe.maxSpeed);
             engines.Int("alwaysPlaySND", 0).Int("SND", kSoundEngine).Int("SND_dmg", kSoundEngineDamaged);
             engines.Int("SND4Player", kSoundPlayerEngine).Int("SND_B_on", kSoundBoostOn);
             engines.Int("SND_B_off", kSoundBoostOff);
             engines.Int("SND_H_on", kSoundJumpOn).Int("SND_H_off", kSoundJumpOff).Int("immune", 0);
-            engines.Float("maxPower", spec.maxPower).Float("dampTime", 1.5f).Float("reg", spec.maxPower / 10.0f);
-            engines.Float("boostDrain", 20.0f).Float("hiperjumpDrain", 50.0f).Float("rotateSpeed", spec.rotateSpeed);
+            engines.Float("maxPower", recipe.maxPower).Float("dampTime", 1.5f).Float("reg", recipe.maxPower / 10.0f);
+            engines.Float("boostDrain", 20.0f).Float("hiperjumpDrain", 50.0f).Float("rotateSpeed", recipe.rotateSpeed);
             engines.Float("boostSpeedMul", 2.0f).Float("boostTime", 3.0f).Float("hiperjumpRange", 500.0f);
-            engines.Int("Part1", spec.part1).Int("Part2", spec.part2);
+            engines.Int("Part1", recipe.part1).Int("Part2", recipe.part2);
             for (int effect = 1; effect <= 2; ++effect)
             {
                 const std::string number = std::to_string(effect);
-                engines.Int("FX" + number, effect <= spec.exhausts ? 6 : 0);
-                engines.Int("bFX" + number, effect <= spec.exhausts ? 7 : 0);
+                engines.Int("FX" + number, effect <= recipe.exhausts ? 6 : 0);
+                engines.Int("bFX" + number, effect <= recipe.exhausts ? 7 : 0);
             }
             engines.Int("dirFX_Left", 13).Int("dirFX_Right", 13).Int("dirFX_Up", 13).Int("dirFX_Down", 13);
             out.push_back(std::move(engines));
@@ -386,7 +386,7 @@ namespace
 
     void AddSpaceObjects(Elements& out)
     {
-        struct SpaceObjectSpec
+        struct SpaceObjectRecipe
         {
             std::int32_t id;
             const char* mesh;
@@ -400,7 +400,7 @@ namespace
         // A drifting rock, the salvage and ammunition pickups (their pools
         // are the kinds 2 and 3 the mission logic asks for), two debris
         // pieces and the fighter's wreck.
-        static constexpr SpaceObjectSpec kObjects[] = {
+        static constexpr SpaceObjectRecipe kObjects[] = {
             {1, "Models/Rock.mod", 1, 4, 0, 300.0f, 0.0f, 6.0f},
             {2, "Models/Salvage.mod", 2, 4, 11, 1.0f, 0.0f, 2.0f},
             {3, "Models/AmmoCrate.mod", 3, 4, 11, 1.0f, 0.0f, 2.0f},
@@ -408,13 +408,13 @@ namespace
             {5, "Models/DebrisB.mod", 1, 16, 10, 1.0f, -0.2f, 1.0f},
             {6, "Models/FighterWreck.mod", 1, 4, 10, 20.0f, -1.0f, 3.0f},
         };
-        for (const SpaceObjectSpec& spec : kObjects)
+        for (const SpaceObjectRecipe& recipe : kObjects)
         {
             DocumentElement object("SPACEOBJ");
-            object.Text("mesh", spec.mesh).Int("ID", spec.id).Int("cursorID", 1).Int("explID", 1);
-            object.Int("fxID", spec.fx).Int("immune", 0).Int("type", spec.type).Int("count", spec.count);
-            object.Float("HP", spec.hitPoints).Float("HP_reg", spec.regeneration).Float("scale", 1.0f);
-            object.Float("collision_radius", spec.radius);
+            object.Text("mesh", recipe.mesh).Int("ID", recipe.id).Int("cursorID", 1).Int("explID", 1);
+            object.Int("fxID", recipe.fx).Int("immune", 0).Int("type", recipe.type).Int("count", recipe.count);
+            object.Float("HP", recipe.hitPoints).Float("HP_reg", recipe.regeneration).Float("scale", 1.0f);
+            object.Float("collision_radius", recipe.radius);
             out.push_back(std::move(object));
         }
     }
@@ -428,18 +428,18 @@ namespace
             float barY;
         };
         static constexpr CursorSpec kCursors[] = {{1, 150, 0.6f}, {2, 153, 0.55f}};
-        for (const CursorSpec& spec : kCursors)
+        for (const CursorSpec& recipe : kCursors)
         {
             DocumentElement cursor("T_CURSOR");
-            cursor.Int("ID", spec.id).Int("quadID", spec.frame).Int("HPquadID", 151).Int("SHquadID", 152);
-            cursor.Int("vertical", 0).Float("offsetX_HP", -0.4f).Float("offsetY_HP", spec.barY);
-            cursor.Float("offsetX_SH", -0.4f).Float("offsetY_SH", spec.barY + 0.1f).Float("offsetX_dist", 0.0f);
+            cursor.Int("ID", recipe.id).Int("quadID", recipe.frame).Int("HPquadID", 151).Int("SHquadID", 152);
+            cursor.Int("vertical", 0).Float("offsetX_HP", -0.4f).Float("offsetY_HP", recipe.barY);
+            cursor.Float("offsetX_SH", -0.4f).Float("offsetY_SH", recipe.barY + 0.1f).Float("offsetX_dist", 0.0f);
             cursor.Float("offsetY_dist", -0.65f);
             out.push_back(std::move(cursor));
         }
     }
 
-    struct ShipSpec
+    struct ShipRecipe
     {
         std::int32_t id;
         const char* name;
@@ -466,40 +466,40 @@ namespace
         float cameraUp;
     };
 
-    DocumentElement Ship(const ShipSpec& spec)
+    DocumentElement Ship(const ShipRecipe& recipe)
     {
         DocumentElement ship("SHIP");
         AddUpgrade(ship, 0, 0, 1, "0");
-        ship.Text("mesh", spec.mesh).Text("FX", "0").Int("ID", spec.id).Int("cursorID", spec.cursor);
-        ship.Int("explID", spec.explosion).Int("fxID", 0).Int("immune", 0).Int("type", 0).Int("count", 0);
-        ship.Float("HP", spec.hitPoints).Float("HP_reg", 0.0f).Float("scale", spec.scale);
-        ship.Float("collision_radius", spec.radius).Text("name", spec.name).Int("reputationPoints", spec.points);
-        ship.Float("rollspeed", 1.5f).Int("mapQuad", spec.mapQuad).Int("enginesID", spec.engines);
-        ship.Int("class", spec.shipClass).Int("hangar", spec.hangar).Int("HUD_quad_ID", 120).Int("wreckID", spec.wreck);
-        ship.Int("Armor", spec.hangar > 0 ? 30 : 10).Int("ArmorTop", spec.hangar > 0 ? 30 : 10);
+        ship.Text("mesh", recipe.mesh).Text("FX", "0").Int("ID", recipe.id).Int("cursorID", recipe.cursor);
+        ship.Int("explID", recipe.explosion).Int("fxID", 0).Int("immune", 0).Int("type", 0).Int("count", 0);
+        ship.Float("HP", recipe.hitPoints).Float("HP_reg", 0.0f).Float("scale", recipe.scale);
+        ship.Float("collision_radius", recipe.radius).Text("name", recipe.name).Int("reputationPoints", recipe.points);
+        ship.Float("rollspeed", 1.5f).Int("mapQuad", recipe.mapQuad).Int("enginesID", recipe.engines);
+        ship.Int("class", recipe.shipClass).Int("hangar", recipe.hangar).Int("HUD_quad_ID", 120).Int("wreckID", recipe.wreck);
+        ship.Int("Armor", recipe.hangar > 0 ? 30 : 10).Int("ArmorTop", recipe.hangar > 0 ? 30 : 10);
         ship.Int("achievementNum", 0).Int("achievementKills", 0);
-        ship.Int("shipsOnBoard", spec.hangar > 0 ? 4 : 0);
-        ship.Int("shipsOnBoardID", spec.hangar > 0 ? DemoRecordIds::kPlayerFighter : 0);
-        ship.Int("squadronSize", spec.hangar > 0 ? 2 : 0).Int("squadronsFlyingNo", spec.hangar > 0 ? 1 : 0);
-        ship.Int("cannonsCount", (spec.cannon1 > 0 ? 1 : 0) + (spec.cannon2 > 0 ? 1 : 0)).Int("tactic", 1);
-        ship.Int("evade", 3).Int("musicID", spec.id == DemoRecordIds::kEnemyGunship ? kMusicGunship : 0);
-        ship.Int("shieldID", spec.shield).Int("scanerID", spec.scanner).Int("castShadows", 1);
-        ship.Int("showInStats", spec.stats).Int("collectSoundID", kSoundCollect).Int("drop_ID", 2);
+        ship.Int("shipsOnBoard", recipe.hangar > 0 ? 4 : 0);
+        ship.Int("shipsOnBoardID", recipe.hangar > 0 ? DemoRecordIds::kPlayerFighter : 0);
+        ship.Int("squadronSize", recipe.hangar > 0 ? 2 : 0).Int("squadronsFlyingNo", recipe.hangar > 0 ? 1 : 0);
+        ship.Int("cannonsCount", (recipe.cannon1 > 0 ? 1 : 0) + (recipe.cannon2 > 0 ? 1 : 0)).Int("tactic", 1);
+        ship.Int("evade", 3).Int("musicID", recipe.id == DemoRecordIds::kEnemyGunship ? kMusicGunship : 0);
+        ship.Int("shieldID", recipe.shield).Int("scanerID", recipe.scanner).Int("castShadows", 1);
+        ship.Int("showInStats", recipe.stats).Int("collectSoundID", kSoundCollect).Int("drop_ID", 2);
         ship.Float("drop_chance", 0.3f).Float("finalExplChance", 0.5f).Int("storage", 0);
-        ship.Int("canDock", spec.canDock).Int("testcollision", 1).Int("researchCenter", 0);
+        ship.Int("canDock", recipe.canDock).Int("testcollision", 1).Int("researchCenter", 0);
         // A carrier's frames run between its closed (0) and open hangar
         // doors; the others take their flight pose over frames 0-30.
-        if (spec.hangar > 0)
+        if (recipe.hangar > 0)
             ship.Vector("anim", 0.0f, 0.0f, 0.0f, static_cast<float>(DemoModelList::kCarrierDoorsOpenFrame));
         else
             ship.Vector("anim", 0.0f, 30.0f, 60.0f, 0.0f);
-        ship.Vector("camOffset", spec.cameraBack, spec.cameraUp, 0.0f);
+        ship.Vector("camOffset", recipe.cameraBack, recipe.cameraUp, 0.0f);
         ship.Float("angle_range_1", 25.0f).Float("angle_range_2", 25.0f);
-        ship.Int("cannonID1", spec.cannon1).Int("cannonID2", spec.cannon2).Int("flare_cannonID", spec.flares);
+        ship.Int("cannonID1", recipe.cannon1).Int("cannonID2", recipe.cannon2).Int("flare_cannonID", recipe.flares);
         ship.Float("pickup_range", 10.0f).Float("rope_hook_dist", 0.0f).Float("rope_len", 0.0f);
         ship.Float("takeoff_timeout", 3.0f).Float("LODDist", 600.0f).Float("destroy_timeout", 4.0f);
-        ship.Int("explosion_destroyed", spec.explosion).Int("explosion_collision", 1);
-        ship.Text("interior", spec.hangar > 0 ? "Models/CarrierHangar.mod" : "0");
+        ship.Int("explosion_destroyed", recipe.explosion).Int("explosion_collision", 1);
+        ship.Text("interior", recipe.hangar > 0 ? "Models/CarrierHangar.mod" : "0");
         ship.Text("nameplate", "0").Text("ropes", "0");
         return ship;
     }
@@ -507,7 +507,7 @@ namespace
     void AddShips(Elements& out)
     {
         using namespace DemoRecordIds;
-        static constexpr ShipSpec kShips[] = {
+        static constexpr ShipRecipe kShips[] = {
             {kPlayerFighter, "translateShipFalcon", "Models/Fighter.mod", 300.0f, 1.0f, 3.0f, 3, 1, 0, 0, 1, 1, 1, 2,
              1, 100, 1, 6, 1, 10, 1, 12.0f, 3.0f},
             {kEnemyFighter, "translateShipRaider", "Models/Raider.mod", 160.0f, 1.0f, 3.0f, 3, 2, 0, 0, 0, 1, 3, 0,
@@ -517,8 +517,8 @@ namespace
             {kEnemyGunship, "translateShipMarauder", "Models/Gunship.mod", 900.0f, 1.0f, 8.0f, 3, 4, 0, 0, 1, 1, 3,
              2, 1, 103, 2, 6, 4, 60, 0, 25.0f, 6.0f},
         };
-        for (const ShipSpec& spec : kShips)
-            out.push_back(Ship(spec));
+        for (const ShipRecipe& recipe : kShips)
+            out.push_back(Ship(recipe));
     }
 
     void AddMeshCache(Elements& out)

@@ -28,18 +28,18 @@ void StartupScreens::AddTo(InterfaceFileBuilder& file)
     // The first screen of the file is the one shown until another is chosen.
     file.AddScreen(MenuStyle::Still(kStart));
     AddEmblem(file);
-    InterfaceTextFieldSpec name = MenuStyle::Text(MenuStyle::kTitleField, "translateTxtGameTitle", 0.5f, 0.55f, 900.0f, 56.0f);
+    InterfaceTextFieldLayout name = MenuStyle::Text(MenuStyle::kTitleField, "translateTxtGameTitle", 0.5f, 0.55f, 900.0f, 56.0f);
     name.font = MenuStyle::kFontTitle;
     name.centred = true;
     file.AddTextField(name);
-    InterfaceTextFieldSpec wait = MenuStyle::Text(1, "translateTxtPleaseWait", 0.5f, 0.65f, 900.0f, 40.0f);
+    InterfaceTextFieldLayout wait = MenuStyle::Text(1, "translateTxtPleaseWait", 0.5f, 0.65f, 900.0f, 40.0f);
     wait.centred = true;
     file.AddTextField(wait);
 
     // The language names are their own texts: no language is loaded yet.
     file.AddScreen(MenuStyle::Still(kLanguage));
     MenuStyle::AddTitle(file, "Choose your language");
-    InterfaceButtonSpec english = MenuStyle::Button(kFirstLanguageButton, "English", 0.5f, 0.5f);
+    InterfaceButtonLayout english = MenuStyle::Button(kFirstLanguageButton, "English", 0.5f, 0.5f);
     english.action = kLoadLanguageAction;
     english.transition = kLoading;
     english.highlighted = true;
@@ -47,7 +47,7 @@ void StartupScreens::AddTo(InterfaceFileBuilder& file)
 
     file.AddScreen(MenuStyle::Still(kLoading));
     AddEmblem(file);
-    InterfaceButtonSpec loading = MenuStyle::Label(kLoadingButton, "translateTxtLoading", 0.5f, 0.62f, 600.0f);
+    InterfaceButtonLayout loading = MenuStyle::Label(kLoadingButton, "translateTxtLoading", 0.5f, 0.62f, 600.0f);
     loading.font = MenuStyle::kFontText;
     file.AddButton(loading);
     file.AddButton(MenuStyle::Binding(kSkipIntroButton, kSkipIntroAction, kEscapeKey, kPadStart));
