@@ -1,6 +1,6 @@
 #include "IconFileWriter.h"
 
-#include "WindowsFileFields.h"
+#include "LittleEndianBytes.h"
 #include "SetEmblem.h"
 
 #include "dal/DAL_Pixels.h"
@@ -21,15 +21,15 @@ std::vector<std::uint8_t> IconFileWriter::BitmapImage(std::int32_t side)
 {
     const auto width = static_cast<std::uint32_t>(side);
     const std::uint32_t maskStride = (width + 31) / 32 * 4;
-    std::vector<std::uint8_t> bytes;
-    WindowsFileFields::PutU32(bytes, kBitmapHeaderSize);
-    WindowsFileFields::PutU32(bytes, width);
+    LittleEndianBytes bytes;
+    bytes.U32(kBitmapHeaderSize);
+    bytes.U32(width);
     // The height counts the colour rows and the mask rows.
-    WindowsFileFields::PutU32(bytes, width * 2);
-    WindowsFileFields::PutU16(bytes, 1);
-    WindowsFileFields::PutU16(bytes, kBitsPerPixel);
+    bytes.U32(width * 2);
+    bytes.U16(1);
+    bytes.U16(kBitsPerPixel);
     for (int field = 0; field < 6; ++field)
-        WindowsFileFields::PutU32(bytes, 0);
+        bytes.U32(0);
 
     std::vector<std::uint8_t> mask(maskStride * width, 0);
     for (std::int32_t y = side - 1; y >= 0; --y)
@@ -38,14 +38,14 @@ std::vector<std::uint8_t> IconFileWriter::BitmapImage(std::int32_t side)
         for (std::int32_t x = 0; x < side; ++x)
         {
             const SetEmblem::Rgba pixel = SetEmblem::PixelAt(x, y, side);
-            bytes.insert(bytes.end(), {pixel[2], pixel[1], pixel[0], pixel[3]});
+            bytes.U8(pixel[2]).U8(pixel[1]).U8(pixel[0]).U8(pixel[3]);
             // A set mask bit lets the desktop show through.
             if (pixel[3] == 0)
                 mask[maskRow + static_cast<std::uint32_t>(x) / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
         }
     }
-    bytes.insert(bytes.end(), mask.begin(), mask.end());
-    return bytes;
+    bytes.Raw(mask.data(), mask.size());
+    return bytes.Take();
 }
 
 std::vector<std::uint8_t> IconFileWriter::PngImage(std::int32_t side)
@@ -72,10 +72,10 @@ bool IconFileWriter::Write(const DemoSetFolder& folder)
     for (const std::int32_t side : kSides)
         images.push_back(side >= kFirstPngSide ? PngImage(side) : BitmapImage(side));
 
-    std::vector<std::uint8_t> bytes;
-    WindowsFileFields::PutU16(bytes, 0);
-    WindowsFileFields::PutU16(bytes, kIconType);
-    WindowsFileFields::PutU16(bytes, static_cast<std::uint32_t>(images.size()));
+    LittleEndianBytes bytes;
+    bytes.U16(0);
+    bytes.U16(kIconType);
+    bytes.U16(static_cast<std::uint16_t>(images.size()));
     auto offset = static_cast<std::uint32_t>(kHeaderSize + kEntrySize * images.size());
     for (std::size_t index = 0; index < images.size(); ++index)
     {
@@ -84,15 +84,15 @@ bool IconFileWriter::Write(const DemoSetFolder& folder)
         const std::int32_t side = kSides[index];
         // The directory writes 256 as 0.
         const auto recorded = static_cast<std::uint8_t>(side >= 256 ? 0 : side);
-        bytes.insert(bytes.end(), {recorded, recorded, 0, 0});
-        WindowsFileFields::PutU16(bytes, 1);
-        WindowsFileFields::PutU16(bytes, kBitsPerPixel);
+        bytes.U8(recorded).U8(recorded).U8(0).U8(0);
+        bytes.U16(1);
+        bytes.U16(kBitsPerPixel);
         const auto size = static_cast<std::uint32_t>(images[index].size());
-        WindowsFileFields::PutU32(bytes, size);
-        WindowsFileFields::PutU32(bytes, offset);
+        bytes.U32(size);
+        bytes.U32(offset);
         offset += size;
     }
     for (const std::vector<std::uint8_t>& image : images)
-        bytes.insert(bytes.end(), image.begin(), image.end());
-    return folder.WriteBytes(kFileName, bytes.data(), bytes.size());
+        bytes.Raw(image.data(), image.size());
+    return folder.WriteBytes(kFileName, bytes.Bytes().data(), bytes.Bytes().size());
 }

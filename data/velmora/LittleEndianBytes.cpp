@@ -2,6 +2,19 @@
 
 #include <cstring>
 
+LittleEndianBytes& LittleEndianBytes::U8(std::uint8_t value)
+{
+    bytes_.push_back(value);
+    return *this;
+}
+
+LittleEndianBytes& LittleEndianBytes::U16(std::uint16_t value)
+{
+    bytes_.push_back(static_cast<std::uint8_t>(value));
+    bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
+    return *this;
+}
+
 LittleEndianBytes& LittleEndianBytes::U32(std::uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8)

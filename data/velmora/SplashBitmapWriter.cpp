@@ -1,7 +1,7 @@
 #include "SplashBitmapWriter.h"
 
 #include "SplashPicture.h"
-#include "WindowsFileFields.h"
+#include "LittleEndianBytes.h"
 
 namespace
 {
@@ -16,26 +16,25 @@ std::vector<std::uint8_t> SplashBitmapWriter::Bitmap()
     const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(kHeight);
     const std::uint32_t pixelOffset = kFileHeaderSize + kInfoHeaderSize;
 
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(pixelOffset + pixelBytes);
-    bytes.push_back('B');
-    bytes.push_back('M');
-    WindowsFileFields::PutU32(bytes, pixelOffset + pixelBytes);
-    WindowsFileFields::PutU32(bytes, 0);
-    WindowsFileFields::PutU32(bytes, pixelOffset);
+    LittleEndianBytes bytes;
+    bytes.U8('B');
+    bytes.U8('M');
+    bytes.U32(pixelOffset + pixelBytes);
+    bytes.U32(0);
+    bytes.U32(pixelOffset);
 
-    WindowsFileFields::PutU32(bytes, kInfoHeaderSize);
-    WindowsFileFields::PutU32(bytes, static_cast<std::uint32_t>(kWidth));
-    WindowsFileFields::PutU32(bytes, static_cast<std::uint32_t>(kHeight));
-    WindowsFileFields::PutU16(bytes, 1);
-    WindowsFileFields::PutU16(bytes, kBitsPerPixel);
-    WindowsFileFields::PutU32(bytes, 0);
-    WindowsFileFields::PutU32(bytes, pixelBytes);
+    bytes.U32(kInfoHeaderSize);
+    bytes.U32(static_cast<std::uint32_t>(kWidth));
+    bytes.U32(static_cast<std::uint32_t>(kHeight));
+    bytes.U16(1);
+    bytes.U16(kBitsPerPixel);
+    bytes.U32(0);
+    bytes.U32(pixelBytes);
     // 2835 pixels a metre: 72 a inch.
-    WindowsFileFields::PutU32(bytes, 2835);
-    WindowsFileFields::PutU32(bytes, 2835);
-    WindowsFileFields::PutU32(bytes, 0);
-    WindowsFileFields::PutU32(bytes, 0);
+    bytes.U32(2835);
+    bytes.U32(2835);
+    bytes.U32(0);
+    bytes.U32(0);
 
     const SplashPicture picture(kWidth, kHeight);
     for (std::int32_t y = kHeight - 1; y >= 0; --y)
@@ -43,14 +42,14 @@ std::vector<std::uint8_t> SplashBitmapWriter::Bitmap()
         for (std::int32_t x = 0; x < kWidth; ++x)
         {
             const SetEmblem::Rgba pixel = picture.PixelAt(x, y);
-            bytes.push_back(pixel[2]);
-            bytes.push_back(pixel[1]);
-            bytes.push_back(pixel[0]);
+            bytes.U8(pixel[2]);
+            bytes.U8(pixel[1]);
+            bytes.U8(pixel[0]);
         }
         for (std::uint32_t pad = static_cast<std::uint32_t>(kWidth) * 3; pad < rowBytes; ++pad)
-            bytes.push_back(0);
+            bytes.U8(0);
     }
-    return bytes;
+    return bytes.Take();
 }
 
 bool SplashBitmapWriter::Write(const DemoSetFolder& folder)
