@@ -9,6 +9,7 @@
 class FleetManager;
 class LogicStorages;
 class LogicTimers;
+class Player;
 class Ship;
 class ShipRegistry;
 class WorldObjects;
@@ -27,9 +28,13 @@ public:
     LogicConditions(LogicTimers& timers, LogicStorages& storages, WorldObjects& world, ShipRegistry& registry,
                     FleetManager& fleets, CameraPosition camera);
 
+    // The player's cash, ship, target and kill record; without a player
+    // their types do not hold.
+    void SetPlayer(Player* player) { player_ = player; }
+
     // Type 0 and types without a test hold; a failed look-up makes the
-    // test false. The player, the fleet search and the dialog player are
-    // not part of the world yet: their types cannot be known and do not hold.
+    // test false. The fleet search and the dialog player are not part of
+    // the world yet: their types cannot be known and do not hold.
     bool EvaluateLogicCondition(const LogicCommand& condition);
 
     // The mask of one party; empty for a party outside the mask's 32 bits.
@@ -50,6 +55,8 @@ private:
     // point; only type 3 asks that fleet p0 is active.
     bool TestMapDistance(const LogicCommand& condition, bool nearer) const;
     bool TestSalvage(const LogicCommand& condition, bool sold, bool above) const;
+    // Types 7, 8, 23, 29, 33 and 34.
+    bool TestPlayer(const LogicCommand& condition);
 
     LogicTimers& timers_;
     LogicStorages& storages_;
@@ -57,4 +64,5 @@ private:
     ShipRegistry& registry_;
     FleetManager& fleets_;
     CameraPosition camera_;
+    Player* player_ = nullptr;
 };
