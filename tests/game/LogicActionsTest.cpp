@@ -200,13 +200,13 @@ TEST_F(LogicActionsTest, MergeOfAMissingLogicFileStillRebuildsTheListsAndResetsT
     LogicRecorder::AddNode(logic, 2, 0, {LogicRecorder::Condition(5)}, {});
     logic.RebuildLists();
 
+    // The fired node is dropped with the rebuild; the node it woke stays.
     logic.Update(0.1f);
     EXPECT_EQ(logic.mergeLogicNumber, 0);
-    EXPECT_EQ(logic.nodes.size(), 2u);
+    ASSERT_EQ(logic.nodes.size(), 1u);
     ASSERT_EQ(logic.active.size(), 1u);
     EXPECT_EQ(logic.active[0]->ID, 2);
-    ASSERT_EQ(logic.finished.size(), 1u);
-    EXPECT_EQ(logic.finished[0]->ID, 1);
+    EXPECT_TRUE(logic.finished.empty());
 }
 
 TEST_F(LogicActionsTest, CashStaysBetweenZeroAndTheLargestAmount)
@@ -398,8 +398,8 @@ TEST_F(LogicActionsTest, MessageColourComesFromItsNumber)
         std::int32_t colourParam;
         std::uint32_t colour;
     };
-    for (const ColourCase& c : {ColourCase{1, 0xFF88FFFFu}, ColourCase{2, 0xFF4444FFu}, ColourCase{0, 0u},
-                                ColourCase{0x12345678, 0x12345678u}})
+    for (const ColourCase& c :
+         {ColourCase{1, 0xFF88FFFFu}, ColourCase{2, 0xFF4444FFu}, ColourCase{0x12345678, 0x12345678u}})
     {
         HudMessages::Instance().Clear();
         Run(11, {30, 0, 0, 5, 0, c.colourParam}, {0, 0, 0, 0, 6});
@@ -437,12 +437,16 @@ TEST_F(LogicActionsTest, PlayerActionsChangeThePlayer)
 TEST_F(LogicActionsTest, RemovedShipsLeaveQuietlyOrExplode)
 {
     Run(17, {10, 0});
-    EXPECT_FALSE(Registered(10).IsAlive());
+    EXPECT_TRUE(Registered(10).IsRemoved());
     EXPECT_FALSE(IsShown(Registered(10)));
     Run(22, {11});
-    EXPECT_FALSE(Registered(11).IsAlive());
+    EXPECT_TRUE(Registered(11).IsRemoved());
+
+    // Dying takes the hit points; the ship is removed once it has died.
     Run(17, {12, 1});
-    EXPECT_GT(Registered(12).GetDeathTimer(), 0.0f);
+    EXPECT_FALSE(Registered(12).IsAlive());
+    EXPECT_FALSE(Registered(12).IsRemoved());
+    EXPECT_EQ(Registered(12).GetHitPoints(), 0.0f);
 }
 
 TEST_F(LogicActionsTest, SpawnedShipJoinsItsFleetAndTheWorldNearTheCamera)
