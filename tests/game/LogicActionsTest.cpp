@@ -476,3 +476,23 @@ TEST_F(LogicActionsTest, SpawnedShipJoinsItsFleetAndTheWorldNearTheCamera)
         Run(15, refused);
     EXPECT_EQ(ShipRegistry::Instance().GetShips().size(), 7u);
 }
+
+TEST_F(LogicActionsTest, FleetValuesChangeAndARemovedFleetIsGone)
+{
+    Run(37, {2, 5});
+    Run(56, {2, 40});
+    Run(63, {2}, {0, 80});
+    Run(68, {2}, {0, 12});
+    Fleet& fleet = *fleets.FindFleet(2);
+    EXPECT_EQ(fleet.GetParty(), 5);
+    EXPECT_EQ(fleet.GetMapQuadId(), 40);
+    EXPECT_EQ(fleet.GetHuntRadius(), 80.0f);
+    EXPECT_EQ(fleet.GetScannerRange(), 12.0f);
+    Run(57, {2});
+    EXPECT_FALSE(fleet.IsActive());
+
+    Run(16, {1});
+    EXPECT_EQ(fleets.FindFleet(1), nullptr);
+    EXPECT_FALSE(fleets.RemoveFleet(1));
+    EXPECT_EQ(fleets.GetFleets().size(), 1u);
+}
