@@ -1385,6 +1385,7 @@ void Game::ConnectWorld()
             return renderer && renderer->camera ? renderer->camera->position : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
         });
     conditions->SetPlayer(player_.get());
+    conditions->SetInputFlags([this] { return nearestTargetFlag; }, [this] { return nextMissionTargetFlag; });
     LogicManager::Instance().SetConditionTest(
         [conditions](LogicManager&, const LogicCommand& condition) { return conditions->EvaluateLogicCondition(condition); });
     InstallLogicActions();

@@ -152,13 +152,15 @@ bool LogicConditions::EvaluateLogicCondition(const LogicCommand& condition)
     case 33:
     case 34:
         return TestPlayer(condition);
-    // The nearest-fleet search (32, 57), the dialog player (15, 22, 51)
-    // and the game's first-use input flags (43, 44) have no state to read.
+    case 43:
+        return nearestTargetUsed_ && nearestTargetUsed_();
+    case 44:
+        return nextMissionTargetUsed_ && nextMissionTargetUsed_();
+    // The nearest-fleet search (32, 57) and the dialog player (15, 22, 51)
+    // have no state to read.
     case 15:
     case 22:
     case 32:
-    case 43:
-    case 44:
     case 51:
     case 57:
         return false;

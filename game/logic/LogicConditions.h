@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class FleetManager;
 class LogicStorages;
@@ -31,6 +32,14 @@ public:
     // The player's cash, ship, target and kill record; without a player
     // their types do not hold.
     void SetPlayer(Player* player) { player_ = player; }
+    // Whether the player has used the nearest-target and the
+    // next-mission-target commands; unset, their types do not hold.
+    using InputFlag = std::function<bool()>;
+    void SetInputFlags(InputFlag nearestTargetUsed, InputFlag nextMissionTargetUsed)
+    {
+        nearestTargetUsed_ = std::move(nearestTargetUsed);
+        nextMissionTargetUsed_ = std::move(nextMissionTargetUsed);
+    }
 
     // Type 0 and types without a test hold; a failed look-up makes the
     // test false. The fleet search and the dialog player are not part of
@@ -65,4 +74,6 @@ private:
     FleetManager& fleets_;
     CameraPosition camera_;
     Player* player_ = nullptr;
+    InputFlag nearestTargetUsed_;
+    InputFlag nextMissionTargetUsed_;
 };

@@ -420,3 +420,15 @@ TEST_F(LogicPlayerConditionsTest, TargetAndItsAimedPart)
     armed.SelectTargetedPart(1);
     EXPECT_TRUE(Holds({34, {}, {}, true}));
 }
+
+TEST_F(LogicPlayerConditionsTest, FirstUseOfTheTargetCommands)
+{
+    bool nearestTarget = false;
+    bool nextMissionTarget = true;
+    conditions.SetInputFlags([&nearestTarget] { return nearestTarget; },
+                             [&nextMissionTarget] { return nextMissionTarget; });
+    ExpectAll({{43, {}, {}, false}, {44, {}, {}, true}});
+    nearestTarget = true;
+    nextMissionTarget = false;
+    ExpectAll({{43, {}, {}, true}, {44, {}, {}, false}});
+}
