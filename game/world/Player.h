@@ -209,6 +209,9 @@ public:
     PlayerStats& GetStats() { return stats_; }
     const PlayerStats& GetStats() const { return stats_; }
 
+    // The cockpit HUD flashes the sight with the lock-on beeps.
+    float GetLockBeepTimer() const { return lockBeepTimer_; }
+
 private:
     void UpdateTimers(float seconds);
     void UpdateSteering();
