@@ -3,6 +3,7 @@
 #include "game/interface/HudQuads.h"
 #include "game/world/GameEntity.h"
 #include "game/world/PartyRelations.h"
+#include "game/world/Shield.h"
 #include "game/world/Player.h"
 #include "game/world/Ship.h"
 #include "game/world/WorldObjects.h"
@@ -37,6 +38,8 @@ protected:
     static constexpr std::int32_t kShieldBarQuad = 91;
     static constexpr std::int32_t kHitPointBarQuad = 92;
     static constexpr std::int32_t kOwnShipId = 7;
+    // The gauge cluster's first quad; only the shield gauge (+2) is drawn.
+    static constexpr std::int32_t kGauges = 100;
     static constexpr std::uint32_t kBlack = 0x000000u;
 
     HudTest()
@@ -58,7 +61,7 @@ protected:
     void SetUp() override
     {
         ShipScene::SetUp();
-        ReadRecords({ShipRecord(kShip, {}),
+        ReadRecords({ShipRecord(kShip, {{"HUD_quad_ID", kGauges}, {"shieldID", kShield}}),
                      ShipRecord(2, {{"cursorID", 0}}),
                      Quad(Hud::kFrontRadarQuad, 30.0f, true),
                      Quad(Hud::kRearRadarQuad, 30.0f, true),
@@ -68,6 +71,8 @@ protected:
                      Quad(kFrameQuad, 12.0f, true),
                      Quad(kShieldBarQuad, 20.0f, false),
                      Quad(kHitPointBarQuad, 20.0f, false),
+                     {"QUAD", {{"ID", kGauges + 2}, {"w", 10.0f * kReferenceWidth / kScreenWidth},
+                               {"h", 40.0f * kReferenceWidth / kScreenWidth}}},
                      {"T_CURSOR",
                       {{"ID", 1},
                        {"quadID", kFrameQuad},
@@ -196,8 +201,9 @@ TEST_F(HudTest, AHitFlashesTheWholeScreenInTheShieldColour)
     const std::vector<std::uint32_t> calm = HudFrame();
     EXPECT_EQ(At(calm, 0.5f, kAspect * 0.9f), kBlack);
 
-    // Without a shield the shield colour is pure red; the flash adds it
-    // over the frame at full strength.
+    // With the shield down its colour is pure red; the flash adds it over
+    // the frame at full strength.
+    own->GetShield()->SetPower(0.0f);
     player.OnHit(25.0f);
     const std::vector<std::uint32_t> hit = HudFrame();
     EXPECT_EQ(At(hit, 0.5f, kAspect * 0.9f), 0x0000FFu);
@@ -242,4 +248,32 @@ TEST_F(HudTest, TargetFrameBarsFillByTheirFractionAndAnEmptyShieldHasNoBar)
     EXPECT_EQ(At(shielded, shieldLeft + 0.75f * bar, middle), 0xFFFFFFu);
     // The bar's own size comes back after the draw.
     EXPECT_FLOAT_EQ(HudQuads::Instance().GetQuadWidth(kHitPointBarQuad), bar);
+}
+
+TEST_F(HudTest, TheShieldGaugeEmptiesFromTheTopAndFlashesWhite)
+{
+    // In the cockpit the cluster sits about the screen's middle at 1.15 x
+    // 0.69 of its size; the shield gauge stands HUD distance (2) gauge
+    // widths left of the middle, its bottom on the middle.
+    player.SetViewMode(1);
+    own->GetShield()->SetPower(50.0f);
+    HudQuads& quads = HudQuads::Instance();
+    const Vector4 ownSize = quads.GetQuadSize(kGauges + 2);
+    const float scale = 1.15f * 0.69f;
+    const float width = ownSize.x * scale;
+    const float height = ownSize.y * scale;
+    const float x = 0.5f - 2.0f * width - 0.5f * width;
+    const float bottom = kAspect * 0.5f;
+
+    const std::vector<std::uint32_t> half = HudFrame();
+    EXPECT_NE(At(half, x, bottom - 0.25f * height), kBlack);
+    EXPECT_EQ(At(half, x, bottom - 0.75f * height), kBlack);
+    // Left of the gauge, nothing.
+    EXPECT_EQ(At(half, x - width, bottom - 0.25f * height), kBlack);
+    // The gauge keeps its own size between frames.
+    EXPECT_FLOAT_EQ(quads.GetQuadSize(kGauges + 2).x, ownSize.x);
+    EXPECT_FLOAT_EQ(quads.GetQuadSize(kGauges + 2).y, ownSize.y);
+
+    player.FlashGauge(0);
+    EXPECT_EQ(At(HudFrame(), x, bottom - 0.25f * height), 0xFFFFFFu);
 }
