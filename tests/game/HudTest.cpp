@@ -2,21 +2,27 @@
 
 #include "game/interface/HudQuads.h"
 #include "game/world/GameEntity.h"
+#include "game/world/Missile.h"
 #include "game/world/PartyRelations.h"
-#include "game/world/Shield.h"
 #include "game/world/Player.h"
+#include "game/world/Shield.h"
 #include "game/world/Ship.h"
 #include "game/world/WorldObjects.h"
 
 #include "render/Camera.h"
+#include "support/InterfaceDrawingTest.h"
 #include "support/RecordingPlayerHost.h"
 #include "support/ShipScene.h"
 #include "ui/Canvas2D.h"
+#include "ui/FontManager.h"
+#include "ui/Text2D.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace
@@ -276,4 +282,77 @@ TEST_F(HudTest, TheShieldGaugeEmptiesFromTheTopAndFlashesWhite)
 
     player.FlashGauge(0);
     EXPECT_EQ(At(HudFrame(), x, bottom - 0.25f * height), 0xFFFFFFu);
+}
+
+namespace
+{
+// The same HUD with its texts in the fixed-width test font, kept by a
+// recording canvas instead of drawn.
+class HudTextsTest : public HudTest
+{
+protected:
+    void SetUp() override
+    {
+        HudTest::SetUp();
+        auto canvas = std::make_unique<InterfaceRecordingCanvas>(*GetRenderer());
+        canvas_ = canvas.get();
+        Canvas2D::ReplaceInstance(std::move(canvas));
+        std::filesystem::create_directories(folder_.PathOf("Fonts"));
+        std::filesystem::copy_file(TOLV_DEJAVU_SANS_MONO, folder_.PathOf("Fonts/Mono.ttf"));
+        font_ = std::make_unique<Text2D>("Fonts/Mono.ttf", 0);
+        ASSERT_TRUE(font_->SetStyle(16.0f, 400, 0, 0, true));
+        hud.SetFonts(font_.get(), font_.get());
+        HudTexts texts;
+        texts.targetDistance = WString(u"Distance");
+        texts.targetHitPoints = WString(u"HP");
+        texts.targetShield = WString(u"Shield");
+        texts.targetArmor = WString(u"Armor");
+        texts.meters = WString(u"m");
+        texts.kilometres = WString(u"km");
+        hud.SetTexts(texts);
+    }
+    void TearDown() override
+    {
+        font_.reset();
+        HudTest::TearDown();
+        DestroyFontManager();
+    }
+
+    // The texts drawn, in order, that begin with the prefix.
+    std::vector<std::u16string> TextsStartingWith(const std::u16string& prefix) const
+    {
+        std::vector<std::u16string> found;
+        for (const InterfaceDrawnText& drawn : canvas_->texts)
+        {
+            if (drawn.text.starts_with(prefix))
+                found.push_back(drawn.text);
+        }
+        return found;
+    }
+
+    InterfaceRecordingCanvas* canvas_ = nullptr;
+    std::unique_ptr<Text2D> font_;
+};
+} // namespace
+
+TEST_F(HudTextsTest, TheTargetTextsGiveHitPointsArmourAndDistanceAndItsFrameTheDistanceInMetres)
+{
+    player.SetTarget(ahead);
+    HudFrame();
+    EXPECT_EQ(TextsStartingWith(u"HP"), (std::vector<std::u16string>{u"HP 500"}));
+    // The record's armour below its top shows both.
+    EXPECT_EQ(TextsStartingWith(u"Armor"), (std::vector<std::u16string>{u"Armor 0% / 10%"}));
+    EXPECT_EQ(TextsStartingWith(u"Distance"), (std::vector<std::u16string>{u"Distance 400 m"}));
+    // 40 units from the player's ship; the aim point stands one unit above
+    // the hull's origin.
+    EXPECT_EQ(TextsStartingWith(u" "), (std::vector<std::u16string>{u" 400 m "}));
+    EXPECT_TRUE(TextsStartingWith(u"Shield").empty());
+
+    // A homing missile takes the place of the target texts.
+    Missile missile;
+    player.SetIncomingMissile(&missile);
+    canvas_->texts.clear();
+    HudFrame();
+    EXPECT_TRUE(TextsStartingWith(u"HP").empty());
+    player.SetIncomingMissile(nullptr);
 }
