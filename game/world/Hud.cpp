@@ -56,8 +56,8 @@ constexpr float kHudSightDistance = 20.0f;
 constexpr std::size_t kHudTextCapacity = 64;
 
 // Gauge slots of the quads the gauge cluster scales, in order.
-constexpr Player::HudQuad kHudScaledGauges[] = {Player::kFrame,       Player::kRightFrame, Player::kShieldGauge,
-                                                Player::kHullGauge,   Player::kEnergyGauge, Player::kAmmoGauge};
+constexpr Player::HudQuad kHudScaledGauges[] = {Player::kFrame,     Player::kRightFrame,  Player::kShieldGauge,
+                                                Player::kHullGauge, Player::kEnergyGauge, Player::kAmmoGauge};
 
 bool HudIsFinite(const Matrix4& matrix)
 {
@@ -496,8 +496,7 @@ void Hud::DrawBarrelLights(Turret& weapon, const Vector4& sight, bool ready)
     const Vector4* offsets = barrels == 1 ? one : barrels == 2 ? two : barrels == 3 ? three : four;
     for (std::int32_t barrel = 0; barrel < barrels; ++barrel)
     {
-        const bool lit =
-            ready && (barrels == 1 || weapon.IsSalvoMode() || weapon.GetNextBarrel() == barrel);
+        const bool lit = ready && (barrels == 1 || weapon.IsSalvoMode() || weapon.GetNextBarrel() == barrel);
         SetQuadColour(kBarrelLightQuad, colours_[lit ? kLitColour : kDarkColour]);
         const Vector4& offset = offsets[barrel];
         quads_.DrawQuad(kBarrelLightQuad, {sight.x + offset.x, sight.y + offset.y, 0.0f, 0.0f}, false);
@@ -524,12 +523,11 @@ void Hud::DrawRadars(const Ship& ship)
     textFont_->DrawTextAt(rear.x - radarHalfWidth_ - kHudTextGap, rear.y, kHudAlignRight | kHudAlignMiddle, text);
 }
 
-bool Hud::UpdateShipSpace(const Ship& ship)
+void Hud::UpdateShipSpace(const Ship& ship)
 {
     Vector4 determinant;
     MatrixInverse(shipSpace_, determinant, ship.GetEntity()->GetWorldMatrix());
     shipSpaceValid_ = determinant.x != 0.0f && std::isfinite(determinant.x) && HudIsFinite(shipSpace_);
-    return shipSpaceValid_;
 }
 
 Vector4 Hud::ToShipSpace(const Vector4& point) const

@@ -125,8 +125,9 @@ private:
     void DrawHitFlash();
     void DrawMissileWarning(bool flaresLeft);
     void DrawRadars(const Ship& ship);
-    // The inverse of the ship's world matrix; false for a singular one.
-    bool UpdateShipSpace(const Ship& ship);
+    // The inverse of the ship's world matrix, marked invalid when the matrix
+    // is singular.
+    void UpdateShipSpace(const Ship& ship);
     Vector4 ToShipSpace(const Vector4& point) const;
     void DrawShips(const Ship& ship);
     void DrawSpecialObjects(const Ship& ship);
