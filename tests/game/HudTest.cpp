@@ -7,6 +7,7 @@
 #include "game/world/Player.h"
 #include "game/world/Shield.h"
 #include "game/world/Ship.h"
+#include "game/world/Turret.h"
 #include "game/world/WorldObjects.h"
 
 #include "render/Camera.h"
@@ -46,6 +47,9 @@ protected:
     static constexpr std::int32_t kOwnShipId = 7;
     // The gauge cluster's first quad; only the shield gauge (+2) is drawn.
     static constexpr std::int32_t kGauges = 100;
+    // A two-barrelled gun with a sight, added by the tests that aim.
+    static constexpr std::int32_t kSightedCannon = 25;
+    static constexpr std::int32_t kSightQuad = 95;
     static constexpr std::uint32_t kBlack = 0x000000u;
 
     HudTest()
@@ -79,6 +83,19 @@ protected:
                      Quad(kHitPointBarQuad, 20.0f, false),
                      {"QUAD", {{"ID", kGauges + 2}, {"w", 10.0f * kReferenceWidth / kScreenWidth},
                                {"h", 40.0f * kReferenceWidth / kScreenWidth}}},
+                     Quad(kSightQuad, 16.0f, true),
+                     Quad(Hud::kBarrelLightQuad, 4.0f, true),
+                     {"CANNON",
+                      {{"ID", kSightedCannon},
+                       {"MID", kBullet},
+                       {"shots", 1},
+                       {"maxshots", 10},
+                       {"barrelscount", 2},
+                       {"scale", 1.0f},
+                       {"HP", 100},
+                       {"ammoQuadID", 96},
+                       {"targetQuadID", kSightQuad},
+                       {"turretmodel", std::string("Ships/Turret.mod")}}},
                      {"T_CURSOR",
                       {{"ID", 1},
                        {"quadID", kFrameQuad},
@@ -355,4 +372,44 @@ TEST_F(HudTextsTest, TheTargetTextsGiveHitPointsArmourAndDistanceAndItsFrameTheD
     HudFrame();
     EXPECT_TRUE(TextsStartingWith(u"HP").empty());
     player.SetIncomingMissile(nullptr);
+}
+
+TEST_F(HudTest, BarrelLightsSitAboutTheSightAndLightTheBarrelThatFiresNext)
+{
+    Turret* gun = own->AddCannon(kSightedCannon, -1.0f);
+    ASSERT_NE(gun, nullptr);
+    player.SelectNextWeapon();
+    ASSERT_EQ(own->GetMainTurret(), gun);
+    const Vector4 sight{0.5f, 0.25f, 0.0f, 0.0f};
+    const float g = 0.5f * HudQuads::Instance().GetQuadWidth(kSightQuad);
+    const float h = 0.5f * g;
+    // Lit is reddish, dark bluish.
+    const auto lit = [](std::uint32_t colour) { return (colour & 0xFFu) > (colour >> 16 & 0xFFu); };
+    const auto dark = [](std::uint32_t colour) { return (colour >> 16 & 0xFFu) > (colour & 0xFFu); };
+
+    const std::vector<std::uint32_t> ready = Frame([&] { hud.DrawBarrelLights(*gun, sight, true); });
+    EXPECT_TRUE(lit(At(ready, sight.x - g, sight.y + h)));
+    EXPECT_TRUE(dark(At(ready, sight.x + g, sight.y + h)));
+
+    gun->SetSalvoMode(true);
+    const std::vector<std::uint32_t> salvo = Frame([&] { hud.DrawBarrelLights(*gun, sight, true); });
+    EXPECT_TRUE(lit(At(salvo, sight.x + g, sight.y + h)));
+
+    const std::vector<std::uint32_t> waiting = Frame([&] { hud.DrawBarrelLights(*gun, sight, false); });
+    EXPECT_TRUE(dark(At(waiting, sight.x - g, sight.y + h)));
+    EXPECT_TRUE(dark(At(waiting, sight.x + g, sight.y + h)));
+}
+
+TEST_F(HudTest, TheSightFlashesWhiteOnceLockedOn)
+{
+    ASSERT_NE(own->AddCannon(kSightedCannon, -1.0f), nullptr);
+    player.SelectNextWeapon();
+    const auto whitePixels = [](const std::vector<std::uint32_t>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFFu) == 0xFFFFFFu; });
+    };
+    // The white hit-point bar of the frame ahead is there either way.
+    const auto unlocked = whitePixels(HudFrame());
+    // The lock's beep timer starts at 0, within the white flash.
+    player.SetLockOnState(Player::kLocked);
+    EXPECT_GT(whitePixels(HudFrame()), unlocked);
 }
