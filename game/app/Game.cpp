@@ -38,6 +38,7 @@
 #include "game/world/EffectPools.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
+#include "game/world/Hud.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ParameterRecordReaders.h"
@@ -91,6 +92,9 @@ namespace
     constexpr std::uint32_t kGameAlignCentred = 10;
     constexpr std::int32_t kGameTextFont = 1;
     constexpr std::int32_t kGameNoticeFont = 13;
+    constexpr std::int32_t kGameHudDistanceFont = 20;
+    // The HUD options, shown over the flight with the HUD beneath them.
+    constexpr std::int32_t kGameHudOptionsScreen = 15;
     // HUD quads: the mouse cursor, the background of the saving notice and
     // the full-screen fade.
     constexpr std::int32_t kGameCursorQuad = 48;
@@ -1646,6 +1650,8 @@ void Game::Render()
             font->SetColorVector(colour.x, colour.y, colour.z, colour.w);
         }
     }
+    if (screenId == ScreenId::kFlight || screenId == kGameHudOptionsScreen)
+        DrawCockpitHud();
     if (screens_)
         screens_->Draw();
     // The engine's GUI, the console overlay among it, lies over the game's
@@ -1674,6 +1680,34 @@ void Game::DrawFlightOverlay()
     if (prompt != FlightPrompt::kNone && font)
         font->DrawWideTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, FlightPromptText(prompt, WString()));
     HudMessages::Instance().Draw(aspect);
+}
+
+void Game::DrawCockpitHud()
+{
+    if (!hudShown || hudVariable == 0 || !player_)
+        return;
+    if (!hud_)
+        hud_ = std::make_unique<Hud>(*player_, WorldObjects::Instance());
+    const InterfaceManager& interface = InterfaceManager::Instance();
+    hud_->SetFonts(interface.FindFont(kGameTextFont), interface.FindFont(kGameHudDistanceFont));
+    // Translated every frame, so a language chosen in flight shows at once.
+    hud_->SetTexts(TranslateHudTexts());
+    hud_->Update(aspect, false);
+}
+
+HudTexts Game::TranslateHudTexts()
+{
+    HudTexts texts;
+    texts.targetDistance = Translate("translateHUDTargetDistance");
+    texts.targetHitPoints = Translate("translateHUDTargetHP");
+    texts.targetShield = Translate("translateHUDTargetShield");
+    texts.targetArmor = Translate("translateHUDTargetArmor");
+    texts.shieldsLow = Translate("translateShieldsLow");
+    texts.meters = Translate("translateHUDMeters");
+    texts.kilometres = Translate("translateHUDKilometers");
+    texts.missileHoming = Translate("translateMissileHoming");
+    texts.fireFlare = Translate("translateFireFlare");
+    return texts;
 }
 
 void Game::DrawSavingNotice()
@@ -1780,6 +1814,7 @@ void Game::Shutdown()
     // The logic's conditions and actions reach the player and the game.
     LogicManager::Instance().SetConditionTest({});
     LogicManager::Instance().SetActionRunner({});
+    hud_.reset();
     player_.reset();
     playerHost_.reset();
     SpecialObjectPools::Instance().Clear();

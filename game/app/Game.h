@@ -24,6 +24,7 @@ class DataWriter;
 class GamePlayerHost;
 class GameScreens;
 class GameSoundManager;
+class Hud;
 class InputControls;
 class InterfaceManager;
 class LeaderboardScreens;
@@ -31,6 +32,7 @@ class MemoryStream;
 class Player;
 class Stream;
 class Turret;
+struct HudTexts;
 struct ShipSurroundings;
 
 // The game application: the state that belongs to no single manager (the
@@ -128,6 +130,9 @@ public:
     // Every ship and projectile, with the debris about the camera.
     void UpdateWorld(float seconds) const;
     void DrawFlightOverlay();
+    // The cockpit HUD of the flight screen and of the HUD options over it,
+    // while the HUD is shown and its console switch is on.
+    void DrawCockpitHud();
     void DrawSavingNotice();
     // The mouse cursor's quad: on the map panel with a pad, on every screen
     // but flight with a mouse.
@@ -340,12 +345,15 @@ private:
     // The save manager's answer to one request: 0 while it runs; otherwise
     // the answer, with the manager made ready for the next request.
     static std::int32_t TakeSaveResult();
+    static HudTexts TranslateHudTexts();
 
     GameScreens* screens_ = nullptr;
     InputControls* input_ = nullptr;
     std::unique_ptr<GameSoundManager> sounds_;
     std::unique_ptr<GamePlayerHost> playerHost_;
     std::unique_ptr<Player> player_;
+    // Made with the first HUD drawn; it reads the player.
+    std::unique_ptr<Hud> hud_;
     GameServiceListeners listeners_;
     std::unique_ptr<LeaderboardScreens> leaderboards_;
     std::unique_ptr<AchievementButtons> achievements_;

@@ -212,6 +212,9 @@ public:
     bool IsFireLocked() const { return fireLocked_; }
     void SetFireLock(bool locked) { fireLocked_ = locked; }
 
+    // The cockpit HUD flashes the sight with the lock-on beeps.
+    float GetLockBeepTimer() const { return lockBeepTimer_; }
+
 private:
     void UpdateTimers(float seconds);
     void UpdateSteering();

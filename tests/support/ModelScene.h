@@ -9,6 +9,7 @@
 #include "scene/AnimationManager.h"
 #include "scene/ModelManager.h"
 #include "scene/SceneObject.h"
+#include "support/GlDriverPin.h"
 #include "tools/ModelSamples.h"
 #include "vfs/ResourceManager.h"
 
@@ -20,7 +21,8 @@
 #include <filesystem>
 #include <string>
 
-// A started renderer on the Direct3D 11 stand-in, inside a begun frame,
+// A started renderer on the Direct3D 11 stand-in (or on the device, back
+// buffer and render path a fixture chooses before SetUp), inside a begun frame,
 // whose camera sits at the origin looking along +z, with the model manager
 // building parts on the renderer's device from generated model documents under a
 // temporary resource root. The renderer's shutdown deletes the objects a
@@ -31,10 +33,13 @@ protected:
     void SetUp() override
     {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+        DAL_Device::SetRequestedType(deviceKind_);
         GetRenderer()->bootImageSleep = [](std::chrono::milliseconds) {};
-        ASSERT_TRUE(GetRenderer()->Init(64, 64, false, 0, 0, &window_, Renderer::kPathForward, 1, 0, 0, false, 2,
-                                        false, 1));
+        window_.Resize(backBufferWidth_, backBufferHeight_, false);
+        ASSERT_TRUE(GetRenderer()->Init(backBufferWidth_, backBufferHeight_, false, 0, 0, &window_,
+                                        renderPath_, 1, 0, 0, false, 2, false, 1));
+        if (deviceKind_ == DAL_DEVICE_GLSL)
+            PinGlDriver();
         GetResourceManager().SetRootFolder(String(folder_.PathOf("").c_str()));
         GetRenderer()->Tick(1.0);
     }
@@ -67,6 +72,10 @@ protected:
         return object;
     }
 
+    std::uint32_t deviceKind_ = DAL_DEVICE_DX11;
+    std::int32_t backBufferWidth_ = 64;
+    std::int32_t backBufferHeight_ = 64;
+    std::int32_t renderPath_ = Renderer::kPathForward;
     TempFolder folder_;
     DAL_HeadlessWindow window_{64, 64};
 };
