@@ -1,6 +1,8 @@
 #include "game/world/Player.h"
 
 #include "game/world/CameraConsoleVariables.h"
+#include "game/world/Fleet.h"
+#include "game/world/FleetManager.h"
 #include "game/world/GameEntity.h"
 #include "game/world/HudMessageSink.h"
 #include "game/world/Missile.h"
@@ -101,6 +103,7 @@ void Player::Setup()
 void Player::TakeShip(Ship& ship)
 {
     hudQuads_[kAimPointer] = kDefaultAimPointerQuad;
+    TakeFleetPlace(ship);
     if (ship_ != nullptr && ship_ != &ship)
         world_.SwapShips(ship_->GetShipId(), ship.GetShipId());
     if (ship_ != nullptr)
@@ -123,6 +126,17 @@ void Player::TakeShip(Ship& ship)
     camera_.TakeShip(ship);
     if (viewMode_ == ChaseCamera::kCockpit)
         ship.Hide();
+}
+
+void Player::TakeFleetPlace(Ship& ship)
+{
+    // The ship the player leaves flies on in the fleet the new one came from.
+    Fleet* fleet = FleetManager::Instance().FindFleetOfShip(ship.GetShipId());
+    if (fleet == nullptr || ship_ == &ship)
+        return;
+    fleet->RemoveShip(ship.GetShipId());
+    if (ship_ != nullptr)
+        fleet->AddShip(*ship_);
 }
 
 void Player::Update(float seconds)

@@ -210,6 +210,9 @@ public:
     const PlayerStats& GetStats() const { return stats_; }
 
 private:
+    // A ship taken from a fleet leaves it, and the ship flown so far
+    // takes its place there.
+    void TakeFleetPlace(Ship& ship);
     void UpdateTimers(float seconds);
     void UpdateSteering();
     void UpdateTurnToTarget();
