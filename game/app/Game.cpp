@@ -221,8 +221,8 @@ namespace
     constexpr std::uint32_t kGameVersionColour = 0xAAFFCC99u;
     constexpr const char* kGameVersionText = "ver.1.1";
     // Mission setup: the HUD quads a mission starts with in the HUD's
-    // colour, the parties whose ships and fleets a loaded world repairs and
-    // the menus' background camera.
+    // colour, the parties whose ships a loaded world repairs, and the AI
+    // state of a ship sitting in a carrier's bay, which keeps it there.
     constexpr std::int32_t kGameMissionQuads[3] = {48, 32, 49};
     constexpr std::uint32_t kGameMissionQuadColour = 0xFFFFCC99u;
     constexpr std::int32_t kGameRepairedPartyMask = 10;
