@@ -5,6 +5,7 @@
 #include "game/app/ScreenWork.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/logic/LogicManager.h"
+#include "game/world/GameEntity.h"
 #include "game/world/Player.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
@@ -26,6 +27,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace
 {
     // The game on the demo set over the renderer's Direct3D 11 stand-in,
@@ -39,6 +45,7 @@ namespace
         static constexpr std::int32_t kFirstCampaignAction = 120;
         static constexpr std::int32_t kFirstChapterAction = 110;
         static constexpr std::int32_t kStartChapterAction = 113;
+        static constexpr std::int32_t kMainMenuAction = 99;
 
         void SetUp() override
         {
@@ -82,6 +89,28 @@ namespace
             game.Update(kFrameSeconds);
         }
 
+        // From the main menu: the first campaign, its first chapter, start.
+        void StartTheFirstChapter()
+        {
+            Press(kFirstCampaignAction);
+            Press(kFirstChapterAction);
+            Press(kStartChapterAction);
+            for (int frame = 0; frame < 10 && game.pendingNewMission; ++frame)
+                game.Update(kFrameSeconds);
+        }
+
+        // The registered ships by ID and position.
+        static std::vector<std::pair<std::int32_t, std::array<float, 3>>> RegisteredShips()
+        {
+            std::vector<std::pair<std::int32_t, std::array<float, 3>>> ships;
+            for (const std::unique_ptr<Ship>& ship : ShipRegistry::Instance().GetShips())
+            {
+                const Vector4& position = ship->GetEntity()->position;
+                ships.push_back({ship->GetShipId(), {position.x, position.y, position.z}});
+            }
+            return ships;
+        }
+
         SpecialFolderSandbox sandbox_;
         DAL_HeadlessWindow window_{64, 64};
         std::int32_t languageIndex_ = GameOptions::Instance().languageIndex;
@@ -89,7 +118,7 @@ namespace
     };
 }
 
-TEST_F(DemoSetPlayTest, TheFirstChapterChosenInTheMenusPutsThePlayerInItsFighter)
+TEST_F(DemoSetPlayTest, TheFirstChapterChosenInTheMenusPutsThePlayerInItsFighterEveryTime)
 {
     game.Init(1280, 720);
     RunToTheMainMenu();
@@ -100,14 +129,11 @@ TEST_F(DemoSetPlayTest, TheFirstChapterChosenInTheMenusPutsThePlayerInItsFighter
     EXPECT_FALSE(ShipRegistry::Instance().GetShips().empty());
     EXPECT_EQ(game.GetPlayer()->GetShip(), nullptr);
 
-    Press(kFirstCampaignAction);
+    StartTheFirstChapter();
     EXPECT_EQ(game.campaign, 1);
-    Press(kFirstChapterAction);
     EXPECT_EQ(game.chapter, 1);
-    Press(kStartChapterAction);
-    for (int frame = 0; frame < 10 && game.pendingNewMission; ++frame)
-        game.Update(kFrameSeconds);
     ASSERT_FALSE(game.pendingNewMission);
+    const auto startingShips = RegisteredShips();
 
     const Ship* ship = game.GetPlayer()->GetShip();
     ASSERT_NE(ship, nullptr);
@@ -124,4 +150,13 @@ TEST_F(DemoSetPlayTest, TheFirstChapterChosenInTheMenusPutsThePlayerInItsFighter
         game.Update(1.0f / 60.0f);
     EXPECT_EQ(game.GetPlayer()->GetShip(), ship);
     EXPECT_TRUE(ship->IsAlive());
+
+    // Back to the main menu and into the chapter again: the same start.
+    Press(kMainMenuAction);
+    EXPECT_TRUE(game.menuScene);
+    EXPECT_EQ(game.GetPlayer()->GetShip(), nullptr);
+    StartTheFirstChapter();
+    EXPECT_EQ(RegisteredShips(), startingShips);
+    ASSERT_NE(game.GetPlayer()->GetShip(), nullptr);
+    EXPECT_EQ(game.GetPlayer()->GetShipId(), DemoRecordIds::kPlayerShip);
 }
