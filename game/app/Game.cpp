@@ -577,8 +577,8 @@ void Game::HandleScreenActions()
     if (HandleOptionSlider(action, interface.sliderValue) || HandleDisplayAction(action, interface.stepDirection) ||
         HandleMenuAction(interface, action))
         GameOptions::Instance().changed = 1;
-    HandleBriefingAction(action);
     HandleMissionAction(action);
+    HandleBriefingAction(action);
     if (achievements_ && action >= AchievementButtons::kFirstAction && action <= AchievementButtons::kLastAction)
         achievements_->ShowAchievementText(action);
     HandleServiceNotices();
@@ -1548,6 +1548,187 @@ bool Game::PollSaveLoad()
     return true;
 }
 
+void Game::Reset()
+{
+    ClearWorld();
+    listeners_.platformNotice1.store(0, std::memory_order_release);
+    listeners_.platformNotice1Value.store(0, std::memory_order_release);
+    listeners_.platformNotice2.store(0, std::memory_order_release);
+    listeners_.platformNotice3.store(0, std::memory_order_release);
+    listeners_.achievementEvent.store(0, std::memory_order_release);
+    listeners_.scoreResultFlag.store(0, std::memory_order_release);
+    listeners_.scoreResult.store(0, std::memory_order_release);
+    platformNotice1Retry = false;
+    platformNotice2Retry = false;
+    platformNotice1RequiredKB = 0;
+    spaceNotice.Clear();
+    deviceNotice.Clear();
+    damagedContentNotice.Clear();
+    pendingNewMission = false;
+    pendingSaveLoad = false;
+}
+
+void Game::ClearWorld()
+{
+    SaveManager::Instance().ReleaseRetainedState();
+    if (player_)
+        player_->GetStats().Clear();
+    inChapter = false;
+    LogicManager::Instance().Clear();
+    LogicStorages::Instance().Clear();
+    LogicTimers::Instance().Clear();
+    SpecialObjectPools& specialObjects = SpecialObjectPools::Instance();
+    specialObjects.Reset();
+    QuestManager::Instance().Clear();
+    PartyRelations::Instance().ResetRelations();
+    EffectPool::Instance().HideAll();
+    WorldObjects& world = WorldObjects::Instance();
+    world.Reset();
+    world.ClearShipVectors();
+    // The fleets and the world point at the registry's ships.
+    FleetManager::Instance().Clear();
+    ShipRegistry::Instance().Clear();
+    specialObjects.Reset();
+    HudMessages::Instance().Clear();
+    SolarSystem::Instance().Clear();
+    if (player_)
+        player_->Release();
+}
+
+bool Game::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
+{
+    menuScene = mission < 1;
+    chapterToSave = -1;
+    lock = false;
+    saveDelay = mode == kFromSave ? kLoadedSaveDelaySeconds : 0.0f;
+    ConnectWorld();
+    HudQuads& quads = HudQuads::Instance();
+    for (const std::int32_t quad : kGameMissionQuads)
+        quads.SetQuadColour(quad, static_cast<std::int32_t>(kGameMissionQuadColour));
+    PartyRelations::Instance().ResetRelations();
+    FleetManager::Instance().Clear();
+    if (fade)
+        fadeTimer = kFadeSeconds;
+    if (player_)
+        player_->Setup();
+    HudMessages& messages = HudMessages::Instance();
+    messages.SetFont(InterfaceManager::Instance().FindFont(kGameTextFont));
+    messages.SetDisabled(false);
+    if (mode == kFromSave)
+    {
+        if (!ApplyLoadedSave())
+            return false;
+    }
+    else
+    {
+        StartChapterLogic(mission);
+    }
+    Ship* ship = player_ ? player_->GetShip() : nullptr;
+    if (player_)
+    {
+        player_->SetSteering(0.0f, 0.0f, false);
+        player_->SetRollInput(0.0f);
+    }
+    WorldObjects& world = WorldObjects::Instance();
+    if (ship != nullptr)
+        world.StartMission(*ship, false, player_->GetMapPosition().position);
+    world.ShowAll();
+    // A ship that starts in a carrier's hangar sits docked there.
+    Ship* carrier = ship != nullptr ? ShipRegistry::Instance().FindShip(ship->GetDockedAtId()) : nullptr;
+    if (carrier != nullptr && carrier->GetDockingBay() != nullptr && carrier->GetDockingBay()->HasFreeSlot())
+        ship->Dock(*carrier);
+    SolarSystem& solarSystem = SolarSystem::Instance();
+    solarSystem.UpdateSunLight();
+    solarSystem.UpdatePlanetScales();
+    solarSystem.PlaceLights();
+    ChooseMusic(false);
+    inChapter = mission > 0;
+    paused = false;
+    missionIdle = false;
+    return true;
+}
+
+void Game::StartMenuScene()
+{
+    campaign = -1;
+    SetupMission(0, 0, true);
+    if (player_)
+    {
+        player_->SetViewMode(ChaseCamera::kDeath);
+        player_->GetCamera().ResetDeathPlacement();
+    }
+    HudMessages::Instance().SetDisabled(true);
+}
+
+void Game::FinishLoad(bool fullState)
+{
+    Ship* ship = player_ ? ShipRegistry::Instance().FindShip(player_->GetShipId()) : nullptr;
+    if (ship != nullptr)
+    {
+        player_->TakeShip(*ship);
+        if (ship->GetAiState() != kGameDockedState)
+            ship->SetFreeFlight(0.0f);
+    }
+    if (fullState)
+    {
+        for (const std::unique_ptr<Fleet>& fleet : FleetManager::Instance().GetFleets())
+        {
+            if (fleet->IsInWorld())
+                fleet->LoadShips(false);
+        }
+    }
+    ShipRegistry::Instance().HealParties(kGameRepairedPartyMask);
+}
+
+void Game::StartChapterLogic(std::int32_t number)
+{
+    LogicManager::Instance().LoadMission(number == 0 ? kMenuSceneLogicFile : number);
+    LoadMissionFile(number);
+}
+
+void Game::HandleMissionAction(std::int32_t action)
+{
+    if (action == kGameContinueSaveAction)
+    {
+        Reset();
+        SpecialObjectPools::Instance().Init();
+        SetupMission(kFromSave, campaign, true);
+    }
+    else if (action == kGameResetAction)
+    {
+        Reset();
+    }
+    else if (action == kGameMainMenuAction)
+    {
+        Reset();
+        StartMenuScene();
+    }
+    else if (action >= kGameNewGameActions && action < kGameNewGameActionsEnd)
+    {
+        Reset();
+        SpecialObjectPools::Instance().Init();
+        SetupMission(0, action - (kGameNewGameActions - 1), true);
+    }
+}
+
+void Game::FinishSaveLoad(bool loaded)
+{
+    if (loaded)
+    {
+        Reset();
+        if (SetupMission(kFromSave, campaign, false))
+            return;
+        Reset();
+        StartMenuScene();
+    }
+    else if (inChapter)
+    {
+        InterfaceManager::Instance().pendingAction = kGameMainMenuAction;
+        HandleScreenActions();
+    }
+    ShowScreen(ScreenId::kMainMenu, false);
+}
+
 void Game::RegisterListeners()
 {
     const GameOptions& options = GameOptions::Instance();
@@ -1879,185 +2060,4 @@ bool Game::LoadFromFile(std::int32_t number)
         return false;
     LoadStateFile(name, true);
     return true;
-}
-
-void Game::Reset()
-{
-    ClearWorld();
-    listeners_.platformNotice1.store(0, std::memory_order_release);
-    listeners_.platformNotice1Value.store(0, std::memory_order_release);
-    listeners_.platformNotice2.store(0, std::memory_order_release);
-    listeners_.platformNotice3.store(0, std::memory_order_release);
-    listeners_.achievementEvent.store(0, std::memory_order_release);
-    listeners_.scoreResultFlag.store(0, std::memory_order_release);
-    listeners_.scoreResult.store(0, std::memory_order_release);
-    platformNotice1Retry = false;
-    platformNotice2Retry = false;
-    platformNotice1RequiredKB = 0;
-    spaceNotice.Clear();
-    deviceNotice.Clear();
-    damagedContentNotice.Clear();
-    pendingNewMission = false;
-    pendingSaveLoad = false;
-}
-
-void Game::ClearWorld()
-{
-    SaveManager::Instance().ReleaseRetainedState();
-    if (player_)
-        player_->GetStats().Clear();
-    inChapter = false;
-    LogicManager::Instance().Clear();
-    LogicStorages::Instance().Clear();
-    LogicTimers::Instance().Clear();
-    SpecialObjectPools& specialObjects = SpecialObjectPools::Instance();
-    specialObjects.Reset();
-    QuestManager::Instance().Clear();
-    PartyRelations::Instance().ResetRelations();
-    EffectPool::Instance().HideAll();
-    WorldObjects& world = WorldObjects::Instance();
-    world.Reset();
-    world.ClearShipVectors();
-    // The fleets and the world point at the registry's ships.
-    FleetManager::Instance().Clear();
-    ShipRegistry::Instance().Clear();
-    specialObjects.Reset();
-    HudMessages::Instance().Clear();
-    SolarSystem::Instance().Clear();
-    if (player_)
-        player_->Release();
-}
-
-bool Game::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
-{
-    menuScene = mission < 1;
-    chapterToSave = -1;
-    lock = false;
-    saveDelay = mode == kFromSave ? kLoadedSaveDelaySeconds : 0.0f;
-    ConnectWorld();
-    HudQuads& quads = HudQuads::Instance();
-    for (const std::int32_t quad : kGameMissionQuads)
-        quads.SetQuadColour(quad, static_cast<std::int32_t>(kGameMissionQuadColour));
-    PartyRelations::Instance().ResetRelations();
-    FleetManager::Instance().Clear();
-    if (fade)
-        fadeTimer = kFadeSeconds;
-    if (player_)
-        player_->Setup();
-    HudMessages& messages = HudMessages::Instance();
-    messages.SetFont(InterfaceManager::Instance().FindFont(kGameTextFont));
-    messages.SetDisabled(false);
-    if (mode == kFromSave)
-    {
-        if (!ApplyLoadedSave())
-            return false;
-    }
-    else
-    {
-        StartChapterLogic(mission);
-    }
-    Ship* ship = player_ ? player_->GetShip() : nullptr;
-    if (player_)
-    {
-        player_->SetSteering(0.0f, 0.0f, false);
-        player_->SetRollInput(0.0f);
-    }
-    WorldObjects& world = WorldObjects::Instance();
-    if (ship != nullptr)
-        world.StartMission(*ship, false, player_->GetMapPosition().position);
-    world.ShowAll();
-    // A ship that starts in a carrier's hangar sits docked there.
-    Ship* carrier = ship != nullptr ? ShipRegistry::Instance().FindShip(ship->GetDockedAtId()) : nullptr;
-    if (carrier != nullptr && carrier->GetDockingBay() != nullptr && carrier->GetDockingBay()->HasFreeSlot())
-        ship->Dock(*carrier);
-    SolarSystem& solarSystem = SolarSystem::Instance();
-    solarSystem.UpdateSunLight();
-    solarSystem.UpdatePlanetScales();
-    solarSystem.PlaceLights();
-    ChooseMusic(false);
-    inChapter = mission > 0;
-    paused = false;
-    missionIdle = false;
-    return true;
-}
-
-void Game::StartMenuScene()
-{
-    campaign = -1;
-    SetupMission(0, 0, true);
-    if (player_)
-    {
-        player_->SetViewMode(ChaseCamera::kDeath);
-        player_->GetCamera().ResetDeathPlacement();
-    }
-    HudMessages::Instance().SetDisabled(true);
-}
-
-void Game::FinishLoad(bool fullState)
-{
-    Ship* ship = player_ ? ShipRegistry::Instance().FindShip(player_->GetShipId()) : nullptr;
-    if (ship != nullptr)
-    {
-        player_->TakeShip(*ship);
-        if (ship->GetAiState() != kGameDockedState)
-            ship->SetFreeFlight(0.0f);
-    }
-    if (fullState)
-    {
-        for (const std::unique_ptr<Fleet>& fleet : FleetManager::Instance().GetFleets())
-        {
-            if (fleet->IsInWorld())
-                fleet->LoadShips(false);
-        }
-    }
-    ShipRegistry::Instance().HealParties(kGameRepairedPartyMask);
-}
-
-void Game::StartChapterLogic(std::int32_t number)
-{
-    LogicManager::Instance().LoadMission(number == 0 ? kMenuSceneLogicFile : number);
-    LoadMissionFile(number);
-}
-
-void Game::HandleMissionAction(std::int32_t action)
-{
-    if (action == kGameContinueSaveAction)
-    {
-        Reset();
-        SpecialObjectPools::Instance().Init();
-        SetupMission(kFromSave, campaign, true);
-    }
-    else if (action == kGameResetAction)
-    {
-        Reset();
-    }
-    else if (action == kGameMainMenuAction)
-    {
-        Reset();
-        StartMenuScene();
-    }
-    else if (action >= kGameNewGameActions && action < kGameNewGameActionsEnd)
-    {
-        Reset();
-        SpecialObjectPools::Instance().Init();
-        SetupMission(0, action - (kGameNewGameActions - 1), true);
-    }
-}
-
-void Game::FinishSaveLoad(bool loaded)
-{
-    if (loaded)
-    {
-        Reset();
-        if (SetupMission(kFromSave, campaign, false))
-            return;
-        Reset();
-        StartMenuScene();
-    }
-    else if (inChapter)
-    {
-        InterfaceManager::Instance().pendingAction = kGameMainMenuAction;
-        HandleScreenActions();
-    }
-    ShowScreen(ScreenId::kMainMenu, false);
 }

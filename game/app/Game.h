@@ -346,18 +346,18 @@ private:
     // The briefing's start of the saved game or of the chosen chapter,
     // which loads once the briefing has shown a moment.
     void HandleBriefingAction(std::int32_t action);
-    void ShowDisplayOptions() const;
-    // The sliders of the picture options, from the option values.
-    void ShowPictureSliders(const InterfaceManager& interface) const;
-    // The save manager's answer to one request: 0 while it runs; otherwise
-    // the answer, with the manager made ready for the next request.
-    static std::int32_t TakeSaveResult();
     // The menu actions that reset the world and start a mission, a saved
     // game or the menus' background scene.
     void HandleMissionAction(std::int32_t action);
     // The save manager's finished load: the saved mission, or back to the
     // menus when it could not be had.
     void FinishSaveLoad(bool loaded);
+    void ShowDisplayOptions() const;
+    // The sliders of the picture options, from the option values.
+    void ShowPictureSliders(const InterfaceManager& interface) const;
+    // The save manager's answer to one request: 0 while it runs; otherwise
+    // the answer, with the manager made ready for the next request.
+    static std::int32_t TakeSaveResult();
 
     GameScreens* screens_ = nullptr;
     InputControls* input_ = nullptr;

@@ -3,7 +3,6 @@
 #include "game/world/Fleet.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
-#include "game/world/Ship.h"
 
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
@@ -38,17 +37,6 @@ Fleet* FleetManager::FindFleet(std::int32_t id) const
     const auto found = std::find_if(fleets_.begin(), fleets_.end(),
                                     [id](const std::unique_ptr<Fleet>& fleet) { return fleet->GetId() == id; });
     return found != fleets_.end() ? found->get() : nullptr;
-}
-
-Fleet* FleetManager::FindFleetOfShip(std::int32_t shipId) const
-{
-    for (const std::unique_ptr<Fleet>& fleet : fleets_)
-    {
-        const std::vector<Ship*>& ships = fleet->GetShips();
-        if (std::any_of(ships.begin(), ships.end(), [shipId](const Ship* ship) { return ship->GetShipId() == shipId; }))
-            return fleet.get();
-    }
-    return nullptr;
 }
 
 Fleet* FleetManager::FindNextInRange(const Vector4& point, const Fleet* after, float range) const

@@ -47,8 +47,6 @@ public:
 
     // The first fleet of the ID, or null.
     Fleet* FindFleet(std::int32_t id) const;
-    // The fleet that lists the ship, or null.
-    Fleet* FindFleetOfShip(std::int32_t shipId) const;
     // The next active, visible fleet nearer than range to the point, in list
     // order after the given one and round again, so that it comes last.
     Fleet* FindNextInRange(const Vector4& point, const Fleet* after, float range) const;

@@ -62,6 +62,18 @@ std::unique_ptr<GameEntity> MakeHiddenEffect(const char* file, bool looping)
     return effect;
 }
 
+// The fleet whose ships include the ship, or null.
+Fleet* FleetListing(const Ship& ship)
+{
+    for (const std::unique_ptr<Fleet>& fleet : FleetManager::Instance().GetFleets())
+    {
+        const std::vector<Ship*>& ships = fleet->GetShips();
+        if (std::find(ships.begin(), ships.end(), &ship) != ships.end())
+            return fleet.get();
+    }
+    return nullptr;
+}
+
 void RestartAndShow(GameEntity& effect)
 {
     if (VisualEffectObject* instance = effect.GetEffect())
@@ -131,7 +143,7 @@ void Player::TakeShip(Ship& ship)
 void Player::TakeFleetPlace(Ship& ship)
 {
     // The ship the player leaves flies on in the fleet the new one came from.
-    Fleet* fleet = FleetManager::Instance().FindFleetOfShip(ship.GetShipId());
+    Fleet* fleet = FleetListing(ship);
     if (fleet == nullptr || ship_ == &ship)
         return;
     fleet->RemoveShip(ship.GetShipId());

@@ -236,7 +236,6 @@ TEST_F(PlayerTest, TakingAFleetsShipLeavesTheShipFlownSoFarInTheFleet)
     EXPECT_EQ(player.GetShip(), &wingman);
     ASSERT_EQ(fleet.GetShips().size(), 1u);
     EXPECT_EQ(fleet.GetShips()[0], &first);
-    EXPECT_EQ(FleetManager::Instance().FindFleetOfShip(8), nullptr);
     FleetManager::Instance().Clear();
 }
 
