@@ -34,6 +34,7 @@
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicTimers.h"
 #include "game/world/Bullet.h"
+#include "game/world/DockingBay.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
 #include "game/world/Fleet.h"
@@ -225,6 +226,20 @@ namespace
     constexpr float kGameSavedMessageSeconds = 2.0f;
     constexpr std::uint32_t kGameVersionColour = 0xAAFFCC99u;
     constexpr const char* kGameVersionText = "ver.1.1";
+    // Mission setup: the HUD quads a mission starts with in the HUD's
+    // colour, the parties whose ships a loaded world repairs, and the AI
+    // state of a ship sitting in a carrier's bay, which keeps it there.
+    constexpr std::int32_t kGameMissionQuads[3] = {48, 32, 49};
+    constexpr std::uint32_t kGameMissionQuadColour = 0xFFFFCC99u;
+    constexpr std::int32_t kGameRepairedPartyMask = 10;
+    constexpr std::int32_t kGameDockedState = 2;
+    // The mission actions: continue the loaded save, reset the world, back
+    // to the main menu, and a new game of mission action - 99.
+    constexpr std::int32_t kGameContinueSaveAction = 2;
+    constexpr std::int32_t kGameResetAction = 3;
+    constexpr std::int32_t kGameMainMenuAction = 99;
+    constexpr std::int32_t kGameNewGameActions = 100;
+    constexpr std::int32_t kGameNewGameActionsEnd = 110;
 
     std::unique_ptr<Game>& GameHolder()
     {
@@ -483,6 +498,7 @@ void Game::LoadMenus()
     SetupLanguageButtons(kGameLanguageScreen);
     ShowScreen(FirstMenuScreen(input_ && input_->HasPad()), false);
     fadeTimer = kFadeSeconds;
+    StartMenuScene();
     if (sounds_)
         sounds_->LoadSounds();
     MeshCache::Parameters().LoadAll();
@@ -567,6 +583,7 @@ void Game::HandleScreenActions()
     if (HandleOptionSlider(action, interface.sliderValue) || HandleDisplayAction(action, interface.stepDirection) ||
         HandleMenuAction(interface, action))
         GameOptions::Instance().changed = 1;
+    HandleMissionAction(action);
     HandleBriefingAction(action);
     if (achievements_ && action >= AchievementButtons::kFirstAction && action <= AchievementButtons::kLastAction)
         achievements_->ShowAchievementText(action);
@@ -1438,7 +1455,7 @@ void Game::ChooseMusic(bool keepPlaying)
     if (!sounds_)
         return;
     MusicChoiceInputs inputs;
-    inputs.menuScene = !inChapter;
+    inputs.menuScene = menuScene;
     inputs.keepPlaying = keepPlaying;
     inputs.musicPlaying = sounds_->IsMusicPlaying();
     inputs.playingMusicId = sounds_->GetCurrentMusicId();
@@ -1458,10 +1475,18 @@ bool Game::UpdatePendingStart(float seconds)
             return false;
         pendingNewMission = false;
         SpecialObjectPools::Instance().Init();
-        ConnectWorld();
-        StartMissionMessages();
-        if (chapter != 1 && IsIdleIgnoringLock())
+        // The first chapter starts from its files, a later one from the
+        // save made when it was reached.
+        if (chapter == 1)
+        {
+            Reset();
+            SetupMission(0, campaign, false);
+            SetStartButtonReady(true);
+        }
+        else if (IsIdleIgnoringLock())
+        {
             saveLoadPending = SaveManager::Instance().LoadGame(campaign, chapter, false);
+        }
         return true;
     }
     if (pendingSaveLoad)
@@ -1473,8 +1498,6 @@ bool Game::UpdatePendingStart(float seconds)
         if (IsIdleIgnoringLock())
         {
             SpecialObjectPools::Instance().Init();
-            ConnectWorld();
-            StartMissionMessages();
             chapter = 0;
             saveLoadPending = SaveManager::Instance().LoadGame(campaign, 0, true);
         }
@@ -1504,14 +1527,6 @@ void Game::PollSaveResult()
         HudMessages::Instance().Add(kGameSavedMessage, 0, 0, 0, 0, kGameSavedMessageSeconds, true);
     SaveManager::Instance().Close();
     savePending = false;
-}
-
-void Game::StartMissionMessages() const
-{
-    HudMessages& messages = HudMessages::Instance();
-    messages.Clear();
-    messages.SetFont(InterfaceManager::Instance().FindFont(kGameTextFont));
-    messages.SetDisabled(false);
 }
 
 bool Game::PollProfile()
@@ -1567,13 +1582,197 @@ bool Game::PollSaveLoad()
 {
     if (!saveLoadPending)
         return false;
-    if (TakeSaveResult() == SaveManager::kPending)
+    const std::int32_t result = TakeSaveResult();
+    if (result == SaveManager::kPending)
         return true;
-    SaveManager::Instance().Close();
     saveLoadPending = false;
-    ShowScreen(ScreenId::kMainMenu, false);
+    // The loaded bytes are parsed before the manager lets them go.
+    FinishSaveLoad(result == SaveManager::kSucceeded);
+    SaveManager::Instance().Close();
     inputReady = true;
+    SetStartButtonReady(true);
     return true;
+}
+
+void Game::Reset()
+{
+    ClearWorld();
+    listeners_.platformNotice1.store(0, std::memory_order_release);
+    listeners_.platformNotice1Value.store(0, std::memory_order_release);
+    listeners_.platformNotice2.store(0, std::memory_order_release);
+    listeners_.platformNotice3.store(0, std::memory_order_release);
+    listeners_.achievementEvent.store(0, std::memory_order_release);
+    listeners_.scoreResultFlag.store(0, std::memory_order_release);
+    listeners_.scoreResult.store(0, std::memory_order_release);
+    platformNotice1Retry = false;
+    platformNotice2Retry = false;
+    platformNotice1RequiredKB = 0;
+    spaceNotice.Clear();
+    deviceNotice.Clear();
+    damagedContentNotice.Clear();
+    pendingNewMission = false;
+    pendingSaveLoad = false;
+}
+
+void Game::ClearWorld()
+{
+    SaveManager::Instance().ReleaseRetainedState();
+    if (player_)
+        player_->GetStats().Clear();
+    inChapter = false;
+    LogicManager::Instance().Clear();
+    LogicStorages::Instance().Clear();
+    LogicTimers::Instance().Clear();
+    SpecialObjectPools& specialObjects = SpecialObjectPools::Instance();
+    specialObjects.Reset();
+    QuestManager::Instance().Clear();
+    PartyRelations::Instance().ResetRelations();
+    EffectPool::Instance().HideAll();
+    WorldObjects& world = WorldObjects::Instance();
+    world.Reset();
+    world.ClearShipVectors();
+    // The fleets and the world point at the registry's ships.
+    FleetManager::Instance().Clear();
+    ShipRegistry::Instance().Clear();
+    specialObjects.Reset();
+    HudMessages::Instance().Clear();
+    SolarSystem::Instance().Clear();
+    if (player_)
+        player_->Release();
+}
+
+bool Game::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
+{
+    menuScene = mission < 1;
+    chapterToSave = -1;
+    lock = false;
+    saveDelay = mode == kFromSave ? kLoadedSaveDelaySeconds : 0.0f;
+    ConnectWorld();
+    HudQuads& quads = HudQuads::Instance();
+    for (const std::int32_t quad : kGameMissionQuads)
+        quads.SetQuadColour(quad, static_cast<std::int32_t>(kGameMissionQuadColour));
+    PartyRelations::Instance().ResetRelations();
+    FleetManager::Instance().Clear();
+    if (fade)
+        fadeTimer = kFadeSeconds;
+    if (player_)
+        player_->Setup();
+    HudMessages& messages = HudMessages::Instance();
+    messages.SetFont(InterfaceManager::Instance().FindFont(kGameTextFont));
+    messages.SetDisabled(false);
+    if (mode == kFromSave)
+    {
+        if (!ApplyLoadedSave())
+            return false;
+    }
+    else
+    {
+        StartChapterLogic(mission);
+    }
+    Ship* ship = player_ ? player_->GetShip() : nullptr;
+    if (player_)
+    {
+        player_->SetSteering(0.0f, 0.0f, false);
+        player_->SetRollInput(0.0f);
+    }
+    WorldObjects& world = WorldObjects::Instance();
+    if (ship != nullptr)
+        world.StartMission(*ship, false, player_->GetMapPosition().position);
+    world.ShowAll();
+    // A ship that starts in a carrier's hangar sits docked there.
+    Ship* carrier = ship != nullptr ? ShipRegistry::Instance().FindShip(ship->GetDockedAtId()) : nullptr;
+    if (carrier != nullptr && carrier->GetDockingBay() != nullptr && carrier->GetDockingBay()->HasFreeSlot())
+        ship->Dock(*carrier);
+    SolarSystem& solarSystem = SolarSystem::Instance();
+    solarSystem.UpdateSunLight();
+    solarSystem.UpdatePlanetScales();
+    solarSystem.PlaceLights();
+    ChooseMusic(false);
+    inChapter = mission > 0;
+    paused = false;
+    missionIdle = false;
+    return true;
+}
+
+void Game::StartMenuScene()
+{
+    campaign = -1;
+    SetupMission(0, 0, true);
+    if (player_)
+    {
+        player_->SetViewMode(ChaseCamera::kDeath);
+        player_->GetCamera().ResetDeathPlacement();
+    }
+    HudMessages::Instance().SetDisabled(true);
+}
+
+void Game::FinishLoad(bool fullState)
+{
+    Ship* ship = player_ ? ShipRegistry::Instance().FindShip(player_->GetShipId()) : nullptr;
+    if (ship != nullptr)
+    {
+        player_->TakeShip(*ship);
+        if (ship->GetAiState() != kGameDockedState)
+            ship->SetFreeFlight(0.0f);
+    }
+    if (fullState)
+    {
+        for (const std::unique_ptr<Fleet>& fleet : FleetManager::Instance().GetFleets())
+        {
+            if (fleet->IsInWorld())
+                fleet->LoadShips(false);
+        }
+    }
+    ShipRegistry::Instance().HealParties(kGameRepairedPartyMask);
+}
+
+void Game::StartChapterLogic(std::int32_t number)
+{
+    LogicManager::Instance().LoadMission(number == 0 ? kMenuSceneLogicFile : number);
+    LoadMissionFile(number);
+}
+
+void Game::HandleMissionAction(std::int32_t action)
+{
+    if (action == kGameContinueSaveAction)
+    {
+        Reset();
+        SpecialObjectPools::Instance().Init();
+        SetupMission(kFromSave, campaign, true);
+    }
+    else if (action == kGameResetAction)
+    {
+        Reset();
+    }
+    else if (action == kGameMainMenuAction)
+    {
+        Reset();
+        StartMenuScene();
+    }
+    else if (action >= kGameNewGameActions && action < kGameNewGameActionsEnd)
+    {
+        Reset();
+        SpecialObjectPools::Instance().Init();
+        SetupMission(0, action - (kGameNewGameActions - 1), true);
+    }
+}
+
+void Game::FinishSaveLoad(bool loaded)
+{
+    if (loaded)
+    {
+        Reset();
+        if (SetupMission(kFromSave, campaign, false))
+            return;
+        Reset();
+        StartMenuScene();
+    }
+    else if (inChapter)
+    {
+        InterfaceManager::Instance().pendingAction = kGameMainMenuAction;
+        HandleScreenActions();
+    }
+    ShowScreen(ScreenId::kMainMenu, false);
 }
 
 void Game::RegisterListeners()
@@ -1788,6 +1987,8 @@ void Game::Shutdown()
     }
     leaderboards_.reset();
     achievements_.reset();
+    // The world reset still asks the save manager to let its copy go.
+    Reset();
     // The fleets point at the registry's ships and read the save manager.
     FleetManager& fleets = FleetManager::Instance();
     fleets.Clear();
@@ -1869,12 +2070,14 @@ std::unique_ptr<MemoryStream> Game::SaveStateToStream(std::int32_t encoding)
 
 void Game::ReadStateFromStream(Stream& stream, std::int32_t encoding)
 {
-    GameStateDocument(*this, shipSurroundings_.get()).ReadStream(stream, encoding, true);
+    if (GameStateDocument(*this, shipSurroundings_.get()).ReadStream(stream, encoding, true))
+        FinishLoad(true);
 }
 
 void Game::LoadStateFile(const String& path, bool fullState)
 {
-    GameStateDocument(*this, shipSurroundings_.get()).ReadFile(path, fullState);
+    if (GameStateDocument(*this, shipSurroundings_.get()).ReadFile(path, fullState))
+        FinishLoad(fullState);
 }
 
 bool Game::LoadMissionFile(std::int32_t mission)

@@ -217,6 +217,28 @@ public:
     // "savegames/save<number>.tml" in the XML form, outside the save slots.
     bool SaveToFile(std::int32_t number);
     bool LoadFromFile(std::int32_t number);
+
+    // Mission setup and world reset. Between missions every mission-related
+    // singleton is emptied; a mission is then built from the loaded save
+    // (mode kFromSave) or from the logic and mission files of its number,
+    // mission 0 and below being the menus' background scene.
+    static constexpr std::int32_t kFromSave = 1;
+    static constexpr std::int32_t kMenuSceneLogicFile = 30;
+    static constexpr float kLoadedSaveDelaySeconds = 30.0f;
+    // The world and the notices start empty; nothing waits to start.
+    void Reset();
+    void ClearWorld();
+    // False only when the loaded save could not be applied; the world is
+    // then partly built and the caller resets it.
+    bool SetupMission(std::int32_t mode, std::int32_t mission, bool fade);
+    void StartMenuScene();
+    // After a state document: the player flies the ship it names, and the
+    // player's side is whole again.
+    void FinishLoad(bool fullState);
+    // The logic and mission files of that number, 30 for 0.
+    void StartChapterLogic(std::int32_t number);
+    // The menus' background scene rather than a chapter is running.
+    bool menuScene = false;
     // What ships built by the game are placed into; null until Init made
     // the game's sounds.
     const ShipSurroundings* GetShipSurroundings() const { return shipSurroundings_.get(); }
@@ -311,9 +333,6 @@ private:
     void RunScreenWork(std::int32_t screenId, float seconds);
     void FinishMovie();
     void LoadMenus();
-    // Between missions the message list starts empty, with the HUD font,
-    // taking messages again.
-    void StartMissionMessages() const;
     void RebuildHudQuads() const;
     // The option sliders' actions; false for any other action.
     bool HandleOptionSlider(std::int32_t action, float slider);
@@ -339,6 +358,12 @@ private:
     // The briefing's start of the saved game or of the chosen chapter,
     // which loads once the briefing has shown a moment.
     void HandleBriefingAction(std::int32_t action);
+    // The menu actions that reset the world and start a mission, a saved
+    // game or the menus' background scene.
+    void HandleMissionAction(std::int32_t action);
+    // The save manager's finished load: the saved mission, or back to the
+    // menus when it could not be had.
+    void FinishSaveLoad(bool loaded);
     void ShowDisplayOptions() const;
     // The sliders of the picture options, from the option values.
     void ShowPictureSliders(const InterfaceManager& interface) const;

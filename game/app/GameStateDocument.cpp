@@ -4,6 +4,7 @@
 #include "game/app/HudMessages.h"
 #include "game/world/FleetManager.h"
 #include "game/world/PartyRelations.h"
+#include "game/world/Player.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/WorldObjects.h"
@@ -141,6 +142,8 @@ void GameStateDocument::ReadElement(ElementAttributes& attributes, bool fullStat
         ReadAtmosphere(attributes);
     else if (IsNamed(name, "SHIP"))
         ReadShip(attributes, fullState);
+    else if (IsNamed(name, "PLAYERSHIP") && game_.GetPlayer() != nullptr)
+        game_.GetPlayer()->ReadPlayerShip(attributes);
 }
 
 void GameStateDocument::ReadGame(ElementAttributes& attributes) const

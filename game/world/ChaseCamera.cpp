@@ -171,3 +171,9 @@ void ChaseCamera::StoreDeathPlacement()
     deathPosition_ = camera_.position;
     deathUp_ = camera_.up;
 }
+
+void ChaseCamera::ResetDeathPlacement()
+{
+    deathPosition_ = {0.0f, 0.0f, 0.0f, 0.0f};
+    deathUp_ = {0.0f, 1.0f, 0.0f, 0.0f};
+}

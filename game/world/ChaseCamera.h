@@ -58,6 +58,9 @@ public:
     void Update(float seconds, std::int32_t viewMode, const Ship& ship, const std::vector<SpaceObject*>& objects);
     // The death camera stays where the camera stands now.
     void StoreDeathPlacement();
+    // The death camera at the origin, upright: the menus' background scene
+    // watches from there.
+    void ResetDeathPlacement();
 
     CameraTransform& GetTransform() { return camera_; }
     const CameraTransform& GetTransform() const { return camera_; }

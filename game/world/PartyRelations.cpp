@@ -11,8 +11,7 @@ PartyRelations& PartyRelations::Instance()
 
 PartyRelations::PartyRelations()
 {
-    for (int party = 0; party < kPartyCount; ++party)
-        relations_[party][party] = kSameSide;
+    ResetRelations();
 }
 
 std::int32_t PartyRelations::GetRelation(int a, int b) const
@@ -106,4 +105,13 @@ void PartyRelations::ReadConfigParty(ElementAttributes& attributes)
     const std::int32_t green = attributes.GetInt("G");
     const std::int32_t red = attributes.GetInt("R");
     SetPartyConfig(attributes.GetInt("Party"), red, green, blue, visible);
+}
+
+void PartyRelations::ResetRelations()
+{
+    for (int a = 0; a < kPartyCount; ++a)
+    {
+        for (int b = 0; b < kPartyCount; ++b)
+            relations_[a][b] = a == b ? kSameSide : kNeutral;
+    }
 }

@@ -42,6 +42,10 @@ public:
     void ReadParty(ElementAttributes& attributes);
     void ReadConfigParty(ElementAttributes& attributes);
 
+    // Every party on its own side and neutral to the others; the colours
+    // and visibility stay.
+    void ResetRelations();
+
 private:
     static bool IsParty(int party) { return party >= 0 && party < kPartyCount; }
 

@@ -1,6 +1,8 @@
 #include "game/world/Player.h"
 
 #include "game/world/CameraConsoleVariables.h"
+#include "game/world/Fleet.h"
+#include "game/world/FleetManager.h"
 #include "game/world/GameEntity.h"
 #include "game/world/HudMessageSink.h"
 #include "game/world/Missile.h"
@@ -60,6 +62,18 @@ std::unique_ptr<GameEntity> MakeHiddenEffect(const char* file, bool looping)
     return effect;
 }
 
+// The fleet whose ships include the ship, or null.
+Fleet* FleetListing(const Ship& ship)
+{
+    for (const std::unique_ptr<Fleet>& fleet : FleetManager::Instance().GetFleets())
+    {
+        const std::vector<Ship*>& ships = fleet->GetShips();
+        if (std::find(ships.begin(), ships.end(), &ship) != ships.end())
+            return fleet.get();
+    }
+    return nullptr;
+}
+
 void RestartAndShow(GameEntity& effect)
 {
     if (VisualEffectObject* instance = effect.GetEffect())
@@ -101,6 +115,7 @@ void Player::Setup()
 void Player::TakeShip(Ship& ship)
 {
     hudQuads_[kAimPointer] = kDefaultAimPointerQuad;
+    TakeFleetPlace(ship);
     if (ship_ != nullptr && ship_ != &ship)
         world_.SwapShips(ship_->GetShipId(), ship.GetShipId());
     if (ship_ != nullptr)
@@ -123,6 +138,17 @@ void Player::TakeShip(Ship& ship)
     camera_.TakeShip(ship);
     if (viewMode_ == ChaseCamera::kCockpit)
         ship.Hide();
+}
+
+void Player::TakeFleetPlace(Ship& ship)
+{
+    // The ship the player leaves flies on in the fleet the new one came from.
+    Fleet* fleet = FleetListing(ship);
+    if (fleet == nullptr || ship_ == &ship)
+        return;
+    fleet->RemoveShip(ship.GetShipId());
+    if (ship_ != nullptr)
+        fleet->AddShip(*ship_);
 }
 
 void Player::Update(float seconds)

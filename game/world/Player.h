@@ -216,6 +216,9 @@ public:
     float GetLockBeepTimer() const { return lockBeepTimer_; }
 
 private:
+    // A ship taken from a fleet leaves it, and the ship flown so far
+    // takes its place there.
+    void TakeFleetPlace(Ship& ship);
     void UpdateTimers(float seconds);
     void UpdateSteering();
     void UpdateTurnToTarget();

@@ -1,5 +1,7 @@
 #include "game/world/Player.h"
 
+#include "game/world/Fleet.h"
+#include "game/world/FleetManager.h"
 #include "game/world/GameEntity.h"
 #include "game/world/Ship.h"
 #include "game/world/WorldObjects.h"
@@ -221,6 +223,20 @@ TEST_F(PlayerTest, TakingAShipSetsItsQuadsVoiceEnginePackageAndPlayerFlag)
     EXPECT_EQ(player.GetHudQuad(Player::kAimPointer), Player::kDefaultAimPointerQuad);
     EXPECT_EQ(player.GetMapQuad(), 12);
     EXPECT_EQ(host.enginePackage, 0);
+}
+
+TEST_F(PlayerTest, TakingAFleetsShipLeavesTheShipFlownSoFarInTheFleet)
+{
+    Ship& first = TakeFreeFlyingShip({0.0f, 0.0f, 0.0f, 1.0f});
+    Ship& wingman = MakeShip(kShip, 8, 0, {10.0f, 0.0f, 0.0f, 1.0f});
+    Fleet& fleet = FleetManager::Instance().AddFleet(std::make_unique<Fleet>(4));
+    fleet.AddShip(wingman);
+
+    player.TakeShip(wingman);
+    EXPECT_EQ(player.GetShip(), &wingman);
+    ASSERT_EQ(fleet.GetShips().size(), 1u);
+    EXPECT_EQ(fleet.GetShips()[0], &first);
+    FleetManager::Instance().Clear();
 }
 
 TEST_F(PlayerTest, SaveElementsRoundTripInBothEncodings)

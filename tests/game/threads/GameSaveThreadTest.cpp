@@ -2,6 +2,7 @@
 
 #include "game/app/Game.h"
 #include "game/app/SaveManager.h"
+#include "game/interface/InterfaceManager.h"
 #include "game/logic/LogicManager.h"
 #include "game/world/PartyRelations.h"
 
@@ -80,4 +81,50 @@ TEST_F(GameSaveTest, SavedGameLoadsBackIntoTheGameState)
     EXPECT_EQ(game.fleetToSaveChapter, 2);
     EXPECT_EQ(PartyRelations::Instance().GetRelation(5, 0), PartyRelations::kHostile);
     EXPECT_FALSE(game.lock);
+}
+
+TEST_F(GameSaveTest, ASaveMadeInFlightLoadsBackThroughThePollIntoItsMission)
+{
+    game.campaign = 1;
+    game.Reset();
+    ASSERT_TRUE(game.SetupMission(0, 1, false));
+    PartyRelations::Instance().SetRelation(0, 5, PartyRelations::kHostile);
+    ASSERT_EQ(Finished([&] { return game.SaveGame(1, 3, false); }), SaveManager::kSucceeded);
+    Done();
+
+    // Back in the menus, the save is asked for and applied by the poll.
+    InterfaceManager::Instance().pendingAction = 99;
+    game.HandleScreenActions();
+    EXPECT_FALSE(game.inChapter);
+    EXPECT_EQ(PartyRelations::Instance().GetRelation(5, 0), PartyRelations::kNeutral);
+    game.campaign = 1;
+    ASSERT_EQ(Finished([&] {
+                  game.saveLoadPending = SaveManager::Instance().LoadGame(1, 3, false);
+                  return game.saveLoadPending;
+              }),
+              SaveManager::kSucceeded);
+    EXPECT_TRUE(game.PollSaveLoad());
+    EXPECT_FALSE(game.saveLoadPending);
+    EXPECT_EQ(PartyRelations::Instance().GetRelation(5, 0), PartyRelations::kHostile);
+    EXPECT_TRUE(game.inChapter);
+    EXPECT_FALSE(game.menuScene);
+    EXPECT_FLOAT_EQ(game.saveDelay, Game::kLoadedSaveDelaySeconds);
+    EXPECT_FALSE(game.PollSaveLoad());
+    game.Reset();
+}
+
+TEST_F(GameSaveTest, AFailedLoadDuringAChapterGoesBackToTheMenuScene)
+{
+    game.campaign = 1;
+    game.Reset();
+    ASSERT_TRUE(game.SetupMission(0, 1, false));
+    ASSERT_TRUE(game.inChapter);
+    game.saveLoadPending = true;
+    SaveManager::Instance().SetState(SaveManager::kFailed);
+    EXPECT_TRUE(game.PollSaveLoad());
+    EXPECT_FALSE(game.inChapter);
+    EXPECT_TRUE(game.menuScene);
+    EXPECT_EQ(game.campaign, -1);
+    EXPECT_EQ(InterfaceManager::Instance().pendingAction, 0);
+    game.Reset();
 }
