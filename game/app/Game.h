@@ -127,6 +127,8 @@ public:
     void UpdateMission(float seconds);
     // Every ship and projectile, with the debris about the camera.
     void UpdateWorld(float seconds) const;
+    // The fleets on the strategic map.
+    void UpdateFleets(float seconds);
     void DrawFlightOverlay();
     void DrawSavingNotice();
     // The mouse cursor's quad: on the map panel with a pad, on every screen

@@ -138,27 +138,32 @@ bool LogicConditions::EvaluateLogicCondition(const LogicCommand& condition)
     }
     case 59:
         return fleets_.IsHomeBreached();
+    case 32:
+    case 57:
+    {
+        const bool found =
+            fleets_.FindNearestFleet({f[2], 0.0f, f[3], 0.0f}, f[1], PartyMask(p[0]), 0, true) != nullptr;
+        return condition.type == 32 ? found : !found;
+    }
     case 56:
     {
         const Ship* ship = registry_.FindShip(p[0]);
         return ship != nullptr && ship->CountLivingTurrets() == 0;
     }
     // The player's cash, ship ID, target and kill record (7, 8, 23, 29,
-    // 33, 34), the nearest-fleet search (32, 57), the dialog player (15, 22, 51)
-    // and the game's first-use input flags (43, 44) have no state to read.
+    // 33, 34), the dialog player (15, 22, 51) and the game's first-use
+    // input flags (43, 44) have no state to read.
     case 7:
     case 8:
     case 15:
     case 22:
     case 23:
     case 29:
-    case 32:
     case 33:
     case 34:
     case 43:
     case 44:
     case 51:
-    case 57:
         return false;
     case 5:
     case 13:

@@ -28,8 +28,8 @@ public:
                     FleetManager& fleets, CameraPosition camera);
 
     // Type 0 and types without a test hold; a failed look-up makes the
-    // test false. The player, the fleet search and the dialog player are
-    // not part of the world yet: their types cannot be known and do not hold.
+    // test false. The player and the dialog player are not part of the
+    // world yet: their types cannot be known and do not hold.
     bool EvaluateLogicCondition(const LogicCommand& condition);
 
     // The mask of one party; empty for a party outside the mask's 32 bits.
