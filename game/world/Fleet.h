@@ -23,7 +23,10 @@ using ShipPlacement = SavedShipInfo;
 // A body of ships that lives on the strategic map as one point. Its ships
 // exist only as placements until it comes near the player; then they are
 // built from the mission's ship file (or the save) and brought into the
-// world. The ship list refers to ships the registry owns. Main thread only.
+// world. The ship list refers to ships the registry owns. On the map it
+// moves, fights other fleets as a whole (hit points against damage per
+// second), hunts, retreats home for repairs and comes back wave after wave
+// from its factory. Main thread only.
 class Fleet
 {
 public:

@@ -30,7 +30,9 @@ struct SavedGameState
 
 // Every fleet of the mission, owned, and what the fleets share: the world
 // their ships are built into, the saved game state, the models of the ship
-// being brought in and the last ship type preloaded. Main thread only.
+// being brought in and the last ship type preloaded. It runs the fleets on
+// the strategic map, in fast forward when asked, reveals them through the
+// scanners and guards the home at the map origin. Main thread only.
 class FleetManager
 {
 public:
