@@ -1,11 +1,11 @@
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
-#include "game/world/FleetMapHost.h"
 #include "game/world/MapFog.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/PartyRelations.h"
 #include "game/world/WorldObjects.h"
 
+#include "support/FakeFleetHost.h"
 #include "support/FleetDocument.h"
 #include "support/ParameterFolderTest.h"
 
@@ -17,19 +17,6 @@
 
 namespace
 {
-// The player far from every fleet unless a test moves them.
-struct FakeFleetHost : FleetMapHost
-{
-    Vector4 GetPlayerMapPosition() const override { return playerPosition; }
-    float GetPlayerScannerRange() const override { return scannerRange; }
-    void AddPlayerPoints(std::int32_t added) override { points += added; }
-    WorldObjects& GetWorld() override { return WorldObjects::Instance(); }
-
-    Vector4 playerPosition = {500.0f, 0.0f, 500.0f, 1.0f};
-    float scannerRange = 30.0f;
-    std::int32_t points = 0;
-};
-
 struct RecordingFog : MapFog
 {
     void BeginFog() override { calls.push_back("begin"); }

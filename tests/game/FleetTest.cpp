@@ -1,6 +1,7 @@
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
 #include "game/world/Ship.h"
+#include "game/world/ShipEngines.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/WorldObjects.h"
 
@@ -12,6 +13,7 @@
 #include "core/XmlDataCodec.h"
 #include "vfs/DataFormat.h"
 
+#include "support/FakeFleetHost.h"
 #include "support/FleetDocument.h"
 #include "support/ShipScene.h"
 
@@ -305,6 +307,54 @@ TEST_F(FleetTest, AnOrderReachesEveryShipOfTheFleet)
     fleet.SetOrder({0.0f, 0.0f, 500.0f, 1.0f}, Ship::kOrderGoToPoint, nullptr, 1.0f);
     for (const Ship* ship : fleet.GetShips())
         EXPECT_EQ(ship->GetAiState(), Ship::kGoToPointState) << ship->GetShipId();
+}
+
+TEST_F(FleetTest, TheSpeedFollowsTheWorstEnginesOfTheLivingShips)
+{
+    constexpr std::int32_t kEngined = 4;
+    ReadRecords({ShipRecord(kEngined, {{"enginesID", kEngines}})});
+    WriteShipFile({ShipElement(6, 2, kEngined)});
+    Fleet& fleet = ReadOne(FleetElement(1, {{"speed", 6.0f}}));
+    fleet.LoadShips(false);
+    Ship* engined = ShipRegistry::Instance().FindShip(6);
+    ASSERT_NE(engined, nullptr);
+    fleet.UpdateSpeed();
+    EXPECT_FLOAT_EQ(fleet.GetSpeed(), 6.0f);
+    // Two of the three engine parts go.
+    const Vector4 at = engined->GetEntity()->position;
+    for (const float side : {-20.0f, 20.0f})
+        engined->GetEngines()->ApplyDamage({at.x + side, at.y, at.z - 10.0f, 0.0f}, 1000.0f);
+    ASSERT_NEAR(engined->GetEngineHealth(), 1.0f / 3.0f, 1e-5f);
+    fleet.UpdateSpeed();
+    EXPECT_NEAR(fleet.GetSpeed(), 2.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(fleet.GetMaxSpeed(), 6.0f);
+    engined->SetRemoved(true);
+    fleet.UpdateSpeed();
+    EXPECT_FLOAT_EQ(fleet.GetSpeed(), 6.0f);
+}
+
+TEST_F(FleetTest, AFleetArrivingNearThePlayerBringsItsShipsIntoTheWorld)
+{
+    WriteShipFile();
+    // Both are half a unit short of their targets; only one is near the player.
+    Fleet& far = ReadOne(FleetElement(1, {}));
+    far.MoveTo({10.5f, 0.0f, 20.0f, 1.0f}, Fleet::kMoveOrder, 0);
+    Fleet& near = ReadOne(FleetElement(2, {}));
+    near.SetPosition({100.0f, 0.0f, 0.0f, 1.0f});
+    near.MoveTo({100.5f, 0.0f, 0.0f, 1.0f}, Fleet::kMoveOrder, 0);
+    FakeFleetHost host;
+    host.playerPosition = {102.0f, 0.0f, 0.0f, 1.0f};
+    far.Update(0.1f, host);
+    near.Update(0.1f, host);
+    EXPECT_EQ(far.GetState(), Fleet::kArrived);
+    EXPECT_FALSE(far.IsInWorld());
+    EXPECT_EQ(near.GetState(), Fleet::kArrived);
+    EXPECT_TRUE(near.IsInWorld());
+    ASSERT_EQ(near.GetShipCount(), 2u);
+    EXPECT_EQ(WorldObjects::Instance().GetShipCount(), 2u);
+    // In the world the ships fight for themselves: the map order rests.
+    near.Update(0.1f, host);
+    EXPECT_EQ(near.GetState(), Fleet::kArrived);
 }
 
 TEST_F(FleetTest, SpawningBuildsOneShipAtATimeOnceItsModelsHaveLoaded)
