@@ -768,3 +768,9 @@ void Fleet::OnDestroyed()
     shipsLoaded_ = false;
     inWorld_ = false;
 }
+
+void Fleet::ForgetTargetFleet(const Fleet& fleet)
+{
+    if (targetFleet_ == &fleet)
+        targetFleet_ = nullptr;
+}
