@@ -5,6 +5,7 @@
 #include "game/app/DialogPlayer.h"
 #include "game/app/DisplayOptions.h"
 #include "game/app/FlightPrompt.h"
+#include "game/app/GameFleetHost.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
 #include "game/app/GamePlayerHost.h"
@@ -1377,6 +1378,7 @@ void Game::UpdateMission(float seconds)
     if (const Camera* camera = renderer ? renderer->camera : nullptr)
         SolarSystem::Instance().Update(seconds, camera->position);
     EffectPool::Instance().Update();
+    UpdateFleets(seconds);
     HudMessages::Instance().Update(seconds);
 }
 
@@ -1390,6 +1392,12 @@ void Game::UpdateWorld(float seconds) const
         WorldObjects::Instance().Update(seconds, camera->position, camera->direction);
     else
         WorldObjects::Instance().Update(seconds, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f});
+}
+
+void Game::UpdateFleets(float seconds)
+{
+    GameFleetHost host(player_.get(), WorldObjects::Instance());
+    FleetManager::Instance().Update(seconds, host);
 }
 
 void Game::ConnectWorld()
@@ -1412,6 +1420,7 @@ void Game::ConnectWorld()
     InstallLogicActions();
     Ship::SetHudMessages(&HudMessages::Instance());
     Bullet::SetKillRecorder(player_.get());
+    FleetManager::Instance().SetShipSurroundings(shipSurroundings_.get());
 }
 
 void Game::InstallLogicActions()
@@ -1994,6 +2003,7 @@ void Game::Shutdown()
     fleets.Clear();
     fleets.ReleaseSpawnModels();
     fleets.SetSavedStateSource({});
+    fleets.SetShipSurroundings(nullptr);
     QuestManager::Instance().SetFleetLookup({});
     SaveManager::DestroyInstance();
     // Ships hold their records, cached effects and the sound manager.

@@ -129,6 +129,8 @@ public:
     void UpdateMission(float seconds);
     // Every ship and projectile, with the debris about the camera.
     void UpdateWorld(float seconds) const;
+    // The fleets on the strategic map.
+    void UpdateFleets(float seconds);
     void DrawFlightOverlay();
     // The cockpit HUD of the flight screen and of the HUD options over it,
     // while the HUD is shown and its console switch is on.

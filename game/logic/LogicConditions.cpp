@@ -140,6 +140,13 @@ bool LogicConditions::EvaluateLogicCondition(const LogicCommand& condition)
     }
     case 59:
         return fleets_.IsHomeBreached();
+    case 32:
+    case 57:
+    {
+        const bool found =
+            fleets_.FindNearestFleet({f[2], 0.0f, f[3], 0.0f}, f[1], PartyMask(p[0]), 0, true) != nullptr;
+        return condition.type == 32 ? found : !found;
+    }
     case 56:
     {
         const Ship* ship = registry_.FindShip(p[0]);
@@ -156,13 +163,10 @@ bool LogicConditions::EvaluateLogicCondition(const LogicCommand& condition)
         return nearestTargetUsed_ && nearestTargetUsed_();
     case 44:
         return nextMissionTargetUsed_ && nextMissionTargetUsed_();
-    // The nearest-fleet search (32, 57) and the dialog player (15, 22, 51)
-    // have no state to read.
+    // The dialog player (15, 22, 51) has no state to read.
     case 15:
     case 22:
-    case 32:
     case 51:
-    case 57:
         return false;
     case 5:
     case 13:

@@ -42,8 +42,8 @@ public:
     }
 
     // Type 0 and types without a test hold; a failed look-up makes the
-    // test false. The fleet search and the dialog player are not part of
-    // the world yet: their types cannot be known and do not hold.
+    // test false. The dialog player is not part of the world yet: its
+    // types cannot be known and do not hold.
     bool EvaluateLogicCondition(const LogicCommand& condition);
 
     // The mask of one party; empty for a party outside the mask's 32 bits.

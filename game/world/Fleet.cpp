@@ -1,8 +1,11 @@
 #include "game/world/Fleet.h"
 
 #include "game/world/FleetManager.h"
+#include "game/world/FleetMapHost.h"
+#include "game/world/MapFog.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ParameterRecords.h"
+#include "game/world/PartyRelations.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/WorldObjects.h"
@@ -12,6 +15,7 @@
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
 #include "core/MemoryStream.h"
+#include "core/VectorMath.h"
 #include "core/XmlDataCodec.h"
 #include "scene/ModelObject.h"
 #include "vfs/DataFormat.h"
@@ -283,10 +287,14 @@ void Fleet::DockHangarShips()
         if (hangarId <= 0)
             continue;
         Ship* carrier = ShipRegistry::Instance().FindShip(hangarId);
-        // A carrier with a bay would take the ship in by docking, which
-        // ships cannot do yet: the ship stays where it is.
-        if (carrier == nullptr || carrier == ship || carrier->GetDockingBay() != nullptr)
+        if (carrier == nullptr || carrier == ship)
             continue;
+        // A full bay leaves the ship where it is.
+        if (carrier->GetDockingBay() != nullptr)
+        {
+            ship->Dock(*carrier);
+            continue;
+        }
         // A ship never ends up towing what tows it.
         bool towsCarrier = false;
         for (const Ship* link = carrier->GetTowCarrier(); link != nullptr && !towsCarrier; link = link->GetTowCarrier())
@@ -404,6 +412,361 @@ void Fleet::PreloadShipModels()
             manager.PreloadShipType(ship->GetParams().object.id);
     }
     manager.ForgetPreloadedShipType();
+}
+
+void Fleet::SetOrder(const Vector4& point, std::int32_t order, Ship* ship, float value)
+{
+    for (Ship* member : ships_)
+        member->SetOrder(point, order, ship, value);
+}
+
+void Fleet::MoveTo(const Vector4& point, std::int32_t order, std::int32_t targetFleetId)
+{
+    order_ = order;
+    SetTarget(nullptr);
+    if (order == kNoOrder)
+    {
+        state_ = kIdle;
+        return;
+    }
+    Vector4 destination = point;
+    if (targetFleetId > 0)
+    {
+        Fleet* target = FleetManager::Instance().FindFleet(targetFleetId);
+        destination = target != nullptr ? target->GetPosition() : Vector4{};
+        // A missing fleet stays named, so a later one of that ID is found.
+        SetTarget(target);
+        targetFleetId_ = targetFleetId;
+    }
+    targetPosition_ = destination;
+    ApplyStateRule();
+}
+
+bool Fleet::ApplyDamage(float amount)
+{
+    hitPoints_ -= amount;
+    attacked_ = true;
+    return hitPoints_ <= 0.0f;
+}
+
+void Fleet::UpdateSpeed()
+{
+    float factor = 1.0f;
+    if (shipsLoaded_)
+    {
+        for (const Ship* ship : ships_)
+        {
+            if (ship->IsAlive())
+                factor = std::min(factor, ship->GetEngineHealth());
+        }
+    }
+    speed_ = maxSpeed_ * factor;
+}
+
+bool Fleet::IsHostileToPlayer() const
+{
+    return PartyRelations::Instance().GetRelation(0, party_) == PartyRelations::kHostile;
+}
+
+void Fleet::Update(float seconds, FleetMapHost& host)
+{
+    if (state_ == kGone)
+        return;
+    if (hitPoints_ <= 0.0f || (inWorld_ && CountLivingShips() == 0))
+    {
+        OnDestroyed();
+        return;
+    }
+    if (IsHostileToPlayer() && visibility_ > 0.0f)
+        visibility_ -= seconds;
+    if (state_ == kInactive)
+    {
+        CountDownInactivity(seconds);
+        return;
+    }
+    // In the world the ships fight for themselves.
+    if (inWorld_)
+        return;
+    RunOrder(seconds, host);
+    attacked_ = false;
+}
+
+void Fleet::CountDownInactivity(float seconds)
+{
+    if (inactiveTime_ < kEndlessInactiveTime)
+        inactiveTime_ -= seconds;
+    if (inactiveTime_ >= kShortestWait)
+        return;
+    inactiveTime_ = 0.0f;
+    if (factoryFleetId_ > 0)
+    {
+        const Fleet* factory = FleetManager::Instance().FindFleet(factoryFleetId_);
+        if (factory == nullptr || !factory->IsActive())
+        {
+            state_ = kGone;
+            return;
+        }
+        position_ = factory->GetPosition();
+    }
+    ApplyStateRule();
+}
+
+void Fleet::RunOrder(float seconds, FleetMapHost& host)
+{
+    switch (order_)
+    {
+    case kMoveOrder:
+        Move(seconds, host);
+        break;
+    case kAttackOrder:
+        Attack(seconds, host);
+        break;
+    case kHuntOrder:
+        Hunt(seconds, host);
+        break;
+    default:
+        break;
+    }
+}
+
+void Fleet::Move(float seconds, FleetMapHost& host)
+{
+    if (attacked_)
+        return;
+    switch (state_)
+    {
+    case kPursuing:
+    case kReturningHome:
+    {
+        const Fleet* target = ResolveTarget();
+        if (target == nullptr || !target->IsActive())
+        {
+            state_ = kArrived;
+            return;
+        }
+        targetPosition_ = target->GetPosition();
+        StepTowardTarget(seconds, host);
+        return;
+    }
+    case kMoving:
+        StepTowardTarget(seconds, host);
+        return;
+    case kArrived:
+        state_ = kIdle;
+        return;
+    default:
+        return;
+    }
+}
+
+void Fleet::StepTowardTarget(float seconds, FleetMapHost& host)
+{
+    if (FleetManager::MapDistance(position_, targetPosition_) <= kArrivalDistance)
+    {
+        ArriveAt(host);
+        return;
+    }
+    // A longer step would pass the target and, beyond twice the arrival
+    // distance, could swing round it for ever: it stops on the target.
+    const float step = std::min(speed_ * seconds, FleetManager::MapDistance(position_, targetPosition_));
+    Vector4 way = Normalize3(Vector4Difference(targetPosition_, position_));
+    way.w = 0.0f;
+    position_ = Vector4Sum(position_, Vector4Scaled(way, step));
+}
+
+void Fleet::ArriveAt(FleetMapHost& host)
+{
+    if (FleetManager::MapDistance(position_, host.GetPlayerMapPosition()) < FleetManager::kEnterWorldDistance)
+    {
+        LoadShips(false);
+        WorldObjects& world = host.GetWorld();
+        EnterWorld(world);
+        world.RebuildLists();
+    }
+    state_ = kArrived;
+}
+
+void Fleet::Attack(float seconds, FleetMapHost& host)
+{
+    const bool unresolved = targetFleet_ == nullptr;
+    Fleet* target = ResolveTarget();
+    if (target == nullptr || !target->IsActive() || target->GetParty() == party_)
+    {
+        order_ = kNoOrder;
+        return;
+    }
+    // A target defined after the fleet is found only now; the pursuit
+    // starts then instead of never.
+    if (unresolved && state_ == kIdle)
+        state_ = kPursuing;
+    if (state_ == kPursuing)
+    {
+        Move(seconds, host);
+        if (state_ == kArrived)
+            state_ = kFighting;
+    }
+    else if (state_ == kFighting)
+    {
+        target->ApplyDamage(damage_ * seconds);
+        ApplyDamage(target->GetDamage() * seconds);
+        if (FleetManager::MapDistance(position_, target->GetPosition()) > kCombatDistance)
+            state_ = kPursuing;
+    }
+}
+
+void Fleet::Hunt(float seconds, FleetMapHost& host)
+{
+    switch (state_)
+    {
+    case kPursuing:
+    {
+        const Fleet* prey = ResolveTarget();
+        if (prey != nullptr && prey->IsActive() && prey->GetVisibility() > 0.0f)
+        {
+            Move(seconds, host);
+            if (state_ == kArrived)
+                state_ = kFighting;
+            return;
+        }
+        ReleaseTarget();
+        state_ = kHolding;
+        return;
+    }
+    case kFighting:
+        FightPrey(seconds);
+        return;
+    case kLookingForHome:
+        LookForHome();
+        return;
+    case kReturningHome:
+        if (ResolveTarget() == nullptr)
+        {
+            state_ = kLookingForHome;
+            return;
+        }
+        Move(seconds, host);
+        if (state_ == kArrived)
+        {
+            SetTarget(nullptr);
+            state_ = kRepairing;
+        }
+        return;
+    case kRepairing:
+        Repair(seconds);
+        return;
+    default:
+        LookForPrey();
+        return;
+    }
+}
+
+void Fleet::FightPrey(float seconds)
+{
+    Fleet* prey = ResolveTarget();
+    if (prey == nullptr || !prey->IsActive())
+    {
+        ReleaseTarget();
+        state_ = kHolding;
+        return;
+    }
+    if (prey->ApplyDamage(damage_ * seconds))
+    {
+        ReleaseTarget();
+        state_ = kHolding;
+        return;
+    }
+    ApplyDamage(prey->GetDamage() * seconds);
+    if (hitPoints_ < maxHitPoints_ * kRetreatFraction && homeFleetId_ > 0)
+    {
+        prey->SetLocked(false);
+        state_ = kLookingForHome;
+    }
+    else if (FleetManager::MapDistance(position_, prey->GetPosition()) > kCombatDistance)
+    {
+        state_ = kPursuing;
+    }
+}
+
+void Fleet::LookForHome()
+{
+    SetTarget(nullptr);
+    Fleet* home = FleetManager::Instance().FindFleet(homeFleetId_);
+    if (home == nullptr || !home->IsActive())
+        return;
+    SetTarget(home);
+    state_ = kReturningHome;
+}
+
+void Fleet::Repair(float seconds)
+{
+    if (hitPoints_ < maxHitPoints_)
+        hitPoints_ = std::min(maxHitPoints_, hitPoints_ + damage_ * kRepairRate * seconds);
+    if (hitPoints_ >= maxHitPoints_)
+        state_ = kHolding;
+}
+
+void Fleet::LookForPrey()
+{
+    Fleet* prey = FleetManager::Instance().FindNearestFleet({}, huntRadius_, kPreyPartyMask, kPreyIdFloor, false);
+    if (prey == nullptr)
+        return;
+    SetTarget(prey);
+    prey->SetLocked(true);
+    state_ = kPursuing;
+}
+
+Fleet* Fleet::ResolveTarget()
+{
+    targetFleet_ = targetFleetId_ != 0 ? FleetManager::Instance().FindFleet(targetFleetId_) : nullptr;
+    return targetFleet_;
+}
+
+void Fleet::SetTarget(Fleet* target)
+{
+    targetFleet_ = target;
+    targetFleetId_ = target != nullptr ? target->GetId() : 0;
+}
+
+void Fleet::ReleaseTarget()
+{
+    // A prey that went inactive is freed too, or its next wave could never
+    // be hunted again.
+    if (Fleet* prey = ResolveTarget())
+        prey->SetLocked(false);
+    SetTarget(nullptr);
+}
+
+void Fleet::Scan()
+{
+    // A gone fleet has no scanner left.
+    if (IsHostileToPlayer() || state_ == kGone)
+        return;
+    visibility_ = 1.0f;
+    if (scannerRange_ <= 1.0f || state_ == kInactive)
+        return;
+    FleetManager& manager = FleetManager::Instance();
+    manager.RevealFleets(position_, scannerRange_);
+    if (MapFog* fog = manager.GetMapFog())
+        fog->RevealArea(position_, scannerRange_);
+}
+
+void Fleet::OnDestroyed()
+{
+    state_ = kGone;
+    visibility_ = 0.0f;
+    RemoveDeadShips();
+    --waves_;
+    if (waves_ <= 0 || factoryFleetId_ <= 0)
+        return;
+    const Fleet* factory = FleetManager::Instance().FindFleet(factoryFleetId_);
+    if (factory == nullptr || !factory->IsActive())
+        return;
+    state_ = kInactive;
+    inactiveTime_ = std::max(productionTime_, kShortestWait);
+    productionTime_ = productionTime_ > kShortestWait ? productionTime_ - productionTimeDecrement_ : kShortestWait;
+    hitPoints_ = maxHitPoints_;
+    shipsLoaded_ = false;
+    inWorld_ = false;
 }
 
 void Fleet::ForgetTargetFleet(const Fleet& fleet)

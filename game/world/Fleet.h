@@ -12,6 +12,7 @@
 class DataReader;
 class DataWriter;
 class ElementAttributes;
+class FleetMapHost;
 class Ship;
 class WorldObjects;
 struct ShipParams;
@@ -22,7 +23,10 @@ using ShipPlacement = SavedShipInfo;
 // A body of ships that lives on the strategic map as one point. Its ships
 // exist only as placements until it comes near the player; then they are
 // built from the mission's ship file (or the save) and brought into the
-// world. The ship list refers to ships the registry owns. Main thread only.
+// world. The ship list refers to ships the registry owns. On the map it
+// moves, fights other fleets as a whole (hit points against damage per
+// second), hunts, retreats home for repairs and comes back wave after wave
+// from its factory. Main thread only.
 class Fleet
 {
 public:
@@ -50,6 +54,22 @@ public:
     };
 
     static constexpr float kStartHuntRadius = 150.0f;
+    // Map distances: a fleet has reached its target position within
+    // kArrivalDistance and fights its target within kCombatDistance.
+    static constexpr float kArrivalDistance = 1.0f;
+    static constexpr float kCombatDistance = 2.0f;
+    // An inactive time of this or more never runs out.
+    static constexpr float kEndlessInactiveTime = 9000.0f;
+    // Below this the inactive time has run out; it is also the shortest
+    // wait for the next wave.
+    static constexpr float kShortestWait = 0.1f;
+    // Hit points regained at home per second, in units of the damage.
+    static constexpr float kRepairRate = 5.0f;
+    // A hunter with a home retreats below this part of its maximum.
+    static constexpr float kRetreatFraction = 0.25f;
+    // Hunters look for party 2 fleets with IDs from 100 on around the origin.
+    static constexpr std::uint32_t kPreyPartyMask = 1u << 2;
+    static constexpr std::int32_t kPreyIdFloor = 99;
     // A ship file or save holding more ships than this for one fleet is
     // not a sound file; the rest are not read.
     static constexpr std::size_t kMaxShips = 1024;
@@ -103,6 +123,26 @@ public:
     // The models of every ship type of the fleet, for the mission logic.
     void PreloadShipModels();
 
+    // Behaviour on the strategic map.
+    // The same AI order for every ship of the fleet.
+    void SetOrder(const Vector4& point, std::int32_t order, Ship* ship, float value);
+    // A new order toward the point, or toward the target fleet's position
+    // (the origin when it is missing); order 0 just stops.
+    void MoveTo(const Vector4& point, std::int32_t order, std::int32_t targetFleetId);
+    void ResetState() { ApplyStateRule(); }
+    // True when the hit points are gone; the fleet counts as attacked.
+    bool ApplyDamage(float amount);
+    // The maximum speed, slowed by the most damaged engines of its ships.
+    void UpdateSpeed();
+    // One frame of the fleet's state machine.
+    void Update(float seconds, FleetMapHost& host);
+    // A scan tick: a fleet the player does not fight shows itself and
+    // reveals what lies in its scanner range.
+    void Scan();
+    // Gone, unless its factory sends the next wave after the production time.
+    void OnDestroyed();
+    bool IsHostileToPlayer() const;
+
     std::int32_t GetId() const { return id_; }
     std::int32_t GetState() const { return state_; }
     void SetState(std::int32_t state) { state_ = state; }
@@ -115,6 +155,7 @@ public:
     Fleet* GetTargetFleet() const { return targetFleet_; }
     std::int32_t GetHomeFleetId() const { return homeFleetId_; }
     float GetHitPoints() const { return hitPoints_; }
+    void SetHitPoints(float hitPoints) { hitPoints_ = hitPoints; }
     float GetMaxHitPoints() const { return maxHitPoints_; }
     float GetDamage() const { return damage_; }
     float GetScannerRange() const { return scannerRange_; }
@@ -124,6 +165,7 @@ public:
     bool IsInWorld() const { return inWorld_; }
     bool IsAttacked() const { return attacked_; }
     bool IsLocked() const { return locked_; }
+    void SetLocked(bool locked) { locked_ = locked; }
     float GetInactiveTime() const { return inactiveTime_; }
     void SetInactiveTime(float seconds) { inactiveTime_ = seconds; }
     float GetSpeed() const { return speed_; }
@@ -154,6 +196,26 @@ private:
     Ship* BuildShip(const ShipPlacement& placement, const ShipParams& params, ElementAttributes* saved, bool fromSave);
     // The model files a ship of the record is shown with.
     static std::vector<const char*> CollectModelNames(const ShipParams& params);
+
+    void RunOrder(float seconds, FleetMapHost& host);
+    void Move(float seconds, FleetMapHost& host);
+    // Toward the target position by the speed, or arrived within
+    // kArrivalDistance of it.
+    void StepTowardTarget(float seconds, FleetMapHost& host);
+    void ArriveAt(FleetMapHost& host);
+    void Attack(float seconds, FleetMapHost& host);
+    void Hunt(float seconds, FleetMapHost& host);
+    void FightPrey(float seconds);
+    void LookForHome();
+    void Repair(float seconds);
+    void LookForPrey();
+    void CountDownInactivity(float seconds);
+    // The target fleet found again by its ID, so a later-defined or
+    // removed fleet is never held on to.
+    Fleet* ResolveTarget();
+    void SetTarget(Fleet* target);
+    // Drops the target and frees it for other hunters.
+    void ReleaseTarget();
 
     Vector4 targetPosition_ = {0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 position_ = {0.0f, 0.0f, 0.0f, 0.0f};

@@ -1,8 +1,11 @@
 #include "game/world/FleetManager.h"
 
 #include "game/world/Fleet.h"
+#include "game/world/FleetMapHost.h"
+#include "game/world/MapFog.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
+#include "game/world/PartyRelations.h"
 
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
@@ -11,21 +14,18 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-    float MapDistance(const Vector4& a, const Vector4& b)
-    {
-        const float dx = a.x - b.x;
-        const float dy = a.y - b.y;
-        const float dz = a.z - b.z;
-        return std::sqrt(dx * dx + dy * dy + dz * dz);
-    }
-}
-
 FleetManager& FleetManager::Instance()
 {
     static FleetManager manager;
     return manager;
+}
+
+float FleetManager::MapDistance(const Vector4& a, const Vector4& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    const float dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 FleetManager::FleetManager() = default;
@@ -130,5 +130,113 @@ void FleetManager::PreloadShipType(std::int32_t shipRecordId)
     {
         if (model != nullptr)
             MeshCache::ShipTypes().Add(model, 0);
+    }
+}
+
+void FleetManager::Update(float seconds, FleetMapHost& host)
+{
+    if (skipNextUpdate_)
+    {
+        skipNextUpdate_ = false;
+        return;
+    }
+    if (fastForward_)
+        seconds *= kFastForwardFactor;
+    scanTimer_ -= seconds;
+    const bool scanTick = scanTimer_ < Fleet::kShortestWait;
+    if (scanTick)
+    {
+        scanTimer_ = kScanPeriod + Fleet::kShortestWait;
+        if (fog_ != nullptr)
+            fog_->BeginFog();
+    }
+    for (std::size_t index = 0; index < fleets_.size(); ++index)
+    {
+        Fleet& fleet = *fleets_[index];
+        fleet.Update(seconds, host);
+        if (scanTick)
+            fleet.Scan();
+    }
+    if (!scanTick)
+        return;
+    CheckHomeDefence(host);
+    const Vector4 player = host.GetPlayerMapPosition();
+    const float scannerRange = host.GetPlayerScannerRange();
+    const Vector4 origin = {};
+    RevealFleets(player, scannerRange);
+    RevealFleets(origin, kHomeWatchRange);
+    if (fog_ != nullptr)
+    {
+        fog_->RevealArea(player, scannerRange);
+        fog_->RevealArea(origin, kHomeWatchRange);
+        fog_->EndFog();
+    }
+}
+
+Fleet* FleetManager::FindNearestFleet(const Vector4& point, float maxDistance, std::uint32_t partyMask,
+                                      std::int32_t idFloor, bool includeLocked) const
+{
+    Fleet* nearest = nullptr;
+    float nearestDistance = maxDistance;
+    for (const std::unique_ptr<Fleet>& fleet : fleets_)
+    {
+        const std::int32_t party = fleet->GetParty();
+        const bool inMask = party >= 0 && party < 32 && (partyMask & (1u << party)) != 0;
+        if (!fleet->IsActive() || fleet->GetId() <= idFloor || !inMask || (fleet->IsLocked() && !includeLocked) ||
+            fleet->GetInactiveTime() >= Fleet::kShortestWait || fleet->GetVisibility() <= 0.0f)
+            continue;
+        const float distance = MapDistance(fleet->GetPosition(), point);
+        if (distance < nearestDistance)
+        {
+            nearest = fleet.get();
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+void FleetManager::RevealFleets(const Vector4& point, float range)
+{
+    for (const std::unique_ptr<Fleet>& fleet : fleets_)
+    {
+        if (fleet->IsActive() && fleet->GetInactiveTime() < Fleet::kShortestWait &&
+            MapDistance(fleet->GetPosition(), point) < range)
+            fleet->SetVisibility(kRevealedVisibility);
+    }
+}
+
+std::int32_t FleetManager::RepairParties(std::uint32_t partyMask)
+{
+    std::int32_t repaired = 0;
+    for (const std::unique_ptr<Fleet>& fleet : fleets_)
+    {
+        const std::int32_t party = fleet->GetParty();
+        if (party < 0 || party >= 32 || (partyMask & (1u << party)) == 0)
+            continue;
+        fleet->SetHitPoints(fleet->GetMaxHitPoints());
+        ++repaired;
+    }
+    return repaired;
+}
+
+void FleetManager::CheckHomeDefence(FleetMapHost& host)
+{
+    const PartyRelations& relations = PartyRelations::Instance();
+    for (const std::unique_ptr<Fleet>& fleet : fleets_)
+    {
+        if (!fleet->IsActive() || relations.GetRelation(fleet->GetParty(), 0) != PartyRelations::kHostile)
+            continue;
+        if (MapDistance(fleet->GetPosition(), {}) >= kHomeReachedDistance)
+            continue;
+        if (fleet->HasShipInRange(kFirstAsteroidShip, kLastAsteroidShip))
+        {
+            homeBreached_ = true;
+            host.AddPlayerPoints(-kImpactPenalty);
+        }
+        else
+        {
+            host.AddPlayerPoints(-kInvasionPenalty);
+        }
+        fleet->ApplyDamage(kHomeDefenceDamage);
     }
 }

@@ -12,6 +12,8 @@
 class DataWriter;
 class ElementAttributes;
 class Fleet;
+class FleetMapHost;
+class MapFog;
 class ModelObject;
 class WorldObjects;
 struct ShipSurroundings;
@@ -28,7 +30,9 @@ struct SavedGameState
 
 // Every fleet of the mission, owned, and what the fleets share: the world
 // their ships are built into, the saved game state, the models of the ship
-// being brought in and the last ship type preloaded. Main thread only.
+// being brought in and the last ship type preloaded. It runs the fleets on
+// the strategic map, in fast forward when asked, reveals them through the
+// scanners and guards the home at the map origin. Main thread only.
 class FleetManager
 {
 public:
@@ -39,6 +43,9 @@ public:
     using SavedStateSource = std::function<bool(SavedGameState& state)>;
 
     static FleetManager& Instance();
+
+    // The 3D distance on the map.
+    static float MapDistance(const Vector4& a, const Vector4& b);
 
     FleetManager();
     ~FleetManager();
@@ -82,6 +89,47 @@ public:
     void PreloadShipType(std::int32_t shipRecordId);
     void ForgetPreloadedShipType() { preloadedShipType_ = kNoShipType; }
 
+    // Behaviour on the strategic map.
+    static constexpr float kFastForwardFactor = 20.0f;
+    // Scan ticks come once a second of map time.
+    static constexpr float kScanPeriod = 1.0f;
+    static constexpr float kRevealedVisibility = 1.2f;
+    // Around the origin the home is always watched.
+    static constexpr float kHomeWatchRange = 60.0f;
+    // A hostile fleet this near the origin has reached the home.
+    static constexpr float kHomeReachedDistance = 15.0f;
+    static constexpr std::int32_t kInvasionPenalty = 100;
+    // Ships of these record IDs are asteroids: their impact costs more and
+    // breaches the home.
+    static constexpr std::int32_t kFirstAsteroidShip = 5000;
+    static constexpr std::int32_t kLastAsteroidShip = 5700;
+    static constexpr std::int32_t kImpactPenalty = 500;
+    // Enough to destroy any fleet at its next step.
+    static constexpr float kHomeDefenceDamage = 1000000.0f;
+
+    // One frame of every fleet, with a scan tick once a second; nothing
+    // when this update was to be skipped.
+    void Update(float seconds, FleetMapHost& host);
+    // The nearest fleet strictly within maxDistance that is active, has
+    // counted down its inactive time, is visible, has an ID above idFloor
+    // and a party in the mask, and is not locked unless allowed; of equal
+    // distances the earlier one. Null when none.
+    Fleet* FindNearestFleet(const Vector4& point, float maxDistance, std::uint32_t partyMask, std::int32_t idFloor,
+                            bool includeLocked) const;
+    // Active fleets nearer than range show on the map for a while.
+    void RevealFleets(const Vector4& point, float range);
+    // Every fleet of the parties in the mask is whole again; the number of
+    // them.
+    std::int32_t RepairParties(std::uint32_t partyMask);
+    // Hostile fleets that reached the home cost the player points and are
+    // destroyed.
+    void CheckHomeDefence(FleetMapHost& host);
+    // The map's fog layer the scans clear; null while there is no map.
+    void SetMapFog(MapFog* fog) { fog_ = fog; }
+    MapFog* GetMapFog() const { return fog_; }
+    void SetFastForward(bool on) { fastForward_ = on; }
+    bool IsFastForward() const { return fastForward_; }
+
     const std::vector<std::unique_ptr<Fleet>>& GetFleets() const { return fleets_; }
     float GetScanTimer() const { return scanTimer_; }
     bool IsNextUpdateSkipped() const { return skipNextUpdate_; }
@@ -92,7 +140,7 @@ private:
     static constexpr std::int32_t kNoShipType = -1;
 
     std::vector<std::unique_ptr<Fleet>> fleets_;
-    float scanTimer_ = 1.0f;
+    float scanTimer_ = kScanPeriod;
     bool skipNextUpdate_ = false;
     bool homeBreached_ = false;
     const ShipSurroundings* surroundings_ = nullptr;
@@ -100,4 +148,6 @@ private:
     std::map<std::string, std::unique_ptr<ModelObject>> spawnModels_;
     bool spawnModelsRequested_ = false;
     std::int32_t preloadedShipType_ = kNoShipType;
+    MapFog* fog_ = nullptr;
+    bool fastForward_ = false;
 };

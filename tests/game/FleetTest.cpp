@@ -1,6 +1,7 @@
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
 #include "game/world/Ship.h"
+#include "game/world/ShipEngines.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/WorldObjects.h"
 
@@ -12,6 +13,8 @@
 #include "core/XmlDataCodec.h"
 #include "vfs/DataFormat.h"
 
+#include "support/FakeFleetHost.h"
+#include "support/FleetDocument.h"
 #include "support/ShipScene.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +30,6 @@
 
 namespace
 {
-std::unique_ptr<DataCodec> FleetDocumentCodec(bool xml)
-{
-    if (xml)
-        return std::make_unique<XmlDataCodec>();
-    return std::make_unique<BinaryDataCodec>();
-}
-
 std::string WriteDocument(bool xml, const std::function<void(DataWriter&)>& write)
 {
     auto* stream = new MemoryStream;
@@ -45,64 +41,6 @@ std::string WriteDocument(bool xml, const std::function<void(DataWriter&)>& writ
     std::string bytes(static_cast<const char*>(stream->GetData()), stream->Size());
     delete stream;
     return bytes;
-}
-
-// Every FLEET element of the document joins the manager in document order.
-void ReadFleets(const std::string& bytes, bool xml, bool fromSave)
-{
-    MemoryStream stream;
-    stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
-    DataReader reader(&stream, FleetDocumentCodec(xml));
-    bool more = reader.Next();
-    while (more)
-    {
-        if (reader.GetNodeType() != DataPullNode::kElement)
-        {
-            more = reader.Next();
-            continue;
-        }
-        const std::string name = reader.GetName()->GetName().CStr();
-        ElementAttributes attributes(&reader);
-        attributes.Load();
-        if (name == "FLEET")
-            FleetManager::Instance().ReadFleet(attributes, fromSave);
-    }
-}
-
-std::string MissionFleets(const std::vector<ParameterElement>& fleets)
-{
-    const std::vector<std::uint8_t> bytes = WriteParameterDocument(fleets, false);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// The changes replace or join the element's attributes.
-ParameterElement WithChanges(ParameterElement element, const std::vector<std::pair<std::string, ParameterValue>>& changes)
-{
-    for (const auto& change : changes)
-    {
-        auto same = std::find_if(element.attributes.begin(), element.attributes.end(),
-                                 [&change](const auto& attribute) { return attribute.first == change.first; });
-        if (same != element.attributes.end())
-            same->second = change.second;
-        else
-            element.attributes.push_back(change);
-    }
-    return element;
-}
-
-ParameterElement FleetElement(std::int32_t id, const std::vector<std::pair<std::string, ParameterValue>>& changes)
-{
-    ParameterElement fleet{"FLEET",
-                           {{"ID", id},
-                            {"loadFileID", 7},
-                            {"tierID", 2},
-                            {"party", 2},
-                            {"speed", 4.0f},
-                            {"pos", Vec4Value{10.0f, 0.0f, 20.0f, 1.0f}},
-                            {"HP", 200.0f},
-                            {"tactic", 0},
-                            {"inactiveTime", 0.0f}}};
-    return WithChanges(std::move(fleet), changes);
 }
 
 ParameterElement ShipElement(std::int32_t id, std::int32_t tier, std::int32_t record,
@@ -336,6 +274,87 @@ TEST_F(FleetTest, HangarShipsAreTowedByTheirRegisteredCarrierButNeverByThemselve
     ASSERT_EQ(carrier.GetTowedShips().size(), 1u);
     EXPECT_EQ(ShipRegistry::Instance().FindShip(7)->GetTowCarrier(), nullptr);
     EXPECT_EQ(ShipRegistry::Instance().FindShip(8)->GetTowCarrier(), nullptr);
+}
+
+TEST_F(FleetTest, HangarShipsDockIntoTheirCarriersBayWhileAPlaceIsFree)
+{
+    // The hull has one parking place.
+    constexpr std::int32_t kCarrierRecord = 3;
+    ReadRecords({ShipRecord(kShip, {}), ShipRecord(kTowed, {}), ShipRecord(kCarrierRecord, {{"hangar", 1}})});
+    Ship& carrier = MakeShip(kCarrierRecord, 50, 2, {100, 0, 0, 0});
+    WriteShipFile({ShipElement(6, 2, kTowed, {{"inHangar", 50}}), ShipElement(7, 2, kTowed, {{"inHangar", 50}})});
+    Fleet& fleet = ReadOne(FleetElement(1, {}));
+    fleet.LoadShips(false);
+    fleet.DockHangarShips();
+    const Ship* docked = ShipRegistry::Instance().FindShip(6);
+    const Ship* left = ShipRegistry::Instance().FindShip(7);
+    ASSERT_NE(docked, nullptr);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(docked->GetAiState(), Ship::kDockedState);
+    EXPECT_EQ(docked->GetCarrier(), &carrier);
+    EXPECT_EQ(carrier.GetDockingBay()->SlotOf(docked), 0);
+    EXPECT_NE(left->GetAiState(), Ship::kDockedState);
+    EXPECT_EQ(left->GetCarrier(), nullptr);
+    EXPECT_TRUE(carrier.GetTowedShips().empty());
+}
+
+TEST_F(FleetTest, AnOrderReachesEveryShipOfTheFleet)
+{
+    WriteShipFile();
+    Fleet& fleet = ReadOne(FleetElement(1, {}));
+    fleet.LoadShips(false);
+    ASSERT_EQ(fleet.GetShipCount(), 2u);
+    fleet.SetOrder({0.0f, 0.0f, 500.0f, 1.0f}, Ship::kOrderGoToPoint, nullptr, 1.0f);
+    for (const Ship* ship : fleet.GetShips())
+        EXPECT_EQ(ship->GetAiState(), Ship::kGoToPointState) << ship->GetShipId();
+}
+
+TEST_F(FleetTest, TheSpeedFollowsTheWorstEnginesOfTheLivingShips)
+{
+    constexpr std::int32_t kEngined = 4;
+    ReadRecords({ShipRecord(kEngined, {{"enginesID", kEngines}})});
+    WriteShipFile({ShipElement(6, 2, kEngined)});
+    Fleet& fleet = ReadOne(FleetElement(1, {{"speed", 6.0f}}));
+    fleet.LoadShips(false);
+    Ship* engined = ShipRegistry::Instance().FindShip(6);
+    ASSERT_NE(engined, nullptr);
+    fleet.UpdateSpeed();
+    EXPECT_FLOAT_EQ(fleet.GetSpeed(), 6.0f);
+    // Two of the three engine parts go.
+    const Vector4 at = engined->GetEntity()->position;
+    for (const float side : {-20.0f, 20.0f})
+        engined->GetEngines()->ApplyDamage({at.x + side, at.y, at.z - 10.0f, 0.0f}, 1000.0f);
+    ASSERT_NEAR(engined->GetEngineHealth(), 1.0f / 3.0f, 1e-5f);
+    fleet.UpdateSpeed();
+    EXPECT_NEAR(fleet.GetSpeed(), 2.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(fleet.GetMaxSpeed(), 6.0f);
+    engined->SetRemoved(true);
+    fleet.UpdateSpeed();
+    EXPECT_FLOAT_EQ(fleet.GetSpeed(), 6.0f);
+}
+
+TEST_F(FleetTest, AFleetArrivingNearThePlayerBringsItsShipsIntoTheWorld)
+{
+    WriteShipFile();
+    // Both are half a unit short of their targets; only one is near the player.
+    Fleet& far = ReadOne(FleetElement(1, {}));
+    far.MoveTo({10.5f, 0.0f, 20.0f, 1.0f}, Fleet::kMoveOrder, 0);
+    Fleet& near = ReadOne(FleetElement(2, {}));
+    near.SetPosition({100.0f, 0.0f, 0.0f, 1.0f});
+    near.MoveTo({100.5f, 0.0f, 0.0f, 1.0f}, Fleet::kMoveOrder, 0);
+    FakeFleetHost host;
+    host.playerPosition = {102.0f, 0.0f, 0.0f, 1.0f};
+    far.Update(0.1f, host);
+    near.Update(0.1f, host);
+    EXPECT_EQ(far.GetState(), Fleet::kArrived);
+    EXPECT_FALSE(far.IsInWorld());
+    EXPECT_EQ(near.GetState(), Fleet::kArrived);
+    EXPECT_TRUE(near.IsInWorld());
+    ASSERT_EQ(near.GetShipCount(), 2u);
+    EXPECT_EQ(WorldObjects::Instance().GetShipCount(), 2u);
+    // In the world the ships fight for themselves: the map order rests.
+    near.Update(0.1f, host);
+    EXPECT_EQ(near.GetState(), Fleet::kArrived);
 }
 
 TEST_F(FleetTest, SpawningBuildsOneShipAtATimeOnceItsModelsHaveLoaded)

@@ -188,6 +188,23 @@ TEST_F(LogicConditionsTest, MapDistancesMeasureFromTheCameraToTheMapPoint)
                {6, {2}, {}, false}});
 }
 
+TEST_F(LogicConditionsTest, NearestFleetSearchesTakeLockedFleetsOfTheParty)
+{
+    // Fleet 3 of party 2 at (10, 0, 13), visible and locked by a hunter.
+    Fleet& fleet = fleets.AddFleet(std::make_unique<Fleet>(3));
+    fleet.SetPosition({10.0f, 0.0f, 13.0f, 0.0f});
+    fleet.SetParty(2);
+    fleet.SetVisibility(1.0f);
+    fleet.SetLocked(true);
+    ExpectAll({{32, {2}, {0, 3.5f, 10.0f, 10.0f}, true},
+               {57, {2}, {0, 3.5f, 10.0f, 10.0f}, false},
+               {32, {2}, {0, 3.0f, 10.0f, 10.0f}, false},
+               {57, {1}, {0, 3.5f, 10.0f, 10.0f}, true},
+               {32, {33}, {0, 3.5f, 10.0f, 10.0f}, false}});
+    fleet.SetVisibility(0.0f);
+    ExpectAll({{32, {2}, {0, 3.5f, 10.0f, 10.0f}, false}, {57, {2}, {0, 3.5f, 10.0f, 10.0f}, true}});
+}
+
 TEST_F(LogicConditionsTest, PlayerShipTestsDoNotHoldWithoutAPlayerShip)
 {
     // Type 4 measures from the zero position.
@@ -336,7 +353,7 @@ TEST_F(LogicConditionsTest, AnglesToAShip)
 TEST_F(LogicConditionsTest, TypesWithoutStateToReadDoNotHold)
 {
     StartMission();
-    for (std::int32_t type : {7, 8, 15, 22, 23, 29, 32, 33, 34, 43, 44, 51, 57})
+    for (std::int32_t type : {7, 8, 15, 22, 23, 29, 33, 34, 43, 44, 51})
         EXPECT_FALSE(Holds({type, {}, {}, false})) << "type " << type;
 }
 
