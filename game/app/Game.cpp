@@ -1890,7 +1890,7 @@ namespace
 
 void Game::RefreshUpgrades()
 {
-    const InterfaceScreen* screen = InterfaceManager::Instance().GetCurrentScreen();
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(GetCurrentScreenId());
     if (screen && player_)
         carrierTrade_.RefreshUpgrades(*screen, *player_, ParameterDatabase::Instance());
 }
@@ -1907,7 +1907,7 @@ bool Game::HandleUpgradeAction()
 
 void Game::RefreshCargoSale()
 {
-    const InterfaceScreen* screen = InterfaceManager::Instance().GetCurrentScreen();
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(GetCurrentScreenId());
     if (screen && player_)
         CarrierTrade::RefreshCargoSale(*screen, *player_);
 }

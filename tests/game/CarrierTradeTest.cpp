@@ -8,8 +8,8 @@
 #include "game/world/Turret.h"
 #include "game/world/WorldObjects.h"
 
+#include "support/CarrierScene.h"
 #include "support/RecordingPlayerHost.h"
-#include "support/ShipScene.h"
 #include "support/WideTextOf.h"
 
 #include <gtest/gtest.h>
@@ -21,62 +21,14 @@
 
 namespace
 {
-ParameterElement TradeLevel(const char* table, std::int32_t id, std::int32_t next, std::int32_t cost,
-                            std::vector<std::pair<std::string, ParameterValue>> values)
-{
-    ParameterElement element{table, {{"ID", id}, {"nextUpgradeID", next}, {"cost", cost}, {"upgradesFlag", 1}}};
-    for (auto& value : values)
-        element.attributes.push_back(std::move(value));
-    return element;
-}
-
-// The player's ships parked at carriers with four places: the carrier
-// offers the levels that carry bit 1, the stingy one none of them. The
-// gunship's second cannon and its shield can be bought better; the hunter
-// (SHIP 1101) has every part but its shield at the last level.
-class DockedPlayerScene : public ShipScene
+// The player flying a ship of the carrier scene, and the upgrades screen's
+// rows with the cash and cargo buttons.
+class DockedPlayerScene : public CarrierScene
 {
 protected:
-    static constexpr std::int32_t kCarrier = 2;
-    static constexpr std::int32_t kStingyCarrier = 4;
-    static constexpr std::int32_t kGunship = 3;
-    static constexpr std::int32_t kHunter = 1101;
-    static constexpr std::int32_t kFirstShield = 41;
-    static constexpr std::int32_t kLastShield = 42;
-    static constexpr std::int32_t kLastScanner = 81;
-    static constexpr std::int32_t kGun = 22;
-    static constexpr std::int32_t kBetterGun = 23;
-
     void SetUp() override
     {
-        ShipScene::SetUp();
-        const Attributes gun{{"MID", kBullet},
-                             {"maxshots", 10},
-                             {"scale", 1.0f},
-                             {"HP", 100},
-                             {"turretmodel", std::string("Ships/Turret.mod")}};
-        std::vector<std::pair<std::string, ParameterValue>> betterGun(gun.begin(), gun.end());
-        ReadRecords({TradeLevel("SHIELD", kFirstShield, kLastShield, 900, {{"maxPower", 100.0f}}),
-                     TradeLevel("SHIELD", kLastShield, 0, 999, {{"maxPower", 150.0f}}),
-                     TradeLevel("SCANER", kLastScanner, 0, 100, {{"range", 7.0f}}),
-                     TradeLevel("CANNON", kGun, kBetterGun, 500, betterGun),
-                     TradeLevel("CANNON", kBetterGun, 0, 700, betterGun),
-                     ShipRecord(kCarrier, {{"name", std::string("Carrier")}, {"hangar", 4}, {"upgradesFlag", 1}}),
-                     ShipRecord(kStingyCarrier, {{"hangar", 4}, {"upgradesFlag", 2}}),
-                     ShipRecord(kGunship,
-                                {{"name", std::string("Gunship")},
-                                 {"shieldID", kFirstShield},
-                                 {"cannonID1", kCannon},
-                                 {"cannonID2", kGun}}),
-                     ShipRecord(kHunter,
-                                {{"name", std::string("Hunter")},
-                                 {"shieldID", kFirstShield},
-                                 {"enginesID", kEngines},
-                                 {"scanerID", kLastScanner},
-                                 {"flare_cannonID", kFlares},
-                                 {"cannonID1", kCannon},
-                                 {"cannonID2", kCannon},
-                                 {"cannonID3", kCannon}})});
+        CarrierScene::SetUp();
         for (std::int32_t action = 401; action <= 428; ++action)
             AddButton(action, action);
         for (const std::int32_t id : {15, 37, 40})
@@ -88,7 +40,7 @@ protected:
     {
         player.Release();
         world.Reset();
-        ShipScene::TearDown();
+        CarrierScene::TearDown();
     }
 
     void AddButton(std::int32_t id, std::int32_t action)
@@ -99,15 +51,9 @@ protected:
         screen.AddButton(std::move(button));
     }
 
-    // A ship of the world; parked at the carrier when one is given.
     Ship& Place(std::int32_t recordId, std::int32_t shipId, std::int32_t party, Ship* carrier)
     {
-        Ship& ship = MakeShip(recordId, shipId, party);
-        if (carrier)
-            ship.Dock(*carrier);
-        world.AddToWorld(&ship, true);
-        world.RebuildLists();
-        return ship;
+        return CarrierScene::Place(world, recordId, shipId, party, carrier);
     }
 
     // The player's ship, parked at the carrier, with that cash.
