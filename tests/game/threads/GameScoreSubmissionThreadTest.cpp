@@ -68,7 +68,6 @@ protected:
             CampaignList::Instance().ParseBytes(campaign.data(), campaign.size(), false, number);
         }
         game.SetScreens(&screens);
-        game.GetListeners().Register();
     }
     void TearDown() override
     {
@@ -77,6 +76,16 @@ protected:
         PlatformServices::DestroyInstance();
         CampaignList::Instance().Clear();
         InterfaceManager::Instance().Clear();
+    }
+
+    // The service reads its lists when it starts, with the leaderboard of
+    // campaign 3 or without any.
+    void StartService(bool leaderboards)
+    {
+        if (leaderboards)
+            WriteFile(RootPath("LIVE/LEADERBOARDS.TML"),
+                      "<FILE type='CNFG'><Leaderboard id='STR: 3' n='STR: Third'/></FILE>");
+        game.GetListeners().Register();
     }
 
     // The score screen shows: its start action runs in the next dispatch.
@@ -108,7 +117,7 @@ protected:
 
 TEST_F(GameScoreSubmissionTest, AScoreTheBoardTakesLeadsBackToTheMainMenu)
 {
-    WriteFile(RootPath("LIVE/LEADERBOARDS.TML"), "<FILE type='CNFG'><Leaderboard id='STR: 3' n='STR: Third'/></FILE>");
+    StartService(true);
     game.campaign = 3;
     ShowScoreScreen();
     EXPECT_EQ(game.GetScoreSubmission().GetState(), ScoreSubmission::kSending);
@@ -123,6 +132,7 @@ TEST_F(GameScoreSubmissionTest, AScoreTheBoardTakesLeadsBackToTheMainMenu)
 TEST_F(GameScoreSubmissionTest, AFailedWriteIsShownAndOfferedAgainOnTheNextScreen)
 {
     // Without a leaderboard list the service cannot write the score.
+    StartService(false);
     game.campaign = 3;
     ShowScoreScreen();
     ASSERT_TRUE(DispatchUntilAnswered());
@@ -142,6 +152,7 @@ TEST_F(GameScoreSubmissionTest, AFailedWriteIsShownAndOfferedAgainOnTheNextScree
 
 TEST_F(GameScoreSubmissionTest, ACampaignWithoutALeaderboardGoesStraightBackToTheMainMenu)
 {
+    StartService(true);
     for (const std::int32_t campaign : {2, 0, 9})
     {
         screens.shown.clear();
