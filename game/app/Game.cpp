@@ -10,6 +10,7 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
 #include "game/app/GamePlayerHost.h"
+#include "game/app/GameLogicHost.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/GameStateDocument.h"
 #include "game/app/HudMessages.h"
@@ -32,6 +33,7 @@
 #include "game/app/TranslationTable.h"
 #include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/logic/LogicActions.h"
 #include "game/logic/LogicConditions.h"
 #include "game/logic/LogicManager.h"
 #include "game/logic/LogicStorages.h"
@@ -44,6 +46,7 @@
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ParameterRecordReaders.h"
+#include "game/world/PartyRelations.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
@@ -1360,6 +1363,7 @@ void Game::UpdateMission(float seconds)
     ChooseMusic(true);
     if (player_)
         player_->Update(seconds);
+    UpdateMissionLogic(seconds);
     UpdateWorld(seconds);
     // The bodies stand around the camera, so they follow it once it moved.
     const Renderer* renderer = PeekStartedRenderer();
@@ -1394,10 +1398,49 @@ void Game::ConnectWorld()
             const Renderer* renderer = PeekStartedRenderer();
             return renderer && renderer->camera ? renderer->camera->position : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
         });
+    conditions->SetPlayer(player_.get());
+    conditions->SetInputFlags([this] { return nearestTargetFlag; }, [this] { return nextMissionTargetFlag; });
     LogicManager::Instance().SetConditionTest(
         [conditions](LogicManager&, const LogicCommand& condition) { return conditions->EvaluateLogicCondition(condition); });
+    InstallLogicActions();
     Ship::SetHudMessages(&HudMessages::Instance());
     Bullet::SetKillRecorder(player_.get());
+}
+
+void Game::InstallLogicActions()
+{
+    const LogicActionTargets targets{LogicTimers::Instance(),       LogicStorages::Instance(),
+                                     QuestManager::Instance(),      HudMessages::Instance(),
+                                     WorldObjects::Instance(),      ShipRegistry::Instance(),
+                                     FleetManager::Instance(),      PartyRelations::Instance(),
+                                     SpecialObjectPools::Instance(), ParameterDatabase::Instance()};
+    auto host = std::make_shared<GameLogicHost>(*this);
+    auto actions = std::make_shared<LogicActions>(targets, *host, player_.get(), [] {
+        const Renderer* renderer = PeekStartedRenderer();
+        return renderer && renderer->camera ? renderer->camera->position : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    });
+    LogicManager::Instance().SetActionRunner([host, actions](LogicManager& logic, const LogicCommand& action) {
+        actions->ExecuteLogicAction(logic, action);
+    });
+}
+
+void Game::UpdateMissionLogic(float seconds)
+{
+    const Ship* ship = player_ ? player_->GetShip() : nullptr;
+    if (ship != nullptr && ship->IsAlive())
+    {
+        const std::int32_t state = ship->GetAiState();
+        if (state != Ship::kIdleState && state != Ship::kDockedState && state != Ship::kFreeFlightState)
+            return;
+    }
+    LogicManager::Instance().Update(seconds);
+    LogicTimers::Instance().Update(seconds);
+}
+
+void Game::LeaveMovie()
+{
+    if (MoviePlayer::Instance().GetStream() != nullptr)
+        FinishMovie();
 }
 
 void Game::ChooseMusic(bool keepPlaying)
@@ -1748,6 +1791,9 @@ void Game::Shutdown()
     Bullet::SetSoundPlayer(nullptr);
     Ship::SetHudMessages(nullptr);
     Bullet::SetKillRecorder(nullptr);
+    // The logic's conditions and actions reach the player and the game.
+    LogicManager::Instance().SetConditionTest({});
+    LogicManager::Instance().SetActionRunner({});
     player_.reset();
     playerHost_.reset();
     SpecialObjectPools::Instance().Clear();

@@ -188,6 +188,13 @@ public:
     // Saves the next frame as a bitmap named after the machine and the time,
     // into the screenshot folder below "system://" when one is set.
     bool TakeScreenshot();
+    // The mission logic's actions reach the world, the player and the game.
+    void InstallLogicActions();
+    // The logic graph and then its timers, unless the player's ship is alive
+    // in a state other than idle, docked or free flight.
+    void UpdateMissionLogic(float seconds);
+    // A loaded movie ends as its own end would; nothing without one.
+    void LeaveMovie();
 
     // Trading with the carrier the player's ship is docked at: the upgrades
     // screen (start action 4) and its buy actions, which end the frame's

@@ -7,6 +7,8 @@
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
 #include "game/world/GameEntity.h"
+#include "game/world/Player.h"
+#include "game/world/PlayerStats.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipEngines.h"
 #include "game/world/ShipRegistry.h"
@@ -143,20 +145,22 @@ bool LogicConditions::EvaluateLogicCondition(const LogicCommand& condition)
         const Ship* ship = registry_.FindShip(p[0]);
         return ship != nullptr && ship->CountLivingTurrets() == 0;
     }
-    // The player's cash, ship ID, target and kill record (7, 8, 23, 29,
-    // 33, 34), the nearest-fleet search (32, 57), the dialog player (15, 22, 51)
-    // and the game's first-use input flags (43, 44) have no state to read.
     case 7:
     case 8:
-    case 15:
-    case 22:
     case 23:
     case 29:
-    case 32:
     case 33:
     case 34:
+        return TestPlayer(condition);
     case 43:
+        return nearestTargetUsed_ && nearestTargetUsed_();
     case 44:
+        return nextMissionTargetUsed_ && nextMissionTargetUsed_();
+    // The nearest-fleet search (32, 57) and the dialog player (15, 22, 51)
+    // have no state to read.
+    case 15:
+    case 22:
+    case 32:
     case 51:
     case 57:
         return false;
@@ -248,6 +252,38 @@ bool LogicConditions::TestPlayerShip(const LogicCommand& condition, const Ship& 
         return position.z < f[0];
     case 54:
         return Percent(ship.GetHitPointFraction()) < static_cast<float>(p[0]);
+    default:
+        return false;
+    }
+}
+
+bool LogicConditions::TestPlayer(const LogicCommand& condition)
+{
+    const std::int32_t value = condition.param_int[0];
+    if (player_ == nullptr)
+        return false;
+    switch (condition.type)
+    {
+    case 7:
+        return player_->GetCash() > value;
+    case 8:
+        return player_->GetCash() < value;
+    case 23:
+        return player_->GetShipId() == value;
+    case 29:
+    {
+        // One kill satisfies one test.
+        PlayerStats& stats = player_->GetStats();
+        if (stats.GetLastKillParty() != value)
+            return false;
+        stats.SetLastKillParty(PlayerStats::kNoParty);
+        return true;
+    }
+    case 33:
+        return player_->GetTarget() == world_.FindShip(value);
+    case 34:
+        // A part is aimed at once the target's choice leaves the hull.
+        return player_->GetTarget() != nullptr && player_->GetTarget()->GetTargetedPartKind() != Ship::kHull;
     default:
         return false;
     }

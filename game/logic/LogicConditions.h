@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class FleetManager;
 class LogicStorages;
 class LogicTimers;
+class Player;
 class Ship;
 class ShipRegistry;
 class WorldObjects;
@@ -27,9 +29,21 @@ public:
     LogicConditions(LogicTimers& timers, LogicStorages& storages, WorldObjects& world, ShipRegistry& registry,
                     FleetManager& fleets, CameraPosition camera);
 
+    // The player's cash, ship, target and kill record; without a player
+    // their types do not hold.
+    void SetPlayer(Player* player) { player_ = player; }
+    // Whether the player has used the nearest-target and the
+    // next-mission-target commands; unset, their types do not hold.
+    using InputFlag = std::function<bool()>;
+    void SetInputFlags(InputFlag nearestTargetUsed, InputFlag nextMissionTargetUsed)
+    {
+        nearestTargetUsed_ = std::move(nearestTargetUsed);
+        nextMissionTargetUsed_ = std::move(nextMissionTargetUsed);
+    }
+
     // Type 0 and types without a test hold; a failed look-up makes the
-    // test false. The player, the fleet search and the dialog player are
-    // not part of the world yet: their types cannot be known and do not hold.
+    // test false. The fleet search and the dialog player are not part of
+    // the world yet: their types cannot be known and do not hold.
     bool EvaluateLogicCondition(const LogicCommand& condition);
 
     // The mask of one party; empty for a party outside the mask's 32 bits.
@@ -50,6 +64,8 @@ private:
     // point; only type 3 asks that fleet p0 is active.
     bool TestMapDistance(const LogicCommand& condition, bool nearer) const;
     bool TestSalvage(const LogicCommand& condition, bool sold, bool above) const;
+    // Types 7, 8, 23, 29, 33 and 34.
+    bool TestPlayer(const LogicCommand& condition);
 
     LogicTimers& timers_;
     LogicStorages& storages_;
@@ -57,4 +73,7 @@ private:
     ShipRegistry& registry_;
     FleetManager& fleets_;
     CameraPosition camera_;
+    Player* player_ = nullptr;
+    InputFlag nearestTargetUsed_;
+    InputFlag nextMissionTargetUsed_;
 };

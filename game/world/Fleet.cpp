@@ -405,3 +405,9 @@ void Fleet::PreloadShipModels()
     }
     manager.ForgetPreloadedShipType();
 }
+
+void Fleet::ForgetTargetFleet(const Fleet& fleet)
+{
+    if (targetFleet_ == &fleet)
+        targetFleet_ = nullptr;
+}

@@ -137,6 +137,12 @@ public:
     std::int32_t GetRadioType() const { return radioType_; }
     bool AreShipsLoaded() const { return shipsLoaded_; }
     std::int32_t GetMapQuadId() const { return mapQuadId_; }
+    // What the mission logic changes of a fleet.
+    void SetMapQuadId(std::int32_t quadId) { mapQuadId_ = quadId; }
+    void SetHuntRadius(float radius) { huntRadius_ = radius; }
+    void SetScannerRange(float range) { scannerRange_ = range; }
+    // A fleet that goes away is no longer pursued.
+    void ForgetTargetFleet(const Fleet& fleet);
     const std::vector<Ship*>& GetShips() const { return ships_; }
     const std::vector<ShipPlacement>& GetPlacements() const { return placements_; }
 

@@ -39,6 +39,19 @@ Fleet* FleetManager::FindFleet(std::int32_t id) const
     return found != fleets_.end() ? found->get() : nullptr;
 }
 
+bool FleetManager::RemoveFleet(std::int32_t id)
+{
+    const auto found = std::find_if(fleets_.begin(), fleets_.end(),
+                                    [id](const std::unique_ptr<Fleet>& fleet) { return fleet->GetId() == id; });
+    if (found == fleets_.end())
+        return false;
+    std::unique_ptr<Fleet> removed = std::move(*found);
+    fleets_.erase(found);
+    for (const std::unique_ptr<Fleet>& fleet : fleets_)
+        fleet->ForgetTargetFleet(*removed);
+    return true;
+}
+
 Fleet* FleetManager::FindNextInRange(const Vector4& point, const Fleet* after, float range) const
 {
     const std::size_t count = fleets_.size();

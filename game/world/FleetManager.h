@@ -47,6 +47,8 @@ public:
 
     // The first fleet of the ID, or null.
     Fleet* FindFleet(std::int32_t id) const;
+    // Deletes the first fleet of the ID; false when there is none.
+    bool RemoveFleet(std::int32_t id);
     // The next active, visible fleet nearer than range to the point, in list
     // order after the given one and round again, so that it comes last.
     Fleet* FindNextInRange(const Vector4& point, const Fleet* after, float range) const;

@@ -208,6 +208,9 @@ public:
     const GameEntity* GetHyperjumpEndEffect() const { return hyperjumpEnd_.get(); }
     PlayerStats& GetStats() { return stats_; }
     const PlayerStats& GetStats() const { return stats_; }
+    // Set by the mission logic: the fire command does nothing meanwhile.
+    bool IsFireLocked() const { return fireLocked_; }
+    void SetFireLock(bool locked) { fireLocked_ = locked; }
 
 private:
     void UpdateTimers(float seconds);
@@ -257,4 +260,5 @@ private:
     float lockOnTimer_ = 0.0f;
     float lockBeepTimer_ = 0.0f;
     std::int32_t mapQuad_ = 0;
+    bool fireLocked_ = false;
 };

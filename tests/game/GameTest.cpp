@@ -14,6 +14,8 @@
 #include "game/app/TranslationTable.h"
 #include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/logic/LogicManager.h"
+#include "game/logic/LogicTimers.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ShapeLibrary.h"
 #include "game/world/Bullet.h"
@@ -38,6 +40,7 @@
 #include "support/GameVideoFile.h"
 #include "support/InterfaceDrawingTest.h"
 #include "support/LanFileWriter.h"
+#include "support/LogicRecorder.h"
 #include "support/ParameterFileWriter.h"
 #include "support/SaveFolderSandbox.h"
 #include "support/SolarSystemDocument.h"
@@ -1192,4 +1195,29 @@ TEST_F(GameFrameTest, AnEarnedAchievementShowsItsMessageOnlyDuringAChapter)
         EXPECT_EQ(messages.Contains(94), chapter);
     }
     messages.Clear();
+}
+
+TEST_F(GameFrameTest, TheMissionFrameRunsTheLogicActionsAndThenTheTimers)
+{
+    screens.current = ScreenId::kMainMenu;
+    game.pendingNewMission = true;
+    game.chapter = 1;
+    game.Update(0.1f);
+    LogicManager& logic = LogicManager::Instance();
+    logic.Clear();
+    LogicCommand addTimer;
+    addTimer.type = 6;
+    addTimer.param_int[0] = 3;
+    LogicCommand lockSaves;
+    lockSaves.type = 44;
+    lockSaves.param_int[0] = 1;
+    LogicRecorder::AddNode(logic, 1, 1, {}, {addTimer, lockSaves});
+    logic.RebuildLists();
+
+    game.UpdateMission(0.5f);
+    EXPECT_FLOAT_EQ(LogicTimers::Instance().GetValue(3), 0.5f);
+    EXPECT_TRUE(game.lock);
+    EXPECT_FALSE(game.IsIdle());
+    logic.Clear();
+    LogicTimers::Instance().Clear();
 }

@@ -8,11 +8,14 @@
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
 #include "game/world/GameEntity.h"
+#include "game/world/Player.h"
+#include "game/world/PlayerStats.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/WorldObjects.h"
 
 #include "scene/ModelObject.h"
 #include "support/LogicRecorder.h"
+#include "support/RecordingPlayerHost.h"
 #include "support/ShipScene.h"
 
 #include <gtest/gtest.h>
@@ -356,4 +359,76 @@ TEST_F(LogicConditionsTest, GraphNodesFireOnTheirConditions)
     ASSERT_EQ(manager.active.size(), 1u);
     EXPECT_EQ(manager.active[0]->ID, 3);
     EXPECT_EQ(LogicStorages::Instance().GetStorages().size(), 1u);
+}
+
+namespace
+{
+// The same world with the player flying ship 1.
+class LogicPlayerConditionsTest : public LogicConditionsTest
+{
+protected:
+    void SetUp() override
+    {
+        LogicConditionsTest::SetUp();
+        player.Setup();
+        player.TakeShip(StartMission());
+        conditions.SetPlayer(&player);
+    }
+
+    void TearDown() override
+    {
+        player.Release();
+        LogicConditionsTest::TearDown();
+    }
+
+    RecordingPlayerHost host;
+    Player player{host, world};
+};
+} // namespace
+
+TEST_F(LogicPlayerConditionsTest, CashAndShipOfThePlayer)
+{
+    player.SetCash(500);
+    ExpectAll({{7, {499}, {}, true},
+               {7, {500}, {}, false},
+               {8, {501}, {}, true},
+               {8, {500}, {}, false},
+               {23, {kPlayerId}, {}, true},
+               {23, {kAhead}, {}, false}});
+}
+
+TEST_F(LogicPlayerConditionsTest, OneKillSatisfiesOneTest)
+{
+    player.GetStats().SetLastKillParty(2);
+    EXPECT_FALSE(Holds({29, {3}, {}, false}));
+    EXPECT_TRUE(Holds({29, {2}, {}, true}));
+    EXPECT_FALSE(Holds({29, {2}, {}, false}));
+    EXPECT_EQ(player.GetStats().GetLastKillParty(), PlayerStats::kNoParty);
+}
+
+TEST_F(LogicPlayerConditionsTest, TargetAndItsAimedPart)
+{
+    // No target and no ship of the ID compare equal.
+    ExpectAll({{33, {99}, {}, true}, {33, {kAhead}, {}, false}, {34, {}, {}, false}});
+
+    Ship& target = *WorldObjects::Instance().FindShip(kAhead);
+    player.SetTarget(&target);
+    ExpectAll({{33, {kAhead}, {}, true}, {33, {99}, {}, false}, {34, {}, {}, false}});
+
+    Ship& armed = *WorldObjects::Instance().FindShip(kPlayerId);
+    player.SetTarget(&armed);
+    armed.SelectTargetedPart(1);
+    EXPECT_TRUE(Holds({34, {}, {}, true}));
+}
+
+TEST_F(LogicPlayerConditionsTest, FirstUseOfTheTargetCommands)
+{
+    bool nearestTarget = false;
+    bool nextMissionTarget = true;
+    conditions.SetInputFlags([&nearestTarget] { return nearestTarget; },
+                             [&nextMissionTarget] { return nextMissionTarget; });
+    ExpectAll({{43, {}, {}, false}, {44, {}, {}, true}});
+    nearestTarget = true;
+    nextMissionTarget = false;
+    ExpectAll({{43, {}, {}, true}, {44, {}, {}, false}});
 }
