@@ -2,7 +2,9 @@
 
 #include "game/app/AchievementButtons.h"
 #include "game/app/CampaignList.h"
+#include "game/app/CargoSale.h"
 #include "game/app/DialogPlayer.h"
+#include "game/app/DockedShips.h"
 #include "game/app/DisplayOptions.h"
 #include "game/app/FlightPrompt.h"
 #include "game/app/GameFleetHost.h"
@@ -22,10 +24,13 @@
 #include "game/app/MenuScreenTexts.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/MusicChoice.h"
+#include "game/app/PlayerStatisticsSource.h"
 #include "game/app/QuestManager.h"
 #include "game/app/SaveManager.h"
+#include "game/app/ScoreSubmission.h"
 #include "game/app/ScreenWork.h"
 #include "game/app/ScreenshotName.h"
+#include "game/app/StatisticsScreen.h"
 #include "game/app/TranslationTable.h"
 #include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
@@ -84,6 +89,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <utility>
 
 namespace
@@ -576,6 +582,12 @@ void Game::HandleScreenActions()
     RunScreenStartAction();
     KeyBindingScreen::Instance().Update();
     InterfaceManager& interface = InterfaceManager::Instance();
+    if (HandleUpgradeAction())
+    {
+        interface.pendingAction = 0;
+        return;
+    }
+    UpdateScoreSubmission();
     const std::int32_t action = interface.pendingAction;
     const bool leaderboardAction = leaderboards_ && leaderboards_->HandleAction(action);
     // Only an online platform has accounts to ask for.
@@ -586,6 +598,7 @@ void Game::HandleScreenActions()
         GameOptions::Instance().changed = 1;
     HandleMissionAction(action);
     HandleBriefingAction(action);
+    HandleDockAction(action);
     if (achievements_ && action >= AchievementButtons::kFirstAction && action <= AchievementButtons::kLastAction)
         achievements_->ShowAchievementText(action);
     HandleServiceNotices();
@@ -652,8 +665,8 @@ void Game::RunScreenStartAction()
     interface.startAction = 0;
     if (action == kGameStartKeyBindings)
         KeyBindingScreen::Instance().Refresh();
-    else if (action == kGameStartStatistics && achievements_)
-        achievements_->RequestAchievements();
+    else if (action == kGameStartStatistics)
+        DrawStatistics();
     else if (action == kGameStartPictureOptions)
     {
         ShowPictureSliders(interface);
@@ -684,6 +697,7 @@ void Game::RunScreenStartAction()
         if (InterfaceTextField* field = screen ? screen->FindTextField(kGameScoreField) : nullptr)
             field->Hide();
     }
+    RunDockStartAction(action);
 }
 
 void Game::ShowSoundSliders(const InterfaceManager& interface) const
@@ -2150,4 +2164,197 @@ bool Game::LoadFromFile(std::int32_t number)
         return false;
     LoadStateFile(name, true);
     return true;
+}
+
+namespace
+{
+    // Start actions of the trading, docking and score screens.
+    constexpr std::int32_t kGameStartUpgrades = 4;
+    constexpr std::int32_t kGameStartCargoSale = 6;
+    constexpr std::int32_t kGameStartLeaderboardCheck = 14;
+    constexpr std::int32_t kGameStartScoreSubmission = 15;
+    constexpr std::int32_t kGameStartDockScreen = 16;
+    // The docking screen from the map, the ship switch and the cargo sale.
+    constexpr std::int32_t kGameDockFromMapAction = 10;
+    constexpr std::int32_t kGameSwitchShipAction = 11;
+    constexpr std::int32_t kGameMainMenuAction = 99;
+    constexpr std::int32_t kGameMapScreenKinds[] = {ScreenId::kDocked, 12};
+    constexpr std::int32_t kGameMapPlainScreenKind = 9;
+}
+
+void Game::RefreshUpgrades()
+{
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(GetCurrentScreenId());
+    if (screen && player_)
+        carrierTrade_.RefreshUpgrades(*screen, *player_, ParameterDatabase::Instance());
+}
+
+bool Game::HandleUpgradeAction()
+{
+    InterfaceManager& interface = InterfaceManager::Instance();
+    if (!player_ || GetCurrentScreenId() != CarrierTrade::kUpgradesScreen ||
+        !carrierTrade_.BuyUpgrade(interface.pendingAction, *player_, ParameterDatabase::Instance()))
+        return false;
+    interface.startAction = kGameStartUpgrades;
+    return true;
+}
+
+void Game::RefreshCargoSale()
+{
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(GetCurrentScreenId());
+    if (screen && player_)
+        CarrierTrade::RefreshCargoSale(*screen, *player_);
+}
+
+void Game::RefreshDockScreen()
+{
+    const Ship* ship = player_ ? player_->GetShip() : nullptr;
+    RefreshDockScreen(HasOtherDockedShip(), ship ? ship->GetStorage() : 0);
+}
+
+void Game::ShowScreenFromMap(std::int32_t kind) const
+{
+    if (std::find(std::begin(kGameMapScreenKinds), std::end(kGameMapScreenKinds), kind) !=
+            std::end(kGameMapScreenKinds) ||
+        kind == kGameMapPlainScreenKind)
+        ShowScreen(kind, false);
+}
+
+void Game::StartDockingApproach(Ship& carrier)
+{
+    if (Ship* ship = player_ ? player_->GetShip() : nullptr)
+        ship->SetOrder(player_->GetShipPosition(), Ship::kOrderDock, &carrier, 0.0f);
+}
+
+bool Game::HasOtherDockedShip() const
+{
+    const Ship* ship = player_ ? player_->GetShip() : nullptr;
+    return ship && DockedShips::FindOtherDockedShip(*ship, WorldObjects::Instance().GetShips());
+}
+
+void Game::SwitchToNextDockedShip()
+{
+    const Ship* ship = player_ ? player_->GetShip() : nullptr;
+    Ship* next = ship ? DockedShips::FindOtherDockedShip(*ship, WorldObjects::Instance().GetShips()) : nullptr;
+    if (!next)
+        return;
+    player_->TakeShip(*next);
+    RefreshDockScreen();
+}
+
+bool Game::HasCargo() const
+{
+    const Ship* ship = player_ ? player_->GetShip() : nullptr;
+    return ship && ship->GetStorage() > 0;
+}
+
+void Game::HandleDockAction(std::int32_t action)
+{
+    if (action == kGameDockFromMapAction)
+        ShowScreenFromMap(ScreenId::kDocked);
+    else if (action == kGameSwitchShipAction)
+        SwitchToNextDockedShip();
+    else if ((action == CargoSale::kSellOneAction || action == CargoSale::kSellAllAction) && player_ &&
+             CarrierTrade::SellCargo(action == CargoSale::kSellAllAction, *player_))
+        RefreshCargoSale();
+}
+
+void Game::RunDockStartAction(std::int32_t action)
+{
+    switch (action)
+    {
+    case kGameStartUpgrades:
+        RefreshUpgrades();
+        break;
+    case kGameStartCargoSale:
+        RefreshCargoSale();
+        break;
+    case kGameStartLeaderboardCheck:
+        CheckCampaignLeaderboard();
+        break;
+    case kGameStartScoreSubmission:
+        StartScoreSubmission();
+        break;
+    case kGameStartDockScreen:
+        RefreshDockScreen();
+        break;
+    default:
+        break;
+    }
+}
+
+void Game::DrawStatistics()
+{
+    InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(StatisticsScreen::kScreen);
+    if (!screen || !screen->FindTextField(StatisticsScreen::kMainField) || !player_)
+        return;
+    const StatisticsScreen statistics([](std::int32_t statsIndex, WString& name) {
+        const ShipParams* record = ParameterDatabase::Instance().FindShipByStatsIndex(statsIndex);
+        if (record)
+            name = record->name.name;
+        return record != nullptr;
+    });
+    statistics.DrawStatistics(*screen, GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *player_));
+    if (achievements_)
+        achievements_->RequestAchievements();
+}
+
+ScoreSubmission& Game::GetScoreSubmission()
+{
+    if (!scoreSubmission_)
+        scoreSubmission_ = std::make_unique<ScoreSubmission>(
+            InterfaceManager::Instance(), listeners_,
+            ScoreSubmission::Host{[this] { ReturnToMainMenu(); },
+                                  [this](std::int32_t screenId) { ShowScreen(screenId, false); }});
+    return *scoreSubmission_;
+}
+
+void Game::ReturnToMainMenu()
+{
+    InterfaceManager::Instance().pendingAction = kGameMainMenuAction;
+    HandleScreenActions();
+    ShowScreen(ScreenId::kMainMenu, false);
+}
+
+bool Game::CheckCampaignLeaderboard()
+{
+    const Campaign* chosen = campaign > 0 ? CampaignList::Instance().FindCampaign(campaign) : nullptr;
+    if (chosen && chosen->useLeaderboards != 0)
+        return true;
+    ReturnToMainMenu();
+    return false;
+}
+
+void Game::StartScoreSubmission()
+{
+    ScoreSubmission& submission = GetScoreSubmission();
+    if (submission.TakeFailureToShow())
+        submission.ShowFailed();
+    else if (CheckCampaignLeaderboard() && submission.ShowSending())
+        SubmitScore();
+}
+
+void Game::SubmitScore()
+{
+    LeaderboardRow row;
+    row.userName = GetUserName();
+    row.score = player_ ? player_->GetPoints() : 0;
+    char leaderboard[16];
+    std::snprintf(leaderboard, sizeof leaderboard, "%d", campaign);
+    ScoreSubmission& submission = GetScoreSubmission();
+    submission.SetSending();
+    // A request the service does not take would never be answered.
+    OnlineService* service = OnlineService::Instance();
+    if (!service || service->WriteScore(row, String(leaderboard)) == 0)
+        submission.ShowFailed();
+}
+
+void Game::ShowScoreSubmissionFailed()
+{
+    GetScoreSubmission().ShowFailed();
+}
+
+void Game::UpdateScoreSubmission()
+{
+    GetScoreSubmission().Update(GetCurrentScreenId(), InterfaceManager::Instance().pendingAction != 0);
 }

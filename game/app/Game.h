@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/app/CarrierTrade.h"
 #include "game/app/DamagedContentEntry.h"
 #include "game/app/GameServiceListeners.h"
 #include "game/app/OptionValues.h"
@@ -30,6 +31,8 @@ class InterfaceManager;
 class LeaderboardScreens;
 class MemoryStream;
 class Player;
+class ScoreSubmission;
+class Ship;
 class Stream;
 class Turret;
 struct HudTexts;
@@ -200,6 +203,36 @@ public:
     // A loaded movie ends as its own end would; nothing without one.
     void LeaveMovie();
 
+    // Trading with the carrier the player's ship is docked at: the upgrades
+    // screen (start action 4) and its buy actions, which end the frame's
+    // dispatch while that screen shows; the cargo sale (start action 6).
+    void RefreshUpgrades();
+    bool HandleUpgradeAction();
+    void RefreshCargoSale();
+    // The docking screen: the ship switch waits for another ship of the
+    // player's side in the bay, the cargo sale for cargo.
+    void RefreshDockScreen();
+    // Kinds 5 and 12 show that screen, 9 screen 9; the others nothing.
+    void ShowScreenFromMap(std::int32_t kind) const;
+    void StartDockingApproach(Ship& carrier);
+    bool HasOtherDockedShip() const;
+    // The player takes the next living ship of their side in the bay.
+    void SwitchToNextDockedShip();
+    bool HasCargo() const;
+    // The statistics screen from the world and the player, then the
+    // achievements read.
+    void DrawStatistics();
+    // A chapter's score to its campaign's leaderboard (start actions 14 and
+    // 15, every frame's update). A campaign without one goes back to the main
+    // menu.
+    bool CheckCampaignLeaderboard();
+    void StartScoreSubmission();
+    void SubmitScore();
+    void ShowScoreSubmissionFailed();
+    void UpdateScoreSubmission();
+    ScoreSubmission& GetScoreSubmission();
+    const CarrierTrade& GetCarrierTrade() const { return carrierTrade_; }
+
     // Game state: the mission's state document (GameStateDocument) and the
     // save games made of the logic's stream and that document.
     // Nothing for a null writer; false when the writer refuses the header.
@@ -369,6 +402,12 @@ private:
     void ShowDisplayOptions() const;
     // The sliders of the picture options, from the option values.
     void ShowPictureSliders(const InterfaceManager& interface) const;
+    // The general actions of the docking and cargo screens.
+    void HandleDockAction(std::int32_t action);
+    // The start actions of the trading, docking and score screens.
+    void RunDockStartAction(std::int32_t action);
+    // Action 99 through the dispatch, then the main menu.
+    void ReturnToMainMenu();
     // The save manager's answer to one request: 0 while it runs; otherwise
     // the answer, with the manager made ready for the next request.
     static std::int32_t TakeSaveResult();
@@ -394,6 +433,9 @@ private:
     std::function<std::vector<MonitorRecord>()> monitorSource_;
     // Game state.
     std::unique_ptr<ShipSurroundings> shipSurroundings_;
+    CarrierTrade carrierTrade_{[this](std::int32_t achievement) { EarnAchievement(achievement); }};
+    // Made on first use, on the interface's screens.
+    std::unique_ptr<ScoreSubmission> scoreSubmission_;
     double presenceCheckTime_ = -std::numeric_limits<double>::infinity();
     double presenceReportTime_ = -std::numeric_limits<double>::infinity();
 };

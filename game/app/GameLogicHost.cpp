@@ -2,8 +2,6 @@
 
 #include "game/app/Game.h"
 #include "game/app/GameSoundManager.h"
-#include "game/world/Player.h"
-#include "game/world/Ship.h"
 #include "game/world/SolarSystem.h"
 
 void GameLogicHost::LoadMissionFile(std::int32_t mission)
@@ -13,9 +11,7 @@ void GameLogicHost::LoadMissionFile(std::int32_t mission)
 
 void GameLogicHost::RefreshDockScreen()
 {
-    const Player* player = game_.GetPlayer();
-    const Ship* ship = player != nullptr ? player->GetShip() : nullptr;
-    game_.RefreshDockScreen(false, ship != nullptr ? ship->GetStorage() : 0);
+    game_.RefreshDockScreen();
 }
 
 void GameLogicHost::EarnAchievement(std::int32_t achievement)

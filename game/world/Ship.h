@@ -290,6 +290,8 @@ public:
     void SetShipsOnBoard(std::int32_t count) { shipsOnBoard_ = count; }
     std::int32_t GetStorage() const { return storage_; }
     std::int32_t GetScannerId() const { return scannerId_; }
+    // An upgrade puts a better scanner in.
+    void SetScannerId(std::int32_t scannerId) { scannerId_ = scannerId; }
     std::int32_t GetDockedAtId() const { return dockedAtId_; }
     void SetDockedAtId(std::int32_t shipId) { dockedAtId_ = shipId; }
     std::int32_t GetSelectedWeapon() const { return selectedWeapon_; }

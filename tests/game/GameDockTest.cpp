@@ -1,0 +1,194 @@
+#include "game/app/Game.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameScreens.h"
+#include "game/interface/InterfaceHook.h"
+#include "game/interface/InterfaceManager.h"
+#include "game/world/Player.h"
+
+#include "services/PlatformServices.h"
+#include "vfs/SpecialFolders.h"
+
+#include "SpecialFolderSandbox.h"
+#include "support/CarrierScene.h"
+#include "support/WideTextOf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Screens by number; the game's interface holds their buttons.
+class DockRunScreens : public GameScreens
+{
+public:
+    std::int32_t GetCurrentScreenId() const override { return current; }
+    void ShowScreen(std::int32_t screenId, bool) override { current = screenId; }
+    void Update(float) override {}
+    void UpdateNavigation(float) override {}
+    void Draw() override {}
+
+    std::int32_t current = 0;
+};
+
+// The started game with the player at a carrier of the carrier scene, and
+// the upgrades (19), docking (5) and statistics (18) screens.
+class GameDockTest : public CarrierScene
+{
+protected:
+    static constexpr std::int32_t kUpgradesScreen = 19;
+    static constexpr std::int32_t kDockScreen = 5;
+    static constexpr std::int32_t kStatisticsScreen = 18;
+
+    void SetUp() override
+    {
+        ShipScene::SetUp();
+        ASSERT_TRUE(InitSpecialFolders());
+        game.SetScreens(&screens);
+        game.Init(64, 64);
+        ReadCarrierRecords();
+        std::vector<ParameterElement> elements{{"SCREEN", {{"ID", kUpgradesScreen}}},
+                                               {"SCREEN", {{"ID", kDockScreen}}},
+                                               {"SCREEN", {{"ID", kStatisticsScreen}}},
+                                               {"TEXTFIELD", {{"ID", 1}, {"scrID", kStatisticsScreen}}}};
+        for (std::int32_t action = 401; action <= 428; ++action)
+            elements.push_back({"BUTTON", {{"ID", action}, {"scrID", kUpgradesScreen}, {"action", action}}});
+        for (const std::int32_t screen : {kUpgradesScreen, kDockScreen})
+            elements.push_back({"BUTTON", {{"ID", 15}, {"scrID", screen}}});
+        for (const std::int32_t id : {37, 40})
+            elements.push_back({"BUTTON", {{"ID", id}, {"scrID", kDockScreen}}});
+        for (const std::int32_t action : {11, 59})
+            elements.push_back({"BUTTON", {{"ID", action}, {"scrID", kDockScreen}, {"action", action}}});
+        const std::vector<std::uint8_t> bytes = WriteParameterDocument(elements, false);
+        InterfacePlacement placement;
+        placement.aspect = 0.5625f;
+        placement.pixel = 1.0f / 1920.0f;
+        ASSERT_TRUE(interface.ReadFile(bytes.data(), bytes.size(), placement));
+    }
+
+    void TearDown() override
+    {
+        // The world and the player let go of the ships before they go.
+        world.Reset();
+        if (Player* player = game.GetPlayer())
+            player->Release();
+        game.Shutdown();
+        GameOptions::Instance().ResetDefaults();
+        PlatformServices::DestroyInstance();
+        CarrierScene::TearDown();
+    }
+
+    Ship& TakePlayerShip(Ship& carrier, std::int32_t cash)
+    {
+        Ship& ship = MakeShip(kGunship, 7, 0);
+        ship.Dock(carrier);
+        world.StartMission(ship);
+        game.GetPlayer()->TakeShip(ship);
+        game.GetPlayer()->SetCash(cash);
+        return ship;
+    }
+
+    // The screen shown, its start action run in a dispatch.
+    void Show(std::int32_t screenId, std::int32_t startAction)
+    {
+        screens.current = screenId;
+        interface.startAction = startAction;
+        game.HandleScreenActions();
+    }
+
+    void Dispatch(std::int32_t action)
+    {
+        interface.pendingAction = action;
+        game.HandleScreenActions();
+    }
+
+    const InterfaceButton& Button(std::int32_t screenId, std::int32_t id) const
+    {
+        return *interface.FindScreen(screenId)->FindButton(id);
+    }
+
+    SpecialFolderSandbox specialFolders;
+    DockRunScreens screens;
+    Game game;
+    InterfaceManager& interface = InterfaceManager::Instance();
+    WorldObjects& world = WorldObjects::Instance();
+};
+} // namespace
+
+TEST_F(GameDockTest, APurchaseEndsTheDispatchAndTheScreenIsFilledAgainNextFrame)
+{
+    Ship& carrier = Place(world, kCarrier, 100, 0, nullptr);
+    Ship& ship = TakePlayerShip(carrier, 5000);
+    Show(kUpgradesScreen, 4);
+    EXPECT_EQ(WideTextOf(Button(kUpgradesScreen, 404).caption), u"$0 999");
+    EXPECT_EQ(WideTextOf(Button(kUpgradesScreen, 15).caption), u"$5 000");
+
+    // The service notices wait for the next frame.
+    game.GetListeners().achievementEvent.store(1);
+    Dispatch(402);
+    EXPECT_EQ(ship.GetShieldId(), kLastShield);
+    EXPECT_EQ(game.GetPlayer()->GetCash(), 4001);
+    EXPECT_EQ(interface.pendingAction, 0);
+    EXPECT_EQ(interface.startAction, 4);
+    EXPECT_EQ(game.GetListeners().achievementEvent.load(), 1);
+
+    game.HandleScreenActions();
+    EXPECT_EQ(Button(kUpgradesScreen, 402).shown, 0);
+    EXPECT_EQ(WideTextOf(Button(kUpgradesScreen, 15).caption), u"$4 001");
+    EXPECT_EQ(game.GetListeners().achievementEvent.load(), 0);
+
+    // Away from the upgrades screen a buy action is no purchase.
+    Show(kDockScreen, 0);
+    Dispatch(422);
+    EXPECT_EQ(ship.GetTurretCannonId(1), kGun);
+}
+
+TEST_F(GameDockTest, CargoIsSoldOneOrAllAtTheCarriersPrice)
+{
+    Ship& carrier = Place(world, kCarrier, 100, 0, nullptr);
+    carrier.GetDockingBay()->SetSalvagePrice(5200);
+    Ship& ship = TakePlayerShip(carrier, 1);
+    ship.AddStorage(3);
+    Show(kDockScreen, 6);
+    EXPECT_EQ(WideTextOf(Button(kDockScreen, 40).caption), u"3");
+    EXPECT_EQ(WideTextOf(Button(kDockScreen, 37).caption), u"$5 200");
+
+    Dispatch(38);
+    EXPECT_EQ(ship.GetStorage(), 2);
+    EXPECT_EQ(WideTextOf(Button(kDockScreen, 15).caption), u"$5 201");
+    EXPECT_EQ(WideTextOf(Button(kDockScreen, 37).caption), u"$4 700");
+    Dispatch(39);
+    EXPECT_EQ(ship.GetStorage(), 0);
+    EXPECT_EQ(game.GetPlayer()->GetCash(), 14601);
+    EXPECT_FALSE(game.HasCargo());
+}
+
+TEST_F(GameDockTest, TheShipSwitchWaitsForAnotherLivingShipOfThePlayersSide)
+{
+    Ship& carrier = Place(world, kCarrier, 100, 0, nullptr);
+    Ship& ship = TakePlayerShip(carrier, 0);
+    Place(world, kGunship, 20, 2, &carrier);
+    Show(kDockScreen, 16);
+    EXPECT_EQ(Button(kDockScreen, 11).disabled, 1);
+    EXPECT_EQ(Button(kDockScreen, 59).disabled, 1);
+    Dispatch(11);
+    EXPECT_EQ(game.GetPlayer()->GetShip(), &ship);
+
+    Ship& other = Place(world, kGunship, 21, 0, &carrier);
+    Show(kDockScreen, 16);
+    EXPECT_EQ(Button(kDockScreen, 11).disabled, 0);
+    Dispatch(11);
+    EXPECT_EQ(game.GetPlayer()->GetShip(), &other);
+    // The ship left behind waits in the bay to be taken again.
+    EXPECT_EQ(Button(kDockScreen, 11).disabled, 0);
+}
+
+TEST_F(GameDockTest, TheStatisticsScreenListsTheDockedShipsOfTheWorld)
+{
+    Ship& carrier = Place(world, kCarrier, 100, 0, nullptr);
+    TakePlayerShip(carrier, 0);
+    Show(kStatisticsScreen, 11);
+    const std::u16string text = WideTextOf(interface.FindScreen(kStatisticsScreen)->FindTextField(1)->text);
+    EXPECT_EQ(text.substr(0, text.find(u'\uE001')), u"Gunship");
+}
