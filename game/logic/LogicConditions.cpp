@@ -143,13 +143,26 @@ bool LogicConditions::EvaluateLogicCondition(const LogicCommand& condition)
         const Ship* ship = registry_.FindShip(p[0]);
         return ship != nullptr && ship->CountLivingTurrets() == 0;
     }
-    // The player's cash, ship ID, target and kill record (7, 8, 23, 29,
-    // 33, 34), the nearest-fleet search (32, 57), the dialog player (15, 22, 51)
-    // and the game's first-use input flags (43, 44) have no state to read.
-    case 7:
-    case 8:
+    // Quiet moments the mission may fill: docked on the flight screen, or
+    // in flight or docked, with neither a movie nor a transmission running.
     case 15:
     case 22:
+    case 51:
+    {
+        if (!shownState_)
+            return false;
+        const ShownState shown = shownState_();
+        if (shown.movieLoaded || shown.dialogRunning)
+            return false;
+        if (condition.type == 51)
+            return shown.screenId == 3 || shown.screenId == 5;
+        return shown.screenId == 3 && shown.playerDocked;
+    }
+    // The player's cash, ship ID, target and kill record (7, 8, 23, 29,
+    // 33, 34), the nearest-fleet search (32, 57) and the game's first-use
+    // input flags (43, 44) have no state to read.
+    case 7:
+    case 8:
     case 23:
     case 29:
     case 32:
@@ -157,7 +170,6 @@ bool LogicConditions::EvaluateLogicCondition(const LogicCommand& condition)
     case 34:
     case 43:
     case 44:
-    case 51:
     case 57:
         return false;
     case 5:
