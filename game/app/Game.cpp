@@ -193,6 +193,8 @@ namespace
     constexpr std::int32_t kGameResumeDialogAction = 17;
     constexpr std::int32_t kGameContextAction = 41;
     constexpr std::int32_t kGameEndQuestVideoAction = 57;
+    constexpr std::int32_t kGameReplayQuestVideoAction = 58;
+    constexpr std::int32_t kGameQuestVideoMode = 1;
     constexpr std::int32_t kGameMainMenuAction = 99;
     // Dialogs the mission starts slide in; quest videos show in place.
     constexpr std::int32_t kGameMissionDialogMode = 0;
@@ -1319,6 +1321,8 @@ void Game::RunScreenWork(std::int32_t screenId, float seconds)
         break;
     case ScreenWork::kCutscene:
         gameClock += seconds;
+        // A quest video's details come back once its transmission ended.
+        QuestManager::Instance().ReturnAfterVideo(InterfaceManager::Instance(), DialogPlayer::Instance().IsActive());
         if (DialogPlayer::Instance().IsActive())
             DialogPlayer::Instance().UpdateTween(seconds);
         break;
@@ -1939,6 +1943,18 @@ void Game::HandleDialogAction(std::int32_t action)
             FinishMovie();
         else if (player_)
             player_->ToggleTurnToTarget();
+        break;
+    case QuestManager::kStartVideoAction:
+        dialogs.Start(QuestManager::Instance().GetQuestVideo(QuestManager::kStartVideo), kGameQuestVideoMode);
+        break;
+    case QuestManager::kEndVideoAction:
+        dialogs.Start(QuestManager::Instance().GetQuestVideo(QuestManager::kEndVideo), kGameQuestVideoMode);
+        break;
+    case QuestManager::kFailVideoAction:
+        dialogs.Start(QuestManager::Instance().GetQuestVideo(QuestManager::kFailVideo), kGameQuestVideoMode);
+        break;
+    case kGameReplayQuestVideoAction:
+        dialogs.Start(QuestManager::Instance().GetChosenVideo(), kGameQuestVideoMode);
         break;
     case kGameEndQuestVideoAction:
         dialogs.Abort();

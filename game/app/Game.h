@@ -191,8 +191,8 @@ public:
     // Starts dialog "D_<number>" unless one runs; from the map panel the
     // flight screen comes back first.
     void PlayDialog(std::int32_t number);
-    // Screen actions 16, 17, 41, 57 and 99 as far as they touch the dialogs
-    // and movies.
+    // Screen actions 16, 17, 41, 54 to 58 and 99 as far as they touch the
+    // dialogs, the quest videos and the movies.
     void HandleDialogAction(std::int32_t action);
     // The transmission keeps playing on the flight and cutscene screens and
     // pauses over every other.

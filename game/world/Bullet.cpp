@@ -276,7 +276,7 @@ void Bullet::Hit(SpaceObject& victim)
 
 void Bullet::SayKill() const
 {
-    const auto* ship = owner_ != nullptr && owner_->IsShip() ? static_cast<const Ship*>(owner_) : nullptr;
+    const auto* ship = dynamic_cast<const Ship*>(owner_);
     if (ship != nullptr && ship->GetPilotVoiceId() > 0)
         Ship::Radio(RadioMessage::kPilotTargetDestroyed, ship->GetPilotVoiceId());
 }
