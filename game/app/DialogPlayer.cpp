@@ -236,8 +236,11 @@ void DialogPlayer::Start(std::int32_t number, std::int32_t mode)
     if (!shipAlive_ || !shipAlive_())
         return;
     PlaySound(kStartSound);
-    active_ = false;
-    paused_ = false;
+    // A dialog still running gives its ducked volumes back before it goes,
+    // or they would stay down for good.
+    if (IsDucked())
+        RestoreVolumes();
+    EndPlayback();
     mode_ = mode;
     const String name = DialogNameOf(number);
     const DialogLines* lines = FindLines(name.CStr());
@@ -249,9 +252,6 @@ void DialogPlayer::Start(std::int32_t number, std::int32_t mode)
     currentLines_ = lines;
     lineIndex_ = 0;
     video_ = false;
-    state_ = kIdle;
-    tween_.reset();
-    stream_.reset();
     if (!moviesEnabled_)
         return;
     char path[64];
@@ -323,8 +323,16 @@ void DialogPlayer::DrawTextLine(const DialogLine& line) const
     if (font_ == nullptr)
         return;
     const float y = GetPortraitY(0.0f);
+    DrawInSubtitleColour(0.5f, y + kDialogTextOffset, kDialogAlignCentred, line.text);
+}
+
+// The font is the interface's: its own colour comes back afterwards.
+void DialogPlayer::DrawInSubtitleColour(float x, float y, std::uint32_t alignment, const WString& text) const
+{
+    const Vector4 colour = font_->GetColor();
     font_->SetColor(kSubtitleColour);
-    font_->DrawWideTextAt(0.5f, y + kDialogTextOffset, kDialogAlignCentred, line.text);
+    font_->DrawWideTextAt(x, y, alignment, text);
+    font_->SetColorVector(colour.x, colour.y, colour.z, colour.w);
 }
 
 void DialogPlayer::Update()
@@ -460,8 +468,7 @@ void DialogPlayer::DrawSubtitle(const PortraitRect& rect)
     quads.SetQuadDepth(kSubtitleBoxQuad, 1);
     quads.SetQuadSize(kSubtitleBoxQuad, 2.0f * margin_ + size[0], 2.0f * margin_ + size[1]);
     quads.DrawQuad(kSubtitleBoxQuad, {0.5f - size[0] * 0.5f - margin_, y - margin_, 0.0f, 0.0f}, false);
-    font_->SetColor(kSubtitleColour);
-    font_->DrawWideTextAt(0.5f, y, kDialogAlignTopCentre, line->text);
+    DrawInSubtitleColour(0.5f, y, kDialogAlignTopCentre, line->text);
 }
 
 void DialogPlayer::DrawEffect(float x, float y) const
@@ -491,12 +498,20 @@ void DialogPlayer::UpdateTween(float seconds)
         tween_->Update(seconds);
 }
 
+bool DialogPlayer::IsDucked() const
+{
+    return active_ && video_ && !paused_ && (state_ == kSlidingIn || state_ == kPlaying);
+}
+
+// Only volumes that were ducked are restored and ducked again: a dialog
+// still opening, or already sliding out, leaves the player's volumes alone.
 void DialogPlayer::Pause()
 {
     if (!stream_ || paused_)
         return;
     stream_->Pause();
-    RestoreVolumes();
+    if (IsDucked())
+        RestoreVolumes();
     paused_ = true;
 }
 
@@ -504,20 +519,23 @@ void DialogPlayer::Resume()
 {
     if (!paused_)
         return;
+    paused_ = false;
+    if (!IsDucked())
+        return;
     Duck();
-    if (stream_)
+    if (stream_ && state_ == kPlaying)
     {
         stream_->SetVolume(LectorVolume());
         stream_->Play();
     }
-    paused_ = false;
 }
 
 void DialogPlayer::Stop()
 {
     if (!video_ || !active_)
         return;
-    RestoreVolumes();
+    if (IsDucked())
+        RestoreVolumes();
     EndPlayback();
 }
 

@@ -135,6 +135,8 @@ public:
     void SetMovieEnabled(bool enabled) { moviesEnabled_ = enabled; }
     float GetMovieScale() const { return movieScale_; }
     bool IsActive() const { return active_; }
+    // The other sounds are ducked for the portrait video right now.
+    bool IsDucked() const;
     bool IsPaused() const { return paused_; }
     bool IsVideo() const { return video_; }
     bool IsLoaded() const { return loaded_; }
@@ -170,6 +172,7 @@ private:
     void UpdatePlaying();
     void FinishPlaying();
     void DrawTextLine(const DialogLine& line) const;
+    void DrawInSubtitleColour(float x, float y, std::uint32_t alignment, const WString& text) const;
     void DrawSubtitle(const PortraitRect& rect);
     void DrawEffect(float x, float y) const;
     void RestartEffect() const;

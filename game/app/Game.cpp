@@ -1957,10 +1957,14 @@ void Game::HandleDialogAction(std::int32_t action)
         dialogs.Start(QuestManager::Instance().GetChosenVideo(), kGameQuestVideoMode);
         break;
     case kGameEndQuestVideoAction:
+    {
+        // Volumes never ducked keep what the player set since.
+        const bool ducked = dialogs.IsDucked();
         dialogs.Abort();
-        if (sounds_)
+        if (ducked && sounds_)
             sounds_->RestoreVolumes();
         break;
+    }
     case kGameMainMenuAction:
         dialogs.Abort();
         break;

@@ -232,3 +232,31 @@ TEST_F(DialogPlayerTest, PortraitsSitNearTheTopOrInPlace)
     EXPECT_EQ(player.GetMode(), 1);
     EXPECT_FLOAT_EQ(player.GetPortraitY(0.3f), (0.25f - 0.15f) * 720.0f / 1280.0f);
 }
+
+TEST_F(DialogPlayerTest, OnlyDuckedVolumesAreRestored)
+{
+    PutPortrait(6, 100);
+    // An earlier duck left full volumes saved; the player chose 0.7 since.
+    sounds.DuckVolumes(0.0f);
+    sounds.RestoreVolumes();
+    sounds.SetEffectsVolume(0.7f);
+
+    player.Start(6, 0);
+    ASSERT_EQ(player.GetState(), DialogPlayer::kOpening);
+    player.Pause();
+    player.Resume();
+    player.Stop();
+    EXPECT_FLOAT_EQ(sounds.GetEffectsVolume(), 0.7f);
+
+    // A new dialog over a ducked one gives the volumes back first, so the
+    // second one's end restores the player's own.
+    player.Start(6, 0);
+    RunWhile(DialogPlayer::kOpening);
+    ASSERT_TRUE(player.IsDucked());
+    player.Start(6, 0);
+    EXPECT_FLOAT_EQ(sounds.GetEffectsVolume(), 0.7f);
+    RunWhile(DialogPlayer::kOpening);
+    EXPECT_FLOAT_EQ(sounds.GetEffectsVolume(), 0.4f * 0.7f);
+    player.Stop();
+    EXPECT_FLOAT_EQ(sounds.GetEffectsVolume(), 0.7f);
+}
