@@ -9,7 +9,8 @@
 
 std::unique_ptr<SoundDecoder> CreateSoundDecoder(const String& path, bool looping, bool keepInMemory)
 {
-    const String extension = Path::GetExtension(path);
+    // Recordings name their extension in capitals as often as not.
+    const String extension = Path::Lowered(Path::GetExtension(path));
     std::unique_ptr<SoundDecoder> decoder;
     if (extension == String("wav"))
         decoder = std::make_unique<WavDecoder>(path, keepInMemory);

@@ -1,14 +1,23 @@
 #include "game/app/DialogPlayer.h"
 
 #include "game/app/DialogTextFile.h"
+#include "game/app/GameSoundManager.h"
 #include "game/app/SubtitleTimingFile.h"
 #include "game/app/TranslationTable.h"
+#include "game/interface/HudQuads.h"
 
+#include "app/Console.h"
 #include "core/HostNames.h"
 #include "core/MemoryStream.h"
 #include "core/NameHash.h"
+#include "scene/VisualEffectObject.h"
+#include "ui/Canvas2D.h"
+#include "ui/Sprite2D.h"
+#include "ui/Text2D.h"
 #include "vfs/ResourceManager.h"
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -24,6 +33,23 @@ namespace
                c == '-';
     }
 
+    // Alignment bits: centred on x with the top at y; centred both ways.
+    constexpr std::uint32_t kDialogAlignTopCentre = 2;
+    constexpr std::uint32_t kDialogAlignCentred = 10;
+    constexpr std::uint32_t kDialogPortraitDepth = 1;
+    constexpr float kDialogMarginPixels = 5.0f;
+    constexpr float kDialogTopPortraitY = 0.05f;
+    constexpr float kDialogTextOffset = 0.03f;
+    // The subtitle sits this many picture heights below the portrait's top.
+    constexpr float kDialogSubtitleDrop = 1.1f;
+
+    String DialogNameOf(std::int32_t number)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "D_%d", number);
+        return String(name);
+    }
+
     const std::uint8_t* DialogFileBytes(const std::unique_ptr<MemoryStream>& stream, std::size_t& size)
     {
         const auto* data = static_cast<const std::uint8_t*>(stream->GetData());
@@ -35,13 +61,25 @@ namespace
 DialogPlayer& DialogPlayer::Instance()
 {
     static DialogPlayer player;
+    static const bool registered = [] {
+        if (Console* console = GetConsole())
+        {
+            console->RegisterFloat("movie.scale", "Scale of in-game movie", &player.movieScale_);
+            console->RegisterBool("movie.enable", "Enable in-game movie", &player.moviesEnabled_);
+        }
+        return true;
+    }();
+    static_cast<void>(registered);
     return player;
 }
 
 DialogPlayer::DialogPlayer()
 {
     errors_.reserve(kReservedErrors);
+    SetScreenSize(screenWidth_, screenHeight_);
 }
+
+DialogPlayer::~DialogPlayer() = default;
 
 bool DialogPlayer::LoadTexts()
 {
@@ -126,7 +164,13 @@ bool DialogPlayer::WriteErrors(ResourceManager& files) const
 
 void DialogPlayer::Clear()
 {
+    loaded_ = false;
     dialogs_.clear();
+    currentLines_ = nullptr;
+    frameTexture_.Release();
+    transmissionTexture_.Release();
+    EndPlayback();
+    effect_.reset();
 }
 
 String DialogPlayer::ErrorFilePath(const String& hostName)
@@ -147,4 +191,387 @@ void DialogPlayer::AddError(const char* what, const String& path)
     String line(what);
     line.Append(path);
     errors_.push_back(std::move(line));
+}
+
+void DialogPlayer::SetScreenSize(std::int32_t width, std::int32_t height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    margin_ = kDialogMarginPixels / static_cast<float>(width);
+    resolutionScale_ = ResolutionScale(width);
+}
+
+float DialogPlayer::ResolutionScale(std::int32_t widthPixels)
+{
+    if (widthPixels <= 0)
+        return 1.0f;
+    if (widthPixels <= 1280)
+        return 1280.0f / static_cast<float>(widthPixels);
+    if (widthPixels <= 1600)
+        return 1.0f;
+    if (widthPixels <= 1900)
+        return 0.8888889f;
+    return 0.8f;
+}
+
+void DialogPlayer::Init(Text2D* font)
+{
+    loaded_ = true;
+    errors_.reserve(kReservedErrors);
+    font_ = font;
+    state_ = kIdle;
+    video_ = false;
+    LoadTexts();
+    effect_ = std::make_unique<VisualEffectObject>(kEffectFile, false, true);
+    effect_->flags |= VisualEffectObject::kFlagNoCulling;
+    effect_->SetLooping(true);
+    if (Canvas2D* canvas = Canvas2D::Instance())
+        transmissionTexture_ = canvas->LoadTexture(kFrameTextureFile);
+}
+
+void DialogPlayer::Start(std::int32_t number, std::int32_t mode)
+{
+    if (!shipAlive_ || !shipAlive_())
+        return;
+    PlaySound(kStartSound);
+    // A dialog still running gives its ducked volumes back before it goes,
+    // or they would stay down for good.
+    if (IsDucked())
+        RestoreVolumes();
+    EndPlayback();
+    mode_ = mode;
+    const String name = DialogNameOf(number);
+    const DialogLines* lines = FindLines(name.CStr());
+    if (lines == nullptr)
+        return;
+    active_ = true;
+    currentDialog_ = number;
+    currentKey_ = HashName64(name.CStr());
+    currentLines_ = lines;
+    lineIndex_ = 0;
+    video_ = false;
+    if (!moviesEnabled_)
+        return;
+    char path[64];
+    std::snprintf(path, sizeof(path), kPortraitFormat, number);
+    stream_.reset(VideoStream::Create(path, true, 0));
+    if (!stream_ || !stream_->IsValid())
+    {
+        stream_.reset();
+        return;
+    }
+    video_ = true;
+    state_ = kOpening;
+}
+
+void DialogPlayer::NextLine()
+{
+    if (!active_ || video_)
+        return;
+    ++lineIndex_;
+    if (currentLines_ == nullptr || lineIndex_ >= static_cast<std::int32_t>(currentLines_->size()))
+        active_ = false;
+}
+
+const DialogLine* DialogPlayer::GetCurrentLine() const
+{
+    if (!active_ || currentLines_ == nullptr || lineIndex_ < 0 ||
+        lineIndex_ >= static_cast<std::int32_t>(currentLines_->size()))
+        return nullptr;
+    return &(*currentLines_)[static_cast<std::size_t>(lineIndex_)];
+}
+
+const DialogLine* DialogPlayer::GetSubtitleAt(double milliseconds) const
+{
+    return currentLines_ != nullptr ? FindShownLine(*currentLines_, milliseconds) : nullptr;
+}
+
+float DialogPlayer::GetPortraitY(float height) const
+{
+    if (mode_ == 0)
+        return kDialogTopPortraitY;
+    return (0.25f - height * 0.5f) * static_cast<float>(screenHeight_) / static_cast<float>(screenWidth_);
+}
+
+void DialogPlayer::Draw()
+{
+    if (!active_)
+        return;
+    if (moviesEnabled_ && video_)
+    {
+        Update();
+        return;
+    }
+    if (const DialogLine* line = GetCurrentLine())
+        DrawTextLine(*line);
+}
+
+void DialogPlayer::DrawTextLine(const DialogLine& line) const
+{
+    if (line.speaker > 0)
+    {
+        HudQuads& quads = HudQuads::Instance();
+        const Vector4 size = quads.GetQuadSize(line.speaker);
+        const float y = GetPortraitY(size.y);
+        quads.DrawQuad(line.speaker, {0.5f - size.x * 0.5f, y, 0.0f, 0.0f}, false);
+        if (font_ != nullptr)
+            font_->DrawWideTextAt(0.5f, y + size.y, kDialogAlignTopCentre, line.text);
+        return;
+    }
+    if (font_ == nullptr)
+        return;
+    const float y = GetPortraitY(0.0f);
+    DrawInSubtitleColour(0.5f, y + kDialogTextOffset, kDialogAlignCentred, line.text);
+}
+
+// The font is the interface's: its own colour comes back afterwards.
+void DialogPlayer::DrawInSubtitleColour(float x, float y, std::uint32_t alignment, const WString& text) const
+{
+    const Vector4 colour = font_->GetColor();
+    font_->SetColor(kSubtitleColour);
+    font_->DrawWideTextAt(x, y, alignment, text);
+    font_->SetColorVector(colour.x, colour.y, colour.z, colour.w);
+}
+
+void DialogPlayer::Update()
+{
+    switch (state_)
+    {
+    case kOpening:
+        if (stream_ && stream_->GetState() != VS_CREATED)
+            StartSliding();
+        break;
+    case kSlidingIn:
+    {
+        Vector4 position;
+        Vector4 corner;
+        if (tween_ && tween_->Get(position, corner))
+        {
+            DrawEffect(position.x, position.y);
+            break;
+        }
+        state_ = kPlaying;
+        if (stream_)
+        {
+            stream_->CreateTextures();
+            stream_->Play();
+        }
+        break;
+    }
+    case kPlaying:
+        UpdatePlaying();
+        break;
+    case kSlidingOut:
+    {
+        Vector4 position;
+        Vector4 corner;
+        if (tween_ && tween_->Get(position, corner))
+        {
+            DrawEffect(position.x, position.y);
+            break;
+        }
+        tween_.reset();
+        active_ = false;
+        paused_ = false;
+        state_ = kIdle;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+DialogPlayer::PortraitRect DialogPlayer::ComputePortrait() const
+{
+    PortraitRect rect;
+    const VideoStreamInfo* info = stream_ ? stream_->GetInfo() : nullptr;
+    if (info == nullptr || info->width == 0 || info->height == 0)
+        return rect;
+    const float scaledWidth = std::round(static_cast<float>(info->width) / resolutionScale_);
+    const float scaledHeight = std::round(static_cast<float>(info->height) / resolutionScale_);
+    const float width = movieScale_ * scaledWidth / static_cast<float>(screenWidth_);
+    const float height = width * scaledHeight / scaledWidth;
+    rect.x0 = 0.5f - width * 0.5f;
+    rect.y0 = GetPortraitY(height);
+    rect.x1 = rect.x0 + width;
+    rect.y1 = rect.y0 + height;
+    rect.scaledHeight = scaledHeight / static_cast<float>(screenWidth_);
+    return rect;
+}
+
+void DialogPlayer::StartSliding()
+{
+    Duck();
+    stream_->SetVolume(LectorVolume());
+    video_ = true;
+    portrait_ = ComputePortrait();
+    const float height = portrait_.y1 - portrait_.y0;
+    const float startY = mode_ == 0 ? -height : portrait_.y0;
+    tween_.emplace(portrait_.x0, startY, portrait_.x0, portrait_.y0, portrait_.x1, portrait_.y1, kSlideSeconds, true);
+    RestartEffect();
+    state_ = kSlidingIn;
+}
+
+void DialogPlayer::UpdatePlaying()
+{
+    if (!stream_ || stream_->IsFinished() || stream_->GetState() == VS_FAILED)
+    {
+        FinishPlaying();
+        return;
+    }
+    RefHolder<DAL_Texture2D> frame;
+    stream_->GetFrameTexture(frame);
+    if (frame)
+    {
+        const float size[2] = {portrait_.x1 - portrait_.x0, portrait_.y1 - portrait_.y0};
+        Sprite2D sprite(size, frame, transmissionTexture_);
+        sprite.SetDepth(kDialogPortraitDepth);
+        sprite.SetPivot(0.0f, 0.0f);
+        sprite.DrawAtXY(portrait_.x0, portrait_.y0);
+    }
+    DrawEffect(portrait_.x0, portrait_.y0);
+    DrawSubtitle(portrait_);
+    // Held until the next frame's picture replaces it.
+    frameTexture_ = frame;
+}
+
+void DialogPlayer::FinishPlaying()
+{
+    tween_.reset();
+    stream_.reset();
+    const float height = portrait_.y1 - portrait_.y0;
+    if (mode_ == 0)
+        tween_.emplace(portrait_.x0, 0.0f, portrait_.x0, -(height + portrait_.y0), portrait_.x1, portrait_.y0,
+                       kSlideSeconds, false);
+    else
+        tween_.emplace(portrait_.x0, portrait_.y0, portrait_.x0, portrait_.y0, portrait_.x1, portrait_.y0,
+                       kSlideSeconds, false);
+    RestartEffect();
+    state_ = kSlidingOut;
+    PlaySound(kEndSound);
+    RestoreVolumes();
+}
+
+void DialogPlayer::DrawSubtitle(const PortraitRect& rect)
+{
+    if (font_ == nullptr || !stream_)
+        return;
+    const DialogLine* line = GetSubtitleAt(static_cast<double>(stream_->GetPosition()));
+    if (line == nullptr)
+        return;
+    const float y = rect.scaledHeight * kDialogSubtitleDrop + GetPortraitY(rect.scaledHeight);
+    float size[2] = {0.0f, 0.0f};
+    font_->MeasureWide(line->text, -1, size);
+    HudQuads& quads = HudQuads::Instance();
+    quads.SetQuadDepth(kSubtitleBoxQuad, 1);
+    quads.SetQuadSize(kSubtitleBoxQuad, 2.0f * margin_ + size[0], 2.0f * margin_ + size[1]);
+    quads.DrawQuad(kSubtitleBoxQuad, {0.5f - size[0] * 0.5f - margin_, y - margin_, 0.0f, 0.0f}, false);
+    DrawInSubtitleColour(0.5f, y, kDialogAlignTopCentre, line->text);
+}
+
+void DialogPlayer::DrawEffect(float x, float y) const
+{
+    Canvas2D* canvas = Canvas2D::PeekInstance();
+    if (!effect_ || canvas == nullptr || canvas->GetCurrentLayer() == nullptr)
+        return;
+    const float aspect = static_cast<float>(screenHeight_) / static_cast<float>(screenWidth_);
+    const float scaleX = kLayoutWidth / static_cast<float>(screenWidth_) / resolutionScale_;
+    const float scaleY = aspect * kLayoutHeight / static_cast<float>(screenHeight_) / resolutionScale_;
+    // Drawn outside the scene, so the effect is stepped here.
+    effect_->Update();
+    effect_->UpdateTransform();
+    effect_->Render();
+    effect_->Draw2D(canvas->GetCurrentLayer(), x, y, scaleX, scaleY);
+}
+
+void DialogPlayer::RestartEffect() const
+{
+    if (effect_)
+        effect_->Restart(0);
+}
+
+void DialogPlayer::UpdateTween(float seconds)
+{
+    if (tween_)
+        tween_->Update(seconds);
+}
+
+bool DialogPlayer::IsDucked() const
+{
+    return active_ && video_ && !paused_ && (state_ == kSlidingIn || state_ == kPlaying);
+}
+
+// Only volumes that were ducked are restored and ducked again: a dialog
+// still opening, or already sliding out, leaves the player's volumes alone.
+void DialogPlayer::Pause()
+{
+    if (!stream_ || paused_)
+        return;
+    stream_->Pause();
+    if (IsDucked())
+        RestoreVolumes();
+    paused_ = true;
+}
+
+void DialogPlayer::Resume()
+{
+    if (!paused_)
+        return;
+    paused_ = false;
+    if (!IsDucked())
+        return;
+    Duck();
+    if (stream_ && state_ == kPlaying)
+    {
+        stream_->SetVolume(LectorVolume());
+        stream_->Play();
+    }
+}
+
+void DialogPlayer::Stop()
+{
+    if (!video_ || !active_)
+        return;
+    if (IsDucked())
+        RestoreVolumes();
+    EndPlayback();
+}
+
+void DialogPlayer::Abort()
+{
+    EndPlayback();
+}
+
+void DialogPlayer::EndPlayback()
+{
+    tween_.reset();
+    stream_.reset();
+    active_ = false;
+    paused_ = false;
+    state_ = kIdle;
+}
+
+void DialogPlayer::PlaySound(std::int32_t soundId) const
+{
+    if (sounds_ != nullptr)
+        sounds_->PlaySound(soundId);
+}
+
+void DialogPlayer::Duck() const
+{
+    if (sounds_ != nullptr)
+        sounds_->DuckVolumes(kDuckFactor);
+}
+
+void DialogPlayer::RestoreVolumes() const
+{
+    if (sounds_ != nullptr)
+        sounds_->RestoreVolumes();
+}
+
+float DialogPlayer::LectorVolume() const
+{
+    return sounds_ != nullptr ? sounds_->GetLectorVolume() : GameSoundManager::kDefaultLectorVolume;
 }

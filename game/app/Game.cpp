@@ -25,6 +25,7 @@
 #include "game/app/MoviePlayer.h"
 #include "game/app/MusicChoice.h"
 #include "game/app/PlayerStatisticsSource.h"
+#include "game/app/PilotRadio.h"
 #include "game/app/QuestManager.h"
 #include "game/app/SaveManager.h"
 #include "game/app/ScoreSubmission.h"
@@ -200,6 +201,18 @@ namespace
     constexpr const char* kGameUnknownDamagedContentKey = "translateXBoxUnknownDownloadableContentDamagedInfoFormat";
     // The storage-removed notice waits while the dialog screen shows.
     constexpr std::int32_t kGameDialogScreen = 30;
+    // The dialog actions: pause and resume the transmission, the context
+    // key (skip the transmission or the movie, else turn to the target),
+    // end a quest video, and back to the main menu.
+    constexpr std::int32_t kGamePauseDialogAction = 16;
+    constexpr std::int32_t kGameResumeDialogAction = 17;
+    constexpr std::int32_t kGameContextAction = 41;
+    constexpr std::int32_t kGameEndQuestVideoAction = 57;
+    constexpr std::int32_t kGameReplayQuestVideoAction = 58;
+    constexpr std::int32_t kGameQuestVideoMode = 1;
+    constexpr std::int32_t kGameMainMenuAction = 99;
+    // Dialogs the mission starts slide in; quest videos show in place.
+    constexpr std::int32_t kGameMissionDialogMode = 0;
     constexpr std::int32_t kGameChapterScreen = 13;
     // The room asked for when the player confirms the device notice.
     constexpr std::uint32_t kGameSaveStorageBytes = 2097152;
@@ -333,6 +346,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     MoviePlayer& movies = MoviePlayer::Instance();
     movies.SetSoundManager(sounds_.get());
     movies.SetScreenWidth(width);
+    ConnectDialogs();
     SetRecordTextTranslator([](const char* key) { return WString(Translate(key)); });
     ParameterDatabase::Instance().Load(true);
     HudQuads::Instance().Build(width, height);
@@ -495,7 +509,7 @@ void Game::LoadMenus()
             button->disabled = 1;
         }
     }
-    DialogPlayer::Instance().LoadTexts();
+    DialogPlayer::Instance().Init(interface.FindFont(kGameTextFont));
     Ship::SetPartNames(Translate("translateEngine"), Translate("translateCannon"));
     CampaignList& campaigns = CampaignList::Instance();
     campaigns.Load();
@@ -589,6 +603,7 @@ void Game::HandleScreenActions()
     }
     UpdateScoreSubmission();
     const std::int32_t action = interface.pendingAction;
+    HandleDialogAction(action);
     const bool leaderboardAction = leaderboards_ && leaderboards_->HandleAction(action);
     // Only an online platform has accounts to ask for.
     if (!leaderboardAction && action == kGameAccountAction && listenersRegistered_)
@@ -622,8 +637,7 @@ void Game::ConnectFleets()
 void Game::HandleQuestAction(InterfaceManager& interface, std::int32_t action)
 {
     QuestManager& quests = QuestManager::Instance();
-    // Without the transmission player no quest video can be offered.
-    constexpr bool moviesEnabled = false;
+    const bool moviesEnabled = DialogPlayer::Instance().IsMovieEnabled();
     if (action == kGameQuestLogAction)
         quests.ShowJournal(interface);
     else if (action == kGameQuestLogUpAction)
@@ -910,7 +924,7 @@ void Game::AnswerPlatformNotices()
             if (current == kGameChapterScreen)
                 ShowScreen(ScreenId::kMainMenu, false);
         }
-        else if (current != kGameDialogScreen)
+        else if (current != kGameDialogScreen && !DialogPlayer::Instance().IsActive())
         {
             listeners_.platformNotice3.store(0, std::memory_order_release);
             ShowDeviceRemovedNotice();
@@ -1346,6 +1360,10 @@ void Game::RunScreenWork(std::int32_t screenId, float seconds)
         break;
     case ScreenWork::kCutscene:
         gameClock += seconds;
+        // A quest video's details come back once its transmission ended.
+        QuestManager::Instance().ReturnAfterVideo(InterfaceManager::Instance(), DialogPlayer::Instance().IsActive());
+        if (DialogPlayer::Instance().IsActive())
+            DialogPlayer::Instance().UpdateTween(seconds);
         break;
     case ScreenWork::kMovie:
         // Loading goes on under a movie; its end leaves the movie screen.
@@ -1393,7 +1411,10 @@ void Game::UpdateMission(float seconds)
         SolarSystem::Instance().Update(seconds, camera->position);
     EffectPool::Instance().Update();
     UpdateFleets(seconds);
+    if (DialogPlayer::Instance().IsActive())
+        DialogPlayer::Instance().UpdateTween(seconds);
     HudMessages::Instance().Update(seconds);
+    PilotRadio::Instance().Update(seconds);
 }
 
 void Game::UpdateWorld(float seconds) const
@@ -1429,6 +1450,7 @@ void Game::ConnectWorld()
         });
     conditions->SetPlayer(player_.get());
     conditions->SetInputFlags([this] { return nearestTargetFlag; }, [this] { return nextMissionTargetFlag; });
+    conditions->SetShownState([this] { return GetShownState(); });
     LogicManager::Instance().SetConditionTest(
         [conditions](LogicManager&, const LogicCommand& condition) { return conditions->EvaluateLogicCondition(condition); });
     InstallLogicActions();
@@ -1844,6 +1866,7 @@ void Game::Render()
     canvas->Begin(Canvas2D::kOverlay, &white, false, false, nullptr);
 
     const std::int32_t screenId = GetCurrentScreenId();
+    KeepDialogOnScreen(screenId);
     if (screenId == ScreenId::kMovie)
     {
         MoviePlayer::Instance().Update(aspect);
@@ -1861,6 +1884,10 @@ void Game::Render()
     else if (screenId == ScreenId::kFlight || screenId == ScreenId::kDocked)
     {
         DrawFlightOverlay();
+    }
+    else if (screenId == ScreenId::kCutscene)
+    {
+        DialogPlayer::Instance().Draw();
     }
     else if (screenId == ScreenId::kMainMenu)
     {
@@ -1895,10 +1922,15 @@ void Game::DrawFlightOverlay()
 {
     if (!hudShown)
         return;
+    DialogPlayer& dialogs = DialogPlayer::Instance();
+    dialogs.Draw();
     FlightPromptState state;
     state.paused = paused;
+    state.dialogActive = dialogs.IsActive();
     const FlightPrompt prompt = ChooseFlightPrompt(state);
     Text2D* font = InterfaceManager::Instance().FindFont(kGameTextFont);
+    if (!state.dialogActive)
+        PilotRadio::Instance().Draw(font, aspect);
     if (prompt != FlightPrompt::kNone && font)
         font->DrawWideTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, FlightPromptText(prompt, WString()));
     HudMessages::Instance().Draw(aspect);
@@ -2035,6 +2067,7 @@ void Game::Shutdown()
     Bullet::SetWorld(nullptr);
     Bullet::SetSoundPlayer(nullptr);
     Ship::SetHudMessages(nullptr);
+    Ship::SetRadio(nullptr);
     Bullet::SetKillRecorder(nullptr);
     // The logic's conditions and actions reach the player and the game.
     LogicManager::Instance().SetConditionTest({});
@@ -2045,7 +2078,13 @@ void Game::Shutdown()
     SpecialObjectPools::Instance().Clear();
     // The bodies hold models, effects and lights of the renderer.
     SolarSystem::Instance().Clear();
-    DialogPlayer::Instance().Clear();
+    DialogPlayer& dialogs = DialogPlayer::Instance();
+    dialogs.Clear();
+    dialogs.SetSoundManager(nullptr);
+    dialogs.SetShipAliveTest({});
+    PilotRadio& radio = PilotRadio::Instance();
+    radio.ClearTakes();
+    radio.SetSoundManager(nullptr);
     QuestManager::Instance().Clear();
     // The messages' font is the interface's and their sounds the game's.
     HudMessages& messages = HudMessages::Instance();
@@ -2283,6 +2322,82 @@ void Game::RunDockStartAction(std::int32_t action)
     }
 }
 
+void Game::ConnectDialogs()
+{
+    DialogPlayer& dialogs = DialogPlayer::Instance();
+    dialogs.SetSoundManager(sounds_.get());
+    dialogs.SetScreenSize(width, height);
+    dialogs.SetShipAliveTest([this] {
+        const Ship* ship = player_ ? player_->GetShip() : nullptr;
+        return ship != nullptr && ship->IsAlive();
+    });
+    PilotRadio& radio = PilotRadio::Instance();
+    radio.Init();
+    radio.SetSoundManager(sounds_.get());
+    Ship::SetRadio(&radio);
+}
+
+void Game::PlayDialog(std::int32_t number)
+{
+    DialogPlayer& dialogs = DialogPlayer::Instance();
+    if (dialogs.IsActive())
+        return;
+    if (GetCurrentScreenId() == ScreenId::kMapPanel)
+        ShowScreen(ScreenId::kFlight, false);
+    dialogs.Start(number, kGameMissionDialogMode);
+}
+
+void Game::HandleDialogAction(std::int32_t action)
+{
+    DialogPlayer& dialogs = DialogPlayer::Instance();
+    switch (action)
+    {
+    case kGamePauseDialogAction:
+        dialogs.Pause();
+        break;
+    case kGameResumeDialogAction:
+        dialogs.Resume();
+        break;
+    case kGameContextAction:
+        if (dialogs.IsActive())
+        {
+            dialogs.NextLine();
+            dialogs.Stop();
+        }
+        else if (!MoviePlayer::Instance().IsStopped())
+            FinishMovie();
+        else if (player_)
+            player_->ToggleTurnToTarget();
+        break;
+    case QuestManager::kStartVideoAction:
+        dialogs.Start(QuestManager::Instance().GetQuestVideo(QuestManager::kStartVideo), kGameQuestVideoMode);
+        break;
+    case QuestManager::kEndVideoAction:
+        dialogs.Start(QuestManager::Instance().GetQuestVideo(QuestManager::kEndVideo), kGameQuestVideoMode);
+        break;
+    case QuestManager::kFailVideoAction:
+        dialogs.Start(QuestManager::Instance().GetQuestVideo(QuestManager::kFailVideo), kGameQuestVideoMode);
+        break;
+    case kGameReplayQuestVideoAction:
+        dialogs.Start(QuestManager::Instance().GetChosenVideo(), kGameQuestVideoMode);
+        break;
+    case kGameEndQuestVideoAction:
+    {
+        // Volumes never ducked keep what the player set since.
+        const bool ducked = dialogs.IsDucked();
+        dialogs.Abort();
+        if (ducked && sounds_)
+            sounds_->RestoreVolumes();
+        break;
+    }
+    case kGameMainMenuAction:
+        dialogs.Abort();
+        break;
+    default:
+        break;
+    }
+}
+
 void Game::DrawStatistics()
 {
     InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(StatisticsScreen::kScreen);
@@ -2357,4 +2472,30 @@ void Game::ShowScoreSubmissionFailed()
 void Game::UpdateScoreSubmission()
 {
     GetScoreSubmission().Update(GetCurrentScreenId(), InterfaceManager::Instance().pendingAction != 0);
+}
+
+void Game::KeepDialogOnScreen(std::int32_t screenId) const
+{
+    DialogPlayer& dialogs = DialogPlayer::Instance();
+    if (!dialogs.IsActive())
+        return;
+    const bool dialogScreen =
+        screenId == ScreenId::kFlight || screenId == ScreenId::kDocked || screenId == ScreenId::kCutscene;
+    if (dialogScreen && dialogs.IsPaused())
+        dialogs.Resume();
+    const bool replacedDrawing =
+        screenId == ScreenId::kMovie || screenId == ScreenId::kLoading || screenId == ScreenId::kBackground;
+    if (!dialogScreen && !replacedDrawing && !dialogs.IsPaused())
+        dialogs.Pause();
+}
+
+LogicConditions::ShownState Game::GetShownState() const
+{
+    LogicConditions::ShownState shown;
+    shown.screenId = GetCurrentScreenId();
+    const Ship* ship = player_ ? player_->GetShip() : nullptr;
+    shown.playerDocked = ship != nullptr && ship->GetAiState() == Ship::kDockedState;
+    shown.movieLoaded = MoviePlayer::Instance().GetStream() != nullptr;
+    shown.dialogRunning = DialogPlayer::Instance().IsActive();
+    return shown;
 }

@@ -6,6 +6,7 @@
 #include "game/app/OptionValues.h"
 #include "game/app/SavingNotice.h"
 #include "game/app/ScreenNotice.h"
+#include "game/logic/LogicConditions.h"
 
 #include "core/String.h"
 #include "dal/MonitorRecord.h"
@@ -233,6 +234,19 @@ public:
     ScoreSubmission& GetScoreSubmission();
     const CarrierTrade& GetCarrierTrade() const { return carrierTrade_; }
 
+    // Dialog transmissions and the pilot radio.
+    // Starts dialog "D_<number>" unless one runs; from the map panel the
+    // flight screen comes back first.
+    void PlayDialog(std::int32_t number);
+    // Screen actions 16, 17, 41, 54 to 58 and 99 as far as they touch the
+    // dialogs, the quest videos and the movies.
+    void HandleDialogAction(std::int32_t action);
+    // The transmission keeps playing on the flight and cutscene screens and
+    // pauses over every other.
+    void KeepDialogOnScreen(std::int32_t screenId) const;
+    // What the mission's conditions ask of the screens.
+    LogicConditions::ShownState GetShownState() const;
+
     // Game state: the mission's state document (GameStateDocument) and the
     // save games made of the logic's stream and that document.
     // Nothing for a null writer; false when the writer refuses the header.
@@ -363,6 +377,9 @@ private:
     static void OnFileEvent(void* game, const FileSystemEvent* event);
     void AppendReportedFile(const String& path);
     void SetupRenderer() const;
+    // The transmission player and the radio on the game's sounds, screen
+    // and player.
+    void ConnectDialogs();
     // The ships' state for the listener; the camera's position and axes.
     void UpdateSoundListener(float seconds) const;
     void RunScreenWork(std::int32_t screenId, float seconds);

@@ -336,6 +336,16 @@ namespace
         return true;
     }
 
+    bool PlayDialog(const char* arguments)
+    {
+        ConsoleArguments values(arguments);
+        std::int32_t number = 0;
+        if (!values.Read(number))
+            return false;
+        Game::Instance().PlayDialog(number);
+        return true;
+    }
+
     // The movie screen's update brings sound and scene back once it stops.
     bool TestCutscene(const char* arguments)
     {
@@ -379,6 +389,7 @@ namespace
 std::vector<GameConsoleCommands::Entry> GameConsoleCommands::Entries(Game& game)
 {
     return {
+        {"D", "D", PlayDialog, nullptr},
         {"SR", "SR", ShipRotate, nullptr},
         {"SunColor", "SunColor", SunColor, nullptr},
         {"SunAmbient", "SunAmbient", SunAmbient, nullptr},

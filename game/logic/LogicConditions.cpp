@@ -152,6 +152,21 @@ bool LogicConditions::EvaluateLogicCondition(const LogicCommand& condition)
         const Ship* ship = registry_.FindShip(p[0]);
         return ship != nullptr && ship->CountLivingTurrets() == 0;
     }
+    // Quiet moments the mission may fill: docked on the flight screen, or
+    // in flight or docked, with neither a movie nor a transmission running.
+    case 15:
+    case 22:
+    case 51:
+    {
+        if (!shownState_)
+            return false;
+        const ShownState shown = shownState_();
+        if (shown.movieLoaded || shown.dialogRunning)
+            return false;
+        if (condition.type == 51)
+            return shown.screenId == 3 || shown.screenId == 5;
+        return shown.screenId == 3 && shown.playerDocked;
+    }
     case 7:
     case 8:
     case 23:
@@ -163,11 +178,6 @@ bool LogicConditions::EvaluateLogicCondition(const LogicCommand& condition)
         return nearestTargetUsed_ && nearestTargetUsed_();
     case 44:
         return nextMissionTargetUsed_ && nextMissionTargetUsed_();
-    // The dialog player (15, 22, 51) has no state to read.
-    case 15:
-    case 22:
-    case 51:
-        return false;
     case 5:
     case 13:
     case 16:

@@ -25,6 +25,18 @@ public:
     // Where the game camera is: the point of view of the 3D scene.
     using CameraPosition = std::function<Vector4()>;
 
+    // What the game above the world shows: the interface screen, whether
+    // the player's ship sits docked, a movie is loaded and a dialog
+    // transmission runs.
+    struct ShownState
+    {
+        std::int32_t screenId = 0;
+        bool playerDocked = false;
+        bool movieLoaded = false;
+        bool dialogRunning = false;
+    };
+    using ShownStateSource = std::function<ShownState()>;
+
     // Everything given outlives the conditions.
     LogicConditions(LogicTimers& timers, LogicStorages& storages, WorldObjects& world, ShipRegistry& registry,
                     FleetManager& fleets, CameraPosition camera);
@@ -42,9 +54,11 @@ public:
     }
 
     // Type 0 and types without a test hold; a failed look-up makes the
-    // test false. The dialog player is not part of the world yet: its
-    // types cannot be known and do not hold.
+    // test false.
     bool EvaluateLogicCondition(const LogicCommand& condition);
+
+    // Types 15, 22 and 51 ask it; without it they do not hold.
+    void SetShownState(ShownStateSource source) { shownState_ = std::move(source); }
 
     // The mask of one party; empty for a party outside the mask's 32 bits.
     static std::uint32_t PartyMask(std::int32_t party);
@@ -76,4 +90,5 @@ private:
     Player* player_ = nullptr;
     InputFlag nearestTargetUsed_;
     InputFlag nextMissionTargetUsed_;
+    ShownStateSource shownState_;
 };

@@ -9,6 +9,8 @@
 #include "game/world/ParameterRecords.h"
 #include "game/world/PartyRelations.h"
 #include "game/world/ProjectileWorld.h"
+#include "game/world/RadioSink.h"
+#include "game/world/Ship.h"
 #include "game/world/SpaceObject.h"
 
 #include "core/VectorMath.h"
@@ -262,11 +264,21 @@ void Bullet::Hit(SpaceObject& victim)
             victim.ApplyDamage(hitPoint, params_->damage, side_ == 0, ship ? params_->useArmor : true);
         // Only the hit that ends a living victim is its kill.
         if (!victim.IsAlive())
+        {
+            SayKill();
             CreditKill(victim);
+        }
     }
     const std::int32_t explosionId = params_->explosionId;
     Release();
     EffectPool::Instance().Spawn(hitPoint, explosionId);
+}
+
+void Bullet::SayKill() const
+{
+    const auto* ship = dynamic_cast<const Ship*>(owner_);
+    if (ship != nullptr && ship->GetPilotVoiceId() > 0)
+        Ship::Radio(RadioMessage::kPilotTargetDestroyed, ship->GetPilotVoiceId());
 }
 
 void Bullet::CreditKill(SpaceObject& victim) const

@@ -104,6 +104,8 @@ private:
     void TakeEntity(const MissileParams& params, const Vector4& position);
     void ReleaseEntity();
     void ChooseCandidates(const Vector4& position, const Vector4& direction, SpaceObject* target);
+    // The owner's pilot calls the kill.
+    void SayKill() const;
     void CreditKill(SpaceObject& victim) const;
     std::int32_t SubstepCount() const;
 

@@ -9,6 +9,7 @@
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ParameterRecords.h"
 #include "game/world/PlayerHost.h"
+#include "game/world/RadioSink.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipEngines.h"
 #include "game/world/ShipRegistry.h"
@@ -357,6 +358,7 @@ void Player::ToggleTurnToTarget()
 
 void Player::StartHyperjumpEffects()
 {
+    Ship::Radio(RadioMessage::kJumpStarted, RadioMessage::kShipVoice);
     if (hyperjumpLoop_)
         RestartAndShow(*hyperjumpLoop_);
     if (hyperjumpEnd_)
@@ -365,6 +367,7 @@ void Player::StartHyperjumpEffects()
 
 void Player::EndHyperjumpEffects()
 {
+    Ship::Radio(RadioMessage::kJumpCompleted, RadioMessage::kShipVoice);
     if (hyperjumpLoop_)
         hyperjumpLoop_->Hide();
     if (hyperjumpEnd_)

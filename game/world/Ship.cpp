@@ -5,6 +5,7 @@
 #include "game/world/FlareLauncher.h"
 #include "game/world/GameEntity.h"
 #include "game/world/HudMessageSink.h"
+#include "game/world/RadioSink.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/PartyRelations.h"
 #include "game/world/ShapeInstance.h"
@@ -46,6 +47,14 @@ namespace
     constexpr float kFrameEpsilon = 0.0001f;
 
     HudMessageSink* g_hudMessages = nullptr;
+    RadioSink* g_radio = nullptr;
+    // Its ships report as the mission's target; below these hull shares
+    // they say it is critical or damaged.
+    constexpr std::int32_t kMissionTargetParty = 3;
+    constexpr float kCriticalHullShare = 0.25f;
+    constexpr float kDamagedHullShare = 0.8f;
+    // The player's ship warns when its shield or hull falls below half.
+    constexpr float kWarningShare = 0.5f;
 
     // Hits within this much of the hull's hit points kill.
     constexpr float kLethalMargin = 2.0f;
@@ -882,9 +891,12 @@ void Ship::AddStorage(std::int32_t amount)
         surroundings_.sounds.PlaySound(params_.collectSoundId);
         if (g_hudMessages != nullptr)
             g_hudMessages->Add(kSalvageMessage, 0, 0, kSalvageMessageMaximum, 0, kSalvageMessageSeconds, true);
+        Radio(RadioMessage::kSalvageCollected, pilotVoiceId_);
         return;
     }
     storage_ = std::max(0, storage_ + amount);
+    if (amount > 0)
+        Radio(RadioMessage::kSalvageCollected, pilotVoiceId_);
 }
 
 void Ship::RefillAmmunition()
@@ -897,6 +909,7 @@ void Ship::RefillAmmunition()
     if (flareLauncher_)
         flareLauncher_->Init(flareLauncher_->GetParams(), this);
     surroundings_.sounds.PlaySound(params_.collectSoundId);
+    Radio(RadioMessage::kAmmunitionCollected, RadioMessage::kShipVoice);
 }
 
 void Ship::RestoreHitPoints()
@@ -1133,6 +1146,8 @@ void Ship::PowerToShields()
 {
     if (!shield_ || shield_->GetFraction() > kShieldFullFraction)
         return;
+    if (party_ == 0)
+        Radio(RadioMessage::kPowerToShields, RadioMessage::kShipVoice);
     if (engines_ && engines_->GetPowerFraction() > kEmptyFraction)
     {
         const float amount = std::min(engines_->GetPower(), kEnergyUnit);
@@ -1147,6 +1162,8 @@ void Ship::PowerToWeapons()
 {
     if (mainTurret_ == nullptr || !mainTurret_->IsReloading())
         return;
+    if (party_ == 0)
+        Radio(RadioMessage::kPowerToWeapons, RadioMessage::kShipVoice);
     if (engines_ && engines_->GetPowerFraction() > kEmptyFraction)
     {
         const float amount = std::min(engines_->GetPower(), kEnergyUnit);
@@ -1165,6 +1182,8 @@ void Ship::PowerToEngines()
 {
     if (!engines_ || engines_->GetPowerFraction() > kEnginesFullFraction)
         return;
+    if (party_ == 0)
+        Radio(RadioMessage::kPowerToEngines, RadioMessage::kShipVoice);
     if (shield_ && shield_->GetFraction() > kEmptyFraction)
     {
         const float amount = std::min(shield_->GetPower(), kEnergyUnit);
@@ -1273,6 +1292,63 @@ void Ship::RemoveMessage(std::int32_t number)
         g_hudMessages->RemoveAll(number);
 }
 
+void Ship::SetRadio(RadioSink* radio)
+{
+    g_radio = radio;
+}
+
+RadioSink* Ship::GetRadio()
+{
+    return g_radio;
+}
+
+void Ship::Radio(std::int32_t message, std::int32_t voice)
+{
+    if (g_radio != nullptr)
+        g_radio->PlayMessage(message, voice);
+}
+
+void Ship::SayShieldHit() const
+{
+    if (pilotVoiceId_ <= 0)
+        return;
+    if (party_ == kMissionTargetParty)
+        Radio(RadioMessage::kMissionTargetUnderAttack, RadioMessage::kShipVoice);
+    else if (party_ == 0 && shield_ && shield_->GetFraction() < kWarningShare)
+        Radio(RadioMessage::kShieldsLow, RadioMessage::kShipVoice);
+    else
+        Radio(RadioMessage::kPilotHit, pilotVoiceId_);
+}
+
+void Ship::SayHullHit() const
+{
+    if (pilotVoiceId_ <= 0)
+        return;
+    const float full = params_.object.hitPoints;
+    const float left = GetHitPoints();
+    if (party_ == kMissionTargetParty)
+    {
+        if (left < kCriticalHullShare * full)
+            Radio(RadioMessage::kMissionTargetCritical, RadioMessage::kShipVoice);
+        else if (left < kDamagedHullShare * full)
+            Radio(RadioMessage::kMissionTargetHullDamaged, RadioMessage::kShipVoice);
+        else if (!shield_)
+            Radio(RadioMessage::kMissionTargetUnderAttack, RadioMessage::kShipVoice);
+    }
+    else if (party_ == 0 && left < kWarningShare * full)
+        Radio(RadioMessage::kHullHalf, RadioMessage::kShipVoice);
+    else
+        Radio(RadioMessage::kPilotHit, pilotVoiceId_);
+}
+
+void Ship::SayDying() const
+{
+    if (party_ == kMissionTargetParty)
+        Radio(RadioMessage::kMissionTargetDestroyed, RadioMessage::kShipVoice);
+    else if (pilotVoiceId_ > 0)
+        Radio(RadioMessage::kPilotDie, pilotVoiceId_);
+}
+
 bool Ship::ApplyDamage(const Vector4& hitPoint, float damage, bool fromPlayer, bool againstArmour)
 {
     if (GetHitPoints() <= 0.0f)
@@ -1283,7 +1359,10 @@ bool Ship::ApplyDamage(const Vector4& hitPoint, float damage, bool fromPlayer, b
     if (tactic_ == 1 && params_.evade > 0)
         Evade();
     if (shield_ && shield_->GetPower() > 1.0f && shield_->Absorb(damage))
+    {
+        SayShieldHit();
         return true;
+    }
     if (!IsImmune())
         DamageParts(hitPoint, damage, fromPlayer);
     const std::int32_t armour = ArmourAgainst(hitPoint);
@@ -1297,10 +1376,14 @@ bool Ship::ApplyDamage(const Vector4& hitPoint, float damage, bool fromPlayer, b
     if (GetHitPoints() <= damage + kLethalMargin)
     {
         if (!IsImmune())
+        {
+            SayDying();
             Destroy();
+        }
         return false;
     }
     SetHitPoints(GetHitPoints() - damage);
+    SayHullHit();
     return false;
 }
 
@@ -1458,6 +1541,7 @@ void Ship::DropItem(const GameEntity& at)
     item->SetPosition(at.position);
     item->Show();
     WorldObjects::Instance().AddObject(item);
+    Radio(RadioMessage::kSalvageDetected, RadioMessage::kShipVoice);
 }
 
 void Ship::CheckCollision()
@@ -1667,6 +1751,8 @@ void Ship::Undock()
     EnterState(kUndockingState);
     if (carrier_ != nullptr && carrier_->GetDockingBay() != nullptr)
         carrier_->GetDockingBay()->ReleaseSlot(this);
+    if (playerShip_ && carrier_ != nullptr && carrier_->pilotVoiceId_ > 0)
+        Radio(RadioMessage::kPilotDockBye, carrier_->pilotVoiceId_);
     carrier_ = nullptr;
     if (engines_)
     {
@@ -1882,6 +1968,8 @@ bool Ship::UpdateTargeting(float seconds)
     Ship* enemy = FindNearestEnemy();
     if (enemy == nullptr || !enemy->IsAlive())
         return false;
+    if (pilotVoiceId_ > 0)
+        Radio(RadioMessage::kPilotTargetEngaged, pilotVoiceId_);
     EnterState(kAttackState);
     target_ = enemy;
     retargetTimer_ = kEngagedRetarget;
@@ -2121,7 +2209,10 @@ void Ship::UpdateDockingApproach(float seconds)
             break;
         }
         if (playerShip_)
+        {
+            Radio(RadioMessage::kDockingComplete, RadioMessage::kShipVoice);
             surroundings_.sounds.PlaySound(kDockedSound);
+        }
         ReachSlot(dockingGlide_.GetSlot());
         break;
     }
@@ -2150,6 +2241,7 @@ void Ship::UpdateHyperjump()
             AbortJump();
             return;
         }
+        Radio(RadioMessage::kCalculatingTrajectory, RadioMessage::kShipVoice);
         SolveSteering(jumpDirection_, pitchInput_, yawInput_);
         aiSubState_ = 2;
     }
@@ -2183,6 +2275,7 @@ void Ship::UpdateHyperjump()
 
 void Ship::AbortJump()
 {
+    Radio(RadioMessage::kJumpAborted, RadioMessage::kShipVoice);
     SetImmune(false);
     EnterState(kFreeFlightState);
     SetThrottle(kAbortThrottle);

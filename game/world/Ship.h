@@ -26,6 +26,7 @@ class ElementAttributes;
 class FlareLauncher;
 class GameEntity;
 class HudMessageSink;
+class RadioSink;
 class Shield;
 class ShipEngines;
 class Turret;
@@ -246,6 +247,10 @@ public:
     // salvage; null while there is no list.
     static void SetHudMessages(HudMessageSink* messages);
     static HudMessageSink* GetHudMessages();
+    // Where the ships' radio messages go; silent while null.
+    static void SetRadio(RadioSink* radio);
+    static RadioSink* GetRadio();
+    static void Radio(std::int32_t message, std::int32_t voice);
     // Shield, parts, armour and hull in turn. True when the hit did not
     // reach the hull (shield held, armour stopped it, ship removed); false
     // otherwise, also for a dead ship and a hit that killed.
@@ -438,6 +443,11 @@ private:
     // Adds the message unless it is on screen already.
     static void ShowMessage(std::int32_t number, float duration);
     static void RemoveMessage(std::int32_t number);
+    // The radio messages of the ship's pilot (or the mission target's
+    // broadcasts) as its shield, hull or life give way.
+    void SayShieldHit() const;
+    void SayHullHit() const;
+    void SayDying() const;
 
     void UpdateAnimation(float seconds);
     bool FoldsAnimation() const;

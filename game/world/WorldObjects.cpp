@@ -5,6 +5,7 @@
 #include "game/world/GameEntity.h"
 #include "game/world/ParameterRecords.h"
 #include "game/world/Player.h"
+#include "game/world/RadioSink.h"
 #include "game/world/ShipEngines.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/SpaceObject.h"
@@ -516,4 +517,10 @@ void WorldObjects::PlaySoundAt(const Vector4& position, const Vector4& direction
 {
     if (sounds_ != nullptr)
         sounds_->PlaySoundAt(position, direction, soundId);
+}
+
+void WorldObjects::CallPlayerAmmunition(AmmunitionCall call)
+{
+    Ship::Radio(call == AmmunitionCall::kEmpty ? RadioMessage::kAmmunitionEmpty : RadioMessage::kAmmunitionHalf,
+                RadioMessage::kShipVoice);
 }

@@ -147,9 +147,8 @@ public:
     bool IsPlayerLockedOn() const override;
     bool IsPadConnected() const override;
     void ResetPlayerTargetedPart() override;
-    // The pilot's ammunition calls are the radio's, which the world does
-    // not reach: nothing is said.
-    void CallPlayerAmmunition(AmmunitionCall) override {}
+    // Through the ships' radio.
+    void CallPlayerAmmunition(AmmunitionCall call) override;
     void PlaySoundAt(const Vector4& position, const Vector4& direction, std::int32_t soundId) override;
 
 private:

@@ -3,12 +3,15 @@
 #include "game/app/DialogPlayer.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/MoviePlayer.h"
+#include "game/app/PilotRadio.h"
 #include "game/app/TranslationTable.h"
 
 #include "VideoRenderer/TheoraDecoder.h"
 #include "VideoRenderer/VideoStream.h"
+#include "core/RuntimeRandom.h"
 #include "core/SystemInfo.h"
 #include "sound/Mp3Decoder.h"
+#include "sound/SoundDecoderFactory.h"
 #include "sound/SoundClock.h"
 #include "sound/SoundFileCache.h"
 
@@ -198,6 +201,54 @@ TEST_F(VoiceAndVideoFilesTest, EveryTakeOfTheRadioDialogsHasItsRecording)
         for (const DialogLine& line : *lines)
             EXPECT_NE(OpenVoice(VoicePath(line)), nullptr) << test.dialog << ": " << VoicePath(line);
     }
+}
+
+// The paths the radio queues for a broadcast and a pilot's call choose the
+// MP3 decoder, capital extension and all, and it reads them.
+TEST_F(VoiceAndVideoFilesTest, TheRadiosVoicePathsOpenThroughTheEnginesDecoderChoice)
+{
+    TranslationTable table;
+    DialogPlayer dialogs;
+    ASSERT_TRUE(dialogs.LoadTexts(GetResourceManager(), table));
+    RuntimeRandom random;
+    PilotRadio radio(dialogs, table, random);
+    radio.Init();
+    radio.PlayMessage(RadioMessage::kAmmunitionHalf, 1);
+    radio.PlayMessage(RadioMessage::kPilotHit, 2);
+    ASSERT_EQ(radio.GetQueue().size(), 2u);
+    for (const String& path : radio.GetQueue())
+    {
+        std::unique_ptr<SoundDecoder> decoder = CreateSoundDecoder(path, false, false);
+        while (decoder && !decoder->Prepare())
+            GetSoundClock().Pause(0);
+        ASSERT_NE(decoder, nullptr) << path.CStr();
+        EXPECT_TRUE(decoder->IsOpen()) << path.CStr();
+        EXPECT_EQ(decoder->GetChannels(), 1u) << path.CStr();
+    }
+}
+
+// The first mission's transmission slides in, plays its portrait video to
+// the end and slides out again.
+TEST_F(VoiceAndVideoFilesTest, TheFirstTransmissionPlaysThrough)
+{
+    TranslationTable table;
+    DialogPlayer dialogs;
+    ASSERT_TRUE(dialogs.LoadTexts(GetResourceManager(), table));
+    dialogs.SetShipAliveTest([] { return true; });
+    dialogs.Start(1, 0);
+    ASSERT_TRUE(dialogs.IsVideo());
+    std::int32_t furthest = dialogs.GetState();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (dialogs.IsActive() && std::chrono::steady_clock::now() < deadline)
+    {
+        dialogs.Draw();
+        dialogs.UpdateTween(0.02f);
+        furthest = std::max(furthest, dialogs.GetState());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(dialogs.IsActive());
+    EXPECT_EQ(furthest, DialogPlayer::kSlidingOut);
+    EXPECT_EQ(dialogs.GetState(), DialogPlayer::kIdle);
 }
 
 // Each story transmission has its portrait video, which the Theora stream

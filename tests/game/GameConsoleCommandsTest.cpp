@@ -155,7 +155,7 @@ TEST_F(GameConsoleCommandsTest, EntriesAreRegisteredInTheirOrder)
     std::vector<std::string> names;
     for (const GameConsoleCommands::Entry& entry : GameConsoleCommands::Entries(*game))
         names.emplace_back(entry.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"SR", "SunColor", "SunAmbient", "Stereo", "Shadows", "DebugSounds",
+    EXPECT_EQ(names, (std::vector<std::string>{"D", "SR", "SunColor", "SunAmbient", "Stereo", "Shadows", "DebugSounds",
                                                "HDRBloom", "HDRColorize", "HDRColorizeClamp", "PS", "SLimiter",
                                                "SLimiterON", "SLimiterOFF", "PSoftZ", "Doppler", "stats", "hud",
                                                "TestMsg", "EarnAch", "GetAch", "GetAllAch", "ShowAchUI",
@@ -197,7 +197,7 @@ TEST_F(GameConsoleCommandsTest, TooFewValuesAreRefusedAndChangeNothing)
         {"SR", "5"},          {"SunColor", "1 2"},       {"SunAmbient", ""},     {"Stereo", "0.1 0.2"},
         {"Shadows", "0 0.5"}, {"DebugSounds", "on"},     {"HDRBloom", "1 2 3"},  {"HDRColorize", "1"},
         {"HDRColorizeClamp", ""}, {"PS", "large"},       {"SLimiter", "1 2 3 x"}, {"PSoftZ", "soft"},
-        {"Doppler", "1 2"},   {"EnableAllQuestMovies", ""},
+        {"Doppler", "1 2"},   {"EnableAllQuestMovies", ""}, {"D", "five"},
     };
     for (const auto& line : lines)
         EXPECT_FALSE(Run(line[0], line[1])) << line[0] << " " << line[1];

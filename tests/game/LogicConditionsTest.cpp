@@ -357,6 +357,33 @@ TEST_F(LogicConditionsTest, TypesWithoutStateToReadDoNotHold)
         EXPECT_FALSE(Holds({type, {}, {}, false})) << "type " << type;
 }
 
+TEST_F(LogicConditionsTest, QuietMomentsNeedTheRightScreenAndNoMovieOrTransmission)
+{
+    using Shown = LogicConditions::ShownState;
+    struct Case
+    {
+        const char* name;
+        Shown shown;
+        bool docked; // types 15 and 22
+        bool flying; // type 51
+    };
+    const Case cases[] = {
+        {"docked on the flight screen", {3, true, false, false}, true, true},
+        {"flying on the flight screen", {3, false, false, false}, false, true},
+        {"on the docking screen", {5, true, false, false}, false, true},
+        {"on the map", {4, true, false, false}, false, false},
+        {"a movie loaded", {3, true, true, false}, false, false},
+        {"a transmission running", {5, true, false, true}, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        conditions.SetShownState([&c] { return c.shown; });
+        EXPECT_EQ(Holds({15, {}, {}, false}), c.docked) << c.name;
+        EXPECT_EQ(Holds({22, {}, {}, false}), c.docked) << c.name;
+        EXPECT_EQ(Holds({51, {}, {}, false}), c.flying) << c.name;
+    }
+}
+
 TEST_F(LogicConditionsTest, GraphNodesFireOnTheirConditions)
 {
     LogicManager manager;

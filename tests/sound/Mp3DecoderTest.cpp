@@ -194,3 +194,16 @@ TEST_F(Mp3DecoderTest, BytesWithoutFramesGiveNoDecoder)
     Put("tag.mp3", tagOnly);
     EXPECT_EQ(Ready("tag.mp3"), nullptr);
 }
+
+TEST_F(Mp3DecoderTest, TheExtensionChoosesTheDecoderInAnyLetterCase)
+{
+    const Mp3File& file = SmallFiles().front();
+    for (const char* name : {"upper.MP3", "mixed.Mp3"})
+    {
+        SCOPED_TRACE(name);
+        Put(name, file.bytes);
+        std::unique_ptr<SoundDecoder> decoder = Ready(name, false, false);
+        ASSERT_NE(decoder, nullptr);
+        EXPECT_EQ(decoder->GetTotalFrames(), DecodedFrames(file));
+    }
+}

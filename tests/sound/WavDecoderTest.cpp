@@ -141,10 +141,12 @@ TEST_F(WavDecoderTest, LoopingReadsWrapToTheStart)
     EXPECT_EQ(ReadFrames(*decoder, 0, 250, true).size(), 250u * 4);
 }
 
-TEST_F(WavDecoderTest, TheExtensionChoosesTheDecoderCaseSensitively)
+TEST_F(WavDecoderTest, TheExtensionChoosesTheDecoderWhateverItsCase)
 {
     const Bytes file = Wav({}, ToneBytes(100, 2));
-    for (const char* name : {"a.WAV", "a.wave", "a", "a.wav.txt"})
+    Put("a.WAV", file);
+    EXPECT_NE(CreateSoundDecoder(String("a.WAV"), false, false), nullptr);
+    for (const char* name : {"a.wave", "a", "a.wav.txt"})
     {
         SCOPED_TRACE(name);
         Put(name, file);
