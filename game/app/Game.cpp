@@ -203,14 +203,13 @@ namespace
     constexpr std::int32_t kGameDialogScreen = 30;
     // The dialog actions: pause and resume the transmission, the context
     // key (skip the transmission or the movie, else turn to the target),
-    // end a quest video, and back to the main menu.
+    // end a quest video; back to the main menu (99) also stops it.
     constexpr std::int32_t kGamePauseDialogAction = 16;
     constexpr std::int32_t kGameResumeDialogAction = 17;
     constexpr std::int32_t kGameContextAction = 41;
     constexpr std::int32_t kGameEndQuestVideoAction = 57;
     constexpr std::int32_t kGameReplayQuestVideoAction = 58;
     constexpr std::int32_t kGameQuestVideoMode = 1;
-    constexpr std::int32_t kGameMainMenuAction = 99;
     // Dialogs the mission starts slide in; quest videos show in place.
     constexpr std::int32_t kGameMissionDialogMode = 0;
     constexpr std::int32_t kGameChapterScreen = 13;
@@ -2216,7 +2215,6 @@ namespace
     // The docking screen from the map, the ship switch and the cargo sale.
     constexpr std::int32_t kGameDockFromMapAction = 10;
     constexpr std::int32_t kGameSwitchShipAction = 11;
-    constexpr std::int32_t kGameMainMenuAction = 99;
     constexpr std::int32_t kGameMapScreenKinds[] = {ScreenId::kDocked, 12};
     constexpr std::int32_t kGameMapPlainScreenKind = 9;
 }
