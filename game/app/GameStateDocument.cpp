@@ -4,6 +4,7 @@
 #include "game/app/HudMessages.h"
 #include "game/world/FleetManager.h"
 #include "game/world/PartyRelations.h"
+#include "game/world/Player.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/WorldObjects.h"
@@ -69,7 +70,12 @@ namespace
 }
 
 GameStateDocument::GameStateDocument(Game& game, const ShipSurroundings* surroundings)
-    : game_(game), surroundings_(surroundings)
+    : GameStateDocument(game, surroundings, game.GetPlayer())
+{
+}
+
+GameStateDocument::GameStateDocument(Game& game, const ShipSurroundings* surroundings, Player* player)
+    : game_(game), surroundings_(surroundings), player_(player)
 {
 }
 
@@ -86,6 +92,11 @@ bool GameStateDocument::Write(DataWriter& writer) const
     SolarSystem::Instance().Write(writer);
     FleetManager::Instance().WriteFleets(writer);
     ShipRegistry::Instance().Write(writer);
+    if (player_ != nullptr)
+    {
+        player_->WritePlayerShip(writer);
+        player_->WriteStats(writer);
+    }
     PartyRelations::Instance().Write(writer);
     WorldObjects::Instance().WriteShipVectors(writer);
     HudMessages::Instance().Write(writer);
@@ -141,6 +152,20 @@ void GameStateDocument::ReadElement(ElementAttributes& attributes, bool fullStat
         ReadAtmosphere(attributes);
     else if (IsNamed(name, "SHIP"))
         ReadShip(attributes, fullState);
+    else
+        ReadPlayerElement(name, attributes, fullState);
+}
+
+void GameStateDocument::ReadPlayerElement(const String& name, ElementAttributes& attributes, bool fullState) const
+{
+    if (player_ == nullptr)
+        return;
+    if (IsNamed(name, "PLAYERSHIP"))
+        player_->ReadPlayerShip(attributes, fullState);
+    else if (IsNamed(name, "PLAYERSTATS"))
+        player_->ReadStats(attributes);
+    else if (IsNamed(name, "PLAYERKILLS"))
+        player_->ReadKill(attributes);
 }
 
 void GameStateDocument::ReadGame(ElementAttributes& attributes) const
