@@ -70,7 +70,12 @@ namespace
 }
 
 GameStateDocument::GameStateDocument(Game& game, const ShipSurroundings* surroundings)
-    : game_(game), surroundings_(surroundings)
+    : GameStateDocument(game, surroundings, game.GetPlayer())
+{
+}
+
+GameStateDocument::GameStateDocument(Game& game, const ShipSurroundings* surroundings, Player* player)
+    : game_(game), surroundings_(surroundings), player_(player)
 {
 }
 
@@ -87,6 +92,11 @@ bool GameStateDocument::Write(DataWriter& writer) const
     SolarSystem::Instance().Write(writer);
     FleetManager::Instance().WriteFleets(writer);
     ShipRegistry::Instance().Write(writer);
+    if (player_ != nullptr)
+    {
+        player_->WritePlayerShip(writer);
+        player_->WriteStats(writer);
+    }
     PartyRelations::Instance().Write(writer);
     WorldObjects::Instance().WriteShipVectors(writer);
     HudMessages::Instance().Write(writer);
@@ -142,8 +152,20 @@ void GameStateDocument::ReadElement(ElementAttributes& attributes, bool fullStat
         ReadAtmosphere(attributes);
     else if (IsNamed(name, "SHIP"))
         ReadShip(attributes, fullState);
-    else if (IsNamed(name, "PLAYERSHIP") && game_.GetPlayer() != nullptr)
-        game_.GetPlayer()->ReadPlayerShip(attributes);
+    else
+        ReadPlayerElement(name, attributes, fullState);
+}
+
+void GameStateDocument::ReadPlayerElement(const String& name, ElementAttributes& attributes, bool fullState) const
+{
+    if (player_ == nullptr)
+        return;
+    if (IsNamed(name, "PLAYERSHIP"))
+        player_->ReadPlayerShip(attributes, fullState);
+    else if (IsNamed(name, "PLAYERSTATS"))
+        player_->ReadStats(attributes);
+    else if (IsNamed(name, "PLAYERKILLS"))
+        player_->ReadKill(attributes);
 }
 
 void GameStateDocument::ReadGame(ElementAttributes& attributes) const

@@ -10,14 +10,15 @@ class DataReader;
 class DataWriter;
 class ElementAttributes;
 class Game;
+class Player;
 class SkyBox;
 class Stream;
 struct ShipSurroundings;
 
 // The state of a running mission as one data document: the game's chapter
-// values, the solar system, the fleets, the persistent ships, the party
-// relations, the ship vectors and the on-screen messages, written in a fixed
-// element order. The mission
+// values, the solar system, the fleets, the persistent ships, the player's
+// ship and statistics, the party relations, the ship vectors and the
+// on-screen messages, written in a fixed element order. The mission
 // files are read by the same reader with fullState false: their ships start
 // fresh, and their ATMOSPHERE sets the sky. The reader takes its document
 // as untrusted. Main thread only.
@@ -31,8 +32,10 @@ public:
     static constexpr std::uint32_t kEngineVersion = 42;
 
     // Without surroundings no ship can be built, and SHIP elements are
-    // passed over.
+    // passed over; the player is the game's.
     GameStateDocument(Game& game, const ShipSurroundings* surroundings);
+    // Without a player its elements are neither written nor read.
+    GameStateDocument(Game& game, const ShipSurroundings* surroundings, Player* player);
 
     // False when the writer refuses the header.
     bool Write(DataWriter& writer) const;
@@ -55,7 +58,9 @@ private:
     void ReadGame(ElementAttributes& attributes) const;
     void ReadShip(ElementAttributes& attributes, bool fullState) const;
     void ReadAtmosphere(ElementAttributes& attributes) const;
+    void ReadPlayerElement(const String& name, ElementAttributes& attributes, bool fullState) const;
 
     Game& game_;
     const ShipSurroundings* surroundings_;
+    Player* player_;
 };

@@ -589,7 +589,7 @@ void Player::WritePlayerShip(DataWriter& writer) const
     writer.EndElement();
 }
 
-void Player::ReadPlayerShip(ElementAttributes& attributes)
+void Player::ReadPlayerShip(ElementAttributes& attributes, bool fullState)
 {
     mapQuad_ = attributes.GetInt("mapQuadID");
     shipId_ = attributes.GetInt("shipID");
@@ -598,13 +598,16 @@ void Player::ReadPlayerShip(ElementAttributes& attributes)
         cash_ = attributes.GetInt("sg_cash");
     if (attributes.Has("sg_points"))
         points_ = attributes.GetInt("sg_points");
+    if (!fullState)
+        return;
     Ship* ship = ShipRegistry::Instance().FindShip(shipId_);
     if (ship == nullptr || ship->GetEntity() == nullptr)
         return;
     GameEntity& hull = *ship->GetEntity();
     const Vector4 forward = Normalize3(hull.forward);
-    // A broken save's zero axis leaves the ship where it is.
-    if (Dot3(forward, forward) == 0.0f)
+    // A broken save's zero or non-finite axis leaves the ship where it is.
+    const float length = Dot3(forward, forward);
+    if (!std::isfinite(length) || length == 0.0f)
         return;
     ship->SetTransform(Vector4Scaled(forward, -kSavedShipDistance), forward, hull.up);
 }
@@ -628,11 +631,16 @@ void Player::WriteStats(DataWriter& writer) const
 
 void Player::ReadStats(ElementAttributes& attributes)
 {
-    stats_.SetSalvage(attributes.GetInt("sg_salvageCollected"));
-    stats_.SetPlayTime(attributes.GetFloat("sg_timePlaying"));
+    stats_.SetSalvage(std::max(0, attributes.GetInt("sg_salvageCollected")));
+    const float playTime = attributes.GetFloat("sg_timePlaying");
+    stats_.SetPlayTime(std::isfinite(playTime) && playTime > 0.0f ? playTime : 0.0f);
 }
 
 void Player::ReadKill(ElementAttributes& attributes)
 {
-    stats_.SetKills(attributes.GetInt("sg_id"), attributes.GetInt("sg_kill"));
+    // Only ships shown in the statistics (index 1 and up) are ever counted.
+    const std::int32_t statsIndex = attributes.GetInt("sg_id");
+    const std::int32_t count = attributes.GetInt("sg_kill");
+    if (statsIndex > 0 && count >= 0)
+        stats_.SetKills(statsIndex, count);
 }

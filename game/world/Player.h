@@ -176,9 +176,12 @@ public:
     float GetStereoSeparation() const { return stereoSeparation_; }
     void SetStereoSeparation(float value) { stereoSeparation_ = value; }
 
-    // The save elements.
+    // The save elements. Only a save (fullState) moves the flown ship back
+    // into the battle area; a mission file leaves it where it starts. Values
+    // no writer gives (negative counts, statistics indices below 1) are
+    // passed over.
     void WritePlayerShip(DataWriter& writer) const;
-    void ReadPlayerShip(ElementAttributes& attributes);
+    void ReadPlayerShip(ElementAttributes& attributes, bool fullState);
     void WriteStats(DataWriter& writer) const;
     void ReadStats(ElementAttributes& attributes);
     void ReadKill(ElementAttributes& attributes);

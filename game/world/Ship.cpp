@@ -7,7 +7,9 @@
 #include "game/world/HudMessageSink.h"
 #include "game/world/RadioSink.h"
 #include "game/world/ParameterDatabase.h"
+#include "game/world/Missile.h"
 #include "game/world/PartyRelations.h"
+#include "game/world/Player.h"
 #include "game/world/ShapeInstance.h"
 #include "game/world/Shield.h"
 #include "game/world/ShipEngines.h"
@@ -873,8 +875,21 @@ float Ship::GetTargetedPartHitPoints() const
 
 void Ship::OnMissileLaunched(Missile& missile)
 {
-    if (party_ != 0 && flareLauncher_)
-        flareLauncher_->OnIncomingMissile(missile);
+    if (party_ != 0)
+    {
+        if (flareLauncher_)
+            flareLauncher_->OnIncomingMissile(missile);
+        return;
+    }
+    Player* player = GetFlyingPlayer();
+    if (player == nullptr)
+        return;
+    // The player is warned of one homing missile at a time; any other one
+    // fired meanwhile flies straight on.
+    if (player->GetIncomingMissile() == nullptr)
+        player->SetIncomingMissile(&missile);
+    else
+        missile.SetMode(Missile::kModeUnguided);
 }
 
 
@@ -888,6 +903,8 @@ void Ship::AddStorage(std::int32_t amount)
     if (amount == PickupCollector::kSalvageStorage)
     {
         ++storage_;
+        if (Player* player = GetFlyingPlayer())
+            player->AddSalvage();
         surroundings_.sounds.PlaySound(params_.collectSoundId);
         if (g_hudMessages != nullptr)
             g_hudMessages->Add(kSalvageMessage, 0, 0, kSalvageMessageMaximum, 0, kSalvageMessageSeconds, true);
@@ -1270,6 +1287,12 @@ void Ship::SetWatchPoint()
                    : Vector4Sum(entity.position, Vector4Scaled(entity.forward, 20.0f));
 }
 
+Player* Ship::GetFlyingPlayer() const
+{
+    Player* player = WorldObjects::Instance().GetPlayer();
+    return player != nullptr && player->GetShip() == this ? player : nullptr;
+}
+
 void Ship::SetHudMessages(HudMessageSink* messages)
 {
     g_hudMessages = messages;
@@ -1356,6 +1379,8 @@ bool Ship::ApplyDamage(const Vector4& hitPoint, float damage, bool fromPlayer, b
     if (IsRemoved())
         return true;
     hitThisFrame_ = true;
+    if (Player* player = GetFlyingPlayer())
+        player->OnHit(damage);
     if (tactic_ == 1 && params_.evade > 0)
         Evade();
     if (shield_ && shield_->GetPower() > 1.0f && shield_->Absorb(damage))
@@ -1438,6 +1463,8 @@ void Ship::Destroy()
         deathSpeed_ = kStillDeathSpeed;
     if (party_ == 0)
     {
+        if (Player* player = GetFlyingPlayer())
+            player->SetViewMode(ChaseCamera::kChase);
         deathSpeed_ = std::max(deathSpeed_, kPlayerDeathSpeed);
         deathSpeed_ = (deathSpeed_ - kPlayerDeathSpeed) * kPlayerDeathSpeedScale + kPlayerDeathSpeed;
     }

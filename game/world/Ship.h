@@ -27,6 +27,7 @@ class FlareLauncher;
 class GameEntity;
 class HudMessageSink;
 class RadioSink;
+class Player;
 class Shield;
 class ShipEngines;
 class Turret;
@@ -122,7 +123,8 @@ public:
     float GetTargetedPartHitPoints() const override;
     float GetShieldHitPoints() const override { return GetShieldPower(); }
     const ShipParams& GetShipParams() const override { return params_; }
-    // Ships off the player's side answer with a flare.
+    // Ships off the player's side answer with a flare; the player's own
+    // ship warns the player.
     void OnMissileLaunched(Missile& missile) override;
 
     // EngineOwner
@@ -440,6 +442,9 @@ private:
     void DamageParts(const Vector4& hitPoint, float damage, bool fromPlayer);
     void FinishDying();
     void ScatterDebris();
+    // The player of the world while this is the ship it flies; it hears of
+    // the ship's hits, salvage, incoming missiles and death.
+    Player* GetFlyingPlayer() const;
     // Adds the message unless it is on screen already.
     static void ShowMessage(std::int32_t number, float duration);
     static void RemoveMessage(std::int32_t number);

@@ -144,6 +144,9 @@ public:
     float GetEngineSpeed(const SpaceObject& ship) const override;
     // The player's controls: neutral while there is no player.
     void SetPlayer(Player* player) { player_ = player; }
+    // The ships tell the player of hits, salvage, missiles and death; null
+    // while there is none.
+    Player* GetPlayer() const { return player_; }
     bool IsPlayerLockedOn() const override;
     bool IsPadConnected() const override;
     void ResetPlayerTargetedPart() override;

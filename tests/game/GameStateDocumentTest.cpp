@@ -3,7 +3,9 @@
 #include "game/app/HudMessages.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
+#include "game/world/GameEntity.h"
 #include "game/world/PartyRelations.h"
+#include "game/world/Player.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/WorldObjects.h"
 
@@ -19,12 +21,14 @@
 #include "render/SkyBox.h"
 #include "vfs/DataFormat.h"
 
+#include "support/RecordingPlayerHost.h"
 #include "support/ShipScene.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -311,4 +315,88 @@ TEST_F(GameStateDocumentTest, GameLoadsAMissionFileOnlyWhenItExists)
     EXPECT_EQ(PartyRelations::Instance().GetRelation(6, 0), PartyRelations::kHostile);
     EXPECT_FALSE(game.LoadMissionFile(4));
     EXPECT_FALSE(game.WriteState(nullptr));
+}
+
+TEST_F(GameStateDocumentTest, PlayerShipAndStatisticsFollowTheShipsAndRoundTripInBothEncodings)
+{
+    RecordingPlayerHost host;
+    WorldObjects world;
+    for (const std::int32_t encoding : {PT_BML, PT_TML})
+    {
+        SCOPED_TRACE(encoding);
+        Player saved{host, world};
+        Ship& flown = MakeShip(kShip, 7, 0, {40.0f, 0.0f, 0.0f, 0.0f});
+        world.StartMission(flown);
+        saved.TakeShip(flown);
+        saved.SetCash(1500);
+        saved.AddPoints(30);
+        saved.GetStats().SetSalvage(12);
+        saved.GetStats().SetPlayTime(640.5f);
+        saved.GetStats().SetKills(2, 5);
+        saved.GetStats().SetKills(9, 1);
+        const std::string bytes = BytesOf(*GameStateDocument(game, &surroundings, &saved).WriteToStream(encoding));
+        saved.Release();
+        world.Reset();
+
+        std::vector<std::string> expected = {"GAME", "SHIP", "PLAYERSHIP", "PLAYERSTATS", "PLAYERKILLS", "PLAYERKILLS"};
+        expected.insert(expected.end(), 8, "CONFIGPARTY");
+        expected.insert(expected.end(), {"SHIPVECTORS", "MESSAGES"});
+        EXPECT_EQ(ElementNames(bytes, encoding), expected);
+
+        ResetWorld();
+        Player restored{host, world};
+        GameStateDocument reader{game, &surroundings, &restored};
+        MemoryStream stream;
+        stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
+        ASSERT_TRUE(reader.ReadStream(stream, encoding, true));
+
+        EXPECT_EQ(restored.GetShipId(), 7);
+        EXPECT_EQ(restored.GetCash(), 1500);
+        EXPECT_EQ(restored.GetPoints(), 30);
+        EXPECT_EQ(restored.GetStats().GetSalvage(), 12);
+        EXPECT_FLOAT_EQ(restored.GetStats().GetPlayTime(), 640.5f);
+        EXPECT_EQ(restored.GetStats().GetKillCounts(), (std::map<std::int32_t, std::int32_t>{{2, 5}, {9, 1}}));
+        // The ship read before the player's element waits 350 units out,
+        // facing the origin.
+        const Ship* ship = ShipRegistry::Instance().FindShip(7);
+        ASSERT_NE(ship, nullptr);
+        EXPECT_FLOAT_EQ(ship->GetEntity()->position.z, -350.0f);
+        EXPECT_FLOAT_EQ(ship->GetEntity()->position.x, 0.0f);
+        restored.Release();
+        ResetWorld();
+    }
+}
+
+TEST_F(GameStateDocumentTest, MissionFilePlayerLeavesTheShipAndBrokenStatisticsAreIgnored)
+{
+    RecordingPlayerHost host;
+    WorldObjects world;
+    Player player{host, world};
+    player.SetCash(80);
+    Ship& ship = MakeShip(kShip, 7, 0, {40.0f, 0.0f, 0.0f, 0.0f});
+    const std::string bytes = WriteDocument(PT_TML, [](DataWriter& writer) {
+        Element(writer, "PLAYERSHIP", {{"shipID", 7}, {"mapQuadID", 3}});
+        writer.BeginElement("PLAYERSTATS");
+        writer.PushDepth();
+        writer.WriteI32("sg_salvageCollected", -4);
+        writer.WriteFloat("sg_timePlaying", -1.0f);
+        Element(writer, "PLAYERKILLS", {{"sg_id", 0}, {"sg_kill", 3}});
+        Element(writer, "PLAYERKILLS", {{"sg_id", -2}, {"sg_kill", 3}});
+        Element(writer, "PLAYERKILLS", {{"sg_id", 4}, {"sg_kill", -1}});
+        Element(writer, "PLAYERKILLS", {{"sg_id", 5}, {"sg_kill", 2}});
+        writer.EndElement();
+    });
+    MemoryStream stream;
+    stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
+    ASSERT_TRUE(GameStateDocument(game, &surroundings, &player).ReadStream(stream, PT_TML, false));
+
+    EXPECT_EQ(player.GetShipId(), 7);
+    EXPECT_EQ(player.GetMapQuad(), 3);
+    // Without "sg_cash" the cash stays.
+    EXPECT_EQ(player.GetCash(), 80);
+    EXPECT_FLOAT_EQ(ship.GetEntity()->position.x, 40.0f);
+    EXPECT_EQ(player.GetStats().GetSalvage(), 0);
+    EXPECT_FLOAT_EQ(player.GetStats().GetPlayTime(), 0.0f);
+    EXPECT_EQ(player.GetStats().GetKillCounts(), (std::map<std::int32_t, std::int32_t>{{5, 2}}));
+    player.Release();
 }

@@ -92,7 +92,7 @@ protected:
             const std::string name = document.GetName()->GetName().CStr();
             ElementAttributes attributes(&document);
             if (name == "PLAYERSHIP")
-                reader.ReadPlayerShip(attributes);
+                reader.ReadPlayerShip(attributes, true);
             else if (name == "PLAYERSTATS")
                 reader.ReadStats(attributes);
             else if (name == "PLAYERKILLS")

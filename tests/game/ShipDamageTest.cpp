@@ -1,5 +1,7 @@
 #include "game/world/GameEntity.h"
 #include "game/world/HudMessageSink.h"
+#include "game/world/Missile.h"
+#include "game/world/Player.h"
 #include "game/world/Shield.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipEngines.h"
@@ -10,6 +12,7 @@
 
 #include "core/RuntimeRandom.h"
 #include "scene/ModelObject.h"
+#include "support/RecordingPlayerHost.h"
 #include "support/ShipScene.h"
 
 #include <gtest/gtest.h>
@@ -431,4 +434,54 @@ TEST_F(ShipDamageTest, RepairAndSalvageRefillTheShip)
     EXPECT_FLOAT_EQ(messages.added[0].duration, 3.0f);
     ship.AddStorage(-5);
     EXPECT_EQ(ship.GetStorage(), 0);
+}
+
+TEST_F(ShipDamageTest, ThePlayersOwnShipTellsThePlayerOfHitsSalvageMissilesAndDeath)
+{
+    ReadRecords({ShipRecord(kShip, {{"Armor", 0}})});
+    RecordingPlayerHost host;
+    Player player{host, world_};
+    Ship& flown = MakeShip(kShip, 1, 0);
+    Ship& wingman = MakeShip(kShip, 2, 0, {0, 0, 50, 0});
+    world_.StartMission(flown);
+    world_.AddToWorld(&wingman, false);
+    player.Setup();
+    player.TakeShip(flown);
+    world_.SetPlayer(&player);
+    host.sounds.clear();
+
+    // A wingman of the player's side is not the player's ship.
+    wingman.ApplyDamage({0, 0, 50, 0}, 30.0f, false, false);
+    wingman.AddStorage(0);
+    EXPECT_FLOAT_EQ(player.GetHitFlash(), 0.0f);
+    EXPECT_EQ(player.GetStats().GetSalvage(), 0);
+
+    flown.ApplyDamage({0, 0, 0, 0}, 15.0f, false, false);
+    EXPECT_FLOAT_EQ(player.GetHitFlash(), 0.4f);
+    EXPECT_EQ(host.sounds, std::vector<std::int32_t>{Player::kHitSound});
+    flown.AddStorage(0);
+    EXPECT_EQ(player.GetStats().GetSalvage(), 1);
+
+    // One homing missile at a time warns the player; the next one is
+    // unguided.
+    Missile first;
+    Missile second;
+    first.SetMode(Missile::kModeHoming);
+    second.SetMode(Missile::kModeHoming);
+    flown.OnMissileLaunched(first);
+    flown.OnMissileLaunched(second);
+    EXPECT_EQ(player.GetIncomingMissile(), &first);
+    EXPECT_EQ(first.GetMode(), Missile::kModeHoming);
+    EXPECT_EQ(second.GetMode(), Missile::kModeUnguided);
+    player.SetIncomingMissile(nullptr);
+
+    // Dying leaves the cockpit for the chase view.
+    player.SetViewMode(ChaseCamera::kCockpit);
+    wingman.Destroy();
+    EXPECT_EQ(player.GetViewMode(), ChaseCamera::kCockpit);
+    flown.Destroy();
+    EXPECT_EQ(player.GetViewMode(), ChaseCamera::kChase);
+
+    world_.SetPlayer(nullptr);
+    player.Release();
 }
