@@ -2,8 +2,10 @@
 
 #include "game/app/AchievementButtons.h"
 #include "game/app/CampaignList.h"
+#include "game/app/ConsoleEffects.h"
 #include "game/app/DialogPlayer.h"
 #include "game/app/DisplayOptions.h"
+#include "game/app/FlightCommands.h"
 #include "game/app/FlightPrompt.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
@@ -39,6 +41,7 @@
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ParameterRecordReaders.h"
+#include "game/world/PartyRelations.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
@@ -327,6 +330,10 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     messages.SetInputControls(input_);
     playerHost_ = std::make_unique<GamePlayerHost>(*this, input_, sounds_.get());
     player_ = std::make_unique<Player>(*playerHost_, WorldObjects::Instance());
+    flightCommands_ = std::make_unique<FlightCommands>(
+        *player_, WorldObjects::Instance(), PartyRelations::Instance(),
+        FlightCommands::GameFlags{nearestTargetFlag, nextMissionTargetFlag, cockpitLock});
+    options.SetPlayer(player_.get());
 
     Localisation& localisation = Localisation::Instance();
     localisation.LoadOrder();
@@ -553,6 +560,11 @@ void Game::HandleScreenActions()
     KeyBindingScreen::Instance().Update();
     InterfaceManager& interface = InterfaceManager::Instance();
     const std::int32_t action = interface.pendingAction;
+    if (HandleFlightCommand())
+    {
+        interface.pendingAction = 0;
+        return;
+    }
     const bool leaderboardAction = leaderboards_ && leaderboards_->HandleAction(action);
     // Only an online platform has accounts to ask for.
     if (!leaderboardAction && action == kGameAccountAction && listenersRegistered_)
@@ -566,6 +578,34 @@ void Game::HandleScreenActions()
     HandleServiceNotices();
     HandleQuestAction(interface, action);
     interface.pendingAction = 0;
+}
+
+bool Game::SetHudOption(std::int32_t action, float slider)
+{
+    if (!player_)
+        return false;
+    if (action == kGameHudAlphaAction)
+        player_->SetHudAlpha(OptionValues::kHudAlphaSlider.ToValue(slider));
+    else if (action == kGameHudScaleAction)
+        player_->SetHudScale(OptionValues::kHudScaleSlider.ToValue(slider));
+    else
+        player_->SetHudDistance(OptionValues::kHudDistanceSlider.ToValue(slider));
+    return true;
+}
+
+ConsoleEffects& Game::GetConsoleEffects()
+{
+    if (!consoleEffects_)
+        consoleEffects_ = std::make_unique<ConsoleEffects>();
+    return *consoleEffects_;
+}
+
+bool Game::HandleFlightCommand()
+{
+    if (!flightCommands_)
+        return false;
+    const bool padPrecision = input_ != nullptr && input_->padPrecision;
+    return flightCommands_->Handle(InterfaceManager::Instance().pendingAction, frameTime, padPrecision);
 }
 
 void Game::ConnectFleets()
@@ -983,7 +1023,8 @@ void Game::CloseDeviceNotice(bool prepareStorage)
 void Game::ShowDisplayOptions() const
 {
     const InterfaceManager& interface = InterfaceManager::Instance();
-    interface.SetSliderValueByAction(kGameStereoAction, optionValues.stereoSeparation);
+    if (player_)
+        interface.SetSliderValueByAction(kGameStereoAction, player_->GetStereoSeparation());
     if (Application::Instance().TestFlag(ApplicationFlag::kVSync))
         interface.SetCheckedByAction(kGameVSyncAction);
     Step3DViewMode(0);
@@ -1194,14 +1235,9 @@ bool Game::HandleOptionSlider(std::int32_t action, float slider)
     switch (action)
     {
     case kGameHudAlphaAction:
-        optionValues.hudAlpha = OptionValues::kHudAlphaSlider.ToValue(slider);
-        return true;
     case kGameHudScaleAction:
-        optionValues.hudScale = OptionValues::kHudScaleSlider.ToValue(slider);
-        return true;
     case kGameHudDistanceAction:
-        optionValues.hudDistance = OptionValues::kHudDistanceSlider.ToValue(slider);
-        return true;
+        return SetHudOption(action, slider);
     case kGameFlareAction:
         optionValues.flare = slider;
         RefreshSunLight();
@@ -1211,7 +1247,9 @@ bool Game::HandleOptionSlider(std::int32_t action, float slider)
         ApplyCinemaSettings();
         return true;
     case kGameStereoAction:
-        optionValues.stereoSeparation = slider;
+        if (!player_)
+            return false;
+        player_->SetStereoSeparation(slider);
         ApplyStereoSettings();
         return true;
     default:
@@ -1223,10 +1261,14 @@ void Game::ShowPictureSliders(const InterfaceManager& interface) const
 {
     interface.SetSliderValueByAction(kGameFlareAction, optionValues.flare);
     interface.SetSliderValueByAction(kGameCinemaAction, optionValues.cinema.w);
+    if (!player_)
+        return;
     interface.SetSliderValueByAction(kGameHudDistanceAction,
-                                     OptionValues::kHudDistanceSlider.ToSlider(optionValues.hudDistance));
-    interface.SetSliderValueByAction(kGameHudScaleAction, OptionValues::kHudScaleSlider.ToSlider(optionValues.hudScale));
-    interface.SetSliderValueByAction(kGameHudAlphaAction, OptionValues::kHudAlphaSlider.ToSlider(optionValues.hudAlpha));
+                                     OptionValues::kHudDistanceSlider.ToSlider(player_->GetHudDistance()));
+    interface.SetSliderValueByAction(kGameHudScaleAction,
+                                     OptionValues::kHudScaleSlider.ToSlider(player_->GetHudScale()));
+    interface.SetSliderValueByAction(kGameHudAlphaAction,
+                                     OptionValues::kHudAlphaSlider.ToSlider(player_->GetHudAlpha()));
 }
 
 void Game::SetGameOverText(std::int32_t ending) const
@@ -1257,8 +1299,9 @@ void Game::ShowExitWarning() const
 
 void Game::ApplyStereoSettings() const
 {
-    if (Renderer* renderer = PeekStartedRenderer())
-        optionValues.ApplyStereo(*renderer);
+    Renderer* renderer = PeekStartedRenderer();
+    if (renderer != nullptr && player_)
+        OptionValues::ApplyStereo(*renderer, player_->GetStereoSeparation());
 }
 
 void Game::ApplyCinemaSettings() const
@@ -1734,6 +1777,9 @@ void Game::Shutdown()
     Bullet::SetSoundPlayer(nullptr);
     Ship::SetHudMessages(nullptr);
     Bullet::SetKillRecorder(nullptr);
+    flightCommands_.reset();
+    consoleEffects_.reset();
+    GameOptions::Instance().SetPlayer(nullptr);
     player_.reset();
     playerHost_.reset();
     SpecialObjectPools::Instance().Clear();

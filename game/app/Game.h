@@ -20,7 +20,9 @@
 
 class AchievementButtons;
 class DataReader;
+class ConsoleEffects;
 class DataWriter;
+class FlightCommands;
 class GamePlayerHost;
 class GameScreens;
 class GameSoundManager;
@@ -106,6 +108,13 @@ public:
     // pending action lives one frame.
     void HandleScreenActions();
     void HandleQuestAction(InterfaceManager& interface, std::int32_t action);
+    // The pending action when it is a flight command; true then, which ends
+    // the frame's dispatch.
+    bool HandleFlightCommand();
+    // The HUD sliders' values for the player; false without a player.
+    bool SetHudOption(std::int32_t action, float slider);
+    // The effects the console placed; they go at shutdown.
+    ConsoleEffects& GetConsoleEffects();
     // The fleets read the retained save through the save manager; the quest
     // markers find their fleets in the fleet manager.
     static void ConnectFleets();
@@ -339,6 +348,8 @@ private:
     std::unique_ptr<GameSoundManager> sounds_;
     std::unique_ptr<GamePlayerHost> playerHost_;
     std::unique_ptr<Player> player_;
+    std::unique_ptr<FlightCommands> flightCommands_;
+    std::unique_ptr<ConsoleEffects> consoleEffects_;
     GameServiceListeners listeners_;
     std::unique_ptr<LeaderboardScreens> leaderboards_;
     std::unique_ptr<AchievementButtons> achievements_;

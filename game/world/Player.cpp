@@ -35,6 +35,7 @@ constexpr float kHyperjumpEffectDistance = 2.0f;
 constexpr float kMouseAimDistance = 20.0f;
 constexpr float kMouseAimSpread = 5.0f;
 constexpr float kRespawnHitPoints = 100.0f;
+constexpr Vector4 kWorldOrigin = {0.0f, 0.0f, 0.0f, 1.0f};
 
 float DistanceFromWorldOrigin(const Vector4& position)
 {
@@ -130,7 +131,7 @@ void Player::Update(float seconds)
     UpdateTimers(seconds);
     if (ship_ == nullptr)
         return;
-    target_ = ship_->GetTarget();
+    ship_->SetTarget(target_);
     UpdateSteering();
     const std::int32_t aiState = ship_->GetAiState();
     if (viewMode_ != ChaseCamera::kChase &&
@@ -181,8 +182,11 @@ void Player::UpdateSteering()
     const float distance = DistanceFromWorldOrigin(ship_->GetEntity()->position);
     if (steeringMode_ == kReturnToArea)
     {
+        // The ship turns itself; the player's inputs wait meanwhile.
         if (distance < kBackInAreaDistance)
             steeringMode_ = kManualSteering;
+        else
+            ship_->SteerToward(kWorldOrigin);
         return;
     }
     if (!IsInFreeFlight())
@@ -190,12 +194,16 @@ void Player::UpdateSteering()
     if (host_.IsAutoUpOn())
         AddLevellingRoll();
     if (distance > kReturnDistance)
-    {
         steeringMode_ = kReturnToArea;
-        return;
-    }
-    if (steeringMode_ == kTurnToTarget)
+    else if (steeringMode_ == kTurnToTarget)
         UpdateTurnToTarget();
+    HandInputsToShip();
+}
+
+void Player::HandInputsToShip()
+{
+    ship_->SetSteeringInputs(pitchInput_, yawInput_, rollInput_);
+    ship_->SetTurnRates({yawInput_, pitchInput_});
 }
 
 void Player::AddLevellingRoll()
@@ -223,6 +231,8 @@ void Player::UpdateTurnToTarget()
         ship_->ToggleBoost();
     const float distance = ship_->DistanceTo(target_->GetAimPoint());
     ship_->SetThrottle(distance < 10.0f ? distance * 0.02f : distance < 20.0f ? distance * 0.05f : 1.0f);
+    ship_->SolveSteering(Vector4Difference(target_->GetAimPoint(), ship_->GetEntity()->position), pitchInput_,
+                         yawInput_);
     if (std::fabs(pitchInput_) < kTurnToTargetDone && std::fabs(yawInput_) < kTurnToTargetDone)
         steeringMode_ = kManualSteering;
 }
@@ -417,6 +427,8 @@ void Player::CheckWeapon()
         return;
     if (weapon->GetAmmunition() <= 0 && weapon->GetParams()->reloadDelay <= 0.0f)
         SelectNextWeapon();
+    // The selected turret fires at the ship's aim point in its next update.
+    ship_->SetAiming(GetMainWeapon() != nullptr);
 }
 
 void Player::ResetLock()

@@ -209,10 +209,19 @@ public:
     PlayerStats& GetStats() { return stats_; }
     const PlayerStats& GetStats() const { return stats_; }
 
+    // The flight commands' state: the number of the target's selected part
+    // (0 the whole ship) and the mission's lock on the fire command.
+    std::int32_t GetTargetedPart() const { return targetedPart_; }
+    void SetTargetedPart(std::int32_t number) { targetedPart_ = number; }
+    bool IsFireLocked() const { return fireLocked_; }
+    void SetFireLocked(bool locked) { fireLocked_ = locked; }
+
 private:
     void UpdateTimers(float seconds);
     void UpdateSteering();
     void UpdateTurnToTarget();
+    // The player's steering demands become the ship's for its next step.
+    void HandInputsToShip();
     void AddLevellingRoll();
     void UpdateAimPoint();
     void UpdateEngineSound();
@@ -257,4 +266,6 @@ private:
     float lockOnTimer_ = 0.0f;
     float lockBeepTimer_ = 0.0f;
     std::int32_t mapQuad_ = 0;
+    std::int32_t targetedPart_ = 0;
+    bool fireLocked_ = false;
 };

@@ -15,6 +15,7 @@
 #include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/world/ParameterDatabase.h"
+#include "game/world/Player.h"
 #include "game/world/ShapeLibrary.h"
 #include "game/world/Bullet.h"
 #include "game/world/SolarSystem.h"
@@ -97,6 +98,18 @@ namespace
         void PutData(const std::string& name, const std::vector<std::uint8_t>& bytes) const
         {
             WriteFile(RootPath(name), std::string(bytes.begin(), bytes.end()));
+        }
+
+        // The game started, with the player, once its profile is read.
+        void InitWithProfile()
+        {
+            game.Init(1280, 720);
+            for (int frame = 0; frame < 4000 && game.profileLoadPending; ++frame)
+            {
+                game.Update(0.0f);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_FALSE(game.profileLoadPending);
         }
 
         GameTestScreens screens;
@@ -615,7 +628,7 @@ TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
 
     // A changed option is saved as the profile, which the next run reads.
     options.mouseSensitivity = 0.25f;
-    game.optionValues.hudScale = 1.9f;
+    game.GetPlayer()->SetHudScale(1.9f);
     options.changed = 1;
     for (int frame = 0; frame < 2000 && (options.changed != 0 || game.profileSavePending); ++frame)
     {
@@ -632,7 +645,7 @@ TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
     RunToTheMainMenu(second);
     EXPECT_EQ(second.GetCurrentScreenId(), ScreenId::kMainMenu);
     EXPECT_FLOAT_EQ(options.mouseSensitivity, 0.25f);
-    EXPECT_FLOAT_EQ(second.optionValues.hudScale, 1.9f);
+    EXPECT_FLOAT_EQ(second.GetPlayer()->GetHudScale(), 1.9f);
     second.Shutdown();
 }
 
@@ -646,26 +659,30 @@ TEST_F(GameFrameTest, OptionSlidersSetTheirValuesAndTheOptionsScreensShowThem)
     for (std::int32_t action = 811; action <= 815; ++action)
         elements.push_back({"BUTTON", {{"ID", action}, {"scrID", kPictureScreen}, {"action", action}}});
     PutData("Parameters/Interface1.bml", WriteParameterDocument(elements, false));
+    InitWithProfile();
     InterfaceManager& interface = InterfaceManager::Instance();
     interface.Load(0.5625f, false);
+    Player& player = *game.GetPlayer();
 
     const struct
     {
         std::int32_t action;
         float slider;
-        float OptionValues::*value;
+        std::function<float()> value;
         float expected;
     } cases[] = {
-        {811, 1.0f, &OptionValues::hudAlpha, 1.0f},    {812, 0.0f, &OptionValues::hudScale, 0.4f},
-        {813, 0.25f, &OptionValues::hudDistance, 1.5f}, {814, 0.75f, &OptionValues::flare, 0.75f},
-        {819, 0.25f, &OptionValues::stereoSeparation, 0.25f},
+        {811, 1.0f, [&player] { return player.GetHudAlpha(); }, 1.0f},
+        {812, 0.0f, [&player] { return player.GetHudScale(); }, 0.4f},
+        {813, 0.25f, [&player] { return player.GetHudDistance(); }, 1.5f},
+        {814, 0.75f, [this] { return game.optionValues.flare; }, 0.75f},
+        {819, 0.25f, [&player] { return player.GetStereoSeparation(); }, 0.25f},
     };
     for (const auto& entry : cases)
     {
         interface.pendingAction = entry.action;
         interface.sliderValue = entry.slider;
         game.Update(0.0f);
-        EXPECT_FLOAT_EQ(game.optionValues.*entry.value, entry.expected) << entry.action;
+        EXPECT_FLOAT_EQ(entry.value(), entry.expected) << entry.action;
         // The changed option was handed on as the profile.
         EXPECT_TRUE(game.profileSavePending) << entry.action;
         FinishProfileSave(game);
@@ -678,6 +695,7 @@ TEST_F(GameFrameTest, OptionSlidersSetTheirValuesAndTheOptionsScreensShowThem)
     FinishProfileSave(game);
 
     game.optionValues = OptionValues();
+    player.ResetHudOptions();
     interface.ShowScreen(kPictureScreen, true);
     game.Update(0.0f);
     const InterfaceScreen& picture = *interface.FindScreen(kPictureScreen);
@@ -738,6 +756,7 @@ TEST_F(GameFrameTest, TheStartButtonHoldsTheInputWhileTheMissionLoads)
 
 TEST_F(GameRendererTest, StereoAndCinemaSlidersReachTheRenderer)
 {
+    InitWithProfile();
     Renderer& renderer = *GetRenderer();
     renderer.stereoActive = true;
     InterfaceManager& interface = InterfaceManager::Instance();
