@@ -122,6 +122,7 @@ void Player::TakeShip(Ship& ship)
         hudQuads_[gauge] = record.hudQuadId + (gauge - kFrame);
     mapQuad_ = record.mapQuad;
     camera_.TakeShip(ship);
+    host_.ResetSteeringInput();
     if (viewMode_ == ChaseCamera::kCockpit)
         ship.Hide();
 }
@@ -234,7 +235,10 @@ void Player::UpdateTurnToTarget()
     ship_->SolveSteering(Vector4Difference(target_->GetAimPoint(), ship_->GetEntity()->position), pitchInput_,
                          yawInput_);
     if (std::fabs(pitchInput_) < kTurnToTargetDone && std::fabs(yawInput_) < kTurnToTargetDone)
+    {
         steeringMode_ = kManualSteering;
+        host_.ResetSteeringInput();
+    }
 }
 
 void Player::UpdateAimPoint()
@@ -333,6 +337,7 @@ void Player::SetSteering(float pitch, float yaw, bool additive)
 
 void Player::ToggleTurnToTarget()
 {
+    host_.ResetSteeringInput();
     if (steeringMode_ == kTurnToTarget)
         steeringMode_ = kManualSteering;
     else if (steeringMode_ == kManualSteering && target_ != nullptr && target_->IsAlive())

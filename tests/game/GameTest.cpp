@@ -14,6 +14,7 @@
 #include "game/app/TranslationTable.h"
 #include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/world/ChaseCamera.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/Player.h"
 #include "game/world/ShapeLibrary.h"
@@ -568,6 +569,29 @@ TEST_F(GameFrameTest, TheKeyScreensActionsReachTheKeyAssignmentEveryFrame)
     EXPECT_EQ(KeyBindingScreen::Instance().GetCaptureAction(), 311);
     interface.Clear();
     KeyBindingScreen::Instance().Refresh();
+}
+
+TEST_F(GameFrameTest, FlightCommandsEndTheFramesDispatchAndTheirNeighboursGoOn)
+{
+    InitWithProfile();
+    InterfaceManager& interface = InterfaceManager::Instance();
+    Player& player = *game.GetPlayer();
+    ASSERT_EQ(player.GetViewMode(), ChaseCamera::kChase);
+    // Without a ship the command does nothing, but it is the flight
+    // commands' own: the camera switch alone changes the view mode.
+    interface.pendingAction = 327;
+    game.Update(0.0f);
+    EXPECT_EQ(interface.pendingAction, 0);
+    EXPECT_EQ(player.GetViewMode(), ChaseCamera::kCockpit);
+
+    GameOptions& options = GameOptions::Instance();
+    const std::int32_t invert = options.invert;
+    interface.pendingAction = 310;
+    game.Update(0.0f);
+    EXPECT_NE(options.invert, invert);
+    EXPECT_EQ(player.GetViewMode(), ChaseCamera::kCockpit);
+    options.invert = invert;
+    FinishProfileSave(game);
 }
 
 TEST_F(GameFrameTest, QuestActionsShowTheirQuestsDetails)
