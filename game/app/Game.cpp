@@ -6,6 +6,7 @@
 #include "game/app/DialogPlayer.h"
 #include "game/app/DisplayOptions.h"
 #include "game/app/FlightCommands.h"
+#include "game/app/FlightInput.h"
 #include "game/app/FlightPrompt.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
@@ -598,6 +599,21 @@ ConsoleEffects& Game::GetConsoleEffects()
     if (!consoleEffects_)
         consoleEffects_ = std::make_unique<ConsoleEffects>();
     return *consoleEffects_;
+}
+
+void Game::UpdateFlight()
+{
+    Ship* ship = player_ ? player_->GetShip() : nullptr;
+    if (ship == nullptr || MoviePlayer::Instance().GetStream() != nullptr)
+        return;
+    if (ship->GetAiState() == Ship::kDockedState)
+    {
+        if (GetCurrentScreenId() == ScreenId::kFlight)
+            ShowScreen(ScreenId::kDocked, false);
+        return;
+    }
+    if (input_ != nullptr && player_->IsInFreeFlight())
+        FlightInput::Apply(*input_, *player_, frameTime);
 }
 
 bool Game::HandleFlightCommand()
@@ -1336,10 +1352,14 @@ void Game::RunScreenWork(std::int32_t screenId, float seconds)
     switch (ScreenWorkFor(screenId))
     {
     case ScreenWork::kFlight:
+        UpdateFlight();
         if (!paused)
             UpdateMission(seconds);
         break;
     case ScreenWork::kDocked:
+        UpdateFlight();
+        UpdateMission(seconds);
+        break;
     case ScreenWork::kMission:
     case ScreenWork::kMenu:
         UpdateMission(seconds);

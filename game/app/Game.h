@@ -115,6 +115,10 @@ public:
     bool SetHudOption(std::int32_t action, float slider);
     // The effects the console placed; they go at shutdown.
     ConsoleEffects& GetConsoleEffects();
+    // On the flight and docking screens: a docked ship leaves the flight
+    // screen for the docking screen; in free flight the input controls
+    // steer and throttle the player's ship.
+    void UpdateFlight();
     // The fleets read the retained save through the save manager; the quest
     // markers find their fleets in the fleet manager.
     static void ConnectFleets();

@@ -1,4 +1,5 @@
 #include "game/app/FlightCommands.h"
+#include "game/app/FlightInput.h"
 #include "game/app/InputControls.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
@@ -7,6 +8,7 @@
 #include "game/world/PartyRelations.h"
 #include "game/world/Player.h"
 #include "game/world/ProjectilePools.h"
+#include "game/world/ShipEngines.h"
 #include "game/world/Ship.h"
 #include "game/world/Turret.h"
 #include "game/world/WorldObjects.h"
@@ -26,6 +28,8 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -85,6 +89,8 @@ protected:
     void TearDown() override
     {
         player.Release();
+        objects.Reset();
+        ships.clear();
         objects.SetPlayer(nullptr);
         objects.DestroyPools();
         Bullet::SetWorld(nullptr);
@@ -132,6 +138,23 @@ protected:
         objects.Update(kFrame, camera.position, camera.forward);
     }
 
+    // The player's ship at the origin facing +z in free flight, and an
+    // enemy in the world's lists.
+    Ship& StartFlight(const Vector4& enemyPosition)
+    {
+        for (const auto& [shipId, recordId, party, position] :
+             {std::tuple{1, kShip, 0, Vector4{0, 0, 0, 1}}, std::tuple{2, kEnemy, 2, enemyPosition}})
+            ships.push_back(std::make_unique<Ship>(worldSurroundings, position, shipId, Record(recordId), party, 0.0f,
+                                                   0.0f, nullptr));
+        Ship& ship = *ships[0];
+        ship.SetAiState(Player::kFreeFlightState);
+        objects.StartMission(ship);
+        objects.AddToWorld(ships[1].get(), false);
+        objects.RebuildLists();
+        player.TakeShip(ship);
+        return ship;
+    }
+
     std::int32_t CountBulletsInFlight()
     {
         const ProjectilePools& pools = objects.GetProjectilePools();
@@ -155,21 +178,13 @@ protected:
     Mouse* mouse = nullptr;
     std::unique_ptr<InputControls> controls;
     InterfaceManager interface;
+    std::vector<std::unique_ptr<Ship>> ships;
 };
 
 TEST_F(PlayerFlightTest, KeysPickTheEnemyTurnTheShipOntoItAndItsShotHitsIt)
 {
-    auto own = std::make_unique<Ship>(worldSurroundings, Vector4{0, 0, 0, 1}, 1, Record(kShip), 0, 0.0f, 0.0f,
-                                      nullptr);
-    auto enemy = std::make_unique<Ship>(worldSurroundings, Vector4{15, 0, 60, 1}, 2, Record(kEnemy), 2, 0.0f, 0.0f,
-                                        nullptr);
-    Ship& ship = *own;
-    Ship& target = *enemy;
-    ship.SetAiState(Player::kFreeFlightState);
-    objects.StartMission(ship);
-    objects.AddToWorld(&target, false);
-    objects.RebuildLists();
-    player.TakeShip(ship);
+    Ship& ship = StartFlight({15, 0, 60, 1});
+    Ship& target = *ships[1];
     ASSERT_NE(ship.GetMainTurret(), nullptr);
 
     Frame(kTargetKey);
@@ -204,6 +219,25 @@ TEST_F(PlayerFlightTest, KeysPickTheEnemyTurnTheShipOntoItAndItsShotHitsIt)
         Frame();
     EXPECT_FLOAT_EQ(target.GetHitPoints(), before - 40.0f);
     EXPECT_EQ(CountBulletsInFlight(), 0);
-    objects.Reset();
+}
+
+TEST_F(PlayerFlightTest, TheMouseSteersAndTheWheelThrottlesTheShipInFreeFlight)
+{
+    Ship& ship = StartFlight({0, 0, 300, 1});
+    // Motion counts from the next device update on, the wheel in the frame
+    // it turns.
+    mouse->OnMove(400.0f, 300.0f, -50.0f, 100.0f);
+    input.Update(kFrame);
+    mouse->OnWheel(Mouse::kWheelVertical, 1.0f);
+    controls->Update();
+    FlightInput::Apply(*controls, player, kFrame);
+    // 0.0002 per pixel at the lowest mouse sensitivity, against the motion.
+    EXPECT_NEAR(player.GetYawInput(), 0.01f, 1e-6f);
+    EXPECT_NEAR(player.GetPitchInput(), -0.02f, 1e-6f);
+    EXPECT_FLOAT_EQ(ship.GetEngines()->GetDemandedThrottle(), 0.2f);
+
+    player.Update(kFrame);
+    EXPECT_NEAR(player.GetTurnRate(), 0.01f, 1e-6f);
+    EXPECT_NE(ship.GetEntity()->forward.y, 0.0f);
 }
 } // namespace
