@@ -594,6 +594,30 @@ TEST_F(GameFrameTest, FlightCommandsEndTheFramesDispatchAndTheirNeighboursGoOn)
     FinishProfileSave(game);
 }
 
+TEST_F(GameFrameTest, ADockedPlayerShipLeavesTheFlightScreenForTheDockingScreen)
+{
+    InitWithProfile();
+    const std::vector<std::uint8_t> records =
+        WriteParameterDocument({{"SHIP", {{"ID", 1}, {"HP", 10.0f}, {"scale", 1.0f}}}}, false);
+    ParameterDatabase::Instance().ReadBytes(records.data(), records.size(), false, false);
+    WorldObjects& world = WorldObjects::Instance();
+    Ship ship(*game.GetShipSurroundings(), {0, 0, 0, 0}, 7, *ParameterDatabase::Instance().FindShip(1), 0, 0.0f,
+              0.0f, nullptr);
+    world.StartMission(ship);
+    game.GetPlayer()->TakeShip(ship);
+
+    screens.current = ScreenId::kFlight;
+    game.Update(0.0f);
+    EXPECT_EQ(screens.current, ScreenId::kFlight);
+    ship.SetAiState(Ship::kDockedState);
+    game.Update(0.0f);
+    EXPECT_EQ(screens.current, ScreenId::kDocked);
+
+    game.GetPlayer()->Release();
+    world.Reset();
+    ParameterDatabase::Destroy();
+}
+
 TEST_F(GameFrameTest, QuestActionsShowTheirQuestsDetails)
 {
     std::vector<ParameterElement> elements{{"SCREEN", {{"ID", QuestManager::kDetailsScreen}}}};
