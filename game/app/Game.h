@@ -111,8 +111,6 @@ public:
     // The pending action when it is a flight command; true then, which ends
     // the frame's dispatch.
     bool HandleFlightCommand();
-    // The HUD sliders' values for the player; false without a player.
-    bool SetHudOption(std::int32_t action, float slider);
     // The effects the console placed; they go at shutdown.
     ConsoleEffects& GetConsoleEffects();
     // On the flight and docking screens: a docked ship leaves the flight
@@ -318,6 +316,8 @@ private:
     void RebuildHudQuads() const;
     // The option sliders' actions; false for any other action.
     bool HandleOptionSlider(std::int32_t action, float slider);
+    // The HUD sliders' values for the player; false without a player.
+    bool SetHudOption(std::int32_t action, float slider);
     // The display options' actions; true when the action changed an option
     // that the profile keeps track of.
     bool HandleDisplayAction(std::int32_t action, std::int32_t listStep);
