@@ -3,9 +3,12 @@
 #include "game/app/AchievementButtons.h"
 #include "game/app/CampaignList.h"
 #include "game/app/CargoSale.h"
+#include "game/app/ConsoleEffects.h"
 #include "game/app/DialogPlayer.h"
 #include "game/app/DockedShips.h"
 #include "game/app/DisplayOptions.h"
+#include "game/app/FlightCommands.h"
+#include "game/app/FlightInput.h"
 #include "game/app/FlightPrompt.h"
 #include "game/app/GameFleetHost.h"
 #include "game/app/GameOptions.h"
@@ -369,6 +372,10 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     messages.SetInputControls(input_);
     playerHost_ = std::make_unique<GamePlayerHost>(*this, input_, sounds_.get());
     player_ = std::make_unique<Player>(*playerHost_, WorldObjects::Instance());
+    flightCommands_ = std::make_unique<FlightCommands>(
+        *player_, WorldObjects::Instance(), PartyRelations::Instance(),
+        FlightCommands::GameFlags{nearestTargetFlag, nextMissionTargetFlag, cockpitLock});
+    options.SetPlayer(player_.get());
 
     Localisation& localisation = Localisation::Instance();
     localisation.LoadOrder();
@@ -600,6 +607,11 @@ void Game::HandleScreenActions()
         interface.pendingAction = 0;
         return;
     }
+    if (HandleFlightCommand())
+    {
+        interface.pendingAction = 0;
+        return;
+    }
     UpdateScoreSubmission();
     const std::int32_t action = interface.pendingAction;
     HandleDialogAction(action);
@@ -618,6 +630,49 @@ void Game::HandleScreenActions()
     HandleServiceNotices();
     HandleQuestAction(interface, action);
     interface.pendingAction = 0;
+}
+
+bool Game::SetHudOption(std::int32_t action, float slider)
+{
+    if (!player_)
+        return false;
+    if (action == kGameHudAlphaAction)
+        player_->SetHudAlpha(OptionValues::kHudAlphaSlider.ToValue(slider));
+    else if (action == kGameHudScaleAction)
+        player_->SetHudScale(OptionValues::kHudScaleSlider.ToValue(slider));
+    else
+        player_->SetHudDistance(OptionValues::kHudDistanceSlider.ToValue(slider));
+    return true;
+}
+
+ConsoleEffects& Game::GetConsoleEffects()
+{
+    if (!consoleEffects_)
+        consoleEffects_ = std::make_unique<ConsoleEffects>();
+    return *consoleEffects_;
+}
+
+void Game::UpdateFlight()
+{
+    Ship* ship = player_ ? player_->GetShip() : nullptr;
+    if (ship == nullptr || MoviePlayer::Instance().GetStream() != nullptr)
+        return;
+    if (ship->GetAiState() == Ship::kDockedState)
+    {
+        if (GetCurrentScreenId() == ScreenId::kFlight)
+            ShowScreen(ScreenId::kDocked, false);
+        return;
+    }
+    if (input_ != nullptr && player_->IsInFreeFlight())
+        FlightInput::Apply(*input_, *player_, frameTime);
+}
+
+bool Game::HandleFlightCommand()
+{
+    if (!flightCommands_)
+        return false;
+    const bool padPrecision = input_ != nullptr && input_->padPrecision;
+    return flightCommands_->Handle(InterfaceManager::Instance().pendingAction, frameTime, padPrecision);
 }
 
 void Game::ConnectFleets()
@@ -1035,7 +1090,8 @@ void Game::CloseDeviceNotice(bool prepareStorage)
 void Game::ShowDisplayOptions() const
 {
     const InterfaceManager& interface = InterfaceManager::Instance();
-    interface.SetSliderValueByAction(kGameStereoAction, optionValues.stereoSeparation);
+    if (player_)
+        interface.SetSliderValueByAction(kGameStereoAction, player_->GetStereoSeparation());
     if (Application::Instance().TestFlag(ApplicationFlag::kVSync))
         interface.SetCheckedByAction(kGameVSyncAction);
     Step3DViewMode(0);
@@ -1246,14 +1302,9 @@ bool Game::HandleOptionSlider(std::int32_t action, float slider)
     switch (action)
     {
     case kGameHudAlphaAction:
-        optionValues.hudAlpha = OptionValues::kHudAlphaSlider.ToValue(slider);
-        return true;
     case kGameHudScaleAction:
-        optionValues.hudScale = OptionValues::kHudScaleSlider.ToValue(slider);
-        return true;
     case kGameHudDistanceAction:
-        optionValues.hudDistance = OptionValues::kHudDistanceSlider.ToValue(slider);
-        return true;
+        return SetHudOption(action, slider);
     case kGameFlareAction:
         optionValues.flare = slider;
         RefreshSunLight();
@@ -1263,7 +1314,9 @@ bool Game::HandleOptionSlider(std::int32_t action, float slider)
         ApplyCinemaSettings();
         return true;
     case kGameStereoAction:
-        optionValues.stereoSeparation = slider;
+        if (!player_)
+            return false;
+        player_->SetStereoSeparation(slider);
         ApplyStereoSettings();
         return true;
     default:
@@ -1275,10 +1328,14 @@ void Game::ShowPictureSliders(const InterfaceManager& interface) const
 {
     interface.SetSliderValueByAction(kGameFlareAction, optionValues.flare);
     interface.SetSliderValueByAction(kGameCinemaAction, optionValues.cinema.w);
+    if (!player_)
+        return;
     interface.SetSliderValueByAction(kGameHudDistanceAction,
-                                     OptionValues::kHudDistanceSlider.ToSlider(optionValues.hudDistance));
-    interface.SetSliderValueByAction(kGameHudScaleAction, OptionValues::kHudScaleSlider.ToSlider(optionValues.hudScale));
-    interface.SetSliderValueByAction(kGameHudAlphaAction, OptionValues::kHudAlphaSlider.ToSlider(optionValues.hudAlpha));
+                                     OptionValues::kHudDistanceSlider.ToSlider(player_->GetHudDistance()));
+    interface.SetSliderValueByAction(kGameHudScaleAction,
+                                     OptionValues::kHudScaleSlider.ToSlider(player_->GetHudScale()));
+    interface.SetSliderValueByAction(kGameHudAlphaAction,
+                                     OptionValues::kHudAlphaSlider.ToSlider(player_->GetHudAlpha()));
 }
 
 void Game::SetGameOverText(std::int32_t ending) const
@@ -1309,8 +1366,9 @@ void Game::ShowExitWarning() const
 
 void Game::ApplyStereoSettings() const
 {
-    if (Renderer* renderer = PeekStartedRenderer())
-        optionValues.ApplyStereo(*renderer);
+    Renderer* renderer = PeekStartedRenderer();
+    if (renderer != nullptr && player_)
+        OptionValues::ApplyStereo(*renderer, player_->GetStereoSeparation());
 }
 
 void Game::ApplyCinemaSettings() const
@@ -1345,10 +1403,14 @@ void Game::RunScreenWork(std::int32_t screenId, float seconds)
     switch (ScreenWorkFor(screenId))
     {
     case ScreenWork::kFlight:
+        UpdateFlight();
         if (!paused)
             UpdateMission(seconds);
         break;
     case ScreenWork::kDocked:
+        UpdateFlight();
+        UpdateMission(seconds);
+        break;
     case ScreenWork::kMission:
     case ScreenWork::kMenu:
         UpdateMission(seconds);
@@ -2072,6 +2134,9 @@ void Game::Shutdown()
     LogicManager::Instance().SetConditionTest({});
     LogicManager::Instance().SetActionRunner({});
     hud_.reset();
+    flightCommands_.reset();
+    consoleEffects_.reset();
+    GameOptions::Instance().SetPlayer(nullptr);
     player_.reset();
     playerHost_.reset();
     SpecialObjectPools::Instance().Clear();

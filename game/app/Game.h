@@ -22,7 +22,9 @@
 
 class AchievementButtons;
 class DataReader;
+class ConsoleEffects;
 class DataWriter;
+class FlightCommands;
 class GamePlayerHost;
 class GameScreens;
 class GameSoundManager;
@@ -112,6 +114,15 @@ public:
     // pending action lives one frame.
     void HandleScreenActions();
     void HandleQuestAction(InterfaceManager& interface, std::int32_t action);
+    // The pending action when it is a flight command; true then, which ends
+    // the frame's dispatch.
+    bool HandleFlightCommand();
+    // The effects the console placed; they go at shutdown.
+    ConsoleEffects& GetConsoleEffects();
+    // On the flight and docking screens: a docked ship leaves the flight
+    // screen for the docking screen; in free flight the input controls
+    // steer and throttle the player's ship.
+    void UpdateFlight();
     // The fleets read the retained save through the save manager; the quest
     // markers find their fleets in the fleet manager.
     static void ConnectFleets();
@@ -388,6 +399,8 @@ private:
     void RebuildHudQuads() const;
     // The option sliders' actions; false for any other action.
     bool HandleOptionSlider(std::int32_t action, float slider);
+    // The HUD sliders' values for the player; false without a player.
+    bool SetHudOption(std::int32_t action, float slider);
     // The display options' actions; true when the action changed an option
     // that the profile keeps track of.
     bool HandleDisplayAction(std::int32_t action, std::int32_t listStep);
@@ -437,6 +450,8 @@ private:
     std::unique_ptr<Player> player_;
     // Made with the first HUD drawn; it reads the player.
     std::unique_ptr<Hud> hud_;
+    std::unique_ptr<FlightCommands> flightCommands_;
+    std::unique_ptr<ConsoleEffects> consoleEffects_;
     GameServiceListeners listeners_;
     std::unique_ptr<LeaderboardScreens> leaderboards_;
     std::unique_ptr<AchievementButtons> achievements_;

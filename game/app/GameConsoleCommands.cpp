@@ -3,6 +3,7 @@
 #include "game/app/AchievementsHelper.h"
 #include "game/app/CampaignList.h"
 #include "game/app/ConsoleArguments.h"
+#include "game/app/ConsoleEffects.h"
 #include "game/app/Game.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/HudMessages.h"
@@ -319,6 +320,25 @@ namespace
         return true;
     }
 
+    // A looping effect ahead of the player's ship, turned like it, to look
+    // at; nothing without the player.
+    bool TestParticles(const char* arguments)
+    {
+        ConsoleArguments values(arguments);
+        std::string file;
+        float distance = GameConsoleCommands::kTestEffectDistance;
+        if (!values.ReadWord(file, GameConsoleCommands::kMaxWordLength))
+            return false;
+        values.Read(distance);
+        Game& game = Game::Instance();
+        const Player* player = game.GetPlayer();
+        if (player == nullptr)
+            return false;
+        game.GetConsoleEffects().Place(file.c_str(), player->GetShipPosition(), player->GetShipForward(),
+                                       player->GetShipUp(), distance);
+        return true;
+    }
+
     // No autosave follows for a minute.
     bool TestSave(const char* arguments)
     {
@@ -415,6 +435,7 @@ std::vector<GameConsoleCommands::Entry> GameConsoleCommands::Entries(Game& game)
         {"AddPoints", "Add player points", AddPlayerPoints, nullptr},
         {"TestLeaderboard", "test fill leaderboards", TestLeaderboard, nullptr},
         {"TestScr", "test show screen", TestScreen, nullptr},
+        {"TestPrt", "test prt", TestParticles, nullptr},
         {"TestSave", "test save", TestSave, nullptr},
         {"TestCutscene", "TestCutscene", TestCutscene, nullptr},
         {"AddAllQuests", "add all quests", AddAllQuests, nullptr},

@@ -23,6 +23,8 @@ public:
     static constexpr std::int64_t kMaxEarnedRange = 1000;
     // Seconds without an autosave after "TestSave".
     static constexpr float kTestSaveDelaySeconds = 60.0f;
+    // How far ahead of the player's ship "TestPrt" puts its effect unless told.
+    static constexpr float kTestEffectDistance = 10.0f;
 
     // A command, or an int variable of the game when variable is set.
     struct Entry

@@ -5,6 +5,7 @@
 #include "game/app/Localisation.h"
 #include "game/app/OptionValues.h"
 #include "game/app/SaveManager.h"
+#include "game/world/Player.h"
 
 #include "core/BinaryDataDocument.h"
 #include "core/DataDocumentNode.h"
@@ -39,12 +40,14 @@ bool ReadFiniteFloat(ElementAttributes& attributes, const char* name, float& val
     return true;
 }
 
-void ReadSliderValue(ElementAttributes& attributes, const char* name, const OptionValues::SliderMapping& mapping,
+bool ReadSliderValue(ElementAttributes& attributes, const char* name, const OptionValues::SliderMapping& mapping,
                      float& value)
 {
     float slider = 0.0f;
-    if (ReadFiniteFloat(attributes, name, slider))
-        value = mapping.ToValue(slider);
+    if (!ReadFiniteFloat(attributes, name, slider))
+        return false;
+    value = mapping.ToValue(slider);
+    return true;
 }
 
 // The language is stored only where the player has a choice.
@@ -83,6 +86,8 @@ std::unique_ptr<MemoryStream> GameOptions::WriteProfile() const
     data->AddI32("autoUp", autoUp ? 1 : 0);
     data->AddI32("sixAxisOn", sixAxisOn ? 1 : 0);
     data->AddFloat("mouseSensitivity", mouseSensitivity);
+    if (player_ != nullptr)
+        WriteHudValues(*data);
     if (values_ != nullptr)
         WriteOptionValues(*data);
     if (keyBindings_ != nullptr)
@@ -144,19 +149,39 @@ void GameOptions::ApplyProfileElement(const DataElement& element)
     autoUp = attributes.GetInt("autoUp") != 0;
     sixAxisOn = attributes.GetInt("sixAxisOn") != 0;
     mouseSensitivity = attributes.GetFloat("mouseSensitivity");
+    if (player_ != nullptr)
+        ReadHudValues(attributes);
     if (values_ != nullptr)
         ReadOptionValues(attributes);
     if (keyBindings_ != nullptr)
         keyBindings_->LoadBindings(element);
 }
 
-void GameOptions::WriteOptionValues(DataElement& data) const
+void GameOptions::WriteHudValues(DataElement& data) const
 {
     // The HUD values are kept as the positions of their sliders.
-    data.AddFloat("hudd", OptionValues::kHudDistanceSlider.ToSlider(values_->hudDistance));
-    data.AddFloat("huds", OptionValues::kHudScaleSlider.ToSlider(values_->hudScale));
-    data.AddFloat("huda", OptionValues::kHudAlphaSlider.ToSlider(values_->hudAlpha));
-    data.AddFloat("stereoseparation", values_->stereoSeparation);
+    data.AddFloat("hudd", OptionValues::kHudDistanceSlider.ToSlider(player_->GetHudDistance()));
+    data.AddFloat("huds", OptionValues::kHudScaleSlider.ToSlider(player_->GetHudScale()));
+    data.AddFloat("huda", OptionValues::kHudAlphaSlider.ToSlider(player_->GetHudAlpha()));
+    data.AddFloat("stereoseparation", player_->GetStereoSeparation());
+}
+
+void GameOptions::ReadHudValues(ElementAttributes& attributes) const
+{
+    // A profile from before these values were kept leaves them as they are.
+    float value = 0.0f;
+    if (ReadSliderValue(attributes, "hudd", OptionValues::kHudDistanceSlider, value))
+        player_->SetHudDistance(value);
+    if (ReadSliderValue(attributes, "huds", OptionValues::kHudScaleSlider, value))
+        player_->SetHudScale(value);
+    if (ReadSliderValue(attributes, "huda", OptionValues::kHudAlphaSlider, value))
+        player_->SetHudAlpha(value);
+    if (ReadFiniteFloat(attributes, "stereoseparation", value))
+        player_->SetStereoSeparation(value);
+}
+
+void GameOptions::WriteOptionValues(DataElement& data) const
+{
     data.AddFloat("flare", values_->flare);
     const Vector4& cinema = values_->cinema;
     data.AddVector("cinema", Vec4Value{cinema.x, cinema.y, cinema.z, cinema.w});
@@ -165,10 +190,6 @@ void GameOptions::WriteOptionValues(DataElement& data) const
 void GameOptions::ReadOptionValues(ElementAttributes& attributes) const
 {
     // A profile from before these values were kept leaves them as they are.
-    ReadSliderValue(attributes, "hudd", OptionValues::kHudDistanceSlider, values_->hudDistance);
-    ReadSliderValue(attributes, "huds", OptionValues::kHudScaleSlider, values_->hudScale);
-    ReadSliderValue(attributes, "huda", OptionValues::kHudAlphaSlider, values_->hudAlpha);
-    ReadFiniteFloat(attributes, "stereoseparation", values_->stereoSeparation);
     ReadFiniteFloat(attributes, "flare", values_->flare);
     if (attributes.Has("cinema"))
     {
@@ -224,8 +245,8 @@ void GameOptions::ResetDefaults()
     autoTargetting = 1;
     autoUp = true;
     sixAxisOn = false;
-    if (values_ != nullptr)
-        values_->ResetHud();
+    if (player_ != nullptr)
+        player_->ResetHudOptions();
     if (sounds_ != nullptr)
         sounds_->ResetVolumes();
 }

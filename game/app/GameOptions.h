@@ -10,6 +10,7 @@ class ElementAttributes;
 class GameSoundManager;
 class KeyBindingScreen;
 class OptionValues;
+class Player;
 class Stream;
 
 // The player's control options and chosen language, and the profile that
@@ -30,8 +31,10 @@ public:
     void SetSoundManager(GameSoundManager* sounds) { sounds_ = sounds; }
     // Key assignments likewise, while the assignment screen is set.
     void SetKeyBindings(KeyBindingScreen* keyBindings) { keyBindings_ = keyBindings; }
-    // The picture and HUD values likewise, while they are set.
+    // The picture values likewise, while they are set.
     void SetOptionValues(OptionValues* values) { values_ = values; }
+    // The player's HUD values and stereo separation likewise.
+    void SetPlayer(Player* player) { player_ = player; }
 
     // The saved profile in a write stream, or null when it cannot be opened.
     std::unique_ptr<MemoryStream> WriteProfile() const;
@@ -58,10 +61,13 @@ public:
 
 private:
     void ApplyProfileElement(const DataElement& element);
+    void WriteHudValues(DataElement& data) const;
+    void ReadHudValues(ElementAttributes& attributes) const;
     void WriteOptionValues(DataElement& data) const;
     void ReadOptionValues(ElementAttributes& attributes) const;
 
     GameSoundManager* sounds_ = nullptr;
     KeyBindingScreen* keyBindings_ = nullptr;
     OptionValues* values_ = nullptr;
+    Player* player_ = nullptr;
 };

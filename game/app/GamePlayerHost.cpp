@@ -33,6 +33,12 @@ bool GamePlayerHost::IsPitchInverted() const
     return GameOptions::Instance().invert != 0;
 }
 
+void GamePlayerHost::ResetSteeringInput()
+{
+    if (input_ != nullptr)
+        input_->ResetSteering();
+}
+
 bool GamePlayerHost::IsAutoUpOn() const
 {
     return GameOptions::Instance().autoUp;

@@ -20,6 +20,7 @@ public:
     bool IsPadConnected() const override;
     void RumblePad(float left, float right) override;
     bool IsPitchInverted() const override;
+    void ResetSteeringInput() override;
     bool IsAutoUpOn() const override;
     void PlaySound(std::int32_t soundId) override;
     void SelectEnginePackage(std::int32_t packageId) override;

@@ -56,6 +56,12 @@ InputControls& InputControls::Instance()
     return controls;
 }
 
+void InputControls::ResetSteering()
+{
+    steering = Pair{};
+    steeringAccumulator = Pair{};
+}
+
 void InputControls::Update()
 {
     dragOffset1 = {};

@@ -61,6 +61,9 @@ public:
     // Scales a stick's vector in place: nothing within 0.2 of the centre,
     // then rising with the cube of the distance to full at 1.
     static void ShapeStick(float& x, float& y);
+    // The mouse steering back to the centre, so that an automatic turn
+    // does not end in a turn the mouse asked for earlier.
+    void ResetSteering();
 
     // The options' values the update uses.
     void SetMouseSensitivity(float sensitivity) { mouseSensitivity_ = sensitivity; }

@@ -6,15 +6,7 @@
 
 #include <algorithm>
 
-void OptionValues::ResetHud()
-{
-    hudDistance = kDefaultHudDistance;
-    hudScale = kDefaultHudScale;
-    hudAlpha = kDefaultHudAlpha;
-    stereoSeparation = kDefaultStereoSeparation;
-}
-
-float OptionValues::GetEyeSeparation() const
+float OptionValues::GetEyeSeparation(float stereoSeparation)
 {
     const float separation = stereoSeparation * kEyeSeparationPerUnit;
     // Written so that a separation that is no number gives the smallest.
@@ -23,11 +15,11 @@ float OptionValues::GetEyeSeparation() const
     return std::min(separation, kMaxEyeSeparation);
 }
 
-void OptionValues::ApplyStereo(Renderer& renderer) const
+void OptionValues::ApplyStereo(Renderer& renderer, float stereoSeparation)
 {
     if (!renderer.stereoActive)
         return;
-    renderer.eyeSeparation = GetEyeSeparation();
+    renderer.eyeSeparation = GetEyeSeparation(stereoSeparation);
     renderer.overlayStereoShift = kSecondEyeShift;
     renderer.convergence = kConvergence;
 }

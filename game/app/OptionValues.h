@@ -5,9 +5,9 @@
 class Renderer;
 class Sky;
 
-// The picture and HUD values that the option sliders set and the profile
-// keeps: the sun flare, the cinema tint, the cockpit HUD's distance, scale
-// and alpha, and the stereo separation. Sliders run over 0..1; the HUD
+// The picture values that the option sliders set and the profile keeps:
+// the sun flare and the cinema tint; and how the sliders of the player's HUD
+// values and stereo separation reach them. Sliders run over 0..1; the HUD
 // values map them onto ranges of their own.
 class OptionValues
 {
@@ -30,10 +30,6 @@ public:
 
     static constexpr float kDefaultFlare = 0.5f;
     static constexpr Vector4 kDefaultCinema{1.0f, 1.0f, 0.9f, 0.2f};
-    static constexpr float kDefaultHudDistance = 2.0f;
-    static constexpr float kDefaultHudScale = 1.15f;
-    static constexpr float kDefaultHudAlpha = 0.6f;
-    static constexpr float kDefaultStereoSeparation = 0.5f;
 
     // The renderer's eye separation per unit of stereo separation, kept
     // within bounds the eyes can still fuse; the other two stereo values
@@ -44,19 +40,13 @@ public:
     static constexpr float kSecondEyeShift = -0.001f;
     static constexpr float kConvergence = 1.5f;
 
-    // The HUD values and the stereo separation back to their defaults.
-    void ResetHud();
-    float GetEyeSeparation() const;
+    static float GetEyeSeparation(float stereoSeparation);
     // Changes nothing while the renderer has no stereo output.
-    void ApplyStereo(Renderer& renderer) const;
+    static void ApplyStereo(Renderer& renderer, float stereoSeparation);
     // The sky's own set, its colourise vector (the cinema tint, the fourth
     // component its strength) replaced by the cinema vector.
     void ApplyCinema(Sky& sky) const;
 
     float flare = kDefaultFlare;
     Vector4 cinema = kDefaultCinema;
-    float hudDistance = kDefaultHudDistance;
-    float hudScale = kDefaultHudScale;
-    float hudAlpha = kDefaultHudAlpha;
-    float stereoSeparation = kDefaultStereoSeparation;
 };

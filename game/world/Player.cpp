@@ -38,6 +38,7 @@ constexpr float kHyperjumpEffectDistance = 2.0f;
 constexpr float kMouseAimDistance = 20.0f;
 constexpr float kMouseAimSpread = 5.0f;
 constexpr float kRespawnHitPoints = 100.0f;
+constexpr Vector4 kWorldOrigin = {0.0f, 0.0f, 0.0f, 1.0f};
 
 float DistanceFromWorldOrigin(const Vector4& position)
 {
@@ -137,6 +138,7 @@ void Player::TakeShip(Ship& ship)
         hudQuads_[gauge] = record.hudQuadId + (gauge - kFrame);
     mapQuad_ = record.mapQuad;
     camera_.TakeShip(ship);
+    host_.ResetSteeringInput();
     if (viewMode_ == ChaseCamera::kCockpit)
         ship.Hide();
 }
@@ -157,7 +159,7 @@ void Player::Update(float seconds)
     UpdateTimers(seconds);
     if (ship_ == nullptr)
         return;
-    target_ = ship_->GetTarget();
+    ship_->SetTarget(target_);
     UpdateSteering();
     const std::int32_t aiState = ship_->GetAiState();
     if (viewMode_ != ChaseCamera::kChase &&
@@ -208,8 +210,11 @@ void Player::UpdateSteering()
     const float distance = DistanceFromWorldOrigin(ship_->GetEntity()->position);
     if (steeringMode_ == kReturnToArea)
     {
+        // The ship turns itself; the player's inputs wait meanwhile.
         if (distance < kBackInAreaDistance)
             steeringMode_ = kManualSteering;
+        else
+            ship_->SteerToward(kWorldOrigin);
         return;
     }
     if (!IsInFreeFlight())
@@ -217,12 +222,16 @@ void Player::UpdateSteering()
     if (host_.IsAutoUpOn())
         AddLevellingRoll();
     if (distance > kReturnDistance)
-    {
         steeringMode_ = kReturnToArea;
-        return;
-    }
-    if (steeringMode_ == kTurnToTarget)
+    else if (steeringMode_ == kTurnToTarget)
         UpdateTurnToTarget();
+    HandInputsToShip();
+}
+
+void Player::HandInputsToShip()
+{
+    ship_->SetSteeringInputs(pitchInput_, yawInput_, rollInput_);
+    ship_->SetTurnRates({yawInput_, pitchInput_});
 }
 
 void Player::AddLevellingRoll()
@@ -250,8 +259,13 @@ void Player::UpdateTurnToTarget()
         ship_->ToggleBoost();
     const float distance = ship_->DistanceTo(target_->GetAimPoint());
     ship_->SetThrottle(distance < 10.0f ? distance * 0.02f : distance < 20.0f ? distance * 0.05f : 1.0f);
+    ship_->SolveSteering(Vector4Difference(target_->GetAimPoint(), ship_->GetEntity()->position), pitchInput_,
+                         yawInput_);
     if (std::fabs(pitchInput_) < kTurnToTargetDone && std::fabs(yawInput_) < kTurnToTargetDone)
+    {
         steeringMode_ = kManualSteering;
+        host_.ResetSteeringInput();
+    }
 }
 
 void Player::UpdateAimPoint()
@@ -350,6 +364,7 @@ void Player::SetSteering(float pitch, float yaw, bool additive)
 
 void Player::ToggleTurnToTarget()
 {
+    host_.ResetSteeringInput();
     if (steeringMode_ == kTurnToTarget)
         steeringMode_ = kManualSteering;
     else if (steeringMode_ == kManualSteering && target_ != nullptr && target_->IsAlive())
@@ -446,6 +461,8 @@ void Player::CheckWeapon()
         return;
     if (weapon->GetAmmunition() <= 0 && weapon->GetParams()->reloadDelay <= 0.0f)
         SelectNextWeapon();
+    // The selected turret fires at the ship's aim point in its next update.
+    ship_->SetAiming(GetMainWeapon() != nullptr);
 }
 
 void Player::ResetLock()

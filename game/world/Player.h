@@ -218,6 +218,11 @@ public:
     // The cockpit HUD flashes the sight with the lock-on beeps.
     float GetLockBeepTimer() const { return lockBeepTimer_; }
 
+    // The flight commands' state: the number of the target's selected part
+    // (0 the whole ship).
+    std::int32_t GetTargetedPart() const { return targetedPart_; }
+    void SetTargetedPart(std::int32_t number) { targetedPart_ = number; }
+
 private:
     // A ship taken from a fleet leaves it, and the ship flown so far
     // takes its place there.
@@ -225,6 +230,8 @@ private:
     void UpdateTimers(float seconds);
     void UpdateSteering();
     void UpdateTurnToTarget();
+    // The player's steering demands become the ship's for its next step.
+    void HandInputsToShip();
     void AddLevellingRoll();
     void UpdateAimPoint();
     void UpdateEngineSound();
@@ -269,5 +276,6 @@ private:
     float lockOnTimer_ = 0.0f;
     float lockBeepTimer_ = 0.0f;
     std::int32_t mapQuad_ = 0;
+    std::int32_t targetedPart_ = 0;
     bool fireLocked_ = false;
 };

@@ -14,6 +14,8 @@ public:
     // Both motors for a moment; nothing without a pad that can rumble.
     virtual void RumblePad(float left, float right) = 0;
     virtual bool IsPitchInverted() const = 0;
+    // The input controller's mouse steering back to the centre.
+    virtual void ResetSteeringInput() = 0;
     virtual bool IsAutoUpOn() const = 0;
     virtual void PlaySound(std::int32_t soundId) = 0;
     virtual void SelectEnginePackage(std::int32_t packageId) = 0;

@@ -243,6 +243,9 @@ public:
     void RestoreTargetId();
 
     void SetWatchPoint();
+    // The player's fire: the selected turret fires at the AI point the aim
+    // assistance keeps, in the next turret update.
+    void SetAiming(bool aiming) { watchPointValid_ = aiming; }
 
     // Damage, destruction and repair.
     // The on-screen messages of the weak area, the hangar doors and

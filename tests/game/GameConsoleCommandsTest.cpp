@@ -159,7 +159,8 @@ TEST_F(GameConsoleCommandsTest, EntriesAreRegisteredInTheirOrder)
                                                "HDRBloom", "HDRColorize", "HDRColorizeClamp", "PS", "SLimiter",
                                                "SLimiterON", "SLimiterOFF", "PSoftZ", "Doppler", "stats", "hud",
                                                "TestMsg", "EarnAch", "GetAch", "GetAllAch", "ShowAchUI",
-                                               "AddPoints", "TestLeaderboard", "TestScr", "TestSave", "TestCutscene",
+                                               "AddPoints", "TestLeaderboard", "TestScr", "TestPrt", "TestSave",
+                                               "TestCutscene",
                                                "AddAllQuests",
                                                "EnableAllQuestMovies"}));
 
@@ -276,10 +277,12 @@ TEST_F(GameConsoleCommandsTest, TestMsgShowsAMessageThatStaysUntilXxxClearsThem)
     EXPECT_TRUE(messages.GetMessages().empty());
 }
 
-TEST_F(GameConsoleCommandsTest, AddPointsNeedsThePlayer)
+TEST_F(GameConsoleCommandsTest, AddPointsAndTestPrtNeedThePlayer)
 {
     // The player comes with the game's start-up.
     EXPECT_FALSE(Run("AddPoints", "5"));
+    EXPECT_FALSE(Run("TestPrt", "Particles/Test.prt 5"));
+    EXPECT_FALSE(Run("TestPrt", ""));
 }
 
 TEST_F(GameConsoleCommandsTest, TestLeaderboardNeedsTheLeaderboardScreens)

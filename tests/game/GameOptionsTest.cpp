@@ -1,10 +1,13 @@
 #include "support/GameDataFolderTest.h"
 #include "support/LanFileWriter.h"
 #include "support/ProfileDocumentWriter.h"
+#include "support/RecordingPlayerHost.h"
 
 #include "game/app/GameOptions.h"
 #include "game/app/Localisation.h"
 #include "game/app/OptionValues.h"
+#include "game/world/Player.h"
+#include "game/world/WorldObjects.h"
 
 #include "core/HostNames.h"
 #include "core/SystemInfo.h"
@@ -126,10 +129,14 @@ TEST_F(GameOptionsTest, PictureAndHudValuesAreKeptTheHudOnesAsSliderPositions)
 {
     Languages({"eng"});
     OptionValues values;
-    values.stereoSeparation = 0.75f;
     values.flare = 0.25f;
     values.cinema = {0.9f, 0.8f, 0.7f, 0.6f};
+    RecordingPlayerHost host;
+    WorldObjects world;
+    Player player{host, world};
+    player.SetStereoSeparation(0.75f);
     options.SetOptionValues(&values);
+    options.SetPlayer(&player);
     const std::unique_ptr<MemoryStream> written = options.WriteProfile();
     const std::string text = ProfileText(*written);
     for (const char* stored : {"hudd=\"FLT: 0.500000\"", "huds=\"FLT: 0.500000\"", "huda=\"FLT: 0.500000\"",
@@ -137,46 +144,58 @@ TEST_F(GameOptionsTest, PictureAndHudValuesAreKeptTheHudOnesAsSliderPositions)
         EXPECT_NE(text.find(stored), std::string::npos) << stored;
 
     OptionValues read;
-    read.hudDistance = 3.0f;
-    read.hudScale = 0.4f;
-    read.hudAlpha = 1.0f;
+    Player reader{host, world};
+    reader.SetHudDistance(3.0f);
+    reader.SetHudScale(0.4f);
+    reader.SetHudAlpha(1.0f);
     options.SetOptionValues(&read);
+    options.SetPlayer(&reader);
     options.ReadProfile(ProfileReadStream(*written).get(), PT_TML);
-    EXPECT_FLOAT_EQ(read.hudDistance, 2.0f);
-    EXPECT_FLOAT_EQ(read.hudScale, 1.15f);
-    EXPECT_FLOAT_EQ(read.hudAlpha, 0.6f);
-    EXPECT_FLOAT_EQ(read.stereoSeparation, 0.75f);
+    EXPECT_FLOAT_EQ(reader.GetHudDistance(), 2.0f);
+    EXPECT_FLOAT_EQ(reader.GetHudScale(), 1.15f);
+    EXPECT_FLOAT_EQ(reader.GetHudAlpha(), 0.6f);
+    EXPECT_FLOAT_EQ(reader.GetStereoSeparation(), 0.75f);
     EXPECT_FLOAT_EQ(read.flare, 0.25f);
     EXPECT_FLOAT_EQ(read.cinema.x, 0.9f);
     EXPECT_FLOAT_EQ(read.cinema.w, 0.6f);
 
+    // The defaults bring the HUD values back and leave the picture ones.
+    reader.SetHudDistance(3.0f);
     options.ResetDefaults();
-    EXPECT_FLOAT_EQ(read.hudDistance, 2.0f);
-    EXPECT_FLOAT_EQ(read.stereoSeparation, 0.5f);
+    EXPECT_FLOAT_EQ(reader.GetHudDistance(), 2.0f);
+    EXPECT_FLOAT_EQ(reader.GetStereoSeparation(), 0.5f);
     EXPECT_FLOAT_EQ(read.flare, 0.25f);
+    EXPECT_FLOAT_EQ(read.cinema.w, 0.6f);
     options.SetOptionValues(nullptr);
+    options.SetPlayer(nullptr);
 }
 
 TEST_F(GameOptionsTest, MissingOrBrokenPictureValuesKeepTheCurrentOnes)
 {
     Languages({"eng"});
     OptionValues values;
-    values.hudScale = 1.9f;
     values.flare = 0.75f;
+    RecordingPlayerHost host;
+    WorldObjects world;
+    Player player{host, world};
+    player.SetHudScale(1.9f);
     options.SetOptionValues(&values);
+    options.SetPlayer(&player);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     options.ReadProfile(ProfileReadStream(*WriteProfileDocument({[=](DataElement& data) {
                             data.AddFloat("hudd", 1.0f);
+                            data.AddFloat("huda", nan);
                             data.AddFloat("flare", nan);
                             data.AddVector("cinema", Vec4Value{1.0f, nan, 1.0f, 1.0f});
                         }}))
                             .get(),
                         PT_TML);
-    EXPECT_FLOAT_EQ(values.hudDistance, 3.0f);
-    EXPECT_FLOAT_EQ(values.hudScale, 1.9f);
-    EXPECT_FLOAT_EQ(values.hudAlpha, OptionValues::kDefaultHudAlpha);
-    EXPECT_FLOAT_EQ(values.stereoSeparation, OptionValues::kDefaultStereoSeparation);
+    EXPECT_FLOAT_EQ(player.GetHudDistance(), 3.0f);
+    EXPECT_FLOAT_EQ(player.GetHudScale(), 1.9f);
+    EXPECT_FLOAT_EQ(player.GetHudAlpha(), Player::kDefaultHudAlpha);
+    EXPECT_FLOAT_EQ(player.GetStereoSeparation(), Player::kDefaultStereoSeparation);
     EXPECT_FLOAT_EQ(values.flare, 0.75f);
     EXPECT_FLOAT_EQ(values.cinema.y, OptionValues::kDefaultCinema.y);
     options.SetOptionValues(nullptr);
+    options.SetPlayer(nullptr);
 }

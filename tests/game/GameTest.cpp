@@ -16,7 +16,9 @@
 #include "game/interface/InterfaceManager.h"
 #include "game/logic/LogicManager.h"
 #include "game/logic/LogicTimers.h"
+#include "game/world/ChaseCamera.h"
 #include "game/world/ParameterDatabase.h"
+#include "game/world/Player.h"
 #include "game/world/ShapeLibrary.h"
 #include "game/world/Bullet.h"
 #include "game/world/SolarSystem.h"
@@ -100,6 +102,18 @@ namespace
         void PutData(const std::string& name, const std::vector<std::uint8_t>& bytes) const
         {
             WriteFile(RootPath(name), std::string(bytes.begin(), bytes.end()));
+        }
+
+        // The game started, with the player, once its profile is read.
+        void InitWithProfile()
+        {
+            game.Init(1280, 720);
+            for (int frame = 0; frame < 4000 && game.profileLoadPending; ++frame)
+            {
+                game.Update(0.0f);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_FALSE(game.profileLoadPending);
         }
 
         GameTestScreens screens;
@@ -560,6 +574,53 @@ TEST_F(GameFrameTest, TheKeyScreensActionsReachTheKeyAssignmentEveryFrame)
     KeyBindingScreen::Instance().Refresh();
 }
 
+TEST_F(GameFrameTest, FlightCommandsEndTheFramesDispatchAndTheirNeighboursGoOn)
+{
+    InitWithProfile();
+    InterfaceManager& interface = InterfaceManager::Instance();
+    Player& player = *game.GetPlayer();
+    ASSERT_EQ(player.GetViewMode(), ChaseCamera::kChase);
+    // Without a ship the command does nothing, but it is the flight
+    // commands' own: the camera switch alone changes the view mode.
+    interface.pendingAction = 327;
+    game.Update(0.0f);
+    EXPECT_EQ(interface.pendingAction, 0);
+    EXPECT_EQ(player.GetViewMode(), ChaseCamera::kCockpit);
+
+    GameOptions& options = GameOptions::Instance();
+    const std::int32_t invert = options.invert;
+    interface.pendingAction = 310;
+    game.Update(0.0f);
+    EXPECT_NE(options.invert, invert);
+    EXPECT_EQ(player.GetViewMode(), ChaseCamera::kCockpit);
+    options.invert = invert;
+    FinishProfileSave(game);
+}
+
+TEST_F(GameFrameTest, ADockedPlayerShipLeavesTheFlightScreenForTheDockingScreen)
+{
+    InitWithProfile();
+    const std::vector<std::uint8_t> records =
+        WriteParameterDocument({{"SHIP", {{"ID", 1}, {"HP", 10.0f}, {"scale", 1.0f}}}}, false);
+    ParameterDatabase::Instance().ReadBytes(records.data(), records.size(), false, false);
+    WorldObjects& world = WorldObjects::Instance();
+    Ship ship(*game.GetShipSurroundings(), {0, 0, 0, 0}, 7, *ParameterDatabase::Instance().FindShip(1), 0, 0.0f,
+              0.0f, nullptr);
+    world.StartMission(ship);
+    game.GetPlayer()->TakeShip(ship);
+
+    screens.current = ScreenId::kFlight;
+    game.Update(0.0f);
+    EXPECT_EQ(screens.current, ScreenId::kFlight);
+    ship.SetAiState(Ship::kDockedState);
+    game.Update(0.0f);
+    EXPECT_EQ(screens.current, ScreenId::kDocked);
+
+    game.GetPlayer()->Release();
+    world.Reset();
+    ParameterDatabase::Destroy();
+}
+
 TEST_F(GameFrameTest, QuestActionsShowTheirQuestsDetails)
 {
     std::vector<ParameterElement> elements{{"SCREEN", {{"ID", QuestManager::kDetailsScreen}}}};
@@ -618,7 +679,7 @@ TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
 
     // A changed option is saved as the profile, which the next run reads.
     options.mouseSensitivity = 0.25f;
-    game.optionValues.hudScale = 1.9f;
+    game.GetPlayer()->SetHudScale(1.9f);
     options.changed = 1;
     for (int frame = 0; frame < 2000 && (options.changed != 0 || game.profileSavePending); ++frame)
     {
@@ -635,7 +696,7 @@ TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
     RunToTheMainMenu(second);
     EXPECT_EQ(second.GetCurrentScreenId(), ScreenId::kMainMenu);
     EXPECT_FLOAT_EQ(options.mouseSensitivity, 0.25f);
-    EXPECT_FLOAT_EQ(second.optionValues.hudScale, 1.9f);
+    EXPECT_FLOAT_EQ(second.GetPlayer()->GetHudScale(), 1.9f);
     second.Shutdown();
 }
 
@@ -649,26 +710,30 @@ TEST_F(GameFrameTest, OptionSlidersSetTheirValuesAndTheOptionsScreensShowThem)
     for (std::int32_t action = 811; action <= 815; ++action)
         elements.push_back({"BUTTON", {{"ID", action}, {"scrID", kPictureScreen}, {"action", action}}});
     PutData("Parameters/Interface1.bml", WriteParameterDocument(elements, false));
+    InitWithProfile();
     InterfaceManager& interface = InterfaceManager::Instance();
     interface.Load(0.5625f, false);
+    Player& player = *game.GetPlayer();
 
     const struct
     {
         std::int32_t action;
         float slider;
-        float OptionValues::*value;
+        std::function<float()> value;
         float expected;
     } cases[] = {
-        {811, 1.0f, &OptionValues::hudAlpha, 1.0f},    {812, 0.0f, &OptionValues::hudScale, 0.4f},
-        {813, 0.25f, &OptionValues::hudDistance, 1.5f}, {814, 0.75f, &OptionValues::flare, 0.75f},
-        {819, 0.25f, &OptionValues::stereoSeparation, 0.25f},
+        {811, 1.0f, [&player] { return player.GetHudAlpha(); }, 1.0f},
+        {812, 0.0f, [&player] { return player.GetHudScale(); }, 0.4f},
+        {813, 0.25f, [&player] { return player.GetHudDistance(); }, 1.5f},
+        {814, 0.75f, [this] { return game.optionValues.flare; }, 0.75f},
+        {819, 0.25f, [&player] { return player.GetStereoSeparation(); }, 0.25f},
     };
     for (const auto& entry : cases)
     {
         interface.pendingAction = entry.action;
         interface.sliderValue = entry.slider;
         game.Update(0.0f);
-        EXPECT_FLOAT_EQ(game.optionValues.*entry.value, entry.expected) << entry.action;
+        EXPECT_FLOAT_EQ(entry.value(), entry.expected) << entry.action;
         // The changed option was handed on as the profile.
         EXPECT_TRUE(game.profileSavePending) << entry.action;
         FinishProfileSave(game);
@@ -681,6 +746,7 @@ TEST_F(GameFrameTest, OptionSlidersSetTheirValuesAndTheOptionsScreensShowThem)
     FinishProfileSave(game);
 
     game.optionValues = OptionValues();
+    player.ResetHudOptions();
     interface.ShowScreen(kPictureScreen, true);
     game.Update(0.0f);
     const InterfaceScreen& picture = *interface.FindScreen(kPictureScreen);
@@ -741,6 +807,7 @@ TEST_F(GameFrameTest, TheStartButtonHoldsTheInputWhileTheMissionLoads)
 
 TEST_F(GameRendererTest, StereoAndCinemaSlidersReachTheRenderer)
 {
+    InitWithProfile();
     Renderer& renderer = *GetRenderer();
     renderer.stereoActive = true;
     InterfaceManager& interface = InterfaceManager::Instance();

@@ -1,4 +1,5 @@
 #include "game/app/OptionValues.h"
+#include "game/world/Player.h"
 
 #include "render/Renderer.h"
 #include "render/Sky.h"
@@ -18,12 +19,8 @@ TEST(OptionValues, StereoSeparationGivesAnEyeSeparationWithinItsBounds)
         {1.0f, 0.2f},  {0.5f, 0.1f},   {0.05f, 0.01f}, {0.01f, 0.01f},
         {0.0f, 0.01f}, {-1.0f, 0.01f}, {3.0f, 0.2f},   {std::numeric_limits<float>::quiet_NaN(), 0.01f},
     };
-    OptionValues values;
     for (const auto& entry : cases)
-    {
-        values.stereoSeparation = entry.separation;
-        EXPECT_FLOAT_EQ(values.GetEyeSeparation(), entry.eye) << entry.separation;
-    }
+        EXPECT_FLOAT_EQ(OptionValues::GetEyeSeparation(entry.separation), entry.eye) << entry.separation;
 }
 
 TEST(OptionValues, HudSlidersMapOntoTheirRangesAndBack)
@@ -36,9 +33,9 @@ TEST(OptionValues, HudSlidersMapOntoTheirRangesAndBack)
         float low;
         float high;
     } cases[] = {
-        {"distance", OptionValues::kHudDistanceSlider, OptionValues::kDefaultHudDistance, 1.0f, 3.0f},
-        {"scale", OptionValues::kHudScaleSlider, OptionValues::kDefaultHudScale, 0.4f, 1.9f},
-        {"alpha", OptionValues::kHudAlphaSlider, OptionValues::kDefaultHudAlpha, 0.2f, 1.0f},
+        {"distance", OptionValues::kHudDistanceSlider, Player::kDefaultHudDistance, 1.0f, 3.0f},
+        {"scale", OptionValues::kHudScaleSlider, Player::kDefaultHudScale, 0.4f, 1.9f},
+        {"alpha", OptionValues::kHudAlphaSlider, Player::kDefaultHudAlpha, 0.2f, 1.0f},
     };
     for (const auto& entry : cases)
     {
@@ -51,40 +48,19 @@ TEST(OptionValues, HudSlidersMapOntoTheirRangesAndBack)
     }
 }
 
-TEST(OptionValues, ResettingTheHudKeepsThePictureValues)
-{
-    OptionValues values;
-    values.hudDistance = 3.0f;
-    values.hudScale = 0.4f;
-    values.hudAlpha = 1.0f;
-    values.stereoSeparation = 0.0f;
-    values.flare = 0.9f;
-    values.cinema.w = 0.7f;
-    values.ResetHud();
-    EXPECT_FLOAT_EQ(values.hudDistance, 2.0f);
-    EXPECT_FLOAT_EQ(values.hudScale, 1.15f);
-    EXPECT_FLOAT_EQ(values.hudAlpha, 0.6f);
-    EXPECT_FLOAT_EQ(values.stereoSeparation, 0.5f);
-    EXPECT_FLOAT_EQ(values.flare, 0.9f);
-    EXPECT_FLOAT_EQ(values.cinema.w, 0.7f);
-}
-
 TEST(OptionValues, StereoValuesReachOnlyARendererWithStereoOutput)
 {
     Renderer renderer;
     renderer.eyeSeparation = 0.3f;
     renderer.overlayStereoShift = 0.05f;
     renderer.convergence = 2.0f;
-    OptionValues values;
-    values.stereoSeparation = 1.0f;
-
-    values.ApplyStereo(renderer);
+    OptionValues::ApplyStereo(renderer, 1.0f);
     EXPECT_FLOAT_EQ(renderer.eyeSeparation, 0.3f);
     EXPECT_FLOAT_EQ(renderer.overlayStereoShift, 0.05f);
     EXPECT_FLOAT_EQ(renderer.convergence, 2.0f);
 
     renderer.stereoActive = true;
-    values.ApplyStereo(renderer);
+    OptionValues::ApplyStereo(renderer, 1.0f);
     EXPECT_FLOAT_EQ(renderer.eyeSeparation, 0.2f);
     EXPECT_FLOAT_EQ(renderer.overlayStereoShift, -0.001f);
     EXPECT_FLOAT_EQ(renderer.convergence, 1.5f);

@@ -161,6 +161,25 @@ TEST_F(PlayerTest, ShipBeyondTheBattleAreaTurnsBackUntilWellInside)
     EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
 }
 
+TEST_F(PlayerTest, SteeringReachesTheShipOnlyInFreeFlightAndAutomaticTurnsCentreTheMouse)
+{
+    Ship& ship = TakeFreeFlyingShip({0.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(host.steeringResets, 1);
+    player.SetSteering(0.25f, -0.5f, false);
+    player.Update(0.01f);
+    // The model banks by the yaw handed to the ship.
+    EXPECT_FLOAT_EQ(player.GetTurnRate(), -0.5f);
+
+    ship.SetAiState(0);
+    player.SetSteering(0.25f, 0.75f, false);
+    player.Update(0.01f);
+    EXPECT_FLOAT_EQ(player.GetTurnRate(), 0.0f);
+
+    player.ToggleTurnToTarget();
+    EXPECT_EQ(host.steeringResets, 2);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
+}
+
 TEST_F(PlayerTest, HitsFlashByDamageAndRumbleAConnectedPadAboveTwentyOne)
 {
     struct Case

@@ -23,6 +23,7 @@ struct RecordingPlayerHost : PlayerHost, HudMessageSink
     bool IsPadConnected() const override { return padConnected; }
     void RumblePad(float left, float right) override { rumbles.emplace_back(left, right); }
     bool IsPitchInverted() const override { return invertPitch; }
+    void ResetSteeringInput() override { ++steeringResets; }
     bool IsAutoUpOn() const override { return autoUp; }
     void PlaySound(std::int32_t soundId) override { sounds.push_back(soundId); }
     void SelectEnginePackage(std::int32_t packageId) override { enginePackage = packageId; }
@@ -53,6 +54,7 @@ struct RecordingPlayerHost : PlayerHost, HudMessageSink
     bool padConnected = false;
     bool invertPitch = false;
     bool autoUp = false;
+    std::int32_t steeringResets = 0;
     std::vector<std::pair<float, float>> rumbles;
     std::vector<std::int32_t> sounds;
     std::int32_t enginePackage = -1;

@@ -1,0 +1,243 @@
+#include "game/app/FlightCommands.h"
+#include "game/app/FlightInput.h"
+#include "game/app/InputControls.h"
+#include "game/interface/InterfaceHook.h"
+#include "game/interface/InterfaceManager.h"
+#include "game/world/Bullet.h"
+#include "game/world/GameEntity.h"
+#include "game/world/PartyRelations.h"
+#include "game/world/Player.h"
+#include "game/world/ProjectilePools.h"
+#include "game/world/ShipEngines.h"
+#include "game/world/Ship.h"
+#include "game/world/Turret.h"
+#include "game/world/WorldObjects.h"
+
+#include "app/InputDeviceList.h"
+#include "app/InputDeviceType.h"
+#include "app/InputManager.h"
+#include "app/Keyboard.h"
+#include "app/Mouse.h"
+#include "core/VectorMath.h"
+#include "support/HeadlessSdl.h"
+#include "support/ParameterFileWriter.h"
+#include "support/RecordingPlayerHost.h"
+#include "support/ShipScene.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+// The player's ship in a small world of its own records, flown with keys
+// pressed on the engine's keyboard: they reach the flight screen's key
+// buttons, whose actions the flight commands carry out.
+class PlayerFlightTest : public ShipScene
+{
+protected:
+    static constexpr std::int32_t kShot = 8;
+    static constexpr std::int32_t kGun = 23;
+    static constexpr std::int32_t kSlowEngines = 52;
+    static constexpr std::int32_t kEnemy = 2;
+    static constexpr std::uint32_t kFireKey = 32;
+    static constexpr std::uint32_t kTargetKey = 84;
+    static constexpr std::uint32_t kRollKey = 81;
+    static constexpr float kFrame = 0.02f;
+
+    void SetUp() override
+    {
+        ShipScene::SetUp();
+        ReadRecords({{"MISSILE",
+                      {{"ID", kShot},
+                       {"tactic", 100},
+                       {"speed", 100.0f},
+                       {"time", 2.0f},
+                       {"dam", 40.0f},
+                       {"scale", 1.0f},
+                       {"mesh", std::string("Ships/Turret.mod")}}},
+                     {"CANNON",
+                      {{"ID", kGun},
+                       {"MID", kShot},
+                       {"shots", 1},
+                       {"maxshots", 10},
+                       {"firedelay", 0.1f},
+                       {"HP", 100},
+                       {"ammoQuadID", 5},
+                       {"targetQuadID", 6}}},
+                     {"ENGINES", {{"ID", kSlowEngines}, {"maxSpeed", 2.0f}, {"rotateSpeed", 2.0f}, {"dampTime", 0.1f}}},
+                     ShipRecord(kShip, {{"enginesID", kSlowEngines}, {"cannonID1", kGun}}),
+                     ShipRecord(kEnemy, {{"name", std::string("translateFighter")}})});
+        relations.SetRelation(0, 2, PartyRelations::kHostile);
+        objects.CreatePools();
+        Bullet::SetWorld(&objects);
+        objects.SetPlayer(&player);
+
+        UseHeadlessSdl();
+        input.Init();
+        keyboard = static_cast<Keyboard*>(input.GetDeviceSlot(InputDeviceType::kKeyboard)->GetDevice(0));
+        ASSERT_NE(keyboard, nullptr);
+        mouse = static_cast<Mouse*>(input.GetDeviceSlot(InputDeviceType::kPointing)->GetDevice(0));
+        controls = std::make_unique<InputControls>(input, nullptr, 1);
+        LoadFlightScreen();
+        player.Setup();
+    }
+
+    void TearDown() override
+    {
+        player.Release();
+        objects.Reset();
+        ships.clear();
+        objects.SetPlayer(nullptr);
+        objects.DestroyPools();
+        Bullet::SetWorld(nullptr);
+        interface.Clear();
+        controls.reset();
+        input.Shutdown();
+        ShipScene::TearDown();
+    }
+
+    void LoadFlightScreen()
+    {
+        const std::vector<std::uint8_t> bytes = WriteParameterDocument(
+            {{"SCREEN", {{"ID", 3}}},
+             {"BUTTON", {{"ID", 1}, {"scrID", 3}, {"action", FlightCommands::kFire}, {"keyboard_button", 32}}},
+             {"BUTTON", {{"ID", 2}, {"scrID", 3}, {"action", FlightCommands::kNearestTarget}, {"keyboard_button", 84}}},
+             {"BUTTON",
+              {{"ID", 3}, {"scrID", 3}, {"action", FlightCommands::kRollLeft}, {"keyboard_button", 81}, {"type", 1}}}},
+            false);
+        InterfacePlacement placement;
+        placement.aspect = 0.5625f;
+        placement.pixel = 1.0f / 1920.0f;
+        ASSERT_TRUE(interface.ReadFile(bytes.data(), bytes.size(), placement));
+        interface.SetInputDevices(keyboard, mouse, controls.get());
+        interface.ShowScreen(3, true);
+    }
+
+    // One frame of the game's order: devices, keys arriving, the input
+    // controls, the flight screen and its command, then the world.
+    void Frame(std::uint32_t pressed = 0, std::uint32_t held = 0)
+    {
+        input.Update(kFrame);
+        for (const std::uint32_t key : {pressed, held})
+        {
+            if (key != 0)
+                keyboard->OnKeyEvent(Keyboard::kKeyDown, key, 0, 0);
+        }
+        controls->Update();
+        interface.Update(kFrame);
+        commands.Handle(interface.pendingAction, kFrame, controls->padPrecision);
+        interface.pendingAction = 0;
+        if (pressed != 0)
+            keyboard->OnKeyEvent(Keyboard::kKeyUp, pressed, 0, 0);
+        player.Update(kFrame);
+        const Transform& camera = player.GetCamera().GetTransform();
+        objects.Update(kFrame, camera.position, camera.forward);
+    }
+
+    // The player's ship at the origin facing +z in free flight, and an
+    // enemy in the world's lists.
+    Ship& StartFlight(const Vector4& enemyPosition)
+    {
+        for (const auto& [shipId, recordId, party, position] :
+             {std::tuple{1, kShip, 0, Vector4{0, 0, 0, 1}}, std::tuple{2, kEnemy, 2, enemyPosition}})
+            ships.push_back(std::make_unique<Ship>(worldSurroundings, position, shipId, Record(recordId), party, 0.0f,
+                                                   0.0f, nullptr));
+        Ship& ship = *ships[0];
+        ship.SetAiState(Player::kFreeFlightState);
+        objects.StartMission(ship);
+        objects.AddToWorld(ships[1].get(), false);
+        objects.RebuildLists();
+        player.TakeShip(ship);
+        return ship;
+    }
+
+    std::int32_t CountBulletsInFlight()
+    {
+        const ProjectilePools& pools = objects.GetProjectilePools();
+        std::int32_t count = 0;
+        for (std::size_t index = 0; index < pools.GetBulletCount(); ++index)
+            count += pools.GetBullet(index).IsInFlight() ? 1 : 0;
+        return count;
+    }
+
+    ShipSurroundings worldSurroundings{objects, sounds, pools, explosions};
+    RecordingPlayerHost host;
+    WorldObjects objects;
+    PartyRelations relations;
+    Player player{host, objects};
+    bool nearestTarget = false;
+    bool nextMissionTarget = false;
+    bool cockpitLock = false;
+    FlightCommands commands{player, objects, relations, {nearestTarget, nextMissionTarget, cockpitLock}};
+    InputManager input;
+    Keyboard* keyboard = nullptr;
+    Mouse* mouse = nullptr;
+    std::unique_ptr<InputControls> controls;
+    InterfaceManager interface;
+    std::vector<std::unique_ptr<Ship>> ships;
+};
+
+TEST_F(PlayerFlightTest, KeysPickTheEnemyTurnTheShipOntoItAndItsShotHitsIt)
+{
+    Ship& ship = StartFlight({15, 0, 60, 1});
+    Ship& target = *ships[1];
+    ASSERT_NE(ship.GetMainTurret(), nullptr);
+
+    Frame(kTargetKey);
+    ASSERT_EQ(player.GetTarget(), &target);
+    EXPECT_TRUE(nearestTarget);
+
+    // The automatic turn hands its inputs to the ship until it faces the
+    // enemy.
+    player.ToggleTurnToTarget();
+    ASSERT_EQ(player.GetSteeringMode(), Player::kTurnToTarget);
+    for (int frame = 0; frame < 500 && player.GetSteeringMode() == Player::kTurnToTarget; ++frame)
+        Frame();
+    EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
+    const Vector4 toEnemy = Normalize3(Vector4Difference(target.GetEntity()->position, ship.GetEntity()->position));
+    EXPECT_GT(Dot3(Normalize3(ship.GetEntity()->forward), toEnemy), 0.99f);
+
+    // A held roll key rolls the ship about its nose.
+    const Vector4 upBefore = ship.GetEntity()->up;
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(0, kRollKey);
+    keyboard->OnKeyEvent(Keyboard::kKeyUp, kRollKey, 0, 0);
+    EXPECT_LT(Dot3(Normalize3(upBefore), Normalize3(ship.GetEntity()->up)), 0.999f);
+    EXPECT_GT(Dot3(Normalize3(ship.GetEntity()->forward), toEnemy), 0.99f);
+
+    ASSERT_EQ(CountBulletsInFlight(), 0);
+    Frame(kFireKey);
+    EXPECT_EQ(CountBulletsInFlight(), 1);
+    EXPECT_EQ(ship.GetMainTurret()->GetAmmunition(), 9);
+
+    const float before = target.GetHitPoints();
+    for (int frame = 0; frame < 100 && target.GetHitPoints() == before; ++frame)
+        Frame();
+    EXPECT_FLOAT_EQ(target.GetHitPoints(), before - 40.0f);
+    EXPECT_EQ(CountBulletsInFlight(), 0);
+}
+
+TEST_F(PlayerFlightTest, TheMouseSteersAndTheWheelThrottlesTheShipInFreeFlight)
+{
+    Ship& ship = StartFlight({0, 0, 300, 1});
+    // Motion counts from the next device update on, the wheel in the frame
+    // it turns.
+    mouse->OnMove(400.0f, 300.0f, -50.0f, 100.0f);
+    input.Update(kFrame);
+    mouse->OnWheel(Mouse::kWheelVertical, 1.0f);
+    controls->Update();
+    FlightInput::Apply(*controls, player, kFrame);
+    // 0.0002 per pixel at the lowest mouse sensitivity, against the motion.
+    EXPECT_NEAR(player.GetYawInput(), 0.01f, 1e-6f);
+    EXPECT_NEAR(player.GetPitchInput(), -0.02f, 1e-6f);
+    EXPECT_FLOAT_EQ(ship.GetEngines()->GetDemandedThrottle(), 0.2f);
+
+    player.Update(kFrame);
+    EXPECT_NEAR(player.GetTurnRate(), 0.01f, 1e-6f);
+    EXPECT_NE(ship.GetEntity()->forward.y, 0.0f);
+}
+} // namespace
