@@ -45,6 +45,7 @@ struct QuietGame : WorldSoundPlayer, PlayerHost, HudMessageSink
     void RumblePad(float, float) override {}
     bool IsPitchInverted() const override { return false; }
     bool IsAutoUpOn() const override { return false; }
+    void ResetSteeringInput() override {}
     void SelectEnginePackage(std::int32_t) override {}
     void SetEngineSound(float, float) override {}
     void EarnAchievement(std::int32_t) override {}
