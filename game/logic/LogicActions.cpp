@@ -18,6 +18,7 @@
 #include "game/world/PlayerStats.h"
 #include "game/world/RadioSink.h"
 #include "game/world/Ship.h"
+#include "game/world/ShipEngines.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldObjects.h"
@@ -228,6 +229,10 @@ void LogicActions::ExecuteLogicAction(LogicManager& logic, const LogicCommand& a
         break;
     case 70:
         ShowScreen(action);
+        break;
+    case 71:
+        if (Ship* ship = targets_.world.FindShip(p[0]); ship != nullptr && ship->GetEngines() != nullptr)
+            ship->GetEngines()->SetDisabled(p[1] != 0);
         break;
     case 72:
         ShowShipRange(action);

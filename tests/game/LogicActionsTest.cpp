@@ -16,6 +16,7 @@
 #include "game/world/PartyRelations.h"
 #include "game/world/Player.h"
 #include "game/world/RadioSink.h"
+#include "game/world/ShipEngines.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldObjects.h"
 
@@ -391,6 +392,26 @@ TEST_F(LogicActionsTest, RadioActionSpeaksWithTheShipVoiceAndAMissingPickupStays
     Run(32, {0, 0, 0, 0});
     Ship::SetRadio(nullptr);
     EXPECT_EQ(radio.said, (std::vector<std::pair<std::int32_t, std::int32_t>>{{17, RadioMessage::kShipVoice}}));
+}
+
+TEST_F(LogicActionsTest, DisabledEnginesGiveNoSpeedUntilEnabled)
+{
+    Ship& ship = Registered(10);
+    ship.SetEngines(kEngines);
+    ASSERT_NE(ship.GetEngines(), nullptr);
+    ship.GetEngines()->SetThrottle(1.0f);
+    ship.GetEngines()->Update(10.0f);
+    const float speed = ship.GetEngineSpeed();
+    ASSERT_GT(speed, 0.0f);
+
+    Run(71, {10, 1});
+    EXPECT_EQ(ship.GetEngineSpeed(), 0.0f);
+    Run(71, {10, 0});
+    EXPECT_EQ(ship.GetEngineSpeed(), speed);
+    // Ships without engines, or missing, are left alone.
+    Run(71, {11, 1});
+    Run(71, {99, 1});
+    EXPECT_EQ(Registered(11).GetEngineSpeed(), 0.0f);
 }
 
 TEST_F(LogicActionsTest, AttackOrderWithoutItsTargetGivesNoOrder)
