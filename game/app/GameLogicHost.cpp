@@ -1,8 +1,14 @@
 #include "game/app/GameLogicHost.h"
 
+#include "game/app/DialogPlayer.h"
 #include "game/app/Game.h"
 #include "game/app/GameSoundManager.h"
+#include "game/app/MoviePlayer.h"
+#include "game/app/ScreenWork.h"
 #include "game/world/SolarSystem.h"
+#include "game/world/StrategicMap.h"
+
+#include "render/Renderer.h"
 
 void GameLogicHost::LoadMissionFile(std::int32_t mission)
 {
@@ -64,4 +70,37 @@ void GameLogicHost::PlaySound(std::int32_t soundId)
 void GameLogicHost::ReplacePlanet3()
 {
     SolarSystem::Instance().ReplacePlanet3();
+}
+
+void GameLogicHost::PlayDialog(std::int32_t number)
+{
+    game_.PlayDialog(number);
+}
+
+bool GameLogicHost::LeaveDialog()
+{
+    DialogPlayer& dialogs = DialogPlayer::Instance();
+    if (!dialogs.IsActive())
+        return false;
+    dialogs.NextLine();
+    dialogs.Stop();
+    return true;
+}
+
+void GameLogicHost::CloseStrategicMap(bool restore)
+{
+    StrategicMap::Instance().Close(restore);
+}
+
+void GameLogicHost::PlayCutscene(const char* prefix, std::int32_t number, std::int32_t dialogNumber, bool flag)
+{
+    if (GameSoundManager* sounds = game_.GetSounds())
+        sounds->DuckVolumes(0.0f);
+    CloseStrategicMap(false);
+    if (Renderer* renderer = PeekRenderer())
+        renderer->sceneEnabled = false;
+    game_.ShowScreen(ScreenId::kMovie, false);
+    MoviePlayer& movies = MoviePlayer::Instance();
+    movies.PlayNumbered(prefix, number, dialogNumber, flag);
+    movies.Start();
 }

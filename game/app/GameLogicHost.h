@@ -23,6 +23,10 @@ public:
     void SetCockpitViewAllowed(bool allowed) override;
     void PlaySound(std::int32_t soundId) override;
     void ReplacePlanet3() override;
+    void PlayDialog(std::int32_t number) override;
+    bool LeaveDialog() override;
+    void CloseStrategicMap(bool restore) override;
+    void PlayCutscene(const char* prefix, std::int32_t number, std::int32_t dialogNumber, bool flag) override;
 
 private:
     Game& game_;

@@ -16,7 +16,9 @@
 #include "game/world/PartyRelations.h"
 #include "game/world/Player.h"
 #include "game/world/PlayerStats.h"
+#include "game/world/RadioSink.h"
 #include "game/world/Ship.h"
+#include "game/world/ShipEngines.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldObjects.h"
@@ -154,6 +156,25 @@ void LogicActions::ExecuteLogicAction(LogicManager& logic, const LogicCommand& a
     case 30:
         game_.LoadMissionFile(p[0]);
         break;
+    case 31:
+        game_.PlayDialog(p[0]);
+        break;
+    case 42:
+        Ship::Radio(p[0], RadioMessage::kShipVoice);
+        break;
+    case 66:
+    case 69:
+        StrikeNearestFleet(action);
+        break;
+    case 73:
+        game_.PlayCutscene("Videos/Cutscene/cutscene", p[0], 0, true);
+        break;
+    case 74:
+        game_.PlayCutscene("Videos/Cutscene/outro", p[0], 0, true);
+        break;
+    case 75:
+        game_.PlayCutscene("Videos/Cutscene/D_", p[0], p[0], false);
+        break;
     case 33:
         AddQuest(action);
         break;
@@ -209,6 +230,10 @@ void LogicActions::ExecuteLogicAction(LogicManager& logic, const LogicCommand& a
     case 70:
         ShowScreen(action);
         break;
+    case 71:
+        if (Ship* ship = targets_.world.FindShip(p[0]); ship != nullptr && ship->GetEngines() != nullptr)
+            ship->GetEngines()->SetDisabled(p[1] != 0);
+        break;
     case 72:
         ShowShipRange(action);
         break;
@@ -246,15 +271,12 @@ void LogicActions::ExecuteShipOrder(const LogicCommand& action)
 {
     const std::int32_t* p = action.param_int;
     const float* f = action.param_float;
-    const Fleet* fleet = p[0] > 0 ? targets_.fleets.FindFleet(p[0]) : nullptr;
+    Fleet* fleet = p[0] > 0 ? targets_.fleets.FindFleet(p[0]) : nullptr;
     Ship* ship = p[1] > 0 ? targets_.registry.FindShip(p[1]) : nullptr;
     const Vector4 origin = {0.0f, 0.0f, 0.0f, 0.0f};
     const auto order = [fleet, ship](const Vector4& point, std::int32_t number, Ship* target, float value) {
         if (fleet != nullptr)
-        {
-            for (Ship* member : fleet->GetShips())
-                member->SetOrder(point, number, target, value);
-        }
+            fleet->SetOrder(point, number, target, value);
         if (ship != nullptr)
             ship->SetOrder(point, number, target, value);
     };
@@ -327,6 +349,8 @@ void LogicActions::PlacePickup(const LogicCommand& action, std::int32_t poolKind
     SpaceObject* pickup = targets_.pools.Get(poolKind);
     if (pickup == nullptr)
         return;
+    Ship::Radio(poolKind == kSalvagePool ? RadioMessage::kSalvageDetected : RadioMessage::kAmmunitionDetected,
+                RadioMessage::kShipVoice);
     pickup->RefreshFromParams();
     if (p[3] > 0)
     {
@@ -367,9 +391,13 @@ void LogicActions::MoveFleet(const LogicCommand& action)
     const std::int32_t* p = action.param_int;
     const float* f = action.param_float;
     Fleet* fleet = targets_.fleets.FindFleet(p[0]);
-    // Orders below 4 travel on the map, which the fleets cannot do yet.
-    if (fleet == nullptr || fleet->GetState() == kGoneFleetState || p[1] < 4)
+    if (fleet == nullptr || fleet->GetState() == kGoneFleetState)
         return;
+    if (p[1] < kFirstJumpOrder)
+    {
+        fleet->MoveTo({f[3], 0.0f, f[4], 0.0f}, p[1], p[2]);
+        return;
+    }
     if (p[2] > 0)
     {
         if (const Fleet* target = targets_.fleets.FindFleet(p[2]))
@@ -457,9 +485,33 @@ void LogicActions::AddQuestObjectives(const LogicCommand& action)
     }
 }
 
+void LogicActions::StrikeNearestFleet(const LogicCommand& action)
+{
+    const std::int32_t* p = action.param_int;
+    const float* f = action.param_float;
+    // A party outside the 32 bits of the mask matches no fleet.
+    if (p[0] < 0 || p[0] > 31)
+        return;
+    Fleet* fleet = targets_.fleets.FindNearestFleet({f[2], 0.0f, f[3], 0.0f}, f[1], 1u << p[0], 0, true);
+    if (fleet == nullptr)
+        return;
+    if (action.type == 66)
+    {
+        fleet->ApplyDamage(kFleetStrikeDamage);
+        return;
+    }
+    if (player_ == nullptr)
+        return;
+    const std::int64_t points = static_cast<std::int64_t>(fleet->GetValue()) * p[4];
+    player_->AddPoints(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        points, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+}
+
 void LogicActions::ShowScreen(const LogicCommand& action)
 {
-    game_.LeaveMovie();
+    if (!game_.LeaveDialog())
+        game_.LeaveMovie();
+    game_.CloseStrategicMap(true);
     if (action.param_int[0] == kGameOverScreen)
         game_.SetGameOverText(action.param_int[1]);
     game_.ShowScreen(action.param_int[0]);

@@ -58,6 +58,10 @@ public:
     // Ships spawned for a fleet nearer the camera than this join the world.
     static constexpr float kSpawnInWorldDistance = 3.0f;
     static constexpr std::int32_t kGoneFleetState = 11;
+    // Move orders from this one on put the fleet at its goal at once.
+    static constexpr std::int32_t kFirstJumpOrder = 4;
+    // Enough to take any fleet's hit points.
+    static constexpr float kFleetStrikeDamage = 1000000.0f;
 
     // The player may be null: its actions then do nothing.
     LogicActions(const LogicActionTargets& targets, LogicGameHost& game, Player* player, CameraPosition camera);
@@ -78,6 +82,9 @@ private:
     void ShowMessage(const LogicCommand& action);
     void AddQuest(const LogicCommand& action);
     void AddQuestObjectives(const LogicCommand& action);
+    // Types 66 (destroyed) and 69 (its value as points) on the nearest
+    // fleet of party p0 within f1 of (f2, f3).
+    void StrikeNearestFleet(const LogicCommand& action);
     void ShowScreen(const LogicCommand& action);
     void ShowShipRange(const LogicCommand& action);
     void ChangeStorage(const LogicCommand& action);

@@ -28,6 +28,15 @@ public:
     virtual void PlaySound(std::int32_t soundId) = 0;
     // The solar system's third planet broken, with its debris.
     virtual void ReplacePlanet3() = 0;
+    // Transmission "D_<number>", unless one runs.
+    virtual void PlayDialog(std::int32_t number) = 0;
+    // Ends a running transmission after its current line; false without one.
+    virtual bool LeaveDialog() = 0;
+    // restore: the panel goes at once instead of sliding.
+    virtual void CloseStrategicMap(bool restore) = 0;
+    // "<prefix><number>.wmv" full screen, the game silent and its scene
+    // hidden until the movie ends.
+    virtual void PlayCutscene(const char* prefix, std::int32_t number, std::int32_t dialogNumber, bool flag) = 0;
 
 protected:
     ~LogicGameHost() = default;

@@ -28,7 +28,7 @@ void ShipEngines::Init(EnginesParams& record, float shipScale, const GameEntity&
 {
     DestroyParts();
     throttle_ = demandedThrottle_ = turnJolt_ = 0.0f;
-    boosting_ = jumping_ = locked_ = false;
+    boosting_ = jumping_ = locked_ = disabled_ = false;
     record_ = &record;
     scale_ = shipScale;
     shipEntity_ = &shipEntity;
@@ -117,7 +117,7 @@ CachedEffect* ShipEngines::TakeEffect(std::int32_t effectCacheId) const
 
 float ShipEngines::GetSpeed() const
 {
-    return record_ != nullptr ? record_->maxSpeed * throttle_ * health_ : 0.0f;
+    return record_ != nullptr && !disabled_ ? record_->maxSpeed * throttle_ * health_ : 0.0f;
 }
 
 float ShipEngines::GetMaxSpeed() const

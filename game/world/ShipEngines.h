@@ -95,6 +95,9 @@ public:
     bool IsJumping() const { return jumping_; }
     bool IsLocked() const { return locked_; }
     void SetLocked(bool locked) { locked_ = locked; }
+    // Disabled engines give no speed until enabled again.
+    bool IsDisabled() const { return disabled_; }
+    void SetDisabled(bool disabled) { disabled_ = disabled; }
 
     void ToggleBoost();
     void StartJump();
@@ -154,6 +157,7 @@ private:
     bool boosting_ = false;
     bool jumping_ = false;
     bool locked_ = false;
+    bool disabled_ = false;
     std::vector<std::unique_ptr<EnginePart>> parts_;
     std::vector<CachedEffect*> exhaust_;
     std::vector<CachedEffect*> boost_;

@@ -15,6 +15,8 @@
 #include "game/world/GameEntity.h"
 #include "game/world/PartyRelations.h"
 #include "game/world/Player.h"
+#include "game/world/RadioSink.h"
+#include "game/world/ShipEngines.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldObjects.h"
 
@@ -27,6 +29,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -49,10 +52,31 @@ struct RecordingLogicGame : LogicGameHost
     void SetCockpitViewAllowed(bool allowed) override { Note("cockpit view", allowed); }
     void PlaySound(std::int32_t soundId) override { Note("sound", soundId); }
     void ReplacePlanet3() override { calls.emplace_back("planet 3"); }
+    void PlayDialog(std::int32_t number) override { Note("dialog", number); }
+    bool LeaveDialog() override
+    {
+        calls.emplace_back("leave dialog");
+        return dialogRunning;
+    }
+    void CloseStrategicMap(bool restore) override { Note("close map", restore); }
+    void PlayCutscene(const char* prefix, std::int32_t number, std::int32_t dialogNumber, bool flag) override
+    {
+        calls.push_back(prefix + (" " + std::to_string(number) + " " + std::to_string(dialogNumber) + " " +
+                                  std::to_string(flag)));
+    }
 
     void Note(const char* what, std::int32_t value) { calls.push_back(what + (" " + std::to_string(value))); }
 
     std::vector<std::string> calls;
+    bool dialogRunning = false;
+};
+
+// The pilot radio as the world reaches it, keeping what it was asked.
+struct RecordedRadio : RadioSink
+{
+    void PlayMessage(std::int32_t message, std::int32_t voice) override { said.emplace_back(message, voice); }
+
+    std::vector<std::pair<std::int32_t, std::int32_t>> said;
 };
 
 LogicCommand MakeAction(std::int32_t type, const std::vector<std::int32_t>& ints,
@@ -248,10 +272,13 @@ TEST_F(LogicActionsTest, ShipRangeShowsAndHidesTheShipsItsIdsName)
 TEST_F(LogicActionsTest, GameOverScreenTakesItsTextBeforeItShows)
 {
     Run(70, {9, 4});
-    EXPECT_EQ(game.calls, (std::vector<std::string>{"leave movie", "game over 4", "screen 9"}));
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"leave dialog", "leave movie", "close map 1", "game over 4",
+                                                    "screen 9"}));
+    // A running transmission is what the screen ends; the movie stays.
     game.calls.clear();
+    game.dialogRunning = true;
     Run(70, {5, 4});
-    EXPECT_EQ(game.calls, (std::vector<std::string>{"leave movie", "screen 5"}));
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"leave dialog", "close map 1", "screen 5"}));
 }
 
 TEST_F(LogicActionsTest, GameActionsReachTheGame)
@@ -266,7 +293,11 @@ TEST_F(LogicActionsTest, GameActionsReachTheGame)
                                          {44, {1}, "save lock 1"},    {44, {0}, "save lock 0"},
                                          {62, {112}, "sound 112"},    {65, {3, 101}, "chapter 3 fleet 101"},
                                          {77, {}, "fade"},            {78, {}, "planet 3"},
-                                         {36, {10, 4}, "dock screen"}, {36, {99, 4}, ""}};
+                                         {36, {10, 4}, "dock screen"}, {36, {99, 4}, ""},
+                                         {31, {7}, "dialog 7"},
+                                         {73, {2}, "Videos/Cutscene/cutscene 2 0 1"},
+                                         {74, {1}, "Videos/Cutscene/outro 1 0 1"},
+                                         {75, {6}, "Videos/Cutscene/D_ 6 6 0"}};
     for (const GameCase& c : cases)
     {
         game.calls.clear();
@@ -301,6 +332,86 @@ TEST_F(LogicActionsTest, FleetMovesAtOnceToThePointOrToAnotherFleet)
     fleet.SetState(LogicActions::kGoneFleetState);
     Run(14, {1, 4, 0}, {0, 0, 0, 7, 8});
     EXPECT_EQ(fleet.GetPosition().x, 0.0f);
+}
+
+TEST_F(LogicActionsTest, MapOrderSendsTheFleetTowardThePoint)
+{
+    Fleet& fleet = *fleets.FindFleet(1);
+    Run(14, {1, Fleet::kNoOrder + 2, 0}, {0, 0, 0, 7, 8});
+    EXPECT_EQ(fleet.GetOrder(), Fleet::kNoOrder + 2);
+    EXPECT_EQ(fleet.GetTargetPosition().x, 7.0f);
+    EXPECT_EQ(fleet.GetTargetPosition().z, 8.0f);
+    EXPECT_EQ(fleet.GetPosition().x, 0.0f);
+}
+
+TEST_F(LogicActionsTest, NearestFleetOfThePartyIsDestroyedOrCountedAsPoints)
+{
+    struct StrikeCase
+    {
+        std::int32_t type;
+        std::vector<std::int32_t> ints;
+        std::vector<float> floats;
+        float hitPoints1;
+        float hitPoints2;
+        std::int32_t points;
+    };
+    // Fleet 1 (party 0, 50 hit points) at the origin, fleet 2 (party 3, 40
+    // hit points) at (5, 0, 5).
+    const std::vector<StrikeCase> cases = {
+        {66, {0}, {0, 10, 4, 4}, 50.0f - LogicActions::kFleetStrikeDamage, 40.0f, 0},
+        {66, {3}, {0, 10, 0, 0}, 50.0f, 40.0f - LogicActions::kFleetStrikeDamage, 0},
+        {66, {3}, {0, 2, 0, 0}, 50.0f, 40.0f, 0},
+        {66, {32}, {0, 10, 0, 0}, 50.0f, 40.0f, 0},
+        {66, {-1}, {0, 10, 0, 0}, 50.0f, 40.0f, 0},
+        {69, {3, 0, 0, 0, 2}, {0, 10, 5, 5}, 50.0f, 40.0f, 80},
+        {69, {3, 0, 0, 0, INT_MAX}, {0, 10, 5, 5}, 50.0f, 40.0f, INT_MAX},
+    };
+    for (const StrikeCase& c : cases)
+    {
+        for (std::int32_t id : {1, 2})
+        {
+            Fleet& fleet = *fleets.FindFleet(id);
+            fleet.SetVisibility(1.0f);
+            fleet.SetParty(id == 1 ? 0 : 3);
+            fleet.SetHitPoints(id == 1 ? 50.0f : 40.0f);
+        }
+        player.AddPoints(-player.GetPoints());
+        Run(c.type, c.ints, c.floats);
+        EXPECT_EQ(fleets.FindFleet(1)->GetHitPoints(), c.hitPoints1) << "type " << c.type << " party " << c.ints[0];
+        EXPECT_EQ(fleets.FindFleet(2)->GetHitPoints(), c.hitPoints2) << "type " << c.type << " party " << c.ints[0];
+        EXPECT_EQ(player.GetPoints(), c.points) << "type " << c.type << " party " << c.ints[0];
+    }
+}
+
+TEST_F(LogicActionsTest, RadioActionSpeaksWithTheShipVoiceAndAMissingPickupStaysSilent)
+{
+    RecordedRadio radio;
+    Ship::SetRadio(&radio);
+    Run(42, {17});
+    Run(13, {0, 0, 0, 0});
+    Run(32, {0, 0, 0, 0});
+    Ship::SetRadio(nullptr);
+    EXPECT_EQ(radio.said, (std::vector<std::pair<std::int32_t, std::int32_t>>{{17, RadioMessage::kShipVoice}}));
+}
+
+TEST_F(LogicActionsTest, DisabledEnginesGiveNoSpeedUntilEnabled)
+{
+    Ship& ship = Registered(10);
+    ship.SetEngines(kEngines);
+    ASSERT_NE(ship.GetEngines(), nullptr);
+    ship.GetEngines()->SetThrottle(1.0f);
+    ship.GetEngines()->Update(10.0f);
+    const float speed = ship.GetEngineSpeed();
+    ASSERT_GT(speed, 0.0f);
+
+    Run(71, {10, 1});
+    EXPECT_EQ(ship.GetEngineSpeed(), 0.0f);
+    Run(71, {10, 0});
+    EXPECT_EQ(ship.GetEngineSpeed(), speed);
+    // Ships without engines, or missing, are left alone.
+    Run(71, {11, 1});
+    Run(71, {99, 1});
+    EXPECT_EQ(Registered(11).GetEngineSpeed(), 0.0f);
 }
 
 TEST_F(LogicActionsTest, AttackOrderWithoutItsTargetGivesNoOrder)
