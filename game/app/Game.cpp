@@ -2325,7 +2325,10 @@ void Game::ShowScreenFromMap(std::int32_t kind) const
 void Game::StartDockingApproach(Ship& carrier)
 {
     if (Ship* ship = player_ ? player_->GetShip() : nullptr)
+    {
         ship->SetOrder(player_->GetShipPosition(), Ship::kOrderDock, &carrier, 0.0f);
+        PilotRadio::Instance().PlayMessage(RadioMessage::kDockingStart, RadioMessage::kShipVoice);
+    }
 }
 
 bool Game::HasOtherDockedShip() const
