@@ -2007,7 +2007,7 @@ void Game::DrawCockpitHud()
     hud_->SetFonts(interface.FindFont(kGameTextFont), interface.FindFont(kGameHudDistanceFont));
     // Translated every frame, so a language chosen in flight shows at once.
     hud_->SetTexts(TranslateHudTexts());
-    hud_->Update(aspect, false);
+    hud_->Update(aspect, DialogPlayer::Instance().IsActive());
 }
 
 HudTexts Game::TranslateHudTexts()
