@@ -227,8 +227,8 @@ TEST_F(FlightCommandsTest, OnlyAChangeToAHostileTargetIsCalledOnTheRadio)
     Press(FlightCommands::kNextTarget);
     const RecordedRadio::Said engaged{RadioMessage::kPilotTargetEngaged, FlightCommands::kTargetEngagedVoice};
     EXPECT_EQ(radio.said, (std::vector<RecordedRadio::Said>{engaged}));
-    // The same target again is no change.
-    commands.AnnounceTargetChange();
+    Press(FlightCommands::kPreviousTarget);
+    EXPECT_EQ(player.GetTarget(), &neutral);
     EXPECT_EQ(radio.said.size(), 1u);
     Ship::SetRadio(nullptr);
 }
