@@ -1718,6 +1718,9 @@ void Game::Reset()
     damagedContentNotice.Clear();
     pendingNewMission = false;
     pendingSaveLoad = false;
+    // A failed submission is not shown again in the next game.
+    if (scoreSubmission_)
+        scoreSubmission_->Reset();
 }
 
 void Game::ClearWorld()
@@ -1829,6 +1832,7 @@ void Game::FinishLoad(bool fullState)
                 fleet->LoadShips(false);
         }
     }
+    FleetManager::Instance().RepairParties(kGameRepairedPartyMask);
     ShipRegistry::Instance().HealParties(kGameRepairedPartyMask);
 }
 
