@@ -1471,9 +1471,11 @@ void Game::UpdateMission(float seconds)
     if (const Camera* camera = renderer ? renderer->camera : nullptr)
         SolarSystem::Instance().Update(seconds, camera->position);
     EffectPool::Instance().Update();
-    UpdateFleets(seconds);
+    // The strategic map stands still while a transmission plays.
     if (DialogPlayer::Instance().IsActive())
         DialogPlayer::Instance().UpdateTween(seconds);
+    else
+        UpdateFleets(seconds);
     HudMessages::Instance().Update(seconds);
     PilotRadio::Instance().Update(seconds);
 }
