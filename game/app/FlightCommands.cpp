@@ -1,5 +1,6 @@
 #include "game/app/FlightCommands.h"
 
+#include "game/app/DialogPlayer.h"
 #include "game/app/Game.h"
 #include "game/world/ChaseCamera.h"
 #include "game/world/FlareLauncher.h"
@@ -7,6 +8,7 @@
 #include "game/world/Missile.h"
 #include "game/world/PartyRelations.h"
 #include "game/world/Player.h"
+#include "game/world/RadioSink.h"
 #include "game/world/Ship.h"
 #include "game/world/Turret.h"
 #include "game/world/WorldObjects.h"
@@ -84,8 +86,12 @@ bool FlightCommands::Handle(std::int32_t action, float frameTime, bool padPrecis
         flags_.nextMissionTarget = true;
         StepTarget(true, kPrecisionTargetMask);
         break;
+    case kGameMenu:
+        // The transmission waits while the menu is open.
+        DialogPlayer::Instance().Pause();
+        break;
     default:
-        // The map, menu and dialogue keys act through their own screens.
+        // The map and dialogue keys act through their own screens.
         break;
     }
     return true;
@@ -218,6 +224,10 @@ void FlightCommands::SwitchCamera()
 
 void FlightCommands::AnnounceTargetChange()
 {
-    if (player_.GetTarget() != previousTarget_)
-        player_.ResetLock();
+    Ship* target = player_.GetTarget();
+    if (target == previousTarget_)
+        return;
+    player_.ResetLock();
+    if (target != nullptr && relations_.GetRelation(0, target->GetParty()) == PartyRelations::kHostile)
+        Ship::Radio(RadioMessage::kPilotTargetEngaged, kTargetEngagedVoice);
 }

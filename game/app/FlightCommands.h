@@ -51,6 +51,8 @@ public:
     static constexpr float kRollInput = 1.5f;
     // A part picked by a second press is the one nearest this far ahead.
     static constexpr float kPartPickDistance = 10.0f;
+    // The wingman's voice that calls a new hostile target.
+    static constexpr std::int32_t kTargetEngagedVoice = 10;
     // The nearest-target tries: spheres ahead of the ship growing with
     // their distance, then all around it.
     struct SearchSphere
@@ -77,7 +79,8 @@ public:
     // Carries out the action when it is a flight command and reports it
     // handled, also when it had no effect; false for any other action.
     bool Handle(std::int32_t action, float frameTime, bool padPrecision);
-    // After a target command: a changed target starts its lock-on anew.
+    // After a target command: a changed target starts its lock-on anew and
+    // a hostile one is called on the radio.
     void AnnounceTargetChange();
 
     static bool IsFlightCommand(std::int32_t action) { return action >= kFire && action <= kLastAction; }

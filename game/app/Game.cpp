@@ -1471,9 +1471,11 @@ void Game::UpdateMission(float seconds)
     if (const Camera* camera = renderer ? renderer->camera : nullptr)
         SolarSystem::Instance().Update(seconds, camera->position);
     EffectPool::Instance().Update();
-    UpdateFleets(seconds);
+    // The strategic map stands still while a transmission plays.
     if (DialogPlayer::Instance().IsActive())
         DialogPlayer::Instance().UpdateTween(seconds);
+    else
+        UpdateFleets(seconds);
     HudMessages::Instance().Update(seconds);
     PilotRadio::Instance().Update(seconds);
 }
@@ -1718,6 +1720,9 @@ void Game::Reset()
     damagedContentNotice.Clear();
     pendingNewMission = false;
     pendingSaveLoad = false;
+    // A failed submission is not shown again in the next game.
+    if (scoreSubmission_)
+        scoreSubmission_->Reset();
 }
 
 void Game::ClearWorld()
@@ -1829,6 +1834,7 @@ void Game::FinishLoad(bool fullState)
                 fleet->LoadShips(false);
         }
     }
+    FleetManager::Instance().RepairParties(kGameRepairedPartyMask);
     ShipRegistry::Instance().HealParties(kGameRepairedPartyMask);
 }
 
@@ -2007,7 +2013,7 @@ void Game::DrawCockpitHud()
     hud_->SetFonts(interface.FindFont(kGameTextFont), interface.FindFont(kGameHudDistanceFont));
     // Translated every frame, so a language chosen in flight shows at once.
     hud_->SetTexts(TranslateHudTexts());
-    hud_->Update(aspect, false);
+    hud_->Update(aspect, DialogPlayer::Instance().IsActive());
 }
 
 HudTexts Game::TranslateHudTexts()
@@ -2325,7 +2331,10 @@ void Game::ShowScreenFromMap(std::int32_t kind) const
 void Game::StartDockingApproach(Ship& carrier)
 {
     if (Ship* ship = player_ ? player_->GetShip() : nullptr)
+    {
         ship->SetOrder(player_->GetShipPosition(), Ship::kOrderDock, &carrier, 0.0f);
+        PilotRadio::Instance().PlayMessage(RadioMessage::kDockingStart, RadioMessage::kShipVoice);
+    }
 }
 
 bool Game::HasOtherDockedShip() const

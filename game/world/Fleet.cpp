@@ -6,6 +6,7 @@
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ParameterRecords.h"
 #include "game/world/PartyRelations.h"
+#include "game/world/RadioSink.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/WorldObjects.h"
@@ -625,7 +626,10 @@ void Fleet::Hunt(float seconds, FleetMapHost& host)
         {
             Move(seconds, host);
             if (state_ == kArrived)
+            {
                 state_ = kFighting;
+                Broadcast(RadioMessage::kFleetEngageEnemy);
+            }
             return;
         }
         ReleaseTarget();
@@ -673,6 +677,7 @@ void Fleet::FightPrey(float seconds)
     {
         ReleaseTarget();
         state_ = kHolding;
+        Broadcast(RadioMessage::kFleetDestroyedEnemy);
         return;
     }
     ApplyDamage(prey->GetDamage() * seconds);
@@ -695,6 +700,16 @@ void Fleet::LookForHome()
         return;
     SetTarget(home);
     state_ = kReturningHome;
+    Broadcast(RadioMessage::kFleetRetreat);
+}
+
+void Fleet::Broadcast(std::int32_t firstTypeMessage) const
+{
+    // Radio types 1..4 each speak their own three messages; others are silent.
+    if (radioType_ < 1 || radioType_ > RadioMessage::kFleetRadioTypes)
+        return;
+    const std::int32_t perType = RadioMessage::kFleetRetreat - RadioMessage::kFleetEngageEnemy + 1;
+    Ship::Radio(firstTypeMessage + perType * (radioType_ - 1), RadioMessage::kShipVoice);
 }
 
 void Fleet::Repair(float seconds)

@@ -207,6 +207,8 @@ private:
     void Hunt(float seconds, FleetMapHost& host);
     void FightPrey(float seconds);
     void LookForHome();
+    // One of radio type 1's messages, spoken as this fleet's type has it.
+    void Broadcast(std::int32_t firstTypeMessage) const;
     void Repair(float seconds);
     void LookForPrey();
     void CountDownInactivity(float seconds);

@@ -6,6 +6,8 @@
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/PartyRelations.h"
+#include "game/world/RadioSink.h"
+#include "game/world/Ship.h"
 
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
@@ -226,16 +228,26 @@ void FleetManager::CheckHomeDefence(FleetMapHost& host)
     {
         if (!fleet->IsActive() || relations.GetRelation(fleet->GetParty(), 0) != PartyRelations::kHostile)
             continue;
-        if (MapDistance(fleet->GetPosition(), {}) >= kHomeReachedDistance)
+        const float distance = MapDistance(fleet->GetPosition(), {});
+        if (distance >= kHomeWarningDistance)
             continue;
-        if (fleet->HasShipInRange(kFirstAsteroidShip, kLastAsteroidShip))
+        const bool asteroid = fleet->HasShipInRange(kFirstAsteroidShip, kLastAsteroidShip);
+        if (distance >= kHomeReachedDistance)
+        {
+            Ship::Radio(asteroid ? RadioMessage::kAsteroidApproaching : RadioMessage::kHomeInDanger,
+                        RadioMessage::kShipVoice);
+            continue;
+        }
+        if (asteroid)
         {
             homeBreached_ = true;
             host.AddPlayerPoints(-kImpactPenalty);
+            Ship::Radio(RadioMessage::kAsteroidImpact, RadioMessage::kShipVoice);
         }
         else
         {
             host.AddPlayerPoints(-kInvasionPenalty);
+            Ship::Radio(RadioMessage::kHomeInvaded, RadioMessage::kShipVoice);
         }
         fleet->ApplyDamage(kHomeDefenceDamage);
     }

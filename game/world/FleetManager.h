@@ -98,6 +98,8 @@ public:
     static constexpr float kHomeWatchRange = 60.0f;
     // A hostile fleet this near the origin has reached the home.
     static constexpr float kHomeReachedDistance = 15.0f;
+    // Nearer than this the home hears a warning.
+    static constexpr float kHomeWarningDistance = 30.0f;
     static constexpr std::int32_t kInvasionPenalty = 100;
     // Ships of these record IDs are asteroids: their impact costs more and
     // breaches the home.

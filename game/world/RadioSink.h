@@ -12,6 +12,15 @@ namespace RadioMessage
     constexpr std::int32_t kPilotDie = 3;
     constexpr std::int32_t kPilotDockWelcome = 5;
     constexpr std::int32_t kPilotDockBye = 6;
+    constexpr std::int32_t kHomeInDanger = 7;
+    constexpr std::int32_t kAsteroidApproaching = 8;
+    constexpr std::int32_t kHomeInvaded = 9;
+    constexpr std::int32_t kAsteroidImpact = 10;
+    // Each of the four fleet radio types has these three, in this order.
+    constexpr std::int32_t kFleetEngageEnemy = 11;
+    constexpr std::int32_t kFleetDestroyedEnemy = 12;
+    constexpr std::int32_t kFleetRetreat = 13;
+    constexpr std::int32_t kFleetRadioTypes = 4;
     constexpr std::int32_t kMissionTargetUnderAttack = 23;
     constexpr std::int32_t kMissionTargetHullDamaged = 24;
     constexpr std::int32_t kMissionTargetCritical = 25;

@@ -3,11 +3,14 @@
 #include "game/world/MapFog.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/PartyRelations.h"
+#include "game/world/RadioSink.h"
+#include "game/world/Ship.h"
 #include "game/world/WorldObjects.h"
 
 #include "support/FakeFleetHost.h"
 #include "support/FleetDocument.h"
 #include "support/ParameterFolderTest.h"
+#include "support/RecordedRadio.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,7 @@ protected:
     void SetUp() override
     {
         ParameterFolderTest::SetUp();
+        Ship::SetRadio(&radio);
         StartScanPeriod();
     }
 
@@ -61,6 +65,7 @@ protected:
         manager.SkipNextUpdate(false);
         PartyRelations::Instance() = PartyRelations();
         ParameterDatabase::Destroy();
+        Ship::SetRadio(nullptr);
         ParameterFolderTest::TearDown();
     }
 
@@ -93,6 +98,7 @@ protected:
     }
 
     FakeFleetHost host;
+    RecordedRadio radio;
 };
 
 TEST_F(FleetBehaviourTest, AMovingFleetArrivesOnlyWithinOneOfItsTarget)
@@ -262,6 +268,49 @@ TEST_F(FleetBehaviourTest, AWeakHunterRetreatsOnlyWithAHome)
     EXPECT_EQ(hunter.GetState(), Fleet::kHolding);
 }
 
+TEST_F(FleetBehaviourTest, AHuntersRadioTypeNamesItsEngageRetreatAndKillMessages)
+{
+    struct Case
+    {
+        std::int32_t radioType;
+        std::vector<RecordedRadio::Said> said;
+    };
+    const std::int32_t voice = RadioMessage::kShipVoice;
+    const Case cases[] = {{2, {{14, voice}, {16, voice}}}, {4, {{20, voice}, {22, voice}}}, {0, {}}, {5, {}}};
+    for (const Case& test : cases)
+    {
+        FleetManager::Instance().Clear();
+        radio.said.clear();
+        Read(50, {{"party", 0}, {"pos", MapPoint(-40.0f, 0.0f)}});
+        Read(100, {{"pos", MapPoint(5.0f, 0.0f)}, {"HP", 1000.0f}, {"damage", 1.0f}}).SetVisibility(1.0f);
+        Fleet& hunter = Read(1, {{"party", 0},
+                                 {"tactic", Fleet::kHuntOrder},
+                                 {"pos", MapPoint(5.0f, 0.0f)},
+                                 {"HP", 100.0f},
+                                 {"damage", 1.0f},
+                                 {"homeFleetID", 50},
+                                 {"RadioType", test.radioType}});
+        hunter.Update(0.1f, host);
+        hunter.Update(0.1f, host);
+        hunter.SetHitPoints(24.5f);
+        hunter.Update(0.1f, host);
+        hunter.Update(0.1f, host);
+        ASSERT_EQ(hunter.GetState(), Fleet::kReturningHome);
+        EXPECT_EQ(radio.said, test.said) << "radio type " << test.radioType;
+    }
+
+    FleetManager::Instance().Clear();
+    radio.said.clear();
+    Read(100, {{"pos", MapPoint(5.0f, 0.0f)}, {"HP", 0.05f}}).SetVisibility(1.0f);
+    Fleet& hunter = Read(
+        1, {{"party", 0}, {"tactic", Fleet::kHuntOrder}, {"pos", MapPoint(5.0f, 0.0f)}, {"damage", 1.0f}, {"RadioType", 1}});
+    for (int step = 0; step < 3; ++step)
+        hunter.Update(0.1f, host);
+    EXPECT_EQ(hunter.GetState(), Fleet::kHolding);
+    EXPECT_EQ(radio.said, (std::vector<RecordedRadio::Said>{{RadioMessage::kFleetEngageEnemy, voice},
+                                                             {RadioMessage::kFleetDestroyedEnemy, voice}}));
+}
+
 TEST_F(FleetBehaviourTest, WavesWaitTheShrinkingProductionTimeUntilNoneAreLeft)
 {
     Read(9, {{"pos", MapPoint(-5.0f, 3.0f)}});
@@ -311,10 +360,13 @@ TEST_F(FleetBehaviourTest, HostileFleetsAtTheHomeCostPointsAndAreDestroyed)
         float distance;
         std::int32_t points;
         bool breached;
+        std::int32_t message; // -1: none
     };
-    static constexpr Case kCases[] = {{kFighterRecord, 14.0f, -100, false},
-                                      {kAsteroidRecord, 14.0f, -500, true},
-                                      {kFighterRecord, 15.0f, 0, false}};
+    static constexpr Case kCases[] = {{kFighterRecord, 14.0f, -100, false, RadioMessage::kHomeInvaded},
+                                      {kAsteroidRecord, 14.0f, -500, true, RadioMessage::kAsteroidImpact},
+                                      {kFighterRecord, 15.0f, 0, false, RadioMessage::kHomeInDanger},
+                                      {kAsteroidRecord, 29.9f, 0, false, RadioMessage::kAsteroidApproaching},
+                                      {kFighterRecord, 30.0f, 0, false, -1}};
     const std::vector<std::uint8_t> records = WriteParameterDocument(
         {{"SHIP", {{"ID", kFighterRecord}}}, {"SHIP", {{"ID", kAsteroidRecord}}}}, false);
     ParameterDatabase::Instance().ReadBytes(records.data(), records.size(), false, false);
@@ -325,12 +377,17 @@ TEST_F(FleetBehaviourTest, HostileFleetsAtTheHomeCostPointsAndAreDestroyed)
         PutDocument("Parameters/xpack7.bml", {{"SHIP", {{"ID", 1}, {"tierID", 2}, {"paramID", test.shipRecord}}}});
         PartyRelations::Instance().SetRelation(0, 2, PartyRelations::kHostile);
         host.points = 0;
+        radio.said.clear();
         Fleet& fleet = Read(1, {{"pos", Vec4Value{0.0f, test.distance, 0.0f, 1.0f}}});
         // A friendly fleet there costs nothing.
         Read(2, {{"party", 3}, {"pos", MapPoint(1.0f, 0.0f)}});
         manager.Update(1.05f, host);
         EXPECT_EQ(host.points, test.points) << test.shipRecord << " at " << test.distance;
         EXPECT_EQ(manager.IsHomeBreached(), test.breached);
+        const std::vector<RecordedRadio::Said> said =
+            test.message < 0 ? std::vector<RecordedRadio::Said>{}
+                             : std::vector<RecordedRadio::Said>{{test.message, RadioMessage::kShipVoice}};
+        EXPECT_EQ(radio.said, said) << test.shipRecord << " at " << test.distance;
         manager.Update(0.1f, host);
         EXPECT_EQ(fleet.GetState(), test.points != 0 ? Fleet::kGone : Fleet::kIdle);
     }

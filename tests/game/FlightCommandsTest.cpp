@@ -4,12 +4,14 @@
 #include "game/world/GameEntity.h"
 #include "game/world/Missile.h"
 #include "game/world/PartyRelations.h"
+#include "game/world/RadioSink.h"
 #include "game/world/Player.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipEngines.h"
 #include "game/world/Turret.h"
 #include "game/world/WorldObjects.h"
 
+#include "support/RecordedRadio.h"
 #include "support/RecordingPlayerHost.h"
 #include "support/ShipScene.h"
 
@@ -210,6 +212,25 @@ TEST_F(FlightCommandsTest, TargetStepsSkipPartiesOneAndTwoWithPadPrecisionAndRes
     EXPECT_TRUE(nextMissionTarget);
     EXPECT_EQ(player.GetTarget(), &third);
     EXPECT_EQ(player.GetLockOnState(), Player::kNotLocked);
+}
+
+TEST_F(FlightCommandsTest, OnlyAChangeToAHostileTargetIsCalledOnTheRadio)
+{
+    Ship& neutral = MakeShip(kEnemy, 2, 1, {0, 0, 50, 0});
+    Ship& hostile = MakeShip(kEnemy, 3, 2, {0, 0, 60, 0});
+    StartFlight({&neutral, &hostile});
+    RecordedRadio radio;
+    Ship::SetRadio(&radio);
+
+    Press(FlightCommands::kNextTarget);
+    EXPECT_TRUE(radio.said.empty());
+    Press(FlightCommands::kNextTarget);
+    const RecordedRadio::Said engaged{RadioMessage::kPilotTargetEngaged, FlightCommands::kTargetEngagedVoice};
+    EXPECT_EQ(radio.said, (std::vector<RecordedRadio::Said>{engaged}));
+    Press(FlightCommands::kPreviousTarget);
+    EXPECT_EQ(player.GetTarget(), &neutral);
+    EXPECT_EQ(radio.said.size(), 1u);
+    Ship::SetRadio(nullptr);
 }
 
 TEST_F(FlightCommandsTest, CockpitLockKeepsTheCockpitButThePadPrecisionToggleStillSwitches)

@@ -4,6 +4,7 @@
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldObjects.h"
 
+#include "support/RecordedRadio.h"
 #include "support/ShipScene.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,7 @@
 
 namespace
 {
-    using Said = std::pair<std::int32_t, std::int32_t>;
-
-    // The pilot radio as the world sees it, keeping what it was asked.
-    struct RecordedRadio : RadioSink
-    {
-        void PlayMessage(std::int32_t message, std::int32_t voice) override { said.emplace_back(message, voice); }
-
-        std::vector<Said> said;
-    };
+    using Said = RecordedRadio::Said;
 
     class ShipRadioTest : public ShipScene
     {
