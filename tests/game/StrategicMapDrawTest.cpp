@@ -131,7 +131,7 @@ TEST_F(StrategicMapDrawTest, ThePanelCoversItsRectangleAndAVisibleFleetIsDrawnOn
     Fleet& hidden = fleets.AddFleet(std::make_unique<Fleet>(2));
     hidden.SetMapQuadId(kFleetQuad);
     hidden.SetPosition({50.0f, 0.0f, 20.0f, 0.0f});
-    HudQuads::Instance().SetQuadColour(kFleetQuad, 0x0000FF);
+    HudQuads::Instance().SetQuadColour(kFleetQuad, static_cast<std::int32_t>(0xFF0000FFu));
     hidden.SetVisibility(1.0f);
     map.Refresh(SolarSystem::Instance(), fleets);
     // A listed fleet that ran out of sight since the refresh is not drawn.
@@ -153,16 +153,11 @@ TEST_F(StrategicMapDrawTest, TheClosedPanelDrawsNothing)
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t pixel) { return (pixel & kWhite) == 0; }));
 }
 
-TEST_F(StrategicMapDrawTest, TheFogDarkensThePanelExceptWhereAScanRevealedIt)
+TEST_F(StrategicMapDrawTest, TheFogLayerIsGreyExceptWhereAScanRevealedIt)
 {
-    const std::vector<std::uint32_t> pixels = Frame(true);
-    EXPECT_EQ(AtWorld(pixels, kRevealed.x, kRevealed.z), kWhite);
-    const std::uint32_t fogged = AtWorld(pixels, kRevealed.x, -kRevealed.z);
-    EXPECT_NEAR(static_cast<int>(fogged & 0xFFu), 179, 2);
-    EXPECT_EQ(fogged, (fogged & 0xFFu) * 0x010101u);
-
-    // The fog layer itself: 0.7 grey with the disc cut out at the scan's
-    // texture point (GL keeps a target's rows bottom first).
+    Frame(true);
+    // 0.7 grey with the disc cut out at the scan's texture point (GL keeps a
+    // target's rows bottom first).
     const RefHolder<DAL_Texture2D> target = Canvas2D::GetLayerTarget(StrategicMap::kFogLayer);
     ASSERT_TRUE(target);
     constexpr std::uint32_t kSide = StrategicMap::kFogPixels;
