@@ -30,6 +30,7 @@
 #include "game/app/PlayerStatisticsSource.h"
 #include "game/app/PilotRadio.h"
 #include "game/app/QuestManager.h"
+#include "game/app/QuestMapMarkers.h"
 #include "game/app/SaveManager.h"
 #include "game/app/ScoreSubmission.h"
 #include "game/app/ScreenWork.h"
@@ -50,6 +51,7 @@
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
 #include "game/world/Hud.h"
+#include "game/world/MapFleetList.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ParameterRecordReaders.h"
@@ -58,6 +60,7 @@
 #include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/SpecialObjectPools.h"
+#include "game/world/StrategicMap.h"
 #include "game/world/Player.h"
 #include "game/world/WorldObjects.h"
 #include "game/world/Turret.h"
@@ -660,7 +663,10 @@ void Game::UpdateFlight()
     if (ship->GetAiState() == Ship::kDockedState)
     {
         if (GetCurrentScreenId() == ScreenId::kFlight)
+        {
+            StrategicMap::Instance().Close(false);
             ShowScreen(ScreenId::kDocked, false);
+        }
         return;
     }
     if (input_ != nullptr && player_->IsInFreeFlight())
@@ -1440,6 +1446,8 @@ void Game::RunScreenWork(std::int32_t screenId, float seconds)
         presentationAllowed = true;
         break;
     case ScreenWork::kStrategicMap:
+        StrategicMap::Instance().Update(seconds);
+        break;
     case ScreenWork::kNothing:
         break;
     }
@@ -1477,6 +1485,7 @@ void Game::UpdateMission(float seconds)
     else
         UpdateFleets(seconds);
     HudMessages::Instance().Update(seconds);
+    StrategicMap::Instance().Update(seconds);
     PilotRadio::Instance().Update(seconds);
 }
 
@@ -1731,6 +1740,7 @@ void Game::ClearWorld()
     if (player_)
         player_->GetStats().Clear();
     inChapter = false;
+    ResetStrategicMap();
     LogicManager::Instance().Clear();
     LogicStorages::Instance().Clear();
     LogicTimers::Instance().Clear();
@@ -1799,6 +1809,7 @@ bool Game::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
     solarSystem.UpdatePlanetScales();
     solarSystem.PlaceLights();
     ChooseMusic(false);
+    SetupStrategicMap();
     inChapter = mission > 0;
     paused = false;
     missionIdle = false;
@@ -1934,6 +1945,8 @@ void Game::Render()
 
     const std::int32_t screenId = GetCurrentScreenId();
     KeepDialogOnScreen(screenId);
+    if (screenId != ScreenId::kMovie && screenId != ScreenId::kLoading && screenId != ScreenId::kBackground)
+        DrawStrategicMap();
     if (screenId == ScreenId::kMovie)
     {
         MoviePlayer::Instance().Update(aspect);
@@ -2322,9 +2335,11 @@ void Game::RefreshDockScreen()
 
 void Game::ShowScreenFromMap(std::int32_t kind) const
 {
-    if (std::find(std::begin(kGameMapScreenKinds), std::end(kGameMapScreenKinds), kind) !=
-            std::end(kGameMapScreenKinds) ||
-        kind == kGameMapPlainScreenKind)
+    const bool closesMap = std::find(std::begin(kGameMapScreenKinds), std::end(kGameMapScreenKinds), kind) !=
+                           std::end(kGameMapScreenKinds);
+    if (closesMap)
+        StrategicMap::Instance().Close(false);
+    if (closesMap || kind == kGameMapPlainScreenKind)
         ShowScreen(kind, false);
 }
 
@@ -2415,7 +2430,10 @@ void Game::PlayDialog(std::int32_t number)
     if (dialogs.IsActive())
         return;
     if (GetCurrentScreenId() == ScreenId::kMapPanel)
+    {
         ShowScreen(ScreenId::kFlight, false);
+        StrategicMap::Instance().Close(false);
+    }
     dialogs.Start(number, kGameMissionDialogMode);
 }
 
@@ -2570,4 +2588,29 @@ LogicConditions::ShownState Game::GetShownState() const
     shown.movieLoaded = MoviePlayer::Instance().GetStream() != nullptr;
     shown.dialogRunning = DialogPlayer::Instance().IsActive();
     return shown;
+}
+
+void Game::SetupStrategicMap() const
+{
+    StrategicMap& map = StrategicMap::Instance();
+    map.SetupForMission(aspect);
+    FleetManager::Instance().SetMapFog(&map);
+}
+
+void Game::ResetStrategicMap() const
+{
+    StrategicMap::Instance().Reset();
+    // The fleets are deleted with the world, so the list keeps none of them.
+    MapFleetList::Instance().Select(nullptr);
+}
+
+void Game::DrawStrategicMap() const
+{
+    StrategicMap& map = StrategicMap::Instance();
+    if (!map.IsReady())
+        return;
+    StrategicMap::PlayerMark mark;
+    if (player_)
+        mark = StrategicMap::MarkPlayer(*player_);
+    map.Draw(mark, CollectQuestMapMarkers(QuestManager::Instance(), map));
 }

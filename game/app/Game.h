@@ -394,6 +394,11 @@ private:
     // The ships' state for the listener; the camera's position and axes.
     void UpdateSoundListener(float seconds) const;
     void RunScreenWork(std::int32_t screenId, float seconds);
+    // The strategic map: its mission layout with the fleets' fog on it, its
+    // lists emptied with the world, and its panel drawn under the screens.
+    void SetupStrategicMap() const;
+    void ResetStrategicMap() const;
+    void DrawStrategicMap() const;
     void FinishMovie();
     void LoadMenus();
     void RebuildHudQuads() const;

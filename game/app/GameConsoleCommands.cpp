@@ -14,6 +14,7 @@
 #include "game/world/GameEntity.h"
 #include "game/world/Ship.h"
 #include "game/world/SolarSystem.h"
+#include "game/world/StrategicMap.h"
 #include "game/world/Player.h"
 #include "game/world/WorldObjects.h"
 
@@ -380,6 +381,7 @@ namespace
         Game& game = Game::Instance();
         if (GameSoundManager* sounds = game.GetSounds())
             sounds->DuckVolumes(0.0f);
+        StrategicMap::Instance().Close(false);
         if (Renderer* renderer = PeekRenderer())
             renderer->sceneEnabled = false;
         game.ShowScreen(ScreenId::kMovie, false);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "game/world/MapFog.h"
+
 #include <cstdint>
 #include <vector>
 
 class Fleet;
 class FleetManager;
+class Player;
 class SolarSystem;
 struct Vector4;
 
@@ -14,8 +17,9 @@ struct Vector4;
 // cursor and the zoom, and turns world points into 2D points and back. 2D
 // units: 1 is the screen width, the screen height is the aspect. A new map
 // is not ready and does nothing until a mission sets it up. Main thread
-// only.
-class StrategicMap
+// only. It also keeps the fog of war that the fleets' scans cut open, on
+// 2D layer 0.
+class StrategicMap : public MapFog
 {
 public:
     struct Point
@@ -34,6 +38,22 @@ public:
         float orbitRadius = 0.0f;
     };
 
+    // A quest target: its quad and its point on the map before clamping.
+    struct Marker
+    {
+        std::int32_t quadId = 0;
+        Point point;
+    };
+
+    // What the map shows of the player.
+    struct PlayerMark
+    {
+        Vector4 mapPosition;
+        std::int32_t quadId = 0;
+        float jumpRange = 0.0f;
+        bool jumpAllowed = false;
+    };
+
     static constexpr float kRefreshSeconds = 2.0f;
     static constexpr float kStartZoom = 150.0f;
     static constexpr float kMinZoom = 100.0f;
@@ -49,7 +69,18 @@ public:
     static constexpr float kClampTop = 0.05f;
     static constexpr float kClampBottom = 0.95f;
 
+    static constexpr std::int32_t kFogLayer = 0;
+    static constexpr std::uint32_t kFogPixels = 256;
+    static constexpr std::int32_t kFogRevealQuad = 71;
+    // The fog covers world x -240..640 and z -440..440.
+    static constexpr float kFogSide = 880.0f;
+    static constexpr float kFogCentreX = 200.0f;
+
     static StrategicMap& Instance();
+
+    // The player's map position and quad, and the jump range of its ship's
+    // engines (the shortest range without a ship).
+    static PlayerMark MarkPlayer(const Player& player);
 
     // The layout and view a mission starts with, for a screen of the aspect
     // (height / width); closed, above the screen.
@@ -67,6 +98,19 @@ public:
     // panel covers it, and the lists are emptied.
     void Reset();
 
+    // The panel over the current canvas layer: fog, bodies, fleets, the
+    // quest markers, the player with its jump range and the cursor line.
+    // Nothing before a mission set the map up or while it rests closed.
+    void Draw(const PlayerMark& player, const std::vector<Marker>& markers) const;
+    // 48 segments, from the point below the centre.
+    static void DrawCircle(const Vector4& colour, const Point& centre, float radius);
+
+    void BeginFog() override;
+    void RevealArea(const Vector4& mapPosition, float radius) override;
+    void EndFog() override;
+    // Fog texture coordinates of a world point.
+    static Point FogPoint(const Vector4& mapPosition);
+
     Point WorldToScreen(const Vector4& worldPosition) const;
     // A point inside the panel (edges included) moves the cursor there;
     // one outside is ignored.
@@ -82,6 +126,7 @@ public:
     const std::vector<Fleet*>& GetFleets() const { return fleets_; }
     const Point& GetPanelPosition() const { return panelPosition_; }
     const Point& GetPanelSize() const { return panelSize_; }
+    const Point& GetCentreOffset() const { return centreOffset_; }
     const Point& GetCentre() const { return centre_; }
     void SetCentre(const Point& centre) { centre_ = centre; }
     const Point& GetCursor() const { return cursor_; }
@@ -96,6 +141,8 @@ public:
     void IgnoreNextClick(bool ignore) { ignoreNextClick_ = ignore; }
 
 private:
+    void DrawFog() const;
+
     bool open_ = false;
     std::vector<Icon> icons_;
     std::vector<Fleet*> fleets_;
