@@ -18,6 +18,8 @@
 #include "game/app/GameSoundManager.h"
 #include "game/app/GameStateDocument.h"
 #include "game/app/HudMessages.h"
+#include "game/app/HyperjumpSequence.h"
+#include "game/app/JumpArrivalSave.h"
 #include "game/app/InputControls.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/KeyBindingScreen.h"
@@ -57,6 +59,8 @@
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
+#include "game/world/StrategicMap.h"
+#include "game/world/WorldClearance.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/Player.h"
 #include "game/world/WorldObjects.h"
@@ -1471,6 +1475,8 @@ void Game::UpdateMission(float seconds)
     if (const Camera* camera = renderer ? renderer->camera : nullptr)
         SolarSystem::Instance().Update(seconds, camera->position);
     EffectPool::Instance().Update();
+    if (player_ && player_->GetShip() && player_->GetShip()->GetAiState() == Ship::kJumpState)
+        UpdateHyperjump(seconds);
     UpdateFleets(seconds);
     if (DialogPlayer::Instance().IsActive())
         DialogPlayer::Instance().UpdateTween(seconds);
@@ -2561,4 +2567,48 @@ LogicConditions::ShownState Game::GetShownState() const
     shown.movieLoaded = MoviePlayer::Instance().GetStream() != nullptr;
     shown.dialogRunning = DialogPlayer::Instance().IsActive();
     return shown;
+}
+
+void Game::UpdateHyperjump(float seconds)
+{
+    if (!player_)
+        return;
+    if (!hyperjump_)
+        hyperjump_ = std::make_unique<HyperjumpSequence>(*player_, WorldObjects::Instance(), FleetManager::Instance(),
+                                                         SolarSystem::Instance(), WorldClearance::FromInstances());
+    hyperjump_->Update(seconds, {[this] { SaveAtJumpArrival(); }, [this] { FinishHyperjump(); }});
+}
+
+void Game::SaveAtJumpArrival()
+{
+    JumpArrivalSave::State state{campaign, chapter, chapterToSave, fleetToSaveChapter, saveDelay, savePending};
+    const Vector4 target = player_->GetJumpTarget();
+    const bool chapterChanged = JumpArrivalSave::Apply(
+        state, IsIdle(),
+        [target](std::int32_t fleetId) {
+            const Fleet* fleet = FleetManager::Instance().FindFleet(fleetId);
+            return fleet != nullptr &&
+                   FleetManager::MapDistance(fleet->GetPosition(), target) < FleetManager::kEnterWorldDistance;
+        },
+        [this](std::int32_t saveCampaign, std::int32_t saveChapter, bool autosave) {
+            return SaveGame(saveCampaign, saveChapter, autosave);
+        });
+    chapter = state.chapter;
+    chapterToSave = state.chapterToSave;
+    fleetToSaveChapter = state.fleetToSaveChapter;
+    saveDelay = state.saveDelay;
+    savePending = state.savePending;
+    if (chapterChanged)
+        ShowScreen(MenuScreenTexts::kBriefingScreen, true);
+}
+
+void Game::FinishHyperjump()
+{
+    nearestTargetFlag = false;
+    nextMissionTargetFlag = false;
+    ChooseMusic(false);
+    StrategicMap::Instance().Close(false);
+    const std::int32_t screenId = GetCurrentScreenId();
+    if (screenId != ScreenId::kFlight && screenId != MenuScreenTexts::kBriefingScreen)
+        ShowScreen(ScreenId::kFlight, false);
 }

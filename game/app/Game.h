@@ -26,6 +26,7 @@ class ConsoleEffects;
 class DataWriter;
 class FlightCommands;
 class GamePlayerHost;
+class HyperjumpSequence;
 class GameScreens;
 class GameSoundManager;
 class Hud;
@@ -244,6 +245,12 @@ public:
     void UpdateScoreSubmission();
     ScoreSubmission& GetScoreSubmission();
     const CarrierTrade& GetCarrierTrade() const { return carrierTrade_; }
+
+    // The strategic map's hyperjump: one step of the jumped ship's way to
+    // the target each frame, with its save or chapter change at arrival.
+    void UpdateHyperjump(float seconds);
+    // Null before the first jump.
+    const HyperjumpSequence* GetHyperjump() const { return hyperjump_.get(); }
 
     // Dialog transmissions and the pilot radio.
     // Starts dialog "D_<number>" unless one runs; from the map panel the
@@ -470,4 +477,8 @@ private:
     std::unique_ptr<ScoreSubmission> scoreSubmission_;
     double presenceCheckTime_ = -std::numeric_limits<double>::infinity();
     double presenceReportTime_ = -std::numeric_limits<double>::infinity();
+    // Hyperjump: it holds the player, so it goes first.
+    void SaveAtJumpArrival();
+    void FinishHyperjump();
+    std::unique_ptr<HyperjumpSequence> hyperjump_;
 };
