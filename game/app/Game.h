@@ -32,6 +32,7 @@ class GameSoundManager;
 class Hud;
 class InputControls;
 class InterfaceManager;
+class InterfaceScreen;
 class LeaderboardScreens;
 class MemoryStream;
 class Player;
@@ -251,6 +252,12 @@ public:
     void UpdateHyperjump(float seconds);
     // Null before the first jump.
     const HyperjumpSequence* GetHyperjump() const { return hyperjump_.get(); }
+    // The strategic map: its opening (start action 10), the pick on it
+    // (action 9) and the jump order (action 7); the map panel's ship list.
+    void OpenMap();
+    void HandleMapAction(std::int32_t action);
+    void OpenMapInfo();
+    void RefreshMapShipList();
 
     // Dialog transmissions and the pilot radio.
     // Starts dialog "D_<number>" unless one runs; from the map panel the
@@ -480,5 +487,9 @@ private:
     // Hyperjump: it holds the player, so it goes first.
     void SaveAtJumpArrival();
     void FinishHyperjump();
+    void PickOnMap();
+    void OrderHyperjump();
+    // The map panel's jump button follows whether the jump is allowed.
+    static void ShowJumpButton(InterfaceScreen* screen, bool shown);
     std::unique_ptr<HyperjumpSequence> hyperjump_;
 };
