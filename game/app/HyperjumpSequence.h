@@ -4,6 +4,7 @@
 
 #include "core/Vector4.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
