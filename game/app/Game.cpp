@@ -18,6 +18,10 @@
 #include "game/app/GameSoundManager.h"
 #include "game/app/GameStateDocument.h"
 #include "game/app/HudMessages.h"
+#include "game/app/HyperjumpSequence.h"
+#include "game/app/JumpArrivalSave.h"
+#include "game/app/MapPick.h"
+#include "game/app/MapShipListText.h"
 #include "game/app/InputControls.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/KeyBindingScreen.h"
@@ -29,6 +33,7 @@
 #include "game/app/MusicChoice.h"
 #include "game/app/PlayerStatisticsSource.h"
 #include "game/app/PilotRadio.h"
+#include "game/app/Quest.h"
 #include "game/app/QuestManager.h"
 #include "game/app/QuestMapMarkers.h"
 #include "game/app/SaveManager.h"
@@ -38,7 +43,10 @@
 #include "game/app/StatisticsScreen.h"
 #include "game/app/TranslationTable.h"
 #include "game/interface/HudQuads.h"
+#include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/InterfaceScreen.h"
+#include "game/interface/InterfaceTextField.h"
 #include "game/logic/LogicActions.h"
 #include "game/logic/LogicConditions.h"
 #include "game/logic/LogicManager.h"
@@ -59,6 +67,10 @@
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
+#include "game/world/MapFleetList.h"
+#include "game/world/ShipEngines.h"
+#include "game/world/StrategicMap.h"
+#include "game/world/WorldClearance.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/StrategicMap.h"
 #include "game/world/Player.h"
@@ -132,6 +144,7 @@ namespace
     constexpr std::int32_t kGameStartControlOptions = 3;
     constexpr std::int32_t kGameStartPadButtons = 7;
     constexpr std::int32_t kGameStartHideScoreField = 17;
+    constexpr std::int32_t kGameStartMap = 10;
     // The general menu actions.
     constexpr std::int32_t kGameQuitAction = 4;
     constexpr std::int32_t kGameAutoUpAction = 5;
@@ -616,6 +629,7 @@ void Game::HandleScreenActions()
         return;
     }
     UpdateScoreSubmission();
+    HandleMapAction(interface.pendingAction);
     const std::int32_t action = interface.pendingAction;
     HandleDialogAction(action);
     const bool leaderboardAction = leaderboards_ && leaderboards_->HandleAction(action);
@@ -771,6 +785,8 @@ void Game::RunScreenStartAction()
         if (InterfaceTextField* field = screen ? screen->FindTextField(kGameScoreField) : nullptr)
             field->Hide();
     }
+    else if (action == kGameStartMap)
+        OpenMap();
     RunDockStartAction(action);
 }
 
@@ -1479,6 +1495,8 @@ void Game::UpdateMission(float seconds)
     if (const Camera* camera = renderer ? renderer->camera : nullptr)
         SolarSystem::Instance().Update(seconds, camera->position);
     EffectPool::Instance().Update();
+    if (player_ && player_->GetShip() && player_->GetShip()->GetAiState() == Ship::kJumpState)
+        UpdateHyperjump(seconds);
     // The strategic map stands still while a transmission plays.
     if (DialogPlayer::Instance().IsActive())
         DialogPlayer::Instance().UpdateTween(seconds);
@@ -2613,4 +2631,201 @@ void Game::DrawStrategicMap() const
     if (player_)
         mark = StrategicMap::MarkPlayer(*player_);
     map.Draw(mark, CollectQuestMapMarkers(QuestManager::Instance(), map));
+}
+
+void Game::UpdateHyperjump(float seconds)
+{
+    if (!player_)
+        return;
+    if (!hyperjump_)
+        hyperjump_ = std::make_unique<HyperjumpSequence>(*player_, WorldObjects::Instance(), FleetManager::Instance(),
+                                                         SolarSystem::Instance(), WorldClearance::FromInstances());
+    hyperjump_->Update(seconds, {[this] { SaveAtJumpArrival(); }, [this] { FinishHyperjump(); }});
+}
+
+void Game::SaveAtJumpArrival()
+{
+    JumpArrivalSave::State state{campaign, chapter, chapterToSave, fleetToSaveChapter, saveDelay, savePending};
+    const Vector4 target = player_->GetJumpTarget();
+    const bool chapterChanged = JumpArrivalSave::Apply(
+        state, IsIdle(),
+        [target](std::int32_t fleetId) {
+            const Fleet* fleet = FleetManager::Instance().FindFleet(fleetId);
+            return fleet != nullptr &&
+                   FleetManager::MapDistance(fleet->GetPosition(), target) < FleetManager::kEnterWorldDistance;
+        },
+        [this](std::int32_t saveCampaign, std::int32_t saveChapter, bool autosave) {
+            return SaveGame(saveCampaign, saveChapter, autosave);
+        });
+    chapter = state.chapter;
+    chapterToSave = state.chapterToSave;
+    fleetToSaveChapter = state.fleetToSaveChapter;
+    saveDelay = state.saveDelay;
+    savePending = state.savePending;
+    if (chapterChanged)
+        ShowScreen(MenuScreenTexts::kBriefingScreen, true);
+}
+
+void Game::FinishHyperjump()
+{
+    nearestTargetFlag = false;
+    nextMissionTargetFlag = false;
+    ChooseMusic(false);
+    StrategicMap::Instance().Close(false);
+    const std::int32_t screenId = GetCurrentScreenId();
+    if (screenId != ScreenId::kFlight && screenId != MenuScreenTexts::kBriefingScreen)
+        ShowScreen(ScreenId::kFlight, false);
+}
+
+namespace
+{
+    constexpr std::int32_t kGameJumpAction = 7;
+    constexpr std::int32_t kGameMapPickAction = 9;
+    constexpr std::int32_t kGameMapShipListField = 1;
+    constexpr std::int32_t kGameQuestDetailsScreenKind = 12;
+}
+
+void Game::OpenMap()
+{
+    if (DialogPlayer::Instance().IsActive() || !player_ || !player_->IsInFreeFlight())
+    {
+        ShowScreen(ScreenId::kFlight, true);
+        return;
+    }
+    StrategicMap& map = StrategicMap::Instance();
+    const Vector4& mapPosition = player_->GetMapPosition().position;
+    map.SetCentre({mapPosition.x, mapPosition.z});
+    map.SetCursor({mapPosition.x, mapPosition.z});
+    map.Open(false);
+    cursorX = 0.5f;
+    cursorY = aspect * 0.5f;
+    OpenMapInfo();
+}
+
+void Game::HandleMapAction(std::int32_t action)
+{
+    if (action == kGameMapPickAction)
+        PickOnMap();
+    else if (action == kGameJumpAction)
+        OrderHyperjump();
+}
+
+void Game::PickOnMap()
+{
+    StrategicMap& map = StrategicMap::Instance();
+    if (map.IsNextClickIgnored())
+    {
+        map.IgnoreNextClick(false);
+        return;
+    }
+    map.ScreenToCursor({cursorX, cursorY});
+    const Vector4 point{map.GetCursor().x, 0.0f, map.GetCursor().y, 1.0f};
+    const MapPick::Result pick = MapPick::Find(QuestManager::Instance(), FleetManager::Instance(), point);
+    MapFleetList& list = MapFleetList::Instance();
+    if (pick.quest != nullptr)
+    {
+        InterfaceManager::Instance().pendingAction = MapPick::kQuestActions + pick.quest->ID;
+        ShowScreenFromMap(kGameQuestDetailsScreenKind);
+        list.Select(nullptr);
+    }
+    else if (pick.fleet != nullptr)
+    {
+        map.SetCursor({pick.fleet->GetPosition().x, pick.fleet->GetPosition().z});
+        list.Select(pick.fleet);
+    }
+    else
+        list.Select(nullptr);
+    RefreshMapShipList();
+    Ship* ship = player_ ? player_->GetShip() : nullptr;
+    if (ship == nullptr)
+        return;
+    const Vector4 cursor{map.GetCursor().x, 0.0f, map.GetCursor().y, 1.0f};
+    const Vector4& from = player_->GetMapPosition().position;
+    const float distance = FleetManager::MapDistance(from, cursor);
+    const float range = ship->GetEngines() ? ship->GetEngines()->GetJumpRange() : 0.0f;
+    const bool allowed = MapPick::IsJumpAllowed(distance, range, SolarSystem::Instance().IsPathClear(from, cursor));
+    player_->SetJumpAllowed(allowed);
+    ShowJumpButton(InterfaceManager::Instance().GetCurrentScreen(), allowed);
+}
+
+void Game::OrderHyperjump()
+{
+    StrategicMap& map = StrategicMap::Instance();
+    map.Close(false);
+    Ship* ship = player_ ? player_->GetShip() : nullptr;
+    if (ship == nullptr || !player_->IsJumpAllowed())
+        return;
+    player_->SetJumpTarget({map.GetCursor().x, 0.0f, map.GetCursor().y, 1.0f});
+    const Vector4 difference = Vector4Difference(player_->GetJumpTarget(), player_->GetMapPosition().position);
+    const bool moves = Dot3(difference, difference) > 0.0f;
+    Vector4 direction = moves ? Normalize3(difference) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    direction.w = 0.0f;
+    player_->SetTarget(nullptr);
+    ship->SetOrder(direction, Ship::kOrderHyperjump, nullptr, 0.0f);
+    player_->GetCamera().SetDeathPlacement(Vector4Difference(ship->GetEntity()->position, direction),
+                                           {0.0f, 1.0f, 0.0f, 0.0f});
+}
+
+void Game::ShowJumpButton(InterfaceScreen* screen, bool shown)
+{
+    InterfaceButton* button = screen ? screen->FindButtonByAction(kGameJumpAction) : nullptr;
+    if (button == nullptr)
+        return;
+    button->visible = shown ? 1 : 0;
+    button->disabled = shown ? 0 : 1;
+}
+
+void Game::OpenMapInfo()
+{
+    InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(ScreenId::kMapPanel);
+    if (screen == nullptr)
+        return;
+    ShowJumpButton(screen, false);
+    if (InterfaceTextField* field = screen->FindTextField(kGameMapShipListField))
+        field->Clear();
+    RefreshMapShipList();
+}
+
+void Game::RefreshMapShipList()
+{
+    InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(ScreenId::kMapPanel);
+    InterfaceTextField* field = screen ? screen->FindTextField(kGameMapShipListField) : nullptr;
+    if (field == nullptr)
+        return;
+    const MapFleetList& list = MapFleetList::Instance();
+    const Fleet* fleet = list.GetSelectedFleet();
+    std::vector<MapShipListText::Line> lines;
+    for (const MapFleetList::Entry& entry : list.GetEntries())
+    {
+        const ShipParams* record =
+            entry.shipRecordId >= 0 ? ParameterDatabase::Instance().FindShip(entry.shipRecordId) : nullptr;
+        if (record == nullptr)
+            continue;
+        MapShipListText::Line line{record->name.name, entry.count, 0};
+        if (fleet != nullptr)
+        {
+            const auto& ships = fleet->GetShips();
+            const auto first = std::find_if(ships.begin(), ships.end(), [&](const Ship* ship) {
+                return ship->IsAlive() && ship->GetParamsId() == entry.shipRecordId;
+            });
+            if (first != ships.end() && (*first)->GetDockingBay() != nullptr)
+                line.salvagePrice = (*first)->GetDockingBay()->GetSalvagePrice();
+        }
+        lines.push_back(std::move(line));
+    }
+    TranslationTable& table = GetTranslationTable();
+    MapShipListText::Texts texts;
+    if (table.HasKey("translateStatisticsLabelMoreKills"))
+        texts.more = table.Translate("translateStatisticsLabelMoreKills");
+    if (table.HasKey("translateMapShipsCountFormat"))
+    {
+        String format;
+        NarrowFromWide(table.Translate("translateMapShipsCountFormat"), format);
+        texts.countFormat = format;
+    }
+    texts.priceLabel = table.Translate("translateMapLabelShipPrice");
+    texts.priceSuffix = table.Translate("translateMapLabelShipPriceSuffix");
+    const float lineHeight = field->font ? field->font->GetHeightWide(WString(u" "), -1) : 0.0f;
+    const std::int32_t budget = lineHeight > 0.0f ? static_cast<std::int32_t>(field->h / lineHeight) : 1;
+    field->SetText(MapShipListText::Build(lines, budget, texts));
 }

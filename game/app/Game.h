@@ -26,11 +26,13 @@ class ConsoleEffects;
 class DataWriter;
 class FlightCommands;
 class GamePlayerHost;
+class HyperjumpSequence;
 class GameScreens;
 class GameSoundManager;
 class Hud;
 class InputControls;
 class InterfaceManager;
+class InterfaceScreen;
 class LeaderboardScreens;
 class MemoryStream;
 class Player;
@@ -244,6 +246,18 @@ public:
     void UpdateScoreSubmission();
     ScoreSubmission& GetScoreSubmission();
     const CarrierTrade& GetCarrierTrade() const { return carrierTrade_; }
+
+    // The strategic map's hyperjump: one step of the jumped ship's way to
+    // the target each frame, with its save or chapter change at arrival.
+    void UpdateHyperjump(float seconds);
+    // Null before the first jump.
+    const HyperjumpSequence* GetHyperjump() const { return hyperjump_.get(); }
+    // The strategic map: its opening (start action 10), the pick on it
+    // (action 9) and the jump order (action 7); the map panel's ship list.
+    void OpenMap();
+    void HandleMapAction(std::int32_t action);
+    void OpenMapInfo();
+    void RefreshMapShipList();
 
     // Dialog transmissions and the pilot radio.
     // Starts dialog "D_<number>" unless one runs; from the map panel the
@@ -475,4 +489,12 @@ private:
     std::unique_ptr<ScoreSubmission> scoreSubmission_;
     double presenceCheckTime_ = -std::numeric_limits<double>::infinity();
     double presenceReportTime_ = -std::numeric_limits<double>::infinity();
+    // Hyperjump: it holds the player, so it goes first.
+    void SaveAtJumpArrival();
+    void FinishHyperjump();
+    void PickOnMap();
+    void OrderHyperjump();
+    // The map panel's jump button follows whether the jump is allowed.
+    static void ShowJumpButton(InterfaceScreen* screen, bool shown);
+    std::unique_ptr<HyperjumpSequence> hyperjump_;
 };

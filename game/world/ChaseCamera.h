@@ -61,6 +61,12 @@ public:
     // The death camera at the origin, upright: the menus' background scene
     // watches from there.
     void ResetDeathPlacement();
+    // The death camera looks on from where the hyperjump began.
+    void SetDeathPlacement(const Vector4& position, const Vector4& up)
+    {
+        deathPosition_ = position;
+        deathUp_ = up;
+    }
 
     CameraTransform& GetTransform() { return camera_; }
     const CameraTransform& GetTransform() const { return camera_; }

@@ -450,6 +450,13 @@ bool Fleet::ApplyDamage(float amount)
     return hitPoints_ <= 0.0f;
 }
 
+void Fleet::LeaveWorld()
+{
+    RemoveDeadShips();
+    inWorld_ = false;
+    UpdateSpeed();
+}
+
 void Fleet::UpdateSpeed()
 {
     float factor = 1.0f;

@@ -117,6 +117,9 @@ public:
     bool SpawnNextShip();
     // Every ship to its spawn point, shown and in the world's master list.
     void EnterWorld(WorldObjects& world);
+    // The world was cleared: the dead ships go, and the speed follows the
+    // engines of those left.
+    void LeaveWorld();
     // Whether a ship's record (placements) or ship ID (ships) lies in
     // [low, high]; placements are loaded first when there is neither.
     bool HasShipInRange(std::int32_t low, std::int32_t high);

@@ -107,6 +107,12 @@ void FleetManager::EnterWorldNear(const Vector4& playerMapPosition, WorldObjects
     }
 }
 
+void FleetManager::LeaveWorld()
+{
+    for (const std::unique_ptr<Fleet>& fleet : fleets_)
+        fleet->LeaveWorld();
+}
+
 bool FleetManager::GetSavedState(SavedGameState& state) const
 {
     if (!savedState_ || !savedState_(state))

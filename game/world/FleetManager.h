@@ -68,6 +68,8 @@ public:
     // Fleets within kEnterWorldDistance of the player's map position load
     // their ships and enter the world.
     void EnterWorldNear(const Vector4& playerMapPosition, WorldObjects& world);
+    // Every fleet leaves the cleared world, in list order.
+    void LeaveWorld();
 
     // What ships are built against; null until the world exists.
     void SetShipSurroundings(const ShipSurroundings* surroundings) { surroundings_ = surroundings; }

@@ -195,6 +195,8 @@ public:
     std::int32_t GetPoints() const { return points_; }
     std::int32_t GetMapQuad() const { return mapQuad_; }
     const Transform& GetMapPosition() const { return mapPosition_; }
+    // The hyperjump moves the player across the strategic map.
+    void SetMapPosition(const Vector4& position) { mapPosition_.position = position; }
     std::int32_t GetHudQuad(HudQuad quad) const { return hudQuads_[quad]; }
     Turret* GetMainWeapon() const;
     float GetHitFlash() const { return hitFlash_; }

@@ -1,8 +1,11 @@
+#include "game/world/EffectPool.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipEngines.h"
 #include "game/world/ShipRegistry.h"
+#include "game/world/SpecialObjectPools.h"
+#include "game/world/WorldClearance.h"
 #include "game/world/WorldObjects.h"
 
 #include "core/BinaryDataCodec.h"
@@ -442,6 +445,24 @@ TEST_F(FleetTest, OnlyFleetsNearThePlayerEnterTheWorldAtTheMissionStart)
     // Entering again adds nobody twice.
     near.EnterWorld(world);
     EXPECT_EQ(world.GetObjects().size(), 3u);
+}
+
+TEST_F(FleetTest, TheClearedWorldLeavesTheFleetsWithTheirLivingShipsOnly)
+{
+    WriteShipFile();
+    Fleet& fleet = ReadOne(FleetElement(1, {{"pos", Vec4Value{12.0f, 0.0f, 20.0f, 1.0f}}, {"speed", 6.0f}}));
+    Ship& player = MakeShip(kShip, 100, 0);
+    WorldObjects& world = WorldObjects::Instance();
+    world.StartMission(player, false, {10.0f, 0.0f, 20.0f, 1.0f});
+    ASSERT_TRUE(fleet.IsInWorld());
+    ASSERT_EQ(fleet.GetShipCount(), 2u);
+    fleet.GetShips()[0]->SetRemoved(true);
+    WorldClearance(EffectPool::Instance(), world, SpecialObjectPools::Instance(), FleetManager::Instance()).Run();
+    EXPECT_FALSE(fleet.IsInWorld());
+    EXPECT_EQ(fleet.GetShipCount(), 1u);
+    EXPECT_FLOAT_EQ(fleet.GetSpeed(), 6.0f);
+    EXPECT_EQ(world.GetShipCount(), 0u);
+    EXPECT_TRUE(world.GetObjects().empty());
 }
 
 TEST_F(FleetTest, TheNextFleetInRangeGoesRoundTheListAndSkipsHiddenOrInactiveOnes)
