@@ -1784,6 +1784,7 @@ bool Game::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
     WorldObjects& world = WorldObjects::Instance();
     if (ship != nullptr)
         world.StartMission(*ship, false, player_->GetMapPosition().position);
+    AddRegisteredShipsToWorld(ship);
     world.ShowAll();
     // A ship that starts in a carrier's hangar sits docked there.
     Ship* carrier = ship != nullptr ? ShipRegistry::Instance().FindShip(ship->GetDockedAtId()) : nullptr;
@@ -2561,4 +2562,17 @@ LogicConditions::ShownState Game::GetShownState() const
     shown.movieLoaded = MoviePlayer::Instance().GetStream() != nullptr;
     shown.dialogRunning = DialogPlayer::Instance().IsActive();
     return shown;
+}
+
+void Game::AddRegisteredShipsToWorld(const Ship* playerShip)
+{
+    // The mission's ships are only registered by the state reader; they fly
+    // and fight once in the world. The player's ship joins it on its own.
+    WorldObjects& world = WorldObjects::Instance();
+    for (const std::unique_ptr<Ship>& registered : ShipRegistry::Instance().GetShips())
+    {
+        if (registered.get() != playerShip && registered->IsAlive())
+            world.AddToWorld(registered.get(), true);
+    }
+    world.RebuildLists();
 }

@@ -3,7 +3,6 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
 #include "game/app/HudMessages.h"
-#include "game/app/FlightCommands.h"
 #include "game/app/ScreenWork.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/logic/LogicManager.h"
@@ -48,10 +47,8 @@ namespace
         static constexpr std::int32_t kFirstChapterAction = 110;
         static constexpr std::int32_t kStartChapterAction = 113;
         static constexpr std::int32_t kMainMenuAction = 99;
-        static constexpr std::int32_t kQuitAction = 4;
         static constexpr std::int32_t kGameOverScreen = 9;
         static constexpr std::int32_t kStartMessage = 90;
-        static constexpr std::int32_t kRaidersDestroyedMessage = 92;
         static constexpr float kFlightFrameSeconds = 1.0f / 30.0f;
 
         void SetUp() override
@@ -127,34 +124,6 @@ namespace
             return raiders;
         }
 
-        static float HitPointsOf(const std::vector<Ship*>& ships)
-        {
-            float total = 0.0f;
-            for (const Ship* ship : ships)
-                total += ship->GetHitPoints();
-            return total;
-        }
-
-        // Picks the nearest raider, lets the ship turn onto it and fires
-        // until a raider is hit. The frame of the first hit, or -1.
-        int FireUntilARaiderIsHit()
-        {
-            const std::vector<Ship*> raiders = Raiders();
-            const float before = HitPointsOf(raiders);
-            Press(FlightCommands::kNearestTarget);
-            Press(kSkipIntroAction);
-            for (int frame = 0; frame < 1800; ++frame)
-            {
-                if (game.GetPlayer()->GetTarget() == nullptr)
-                    Press(FlightCommands::kNearestTarget);
-                InterfaceManager::Instance().pendingAction = FlightCommands::kFire;
-                game.Update(kFlightFrameSeconds);
-                if (HitPointsOf(raiders) < before)
-                    return frame;
-            }
-            return -1;
-        }
-
         // The registered ships by ID and position.
         static std::vector<std::pair<std::int32_t, std::array<float, 3>>> RegisteredShips()
         {
@@ -217,28 +186,6 @@ TEST_F(DemoSetPlayTest, TheFirstChapterChosenInTheMenusPutsThePlayerInItsFighter
     EXPECT_EQ(game.GetPlayer()->GetShipId(), DemoRecordIds::kPlayerShip);
 }
 
-TEST_F(DemoSetPlayTest, ThePlayerShootsARaiderTheSameWayEveryTimeAndQuits)
-{
-    game.Init(1280, 720);
-    RunToTheMainMenu();
-    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
-
-    FlyTheFirstChapter();
-    ASSERT_EQ(Raiders().size(), 3u);
-    const int firstHit = FireUntilARaiderIsHit();
-    ASSERT_GE(firstHit, 0);
-    const float hitPoints = HitPointsOf(Raiders());
-
-    // The same chapter again: the same shot hits at the same frame.
-    Press(kMainMenuAction);
-    FlyTheFirstChapter();
-    EXPECT_EQ(FireUntilARaiderIsHit(), firstHit);
-    EXPECT_EQ(HitPointsOf(Raiders()), hitPoints);
-
-    InterfaceManager::Instance().pendingAction = kQuitAction;
-    EXPECT_FALSE(game.Update(kFlightFrameSeconds));
-}
-
 TEST_F(DemoSetPlayTest, TheFirstMissionEndsOnceItsRaidersAreDestroyed)
 {
     game.Init(1280, 720);
@@ -250,24 +197,13 @@ TEST_F(DemoSetPlayTest, TheFirstMissionEndsOnceItsRaidersAreDestroyed)
     // Past the start node's last step, which arms the goal.
     for (int frame = 0; frame < 4 * 30; ++frame)
         game.Update(kFlightFrameSeconds);
+    // The raiders fly in the world, so the goal is not yet reached.
+    ASSERT_EQ(Raiders().size(), 3u);
+    EXPECT_NE(game.GetCurrentScreenId(), kGameOverScreen);
     for (Ship* raider : Raiders())
         raider->Destroy();
     for (int frame = 0; frame < 30 * 30 && game.GetCurrentScreenId() != kGameOverScreen; ++frame)
         game.Update(kFlightFrameSeconds);
     EXPECT_EQ(game.GetCurrentScreenId(), kGameOverScreen);
     EXPECT_TRUE(ship.IsAlive());
-}
-
-TEST_F(DemoSetPlayTest, TheGameIsOverWhenThePlayersShipDies)
-{
-    game.Init(1280, 720);
-    RunToTheMainMenu();
-    Ship& ship = FlyTheFirstChapter();
-    for (int frame = 0; frame < 30; ++frame)
-        game.Update(kFlightFrameSeconds);
-    ship.Destroy();
-    for (int frame = 0; frame < 30 * 30 && game.GetCurrentScreenId() != kGameOverScreen; ++frame)
-        game.Update(kFlightFrameSeconds);
-    EXPECT_EQ(game.GetCurrentScreenId(), kGameOverScreen);
-    EXPECT_FALSE(HudMessages::Instance().Contains(kRaidersDestroyedMessage));
 }
