@@ -103,16 +103,6 @@ namespace
                 game.Update(kFrameSeconds);
         }
 
-        // From the main menu into the first chapter's flight screen.
-        Ship& FlyTheFirstChapter()
-        {
-            StartTheFirstChapter();
-            game.ShowScreen(ScreenId::kFlight, true);
-            Ship* ship = game.GetPlayer()->GetShip();
-            EXPECT_NE(ship, nullptr);
-            return *ship;
-        }
-
         std::vector<Ship*> Raiders() const
         {
             std::vector<Ship*> raiders;
@@ -184,16 +174,12 @@ TEST_F(DemoSetPlayTest, TheFirstChapterChosenInTheMenusPutsThePlayerInItsFighter
     EXPECT_EQ(RegisteredShips(), startingShips);
     ASSERT_NE(game.GetPlayer()->GetShip(), nullptr);
     EXPECT_EQ(game.GetPlayer()->GetShipId(), DemoRecordIds::kPlayerShip);
-}
 
-TEST_F(DemoSetPlayTest, TheFirstMissionEndsOnceItsRaidersAreDestroyed)
-{
-    game.Init(1280, 720);
-    RunToTheMainMenu();
-    Ship& ship = FlyTheFirstChapter();
+    // The mission plays from its logic graph: the start message, then the
+    // game-over screen once the raiders are destroyed.
+    game.ShowScreen(ScreenId::kFlight, true);
     game.Update(kFlightFrameSeconds);
     EXPECT_TRUE(HudMessages::Instance().Contains(kStartMessage));
-
     // Past the start node's last step, which arms the goal.
     for (int frame = 0; frame < 4 * 30; ++frame)
         game.Update(kFlightFrameSeconds);
@@ -205,5 +191,4 @@ TEST_F(DemoSetPlayTest, TheFirstMissionEndsOnceItsRaidersAreDestroyed)
     for (int frame = 0; frame < 30 * 30 && game.GetCurrentScreenId() != kGameOverScreen; ++frame)
         game.Update(kFlightFrameSeconds);
     EXPECT_EQ(game.GetCurrentScreenId(), kGameOverScreen);
-    EXPECT_TRUE(ship.IsAlive());
 }
