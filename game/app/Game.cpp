@@ -1817,6 +1817,7 @@ bool Game::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
     WorldObjects& world = WorldObjects::Instance();
     if (ship != nullptr)
         world.StartMission(*ship, false, player_->GetMapPosition().position);
+    AddRegisteredShipsToWorld(ship);
     world.ShowAll();
     // A ship that starts in a carrier's hangar sits docked there.
     Ship* carrier = ship != nullptr ? ShipRegistry::Instance().FindShip(ship->GetDockedAtId()) : nullptr;
@@ -2828,4 +2829,17 @@ void Game::RefreshMapShipList()
     const float lineHeight = field->font ? field->font->GetHeightWide(WString(u" "), -1) : 0.0f;
     const std::int32_t budget = lineHeight > 0.0f ? static_cast<std::int32_t>(field->h / lineHeight) : 1;
     field->SetText(MapShipListText::Build(lines, budget, texts));
+}
+
+void Game::AddRegisteredShipsToWorld(const Ship* playerShip)
+{
+    // The mission's ships are only registered by the state reader; they fly
+    // and fight once in the world. The player's ship joins it on its own.
+    WorldObjects& world = WorldObjects::Instance();
+    for (const std::unique_ptr<Ship>& registered : ShipRegistry::Instance().GetShips())
+    {
+        if (registered.get() != playerShip && registered->IsAlive())
+            world.AddToWorld(registered.get(), true);
+    }
+    world.RebuildLists();
 }

@@ -311,6 +311,8 @@ public:
     void FinishLoad(bool fullState);
     // The logic and mission files of that number, 30 for 0.
     void StartChapterLogic(std::int32_t number);
+    // Every live registered ship but the player's into the world's lists.
+    void AddRegisteredShipsToWorld(const Ship* playerShip);
     // The menus' background scene rather than a chapter is running.
     bool menuScene = false;
     // What ships built by the game are placed into; null until Init made

@@ -2,6 +2,7 @@
 #include "game/app/Game.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
+#include "game/app/HudMessages.h"
 #include "game/app/ScreenWork.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/logic/LogicManager.h"
@@ -46,6 +47,9 @@ namespace
         static constexpr std::int32_t kFirstChapterAction = 110;
         static constexpr std::int32_t kStartChapterAction = 113;
         static constexpr std::int32_t kMainMenuAction = 99;
+        static constexpr std::int32_t kGameOverScreen = 9;
+        static constexpr std::int32_t kStartMessage = 90;
+        static constexpr float kFlightFrameSeconds = 1.0f / 30.0f;
 
         void SetUp() override
         {
@@ -97,6 +101,17 @@ namespace
             Press(kStartChapterAction);
             for (int frame = 0; frame < 10 && game.pendingNewMission; ++frame)
                 game.Update(kFrameSeconds);
+        }
+
+        std::vector<Ship*> Raiders() const
+        {
+            std::vector<Ship*> raiders;
+            for (Ship* ship : WorldObjects::Instance().GetShips())
+            {
+                if (ship->GetParty() == DemoRecordIds::kEnemyParty)
+                    raiders.push_back(ship);
+            }
+            return raiders;
         }
 
         // The registered ships by ID and position.
@@ -159,4 +174,21 @@ TEST_F(DemoSetPlayTest, TheFirstChapterChosenInTheMenusPutsThePlayerInItsFighter
     EXPECT_EQ(RegisteredShips(), startingShips);
     ASSERT_NE(game.GetPlayer()->GetShip(), nullptr);
     EXPECT_EQ(game.GetPlayer()->GetShipId(), DemoRecordIds::kPlayerShip);
+
+    // The mission plays from its logic graph: the start message, then the
+    // game-over screen once the raiders are destroyed.
+    game.ShowScreen(ScreenId::kFlight, true);
+    game.Update(kFlightFrameSeconds);
+    EXPECT_TRUE(HudMessages::Instance().Contains(kStartMessage));
+    // Past the start node's last step, which arms the goal.
+    for (int frame = 0; frame < 4 * 30; ++frame)
+        game.Update(kFlightFrameSeconds);
+    // The raiders fly in the world, so the goal is not yet reached.
+    ASSERT_EQ(Raiders().size(), 3u);
+    EXPECT_NE(game.GetCurrentScreenId(), kGameOverScreen);
+    for (Ship* raider : Raiders())
+        raider->Destroy();
+    for (int frame = 0; frame < 30 * 30 && game.GetCurrentScreenId() != kGameOverScreen; ++frame)
+        game.Update(kFlightFrameSeconds);
+    EXPECT_EQ(game.GetCurrentScreenId(), kGameOverScreen);
 }
