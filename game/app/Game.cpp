@@ -2619,8 +2619,11 @@ void Game::SetupStrategicMap() const
 void Game::ResetStrategicMap() const
 {
     StrategicMap::Instance().Reset();
-    // The fleets are deleted with the world, so the list keeps none of them.
+    // The fleets are deleted with the world, so neither the list nor the
+    // player keeps any of them.
     MapFleetList::Instance().Select(nullptr);
+    if (player_)
+        player_->SelectFleet(std::nullopt);
 }
 
 void Game::DrawStrategicMap() const
@@ -2632,6 +2635,11 @@ void Game::DrawStrategicMap() const
     if (player_)
         mark = StrategicMap::MarkPlayer(*player_);
     map.Draw(mark, CollectQuestMapMarkers(QuestManager::Instance(), map));
+    // The cursor follows the selected fleet from the next frame on.
+    const std::optional<std::int32_t> selected = player_ ? player_->GetSelectedFleetId() : std::nullopt;
+    const Fleet* fleet = selected ? FleetManager::Instance().FindFleet(*selected) : nullptr;
+    if (fleet != nullptr && fleet->IsActive())
+        map.SetCursor({fleet->GetPosition().x, fleet->GetPosition().z});
 }
 
 void Game::UpdateHyperjump(float seconds)
@@ -2728,14 +2736,22 @@ void Game::PickOnMap()
         InterfaceManager::Instance().pendingAction = MapPick::kQuestActions + pick.quest->ID;
         ShowScreenFromMap(kGameQuestDetailsScreenKind);
         list.Select(nullptr);
+        if (player_)
+            player_->SelectFleet(std::nullopt);
     }
     else if (pick.fleet != nullptr)
     {
         map.SetCursor({pick.fleet->GetPosition().x, pick.fleet->GetPosition().z});
         list.Select(pick.fleet);
+        if (player_)
+            player_->SelectFleet(pick.fleet->GetId());
     }
     else
+    {
         list.Select(nullptr);
+        if (player_)
+            player_->SelectFleet(std::nullopt);
+    }
     RefreshMapShipList();
     Ship* ship = player_ ? player_->GetShip() : nullptr;
     if (ship == nullptr)

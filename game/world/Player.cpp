@@ -330,6 +330,12 @@ Vector4 Player::GetShipUp() const
     return ship_ != nullptr ? ship_->GetEntity()->up : Vector4{0.0f, 1.0f, 0.0f, 0.0f};
 }
 
+Vector4 Player::GetJumpTarget() const
+{
+    const Fleet* fleet = selectedFleetId_ ? FleetManager::Instance().FindFleet(*selectedFleetId_) : nullptr;
+    return fleet != nullptr && fleet->IsActive() ? fleet->GetPosition() : jumpPoint_;
+}
+
 bool Player::IsInFreeFlight() const
 {
     return ship_ != nullptr && ship_->IsAlive() && ship_->GetAiState() == kFreeFlightState;

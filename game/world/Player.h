@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DataWriter;
@@ -109,8 +110,14 @@ public:
     Vector4 GetShipPosition() const;
     Vector4 GetShipForward() const;
     Vector4 GetShipUp() const;
-    Vector4 GetJumpTarget() const { return jumpPoint_; }
+    // The selected fleet's position while that fleet is active, else the
+    // point the jump order stored.
+    Vector4 GetJumpTarget() const;
     void SetJumpTarget(const Vector4& point) { jumpPoint_ = point; }
+    // The fleet picked on the map, kept by ID so a fleet removed meanwhile
+    // is simply gone.
+    void SelectFleet(std::optional<std::int32_t> fleetId) { selectedFleetId_ = fleetId; }
+    std::optional<std::int32_t> GetSelectedFleetId() const { return selectedFleetId_; }
     bool IsInFreeFlight() const;
     bool CanUseWeapons() const;
     float GetScannerRange() const;
@@ -252,6 +259,7 @@ private:
     std::unique_ptr<GameEntity> hyperjumpEnd_;
     Transform mapPosition_;
     Vector4 jumpPoint_ = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::optional<std::int32_t> selectedFleetId_;
     Vector4 aimPoint_ = {0.0f, 0.0f, 0.0f, 0.0f};
     std::array<std::int32_t, kHudQuadCount> hudQuads_ = {};
     float yawInput_ = 0.0f;

@@ -258,6 +258,26 @@ TEST_F(PlayerTest, TakingAFleetsShipLeavesTheShipFlownSoFarInTheFleet)
     FleetManager::Instance().Clear();
 }
 
+TEST_F(PlayerTest, TheJumpTargetFollowsTheSelectedFleetOnlyWhileItIsActive)
+{
+    const Vector4 jumpPoint{40.0f, 0.0f, 7.0f, 1.0f};
+    player.SetJumpTarget(jumpPoint);
+    Fleet& fleet = FleetManager::Instance().AddFleet(std::make_unique<Fleet>(4));
+    fleet.SetPosition({90.0f, 0.0f, -5.0f, 1.0f});
+    fleet.SetState(0);
+    player.SelectFleet(4);
+    EXPECT_FLOAT_EQ(player.GetJumpTarget().x, 90.0f);
+
+    fleet.SetState(Fleet::kGone);
+    EXPECT_FLOAT_EQ(player.GetJumpTarget().x, jumpPoint.x);
+    fleet.SetState(0);
+    // A fleet removed meanwhile leaves nothing to follow.
+    ASSERT_TRUE(FleetManager::Instance().RemoveFleet(4));
+    EXPECT_FLOAT_EQ(player.GetJumpTarget().x, jumpPoint.x);
+    player.SelectFleet(std::nullopt);
+    FleetManager::Instance().Clear();
+}
+
 TEST_F(PlayerTest, SaveElementsRoundTripInBothEncodings)
 {
     Ship& ship = TakeFreeFlyingShip({30.0f, 0.0f, 0.0f, 1.0f});
