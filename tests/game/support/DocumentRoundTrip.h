@@ -20,7 +20,7 @@ public:
 
     explicit DocumentRoundTrip(bool xml) : xml_(xml) {}
 
-    // A document under the game state's header holding what write writes.
+    // A document of the game state's kind holding what write writes.
     std::string Write(const Writing& write) const;
     // Hands every element to visit in document order; returns their names.
     std::vector<std::string> Read(const std::string& bytes, const Visit& visit = {}) const;
