@@ -41,6 +41,7 @@
 #include "game/app/ScreenWork.h"
 #include "game/app/ScreenshotName.h"
 #include "game/app/StatisticsScreen.h"
+#include "game/app/TextFieldLines.h"
 #include "game/app/TranslationTable.h"
 #include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceButton.h"
@@ -2842,9 +2843,7 @@ void Game::RefreshMapShipList()
     }
     texts.priceLabel = table.Translate("translateMapLabelShipPrice");
     texts.priceSuffix = table.Translate("translateMapLabelShipPriceSuffix");
-    const float lineHeight = field->font ? field->font->GetHeightWide(WString(u" "), -1) : 0.0f;
-    const std::int32_t budget = lineHeight > 0.0f ? static_cast<std::int32_t>(field->h / lineHeight) : 1;
-    field->SetText(MapShipListText::Build(lines, budget, texts));
+    field->SetText(MapShipListText::Build(lines, TextFieldLines(*field), texts));
 }
 
 void Game::AddRegisteredShipsToWorld(const Ship* playerShip)
