@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 using TextFieldLinesTest = InterfaceDrawingTest;
@@ -29,4 +31,14 @@ TEST_F(TextFieldLinesTest, AFieldHoldsItsWholeLinesAndNeverFewerThanOne)
         field.h = c.lines * line;
         EXPECT_EQ(TextFieldLines(field), c.held) << c.lines;
     }
+}
+
+TEST_F(TextFieldLinesTest, AHugeOrBrokenHeightFromAFileStaysInRange)
+{
+    InterfaceTextField field;
+    field.font = font_.get();
+    field.h = std::numeric_limits<float>::max();
+    EXPECT_EQ(TextFieldLines(field), std::numeric_limits<std::int32_t>::max());
+    field.h = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(TextFieldLines(field), 1);
 }
