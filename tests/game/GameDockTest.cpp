@@ -1,8 +1,10 @@
 #include "game/app/Game.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
+#include "game/app/HyperjumpSequence.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/world/DockingBay.h"
 #include "game/world/Player.h"
 
 #include "services/PlatformServices.h"
@@ -103,6 +105,19 @@ protected:
         game.HandleScreenActions();
     }
 
+    // The player's ship flying freely this far before the carrier's bay
+    // entry, heading for it.
+    Ship& FlyPlayerShipTo(const Ship& carrier, float distance)
+    {
+        Vector4 position = carrier.GetDockingBay()->GetPosition();
+        position.z -= distance;
+        Ship& ship = MakeShip(kGunship, 7, 0, position);
+        ship.SetFreeFlight(0.0f);
+        world.StartMission(ship);
+        game.GetPlayer()->TakeShip(ship);
+        return ship;
+    }
+
     const InterfaceButton& Button(std::int32_t screenId, std::int32_t id) const
     {
         return *interface.FindScreen(screenId)->FindButton(id);
@@ -191,4 +206,47 @@ TEST_F(GameDockTest, TheStatisticsScreenListsTheDockedShipsOfTheWorld)
     Show(kStatisticsScreen, 11);
     const std::u16string text = WideTextOf(interface.FindScreen(kStatisticsScreen)->FindTextField(1)->text);
     EXPECT_EQ(text.substr(0, text.find(u'\uE001')), u"Gunship");
+}
+
+TEST_F(GameDockTest, TheContextActionDocksAtTheCarrierNearbyAndOtherwiseTurnsToTheTarget)
+{
+    Ship& carrier = Place(world, kCarrier, 100, 0, nullptr);
+    Ship& ship = FlyPlayerShipTo(carrier, 30.0f);
+    Player& player = *game.GetPlayer();
+    player.SetTarget(&carrier);
+    Dispatch(41);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kTurnToTarget);
+    Dispatch(41);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
+
+    game.UpdateNearbyCarrier(0.1f);
+    ASSERT_EQ(game.nearbyCarrier, &carrier);
+    Dispatch(41);
+    EXPECT_EQ(ship.GetAiState(), Ship::kDockingState);
+    EXPECT_EQ(ship.GetCarrier(), &carrier);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
+    // On its way in the ship is offered no carrier.
+    game.UpdateNearbyCarrier(0.1f);
+    EXPECT_EQ(game.nearbyCarrier, nullptr);
+
+    // The world's ships go with it, and so does the carrier that was near.
+    ship.SetFreeFlight(0.0f);
+    game.UpdateNearbyCarrier(0.1f);
+    ASSERT_EQ(game.nearbyCarrier, &carrier);
+    game.ClearWorld();
+    EXPECT_EQ(game.nearbyCarrier, nullptr);
+}
+
+TEST_F(GameDockTest, AJumpedShipGoesOnWithItsJumpOnceAFrameInsteadOfLookingForACarrier)
+{
+    Ship& carrier = Place(world, kCarrier, 100, 0, nullptr);
+    // Out past the distance at which the jump's next step leaves the
+    // system, so a second step in the frame would show.
+    Ship& ship = FlyPlayerShipTo(carrier, -900.0f);
+    ship.SetAiState(Ship::kJumpState);
+    game.UpdateMission(0.1f);
+    ASSERT_NE(game.GetHyperjump(), nullptr);
+    EXPECT_EQ(game.GetHyperjump()->GetStep(), HyperjumpSequence::kFlyingOut);
+    game.UpdateMission(0.1f);
+    EXPECT_EQ(game.GetHyperjump()->GetStep(), HyperjumpSequence::kLeaving);
 }
