@@ -2033,6 +2033,8 @@ void Game::DrawFlightOverlay()
     state.paused = paused;
     state.dialogActive = dialogs.IsActive();
     state.carrierNearby = nearbyCarrier != nullptr;
+    // Turning to the target is the autopilot the prompt names.
+    state.autopilot = player_ && player_->GetSteeringMode() == Player::kTurnToTarget;
     const FlightPrompt prompt = ChooseFlightPrompt(state);
     Text2D* font = InterfaceManager::Instance().FindFont(kGameTextFont);
     if (!state.dialogActive)

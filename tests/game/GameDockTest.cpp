@@ -2,20 +2,25 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
 #include "game/app/HyperjumpSequence.h"
+#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/world/DockingBay.h"
 #include "game/world/Player.h"
 
+#include "app/Keyboard.h"
 #include "services/PlatformServices.h"
 #include "vfs/SpecialFolders.h"
 
 #include "SpecialFolderSandbox.h"
 #include "support/CarrierScene.h"
+#include "support/InterfaceDrawingTest.h"
 #include "support/WideTextOf.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -249,4 +254,42 @@ TEST_F(GameDockTest, AJumpedShipGoesOnWithItsJumpOnceAFrameInsteadOfLookingForAC
     EXPECT_EQ(game.GetHyperjump()->GetStep(), HyperjumpSequence::kFlyingOut);
     game.UpdateMission(0.1f);
     EXPECT_EQ(game.GetHyperjump()->GetStep(), HyperjumpSequence::kLeaving);
+}
+
+TEST_F(GameDockTest, TheFlightScreenOffersTheCarrierNearbyNamingTheContextKey)
+{
+    std::filesystem::create_directories(folder_.PathOf("Fonts"));
+    std::filesystem::copy_file(TOLV_DEJAVU_SANS_MONO, folder_.PathOf("Fonts/Interface.ttf"));
+    const std::vector<std::uint8_t> flight = WriteParameterDocument(
+        {{"FONTS", {{"ID", 1}, {"fontname", std::string("Fonts/Interface.ttf")}, {"fontsize", 16.0f}}},
+         {"SCREEN", {{"ID", 3}}},
+         {"BUTTON", {{"ID", 41}, {"scrID", 3}, {"action", 41}, {"keyboard_button", 32}}}},
+        false);
+    InterfacePlacement placement;
+    placement.aspect = 0.5625f;
+    placement.pixel = 1.0f / 1920.0f;
+    ASSERT_TRUE(interface.ReadFile(flight.data(), flight.size(), placement));
+    GetTranslationTable().Entry("translateHUDPressToDock").Assign(WString(u"Press {0} to dock"));
+    GetTranslationTable().Entry("translateTolvVK_SPACE").Assign(WString(u"Space"));
+    Keyboard keyboard;
+    keyboard.Init();
+    interface.SetInputDevices(&keyboard, nullptr, nullptr);
+    auto canvas = std::make_unique<InterfaceRecordingCanvas>(*GetRenderer());
+    InterfaceRecordingCanvas& recorded = *canvas;
+    Canvas2D::ReplaceInstance(std::move(canvas));
+    Ship& carrier = Place(world, kCarrier, 100, 0, nullptr);
+    FlyPlayerShipTo(carrier, 30.0f);
+    screens.current = 3;
+    game.hudShown = true;
+    const auto prompted = [&] {
+        recorded.texts.clear();
+        game.Render();
+        return std::any_of(recorded.texts.begin(), recorded.texts.end(),
+                           [](const InterfaceDrawnText& text) { return text.text == u"Press Space to dock"; });
+    };
+    EXPECT_FALSE(prompted());
+    game.UpdateNearbyCarrier(0.1f);
+    EXPECT_TRUE(prompted());
+    Canvas2D::DeleteInstance();
+    interface.SetInputDevices(nullptr, nullptr, nullptr);
 }
