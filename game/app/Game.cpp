@@ -31,6 +31,7 @@
 #include "game/app/MenuScreenTexts.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/MusicChoice.h"
+#include "game/app/NearbyCarrier.h"
 #include "game/app/PlayerStatisticsSource.h"
 #include "game/app/PilotRadio.h"
 #include "game/app/Quest.h"
@@ -279,6 +280,9 @@ namespace
     constexpr std::int32_t kGameMainMenuAction = 99;
     constexpr std::int32_t kGameNewGameActions = 100;
     constexpr std::int32_t kGameNewGameActionsEnd = 110;
+    // The map view buttons: close it sliding away, open it at once.
+    constexpr std::int32_t kGameCloseMapViewAction = 6;
+    constexpr std::int32_t kGameOpenMapViewAction = 50;
 
     std::unique_ptr<Game>& GameHolder()
     {
@@ -631,6 +635,7 @@ void Game::HandleScreenActions()
     }
     UpdateScoreSubmission();
     HandleMapAction(interface.pendingAction);
+    HandleMapViewAction(interface.pendingAction);
     const std::int32_t action = interface.pendingAction;
     HandleDialogAction(action);
     const bool leaderboardAction = leaderboards_ && leaderboards_->HandleAction(action);
@@ -1487,6 +1492,7 @@ void Game::UpdateMission(float seconds)
         saveDelay -= seconds;
     missionIdle = false;
     ChooseMusic(true);
+    UpdateNearbyCarrier(seconds);
     if (player_)
         player_->Update(seconds);
     UpdateMissionLogic(seconds);
@@ -1496,8 +1502,6 @@ void Game::UpdateMission(float seconds)
     if (const Camera* camera = renderer ? renderer->camera : nullptr)
         SolarSystem::Instance().Update(seconds, camera->position);
     EffectPool::Instance().Update();
-    if (player_ && player_->GetShip() && player_->GetShip()->GetAiState() == Ship::kJumpState)
-        UpdateHyperjump(seconds);
     // The strategic map stands still while a transmission plays.
     if (DialogPlayer::Instance().IsActive())
         DialogPlayer::Instance().UpdateTween(seconds);
@@ -1756,6 +1760,8 @@ void Game::Reset()
 void Game::ClearWorld()
 {
     SaveManager::Instance().ReleaseRetainedState();
+    // The registry's ships go with the world.
+    nearbyCarrier = nullptr;
     if (player_)
         player_->GetStats().Clear();
     inChapter = false;
@@ -2027,12 +2033,15 @@ void Game::DrawFlightOverlay()
     FlightPromptState state;
     state.paused = paused;
     state.dialogActive = dialogs.IsActive();
+    state.carrierNearby = nearbyCarrier != nullptr;
+    // Turning to the target is the autopilot the prompt names.
+    state.autopilot = player_ && player_->GetSteeringMode() == Player::kTurnToTarget;
     const FlightPrompt prompt = ChooseFlightPrompt(state);
     Text2D* font = InterfaceManager::Instance().FindFont(kGameTextFont);
     if (!state.dialogActive)
         PilotRadio::Instance().Draw(font, aspect);
     if (prompt != FlightPrompt::kNone && font)
-        font->DrawWideTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, FlightPromptText(prompt, WString()));
+        font->DrawWideTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, FlightPromptText(prompt, PromptKeyText()));
     HudMessages::Instance().Draw(aspect);
 }
 
@@ -2476,6 +2485,8 @@ void Game::HandleDialogAction(std::int32_t action)
         }
         else if (!MoviePlayer::Instance().IsStopped())
             FinishMovie();
+        else if (nearbyCarrier != nullptr)
+            StartDockingApproach(*nearbyCarrier);
         else if (player_)
             player_->ToggleTurnToTarget();
         break;
@@ -2857,4 +2868,39 @@ void Game::AddRegisteredShipsToWorld(const Ship* playerShip)
             world.AddToWorld(registered.get(), true);
     }
     world.RebuildLists();
+}
+
+void Game::UpdateNearbyCarrier(float seconds)
+{
+    const Ship* ship = player_ ? player_->GetShip() : nullptr;
+    if (ship != nullptr && ship->GetAiState() == Ship::kJumpState)
+    {
+        UpdateHyperjump(seconds);
+        return;
+    }
+    nearbyCarrier = ship != nullptr ? NearbyCarrier::Find(*ship, DialogPlayer::Instance().IsActive(),
+                                                          WorldObjects::Instance(), PartyRelations::Instance())
+                                    : nullptr;
+}
+
+void Game::HandleMapViewAction(std::int32_t action)
+{
+    StrategicMap& map = StrategicMap::Instance();
+    if (action == kGameCloseMapViewAction)
+        map.Close(false);
+    else if (action == kGameOpenMapViewAction)
+        map.Open(true);
+    else if (action == kGameQuestLogAction)
+        map.Close(true);
+}
+
+WString Game::PromptKeyText() const
+{
+    const InterfaceManager& interface = InterfaceManager::Instance();
+    const InterfaceScreen* flight = interface.FindScreen(ScreenId::kFlight);
+    const InterfaceButton* button = flight ? flight->FindButtonByAction(kGameContextAction) : nullptr;
+    if (button == nullptr)
+        return WString();
+    return FlightPromptKeyText(button->padButton, button->keyboardButton, interface.IsPadConnected(),
+                               interface.GetKeyboard() != nullptr);
 }

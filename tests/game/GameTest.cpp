@@ -24,6 +24,7 @@
 #include "game/world/SolarSystem.h"
 #include "game/world/Ship.h"
 #include "game/world/SpecialObjectPools.h"
+#include "game/world/StrategicMap.h"
 #include "game/world/WorldObjects.h"
 
 #include "app/Application.h"
@@ -1287,4 +1288,29 @@ TEST_F(GameFrameTest, TheMissionFrameRunsTheLogicActionsAndThenTheTimers)
     EXPECT_FALSE(game.IsIdle());
     logic.Clear();
     LogicTimers::Instance().Clear();
+}
+
+TEST_F(GameFrameTest, TheMapViewButtonsOpenThePanelAtOnceAndCloseItSlidingOrAtOnce)
+{
+    StrategicMap& map = StrategicMap::Instance();
+    map.SetupForMission(0.5f);
+    const float closedY = map.GetPanelPosition().y;
+    const float openY = 0.05f * 0.5f;
+    InterfaceManager& interface = InterfaceManager::Instance();
+    const auto press = [&](std::int32_t action) {
+        interface.pendingAction = action;
+        game.Update(0.0f);
+    };
+    press(50);
+    EXPECT_TRUE(map.IsOpen());
+    EXPECT_FLOAT_EQ(map.GetPanelPosition().y, openY);
+    // Closed, the panel slides away from where it stands.
+    press(6);
+    EXPECT_FALSE(map.IsOpen());
+    EXPECT_FLOAT_EQ(map.GetPanelPosition().y, openY);
+    // The quest log takes it away at once.
+    press(50);
+    press(52);
+    EXPECT_FALSE(map.IsOpen());
+    EXPECT_FLOAT_EQ(map.GetPanelPosition().y, closedY);
 }
