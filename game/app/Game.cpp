@@ -69,12 +69,10 @@
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
-#include "game/world/MapFleetList.h"
 #include "game/world/ShipEngines.h"
 #include "game/world/StrategicMap.h"
 #include "game/world/WorldClearance.h"
 #include "game/world/SpecialObjectPools.h"
-#include "game/world/StrategicMap.h"
 #include "game/world/Player.h"
 #include "game/world/WorldObjects.h"
 #include "game/world/Turret.h"
@@ -1490,6 +1488,9 @@ void Game::UpdateMission(float seconds)
 {
     if (saveDelay > 0.0f)
         saveDelay -= seconds;
+    // A cutscene holds the mission still until it ends.
+    if (MoviePlayer::Instance().GetStream() != nullptr)
+        return;
     missionIdle = false;
     ChooseMusic(true);
     UpdateNearbyCarrier(seconds);

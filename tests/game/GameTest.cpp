@@ -1265,6 +1265,23 @@ TEST_F(GameFrameTest, AnEarnedAchievementShowsItsMessageOnlyDuringAChapter)
     messages.Clear();
 }
 
+TEST_F(GameFrameTest, ACutsceneHoldsTheMissionStillButTheSaveDelayRuns)
+{
+    ASSERT_TRUE(WriteGameVideoFile(RootPath("Videos/Cutscene/cutscene1.wmv")));
+    MoviePlayer& movies = MoviePlayer::Instance();
+    movies.PlayNumbered(MoviePlayer::kCutscenePrefix, 1, 0, true);
+    ASSERT_NE(movies.GetStream(), nullptr);
+    game.saveDelay = 1.0f;
+    game.missionIdle = true;
+    game.UpdateMission(0.25f);
+    EXPECT_FLOAT_EQ(game.saveDelay, 0.75f);
+    EXPECT_TRUE(game.missionIdle);
+
+    movies.Stop();
+    game.UpdateMission(0.25f);
+    EXPECT_FALSE(game.missionIdle);
+}
+
 TEST_F(GameFrameTest, TheMissionFrameRunsTheLogicActionsAndThenTheTimers)
 {
     screens.current = ScreenId::kMainMenu;
