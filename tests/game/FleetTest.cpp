@@ -1,6 +1,7 @@
 #include "game/world/EffectPool.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
+#include "game/world/Player.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipEngines.h"
 #include "game/world/ShipRegistry.h"
@@ -14,6 +15,7 @@
 #include "support/DocumentRoundTrip.h"
 #include "support/FakeFleetHost.h"
 #include "support/FleetDocument.h"
+#include "support/RecordingPlayerHost.h"
 #include "support/ShipScene.h"
 
 #include <gtest/gtest.h>
@@ -439,7 +441,11 @@ TEST_F(FleetTest, TheClearedWorldLeavesTheFleetsWithTheirLivingShipsOnly)
     ASSERT_TRUE(fleet.IsInWorld());
     ASSERT_EQ(fleet.GetShipCount(), 2u);
     fleet.GetShips()[0]->SetRemoved(true);
-    WorldClearance(EffectPool::Instance(), world, SpecialObjectPools::Instance(), FleetManager::Instance()).Run();
+    RecordingPlayerHost host;
+    Player flying(host, world);
+    WorldClearance(EffectPool::Instance(), world, SpecialObjectPools::Instance(), FleetManager::Instance(),
+                   ShipRegistry::Instance())
+        .Run(flying);
     EXPECT_FALSE(fleet.IsInWorld());
     EXPECT_EQ(fleet.GetShipCount(), 1u);
     EXPECT_FLOAT_EQ(fleet.GetSpeed(), 6.0f);
