@@ -13,6 +13,7 @@
 #include "render/EffectManager.h"
 #include "render/MaterialManager.h"
 #include "render/Renderer.h"
+#include "render/Sky.h"
 #include "scene/AnimationManager.h"
 #include "scene/ModelManager.h"
 #include "scene/VisualEffectManager.h"
@@ -31,7 +32,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <string>
 
 // Both frames run on the renderer singleton, which each run of a benchmark
 // starts and shuts down again: the world benchmarks of this program start it
@@ -46,6 +46,7 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 // stage, the sun's shadows and the quality its settings give by default.
 constexpr std::int32_t kFilmicHdr = 2;
 constexpr std::int32_t kQualityLevel = 3;
+// The base window style, which start-up hands the device.
 constexpr std::uint32_t kDeviceFlags = 1;
 
 // The demo set's menus: the buttons that skip the intro, pick the first
@@ -58,12 +59,14 @@ constexpr std::int32_t kStartChapterAction = 113;
 constexpr float kMenuFrameSeconds = 0.25f;
 constexpr int kMaxMenuFrames = 4000;
 constexpr int kMaxMissionStartFrames = 10;
-// Past the mission's fade-in, with every model, texture and effect of the
-// first sight of the mission made on the device.
-constexpr int kWarmUpFrames = 90;
+// Past the mission's fade-in, then frames enough for every model, texture
+// and effect of the first sight of the mission to be made on the device.
+constexpr int kFadeInFrames = static_cast<int>(Game::kFadeSeconds / kFrameSeconds) + 1;
+constexpr int kWarmUpFrames = 10;
 constexpr int kEmptyWarmUpFrames = 10;
 
-std::string DemoSetFolder() { return std::string(TOLV_VELMORA_SET_FOLDER) + "/"; }
+// The resource root names a folder with its closing slash.
+constexpr const char* kDemoSetFolder = TOLV_VELMORA_SET_FOLDER "/";
 
 // The renderer singleton started on the headless GL device at the game's
 // screen size, over the demo set's files, and everything made for it let go
@@ -81,7 +84,7 @@ public:
         // keep the game's own asynchronous reads from opening.
         GetSystemInfo().Detect(0);
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        GetResourceManager().SetRootFolder(String(DemoSetFolder().c_str()));
+        GetResourceManager().SetRootFolder(String(kDemoSetFolder));
         StartParticleEffects(*GetVisualEffectManager());
         DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
         Renderer& renderer = *GetRenderer();
@@ -138,7 +141,7 @@ class DemoMission
 public:
     DemoMission()
     {
-        if (!std::filesystem::is_directory(DemoSetFolder() + "Parameters"))
+        if (!std::filesystem::is_directory(std::filesystem::path(kDemoSetFolder) / "Parameters"))
         {
             problem_ = "the demo set is missing: build the velmora-demo-set target";
             return;
@@ -165,6 +168,8 @@ public:
             return;
         }
         game_.ShowScreen(ScreenId::kFlight, true);
+        for (int frame = 0; frame < kFadeInFrames; ++frame)
+            game_.Update(kFrameSeconds);
         for (int frame = 0; frame < kWarmUpFrames; ++frame)
             RunFrame();
         if (game_.GetCurrentScreenId() != ScreenId::kFlight)
@@ -256,6 +261,9 @@ void EmptyEngineFrame(benchmark::State& state)
         return;
     }
     Renderer& renderer = *GetRenderer();
+    // Nothing in the frame, not even the sky the renderer starts with.
+    if (Sky* sky = renderer.GetSky())
+        sky->skyBoxVisible = false;
     double clock = 0.0;
     const auto frame = [&renderer, &clock] {
         clock += kFrameSeconds;
