@@ -34,9 +34,8 @@
 #include <memory>
 
 // Both frames run on the renderer singleton, which each run of a benchmark
-// starts and shuts down again: the world benchmarks of this program start it
-// on the Direct3D 11 stand-in, and a renderer left started would be taken
-// from under them.
+// starts and shuts down again, so that neither frame inherits what the other
+// made.
 namespace
 {
 constexpr std::int32_t kScreenWidth = 1280;
@@ -76,9 +75,6 @@ class GlFrameStage
 public:
     GlFrameStage()
     {
-        // A renderer another benchmark left started is not ours to replace.
-        if (PeekStartedRenderer())
-            return;
         // As the program's start-up does: until then the file table has a
         // single asynchronous slot, and the device's loader thread would
         // keep the game's own asynchronous reads from opening.
@@ -91,7 +87,6 @@ public:
         renderer.bootImageSleep = [](std::chrono::milliseconds) {};
         started_ = renderer.Init(kScreenWidth, kScreenHeight, false, 0, 0, &window_, Renderer::kPathDeferred,
                                  kFilmicHdr, 0, 0, true, kQualityLevel, false, kDeviceFlags);
-        owned_ = true;
         // Loading and unloading the software driver on every run would be
         // measured by the next one's warm-up.
         if (started_)
@@ -100,8 +95,6 @@ public:
 
     ~GlFrameStage()
     {
-        if (!owned_)
-            return;
         Canvas2D::DeleteInstance();
         DeleteRenderer();
         DestroyFontManager();
@@ -120,16 +113,11 @@ public:
     // Why the stage cannot run frames; null when it can.
     const char* Problem() const
     {
-        if (!owned_)
-            return "another benchmark of this program holds the renderer; run Frame@ alone";
-        if (!started_)
-            return "no headless OpenGL device (EGL on Mesa) could be started";
-        return nullptr;
+        return started_ ? nullptr : "no headless OpenGL device (EGL on Mesa) could be started";
     }
 
 private:
     DAL_HeadlessWindow window_{kScreenWidth, kScreenHeight};
-    bool owned_ = false;
     bool started_ = false;
 };
 
