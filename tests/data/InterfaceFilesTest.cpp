@@ -237,6 +237,11 @@ TEST_F(DemoInterfaceSet, EveryTextKeyOfTheInterfaceFilesAndTheGameIsTranslated)
           "translateTxtSaveSubtitleProfile", "translateTxtSaveTitle", "translateTxtSaving",
           "translateXBoxSavingContentMessage"})
         keys.emplace_back(key);
+    // On-screen messages the world and the game show by number: points won
+    // and lost, the quest log, a save, a weak spot, hangar doors, a locked
+    // weapon, an achievement.
+    for (const int message : {41, 42, 44, 58, 60, 80, 81, 84, 94})
+        keys.push_back("translateMessage" + std::to_string(message));
 
     for (const std::string& key : keys)
     {
