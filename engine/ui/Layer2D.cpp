@@ -650,6 +650,17 @@ void Layer2D::BindStereo(const Layer2DBatch& batch, const FlushMatrices& matrice
         stereoDepthParameter_->SetFloat(batch.stereoDepth);
 }
 
+DAL_Rect Layer2D::DeviceClipRect(const DAL_Rect& clip) const
+{
+    // Off-screen layers are drawn upside down on such a device already; the
+    // back buffer keeps its rows bottom first, so the overlay's rows count
+    // from the bottom of the screen there.
+    if (id_ != kOverlayId || !Renderer::DeviceDrawsBottomUp())
+        return clip;
+    const std::int32_t height = static_cast<std::int32_t>(renderer_.height);
+    return {clip.left, clip.right, height - clip.bottom, height - clip.top};
+}
+
 void Layer2D::DrawRecord(const RefHolder<DAL_Commandbuffer>& commandbuffer, const Layer2DDrawRecord& record,
                          const FlushMatrices& matrices)
 {
@@ -690,7 +701,7 @@ void Layer2D::DrawRecord(const RefHolder<DAL_Commandbuffer>& commandbuffer, cons
             passColours_[colour]->SetFloat4(value.x, value.y, value.z, value.w);
         }
     pass->Commit();
-    commandbuffer->SetScissorRect(batch.clipRect);
+    commandbuffer->SetScissorRect(DeviceClipRect(batch.clipRect));
     commandbuffer->SetPrimitiveType(static_cast<DAL_PrimitiveType>(batch.type));
     commandbuffer->SetVertexDeclaration(vertexDeclaration_);
     const std::uint32_t offset = 0;

@@ -369,6 +369,8 @@ private:
     };
     void StreamAndDraw(const RefHolder<DAL_Commandbuffer>& commandbuffer, const FlushMatrices& matrices);
     void DrawRecords(const RefHolder<DAL_Commandbuffer>& commandbuffer, const FlushMatrices& matrices);
+    // The clip rectangle in the rows of the device's current target.
+    DAL_Rect DeviceClipRect(const DAL_Rect& clip) const;
     void DrawRecord(const RefHolder<DAL_Commandbuffer>& commandbuffer, const Layer2DDrawRecord& record,
                     const FlushMatrices& matrices);
     // The pass a record draws with: its batch's, as the custom shader's or

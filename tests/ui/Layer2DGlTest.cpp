@@ -189,6 +189,19 @@ TEST_F(Layer2DGlTest, ACustomShaderReadsTheSecondTextureAtItsOwnCoordinates)
     EXPECT_TRUE(PixelNear(At(pixels, 13, 8), FromPacked(0xFF00FF00u)));
 }
 
+TEST_F(Layer2DGlTest, TheOverlaysClipRectangleKeepsItsRowsFromTheTop)
+{
+    Layer2D& overlay = Overlay();
+    BeginFrame(overlay);
+    overlay.SetBlendMode(kLayer2DOpaque);
+    overlay.SetClipRectPixels(0, kWidth / 2, 0, kHeight / 4);
+    overlay.DrawTextureRect({}, false, 0xFFFFFFFF, {0, 1, 0, 1});
+    const std::vector<std::uint32_t> pixels = RenderFrame();
+    EXPECT_TRUE(PixelNear(At(pixels, 2, 1), {1.0, 1.0, 1.0, 1.0})) << "inside, top left";
+    EXPECT_TRUE(PixelNear(At(pixels, 2, kHeight - 2), kBackground)) << "mirrored row";
+    EXPECT_TRUE(PixelNear(At(pixels, kWidth - 2, 1), kBackground)) << "right of the clip";
+}
+
 TEST_F(Layer2DGlTest, AnOffScreenTargetMultipliesWhatItCoversTheRightWayUp)
 {
     // Layer 0: grey of 0.7 with white in its top-left quarter, drawn there,
