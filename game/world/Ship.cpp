@@ -2348,11 +2348,18 @@ void Ship::UpdateAimAssist()
         if (mainTurret_->IsAimedAt(direction, entity.forward) && Distance(*this, aim) <= cannon->range)
         {
             aiPoint_ = aim;
-            g_aimAssistState = before == kAimAssistLocked ? kAimAssistLocked : kAimAssistAiming;
+            // Weapons that fire only on a lock wait for the player's lock-on.
+            Player* player = GetFlyingPlayer();
+            if (player != nullptr)
+                player->BeginLockOn();
+            const bool locked = before == kAimAssistLocked || (player != nullptr && player->IsLockedOn());
+            g_aimAssistState = locked ? kAimAssistLocked : kAimAssistAiming;
             return;
         }
     }
     aiPoint_ = Vector4Sum(entity.position, Vector4Scaled(entity.forward, kAimAhead));
+    if (Player* player = GetFlyingPlayer())
+        player->ResetLock();
 }
 
 void Ship::UpdateHangarLaunch(float seconds)
