@@ -2349,17 +2349,16 @@ void Ship::UpdateAimAssist()
         {
             aiPoint_ = aim;
             // Weapons that fire only on a lock wait for the player's lock-on.
-            Player* player = GetFlyingPlayer();
-            if (player != nullptr)
-                player->BeginLockOn();
-            const bool locked = before == kAimAssistLocked || (player != nullptr && player->IsLockedOn());
+            if (playerShip_)
+                surroundings_.world.KeepPlayerLockOn(true);
+            const bool locked = before == kAimAssistLocked || (playerShip_ && surroundings_.world.IsPlayerLockedOn());
             g_aimAssistState = locked ? kAimAssistLocked : kAimAssistAiming;
             return;
         }
     }
     aiPoint_ = Vector4Sum(entity.position, Vector4Scaled(entity.forward, kAimAhead));
-    if (Player* player = GetFlyingPlayer())
-        player->ResetLock();
+    if (playerShip_)
+        surroundings_.world.KeepPlayerLockOn(false);
 }
 
 void Ship::UpdateHangarLaunch(float seconds)
