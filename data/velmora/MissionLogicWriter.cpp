@@ -29,9 +29,9 @@ namespace
     constexpr std::int32_t kCountUpTimer = 6;
     constexpr std::int32_t kHudMessage = 11;
     constexpr std::int32_t kPlayDialog = 31;
-    constexpr std::int32_t kEarnAchievement = 39;
     constexpr std::int32_t kAddQuest = 33;
     constexpr std::int32_t kSetQuestStatus = 34;
+    constexpr std::int32_t kEarnAchievement = 39;
     constexpr std::int32_t kSaveLock = 44;
     constexpr std::int32_t kShowScreen = 70;
     constexpr std::int32_t kFadeIn = 77;

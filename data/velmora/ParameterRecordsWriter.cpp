@@ -272,7 +272,8 @@ namespace
         cannon.Int("wingSoundID", 0).Int("flag", recipe.flag).Int("ammo", recipe.ammo).Int("targetQuadID", recipe.targetQuad);
         cannon.Int("ammoQuadID", recipe.ammoQuad).Int("soundID", recipe.sound).Int("Armor", 0).Float("hitRadius", 2.0f);
         cannon.Float("firedelay", recipe.fireDelay).Float("reloaddelay", recipe.reloadDelay);
-        cannon.Float("angle_accuracy", recipe.accuracy).Float("up_angle", 80.0f).Float("rotate_speed", 1.5f).Float("scale", 1.0f);
+        cannon.Float("angle_accuracy", recipe.accuracy).Float("up_angle", 80.0f).Float("rotate_speed", 1.5f);
+        cannon.Float("scale", 1.0f);
         cannon.Float("targetingTime", 1.0f);
         const bool turret = recipe.turretModel[0] != '0';
         cannon.Text("barrelmodel", turret ? "Models/TurretBarrel.mod" : "0");

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <thread>
 
@@ -215,9 +216,14 @@ TEST_F(DemoSetPlayTest, ThePlayersMissilesDestroyARaiderAndTheStatisticsShowTheK
     const InterfaceScreen& statistics = *InterfaceManager::Instance().FindScreen(StatisticsScreen::kScreen);
     const InterfaceTextField* kills = statistics.FindTextField(StatisticsScreen::kKillsField);
     ASSERT_NE(kills, nullptr);
+    // The kill line: the ship's name, the gap to the right-aligned count,
+    // the count.
     const std::u16string killsShown = ShownWords(*kills);
-    EXPECT_NE(killsShown.find(u"Kills:"), std::u16string::npos) << std::string(killsShown.begin(), killsShown.end());
-    EXPECT_NE(killsShown.find(u"Raider"), std::u16string::npos) << std::string(killsShown.begin(), killsShown.end());
+    EXPECT_EQ(killsShown.find(u"Kills: "), 0u);
+    const std::size_t raiderLine = killsShown.find(u"Raider\uE001");
+    ASSERT_NE(raiderLine, std::u16string::npos);
+    const std::size_t lineEnd = killsShown.find(u' ', raiderLine);
+    EXPECT_EQ(killsShown.substr(lineEnd - 2, 2), u"\uE0011");
 
     // The achievement list arrives from the online service's worker.
     const InterfaceButton* firstFlight = statistics.FindButtonByAction(kFirstMissionAchievementAction);
@@ -228,6 +234,7 @@ TEST_F(DemoSetPlayTest, ThePlayersMissilesDestroyARaiderAndTheStatisticsShowTheK
         game.Update(kFrameSeconds);
     }
     EXPECT_EQ(firstFlight->disabled, 0);
+    EXPECT_NE(statistics.FindButtonByAction(kFirstMissionAchievementAction + 1)->disabled, 0);
     Press(kFirstMissionAchievementAction);
     const InterfaceTextField* achievement = statistics.FindTextField(AchievementButtons::kTextField);
     ASSERT_NE(achievement, nullptr);
