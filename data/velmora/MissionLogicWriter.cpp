@@ -120,9 +120,11 @@ namespace
                  {kPlayDialog, 2.0f, {{0, kBriefingDialog}}},
                  {kAddQuest, 3.0f, {{0, kFirstQuest}, {1, kRaiderFleet}}},
                  Message(91, 3.0f),
+                 // The losses are watched once the quest is given, so that
+                 // a loss before it still fails the quest.
                  {kActivateNode, 3.0f, {{0, kWon}}},
-                 {kActivateNode, 0.0f, {{0, kPlayerLost}}},
-                 {kActivateNode, 0.0f, {{0, kCarrierLost}}}});
+                 {kActivateNode, 3.0f, {{0, kPlayerLost}}},
+                 {kActivateNode, 3.0f, {{0, kCarrierLost}}}});
         AddNode(nodes, kWon, "RaidersDestroyed", false, {{kFewerAliveShips, 0.0f, {{0, 1}, {1, kEnemyParty}}}},
                 {{kDeactivateNode, 0.0f, {{0, kPlayerLost}}},
                  {kDeactivateNode, 0.0f, {{0, kCarrierLost}}},

@@ -141,6 +141,8 @@ public:
     // the device's own). viewportRect (x, y, width, height) or null is where
     // the scene copy is drawn.
     void Render(DAL_Window* window, bool verticalSync, bool keepWindowSize, const std::int32_t* viewportRect);
+    // The device kind's targets keep their rows bottom first (OpenGL).
+    static bool DeviceDrawsBottomUp();
 
     // True unless all eight corners of the box, transformed by m to clip
     // space, lie beyond one same clip plane (depth tested on -w..w).
@@ -318,7 +320,6 @@ private:
     void CreateLayers();
     void ReleaseResources();
     void SetFullViewport();
-    static bool DeviceDrawsBottomUp();
     void CreateShadowMaps();
     // The HDR stage of a kind 1..3, sized to the scene path.
     std::unique_ptr<HDRPostProcess> CreateHDR(std::int32_t kind);

@@ -514,9 +514,14 @@ void Layer2D::Flush(const RefHolder<DAL_Commandbuffer>& commandbuffer, bool rese
     const float aspect = normalizedHeight_ || height_ == 0
                              ? 1.0f
                              : static_cast<float>(width_) / static_cast<float>(height_);
+    // A device whose targets keep their rows bottom first gets the layer
+    // upside down, so its target holds the top row first like any texture
+    // drawn with it, and the clip rectangles' rows are the target's own.
+    const bool upright = id_ != kOverlayId && Renderer::DeviceDrawsBottomUp();
     const FlushMatrices matrices = {LayerTranslationMatrix(eyeShift - 0.5f, -0.5f),
-                                    LayerTranslationMatrix(-0.5f, -0.5f), LayerScaleMatrix(2.0f, -2.0f * aspect),
-                                    &cameraMatrix, &projectionMatrix};
+                                    LayerTranslationMatrix(-0.5f, -0.5f),
+                                    LayerScaleMatrix(2.0f, (upright ? 2.0f : -2.0f) * aspect), &cameraMatrix,
+                                    &projectionMatrix};
     if (zBiasScale_ != nullptr)
         zBiasScale_->SetFloat4(zScale_, zBias_, 0.0f, 0.0f);
     if (killColorParameter_ != nullptr)

@@ -1,9 +1,20 @@
 #include "game/app/FlightPrompt.h"
 
+#include "game/app/KeyBindingScreen.h"
 #include "game/app/TranslationTable.h"
+#include "game/interface/InterfaceButton.h"
 
 #include "core/FormatArgumentWString.h"
 #include "core/PtrVector.h"
+#include "core/String.h"
+
+#include <cstring>
+
+namespace
+{
+// The pad control the prompts name: the left stick's press.
+constexpr std::int32_t kFlightPromptPadControl = 14;
+} // namespace
 
 FlightPrompt ChooseFlightPrompt(const FlightPromptState& state)
 {
@@ -48,4 +59,21 @@ WString FlightPromptText(FlightPrompt prompt, const WString& keyText)
     WString text;
     WString::Format(text, Translate(key), arguments);
     return text;
+}
+
+WString FlightPromptKeyText(std::int32_t padControl, std::int32_t keyCode, bool padConnected, bool keyboardPresent)
+{
+    WString text;
+    if (padConnected)
+    {
+        if (padControl == kFlightPromptPadControl)
+            text.AssignAscii(InterfacePadPictureKey(kFlightPromptPadControl));
+        return text;
+    }
+    const char* name = keyboardPresent && keyCode != 0 ? KeyBindingScreen::GetKeyName(keyCode) : nullptr;
+    if (name == nullptr)
+        return text;
+    String key("translate");
+    key.Append(name, static_cast<std::uint32_t>(std::strlen(name)));
+    return Translate(key.CStr());
 }

@@ -2,6 +2,8 @@
 
 #include "core/WString.h"
 
+#include <cstdint>
+
 // The one line of help the flight screens show at the bottom right.
 enum class FlightPrompt
 {
@@ -29,3 +31,8 @@ const char* FlightPromptKey(FlightPrompt prompt);
 // The prompt's translation with {0} replaced by the text of the key that
 // answers it (empty when no key is assigned).
 WString FlightPromptText(FlightPrompt prompt, const WString& keyText);
+// The text of the key that answers the prompts, from the context button of
+// the flight screen: the left stick's press when a pad is connected and the
+// button takes it, else the translated name of the button's keyboard key;
+// empty when neither applies.
+WString FlightPromptKeyText(std::int32_t padControl, std::int32_t keyCode, bool padConnected, bool keyboardPresent);

@@ -31,6 +31,7 @@
 #include "game/app/MenuScreenTexts.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/MusicChoice.h"
+#include "game/app/NearbyCarrier.h"
 #include "game/app/PlayerStatisticsSource.h"
 #include "game/app/PilotRadio.h"
 #include "game/app/Quest.h"
@@ -41,6 +42,7 @@
 #include "game/app/ScreenWork.h"
 #include "game/app/ScreenshotName.h"
 #include "game/app/StatisticsScreen.h"
+#include "game/app/TextFieldLines.h"
 #include "game/app/TranslationTable.h"
 #include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceButton.h"
@@ -67,12 +69,10 @@
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
-#include "game/world/MapFleetList.h"
 #include "game/world/ShipEngines.h"
 #include "game/world/StrategicMap.h"
 #include "game/world/WorldClearance.h"
 #include "game/world/SpecialObjectPools.h"
-#include "game/world/StrategicMap.h"
 #include "game/world/Player.h"
 #include "game/world/WorldObjects.h"
 #include "game/world/Turret.h"
@@ -278,6 +278,9 @@ namespace
     constexpr std::int32_t kGameMainMenuAction = 99;
     constexpr std::int32_t kGameNewGameActions = 100;
     constexpr std::int32_t kGameNewGameActionsEnd = 110;
+    // The map view buttons: close it sliding away, open it at once.
+    constexpr std::int32_t kGameCloseMapViewAction = 6;
+    constexpr std::int32_t kGameOpenMapViewAction = 50;
 
     std::unique_ptr<Game>& GameHolder()
     {
@@ -630,6 +633,7 @@ void Game::HandleScreenActions()
     }
     UpdateScoreSubmission();
     HandleMapAction(interface.pendingAction);
+    HandleMapViewAction(interface.pendingAction);
     const std::int32_t action = interface.pendingAction;
     HandleDialogAction(action);
     const bool leaderboardAction = leaderboards_ && leaderboards_->HandleAction(action);
@@ -1484,8 +1488,12 @@ void Game::UpdateMission(float seconds)
 {
     if (saveDelay > 0.0f)
         saveDelay -= seconds;
+    // A cutscene holds the mission still until it ends.
+    if (MoviePlayer::Instance().GetStream() != nullptr)
+        return;
     missionIdle = false;
     ChooseMusic(true);
+    UpdateNearbyCarrier(seconds);
     if (player_)
         player_->Update(seconds);
     UpdateMissionLogic(seconds);
@@ -1495,8 +1503,6 @@ void Game::UpdateMission(float seconds)
     if (const Camera* camera = renderer ? renderer->camera : nullptr)
         SolarSystem::Instance().Update(seconds, camera->position);
     EffectPool::Instance().Update();
-    if (player_ && player_->GetShip() && player_->GetShip()->GetAiState() == Ship::kJumpState)
-        UpdateHyperjump(seconds);
     // The strategic map stands still while a transmission plays.
     if (DialogPlayer::Instance().IsActive())
         DialogPlayer::Instance().UpdateTween(seconds);
@@ -1755,6 +1761,8 @@ void Game::Reset()
 void Game::ClearWorld()
 {
     SaveManager::Instance().ReleaseRetainedState();
+    // The registry's ships go with the world.
+    nearbyCarrier = nullptr;
     if (player_)
         player_->GetStats().Clear();
     inChapter = false;
@@ -2026,12 +2034,15 @@ void Game::DrawFlightOverlay()
     FlightPromptState state;
     state.paused = paused;
     state.dialogActive = dialogs.IsActive();
+    state.carrierNearby = nearbyCarrier != nullptr;
+    // Turning to the target is the autopilot the prompt names.
+    state.autopilot = player_ && player_->GetSteeringMode() == Player::kTurnToTarget;
     const FlightPrompt prompt = ChooseFlightPrompt(state);
     Text2D* font = InterfaceManager::Instance().FindFont(kGameTextFont);
     if (!state.dialogActive)
         PilotRadio::Instance().Draw(font, aspect);
     if (prompt != FlightPrompt::kNone && font)
-        font->DrawWideTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, FlightPromptText(prompt, WString()));
+        font->DrawWideTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, FlightPromptText(prompt, PromptKeyText()));
     HudMessages::Instance().Draw(aspect);
 }
 
@@ -2475,6 +2486,8 @@ void Game::HandleDialogAction(std::int32_t action)
         }
         else if (!MoviePlayer::Instance().IsStopped())
             FinishMovie();
+        else if (nearbyCarrier != nullptr)
+            StartDockingApproach(*nearbyCarrier);
         else if (player_)
             player_->ToggleTurnToTarget();
         break;
@@ -2842,9 +2855,7 @@ void Game::RefreshMapShipList()
     }
     texts.priceLabel = table.Translate("translateMapLabelShipPrice");
     texts.priceSuffix = table.Translate("translateMapLabelShipPriceSuffix");
-    const float lineHeight = field->font ? field->font->GetHeightWide(WString(u" "), -1) : 0.0f;
-    const std::int32_t budget = lineHeight > 0.0f ? static_cast<std::int32_t>(field->h / lineHeight) : 1;
-    field->SetText(MapShipListText::Build(lines, budget, texts));
+    field->SetText(MapShipListText::Build(lines, TextFieldLines(*field), texts));
 }
 
 void Game::AddRegisteredShipsToWorld(const Ship* playerShip)
@@ -2858,4 +2869,39 @@ void Game::AddRegisteredShipsToWorld(const Ship* playerShip)
             world.AddToWorld(registered.get(), true);
     }
     world.RebuildLists();
+}
+
+void Game::UpdateNearbyCarrier(float seconds)
+{
+    const Ship* ship = player_ ? player_->GetShip() : nullptr;
+    if (ship != nullptr && ship->GetAiState() == Ship::kJumpState)
+    {
+        UpdateHyperjump(seconds);
+        return;
+    }
+    nearbyCarrier = ship != nullptr ? NearbyCarrier::Find(*ship, DialogPlayer::Instance().IsActive(),
+                                                          WorldObjects::Instance(), PartyRelations::Instance())
+                                    : nullptr;
+}
+
+void Game::HandleMapViewAction(std::int32_t action)
+{
+    StrategicMap& map = StrategicMap::Instance();
+    if (action == kGameCloseMapViewAction)
+        map.Close(false);
+    else if (action == kGameOpenMapViewAction)
+        map.Open(true);
+    else if (action == kGameQuestLogAction)
+        map.Close(true);
+}
+
+WString Game::PromptKeyText() const
+{
+    const InterfaceManager& interface = InterfaceManager::Instance();
+    const InterfaceScreen* flight = interface.FindScreen(ScreenId::kFlight);
+    const InterfaceButton* button = flight ? flight->FindButtonByAction(kGameContextAction) : nullptr;
+    if (button == nullptr)
+        return WString();
+    return FlightPromptKeyText(button->padButton, button->keyboardButton, interface.IsPadConnected(),
+                               interface.GetKeyboard() != nullptr);
 }

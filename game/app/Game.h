@@ -9,6 +9,7 @@
 #include "game/logic/LogicConditions.h"
 
 #include "core/String.h"
+#include "core/WString.h"
 #include "dal/MonitorRecord.h"
 #include "vfs/FileSystemEvent.h"
 
@@ -258,6 +259,18 @@ public:
     void HandleMapAction(std::int32_t action);
     void OpenMapInfo();
     void RefreshMapShipList();
+
+    // Docking and the map view buttons. Step of the mission frame: the
+    // jumped ship's hyperjump, or else the carrier the player may dock at
+    // now, which the flight screens offer and the context action docks at.
+    void UpdateNearbyCarrier(float seconds);
+    // Actions 6 and 50 close the map panel letting it slide away and open it
+    // at once; action 52 closes it at once before the quest log fills.
+    void HandleMapViewAction(std::int32_t action);
+    // Null while there is none; cleared with the world.
+    Ship* nearbyCarrier = nullptr;
+    // The key the flight screens' prompts name: that of the context button.
+    WString PromptKeyText() const;
 
     // Dialog transmissions and the pilot radio.
     // Starts dialog "D_<number>" unless one runs; from the map panel the

@@ -61,7 +61,7 @@ void HyperjumpSequence::Update(float frameTime, const ArrivalHandlers& handlers)
 void HyperjumpSequence::Leave()
 {
     Ship& ship = *player_.GetShip();
-    clearance_.Run();
+    clearance_.Run(player_);
     ship.SetImmune(false);
     player_.ShiftCameraPath(ship, -1.0f);
     ship.SetPosition(ShipBehindOrigin(kTravelOffset));
@@ -119,7 +119,7 @@ void HyperjumpSequence::Arrive(const ArrivalHandlers& handlers)
     Ship& ship = *player_.GetShip();
     player_.SetMapPosition(player_.GetJumpTarget());
     player_.EndHyperjumpEffects();
-    clearance_.Run();
+    clearance_.Run(player_);
     ship.SetPosition(ShipBehindOrigin(kArrivalOffset));
     player_.ResetCameraPath();
     ship.EndHyperjump();

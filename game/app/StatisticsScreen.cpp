@@ -2,12 +2,12 @@
 
 #include "game/app/MarkupLine.h"
 #include "game/app/StatisticsCash.h"
+#include "game/app/TextFieldLines.h"
 #include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceTextField.h"
 
 #include "core/String.h"
-#include "ui/Text2D.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,15 +44,6 @@ WString StatisticsNumber(std::int32_t value)
     char text[16];
     std::snprintf(text, sizeof(text), "%d", value);
     return WString::FromAscii(String(text));
-}
-
-// How many lines of the font the field holds, at least one.
-std::int32_t StatisticsFieldLines(const InterfaceTextField& field)
-{
-    const float line = field.font ? field.font->GetHeightWide(WString(u" "), -1) : 0.0f;
-    if (line <= 0.0f)
-        return 1;
-    return std::max(1, static_cast<std::int32_t>(field.h / line));
 }
 } // namespace
 
@@ -102,7 +93,7 @@ void StatisticsScreen::DrawStatistics(InterfaceScreen& screen, const PlayerStati
     StatisticsLines killLines;
     if (StatisticsKnows("translateStatisticsLabelKills"))
         killLines.Add(Translate("translateStatisticsLabelKills"));
-    std::int32_t budget = StatisticsFieldLines(target);
+    std::int32_t budget = TextFieldLines(target);
     if (!killLines.IsEmpty())
         budget = std::max(1, budget - 1);
     if (!killsField)

@@ -60,6 +60,13 @@ std::optional<float> LogicConditions::AngleTo(const Vector4& position, const Vec
 
 Ship* LogicConditions::PlayerShip() const
 {
+    // The player keeps its ship to the mission's end, while the world's
+    // list drops it once its death is over.
+    if (player_ != nullptr)
+    {
+        Ship* ship = player_->GetShip();
+        return ship != nullptr && ship->GetEntity() != nullptr ? ship : nullptr;
+    }
     const std::vector<Ship*>& ships = world_.GetShips();
     if (ships.empty() || !ships.front()->IsPlayerShip() || ships.front()->GetEntity() == nullptr)
         return nullptr;

@@ -67,7 +67,8 @@ public:
     static std::optional<float> AngleTo(const Vector4& position, const Vector4& forward, const Vector4& point);
 
 private:
-    // The ship the world lists first when it is flagged as the player's.
+    // The ship the player flies; without a player, the ship the world
+    // lists first when it is flagged as the player's.
     Ship* PlayerShip() const;
     Ship* FindLivingShip(std::int32_t shipId) const;
     // The pN/fN rows that only read the player's ship; false without one.

@@ -307,6 +307,8 @@ void Bullet::Release()
     ReleaseEntity();
     lifetime_ = 0.0f;
     candidates_.clear();
+    // The owner may be deleted before the projectile is fired again.
+    owner_ = nullptr;
 }
 
 void Bullet::ReleaseEntity()

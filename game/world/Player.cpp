@@ -304,6 +304,15 @@ void Player::Release()
     incomingMissile_ = nullptr;
 }
 
+void Player::ForgetShip(const Ship& gone)
+{
+    if (target_ != &gone)
+        return;
+    target_ = nullptr;
+    targetedPart_ = 0;
+    ResetLock();
+}
+
 void Player::SetViewMode(std::int32_t mode)
 {
     viewMode_ = mode;

@@ -199,6 +199,9 @@ public:
     Ship* GetShip() const { return ship_; }
     Ship* GetTarget() const { return target_; }
     void SetTarget(Ship* target) { target_ = target; }
+    // The ship is about to be deleted: a target that it was is dropped
+    // with its lock. The ship flown is never deleted under the player.
+    void ForgetShip(const Ship& gone);
     std::int32_t GetShipId() const { return shipId_; }
     std::int32_t GetCash() const { return cash_; }
     void SetCash(std::int32_t cash) { cash_ = cash; }

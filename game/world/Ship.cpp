@@ -670,6 +670,23 @@ void Ship::RemoveLaunchedShips()
     launchedShips_.clear();
 }
 
+void Ship::ForgetShip(const Ship& gone)
+{
+    if (target_ == &gone)
+        target_ = nullptr;
+    if (carrier_ == &gone)
+        carrier_ = nullptr;
+    std::erase(launchedShips_, &gone);
+    ForgetContact(gone);
+    for (std::unique_ptr<Turret>& turret : turrets_)
+    {
+        if (turret->GetTarget() == &gone)
+            turret->ClearTarget();
+    }
+    if (dockingBay_)
+        dockingBay_->ReleaseSlot(&gone);
+}
+
 void Ship::OpenHangarDoors()
 {
     if (hangarDoorState_ == kDoorsOpen || hangarDoorState_ == kDoorsOpening)

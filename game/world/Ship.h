@@ -178,6 +178,10 @@ public:
     // on board again.
     void RemoveLaunchedShips();
     void AddLaunchedShip(Ship& ship) { launchedShips_.push_back(&ship); }
+    // The other ship is about to be deleted: this one stops aiming at it,
+    // docking with it, counting it as launched, touching it and keeping a
+    // bay place for it. Ropes are the deleted ship's own to cut.
+    void ForgetShip(const Ship& gone);
     void OpenHangarDoors();
     void CloseHangarDoors();
 

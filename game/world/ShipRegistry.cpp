@@ -95,6 +95,23 @@ void ShipRegistry::HealParties(std::int32_t partyMask)
     }
 }
 
+void ShipRegistry::RemoveDead(const Ship* kept, const std::function<void(const Ship&)>& forgetElsewhere)
+{
+    const auto isDead = [kept](const std::unique_ptr<Ship>& ship) { return ship.get() != kept && !ship->IsAlive(); };
+    for (const std::unique_ptr<Ship>& gone : ships_)
+    {
+        if (!isDead(gone))
+            continue;
+        for (const std::unique_ptr<Ship>& other : ships_)
+        {
+            if (other != gone)
+                other->ForgetShip(*gone);
+        }
+        forgetElsewhere(*gone);
+    }
+    std::erase_if(ships_, isDead);
+}
+
 void ShipRegistry::Clear()
 {
     destroyedIds_.clear();

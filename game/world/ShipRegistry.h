@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
     void Write(DataWriter& writer) const;
     // Full hit points for every ship of a party in the mask.
     void HealParties(std::int32_t partyMask);
+    // Deletes the ships that are no longer alive, except kept. Before they
+    // go every registered ship forgets them, and forgetElsewhere is told of
+    // each so the other holders can; the others keep their order.
+    void RemoveDead(const Ship* kept, const std::function<void(const Ship&)>& forgetElsewhere);
     void Clear();
 
     const std::vector<std::unique_ptr<Ship>>& GetShips() const { return ships_; }

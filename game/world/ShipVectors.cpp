@@ -35,6 +35,12 @@ void ShipVectors::Clear()
     vectors_.clear();
 }
 
+void ShipVectors::Forget(const Ship& gone)
+{
+    for (auto& [vectorId, vector] : vectors_)
+        std::erase(vector.ships, &gone);
+}
+
 const ShipVectors::Vector* ShipVectors::Find(std::int32_t vectorId) const
 {
     const auto found = vectors_.find(vectorId);

@@ -30,6 +30,8 @@ public:
     // IDs in any order.
     void Rebuild(std::vector<std::int32_t> shipIds, const std::function<Ship*(std::int32_t)>& find);
     void Clear();
+    // The ship is about to be deleted: no vector holds it any more.
+    void Forget(const Ship& gone);
     // Null when there is no vector of that ID.
     const Vector* Find(std::int32_t vectorId) const;
     std::size_t GetCount() const { return vectors_.size(); }

@@ -349,6 +349,12 @@ bool SpaceObject::FindCollision(const std::vector<SpaceObject*>& worldObjects, S
     return false;
 }
 
+void SpaceObject::ForgetContact(const SpaceObject& gone)
+{
+    if (nearestContact_ == &gone)
+        nearestContact_ = nullptr;
+}
+
 std::uint32_t SpaceObject::GetCursorColour() const
 {
     const std::int32_t type = params_ ? params_->type : 0;

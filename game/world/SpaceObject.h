@@ -111,6 +111,8 @@ public:
     const ShapeInstance* GetCollisionShape() const { return collisionShape_.get(); }
     CachedEffect* GetAttachedEffect() const { return attachedEffect_; }
     SpaceObject* GetNearestContact() const { return nearestContact_; }
+    // The object is about to be deleted: it is no contact any more.
+    void ForgetContact(const SpaceObject& gone);
     const Vector4& GetVelocity() const { return velocity_; }
     float GetRollRate() const { return rollRate_; }
     float GetPitchRate() const { return pitchRate_; }

@@ -489,6 +489,20 @@ void WorldObjects::ReadShipVector(ElementAttributes& attributes)
     shipVectors_.Read(attributes);
 }
 
+void WorldObjects::ForgetShip(const Ship& gone)
+{
+    std::erase(allObjects_, &gone);
+    std::erase(ships_, &gone);
+    std::erase(carriers_, &gone);
+    if (lastTarget_ == &gone)
+        lastTarget_ = nullptr;
+    if (shipCache_ == &gone)
+        shipCache_ = nullptr;
+    if (objectCache_ == &gone)
+        objectCache_ = nullptr;
+    shipVectors_.Forget(gone);
+}
+
 float WorldObjects::GetEngineSpeed(const SpaceObject& ship) const
 {
     if (!ship.IsShip())

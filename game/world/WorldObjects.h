@@ -140,6 +140,10 @@ public:
     void WriteShipVectors(DataWriter& writer) const;
     void ReadShipVector(ElementAttributes& attributes);
 
+    // The ship is about to be deleted: no list, cache or ship vector keeps
+    // it.
+    void ForgetShip(const Ship& gone);
+
     // What turrets ask of the world.
     float GetEngineSpeed(const SpaceObject& ship) const override;
     // The player's controls: neutral while there is no player.

@@ -1,6 +1,7 @@
 #include "game/world/EffectPool.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
+#include "game/world/Player.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipEngines.h"
 #include "game/world/ShipRegistry.h"
@@ -8,16 +9,13 @@
 #include "game/world/WorldClearance.h"
 #include "game/world/WorldObjects.h"
 
-#include "core/BinaryDataCodec.h"
-#include "core/DataReader.h"
 #include "core/DataWriter.h"
-#include "core/ElementAttributes.h"
-#include "core/MemoryStream.h"
-#include "core/XmlDataCodec.h"
 #include "vfs/DataFormat.h"
 
+#include "support/DocumentRoundTrip.h"
 #include "support/FakeFleetHost.h"
 #include "support/FleetDocument.h"
+#include "support/RecordingPlayerHost.h"
 #include "support/ShipScene.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +23,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -33,19 +30,6 @@
 
 namespace
 {
-std::string WriteDocument(bool xml, const std::function<void(DataWriter&)>& write)
-{
-    auto* stream = new MemoryStream;
-    stream->Open(nullptr, 0, OpenMode::kWrite);
-    DataWriter writer(stream, FleetDocumentCodec(xml));
-    writer.BeginDocument("SAVE", 1, "tests", "2026-01-01", 1, 1, 1);
-    write(writer);
-    writer.Close(false);
-    std::string bytes(static_cast<const char*>(stream->GetData()), stream->Size());
-    delete stream;
-    return bytes;
-}
-
 ParameterElement ShipElement(std::int32_t id, std::int32_t tier, std::int32_t record,
                              const std::vector<std::pair<std::string, ParameterValue>>& extra = {})
 {
@@ -164,7 +148,7 @@ TEST_F(FleetTest, TheFleetElementComesBackWholeInBothEncodings)
     original.SetSpeed(6.0f);
     original.SetState(Fleet::kFighting);
     const auto write = [&original](DataWriter& writer) { original.Write(writer); };
-    const std::string documents[] = {WriteDocument(false, write), WriteDocument(true, write)};
+    const std::string documents[] = {DocumentRoundTrip(false).Write(write), DocumentRoundTrip(true).Write(write)};
     for (const bool xml : {false, true})
     {
         const std::string& bytes = documents[xml ? 1 : 0];
@@ -402,7 +386,7 @@ TEST_F(FleetTest, SavedShipsComeBackFromTheRetainedGameStateWithTheirState)
     fleet.LoadShips(false);
     ASSERT_EQ(fleet.GetShipCount(), 2u);
     fleet.GetShips()[0]->AddStorage(7);
-    const std::string saved = WriteDocument(false, [&fleet](DataWriter& writer) {
+    const std::string saved = DocumentRoundTrip(false).Write([&fleet](DataWriter& writer) {
         fleet.Write(writer);
         ShipRegistry::Instance().Write(writer);
     });
@@ -457,7 +441,11 @@ TEST_F(FleetTest, TheClearedWorldLeavesTheFleetsWithTheirLivingShipsOnly)
     ASSERT_TRUE(fleet.IsInWorld());
     ASSERT_EQ(fleet.GetShipCount(), 2u);
     fleet.GetShips()[0]->SetRemoved(true);
-    WorldClearance(EffectPool::Instance(), world, SpecialObjectPools::Instance(), FleetManager::Instance()).Run();
+    RecordingPlayerHost host;
+    Player flying(host, world);
+    WorldClearance(EffectPool::Instance(), world, SpecialObjectPools::Instance(), FleetManager::Instance(),
+                   ShipRegistry::Instance())
+        .Run(flying);
     EXPECT_FALSE(fleet.IsInWorld());
     EXPECT_EQ(fleet.GetShipCount(), 1u);
     EXPECT_FLOAT_EQ(fleet.GetSpeed(), 6.0f);

@@ -3,17 +3,14 @@
 #include "game/world/ChaseCamera.h"
 #include "game/world/GameEntity.h"
 #include "game/world/Missile.h"
-#include "game/world/PartyRelations.h"
 #include "game/world/RadioSink.h"
 #include "game/world/Player.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipEngines.h"
 #include "game/world/Turret.h"
-#include "game/world/WorldObjects.h"
 
+#include "support/FlightScene.h"
 #include "support/RecordedRadio.h"
-#include "support/RecordingPlayerHost.h"
-#include "support/ShipScene.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +19,7 @@
 
 namespace
 {
-class FlightCommandsTest : public ShipScene
+class FlightCommandsTest : public FlightScene
 {
 protected:
     static constexpr std::int32_t kGun = 22;
@@ -33,51 +30,26 @@ protected:
 
     void SetUp() override
     {
-        ShipScene::SetUp();
+        FlightScene::SetUp();
         ReadRecords({{"CANNON",
                       {{"ID", kGun}, {"MID", kBullet}, {"maxshots", 10}, {"ammoQuadID", 5}, {"targetQuadID", 6}}},
                      {"MISSILE", {{"ID", kMissile}, {"mesh", std::string("Ships/Turret.mod")}, {"time", 5.0f}}},
                      ShipRecord(kShip, {{"enginesID", kEngines}, {"flare_cannonID", kFlares}, {"cannonID1", kGun}}),
                      ShipRecord(kEnemy, {{"name", std::string("translateFighter")}, {"cannonID1", kCannon}}),
                      ShipRecord(kPartedEnemy, {{"name", std::string("translateBomber")}, {"enginesID", kEngines}})});
-        relations.SetRelation(0, 2, PartyRelations::kHostile);
-        player.Setup();
-    }
-
-    void TearDown() override
-    {
-        player.Release();
-        objects.Reset();
-        ShipScene::TearDown();
     }
 
     // The player's ship at the origin facing +z, in free flight, then the
     // others in the world's lists.
     Ship& StartFlight(const std::vector<Ship*>& others = {})
     {
-        Ship& ship = MakeShip(kShip, 1, 0);
-        ship.SetAiState(Player::kFreeFlightState);
-        objects.StartMission(ship);
-        for (Ship* other : others)
-            objects.AddToWorld(other, false);
-        objects.RebuildLists();
-        player.TakeShip(ship);
-        return ship;
+        return TakeOff(MakeShip(kShip, 1, 0), others);
     }
 
     bool Press(std::int32_t action, bool padPrecision = false)
     {
         return commands.Handle(action, 0.1f, padPrecision);
     }
-
-    RecordingPlayerHost host;
-    WorldObjects objects;
-    PartyRelations relations;
-    Player player{host, objects};
-    bool nearestTarget = false;
-    bool nextMissionTarget = false;
-    bool cockpitLock = false;
-    FlightCommands commands{player, objects, relations, {nearestTarget, nextMissionTarget, cockpitLock}};
 };
 
 TEST_F(FlightCommandsTest, OnlyTheFlightActionsAreHandledEvenWithoutAShip)

@@ -1,19 +1,26 @@
 #include "game/app/Game.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
+#include "game/app/HyperjumpSequence.h"
+#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/world/DockingBay.h"
 #include "game/world/Player.h"
 
+#include "app/Keyboard.h"
 #include "services/PlatformServices.h"
 #include "vfs/SpecialFolders.h"
 
 #include "SpecialFolderSandbox.h"
 #include "support/CarrierScene.h"
+#include "support/InterfaceDrawingTest.h"
 #include "support/WideTextOf.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,6 +108,19 @@ protected:
     {
         interface.pendingAction = action;
         game.HandleScreenActions();
+    }
+
+    // The player's ship flying freely this far before the carrier's bay
+    // entry, heading for it.
+    Ship& FlyPlayerShipTo(const Ship& carrier, float distance)
+    {
+        Vector4 position = carrier.GetDockingBay()->GetPosition();
+        position.z -= distance;
+        Ship& ship = MakeShip(kGunship, 7, 0, position);
+        ship.SetFreeFlight(0.0f);
+        world.StartMission(ship);
+        game.GetPlayer()->TakeShip(ship);
+        return ship;
     }
 
     const InterfaceButton& Button(std::int32_t screenId, std::int32_t id) const
@@ -191,4 +211,85 @@ TEST_F(GameDockTest, TheStatisticsScreenListsTheDockedShipsOfTheWorld)
     Show(kStatisticsScreen, 11);
     const std::u16string text = WideTextOf(interface.FindScreen(kStatisticsScreen)->FindTextField(1)->text);
     EXPECT_EQ(text.substr(0, text.find(u'\uE001')), u"Gunship");
+}
+
+TEST_F(GameDockTest, TheContextActionDocksAtTheCarrierNearbyAndOtherwiseTurnsToTheTarget)
+{
+    Ship& carrier = Place(world, kCarrier, 100, 0, nullptr);
+    Ship& ship = FlyPlayerShipTo(carrier, 30.0f);
+    Player& player = *game.GetPlayer();
+    player.SetTarget(&carrier);
+    Dispatch(41);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kTurnToTarget);
+    Dispatch(41);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
+
+    game.UpdateNearbyCarrier(0.1f);
+    ASSERT_EQ(game.nearbyCarrier, &carrier);
+    Dispatch(41);
+    EXPECT_EQ(ship.GetAiState(), Ship::kDockingState);
+    EXPECT_EQ(ship.GetCarrier(), &carrier);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
+    // On its way in the ship is offered no carrier.
+    game.UpdateNearbyCarrier(0.1f);
+    EXPECT_EQ(game.nearbyCarrier, nullptr);
+
+    // The world's ships go with it, and so does the carrier that was near.
+    ship.SetFreeFlight(0.0f);
+    game.UpdateNearbyCarrier(0.1f);
+    ASSERT_EQ(game.nearbyCarrier, &carrier);
+    game.ClearWorld();
+    EXPECT_EQ(game.nearbyCarrier, nullptr);
+}
+
+TEST_F(GameDockTest, AJumpedShipGoesOnWithItsJumpOnceAFrameInsteadOfLookingForACarrier)
+{
+    Ship& carrier = Place(world, kCarrier, 100, 0, nullptr);
+    // Out past the distance at which the jump's next step leaves the
+    // system, so a second step in the frame would show.
+    Ship& ship = FlyPlayerShipTo(carrier, -900.0f);
+    ship.SetAiState(Ship::kJumpState);
+    game.UpdateMission(0.1f);
+    ASSERT_NE(game.GetHyperjump(), nullptr);
+    EXPECT_EQ(game.GetHyperjump()->GetStep(), HyperjumpSequence::kFlyingOut);
+    game.UpdateMission(0.1f);
+    EXPECT_EQ(game.GetHyperjump()->GetStep(), HyperjumpSequence::kLeaving);
+}
+
+TEST_F(GameDockTest, TheFlightScreenOffersTheCarrierNearbyNamingTheContextKey)
+{
+    std::filesystem::create_directories(folder_.PathOf("Fonts"));
+    std::filesystem::copy_file(TOLV_DEJAVU_SANS_MONO, folder_.PathOf("Fonts/Interface.ttf"));
+    const std::vector<std::uint8_t> flight = WriteParameterDocument(
+        {{"FONTS", {{"ID", 1}, {"fontname", std::string("Fonts/Interface.ttf")}, {"fontsize", 16.0f}}},
+         {"SCREEN", {{"ID", 3}}},
+         {"BUTTON", {{"ID", 41}, {"scrID", 3}, {"action", 41}, {"keyboard_button", 32}}}},
+        false);
+    InterfacePlacement placement;
+    placement.aspect = 0.5625f;
+    placement.pixel = 1.0f / 1920.0f;
+    ASSERT_TRUE(interface.ReadFile(flight.data(), flight.size(), placement));
+    GetTranslationTable().Entry("translateHUDPressToDock").Assign(WString(u"Press {0} to dock"));
+    GetTranslationTable().Entry("translateTolvVK_SPACE").Assign(WString(u"Space"));
+    Keyboard keyboard;
+    keyboard.Init();
+    interface.SetInputDevices(&keyboard, nullptr, nullptr);
+    auto canvas = std::make_unique<InterfaceRecordingCanvas>(*GetRenderer());
+    InterfaceRecordingCanvas& recorded = *canvas;
+    Canvas2D::ReplaceInstance(std::move(canvas));
+    Ship& carrier = Place(world, kCarrier, 100, 0, nullptr);
+    FlyPlayerShipTo(carrier, 30.0f);
+    screens.current = 3;
+    game.hudShown = true;
+    const auto prompted = [&] {
+        recorded.texts.clear();
+        game.Render();
+        return std::any_of(recorded.texts.begin(), recorded.texts.end(),
+                           [](const InterfaceDrawnText& text) { return text.text == u"Press Space to dock"; });
+    };
+    EXPECT_FALSE(prompted());
+    game.UpdateNearbyCarrier(0.1f);
+    EXPECT_TRUE(prompted());
+    Canvas2D::DeleteInstance();
+    interface.SetInputDevices(nullptr, nullptr, nullptr);
 }

@@ -95,6 +95,35 @@ TEST(GameFlightPrompt, DialogThenPauseThenDockThenAutopilot)
     EXPECT_TRUE(FlightPromptText(FlightPrompt::kNone, WString(u"E")).IsEmpty());
 }
 
+TEST(GameFlightPrompt, TheKeyTextNamesTheSticksPressOnAPadElseTheTranslatedKey)
+{
+    GetTranslationTable().Entry("translateTolvVK_SPACE").Assign(WString(u"Space"));
+    constexpr std::int32_t kStickPress = 14;
+    constexpr std::int32_t kSpace = 32;
+    struct Case
+    {
+        std::int32_t padControl;
+        std::int32_t keyCode;
+        bool padConnected;
+        bool keyboardPresent;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {kStickPress, kSpace, true, true, u"<!XBPad_Key_LS_Press!>"},
+        // With a pad another control names no key, not even the keyboard's.
+        {11, kSpace, true, true, u""},
+        {kStickPress, kSpace, false, true, u"Space"},
+        {kStickPress, kSpace, false, false, u""},
+        {kStickPress, 0, false, true, u""},
+        // A key the name table lacks.
+        {kStickPress, 7, false, true, u""},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(WideTextOf(FlightPromptKeyText(test.padControl, test.keyCode, test.padConnected, test.keyboardPresent)),
+                  test.text)
+            << test.padControl << ' ' << test.keyCode << ' ' << test.padConnected << test.keyboardPresent;
+}
+
 TEST(GameCommandLine, SwitchesTakeTheirValues)
 {
     std::int32_t width = 1, height = 2, stats = 3, dp = 4;

@@ -9,49 +9,31 @@
 #include "game/world/ShipRegistry.h"
 #include "game/world/WorldObjects.h"
 
-#include "core/BinaryDataCodec.h"
-#include "core/DataReader.h"
 #include "core/DataWriter.h"
-#include "core/ElementAttributes.h"
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
-#include "core/XmlDataCodec.h"
 #include "render/Renderer.h"
 #include "render/Sky.h"
 #include "render/SkyBox.h"
 #include "vfs/DataFormat.h"
 
+#include "support/DocumentRoundTrip.h"
 #include "support/RecordingPlayerHost.h"
 #include "support/ShipScene.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace
 {
-std::unique_ptr<DataCodec> CodecOf(std::int32_t encoding)
+// A document of the elements the function writes, in the encoding's form.
+std::string WriteDocument(std::int32_t encoding, const DocumentRoundTrip::Writing& write)
 {
-    if (encoding == PT_TML)
-        return std::make_unique<XmlDataCodec>();
-    return std::make_unique<BinaryDataCodec>();
-}
-
-// A document of the elements the function writes, under the game state's
-// header.
-std::string WriteDocument(std::int32_t encoding, const std::function<void(DataWriter&)>& write)
-{
-    MemoryStream stream;
-    stream.Open(nullptr, 0, OpenMode::kWrite);
-    DataWriter writer(&stream, CodecOf(encoding));
-    writer.BeginDocument("CUST", 1, "tests", "", 1, 1, 42);
-    write(writer);
-    writer.Close(false);
-    return std::string(static_cast<const char*>(stream.GetData()), stream.Size());
+    return DocumentRoundTrip(encoding == PT_TML).Write(write);
 }
 
 std::string BytesOf(MemoryStream& stream)
@@ -61,16 +43,7 @@ std::string BytesOf(MemoryStream& stream)
 
 std::vector<std::string> ElementNames(const std::string& bytes, std::int32_t encoding)
 {
-    MemoryStream stream;
-    stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
-    DataReader reader(&stream, CodecOf(encoding));
-    std::vector<std::string> names;
-    while (reader.Next())
-    {
-        if (reader.GetNodeType() == DataPullNode::kElement)
-            names.emplace_back(reader.GetName()->GetName().CStr());
-    }
-    return names;
+    return DocumentRoundTrip(encoding == PT_TML).Read(bytes);
 }
 
 void Element(DataWriter& writer, const char* name, const std::vector<std::pair<const char*, std::int32_t>>& values)

@@ -24,6 +24,7 @@
 #include "game/world/SolarSystem.h"
 #include "game/world/Ship.h"
 #include "game/world/SpecialObjectPools.h"
+#include "game/world/StrategicMap.h"
 #include "game/world/WorldObjects.h"
 
 #include "app/Application.h"
@@ -1264,6 +1265,23 @@ TEST_F(GameFrameTest, AnEarnedAchievementShowsItsMessageOnlyDuringAChapter)
     messages.Clear();
 }
 
+TEST_F(GameFrameTest, ACutsceneHoldsTheMissionStillButTheSaveDelayRuns)
+{
+    ASSERT_TRUE(WriteGameVideoFile(RootPath("Videos/Cutscene/cutscene1.wmv")));
+    MoviePlayer& movies = MoviePlayer::Instance();
+    movies.PlayNumbered(MoviePlayer::kCutscenePrefix, 1, 0, true);
+    ASSERT_NE(movies.GetStream(), nullptr);
+    game.saveDelay = 1.0f;
+    game.missionIdle = true;
+    game.UpdateMission(0.25f);
+    EXPECT_FLOAT_EQ(game.saveDelay, 0.75f);
+    EXPECT_TRUE(game.missionIdle);
+
+    movies.Stop();
+    game.UpdateMission(0.25f);
+    EXPECT_FALSE(game.missionIdle);
+}
+
 TEST_F(GameFrameTest, TheMissionFrameRunsTheLogicActionsAndThenTheTimers)
 {
     screens.current = ScreenId::kMainMenu;
@@ -1287,4 +1305,29 @@ TEST_F(GameFrameTest, TheMissionFrameRunsTheLogicActionsAndThenTheTimers)
     EXPECT_FALSE(game.IsIdle());
     logic.Clear();
     LogicTimers::Instance().Clear();
+}
+
+TEST_F(GameFrameTest, TheMapViewButtonsOpenThePanelAtOnceAndCloseItSlidingOrAtOnce)
+{
+    StrategicMap& map = StrategicMap::Instance();
+    map.SetupForMission(0.5f);
+    const float closedY = map.GetPanelPosition().y;
+    const float openY = 0.05f * 0.5f;
+    InterfaceManager& interface = InterfaceManager::Instance();
+    const auto press = [&](std::int32_t action) {
+        interface.pendingAction = action;
+        game.Update(0.0f);
+    };
+    press(50);
+    EXPECT_TRUE(map.IsOpen());
+    EXPECT_FLOAT_EQ(map.GetPanelPosition().y, openY);
+    // Closed, the panel slides away from where it stands.
+    press(6);
+    EXPECT_FALSE(map.IsOpen());
+    EXPECT_FLOAT_EQ(map.GetPanelPosition().y, openY);
+    // The quest log takes it away at once.
+    press(50);
+    press(52);
+    EXPECT_FALSE(map.IsOpen());
+    EXPECT_FLOAT_EQ(map.GetPanelPosition().y, closedY);
 }

@@ -1,3 +1,4 @@
+#include "support/DocumentRoundTrip.h"
 #include "support/HeadlessSdl.h"
 #include "support/HeardWorldSounds.h"
 #include "support/InterfaceDrawingTest.h"
@@ -17,13 +18,8 @@
 #include "game/world/ParameterDatabase.h"
 
 #include "app/InputManager.h"
-#include "core/BinaryDataCodec.h"
-#include "core/DataReader.h"
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
-#include "core/MemoryStream.h"
-#include "core/OpenMode.h"
-#include "core/XmlDataCodec.h"
 #include "ui/Layer2DVertex.h"
 
 #include <gtest/gtest.h>
@@ -34,53 +30,21 @@
 
 namespace
 {
-    std::unique_ptr<DataCodec> HudMessagesCodec(bool xml)
-    {
-        if (xml)
-            return std::make_unique<XmlDataCodec>();
-        return std::make_unique<BinaryDataCodec>();
-    }
-
     std::string WriteHudMessages(const HudMessages& messages, bool xml)
     {
-        auto* stream = new MemoryStream;
-        stream->Open(nullptr, 0, OpenMode::kWrite);
-        DataWriter writer(stream, HudMessagesCodec(xml));
-        writer.BeginDocument("GAME", 1, "tests", "2026-01-01", 1, 1, 1);
-        messages.Write(writer);
-        EXPECT_EQ(writer.Close(false), 1);
-        std::string bytes(static_cast<const char*>(stream->GetData()), stream->Size());
-        delete stream;
-        return bytes;
+        return DocumentRoundTrip(xml).Write([&messages](DataWriter& writer) { messages.Write(writer); });
     }
 
     // Reads a document the way the game state is read: MESSAGES empties
     // the list, each MESSAGE adds one. Returns the element names in order.
     std::vector<std::string> ReadHudMessages(const std::string& bytes, bool xml, HudMessages& messages)
     {
-        MemoryStream stream;
-        stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
-        DataReader reader(&stream, HudMessagesCodec(xml));
-        std::vector<std::string> names;
-        bool more = reader.Next();
-        while (more)
-        {
-            if (reader.GetNodeType() != DataPullNode::kElement)
-            {
-                more = reader.Next();
-                continue;
-            }
-            const std::string name = reader.GetName()->GetName().CStr();
-            names.push_back(name);
-            // Loading the attributes moves the reader past them.
-            ElementAttributes attributes(&reader);
-            attributes.Load();
+        return DocumentRoundTrip(xml).Read(bytes, [&messages](const std::string& name, ElementAttributes& attributes) {
             if (name == "MESSAGES")
                 messages.Clear();
             else if (name == "MESSAGE")
                 messages.Read(attributes);
-        }
-        return names;
+        });
     }
 
     std::vector<std::int32_t> HudMessageNumbers(const HudMessages& messages)

@@ -5,6 +5,7 @@
 #include "game/world/GameEntity.h"
 #include "game/world/Player.h"
 #include "game/world/Ship.h"
+#include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/WorldClearance.h"
@@ -56,7 +57,8 @@ protected:
     FleetManager fleets;
     Ship* ship = nullptr;
     HyperjumpSequence sequence{player, world, fleets, SolarSystem::Instance(),
-                               WorldClearance(explosions, world, SpecialObjectPools::Instance(), fleets)};
+                               WorldClearance(explosions, world, SpecialObjectPools::Instance(), fleets,
+                                              ShipRegistry::Instance())};
     std::vector<const char*> calls;
     HyperjumpSequence::ArrivalHandlers handlers{[this] { calls.push_back("alive"); },
                                                 [this] { calls.push_back("arrived"); }};

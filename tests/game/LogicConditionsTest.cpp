@@ -476,3 +476,17 @@ TEST_F(LogicPlayerConditionsTest, FirstUseOfTheTargetCommands)
     nextMissionTarget = false;
     ExpectAll({{43, {}, {}, true}, {44, {}, {}, false}});
 }
+
+TEST_F(LogicPlayerConditionsTest, ThePlayersShipStaysLostOnceItsDeathIsOver)
+{
+    Ship& ship = *player.GetShip();
+    ship.ApplyDamage(ship.GetEntity()->position, 10000.0f, false, false);
+    EXPECT_TRUE(Holds({24, {}, {}, true}));
+
+    // The wreck leaves the world's ship list; the player still flew it.
+    ship.Update(5.0f);
+    ASSERT_TRUE(ship.IsRemoved());
+    world.RebuildLists();
+    ASSERT_NE(world.GetShips().front(), &ship);
+    ExpectAll({{24, {}, {}, true}, {23, {kPlayerId}, {}, true}, {45, {}, {-1.0f}, true}});
+}

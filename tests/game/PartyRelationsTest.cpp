@@ -1,11 +1,8 @@
 #include "game/world/PartyRelations.h"
 
-#include "core/BinaryDataCodec.h"
-#include "core/DataReader.h"
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
-#include "core/MemoryStream.h"
-#include "core/OpenMode.h"
+#include "support/DocumentRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -17,42 +14,19 @@ namespace
 {
 std::string WritePartyDocument(const PartyRelations& relations)
 {
-    auto* stream = new MemoryStream;
-    stream->Open(nullptr, 0, OpenMode::kWrite);
-    DataWriter writer(stream, std::make_unique<BinaryDataCodec>());
-    writer.BeginDocument("CUST", 1, "tests", "2026-01-01", 1, 1, 1);
-    relations.Write(writer);
-    writer.Close(false);
-    std::string bytes(static_cast<const char*>(stream->GetData()), stream->Size());
-    delete stream;
-    return bytes;
+    return DocumentRoundTrip(false).Write([&relations](DataWriter& writer) { relations.Write(writer); });
 }
 
 // Reads the document's elements into relations the way the game state is
 // read; returns the element names in order.
 std::vector<std::string> ReadPartyDocument(const std::string& bytes, PartyRelations& relations)
 {
-    MemoryStream stream;
-    stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
-    DataReader reader(&stream, std::make_unique<BinaryDataCodec>());
-    std::vector<std::string> names;
-    bool more = reader.Next();
-    while (more)
-    {
-        if (reader.GetNodeType() != DataPullNode::kElement)
-        {
-            more = reader.Next();
-            continue;
-        }
-        const std::string name = reader.GetName()->GetName().CStr();
-        names.push_back(name);
-        ElementAttributes attributes(&reader);
+    return DocumentRoundTrip(false).Read(bytes, [&relations](const std::string& name, ElementAttributes& attributes) {
         if (name == "PARTY")
             relations.ReadParty(attributes);
         else
             relations.ReadConfigParty(attributes);
-    }
-    return names;
+    });
 }
 } // namespace
 

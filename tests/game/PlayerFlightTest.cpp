@@ -5,7 +5,6 @@
 #include "game/interface/InterfaceManager.h"
 #include "game/world/Bullet.h"
 #include "game/world/GameEntity.h"
-#include "game/world/PartyRelations.h"
 #include "game/world/Player.h"
 #include "game/world/ProjectilePools.h"
 #include "game/world/ShipEngines.h"
@@ -19,10 +18,9 @@
 #include "app/Keyboard.h"
 #include "app/Mouse.h"
 #include "core/VectorMath.h"
+#include "support/FlightScene.h"
 #include "support/HeadlessSdl.h"
 #include "support/ParameterFileWriter.h"
-#include "support/RecordingPlayerHost.h"
-#include "support/ShipScene.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +34,7 @@ namespace
 // The player's ship in a small world of its own records, flown with keys
 // pressed on the engine's keyboard: they reach the flight screen's key
 // buttons, whose actions the flight commands carry out.
-class PlayerFlightTest : public ShipScene
+class PlayerFlightTest : public FlightScene
 {
 protected:
     static constexpr std::int32_t kShot = 8;
@@ -55,7 +53,7 @@ protected:
 
     void SetUp() override
     {
-        ShipScene::SetUp();
+        FlightScene::SetUp();
         ReadRecords({{"MISSILE",
                       {{"ID", kShot},
                        {"tactic", 100},
@@ -97,7 +95,6 @@ protected:
                      ShipRecord(kShip, {{"enginesID", kSlowEngines}, {"cannonID1", kGun}}),
                      ShipRecord(kRackShip, {{"enginesID", kSlowEngines}, {"cannonID1", kLockingRack}}),
                      ShipRecord(kEnemy, {{"name", std::string("translateFighter")}})});
-        relations.SetRelation(0, 2, PartyRelations::kHostile);
         objects.CreatePools();
         Bullet::SetWorld(&objects);
         objects.SetPlayer(&player);
@@ -109,13 +106,10 @@ protected:
         mouse = static_cast<Mouse*>(input.GetDeviceSlot(InputDeviceType::kPointing)->GetDevice(0));
         controls = std::make_unique<InputControls>(input, nullptr, 1);
         LoadFlightScreen();
-        player.Setup();
     }
 
-    void TearDown() override
+    void LeaveFlight() override
     {
-        player.Release();
-        objects.Reset();
         ships.clear();
         objects.SetPlayer(nullptr);
         objects.DestroyPools();
@@ -123,7 +117,6 @@ protected:
         interface.Clear();
         controls.reset();
         input.Shutdown();
-        ShipScene::TearDown();
     }
 
     void LoadFlightScreen()
@@ -172,13 +165,7 @@ protected:
              {std::tuple{1, shipRecord, 0, Vector4{0, 0, 0, 1}}, std::tuple{2, kEnemy, 2, enemyPosition}})
             ships.push_back(std::make_unique<Ship>(worldSurroundings, position, shipId, Record(recordId), party, 0.0f,
                                                    0.0f, nullptr));
-        Ship& ship = *ships[0];
-        ship.SetAiState(Player::kFreeFlightState);
-        objects.StartMission(ship);
-        objects.AddToWorld(ships[1].get(), false);
-        objects.RebuildLists();
-        player.TakeShip(ship);
-        return ship;
+        return TakeOff(*ships[0], {ships[1].get()});
     }
 
     std::int32_t CountBulletsInFlight()
@@ -191,14 +178,6 @@ protected:
     }
 
     ShipSurroundings worldSurroundings{objects, sounds, pools, explosions};
-    RecordingPlayerHost host;
-    WorldObjects objects;
-    PartyRelations relations;
-    Player player{host, objects};
-    bool nearestTarget = false;
-    bool nextMissionTarget = false;
-    bool cockpitLock = false;
-    FlightCommands commands{player, objects, relations, {nearestTarget, nextMissionTarget, cockpitLock}};
     InputManager input;
     Keyboard* keyboard = nullptr;
     Mouse* mouse = nullptr;

@@ -6,13 +6,9 @@
 #include "game/world/Ship.h"
 #include "game/world/WorldObjects.h"
 
-#include "core/BinaryDataCodec.h"
-#include "core/DataReader.h"
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
-#include "core/MemoryStream.h"
-#include "core/OpenMode.h"
-#include "core/XmlDataCodec.h"
+#include "support/DocumentRoundTrip.h"
 #include "support/RecordingPlayerHost.h"
 #include "support/ShipScene.h"
 
@@ -24,13 +20,6 @@
 
 namespace
 {
-std::unique_ptr<DataCodec> MakeCodec(bool xml)
-{
-    if (xml)
-        return std::make_unique<XmlDataCodec>();
-    return std::make_unique<BinaryDataCodec>();
-}
-
 class PlayerTest : public ShipScene
 {
 protected:
@@ -63,43 +52,23 @@ protected:
 
     std::string WriteSave(bool xml)
     {
-        auto* stream = new MemoryStream;
-        stream->Open(nullptr, 0, OpenMode::kWrite);
-        DataWriter writer(stream, MakeCodec(xml));
-        writer.BeginDocument("GAME", 1, "tests", "2026-01-01", 1, 1, 1);
-        player.WritePlayerShip(writer);
-        player.WriteStats(writer);
-        writer.Close(false);
-        std::string bytes(static_cast<const char*>(stream->GetData()), stream->Size());
-        delete stream;
-        return bytes;
+        return DocumentRoundTrip(xml).Write([this](DataWriter& writer) {
+            player.WritePlayerShip(writer);
+            player.WriteStats(writer);
+        });
     }
 
     // Read back as the game state is: each element to its reader.
     static void ReadSave(const std::string& bytes, bool xml, Player& reader)
     {
-        MemoryStream stream;
-        stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
-        DataReader document(&stream, MakeCodec(xml));
-        bool more = document.Next();
-        while (more)
-        {
-            if (document.GetNodeType() != DataPullNode::kElement)
-            {
-                more = document.Next();
-                continue;
-            }
-            const std::string name = document.GetName()->GetName().CStr();
-            ElementAttributes attributes(&document);
+        DocumentRoundTrip(xml).Read(bytes, [&reader](const std::string& name, ElementAttributes& attributes) {
             if (name == "PLAYERSHIP")
                 reader.ReadPlayerShip(attributes, true);
             else if (name == "PLAYERSTATS")
                 reader.ReadStats(attributes);
             else if (name == "PLAYERKILLS")
                 reader.ReadKill(attributes);
-            else
-                more = document.Next();
-        }
+        });
     }
 
     RecordingPlayerHost host;

@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -61,16 +60,7 @@ ParameterElement Engines(const std::vector<std::pair<std::string, ParameterValue
                               {"rotateSpeed", 0.05f},
                               {"SND_B_on", kBoostOnSound},
                               {"SND_B_off", kBoostOffSound}}};
-    for (const auto& change : changes)
-    {
-        auto same = std::find_if(element.attributes.begin(), element.attributes.end(),
-                                 [&change](const auto& attribute) { return attribute.first == change.first; });
-        if (same != element.attributes.end())
-            same->second = change.second;
-        else
-            element.attributes.push_back(change);
-    }
-    return element;
+    return WithChanges(std::move(element), changes);
 }
 
 void ReadEngineRecords(const std::vector<ParameterElement>& elements)

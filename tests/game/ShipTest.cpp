@@ -9,69 +9,21 @@
 #include "game/world/Transform.h"
 #include "game/world/Turret.h"
 
-#include "core/BinaryDataCodec.h"
-#include "core/DataReader.h"
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
-#include "core/MemoryStream.h"
-#include "core/OpenMode.h"
-#include "core/XmlDataCodec.h"
 #include "scene/ModelObject.h"
+#include "support/DocumentRoundTrip.h"
 #include "support/ShipScene.h"
 #include "support/WideTextOf.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-std::unique_ptr<DataCodec> ShipDocumentCodec(bool xml)
-{
-    if (xml)
-        return std::make_unique<XmlDataCodec>();
-    return std::make_unique<BinaryDataCodec>();
-}
-
-// A game-state document in either encoding holding what write writes.
-std::string WriteShipDocument(bool xml, const std::function<void(DataWriter&)>& write)
-{
-    auto* stream = new MemoryStream;
-    stream->Open(nullptr, 0, OpenMode::kWrite);
-    DataWriter writer(stream, ShipDocumentCodec(xml));
-    writer.BeginDocument("SAVE", 1, "tests", "2026-01-01", 1, 1, 1);
-    write(writer);
-    writer.Close(false);
-    std::string bytes(static_cast<const char*>(stream->GetData()), stream->Size());
-    delete stream;
-    return bytes;
-}
-
-// Hands every element of the document to visit with its attributes loaded.
-void VisitShipDocument(const std::string& bytes, bool xml,
-                       const std::function<void(const std::string&, ElementAttributes&)>& visit)
-{
-    MemoryStream stream;
-    stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
-    DataReader reader(&stream, ShipDocumentCodec(xml));
-    bool more = reader.Next();
-    while (more)
-    {
-        if (reader.GetNodeType() != DataPullNode::kElement)
-        {
-            more = reader.Next();
-            continue;
-        }
-        const std::string name = reader.GetName()->GetName().CStr();
-        ElementAttributes attributes(&reader);
-        attributes.Load();
-        visit(name, attributes);
-    }
-}
-
 std::string ShipElementBytes(const std::vector<ParameterElement>& elements)
 {
     const std::vector<std::uint8_t> bytes = WriteParameterDocument(elements, false);
@@ -86,12 +38,12 @@ protected:
     Ship& RestoreShip(std::int32_t recordId, const Attributes& saved)
     {
         Ship* ship = nullptr;
-        VisitShipDocument(ShipElementBytes({{"SHIP", saved}}), false,
-                          [&](const std::string&, ElementAttributes& attributes) {
-                              ship = &ShipRegistry::Instance().Add(std::make_unique<Ship>(
-                                  surroundings, Vector4{0, 0, 0, 0}, 9, Record(recordId), 2, 0.0f, 0.0f,
-                                  &attributes));
-                          });
+        DocumentRoundTrip(false).Read(ShipElementBytes({{"SHIP", saved}}),
+                                      [&](const std::string&, ElementAttributes& attributes) {
+                                          ship = &ShipRegistry::Instance().Add(std::make_unique<Ship>(
+                                              surroundings, Vector4{0, 0, 0, 0}, 9, Record(recordId), 2, 0.0f,
+                                              0.0f, &attributes));
+                                      });
         return *ship;
     }
 
@@ -108,7 +60,7 @@ std::vector<std::vector<std::string>> ShipAttributeNames(const std::string& byte
                                                         const std::vector<std::string>& asked)
 {
     std::vector<std::vector<std::string>> ships;
-    VisitShipDocument(bytes, xml, [&](const std::string& name, ElementAttributes& attributes) {
+    DocumentRoundTrip(xml).Read(bytes, [&](const std::string& name, ElementAttributes& attributes) {
         if (name != "SHIP")
             return;
         ships.emplace_back();
@@ -385,9 +337,10 @@ TEST_F(ShipTest, EachTurretStandsOnTheSlotItCameFrom)
     EXPECT_FLOAT_EQ(ship.GetTurrets()[0]->GetYawLimit(), DegreesToRadians(30.0f));
 
     // Saves index turrets: the second comes back on slot 3 as well.
-    const std::string bytes = WriteShipDocument(false, [&ship](DataWriter& writer) { ship.WriteState(writer); });
+    const DocumentRoundTrip document(false);
+    const std::string bytes = document.Write([&ship](DataWriter& writer) { ship.WriteState(writer); });
     Ship* restored = nullptr;
-    VisitShipDocument(bytes, false, [&](const std::string&, ElementAttributes& attributes) {
+    document.Read(bytes, [&](const std::string&, ElementAttributes& attributes) {
         restored = &ShipRegistry::Instance().Add(std::make_unique<Ship>(surroundings, Vector4{0, 0, 0, 0}, 4,
                                                                         Record(kShip), 2, 0.0f, 0.0f, &attributes));
     });
@@ -483,9 +436,10 @@ TEST_P(ShipDocumentTest, ShipComesBackFromItsElement)
     ship.SetPilotVoiceId(2);
     ship.SetImmune(true);
 
-    const std::string bytes = WriteShipDocument(xml, [&ship](DataWriter& writer) { ship.WriteState(writer); });
+    const DocumentRoundTrip document(xml);
+    const std::string bytes = document.Write([&ship](DataWriter& writer) { ship.WriteState(writer); });
     Ship* restored = nullptr;
-    VisitShipDocument(bytes, xml, [&](const std::string& name, ElementAttributes& attributes) {
+    document.Read(bytes, [&](const std::string& name, ElementAttributes& attributes) {
         ASSERT_EQ(name, "SHIP");
         SavedShipInfo info;
         info.Read(attributes);
@@ -534,8 +488,8 @@ TEST_P(ShipDocumentTest, ElementCarriesOnlyWhatTheShipHas)
     Ship& docking = MakeShip(2, 50);
     docking.SetCarrier(&carrier);
 
-    const std::string bytes =
-        WriteShipDocument(xml, [](DataWriter& writer) { ShipRegistry::Instance().Write(writer); });
+    const DocumentRoundTrip document(xml);
+    const std::string bytes = document.Write([](DataWriter& writer) { ShipRegistry::Instance().Write(writer); });
     const std::vector<std::string> asked = {"sg_enginesSpeedPercent", "sg_dock_salvagePrice", "sg_dock_salvageSold",
                                             "sg_dock_upgradePrice", "sg_shieldID", "sg_flareCannonID"};
     const auto names = ShipAttributeNames(bytes, xml, asked);
@@ -548,7 +502,7 @@ TEST_P(ShipDocumentTest, ElementCarriesOnlyWhatTheShipHas)
     EXPECT_TRUE(names[2].empty());
 
     std::vector<std::int32_t> hangars;
-    VisitShipDocument(bytes, xml, [&](const std::string&, ElementAttributes& attributes) {
+    document.Read(bytes, [&](const std::string&, ElementAttributes& attributes) {
         hangars.push_back(attributes.GetInt("inHangar"));
     });
     EXPECT_EQ(hangars, (std::vector<std::int32_t>{0, 0, 0, 30, 20}));
@@ -573,13 +527,14 @@ TEST_F(ShipTest, RegistryWritesShipsThenWatchedAndWatchedDestroyedIds)
     EXPECT_TRUE(registry.IsDestroyed(4));
 
     std::vector<std::pair<std::string, std::int32_t>> elements;
-    VisitShipDocument(WriteShipDocument(false, [&registry](DataWriter& writer) { registry.Write(writer); }), false,
-                      [&](const std::string& name, ElementAttributes& attributes) {
-                          const char* key = name == "SHIP" ? "ID"
-                                            : name == "SHIP_TO_WATH" ? "shiptowatchID"
-                                                                     : "destroyedID";
-                          elements.emplace_back(name, attributes.GetInt(key));
-                      });
+    const DocumentRoundTrip document(false);
+    document.Read(document.Write([&registry](DataWriter& writer) { registry.Write(writer); }),
+                  [&](const std::string& name, ElementAttributes& attributes) {
+                      const char* key = name == "SHIP" ? "ID"
+                                        : name == "SHIP_TO_WATH" ? "shiptowatchID"
+                                                                 : "destroyedID";
+                      elements.emplace_back(name, attributes.GetInt(key));
+                  });
     const std::vector<std::pair<std::string, std::int32_t>> expected = {
         {"SHIP", 1}, {"SHIP", 2}, {"SHIP_TO_WATH", 2}, {"DESTROYED_SHIP", 2}, {"DESTROYED_SHIP", 4}};
     EXPECT_EQ(elements, expected);
@@ -614,7 +569,7 @@ TEST_F(ShipTest, RegistryReadsShipsOfKnownRecordsOnly)
     for (const bool restoreSave : {false, true})
     {
         std::vector<Ship*> read;
-        VisitShipDocument(bytes, false, [&](const std::string&, ElementAttributes& attributes) {
+        DocumentRoundTrip(false).Read(bytes, [&](const std::string&, ElementAttributes& attributes) {
             read.push_back(ShipRegistry::Instance().ReadShip(surroundings, attributes, restoreSave));
         });
         ASSERT_EQ(read.size(), 3u);

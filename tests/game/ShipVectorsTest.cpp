@@ -1,67 +1,30 @@
 #include "game/world/ShipVectors.h"
 
-#include "core/BinaryDataCodec.h"
-#include "core/DataReader.h"
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
-#include "core/MemoryStream.h"
-#include "core/OpenMode.h"
-#include "core/XmlDataCodec.h"
+#include "support/DocumentRoundTrip.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 namespace
 {
-std::unique_ptr<DataCodec> MakeCodec(bool xml)
-{
-    if (xml)
-        return std::make_unique<XmlDataCodec>();
-    return std::make_unique<BinaryDataCodec>();
-}
-
 std::string WriteVectors(const ShipVectors& vectors, bool xml)
 {
-    auto* stream = new MemoryStream;
-    stream->Open(nullptr, 0, OpenMode::kWrite);
-    DataWriter writer(stream, MakeCodec(xml));
-    writer.BeginDocument("GAME", 1, "tests", "2026-01-01", 1, 1, 1);
-    vectors.Write(writer);
-    writer.Close(false);
-    std::string bytes(static_cast<const char*>(stream->GetData()), stream->Size());
-    delete stream;
-    return bytes;
+    return DocumentRoundTrip(xml).Write([&vectors](DataWriter& writer) { vectors.Write(writer); });
 }
 
 // Reads the document the way the game state is read: a vector per
 // "SHIPVECTOR"; returns the element names in order.
 std::vector<std::string> ReadVectors(const std::string& bytes, bool xml, ShipVectors& vectors)
 {
-    MemoryStream stream;
-    stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
-    DataReader reader(&stream, MakeCodec(xml));
-    std::vector<std::string> names;
-    bool more = reader.Next();
-    while (more)
-    {
-        if (reader.GetNodeType() != DataPullNode::kElement)
-        {
-            more = reader.Next();
-            continue;
-        }
-        const std::string name = reader.GetName()->GetName().CStr();
-        names.push_back(name);
-        ElementAttributes attributes(&reader);
+    return DocumentRoundTrip(xml).Read(bytes, [&vectors](const std::string& name, ElementAttributes& attributes) {
         if (name == "SHIPVECTOR")
             vectors.Read(attributes);
-        else
-            more = reader.Next();
-    }
-    return names;
+    });
 }
 
 using Range = std::tuple<std::int32_t, std::int32_t, std::int32_t>;

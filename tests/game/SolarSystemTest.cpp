@@ -7,6 +7,7 @@
 #include "scene/SceneRegistry.h"
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
+#include "support/DocumentRoundTrip.h"
 #include "support/RecordingEffect.h"
 #include "support/SolarSystemDocument.h"
 
@@ -90,7 +91,7 @@ TEST_F(SolarSystemTest, DocumentRoundTripKeepsEveryBodyInBothEncodings)
         std::vector<std::string> meshes;
         std::vector<std::string> effects;
         SolarSystem again;
-        ReadSolarBodies(WriteSolarDocument(xml, [&](DataWriter& writer) { read.Write(writer); }), xml, &again,
+        ReadSolarBodies(DocumentRoundTrip(xml).Write([&](DataWriter& writer) { read.Write(writer); }), xml, &again,
                    [&](ElementAttributes& attributes) {
                        speeds.push_back(attributes.GetFloat("rotatespeed"));
                        ranges.push_back(attributes.GetFloat("LightRange"));

@@ -156,8 +156,8 @@ TEST_F(StrategicMapDrawTest, TheClosedPanelDrawsNothing)
 TEST_F(StrategicMapDrawTest, TheFogLayerIsGreyExceptWhereAScanRevealedIt)
 {
     Frame(true);
-    // 0.7 grey with the disc cut out at the scan's texture point (GL keeps a
-    // target's rows bottom first).
+    // 0.7 grey with the disc cut out at the scan's texture point, the top
+    // row first.
     const RefHolder<DAL_Texture2D> target = Canvas2D::GetLayerTarget(StrategicMap::kFogLayer);
     ASSERT_TRUE(target);
     constexpr std::uint32_t kSide = StrategicMap::kFogPixels;
@@ -165,8 +165,8 @@ TEST_F(StrategicMapDrawTest, TheFogLayerIsGreyExceptWhereAScanRevealedIt)
     ASSERT_TRUE(GetRenderer()->device->ReadTextureData(stored.data(), RefHolder<DAL_Texture>(target), 0, 0, 0));
     const auto at = [&](const StrategicMap::Point& point) {
         const auto x = static_cast<std::uint32_t>(point.x * kSide);
-        const auto yFromTop = static_cast<std::uint32_t>(point.y * kSide);
-        return stored[std::size_t{kSide - 1 - yFromTop} * kSide + x] & 0xFFFFFFu;
+        const auto y = static_cast<std::uint32_t>(point.y * kSide);
+        return stored[std::size_t{y} * kSide + x] & 0xFFFFFFu;
     };
     EXPECT_EQ(at(StrategicMap::FogPoint(kRevealed)), kWhite);
     EXPECT_NEAR(static_cast<int>(at(StrategicMap::FogPoint({kRevealed.x, 0.0f, -kRevealed.z, 0.0f})) & 0xFFu), 179, 2);
@@ -192,4 +192,22 @@ TEST_F(StrategicMapDrawTest, TheJumpRangeCircleHasTheRangeOverTheZoomAsItsRadius
     EXPECT_TRUE(bluish(centre.x + 0.1f, centre.y));
     EXPECT_FALSE(bluish(centre.x + 0.13f, centre.y));
     EXPECT_FALSE(bluish(centre.x + 0.07f, centre.y));
+}
+
+
+TEST_F(StrategicMapDrawTest, TheFogDarkensThePanelToSevenTenthsExceptWhereAScanRevealedIt)
+{
+    // Zoomed out so the revealed point lies on the panel; the fog's target
+    // exists from the first frame's flush on.
+    map.SetZoom(500.0f);
+    Frame(true);
+    const std::vector<std::uint32_t> pixels = Frame(true);
+    EXPECT_EQ(AtWorld(pixels, kRevealed.x, kRevealed.z), kWhite);
+    // The mirror image of the point in the map's centre line stays fogged.
+    for (const StrategicMap::Point& fogged : {StrategicMap::Point{kRevealed.x, -kRevealed.z}, {-100.0f, 60.0f}})
+    {
+        const std::uint32_t pixel = AtWorld(pixels, fogged.x, fogged.y);
+        EXPECT_NEAR(static_cast<int>(pixel & 0xFFu), 179, 2) << fogged.x << ", " << fogged.y;
+        EXPECT_EQ(pixel, (pixel & 0xFFu) * 0x010101u);
+    }
 }

@@ -134,9 +134,10 @@ TEST_F(Canvas2DGlTest, AnOffScreenLayerReadsBackFromItsTarget)
     ASSERT_TRUE(target);
     std::vector<std::uint32_t> stored(std::size_t{kWidth} * kHeight);
     ASSERT_TRUE(renderer_.device->ReadTextureData(stored.data(), RefHolder<DAL_Texture>(target), 0, 0, 0));
-    // GL keeps a target's rows bottom first.
+    // The top row first, as in any texture, though GL keeps the rows of
+    // other targets bottom first.
     const auto at = [&](std::uint32_t x, std::uint32_t yFromTop) {
-        return stored[std::size_t{kHeight - 1 - yFromTop} * kWidth + x];
+        return stored[std::size_t{yFromTop} * kWidth + x];
     };
     EXPECT_EQ(at(4, 4), texels[0]);
     EXPECT_EQ(at(kWidth - 4, 4), texels[1]);

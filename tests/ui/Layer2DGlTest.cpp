@@ -188,4 +188,37 @@ TEST_F(Layer2DGlTest, ACustomShaderReadsTheSecondTextureAtItsOwnCoordinates)
     EXPECT_TRUE(PixelNear(At(pixels, 2, 8), FromPacked(0xFF00FF00u)));
     EXPECT_TRUE(PixelNear(At(pixels, 13, 8), FromPacked(0xFF00FF00u)));
 }
+
+TEST_F(Layer2DGlTest, AnOffScreenTargetMultipliesWhatItCoversTheRightWayUp)
+{
+    // Layer 0: grey of 0.7 with white in its top-left quarter, drawn there,
+    // and in its bottom-right quarter, clipped to it from a right half.
+    Layer2D& shade = Layer(0);
+    shade.Resize(kWidth, kHeight);
+    shade.Begin({0.7f, 0.7f, 0.7f, 0.7f}, {}, true, 0.0f, 0.0f);
+    shade.DrawTextureRect({}, false, 0xFFFFFFFF, {0, 0.5f, 0, 0.5f});
+    shade.SetClipRect({0, 1, 0.5f, 1});
+    shade.DrawTextureRect({}, false, 0xFFFFFFFF, {0.5f, 1, 0, 1});
+    RenderFrame();
+    RefHolder<DAL_Texture2D> target;
+    ASSERT_TRUE(*shade.GetTarget(&target));
+
+    // Over an opaque panel on the overlay, in multiply.
+    const Rgba panel = {0.8, 0.6, 0.4, 1.0};
+    Layer2D& overlay = Overlay();
+    BeginFrame(overlay);
+    overlay.SetBlendMode(kLayer2DOpaque);
+    overlay.DrawTextureRect({}, false,
+                            PackLayer2DColour({static_cast<float>(panel.r), static_cast<float>(panel.g),
+                                               static_cast<float>(panel.b), static_cast<float>(panel.a)}),
+                            {0, 1, 0, 1});
+    overlay.SetBlendMode(kLayer2DMultiply);
+    overlay.DrawTextureRect(target, true, 0xFFFFFFFF, {0, 1, 0, 1});
+    const std::vector<std::uint32_t> pixels = RenderFrame();
+    const Rgba shaded = {panel.r * 0.7, panel.g * 0.7, panel.b * 0.7, 0.7};
+    EXPECT_TRUE(PixelNear(At(pixels, 4, 4), panel)) << "top left";
+    EXPECT_TRUE(PixelNear(At(pixels, 12, 4), shaded)) << "top right";
+    EXPECT_TRUE(PixelNear(At(pixels, 4, 12), shaded)) << "bottom left";
+    EXPECT_TRUE(PixelNear(At(pixels, 12, 12), panel)) << "bottom right";
+}
 } // namespace

@@ -11,8 +11,8 @@
 
 // Carriers with four parking places and the ships of the player's side that
 // park there, from records of the ship scene and these: the carrier offers
-// the levels that carry bit 1, the stingy one none of them. The gunship's
-// shield and second cannon can be bought better; the hunter (SHIP 1101) has
+// the levels that carry bit 1, the stingy one none of them. The gunship
+// docks; its shield and second cannon can be bought better; the hunter (SHIP 1101) has
 // every part but its shield at the last level.
 class CarrierScene : public ShipScene
 {
@@ -49,6 +49,7 @@ protected:
                      ShipRecord(kStingyCarrier, {{"hangar", 4}, {"upgradesFlag", 2}}),
                      ShipRecord(kGunship,
                                 {{"name", std::string("Gunship")},
+                                 {"canDock", 1},
                                  {"shieldID", kFirstShield},
                                  {"cannonID1", kCannon},
                                  {"cannonID2", kGun}}),

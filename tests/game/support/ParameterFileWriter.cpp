@@ -6,6 +6,7 @@
 #include "core/OpenMode.h"
 #include "core/XmlDataCodec.h"
 
+#include <algorithm>
 #include <memory>
 
 std::vector<std::uint8_t> WriteParameterDocument(const std::vector<ParameterElement>& elements, bool xml)
@@ -43,4 +44,19 @@ std::vector<std::uint8_t> WriteParameterDocument(const std::vector<ParameterElem
     std::vector<std::uint8_t> bytes(data, data + stream->Size());
     delete stream;
     return bytes;
+}
+
+ParameterElement WithChanges(ParameterElement element,
+                             const std::vector<std::pair<std::string, ParameterValue>>& changes)
+{
+    for (const auto& change : changes)
+    {
+        auto same = std::find_if(element.attributes.begin(), element.attributes.end(),
+                                 [&change](const auto& attribute) { return attribute.first == change.first; });
+        if (same != element.attributes.end())
+            same->second = change.second;
+        else
+            element.attributes.push_back(change);
+    }
+    return element;
 }

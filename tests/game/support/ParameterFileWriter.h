@@ -22,3 +22,7 @@ struct ParameterElement
 };
 
 std::vector<std::uint8_t> WriteParameterDocument(const std::vector<ParameterElement>& elements, bool xml);
+
+// The changes replace or join the element's attributes.
+ParameterElement WithChanges(ParameterElement element,
+                             const std::vector<std::pair<std::string, ParameterValue>>& changes);

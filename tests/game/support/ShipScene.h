@@ -17,7 +17,6 @@
 #include "support/RecordingEffect.h"
 #include "tools/AnimationSamples.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -116,16 +115,7 @@ protected:
                                   {"collision_radius", 8.0f},
                                   {"Armor", 10},
                                   {"cursorID", 3}}};
-        for (const auto& change : changes)
-        {
-            auto same = std::find_if(element.attributes.begin(), element.attributes.end(),
-                                     [&change](const auto& attribute) { return attribute.first == change.first; });
-            if (same != element.attributes.end())
-                same->second = change.second;
-            else
-                element.attributes.push_back(change);
-        }
-        return element;
+        return WithChanges(std::move(element), changes);
     }
 
     // The component records and the ship records.

@@ -2,18 +2,12 @@
 
 #include "game/world/SolarSystem.h"
 
-#include "core/BinaryDataCodec.h"
-#include "core/DataReader.h"
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
-#include "core/MemoryStream.h"
-#include "core/OpenMode.h"
-#include "core/XmlDataCodec.h"
 
-#include <gtest/gtest.h>
+#include "DocumentRoundTrip.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,29 +26,9 @@ struct SolarBodyRecord
     const char* effect = "";
 };
 
-inline std::unique_ptr<DataCodec> SolarCodec(bool xml)
-{
-    if (xml)
-        return std::make_unique<XmlDataCodec>();
-    return std::make_unique<BinaryDataCodec>();
-}
-
-inline std::string WriteSolarDocument(bool xml, const std::function<void(DataWriter&)>& write)
-{
-    auto* stream = new MemoryStream;
-    stream->Open(nullptr, 0, OpenMode::kWrite);
-    DataWriter writer(stream, SolarCodec(xml));
-    writer.BeginDocument("CUST", 1, "tests", "2026-01-01", 1, 1, 1);
-    write(writer);
-    EXPECT_EQ(writer.Close(false), 1);
-    std::string bytes(static_cast<const char*>(stream->GetData()), stream->Size());
-    delete stream;
-    return bytes;
-}
-
 inline std::string WriteSolarBodies(const std::vector<SolarBodyRecord>& bodies, bool xml)
 {
-    return WriteSolarDocument(xml, [&](DataWriter& writer) {
+    return DocumentRoundTrip(xml).Write([&](DataWriter& writer) {
         for (const SolarBodyRecord& body : bodies)
         {
             writer.BeginElement("SOLARSYSTEM2");
@@ -82,27 +56,14 @@ inline std::string WriteSolarBodies(const std::vector<SolarBodyRecord>& bodies, 
 inline void ReadSolarBodies(const std::string& bytes, bool xml, SolarSystem* solarSystem,
                 const std::function<void(ElementAttributes&)>& visit = nullptr)
 {
-    MemoryStream stream;
-    stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
-    DataReader reader(&stream, SolarCodec(xml));
-    bool more = reader.Next();
-    while (more)
-    {
-        if (reader.GetNodeType() != DataPullNode::kElement)
-        {
-            more = reader.Next();
-            continue;
-        }
-        const std::string name = reader.GetName()->GetName().CStr();
-        ElementAttributes attributes(&reader);
-        attributes.Load();
+    DocumentRoundTrip(xml).Read(bytes, [&](const std::string& name, ElementAttributes& attributes) {
         if (name != "SOLARSYSTEM2")
-            continue;
+            return;
         if (visit)
             visit(attributes);
         if (solarSystem != nullptr)
             solarSystem->ReadPlanet(attributes);
-    }
+    });
 }
 
 // Backdrop and sun first: the sun far ahead of the map origin.

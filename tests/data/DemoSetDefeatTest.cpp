@@ -1,0 +1,100 @@
+#include "support/DemoSetGameTest.h"
+
+#include "game/app/GameScreens.h"
+#include "game/app/MenuScreenTexts.h"
+#include "game/app/Quest.h"
+#include "game/app/QuestManager.h"
+#include "game/interface/InterfaceManager.h"
+#include "game/interface/InterfaceScreen.h"
+#include "game/interface/InterfaceTextField.h"
+#include "game/interface/TextLayout.h"
+#include "game/world/ChaseCamera.h"
+#include "game/world/Player.h"
+#include "game/world/Ship.h"
+#include "game/world/WorldObjects.h"
+#include "velmora/DemoRecordIds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// What a text field shows: its line, or the words of its laid-out block.
+std::u16string GameOverTextShown(const InterfaceTextField& field)
+{
+    if (const TextLayout* layout = field.GetLayout())
+    {
+        std::u16string shown;
+        for (const std::u16string& word : layout->GetWords())
+            shown += (shown.empty() ? u"" : u" ") + word;
+        return shown;
+    }
+    return std::u16string(field.text.CStr(), field.text.Length());
+}
+
+// When the player's fighter is hit: after some seconds of flight, and
+// whether its death has run its course before the mission goes on.
+struct DefeatCase
+{
+    const char* name;
+    float secondsOfFlight;
+    bool deathOver;
+};
+} // namespace
+
+class DemoSetDefeatTest : public DemoSetGameTest
+{
+protected:
+    void ExpectTheLostEnding()
+    {
+        EXPECT_EQ(game.GetPlayer()->GetViewMode(), ChaseCamera::kDeath);
+        const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameOverScreen);
+        ASSERT_NE(screen, nullptr);
+        const InterfaceTextField* field = screen->FindTextField(MenuScreenTexts::kLongTextField);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(GameOverTextShown(*field), u"Your fighter was destroyed.");
+        const Quest* quest = QuestManager::Instance().FindQuest(DemoRecordIds::kFirstQuest);
+        ASSERT_NE(quest, nullptr);
+        EXPECT_EQ(quest->status, Quest::kFailed);
+    }
+};
+
+TEST_F(DemoSetDefeatTest, LosingThePlayersFighterEndsTheFirstChapterOnTheGameOverScreen)
+{
+    game.Init(1280, 720);
+    RunToTheMainMenu();
+    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
+    const DefeatCase cases[] = {
+        // The start node has armed the goal; the raiders fly.
+        {"in the fight", 4.0f, false},
+        // The wreck has already left the world's ship list when the
+        // mission first looks for the player's ship.
+        {"as the chapter begins", 0.0f, true},
+    };
+    for (const DefeatCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartTheFirstChapter();
+        ASSERT_FALSE(game.pendingNewMission);
+        Ship* ship = game.GetPlayer()->GetShip();
+        ASSERT_NE(ship, nullptr);
+        game.ShowScreen(ScreenId::kFlight, true);
+        for (int frame = 0; frame < c.secondsOfFlight * 30.0f; ++frame)
+            game.Update(kFlightFrameSeconds);
+        ASSERT_TRUE(ship->IsAlive());
+
+        ship->ApplyDamage(ship->GetEntity()->position, 1.0e6f, false, false);
+        EXPECT_FALSE(ship->IsAlive());
+        if (c.deathOver)
+        {
+            ship->Update(5.0f);
+            ASSERT_TRUE(ship->IsRemoved());
+        }
+        for (int frame = 0; frame < 30 * 30 && game.GetCurrentScreenId() != kGameOverScreen; ++frame)
+            game.Update(kFlightFrameSeconds);
+        ASSERT_EQ(game.GetCurrentScreenId(), kGameOverScreen);
+        ExpectTheLostEnding();
+        Press(kMainMenuAction);
+    }
+}
