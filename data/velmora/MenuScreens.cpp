@@ -265,6 +265,13 @@ void MenuScreens::AddTo(InterfaceFileBuilder& file)
     InterfaceButtonLayout menu = MenuStyle::Back(50, kMainMenu);
     menu.text = "translateBtnMainMenu";
     menu.action = kMainMenuAction;
+    // The mission's world stays until the main menu clears it, so its
+    // statistics are shown from here; their back button returns here.
+    InterfaceButtonLayout statistics = Go(51, "translateBtnStatistics", kStatistics);
+    statistics.place.y = menu.place.y - MenuStyle::Step(MenuStyle::kPitch);
+    statistics.next = {0, 0, menu.id, menu.id};
+    menu.next = {0, 0, statistics.id, statistics.id};
+    file.AddButton(statistics);
     file.AddButton(menu);
 
     file.AddScreen(MenuStyle::Still(kExitWarning, kStartExitWarning));

@@ -31,6 +31,7 @@ namespace
     constexpr std::int32_t kPlayDialog = 31;
     constexpr std::int32_t kAddQuest = 33;
     constexpr std::int32_t kSetQuestStatus = 34;
+    constexpr std::int32_t kEarnAchievement = 39;
     constexpr std::int32_t kSaveLock = 44;
     constexpr std::int32_t kShowScreen = 70;
     constexpr std::int32_t kFadeIn = 77;
@@ -39,6 +40,8 @@ namespace
     constexpr std::int32_t kQuestComplete = 1;
     constexpr std::int32_t kQuestFailed = 2;
     constexpr std::int32_t kGameOverScreen = 9;
+    // "First Flight": the first mission finished.
+    constexpr std::int32_t kFirstMissionAchievement = 1;
     // The message colour 1 is the highlight colour.
     constexpr std::int32_t kHighlightColour = 1;
     constexpr float kMessageSeconds = 5.0f;
@@ -126,6 +129,7 @@ namespace
                 {{kDeactivateNode, 0.0f, {{0, kPlayerLost}}},
                  {kDeactivateNode, 0.0f, {{0, kCarrierLost}}},
                  {kSetQuestStatus, 0.0f, {{0, kFirstQuest}, {1, kQuestComplete}}},
+                 {kEarnAchievement, 0.0f, {{0, kFirstMissionAchievement}}},
                  Message(92),
                  {kPlayDialog, 2.0f, {{0, 2}}},
                  GameOver(3, 10.0f)});

@@ -241,7 +241,9 @@ namespace
         std::int32_t id;
         const char* name;
         std::int32_t missile;
+        // The magazine, and what one pull of the trigger fires of it.
         std::int32_t shots;
+        std::int32_t burst;
         std::int32_t barrels;
         std::int32_t flag;
         std::int32_t ammo;
@@ -254,6 +256,9 @@ namespace
         std::int32_t next;
         std::int32_t cost;
         std::int32_t level;
+        // Degrees off the nose within which the gun counts as aimed: the
+        // aim assist and the missile lock look no wider.
+        float accuracy;
     };
 
     DocumentElement Cannon(const CannonRecipe& recipe)
@@ -262,18 +267,21 @@ namespace
         cannon.Text("turretmodel", recipe.turretModel);
         AddUpgrade(cannon, recipe.next, recipe.cost, recipe.level, "translateUpgradeCannon");
         cannon.Text("name", recipe.name).Int("ID", recipe.id).Int("cursorID", 1).Int("MID", recipe.missile);
-        cannon.Int("shots", recipe.shots).Int("maxshots", recipe.shots).Int("barrelscount", recipe.barrels);
+        cannon.Int("shots", recipe.burst).Int("maxshots", recipe.shots).Int("barrelscount", recipe.barrels);
         cannon.Int("firstbarrel", 1).Int("reloadamount", recipe.shots / 4).Int("fireExpID", 5).Int("immune", 0);
         cannon.Int("wingSoundID", 0).Int("flag", recipe.flag).Int("ammo", recipe.ammo).Int("targetQuadID", recipe.targetQuad);
         cannon.Int("ammoQuadID", recipe.ammoQuad).Int("soundID", recipe.sound).Int("Armor", 0).Float("hitRadius", 2.0f);
         cannon.Float("firedelay", recipe.fireDelay).Float("reloaddelay", recipe.reloadDelay);
-        cannon.Float("angle_accuracy", 2.0f).Float("up_angle", 80.0f).Float("rotate_speed", 1.5f).Float("scale", 1.0f);
+        cannon.Float("angle_accuracy", recipe.accuracy).Float("up_angle", 80.0f).Float("rotate_speed", 1.5f);
+        cannon.Float("scale", 1.0f);
         cannon.Float("targetingTime", 1.0f);
         const bool turret = recipe.turretModel[0] != '0';
         cannon.Text("barrelmodel", turret ? "Models/TurretBarrel.mod" : "0");
         cannon.Text("basemodel", turret ? "Models/TurretBase.mod" : "0");
         cannon.Int("explosion_destroyed", turret ? 6 : 0).Int("destroyedFX", turret ? 14 : 0).Int("frame", 0);
-        cannon.Int("HP", turret ? 150 : 0).Text("destroyedMesh", turret ? "Models/TurretWreck.mod" : "0");
+        // A gun without hit points never fires: the fixed guns get theirs
+        // too, though only a turret can be shot off its ship.
+        cannon.Int("HP", turret ? 150 : 100).Text("destroyedMesh", turret ? "Models/TurretWreck.mod" : "0");
         return cannon;
     }
 
@@ -281,13 +289,15 @@ namespace
     {
         static constexpr CannonRecipe kCannons[] = {
             // The player's twin laser and its better form, the homing missile rack.
-            {1, "translateCannonLaser", 1, 200, 2, 1, 0, 131, 130, kSoundLaser, 0.12f, 0.0f, "0", 5, 0, 1},
-            {5, "translateCannonLaserMk2", 1, 300, 2, 1, 0, 131, 130, kSoundLaser, 0.09f, 0.0f, "0", 0, 800, 2},
-            {2, "translateCannonMissiles", 2, 12, 1, 1, 2, 133, 132, kSoundMissileLaunch, 1.0f, 0.0f, "0", 0, 0, 1},
+            {1, "translateCannonLaser", 1, 200, 2, 2, 1, 0, 131, 130, kSoundLaser, 0.12f, 0.0f, "0", 5, 0, 1, 5.0f},
+            {5, "translateCannonLaserMk2", 1, 300, 2, 2, 1, 0, 131, 130, kSoundLaser, 0.09f, 0.0f, "0", 0, 800, 2,
+             5.0f},
+            {2, "translateCannonMissiles", 2, 12, 1, 1, 1, 2, 133, 132, kSoundMissileLaunch, 1.0f, 0.0f, "0", 0, 0, 1,
+             12.0f},
             // The raiders' laser and the carrier's autonomous turret.
-            {3, "translateCannonRaiderLaser", 1, 400, 1, 2, 0, 0, 0, kSoundLaser, 0.25f, 0.0f, "0", 0, 0, 1},
-            {4, "translateCannonTurret", 1, 1000, 2, 3, 0, 0, 0, kSoundTurret, 0.3f, 0.0f, "Models/Turret.mod", 0, 0,
-             1},
+            {3, "translateCannonRaiderLaser", 1, 400, 1, 1, 2, 0, 0, 0, kSoundLaser, 0.25f, 0.0f, "0", 0, 0, 1, 2.0f},
+            {4, "translateCannonTurret", 1, 1000, 2, 2, 3, 0, 0, 0, kSoundTurret, 0.3f, 0.0f, "Models/Turret.mod", 0,
+             0, 1, 2.0f},
         };
         for (const CannonRecipe& recipe : kCannons)
             out.push_back(Cannon(recipe));

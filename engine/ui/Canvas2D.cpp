@@ -39,9 +39,19 @@ float CanvasQuotient(float numerator, float denominator)
 }
 } // namespace
 
-Canvas2D::Canvas2D() : renderer_(GetRenderer()) {}
+Canvas2D::Canvas2D() = default;
 
 Canvas2D::Canvas2D(Renderer& renderer) : renderer_(&renderer) {}
+
+Renderer& Canvas2D::Target() const
+{
+    return renderer_ != nullptr ? *renderer_ : *GetRenderer();
+}
+
+Renderer* Canvas2D::PeekTarget() const
+{
+    return renderer_ != nullptr ? renderer_ : PeekRenderer();
+}
 
 Canvas2D* Canvas2D::Instance()
 {
@@ -69,17 +79,18 @@ bool Canvas2D::InitRenderer(std::int32_t width, std::int32_t height, bool fullSc
                             std::int64_t adapter, std::int64_t output, std::uint32_t a, std::uint32_t b)
 {
     const std::uint32_t multisample = (a << 16) | (b & 0xFFFFu);
-    if (!renderer_->Init(width, height, fullScreen, adapter, output, window, Renderer::kPathForward,
-                         Renderer::kHdrNone, multisample, 0, false, kRendererQuality, false, 0))
+    Renderer& renderer = Target();
+    if (!renderer.Init(width, height, fullScreen, adapter, output, window, Renderer::kPathForward, Renderer::kHdrNone,
+                       multisample, 0, false, kRendererQuality, false, 0))
         return false;
     // A 2D program draws no sky box behind its layers.
-    renderer_->GetSky()->skyBoxVisible = false;
+    renderer.GetSky()->skyBoxVisible = false;
     return true;
 }
 
 void Canvas2D::ShutdownRenderer()
 {
-    renderer_->Shutdown();
+    Target().Shutdown();
 }
 
 void Canvas2D::BeginFrame()
@@ -89,11 +100,12 @@ void Canvas2D::BeginFrame()
 
 void Canvas2D::BeginFrame(const Vector4& colour)
 {
-    renderer_->clearColor[0] = colour.x;
-    renderer_->clearColor[1] = colour.y;
-    renderer_->clearColor[2] = colour.z;
-    renderer_->clearColor[3] = colour.w;
-    renderer_->Tick(-1.0);
+    Renderer& renderer = Target();
+    renderer.clearColor[0] = colour.x;
+    renderer.clearColor[1] = colour.y;
+    renderer.clearColor[2] = colour.z;
+    renderer.clearColor[3] = colour.w;
+    renderer.Tick(-1.0);
 }
 
 void Canvas2D::BeginFrame(std::uint32_t colour)
@@ -103,28 +115,31 @@ void Canvas2D::BeginFrame(std::uint32_t colour)
 
 void Canvas2D::PresentFrame(DAL_Window* window, bool keepSize, const std::int32_t* target)
 {
-    renderer_->Update();
-    renderer_->Render(window, false, keepSize, target);
+    Renderer& renderer = Target();
+    renderer.Update();
+    renderer.Render(window, false, keepSize, target);
 }
 
 std::uint32_t Canvas2D::GetScreenWidth() const
 {
-    return renderer_->width;
+    return Target().width;
 }
 
 std::uint32_t Canvas2D::GetScreenHeight() const
 {
-    return renderer_->height;
+    return Target().height;
 }
 
 float Canvas2D::GetScreenRatio() const
 {
-    return CanvasQuotient(static_cast<float>(renderer_->width), static_cast<float>(renderer_->height));
+    const Renderer& renderer = Target();
+    return CanvasQuotient(static_cast<float>(renderer.width), static_cast<float>(renderer.height));
 }
 
 float Canvas2D::GetScreenAspect() const
 {
-    return CanvasQuotient(static_cast<float>(renderer_->height), static_cast<float>(renderer_->width));
+    const Renderer& renderer = Target();
+    return CanvasQuotient(static_cast<float>(renderer.height), static_cast<float>(renderer.width));
 }
 
 float Canvas2D::LayerAspect(const Layer2D& layer)
@@ -136,7 +151,8 @@ void Canvas2D::Begin(std::int32_t index, const Vector4* clearColour, bool pixelS
                      const Vector4* killColour)
 {
     End();
-    layer_ = renderer_->GetLayer(index);
+    layerRenderer_ = &Target();
+    layer_ = layerRenderer_->GetLayer(index);
     if (layer_ == nullptr)
         return;
     const float aspect = LayerAspect(*layer_);
@@ -160,7 +176,8 @@ void Canvas2D::BeginRotated(std::int32_t index, const Vector4* clearColour, floa
                             const Vector4* killColour)
 {
     End();
-    layer_ = renderer_->GetLayer(index);
+    layerRenderer_ = &Target();
+    layer_ = layerRenderer_->GetLayer(index);
     if (layer_ == nullptr)
         return;
     // The shift of normalised space first, then the turn.
@@ -187,9 +204,11 @@ void Canvas2D::BeginWith(const Vector4* clearColour, const Matrix4& matrix, bool
 
 void Canvas2D::End()
 {
-    if (layer_ != nullptr)
+    // A layer of a renderer deleted since Begin went with it.
+    if (layer_ != nullptr && layerRenderer_ == PeekTarget())
         layer_->End();
     layer_ = nullptr;
+    layerRenderer_ = nullptr;
 }
 
 void Canvas2D::ResizeLayer(std::int32_t index, std::uint32_t width, std::uint32_t height)
@@ -468,18 +487,19 @@ RefHolder<DAL_Texture2D> Canvas2D::LoadTexture(const char* path) const
     RefHolder<DAL_Texture2D> texture;
     // The device stands a fallback picture in for a file it cannot find;
     // the canvas gives no texture then.
-    if (renderer_->device != nullptr && DAL_OpenFile(path, 0) != nullptr)
-        renderer_->device->LoadTexture2D(&texture, path, false, false);
+    DAL_Device* device = Target().device;
+    if (device != nullptr && DAL_OpenFile(path, 0) != nullptr)
+        device->LoadTexture2D(&texture, path, false, false);
     return texture;
 }
 
 RefHolder<DAL_Texture2D> Canvas2D::CreateTexture(std::uint32_t width, std::uint32_t height, const void* data) const
 {
     RefHolder<DAL_Texture2D> texture;
-    if (renderer_->device == nullptr)
+    DAL_Device* device = Target().device;
+    if (device == nullptr)
         return texture;
-    renderer_->device->CreateTexture2D(&texture, width, height, 1, DAL_FORMAT_R8G8B8A8_UNORM, true, false, false,
-                                       false, 0, 0);
+    device->CreateTexture2D(&texture, width, height, 1, DAL_FORMAT_R8G8B8A8_UNORM, true, false, false, false, 0, 0);
     if (texture && data != nullptr)
         texture->Upload(0, data, DAL_FORMAT_R8G8B8A8_UNORM, width * 4);
     return texture;

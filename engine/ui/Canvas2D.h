@@ -159,6 +159,16 @@ private:
     // H / W of the layer, 0 for a zero width.
     static float LayerAspect(const Layer2D& layer);
 
+    // The renderer drawn on: the one given, else the singleton as it is at
+    // each use, so a canvas never reaches a renderer deleted after it was
+    // made.
+    Renderer& Target() const;
+    // The singleton canvas's renderer when there is one; never makes one.
+    Renderer* PeekTarget() const;
+
     Layer2D* layer_ = nullptr;
-    Renderer* renderer_;
+    // The renderer that owns layer_.
+    Renderer* layerRenderer_ = nullptr;
+    // Null for a canvas on the singleton.
+    Renderer* renderer_ = nullptr;
 };

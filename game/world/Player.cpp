@@ -488,6 +488,12 @@ void Player::ResetLock()
     lockBeepTimer_ = 0.0f;
 }
 
+void Player::BeginLockOn()
+{
+    if (lockOnState_ == kNotLocked)
+        lockOnState_ = kLocking;
+}
+
 void Player::UpdateLockOnCues(float seconds)
 {
     Turret* weapon = GetMainWeapon();

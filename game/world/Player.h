@@ -148,6 +148,9 @@ public:
     void SelectNextWeapon();
     void CheckWeapon();
     void ResetLock();
+    // The aim assist has the target in its sights: an idle lock-on starts
+    // locking, which the cues finish once the weapon's targeting time ran.
+    void BeginLockOn();
     // While weapons may be used: the lock-on progress and its beeps.
     void UpdateLockOnCues(float seconds);
     std::int32_t GetLockOnState() const { return lockOnState_; }

@@ -2365,11 +2365,17 @@ void Ship::UpdateAimAssist()
         if (mainTurret_->IsAimedAt(direction, entity.forward) && Distance(*this, aim) <= cannon->range)
         {
             aiPoint_ = aim;
-            g_aimAssistState = before == kAimAssistLocked ? kAimAssistLocked : kAimAssistAiming;
+            // Weapons that fire only on a lock wait for the player's lock-on.
+            if (playerShip_)
+                surroundings_.world.KeepPlayerLockOn(true);
+            const bool locked = before == kAimAssistLocked || (playerShip_ && surroundings_.world.IsPlayerLockedOn());
+            g_aimAssistState = locked ? kAimAssistLocked : kAimAssistAiming;
             return;
         }
     }
     aiPoint_ = Vector4Sum(entity.position, Vector4Scaled(entity.forward, kAimAhead));
+    if (playerShip_)
+        surroundings_.world.KeepPlayerLockOn(false);
 }
 
 void Ship::UpdateHangarLaunch(float seconds)

@@ -32,6 +32,9 @@ public:
     virtual float GetEngineSpeed(const SpaceObject& ship) const = 0;
     // The player's lock-on holds its target.
     virtual bool IsPlayerLockedOn() const = 0;
+    // The player's ship has its target in the weapon's sights: the lock-on
+    // starts; out of them it is dropped.
+    virtual void KeepPlayerLockOn(bool inSights) = 0;
     // Pad players get some aim assistance.
     virtual bool IsPadConnected() const = 0;
     // The player's targeted part goes back to the hull.

@@ -516,6 +516,16 @@ bool WorldObjects::IsPlayerLockedOn() const
     return player_ != nullptr && player_->IsLockedOn();
 }
 
+void WorldObjects::KeepPlayerLockOn(bool inSights)
+{
+    if (player_ == nullptr)
+        return;
+    if (inSights)
+        player_->BeginLockOn();
+    else
+        player_->ResetLock();
+}
+
 bool WorldObjects::IsPadConnected() const
 {
     return player_ != nullptr && player_->IsPadConnected();

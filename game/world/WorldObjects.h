@@ -152,6 +152,7 @@ public:
     // while there is none.
     Player* GetPlayer() const { return player_; }
     bool IsPlayerLockedOn() const override;
+    void KeepPlayerLockOn(bool inSights) override;
     bool IsPadConnected() const override;
     void ResetPlayerTargetedPart() override;
     // Through the ships' radio.

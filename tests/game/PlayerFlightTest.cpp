@@ -41,6 +41,11 @@ protected:
     static constexpr std::int32_t kGun = 23;
     static constexpr std::int32_t kSlowEngines = 52;
     static constexpr std::int32_t kEnemy = 2;
+    // A missile rack that fires only on a lock, on a ship of its own.
+    static constexpr std::int32_t kHomingMissile = 9;
+    static constexpr std::int32_t kLockingRack = 24;
+    static constexpr std::int32_t kRackShip = 3;
+    static constexpr float kTargetingSeconds = 0.5f;
     static constexpr std::uint32_t kFireKey = 32;
     static constexpr std::uint32_t kTargetKey = 84;
     static constexpr std::uint32_t kRollKey = 81;
@@ -67,7 +72,28 @@ protected:
                        {"ammoQuadID", 5},
                        {"targetQuadID", 6}}},
                      {"ENGINES", {{"ID", kSlowEngines}, {"maxSpeed", 2.0f}, {"rotateSpeed", 2.0f}, {"dampTime", 0.1f}}},
+                     {"MISSILE",
+                      {{"ID", kHomingMissile},
+                       {"tactic", 101},
+                       {"speed", 100.0f},
+                       {"time", 2.0f},
+                       {"dam", 40.0f},
+                       {"scale", 1.0f},
+                       {"mesh", std::string("Ships/Turret.mod")}}},
+                     {"CANNON",
+                      {{"ID", kLockingRack},
+                       {"MID", kHomingMissile},
+                       {"shots", 1},
+                       {"maxshots", 4},
+                       {"firedelay", 0.5f},
+                       {"HP", 100},
+                       {"ammo", 2},
+                       {"angle_accuracy", 10.0f},
+                       {"targetingTime", kTargetingSeconds},
+                       {"ammoQuadID", 5},
+                       {"targetQuadID", 6}}},
                      ShipRecord(kShip, {{"enginesID", kSlowEngines}, {"cannonID1", kGun}}),
+                     ShipRecord(kRackShip, {{"enginesID", kSlowEngines}, {"cannonID1", kLockingRack}}),
                      ShipRecord(kEnemy, {{"name", std::string("translateFighter")}})});
         objects.CreatePools();
         Bullet::SetWorld(&objects);
@@ -133,10 +159,10 @@ protected:
 
     // The player's ship at the origin facing +z in free flight, and an
     // enemy in the world's lists.
-    Ship& StartFlight(const Vector4& enemyPosition)
+    Ship& StartFlight(const Vector4& enemyPosition, std::int32_t shipRecord = kShip)
     {
         for (const auto& [shipId, recordId, party, position] :
-             {std::tuple{1, kShip, 0, Vector4{0, 0, 0, 1}}, std::tuple{2, kEnemy, 2, enemyPosition}})
+             {std::tuple{1, shipRecord, 0, Vector4{0, 0, 0, 1}}, std::tuple{2, kEnemy, 2, enemyPosition}})
             ships.push_back(std::make_unique<Ship>(worldSurroundings, position, shipId, Record(recordId), party, 0.0f,
                                                    0.0f, nullptr));
         return TakeOff(*ships[0], {ships[1].get()});
@@ -198,6 +224,41 @@ TEST_F(PlayerFlightTest, KeysPickTheEnemyTurnTheShipOntoItAndItsShotHitsIt)
         Frame();
     EXPECT_FLOAT_EQ(target.GetHitPoints(), before - 40.0f);
     EXPECT_EQ(CountBulletsInFlight(), 0);
+}
+
+TEST_F(PlayerFlightTest, ALockingRackFiresOnceTheTargetStayedInItsSightsForTheTargetingTime)
+{
+    // The ship's aim assist asks the world's relations.
+    PartyRelations::Instance().SetRelation(0, 2, PartyRelations::kHostile);
+    Ship& ship = StartFlight({0, 0, 60, 1}, kRackShip);
+    Ship& target = *ships[1];
+    const Turret* rack = ship.GetMainTurret();
+    ASSERT_NE(rack, nullptr);
+    ASSERT_EQ(rack->GetParams()->id, kLockingRack);
+    Frame(kTargetKey);
+    ASSERT_EQ(player.GetTarget(), &target);
+
+    // The trigger held: nothing leaves while the lock-on builds.
+    int frame = 0;
+    for (; frame < 100 && rack->GetAmmunition() == 4; ++frame)
+    {
+        Frame(kFireKey);
+        if (rack->GetAmmunition() == 4)
+        {
+            EXPECT_NE(player.GetLockOnState(), Player::kNotLocked) << frame;
+        }
+    }
+    EXPECT_EQ(rack->GetAmmunition(), 3);
+    EXPECT_EQ(player.GetLockOnState(), Player::kLocked);
+    EXPECT_GE(static_cast<float>(frame) * kFrame, kTargetingSeconds);
+    EXPECT_EQ(Ship::GetAimAssistState(), Ship::kAimAssistLocked);
+
+    // Out of the sights the lock is gone and the rack waits again.
+    target.SetPosition({60, 0, 0, 1});
+    Frame();
+    EXPECT_EQ(player.GetLockOnState(), Player::kNotLocked);
+    EXPECT_EQ(Ship::GetAimAssistState(), Ship::kAimAssistNone);
+    PartyRelations::Instance().ResetRelations();
 }
 
 TEST_F(PlayerFlightTest, TheMouseSteersAndTheWheelThrottlesTheShipInFreeFlight)

@@ -81,6 +81,7 @@ struct TurretTestWorld : TurretWorld
         return speed != speeds.end() ? speed->second : 0.0f;
     }
     bool IsPlayerLockedOn() const override { return lockedOn; }
+    void KeepPlayerLockOn(bool) override {}
     bool IsPadConnected() const override { return pad; }
     void ResetPlayerTargetedPart() override { ++partResets; }
     void CallPlayerAmmunition(AmmunitionCall call) override { ammunitionCalls.push_back(call); }

@@ -54,6 +54,23 @@ TEST_F(Canvas2DTest, TheFacadeStartsAPlainForwardRendererAndClearsToThePackedCol
     EXPECT_EQ(renderer_.GetDevice(), nullptr);
 }
 
+TEST_F(Canvas2DTest, ACanvasOnTheSingletonFollowsARendererMadeAgainAndLeavesTheDeletedOnesLayer)
+{
+    canvas_.Begin(Canvas2D::kOverlay, nullptr, false, false, nullptr);
+    ASSERT_NE(canvas_.GetCurrentLayer(), nullptr);
+    // Programs and tests delete the renderer and make a new one while the
+    // global canvas lives on.
+    DeleteRenderer();
+    ASSERT_TRUE(canvas_.InitRenderer(640, 360, false, &window_, 0, 0, 0, 0));
+    EXPECT_EQ(canvas_.GetScreenWidth(), 640u);
+    EXPECT_TRUE(canvas_.CreateTexture(2, 2, nullptr));
+    canvas_.End();
+    EXPECT_EQ(canvas_.GetCurrentLayer(), nullptr);
+    canvas_.Begin(Canvas2D::kOverlay, nullptr, false, false, nullptr);
+    EXPECT_EQ(canvas_.GetCurrentLayer(), GetRenderer()->GetLayer(Canvas2D::kOverlay));
+    canvas_.End();
+}
+
 TEST_F(Canvas2DTest, EachSpaceHandsItsMatrixToTheLayerAndTheBottomEdgeIsTheAspect)
 {
     const float k = (1.0f - 0.5625f) / 2.0f;

@@ -34,6 +34,7 @@ struct ShipSceneWorld : TurretWorld
     Missile* AcquireMissile() override { return nullptr; }
     float GetEngineSpeed(const SpaceObject&) const override { return 0.0f; }
     bool IsPlayerLockedOn() const override { return false; }
+    void KeepPlayerLockOn(bool) override {}
     bool IsPadConnected() const override { return false; }
     void ResetPlayerTargetedPart() override {}
     void CallPlayerAmmunition(AmmunitionCall) override {}
