@@ -33,6 +33,7 @@ namespace
     constexpr std::int32_t kSetQuestStatus = 34;
     constexpr std::int32_t kEarnAchievement = 39;
     constexpr std::int32_t kSaveLock = 44;
+    constexpr std::int32_t kOrderAttack = 46;
     constexpr std::int32_t kShowScreen = 70;
     constexpr std::int32_t kFadeIn = 77;
 
@@ -91,6 +92,11 @@ namespace
         return {kShowScreen, delay, {{0, kGameOverScreen}, {1, text}}};
     }
 
+    Command AttackPlayer(std::int32_t shipId)
+    {
+        return {kOrderAttack, 3.0f, {{1, shipId}, {2, DemoRecordIds::kPlayerShip}}};
+    }
+
     Nodes MenuSceneNodes()
     {
         using namespace DemoRecordIds;
@@ -124,7 +130,12 @@ namespace
                  // a loss before it still fails the quest.
                  {kActivateNode, 3.0f, {{0, kWon}}},
                  {kActivateNode, 3.0f, {{0, kPlayerLost}}},
-                 {kActivateNode, 3.0f, {{0, kCarrierLost}}}});
+                 {kActivateNode, 3.0f, {{0, kCarrierLost}}},
+                 // Ships a mission file places only follow orders: the
+                 // raiders break in on the player as the quest is given.
+                 AttackPlayer(kFirstRaider),
+                 AttackPlayer(kFirstRaider + 1),
+                 AttackPlayer(kFirstRaider + 2)});
         AddNode(nodes, kWon, "RaidersDestroyed", false, {{kFewerAliveShips, 0.0f, {{0, 1}, {1, kEnemyParty}}}},
                 {{kDeactivateNode, 0.0f, {{0, kPlayerLost}}},
                  {kDeactivateNode, 0.0f, {{0, kCarrierLost}}},

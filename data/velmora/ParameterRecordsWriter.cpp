@@ -294,8 +294,10 @@ namespace
              5.0f},
             {2, "translateCannonMissiles", 2, 12, 1, 1, 1, 2, 133, 132, kSoundMissileLaunch, 1.0f, 0.0f, "0", 0, 0, 1,
              12.0f},
-            // The raiders' laser and the carrier's autonomous turret.
-            {3, "translateCannonRaiderLaser", 1, 400, 1, 1, 2, 0, 0, 0, kSoundLaser, 0.25f, 0.0f, "0", 0, 0, 1, 2.0f},
+            // The raiders' laser, fixed in the nose, fires where its ship
+            // aims it, slowly enough that three of them leave a pilot time
+            // to fight back; the carrier's autonomous turret aims itself.
+            {3, "translateCannonRaiderLaser", 1, 400, 1, 1, 1, 0, 0, 0, kSoundLaser, 0.75f, 0.0f, "0", 0, 0, 1, 2.0f},
             {4, "translateCannonTurret", 1, 1000, 2, 2, 3, 0, 0, 0, kSoundTurret, 0.3f, 0.0f, "Models/Turret.mod", 0,
              0, 1, 2.0f},
         };

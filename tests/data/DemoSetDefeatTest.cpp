@@ -10,12 +10,18 @@
 #include "game/interface/TextLayout.h"
 #include "game/world/ChaseCamera.h"
 #include "game/world/Player.h"
+#include "game/world/Shield.h"
 #include "game/world/Ship.h"
+#include "game/world/Turret.h"
 #include "game/world/WorldObjects.h"
 #include "velmora/DemoRecordIds.h"
 
+#include "core/VectorMath.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -58,6 +64,23 @@ protected:
         ASSERT_NE(quest, nullptr);
         EXPECT_EQ(quest->status, Quest::kFailed);
     }
+
+    float NearestRaiderDistance(const Ship& ship) const
+    {
+        float nearest = INFINITY;
+        for (const Ship* raider : Raiders())
+        {
+            const Vector4 between = Vector4Difference(raider->GetEntity()->position, ship.GetEntity()->position);
+            nearest = std::min(nearest, std::sqrt(Dot3(between, between)));
+        }
+        return nearest;
+    }
+
+    // What the ship can still take: its hull and its shield.
+    static float Strength(const Ship& ship)
+    {
+        return ship.GetHitPoints() + (ship.GetShield() != nullptr ? ship.GetShield()->GetPower() : 0.0f);
+    }
 };
 
 TEST_F(DemoSetDefeatTest, LosingThePlayersFighterEndsTheFirstChapterOnTheGameOverScreen)
@@ -97,4 +120,36 @@ TEST_F(DemoSetDefeatTest, LosingThePlayersFighterEndsTheFirstChapterOnTheGameOve
         ExpectTheLostEnding();
         Press(kMainMenuAction);
     }
+}
+
+TEST_F(DemoSetDefeatTest, TheRaidersCloseInOnAPlayerWhoSitsStillAndHitItWithTheirLasers)
+{
+    game.Init(1280, 720);
+    RunToTheMainMenu();
+    StartTheFirstChapter();
+    ASSERT_FALSE(game.pendingNewMission);
+    Ship* ship = game.GetPlayer()->GetShip();
+    ASSERT_NE(ship, nullptr);
+    ASSERT_EQ(Raiders().size(), 3u);
+    game.ShowScreen(ScreenId::kFlight, true);
+    const float startDistance = NearestRaiderDistance(*ship);
+    const float startStrength = Strength(*ship);
+
+    // No input: the raiders must come to the player and open fire.
+    const float closeIn = 0.5f * startDistance;
+    int frame = 0;
+    for (; frame < 20 * 30 && (Strength(*ship) >= startStrength || NearestRaiderDistance(*ship) > closeIn); ++frame)
+        game.Update(kFlightFrameSeconds);
+    EXPECT_LT(Strength(*ship), startStrength) << "after " << frame << " frames";
+    EXPECT_LT(NearestRaiderDistance(*ship), closeIn) << "after " << frame << " frames";
+    EXPECT_TRUE(ship->IsAlive());
+    // The hits are the raiders' own: their lasers have fired.
+    bool raiderFired = false;
+    for (const Ship* raider : Raiders())
+    {
+        const Turret* laser = raider->GetMainTurret();
+        ASSERT_NE(laser, nullptr);
+        raiderFired = raiderFired || laser->GetAmmunition() < laser->GetParams()->maxShots;
+    }
+    EXPECT_TRUE(raiderFired);
 }

@@ -194,6 +194,21 @@ TEST_F(DemoSetParameters, WeaponsProjectilesAndEffectsResolve)
     }
 }
 
+TEST_F(DemoSetParameters, OnlyACannonWithATurretAimsItself)
+{
+    // An autonomous cannon looks for targets from its turret; without one
+    // it would never fire, as its ship's AI leaves it alone.
+    for (const std::int32_t id : {1, 2, 3, 4, 5})
+    {
+        const CannonParams* cannon = database.FindCannon(id);
+        ASSERT_NE(cannon, nullptr) << id;
+        if (cannon->flag > 1)
+        {
+            EXPECT_NE(cannon->turretModel, nullptr) << id;
+        }
+    }
+}
+
 TEST_F(DemoSetParameters, PickupsDebrisAndPreloadsAreThere)
 {
     // The pools the mission logic takes salvage (2) and ammunition (3) from.

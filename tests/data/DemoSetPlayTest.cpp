@@ -150,6 +150,8 @@ TEST_F(DemoSetPlayTest, ThePlayersMissilesDestroyARaiderAndTheStatisticsShowTheK
     Player& player = *game.GetPlayer();
     Ship& ship = *player.GetShip();
     ASSERT_EQ(Raiders().size(), 3u);
+    // The raiders fight back; the player's fighter outlasts the fight.
+    ship.SetImmune(true);
 
     // The nearest raider ahead, the ship turned onto it and the trigger held.
     Fly(kNearestTargetAction);
