@@ -11,14 +11,17 @@
 
 SaveSlotJob::SaveSlotJob(LocalPlatformServices& service, std::uint32_t slot, const void* data, std::uint32_t size,
                          const SlotSaveInfo& info)
-    : service_(service), slot_(slot), data_(data), size_(size), info_(info)
+    : service_(service), slot_(slot), info_(info)
 {
+    if (data != nullptr)
+        data_.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
 }
 
 void SaveSlotJob::Execute()
 {
     service_.BeginJob();
-    const bool saved = SaveFolderFile::Write(PlatformServices::GetSlotPath(slot_), data_, size_);
+    const bool saved = SaveFolderFile::Write(PlatformServices::GetSlotPath(slot_), data_.data(),
+                                             static_cast<std::uint32_t>(data_.size()));
     if (saved && !info_.iconSourcePath.IsEmpty())
         CopyIcon();
     SlotEvent event;

@@ -5,10 +5,13 @@
 #include "core/JobScheduler.h"
 
 #include <cstdint>
+#include <vector>
 
 class LocalPlatformServices;
 
-// Writes a slot file, then its icon copy when the icon source exists.
+// Writes a slot file, then its icon copy when the icon source exists. The
+// bytes are copied when the job is queued: the caller may free or reuse its
+// buffer (a game shutting down, a second save) before the worker runs it.
 class SaveSlotJob : public ScheduledJob
 {
 public:
@@ -21,7 +24,6 @@ private:
 
     LocalPlatformServices& service_;
     std::uint32_t slot_;
-    const void* data_;
-    std::uint32_t size_;
+    std::vector<std::uint8_t> data_;
     SlotSaveInfo info_;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +136,22 @@ TEST_F(PlatformServicesTest, ASavedSlotLoadsBackAndAFailedLoadClearsTheCallersVa
     EXPECT_EQ(loaded.slot, 8u);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(size, 0u);
+}
+
+TEST_F(PlatformServicesTest, ASaveWritesTheBytesItWasGivenEvenWhenTheCallerFreesThemAtOnce)
+{
+    auto bytes = std::make_unique<std::string>(4096, 'a');
+    const std::size_t before = slotEvents_.Events().size();
+    ASSERT_EQ(Accepted([&] {
+                  return services_->SaveSlot(9, bytes->data(), static_cast<std::uint32_t>(bytes->size()),
+                                             SlotSaveInfo());
+              }),
+              1);
+    // A game shutting down frees its slot image while the worker still runs.
+    bytes->assign(4096, 'b');
+    bytes.reset();
+    EXPECT_EQ(slotEvents_.WaitFor(before + 1).back().result, SlotEvent::kSuccess);
+    EXPECT_EQ(ReadFile(SavePath("slot9.sav")), std::string(4096, 'a'));
 }
 
 TEST_F(PlatformServicesTest, RequestsWithoutDataOrWhileAJobIsPendingAreRefusedWithoutAnEvent)
