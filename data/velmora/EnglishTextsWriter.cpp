@@ -124,6 +124,7 @@ namespace
         {"translateBtnStereoSeparation", "Stereo separation"},
         {"translateBtnQuestLog", "Quest log"},
         {"translateBtnCloseMap", "Close map"},
+        {"translateBtnJump", "Jump"},
         {"translateBtnUndock", "Undock"},
         {"translateBtnNextShip", "Next ship"},
         {"translateBtnUpgrades", "Upgrades"},

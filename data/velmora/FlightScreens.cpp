@@ -31,6 +31,9 @@ namespace
     constexpr std::int32_t kOpenMapAction = 325;
     constexpr std::int32_t kGameMenuAction = 326;
     constexpr std::int32_t kCloseMapAction = 6;
+    constexpr std::int32_t kJumpAction = 7;
+    constexpr std::int32_t kMapPickAction = 9;
+    constexpr std::int32_t kStartMap = 10;
     constexpr std::int32_t kQuestLogAction = 52;
     constexpr std::int32_t kMainMenuAction = 99;
     constexpr std::int32_t kResumeAction = 306;
@@ -45,6 +48,9 @@ namespace
     constexpr std::int32_t kReturnKey = 13;
     constexpr std::int32_t kEscapeKey = 27;
     constexpr std::int32_t kMapKey = 77;
+    constexpr std::int32_t kJumpKey = 74;
+    constexpr std::int32_t kLeftMouse = 1;
+    constexpr std::int32_t kPadX = 8;
     constexpr std::int32_t kPadA = 11;
     constexpr std::int32_t kPadB = 9;
 
@@ -90,8 +96,21 @@ namespace
 
     void AddMapPanel(InterfaceFileBuilder& file)
     {
-        file.AddScreen(MenuStyle::Still(FlightScreens::kMapPanel));
+        // Showing the screen opens the map; a click on it picks the point
+        // or fleet there, and the jump button shows once the pick is in
+        // range. The picked fleet's ships are listed on the right.
+        file.AddScreen(MenuStyle::Still(FlightScreens::kMapPanel, kStartMap));
         MenuStyle::AddTitle(file, "translateTxtStrategicMap");
+        InterfaceButtonLayout pick = MenuStyle::Binding(53, kMapPickAction, 0, 0);
+        pick.mouse = kLeftMouse;
+        file.AddButton(pick);
+        InterfaceButtonLayout jump = Go(52, "translateBtnJump", 0, kJumpAction);
+        jump.keyboard = kJumpKey;
+        jump.pad = kPadX;
+        jump.place.x = 0.8f;
+        jump.place.y = 0.75f;
+        file.AddButton(jump);
+        file.AddTextField(MenuStyle::Text(1, nullptr, 0.8f, 0.35f, 420.0f, 360.0f));
         InterfaceButtonLayout close = Go(51, "translateBtnCloseMap", FlightScreens::kFlight, kCloseMapAction);
         close.keyboard = kMapKey;
         close.pad = kPadB;

@@ -184,7 +184,7 @@ namespace
         static constexpr Placement kShips[] = {
             {kHomeCarrier, kCarrier, kPlayerParty, 0.0f, 0.0f, 0.0f, 0.0f},
             {kPlayerShip, kPlayerFighter, kPlayerParty, 40.0f, 10.0f, 90.0f, 0.0f, 0, kWingmanVoice},
-            {3, kPlayerFighter, kPlayerParty, 55.0f, 12.0f, 95.0f, 0.0f, 0, kWingmanVoice},
+            {3, kPlayerFighter, kPlayerParty, 75.0f, 12.0f, 95.0f, 0.0f, 0, kWingmanVoice},
             {kFirstRaider, kEnemyFighter, kEnemyParty, 60.0f, 20.0f, 700.0f, 180.0f},
             {kFirstRaider + 1, kEnemyFighter, kEnemyParty, 80.0f, 25.0f, 720.0f, 180.0f},
             {kFirstRaider + 2, kEnemyFighter, kEnemyParty, 40.0f, 15.0f, 740.0f, 180.0f},

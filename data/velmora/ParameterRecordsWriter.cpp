@@ -318,6 +318,7 @@ namespace
 
     void AddEngines(Elements& out)
     {
+        constexpr float kJumpRange = 500.0f;
         static constexpr EnginesSpec kEngines[] = {
             {1, 60.0f, 100.0f, 1.8f, 0, 0, 2},
             {2, 55.0f, 80.0f, 1.6f, 0, 0, 1},
@@ -334,8 +335,11 @@ namespace
             engines.Int("SND_B_off", kSoundBoostOff);
             engines.Int("SND_H_on", kSoundJumpOn).Int("SND_H_off", kSoundJumpOff).Int("immune", 0);
             engines.Float("maxPower", recipe.maxPower).Float("dampTime", 1.5f).Float("reg", recipe.maxPower / 10.0f);
-            engines.Float("boostDrain", 20.0f).Float("hiperjumpDrain", 50.0f).Float("rotateSpeed", recipe.rotateSpeed);
-            engines.Float("boostSpeedMul", 2.0f).Float("boostTime", 3.0f).Float("hiperjumpRange", 500.0f);
+            // The jump range is the full power over the jump's drain: every
+            // engine reaches the range it declares.
+            engines.Float("boostDrain", 20.0f).Float("hiperjumpDrain", recipe.maxPower / kJumpRange);
+            engines.Float("rotateSpeed", recipe.rotateSpeed);
+            engines.Float("boostSpeedMul", 2.0f).Float("boostTime", 3.0f).Float("hiperjumpRange", kJumpRange);
             engines.Int("Part1", recipe.part1).Int("Part2", recipe.part2);
             for (int effect = 1; effect <= 2; ++effect)
             {

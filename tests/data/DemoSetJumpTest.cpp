@@ -1,0 +1,99 @@
+#include "support/DemoSetGameTest.h"
+
+#include "game/app/DialogPlayer.h"
+#include "game/app/GameScreens.h"
+#include "game/app/HyperjumpSequence.h"
+#include "game/app/MapPick.h"
+#include "game/interface/InterfaceManager.h"
+#include "game/interface/InterfaceScreen.h"
+#include "game/world/Fleet.h"
+#include "game/world/FleetManager.h"
+#include "game/world/Player.h"
+#include "game/world/Ship.h"
+#include "game/world/StrategicMap.h"
+#include "velmora/DemoRecordIds.h"
+#include "velmora/FlightScreens.h"
+
+#include "core/VectorMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr std::int32_t kMapPickAction = 9;
+constexpr std::int32_t kJumpAction = 7;
+// Map units from a fleet: outside its quest marker's reach, inside its own.
+constexpr float kBesideTheMarker = 0.5f * (MapPick::kMarkerReach + MapPick::kFleetReach);
+} // namespace
+
+using DemoSetJumpTest = DemoSetGameTest;
+
+TEST_F(DemoSetJumpTest, ThePlayerJumpsFromItsStartToTheRaiderFleetPickedOnTheMapAndArrivesThere)
+{
+    game.Init(1280, 720);
+    RunToTheMainMenu();
+    StartTheFirstChapter();
+    ASSERT_FALSE(game.pendingNewMission);
+    Ship* ship = game.GetPlayer()->GetShip();
+    ASSERT_NE(ship, nullptr);
+    // The raiders at the start must not end the trip before it begins.
+    ship->SetImmune(true);
+    game.ShowScreen(ScreenId::kFlight, true);
+    // Past the briefing: the map stays shut while a transmission plays.
+    for (int frame = 0; frame < 4 * 30 || (DialogPlayer::Instance().IsActive() && frame < 60 * 30); ++frame)
+        game.Update(kFlightFrameSeconds);
+    ASSERT_FALSE(DialogPlayer::Instance().IsActive());
+    const Fleet* fleet = FleetManager::Instance().FindFleet(DemoRecordIds::kRaiderFleet);
+    ASSERT_NE(fleet, nullptr);
+
+    // The map key's screen opens the map over the flight.
+    game.ShowScreen(FlightScreens::kMapPanel, true);
+    game.Update(kFlightFrameSeconds);
+    StrategicMap& map = StrategicMap::Instance();
+    ASSERT_TRUE(map.IsOpen());
+    EXPECT_FALSE(fleet->IsInWorld());
+
+    // The player scrolls the view over to the raider fleet and clicks
+    // beside the quest's marker on it. The fleet still waits hidden, so the
+    // point itself is picked; it lies within the jump's range and the jump
+    // button shows.
+    map.SetCentre({fleet->GetPosition().x, fleet->GetPosition().z});
+    Vector4 besideTheMarker = fleet->GetPosition();
+    besideTheMarker.x += kBesideTheMarker;
+    const StrategicMap::Point onScreen = map.WorldToScreen(besideTheMarker);
+    game.cursorX = onScreen.x;
+    game.cursorY = onScreen.y;
+    Press(kMapPickAction);
+    EXPECT_NEAR(map.GetCursor().x, besideTheMarker.x, 0.05f);
+    EXPECT_NEAR(map.GetCursor().y, besideTheMarker.z, 0.05f);
+    ASSERT_TRUE(game.GetPlayer()->IsJumpAllowed());
+    const InterfaceScreen* panel = InterfaceManager::Instance().FindScreen(FlightScreens::kMapPanel);
+    ASSERT_NE(panel, nullptr);
+    const InterfaceButton* jump = panel->FindButtonByAction(kJumpAction);
+    ASSERT_NE(jump, nullptr);
+    EXPECT_TRUE(jump->visible);
+    EXPECT_FALSE(jump->disabled);
+
+    // The ship turns, flies out and leaves; the map carries it to the point,
+    // where it arrives with the fleet: the fleet is in the world from then on.
+    Press(kJumpAction);
+    EXPECT_FALSE(map.IsOpen());
+    bool jumped = false;
+    bool arrived = false;
+    for (int frame = 0; frame < 90 * 30 && !arrived; ++frame)
+    {
+        game.Update(kFlightFrameSeconds);
+        jumped = jumped || ship->GetAiState() == Ship::kJumpState;
+        arrived = jumped && ship->GetAiState() == Ship::kFreeFlightState;
+    }
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(game.GetPlayer()->GetShip(), ship);
+    EXPECT_LT(FleetManager::MapDistance(game.GetPlayer()->GetMapPosition().position, fleet->GetPosition()),
+              FleetManager::kEnterWorldDistance);
+    EXPECT_TRUE(fleet->IsInWorld());
+    const Vector4& position = ship->GetEntity()->position;
+    EXPECT_NEAR(std::sqrt(Dot3(position, position)), -HyperjumpSequence::kArrivalOffset, 5.0f);
+    EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kFlight);
+}
