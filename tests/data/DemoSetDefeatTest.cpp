@@ -124,14 +124,9 @@ TEST_F(DemoSetDefeatTest, LosingThePlayersFighterEndsTheFirstChapterOnTheGameOve
 
 TEST_F(DemoSetDefeatTest, TheRaidersCloseInOnAPlayerWhoSitsStillAndHitItWithTheirLasers)
 {
-    game.Init(1280, 720);
-    RunToTheMainMenu();
-    StartTheFirstChapter();
-    ASSERT_FALSE(game.pendingNewMission);
-    Ship* ship = game.GetPlayer()->GetShip();
+    Ship* ship = FlyTheFirstChapter();
     ASSERT_NE(ship, nullptr);
     ASSERT_EQ(Raiders().size(), 3u);
-    game.ShowScreen(ScreenId::kFlight, true);
     const float startDistance = NearestRaiderDistance(*ship);
     const float startStrength = Strength(*ship);
 

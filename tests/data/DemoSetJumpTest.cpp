@@ -32,15 +32,10 @@ using DemoSetJumpTest = DemoSetGameTest;
 
 TEST_F(DemoSetJumpTest, ThePlayerJumpsFromItsStartToTheRaiderFleetPickedOnTheMapAndArrivesThere)
 {
-    game.Init(1280, 720);
-    RunToTheMainMenu();
-    StartTheFirstChapter();
-    ASSERT_FALSE(game.pendingNewMission);
-    Ship* ship = game.GetPlayer()->GetShip();
+    Ship* ship = FlyTheFirstChapter();
     ASSERT_NE(ship, nullptr);
     // The raiders at the start must not end the trip before it begins.
     ship->SetImmune(true);
-    game.ShowScreen(ScreenId::kFlight, true);
     // Past the briefing: the map stays shut while a transmission plays.
     for (int frame = 0; frame < 4 * 30 || (DialogPlayer::Instance().IsActive() && frame < 60 * 30); ++frame)
         game.Update(kFlightFrameSeconds);

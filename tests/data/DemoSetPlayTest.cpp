@@ -140,15 +140,13 @@ TEST_F(DemoSetPlayTest, TheFirstChapterChosenInTheMenusPutsThePlayerInItsFighter
 
 TEST_F(DemoSetPlayTest, ThePlayersMissilesDestroyARaiderAndTheStatisticsShowTheKillAndTheMissionsAchievement)
 {
-    game.Init(1280, 720);
-    RunToTheMainMenu();
-    StartTheFirstChapter();
-    game.ShowScreen(ScreenId::kFlight, true);
+    Ship* flown = FlyTheFirstChapter();
+    ASSERT_NE(flown, nullptr);
     // Past the start node's last step, which arms the goal.
     for (int frame = 0; frame < 4 * 30; ++frame)
         game.Update(kFlightFrameSeconds);
     Player& player = *game.GetPlayer();
-    Ship& ship = *player.GetShip();
+    Ship& ship = *flown;
     ASSERT_EQ(Raiders().size(), 3u);
     // The raiders fight back; the player's fighter outlasts the fight.
     ship.SetImmune(true);

@@ -104,6 +104,19 @@ protected:
             game.Update(kFrameSeconds);
     }
 
+    // From start-up into the first chapter's flight screen: the player's
+    // fighter, or null when the chapter did not start.
+    Ship* FlyTheFirstChapter()
+    {
+        game.Init(1280, 720);
+        RunToTheMainMenu();
+        StartTheFirstChapter();
+        Ship* ship = game.pendingNewMission ? nullptr : game.GetPlayer()->GetShip();
+        if (ship != nullptr)
+            game.ShowScreen(ScreenId::kFlight, true);
+        return ship;
+    }
+
     std::vector<Ship*> Raiders() const
     {
         std::vector<Ship*> raiders;
