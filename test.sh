@@ -1,32 +1,58 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test, then runs the tests
-# labelled "threads" under ThreadSanitizer. CTest's summary is the last line.
+# labelled "threads" under ThreadSanitizer. Each step prints its time, so
+# every log shows where the time goes; the last lines are the summaries.
 set -uo pipefail
 cd "$(dirname "$0")"
-
-./scripts/install-deps.sh || exit 1
 
 JOBS=$(nproc)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
-cmake --preset test >/dev/null || exit 1
-cmake --build --preset test -j "$JOBS" || exit 1
-cmake --preset tsan >/dev/null || exit 1
-cmake --build --preset tsan -j "$JOBS" || exit 1
+started=$(date +%s)
+step_times=()
 
-ctest --preset tsan -j "$JOBS" > build/tsan-ctest.log 2>&1
+# step <name> <command...>: runs the command and records its time.
+step() {
+  local name=$1
+  shift
+  local begin=$(date +%s)
+  echo "== $name"
+  "$@"
+  local status=$?
+  local seconds=$(( $(date +%s) - begin ))
+  step_times+=("$(printf '%-24s %4d:%02d' "$name" $((seconds / 60)) $((seconds % 60)))")
+  echo "== $name: $((seconds / 60)) min $((seconds % 60)) s"
+  return $status
+}
+
+print_step_times() {
+  local total=$(( $(date +%s) - started ))
+  echo "Step times:"
+  printf '  %s\n' "${step_times[@]}"
+  printf '  %-24s %4d:%02d\n' "total" $((total / 60)) $((total % 60))
+}
+trap print_step_times EXIT
+
+step "install" ./scripts/install-deps.sh || exit 1
+
+step "configure test" cmake --preset test >/dev/null || exit 1
+step "build test" cmake --build --preset test -j "$JOBS" || exit 1
+step "configure tsan" cmake --preset tsan >/dev/null || exit 1
+step "build tsan" cmake --build --preset tsan -j "$JOBS" || exit 1
+
+step "tests under TSan" ctest --preset tsan -j "$JOBS" > build/tsan-ctest.log 2>&1
 tsan_status=$?
 if [ $tsan_status -ne 0 ]; then
   cat build/tsan-ctest.log
 fi
-echo "ThreadSanitizer run: $(grep -E "tests passed|No tests were found" build/tsan-ctest.log | tail -n 1)"
 
-ctest --preset test -j "$JOBS"
+step "tests under ASan+UBSan" ctest --preset test -j "$JOBS"
 test_status=$?
 
+echo "ThreadSanitizer run: $(grep -E "tests passed|No tests were found" build/tsan-ctest.log | tail -n 1)"
 if [ $test_status -ne 0 ] || [ $tsan_status -ne 0 ]; then
   exit 1
 fi

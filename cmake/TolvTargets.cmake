@@ -138,7 +138,7 @@ function(tolv_test_folder name)
     endif()
     add_executable(${target} ${sources} ${support_sources})
     tolv_unity_build(${target})
-    if(TOLV_UNITY_BUILD)
+    if(TOLV_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # A batch includes its test files, so GCC takes every fixture in an
       # anonymous namespace for one declared in a header.
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)

@@ -5,6 +5,9 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config mold
+  # The test preset compiles with clang: it builds sanitized code about twice
+  # as fast as GCC.
+  clang
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libtinyxml-dev
   libogg-dev libvorbis-dev libtheora-dev libmp3lame-dev libopenal-dev libfaudio-dev libswscale-dev

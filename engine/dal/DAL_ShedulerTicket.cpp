@@ -7,7 +7,7 @@
 #include <cassert>
 
 DAL_ShedulerTicket::DAL_ShedulerTicket(DAL_ShedulerJob* job)
-    : job_(job), kind_(DAL_CurrentShedulerKind()), priority_(DAL_ShedulerLoader::NextPriority(kind_))
+    : job_(job), kind_(DAL_CurrentShedulerKind()), priority_(DAL_ShedulerLoader::NextPriority(kind_.load()))
 {
 }
 
@@ -29,7 +29,7 @@ void DAL_ShedulerTicket::Submit(std::uint32_t argument)
 
 void DAL_ShedulerTicket::MarkQueued(DAL_ShedulerKind kind, std::uint32_t argument)
 {
-    kind_ = kind;
+    kind_.store(kind, std::memory_order_release);
     argument_ = argument;
     priority_.store(DAL_ShedulerLoader::NextPriority(kind), std::memory_order_release);
     pending_.store(true, std::memory_order_release);
@@ -37,7 +37,7 @@ void DAL_ShedulerTicket::MarkQueued(DAL_ShedulerKind kind, std::uint32_t argumen
 
 bool DAL_ShedulerTicket::Enqueue()
 {
-    DAL_ShedulerLoader* loader = DAL_ShedulerLoader::Instance(kind_);
+    DAL_ShedulerLoader* loader = DAL_ShedulerLoader::Instance(kind_.load(std::memory_order_acquire));
     return loader != nullptr && loader->Enqueue(this);
 }
 
@@ -45,7 +45,7 @@ void DAL_ShedulerTicket::Wait()
 {
     if (!IsPending())
         return;
-    DAL_ShedulerLoader* loader = DAL_ShedulerLoader::Instance(kind_);
+    DAL_ShedulerLoader* loader = DAL_ShedulerLoader::Instance(kind_.load(std::memory_order_acquire));
     const bool onLoader = loader != nullptr && loader->IsLoaderThread();
     assert(!onLoader && "a job waited for another job on the loader thread");
     if (onLoader)
@@ -54,7 +54,7 @@ void DAL_ShedulerTicket::Wait()
     {
         DAL_ResumeShedulers();
         RaisePriority();
-        loader = DAL_ShedulerLoader::Instance(kind_);
+        loader = DAL_ShedulerLoader::Instance(kind_.load(std::memory_order_acquire));
         if (loader != nullptr)
             loader->Wake();
         Platform::YieldThread();

@@ -48,8 +48,9 @@ private:
     bool Enqueue();
 
     DAL_ShedulerJob* job_;
-    // The loader kind of the last submission: waits wake that loader.
-    DAL_ShedulerKind kind_;
+    // The loader kind of the last submission: waits wake that loader. A
+    // thread may wait while another submits again.
+    std::atomic<DAL_ShedulerKind> kind_;
     std::atomic<bool> pending_{false};
     std::atomic<std::uint32_t> priority_;
     std::uint32_t argument_ = 0;

@@ -18,7 +18,7 @@ class DataNode;
 class MaterialBinding;
 class MaterialDesc;
 class ModelResource;
-struct RenderItem;
+class RenderItem;
 class SceneObject;
 class SkeletonBone;
 class SkeletonInstance;

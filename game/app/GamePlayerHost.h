@@ -9,7 +9,7 @@ class InputControls;
 // The player's way to the game: the input controller's pad, the flight
 // options, the game's sounds and engine mixer, achievements and the HUD
 // message list. Each part may be missing; it is then left alone.
-class GamePlayerHost : public PlayerHost
+class GamePlayerHost final : public PlayerHost
 {
 public:
     // Seconds a hit rumbles the pad.

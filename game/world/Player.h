@@ -28,7 +28,7 @@ class WorldObjects;
 // it toward the target or back into the battle area, the camera's view
 // mode, weapon selection with its lock-on cues, the hyperjump effects and
 // the PLAYERSHIP and PLAYERSTATS save elements. Main thread only.
-class Player : public KillRecorder
+class Player final : public KillRecorder
 {
 public:
     enum SteeringMode : std::int32_t

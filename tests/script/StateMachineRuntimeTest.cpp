@@ -267,7 +267,9 @@ TEST_F(StateMachineRuntimeTest, UpdatesNestFiveDeepAtMost)
 {
     std::vector<bool> answers;
     listener.onUpdate = [&] {
-        answers.insert(answers.begin(), instance->Update(0.1f));
+        // The nested update inserts first, so the position is taken after it.
+        const bool answer = instance->Update(0.1f);
+        answers.insert(answers.begin(), answer);
     };
     StateNode* alarm = AddState(machine, 5, "ALARM", SNT_INTERRUPT);
     machine.SetInterruptState(0, alarm);
