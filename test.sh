@@ -36,14 +36,17 @@ print_step_times() {
 }
 trap print_step_times EXIT
 
+configure() { cmake --preset "$1" >/dev/null; }
+tsan_tests() { ctest --preset tsan -j "$JOBS" > build/tsan-ctest.log 2>&1; }
+
 step "install" ./scripts/install-deps.sh || exit 1
 
-step "configure test" cmake --preset test >/dev/null || exit 1
+step "configure test" configure test || exit 1
 step "build test" cmake --build --preset test -j "$JOBS" || exit 1
-step "configure tsan" cmake --preset tsan >/dev/null || exit 1
+step "configure tsan" configure tsan || exit 1
 step "build tsan" cmake --build --preset tsan -j "$JOBS" || exit 1
 
-step "tests under TSan" ctest --preset tsan -j "$JOBS" > build/tsan-ctest.log 2>&1
+step "tests under TSan" tsan_tests
 tsan_status=$?
 if [ $tsan_status -ne 0 ]; then
   cat build/tsan-ctest.log
