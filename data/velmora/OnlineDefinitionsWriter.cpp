@@ -20,45 +20,43 @@ namespace
     {
         const char* name;
         const char* description;
-        // Shown until earned. Never empty: the writer leaves an empty text
-        // out, which would move the later attributes, read by position,
-        // one place up.
+        // Shown until earned; empty shows the description itself.
         const char* lockedDescription;
     };
 
     // By number from 1; 20 and 21 count salvage, 29 and 30 the two fully
     // upgraded fighters.
     constexpr AchievementText kAchievements[] = {
-        {"First Flight", "Finish the first mission.", "Not earned yet."},
-        {"Wingman", "Finish a mission without losing a wingman.", "Not earned yet."},
-        {"Sharpshooter", "Destroy ten fighters with cannons.", "Not earned yet."},
-        {"Missile Lock", "Destroy five fighters with missiles.", "Not earned yet."},
-        {"Flare Dancer", "Shake off three missiles with flares.", "Not earned yet."},
-        {"Carrier Pilot", "Land on the carrier.", "Not earned yet."},
-        {"Ace", "Destroy five fighters in one mission.", "Not earned yet."},
-        {"Double Ace", "Destroy ten fighters in one mission.", "Not earned yet."},
-        {"Untouchable", "Finish a mission without shield damage.", "Not earned yet."},
-        {"Hyperjump", "Make your first hyperjump.", "Not earned yet."},
+        {"First Flight", "Finish the first mission.", ""},
+        {"Wingman", "Finish a mission without losing a wingman.", ""},
+        {"Sharpshooter", "Destroy ten fighters with cannons.", ""},
+        {"Missile Lock", "Destroy five fighters with missiles.", ""},
+        {"Flare Dancer", "Shake off three missiles with flares.", ""},
+        {"Carrier Pilot", "Land on the carrier.", ""},
+        {"Ace", "Destroy five fighters in one mission.", ""},
+        {"Double Ace", "Destroy ten fighters in one mission.", ""},
+        {"Untouchable", "Finish a mission without shield damage.", ""},
+        {"Hyperjump", "Make your first hyperjump.", ""},
         {"Fleet Breaker", "Destroy an enemy fleet.", "A secret of the campaign."},
-        {"Chapter One", "Finish the first chapter.", "Not earned yet."},
-        {"Scout", "Scan every ship of a mission.", "Not earned yet."},
-        {"Collector", "Pick up ten pickups.", "Not earned yet."},
-        {"Gunner", "Destroy a turret.", "Not earned yet."},
-        {"Survivor", "Finish a mission with less than a tenth of your hull.", "Not earned yet."},
-        {"Quick Draw", "Destroy a fighter within ten seconds of launch.", "Not earned yet."},
-        {"Marathon", "Fly for one hour.", "Not earned yet."},
-        {"Veteran", "Fly for ten hours.", "Not earned yet."},
-        {"Salvager", "Collect 100 pieces of salvage.", "Not earned yet."},
-        {"Scrap Baron", "Collect 500 pieces of salvage.", "Not earned yet."},
-        {"Trader", "Buy your first upgrade.", "Not earned yet."},
-        {"Engineer", "Buy ten upgrades.", "Not earned yet."},
-        {"Defender", "Keep the carrier alive through a mission.", "Not earned yet."},
-        {"Escort", "Bring every escorted ship home.", "Not earned yet."},
-        {"Hunter", "Destroy 100 fighters.", "Not earned yet."},
-        {"Nemesis", "Destroy 500 fighters.", "Not earned yet."},
-        {"Completionist", "Finish every quest of a chapter.", "Not earned yet."},
-        {"Fully Armed", "Upgrade every part of the Velmora fighter.", "Not earned yet."},
-        {"Heavy Metal", "Upgrade every part of the heavy fighter.", "Not earned yet."},
+        {"Chapter One", "Finish the first chapter.", ""},
+        {"Scout", "Scan every ship of a mission.", ""},
+        {"Collector", "Pick up ten pickups.", ""},
+        {"Gunner", "Destroy a turret.", ""},
+        {"Survivor", "Finish a mission with less than a tenth of your hull.", ""},
+        {"Quick Draw", "Destroy a fighter within ten seconds of launch.", ""},
+        {"Marathon", "Fly for one hour.", ""},
+        {"Veteran", "Fly for ten hours.", ""},
+        {"Salvager", "Collect 100 pieces of salvage.", ""},
+        {"Scrap Baron", "Collect 500 pieces of salvage.", ""},
+        {"Trader", "Buy your first upgrade.", ""},
+        {"Engineer", "Buy ten upgrades.", ""},
+        {"Defender", "Keep the carrier alive through a mission.", ""},
+        {"Escort", "Bring every escorted ship home.", ""},
+        {"Hunter", "Destroy 100 fighters.", ""},
+        {"Nemesis", "Destroy 500 fighters.", ""},
+        {"Completionist", "Finish every quest of a chapter.", ""},
+        {"Fully Armed", "Upgrade every part of the Velmora fighter.", ""},
+        {"Heavy Metal", "Upgrade every part of the heavy fighter.", ""},
     };
     static_assert(std::size(kAchievements) == OnlineDefinitionsWriter::kAchievementCount);
 

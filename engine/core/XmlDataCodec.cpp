@@ -15,10 +15,6 @@ namespace
         return node.IsElement() || node.GetKind() == XmlNodeKind::Document;
     }
 
-    bool IsEmptyText(const char* text)
-    {
-        return text == nullptr || text[0] == '\0';
-    }
 }
 
 XmlDataCodec::XmlDataCodec() : document_(std::make_unique<XmlNode>(XmlNodeKind::Document)), current_(document_.get())
@@ -160,7 +156,7 @@ int XmlDataCodec::WriteBool(const char* name, bool value)
 
 int XmlDataCodec::WriteString(const char* name, const char* text)
 {
-    return IsEmptyText(text) ? 0 : WriteAttribute(name, text, ValueType::STR);
+    return text == nullptr ? 0 : WriteAttribute(name, text, ValueType::STR);
 }
 
 int XmlDataCodec::WriteI64(const char* name, std::int64_t value)
@@ -185,7 +181,7 @@ int XmlDataCodec::WriteMatrix(const char* name, const float* values)
 
 int XmlDataCodec::WriteEnum(const char* name, const char* text)
 {
-    return IsEmptyText(text) ? 0 : WriteAttribute(name, text, ValueType::ENM);
+    return text == nullptr ? 0 : WriteAttribute(name, text, ValueType::ENM);
 }
 
 int XmlDataCodec::WriteGuid(const char* name, GuidValue value)

@@ -38,7 +38,9 @@ public:
     int WriteI32(const char* name, std::int32_t value) override;
     int WriteU32(const char* name, std::uint32_t value) override;
     int WriteBool(const char* name, bool value) override;
-    // Refuses a null or empty text.
+    // Refuses a null text. An empty one is written as the bare tag
+    // ("STR: "), which reads back as the empty text, so that readers that
+    // take attributes by position see every one of them.
     int WriteString(const char* name, const char* text) override;
     int WriteI64(const char* name, std::int64_t value) override;
     int WriteU64(const char* name, std::uint64_t value) override;

@@ -43,8 +43,9 @@ bool ResourceExtensions::ReadIni()
     std::uint32_t kind = 0;
     String extension;
     String description;
-    // The writer leaves an empty description out, so an entry is complete
-    // at its description or when its element ends without one. An empty
+    // Files written before empty texts were kept lack an empty description,
+    // so an entry is complete at its description or when its element ends
+    // without one. An empty
     // extension names nothing: such an entry is left out. The table keeps
     // texts up to their first NUL.
     bool pending = false;

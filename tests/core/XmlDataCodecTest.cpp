@@ -134,6 +134,30 @@ TEST(XmlDataCodec, PrintsTheHeaderAndTaggedAttributes)
                     "</FILE>\n");
 }
 
+// Readers take the attributes of definition lists by position: an empty
+// text must keep its place, and read back as the empty text.
+TEST(XmlDataCodec, EmptyTextsKeepTheirPlace)
+{
+    const std::string text = WriteXml([](DataWriter& writer) {
+        WriteHeader(writer);
+        writer.BeginElement("A");
+        writer.PushDepth();
+        EXPECT_EQ(writer.WriteString("s", ""), 1);
+        EXPECT_EQ(writer.WriteEnum("e", ""), 1);
+        EXPECT_EQ(writer.WriteI32("n", 3), 1);
+        writer.EndElement();
+    });
+    EXPECT_NE(text.find("<A s=\"STR: \" e=\"ENM: \" n=\"I32: 3\" />"), std::string::npos) << text;
+    XmlSource source(text);
+    EXPECT_EQ(source.Pull(), (std::vector<std::string>{"0@0", "1@0", "3 A@1", "5 s=@1", "5 e=@1", "5 n=I32: 3@1"}));
+
+    XmlSource pushed(text);
+    XmlRecordingHandler handler;
+    EXPECT_EQ(pushed.reader->Parse(&handler), 1);
+    EXPECT_EQ(handler.log, (std::vector<std::string>{"doc CNFG@0", "element A 0@1", "attribute s#0=@1",
+                                                     "attribute e#1=@1", "attribute n#2=@1"}));
+}
+
 TEST(XmlDataCodec, WritingRefusals)
 {
     const std::uint8_t bytes[6] = {};
@@ -153,7 +177,7 @@ TEST(XmlDataCodec, WritingRefusals)
                   EXPECT_EQ(writer.BeginElement("E"), 1);
                   EXPECT_EQ(writer.PushDepth(), 1);
                   EXPECT_EQ(writer.PushDepth(), 0);
-                  EXPECT_EQ(writer.WriteString("s", ""), 0);
+                  EXPECT_EQ(writer.WriteString("s", nullptr), 0);
                   EXPECT_EQ(writer.WriteEnum("e", nullptr), 0);
                   EXPECT_EQ(writer.WriteI32(nullptr, 1), 0);
                   EXPECT_EQ(writer.WriteValue("v", bytes, static_cast<ValueType>(19)), 0);

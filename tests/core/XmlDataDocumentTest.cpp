@@ -59,6 +59,31 @@ TEST(XmlDataDocument, SavesTheLatin2FormAndLoadsItBack)
     EXPECT_EQ(SaveDocument(loaded), text);
 }
 
+TEST(XmlDataDocument, EmptyTextsKeepTheirPlace)
+{
+    XmlDataDocument document;
+    XmlDataElement* element = BuildDocument(document);
+    element->AddAttribute(new XmlDataAttribute("empty", ""));
+    auto* kind = new XmlDataAttribute("kind");
+    kind->SetEnum("");
+    element->AddAttribute(kind);
+    auto* last = new XmlDataAttribute("last");
+    last->SetI32(5);
+    element->AddAttribute(last);
+    const std::string text = SaveDocument(document);
+    EXPECT_NE(text.find("empty=\"STR: \" kind=\"ENM: \" last=\"I32: 5\""), std::string::npos) << text;
+
+    XmlDataDocument loaded;
+    ASSERT_EQ(LoadDocument(loaded, text), 1);
+    const DataElement* read = loaded.GetFirstChild()->GetFirstChild()->AsElement();
+    ASSERT_EQ(read->GetAttributeCount(), 5u);
+    EXPECT_EQ(read->GetAttribute(2)->GetType(), ValueType::STR);
+    EXPECT_STREQ(read->GetAttribute(2)->GetString(), "");
+    EXPECT_EQ(read->GetAttribute(3)->GetType(), ValueType::ENM);
+    EXPECT_STREQ(read->GetAttribute(3)->GetStringValue().CStr(), "");
+    EXPECT_EQ(read->GetAttribute(4)->GetI32(), 5);
+}
+
 TEST(XmlDataDocument, MaskedBlocksComeBackUnmasked)
 {
     XmlDataDocument document;

@@ -125,7 +125,9 @@ TEST_F(StartupFilesTest, TheLanguageListAndTheCreditsRead)
 }
 
 // Every achievement is complete, numbered from 1 in order, and the
-// leaderboard of the first campaign is there.
+// leaderboard of the first campaign is there. Only the secret one (number
+// 11) has a text of its own until earned; the others' empty text keeps its
+// place, so the record still ends at its sixth attribute.
 TEST_F(StartupFilesTest, TheOnlineDefinitionListsAreComplete)
 {
     std::vector<AchievementInfo> achievements;
@@ -137,7 +139,7 @@ TEST_F(StartupFilesTest, TheOnlineDefinitionListsAreComplete)
         EXPECT_EQ(std::string(achievement.id.CStr()), std::to_string(index + 1));
         EXPECT_FALSE(achievement.name.IsEmpty()) << index;
         EXPECT_FALSE(achievement.description.IsEmpty()) << index;
-        EXPECT_FALSE(achievement.lockedDescription.IsEmpty()) << index;
+        EXPECT_EQ(achievement.lockedDescription.IsEmpty(), index != 10) << index;
     }
 
     std::vector<LeaderboardDefinition> leaderboards;

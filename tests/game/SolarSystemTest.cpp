@@ -95,7 +95,7 @@ TEST_F(SolarSystemTest, DocumentRoundTripKeepsEveryBodyInBothEncodings)
                    [&](ElementAttributes& attributes) {
                        speeds.push_back(attributes.GetFloat("rotatespeed"));
                        ranges.push_back(attributes.GetFloat("LightRange"));
-                       // An empty text, which the XML form may leave out.
+                       // An empty text, which older files leave out.
                        const char* mesh = attributes.GetString("mesh");
                        meshes.emplace_back(mesh != nullptr ? mesh : "");
                        const char* fx = attributes.GetString("fx");

@@ -331,9 +331,6 @@ TEST(BlockSpecialTest, EachKindWritesItsFieldsInOrder)
     {
         const std::unique_ptr<Block> block = GetBlockFactory()->CreateBlock(BlockKindGuid(test.kind));
         ASSERT_NE(block, nullptr);
-        // The writer leaves out empty texts.
-        if (auto* text = dynamic_cast<Block_Text*>(block.get()))
-            text->SetValue(String("hi"));
         const std::string xml = WrittenFields(*block);
         std::size_t position = 0;
         for (const char* field : test.fields)

@@ -293,8 +293,8 @@ TEST_F(FileSystemStartupTest, ResourceIniReadsByPositionAndCutsLongTexts)
 
 TEST_F(FileSystemStartupTest, ResourceIniKeepsEmptyDescriptionsAndNoEmptyExtensions)
 {
-    // Empty texts are not written, so a written entry can lack its last
-    // attribute, and a hand-written one can hold an empty extension.
+    // An older file's entry can lack its empty description, and a
+    // hand-written one can hold an empty extension.
     ResourceExtensionTable table;
     ASSERT_TRUE(table.Add(1, "dds", ""));
     ASSERT_TRUE(table.Add(1, "", "nameless"));
@@ -306,17 +306,20 @@ TEST_F(FileSystemStartupTest, ResourceIniKeepsEmptyDescriptionsAndNoEmptyExtensi
     std::string text = sandbox.Folder().ReadText("root/resource.ini");
     const std::size_t end = text.find("</Extensions>");
     ASSERT_NE(end, std::string::npos);
-    text.insert(end, "<Extension format=\"ENM: RTA_TEXTURE\" extension=\"STR: \" description=\"STR: empty\" />\n");
+    text.insert(end, "<Extension format=\"ENM: RTA_TEXTURE\" extension=\"STR: \" description=\"STR: empty\" />\n"
+                     "<Extension format=\"ENM: RTA_TEXTURE\" extension=\"STR: tga\" />\n");
     WriteRoot("resource.ini", text);
 
     ResourceExtensionTable again;
     ResourceExtensions reread(again, manager);
     ASSERT_TRUE(reread.ReadIni());
-    ASSERT_EQ(again.Count(1), 2u);
+    ASSERT_EQ(again.Count(1), 3u);
     EXPECT_STREQ(again.Get(1, 0)->extension.CStr(), "dds");
     EXPECT_STREQ(again.Get(1, 0)->description.CStr(), "");
     EXPECT_STREQ(again.Get(1, 1)->extension.CStr(), "png");
     EXPECT_STREQ(again.Get(1, 1)->description.CStr(), "Portable");
+    EXPECT_STREQ(again.Get(1, 2)->extension.CStr(), "tga");
+    EXPECT_STREQ(again.Get(1, 2)->description.CStr(), "");
 }
 
 TEST_F(FileSystemStartupTest, AMissingResourceIniLeavesTheTableAsItWas)
