@@ -144,8 +144,9 @@ bool ApplicationSettings::WriteIni(const String& path)
         WriteValueElement(*writer, "AdapterIndex", &DataWriter::WriteI32, settings_[kAdapterSetting]);
         writer->EndElement();
     }
-    writer->Close(true);
-    return true;
+    // A refused header or a file that did not take the old one's place is
+    // no save.
+    return writer->Close(true) != 0;
 }
 
 bool ApplicationSettings::LoadIni()

@@ -35,7 +35,8 @@ public:
     // otherwise, also when it holds no known key.
     bool ReadIni(const String& path);
     // Writes the next version; false, with the version kept, when no writer
-    // can be opened.
+    // can be opened, and false when the document is refused or the written
+    // file does not take the old one's place (which then stays).
     bool WriteIni(const String& path);
     // The user's copy in the configuration folder.
     bool LoadIni();

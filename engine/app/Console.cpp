@@ -365,8 +365,9 @@ bool Console::WriteHistory(const String& path)
         }
         writer->EndElement();
     }
-    writer->Close(true);
-    return true;
+    // A refused header or a file that did not take the old one's place is
+    // no save.
+    return writer->Close(true) != 0;
 }
 
 Console* GetConsole()

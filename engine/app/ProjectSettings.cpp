@@ -73,8 +73,9 @@ bool ProjectSettings::WriteIni(const String& path)
         writer->EndElement();
         writer->EndElement();
     }
-    writer->Close(true);
-    return true;
+    // A refused header or a file that did not take the old one's place is
+    // no save.
+    return writer->Close(true) != 0;
 }
 
 ProjectSettings& GetProjectSettings()

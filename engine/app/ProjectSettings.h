@@ -17,7 +17,8 @@ public:
     // the document cannot be opened.
     bool ReadIni(const String& path);
     // The table's locales in the order of adding, with the version last
-    // read. False when no writer can be opened.
+    // read. False when no writer can be opened, the document is refused or
+    // the written file does not take the old one's place.
     bool WriteIni(const String& path);
 
     std::uint32_t GetVersion() const { return version_; }

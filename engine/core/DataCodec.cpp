@@ -80,11 +80,12 @@ int DataCodec::Next()
     return 0;
 }
 
-void DataCodec::DestroyStream()
+bool DataCodec::DestroyStream()
 {
     if (stream_ == nullptr)
-        return;
-    stream_->Close();
+        return true;
+    const bool closed = stream_->Close();
     delete stream_;
     stream_ = nullptr;
+    return closed;
 }

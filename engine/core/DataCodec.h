@@ -82,8 +82,10 @@ public:
 
     int GetDepth() const { return depth_; }
     Stream* GetStream() const { return stream_; }
-    // Closes and destroys the attached stream, for fronts that own it.
-    void DestroyStream();
+    // Closes and destroys the attached stream, for fronts that own it; false
+    // when the stream's close failed.
+    bool DestroyStream();
+    bool IsFinished() const { return finished_; }
     std::uint32_t GetNodeType() const { return nodeType_; }
 
     DataDocumentInfo& GetDocumentInfo() { return documentInfo_; }

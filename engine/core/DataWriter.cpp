@@ -21,10 +21,13 @@ int DataWriter::Close(bool closeStream)
     if (codec_ == nullptr)
         return 0;
     const int result = codec_->Finish();
-    if (closeStream)
-    {
-        codec_->DestroyStream();
-        open_ = false;
-    }
-    return result;
+    if (!closeStream)
+        return result;
+    // A document that never reached the stream must not take the place of
+    // the file it was to replace.
+    if (!codec_->IsFinished() && codec_->GetStream() != nullptr)
+        codec_->GetStream()->Abandon();
+    const bool closed = codec_->DestroyStream();
+    open_ = false;
+    return closed ? result : 0;
 }

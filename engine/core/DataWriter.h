@@ -63,7 +63,8 @@ public:
 
     bool IsOpen() const { return open_; }
     // The codec's Finish result; with closeStream the stream is closed and
-    // destroyed as well.
+    // destroyed as well, and a failed close (the file not put in place)
+    // gives 0 too.
     int Close(bool closeStream);
 
 private:

@@ -20,6 +20,9 @@ public:
     // Opens by path; offset and size select a byte range where supported.
     virtual bool Open(const char* path, std::uint32_t mode, std::uint64_t offset, std::uint64_t size) = 0;
     virtual bool Close() = 0;
+    // Called by a writer whose document failed before Close: a stream that
+    // puts its file in place on close leaves the old file as it was.
+    virtual void Abandon() {}
     virtual bool SeekRelative(std::int64_t offset) = 0;
     virtual bool Seek(std::uint64_t position) = 0;
     // Moves to size minus back.

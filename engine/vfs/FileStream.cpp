@@ -6,6 +6,7 @@
 #include "platform/DurableReplace.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -284,6 +285,11 @@ bool FileStream::Close()
             table.RemoveShared(shared);
     }
     const bool ok = CloseOwnHandle();
+    if (!abandonedReplacement_.IsEmpty())
+    {
+        std::remove(abandonedReplacement_.CStr());
+        abandonedReplacement_ = String();
+    }
     if (slot_ && slot_->handle == handle_)
     {
         slot_->handle.reset();
@@ -299,6 +305,14 @@ bool FileStream::Close()
     if (mode_ != OpenMode::kReadAsync)
         ClearPath();
     return ok;
+}
+
+void FileStream::Abandon()
+{
+    if (closed_ || !replaceOnClose_ || !IsWriteMode())
+        return;
+    replaceOnClose_ = false;
+    abandonedReplacement_ = ReplacementPath(path_);
 }
 
 bool FileStream::CloseOwnHandle()

@@ -28,6 +28,9 @@ public:
     // offset and size are ignored.
     bool Open(const char* path, std::uint32_t mode, std::uint64_t offset, std::uint64_t size) override;
     bool Close() override;
+    // A replacing writer's temporary file is removed on close instead of
+    // taking the file's place.
+    void Abandon() override;
     bool SeekRelative(std::int64_t offset) override;
     bool Seek(std::uint64_t target) override;
     bool SeekFromEnd(std::uint64_t back) override;
@@ -72,6 +75,8 @@ private:
     // The first opening of a write stream truncates; reopenings never do.
     bool openedBefore_ = false;
     bool replaceOnClose_ = false;
+    // The temporary file an abandoned replacing writer leaves to remove.
+    String abandonedReplacement_;
 
     // The asynchronous request record.
     String requestPath_;

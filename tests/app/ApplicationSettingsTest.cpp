@@ -1,5 +1,6 @@
 #include "app/ApplicationSettings.h"
 #include "app/Console.h"
+#include "app/ProjectSettings.h"
 #include "app/VersionLine.h"
 
 #include "vfs/DataFormat.h"
@@ -154,6 +155,21 @@ TEST_F(ApplicationSettingsTest, SavedSettingsReadBackTheSame)
     ApplicationSettings fresh(flags, sparse);
     ASSERT_TRUE(fresh.WriteIni(SystemPath("sparse.ini")));
     EXPECT_EQ(sparse, (ApplicationSettings::SettingsMap{{3, 0}, {5, 0}, {6, 0}, {8, 0}}));
+}
+
+// A file that cannot be put in place (here a folder holds its name) is no
+// save, for each of the settings files.
+TEST_F(ApplicationSettingsTest, ASaveWhoseFileCannotTakeItsPlaceReportsFailure)
+{
+    std::filesystem::create_directories(sandbox.PathOf("taken.ini/inside"));
+    const String taken = SystemPath("taken.ini");
+    EXPECT_FALSE(ini.WriteIni(taken));
+    EXPECT_FALSE(ProjectSettings().WriteIni(taken));
+    Console console;
+    console.Execute("a line", nullptr, 0, true);
+    EXPECT_FALSE(console.WriteHistory(taken));
+    EXPECT_TRUE(std::filesystem::is_directory(sandbox.PathOf("taken.ini/inside")));
+    EXPECT_TRUE(ini.WriteIni(SystemPath("free.ini")));
 }
 
 TEST_F(ApplicationSettingsTest, GameLiteIsStickyAndWrittenBack)

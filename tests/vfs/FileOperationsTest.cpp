@@ -245,6 +245,31 @@ TEST_F(FileOperationsTest, ADocumentWriterLeavesTheOldFileWholeUntilItCloses)
     EXPECT_FALSE(std::filesystem::exists(Root() + "settings.tml.tmp"));
 }
 
+// A document that never reaches the file, or a written file that cannot
+// take the old one's place, is reported, and the old file stays.
+TEST_F(FileOperationsTest, AFailedDocumentWriteIsReportedAndKeepsTheOldFile)
+{
+    WriteRoot("settings.tml", "old settings");
+    {
+        const std::unique_ptr<DataWriter> writer = OpenDataWriter(String("root://settings.tml"), PT_TML, manager);
+        ASSERT_NE(writer, nullptr);
+        writer->BeginDocument("PROJ", 5, "me", "me", 1, 1, 42);
+        writer->BeginElement("Open");
+        writer->PushDepth();
+        EXPECT_EQ(writer->Close(true), 0);
+    }
+    EXPECT_EQ(sandbox.Folder().ReadText("root/settings.tml"), "old settings");
+    EXPECT_FALSE(std::filesystem::exists(Root() + "settings.tml.tmp"));
+
+    // A folder in the file's place refuses the rename.
+    std::filesystem::create_directories(Root() + "taken.tml/inside");
+    const std::unique_ptr<DataWriter> writer = OpenDataWriter(String("root://taken.tml"), PT_TML, manager);
+    ASSERT_NE(writer, nullptr);
+    writer->BeginDocument("PROJ", 5, "me", "me", 1, 1, 42);
+    EXPECT_EQ(writer->Close(true), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(Root() + "taken.tml/inside"));
+}
+
 TEST_F(FileOperationsTest, PathLoadsWholeFilesWithATerminator)
 {
     WriteRoot("Mixed/T.txt", "abc");
