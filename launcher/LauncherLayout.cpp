@@ -141,13 +141,13 @@ namespace
         bool outline = false;
         std::uint32_t styleBits = 0;
         const std::uint32_t positions = state.layoutFormat >= 6 ? 6 : 3;
+        LayoutAttributeCursor cursor(reader);
         for (std::uint32_t position = 0; position < positions; ++position)
         {
-            if (position > 0 && !reader.Next())
-                break;
-            if (reader.GetNodeType() != DataPullNode::kAttribute)
-                break;
-            const DataValue& value = *reader.GetValue();
+            const DataValue* taken = cursor.TakeAny();
+            if (taken == nullptr)
+                continue;
+            const DataValue& value = *taken;
             switch (position)
             {
             case 1: path = value.GetStringValue().CStr(); break;
@@ -248,6 +248,21 @@ namespace
             gadget->SetText(caption.c_str());
         state.gadgets.push_back(gadget);
         return gadget;
+    }
+
+    // Takes away what the layout built so far: the screens take their
+    // gadgets with them, the modals and the gadgets without a parent go with
+    // the launcher's own list.
+    void RefuseLauncherLayout(LauncherState& state)
+    {
+        char why[96];
+        std::snprintf(why, sizeof(why), "    > [refused] windows nest deeper than %zu levels",
+                      GuiManager::kMaxLayoutNesting);
+        LauncherLog(__LINE__, why);
+        GuiManager::Instance().Clear();
+        state.ownedGadgets.clear();
+        state.gadgets.clear();
+        state.captions.clear();
     }
 
     void ReadGadgetStateEntry(LauncherState& state, Gadget* gadget, DataReader& reader, std::uint8_t visualState)
@@ -364,12 +379,13 @@ void LoadLauncherUI(LauncherState& state)
         LauncherLog(__LINE__, "    > [failed]");
         return;
     }
-    ReadLauncherLayout(*reader, state);
+    const bool read = ReadLauncherLayout(*reader, state);
     reader->Close();
-    LauncherLog(__LINE__, "    > [done]");
+    if (read)
+        LauncherLog(__LINE__, "    > [done]");
 }
 
-void ReadLauncherLayout(DataReader& reader, LauncherState& state)
+bool ReadLauncherLayout(DataReader& reader, LauncherState& state)
 {
     LauncherLayoutHandler handler = LauncherLayoutHandler::kNone;
     std::vector<Gadget*> parents;
@@ -382,7 +398,7 @@ void ReadLauncherLayout(DataReader& reader, LauncherState& state)
         if (state.layoutFormat > kLauncherLayoutNewestFormat)
         {
             ShowLauncherMessage("TolvLauncher", "Never file format detected!\nGet latest version of TolvLauncher");
-            return;
+            return true;
         }
         const std::uint32_t node = reader.GetNodeType();
         if (node == DataPullNode::kDocument)
@@ -442,7 +458,14 @@ void ReadLauncherLayout(DataReader& reader, LauncherState& state)
                     parents.push_back(lastGadget);
                 }
                 else if (lastGadget != nullptr && lastGadget->GetTypeId() == GadgetWindow::kWindowTypeId)
+                {
+                    if (parents.size() >= GuiManager::kMaxLayoutNesting)
+                    {
+                        RefuseLauncherLayout(state);
+                        return false;
+                    }
                     parents.push_back(lastGadget);
+                }
                 break;
             case LauncherLayoutHandler::kGadgetState:
                 ReadGadgetStateEntry(state, lastGadget, reader, visualState);
@@ -452,4 +475,5 @@ void ReadLauncherLayout(DataReader& reader, LauncherState& state)
             }
         }
     }
+    return true;
 }

@@ -41,4 +41,7 @@ std::unique_ptr<Text2D> NewLauncherTextStyle(const char* path);
 // Reads the whole layout document: textures, sprites, fonts, screens,
 // modals and gadgets into the state and the GUI manager.
 void LoadLauncherUI(LauncherState& state);
-void ReadLauncherLayout(DataReader& reader, LauncherState& state);
+// False when the layout is refused: its windows nest deeper than
+// GuiManager::kMaxLayoutNesting. Nothing it built is then left (the
+// launcher finds no screen), and the log says why.
+bool ReadLauncherLayout(DataReader& reader, LauncherState& state);

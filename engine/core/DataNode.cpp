@@ -4,10 +4,12 @@
 #include "core/DataDocumentNode.h"
 #include "core/DataText.h"
 #include "core/DataVisitor.h"
+#include "core/FlatTeardown.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 DataNode::DataNode(std::uint32_t type, const char* name) : type_(type), name_(name) {}
 
@@ -19,8 +21,22 @@ DataNode::~DataNode()
 int DataNode::Accept(DataVisitor& visitor, int depth)
 {
     int result = visitor.Visit(*this, depth);
-    for (const auto& child : children_)
-        result = child->Accept(visitor, depth + 1);
+    // Each open node with the index of its next child to visit.
+    std::vector<std::pair<const DataNode*, std::size_t>> open{{this, 0}};
+    while (!open.empty())
+    {
+        const DataNode* node = open.back().first;
+        const std::size_t next = open.back().second;
+        if (next >= node->children_.size())
+        {
+            open.pop_back();
+            continue;
+        }
+        ++open.back().second;
+        DataNode& child = *node->children_[next];
+        result = visitor.Visit(child, depth + static_cast<int>(open.size()));
+        open.emplace_back(&child, 0);
+    }
     return result;
 }
 
@@ -143,7 +159,5 @@ bool DataNode::RemoveChild(DataNode* child)
 
 void DataNode::DeleteChildren()
 {
-    for (auto& child : children_)
-        child.reset();
-    children_.clear();
+    DestroyFlat(std::exchange(children_, {}), [](DataNode& node) -> auto& { return node.children_; });
 }

@@ -41,9 +41,11 @@ public:
     DataNode(const DataNode&) = delete;
     DataNode& operator=(const DataNode&) = delete;
 
-    // Visits this node, then each child one level deeper; returns the last
-    // visit's result. Results never stop the walk.
-    virtual int Accept(DataVisitor& visitor, int depth);
+    // Visits this node, then each child one level deeper (depth first, in
+    // order); returns the last visit's result. Results never stop the walk.
+    // Trees built in code may be deeper than the call stack: neither the
+    // walk nor the teardown recurses.
+    int Accept(DataVisitor& visitor, int depth);
 
     std::uint32_t GetType() const { return type_; }
     std::uint32_t GetFlavour() const { return flavour_; }

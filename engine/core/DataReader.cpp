@@ -21,6 +21,11 @@ bool DataReader::Next()
 {
     if (codec_ == nullptr)
         return false;
+    if (held_)
+    {
+        held_ = false;
+        return true;
+    }
     const int result = codec_->Next();
     nodeType_ = codec_->GetNodeType();
     return result != 0;

@@ -24,6 +24,10 @@ public:
     bool IsOpen() const { return open_; }
     // False at the end of the document.
     bool Next();
+    // The next Next stays on the node the reader stands on and reports it
+    // again: for a reader of one element that stepped onto the node after
+    // it, which its caller's loop must still see.
+    void HoldNode() { held_ = codec_ != nullptr; }
     int Parse(DataHandler* handler);
     // Closes and destroys the codec's stream; afterwards the reader is only
     // destroyed.
@@ -43,4 +47,5 @@ private:
     bool open_ = false;
     std::unique_ptr<DataCodec> codec_;
     std::uint32_t nodeType_ = DataPullNode::kNone;
+    bool held_ = false;
 };

@@ -1,21 +1,13 @@
 #include "core/XmlNode.h"
 
+#include "core/FlatTeardown.h"
+
 #include <cstring>
 #include <utility>
 
 XmlNode::~XmlNode()
 {
-    // Flatten the subtree first, so that destroying a node never has to
-    // destroy children of its own.
-    std::vector<std::unique_ptr<XmlNode>> pending = std::move(children_);
-    while (!pending.empty())
-    {
-        std::unique_ptr<XmlNode> node = std::move(pending.back());
-        pending.pop_back();
-        for (auto& child : node->children_)
-            pending.push_back(std::move(child));
-        node->children_.clear();
-    }
+    DestroyFlat(std::exchange(children_, {}), [](XmlNode& node) -> auto& { return node.children_; });
 }
 
 bool XmlNode::HasValue(const char* text) const

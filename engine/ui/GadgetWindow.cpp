@@ -118,9 +118,27 @@ std::int32_t GadgetWindow::DestroyChild(Gadget* gadget, bool recursive)
 
 void GadgetWindow::DestroyChildren()
 {
-    std::vector<Gadget*> children = std::exchange(children_, {});
-    for (Gadget* child : children)
-        DeleteGadget(child);
+    // A focus anywhere below goes with them, found while every parent link
+    // still holds.
+    GuiManager* manager = GuiManager::Existing();
+    const Gadget* focus = manager != nullptr ? manager->GetFocus() : nullptr;
+    if (focus != nullptr && focus != this && focus->IsWithin(*this))
+        manager->SetFocus(nullptr);
+    // Trees built in code may be deeper than the call stack: every gadget
+    // below, each after its parent, taken out of its window; then deleted
+    // from the last, so that each goes before its parent and no window has
+    // a child left to delete.
+    std::vector<Gadget*> below = std::exchange(children_, {});
+    for (std::size_t i = 0; i < below.size(); ++i)
+    {
+        if (auto* window = dynamic_cast<GadgetWindow*>(below[i]))
+        {
+            std::vector<Gadget*> grandchildren = std::exchange(window->children_, {});
+            below.insert(below.end(), grandchildren.begin(), grandchildren.end());
+        }
+    }
+    for (auto gadget = below.rbegin(); gadget != below.rend(); ++gadget)
+        delete *gadget;
 }
 
 Gadget* GadgetWindow::GetChild(std::int32_t index) const

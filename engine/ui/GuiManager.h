@@ -5,6 +5,7 @@
 #include "dal/DAL_Texture2D.h"
 #include "ui/Gadget.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -103,8 +104,15 @@ public:
     static void RegisterPongVariable();
     void UpdatePong(float seconds);
 
+    // Screens and windows a layout file may nest, the screen counting as
+    // the first: gadgets are drawn, updated and hit-tested one call per
+    // level, so a file cannot make those calls go deeper.
+    static constexpr std::size_t kMaxLayoutNesting = 256;
+
     // Replaces the content with a layout file's; 0, keeping the content,
-    // when the file cannot be opened.
+    // when the file cannot be opened. A file whose windows nest deeper than
+    // kMaxLayoutNesting is refused with an error on stderr: 0, and the
+    // manager is left empty.
     std::int32_t LoadLayout(const char* path);
     const String& GetLayoutFolder() const { return layoutFolder_; }
     std::int32_t GetTextureCount() const { return static_cast<std::int32_t>(textures_.size()); }

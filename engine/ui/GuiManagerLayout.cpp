@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -113,7 +114,17 @@ std::int32_t GuiManager::LoadLayout(const char* path)
                 if (lastGadget != nullptr && lastGadget->GetTypeId() == GadgetWindow::kScreenTypeId)
                     open.clear();
                 if (lastGadget != nullptr && IsWindowKind(lastGadget))
+                {
+                    if (open.size() >= kMaxLayoutNesting)
+                    {
+                        std::fprintf(stderr, "GUI layout [%s] refused: its windows nest deeper than %zu levels\n",
+                                     path, kMaxLayoutNesting);
+                        reader->Close();
+                        Clear();
+                        return 0;
+                    }
                     open.push_back(static_cast<GadgetWindow*>(lastGadget));
+                }
                 // One gadget per element, however many attributes follow.
                 mode = LayoutMode::kNone;
                 break;

@@ -10,7 +10,11 @@
 // The element and gadget attributes are read in a fixed order: the reader
 // stands on the first one, and each later one is the next node. A node that
 // is not the expected attribute gives that position's default but is used
-// up all the same. Once the document ends every later read is a default.
+// up all the same, as are the nodes that say nothing (an untagged attribute,
+// the end of an element's attributes). The element's attributes end at the
+// first other node, the next element above all: from there every read is a
+// default, and that node is held for the caller's loop, which would
+// otherwise step past it. Once the document ends every read is a default.
 class LayoutAttributeCursor
 {
 public:
@@ -20,11 +24,28 @@ public:
     // the next call first steps on.
     const DataValue* Take(const char* name)
     {
-        if (started_ && !(alive_ = reader_.Next()))
+        const DataValue* value = TakeAny();
+        return value != nullptr && DataNameIs(reader_.GetName()->GetName(), name) ? value : nullptr;
+    }
+    // The value when the current node is an attribute of any name.
+    const DataValue* TakeAny()
+    {
+        if (!alive_)
             return nullptr;
+        if (started_ && !reader_.Next())
+        {
+            alive_ = false;
+            return nullptr;
+        }
         started_ = true;
-        if (!alive_ || reader_.GetNodeType() != DataPullNode::kAttribute || reader_.GetName() == nullptr ||
-            !DataNameIs(reader_.GetName()->GetName(), name))
+        const std::uint32_t node = reader_.GetNodeType();
+        if (node != DataPullNode::kAttribute && node != DataPullNode::kNone)
+        {
+            alive_ = false;
+            reader_.HoldNode();
+            return nullptr;
+        }
+        if (node != DataPullNode::kAttribute || reader_.GetName() == nullptr)
             return nullptr;
         return reader_.GetValue();
     }

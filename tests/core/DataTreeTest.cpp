@@ -1,4 +1,5 @@
 #include "core/BinaryDataAttribute.h"
+#include "core/BinaryDataDocument.h"
 #include "core/BinaryDataDocumentNode.h"
 #include "core/BinaryDataElement.h"
 #include "core/BinaryDataText.h"
@@ -8,7 +9,12 @@
 #include "core/DataText.h"
 #include "core/DataVisitor.h"
 #include "core/MemoryManager.h"
+#include "core/XmlDataDocument.h"
+#include "core/XmlDataDocumentNode.h"
 #include "core/XmlDataElement.h"
+
+#include "support/DocumentStreams.h"
+#include "support/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -313,4 +319,39 @@ TEST(DataTree, AcceptVisitsDepthFirstWithDepths)
     BinaryDataText text("x");
     EXPECT_EQ(text.AsText(), &text);
     EXPECT_EQ(text.GetType(), DataNodeType::kText);
+}
+
+// Trees built in code may nest far deeper than any file may: saving and
+// destroying them must not recurse, which a small stack shows.
+TEST(DataTree, DeepTreesSaveAndGoWithoutRecursion)
+{
+    const auto chain = [](DataNode& top, int levels, auto make) {
+        DataNode* parent = &top;
+        for (int level = 0; level < levels; ++level)
+        {
+            DataNode* child = make();
+            ASSERT_TRUE(parent->AppendChild(child));
+            parent = child;
+        }
+    };
+    const bool ran = RunOnSmallStack([&] {
+        auto binary = std::make_unique<BinaryDataDocument>();
+        auto* header = new BinaryDataDocumentNode("CNFG", 1, "me", "today", 1, 1, 42);
+        ASSERT_TRUE(binary->AppendChild(header));
+        chain(*header, 50000, [] { return new BinaryDataElement("E"); });
+        EXPECT_NE(SaveDocument(*binary), "<refused>");
+        binary.reset();
+
+        // The XML form indents each level, so its text grows with the
+        // square of the depth.
+        auto xml = std::make_unique<XmlDataDocument>();
+        auto* xmlHeader = new XmlDataDocumentNode("CNFG", 1u, "me", "today", 1u, 1u, 42u);
+        ASSERT_TRUE(xml->AppendChild(xmlHeader));
+        chain(*xmlHeader, 3000, [] { return new XmlDataElement("E"); });
+        const std::string text = SaveDocument(*xml);
+        EXPECT_NE(text.find("<E />"), std::string::npos);
+        chain(*xmlHeader->GetFirstChild(), 50000, [] { return new XmlDataElement("F"); });
+        xml.reset();
+    });
+    EXPECT_TRUE(ran);
 }

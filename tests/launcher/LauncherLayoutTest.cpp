@@ -38,13 +38,16 @@ namespace
         return std::make_unique<BinaryDataCodec>();
     }
 
-    std::string LayoutDocument(std::int32_t form, std::uint32_t format, const LayoutBody& body)
+    // The elements are written as elementFormat has them (0: the document's
+    // format), so a file can hold fewer attributes than its format says.
+    std::string LayoutDocument(std::int32_t form, std::uint32_t format, const LayoutBody& body,
+                               std::uint32_t elementFormat = 0)
     {
         MemoryStream out;
         out.Open(nullptr, 0, OpenMode::kWrite);
         DataWriter writer(&out, LayoutCodec(form));
-        LauncherLayoutWriter layout(writer, format);
-        EXPECT_TRUE(layout.Begin(800, 600));
+        EXPECT_TRUE(LauncherLayoutWriter(writer, format).Begin(800, 600));
+        LauncherLayoutWriter layout(writer, elementFormat != 0 ? elementFormat : format);
         body(layout);
         EXPECT_TRUE(layout.Finish());
         return std::string(static_cast<const char*>(out.GetData()), static_cast<std::size_t>(out.Size()));
@@ -85,14 +88,15 @@ namespace
             SetLauncherMessageSink(nullptr);
         }
 
-        void Read(std::int32_t form, std::uint32_t format, const LayoutBody& body)
+        // Whether the reader took the layout.
+        bool Read(std::int32_t form, std::uint32_t format, const LayoutBody& body, std::uint32_t elementFormat = 0)
         {
-            const std::string bytes = LayoutDocument(form, format, body);
+            const std::string bytes = LayoutDocument(form, format, body, elementFormat);
             MemoryStream in;
             in.Open(bytes.data(), bytes.size(), OpenMode::kRead);
             DataReader reader(&in, LayoutCodec(form));
-            ASSERT_TRUE(reader.IsOpen());
-            ReadLauncherLayout(reader, state_);
+            EXPECT_TRUE(reader.IsOpen());
+            return ReadLauncherLayout(reader, state_);
         }
 
         Gadget* Named(const char* name) const
@@ -315,6 +319,68 @@ TEST_P(LauncherLayoutTest, IndicesAndTypesFromTheFileAreCheckedAndLogged)
     EXPECT_TRUE(Logged("font index out of range"));
     EXPECT_TRUE(Logged("more than five states for button"));
     EXPECT_EQ(Named("button")->GetTexture(0).Get(), nullptr);
+}
+
+// Elements of an older format under a newer header hold fewer attributes
+// than the reader takes: it reads the missing ones as defaults, and the
+// element after each (a gadget's state, the next gadget or font) is still
+// read.
+TEST_P(LauncherLayoutTest, AnElementWithFewerAttributesLeavesTheNextOneAlone)
+{
+    const std::size_t fontsBefore = state_.fonts.size();
+    ASSERT_TRUE(Read(GetParam(), 6, [](LauncherLayoutWriter& layout) {
+        layout.Font("first", "Fonts/a.bml", 12.0f, false, false, 0);
+        layout.Font("second", "Fonts/b.bml", 14.0f, false, false, 0);
+        layout.BeginSection("SCREENS");
+        layout.BeginGadget(LayoutGadget(1, "main"));
+        layout.BeginGadget(LayoutGadget(3, "short"));
+        StateRecord state;
+        state.color = 0x123456;
+        layout.State(state);
+        layout.EndGadget();
+        layout.BeginGadget(LayoutGadget(4, "next"));
+        layout.EndGadget();
+        layout.EndGadget();
+        layout.EndSection();
+    }, 1));
+    EXPECT_EQ(state_.fonts.size(), fontsBefore + 2);
+    ASSERT_EQ(state_.gadgets.size(), 3u);
+    ASSERT_NE(Named("short"), nullptr);
+    EXPECT_EQ(Named("short")->GetColor(0), 0x123456u);
+    ASSERT_NE(Named("next"), nullptr);
+    EXPECT_EQ(Named("next")->GetParent(), Named("main"));
+}
+
+// Window gadgets at one depth each nest in the one before; past the limit
+// the layout is refused and nothing it built is left.
+TEST_P(LauncherLayoutTest, WindowsNestedPastTheLimitRefuseTheLayout)
+{
+    const auto windows = [](std::size_t count) {
+        return [count](LauncherLayoutWriter& layout) {
+            layout.BeginSection("SCREENS");
+            layout.BeginGadget(LayoutGadget(1, "main"));
+            layout.EndGadget();
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                layout.BeginGadget(LayoutGadget(2, "window"));
+                layout.EndGadget();
+            }
+            layout.EndSection();
+        };
+    };
+    ASSERT_TRUE(Read(GetParam(), 6, windows(GuiManager::kMaxLayoutNesting - 1)));
+    const Gadget* deepest = state_.gadgets.back();
+    std::size_t levels = 0;
+    for (const Gadget* gadget = deepest; gadget != nullptr; gadget = gadget->GetParent())
+        ++levels;
+    EXPECT_EQ(levels, GuiManager::kMaxLayoutNesting);
+    GuiManager::Instance().Clear();
+    state_.ReleaseLayout();
+
+    EXPECT_FALSE(Read(GetParam(), 6, windows(GuiManager::kMaxLayoutNesting)));
+    EXPECT_TRUE(Logged("[refused] windows nest deeper than 256 levels"));
+    EXPECT_TRUE(state_.gadgets.empty());
+    EXPECT_EQ(GuiManager::Instance().GetScreenCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, LauncherLayoutTest, ::testing::Values(PT_BML, PT_TML));

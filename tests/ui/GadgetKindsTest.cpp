@@ -8,6 +8,8 @@
 #include "ui/GadgetWindow.h"
 #include "ui/GuiManager.h"
 
+#include "support/SmallStack.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -196,5 +198,25 @@ TEST_F(GadgetKindsTest, DeletingAWindowWithAFocusedGrandchildClearsTheFocus)
     EXPECT_EQ(screen_->DestroyChild(deep, false), 0);
     EXPECT_EQ(screen_->DestroyChild(deep, true), 1);
     EXPECT_EQ(nested->GetChildCount(), 0);
+}
+
+// Trees built in code may nest far deeper than a layout file may: deleting
+// one must not recurse, which a small stack shows.
+TEST_F(GadgetKindsTest, DeletingADeepTreeDoesNotRecurseAndClearsAFocusInside)
+{
+    auto* top = new GadgetWindow(1, "top", 0.5f, 0.5f, 0.5f, 0.5f);
+    screen_->AddChild(top);
+    GadgetWindow* window = top;
+    for (int level = 0; level < 50000; ++level)
+    {
+        auto* inner = new GadgetWindow(2, "inner", 0.5f, 0.5f, 0.5f, 0.5f);
+        window->AddChild(inner);
+        window->AddChild(new GadgetLabel(3, "label", 0.1f, 0.1f, "x"));
+        window = inner;
+    }
+    GuiManager::Instance().SetFocus(window);
+    EXPECT_TRUE(RunOnSmallStack([&] { EXPECT_EQ(screen_->DestroyChild(top, false), 1); }));
+    EXPECT_EQ(GuiManager::Instance().GetFocus(), nullptr);
+    EXPECT_EQ(screen_->GetChildCount(), 0);
 }
 } // namespace

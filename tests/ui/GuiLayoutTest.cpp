@@ -187,3 +187,41 @@ TEST_F(GuiLayoutTest, GadgetsOutsideAnyScreenAndUnknownKindsBelongToNothing)
     EXPECT_EQ(gui_.GetTopModal(), nullptr);
     EXPECT_EQ(gui_.GetFocus(), nullptr);
 }
+
+// Window elements at one depth each nest in the window before: a file of
+// thousands would make every pointer step, draw and update that deep. Past
+// the limit the file is refused and the manager left empty.
+TEST_F(GuiLayoutTest, WindowsNestedPastTheLimitRefuseTheFile)
+{
+    const auto write = [](std::int32_t format, std::size_t windows) {
+        GuiLayoutFile file("gui/deep.tml", format);
+        file.Section("SCREENS");
+        file.Gadget(1, "main", "@@empty@@", 0.0f, 0.0f, 1.0f, 1.0f);
+        file.EndGadget();
+        for (std::size_t i = 0; i < windows; ++i)
+        {
+            file.Gadget(2, "window", "@@empty@@", 0.0f, 0.0f, 1.0f, 1.0f);
+            file.EndGadget();
+        }
+    };
+    for (const std::int32_t format : {PT_TML, PT_BML})
+    {
+        SCOPED_TRACE(format);
+        write(format, GuiManager::kMaxLayoutNesting - 1);
+        ASSERT_EQ(gui_.LoadLayout("gui/deep.tml"), 1);
+        std::size_t levels = 1;
+        for (const Gadget* window = gui_.GetScreen(0); static_cast<const GadgetWindow*>(window)->GetChildCount() != 0;
+             window = static_cast<const GadgetWindow*>(window)->GetChild(0))
+            ++levels;
+        EXPECT_EQ(levels, GuiManager::kMaxLayoutNesting);
+
+        write(format, 2000);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(gui_.LoadLayout("gui/deep.tml"), 0);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                      "GUI layout [gui/deep.tml] refused: its windows nest deeper than 256 levels"),
+                  std::string::npos);
+        EXPECT_EQ(gui_.GetScreenCount(), 0);
+        EXPECT_EQ(gui_.GetTextureCount(), 0);
+    }
+}
