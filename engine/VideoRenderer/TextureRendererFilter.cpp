@@ -18,11 +18,18 @@ DirectShow::Result TextureRendererFilter::SetMediaType(const DirectShow::MediaTy
     const std::int64_t width = type->videoInfo->bitmap.width;
     const std::int64_t height = type->videoInfo->bitmap.height < 0 ? -std::int64_t{type->videoInfo->bitmap.height}
                                                                     : type->videoInfo->bitmap.height;
-    if (width <= 0 || height == 0 || width * height * 4 > 0xFFFFFFFF)
+    if (width <= 0 || height == 0)
+        return DirectShow::E_FAIL;
+    // The sizes come from the stream. Both sides are below 2^32, so their
+    // product cannot overflow; once the RGBA picture fits 32 bits, so do the
+    // padded source rows, and every later product of the sizes.
+    const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3};
+    if (pixels > 0xFFFFFFFFu / 4 || stride > 0x7FFFFFFFu || stride * static_cast<std::uint64_t>(height) > 0xFFFFFFFFu)
         return DirectShow::E_FAIL;
     width_ = static_cast<std::int32_t>(width);
     height_ = static_cast<std::int32_t>(height);
-    sourceStride_ = (width_ * 3 + 3) & ~3;
+    sourceStride_ = static_cast<std::int32_t>(stride);
     return DirectShow::S_OK;
 }
 

@@ -70,7 +70,7 @@ bool DecodeBMP(const std::uint8_t* data, std::size_t size, DAL_Pixels& texels)
     Palette palette;
     if (bitsPerPixel == 8 && !FindPalette(view, palette))
         return false;
-    if (static_cast<std::uint32_t>(width) > DAL_Pixels::kMaxEdge || height > DAL_Pixels::kMaxEdge)
+    if (!DAL_Pixels::WithinBudget("BMP", static_cast<std::uint32_t>(width), height))
         return false;
     const std::size_t stride = (std::size_t{static_cast<std::uint32_t>(width)} * (bitsPerPixel / 8) + 3) &
                                ~std::size_t{3};

@@ -1,6 +1,10 @@
 #include "dal/DAL_DdsHeader.h"
 
+#include "dal/DAL_Pixels.h"
+
 #include <algorithm>
+#include <bit>
+#include <cstdio>
 #include <limits>
 
 namespace
@@ -27,9 +31,21 @@ bool DAL_DdsHeader::Parse(const DAL_ByteView& file)
     depth_ = file.U32(24);
     mipCount_ = std::max(1u, file.U32(28));
     caps2_ = file.U32(112);
-    if (width_ == 0 || height_ == 0)
+    if (width_ == 0 || height_ == 0 || !MapPixelFormat(file))
         return false;
-    return MapPixelFormat(file);
+    const std::uint32_t depth = IsVolume() ? std::max(1u, depth_) : 1;
+    if (!DAL_Pixels::WithinBudget("DDS", width_, height_, depth))
+        return false;
+    // Each level halves every side down to 1: past the 1 x 1 level a chain
+    // holds no more, whatever the file claims.
+    const auto fullChain = static_cast<std::uint32_t>(std::bit_width(std::max({width_, height_, depth})));
+    if (mipCount_ > fullChain)
+    {
+        std::fprintf(stderr, "DDS file refused: it claims %u mip levels, and its %u x %u picture has %u\n", mipCount_,
+                     width_, height_, fullChain);
+        return false;
+    }
+    return true;
 }
 
 bool DAL_DdsHeader::MapPixelFormat(const DAL_ByteView& file)

@@ -16,7 +16,10 @@ class DAL_DdsHeader
 public:
     static constexpr std::size_t kDataOffset = 128;
 
-    // False for a file that is not a DDS file of a format the loaders take.
+    // False for a file that is not a DDS file of a format the loaders take,
+    // and, with an error on stderr, for a picture past the pixel budget (one
+    // face, or the whole volume) or a mip count past the full chain of its
+    // size.
     bool Parse(const DAL_ByteView& file);
 
     bool IsCube() const { return (caps2_ & kCubeMap) != 0; }

@@ -10,8 +10,7 @@ bool DecodeDDS(const std::uint8_t* data, std::size_t size, DAL_Pixels& texels)
     if (!header.Parse(file) || !DAL_DdsLayout::IsKind(header, DAL_DdsLayout::Kind::Plain))
         return false;
     const std::uint32_t value = DAL_FormatValue(header.Format());
-    if ((value != DAL_FORMAT_R8G8B8A8_UNORM && value != DAL_FORMAT_R8G8B8_UNORM) ||
-        header.Width() > DAL_Pixels::kMaxEdge || header.Height() > DAL_Pixels::kMaxEdge)
+    if (value != DAL_FORMAT_R8G8B8A8_UNORM && value != DAL_FORMAT_R8G8B8_UNORM)
         return false;
     const std::uint32_t sourcePixel = header.PixelBytes();
     const bool bgr = header.IsBgr();

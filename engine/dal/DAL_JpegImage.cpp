@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace
 {
@@ -26,15 +28,36 @@ struct ErrorManager
 void DiscardMessage(j_common_ptr) {}
 
 // libjpeg reports data that is corrupt or ends early as a warning and goes
-// on with made-up grey; such a file is refused, so the first warning ends
-// the decoding as an error does. Trace messages (level 0 and up) are not
-// about the data.
+// on with made-up grey; such a file is refused, so such a warning ends the
+// decoding as an error does. Its other warnings are about details the
+// decoder does not use (an unknown JFIF revision, a bad ICC profile, an
+// unknown Adobe colour transform) and pass. Trace messages (level 0 and up)
+// are not about the data.
+bool MeansCorruptData(int code)
+{
+    switch (code)
+    {
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void OnMessage(j_common_ptr info, int level)
 {
     if (level >= 0)
         return;
     ++info->err->num_warnings;
-    ErrorExit(info);
+    if (MeansCorruptData(info->err->msg_code))
+        ErrorExit(info);
 }
 
 // Every 8 x 8 block of every component begins with a Huffman-coded DC
@@ -97,8 +120,7 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, const std::uint8
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
-    if (info.image_width > DAL_Pixels::kMaxEdge || info.image_height > DAL_Pixels::kMaxEdge ||
-        !CanHoldPicture(info, size))
+    if (!DAL_Pixels::WithinBudget("JPEG", info.image_width, info.image_height) || !CanHoldPicture(info, size))
         return false;
     // Colour pictures are read in place, as RGB or as RGBA with opaque alpha.
     const bool colour = IsColour(info) && info.num_components == 3;

@@ -7,9 +7,10 @@
 #include <vector>
 
 // A JPEG file to pixels of 3 (R, G, B) or 4 (R, G, B, 255) bytes; a grey
-// picture gives R = G = B. False for data libjpeg refuses or warns about
-// (corrupt, or ending early), however far the decoding got, and, before any
-// memory is taken for it, for a picture too large for the file to hold.
+// picture gives R = G = B. False for data libjpeg refuses or warns is
+// corrupt (or ending early), however far the decoding got, and, before any
+// memory is taken for it, for a picture past the pixel budget or too large
+// for the file to hold.
 bool DAL_DecodeJpegPixels(const std::uint8_t* data, std::size_t size, std::uint32_t bytesPerPixel,
                           DAL_Pixels& pixels);
 // RGBA texels.

@@ -2,15 +2,42 @@
 
 #include "core/MemoryManager.h"
 
+#include <cinttypes>
+#include <cstdio>
+
 DAL_Pixels::~DAL_Pixels()
 {
     Free();
 }
 
+namespace
+{
+bool KeepsToPixelBudget(std::uint64_t width, std::uint64_t height, std::uint64_t depth)
+{
+    const std::uint64_t edge = DAL_Pixels::kMaxEdge;
+    // Below the edge limit the products fit easily in 64 bits.
+    return width <= edge && height <= edge && depth <= edge && width * height * depth <= DAL_Pixels::kMaxPixels;
+}
+} // namespace
+
+bool DAL_Pixels::WithinBudget(const char* format, std::uint64_t width, std::uint64_t height, std::uint64_t depth)
+{
+    if (KeepsToPixelBudget(width, height, depth))
+        return true;
+    char sizes[80];
+    if (depth == 1)
+        std::snprintf(sizes, sizeof(sizes), "%" PRIu64 " x %" PRIu64, width, height);
+    else
+        std::snprintf(sizes, sizeof(sizes), "%" PRIu64 " x %" PRIu64 " x %" PRIu64, width, height, depth);
+    std::fprintf(stderr, "%s picture of %s pixels refused: the budget is %u a side and %" PRIu64 " in all\n",
+                 format, sizes, kMaxEdge, kMaxPixels);
+    return false;
+}
+
 bool DAL_Pixels::Allocate(std::uint32_t width, std::uint32_t height, std::uint32_t bytesPerPixel)
 {
     Free();
-    if (width == 0 || height == 0 || width > kMaxEdge || height > kMaxEdge || bytesPerPixel == 0 ||
+    if (width == 0 || height == 0 || !KeepsToPixelBudget(width, height, 1) || bytesPerPixel == 0 ||
         bytesPerPixel > 4)
         return false;
     // Below the edge limit the product fits easily in 64 bits.

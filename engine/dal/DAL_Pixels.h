@@ -5,11 +5,23 @@
 
 // A decoded picture: width x height pixels of 3 or 4 bytes, top row first,
 // no row padding, in one engine heap block. Sizes come from untrusted files,
-// so Allocate refuses empty pictures and edges past kMaxEdge.
+// so Allocate refuses empty pictures and pictures past the budget.
 class DAL_Pixels
 {
 public:
+    // The pixel budget of every picture an image file may hold, whatever its
+    // format (JPEG, PNG, TGA, BMP, DDS): at most kMaxEdge pixels a side and
+    // kMaxPixels in all (8192 x 8192, 256 MiB as RGBA). A cube map's face is
+    // one picture; a volume is one picture of width x height x depth.
     static constexpr std::uint32_t kMaxEdge = 16384;
+    static constexpr std::uint64_t kMaxPixels = std::uint64_t{8192} * 8192;
+
+    // Whether a picture of the sizes keeps to the budget; the decoders ask
+    // from the file's header, before any memory is taken for the picture,
+    // and a picture past it is refused with an error on stderr that names
+    // the format.
+    static bool WithinBudget(const char* format, std::uint64_t width, std::uint64_t height,
+                             std::uint64_t depth = 1);
 
     DAL_Pixels() = default;
     ~DAL_Pixels();

@@ -75,7 +75,8 @@ bool Decode(PngDecoder& decoder, MemoryStream& stream, bool forceAlpha, DAL_Pixe
     png_set_sig_bytes(png, static_cast<int>(kSignatureSize));
     png_set_user_limits(png, DAL_Pixels::kMaxEdge, DAL_Pixels::kMaxEdge);
     png_read_info(png, info);
-    if (!FileCanHoldPicture(png, info, stream.Size()))
+    if (!DAL_Pixels::WithinBudget("PNG", png_get_image_width(png, info), png_get_image_height(png, info)) ||
+        !FileCanHoldPicture(png, info, stream.Size()))
         return false;
     const png_byte colourType = png_get_color_type(png, info);
     png_set_strip_16(png);

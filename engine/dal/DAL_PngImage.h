@@ -10,8 +10,8 @@
 // low bit depths and transparency chunks expanded, grey turned to RGB. With
 // alpha forced every picture gets 4 bytes a pixel (alpha 255 where the file
 // has none). False for data libpng refuses, and, before any memory is taken
-// for the picture, for a file too small to hold the pixels its header
-// declares however well they compress.
+// for the picture, for a picture past the pixel budget and for a file too
+// small to hold the pixels its header declares however well they compress.
 bool DAL_DecodePngPixels(const std::uint8_t* data, std::size_t size, bool forceAlpha, DAL_Pixels& pixels);
 // RGBA texels.
 bool DecodePNG(const std::uint8_t* data, std::size_t size, DAL_Pixels& texels);

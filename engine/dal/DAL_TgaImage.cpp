@@ -24,6 +24,8 @@ bool DecodeTGA(const std::uint8_t* data, std::size_t size, DAL_Pixels& texels)
     const std::uint32_t height = view.U16(14);
     const std::size_t sourcePixel = depth / 8;
     const std::size_t sourceRow = sourcePixel * width;
+    if (!DAL_Pixels::WithinBudget("TGA", width, height))
+        return false;
     const std::uint8_t* pixels = view.At(kHeaderSize + view.U8(0), sourceRow * height);
     if (pixels == nullptr || !texels.Allocate(width, height, 4))
         return false;

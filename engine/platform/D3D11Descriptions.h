@@ -25,6 +25,8 @@ constexpr std::uint32_t kMaxTextureDimension = 16384;
 constexpr std::uint32_t kMaxTexture3DDimension = 2048;
 constexpr std::uint32_t kMaxTextureArraySize = 2048;
 constexpr std::uint32_t kMaxStructureByteStride = 2048;
+// A constant buffer holds at most 4096 registers of 16 bytes.
+constexpr std::uint32_t kMaxConstantBufferBytes = 4096 * 16;
 constexpr std::uint32_t kCubeFaces = 6;
 constexpr std::uint32_t kMaxInputElements = 32;
 

@@ -134,9 +134,10 @@ bool IsBufferDescValid(const BufferDesc& desc, bool hasData)
         return false;
     if (raw && (desc.byteWidth % 4 != 0 || (desc.bindFlags & (kBindShaderResource | kBindUnorderedAccess)) == 0))
         return false;
-    // Constant buffers are whole 16-byte registers and bound as nothing else.
+    // Constant buffers are whole 16-byte registers, at most 4096 of them, and
+    // bound as nothing else.
     if ((desc.bindFlags & kBindConstantBuffer) != 0 &&
-        (desc.byteWidth % 16 != 0 || desc.bindFlags != kBindConstantBuffer))
+        (desc.byteWidth % 16 != 0 || desc.byteWidth > kMaxConstantBufferBytes || desc.bindFlags != kBindConstantBuffer))
         return false;
     return true;
 }

@@ -210,13 +210,26 @@ int Uri::GetPortNumber() const
 void Uri::GetHostAddress(std::uint8_t (&address)[4]) const
 {
     std::memset(address, 0, sizeof(address));
-    unsigned parts[4];
-    int consumed = 0;
-    if (host_.IsEmpty() ||
-        std::sscanf(host_.CStr(), "%u.%u.%u.%u%n", &parts[0], &parts[1], &parts[2], &parts[3], &consumed) != 4)
-        return;
+    // Four decimal numbers of 0 to 255, one to three digits each, dots
+    // between and nothing else: "10.1.2.300" and "1.2.3.4.example" name no
+    // address.
+    std::uint8_t parts[4] = {};
+    const char* cursor = host_.CStr();
     for (int i = 0; i < 4; ++i)
-        address[i] = static_cast<std::uint8_t>(parts[i]);
+    {
+        if (i > 0 && *cursor++ != '.')
+            return;
+        unsigned value = 0;
+        int digits = 0;
+        for (; digits < 4 && *cursor >= '0' && *cursor <= '9'; ++digits, ++cursor)
+            value = value * 10 + static_cast<unsigned>(*cursor - '0');
+        if (digits == 0 || digits > 3 || value > 255)
+            return;
+        parts[i] = static_cast<std::uint8_t>(value);
+    }
+    if (*cursor != '\0')
+        return;
+    std::memcpy(address, parts, sizeof(parts));
 }
 
 String Uri::GetAuthority() const

@@ -61,7 +61,7 @@ public:
     String GetPassword() const;
     // INT_MAX when there is no port.
     int GetPortNumber() const;
-    // 0.0.0.0 unless the host is a dotted quad.
+    // 0.0.0.0 unless the host is a dotted quad of numbers 0 to 255.
     void GetHostAddress(std::uint8_t (&address)[4]) const;
     String GetAuthority() const;
     String GetBase() const;

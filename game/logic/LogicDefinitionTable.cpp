@@ -15,9 +15,10 @@ namespace
 {
 std::optional<String> LogicDefinitionText(ElementAttributes& attributes, const char* name)
 {
-    // Missing texts and the text "0" both stand for no text.
+    // Missing texts, empty ones (which older writers left out) and the text
+    // "0" all stand for no text.
     const char* text = attributes.GetString(name);
-    return text != nullptr ? std::optional<String>(String(text)) : std::nullopt;
+    return text != nullptr && text[0] != '\0' ? std::optional<String>(String(text)) : std::nullopt;
 }
 
 const char* LogicDefinitionTextOrEmpty(const std::optional<String>& text)

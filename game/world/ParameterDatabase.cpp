@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <utility>
 
@@ -45,6 +46,55 @@ void AppendParameterRecord(DataReader& reader, std::vector<std::unique_ptr<Recor
     auto record = std::make_unique<Record>();
     ReadRecord(attributes, *record);
     table.push_back(std::move(record));
+}
+
+// A count a file gives of entities the game makes, and its bound.
+struct BoundedParameterCount
+{
+    const char* element;
+    const char* attribute;
+    std::int32_t limit;
+};
+
+constexpr BoundedParameterCount kBoundedParameterCounts[] = {
+    {"FX_CACHE", "cacheAmount", FxCacheParams::kMaxCacheAmount},
+    {"SHIP", "shipsOnBoard", ShipParams::kMaxShipsOnBoard},
+    {"SHIP", "squadronSize", ShipParams::kMaxShipsOnBoard},
+};
+
+// Why the document is refused, or empty when every bounded count keeps to
+// its bound.
+std::string FindCountPastItsBound(DataReader& reader)
+{
+    if (!reader.IsOpen() || !reader.Next())
+        return {};
+    for (;;)
+    {
+        const bool element = reader.GetNodeType() == DataPullNode::kElement;
+        bool read = false;
+        for (const BoundedParameterCount& count : kBoundedParameterCounts)
+        {
+            if (!element || std::strcmp(reader.GetName()->GetName().CStr(), count.element) != 0)
+                continue;
+            // Reading the attributes leaves the reader on the node after them.
+            ElementAttributes attributes(&reader);
+            attributes.Load();
+            read = true;
+            for (const BoundedParameterCount& bound : kBoundedParameterCounts)
+            {
+                const std::int32_t value = attributes.GetInt(bound.attribute);
+                if (std::strcmp(bound.element, count.element) == 0 && value > bound.limit)
+                    return std::string(bound.element) + " " + std::to_string(attributes.GetInt("ID")) + " gives " +
+                           bound.attribute + " " + std::to_string(value) + ", more than " +
+                           std::to_string(bound.limit);
+            }
+            break;
+        }
+        if (read && reader.GetNodeType() == DataPullNode::kElement)
+            continue;
+        if (!reader.Next())
+            return {};
+    }
 }
 
 template <typename Record>
@@ -96,18 +146,32 @@ void ParameterDatabase::ReadFile(const char* path, bool quadsOnly)
     if (path == nullptr)
         return;
     std::unique_ptr<MemoryStream> bytes = GetResourceManager().ReadWholeFile(Path::Normalized(String(path)));
-    if (!bytes)
-        return;
-    // The reader does not own the stream unless closed.
-    DataReader reader(bytes.get(), ParameterCodec(ParameterPathIsXml(path)));
-    ReadDocument(reader, quadsOnly);
+    if (bytes)
+        ReadStream(*bytes, ParameterPathIsXml(path), quadsOnly, path);
 }
 
-void ParameterDatabase::ReadBytes(const void* data, std::size_t size, bool xml, bool quadsOnly)
+void ParameterDatabase::ReadBytes(const void* data, std::size_t size, bool xml, bool quadsOnly, const char* name)
 {
     MemoryStream stream;
-    if (!stream.Open(data, size, OpenMode::kRead))
-        return;
+    if (stream.Open(data, size, OpenMode::kRead))
+        ReadStream(stream, xml, quadsOnly, name);
+}
+
+void ParameterDatabase::ReadStream(MemoryStream& stream, bool xml, bool quadsOnly, const char* name)
+{
+    // The readers do not own the stream unless closed.
+    if (!quadsOnly)
+    {
+        DataReader check(&stream, ParameterCodec(xml));
+        const std::string refusal = FindCountPastItsBound(check);
+        if (!refusal.empty())
+        {
+            std::fprintf(stderr, "Parameter file [%s] refused: %s\n", name, refusal.c_str());
+            return;
+        }
+        if (!stream.Seek(0))
+            return;
+    }
     DataReader reader(&stream, ParameterCodec(xml));
     ReadDocument(reader, quadsOnly);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class DataReader;
+class MemoryStream;
 
 // Every tunable record of the game, read once from the numbered parameter
 // files "Parameters/Parameters<n>.bml" (n = 1..99) and read-only afterwards.
@@ -41,12 +42,15 @@ public:
     void Load(bool quadsOnly);
     // One document by path; a null path reads nothing. Paths ending in
     // "tml" (any case) hold the XML form, the others the chunk form. A file
-    // that cannot be read is passed over.
+    // that cannot be read is passed over. A file whose counts of entities to
+    // make ("cacheAmount", "shipsOnBoard", "squadronSize") pass their
+    // records' bounds is refused whole, with an error on stderr, before any
+    // of its records is kept (quadsOnly reads none of them and checks none).
     void ReadFile(const char* path, bool quadsOnly);
     void ReadRecords(const char* path) { ReadFile(path, false); }
     void ReadQuads(const char* path) { ReadFile(path, true); }
-    // The same over a document's bytes.
-    void ReadBytes(const void* data, std::size_t size, bool xml, bool quadsOnly);
+    // The same over a document's bytes; name is the file's in the error.
+    void ReadBytes(const void* data, std::size_t size, bool xml, bool quadsOnly, const char* name = "(memory)");
     // Deletes every record; the skip list stays.
     void Clear();
 
@@ -88,6 +92,8 @@ public:
     std::size_t GetRecordCount() const;
 
 private:
+    // Reads the stream from its start; a refused document adds nothing.
+    void ReadStream(MemoryStream& stream, bool xml, bool quadsOnly, const char* name);
     void ReadDocument(DataReader& reader, bool quadsOnly);
     // Reads the element the reader stands at when its name is one of the
     // records'; false for any other name.

@@ -56,6 +56,9 @@ struct ObjectParams
 struct ShipParams
 {
     static constexpr int kCannonSlots = 8;
+    // Fighters a carrier may hold, and launch at once, as many as a fleet
+    // may hold.
+    static constexpr std::int32_t kMaxShipsOnBoard = 1024;
 
     ObjectParams object;
     UpgradeInfo upgrade;
@@ -311,6 +314,9 @@ struct ShipPartsParams
 
 struct FxCacheParams
 {
+    // Entities one record may ask to make in advance.
+    static constexpr std::int32_t kMaxCacheAmount = 1024;
+
     std::int32_t id = 0;
     // Instances made in advance.
     std::int32_t cacheAmount = 0;

@@ -99,8 +99,10 @@ TEST(TextureRendererFilterTest, TakesTheSizeAndPadsRowsToFourBytes)
     };
     const Case cases[] = {
         {640, 480, S_OK, 1920, 480}, {2, 3, S_OK, 8, 3}, {640, -480, S_OK, 1920, 480}, {1, 1, S_OK, 4, 1},
-        // The RGBA picture would need 4 GB or more.
-        {32768, 32768, E_FAIL, 0, 0}, {65536, -65536, E_FAIL, 0, 0},
+        // The RGBA picture would need 4 GB or more, or the padded source row
+        // 2 GB; the largest sizes multiply past 64 bits.
+        {32768, 32768, E_FAIL, 0, 0}, {65536, -65536, E_FAIL, 0, 0}, {1000000000, 1, E_FAIL, 0, 0},
+        {2147483647, -2147483647 - 1, E_FAIL, 0, 0}, {2147483647, 2147483647, E_FAIL, 0, 0},
         {0, 480, E_FAIL, 0, 0}, {-640, 480, E_FAIL, 0, 0}, {640, 0, E_FAIL, 0, 0},
     };
     for (const Case& test : cases)

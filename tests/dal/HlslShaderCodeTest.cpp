@@ -1,3 +1,4 @@
+#include "dal/Device_DX11/DAL_DX11_ShaderCode.h"
 #include "dal/Device_DX11/DAL_DX11_ShaderTables.h"
 #include "platform/HlslCompiler.h"
 #include "platform/SpirvReflection.h"
@@ -209,4 +210,31 @@ TEST(HlslShaderCodeTest, InputsAreNamedByPositionWithSemanticAndIndex)
     EXPECT_EQ(tables.attributes[1].type, DAL_PARAM_FLOAT3);
     EXPECT_EQ(tables.attributes[3].type, DAL_PARAM_INT4);
     EXPECT_STREQ(tables.attributes[0].semantic.CStr(), "POSITION");
+}
+
+// A block is kept and uploaded whole: one larger than the 4096 registers a
+// Direct3D 11 constant buffer holds refuses the shader, however it came
+// (compiled here; bytecode takes the same way).
+TEST(HlslShaderCodeTest, AConstantBufferPastFourThousandRegistersRefusesTheShader)
+{
+    const auto shader = [](std::uint32_t registers) {
+        return "cbuffer Big { float4 v[" + std::to_string(registers) +
+               "]; };\nfloat4 main() : SV_Target { return v[1]; }";
+    };
+    DAL_DX11_ShaderCode fits(HlslCompiler::Stage::Pixel, 1);
+    fits.Compile(shader(4096).c_str(), false);
+    EXPECT_TRUE(fits.IsValid());
+    for (const std::uint32_t registers : {4097u, 33554434u})
+    {
+        SCOPED_TRACE(registers);
+        DAL_DX11_ShaderCode big(HlslCompiler::Stage::Pixel, 2);
+        ::testing::internal::CaptureStderr();
+        big.Compile(shader(registers).c_str(), false);
+        const std::string error = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(big.IsValid());
+        EXPECT_NE(error.find("The pixel shader's constant buffer \"Big\" of " + std::to_string(registers * 16) +
+                             " bytes is refused: Direct3D 11 takes at most 65536"),
+                  std::string::npos)
+            << error;
+    }
 }

@@ -1,5 +1,6 @@
 #include "core/MemoryManager.h"
 #include "dal/DAL_BmpImage.h"
+#include "dal/DAL_DdsHeader.h"
 #include "dal/DAL_DdsImage.h"
 #include "dal/DAL_JpegImage.h"
 #include "dal/DAL_PngImage.h"
@@ -431,4 +432,108 @@ TEST(ImageDecodersTest, EveryJpegCodingStillDecodes)
             EXPECT_NEAR(texels.Data()[texels.Size() - 4], 0x60, 2);
         }
     }
+}
+
+// One pixel budget for every decoder, checked from the header before any
+// memory is taken for the picture, with an error that names the format. An
+// arithmetic-coded JPEG codes a flat picture in almost nothing, so no size
+// check refuses its 16384 x 16384 texels (1 GiB as RGBA) but the budget.
+TEST(ImageDecodersTest, PicturesPastThePixelBudgetAreRefusedWithTheirErrorBeforeAllocation)
+{
+    constexpr std::uint32_t kWide = 9000;
+    const TestPicture tiny = TestPicture::Pattern(16, 16, true);
+    Bytes tga = MakeTga(tiny, 32);
+    tga[12] = tga[14] = kWide & 0xFF, tga[13] = tga[15] = kWide >> 8;
+    Bytes bmp = MakeBmp24(tiny, false);
+    bmp[18] = bmp[22] = kWide & 0xFF, bmp[19] = bmp[23] = kWide >> 8;
+    DdsDescription volume;
+    volume.width = volume.height = 1024;
+    volume.depth = 128;
+    volume.caps2 = kDdsVolume;
+    volume.pixelFlags = kDdsRgb | kDdsAlphaPixels;
+    volume.bits = 32;
+    volume.redMask = 0xFF;
+    DdsDescription wide = volume;
+    wide.width = wide.height = kWide;
+    wide.depth = 0;
+    wide.caps2 = 0;
+    const Bytes arithmetic =
+        WithJpegSize(EncodeJpeg(16, 16, 1, Bytes(16 * 16, 0x60), JpegCoding::Arithmetic), 16384, 16384);
+    ASSERT_FALSE(arithmetic.empty());
+    ASSERT_LT(arithmetic.size(), 400u);
+    const struct
+    {
+        const char* name;
+        Decoder decode;
+        Bytes file;
+        const char* error;
+    } cases[] = {
+        {"arithmetic jpeg", DecodeJPEG, arithmetic, "JPEG picture of 16384 x 16384 pixels refused"},
+        {"png", DecodePNG, WithPngSize(EncodePngRgba(tiny), kWide, kWide), "PNG picture of 9000 x 9000 pixels refused"},
+        {"tga", DecodeTGA, tga, "TGA picture of 9000 x 9000 pixels refused"},
+        {"bmp", DecodeBMP, bmp, "BMP picture of 9000 x 9000 pixels refused"},
+        {"dds", DecodeDDS, MakeDds(wide, Bytes(64)), "DDS picture of 9000 x 9000 pixels refused"},
+        {"dds volume", DecodeDDS, MakeDds(volume, Bytes(64)), "DDS picture of 1024 x 1024 x 128 pixels refused"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const std::uint64_t ceiling = std::max<std::uint64_t>(MemoryManager::GetLargestBlock(), 64u << 20);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(Decodes(test.decode, test.file));
+        const std::string error = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(error.find(test.error), std::string::npos) << error;
+        EXPECT_NE(error.find("the budget is 16384 a side and 67108864 in all"), std::string::npos) << error;
+        EXPECT_LE(MemoryManager::GetLargestBlock(), ceiling);
+    }
+    // At the budget a picture decodes.
+    DAL_Pixels texels;
+    EXPECT_TRUE(DAL_Pixels::WithinBudget("test", 8192, 8192));
+    EXPECT_TRUE(DAL_Pixels::WithinBudget("test", 16384, 4096));
+    EXPECT_FALSE(DAL_Pixels::WithinBudget("test", 16385, 1));
+    const Bytes flat = EncodeJpeg(16, 16, 1, Bytes(16 * 16, 0x60), JpegCoding::Arithmetic);
+    EXPECT_TRUE(DecodeJPEG(flat.data(), flat.size(), texels));
+}
+
+// A level count past the full chain of the picture's size holds nothing
+// more; the header is refused before any level is sized.
+TEST(ImageDecodersTest, DdsMipCountsPastTheFullChainAreRefused)
+{
+    DdsDescription levels;
+    levels.width = 4;
+    levels.height = 2;
+    levels.pixelFlags = kDdsRgb | kDdsAlphaPixels;
+    levels.bits = 32;
+    levels.redMask = 0xFF;
+    // 4 x 2, 2 x 1, 1 x 1: 32 + 8 + 4 bytes.
+    levels.mipCount = 3;
+    DAL_DdsHeader header;
+    const Bytes full = MakeDds(levels, Bytes(44));
+    EXPECT_TRUE(header.Parse(DAL_ByteView(full.data(), full.size())));
+    for (const std::uint32_t claimed : {4u, 0xFFFFFFFFu})
+    {
+        SCOPED_TRACE(claimed);
+        levels.mipCount = claimed;
+        const Bytes file = MakeDds(levels, Bytes(1 << 16));
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(header.Parse(DAL_ByteView(file.data(), file.size())));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("DDS file refused: it claims " +
+                                                                std::to_string(claimed) +
+                                                                " mip levels, and its 4 x 2 picture has 3"),
+                  std::string::npos);
+    }
+}
+
+// libjpeg warns of details the decoder does not use, such as a JFIF
+// revision it does not know; only errors and corrupt data refuse a file.
+TEST(ImageDecodersTest, HarmlessJpegWarningsDoNotRefuseAValidFile)
+{
+    Bytes file = EncodeJpeg(16, 8, 3, NoisySamples(16 * 8 * 3));
+    const std::uint8_t jfif[] = {'J', 'F', 'I', 'F', 0};
+    const auto found = std::search(file.begin(), file.end(), std::begin(jfif), std::end(jfif));
+    ASSERT_NE(found, file.end());
+    found[5] = 9;
+    DAL_Pixels texels;
+    ASSERT_TRUE(DecodeJPEG(file.data(), file.size(), texels));
+    EXPECT_EQ(texels.Width(), 16u);
 }

@@ -201,6 +201,37 @@ TEST_P(ParameterRecords, ShownTextsGoThroughTheTranslator)
     EXPECT_EQ(RecordWideText(ship->upgrade.description), u"translateNone");
 }
 
+// Counts of entities the game makes from a record are bounded: a file past
+// a bound is refused whole, with an error, before any of its records is
+// kept; at the bound it reads.
+TEST_P(ParameterRecords, CountsPastTheirBoundsRefuseTheWholeFile)
+{
+    const struct
+    {
+        ParameterElement element;
+        const char* error;
+    } cases[] = {
+        {{"FX_CACHE", {{"ID", 9}, {"cacheAmount", 536870912}}}, "FX_CACHE 9 gives cacheAmount 536870912, more than 1024"},
+        {{"SHIP", {{"ID", 4}, {"shipsOnBoard", 1025}}}, "SHIP 4 gives shipsOnBoard 1025, more than 1024"},
+        {{"SHIP", {{"ID", 5}, {"shipsOnBoard", 2}, {"squadronSize", 2147483647}}},
+         "SHIP 5 gives squadronSize 2147483647, more than 1024"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.error);
+        database.Clear();
+        ::testing::internal::CaptureStderr();
+        Read({{"QUAD", {{"ID", 1}}}, {"SHIP", {{"ID", 3}}}, test.element});
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(std::string("Parameter file [(memory)] refused: ") +
+                                                                 test.error),
+                  std::string::npos);
+        EXPECT_EQ(database.GetRecordCount(), 0u);
+    }
+    Read({{"FX_CACHE", {{"ID", 9}, {"cacheAmount", FxCacheParams::kMaxCacheAmount}}},
+          {"SHIP", {{"ID", 4}, {"shipsOnBoard", ShipParams::kMaxShipsOnBoard}, {"squadronSize", 4}}}});
+    EXPECT_EQ(database.GetRecordCount(), 2u);
+}
+
 TEST(ParameterRecordConversions, DegreesTurnInSinglePrecision)
 {
     EXPECT_EQ(DegreesToRadians(180.0f), 180.0f * 3.1415927f * 0.0055555557f);

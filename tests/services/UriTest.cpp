@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -80,10 +81,10 @@ TEST(Uri, QueriesBuildFromTheComponents)
     EXPECT_EQ(Text(uri.GetPassword()), "");
     EXPECT_FALSE(uri.HasPassword());
     EXPECT_EQ(uri.GetPortNumber(), 8080);
-    std::uint8_t address[4];
+    // An octet above 255 names no address.
+    std::uint8_t address[4] = {1, 1, 1, 1};
     uri.GetHostAddress(address);
-    EXPECT_EQ(address[0], 10);
-    EXPECT_EQ(address[3], 300 & 0xFF);
+    EXPECT_EQ(address[0] | address[1] | address[2] | address[3], 0);
     EXPECT_EQ(Text(uri.GetAuthority()), "ann@10.1.2.300:8080");
     EXPECT_EQ(Text(uri.GetBase()), "http://ann@10.1.2.300:8080");
     EXPECT_EQ(Text(uri.GetResource()), "dir/file?k=v#frag");
@@ -100,6 +101,29 @@ TEST(Uri, QueriesBuildFromTheComponents)
     Uri("http://example.org/").GetHostAddress(none);
     EXPECT_EQ(none[0] | none[1] | none[2] | none[3], 0);
     EXPECT_NE(Uri("http://a/").GetHash(), Uri("http://b/").GetHash());
+}
+
+TEST(Uri, HostAddressesAreDottedQuadsOfOctets)
+{
+    const struct
+    {
+        const char* uri;
+        std::uint8_t address[4];
+    } cases[] = {
+        {"http://10.1.2.3/", {10, 1, 2, 3}},         {"http://255.255.255.255:80/", {255, 255, 255, 255}},
+        {"http://0.0.0.0/", {0, 0, 0, 0}},           {"http://010.1.2.3/", {10, 1, 2, 3}},
+        {"http://1.2.3.256/", {0, 0, 0, 0}},         {"http://4294967297.1.1.1/", {0, 0, 0, 0}},
+        {"http://1.2.3.4.example/", {0, 0, 0, 0}},   {"http://1.2.3/", {0, 0, 0, 0}},
+        {"http://1..2.3/", {0, 0, 0, 0}},            {"http://1.2.3.0004/", {0, 0, 0, 0}},
+        {"http://-1.2.3.4/", {0, 0, 0, 0}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.uri);
+        std::uint8_t address[4] = {9, 9, 9, 9};
+        Uri(test.uri).GetHostAddress(address);
+        EXPECT_EQ(std::vector<int>(address, address + 4), std::vector<int>(test.address, test.address + 4));
+    }
 }
 
 TEST(Uri, EncodingKeepsUriCharactersAndEscapesTheRest)

@@ -4,6 +4,7 @@
 #include "core/Stream.h"
 #include "dal/DAL_OpenFile.h"
 #include "dal/Device_DX11/DAL_DX11_ConstantBuffer.h"
+#include "platform/D3D11Descriptions.h"
 #include "platform/SpirvReflection.h"
 
 #include <algorithm>
@@ -95,6 +96,20 @@ void DAL_DX11_ShaderCode::Build(std::vector<std::uint32_t> code)
     {
         std::fprintf(stderr, "The %s shader's SPIR-V module cannot be read\n", StageName(stage_));
         return;
+    }
+    // Each block is kept and uploaded whole on every change: one larger than
+    // the device takes would cost its size in memory and copies for nothing.
+    for (const SpirvReflection::ConstantBuffer& buffer : reflection.constantBuffers)
+    {
+        if (buffer.size > d3d11::kMaxConstantBufferBytes)
+        {
+            std::fprintf(stderr,
+                         "The %s shader's constant buffer \"%s\" of %u bytes is refused: Direct3D 11 takes at most "
+                         "%u\n",
+                         StageName(stage_), buffer.name.c_str(), static_cast<unsigned>(buffer.size),
+                         d3d11::kMaxConstantBufferBytes);
+            return;
+        }
     }
     code_ = std::move(code);
     valid_ = true;

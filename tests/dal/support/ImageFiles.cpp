@@ -237,12 +237,13 @@ Bytes EncodeJpeg(std::uint32_t width, std::uint32_t height, int components, cons
 Bytes WithJpegSize(Bytes jpeg, std::uint32_t width, std::uint32_t height)
 {
     // Markers after the start of image each give their length; a frame
-    // header (SOF0 to SOF2) holds precision, height and width.
+    // header (SOF0 to SOF15 but for DHT, JPG and DAC among them) holds
+    // precision, height and width.
     std::size_t at = 2;
     while (at + 9 <= jpeg.size() && jpeg[at] == 0xFF)
     {
         const std::uint8_t marker = jpeg[at + 1];
-        if (marker >= 0xC0 && marker <= 0xC2)
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
         {
             jpeg[at + 5] = static_cast<std::uint8_t>(height >> 8);
             jpeg[at + 6] = static_cast<std::uint8_t>(height);
