@@ -83,8 +83,11 @@ bool HttpStream::Open(const char* url, std::uint32_t mode, std::uint64_t offset,
         status_ = probe.result == CURLE_OPERATION_TIMEDOUT ? HttpAnswer::kTimedOut : static_cast<int>(probe.status);
         answer_.BeginTransfer();
     }
-    if (probe.result == CURLE_OPERATION_TIMEDOUT || probe.ambiguous || ProbeRefusesFile(probe.status) ||
-        !StartDownload(url) || manager->AddHandle(transfer_) != CURLM_OK)
+    // A probe that got no answer at all (no connection, a failed handshake)
+    // tells that the download would get none either.
+    const bool unanswered = probe.result != CURLE_OK && probe.status == 0;
+    if (probe.result == CURLE_OPERATION_TIMEDOUT || unanswered || probe.ambiguous ||
+        ProbeRefusesFile(probe.status) || !StartDownload(url) || manager->AddHandle(transfer_) != CURLM_OK)
     {
         HttpClient::ReleaseHandle(transfer_);
         transfer_ = nullptr;
@@ -277,13 +280,12 @@ std::uint32_t HttpStream::TakeBuffered(char* data, std::uint32_t length, bool& r
         count_ -= count;
         position_ += count;
     }
-    if (count_ == 0 && buffer_ != nullptr)
-    {
-        MemoryManager::Free(buffer_);
-        buffer_ = nullptr;
-        capacity_ = 0;
+    // An emptied buffer is kept for the next bytes: freeing it and growing
+    // it again each time the reader catches up costs most of a read. It
+    // never holds more than the buffer limit or one block of the library's,
+    // and goes with Close.
+    if (count_ == 0)
         start_ = 0;
-    }
     resume = paused_ && count_ == 0;
     if (resume)
         paused_ = false;

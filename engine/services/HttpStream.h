@@ -37,7 +37,7 @@ public:
     bool Open(const void*, std::uint64_t, std::uint32_t) override { return false; }
     // Only addresses HttpTransportPolicy allows, in read mode; size is ignored. Fails when the
     // server says the file is not there or is elsewhere, and when the length
-    // probe hits a time limit.
+    // probe hits a time limit or gets no answer at all.
     bool Open(const char* url, std::uint32_t mode, std::uint64_t offset, std::uint64_t size) override;
     bool Close() override;
     bool SeekRelative(std::int64_t) override { return false; }
