@@ -60,6 +60,7 @@ bool NetHost::Open(const ENetAddress* address, std::size_t peerCount, std::size_
     enetHost_ = enet_host_create(address, peerCount, channelLimit, incomingBandwidth, outgoingBandwidth);
     if (enetHost_ == nullptr)
         return false;
+    handshakes_.assign(peerCount, HandshakeSighting{});
     ApplyLimits();
     created_ = true;
     return true;
@@ -117,6 +118,59 @@ void NetHost::Service(std::uint32_t timeoutMs)
         // Only what that round received: no further reads from the socket.
         result = enet_host_check_events(enetHost_, &event);
     }
+    BoundHandshakes();
+}
+
+void NetHost::BoundHandshakes()
+{
+    ++serviceRound_;
+    const std::uint64_t now = NowMs();
+    std::vector<std::size_t> open;
+    for (std::size_t slot = 0; slot < enetHost_->peerCount && slot < handshakes_.size(); ++slot)
+    {
+        ENetPeer& peer = enetHost_->peers[slot];
+        HandshakeSighting& sighting = handshakes_[slot];
+        // Only handshakes others started: a connection of our own waits in
+        // the connecting states, and its peer is ours to end.
+        if (peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT)
+        {
+            sighting.open = false;
+            continue;
+        }
+        if (!sighting.open || sighting.connectId != peer.connectID)
+            sighting = HandshakeSighting{peer.connectID, serviceRound_, now, true};
+        if (now - sighting.sinceMs >= limits_.handshakeTimeLimitMs)
+        {
+            enet_peer_reset(&peer);
+            sighting.open = false;
+            continue;
+        }
+        open.push_back(slot);
+    }
+    const std::size_t share =
+        std::max<std::size_t>(1, enetHost_->peerCount * std::min(limits_.handshakeSharePercent, 100u) / 100);
+    if (open.size() <= share)
+        return;
+    // The oldest go first; those seen in one round by their slot.
+    std::stable_sort(open.begin(), open.end(), [this](std::size_t left, std::size_t right) {
+        return handshakes_[left].round < handshakes_[right].round;
+    });
+    for (std::size_t i = 0; i < open.size() - share; ++i)
+    {
+        enet_peer_reset(&enetHost_->peers[open[i]]);
+        handshakes_[open[i]].open = false;
+    }
+}
+
+std::size_t NetHost::CountHandshakes() const
+{
+    std::size_t count = 0;
+    for (std::size_t slot = 0; enetHost_ != nullptr && slot < enetHost_->peerCount; ++slot)
+    {
+        if (enetHost_->peers[slot].state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT)
+            ++count;
+    }
+    return count;
 }
 
 void NetHost::Dispatch(const ENetEvent& event)
@@ -192,6 +246,7 @@ void NetHost::Destroy()
     if (enetHost_ != nullptr)
         enet_host_destroy(enetHost_);
     enetHost_ = nullptr;
+    handshakes_.clear();
     created_ = false;
 }
 

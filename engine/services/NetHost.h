@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 class NetPeer;
 
@@ -42,8 +43,11 @@ public:
     NetPeer* FindPeer(int peerId) const;
 
     // Flushes every peer, then handles the events of one round of ENet's
-    // socket work, so a sender flooding the host cannot hold the caller.
+    // socket work, so a sender flooding the host cannot hold the caller;
+    // then drops the handshakes past the limits' time and share.
     void Service(std::uint32_t timeoutMs);
+    // Handshakes other hosts started here that are not finished yet.
+    std::size_t CountHandshakes() const;
     void OnPeerConnected(ENetPeer* enetPeer);
     void OnPeerDisconnected(ENetPeer* enetPeer);
     // Destroys the packet.
@@ -79,6 +83,17 @@ public:
     std::uint32_t GetTotalReceivedData() const;
 
 private:
+    // When a slot's handshake was first seen: the service round and the
+    // clock. connectId tells a new handshake in the same slot.
+    struct HandshakeSighting
+    {
+        std::uint32_t connectId = 0;
+        std::uint64_t round = 0;
+        std::uint64_t sinceMs = 0;
+        bool open = false;
+    };
+
+    void BoundHandshakes();
     bool Open(const ENetAddress* address, std::size_t peerCount, std::size_t channelLimit,
               std::uint32_t incomingBandwidth, std::uint32_t outgoingBandwidth);
     void ApplyLimits();
@@ -94,4 +109,6 @@ private:
     NetLimits limits_;
     std::function<std::uint64_t()> clock_;
     ObjectPool messagePool_;
+    std::vector<HandshakeSighting> handshakes_;
+    std::uint64_t serviceRound_ = 0;
 };

@@ -25,4 +25,12 @@ struct NetLimits
     // half-open handshakes from one address cannot take every free slot.
     // Four leaves room for a household behind one router.
     std::uint32_t maximumPeersPerAddress = 4;
+    // Handshakes other hosts started and never finish would each hold a
+    // slot for half a minute, so a flood from a few addresses would lock
+    // new players out. They may hold at most this share of the peer table
+    // (at least one slot): past it the oldest are dropped after each
+    // service round, so a new player's handshake finds a slot.
+    std::uint32_t handshakeSharePercent = 50;
+    // A handshake not finished in this time is dropped.
+    std::uint32_t handshakeTimeLimitMs = 5000;
 };

@@ -58,13 +58,16 @@ namespace
         void operator()(ENetHost* host) const { enet_host_destroy(host); }
     };
 
-    // Starts count handshakes with the server from one socket on 127.0.0.1
-    // and never answers: each takes a server slot until ENet gives up on it.
-    std::unique_ptr<ENetHost, EnetHostDeleter> StartHalfOpenHandshakes(std::uint16_t port, std::size_t count)
+    using FloodHost = std::unique_ptr<ENetHost, EnetHostDeleter>;
+
+    // Starts count handshakes with the server from one socket on an address
+    // of the loopback network and never answers: each takes a server slot
+    // until the server gives up on it.
+    FloodHost StartHalfOpenHandshakes(std::uint16_t port, std::size_t count, const char* from = "127.0.0.1")
     {
         ENetAddress local{};
-        enet_address_set_host(&local, "127.0.0.1");
-        std::unique_ptr<ENetHost, EnetHostDeleter> flood(enet_host_create(&local, count, 1, 0, 0));
+        enet_address_set_host(&local, from);
+        FloodHost flood(enet_host_create(&local, count, 1, 0, 0));
         if (!flood)
             return flood;
         ENetAddress server{};
@@ -92,6 +95,57 @@ TEST_F(NetFloodTest, HandshakesFromOneAddressLeaveSlotsForOthers)
     int serverPeer = -1;
     ASSERT_TRUE(Connect(*other, *server, clientPeer, serverPeer));
     EXPECT_EQ(server->GetPeerCount(), 1);
+}
+
+// Six addresses each within its own allowance would fill the table with
+// handshakes for half a minute. They hold at most half of it, the oldest
+// going first, so a new player connects while the flood goes on.
+TEST_F(NetFloodTest, HandshakesFromManyAddressesLeaveRoomForANewPlayer)
+{
+    NetHost* server = Server(16);
+    ASSERT_NE(server, nullptr);
+    std::vector<FloodHost> floods;
+    const auto burst = [&] {
+        for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7"})
+        {
+            floods.push_back(StartHalfOpenHandshakes(PortOf(*server), 4, from));
+            ASSERT_NE(floods.back(), nullptr);
+        }
+    };
+    burst();
+    PumpRounds(5);
+    EXPECT_EQ(server->CountHandshakes(), 8u);
+
+    NetHost* player = manager.CreateHost("127.0.0.9", 0, 1, 2, 0, 0);
+    ASSERT_NE(player, nullptr);
+    int serverPeer = -1;
+    server->SetOnConnect([&serverPeer](int id) { serverPeer = id; });
+    int playerPeer = -1;
+    ASSERT_TRUE(player->Connect("127.0.0.1", PortOf(*server), 2, playerPeer));
+    // The player's handshake goes out first, the next burst right after it.
+    player->Service(0);
+    burst();
+    ASSERT_TRUE(PumpUntil([&] { return serverPeer >= 0 && !player->FindPeer(playerPeer)->IsDisconnected(); }));
+    server->SetOnConnect(nullptr);
+    EXPECT_LE(server->CountHandshakes(), 8u);
+}
+
+// A handshake left unfinished past the time limit goes, whatever the share.
+TEST_F(NetFloodTest, UnfinishedHandshakesGoAfterTheTimeLimit)
+{
+    NetHost* server = Server(8);
+    ASSERT_NE(server, nullptr);
+    std::uint64_t now = 1000;
+    server->SetClock([&now] { return now; });
+    const auto flood = StartHalfOpenHandshakes(PortOf(*server), 2, "127.0.0.2");
+    ASSERT_NE(flood, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return server->CountHandshakes() == 2; }));
+    now += server->GetLimits().handshakeTimeLimitMs - 1;
+    PumpRounds(2);
+    EXPECT_EQ(server->CountHandshakes(), 2u);
+    now += 1;
+    PumpRounds(1);
+    EXPECT_EQ(server->CountHandshakes(), 0u);
 }
 
 TEST_F(NetFloodTest, GarbageDatagramsLeaveTheHostWorkingWithinBoundedMemory)
