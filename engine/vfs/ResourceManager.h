@@ -228,13 +228,10 @@ public:
     // Once per frame: pending asynchronous transfers, the purge of released
     // archives, and the watcher's queued changes.
     bool Update(float frameTime);
-    // Levels below the query's folder that a recursive search lists.
-    static constexpr std::uint32_t kMaxSearchDepth = 64;
     // The entries of the query's folder (depth first with recursion, each
-    // folder before its content; links to folders are not followed, no
-    // folder is listed twice, and folders more than kMaxSearchDepth levels
-    // down are not listed). False for an invalid query and for an empty
-    // sorted result.
+    // folder before its content, at any depth; links to folders are not
+    // followed and no folder is listed twice). False for an invalid query
+    // and for an empty sorted result.
     bool FindFiles(const FileQuery& query, std::vector<FileInfo>& results);
     // Run ComputeFileId or VerifyArchive on the worker; empty without one.
     JobFuture<std::uint64_t> ComputeFileIdAsync(const String& path);
@@ -299,7 +296,7 @@ private:
     // Lists a folder once per walk: false, and nothing listed, when the walk
     // has been in it already.
     bool ListFolder(const String& path, SearchWalk& walk, std::vector<FileInfo>& entries, std::vector<bool>& linked);
-    void Search(const String& folder, SearchWalk& walk, std::uint32_t depth);
+    void Search(const String& folder, SearchWalk& walk);
     // Handler lists are read by the watcher thread: it is stopped around a change.
     template <typename Change>
     bool ChangeWatcherLists(Change change);

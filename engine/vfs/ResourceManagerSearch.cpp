@@ -142,7 +142,7 @@ bool ResourceManager::FindFiles(const FileQuery& query, std::vector<FileInfo>& r
     if (!query.pattern.IsEmpty())
         pattern = std::make_unique<Regex>(query.pattern);
     SearchWalk walk{query.recursion == SO_RECURSIVE, pattern.get(), query.type, results, {}};
-    Search(query.path, walk, 0);
+    Search(query.path, walk);
     if (query.order == SO_ANY)
         return true;
     const std::int32_t key = query.sortKey;
@@ -155,21 +155,39 @@ bool ResourceManager::FindFiles(const FileQuery& query, std::vector<FileInfo>& r
     return !results.empty();
 }
 
-void ResourceManager::Search(const String& folder, SearchWalk& walk, std::uint32_t depth)
+void ResourceManager::Search(const String& folder, SearchWalk& walk)
 {
-    std::vector<FileInfo> entries;
-    std::vector<bool> linked;
-    if (!ListFolder(folder, walk, entries, linked))
-        return;
-    for (std::size_t i = 0; i < entries.size(); ++i)
+    // The folders being listed, innermost last, each with the entry to look
+    // at next: a tree of any depth is walked without recursion, and since
+    // links are not followed and no folder is listed twice, the walk ends.
+    struct Listing
     {
-        const FileInfo& entry = entries[i];
+        std::vector<FileInfo> entries;
+        std::vector<bool> linked;
+        std::size_t next = 0;
+    };
+    std::vector<Listing> open(1);
+    if (!ListFolder(folder, walk, open.back().entries, open.back().linked))
+        return;
+    while (!open.empty())
+    {
+        Listing& listing = open.back();
+        if (listing.next == listing.entries.size())
+        {
+            open.pop_back();
+            continue;
+        }
+        const std::size_t i = listing.next++;
+        const FileInfo& entry = listing.entries[i];
         if (walk.pattern && !walk.pattern->Match(entry.name))
             continue;
         if (KeepsType(walk.type, entry.type))
             walk.results.push_back(entry);
-        if (walk.recursive && entry.type == FT_DIRECTORY && !linked[i] && depth < kMaxSearchDepth)
-            Search(entry.name, walk, depth + 1);
+        if (!walk.recursive || entry.type != FT_DIRECTORY || listing.linked[i])
+            continue;
+        Listing inner;
+        if (ListFolder(entry.name, walk, inner.entries, inner.linked))
+            open.push_back(std::move(inner));
     }
 }
 

@@ -90,10 +90,13 @@ TEST_F(FileSearchTest, RecursiveSearchListsAFolderBeforeItsContentAndSkipsFolder
               (Names{"root://d/e/y.txt", "root://d/x.txt", "root://z.txt"}));
 }
 
-TEST_F(FileSearchTest, RecursiveSearchStopsAtTheDepthLimit)
+// No depth limit stops a search short without a word: it walks the whole
+// tree, however deep, without recursion.
+TEST_F(FileSearchTest, RecursiveSearchWalksTheWholeDepth)
 {
+    constexpr std::size_t kLevels = 100;
     std::string deepest = "deep/";
-    for (std::uint32_t level = 0; level < ResourceManager::kMaxSearchDepth + 3; ++level)
+    for (std::size_t level = 0; level < kLevels; ++level)
         deepest += "d/";
     std::filesystem::create_directories(Root() + deepest);
     std::vector<std::string> found;
@@ -102,8 +105,7 @@ TEST_F(FileSearchTest, RecursiveSearchStopsAtTheDepthLimit)
         if (name.back() != '.')
             found.push_back(name);
     }
-    // The limit's last level is listed, so its folders are found but not entered.
-    ASSERT_EQ(found.size(), ResourceManager::kMaxSearchDepth + 1);
+    ASSERT_EQ(found.size(), kLevels);
     EXPECT_EQ(found.back().size(), std::string("root://deep").size() + 2 * found.size());
 }
 
