@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <strings.h>
 #include <utility>
@@ -62,6 +63,12 @@ constexpr BoundedParameterCount kBoundedParameterCounts[] = {
     {"SHIP", "squadronSize", ShipParams::kMaxShipsOnBoard},
 };
 
+bool HasBoundedCount(const char* element)
+{
+    return std::any_of(std::begin(kBoundedParameterCounts), std::end(kBoundedParameterCounts),
+                       [element](const BoundedParameterCount& count) { return std::strcmp(count.element, element) == 0; });
+}
+
 // Why the document is refused, or empty when every bounded count keeps to
 // its bound.
 std::string FindCountPastItsBound(DataReader& reader)
@@ -70,27 +77,25 @@ std::string FindCountPastItsBound(DataReader& reader)
         return {};
     for (;;)
     {
-        const bool element = reader.GetNodeType() == DataPullNode::kElement;
-        bool read = false;
-        for (const BoundedParameterCount& count : kBoundedParameterCounts)
+        // A copy: reading the attributes moves the reader's name on.
+        const std::string element =
+            reader.GetNodeType() == DataPullNode::kElement ? reader.GetName()->GetName().CStr() : "";
+        const bool bounded = HasBoundedCount(element.c_str());
+        if (bounded)
         {
-            if (!element || std::strcmp(reader.GetName()->GetName().CStr(), count.element) != 0)
-                continue;
             // Reading the attributes leaves the reader on the node after them.
             ElementAttributes attributes(&reader);
             attributes.Load();
-            read = true;
-            for (const BoundedParameterCount& bound : kBoundedParameterCounts)
+            for (const BoundedParameterCount& count : kBoundedParameterCounts)
             {
-                const std::int32_t value = attributes.GetInt(bound.attribute);
-                if (std::strcmp(bound.element, count.element) == 0 && value > bound.limit)
-                    return std::string(bound.element) + " " + std::to_string(attributes.GetInt("ID")) + " gives " +
-                           bound.attribute + " " + std::to_string(value) + ", more than " +
-                           std::to_string(bound.limit);
+                const std::int32_t value = attributes.GetInt(count.attribute);
+                if (element == count.element && value > count.limit)
+                    return element + " " + std::to_string(attributes.GetInt("ID")) + " gives " +
+                           count.attribute + " " + std::to_string(value) + ", more than " +
+                           std::to_string(count.limit);
             }
-            break;
         }
-        if (read && reader.GetNodeType() == DataPullNode::kElement)
+        if (bounded && reader.GetNodeType() == DataPullNode::kElement)
             continue;
         if (!reader.Next())
             return {};
