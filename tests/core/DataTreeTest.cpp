@@ -347,11 +347,11 @@ TEST(DataTree, DeepTreesSaveAndGoWithoutRecursion)
         auto xml = std::make_unique<XmlDataDocument>();
         auto* xmlHeader = new XmlDataDocumentNode("CNFG", 1u, "me", "today", 1u, 1u, 42u);
         ASSERT_TRUE(xml->AppendChild(xmlHeader));
-        chain(*xmlHeader, 3000, [] { return new XmlDataElement("E"); });
+        chain(*xmlHeader, 1500, [] { return new XmlDataElement("E"); });
         const std::string text = SaveDocument(*xml);
         EXPECT_NE(text.find("<E />"), std::string::npos);
         chain(*xmlHeader->GetFirstChild(), 50000, [] { return new XmlDataElement("F"); });
         xml.reset();
-    });
+    }, 128 * 1024);
     EXPECT_TRUE(ran);
 }
