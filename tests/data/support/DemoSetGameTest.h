@@ -60,7 +60,6 @@ protected:
         DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
         ASSERT_TRUE(GetRenderer()->Init(64, 64, false, 0, 0, &window_, Renderer::kPathForward, 1, 0, 0, false, 2,
                                         false, 1));
-        GameOptions::Instance().languageIndex = 0;
     }
 
     void TearDown() override
