@@ -19,7 +19,8 @@ namespace
 
     float FlybyOffset(std::int32_t start, std::int32_t spread, RuntimeRandom& random)
     {
-        return static_cast<float>(start - static_cast<std::int32_t>(random.Next() % static_cast<std::uint32_t>(spread)));
+        const auto drawn = static_cast<std::int32_t>(random.Next() % static_cast<std::uint32_t>(spread));
+        return static_cast<float>(start - drawn);
     }
 }
 
