@@ -4,6 +4,7 @@
 #include "game/app/IntroPlaylist.h"
 #include "game/app/SaveManager.h"
 #include "game/app/StatisticsScreen.h"
+#include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceTextField.h"
@@ -118,6 +119,11 @@ TEST_F(DemoSetFlowTest, TheLoadingScreenDrawsNothingOverTheIntro)
     ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kLoading);
     ASSERT_FALSE(IntroPlaylist::Instance().IsFinished());
     EXPECT_EQ(InterfacePrimitives(), 0u);
+    // Read before the language was, the start button's caption is in the
+    // language all the same.
+    const InterfaceButton* start = InterfaceManager::Instance().FindScreen(ScreenId::kLoading)->FindButton(100);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(Units(start->caption), u"Loading...");
     game.Render();
 
     // Skipped, the intro gives way to the loading screen.
