@@ -66,6 +66,14 @@ protected:
         ASSERT_TRUE(InitSpecialFolders());
         VelmoraSetTest::SetUp();
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        ASSERT_NO_FATAL_FAILURE(StartRenderer());
+        GameOptions::Instance().languageIndex = 0;
+    }
+
+    // The renderer the game draws with: the Direct3D 11 stand-in, small,
+    // forward and without shadows, unless a test needs the picture.
+    virtual void StartRenderer()
+    {
         DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
         ASSERT_TRUE(GetRenderer()->Init(64, 64, false, 0, 0, &window_, Renderer::kPathForward, 1, 0, 0, false, 2,
                                         false, 1));
