@@ -14,20 +14,12 @@
 #include "game/world/ShipRegistry.h"
 #include "game/world/WorldObjects.h"
 
-#include "dal/DAL_Device.h"
-#include "dal/DAL_HeadlessWindow.h"
-#include "render/EffectManager.h"
-#include "render/MaterialManager.h"
-#include "render/Renderer.h"
-#include "scene/AnimationManager.h"
-#include "scene/ModelManager.h"
 #include "vfs/SpecialFolders.h"
 
-#include "VelmoraSetTest.h"
+#include "DemoSetRendererTest.h"
 #include "velmora/DemoRecordIds.h"
 #include "SpecialFolderSandbox.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -39,7 +31,7 @@
 // its profile in a sandboxed save folder. The player's choices reach it
 // as the actions of the buttons pressed, one a frame of a fixed length.
 // Each play-through of the set has a test file of its own on it.
-class DemoSetGameTest : public VelmoraSetTest
+class DemoSetGameTest : public DemoSetRendererTest
 {
 protected:
     static constexpr float kFrameSeconds = 0.25f;
@@ -56,10 +48,7 @@ protected:
     {
         ASSERT_TRUE(InitSpecialFolders());
         VelmoraSetTest::SetUp();
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
-        ASSERT_TRUE(GetRenderer()->Init(64, 64, false, 0, 0, &window_, Renderer::kPathForward, 1, 0, 0, false, 2,
-                                        false, 1));
+        ASSERT_TRUE(StartRenderer(DAL_DEVICE_DX11, 64, 64));
         GameOptions::Instance().languageIndex = 0;
     }
 
@@ -69,13 +58,7 @@ protected:
         CampaignList::Instance().Clear();
         GameOptions::Instance().ResetDefaults();
         GameOptions::Instance().languageIndex = languageIndex_;
-        DeleteRenderer();
-        DestroyModelManager();
-        DestroyAnimationManager();
-        MaterialManager::Destroy();
-        EffectManager::Instance().DestroyAll();
-        SDL_ResetHints();
-        VelmoraSetTest::TearDown();
+        DemoSetRendererTest::TearDown();
     }
 
     // Frames until the main menu shows, the intro skipped.
@@ -141,7 +124,6 @@ protected:
     }
 
     SpecialFolderSandbox sandbox_;
-    DAL_HeadlessWindow window_{64, 64};
     std::int32_t languageIndex_ = GameOptions::Instance().languageIndex;
     Game game;
 };
