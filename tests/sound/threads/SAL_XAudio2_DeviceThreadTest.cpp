@@ -274,7 +274,9 @@ namespace
             rig.Step(5);
             EXPECT_EQ((flags & F3DAUDIO_CALCULATE_REDIRECT_TO_LFE) != 0, surround) << channels;
             if (surround)
+            {
                 EXPECT_GT(PeakOf(ChannelOf(rig.capture->GetSamples(), 6, 3)), 0.05f);
+            }
         }
     }
 }
