@@ -58,6 +58,7 @@ bool StartupFilesWriter::WriteApplicationSettings()
     settings[ApplicationSettings::kScreenHeightSetting] = kScreenHeight;
     settings[ApplicationSettings::kStereoModeSetting] = 0;
     settings[ApplicationSettings::kAdapterSetting] = 0;
+    settings[ApplicationSettings::kSoundBackEndSetting] = kSoundBackEnd;
     // The document names the application as its author, as the game's own
     // saves of the file do.
     GetSystemInfo().SetApplicationName(kApplicationName);

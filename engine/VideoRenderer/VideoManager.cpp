@@ -1,5 +1,9 @@
 #include "VideoRenderer/VideoManager.h"
 
+#include "VideoRenderer/VideoStream.h"
+
+#include "render/RenderDeviceUsers.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -9,9 +13,17 @@ VideoManager* VideoManager::Instance()
     return instance.get();
 }
 
-VideoManager::VideoManager() { lock_.Create(); }
+VideoManager::VideoManager()
+{
+    lock_.Create();
+    RenderDeviceUsers::Instance().Add(this);
+}
 
-VideoManager::~VideoManager() { lock_.Destroy(); }
+VideoManager::~VideoManager()
+{
+    RenderDeviceUsers::Instance().Remove(this);
+    lock_.Destroy();
+}
 
 void VideoManager::Register(VideoStream* stream)
 {
@@ -43,4 +55,27 @@ DAL_Device* VideoManager::GetDevice()
 {
     CriticalSectionGuard guard(lock_);
     return device_;
+}
+
+void VideoManager::OnRenderDeviceReady(DAL_Device& device)
+{
+    SetDevice(&device);
+}
+
+void VideoManager::OnRenderDeviceLost()
+{
+    LetGoOfDevice();
+}
+
+void VideoManager::OnRenderDeviceShutdown()
+{
+    LetGoOfDevice();
+}
+
+void VideoManager::LetGoOfDevice()
+{
+    CriticalSectionGuard guard(lock_);
+    for (VideoStream* stream : streams_)
+        stream->ReleaseTextures();
+    device_ = nullptr;
 }

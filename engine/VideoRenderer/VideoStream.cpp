@@ -34,6 +34,11 @@ VideoStream::VideoStream() { VideoManager::Instance()->Register(this); }
 VideoStream::~VideoStream()
 {
     VideoManager::Instance()->Unregister(this);
+    ReleaseTextures();
+}
+
+void VideoStream::ReleaseTextures()
+{
     textures_[0].Release();
     textures_[1].Release();
 }

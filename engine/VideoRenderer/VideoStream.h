@@ -73,6 +73,8 @@ public:
     // Makes both cleared frame textures once, on the VideoManager's device;
     // an odd picture height gets one more (zero) row.
     void CreateTextures();
+    // Lets go of both frame textures; the next CreateTextures makes new ones.
+    void ReleaseTextures();
 
 protected:
     // The shared behaviour of the texture copies, for the implementations.

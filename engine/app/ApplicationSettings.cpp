@@ -25,6 +25,7 @@ namespace
         FullScreen,
         VSync,
         AdapterIndex,
+        SoundBackEnd,
     };
 
     IniKey KeyOf(const char* name)
@@ -37,6 +38,7 @@ namespace
             {"ScreenWidth", IniKey::ScreenWidth}, {"ScreenHeight", IniKey::ScreenHeight},
             {"Stereo3D", IniKey::Stereo3D},       {"FullScreen", IniKey::FullScreen},
             {"VSync", IniKey::VSync},             {"AdapterIndex", IniKey::AdapterIndex},
+            {"SoundBackEnd", IniKey::SoundBackEnd},
         };
         for (const auto& entry : kKeys)
         {
@@ -101,6 +103,7 @@ bool ApplicationSettings::ReadIni(const String& path)
             case IniKey::FullScreen: flags_.set(kFullScreenFlag, value.GetBool()); break;
             case IniKey::VSync: flags_.set(kVSyncFlag, value.GetBool()); break;
             case IniKey::AdapterIndex: settings_[kAdapterSetting] = value.GetI32(); break;
+            case IniKey::SoundBackEnd: settings_[kSoundBackEndSetting] = value.GetI32(); break;
             case IniKey::None: break;
             }
             break;
@@ -142,6 +145,9 @@ bool ApplicationSettings::WriteIni(const String& path)
         WriteValueElement(*writer, "Stereo3D", &DataWriter::WriteU32,
                           static_cast<std::uint32_t>(settings_[kStereoModeSetting]));
         WriteValueElement(*writer, "AdapterIndex", &DataWriter::WriteI32, settings_[kAdapterSetting]);
+        const auto soundBackEnd = settings_.find(kSoundBackEndSetting);
+        if (soundBackEnd != settings_.end())
+            WriteValueElement(*writer, "SoundBackEnd", &DataWriter::WriteI32, soundBackEnd->second);
         writer->EndElement();
     }
     // A refused header or a file that did not take the old one's place is

@@ -8,7 +8,7 @@
 #include <map>
 
 // The player-adjustable start-up settings in "app.ini": screen size, stereo
-// mode, adapter, full screen and vertical sync. Reading only overrides what
+// mode, adapter, full screen, vertical sync and the sound back end. Reading only overrides what
 // the file holds; writing stores the current values. Works on the
 // application's flags word and settings map, which it does not own, and
 // keeps the version of the file last read or written.
@@ -25,6 +25,9 @@ public:
     static constexpr std::int32_t kScreenWidthSetting = 5;
     static constexpr std::int32_t kScreenHeightSetting = 6;
     static constexpr std::int32_t kAdapterSetting = 8;
+    // Written only when the settings hold it: 1 chooses OpenAL, anything
+    // else XAudio2.
+    static constexpr std::int32_t kSoundBackEndSetting = 11;
     // SystemInfo flags that the file can only ever set.
     static constexpr std::size_t kGameLiteInfoFlag = 10;
     static constexpr std::size_t kFinalBuildInfoFlag = 11;

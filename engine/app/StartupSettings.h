@@ -31,8 +31,11 @@ class StartupSettings
 public:
     using Settings = std::map<std::int32_t, std::int32_t>;
 
-    // The only sound back end of this platform.
+    // The codes SoundManager::Start takes.
     static constexpr std::int32_t kOpenAlBackEnd = 0;
+    static constexpr std::int32_t kXAudio2BackEnd = 2;
+    // The setting's value that chooses OpenAL.
+    static constexpr std::int32_t kOpenAlSetting = 1;
     static constexpr std::int32_t kDefaultSampleRate = 44100;
 
     explicit StartupSettings(Settings& settings) : settings_(settings) {}
@@ -58,8 +61,11 @@ public:
         return value >= 1 && value <= 3 ? static_cast<std::uint32_t>(value) : 0;
     }
     static std::int32_t Quality(std::int32_t value) { return value >= 1 && value <= 4 ? value - 1 : 3; }
-    // Every back-end code means OpenAL here.
-    static std::int32_t SoundBackEnd(std::int32_t) { return kOpenAlBackEnd; }
+    // 1 chooses OpenAL; anything else, and an absent setting (0), XAudio2.
+    static std::int32_t SoundBackEnd(std::int32_t value)
+    {
+        return value == kOpenAlSetting ? kOpenAlBackEnd : kXAudio2BackEnd;
+    }
     static std::int32_t SampleRate(std::int32_t value) { return value == 0 ? kDefaultSampleRate : value; }
 
 private:

@@ -27,6 +27,7 @@
 #include "render/HDRSimple.h"
 #include "render/LightAssignment.h"
 #include "render/MaterialManager.h"
+#include "render/RenderDeviceUsers.h"
 #include "render/BonePaletteRing.h"
 #include "render/RenderItemPool.h"
 #include "render/RenderItems.h"
@@ -194,6 +195,7 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     camera->backBufferWidth = static_cast<float>(width);
     camera->backBufferHeight = static_cast<float>(height);
     InitHDR();
+    RenderDeviceUsers::Instance().NotifyReady(*device);
     return true;
 }
 
@@ -374,6 +376,9 @@ void Renderer::Shutdown()
 {
     if (device == nullptr)
         return;
+    // Users elsewhere let go of the device's resources, and stop drawing
+    // through it, before anything of it goes.
+    RenderDeviceUsers::Instance().NotifyShutdown();
     if (ModelManager* models = ExistingModelManager())
         models->PurgeUnused(0, 0);
     if (AnimationManager* animations = ExistingAnimationManager())
@@ -1034,6 +1039,7 @@ void Renderer::OnDeviceLost()
 {
     if (device == nullptr)
         return;
+    RenderDeviceUsers::Instance().NotifyLost();
     ModelManager* models = ExistingModelManager();
     if (models != nullptr)
         models->PurgeUnused(0, 0);
@@ -1069,6 +1075,7 @@ void Renderer::OnDeviceReset()
     if (rightEyeRenderPath)
         rightEyeRenderPath->RefreshQuad();
     GetFontManager()->OnDeviceReset();
+    RenderDeviceUsers::Instance().NotifyReady(*device);
 }
 
 void Renderer::GetShadowMapSizes(std::int32_t qualityLevel, std::uint32_t (&sizes)[kShadowMapCount])

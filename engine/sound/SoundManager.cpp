@@ -2,6 +2,7 @@
 
 #include "core/Thread.h"
 #include "core/VectorMath.h"
+#include "render/RenderDeviceUsers.h"
 #include "sound/SoundBackend.h"
 #include "sound/SoundClock.h"
 #include "sound/SoundFileCache.h"
@@ -30,6 +31,14 @@ namespace
     constexpr std::int32_t kShortStepPause = 4;
     constexpr std::int32_t kYield = 0;
     constexpr std::int32_t kNoPause = -1;
+
+    // The overlay's colours, red in the lowest byte.
+    constexpr std::uint32_t kMinDistanceColour = 0xFFFFFFFF;
+    constexpr std::uint32_t kMaxDistanceColour = 0x800000FF;
+    constexpr std::uint32_t kSoundCrossColour = 0xFF00FF00;
+    constexpr std::uint32_t kListenerCrossColour = 0xFFFF0000;
+    constexpr std::uint32_t kStatisticsTextColour = 0xFF0000FF;
+    constexpr float kListenerCrossHalfSize = 10.0f;
 
     void PauseOnSoundClock(std::int32_t milliseconds)
     {
@@ -70,10 +79,12 @@ SoundManager::SoundManager(DeviceFactory createDevice, StepPacer pace)
     deviceLock_.Create();
     settingsLock_.Create();
     effectLock_.Create();
+    RenderDeviceUsers::Instance().Add(this);
 }
 
 SoundManager::~SoundManager()
 {
+    RenderDeviceUsers::Instance().Remove(this);
     Stop();
     // Sounds queued after the last stop sequence never reached a thread.
     Sound* sound = nullptr;
@@ -253,10 +264,10 @@ void SoundManager::ShowDebugInfo(bool on)
         clock.Pause(kOverlayPollMilliseconds);
 }
 
-std::vector<SoundStatisticsRow> SoundManager::GetStatisticsRows() const
+RefHolder<DebugDraw> SoundManager::GetOverlay() const
 {
-    std::lock_guard<std::mutex> guard(statisticsLock_);
-    return statisticsRows_;
+    std::lock_guard<std::mutex> guard(overlayLock_);
+    return overlay_;
 }
 
 RefHolder<Sound> SoundManager::CreateSound(const String& path, bool is3D, bool looping, bool cone, bool wait,
@@ -367,7 +378,7 @@ std::int64_t SoundManager::Step()
     WalkSounds(TakeNewSounds());
     device_->Update();
     if (overlayActive_.load(std::memory_order_relaxed))
-        PublishStatistics();
+        RecordStatistics();
     PurgeSoundFiles();
     if (stopRequest_.load(std::memory_order_acquire))
     {
@@ -406,14 +417,21 @@ void SoundManager::ApplySettings()
     appliedListenerPosition_ = listener.position;
     const bool active = overlayActive_.load(std::memory_order_relaxed);
     if (settings_.overlayWanted && !active)
-    {
-        device_->StartMetering();
-        overlayActive_.store(true, std::memory_order_release);
-    }
+        CreateOverlay();
     else if (!settings_.overlayWanted && active)
     {
         DropOverlay();
     }
+}
+
+void SoundManager::CreateOverlay()
+{
+    {
+        std::lock_guard<std::mutex> guard(overlayLock_);
+        overlay_ = RefHolder<DebugDraw>::Adopt(new DebugDraw(true));
+    }
+    device_->StartMetering();
+    overlayActive_.store(true, std::memory_order_release);
 }
 
 void SoundManager::DropOverlay()
@@ -423,8 +441,8 @@ void SoundManager::DropOverlay()
     if (device_)
         device_->StopMetering();
     {
-        std::lock_guard<std::mutex> guard(statisticsLock_);
-        statisticsRows_.clear();
+        std::lock_guard<std::mutex> guard(overlayLock_);
+        overlay_.Release();
     }
     overlayActive_.store(false, std::memory_order_release);
 }
@@ -471,12 +489,32 @@ void SoundManager::WalkSounds(std::uint32_t counter)
         if (sound->Update(*this, counter))
             ++counter;
         if (sound->GetState() == Sound::kPlaying)
+        {
             ++playingCount_;
+            if (sound->Is3D() && overlayActive_.load(std::memory_order_relaxed))
+                RecordSound(*sound);
+        }
         ++index;
     }
 }
 
-void SoundManager::PublishStatistics()
+void SoundManager::RecordSound(const Sound& sound)
+{
+    Vector4 position;
+    float minDistance = 0.0f;
+    float maxDistance = 0.0f;
+    sound.GetParameters(&position, nullptr, nullptr, nullptr, nullptr, &minDistance, &maxDistance, nullptr, nullptr);
+    for (const auto& [radius, colour] : {std::pair{minDistance, kMinDistanceColour},
+                                         std::pair{maxDistance, kMaxDistanceColour}})
+    {
+        overlay_->DrawCircleX(position, radius, colour);
+        overlay_->DrawCircleY(position, radius, colour);
+        overlay_->DrawCircleZ(position, radius, colour);
+    }
+    overlay_->DrawCross(position, minDistance, kSoundCrossColour);
+}
+
+void SoundManager::RecordStatistics()
 {
     SoundStatisticsFacts facts;
     facts.deviceName = deviceName_.CStr();
@@ -493,9 +531,11 @@ void SoundManager::PublishStatistics()
     facts.minStepMilliseconds = stepTimes_.GetMin();
     facts.maxStepMilliseconds = stepTimes_.GetMax();
     facts.meter = device_->GetMeterData();
-    std::vector<SoundStatisticsRow> rows = FormatSoundStatistics(facts);
-    std::lock_guard<std::mutex> guard(statisticsLock_);
-    statisticsRows_ = std::move(rows);
+    for (const SoundStatisticsRow& row : FormatSoundStatistics(facts))
+        overlay_->DrawText(0, row.row, kStatisticsTextColour, row.text.CStr());
+    overlay_->DrawCross(appliedListenerPosition_, kListenerCrossHalfSize, kListenerCrossColour);
+    overlay_->ToggleList();
+    overlay_->Clear();
 }
 
 void SoundManager::RunStopSequence()

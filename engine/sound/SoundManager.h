@@ -5,6 +5,8 @@
 #include "core/RefHolder.h"
 #include "core/String.h"
 #include "core/Vector4.h"
+#include "render/DebugDraw.h"
+#include "render/RenderDeviceUser.h"
 #include "sound/SAL_Device.h"
 #include "sound/SAL_Effect.h"
 #include "sound/SAL_Listener.h"
@@ -29,7 +31,13 @@ class Thread;
 //
 // Start, Stop, PauseThread and ResumeThread belong to one controlling
 // thread; everything else may be called from any thread.
-class SoundManager final : public SoundHost
+//
+// The statistics overlay is a double-buffered debug recorder of the sound
+// thread's own: each step records a circle pair and a cross per playing 3D
+// sound, the status texts and the listener's cross, then hands the finished
+// set to the renderer's debug drawing. The renderer's shutdown switches it
+// off, since it draws through the renderer.
+class SoundManager final : public SoundHost, public RenderDeviceUser
 {
 public:
     // Makes the device on the sound thread, which then owns it.
@@ -77,12 +85,13 @@ public:
     // Four negative values switch the limiter off.
     void SetLimiter(float threshold, float second, float holdTime, float fourth);
     void GetLimiter(float* threshold, float* second, float* holdTime, float* fourth) const;
-    // The statistics overlay: metering and the rows of GetStatisticsRows.
+    // The statistics overlay: metering and the overlay's recorder.
     // Switching it off waits until the thread has dropped it, or has
     // stopped or paused.
     void ShowDebugInfo(bool on);
-    // The overlay's rows of the last step; empty while it is off.
-    std::vector<SoundStatisticsRow> GetStatisticsRows() const;
+    // The overlay's recorder; empty while the overlay is off. The set it
+    // draws holds the last finished step.
+    RefHolder<DebugDraw> GetOverlay() const;
 
     // Empty without a running thread and for a missing or empty file. With
     // wait, returns once the thread prepared the sound (or stopped or
@@ -114,6 +123,10 @@ public:
     void LockSettings() { settingsLock_.Enter(); }
     void UnlockSettings() { settingsLock_.Leave(); }
 
+    void OnRenderDeviceReady(DAL_Device&) override {}
+    void OnRenderDeviceLost() override {}
+    void OnRenderDeviceShutdown() override { ShowDebugInfo(false); }
+
 private:
     // What the settings lock guards.
     struct Settings
@@ -137,7 +150,13 @@ private:
     // The sounds that began preparing.
     std::uint32_t TakeNewSounds();
     void WalkSounds(std::uint32_t counter);
-    void PublishStatistics();
+    // Circles of the minimum and maximum distance and a cross, around the
+    // position of a playing 3D sound.
+    void RecordSound(const Sound& sound);
+    // The status texts and the listener's cross; the finished set is handed
+    // to the drawing and the next one starts empty.
+    void RecordStatistics();
+    void CreateOverlay();
     void DropOverlay();
     void RunStopSequence();
     void PaceStep(std::uint64_t start);
@@ -187,8 +206,9 @@ private:
     SoundStepTimes stepTimes_;
     std::atomic<bool> overlayActive_{false};
 
-    mutable std::mutex statisticsLock_;
-    std::vector<SoundStatisticsRow> statisticsRows_;
+    // Made and released by the sound thread, under the lock.
+    mutable std::mutex overlayLock_;
+    RefHolder<DebugDraw> overlay_;
 };
 
 // The engine's sound manager, made on first use.

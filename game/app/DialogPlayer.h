@@ -35,6 +35,17 @@ class VisualEffectObject;
 class DialogPlayer
 {
 public:
+    // Where the portrait goes on screen, for a video of w x h pixels.
+    struct PortraitRect
+    {
+        float x0 = 0.0f;
+        float y0 = 0.0f;
+        float x1 = 0.0f;
+        float y1 = 0.0f;
+        // The picture's height in 2D units at the resolution scale.
+        float scaledHeight = 0.0f;
+    };
+
     enum State : std::int32_t
     {
         kIdle = 0,
@@ -153,19 +164,10 @@ public:
     VideoStream* GetStream() const { return stream_.get(); }
     // The portrait's top edge for a picture of that height.
     float GetPortraitY(float height) const;
+    // Where the playing transmission's portrait lies once it slid in.
+    const PortraitRect& GetPortrait() const { return portrait_; }
 
 private:
-    // Where the portrait goes on screen, for a video of w x h pixels.
-    struct PortraitRect
-    {
-        float x0 = 0.0f;
-        float y0 = 0.0f;
-        float x1 = 0.0f;
-        float y1 = 0.0f;
-        // The picture's height in 2D units at the resolution scale.
-        float scaledHeight = 0.0f;
-    };
-
     void AddError(const char* what, const String& path);
     PortraitRect ComputePortrait() const;
     void StartSliding();

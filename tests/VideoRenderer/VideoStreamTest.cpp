@@ -4,6 +4,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceWorkScope.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Texture2D.h"
 #include "support/HeadlessDevice.h"
+#include "support/StartedRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,10 @@ protected:
 
     DAL_HeadlessWindow window{64, 64};
     DevicePtr device;
+};
+
+class VideoStreamOnRendererTest : public StartedRenderer
+{
 };
 } // namespace
 
@@ -179,4 +184,34 @@ TEST_F(VideoStreamTest, MakesNoTexturesWithoutASizeOrADevice)
     PaintingStream deviceless(4, 4);
     deviceless.GetFrameTexture(texture);
     EXPECT_FALSE(texture);
+}
+
+// The stream outlives the renderer: destroying it afterwards would free
+// textures of a device that is gone, had they not gone first.
+TEST_F(VideoStreamOnRendererTest, FrameTexturesComeFromTheRenderersDeviceAndGoBeforeIt)
+{
+    PaintingStream stream(8, 4);
+    RefHolder<DAL_Texture2D> frame;
+    stream.GetFrameTexture(frame);
+    EXPECT_FALSE(frame);
+
+    ASSERT_TRUE(Start(DAL_DEVICE_DX11, 64, 64));
+    EXPECT_EQ(VideoManager::Instance()->GetDevice(), renderer_.device);
+    stream.GetFrameTexture(frame);
+    ASSERT_TRUE(frame);
+    frame.Release();
+
+    // Lost resources go, and the frames come back with the device.
+    renderer_.OnDeviceLost();
+    stream.GetFrameTexture(frame);
+    EXPECT_FALSE(frame);
+    renderer_.OnDeviceReset();
+    stream.GetFrameTexture(frame);
+    EXPECT_TRUE(frame);
+    frame.Release();
+
+    renderer_.Shutdown();
+    EXPECT_EQ(VideoManager::Instance()->GetDevice(), nullptr);
+    stream.GetFrameTexture(frame);
+    EXPECT_FALSE(frame);
 }

@@ -332,7 +332,7 @@ TEST_F(StartupTest, SettingsReadAtStartupDependOnTheFlags)
         EXPECT_EQ(app->GetSetting(12), 0);
         ASSERT_TRUE(app->GetSoundStart().has_value());
         EXPECT_EQ(app->GetSoundStart()->sampleRate, 44100);
-        EXPECT_EQ(app->GetSoundStart()->backEnd, StartupSettings::kOpenAlBackEnd);
+        EXPECT_EQ(app->GetSoundStart()->backEnd, StartupSettings::kXAudio2BackEnd);
         app.reset();
     }
 }
@@ -484,8 +484,12 @@ TEST(StartupSettingsTest, MapsEverySettingToWhatItsServiceTakes)
     const std::int32_t stereo[][2] = {{1, 1}, {2, 2}, {3, 3}, {0, 0}, {4, 0}, {-2, 0}};
     for (const auto& [value, expected] : stereo)
         EXPECT_EQ(StartupSettings::StereoMode(value), static_cast<std::uint32_t>(expected)) << value;
-    for (std::int32_t backEnd : {0, 1, 2, 9})
-        EXPECT_EQ(StartupSettings::SoundBackEnd(backEnd), StartupSettings::kOpenAlBackEnd);
+    const std::int32_t backEnds[][2] = {{1, StartupSettings::kOpenAlBackEnd},
+                                        {0, StartupSettings::kXAudio2BackEnd},
+                                        {2, StartupSettings::kXAudio2BackEnd},
+                                        {9, StartupSettings::kXAudio2BackEnd}};
+    for (const auto& [value, expected] : backEnds)
+        EXPECT_EQ(StartupSettings::SoundBackEnd(value), expected) << value;
     EXPECT_EQ(StartupSettings::SampleRate(0), 44100);
     EXPECT_EQ(StartupSettings::SampleRate(22050), 22050);
 

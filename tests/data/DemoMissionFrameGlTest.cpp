@@ -30,8 +30,10 @@ namespace
     class DemoMissionFrameGlTest : public DemoSetGameTest
     {
     protected:
-        void StartRenderer() override
+        void StartGameRenderer() override
         {
+            GetSystemInfo().Detect(0);
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
             DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
             GetRenderer()->bootImageSleep = [](std::chrono::milliseconds) {};
             ASSERT_TRUE(GetRenderer()->Init(kMissionFrameWidth, kMissionFrameHeight, false, 0, 0, &frameWindow_,

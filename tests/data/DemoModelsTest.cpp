@@ -1,30 +1,23 @@
-#include "support/VelmoraSetTest.h"
+#include "support/DemoSetRendererTest.h"
 
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ShapeLibrary.h"
 
-#include "core/SystemInfo.h"
 #include "core/VectorMath.h"
 #include "dal/DAL_DdsImage.h"
 #include "dal/DAL_Device.h"
-#include "dal/DAL_HeadlessWindow.h"
 #include "dal/DAL_Pixels.h"
 #include "particles/ParticleEffectData.h"
-#include "render/EffectManager.h"
 #include "render/MaterialBinding.h"
-#include "render/MaterialManager.h"
 #include "render/Renderer.h"
 #include "scene/Animation.h"
 #include "scene/AnimationManager.h"
 #include "scene/MeshPart.h"
-#include "scene/ModelManager.h"
 #include "scene/ModelObject.h"
 #include "scene/ModelResource.h"
 #include "scene/SkeletonBone.h"
 #include "scene/SkeletonInstance.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,18 +29,13 @@ namespace
 {
     // The set's models on a started renderer of the Direct3D 11 stand-in,
     // with the parameter records that name them.
-    class DemoModelsTest : public VelmoraSetTest
+    class DemoModelsTest : public DemoSetRendererTest
     {
     protected:
         void SetUp() override
         {
             VelmoraSetTest::SetUp();
-            GetSystemInfo().Detect(0);
-            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-            DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
-            GetRenderer()->bootImageSleep = [](std::chrono::milliseconds) {};
-            ASSERT_TRUE(GetRenderer()->Init(64, 64, false, 0, 0, &window, Renderer::kPathForward, 1, 0, 0, false, 2,
-                                            false, 1));
+            ASSERT_TRUE(StartRenderer(DAL_DEVICE_DX11, 64, 64));
             GetRenderer()->Tick(1.0);
             MeshCache::Parameters().Clear();
             database.Load(false);
@@ -57,13 +45,7 @@ namespace
         {
             MeshCache::Parameters().Clear();
             GetShapeLibrary().Clear();
-            DeleteRenderer();
-            DestroyModelManager();
-            DestroyAnimationManager();
-            MaterialManager::Destroy();
-            EffectManager::Instance().DestroyAll();
-            SDL_ResetHints();
-            VelmoraSetTest::TearDown();
+            DemoSetRendererTest::TearDown();
         }
 
         // Loaded at once; the renderer's shutdown deletes it.
@@ -120,7 +102,6 @@ namespace
             return paths;
         }
 
-        DAL_HeadlessWindow window{64, 64};
         ParameterDatabase database;
     };
 

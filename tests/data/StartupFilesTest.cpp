@@ -8,6 +8,7 @@
 #include "app/ProjectLocales.h"
 #include "app/ProjectSettings.h"
 #include "app/RgbaImage.h"
+#include "app/StartupSettings.h"
 #include "core/ResourceExtensionTable.h"
 #include "core/ResourceKind.h"
 #include "dal/DAL_Pixels.h"
@@ -30,7 +31,7 @@ namespace
 }
 
 // The start-up documents, each through the reader the engine starts with:
-// the game starts in a 1280 x 720 window in English.
+// the game starts in a 1280 x 720 window in English, on XAudio2.
 TEST_F(StartupFilesTest, TheStartupDocumentsReadBackThroughTheEnginesReaders)
 {
     ApplicationSettings::FlagWord flags;
@@ -40,6 +41,8 @@ TEST_F(StartupFilesTest, TheStartupDocumentsReadBackThroughTheEnginesReaders)
     EXPECT_FALSE(flags.test(ApplicationSettings::kFullScreenFlag));
     EXPECT_EQ(settings[ApplicationSettings::kScreenWidthSetting], 1280);
     EXPECT_EQ(settings[ApplicationSettings::kScreenHeightSetting], 720);
+    EXPECT_EQ(StartupSettings::SoundBackEnd(settings[ApplicationSettings::kSoundBackEndSetting]),
+              StartupSettings::kXAudio2BackEnd);
 
     ProjectLocales::DeleteInstance();
     ASSERT_TRUE(ProjectSettings().Init());

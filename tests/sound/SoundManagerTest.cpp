@@ -67,7 +67,7 @@ TEST(SoundManager, WithoutAThreadNothingIsMadeAndTheSettingsStay)
     EXPECT_FALSE(manager.CreateEffect(1));
     EXPECT_FALSE(manager.GetDevice());
     manager.ShowDebugInfo(true);
-    EXPECT_TRUE(manager.GetStatisticsRows().empty());
+    EXPECT_FALSE(manager.GetOverlay());
     manager.Stop();
 
     EXPECT_FLOAT_EQ(manager.GetMasterVolume(), 0.25f);

@@ -10,6 +10,7 @@
 #include "scene/ModelManager.h"
 #include "scene/SceneObject.h"
 #include "support/GlDriverPin.h"
+#include "support/GlobalRendererTeardown.h"
 #include "tools/ModelSamples.h"
 #include "vfs/ResourceManager.h"
 
@@ -44,15 +45,7 @@ protected:
         GetRenderer()->Tick(1.0);
     }
 
-    void TearDown() override
-    {
-        DeleteRenderer();
-        DestroyModelManager();
-        DestroyAnimationManager();
-        MaterialManager::Destroy();
-        EffectManager::Instance().DestroyAll();
-        SDL_ResetHints();
-    }
+    void TearDown() override { StopGlobalRenderer(); }
 
     void WriteModel(const std::string& name, const ModelSamples::Model& model)
     {

@@ -13,9 +13,13 @@ extern "C" const char* __tsan_default_options()
     return "allocator_may_return_null=1";
 }
 
-// FAudio's mixing pass, on SDL's audio thread, takes two of its own locks
-// in either order through SDL's mutex calls; the lock stacks of such a
-// report end in SDL, which has no frame pointers to unwind past.
+// FAudio 23.02 inverts two of its own locks on its mixing thread: the mix
+// takes the engine's source lock, then a source voice's send and buffer
+// locks, but where a buffer ends it lets go of the source lock alone around
+// the voice's callbacks and takes it again while it still holds the voice's
+// locks. Its guard of the voice being mixed keeps other threads out, so no
+// deadlock follows. Both stacks lie inside FAudio's mix, called through
+// SDL's mutex calls, and SDL has no frame pointers to unwind past.
 extern "C" const char* __tsan_default_suppressions()
 {
     return "deadlock:libSDL2-2.0.so\n";

@@ -1,6 +1,7 @@
 #include "sound/BackendXAudio2/SAL_XAudio2_Device.h"
 
 #include "core/LibAllocators.h"
+#include "platform/SdlAudioDriverHold.h"
 #include "platform/SdlThreadData.h"
 #include "sound/BackendOpenAL/SoundSink.h"
 #include "sound/BackendXAudio2/SAL_XAudio2_Effect.h"
@@ -22,6 +23,7 @@ namespace
                                        F3DAUDIO_CALCULATE_LPF_REVERB | F3DAUDIO_CALCULATE_REVERB |
                                        F3DAUDIO_CALCULATE_DOPPLER;
     constexpr float kCentreBlendWidth = 0.1f;
+    constexpr const char* kSilentSdlDriver = "dummy";
     constexpr std::size_t kMaxMatrixLevels = SAL_XAudio2_Device::kMaxMatrixLevels;
 
     float Reshaped(float level)
@@ -54,15 +56,31 @@ bool SAL_XAudio2_Device::Create(std::int32_t deviceIndex, std::uint32_t maxMonoV
 {
     if (!IsOwnerThread() || engine_ != nullptr)
         return false;
-    deviceIndex_ = deviceIndex;
+    deviceIndex_ = deviceIndex == -1 ? 0 : deviceIndex;
     maxMonoVoices_ = maxMonoVoices;
     maxStereoVoices_ = maxStereoVoices;
+    if (Open(processor))
+        return true;
+    // Only the default sound card falls back; a chosen one that is missing
+    // is a failure.
+    if (output_.kind != SoundOutputKind::SoundCard || deviceIndex_ != 0)
+        return false;
+    output_.kind = SoundOutputKind::Null;
+    return Open(processor);
+}
+
+bool SAL_XAudio2_Device::Open(std::uint32_t processor)
+{
+    // The engine opens SDL's audio as it is made: outputs that are not
+    // heard take the silent driver, which plays at a sound card's pace.
+    if (output_.kind != SoundOutputKind::SoundCard)
+        silentDriver_ = std::make_unique<SdlAudioDriverHold>(kSilentSdlDriver);
     engine_ = CreateXAudio2Engine(processor);
     if (engine_ == nullptr)
+    {
+        silentDriver_.reset();
         return false;
-    if (deviceIndex_ == -1)
-        deviceIndex_ = 0;
-
+    }
     FAudioDeviceDetails details{};
     if (FAudio_GetDeviceDetails(engine_, static_cast<std::uint32_t>(deviceIndex_), &details) != 0)
     {
@@ -101,9 +119,8 @@ bool SAL_XAudio2_Device::Create(std::int32_t deviceIndex, std::uint32_t maxMonoV
 
 bool SAL_XAudio2_Device::OpenTap()
 {
-    // The engine plays to the sound card itself; only memory and file
-    // outputs take the mix off its thread.
-    if (output_.kind != SoundOutputKind::Memory && output_.kind != SoundOutputKind::WavFile)
+    // Only the sound card hears the engine itself.
+    if (output_.kind == SoundOutputKind::SoundCard)
         return true;
     std::unique_ptr<SoundSink> sink = MakeSoundSink(output_, format_.sampleRate, format_.channels, clock_);
     if (!sink)
@@ -127,6 +144,7 @@ void SAL_XAudio2_Device::CloseEngine()
     ReleaseSdlThreadData();
     // The sink goes last: a file output completes its header on closing.
     tap_.reset();
+    silentDriver_.reset();
 }
 
 void* SAL_XAudio2_Device::GetNativeEngine()

@@ -13,13 +13,16 @@
 #include <functional>
 #include <memory>
 
+class SdlAudioDriverHold;
 class XAudio2MixTap;
 
 // The XAudio2 device: one engine with one mastering voice on the chosen
 // output, the volume meter on that voice while metering or the limiter
 // needs it, and X3DAudio for placing voices. The engine mixes on its own
-// thread and plays through the sound card; for a memory or file output the
-// mix is taken off that thread instead, a few quanta per Update.
+// thread and plays through the sound card. For the null, memory and file
+// outputs the mix is taken off that thread instead, a few quanta per
+// Update, and the engine plays to SDL's silent driver; without a sound card
+// the device plays to the null output, as the OpenAL device does.
 class SAL_XAudio2_Device final : public SAL_Device
 {
 public:
@@ -43,7 +46,8 @@ public:
     // Owner. Device index -1 is the default output, stored as 0; processor
     // is the engine's processor mask. False, with no engine left, when the
     // engine cannot be made, the output's details cannot be read, the
-    // mastering voice cannot be made or the chosen output cannot be opened.
+    // mastering voice cannot be made or the chosen output cannot be opened;
+    // a sound card that cannot be played to gives the null output instead.
     bool Create(std::int32_t deviceIndex, std::uint32_t maxMonoVoices, std::uint32_t maxStereoVoices,
                 std::uint32_t processor);
 
@@ -72,6 +76,9 @@ public:
     std::int32_t GetDeviceIndex() const { return deviceIndex_; }
     float GetSpeedOfSoundInUse() const { return speedOfSoundInUse_; }
     const SoundClock& GetClock() const { return clock_; }
+    // The output the device plays to: the chosen one, or the null output
+    // in place of a missing sound card.
+    SoundOutputKind GetOutputKind() const { return output_.kind; }
 
 protected:
     bool IsMeterRunning() const override { return meter_ != nullptr; }
@@ -82,7 +89,11 @@ protected:
     SAL_Effect* MakeEffect() override;
 
 private:
-    // A memory or file output's tap; false when its sink cannot be made.
+    // The engine on the chosen output; false, with nothing left open, when
+    // it cannot be made.
+    bool Open(std::uint32_t processor);
+    // A null, memory or file output's tap; false when its sink cannot be
+    // made.
     bool OpenTap();
     void CloseEngine();
     // True when the master volume or the listener changed.
@@ -97,6 +108,7 @@ private:
     FAudioMasteringVoice* masteringVoice_ = nullptr;
     FAudioVoiceDetails masteringDetails_{};
     FAPO* meter_ = nullptr;
+    std::unique_ptr<SdlAudioDriverHold> silentDriver_;
     std::unique_ptr<XAudio2MixTap> tap_;
     F3DAUDIO_HANDLE handle_{};
     F3DAUDIO_LISTENER listener_{};

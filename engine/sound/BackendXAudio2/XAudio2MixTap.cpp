@@ -2,6 +2,7 @@
 
 #include "sound/BackendOpenAL/SoundSink.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -41,18 +42,23 @@ void XAudio2MixTap::Mix(FAudioEngineCallEXT mix, FAudio* engine, float* output)
 {
     std::unique_lock<std::mutex> guard(lock_);
     changed_.wait(guard, [this] { return granted_ > 0 || released_; });
+    const std::size_t samples = std::size_t{quantumFrames_} * channels_;
     if (released_)
     {
         guard.unlock();
         mix(engine, output);
+        std::fill_n(output, samples, 0.0f);
         return;
     }
     --granted_;
     guard.unlock();
     mix(engine, output);
     guard.lock();
-    mixed_.insert(mixed_.end(), output, output + std::size_t{quantumFrames_} * channels_);
+    mixed_.insert(mixed_.end(), output, output + samples);
     changed_.notify_all();
+    guard.unlock();
+    // The sink alone hears the mix; SDL's device plays silence.
+    std::fill_n(output, samples, 0.0f);
 }
 
 void XAudio2MixTap::Render()

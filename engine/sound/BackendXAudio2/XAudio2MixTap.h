@@ -10,11 +10,12 @@
 
 class SoundSink;
 
-// Takes the engine's mix off its mixing thread for a memory or file
+// Takes the engine's mix off its mixing thread for a null, memory or file
 // output. The mixing thread mixes only the quanta the sound thread grants
 // in Render and waits in between, so that such an output holds the same
 // frames for the same sequence of updates however fast the thread runs.
-// The frames reach the sink on the sound thread.
+// The frames reach the sink on the sound thread; SDL's device, which the
+// mixing thread serves, gets silence.
 class XAudio2MixTap
 {
 public:

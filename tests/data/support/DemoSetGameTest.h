@@ -20,16 +20,9 @@
 #include "app/InputManager.h"
 #include "app/Keyboard.h"
 #include "app/Mouse.h"
-#include "dal/DAL_Device.h"
-#include "dal/DAL_HeadlessWindow.h"
-#include "render/EffectManager.h"
-#include "render/MaterialManager.h"
-#include "render/Renderer.h"
-#include "scene/AnimationManager.h"
-#include "scene/ModelManager.h"
 #include "vfs/SpecialFolders.h"
 
-#include "VelmoraSetTest.h"
+#include "DemoSetRendererTest.h"
 #include "velmora/DemoRecordIds.h"
 #include "SpecialFolderSandbox.h"
 
@@ -46,7 +39,7 @@
 // its profile in a sandboxed save folder. The player's choices reach it
 // as the actions of the buttons pressed, one a frame of a fixed length.
 // Each play-through of the set has a test file of its own on it.
-class DemoSetGameTest : public VelmoraSetTest
+class DemoSetGameTest : public DemoSetRendererTest
 {
 protected:
     static constexpr float kFrameSeconds = 0.25f;
@@ -65,18 +58,14 @@ protected:
     {
         ASSERT_TRUE(InitSpecialFolders());
         VelmoraSetTest::SetUp();
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        ASSERT_NO_FATAL_FAILURE(StartRenderer());
-        GameOptions::Instance().languageIndex = 0;
+        ASSERT_NO_FATAL_FAILURE(StartGameRenderer());
     }
 
     // The renderer the game draws with: the Direct3D 11 stand-in, small,
     // forward and without shadows, unless a test needs the picture.
-    virtual void StartRenderer()
+    virtual void StartGameRenderer()
     {
-        DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
-        ASSERT_TRUE(GetRenderer()->Init(64, 64, false, 0, 0, &window_, Renderer::kPathForward, 1, 0, 0, false, 2,
-                                        false, 1));
+        ASSERT_TRUE(StartRenderer(DAL_DEVICE_DX11, 64, 64));
     }
 
     void TearDown() override
@@ -91,13 +80,7 @@ protected:
         CampaignList::Instance().Clear();
         GameOptions::Instance().ResetDefaults();
         GameOptions::Instance().languageIndex = languageIndex_;
-        DeleteRenderer();
-        DestroyModelManager();
-        DestroyAnimationManager();
-        MaterialManager::Destroy();
-        EffectManager::Instance().DestroyAll();
-        SDL_ResetHints();
-        VelmoraSetTest::TearDown();
+        DemoSetRendererTest::TearDown();
     }
 
     // The player's own mouse and keyboard on an input manager of the test:
@@ -197,7 +180,6 @@ protected:
     }
 
     SpecialFolderSandbox sandbox_;
-    DAL_HeadlessWindow window_{64, 64};
     // Set by UseInputDevices.
     Mouse* mouse = nullptr;
     Keyboard* keyboard = nullptr;

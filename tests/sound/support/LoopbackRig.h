@@ -3,6 +3,7 @@
 #include "sound/BackendOpenAL/SAL_OAL_Device.h"
 #include "sound/BackendOpenAL/SoundCapture.h"
 #include "support/FakeSoundDevice.h"
+#include "support/SignalMeasures.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,15 +30,3 @@ struct LoopbackRig
     std::shared_ptr<SoundCapture> capture = std::make_shared<SoundCapture>();
     RefHolder<SAL_OAL_Device> device;
 };
-
-// A sine tone of 16-bit mono samples.
-std::vector<std::int16_t> MakeTone(double frequency, std::uint32_t rate, std::uint32_t frames, double amplitude);
-
-// One channel of interleaved frames, from frame first on (count frames, or
-// to the end).
-std::vector<float> ChannelOf(const std::vector<float>& interleaved, std::uint32_t channels, std::uint32_t channel,
-                             std::size_t first = 0, std::size_t count = SIZE_MAX);
-float PeakOf(const std::vector<float>& samples);
-double EnergyOf(const std::vector<float>& samples);
-// From the rising zero crossings: the tone's frequency in Hz.
-double FrequencyOf(const std::vector<float>& samples, std::uint32_t rate);

@@ -11,10 +11,36 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace
 {
+    // An environment variable of SDL's set for the scope, and put back.
+    class SdlEnvironmentScope
+    {
+    public:
+        SdlEnvironmentScope(const char* name, const char* value) : name_(name)
+        {
+            if (const char* previous = std::getenv(name))
+                previous_ = previous;
+            setenv(name, value, 1);
+        }
+        ~SdlEnvironmentScope()
+        {
+            if (previous_.empty())
+                unsetenv(name_);
+            else
+                setenv(name_, previous_.c_str(), 1);
+        }
+        SdlEnvironmentScope(const SdlEnvironmentScope&) = delete;
+        SdlEnvironmentScope& operator=(const SdlEnvironmentScope&) = delete;
+
+    private:
+        const char* name_;
+        std::string previous_;
+    };
+
     float MasterVolume(const XAudio2Rig& rig)
     {
         float volume = -1.0f;
@@ -178,5 +204,79 @@ namespace
         EXPECT_EQ(voice->GetQueuedBufferCount(), 0u);
         EXPECT_EQ(voice->GetFreeBufferCount(), 3u);
         EXPECT_GE(voice->GetSampleOffset(), 0);
+    }
+}
+
+namespace
+{
+    // SDL's audio on a driver that does not exist: no sound card at all. The
+    // null output takes the mix at the clock's pace, so a buffer of 100 ms
+    // plays out after about ten updates of 10 ms and not before.
+    TEST(SAL_XAudio2_DeviceThreadTest, WithoutASoundCardTheNullOutputPlaysAtTheClocksPace)
+    {
+        const SdlEnvironmentScope noCard("SDL_AUDIODRIVER", "tolv-no-such-driver");
+        const std::vector<std::int16_t> tone = MakeTone(480.0, XAudio2Rig::kRate, XAudio2Rig::kRate / 10, 0.5);
+        for (SoundOutputKind kind : {SoundOutputKind::Null, SoundOutputKind::SoundCard})
+        {
+            FakeSoundClock clock;
+            SoundOutputChoice output;
+            output.kind = kind;
+            auto device = RefHolder<SAL_XAudio2_Device>::Adopt(new SAL_XAudio2_Device(output, clock));
+            ASSERT_TRUE(device->Create(-1, 16, 4, FAUDIO_DEFAULT_PROCESSOR)) << static_cast<int>(kind);
+            EXPECT_EQ(device->GetOutputKind(), SoundOutputKind::Null);
+            RefHolder<SAL_Voice> voice = device->CreateVoice(0, 0, SAL_VOICE_PLAIN, SAL_FORMAT_SIGNED_MONO16,
+                                                             XAudio2Rig::kRate, 2, XAudio2Rig::kRate / 10, nullptr);
+            ASSERT_TRUE(voice->SubmitBuffer(tone.data(), -1, false));
+            voice->Play();
+            int updates = 0;
+            while (voice->GetQueuedBufferCount() != 0 && updates < 40)
+            {
+                clock.counter += 10;
+                device->Update();
+                ++updates;
+            }
+            EXPECT_GE(updates, 9) << static_cast<int>(kind);
+            EXPECT_LE(updates, 13) << static_cast<int>(kind);
+        }
+        // A sound card chosen by its index does not fall back.
+        SoundOutputChoice card;
+        auto chosen = RefHolder<SAL_XAudio2_Device>::Adopt(new SAL_XAudio2_Device(card));
+        EXPECT_FALSE(chosen->Create(1, 16, 4, FAUDIO_DEFAULT_PROCESSOR));
+    }
+
+    // An output with a low-frequency speaker: 3D voices send a share of
+    // themselves to it, a stereo output has none to send to.
+    TEST(SAL_XAudio2_DeviceThreadTest, ThreeDVoicesReachTheLowFrequencySpeakerOfA51Output)
+    {
+        const std::vector<std::int16_t> tone = MakeTone(120.0, XAudio2Rig::kRate, XAudio2Rig::kRate / 10, 0.5);
+        for (const char* channels : {"6", "2"})
+        {
+            const SdlEnvironmentScope layout("SDL_AUDIO_CHANNELS", channels);
+            XAudio2Rig rig;
+            ASSERT_TRUE(rig.Create());
+            const bool surround = std::strcmp(channels, "6") == 0;
+            ASSERT_EQ(rig.device->GetOutputChannels(), surround ? 6u : 2u);
+            EXPECT_EQ(rig.device->GetSpeakerLayout(), surround ? SAL_SPEAKERS_5X1 : SAL_SPEAKERS_STEREO);
+
+            std::uint32_t flags = 0;
+            rig.device->SetCalculator([&](const F3DAUDIO_HANDLE handle, const F3DAUDIO_LISTENER* listener,
+                                          const F3DAUDIO_EMITTER* emitter, std::uint32_t calculateFlags,
+                                          F3DAUDIO_DSP_SETTINGS* settings) {
+                flags = calculateFlags;
+                F3DAudioCalculate(handle, listener, emitter, calculateFlags, settings);
+            });
+            RefHolder<SAL_Voice> voice = rig.device->CreateVoice(0, 0, SAL_VOICE_3D, SAL_FORMAT_SIGNED_MONO16,
+                                                                 XAudio2Rig::kRate, 1, XAudio2Rig::kRate / 10,
+                                                                 tone.data());
+            voice->SetLooping(true);
+            voice->Set3D({0, 0, 2, 1}, {1, 0, 0, 0}, {});
+            voice->Play();
+            rig.Step(5);
+            EXPECT_EQ((flags & F3DAUDIO_CALCULATE_REDIRECT_TO_LFE) != 0, surround) << channels;
+            if (surround)
+            {
+                EXPECT_GT(PeakOf(ChannelOf(rig.capture->GetSamples(), 6, 3)), 0.05f);
+            }
+        }
     }
 }

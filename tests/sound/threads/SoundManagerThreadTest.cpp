@@ -1,6 +1,7 @@
 #include "sound/SoundManager.h"
 #include "support/FakeSoundDevice.h"
 #include "support/SoundFolderTest.h"
+#include "support/SoundOverlay.h"
 #include "support/SoundStepGate.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +43,7 @@ namespace
         }
 
         // The listed sounds, from the overlay.
-        std::string Listed() const
-        {
-            const std::vector<SoundStatisticsRow> rows = manager.GetStatisticsRows();
-            return rows.size() > 2 ? rows[2].text.CStr() : "";
-        }
+        std::string Listed() const { return OverlayRowText(manager, 2); }
 
         RefHolder<Sound> Short(std::uint32_t group = 2, bool wait = false)
         {
@@ -204,7 +201,7 @@ TEST_F(SoundManagerThreadTest, CallersStopWaitingWhenTheThreadIsPaused)
     EXPECT_EQ(stream->GetState(), Sound::kNew);
     EXPECT_FALSE(manager.CreateEffect(SAL_Device::kReverbEffect));
     manager.ShowDebugInfo(false);
-    EXPECT_FALSE(manager.GetStatisticsRows().empty());
+    EXPECT_TRUE(manager.GetOverlay());
 
     manager.ResumeThread();
     RefHolder<SAL_Effect> effect = manager.CreateEffect(SAL_Device::kReverbEffect);
@@ -215,7 +212,7 @@ TEST_F(SoundManagerThreadTest, CallersStopWaitingWhenTheThreadIsPaused)
     ASSERT_TRUE(waited);
     EXPECT_EQ(waited->GetState(), Sound::kStopped);
     manager.ShowDebugInfo(false);
-    EXPECT_TRUE(manager.GetStatisticsRows().empty());
+    EXPECT_FALSE(manager.GetOverlay());
 }
 
 TEST_F(SoundManagerThreadTest, AnEffectMadeAfterItsCallerGaveUpGoesBeforeTheDevice)
@@ -245,25 +242,64 @@ TEST_F(SoundManagerThreadTest, AnEffectMadeAfterItsCallerGaveUpGoesBeforeTheDevi
     EXPECT_EQ(tally->effectsDeleted.load(), 1);
 }
 
-TEST_F(SoundManagerThreadTest, TheOverlayMetersAndShowsRowsUntilItIsSwitchedOff)
+TEST_F(SoundManagerThreadTest, TheOverlayMetersAndRecordsEachStepUntilItIsSwitchedOff)
 {
     ASSERT_TRUE(Start());
+    manager.SetListener({1, 2, 3, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {}, 1.0f);
     manager.ShowDebugInfo(true);
     gate.Step();
     EXPECT_EQ(Device().meterStarts, 1);
-    std::vector<SoundStatisticsRow> rows = manager.GetStatisticsRows();
-    ASSERT_EQ(rows.size(), 9u);
-    EXPECT_STREQ(rows[0].text.CStr(), "Device : fake output");
-    EXPECT_STREQ(rows[2].text.CStr(), "Sounds : 0");
-    EXPECT_STREQ(rows[7].text.CStr(), "VOL MAX: [L:0.000 R:0.500]");
+    RefHolder<DebugDraw> overlay = manager.GetOverlay();
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->IsDoubleBuffered());
+    const std::vector<DebugTextRecord> texts = OverlayTexts(manager);
+    ASSERT_EQ(texts.size(), 9u);
+    for (std::size_t index = 0; index < texts.size(); ++index)
+    {
+        EXPECT_EQ(texts[index].row, static_cast<std::int32_t>(index) + 4);
+        EXPECT_EQ(texts[index].column, 0);
+        EXPECT_EQ(texts[index].colour, 0xFF0000FFu);
+    }
+    EXPECT_STREQ(texts[0].text.CStr(), "Device : fake output");
+    EXPECT_STREQ(texts[2].text.CStr(), "Sounds : 0");
+    EXPECT_STREQ(texts[5].text.CStr(), "LstPos : [1.000 2.000 3.000]");
+    EXPECT_STREQ(texts[7].text.CStr(), "VOL MAX: [L:0.000 R:0.500]");
+    // Without a playing 3D sound only the listener's blue cross: three
+    // lines of half size 10 through its position.
+    const std::uint32_t drawn = OverlayDrawnSet(*overlay);
+    std::vector<DebugVertex> lines = overlay->GetVertices(DebugDraw::kLines3D, drawn);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_FLOAT_EQ(lines[0].x, -9.0f);
+    EXPECT_FLOAT_EQ(lines[1].x, 11.0f);
+    EXPECT_EQ(lines[0].colour, 0xFFFF0000u);
+    // The set the thread records into next starts empty.
+    EXPECT_TRUE(overlay->GetVertices(DebugDraw::kLines3D, drawn ^ 1).empty());
+    EXPECT_TRUE(overlay->GetTexts(drawn ^ 1).empty());
 
-    RefHolder<Sound> sound = Short();
-    ASSERT_TRUE(StepUntil(gate, [&] { return sound->GetState() != Sound::kNew; }));
-    EXPECT_STREQ(manager.GetStatisticsRows()[2].text.CStr(), "Sounds : 1");
+    // A playing 3D sound: circles of its two distances around the three
+    // axes and a green cross of the smaller one.
+    RefHolder<Sound> sound = manager.CreateSound(String("short.wav"), true, true, false, false, 2, 0, false);
+    ASSERT_TRUE(sound);
+    sound->SetDistances(2.0f, 50.0f);
+    sound->Set3D({100, 0, 0, 0}, {0, 0, 1, 0}, {}, 0.0f, 0.0f);
+    sound->Play(false);
+    ASSERT_TRUE(StepUntil(gate, [&] { return sound->GetState() == Sound::kPlaying; }));
+    gate.Step();
+    lines = overlay->GetVertices(DebugDraw::kLines3D, OverlayDrawnSet(*overlay));
+    const std::size_t circle = 2 * DebugDraw::kCircleSegments;
+    ASSERT_EQ(lines.size(), 6 * circle + 6 + 6);
+    EXPECT_EQ(lines[0].colour, 0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(lines[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(lines[0].y, 2.0f);
+    EXPECT_EQ(lines[3 * circle].colour, 0x800000FFu);
+    EXPECT_FLOAT_EQ(lines[3 * circle].y, 50.0f);
+    EXPECT_EQ(lines[6 * circle].colour, 0xFF00FF00u);
+    EXPECT_FLOAT_EQ(lines[6 * circle].x, 98.0f);
+    EXPECT_STREQ(OverlayTexts(manager)[3].text.CStr(), "Playing: 1");
 
     gate.Open();
     manager.ShowDebugInfo(false);
-    EXPECT_TRUE(manager.GetStatisticsRows().empty());
+    EXPECT_FALSE(manager.GetOverlay());
     gate.Hold();
     EXPECT_EQ(Device().meterStops, 1);
 }

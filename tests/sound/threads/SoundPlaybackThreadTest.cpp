@@ -4,6 +4,7 @@
 #include "sound/SoundManager.h"
 #include "support/LoopbackRig.h"
 #include "support/SoundFolderTest.h"
+#include "support/SoundOverlay.h"
 #include "support/SoundStepGate.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +61,7 @@ namespace
             return sound;
         }
 
-        std::string Listed() const
-        {
-            const std::vector<SoundStatisticsRow> rows = manager.GetStatisticsRows();
-            return rows.size() > 2 ? rows[2].text.CStr() : "";
-        }
+        std::string Listed() const { return OverlayRowText(manager, 2); }
 
         std::vector<float> Channel(std::uint32_t channel) const
         {
