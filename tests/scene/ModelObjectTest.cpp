@@ -2,7 +2,9 @@
 #include "scene/ModelObject.h"
 
 #include "core/HashId.h"
+#include "scene/Light.h"
 #include "render/RenderItem.h"
+#include "render/LightSetTable.h"
 #include "render/RenderItems.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
@@ -217,17 +219,18 @@ TEST_F(ModelObjectTest, RenderItemsReadTheirModelOwnersPlanarShadow)
     RenderItem item;
     item.owner = object;
     const Sky& sky = *GetRenderer()->GetSky();
+    const LightSetTable lights(1);
     EXPECT_EQ(item.GetShadowPlane().y, 0.0f);
-    EXPECT_EQ(item.GetShadowLightDirection(sky).y, 0.0f);
+    EXPECT_EQ(item.GetShadowLightDirection(sky, lights).y, 0.0f);
 
     object->SetShadowPlane({0.0f, 1.0f, 0.0f, -2.0f});
     object->SetShadowDirection({0.0f, -1.0f, 0.0f, 0.0f});
     EXPECT_EQ(item.GetShadowPlane().w, -2.0f);
-    EXPECT_EQ(item.GetShadowLightDirection(sky).y, -1.0f);
+    EXPECT_EQ(item.GetShadowLightDirection(sky, lights).y, -1.0f);
 
     object->SetShadowDirectionComputed(true);
     object->SetAlternativeShadowDirection(true, {1.0f, 0.0f, 0.0f, 0.0f});
-    EXPECT_EQ(item.GetShadowLightDirection(sky).x, 1.0f);
+    EXPECT_EQ(item.GetShadowLightDirection(sky, lights).x, 1.0f);
 
     // Worked out from the sun, reversed and scaled by the owner's direction.
     object->SetAlternativeShadowDirection(false, {});
@@ -236,7 +239,54 @@ TEST_F(ModelObjectTest, RenderItemsReadTheirModelOwnersPlanarShadow)
     sun.sunColor = {1.0f, 1.0f, 1.0f, 1.0f};
     sun.sunDirection = {0.0f, 0.0f, 1.0f, 0.0f};
     GetRenderer()->GetSky()->SetParameters(sun);
-    const Vector4 computed = item.GetShadowLightDirection(sky);
+    const Vector4 computed = item.GetShadowLightDirection(sky, lights);
     EXPECT_FLOAT_EQ(computed.z, -1.0f);
     EXPECT_FLOAT_EQ(computed.x, 0.0f);
+}
+
+// Under a black sun only the item's lights count: each adds the direction
+// from itself to the item's centre by its strength (1 - key), and the sum
+// is reversed and scaled by the owner's direction like the sun's.
+TEST_F(ModelObjectTest, TheLightsOfAnItemsSetTurnItsComputedShadow)
+{
+    auto* object = Place<ModelObject>("Models/Cube.mod", {0.0f, 0.0f, 10.0f, 1.0f});
+    object->SetShadowDirectionComputed(true);
+    object->SetShadowDirection({1.0f, 1.0f, 1.0f, 0.0f});
+    SkyParameters dark = GetRenderer()->GetSky()->GetParameters();
+    dark.sunColor = {0.0f, 0.0f, 0.0f, 0.0f};
+    GetRenderer()->GetSky()->SetParameters(dark);
+    auto* left = new Light(Light::kOmni);
+    left->worldMatrix.rows[3] = {-10.0f, 0.0f, 10.0f, 1.0f};
+    auto* above = new Light(Light::kOmni);
+    above->worldMatrix.rows[3] = {0.0f, 20.0f, 10.0f, 1.0f};
+
+    RenderItem item;
+    item.owner = object;
+    item.boundsMin = {-1.0f, -1.0f, 9.0f, 1.0f};
+    item.boundsMax = {1.0f, 1.0f, 11.0f, 1.0f};
+    LightSetTable lights(4);
+    LightSet set;
+    set.keys[0] = 0.5f;
+    set.lights[0] = left;
+    set.keys[1] = 0.5f;
+    set.lights[1] = above;
+    item.lightSet = lights.FindOrAdd(set);
+    const Vector4 both = item.GetShadowLightDirection(*GetRenderer()->GetSky(), lights);
+    EXPECT_NEAR(both.x, -std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(both.y, std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(both.z, 0.0f, 1e-5f);
+
+    // A key above 1 turns a light's push round; an item of the empty set
+    // has no lights to turn its shadow.
+    set.keys[1] = 1.5f;
+    item.lightSet = lights.FindOrAdd(set);
+    const Vector4 pulled = item.GetShadowLightDirection(*GetRenderer()->GetSky(), lights);
+    EXPECT_NEAR(pulled.x, -std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(pulled.y, -std::sqrt(0.5f), 1e-5f);
+    item.lightSet = lights.FindOrAdd(LightSet{});
+    const Vector4 none = item.GetShadowLightDirection(*GetRenderer()->GetSky(), lights);
+    EXPECT_EQ(none.x, 0.0f);
+    EXPECT_EQ(none.y, 0.0f);
+    delete left;
+    delete above;
 }
