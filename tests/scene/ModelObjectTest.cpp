@@ -2,7 +2,9 @@
 #include "scene/ModelObject.h"
 
 #include "core/HashId.h"
+#include "scene/GeometryPiece.h"
 #include "scene/Light.h"
+#include "scene/MeshPart.h"
 #include "render/RenderItem.h"
 #include "render/LightSetTable.h"
 #include "render/RenderItems.h"
@@ -289,4 +291,58 @@ TEST_F(ModelObjectTest, TheLightsOfAnItemsSetTurnItsComputedShadow)
     EXPECT_EQ(none.y, 0.0f);
     delete left;
     delete above;
+}
+
+// Collected geometry holds the finest unskinned parts as the object places
+// them, each with its material and the object's geometry option.
+TEST_F(ModelObjectTest, CollectedGeometryIsTheFinestUnskinnedPartsAsPlaced)
+{
+    WriteModel("Models/Pair.mod", ModelSamples::MakeTwoPartModel());
+    WriteModel("Models/Skinned.mod", ModelSamples::MakeSkinnedModel());
+    auto* pair = Place<ModelObject>("Models/Pair.mod", {0.0f, 0.0f, 10.0f, 1.0f});
+    std::vector<GeometryPiece> pieces;
+    pair->CollectGeometry(pieces);
+    const auto& parts = pair->resource->GetParts();
+    ASSERT_EQ(pieces.size(), parts.size());
+    ASSERT_EQ(parts.size(), 2u);
+    // The unit cubes "Right" (3 along x) and "Up" (2 along y), ten ahead.
+    const Vector4 lows[2] = {{2.0f, -1.0f, 9.0f, 0.0f}, {-1.0f, 1.0f, 9.0f, 0.0f}};
+    const Vector4 highs[2] = {{4.0f, 1.0f, 11.0f, 0.0f}, {1.0f, 3.0f, 11.0f, 0.0f}};
+    for (std::size_t index = 0; index < parts.size(); ++index)
+    {
+        SCOPED_TRACE(index);
+        const MeshPart& part = *parts[index];
+        const GeometryPiece& piece = pieces[index];
+        EXPECT_EQ(piece.GetVertices().size(), static_cast<std::size_t>(part.GetMeshBuffer()->GetIndexCount()));
+        EXPECT_EQ(piece.GetValue(), static_cast<std::int32_t>(ModelSceneObject::kFlagGeometryOption));
+        EXPECT_STREQ(piece.GetMaterial().GetEffectName().CStr(),
+                     part.GetMaterial()->GetDesc().GetEffectName().CStr());
+        EXPECT_NEAR(piece.GetFirst().x, lows[index].x, 1e-4f);
+        EXPECT_NEAR(piece.GetFirst().y, lows[index].y, 1e-4f);
+        EXPECT_NEAR(piece.GetFirst().z, lows[index].z, 1e-4f);
+        EXPECT_NEAR(piece.GetSecond().x, highs[index].x, 1e-4f);
+        EXPECT_NEAR(piece.GetSecond().y, highs[index].y, 1e-4f);
+        EXPECT_NEAR(piece.GetSecond().z, highs[index].z, 1e-4f);
+    }
+
+    pair->flags &= ~ModelSceneObject::kFlagGeometryOption;
+    pieces.clear();
+    pair->CollectGeometry(pieces);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_EQ(pieces[0].GetValue(), 0);
+
+    // The skinned triangle is left out, the cube beside it collected.
+    pieces.clear();
+    Place<ModelObject>("Models/Skinned.mod", {0.0f, 0.0f, 10.0f, 1.0f})->CollectGeometry(pieces);
+    EXPECT_EQ(pieces.size(), 1u);
+
+    // Nothing before the object is ready or while its attachment waits.
+    pieces.clear();
+    auto* unready = new ModelObject("Models/Pair.mod", false, false);
+    unready->CollectGeometry(pieces);
+    EXPECT_TRUE(pieces.empty());
+    auto* parent = new ModelObject("Models/Pair.mod", false, false);
+    ASSERT_EQ(pair->AttachToBone(parent, "Hand", nullptr), 0);
+    pair->CollectGeometry(pieces);
+    EXPECT_TRUE(pieces.empty());
 }
