@@ -346,3 +346,23 @@ TEST_F(ModelObjectTest, CollectedGeometryIsTheFinestUnskinnedPartsAsPlaced)
     pair->CollectGeometry(pieces);
     EXPECT_TRUE(pieces.empty());
 }
+
+// The renderer reloads an animation by name once the frame has ended; the
+// held animation takes the file's new frames.
+TEST_F(ModelObjectTest, TheRendererReloadsAnAnimationByNameOutsideAFrame)
+{
+    AnimationSamples::Document arm = AnimationSamples::MakeArm(AnimationSamples::Precision::Full);
+    folder_.Write("Arm.ani", AnimationSamples::SaveDocument(arm, AnimationSamples::Form::Binary));
+    const RefHolder<Animation> animation = GetAnimationManager()->GetAnimation("Arm.ani", false);
+    ASSERT_TRUE(animation);
+    ASSERT_EQ(animation->GetLastFrame(), arm.lastFrame);
+    arm.lastFrame += 20;
+    folder_.Write("Arm.ani", AnimationSamples::SaveDocument(arm, AnimationSamples::Form::Binary));
+
+    // The fixture's frame is begun.
+    GetRenderer()->ReloadAnimation("Arm.ani");
+    EXPECT_EQ(animation->GetLastFrame(), arm.lastFrame - 20);
+    GetRenderer()->Update();
+    GetRenderer()->ReloadAnimation("Arm.ani");
+    EXPECT_EQ(animation->GetLastFrame(), arm.lastFrame);
+}
