@@ -28,6 +28,10 @@ namespace
     constexpr std::int32_t kStartCredits = 13;
     constexpr std::int32_t kStartExitWarning = 18;
     constexpr std::int32_t kStartScoreSubmission = 15;
+    // The chapter list asks for the save slots, whose answer turns the first
+    // chapter's button into "new mission"; a briefing fills in its chapter.
+    constexpr std::int32_t kStartSlotList = 8;
+    constexpr std::int32_t kStartBriefing = 12;
 
     constexpr std::int32_t kQuitAction = 4;
     constexpr std::int32_t kContinueSaveAction = 2;
@@ -113,7 +117,7 @@ namespace
 
     void AddChapters(InterfaceFileBuilder& file)
     {
-        file.AddScreen(MenuStyle::Sliding(MenuScreens::kChapters));
+        file.AddScreen(MenuStyle::Sliding(MenuScreens::kChapters, kStartSlotList));
         MenuStyle::AddTitle(file, "translateTxtChooseChapter");
         file.AddWindow(MenuStyle::Panel(kChapterWindow, 0.5f, 0.52f, 460.0f, 700.0f));
         std::vector<InterfaceButtonLayout> column;
@@ -130,7 +134,7 @@ namespace
 
     void AddBriefing(InterfaceFileBuilder& file, std::int32_t id, std::int32_t startAction, const char* startKey)
     {
-        file.AddScreen(MenuStyle::Sliding(id));
+        file.AddScreen(MenuStyle::Sliding(id, kStartBriefing));
         MenuStyle::AddTitle(file, "translateTxtBriefing");
         file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.45f, 1000.0f, 460.0f));
         InterfaceButtonLayout title = MenuStyle::Label(kBriefingTitle, nullptr, 0.5f, 0.28f, 900.0f);

@@ -155,6 +155,12 @@ TEST_F(DemoInterfaceSet, MenusLeadFromTheMainMenuThroughChaptersAndBriefingIntoF
         ASSERT_NE(chapter, nullptr);
         EXPECT_EQ(chapter->transition, 22);
     }
+    // Showing the chapters asks for the save slots, whose answer makes the
+    // first chapter a new mission; a briefing fills in its chapter's texts.
+    EXPECT_EQ(chapters->startAction, 8);
+    EXPECT_EQ(briefing->startAction, 12);
+    ASSERT_NE(manager.FindScreen(28), nullptr);
+    EXPECT_EQ(manager.FindScreen(28)->startAction, 12);
     const InterfaceButton* start = briefing->FindButtonByAction(42);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->transition, 3);
