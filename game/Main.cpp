@@ -5,14 +5,11 @@
 
 #include "game/app/FrameLoop.h"
 #include "game/app/Game.h"
-#include "game/app/GameConsoleCommands.h"
+#include "game/app/GameConsole.h"
 #include "game/app/GameFrameSteps.h"
 
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
-#include "app/Console.h"
-#include "app/ConsoleOverlay.h"
-#include "app/OverlayList.h"
 #include "app/SplashScreen.h"
 #include "app/Window.h"
 #include "app/WindowIcon.h"
@@ -20,6 +17,7 @@
 #include "core/SystemInfo.h"
 #include "platform/GlDriverModules.h"
 #include "render/Renderer.h"
+#include "sound/SoundManager.h"
 
 #include <SDL.h>
 
@@ -107,15 +105,12 @@ namespace
         }
     }
 
-    // The game's console entries are of use only where the console can be
-    // opened.
-    void RegisterConsoleEntries(Game& game)
+    // The output limiter that keeps loud battles from clipping; the console
+    // switches it off and on again.
+    void StartSoundLimiter(const Application& app)
     {
-        OverlayList* overlays = OverlayList::Existing();
-        if (overlays == nullptr || overlays->Find(ConsoleOverlay::kId) == nullptr)
-            return;
-        if (Console* console = GetConsole())
-            GameConsoleCommands::Register(*console, game);
+        if (app.TestFlag(ApplicationFlag::kSound))
+            GetSoundManager()->SetLimiter(0.75f, 0.01f, 2.5f, 0.0f);
     }
 
     void StopEngine(Application& app)
@@ -169,8 +164,6 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    RegisterConsoleEntries(game);
-
     WindowIcon icon(String("Velm_Icon.ico"), 0, 0);
     app.SetIcon(&icon);
     if (main)
@@ -184,6 +177,8 @@ int main(int argc, char** argv)
         height = static_cast<std::int32_t>(renderer->height);
         SetupStartedRenderer(*renderer);
     }
+    StartSoundLimiter(app);
+    auto console = std::make_unique<GameConsole>(game);
     game.verticalSync = app.TestFlag(ApplicationFlag::kVSync);
     game.Init(width, height);
     splash.reset();
@@ -195,6 +190,7 @@ int main(int argc, char** argv)
     RunFrameLoop(frames, clock, options.frameLimit);
 
     game.Shutdown();
+    console.reset();
     StopEngine(app);
     Game::DestroyInstance();
     SDL_Quit();

@@ -8,15 +8,16 @@ namespace
     using Point = LowPolyMesh::Point;
     using Kind = DemoModelShape::Kind;
 
-    constexpr const char* kFighterTexture = "Textures/Ships/Fighter.dds";
-    constexpr const char* kRaiderTexture = "Textures/Ships/Raider.dds";
-    constexpr const char* kCarrierTexture = "Textures/Ships/Carrier.dds";
-    constexpr const char* kGunshipTexture = "Textures/Ships/Gunship.dds";
-    constexpr const char* kMetalTexture = "Textures/Ships/Metal.dds";
-    constexpr const char* kWreckTexture = "Textures/Ships/Wreck.dds";
-    constexpr const char* kGlowTexture = "Textures/Ships/Glow.dds";
-    constexpr const char* kCrateTexture = "Textures/Ships/Crate.dds";
-    constexpr const char* kRockTexture = "Textures/Planets/Rock.dds";
+    constexpr const char* kFighterTexture = "Ships/Fighter.dds";
+    constexpr const char* kRaiderTexture = "Ships/Raider.dds";
+    constexpr const char* kCarrierTexture = "Ships/Carrier.dds";
+    constexpr const char* kGunshipTexture = "Ships/Gunship.dds";
+    constexpr const char* kMetalTexture = "Ships/Metal.dds";
+    constexpr const char* kWreckTexture = "Ships/Wreck.dds";
+    constexpr const char* kGlowTexture = "Ships/Glow.dds";
+    constexpr const char* kCrateTexture = "Ships/Crate.dds";
+    constexpr const char* kRockTexture = "Planets/Rock.dds";
+    constexpr float kBackdropRadius = 1000.0f;
 
     DemoModelShape Box(Point centre, Point half)
     {
@@ -215,12 +216,14 @@ std::vector<DemoModel> DemoModelList::All()
                {Box({0, 0, 0}, {0.6f, 0.4f, 1.8f}), Box({-1.2f, -0.2f, -0.5f}, {1.1f, 0.1f, 0.7f})}),
         // The sky: stars all around, the sun, the planets and moons, and
         // the broken moon a mission puts in place of the third. Unit spheres
-        // the missions scale.
-        Glowing(Globe("Models/Planets/Backdrop.mod", "Textures/Planets/Backdrop.dds", Kind::Sky, 4000.0f, 12)),
-        Glowing(Globe("Models/Planets/Sun.mod", "Textures/Planets/Sun.dds", Kind::Sphere, 1.0f, 12)),
-        Globe("Models/Planets/Planet1.mod", "Textures/Planets/Planet1.dds", Kind::Sphere, 1.0f, 16),
-        Globe("Models/Planets/Moon1.mod", "Textures/Planets/Moon1.dds", Kind::Sphere, 1.0f, 12),
-        Globe("Models/Planets/Planet3.MOD", "Textures/Planets/Planet3.dds", Kind::Sphere, 1.0f, 16),
+        // the missions scale. The stars follow the camera, so they must lie
+        // inside the game camera's far plane (1024) and behind the bodies,
+        // which stand 750 units away.
+        Glowing(Globe("Models/Planets/Backdrop.mod", "Planets/Backdrop.dds", Kind::Sky, kBackdropRadius, 12)),
+        Glowing(Globe("Models/Planets/Sun.mod", "Planets/Sun.dds", Kind::Sphere, 1.0f, 12)),
+        Globe("Models/Planets/Planet1.mod", "Planets/Planet1.dds", Kind::Sphere, 1.0f, 16),
+        Globe("Models/Planets/Moon1.mod", "Planets/Moon1.dds", Kind::Sphere, 1.0f, 12),
+        Globe("Models/Planets/Planet3.MOD", "Planets/Planet3.dds", Kind::Sphere, 1.0f, 16),
     };
     return models;
 }

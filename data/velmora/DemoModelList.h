@@ -33,6 +33,7 @@ struct DemoModelShape
 struct DemoModelPart
 {
     std::string name;
+    // Under "Textures/", where materials look for their textures.
     std::string texture;
     std::vector<DemoModelShape> shapes;
     // Shots, the sun and the stars shine by themselves.

@@ -165,6 +165,7 @@ namespace
         {"translateStatisticsLabelPlayershipsNone", "none"},
         {"translateStatisticsLabelCash", "Credits:"},
         {"translateStatisticsLabelPlayerPoints", "Points:"},
+        {"translateStatisticsLabelTimePlaying", "Time played:"},
         {"translateStatisticsLabelKills", "Kills:"},
         {"translateStatisticsLabelMoreKills", "and more"},
         {"translateStatisticsLabelKillsNone", "none yet"},

@@ -104,7 +104,8 @@ namespace
         file.AddScreen(MenuStyle::Still(kPadMainMenu));
         MenuStyle::AddTitle(file, "translateTxtGameTitle");
         file.AddWindow(MenuStyle::Picture(2, InterfaceQuadTable::kEmblem, {0.5f, 0.4f, 160.0f, 160.0f}));
-        InterfaceTextFieldLayout press = MenuStyle::Text(1, "translateTxtPressStart", 0.5f, 0.62f, 900.0f, 40.0f);
+        // Field 1 of this screen is the game's, hidden once the menus load.
+        InterfaceTextFieldLayout press = MenuStyle::Text(2, "translateTxtPressStart", 0.5f, 0.62f, 900.0f, 40.0f);
         press.centred = true;
         file.AddTextField(press);
         InterfaceButtonLayout start = Go(50, nullptr, MenuScreens::kMainMenu);

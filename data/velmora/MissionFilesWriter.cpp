@@ -44,6 +44,11 @@ namespace
         return game.Int("chapter", chapter).Int("chaptertosave", chapter).Int("fleetIDToSaveChapter", -1);
     }
 
+    // Against the dark sky the picture's exposure stays at its highest, so
+    // the sun (its light on the scene and the omni light it carries) is
+    // kept soft enough for lit hulls to show their panels, not white.
+    constexpr float kSunLight[3] = {0.5f, 0.47f, 0.42f};
+
     struct Body
     {
         const char* mesh;
@@ -72,7 +77,8 @@ namespace
             const Body& body = kBodies[index];
             const bool sun = index == 1;
             DocumentElement planet("SOLARSYSTEM2");
-            planet.Vector("Diffuse", 1.0f, 0.95f, 0.85f, 1.0f).Vector("Ambient", 0.1f, 0.1f, 0.12f, 1.0f);
+            planet.Vector("Diffuse", kSunLight[0], kSunLight[1], kSunLight[2], 1.0f)
+                .Vector("Ambient", 0.1f, 0.1f, 0.12f, 1.0f);
             planet.Vector("Specular", 1.0f, 1.0f, 1.0f, 1.0f).Float("LightRange", sun ? 2000.0f : 0.0f);
             planet.Text("mesh", body.mesh).Text("fx", body.fx).Vector("pos", body.x, 0.0f, body.z, 1.0f);
             planet.Float("rotate", 0.0f).Float("rotatespeed", body.rotateSpeed).Float("scale", body.scale);
@@ -108,11 +114,14 @@ namespace
     DocumentElement Atmosphere()
     {
         DocumentElement atmosphere("ATMOSPHERE");
-        atmosphere.Vector("Diffuse", 1.0f, 0.95f, 0.85f, 1.0f).Vector("Specular", 0.9f, 0.9f, 0.9f, 1.0f);
+        atmosphere.Vector("Diffuse", kSunLight[0], kSunLight[1], kSunLight[2], 1.0f)
+            .Vector("Specular", 0.9f, 0.9f, 0.9f, 1.0f);
         atmosphere.Vector("Ambient", 0.12f, 0.12f, 0.16f, 1.0f).Vector("Bloom", 0.6f, 0.8f, 1.0f, 0.0f);
+        // "Saturation" is how far the picture turns grey: not at all, so
+        // hulls, planets and the sun keep their colours.
         atmosphere.Vector("SaturationColor", 1.0f, 1.0f, 1.0f, 1.0f);
         atmosphere.Vector("CinemaEffectClamp", 0.0f, 1.0f, 0.0f, 0.0f);
-        atmosphere.Float("Saturation", 1.0f).Float("SSAO", 0.5f);
+        atmosphere.Float("Saturation", 0.0f).Float("SSAO", 0.5f);
         return atmosphere;
     }
 

@@ -43,11 +43,13 @@ namespace
         return picture;
     }
 
+    // Wrapped once around the whole sky, so a texel must stay small on
+    // screen: about ten pixels of a 1280-pixel frame.
     RgbaPicture Starfield()
     {
-        RgbaPicture picture(256, 128, {2, 3, 12, 255});
-        picture.Speckle(11, 300, {200, 200, 220, 255});
-        picture.Speckle(12, 60, {255, 255, 255, 255});
+        RgbaPicture picture(1024, 512, {2, 3, 12, 255});
+        picture.Speckle(11, 2400, {200, 200, 220, 255});
+        picture.Speckle(12, 400, {255, 255, 255, 255});
         return picture;
     }
 

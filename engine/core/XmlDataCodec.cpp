@@ -218,7 +218,10 @@ std::unique_ptr<XmlNode> XmlDataCodec::ParseStream()
 {
     std::uint32_t length = 0;
     const std::unique_ptr<char[]> text = stream_ != nullptr ? XmlDataForm::ReadWholeStream(*stream_, length) : nullptr;
-    return text != nullptr ? XmlParser::Parse(text.get(), length) : nullptr;
+    std::unique_ptr<XmlNode> document = text != nullptr ? XmlParser::Parse(text.get(), length) : nullptr;
+    // Documents the tree saved carry masked blocks; read alike either way.
+    blockMask_ = document != nullptr ? XmlDataForm::BlockMaskOf(*document) : 0;
+    return document;
 }
 
 void XmlDataCodec::ReadHeader(const XmlNode& node)
@@ -241,7 +244,7 @@ XmlDataBlock XmlDataCodec::ReadBlockInfo(const XmlNode& element)
 
 void XmlDataCodec::DeliverBlock(const XmlDataBlock& block)
 {
-    elementData_.byteCount = XmlDataForm::DecodeBlock(block, elementInfo_.buffer, 0);
+    elementData_.byteCount = XmlDataForm::DecodeBlock(block, elementInfo_.buffer, blockMask_);
     elementData_.byteLength = elementInfo_.dataLength;
     elementData_.dataType = elementInfo_.dataType;
     elementData_.data = elementInfo_.buffer;

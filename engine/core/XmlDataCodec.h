@@ -74,6 +74,8 @@ private:
     std::uint32_t attributeCursor_ = 0;
     XmlDataBlock dataText_;
     void* dataDone_ = nullptr;
+    // The key of the read document's data blocks, 0 when unmasked.
+    std::uint32_t blockMask_ = 0;
     bool headerSeen_ = false;
     bool started_ = false;
     bool pending_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataDocument.h"
+#include "core/XmlDataForm.h"
 #include "core/XmlNode.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class XmlDataLoader;
 class XmlDataDocument : public DataDocument
 {
 public:
-    static constexpr std::uint32_t kBlockMask = 0x00A55AC3;
+    static constexpr std::uint32_t kBlockMask = XmlDataForm::kLatin2BlockMask;
 
     XmlDataDocument();
     ~XmlDataDocument() override;

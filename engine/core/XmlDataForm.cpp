@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <strings.h>
 
 namespace
 {
@@ -63,6 +64,20 @@ std::unique_ptr<XmlNode> XmlDataForm::MakeDeclaration(const char* encoding)
     declaration->SetAttribute("encoding", encoding);
     declaration->SetAttribute("standalone", "yes");
     return declaration;
+}
+
+bool XmlDataForm::NamesLatin2(std::string_view encoding)
+{
+    encoding = encoding.substr(0, encoding.find('\0'));
+    const std::string_view latin2 = kLatin2;
+    return encoding.size() == latin2.size() && strncasecmp(encoding.data(), latin2.data(), latin2.size()) == 0;
+}
+
+std::uint32_t XmlDataForm::BlockMaskOf(const XmlNode& document)
+{
+    const XmlNode* declaration = document.GetFirstChildOfKind(XmlNodeKind::Declaration);
+    const String* encoding = declaration != nullptr ? declaration->FindAttribute("encoding") : nullptr;
+    return encoding != nullptr && NamesLatin2(View(*encoding)) ? kLatin2BlockMask : 0;
 }
 
 std::unique_ptr<XmlNode> XmlDataForm::MakeHeader(const char* kind, std::uint64_t certificate, const char* author,

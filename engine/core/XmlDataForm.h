@@ -35,7 +35,18 @@ public:
     static constexpr const char* kIndent = "    ";
     static constexpr const char* kLineBreak = "\n";
 
+    // Documents declared in Latin-2 are the document tree's own saves,
+    // whose data blocks are masked with this key; UTF-8 ones are not.
+    static constexpr const char* kLatin2 = "ISO-8859-2";
+    static constexpr std::uint32_t kLatin2BlockMask = 0x00A55AC3;
+
     static std::unique_ptr<XmlNode> MakeDeclaration(const char* encoding);
+    // Whether a declaration's encoding (compared as a C string, without
+    // regard to case) names Latin-2.
+    static bool NamesLatin2(std::string_view encoding);
+    // The mask of the data blocks of a parsed document, by its first
+    // declaration: the Latin-2 key, else 0.
+    static std::uint32_t BlockMaskOf(const XmlNode& document);
     // The "FILE" element with its eight attributes in their fixed order.
     static std::unique_ptr<XmlNode> MakeHeader(const char* kind, std::uint64_t certificate, const char* author,
                                                const char* lastModified, std::uint32_t version, std::uint32_t format,

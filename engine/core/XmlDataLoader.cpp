@@ -15,11 +15,9 @@
 
 #include <cstring>
 #include <memory>
-#include <strings.h>
 
 namespace
 {
-    constexpr std::string_view kLatin2 = "ISO-8859-2";
     constexpr std::string_view kHeaderName = XmlDataForm::kHeaderName;
     constexpr std::string_view kArrayDataType = XmlDataForm::kArrayDataType;
     constexpr std::string_view kArrayLength = XmlDataForm::kArrayLength;
@@ -28,12 +26,8 @@ namespace
     {
         for (std::uint32_t i = 0; i < count; ++i)
         {
-            if (fields[i].name != "encoding")
-                continue;
-            // Compared as a C string, which ends at a NUL.
-            const std::string_view encoding = fields[i].value.substr(0, fields[i].value.find('\0'));
-            return encoding.size() == kLatin2.size() &&
-                   strncasecmp(encoding.data(), kLatin2.data(), kLatin2.size()) == 0;
+            if (fields[i].name == "encoding")
+                return XmlDataForm::NamesLatin2(fields[i].value);
         }
         return false;
     }
@@ -52,7 +46,7 @@ namespace
 }
 
 XmlDataLoader::XmlDataLoader(DataDocument& document, bool headerRead, bool latin2)
-    : document_(document), headerRead_(headerRead), latin2_(latin2), mask_(latin2 ? XmlDataDocument::kBlockMask : 0)
+    : document_(document), headerRead_(headerRead), latin2_(latin2), mask_(latin2 ? XmlDataForm::kLatin2BlockMask : 0)
 {
 }
 

@@ -90,6 +90,8 @@ public:
     virtual void SetVertexBuffers(const RefHolder<DAL_VertexBuffer>* buffers, std::uint32_t count,
                                   const std::uint32_t* offsets, const std::uint32_t* strides) = 0;
     virtual void SetIndexBuffer(const RefHolder<DAL_IndexBuffer>& buffer, std::uint32_t byteOffset) = 0;
+    // colours, when given, holds one clear colour for each colour
+    // attachment of the framebuffer.
     virtual bool BeginFramebuffer(const RefHolder<DAL_Framebuffer>& framebuffer, bool clearColour, bool clearDepth,
                                   bool clearStencil, float depth, std::uint8_t stencil, const DAL_Colour* colours) = 0;
     virtual void EndFramebuffer() = 0;

@@ -292,6 +292,7 @@ bool DeferredRenderPath::Begin(const RefHolder<DAL_Framebuffer>& framebuffer, bo
     if (!framebuffer || !commandBuffer_->BeginFramebuffer(framebuffer, clearColour, clearDepthStencil,
                                                           clearDepthStencil, 1.0f, 0, colours))
         return false;
+    renderer_.SetCurrentViewport(viewport);
     commandBuffer_->SetViewport(viewport, 0.0f, 1.0f);
     return true;
 }

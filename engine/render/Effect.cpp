@@ -12,6 +12,7 @@
 #include "render/EffectTechnique.h"
 #include "render/EmbeddedEffect.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -111,20 +112,14 @@ bool Effect::Load()
     if (!OpenData(fileName, false, text))
         return false;
     const std::unique_ptr<XmlNode> document = ParseEffectText(text);
-    if (!document)
-        return false;
-    ReadDocument(*document);
-    return true;
+    return document && ReadDocument(*document);
 }
 
 bool Effect::LoadFromSource(bool skinned)
 {
     flags_ |= kFromSource | (skinned ? kSkinned : 0);
     const std::unique_ptr<XmlNode> document = CompileSource(skinned);
-    if (!document)
-        return false;
-    ReadDocument(*document);
-    return true;
+    return document && ReadDocument(*document);
 }
 
 std::unique_ptr<XmlNode> Effect::CompileSource(bool skinned) const
@@ -145,8 +140,24 @@ std::unique_ptr<XmlNode> Effect::CompileSource(bool skinned) const
     return CompileEffectSource(EffectFolderPath(kEffectSourceFolder, GetSourceName()), code->GetValue(), skinned);
 }
 
-void Effect::ReadDocument(const XmlNode& document)
+bool Effect::HasSoundParameters(const XmlNode& document) const
 {
+    bool sound = true;
+    ForEachEffectElement(document, [this, &sound](const XmlNode& child) {
+        if (!sound || !child.HasValue("Parameter") || EffectParameter::HasSoundSize(child))
+            return;
+        const char* name = EffectAttributes::Text(child, "Name");
+        std::fprintf(stderr, "Effect \"%s\" refused: parameter \"%s\" asks for more than its type and array hold\n",
+                     name_.CStr(), name != nullptr ? name : "");
+        sound = false;
+    });
+    return sound;
+}
+
+bool Effect::ReadDocument(const XmlNode& document)
+{
+    if (!HasSoundParameters(document))
+        return false;
     DAL_Device* device = EffectManager::Instance().GetDevice();
     ForEachEffectElement(document, [this, device](const XmlNode& child) {
         if (child.HasValue("Parameter"))
@@ -154,6 +165,7 @@ void Effect::ReadDocument(const XmlNode& document)
         else if (child.HasValue("Technique"))
             new EffectTechnique(*this, child); // appends itself
     });
+    return true;
 }
 
 bool Effect::Reload()
@@ -173,7 +185,7 @@ bool Effect::Reload()
         if (fileName.Length() < kMaxFileNameLength && OpenData(fileName, true, text))
             document = ParseEffectText(text);
     }
-    if (!document)
+    if (!document || !HasSoundParameters(*document))
         return false;
     MergeDocument(*document);
     return true;

@@ -79,8 +79,10 @@ private:
     bool IsInlineSource() const;
     // Parses the effect document of the source, compiled; null on failure.
     std::unique_ptr<XmlNode> CompileSource(bool skinned) const;
-    // Fills an empty effect from an effect document.
-    void ReadDocument(const XmlNode& document);
+    // Fills an empty effect from an effect document; false, reading
+    // nothing, when a parameter asks for more than it can hold.
+    bool ReadDocument(const XmlNode& document);
+    bool HasSoundParameters(const XmlNode& document) const;
     // Merges an effect document into the loaded effect.
     void MergeDocument(const XmlNode& document);
 

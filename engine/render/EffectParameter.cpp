@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -23,6 +24,23 @@ std::uint32_t ParameterEnumValue(std::int32_t value)
     return static_cast<std::uint32_t>(value);
 }
 } // namespace
+
+bool EffectParameter::HasSoundSize(const XmlNode& element)
+{
+    std::int32_t type = 0;
+    EffectAttributes::ReadInt(element, "DALType", type);
+    if (!EffectParameterType::IsValue(static_cast<std::uint32_t>(type)))
+        return true;
+    std::int32_t count = 0;
+    std::int32_t size = 0;
+    EffectAttributes::ReadInt(element, "DALArray", count);
+    EffectAttributes::ReadInt(element, "DALData", size);
+    if (count < 0 || count > std::numeric_limits<std::uint16_t>::max() || size < 0)
+        return false;
+    constexpr std::int64_t kRegisterBytes = 16;
+    const std::int64_t elementBytes = type == EffectParameterType::kMatrix ? 4 * kRegisterBytes : kRegisterBytes;
+    return size <= elementBytes * std::max<std::int64_t>(count, 1);
+}
 
 EffectParameter::EffectParameter(Effect& effect, const XmlNode& element, bool inBlock, DAL_Device* device)
     : inBlock_(inBlock), effect_(effect)

@@ -33,6 +33,12 @@ public:
     // name hash. Sampler parameters create their state on the device.
     EffectParameter(Effect& effect, const XmlNode& element, bool inBlock, DAL_Device* device);
     ~EffectParameter();
+
+    // Whether a "Parameter" element asks for a value its type and array
+    // count can hold: an array count of 16 bits, and a byte size of at most
+    // one constant register (a matrix's four) for each element. Effect files
+    // holding any other are refused whole, before anything is allocated.
+    static bool HasSoundSize(const XmlNode& element);
     EffectParameter(const EffectParameter&) = delete;
     EffectParameter& operator=(const EffectParameter&) = delete;
 

@@ -303,6 +303,7 @@ void ForwardRenderPath::Render()
     if (mainFramebuffer_ && commandBuffer_->BeginFramebuffer(mainFramebuffer_, true, true, true, 1.0f, 0, &clear))
     {
         commandBuffer_->SetViewport(viewport, 0.0f, 1.0f);
+        renderer_.SetCurrentViewport(viewport);
         MaterialManager& materials = MaterialManager::Instance();
         const bool background = steps_.HasBackgroundLayer();
         if (background)
@@ -372,6 +373,7 @@ void ForwardRenderPath::RenderReflection(std::uint32_t index)
     if (commandBuffer_->BeginFramebuffer(reflectionFramebuffers_[index], !skyVisible, true, true, 1.0f, 0, &clear))
     {
         camera->SetReflection(renderer_.reflectionPlanes[plane].plane, 1.0f, camera->farDistance, true);
+        renderer_.SetCurrentViewport(viewport);
         commandBuffer_->SetViewport(viewport, 0.0f, 1.0f);
         camera->Update();
         const std::uint32_t viewBit = RenderItem::kFirstReflectionView << index;

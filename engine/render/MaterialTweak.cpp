@@ -17,12 +17,29 @@ namespace
     constexpr const char* kTweakType = "Type";
     constexpr const char* kTweakData = "Data";
     constexpr const char* kAlphaSuffix = "ExtAlpha";
+    // The XML form writes "Data" as four decimal floats, which lose the
+    // words of the integer kinds; those kinds also write each word exactly.
+    constexpr const char* kTweakWords[4] = {"DataWord0", "DataWord1", "DataWord2", "DataWord3"};
 
     void CopyTweakData(std::uint32_t (&data)[4], const TypedValue& value)
     {
         const Vec4Value vector = value.GetVector();
         static_assert(sizeof(vector) == sizeof(data));
         std::memcpy(data, &vector, sizeof(data));
+    }
+
+    bool IsIntegerTweak(std::int32_t type)
+    {
+        return type == MaterialTweakType::kInt || type == MaterialTweakType::kInt4;
+    }
+
+    // The index of a word attribute's name, or -1.
+    int TweakWordIndex(const String& name)
+    {
+        for (int index = 0; index < 4; ++index)
+            if (DataNameIs(name, kTweakWords[index]))
+                return index;
+        return -1;
     }
 }
 
@@ -65,6 +82,9 @@ bool MaterialTweak::ReadElement(const DataElement& element)
         return false;
     if (const DataAttribute* value = element.FindAttribute(kTweakData))
         CopyTweakData(data, *value);
+    for (int index = 0; index < 4; ++index)
+        if (const DataAttribute* word = element.FindAttribute(kTweakWords[index]))
+            data[index] = word->GetU32();
     return true;
 }
 
@@ -85,6 +105,8 @@ bool MaterialTweak::Read(DataElementReader& reader)
             type = static_cast<std::int32_t>(value.GetU32());
         else if (DataNameIs(name, kTweakData))
             CopyTweakData(data, value);
+        else if (const int word = TweakWordIndex(name); word >= 0)
+            data[word] = value.GetU32();
     }
     return MaterialTweakType::IsStored(type);
 }
@@ -101,6 +123,9 @@ void MaterialTweak::Write(DataNode& parent) const
     Vec4Value vector;
     std::memcpy(&vector, data, sizeof(data));
     element->AddVector(kTweakData, vector);
+    if (IsIntegerTweak(type) && element->GetFlavour() == DataFlavour::kXml)
+        for (int index = 0; index < 4; ++index)
+            element->AddU32(kTweakWords[index], data[index]);
 }
 
 bool MaterialTweak::SetValue(const char* name, std::int32_t kind, const void* value)

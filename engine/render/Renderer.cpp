@@ -735,6 +735,14 @@ void Renderer::RenderEffectObjects()
     effects->EndDraw();
 }
 
+void Renderer::SetCurrentViewport(const DAL_Rect& viewport)
+{
+    screenRect[0] = viewport.left;
+    screenRect[1] = viewport.right;
+    screenRect[2] = viewport.top;
+    screenRect[3] = viewport.bottom;
+}
+
 void Renderer::SetFullViewport()
 {
     DAL_Rect full;

@@ -290,8 +290,12 @@ public:
     bool sceneEnabled = true;
     bool frameBegun = false;
     float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    // Left, right, top and bottom of the screen in pixels.
+    // Left, right, top and bottom of the screen in pixels: the current
+    // viewport, which code drawing inside a begun framebuffer keeps up to
+    // date, so later readers (particles among them) draw against it.
     std::int32_t screenRect[4] = {0, 0, 0, 0};
+    void SetCurrentViewport(const DAL_Rect& viewport);
+    DAL_Rect GetCurrentViewport() const { return {screenRect[0], screenRect[1], screenRect[2], screenRect[3]}; }
     LightSetTable lightSets{kLightSetCapacity};
     ReflectionPlanes reflectionPlanes;
     // The last text Printf formatted.

@@ -521,6 +521,15 @@ void ShadowMaps::Render(const RefHolder<DAL_Commandbuffer>& commands, bool clear
 {
     if (!textures_[0] || !commands)
         return;
+    // The maps draw at their own sizes; the frame's viewport is the one
+    // every later reader must find again.
+    const DAL_Rect frameViewport = renderer_.GetCurrentViewport();
+    DrawMaps(commands, clearOnly);
+    renderer_.SetCurrentViewport(frameViewport);
+}
+
+void ShadowMaps::DrawMaps(const RefHolder<DAL_Commandbuffer>& commands, bool clearOnly)
+{
     switch (mode_)
     {
     case kCascades:
@@ -549,10 +558,7 @@ void ShadowMaps::Render(const RefHolder<DAL_Commandbuffer>& commands, bool clear
 void ShadowMaps::SetViewport(std::uint32_t size)
 {
     const std::int32_t edge = static_cast<std::int32_t>(size);
-    renderer_.screenRect[0] = 0;
-    renderer_.screenRect[1] = edge;
-    renderer_.screenRect[2] = 0;
-    renderer_.screenRect[3] = edge;
+    renderer_.SetCurrentViewport({0, edge, 0, edge});
 }
 
 void ShadowMaps::DrawMap(const RefHolder<DAL_Commandbuffer>& commands, std::uint32_t index, bool clear)

@@ -84,7 +84,8 @@ public:
     // light reaches (none without a light).
     void CollectCasters(bool skip, const Light* light = nullptr);
     // Draws every map's casters, or clears a map that has none (each map
-    // only once until casters return); clearOnly clears them all.
+    // only once until casters return); clearOnly clears them all. The
+    // renderer's current viewport is the same afterwards.
     void Render(const RefHolder<DAL_Commandbuffer>& commands, bool clearOnly);
 
     // Identity, zero or null from index 8 on.
@@ -143,6 +144,7 @@ private:
     void FitParaboloid();
     void FitSpot();
     void DrawMap(const RefHolder<DAL_Commandbuffer>& commands, std::uint32_t index, bool clear);
+    void DrawMaps(const RefHolder<DAL_Commandbuffer>& commands, bool clearOnly);
     void SetViewport(std::uint32_t size);
 
     Renderer& renderer_;

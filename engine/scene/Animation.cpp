@@ -66,8 +66,8 @@ void Animation::Load()
 {
     if (IsLoaded())
         return;
-    std::int32_t format = PT_BML;
-    const std::unique_ptr<DataReader> reader = OpenDataReader(name_, format);
+    // Either document form: the file says which.
+    const std::unique_ptr<DataReader> reader = OpenDataReader(name_, PT_UNKNOWN);
     LoadFrom(reader.get());
 }
 

@@ -58,14 +58,16 @@ private:
     bool usable_ = false;
 };
 
-// A buffer the processor can read, with the first size bytes of the
-// device buffer copied into it; empty when either step fails.
+// A buffer the processor can read, as large as the device buffer, with at
+// least its first size bytes copied into it; empty when either step fails.
+// Direct3D 11 copies the region; the GL device copies only whole buffers.
 RefHolder<DAL_IndexBuffer> StageCopy(DAL_Device& device, DAL_Commandbuffer& commands,
                                      const RefHolder<DAL_IndexBuffer>& buffer, std::uint32_t size)
 {
     RefHolder<DAL_IndexBuffer> staging;
-    device.CreateIndexBuffer(&staging, size, DAL_FORMAT_R16_UINT, false, true, 0, nullptr);
-    if (staging && !commands.CopyIndexBufferRegion(staging, 0, buffer, 0, size))
+    device.CreateIndexBuffer(&staging, buffer->GetSize(), DAL_FORMAT_R16_UINT, false, true, 0, nullptr);
+    if (staging && !commands.CopyIndexBufferRegion(staging, 0, buffer, 0, size) &&
+        !commands.CopyIndexBuffer(staging, buffer))
         staging.Release();
     return staging;
 }
@@ -74,21 +76,21 @@ RefHolder<DAL_VertexBuffer> StageCopy(DAL_Device& device, DAL_Commandbuffer& com
                                       const RefHolder<DAL_VertexBuffer>& buffer, std::uint32_t size)
 {
     RefHolder<DAL_VertexBuffer> staging;
-    device.CreateVertexBuffer(&staging, size, false, true, 0, 0, nullptr);
-    if (staging && !commands.CopyVertexBufferRegion(staging, 0, buffer, 0, size))
+    device.CreateVertexBuffer(&staging, buffer->GetSize(), false, true, 0, 0, nullptr);
+    if (staging && !commands.CopyVertexBufferRegion(staging, 0, buffer, 0, size) &&
+        !commands.CopyVertexBuffer(staging, buffer))
         staging.Release();
     return staging;
 }
 
-// Copies the first size bytes of the buffer into the vector, through a
-// staging copy when staged; false when the buffer does not lock for
-// reading.
+// Copies the first size bytes of the buffer into the vector through a
+// staging copy, since neither device maps an immutable buffer; false when
+// the copy cannot be made or read.
 template <typename Buffer, typename Value>
-bool ReadDeviceBuffer(DAL_Device& device, DAL_Commandbuffer& commands, bool staged, const RefHolder<Buffer>& buffer,
+bool ReadDeviceBuffer(DAL_Device& device, DAL_Commandbuffer& commands, const RefHolder<Buffer>& buffer,
                       std::vector<Value>& out, std::size_t size)
 {
-    const RefHolder<Buffer> source =
-        staged ? StageCopy(device, commands, buffer, static_cast<std::uint32_t>(size)) : buffer;
+    const RefHolder<Buffer> source = StageCopy(device, commands, buffer, static_cast<std::uint32_t>(size));
     if (!source)
         return false;
     const void* data = source->Lock(kDAL_LockRead, 0);
@@ -316,16 +318,14 @@ bool MeshBuffer::ReadDeviceData(std::vector<std::uint16_t>& indices, std::vector
     const MeshReadAccess access(*device_);
     if (!access.IsUsable() || !vertexBuffer_ || vertexCount_ <= 0)
         return false;
-    // Direct3D 11 reads device buffers through staging copies.
-    const bool staged = DAL_Device::GetDeviceType() == DAL_DEVICE_DX11;
     const std::size_t indexBytes = std::size_t{static_cast<std::uint32_t>(std::max(indexCount_, 0))} * 2;
     const std::size_t vertexBytes =
         std::size_t{static_cast<std::uint32_t>(vertexCount_)} * static_cast<std::uint32_t>(stride_);
     if (indexBytes > (indexBuffer_ ? indexBuffer_->GetSize() : 0) || vertexBytes > vertexBuffer_->GetSize())
         return false;
-    const bool read = (indexBytes == 0 || ReadDeviceBuffer(*device_, access.Commands(), staged, indexBuffer_,
-                                                          indices, indexBytes)) &&
-                      ReadDeviceBuffer(*device_, access.Commands(), staged, vertexBuffer_, vertices, vertexBytes);
+    const bool read =
+        (indexBytes == 0 || ReadDeviceBuffer(*device_, access.Commands(), indexBuffer_, indices, indexBytes)) &&
+        ReadDeviceBuffer(*device_, access.Commands(), vertexBuffer_, vertices, vertexBytes);
     if (!read)
         return false;
     // Direction words come back in the form the device keeps them.
@@ -340,8 +340,7 @@ bool MeshBuffer::ReadIndices(DAL_Device& device, const RefHolder<DAL_IndexBuffer
     const std::size_t bytes = std::size_t{count} * 2;
     if (!access.IsUsable() || !buffer || bytes > buffer->GetSize())
         return false;
-    return ReadDeviceBuffer(device, access.Commands(), DAL_Device::GetDeviceType() == DAL_DEVICE_DX11, buffer, indices,
-                            bytes);
+    return ReadDeviceBuffer(device, access.Commands(), buffer, indices, bytes);
 }
 
 void MeshBuffer::Write(DataNode& meshElement) const

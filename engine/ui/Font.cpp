@@ -281,3 +281,48 @@ std::int32_t Font::GetDescent(const RefHolder<FontFace>& face)
 {
     return face ? face->GetDescent() : 0;
 }
+
+bool Font::IsFaceReady(const RefHolder<FontFace>& face) const
+{
+    return face && face->IsReady();
+}
+
+float Font::GetFaceWidth(const RefHolder<FontFace>& face) const
+{
+    return face ? face->GetWidth() : 0.0f;
+}
+
+float Font::GetFaceHeight(const RefHolder<FontFace>& face) const
+{
+    return face ? face->GetHeight() : 0.0f;
+}
+
+std::int32_t Font::GetFaceWeight(const RefHolder<FontFace>& face) const
+{
+    return face ? face->GetWeight() : 0;
+}
+
+std::int32_t Font::GetFaceCharset(const RefHolder<FontFace>& face) const
+{
+    return face ? face->GetCharset() : 0;
+}
+
+bool Font::IsFaceBold(const RefHolder<FontFace>& face) const
+{
+    return face && face->IsBold();
+}
+
+bool Font::IsFaceUnderscored(const RefHolder<FontFace>& face) const
+{
+    return face && face->IsUnderscored();
+}
+
+bool Font::IsFaceItalic(const RefHolder<FontFace>& face) const
+{
+    return face && face->IsItalic();
+}
+
+bool Font::IsFaceAntialiased(const RefHolder<FontFace>& face) const
+{
+    return face && face->IsAntialiased();
+}

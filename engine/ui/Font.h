@@ -70,6 +70,17 @@ public:
     std::int32_t GetLineHeight(const RefHolder<FontFace>& face);
     std::int32_t GetAscent(const RefHolder<FontFace>& face);
     std::int32_t GetDescent(const RefHolder<FontFace>& face);
+    // Plain reads of the face's state (no waiting); false or 0 without a
+    // face.
+    bool IsFaceReady(const RefHolder<FontFace>& face) const;
+    float GetFaceWidth(const RefHolder<FontFace>& face) const;
+    float GetFaceHeight(const RefHolder<FontFace>& face) const;
+    std::int32_t GetFaceWeight(const RefHolder<FontFace>& face) const;
+    std::int32_t GetFaceCharset(const RefHolder<FontFace>& face) const;
+    bool IsFaceBold(const RefHolder<FontFace>& face) const;
+    bool IsFaceUnderscored(const RefHolder<FontFace>& face) const;
+    bool IsFaceItalic(const RefHolder<FontFace>& face) const;
+    bool IsFaceAntialiased(const RefHolder<FontFace>& face) const;
 
     const String& GetName() const { return name_; }
     std::uint64_t GetKey() const { return key_; }

@@ -10,6 +10,7 @@
 #include "game/app/FlightCommands.h"
 #include "game/app/FlightInput.h"
 #include "game/app/FlightPrompt.h"
+#include "game/app/GameConsole.h"
 #include "game/app/GameFleetHost.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
@@ -20,6 +21,7 @@
 #include "game/app/HudMessages.h"
 #include "game/app/HyperjumpSequence.h"
 #include "game/app/JumpArrivalSave.h"
+#include "game/app/MapControls.h"
 #include "game/app/MapPick.h"
 #include "game/app/MapShipListText.h"
 #include "game/app/InputControls.h"
@@ -184,6 +186,7 @@ namespace
     constexpr std::int32_t kGameKeyboardLayoutButton = 18;
     constexpr std::int32_t kGameScoreScreen = 31;
     constexpr std::int32_t kGameScoreField = 1;
+    constexpr std::int32_t kGameMenuHiddenField = 1;
     // The display options: the screen size on screen 15, the monitor and
     // the 3D view mode on screen 42, each stepped by its list button or by
     // its two arrows; the restart notice says they apply next time.
@@ -264,6 +267,8 @@ namespace
     constexpr float kGameSavedMessageSeconds = 2.0f;
     constexpr std::uint32_t kGameVersionColour = 0xAAFFCC99u;
     constexpr const char* kGameVersionText = "ver.1.1";
+    // Radians of lean per radian a second of the ship's turn.
+    constexpr float kGameBankPerTurnRate = -0.4f;
     // Mission setup: the HUD quads a mission starts with in the HUD's
     // colour, the parties whose ships a loaded world repairs, and the AI
     // state of a ship sitting in a carrier's bay, which keeps it there.
@@ -380,12 +385,10 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
         screens_ = &interface;
     // The input controls read the engine's devices; without them the game
     // runs on its screens alone.
-    if (ExistingInputManager())
-    {
+    if (!input_ && ExistingInputManager())
         input_ = &InputControls::Instance();
-        if (width > 0)
-            input_->SetScreenWidth(static_cast<float>(width));
-    }
+    if (input_ && width > 0)
+        input_->SetScreenWidth(static_cast<float>(width));
     HudMessages& messages = HudMessages::Instance();
     messages.SetSoundPlayer(sounds_.get());
     messages.SetInputControls(input_);
@@ -465,6 +468,9 @@ void Game::LoadStep(float seconds)
         break;
     case 1:
     {
+        // The intro videos play alone, without the loading screen over them.
+        introCoveredScreen_ = GetCurrentScreenId();
+        SetScreenShown(introCoveredScreen_, false);
         IntroPlaylist& intro = IntroPlaylist::Instance();
         intro.Load(String(IntroPlaylist::kFolder));
         intro.PlayNext();
@@ -475,9 +481,12 @@ void Game::LoadStep(float seconds)
     }
     case 2:
         presentationAllowed = true;
-        // The intro videos play over the loading screen until they are done.
-        if (IntroPlaylist::Instance().IsFinished())
-            loadingStep = 3;
+        // The intro videos play until they are done; the loading screen then
+        // shows again.
+        if (!IntroPlaylist::Instance().IsFinished())
+            break;
+        SetScreenShown(introCoveredScreen_, true);
+        loadingStep = 3;
         break;
     case 3:
         EffectPools::Instance().Preload();
@@ -505,6 +514,12 @@ void Game::LoadStep(float seconds)
     default:
         break;
     }
+}
+
+void Game::SetScreenShown(std::int32_t screenId, bool shown)
+{
+    if (InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(screenId))
+        screen->shown = shown ? 1 : 0;
 }
 
 void Game::RebuildHudQuads() const
@@ -539,6 +554,14 @@ void Game::LoadMenus()
     CampaignList& campaigns = CampaignList::Instance();
     campaigns.Load();
     campaigns.FillCampaignScreen(interface);
+    // The main menus' first text field waits hidden until a screen needs it.
+    for (const std::int32_t menu : {ScreenId::kMainMenu, ScreenId::kPadMainMenu})
+    {
+        const InterfaceScreen* screen = interface.FindScreen(menu);
+        if (InterfaceTextField* field = screen ? screen->FindTextField(kGameMenuHiddenField) : nullptr)
+            field->Hide();
+    }
+    MapFleetList::Instance().SetFont(interface.FindFont(kGameTextFont));
     WorldObjects::Instance().CreatePools();
     ConnectFleets();
     SetupLanguageButtons(kGameLanguageScreen);
@@ -582,6 +605,8 @@ bool Game::Update(float seconds)
     frameTime = seconds;
     if (fadeTimer > 0.0f)
         fadeTimer -= seconds;
+    // The console opens over any screen, loading included.
+    GameConsole::HandleKey(input_ ? input_->GetKeyboard() : nullptr);
     if (sounds_)
     {
         GetSoundManager()->ShowDebugInfo(debugSounds);
@@ -604,6 +629,8 @@ bool Game::Update(float seconds)
         screens_->UpdateNavigation(seconds);
     }
     TrackMouseCursor();
+    if (!busy)
+        UpdateMapControls();
     UpdateMenus();
     HandleScreenActions();
     // Changed options are saved as the profile once no other save-manager
@@ -1429,21 +1456,28 @@ void Game::RunScreenWork(std::int32_t screenId, float seconds)
     switch (ScreenWorkFor(screenId))
     {
     case ScreenWork::kFlight:
+        AddPlayTime(seconds);
         UpdateFlight();
         if (!paused)
             UpdateMission(seconds);
         break;
     case ScreenWork::kDocked:
+        AddPlayTime(seconds);
         UpdateFlight();
         UpdateMission(seconds);
         break;
     case ScreenWork::kMission:
+        UpdateMission(seconds);
+        break;
     case ScreenWork::kMenu:
+        UpdateMenuFlyby(seconds);
         UpdateMission(seconds);
         break;
     case ScreenWork::kPausableMenu:
-        if (!menuPause)
-            UpdateMission(seconds);
+        if (menuPause)
+            break;
+        UpdateMenuFlyby(seconds);
+        UpdateMission(seconds);
         break;
     case ScreenWork::kCutscene:
         gameClock += seconds;
@@ -1471,6 +1505,19 @@ void Game::RunScreenWork(std::int32_t screenId, float seconds)
     case ScreenWork::kNothing:
         break;
     }
+}
+
+void Game::UpdateMenuFlyby(float seconds)
+{
+    // A chapter's ships stay where they are while its menus show.
+    if (menuScene)
+        menuFlyby_.Update(seconds, WorldObjects::Instance(), GetRuntimeRandom());
+}
+
+void Game::AddPlayTime(float seconds)
+{
+    if (player_)
+        player_->GetStats().AddPlayTime(seconds);
 }
 
 void Game::FinishMovie()
@@ -1767,6 +1814,12 @@ void Game::ClearWorld()
         player_->GetStats().Clear();
     inChapter = false;
     ResetStrategicMap();
+    menuFlyby_.Reset();
+    // A transmission of the old world ends with it; a video gives the music
+    // and effects their volumes back.
+    DialogPlayer& dialogs = DialogPlayer::Instance();
+    dialogs.Stop();
+    dialogs.Abort();
     LogicManager::Instance().Clear();
     LogicStorages::Instance().Clear();
     LogicTimers::Instance().Clear();
@@ -1837,6 +1890,7 @@ bool Game::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
     solarSystem.PlaceLights();
     ChooseMusic(false);
     SetupStrategicMap();
+    MapFleetList::Instance().SetFont(InterfaceManager::Instance().FindFont(kGameTextFont));
     inChapter = mission > 0;
     paused = false;
     missionIdle = false;
@@ -1938,6 +1992,8 @@ void Game::RegisterListeners()
         Localisation& localisation = Localisation::Instance();
         localisation.SetLanguageIndex(options.languageIndex);
         localisation.LoadLanguage();
+        // The loading screen's caption in the language just loaded.
+        RefreshStartButton();
         ShowScreen(ScreenId::kLoading, false);
     }
     if (!listenersRegistered_)
@@ -1949,6 +2005,32 @@ void Game::RegisterListeners()
         achievements_ =
             std::make_unique<AchievementButtons>(InterfaceManager::Instance(), listeners_, OnlineService::Instance());
     }
+    if (input_)
+        input_->tiltSensitivity = 0.0f;
+}
+
+void Game::UpdateMapControls()
+{
+    if (!input_)
+        return;
+    MapControls::Frame frame;
+    frame.screenId = GetCurrentScreenId();
+    frame.seconds = frameTime;
+    frame.aspect = aspect;
+    if (player_)
+    {
+        const StrategicMap::PlayerMark mark = StrategicMap::MarkPlayer(*player_);
+        frame.playerPosition = mark.mapPosition;
+        frame.jumpRange = mark.jumpRange;
+        const std::optional<std::int32_t> selected = player_->GetSelectedFleetId();
+        frame.selectedFleet = selected ? FleetManager::Instance().FindFleet(*selected) : nullptr;
+    }
+    MapControls::Cursor cursor{cursorX, cursorY};
+    MapControls(StrategicMap::Instance(), FleetManager::Instance(), QuestManager::Instance(),
+                InterfaceManager::Instance())
+        .Update(frame, *input_, cursor);
+    cursorX = cursor.x;
+    cursorY = cursor.y;
 }
 
 void Game::TrackMouseCursor()
@@ -1965,6 +2047,14 @@ void Game::Render()
     Renderer* renderer = PeekStartedRenderer();
     if (!renderer)
         return;
+    // The player's ship is drawn leaning into its turn.
+    Ship* banked = GetBankedShip();
+    const float bank = banked != nullptr ? kGameBankPerTurnRate * player_->GetTurnRate() : 0.0f;
+    if (banked != nullptr)
+    {
+        banked->GetEntity()->RotateAroundForward(bank);
+        banked->SyncParts();
+    }
     renderer->Tick(gameClock);
     Canvas2D* canvas = Canvas2D::Instance();
     const Vector4 white{1.0f, 1.0f, 1.0f, 1.0f};
@@ -2019,10 +2109,22 @@ void Game::Render()
     DrawFade();
     DrawSavingNotice();
     canvas->End();
+    // Upright again for the simulation; the parts stay where they were drawn
+    // until the ship next moves.
+    if (banked != nullptr && banked == GetBankedShip())
+        banked->GetEntity()->RotateAroundForward(-bank);
 
     renderer->Update();
     if (presentationAllowed)
         renderer->Render(nullptr, verticalSync, false, nullptr);
+}
+
+Ship* Game::GetBankedShip() const
+{
+    if (!player_ || !player_->IsInFreeFlight())
+        return nullptr;
+    Ship* ship = player_->GetShip();
+    return ship != nullptr && ship->GetEntity() != nullptr ? ship : nullptr;
 }
 
 void Game::DrawFlightOverlay()
@@ -2218,6 +2320,8 @@ void Game::Shutdown()
     EffectPool::Instance().SetSound(nullptr);
     shipSurroundings_.reset();
     sounds_.reset();
+    // The fleet list's font is the interface's.
+    MapFleetList::Instance().SetFont(nullptr);
     InterfaceManager::Instance().Clear();
     HudQuads::Instance().Clear();
     MeshCache::Parameters().Clear();
@@ -2270,6 +2374,7 @@ bool Game::LoadMissionFile(std::int32_t mission)
 bool Game::SaveGame(std::int32_t campaign, std::int32_t chapter, bool autosave)
 {
     SaveManager& saves = SaveManager::Instance();
+    saves.SetPlaySeconds(player_ ? player_->GetStats().GetPlaySeconds() : 0);
     SavePartList& parts = saves.NewParts();
     parts.push_back(SavePart{SavePart::kLogic, PT_BINARY, LogicManager::Instance().WriteState()});
     parts.push_back(SavePart{SavePart::kGameState, PT_BML, SaveStateToStream(PT_BML)});
@@ -2823,6 +2928,9 @@ void Game::RefreshMapShipList()
     if (field == nullptr)
         return;
     const MapFleetList& list = MapFleetList::Instance();
+    // The list is laid out and written in its own font.
+    if (list.GetFont() != nullptr)
+        field->font = list.GetFont();
     const Fleet* fleet = list.GetSelectedFleet();
     std::vector<MapShipListText::Line> lines;
     for (const MapFleetList::Entry& entry : list.GetEntries())

@@ -3,6 +3,7 @@
 #include "game/app/CarrierTrade.h"
 #include "game/app/DamagedContentEntry.h"
 #include "game/app/GameServiceListeners.h"
+#include "game/app/MenuFlyby.h"
 #include "game/app/OptionValues.h"
 #include "game/app/SavingNotice.h"
 #include "game/app/ScreenNotice.h"
@@ -83,6 +84,9 @@ public:
 
     // The interface's screens; null until the interface is there.
     void SetScreens(GameScreens* screens) { screens_ = screens; }
+    // The player's input; before Init, or Init takes those of the engine's
+    // input manager when there is one.
+    void SetInputControls(InputControls* input) { input_ = input; }
     // Steady seconds for the saving notice; a monotonic clock unless set.
     void SetNoticeClock(std::function<double()> clock) { noticeClock_ = std::move(clock); }
     std::int32_t GetCurrentScreenId() const;
@@ -112,6 +116,9 @@ public:
     void RegisterListeners();
     void ChooseMusic(bool keepPlaying);
     void TrackMouseCursor();
+    // The strategic map's zoom, scrolling and cursor, and the wheel on the
+    // quest log over it (MapControls).
+    void UpdateMapControls();
     // The frame's interface actions: the start action of a screen just
     // shown, then the pending action for the handler that owns it. The
     // pending action lives one frame.
@@ -145,10 +152,16 @@ public:
     // checked once a second, reported at most once a minute.
     void UpdatePresence();
     void UpdateMission(float seconds);
+    // The background scene's ships come round again (MenuFlyby); nothing
+    // while a chapter runs.
+    void UpdateMenuFlyby(float seconds);
     // Every ship and projectile, with the debris about the camera.
     void UpdateWorld(float seconds) const;
     // The fleets on the strategic map.
     void UpdateFleets(float seconds);
+    // The player's ship while it is in free flight, which the drawing leans
+    // into its turn; null otherwise.
+    Ship* GetBankedShip() const;
     void DrawFlightOverlay();
     // The cockpit HUD of the flight screen and of the HUD options over it,
     // while the HUD is shown and its console switch is on.
@@ -423,6 +436,8 @@ private:
     // The ships' state for the listener; the camera's position and axes.
     void UpdateSoundListener(float seconds) const;
     void RunScreenWork(std::int32_t screenId, float seconds);
+    // The flight and docking screens count as time played, paused or not.
+    void AddPlayTime(float seconds);
     // The strategic map: its mission layout with the fleets' fog on it, its
     // lists emptied with the world, and its panel drawn under the screens.
     void SetupStrategicMap() const;
@@ -431,6 +446,8 @@ private:
     void FinishMovie();
     void LoadMenus();
     void RebuildHudQuads() const;
+    // A screen drawn or not; its buttons still take their keys.
+    static void SetScreenShown(std::int32_t screenId, bool shown);
     // The option sliders' actions; false for any other action.
     bool HandleOptionSlider(std::int32_t action, float slider);
     // The HUD sliders' values for the player; false without a player.
@@ -478,6 +495,9 @@ private:
     static HudTexts TranslateHudTexts();
 
     GameScreens* screens_ = nullptr;
+    MenuFlyby menuFlyby_;
+    // The screen the intro videos play on, hidden meanwhile.
+    std::int32_t introCoveredScreen_ = 0;
     InputControls* input_ = nullptr;
     std::unique_ptr<GameSoundManager> sounds_;
     std::unique_ptr<GamePlayerHost> playerHost_;

@@ -70,6 +70,7 @@ public:
     void SetSixAxisOn(bool on) { sixAxisOn_ = on; }
     // The back buffer's width: the cursor is the mouse position over it.
     void SetScreenWidth(float pixels) { screenWidth_ = pixels; }
+    float GetScreenWidth() const { return screenWidth_; }
     std::int32_t GetPadIndex() const { return padIndex_; }
     Gamepad* GetPad() const { return pad_; }
     Keyboard* GetKeyboard() const { return keyboard_; }

@@ -1,5 +1,6 @@
 #include "game/app/Localisation.h"
 
+#include "game/app/GameOptions.h"
 #include "game/app/TranslationTable.h"
 
 #include "core/MemoryStream.h"
@@ -52,14 +53,16 @@ namespace
     }
 }
 
-Localisation::Localisation(TranslationTable& table, ResourceManager& manager, std::int32_t systemLanguage)
-    : table_(table), manager_(manager), systemLanguage_(systemLanguage)
+Localisation::Localisation(TranslationTable& table, ResourceManager& manager, std::int32_t systemLanguage,
+                           std::int32_t& chosenIndex)
+    : table_(table), manager_(manager), systemLanguage_(systemLanguage), chosenIndex_(chosenIndex)
 {
 }
 
 Localisation& Localisation::Instance()
 {
-    static Localisation localisation(GetTranslationTable(), GetResourceManager(), GetSystemInfo().GetLanguage());
+    static Localisation localisation(GetTranslationTable(), GetResourceManager(), GetSystemInfo().GetLanguage(),
+                                     GameOptions::Instance().languageIndex);
     return localisation;
 }
 
@@ -109,7 +112,7 @@ bool Localisation::LoadOrder()
     {
         const std::int32_t system = IndexOf(GetSystemLanguageCode());
         const std::int32_t fallback = IndexOf(fallbackName_.CStr());
-        languageIndex_ = system >= 0 ? system : (fallback >= 0 ? fallback : 0);
+        chosenIndex_ = system >= 0 ? system : (fallback >= 0 ? fallback : 0);
     }
     return true;
 }

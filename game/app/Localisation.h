@@ -33,15 +33,18 @@ public:
     static constexpr std::int32_t kFirstNumberedFile = 3;
     static constexpr std::int32_t kLastNumberedFile = 100;
 
-    // systemLanguage: the engine's number of the user-interface language.
-    Localisation(TranslationTable& table, ResourceManager& manager, std::int32_t systemLanguage);
+    // systemLanguage: the engine's number of the user-interface language;
+    // chosenIndex: the options' language, which the profile keeps.
+    Localisation(TranslationTable& table, ResourceManager& manager, std::int32_t systemLanguage,
+                 std::int32_t& chosenIndex);
 
-    // Made on first use with the program's table and the system's language.
+    // Made on first use with the program's table, the system's language and
+    // the game options' language.
     static Localisation& Instance();
 
     // Reads the order file into the list of languages and lays out their
     // buttons. With fewer than two languages there is nothing to choose, and
-    // the chosen index is set here. Always true.
+    // the options' language is set here. Always true.
     bool LoadOrder();
     // Adds the chosen language's "Velmora.lan" (the fallback language's when
     // it does not load) and then its "Velmora3.lan" to "Velmora100.lan" to
@@ -67,7 +70,7 @@ public:
     bool IsChoiceNeeded() const { return languages_.size() > 1; }
     const String& GetFallbackName() const { return fallbackName_; }
 
-    // The chosen language (the profile keeps it).
+    // The language loaded, or to be loaded next.
     std::int32_t GetLanguageIndex() const { return languageIndex_; }
     void SetLanguageIndex(std::int32_t index) { languageIndex_ = index; }
 
@@ -78,6 +81,7 @@ private:
     TranslationTable& table_;
     ResourceManager& manager_;
     std::int32_t systemLanguage_;
+    std::int32_t& chosenIndex_;
     std::vector<Language> languages_;
     String fallbackName_{"eng"};
     std::int32_t languageIndex_ = 0;

@@ -36,6 +36,7 @@ PlayerStatistics GatherPlayerStatistics(const std::vector<Ship*>& ships, const P
     }
     statistics.cash = player.GetCash();
     statistics.points = player.GetPoints();
+    statistics.playTime = player.GetStats().FormatPlayTime();
     for (const auto& [statsIndex, count] : player.GetStats().GetKillCounts())
         statistics.kills.push_back({statsIndex, count});
     return statistics;

@@ -77,6 +77,8 @@ public:
 
     // Seconds of play written into the description of later saves.
     void SetPlaySeconds(std::uint32_t seconds) { playSeconds_ = seconds; }
+    // How the last save's slot is described to the platform.
+    SlotSaveInfo BuildSaveInfo() const;
 
     static std::uint32_t MakeSlotNumber(std::int32_t campaign, std::int32_t chapter, bool autosave);
     // False for slot 0, the profile.
@@ -112,7 +114,6 @@ private:
     // while an image is open.
     bool OpenStream(bool forRead);
     void RefreshIndicatorTexts();
-    SlotSaveInfo BuildSaveInfo() const;
     void FreeLoaded();
 
     std::unique_ptr<MemoryStream> image_;

@@ -84,6 +84,11 @@ void StatisticsScreen::DrawStatistics(InterfaceScreen& screen, const PlayerStati
         const WString points = StatisticsNumber(statistics.points);
         main.Add(line(*mainField, Translate("translateStatisticsLabelPlayerPoints"), points));
     }
+    if (StatisticsKnows("translateStatisticsLabelTimePlaying"))
+    {
+        const WString played = WString::FromAscii(String(statistics.playTime.c_str()));
+        main.Add(line(*mainField, Translate("translateStatisticsLabelTimePlaying"), played));
+    }
 
     std::vector<PlayerStatistics::Kills> kills = statistics.kills;
     std::stable_sort(kills.begin(), kills.end(),

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class InterfaceScreen;
@@ -30,12 +31,14 @@ struct PlayerStatistics
     WString flownShip;
     std::int32_t cash = 0;
     std::int32_t points = 0;
+    // "hh:mm:ss" of the time played.
+    std::string playTime = "00:00:00";
     // In the statistics' own order; shown by count.
     std::vector<Kills> kills;
 };
 
-// The texts of the statistics screen: the ships, cash and points in text
-// field 1 and the kills in field 2, or after them in field 1 when the screen
+// The texts of the statistics screen: the ships, cash, points and time
+// played in text field 1 and the kills in field 2, or after them in field 1 when the screen
 // has no field 2. Lines are added only for labels the language knows; values
 // are right-aligned in the field's width. The kills take what lines the
 // field has room for, the last one saying there are more.

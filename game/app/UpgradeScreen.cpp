@@ -107,6 +107,12 @@ void UpgradeScreen::ShowCash() const
         button->caption = WString::FromAscii(UpgradeRules::FormatCash(terms_.cash));
 }
 
+void UpgradeScreen::ShowRowWithDescription(const UpgradeInfo* current, const UpgradeInfo* next,
+                                           std::int32_t row) const
+{
+    ShowRow(current, next, row, current && next ? next->description : WString());
+}
+
 String UpgradeScreen::ValueText(float current, float next, bool offered, bool thousands)
 {
     PtrVector<FormatArgument> arguments;

@@ -53,6 +53,9 @@ public:
     // Cannon row 0..2; its level bar is captioned with the cannon's name.
     void ShowCannon(std::int32_t row, const CannonParams* current) const;
     void ShowCash() const;
+    // A row of the part's levels that tells the next level's description in
+    // place of the stats; empty at the last level. Null current hides it.
+    void ShowRowWithDescription(const UpgradeInfo* current, const UpgradeInfo* next, std::int32_t row) const;
 
 private:
     // The values a row's stats show, {0} and {1}, of the current and the

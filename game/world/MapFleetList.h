@@ -5,6 +5,7 @@
 #include <vector>
 
 class Fleet;
+class Text2D;
 
 // The ship types of the fleet picked on the strategic map and how many of
 // each it has, for the map's side panel. Only named ship types are listed.
@@ -27,6 +28,10 @@ public:
     void Select(Fleet* fleet);
     // Every entry free again; the selection stays.
     void Clear();
+    // The interface font the list is written in, not owned; null while the
+    // interface has none.
+    void SetFont(Text2D* font) { font_ = font; }
+    Text2D* GetFont() const { return font_; }
 
     Fleet* GetSelectedFleet() const { return selected_; }
     bool HasEntries() const { return hasEntries_; }
@@ -43,6 +48,7 @@ private:
     void Count(std::int32_t shipRecordId);
 
     bool hasEntries_ = false;
+    Text2D* font_ = nullptr;
     Fleet* selected_ = nullptr;
     std::vector<Entry> entries_;
     std::int32_t previousId_ = kFreeEntry;

@@ -1,7 +1,9 @@
 #include "game/world/PlayerStats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 std::int32_t PlayerStats::AddKill(std::int32_t statsIndex)
 {
@@ -24,11 +26,17 @@ std::int32_t PlayerStats::AddSalvage()
     return 0;
 }
 
+std::uint32_t PlayerStats::GetPlaySeconds() const
+{
+    if (!std::isfinite(playTime_) || playTime_ <= 0.0f)
+        return 0;
+    constexpr double kLongest = std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(std::min(std::trunc(static_cast<double>(playTime_)), kLongest));
+}
+
 std::string PlayerStats::FormatPlayTime() const
 {
-    // A broken save's negative or non-finite time reads as none.
-    const double seconds = std::isfinite(playTime_) && playTime_ > 0.0f ? std::trunc(playTime_) : 0.0;
-    const auto total = static_cast<long long>(seconds);
+    const auto total = static_cast<long long>(GetPlaySeconds());
     char text[32];
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
     return text;

@@ -31,6 +31,9 @@ public:
     void AddPlayTime(float seconds) { playTime_ += seconds; }
     float GetPlayTime() const { return playTime_; }
     void SetPlayTime(float seconds) { playTime_ = seconds; }
+    // The whole seconds played; a broken save's negative or non-finite time
+    // reads as none.
+    std::uint32_t GetPlaySeconds() const;
     // "hh:mm:ss" of the whole seconds played.
     std::string FormatPlayTime() const;
 

@@ -1906,6 +1906,13 @@ Ship* Ship::FindNearestEnemy()
     return found == this ? nullptr : found;
 }
 
+Ship* Ship::FindNearestEnemyOfClass(std::int32_t shipClass)
+{
+    const std::uint8_t enemies = PartyRelations::Instance().PartiesWithRelation(party_, PartyRelations::kHostile);
+    Ship* found = WorldObjects::Instance().GetTargetOrNearestOfClass(GetEntity()->position, enemies, shipClass);
+    return found == this ? nullptr : found;
+}
+
 void Ship::UpdateTurrets(float seconds)
 {
     const bool hunting = party_ > 0 && target_ != nullptr;
@@ -1974,6 +1981,18 @@ void Ship::Fly(float seconds)
         entity.MoveForward(step);
         CheckCollision();
     }
+    SyncParts();
+}
+
+void Ship::MoveBy(float distance, float roll)
+{
+    GameEntity* entity = GetEntity();
+    if (entity == nullptr)
+        return;
+    if (roll != 0.0f)
+        entity->RotateAroundForward(roll);
+    entity->MoveForward(distance);
+    CheckCollision();
     SyncParts();
 }
 

@@ -383,9 +383,14 @@ public:
     // Nothing of the world lies on the next steps ahead, four radii apart.
     bool PathClear(std::int32_t steps) const;
     Ship* FindNearestEnemy();
+    // The same among the enemies of the class alone.
+    Ship* FindNearestEnemyOfClass(std::int32_t shipClass);
     // Fires the turrets at the AI point, then runs them.
     virtual void UpdateTurrets(float seconds);
     void Fly(float seconds);
+    // Rolls by roll radians, then moves distance ahead in one step, pushed
+    // out of what it runs into, and places the parts.
+    void MoveBy(float distance, float roll);
     static std::int32_t CountFlightSubSteps(float speed);
     // The game's hyperjump step brings the jumped ship back.
     void EndHyperjump();

@@ -310,6 +310,19 @@ Ship* WorldObjects::GetTargetOrNearest(const Vector4& point, std::uint32_t party
     return FindNearestTarget(point, partyMask, kDefaultSearchDistance);
 }
 
+Ship* WorldObjects::GetTargetOrNearestOfClass(const Vector4& point, std::uint32_t partyMask, std::int32_t shipClass)
+{
+    if (lastTarget_ != nullptr && ShipHasParty(*lastTarget_, partyMask) && lastTarget_->IsAlive() &&
+        lastTarget_->GetClass() == shipClass)
+        return lastTarget_;
+    Ship* found = FindNearest(point, kDefaultSearchDistance, [partyMask, shipClass](const Ship& ship) {
+        return IsTarget(ship, partyMask) && ship.GetClass() == shipClass;
+    });
+    if (found != nullptr)
+        lastTarget_ = found;
+    return found;
+}
+
 Ship* WorldObjects::FindNextTarget(const Ship* current, std::uint32_t partyMask) const
 {
     const auto isTarget = [partyMask](const Ship* ship) { return IsTarget(*ship, partyMask); };

@@ -93,6 +93,8 @@ public:
     Ship* FindNearestOfClass(const Vector4& point, std::uint32_t partyMask, std::int32_t shipClass, float maxDistance);
     // The last target while it lives and is of the mask, else the nearest.
     Ship* GetTargetOrNearest(const Vector4& point, std::uint32_t partyMask);
+    // The same among the ships of the class alone.
+    Ship* GetTargetOrNearestOfClass(const Vector4& point, std::uint32_t partyMask, std::int32_t shipClass);
     // The next (previous) alive, selectable ship of the mask after (before)
     // current; without current the first (last). Only the list's edge wraps:
     // forward from the last ship to entry 1, backward from entry 0 to the

@@ -283,6 +283,30 @@ TEST_F(DX11FramebuffersTest, BeginClearsEveryAttachmentBindsThemAndRefusesChange
     EXPECT_FALSE(framebuffer->Validate());
 }
 
+// A G-buffer's targets start from different values: the command buffer
+// hands every attachment its own clear colour.
+TEST_F(DX11FramebuffersTest, BeginningThroughTheCommandBufferClearsEachAttachmentWithItsOwnColour)
+{
+    const RefHolder<DAL_Renderbuffer> first = Colour(4, 4);
+    const RefHolder<DAL_Renderbuffer> second = Colour(4, 4);
+    RefHolder<DAL_DX11_Framebuffer> framebuffer = Framebuffer();
+    framebuffer->SetRenderbuffer(first, 0);
+    framebuffer->SetRenderbuffer(second, 1);
+    RefHolder<DAL_Commandbuffer> commands;
+    device_->GetImmediateCommandbuffer(&commands);
+    ASSERT_TRUE(commands && commands->Acquire());
+
+    const DAL_Colour colours[2] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+    ASSERT_TRUE(commands->BeginFramebuffer(RefHolder<DAL_Framebuffer>(framebuffer), true, false, false, 1.0f, 0,
+                                           colours));
+    commands->EndFramebuffer();
+    commands->Unacquire();
+    EXPECT_EQ(FirstTexel(*static_cast<DAL_DX11_Renderbuffer&>(*first).GetTexture(), 4),
+              (std::vector<std::uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(FirstTexel(*static_cast<DAL_DX11_Renderbuffer&>(*second).GetTexture(), 4),
+              (std::vector<std::uint8_t>{0, 0, 255, 255}));
+}
+
 TEST_F(DX11FramebuffersTest, TheBackbufferFramebufferFollowsTheSwapChainThroughReset)
 {
     const RefHolder<DAL_DX11_Framebuffer>& backbuffer = Dx11().GetBackbufferFramebuffer();

@@ -150,14 +150,23 @@ TEST_F(DemoModelsTest, EveryModelLoadsWithItsPartsTexturesAndCentre)
         ModelObject* model = Load(path);
         ASSERT_TRUE(model->IsReady()) << path;
         ASSERT_FALSE(model->resource->GetParts().empty()) << path;
-        // The device stands in a plain texture for a missing file, so the
-        // file itself is read back.
+        // The device stands in a plain texture for a missing file, so every
+        // texture a part names is read back where its material looks for it.
         for (const RefHolder<MeshPart>& part : model->resource->GetParts())
         {
             ASSERT_TRUE(part->GetMaterial()->GetTexture(0)) << path;
-            const std::vector<std::uint8_t> texture = Bytes(part->GetMaterial()->GetDesc().GetTextureName(0).CStr());
-            DAL_Pixels texels;
-            EXPECT_TRUE(DecodeDDS(texture.data(), texture.size(), texels)) << path;
+            const MaterialDesc& desc = part->GetMaterial()->GetDesc();
+            ASSERT_FALSE(desc.GetTextureName(0).IsEmpty()) << path;
+            for (std::uint32_t slot = 0; slot < MaterialDesc::kTextureSlots; ++slot)
+            {
+                const String& name = desc.GetTextureName(slot);
+                if (name.IsEmpty())
+                    continue;
+                const std::string file = std::string("Textures/") + name.CStr();
+                const std::vector<std::uint8_t> texture = Bytes(file);
+                DAL_Pixels texels;
+                EXPECT_TRUE(DecodeDDS(texture.data(), texture.size(), texels)) << path << ": " << file;
+            }
         }
         // Effects attached to a model find its centre as a locator.
         EXPECT_NE(Dummy(*model, "CENTER"), nullptr) << path;

@@ -237,7 +237,7 @@ TEST_F(DemoInterfaceSet, EveryTextKeyOfTheInterfaceFilesAndTheGameIsTranslated)
           "translateStatisticsLabelCurrentPlayership", "translateStatisticsLabelKills",
           "translateStatisticsLabelKillsNone", "translateStatisticsLabelMoreKills",
           "translateStatisticsLabelPlayerPoints", "translateStatisticsLabelPlayerships",
-          "translateStatisticsLabelPlayershipsNone", "translateTxtGameOver00", "translateTxtSaveAutosave",
+          "translateStatisticsLabelPlayershipsNone", "translateStatisticsLabelTimePlaying", "translateTxtGameOver00", "translateTxtSaveAutosave",
           "translateTxtSaveDescriptionCampaign", "translateTxtSaveDescriptionChapter",
           "translateTxtSaveDescriptionProfile", "translateTxtSaveDescriptionTimePlaying", "translateTxtSaveSavedGame",
           "translateTxtSaveSubtitleProfile", "translateTxtSaveTitle", "translateTxtSaving",

@@ -116,9 +116,11 @@ TEST_F(StartupFilesTest, TheLanguageListAndTheCreditsRead)
     EXPECT_STREQ(names[0].CStr(), "eng");
 
     TranslationTable table;
-    Localisation localisation(table, GetResourceManager(), 0);
+    std::int32_t chosen = -1;
+    Localisation localisation(table, GetResourceManager(), 0, chosen);
     ASSERT_TRUE(localisation.LoadOrder());
     ASSERT_EQ(localisation.GetCount(), 1);
+    EXPECT_EQ(chosen, 0);
     EXPECT_STREQ(localisation.GetLanguage(0)->folder.CStr(), "Localisation/eng");
     const String credits = ReadLocalisedTextFile("credits.txt", true, localisation, GetResourceManager());
     EXPECT_EQ(std::string(credits.CStr()).rfind("VELMORA\n", 0), 0u);

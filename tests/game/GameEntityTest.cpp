@@ -1,7 +1,9 @@
 #include "game/world/GameEntity.h"
+#include "game/world/InstanceEntity.h"
 #include "game/world/LitEntity.h"
 
 #include "scene/Light.h"
+#include "scene/ModelInstance.h"
 #include "scene/ModelObject.h"
 #include "scene/SceneRegistry.h"
 #include "scene/VisualEffectManager.h"
@@ -139,12 +141,16 @@ protected:
         folder_.Write("Ships/Fighter.ani",
                       AnimationSamples::SaveDocument(AnimationSamples::MakeArm(AnimationSamples::Precision::Full),
                                                      AnimationSamples::Form::Binary));
+        folder_.Write("Ships/Wave.ani",
+                      AnimationSamples::SaveDocument(AnimationSamples::MakeArm(AnimationSamples::Precision::Full),
+                                                     AnimationSamples::Form::Xml));
     }
 
     void TearDown() override
     {
         entity.ReleaseEngineObjects();
         lit.ReleaseEngineObjects();
+        instanced.ReleaseEngineObjects();
         DeleteAllSceneObjects();
         DestroyVisualEffectManager();
         RecordingEffect::log.clear();
@@ -153,6 +159,7 @@ protected:
 
     GameEntity entity;
     LitEntity lit;
+    InstanceEntity instanced;
 };
 } // namespace
 
@@ -293,4 +300,63 @@ TEST_F(GameEntityModelTest, ADummyIsItsNodesLocalPlacement)
     EXPECT_NEAR(upper.x, 0.0f, 1e-6f);
     EXPECT_NEAR(upper.y, 2.0f, 1e-6f);
     EXPECT_NEAR(upper.z, 0.0f, 1e-6f);
+}
+
+TEST_F(GameEntityModelTest, AnInstanceEntityPlacesShowsAndAnimatesItsInstance)
+{
+    instanced.Init({1, 2, 3, 0}, 90.0f, 0.0f, 2.0f, "Ships/Fighter.mod", nullptr, true, false);
+    instanced.CreateInstance("Ships/Fighter.mod");
+    ModelInstance* instance = instanced.GetInstance();
+    ASSERT_NE(instance, nullptr);
+    instanced.UpdateWorldMatrix();
+    ExpectMatrixNear(instance->worldMatrix, kTurnedScaledTwice, 1e-6f);
+    EXPECT_FALSE(instanced.IsInstanceVisible());
+    instanced.Show();
+    EXPECT_TRUE(instanced.IsInstanceVisible());
+    EXPECT_TRUE(instanced.GetModel()->flags & SceneObject::kFlagVisible);
+    instanced.Hide();
+    EXPECT_FALSE(instanced.IsInstanceVisible());
+
+    const auto poseDirty = [instance] {
+        const bool dirty = (instance->flags & ModelInstance::kFlagPoseDirty) != 0;
+        instance->flags &= ~ModelInstance::kFlagPoseDirty;
+        return dirty;
+    };
+    poseDirty();
+    // A change within a ten-thousandth is not worth a new pose.
+    instanced.SetLayerWeight(1, 0.00005f);
+    EXPECT_EQ(instance->layerWeight[1], 0.0f);
+    EXPECT_FALSE(poseDirty());
+    instanced.SetLayerWeight(1, 0.5f);
+    EXPECT_EQ(instance->layerWeight[1], 0.5f);
+    EXPECT_TRUE(poseDirty());
+    instanced.SetLayerWeight(InstanceEntity::kLayerCount, 1.0f);
+
+    // A new animation restarts its layer, whose next weight always counts.
+    instance->layerTime[1] = 7.0f;
+    ASSERT_TRUE(instanced.SetLayerAnimation(1, "Ships/Wave.ani"));
+    EXPECT_TRUE(instance->layerAnimation[1]);
+    EXPECT_EQ(instance->layerTime[1], 0.0f);
+    poseDirty();
+    instanced.SetLayerWeight(1, 0.5f);
+    EXPECT_TRUE(poseDirty());
+    instanced.SetLayerWeight(1, 0.5f);
+    EXPECT_FALSE(poseDirty());
+    EXPECT_FALSE(instanced.SetLayerAnimation(1, "Ships/Missing.ani"));
+    EXPECT_FALSE(instanced.SetLayerAnimation(InstanceEntity::kLayerCount, "Ships/Wave.ani"));
+
+    instanced.SetGatherLights(true);
+    EXPECT_TRUE(instance->flags & SceneObject::kFlagGatherLights);
+    instanced.SetGatherLights(false);
+    EXPECT_FALSE(instance->flags & SceneObject::kFlagGatherLights);
+    instanced.SetLightVector({1.0f, 0.0f, 0.5f, 0.0f});
+    EXPECT_EQ(instance->lighting.lightVector.z, 0.5f);
+    EXPECT_TRUE(poseDirty());
+    instanced.SetLightVector({1.0f, 0.00005f, 0.5f, 0.0f});
+    EXPECT_FALSE(poseDirty());
+
+    instanced.ReleaseEngineObjects();
+    EXPECT_EQ(instanced.GetInstance(), nullptr);
+    EXPECT_EQ(instanced.GetModel(), nullptr);
+    EXPECT_FALSE(instanced.IsInstanceVisible());
 }

@@ -1,6 +1,8 @@
+#include "game/app/DialogPlayer.h"
 #include "game/app/Game.h"
 #include "game/app/GameOptions.h"
 #include "game/app/HudMessages.h"
+#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/logic/LogicGraph.h"
 #include "game/logic/LogicManager.h"
@@ -13,8 +15,10 @@
 #include "game/world/WorldObjects.h"
 
 #include "core/MemoryStream.h"
+#include "vfs/ResourceManager.h"
 #include "vfs/SpecialFolders.h"
 
+#include "support/DialogFileWriter.h"
 #include "support/LogicRecorder.h"
 #include "support/ParameterFileWriter.h"
 #include "support/ShipScene.h"
@@ -203,6 +207,28 @@ TEST_F(GameMissionSetupTest, ClearingTheWorldLeavesEveryPartyOnItsOwnSideOnly)
     EXPECT_EQ(SolarSystem::Instance().GetCount(), 0u);
     EXPECT_TRUE(WorldObjects::Instance().GetShips().empty());
     EXPECT_FALSE(game.inChapter);
+}
+
+TEST_F(GameMissionSetupTest, AMissionStartedAgainEndsTheOldWorldsTransmission)
+{
+    PutMission(1, {ShipElement(kPlayerShipId, 0, 0.0f), {"PLAYERSHIP", {{"shipID", kPlayerShipId}}}});
+    const std::vector<std::uint8_t> texts =
+        DialogFileWriter::WriteDialogs({{"D_5", {{0, "translateFirst", "rec_1", 0}}}});
+    std::filesystem::create_directories(folder_.PathOf("Localisation"));
+    folder_.Write("Localisation/Velmora.dat", std::string(texts.begin(), texts.end()));
+    DialogPlayer& dialogs = DialogPlayer::Instance();
+    ASSERT_TRUE(dialogs.LoadTexts(GetResourceManager(), GetTranslationTable()));
+    game.StartMenuScene();
+    game.campaign = 1;
+    InterfaceManager::Instance().pendingAction = 100;
+    game.HandleScreenActions();
+    dialogs.Start(5, 1);
+    ASSERT_TRUE(dialogs.IsActive());
+
+    InterfaceManager::Instance().pendingAction = 100;
+    game.HandleScreenActions();
+    EXPECT_FALSE(dialogs.IsActive());
+    EXPECT_NE(game.GetPlayer()->GetShip(), nullptr);
 }
 
 TEST_F(GameMissionSetupTest, ANewGameStartsThePlayerInItsShipInFreeFlight)

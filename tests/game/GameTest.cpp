@@ -664,8 +664,8 @@ TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
             WriteParameterDocument({{"Data", {{"Name", std::string("translateFirst")}}}}, false));
     PutData("Parameters/Campaign3.bml",
             WriteParameterDocument({{"Data", {{"Name", std::string("translateThird")}}}}, false));
+    // Without a language list the one fallback language needs no choice.
     GameOptions& options = GameOptions::Instance();
-    options.languageIndex = 0;
     game.Init(1280, 720);
     EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kStart);
 

@@ -82,7 +82,8 @@ namespace
 
         InterfaceManager interface;
         TranslationTable table;
-        Localisation localisation{table, GetResourceManager(), 0};
+        std::int32_t chosenLanguage = -1;
+        Localisation localisation{table, GetResourceManager(), 0, chosenLanguage};
     };
 
     // The same screen with the flag quads built at 1920 x 1080 on the

@@ -37,10 +37,12 @@ namespace
 
         Localisation Make(std::int32_t systemLanguage = 0)
         {
-            return Localisation(table, GetResourceManager(), systemLanguage);
+            return Localisation(table, GetResourceManager(), systemLanguage, chosen);
         }
 
         TranslationTable table;
+        // The options' language.
+        std::int32_t chosen = -1;
     };
 }
 
@@ -69,6 +71,7 @@ TEST_F(LocalisationTest, OnlyFoldersWithTheirMainFileAreOffered)
 
     Localisation localisation = Make();
     localisation.SetLanguageIndex(2);
+    chosen = 2;
     ASSERT_TRUE(localisation.LoadOrder());
     ASSERT_EQ(localisation.GetCount(), 3);
     EXPECT_STREQ(localisation.GetLanguage(0)->name.CStr(), "pol");
@@ -81,6 +84,7 @@ TEST_F(LocalisationTest, OnlyFoldersWithTheirMainFileAreOffered)
     EXPECT_STREQ(localisation.GetFallbackName().CStr(), "eng");
     // The player chooses: the index is the profile's.
     EXPECT_TRUE(localisation.IsChoiceNeeded());
+    EXPECT_EQ(chosen, 2);
     EXPECT_EQ(localisation.GetLanguageIndex(), 2);
     EXPECT_STREQ(localisation.GetLanguageFolder(false).CStr(), "Localisation/eng/");
     EXPECT_STREQ(localisation.GetLanguageFolder(true).CStr(), "Localisation/Common/");
@@ -111,12 +115,14 @@ TEST_F(LocalisationTest, ASingleLanguageIsChosenByTheSystemThenTheFallback)
     {
         Put("Localisation/order.txt", test.order);
         Localisation localisation = Make(test.systemLanguage);
-        localisation.SetLanguageIndex(5);
+        chosen = 5;
         localisation.LoadOrder();
         ASSERT_EQ(localisation.GetCount(), 1) << test.order;
         EXPECT_FALSE(localisation.IsChoiceNeeded());
         EXPECT_STREQ(localisation.GetFallbackName().CStr(), test.fallback) << test.order;
-        EXPECT_STREQ(localisation.GetLanguage(localisation.GetLanguageIndex())->name.CStr(), test.chosen);
+        // The options hold the only language, so no choice is asked for.
+        ASSERT_NE(localisation.GetLanguage(chosen), nullptr) << test.order;
+        EXPECT_STREQ(localisation.GetLanguage(chosen)->name.CStr(), test.chosen);
         EXPECT_EQ(localisation.GetLanguage(0)->x, 0.0f);
     }
 }

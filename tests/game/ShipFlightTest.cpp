@@ -33,6 +33,7 @@ protected:
     static constexpr std::int32_t kUnarmed = 4;
     static constexpr std::int32_t kLauncher = 5;
     static constexpr std::int32_t kBrokenLauncher = 6;
+    static constexpr std::int32_t kCapital = 7;
     static constexpr std::int32_t kGun = 80;
     static constexpr std::int32_t kShot = 81;
     static constexpr std::int32_t kFlyingEngines = 82;
@@ -88,7 +89,8 @@ protected:
                                            {"cannonID1", kGun}}),
                      ShipRecord(kCarrier, {{"name", std::string("translateCarrier")}, {"hangar", 2}}),
                      ShipRecord(kUnarmed, {{"name", std::string("translateUnarmed")}, {"enginesID", kFlyingEngines}}),
-                     ShipRecord(kLauncher, launcher), ShipRecord(kBrokenLauncher, broken)});
+                     ShipRecord(kLauncher, launcher), ShipRecord(kBrokenLauncher, broken),
+                     ShipRecord(kCapital, {{"name", std::string("translateCapital")}, {"class", 2}})});
     }
 
     void TearDown() override
@@ -204,6 +206,45 @@ TEST_F(ShipFlightTest, FightingShipsTargetOnlyWithTurrets)
     EXPECT_NEAR(armed.GetRetargetTimer(), 30.0f - 119 * kFrame, 1e-3f);
     // Without a target the unarmed ship keeps turning about inside the zone.
     EXPECT_EQ(unarmed.GetAiState(), Ship::kGoToPointState);
+}
+
+TEST_F(ShipFlightTest, TheNearestEnemyOfAClassPassesOverNearerShipsOfOtherClassesAndFriends)
+{
+    Ship& hunter = Build(kPlain, 10, kBlue, {0, 0, 0, 0});
+    Ship& friendly = Build(kCapital, 11, kBlue, {0, 0, 10, 0});
+    Ship& fighter = Build(kPlain, 12, kRed, {0, 0, 50, 0});
+    Ship& far = Build(kCapital, 13, kRed, {0, 0, 300, 0});
+    Ship& near = Build(kCapital, 14, kRed, {0, 0, 200, 0});
+    Ship& beyondReach = Build(kCapital, 15, kRed, {0, 0, 900, 0});
+    StartWorld({&hunter, &friendly, &fighter, &far, &near, &beyondReach});
+
+    // The plain search settles on the fighter; the class search does not
+    // take that target for one of its class.
+    EXPECT_EQ(hunter.FindNearestEnemy(), &fighter);
+    EXPECT_EQ(hunter.FindNearestEnemyOfClass(2), &near);
+    EXPECT_EQ(hunter.FindNearestEnemyOfClass(5), nullptr);
+    // Its find stays the target while it lives, then the next one is taken.
+    far.SetPosition({0, 0, 100, 0});
+    EXPECT_EQ(hunter.FindNearestEnemyOfClass(2), &near);
+    near.Destroy();
+    EXPECT_EQ(hunter.FindNearestEnemyOfClass(2), &far);
+    far.Destroy();
+    EXPECT_EQ(hunter.FindNearestEnemyOfClass(2), nullptr);
+}
+
+TEST_F(ShipFlightTest, MoveByRollsThenMovesAheadAndPlacesTheParts)
+{
+    Ship& ship = Build(kFighter, 10, kBlue, {5, 0, 0, 0});
+    StartWorld({&ship});
+    ship.MoveBy(10.0f, 0.5f * 3.1415927f);
+    const GameEntity& entity = *ship.GetEntity();
+    EXPECT_NEAR(entity.position.z, 10.0f, 1e-4f);
+    EXPECT_NEAR(entity.position.x, 5.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(entity.up.x), 1.0f, 1e-4f);
+    EXPECT_NEAR(entity.up.y, 0.0f, 1e-4f);
+    const Matrix4 placed = entity.GetWorldMatrix();
+    EXPECT_NEAR(placed.rows[3].z, 10.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(placed.rows[1].x), 1.0f, 1e-4f);
 }
 
 TEST_F(ShipFlightTest, ZoneRulesBringStraysBack)

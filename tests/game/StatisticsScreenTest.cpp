@@ -43,6 +43,7 @@ protected:
                                   {"translateStatisticsLabelPlayershipsNone", u"No ships"},
                                   {"translateStatisticsLabelCash", u"Cash"},
                                   {"translateStatisticsLabelPlayerPoints", u"Points"},
+                                  {"translateStatisticsLabelTimePlaying", u"Played"},
                                   {"translateStatisticsLabelKills", u"Kills"},
                                   {"translateStatisticsLabelMoreKills", u"More"},
                                   {"translateStatisticsLabelKillsNone", u"No kills"}});
@@ -81,12 +82,13 @@ TEST_F(StatisticsScreenTest, ListsShipsCashPointsAndKillsInTheirFields)
     player.flownShip = WString(u"Wasp");
     player.cash = 1234567;
     player.points = 42;
+    player.playTime = "01:02:05";
     player.kills = {{1, 3}};
     statistics.DrawStatistics(screen, player);
 
     EXPECT_EQ(StatisticsLinesOf(main.text),
               (std::vector<std::u16string>{u"Ships", u"Flying|Wasp", u"Hawk|Carrier", u"Carrier|Carrier",
-                                           u"Cash|$1234 567", u"Points|42"}));
+                                           u"Cash|$1234 567", u"Points|42", u"Played|01:02:05"}));
     // A field of one line keeps its label; the entry still gets its line.
     EXPECT_EQ(StatisticsLinesOf(kills.text), (std::vector<std::u16string>{u"Kills", u"Fighter|3"}));
 
@@ -94,7 +96,7 @@ TEST_F(StatisticsScreenTest, ListsShipsCashPointsAndKillsInTheirFields)
     player.cash = 999;
     statistics.DrawStatistics(screen, player);
     EXPECT_EQ(StatisticsLinesOf(main.text),
-              (std::vector<std::u16string>{u"Ships", u"No ships", u"Cash|$999", u"Points|0"}));
+              (std::vector<std::u16string>{u"Ships", u"No ships", u"Cash|$999", u"Points|0", u"Played|00:00:00"}));
     EXPECT_EQ(StatisticsLinesOf(kills.text), (std::vector<std::u16string>{u"Kills", u"No kills"}));
 }
 
@@ -106,8 +108,9 @@ TEST_F(StatisticsScreenTest, WithoutAKillsFieldTheKillsFollowInTheFirstWithinIts
     // More kills than lines: only the "more" line is left room for.
     player.kills = {{4, 1}, {1, 2}, {2, 7}};
     statistics.DrawStatistics(screen, player);
-    EXPECT_EQ(StatisticsLinesOf(main.text), (std::vector<std::u16string>{u"Ships", u"No ships", u"Cash|$1 000",
-                                                                          u"Points|0", u" ", u"Kills", u"More"}));
+    EXPECT_EQ(StatisticsLinesOf(main.text),
+              (std::vector<std::u16string>{u"Ships", u"No ships", u"Cash|$1 000", u"Points|0", u"Played|00:00:00", u" ",
+                                           u"Kills", u"More"}));
 
     // One entry fits; one without a ship record takes its line unseen.
     player.kills = {{4, 1}};

@@ -61,7 +61,7 @@ namespace
 
             const std::vector<std::uint8_t> records = WriteParameterDocument(
                 {UpgradeLevel("SHIELD", 1, 2, 900, 3, 1, {{"maxPower", 100.0f}}),
-                 UpgradeLevel("SHIELD", 2, 3, 999, 4, 1, {{"maxPower", 150.5f}}),
+                 UpgradeLevel("SHIELD", 2, 3, 999, 4, 1, {{"maxPower", 150.5f}, {"descr", "Twin emitters"}}),
                  UpgradeLevel("SHIELD", 3, 0, 5000, 5, 2, {{"maxPower", 300.0f}}),
                  UpgradeLevel("ENGINES", 10, 11, 2500, 1, 1, {{"maxSpeed", 40.0f}, {"maxPower", 10.0f}}),
                  UpgradeLevel("ENGINES", 11, 0, 2500, 2, 1, {{"maxSpeed", 55.0f}, {"maxPower", 12.0f}}),
@@ -161,6 +161,27 @@ TEST_F(UpgradeScreenTest, AMissingPartHidesAndDisablesItsRow)
         EXPECT_EQ(Row(action).disabled, 1) << action;
     }
     EXPECT_TRUE(Row(425).caption.IsEmpty());
+}
+
+TEST_F(UpgradeScreenTest, TheDescribedRowTellsTheNextLevelInPlaceOfItsStats)
+{
+    const ShieldParams* first = records.FindShield(1);
+    const ShieldParams* second = records.FindShield(2);
+    const ShieldParams* last = records.FindShield(3);
+    Screen(5000).ShowRowWithDescription(&first->upgrade, &second->upgrade, 401);
+    EXPECT_EQ(WideTextOf(Row(403).caption), u"Twin emitters");
+    EXPECT_EQ(Row(402).shown, 1);
+    EXPECT_EQ(WideTextOf(Row(404).caption), u"$0 999");
+    EXPECT_FLOAT_EQ(Row(401).value, 0.3f);
+
+    // The last level tells nothing more and fills the bar.
+    Screen(5000).ShowRowWithDescription(&last->upgrade, nullptr, 401);
+    EXPECT_TRUE(Row(403).caption.IsEmpty());
+    EXPECT_EQ(Row(402).shown, 0);
+    EXPECT_FLOAT_EQ(Row(401).value, 1.0f);
+
+    Screen(5000).ShowRowWithDescription(nullptr, nullptr, 401);
+    EXPECT_EQ(Row(403).shown, 0);
 }
 
 TEST_F(UpgradeScreenTest, CashShowsThousandsApartOnlyFromAThousand)

@@ -1,3 +1,4 @@
+#include "game/app/MenuFlyby.h"
 #include "game/world/Bullet.h"
 #include "game/world/DebrisField.h"
 #include "game/world/Flare.h"
@@ -12,6 +13,7 @@
 #include "game/world/Turret.h"
 #include "game/world/WorldObjects.h"
 
+#include "core/RuntimeRandom.h"
 #include "scene/ModelObject.h"
 #include "support/ShipScene.h"
 #include "support/SolarSystemDocument.h"
@@ -517,4 +519,42 @@ TEST_F(WorldObjectsTest, TheSolarSystemComesAndGoesWithTheObjects)
     world.HideAll();
     EXPECT_EQ(sunLight->flags & SceneObject::kFlagVisible, 0u);
     solarSystem.Clear();
+}
+
+// The menus' background scene as the menu fly-by keeps it going: one ship a
+// call, a tenth of a second a call, so the first damage tick falls in the
+// second call.
+TEST_F(WorldObjectsTest, TheMenuFlybyBringsPassedShipsRoundAndWearsDownTheFarBattle)
+{
+    ReadShipRecords();
+    constexpr std::int32_t kRaiders = 1;
+    constexpr std::int32_t kEscorts = 3;
+    Ship& fighter = Build(kNamed, 10, kRaiders, {50, 0, 160, 0});
+    Ship& capital = Build(kCarrier, 11, kEscorts, {0, 0, 1250, 0});
+    Ship& approaching = Build(kCarrier, 12, kEscorts, {0, 0, 1100, 0});
+    Ship& worn = Build(kNamed, 13, kRaiders, {0, 0, 450, 0});
+    Ship& bomber = Build(kClassOne, 14, kRaiders, {0, 0, 520, 0});
+    StartWith({&fighter, &capital, &approaching, &worn, &bomber});
+    MenuFlyby flyby;
+    RuntimeRandom random;
+
+    // An ordinary ship past z 150 comes round near the start.
+    flyby.Update(0.1f, world, random);
+    const Vector4& back = fighter.GetEntity()->position;
+    EXPECT_TRUE(back.x >= -8.0f && back.x <= 9.0f) << back.x;
+    EXPECT_TRUE(back.y >= -6.0f && back.y <= 7.0f) << back.y;
+    EXPECT_TRUE(back.z >= -34.0f && back.z <= -5.0f) << back.z;
+    EXPECT_TRUE(worn.IsAlive());
+
+    // A capital ship past z 1200 steps 1300 back; the tick hits the nearest
+    // unclassed raider about the far point, not the bomber of class 1.
+    flyby.Update(0.1f, world, random);
+    EXPECT_FLOAT_EQ(capital.GetEntity()->position.z, -50.0f);
+    EXPECT_FALSE(worn.IsAlive());
+    EXPECT_TRUE(bomber.IsAlive());
+    EXPECT_FLOAT_EQ(bomber.GetHitPoints(), kShipHitPoints);
+
+    // One that has not passed yet flies on.
+    flyby.Update(0.1f, world, random);
+    EXPECT_FLOAT_EQ(approaching.GetEntity()->position.z, 1100.0f);
 }

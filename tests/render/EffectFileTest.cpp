@@ -150,6 +150,16 @@ TEST_F(EffectFileTest, LoadsOfMalformedOrMissingDocuments)
         {"Broken.efo", "<Effect><Technique Name=\"T\">", false, 0},
         {"NoEffect.efo", "<Other/>", true, 0},
         {"Bare.efo", Document(Technique("T", "")), true, 1},
+        // Value sizes: one register an element, a matrix's four; the array
+        // count is 16 bits. A file asking for more is refused before
+        // anything is allocated for it.
+        {"Rows.efo", Document(Parameter("IN_Rows", 4, 512, {}, "DALArray=\"32\"") + Technique("T", "")), true, 1},
+        {"Bones.efo", Document(Parameter("IN_Bones", 5, 1024, {}, "DALArray=\"16\"") + Technique("T", "")), true, 1},
+        {"Huge.efo", Document(Parameter("IN_Huge", 4, 2147483647) + Technique("T", "")), false, 0},
+        {"PastArray.efo", Document(Parameter("IN_Rows", 1, 80, {}, "DALArray=\"4\"") + Technique("T", "")), false, 0},
+        {"WideArray.efo", Document(Parameter("IN_Rows", 4, 16, {}, "DALArray=\"65536\"") + Technique("T", "")), false,
+         0},
+        {"Negative.efo", Document(Parameter("IN_F", 1, -4) + Technique("T", "")), false, 0},
     };
     for (const Case& c : cases)
     {

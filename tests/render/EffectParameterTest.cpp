@@ -33,7 +33,7 @@ protected:
         WriteEffect("Params.efo",
                     Document(Parameter("IN_F", 1, 4, Float4Raw(1, 0, 0, 0)) +
                              Parameter("IN_F4", 4, 16, Float4Raw(1, 2, 3, 4)) + Parameter("IN_I", 6, 4) +
-                             Parameter("IN_Short", 5, 16) + Parameter("IN_M", 5, 64) + Parameter("IN_Big", 4, 48) +
+                             Parameter("IN_Short", 5, 16) + Parameter("IN_M", 5, 64) + Parameter("IN_Big", 4, 48, {}, "DALArray=\"3\"") +
                              Parameter("IN_Long", 1, 4, Float4Raw(6, 9, 9, 9)) + Parameter("IN_S", 15, 0) +
                              Parameter("IN_S2", 17, 0, {}, "DALMinFilter=\"1\" DALLODMin=\"2\" DALLODMax=\"8.5\"") +
                              Parameter("IN_T", 22, 0) + Parameter("IN_Odd", 14, 16, Float4Raw(1, 1, 1, 1))));

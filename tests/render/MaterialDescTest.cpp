@@ -109,10 +109,9 @@ namespace
         return tweak;
     }
 
-    // Integer tweaks only in the chunk form: the XML form writes the four
-    // words as decimal floats with six places, which keeps the value of a
-    // float tweak but not the bits of small integers.
-    MaterialDesc RichDesc(bool integerTweaks = true)
+    // Integer tweaks of words that are no number as floats, which the XML
+    // form's decimal "Data" cannot carry.
+    MaterialDesc RichDesc()
     {
         MaterialDesc desc("HullHS.efo", 3, 0.25f);
         desc.SetNameId(0x1122334455667788ull);
@@ -121,10 +120,8 @@ namespace
         desc.SetTextureName(15, "ships/hull_n.dds");
         desc.GetTweaks().push_back(FloatTweak("Gloss", MaterialTweakType::kFloat, {0.75f, 0, 0, 0}));
         desc.GetTweaks().push_back(FloatTweak("Tint", MaterialTweakType::kFloat4, {0.5f, 1.25f, -2.0f, 8.0f}));
-        if (integerTweaks)
-            desc.GetTweaks().push_back(ValueTweak("Mode", MaterialTweakType::kInt4, 11));
-        else
-            desc.GetTweaks().push_back(FloatTweak("Mode", MaterialTweakType::kInt4, {1.0f, 2.0f, 0, -1.0f}));
+        desc.GetTweaks().push_back(ValueTweak("Mode", MaterialTweakType::kInt4, 0xFFFFFFF0u));
+        desc.GetTweaks().push_back(ValueTweak("Count", MaterialTweakType::kInt, 11));
         MaterialTweak texture;
         EXPECT_TRUE(texture.SetTexture("Diffuse", MaterialTweakType::kTexture2D, {}));
         desc.GetTweaks().push_back(texture);
@@ -133,9 +130,9 @@ namespace
     }
 
     template <typename Form>
-    void ExpectRoundTrip(bool integerTweaks)
+    void ExpectRoundTrip()
     {
-        const MaterialDesc original = RichDesc(integerTweaks);
+        const MaterialDesc original = RichDesc();
         const std::string bytes = SaveMeshDocument<Form>([&](DataElement& mesh) { original.Write(mesh); });
         // Skinned is derived again from the mesh, never stored.
         const MaterialDesc tree = ReadTree<Form>(bytes, true);
@@ -151,17 +148,23 @@ namespace
             EXPECT_STREQ(read->GetTextureName(2).CStr(), "system://noise.dds");
             EXPECT_TRUE(read->GetTextureName(1).IsEmpty());
             // The texture tweak stays in memory.
-            ASSERT_EQ(read->GetTweaks().size(), 3u);
+            ASSERT_EQ(read->GetTweaks().size(), 4u);
             EXPECT_EQ(read->GetTweaks()[1].nameHash, HashIdString("Tint"));
-            EXPECT_EQ(read->GetTweaks()[2].data[3], original.GetTweaks()[2].data[3]);
+            for (std::size_t tweak = 0; tweak < 4; ++tweak)
+            {
+                EXPECT_EQ(read->GetTweaks()[tweak].type, original.GetTweaks()[tweak].type);
+                for (int word = 0; word < 4; ++word)
+                    EXPECT_EQ(read->GetTweaks()[tweak].data[word], original.GetTweaks()[tweak].data[word])
+                        << "tweak " << tweak << ", word " << word;
+            }
         }
     }
 }
 
 TEST(MaterialDesc, RoundTripsThroughBothDocumentFormsWithItsHash)
 {
-    ExpectRoundTrip<BinaryForm>(true);
-    ExpectRoundTrip<XmlForm>(false);
+    ExpectRoundTrip<BinaryForm>();
+    ExpectRoundTrip<XmlForm>();
 }
 
 TEST(MaterialDesc, AnEmptyElementGivesTheDefaults)
@@ -387,7 +390,7 @@ TEST(MaterialDesc, CopiesResolveTheirParametersAgain)
     EXPECT_EQ(copy.GetHash(), desc.GetHash());
     MaterialDesc dropped(desc);
     dropped.DropTextureTweaks();
-    EXPECT_EQ(dropped.GetTweaks().size(), 3u);
+    EXPECT_EQ(dropped.GetTweaks().size(), 4u);
     EXPECT_EQ(dropped.GetHash(), desc.GetHash());
 }
 
@@ -397,17 +400,17 @@ TEST(MaterialDesc, ExportsEachTweakOncePerPart)
     std::vector<MaterialTweakOverride> list;
     desc.ExportTweaks(list, 7);
     desc.ExportTweaks(list, 7);
-    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(list.size(), 5u);
     desc.ExportTweaks(list, 8);
-    ASSERT_EQ(list.size(), 8u);
+    ASSERT_EQ(list.size(), 10u);
     for (std::size_t i = 1; i < list.size(); ++i)
         EXPECT_GT(list[i].serial, list[i - 1].serial);
     EXPECT_GE(list[0].serial, 2);
     EXPECT_EQ(list[0].materialNameId, desc.GetNameId());
-    EXPECT_EQ(list[2].data[0], 11u);
-    EXPECT_EQ(list[3].type, MaterialTweakType::kTexture2D);
-    EXPECT_EQ(list[3].data[0], 0u);
-    EXPECT_EQ(list[4].partKey, 8u);
+    EXPECT_EQ(list[3].data[0], 11u);
+    EXPECT_EQ(list[4].type, MaterialTweakType::kTexture2D);
+    EXPECT_EQ(list[4].data[0], 0u);
+    EXPECT_EQ(list[5].partKey, 8u);
 }
 
 TEST(MaterialTweak, ValuesAndScaling)

@@ -74,12 +74,11 @@ TEST(AnimationDocument, TheArmReadsItsTreeAndWritesTheSameBytesInEveryForm)
             SCOPED_TRACE(AnimationFormName(form, precision));
             const std::vector<std::uint8_t> bytes =
                 AnimationSamples::SaveDocument(AnimationSamples::MakeArm(precision), form);
-            // The tree in both forms, and the chunk form pulled as the loader
-            // reads files. (The XML pull reader takes data blocks unmasked,
-            // while XML documents are saved masked.)
-            std::vector<RefHolder<Animation>> readings = {LoadAnimationTree(bytes, form)};
-            if (form == Form::Binary)
-                readings.push_back(ReadAnimationBytes(bytes, form));
+            // The tree, and the document pulled as the loader reads files:
+            // the pull reader takes the XML tree's masked blocks as the tree
+            // does.
+            const std::vector<RefHolder<Animation>> readings = {LoadAnimationTree(bytes, form),
+                                                                ReadAnimationBytes(bytes, form)};
             for (const RefHolder<Animation>& animation : readings)
             {
                 ExpectArmRead(*animation, precision);

@@ -1,6 +1,9 @@
 #include "scene/AnimationManager.h"
 
 #include "core/HashId.h"
+#include "core/VectorMath.h"
+#include "scene/AnimationNode.h"
+#include "scene/Interpolator.h"
 #include "vfs/ResourceManager.h"
 
 #include "TempFolder.h"
@@ -8,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using AnimationSamples::Precision;
@@ -55,6 +59,36 @@ protected:
     AnimationManager* manager_ = nullptr;
 };
 } // namespace
+
+// An animation file saved in the XML form loads like its chunk form, and
+// its keys sample alike.
+TEST_F(AnimationCache, AnXmlAnimationFileSamplesTheSameKeysAsItsChunkForm)
+{
+    folder_.Write("ArmXml.ani", AnimationSamples::SaveDocument(AnimationSamples::MakeArm(Precision::Full),
+                                                                AnimationSamples::Form::Xml));
+    const RefHolder<Animation> chunk = manager_->GetAnimation("Walk.fbx", false);
+    const RefHolder<Animation> xml = manager_->GetAnimation("ArmXml.ani", false);
+    ASSERT_TRUE(chunk && xml);
+    ASSERT_EQ(xml->GetNodesCount(), chunk->GetNodesCount());
+    const AnimationNode* upper = xml->FindNode("UpperArm");
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(upper->GetInterpolator().GetKeyCount(Interpolator::kRotation), 2u);
+    for (const AnimationNode* node : chunk->GetNodes())
+    {
+        const AnimationNode* same = xml->FindNodeByHash(node->GetNameId());
+        ASSERT_NE(same, nullptr) << node->GetName().CStr();
+        for (const float time : {0.0f, 2.5f, 7.0f, 10.0f})
+        {
+            Matrix4 expected;
+            Matrix4 sampled;
+            node->GetInterpolator().SampleMatrix(time, expected, 0);
+            same->GetInterpolator().SampleMatrix(time, sampled, 0);
+            for (int row = 0; row < 4; ++row)
+                EXPECT_EQ(std::memcmp(&sampled.rows[row], &expected.rows[row], sizeof(Vector4)), 0)
+                    << node->GetName().CStr() << " at " << time << ", row " << row;
+        }
+    }
+}
 
 TEST_F(AnimationCache, TakesOfOneFileAreEntriesOfTheirOwn)
 {

@@ -1,6 +1,8 @@
 #include "scene/BlendShapeMesh.h"
 
 #include "TempFolder.h"
+#include "core/BinaryDataDocumentNode.h"
+#include "core/DataElement.h"
 #include "core/VectorMath.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
@@ -9,6 +11,7 @@
 #include "scene/BlendShapeMorph.h"
 #include "scene/ModelManager.h"
 #include "scene/ModelObject.h"
+#include "scene/ModelResource.h"
 #include "support/GlDriverPin.h"
 #include "tools/ModelSamples.h"
 #include "vfs/ResourceManager.h"
@@ -90,4 +93,44 @@ TEST_F(BlendShapeGlTest, EveryFramesMorphReachesTheGlBuffer)
         SCOPED_TRACE(frame.time);
         EXPECT_NEAR(MorphedAfterFrame(*face, frame.time).x, frame.x, 1e-5f);
     }
+}
+
+namespace
+{
+// A written element's data block as 16-bit indices.
+std::vector<std::uint16_t> WrittenIndices(DataNode* mesh)
+{
+    DataNode* node = mesh != nullptr ? mesh->FindChild("Indices") : nullptr;
+    const DataElement* indices = node != nullptr ? node->AsElement() : nullptr;
+    if (indices == nullptr)
+        return {};
+    std::vector<std::uint16_t> values(indices->GetDataLength() / 2);
+    std::memcpy(values.data(), indices->GetData(), values.size() * 2);
+    return values;
+}
+} // namespace
+
+// The GL device keeps model buffers immutable, so the writer reads them
+// back through copies: the mesh part and the blend-shape mesh keep their
+// indices, and the part its vertices.
+TEST_F(BlendShapeGlTest, AModelWrittenOnTheGlDeviceKeepsItsIndicesAndVertices)
+{
+    ModelSamples::Model mixed = ModelSamples::MakeTexturedCube();
+    mixed.blendMeshes = ModelSamples::MakeBlendShapeQuad().blendMeshes;
+    folder_.Write("Mixed.mod", ModelSamples::SaveModel(mixed, MeshSamples::Form::Binary));
+    const RefHolder<ModelResource> model = GetModelManager()->GetModel("Mixed.mod", false, false);
+    ASSERT_TRUE(model);
+
+    BinaryDataDocumentNode header("MODL", std::uint64_t{0x4D4F444C}, "tests", "", 1u, 0u, 0u);
+    model->Write(header);
+    DataNode* root = header.FindChild("Root");
+    ASSERT_NE(root, nullptr);
+    DataNode* part = root->FindChild("Mesh");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(WrittenIndices(part), mixed.parts.at(0).mesh.indices);
+    DataNode* vertexes = part->FindChild("Vertexes");
+    ASSERT_NE(vertexes, nullptr);
+    EXPECT_EQ(vertexes->AsElement()->FindAttribute("Count")->GetU32(), mixed.parts.at(0).mesh.vertexCount);
+    EXPECT_GT(vertexes->AsElement()->GetDataLength(), 0u);
+    EXPECT_EQ(WrittenIndices(root->FindChild("BlendShape")), mixed.blendMeshes.at(0).mesh.indices);
 }

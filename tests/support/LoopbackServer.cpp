@@ -160,11 +160,6 @@ bool LoopbackServer::ReadRequest(int client, Request& request)
         if (received <= 0)
             return false;
         data.append(chunk, static_cast<std::size_t>(received));
-        // A request line starts with a method's capital letter; anything else
-        // (a TLS handshake) is no HTTP and gets the connection closed at once
-        // instead of a wait for the client's time limit.
-        if (data[0] < 'A' || data[0] > 'Z')
-            return false;
     }
     request.head = data.substr(0, headEnd + 2);
     const std::size_t space = request.head.find(' ');

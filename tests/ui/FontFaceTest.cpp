@@ -54,6 +54,34 @@ TEST_F(FontFaceTest, DejaVuSansBuildsItsMetricsFromFreeTypeAtOneHundredTwentyDpi
                     static_cast<float>(BoxWidth(GlyphOf(face, 'H'))));
 }
 
+// The font answers for a face of its own what the face holds, and false or
+// 0 without one.
+TEST_F(FontFaceTest, TheFontReadsItsFacesStyleAndSize)
+{
+    const RefHolder<Font> font = Sans();
+    const RefHolder<FontFace> face = font->GetFace(6.0f, 11.0f, 700, 2, true, true, false, false, false);
+    ASSERT_TRUE(face);
+    EXPECT_TRUE(font->IsFaceReady(face));
+    EXPECT_FLOAT_EQ(font->GetFaceWidth(face), face->GetWidth());
+    EXPECT_FLOAT_EQ(font->GetFaceHeight(face), 11.0f);
+    EXPECT_EQ(font->GetFaceWeight(face), face->GetWeight());
+    EXPECT_EQ(font->GetFaceCharset(face), 2);
+    EXPECT_TRUE(font->IsFaceBold(face));
+    EXPECT_TRUE(font->IsFaceUnderscored(face));
+    EXPECT_FALSE(font->IsFaceItalic(face));
+    EXPECT_FALSE(font->IsFaceAntialiased(face));
+    const RefHolder<FontFace> italic = FaceOf(font, 11.0f, 0, false, true);
+    EXPECT_TRUE(font->IsFaceItalic(italic));
+    EXPECT_TRUE(font->IsFaceAntialiased(italic));
+    EXPECT_FALSE(font->IsFaceBold(italic));
+
+    const RefHolder<FontFace> none;
+    EXPECT_FALSE(font->IsFaceReady(none));
+    EXPECT_EQ(font->GetFaceHeight(none), 0.0f);
+    EXPECT_EQ(font->GetFaceWeight(none), 0);
+    EXPECT_FALSE(font->IsFaceBold(none));
+}
+
 TEST_F(FontFaceTest, BoldWidensEveryGlyphByTheOverhangAndItalicByTheSlant)
 {
     const RefHolder<Font> font = Sans();

@@ -686,7 +686,9 @@ bool DAL_DX11_Commandbuffer::BindFramebuffer(const RefHolder<DAL_Framebuffer>& f
     auto* own = dynamic_cast<DAL_DX11_Framebuffer*>(framebuffer.Get());
     if (framebuffer_ || own == nullptr || !own->Validate() || own->IsBegun())
         return false;
-    if (!own->Begin(context_, clearColour, clearDepth, clearStencil, depth, stencil, colours, colours != nullptr ? 1 : 0))
+    // Each colour attachment is cleared with its own colour.
+    const std::uint32_t colourCount = colours != nullptr ? own->GetColourAttachmentCount() : 0;
+    if (!own->Begin(context_, clearColour, clearDepth, clearStencil, depth, stencil, colours, colourCount))
         return false;
     framebuffer_.Assign(own);
     const d3d11::Viewport whole{0.0f, 0.0f, static_cast<float>(own->GetWidth()), static_cast<float>(own->GetHeight()),

@@ -209,6 +209,15 @@ bool DAL_DX11_Framebuffer::Begin(const std::shared_ptr<d3d11::DeviceContext>& co
     return true;
 }
 
+std::uint32_t DAL_DX11_Framebuffer::GetColourAttachmentCount() const
+{
+    std::uint32_t count = 0;
+    for (std::uint32_t index = 0; index < kMaxColourAttachments; ++index)
+        if (attachments_[index].renderbuffer || attachments_[index].rendertarget)
+            count = index + 1;
+    return count;
+}
+
 void DAL_DX11_Framebuffer::End()
 {
     if (!IsBegun())

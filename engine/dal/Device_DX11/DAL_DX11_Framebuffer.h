@@ -50,6 +50,9 @@ public:
     // attachment; at least 1.
     std::uint32_t GetSampleCount() const;
 
+    // Colour slots up to the last one with an attachment: the colours a
+    // begin that clears them reads.
+    std::uint32_t GetColourAttachmentCount() const;
     bool IsValid() const { return valid_; }
     bool IsBegun() const { return context_ != nullptr; }
     std::uint32_t GetWidth() const { return width_; }

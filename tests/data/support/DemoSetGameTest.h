@@ -5,6 +5,7 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
 #include "game/app/HudMessages.h"
+#include "game/app/InputControls.h"
 #include "game/app/ScreenWork.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/logic/LogicManager.h"
@@ -14,6 +15,11 @@
 #include "game/world/ShipRegistry.h"
 #include "game/world/WorldObjects.h"
 
+#include "app/InputDeviceList.h"
+#include "app/InputDeviceType.h"
+#include "app/InputManager.h"
+#include "app/Keyboard.h"
+#include "app/Mouse.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
 #include "render/EffectManager.h"
@@ -31,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -51,21 +58,36 @@ protected:
     static constexpr std::int32_t kGameOverScreen = 9;
     static constexpr std::int32_t kStartMessage = 90;
     static constexpr float kFlightFrameSeconds = 1.0f / 30.0f;
+    // The back buffer the game starts with.
+    static constexpr float kScreenPixels = 1280.0f;
 
     void SetUp() override
     {
         ASSERT_TRUE(InitSpecialFolders());
         VelmoraSetTest::SetUp();
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        ASSERT_NO_FATAL_FAILURE(StartRenderer());
+        GameOptions::Instance().languageIndex = 0;
+    }
+
+    // The renderer the game draws with: the Direct3D 11 stand-in, small,
+    // forward and without shadows, unless a test needs the picture.
+    virtual void StartRenderer()
+    {
         DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
         ASSERT_TRUE(GetRenderer()->Init(64, 64, false, 0, 0, &window_, Renderer::kPathForward, 1, 0, 0, false, 2,
                                         false, 1));
-        GameOptions::Instance().languageIndex = 0;
     }
 
     void TearDown() override
     {
         game.Shutdown();
+        if (input_)
+        {
+            InterfaceManager::Instance().SetInputDevices(nullptr, nullptr, nullptr);
+            controls_.reset();
+            input_->Shutdown();
+        }
         CampaignList::Instance().Clear();
         GameOptions::Instance().ResetDefaults();
         GameOptions::Instance().languageIndex = languageIndex_;
@@ -76,6 +98,40 @@ protected:
         EffectManager::Instance().DestroyAll();
         SDL_ResetHints();
         VelmoraSetTest::TearDown();
+    }
+
+    // The player's own mouse and keyboard on an input manager of the test:
+    // the game's input controls and the interface read them from then on,
+    // and each Frame ticks them first. Before Init.
+    void UseInputDevices()
+    {
+        input_ = std::make_unique<InputManager>();
+        input_->Init();
+        mouse = static_cast<Mouse*>(input_->GetDeviceSlot(InputDeviceType::kPointing)->GetDevice(0));
+        keyboard = static_cast<Keyboard*>(input_->GetDeviceSlot(InputDeviceType::kKeyboard)->GetDevice(0));
+        controls_ = std::make_unique<InputControls>(*input_, nullptr, 1);
+        game.SetInputControls(controls_.get());
+        InterfaceManager::Instance().SetInputDevices(keyboard, mouse, controls_.get());
+    }
+
+    // One frame: the devices, what the player does with them meanwhile, the
+    // game's update.
+    void Frame(float seconds, const std::function<void()>& act = {})
+    {
+        if (input_)
+            input_->Update(seconds);
+        if (act)
+            act();
+        game.Update(seconds);
+    }
+
+    // The mouse moved to a point of the screen in 2D units (screen widths).
+    void MoveMouse(float x, float y) const
+    {
+        const InputVector from = mouse->GetPosition();
+        const float toX = x * kScreenPixels;
+        const float toY = y * kScreenPixels;
+        mouse->OnMove(toX, toY, toX - from.x, toY - from.y);
     }
 
     // Frames until the main menu shows, the intro skipped.
@@ -142,6 +198,11 @@ protected:
 
     SpecialFolderSandbox sandbox_;
     DAL_HeadlessWindow window_{64, 64};
+    // Set by UseInputDevices.
+    Mouse* mouse = nullptr;
+    Keyboard* keyboard = nullptr;
+    std::unique_ptr<InputManager> input_;
+    std::unique_ptr<InputControls> controls_;
     std::int32_t languageIndex_ = GameOptions::Instance().languageIndex;
     Game game;
 };

@@ -1,0 +1,168 @@
+#include "support/DemoSetGameTest.h"
+
+#include "game/world/SolarSystem.h"
+
+#include "core/VectorMath.h"
+#include "render/Camera.h"
+#include "scene/ModelObject.h"
+
+#include "support/GlDriverPin.h"
+#include "support/GoldenImage.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+    constexpr std::int32_t kMissionFrameWidth = 1280;
+    constexpr std::int32_t kMissionFrameHeight = 720;
+
+    struct MissionPixel
+    {
+        int r = 0;
+        int g = 0;
+        int b = 0;
+    };
+
+    // The game on the demo set drawn as the program draws it: the GL device,
+    // the deferred path, filmic HDR and shadows at the highest quality.
+    class DemoMissionFrameGlTest : public DemoSetGameTest
+    {
+    protected:
+        void StartRenderer() override
+        {
+            DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
+            GetRenderer()->bootImageSleep = [](std::chrono::milliseconds) {};
+            ASSERT_TRUE(GetRenderer()->Init(kMissionFrameWidth, kMissionFrameHeight, false, 0, 0, &frameWindow_,
+                                            Renderer::kPathDeferred, 2, 0, 0, true, 3, false, 1));
+            PinGlDriver();
+        }
+
+        // Into the first mission's flight once it has faded in, past its
+        // first drawn frame: the exposure a frame shows is the one measured
+        // on the frame before.
+        void FlyAndDrawTheFirstFrame()
+        {
+            ASSERT_NE(FlyTheFirstChapter(), nullptr);
+            game.presentationAllowed = true;
+            for (int frame = 0; frame < 90 && game.fadeTimer > 0.0f; ++frame)
+                game.Update(kFlightFrameSeconds);
+            RenderFrame();
+        }
+
+        // The scene alone, without the HUD, seen from eye toward target.
+        GoldenImage::Picture RenderView(const Vector4& eye, const Vector4& target)
+        {
+            Camera& camera = *GetRenderer()->camera;
+            camera.position = eye;
+            camera.direction = Normalize3(Vector4Difference(target, eye));
+            camera.up = {0.0f, 1.0f, 0.0f, 0.0f};
+            camera.dirty = true;
+            game.hudShown = false;
+            GoldenImage::Picture picture = RenderFrame();
+            if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+                WriteOpaque(picture, std::string(folder) + "/mission-" + std::to_string(++dumped_) + ".png");
+            return picture;
+        }
+
+        // Where a world point lands on the frame, in pixels.
+        static std::pair<int, int> PixelOf(const Vector4& point)
+        {
+            const Vector4 clip = TransformRowVector({point.x, point.y, point.z, 1.0f},
+                                                    GetRenderer()->camera->viewProjectionMatrix);
+            const float x = (clip.x / clip.w * 0.5f + 0.5f) * kMissionFrameWidth;
+            const float y = (0.5f - clip.y / clip.w * 0.5f) * kMissionFrameHeight;
+            return {static_cast<int>(x), static_cast<int>(y)};
+        }
+
+        static MissionPixel At(const GoldenImage::Picture& picture, int x, int y)
+        {
+            const std::size_t offset = (static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x)) * 4;
+            return {picture.rgba[offset], picture.rgba[offset + 1], picture.rgba[offset + 2]};
+        }
+
+        // The pixels within radius of a centre that the test asks for.
+        template <typename Test>
+        static int CountAround(const GoldenImage::Picture& picture, std::pair<int, int> centre, int radius, Test test)
+        {
+            int count = 0;
+            for (int y = std::max(0, centre.second - radius);
+                 y < std::min(kMissionFrameHeight, centre.second + radius); ++y)
+                for (int x = std::max(0, centre.first - radius);
+                     x < std::min(kMissionFrameWidth, centre.first + radius); ++x)
+                    count += test(At(picture, x, y)) ? 1 : 0;
+            return count;
+        }
+
+        // One game frame, read back top row first.
+        GoldenImage::Picture RenderFrame()
+        {
+            game.Render();
+            constexpr std::size_t kRowBytes = std::size_t{kMissionFrameWidth} * 4;
+            std::vector<std::uint8_t> bottomUp(kRowBytes * kMissionFrameHeight);
+            EXPECT_TRUE(GetRenderer()->device->ReadBackbuffer(bottomUp.data(), kMissionFrameWidth,
+                                                               kMissionFrameHeight, kRowBytes));
+            GoldenImage::Picture picture{kMissionFrameWidth, kMissionFrameHeight,
+                                         std::vector<std::uint8_t>(bottomUp.size())};
+            for (std::size_t row = 0; row < kMissionFrameHeight; ++row)
+                std::copy_n(&bottomUp[(kMissionFrameHeight - 1 - row) * kRowBytes], kRowBytes,
+                            &picture.rgba[row * kRowBytes]);
+            return picture;
+        }
+
+        static void WriteOpaque(GoldenImage::Picture picture, const std::string& path)
+        {
+            for (std::size_t alpha = 3; alpha < picture.rgba.size(); alpha += 4)
+                picture.rgba[alpha] = 255;
+            GoldenImage::WritePng(path, picture);
+        }
+
+        const Ship* FindShip(std::int32_t shipId) const
+        {
+            for (const Ship* ship : WorldObjects::Instance().GetShips())
+                if (ship->GetShipId() == shipId)
+                    return ship;
+            return nullptr;
+        }
+
+        DAL_HeadlessWindow frameWindow_{kMissionFrameWidth, kMissionFrameHeight};
+        int dumped_ = 0;
+    };
+}
+
+// TOLV_MISSION_FRAME_FOLDER=<folder> keeps the pictures as PNG files.
+TEST_F(DemoMissionFrameGlTest, TheFirstMissionShowsTheTexturedCarrierTheStarsAndTheSun)
+{
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
+    const Vector4 eye = GetRenderer()->camera->position;
+
+    // The carrier's hull: grey panels with darker seams and its blue stripe,
+    // where a missing texture leaves one flat colour.
+    const Ship* carrier = FindShip(DemoRecordIds::kHomeCarrier);
+    ASSERT_NE(carrier, nullptr);
+    const Vector4 hull = carrier->GetEntity()->position;
+    GoldenImage::Picture picture = RenderView(eye, hull);
+    const std::pair<int, int> hullCentre = PixelOf(hull);
+    const auto panel = [](const MissionPixel& p) { return p.r > 120 && std::abs(p.r - p.b) < 40; };
+    const auto stripe = [](const MissionPixel& p) { return p.b > 100 && p.b > p.r + 30; };
+    const auto seam = [](const MissionPixel& p) { return p.r > 40 && p.r < 140 && std::abs(p.r - p.b) < 40; };
+    EXPECT_GT(CountAround(picture, hullCentre, 120, panel), 2000);
+    EXPECT_GT(CountAround(picture, hullCentre, 120, stripe), 200);
+    EXPECT_GT(CountAround(picture, hullCentre, 120, seam), 200);
+
+    // The sun: a yellow disc in its own colours, with the stars around it.
+    const Vector4 sun = SolarSystem::Instance().GetPlanet(SolarSystem::kSun).GetEntity().GetModel()->worldMatrix.rows[3];
+    picture = RenderView(eye, sun);
+    const std::pair<int, int> sunCentre = PixelOf(sun);
+    const MissionPixel disc = At(picture, sunCentre.first, sunCentre.second);
+    EXPECT_GT(disc.r, 180);
+    EXPECT_GT(disc.r, disc.b + 60);
+    const auto star = [](const MissionPixel& p) { return p.r > 100 && p.g > 100 && p.b > 100; };
+    const auto darkSky = [](const MissionPixel& p) { return p.r < 30 && p.g < 30 && p.b < 40; };
+    const int stars = CountAround(picture, {kMissionFrameWidth / 2, kMissionFrameHeight / 2}, 640, star) -
+                      CountAround(picture, sunCentre, 60, star);
+    EXPECT_GT(stars, 500);
+    EXPECT_GT(CountAround(picture, {kMissionFrameWidth / 2, kMissionFrameHeight / 2}, 640, darkSky),
+              kMissionFrameWidth * kMissionFrameHeight / 2);
+}

@@ -1,0 +1,192 @@
+#include "support/DemoSetGameTest.h"
+
+#include "game/app/GameOptions.h"
+#include "game/app/IntroPlaylist.h"
+#include "game/app/SaveManager.h"
+#include "game/app/StatisticsScreen.h"
+#include "game/interface/InterfaceButton.h"
+#include "game/interface/InterfaceManager.h"
+#include "game/interface/InterfaceScreen.h"
+#include "game/interface/InterfaceTextField.h"
+#include "game/interface/TextLayout.h"
+#include "game/world/GameEntity.h"
+#include "game/world/Player.h"
+#include "game/world/Ship.h"
+
+#include "core/MemoryStream.h"
+#include "core/VectorMath.h"
+#include "services/SlotSaveInfo.h"
+#include "ui/Canvas2D.h"
+#include "ui/Layer2D.h"
+#include "vfs/DataFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+
+namespace
+{
+class DemoSetFlowTest : public DemoSetGameTest
+{
+protected:
+    static constexpr std::int32_t kLanguageScreen = 101;
+
+    // Frames of the start-up until the main menu shows, the intro skipped;
+    // false when a language screen showed on the way or the menu never did.
+    static bool StartsWithoutChoosingALanguage(Game& run)
+    {
+        bool languageAsked = false;
+        for (int frame = 0; frame < 4000 && run.GetCurrentScreenId() != ScreenId::kMainMenu; ++frame)
+        {
+            InterfaceManager::Instance().pendingAction = kSkipIntroAction;
+            run.Update(kFrameSeconds);
+            languageAsked = languageAsked || run.GetCurrentScreenId() == kLanguageScreen;
+            if (run.profileLoadPending)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return !languageAsked && run.GetCurrentScreenId() == ScreenId::kMainMenu;
+    }
+
+    // The 2D primitives the interface draws over what is on the overlay.
+    static std::uint32_t InterfacePrimitives()
+    {
+        Canvas2D* canvas = Canvas2D::Instance();
+        const Vector4 white{1.0f, 1.0f, 1.0f, 1.0f};
+        canvas->Begin(Canvas2D::kOverlay, &white, false, false, nullptr);
+        const std::uint32_t before = canvas->GetCurrentLayer()->GetPrimitiveCount();
+        InterfaceManager::Instance().Draw();
+        const std::uint32_t after = canvas->GetCurrentLayer()->GetPrimitiveCount();
+        canvas->End();
+        return after - before;
+    }
+
+    static std::u16string Units(const WString& text) { return std::u16string(text.CStr(), text.Length()); }
+
+    // Runs the game's frames until the save the game started is written.
+    void FinishSave()
+    {
+        for (int frame = 0; frame < 2000 && game.savePending; ++frame)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            game.Update(0.0f);
+        }
+        ASSERT_FALSE(game.savePending);
+    }
+};
+} // namespace
+
+// The set has one language: nothing to choose, at the first start or at one
+// that reads the profile the first saved.
+TEST_F(DemoSetFlowTest, TheOneLanguageSetStartsWithoutTheLanguageScreenAndTheProfileKeepsItsChoice)
+{
+    GameOptions& options = GameOptions::Instance();
+    options.languageIndex = -1;
+    game.Init(1280, 720);
+    ASSERT_TRUE(StartsWithoutChoosingALanguage(game));
+    EXPECT_EQ(options.languageIndex, 0);
+    options.changed = 1;
+    for (int frame = 0; frame < 2000 && (options.changed != 0 || game.profileSavePending); ++frame)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        game.Update(0.0f);
+    }
+    ASSERT_FALSE(game.profileSavePending);
+    game.Shutdown();
+    CampaignList::Instance().Clear();
+
+    options.languageIndex = -1;
+    Game second;
+    second.Init(1280, 720);
+    EXPECT_TRUE(StartsWithoutChoosingALanguage(second));
+    EXPECT_EQ(options.languageIndex, 0);
+    second.Shutdown();
+}
+
+// The intro videos play alone; the loading screen comes back after them.
+TEST_F(DemoSetFlowTest, TheLoadingScreenDrawsNothingOverTheIntro)
+{
+    game.Init(1280, 720);
+    for (int frame = 0; frame < 400 && game.loadingStep < 2; ++frame)
+    {
+        game.Update(kFrameSeconds);
+        if (game.profileLoadPending)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(game.loadingStep, 2);
+    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kLoading);
+    ASSERT_FALSE(IntroPlaylist::Instance().IsFinished());
+    EXPECT_EQ(InterfacePrimitives(), 0u);
+    // Read before the language was, the start button's caption is in the
+    // language all the same.
+    const InterfaceButton* start = InterfaceManager::Instance().FindScreen(ScreenId::kLoading)->FindButton(100);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(Units(start->caption), u"Loading...");
+    game.Render();
+
+    // Skipped, the intro gives way to the loading screen.
+    for (int frame = 0; frame < 400 && game.loadingStep == 2; ++frame)
+    {
+        InterfaceManager::Instance().pendingAction = kSkipIntroAction;
+        game.Update(kFrameSeconds);
+    }
+    ASSERT_EQ(game.loadingStep, 3);
+    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kLoading);
+    EXPECT_GT(InterfacePrimitives(), 0u);
+}
+
+// Time on the flight screen counts as played: the save is described with
+// it, the saved statistics keep it and the statistics screen tells it. The
+// ship leans into its turn while it is drawn.
+TEST_F(DemoSetFlowTest, PlayTimeGrowsInFlightAndReachesTheSaveAndTheStatistics)
+{
+    Ship* ship = FlyTheFirstChapter();
+    ASSERT_NE(ship, nullptr);
+    ship->SetImmune(true);
+    Player& player = *game.GetPlayer();
+    const float before = player.GetStats().GetPlayTime();
+    for (int frame = 0; frame < 3 * 30; ++frame)
+    {
+        player.SetSteering(0.0f, 1.0f, false);
+        game.Update(kFlightFrameSeconds);
+    }
+    EXPECT_NEAR(player.GetStats().GetPlayTime() - before, 3.0f, 0.01f);
+    const std::string played = player.GetStats().FormatPlayTime();
+
+    // Drawn banked by -0.4 x the turn rate; the ship itself stays upright.
+    ASSERT_TRUE(player.IsInFreeFlight());
+    const float bank = -0.4f * player.GetTurnRate();
+    ASSERT_GT(std::fabs(bank), 0.05f);
+    const Vector4 up = ship->GetEntity()->up;
+    game.Render();
+    const Vector4 drawnUp = Normalize3(ship->GetEntity()->GetWorldMatrix().rows[1]);
+    EXPECT_NEAR(Dot3(drawnUp, up), std::cos(bank), 1e-3f);
+    EXPECT_NEAR(Dot3(ship->GetEntity()->up, up), 1.0f, 1e-5f);
+
+    ASSERT_TRUE(game.SaveGame(game.campaign, game.chapter, false));
+    game.savePending = true;
+    FinishSave();
+    const std::u16string description = Units(SaveManager::Instance().BuildSaveInfo().description);
+    const std::u16string playedWide(played.begin(), played.end());
+    EXPECT_NE(description.find(playedWide), std::u16string::npos) << played;
+
+    const std::unique_ptr<MemoryStream> state = game.SaveStateToStream(PT_TML);
+    ASSERT_NE(state, nullptr);
+    const std::string text(static_cast<const char*>(state->GetData()), static_cast<std::size_t>(state->Size()));
+    const std::size_t saved = text.find("sg_timePlaying");
+    ASSERT_NE(saved, std::string::npos);
+    EXPECT_NE(text.find(std::to_string(static_cast<int>(player.GetStats().GetPlayTime())), saved), std::string::npos);
+
+    game.ShowScreen(StatisticsScreen::kScreen, true);
+    game.Update(kFrameSeconds);
+    const InterfaceTextField* field =
+        InterfaceManager::Instance().FindScreen(StatisticsScreen::kScreen)->FindTextField(StatisticsScreen::kMainField);
+    ASSERT_NE(field, nullptr);
+    std::u16string shown = Units(field->text);
+    if (field->GetLayout() != nullptr)
+        for (const std::u16string& word : field->GetLayout()->GetWords())
+            shown += word + u" ";
+    EXPECT_NE(shown.find(playedWide), std::u16string::npos);
+}
