@@ -8,12 +8,15 @@
 // inverse, destination colour, its inverse, destination alpha, its inverse,
 // blend factor, its inverse, source alpha saturated); operations 0 add,
 // 1 subtract, 2 reverse subtract, 3 min, 4 max. Targets 8 and above are
-// ignored.
+// ignored. A target's high-precision switch (off at first) asks for
+// blending at the full precision of the target's format; both back ends
+// keep it and always blend so, which is the most either device offers.
 class DAL_BlendState : public RefCounted
 {
 public:
     virtual void SetAlphaToCoverage(bool enable) = 0;
     virtual void SetIndependentBlend(bool enable) = 0;
+    virtual void SetHighPrecisionBlend(std::uint32_t target, bool enable) = 0;
     virtual void SetBlendEnable(std::uint32_t target, bool enable) = 0;
     virtual void SetColourBlend(std::uint32_t target, std::uint32_t source, std::uint32_t destination,
                                 std::uint32_t operation) = 0;
@@ -25,6 +28,7 @@ public:
     virtual bool IsValid() = 0;
     virtual void GetAlphaToCoverage(bool* enable) const = 0;
     virtual void GetIndependentBlend(bool* enable) const = 0;
+    virtual void GetHighPrecisionBlend(std::uint32_t target, bool* enable) const = 0;
     virtual void GetBlendEnable(std::uint32_t target, bool* enable) const = 0;
     virtual void GetColourBlend(std::uint32_t target, std::uint32_t* source, std::uint32_t* destination,
                                 std::uint32_t* operation) const = 0;

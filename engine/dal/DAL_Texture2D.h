@@ -18,4 +18,8 @@ public:
                             const DAL_Box& rectangle) = 0;
     virtual bool Fill(std::uint32_t mip, std::uint8_t value) = 0;
     virtual RefHolder<DAL_Texture2D>* GetReplacement(RefHolder<DAL_Texture2D>* out) = 0;
+    // The memory placement word that textures made to share this one's
+    // memory pass on to texture creation; neither device places textures
+    // itself, so 0.
+    virtual std::uint32_t GetPlacement() const { return 0; }
 };

@@ -185,3 +185,9 @@ void AdvanceParticleFrame(const EmitterState& state, Particle& particle)
     }
     particle.frame = static_cast<std::uint16_t>(frame);
 }
+
+void AdvanceLoopingParticleFrame(const EmitterState& state, Particle& particle)
+{
+    particle.age = particle.age >= particle.life ? std::int16_t{0} : static_cast<std::int16_t>(particle.age + 1);
+    AdvanceParticleFrame(state, particle);
+}

@@ -14,6 +14,9 @@ void InitParticleAnimation(EmitterState& state, Particle& particle, const Partic
 // Advances the frame by one step: spread over life, or by rate with
 // looping or ping-pong.
 void AdvanceParticleFrame(const EmitterState& state, Particle& particle);
+// The same for a particle that never dies: it first ages by one step,
+// starting again from age 0 once it passes its life.
+void AdvanceLoopingParticleFrame(const EmitterState& state, Particle& particle);
 // Whether the definition's frames are spread evenly over a particle's life
 // rather than advanced at a rate.
 bool SpreadsFramesOverLife(const ModelEmitterData& definition);

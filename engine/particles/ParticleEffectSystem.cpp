@@ -112,6 +112,7 @@ void ParticleEffectSystem::SetCamera(const EffectCameraSetup& setup)
     const Vector4 forward = setup.camera != nullptr ? setup.camera->direction : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
     SetParticleCamera(viewport, setup.yaw, setup.pitch, setup.orientation, setup.position.x, setup.position.y,
                       setup.position.z, forward);
+    SetParticleSunAngles(setup.sunAzimuth, setup.sunElevation);
 }
 
 ParticleEffectSystem& StartParticleEffects(VisualEffectManager& manager, ParticleResourceCaches::ImageLoader images)

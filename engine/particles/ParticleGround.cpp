@@ -7,6 +7,17 @@ float ParticleGroundHeight(float, float)
     return kParticleGroundHeight;
 }
 
+float ParticleGroundHeight(const Vector4& point)
+{
+    return ParticleGroundHeight(point.x, point.y);
+}
+
+float ParticleGroundHeight(float x, float y, Vector4& normal)
+{
+    normal = {0.0f, 0.0f, 1.0f, 0.0f};
+    return ParticleGroundHeight(x, y);
+}
+
 float StartedEmitterZ(const ParticleEmitterData& emitter, float& localZ, float offsetZ)
 {
     if (emitter.emitterLift)

@@ -1,9 +1,16 @@
 #include "particles/SceneParticleModel.h"
 
 #include "scene/AnimationManager.h"
+#include "scene/ModelInstance.h"
 #include "scene/ModelObject.h"
 
-SceneParticleModel::SceneParticleModel(std::unique_ptr<ModelObject> model) : model_(std::move(model))
+SceneParticleModel::SceneParticleModel(std::unique_ptr<ModelObject> model)
+    : model_(std::move(model)), object_(static_cast<ModelObject*>(model_.get()))
+{
+}
+
+SceneParticleModel::SceneParticleModel(std::unique_ptr<ModelInstance> model)
+    : model_(std::move(model)), instance_(static_cast<ModelInstance*>(model_.get()))
 {
 }
 
@@ -17,9 +24,14 @@ std::unique_ptr<ParticleModel> SceneParticleModel::Make(const String& modelName,
     return std::make_unique<SceneParticleModel>(std::move(model));
 }
 
+Animation* SceneParticleModel::GetAnimation() const
+{
+    return object_ != nullptr ? object_->animation.Get() : instance_->layerAnimation[0].Get();
+}
+
 bool SceneParticleModel::HasAnimation() const
 {
-    return static_cast<bool>(model_->animation);
+    return GetAnimation() != nullptr;
 }
 
 bool SceneParticleModel::HasModelResource() const
@@ -35,8 +47,8 @@ void SceneParticleModel::WaitModelLoaded()
 
 void SceneParticleModel::WaitAnimationLoaded()
 {
-    if (model_->animation)
-        model_->animation->WaitLoaded();
+    if (Animation* animation = GetAnimation())
+        animation->WaitLoaded();
 }
 
 void SceneParticleModel::Update()
@@ -46,20 +58,33 @@ void SceneParticleModel::Update()
 
 std::int32_t SceneParticleModel::AnimationFrameSpan() const
 {
-    if (!model_->animation)
+    const Animation* animation = GetAnimation();
+    if (animation == nullptr)
         return 0;
-    return static_cast<std::int32_t>(model_->animation->GetLastFrame()) -
-           static_cast<std::int32_t>(model_->animation->GetFirstFrame());
+    return static_cast<std::int32_t>(animation->GetLastFrame()) - static_cast<std::int32_t>(animation->GetFirstFrame());
 }
 
 float SceneParticleModel::AnimationTime() const
 {
-    return model_->time;
+    return object_ != nullptr ? object_->time : instance_->layerTime[0];
+}
+
+bool SceneParticleModel::HasPendingReset() const
+{
+    return instance_ != nullptr && instance_->HasPendingReset();
 }
 
 void SceneParticleModel::SetAnimationTime(float time)
 {
-    model_->time = time;
+    if (object_ != nullptr)
+    {
+        object_->time = time;
+    }
+    else
+    {
+        instance_->layerTime[0] = time;
+        instance_->ClearPendingReset();
+    }
     model_->flags |= ModelSceneObject::kFlagPoseDirty;
 }
 

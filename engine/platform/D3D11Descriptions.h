@@ -76,6 +76,23 @@ constexpr std::uint32_t kSrvDimensionTexture3D = 8;
 constexpr std::uint32_t kSrvDimensionTextureCube = 9;
 constexpr std::uint32_t kSrvDimensionBufferEx = 11;
 
+// Dimensions of render-target views.
+constexpr std::uint32_t kRtvDimensionTexture1D = 2;
+constexpr std::uint32_t kRtvDimensionTexture1DArray = 3;
+constexpr std::uint32_t kRtvDimensionTexture2D = 4;
+constexpr std::uint32_t kRtvDimensionTexture2DArray = 5;
+constexpr std::uint32_t kRtvDimensionTexture2DMS = 6;
+constexpr std::uint32_t kRtvDimensionTexture2DMSArray = 7;
+constexpr std::uint32_t kRtvDimensionTexture3D = 8;
+
+// Dimensions of depth-stencil views.
+constexpr std::uint32_t kDsvDimensionTexture1D = 1;
+constexpr std::uint32_t kDsvDimensionTexture1DArray = 2;
+constexpr std::uint32_t kDsvDimensionTexture2D = 3;
+constexpr std::uint32_t kDsvDimensionTexture2DArray = 4;
+constexpr std::uint32_t kDsvDimensionTexture2DMS = 5;
+constexpr std::uint32_t kDsvDimensionTexture2DMSArray = 6;
+
 // Dimensions of unordered-access views.
 constexpr std::uint32_t kUavDimensionBuffer = 1;
 constexpr std::uint32_t kUavDimensionTexture1D = 2;

@@ -5,6 +5,7 @@
 #include "platform/DxgiFormat.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 
@@ -388,15 +389,65 @@ std::shared_ptr<RenderTargetView> Device::CreateRenderTargetView(const std::shar
         IsTypelessFormat(resource->GetFormat()))
         return nullptr;
     const std::uint32_t slices = resource->GetSubresourceCount() / resource->GetMipLevels();
-    return std::make_shared<RenderTargetView>(resource, resource->GetFormat(), 0, 0, slices);
+    std::uint32_t dimension = kRtvDimensionTexture3D;
+    if (resource->GetDimension() == ResourceDimension::Texture1D)
+        dimension = slices > 1 ? kRtvDimensionTexture1DArray : kRtvDimensionTexture1D;
+    else if (resource->GetDimension() == ResourceDimension::Texture2D && resource->GetSampleCount() > 1)
+        dimension = slices > 1 ? kRtvDimensionTexture2DMSArray : kRtvDimensionTexture2DMS;
+    else if (resource->GetDimension() == ResourceDimension::Texture2D)
+        dimension = slices > 1 ? kRtvDimensionTexture2DArray : kRtvDimensionTexture2D;
+    return std::make_shared<RenderTargetView>(resource, resource->GetFormat(), dimension, 0, 0, slices);
 }
 
 namespace
 {
+// The shapes of target view: which resources it sees, and whether it sees
+// one slice only.
+struct TargetViewShape
+{
+    ResourceDimension resource;
+    bool multisampled;
+    bool oneSlice;
+};
+
+bool TargetViewShapeOf(std::uint32_t dimension, bool depth, TargetViewShape& shape)
+{
+    struct Entry
+    {
+        std::uint32_t colour;
+        std::uint32_t depth;
+        TargetViewShape shape;
+    };
+    static const Entry kShapes[] = {
+        {kRtvDimensionTexture1D, kDsvDimensionTexture1D, {ResourceDimension::Texture1D, false, true}},
+        {kRtvDimensionTexture1DArray, kDsvDimensionTexture1DArray, {ResourceDimension::Texture1D, false, false}},
+        {kRtvDimensionTexture2D, kDsvDimensionTexture2D, {ResourceDimension::Texture2D, false, true}},
+        {kRtvDimensionTexture2DArray, kDsvDimensionTexture2DArray, {ResourceDimension::Texture2D, false, false}},
+        {kRtvDimensionTexture2DMS, kDsvDimensionTexture2DMS, {ResourceDimension::Texture2D, true, true}},
+        {kRtvDimensionTexture2DMSArray, kDsvDimensionTexture2DMSArray, {ResourceDimension::Texture2D, true, false}},
+        // Depth has no volume views.
+        {kRtvDimensionTexture3D, 0, {ResourceDimension::Texture3D, false, false}},
+    };
+    for (const Entry& entry : kShapes)
+        if ((depth ? entry.depth : entry.colour) == dimension && dimension != 0)
+        {
+            shape = entry.shape;
+            return true;
+        }
+    return false;
+}
+
 bool IsTargetViewValid(const std::shared_ptr<Resource>& resource, const TargetViewDesc& desc, std::uint32_t binding)
 {
+    TargetViewShape shape;
     if (resource == nullptr || (resource->GetBindFlags() & binding) == 0 || resource->GetMipLevels() == 0 ||
-        desc.mipSlice >= resource->GetMipLevels() || desc.arraySize == 0)
+        desc.mipSlice >= resource->GetMipLevels() || desc.arraySize == 0 ||
+        !TargetViewShapeOf(desc.viewDimension, binding == kBindDepthStencil, shape))
+        return false;
+    // A multisampled texture is seen whole through the multisampled
+    // dimensions only, which have no mips beyond the first.
+    if (shape.resource != resource->GetDimension() || shape.multisampled != (resource->GetSampleCount() > 1) ||
+        (shape.multisampled && desc.mipSlice != 0) || (shape.oneSlice && (desc.firstArraySlice != 0 || desc.arraySize != 1)))
         return false;
     // A volume's view covers depth slices of its mip instead of array slices.
     const std::uint32_t slices = resource->GetDimension() == ResourceDimension::Texture3D
@@ -417,8 +468,8 @@ std::shared_ptr<RenderTargetView> Device::CreateRenderTargetView(const std::shar
 {
     if (!IsTargetViewValid(resource, desc, kBindRenderTarget) || !HasSupport(desc.format, kSupportRenderTarget))
         return nullptr;
-    return std::make_shared<RenderTargetView>(resource, desc.format, desc.mipSlice, desc.firstArraySlice,
-                                              desc.arraySize);
+    return std::make_shared<RenderTargetView>(resource, desc.format, desc.viewDimension, desc.mipSlice,
+                                              desc.firstArraySlice, desc.arraySize);
 }
 
 std::shared_ptr<DepthStencilView> Device::CreateDepthStencilView(const std::shared_ptr<Resource>& resource,
@@ -426,8 +477,8 @@ std::shared_ptr<DepthStencilView> Device::CreateDepthStencilView(const std::shar
 {
     if (!IsTargetViewValid(resource, desc, kBindDepthStencil) || !HasSupport(desc.format, kSupportDepthStencil))
         return nullptr;
-    return std::make_shared<DepthStencilView>(resource, desc.format, desc.mipSlice, desc.firstArraySlice,
-                                              desc.arraySize);
+    return std::make_shared<DepthStencilView>(resource, desc.format, desc.viewDimension, desc.mipSlice,
+                                              desc.firstArraySlice, desc.arraySize);
 }
 
 std::shared_ptr<RasterizerState> Device::CreateRasterizerState(const RasterizerDesc& desc)
@@ -491,6 +542,27 @@ std::shared_ptr<Query> Device::CreateQuery(const QueryDesc& desc)
     return std::make_shared<Query>(desc);
 }
 
+namespace
+{
+std::atomic<std::uint32_t> g_highestOfferedFeatureLevel{kFeatureLevel11_0};
+
+bool IsOfferedFeatureLevel(std::uint32_t level)
+{
+    const bool known = level == kFeatureLevel10_0 || level == kFeatureLevel10_1 || level == kFeatureLevel11_0;
+    return known && level <= g_highestOfferedFeatureLevel.load(std::memory_order_acquire);
+}
+} // namespace
+
+void OfferFeatureLevelsUpTo(std::uint32_t highest)
+{
+    g_highestOfferedFeatureLevel.store(highest, std::memory_order_release);
+}
+
+std::uint32_t GetHighestOfferedFeatureLevel()
+{
+    return g_highestOfferedFeatureLevel.load(std::memory_order_acquire);
+}
+
 bool CreateDevice(const dxgi::Adapter* adapter, std::uint32_t driverType, std::uint32_t flags,
                   const std::uint32_t* featureLevels, std::uint32_t levelCount, std::uint32_t sdkVersion,
                   DeviceCreation& creation)
@@ -500,12 +572,15 @@ bool CreateDevice(const dxgi::Adapter* adapter, std::uint32_t driverType, std::u
     const bool adapterFits = (driverType == kDriverTypeUnknown) == (adapter != nullptr);
     const bool knownType = driverType == kDriverTypeUnknown || driverType == kDriverTypeHardware ||
                            driverType == kDriverTypeWarp || driverType == kDriverTypeReference;
-    if (!adapterFits || !knownType || sdkVersion != kSdkVersion || featureLevels == nullptr ||
-        std::find(featureLevels, featureLevels + levelCount, kFeatureLevel11_0) == featureLevels + levelCount)
+    if (!adapterFits || !knownType || sdkVersion != kSdkVersion || featureLevels == nullptr)
         return false;
-    creation.device = std::make_shared<Device>(kFeatureLevel11_0, flags);
+    const std::uint32_t* const end = featureLevels + levelCount;
+    const std::uint32_t* const level = std::find_if(featureLevels, end, IsOfferedFeatureLevel);
+    if (level == end)
+        return false;
+    creation.device = std::make_shared<Device>(*level, flags);
     creation.immediateContext = creation.device->GetImmediateContext();
-    creation.featureLevel = kFeatureLevel11_0;
+    creation.featureLevel = *level;
     return true;
 }
 } // namespace d3d11

@@ -24,7 +24,7 @@ namespace d3d11
 {
 class DeviceContext;
 
-// The stand-in for a feature level 11_0 Direct3D 11 device: it checks
+// The stand-in for a Direct3D 11 device of feature level 10_0 to 11_0: it checks
 // descriptions as the real device does and makes host-memory resources,
 // views and state objects. Its creation operations may be called from any
 // thread; it never rasterises.
@@ -80,12 +80,14 @@ public:
     // the resource's (the mip's depth for a volume).
     std::shared_ptr<UnorderedAccessView> CreateUnorderedAccessView(const std::shared_ptr<Resource>& resource,
                                                                    const UnorderedAccessViewDesc& desc);
-    // Over mip 0 of every slice, in the resource's format; null for a
-    // resource without the render-target binding or of a typeless format.
+    // Over mip 0 of every slice, in the resource's format and the dimension
+    // its shape gives; null for a resource without the render-target
+    // binding or of a typeless format.
     std::shared_ptr<RenderTargetView> CreateRenderTargetView(const std::shared_ptr<Resource>& resource);
     // Over one mip of a range of slices, in the resource's format or, for a
     // typeless resource, one of the same texel size; null for a resource
-    // without the binding or a range outside it.
+    // without the binding, a range outside it, or a view dimension that does
+    // not suit it (see TargetViewDesc).
     std::shared_ptr<RenderTargetView> CreateRenderTargetView(const std::shared_ptr<Resource>& resource,
                                                              const TargetViewDesc& desc);
     std::shared_ptr<DepthStencilView> CreateDepthStencilView(const std::shared_ptr<Resource>& resource,
@@ -121,9 +123,15 @@ struct DeviceCreation
 };
 
 // Makes the device: driver type 0 on the given adapter, or hardware, WARP
-// or reference without one, offering feature level 11_0, which must be
-// among the levels asked for. False (and nothing made) otherwise.
+// or reference without one, at the first of the levels asked for that the
+// stand-in offers (10_0, 10_1 and 11_0 up to the highest one it offers).
+// False (and nothing made) otherwise.
 bool CreateDevice(const dxgi::Adapter* adapter, std::uint32_t driverType, std::uint32_t flags,
                   const std::uint32_t* featureLevels, std::uint32_t levelCount, std::uint32_t sdkVersion,
                   DeviceCreation& creation);
+// The highest feature level devices made from now on may have: 11_0 at
+// first; tests lower it to stand in for older hardware. Devices made
+// before keep theirs.
+void OfferFeatureLevelsUpTo(std::uint32_t highest);
+std::uint32_t GetHighestOfferedFeatureLevel();
 } // namespace d3d11

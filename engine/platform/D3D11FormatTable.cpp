@@ -154,9 +154,15 @@ bool IsViewFormatOf(std::uint32_t resourceFormat, std::uint32_t viewFormat)
 
 std::uint32_t GetMultisampleQualityLevels(std::uint32_t format, std::uint32_t sampleCount)
 {
-    const std::uint32_t support = GetFormatSupport(format);
+    std::uint32_t support = GetFormatSupport(format);
     if (sampleCount == 1)
         return support != 0 ? 1 : 0;
+    // A typeless texture is multisampled as its family's members can be,
+    // so a depth buffer can be made readable by shaders.
+    if (IsTypelessFormat(format))
+        for (std::uint32_t member = 1; member < kDXGI_FormatCount; ++member)
+            if (member != format && IsViewFormatOf(format, member))
+                support |= GetFormatSupport(member) & kSupportMultisampleRenderTarget;
     if (IsMultisampleCount(sampleCount) && (support & kSupportMultisampleRenderTarget) != 0)
         return 1;
     return 0;

@@ -39,10 +39,28 @@ private:
     std::uint32_t arraySize_;
 };
 
-class RenderTargetView : public View
+// A render-target or depth-stencil view: a View of the dimension it was
+// made with.
+class TargetView : public View
 {
 public:
-    using View::View;
+    TargetView(std::shared_ptr<Resource> resource, std::uint32_t format, std::uint32_t dimension,
+               std::uint32_t mipSlice, std::uint32_t firstArraySlice, std::uint32_t arraySize)
+        : View(std::move(resource), format, mipSlice, firstArraySlice, arraySize), dimension_(dimension)
+    {
+    }
+
+    // A kRtvDimension value for render targets, kDsvDimension for depth.
+    std::uint32_t GetDimension() const { return dimension_; }
+
+private:
+    std::uint32_t dimension_;
+};
+
+class RenderTargetView : public TargetView
+{
+public:
+    using TargetView::TargetView;
 };
 
 // What shaders read: a dimension and a range of mips of every slice, or a
@@ -94,17 +112,21 @@ private:
     BufferViewDesc elements_{};
 };
 
-class DepthStencilView : public View
+class DepthStencilView : public TargetView
 {
 public:
-    using View::View;
+    using TargetView::TargetView;
 };
 
-// Which part of a resource a render-target or depth-stencil view covers:
-// array slices, or the depth slices of the mip for a volume.
+// Which part of a resource a render-target or depth-stencil view covers and
+// how: array slices, or the depth slices of the mip for a volume, seen
+// through a view dimension that must suit the resource's shape (the
+// multisampled ones only a multisampled texture, and only its mip 0; the
+// plain ones one slice).
 struct TargetViewDesc
 {
     std::uint32_t format;
+    std::uint32_t viewDimension;
     std::uint32_t mipSlice;
     std::uint32_t firstArraySlice;
     std::uint32_t arraySize;

@@ -256,6 +256,19 @@ void DebugDraw::Clear()
     for (std::vector<DebugVertex>& list : set.vertices)
         list.clear();
     set.texts.clear();
+    drawn_ = false;
+}
+
+void DebugDraw::MarkDrawn()
+{
+    CriticalSectionGuard guard(DebugShared().lock);
+    drawn_ = true;
+}
+
+bool DebugDraw::WasDrawn() const
+{
+    CriticalSectionGuard guard(DebugShared().lock);
+    return drawn_;
 }
 
 void DebugDraw::ToggleList()

@@ -67,8 +67,12 @@ public:
     // Joins the list of live recorders.
     explicit DebugDraw(bool doubleBuffered);
 
+    // Empties the recording set; the recorder counts as not drawn again.
     void Clear();
     void ToggleList();
+    // Set by the scene path that drew this recorder's 3D geometry.
+    void MarkDrawn();
+    bool WasDrawn() const;
 
     void DrawLine(const Vector4& from, const Vector4& to, std::uint32_t colourFrom, std::uint32_t colourTo);
     void DrawCross(const Vector4& centre, float halfSize, std::uint32_t colour);
@@ -154,6 +158,7 @@ private:
     std::int32_t currentSet_ = 0;
     const bool doubleBuffered_;
     bool orphaned_ = false;
+    bool drawn_ = false;
 };
 
 // At renderer shutdown, after the renderer released its own recorder:

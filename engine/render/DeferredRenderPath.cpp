@@ -404,7 +404,7 @@ void DeferredRenderPath::RenderScene(const DAL_Rect& viewport)
                                                              RefHolder<DAL_Texture>()},
                                 false);
         steps_.DrawFlares();
-        renderer_.RenderDebugDraw();
+        renderer_.RenderDebugDraw(commandBuffer_);
         commandBuffer_->EndFramebuffer();
     }
     ResolveFinalColour(viewport);

@@ -42,15 +42,18 @@ struct BlendTargetSettings
     std::int32_t alphaSource = 1;
     std::int32_t alphaDestination = 0;
     std::int32_t alphaOperation = 0;
+    // Only a state that names it gets the high-precision switch.
+    std::int32_t highPrecision = 0;
+    bool highPrecisionGiven = false;
 
-    // The keys with the suffix appended ("" or a target number). The
-    // device layer has no high-precision blending switch, so
-    // "HPBlendEnable" has nothing to go to and is not read.
+    // The keys with the suffix appended ("" or a target number).
     void Read(const XmlNode& element, const std::string& suffix)
     {
         const auto read = [&](const char* key, std::int32_t& value) {
             return EffectAttributes::ReadInt(element, (key + suffix).c_str(), value);
         };
+        if (read("HPBlendEnable", highPrecision))
+            highPrecisionGiven = true;
         read("BlendEnable", enable);
         read("WriteMask", writeMask);
         read("ColorBlendSrc", colourSource);
@@ -63,6 +66,8 @@ struct BlendTargetSettings
 
     void Apply(DAL_BlendState& state, std::uint32_t target) const
     {
+        if (highPrecisionGiven)
+            state.SetHighPrecisionBlend(target, highPrecision != 0);
         state.SetBlendEnable(target, enable != 0);
         state.SetColourBlend(target, StateEnumValue(colourSource), StateEnumValue(colourDestination),
                              StateEnumValue(colourOperation));

@@ -319,7 +319,7 @@ void ForwardRenderPath::Render()
             volumes->Render(commandBuffer_, RefHolder<DAL_Texture>());
         materials.RenderOverlay(commandBuffer_, RenderItem::kMainView, MaterialEffect::PassTextures{}, false);
         steps_.DrawFlares();
-        renderer_.RenderDebugDraw();
+        renderer_.RenderDebugDraw(commandBuffer_);
         commandBuffer_->EndFramebuffer();
     }
     if (multisampledColour_)

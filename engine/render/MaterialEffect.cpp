@@ -20,6 +20,7 @@
 #include "render/ShadowMaps.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
+#include "ui/Layer2D.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -616,8 +617,17 @@ void MaterialEffect::BindSlots(const MaterialBinding& binding, const PassTexture
                 texture = RefHolder<DAL_Texture>(renderer->noiseVolume);
             infoFromTexture = false;
             break;
+        case kSlotOffscreenLayer:
+            if (Layer2D* layer = renderer != nullptr ? renderer->GetLayer(Renderer::kMaterialLayerId) : nullptr)
+            {
+                RefHolder<DAL_Texture2D> target;
+                layer->GetTarget(&target);
+                texture = RefHolder<DAL_Texture>(target);
+                layer->SetWanted(true);
+            }
+            infoFromTexture = false;
+            break;
         default:
-            // The off-screen 2D layer's texture comes with that layer.
             infoFromTexture = false;
             break;
         }

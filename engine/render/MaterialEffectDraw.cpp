@@ -177,7 +177,7 @@ void MaterialEffect::SetPlanarShadowParameters(const RenderItem& item)
     if (engine_.cascadeTotalMatrix != nullptr)
     {
         const Matrix4 flattened =
-            MultiplyMatrices(item.GetPlanarShadowMatrix(*sky), renderer->camera->viewProjectionMatrix);
+            MultiplyMatrices(item.GetPlanarShadowMatrix(*sky, renderer->lightSets), renderer->camera->viewProjectionMatrix);
         engine_.cascadeTotalMatrix->SetMatrix(&flattened.rows[0].x);
     }
     SetMaterialVector(engine_.cascadeShadowParams, {0.0f, 0.0f, 0.0f, parameters.planarShadowStrength});

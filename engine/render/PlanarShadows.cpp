@@ -246,7 +246,7 @@ void PlanarShadows::AddShadowBox(const RenderItem& item)
     const Sky* sky = renderer_.GetSky();
     if (sky == nullptr)
         return;
-    const Matrix4 flatten = item.GetPlanarShadowMatrix(*sky);
+    const Matrix4 flatten = item.GetPlanarShadowMatrix(*sky, renderer_.lightSets);
     Vector4 low = {INFINITY, INFINITY, INFINITY, 0.0f};
     Vector4 high = {-INFINITY, -INFINITY, -INFINITY, 0.0f};
     for (int corner = 0; corner < 8; ++corner)

@@ -1,8 +1,10 @@
 #include "render/RenderItem.h"
 
 #include "core/VectorMath.h"
+#include "render/LightSetTable.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
+#include "scene/Light.h"
 #include "scene/ModelSceneObject.h"
 
 const ModelSceneObject* RenderItem::GetModelOwner() const
@@ -39,7 +41,7 @@ Vector4 RenderItem::GetShadowPlane() const
     return model != nullptr ? model->GetShadowPlane() : Vector4{};
 }
 
-Vector4 RenderItem::GetShadowLightDirection(const Sky& sky) const
+Vector4 RenderItem::GetShadowLightDirection(const Sky& sky, const LightSetTable& lightSets) const
 {
     if (owner == nullptr)
         return Vector4{};
@@ -57,16 +59,31 @@ Vector4 RenderItem::GetShadowLightDirection(const Sky& sky) const
     const Vector4& colour = layer == -1 ? parameters.skySunColor : parameters.sunColor;
     const Vector4& sun = layer == -1 ? parameters.skySunDirection : parameters.sunDirection;
     const float luminance = 0.2125f * colour.x + 0.7154f * colour.y + 0.0721f * colour.z;
-    const Vector4 sum{luminance * sun.x, luminance * sun.y, luminance * sun.z, luminance * sun.w};
+    Vector4 sum{luminance * sun.x, luminance * sun.y, luminance * sun.z, luminance * sun.w};
+    // Each light of the item's set pushes the shadow away from itself, the
+    // nearer (smaller key) the harder.
+    if (lightSet >= 0 && lightSet < lightSets.GetCount())
+    {
+        const LightSet& set = lightSets.Get(lightSet);
+        const Vector4 centre = Vector4Scaled(Vector4Sum(boundsMin, boundsMax), 0.5f);
+        for (std::int32_t entry = 0; entry < LightSet::kSize; ++entry)
+        {
+            const Light* light = set.lights[entry];
+            if (light == nullptr)
+                continue;
+            const Vector4 away = Normalize3(Vector4Difference(centre, light->worldMatrix.rows[3]));
+            sum = Vector4Sum(sum, Vector4Scaled(away, 1.0f - set.keys[entry]));
+        }
+    }
     if (sum.x == 0.0f && sum.y == 0.0f && sum.z == 0.0f && sum.w == 0.0f)
         return sum;
     return Normalize3(Vector4{-sum.x * ownerDirection.x, -sum.y * ownerDirection.y, -sum.z * ownerDirection.z,
                               -sum.w * ownerDirection.w});
 }
 
-Matrix4 RenderItem::GetPlanarShadowMatrix(const Sky& sky) const
+Matrix4 RenderItem::GetPlanarShadowMatrix(const Sky& sky, const LightSetTable& lightSets) const
 {
-    return ProjectOntoPlane(GetShadowPlane(), GetShadowLightDirection(sky));
+    return ProjectOntoPlane(GetShadowPlane(), GetShadowLightDirection(sky, lightSets));
 }
 
 Matrix4 RenderItem::ProjectOntoPlane(const Vector4& plane, const Vector4& direction)

@@ -10,6 +10,7 @@
 class MeshBuffer;
 class ModelSceneObject;
 class SceneObject;
+class LightSetTable;
 class Sky;
 
 // One draw of a mesh part in the current frame, taken from the frame's
@@ -50,11 +51,13 @@ public:
     Vector4 GetShadowPlane() const;
     // The direction the item's planar shadow falls along: the owner's own,
     // or worked out from the sky's sun (the background's sun for layer -1)
-    // scaled by the owner's direction vector; zero without an owner.
-    Vector4 GetShadowLightDirection(const Sky& sky) const;
+    // and the lights of the item's set in lightSets, pushing the shadow
+    // away from each by its strength, scaled by the owner's direction
+    // vector; zero without an owner.
+    Vector4 GetShadowLightDirection(const Sky& sky, const LightSetTable& lightSets) const;
     // Projects the item onto its owner's shadow plane along the shadow
     // direction.
-    Matrix4 GetPlanarShadowMatrix(const Sky& sky) const;
+    Matrix4 GetPlanarShadowMatrix(const Sky& sky, const LightSetTable& lightSets) const;
     // Projects points along direction onto the plane (n, distance): with
     // row vectors p maps to d.p - (P.p).L, whose w is d.
     static Matrix4 ProjectOntoPlane(const Vector4& plane, const Vector4& direction);

@@ -216,9 +216,14 @@ std::unique_ptr<HDRPostProcess> Renderer::CreateHDR(std::int32_t kind)
 
 void Renderer::InitHDR()
 {
-    if (hdr)
-        hdr->Init(renderPath ? renderPath->GetWidth() : width, renderPath ? renderPath->GetHeight() : height,
-                  HDRPlacements{});
+    if (!hdr)
+        return;
+    // The stage's last placement shares memory with the first shadow map.
+    HDRPlacements placements{};
+    if (shadowMaps)
+        if (const RefHolder<DAL_Texture2D> shadowMap = shadowMaps->GetCascadeTexture(0))
+            placements.back() = shadowMap->GetPlacement();
+    hdr->Init(renderPath ? renderPath->GetWidth() : width, renderPath ? renderPath->GetHeight() : height, placements);
 }
 
 std::unique_ptr<RenderPath> Renderer::CreateRenderPath(std::int32_t kind, RenderPath* leftEye)
@@ -262,10 +267,11 @@ void Renderer::RenderEffects(bool drawOthers, bool drawBackground)
     }
 }
 
-void Renderer::RenderDebugDraw()
+void Renderer::RenderDebugDraw(const RefHolder<DAL_Commandbuffer>& commands)
 {
-    if (context)
-        DebugDraw::Flush(context);
+    if (debugDraw != nullptr)
+        debugDraw->MarkDrawn();
+    DebugDraw::Flush(commands);
 }
 
 std::int32_t Renderer::GetHDRKind() const
@@ -544,6 +550,9 @@ void Renderer::Tick(double seconds)
     std::fill(std::begin(layerCounts), std::end(layerCounts), 0);
     backgroundModelCount = 0;
     backgroundEffectCount = 0;
+    for (const std::unique_ptr<Layer2D>& layer : layers)
+        if (layer)
+            layer->SetWanted(false);
 }
 
 void Renderer::Update()
@@ -786,9 +795,14 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
         if (Layer2D* overlay = GetLayer(Layer2D::kOverlayId))
             overlay->Flush(context, eye + 1 == eyes, eye == 1 ? overlayStereoShift : 0.0f, view, projection,
                            viewportRect != nullptr ? &viewport : nullptr);
+        // The debug text keeps to the picture's rectangle too.
+        if (viewportRect != nullptr)
+            context->SetViewport(viewport, 0.0f, 1.0f);
         DebugDraw::FlushText(context);
         if (debugText != nullptr)
             debugText->Draw(context);
+        if (viewportRect != nullptr)
+            SetFullViewport();
         context->EndFramebuffer();
     }
     if (stereoCamera)
@@ -866,7 +880,7 @@ bool Renderer::CullPlanarShadowItems(std::uint32_t viewBits, const Matrix4& view
         if ((item.viewMask & viewBits) == 0 || (item.flags & viewBits & ~RenderItem::kShadowMapViews) == 0 ||
             item.owner == nullptr)
             continue;
-        const Matrix4 flattened = MultiplyMatrices(item.GetPlanarShadowMatrix(*sky), viewProjection);
+        const Matrix4 flattened = MultiplyMatrices(item.GetPlanarShadowMatrix(*sky, lightSets), viewProjection);
         if (!BoxPassesClipTest(item.boundsMin, item.boundsMax, flattened))
             continue;
         item.flags |= viewBits & RenderItem::kShadowMapViews;
@@ -1163,24 +1177,44 @@ void Renderer::FlushCaches()
         models->PurgeUnused(0, 0);
     if (AnimationManager* animations = ExistingAnimationManager())
         animations->PurgeUnused(0);
+    if (VisualEffectManager* effects = ExistingVisualEffectManager())
+        effects->PurgeCaches();
     if (device != nullptr)
         device->PurgeUnused(0);
 }
 
 void Renderer::ReloadResources(bool effects, bool deviceCaches, bool models, bool animations, bool particles)
 {
-    // Particles are reloaded by their own manager.
-    static_cast<void>(particles);
     if (frameBegun)
         return;
     if (deviceCaches && device != nullptr)
         device->ReloadTextures();
     if (effects)
+    {
         EffectManager::Instance().ReloadAll();
+        // The material effects look their techniques and parameters up
+        // again in the effects just read.
+        if (MaterialManager* materials = MaterialManager::Peek())
+            materials->ReloadAll();
+    }
     if (animations)
         GetAnimationManager()->ReloadAll();
     if (models)
         GetModelManager()->ReloadAll();
+    if (particles)
+        GetVisualEffectManager()->ReloadAll();
+}
+
+void Renderer::ReloadModel(const char* name)
+{
+    if (!frameBegun && name != nullptr)
+        GetModelManager()->Reload(name);
+}
+
+void Renderer::ReloadAnimation(const char* name)
+{
+    if (!frameBegun && name != nullptr)
+        GetAnimationManager()->Reload(name);
 }
 
 void Renderer::ReloadEffect(const char* name)
@@ -1189,6 +1223,8 @@ void Renderer::ReloadEffect(const char* name)
         return;
     std::vector<Effect*> reloaded;
     EffectManager::Instance().ReloadByName(name, reloaded);
+    if (MaterialManager* materials = MaterialManager::Peek(); materials != nullptr && !reloaded.empty())
+        materials->ReloadEffects(reloaded);
 }
 
 void Renderer::UnloadResource(const char* name)

@@ -85,6 +85,8 @@ public:
     static constexpr float kDebugTextScale = 0.9f;
     // The 2D layers: four off-screen ones (ids 0..3) and the overlay (-1).
     static constexpr std::uint32_t kLayerCount = 5;
+    // The off-screen layer whose target materials may sample.
+    static constexpr std::int32_t kMaterialLayerId = 0;
 
     Renderer();
     ~Renderer();
@@ -172,8 +174,9 @@ public:
     // The late draws of the frame's effect objects: those of the background
     // layer and the others, as asked.
     void RenderEffects(bool drawOthers, bool drawBackground);
-    // The frame's debug geometry into the begun pass.
-    void RenderDebugDraw();
+    // The frame's debug geometry into the pass begun on commands, marking
+    // the renderer's recorder as drawn this frame.
+    void RenderDebugDraw(const RefHolder<DAL_Commandbuffer>& commands);
 
     // A textured quad in quad coordinates (0..1 from the top left), drawn
     // with the quad effect's float or unsigned-integer pass; nothing when
@@ -207,12 +210,20 @@ public:
     // Maintenance, run outside a frame: all but FlushCaches and WaitForGpu
     // do nothing between Tick and Update.
 
-    // Drops every released cached resource.
+    // Drops every released cached resource: models, animations, particle
+    // resources and the device's textures.
     void FlushCaches();
     // Reloads, in this order, what the flags name: the device's cached
-    // textures, the effects, the animations, the models, the particles.
+    // textures, the effects (the materials then take them up anew), the
+    // animations, the models, the visual effects of the effect objects.
     void ReloadResources(bool effects, bool deviceCaches, bool models, bool animations, bool particles);
-    // Reloads the plain and the skinned effect of the name.
+    // Reads the model's file again; every object showing it takes the new
+    // parts.
+    void ReloadModel(const char* name);
+    // Reads the animation's file again.
+    void ReloadAnimation(const char* name);
+    // Reloads the plain and the skinned effect of the name, and the
+    // materials drawn with them.
     void ReloadEffect(const char* name);
     // Reloads the device's cached textures of that file.
     void UnloadResource(const char* name);

@@ -2,6 +2,7 @@
 
 #include "core/VectorMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +17,17 @@ namespace
             angle += kEffectTurn;
         return std::fmod(angle, kEffectTurn);
     }
+}
+
+EffectSunAngles ComputeEffectSunAngles(const Vector4& s)
+{
+    // Below this cosine the sun stands too near the vertical for an azimuth.
+    constexpr float kLeastCosine = 1e-4f;
+    constexpr float kAngleScale = 255.0f;
+    const float elevation = std::asin(std::clamp(s.z, -1.0f, 1.0f));
+    const float cosine = std::cos(elevation);
+    const float azimuth = std::fabs(cosine) >= kLeastCosine ? std::asin(std::clamp(s.x / cosine, -1.0f, 1.0f)) : 0.0f;
+    return {azimuth * kAngleScale, elevation * kAngleScale};
 }
 
 EffectCameraAngles ComputeEffectCameraAngles(const Vector4& d)

@@ -19,6 +19,10 @@ struct EffectCameraSetup
     Vector4 position;
     // For the view-projection and inverse view matrices.
     const Camera* camera = nullptr;
+    // The sun that sun-facing particles of the batch turn to, in radians
+    // times 255.
+    float sunAzimuth = 0.0f;
+    float sunElevation = 0.0f;
 };
 
 // What the effect system hands to the particle runtime: its clock, the

@@ -6,6 +6,7 @@
 #include "core/String.h"
 #include "core/Vector4.h"
 #include "render/TextureRename.h"
+#include "scene/GeometryPiece.h"
 #include "scene/MeshBuffer.h"
 
 #include <cstdint>
@@ -89,6 +90,10 @@ public:
     // Distance along the ray to the part's vertex bounds placed for the
     // owner; -1 for a miss or a part without bounds.
     float Intersect(const Vector4& origin, const Vector4& direction, const Matrix4& ownerWorld) const;
+    // Appends the vertices read back from the device, placed for the owner
+    // at ownerWorld, as a piece with a copy of the material, their bounds
+    // and the option; nothing for a skinned part or when none come back.
+    void ExtractGeometry(const Matrix4& ownerWorld, std::vector<GeometryPiece>& pieces, std::int32_t option) const;
 
     void FlagBuffersLost();
     // Refills the geometry from the part's element of the re-read document

@@ -117,3 +117,15 @@ float MeshPart::Intersect(const Vector4& origin, const Vector4& direction, const
         return -1.0f;
     return IntersectRayBox(*vertexBounds_, origin, direction, GetWorldMatrix(ownerWorld));
 }
+
+void MeshPart::ExtractGeometry(const Matrix4& ownerWorld, std::vector<GeometryPiece>& pieces,
+                               std::int32_t option) const
+{
+    if (GetBoneCount() != 0 || !meshBuffer_ || !material_)
+        return;
+    Vector4 minimum = {};
+    Vector4 maximum = {};
+    const std::vector<DecodedVertex> vertices = meshBuffer_->ReadBack(GetWorldMatrix(ownerWorld), minimum, maximum);
+    if (!vertices.empty())
+        pieces.emplace_back(material_->GetDesc(), vertices, minimum, maximum, option);
+}

@@ -150,6 +150,8 @@ void ModelInstance::SetAnimation(std::uint32_t layer, const RefHolder<Animation>
         return;
     layerAnimation[layer] = animation;
     flags |= kFlagPoseDirty;
+    if (layer == 0)
+        pendingReset_ = true;
 }
 
 void ModelInstance::SetLayerBoneWeight(std::uint32_t layer, std::uint64_t boneNameId, float weight)

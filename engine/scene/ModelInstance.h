@@ -42,7 +42,11 @@ public:
     void OnResourceReloaded() override;
 
     // Setters below mark the pose for sampling again when they change it.
+    // A new animation on layer 0 also waits to be set to its time by the
+    // one who drives it (a model particle), even to the time it has.
     void SetAnimation(std::uint32_t layer, const RefHolder<Animation>& animation);
+    bool HasPendingReset() const { return pendingReset_; }
+    void ClearPendingReset() { pendingReset_ = false; }
     // A weight below kLeastWeight in magnitude removes the bone's entry.
     void SetLayerBoneWeight(std::uint32_t layer, std::uint64_t boneNameId, float weight);
     // Replaces the layer's mask by the pairs of weight at least kLeastWeight.
@@ -93,6 +97,7 @@ private:
     // Blends the layers into the skeleton when the pose changed.
     void SamplePose();
 
+    bool pendingReset_ = false;
     mutable bool locatorsCloned_ = false;
     mutable std::vector<ModelLocator> locators_;
 };

@@ -1,6 +1,7 @@
 #include "scene/ModelObject.h"
 
 #include "core/HashId.h"
+#include "scene/SceneRegistry.h"
 
 ModelObject::ModelObject(const char* name, bool asynchronous, bool meshOption)
     : ModelSceneObject(name, asynchronous, meshOption)
@@ -61,6 +62,17 @@ void ModelObject::WaitLoaded()
         resource->WaitLoaded();
     if (animation)
         animation->WaitLoaded();
+}
+
+void ModelObject::CollectGeometry(std::vector<GeometryPiece>& pieces)
+{
+    // The parts are shared with every object of the model, which the frame
+    // draws under this lock.
+    const SceneLockGuard guard;
+    if (!resource || !IsReady() || HasPendingAncestor())
+        return;
+    resource->PrepareInstance(GetSkeleton(), boneTable);
+    resource->CollectGeometry(worldMatrix, pieces, static_cast<std::int32_t>(flags & kFlagGeometryOption));
 }
 
 void ModelObject::UseDefaultAnimation()

@@ -2,9 +2,11 @@
 
 #include "core/RefHolder.h"
 #include "scene/Animation.h"
+#include "scene/GeometryPiece.h"
 #include "scene/ModelSceneObject.h"
 
 #include <cstdint>
+#include <vector>
 
 // A model shown with one animation at one time, without blending. Game
 // entities and the particles' model emitters place it.
@@ -27,6 +29,11 @@ public:
     void SetAnimation(const RefHolder<Animation>& newAnimation);
     // Waits for the model and, when there is one, its animation.
     void WaitLoaded();
+    // Appends the geometry of the model's unskinned finest parts as placed
+    // now, read back from the device, each piece carrying the object's
+    // kFlagGeometryOption bit. Nothing before the object is ready or while
+    // it or an ancestor waits for its attachment.
+    void CollectGeometry(std::vector<GeometryPiece>& pieces);
     // Waits for the model, takes its animation when the object has none,
     // waits for that animation and updates once, so the object is bound
     // and posed before its first frame.

@@ -86,6 +86,9 @@ public:
     // The nearest hit of a ray on the parts of level 0 placed at
     // ownerWorld; -1 for none.
     float Intersect(const Vector4& origin, const Vector4& direction, const Matrix4& ownerWorld);
+    // The geometry of the unskinned parts of level 0 placed at ownerWorld,
+    // once loaded, each piece carrying the option.
+    void CollectGeometry(const Matrix4& ownerWorld, std::vector<GeometryPiece>& pieces, std::int32_t option);
 
     // Procedural models only; the index of the new part, or -1.
     std::int32_t AddPart(const char* name, std::int32_t vertexCount, std::uint32_t indexCount,

@@ -101,3 +101,13 @@ float ModelResource::Intersect(const Vector4& origin, const Vector4& direction, 
     std::for_each(blendShapeMeshes_.begin(), blendShapeMeshes_.end(), test);
     return nearest;
 }
+
+void ModelResource::CollectGeometry(const Matrix4& ownerWorld, std::vector<GeometryPiece>& pieces, std::int32_t option)
+{
+    WaitLoaded();
+    if ((flags_ & kBuffersToRestore) != 0)
+        RestoreBuffers();
+    for (const RefHolder<MeshPart>& part : parts_)
+        if (part->GetLodLevel() == 0)
+            part->ExtractGeometry(ownerWorld, pieces, option);
+}

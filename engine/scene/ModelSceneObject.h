@@ -35,6 +35,8 @@ public:
     static constexpr std::uint32_t kFlagNoReflections = 0x200;
     // The tweak values were listed and linked to their bones.
     static constexpr std::uint32_t kFlagTweaksPrepared = 0x1000;
+    // Set from birth; collected geometry carries it as its option.
+    static constexpr std::uint32_t kFlagGeometryOption = 0x2000;
     // Parts without their own light flag take the default light under the
     // first bit, parts with it under the second.
     static constexpr std::uint32_t kFlagDefaultLight = 0x4000;

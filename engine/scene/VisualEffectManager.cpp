@@ -3,6 +3,8 @@
 #include "core/HashId.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
+#include "render/Sky.h"
+#include "render/SkyParameters.h"
 #include "scene/EffectCameraAngles.h"
 #include "scene/EffectRuntimeHooks.h"
 #include "scene/SceneRegistry.h"
@@ -162,6 +164,16 @@ void VisualEffectManager::PrepareCamera(std::int32_t batch)
     setup.orientation = ComputeEffectOrientation(view);
     setup.position = camera.position;
     setup.camera = &camera;
+    // The background batch faces the sky dome's sun, the others the light
+    // that shades the scene.
+    if (const Sky* sky = renderer->GetSky())
+    {
+        const SkyParameters& parameters = sky->GetParameters();
+        const EffectSunAngles sun = ComputeEffectSunAngles(batch == kBackgroundBatch ? parameters.skySunDirection
+                                                                                     : parameters.sunDirection);
+        setup.sunAzimuth = sun.azimuth;
+        setup.sunElevation = sun.elevation;
+    }
     hooks_->SetCamera(setup);
 }
 
@@ -186,6 +198,12 @@ void VisualEffectManager::ReloadAll()
 {
     const SceneLockGuard guard;
     ForEachVisualEffectObject([](VisualEffectObject& object) { object.ReleaseEffect(); });
+    // The effects nobody holds now are dropped with their particle data, so
+    // the objects read their files afresh.
+    if (Renderer* renderer = PeekRenderer())
+        renderer->FlushCaches();
+    else
+        PurgeCaches();
     ForEachVisualEffectObject([](VisualEffectObject& object) { object.ReloadEffect(); });
 }
 

@@ -183,15 +183,18 @@ void Layer2D::CreateStates()
     if (depthOffState_)
         depthOffState_->Create();
 
+    // Alpha and multiplied layers blend at high precision, added ones not.
     struct BlendSetting
     {
         std::uint32_t colourSource, colourDestination, alphaSource, alphaDestination;
+        bool highPrecision;
     };
-    const BlendSetting settings[4] = {{},
-                                      {kLayerBlendSourceAlpha, kLayerBlendInverseSourceAlpha, kLayerBlendSourceAlpha,
-                                       kLayerBlendInverseSourceAlpha},
-                                      {kLayerBlendOne, kLayerBlendOne, kLayerBlendOne, kLayerBlendOne},
-                                      {kLayerBlendDestinationColour, kLayerBlendZero, kLayerBlendDestinationAlpha, kLayerBlendZero}};
+    const BlendSetting settings[4] = {
+        {},
+        {kLayerBlendSourceAlpha, kLayerBlendInverseSourceAlpha, kLayerBlendSourceAlpha, kLayerBlendInverseSourceAlpha,
+         true},
+        {kLayerBlendOne, kLayerBlendOne, kLayerBlendOne, kLayerBlendOne, false},
+        {kLayerBlendDestinationColour, kLayerBlendZero, kLayerBlendDestinationAlpha, kLayerBlendZero, true}};
     for (std::int32_t mode = kLayer2DOpaque; mode <= kLayer2DMultiply; ++mode)
     {
         RefHolder<DAL_BlendState>& state = blendStates_[mode];
@@ -204,6 +207,7 @@ void Layer2D::CreateStates()
             state->SetColourBlend(0, setting.colourSource, setting.colourDestination, kLayerBlendAdd);
             state->SetAlphaBlend(0, setting.alphaSource, setting.alphaDestination, kLayerBlendAdd);
             state->SetBlendEnable(0, true);
+            state->SetHighPrecisionBlend(0, setting.highPrecision);
         }
         state->Create();
     }

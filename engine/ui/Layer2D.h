@@ -153,6 +153,10 @@ public:
     // Ages the named textures by one flush; all drops every one.
     void AgeNamedTextures(bool all);
     RefHolder<DAL_Texture2D>* GetTarget(RefHolder<DAL_Texture2D>* out) const;
+    // Whether something sampled the layer's target this frame; the
+    // renderer clears it as each frame begins.
+    void SetWanted(bool wanted) { wanted_ = wanted; }
+    bool IsWanted() const { return wanted_; }
 
     // A pixel shader from a caller's text: complete source, compiled code
     // (precompiled, size bytes), or a "PSMain" wrapped for the device. Empty
@@ -446,6 +450,7 @@ private:
     bool normalizedHeight_ = false;
     bool gray_ = false;
     bool killColorEnabled_ = false;
+    bool wanted_ = false;
     Vector4 killColor_;
     std::uint32_t vertexCapacity_ = kOffscreenVertexCapacity;
     RefHolder<DAL_VertexDeclaration> vertexDeclaration_;

@@ -53,9 +53,9 @@ protected:
 };
 } // namespace
 
-TEST_F(D3D11StandInTest, DevicesComeOnlyAtFeatureLevel11WithTheAdapterOnDriverTypeZero)
+TEST_F(D3D11StandInTest, DevicesComeAtTheFirstOfferedLevelAskedForWithTheAdapterOnDriverTypeZero)
 {
-    const std::uint32_t levels[] = {d3d11::kFeatureLevel10_1, d3d11::kFeatureLevel10_0};
+    const std::uint32_t older[] = {d3d11::kFeatureLevel10_1, d3d11::kFeatureLevel10_0};
     const std::uint32_t all[] = {d3d11::kFeatureLevel11_0, d3d11::kFeatureLevel10_1};
     std::shared_ptr<dxgi::Factory> factory = dxgi::CreateFactory1();
     ASSERT_NE(factory, nullptr);
@@ -64,14 +64,80 @@ TEST_F(D3D11StandInTest, DevicesComeOnlyAtFeatureLevel11WithTheAdapterOnDriverTy
     EXPECT_EQ(factory->EnumAdapters1(1), nullptr);
     EXPECT_NE(adapter->EnumOutputs(0), nullptr);
     d3d11::DeviceCreation made;
-    EXPECT_FALSE(d3d11::CreateDevice(nullptr, d3d11::kDriverTypeHardware, 0, levels, 2, d3d11::kSdkVersion, made));
     EXPECT_FALSE(d3d11::CreateDevice(adapter.get(), d3d11::kDriverTypeHardware, 0, all, 2, d3d11::kSdkVersion, made));
     EXPECT_FALSE(d3d11::CreateDevice(nullptr, d3d11::kDriverTypeUnknown, 0, all, 2, d3d11::kSdkVersion, made));
     EXPECT_FALSE(d3d11::CreateDevice(adapter.get(), d3d11::kDriverTypeUnknown, 0, all, 2, 6, made));
+    const std::uint32_t unknown[] = {0x9300};
+    EXPECT_FALSE(d3d11::CreateDevice(nullptr, d3d11::kDriverTypeHardware, 0, unknown, 1, d3d11::kSdkVersion, made));
     EXPECT_EQ(made.device, nullptr);
     ASSERT_TRUE(d3d11::CreateDevice(adapter.get(), d3d11::kDriverTypeUnknown, 0, all, 2, d3d11::kSdkVersion, made));
     EXPECT_EQ(made.featureLevel, d3d11::kFeatureLevel11_0);
+    EXPECT_EQ(made.device->GetFeatureLevel(), d3d11::kFeatureLevel11_0);
     EXPECT_EQ(made.immediateContext, made.device->GetImmediateContext());
+    ASSERT_TRUE(d3d11::CreateDevice(nullptr, d3d11::kDriverTypeHardware, 0, older, 2, d3d11::kSdkVersion, made));
+    EXPECT_EQ(made.featureLevel, d3d11::kFeatureLevel10_1);
+
+    // Hardware of an older level answers with the first level it has.
+    d3d11::OfferFeatureLevelsUpTo(d3d11::kFeatureLevel10_0);
+    ASSERT_TRUE(d3d11::CreateDevice(nullptr, d3d11::kDriverTypeHardware, 0, older, 2, d3d11::kSdkVersion, made));
+    EXPECT_EQ(made.featureLevel, d3d11::kFeatureLevel10_0);
+    EXPECT_FALSE(d3d11::CreateDevice(nullptr, d3d11::kDriverTypeHardware, 0, all, 2, d3d11::kSdkVersion, made));
+    d3d11::OfferFeatureLevelsUpTo(d3d11::kFeatureLevel11_0);
+}
+
+// Target views see a texture through the dimension of its shape: the
+// multisampled ones a multisampled texture at mip 0, the plain ones one
+// slice, and depth no volume.
+TEST_F(D3D11StandInTest, TargetViewDimensionsMustSuitTheTexture)
+{
+    const auto texture = [this](std::uint32_t samples, std::uint32_t arraySize, std::uint32_t bind, std::uint32_t format) {
+        d3d11::Texture2DDesc desc{};
+        desc.width = 8;
+        desc.height = 8;
+        desc.mipLevels = 1;
+        desc.arraySize = arraySize;
+        desc.format = format;
+        desc.sample = {samples, 0};
+        desc.usage = d3d11::kUsageDefault;
+        desc.bindFlags = bind;
+        return std::static_pointer_cast<d3d11::Resource>(Device().CreateTexture2D(desc, nullptr));
+    };
+    const std::shared_ptr<d3d11::Resource> plain = texture(1, 1, d3d11::kBindRenderTarget, DXGI_FORMAT_R8G8B8A8_UNORM);
+    const std::shared_ptr<d3d11::Resource> multi = texture(4, 1, d3d11::kBindRenderTarget, DXGI_FORMAT_R8G8B8A8_UNORM);
+    const std::shared_ptr<d3d11::Resource> layers = texture(4, 2, d3d11::kBindRenderTarget, DXGI_FORMAT_R8G8B8A8_UNORM);
+    const std::shared_ptr<d3d11::Resource> depth = texture(4, 1, d3d11::kBindDepthStencil, DXGI_FORMAT_D32_FLOAT);
+    ASSERT_TRUE(plain && multi && layers && depth);
+    struct Case
+    {
+        const char* what;
+        std::shared_ptr<d3d11::Resource> resource;
+        d3d11::TargetViewDesc desc;
+        bool made;
+    };
+    const std::uint32_t rgba = DXGI_FORMAT_R8G8B8A8_UNORM;
+    const Case colours[] = {
+        {"plain as 2D", plain, {rgba, d3d11::kRtvDimensionTexture2D, 0, 0, 1}, true},
+        {"plain as 2DMS", plain, {rgba, d3d11::kRtvDimensionTexture2DMS, 0, 0, 1}, false},
+        {"multisampled as 2DMS", multi, {rgba, d3d11::kRtvDimensionTexture2DMS, 0, 0, 1}, true},
+        {"multisampled as 2D", multi, {rgba, d3d11::kRtvDimensionTexture2D, 0, 0, 1}, false},
+        {"multisampled as 3D", multi, {rgba, d3d11::kRtvDimensionTexture3D, 0, 0, 1}, false},
+        {"second layer as 2DMS array", layers, {rgba, d3d11::kRtvDimensionTexture2DMSArray, 0, 1, 1}, true},
+        {"second layer as 2DMS", layers, {rgba, d3d11::kRtvDimensionTexture2DMS, 0, 1, 1}, false},
+        {"unknown dimension", plain, {rgba, 0, 0, 0, 1}, false},
+    };
+    for (const Case& c : colours)
+    {
+        const std::shared_ptr<d3d11::RenderTargetView> view = Device().CreateRenderTargetView(c.resource, c.desc);
+        EXPECT_EQ(view != nullptr, c.made) << c.what;
+        if (view != nullptr)
+            EXPECT_EQ(view->GetDimension(), c.desc.viewDimension) << c.what;
+    }
+    const std::uint32_t d32 = DXGI_FORMAT_D32_FLOAT;
+    EXPECT_NE(Device().CreateDepthStencilView(depth, {d32, d3d11::kDsvDimensionTexture2DMS, 0, 0, 1}), nullptr);
+    EXPECT_EQ(Device().CreateDepthStencilView(depth, {d32, d3d11::kDsvDimensionTexture2D, 0, 0, 1}), nullptr);
+    // The whole-resource view takes the dimension of the shape.
+    EXPECT_EQ(Device().CreateRenderTargetView(layers)->GetDimension(), d3d11::kRtvDimensionTexture2DMSArray);
+    EXPECT_EQ(Device().CreateRenderTargetView(plain)->GetDimension(), d3d11::kRtvDimensionTexture2D);
 }
 
 TEST_F(D3D11StandInTest, TextureDescriptionsAreCheckedBeforeMemoryIsTaken)

@@ -15,7 +15,7 @@
 namespace
 {
 constexpr DAL_Colour kRed{1.0f, 0.0f, 0.0f, 1.0f};
-constexpr std::uint32_t kRedTexel = 0xFF0000FFu;
+constexpr std::uint32_t kFramebufferRedTexel = 0xFF0000FFu;
 constexpr std::uint32_t kResolvedGreenTexel = 0xFF00FF00u;
 
 class GlslFramebufferTest : public ::testing::Test
@@ -101,7 +101,7 @@ TEST_F(GlslFramebufferTest, AColourTextureWithDepthStencilValidatesAndClears)
     EXPECT_EQ(stencilValue, 0x5A);
     Framebuffer().End();
     EXPECT_FALSE(Framebuffer().IsBound());
-    EXPECT_EQ(TexelOf(*texture), kRedTexel);
+    EXPECT_EQ(TexelOf(*texture), kFramebufferRedTexel);
     EXPECT_EQ(DAL_GLSL_TakeError(), static_cast<GLenum>(GL_NO_ERROR));
 
     RefHolder<DAL_Resource> attachment;
@@ -161,7 +161,7 @@ TEST_F(GlslFramebufferTest, MultisampledTargetsResolveIntoTheirTexturesAtEnd)
     // Again through the framebuffers made the first time.
     ASSERT_TRUE(Begin(true, false, false));
     Framebuffer().End();
-    EXPECT_EQ(TexelOf(*texture), kRedTexel);
+    EXPECT_EQ(TexelOf(*texture), kFramebufferRedTexel);
     EXPECT_EQ(DAL_GLSL_TakeError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -171,7 +171,7 @@ TEST_F(GlslFramebufferTest, SingleSampleTargetsAreDrawnDirectly)
     RefHolder<DAL_Rendertarget> target = MakeTarget(texture, 8, 0);
     framebuffer_->SetRendertarget(target, 0);
     ASSERT_TRUE(Begin(true, false, false));
-    EXPECT_EQ(TexelOf(*texture), kRedTexel);
+    EXPECT_EQ(TexelOf(*texture), kFramebufferRedTexel);
     Framebuffer().End();
     EXPECT_EQ(static_cast<DAL_GLSL_Rendertarget*>(target.Get())->GetResolveFramebuffer(), 0u);
     EXPECT_EQ(Framebuffer().GetSampleCount(), 1u);
@@ -212,7 +212,7 @@ TEST_F(GlslFramebufferTest, ClearsOutsideTheEightAttachmentsOrOnSlicesDoNothing)
     Framebuffer().ClearColor(green, 8, 0);
     Framebuffer().ClearColor(green, 0, 1);
     EXPECT_EQ(commandbuffer_.forgotten, 1);
-    EXPECT_EQ(TexelOf(*texture), kRedTexel);
+    EXPECT_EQ(TexelOf(*texture), kFramebufferRedTexel);
     Framebuffer().ClearColor(green, 0, 0);
     EXPECT_EQ(commandbuffer_.forgotten, 2);
     EXPECT_EQ(TexelOf(*texture), kResolvedGreenTexel);
@@ -250,7 +250,7 @@ TEST_F(GlslFramebufferTest, TheBackbufferClearsTheWindow)
     Gl().GetImmediate()->Unacquire();
     std::vector<std::uint32_t> pixels(64 * 64);
     ASSERT_TRUE(device_->ReadBackbuffer(pixels.data(), 64, 64, 0));
-    EXPECT_EQ(pixels[64 * 32 + 32], kRedTexel);
+    EXPECT_EQ(pixels[64 * 32 + 32], kFramebufferRedTexel);
     ASSERT_TRUE(Gl().GetImmediate()->Acquire());
 }
 

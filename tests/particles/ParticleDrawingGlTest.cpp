@@ -2,9 +2,11 @@
 
 #include "particles/ParticleCamera.h"
 #include "particles/ParticleDrawTarget.h"
+#include "particles/ParticleEffectSystem.h"
 #include "particles/ParticleState.h"
 #include "render/Camera.h"
 #include "render/ParticleRenderer.h"
+#include "scene/EffectCameraAngles.h"
 #include "support/GoldenImage.h"
 #include "support/StartedRenderer.h"
 
@@ -219,5 +221,50 @@ TEST_F(ParticleDrawingGlTest, EveryKindOfASimulatedEffectCoversThePixelsOfItsPar
         EXPECT_TRUE(IsDemoBackground(rgba, 0));
     }
     GoldenImage::WritePng("ParticleDrawingGl.png", strip);
+}
+
+// A sun-oriented emitter's flat quads lie turned by the sun that the effect
+// system hands over with the camera: another sun direction turns them, the
+// first one brings them back.
+TEST_F(ParticleDrawingGlTest, ASunOrientedEmitterTurnsWithTheSun)
+{
+    EffectParts parts = DemoSpray(3, 0);
+    parts.emitter.sunOriented = true;
+    parts.particle.space = 0;
+    const std::unique_ptr<ParticleEffectData> data = WriteAndRead(parts);
+    data->modelEmitters[0]->textures.push_back(white_);
+    const std::unique_ptr<ParticleEffectRuntime> runtime(new ParticleEffectRuntime);
+    runtime->Init(nullptr, data.get());
+    for (int step = 0; step < 30; ++step)
+        runtime->Step(1);
+    ASSERT_GT(runtime->emitters.at(0)->liveCount, 0);
+    FrameCamera(-3.0f, -3.0f, 3.0f, 3.0f);
+
+    ParticleEffectSystem system;
+    const auto queueUnder = [&](const Vector4& sun) {
+        EffectCameraSetup setup;
+        const EffectSunAngles angles = ComputeEffectSunAngles(sun);
+        setup.sunAzimuth = angles.azimuth;
+        setup.sunElevation = angles.elevation;
+        setup.orientation = GetParticleState().cameraOrientation;
+        system.SetCamera(setup);
+        return Queue(*data, *runtime);
+    };
+    const std::vector<ParticleVertex> noon = queueUnder({0.0f, 0.0f, 1.0f, 0.0f});
+    const std::vector<ParticleVertex> evening = queueUnder({0.8f, 0.0f, 0.6f, 0.0f});
+    const std::vector<ParticleVertex> noonAgain = queueUnder({0.0f, 0.0f, 1.0f, 0.0f});
+    ASSERT_FALSE(noon.empty());
+    ASSERT_EQ(noon.size(), evening.size());
+    ASSERT_EQ(noon.size(), noonAgain.size());
+    float moved = 0.0f;
+    for (std::size_t vertex = 0; vertex < noon.size(); ++vertex)
+    {
+        moved = std::max(moved, std::fabs(noon[vertex].x - evening[vertex].x) +
+                                    std::fabs(noon[vertex].y - evening[vertex].y) +
+                                    std::fabs(noon[vertex].z - evening[vertex].z));
+        EXPECT_FLOAT_EQ(noon[vertex].x, noonAgain[vertex].x);
+        EXPECT_FLOAT_EQ(noon[vertex].z, noonAgain[vertex].z);
+    }
+    EXPECT_GT(moved, 0.1f);
 }
 } // namespace

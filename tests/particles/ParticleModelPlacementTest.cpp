@@ -24,10 +24,11 @@ public:
     std::int32_t AnimationFrameSpan() const override { return span; }
     bool HasAnimationTime() const override { return true; }
     float AnimationTime() const override { return time; }
-    bool HasPendingReset() const override { return false; }
+    bool HasPendingReset() const override { return pendingReset; }
     void SetAnimationTime(float value) override
     {
         time = value;
+        pendingReset = false;
         ++timeChanges;
     }
     void SetLocalMatrix(const Matrix4& matrix) override { local = matrix; }
@@ -35,6 +36,7 @@ public:
 
     std::int32_t span = 10;
     float time = 0.0f;
+    bool pendingReset = false;
     int timeChanges = 0;
     Matrix4 local = TranslationMatrix(-1.0f, -1.0f, -1.0f);
     bool active = false;
@@ -106,6 +108,23 @@ TEST_F(ParticleModelPlacementTest, VisibleParticlePlacesAndAnimatesItsModel)
     EXPECT_FLOAT_EQ(std::sqrt(Dot3(model_.local.rows[0], model_.local.rows[0])), 2.0f);
     EXPECT_EQ(GetParticleMatrixDepth(), 0);
 }
+// A model already at the particle's time is left alone unless its
+// animation waits to be reset.
+TEST_F(ParticleModelPlacementTest, AModelAtTheParticlesTimeIsSetOnlyWhenItsResetIsPending)
+{
+    Particle& particle = Spawned(ModelParts(1.0f));
+    particle.age = 3;
+    particle.frame = 0;
+    model_.time = 3.0f;
+    const ModelEmitterData& definition = *runtime_->emitters[0]->particleDef;
+    ASSERT_TRUE(PlaceModelParticle(*runtime_, *runtime_->emitters[0], particle, definition));
+    EXPECT_EQ(model_.timeChanges, 0);
+    model_.pendingReset = true;
+    ASSERT_TRUE(PlaceModelParticle(*runtime_, *runtime_->emitters[0], particle, definition));
+    EXPECT_EQ(model_.timeChanges, 1);
+    EXPECT_FALSE(model_.pendingReset);
+}
+
 TEST_F(ParticleModelPlacementTest, TheModelPassPlacesModelParticlesInTheEffectsFrame)
 {
     EffectParts parts = ModelParts(1.0f);

@@ -2,6 +2,7 @@
 
 #include "particles/Particle.h"
 #include "particles/ParticleAnimation.h"
+#include "particles/ParticleGround.h"
 #include "particles/ParticleRandom.h"
 
 #include <gtest/gtest.h>
@@ -386,6 +387,41 @@ TEST_F(ParticleStateTest, SpreadAnimationDividesTheAgeOverTheLife)
         AdvanceParticleFrame(state, particle);
         EXPECT_EQ(particle.frame, c.frame);
     }
+}
+
+// A particle that never dies ages by itself and starts its life over once
+// past it, so its spread frames run round.
+TEST_F(ParticleStateTest, ALoopingParticleRunsItsFramesRound)
+{
+    ModelEmitterData definition;
+    definition.firstFrame = 7;
+    EmitterState state;
+    state.particleDef = &definition;
+    Particle particle;
+    particle.frameCount = 4;
+    particle.life = 4;
+    particle.age = 0;
+    std::vector<int> frames;
+    std::vector<int> ages;
+    for (int step = 0; step < 7; ++step)
+    {
+        AdvanceLoopingParticleFrame(state, particle);
+        frames.push_back(particle.frame);
+        ages.push_back(particle.age);
+    }
+    EXPECT_EQ(ages, (std::vector<int>{1, 2, 3, 4, 0, 1, 2}));
+    EXPECT_EQ(frames, (std::vector<int>{8, 9, 10, 10, 7, 8, 9}));
+}
+
+// Every form of the ground query finds the same flat ground.
+TEST(ParticleGround, EveryQueryFormFindsTheSameFlatGround)
+{
+    Vector4 normal;
+    EXPECT_EQ(ParticleGroundHeight(-50.0f, 3.0f), kParticleGroundHeight);
+    EXPECT_EQ(ParticleGroundHeight(Vector4{12.0f, -4.0f, 300.0f, 1.0f}), kParticleGroundHeight);
+    EXPECT_EQ(ParticleGroundHeight(7.0f, 7.0f, normal), kParticleGroundHeight);
+    EXPECT_EQ(normal.z, 1.0f);
+    EXPECT_EQ(normal.x * normal.x + normal.y * normal.y + normal.w * normal.w, 0.0f);
 }
 
 TEST_F(ParticleStateTest, AnimationFieldsFromFileDataStayInRange)

@@ -4,11 +4,13 @@
 
 #include "dal/DAL_TextureHandle.h"
 #include "scene/AnimationManager.h"
+#include "scene/ModelInstance.h"
 #include "scene/ModelManager.h"
 #include "scene/ModelObject.h"
 #include "vfs/ResourceManager.h"
 
 #include "TempFolder.h"
+#include "tools/AnimationSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,39 @@ TEST(SceneParticleModelTest, ModelParticlesShowModelObjectsOfTheirFileOrTheDefau
         EXPECT_EQ(scene->GetModel().flags, ModelSceneObject::kFlagPoseDirty | SceneObject::kFlagVisible);
     }
     testing::internal::GetCapturedStderr();
+    DestroyModelManager();
+    DestroyAnimationManager();
+}
+
+// A model instance's new first-layer animation waits to be set to the
+// particle's time, even the time it has; other layers do not.
+TEST(SceneParticleModelTest, AModelInstancesNewAnimationWaitsForItsTime)
+{
+    TempFolder folder;
+    GetResourceManager().SetRootFolder(String(folder.PathOf("").c_str()));
+    folder.Write("walk.ani", AnimationSamples::SaveDocument(AnimationSamples::MakeArm(AnimationSamples::Precision::Full),
+                                                            AnimationSamples::Form::Binary));
+    {
+        auto made = std::make_unique<ModelInstance>();
+        ModelInstance& instance = *made;
+        const SceneParticleModel model(std::move(made));
+        EXPECT_FALSE(model.HasPendingReset());
+        const RefHolder<Animation> walk = GetAnimationManager()->GetAnimation("walk.ani", false);
+        ASSERT_TRUE(walk);
+        instance.SetAnimation(1, walk);
+        EXPECT_FALSE(model.HasPendingReset());
+        instance.SetAnimation(0, walk);
+        EXPECT_TRUE(model.HasPendingReset());
+        EXPECT_TRUE(model.HasAnimation());
+
+        instance.flags = 0;
+        const_cast<SceneParticleModel&>(model).SetAnimationTime(instance.layerTime[0]);
+        EXPECT_FALSE(model.HasPendingReset());
+        EXPECT_EQ(instance.flags & ModelSceneObject::kFlagPoseDirty, ModelSceneObject::kFlagPoseDirty);
+        // The same animation again is no change.
+        instance.SetAnimation(0, walk);
+        EXPECT_FALSE(model.HasPendingReset());
+    }
     DestroyModelManager();
     DestroyAnimationManager();
 }

@@ -54,6 +54,34 @@ TEST_F(DebugOverlayGlTest, AGlyphCoversItsBoxAndNothingElse)
     EXPECT_EQ(outside, 0u);
 }
 
+// A frame given a rectangle of the window draws its debug text there too:
+// the grid's first cell lands at the rectangle's corner, not the window's.
+TEST_F(DebugOverlayGlTest, TheDebugTextOfAFrameKeepsToItsViewport)
+{
+    ASSERT_TRUE(Start(DAL_DEVICE_GLSL, 256, 160));
+    renderer_.Printf(0, 0, kOverlayTestRed, "%s", "XXXX");
+    renderer_.Tick(1.0);
+    renderer_.Update();
+    const std::int32_t rectangle[4] = {64, 40, 128, 80};
+    renderer_.Render(nullptr, false, false, rectangle);
+    const std::size_t rowBytes = std::size_t{renderer_.width} * 4;
+    std::vector<std::uint8_t> bottomUp(rowBytes * renderer_.height);
+    ASSERT_TRUE(renderer_.device->ReadBackbuffer(bottomUp.data(), 256, 160, static_cast<std::uint32_t>(rowBytes)));
+    // Red text pixels in a box of the picture, rows counted from the top.
+    const auto redIn = [&](std::uint32_t left, std::uint32_t top) {
+        std::uint32_t red = 0;
+        for (std::uint32_t y = top; y < top + 14; ++y)
+            for (std::uint32_t x = left; x < left + 36; ++x)
+            {
+                const std::uint8_t* rgba = &bottomUp[(renderer_.height - 1 - y) * rowBytes + std::size_t{x} * 4];
+                red += rgba[0] > 160 && rgba[1] < 60 && rgba[2] < 60 ? 1 : 0;
+            }
+        return red;
+    };
+    EXPECT_EQ(redIn(0, 0), 0u);
+    EXPECT_GT(redIn(64, 40), 10u);
+}
+
 TEST_F(DebugOverlayGlTest, AGridRowMatchesItsPicture)
 {
     StartGl(256, 32);

@@ -247,6 +247,33 @@ TEST_F(EffectPassTest, IndependentBlendBelowFeatureLevel11GivesEveryTargetTheFir
     }
 }
 
+// The high-precision switch reaches a pass's blend state only where the
+// file names it, for every target or, with independent blending, per
+// target over the shared key.
+TEST_F(EffectPassTest, HighPrecisionBlendingComesFromTheFileWhereItIsGiven)
+{
+    WriteEffect("Precise.efo",
+                PassEffect(Pass("precise", "<BlendState HPBlendEnable=\"1\" BlendEnable=\"1\"/>") +
+                           Pass("perTarget", "<BlendState IndependentBlend=\"1\" HPBlendEnable=\"1\" "
+                                             "HPBlendEnable2=\"0\"/>")));
+    const RefHolder<Effect> effect = Load("Precise.efo");
+    ASSERT_TRUE(effect);
+    EffectTechnique* technique = effect->FindTechnique("T");
+    ASSERT_NE(technique, nullptr);
+    const auto precise = [technique](const char* pass, std::uint32_t target) {
+        bool on = false;
+        technique->FindPass(pass)->GetBlendState()->GetHighPrecisionBlend(target, &on);
+        return on;
+    };
+    for (std::uint32_t target = 0; target < 8; ++target)
+    {
+        SCOPED_TRACE(target);
+        EXPECT_FALSE(precise("p0", target));
+        EXPECT_TRUE(precise("precise", target));
+        EXPECT_EQ(precise("perTarget", target), target != 2);
+    }
+}
+
 TEST_F(EffectPassTest, VariantsAreSharedPerOverrideAndNeverDerivedFromVariants)
 {
     RefHolder<RefCounted> none;

@@ -84,14 +84,12 @@ TEST_F(ForwardRenderPathTest, TargetsFollowTheHDRKindAndTheSampleCount)
         bool resolve;
         const char* depthInput;
         const char* pass;
-        // The stand-in makes no multisampled depth texture.
-        bool depthMade = true;
     };
     const Case cases[] = {
         {0, 0, DAL_FORMAT_R8G8B8A8_UNORM, false, false, nullptr, nullptr},
         {1, 0, DAL_FORMAT_R16G16B16A16_FLOAT, true, true, "IN_DepthTexture", "p0"},
         {3, 0, DAL_FORMAT_R8G8B8A8_UNORM, true, false, nullptr, nullptr},
-        {1, kFourSamples, DAL_FORMAT_R16G16B16A16_FLOAT, true, true, "IN_DepthTextureMS", "p1", false},
+        {1, kFourSamples, DAL_FORMAT_R16G16B16A16_FLOAT, true, true, "IN_DepthTextureMS", "p1"},
         {0, kFourSamples, DAL_FORMAT_R8G8B8A8_UNORM, false, false, nullptr, nullptr},
     };
     for (const Case& test : cases)
@@ -103,7 +101,7 @@ TEST_F(ForwardRenderPathTest, TargetsFollowTheHDRKindAndTheSampleCount)
         ForwardRenderPath& path = Path();
         ASSERT_TRUE(path.GetColourTexture());
         EXPECT_EQ(path.GetColourTexture()->GetFormat(), test.colourFormat);
-        EXPECT_EQ(static_cast<bool>(path.GetDepthTexture()), test.depthTexture && test.depthMade);
+        EXPECT_EQ(static_cast<bool>(path.GetDepthTexture()), test.depthTexture);
         EXPECT_EQ(static_cast<bool>(path.GetDepthStencil()), !test.depthTexture);
         EXPECT_EQ(static_cast<bool>(path.GetMultisampledColour()), test.multisample != 0);
         EXPECT_EQ(std::string(path.GetMainFramebuffer()->GetName()), "MainFramebuffer");

@@ -2,7 +2,11 @@
 #include "scene/ModelObject.h"
 
 #include "core/HashId.h"
+#include "scene/GeometryPiece.h"
+#include "scene/Light.h"
+#include "scene/MeshPart.h"
 #include "render/RenderItem.h"
+#include "render/LightSetTable.h"
 #include "render/RenderItems.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
@@ -217,17 +221,18 @@ TEST_F(ModelObjectTest, RenderItemsReadTheirModelOwnersPlanarShadow)
     RenderItem item;
     item.owner = object;
     const Sky& sky = *GetRenderer()->GetSky();
+    const LightSetTable lights(1);
     EXPECT_EQ(item.GetShadowPlane().y, 0.0f);
-    EXPECT_EQ(item.GetShadowLightDirection(sky).y, 0.0f);
+    EXPECT_EQ(item.GetShadowLightDirection(sky, lights).y, 0.0f);
 
     object->SetShadowPlane({0.0f, 1.0f, 0.0f, -2.0f});
     object->SetShadowDirection({0.0f, -1.0f, 0.0f, 0.0f});
     EXPECT_EQ(item.GetShadowPlane().w, -2.0f);
-    EXPECT_EQ(item.GetShadowLightDirection(sky).y, -1.0f);
+    EXPECT_EQ(item.GetShadowLightDirection(sky, lights).y, -1.0f);
 
     object->SetShadowDirectionComputed(true);
     object->SetAlternativeShadowDirection(true, {1.0f, 0.0f, 0.0f, 0.0f});
-    EXPECT_EQ(item.GetShadowLightDirection(sky).x, 1.0f);
+    EXPECT_EQ(item.GetShadowLightDirection(sky, lights).x, 1.0f);
 
     // Worked out from the sun, reversed and scaled by the owner's direction.
     object->SetAlternativeShadowDirection(false, {});
@@ -236,7 +241,128 @@ TEST_F(ModelObjectTest, RenderItemsReadTheirModelOwnersPlanarShadow)
     sun.sunColor = {1.0f, 1.0f, 1.0f, 1.0f};
     sun.sunDirection = {0.0f, 0.0f, 1.0f, 0.0f};
     GetRenderer()->GetSky()->SetParameters(sun);
-    const Vector4 computed = item.GetShadowLightDirection(sky);
+    const Vector4 computed = item.GetShadowLightDirection(sky, lights);
     EXPECT_FLOAT_EQ(computed.z, -1.0f);
     EXPECT_FLOAT_EQ(computed.x, 0.0f);
+}
+
+// Under a black sun only the item's lights count: each adds the direction
+// from itself to the item's centre by its strength (1 - key), and the sum
+// is reversed and scaled by the owner's direction like the sun's.
+TEST_F(ModelObjectTest, TheLightsOfAnItemsSetTurnItsComputedShadow)
+{
+    auto* object = Place<ModelObject>("Models/Cube.mod", {0.0f, 0.0f, 10.0f, 1.0f});
+    object->SetShadowDirectionComputed(true);
+    object->SetShadowDirection({1.0f, 1.0f, 1.0f, 0.0f});
+    SkyParameters dark = GetRenderer()->GetSky()->GetParameters();
+    dark.sunColor = {0.0f, 0.0f, 0.0f, 0.0f};
+    GetRenderer()->GetSky()->SetParameters(dark);
+    auto* left = new Light(Light::kOmni);
+    left->worldMatrix.rows[3] = {-10.0f, 0.0f, 10.0f, 1.0f};
+    auto* above = new Light(Light::kOmni);
+    above->worldMatrix.rows[3] = {0.0f, 20.0f, 10.0f, 1.0f};
+
+    RenderItem item;
+    item.owner = object;
+    item.boundsMin = {-1.0f, -1.0f, 9.0f, 1.0f};
+    item.boundsMax = {1.0f, 1.0f, 11.0f, 1.0f};
+    LightSetTable lights(4);
+    LightSet set;
+    set.keys[0] = 0.5f;
+    set.lights[0] = left;
+    set.keys[1] = 0.5f;
+    set.lights[1] = above;
+    item.lightSet = lights.FindOrAdd(set);
+    const Vector4 both = item.GetShadowLightDirection(*GetRenderer()->GetSky(), lights);
+    EXPECT_NEAR(both.x, -std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(both.y, std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(both.z, 0.0f, 1e-5f);
+
+    // A key above 1 turns a light's push round; an item of the empty set
+    // has no lights to turn its shadow.
+    set.keys[1] = 1.5f;
+    item.lightSet = lights.FindOrAdd(set);
+    const Vector4 pulled = item.GetShadowLightDirection(*GetRenderer()->GetSky(), lights);
+    EXPECT_NEAR(pulled.x, -std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(pulled.y, -std::sqrt(0.5f), 1e-5f);
+    item.lightSet = lights.FindOrAdd(LightSet{});
+    const Vector4 none = item.GetShadowLightDirection(*GetRenderer()->GetSky(), lights);
+    EXPECT_EQ(none.x, 0.0f);
+    EXPECT_EQ(none.y, 0.0f);
+    delete left;
+    delete above;
+}
+
+// Collected geometry holds the finest unskinned parts as the object places
+// them, each with its material and the object's geometry option.
+TEST_F(ModelObjectTest, CollectedGeometryIsTheFinestUnskinnedPartsAsPlaced)
+{
+    WriteModel("Models/Pair.mod", ModelSamples::MakeTwoPartModel());
+    WriteModel("Models/Skinned.mod", ModelSamples::MakeSkinnedModel());
+    auto* pair = Place<ModelObject>("Models/Pair.mod", {0.0f, 0.0f, 10.0f, 1.0f});
+    std::vector<GeometryPiece> pieces;
+    pair->CollectGeometry(pieces);
+    const auto& parts = pair->resource->GetParts();
+    ASSERT_EQ(pieces.size(), parts.size());
+    ASSERT_EQ(parts.size(), 2u);
+    // The unit cubes "Right" (3 along x) and "Up" (2 along y), ten ahead.
+    const Vector4 lows[2] = {{2.0f, -1.0f, 9.0f, 0.0f}, {-1.0f, 1.0f, 9.0f, 0.0f}};
+    const Vector4 highs[2] = {{4.0f, 1.0f, 11.0f, 0.0f}, {1.0f, 3.0f, 11.0f, 0.0f}};
+    for (std::size_t index = 0; index < parts.size(); ++index)
+    {
+        SCOPED_TRACE(index);
+        const MeshPart& part = *parts[index];
+        const GeometryPiece& piece = pieces[index];
+        EXPECT_EQ(piece.GetVertices().size(), static_cast<std::size_t>(part.GetMeshBuffer()->GetIndexCount()));
+        EXPECT_EQ(piece.GetValue(), static_cast<std::int32_t>(ModelSceneObject::kFlagGeometryOption));
+        EXPECT_STREQ(piece.GetMaterial().GetEffectName().CStr(),
+                     part.GetMaterial()->GetDesc().GetEffectName().CStr());
+        EXPECT_NEAR(piece.GetFirst().x, lows[index].x, 1e-4f);
+        EXPECT_NEAR(piece.GetFirst().y, lows[index].y, 1e-4f);
+        EXPECT_NEAR(piece.GetFirst().z, lows[index].z, 1e-4f);
+        EXPECT_NEAR(piece.GetSecond().x, highs[index].x, 1e-4f);
+        EXPECT_NEAR(piece.GetSecond().y, highs[index].y, 1e-4f);
+        EXPECT_NEAR(piece.GetSecond().z, highs[index].z, 1e-4f);
+    }
+
+    pair->flags &= ~ModelSceneObject::kFlagGeometryOption;
+    pieces.clear();
+    pair->CollectGeometry(pieces);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_EQ(pieces[0].GetValue(), 0);
+
+    // The skinned triangle is left out, the cube beside it collected.
+    pieces.clear();
+    Place<ModelObject>("Models/Skinned.mod", {0.0f, 0.0f, 10.0f, 1.0f})->CollectGeometry(pieces);
+    EXPECT_EQ(pieces.size(), 1u);
+
+    // Nothing before the object is ready or while its attachment waits.
+    pieces.clear();
+    auto* unready = new ModelObject("Models/Pair.mod", false, false);
+    unready->CollectGeometry(pieces);
+    EXPECT_TRUE(pieces.empty());
+    auto* parent = new ModelObject("Models/Pair.mod", false, false);
+    ASSERT_EQ(pair->AttachToBone(parent, "Hand", nullptr), 0);
+    pair->CollectGeometry(pieces);
+    EXPECT_TRUE(pieces.empty());
+}
+
+// The renderer reloads an animation by name once the frame has ended; the
+// held animation takes the file's new frames.
+TEST_F(ModelObjectTest, TheRendererReloadsAnAnimationByNameOutsideAFrame)
+{
+    AnimationSamples::Document arm = AnimationSamples::MakeArm(AnimationSamples::Precision::Full);
+    folder_.Write("Arm.ani", AnimationSamples::SaveDocument(arm, AnimationSamples::Form::Binary));
+    const RefHolder<Animation> animation = GetAnimationManager()->GetAnimation("Arm.ani", false);
+    ASSERT_TRUE(animation);
+    ASSERT_EQ(animation->GetLastFrame(), arm.lastFrame);
+    arm.lastFrame += 20;
+    folder_.Write("Arm.ani", AnimationSamples::SaveDocument(arm, AnimationSamples::Form::Binary));
+
+    // The fixture's frame is begun.
+    GetRenderer()->ReloadAnimation("Arm.ani");
+    EXPECT_EQ(animation->GetLastFrame(), arm.lastFrame - 20);
+    GetRenderer()->Update();
+    GetRenderer()->ReloadAnimation("Arm.ani");
+    EXPECT_EQ(animation->GetLastFrame(), arm.lastFrame);
 }

@@ -69,7 +69,7 @@ TEST_F(PlanarShadowCullTest, ShadowDirectionIsZeroWithoutAnOwnerOrUnderABlackSun
 {
     const Sky& sky = *GetRenderer()->GetSky();
     RenderItem* ownerless = Item(nullptr, 0, RenderItem::kAllViews);
-    const Vector4 none = ownerless->GetShadowLightDirection(sky);
+    const Vector4 none = ownerless->GetShadowLightDirection(sky, GetRenderer()->lightSets);
     EXPECT_EQ(none.x, 0.0f);
     EXPECT_EQ(none.y, 0.0f);
     EXPECT_EQ(none.z, 0.0f);
@@ -78,7 +78,7 @@ TEST_F(PlanarShadowCullTest, ShadowDirectionIsZeroWithoutAnOwnerOrUnderABlackSun
     black.sunColor = {0, 0, 0, 0};
     GetRenderer()->GetSky()->SetParameters(black);
     RenderItem* owned = Item(owner_, 0, RenderItem::kAllViews);
-    const Vector4 dark = owned->GetShadowLightDirection(sky);
+    const Vector4 dark = owned->GetShadowLightDirection(sky, GetRenderer()->lightSets);
     EXPECT_EQ(dark.x, 0.0f);
     EXPECT_EQ(dark.y, 0.0f);
     EXPECT_EQ(dark.z, 0.0f);

@@ -3,6 +3,10 @@
 #include "core/CriticalSection.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
+#include "render/DebugDraw.h"
+#include "render/Sky.h"
+#include "render/SkyParameters.h"
+#include "scene/EffectCameraAngles.h"
 #include "scene/SceneRegistry.h"
 #include "scene/VisualEffectManager.h"
 #include "scene/VisualEffectObject.h"
@@ -186,4 +190,66 @@ TEST_F(RendererSceneTest, ShutdownDeletesTheSceneAndARestartRunsANewOne)
     Frame(1.0);
     EXPECT_EQ(early->updates, 1);
     EXPECT_EQ(late->updates, 1);
+}
+
+// The background batch faces the sky dome's sun, the main batch the light
+// that shades the scene.
+TEST_F(RendererSceneTest, EachEffectBatchTakesItsOwnSun)
+{
+    ASSERT_TRUE(Start());
+    SkyParameters sky = GetRenderer()->GetSky()->GetParameters();
+    sky.skySunDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+    sky.sunDirection = {1.0f, 0.0f, 0.0f, 0.0f};
+    GetRenderer()->GetSky()->SetParameters(sky);
+    MakeEffect(-1);
+    Frame(1.0);
+    ASSERT_GE(hooks_.cameras.size(), 2u);
+    const EffectSunAngles sky255 = ComputeEffectSunAngles(sky.skySunDirection);
+    const EffectSunAngles main255 = ComputeEffectSunAngles(sky.sunDirection);
+    EXPECT_FLOAT_EQ(hooks_.cameras[0].sunElevation, sky255.elevation);
+    EXPECT_FLOAT_EQ(hooks_.cameras[0].sunAzimuth, sky255.azimuth);
+    EXPECT_FLOAT_EQ(hooks_.cameras[1].sunElevation, main255.elevation);
+    EXPECT_FLOAT_EQ(hooks_.cameras[1].sunAzimuth, main255.azimuth);
+    EXPECT_NE(sky255.elevation, main255.elevation);
+}
+
+// Flushing purges the particle caches; reloading the particles gives every
+// effect object its effect anew, the unheld data purged in between so the
+// files are read again.
+TEST_F(RendererSceneTest, FlushAndParticleReloadReachTheEffectSystem)
+{
+    ASSERT_TRUE(Start());
+    VisualEffectObject* object = MakeEffect(4);
+    Frame(1.0);
+    const VisualEffect* first = object->effect.Get();
+    GetRenderer()->FlushCaches();
+    EXPECT_EQ(hooks_.purges, 1);
+
+    GetRenderer()->ReloadResources(false, false, false, false, false);
+    EXPECT_EQ(hooks_.purges, 1);
+    EXPECT_EQ(object->effect.Get(), first);
+    GetRenderer()->ReloadResources(false, false, false, false, true);
+    EXPECT_EQ(hooks_.purges, 2);
+    ASSERT_TRUE(object->effect);
+    EXPECT_EQ(static_cast<RecordingEffect*>(object->effect.Get())->loads, 1);
+    EXPECT_NE(object->instance, nullptr);
+
+    // Not within a frame.
+    GetRenderer()->Tick(2.0);
+    GetRenderer()->ReloadResources(false, false, false, false, true);
+    EXPECT_EQ(hooks_.purges, 2);
+    GetRenderer()->Update();
+}
+
+// The scene path draws the renderer's recorder into its pass and marks it
+// drawn; the frame's present clears both.
+TEST_F(RendererSceneTest, TheScenePathMarksTheDebugRecorderDrawn)
+{
+    ASSERT_TRUE(Start());
+    DebugDraw& recorder = *GetRenderer()->debugDraw;
+    EXPECT_FALSE(recorder.WasDrawn());
+    Frame(1.0);
+    EXPECT_TRUE(recorder.WasDrawn());
+    GetRenderer()->Render(nullptr, false, false, nullptr);
+    EXPECT_FALSE(recorder.WasDrawn());
 }

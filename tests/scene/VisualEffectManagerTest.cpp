@@ -232,6 +232,35 @@ TEST(VisualEffectCamera, AnglesFollowTheViewDirection)
     }
 }
 
+TEST(VisualEffectCamera, SunAnglesAreTheSunsAzimuthAndElevationTimes255)
+{
+    struct Case
+    {
+        Vector4 direction;
+        float azimuth;
+        float elevation;
+    };
+    const float half = std::sqrt(0.5f);
+    const Case cases[] = {
+        {{0.0f, 0.0f, 1.0f, 0.0f}, 0.0f, kPi / 2.0f},
+        {{0.0f, 0.0f, -1.0f, 0.0f}, 0.0f, -kPi / 2.0f},
+        {{1.0f, 0.0f, 0.0f, 0.0f}, kPi / 2.0f, 0.0f},
+        {{half, 0.0f, half, 0.0f}, kPi / 2.0f, kPi / 4.0f},
+        {{0.0f, -1.0f, 0.0f, 0.0f}, 0.0f, 0.0f},
+        // Longer than 1: each sine is taken at most 1, not as no number.
+        {{2.0f, 0.0f, 0.5f, 0.0f}, kPi / 2.0f, kPi / 6.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.direction.x << " " << c.direction.y << " " << c.direction.z);
+        // Near a quarter turn asin is steep; within half a unit of the byte
+        // the angle becomes is close enough.
+        const EffectSunAngles angles = ComputeEffectSunAngles(c.direction);
+        EXPECT_NEAR(angles.azimuth, c.azimuth * 255.0f, 0.5f);
+        EXPECT_NEAR(angles.elevation, c.elevation * 255.0f, 0.5f);
+    }
+}
+
 TEST(VisualEffectCamera, OrientationUndoesTheViewThenTurnsTwoQuarters)
 {
     const Matrix4 view = MatrixLookTo({3.0f, -2.0f, 5.0f, 1.0f}, {1.0f, 1.0f, 0.5f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f});

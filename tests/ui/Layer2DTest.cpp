@@ -144,6 +144,20 @@ TEST_F(Layer2DTest, UnknownBlendModesDrawOpaque)
     EXPECT_TRUE(enabled);
 }
 
+TEST_F(Layer2DTest, AlphaAndMultipliedBlendsAskForHighPrecision)
+{
+    Layer2D& overlay = Overlay();
+    const std::pair<std::int32_t, bool> modes[] = {
+        {kLayer2DOpaque, false}, {kLayer2DAlpha, true}, {kLayer2DAdditive, false}, {kLayer2DMultiply, true}};
+    for (const auto& [mode, precise] : modes)
+    {
+        overlay.SetBlendMode(mode);
+        bool on = !precise;
+        overlay.GetBlendState()->GetHighPrecisionBlend(0, &on);
+        EXPECT_EQ(on, precise) << mode;
+    }
+}
+
 TEST_F(Layer2DTest, AFlushWithoutPrimitivesLeavesTheGuiTargetAlone)
 {
     Layer2D& layer = Layer(1);

@@ -38,6 +38,12 @@ void DAL_DX11_BlendState::SetIndependentBlend(bool enable)
         desc_.independentBlendEnable = enable ? 1 : 0;
 }
 
+void DAL_DX11_BlendState::SetHighPrecisionBlend(std::uint32_t target, bool enable)
+{
+    if (OpenTarget(target) != nullptr)
+        highPrecision_[target] = enable;
+}
+
 void DAL_DX11_BlendState::SetBlendEnable(std::uint32_t target, bool enable)
 {
     if (d3d11::RenderTargetBlendDesc* settings = OpenTarget(target))
@@ -81,6 +87,12 @@ void DAL_DX11_BlendState::GetAlphaToCoverage(bool* enable) const
 void DAL_DX11_BlendState::GetIndependentBlend(bool* enable) const
 {
     *enable = desc_.independentBlendEnable != 0;
+}
+
+void DAL_DX11_BlendState::GetHighPrecisionBlend(std::uint32_t target, bool* enable) const
+{
+    if (target < d3d11::kBlendTargets)
+        *enable = highPrecision_[target];
 }
 
 void DAL_DX11_BlendState::GetBlendEnable(std::uint32_t target, bool* enable) const

@@ -16,6 +16,9 @@ public:
 
     void SetAlphaToCoverage(bool enable) override;
     void SetIndependentBlend(bool enable) override;
+    // Kept beside the description, which has no such field: Direct3D 11
+    // blends every target at its format's precision.
+    void SetHighPrecisionBlend(std::uint32_t target, bool enable) override;
     void SetBlendEnable(std::uint32_t target, bool enable) override;
     void SetColourBlend(std::uint32_t target, std::uint32_t source, std::uint32_t destination,
                         std::uint32_t operation) override;
@@ -24,6 +27,7 @@ public:
     void SetWriteMask(std::uint32_t target, std::uint32_t mask) override;
     void GetAlphaToCoverage(bool* enable) const override;
     void GetIndependentBlend(bool* enable) const override;
+    void GetHighPrecisionBlend(std::uint32_t target, bool* enable) const override;
     void GetBlendEnable(std::uint32_t target, bool* enable) const override;
     void GetColourBlend(std::uint32_t target, std::uint32_t* source, std::uint32_t* destination,
                         std::uint32_t* operation) const override;
@@ -38,4 +42,6 @@ private:
     // The target's settings while the state is open; null otherwise and
     // for targets past the last.
     d3d11::RenderTargetBlendDesc* OpenTarget(std::uint32_t target);
+
+    bool highPrecision_[d3d11::kBlendTargets] = {};
 };

@@ -19,8 +19,9 @@ DAL_DX11_DepthStencil::DAL_DX11_DepthStencil(DAL_DX11_Device& device, std::uint3
 {
     if (surface_.GetTexture() == nullptr)
         return;
+    const std::uint32_t dimension = multisample != 0 ? d3d11::kDsvDimensionTexture2DMS : d3d11::kDsvDimensionTexture2D;
     view_ = device.GetD3DDevice().CreateDepthStencilView(
-        surface_.GetTexture(), d3d11::TargetViewDesc{surface_.GetTexture()->GetDesc().format, 0, 0, 1});
+        surface_.GetTexture(), d3d11::TargetViewDesc{surface_.GetTexture()->GetDesc().format, dimension, 0, 0, 1});
     if (view_ == nullptr)
         surface_.Drop();
 }

@@ -35,14 +35,27 @@ void DAL_DX11_Rendertarget::MakeView(DAL_DX11_Device& device)
         return;
     const DAL_ResourceKind kind = texture_->GetKind();
     const std::uint32_t dxgi = DAL_ToDXGIFormat(format_);
+    const bool depth = IsDepthFormat(dxgi);
     // A 2D texture has one slice; a cube's slices are its faces and a
     // volume's the depth slices of the mip, which take colour views only.
-    d3d11::TargetViewDesc desc{dxgi, mip_, 0, 1};
-    if (kind == DAL_KIND_TEXTURECUBE || (kind == DAL_KIND_TEXTURE3D && !IsDepthFormat(dxgi)))
-        desc.firstArraySlice = slice_;
-    else if (kind != DAL_KIND_TEXTURE2D)
+    // Multisampled textures are seen through the multisampled dimensions.
+    const bool multisampled = resource->GetSampleCount() > 1;
+    d3d11::TargetViewDesc desc{dxgi, 0, mip_, 0, 1};
+    if (kind == DAL_KIND_TEXTURE2D)
+        desc.viewDimension = depth ? (multisampled ? d3d11::kDsvDimensionTexture2DMS : d3d11::kDsvDimensionTexture2D)
+                                   : (multisampled ? d3d11::kRtvDimensionTexture2DMS : d3d11::kRtvDimensionTexture2D);
+    else if (kind == DAL_KIND_TEXTURECUBE)
+        desc.viewDimension = depth ? (multisampled ? d3d11::kDsvDimensionTexture2DMSArray
+                                                   : d3d11::kDsvDimensionTexture2DArray)
+                                   : (multisampled ? d3d11::kRtvDimensionTexture2DMSArray
+                                                   : d3d11::kRtvDimensionTexture2DArray);
+    else if (kind == DAL_KIND_TEXTURE3D && !depth)
+        desc.viewDimension = d3d11::kRtvDimensionTexture3D;
+    else
         return;
-    if (IsDepthFormat(dxgi))
+    if (kind != DAL_KIND_TEXTURE2D)
+        desc.firstArraySlice = slice_;
+    if (depth)
         depthView_ = device.GetD3DDevice().CreateDepthStencilView(resource, desc);
     else
         colourView_ = device.GetD3DDevice().CreateRenderTargetView(resource, desc);

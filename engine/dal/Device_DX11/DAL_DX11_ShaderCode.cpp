@@ -56,10 +56,30 @@ const char* StageName(HlslCompiler::Stage stage)
 }
 } // namespace
 
+namespace
+{
+const char* ShaderTargetOf(HlslCompiler::Stage stage, bool features11)
+{
+    switch (stage)
+    {
+    case HlslCompiler::Stage::Vertex:
+        return "vs_4_0";
+    case HlslCompiler::Stage::Pixel:
+        return "ps_4_0";
+    case HlslCompiler::Stage::Geometry:
+        return "gs_4_0";
+    case HlslCompiler::Stage::Compute:
+        return features11 ? "cs_5_0" : "cs_4_0";
+    }
+    return "";
+}
+} // namespace
+
 void DAL_DX11_ShaderCode::Compile(const char* source, bool features11)
 {
     if (source == nullptr)
         return;
+    target_ = ShaderTargetOf(stage_, features11);
     std::vector<HlslCompiler::Macro> macros{{"DAL_DX11", "1"}};
     if (features11)
         macros.push_back({"DAL_FEATURES_11_0", "1"});
@@ -71,6 +91,14 @@ void DAL_DX11_ShaderCode::Compile(const char* source, bool features11)
         return;
     }
     Build(std::move(result.code));
+    // Shader model 4 compute writes through one view, at u0.
+    if (valid_ && std::strcmp(target_, "cs_4_0") == 0 && tables_.blocks[0].unorderedAccessSlots > 1)
+    {
+        valid_ = false;
+        log_.AssignCString("cs_4_0: a compute shader of shader model 4 writes through one unordered-access view, "
+                           "bound at u0");
+        std::fprintf(stderr, "The compute shader does not compile:\n%s\n", log_.CStr());
+    }
 }
 
 void DAL_DX11_ShaderCode::Load(const void* bytes, std::uint32_t size)

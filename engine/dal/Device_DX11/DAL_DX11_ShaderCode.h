@@ -26,11 +26,16 @@ public:
     DAL_DX11_ShaderCode& operator=(const DAL_DX11_ShaderCode&) = delete;
 
     // "DAL_DX11" = "1" always; "DAL_FEATURES_11_0" = "1" as well for
-    // compute shaders on a feature level 11_0 device.
+    // compute shaders on a feature level 11_0 device, which compile for
+    // "cs_5_0"; below that level they compile for "cs_4_0", which writes
+    // through one unordered-access view at most.
     void Compile(const char* source, bool features11);
     void Load(const void* bytes, std::uint32_t size);
 
     bool IsValid() const { return valid_; }
+    // The compile target of the stage ("vs_4_0", "ps_4_0", "gs_4_0",
+    // "cs_5_0" or "cs_4_0"); empty for code given as bytecode.
+    const char* GetTarget() const { return target_; }
     const char* GetCompileLog() const { return log_.CStr(); }
     std::uint64_t GetKey() const { return key_; }
     const std::vector<std::uint32_t>& GetCode() const { return code_; }
@@ -55,6 +60,7 @@ private:
     HlslCompiler::Stage stage_;
     std::uint64_t key_;
     bool valid_ = false;
+    const char* target_ = "";
     String log_;
     std::vector<std::uint32_t> code_;
     DAL_DX11_ShaderTables tables_;

@@ -43,6 +43,12 @@ void DAL_GLSL_BlendState::SetAlphaToCoverage(bool enable)
         alphaToCoverage_ = enable;
 }
 
+void DAL_GLSL_BlendState::SetHighPrecisionBlend(std::uint32_t target, bool enable)
+{
+    if (!locked_ && target < kTargets)
+        highPrecision_[target] = enable;
+}
+
 void DAL_GLSL_BlendState::SetBlendEnable(std::uint32_t target, bool enable)
 {
     if (!locked_ && target == 0)
@@ -69,6 +75,12 @@ void DAL_GLSL_BlendState::SetWriteMask(std::uint32_t target, std::uint32_t mask)
 {
     if (!locked_ && target < kTargets && mask <= kFullMask)
         writeMasks_[target] = mask;
+}
+
+void DAL_GLSL_BlendState::GetHighPrecisionBlend(std::uint32_t target, bool* enable) const
+{
+    if (target < kTargets)
+        *enable = highPrecision_[target];
 }
 
 void DAL_GLSL_BlendState::GetBlendEnable(std::uint32_t, bool* enable) const

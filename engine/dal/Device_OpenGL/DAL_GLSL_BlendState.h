@@ -22,6 +22,9 @@ public:
 
     void SetAlphaToCoverage(bool enable) override;
     void SetIndependentBlend(bool) override {}
+    // Kept for the getter: GL blends every target at its format's
+    // precision already.
+    void SetHighPrecisionBlend(std::uint32_t target, bool enable) override;
     // Targets other than 0 are ignored.
     void SetBlendEnable(std::uint32_t target, bool enable) override;
     void SetColourBlend(std::uint32_t target, std::uint32_t source, std::uint32_t destination,
@@ -36,6 +39,7 @@ public:
     bool IsValid() override { return true; }
     void GetAlphaToCoverage(bool* enable) const override { *enable = alphaToCoverage_; }
     void GetIndependentBlend(bool* enable) const override { *enable = false; }
+    void GetHighPrecisionBlend(std::uint32_t target, bool* enable) const override;
     // Every target reports target 0's flag.
     void GetBlendEnable(std::uint32_t target, bool* enable) const override;
     void GetColourBlend(std::uint32_t target, std::uint32_t* source, std::uint32_t* destination,
@@ -70,4 +74,5 @@ private:
     Equation colour_{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD};
     Equation alpha_{GL_ONE, GL_ZERO, GL_FUNC_ADD};
     std::uint32_t writeMasks_[kTargets] = {15, 15, 15, 15, 15, 15, 15, 15};
+    bool highPrecision_[kTargets] = {};
 };
