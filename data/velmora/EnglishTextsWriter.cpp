@@ -301,12 +301,15 @@ namespace
     // the end of their names.
     void AddNamedKeys(Records& texts)
     {
+        // Appended, not added: GCC's link-time optimiser takes a short
+        // string plus a character for an overflow.
+        const auto withKey = [](std::string text, char key) { return text.append(1, key); };
         for (char letter = 'A'; letter <= 'Z'; ++letter)
-            Add(texts, std::string("translateTolvVK_") + letter, std::string(1, letter));
+            Add(texts, withKey("translateTolvVK_", letter), std::string(1, letter));
         for (char digit = '0'; digit <= '9'; ++digit)
         {
-            Add(texts, std::string("translateTolvVK_") + digit, std::string(1, digit));
-            Add(texts, std::string("translateTolvVK_NUMPAD") + digit, std::string("Num ") + digit);
+            Add(texts, withKey("translateTolvVK_", digit), std::string(1, digit));
+            Add(texts, withKey("translateTolvVK_NUMPAD", digit), withKey("Num ", digit));
         }
         for (int function = 1; function <= 24; ++function)
             Add(texts, "translateTolvVK_F" + std::to_string(function), "F" + std::to_string(function));

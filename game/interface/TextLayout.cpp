@@ -49,6 +49,13 @@ void TextLayout::SetTextKey(Text2D* font, const char* key, float width, bool jus
         SetText(font, Translate(key), width, justify, keepFirstParagraph, centre);
 }
 
+void TextLayout::EndWord(std::u16string& word)
+{
+    // Swapped into a new entry rather than moved: GCC's link-time
+    // optimiser takes a moved short string for an overlong read.
+    words_.emplace_back().swap(word);
+}
+
 void TextLayout::SplitWords(const WString& text, std::vector<bool>& paragraphEnds)
 {
     words_.clear();
@@ -59,8 +66,7 @@ void TextLayout::SplitWords(const WString& text, std::vector<bool>& paragraphEnd
         const char16_t unit = index < text.Length() ? text[index] : u'\0';
         if (unit == u'\0' || unit == kTextLayoutSpace || unit == kTextLayoutLineFeed)
         {
-            words_.push_back(std::move(word));
-            word.clear();
+            EndWord(word);
             paragraphEnds.push_back(unit == kTextLayoutLineFeed);
             if (unit == u'\0')
                 return;
@@ -69,8 +75,7 @@ void TextLayout::SplitWords(const WString& text, std::vector<bool>& paragraphEnd
         // A run longer than a word may be goes on as the next word.
         if (word.size() == kMaxWordLength)
         {
-            words_.push_back(std::move(word));
-            word.clear();
+            EndWord(word);
             paragraphEnds.push_back(false);
         }
         word.push_back(unit);

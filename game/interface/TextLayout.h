@@ -66,6 +66,7 @@ public:
 
 private:
     // Words with whether each ends its paragraph.
+    void EndWord(std::u16string& word);
     void SplitWords(const WString& text, std::vector<bool>& paragraphEnds);
     void BreakLines(const std::vector<bool>& paragraphEnds, float width, float space, bool justify,
                     bool keepFirstParagraph);
