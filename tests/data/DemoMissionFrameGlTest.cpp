@@ -1,5 +1,6 @@
 #include "support/DemoSetGameTest.h"
 
+#include "game/world/Player.h"
 #include "game/world/SolarSystem.h"
 
 #include "core/VectorMath.h"
@@ -167,4 +168,30 @@ TEST_F(DemoMissionFrameGlTest, TheFirstMissionShowsTheTexturedCarrierTheStarsAnd
     EXPECT_GT(stars, 500);
     EXPECT_GT(CountAround(picture, {kMissionFrameWidth / 2, kMissionFrameHeight / 2}, 640, darkSky),
               kMissionFrameWidth * kMissionFrameHeight / 2);
+}
+
+TEST_F(DemoMissionFrameGlTest, AHitFlashesTheViewsRimAndLeavesItsMiddleClear)
+{
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
+    const GoldenImage::Picture calm = RenderFrame();
+    // The heaviest hit: the flash at its strongest.
+    game.GetPlayer()->OnHit(30.0f);
+    const GoldenImage::Picture hit = RenderFrame();
+    const auto meanLight = [](const GoldenImage::Picture& picture, int left, int top, int width, int height) {
+        long sum = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+            {
+                const MissionPixel pixel = At(picture, x, y);
+                sum += pixel.r + pixel.g + pixel.b;
+            }
+        return static_cast<double>(sum) / (width * height);
+    };
+    // The middle, where the player aims, stays as it was; the left and
+    // right edges light up in the shield's colour.
+    const int middleLeft = kMissionFrameWidth / 2 - 100;
+    const int middleTop = kMissionFrameHeight / 2 - 60;
+    EXPECT_LT(meanLight(hit, middleLeft, middleTop, 200, 120) - meanLight(calm, middleLeft, middleTop, 200, 120), 8.0);
+    for (const int left : {0, kMissionFrameWidth - 40})
+        EXPECT_GT(meanLight(hit, left, 300, 40, 120) - meanLight(calm, left, 300, 40, 120), 150.0) << left;
 }

@@ -14,6 +14,7 @@
 #include "velmora/DemoRecordIds.h"
 #include "velmora/FlightScreens.h"
 
+#include "app/Keyboard.h"
 #include "core/VectorMath.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 namespace
 {
 constexpr std::int32_t kJumpAction = 7;
+constexpr std::uint32_t kContextKey = 13;
 // Map units from a fleet: outside its quest marker's reach, inside its own.
 constexpr float kBesideTheMarker = 0.5f * (MapPick::kMarkerReach + MapPick::kFleetReach);
 } // namespace
@@ -36,9 +38,12 @@ TEST_F(DemoSetJumpTest, ThePlayerJumpsFromItsStartToTheRaiderFleetPickedOnTheMap
     ASSERT_NE(ship, nullptr);
     // The raiders at the start must not end the trip before it begins.
     ship->SetImmune(true);
-    // Past the briefing: the map stays shut while a transmission plays.
-    for (int frame = 0; frame < 4 * 30 || (DialogPlayer::Instance().IsActive() && frame < 60 * 30); ++frame)
+    // Past the briefing, which the player skips with the context key: the
+    // map stays shut while a transmission plays.
+    for (int frame = 0; frame < 4 * 30; ++frame)
         game.Update(kFlightFrameSeconds);
+    Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyDown, kContextKey, 0, 0); });
+    Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, kContextKey, 0, 0); });
     ASSERT_FALSE(DialogPlayer::Instance().IsActive());
     const Fleet* fleet = FleetManager::Instance().FindFleet(DemoRecordIds::kRaiderFleet);
     ASSERT_NE(fleet, nullptr);
