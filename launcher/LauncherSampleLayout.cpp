@@ -7,6 +7,7 @@
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
 #include "core/XmlDataCodec.h"
+#include "ui/Gadget.h"
 
 #include <fstream>
 #include <memory>
@@ -66,6 +67,13 @@ namespace
         layout.EndGadget();
     }
 
+    // Screens and windows look the same whatever the pointer does.
+    void Backdrop(LauncherLayoutWriter& layout, const StateRecord& state)
+    {
+        for (std::int32_t visualState = 0; visualState < Gadget::kStateCount; ++visualState)
+            layout.State(state);
+    }
+
     // Gadgets that only show something take no clicks: they run no script.
     void Picture(LauncherLayoutWriter& layout, GadgetRecord record, const StateRecord& state)
     {
@@ -89,12 +97,12 @@ void LauncherSampleLayout::Write(LauncherLayoutWriter& layout, std::uint32_t for
     layout.BeginGadget(SampleGadget(1, "main", nullptr, 0.0f, 0.0f, 1.0f, 0.75f));
     StateRecord screen;
     screen.color = 0x402010;
-    layout.State(screen);
+    Backdrop(layout, screen);
     layout.BeginGadget(SampleGadget(2, "panel", nullptr, 0.1f, 0.1f, 0.8f, 0.55f));
     StateRecord panel;
     panel.color = 0x806040;
     panel.uv = 1;
-    layout.State(panel);
+    Backdrop(layout, panel);
 
     GadgetRecord title = SampleGadget(4, "title", "launcher.title", 0.05f, 0.03f, 0.7f, 0.08f);
     title.align = kCentred;
