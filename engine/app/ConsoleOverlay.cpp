@@ -2,9 +2,9 @@
 
 #include "app/Console.h"
 #include "core/IdCounter.h"
+#include "core/SystemInfo.h"
 #include "core/TextLineBreaker.h"
 #include "core/WString.h"
-#include "core/SystemInfo.h"
 #include "ui/Canvas2D.h"
 #include "ui/GadgetButton.h"
 #include "ui/GadgetTextbox.h"
