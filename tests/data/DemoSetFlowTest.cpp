@@ -22,9 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace
@@ -32,7 +37,38 @@ namespace
 class DemoSetFlowTest : public DemoSetGameTest
 {
 protected:
-    static constexpr std::int32_t kLanguageScreen = 101;
+    void TearDown() override
+    {
+        DemoSetGameTest::TearDown();
+        if (!oneLanguageRoot_.empty())
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(oneLanguageRoot_, ignored);
+        }
+    }
+
+    // The set as the game's root with English its only language: links to
+    // the set's files, but an order file of its own.
+    void UseOneLanguageSet()
+    {
+        namespace fs = std::filesystem;
+        oneLanguageRoot_ = fs::temp_directory_path() / ("velmora-one-language-" + std::to_string(::getpid()));
+        fs::remove_all(oneLanguageRoot_);
+        const fs::path set(Root());
+        fs::create_directories(oneLanguageRoot_ / "Localisation");
+        for (const fs::directory_entry& entry : fs::directory_iterator(set))
+        {
+            if (entry.path().filename() != "Localisation")
+                fs::create_directory_symlink(entry.path(), oneLanguageRoot_ / entry.path().filename());
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(set / "Localisation"))
+        {
+            if (entry.path().filename() != "order.txt")
+                fs::create_symlink(entry.path(), oneLanguageRoot_ / "Localisation" / entry.path().filename());
+        }
+        std::ofstream(oneLanguageRoot_ / "Localisation" / "order.txt") << "eng\r\n";
+        GetResourceManager().SetRootFolder(String((oneLanguageRoot_.string() + "/").c_str()));
+    }
 
     // Frames of the start-up until the main menu shows, the intro skipped;
     // false when a language screen showed on the way or the menu never did.
@@ -75,13 +111,16 @@ protected:
         }
         ASSERT_FALSE(game.savePending);
     }
+
+    std::filesystem::path oneLanguageRoot_;
 };
 } // namespace
 
-// The set has one language: nothing to choose, at the first start or at one
+// A set of one language: nothing to choose, at the first start or at one
 // that reads the profile the first saved.
 TEST_F(DemoSetFlowTest, TheOneLanguageSetStartsWithoutTheLanguageScreenAndTheProfileKeepsItsChoice)
 {
+    ASSERT_NO_FATAL_FAILURE(UseOneLanguageSet());
     GameOptions& options = GameOptions::Instance();
     options.languageIndex = -1;
     game.Init(1280, 720);
@@ -105,12 +144,49 @@ TEST_F(DemoSetFlowTest, TheOneLanguageSetStartsWithoutTheLanguageScreenAndThePro
     second.Shutdown();
 }
 
+// The set's two languages are offered at the first start; the German flag
+// clicked, the main menu speaks German and the profile keeps the choice.
+TEST_F(DemoSetFlowTest, GermanChosenWithTheMouseOnTheLanguageScreenGivesAGermanMainMenu)
+{
+    constexpr std::int32_t kGerman = 1;
+    GameOptions::Instance().languageIndex = -1;
+    UseInputDevices();
+    game.Init(1280, 720);
+    bool asked = false;
+    for (int frame = 0; frame < 400 && !asked; ++frame)
+    {
+        game.Update(kFrameSeconds);
+        asked = game.GetCurrentScreenId() == kLanguageScreen;
+    }
+    ASSERT_TRUE(asked);
+    RunToTheMainMenu(kGerman);
+    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
+    EXPECT_EQ(GameOptions::Instance().languageIndex, kGerman);
+
+    const InterfaceScreen* menu = InterfaceManager::Instance().FindScreen(ScreenId::kMainMenu);
+    ASSERT_NE(menu, nullptr);
+    const struct
+    {
+        std::int32_t button;
+        const char16_t* caption;
+    } captions[] = {{107, u"Die Bastion-Patrouille"}, {10, u"Optionen"},   {11, u"Statistik"},
+                    {12, u"Bestenlisten"},            {13, u"Mitwirkende"}, {14, u"Beenden"}};
+    for (const auto& expected : captions)
+    {
+        const InterfaceButton* button = menu->FindButton(expected.button);
+        ASSERT_NE(button, nullptr) << expected.button;
+        EXPECT_EQ(Units(button->caption), expected.caption) << expected.button;
+    }
+}
+
 // The intro videos play alone; the loading screen comes back after them.
 TEST_F(DemoSetFlowTest, TheLoadingScreenDrawsNothingOverTheIntro)
 {
     game.Init(1280, 720);
     for (int frame = 0; frame < 400 && game.loadingStep < 2; ++frame)
     {
+        if (game.GetCurrentScreenId() == kLanguageScreen)
+            ChooseLanguage(0);
         game.Update(kFrameSeconds);
         if (game.profileLoadPending)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
