@@ -22,14 +22,11 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 #include <thread>
 
 namespace
@@ -37,37 +34,26 @@ namespace
 class DemoSetFlowTest : public DemoSetGameTest
 {
 protected:
-    void TearDown() override
-    {
-        DemoSetGameTest::TearDown();
-        if (!oneLanguageRoot_.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(oneLanguageRoot_, ignored);
-        }
-    }
-
     // The set as the game's root with English its only language: links to
-    // the set's files, but an order file of its own.
+    // the set's files, but an order file of its own, in the sandbox.
     void UseOneLanguageSet()
     {
         namespace fs = std::filesystem;
-        oneLanguageRoot_ = fs::temp_directory_path() / ("velmora-one-language-" + std::to_string(::getpid()));
-        fs::remove_all(oneLanguageRoot_);
+        const fs::path root(sandbox_.PathOf("one-language"));
         const fs::path set(Root());
-        fs::create_directories(oneLanguageRoot_ / "Localisation");
+        fs::create_directories(root / "Localisation");
         for (const fs::directory_entry& entry : fs::directory_iterator(set))
         {
             if (entry.path().filename() != "Localisation")
-                fs::create_directory_symlink(entry.path(), oneLanguageRoot_ / entry.path().filename());
+                fs::create_symlink(entry.path(), root / entry.path().filename());
         }
         for (const fs::directory_entry& entry : fs::directory_iterator(set / "Localisation"))
         {
             if (entry.path().filename() != "order.txt")
-                fs::create_symlink(entry.path(), oneLanguageRoot_ / "Localisation" / entry.path().filename());
+                fs::create_symlink(entry.path(), root / "Localisation" / entry.path().filename());
         }
-        std::ofstream(oneLanguageRoot_ / "Localisation" / "order.txt") << "eng\r\n";
-        GetResourceManager().SetRootFolder(String((oneLanguageRoot_.string() + "/").c_str()));
+        std::ofstream(root / "Localisation" / "order.txt") << "eng\r\n";
+        GetResourceManager().SetRootFolder(String((root.string() + "/").c_str()));
     }
 
     // Frames of the start-up until the main menu shows, the intro skipped;
@@ -111,8 +97,6 @@ protected:
         }
         ASSERT_FALSE(game.savePending);
     }
-
-    std::filesystem::path oneLanguageRoot_;
 };
 } // namespace
 
@@ -169,7 +153,7 @@ TEST_F(DemoSetFlowTest, GermanChosenWithTheMouseOnTheLanguageScreenGivesAGermanM
     {
         std::int32_t button;
         const char16_t* caption;
-    } captions[] = {{107, u"Die Bastion-Patrouille"}, {10, u"Optionen"},   {11, u"Statistik"},
+    } captions[] = {{107, u"Bastion-Patrouille"}, {10, u"Optionen"},   {11, u"Statistik"},
                     {12, u"Bestenlisten"},            {13, u"Mitwirkende"}, {14, u"Beenden"}};
     for (const auto& expected : captions)
     {

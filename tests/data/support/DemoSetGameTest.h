@@ -151,11 +151,14 @@ protected:
             game.Update(kFrameSeconds);
             return;
         }
+        const InputVector before = mouse->GetPosition();
         Frame(kFrameSeconds, [&] {
             MoveMouse(flag->x + flag->w * 0.5f, flag->y + flag->h * 0.5f);
             mouse->OnButton(Mouse::kHeld, 1);
         });
         Frame(kFrameSeconds, [&] { mouse->OnButton(Mouse::kReleased, 1); });
+        // The hand goes back to where it rested.
+        Frame(kFrameSeconds, [&] { MoveMouse(before.x / kScreenPixels, before.y / kScreenPixels); });
     }
 
     void Press(std::int32_t action)
