@@ -91,8 +91,6 @@ namespace
                 button.transition = FlightScreens::kGameMenu;
             file.AddButton(button);
         }
-        // Docking, skipping a transmission or turning to the target.
-        file.AddButton(MenuStyle::Binding(id, kContextAction, kReturnKey, kPadA));
     }
 
     void AddMapPanel(InterfaceFileBuilder& file)

@@ -3,6 +3,7 @@
 #include "DemoModelList.h"
 #include "DemoRecordIds.h"
 #include "DocumentFileWriter.h"
+#include "LanguageChoice.h"
 
 #include "vfs/DataFormat.h"
 
@@ -89,11 +90,12 @@ namespace
         out.push_back(AtlasQuad(71, 64.0f, 64.0f, kHudAtlas, 2, 1));
         out.push_back(PlainQuad(79, 400.0f, 8.0f, 0));
         // Language flags and their highlights; the game puts each
-        // language's own picture on them.
+        // language's own picture on them. Buttons draw them from their top
+        // left corner, as every button picture.
         for (std::int32_t i = 0; i < 16; ++i)
         {
-            out.push_back(PlainQuad(80 + i, 96.0f, 64.0f));
-            out.push_back(PlainQuad(160 + i, 96.0f, 64.0f));
+            out.push_back(PlainQuad(80 + i, LanguageChoice::kFlagWidth, LanguageChoice::kFlagHeight, 0));
+            out.push_back(PlainQuad(160 + i, LanguageChoice::kFlagWidth, LanguageChoice::kFlagHeight, 0));
         }
         // Strategic map icons: friendly fighter, carrier, raider, raider fleet.
         out.push_back(AtlasQuad(100, 24.0f, 24.0f, kHudAtlas, 0, 2));

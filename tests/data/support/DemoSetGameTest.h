@@ -7,7 +7,9 @@
 #include "game/app/HudMessages.h"
 #include "game/app/InputControls.h"
 #include "game/app/ScreenWork.h"
+#include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/InterfaceScreen.h"
 #include "game/logic/LogicManager.h"
 #include "game/world/GameEntity.h"
 #include "game/world/Player.h"
@@ -50,6 +52,8 @@ protected:
     static constexpr std::int32_t kMainMenuAction = 99;
     static constexpr std::int32_t kGameOverScreen = 9;
     static constexpr std::int32_t kStartMessage = 90;
+    static constexpr std::int32_t kLanguageScreen = 101;
+    static constexpr std::int32_t kFirstLanguageButton = 100;
     static constexpr float kFlightFrameSeconds = 1.0f / 30.0f;
     // The back buffer the game starts with.
     static constexpr float kScreenPixels = 1280.0f;
@@ -117,14 +121,44 @@ protected:
         mouse->OnMove(toX, toY, toX - from.x, toY - from.y);
     }
 
-    // Frames until the main menu shows, the intro skipped.
-    void RunToTheMainMenu()
+    // Frames until the main menu shows, the language of the set's list at
+    // that index chosen when the game asks, the intro skipped.
+    void RunToTheMainMenu(std::int32_t language = 0)
     {
         for (int frame = 0; frame < 4000 && game.GetCurrentScreenId() != ScreenId::kMainMenu; ++frame)
         {
+            if (game.GetCurrentScreenId() == kLanguageScreen)
+            {
+                ChooseLanguage(language);
+                continue;
+            }
             InterfaceManager::Instance().pendingAction = kSkipIntroAction;
             game.Update(kFrameSeconds);
         }
+    }
+
+    // The language screen's flag of that index clicked: with the test's
+    // mouse when it has one, else as the button's own click.
+    void ChooseLanguage(std::int32_t index)
+    {
+        InterfaceManager& interface = InterfaceManager::Instance();
+        const InterfaceScreen* screen = interface.FindScreen(kLanguageScreen);
+        InterfaceButton* flag = screen ? screen->FindButton(kFirstLanguageButton + index) : nullptr;
+        ASSERT_NE(flag, nullptr) << "language " << index;
+        if (mouse == nullptr)
+        {
+            flag->Click(interface, true);
+            game.Update(kFrameSeconds);
+            return;
+        }
+        const InputVector before = mouse->GetPosition();
+        Frame(kFrameSeconds, [&] {
+            MoveMouse(flag->x + flag->w * 0.5f, flag->y + flag->h * 0.5f);
+            mouse->OnButton(Mouse::kHeld, 1);
+        });
+        Frame(kFrameSeconds, [&] { mouse->OnButton(Mouse::kReleased, 1); });
+        // The hand goes back to where it rested.
+        Frame(kFrameSeconds, [&] { MoveMouse(before.x / kScreenPixels, before.y / kScreenPixels); });
     }
 
     void Press(std::int32_t action)
