@@ -127,7 +127,7 @@ TEST_F(DemoInterfaceSet, FullFileHasEveryScreenTheGameShows)
 {
     manager.Load(kSetTestAspect, false);
 
-    for (const std::int32_t id : {1, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 28,
+    for (const std::int32_t id : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 28,
                                   29, 30, 31, 34, 36, 39, 40, 41, 42})
         EXPECT_NE(manager.FindScreen(id), nullptr) << "screen " << id;
     for (const std::int32_t font : {1, 13})
