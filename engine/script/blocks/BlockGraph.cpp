@@ -196,6 +196,16 @@ void BlockGraph::RemoveTransitionsOf(const BlockVisualNode* node)
     }
 }
 
+void BlockGraph::LowerPinsAbove(const Block& base, std::int32_t removedPin)
+{
+    for (const auto& transition : transitions_)
+    {
+        Block* shown = transition->destination ? transition->destination->GetBlock() : nullptr;
+        if (shown && shown->GetBase() == &base && transition->pin > removedPin)
+            --transition->pin;
+    }
+}
+
 BlockTransition* BlockGraph::TransitionAt(std::int32_t index) const
 {
     if (index < 0 || index >= TransitionCount())
