@@ -106,7 +106,9 @@ const char* ScriptTextGuard::FindProblem(const char* text, std::size_t length) c
     {
         asUINT tokenLength = 0;
         const asETokenClass kind = engine_.ParseToken(text + position, length - position, &tokenLength);
-        const std::size_t step = tokenLength == 0 ? 1 : (tokenLength > length - position ? length - position : tokenLength);
+        if (tokenLength > length - position)
+            return kOpenString;
+        const std::size_t step = tokenLength == 0 ? 1 : tokenLength;
         if (kind == asTC_IDENTIFIER && step > kLongestName)
             return kLongName;
         if (kind != asTC_WHITESPACE && kind != asTC_COMMENT)

@@ -8,8 +8,9 @@
 // assertion, overflows its stack or reads past its buffers on some forms of
 // text that its parsers let through. Script text and the declarations of a
 // script interface are checked for them before the engine sees them:
-// - a NUL byte, past which the script builder's metadata scan reads beyond
-//   its copy of the text;
+// - a NUL byte, or a string that does not end before the text does (the
+//   tokenizer makes an open '"""' string one byte longer than the text):
+//   the script builder's metadata scan then reads past its copy of the text;
 // - a reference followed by the auto-handle mark ("&+"), which an
 //   expression such as "a & +b" holds too;
 // - a name of 100 characters or more, which the engine takes as a type's name
@@ -23,6 +24,7 @@ class ScriptTextGuard
 {
 public:
     static constexpr const char* kNulByte = "A NUL byte in script text is not accepted";
+    static constexpr const char* kOpenString = "A string that does not end before the script does is not accepted";
     static constexpr const char* kReferencePlus = "A reference followed by '+' is not accepted";
     static constexpr const char* kLongName = "A name of 100 characters or more is not accepted";
     static constexpr const char* kDeepNesting = "Brackets or conditions nested more than 256 deep are not accepted";

@@ -249,6 +249,8 @@ TEST_F(ScriptManagerTest, ScriptFilesThatWouldStopTheEngineAreRefusedBeforeItSee
     };
     const Case cases[] = {
         {"void f(int &\n+ x) {}\n", ScriptTextGuard::kReferencePlus},
+        {std::string("void f() {}\n\0void g() {}\n", 25), ScriptTextGuard::kNulByte},
+        {"[meta] void f() {}\nstring s = \"\"\"open", ScriptTextGuard::kOpenString},
         {"class " + longName + " {}\nvoid f() {}\n", ScriptTextGuard::kLongName},
         {"void f() { int " + longName + " = 0; }\n", ScriptTextGuard::kLongName},
         {nested(257), ScriptTextGuard::kDeepNesting},
