@@ -446,4 +446,19 @@ TEST_F(BlockGraphTest, RemovingAGlobalNodeTakesItsGhostsOutOfEveryGraph)
     EXPECT_EQ(loose->GetGhostParent(), nullptr);
     EXPECT_EQ(loose->GetBlock(), nullptr);
     graph.Save("Scripts/after.vs");
+
+    // Ghosts of ghosts go with them, also when their graph is cleared.
+    BlockGraph chained;
+    BlockVisualNode* source = AddKind(chained, BlockKind::Float, "source");
+    BlockVisualNode* parent = source;
+    for (const char* name : {"first", "second", "third"})
+    {
+        auto next = GetBlockFactory()->CreateVisualNode(name, BlockGuid{}, 0, 0, 0.5f, 30.0f, 0, parent);
+        parent = next.get();
+        ASSERT_TRUE(chained.AddNode(next));
+    }
+    chained.RemoveNode(chained.NodeAt(2));
+    EXPECT_EQ(chained.NodeCount(), 2);
+    chained.Clear();
+    EXPECT_EQ(chained.NodeCount(), 0);
 }
