@@ -4,6 +4,7 @@
 
 #include "core/VectorMath.h"
 #include "render/Camera.h"
+#include "render/Sky.h"
 #include "scene/ModelObject.h"
 
 #include "support/GlDriverPin.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace
@@ -44,13 +46,15 @@ namespace
         // Into the first mission's flight once it has faded in, past its
         // first drawn frame: the exposure a frame shows is the one measured
         // on the frame before.
-        void FlyAndDrawTheFirstFrame()
+        void FlyAndDrawTheFirstFrame(GoldenImage::Picture* firstFrame = nullptr)
         {
             ASSERT_NE(FlyTheFirstChapter(), nullptr);
             game.presentationAllowed = true;
             for (int frame = 0; frame < 90 && game.fadeTimer > 0.0f; ++frame)
                 game.Update(kFlightFrameSeconds);
-            RenderFrame();
+            GoldenImage::Picture picture = RenderFrame();
+            if (firstFrame != nullptr)
+                *firstFrame = std::move(picture);
         }
 
         // The scene alone, without the HUD, seen from eye toward target.
@@ -97,10 +101,16 @@ namespace
             return count;
         }
 
-        // One game frame, read back top row first.
+        // One game frame, read back.
         GoldenImage::Picture RenderFrame()
         {
             game.Render();
+            return ReadBackFrame();
+        }
+
+        // The back buffer, top row first.
+        static GoldenImage::Picture ReadBackFrame()
+        {
             constexpr std::size_t kRowBytes = std::size_t{kMissionFrameWidth} * 4;
             std::vector<std::uint8_t> bottomUp(kRowBytes * kMissionFrameHeight);
             EXPECT_TRUE(GetRenderer()->device->ReadBackbuffer(bottomUp.data(), kMissionFrameWidth,
@@ -167,4 +177,33 @@ TEST_F(DemoMissionFrameGlTest, TheFirstMissionShowsTheTexturedCarrierTheStarsAnd
     EXPECT_GT(stars, 500);
     EXPECT_GT(CountAround(picture, {kMissionFrameWidth / 2, kMissionFrameHeight / 2}, 640, darkSky),
               kMissionFrameWidth * kMissionFrameHeight / 2);
+}
+
+// The pictures below only change on purpose: a change that is meant to be
+// pure speed keeps every byte of the back buffer. After a change of the
+// picture, TOLV_UPDATE_GOLDEN=1 ctest -R DemoMissionFrameGlTest stores the
+// new ones.
+TEST_F(DemoMissionFrameGlTest, TheFirstMissionFrameIsTheExactFrameStored)
+{
+    GoldenImage::Picture firstFrame;
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame(&firstFrame));
+    EXPECT_TRUE(GoldenImage::Matches(firstFrame, TOLV_DATA_GOLDEN_DIR, "DemoMissionFirstFrame", 0));
+}
+
+// The engine's frame with nothing in it, not even the sky, on the game's
+// renderer: every pass of the chain runs over empty targets.
+TEST_F(DemoMissionFrameGlTest, TheEmptyEngineFrameIsTheExactFrameStored)
+{
+    Renderer& renderer = *GetRenderer();
+    if (Sky* sky = renderer.GetSky())
+        sky->skyBoxVisible = false;
+    double clock = 0.0;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        clock += kFlightFrameSeconds;
+        renderer.Tick(clock);
+        renderer.Update();
+        renderer.Render(nullptr, false, false, nullptr);
+    }
+    EXPECT_TRUE(GoldenImage::Matches(ReadBackFrame(), TOLV_DATA_GOLDEN_DIR, "EmptyEngineFrame", 0));
 }
