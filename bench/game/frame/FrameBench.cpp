@@ -29,12 +29,10 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <thread>
 
 #include <time.h>
@@ -133,17 +131,6 @@ private:
     bool started_ = false;
 };
 
-// Wall time of the game's start-up on the demo set: the game's own
-// start, then each loading step, in seconds.
-struct LoadingTimes
-{
-    double init = 0.0;
-    double steps[Game::kLastLoadingStep + 1] = {};
-    // From the intro's end, when the loading screen shows again, to the
-    // main menu.
-    double introEndToMenu = 0.0;
-};
-
 // The game on the demo set, its profile in a sandboxed save folder, started
 // and brought to its main menu.
 class DemoGame
@@ -185,37 +172,6 @@ public:
         game_.Init(kScreenWidth, kScreenHeight);
         for (int frame = 0; frame < kMaxMenuFrames && !AtTheMainMenu(); ++frame)
             Press(kSkipIntroAction);
-        return AtTheMainMenu();
-    }
-
-    // As the player waits: every frame updated with its own wall time and
-    // drawn, the intro skipped at once.
-    bool LoadToTheMainMenu(LoadingTimes& times)
-    {
-        using Clock = std::chrono::steady_clock;
-        const auto secondsSince = [](Clock::time_point from) {
-            return std::chrono::duration<double>(Clock::now() - from).count();
-        };
-        Clock::time_point start = Clock::now();
-        game_.Init(kScreenWidth, kScreenHeight);
-        times.init = secondsSince(start);
-        Clock::time_point introEnd{};
-        Clock::time_point last = Clock::now();
-        for (int frame = 0; frame < kMaxMenuFrames && !AtTheMainMenu(); ++frame)
-        {
-            const std::int32_t step = std::clamp(game_.loadingStep, 0, Game::kLastLoadingStep);
-            const Clock::time_point now = Clock::now();
-            const float seconds = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-            last = now;
-            if (step >= 3 && introEnd == Clock::time_point{})
-                introEnd = now;
-            InterfaceManager::Instance().pendingAction = kSkipIntroAction;
-            game_.Update(seconds);
-            game_.Render();
-            times.steps[step] += secondsSince(now);
-        }
-        if (introEnd != Clock::time_point{})
-            times.introEndToMenu = secondsSince(introEnd);
         return AtTheMainMenu();
     }
 
@@ -412,45 +368,6 @@ void OneTapPassChainFrame(benchmark::State& state)
     CountFrames(state, cpuStart);
 }
 
-// Start-up to the main menu, one start a run: the time of each step is a
-// counter, in seconds.
-void StartUpToTheMainMenu(benchmark::State& state)
-{
-    LoadingTimes total;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto demo = std::make_unique<DemoGame>(kGameSettings);
-        if (const char* problem = demo->Problem())
-        {
-            state.SkipWithError(problem);
-            return;
-        }
-        state.ResumeTiming();
-        LoadingTimes times;
-        const bool reached = demo->LoadToTheMainMenu(times);
-        state.PauseTiming();
-        demo.reset();
-        state.ResumeTiming();
-        if (!reached)
-        {
-            state.SkipWithError("the demo set's main menu did not show");
-            return;
-        }
-        total.init += times.init;
-        for (int step = 0; step <= Game::kLastLoadingStep; ++step)
-            total.steps[step] += times.steps[step];
-        total.introEndToMenu += times.introEndToMenu;
-    }
-    const auto average = [](double seconds) {
-        return benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
-    };
-    state.counters["init_s"] = average(total.init);
-    for (int step = 0; step <= Game::kLastLoadingStep; ++step)
-        state.counters["step" + std::to_string(step) + "_s"] = average(total.steps[step]);
-    state.counters["introEndToMenu_s"] = average(total.introEndToMenu);
-}
-
 BENCHMARK_CAPTURE(FrameOfTheDemoMission, game, kGameSettings)
     ->Name("MissionFrame@GameSettings")
     ->Unit(benchmark::kMillisecond)
@@ -468,9 +385,4 @@ BENCHMARK_CAPTURE(EmptyEngineFrame, low, kLowSettings)
     ->Name("EmptyFrame@Quality1SimpleHdr")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(StartUpToTheMainMenu)
-    ->Name("StartUp@MainMenu")
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(2);
 } // namespace
