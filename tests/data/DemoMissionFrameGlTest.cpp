@@ -5,6 +5,7 @@
 
 #include "core/VectorMath.h"
 #include "render/Camera.h"
+#include "render/Sky.h"
 #include "scene/ModelObject.h"
 
 #include "support/GlDriverPin.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace
@@ -45,13 +47,15 @@ namespace
         // Into the first mission's flight once it has faded in, past its
         // first drawn frame: the exposure a frame shows is the one measured
         // on the frame before.
-        void FlyAndDrawTheFirstFrame()
+        void FlyAndDrawTheFirstFrame(GoldenImage::Picture* firstFrame = nullptr)
         {
             ASSERT_NE(FlyTheFirstChapter(), nullptr);
             game.presentationAllowed = true;
             for (int frame = 0; frame < 90 && game.fadeTimer > 0.0f; ++frame)
                 game.Update(kFlightFrameSeconds);
-            RenderFrame();
+            GoldenImage::Picture picture = RenderFrame();
+            if (firstFrame != nullptr)
+                *firstFrame = std::move(picture);
         }
 
         // The scene alone, without the HUD, seen from eye toward target.
@@ -98,10 +102,16 @@ namespace
             return count;
         }
 
-        // One game frame, read back top row first.
+        // One game frame, read back.
         GoldenImage::Picture RenderFrame()
         {
             game.Render();
+            return ReadBackFrame();
+        }
+
+        // The back buffer, top row first.
+        static GoldenImage::Picture ReadBackFrame()
+        {
             constexpr std::size_t kRowBytes = std::size_t{kMissionFrameWidth} * 4;
             std::vector<std::uint8_t> bottomUp(kRowBytes * kMissionFrameHeight);
             EXPECT_TRUE(GetRenderer()->device->ReadBackbuffer(bottomUp.data(), kMissionFrameWidth,
@@ -194,4 +204,33 @@ TEST_F(DemoMissionFrameGlTest, AHitFlashesTheViewsRimAndLeavesItsMiddleClear)
     EXPECT_LT(meanLight(hit, middleLeft, middleTop, 200, 120) - meanLight(calm, middleLeft, middleTop, 200, 120), 8.0);
     for (const int left : {0, kMissionFrameWidth - 40})
         EXPECT_GT(meanLight(hit, left, 300, 40, 120) - meanLight(calm, left, 300, 40, 120), 150.0) << left;
+}
+
+// The pictures below only change on purpose: a change that is meant to be
+// pure speed keeps every byte of the back buffer. After a change of the
+// picture, TOLV_UPDATE_GOLDEN=1 ctest -R DemoMissionFrameGlTest stores the
+// new ones.
+TEST_F(DemoMissionFrameGlTest, TheFirstMissionFrameIsTheExactFrameStored)
+{
+    GoldenImage::Picture firstFrame;
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame(&firstFrame));
+    EXPECT_TRUE(GoldenImage::Matches(firstFrame, TOLV_DATA_GOLDEN_DIR, "DemoMissionFirstFrame", 0));
+}
+
+// The engine's frame with nothing in it, not even the sky, on the game's
+// renderer: every pass of the chain runs over empty targets.
+TEST_F(DemoMissionFrameGlTest, TheEmptyEngineFrameIsTheExactFrameStored)
+{
+    Renderer& renderer = *GetRenderer();
+    if (Sky* sky = renderer.GetSky())
+        sky->skyBoxVisible = false;
+    double clock = 0.0;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        clock += kFlightFrameSeconds;
+        renderer.Tick(clock);
+        renderer.Update();
+        renderer.Render(nullptr, false, false, nullptr);
+    }
+    EXPECT_TRUE(GoldenImage::Matches(ReadBackFrame(), TOLV_DATA_GOLDEN_DIR, "EmptyEngineFrame", 0));
 }
