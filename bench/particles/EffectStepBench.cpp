@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,9 @@ constexpr int kLiveParticles = 8192;
 constexpr float kStepSeconds = 1.0f / 30.0f;
 constexpr float kGravity = -9.8f;
 constexpr float kWind[3] = {0.5f, -0.25f, 0.0f};
+// The particles live 30,000 steps; a new burst comes before.
+constexpr std::int32_t kParticleLifeSteps = 30000;
+constexpr std::int32_t kStepsPerBurst = 20000;
 
 // One emitter that bursts the whole load at once in its single run; its
 // particles live far longer than a run of the benchmark, under gravity,
@@ -38,7 +42,7 @@ std::unique_ptr<ParticleEffectData> BurstEffect()
 
     ModelEmitterData::Fields particle;
     particle.lifeSeconds = 1000.0f;
-    particle.lifeFrames = 30000;
+    particle.lifeFrames = kParticleLifeSteps;
     particle.particleType = 1;
     particle.flags = 0x1F;
     particle.gravity = kGravity;
@@ -64,20 +68,50 @@ int LiveParticles(const ParticleEffectRuntime& runtime)
     return count;
 }
 
+// A fresh runtime with the burst done; null when the burst did not fill the
+// load.
+std::unique_ptr<ParticleEffectRuntime> BurstRuntime(ParticleEffectData& data)
+{
+    auto runtime = std::unique_ptr<ParticleEffectRuntime>(new ParticleEffectRuntime);
+    runtime->Init(nullptr, &data);
+    runtime->Step(1);
+    if (LiveParticles(*runtime) != kLiveParticles)
+        return nullptr;
+    return runtime;
+}
+
 void EffectStepOurs(benchmark::State& state)
 {
     ResetParticleStateForTests();
     const auto data = BurstEffect();
-    auto runtime = std::unique_ptr<ParticleEffectRuntime>(new ParticleEffectRuntime);
-    runtime->Init(nullptr, data.get());
-    runtime->Step(1);
-    if (LiveParticles(*runtime) != kLiveParticles)
+    auto runtime = BurstRuntime(*data);
+    if (runtime == nullptr)
     {
         state.SkipWithError("the burst did not fill the load");
         return;
     }
+    // A particle's age is a 16-bit frame count, so no life outlasts every
+    // run: well before the burst's particles expire, a new burst replaces
+    // them outside the timing.
+    std::int32_t stepsSinceBurst = 0;
     for (auto _ : state)
+    {
+        if (stepsSinceBurst == kStepsPerBurst)
+        {
+            state.PauseTiming();
+            const bool loadKept = LiveParticles(*runtime) == kLiveParticles;
+            runtime = loadKept ? BurstRuntime(*data) : nullptr;
+            stepsSinceBurst = 0;
+            state.ResumeTiming();
+            if (runtime == nullptr)
+            {
+                state.SkipWithError("the load changed while stepping");
+                return;
+            }
+        }
         benchmark::DoNotOptimize(runtime->Step(1));
+        ++stepsSinceBurst;
+    }
     if (LiveParticles(*runtime) != kLiveParticles)
         state.SkipWithError("the load changed while stepping");
     state.SetItemsProcessed(state.iterations() * kLiveParticles);

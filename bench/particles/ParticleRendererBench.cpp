@@ -68,13 +68,18 @@ void ExpandedQuadsOurs(benchmark::State& state)
     RefHolder<DAL_Texture2D> texture;
     started.renderer.GetWhiteTexture(texture);
     const std::vector<ParticleVertex> corners = BenchCorners();
-    for (auto _ : state)
-    {
+    const auto queueAll = [&] {
         particles->Reset();
         for (std::uint32_t quad = 0; quad < kBenchQuads; ++quad)
             particles->AddQuads(texture, kBenchFlags, &corners[quad * 4], 4);
         benchmark::DoNotOptimize(particles->GetMainTriangles());
-    }
+    };
+    // The first fill grows the vertex arena to its working size, which a
+    // frame pays once in a game's life; at a short minimum time that one
+    // cold pass would be the whole result.
+    queueAll();
+    for (auto _ : state)
+        queueAll();
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBenchQuads);
 }
 

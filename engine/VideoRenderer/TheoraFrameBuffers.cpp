@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace
 {
@@ -13,7 +13,7 @@ constexpr std::uint8_t kNeutralChroma = 128;
 
 // Clamps to [0, 255] and rounds to the nearest integer, ties to even: added
 // to 1.5 x 2^23, a float in that range keeps its rounded value in the low
-// mantissa bits. Written branch-free so the row loops vectorise.
+// mantissa bits.
 std::uint32_t ToByteBits(float value)
 {
     const float clamped = std::min(std::max(value, 0.0f), 255.0f);
@@ -22,60 +22,220 @@ std::uint32_t ToByteBits(float value)
 
 std::uint8_t Clamp255(std::int32_t value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 
-// Centred chroma per pixel of a row: even pixels take their sample, odd ones
-// the mean of their two neighbours.
-void SpreadChroma(const float* samples, std::uint32_t chromaWidth, std::uint32_t width, float* perPixel)
-{
-    for (std::uint32_t j = 0; j + 1 < chromaWidth; ++j)
-    {
-        perPixel[2 * j] = samples[j];
-        perPixel[2 * j + 1] = (samples[j] + samples[j + 1]) * 0.5f;
-    }
-    const float last = samples[chromaWidth - 1];
-    perPixel[2 * (chromaWidth - 1)] = last;
-    // An even width's last pixel has no sample on its right: the last one.
-    if (width % 2 == 0)
-        perPixel[width - 1] = last;
-}
-
 std::uint32_t PixelOf(float y, float u, float v)
 {
     return ToByteBits(y + 1.403f * v) | (ToByteBits(y - 0.344f * u - 0.714f * v) << 8) |
            (ToByteBits(y + 1.77f * u) << 16) | 0xFF000000u;
 }
 
-// Each pixel is one little-endian word of the bytes R, G, B, 255. Four at a
-// time with SSE2, in the same operations and order as PixelOf; its
-// conversion to integers rounds to nearest even as well.
-void ConvertRow(const std::uint8_t* luma, const float* u, const float* v, std::uint32_t width, std::uint8_t* out)
+// One row's chroma for the pixel loop, in integers: twice the centred
+// sample, from the row's own samples for the upper row of a pair and the sum
+// of its two rows for the lower. The last sample is repeated once more:
+// the right neighbour of an even width's last pixel. The rest of the row up
+// to kChromaRowSlack stays zero, so whole vectors can be loaded.
+constexpr std::uint32_t kChromaRowSlack = 16;
+
+void DoubledChromaRow(const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t chromaWidth,
+                      std::int16_t* out)
 {
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 top = _mm_set1_ps(255.0f);
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    if (lower == nullptr)
+        for (std::uint32_t j = 0; j < chromaWidth; ++j)
+            out[j] = static_cast<std::int16_t>(2 * (upper[j] - 128));
+    else
+        for (std::uint32_t j = 0; j < chromaWidth; ++j)
+            out[j] = static_cast<std::int16_t>(upper[j] + lower[j] - 256);
+    out[chromaWidth] = out[chromaWidth - 1];
+}
+
+// Four times the centred chroma of pixel x, exact in a float: even pixels
+// take their sample, odd ones the mean of their two neighbours.
+std::int32_t QuadrupledChroma(const std::int16_t* doubled, std::uint32_t x)
+{
+    const std::uint32_t j = x >> 1;
+    return (x & 1) != 0 ? doubled[j] + doubled[j + 1] : 2 * doubled[j];
+}
+
+// The vector loops compute PixelOf's operations in the same order. Their
+// chroma is four times the value and the factors a quarter: both exact, so
+// every product rounds to the same float. Converting to integers rounds to
+// nearest even as ToByteBits does, and the saturating packs clamp after
+// rounding, which gives the same bytes as clamping before it.
+struct QuarterFactors
+{
+    static constexpr float kRedV = 1.403f * 0.25f;
+    static constexpr float kGreenU = 0.344f * 0.25f;
+    static constexpr float kGreenV = 0.714f * 0.25f;
+    static constexpr float kBlueU = 1.77f * 0.25f;
+};
+
+// Eight pixels at a time with SSE2.
+std::uint32_t ConvertRowSse2(const std::uint8_t* luma, const std::int16_t* u, const std::int16_t* v,
+                             std::uint32_t width, std::uint8_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi16(255);
+    const auto quadrupled = [](const std::int16_t* doubled) {
+        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(doubled));
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(doubled + 1));
+        return _mm_unpacklo_epi16(_mm_add_epi16(a, a), _mm_add_epi16(a, b));
+    };
+    const auto channels = [&](__m128 y, __m128 cu, __m128 cv, __m128i* r, __m128i* g, __m128i* b) {
+        *r = _mm_cvtps_epi32(_mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(QuarterFactors::kRedV), cv)));
+        *g = _mm_cvtps_epi32(_mm_sub_ps(_mm_sub_ps(y, _mm_mul_ps(_mm_set1_ps(QuarterFactors::kGreenU), cu)),
+                                        _mm_mul_ps(_mm_set1_ps(QuarterFactors::kGreenV), cv)));
+        *b = _mm_cvtps_epi32(_mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(QuarterFactors::kBlueU), cu)));
+    };
     std::uint32_t x = 0;
-    for (; x + 4 <= width; x += 4)
+    for (; x + 8 <= width; x += 8)
     {
-        std::int32_t four;
-        std::memcpy(&four, luma + x, 4);
-        const __m128i bytes = _mm_cvtsi32_si128(four);
-        const __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
-        const __m128 y = _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
-        const __m128 cu = _mm_loadu_ps(u + x);
-        const __m128 cv = _mm_loadu_ps(v + x);
-        const __m128 r = _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(1.403f), cv));
-        const __m128 g = _mm_sub_ps(_mm_sub_ps(y, _mm_mul_ps(_mm_set1_ps(0.344f), cu)),
-                                    _mm_mul_ps(_mm_set1_ps(0.714f), cv));
-        const __m128 b = _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(1.77f), cu));
-        const __m128i ri = _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(r, zero), top));
-        const __m128i gi = _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(g, zero), top));
-        const __m128i bi = _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(b, zero), top));
-        const __m128i pixels =
-            _mm_or_si128(_mm_or_si128(ri, _mm_slli_epi32(gi, 8)), _mm_or_si128(_mm_slli_epi32(bi, 16), alpha));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * std::size_t{x}), pixels);
+        const __m128i qu = quadrupled(u + x / 2);
+        const __m128i qv = quadrupled(v + x / 2);
+        const __m128i y16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma + x)), zero);
+        __m128i r[2], g[2], b[2];
+        for (int half = 0; half < 2; ++half)
+        {
+            const __m128i y32 = half == 0 ? _mm_unpacklo_epi16(y16, zero) : _mm_unpackhi_epi16(y16, zero);
+            const __m128i u32 = half == 0 ? _mm_unpacklo_epi16(qu, qu) : _mm_unpackhi_epi16(qu, qu);
+            const __m128i v32 = half == 0 ? _mm_unpacklo_epi16(qv, qv) : _mm_unpackhi_epi16(qv, qv);
+            channels(_mm_cvtepi32_ps(y32), _mm_cvtepi32_ps(_mm_srai_epi32(u32, 16)),
+                     _mm_cvtepi32_ps(_mm_srai_epi32(v32, 16)), &r[half], &g[half], &b[half]);
+        }
+        const __m128i rg = _mm_packus_epi16(_mm_packs_epi32(r[0], r[1]), _mm_packs_epi32(g[0], g[1]));
+        const __m128i ba = _mm_packus_epi16(_mm_packs_epi32(b[0], b[1]), alpha);
+        const __m128i rgPairs = _mm_unpacklo_epi8(rg, _mm_srli_si128(rg, 8));
+        const __m128i baPairs = _mm_unpacklo_epi8(ba, _mm_srli_si128(ba, 8));
+        auto* target = reinterpret_cast<__m128i*>(out + 4 * std::size_t{x});
+        _mm_storeu_si128(target, _mm_unpacklo_epi16(rgPairs, baPairs));
+        _mm_storeu_si128(target + 1, _mm_unpackhi_epi16(rgPairs, baPairs));
     }
+    return x;
+}
+
+// Sixteen pixels at a time with AVX2, for processors that have it.
+__attribute__((target("avx2"))) std::uint32_t ConvertRowAvx2(const std::uint8_t* luma, const std::int16_t* u,
+                                                             const std::int16_t* v, std::uint32_t width,
+                                                             std::uint8_t* out)
+{
+    const __m256i alpha = _mm256_set1_epi32(255);
+    // Each 128-bit lane holds R0-3 G0-3 B0-3 A0-3; this makes it four pixels.
+    const __m256i interleave =
+        _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14,
+                         3, 7, 11, 15);
+    const __m256 redV = _mm256_set1_ps(QuarterFactors::kRedV);
+    const __m256 greenU = _mm256_set1_ps(QuarterFactors::kGreenU);
+    const __m256 greenV = _mm256_set1_ps(QuarterFactors::kGreenV);
+    const __m256 blueU = _mm256_set1_ps(QuarterFactors::kBlueU);
+    std::uint32_t x = 0;
+    for (; x + 16 <= width; x += 16)
+    {
+        const __m128i au = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + x / 2));
+        const __m128i bu = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + x / 2 + 1));
+        const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + x / 2));
+        const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + x / 2 + 1));
+        const __m128i evenU = _mm_add_epi16(au, au);
+        const __m128i oddU = _mm_add_epi16(au, bu);
+        const __m128i evenV = _mm_add_epi16(av, av);
+        const __m128i oddV = _mm_add_epi16(av, bv);
+        const __m128i qu[2] = {_mm_unpacklo_epi16(evenU, oddU), _mm_unpackhi_epi16(evenU, oddU)};
+        const __m128i qv[2] = {_mm_unpacklo_epi16(evenV, oddV), _mm_unpackhi_epi16(evenV, oddV)};
+        for (int half = 0; half < 2; ++half)
+        {
+            const std::uint32_t first = x + 8 * static_cast<std::uint32_t>(half);
+            const __m256 y = _mm256_cvtepi32_ps(
+                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma + first))));
+            const __m256 cu = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(qu[half]));
+            const __m256 cv = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(qv[half]));
+            const __m256i r = _mm256_cvtps_epi32(_mm256_add_ps(y, _mm256_mul_ps(redV, cv)));
+            const __m256i g = _mm256_cvtps_epi32(
+                _mm256_sub_ps(_mm256_sub_ps(y, _mm256_mul_ps(greenU, cu)), _mm256_mul_ps(greenV, cv)));
+            const __m256i b = _mm256_cvtps_epi32(_mm256_add_ps(y, _mm256_mul_ps(blueU, cu)));
+            const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(r, g), _mm256_packs_epi32(b, alpha));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * std::size_t{first}),
+                                _mm256_shuffle_epi8(bytes, interleave));
+        }
+    }
+    return x;
+}
+
+// The AVX-512 loop's operations, in their zero-masked forms with every lane
+// selected: GCC's unmasked forms start from an undefined vector and warn
+// of it.
+constexpr __mmask16 kAllLanes = 0xFFFF;
+
+// Sixteen pixels' quadrupled chroma as floats.
+__attribute__((target("avx512f,avx512bw"))) inline __m512 QuadrupledChroma16(const std::int16_t* doubled)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(doubled));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(doubled + 1));
+    const __m128i even = _mm_add_epi16(a, a);
+    const __m128i odd = _mm_add_epi16(a, b);
+    const __m256i pixels = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(even, odd)),
+                                                   _mm_unpackhi_epi16(even, odd), 1);
+    return _mm512_maskz_cvtepi32_ps(kAllLanes, _mm512_maskz_cvtepi16_epi32(kAllLanes, pixels));
+}
+
+// A product kept apart from the sum it goes into: AVX-512 brings fused
+// multiply-add, which rounds once and would change pixels.
+__attribute__((target("avx512f,avx512bw"))) inline __m512 RoundedProduct(__m512 factor, __m512 value)
+{
+    __m512 product = _mm512_mul_ps(factor, value);
+    asm("" : "+v"(product));
+    return product;
+}
+
+// Sixteen pixels a vector with AVX-512, for processors that have it.
+__attribute__((target("avx512f,avx512bw"))) std::uint32_t ConvertRowAvx512(const std::uint8_t* luma,
+                                                                          const std::int16_t* u,
+                                                                          const std::int16_t* v,
+                                                                          std::uint32_t width, std::uint8_t* out)
+{
+    const __m512i alpha = _mm512_set1_epi32(255);
+    // Each 128-bit lane holds R0-3 G0-3 B0-3 A0-3; this makes it four pixels.
+    const __m512i interleave = _mm512_set4_epi32(0x0F0B0703, 0x0E0A0602, 0x0D090501, 0x0C080400);
+    const __m512 redV = _mm512_set1_ps(QuarterFactors::kRedV);
+    const __m512 greenU = _mm512_set1_ps(QuarterFactors::kGreenU);
+    const __m512 greenV = _mm512_set1_ps(QuarterFactors::kGreenV);
+    const __m512 blueU = _mm512_set1_ps(QuarterFactors::kBlueU);
+    std::uint32_t x = 0;
+    for (; x + 16 <= width; x += 16)
+    {
+        const __m512 y = _mm512_maskz_cvtepi32_ps(
+            kAllLanes,
+            _mm512_maskz_cvtepu8_epi32(kAllLanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma + x))));
+        const __m512 cu = QuadrupledChroma16(u + x / 2);
+        const __m512 cv = QuadrupledChroma16(v + x / 2);
+        const __m512i r = _mm512_maskz_cvtps_epi32(kAllLanes, _mm512_add_ps(y, RoundedProduct(redV, cv)));
+        const __m512i g = _mm512_maskz_cvtps_epi32(
+            kAllLanes, _mm512_sub_ps(_mm512_sub_ps(y, RoundedProduct(greenU, cu)), RoundedProduct(greenV, cv)));
+        const __m512i b = _mm512_maskz_cvtps_epi32(kAllLanes, _mm512_add_ps(y, RoundedProduct(blueU, cu)));
+        const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(r, g), _mm512_packs_epi32(b, alpha));
+        _mm512_storeu_si512(out + 4 * std::size_t{x}, _mm512_shuffle_epi8(bytes, interleave));
+    }
+    return x;
+}
+
+using RowKernel = std::uint32_t (*)(const std::uint8_t*, const std::int16_t*, const std::int16_t*, std::uint32_t,
+                                   std::uint8_t*);
+
+RowKernel FastestRowKernel()
+{
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        return ConvertRowAvx512;
+    if (__builtin_cpu_supports("avx2"))
+        return ConvertRowAvx2;
+    return ConvertRowSse2;
+}
+
+// Each pixel is one little-endian word of the bytes R, G, B, 255.
+void ConvertRow(const std::uint8_t* luma, const std::int16_t* u, const std::int16_t* v, std::uint32_t width,
+                std::uint8_t* out)
+{
+    static const RowKernel kernel = FastestRowKernel();
+    std::uint32_t x = kernel(luma, u, v, width, out);
     for (; x < width; ++x)
     {
-        const std::uint32_t pixel = PixelOf(luma[x], u[x], v[x]);
+        const std::uint32_t pixel = PixelOf(luma[x], static_cast<float>(QuadrupledChroma(u, x)) * 0.25f,
+                                            static_cast<float>(QuadrupledChroma(v, x)) * 0.25f);
         std::memcpy(out + 4 * std::size_t{x}, &pixel, 4);
     }
 }
@@ -194,12 +354,10 @@ void TheoraFrameBuffers::ConvertToRgba(std::uint32_t index, std::uint8_t* rgba, 
     const Planes planes = PlanesOf(index);
     const std::uint32_t width = layout_.width;
     const std::uint32_t chromaWidth = layout_.ChromaWidth();
-    std::vector<float> samples(2 * std::size_t{chromaWidth});
-    std::vector<float> perPixel(2 * std::size_t{width});
-    float* uSamples = samples.data();
-    float* vSamples = uSamples + chromaWidth;
-    float* uPixels = perPixel.data();
-    float* vPixels = uPixels + width;
+    const std::size_t rowLength = std::size_t{chromaWidth} + kChromaRowSlack;
+    std::vector<std::int16_t> chroma(2 * rowLength, 0);
+    std::int16_t* uRow = chroma.data();
+    std::int16_t* vRow = uRow + rowLength;
 
     for (std::uint32_t pair = 0; pair < layout_.ChromaHeight(); ++pair)
     {
@@ -210,25 +368,10 @@ void TheoraFrameBuffers::ConvertToRgba(std::uint32_t index, std::uint8_t* rgba, 
         const std::uint8_t* v1 = v0 + layout_.chromaStride;
         for (std::uint32_t row = 2 * pair; row < std::min(2 * pair + 2, layout_.height); ++row)
         {
-            if (row == 2 * pair)
-            {
-                for (std::uint32_t j = 0; j < chromaWidth; ++j)
-                {
-                    uSamples[j] = static_cast<float>(u0[j] - 128);
-                    vSamples[j] = static_cast<float>(v0[j] - 128);
-                }
-            }
-            else
-            {
-                for (std::uint32_t j = 0; j < chromaWidth; ++j)
-                {
-                    uSamples[j] = static_cast<float>((u0[j] - 128) + (u1[j] - 128)) * 0.5f;
-                    vSamples[j] = static_cast<float>((v0[j] - 128) + (v1[j] - 128)) * 0.5f;
-                }
-            }
-            SpreadChroma(uSamples, chromaWidth, width, uPixels);
-            SpreadChroma(vSamples, chromaWidth, width, vPixels);
-            ConvertRow(planes.y + std::size_t{row} * layout_.lumaStride, uPixels, vPixels, width,
+            const bool lower = row != 2 * pair;
+            DoubledChromaRow(u0, lower ? u1 : nullptr, chromaWidth, uRow);
+            DoubledChromaRow(v0, lower ? v1 : nullptr, chromaWidth, vRow);
+            ConvertRow(planes.y + std::size_t{row} * layout_.lumaStride, uRow, vRow, width,
                        rgba + std::size_t{row} * pitch);
         }
     }

@@ -3,7 +3,40 @@
 #include "core/RefCounted.h"
 #include "core/Vector4.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+
+// The running corners of a vertex array's positions, grown one vertex at a
+// time: a walk that writes the vertices takes them while they are at hand.
+class PositionExtent
+{
+public:
+    // The corners an empty array starts from; with no vertex they stay
+    // inverted (minimum above maximum).
+    static constexpr float kEmptyExtent = 1e8f;
+
+    // vertex: a record that starts with its x, y and z as floats, aligned
+    // or not.
+    void Add(const void* vertex)
+    {
+        float position[3];
+        std::memcpy(position, vertex, sizeof(position));
+        minimum_.x = std::min(minimum_.x, position[0]);
+        minimum_.y = std::min(minimum_.y, position[1]);
+        minimum_.z = std::min(minimum_.z, position[2]);
+        maximum_.x = std::max(maximum_.x, position[0]);
+        maximum_.y = std::max(maximum_.y, position[1]);
+        maximum_.z = std::max(maximum_.z, position[2]);
+    }
+
+    const Vector4& GetMinimum() const { return minimum_; }
+    const Vector4& GetMaximum() const { return maximum_; }
+
+private:
+    Vector4 minimum_{kEmptyExtent, kEmptyExtent, kEmptyExtent, 0.0f};
+    Vector4 maximum_{-kEmptyExtent, -kEmptyExtent, -kEmptyExtent, 0.0f};
+};
 
 // The axis-aligned box of a vertex array, computed once when a mesh is read
 // and shared by whoever draws or tests it. The box is grown by 0.1 on every
@@ -15,11 +48,13 @@ public:
     static constexpr float kMargin = 0.1f;
     // The corners an empty array starts from; with no vertex they stay
     // inverted (minimum above maximum).
-    static constexpr float kEmptyExtent = 1e8f;
+    static constexpr float kEmptyExtent = PositionExtent::kEmptyExtent;
 
     // positions: the first vertex; each vertex starts with its x, y and z as
     // floats and the next one follows stride bytes further on.
     VertexBounds(const void* positions, std::uint32_t stride, std::uint32_t count);
+    // The box of the positions an extent was grown by.
+    explicit VertexBounds(const PositionExtent& extent);
 
     const Vector4& GetMinimum() const { return minimum_; }
     const Vector4& GetMaximum() const { return maximum_; }

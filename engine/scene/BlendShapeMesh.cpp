@@ -278,10 +278,10 @@ void BlendShapeMesh::Build(const MeshData& geometry, const char* fault)
             device_->CreateIndexBuffer(&indexBuffer_, indexCount_ * 2, DAL_FORMAT_R16_UINT, false, false, 0,
                                        geometry.indices);
         pool_->baseVertices.resize(std::size_t{vertexCount_} * static_cast<std::uint32_t>(stride_));
+        PositionExtent extent;
         ConvertVerticesFor(storage, pool_->baseVertices.data(), vertexFormat_, geometry.vertices, geometry.format,
-                           vertexCount_);
-        vertexBounds_.Reset(
-            new VertexBounds(pool_->baseVertices.data(), static_cast<std::uint32_t>(stride_), vertexCount_));
+                           vertexCount_, extent);
+        vertexBounds_.Reset(new VertexBounds(extent));
         boundsMin_ = vertexBounds_->GetMinimum();
         boundsMax_ = vertexBounds_->GetMaximum();
     }

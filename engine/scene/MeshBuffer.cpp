@@ -254,11 +254,12 @@ void MeshBuffer::BuildImmutable(const MeshData& data, VertexFormat targetFormat,
                                    data.indices);
     // The conversion writes every byte, so the block starts uninitialised.
     const auto converted = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(vertexBytes));
-    ConvertVerticesFor(storage, converted.get(), targetFormat, data.vertices, data.format, data.vertexCount);
+    PositionExtent extent;
+    ConvertVerticesFor(storage, converted.get(), targetFormat, data.vertices, data.format, data.vertexCount, extent);
     if (vertexBytes != 0)
         device_->CreateVertexBuffer(&vertexBuffer_, static_cast<std::uint32_t>(vertexBytes), false, false, 0, 0,
                                     converted.get());
-    bounds.Reset(new VertexBounds(converted.get(), static_cast<std::uint32_t>(stride_), data.vertexCount));
+    bounds.Reset(new VertexBounds(extent));
 }
 
 void* MeshBuffer::LockVertices(bool discard)

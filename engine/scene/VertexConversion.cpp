@@ -13,6 +13,16 @@ enum class DirectionCopy
     Stored,
 };
 
+// Runs are a few floats long: a copy of one of those sizes is a move of a
+// known length, which needs no call.
+template <std::uint32_t... kKnownSizes>
+void CopyRunBytes(std::uint8_t* to, const std::uint8_t* from, std::uint32_t bytes)
+{
+    const bool known = ((bytes == kKnownSizes && (std::memmove(to, from, kKnownSizes), true)) || ...);
+    if (!known)
+        std::memmove(to, from, bytes);
+}
+
 // One stretch of a vertex record: bytes copied from the source, zeroed, or
 // direction words stored anew.
 struct VertexCopyRun
@@ -67,12 +77,16 @@ public:
         return count_ == 1 && runs_[0].kind == VertexCopyRun::Kind::Copy && sourceStride_ == destinationStride_;
     }
 
-    void Run(std::uint8_t* destination, const std::uint8_t* source, std::uint32_t count,
-             DirectionStorage storage) const
+    // Grows extent, when given, by every vertex written.
+    void Run(std::uint8_t* destination, const std::uint8_t* source, std::uint32_t count, DirectionStorage storage,
+             PositionExtent* extent) const
     {
         if (IsPlainCopy())
         {
             std::memmove(destination, source, std::size_t{count} * sourceStride_);
+            if (extent != nullptr)
+                for (std::uint32_t vertex = 0; vertex < count; ++vertex)
+                    extent->Add(destination + std::size_t{vertex} * destinationStride_);
             return;
         }
         for (std::uint32_t vertex = 0; vertex < count; ++vertex)
@@ -83,7 +97,7 @@ public:
                 std::uint8_t* to = destination + run.destination;
                 const std::uint8_t* from = source + run.source;
                 if (run.kind == VertexCopyRun::Kind::Copy)
-                    std::memmove(to, from, run.bytes);
+                    CopyRunBytes<4, 8, 12, 16, 20, 24, 32>(to, from, run.bytes);
                 else if (run.kind == VertexCopyRun::Kind::Zero)
                     std::memset(to, 0, run.bytes);
                 else
@@ -94,6 +108,8 @@ public:
                     std::memcpy(to, &word, sizeof(word));
                 }
             }
+            if (extent != nullptr)
+                extent->Add(destination);
             destination += destinationStride_;
             source += sourceStride_;
         }
@@ -126,12 +142,13 @@ private:
 // The source may be the destination block when the formats are equal: then
 // every attribute is copied onto itself.
 void WalkVertices(std::uint8_t* destination, VertexFormat destinationFormat, const std::uint8_t* source,
-                  VertexFormat sourceFormat, std::uint32_t count, DirectionCopy copy, DirectionStorage storage)
+                  VertexFormat sourceFormat, std::uint32_t count, DirectionCopy copy, DirectionStorage storage,
+                  PositionExtent* extent = nullptr)
 {
     if (count == 0)
         return;
     const VertexCopyPlan plan(destinationFormat & 0xFFFF, sourceFormat & 0xFFFF, copy, storage);
-    plan.Run(destination, source, count, storage);
+    plan.Run(destination, source, count, storage, extent);
 }
 } // namespace
 
@@ -146,6 +163,13 @@ void ConvertVerticesFor(DirectionStorage storage, void* destination, VertexForma
 {
     WalkVertices(static_cast<std::uint8_t*>(destination), destinationFormat, static_cast<const std::uint8_t*>(source),
                  sourceFormat, count, DirectionCopy::Stored, storage);
+}
+
+void ConvertVerticesFor(DirectionStorage storage, void* destination, VertexFormat destinationFormat,
+                        const void* source, VertexFormat sourceFormat, std::uint32_t count, PositionExtent& extent)
+{
+    WalkVertices(static_cast<std::uint8_t*>(destination), destinationFormat, static_cast<const std::uint8_t*>(source),
+                 sourceFormat, count, DirectionCopy::Stored, storage, &extent);
 }
 
 void CopyVertices(void* destination, VertexFormat destinationFormat, const void* source, VertexFormat sourceFormat,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/VertexBounds.h"
 #include "scene/PackedDirection.h"
 #include "scene/VertexFormat.h"
 
@@ -19,6 +20,9 @@ void CopyVertices(void* destination, VertexFormat destinationFormat, const void*
 // The walk of ConvertVertices with the storage given.
 void ConvertVerticesFor(DirectionStorage storage, void* destination, VertexFormat destinationFormat,
                         const void* source, VertexFormat sourceFormat, std::uint32_t count);
+// The same, growing extent by the position of every vertex written.
+void ConvertVerticesFor(DirectionStorage storage, void* destination, VertexFormat destinationFormat,
+                        const void* source, VertexFormat sourceFormat, std::uint32_t count, PositionExtent& extent);
 // Turns the direction words of count vertices read back from a device that
 // stores them in the given way into packed words again, in place.
 void RestoreDirections(void* vertices, VertexFormat format, std::uint32_t count, DirectionStorage storage);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -12,6 +14,11 @@ struct Rgba
     std::uint8_t r, g, b, a;
     bool operator==(const Rgba&) const = default;
 };
+
+void PrintTo(const Rgba& pixel, std::ostream* out)
+{
+    *out << int(pixel.r) << "," << int(pixel.g) << "," << int(pixel.b) << "," << int(pixel.a);
+}
 
 // Planes of one flat picture, in the decoder's own strides.
 struct FlatPicture
@@ -145,6 +152,83 @@ TEST(TheoraFrameBuffersTest, LastPixelOfAnEvenWidthReusesTheLastChromaSample)
     EXPECT_EQ(pixels[3].b, 255);
     // Pixel 1 averages U' 0 and 100.
     EXPECT_EQ(pixels[1].b, 188);
+}
+
+namespace
+{
+// The conversion pixel by pixel in floats, as the frame copy defines it:
+// chroma centred on 128, the lower row of a pair averaged with the next
+// chroma row (the neutral spare row below the last), odd pixels the mean of
+// their two neighbouring samples, and each channel clamped and rounded to
+// nearest even.
+struct ReferencePicture
+{
+    std::uint32_t width, height;
+    std::vector<std::uint8_t> y, u, v;
+
+    std::uint32_t ChromaWidth() const { return (width + 1) / 2; }
+
+    float Chroma(const std::vector<std::uint8_t>& plane, std::uint32_t x, std::uint32_t row) const
+    {
+        const auto sample = [&](std::uint32_t j) {
+            const auto at = [&](std::uint32_t chromaRow) {
+                return chromaRow < (height + 1) / 2 ? plane[chromaRow * ChromaWidth() + j] - 128 : 0;
+            };
+            const std::uint32_t pair = row / 2;
+            return row % 2 == 0 ? static_cast<float>(at(pair))
+                                : static_cast<float>(at(pair) + at(pair + 1)) * 0.5f;
+        };
+        const std::uint32_t j = x / 2;
+        return x % 2 == 0 ? sample(j) : (sample(j) + sample(std::min(j + 1, ChromaWidth() - 1))) * 0.5f;
+    }
+
+    Rgba Pixel(std::uint32_t x, std::uint32_t row) const
+    {
+        const float luma = y[row * width + x];
+        const float cu = Chroma(u, x, row);
+        const float cv = Chroma(v, x, row);
+        const auto byte = [](float value) {
+            return static_cast<std::uint8_t>(std::nearbyint(std::clamp(value, 0.0f, 255.0f)));
+        };
+        return {byte(luma + 1.403f * cv), byte(luma - 0.344f * cu - 0.714f * cv), byte(luma + 1.77f * cu), 255};
+    }
+};
+} // namespace
+
+// The row loops go in vectors of 8 and 16 pixels with a tail pixel by
+// pixel; every width around those steps, with chroma at its extremes and in
+// between, gives the same bytes as the formula.
+TEST(TheoraFrameBuffersTest, ConvertsEveryPixelAsTheFormulaForAnyWidth)
+{
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    for (const std::uint32_t width : {1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 33u, 46u})
+        for (const std::uint32_t height : {1u, 3u, 4u})
+        {
+            ReferencePicture reference{width, height, {}, {}, {}};
+            const std::uint32_t chromaSize = reference.ChromaWidth() * ((height + 1) / 2);
+            for (std::uint32_t i = 0; i < width * height; ++i)
+                reference.y.push_back(next());
+            for (std::uint32_t i = 0; i < chromaSize; ++i)
+            {
+                // Every third sample at an extreme, where clamping decides.
+                const std::uint8_t u = next(), v = next();
+                reference.u.push_back(i % 3 == 0 ? (u & 1 ? 255 : 0) : u);
+                reference.v.push_back(i % 3 == 0 ? (v & 1 ? 0 : 255) : v);
+            }
+            TheoraFrameBuffers buffers;
+            buffers.SetUp(width, height);
+            buffers.Publish({reference.y.data(), reference.u.data(), reference.v.data(),
+                             static_cast<std::int32_t>(width), static_cast<std::int32_t>(reference.ChromaWidth())});
+            const std::vector<Rgba> pixels = CopyRgba(buffers, width, height);
+            for (std::uint32_t row = 0; row < height; ++row)
+                for (std::uint32_t x = 0; x < width; ++x)
+                    ASSERT_EQ(pixels[row * width + x], reference.Pixel(x, row))
+                        << width << "x" << height << " pixel " << x << "," << row;
+        }
 }
 
 TEST(TheoraFrameBuffersTest, HandsOverTheLastPublishedPicture)

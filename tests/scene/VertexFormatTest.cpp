@@ -4,9 +4,11 @@
 #include "scene/VertexDeclaration.h"
 #include "scene/VertexFormat.h"
 
+#include "core/RefHolder.h"
 #include "core/VectorMath.h"
 #include "dal/DAL_DXGIFormats.h"
 #include "dal/DAL_HeadlessWindow.h"
+#include "render/VertexBounds.h"
 #include "support/DX11TestDevice.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +198,17 @@ TEST(VertexConversion, AWholeBlockConvertsAsItsVerticesOneByOne)
                 ConvertVerticesFor(storage, &single[vertex * targetSize], target, &source[vertex * sourceSize],
                                    sourceFormat, 1);
             EXPECT_EQ(whole, single);
+            // The walk that also takes the positions writes the same bytes,
+            // and its box is the one read back from the written block, bit
+            // for bit.
+            std::vector<std::uint8_t> measured(targetSize * kCount, 0xEF);
+            PositionExtent extent;
+            ConvertVerticesFor(storage, measured.data(), target, source.data(), sourceFormat, kCount, extent);
+            EXPECT_EQ(measured, whole);
+            const auto fromExtent = RefHolder<VertexBounds>::Adopt(new VertexBounds(extent));
+            const auto readBack = RefHolder<VertexBounds>::Adopt(new VertexBounds(whole.data(), targetSize, kCount));
+            EXPECT_EQ(std::memcmp(&fromExtent->GetMinimum(), &readBack->GetMinimum(), sizeof(Vector4)), 0);
+            EXPECT_EQ(std::memcmp(&fromExtent->GetMaximum(), &readBack->GetMaximum(), sizeof(Vector4)), 0);
             // No vertices: neither block is touched, and neither need exist.
             ConvertVerticesFor(storage, nullptr, target, nullptr, sourceFormat, 0);
         }
