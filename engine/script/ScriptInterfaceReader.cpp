@@ -4,11 +4,13 @@
 
 #include <angelscript/scripthelper.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 using namespace AngelScript;
@@ -37,6 +39,30 @@ namespace
     constexpr const char* kTooLong = "The script interface has an entry too long for the engine to report";
 
     constexpr const char* kUnknownBehaviour = "The script interface names a behaviour the engine does not know";
+    constexpr const char* kNotATypeName = "The script interface names an object type that is not a plain name";
+
+    std::string_view Unquoted(const std::string& token)
+    {
+        return token.size() < 2 ? std::string_view() : std::string_view(token).substr(1, token.size() - 2);
+    }
+
+    // An object type is a name, or a template's name with its parameters.
+    // Anything else that still parses as a known type (a comment or a space
+    // after it) makes the engine take it for a template instance and stop.
+    bool IsTypeName(std::string_view name)
+    {
+        const auto isNameStart = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+        const auto isNamePart = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        if (name.empty() || !isNameStart(name.front()))
+            return false;
+        std::size_t end = 1;
+        while (end < name.size() && isNamePart(name[end]))
+            ++end;
+        if (end == name.size())
+            return true;
+        const std::string_view parameters = name.substr(end);
+        return parameters.front() == '<' && parameters.back() == '>' && parameters.find('/') == std::string_view::npos;
+    }
 
     bool IsBehaviour(const std::string& token)
     {
@@ -156,6 +182,8 @@ const char* ScriptInterfaceReader::WalkEntries(const std::string& config, std::m
         // The engine stops the program on a behaviour number it does not know.
         if (keyword == "objbeh" && !IsBehaviour(tokens[1]))
             return kUnknownBehaviour;
+        if (keyword == "objtype" && !IsTypeName(Unquoted(tokens[0])))
+            return kNotATypeName;
     }
     return nullptr;
 }

@@ -116,6 +116,16 @@ TEST_F(ScriptCheckTest, UnreadableInterfacesEndTheCheckWithTheirMessage)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_STREQ(messages[0].text.CStr(), "A name of 100 characters or more is not accepted");
 
+    // A type registered again under a name that still parses as it.
+    for (const char* again : {"objtype \"string//\" 1\n", "objtype \"string \" 1\n", "objtype \"1x\" 1\n"})
+    {
+        SCOPED_TRACE(again);
+        std::istringstream typeName("objtype \"string\" 1\n" + std::string(again));
+        messages = CheckScriptSections(typeName, "type", {kMain}, {"main.as"});
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_STREQ(messages[0].text.CStr(), "The script interface names an object type that is not a plain name");
+    }
+
     std::istringstream behaviour("objtype \"Matrix\" 1\nobjbeh \"Matrix\" 22 \"void f()\"\n");
     messages = CheckScriptSections(behaviour, "behaviour", {kMain}, {"main.as"});
     ASSERT_EQ(messages.size(), 1u);
