@@ -1,4 +1,4 @@
-#include "platform/DirectShow/AudioFrameConverter.h"
+#include "DirectShow/AudioFrameConverter.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

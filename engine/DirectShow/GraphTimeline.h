@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DirectShow/GraphResult.h"
+#include "DirectShow/GraphResult.h"
 
 #include <condition_variable>
 #include <functional>

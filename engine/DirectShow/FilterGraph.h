@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/DirectShow/AudioOutput.h"
-#include "platform/DirectShow/GraphInterfaces.h"
-#include "platform/DirectShow/GraphTimeline.h"
-#include "platform/DirectShow/MediaEventQueue.h"
+#include "DirectShow/AudioOutput.h"
+#include "DirectShow/GraphInterfaces.h"
+#include "DirectShow/GraphTimeline.h"
+#include "DirectShow/MediaEventQueue.h"
 
 #include <functional>
 #include <memory>

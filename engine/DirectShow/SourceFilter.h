@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DirectShow/Filter.h"
-#include "platform/DirectShow/GraphResult.h"
+#include "DirectShow/Filter.h"
+#include "DirectShow/GraphResult.h"
 
 #include <atomic>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DirectShow/GraphInterfaces.h"
+#include "DirectShow/GraphInterfaces.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DirectShow/MediaType.h"
-#include "platform/DirectShow/SampleReceiver.h"
+#include "DirectShow/MediaType.h"
+#include "DirectShow/SampleReceiver.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "platform/DirectShow/FilterGraph.h"
+#include "DirectShow/FilterGraph.h"
 
-#include "platform/DirectShow/AudioRenderer.h"
-#include "platform/DirectShow/BaseVideoRenderer.h"
-#include "platform/DirectShow/OutputPin.h"
-#include "platform/DirectShow/SourceFilter.h"
+#include "DirectShow/AudioRenderer.h"
+#include "DirectShow/BaseVideoRenderer.h"
+#include "DirectShow/OutputPin.h"
+#include "DirectShow/SourceFilter.h"
 
 #include "core/Stream.h"
 #include "core/TextEncoding.h"

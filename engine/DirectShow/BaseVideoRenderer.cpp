@@ -1,6 +1,6 @@
-#include "platform/DirectShow/BaseVideoRenderer.h"
+#include "DirectShow/BaseVideoRenderer.h"
 
-#include "platform/DirectShow/FilterGraph.h"
+#include "DirectShow/FilterGraph.h"
 
 namespace DirectShow
 {

@@ -1,10 +1,10 @@
-#include "platform/DirectShow/SourceFilter.h"
+#include "DirectShow/SourceFilter.h"
 
-#include "platform/DirectShow/AudioFrameConverter.h"
-#include "platform/DirectShow/MediaSample.h"
-#include "platform/DirectShow/OutputPin.h"
-#include "platform/DirectShow/StreamAvio.h"
-#include "platform/DirectShow/VideoFrameConverter.h"
+#include "DirectShow/AudioFrameConverter.h"
+#include "DirectShow/MediaSample.h"
+#include "DirectShow/OutputPin.h"
+#include "DirectShow/StreamAvio.h"
+#include "DirectShow/VideoFrameConverter.h"
 
 #include "core/Stream.h"
 

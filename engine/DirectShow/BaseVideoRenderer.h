@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DirectShow/Filter.h"
-#include "platform/DirectShow/SampleReceiver.h"
+#include "DirectShow/Filter.h"
+#include "DirectShow/SampleReceiver.h"
 
 namespace DirectShow
 {

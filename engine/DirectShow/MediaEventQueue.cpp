@@ -1,4 +1,4 @@
-#include "platform/DirectShow/MediaEventQueue.h"
+#include "DirectShow/MediaEventQueue.h"
 
 #include <chrono>
 

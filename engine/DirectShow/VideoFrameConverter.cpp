@@ -1,4 +1,4 @@
-#include "platform/DirectShow/VideoFrameConverter.h"
+#include "DirectShow/VideoFrameConverter.h"
 
 extern "C" {
 #include <libavutil/frame.h>

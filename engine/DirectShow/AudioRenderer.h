@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/DirectShow/AudioOutput.h"
-#include "platform/DirectShow/Filter.h"
-#include "platform/DirectShow/GraphInterfaces.h"
-#include "platform/DirectShow/SampleReceiver.h"
+#include "DirectShow/AudioOutput.h"
+#include "DirectShow/Filter.h"
+#include "DirectShow/GraphInterfaces.h"
+#include "DirectShow/SampleReceiver.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/DirectShow/GraphResult.h"
-#include "platform/DirectShow/MediaSample.h"
-#include "platform/DirectShow/MediaType.h"
+#include "DirectShow/GraphResult.h"
+#include "DirectShow/MediaSample.h"
+#include "DirectShow/MediaType.h"
 
 namespace DirectShow
 {

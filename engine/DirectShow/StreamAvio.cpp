@@ -1,4 +1,4 @@
-#include "platform/DirectShow/StreamAvio.h"
+#include "DirectShow/StreamAvio.h"
 
 #include "core/Stream.h"
 

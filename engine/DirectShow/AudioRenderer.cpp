@@ -1,6 +1,6 @@
-#include "platform/DirectShow/AudioRenderer.h"
+#include "DirectShow/AudioRenderer.h"
 
-#include "platform/DirectShow/FilterGraph.h"
+#include "DirectShow/FilterGraph.h"
 
 #include <cmath>
 

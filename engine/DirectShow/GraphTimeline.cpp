@@ -1,4 +1,4 @@
-#include "platform/DirectShow/GraphTimeline.h"
+#include "DirectShow/GraphTimeline.h"
 
 #include <algorithm>
 #include <chrono>
