@@ -136,18 +136,12 @@ function(tolv_test_folder name)
     if(NOT sources)
       continue()
     endif()
+    # Test files are compiled one by one, never in unity batches: their
+    # local fixtures and helpers share names freely, so a file added to a
+    # folder must not be able to break another by landing in its batch.
+    # GoogleTest's header, the heaviest part of each, is read once.
     add_executable(${target} ${sources} ${support_sources})
-    tolv_unity_build(${target})
-    if(TOLV_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      # A batch includes its test files, so GCC takes every fixture in an
-      # anonymous namespace for one declared in a header.
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    else()
-      # GoogleTest's header is the heaviest part of every test file. A
-      # program of a few batches reads it only a few times, and a sanitizer
-      # build's precompiled header takes longer to write than they save.
-      target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
-    endif()
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} tolv_test_support GTest::gtest GTest::gtest_main Threads::Threads)
     # The GL driver pin goes through the engine's platform layer, which the

@@ -5,8 +5,8 @@
 
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
-#include "platform/DirectShow/OutputPin.h"
-#include "platform/DirectShow/SourceFilter.h"
+#include "DirectShow/OutputPin.h"
+#include "DirectShow/SourceFilter.h"
 
 #include <memory>
 #include <vector>

@@ -3,11 +3,11 @@
 #include "launcher/LauncherState.h"
 
 #include "app/Application.h"
-#include "app/Keyboard.h"
-#include "app/Mouse.h"
 #include "app/Overlay.h"
 #include "core/SystemInfo.h"
 #include "core/Vector4.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
 #include "ui/Canvas2D.h"
 #include "ui/Gadget.h"
 #include "ui/GuiManager.h"

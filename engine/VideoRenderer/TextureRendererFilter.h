@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DirectShow/BaseVideoRenderer.h"
+#include "DirectShow/BaseVideoRenderer.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "VideoRenderer/VideoSound.h"
 
-#include "platform/DirectShow/AudioOutput.h"
+#include "DirectShow/AudioOutput.h"
 
 #include <functional>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "VideoRenderer/VideoStreamTiming.h"
 
 #include "core/String.h"
-#include "platform/DirectShow/GraphTimeline.h"
+#include "DirectShow/GraphTimeline.h"
 
 #include <cstdint>
 #include <functional>

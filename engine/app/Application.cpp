@@ -1,12 +1,12 @@
 #include "app/Application.h"
 
-#include "app/InputManager.h"
 #include "app/MonitorList.h"
 #include "app/Window.h"
 #include "app/WindowEvent.h"
 #include "app/WindowObjectWin32.h"
 #include "app/WindowProcedure.h"
 #include "core/SystemInfo.h"
+#include "input/InputManager.h"
 #include "ui/GuiManager.h"
 
 #include <SDL.h>

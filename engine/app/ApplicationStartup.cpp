@@ -4,7 +4,6 @@
 #include "app/Console.h"
 #include "app/ConsoleOverlay.h"
 #include "app/CrashHandler.h"
-#include "app/InputManager.h"
 #include "app/ModuleHolder.h"
 #include "app/ModuleInfoTable.h"
 #include "app/ModuleSlotObject.h"
@@ -22,6 +21,7 @@
 #include "dal/DAL_HeadlessWindow.h"
 #include "dal/DAL_SdlWindow.h"
 #include "dal/DAL_Types.h"
+#include "input/InputManager.h"
 #include "particles/ParticleEffectSystem.h"
 #include "render/ComputeProgramManager.h"
 #include "render/MaterialManager.h"
@@ -44,6 +44,7 @@
 #include "ui/Canvas2D.h"
 #include "ui/FontManager.h"
 #include "ui/GuiManager.h"
+#include "ui/PongGame.h"
 #include "vfs/ResourceExtensions.h"
 #include "vfs/ResourceManager.h"
 
@@ -229,8 +230,11 @@ void Application::StartServices()
         input->Init();
     Record("GuiManager::Instance");
     GuiManager::CreateInstance();
+    // The console lives here, above the interface: the start-up registers
+    // the interface's "pong" variable for it.
     Record("GuiManager::RegisterPongVariable");
-    GuiManager::RegisterPongVariable();
+    if (Console* console = GetConsole())
+        console->RegisterBool("pong", "pong 1/0", &PongGame::Enabled());
     Record("OverlayList::Instance");
     OverlayList::Instance();
     Record("GetActionFlagRegistry");

@@ -40,7 +40,7 @@ bool SplashScreen::Show(const String& bitmapPath)
     bitmapPath_ = bitmapPath;
     Hide();
 
-    bitmap_ = SplashWindow::LoadBitmap(bitmapPath_);
+    bitmap_ = SplashWindow::LoadBitmap(bitmapPath_.CStr());
     if (!bitmap_)
         return false;
     std::int32_t width = 0;

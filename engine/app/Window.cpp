@@ -1,10 +1,10 @@
 #include "app/Window.h"
 
-#include "app/InputManager.h"
 #include "app/MonitorInfo.h"
 #include "app/WindowProcedure.h"
 #include "core/String.h"
 #include "dal/DAL_DisplayModes.h"
+#include "input/InputManager.h"
 #include "render/Renderer.h"
 
 #include <SDL.h>

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-SDL_Surface* SplashWindow::LoadBitmap(const String& path)
+SDL_Surface* SplashWindow::LoadBitmap(const std::string& path)
 {
-    return path.IsEmpty() ? nullptr : SDL_LoadBMP(path.CStr());
+    return path.empty() ? nullptr : SDL_LoadBMP(path.c_str());
 }
 
 void SplashWindow::FreeBitmap(SDL_Surface* bitmap)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/String.h"
-
 #include <cstdint>
+#include <string>
 
 struct SDL_Surface;
 struct SDL_Window;
@@ -14,7 +13,7 @@ namespace SplashWindow
 {
     // A Windows bitmap file from the disk (not the virtual file system); null
     // when it cannot be read.
-    SDL_Surface* LoadBitmap(const String& path);
+    SDL_Surface* LoadBitmap(const std::string& path);
     void FreeBitmap(SDL_Surface* bitmap);
     void GetBitmapSize(const SDL_Surface* bitmap, std::int32_t& width, std::int32_t& height);
 

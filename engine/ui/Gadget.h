@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/KeyRecord.h"
 #include "core/ListenerList.h"
 #include "core/ObjectLabel.h"
 #include "core/RefHolder.h"
 #include "core/WString.h"
 #include "dal/DAL_Texture2D.h"
+#include "input/KeyRecord.h"
 
 #include <cstdint>
 #include <memory>

@@ -100,8 +100,6 @@ public:
     void Draw(float seconds);
     void DrawInState(const Gadget* gadget, std::int32_t state);
 
-    // The "pong" console variable.
-    static void RegisterPongVariable();
     void UpdatePong(float seconds);
 
     // Screens and windows a layout file may nest, the screen counting as

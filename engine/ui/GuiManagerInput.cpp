@@ -1,17 +1,16 @@
 #include "ui/GuiManager.h"
 
-#include "app/Console.h"
-#include "app/Gamepad.h"
-#include "app/InputControlSet.h"
-#include "app/InputDeviceList.h"
-#include "app/InputDeviceType.h"
-#include "app/InputManager.h"
-#include "app/Keyboard.h"
-#include "app/Mouse.h"
-#include "app/MouseControlSet.h"
-#include "app/TouchPanel.h"
 #include "core/VectorMath.h"
 #include "dal/DAL_Device.h"
+#include "input/Gamepad.h"
+#include "input/InputControlSet.h"
+#include "input/InputDeviceList.h"
+#include "input/InputDeviceType.h"
+#include "input/InputManager.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "input/MouseControlSet.h"
+#include "input/TouchPanel.h"
 #include "render/Renderer.h"
 #include "ui/Canvas2D.h"
 #include "ui/GadgetWindow.h"
@@ -213,12 +212,6 @@ void GuiManager::DrawInState(const Gadget* gadget, std::int32_t state)
         currentScreen_->DrawInState(gadget, state);
     if (Gadget* top = GetTopModal())
         top->DrawInState(gadget, state);
-}
-
-void GuiManager::RegisterPongVariable()
-{
-    if (Console* console = GetConsole())
-        console->RegisterBool("pong", "pong 1/0", &PongGame::Enabled());
 }
 
 void GuiManager::UpdatePong(float seconds)

@@ -1,8 +1,8 @@
 #include "ui/PongGame.h"
 
-#include "app/Keyboard.h"
 #include "core/RuntimeRandom.h"
 #include "core/VectorMath.h"
+#include "input/Keyboard.h"
 #include "ui/Canvas2D.h"
 #include "ui/Text2D.h"
 

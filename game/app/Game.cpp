@@ -81,7 +81,6 @@
 
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
-#include "app/InputManager.h"
 #include "core/CriticalSection.h"
 #include "core/FormatArgumentInt.h"
 #include "core/FormatArgumentWString.h"
@@ -90,6 +89,7 @@
 #include "core/RuntimeRandom.h"
 #include "core/VectorMath.h"
 #include "dal/DAL_DisplayModes.h"
+#include "input/InputManager.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
 #include "render/Sky.h"

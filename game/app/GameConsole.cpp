@@ -4,8 +4,8 @@
 
 #include "app/Console.h"
 #include "app/ConsoleOverlay.h"
-#include "app/Keyboard.h"
 #include "app/OverlayList.h"
+#include "input/Keyboard.h"
 #include "ui/Text2D.h"
 
 namespace

@@ -7,7 +7,7 @@
 #include "game/app/HudMessages.h"
 #include "game/app/InputControls.h"
 
-#include "app/Gamepad.h"
+#include "input/Gamepad.h"
 
 GamePlayerHost::GamePlayerHost(const Game& game, InputControls* input, GameSoundManager* sounds)
     : game_(game), input_(input), sounds_(sounds)

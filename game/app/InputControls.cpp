@@ -1,13 +1,13 @@
 #include "game/app/InputControls.h"
 
-#include "app/Accelerometer.h"
-#include "app/Gamepad.h"
-#include "app/InputDeviceList.h"
-#include "app/InputDeviceType.h"
-#include "app/InputManager.h"
-#include "app/Keyboard.h"
-#include "app/Mouse.h"
 #include "core/SystemInfo.h"
+#include "input/Accelerometer.h"
+#include "input/Gamepad.h"
+#include "input/InputDeviceList.h"
+#include "input/InputDeviceType.h"
+#include "input/InputManager.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
 #include "services/OnlineService.h"
 
 #include <algorithm>

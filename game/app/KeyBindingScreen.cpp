@@ -6,10 +6,10 @@
 #include "game/app/WideText.h"
 #include "game/interface/InterfaceManager.h"
 
-#include "app/Keyboard.h"
 #include "core/DataElement.h"
 #include "core/ElementAttributes.h"
 #include "core/String.h"
+#include "input/Keyboard.h"
 
 #include <cstdio>
 #include <cstring>

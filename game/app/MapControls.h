@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Gamepad.h"
 #include "core/Vector4.h"
+#include "input/Gamepad.h"
 
 #include <cstdint>
 

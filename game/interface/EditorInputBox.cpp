@@ -3,12 +3,12 @@
 #include "game/interface/ConsoleOverlayState.h"
 #include "game/interface/HudQuads.h"
 
-#include "app/InputControlSet.h"
-#include "app/InputDevice.h"
-#include "app/InputDeviceList.h"
-#include "app/InputDeviceType.h"
-#include "app/InputManager.h"
 #include "core/TextPrinter.h"
+#include "input/InputControlSet.h"
+#include "input/InputDevice.h"
+#include "input/InputDeviceList.h"
+#include "input/InputDeviceType.h"
+#include "input/InputManager.h"
 #include "ui/Text2D.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
 
-#include "app/Gamepad.h"
-#include "app/Keyboard.h"
 #include "core/ElementAttributes.h"
+#include "input/Gamepad.h"
+#include "input/Keyboard.h"
 #include "ui/Text2D.h"
 
 #include <algorithm>

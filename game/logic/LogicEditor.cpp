@@ -2,10 +2,10 @@
 
 #include "game/interface/EditorRect.h"
 
-#include "app/InputDeviceList.h"
-#include "app/InputDeviceType.h"
-#include "app/InputManager.h"
-#include "app/Mouse.h"
+#include "input/InputDeviceList.h"
+#include "input/InputDeviceType.h"
+#include "input/InputManager.h"
+#include "input/Mouse.h"
 #include "ui/Canvas2D.h"
 #include "ui/Layer2DVertex.h"
 #include "ui/Text2D.h"

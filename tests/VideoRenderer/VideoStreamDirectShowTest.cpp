@@ -7,8 +7,8 @@
 
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
-#include "platform/DirectShow/OutputPin.h"
-#include "platform/DirectShow/SourceFilter.h"
+#include "DirectShow/OutputPin.h"
+#include "DirectShow/SourceFilter.h"
 #include "vfs/Pack.h"
 #include "vfs/PackEntry.h"
 #include "vfs/ResourceManager.h"

@@ -1,7 +1,7 @@
 #include "app/Console.h"
 #include "app/ConsoleOverlay.h"
-#include "app/KeyRecord.h"
 #include "app/OverlayList.h"
+#include "input/KeyRecord.h"
 #include "render/Renderer.h"
 #include "support/SettingsFolderTest.h"
 #include "ui/Canvas2D.h"

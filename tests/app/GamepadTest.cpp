@@ -1,5 +1,5 @@
-#include "app/GamepadControlSet.h"
-#include "app/XInputGamepad.h"
+#include "input/GamepadControlSet.h"
+#include "input/XInputGamepad.h"
 #include "support/FakePadPorts.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/KeyboardControlSet.h"
-#include "app/StandardKeyboard.h"
-#include "app/VirtualKeyTable.h"
+#include "input/KeyboardControlSet.h"
+#include "input/StandardKeyboard.h"
+#include "input/VirtualKeyTable.h"
 #include "support/HeadlessSdl.h"
 
 #include <gtest/gtest.h>

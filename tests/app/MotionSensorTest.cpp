@@ -1,5 +1,5 @@
-#include "app/Accelerometer.h"
-#include "app/Gyro.h"
+#include "input/Accelerometer.h"
+#include "input/Gyro.h"
 
 #include <gtest/gtest.h>
 

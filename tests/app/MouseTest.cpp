@@ -1,5 +1,5 @@
-#include "app/MouseControlSet.h"
-#include "app/StandardMouse.h"
+#include "input/MouseControlSet.h"
+#include "input/StandardMouse.h"
 
 #include <gtest/gtest.h>
 

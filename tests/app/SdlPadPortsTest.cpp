@@ -1,4 +1,4 @@
-#include "app/XInputGamepad.h"
+#include "input/XInputGamepad.h"
 #include "platform/SdlPadPorts.h"
 #include "support/HeadlessSdl.h"
 

@@ -8,9 +8,9 @@
 #include "game/world/ParameterDatabase.h"
 
 #include "app/ConsoleOverlay.h"
-#include "app/InputManager.h"
-#include "app/Keyboard.h"
 #include "app/OverlayList.h"
+#include "input/InputManager.h"
+#include "input/Keyboard.h"
 
 #include <gtest/gtest.h>
 

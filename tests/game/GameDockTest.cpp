@@ -8,7 +8,7 @@
 #include "game/world/DockingBay.h"
 #include "game/world/Player.h"
 
-#include "app/Keyboard.h"
+#include "input/Keyboard.h"
 #include "services/PlatformServices.h"
 #include "vfs/SpecialFolders.h"
 

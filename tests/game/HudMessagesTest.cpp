@@ -17,9 +17,9 @@
 #include "game/logic/LogicTimers.h"
 #include "game/world/ParameterDatabase.h"
 
-#include "app/InputManager.h"
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
+#include "input/InputManager.h"
 #include "ui/Layer2DVertex.h"
 
 #include <gtest/gtest.h>

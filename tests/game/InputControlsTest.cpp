@@ -1,12 +1,12 @@
 #include "game/app/InputControls.h"
 #include "support/HeadlessSdl.h"
 
-#include "app/Accelerometer.h"
-#include "app/Gamepad.h"
-#include "app/InputDeviceList.h"
-#include "app/InputDeviceType.h"
-#include "app/InputManager.h"
-#include "app/Mouse.h"
+#include "input/Accelerometer.h"
+#include "input/Gamepad.h"
+#include "input/InputDeviceList.h"
+#include "input/InputDeviceType.h"
+#include "input/InputManager.h"
+#include "input/Mouse.h"
 
 #include <gtest/gtest.h>
 

@@ -6,15 +6,15 @@
 #include "game/interface/InterfaceManager.h"
 #include "game/world/ParameterDatabase.h"
 
-#include "app/Gamepad.h"
-#include "app/InputDeviceList.h"
-#include "app/InputDeviceType.h"
-#include "app/InputManager.h"
-#include "app/Keyboard.h"
 #include "app/ConsoleOverlay.h"
-#include "app/Mouse.h"
 #include "app/Overlay.h"
 #include "app/OverlayList.h"
+#include "input/Gamepad.h"
+#include "input/InputDeviceList.h"
+#include "input/InputDeviceType.h"
+#include "input/InputManager.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
 
-#include "app/Keyboard.h"
 #include "core/XmlDataElement.h"
+#include "input/Keyboard.h"
 #include "vfs/DataFormat.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "game/logic/LogicGraphPainter.h"
 #include "game/world/ParameterDatabase.h"
 
-#include "app/InputManager.h"
-#include "app/Mouse.h"
+#include "input/InputManager.h"
+#include "input/Mouse.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "game/logic/LogicEditor.h"
 #include "game/world/ParameterDatabase.h"
 
-#include "app/InputManager.h"
-#include "app/Mouse.h"
+#include "input/InputManager.h"
+#include "input/Mouse.h"
 #include "ui/Canvas2D.h"
 #include "ui/FontManager.h"
 

@@ -7,11 +7,11 @@
 #include "game/world/StrategicMap.h"
 #include "support/HeadlessSdl.h"
 
-#include "app/Gamepad.h"
-#include "app/InputDeviceList.h"
-#include "app/InputDeviceType.h"
-#include "app/InputManager.h"
-#include "app/Mouse.h"
+#include "input/Gamepad.h"
+#include "input/InputDeviceList.h"
+#include "input/InputDeviceType.h"
+#include "input/InputManager.h"
+#include "input/Mouse.h"
 
 #include <gtest/gtest.h>
 

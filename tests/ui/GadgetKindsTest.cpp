@@ -1,6 +1,6 @@
-#include "app/InputManager.h"
-#include "app/Keyboard.h"
 #include "core/EventListener.h"
+#include "input/InputManager.h"
+#include "input/Keyboard.h"
 #include "render/Renderer.h"
 #include "ui/Canvas2D.h"
 #include "ui/GadgetButton.h"

@@ -1,7 +1,7 @@
 #include "script/blocks/BlockInputAction.h"
 
-#include "app/InputDevice.h"
-#include "app/InputManager.h"
+#include "input/InputDevice.h"
+#include "input/InputManager.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/InputAction.h"
+#include "input/InputAction.h"
 #include "script/blocks/Block_Vector.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 
 #include "TempFolder.h"
 #include "core/SystemInfo.h"
-#include "platform/DirectShow/FilterGraph.h"
+#include "DirectShow/FilterGraph.h"
 #include "vfs/ResourceManager.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/TouchPanel.h"
+#include "input/TouchPanel.h"
 
 #include <gtest/gtest.h>
 

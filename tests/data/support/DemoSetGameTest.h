@@ -17,11 +17,11 @@
 #include "game/world/ShipRegistry.h"
 #include "game/world/WorldObjects.h"
 
-#include "app/InputDeviceList.h"
-#include "app/InputDeviceType.h"
-#include "app/InputManager.h"
-#include "app/Keyboard.h"
-#include "app/Mouse.h"
+#include "input/InputDeviceList.h"
+#include "input/InputDeviceType.h"
+#include "input/InputManager.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
 #include "vfs/SpecialFolders.h"
 
 #include "DemoSetRendererTest.h"

@@ -6,8 +6,8 @@
 #include "support/ParameterFileWriter.h"
 #include "support/SoundTableWriter.h"
 
-#include "app/Keyboard.h"
 #include "core/RuntimeRandom.h"
+#include "input/Keyboard.h"
 
 #include <gtest/gtest.h>
 

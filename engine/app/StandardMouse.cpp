@@ -1,7 +1,0 @@
-#include "app/StandardMouse.h"
-
-void StandardMouse::Init()
-{
-    SetName("Standard Mouse");
-    Mouse::Init();
-}

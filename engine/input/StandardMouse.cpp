@@ -1,0 +1,7 @@
+#include "input/StandardMouse.h"
+
+void StandardMouse::Init()
+{
+    SetName("Standard Mouse");
+    Mouse::Init();
+}
