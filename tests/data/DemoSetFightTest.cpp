@@ -4,7 +4,7 @@
 #include "game/world/PlayerStats.h"
 #include "game/world/Ship.h"
 
-#include "app/Keyboard.h"
+#include "input/Keyboard.h"
 
 #include <gtest/gtest.h>
 

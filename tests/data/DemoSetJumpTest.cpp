@@ -14,8 +14,8 @@
 #include "velmora/DemoRecordIds.h"
 #include "velmora/FlightScreens.h"
 
-#include "app/Keyboard.h"
 #include "core/VectorMath.h"
+#include "input/Keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "game/interface/InterfaceScreen.h"
 #include "velmora/FlightScreens.h"
 
-#include "app/Keyboard.h"
-#include "app/Mouse.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
 
 #include <gtest/gtest.h>
 
