@@ -83,13 +83,17 @@ TEST_F(DemoMissionThreads, StartUpIntroAndMissionRunWithEveryThreadOfTheGameLive
     game.Init(kThreadsFrameWidth, kThreadsFrameHeight);
     game.presentationAllowed = true;
 
-    // The intro plays on its decoder's thread while the frames draw it.
+    // The intro plays on its decoder's thread while the frames draw it; a
+    // fresh profile is asked for its language first.
     bool introPlayed = false;
-    for (int frame = 0; frame < kIntroFrames; ++frame)
+    for (int frame = 0, introFrames = 0; frame < 20 * kIntroFrames && introFrames < kIntroFrames; ++frame)
     {
+        if (game.GetCurrentScreenId() == kLanguageScreen)
+            ChooseLanguage(0);
         ProgramFrame(kFlightFrameSeconds);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         VideoStream* intro = IntroPlaylist::Instance().GetStream();
+        introFrames += intro != nullptr ? 1 : 0;
         introPlayed = introPlayed || (intro != nullptr && intro->GetPosition() > 0);
     }
     EXPECT_TRUE(introPlayed);
