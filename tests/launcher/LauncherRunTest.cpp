@@ -23,6 +23,7 @@
 #include "render/Renderer.h"
 #include "script/TranslationBundles.h"
 #include "ui/Canvas2D.h"
+#include "ui/Gadget.h"
 #include "ui/Text2D.h"
 #include "vfs/DataFormat.h"
 #include "vfs/ResourceManager.h"
