@@ -19,7 +19,7 @@
 #include "render/ShadowMaps.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
-#include "scene/Light.h"
+#include "render/RenderLight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,9 +146,9 @@ void DeferredLighter::CreateQuadAndMeshes()
 {
     DAL_Device* device = renderer_.device;
     quad_.Create(device);
-    meshes_[Light::kHemisphere] = std::make_unique<LightVolumeCylinder>(device);
-    meshes_[Light::kSpot] = std::make_unique<LightVolumeCone>(device);
-    meshes_[Light::kOmni] = std::make_unique<LightVolumeSphere>(device);
+    meshes_[RenderLight::kHemisphere] = std::make_unique<LightVolumeCylinder>(device);
+    meshes_[RenderLight::kSpot] = std::make_unique<LightVolumeCone>(device);
+    meshes_[RenderLight::kOmni] = std::make_unique<LightVolumeSphere>(device);
 }
 
 void DeferredLighter::CreateStates()
@@ -511,7 +511,7 @@ void DeferredLighter::RenderMainDiffuse(const RefHolder<DAL_Commandbuffer>& comm
     SetLighterPassHint(commandBuffer, kStageEndHint);
 }
 
-bool DeferredLighter::IsInside(const Light& light, bool mirrored, const Vector4& mirrorPlane) const
+bool DeferredLighter::IsInside(const RenderLight& light, bool mirrored, const Vector4& mirrorPlane) const
 {
     if (mirrored)
     {
@@ -522,12 +522,12 @@ bool DeferredLighter::IsInside(const Light& light, bool mirrored, const Vector4&
     return camera != nullptr && light.IsPointInVolume(camera->position, camera->nearDistance);
 }
 
-DeferredLighter::LightPlan DeferredLighter::PlanLight(const Light& light, bool mirrored, const Vector4& mirrorPlane,
+DeferredLighter::LightPlan DeferredLighter::PlanLight(const RenderLight& light, bool mirrored, const Vector4& mirrorPlane,
                                                       const RenderItem* renderItems, std::uint32_t renderItemCount,
                                                       bool tiledPossible) const
 {
     LightPlan plan;
-    if (light.renderLayer == SceneObject::kBackgroundLayer)
+    if (light.InBackground())
         return plan;
     const Camera* camera = renderer_.camera;
     plan.far = camera != nullptr && light.GetRange() > camera->farDistance * 0.5f;
@@ -559,25 +559,25 @@ DeferredLighter::LightPlan DeferredLighter::PlanLight(const Light& light, bool m
     return plan;
 }
 
-const char* DeferredLighter::ProjectorPass(const Light& light, const char* cube, const char* flat, const char* plain)
+const char* DeferredLighter::ProjectorPass(const RenderLight& light, const char* cube, const char* flat, const char* plain)
 {
     if (!light.GetProjectorTexture())
         return plain;
-    return light.GetLightType() == Light::kOmni ? cube : flat;
+    return light.GetLightType() == RenderLight::kOmni ? cube : flat;
 }
 
-void DeferredLighter::BindProjector(const Light& light) const
+void DeferredLighter::BindProjector(const RenderLight& light) const
 {
     SetInput(kProjectionTexture, RefHolder<DAL_Texture2D>());
     if (inputs_[kProjectionCubemap] != nullptr)
         inputs_[kProjectionCubemap]->SetTexture(RefHolder<DAL_Texture>());
     const RefHolder<DAL_Texture> projector = light.GetProjectorTexture();
-    const Input input = light.GetLightType() == Light::kOmni ? kProjectionCubemap : kProjectionTexture;
+    const Input input = light.GetLightType() == RenderLight::kOmni ? kProjectionCubemap : kProjectionTexture;
     if (projector && inputs_[input] != nullptr)
         inputs_[input]->SetTexture(projector);
 }
 
-void DeferredLighter::SetLightInputs(const Light& light) const
+void DeferredLighter::SetLightInputs(const RenderLight& light) const
 {
     Matrix4 volume;
     light.GetVolumeMatrix(volume);
@@ -605,7 +605,7 @@ void DeferredLighter::DrawVolumePass(const RefHolder<DAL_Commandbuffer>& command
     pass.End();
 }
 
-void DeferredLighter::DrawLight(const RefHolder<DAL_Commandbuffer>& commandBuffer, const Light& light,
+void DeferredLighter::DrawLight(const RefHolder<DAL_Commandbuffer>& commandBuffer, const RenderLight& light,
                                 const LightPlan& plan, bool mirrored)
 {
     const LightVolumeMesh& mesh = GetVolumeMesh(std::uint32_t(light.GetLightType()));
@@ -650,7 +650,7 @@ void DeferredLighter::DrawTiledLights(const RefHolder<DAL_Commandbuffer>& comman
     LightTileMask global;
     for (std::uint32_t k = 0; k < count; ++k)
     {
-        const Light& light = *tiledLights_[k];
+        const RenderLight& light = *tiledLights_[k];
         LightScreenRect rect;
         if (!IsInside(light, mirrored, mirrorPlane))
         {
@@ -690,7 +690,7 @@ void DeferredLighter::DrawTiledLights(const RefHolder<DAL_Commandbuffer>& comman
     tiled->End();
 }
 
-void DeferredLighter::DrawShadowedLight(const RefHolder<DAL_Commandbuffer>& commandBuffer, const Light& light,
+void DeferredLighter::DrawShadowedLight(const RefHolder<DAL_Commandbuffer>& commandBuffer, const RenderLight& light,
                                         bool mirrored, const Vector4& mirrorPlane,
                                         const RefHolder<DAL_Framebuffer>& accumulationFramebuffer,
                                         const DAL_Rect& viewport)
@@ -733,7 +733,7 @@ void DeferredLighter::RenderLights(const Vector4& mirrorPlane, const RefHolder<D
     const bool tiledPossible = DAL_Device::GetDeviceType() == DAL_DEVICE_DX11;
     SetGBuffer(normalTexture, depthTexture);
     SetSunAndCamera(*camera);
-    for (const Light* light : renderer_.lights)
+    for (const RenderLight* light : renderer_.lights)
     {
         LightPlan plan = PlanLight(*light, mirrored, mirrorPlane, renderItems, renderItemCount, tiledPossible);
         switch (plan.route)
@@ -753,7 +753,7 @@ void DeferredLighter::RenderLights(const Vector4& mirrorPlane, const RefHolder<D
     }
     if (!tiledLights_.empty())
         DrawTiledLights(commandBuffer, mirrored, mirrorPlane);
-    for (const Light* light : shadowedLights_)
+    for (const RenderLight* light : shadowedLights_)
         DrawShadowedLight(commandBuffer, *light, mirrored, mirrorPlane, accumulationFramebuffer, viewport);
     SetLighterPassHint(commandBuffer, kStageEndHint);
 }

@@ -27,7 +27,7 @@ class Effect;
 class EffectParameter;
 class EffectPass;
 class EffectTechnique;
-class Light;
+class RenderLight;
 class RenderItem;
 class Renderer;
 class ShadowMaps;
@@ -112,7 +112,7 @@ public:
 
     // The route and pass of one light; tiled drawing only where the device
     // allows it.
-    LightPlan PlanLight(const Light& light, bool mirrored, const Vector4& mirrorPlane, const RenderItem* renderItems,
+    LightPlan PlanLight(const RenderLight& light, bool mirrored, const Vector4& mirrorPlane, const RenderItem* renderItems,
                         std::uint32_t renderItemCount, bool tiledPossible) const;
 
     const RefHolder<DAL_Texture2D>& GetFilterTexture(std::uint32_t index) const { return filterTextures_[index % 2]; }
@@ -211,7 +211,7 @@ private:
     void SetShadowSets(const ShadowMaps* shadowMaps, const Matrix4* viewToWorld) const;
     // The sun's cascades, reached from view space.
     void SetSunShadows(const Camera& camera, const ShadowMaps* shadowMaps) const;
-    void SetLightInputs(const Light& light) const;
+    void SetLightInputs(const RenderLight& light) const;
     // Begins the framebuffer when given, sets its size as the viewport and
     // draws the quad with the pass.
     void DrawScreenPass(const RefHolder<DAL_Commandbuffer>& commandBuffer, EffectPass* pass,
@@ -222,14 +222,14 @@ private:
 
     // The pass of the three named for the light's projector: cube, 2D or
     // none.
-    static const char* ProjectorPass(const Light& light, const char* cube, const char* flat, const char* plain);
+    static const char* ProjectorPass(const RenderLight& light, const char* cube, const char* flat, const char* plain);
     // The light's projector as the 2D or cube input, the other one empty.
-    void BindProjector(const Light& light) const;
-    bool IsInside(const Light& light, bool mirrored, const Vector4& mirrorPlane) const;
-    void DrawLight(const RefHolder<DAL_Commandbuffer>& commandBuffer, const Light& light, const LightPlan& plan,
+    void BindProjector(const RenderLight& light) const;
+    bool IsInside(const RenderLight& light, bool mirrored, const Vector4& mirrorPlane) const;
+    void DrawLight(const RefHolder<DAL_Commandbuffer>& commandBuffer, const RenderLight& light, const LightPlan& plan,
                    bool mirrored);
     void DrawTiledLights(const RefHolder<DAL_Commandbuffer>& commandBuffer, bool mirrored, const Vector4& mirrorPlane);
-    void DrawShadowedLight(const RefHolder<DAL_Commandbuffer>& commandBuffer, const Light& light, bool mirrored,
+    void DrawShadowedLight(const RefHolder<DAL_Commandbuffer>& commandBuffer, const RenderLight& light, bool mirrored,
                            const Vector4& mirrorPlane, const RefHolder<DAL_Framebuffer>& accumulationFramebuffer,
                            const DAL_Rect& viewport);
     // Begins, commits, draws the light's mesh (or the quad) and ends.
@@ -264,6 +264,6 @@ private:
     RefHolder<DAL_VertexDeclaration> tileGridDeclaration_;
     // The frame's lights drawn later in the light stage; they keep their
     // storage from frame to frame.
-    std::vector<const Light*> tiledLights_;
-    std::vector<const Light*> shadowedLights_;
+    std::vector<const RenderLight*> tiledLights_;
+    std::vector<const RenderLight*> shadowedLights_;
 };

@@ -3,9 +3,9 @@
 #include "render/LightSet.h"
 #include "render/RenderItem.h"
 #include "render/RenderItems.h"
-#include "scene/Light.h"
+#include "render/RenderLight.h"
 
-void AssignLightSets(LightSetTable& table, const std::vector<Light*>& lights, bool skipGBufferItems)
+void AssignLightSets(LightSetTable& table, const std::vector<RenderLight*>& lights, bool skipGBufferItems)
 {
     table.FindOrAdd(LightSet{});
     if (lights.empty())
@@ -19,8 +19,8 @@ void AssignLightSets(LightSetTable& table, const std::vector<Light*>& lights, bo
             (skipGBufferItems && (item.flags & RenderItem::kDrawsGBuffer) != 0))
             continue;
         LightSetBuilder builder;
-        for (Light* light : lights)
-            if ((light->lightMask & item.lightMask) != 0)
+        for (RenderLight* light : lights)
+            if ((light->GetLightMask() & item.lightMask) != 0)
                 builder.Offer(light->TestBounds(item.boundsMin, item.boundsMax), light);
         item.lightSet = table.FindOrAdd(builder.Finish());
     }

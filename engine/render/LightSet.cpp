@@ -26,7 +26,7 @@ void LightSet::Sort()
     }
 }
 
-void LightSetBuilder::Offer(float key, Light* light)
+void LightSetBuilder::Offer(float key, RenderLight* light)
 {
     if (key < 0.0f)
         return;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class Light;
+class RenderLight;
 
 // Up to four lights of one render item with their sort keys, nearest
 // first. An empty entry has key kEmptyKey and no light. Two items lit by the
@@ -14,14 +14,14 @@ struct LightSet
     static constexpr float kEmptyKey = 1024.0f;
 
     float keys[kSize] = {kEmptyKey, kEmptyKey, kEmptyKey, kEmptyKey};
-    Light* lights[kSize] = {};
+    RenderLight* lights[kSize] = {};
 
     bool operator==(const LightSet& other) const;
     // Orders the entries by ascending key, a key moving with its light.
     void Sort();
 };
 
-static_assert(sizeof(LightSet) == LightSet::kSize * (sizeof(float) + sizeof(Light*)),
+static_assert(sizeof(LightSet) == LightSet::kSize * (sizeof(float) + sizeof(RenderLight*)),
               "a light set is hashed whole and must not hold padding");
 
 // Gathers the lights that reach one render item and keeps the four with the
@@ -30,7 +30,7 @@ class LightSetBuilder
 {
 public:
     // A negative key means the light does not reach the item.
-    void Offer(float key, Light* light);
+    void Offer(float key, RenderLight* light);
     // The record, sorted.
     const LightSet& Finish();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/Light.h"
+#include "render/RenderLight.h"
 
 #include <array>
 #include <cstdint>

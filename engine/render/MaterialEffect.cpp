@@ -16,7 +16,7 @@
 #include "render/MaterialBinding.h"
 #include "render/MaterialManager.h"
 #include "render/Renderer.h"
-#include "scene/Light.h"
+#include "render/RenderLight.h"
 #include "render/ShadowMaps.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
@@ -572,7 +572,7 @@ void MaterialEffect::SetLightSet(std::int32_t index)
     {
         const LightSet& set = renderer->lightSets.Get(index);
         for (std::int32_t entry = 0; entry < LightSet::kSize; ++entry)
-            if (const Light* light = set.lights[entry])
+            if (const RenderLight* light = set.lights[entry])
                 light->GetShaderParameters(values[0][entry], values[1][entry], values[2][entry], values[3][entry]);
     }
     EffectParameter* const parameters[4] = {engine_.lightPosition, engine_.lightDirection, engine_.lightDiffuse,

@@ -4,7 +4,7 @@
 #include "render/LightSetTable.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
-#include "scene/Light.h"
+#include "render/RenderLight.h"
 #include "scene/ModelSceneObject.h"
 
 const ModelSceneObject* RenderItem::GetModelOwner() const
@@ -68,10 +68,10 @@ Vector4 RenderItem::GetShadowLightDirection(const Sky& sky, const LightSetTable&
         const Vector4 centre = Vector4Scaled(Vector4Sum(boundsMin, boundsMax), 0.5f);
         for (std::int32_t entry = 0; entry < LightSet::kSize; ++entry)
         {
-            const Light* light = set.lights[entry];
+            const RenderLight* light = set.lights[entry];
             if (light == nullptr)
                 continue;
-            const Vector4 away = Normalize3(Vector4Difference(centre, light->worldMatrix.rows[3]));
+            const Vector4 away = Normalize3(Vector4Difference(centre, light->GetPosition()));
             sum = Vector4Sum(sum, Vector4Scaled(away, 1.0f - set.keys[entry]));
         }
     }

@@ -28,6 +28,8 @@
 #include "render/LightAssignment.h"
 #include "render/MaterialManager.h"
 #include "render/RenderDeviceUsers.h"
+#include "render/RenderLight.h"
+#include "render/SceneHooks.h"
 #include "render/BonePaletteRing.h"
 #include "render/RenderItemPool.h"
 #include "render/RenderItems.h"
@@ -38,14 +40,6 @@
 #include "render/Sky.h"
 #include "render/SkyBox.h"
 #include "render/VolumeRenderer.h"
-#include "scene/SceneObject.h"
-#include "scene/SceneRegistry.h"
-#include "scene/AnimationManager.h"
-#include "scene/Light.h"
-#include "scene/ModelSceneObject.h"
-#include "scene/ModelManager.h"
-#include "scene/VisualEffectManager.h"
-#include "scene/VisualEffectObject.h"
 #include "dal/DAL_Types.h"
 #include "ui/FontManager.h"
 #include "ui/Layer2D.h"
@@ -62,6 +56,27 @@
 
 namespace
 {
+    // Holds the scene's lock, when there is a scene, for a scope.
+    class SceneLock
+    {
+    public:
+        explicit SceneLock(SceneHooks* scene) : scene_(scene)
+        {
+            if (scene_ != nullptr)
+                scene_->LockScene();
+        }
+        ~SceneLock()
+        {
+            if (scene_ != nullptr)
+                scene_->UnlockScene();
+        }
+        SceneLock(const SceneLock&) = delete;
+        SceneLock& operator=(const SceneLock&) = delete;
+
+    private:
+        SceneHooks* scene_;
+    };
+
     // R8G8B8A8_UNORM with the format word's flag 17, the built-in textures'
     // format.
     constexpr DAL_FormatWord kBuiltInTextureFormat = DAL_FORMAT_R8G8B8A8_UNORM | kDAL_FormatFlag17;
@@ -109,7 +124,8 @@ void DeleteRenderer()
 Renderer::Renderer()
     : bootImageSleep([](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); })
 {
-    SceneObject::InitRegistryLock();
+    if (SceneHooks* scene = SceneHooks::Get())
+        scene->OnRendererStart();
     InitRenderItems();
 }
 
@@ -133,7 +149,8 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     if (renderPathKind != kPathForward && renderPathKind != kPathNull && renderPathKind != kPathDeferred)
         return false;
     // A shutdown before cleared the scene; a new one may start.
-    SceneObject::InitRegistryLock();
+    if (SceneHooks* scene = SceneHooks::Get())
+        scene->OnRendererStart();
     // A shutdown before also freed the render items.
     if (GetRenderItemPool().GetCapacity() == 0)
         InitRenderItems();
@@ -248,23 +265,8 @@ std::int32_t Renderer::GetRendererType() const
 
 void Renderer::RenderEffects(bool drawOthers, bool drawBackground)
 {
-    VisualEffectManager* effects = GetVisualEffectManager();
-    if (drawBackground)
-    {
-        effects->PrepareCamera(VisualEffectManager::kBackgroundBatch);
-        for (SceneObject* object : effectObjects)
-            if (object->renderLayer == SceneObject::kBackgroundLayer)
-                static_cast<VisualEffectObject*>(object)->DrawLate();
-        effects->EndDraw();
-    }
-    if (drawOthers)
-    {
-        effects->PrepareCamera(VisualEffectManager::kMainBatch);
-        for (SceneObject* object : effectObjects)
-            if (object->renderLayer != SceneObject::kBackgroundLayer)
-                static_cast<VisualEffectObject*>(object)->DrawLate();
-        effects->EndDraw();
-    }
+    if (SceneHooks* scene = SceneHooks::Get())
+        scene->DrawLateEffects(*this, drawOthers, drawBackground);
 }
 
 void Renderer::RenderDebugDraw(const RefHolder<DAL_Commandbuffer>& commands)
@@ -385,18 +387,12 @@ void Renderer::Shutdown()
     // Users elsewhere let go of the device's resources, and stop drawing
     // through it, before anything of it goes.
     RenderDeviceUsers::Instance().NotifyShutdown();
-    if (ModelManager* models = ExistingModelManager())
-        models->PurgeUnused(0, 0);
-    if (AnimationManager* animations = ExistingAnimationManager())
-        animations->PurgeUnused(0);
-    VisualEffectManager* effects = GetVisualEffectManager();
-    effects->PurgeCaches();
+    SceneHooks* scene = SceneHooks::Get();
+    if (scene != nullptr)
+        scene->PurgeCaches();
     device->PurgeUnused(0);
-    DeleteEffectObjects();
-    effects->ReleaseAll();
-    DeleteAllSceneObjects();
-    if (ModelManager* models = ExistingModelManager())
-        models->Clear();
+    if (scene != nullptr)
+        scene->ReleaseAll();
     if (MaterialManager* materials = MaterialManager::Peek())
         materials->ReleaseAll();
     GetComputeProgramManager()->DestroyAll();
@@ -569,16 +565,16 @@ void Renderer::Update()
         lodDistances[3] = far;
     }
     PrepareShadowMaps();
-    GetVisualEffectManager()->Update();
+    SceneHooks* scene = SceneHooks::Get();
+    if (scene != nullptr)
+        scene->UpdateEffects();
     MaterialManager& materials = MaterialManager::Instance();
     materials.BeginFrame();
     // Held to the end of the frame's update: objects made or destroyed on
     // other threads meanwhile wait.
-    const SceneLockGuard sceneLock;
-    UpdateSceneObjects();
-    RenderEffectObjects();
-    if (sceneEnabled && GetRendererType() == kPathForward)
-        ModelSceneObject::CollectSceneLights(lights);
+    const SceneLock sceneLock(scene);
+    if (scene != nullptr)
+        scene->UpdateObjects(*this, sceneEnabled && GetRendererType() == kPathForward);
     materials.SortItems();
     if (camera != nullptr)
     {
@@ -589,8 +585,8 @@ void Renderer::Update()
     ApplyFrameLights();
     // Morph results of this frame's draws are refilled before any pass
     // reads them.
-    if (ModelManager* models = ExistingModelManager())
-        models->UpdateBlendShapes();
+    if (scene != nullptr)
+        scene->UpdateBlendShapes();
     RenderShadowMaps();
     RenderScene();
     materials.EndFrame();
@@ -602,7 +598,7 @@ void Renderer::ApplyFrameLights()
     AssignLightSets(lightSets, lights, GetRendererType() != kPathForward);
     if (!sceneEnabled)
         return;
-    for (Light* light : lights)
+    for (RenderLight* light : lights)
     {
         light->DrawDebug();
         light->SubmitVolume();
@@ -682,64 +678,6 @@ void Renderer::RenderShadowMaps()
         context->Unacquire();
 }
 
-void Renderer::UpdateSceneObjects()
-{
-    // What Render drew last frame no longer counts, visible now or not.
-    for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
-        if (SceneObject* object = GetSceneObject(index); object->GetType() == SceneObject::kVisualEffectObject)
-            static_cast<VisualEffectObject*>(object)->BeginFrame();
-    if (!sceneEnabled)
-        return;
-    // Each walk reads the count anew: an update may destroy objects.
-    for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
-        if (SceneObject* object = GetSceneObject(index); object->IsVisible())
-        {
-            object->Update();
-            CountSceneObject(*object);
-        }
-    for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
-        if (SceneObject* object = GetSceneObject(index); object->IsVisible())
-            object->UpdateTransform();
-    for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
-    {
-        SceneObject* object = GetSceneObject(index);
-        if (!object->IsVisible())
-            continue;
-        if (object->GetType() == SceneObject::kVisualEffectObject)
-            effectObjects.push_back(object);
-        else
-            object->Render();
-    }
-}
-
-void Renderer::CountSceneObject(const SceneObject& object)
-{
-    const std::int32_t layer = object.renderLayer;
-    const std::int32_t type = object.GetType();
-    if (layer >= 0 && layer < kRenderLayerCount)
-        ++layerCounts[layer];
-    else if (layer == SceneObject::kBackgroundLayer && type == SceneObject::kVisualEffectObject)
-        ++backgroundEffectCount;
-    else if (layer == SceneObject::kBackgroundLayer &&
-             (type == SceneObject::kModelInstance || type == SceneObject::kModelObject))
-        ++backgroundModelCount;
-}
-
-void Renderer::RenderEffectObjects()
-{
-    VisualEffectManager* effects = GetVisualEffectManager();
-    effects->PrepareCamera(VisualEffectManager::kBackgroundBatch);
-    for (SceneObject* object : effectObjects)
-        if (object->renderLayer == SceneObject::kBackgroundLayer)
-            object->Render();
-    effects->EndDraw();
-    effects->PrepareCamera(VisualEffectManager::kMainBatch);
-    for (SceneObject* object : effectObjects)
-        if (object->renderLayer != SceneObject::kBackgroundLayer)
-            object->Render();
-    effects->EndDraw();
-}
-
 void Renderer::SetCurrentViewport(const DAL_Rect& viewport)
 {
     screenRect[0] = viewport.left;
@@ -811,10 +749,8 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
         debugText->Clear();
     context->ResetState(false);
     context->Unacquire();
-    if (AnimationManager* animations = ExistingAnimationManager())
-        animations->PurgeUnused(AnimationManager::kFramePurgeAge);
-    if (ModelManager* models = ExistingModelManager())
-        models->PurgeUnused(ModelManager::kFramePurgeAge, ModelManager::kFrameMorphPurgeAge);
+    if (SceneHooks* scene = SceneHooks::Get())
+        scene->PurgeAgedCaches();
     if (MaterialManager* materials = MaterialManager::Peek())
         materials->Evict(MaterialManager::kEvictAge);
     device->Present(window, verticalSync, keepWindowSize);
@@ -1054,17 +990,17 @@ void Renderer::OnDeviceLost()
     if (device == nullptr)
         return;
     RenderDeviceUsers::Instance().NotifyLost();
-    ModelManager* models = ExistingModelManager();
-    if (models != nullptr)
-        models->PurgeUnused(0, 0);
+    SceneHooks* scene = SceneHooks::Get();
+    if (scene != nullptr)
+        scene->OnDeviceLosing();
     GetFontManager()->OnDeviceLost();
     if (debugText != nullptr)
         debugText->OnDeviceLost();
     if (skyBox)
         skyBox->ReleaseDome();
     device->OnResourcesReleased();
-    if (models != nullptr)
-        models->InvalidateBuffers();
+    if (scene != nullptr)
+        scene->OnDeviceResourcesReleased();
 }
 
 void Renderer::OnDeviceReset()
@@ -1173,12 +1109,8 @@ void Renderer::GetReflectionTexture(RefHolder<DAL_Texture>& out, std::int32_t in
 
 void Renderer::FlushCaches()
 {
-    if (ModelManager* models = ExistingModelManager())
-        models->PurgeUnused(0, 0);
-    if (AnimationManager* animations = ExistingAnimationManager())
-        animations->PurgeUnused(0);
-    if (VisualEffectManager* effects = ExistingVisualEffectManager())
-        effects->PurgeCaches();
+    if (SceneHooks* scene = SceneHooks::Get())
+        scene->PurgeCaches();
     if (device != nullptr)
         device->PurgeUnused(0);
 }
@@ -1197,24 +1129,20 @@ void Renderer::ReloadResources(bool effects, bool deviceCaches, bool models, boo
         if (MaterialManager* materials = MaterialManager::Peek())
             materials->ReloadAll();
     }
-    if (animations)
-        GetAnimationManager()->ReloadAll();
-    if (models)
-        GetModelManager()->ReloadAll();
-    if (particles)
-        GetVisualEffectManager()->ReloadAll();
+    if (SceneHooks* scene = SceneHooks::Get())
+        scene->Reload(models, animations, particles);
 }
 
 void Renderer::ReloadModel(const char* name)
 {
-    if (!frameBegun && name != nullptr)
-        GetModelManager()->Reload(name);
+    if (SceneHooks* scene = SceneHooks::Get(); scene != nullptr && !frameBegun && name != nullptr)
+        scene->ReloadModel(name);
 }
 
 void Renderer::ReloadAnimation(const char* name)
 {
-    if (!frameBegun && name != nullptr)
-        GetAnimationManager()->Reload(name);
+    if (SceneHooks* scene = SceneHooks::Get(); scene != nullptr && !frameBegun && name != nullptr)
+        scene->ReloadAnimation(name);
 }
 
 void Renderer::ReloadEffect(const char* name)

@@ -35,7 +35,7 @@ class SkyBox;
 class RenderItem;
 class SceneObject;
 class Layer2D;
-class Light;
+class RenderLight;
 class ParticleRenderer;
 class ShadowMaps;
 class Sky;
@@ -187,7 +187,7 @@ public:
                       float texV0, float texU1, float texV1);
     // A light the camera may see this frame; lights add themselves from
     // their Render, and the list empties as the frame's update ends.
-    void AddLight(Light* light) { lights.push_back(light); }
+    void AddLight(RenderLight* light) { lights.push_back(light); }
     // A debug recorder for another owner, who releases it; double-buffered
     // for one that records on a thread of its own.
     DebugDraw* CreateDebugDraw(bool doubleBuffered) const;
@@ -304,7 +304,7 @@ public:
     // effect batches.
     std::vector<SceneObject*> effectObjects;
     // The lights of the frame in the order they rendered.
-    std::vector<Light*> lights;
+    std::vector<RenderLight*> lights;
     // Visible objects per render layer this frame, and in the background.
     std::int32_t layerCounts[kRenderLayerCount] = {};
     std::int32_t backgroundModelCount = 0;
@@ -353,10 +353,6 @@ private:
     void PrepareShadowMaps();
     void CollectShadowCasters();
     void RenderShadowMaps();
-    // The frame's walks over the scene registry, under the scene lock.
-    void UpdateSceneObjects();
-    void RenderEffectObjects();
-    void CountSceneObject(const SceneObject& object);
     // Light sets for the frame's items, then the lights' outlines and shafts.
     void ApplyFrameLights();
     void DrawQuadWith(EffectPass* pass, EffectParameter* textureParameter, const RefHolder<DAL_Texture>& texture,

@@ -11,7 +11,7 @@
 #include "render/RenderItem.h"
 #include "render/RenderItems.h"
 #include "render/Renderer.h"
-#include "scene/Light.h"
+#include "render/RenderLight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -331,7 +331,7 @@ void ShadowMaps::UpdateCullMatrix()
     cullMatrix_ = MultiplyMatrices(fit.view, fit.projection);
 }
 
-void ShadowMaps::CollectCasters(bool skip, const Light* light)
+void ShadowMaps::CollectCasters(bool skip, const RenderLight* light)
 {
     switch (mode_)
     {
@@ -358,7 +358,7 @@ void ShadowMaps::CollectCasters(bool skip, const Light* light)
         SelectCascadeCasters();
 }
 
-void ShadowMaps::SelectLightCasters(const Light& light)
+void ShadowMaps::SelectLightCasters(const RenderLight& light)
 {
     // A point light's two hemispheres take the same casters.
     const std::uint32_t mask = mode_ == kParaboloid ? masks_[0] | masks_[1] : masks_[0];

@@ -12,7 +12,7 @@ class DAL_Commandbuffer;
 class DAL_Framebuffer;
 class DAL_Rendertarget;
 class DAL_Texture2D;
-class Light;
+class RenderLight;
 class Renderer;
 
 // The depth maps of one light with the matrices and parameters shaders need
@@ -82,7 +82,7 @@ public:
     // skip) flags this frame's render items with the view bit of every map
     // they cast into. The paraboloid and spot maps take the casters that
     // light reaches (none without a light).
-    void CollectCasters(bool skip, const Light* light = nullptr);
+    void CollectCasters(bool skip, const RenderLight* light = nullptr);
     // Draws every map's casters, or clears a map that has none (each map
     // only once until casters return); clearOnly clears them all. The
     // renderer's current viewport is the same afterwards.
@@ -144,7 +144,7 @@ private:
     void StoreCascade(std::uint32_t index, const BoxFit& fit);
     void FitCascades();
     void SelectCascadeCasters();
-    void SelectLightCasters(const Light& light);
+    void SelectLightCasters(const RenderLight& light);
     void FitParaboloid();
     void FitSpot();
     void DrawMap(const RefHolder<DAL_Commandbuffer>& commands, std::uint32_t index, bool clear);

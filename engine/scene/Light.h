@@ -4,22 +4,13 @@
 #include "core/RefHolder.h"
 #include "core/Vector4.h"
 #include "dal/DAL_Texture.h"
+#include "render/RenderLight.h"
 #include "scene/SceneObject.h"
 
 #include <cstddef>
 #include <cstdint>
 
 class Camera;
-
-// The part of the screen a light's volume covers, from 0 to 1 with u to the
-// right and v downwards.
-struct LightScreenRect
-{
-    float minU = 0.0f;
-    float maxU = 1.0f;
-    float minV = 0.0f;
-    float maxV = 1.0f;
-};
 
 // A local light placed in the scene: a hemisphere, a spot cone or an omni
 // sphere, with a colour pair, a near distance (full intensity up to it) and
@@ -29,15 +20,9 @@ struct LightScreenRect
 // the forward materials and the deferred lighter, draws its debug outline
 // and, for spot lights, queues its light shaft. The cone, distances and
 // shaft intensity only change through setters that keep them in range.
-class Light : public SceneObject
+class Light : public SceneObject, public RenderLight
 {
 public:
-    enum LightType : std::int32_t
-    {
-        kHemisphere = 0,
-        kSpot = 1,
-        kOmni = 2,
-    };
     static constexpr std::uint32_t kFlagCastsShadows = 0x2;
     // The fixed cone of a hemisphere light, in radians (88 and 89 degrees).
     static constexpr float kHemisphereInner = 1.5358897f;
@@ -85,45 +70,46 @@ public:
 
     // Row 2 of the world matrix at unit length.
     Vector4 GetDirection() const;
-    Vector4 GetPosition() const { return worldMatrix.rows[3]; }
+    Vector4 GetPosition() const override { return worldMatrix.rows[3]; }
 
     // How near the box lies for ranking the lights of a draw record: -1
     // when out of reach, 0 for lights wider than a third of the view
     // distance, else the squared distance over the squared range.
-    float TestBounds(const Vector4& boxMin, const Vector4& boxMax) const;
+    float TestBounds(const Vector4& boxMin, const Vector4& boxMax) const override;
     bool TouchesBox(const Vector4& boxMin, const Vector4& boxMax) const;
     bool TouchesPoint(const Vector4& point) const;
     // The forward materials' values: position with the near distance in w,
     // direction, colour and (1 / (range - near), range, cos outer,
     // 1 / (cos inner - cos outer)).
-    void GetShaderParameters(Vector4& position, Vector4& direction, Vector4& colour, Vector4& parameters) const;
+    void GetShaderParameters(Vector4& position, Vector4& direction, Vector4& colour,
+                             Vector4& parameters) const override;
     // The outline in debugColor through the renderer's debug recorder;
     // nothing while debugColor is 0.
-    void DrawDebug() const;
+    void DrawDebug() const override;
 
     // Queues a spot light's shaft for the renderer's volume list, faded
     // towards the camera's far distance and brightest facing the viewer.
-    void SubmitVolume() const;
+    void SubmitVolume() const override;
     // The deferred lighter's values in the camera's view space, colours
     // raised to 2.2.
     void GetViewSpaceParameters(Vector4& position, Vector4& direction, Vector4& diffuse, Vector4& specular,
-                                Vector4& parameters) const;
+                                Vector4& parameters) const override;
     // Places the unit volume mesh over the light, scaled a little beyond
     // the range.
-    void GetVolumeMatrix(Matrix4& out) const;
+    void GetVolumeMatrix(Matrix4& out) const override;
     // The screen area of the volume mesh's points placed by the volume
     // matrix (an omni light uses its sphere instead); the whole screen when
     // a point lies at or behind the eye or there are no points.
-    LightScreenRect GetScreenRect(const Vector4* points, std::size_t count) const;
+    LightScreenRect GetScreenRect(const Vector4* points, std::size_t count) const override;
     // Whether a sphere around the point reaches into the volume, with a
     // margin of a tenth of the range and, for spot lights, a wider cone.
-    bool IsPointInVolume(const Vector4& point, float radius) const;
+    bool IsPointInVolume(const Vector4& point, float radius) const override;
     // Whether the volume mesh placed over the light has points on both sides
     // of the plane (a, b, c, d); an omni light crosses every plane within
     // its range plus the camera's near distance.
-    bool VolumeCrossesPlane(const Vector4& plane, const Vector4* points, std::size_t count) const;
+    bool VolumeCrossesPlane(const Vector4& plane, const Vector4* points, std::size_t count) const override;
 
-    std::int32_t GetLightType() const { return lightType_; }
+    std::int32_t GetLightType() const override { return lightType_; }
     // A light reused for another kind; its cone and distances stay.
     void SetLightType(std::int32_t type) { lightType_ = type; }
     const Vector4& GetColor0() const { return color0_; }
@@ -135,13 +121,15 @@ public:
     float GetInnerAngle() const { return innerAngle_; }
     float GetOuterAngle() const { return outerAngle_; }
     float GetNearDistance() const { return nearDistance_; }
-    float GetRange() const { return range_; }
+    float GetRange() const override { return range_; }
     float GetVolumeIntensity() const { return volumeIntensity_; }
     // The direction and frustum of the last Render.
     const Vector4& GetRenderedDirection() const { return direction_; }
     const Matrix4& GetLightViewProjection() const { return lightViewProjection_; }
-    bool CastsShadows() const { return (flags & kFlagCastsShadows) != 0; }
-    RefHolder<DAL_Texture> GetProjectorTexture() const { return projectorTexture_; }
+    bool CastsShadows() const override { return (flags & kFlagCastsShadows) != 0; }
+    RefHolder<DAL_Texture> GetProjectorTexture() const override { return projectorTexture_; }
+    std::uint32_t GetLightMask() const override { return lightMask; }
+    bool InBackground() const override { return renderLayer == kBackgroundLayer; }
 
     // 32-bit colour of the debug outline; 0 draws none.
     std::uint32_t debugColor = 0;

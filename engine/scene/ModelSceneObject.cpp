@@ -149,7 +149,7 @@ float ModelSceneObject::Intersect(const Vector4& origin, const Vector4& directio
     return resource->Intersect(origin, direction, worldMatrix);
 }
 
-void ModelSceneObject::CollectLights(const std::vector<Light*>& lights)
+void ModelSceneObject::CollectLights(const std::vector<RenderLight*>& lights)
 {
     if (!resource || !IsReady() || HasPendingAncestor())
         return;
@@ -160,9 +160,9 @@ void ModelSceneObject::CollectLights(const std::vector<Light*>& lights)
         Vector4 worldMax = resource->GetBoundsMax();
         TransformAabb(worldMatrix, worldMin, worldMax);
         const Vector4 centre = Vector4Scaled(Vector4Sum(worldMin, worldMax), 0.5f);
-        for (const Light* light : lights)
+        for (const RenderLight* light : lights)
         {
-            if ((light->lightMask & lightMask) == 0)
+            if ((light->GetLightMask() & lightMask) == 0)
                 continue;
             const float rank = light->TestBounds(worldMin, worldMax);
             if (rank >= 0.0f)
@@ -184,7 +184,7 @@ void ModelSceneObject::CollectLights(const std::vector<Light*>& lights)
     lighting.TurnTowards(gathered);
 }
 
-void ModelSceneObject::CollectSceneLights(const std::vector<Light*>& lights)
+void ModelSceneObject::CollectSceneLights(const std::vector<RenderLight*>& lights)
 {
     for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
     {

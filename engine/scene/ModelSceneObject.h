@@ -13,7 +13,7 @@
 #include <vector>
 
 class DebugDraw;
-class Light;
+class RenderLight;
 
 // What model instances and model objects share: the model they show, bound
 // once it has loaded, placed by their matrices and attachment, culled
@@ -65,10 +65,10 @@ public:
     // that reach the object's box (nearer ones weigh more) and the sky's
     // sun, or its background light for an object of the background layer.
     // Nothing before the object is ready or while an attachment waits.
-    void CollectLights(const std::vector<Light*>& lights);
+    void CollectLights(const std::vector<RenderLight*>& lights);
     // CollectLights for every registered model object that gathers lights,
     // shown or not.
-    static void CollectSceneLights(const std::vector<Light*>& lights);
+    static void CollectSceneLights(const std::vector<RenderLight*>& lights);
 
     bool IsReady() const { return (flags & kFlagReady) != 0; }
     // The skeleton, built from the animation on first need once the object

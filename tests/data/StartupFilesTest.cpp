@@ -70,7 +70,7 @@ TEST_F(StartupFilesTest, TheStartupDocumentsReadBackThroughTheEnginesReaders)
 // image decodes, transparent around the emblem and opaque at its centre.
 TEST_F(StartupFilesTest, TheStartupPicturesDecode)
 {
-    SDL_Surface* splash = SplashWindow::LoadBitmap(String(PathOf("Splash.bmp").c_str()));
+    SDL_Surface* splash = SplashWindow::LoadBitmap(PathOf("Splash.bmp"));
     ASSERT_NE(splash, nullptr) << SDL_GetError();
     std::int32_t width = 0;
     std::int32_t height = 0;

@@ -25,6 +25,7 @@
 #include "render/Renderer.h"
 #include "script/TranslationBundles.h"
 #include "ui/Canvas2D.h"
+#include "ui/Gadget.h"
 #include "ui/GadgetButton.h"
 #include "ui/GadgetTextbox.h"
 #include "ui/Text2D.h"

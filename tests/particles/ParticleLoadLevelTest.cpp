@@ -1,5 +1,6 @@
 #include "support/ParticleRuntimeFixture.h"
 
+#include "particles/Particle.h"
 #include "particles/ParticleLoadLevel.h"
 #include "particles/ParticleState.h"
 

@@ -4,6 +4,7 @@
 #include "core/VectorMath.h"
 #include "dal/Device_DX11/DAL_DX11_CallText.h"
 #include "dal/DAL_DXGIFormats.h"
+#include "render/Camera.h"
 #include "render/EffectPass.h"
 #include "render/HDRPostProcess.h"
 #include "render/MaterialManager.h"

@@ -1,5 +1,6 @@
 #include "render/LightSet.h"
 #include "render/LightSetTable.h"
+#include "render/RenderLight.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,9 @@ namespace
     // Stand-ins for lights: only their addresses are kept and compared.
     alignas(8) char g_lightSetTestLights[8][8];
 
-    Light* TestLight(int index)
+    RenderLight* TestLight(int index)
     {
-        return reinterpret_cast<Light*>(g_lightSetTestLights[index]);
+        return reinterpret_cast<RenderLight*>(g_lightSetTestLights[index]);
     }
 
     LightSet MakeLightSet(std::vector<std::pair<float, int>> entries)
@@ -88,5 +89,5 @@ TEST(LightSetTable, RecordsWhoseHashesCollideKeepTheirOwnSets)
     EXPECT_EQ(table.FindOrAdd(far), 2);
     EXPECT_EQ(table.FindOrAdd(near), 1);
     EXPECT_TRUE(table.Get(2) == far);
-    EXPECT_EQ(hashedBytes, 4 * sizeof(float) + 4 * sizeof(Light*));
+    EXPECT_EQ(hashedBytes, 4 * sizeof(float) + 4 * sizeof(RenderLight*));
 }

@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 #include "core/VectorMath.h"
+#include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
 #include "render/Camera.h"
 #include "render/MaterialBinding.h"

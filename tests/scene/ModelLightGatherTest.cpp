@@ -65,7 +65,7 @@ TEST_F(ModelLightGatherTest, TurnsTowardsTheLightsThatReachItsBoxAndShareItsMask
     const std::unique_ptr<Light> masked = Omni({-5, 0, 20, 1});
     masked->lightMask = 0x2;
     const std::unique_ptr<Light> far = Omni({-30, 0, 20, 1});
-    const std::vector<Light*> lights = {right.get(), masked.get(), far.get()};
+    const std::vector<RenderLight*> lights = {right.get(), masked.get(), far.get()};
 
     cube->CollectLights(lights);
     ExpectDirection(cube->lighting.lightDirection, {1, 0, 0, 0});
@@ -98,7 +98,7 @@ TEST_F(ModelLightGatherTest, TakesTheSunOrForTheBackgroundLayerTheSkysBackground
 TEST_F(ModelLightGatherTest, KeepsItsDirectionWithoutWeightsBeforeItIsReadyAndWhenAStepHasNoFiniteDirection)
 {
     const std::unique_ptr<Light> light = Omni({5, 0, 20, 1});
-    const std::vector<Light*> lights = {light.get()};
+    const std::vector<RenderLight*> lights = {light.get()};
 
     // Zero weights leave a zero direction zero.
     auto* still = Place<ModelObject>("Models/Cube.mod", {0, 0, 20, 1});

@@ -5,6 +5,7 @@
 #include "scene/GeometryPiece.h"
 #include "scene/Light.h"
 #include "scene/MeshPart.h"
+#include "render/MaterialBinding.h"
 #include "render/RenderItem.h"
 #include "render/LightSetTable.h"
 #include "render/RenderItems.h"
