@@ -552,20 +552,22 @@ namespace
 
     void AddMeshCache(Elements& out)
     {
-        // The models every mission shows at once are loaded up front; the
-        // rest follow when the first of them appears.
+        // The models every mission shows at once are loaded up front (priority
+        // 0, while the intro plays); the rest follow once the menus are in.
+        // The loading screen waits for the list's entry 11, the player's
+        // fighter, before it builds the menus.
         struct Preload
         {
             const char* mesh;
             std::int32_t priority;
         };
         static constexpr Preload kPreloads[] = {
-            {"Models/Fighter.mod", 1},      {"Models/Raider.mod", 1},      {"Models/Carrier.mod", 1},
-            {"Models/Gunship.mod", 1},      {"Models/Bullet.mod", 1},      {"Models/Missile.mod", 1},
-            {"Models/Turret.mod", 2},       {"Models/TurretBase.mod", 2},  {"Models/TurretBarrel.mod", 2},
-            {"Models/CarrierEngine.mod", 2}, {"Models/DebrisA.mod", 2},    {"Models/DebrisB.mod", 2},
-            {"Models/Salvage.mod", 2},      {"Models/AmmoCrate.mod", 2},   {"Models/Rock.mod", 2},
-            {"Models/FighterWreck.mod", 2},
+            {"Models/Turret.mod", 2},  {"Models/TurretBase.mod", 2}, {"Models/TurretBarrel.mod", 2},
+            {"Models/CarrierEngine.mod", 2}, {"Models/DebrisA.mod", 2}, {"Models/DebrisB.mod", 2},
+            {"Models/Salvage.mod", 2}, {"Models/AmmoCrate.mod", 2},  {"Models/Rock.mod", 2},
+            {"Models/FighterWreck.mod", 2}, {"Models/Raider.mod", 0},  {"Models/Fighter.mod", 0},
+            {"Models/Carrier.mod", 0}, {"Models/Gunship.mod", 0},    {"Models/Bullet.mod", 0},
+            {"Models/Missile.mod", 0},
         };
         for (const Preload& preload : kPreloads)
             out.push_back(DocumentElement("MESH_CACHE").Text("mesh", preload.mesh).Int("priority", preload.priority));

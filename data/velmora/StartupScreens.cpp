@@ -8,6 +8,10 @@
 namespace
 {
     constexpr std::int32_t kEmblemWindow = 1;
+    // The frame round the loading screen's caption: the interface's
+    // highlight pulse fades it in and out while the game loads, so the
+    // screen moves while it waits.
+    constexpr std::int32_t kLoadingFrameWindow = 2;
     // The loading screen's button the game captions anew when the language
     // changes.
     constexpr std::int32_t kLoadingButton = 100;
@@ -43,6 +47,7 @@ void StartupScreens::AddTo(InterfaceFileBuilder& file)
 
     file.AddScreen(MenuStyle::Still(kLoading));
     AddEmblem(file);
+    file.AddWindow(MenuStyle::Panel(kLoadingFrameWindow, 0.5f, 0.62f, 640.0f, 72.0f));
     InterfaceButtonLayout loading = MenuStyle::Label(kLoadingButton, "translateTxtLoading", 0.5f, 0.62f, 600.0f);
     loading.font = MenuStyle::kFontText;
     file.AddButton(loading);

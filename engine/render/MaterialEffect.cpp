@@ -426,12 +426,17 @@ void MaterialEffect::PrepareTechniques()
     const bool shadows = MaterialSunShadowMaps(renderer) != nullptr;
     const std::int32_t rendererType = renderer != nullptr ? renderer->GetRendererType() : 0;
     const TechniqueSet forwardSet = shadows ? kForward : kForwardNoShadow;
-    std::vector<EffectTechnique*> prepared = {techniqueSets_[forwardSet].plain};
-    if (rendererType != Renderer::kPathForward && techniqueSets_[kGBuffer].plain != nullptr)
-        prepared.insert(prepared.end(), {techniqueSets_[forwardSet].instanced, techniqueSets_[kGBuffer].plain,
-                                         techniqueSets_[kGBuffer].instanced});
+    std::vector<EffectTechnique*> prepared;
+    // The deferred path draws a material with a G-buffer technique through
+    // it alone; its forward pair serves only as a background, and a pass
+    // binds itself when first drawn.
+    if (rendererType == Renderer::kPathDeferred && techniqueSets_[kGBuffer].plain != nullptr)
+        prepared = {techniqueSets_[kGBuffer].plain, techniqueSets_[kGBuffer].instanced};
+    else if (rendererType != Renderer::kPathForward && techniqueSets_[kGBuffer].plain != nullptr)
+        prepared = {techniqueSets_[forwardSet].plain, techniqueSets_[forwardSet].instanced,
+                    techniqueSets_[kGBuffer].plain, techniqueSets_[kGBuffer].instanced};
     else
-        prepared.push_back(techniqueSets_[forwardSet].instanced);
+        prepared = {techniqueSets_[forwardSet].plain, techniqueSets_[forwardSet].instanced};
     if (shadows)
         prepared.insert(prepared.end(), {techniqueSets_[kShadowMap].plain, techniqueSets_[kShadowMap].instanced});
     if (EffectManager::Instance().GetDevice() == nullptr)

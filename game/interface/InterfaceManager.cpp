@@ -90,6 +90,10 @@ String InterfaceManager::GetFileName(std::int32_t n, bool initial)
 
 void InterfaceManager::Load(float aspect, bool initial)
 {
+    // The previous set's fonts live until the new set is read, so that the
+    // faces both use are shared rather than built again.
+    screens_.clear();
+    const std::vector<FontEntry> previousFonts = std::move(fonts_);
     Clear();
     transitionState_ = kNoTransition;
     aspect_ = aspect;

@@ -8,6 +8,7 @@
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceTextField.h"
+#include "game/interface/InterfaceWindow.h"
 #include "game/interface/TextLayout.h"
 #include "game/world/GameEntity.h"
 #include "game/world/Player.h"
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <thread>
 
 namespace
@@ -195,6 +197,41 @@ TEST_F(DemoSetFlowTest, TheLoadingScreenDrawsNothingOverTheIntro)
     ASSERT_EQ(game.loadingStep, 3);
     ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kLoading);
     EXPECT_GT(InterfacePrimitives(), 0u);
+}
+
+// After the intro the loading screen is not a still: the frame round its
+// caption takes the interface's highlight pulse in each drawn frame, and
+// the pulse moves from one loading frame to the next.
+TEST_F(DemoSetFlowTest, TheLoadingScreenPulsesFromOneLoadingFrameToTheNext)
+{
+    game.Init(1280, 720);
+    for (int frame = 0; frame < 400 && game.loadingStep < 3; ++frame)
+    {
+        if (game.GetCurrentScreenId() == kLanguageScreen)
+            ChooseLanguage(0);
+        if (game.loadingStep == 2)
+            InterfaceManager::Instance().pendingAction = kSkipIntroAction;
+        game.Update(kFrameSeconds);
+        if (game.profileLoadPending)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(game.loadingStep, 3);
+    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kLoading);
+    const InterfaceWindow* captionFrame = InterfaceManager::Instance().FindScreen(ScreenId::kLoading)->FindWindow(2);
+    ASSERT_NE(captionFrame, nullptr);
+    ASSERT_NE(captionFrame->square, 0);
+
+    std::vector<float> drawnAlphas;
+    while (game.GetCurrentScreenId() == ScreenId::kLoading && drawnAlphas.size() < 3)
+    {
+        game.Render();
+        drawnAlphas.push_back(captionFrame->color.w);
+        EXPECT_FLOAT_EQ(captionFrame->color.w, InterfaceManager::Instance().GetPulse());
+        game.Update(kFrameSeconds);
+    }
+    ASSERT_GE(drawnAlphas.size(), 2u);
+    for (std::size_t index = 1; index < drawnAlphas.size(); ++index)
+        EXPECT_NE(drawnAlphas[index], drawnAlphas[index - 1]) << "loading frame " << index;
 }
 
 // Time on the flight screen counts as played: the save is described with

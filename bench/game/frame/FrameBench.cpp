@@ -29,10 +29,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include <time.h>
@@ -368,6 +371,98 @@ void OneTapPassChainFrame(benchmark::State& state)
     CountFrames(state, cpuStart);
 }
 
+// The wait a player has from the start to the main menu, the frames drawn
+// and presented as the game program does, each frame's time given to the
+// game as its main loop measures it. The intro videos are skipped: the
+// counters give the seconds of the start-up before the loading screen and
+// of each loading step after the intro.
+class StartUpToTheMainMenu
+{
+public:
+    static constexpr int kStepCount = Game::kLastLoadingStep;
+
+    explicit StartUpToTheMainMenu(RendererSettings settings) : demo_(settings) {}
+
+    const char* Problem() const { return demo_.Problem(); }
+
+    // False when the main menu did not show within the frame limit.
+    bool Run()
+    {
+        using Clock = std::chrono::steady_clock;
+        Game& game = demo_.GetGame();
+        auto last = Clock::now();
+        game.Init(kScreenWidth, kScreenHeight);
+        initSeconds_ = Seconds(Clock::now() - last);
+        float frameSeconds = 0.0f;
+        for (int frame = 0; frame < kMaxMenuFrames; ++frame)
+        {
+            const std::int32_t step = game.loadingStep;
+            const bool loading = game.GetCurrentScreenId() == ScreenId::kLoading;
+            if (loading && step == 2)
+                InterfaceManager::Instance().pendingAction = kSkipIntroAction;
+            game.Update(frameSeconds);
+            game.Render();
+            const auto now = Clock::now();
+            const double seconds = Seconds(now - last);
+            last = now;
+            frameSeconds = static_cast<float>(std::min(seconds, 0.1));
+            if (loading && step < kStepCount)
+                stepSeconds_[static_cast<std::size_t>(step)] += seconds;
+            else if (!loading && step == 0)
+                beforeLoadingSeconds_ += seconds;
+            if (game.GetCurrentScreenId() == ScreenId::kMainMenu)
+                return true;
+        }
+        return false;
+    }
+
+    void Report(benchmark::State& state) const
+    {
+        state.counters["init_s"] = initSeconds_;
+        state.counters["to_loading_s"] = beforeLoadingSeconds_;
+        double afterIntro = 0.0;
+        for (int step = 0; step < kStepCount; ++step)
+        {
+            const double seconds = stepSeconds_[static_cast<std::size_t>(step)];
+            state.counters["step" + std::to_string(step) + "_s"] = seconds;
+            if (step > 2)
+                afterIntro += seconds;
+        }
+        state.counters["after_intro_s"] = afterIntro;
+    }
+
+private:
+    static double Seconds(std::chrono::steady_clock::duration duration)
+    {
+        return std::chrono::duration<double>(duration).count();
+    }
+
+    DemoGame demo_;
+    double initSeconds_ = 0.0;
+    double beforeLoadingSeconds_ = 0.0;
+    std::array<double, kStepCount> stepSeconds_{};
+};
+
+// Each run starts the renderer and the game afresh; one run is the measure.
+void StartUpToMainMenu(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        StartUpToTheMainMenu startUp(kGameSettings);
+        if (const char* problem = startUp.Problem())
+        {
+            state.SkipWithError(problem);
+            return;
+        }
+        if (!startUp.Run())
+        {
+            state.SkipWithError("the main menu did not show");
+            return;
+        }
+        startUp.Report(state);
+    }
+}
+
 BENCHMARK_CAPTURE(FrameOfTheDemoMission, game, kGameSettings)
     ->Name("MissionFrame@GameSettings")
     ->Unit(benchmark::kMillisecond)
@@ -385,4 +480,5 @@ BENCHMARK_CAPTURE(EmptyEngineFrame, low, kLowSettings)
     ->Name("EmptyFrame@Quality1SimpleHdr")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(StartUpToMainMenu)->Name("StartUpToMainMenu@GameSettings")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 } // namespace
