@@ -26,6 +26,7 @@ constexpr ScreenRegion kPlayCaption{360, 262, 240, 26};
 // Its black caption against the green box.
 constexpr float kCaptionThreshold = 30.0f;
 constexpr ScreenRegion kSoundBox{360, 348, 240, 64};
+constexpr ScreenRegion kEnglishBox{360, 428, 112, 48};
 constexpr ScreenRegion kGermanBox{488, 428, 112, 48};
 
 bool IsGreen(const Colour& colour)
@@ -61,17 +62,18 @@ protected:
     std::unique_ptr<ProgramOnScreen> launcher_;
 };
 
-TEST_F(LauncherPlayTest, GermanTranslatesTheCaptionsAndMarksItsButton)
+TEST_F(LauncherPlayTest, GermanTranslatesTheCaptionsAndUnmarksEnglish)
 {
     GoldenText english("LauncherPlayEnglish", kPlayCaption, kCaptionThreshold);
     ASSERT_TRUE(launcher_->WaitFor("english", kReactionTime,
                                    [&](const GoldenImage::Picture& screen) { return english.ShownOn(screen); }));
-    EXPECT_FALSE(IsGreen(MeanColour(launcher_->Take(), kGermanBox)));
+    // The chosen language's button is the green one.
+    EXPECT_TRUE(IsGreen(MeanColour(launcher_->Take(), kEnglishBox)));
 
     Click(*launcher_, kGermanBox);
     GoldenText german("LauncherPlayGerman", kPlayCaption, kCaptionThreshold);
     EXPECT_TRUE(launcher_->WaitFor("german", kReactionTime, [&](const GoldenImage::Picture& screen) {
-        return IsGreen(MeanColour(screen, kGermanBox)) && !english.ShownOn(screen) && german.ShownOn(screen);
+        return !IsGreen(MeanColour(screen, kEnglishBox)) && !english.Matches(screen) && german.ShownOn(screen);
     }));
 }
 

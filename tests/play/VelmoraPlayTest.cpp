@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -26,11 +29,22 @@ constexpr ScreenRegion kFirstChapterButton{490, 534, 300, 40};
 constexpr ScreenRegion kBriefingTitle{240, 180, 800, 45};
 constexpr ScreenRegion kStartButton{490, 513, 300, 40};
 constexpr ScreenRegion kReticle{600, 320, 80, 80};
+constexpr ScreenRegion kWholeScreen{0, 0, 1280, 720};
+constexpr ScreenRegion kMiddle{320, 180, 640, 360};
+// The game menu's "Main menu" and the main menu's "Quit".
+constexpr ScreenRegion kGameMenuMainMenu{490, 347, 300, 40};
+constexpr ScreenRegion kQuitButton{490, 662, 300, 40};
+constexpr ScreenRegion kGameOverText{240, 330, 800, 60};
 
 // The menus' light text.
 bool IsMenuText(const Colour& pixel)
 {
     return pixel.blue > 200.0f && pixel.green > 170.0f;
+}
+
+bool IsTargetRed(const Colour& pixel)
+{
+    return pixel.red > 180.0f && pixel.green < 90.0f && pixel.blue < 90.0f;
 }
 
 bool ShowsMenuText(const GoldenImage::Picture& screen, const ScreenRegion& region, int pixels)
@@ -67,8 +81,17 @@ protected:
         return passed;
     }
 
+    // A click on a menu button once the menu has come to rest: buttons take
+    // no clicks while their screen slides in.
     void ClickOn(const ScreenRegion& region) const
     {
+        GoldenImage::Picture previous;
+        game_->WaitFor("settled", kScreenTime, [&](const GoldenImage::Picture& screen) {
+            GoldenImage::Picture now = Crop(screen, region);
+            const bool still = DifferingShare(now, previous) == 0.0f;
+            previous = std::move(now);
+            return still;
+        });
         game_->Input().ClickInCapturedWindow(region.x + region.width / 2, region.y + region.height / 2);
     }
 
@@ -94,17 +117,27 @@ protected:
     {
         ClickOn(kCampaignButton);
         ASSERT_TRUE(WaitFor("chapters", kScreenTime, [](const GoldenImage::Picture& screen) {
-            return !ShowsMenuText(screen, kMainMenuTitle, 600) && ShowsMenuText(screen, kFirstChapterButton, 200);
+            return !ShowsMenuText(screen, kCampaignButton, 300) && ShowsMenuText(screen, kFirstChapterButton, 200);
         }));
         ClickOn(kFirstChapterButton);
-        GoldenText title("BriefingTitle", kBriefingTitle);
-        ASSERT_TRUE(WaitFor("briefing", kScreenTime, [&](const GoldenImage::Picture& screen) {
-            return ShowsMenuText(screen, kStartButton, 150) && title.ShownOn(screen);
+        ASSERT_TRUE(WaitFor("briefing", kScreenTime, [](const GoldenImage::Picture& screen) {
+            return ShowsMenuText(screen, kBriefingTitle, 300);
         }));
+        GoldenText title("BriefingTitle", kBriefingTitle);
+        EXPECT_TRUE(WaitFor("briefing-title", kScreenTime,
+                            [&](const GoldenImage::Picture& screen) { return title.ShownOn(screen); }));
         ClickOn(kStartButton);
         ASSERT_TRUE(WaitFor("flight", kScreenTime, [](const GoldenImage::Picture& screen) {
             return !ShowsMenuText(screen, kStartButton, 150) && MeanColour(screen, kReticle).Brightness() > 1.0f;
         }));
+    }
+
+    // Out of the carrier's hangar: full throttle for a few seconds.
+    void Launch() const
+    {
+        game_->Input().Key(XK_w, true);
+        std::this_thread::sleep_for(4s);
+        game_->Input().Key(XK_w, false);
     }
 
     std::unique_ptr<ProgramOnScreen> game_;
@@ -114,9 +147,51 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
 {
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
-    for (int look = 0; look < 6; ++look)
-    {
-        std::this_thread::sleep_for(5s);
-        game_->Keep(game_->Take(), "flying" + std::to_string(look));
-    }
+    Launch();
+
+    // T picks the nearest raider: its red frame appears.
+    const int redBefore = CountPixels(game_->Take(), kWholeScreen, IsTargetRed);
+    int looks = 0;
+    EXPECT_TRUE(WaitFor(
+        "target", kScreenTime,
+        [&](const GoldenImage::Picture& screen) { return CountPixels(screen, kWholeScreen, IsTargetRed) > redBefore + 40; },
+        [&] {
+            if (looks++ % 4 == 0)
+                game_->Input().Tap(XK_t);
+        }));
+    // The trigger held for a while.
+    game_->Input().Key(XK_space, true);
+    std::this_thread::sleep_for(10s);
+    game_->Input().Key(XK_space, false);
+    game_->Keep(game_->Take(), "fired");
+
+    // M opens the strategic map over the flight, Esc closes it again.
+    const Colour flying = MeanColour(game_->Take(), kMiddle);
+    game_->Input().Tap(XK_m);
+    EXPECT_TRUE(WaitFor("map", kScreenTime, [&](const GoldenImage::Picture& screen) {
+        const Colour map = MeanColour(screen, kMiddle);
+        return std::abs(map.Brightness() - flying.Brightness()) > 15.0f;
+    }));
+    game_->Input().Tap(XK_Escape);
+
+    // Esc, the game menu's Main menu, and Quit: the program ends well.
+    game_->Input().Tap(XK_Escape);
+    ASSERT_TRUE(WaitFor("game-menu", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return ShowsMenuText(screen, kGameMenuMainMenu, 200);
+    }));
+    ClickOn(kGameMenuMainMenu);
+    ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
+    ClickOn(kQuitButton);
+    EXPECT_EQ(game_->Process().WaitForExit(kScreenTime), 0);
+}
+
+TEST_F(VelmoraPlayTest, APlayerWhoSitsStillIsDestroyedAndTheGameOverScreenSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
+    Launch();
+    GoldenText lost("GameOverFighterDestroyed", kGameOverText);
+    EXPECT_TRUE(WaitFor("game-over", kStartTime, [&](const GoldenImage::Picture& screen) {
+        return ShowsMenuText(screen, kScreenTitle, 300) && lost.ShownOn(screen);
+    }));
 }

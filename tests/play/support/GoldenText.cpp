@@ -41,6 +41,12 @@ bool GoldenText::ShownOn(const GoldenImage::Picture& screen)
     const GoldenImage::Picture mask = TextMask(screen, region_, threshold_);
     if (std::getenv("TOLV_UPDATE_GOLDEN") != nullptr)
         return Stored(mask);
+    return Matches(screen);
+}
+
+bool GoldenText::Matches(const GoldenImage::Picture& screen)
+{
+    const GoldenImage::Picture mask = TextMask(screen, region_, threshold_);
     if (golden_.rgba.empty() && !GoldenImage::ReadPng(GoldenPath(name_), golden_))
         return false;
     return DifferingShare(mask, golden_) <= kDifferingShare;

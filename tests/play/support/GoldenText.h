@@ -16,6 +16,8 @@ public:
     GoldenText(std::string name, const ScreenRegion& region, float threshold = 150.0f);
 
     bool ShownOn(const GoldenImage::Picture& screen);
+    // The comparison alone, also while the stored crops are updated.
+    bool Matches(const GoldenImage::Picture& screen);
     const std::string& Name() const { return name_; }
 
 private:
