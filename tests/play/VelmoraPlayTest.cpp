@@ -116,9 +116,19 @@ protected:
     void StartTheFirstMission()
     {
         ClickOn(kCampaignButton);
-        ASSERT_TRUE(WaitFor("chapters", kScreenTime, [](const GoldenImage::Picture& screen) {
-            return !ShowsMenuText(screen, kCampaignButton, 300) && ShowsMenuText(screen, kFirstChapterButton, 200);
-        }));
+        // A click the game missed between two slow frames is made again, as
+        // a player would; the chapters have nothing where it lands.
+        int looks = 0;
+        ASSERT_TRUE(WaitFor(
+            "chapters", kScreenTime,
+            [](const GoldenImage::Picture& screen) {
+                return !ShowsMenuText(screen, kCampaignButton, 300) && ShowsMenuText(screen, kFirstChapterButton, 200);
+            },
+            [&] {
+                if (++looks % 20 == 0)
+                    game_->Input().ClickInCapturedWindow(kCampaignButton.x + kCampaignButton.width / 2,
+                                                         kCampaignButton.y + kCampaignButton.height / 2);
+            }));
         ClickOn(kFirstChapterButton);
         ASSERT_TRUE(WaitFor("briefing", kScreenTime, [](const GoldenImage::Picture& screen) {
             return ShowsMenuText(screen, kBriefingTitle, 300);

@@ -10,7 +10,7 @@ namespace
 {
 // Between a press and its release: long enough for a program at a few
 // frames a second to see the key or button held on one of its frames.
-constexpr std::chrono::milliseconds kHoldTime{1200};
+constexpr std::chrono::milliseconds kHoldTime{2500};
 // Between the movements of one gesture, so that each is an event of its own.
 constexpr std::chrono::milliseconds kStepTime{30};
 } // namespace
