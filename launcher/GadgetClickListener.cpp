@@ -4,8 +4,11 @@
 #include "launcher/LauncherScript.h"
 #include "launcher/LauncherState.h"
 
+#include "app/ConsoleOverlay.h"
 #include "ui/Gadget.h"
 #include "ui/GadgetWindow.h"
+
+#include <string>
 
 void OnGadgetClick(Gadget* gadget)
 {
@@ -18,7 +21,12 @@ void OnGadgetClick(Gadget* gadget)
     if (kind == GadgetWindow::kScreenTypeId || kind == GadgetWindow::kWindowTypeId)
         return;
     LauncherLog(__LINE__, "  > --------------------------------------");
-    LauncherScript::RunLogged("  > CallScript On Click: ", "  > [CallScript On Click]", gadget->GetLabel().GetName());
+    const std::string problem =
+        LauncherScript::RunReported("  > CallScript On Click: ", "  > [CallScript On Click]", gadget->GetLabel().GetName());
+    // The user clicked and nothing happened: the console says why.
+    if (!problem.empty())
+        if (auto* console = dynamic_cast<ConsoleOverlay*>(GetLauncherState().consoleOverlay))
+            console->Print(("Click on " + std::string(gadget->GetLabel().GetName()) + ": " + problem).c_str());
 }
 
 void GadgetClickListener::OnEvent(void* eventData)

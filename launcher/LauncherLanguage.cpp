@@ -148,16 +148,17 @@ bool ApplyLanguage(LauncherState& state, const char* postfix)
     SaveLanguage(state);
     ReloadLanguage(state.language);
     TranslateCaptions(state);
-    LauncherScript::RunLogged("  > CallScript On Language Change: ", "  > [CallScript On Language Change]",
-                              state.language.CStr());
+    LauncherScript::RunReported("  > CallScript On Language Change: ", "  > [CallScript On Language Change]",
+                                state.language.CStr());
     LauncherLog(__LINE__, "    > [SetLanguage][done]");
     return true;
 }
 
 bool RunCurrentLanguageScript(const LauncherState& state)
 {
-    return LauncherScript::RunLogged("  > CallScript On Current Language: ", "  > [CallScript On Current Language]",
-                                     state.language.CStr());
+    return LauncherScript::RunReported("  > CallScript On Current Language: ",
+                                       "  > [CallScript On Current Language]", state.language.CStr())
+        .empty();
 }
 
 bool LanguageCommands::SetLanguage(const char* arguments)

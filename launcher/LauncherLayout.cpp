@@ -376,7 +376,7 @@ void LoadLauncherUI(LauncherState& state)
         OpenDataReader(Path::Normalized(String(state.layoutFileName.c_str())), binary ? PT_BML : PT_TML);
     if (!reader)
     {
-        LauncherLog(__LINE__, "    > [failed]");
+        LauncherWarn(__LINE__, "    > [failed] the layout cannot be read: ", state.layoutFileName.c_str());
         return;
     }
     const bool read = ReadLauncherLayout(*reader, state);

@@ -3,7 +3,9 @@
 #include "platform/CrashDisplay.h"
 
 #include <cstdio>
+#include <fstream>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -18,6 +20,47 @@ namespace
         static LauncherMessageSink sink;
         return sink;
     }
+
+    // Lines written before the file could be opened (the user's folder is
+    // known once the engine started) wait here.
+    struct LauncherLogFile
+    {
+        std::ofstream out;
+        std::vector<std::string> heldBack;
+        // A file that could not be created takes nothing more.
+        bool failed = false;
+    };
+
+    LauncherLogFile& TheLogFile()
+    {
+        static LauncherLogFile file;
+        return file;
+    }
+
+    std::string FormatLine(int site, const char* message, const char* text)
+    {
+        char line[1024];
+        std::snprintf(line, sizeof(line), "Launcher (%04i) - %s%s\n", site, message != nullptr ? message : "",
+                      text != nullptr ? text : "");
+        return line;
+    }
+
+    void WriteLine(const std::string& line, bool warning)
+    {
+        if (LauncherLogSinkSlot())
+        {
+            LauncherLogSinkSlot()(line);
+            return;
+        }
+        if (warning)
+            std::fputs(line.c_str(), stderr);
+        LauncherLogFile& file = TheLogFile();
+        // Flushed line by line: the log must tell how far a crashed run got.
+        if (file.out.is_open())
+            file.out << line << std::flush;
+        else if (!file.failed)
+            file.heldBack.push_back(line);
+    }
 }
 
 void SetLauncherLogSink(LauncherLogSink sink)
@@ -27,13 +70,32 @@ void SetLauncherLogSink(LauncherLogSink sink)
 
 void LauncherLog(int site, const char* message, const char* text)
 {
-    char line[1024];
-    std::snprintf(line, sizeof(line), "Launcher (%04i) - %s%s\n", site, message != nullptr ? message : "",
-                  text != nullptr ? text : "");
-    if (LauncherLogSinkSlot())
-        LauncherLogSinkSlot()(line);
-    else
-        std::fputs(line, stderr);
+    WriteLine(FormatLine(site, message, text), false);
+}
+
+void LauncherWarn(int site, const char* message, const char* text)
+{
+    WriteLine(FormatLine(site, message, text), true);
+}
+
+bool OpenLauncherLogFile(const std::string& path)
+{
+    LauncherLogFile& file = TheLogFile();
+    file.out.close();
+    file.out.clear();
+    file.out.open(path, std::ios::binary | std::ios::trunc);
+    if (file.out.is_open())
+        for (const std::string& line : file.heldBack)
+            file.out << line;
+    file.heldBack.clear();
+    file.out << std::flush;
+    file.failed = !file.out.is_open() || !file.out.good();
+    return !file.failed;
+}
+
+void CloseLauncherLogFile()
+{
+    TheLogFile().out.close();
 }
 
 void SetLauncherMessageSink(LauncherMessageSink sink)

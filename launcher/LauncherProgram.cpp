@@ -50,7 +50,7 @@ int RunLauncher(LauncherState& state, std::optional<std::uint64_t> frameLimit)
     // would leave behind: it stays loaded for the life of the program.
     KeepGlDriverLoaded();
     if (!ready)
-        LauncherLog(-__LINE__, " > failed.. launcher deinit..");
+        LauncherWarn(-__LINE__, " > failed.. launcher deinit..");
     LauncherLog(-__LINE__, "Trying to start main loop..");
     if (ready)
     {
@@ -63,5 +63,6 @@ int RunLauncher(LauncherState& state, std::optional<std::uint64_t> frameLimit)
     Application::Instance().Shutdown();
     Application::DestroyInstance();
     LauncherLog(-__LINE__, "Shutdown..");
+    CloseLauncherLogFile();
     return 0;
 }

@@ -24,14 +24,14 @@ namespace
     const Pairs kEnglish{
         {"launcher.title", "Velmora"},
         {"launcher.play", "Play"},
-        {"launcher.sound", "Sound"},
+        {"launcher.quit", "Quit"},
         {"launcher.english", "English"},
         {"launcher.german", "German"},
     };
     const Pairs kGerman{
         {"launcher.title", "Velmora"},
         {"launcher.play", "Spielen"},
-        {"launcher.sound", "Ton"},
+        {"launcher.quit", "Beenden"},
         {"launcher.english", "Englisch"},
         {"launcher.german", "Deutsch"},
     };

@@ -7,6 +7,7 @@
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
 #include "core/XmlDataCodec.h"
+#include "ui/Gadget.h"
 
 #include <fstream>
 #include <memory>
@@ -15,6 +16,9 @@ namespace
 {
     using GadgetRecord = LauncherLayoutWriter::GadgetRecord;
     using StateRecord = LauncherLayoutWriter::StateRecord;
+
+    constexpr std::uint8_t kCentred = 2 | 8;
+    constexpr std::uint32_t kCaptionColour = 0xFFFFFF;
 
     GadgetRecord SampleGadget(std::uint8_t typeId, const char* name, const char* text, float x, float y, float width,
                               float height)
@@ -30,15 +34,53 @@ namespace
         return record;
     }
 
-    void SampleStates(LauncherLayoutWriter& layout, std::uint32_t color, std::uint32_t uv)
+    // Packed BBGGRR, each channel scaled by the factor and kept below 256.
+    std::uint32_t Scaled(std::uint32_t color, float factor)
     {
-        StateRecord normal;
-        normal.color = color;
-        normal.uv = uv;
-        layout.State(normal);
-        StateRecord over = normal;
-        over.color = 0xFFFFFF;
-        layout.State(over);
+        std::uint32_t scaled = 0;
+        for (std::uint32_t shift = 0; shift < 24; shift += 8)
+        {
+            const float channel = static_cast<float>((color >> shift) & 0xFFu) * factor;
+            scaled |= static_cast<std::uint32_t>(channel > 255.0f ? 255.0f : channel) << shift;
+        }
+        return scaled;
+    }
+
+    // Normal, pointer over (lighter) and pressed (darker), white captions.
+    void ControlStates(LauncherLayoutWriter& layout, std::uint32_t color, std::uint32_t uv)
+    {
+        for (const float factor : {1.0f, 1.5f, 0.6f})
+        {
+            StateRecord state;
+            state.color = Scaled(color, factor);
+            state.colorFG = kCaptionColour;
+            state.uv = uv;
+            layout.State(state);
+        }
+    }
+
+    void Control(LauncherLayoutWriter& layout, GadgetRecord record, std::uint32_t color)
+    {
+        record.align = kCentred;
+        layout.BeginGadget(record);
+        ControlStates(layout, color, 0);
+        layout.EndGadget();
+    }
+
+    // Screens and windows look the same whatever the pointer does.
+    void Backdrop(LauncherLayoutWriter& layout, const StateRecord& state)
+    {
+        for (std::int32_t visualState = 0; visualState < Gadget::kStateCount; ++visualState)
+            layout.State(state);
+    }
+
+    // Gadgets that only show something take no clicks: they run no script.
+    void Picture(LauncherLayoutWriter& layout, GadgetRecord record, const StateRecord& state)
+    {
+        record.enabled = false;
+        layout.BeginGadget(record);
+        layout.State(state);
+        layout.EndGadget();
     }
 }
 
@@ -53,37 +95,35 @@ void LauncherSampleLayout::Write(LauncherLayoutWriter& layout, std::uint32_t for
         layout.Font("title", "Fonts/default.bml", 16.0f, true, false, 1);
     layout.BeginSection("SCREENS");
     layout.BeginGadget(SampleGadget(1, "main", nullptr, 0.0f, 0.0f, 1.0f, 0.75f));
-    SampleStates(layout, 0x402010, 0);
+    StateRecord screen;
+    screen.color = 0x402010;
+    Backdrop(layout, screen);
     layout.BeginGadget(SampleGadget(2, "panel", nullptr, 0.1f, 0.1f, 0.8f, 0.55f));
-    SampleStates(layout, 0x806040, 1);
-    GadgetRecord title = SampleGadget(4, "title", "launcher.title", 0.05f, 0.03f, 0.5f, 0.06f);
-    layout.BeginGadget(title);
+    StateRecord panel;
+    panel.color = 0x806040;
+    panel.uv = 1;
+    Backdrop(layout, panel);
+
+    GadgetRecord title = SampleGadget(4, "title", "launcher.title", 0.05f, 0.03f, 0.7f, 0.08f);
+    title.align = kCentred;
     StateRecord titleState;
-    titleState.colorFG = 0xFFFFFF;
+    titleState.alpha = 0;
+    titleState.colorFG = kCaptionColour;
     titleState.font = format >= 6 ? 1 : 0;
-    layout.State(titleState);
-    layout.EndGadget();
-    layout.BeginGadget(SampleGadget(3, "play", "launcher.play", 0.05f, 0.15f, 0.3f, 0.08f));
-    SampleStates(layout, 0x208020, 0);
-    layout.EndGadget();
-    layout.BeginGadget(SampleGadget(6, "sound", "launcher.sound", 0.05f, 0.26f, 0.3f, 0.08f));
-    SampleStates(layout, 0x202080, 0);
-    layout.EndGadget();
-    layout.BeginGadget(SampleGadget(5, "name", "@@empty@@", 0.4f, 0.15f, 0.3f, 0.08f));
-    SampleStates(layout, 0x303030, 0);
-    layout.EndGadget();
-    layout.BeginGadget(SampleGadget(7, "logo", nullptr, 0.45f, 0.28f, 0.2f, 0.12f));
-    SampleStates(layout, 0xFFFFFF, 2);
-    layout.EndGadget();
-    layout.BeginGadget(SampleGadget(3, "english", "launcher.english", 0.05f, 0.36f, 0.14f, 0.06f));
-    SampleStates(layout, 0x404040, 0);
-    layout.EndGadget();
-    layout.BeginGadget(SampleGadget(3, "german", "launcher.german", 0.21f, 0.36f, 0.14f, 0.06f));
-    SampleStates(layout, 0x404040, 0);
-    layout.EndGadget();
-    layout.BeginGadget(SampleGadget(8, "progress", nullptr, 0.05f, 0.45f, 0.7f, 0.04f));
-    SampleStates(layout, 0x20C0C0, 0);
-    layout.EndGadget();
+    Picture(layout, title, titleState);
+    Control(layout, SampleGadget(3, "play", "launcher.play", 0.05f, 0.15f, 0.3f, 0.08f), 0x208020);
+    Control(layout, SampleGadget(3, "quit", "launcher.quit", 0.05f, 0.26f, 0.3f, 0.08f), 0x202080);
+    StateRecord logo;
+    logo.uv = 2;
+    Picture(layout, SampleGadget(7, "logo", nullptr, 0.45f, 0.15f, 0.2f, 0.2f), logo);
+    Control(layout, SampleGadget(3, "english", "launcher.english", 0.05f, 0.37f, 0.14f, 0.06f), 0x404040);
+    Control(layout, SampleGadget(3, "german", "launcher.german", 0.21f, 0.37f, 0.14f, 0.06f), 0x404040);
+    // Shown by the scripts of a download, which also enables it.
+    GadgetRecord progress = SampleGadget(8, "progress", nullptr, 0.05f, 0.46f, 0.7f, 0.04f);
+    progress.hidden = true;
+    StateRecord bar;
+    bar.color = 0x20C0C0;
+    Picture(layout, progress, bar);
     layout.EndGadget();
     layout.EndGadget();
     layout.EndSection();

@@ -5,9 +5,10 @@
 
 class LauncherLayoutWriter;
 
-// The demo layout: one screen with a panel window holding a label, the
-// "play" button, a switch, a text box, the language buttons "english" and
-// "german", a picture box and a progress bar. A modal window would be pushed
+// The demo layout: one screen with a panel window holding the title label,
+// the buttons "play" and "quit", the language buttons "english" and
+// "german", a picture box and a hidden progress bar. Buttons centre their
+// white captions; the label, the picture and the bar take no clicks. A modal window would be pushed
 // over the screen as the layout is read, so it has none. Its textures are
 // "Textures/panel.png" and "Textures/logo.png", its font (format 6)
 // "Fonts/default.bml".

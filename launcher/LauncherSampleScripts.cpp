@@ -37,6 +37,7 @@ bool LauncherSampleScripts::WriteFiles(const std::string& folder)
         {"OnStart", std::string("setinstalledexepath ") + kGameProgram + "\nsetworkingdir " + kGameFolder +
                         "\nglobalfade 0.2 0.2\n"},
         {"play", std::string("exec ") + kGameProgram + "\n"},
+        {"quit", "exit\n"},
         {"english", "setlanguage eng\n"},
         {"german", "setlanguage deu\n"},
         {"eng", MarkLanguage("english", "german")},

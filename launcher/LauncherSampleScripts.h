@@ -4,7 +4,8 @@
 
 // The demo set's scripts under "Scripts/": "OnStart.lns" makes the game's
 // demo folder beside the launcher's the working folder; a click on "play"
-// starts the game program there, clicks on "english" and "german" change the
+// starts the game program there, one on "quit" ends the launcher, clicks on
+// "english" and "german" change the
 // language, and the language scripts "eng.lns" and "deu.lns" mark the button
 // of the language shown.
 class LauncherSampleScripts

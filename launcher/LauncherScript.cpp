@@ -3,6 +3,7 @@
 #include "launcher/LauncherLog.h"
 
 #include "app/Console.h"
+#include "vfs/ResourceManager.h"
 
 #include <cstring>
 
@@ -59,4 +60,20 @@ bool LauncherScript::RunLogged(const char* opening, const char* closing, const c
     const bool ran = Run(name);
     LauncherLog(__LINE__, closing, ran ? "[done]" : "[failed]");
     return ran;
+}
+
+std::string LauncherScript::RunReported(const char* opening, const char* closing, const char* name)
+{
+    if (RunLogged(opening, closing, name))
+        return std::string();
+    const String path = PathFor(name);
+    std::string problem;
+    if (path.IsEmpty())
+        problem = std::string("no script can be named \"") + (name != nullptr ? name : "") + "\"";
+    else if (!GetResourceManager().FileExists(path, false))
+        problem = std::string(path.CStr()) + " is missing";
+    else
+        problem = std::string(path.CStr()) + " ran no command";
+    LauncherWarn(__LINE__, "    > warning: ", problem.c_str());
+    return problem;
 }

@@ -2,6 +2,8 @@
 
 #include "core/String.h"
 
+#include <string>
+
 // The launcher's scripts: "Scripts/<name>.lns", files of console lines run
 // on the launcher's events. Names come from arguments, data and gadget
 // names, so only letters, digits, '_', '-' and '.' without ".." are taken.
@@ -16,4 +18,8 @@ namespace LauncherScript
     // Run between the lines "<opening><path>" and "<closing>[done]" or
     // "<closing>[failed]".
     bool RunLogged(const char* opening, const char* closing, const char* name);
+    // As RunLogged, for scripts the set is expected to have: one that runs
+    // nothing is also reported as a warning, and the returned text says why
+    // (empty when it ran).
+    std::string RunReported(const char* opening, const char* closing, const char* name);
 }

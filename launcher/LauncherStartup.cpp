@@ -21,6 +21,9 @@
 #include "ui/Gadget.h"
 #include "ui/GuiManager.h"
 #include "ui/Text2D.h"
+#include "vfs/SpecialFolders.h"
+
+#include <string>
 
 namespace
 {
@@ -29,6 +32,7 @@ namespace
     constexpr const char* kLauncherApplicationName = "TolvLauncher";
     constexpr const char* kLauncherDefaultFont = "Fonts/default.bml";
     constexpr const char* kLauncherStartScript = "OnStart";
+    constexpr const char* kLauncherLogFileName = "TolvLauncher.log";
     constexpr float kLauncherDefaultFontSize = 10.0f;
     constexpr std::uint32_t kLauncherDefaultTextColour = 0x7F0000FFu;
     // The render device setting asks for Direct3D 11, which start-up turns
@@ -62,7 +66,8 @@ namespace
         LauncherLayoutProbe probe;
         if (!ProbeLauncherLayout(kLauncherLayoutBinary, kLauncherLayoutText, probe))
         {
-            LauncherLog(__LINE__, "    > no layout file");
+            const std::string names = std::string(kLauncherLayoutBinary) + " or " + kLauncherLayoutText;
+            LauncherWarn(__LINE__, "    > no layout file in the current folder: ", names.c_str());
             return false;
         }
         state.layoutFileName = probe.fileName;
@@ -74,15 +79,28 @@ namespace
         return true;
     }
 
+    // In the user's data folder of the launcher, beside its language file;
+    // the folder is known once the engine started.
+    void OpenLogFile()
+    {
+        const String folder = GetSpecialFolder(SF_LOCAL_APP_DATA);
+        if (folder.IsEmpty())
+            return;
+        const std::string path = std::string(folder.CStr()) + kLauncherLogFileName;
+        if (!OpenLauncherLogFile(path))
+            LauncherWarn(__LINE__, "  > the log file cannot be written: ", path.c_str());
+    }
+
     bool StartEngine(LauncherState& state, std::uint32_t applicationFlags)
     {
         LauncherLog(__LINE__, "  > app init..");
         if (!Application::Instance().Create(kLauncherApplicationName, applicationFlags,
                                             LauncherApplicationSettings(state), nullptr))
         {
-            LauncherLog(__LINE__, "    > [failed]");
+            LauncherWarn(__LINE__, "    > [failed] the engine did not start");
             return false;
         }
+        OpenLogFile();
         state.keyboard = FirstInputDevice<Keyboard>(InputDeviceType::kKeyboard);
         state.mouse = FirstInputDevice<Mouse>(InputDeviceType::kPointing);
         LauncherLog(__LINE__, "    > [done]");
@@ -122,7 +140,7 @@ namespace
         Gadget* screen = gui.GetScreen(0);
         if (screen == nullptr)
         {
-            LauncherLog(__LINE__, "    > no screen in the layout");
+            LauncherWarn(__LINE__, "    > no screen in the layout: ", state.layoutFileName.c_str());
             return false;
         }
         gui.SetCurrentScreen(screen);
@@ -135,7 +153,7 @@ namespace
 
     void RunStartScript()
     {
-        LauncherScript::RunLogged("  > CallScript On Start: ", "  > [CallScript On Start]", kLauncherStartScript);
+        LauncherScript::RunReported("  > CallScript On Start: ", "  > [CallScript On Start]", kLauncherStartScript);
     }
 
     void ShowWindow(const LauncherState& state)

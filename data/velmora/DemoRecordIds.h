@@ -29,6 +29,13 @@ namespace DemoRecordIds
     constexpr std::int32_t kFirstQuest = 1;
     constexpr std::int32_t kBriefingDialog = 1;
 
+    // The strategic map's panel (the quad the game's map draws behind it)
+    // and its bodies' icons.
+    constexpr std::int32_t kMapPanelQuad = 111;
+    constexpr std::int32_t kSunMapQuad = 104;
+    constexpr std::int32_t kPlanetMapQuad = 105;
+    constexpr std::int32_t kMoonMapQuad = 106;
+
     // HUD quads the transmissions show as the speakers' portraits.
     constexpr std::int32_t kCommanderPortraitQuad = 340;
     constexpr std::int32_t kWingmanPortraitQuad = 341;

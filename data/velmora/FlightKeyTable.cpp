@@ -8,7 +8,7 @@ namespace
     constexpr std::int32_t kPadStart = 2;
     constexpr std::int32_t kPadBack = 3;
     constexpr std::int32_t kPadX = 8;
-    constexpr std::int32_t kPadB = 9;
+    constexpr std::int32_t kPadA = 11;
     constexpr std::int32_t kPadY = 10;
     constexpr std::int32_t kPadLeftShoulder = 12;
     constexpr std::int32_t kPadRightShoulder = 13;
@@ -17,6 +17,7 @@ namespace
     constexpr std::int32_t kPadLeftTrigger = 16;
     constexpr std::int32_t kLeftMouse = 1;
     constexpr std::int32_t kRightMouse = 2;
+    constexpr std::int32_t kContextAction = 41;
 
     constexpr std::array kFlightKeys = {
         FlightKey{311, "H_ACTION_FIRE", "translateKbdFire", "Fire", 32, kLeftMouse, kPadRightTrigger, true},
@@ -40,9 +41,12 @@ namespace
         FlightKey{327, "H_ACTION_SWITCH_CAMERA", "translateKbdSwitchCamera", "Switch camera", 67, 0, 0, false},
         FlightKey{328, "H_ACTION_ROLL_LEFT", "translateKbdRollLeft", "Roll left", 65, 0, 0, true},
         FlightKey{329, "H_ACTION_ROLL_RIGHT", "translateKbdRollRight", "Roll right", 68, 0, 0, true},
-        FlightKey{330, "H_ACTION_SKIP_DIALOGUE", "translateKbdSkipDialogue", "Skip transmission", 8, 0, kPadB, false},
         FlightKey{331, "H_ACTION_NEXT_MISSION_TARGET", "translateKbdNextMissionTarget", "Next mission target", 78, 0,
                   kPadLeftTrigger, false},
+        // The context key skips a transmission or a movie, docks at a carrier
+        // close by and otherwise turns the ship to its target. The skip
+        // command 330 does nothing of its own, so it gets no key.
+        FlightKey{kContextAction, "", "translateKbdContext", "Skip transmission, dock", 13, 0, kPadA, false},
     };
 }
 

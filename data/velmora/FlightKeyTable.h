@@ -1,8 +1,9 @@
 #pragma once
 
-// The player's flight commands 311..331 as the flight screen binds them:
-// each command's default key, mouse button and pad control, whether it acts
-// while held, and the text key of its row on the key assignment screen.
+// The player's flight commands 311..331 and the context action 41 as the
+// flight screen binds them: each command's default key, mouse button and pad
+// control, whether it acts while held, and the text key of its row on the key
+// assignment screen.
 
 #include <cstdint>
 #include <span>
@@ -24,8 +25,5 @@ struct FlightKey
 class FlightKeyTable
 {
 public:
-    static constexpr std::int32_t kFirstAction = 311;
-    static constexpr std::int32_t kLastAction = 331;
-
     static std::span<const FlightKey> Keys();
 };

@@ -37,6 +37,7 @@ namespace
     constexpr std::int32_t kQuestLogAction = 52;
     constexpr std::int32_t kMainMenuAction = 99;
     constexpr std::int32_t kResumeAction = 306;
+    constexpr std::int32_t kPauseAction = 307;
     constexpr std::int32_t kUndockAction = 12;
     constexpr std::int32_t kNextShipAction = 11;
     constexpr std::int32_t kCargoAction = 59;
@@ -90,8 +91,6 @@ namespace
                 button.transition = FlightScreens::kGameMenu;
             file.AddButton(button);
         }
-        // Docking, skipping a transmission or turning to the target.
-        file.AddButton(MenuStyle::Binding(id, kContextAction, kReturnKey, kPadA));
     }
 
     void AddMapPanel(InterfaceFileBuilder& file)
@@ -104,7 +103,9 @@ namespace
         InterfaceButtonLayout pick = MenuStyle::Binding(53, kMapPickAction, 0, 0);
         pick.mouse = kLeftMouse;
         file.AddButton(pick);
-        InterfaceButtonLayout jump = Go(52, "translateBtnJump", 0, kJumpAction);
+        // The jump leaves the map: the flight screen shows the ship turn
+        // and go.
+        InterfaceButtonLayout jump = Go(52, "translateBtnJump", FlightScreens::kFlight, kJumpAction);
         jump.keyboard = kJumpKey;
         jump.pad = kPadX;
         jump.place.x = 0.8f;
@@ -226,7 +227,8 @@ namespace
         resume.keyboard = kEscapeKey;
         MenuStyle::AddColumn(file, 0.5f, 0.32f,
                              {resume, Go(51, "translateBtnQuestLog", kQuestLog, kQuestLogAction),
-                              Go(52, "translateBtnOptions", kOptions),
+                              // The flight stays paused under the options.
+                              Go(52, "translateBtnOptions", kOptions, kPauseAction),
                               Go(53, "translateBtnMainMenu", kMainMenu, kMainMenuAction),
                               Go(54, "translateBtnExitGame", kExitWarning)});
     }

@@ -3,7 +3,7 @@
 // The screens of the full interface file around flight: the flight screen
 // with the buttons that carry the player's commands (3), the map panel (4),
 // the hangar (5) with upgrades (19) and cargo (40), the quest log (11) and
-// quest details (12), the game menu (14), cutscenes (29), movies (30) and the
+// quest details (12), the game menu (2), cutscenes (29), movies (30) and the
 // storage notices (39, 41).
 
 class InterfaceFileBuilder;
@@ -14,7 +14,9 @@ public:
     static constexpr int kFlight = 3;
     static constexpr int kMapPanel = 4;
     static constexpr int kDocked = 5;
-    static constexpr int kGameMenu = 14;
+    // Below every screen it opens, so that their back buttons return to it;
+    // the game does no mission work on it: the flight waits.
+    static constexpr int kGameMenu = 2;
 
     static void AddTo(InterfaceFileBuilder& file);
 };

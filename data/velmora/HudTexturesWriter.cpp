@@ -2,6 +2,8 @@
 
 #include "RgbaPicture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace
@@ -94,6 +96,10 @@ namespace
         atlas.OutlineRect(At(0), At(6), 2 * kCell, 2 * kCell, 2, kFoe);
         atlas.FillRect(At(2), At(6) + 12, kCell, 8, {80, 230, 80, 255});
         atlas.FillRect(At(3), At(6) + 12, kCell, 8, kFriend);
+        // Strategic map bodies: the sun, a planet, a moon.
+        atlas.Ring(Middle(4), Middle(6), 0.0f, 12.0f, {255, 210, 80, 255});
+        atlas.Ring(Middle(5), Middle(6), 0.0f, 10.0f, {90, 150, 230, 255});
+        atlas.Ring(Middle(6), Middle(6), 0.0f, 6.0f, {190, 190, 200, 255});
         return atlas;
     }
 
@@ -117,6 +123,48 @@ namespace
         return picture;
     }
 
+    // The hit flash over the whole screen: clear in the middle, where the
+    // player aims, strongest along the edges, so the flash tints the view's
+    // rim and never hides the fight.
+    RgbaPicture HitFlashRim()
+    {
+        constexpr std::int32_t kSize = 64;
+        constexpr float kClearReach = 0.55f;
+        constexpr float kRimAlpha = 200.0f;
+        RgbaPicture picture(kSize, kSize, kClear);
+        for (std::int32_t y = 0; y < kSize; ++y)
+        {
+            for (std::int32_t x = 0; x < kSize; ++x)
+            {
+                const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.0f - 1.0f;
+                const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f;
+                const float reach = std::max(std::fabs(dx), std::fabs(dy));
+                const float rim = std::clamp((reach - kClearReach) / (1.0f - kClearReach), 0.0f, 1.0f);
+                // Premultiplied: the flash is added to the view, so the
+                // colour itself must fade.
+                const auto strength = static_cast<std::uint8_t>(kRimAlpha * rim * rim);
+                picture.Set(x, y, {strength, strength, strength, strength});
+            }
+        }
+        return picture;
+    }
+
+    // The strategic map's panel: a dark, see-through chart with a grid of
+    // eight by eight squares inside a bright border.
+    RgbaPicture MapGrid()
+    {
+        constexpr std::int32_t kSize = 256;
+        constexpr std::int32_t kSquare = kSize / 8;
+        RgbaPicture picture(kSize, kSize, {8, 22, 40, 215});
+        for (std::int32_t line = kSquare; line < kSize; line += kSquare)
+        {
+            picture.FillRect(line, 0, 1, kSize, {50, 100, 140, 255});
+            picture.FillRect(0, line, kSize, 1, {50, 100, 140, 255});
+        }
+        picture.OutlineRect(0, 0, kSize, kSize, 2, kLine);
+        return picture;
+    }
+
     RgbaPicture TransmissionFrame()
     {
         RgbaPicture picture(128, 128, {10, 30, 40, 140});
@@ -131,5 +179,7 @@ bool HudTexturesWriter::Write(const DemoSetFolder& folder)
     return HudAtlas().Save(folder, "Textures/HUD/hud.dds") &&
            RgbaPicture(8, 8, {255, 255, 255, 255}).Save(folder, "Textures/HUD/white.dds") &&
            Portraits().Save(folder, "Textures/HUD/portraits.dds") &&
+           HitFlashRim().Save(folder, "Textures/HUD/hitflash.dds") &&
+           MapGrid().Save(folder, "Textures/HUD/mapgrid.dds") &&
            TransmissionFrame().Save(folder, "Textures/transmission.dds");
 }

@@ -17,6 +17,10 @@ namespace
         element.attributes.push_back({"size_x_pix", place.width});
         element.attributes.push_back({"size_y_pix", place.height});
         element.attributes.push_back({"screen_hook", kHookTopLeft});
+        if (place.offsetX != 0.0f)
+            element.attributes.push_back({"x_pix", place.offsetX});
+        if (place.offsetY != 0.0f)
+            element.attributes.push_back({"y_pix", place.offsetY});
     }
 
     std::int32_t Flag(bool on)

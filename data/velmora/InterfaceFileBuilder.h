@@ -21,6 +21,9 @@ struct InterfacePlace
     float y = 0.5f;
     float width = 0.0f;
     float height = 0.0f;
+    // Added to the centre, in reference pixels.
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
 };
 
 struct InterfaceFontLayout

@@ -3,6 +3,10 @@
 #include "DemoSetFolder.h"
 #include "LittleEndianBytes.h"
 
+#include "core/WString.h"
+
+#include <algorithm>
+
 namespace
 {
     constexpr char kLanguageMagic[4] = {'L', 'A', 'N', '\0'};
@@ -14,6 +18,30 @@ std::u16string LanguageFileWriter::Widened(std::string_view ascii)
     for (const char byte : ascii)
         wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
     return wide;
+}
+
+std::u16string LanguageFileWriter::FromUtf8(std::string_view utf8)
+{
+    WString wide;
+    if (!wide.AssignUtf8(utf8.data(), static_cast<std::uint32_t>(utf8.size())))
+        return {};
+    return std::u16string(wide.CStr(), wide.Length());
+}
+
+std::vector<LanguageFileWriter::Record> LanguageFileWriter::Replaced(
+    std::vector<Record> records, const std::vector<std::pair<std::string_view, std::string_view>>& utf8Texts)
+{
+    for (const auto& replacement : utf8Texts)
+    {
+        const std::string_view key = replacement.first;
+        const auto same =
+            std::find_if(records.begin(), records.end(), [key](const Record& record) { return record.key == key; });
+        if (same != records.end())
+            same->text = FromUtf8(replacement.second);
+        else
+            records.push_back({std::string(key), FromUtf8(replacement.second)});
+    }
+    return records;
 }
 
 bool LanguageFileWriter::Write(const DemoSetFolder& folder, std::string_view relative,

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class DemoSetFolder;
@@ -18,7 +19,13 @@ public:
         std::u16string text;
     };
 
-    // The texts of the set are English: each byte becomes one unit.
+    // The English texts of the set are ASCII: each byte becomes one unit.
     static std::u16string Widened(std::string_view ascii);
+    // Other languages' texts are UTF-8.
+    static std::u16string FromUtf8(std::string_view utf8);
+    // The records with the texts of the keys given replaced, in their order;
+    // keys the records lack are appended.
+    static std::vector<Record> Replaced(std::vector<Record> records,
+                                        const std::vector<std::pair<std::string_view, std::string_view>>& utf8Texts);
     static bool Write(const DemoSetFolder& folder, std::string_view relative, const std::vector<Record>& records);
 };

@@ -1,52 +1,69 @@
 #include "LanguageFlagWriter.h"
 
 #include "DemoSetFolder.h"
+#include "LanguageChoice.h"
 
 #include "dal/DAL_Pixels.h"
 #include "dal/DAL_PngImage.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace
 {
-    constexpr std::uint32_t kRim = 4;
+    constexpr std::int32_t kRim = 4;
+    // A thin grey edge keeps a dark band apart from a dark screen.
+    constexpr std::int32_t kEdge = 2;
+    constexpr std::int32_t kWidth = static_cast<std::int32_t>(LanguageFlagWriter::kWidth);
+    constexpr std::int32_t kHeight = static_cast<std::int32_t>(LanguageFlagWriter::kHeight);
 
-    // A blue field with a white cross and a red one inside it; the focused
-    // picture has a bright rim.
-    void FlagTexel(std::int32_t x, std::int32_t y, bool focused, std::uint8_t* rgba)
+    struct Rgb
     {
-        const std::int32_t w = static_cast<std::int32_t>(LanguageFlagWriter::kWidth);
-        const std::int32_t h = static_cast<std::int32_t>(LanguageFlagWriter::kHeight);
-        const std::int32_t fromCross = std::min(std::abs(x - w / 2), std::abs(y - h / 2));
-        const std::int32_t border = std::min({x, y, w - 1 - x, h - 1 - y});
-        std::uint8_t colour[4] = {20, 40, 120, 255};
-        if (fromCross < 12)
-            std::fill(colour, colour + 3, std::uint8_t{255});
-        if (fromCross < 7)
-        {
-            colour[0] = 200;
-            colour[1] = 20;
-            colour[2] = 40;
-        }
-        if (focused && border < static_cast<std::int32_t>(kRim))
-        {
-            colour[0] = 190;
-            colour[1] = 240;
-            colour[2] = 255;
-        }
-        std::copy(colour, colour + 4, rgba);
+        std::uint8_t r, g, b;
+    };
+
+    // A red cross of a sixth of the height on white.
+    Rgb EnglishTexel(std::int32_t x, std::int32_t y)
+    {
+        const std::int32_t fromCross = std::min(std::abs(2 * x + 1 - kWidth), std::abs(2 * y + 1 - kHeight)) / 2;
+        return fromCross < kHeight / 12 ? Rgb{206, 17, 36} : Rgb{255, 255, 255};
     }
 
-    bool WritePng(const DemoSetFolder& folder, const char* relative, bool focused)
+    // Three bands of equal height: black, red, gold.
+    Rgb GermanTexel(std::int32_t, std::int32_t y)
+    {
+        if (y < kHeight / 3)
+            return {0, 0, 0};
+        if (y < 2 * kHeight / 3)
+            return {221, 0, 0};
+        return {255, 206, 0};
+    }
+
+    bool WritePng(const DemoSetFolder& folder, const std::string& relative, Rgb (*texel)(std::int32_t, std::int32_t),
+                  bool focused)
     {
         DAL_Pixels pixels;
         if (!pixels.Allocate(LanguageFlagWriter::kWidth, LanguageFlagWriter::kHeight, 4))
             return false;
-        for (std::uint32_t y = 0; y < LanguageFlagWriter::kHeight; ++y)
+        for (std::int32_t y = 0; y < kHeight; ++y)
         {
-            for (std::uint32_t x = 0; x < LanguageFlagWriter::kWidth; ++x)
-                FlagTexel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), focused, pixels.Row(y) + x * 4);
+            for (std::int32_t x = 0; x < kWidth; ++x)
+            {
+                Rgb colour = texel(x, y);
+                const std::int32_t border = std::min({x, y, kWidth - 1 - x, kHeight - 1 - y});
+                // The focused picture has a bright rim.
+                if (focused && border < kRim)
+                    colour = {190, 240, 255};
+                else if (border < kEdge)
+                    colour = {150, 150, 150};
+                std::uint8_t* rgba = pixels.Row(static_cast<std::uint32_t>(y)) + x * 4;
+                rgba[0] = colour.r;
+                rgba[1] = colour.g;
+                rgba[2] = colour.b;
+                rgba[3] = 255;
+            }
         }
         const std::vector<std::uint8_t> png = EncodePNG(pixels);
         return !png.empty() && folder.WriteBytes(relative, png.data(), png.size());
@@ -55,5 +72,12 @@ namespace
 
 bool LanguageFlagWriter::Write(const DemoSetFolder& folder)
 {
-    return WritePng(folder, kFlag, false) && WritePng(folder, kFocusedFlag, true);
+    for (const SetLanguage& language : LanguageChoice::Languages())
+    {
+        const auto texel = std::strcmp(language.name, "ger") == 0 ? &GermanTexel : &EnglishTexel;
+        const std::string prefix = std::string("Localisation/") + language.name;
+        if (!WritePng(folder, prefix + "/flag.png", texel, false) || !WritePng(folder, prefix + "/flag_h.png", texel, true))
+            return false;
+    }
+    return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The English language's pictures on the language choice:
-// "Localisation/eng/flag.png" and, for the focused button,
-// "Localisation/eng/flag_h.png".
+// Each language's pictures on the language choice:
+// "Localisation/<language>/flag.png" and, for the focused button,
+// "Localisation/<language>/flag_h.png". English has the red cross of
+// St George on white, German the black, red and gold bands.
 
 #include <cstdint>
 
@@ -11,8 +12,6 @@ class DemoSetFolder;
 class LanguageFlagWriter
 {
 public:
-    static constexpr const char* kFlag = "Localisation/eng/flag.png";
-    static constexpr const char* kFocusedFlag = "Localisation/eng/flag_h.png";
     static constexpr std::uint32_t kWidth = 128;
     static constexpr std::uint32_t kHeight = 80;
 

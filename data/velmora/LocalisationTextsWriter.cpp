@@ -1,9 +1,11 @@
 #include "LocalisationTextsWriter.h"
 
+#include "LanguageChoice.h"
+
+#include <string>
+
 namespace
 {
-    constexpr const char kOrder[] = "eng\r\n";
-
     constexpr const char kCredits[] =
         "VELMORA\n"
         "\n"
@@ -20,5 +22,8 @@ namespace
 
 bool LocalisationTextsWriter::Write(const DemoSetFolder& folder)
 {
-    return folder.WriteText(kOrderFile, kOrder) && folder.WriteText(kCreditsFile, kCredits);
+    std::string order;
+    for (const SetLanguage& language : LanguageChoice::Languages())
+        order.append(language.name).append("\r\n");
+    return folder.WriteText(kOrderFile, order) && folder.WriteText(kCreditsFile, kCredits);
 }

@@ -2,7 +2,7 @@
 
 #include "DemoSetFolder.h"
 
-// The language list "Localisation/order.txt" (English only) and the common
+// The language list "Localisation/order.txt" (English, then German) and the common
 // folder's UTF-8 "Localisation/Common/credits.txt".
 class LocalisationTextsWriter
 {

@@ -60,6 +60,8 @@ namespace
     constexpr std::int32_t kBriefingDescription = 14;
     constexpr std::int32_t kBriefingHint = 49;
     constexpr std::int32_t kLongTextField = 1111;
+    // The game names its ending's title in this field of the game over.
+    constexpr std::int32_t kGameOverTitleField = 1110;
     constexpr std::int32_t kReturnKey = 13;
     constexpr std::int32_t kPadStart = 2;
 
@@ -84,7 +86,7 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(MenuScreens::kMainMenu));
         MenuStyle::AddTitle(file, "translateTxtGameTitle");
-        file.AddWindow(MenuStyle::Panel(kCampaignWindow, 0.5f, 0.5f, 460.0f, 600.0f));
+        file.AddWindow(MenuStyle::Panel(kCampaignWindow, 0.5f, 0.5f, 500.0f, 600.0f));
         file.AddWindow(MenuStyle::Picture(1, InterfaceQuadTable::kEmblem, {0.2f, 0.5f, 160.0f, 160.0f}));
         std::vector<InterfaceButtonLayout> column;
         for (std::int32_t slot = 0; slot < kCampaignSlots; ++slot)
@@ -96,7 +98,9 @@ namespace
         // and for the quit button by its action.
         column.push_back(Go(13, "translateBtnCredits", kCredits));
         column.push_back(Go(14, "translateBtnQuit", 0, kQuitAction));
-        MenuStyle::AddColumn(file, 0.5f, 0.19f, column, kCampaignSlots - 1);
+        // High enough that the panel the game fits around the shown slots
+        // and the buttons below them ends above the screen's bottom edge.
+        MenuStyle::AddColumn(file, 0.5f, 0.14f, column, kCampaignSlots - 1);
     }
 
     void AddPadMainMenu(InterfaceFileBuilder& file)
@@ -120,7 +124,7 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(MenuScreens::kChapters, kStartSlotList));
         MenuStyle::AddTitle(file, "translateTxtChooseChapter");
-        file.AddWindow(MenuStyle::Panel(kChapterWindow, 0.5f, 0.52f, 460.0f, 700.0f));
+        file.AddWindow(MenuStyle::Panel(kChapterWindow, 0.5f, 0.52f, 500.0f, 700.0f));
         std::vector<InterfaceButtonLayout> column;
         // Until the campaign fills them, the slots are named by number and
         // lead to the briefing.
@@ -130,7 +134,9 @@ namespace
         InterfaceButtonLayout back = MenuStyle::Back(51, MenuScreens::kMainMenu);
         back.action = kChapterBackAction;
         column.push_back(back);
-        MenuStyle::AddColumn(file, 0.5f, 0.2f, column, kChapterSlots - 1);
+        // The game fits the panel around the shown slots and the continue
+        // button; the back button stands apart below it.
+        MenuStyle::AddColumn(file, 0.5f, 0.16f, column, kChapterSlots - 1, 40.0f);
     }
 
     void AddBriefing(InterfaceFileBuilder& file, std::int32_t id, std::int32_t startAction, const char* startKey)
@@ -191,7 +197,8 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(kLeaderboardList));
         MenuStyle::AddTitle(file, "translateTxtLeaderboards");
-        file.AddWindow(MenuStyle::Panel(kListWindow, 0.5f, 0.5f, 460.0f, 660.0f));
+        // Tall enough for the ten rows and the back button below them.
+        file.AddWindow(MenuStyle::Panel(kListWindow, 0.5f, 0.516f, 500.0f, 720.0f));
         std::vector<InterfaceButtonLayout> campaigns;
         // Hidden until the list fills them with the campaigns that keep scores.
         for (std::int32_t row = 0; row < kLeaderboardRows; ++row)
@@ -216,11 +223,12 @@ namespace
             line.action = kFirstLeaderboardRowAction + row;
             file.AddButton(line);
         }
-        InterfaceButtonLayout previous = MenuStyle::Button(70, nullptr, 0.3f, 0.8f);
+        // The page arrows between the panel and the back button.
+        InterfaceButtonLayout previous = MenuStyle::Button(70, nullptr, 0.3f, 0.84f);
         previous.action = kPreviousPageAction;
         previous.quad = InterfaceQuadTable::kArrowUp;
         previous.next = {71, 71, 72, 72};
-        InterfaceButtonLayout next = MenuStyle::Button(71, nullptr, 0.7f, 0.8f);
+        InterfaceButtonLayout next = MenuStyle::Button(71, nullptr, 0.7f, 0.84f);
         next.action = kNextPageAction;
         next.quad = InterfaceQuadTable::kArrowDown;
         next.next = {70, 70, 72, 72};
@@ -240,12 +248,13 @@ namespace
     }
 
     void AddLongTextScreen(InterfaceFileBuilder& file, const InterfaceScreenLayout& screen, const char* title,
-                           const char* text, bool scrolling)
+                           std::int32_t titleField, bool scrolling)
     {
         file.AddScreen(screen);
-        MenuStyle::AddTitle(file, title);
-        file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.5f, 1100.0f, 620.0f));
-        InterfaceTextFieldLayout field = MenuStyle::Text(kLongTextField, text, 0.5f, 0.5f, 1000.0f, 580.0f);
+        MenuStyle::AddTitle(file, title, titleField);
+        // Clear of the buttons at the bottom of the screen.
+        file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.47f, 1100.0f, 560.0f));
+        InterfaceTextFieldLayout field = MenuStyle::Text(kLongTextField, nullptr, 0.5f, 0.47f, 1000.0f, 520.0f);
         field.multiline = 2;
         field.centred = true;
         field.clipped = scrolling;
@@ -264,9 +273,10 @@ void MenuScreens::AddTo(InterfaceFileBuilder& file)
     AddStatistics(file);
     AddLeaderboards(file);
 
-    AddLongTextScreen(file, MenuStyle::Sliding(kCredits, kStartCredits), "translateTxtCredits", nullptr, true);
+    AddLongTextScreen(file, MenuStyle::Sliding(kCredits, kStartCredits), "translateTxtCredits", MenuStyle::kTitleField,
+                      true);
     file.AddButton(MenuStyle::Back(50, kMainMenu));
-    AddLongTextScreen(file, MenuStyle::Still(kGameOver), "translateTxtGameOverTitle", nullptr, false);
+    AddLongTextScreen(file, MenuStyle::Still(kGameOver), "translateTxtGameOverTitle", kGameOverTitleField, false);
     InterfaceButtonLayout menu = MenuStyle::Back(50, kMainMenu);
     menu.text = "translateBtnMainMenu";
     menu.action = kMainMenuAction;

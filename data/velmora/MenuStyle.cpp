@@ -8,9 +8,9 @@ namespace
     // Frames under 950 lines scale the layout down to fit 950 reference
     // lines; columns are spaced for that height.
     constexpr float kReferenceHeight = 950.0f;
-    constexpr float kButtonWidth = 400.0f;
+    constexpr float kButtonWidth = 440.0f;
     constexpr float kButtonHeight = 56.0f;
-    constexpr float kSmallWidth = 220.0f;
+    constexpr float kSmallWidth = 240.0f;
     constexpr float kSmallHeight = 44.0f;
     constexpr float kRowWidth = 760.0f;
     constexpr float kRowHeight = 44.0f;
@@ -66,10 +66,10 @@ InterfaceScreenLayout MenuStyle::Still(std::int32_t id, std::int32_t startAction
     return screen;
 }
 
-void MenuStyle::AddTitle(InterfaceFileBuilder& file, const char* key)
+void MenuStyle::AddTitle(InterfaceFileBuilder& file, const char* key, std::int32_t field)
 {
     file.AddWindow(Picture(kTitleWindow, InterfaceQuadTable::kTitleBar, {0.5f, kTitleY, 900.0f, 96.0f}));
-    InterfaceTextFieldLayout title = Text(kTitleField, key, 0.5f, kTitleY, 900.0f, 56.0f);
+    InterfaceTextFieldLayout title = Text(field, key, 0.5f, kTitleY, 900.0f, 56.0f);
     title.font = kFontTitle;
     title.centred = true;
     file.AddTextField(title);
@@ -219,7 +219,7 @@ float MenuStyle::Step(float referencePixels)
 }
 
 void MenuStyle::AddColumn(InterfaceFileBuilder& file, float x, float top, std::vector<InterfaceButtonLayout> buttons,
-                          std::size_t focus)
+                          std::size_t focus, float lastGap)
 {
     const float step = Step(kPitch);
     for (std::size_t index = 0; index < buttons.size(); ++index)
@@ -227,6 +227,8 @@ void MenuStyle::AddColumn(InterfaceFileBuilder& file, float x, float top, std::v
         InterfaceButtonLayout& button = buttons[index];
         button.place.x = x;
         button.place.y = top + step * static_cast<float>(index);
+        if (index + 1 == buttons.size())
+            button.place.y += Step(lastGap);
         button.highlighted = index == focus;
         // Up from the first wraps to the last, down from the last to the first.
         const std::size_t above = index == 0 ? buttons.size() - 1 : index - 1;

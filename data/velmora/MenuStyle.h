@@ -40,8 +40,9 @@ public:
     // A screen that slides in, or one that appears at once.
     static InterfaceScreenLayout Sliding(std::int32_t id, std::int32_t startAction = 0);
     static InterfaceScreenLayout Still(std::int32_t id, std::int32_t startAction = 0);
-    // The title bar at the top of the screen with the text of the key.
-    static void AddTitle(InterfaceFileBuilder& file, const char* key);
+    // The title bar at the top of the screen with the text of the key, in a
+    // field of that ID.
+    static void AddTitle(InterfaceFileBuilder& file, const char* key, std::int32_t field = kTitleField);
     // A framed panel of that size in reference pixels centred at (x, y).
     static InterfaceWindowLayout Panel(std::int32_t id, float x, float y, float width, float height);
     // A window that shows one quad.
@@ -69,8 +70,9 @@ public:
 
     // Adds the buttons one under another from (x, top) down, each linked to
     // its neighbours for the pad, the one at focus focused.
+    // A gap in reference pixels sets the last button further apart.
     static void AddColumn(InterfaceFileBuilder& file, float x, float top, std::vector<InterfaceButtonLayout> buttons,
-                          std::size_t focus = 0);
+                          std::size_t focus = 0, float lastGap = 0.0f);
     // The vertical step of the column in screen heights.
     static float Step(float referencePixels);
 };

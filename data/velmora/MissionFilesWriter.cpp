@@ -67,9 +67,9 @@ namespace
     {
         static constexpr Body kBodies[] = {
             {"Models/Planets/Backdrop.mod", "0", 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0},
-            {"Models/Planets/Sun.mod", "Particles/sun_glow.prt", 900.0f, -700.0f, 30.0f, 60.0f, 0.0f, 0},
-            {"Models/Planets/Planet1.mod", "0", 320.0f, 240.0f, 12.0f, 40.0f, 2.0f, 0},
-            {"Models/Planets/Moon1.mod", "0", 380.0f, 300.0f, 4.0f, 12.0f, 5.0f, 0},
+            {"Models/Planets/Sun.mod", "Particles/sun_glow.prt", 900.0f, -700.0f, 30.0f, 60.0f, 0.0f, kSunMapQuad},
+            {"Models/Planets/Planet1.mod", "0", 320.0f, 240.0f, 12.0f, 40.0f, 2.0f, kPlanetMapQuad},
+            {"Models/Planets/Moon1.mod", "0", 380.0f, 300.0f, 4.0f, 12.0f, 5.0f, kMoonMapQuad},
         };
         const std::size_t count = withMoon ? std::size(kBodies) : std::size(kBodies) - 1;
         for (std::size_t index = 0; index < count; ++index)
@@ -189,14 +189,16 @@ namespace
         elements.push_back(std::move(fleet));
 
         // The sector around the carrier: the player's fighter and a wingman
-        // beside it, three raiders closing in.
+        // beside it, three raiders waiting to break in.
         static constexpr Placement kShips[] = {
             {kHomeCarrier, kCarrier, kPlayerParty, 0.0f, 0.0f, 0.0f, 0.0f},
             {kPlayerShip, kPlayerFighter, kPlayerParty, 40.0f, 10.0f, 90.0f, 0.0f, 0, kWingmanVoice},
             {3, kPlayerFighter, kPlayerParty, 75.0f, 12.0f, 95.0f, 0.0f, 0, kWingmanVoice},
-            {kFirstRaider, kEnemyFighter, kEnemyParty, 60.0f, 20.0f, 700.0f, 180.0f},
-            {kFirstRaider + 1, kEnemyFighter, kEnemyParty, 80.0f, 25.0f, 720.0f, 180.0f},
-            {kFirstRaider + 2, kEnemyFighter, kEnemyParty, 40.0f, 15.0f, 740.0f, 180.0f},
+            // Spread wide enough that each has a target frame of its own
+            // in the player's view.
+            {kFirstRaider, kEnemyFighter, kEnemyParty, 40.0f, 20.0f, 700.0f, 180.0f},
+            {kFirstRaider + 1, kEnemyFighter, kEnemyParty, 160.0f, 45.0f, 720.0f, 180.0f},
+            {kFirstRaider + 2, kEnemyFighter, kEnemyParty, -80.0f, -5.0f, 740.0f, 180.0f},
             // The raider fleet's own ships, brought in when it comes near.
             {20, kEnemyGunship, kEnemyParty, 0.0f, 0.0f, 0.0f, 0.0f, kRaiderFleetTier},
             {21, kEnemyFighter, kEnemyParty, 20.0f, 5.0f, 10.0f, 0.0f, kRaiderFleetTier},

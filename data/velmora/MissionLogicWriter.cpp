@@ -9,7 +9,6 @@
 #include "game/logic/LogicStreamFormat.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -20,6 +19,8 @@ namespace
     using Nodes = std::vector<std::unique_ptr<LogicNode>>;
 
     // The condition and action types the mission uses.
+    constexpr std::int32_t kTimerAbove = 1;
+    constexpr std::int32_t kPlayerFasterThan = 5;
     constexpr std::int32_t kPlayerShipLost = 24;
     constexpr std::int32_t kShipDestroyed = 25;
     constexpr std::int32_t kFewerAliveShips = 26;
@@ -67,8 +68,8 @@ namespace
         return made;
     }
 
-    void AddNode(Nodes& nodes, std::int32_t id, const char* name, bool active,
-                 std::initializer_list<Command> conditions, std::initializer_list<Command> actions)
+    void AddNode(Nodes& nodes, std::int32_t id, const char* name, bool active, const std::vector<Command>& conditions,
+                 const std::vector<Command>& actions)
     {
         // Laid out in a row for the editor.
         auto node = std::make_unique<LogicNode>(0.05f + 0.25f * static_cast<float>(nodes.size()), 0.1f);
@@ -92,9 +93,26 @@ namespace
         return {kShowScreen, delay, {{0, kGameOverScreen}, {1, text}}};
     }
 
-    Command AttackPlayer(std::int32_t shipId)
+    Command AttackPlayer(std::int32_t shipId, float delay)
     {
-        return {kOrderAttack, 3.0f, {{1, shipId}, {2, DemoRecordIds::kPlayerShip}}};
+        return {kOrderAttack, delay, {{1, shipId}, {2, DemoRecordIds::kPlayerShip}}};
+    }
+
+    // The raiders keep their distance until the player launches (speeds
+    // away from the carrier) or has sat still through the grace time; then
+    // they break in one after another, so the fight is the player's.
+    constexpr std::int32_t kMissionTimer = 1;
+    constexpr float kLaunchSpeed = 2.0f;
+    constexpr float kGraceSeconds = 20.0f;
+    constexpr float kRaiderInterval = 8.0f;
+
+    std::vector<Command> BreakIn(std::int32_t otherNode)
+    {
+        using namespace DemoRecordIds;
+        return {{kDeactivateNode, 0.0f, {{0, otherNode}}},
+                AttackPlayer(kFirstRaider, 0.0f),
+                AttackPlayer(kFirstRaider + 1, kRaiderInterval),
+                AttackPlayer(kFirstRaider + 2, 2.0f * kRaiderInterval)};
     }
 
     Nodes MenuSceneNodes()
@@ -116,12 +134,14 @@ namespace
         constexpr std::int32_t kWon = 2;
         constexpr std::int32_t kPlayerLost = 3;
         constexpr std::int32_t kCarrierLost = 4;
+        constexpr std::int32_t kLaunched = 5;
+        constexpr std::int32_t kGraceOver = 6;
         Nodes nodes;
         AddNode(nodes, kStart, "MissionStart", true, {},
                 {{kSaveLock, 0.0f, {{0, 0}}},
                  {kSetRelation, 0.0f, {{0, kPlayerParty}, {1, kEnemyParty}, {2, kHostile}}},
                  {kFadeIn},
-                 {kCountUpTimer, 0.0f, {{0, 1}}},
+                 {kCountUpTimer, 0.0f, {{0, kMissionTimer}}},
                  Message(90),
                  {kPlayDialog, 2.0f, {{0, kBriefingDialog}}},
                  {kAddQuest, 3.0f, {{0, kFirstQuest}, {1, kRaiderFleet}}},
@@ -132,13 +152,18 @@ namespace
                  {kActivateNode, 3.0f, {{0, kPlayerLost}}},
                  {kActivateNode, 3.0f, {{0, kCarrierLost}}},
                  // Ships a mission file places only follow orders: the
-                 // raiders break in on the player as the quest is given.
-                 AttackPlayer(kFirstRaider),
-                 AttackPlayer(kFirstRaider + 1),
-                 AttackPlayer(kFirstRaider + 2)});
+                 // raiders break in once the player has launched.
+                 {kActivateNode, 3.0f, {{0, kLaunched}}},
+                 {kActivateNode, 3.0f, {{0, kGraceOver}}}});
+        AddNode(nodes, kLaunched, "PlayerLaunched", false, {{kPlayerFasterThan, 0.0f, {}, {{0, kLaunchSpeed}}}},
+                BreakIn(kGraceOver));
+        AddNode(nodes, kGraceOver, "GraceOver", false, {{kTimerAbove, 0.0f, {{0, kMissionTimer}}, {{1, kGraceSeconds}}}},
+                BreakIn(kLaunched));
         AddNode(nodes, kWon, "RaidersDestroyed", false, {{kFewerAliveShips, 0.0f, {{0, 1}, {1, kEnemyParty}}}},
                 {{kDeactivateNode, 0.0f, {{0, kPlayerLost}}},
                  {kDeactivateNode, 0.0f, {{0, kCarrierLost}}},
+                 {kDeactivateNode, 0.0f, {{0, kLaunched}}},
+                 {kDeactivateNode, 0.0f, {{0, kGraceOver}}},
                  {kSetQuestStatus, 0.0f, {{0, kFirstQuest}, {1, kQuestComplete}}},
                  {kEarnAchievement, 0.0f, {{0, kFirstMissionAchievement}}},
                  Message(92),

@@ -3,6 +3,7 @@
 #include "FlightKeyTable.h"
 #include "InterfaceFileBuilder.h"
 #include "InterfaceQuadTable.h"
+#include "LanguageChoice.h"
 #include "MenuStyle.h"
 
 #include <algorithm>
@@ -28,7 +29,6 @@ namespace
     constexpr std::int32_t kSaveProfileAction = 816;
     // The options button of a feature this edition lacks; the game hides it.
     constexpr std::int32_t kHiddenOptionAction = 116;
-    constexpr std::int32_t kLanguageAction = 200;
     constexpr std::int32_t kRestartNoticeAction = 295;
     constexpr std::int32_t kDefaultKeysAction = 250;
     constexpr std::int32_t kDefaultKeysKey = 112;
@@ -54,7 +54,10 @@ namespace
     void AddStepper(InterfaceFileBuilder& file, std::int32_t firstId, std::int32_t field, const char* key, float y,
                     std::int32_t downAction, std::int32_t upAction)
     {
-        file.AddButton(MenuStyle::Label(firstId, key, 0.3f, y, 400.0f));
+        // In the font of the sliders and check boxes beside it.
+        InterfaceButtonLayout label = MenuStyle::Label(firstId, key, 0.3f, y, 400.0f);
+        label.font = label.fontPressed = label.fontDisabled = label.fontHighlighted = MenuStyle::kFontText;
+        file.AddButton(label);
         InterfaceTextFieldLayout value = MenuStyle::Text(field, nullptr, 0.6f, y - MenuStyle::Step(14.0f), 360.0f, 40.0f);
         value.centred = true;
         file.AddTextField(value);
@@ -91,8 +94,8 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(kLanguage));
         MenuStyle::AddTitle(file, "translateTxtChooseLanguage");
-        InterfaceButtonLayout english = Go(100, "English", kBack, kLanguageAction);
-        MenuStyle::AddColumn(file, kLeft, 0.45f, {english, MenuStyle::Back(50, kBack)});
+        LanguageChoice::AddFlags(file, 0.45f, kBack);
+        file.AddButton(MenuStyle::Back(50, kBack));
     }
 
     void AddPicture(InterfaceFileBuilder& file)

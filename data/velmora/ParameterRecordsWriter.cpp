@@ -3,6 +3,7 @@
 #include "DemoModelList.h"
 #include "DemoRecordIds.h"
 #include "DocumentFileWriter.h"
+#include "LanguageChoice.h"
 
 #include "vfs/DataFormat.h"
 
@@ -42,6 +43,8 @@ namespace
     constexpr const char* kMenuAtlas = "Textures/Interface/menu.dds";
     constexpr const char* kWhite = "Textures/HUD/white.dds";
     constexpr const char* kPortraits = "Textures/HUD/portraits.dds";
+    constexpr const char* kHitFlash = "Textures/HUD/hitflash.dds";
+    constexpr const char* kMapGrid = "Textures/HUD/mapgrid.dds";
     constexpr float kCell = 64.0f / 512.0f;
 
     DocumentElement Quad(std::int32_t id, float w, float h, const char* texture, float u1, float v1, float u2,
@@ -87,17 +90,24 @@ namespace
         out.push_back(AtlasQuad(71, 64.0f, 64.0f, kHudAtlas, 2, 1));
         out.push_back(PlainQuad(79, 400.0f, 8.0f, 0));
         // Language flags and their highlights; the game puts each
-        // language's own picture on them.
+        // language's own picture on them. Buttons draw them from their top
+        // left corner, as every button picture.
         for (std::int32_t i = 0; i < 16; ++i)
         {
-            out.push_back(PlainQuad(80 + i, 96.0f, 64.0f));
-            out.push_back(PlainQuad(160 + i, 96.0f, 64.0f));
+            out.push_back(PlainQuad(80 + i, LanguageChoice::kFlagWidth, LanguageChoice::kFlagHeight, 0));
+            out.push_back(PlainQuad(160 + i, LanguageChoice::kFlagWidth, LanguageChoice::kFlagHeight, 0));
         }
         // Strategic map icons: friendly fighter, carrier, raider, raider fleet.
         out.push_back(AtlasQuad(100, 24.0f, 24.0f, kHudAtlas, 0, 2));
         out.push_back(AtlasQuad(101, 32.0f, 32.0f, kHudAtlas, 1, 2));
         out.push_back(AtlasQuad(102, 24.0f, 24.0f, kHudAtlas, 2, 2));
         out.push_back(AtlasQuad(103, 32.0f, 32.0f, kHudAtlas, 3, 2));
+        // The map's bodies: sun, planet, moon; and the map panel, a grid
+        // as large as the panel at 1280 x 720.
+        out.push_back(AtlasQuad(DemoRecordIds::kSunMapQuad, 40.0f, 40.0f, kHudAtlas, 4, 6));
+        out.push_back(AtlasQuad(DemoRecordIds::kPlanetMapQuad, 32.0f, 32.0f, kHudAtlas, 5, 6));
+        out.push_back(AtlasQuad(DemoRecordIds::kMoonMapQuad, 20.0f, 20.0f, kHudAtlas, 6, 6));
+        out.push_back(Quad(DemoRecordIds::kMapPanelQuad, 1100.0f, 860.0f, kMapGrid, 0.0f, 0.0f, 1.0f, 1.0f, 0, 5));
         // Cockpit gauges: left frame, right frame, shield, hull, energy.
         out.push_back(AtlasQuad(120, 64.0f, 192.0f, kHudAtlas, 0, 3, 1, 3, 0));
         out.push_back(AtlasQuad(121, 64.0f, 192.0f, kHudAtlas, 1, 3, 1, 3, 0));
@@ -118,7 +128,7 @@ namespace
         out.push_back(AtlasQuad(153, 128.0f, 128.0f, kHudAtlas, 0, 6, 2, 2));
         // Barrel light, the full-screen hit flash and the fade.
         out.push_back(AtlasQuad(208, 8.0f, 8.0f, kHudAtlas, 7, 1));
-        out.push_back(PlainQuad(210, 1920.0f, 1080.0f, 0, 1));
+        out.push_back(Quad(210, 1920.0f, 1080.0f, kHitFlash, 0.0f, 0.0f, 1.0f, 1.0f, 0, 1));
         out.push_back(PlainQuad(301, 1920.0f, 1080.0f, 0, 0));
         // Quest markers, new and seen.
         out.push_back(AtlasQuad(321, 32.0f, 32.0f, kHudAtlas, 4, 2));
@@ -296,9 +306,10 @@ namespace
              12.0f},
             // The raiders' laser, fixed in the nose, fires where its ship
             // aims it, slowly enough that three of them leave a pilot time
-            // to fight back; the carrier's autonomous turret aims itself.
+            // to fight back; the carrier's autonomous turret aims itself and
+            // fires seldom: it defends the carrier, the player wins the fight.
             {3, "translateCannonRaiderLaser", 1, 400, 1, 1, 1, 0, 0, 0, kSoundLaser, 0.75f, 0.0f, "0", 0, 0, 1, 2.0f},
-            {4, "translateCannonTurret", 1, 1000, 2, 2, 3, 0, 0, 0, kSoundTurret, 0.3f, 0.0f, "Models/Turret.mod", 0,
+            {4, "translateCannonTurret", 1, 1000, 2, 2, 3, 0, 0, 0, kSoundTurret, 1.2f, 0.0f, "Models/Turret.mod", 0,
              0, 1, 2.0f},
         };
         for (const CannonRecipe& recipe : kCannons)
@@ -496,7 +507,9 @@ namespace
         ship.Int("achievementNum", 0).Int("achievementKills", 0);
         ship.Int("shipsOnBoard", recipe.hangar > 0 ? 4 : 0);
         ship.Int("shipsOnBoardID", recipe.hangar > 0 ? DemoRecordIds::kPlayerFighter : 0);
-        ship.Int("squadronSize", recipe.hangar > 0 ? 2 : 0).Int("squadronsFlyingNo", recipe.hangar > 0 ? 1 : 0);
+        // The carrier keeps its fighters aboard (no squadron flies): the
+        // raiders are the player's fight, not its escort's.
+        ship.Int("squadronSize", recipe.hangar > 0 ? 2 : 0).Int("squadronsFlyingNo", 0);
         ship.Int("cannonsCount", (recipe.cannon1 > 0 ? 1 : 0) + (recipe.cannon2 > 0 ? 1 : 0)).Int("tactic", 1);
         ship.Int("evade", 3).Int("musicID", recipe.id == DemoRecordIds::kEnemyGunship ? kMusicGunship : 0);
         ship.Int("shieldID", recipe.shield).Int("scanerID", recipe.scanner).Int("castShadows", 1);

@@ -2,6 +2,7 @@
 
 #include "InterfaceFileBuilder.h"
 #include "InterfaceQuadTable.h"
+#include "LanguageChoice.h"
 #include "MenuStyle.h"
 
 namespace
@@ -12,8 +13,6 @@ namespace
     constexpr std::int32_t kLoadingButton = 100;
     constexpr std::int32_t kSkipIntroButton = 101;
     constexpr std::int32_t kSkipIntroAction = 8;
-    constexpr std::int32_t kFirstLanguageButton = 100;
-    constexpr std::int32_t kLoadLanguageAction = 200;
     constexpr std::int32_t kEscapeKey = 27;
     constexpr std::int32_t kPadStart = 2;
 
@@ -36,14 +35,11 @@ void StartupScreens::AddTo(InterfaceFileBuilder& file)
     wait.centred = true;
     file.AddTextField(wait);
 
-    // The language names are their own texts: no language is loaded yet.
+    // The title and the language names are their own texts: no language is
+    // loaded yet.
     file.AddScreen(MenuStyle::Still(kLanguage));
     MenuStyle::AddTitle(file, "Choose your language");
-    InterfaceButtonLayout english = MenuStyle::Button(kFirstLanguageButton, "English", 0.5f, 0.5f);
-    english.action = kLoadLanguageAction;
-    english.transition = kLoading;
-    english.highlighted = true;
-    file.AddButton(english);
+    LanguageChoice::AddFlags(file, 0.5f, kLoading);
 
     file.AddScreen(MenuStyle::Still(kLoading));
     AddEmblem(file);

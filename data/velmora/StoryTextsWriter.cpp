@@ -1,7 +1,6 @@
 #include "StoryTextsWriter.h"
 
 #include "DemoDialogList.h"
-#include "LanguageFileWriter.h"
 
 #include <string>
 #include <vector>
@@ -42,11 +41,13 @@ namespace
         {"translateMessage93", "Incoming transmission."},
         {"translateTxtGameOver01", "Your fighter was destroyed."},
         {"translateTxtGameOver02", "The Bastion was lost."},
-        {"translateTxtGameOver03", "Mission accomplished: the Bastion is safe."},
+        {"translateTxtGameOver03", "The raiders are destroyed and the Bastion is safe."},
+        // The won ending's own title; the lost ones keep the common one.
+        {"translateTxtGameOverTitle03", "Mission accomplished"},
     };
 }
 
-bool StoryTextsWriter::Write(const DemoSetFolder& folder)
+std::vector<LanguageFileWriter::Record> StoryTextsWriter::Texts()
 {
     std::vector<LanguageFileWriter::Record> records;
     for (const StoryText& text : kStoryTexts)
@@ -56,5 +57,10 @@ bool StoryTextsWriter::Write(const DemoSetFolder& folder)
         for (const DemoDialogLine& line : dialog.lines)
             records.push_back({line.key, LanguageFileWriter::Widened(line.text)});
     }
-    return LanguageFileWriter::Write(folder, "Localisation/eng/Velmora3.lan", records);
+    return records;
+}
+
+bool StoryTextsWriter::Write(const DemoSetFolder& folder)
+{
+    return LanguageFileWriter::Write(folder, kFile, Texts());
 }

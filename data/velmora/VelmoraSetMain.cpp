@@ -9,6 +9,7 @@
 #include "DialogFilesWriter.h"
 #include "EnglishTextsWriter.h"
 #include "FontFilesWriter.h"
+#include "GermanTextsWriter.h"
 #include "HudTexturesWriter.h"
 #include "IconFileWriter.h"
 #include "InterfaceArtWriter.h"
@@ -81,6 +82,7 @@ namespace
         {"the parameter file's menu art", ParameterArtWriter::Write},
         {"interface quads", InterfaceQuadsWriter::Write},
         {"English texts", EnglishTextsWriter::Write},
+        {"German texts", GermanTextsWriter::Write},
         {"language flags", LanguageFlagWriter::Write},
     };
 }

@@ -234,9 +234,16 @@ bool Console::Execute(const char* line, char* output, std::size_t outputSize, bo
         std::snprintf(output, outputSize, "%s = %s - %s", first, "[error]", entry->GetDescription());
         return true;
     }
+    // A command has no value to show: its callback's address means nothing
+    // to whoever typed the line.
+    if (entry->IsCommand())
+    {
+        std::snprintf(output, outputSize, "%s %s - %s", first, "[executed]", entry->GetDescription());
+        return true;
+    }
     char value[kShownValueCapacity];
     entry->ToText(value, sizeof(value));
-    const char* outcome = !done ? "[current value]" : entry->IsCommand() ? "[executed]" : "[set]";
+    const char* outcome = !done ? "[current value]" : "[set]";
     std::snprintf(output, outputSize, "%s = %s %s - %s", first, value, outcome, entry->GetDescription());
     return true;
 }

@@ -5,7 +5,6 @@
 #include "core/ValueType.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -142,11 +141,7 @@ char* ConsoleEntry::ToText(char* buffer, std::size_t size) const
     if (buffer == nullptr || size == 0)
         return buffer;
     char text[kValueTextCapacity] = {};
-    if (IsCommand())
-    {
-        std::snprintf(text, sizeof(text), "%p", reinterpret_cast<void*>(command_));
-    }
-    else if (variable_ != nullptr)
+    if (!IsCommand() && variable_ != nullptr)
     {
         alignas(16) std::uint8_t bytes[64];
         std::memcpy(bytes, variable_, ValueSize());

@@ -54,7 +54,7 @@ public:
     // or a command.
     void SetValue(const void* value);
     // The value's text, cut to the size and always terminated; nothing for a
-    // null buffer or size 0. A command shows its callback's address.
+    // null buffer or size 0. A command has no value: empty text.
     char* ToText(char* buffer, std::size_t size) const;
 
 private:

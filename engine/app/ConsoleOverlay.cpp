@@ -3,6 +3,8 @@
 #include "app/Console.h"
 #include "core/IdCounter.h"
 #include "core/SystemInfo.h"
+#include "core/TextLineBreaker.h"
+#include "core/WString.h"
 #include "ui/Canvas2D.h"
 #include "ui/GadgetButton.h"
 #include "ui/GadgetTextbox.h"
@@ -150,12 +152,39 @@ void ConsoleOverlay::RunCommandLine()
     const std::string line = textBox_->GetText();
     if (Console* console = GetConsole())
         console->Execute(line.c_str(), output, kConsoleOutputLimit, true);
+    Print(output);
+    textBox_->SetText(nullptr);
+    GuiManager::Instance().SetFocus(textBox_);
+}
+
+void ConsoleOverlay::Print(const char* text)
+{
+    for (const std::string& line : ResultLines(text != nullptr ? text : ""))
+        AddResult(line.c_str());
+}
+
+std::vector<std::string> ConsoleOverlay::ResultLines(const char* output) const
+{
+    // The labels start one margin in; a line may run to the same margin
+    // short of the right edge. Text widths are in the GUI's space too, 0..1
+    // across the window.
+    if (textStyle_ == nullptr)
+        return {output};
+    const float width = 1.0f - 2.0f * (ConsoleMargin() + 0.01f);
+    const Text2D& style = *textStyle_;
+    return TextLineBreaker::Break(output, width, [&style](std::string_view piece) {
+        WString text;
+        text.AssignUtf8(piece.data(), static_cast<std::uint32_t>(piece.size()));
+        return style.GetWidthWide(text, -1);
+    });
+}
+
+void ConsoleOverlay::AddResult(const char* text)
+{
     for (std::int32_t i = kResultCount - 1; i > 0; --i)
     {
         const std::string older = results_[i - 1]->GetText();
         results_[i]->SetText(older.c_str());
     }
-    results_[0]->SetText(output);
-    textBox_->SetText(nullptr);
-    GuiManager::Instance().SetFocus(textBox_);
+    results_[0]->SetText(text);
 }

@@ -4,6 +4,8 @@
 #include "core/EventListener.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class GadgetLabel;
 class GadgetTextbox;
@@ -11,7 +13,8 @@ class GadgetWindow;
 class Text2D;
 
 // The drop-down console: a window that slides down from the top of the
-// screen with a command line and the results of the last four commands.
+// screen with a command line and the last four lines of results; a result
+// wider than the window wraps onto further lines.
 // Return runs the line through the console; Up and Down browse its
 // history. The overlay owns its window, which it pushes on the GUI's modal
 // stack while it shows. Main thread only.
@@ -35,16 +38,22 @@ public:
     void SetFont(Text2D* style);
     // Key events of the command line.
     void OnEvent(void* eventData) override;
+    // Shows the text as the newest result, wrapped to the window.
+    void Print(const char* text);
 
     float GetOffset() const { return offset_; }
     float GetHeight() const { return height_; }
     GadgetWindow& GetWindow() const { return *window_; }
     GadgetTextbox& GetTextbox() const { return *textBox_; }
-    // 0 is the newest result.
+    // 0 is the newest result line.
     GadgetLabel& GetResult(std::int32_t index) const { return *results_[index]; }
 
 private:
     void RunCommandLine();
+    // The output broken into lines that fit between the window's margins.
+    std::vector<std::string> ResultLines(const char* output) const;
+    // Moves the older lines up and shows the text as the newest.
+    void AddResult(const char* text);
 
     float speed_ = kSpeed;
     float offset_ = 0.0f;

@@ -6,6 +6,7 @@
 Keyboard::Keyboard() : InputDevice(InputDeviceType::kKeyboard)
 {
     keyEvents_.reserve(5);
+    keyEventRecords_.reserve(5);
 }
 
 void Keyboard::Init()
@@ -24,6 +25,7 @@ void Keyboard::Update(float /*seconds*/)
             keys_[key].state = KeyRecord::kUp;
     }
     keyEvents_.clear();
+    keyEventRecords_.clear();
 }
 
 void Keyboard::OnFocus(bool /*focused*/)
@@ -71,6 +73,7 @@ void Keyboard::OnKeyEvent(std::uint32_t state, std::uint32_t keyCode, std::uint3
         record.state = KeyRecord::kHeld;
     else if (state == kKeyUp)
         record.state = KeyRecord::kReleased;
+    keyEventRecords_.push_back(record);
 }
 
 bool Keyboard::IsKeyDown(std::uint32_t keyCode) const

@@ -40,6 +40,9 @@ public:
     const KeyRecord& GetKeyRecord(std::uint32_t keyCode) const;
     // Every key event since the last update, repeats included, in order.
     const std::vector<std::uint32_t>& GetKeyEvents() const { return keyEvents_; }
+    // The key's record as each of those events left it, same order: a key
+    // pressed and released within one frame shows its press too.
+    const std::vector<KeyRecord>& GetKeyEventRecords() const { return keyEventRecords_; }
     // The record of the first event's key; record 0 when there is none.
     const KeyRecord& GetFirstKeyEvent() const;
     // The Windows keyboard state as of the last update.
@@ -48,6 +51,8 @@ public:
 protected:
     // Codes 0 to 255.
     KeyRecord& RecordOf(std::uint8_t keyCode) { return keys_[keyCode]; }
+    // The copy kept for the newest event; only valid right after one.
+    KeyRecord& NewestEventRecord() { return keyEventRecords_.back(); }
 
     std::uint8_t keyboardState_[kKeyCount] = {};
 
@@ -58,4 +63,5 @@ private:
     KeyRecord keys_[kKeyCount];
     KeyRecord previousKeys_[kKeyCount];
     std::vector<std::uint32_t> keyEvents_;
+    std::vector<KeyRecord> keyEventRecords_;
 };

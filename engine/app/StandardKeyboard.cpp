@@ -32,6 +32,9 @@ void StandardKeyboard::OnKeyEvent(std::uint32_t state, std::uint32_t keyCode, st
     KeyRecord& record = RecordOf(code);
     record.character[0] = SdlKeyboardState::CharacterOf(code, keyboardState_);
     record.character[1] = 0;
+    KeyRecord& newest = NewestEventRecord();
+    newest.character[0] = record.character[0];
+    newest.character[1] = 0;
 }
 
 bool StandardKeyboard::IsKeyDownAsync(std::uint32_t keyCode) const

@@ -100,6 +100,13 @@ bool DAL_ShedulerLoader::IsLoaderThread() const
     return thread_->GetThreadId() == Platform::GetCurrentThreadId();
 }
 
+void DAL_ShedulerLoader::RunQueuedNow(DAL_ShedulerTicket* ticket)
+{
+    queue_.TakeSubmissions();
+    if (queue_.Remove(ticket))
+        RunTicket(ticket);
+}
+
 std::int64_t DAL_ShedulerLoader::ThreadProc(void* self, std::int32_t)
 {
     return static_cast<DAL_ShedulerLoader*>(self)->Step();

@@ -44,6 +44,10 @@ public:
     bool Enqueue(DAL_ShedulerTicket* ticket);
     void Wake();
     bool IsLoaderThread() const;
+    // Loader thread only: runs the ticket at once when it is still queued,
+    // for a job that needs another job's result. A waiting loader thread
+    // would wait for itself.
+    void RunQueuedNow(DAL_ShedulerTicket* ticket);
 
 protected:
     DAL_ShedulerLoader(DAL_ShedulerKind kind, const char* threadName);

@@ -1,5 +1,6 @@
 #include "dal/DAL_ShedulerQueue.h"
 
+#include <algorithm>
 #include <utility>
 
 void DAL_ShedulerQueue::TakeSubmissions()
@@ -23,4 +24,13 @@ DAL_ShedulerTicket* DAL_ShedulerQueue::PopFirst()
     DAL_ShedulerTicket* first = pending_.front();
     pending_.erase(pending_.begin());
     return first;
+}
+
+bool DAL_ShedulerQueue::Remove(const DAL_ShedulerTicket* ticket)
+{
+    const auto found = std::find(pending_.begin(), pending_.end(), ticket);
+    if (found == pending_.end())
+        return false;
+    pending_.erase(found);
+    return true;
 }

@@ -19,6 +19,8 @@ public:
     void BubblePass();
     // Removes and returns the first pending ticket; null when none.
     DAL_ShedulerTicket* PopFirst();
+    // Removes the ticket wherever it waits; false when it is not pending.
+    bool Remove(const DAL_ShedulerTicket* ticket);
     bool HasPending() const { return !pending_.empty(); }
     const std::vector<DAL_ShedulerTicket*>& GetPending() const { return pending_; }
 

@@ -4,7 +4,6 @@
 #include "dal/DAL_ShedulerJob.h"
 #include "dal/DAL_ShedulerLoader.h"
 
-#include <cassert>
 
 DAL_ShedulerTicket::DAL_ShedulerTicket(DAL_ShedulerJob* job)
     : job_(job), kind_(DAL_CurrentShedulerKind()), priority_(DAL_ShedulerLoader::NextPriority(kind_.load()))
@@ -46,10 +45,14 @@ void DAL_ShedulerTicket::Wait()
     if (!IsPending())
         return;
     DAL_ShedulerLoader* loader = DAL_ShedulerLoader::Instance(kind_.load(std::memory_order_acquire));
-    const bool onLoader = loader != nullptr && loader->IsLoaderThread();
-    assert(!onLoader && "a job waited for another job on the loader thread");
-    if (onLoader)
+    if (loader != nullptr && loader->IsLoaderThread())
+    {
+        // A job waits for another one queued behind it (a priority raise
+        // may have put it first). A job still pending after that is the one
+        // running, or one that waits for it: waiting would never end.
+        loader->RunQueuedNow(this);
         return;
+    }
     while (IsPending())
     {
         DAL_ResumeShedulers();

@@ -26,7 +26,7 @@ public:
     // thread.
     void Submit(std::uint32_t argument);
     // Returns when the last queued run has ended, making it more urgent while
-    // waiting. Never call it from a job: the loader would wait for itself.
+    // waiting. On the loader thread a queued run runs at once instead.
     void Wait();
     // One step more urgent while queued, down to the floor.
     void RaisePriority();

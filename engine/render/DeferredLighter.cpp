@@ -127,6 +127,7 @@ void DeferredLighter::FindInputs()
         return;
     for (std::uint32_t input = 0; input < kInputCount; ++input)
         inputs_[input] = effect_->FindParameter(kDeferredLighterInputNames[input]);
+    shadowCasters_ = effect_->FindParameter("IN_ShadowCasters");
     char name[40];
     for (std::uint32_t set = 0; set < kShadowSets; ++set)
     {
@@ -393,6 +394,11 @@ void DeferredLighter::SetSunAndCamera(Camera& camera) const
 void DeferredLighter::SetShadowSets(const ShadowMaps* shadowMaps, const Matrix4* viewToWorld) const
 {
     const Matrix4 identity = IdentityMatrix();
+    if (shadowCasters_ != nullptr)
+    {
+        const Vector4 casters = ShadowMaps::CasterFlags(shadowMaps);
+        shadowCasters_->SetVector4(&casters.x);
+    }
     for (std::uint32_t set = 0; set < kShadowSets; ++set)
     {
         const ShadowInputs& inputs = shadowInputs_[set];

@@ -239,6 +239,9 @@ private:
     Renderer& renderer_;
     RefHolder<Effect> effect_;
     std::array<EffectParameter*, kInputCount> inputs_{};
+    // Which cascades hold casters this frame: the shaders skip the taps of
+    // a cleared one.
+    EffectParameter* shadowCasters_ = nullptr;
     std::array<ShadowInputs, kShadowSets> shadowInputs_{};
     FullScreenQuad quad_;
     std::array<std::unique_ptr<LightVolumeMesh>, kVolumeKinds> meshes_;

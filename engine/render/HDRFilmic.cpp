@@ -81,10 +81,14 @@ constexpr const char* kFilmicParameterNames[] = {
     "IN_HDRSDot",
     "IN_HDRColorize",
     "IN_HDRColorizeClamp",
+    "IN_FxaaSearch",
 };
 
 // The texture inputs 0..4 and their sizes.
 constexpr std::uint32_t kFilmicTextureInputs = 5;
+// A uniform rather than a constant in the shader, so that the search leaves
+// its loop once every pixel of a block has found both ends.
+constexpr float kFxaaSearchTexels = 16.0f;
 } // namespace
 
 const HDRTargetDesc HDRFilmic::kTargets[kTargetCount] = {
@@ -125,6 +129,8 @@ HDRFilmic::HDRFilmic(Renderer& renderer) : renderer_(renderer)
         SetEffectVector(parameters_[kViewport], {2.0f, -2.0f, -1.0f, 1.0f});
         // No filmic pass reads it; kept for effects that share the name.
         SetEffectVector(parameters_[kSceneLuminance], {2.0f, 0.5f, 0.0f, 0.0f});
+        // The edge search's longest walk, in texels, each way.
+        SetEffectVector(parameters_[kFxaaSearch], {kFxaaSearchTexels, 0.0f, 0.0f, 0.0f});
     }
     quad_.Create(renderer_.device);
 }

@@ -129,6 +129,7 @@ private:
         kSaturationDot,
         kColorizeColour,
         kColorizeClamp,
+        kFxaaSearch,
         kParameterCount
     };
 

@@ -402,6 +402,7 @@ void MaterialEffect::LookUpEngineParameters()
         p.shadowMatrix[cascade] = effect.FindParameter(("IN_ShadowMatrix" + index).c_str());
         p.shadowParam[cascade] = effect.FindParameter(("IN_ShadowParam" + index).c_str());
     }
+    p.shadowCasters = effect.FindParameter("IN_ShadowCasters");
     p.cascadeCameraMatrix = effect.FindParameter("IN_CSCameraMatrix");
     p.cascadeProjectionMatrix = effect.FindParameter("IN_CSProjectionMatrix");
     p.cascadeTotalMatrix = effect.FindParameter("IN_CSTotalMatrix");
@@ -552,6 +553,7 @@ void MaterialEffect::SetShadowParameters(const ShadowMaps* shadowMaps)
             engine_.shadowParam[cascade]->SetVector4(&param.x);
         }
     }
+    SetMaterialVector4(engine_.shadowCasters, ShadowMaps::CasterFlags(shadowMaps));
     SetMaterialMatrix(engine_.cascadeCameraMatrix, map.view);
     SetMaterialMatrix(engine_.cascadeProjectionMatrix, map.projection);
     SetMaterialMatrix(engine_.cascadeTotalMatrix, map.viewProjection);

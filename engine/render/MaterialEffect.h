@@ -205,6 +205,7 @@ private:
         EffectParameter* shadowProjectionMatrix[kShadowCascades] = {};
         EffectParameter* shadowMatrix[kShadowCascades] = {};
         EffectParameter* shadowParam[kShadowCascades] = {};
+        EffectParameter* shadowCasters = nullptr;
         EffectParameter* cascadeCameraMatrix = nullptr;
         EffectParameter* cascadeProjectionMatrix = nullptr;
         EffectParameter* cascadeTotalMatrix = nullptr;

@@ -600,6 +600,14 @@ Vector4 ShadowMaps::GetShadowParam(std::uint32_t index) const
     return index < kMaxMaps ? params_[index] : Vector4{};
 }
 
+Vector4 ShadowMaps::CasterFlags(const ShadowMaps* maps)
+{
+    if (maps == nullptr)
+        return {1.0f, 1.0f, 1.0f, 1.0f};
+    const auto flag = [maps](std::uint32_t index) { return maps->hasCasters_[index] ? 1.0f : 0.0f; };
+    return {flag(0), flag(1), flag(2), flag(3)};
+}
+
 RefHolder<DAL_Texture2D> ShadowMaps::GetCascadeTexture(std::uint32_t index) const
 {
     return index < kMaxMaps ? textures_[index] : RefHolder<DAL_Texture2D>();

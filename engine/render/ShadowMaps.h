@@ -92,6 +92,10 @@ public:
     Matrix4 GetProjectionMatrix(std::uint32_t index) const;
     Matrix4 GetShadowMatrix(std::uint32_t index) const;
     Vector4 GetShadowParam(std::uint32_t index) const;
+    // 1 in x, y, z, w for each of the first four maps of maps that this
+    // frame's casters were drawn into, 0 for a map left cleared; all 1
+    // without a set, whose shadows the shaders then take as before.
+    static Vector4 CasterFlags(const ShadowMaps* maps);
     RefHolder<DAL_Texture2D> GetCascadeTexture(std::uint32_t index) const;
 
     Mode GetMode() const { return mode_; }

@@ -113,9 +113,9 @@ std::int32_t BuildScriptSections(asIScriptEngine* engine, const std::vector<std:
     {
         const char* name = index < names.size() ? names[index].c_str() : "";
         const std::string& text = texts[index];
-        if (!ScriptTextGuard(*engine).IsAccepted(text.data(), text.size()))
+        if (const char* problem = ScriptTextGuard(*engine).FindProblem(text.data(), text.size()))
         {
-            engine->WriteMessage(name, 0, 0, asMSGTYPE_ERROR, ScriptTextGuard::kRefusal);
+            engine->WriteMessage(name, 0, 0, asMSGTYPE_ERROR, problem);
             return -1;
         }
         if (builder.AddSectionFromMemory(name, text.c_str(), static_cast<unsigned int>(text.size())) < 0)

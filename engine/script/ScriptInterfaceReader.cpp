@@ -148,8 +148,10 @@ const char* ScriptInterfaceReader::WalkEntries(const std::string& config, std::m
         const ScriptTextGuard guard(engine_);
         for (const std::string& token : tokens)
         {
-            if (token.size() >= 2 && !guard.IsAccepted(token.data() + 1, token.size() - 2))
-                return ScriptTextGuard::kRefusal;
+            if (token.size() < 2)
+                continue;
+            if (const char* problem = guard.FindProblem(token.data() + 1, token.size() - 2))
+                return problem;
         }
         // The engine stops the program on a behaviour number it does not know.
         if (keyword == "objbeh" && !IsBehaviour(tokens[1]))

@@ -157,9 +157,9 @@ std::int32_t ScriptManager::BuildScriptFile(ScriptUnit& unit)
     std::vector<char> bytes;
     if (!ReadScriptFile(unit.GetFileName(), bytes))
         return -1;
-    if (!ScriptTextGuard(*engine).IsAccepted(bytes.data(), bytes.size()))
+    if (const char* problem = ScriptTextGuard(*engine).FindProblem(bytes.data(), bytes.size()))
     {
-        engine->WriteMessage(unit.GetFileName(), 0, 0, asMSGTYPE_ERROR, ScriptTextGuard::kRefusal);
+        engine->WriteMessage(unit.GetFileName(), 0, 0, asMSGTYPE_ERROR, problem);
         return asINVALID_DECLARATION;
     }
     // An empty file has no buffer, and the builder reads a null text as a
@@ -193,13 +193,13 @@ std::int32_t ScriptManager::ExecuteString(const char* code)
         return result;
     }
     const std::string text = std::string("void main() { ") + (code ? code : "") + " }";
-    if (ScriptTextGuard(*engine).IsAccepted(text.c_str(), text.size()))
-        result = builder.AddSectionFromMemory("", text.c_str(), static_cast<unsigned int>(text.size()));
-    else
+    if (const char* problem = ScriptTextGuard(*engine).FindProblem(text.c_str(), text.size()))
     {
-        engine->WriteMessage("", 0, 0, asMSGTYPE_ERROR, ScriptTextGuard::kRefusal);
+        engine->WriteMessage("", 0, 0, asMSGTYPE_ERROR, problem);
         result = asINVALID_DECLARATION;
     }
+    else
+        result = builder.AddSectionFromMemory("", text.c_str(), static_cast<unsigned int>(text.size()));
     if (result >= 0)
         result = builder.BuildModule();
     if (result < 0)

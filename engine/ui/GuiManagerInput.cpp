@@ -117,8 +117,10 @@ void GuiManager::ReadKeys()
     const Keyboard* keyboard = FirstGuiDevice<Keyboard>(*GetInputManager(), InputDeviceType::kKeyboard);
     if (keyboard == nullptr)
         return;
-    for (std::uint32_t code : keyboard->GetKeyEvents())
-        pointer_.keys.push_back(keyboard->GetKeyRecord(code));
+    // Each event as it happened: the key's record now may already show a
+    // later event of the same frame (a short press reads as released).
+    for (const KeyRecord& record : keyboard->GetKeyEventRecords())
+        pointer_.keys.push_back(record);
 }
 
 void GuiManager::ReadTouch()

@@ -21,6 +21,30 @@ namespace
         return mode == OpenMode::kRead || mode == OpenMode::kWrite || mode == OpenMode::kReadAsync ||
                mode == OpenMode::kWriteAsync;
     }
+
+    // An asynchronous stream is also advanced by AdvanceAsyncFileIo, on
+    // whichever thread drives the file system, while its owner polls it on
+    // another: its operations hold the table lock that AdvanceAsyncFileIo
+    // holds. Synchronous streams may wait for a slot and take it only inside.
+    class AsyncStreamLock
+    {
+    public:
+        explicit AsyncStreamLock(bool async) : lock_(async ? &FileTable::Get().Lock() : nullptr)
+        {
+            if (lock_)
+                lock_->Enter();
+        }
+        ~AsyncStreamLock()
+        {
+            if (lock_)
+                lock_->Leave();
+        }
+        AsyncStreamLock(const AsyncStreamLock&) = delete;
+        AsyncStreamLock& operator=(const AsyncStreamLock&) = delete;
+
+    private:
+        CriticalSection* lock_;
+    };
 }
 
 String FileStream::ReplacementPath(const String& path)
@@ -38,6 +62,7 @@ FileStream::~FileStream()
 
 bool FileStream::Open(const char* path, std::uint32_t mode, std::uint64_t, std::uint64_t)
 {
+    const AsyncStreamLock streamLock((mode & AM_ASYNC) != 0);
     if (!path || !*path || !closed_)
         return false;
     FileTable& table = FileTable::Get();
@@ -258,10 +283,10 @@ int FileStream::OpenDescriptor()
 
 bool FileStream::Close()
 {
-    if (closed_)
-        return false;
     FileTable& table = FileTable::Get();
     CriticalSectionGuard guard(table.Lock());
+    if (closed_)
+        return false;
     if (registered_)
     {
         table.Unregister(this);
@@ -355,6 +380,7 @@ void FileStream::ClearRequest()
 
 bool FileStream::SeekRelative(std::int64_t offset)
 {
+    const AsyncStreamLock streamLock(IsAsync());
     if (closed_)
         return false;
     if (offset < 0 && static_cast<std::uint64_t>(-(offset + 1)) + 1 > position_)
@@ -368,6 +394,7 @@ bool FileStream::SeekRelative(std::int64_t offset)
 
 bool FileStream::Seek(std::uint64_t target)
 {
+    const AsyncStreamLock streamLock(IsAsync());
     if (closed_ || (IsReadMode() && target > size_))
         return false;
     return MoveTo(target);
@@ -375,6 +402,7 @@ bool FileStream::Seek(std::uint64_t target)
 
 bool FileStream::SeekFromEnd(std::uint64_t back)
 {
+    const AsyncStreamLock streamLock(IsAsync());
     if (closed_ || back > size_)
         return false;
     return MoveTo(size_ - back);
@@ -400,6 +428,7 @@ std::uint32_t FileStream::Write(const void* data, std::uint32_t length)
 
 std::uint32_t FileStream::Transfer(void* data, std::uint32_t length, bool write)
 {
+    const AsyncStreamLock streamLock(IsAsync());
     if (closed_ || !AcquireSlot())
         return 0;
     OpenHandle();
@@ -444,6 +473,7 @@ std::uint32_t FileStream::Transfer(void* data, std::uint32_t length, bool write)
 
 bool FileStream::IsOk()
 {
+    const AsyncStreamLock streamLock(IsAsync());
     if (completed_)
         return true;
     // A synchronous stream has no transfer to wait for, and must not keep
@@ -460,6 +490,7 @@ bool FileStream::IsOk()
 
 std::uint32_t FileStream::GetBytesTransferred()
 {
+    const AsyncStreamLock streamLock(IsAsync());
     if (completed_)
         return length_;
     if (!IsAsync() || !AcquireSlot())

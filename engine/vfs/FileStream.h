@@ -17,7 +17,9 @@ struct FileSlot;
 // operation (without truncating a written file), so far more streams can be
 // open than the table holds descriptors. Asynchronous transfers run on the
 // I/O worker; callers follow them through IsOk and GetBytesTransferred and
-// are told by the read/write completed events from AdvanceAsyncFileIo.
+// are told by the read/write completed events from AdvanceAsyncFileIo. That
+// runs on whichever thread drives the file system, so an asynchronous
+// stream's operations hold the table lock, as AdvanceAsyncFileIo does.
 class FileStream : public EventStream
 {
 public:

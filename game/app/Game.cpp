@@ -109,6 +109,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <utility>
@@ -1253,6 +1254,9 @@ void Game::Step3DViewMode(std::int32_t step) const
     const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDisplayScreen);
     if (InterfaceTextField* field = screen ? screen->FindTextField(kGameViewModeField) : nullptr)
         field->SetTextKey(key);
+    // The eyes' separation means nothing without a 3D view.
+    if (InterfaceButton* separation = screen ? screen->FindButtonByAction(kGameStereoAction) : nullptr)
+        std::strcmp(key, DisplayOptions::kViewModeKeys[0]) == 0 ? separation->Hide() : separation->Show();
 }
 
 void Game::SetupLanguageButtons(std::int32_t screenId) const

@@ -290,7 +290,7 @@ void KeyBindingScreen::DrawLabel(InterfaceButton& button) const
     if (!button.text.IsEmpty())
         left = Translate(button.text.CStr());
 
-    button.caption = MarkupLine(button.font, button.w, left, right);
+    button.caption = MarkupLine(button.font, button.CaptionWidth(), left, right);
 }
 
 void KeyBindingScreen::RedrawAll() const

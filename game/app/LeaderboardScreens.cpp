@@ -215,7 +215,7 @@ void LeaderboardScreens::DrawLeaderboard(std::int32_t pageOffset)
         left.Append(name.CStr(), name.Length());
         button->Show();
         button->disabled = 0;
-        button->caption = MarkupLine(button->font, button->w, left, LeaderboardWide(score));
+        button->caption = MarkupLine(button->font, button->CaptionWidth(), left, LeaderboardWide(score));
     }
     InterfaceButton* first = screen->FindButtonByAction(kFirstRowAction);
     const char* stateKey = GetStateKey();

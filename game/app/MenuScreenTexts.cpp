@@ -12,13 +12,22 @@
 void MenuScreenTexts::SetGameOverText(std::int32_t ending) const
 {
     const InterfaceScreen* screen = interface_.FindScreen(kGameOverScreen);
-    InterfaceTextField* field = screen ? screen->FindTextField(kLongTextField) : nullptr;
-    if (!field)
+    if (!screen)
         return;
     // Room for the prefix and any 32-bit number.
     char key[48];
-    std::snprintf(key, sizeof(key), kGameOverKeyFormat, static_cast<int>(ending));
-    field->SetTextKey(key);
+    if (InterfaceTextField* field = screen->FindTextField(kLongTextField))
+    {
+        std::snprintf(key, sizeof(key), kGameOverKeyFormat, static_cast<int>(ending));
+        field->SetTextKey(key);
+    }
+    // A won mission must not stand under "game over": an ending with a title
+    // of its own shows it, any other the common one.
+    if (InterfaceTextField* title = screen->FindTextField(kGameOverTitleField))
+    {
+        std::snprintf(key, sizeof(key), kGameOverTitleKeyFormat, static_cast<int>(ending));
+        title->SetTextKey(GetTranslationTable().HasKey(key) ? key : kGameOverTitleKey);
+    }
 }
 
 bool MenuScreenTexts::SetStartButtonReady(bool ready) const

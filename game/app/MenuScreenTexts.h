@@ -16,11 +16,15 @@ public:
     static constexpr std::int32_t kBriefingScreen = 22;
     // The text fields of the game over and the credits, and of the warning.
     static constexpr std::int32_t kLongTextField = 1111;
+    // The game over's title, above its text.
+    static constexpr std::int32_t kGameOverTitleField = 1110;
     static constexpr std::int32_t kExitWarningField = 1;
     static constexpr std::int32_t kSwitchShipAction = 11;
     static constexpr std::int32_t kStartAction = 42;
     static constexpr std::int32_t kCargoAction = 59;
     static constexpr const char* kGameOverKeyFormat = "translateTxtGameOver%02d";
+    static constexpr const char* kGameOverTitleKeyFormat = "translateTxtGameOverTitle%02d";
+    static constexpr const char* kGameOverTitleKey = "translateTxtGameOverTitle";
     static constexpr const char* kStartKey = "translateBtnStart";
     static constexpr const char* kLoadingKey = "translateLoading";
     static constexpr const char* kExitWarningKey = "translateExitGameInfoWarning";
@@ -28,7 +32,7 @@ public:
 
     explicit MenuScreenTexts(InterfaceManager& interface) : interface_(interface) {}
 
-    // The text of one way a mission ends.
+    // The text of one way a mission ends, and its title.
     void SetGameOverText(std::int32_t ending) const;
     // Enables the start button captioned "start", or disables it captioned
     // "loading" while the mission loads; false when there is no such button.

@@ -416,11 +416,11 @@ void InterfaceButton::Draw(const InterfaceManager& manager, float dx, float dy) 
     }
     else if (textHook == kButtonTextHookLeft)
     {
-        stateFont->DrawWideTextAt(px, middle, kButtonCaptionLeft, caption);
+        stateFont->DrawWideTextAt(px + CaptionInset(), middle, kButtonCaptionLeft, caption);
     }
     else if (textHook == kButtonTextHookRight)
     {
-        stateFont->DrawWideTextAt(px + w, middle, kButtonCaptionRight, caption);
+        stateFont->DrawWideTextAt(px + w - CaptionInset(), middle, kButtonCaptionRight, caption);
     }
     else
     {

@@ -30,6 +30,7 @@ public:
     static constexpr std::int32_t kSlider = 3;
     static constexpr std::int32_t kSelector = 5;
     static constexpr std::int32_t kLinkCount = 4;
+    static constexpr float kCaptionInsetOfHeight = 0.25f;
 
     // Fields and placement from a BUTTON element, fonts by ID among those
     // the interface has read so far. The placement uses the pixel size
@@ -41,6 +42,11 @@ public:
     void UpdateText() { SetText(text); }
     // Adds the hook point of a width by height rectangle to the position.
     void ApplyHook(std::int32_t hook, float width, float height);
+    // A caption at the left or right edge keeps this far from the edge of
+    // the button's picture, so that it never touches or crosses its border.
+    float CaptionInset() const { return quad != 0 ? h * kCaptionInsetOfHeight : 0.0f; }
+    // The room for a caption drawn from edge to edge.
+    float CaptionWidth() const { return w - 2.0f * CaptionInset(); }
     // Navigation link 0..3 (right, left, up, down); others are ignored.
     void SetLink(std::int32_t index, std::int32_t id);
     // The picture and the size of that HUD quad.

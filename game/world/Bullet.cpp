@@ -287,7 +287,7 @@ void Bullet::CreditKill(SpaceObject& victim) const
         return;
     g_projectileKills->SetLastKillParty(side_);
     const CombatShip* ship = CombatShip::Of(&victim);
-    if (ship == nullptr || side_ != 0)
+    if (ship == nullptr || side_ != 0 || !g_projectileKills->IsPlayersShot(owner_))
         return;
     const ShipParams& record = ship->GetShipParams();
     if (PartyRelations::Instance().GetRelation(0, ship->GetParty()) == PartyRelations::kHostile)

@@ -313,6 +313,11 @@ void Hud::DrawGauges(float x, float y)
     SetQuadColour(frame, colours_[kFrameColour]);
     quads_.DrawQuad(frame, left, false);
 
+    // The figures stand above the cluster, each over the outer edge of its
+    // own gauge and growing away from the centre, where the sight is; below
+    // the centre lies the ship itself.
+    const float lineHeight = textFont_ ? textFont_->GetHeight("0", 1) : 0.0f;
+    const float aboveFrames = left.y - kHudTextGap;
     if (const Shield* shield = ship->GetShield())
     {
         const float fraction = ship->GetShieldFraction();
@@ -322,25 +327,26 @@ void Hud::DrawGauges(float x, float y)
         if (textFont_)
         {
             textFont_->SetColorVector(base.x, base.y, base.z, base.w);
-            if (fraction < kHudLowShield)
-                textFont_->DrawWideTextAt(left.x + e * 0.5f, left.y - kHudTextGap, kHudAlignCentre | kHudAlignBottom,
-                                          texts_.shieldsLow);
             std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(shield->GetPower()));
-            DrawGaugeText(textFont_, left.x + e * 0.5f, y + kHudTextGap, kHudAlignCentre, text);
+            DrawGaugeText(textFont_, left.x, aboveFrames, kHudAlignRight | kHudAlignBottom, text);
+            if (fraction < kHudLowShield)
+                textFont_->DrawWideTextAt(left.x, aboveFrames - lineHeight, kHudAlignRight | kHudAlignBottom,
+                                          texts_.shieldsLow);
         }
     }
 
+    // The horizontal bars run outward from the frames' tops.
     const std::int32_t hull = GaugeQuad(Player::kHullGauge);
     const float fullHull = ship->GetParams().object.hitPoints;
     SetQuadColour(hull, colours_[kHullColour]);
-    const Vector4 hullPosition{left.x - quads_.GetQuadWidth(hull) - kHudTextGap, y, 0.0f, 0.0f};
+    const Vector4 hullPosition{left.x - quads_.GetQuadWidth(hull) - kHudTextGap, left.y, 0.0f, 0.0f};
     DrawBar(hull, false, fullHull > 0.0f ? ship->GetHitPoints() / fullHull : 0.0f, hullPosition);
     if (textFont_)
     {
         const Vector4& colour = colours_[kHullColour];
         textFont_->SetColorVector(colour.x, colour.y, colour.z, colour.w);
         std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(ship->GetHitPoints()));
-        DrawGaugeText(textFont_, hullPosition.x - kHudTextGap, y, kHudAlignRight, text);
+        DrawGaugeText(textFont_, hullPosition.x - kHudTextGap, left.y, kHudAlignRight, text);
     }
 
     const std::int32_t rightFrame = GaugeQuad(Player::kRightFrame);
@@ -362,14 +368,13 @@ void Hud::DrawGauges(float x, float y)
             const Vector4& colour = colours_[kAmmoColour];
             textFont_->SetColorVector(colour.x, colour.y, colour.z, colour.w);
             std::snprintf(text, sizeof text, "%d", weapon->GetAmmunition());
-            const float middle = right.x + quads_.GetQuadWidth(ammo) * 0.5f;
-            DrawGaugeText(textFont_, middle, y + kHudTextGap, kHudAlignCentre, text);
+            const float outer = right.x + quads_.GetQuadWidth(ammo);
+            DrawGaugeText(textFont_, outer, aboveFrames, kHudAlignBottom, text);
             const float nameTimer = player_.GetWeaponNameTimer();
             if (nameTimer > 0.0f && cannon.name.hasName)
             {
                 textFont_->SetColorVector(colour.x, colour.y, colour.z, std::min(nameTimer, 1.0f));
-                textFont_->DrawWideTextAt(middle, right.y - kHudTextGap, kHudAlignCentre | kHudAlignBottom,
-                                          cannon.name.name);
+                textFont_->DrawWideTextAt(outer, aboveFrames - lineHeight, kHudAlignBottom, cannon.name.name);
             }
         }
     }
@@ -381,7 +386,7 @@ void Hud::DrawGauges(float x, float y)
     if (flashing && flashed == 2)
         energyColour = white;
     SetQuadColour(energy, energyColour);
-    const Vector4 energyPosition{right.x + quads_.GetQuadWidth(ammo) + kHudTextGap, y, 0.0f, 0.0f};
+    const Vector4 energyPosition{right.x + quads_.GetQuadWidth(ammo) + kHudTextGap, right.y, 0.0f, 0.0f};
     DrawBar(energy, false, power, energyPosition);
     if (textFont_)
     {
@@ -389,13 +394,15 @@ void Hud::DrawGauges(float x, float y)
         const ShipEngines* engines = ship->GetEngines();
         std::snprintf(text, sizeof text, "%d", engines ? static_cast<std::int32_t>(engines->GetPower()) : 0);
         const float after = energyPosition.x + quads_.GetQuadWidth(energy) + kHudTextGap;
-        DrawGaugeText(textFont_, after, y, 0, text);
+        DrawGaugeText(textFont_, after, right.y, 0, text);
         // Tenths by integers: the speed reads the same in every locale.
         const std::int32_t tenths = static_cast<std::int32_t>(std::lround(ship->GetEngineSpeed() * 10.0f));
         std::snprintf(text, sizeof text, "%s%d.%d", tenths < 0 ? "-" : "", std::abs(tenths) / 10,
                       std::abs(tenths) % 10);
         textFont_->SetColorVector(base.x, base.y, base.z, base.w);
-        DrawGaugeText(textFont_, after, y + quads_.GetQuadHeight(energy) + kHudTextGap, 0, text);
+        // A whole line below the power, whatever the bar's height.
+        DrawGaugeText(textFont_, after, right.y + std::max(lineHeight, quads_.GetQuadHeight(energy)) + kHudTextGap, 0,
+                      text);
     }
     SetGaugeSizes(0.0f);
 }

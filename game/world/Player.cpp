@@ -404,6 +404,11 @@ void Player::EndHyperjumpEffects()
         RestartAndShow(*hyperjumpEnd_);
 }
 
+bool Player::IsPlayersShot(const SpaceObject* shooter) const
+{
+    return shooter != nullptr && shooter == ship_;
+}
+
 void Player::AddPoints(std::int32_t points)
 {
     points_ += points;

@@ -136,6 +136,7 @@ public:
 
     // KillRecorder
     void SetLastKillParty(std::int32_t party) override { stats_.SetLastKillParty(party); }
+    bool IsPlayersShot(const SpaceObject* shooter) const override;
     void CountKill(const ShipParams& victim) override { AddKill(victim); }
     void AddPoints(std::int32_t points) override;
 

@@ -236,6 +236,5 @@ TEST_F(ApplicationSettingsTest, TheVersionLineIsTheDescriptionOfAppInfo)
     char output[512] = {};
     EXPECT_TRUE(console.Execute("appinfo", output, sizeof(output), false));
     const std::string shown = output;
-    EXPECT_EQ(shown.rfind("appinfo = 0x", 0), 0u) << shown;
-    EXPECT_NE(shown.find(std::string(" [executed] - ") + line), std::string::npos) << shown;
+    EXPECT_EQ(shown, std::string("appinfo [executed] - ") + line);
 }

@@ -85,10 +85,9 @@ TEST_F(ConsoleTest, CommandsReceiveTheRestOfTheirLine)
     ASSERT_TRUE(console.RegisterCommand("echo", "Echoes", RecordArguments));
     ASSERT_TRUE(console.RegisterCommand("fail", "Always fails", Refuse));
 
-    char address[64];
-    std::snprintf(address, sizeof(address), "%p", reinterpret_cast<void*>(&RecordArguments));
-    EXPECT_EQ(Run("echo 1 2 3"), std::string("echo = ") + address + " [executed] - Echoes");
-    EXPECT_EQ(Run("echo"), std::string("echo = ") + address + " [executed] - Echoes");
+    // No callback address: it means nothing to the user.
+    EXPECT_EQ(Run("echo 1 2 3"), "echo [executed] - Echoes");
+    EXPECT_EQ(Run("echo"), "echo [executed] - Echoes");
     Run("echo  two blanks");
     EXPECT_EQ(g_commandArguments, (std::vector<std::string>{"1 2 3", "", " two blanks"}));
 

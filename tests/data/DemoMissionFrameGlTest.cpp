@@ -1,9 +1,11 @@
 #include "support/DemoSetGameTest.h"
 
+#include "game/world/Player.h"
 #include "game/world/SolarSystem.h"
 
 #include "core/VectorMath.h"
 #include "render/Camera.h"
+#include "render/Sky.h"
 #include "scene/ModelObject.h"
 
 #include "support/GlDriverPin.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace
@@ -44,13 +47,15 @@ namespace
         // Into the first mission's flight once it has faded in, past its
         // first drawn frame: the exposure a frame shows is the one measured
         // on the frame before.
-        void FlyAndDrawTheFirstFrame()
+        void FlyAndDrawTheFirstFrame(GoldenImage::Picture* firstFrame = nullptr)
         {
             ASSERT_NE(FlyTheFirstChapter(), nullptr);
             game.presentationAllowed = true;
             for (int frame = 0; frame < 90 && game.fadeTimer > 0.0f; ++frame)
                 game.Update(kFlightFrameSeconds);
-            RenderFrame();
+            GoldenImage::Picture picture = RenderFrame();
+            if (firstFrame != nullptr)
+                *firstFrame = std::move(picture);
         }
 
         // The scene alone, without the HUD, seen from eye toward target.
@@ -97,10 +102,16 @@ namespace
             return count;
         }
 
-        // One game frame, read back top row first.
+        // One game frame, read back.
         GoldenImage::Picture RenderFrame()
         {
             game.Render();
+            return ReadBackFrame();
+        }
+
+        // The back buffer, top row first.
+        static GoldenImage::Picture ReadBackFrame()
+        {
             constexpr std::size_t kRowBytes = std::size_t{kMissionFrameWidth} * 4;
             std::vector<std::uint8_t> bottomUp(kRowBytes * kMissionFrameHeight);
             EXPECT_TRUE(GetRenderer()->device->ReadBackbuffer(bottomUp.data(), kMissionFrameWidth,
@@ -167,4 +178,59 @@ TEST_F(DemoMissionFrameGlTest, TheFirstMissionShowsTheTexturedCarrierTheStarsAnd
     EXPECT_GT(stars, 500);
     EXPECT_GT(CountAround(picture, {kMissionFrameWidth / 2, kMissionFrameHeight / 2}, 640, darkSky),
               kMissionFrameWidth * kMissionFrameHeight / 2);
+}
+
+TEST_F(DemoMissionFrameGlTest, AHitFlashesTheViewsRimAndLeavesItsMiddleClear)
+{
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
+    const GoldenImage::Picture calm = RenderFrame();
+    // The heaviest hit: the flash at its strongest.
+    game.GetPlayer()->OnHit(30.0f);
+    const GoldenImage::Picture hit = RenderFrame();
+    const auto meanLight = [](const GoldenImage::Picture& picture, int left, int top, int width, int height) {
+        long sum = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+            {
+                const MissionPixel pixel = At(picture, x, y);
+                sum += pixel.r + pixel.g + pixel.b;
+            }
+        return static_cast<double>(sum) / (width * height);
+    };
+    // The middle, where the player aims, stays as it was; the left and
+    // right edges light up in the shield's colour.
+    const int middleLeft = kMissionFrameWidth / 2 - 100;
+    const int middleTop = kMissionFrameHeight / 2 - 60;
+    EXPECT_LT(meanLight(hit, middleLeft, middleTop, 200, 120) - meanLight(calm, middleLeft, middleTop, 200, 120), 8.0);
+    for (const int left : {0, kMissionFrameWidth - 40})
+        EXPECT_GT(meanLight(hit, left, 300, 40, 120) - meanLight(calm, left, 300, 40, 120), 150.0) << left;
+}
+
+// The pictures below only change on purpose: a change that is meant to be
+// pure speed keeps every byte of the back buffer. After a change of the
+// picture, TOLV_UPDATE_GOLDEN=1 ctest -R DemoMissionFrameGlTest stores the
+// new ones.
+TEST_F(DemoMissionFrameGlTest, TheFirstMissionFrameIsTheExactFrameStored)
+{
+    GoldenImage::Picture firstFrame;
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame(&firstFrame));
+    EXPECT_TRUE(GoldenImage::Matches(firstFrame, TOLV_DATA_GOLDEN_DIR, "DemoMissionFirstFrame", 0));
+}
+
+// The engine's frame with nothing in it, not even the sky, on the game's
+// renderer: every pass of the chain runs over empty targets.
+TEST_F(DemoMissionFrameGlTest, TheEmptyEngineFrameIsTheExactFrameStored)
+{
+    Renderer& renderer = *GetRenderer();
+    if (Sky* sky = renderer.GetSky())
+        sky->skyBoxVisible = false;
+    double clock = 0.0;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        clock += kFlightFrameSeconds;
+        renderer.Tick(clock);
+        renderer.Update();
+        renderer.Render(nullptr, false, false, nullptr);
+    }
+    EXPECT_TRUE(GoldenImage::Matches(ReadBackFrame(), TOLV_DATA_GOLDEN_DIR, "EmptyEngineFrame", 0));
 }

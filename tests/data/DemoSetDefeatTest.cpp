@@ -153,10 +153,11 @@ TEST_F(DemoSetDefeatTest, TheRaidersCloseInOnAPlayerWhoSitsStillAndHitItWithThei
     const float startDistance = NearestRaiderDistance(*ship);
     const float startStrength = Strength(*ship);
 
-    // No input: the raiders must come to the player and open fire.
+    // No input: once the grace a player gets to launch is over, the raiders
+    // must come to the player and open fire.
     const float closeIn = 0.5f * startDistance;
     int frame = 0;
-    for (; frame < 20 * 30 && (Strength(*ship) >= startStrength || NearestRaiderDistance(*ship) > closeIn); ++frame)
+    for (; frame < 40 * 30 && (Strength(*ship) >= startStrength || NearestRaiderDistance(*ship) > closeIn); ++frame)
         game.Update(kFlightFrameSeconds);
     EXPECT_LT(Strength(*ship), startStrength) << "after " << frame << " frames";
     EXPECT_LT(NearestRaiderDistance(*ship), closeIn) << "after " << frame << " frames";

@@ -24,6 +24,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -32,7 +34,27 @@ namespace
 class DemoSetFlowTest : public DemoSetGameTest
 {
 protected:
-    static constexpr std::int32_t kLanguageScreen = 101;
+    // The set as the game's root with English its only language: links to
+    // the set's files, but an order file of its own, in the sandbox.
+    void UseOneLanguageSet()
+    {
+        namespace fs = std::filesystem;
+        const fs::path root(sandbox_.PathOf("one-language"));
+        const fs::path set(Root());
+        fs::create_directories(root / "Localisation");
+        for (const fs::directory_entry& entry : fs::directory_iterator(set))
+        {
+            if (entry.path().filename() != "Localisation")
+                fs::create_symlink(entry.path(), root / entry.path().filename());
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(set / "Localisation"))
+        {
+            if (entry.path().filename() != "order.txt")
+                fs::create_symlink(entry.path(), root / "Localisation" / entry.path().filename());
+        }
+        std::ofstream(root / "Localisation" / "order.txt") << "eng\r\n";
+        GetResourceManager().SetRootFolder(String((root.string() + "/").c_str()));
+    }
 
     // Frames of the start-up until the main menu shows, the intro skipped
     // with Esc; false when a language screen showed on the way or the menu
@@ -80,10 +102,11 @@ protected:
 };
 } // namespace
 
-// The set has one language: nothing to choose, at the first start or at one
+// A set of one language: nothing to choose, at the first start or at one
 // that reads the profile the first saved.
 TEST_F(DemoSetFlowTest, TheOneLanguageSetStartsWithoutTheLanguageScreenAndTheProfileKeepsItsChoice)
 {
+    ASSERT_NO_FATAL_FAILURE(UseOneLanguageSet());
     GameOptions& options = GameOptions::Instance();
     options.languageIndex = -1;
     StartTheGame();
@@ -108,12 +131,49 @@ TEST_F(DemoSetFlowTest, TheOneLanguageSetStartsWithoutTheLanguageScreenAndThePro
     second.Shutdown();
 }
 
+// The set's two languages are offered at the first start; the German flag
+// clicked, the main menu speaks German and the profile keeps the choice.
+TEST_F(DemoSetFlowTest, GermanChosenWithTheMouseOnTheLanguageScreenGivesAGermanMainMenu)
+{
+    constexpr std::int32_t kGerman = 1;
+    GameOptions::Instance().languageIndex = -1;
+    UseInputDevices();
+    game.Init(1280, 720);
+    bool asked = false;
+    for (int frame = 0; frame < 400 && !asked; ++frame)
+    {
+        game.Update(kFrameSeconds);
+        asked = game.GetCurrentScreenId() == kLanguageScreen;
+    }
+    ASSERT_TRUE(asked);
+    RunToTheMainMenu(kGerman);
+    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
+    EXPECT_EQ(GameOptions::Instance().languageIndex, kGerman);
+
+    const InterfaceScreen* menu = InterfaceManager::Instance().FindScreen(ScreenId::kMainMenu);
+    ASSERT_NE(menu, nullptr);
+    const struct
+    {
+        std::int32_t button;
+        const char16_t* caption;
+    } captions[] = {{107, u"Bastion-Patrouille"}, {10, u"Optionen"},   {11, u"Statistik"},
+                    {12, u"Bestenlisten"},            {13, u"Mitwirkende"}, {14, u"Beenden"}};
+    for (const auto& expected : captions)
+    {
+        const InterfaceButton* button = menu->FindButton(expected.button);
+        ASSERT_NE(button, nullptr) << expected.button;
+        EXPECT_EQ(Units(button->caption), expected.caption) << expected.button;
+    }
+}
+
 // The intro videos play alone; the loading screen comes back after them.
 TEST_F(DemoSetFlowTest, TheLoadingScreenDrawsNothingOverTheIntro)
 {
     StartTheGame();
     for (int frame = 0; frame < 400 && game.loadingStep < 2; ++frame)
     {
+        if (game.GetCurrentScreenId() == kLanguageScreen)
+            ChooseLanguage(0);
         game.Update(kFrameSeconds);
         if (game.profileLoadPending)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

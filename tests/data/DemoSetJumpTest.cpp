@@ -14,6 +14,7 @@
 #include "velmora/DemoRecordIds.h"
 #include "velmora/FlightScreens.h"
 
+#include "app/Keyboard.h"
 #include "core/VectorMath.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ namespace
 constexpr std::int32_t kJumpAction = 7;
 constexpr std::uint32_t kMapKey = 77;
 constexpr std::uint32_t kJumpKey = 74;
-constexpr std::uint32_t kSkipTransmissionKey = 8;
+constexpr std::uint32_t kSkipTransmissionKey = 13;
 // Map units from a fleet: outside its quest marker's reach, inside its own.
 constexpr float kBesideTheMarker = 0.5f * (MapPick::kMarkerReach + MapPick::kFleetReach);
 } // namespace
@@ -41,7 +42,7 @@ TEST_F(DemoSetJumpTest, ThePlayerJumpsFromItsStartToTheRaiderFleetPickedOnTheMap
     // Past the briefing: the map stays shut while a transmission plays.
     for (int frame = 0; frame < 4 * 30; ++frame)
         game.Update(kFlightFrameSeconds);
-    // Backspace skips what is left of the transmission.
+    // Enter skips what is left of the transmission.
     for (int frame = 0; frame < 30 && DialogPlayer::Instance().IsActive(); ++frame)
         TapKey(kSkipTransmissionKey, kFlightFrameSeconds);
     ASSERT_FALSE(DialogPlayer::Instance().IsActive());

@@ -4,6 +4,7 @@
 #include "FlightKeyTable.h"
 #include "InterfaceFilesWriter.h"
 #include "InterfaceQuadTable.h"
+#include "LanguageChoice.h"
 #include "LanguageFlagWriter.h"
 
 #include "game/app/KeyBindingScreen.h"
@@ -25,9 +26,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -123,7 +127,7 @@ TEST_F(DemoInterfaceSet, FullFileHasEveryScreenTheGameShows)
 {
     manager.Load(kSetTestAspect, false);
 
-    for (const std::int32_t id : {1, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 28,
+    for (const std::int32_t id : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 28,
                                   29, 30, 31, 34, 36, 39, 40, 41, 42})
         EXPECT_NE(manager.FindScreen(id), nullptr) << "screen " << id;
     for (const std::int32_t font : {1, 13})
@@ -182,8 +186,9 @@ TEST_F(DemoInterfaceSet, FlightScreenBindsEveryCommandToItsOwnKeyWithALabel)
     ASSERT_TRUE(flight && keys);
 
     std::set<std::int32_t> boundKeys;
-    for (std::int32_t action = FlightKeyTable::kFirstAction; action <= FlightKeyTable::kLastAction; ++action)
+    for (const FlightKey& key : FlightKeyTable::Keys())
     {
+        const std::int32_t action = key.action;
         const InterfaceButton* bound = nullptr;
         for (std::size_t index = 0; index < flight->keyButtons.GetCount(); ++index)
         {
@@ -253,7 +258,7 @@ TEST_F(DemoInterfaceSet, EveryTextKeyOfTheInterfaceFilesAndTheGameIsTranslated)
     {
         // The language choice is shown before any language is loaded: its
         // texts stand as they are.
-        if (key == "English" || key == "Choose your language")
+        if (key == "English" || key == "Deutsch" || key == "Choose your language")
             continue;
         EXPECT_TRUE(table.HasKey(key.c_str())) << key;
     }
@@ -343,19 +348,47 @@ TEST_F(DemoInterfaceSet, EveryTextureAQuadRecordNamesIsAPictureOfTheSet)
     }
 }
 
-TEST_F(DemoInterfaceSet, LanguageFlagsDecodeAndOnlyTheFocusedOneHasARim)
+// Each language's flag looks like its country's: English the red cross of
+// St George on white (its bars meet at the centre and reach the edges' middles),
+// German three bands. Only the focused picture has a rim.
+TEST_F(DemoInterfaceSet, LanguageFlagsDecodeLookLikeTheirCountriesAndOnlyTheFocusedOneHasARim)
 {
-    DAL_Pixels flags[2];
-    const char* paths[2] = {LanguageFlagWriter::kFlag, LanguageFlagWriter::kFocusedFlag};
-    for (int index = 0; index < 2; ++index)
+    using Rgb = std::array<std::uint8_t, 3>;
+    constexpr std::uint32_t w = LanguageFlagWriter::kWidth;
+    constexpr std::uint32_t h = LanguageFlagWriter::kHeight;
+    const Rgb white{255, 255, 255}, red{206, 17, 36}, black{0, 0, 0}, bandRed{221, 0, 0}, gold{255, 206, 0};
+    const struct
     {
-        const std::unique_ptr<MemoryStream> png = ReadSetFile(paths[index]);
-        ASSERT_NE(png, nullptr) << paths[index];
-        ASSERT_TRUE(DecodePNG(static_cast<const std::uint8_t*>(png->GetData()), static_cast<std::size_t>(png->Size()),
-                              flags[index]));
-        EXPECT_EQ(flags[index].Width(), LanguageFlagWriter::kWidth);
+        const char* language;
+        // Texels (x, y) and their colours.
+        std::vector<std::tuple<std::uint32_t, std::uint32_t, Rgb>> texels;
+    } cases[] = {
+        {"eng", {{10, 10, white}, {w - 10, h - 10, white}, {w / 2, 5, red}, {5, h / 2, red}, {w / 2, h / 2, red}}},
+        {"ger", {{w / 2, 8, black}, {w / 2, h / 2, bandRed}, {w / 2, h - 5, gold}}},
+    };
+    ASSERT_EQ(std::size(cases), LanguageChoice::Languages().size());
+    for (const auto& flag : cases)
+    {
+        DAL_Pixels pictures[2];
+        for (const int focused : {0, 1})
+        {
+            const std::string path = std::string("Localisation/") + flag.language + (focused ? "/flag_h.png" : "/flag.png");
+            const std::unique_ptr<MemoryStream> png = ReadSetFile(path.c_str());
+            ASSERT_NE(png, nullptr) << path;
+            ASSERT_TRUE(DecodePNG(static_cast<const std::uint8_t*>(png->GetData()), static_cast<std::size_t>(png->Size()),
+                                  pictures[focused]));
+            ASSERT_EQ(pictures[focused].Width(), w);
+            ASSERT_EQ(pictures[focused].Height(), h);
+        }
+        for (const auto& [x, y, colour] : flag.texels)
+        {
+            const std::uint8_t* texel = pictures[0].Row(y) + x * 4;
+            EXPECT_EQ((Rgb{texel[0], texel[1], texel[2]}), colour) << flag.language << " at " << x << ", " << y;
+        }
+        // The corner texel: the rim's light blue only on the focused one.
+        const std::uint8_t* plain = pictures[0].Row(0);
+        const std::uint8_t* focused = pictures[1].Row(0);
+        EXPECT_EQ((Rgb{focused[0], focused[1], focused[2]}), (Rgb{190, 240, 255})) << flag.language;
+        EXPECT_NE((Rgb{plain[0], plain[1], plain[2]}), (Rgb{190, 240, 255})) << flag.language;
     }
-    // The corner texel: the field's blue, and the rim's light blue.
-    EXPECT_EQ(flags[0].Row(0)[2], 120u);
-    EXPECT_EQ(flags[1].Row(0)[2], 255u);
 }

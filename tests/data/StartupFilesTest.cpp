@@ -110,21 +110,25 @@ TEST_F(StartupFilesTest, EveryFontLoadsAsAFace)
     DestroyFontManager();
 }
 
-// English is the one language; the credits come from the common folder.
+// English and German are offered, so the player chooses; the credits come
+// from the common folder.
 TEST_F(StartupFilesTest, TheLanguageListAndTheCreditsRead)
 {
     const std::vector<std::uint8_t> order = Bytes("Localisation/order.txt");
     const std::vector<String> names = Localisation::SplitLanguageNames(order.data(), order.size());
-    ASSERT_EQ(names.size(), 1u);
+    ASSERT_EQ(names.size(), 2u);
     EXPECT_STREQ(names[0].CStr(), "eng");
+    EXPECT_STREQ(names[1].CStr(), "ger");
 
     TranslationTable table;
     std::int32_t chosen = -1;
     Localisation localisation(table, GetResourceManager(), 0, chosen);
     ASSERT_TRUE(localisation.LoadOrder());
-    ASSERT_EQ(localisation.GetCount(), 1);
-    EXPECT_EQ(chosen, 0);
+    ASSERT_EQ(localisation.GetCount(), 2);
+    EXPECT_EQ(chosen, -1);
+    EXPECT_TRUE(localisation.IsChoiceNeeded());
     EXPECT_STREQ(localisation.GetLanguage(0)->folder.CStr(), "Localisation/eng");
+    EXPECT_STREQ(localisation.GetLanguage(1)->folder.CStr(), "Localisation/ger");
     const String credits = ReadLocalisedTextFile("credits.txt", true, localisation, GetResourceManager());
     EXPECT_EQ(std::string(credits.CStr()).rfind("VELMORA\n", 0), 0u);
 }

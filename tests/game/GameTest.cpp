@@ -886,6 +886,7 @@ TEST_F(GameFrameTest, DisplayOptionActionsStepTheirChoiceAndShowTheRestartNotice
     constexpr std::int32_t kResolutionScreen = 15;
     constexpr std::int32_t kDisplayScreen = 42;
     constexpr std::int32_t kRestartAction = 295;
+    constexpr std::int32_t kSeparationAction = 819;
     PutData("Parameters/Interface1.bml",
             WriteParameterDocument(
                 {{"SCREEN", {{"ID", kResolutionScreen}, {"start_action", 1}}},
@@ -895,7 +896,8 @@ TEST_F(GameFrameTest, DisplayOptionActionsStepTheirChoiceAndShowTheRestartNotice
                  {"SCREEN", {{"ID", kDisplayScreen}, {"start_action", 20}}},
                  {"TEXTFIELD", {{"ID", 2}, {"scrID", kDisplayScreen}}},
                  {"TEXTFIELD", {{"ID", 3}, {"scrID", kDisplayScreen}}},
-                 {"BUTTON", {{"ID", 1}, {"scrID", kDisplayScreen}, {"action", kRestartAction}}}},
+                 {"BUTTON", {{"ID", 1}, {"scrID", kDisplayScreen}, {"action", kRestartAction}}},
+                 {"BUTTON", {{"ID", 2}, {"scrID", kDisplayScreen}, {"action", kSeparationAction}, {"type", 3}}}},
                 false));
     InterfaceManager& interface = InterfaceManager::Instance();
     interface.Load(0.5625f, false);
@@ -938,6 +940,8 @@ TEST_F(GameFrameTest, DisplayOptionActionsStepTheirChoiceAndShowTheRestartNotice
     EXPECT_EQ(WideTextOf(display.FindTextField(3)->text), u"#1 - offscreen - desk");
     EXPECT_EQ(WideTextOf(display.FindTextField(2)->text), u"translate3DViewOff");
     EXPECT_EQ(display.FindButton(1)->shown, 0);
+    // The eyes' separation shows only with a 3D view chosen.
+    EXPECT_EQ(display.FindButton(2)->shown, 0);
     interface.pendingAction = 294;
     game.Update(0.0f);
     EXPECT_EQ(WideTextOf(display.FindTextField(3)->text), u"#1 - offscreen - wall");
@@ -947,6 +951,10 @@ TEST_F(GameFrameTest, DisplayOptionActionsStepTheirChoiceAndShowTheRestartNotice
     game.Update(0.0f);
     EXPECT_EQ(WideTextOf(display.FindTextField(2)->text), u"translate3DViewNative");
     EXPECT_EQ(app.GetSetting(ApplicationSetting::kStereoMode), 1);
+    EXPECT_EQ(display.FindButton(2)->shown, 1);
+    interface.pendingAction = 298;
+    game.Update(0.0f);
+    EXPECT_EQ(display.FindButton(2)->shown, 0);
 
     interface.Clear();
     Application::DestroyInstance();

@@ -413,3 +413,48 @@ TEST_F(HudTest, TheSightFlashesWhiteOnceLockedOn)
     player.SetLockOnState(Player::kLocked);
     EXPECT_GT(whitePixels(HudFrame()), unlocked);
 }
+
+TEST_F(HudTextsTest, TheGaugeFiguresStandApartAboveTheShip)
+{
+    // Type as high, for the screen, as the game's own: 22 of 950 lines.
+    ASSERT_TRUE(font_->SetStyle(22.0f * kScreenHeight / 950.0f, 400, 0, 0, true));
+    HudFrame();
+    struct Box
+    {
+        std::u16string text;
+        float left, top, right, bottom;
+    };
+    std::vector<Box> figures;
+    for (const InterfaceDrawnText& drawn : canvas_->texts)
+    {
+        if (drawn.text.empty() || drawn.text.find_first_not_of(u"-.0123456789") != std::u16string::npos)
+            continue;
+        const WString text(drawn.text.c_str());
+        const float width = font_->GetWidthWide(text, -1);
+        const float height = font_->GetHeightWide(text, -1);
+        const float left = (drawn.flags & 1u) != 0   ? drawn.x - width
+                           : (drawn.flags & 2u) != 0 ? drawn.x - 0.5f * width
+                                                     : drawn.x;
+        const float top = (drawn.flags & 4u) != 0   ? drawn.y - height
+                          : (drawn.flags & 8u) != 0 ? drawn.y - 0.5f * height
+                                                    : drawn.y;
+        figures.push_back({drawn.text, left, top, left + width, top + height});
+    }
+    // Shield, hull, power and speed besides the radars' two counts.
+    ASSERT_GE(figures.size(), 6u);
+    // The cluster centres on the point just ahead of the ship; the ship's
+    // model lies at and below it.
+    const float shipY = ProjectToScreen(own->GetEntity()->position, kAspect).y;
+    for (std::size_t index = 0; index < figures.size(); ++index)
+    {
+        const Box& a = figures[index];
+        EXPECT_LE(a.bottom, shipY) << std::string(a.text.begin(), a.text.end());
+        for (std::size_t other = index + 1; other < figures.size(); ++other)
+        {
+            const Box& b = figures[other];
+            const bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+            EXPECT_TRUE(apart) << std::string(a.text.begin(), a.text.end()) << " and "
+                               << std::string(b.text.begin(), b.text.end());
+        }
+    }
+}

@@ -51,17 +51,31 @@ namespace
     };
 }
 
-TEST_F(MenuScreenTextsTest, GameOverTextTakesTheKeyOfItsEndingInTwoDigits)
+// An ending with a title of its own (a won mission) shows it; the others
+// keep the common title.
+TEST_F(MenuScreenTextsTest, GameOverTextTakesTheKeyOfItsEndingInTwoDigitsAndItsOwnTitleWhenThereIsOne)
 {
     Load({{"SCREEN", {{"ID", MenuScreenTexts::kGameOverScreen}}},
-          MenuTextField(MenuScreenTexts::kLongTextField, MenuScreenTexts::kGameOverScreen)});
-    const InterfaceTextField& field =
-        *interface.FindScreen(MenuScreenTexts::kGameOverScreen)->FindTextField(MenuScreenTexts::kLongTextField);
-    for (const auto& [ending, key] : {std::pair{3, u"translateTxtGameOver03"}, std::pair{12, u"translateTxtGameOver12"},
-                                      std::pair{-2147483647 - 1, u"translateTxtGameOver-2147483648"}})
+          MenuTextField(MenuScreenTexts::kLongTextField, MenuScreenTexts::kGameOverScreen),
+          MenuTextField(MenuScreenTexts::kGameOverTitleField, MenuScreenTexts::kGameOverScreen)});
+    const std::vector<std::uint8_t> lan = LanFileWriter::Write({{"translateTxtGameOverTitle03", u"Mission accomplished"}});
+    ASSERT_TRUE(GetTranslationTable().ReadLan(lan.data(), lan.size()));
+    const InterfaceScreen& screen = *interface.FindScreen(MenuScreenTexts::kGameOverScreen);
+    const InterfaceTextField& field = *screen.FindTextField(MenuScreenTexts::kLongTextField);
+    const InterfaceTextField& title = *screen.FindTextField(MenuScreenTexts::kGameOverTitleField);
+    const struct
     {
-        texts.SetGameOverText(ending);
-        EXPECT_EQ(WideTextOf(field.text), key);
+        std::int32_t ending;
+        const char16_t* text;
+        const char16_t* title;
+    } cases[] = {{3, u"translateTxtGameOver03", u"Mission accomplished"},
+                 {12, u"translateTxtGameOver12", u"translateTxtGameOverTitle"},
+                 {-2147483647 - 1, u"translateTxtGameOver-2147483648", u"translateTxtGameOverTitle"}};
+    for (const auto& expected : cases)
+    {
+        texts.SetGameOverText(expected.ending);
+        EXPECT_EQ(WideTextOf(field.text), expected.text);
+        EXPECT_EQ(WideTextOf(title.text), expected.title);
     }
 }
 

@@ -96,9 +96,11 @@ public:
 struct ProjectileTestKills : KillRecorder
 {
     void SetLastKillParty(std::int32_t party) override { lastKillParty = party; }
+    bool IsPlayersShot(const SpaceObject* shooter) const override { return shooter == playersShip; }
     void CountKill(const ShipParams& victim) override { counted.push_back(&victim); }
     void AddPoints(std::int32_t points) override { this->points.push_back(points); }
 
+    const SpaceObject* playersShip = nullptr;
     std::int32_t lastKillParty = -1;
     std::vector<const ShipParams*> counted;
     std::vector<std::int32_t> points;
@@ -372,12 +374,13 @@ TEST_F(ProjectileTest, FriendlyFireLandsOnlyWhereTheAimedPartAndShieldCanTakeIt)
     EXPECT_EQ(explosions.size(), 3u);
 }
 
-TEST_F(ProjectileTest, KillsCreditThePartyAndThePlayersPointsAndStatistics)
+TEST_F(ProjectileTest, KillsCreditThePartyAndOnlyThePlayersOwnShotsEarnPointsAndStatistics)
 {
     PartyRelations::Instance().SetRelation(0, 2, PartyRelations::kHostile);
     const struct
     {
         std::int32_t ownerParty;
+        bool playersShip;
         std::int32_t victimParty;
         // Of the victim's 100, before the shot of 50.
         float damageBefore;
@@ -385,17 +388,21 @@ TEST_F(ProjectileTest, KillsCreditThePartyAndThePlayersPointsAndStatistics)
         bool counted;
         std::vector<std::int32_t> points;
     } cases[] = {
-        {0, 2, 60.0f, 0, true, {15}},   // an enemy of the player's side
-        {0, 0, 60.0f, 0, false, {-15}}, // the player's own side
-        {0, 3, 60.0f, 0, false, {}},    // a neutral
-        {2, 0, 60.0f, 2, false, {}},    // another party's kill earns nothing
-        {0, 2, 100.0f, -1, false, {}},  // a wreck is nobody's kill
-        {0, 2, 0.0f, -1, false, {}},    // a survivor neither
+        {0, true, 2, 60.0f, 0, true, {15}},    // an enemy shot down by the player
+        {0, true, 0, 60.0f, 0, false, {-15}},  // the player's own side
+        {0, true, 3, 60.0f, 0, false, {}},     // a neutral
+        {0, false, 2, 60.0f, 0, false, {}},    // a wingman's or the carrier's kill is theirs
+        {0, false, 0, 60.0f, 0, false, {}},    // and so is their friendly fire
+        {2, false, 0, 60.0f, 2, false, {}},    // another party's kill earns nothing
+        {0, true, 2, 100.0f, -1, false, {}},   // a wreck is nobody's kill
+        {0, true, 2, 0.0f, -1, false, {}},     // a survivor neither
     };
     for (const auto& c : cases)
     {
         kills = ProjectileTestKills();
         ProjectileTestShip& owner = MakeShip(c.ownerParty, {0, 0, -50, 0});
+        if (c.playersShip)
+            kills.playersShip = &owner;
         ProjectileTestShip& victim = MakeShip(c.victimParty, {0, 0, 5, 0});
         victim.record.reputationPoints = 15;
         // Enough for friendly fire to land.

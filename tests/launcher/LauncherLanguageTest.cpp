@@ -264,5 +264,5 @@ TEST_F(LauncherLanguageTest, TheDemoSetsLanguagesReadBack)
     EXPECT_EQ(Translation("launcher.play"), "Play");
     ASSERT_TRUE(ReloadLanguage(String("deu")));
     EXPECT_EQ(Translation("launcher.play"), "Spielen");
-    EXPECT_EQ(Translation("launcher.sound"), "Ton");
+    EXPECT_EQ(Translation("launcher.quit"), "Beenden");
 }

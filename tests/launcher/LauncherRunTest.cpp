@@ -12,7 +12,9 @@
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
 #include "app/Console.h"
+#include "app/ConsoleOverlay.h"
 #include "app/Overlay.h"
+#include "app/VersionLine.h"
 #include "app/Window.h"
 #include "core/BinaryDataCodec.h"
 #include "core/DataWriter.h"
@@ -23,6 +25,8 @@
 #include "render/Renderer.h"
 #include "script/TranslationBundles.h"
 #include "ui/Canvas2D.h"
+#include "ui/GadgetButton.h"
+#include "ui/GadgetTextbox.h"
 #include "ui/Text2D.h"
 #include "vfs/DataFormat.h"
 #include "vfs/ResourceManager.h"
@@ -38,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,11 +73,30 @@ namespace
             texts.push_back({position[0], position[1], flags, colour, text});
         }
 
+        // Gadget captions; their texts here are ASCII.
+        void DrawWideText(const Text2D&, const float* position, std::uint32_t flags, const Vector4& colour,
+                          const WString& text, const RefHolder<DAL_Texture2D>*) override
+        {
+            std::string narrow;
+            for (std::uint32_t unit = 0; unit < text.Length(); ++unit)
+                narrow += text[unit] < 0x80 ? static_cast<char>(text[unit]) : '?';
+            texts.push_back({position[0], position[1], flags, colour, narrow});
+        }
+
         const LauncherRunText* Find(const std::string& prefix) const
         {
             for (const LauncherRunText& text : texts)
                 if (text.text.rfind(prefix, 0) == 0)
                     return &text;
+            return nullptr;
+        }
+
+        // The text itself, drawn after its shadow.
+        const LauncherRunText* FindLast(const std::string& whole) const
+        {
+            for (auto text = texts.rbegin(); text != texts.rend(); ++text)
+                if (text->text == whole)
+                    return &*text;
             return nullptr;
         }
 
@@ -111,6 +135,7 @@ namespace
             TranslationBundles::Get().Clear();
             SetLauncherLogSink(nullptr);
             SetLauncherMessageSink(nullptr);
+            CloseLauncherLogFile();
             SDL_Quit();
         }
 
@@ -208,6 +233,30 @@ namespace
 
         bool Frame() { return LauncherRenderFrame(Launcher(), 0.016f); }
 
+        // Each key's press and release arrive within one frame, as they do
+        // when a frame takes longer than the key is held.
+        bool TypeQuickly(std::initializer_list<SDL_Scancode> keys)
+        {
+            for (const SDL_Scancode key : keys)
+            {
+                PushKey(key, true);
+                PushKey(key, false);
+            }
+            return Frame();
+        }
+
+        ConsoleOverlay& OpenConsole()
+        {
+            PushKey(SDL_SCANCODE_LCTRL, true);
+            PushKey(SDL_SCANCODE_GRAVE, true);
+            PushKey(SDL_SCANCODE_GRAVE, false);
+            EXPECT_TRUE(Frame());
+            // Control held would keep the keys from typing.
+            PushKey(SDL_SCANCODE_LCTRL, false);
+            EXPECT_TRUE(Frame());
+            return *dynamic_cast<ConsoleOverlay*>(Launcher().consoleOverlay);
+        }
+
         LauncherState& Launcher() { return *launcher_; }
 
         // A press and a release of the left button over the gadget's centre.
@@ -271,6 +320,10 @@ namespace
             ASSERT_TRUE(LauncherSampleLayout::WriteFile(kLauncherLayoutText, false, 6));
             ASSERT_TRUE(LauncherSampleLanguages::WriteFiles("."));
             ASSERT_TRUE(LauncherSampleScripts::WriteFiles("."));
+            // The font the build exported, so that texts have real sizes.
+            std::filesystem::create_directories("Fonts");
+            std::filesystem::copy_file(TOLV_LAUNCHER_SET_FOLDER "/Fonts/default.bml", "Fonts/default.bml",
+                                       std::filesystem::copy_options::overwrite_existing);
             const std::filesystem::path program =
                 std::filesystem::path(LauncherSampleScripts::kGameFolder) / LauncherSampleScripts::kGameProgram;
             std::filesystem::create_directories(program.parent_path());
@@ -604,4 +657,104 @@ TEST_F(LauncherRunTest, TheDemoSetsLanguageButtonsTranslateAndMarkTheChosenLangu
     ExpectCleanRun("  > CallScript On Language Change: Scripts/eng.lns", "  > [CallScript On Language Change]");
     EXPECT_STREQ(Launcher().FindGadgetByName("play")->GetText(), "Play");
     EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x30A030u);
+}
+
+// Keys pressed and released within one frame still type (a slow frame lost
+// them); the console answers a command with its description, not an
+// address; and a result wider than the window goes on in further lines.
+TEST_F(LauncherRunTest, TheConsoleTakesShortKeyPressesAnswersReadablyAndWrapsLongResults)
+{
+    WriteDemoSet();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Engage());
+    ConsoleOverlay& console = OpenConsole();
+    ASSERT_TRUE(Launcher().consoleShown);
+    ASSERT_TRUE(TypeQuickly({SDL_SCANCODE_A}));
+    ASSERT_TRUE(TypeQuickly({SDL_SCANCODE_P}));
+    ASSERT_TRUE(TypeQuickly({SDL_SCANCODE_P, SDL_SCANCODE_I, SDL_SCANCODE_N}));
+    ASSERT_TRUE(TypeQuickly({SDL_SCANCODE_F}));
+    ASSERT_TRUE(TypeQuickly({SDL_SCANCODE_O}));
+    EXPECT_STREQ(console.GetTextbox().GetText(), "appinfo");
+    ASSERT_TRUE(TypeQuickly({SDL_SCANCODE_RETURN}));
+    EXPECT_STREQ(console.GetTextbox().GetText(), "");
+    // The answer, over as many lines as it needs; the newest line is its
+    // end, not the empty output of a second run of the line.
+    std::string answer;
+    for (std::int32_t line = ConsoleOverlay::kResultCount - 1; line >= 0; --line)
+        if (console.GetResult(line).GetText()[0] != '\0')
+            answer += (answer.empty() ? "" : " ") + std::string(console.GetResult(line).GetText());
+    char version[256];
+    VersionLine::Format(version, sizeof(version));
+    EXPECT_EQ(answer, std::string("appinfo [executed] - ") + version);
+    EXPECT_STRNE(console.GetResult(0).GetText(), "");
+
+    std::string words;
+    for (int word = 0; word < 40; ++word)
+        words += "result" + std::to_string(word) + " ";
+    console.Print(words.c_str());
+    // Text widths, like the GUI's space, run 0..1 across the window.
+    std::string shown;
+    for (std::int32_t line = ConsoleOverlay::kResultCount - 1; line >= 0; --line)
+    {
+        const GadgetLabel& label = console.GetResult(line);
+        EXPECT_LE(label.GetRect().left + label.GetTextStyle(0)->GetWidth(label.GetText(), -1), 1.0f)
+            << label.GetText();
+        shown += std::string(label.GetText()) + " ";
+    }
+    // The newest lines hold the end of the text, whole words each.
+    EXPECT_NE(shown.find("result38 result39 "), std::string::npos) << shown;
+    EXPECT_EQ(std::string(console.GetResult(1).GetText()).rfind("result", 0), 0u) << shown;
+}
+
+// The demo set's captions are white and centred in their buttons; the title
+// and the picture take no clicks, and Quit ends the launcher.
+TEST_F(LauncherRunTest, TheDemoSetsCaptionsAreCentredAndWhiteAndQuitEndsIt)
+{
+    WriteDemoSet();
+    ASSERT_TRUE(Start());
+    LauncherRunCanvas& canvas = RecordCanvas();
+    ASSERT_TRUE(Engage());
+    canvas.texts.clear();
+    ASSERT_TRUE(Frame());
+    for (const char* name : {"play", "quit", "english", "german", "title"})
+    {
+        const Gadget* gadget = Launcher().FindGadgetByName(name);
+        ASSERT_NE(gadget, nullptr) << name;
+        const LauncherRunText* caption = canvas.FindLast(gadget->GetText());
+        ASSERT_NE(caption, nullptr) << name;
+        const GadgetRect& rect = gadget->GetRect();
+        EXPECT_NEAR(caption->x, (rect.left + rect.right) / 2.0f, 1e-4f) << name;
+        EXPECT_NEAR(caption->y, (rect.top + rect.bottom) / 2.0f, 1e-4f) << name;
+        EXPECT_EQ(caption->flags, static_cast<std::uint32_t>(Gadget::kAlignCentreX | Gadget::kAlignCentreY)) << name;
+        EXPECT_EQ(caption->colour.x + caption->colour.y + caption->colour.z + caption->colour.w, 4.0f) << name;
+    }
+    EXPECT_TRUE(Launcher().FindGadgetByName("progress")->IsHidden());
+
+    log_.clear();
+    ASSERT_TRUE(ClickOn("title"));
+    ASSERT_TRUE(ClickOn("logo"));
+    EXPECT_FALSE(Logged("CallScript On Click"));
+    // The frame of the release already ends the loop.
+    EXPECT_FALSE(ClickOn("quit"));
+    ExpectCleanRun("  > CallScript On Click: Scripts/quit.lns", "  > [CallScript On Click]");
+    EXPECT_TRUE(Launcher().exitRequested);
+}
+
+// A click whose script runs nothing says so in the console and as a warning.
+TEST_F(LauncherRunTest, AClickWhoseScriptRunsNothingSaysWhyInTheConsole)
+{
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    launcher_ = &GetLauncherState();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Engage());
+    ASSERT_TRUE(ClickOn("play"));
+    EXPECT_TRUE(Logged("    > warning: Scripts/play.lns is missing"));
+    auto* console = dynamic_cast<ConsoleOverlay*>(Launcher().consoleOverlay);
+    ASSERT_NE(console, nullptr);
+    EXPECT_STREQ(console->GetResult(0).GetText(), "Click on play: Scripts/play.lns is missing");
+
+    std::filesystem::create_directories("Scripts");
+    std::ofstream("Scripts/play.lns") << "nosuchcommand 1\n";
+    ASSERT_TRUE(ClickOn("play"));
+    EXPECT_STREQ(console->GetResult(0).GetText(), "Click on play: Scripts/play.lns ran no command");
 }

@@ -196,12 +196,15 @@ TEST_F(DeferredEffectGlTest, SunShadowFilterCountsNineOfItsTwentyFiveTapsAsFullL
         // (in front of the point): columns and rows.
         std::vector<int> columns, rows;
         float expected;
+        // A cascade that held no casters this frame is a cleared map.
+        float casters = 1.0f;
     };
     const Case cases[] = {
         {"nine taps", {-1, 0, 1}, {-1, 0, 1}, 1.0f},
         {"six taps", {0, 1}, {-1, 0, 1}, 6 / 9.0f},
         {"five taps", {-2, -1, 0, 1, 2}, {0}, 5 / 9.0f},
         {"none", {}, {}, 0.0f},
+        {"no casters", {}, {}, 1.0f, 0.0f},
     };
     for (const Case& test : cases)
     {
@@ -218,6 +221,7 @@ TEST_F(DeferredEffectGlTest, SunShadowFilterCountsNineOfItsTwentyFiveTapsAsFullL
         // Taps four texels apart; no fading towards the end of the range.
         SetFloat4("IN_ShadowParam0", 8 / 64.0f, 8 / 64.0f, 0, 0);
         SetFloat4("IN_ShadowParam2", 0, 0, 0, 100);
+        SetFloat4("IN_ShadowCasters", test.casters, 1, 1, 1);
         // Each lit tap gets a block wide enough for a filtered read half a
         // texel either way and for either row order of the map.
         std::vector<float> texels(64 * 64 * 4, 0.0f);

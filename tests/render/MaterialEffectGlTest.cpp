@@ -148,6 +148,7 @@ protected:
         for (const char* lights : {"IN_PVL_Position", "IN_PVL_Direction", "IN_PVL_Diffuse", "IN_PVL_Params"})
             SetLights(lights, {0, 0, 0, 0});
         Set("IN_ShadowParam2", {0, 0, 0, 0});
+        Set("IN_ShadowCasters", {1, 1, 1, 1});
         for (const char* cascade : {"IN_ShadowMatrix0", "IN_ShadowMatrix1", "IN_ShadowMatrix2"})
             SetRows(cascade, kOutsideCascade);
         const RefHolder<DAL_Texture> lit = Texture({0xFFFFFFFFu}, 1);
@@ -375,6 +376,8 @@ TEST_F(MaterialEffectGlTest, TheCascadeTermCountsLitTapsOverNine)
         std::uint32_t column;
         float shadowDistance;
         float expected;
+        // A cascade that held no casters this frame is a cleared map.
+        float casters = 1;
     };
     const Case cases[] = {
         {29, 100, 1},       // 25 lit taps
@@ -382,6 +385,7 @@ TEST_F(MaterialEffectGlTest, TheCascadeTermCountsLitTapsOverNine)
         {33, 100, 5 / 9.0f}, // 5 lit taps
         {36, 100, 0},
         {36, 0, 1}, // beyond the shadow distance
+        {36, 100, 1, 0},
     };
     for (const Case& test : cases)
     {
@@ -392,6 +396,7 @@ TEST_F(MaterialEffectGlTest, TheCascadeTermCountsLitTapsOverNine)
         SetRows("IN_ShadowMatrix0", kScreenCascade);
         Set("IN_ShadowParam0", {2.0f / kSize, 2.0f / kSize, 0, 0});
         Set("IN_ShadowParam2", {0, 0, 0, test.shadowDistance});
+        Set("IN_ShadowCasters", {test.casters, 1, 1, 1});
         RefHolder<DAL_Texture2D> map;
         device_->CreateTexture2D(&map, kSize, kSize, 1, DAL_FORMAT_R32_FLOAT, false, false, false, false, 0, 0);
         ASSERT_TRUE(map && map->Upload(0, depths.data(), DAL_FORMAT_R32_FLOAT, kSize * 4));

@@ -45,7 +45,7 @@ namespace
         {
             list.Reset();
             for (char letter : items)
-                list.GetItems().push_back(Named(letter));
+                list.Insert(list.GetCount(), Named(letter));
         }
 
         static std::string Letters(const std::vector<Block*>& items)
@@ -303,7 +303,7 @@ TEST(BlockContainerTest, SetupOptionsAndPinRetyping)
     // A Container keeps references it does not own, also in its copies.
     Block_Container list;
     list.Reset();
-    list.GetItems() = {&first, nullptr};
+    list.Assign({&first, nullptr});
     const std::unique_ptr<Block> copy = list.Clone();
     auto& copied = dynamic_cast<Block_Container&>(*copy);
     EXPECT_EQ(copied.GetAt(0), &first);
@@ -347,4 +347,43 @@ TEST_F(BlockContainerScriptTest, ASizedContainerHoldsNullsAndANegativeSizeStopsT
     std::string exception;
     EXPECT_EQ(RunTest("int test() { Container c(-1); return 1; }", &exception), AngelScript::asEXECUTION_EXCEPTION);
     EXPECT_EQ(exception, "Container size is negative");
+}
+
+TEST(BlockContainerTest, ADeletedBlockLeavesEveryContainerAndPinThatReferredToIt)
+{
+    Block kept;
+    kept.SetName("kept");
+    auto doomed = std::make_unique<Block>();
+    Block_Container list;
+    list.Reset();
+    list.Assign({&kept, doomed.get(), nullptr, doomed.get()});
+    const std::unique_ptr<Block> copy = list.Clone();
+    auto& copied = dynamic_cast<Block_Container&>(*copy);
+
+    // An operation block shows the item on its pin 3.
+    std::unique_ptr<Block_ContainerOp> show = MakeContainerOp(1);
+    Block_Integer index;
+    index.SetValue(std::int64_t{1});
+    show->ConnectPin(&list, 0);
+    show->ConnectPin(&index, 1);
+    show->Execute();
+    ASSERT_EQ(show->GetPinBlock(3, true), doomed.get());
+
+    doomed.reset();
+    for (const Block_Container* container : {&list, &copied})
+    {
+        ASSERT_EQ(container->GetCount(), 2);
+        EXPECT_EQ(container->GetAt(0), &kept);
+        EXPECT_EQ(container->GetAt(1), nullptr);
+    }
+    EXPECT_EQ(show->GetPinBlock(3, true), nullptr);
+
+    // A container that goes first is not told about blocks deleted later.
+    auto shortLived = std::make_unique<Block_Container>();
+    shortLived->Assign({&kept});
+    shortLived.reset();
+    auto later = std::make_unique<Block>();
+    list.Insert(0, later.get());
+    later.reset();
+    EXPECT_EQ(list.GetCount(), 2);
 }

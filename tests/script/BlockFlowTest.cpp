@@ -164,21 +164,21 @@ TEST_F(BlockFlowTest, ForeachFollowsTheContainersItemCount)
 {
     std::unique_ptr<Block> loop = Make(BlockKind::Foreach);
     std::unique_ptr<Block> list = Make(BlockKind::Container);
-    auto& items = dynamic_cast<Block_Container&>(*list).GetItems();
+    auto& items = dynamic_cast<Block_Container&>(*list);
     Block_Integer& index = Integer(99);
     loop->ConnectPin(list.get(), 0);
     loop->ConnectPin(&index, 1);
     CallbackBlock growing([&]() {
         runs.push_back(index.GetValue());
-        if (items.size() < 3)
-            items.push_back(nullptr);
+        if (items.GetCount() < 3)
+            items.Insert(items.GetCount(), nullptr);
     });
     loop->ConnectPin(&growing, 4);
     RunInNewFrame(*loop);
     EXPECT_TRUE(runs.empty());
     EXPECT_EQ(index.GetValue(), 99);
 
-    items.push_back(nullptr);
+    items.Insert(items.GetCount(), nullptr);
     RunInNewFrame(*loop);
     EXPECT_EQ(runs, (std::vector<std::int64_t>{0, 1, 2}));
 }

@@ -361,3 +361,104 @@ TEST_F(BlockGraphTest, AMissingFileLeavesTheGraphAsItWas)
     graph.Load("Scripts/none.vs");
     EXPECT_EQ(graph.NodeCount(), 1);
 }
+
+TEST_F(BlockGraphTest, AReplacedBaseKeepsTheNodesNameAndViewAndDropsItsTransitions)
+{
+    BlockGraph graph;
+    BlockVisualNode* variable = AddKind(graph, BlockKind::Variable, "speed");
+    BlockVisualNode* caller = AddKind(graph, BlockKind::Caller);
+    Block& block = *variable->GetBlock();
+    ASSERT_EQ(block.SetBaseByGuid(BlockKindGuid(BlockKind::Float)), 1);
+    Connect(graph, variable, caller, 0);
+    Connect(graph, caller, variable, 0);
+    ASSERT_EQ(caller->GetBlock()->GetPinBlock(0, true), &block);
+
+    ASSERT_EQ(block.SetBaseByGuid(BlockKindGuid(BlockKind::Integer)), 1);
+    EXPECT_STREQ(block.GetBase()->GetName().CStr(), "speed");
+    EXPECT_EQ(block.GetBase()->GetVisualNode(), variable);
+    EXPECT_EQ(graph.TransitionCount(), 0);
+    EXPECT_EQ(caller->GetBlock()->GetPinBlock(0, true), nullptr);
+
+    const auto loaded = RoundTrip(graph);
+    ASSERT_EQ(loaded->NodeCount(), 2);
+    EXPECT_STREQ(loaded->NodeAt(0)->GetBlockName(), "speed");
+    EXPECT_STREQ(loaded->NodeAt(0)->GetBlock()->GetBase()->KindName(), "Integer");
+    EXPECT_EQ(loaded->NodeAt(0)->GetBlock()->GetBase()->GetVisualNode(), loaded->NodeAt(0));
+    EXPECT_EQ(loaded->TransitionCount(), 0);
+}
+
+TEST_F(BlockGraphTest, RemovingAnAddedPinLowersTheTransitionsIntoThePinsAboveIt)
+{
+    BlockGraph graph;
+    BlockVisualNode* caller = AddKind(graph, BlockKind::Caller);
+    BlockVisualNode* other = AddKind(graph, BlockKind::Caller, "other");
+    BlockVisualNode* first = AddKind(graph, BlockKind::Float, "first");
+    BlockVisualNode* second = AddKind(graph, BlockKind::Float, "second");
+    Block& block = *caller->GetBlock();
+    const std::int32_t added = block.GetPinCount();
+    for (BlockVisualNode* grown : {caller, other})
+    {
+        grown->SetPinGrowth(BlockPin{});
+        for (int pin = 0; pin < 3; ++pin)
+            ASSERT_EQ(grown->GetBlock()->EditorCommand(1, nullptr), 1);
+    }
+    // Two connected pins above the free one; the caller also feeds another
+    // block's pin of the same number, which is no pin of its own.
+    Connect(graph, first, caller, added + 1);
+    Connect(graph, second, caller, added + 2);
+    Connect(graph, caller, other, added + 1);
+
+    ASSERT_EQ(block.EditorCommand(2, nullptr), 1);
+    ASSERT_EQ(block.GetPinCount(), added + 2);
+    EXPECT_EQ(block.GetPinBlock(added, true), first->GetBlock());
+    EXPECT_EQ(block.GetPinBlock(added + 1, true), second->GetBlock());
+    EXPECT_EQ(graph.TransitionAt(0)->pin, added);
+    EXPECT_EQ(graph.TransitionAt(1)->pin, added + 1);
+    EXPECT_EQ(graph.TransitionAt(2)->pin, added + 1);
+}
+
+TEST_F(BlockGraphTest, RemovingAGlobalNodeTakesItsGhostsOutOfEveryGraph)
+{
+    {
+        BlockGraph globals("Globals");
+        AddKind(globals, BlockKind::Float, "limit");
+        globals.Save(ScriptManager::kGlobalsPath);
+    }
+    GetScriptManager()->LoadGlobals();
+    BlockGraph* globals = GlobalsBlockGraph();
+    ASSERT_EQ(globals->NodeCount(), 1);
+    BlockVisualNode* global = globals->NodeAt(0);
+
+    BlockGraph graph;
+    BlockVisualNode* caller = AddKind(graph, BlockKind::Caller);
+    auto ghost = GetBlockFactory()->CreateVisualNode("limit", BlockGuid{}, 0, 0, 0.5f, 30.0f, 0, global);
+    BlockVisualNode* shown = ghost.get();
+    ASSERT_TRUE(graph.AddNode(ghost));
+    Connect(graph, shown, caller, 0);
+    auto loose = GetBlockFactory()->CreateVisualNode("loose", BlockGuid{}, 0, 0, 0.5f, 30.0f, 0, global);
+
+    globals->RemoveNode(global);
+    ASSERT_EQ(graph.NodeCount(), 1);
+    EXPECT_EQ(graph.NodeAt(0), caller);
+    EXPECT_EQ(graph.TransitionCount(), 0);
+    EXPECT_EQ(caller->GetBlock()->GetPinBlock(0, true), nullptr);
+    // A ghost in no graph is left showing nothing.
+    EXPECT_EQ(loose->GetGhostParent(), nullptr);
+    EXPECT_EQ(loose->GetBlock(), nullptr);
+    graph.Save("Scripts/after.vs");
+
+    // Ghosts of ghosts go with them, also when their graph is cleared.
+    BlockGraph chained;
+    BlockVisualNode* source = AddKind(chained, BlockKind::Float, "source");
+    BlockVisualNode* parent = source;
+    for (const char* name : {"first", "second", "third"})
+    {
+        auto next = GetBlockFactory()->CreateVisualNode(name, BlockGuid{}, 0, 0, 0.5f, 30.0f, 0, parent);
+        parent = next.get();
+        ASSERT_TRUE(chained.AddNode(next));
+    }
+    chained.RemoveNode(chained.NodeAt(2));
+    EXPECT_EQ(chained.NodeCount(), 2);
+    chained.Clear();
+    EXPECT_EQ(chained.NodeCount(), 0);
+}

@@ -3,6 +3,7 @@
 #include "script/blocks/BlockCatalog.h"
 #include "script/blocks/BlockFactory.h"
 #include "script/blocks/BlockKind.h"
+#include "script/blocks/BlockVisualNode.h"
 #include "script/blocks/Block_Float.h"
 #include "script/blocks/Block_Integer.h"
 
@@ -254,4 +255,25 @@ TEST(BlockTest, CloneCopiesPinsFlagsAndBaseButNotTheVisualNode)
     EXPECT_TRUE(clone->IsSerializable());
     EXPECT_EQ(clone->GetExtendedPinCount(), 2);
     EXPECT_TRUE(clone->IsVirtual());
+}
+
+TEST(BlockTest, PropertySheetShowsAShapesSizeAndColourAndANodesLock)
+{
+    const auto address = [](const void* field) { return std::to_string(reinterpret_cast<std::uintptr_t>(field)); };
+    auto node = GetBlockFactory()->CreateVisualNode("box", BlockKindGuid(BlockKind::Caller), 0, 0, 0.5f, 30.0f, 0);
+    Block& block = *node->GetBlock();
+    std::string sheet;
+    block.DescribeProperties(sheet, 0);
+    EXPECT_EQ(Masked(sheet), "[General{0|0|Name:|TEXTBOX|@|1|10|0}][General{0|2|Serializable:|CHECKBOX|@}]"
+                             "[General{0|3|Locked:|CHECKBOX|@}]");
+    EXPECT_NE(sheet.find("|" + address(&node->m_IsLocked) + "}]"), std::string::npos);
+
+    node->m_IsShape = true;
+    block.DescribeProperties(sheet, 0);
+    EXPECT_EQ(Masked(sheet), "[General{0|0|Name:|TEXTBOX|@|1|10|0}][General{0|1|Width:|NUMERIC|@|20|1000|1|1}]"
+                             "[General{0|2|Height:|NUMERIC|@|20|1000|1|1}][General{0|3||COLOR|@|Color}]"
+                             "[General{0|2|Serializable:|CHECKBOX|@}][General{0|3|Locked:|CHECKBOX|@}]");
+    for (const void* field : {static_cast<const void*>(&node->width), static_cast<const void*>(&node->height),
+                              static_cast<const void*>(&node->colour)})
+        EXPECT_NE(sheet.find("|" + address(field) + "|"), std::string::npos);
 }

@@ -111,6 +111,11 @@ TEST_F(ScriptCheckTest, UnreadableInterfacesEndTheCheckWithTheirMessage)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_STREQ(messages[0].text.CStr(), "A reference followed by '+' is not accepted");
 
+    std::istringstream longName("objtype \"" + std::string(100, 'N') + "\" 1\n");
+    messages = CheckScriptSections(longName, "name", {kMain}, {"main.as"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_STREQ(messages[0].text.CStr(), "A name of 100 characters or more is not accepted");
+
     std::istringstream behaviour("objtype \"Matrix\" 1\nobjbeh \"Matrix\" 22 \"void f()\"\n");
     messages = CheckScriptSections(behaviour, "behaviour", {kMain}, {"main.as"});
     ASSERT_EQ(messages.size(), 1u);

@@ -2,6 +2,7 @@
 
 #include "core/NameHash.h"
 #include "script/ScriptManager.h"
+#include "script/ScriptTextGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -214,4 +215,82 @@ TEST_F(ScriptManagerTest, EngineRegistrationsLeaveAModuleThatBuilds)
     EXPECT_GE(BuildModule("strings", "string s = \"text\"; vector_int v; vector_float w;"), 0);
     EXPECT_EQ(Engine()->GetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES), 1u);
     EXPECT_EQ(Engine()->GetEngineProperty(asEP_AUTO_GARBAGE_COLLECT), 0u);
+}
+
+TEST_F(ScriptManagerTest, ScriptFilesThatWouldStopTheEngineAreRefusedBeforeItSeesThem)
+{
+    const auto repeat = [](const std::string& text, int times) {
+        std::string repeated;
+        for (int time = 0; time < times; ++time)
+            repeated += text;
+        return repeated;
+    };
+    const auto nested = [&repeat](int depth) {
+        return "int f() { return " + repeat("(", depth) + "1" + repeat(")", depth) + "; }\n";
+    };
+    const auto conditions = [&repeat](int depth) {
+        return "int f() { return " + repeat("true ? ", depth) + "1" + repeat(" : 2", depth) + "; }\n";
+    };
+    const auto mixed = [&repeat](int depth) {
+        return "int f() { return " + repeat("true ? (", depth) + "1" + repeat(") : 2", depth) + "; }\n";
+    };
+    const auto ifs = [&repeat](int count) { return "void f() { " + repeat("if (true) ", count) + "{} }\n"; };
+    const auto elseIfs = [&repeat](int count) {
+        return "void f(int a) { if (a == 0) {} " + repeat("else if (a == 1) { a = 2; } ", count) + "}\n";
+    };
+    const std::string longName(100, 'N');
+    std::string values;
+    for (int value = 0; value < 1500; ++value)
+        values += "V" + std::to_string(value) + " = 1, ";
+    struct Case
+    {
+        std::string text;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"void f(int &\n+ x) {}\n", ScriptTextGuard::kReferencePlus},
+        {std::string("void f() {}\n\0void g() {}\n", 25), ScriptTextGuard::kNulByte},
+        {"[meta] void f() {}\nstring s = \"\"\"open", ScriptTextGuard::kOpenString},
+        {"class " + longName + " {}\nvoid f() {}\n", ScriptTextGuard::kLongName},
+        {"void f() { int " + longName + " = 0; }\n", ScriptTextGuard::kLongName},
+        {nested(257), ScriptTextGuard::kDeepNesting},
+        {"void f() " + repeat("{", 257) + repeat("}", 257) + "\n", ScriptTextGuard::kDeepNesting},
+        {conditions(257), ScriptTextGuard::kDeepNesting},
+        {mixed(129), ScriptTextGuard::kDeepNesting},
+        {ifs(1001), ScriptTextGuard::kLongChain},
+        {"void f() { int a; " + repeat("a = ", 1001) + "1; }\n", ScriptTextGuard::kLongChain},
+        {elseIfs(501), ScriptTextGuard::kLongChain},
+        // The limits themselves still build (the function's own braces are
+        // one level).
+        {"class " + longName.substr(1) + " {}\nvoid f() {}\n", nullptr},
+        {nested(255), nullptr},
+        {conditions(255), nullptr},
+        {mixed(127), nullptr},
+        {ifs(1000), nullptr},
+        {elseIfs(333), nullptr},
+        {"enum Many { " + values + "}\nvoid f() {}\n", nullptr},
+    };
+    ScriptManager* manager = GetScriptManager();
+    manager->GetEngineHolder()->messageHandler = KeepMessage;
+    int file = 0;
+    for (const Case& test : cases)
+    {
+        const std::string path = "Scripts/form" + std::to_string(file++) + ".as";
+        SCOPED_TRACE(path + ": " + test.text.substr(0, 60));
+        Put(path.c_str(), test.text);
+        std::unique_ptr<ScriptUnit> unit =
+            manager->CreateScriptUnit(path.c_str(), ScriptUnit::kScriptFile, path.c_str());
+        g_handled.clear();
+        const std::int32_t built = manager->BuildScriptFile(*unit);
+        if (!test.refusal)
+        {
+            EXPECT_EQ(built, 1);
+            continue;
+        }
+        EXPECT_EQ(built, asINVALID_DECLARATION);
+        ASSERT_EQ(g_handled.size(), 1u);
+        EXPECT_STREQ(g_handled[0].text.CStr(), test.refusal);
+        EXPECT_STREQ(g_handled[0].section.CStr(), path.c_str());
+    }
+    manager->GetEngineHolder()->messageHandler = nullptr;
 }

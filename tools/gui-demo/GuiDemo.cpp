@@ -1,8 +1,8 @@
 // Starts the engine with its render device and the console overlay in a
 // small window, lays the console out in DejaVu Sans Mono, opens it, types
-// "appinfo" and Return as the system's key events, checks that the newest
-// result shows the version line and compares the last frame with the
-// stored picture.
+// "appinfo" and Return as the system's key events, checks that the results
+// show the command's answer with the version line and compares the last
+// frame with the stored picture.
 //
 //   gui-demo --font PATH --golden FOLDER
 //
@@ -70,7 +70,8 @@ namespace
     constexpr int kChannelTolerance = 4;
     constexpr const char* kGoldenName = "ConsoleOverlay";
     constexpr const char* kTypedLine = "appinfo";
-    constexpr const char* kKeptResultText = "appinfo =";
+    // Where the build's date and time begin in the answer.
+    constexpr const char* kBuildStampStart = "Build:";
     constexpr std::array<std::uint8_t, 4> kCoverColour{0, 0, 0, 255};
     // The cursor rests below the console, on no gadget.
     constexpr std::int32_t kCursorInset = 8;
@@ -212,39 +213,55 @@ namespace
         return picture;
     }
 
-    // The console answers a command with its name, its address and its
-    // description, which for "appinfo" is the version line.
+    // The console answers a command with its name and its description,
+    // which for "appinfo" is the version line; a long answer goes on over
+    // further result lines, the newest holding its end.
     int CheckResult(const ConsoleOverlay& overlay)
     {
-        char expected[VersionLine::kCapacity];
-        VersionLine::Format(expected, sizeof(expected));
-        const std::string shown = overlay.GetResult(0).GetText();
-        std::printf("gui-demo: newest result: %s\n", shown.c_str());
-        const std::size_t length = std::strlen(expected);
-        if (shown.rfind(kTypedLine, 0) != 0 || shown.size() < length ||
-            shown.compare(shown.size() - length, length, expected) != 0)
+        char version[VersionLine::kCapacity];
+        VersionLine::Format(version, sizeof(version));
+        const std::string expected = std::string(kTypedLine) + " [executed] - " + version;
+        std::string shown;
+        for (std::int32_t line = ConsoleOverlay::kResultCount - 1; line >= 0; --line)
         {
-            std::fprintf(stderr, "gui-demo: expected the version line: %s\n", expected);
+            const std::string text = overlay.GetResult(line).GetText();
+            if (!text.empty())
+                shown += (shown.empty() ? "" : " ") + text;
+        }
+        std::printf("gui-demo: answer: %s\n", shown.c_str());
+        if (shown != expected)
+        {
+            std::fprintf(stderr, "gui-demo: expected the answer: %s\n", expected.c_str());
             return kWrongResult;
         }
         return kDone;
     }
 
-    // The newest result shows the command's address, which moves from run
-    // to run, and the build's date and time: all of its line after the
-    // command's name is painted over before the picture is compared. The
+    // The build's date and time change from build to build: the answer from
+    // where they begin is painted over before the picture is compared. The
     // text itself was checked.
-    void CoverNewestResult(GoldenImage::Picture& picture, const ConsoleOverlay& overlay, const Text2D& style)
+    void CoverBuildStamp(GoldenImage::Picture& picture, const ConsoleOverlay& overlay, const Text2D& style)
     {
-        const GadgetRect& rect = overlay.GetResult(0).GetRect();
         const float width = static_cast<float>(picture.width);
-        const auto left = static_cast<std::uint32_t>((rect.left + style.GetWidth(kKeptResultText, -1)) * width);
-        const auto top = static_cast<std::uint32_t>(rect.top * width);
-        const std::uint32_t bottom = std::min(picture.height, top + static_cast<std::uint32_t>(style.GetLineHeight()));
-        for (std::uint32_t y = top; y < bottom; ++y)
-            for (std::uint32_t x = left; x < picture.width; ++x)
-                std::copy(kCoverColour.begin(), kCoverColour.end(),
-                          picture.rgba.begin() + (static_cast<std::ptrdiff_t>(y) * picture.width + x) * 4);
+        bool stamped = false;
+        for (std::int32_t line = ConsoleOverlay::kResultCount - 1; line >= 0; --line)
+        {
+            const std::string text = overlay.GetResult(line).GetText();
+            const std::size_t start = text.find(kBuildStampStart);
+            if (start == std::string::npos && !stamped)
+                continue;
+            const float kept = stamped ? 0.0f : style.GetWidth(text.substr(0, start).c_str(), -1);
+            stamped = true;
+            const GadgetRect& rect = overlay.GetResult(line).GetRect();
+            const auto left = static_cast<std::uint32_t>((rect.left + kept) * width);
+            const auto top = static_cast<std::uint32_t>(rect.top * width);
+            const std::uint32_t bottom =
+                std::min(picture.height, top + static_cast<std::uint32_t>(style.GetLineHeight()));
+            for (std::uint32_t y = top; y < bottom; ++y)
+                for (std::uint32_t x = left; x < picture.width; ++x)
+                    std::copy(kCoverColour.begin(), kCoverColour.end(),
+                              picture.rgba.begin() + (static_cast<std::ptrdiff_t>(y) * picture.width + x) * 4);
+        }
     }
 
     int Run(Application& app, const GuiDemoOptions& options)
@@ -298,7 +315,7 @@ namespace
             std::fprintf(stderr, "gui-demo: the back buffer could not be read\n");
             return kPictureDiffers;
         }
-        CoverNewestResult(picture, *overlay, style);
+        CoverBuildStamp(picture, *overlay, style);
         const ::testing::AssertionResult match =
             GoldenImage::Matches(picture, options.goldenFolder, kGoldenName, kChannelTolerance);
         std::printf("gui-demo: frame %ux%u: %s\n", picture.width, picture.height, match ? "matches" : "differs");

@@ -22,6 +22,7 @@
 #include "vfs/ResourceManager.h"
 #include "vfs/SpecialFolders.h"
 
+#include "OneTapPassChain.h"
 #include "SpecialFolderSandbox.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +33,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <thread>
+
+#include <time.h>
 
 // Both frames run on the renderer singleton, which each run of a benchmark
 // starts and shuts down again, so that neither frame inherits what the other
@@ -42,9 +46,15 @@ constexpr std::int32_t kScreenWidth = 1280;
 constexpr std::int32_t kScreenHeight = 720;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 // The game program's renderer: the deferred scene path, the filmic HDR
-// stage, the sun's shadows and the quality its settings give by default.
-constexpr std::int32_t kFilmicHdr = 2;
-constexpr std::int32_t kQualityLevel = 3;
+// stage, the sun's shadows and the quality its settings give by default;
+// beside it the lowest settings a player picks, quality 1 and simple HDR.
+struct RendererSettings
+{
+    std::int32_t hdrKind;
+    std::int32_t quality;
+};
+constexpr RendererSettings kGameSettings{2, 3};
+constexpr RendererSettings kLowSettings{1, 1};
 // The base window style, which start-up hands the device.
 constexpr std::uint32_t kDeviceFlags = 1;
 
@@ -73,7 +83,7 @@ constexpr const char* kDemoSetFolder = TOLV_VELMORA_SET_FOLDER "/";
 class GlFrameStage
 {
 public:
-    GlFrameStage()
+    explicit GlFrameStage(RendererSettings settings)
     {
         // As the program's start-up does: until then the file table has a
         // single asynchronous slot, and the device's loader thread would
@@ -86,7 +96,7 @@ public:
         Renderer& renderer = *GetRenderer();
         renderer.bootImageSleep = [](std::chrono::milliseconds) {};
         started_ = renderer.Init(kScreenWidth, kScreenHeight, false, 0, 0, &window_, Renderer::kPathDeferred,
-                                 kFilmicHdr, 0, 0, true, kQualityLevel, false, kDeviceFlags);
+                                 settings.hdrKind, 0, 0, true, settings.quality, false, kDeviceFlags);
         // Loading and unloading the software driver on every run would be
         // measured by the next one's warm-up.
         if (started_)
@@ -121,50 +131,27 @@ private:
     bool started_ = false;
 };
 
-// The game on the demo set, its profile in a sandboxed save folder, flown
-// through the menus into the first campaign's first chapter on the flight
-// screen.
-class DemoMission
+// The game on the demo set, its profile in a sandboxed save folder, started
+// and brought to its main menu.
+class DemoGame
 {
 public:
-    DemoMission()
+    explicit DemoGame(RendererSettings settings)
     {
         if (!std::filesystem::is_directory(std::filesystem::path(kDemoSetFolder) / "Parameters"))
         {
             problem_ = "the demo set is missing: build the velmora-demo-set target";
             return;
         }
-        stage_ = std::make_unique<GlFrameStage>();
+        stage_ = std::make_unique<GlFrameStage>(settings);
         if ((problem_ = stage_->Problem()) != nullptr)
             return;
         if (!InitSpecialFolders())
-        {
             problem_ = "the sandboxed special folders could not be made";
-            return;
-        }
         GameOptions::Instance().languageIndex = 0;
-        game_.Init(kScreenWidth, kScreenHeight);
-        if (!ReachTheMainMenu())
-        {
-            problem_ = "the demo set's main menu did not show";
-            return;
-        }
-        StartTheFirstChapter();
-        if (game_.pendingNewMission || !game_.GetPlayer()->GetShip())
-        {
-            problem_ = "the first chapter did not start";
-            return;
-        }
-        game_.ShowScreen(ScreenId::kFlight, true);
-        for (int frame = 0; frame < kFadeInFrames; ++frame)
-            game_.Update(kFrameSeconds);
-        for (int frame = 0; frame < kWarmUpFrames; ++frame)
-            RunFrame();
-        if (game_.GetCurrentScreenId() != ScreenId::kFlight)
-            problem_ = "the mission left the flight screen during the warm-up";
     }
 
-    ~DemoMission()
+    ~DemoGame()
     {
         game_.Shutdown();
         CampaignList::Instance().Clear();
@@ -173,34 +160,19 @@ public:
         stage_.reset();
     }
 
-    DemoMission(const DemoMission&) = delete;
-    DemoMission& operator=(const DemoMission&) = delete;
+    DemoGame(const DemoGame&) = delete;
+    DemoGame& operator=(const DemoGame&) = delete;
 
     const char* Problem() const { return problem_; }
+    Game& GetGame() { return game_; }
 
-    void RunFrame()
-    {
-        game_.Update(kFrameSeconds);
-        game_.Render();
-    }
-
-    bool IsFlying() const { return game_.GetCurrentScreenId() == ScreenId::kFlight; }
-
-private:
+    // The menus' frames are long and not drawn, so they pass quickly.
     bool ReachTheMainMenu()
     {
-        for (int frame = 0; frame < kMaxMenuFrames && game_.GetCurrentScreenId() != ScreenId::kMainMenu; ++frame)
+        game_.Init(kScreenWidth, kScreenHeight);
+        for (int frame = 0; frame < kMaxMenuFrames && !AtTheMainMenu(); ++frame)
             Press(kSkipIntroAction);
-        return game_.GetCurrentScreenId() == ScreenId::kMainMenu;
-    }
-
-    void StartTheFirstChapter()
-    {
-        Press(kFirstCampaignAction);
-        Press(kFirstChapterAction);
-        Press(kStartChapterAction);
-        for (int frame = 0; frame < kMaxMissionStartFrames && game_.pendingNewMission; ++frame)
-            game_.Update(kMenuFrameSeconds);
+        return AtTheMainMenu();
     }
 
     void Press(std::int32_t action)
@@ -209,25 +181,98 @@ private:
         game_.Update(kMenuFrameSeconds);
     }
 
+private:
+    bool AtTheMainMenu() const { return game_.GetCurrentScreenId() == ScreenId::kMainMenu; }
+
     SpecialFolderSandbox sandbox_;
     std::unique_ptr<GlFrameStage> stage_;
     Game game_;
     const char* problem_ = nullptr;
 };
 
-void CountFrames(benchmark::State& state)
+// The demo set's game flown through the menus into the first campaign's
+// first chapter on the flight screen.
+class DemoMission
 {
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+public:
+    explicit DemoMission(RendererSettings settings) : demo_(settings)
+    {
+        if ((problem_ = demo_.Problem()) != nullptr)
+            return;
+        Game& game = demo_.GetGame();
+        if (!demo_.ReachTheMainMenu())
+        {
+            problem_ = "the demo set's main menu did not show";
+            return;
+        }
+        StartTheFirstChapter();
+        if (game.pendingNewMission || !game.GetPlayer()->GetShip())
+        {
+            problem_ = "the first chapter did not start";
+            return;
+        }
+        game.ShowScreen(ScreenId::kFlight, true);
+        for (int frame = 0; frame < kFadeInFrames; ++frame)
+            game.Update(kFrameSeconds);
+        for (int frame = 0; frame < kWarmUpFrames; ++frame)
+            RunFrame();
+        if (!IsFlying())
+            problem_ = "the mission left the flight screen during the warm-up";
+    }
+
+    const char* Problem() const { return problem_; }
+
+    void RunFrame()
+    {
+        Game& game = demo_.GetGame();
+        game.Update(kFrameSeconds);
+        game.Render();
+    }
+
+    bool IsFlying() { return demo_.GetGame().GetCurrentScreenId() == ScreenId::kFlight; }
+
+private:
+    void StartTheFirstChapter()
+    {
+        demo_.Press(kFirstCampaignAction);
+        demo_.Press(kFirstChapterAction);
+        demo_.Press(kStartChapterAction);
+        Game& game = demo_.GetGame();
+        for (int frame = 0; frame < kMaxMissionStartFrames && game.pendingNewMission; ++frame)
+            game.Update(kMenuFrameSeconds);
+    }
+
+    DemoGame demo_;
+    const char* problem_ = nullptr;
+};
+
+// CPU time of every thread of the process, the software rasteriser's
+// included, in seconds: the frame's work whatever else the machine runs.
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void FrameOfTheDemoMission(benchmark::State& state)
+// Frames per second, and the process's CPU milliseconds a frame since
+// cpuStart.
+void CountFrames(benchmark::State& state, double cpuStart)
 {
-    DemoMission mission;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms"] =
+        benchmark::Counter((ProcessCpuSeconds() - cpuStart) * 1e3, benchmark::Counter::kAvgIterations);
+}
+
+void FrameOfTheDemoMission(benchmark::State& state, RendererSettings settings)
+{
+    DemoMission mission(settings);
     if (const char* problem = mission.Problem())
     {
         state.SkipWithError(problem);
         return;
     }
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state)
         mission.RunFrame();
     if (!mission.IsFlying())
@@ -235,38 +280,109 @@ void FrameOfTheDemoMission(benchmark::State& state)
         state.SkipWithError("the mission left the flight screen while it was measured");
         return;
     }
-    CountFrames(state);
+    CountFrames(state, cpuStart);
 }
 
 // The engine's own frame with nothing in it: the frame begun, its empty
-// scene run, and the cleared frame composed and presented.
-void EmptyEngineFrame(benchmark::State& state)
+// scene run, and the cleared frame composed and presented. Nothing in the
+// frame, not even the sky the renderer starts with; the first frames make
+// the device's programs and targets.
+class EmptyEngineFrames
 {
-    GlFrameStage stage;
-    if (const char* problem = stage.Problem())
+public:
+    explicit EmptyEngineFrames(RendererSettings settings) : stage_(settings)
+    {
+        if (stage_.Problem() != nullptr)
+            return;
+        if (Sky* sky = GetRenderer()->GetSky())
+            sky->skyBoxVisible = false;
+        for (int warmUp = 0; warmUp < kEmptyWarmUpFrames; ++warmUp)
+            RunFrame();
+    }
+
+    const char* Problem() const { return stage_.Problem(); }
+
+    void RunFrame()
+    {
+        Renderer& renderer = *GetRenderer();
+        clock_ += kFrameSeconds;
+        renderer.Tick(clock_);
+        renderer.Update();
+        renderer.Render(nullptr, false, false, nullptr);
+    }
+
+private:
+    GlFrameStage stage_;
+    double clock_ = 0.0;
+};
+
+void EmptyEngineFrame(benchmark::State& state, RendererSettings settings)
+{
+    EmptyEngineFrames frames(settings);
+    if (const char* problem = frames.Problem())
+    {
+        state.SkipWithError(problem);
+        return;
+    }
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : state)
+        frames.RunFrame();
+    CountFrames(state, cpuStart);
+}
+
+// The floor of the empty frame's pass chain: its passes, recorded from one
+// frame at the game's settings, each with a one-tap shader, and presented.
+void OneTapPassChainFrame(benchmark::State& state)
+{
+    EmptyEngineFrames frames(kGameSettings);
+    if (const char* problem = frames.Problem())
     {
         state.SkipWithError(problem);
         return;
     }
     Renderer& renderer = *GetRenderer();
-    // Nothing in the frame, not even the sky the renderer starts with.
-    if (Sky* sky = renderer.GetSky())
-        sky->skyBoxVisible = false;
-    double clock = 0.0;
-    const auto frame = [&renderer, &clock] {
-        clock += kFrameSeconds;
-        renderer.Tick(clock);
-        renderer.Update();
-        renderer.Render(nullptr, false, false, nullptr);
-    };
-    // The first frames make the device's programs and targets.
+    OneTapPassChain chain;
+    if (!chain.Record([&frames] { frames.RunFrame(); }))
+    {
+        state.SkipWithError("the empty frame drew nothing to record");
+        return;
+    }
+    // The loader thread may hold the context for a moment.
+    while (!renderer.context->Acquire())
+        std::this_thread::yield();
+    // As the engine's warm-up frames do, the first replays make the
+    // driver's shader variants for each target.
     for (int warmUp = 0; warmUp < kEmptyWarmUpFrames; ++warmUp)
-        frame();
+    {
+        chain.Replay();
+        renderer.device->Present(nullptr, false, false);
+    }
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state)
-        frame();
-    CountFrames(state);
+    {
+        chain.Replay();
+        renderer.device->Present(nullptr, false, false);
+    }
+    renderer.context->Unacquire();
+    state.counters["passes"] = static_cast<double>(chain.PassCount());
+    CountFrames(state, cpuStart);
 }
 
-BENCHMARK(FrameOfTheDemoMission)->Name("Frame@DemoMission")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(EmptyEngineFrame)->Name("Frame@EmptyEngine")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FrameOfTheDemoMission, game, kGameSettings)
+    ->Name("MissionFrame@GameSettings")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(FrameOfTheDemoMission, low, kLowSettings)
+    ->Name("MissionFrame@Quality1SimpleHdr")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(EmptyEngineFrame, game, kGameSettings)
+    ->Name("EmptyFrame@GameSettings")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(OneTapPassChainFrame)->Name("EmptyFrame@OneTapPassChain")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(EmptyEngineFrame, low, kLowSettings)
+    ->Name("EmptyFrame@Quality1SimpleHdr")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace

@@ -2,6 +2,7 @@
 // Needs Common.glsl.
 #ifndef CASCADE_SHADOW_GLSL
 #define CASCADE_SHADOW_GLSL
+#include "TurnsWhen.glsl"
 uniform sampler2D _IN_ShadowMapSampler0;
 uniform sampler2D _IN_ShadowMapSampler1;
 uniform sampler2D _IN_ShadowMapSampler2;
@@ -11,6 +12,9 @@ uniform vec4 _IN_ShadowMatrix2[4];
 uniform vec4 _IN_ShadowParam0;
 uniform vec4 _IN_ShadowParam1;
 uniform vec4 _IN_ShadowParam2;
+// 1 in x, y, z for a cascade that holds casters this frame; a cleared one
+// lights every tap.
+uniform vec4 _IN_ShadowCasters;
 
 // The point in the cascade's map space; true when it lies strictly inside
 // the map in x, y and depth.
@@ -38,19 +42,30 @@ float LitTaps(sampler2D map, vec3 mapPoint, vec2 step, float bias)
 }
 
 // 1 lit, 0 in shadow; shadows fade out over the last tenth of the shadow
-// distance (ShadowParam2.w, with the slope ShadowParam2.z).
+// distance (ShadowParam2.w, with the slope ShadowParam2.z). Only pixels
+// within the shadow distance and a cascade with casters take the taps of
+// that cascade: every tap of a cleared map is lit, which nine lit taps
+// already give.
 float CascadeShadow(vec3 world, float viewDepth)
 {
+    float lit = 9.0;
+    for (int inRange = 0; inRange < TurnsWhen(!(viewDepth >= _IN_ShadowParam2.w)); ++inRange)
+    {
+        vec3 mapPoint0;
+        vec3 mapPoint1;
+        vec3 mapPoint2;
+        bool inCascade0 = CascadePoint(world, _IN_ShadowMatrix0, mapPoint0);
+        bool inCascade1 = CascadePoint(world, _IN_ShadowMatrix1, mapPoint1) && !inCascade0;
+        bool inCascade2 = CascadePoint(world, _IN_ShadowMatrix2, mapPoint2) && !inCascade0 && !inCascade1;
+        for (int turn = 0; turn < TurnsWhen(inCascade0 && _IN_ShadowCasters.x > 0.5); ++turn)
+            lit = LitTaps(_IN_ShadowMapSampler0, mapPoint0, _IN_ShadowParam0.xy, 0.0002);
+        for (int turn = 0; turn < TurnsWhen(inCascade1 && _IN_ShadowCasters.y > 0.5); ++turn)
+            lit = LitTaps(_IN_ShadowMapSampler1, mapPoint1, _IN_ShadowParam1.xy, 0.0002);
+        for (int turn = 0; turn < TurnsWhen(inCascade2 && _IN_ShadowCasters.z > 0.5); ++turn)
+            lit = LitTaps(_IN_ShadowMapSampler2, mapPoint2, _IN_ShadowParam2.xy, 0.0003);
+    }
     if (viewDepth >= _IN_ShadowParam2.w)
         return 1.0;
-    vec3 mapPoint;
-    float lit = 9.0;
-    if (CascadePoint(world, _IN_ShadowMatrix0, mapPoint))
-        lit = LitTaps(_IN_ShadowMapSampler0, mapPoint, _IN_ShadowParam0.xy, 0.0002);
-    else if (CascadePoint(world, _IN_ShadowMatrix1, mapPoint))
-        lit = LitTaps(_IN_ShadowMapSampler1, mapPoint, _IN_ShadowParam1.xy, 0.0002);
-    else if (CascadePoint(world, _IN_ShadowMatrix2, mapPoint))
-        lit = LitTaps(_IN_ShadowMapSampler2, mapPoint, _IN_ShadowParam2.xy, 0.0003);
     // REVIEW: the lit taps are divided by 9, not by the 25 taken, so that
     // nine lit taps already light fully. The shading was tuned with it and
     // it only changes how soft shadow edges look.

@@ -50,7 +50,7 @@ void main()
     diffuse *= texture(_TexProjectionSampler, 0.5 + 0.5 * LightFrameDirection(world).xy).rgb;
 #endif
 #ifdef SHADOWED
-    if (dot(diffuse, vec3(0.2125, 0.7154, 0.0721)) > 0.0009765625)
+    for (int turn = 0; turn < TurnsWhen(dot(diffuse, vec3(0.2125, 0.7154, 0.0721)) > 0.0009765625); ++turn)
     {
         float shadow = ParaboloidShadow(world);
         diffuse *= shadow;

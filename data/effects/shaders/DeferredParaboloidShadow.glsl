@@ -21,11 +21,12 @@ float ParaboloidShadow(vec3 world)
     float len = length(fromLight);
     fromLight /= len;
     float depth = (len * _IN_ShadowParam0.y - 0.007) * 0.5 + 0.5;
-    float lit;
-    if (0.5 + fromLight.y * _IN_ShadowParam0.y > 0.5)
+    bool above = 0.5 + fromLight.y * _IN_ShadowParam0.y > 0.5;
+    float lit = 0.0;
+    for (int turn = 0; turn < TurnsWhen(above); ++turn)
         lit = ParaboloidLitTaps(_IN_ShadowMapSampler0, fromLight.xz / (2.0 * (1.0 + fromLight.y)) + 0.5,
                                 _IN_ShadowParam0.zw, depth);
-    else
+    for (int turn = 0; turn < TurnsWhen(!above); ++turn)
         lit = ParaboloidLitTaps(_IN_ShadowMapSampler1, FlipV(fromLight.xz / (2.0 * (1.0 - fromLight.y)) + 0.5),
                                 _IN_ShadowParam1.zw, depth);
     // Four lit taps of nine already light fully; more never brighten the

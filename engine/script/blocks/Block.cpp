@@ -4,9 +4,14 @@
 #include "core/SystemInfo.h"
 #include "script/blocks/BlockCatalog.h"
 #include "script/blocks/BlockFactory.h"
+#include "script/blocks/BlockGraph.h"
 #include "script/blocks/BlockKind.h"
+#include "script/blocks/BlockTransition.h"
+#include "script/blocks/BlockVisualNode.h"
 
 #include <cstdint>
+#include <set>
+#include <utility>
 
 namespace
 {
@@ -23,7 +28,36 @@ Block::Block(const Block& other) : BlockOptions(other), BlockFieldWriter(other)
 
 Block::~Block()
 {
+    ReleaseReferences();
+    for (Block* referrer : std::exchange(referrers_, {}))
+    {
+        referrer->referenced_.erase(this);
+        referrer->ForgetBlock(this);
+    }
     DeleteBase();
+}
+
+void Block::TrackReference(Block* block)
+{
+    if (!block)
+        return;
+    referenced_.insert(block);
+    block->referrers_.insert(this);
+}
+
+void Block::ReleaseReferences()
+{
+    for (Block* block : std::exchange(referenced_, {}))
+        block->referrers_.erase(this);
+}
+
+void Block::ForgetBlock(const Block* gone)
+{
+    for (BlockPin& pin : pins_)
+        if (pin.block == gone)
+            pin.block = nullptr;
+    if (pinGrowth_ && pinGrowth_->block == gone)
+        pinGrowth_->block = nullptr;
 }
 
 void Block::DeleteBase()
@@ -78,6 +112,12 @@ std::string Block::AddressText(const void* field)
 std::size_t Block::DescribeProperties(std::string& sheet, std::int32_t flag)
 {
     sheet = Entry("0|0|Name:|TEXTBOX|" + AddressText(&name_) + "|1|10|" + std::to_string(flag));
+    if (visualNode_ && visualNode_->m_IsShape)
+    {
+        sheet += Entry("0|1|Width:|NUMERIC|" + AddressText(&visualNode_->width) + "|20|1000|1|1");
+        sheet += Entry("0|2|Height:|NUMERIC|" + AddressText(&visualNode_->height) + "|20|1000|1|1");
+        sheet += Entry("0|3||COLOR|" + AddressText(&visualNode_->colour) + "|Color");
+    }
     if (pinGrowth_)
     {
         const std::string self = AddressText(this);
@@ -88,6 +128,8 @@ std::size_t Block::DescribeProperties(std::string& sheet, std::int32_t flag)
     if (base_ != this)
         base_->DescribeProperties(sheet, 0);
     sheet += Entry("0|2|Serializable:|CHECKBOX|" + AddressText(&serializable_));
+    if (visualNode_)
+        sheet += Entry("0|3|Locked:|CHECKBOX|" + AddressText(&visualNode_->m_IsLocked));
     return sheet.size();
 }
 
@@ -128,6 +170,13 @@ std::int32_t Block::EditorCommand(std::int32_t command, const std::int32_t* argu
 
 void Block::AssignFrom(Block&) {}
 
+void Block::SetPinGrowth(std::unique_ptr<BlockPin> pin)
+{
+    pinGrowth_ = std::move(pin);
+    if (pinGrowth_)
+        TrackReference(pinGrowth_->block);
+}
+
 void Block::WriteFields(DataWriter& writer) const
 {
     writer.WriteGuid("GUID", guid_.ToValue());
@@ -145,14 +194,18 @@ BlockPin Block::GetPin(std::int32_t index) const
 
 void Block::SetPin(const BlockPin& pin, std::int32_t index)
 {
-    if (index >= 0 && index < GetPinCount())
-        pins_[static_cast<std::size_t>(index)] = pin;
+    if (index < 0 || index >= GetPinCount())
+        return;
+    pins_[static_cast<std::size_t>(index)] = pin;
+    TrackReference(pin.block);
 }
 
 void Block::ConnectPin(Block* block, std::int32_t index)
 {
-    if (index >= 0 && index < GetPinCount())
-        pins_[static_cast<std::size_t>(index)].block = block;
+    if (index < 0 || index >= GetPinCount())
+        return;
+    pins_[static_cast<std::size_t>(index)].block = block;
+    TrackReference(block);
 }
 
 Block* Block::GetPinBlock(std::int32_t index, bool raw) const
@@ -168,6 +221,7 @@ Block* Block::GetPinBlock(std::int32_t index, bool raw) const
 void Block::AddPin(const BlockPin& pin)
 {
     pins_.push_back(pin);
+    TrackReference(pin.block);
 }
 
 void Block::AddPins(std::int32_t count)
@@ -177,6 +231,7 @@ void Block::AddPins(std::int32_t count)
     extendedPinCount_ += count;
     for (std::int32_t added = 0; added < count; ++added)
         pins_.push_back(*pinGrowth_);
+    TrackReference(pinGrowth_->block);
 }
 
 void Block::RemovePins(std::int32_t count)
@@ -189,9 +244,23 @@ void Block::RemovePins(std::int32_t count)
             pins_.erase(pins_.begin() + index);
             --extendedPinCount_;
             --count;
+            LowerTransitionsAbove(index);
         }
         --index;
     }
+}
+
+void Block::LowerTransitionsAbove(std::int32_t removedPin)
+{
+    // Transitions feed the pins of the base of a node's block.
+    if (!visualNode_ || !visualNode_->GetBlock() || visualNode_->GetBlock()->GetBase() != this)
+        return;
+    std::set<BlockGraph*> graphs;
+    for (const BlockVisualNode* view : visualNode_->Views())
+        if (view->GetGraph())
+            graphs.insert(view->GetGraph());
+    for (BlockGraph* graph : graphs)
+        graph->LowerPinsAbove(*this, removedPin);
 }
 
 void Block::RemoveAllPins()
@@ -251,6 +320,15 @@ void Block::ReplaceBase(std::unique_ptr<Block> newBase, const BlockGuid& added)
     DeleteBase();
     base_ = newBase.release();
     guid_ = guid_ + added;
+    if (!visualNode_)
+        return;
+    // The node keeps showing the block under its name, and what fed the old
+    // base's pins no longer fits.
+    if (const Block* shown = visualNode_->GetBlock())
+        base_->SetName(shown->GetName().CStr());
+    base_->SetVisualNode(visualNode_);
+    if (BlockGraph* graph = visualNode_->GetGraph())
+        graph->RemoveTransitionsOf(visualNode_);
 }
 
 void Block::CopyFrom(const Block& source)
@@ -261,6 +339,8 @@ void Block::CopyFrom(const Block& source)
     lastFrame_ = source.lastFrame_;
     name_ = source.name_;
     pins_ = source.pins_;
+    for (const BlockPin& pin : pins_)
+        TrackReference(pin.block);
     guid_ = source.guid_;
     isVirtual_ = source.isVirtual_;
     serializable_ = source.serializable_;
@@ -269,7 +349,7 @@ void Block::CopyFrom(const Block& source)
     // The base keeps its kind and value in the copy.
     if (source.base_ != &source)
         base_ = source.base_->Clone().release();
-    pinGrowth_ = source.pinGrowth_ ? std::make_unique<BlockPin>(*source.pinGrowth_) : nullptr;
+    SetPinGrowth(source.pinGrowth_ ? std::make_unique<BlockPin>(*source.pinGrowth_) : nullptr);
 }
 
 bool Block::IsPinCompatible(const BlockPin& pin, Block& block)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class BlockVisualNode;
@@ -47,6 +48,9 @@ public:
     // for a command that did nothing.
     virtual std::int32_t EditorCommand(std::int32_t command, const std::int32_t* argument);
     virtual void AssignFrom(Block& other);
+    // The block is being deleted: every pin connected to it is disconnected.
+    // Kinds that keep other pointers to blocks drop those too.
+    virtual void ForgetBlock(const Block* gone);
 
     // The editor's choices that only some kinds offer.
     virtual void SetValueType(std::int32_t) {}
@@ -73,7 +77,7 @@ public:
     void RemovePins(std::int32_t count);
     // Removes every pin, connected or added ones too.
     void RemoveAllPins();
-    void SetPinGrowth(std::unique_ptr<BlockPin> pin) { pinGrowth_ = std::move(pin); }
+    void SetPinGrowth(std::unique_ptr<BlockPin> pin);
     const BlockPin* GetPinGrowth() const { return pinGrowth_.get(); }
 
     std::int32_t GetPinCount() const { return static_cast<std::int32_t>(pins_.size()); }
@@ -106,8 +110,15 @@ public:
 protected:
     // The address of a field as the editor reads it from a sheet.
     static std::string AddressText(const void* field);
+    // Asks the block to call ForgetBlock on this one when it is deleted, so
+    // that no pointer to a deleted block stays behind. Null is ignored.
+    void TrackReference(Block* block);
 
 private:
+    void ReleaseReferences();
+    // The pins above the removed one move down: so do the transitions that
+    // feed them, in every graph that shows this block.
+    void LowerTransitionsAbove(std::int32_t removedPin);
     void ReplaceBase(std::unique_ptr<Block> newBase, const BlockGuid& added);
     void DeleteBase();
 
@@ -122,4 +133,7 @@ private:
     bool isVirtual_ = false;
     bool serializable_ = true;
     bool isMultiChangePerFrame_ = false;
+    // Blocks that keep a pointer to this one, and those this one points at.
+    std::unordered_set<Block*> referrers_;
+    std::unordered_set<Block*> referenced_;
 };

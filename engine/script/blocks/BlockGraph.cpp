@@ -196,6 +196,16 @@ void BlockGraph::RemoveTransitionsOf(const BlockVisualNode* node)
     }
 }
 
+void BlockGraph::LowerPinsAbove(const Block& base, std::int32_t removedPin)
+{
+    for (const auto& transition : transitions_)
+    {
+        Block* shown = transition->destination ? transition->destination->GetBlock() : nullptr;
+        if (shown && shown->GetBase() == &base && transition->pin > removedPin)
+            --transition->pin;
+    }
+}
+
 BlockTransition* BlockGraph::TransitionAt(std::int32_t index) const
 {
     if (index < 0 || index >= TransitionCount())
@@ -242,9 +252,18 @@ void BlockGraph::Clear()
     arguments_.clear();
     root_ = nullptr;
     argumentCounter_ = 0;
-    // Ghosts go before the nodes whose blocks they show.
-    std::erase_if(nodes_, [](const auto& node) { return node->GetGhostParent() != nullptr; });
-    nodes_.clear();
+    // Ghosts go before the nodes whose blocks they show, one at a time and
+    // out of the list first: a node that goes takes its ghosts along, from
+    // this graph too.
+    while (!nodes_.empty())
+    {
+        auto next = std::find_if(nodes_.begin(), nodes_.end(),
+                                 [](const auto& node) { return node->GetGhostParent() != nullptr; });
+        if (next == nodes_.end())
+            next = nodes_.end() - 1;
+        std::unique_ptr<BlockVisualNode> doomed = std::move(*next);
+        nodes_.erase(next);
+    }
 }
 
 BlockGraph* GlobalsBlockGraph()

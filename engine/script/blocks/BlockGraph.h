@@ -43,6 +43,9 @@ public:
     void AddTransition(std::unique_ptr<BlockTransition> transition);
     void RemoveTransition(BlockTransition* transition);
     void RemoveTransitionsOf(const BlockVisualNode* node);
+    // A pin of the block (the base of a node's block) was removed: the
+    // transitions into its pins above that one move down by one.
+    void LowerPinsAbove(const Block& base, std::int32_t removedPin);
     std::int32_t TransitionCount() const { return static_cast<std::int32_t>(transitions_.size()); }
     BlockTransition* TransitionAt(std::int32_t index) const;
 

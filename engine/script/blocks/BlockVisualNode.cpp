@@ -2,9 +2,12 @@
 
 #include "script/blocks/Block.h"
 #include "script/blocks/BlockFactory.h"
+#include "script/blocks/BlockGraph.h"
 #include "script/blocks/Block_Variable.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -56,14 +59,64 @@ BlockVisualNode::BlockVisualNode(const BlockVisualNode& other)
 
 BlockVisualNode::~BlockVisualNode()
 {
-    // A ghost took over the visual node of its parent's block; hand it back.
-    if (block_ && block_->GetVisualNode() == this)
-        block_->SetVisualNode(ghostParent_);
+    for (BlockVisualNode* dependent : std::exchange(dependents_, {}))
+        dependent->LoseGhostParent();
+    // A ghost took over the visual node of its parent's block (and of the
+    // block's base); hand it back.
+    if (block_ && !ownedBlock_)
+        for (Block* shown : {block_->GetBase(), block_})
+            if (shown->GetVisualNode() == this)
+                shown->SetVisualNode(ghostParent_);
+    SetGhostParent(nullptr);
+}
+
+void BlockVisualNode::SetGhostParent(BlockVisualNode* parent)
+{
+    if (ghostParent_)
+        std::erase(ghostParent_->dependents_, this);
+    ghostParent_ = parent;
+    if (parent)
+        parent->dependents_.push_back(this);
+}
+
+void BlockVisualNode::RecordGhostParent(BlockVisualNode* global)
+{
+    if (ownedBlock_)
+        SetGhostParent(global);
+}
+
+void BlockVisualNode::LoseGhostParent()
+{
+    if (!ownedBlock_ && graph_ && graph_->IndexOfNode(this) >= 0)
+    {
+        graph_->RemoveNode(this);
+        return;
+    }
+    if (!ownedBlock_)
+    {
+        if (block_)
+            for (Block* shown : {block_->GetBase(), block_})
+                if (shown->GetVisualNode() == this)
+                    shown->SetVisualNode(ghostParent_);
+        block_ = nullptr;
+        pinLabels_.clear();
+        titleLabel_.pin.block = nullptr;
+    }
+    ghostParent_ = nullptr;
+}
+
+std::vector<BlockVisualNode*> BlockVisualNode::Views()
+{
+    std::vector<BlockVisualNode*> views{this};
+    for (BlockVisualNode* dependent : dependents_)
+        if (dependent->block_ == block_)
+            views.push_back(dependent);
+    return views;
 }
 
 void BlockVisualNode::Place(const char* name, std::unique_ptr<Block> block, BlockVisualNode* ghostParent)
 {
-    ghostParent_ = ghostParent;
+    SetGhostParent(ghostParent);
     if (ghostParent)
         block_ = ghostParent->GetBlock();
     else

@@ -14,6 +14,9 @@ class BlockGraph;
 // block's pins and its title. A ghost node is a second view of the block of
 // its ghost parent and never owns it; any other node owns its block, and may
 // still record a ghost parent: the global node its reference Variable copied.
+// A node knows the nodes that name it as ghost parent, in any graph: when it
+// is deleted its ghosts go with it (out of their graphs) and the others
+// forget it.
 class BlockVisualNode
 {
 public:
@@ -49,11 +52,9 @@ public:
     // Records the global node whose value the node's own block now copies,
     // so the graph file refers to that global. A ghost keeps the parent
     // whose block it shows.
-    void RecordGhostParent(BlockVisualNode* global)
-    {
-        if (ownedBlock_)
-            ghostParent_ = global;
-    }
+    void RecordGhostParent(BlockVisualNode* global);
+    // This node and the ghosts that show its block.
+    std::vector<BlockVisualNode*> Views();
     std::size_t GetPinLabelCount() const { return pinLabels_.size(); }
     const BlockPinLabel& GetPinLabel(std::size_t index) const { return pinLabels_[index]; }
     const BlockPinLabel& GetTitleLabel() const { return titleLabel_; }
@@ -76,12 +77,18 @@ public:
 private:
     void Place(const char* name, std::unique_ptr<Block> block, BlockVisualNode* ghostParent);
     void MakeTitleLabel();
+    void SetGhostParent(BlockVisualNode* parent);
+    // The ghost parent is being deleted: a ghost leaves its graph (and is
+    // deleted with that) or, outside a graph, is left without a block.
+    void LoseGhostParent();
 
     std::vector<BlockPinLabel> pinLabels_;
     BlockPinLabel titleLabel_;
     std::unique_ptr<Block> ownedBlock_;
     Block* block_ = nullptr;
     BlockVisualNode* ghostParent_ = nullptr;
+    // The nodes whose ghost parent this node is.
+    std::vector<BlockVisualNode*> dependents_;
     std::int32_t cachedPinCount_ = -1;
     BlockGraph* graph_ = nullptr;
 };

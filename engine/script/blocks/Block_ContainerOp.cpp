@@ -127,12 +127,11 @@ void Block_ContainerOp::Execute()
 
 void Block_ContainerOp::Run(Block_Container& list)
 {
-    std::vector<Block*>& items = list.GetItems();
+    const std::vector<Block*>& items = list.GetItems();
     auto* index = dynamic_cast<Block_Integer*>(GetPinBlock(1));
     Block* block = GetPinBlock(2);
     const std::int64_t count = list.GetCount();
     const std::int32_t at = index ? ListIndex(*index) : 0;
-    const auto position = [&items](std::int64_t offset) { return items.begin() + offset; };
     switch (m_opType)
     {
     case kSetAtIndex:
@@ -165,23 +164,23 @@ void Block_ContainerOp::Run(Block_Container& list)
         return;
     case kPushBack:
         if (block)
-            items.push_back(block);
+            list.Insert(count, block);
         return;
     case kPushFront:
         if (block)
-            items.insert(items.begin(), block);
+            list.Insert(0, block);
         return;
     case kInsert:
-        if (index && block && at >= 0 && at <= count)
-            items.insert(position(at), block);
+        if (index && block)
+            list.Insert(at, block);
         return;
     case kRemove:
         if (const auto found = std::find(items.begin(), items.end(), block); block && found != items.end())
-            items.erase(found);
+            list.RemoveAt(found - items.begin());
         return;
     case kRemoveAtIndex:
-        if (index && at >= 0 && at < count)
-            items.erase(position(at));
+        if (index)
+            list.RemoveAt(at);
         return;
     case kCount:
         if (auto* result = dynamic_cast<Block_Integer*>(block))
@@ -195,7 +194,7 @@ void Block_ContainerOp::Run(Block_Container& list)
         if (index)
             ShowItem(list, at > 1 ? std::int64_t{at} - 1 : -1);
         return;
-    case kClear: items.clear(); return;
+    case kClear: list.Clear(); return;
     case kCompareAll:
         if (auto* other = dynamic_cast<Block_Container*>(block); other && index)
             index->SetValue(items == other->GetItems() ? 1 : 0);
@@ -210,15 +209,11 @@ void Block_ContainerOp::Run(Block_Container& list)
         return;
     case kCopy:
         if (auto* other = dynamic_cast<Block_Container*>(block))
-            items = std::vector<Block*>(other->GetItems());
+            list.Assign(other->GetItems());
         return;
     case kAdd:
         if (auto* other = dynamic_cast<Block_Container*>(block))
-        {
-            // A copy first: the other list may be this one.
-            const std::vector<Block*> added = other->GetItems();
-            items.insert(items.end(), added.begin(), added.end());
-        }
+            list.Append(other->GetItems());
         return;
     default: return;
     }

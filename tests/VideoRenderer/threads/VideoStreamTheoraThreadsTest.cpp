@@ -73,6 +73,24 @@ OgvOptions Flat(std::uint8_t luma, std::uint32_t frames = 10, std::uint32_t chan
     options.painter = OgvEncoder::Flat({luma, 128, 128});
     return options;
 }
+
+// Pictures of noise hardly compress, so a short file spans several reads.
+OgvOptions Noise(std::uint32_t frames)
+{
+    OgvOptions options;
+    options.width = 160;
+    options.height = 120;
+    options.frames = frames;
+    options.painter = [](std::uint32_t frame, std::uint32_t x, std::uint32_t y) {
+        std::uint32_t bits = (frame * 73856093u) ^ (x * 19349663u) ^ (y * 83492791u);
+        bits ^= bits >> 13;
+        bits *= 0x5bd1e995u;
+        bits ^= bits >> 15;
+        return OgvEncoder::Sample{static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                                  static_cast<std::uint8_t>(bits >> 16)};
+    };
+    return options;
+}
 } // namespace
 
 TEST_F(VideoStreamTheoraTest, ReadsSizeRateAndDurationOnceOpened)
@@ -310,4 +328,36 @@ TEST_F(VideoStreamTheoraTest, DestroysAPlayingStream)
     stream->Play();
     ASSERT_TRUE(Eventually([&] { return stream->GetState() == VS_PLAYING; }));
     stream.reset();
+}
+
+// The main loop's file-system update looks at every asynchronous stream each
+// frame while the stream's thread reads its file through one of them: some
+// thousand frames of the game's loop over a file that loops on its end.
+TEST_F(VideoStreamTheoraTest, PlaysOverAndOverWhileTheFileSystemUpdatesEveryFrame)
+{
+    const OgvEncoder::Bytes bytes = OgvEncoder::Encode(Noise(40));
+    ASSERT_GT(bytes.size(), 2u * VideoStreamTheora::kReadChunk);
+    Put("noise.ogv", bytes);
+    std::unique_ptr<VideoStreamTheora> stream = Open("noise.ogv", false);
+    const VideoStreamInfo* info = stream->GetInfo();
+    ASSERT_EQ(info->durationMs, 1600u);
+    std::vector<Rgba> pixels(std::size_t{info->width} * info->height);
+    stream->Play();
+    int plays = 0;
+    for (int frame = 0; frame < 1500 || plays == 0; ++frame)
+    {
+        ASSERT_LT(frame, 100000);
+        GetResourceManager().Update(0.02f);
+        stream->CopyFrame(reinterpret_cast<std::uint8_t*>(pixels.data()), info->width * 4, false);
+        if (stream->IsFinished())
+        {
+            ASSERT_EQ(stream->GetState(), VS_FINISHED);
+            EXPECT_EQ(stream->GetPosition(), info->durationMs);
+            ++plays;
+            stream->Rewind();
+            stream->Play();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_GE(plays, 1);
 }

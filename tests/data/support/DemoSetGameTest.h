@@ -58,6 +58,8 @@ protected:
     static constexpr std::int32_t kMainMenuAction = 99;
     static constexpr std::int32_t kGameOverScreen = 9;
     static constexpr std::int32_t kStartMessage = 90;
+    static constexpr std::int32_t kLanguageScreen = 101;
+    static constexpr std::int32_t kFirstLanguageButton = 100;
     static constexpr float kFlightFrameSeconds = 1.0f / 30.0f;
     // The back buffer the game starts with.
     static constexpr float kScreenPixels = 1280.0f;
@@ -203,16 +205,27 @@ protected:
         return game.GetCurrentScreenId() == screenId;
     }
 
-    // Frames until the main menu shows, the intro skipped with Esc.
-    void RunToTheMainMenu()
+    // Frames until the main menu shows, the language of the set's list at
+    // that index chosen when the game asks, the intro skipped with Esc.
+    void RunToTheMainMenu(std::int32_t language = 0)
     {
         for (int frame = 0; frame < 2000 && game.GetCurrentScreenId() != ScreenId::kMainMenu; ++frame)
-        {
-            if (IntroPlaylist::Instance().IsFinished())
+        {            if (game.GetCurrentScreenId() == kLanguageScreen)
+                ChooseLanguage(language);
+            else if (IntroPlaylist::Instance().IsFinished())
                 Frame(kFrameSeconds);
             else
                 TapKey(kEscapeKey);
         }
+    }
+
+    // The language screen's flag of that index clicked with the test's
+    // mouse, which then goes back to where it rested.
+    void ChooseLanguage(std::int32_t index)
+    {
+        const InputVector before = mouse->GetPosition();
+        ASSERT_TRUE(ClickButtonId(kFirstLanguageButton + index)) << "language " << index;
+        Frame(kFrameSeconds, [&] { MoveMouse(before.x / kScreenPixels, before.y / kScreenPixels); });
     }
 
     // From the main menu: the first campaign, its first chapter, once the

@@ -1,0 +1,102 @@
+#include "support/DemoSetGameTest.h"
+
+#include "game/app/GameScreens.h"
+#include "game/interface/HudQuads.h"
+#include "game/interface/InterfaceButton.h"
+#include "game/interface/InterfaceManager.h"
+#include "game/interface/InterfaceScreen.h"
+#include "velmora/FlightScreens.h"
+
+#include "app/Keyboard.h"
+#include "app/Mouse.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr std::uint32_t kEscapeKey = 27;
+constexpr std::int32_t kOptionsScreen = 6;
+constexpr std::int32_t kQuestLogScreen = 11;
+// The game menu's buttons, top down.
+constexpr std::int32_t kQuestLogButton = 51;
+constexpr std::int32_t kOptionsButton = 52;
+constexpr std::int32_t kMainMenuButton = 53;
+constexpr std::int32_t kOptionsBackButton = 57;
+constexpr std::int32_t kQuestLogBackButton = 495;
+
+// The game menu and the screens it opens, driven by the player's Esc key
+// and left clicks as they reach the interface.
+class DemoSetNavigationTest : public DemoSetGameTest
+{
+protected:
+    // Frames for the old screen to slide out and the new one in.
+    void Settle()
+    {
+        for (int frame = 0; frame < 30; ++frame)
+            Frame(kFlightFrameSeconds);
+    }
+
+    void PressEscape()
+    {
+        Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyDown, kEscapeKey, 0, 0); });
+        Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, kEscapeKey, 0, 0); });
+        Settle();
+    }
+
+    // A left click on a button of the current screen, at a height within it
+    // from its top (0) to its bottom (1).
+    void ClickButton(std::int32_t buttonId, float down = 0.5f)
+    {
+        const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(game.GetCurrentScreenId());
+        ASSERT_NE(screen, nullptr);
+        const InterfaceButton* button = screen->FindButton(buttonId);
+        ASSERT_NE(button, nullptr) << "screen " << game.GetCurrentScreenId() << " button " << buttonId;
+        ASSERT_TRUE(button->shown);
+        const float x = button->x + 0.5f * button->w;
+        const float y = button->y + down * button->h;
+        // The interface reads the pointer in pixels of the back buffer.
+        const auto pixels = static_cast<float>(HudQuads::Instance().GetBackBufferWidth());
+        Frame(kFlightFrameSeconds, [&] {
+            const InputVector from = mouse->GetPosition();
+            mouse->OnMove(x * pixels, y * pixels, x * pixels - from.x, y * pixels - from.y);
+        });
+        Frame(kFlightFrameSeconds, [&] { mouse->OnButton(Mouse::kHeld, 1); });
+        Frame(kFlightFrameSeconds, [&] { mouse->OnButton(Mouse::kReleased, 1); });
+        Settle();
+    }
+
+    void OpenTheGameMenu()
+    {
+        if (game.GetCurrentScreenId() != ScreenId::kFlight)
+            game.ShowScreen(ScreenId::kFlight, true);
+        PressEscape();
+        ASSERT_EQ(game.GetCurrentScreenId(), FlightScreens::kGameMenu);
+    }
+};
+} // namespace
+
+TEST_F(DemoSetNavigationTest, TheGameMenusButtonsTakeThePlayerWhereTheySayAndBack)
+{
+    UseInputDevices();
+    ASSERT_NE(FlyTheFirstChapter(), nullptr);
+    Settle();
+
+    // Options opened in flight return to the game menu, not the main menu.
+    ASSERT_NO_FATAL_FAILURE(OpenTheGameMenu());
+    ClickButton(kOptionsButton);
+    ASSERT_EQ(game.GetCurrentScreenId(), kOptionsScreen);
+    ClickButton(kOptionsBackButton);
+    EXPECT_EQ(game.GetCurrentScreenId(), FlightScreens::kGameMenu);
+
+    // The quest log's back button answers a click as it answers Esc.
+    ASSERT_NO_FATAL_FAILURE(OpenTheGameMenu());
+    ClickButton(kQuestLogButton);
+    ASSERT_EQ(game.GetCurrentScreenId(), kQuestLogScreen);
+    ClickButton(kQuestLogBackButton);
+    EXPECT_NE(game.GetCurrentScreenId(), kQuestLogScreen);
+
+    // The very top of "Main menu" belongs to it, not to "Options" above.
+    ASSERT_NO_FATAL_FAILURE(OpenTheGameMenu());
+    ClickButton(kMainMenuButton, 0.02f);
+    EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
+}
