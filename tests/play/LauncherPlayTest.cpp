@@ -22,10 +22,10 @@ constexpr auto kGameWindowTime = 180s;
 
 // The demo layout in its 800x600 window in the middle of the screen.
 constexpr ScreenRegion kPlayBox{360, 260, 240, 64};
-constexpr ScreenRegion kPlayCaption{360, 262, 240, 26};
-// Its black caption against the green box.
-constexpr float kCaptionThreshold = 30.0f;
-constexpr ScreenRegion kSoundBox{360, 348, 240, 64};
+constexpr ScreenRegion kPlayCaption{360, 276, 240, 32};
+// Its white caption against the green box.
+constexpr float kCaptionThreshold = 200.0f;
+constexpr ScreenRegion kQuitBox{360, 348, 240, 64};
 constexpr ScreenRegion kEnglishBox{360, 428, 112, 48};
 constexpr ScreenRegion kGermanBox{488, 428, 112, 48};
 
@@ -55,7 +55,7 @@ protected:
                                                       TOLV_LAUNCHER_PROGRAM, TOLV_LAUNCHER_SET_FOLDER);
         ASSERT_TRUE(launcher_->Ready()) << "no X server, program or XTEST on " << launcher_->DisplayName();
         ASSERT_TRUE(launcher_->WaitFor("layout", kLayoutTime, [](const GoldenImage::Picture& screen) {
-            return IsGreen(MeanColour(screen, kPlayBox)) && IsRed(MeanColour(screen, kSoundBox));
+            return IsGreen(MeanColour(screen, kPlayBox)) && IsRed(MeanColour(screen, kQuitBox));
         })) << launcher_->LogTail();
     }
 
