@@ -23,9 +23,14 @@ constexpr auto kScreenTime = 90s;
 // Where the screens show what the player looks for, in pixels of the
 // 1280x720 window. The menus' buttons stand in a column down the middle.
 constexpr ScreenRegion kMainMenuTitle{500, 45, 280, 55};
+// The language screen's flags stand side by side in the middle: English,
+// then German with its gold band at the bottom.
+constexpr ScreenRegion kEnglishFlag{531, 330, 96, 59};
+constexpr ScreenRegion kGermanGold{656, 373, 88, 14};
 constexpr ScreenRegion kScreenTitle{240, 40, 800, 65};
-constexpr ScreenRegion kCampaignButton{490, 435, 300, 40};
-constexpr ScreenRegion kFirstChapterButton{490, 534, 300, 40};
+constexpr ScreenRegion kCampaignButton{490, 400, 300, 38};
+constexpr ScreenRegion kOptionsButton{490, 446, 300, 38};
+constexpr ScreenRegion kFirstChapterButton{490, 506, 300, 38};
 constexpr ScreenRegion kBriefingTitle{240, 180, 800, 45};
 constexpr ScreenRegion kStartButton{490, 513, 300, 40};
 constexpr ScreenRegion kReticle{600, 320, 80, 80};
@@ -33,13 +38,18 @@ constexpr ScreenRegion kWholeScreen{0, 0, 1280, 720};
 constexpr ScreenRegion kMiddle{320, 180, 640, 360};
 // The game menu's "Main menu" and the main menu's "Quit".
 constexpr ScreenRegion kGameMenuMainMenu{490, 347, 300, 40};
-constexpr ScreenRegion kQuitButton{490, 662, 300, 40};
+constexpr ScreenRegion kQuitButton{490, 627, 300, 38};
 constexpr ScreenRegion kGameOverText{240, 330, 800, 60};
 
 // The menus' light text.
 bool IsMenuText(const Colour& pixel)
 {
     return pixel.blue > 200.0f && pixel.green > 170.0f;
+}
+
+bool IsFlagGold(const Colour& pixel)
+{
+    return pixel.red > 200.0f && pixel.green > 160.0f && pixel.blue < 80.0f;
 }
 
 bool IsTargetRed(const Colour& pixel)
@@ -95,16 +105,26 @@ protected:
         game_->Input().ClickInCapturedWindow(region.x + region.width / 2, region.y + region.height / 2);
     }
 
-    // Esc past the intro until the main menu shows its title and the first
-    // campaign.
+    static bool ShowsTheMainMenu(const GoldenImage::Picture& screen)
+    {
+        return ShowsMenuText(screen, kMainMenuTitle, 600) && ShowsMenuText(screen, kCampaignButton, 300);
+    }
+
+    // English clicked when the game asks for a language, then Esc past the
+    // intro until the main menu shows its title and the first campaign.
     void ReachTheMainMenu()
     {
+        bool asked = false;
+        ASSERT_TRUE(WaitFor("language", kStartTime, [&](const GoldenImage::Picture& screen) {
+            asked = CountPixels(screen, kGermanGold, IsFlagGold) > kGermanGold.width * kGermanGold.height * 3 / 4;
+            return asked || ShowsTheMainMenu(screen);
+        }));
+        if (asked)
+            ClickOn(kEnglishFlag);
         int looks = 0;
         ASSERT_TRUE(WaitFor(
             "main-menu", kStartTime,
-            [](const GoldenImage::Picture& screen) {
-                return ShowsMenuText(screen, kMainMenuTitle, 600) && ShowsMenuText(screen, kCampaignButton, 300);
-            },
+            ShowsTheMainMenu,
             [&] {
                 if (++looks % 8 == 0)
                     game_->Input().Tap(XK_Escape);
@@ -122,7 +142,8 @@ protected:
         ASSERT_TRUE(WaitFor(
             "chapters", kScreenTime,
             [](const GoldenImage::Picture& screen) {
-                return !ShowsMenuText(screen, kCampaignButton, 300) && ShowsMenuText(screen, kFirstChapterButton, 200);
+                return !ShowsMenuText(screen, kOptionsButton, 100) && ShowsMenuText(screen, kScreenTitle, 300) &&
+                       ShowsMenuText(screen, kFirstChapterButton, 200);
             },
             [&] {
                 if (++looks % 20 == 0)
