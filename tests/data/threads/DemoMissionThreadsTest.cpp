@@ -83,6 +83,10 @@ TEST_F(DemoMissionThreads, StartUpIntroAndMissionRunWithEveryThreadOfTheGameLive
     UseInputDevices();
     game.Init(kThreadsFrameWidth, kThreadsFrameHeight);
     game.presentationAllowed = true;
+    for (int frame = 0; frame < kIntroFrames && game.GetCurrentScreenId() != kLanguageScreen; ++frame)
+        ProgramFrame(kFlightFrameSeconds);
+    if (game.GetCurrentScreenId() == kLanguageScreen)
+        ChooseLanguage(0);
 
     // The intro plays on its decoder's thread while the frames draw it.
     bool introPlayed = false;
