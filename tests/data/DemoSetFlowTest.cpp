@@ -249,7 +249,7 @@ TEST_F(DemoSetFlowTest, PlayTimeGrowsInFlightAndReachesTheSaveAndTheStatistics)
     {
         Frame(kFlightFrameSeconds, [&] {
             const InputVector at = mouse->GetPosition();
-            mouse->OnMove(at.x, at.y, -screenPixels, 0.0f);
+            mouse->OnMove(at.x, at.y, -kScreenPixels, 0.0f);
         });
     }
     EXPECT_NEAR(player.GetStats().GetPlayTime() - before, 3.0f, 0.01f);

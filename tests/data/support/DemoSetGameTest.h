@@ -61,6 +61,8 @@ protected:
     static constexpr std::int32_t kLanguageScreen = 101;
     static constexpr std::int32_t kFirstLanguageButton = 100;
     static constexpr float kFlightFrameSeconds = 1.0f / 30.0f;
+    // The back buffer the game starts with.
+    static constexpr float kScreenPixels = 1280.0f;
 
     void SetUp() override
     {
@@ -120,8 +122,8 @@ protected:
     void MoveMouse(float x, float y) const
     {
         const InputVector from = mouse->GetPosition();
-        const float toX = x * screenPixels;
-        const float toY = y * screenPixels;
+        const float toX = x * kScreenPixels;
+        const float toY = y * kScreenPixels;
         mouse->OnMove(toX, toY, toX - from.x, toY - from.y);
     }
 
@@ -223,7 +225,7 @@ protected:
     {
         const InputVector before = mouse->GetPosition();
         ASSERT_TRUE(ClickButtonId(kFirstLanguageButton + index)) << "language " << index;
-        Frame(kFrameSeconds, [&] { MoveMouse(before.x / screenPixels, before.y / screenPixels); });
+        Frame(kFrameSeconds, [&] { MoveMouse(before.x / kScreenPixels, before.y / kScreenPixels); });
     }
 
     // From the main menu: the first campaign, its first chapter, once the
@@ -277,8 +279,6 @@ protected:
     SpecialFolderSandbox sandbox_;
     // Set by UseInputDevices.
     Mouse* mouse = nullptr;
-    // The back buffer's width, over which the game places the mouse.
-    float screenPixels = 1280.0f;
     Keyboard* keyboard = nullptr;
     std::unique_ptr<InputManager> input_;
     std::unique_ptr<InputControls> controls_;

@@ -81,9 +81,13 @@ TEST_F(DemoMissionThreads, StartUpIntroAndMissionRunWithEveryThreadOfTheGameLive
 {
     ASSERT_NO_FATAL_FAILURE(StartEngine());
     UseInputDevices();
-    screenPixels = kThreadsFrameWidth;
     game.Init(kThreadsFrameWidth, kThreadsFrameHeight);
     game.presentationAllowed = true;
+    for (int frame = 0; frame < kIntroFrames && game.GetCurrentScreenId() != kLanguageScreen; ++frame)
+        ProgramFrame(kFlightFrameSeconds);
+    if (game.GetCurrentScreenId() == kLanguageScreen)
+        ChooseLanguage(0);
+
     // The intro plays on its decoder's thread while the frames draw it; a
     // fresh profile is asked for its language first.
     bool introPlayed = false;
