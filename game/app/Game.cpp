@@ -1814,8 +1814,6 @@ void Game::ClearWorld()
     SaveManager::Instance().ReleaseRetainedState();
     // The registry's ships go with the world.
     nearbyCarrier = nullptr;
-    if (player_ && inChapter)
-        lastChapterStatistics_ = GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *player_);
     if (player_)
         player_->GetStats().Clear();
     inChapter = false;
@@ -2642,9 +2640,7 @@ void Game::DrawStatistics()
             name = record->name.name;
         return record != nullptr;
     });
-    statistics.DrawStatistics(*screen, !inChapter && lastChapterStatistics_
-                                           ? *lastChapterStatistics_
-                                           : GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *player_));
+    statistics.DrawStatistics(*screen, GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *player_));
     if (achievements_)
         achievements_->RequestAchievements();
 }

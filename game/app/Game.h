@@ -6,7 +6,6 @@
 #include "game/app/MenuFlyby.h"
 #include "game/app/OptionValues.h"
 #include "game/app/SavingNotice.h"
-#include "game/app/StatisticsScreen.h"
 #include "game/app/ScreenNotice.h"
 #include "game/logic/LogicConditions.h"
 
@@ -21,7 +20,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class AchievementButtons;
@@ -524,10 +522,6 @@ private:
     CarrierTrade carrierTrade_{[this](std::int32_t achievement) { EarnAchievement(achievement); }};
     // Made on first use, on the interface's screens.
     std::unique_ptr<ScoreSubmission> scoreSubmission_;
-    // The figures of the chapter left last, taken before the world's reset
-    // zeroes the play time and kills: the statistics screen of the main
-    // menu shows them until the next chapter starts.
-    std::optional<PlayerStatistics> lastChapterStatistics_;
     double presenceCheckTime_ = -std::numeric_limits<double>::infinity();
     double presenceReportTime_ = -std::numeric_limits<double>::infinity();
     // Hyperjump: it holds the player, so it goes first.

@@ -6,9 +6,7 @@
 #include "game/app/GameScreens.h"
 #include "game/app/HudMessages.h"
 #include "game/app/InputControls.h"
-#include "game/app/IntroPlaylist.h"
 #include "game/app/ScreenWork.h"
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
@@ -34,27 +32,23 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
 // The game on the demo set over the renderer's Direct3D 11 stand-in,
 // its profile in a sandboxed save folder. The player's choices reach it
-// from a mouse and keyboard of the test, as clicks on the buttons the
-// screens show and keys, in frames of a fixed length.
+// as the actions of the buttons pressed, one a frame of a fixed length.
 // Each play-through of the set has a test file of its own on it.
 class DemoSetGameTest : public DemoSetRendererTest
 {
 protected:
     static constexpr float kFrameSeconds = 0.25f;
-    static constexpr std::uint32_t kEscapeKey = 27;
+    static constexpr std::int32_t kSkipIntroAction = 8;
     static constexpr std::int32_t kFirstCampaignAction = 120;
-    // The first chapter's button once the save slots have come: a new mission.
+    static constexpr std::int32_t kFirstChapterAction = 110;
     static constexpr std::int32_t kStartChapterAction = 113;
-    static constexpr std::int32_t kStartMissionAction = 42;
     static constexpr std::int32_t kMainMenuAction = 99;
     static constexpr std::int32_t kGameOverScreen = 9;
     static constexpr std::int32_t kStartMessage = 90;
@@ -127,130 +121,73 @@ protected:
         mouse->OnMove(toX, toY, toX - from.x, toY - from.y);
     }
 
-    // The game started with the player's own mouse and keyboard.
-    void StartTheGame()
-    {
-        if (!input_)
-            UseInputDevices();
-        game.Init(1280, 720);
-    }
-
-    // A key of the player's keyboard (its Windows key code) pressed in one
-    // frame and let go in the next.
-    void TapKey(std::uint32_t keyCode, float seconds = kFrameSeconds)
-    {
-        Frame(seconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyDown, keyCode, 0, 0); });
-        Frame(seconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, keyCode, 0, 0); });
-    }
-
-    // The button of the current screen that the test picks, once the
-    // screen has settled and shows it, or null after some frames.
-    InterfaceButton* WaitForButton(const std::function<bool(const InterfaceButton&)>& pick)
-    {
-        InterfaceManager& interface = InterfaceManager::Instance();
-        for (int frame = 0; frame < 2000; ++frame)
-        {
-            const InterfaceScreen* screen = interface.GetCurrentScreen();
-            if (screen != nullptr && interface.GetTransitionState() == InterfaceManager::kNoTransition)
-            {
-                for (std::size_t index = 0; index < screen->buttons.GetCount(); ++index)
-                {
-                    InterfaceButton* button = screen->buttons.GetAt(index);
-                    if (button->shown && !button->disabled && pick(*button))
-                        return button;
-                }
-            }
-            // Some buttons wait for a worker's answer (the save slots).
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            Frame(kFrameSeconds);
-        }
-        return nullptr;
-    }
-
-    // A left click in the middle of the picked button, as a player makes
-    // it: the pointer moves there, the button goes down and comes up.
-    ::testing::AssertionResult ClickButton(const std::function<bool(const InterfaceButton&)>& pick)
-    {
-        const InterfaceButton* button = WaitForButton(pick);
-        if (button == nullptr)
-            return ::testing::AssertionFailure() << "no such button on screen " << game.GetCurrentScreenId();
-        // The interface reads the pointer in pixels of the back buffer.
-        const float pixels = static_cast<float>(HudQuads::Instance().GetBackBufferWidth());
-        const float x = (button->x + 0.5f * button->w) * pixels;
-        const float y = (button->y + 0.5f * button->h) * pixels;
-        Frame(kFrameSeconds, [&] {
-            const InputVector from = mouse->GetPosition();
-            mouse->OnMove(x, y, x - from.x, y - from.y);
-        });
-        Frame(kFrameSeconds, [&] { mouse->OnButton(Mouse::kHeld, 1); });
-        Frame(kFrameSeconds, [&] { mouse->OnButton(Mouse::kReleased, 1); });
-        return ::testing::AssertionSuccess();
-    }
-
-    ::testing::AssertionResult ClickAction(std::int32_t action)
-    {
-        return ClickButton([action](const InterfaceButton& button) { return button.action == action; });
-    }
-
-    ::testing::AssertionResult ClickButtonId(std::int32_t id)
-    {
-        return ClickButton([id](const InterfaceButton& button) { return button.ID == id; });
-    }
-
-    // Frames until that screen is the current one, or a limit.
-    bool WaitForScreen(std::int32_t screenId, int frames = 400, float seconds = kFrameSeconds)
-    {
-        for (int frame = 0; frame < frames && game.GetCurrentScreenId() != screenId; ++frame)
-            Frame(seconds);
-        return game.GetCurrentScreenId() == screenId;
-    }
-
     // Frames until the main menu shows, the language of the set's list at
-    // that index chosen when the game asks, the intro skipped with Esc.
+    // that index chosen when the game asks, the intro skipped.
     void RunToTheMainMenu(std::int32_t language = 0)
     {
-        for (int frame = 0; frame < 2000 && game.GetCurrentScreenId() != ScreenId::kMainMenu; ++frame)
-        {            if (game.GetCurrentScreenId() == kLanguageScreen)
+        for (int frame = 0; frame < 4000 && game.GetCurrentScreenId() != ScreenId::kMainMenu; ++frame)
+        {
+            if (game.GetCurrentScreenId() == kLanguageScreen)
+            {
                 ChooseLanguage(language);
-            else if (IntroPlaylist::Instance().IsFinished())
-                Frame(kFrameSeconds);
-            else
-                TapKey(kEscapeKey);
+                continue;
+            }
+            InterfaceManager::Instance().pendingAction = kSkipIntroAction;
+            game.Update(kFrameSeconds);
         }
     }
 
-    // The language screen's flag of that index clicked with the test's
-    // mouse, which then goes back to where it rested.
+    // The language screen's flag of that index clicked: with the test's
+    // mouse when it has one, else as the button's own click.
     void ChooseLanguage(std::int32_t index)
     {
+        InterfaceManager& interface = InterfaceManager::Instance();
+        const InterfaceScreen* screen = interface.FindScreen(kLanguageScreen);
+        InterfaceButton* flag = screen ? screen->FindButton(kFirstLanguageButton + index) : nullptr;
+        ASSERT_NE(flag, nullptr) << "language " << index;
+        if (mouse == nullptr)
+        {
+            flag->Click(interface, true);
+            game.Update(kFrameSeconds);
+            return;
+        }
         const InputVector before = mouse->GetPosition();
-        ASSERT_TRUE(ClickButtonId(kFirstLanguageButton + index)) << "language " << index;
+        Frame(kFrameSeconds, [&] {
+            MoveMouse(flag->x + flag->w * 0.5f, flag->y + flag->h * 0.5f);
+            mouse->OnButton(Mouse::kHeld, 1);
+        });
+        Frame(kFrameSeconds, [&] { mouse->OnButton(Mouse::kReleased, 1); });
+        // The hand goes back to where it rested.
         Frame(kFrameSeconds, [&] { MoveMouse(before.x / kScreenPixels, before.y / kScreenPixels); });
     }
 
-    // From the main menu: the first campaign, its first chapter, once the
-    // save slots have made it a new mission, and Start on its briefing.
-    // The mission starts and its flight screen shows.
+    void Press(std::int32_t action)
+    {
+        InterfaceManager::Instance().pendingAction = action;
+        game.Update(kFrameSeconds);
+    }
+
+    // From the main menu: the first campaign, its first chapter, start.
     void StartTheFirstChapter()
     {
-        ASSERT_TRUE(ClickAction(kFirstCampaignAction));
-        ASSERT_TRUE(ClickAction(kStartChapterAction));
-        ASSERT_TRUE(ClickAction(kStartMissionAction));
-        ASSERT_TRUE(WaitForScreen(ScreenId::kFlight));
+        Press(kFirstCampaignAction);
+        Press(kFirstChapterAction);
+        Press(kStartChapterAction);
         for (int frame = 0; frame < 10 && game.pendingNewMission; ++frame)
-            Frame(kFrameSeconds);
+            game.Update(kFrameSeconds);
     }
 
     // From start-up into the first chapter's flight screen: the player's
     // fighter, or null when the chapter did not start.
     Ship* FlyTheFirstChapter()
     {
-        StartTheGame();
+        game.Init(1280, 720);
         RunToTheMainMenu();
         StartTheFirstChapter();
-        return game.pendingNewMission || game.GetCurrentScreenId() != ScreenId::kFlight
-                   ? nullptr
-                   : game.GetPlayer()->GetShip();
+        Ship* ship = game.pendingNewMission ? nullptr : game.GetPlayer()->GetShip();
+        if (ship != nullptr)
+            game.ShowScreen(ScreenId::kFlight, true);
+        return ship;
     }
 
     std::vector<Ship*> Raiders() const

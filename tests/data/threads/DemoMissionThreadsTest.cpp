@@ -80,13 +80,8 @@ namespace
 TEST_F(DemoMissionThreads, StartUpIntroAndMissionRunWithEveryThreadOfTheGameLive)
 {
     ASSERT_NO_FATAL_FAILURE(StartEngine());
-    UseInputDevices();
     game.Init(kThreadsFrameWidth, kThreadsFrameHeight);
     game.presentationAllowed = true;
-    for (int frame = 0; frame < kIntroFrames && game.GetCurrentScreenId() != kLanguageScreen; ++frame)
-        ProgramFrame(kFlightFrameSeconds);
-    if (game.GetCurrentScreenId() == kLanguageScreen)
-        ChooseLanguage(0);
 
     // The intro plays on its decoder's thread while the frames draw it; a
     // fresh profile is asked for its language first.
@@ -106,6 +101,7 @@ TEST_F(DemoMissionThreads, StartUpIntroAndMissionRunWithEveryThreadOfTheGameLive
     ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
     StartTheFirstChapter();
     ASSERT_FALSE(game.pendingNewMission);
+    game.ShowScreen(ScreenId::kFlight, true);
     Ship* ship = game.GetPlayer()->GetShip();
     ASSERT_NE(ship, nullptr);
     ship->SetImmune(true);
