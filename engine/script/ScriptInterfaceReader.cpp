@@ -182,10 +182,18 @@ const char* ScriptInterfaceReader::WalkEntries(const std::string& config, std::m
         // The engine stops the program on a behaviour number it does not know.
         if (keyword == "objbeh" && !IsBehaviour(tokens[1]))
             return kUnknownBehaviour;
-        if (keyword == "objtype" && !IsTypeName(Unquoted(tokens[0])))
+        if (keyword == "objtype" && (!IsTypeName(Unquoted(tokens[0])) || !StartsWithIdentifier(Unquoted(tokens[0]))))
             return kNotATypeName;
     }
     return nullptr;
+}
+
+// A keyword such as "float" is no name for a type of objects: the engine
+// faults registering one.
+bool ScriptInterfaceReader::StartsWithIdentifier(std::string_view name) const
+{
+    asUINT length = 0;
+    return !name.empty() && engine_.ParseToken(name.data(), name.size(), &length) == asTC_IDENTIFIER;
 }
 
 std::string ScriptInterfaceReader::NextToken(const std::string& config, std::size_t& position) const

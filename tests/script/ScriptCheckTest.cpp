@@ -117,7 +117,7 @@ TEST_F(ScriptCheckTest, UnreadableInterfacesEndTheCheckWithTheirMessage)
     EXPECT_STREQ(messages[0].text.CStr(), "A name of 100 characters or more is not accepted");
 
     // A type registered again under a name that still parses as it.
-    for (const char* again : {"objtype \"string//\" 1\n", "objtype \"string \" 1\n", "objtype \"1x\" 1\n"})
+    for (const char* again : {"objtype \"string//\" 1\n", "objtype \"string \" 1\n", "objtype \"1x\" 1\n", "objtype \"float\" 1\n"})
     {
         SCOPED_TRACE(again);
         std::istringstream typeName("objtype \"string\" 1\n" + std::string(again));
