@@ -4,7 +4,6 @@
 
 #include <angelscript/scripthelper.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -46,23 +45,6 @@ namespace
         return token.size() < 2 ? std::string_view() : std::string_view(token).substr(1, token.size() - 2);
     }
 
-    // An object type is a name, or a template's name with its parameters.
-    // Anything else that still parses as a known type (a comment or a space
-    // after it) makes the engine take it for a template instance and stop.
-    bool IsTypeName(std::string_view name)
-    {
-        const auto isNameStart = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
-        const auto isNamePart = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-        if (name.empty() || !isNameStart(name.front()))
-            return false;
-        std::size_t end = 1;
-        while (end < name.size() && isNamePart(name[end]))
-            ++end;
-        if (end == name.size())
-            return true;
-        const std::string_view parameters = name.substr(end);
-        return parameters.front() == '<' && parameters.back() == '>' && parameters.find('/') == std::string_view::npos;
-    }
 
     bool IsBehaviour(const std::string& token)
     {
@@ -182,18 +164,24 @@ const char* ScriptInterfaceReader::WalkEntries(const std::string& config, std::m
         // The engine stops the program on a behaviour number it does not know.
         if (keyword == "objbeh" && !IsBehaviour(tokens[1]))
             return kUnknownBehaviour;
-        if (keyword == "objtype" && (!IsTypeName(Unquoted(tokens[0])) || !StartsWithIdentifier(Unquoted(tokens[0]))))
+        if (keyword == "objtype" && !IsTypeName(Unquoted(tokens[0])))
             return kNotATypeName;
     }
     return nullptr;
 }
 
-// A keyword such as "float" is no name for a type of objects: the engine
-// faults registering one.
-bool ScriptInterfaceReader::StartsWithIdentifier(std::string_view name) const
+// An object type is a name, or a template's name with its parameters.
+// Anything else that still parses as a known type (a comment or a space
+// after it) makes the engine take it for a template instance and stop, and
+// a keyword such as "float" makes it fault.
+bool ScriptInterfaceReader::IsTypeName(std::string_view name) const
 {
     asUINT length = 0;
-    return !name.empty() && engine_.ParseToken(name.data(), name.size(), &length) == asTC_IDENTIFIER;
+    if (name.empty() || engine_.ParseToken(name.data(), name.size(), &length) != asTC_IDENTIFIER)
+        return false;
+    const std::string_view parameters = name.substr(length);
+    return parameters.empty() ||
+           (parameters.front() == '<' && parameters.back() == '>' && parameters.find('/') == std::string_view::npos);
 }
 
 std::string ScriptInterfaceReader::NextToken(const std::string& config, std::size_t& position) const

@@ -40,7 +40,7 @@ private:
                             std::map<AngelScript::asEEngineProp, AngelScript::asPWORD>& before);
     // The next token after white space and comments; moves position past it
     // (one past the end when the text is used up).
-    bool StartsWithIdentifier(std::string_view name) const;
+    bool IsTypeName(std::string_view name) const;
     std::string NextToken(const std::string& config, std::size_t& position) const;
 
     AngelScript::asIScriptEngine& engine_;
