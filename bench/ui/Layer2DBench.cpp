@@ -5,6 +5,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceWorkScope.h"
 #include "render/Renderer.h"
 #include "ui/Layer2D.h"
+#include "ui/Layer2DStack.h"
 
 #include "RawGlProgram.h"
 
@@ -67,7 +68,7 @@ void OverlayLayer(benchmark::State& state)
 {
     StartedRenderer started;
     Renderer& renderer = started.renderer;
-    Layer2D* overlay = renderer.GetLayer(Layer2D::kOverlayId);
+    Layer2D* overlay = Layer2DStack::Find(renderer, Layer2D::kOverlayId);
     const RefHolder<DAL_Texture2D> texture = renderer.device != nullptr ? started.Texture() : nullptr;
     if (overlay == nullptr || !texture || !renderer.context->Acquire())
     {

@@ -13,6 +13,7 @@
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
+#include "render/InterfaceLayers.h"
 #include "render/MaterialBinding.h"
 #include "render/MaterialManager.h"
 #include "render/Renderer.h"
@@ -20,7 +21,6 @@
 #include "render/ShadowMaps.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
-#include "ui/Layer2D.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -625,12 +625,11 @@ void MaterialEffect::BindSlots(const MaterialBinding& binding, const PassTexture
             infoFromTexture = false;
             break;
         case kSlotOffscreenLayer:
-            if (Layer2D* layer = renderer != nullptr ? renderer->GetLayer(Renderer::kMaterialLayerId) : nullptr)
+            if (InterfaceLayers* layers = renderer != nullptr ? renderer->interfaceLayers.get() : nullptr)
             {
                 RefHolder<DAL_Texture2D> target;
-                layer->GetTarget(&target);
-                texture = RefHolder<DAL_Texture>(target);
-                layer->SetWanted(true);
+                if (layers->UseMaterialTarget(target))
+                    texture = RefHolder<DAL_Texture>(target);
             }
             infoFromTexture = false;
             break;

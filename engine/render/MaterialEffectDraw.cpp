@@ -12,8 +12,6 @@
 #include "render/Renderer.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
-#include "scene/MeshBuffer.h"
-#include "scene/ModelSceneObject.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,11 +29,10 @@ namespace
 
     MaterialItemWind WindOf(const RenderItem& item)
     {
-        const ModelSceneObject* model = item.GetModelOwner();
-        if (model == nullptr)
+        Vector4 axis;
+        Vector4 control;
+        if (item.owner == nullptr || !item.owner->GetDrawWind(axis, control))
             return {};
-        const Vector4& axis = model->lighting.windAxis;
-        const Vector4& control = model->lighting.windControl;
         return {{axis.x, axis.y, axis.z, axis.w}, {control.x, control.y, control.z, control.w}};
     }
 
@@ -195,11 +192,12 @@ void MaterialEffect::DrawSingle(const RefHolder<DAL_Commandbuffer>& commands, Ef
 {
     SetReflectionSlots(item.reflectionSlot);
     // A model object's own tweak values stand in for the binding's.
-    const ModelSceneObject* valueOwner =
-        (item.flags & RenderItem::kInstanceEntries) != 0 ? item.GetModelOwner() : nullptr;
-    const bool overridden = valueOwner != nullptr;
+    const std::vector<MaterialTweakOverride>* ownValues =
+        (item.flags & RenderItem::kInstanceEntries) != 0 && item.owner != nullptr ? item.owner->GetDrawTweakValues()
+                                                                                  : nullptr;
+    const bool overridden = ownValues != nullptr;
     if (overridden)
-        binding.ApplyTweaksWithOverrides(valueOwner->tweakValues, item.partId);
+        binding.ApplyTweaksWithOverrides(*ownValues, item.partId);
     SetLit(IsLitItem(item), state);
     if (instancedPath || (item.owner != nullptr && engine_.windMotionMatrix != nullptr))
     {

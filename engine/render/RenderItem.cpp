@@ -5,17 +5,6 @@
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
 #include "render/RenderLight.h"
-#include "scene/ModelSceneObject.h"
-
-const ModelSceneObject* RenderItem::GetModelOwner() const
-{
-    if (owner == nullptr)
-        return nullptr;
-    const std::int32_t type = owner->GetType();
-    if (type != SceneObject::kModelInstance && type != SceneObject::kModelObject)
-        return nullptr;
-    return static_cast<const ModelSceneObject*>(owner);
-}
 
 void RenderItem::Reset()
 {
@@ -37,24 +26,16 @@ void RenderItem::Reset()
 
 Vector4 RenderItem::GetShadowPlane() const
 {
-    const ModelSceneObject* model = GetModelOwner();
-    return model != nullptr ? model->GetShadowPlane() : Vector4{};
+    return owner != nullptr ? owner->GetDrawShadowPlane() : Vector4{};
 }
 
 Vector4 RenderItem::GetShadowLightDirection(const Sky& sky, const LightSetTable& lightSets) const
 {
     if (owner == nullptr)
         return Vector4{};
-    // Owners without a direction of their own scale the sun's by zero.
-    Vector4 ownerDirection{};
-    if (const ModelSceneObject* model = GetModelOwner())
-    {
-        if (!model->IsShadowDirectionComputed())
-            return model->GetShadowDirection();
-        if (model->IsAlternativeShadowDirectionOn())
-            return model->GetAlternativeShadowDirection();
-        ownerDirection = model->GetShadowDirection();
-    }
+    Vector4 ownerDirection;
+    if (owner->GetDrawShadowDirection(ownerDirection))
+        return ownerDirection;
     const SkyParameters& parameters = sky.GetParameters();
     const Vector4& colour = layer == -1 ? parameters.skySunColor : parameters.sunColor;
     const Vector4& sun = layer == -1 ? parameters.skySunDirection : parameters.sunDirection;

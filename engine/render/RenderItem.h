@@ -4,12 +4,11 @@
 #include "core/RefHolder.h"
 #include "core/Vector4.h"
 #include "dal/DAL_Texture2D.h"
+#include "render/RenderGeometry.h"
+#include "render/RenderItemOwner.h"
 
 #include <cstdint>
 
-class MeshBuffer;
-class ModelSceneObject;
-class SceneObject;
 class LightSetTable;
 class Sky;
 
@@ -45,9 +44,6 @@ public:
 
     // The owner's planar-shadow plane (n, distance) with n.x = distance;
     // zero for owners without one.
-    // The owner as a model instance or model object; null for any other
-    // owner or none.
-    const ModelSceneObject* GetModelOwner() const;
     Vector4 GetShadowPlane() const;
     // The direction the item's planar shadow falls along: the owner's own,
     // or worked out from the sky's sun (the background's sun for layer -1)
@@ -66,9 +62,9 @@ public:
     Vector4 boundsMin;
     Vector4 boundsMax;
     std::uint32_t flags = 0;
-    const MeshBuffer* geometry = nullptr;
+    const RenderGeometry* geometry = nullptr;
     const void* resource = nullptr;
-    SceneObject* owner = nullptr;
+    const RenderItemOwner* owner = nullptr;
     RefHolder<DAL_Texture2D> bonePalette;
     std::uint32_t viewMask = 0;
     // The renderer's reflection record (0..3) the item reflects in.

@@ -25,6 +25,7 @@
 #include "render/HDRFilmic.h"
 #include "render/HDRMobile.h"
 #include "render/HDRSimple.h"
+#include "render/InterfaceLayers.h"
 #include "render/LightAssignment.h"
 #include "render/MaterialManager.h"
 #include "render/RenderDeviceUsers.h"
@@ -41,8 +42,6 @@
 #include "render/SkyBox.h"
 #include "render/VolumeRenderer.h"
 #include "dal/DAL_Types.h"
-#include "ui/FontManager.h"
-#include "ui/Layer2D.h"
 #include "vfs/ResourceManager.h"
 
 #include <algorithm>
@@ -166,7 +165,7 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     EffectManager::Instance().SetDevice(device);
     GetComputeProgramManager()->SetDevice(device);
     GetBonePaletteRing().SetDevice(device);
-    GetFontManager()->SetRenderDevice(device);
+    interfaceLayers = InterfaceLayers::Create(*this);
 
     quality = qualityLevel;
     multisample = multisampleRequest;
@@ -199,7 +198,8 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
     renderPath = CreateRenderPath(renderPathKind, nullptr);
     if (stereoActive)
         rightEyeRenderPath = CreateRenderPath(renderPathKind, renderPath.get());
-    CreateLayers();
+    if (interfaceLayers)
+        interfaceLayers->CreateLayers();
     lightSets.Clear();
     debugText = new DebugTextGrid(*this, kDebugCellWidth, kDebugCellHeight, "<default>", kDebugTextScale);
     CreateNoiseVolume();
@@ -351,23 +351,6 @@ void Renderer::CreateBuiltInTextures()
         checkerTexture->Upload(0, checker, kBuiltInTextureFormat, edge * 4);
 }
 
-void Renderer::CreateLayers()
-{
-    const std::int32_t ids[kLayerCount] = {0, 1, 2, 3, Layer2D::kOverlayId};
-    for (std::uint32_t index = 0; index < kLayerCount; ++index)
-    {
-        layers[index] = std::make_unique<Layer2D>(*this);
-        layers[index]->Init(ids[index]);
-    }
-}
-
-Layer2D* Renderer::GetLayer(std::int32_t id) const
-{
-    if (id == Layer2D::kOverlayId)
-        return layers[kLayerCount - 1].get();
-    return id >= 0 && id < static_cast<std::int32_t>(kLayerCount) - 1 ? layers[id].get() : nullptr;
-}
-
 void Renderer::CreateNoiseVolume()
 {
     constexpr std::uint32_t edge = kNoiseEdge;
@@ -398,7 +381,8 @@ void Renderer::Shutdown()
     GetComputeProgramManager()->DestroyAll();
     FreeRenderItems();
     GetBonePaletteRing().SetDevice(nullptr);
-    GetFontManager()->ReleaseAll();
+    if (interfaceLayers)
+        interfaceLayers->ReleaseFonts();
     particleRenderer.reset();
     shadowMaps.reset();
     skyBox.reset();
@@ -417,13 +401,13 @@ void Renderer::Shutdown()
         debugDraw->Release();
     debugDraw = nullptr;
     DestroyDebugDraws();
-    for (std::unique_ptr<Layer2D>& layer : layers)
-        layer.reset();
+    if (interfaceLayers)
+        interfaceLayers->DestroyLayers();
     EffectManager::Instance().DestroyAll();
     context.Release();
     EffectManager::Instance().SetDevice(nullptr);
     GetComputeProgramManager()->SetDevice(nullptr);
-    GetFontManager()->SetRenderDevice(nullptr);
+    interfaceLayers.reset();
     device->Destroy();
     device = nullptr;
     width = 0;
@@ -465,9 +449,8 @@ bool Renderer::Resize(std::int32_t newWidth, std::int32_t newHeight, bool fullSc
         camera->backBufferWidth = static_cast<float>(width);
         camera->backBufferHeight = static_cast<float>(height);
     }
-    for (std::unique_ptr<Layer2D>& layer : layers)
-        if (layer)
-            layer->UpdateOverlaySize();
+    if (interfaceLayers)
+        interfaceLayers->OnResize();
     if (particleRenderer)
         particleRenderer->OnResize();
     rightEyeRenderPath.reset();
@@ -546,9 +529,8 @@ void Renderer::Tick(double seconds)
     std::fill(std::begin(layerCounts), std::end(layerCounts), 0);
     backgroundModelCount = 0;
     backgroundEffectCount = 0;
-    for (const std::unique_ptr<Layer2D>& layer : layers)
-        if (layer)
-            layer->SetWanted(false);
+    if (interfaceLayers)
+        interfaceLayers->BeginFrame();
 }
 
 void Renderer::Update()
@@ -706,9 +688,8 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
         camera->GetViewMatrix(view);
         camera->GetProjectionMatrix(projection);
     }
-    for (std::int32_t id = 0; id < static_cast<std::int32_t>(kLayerCount) - 1; ++id)
-        if (Layer2D* layer = GetLayer(id))
-            layer->Flush(context, true, 0.0f, view, projection, nullptr);
+    if (interfaceLayers)
+        interfaceLayers->FlushOffscreenLayers(context, view, projection);
     DAL_Rect viewport;
     if (viewportRect != nullptr)
         viewport = {viewportRect[0], viewportRect[0] + viewportRect[2], viewportRect[1],
@@ -730,9 +711,9 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
         context->BeginBackbuffer(eye, true, false, false, 1.0f, 0, clear);
         SetFullViewport();
         CompositeScene(sceneColour, viewportRect != nullptr ? &viewport : nullptr);
-        if (Layer2D* overlay = GetLayer(Layer2D::kOverlayId))
-            overlay->Flush(context, eye + 1 == eyes, eye == 1 ? overlayStereoShift : 0.0f, view, projection,
-                           viewportRect != nullptr ? &viewport : nullptr);
+        if (interfaceLayers)
+            interfaceLayers->FlushOverlay(context, eye + 1 == eyes, eye == 1 ? overlayStereoShift : 0.0f, view,
+                                          projection, viewportRect != nullptr ? &viewport : nullptr);
         // The debug text keeps to the picture's rectangle too.
         if (viewportRect != nullptr)
             context->SetViewport(viewport, 0.0f, 1.0f);
@@ -993,7 +974,8 @@ void Renderer::OnDeviceLost()
     SceneHooks* scene = SceneHooks::Get();
     if (scene != nullptr)
         scene->OnDeviceLosing();
-    GetFontManager()->OnDeviceLost();
+    if (interfaceLayers)
+        interfaceLayers->OnDeviceLost();
     if (debugText != nullptr)
         debugText->OnDeviceLost();
     if (skyBox)
@@ -1011,9 +993,8 @@ void Renderer::OnDeviceReset()
     EffectManager::Instance().InvalidateAll();
     if (debugText != nullptr)
         debugText->OnDeviceRestored();
-    for (std::unique_ptr<Layer2D>& layer : layers)
-        if (layer)
-            layer->RestoreWhiteTexture();
+    if (interfaceLayers)
+        interfaceLayers->RestoreLayers();
     if (particleRenderer)
         particleRenderer->OnDeviceReset();
     if (hdr)
@@ -1024,7 +1005,8 @@ void Renderer::OnDeviceReset()
         renderPath->RefreshQuad();
     if (rightEyeRenderPath)
         rightEyeRenderPath->RefreshQuad();
-    GetFontManager()->OnDeviceReset();
+    if (interfaceLayers)
+        interfaceLayers->RestoreFonts();
     RenderDeviceUsers::Instance().NotifyReady(*device);
 }
 

@@ -34,7 +34,7 @@ class RenderPath;
 class SkyBox;
 class RenderItem;
 class SceneObject;
-class Layer2D;
+class InterfaceLayers;
 class RenderLight;
 class ParticleRenderer;
 class ShadowMaps;
@@ -83,8 +83,6 @@ public:
     static constexpr std::uint32_t kDebugCellWidth = 10;
     static constexpr std::uint32_t kDebugCellHeight = 14;
     static constexpr float kDebugTextScale = 0.9f;
-    // The 2D layers: four off-screen ones (ids 0..3) and the overlay (-1).
-    static constexpr std::uint32_t kLayerCount = 5;
     // The off-screen layer whose target materials may sample.
     static constexpr std::int32_t kMaterialLayerId = 0;
 
@@ -239,9 +237,6 @@ public:
     void PopCamera();
 
     DAL_Device* GetDevice() const { return device; }
-    // The 2D layer of an id 0..3, or the overlay for -1; null for any other
-    // id and while the renderer is not started.
-    Layer2D* GetLayer(std::int32_t id) const;
     void GetWhiteTexture(RefHolder<DAL_Texture2D>& out) const;
     // The sky and atmosphere state; null while the renderer is not started.
     Sky* GetSky() const { return sky.get(); }
@@ -312,8 +307,9 @@ public:
     DebugTextGrid* debugText = nullptr;
     // The renderer's own recorder, cleared after every present.
     DebugDraw* debugDraw = nullptr;
-    // Ids 0, 1, 2, 3 and then the overlay, in the order they are made.
-    std::unique_ptr<Layer2D> layers[kLayerCount];
+    // The interface's 2D layers, from the device's start to its shutdown;
+    // null in programs without the interface.
+    std::unique_ptr<InterfaceLayers> interfaceLayers;
     std::unique_ptr<Sky> sky;
     std::unique_ptr<ShadowMaps> shadowMaps;
     std::unique_ptr<VolumeRenderer> volumeRenderer;
@@ -332,7 +328,6 @@ private:
     void CreateQuadGeometry();
     void CreateBuiltInTextures();
     void CreateNoiseVolume();
-    void CreateLayers();
     void ReleaseResources();
     void SetFullViewport();
     void CreateShadowMaps();

@@ -6,6 +6,7 @@
 #include "dal/DAL_IndexBuffer.h"
 #include "dal/DAL_VertexBuffer.h"
 #include "dal/DAL_VertexDeclaration.h"
+#include "render/RenderGeometry.h"
 #include "scene/DecodedVertex.h"
 #include "scene/MeshData.h"
 #include "scene/VertexFormat.h"
@@ -24,7 +25,7 @@ class VertexBounds;
 // except in dynamic buffers made for more than 65535 vertices, whose
 // indices are 32-bit. Drawn, locked and filled on the thread that owns the
 // device's immediate command buffer; built on any thread.
-class MeshBuffer : public RefCounted
+class MeshBuffer : public RefCounted, public RenderGeometry
 {
 public:
     // Immutable buffers from mesh data read from a file, converted from its
@@ -59,7 +60,7 @@ public:
 
     // The whole buffer as a triangle list, instanced above one instance;
     // nothing without vertices.
-    void Draw(DAL_Commandbuffer& commands, std::uint32_t instanceCount) const;
+    void Draw(DAL_Commandbuffer& commands, std::uint32_t instanceCount) const override;
     // Appends "Indices" (when there are indices) and "Vertexes" (when there
     // are vertices) to the mesh element, read back from the device. Nothing
     // while another thread owns the immediate command buffer, and nothing
@@ -93,8 +94,6 @@ public:
     // Bytes of one index: 2, or 4 in large dynamic buffers.
     std::uint32_t GetIndexSize() const { return indexSize_; }
 
-    // Draw records of equal meshes are instanced only when this is set.
-    bool instancing = true;
     // Set when the device lost the contents; cleared by whoever refills them.
     bool contentsLost = false;
 

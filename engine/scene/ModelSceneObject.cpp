@@ -216,6 +216,29 @@ std::int32_t ModelSceneObject::GetCurrentLod() const
     return resource->ResolveLod(renderer->SelectLod(lodCentre, worldMatrix, lodScale));
 }
 
+bool ModelSceneObject::GetDrawShadowDirection(Vector4& direction) const
+{
+    if (!IsShadowDirectionComputed())
+    {
+        direction = shadowDirection_;
+        return true;
+    }
+    if (IsAlternativeShadowDirectionOn())
+    {
+        direction = shadowAlternativeDirection_;
+        return true;
+    }
+    direction = shadowDirection_;
+    return false;
+}
+
+bool ModelSceneObject::GetDrawWind(Vector4& axis, Vector4& control) const
+{
+    axis = lighting.windAxis;
+    control = lighting.windControl;
+    return true;
+}
+
 std::string ModelSceneObject::MakeLocatorKey(const char* name) const
 {
     std::string stem = resource ? Path::GetFileName(Path::Normalized(resource->GetFilePath())).CStr() : "";

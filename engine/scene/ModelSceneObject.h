@@ -133,6 +133,13 @@ public:
     bool IsAlternativeShadowDirectionOn() const { return shadowAlternativeOn_ != 0; }
     const Vector4& GetAlternativeShadowDirection() const { return shadowAlternativeDirection_; }
 
+    // What its draw records show of it: the planar shadow above, the wind
+    // of its lighting and its tweak values.
+    Vector4 GetDrawShadowPlane() const override { return shadowPlane_; }
+    bool GetDrawShadowDirection(Vector4& direction) const override;
+    bool GetDrawWind(Vector4& axis, Vector4& control) const override;
+    const std::vector<MaterialTweakOverride>* GetDrawTweakValues() const override { return &tweakValues; }
+
     RefHolder<ModelResource> resource;
     // Lights whose mask shares a bit with it may light the object.
     std::uint32_t lightMask = 0xFFFFFFFFu;

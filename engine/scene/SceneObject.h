@@ -3,6 +3,7 @@
 #include "core/Matrix4.h"
 #include "core/String.h"
 #include "core/Vector4.h"
+#include "render/RenderItemOwner.h"
 
 #include <cstdint>
 
@@ -12,7 +13,7 @@
 // renders the registered objects. An object may hang on a bone or locator
 // of another one; while either skeleton is still loading the attachment
 // waits and is resolved by the kind's Update.
-class SceneObject
+class SceneObject : public RenderItemOwner
 {
 public:
     enum Type : std::int32_t

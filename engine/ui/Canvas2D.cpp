@@ -12,6 +12,7 @@
 #include "ui/Font.h"
 #include "ui/FontFace.h"
 #include "ui/Layer2D.h"
+#include "ui/Layer2DStack.h"
 #include "ui/Layer2DVertex.h"
 #include "ui/Quad2D.h"
 #include "ui/Text2D.h"
@@ -152,7 +153,7 @@ void Canvas2D::Begin(std::int32_t index, const Vector4* clearColour, bool pixelS
 {
     End();
     layerRenderer_ = &Target();
-    layer_ = layerRenderer_->GetLayer(index);
+    layer_ = Layer2DStack::Find(*layerRenderer_, index);
     if (layer_ == nullptr)
         return;
     const float aspect = LayerAspect(*layer_);
@@ -177,7 +178,7 @@ void Canvas2D::BeginRotated(std::int32_t index, const Vector4* clearColour, floa
 {
     End();
     layerRenderer_ = &Target();
-    layer_ = layerRenderer_->GetLayer(index);
+    layer_ = Layer2DStack::Find(*layerRenderer_, index);
     if (layer_ == nullptr)
         return;
     // The shift of normalised space first, then the turn.
@@ -214,7 +215,7 @@ void Canvas2D::End()
 void Canvas2D::ResizeLayer(std::int32_t index, std::uint32_t width, std::uint32_t height)
 {
     Renderer* renderer = PeekRenderer();
-    Layer2D* layer = index != kOverlay && renderer != nullptr ? renderer->GetLayer(index) : nullptr;
+    Layer2D* layer = index != kOverlay && renderer != nullptr ? Layer2DStack::Find(*renderer, index) : nullptr;
     if (layer != nullptr)
         layer->Resize(width, height);
 }
@@ -223,7 +224,7 @@ RefHolder<DAL_Texture2D> Canvas2D::GetLayerTarget(std::int32_t index)
 {
     RefHolder<DAL_Texture2D> target;
     Renderer* renderer = PeekRenderer();
-    if (Layer2D* layer = renderer != nullptr ? renderer->GetLayer(index) : nullptr)
+    if (Layer2D* layer = renderer != nullptr ? Layer2DStack::Find(*renderer, index) : nullptr)
         layer->GetTarget(&target);
     return target;
 }
@@ -537,7 +538,7 @@ RefHolder<DAL_PixelShader>* Canvas2D::CreateCustomShader(RefHolder<DAL_PixelShad
                                                          bool complete, bool precompiled, std::uint32_t size)
 {
     Renderer* renderer = PeekRenderer();
-    if (Layer2D* overlay = renderer != nullptr ? renderer->GetLayer(kOverlay) : nullptr)
+    if (Layer2D* overlay = renderer != nullptr ? Layer2DStack::Find(*renderer, kOverlay) : nullptr)
         return overlay->CreateCustomShader(out, source, complete, precompiled, size);
     out->Release();
     return out;

@@ -173,7 +173,7 @@ protected:
         for (std::size_t index = 0; index < keys.size(); ++index)
         {
             records_[index].sortKey = keys[index];
-            records_[index].geometry = reinterpret_cast<const MeshBuffer*>(&meshAddresses_[meshes[index]]);
+            records_[index].geometry = reinterpret_cast<const RenderGeometry*>(&meshAddresses_[meshes[index]]);
             items.push_back(&records_[index]);
         }
         return items;

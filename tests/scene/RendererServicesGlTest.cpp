@@ -3,6 +3,7 @@
 #include "render/MaterialBinding.h"
 #include "render/MaterialEffect.h"
 #include "ui/Layer2D.h"
+#include "ui/Layer2DStack.h"
 #include "render/Renderer.h"
 #include "scene/MeshPart.h"
 #include "scene/ModelObject.h"
@@ -153,7 +154,7 @@ TEST_F(RendererServicesGlTest, ASlotAskingForTheOffscreenLayerSamplesItsTarget)
 {
     WriteText("Shaders/Screen.efo.GLSL", EmissiveEffect(Request(MaterialEffect::kSlotOffscreenLayer)));
     ModelObject* cube = ShowCubeWith("Screen");
-    Layer2D& layer = *renderer_->GetLayer(Renderer::kMaterialLayerId);
+    Layer2D& layer = *Layer2DStack::Find(*renderer_, Renderer::kMaterialLayerId);
     RefHolder<DAL_Texture2D> white;
     renderer_->GetWhiteTexture(white);
     layer.Resize(16, 16);

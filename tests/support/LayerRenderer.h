@@ -9,6 +9,7 @@
 #include "support/GlDriverPin.h"
 #include "ui/Canvas2D.h"
 #include "ui/Layer2D.h"
+#include "ui/Layer2DStack.h"
 #include "vfs/ResourceManager.h"
 
 #include <SDL.h>
@@ -54,7 +55,7 @@ protected:
         return started;
     }
 
-    Layer2D& Layer(std::int32_t id) { return *renderer_.GetLayer(id); }
+    Layer2D& Layer(std::int32_t id) { return *Layer2DStack::Find(renderer_, id); }
     Layer2D& Overlay() { return Layer(Layer2D::kOverlayId); }
 
     // The layer flushed on the renderer's command buffer, as the renderer

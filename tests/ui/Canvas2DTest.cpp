@@ -2,6 +2,7 @@
 #include "support/LayerRenderer.h"
 #include "support/LayerVertices.h"
 #include "ui/Canvas2D.h"
+#include "ui/Layer2DStack.h"
 #include "ui/Quad2D.h"
 #include "ui/Triangle2D.h"
 
@@ -67,7 +68,7 @@ TEST_F(Canvas2DTest, ACanvasOnTheSingletonFollowsARendererMadeAgainAndLeavesTheD
     canvas_.End();
     EXPECT_EQ(canvas_.GetCurrentLayer(), nullptr);
     canvas_.Begin(Canvas2D::kOverlay, nullptr, false, false, nullptr);
-    EXPECT_EQ(canvas_.GetCurrentLayer(), GetRenderer()->GetLayer(Canvas2D::kOverlay));
+    EXPECT_EQ(canvas_.GetCurrentLayer(), Layer2DStack::Find(*GetRenderer(), Canvas2D::kOverlay));
     canvas_.End();
 }
 
