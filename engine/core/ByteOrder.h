@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Big- and little-endian stores and loads that work on unaligned bytes.
 namespace ByteOrder
@@ -46,11 +47,41 @@ namespace ByteOrder
         return value;
     }
 
+    // Reverses the bytes of each of count units of T in place: one byte swap
+    // per unit, which the compiler turns into vector shuffles.
+    template <typename T>
+        requires(std::same_as<T, std::uint16_t> || std::same_as<T, std::uint32_t> || std::same_as<T, std::uint64_t>)
+    void SwapWholeUnits(std::uint8_t* data, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i, data += sizeof(T))
+        {
+            T unit;
+            std::memcpy(&unit, data, sizeof unit);
+            if constexpr (sizeof(T) == 2)
+                unit = __builtin_bswap16(unit);
+            else if constexpr (sizeof(T) == 4)
+                unit = __builtin_bswap32(unit);
+            else
+                unit = __builtin_bswap64(unit);
+            std::memcpy(data, &unit, sizeof unit);
+        }
+    }
+
     // Reverses the bytes of each of count units of unitSize bytes in place.
     inline void SwapUnits(void* data, std::size_t count, std::size_t unitSize)
     {
         auto* unit = static_cast<std::uint8_t*>(data);
-        for (std::size_t i = 0; i < count; ++i, unit += unitSize)
-            std::reverse(unit, unit + unitSize);
+        switch (unitSize)
+        {
+        case 2:
+            return SwapWholeUnits<std::uint16_t>(unit, count);
+        case 4:
+            return SwapWholeUnits<std::uint32_t>(unit, count);
+        case 8:
+            return SwapWholeUnits<std::uint64_t>(unit, count);
+        default:
+            for (std::size_t i = 0; i < count; ++i, unit += unitSize)
+                std::reverse(unit, unit + unitSize);
+        }
     }
 }

@@ -346,23 +346,37 @@ Vector4 QuaternionFromRotationMatrix(const Matrix4& m)
     return {(r1.z - r2.y) * factor, (r2.x - r0.z) * factor, (r0.y - r1.x) * factor, four * factor};
 }
 
-Vector4 QuaternionSlerp(const Vector4& q0, const Vector4& q1, float t)
+QuaternionArc MeasureQuaternionArc(const Vector4& q0, const Vector4& q1)
 {
     constexpr float kLinearAbove = 0.99999f;
     float cosine = Dot4(q0, q1);
-    const float sign = cosine < 0.0f ? -1.0f : 1.0f;
-    cosine *= sign;
-    float weight0 = 1.0f - t;
-    float weight1 = t;
+    QuaternionArc arc;
+    arc.sign = cosine < 0.0f ? -1.0f : 1.0f;
+    cosine *= arc.sign;
     if (cosine < kLinearAbove)
     {
         // The sine of the angle is the root already taken.
-        const float sine = std::sqrt(1.0f - cosine * cosine);
-        const float angle = std::atan2(sine, cosine);
-        weight0 = std::sin((1.0f - t) * angle) / sine;
-        weight1 = std::sin(t * angle) / sine;
+        arc.sine = std::sqrt(1.0f - cosine * cosine);
+        arc.angle = std::atan2(arc.sine, cosine);
     }
-    return Add(Scale(q0, weight0), Scale(q1, weight1 * sign));
+    return arc;
+}
+
+Vector4 QuaternionSlerpAlong(const Vector4& q0, const Vector4& q1, const QuaternionArc& arc, float t)
+{
+    float weight0 = 1.0f - t;
+    float weight1 = t;
+    if (arc.sine != 0.0f)
+    {
+        weight0 = std::sin((1.0f - t) * arc.angle) / arc.sine;
+        weight1 = std::sin(t * arc.angle) / arc.sine;
+    }
+    return Add(Scale(q0, weight0), Scale(q1, weight1 * arc.sign));
+}
+
+Vector4 QuaternionSlerp(const Vector4& q0, const Vector4& q1, float t)
+{
+    return QuaternionSlerpAlong(q0, q1, MeasureQuaternionArc(q0, q1), t);
 }
 
 bool DecomposeMatrixToQuaternion(const Matrix4& m, Vector4& scale, Vector4& rotation, Vector4& translation)

@@ -83,6 +83,19 @@ Vector4 QuaternionFromRotationMatrix(const Matrix4& m);
 // arc, linear when the two are within an angle whose cosine is 0.99999;
 // the result is not normalised.
 Vector4 QuaternionSlerp(const Vector4& q0, const Vector4& q1, float t);
+// The part of QuaternionSlerp that depends only on the two quaternions, so
+// that a pair interpolated many times pays for its angle once.
+struct QuaternionArc
+{
+    // -1 when q1 is flipped to take the shorter arc.
+    float sign = 1.0f;
+    float angle = 0.0f;
+    // 0 on the linear path.
+    float sine = 0.0f;
+};
+QuaternionArc MeasureQuaternionArc(const Vector4& q0, const Vector4& q1);
+// QuaternionSlerp with the pair's arc measured before: the same bits.
+Vector4 QuaternionSlerpAlong(const Vector4& q0, const Vector4& q1, const QuaternionArc& arc, float t);
 // DecomposeMatrix with the rotation as a quaternion; when it fails the
 // quaternion is zero.
 bool DecomposeMatrixToQuaternion(const Matrix4& m, Vector4& scale, Vector4& rotation, Vector4& translation);

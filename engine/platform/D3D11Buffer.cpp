@@ -11,7 +11,9 @@ Buffer::Buffer(const BufferDesc& desc)
 std::shared_ptr<Buffer> Buffer::Make(const BufferDesc& desc, const SubresourceData* initialData)
 {
     std::shared_ptr<Buffer> buffer(new Buffer(desc));
-    if (!buffer->AllocateBytes(desc.byteWidth))
+    // Initial data covers every byte: zeroing them first would write twice.
+    const Contents contents = initialData != nullptr ? Contents::FilledByCaller : Contents::Zeroed;
+    if (!buffer->AllocateBytes(desc.byteWidth, contents))
         return nullptr;
     if (initialData != nullptr)
     {

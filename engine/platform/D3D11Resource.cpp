@@ -54,10 +54,10 @@ bool Resource::Allocate(std::uint32_t width, std::uint32_t height, std::uint32_t
             return false;
         levels.push_back(level);
     }
-    return TakeMemory(levels, sliceBytes, arraySize, mipLevels);
+    return TakeMemory(levels, sliceBytes, arraySize, mipLevels, Contents::Zeroed);
 }
 
-bool Resource::AllocateBytes(std::uint32_t byteWidth)
+bool Resource::AllocateBytes(std::uint32_t byteWidth, Contents contents)
 {
     if (byteWidth == 0 || byteWidth > kMaxBytes)
         return false;
@@ -68,11 +68,11 @@ bool Resource::AllocateBytes(std::uint32_t byteWidth)
     whole.rowPitch = byteWidth;
     whole.rowCount = 1;
     whole.depthPitch = byteWidth;
-    return TakeMemory({whole}, byteWidth, 1, 1);
+    return TakeMemory({whole}, byteWidth, 1, 1, contents);
 }
 
 bool Resource::TakeMemory(const std::vector<SubresourceLayout>& levels, std::uint64_t sliceBytes,
-                          std::uint32_t arraySize, std::uint32_t mipLevels)
+                          std::uint32_t arraySize, std::uint32_t mipLevels, Contents contents)
 {
     const std::uint64_t total = sliceBytes * arraySize;
     if (total > kMaxBytes)
@@ -80,7 +80,8 @@ bool Resource::TakeMemory(const std::vector<SubresourceLayout>& levels, std::uin
     std::unique_ptr<std::uint8_t[]> memory(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(total)]);
     if (memory == nullptr)
         return false;
-    std::memset(memory.get(), 0, static_cast<std::size_t>(total));
+    if (contents == Contents::Zeroed)
+        std::memset(memory.get(), 0, static_cast<std::size_t>(total));
     subresources_.clear();
     for (std::uint32_t slice = 0; slice < arraySize; ++slice)
     {

@@ -85,16 +85,22 @@ protected:
     // format has no layout, the whole exceeds kMaxBytes or memory runs out.
     bool Allocate(std::uint32_t width, std::uint32_t height, std::uint32_t depth, std::uint32_t mipLevels,
                   std::uint32_t arraySize);
-    // One subresource of that many bytes in one row: a buffer's.
-    bool AllocateBytes(std::uint32_t byteWidth);
+    // One subresource of that many bytes in one row: a buffer's. Left
+    // unzeroed only for a caller that fills every byte before any read.
+    enum class Contents
+    {
+        Zeroed,
+        FilledByCaller,
+    };
+    bool AllocateBytes(std::uint32_t byteWidth, Contents contents);
     // Copies the caller's data into every subresource; false when a pitch is
     // shorter than the subresource's rows.
     bool Fill(const SubresourceData* data);
 
 private:
-    // Takes zeroed memory for the laid-out subresources, repeated per slice.
+    // Takes memory for the laid-out subresources, repeated per slice.
     bool TakeMemory(const std::vector<SubresourceLayout>& levels, std::uint64_t sliceBytes, std::uint32_t arraySize,
-                    std::uint32_t mipLevels);
+                    std::uint32_t mipLevels, Contents contents);
 
     Shape shape_;
     std::uint32_t mipLevels_ = 0;

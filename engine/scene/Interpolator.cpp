@@ -82,6 +82,8 @@ void Interpolator::Reset()
     lastKeyFrame_ = 0;
     keyBlock_.clear();
     keyBlock_.shrink_to_fit();
+    rotationArcs_.clear();
+    rotationArcs_.shrink_to_fit();
     halfFormat_ = false;
 }
 
@@ -222,6 +224,7 @@ void Interpolator::BuildKeyBlock(const TrackBytes (&tracks)[kTrackCount])
             lastKeyFrame_ = std::max(lastKeyFrame_, frame);
         }
     }
+    MeasureRotationArcs();
 }
 
 void Interpolator::Write(DataNode& parent) const

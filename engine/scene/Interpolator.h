@@ -2,6 +2,7 @@
 
 #include "core/Matrix4.h"
 #include "core/Vector4.h"
+#include "core/VectorMath.h"
 #include "scene/TransformSample.h"
 
 #include <cstddef>
@@ -91,6 +92,7 @@ private:
     };
 
     void BuildKeyBlock(const TrackBytes (&tracks)[kTrackCount]);
+    void MeasureRotationArcs();
     std::size_t GetTrackOffset(Track track) const;
     void SampleTrack(Track track, float time, Vector4& out) const;
     void ApplyRootMotion(TransformSample& sample, std::uint32_t flags) const;
@@ -104,6 +106,8 @@ private:
     std::uint32_t firstKeyFrame_ = 0;
     std::uint32_t lastKeyFrame_ = 0;
     std::vector<std::uint8_t> keyBlock_;
+    // One per rotation key, to the record after it.
+    std::vector<QuaternionArc> rotationArcs_;
     bool halfFormat_ = false;
 };
 

@@ -75,10 +75,12 @@ Vector4 LerpSampleValues(const Vector4& from, const Vector4& to, float s)
 }
 
 // Records 0 .. count of the format Record, the last a copy of key
-// count - 1. The result is written, not returned: the caller's storage takes
-// it in one store.
+// count - 1; a rotation track gives the arc from each key to the next. The
+// result is written, not returned: the caller's storage takes it in one
+// store.
 template <typename Record>
-void SampleKeyRecords(const std::uint8_t* records, std::uint32_t count, float time, bool rotation, Vector4& out)
+void SampleKeyRecords(const std::uint8_t* records, std::uint32_t count, float time, const QuaternionArc* arcs,
+                      Vector4& out)
 {
     const Record format{};
     const std::int32_t frame = TruncatedSampleFrame(time);
@@ -117,7 +119,8 @@ void SampleKeyRecords(const std::uint8_t* records, std::uint32_t count, float ti
     }
     const float span = static_cast<float>(std::int64_t{next.frame} - key.frame);
     const float s = (time - static_cast<float>(key.frame)) / span;
-    out = rotation ? QuaternionSlerp(key.value, next.value, s) : LerpSampleValues(key.value, next.value, s);
+    out = arcs != nullptr ? QuaternionSlerpAlong(key.value, next.value, arcs[index], s)
+                          : LerpSampleValues(key.value, next.value, s);
 }
 
 constexpr Vector4 kIdentityRotation = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -136,7 +139,31 @@ void ApplyRootMotionTranslation(Vector4& translation, const Vector4& reference, 
             *axes[axis] = referenceAxes[axis];
     }
 }
+
+// The arc from each of count keys to the record after it.
+template <typename Record>
+void MeasureArcs(const std::uint8_t* records, std::uint32_t count, std::vector<QuaternionArc>& arcs)
+{
+    const Record format{};
+    arcs.resize(count);
+    for (std::uint32_t index = 0; index < count; ++index)
+        arcs[index] = MeasureQuaternionArc(LoadSampledKey(format, records, index).value,
+                                           LoadSampledKey(format, records, index + 1).value);
+}
 } // namespace
+
+void Interpolator::MeasureRotationArcs()
+{
+    rotationArcs_.clear();
+    const std::uint8_t* records = GetTrackRecords(kRotation);
+    if (records == nullptr)
+        return;
+    if (halfFormat_)
+        MeasureArcs<HalfKeyRecord>(records, counts_[kRotation], rotationArcs_);
+    else
+        MeasureArcs<FullKeyRecord>(records, counts_[kRotation], rotationArcs_);
+    rotationArcs_.shrink_to_fit();
+}
 
 void Interpolator::SampleTrack(Track track, float time, Vector4& out) const
 {
@@ -149,11 +176,11 @@ void Interpolator::SampleTrack(Track track, float time, Vector4& out) const
             out = track == kRotation ? baseRotation_ : baseTranslation_;
         return;
     }
-    const bool rotation = track == kRotation;
+    const QuaternionArc* arcs = track == kRotation ? rotationArcs_.data() : nullptr;
     if (halfFormat_)
-        SampleKeyRecords<HalfKeyRecord>(records, counts_[track], time, rotation, out);
+        SampleKeyRecords<HalfKeyRecord>(records, counts_[track], time, arcs, out);
     else
-        SampleKeyRecords<FullKeyRecord>(records, counts_[track], time, rotation, out);
+        SampleKeyRecords<FullKeyRecord>(records, counts_[track], time, arcs, out);
 }
 
 void Interpolator::SampleTransform(float time, TransformSample& out, std::uint32_t flags) const

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -36,4 +37,23 @@ TEST(NumberConversion, LittleEndianLoadsAndStoresMirrorTheBigEndianOnes)
     EXPECT_EQ(out[0], 0x08);
     EXPECT_EQ(out[7], 0x01);
     EXPECT_EQ(ByteOrder::LoadLittleEndian<std::uint64_t>(out), 0x0102030405060708ull);
+}
+
+// Units of 2, 4 and 8 bytes take the whole-unit swap, others the byte loop;
+// the block starts off any unit's alignment.
+TEST(NumberConversion, SwapUnitsReversesEachUnitOfTheBlock)
+{
+    for (const std::size_t unit : {std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{8}})
+    {
+        SCOPED_TRACE(unit);
+        std::uint8_t block[1 + 5 * 8];
+        for (std::size_t i = 0; i < sizeof block; ++i)
+            block[i] = static_cast<std::uint8_t>(i);
+        ByteOrder::SwapUnits(block + 1, 5, unit);
+        EXPECT_EQ(block[0], 0);
+        for (std::size_t i = 0; i < 5 * unit; ++i)
+            EXPECT_EQ(block[1 + i], 1 + (i / unit) * unit + (unit - 1 - i % unit)) << i;
+        for (std::size_t i = 1 + 5 * unit; i < sizeof block; ++i)
+            EXPECT_EQ(block[i], i);
+    }
 }

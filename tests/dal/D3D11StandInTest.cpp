@@ -344,7 +344,11 @@ TEST_F(D3D11StandInTest, BuffersVolumesRowsAndCubesAreCheckedLikeDirect3D)
     std::shared_ptr<d3d11::Buffer> immutable =
         Device().CreateBuffer(buffer(64, d3d11::kUsageImmutable, vertex, 0), &data);
     ASSERT_NE(immutable, nullptr);
-    EXPECT_EQ(immutable->GetMemory()[63], 7);
+    // Initial data is every byte of the buffer; a buffer without it starts zeroed.
+    EXPECT_EQ(std::vector<std::uint8_t>(immutable->GetMemory(), immutable->GetMemory() + 64), bytes);
+    std::shared_ptr<d3d11::Buffer> empty = Device().CreateBuffer(buffer(64, d3d11::kUsageDefault, vertex, 0), nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(std::vector<std::uint8_t>(empty->GetMemory(), empty->GetMemory() + 64), std::vector<std::uint8_t>(64, 0));
 
     d3d11::Texture1DDesc row{16, 0, 1, DXGI_FORMAT_R8G8B8A8_UNORM, 0, d3d11::kBindShaderResource, 0, 0};
     std::shared_ptr<d3d11::Texture1D> rowTexture = Device().CreateTexture1D(row, nullptr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using AnimationSamples::Precision;
@@ -135,6 +136,36 @@ TEST(KeySampling, RotationsTakeTheShortArc)
     interpolator.SampleMatrix(10.0f, matrix, 0);
     ExpectSampledNear(matrix.rows[0], {0, 1, 0, 0});
     ExpectSampledNear(matrix.rows[3], {100, 200, 300, 1});
+}
+
+// Each key pair's arc is measured once when the track is read; sampling
+// with it gives the bits of the slerp of the two keys. The values are exact
+// in half precision; the third pair takes the flipped arc, the fourth the
+// linear path.
+TEST(KeySampling, RotationSamplesAreTheSlerpOfTheirKeysToTheLastBit)
+{
+    const std::vector<AnimationSamples::Key> rotations = {{0, {0, 0, 0, 1}},
+                                                          {10, {0, 0.5f, 0, 0.875f}},
+                                                          {20, {0.25f, -0.5f, 0.125f, -0.75f}},
+                                                          {30, {0, 0, 0.5f, 0.875f}},
+                                                          {40, {0, 0, 0.5f, 0.875f}}};
+    const std::vector<AnimationSamples::Key> tracks[3] = {{}, rotations, {}};
+    for (const Precision precision : kAnimationPrecisions)
+    {
+        const RefHolder<Animation> animation = SamplingAnimation(tracks, precision);
+        const Interpolator& interpolator = animation->GetRoot()->GetInterpolator();
+        for (float time = 1.0f; time < 40.0f; time += 0.75f)
+        {
+            SCOPED_TRACE(time);
+            const auto key = static_cast<std::size_t>(time / 10.0f);
+            const float s = (time - static_cast<float>(rotations[key].frame)) / 10.0f;
+            const Vector4 expected = QuaternionSlerp(SamplingQuaternion(rotations[key].value),
+                                                     SamplingQuaternion(rotations[key + 1].value), s);
+            TransformSample sample{};
+            interpolator.SampleTransform(time, sample, 0);
+            EXPECT_EQ(std::memcmp(&sample.rotation, &expected, sizeof expected), 0);
+        }
+    }
 }
 
 TEST(KeySampling, HalfExponent31IsALargeFiniteNumber)
