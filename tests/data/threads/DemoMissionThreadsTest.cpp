@@ -80,9 +80,8 @@ namespace
 TEST_F(DemoMissionThreads, StartUpIntroAndMissionRunWithEveryThreadOfTheGameLive)
 {
     ASSERT_NO_FATAL_FAILURE(StartEngine());
-    game.Init(kThreadsFrameWidth, kThreadsFrameHeight);
+    ASSERT_NO_FATAL_FAILURE(StartTheGame(kThreadsFrameWidth, kThreadsFrameHeight));
     game.presentationAllowed = true;
-
     // The intro plays on its decoder's thread while the frames draw it; a
     // fresh profile is asked for its language first.
     bool introPlayed = false;
@@ -101,7 +100,6 @@ TEST_F(DemoMissionThreads, StartUpIntroAndMissionRunWithEveryThreadOfTheGameLive
     ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
     StartTheFirstChapter();
     ASSERT_FALSE(game.pendingNewMission);
-    game.ShowScreen(ScreenId::kFlight, true);
     Ship* ship = game.GetPlayer()->GetShip();
     ASSERT_NE(ship, nullptr);
     ship->SetImmune(true);
