@@ -112,7 +112,9 @@ TEST_F(DemoMissionThreads, StartUpIntroAndMissionRunWithEveryThreadOfTheGameLive
             ASSERT_TRUE(game.SaveGame(game.campaign, game.chapter, false));
             game.savePending = true;
         }
-        game.GetPlayer()->SetSteering(0.3f, 0.5f, false);
+        // The player's hand nudges the mouse up and left: the ship turns.
+        const InputVector at = mouse->GetPosition();
+        mouse->OnMove(at.x, at.y, -2.0f, -3.0f);
         ProgramFrame(kFlightFrameSeconds);
     }
     for (int frame = 0; frame < 2000 && game.savePending; ++frame)
