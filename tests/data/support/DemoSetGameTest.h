@@ -142,7 +142,9 @@ protected:
     void StartTheGame(std::int32_t width = 1280, std::int32_t height = 720)
     {
         if (input_ == nullptr)
+        {
             ASSERT_NO_FATAL_FAILURE(UseInputDevices());
+        }
         game.Init(width, height);
     }
 

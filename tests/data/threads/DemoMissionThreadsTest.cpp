@@ -82,16 +82,19 @@ TEST_F(DemoMissionThreads, StartUpIntroAndMissionRunWithEveryThreadOfTheGameLive
     ASSERT_NO_FATAL_FAILURE(StartEngine());
     ASSERT_NO_FATAL_FAILURE(StartTheGame(kThreadsFrameWidth, kThreadsFrameHeight));
     game.presentationAllowed = true;
-    // The intro plays on its decoder's thread while the frames draw it; a
-    // fresh profile is asked for its language first.
+    // The intro plays on its decoder's thread while the frames draw it, for
+    // some frames or to its end on a slow run; a fresh profile is asked for
+    // its language first.
     bool introPlayed = false;
-    for (int frame = 0, introFrames = 0; frame < 20 * kIntroFrames && introFrames < kIntroFrames; ++frame)
+    const IntroPlaylist& playlist = IntroPlaylist::Instance();
+    for (int frame = 0, introFrames = 0;
+         frame < 20 * kIntroFrames && introFrames < kIntroFrames && !(introPlayed && playlist.IsFinished()); ++frame)
     {
         if (game.GetCurrentScreenId() == kLanguageScreen)
             ChooseLanguage(0);
         ProgramFrame(kFlightFrameSeconds);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        VideoStream* intro = IntroPlaylist::Instance().GetStream();
+        VideoStream* intro = playlist.GetStream();
         introFrames += intro != nullptr ? 1 : 0;
         introPlayed = introPlayed || (intro != nullptr && intro->GetPosition() > 0);
     }
