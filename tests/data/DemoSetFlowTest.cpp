@@ -9,7 +9,6 @@
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceTextField.h"
 #include "game/interface/InterfaceWindow.h"
-#include "game/interface/TextLayout.h"
 #include "game/world/GameEntity.h"
 #include "game/world/Player.h"
 #include "game/world/Ship.h"
@@ -288,9 +287,6 @@ TEST_F(DemoSetFlowTest, PlayTimeGrowsInFlightAndReachesTheSaveAndTheStatistics)
     const InterfaceTextField* field =
         InterfaceManager::Instance().FindScreen(StatisticsScreen::kScreen)->FindTextField(StatisticsScreen::kMainField);
     ASSERT_NE(field, nullptr);
-    std::u16string shown = Units(field->text);
-    if (field->GetLayout() != nullptr)
-        for (const std::u16string& word : field->GetLayout()->GetWords())
-            shown += word + u" ";
+    const std::u16string shown = Units(field->text) + ShownWords(*field);
     EXPECT_NE(shown.find(playedWide), std::u16string::npos) << std::string(shown.begin(), shown.end());
 }

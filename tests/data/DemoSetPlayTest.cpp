@@ -8,7 +8,6 @@
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceTextField.h"
-#include "game/interface/TextLayout.h"
 #include "game/logic/LogicManager.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ParameterRecords.h"
@@ -58,17 +57,6 @@ protected:
     void LetGo(std::uint32_t key)
     {
         Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, key, 0, 0); });
-    }
-
-    // The words a text field shows, one space between them.
-    static std::u16string ShownWords(const InterfaceTextField& field)
-    {
-        std::u16string shown;
-        if (field.GetLayout() == nullptr)
-            return shown;
-        for (const std::u16string& word : field.GetLayout()->GetWords())
-            shown += word + u" ";
-        return shown;
     }
 };
 } // namespace

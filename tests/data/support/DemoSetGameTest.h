@@ -12,6 +12,8 @@
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
+#include "game/interface/InterfaceTextField.h"
+#include "game/interface/TextLayout.h"
 #include "game/logic/LogicManager.h"
 #include "game/world/GameEntity.h"
 #include "game/world/Player.h"
@@ -37,6 +39,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -262,6 +265,17 @@ protected:
         return game.pendingNewMission || game.GetCurrentScreenId() != ScreenId::kFlight
                    ? nullptr
                    : game.GetPlayer()->GetShip();
+    }
+
+    // The words a text field shows, a space after each.
+    static std::u16string ShownWords(const InterfaceTextField& field)
+    {
+        std::u16string shown;
+        if (field.GetLayout() == nullptr)
+            return shown;
+        for (const std::u16string& word : field.GetLayout()->GetWords())
+            shown += word + u" ";
+        return shown;
     }
 
     std::vector<Ship*> Raiders() const
