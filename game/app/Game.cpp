@@ -464,7 +464,7 @@ void Game::LoadStep(float seconds)
     switch (loadingStep)
     {
     case 0:
-        RebuildHudQuads();
+        FitToBackBuffer();
         loadingStep = 1;
         break;
     case 1:
@@ -523,7 +523,7 @@ void Game::SetScreenShown(std::int32_t screenId, bool shown)
         screen->shown = shown ? 1 : 0;
 }
 
-void Game::RebuildHudQuads() const
+void Game::FitToBackBuffer()
 {
     // The back buffer the renderer runs with; the start-up size without one.
     const Renderer* renderer = PeekStartedRenderer();
@@ -532,6 +532,10 @@ void Game::RebuildHudQuads() const
                                    static_cast<std::int32_t>(renderer->height));
     else
         HudQuads::Instance().Build(width, height);
+    // The game's cursor and steering read the mouse over the same pixels as
+    // the interface's buttons, or the map's cursor strays from the pointer.
+    if (input_ && HudQuads::Instance().GetBackBufferWidth() > 0)
+        input_->SetScreenWidth(static_cast<float>(HudQuads::Instance().GetBackBufferWidth()));
 }
 
 void Game::LoadMenus()
@@ -1814,6 +1818,8 @@ void Game::ClearWorld()
     SaveManager::Instance().ReleaseRetainedState();
     // The registry's ships go with the world.
     nearbyCarrier = nullptr;
+    if (player_ && inChapter)
+        lastChapterStatistics_ = GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *player_);
     if (player_)
         player_->GetStats().Clear();
     inChapter = false;
@@ -2640,7 +2646,9 @@ void Game::DrawStatistics()
             name = record->name.name;
         return record != nullptr;
     });
-    statistics.DrawStatistics(*screen, GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *player_));
+    statistics.DrawStatistics(*screen, !inChapter && lastChapterStatistics_
+                                           ? *lastChapterStatistics_
+                                           : GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *player_));
     if (achievements_)
         achievements_->RequestAchievements();
 }

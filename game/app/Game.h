@@ -6,6 +6,7 @@
 #include "game/app/MenuFlyby.h"
 #include "game/app/OptionValues.h"
 #include "game/app/SavingNotice.h"
+#include "game/app/StatisticsScreen.h"
 #include "game/app/ScreenNotice.h"
 #include "game/logic/LogicConditions.h"
 
@@ -20,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AchievementButtons;
@@ -445,7 +447,8 @@ private:
     void DrawStrategicMap() const;
     void FinishMovie();
     void LoadMenus();
-    void RebuildHudQuads() const;
+    // The HUD and the mouse's mapping to the back buffer's size.
+    void FitToBackBuffer();
     // A screen drawn or not; its buttons still take their keys.
     static void SetScreenShown(std::int32_t screenId, bool shown);
     // The option sliders' actions; false for any other action.
@@ -522,6 +525,10 @@ private:
     CarrierTrade carrierTrade_{[this](std::int32_t achievement) { EarnAchievement(achievement); }};
     // Made on first use, on the interface's screens.
     std::unique_ptr<ScoreSubmission> scoreSubmission_;
+    // The figures of the chapter left last, taken before the world's reset
+    // zeroes the play time and kills: the statistics screen of the main
+    // menu shows them until the next chapter starts.
+    std::optional<PlayerStatistics> lastChapterStatistics_;
     double presenceCheckTime_ = -std::numeric_limits<double>::infinity();
     double presenceReportTime_ = -std::numeric_limits<double>::infinity();
     // Hyperjump: it holds the player, so it goes first.

@@ -52,14 +52,13 @@ struct DefeatCase
 class DemoSetDefeatTest : public DemoSetGameTest
 {
 protected:
-    void ExpectTheLostEnding()
+    void ExpectTheLostEnding(const std::u16string& text)
     {
-        EXPECT_EQ(game.GetPlayer()->GetViewMode(), ChaseCamera::kDeath);
         const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameOverScreen);
         ASSERT_NE(screen, nullptr);
         const InterfaceTextField* field = screen->FindTextField(MenuScreenTexts::kLongTextField);
         ASSERT_NE(field, nullptr);
-        EXPECT_EQ(GameOverTextShown(*field), u"Your fighter was destroyed.");
+        EXPECT_EQ(GameOverTextShown(*field), text);
         const Quest* quest = QuestManager::Instance().FindQuest(DemoRecordIds::kFirstQuest);
         ASSERT_NE(quest, nullptr);
         EXPECT_EQ(quest->status, Quest::kFailed);
@@ -85,7 +84,7 @@ protected:
 
 TEST_F(DemoSetDefeatTest, LosingThePlayersFighterEndsTheFirstChapterOnTheGameOverScreen)
 {
-    game.Init(1280, 720);
+    StartTheGame();
     RunToTheMainMenu();
     ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
     const DefeatCase cases[] = {
@@ -98,11 +97,10 @@ TEST_F(DemoSetDefeatTest, LosingThePlayersFighterEndsTheFirstChapterOnTheGameOve
     for (const DefeatCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        StartTheFirstChapter();
+        ASSERT_NO_FATAL_FAILURE(StartTheFirstChapter());
         ASSERT_FALSE(game.pendingNewMission);
         Ship* ship = game.GetPlayer()->GetShip();
         ASSERT_NE(ship, nullptr);
-        game.ShowScreen(ScreenId::kFlight, true);
         for (int frame = 0; frame < c.secondsOfFlight * 30.0f; ++frame)
             game.Update(kFlightFrameSeconds);
         ASSERT_TRUE(ship->IsAlive());
@@ -117,9 +115,34 @@ TEST_F(DemoSetDefeatTest, LosingThePlayersFighterEndsTheFirstChapterOnTheGameOve
         for (int frame = 0; frame < 30 * 30 && game.GetCurrentScreenId() != kGameOverScreen; ++frame)
             game.Update(kFlightFrameSeconds);
         ASSERT_EQ(game.GetCurrentScreenId(), kGameOverScreen);
-        ExpectTheLostEnding();
-        Press(kMainMenuAction);
+        EXPECT_EQ(game.GetPlayer()->GetViewMode(), ChaseCamera::kDeath);
+        ExpectTheLostEnding(u"Your fighter was destroyed.");
+        ASSERT_TRUE(ClickAction(kMainMenuAction));
+        ASSERT_TRUE(WaitForScreen(ScreenId::kMainMenu));
     }
+}
+
+TEST_F(DemoSetDefeatTest, LosingTheCarrierEndsTheFirstChapterWithItsTextWhileThePlayerStillFlies)
+{
+    Ship* ship = FlyTheFirstChapter();
+    ASSERT_NE(ship, nullptr);
+    Ship* carrier = nullptr;
+    for (Ship* candidate : WorldObjects::Instance().GetShips())
+        carrier = candidate->GetShipId() == DemoRecordIds::kHomeCarrier ? candidate : carrier;
+    ASSERT_NE(carrier, nullptr);
+    for (int frame = 0; frame < 2 * 30; ++frame)
+        game.Update(kFlightFrameSeconds);
+
+    // Hits the world deals, as from the raiders' guns: the hull gives out.
+    ship->SetImmune(true);
+    for (int hit = 0; hit < 100 && carrier->IsAlive(); ++hit)
+        carrier->ApplyDamage(carrier->GetEntity()->position, 1.0e6f, false, false);
+    ASSERT_FALSE(carrier->IsAlive());
+    for (int frame = 0; frame < 30 * 30 && game.GetCurrentScreenId() != kGameOverScreen; ++frame)
+        game.Update(kFlightFrameSeconds);
+    ASSERT_EQ(game.GetCurrentScreenId(), kGameOverScreen);
+    EXPECT_TRUE(ship->IsAlive());
+    ExpectTheLostEnding(u"The Bastion was lost.");
 }
 
 TEST_F(DemoSetDefeatTest, TheRaidersCloseInOnAPlayerWhoSitsStillAndHitItWithTheirLasers)

@@ -37,7 +37,6 @@ protected:
 // earns the player points for them.
 TEST_F(DemoSetFightTest, TheRaidersWaitForThePlayersLaunchAndFallToNoneButThePlayer)
 {
-    UseInputDevices();
     Ship* ship = FlyTheFirstChapter();
     ASSERT_NE(ship, nullptr);
     const float hull = ship->GetHitPoints();

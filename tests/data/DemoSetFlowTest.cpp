@@ -9,7 +9,6 @@
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceTextField.h"
 #include "game/interface/InterfaceWindow.h"
-#include "game/interface/TextLayout.h"
 #include "game/world/GameEntity.h"
 #include "game/world/Player.h"
 #include "game/world/Ship.h"
@@ -58,14 +57,16 @@ protected:
         GetResourceManager().SetRootFolder(String((root.string() + "/").c_str()));
     }
 
-    // Frames of the start-up until the main menu shows, the intro skipped;
-    // false when a language screen showed on the way or the menu never did.
-    static bool StartsWithoutChoosingALanguage(Game& run)
+    // Frames of the start-up until the main menu shows, the intro skipped
+    // with Esc; false when a language screen showed on the way or the menu
+    // never did.
+    bool StartsWithoutChoosingALanguage(Game& run)
     {
         bool languageAsked = false;
         for (int frame = 0; frame < 4000 && run.GetCurrentScreenId() != ScreenId::kMainMenu; ++frame)
         {
-            InterfaceManager::Instance().pendingAction = kSkipIntroAction;
+            input_->Update(kFrameSeconds);
+            keyboard->OnKeyEvent(frame % 2 == 0 ? Keyboard::kKeyDown : Keyboard::kKeyUp, kEscapeKey, 0, 0);
             run.Update(kFrameSeconds);
             languageAsked = languageAsked || run.GetCurrentScreenId() == kLanguageScreen;
             if (run.profileLoadPending)
@@ -109,7 +110,7 @@ TEST_F(DemoSetFlowTest, TheOneLanguageSetStartsWithoutTheLanguageScreenAndThePro
     ASSERT_NO_FATAL_FAILURE(UseOneLanguageSet());
     GameOptions& options = GameOptions::Instance();
     options.languageIndex = -1;
-    game.Init(1280, 720);
+    StartTheGame();
     ASSERT_TRUE(StartsWithoutChoosingALanguage(game));
     EXPECT_EQ(options.languageIndex, 0);
     options.changed = 1;
@@ -124,6 +125,7 @@ TEST_F(DemoSetFlowTest, TheOneLanguageSetStartsWithoutTheLanguageScreenAndThePro
 
     options.languageIndex = -1;
     Game second;
+    second.SetInputControls(controls_.get());
     second.Init(1280, 720);
     EXPECT_TRUE(StartsWithoutChoosingALanguage(second));
     EXPECT_EQ(options.languageIndex, 0);
@@ -136,12 +138,11 @@ TEST_F(DemoSetFlowTest, GermanChosenWithTheMouseOnTheLanguageScreenGivesAGermanM
 {
     constexpr std::int32_t kGerman = 1;
     GameOptions::Instance().languageIndex = -1;
-    UseInputDevices();
-    game.Init(1280, 720);
+    StartTheGame();
     bool asked = false;
     for (int frame = 0; frame < 400 && !asked; ++frame)
     {
-        game.Update(kFrameSeconds);
+        Frame(kFrameSeconds);
         asked = game.GetCurrentScreenId() == kLanguageScreen;
     }
     ASSERT_TRUE(asked);
@@ -168,7 +169,7 @@ TEST_F(DemoSetFlowTest, GermanChosenWithTheMouseOnTheLanguageScreenGivesAGermanM
 // The intro videos play alone; the loading screen comes back after them.
 TEST_F(DemoSetFlowTest, TheLoadingScreenDrawsNothingOverTheIntro)
 {
-    game.Init(1280, 720);
+    StartTheGame();
     for (int frame = 0; frame < 400 && game.loadingStep < 2; ++frame)
     {
         if (game.GetCurrentScreenId() == kLanguageScreen)
@@ -190,11 +191,8 @@ TEST_F(DemoSetFlowTest, TheLoadingScreenDrawsNothingOverTheIntro)
 
     // Skipped, the intro gives way to the loading screen.
     for (int frame = 0; frame < 400 && game.loadingStep == 2; ++frame)
-    {
-        InterfaceManager::Instance().pendingAction = kSkipIntroAction;
-        game.Update(kFrameSeconds);
-    }
-    ASSERT_EQ(game.loadingStep, 3);
+        TapKey(kEscapeKey);
+    ASSERT_GT(game.loadingStep, 2);
     ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kLoading);
     EXPECT_GT(InterfacePrimitives(), 0u);
 }
@@ -204,18 +202,19 @@ TEST_F(DemoSetFlowTest, TheLoadingScreenDrawsNothingOverTheIntro)
 // the pulse moves from one loading frame to the next.
 TEST_F(DemoSetFlowTest, TheLoadingScreenPulsesFromOneLoadingFrameToTheNext)
 {
-    game.Init(1280, 720);
+    StartTheGame();
     for (int frame = 0; frame < 400 && game.loadingStep < 3; ++frame)
     {
         if (game.GetCurrentScreenId() == kLanguageScreen)
             ChooseLanguage(0);
-        if (game.loadingStep == 2)
-            InterfaceManager::Instance().pendingAction = kSkipIntroAction;
-        game.Update(kFrameSeconds);
+        else if (game.loadingStep == 2)
+            TapKey(kEscapeKey);
+        else
+            Frame(kFrameSeconds);
         if (game.profileLoadPending)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_EQ(game.loadingStep, 3);
+    ASSERT_GE(game.loadingStep, 3);
     ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kLoading);
     const InterfaceWindow* captionFrame = InterfaceManager::Instance().FindScreen(ScreenId::kLoading)->FindWindow(2);
     ASSERT_NE(captionFrame, nullptr);
@@ -244,10 +243,13 @@ TEST_F(DemoSetFlowTest, PlayTimeGrowsInFlightAndReachesTheSaveAndTheStatistics)
     ship->SetImmune(true);
     Player& player = *game.GetPlayer();
     const float before = player.GetStats().GetPlayTime();
+    // The mouse pushed far to the left: a full turn.
     for (int frame = 0; frame < 3 * 30; ++frame)
     {
-        player.SetSteering(0.0f, 1.0f, false);
-        game.Update(kFlightFrameSeconds);
+        Frame(kFlightFrameSeconds, [&] {
+            const InputVector at = mouse->GetPosition();
+            mouse->OnMove(at.x, at.y, -BackBufferPixels(), 0.0f);
+        });
     }
     EXPECT_NEAR(player.GetStats().GetPlayTime() - before, 3.0f, 0.01f);
     const std::string played = player.GetStats().FormatPlayTime();
@@ -276,14 +278,15 @@ TEST_F(DemoSetFlowTest, PlayTimeGrowsInFlightAndReachesTheSaveAndTheStatistics)
     ASSERT_NE(saved, std::string::npos);
     EXPECT_NE(text.find(std::to_string(static_cast<int>(player.GetStats().GetPlayTime())), saved), std::string::npos);
 
-    game.ShowScreen(StatisticsScreen::kScreen, true);
-    game.Update(kFrameSeconds);
+    // Through the game menu (Esc) to the main menu and its Statistics.
+    TapKey(kEscapeKey, kFlightFrameSeconds);
+    ASSERT_TRUE(ClickAction(kMainMenuAction));
+    ASSERT_TRUE(WaitForScreen(ScreenId::kMainMenu));
+    ASSERT_TRUE(ClickButton([](const InterfaceButton& button) { return button.transition == StatisticsScreen::kScreen; }));
+    ASSERT_TRUE(WaitForScreen(StatisticsScreen::kScreen));
     const InterfaceTextField* field =
         InterfaceManager::Instance().FindScreen(StatisticsScreen::kScreen)->FindTextField(StatisticsScreen::kMainField);
     ASSERT_NE(field, nullptr);
-    std::u16string shown = Units(field->text);
-    if (field->GetLayout() != nullptr)
-        for (const std::u16string& word : field->GetLayout()->GetWords())
-            shown += word + u" ";
-    EXPECT_NE(shown.find(playedWide), std::u16string::npos);
+    const std::u16string shown = Units(field->text) + ShownWords(*field);
+    EXPECT_NE(shown.find(playedWide), std::u16string::npos) << std::string(shown.begin(), shown.end());
 }

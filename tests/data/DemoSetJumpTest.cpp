@@ -24,7 +24,9 @@
 namespace
 {
 constexpr std::int32_t kJumpAction = 7;
-constexpr std::uint32_t kContextKey = 13;
+constexpr std::uint32_t kMapKey = 77;
+constexpr std::uint32_t kJumpKey = 74;
+constexpr std::uint32_t kSkipTransmissionKey = 13;
 // Map units from a fleet: outside its quest marker's reach, inside its own.
 constexpr float kBesideTheMarker = 0.5f * (MapPick::kMarkerReach + MapPick::kFleetReach);
 } // namespace
@@ -33,24 +35,22 @@ using DemoSetJumpTest = DemoSetGameTest;
 
 TEST_F(DemoSetJumpTest, ThePlayerJumpsFromItsStartToTheRaiderFleetPickedOnTheMapAndArrivesThere)
 {
-    UseInputDevices();
     Ship* ship = FlyTheFirstChapter();
     ASSERT_NE(ship, nullptr);
     // The raiders at the start must not end the trip before it begins.
     ship->SetImmune(true);
-    // Past the briefing, which the player skips with the context key: the
-    // map stays shut while a transmission plays.
+    // Past the briefing: the map stays shut while a transmission plays.
     for (int frame = 0; frame < 4 * 30; ++frame)
         game.Update(kFlightFrameSeconds);
-    Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyDown, kContextKey, 0, 0); });
-    Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, kContextKey, 0, 0); });
+    // Enter skips what is left of the transmission.
+    for (int frame = 0; frame < 30 && DialogPlayer::Instance().IsActive(); ++frame)
+        TapKey(kSkipTransmissionKey, kFlightFrameSeconds);
     ASSERT_FALSE(DialogPlayer::Instance().IsActive());
     const Fleet* fleet = FleetManager::Instance().FindFleet(DemoRecordIds::kRaiderFleet);
     ASSERT_NE(fleet, nullptr);
 
-    // The map key's screen opens the map over the flight.
-    game.ShowScreen(FlightScreens::kMapPanel, true);
-    game.Update(kFlightFrameSeconds);
+    // The map key opens the map over the flight.
+    TapKey(kMapKey, kFlightFrameSeconds);
     StrategicMap& map = StrategicMap::Instance();
     ASSERT_TRUE(map.IsOpen());
     EXPECT_FALSE(fleet->IsInWorld());
@@ -101,7 +101,7 @@ TEST_F(DemoSetJumpTest, ThePlayerJumpsFromItsStartToTheRaiderFleetPickedOnTheMap
 
     // The ship turns, flies out and leaves; the map carries it to the point,
     // where it arrives with the fleet: the fleet is in the world from then on.
-    Press(kJumpAction);
+    TapKey(kJumpKey, kFlightFrameSeconds);
     EXPECT_FALSE(map.IsOpen());
     bool jumped = false;
     bool arrived = false;

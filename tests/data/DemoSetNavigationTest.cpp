@@ -1,20 +1,15 @@
 #include "support/DemoSetGameTest.h"
 
 #include "game/app/GameScreens.h"
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
 #include "velmora/FlightScreens.h"
 
-#include "input/Keyboard.h"
-#include "input/Mouse.h"
-
 #include <gtest/gtest.h>
 
 namespace
 {
-constexpr std::uint32_t kEscapeKey = 27;
 constexpr std::int32_t kOptionsScreen = 6;
 constexpr std::int32_t kQuestLogScreen = 11;
 // The game menu's buttons, top down.
@@ -36,40 +31,22 @@ protected:
             Frame(kFlightFrameSeconds);
     }
 
-    void PressEscape()
-    {
-        Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyDown, kEscapeKey, 0, 0); });
-        Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, kEscapeKey, 0, 0); });
-        Settle();
-    }
-
     // A left click on a button of the current screen, at a height within it
-    // from its top (0) to its bottom (1).
-    void ClickButton(std::int32_t buttonId, float down = 0.5f)
+    // from its top (0) to its bottom (1), and the screens settled.
+    void Click(std::int32_t buttonId, float down = 0.5f)
     {
-        const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(game.GetCurrentScreenId());
-        ASSERT_NE(screen, nullptr);
-        const InterfaceButton* button = screen->FindButton(buttonId);
-        ASSERT_NE(button, nullptr) << "screen " << game.GetCurrentScreenId() << " button " << buttonId;
-        ASSERT_TRUE(button->shown);
-        const float x = button->x + 0.5f * button->w;
-        const float y = button->y + down * button->h;
-        // The interface reads the pointer in pixels of the back buffer.
-        const auto pixels = static_cast<float>(HudQuads::Instance().GetBackBufferWidth());
-        Frame(kFlightFrameSeconds, [&] {
-            const InputVector from = mouse->GetPosition();
-            mouse->OnMove(x * pixels, y * pixels, x * pixels - from.x, y * pixels - from.y);
-        });
-        Frame(kFlightFrameSeconds, [&] { mouse->OnButton(Mouse::kHeld, 1); });
-        Frame(kFlightFrameSeconds, [&] { mouse->OnButton(Mouse::kReleased, 1); });
+        ASSERT_TRUE(ClickButtonId(buttonId, down));
         Settle();
     }
 
+    // The game menu, through Esc when the flight screen shows.
     void OpenTheGameMenu()
     {
-        if (game.GetCurrentScreenId() != ScreenId::kFlight)
-            game.ShowScreen(ScreenId::kFlight, true);
-        PressEscape();
+        if (game.GetCurrentScreenId() == ScreenId::kFlight)
+        {
+            TapKey(kEscapeKey, kFlightFrameSeconds);
+            Settle();
+        }
         ASSERT_EQ(game.GetCurrentScreenId(), FlightScreens::kGameMenu);
     }
 };
@@ -77,26 +54,25 @@ protected:
 
 TEST_F(DemoSetNavigationTest, TheGameMenusButtonsTakeThePlayerWhereTheySayAndBack)
 {
-    UseInputDevices();
     ASSERT_NE(FlyTheFirstChapter(), nullptr);
     Settle();
 
     // Options opened in flight return to the game menu, not the main menu.
     ASSERT_NO_FATAL_FAILURE(OpenTheGameMenu());
-    ClickButton(kOptionsButton);
+    Click(kOptionsButton);
     ASSERT_EQ(game.GetCurrentScreenId(), kOptionsScreen);
-    ClickButton(kOptionsBackButton);
+    Click(kOptionsBackButton);
     EXPECT_EQ(game.GetCurrentScreenId(), FlightScreens::kGameMenu);
 
     // The quest log's back button answers a click as it answers Esc.
     ASSERT_NO_FATAL_FAILURE(OpenTheGameMenu());
-    ClickButton(kQuestLogButton);
+    Click(kQuestLogButton);
     ASSERT_EQ(game.GetCurrentScreenId(), kQuestLogScreen);
-    ClickButton(kQuestLogBackButton);
+    Click(kQuestLogBackButton);
     EXPECT_NE(game.GetCurrentScreenId(), kQuestLogScreen);
 
     // The very top of "Main menu" belongs to it, not to "Options" above.
     ASSERT_NO_FATAL_FAILURE(OpenTheGameMenu());
-    ClickButton(kMainMenuButton, 0.02f);
+    Click(kMainMenuButton, 0.02f);
     EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
 }

@@ -8,7 +8,6 @@
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceTextField.h"
-#include "game/interface/TextLayout.h"
 #include "game/logic/LogicManager.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ParameterRecords.h"
@@ -33,11 +32,12 @@ namespace
 class DemoSetPlayTest : public DemoSetGameTest
 {
 protected:
-    // The flight keys' actions and the context key's.
-    static constexpr std::int32_t kFireAction = 311;
-    static constexpr std::int32_t kAccelerateAction = 312;
-    static constexpr std::int32_t kNearestTargetAction = 315;
-    static constexpr std::int32_t kContextAction = 41;
+    // The flight keys (Windows key codes): Space, W, T and the context key
+    // Return.
+    static constexpr std::uint32_t kFireKey = 32;
+    static constexpr std::uint32_t kAccelerateKey = 87;
+    static constexpr std::uint32_t kNearestTargetKey = 84;
+    static constexpr std::uint32_t kContextKey = 13;
     static constexpr std::int32_t kGameOverStatisticsButton = 51;
     static constexpr std::int32_t kGameOverMainMenuButton = 50;
     static constexpr std::int32_t kStatisticsBackButton = 60;
@@ -45,50 +45,36 @@ protected:
     // "First Flight", earned with the mission.
     static constexpr std::int32_t kFirstMissionAchievementAction = 431;
 
-    // One flight frame with a key's action pending.
-    void Fly(std::int32_t action)
+    // One flight frame with the key held down.
+    void FlyHolding(std::uint32_t key)
     {
-        InterfaceManager::Instance().pendingAction = action;
-        game.Update(kFlightFrameSeconds);
+        Frame(kFlightFrameSeconds, [&] {
+            if (!keyboard->IsKeyDown(key))
+                keyboard->OnKeyEvent(Keyboard::kKeyDown, key, 0, 0);
+        });
     }
 
-    // A button of the current screen clicked: its action and its screen.
-    void Click(std::int32_t buttonId)
+    void LetGo(std::uint32_t key)
     {
-        InterfaceManager& interface = InterfaceManager::Instance();
-        const InterfaceScreen* screen = interface.FindScreen(game.GetCurrentScreenId());
-        ASSERT_NE(screen, nullptr);
-        InterfaceButton* button = screen->FindButton(buttonId);
-        ASSERT_NE(button, nullptr) << "screen " << game.GetCurrentScreenId() << " button " << buttonId;
-        button->Click(interface, true);
-        game.Update(kFrameSeconds);
-    }
-
-    // The words a text field shows, one space between them.
-    static std::u16string ShownWords(const InterfaceTextField& field)
-    {
-        std::u16string shown;
-        if (field.GetLayout() == nullptr)
-            return shown;
-        for (const std::u16string& word : field.GetLayout()->GetWords())
-            shown += word + u" ";
-        return shown;
+        Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, key, 0, 0); });
     }
 };
 } // namespace
 
 TEST_F(DemoSetPlayTest, TheFirstChapterChosenInTheMenusPutsThePlayerInItsFighterEveryTime)
 {
-    game.Init(1280, 720);
+    StartTheGame();
     RunToTheMainMenu();
     ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
-    // The menus fly over their scene.
+    // The menus fly over their scene, whose logic starts as the menu shows.
+    for (int frame = 0; frame < 20 && LogicManager::Instance().nodes.empty(); ++frame)
+        Frame(kFrameSeconds);
     EXPECT_TRUE(game.menuScene);
     EXPECT_FALSE(LogicManager::Instance().nodes.empty());
     EXPECT_FALSE(ShipRegistry::Instance().GetShips().empty());
     EXPECT_EQ(game.GetPlayer()->GetShip(), nullptr);
 
-    StartTheFirstChapter();
+    ASSERT_NO_FATAL_FAILURE(StartTheFirstChapter());
     EXPECT_EQ(game.campaign, 1);
     EXPECT_EQ(game.chapter, 1);
     ASSERT_FALSE(game.pendingNewMission);
@@ -104,24 +90,25 @@ TEST_F(DemoSetPlayTest, TheFirstChapterChosenInTheMenusPutsThePlayerInItsFighter
     EXPECT_TRUE(game.inputReady);
 
     // A second of flight on the flight screen.
-    game.ShowScreen(ScreenId::kFlight, true);
     for (int frame = 0; frame < 60; ++frame)
         game.Update(1.0f / 60.0f);
     EXPECT_EQ(game.GetPlayer()->GetShip(), ship);
     EXPECT_TRUE(ship->IsAlive());
 
-    // Back to the main menu and into the chapter again: the same start.
-    Press(kMainMenuAction);
+    // Back to the main menu through the game menu's Esc and its button,
+    // and into the chapter again: the same start.
+    TapKey(kEscapeKey, kFlightFrameSeconds);
+    ASSERT_TRUE(ClickAction(kMainMenuAction));
+    ASSERT_TRUE(WaitForScreen(ScreenId::kMainMenu));
     EXPECT_TRUE(game.menuScene);
     EXPECT_EQ(game.GetPlayer()->GetShip(), nullptr);
-    StartTheFirstChapter();
+    ASSERT_NO_FATAL_FAILURE(StartTheFirstChapter());
     EXPECT_EQ(RegisteredShips(), startingShips);
     ASSERT_NE(game.GetPlayer()->GetShip(), nullptr);
     EXPECT_EQ(game.GetPlayer()->GetShipId(), DemoRecordIds::kPlayerShip);
 
     // The mission plays from its logic graph: the start message, then the
     // game-over screen once the raiders are destroyed.
-    game.ShowScreen(ScreenId::kFlight, true);
     game.Update(kFlightFrameSeconds);
     EXPECT_TRUE(HudMessages::Instance().Contains(kStartMessage));
     // Past the start node's last step, which arms the goal.
@@ -152,27 +139,25 @@ TEST_F(DemoSetPlayTest, ThePlayersMissilesDestroyARaiderAndTheStatisticsShowTheK
     ship.SetImmune(true);
 
     // The nearest raider ahead, the ship turned onto it and the trigger held.
-    Fly(kNearestTargetAction);
+    TapKey(kNearestTargetKey, kFlightFrameSeconds);
     Ship* raider = player.GetTarget();
     ASSERT_NE(raider, nullptr);
     ASSERT_EQ(raider->GetParty(), DemoRecordIds::kEnemyParty);
     // The turn ends once the ship faces the raider.
-    Fly(kContextAction);
+    TapKey(kContextKey, kFlightFrameSeconds);
     EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
     const Vector4 toRaider = Normalize3(Vector4Difference(raider->GetAimPoint(), ship.GetEntity()->position));
     EXPECT_GT(Dot3(Normalize3(ship.GetEntity()->forward), toRaider), 0.99f);
     int frame = 0;
     // Full throttle toward it.
-    while (ship.GetThrottle() < 1.0f && frame < 30)
-    {
-        Fly(kAccelerateAction);
-        ++frame;
-    }
+    for (; ship.GetThrottle() < 1.0f && frame < 30; ++frame)
+        FlyHolding(kAccelerateKey);
+    LetGo(kAccelerateKey);
     const Turret* weapon = ship.GetMainTurret();
     ASSERT_NE(weapon, nullptr);
     const std::int32_t loaded = weapon->GetAmmunition();
     for (; frame < 5 * 30 && weapon->GetAmmunition() == loaded; ++frame)
-        Fly(kFireAction);
+        FlyHolding(kFireKey);
     // The rack fires once the lock is on.
     ASSERT_LT(weapon->GetAmmunition(), loaded);
     EXPECT_TRUE(player.IsLockedOn());
@@ -185,7 +170,7 @@ TEST_F(DemoSetPlayTest, ThePlayersMissilesDestroyARaiderAndTheStatisticsShowTheK
     for (; frame < 15 * 30 && missileHit < 0.5f * missile->damage; ++frame)
     {
         const float before = raider->GetHitPoints();
-        Fly(kFireAction);
+        FlyHolding(kFireKey);
         missileHit = before - raider->GetHitPoints();
     }
     EXPECT_GE(missileHit, 0.5f * missile->damage);
@@ -194,7 +179,8 @@ TEST_F(DemoSetPlayTest, ThePlayersMissilesDestroyARaiderAndTheStatisticsShowTheK
     // The fight goes on until the raider is destroyed; its kill is the
     // player's.
     for (; frame < 30 * 30 && raider->IsAlive(); ++frame)
-        Fly(kFireAction);
+        FlyHolding(kFireKey);
+    LetGo(kFireKey);
     ASSERT_FALSE(raider->IsAlive());
     EXPECT_EQ(player.GetStats().GetKills(raider->GetShipParams().showInStats), 1);
 
@@ -209,9 +195,8 @@ TEST_F(DemoSetPlayTest, ThePlayersMissilesDestroyARaiderAndTheStatisticsShowTheK
     ASSERT_EQ(game.GetCurrentScreenId(), kGameOverScreen);
 
     // From the game-over screen to the statistics: one raider killed.
-    Click(kGameOverStatisticsButton);
-    for (int wait = 0; wait < 20 && game.GetCurrentScreenId() != StatisticsScreen::kScreen; ++wait)
-        game.Update(kFrameSeconds);
+    ASSERT_TRUE(ClickButtonId(kGameOverStatisticsButton));
+    WaitForScreen(StatisticsScreen::kScreen, 20);
     ASSERT_EQ(game.GetCurrentScreenId(), StatisticsScreen::kScreen);
     const InterfaceScreen& statistics = *InterfaceManager::Instance().FindScreen(StatisticsScreen::kScreen);
     const InterfaceTextField* kills = statistics.FindTextField(StatisticsScreen::kKillsField);
@@ -235,22 +220,18 @@ TEST_F(DemoSetPlayTest, ThePlayersMissilesDestroyARaiderAndTheStatisticsShowTheK
     }
     EXPECT_EQ(firstFlight->disabled, 0);
     EXPECT_NE(statistics.FindButtonByAction(kFirstMissionAchievementAction + 1)->disabled, 0);
-    Press(kFirstMissionAchievementAction);
+    ASSERT_TRUE(ClickAction(kFirstMissionAchievementAction));
     const InterfaceTextField* achievement = statistics.FindTextField(AchievementButtons::kTextField);
     ASSERT_NE(achievement, nullptr);
     EXPECT_NE(ShownWords(*achievement).find(u"First"), std::u16string::npos);
 
     // Back to the game-over screen, on to the main menu, and quit.
-    Click(kStatisticsBackButton);
-    for (int wait = 0; wait < 20 && game.GetCurrentScreenId() != kGameOverScreen; ++wait)
-        game.Update(kFrameSeconds);
-    ASSERT_EQ(game.GetCurrentScreenId(), kGameOverScreen);
-    Click(kGameOverMainMenuButton);
-    for (int wait = 0; wait < 20 && game.GetCurrentScreenId() != ScreenId::kMainMenu; ++wait)
-        game.Update(kFrameSeconds);
-    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
+    ASSERT_TRUE(ClickButtonId(kStatisticsBackButton));
+    ASSERT_TRUE(WaitForScreen(kGameOverScreen, 20));
+    ASSERT_TRUE(ClickButtonId(kGameOverMainMenuButton));
+    ASSERT_TRUE(WaitForScreen(ScreenId::kMainMenu, 20));
     EXPECT_FALSE(game.quitRequest);
-    Click(kQuitButton);
+    ASSERT_TRUE(ClickButtonId(kQuitButton));
     EXPECT_TRUE(game.quitRequest);
     EXPECT_FALSE(game.Update(kFrameSeconds));
 }

@@ -76,7 +76,7 @@ TEST_P(DemoSetSoundBackEndsTest, TheGamesSoundsAndMusicPlayOnTheChosenBackEnd)
                              {{ApplicationSetting::kSoundBackEnd, 2}}, nullptr));
     EXPECT_EQ(GetActiveSoundBackend(), GetParam().backEnd);
 
-    game.Init(1280, 720);
+    StartTheGame();
     RunToTheMainMenu();
     ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
     game.GetSounds()->PlaySound(kMenuClickSound);

@@ -6,10 +6,14 @@
 #include "game/app/GameScreens.h"
 #include "game/app/HudMessages.h"
 #include "game/app/InputControls.h"
+#include "game/app/IntroPlaylist.h"
 #include "game/app/ScreenWork.h"
+#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
+#include "game/interface/InterfaceTextField.h"
+#include "game/interface/TextLayout.h"
 #include "game/logic/LogicManager.h"
 #include "game/world/GameEntity.h"
 #include "game/world/Player.h"
@@ -32,31 +36,34 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 // The game on the demo set over the renderer's Direct3D 11 stand-in,
 // its profile in a sandboxed save folder. The player's choices reach it
-// as the actions of the buttons pressed, one a frame of a fixed length.
+// from a mouse and keyboard of the test, as clicks on the buttons the
+// screens show and keys, in frames of a fixed length.
 // Each play-through of the set has a test file of its own on it.
 class DemoSetGameTest : public DemoSetRendererTest
 {
 protected:
     static constexpr float kFrameSeconds = 0.25f;
-    static constexpr std::int32_t kSkipIntroAction = 8;
+    static constexpr std::uint32_t kEscapeKey = 27;
     static constexpr std::int32_t kFirstCampaignAction = 120;
-    static constexpr std::int32_t kFirstChapterAction = 110;
+    // The first chapter's button once the save slots have come: a new mission.
     static constexpr std::int32_t kStartChapterAction = 113;
+    static constexpr std::int32_t kStartMissionAction = 42;
     static constexpr std::int32_t kMainMenuAction = 99;
     static constexpr std::int32_t kGameOverScreen = 9;
     static constexpr std::int32_t kStartMessage = 90;
     static constexpr std::int32_t kLanguageScreen = 101;
     static constexpr std::int32_t kFirstLanguageButton = 100;
     static constexpr float kFlightFrameSeconds = 1.0f / 30.0f;
-    // The back buffer the game starts with.
-    static constexpr float kScreenPixels = 1280.0f;
 
     void SetUp() override
     {
@@ -75,27 +82,34 @@ protected:
     void TearDown() override
     {
         game.Shutdown();
-        if (input_)
-        {
-            InterfaceManager::Instance().SetInputDevices(nullptr, nullptr, nullptr);
-            controls_.reset();
-            input_->Shutdown();
-        }
+        InterfaceManager::Instance().SetInputDevices(nullptr, nullptr, nullptr);
+        controls_.reset();
+        if (ownInput_)
+            ownInput_->Shutdown();
         CampaignList::Instance().Clear();
         GameOptions::Instance().ResetDefaults();
         GameOptions::Instance().languageIndex = languageIndex_;
         DemoSetRendererTest::TearDown();
     }
 
-    // The player's own mouse and keyboard on an input manager of the test:
-    // the game's input controls and the interface read them from then on,
-    // and each Frame ticks them first. Before Init.
+    // The player's mouse and keyboard: the engine's own when the program
+    // made its input manager (the interface takes its devices from there
+    // at Init), else those of an input manager of the test. The game's
+    // input controls and the interface read them from then on, and each
+    // Frame ticks them first. Before Init.
     void UseInputDevices()
     {
-        input_ = std::make_unique<InputManager>();
-        input_->Init();
-        mouse = static_cast<Mouse*>(input_->GetDeviceSlot(InputDeviceType::kPointing)->GetDevice(0));
-        keyboard = static_cast<Keyboard*>(input_->GetDeviceSlot(InputDeviceType::kKeyboard)->GetDevice(0));
+        input_ = ExistingInputManager();
+        if (input_ == nullptr)
+        {
+            ownInput_ = std::make_unique<InputManager>();
+            ownInput_->Init();
+            input_ = ownInput_.get();
+        }
+        mouse = dynamic_cast<Mouse*>(input_->GetDeviceSlot(InputDeviceType::kPointing)->GetDevice(0));
+        keyboard = dynamic_cast<Keyboard*>(input_->GetDeviceSlot(InputDeviceType::kKeyboard)->GetDevice(0));
+        ASSERT_NE(mouse, nullptr);
+        ASSERT_NE(keyboard, nullptr);
         controls_ = std::make_unique<InputControls>(*input_, nullptr, 1);
         game.SetInputControls(controls_.get());
         InterfaceManager::Instance().SetInputDevices(keyboard, mouse, controls_.get());
@@ -112,82 +126,156 @@ protected:
         game.Update(seconds);
     }
 
+    // The back buffer's width in pixels: the interface maps the pointer
+    // into its 2D units (screen widths) by it, across and down alike, so
+    // the test's mouse places itself by it at any frame size.
+    static float BackBufferPixels() { return static_cast<float>(HudQuads::Instance().GetBackBufferWidth()); }
+
     // The mouse moved to a point of the screen in 2D units (screen widths).
     void MoveMouse(float x, float y) const
     {
         const InputVector from = mouse->GetPosition();
-        const float toX = x * kScreenPixels;
-        const float toY = y * kScreenPixels;
+        const float toX = x * BackBufferPixels();
+        const float toY = y * BackBufferPixels();
         mouse->OnMove(toX, toY, toX - from.x, toY - from.y);
     }
 
-    // Frames until the main menu shows, the language of the set's list at
-    // that index chosen when the game asks, the intro skipped.
-    void RunToTheMainMenu(std::int32_t language = 0)
+    // The game started at that back buffer size with the player's mouse
+    // and keyboard.
+    void StartTheGame(std::int32_t width = 1280, std::int32_t height = 720)
     {
-        for (int frame = 0; frame < 4000 && game.GetCurrentScreenId() != ScreenId::kMainMenu; ++frame)
+        if (input_ == nullptr)
         {
-            if (game.GetCurrentScreenId() == kLanguageScreen)
-            {
-                ChooseLanguage(language);
-                continue;
-            }
-            InterfaceManager::Instance().pendingAction = kSkipIntroAction;
-            game.Update(kFrameSeconds);
+            ASSERT_NO_FATAL_FAILURE(UseInputDevices());
         }
+        game.Init(width, height);
     }
 
-    // The language screen's flag of that index clicked: with the test's
-    // mouse when it has one, else as the button's own click.
-    void ChooseLanguage(std::int32_t index)
+    // A key of the player's keyboard (its Windows key code) pressed in one
+    // frame and let go in the next.
+    void TapKey(std::uint32_t keyCode, float seconds = kFrameSeconds)
+    {
+        Frame(seconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyDown, keyCode, 0, 0); });
+        Frame(seconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, keyCode, 0, 0); });
+    }
+
+    // The button of the current screen that the test picks, once the
+    // screen has settled and shows it, or null after some frames.
+    InterfaceButton* WaitForButton(const std::function<bool(const InterfaceButton&)>& pick)
     {
         InterfaceManager& interface = InterfaceManager::Instance();
-        const InterfaceScreen* screen = interface.FindScreen(kLanguageScreen);
-        InterfaceButton* flag = screen ? screen->FindButton(kFirstLanguageButton + index) : nullptr;
-        ASSERT_NE(flag, nullptr) << "language " << index;
-        if (mouse == nullptr)
+        for (int frame = 0; frame < 2000; ++frame)
         {
-            flag->Click(interface, true);
-            game.Update(kFrameSeconds);
-            return;
+            const InterfaceScreen* screen = interface.GetCurrentScreen();
+            if (screen != nullptr && interface.GetTransitionState() == InterfaceManager::kNoTransition)
+            {
+                for (std::size_t index = 0; index < screen->buttons.GetCount(); ++index)
+                {
+                    InterfaceButton* button = screen->buttons.GetAt(index);
+                    if (button->shown && !button->disabled && pick(*button))
+                        return button;
+                }
+            }
+            // Some buttons wait for a worker's answer (the save slots).
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Frame(kFrameSeconds);
         }
-        const InputVector before = mouse->GetPosition();
-        Frame(kFrameSeconds, [&] {
-            MoveMouse(flag->x + flag->w * 0.5f, flag->y + flag->h * 0.5f);
-            mouse->OnButton(Mouse::kHeld, 1);
-        });
-        Frame(kFrameSeconds, [&] { mouse->OnButton(Mouse::kReleased, 1); });
-        // The hand goes back to where it rested.
-        Frame(kFrameSeconds, [&] { MoveMouse(before.x / kScreenPixels, before.y / kScreenPixels); });
+        return nullptr;
     }
 
-    void Press(std::int32_t action)
+    // A left click on the picked button, as a player makes it: the pointer
+    // moves there, the button goes down and comes up. The click lands in
+    // the middle across and at that height down from its top (0) to its
+    // bottom (1).
+    ::testing::AssertionResult ClickButton(const std::function<bool(const InterfaceButton&)>& pick, float down = 0.5f)
     {
-        InterfaceManager::Instance().pendingAction = action;
-        game.Update(kFrameSeconds);
+        const InterfaceButton* button = WaitForButton(pick);
+        if (button == nullptr)
+            return ::testing::AssertionFailure() << "no such button on screen " << game.GetCurrentScreenId();
+        if (BackBufferPixels() <= 0.0f)
+            return ::testing::AssertionFailure() << "the interface has no back buffer to place the pointer on";
+        Frame(kFrameSeconds, [&] { MoveMouse(button->x + 0.5f * button->w, button->y + down * button->h); });
+        Frame(kFrameSeconds, [&] { mouse->OnButton(Mouse::kHeld, 1); });
+        Frame(kFrameSeconds, [&] { mouse->OnButton(Mouse::kReleased, 1); });
+        return ::testing::AssertionSuccess();
     }
 
-    // From the main menu: the first campaign, its first chapter, start.
+    ::testing::AssertionResult ClickAction(std::int32_t action)
+    {
+        return ClickButton([action](const InterfaceButton& button) { return button.action == action; });
+    }
+
+    ::testing::AssertionResult ClickButtonId(std::int32_t id, float down = 0.5f)
+    {
+        return ClickButton([id](const InterfaceButton& button) { return button.ID == id; }, down);
+    }
+
+    // Frames until that screen is the current one, or a limit.
+    bool WaitForScreen(std::int32_t screenId, int frames = 400, float seconds = kFrameSeconds)
+    {
+        for (int frame = 0; frame < frames && game.GetCurrentScreenId() != screenId; ++frame)
+            Frame(seconds);
+        return game.GetCurrentScreenId() == screenId;
+    }
+
+    // Frames until the main menu shows, the language of the set's list at
+    // that index chosen when the game asks, the intro skipped with Esc.
+    void RunToTheMainMenu(std::int32_t language = 0)
+    {
+        for (int frame = 0; frame < 2000 && game.GetCurrentScreenId() != ScreenId::kMainMenu; ++frame)
+        {
+            if (game.GetCurrentScreenId() == kLanguageScreen)
+                ChooseLanguage(language);
+            else if (IntroPlaylist::Instance().IsFinished())
+                Frame(kFrameSeconds);
+            else
+                TapKey(kEscapeKey);
+        }
+    }
+
+    // The language screen's flag of that index clicked with the test's
+    // mouse, which then goes back to where it rested.
+    void ChooseLanguage(std::int32_t index)
+    {
+        const InputVector before = mouse->GetPosition();
+        ASSERT_TRUE(ClickButtonId(kFirstLanguageButton + index)) << "language " << index;
+        Frame(kFrameSeconds, [&] { MoveMouse(before.x / BackBufferPixels(), before.y / BackBufferPixels()); });
+    }
+
+    // From the main menu: the first campaign, its first chapter, once the
+    // save slots have made it a new mission, and Start on its briefing.
+    // The mission starts and its flight screen shows.
     void StartTheFirstChapter()
     {
-        Press(kFirstCampaignAction);
-        Press(kFirstChapterAction);
-        Press(kStartChapterAction);
+        ASSERT_TRUE(ClickAction(kFirstCampaignAction));
+        ASSERT_TRUE(ClickAction(kStartChapterAction));
+        ASSERT_TRUE(ClickAction(kStartMissionAction));
+        ASSERT_TRUE(WaitForScreen(ScreenId::kFlight));
         for (int frame = 0; frame < 10 && game.pendingNewMission; ++frame)
-            game.Update(kFrameSeconds);
+            Frame(kFrameSeconds);
     }
 
     // From start-up into the first chapter's flight screen: the player's
     // fighter, or null when the chapter did not start.
     Ship* FlyTheFirstChapter()
     {
-        game.Init(1280, 720);
+        StartTheGame();
         RunToTheMainMenu();
         StartTheFirstChapter();
-        Ship* ship = game.pendingNewMission ? nullptr : game.GetPlayer()->GetShip();
-        if (ship != nullptr)
-            game.ShowScreen(ScreenId::kFlight, true);
-        return ship;
+        return game.pendingNewMission || game.GetCurrentScreenId() != ScreenId::kFlight
+                   ? nullptr
+                   : game.GetPlayer()->GetShip();
+    }
+
+    // The words a text field shows, a space after each.
+    static std::u16string ShownWords(const InterfaceTextField& field)
+    {
+        std::u16string shown;
+        if (field.GetLayout() == nullptr)
+            return shown;
+        for (const std::u16string& word : field.GetLayout()->GetWords())
+            shown += word + u" ";
+        return shown;
     }
 
     std::vector<Ship*> Raiders() const
@@ -217,7 +305,9 @@ protected:
     // Set by UseInputDevices.
     Mouse* mouse = nullptr;
     Keyboard* keyboard = nullptr;
-    std::unique_ptr<InputManager> input_;
+    InputManager* input_ = nullptr;
+    // The test's own, when the engine has none.
+    std::unique_ptr<InputManager> ownInput_;
     std::unique_ptr<InputControls> controls_;
     std::int32_t languageIndex_ = GameOptions::Instance().languageIndex;
     Game game;

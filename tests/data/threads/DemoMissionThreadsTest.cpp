@@ -80,19 +80,21 @@ namespace
 TEST_F(DemoMissionThreads, StartUpIntroAndMissionRunWithEveryThreadOfTheGameLive)
 {
     ASSERT_NO_FATAL_FAILURE(StartEngine());
-    game.Init(kThreadsFrameWidth, kThreadsFrameHeight);
+    ASSERT_NO_FATAL_FAILURE(StartTheGame(kThreadsFrameWidth, kThreadsFrameHeight));
     game.presentationAllowed = true;
-
-    // The intro plays on its decoder's thread while the frames draw it; a
-    // fresh profile is asked for its language first.
+    // The intro plays on its decoder's thread while the frames draw it, for
+    // some frames or to its end on a slow run; a fresh profile is asked for
+    // its language first.
     bool introPlayed = false;
-    for (int frame = 0, introFrames = 0; frame < 20 * kIntroFrames && introFrames < kIntroFrames; ++frame)
+    const IntroPlaylist& playlist = IntroPlaylist::Instance();
+    for (int frame = 0, introFrames = 0;
+         frame < 20 * kIntroFrames && introFrames < kIntroFrames && !(introPlayed && playlist.IsFinished()); ++frame)
     {
         if (game.GetCurrentScreenId() == kLanguageScreen)
             ChooseLanguage(0);
         ProgramFrame(kFlightFrameSeconds);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        VideoStream* intro = IntroPlaylist::Instance().GetStream();
+        VideoStream* intro = playlist.GetStream();
         introFrames += intro != nullptr ? 1 : 0;
         introPlayed = introPlayed || (intro != nullptr && intro->GetPosition() > 0);
     }
@@ -101,7 +103,6 @@ TEST_F(DemoMissionThreads, StartUpIntroAndMissionRunWithEveryThreadOfTheGameLive
     ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
     StartTheFirstChapter();
     ASSERT_FALSE(game.pendingNewMission);
-    game.ShowScreen(ScreenId::kFlight, true);
     Ship* ship = game.GetPlayer()->GetShip();
     ASSERT_NE(ship, nullptr);
     ship->SetImmune(true);
@@ -114,7 +115,9 @@ TEST_F(DemoMissionThreads, StartUpIntroAndMissionRunWithEveryThreadOfTheGameLive
             ASSERT_TRUE(game.SaveGame(game.campaign, game.chapter, false));
             game.savePending = true;
         }
-        game.GetPlayer()->SetSteering(0.3f, 0.5f, false);
+        // The player's hand nudges the mouse up and left: the ship turns.
+        const InputVector at = mouse->GetPosition();
+        mouse->OnMove(at.x, at.y, -2.0f, -3.0f);
         ProgramFrame(kFlightFrameSeconds);
     }
     for (int frame = 0; frame < 2000 && game.savePending; ++frame)
