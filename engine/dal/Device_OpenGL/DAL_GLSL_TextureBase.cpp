@@ -168,7 +168,10 @@ DAL_GLSL_SamplerTarget DAL_GLSL_TextureBase<Interface>::GetSamplerTarget()
     DAL_GLSL_SamplerTarget target;
     target.target = Target();
     target.name = GetGLTexture();
-    target.mipCount = static_cast<std::int32_t>(mipCount_);
+    // The loader thread sets the counts before it publishes the name, so
+    // they are read only once the name is seen; without one the sampler
+    // sends nothing.
+    target.mipCount = target.name != 0 ? static_cast<std::int32_t>(mipCount_) : -1;
     target.lastSamplerKey = &lastSamplerKey_;
     return target;
 }
