@@ -13,6 +13,7 @@
 namespace
 {
 constexpr std::int32_t kJumpAction = 7;
+constexpr std::int32_t kContextAction = 41;
 constexpr std::int32_t kAchievementMessage = 94;
 } // namespace
 
@@ -33,7 +34,9 @@ TEST_F(DemoSetJumpAwayTest, JumpingAwayFromTheRaidersNeitherWinsTheMissionNorEar
     const Fleet* fleet = FleetManager::Instance().FindFleet(DemoRecordIds::kRaiderFleet);
     ASSERT_NE(fleet, nullptr);
 
-    // The map open, the raider fleet picked, the jump ordered.
+    // The briefing skipped (the map stays shut while it plays), the map
+    // open, the raider fleet picked, the jump ordered.
+    Press(kContextAction);
     game.ShowScreen(FlightScreens::kMapPanel, true);
     game.Update(kFlightFrameSeconds);
     StrategicMap& map = StrategicMap::Instance();
