@@ -17,7 +17,10 @@ namespace
     constexpr std::int32_t kLeaderboardList = 23;
     constexpr std::int32_t kLeaderboardViews = 24;
     constexpr std::int32_t kLeaderboard = 25;
-    constexpr std::int32_t kSavedBriefing = 28;
+    // Once the campaign has saved games, its first chapter's button leads to
+    // the played-chapter choice instead of straight to the briefing.
+    constexpr std::int32_t kPlayedChapter = 28;
+    constexpr std::int32_t kSavedBriefing = 27;
     constexpr std::int32_t kPadMainMenu = 31;
     constexpr std::int32_t kCredits = 34;
     constexpr std::int32_t kScoreSubmission = 36;
@@ -43,6 +46,7 @@ namespace
     constexpr std::int32_t kNextPageAction = 36;
     constexpr std::int32_t kChapterBackAction = 20;
     constexpr std::int32_t kLoadSavedAction = 111;
+    constexpr std::int32_t kNewMissionAction = 113;
     constexpr std::int32_t kStartMissionAction = 42;
     constexpr std::int32_t kFirstAchievementAction = 431;
     constexpr std::int32_t kAchievementButtons = 6;
@@ -153,6 +157,18 @@ namespace
         start.keyboard = kReturnKey;
         start.pad = kPadStart;
         MenuStyle::AddColumn(file, 0.5f, 0.74f, {start, MenuStyle::Back(51, MenuScreens::kChapters)});
+    }
+
+    // A chapter played before: begun anew from its briefing, or the saved
+    // game continued. The chapter's button chose it already.
+    void AddPlayedChapter(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(kPlayedChapter));
+        MenuStyle::AddTitle(file, "translateTxtPlayedChapter");
+        MenuStyle::AddColumn(file, 0.5f, 0.4f,
+                             {Go(50, "translateBtnStartAnew", MenuScreens::kBriefing, kNewMissionAction),
+                              Go(51, "translateBtnContinueSaved", kSavedBriefing, kLoadSavedAction),
+                              MenuStyle::Back(52, MenuScreens::kChapters)});
     }
 
     void AddStatistics(InterfaceFileBuilder& file)
@@ -269,6 +285,7 @@ void MenuScreens::AddTo(InterfaceFileBuilder& file)
     AddPadMainMenu(file);
     AddChapters(file);
     AddBriefing(file, kBriefing, kStartMissionAction, "translateBtnStart");
+    AddPlayedChapter(file);
     AddBriefing(file, kSavedBriefing, kContinueSaveAction, "translateBtnContinue");
     AddStatistics(file);
     AddLeaderboards(file);

@@ -127,7 +127,7 @@ TEST_F(DemoInterfaceSet, FullFileHasEveryScreenTheGameShows)
 {
     manager.Load(kSetTestAspect, false);
 
-    for (const std::int32_t id : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 28,
+    for (const std::int32_t id : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 27, 28,
                                   29, 30, 31, 34, 36, 39, 40, 41, 42})
         EXPECT_NE(manager.FindScreen(id), nullptr) << "screen " << id;
     for (const std::int32_t font : {1, 13})
@@ -163,8 +163,16 @@ TEST_F(DemoInterfaceSet, MenusLeadFromTheMainMenuThroughChaptersAndBriefingIntoF
     // first chapter a new mission; a briefing fills in its chapter's texts.
     EXPECT_EQ(chapters->startAction, 8);
     EXPECT_EQ(briefing->startAction, 12);
-    ASSERT_NE(manager.FindScreen(28), nullptr);
-    EXPECT_EQ(manager.FindScreen(28)->startAction, 12);
+    // A chapter with saved games offers it anew or the saved game continued.
+    const InterfaceScreen* played = manager.FindScreen(28);
+    ASSERT_NE(played, nullptr);
+    ASSERT_NE(played->FindButtonByAction(113), nullptr);
+    EXPECT_EQ(played->FindButtonByAction(113)->transition, 22);
+    ASSERT_NE(played->FindButtonByAction(111), nullptr);
+    const InterfaceScreen* saved = manager.FindScreen(played->FindButtonByAction(111)->transition);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->startAction, 12);
+    EXPECT_EQ(chapters->FindButtonByAction(111)->transition, saved->ID);
     const InterfaceButton* start = briefing->FindButtonByAction(42);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->transition, 3);
