@@ -61,7 +61,6 @@ namespace
         {"translateTxtGameMenu", "Game paused"},
         {"translateTxtStorage", "Storage"},
         {"translateBtnStart", "Start mission"},
-        {"translateBtnContinue", "Continue"},
         {"translateBtnContinueSaved", "Continue saved game"},
         {"translateBtnStartAnew", "Start anew"},
         {"translateBtnOptions", "Options"},

@@ -42,7 +42,6 @@ namespace
         {"translateTxtGameMenu", "Pause"},
         {"translateTxtStorage", "Speicher"},
         {"translateBtnStart", "Einsatz starten"},
-        {"translateBtnContinue", "Fortsetzen"},
         {"translateBtnContinueSaved", "Spielstand laden"},
         {"translateBtnStartAnew", "Neu beginnen"},
         {"translateBtnOptions", "Optionen"},

@@ -20,7 +20,6 @@ namespace
     // Once the campaign has saved games, its first chapter's button leads to
     // the played-chapter choice instead of straight to the briefing.
     constexpr std::int32_t kPlayedChapter = 28;
-    constexpr std::int32_t kSavedBriefing = 27;
     constexpr std::int32_t kPadMainMenu = 31;
     constexpr std::int32_t kCredits = 34;
     constexpr std::int32_t kScoreSubmission = 36;
@@ -37,7 +36,6 @@ namespace
     constexpr std::int32_t kStartBriefing = 12;
 
     constexpr std::int32_t kQuitAction = 4;
-    constexpr std::int32_t kContinueSaveAction = 2;
     constexpr std::int32_t kMainMenuAction = 99;
     constexpr std::int32_t kLeaderboardListAction = 21;
     constexpr std::int32_t kFirstLeaderboardRowAction = 22;
@@ -134,7 +132,9 @@ namespace
         // lead to the briefing.
         for (std::int32_t slot = 0; slot < kChapterSlots; ++slot)
             column.push_back(Go(kFirstSlot + slot, kChapterSlotKeys[static_cast<std::size_t>(slot)], MenuScreens::kBriefing));
-        column.push_back(Go(50, "translateBtnContinueSaved", kSavedBriefing, kLoadSavedAction));
+        // The saved game loads behind the briefing, whose start button waits
+        // for it.
+        column.push_back(Go(50, "translateBtnContinueSaved", MenuScreens::kBriefing, kLoadSavedAction));
         InterfaceButtonLayout back = MenuStyle::Back(51, MenuScreens::kMainMenu);
         back.action = kChapterBackAction;
         column.push_back(back);
@@ -143,9 +143,9 @@ namespace
         MenuStyle::AddColumn(file, 0.5f, 0.16f, column, kChapterSlots - 1, 40.0f);
     }
 
-    void AddBriefing(InterfaceFileBuilder& file, std::int32_t id, std::int32_t startAction, const char* startKey)
+    void AddBriefing(InterfaceFileBuilder& file)
     {
-        file.AddScreen(MenuStyle::Sliding(id, kStartBriefing));
+        file.AddScreen(MenuStyle::Sliding(MenuScreens::kBriefing, kStartBriefing));
         MenuStyle::AddTitle(file, "translateTxtBriefing");
         file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.45f, 1000.0f, 460.0f));
         InterfaceButtonLayout title = MenuStyle::Label(kBriefingTitle, nullptr, 0.5f, 0.28f, 900.0f);
@@ -153,7 +153,7 @@ namespace
         file.AddButton(title);
         file.AddButton(MenuStyle::Label(kBriefingDescription, nullptr, 0.5f, 0.4f, 900.0f));
         file.AddButton(MenuStyle::Label(kBriefingHint, nullptr, 0.5f, 0.55f, 900.0f));
-        InterfaceButtonLayout start = Go(50, startKey, kFlight, startAction);
+        InterfaceButtonLayout start = Go(50, "translateBtnStart", kFlight, kStartMissionAction);
         start.keyboard = kReturnKey;
         start.pad = kPadStart;
         MenuStyle::AddColumn(file, 0.5f, 0.74f, {start, MenuStyle::Back(51, MenuScreens::kChapters)});
@@ -167,7 +167,7 @@ namespace
         MenuStyle::AddTitle(file, "translateTxtPlayedChapter");
         MenuStyle::AddColumn(file, 0.5f, 0.4f,
                              {Go(50, "translateBtnStartAnew", MenuScreens::kBriefing, kNewMissionAction),
-                              Go(51, "translateBtnContinueSaved", kSavedBriefing, kLoadSavedAction),
+                              Go(51, "translateBtnContinueSaved", MenuScreens::kBriefing, kLoadSavedAction),
                               MenuStyle::Back(52, MenuScreens::kChapters)});
     }
 
@@ -284,9 +284,8 @@ void MenuScreens::AddTo(InterfaceFileBuilder& file)
     AddMainMenu(file);
     AddPadMainMenu(file);
     AddChapters(file);
-    AddBriefing(file, kBriefing, kStartMissionAction, "translateBtnStart");
+    AddBriefing(file);
     AddPlayedChapter(file);
-    AddBriefing(file, kSavedBriefing, kContinueSaveAction, "translateBtnContinue");
     AddStatistics(file);
     AddLeaderboards(file);
 

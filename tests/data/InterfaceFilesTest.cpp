@@ -127,7 +127,7 @@ TEST_F(DemoInterfaceSet, FullFileHasEveryScreenTheGameShows)
 {
     manager.Load(kSetTestAspect, false);
 
-    for (const std::int32_t id : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 27, 28,
+    for (const std::int32_t id : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 28,
                                   29, 30, 31, 34, 36, 39, 40, 41, 42})
         EXPECT_NE(manager.FindScreen(id), nullptr) << "screen " << id;
     for (const std::int32_t font : {1, 13})
@@ -168,11 +168,10 @@ TEST_F(DemoInterfaceSet, MenusLeadFromTheMainMenuThroughChaptersAndBriefingIntoF
     ASSERT_NE(played, nullptr);
     ASSERT_NE(played->FindButtonByAction(113), nullptr);
     EXPECT_EQ(played->FindButtonByAction(113)->transition, 22);
+    // A saved game loads behind the briefing, whose start button waits for it.
     ASSERT_NE(played->FindButtonByAction(111), nullptr);
-    const InterfaceScreen* saved = manager.FindScreen(played->FindButtonByAction(111)->transition);
-    ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->startAction, 12);
-    EXPECT_EQ(chapters->FindButtonByAction(111)->transition, saved->ID);
+    EXPECT_EQ(played->FindButtonByAction(111)->transition, 22);
+    EXPECT_EQ(chapters->FindButtonByAction(111)->transition, 22);
     const InterfaceButton* start = briefing->FindButtonByAction(42);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->transition, 3);
