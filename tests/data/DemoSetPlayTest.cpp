@@ -1,3 +1,4 @@
+#include "support/CurrentScreenClick.h"
 #include "support/DemoSetGameTest.h"
 
 #include "game/app/AchievementButtons.h"
@@ -55,13 +56,7 @@ protected:
     // A button of the current screen clicked: its action and its screen.
     void Click(std::int32_t buttonId)
     {
-        InterfaceManager& interface = InterfaceManager::Instance();
-        const InterfaceScreen* screen = interface.FindScreen(game.GetCurrentScreenId());
-        ASSERT_NE(screen, nullptr);
-        InterfaceButton* button = screen->FindButton(buttonId);
-        ASSERT_NE(button, nullptr) << "screen " << game.GetCurrentScreenId() << " button " << buttonId;
-        button->Click(interface, true);
-        game.Update(kFrameSeconds);
+        ASSERT_TRUE(ClickOnCurrentScreen(game, buttonId, kFrameSeconds));
     }
 
     // The words a text field shows, one space between them.

@@ -1,3 +1,4 @@
+#include "support/CurrentScreenClick.h"
 #include "support/DemoSetGameTest.h"
 
 #include "game/app/QuestManager.h"
@@ -33,13 +34,7 @@ protected:
     // The button of the current screen clicked as the player does.
     void Click(std::int32_t buttonId)
     {
-        InterfaceManager& interface = InterfaceManager::Instance();
-        const InterfaceScreen* screen = interface.FindScreen(game.GetCurrentScreenId());
-        ASSERT_NE(screen, nullptr);
-        InterfaceButton* button = screen->FindButton(buttonId);
-        ASSERT_NE(button, nullptr) << "screen " << game.GetCurrentScreenId() << " button " << buttonId;
-        button->Click(interface, true);
-        game.Update(kFrameSeconds);
+        ASSERT_TRUE(ClickOnCurrentScreen(game, buttonId, kFrameSeconds));
     }
 
     // Frames, with time for the services' workers, until done holds.
