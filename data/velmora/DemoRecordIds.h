@@ -22,6 +22,8 @@ namespace DemoRecordIds
     constexpr std::int32_t kHomeCarrier = 2;
     constexpr std::int32_t kFirstRaider = 10;
     constexpr std::int32_t kRaiderCount = 3;
+    // The raider fleet's own ships, as many as the raiders above.
+    constexpr std::int32_t kFirstFleetShip = 20;
     // The raiders' fleet on the strategic map.
     constexpr std::int32_t kRaiderFleet = 1;
 

@@ -17,7 +17,9 @@ namespace
     constexpr std::int32_t kLeaderboardList = 23;
     constexpr std::int32_t kLeaderboardViews = 24;
     constexpr std::int32_t kLeaderboard = 25;
-    constexpr std::int32_t kSavedBriefing = 28;
+    // Once the campaign has saved games, its first chapter's button leads to
+    // the played-chapter choice instead of straight to the briefing.
+    constexpr std::int32_t kPlayedChapter = 28;
     constexpr std::int32_t kPadMainMenu = 31;
     constexpr std::int32_t kCredits = 34;
     constexpr std::int32_t kScoreSubmission = 36;
@@ -34,7 +36,6 @@ namespace
     constexpr std::int32_t kStartBriefing = 12;
 
     constexpr std::int32_t kQuitAction = 4;
-    constexpr std::int32_t kContinueSaveAction = 2;
     constexpr std::int32_t kMainMenuAction = 99;
     constexpr std::int32_t kLeaderboardListAction = 21;
     constexpr std::int32_t kFirstLeaderboardRowAction = 22;
@@ -43,6 +44,7 @@ namespace
     constexpr std::int32_t kNextPageAction = 36;
     constexpr std::int32_t kChapterBackAction = 20;
     constexpr std::int32_t kLoadSavedAction = 111;
+    constexpr std::int32_t kNewMissionAction = 113;
     constexpr std::int32_t kStartMissionAction = 42;
     constexpr std::int32_t kFirstAchievementAction = 431;
     constexpr std::int32_t kAchievementButtons = 6;
@@ -130,7 +132,9 @@ namespace
         // lead to the briefing.
         for (std::int32_t slot = 0; slot < kChapterSlots; ++slot)
             column.push_back(Go(kFirstSlot + slot, kChapterSlotKeys[static_cast<std::size_t>(slot)], MenuScreens::kBriefing));
-        column.push_back(Go(50, "translateBtnContinueSaved", kSavedBriefing, kLoadSavedAction));
+        // The saved game loads behind the briefing, whose start button waits
+        // for it.
+        column.push_back(Go(50, "translateBtnContinueSaved", MenuScreens::kBriefing, kLoadSavedAction));
         InterfaceButtonLayout back = MenuStyle::Back(51, MenuScreens::kMainMenu);
         back.action = kChapterBackAction;
         column.push_back(back);
@@ -139,9 +143,9 @@ namespace
         MenuStyle::AddColumn(file, 0.5f, 0.16f, column, kChapterSlots - 1, 40.0f);
     }
 
-    void AddBriefing(InterfaceFileBuilder& file, std::int32_t id, std::int32_t startAction, const char* startKey)
+    void AddBriefing(InterfaceFileBuilder& file)
     {
-        file.AddScreen(MenuStyle::Sliding(id, kStartBriefing));
+        file.AddScreen(MenuStyle::Sliding(MenuScreens::kBriefing, kStartBriefing));
         MenuStyle::AddTitle(file, "translateTxtBriefing");
         file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.45f, 1000.0f, 460.0f));
         InterfaceButtonLayout title = MenuStyle::Label(kBriefingTitle, nullptr, 0.5f, 0.28f, 900.0f);
@@ -149,10 +153,22 @@ namespace
         file.AddButton(title);
         file.AddButton(MenuStyle::Label(kBriefingDescription, nullptr, 0.5f, 0.4f, 900.0f));
         file.AddButton(MenuStyle::Label(kBriefingHint, nullptr, 0.5f, 0.55f, 900.0f));
-        InterfaceButtonLayout start = Go(50, startKey, kFlight, startAction);
+        InterfaceButtonLayout start = Go(50, "translateBtnStart", kFlight, kStartMissionAction);
         start.keyboard = kReturnKey;
         start.pad = kPadStart;
         MenuStyle::AddColumn(file, 0.5f, 0.74f, {start, MenuStyle::Back(51, MenuScreens::kChapters)});
+    }
+
+    // A chapter played before: begun anew from its briefing, or the saved
+    // game continued. The chapter's button chose it already.
+    void AddPlayedChapter(InterfaceFileBuilder& file)
+    {
+        file.AddScreen(MenuStyle::Sliding(kPlayedChapter));
+        MenuStyle::AddTitle(file, "translateTxtPlayedChapter");
+        MenuStyle::AddColumn(file, 0.5f, 0.4f,
+                             {Go(50, "translateBtnStartAnew", MenuScreens::kBriefing, kNewMissionAction),
+                              Go(51, "translateBtnContinueSaved", MenuScreens::kBriefing, kLoadSavedAction),
+                              MenuStyle::Back(52, MenuScreens::kChapters)});
     }
 
     void AddStatistics(InterfaceFileBuilder& file)
@@ -268,8 +284,8 @@ void MenuScreens::AddTo(InterfaceFileBuilder& file)
     AddMainMenu(file);
     AddPadMainMenu(file);
     AddChapters(file);
-    AddBriefing(file, kBriefing, kStartMissionAction, "translateBtnStart");
-    AddBriefing(file, kSavedBriefing, kContinueSaveAction, "translateBtnContinue");
+    AddBriefing(file);
+    AddPlayedChapter(file);
     AddStatistics(file);
     AddLeaderboards(file);
 

@@ -200,13 +200,21 @@ namespace
             {kFirstRaider + 1, kEnemyFighter, kEnemyParty, 160.0f, 45.0f, 720.0f, 180.0f},
             {kFirstRaider + 2, kEnemyFighter, kEnemyParty, -80.0f, -5.0f, 740.0f, 180.0f},
             // The raider fleet's own ships, brought in when it comes near.
-            {20, kEnemyGunship, kEnemyParty, 0.0f, 0.0f, 0.0f, 0.0f, kRaiderFleetTier},
-            {21, kEnemyFighter, kEnemyParty, 20.0f, 5.0f, 10.0f, 0.0f, kRaiderFleetTier},
-            {22, kEnemyFighter, kEnemyParty, -20.0f, 5.0f, 10.0f, 0.0f, kRaiderFleetTier},
+            {kFirstFleetShip, kEnemyGunship, kEnemyParty, 0.0f, 0.0f, 0.0f, 0.0f, kRaiderFleetTier},
+            {kFirstFleetShip + 1, kEnemyFighter, kEnemyParty, 20.0f, 5.0f, 10.0f, 0.0f, kRaiderFleetTier},
+            {kFirstFleetShip + 2, kEnemyFighter, kEnemyParty, -20.0f, 5.0f, 10.0f, 0.0f, kRaiderFleetTier},
         };
         for (const Placement& placement : kShips)
             elements.push_back(Ship(placement));
-        elements.push_back(DocumentElement("SHIP_TO_WATH").Int("shiptowatchID", kHomeCarrier));
+        // The mission logic asks which of these were destroyed.
+        std::vector<std::int32_t> watched = {kHomeCarrier};
+        for (std::int32_t index = 0; index < kRaiderCount; ++index)
+        {
+            watched.push_back(kFirstRaider + index);
+            watched.push_back(kFirstFleetShip + index);
+        }
+        for (const std::int32_t id : watched)
+            elements.push_back(DocumentElement("SHIP_TO_WATH").Int("shiptowatchID", id));
         DocumentElement player("PLAYERSHIP");
         player.Int("shipID", kPlayerShip).Vector("pos", 0.0f, 0.0f, 0.0f, 1.0f).Int("mapQuadID", 100);
         player.Int("sg_cash", 500).Int("sg_points", 0);

@@ -23,7 +23,6 @@ namespace
     constexpr std::int32_t kPlayerFasterThan = 5;
     constexpr std::int32_t kPlayerShipLost = 24;
     constexpr std::int32_t kShipDestroyed = 25;
-    constexpr std::int32_t kFewerAliveShips = 26;
     constexpr std::int32_t kActivateNode = 1;
     constexpr std::int32_t kDeactivateNode = 2;
     constexpr std::int32_t kSetRelation = 5;
@@ -115,6 +114,39 @@ namespace
                 AttackPlayer(kFirstRaider + 2, 2.0f * kRaiderInterval)};
     }
 
+    // The first mission's nodes.
+    constexpr std::int32_t kStart = 1;
+    constexpr std::int32_t kWon = 2;
+    constexpr std::int32_t kPlayerLost = 3;
+    constexpr std::int32_t kCarrierLost = 4;
+    constexpr std::int32_t kLaunched = 5;
+    constexpr std::int32_t kGraceOver = 6;
+    constexpr std::int32_t kFleetBeaten = 7;
+
+    // A group of raiders placed under consecutive IDs, all of them recorded
+    // as destroyed (the mission file watches them).
+    std::vector<Command> AllDestroyed(std::int32_t firstId)
+    {
+        std::vector<Command> conditions;
+        for (std::int32_t index = 0; index < DemoRecordIds::kRaiderCount; ++index)
+            conditions.push_back({kShipDestroyed, 0.0f, {{0, firstId + index}}});
+        return conditions;
+    }
+
+    std::vector<Command> Victory(std::int32_t otherWin)
+    {
+        return {{kDeactivateNode, 0.0f, {{0, otherWin}}},
+                {kDeactivateNode, 0.0f, {{0, kPlayerLost}}},
+                {kDeactivateNode, 0.0f, {{0, kCarrierLost}}},
+                {kDeactivateNode, 0.0f, {{0, kLaunched}}},
+                {kDeactivateNode, 0.0f, {{0, kGraceOver}}},
+                {kSetQuestStatus, 0.0f, {{0, DemoRecordIds::kFirstQuest}, {1, kQuestComplete}}},
+                {kEarnAchievement, 0.0f, {{0, kFirstMissionAchievement}}},
+                Message(92),
+                {kPlayDialog, 2.0f, {{0, 2}}},
+                GameOver(3, 10.0f)};
+    }
+
     Nodes MenuSceneNodes()
     {
         using namespace DemoRecordIds;
@@ -130,12 +162,6 @@ namespace
     Nodes FirstMissionNodes()
     {
         using namespace DemoRecordIds;
-        constexpr std::int32_t kStart = 1;
-        constexpr std::int32_t kWon = 2;
-        constexpr std::int32_t kPlayerLost = 3;
-        constexpr std::int32_t kCarrierLost = 4;
-        constexpr std::int32_t kLaunched = 5;
-        constexpr std::int32_t kGraceOver = 6;
         Nodes nodes;
         AddNode(nodes, kStart, "MissionStart", true, {},
                 {{kSaveLock, 0.0f, {{0, 0}}},
@@ -149,6 +175,7 @@ namespace
                  // The losses are watched once the quest is given, so that
                  // a loss before it still fails the quest.
                  {kActivateNode, 3.0f, {{0, kWon}}},
+                 {kActivateNode, 3.0f, {{0, kFleetBeaten}}},
                  {kActivateNode, 3.0f, {{0, kPlayerLost}}},
                  {kActivateNode, 3.0f, {{0, kCarrierLost}}},
                  // Ships a mission file places only follow orders: the
@@ -159,22 +186,19 @@ namespace
                 BreakIn(kGraceOver));
         AddNode(nodes, kGraceOver, "GraceOver", false, {{kTimerAbove, 0.0f, {{0, kMissionTimer}}, {{1, kGraceSeconds}}}},
                 BreakIn(kLaunched));
-        AddNode(nodes, kWon, "RaidersDestroyed", false, {{kFewerAliveShips, 0.0f, {{0, 1}, {1, kEnemyParty}}}},
-                {{kDeactivateNode, 0.0f, {{0, kPlayerLost}}},
-                 {kDeactivateNode, 0.0f, {{0, kCarrierLost}}},
-                 {kDeactivateNode, 0.0f, {{0, kLaunched}}},
-                 {kDeactivateNode, 0.0f, {{0, kGraceOver}}},
-                 {kSetQuestStatus, 0.0f, {{0, kFirstQuest}, {1, kQuestComplete}}},
-                 {kEarnAchievement, 0.0f, {{0, kFirstMissionAchievement}}},
-                 Message(92),
-                 {kPlayDialog, 2.0f, {{0, 2}}},
-                 GameOver(3, 10.0f)});
+        // Won when the raiders are destroyed: those at the carrier, or the
+        // fleet's own for a player who jumped out to meet it. Ships the
+        // jump leaves behind are not destroyed and win nothing.
+        AddNode(nodes, kWon, "RaidersDestroyed", false, AllDestroyed(kFirstRaider), Victory(kFleetBeaten));
+        AddNode(nodes, kFleetBeaten, "FleetDestroyed", false, AllDestroyed(kFirstFleetShip), Victory(kWon));
         AddNode(nodes, kPlayerLost, "PlayerLost", false, {{kPlayerShipLost}},
                 {{kDeactivateNode, 0.0f, {{0, kWon}}},
+                 {kDeactivateNode, 0.0f, {{0, kFleetBeaten}}},
                  {kSetQuestStatus, 0.0f, {{0, kFirstQuest}, {1, kQuestFailed}}},
                  GameOver(1, 3.0f)});
         AddNode(nodes, kCarrierLost, "CarrierLost", false, {{kShipDestroyed, 0.0f, {{0, kHomeCarrier}}}},
                 {{kDeactivateNode, 0.0f, {{0, kWon}}},
+                 {kDeactivateNode, 0.0f, {{0, kFleetBeaten}}},
                  {kSetQuestStatus, 0.0f, {{0, kFirstQuest}, {1, kQuestFailed}}},
                  GameOver(2, 3.0f)});
         return nodes;

@@ -2,14 +2,18 @@
 
 #include "game/app/DialogPlayer.h"
 #include "game/app/GameScreens.h"
+#include "game/app/HudMessages.h"
 #include "game/app/HyperjumpSequence.h"
 #include "game/app/MapPick.h"
+#include "game/app/Quest.h"
+#include "game/app/QuestManager.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
 #include "game/world/Player.h"
 #include "game/world/Ship.h"
+#include "game/world/ShipRegistry.h"
 #include "game/world/StrategicMap.h"
 #include "velmora/DemoRecordIds.h"
 #include "velmora/FlightScreens.h"
@@ -27,6 +31,7 @@ constexpr std::int32_t kJumpAction = 7;
 constexpr std::uint32_t kMapKey = 77;
 constexpr std::uint32_t kJumpKey = 74;
 constexpr std::uint32_t kSkipTransmissionKey = 13;
+constexpr std::int32_t kAchievementMessage = 94;
 // Map units from a fleet: outside its quest marker's reach, inside its own.
 constexpr float kBesideTheMarker = 0.5f * (MapPick::kMarkerReach + MapPick::kFleetReach);
 } // namespace
@@ -105,11 +110,13 @@ TEST_F(DemoSetJumpTest, ThePlayerJumpsFromItsStartToTheRaiderFleetPickedOnTheMap
     EXPECT_FALSE(map.IsOpen());
     bool jumped = false;
     bool arrived = false;
+    bool achievementShown = false;
     for (int frame = 0; frame < 90 * 30 && !arrived; ++frame)
     {
         game.Update(kFlightFrameSeconds);
         jumped = jumped || ship->GetAiState() == Ship::kJumpState;
         arrived = jumped && ship->GetAiState() == Ship::kFreeFlightState;
+        achievementShown = achievementShown || HudMessages::Instance().Contains(kAchievementMessage);
     }
     ASSERT_TRUE(arrived);
     EXPECT_EQ(game.GetPlayer()->GetShip(), ship);
@@ -119,4 +126,20 @@ TEST_F(DemoSetJumpTest, ThePlayerJumpsFromItsStartToTheRaiderFleetPickedOnTheMap
     const Vector4& position = ship->GetEntity()->position;
     EXPECT_NEAR(std::sqrt(Dot3(position, position)), -HyperjumpSequence::kArrivalOffset, 5.0f);
     EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kFlight);
+
+    // The raiders left behind at the carrier are gone from the world but not
+    // destroyed: the jump neither wins the mission nor earns its achievement,
+    // also by the time a win's game-over screen would have come up.
+    for (int frame = 0; frame < 15 * 30; ++frame)
+    {
+        game.Update(kFlightFrameSeconds);
+        achievementShown = achievementShown || HudMessages::Instance().Contains(kAchievementMessage);
+    }
+    EXPECT_NE(game.GetCurrentScreenId(), kGameOverScreen);
+    EXPECT_FALSE(achievementShown);
+    const Quest* quest = QuestManager::Instance().FindQuest(DemoRecordIds::kFirstQuest);
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->status, Quest::kActive);
+    for (std::int32_t index = 0; index < DemoRecordIds::kRaiderCount; ++index)
+        EXPECT_FALSE(ShipRegistry::Instance().IsDestroyed(DemoRecordIds::kFirstRaider + index)) << index;
 }

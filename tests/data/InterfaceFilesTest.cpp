@@ -163,8 +163,15 @@ TEST_F(DemoInterfaceSet, MenusLeadFromTheMainMenuThroughChaptersAndBriefingIntoF
     // first chapter a new mission; a briefing fills in its chapter's texts.
     EXPECT_EQ(chapters->startAction, 8);
     EXPECT_EQ(briefing->startAction, 12);
-    ASSERT_NE(manager.FindScreen(28), nullptr);
-    EXPECT_EQ(manager.FindScreen(28)->startAction, 12);
+    // A chapter with saved games offers it anew or the saved game continued.
+    const InterfaceScreen* played = manager.FindScreen(28);
+    ASSERT_NE(played, nullptr);
+    ASSERT_NE(played->FindButtonByAction(113), nullptr);
+    EXPECT_EQ(played->FindButtonByAction(113)->transition, 22);
+    // A saved game loads behind the briefing, whose start button waits for it.
+    ASSERT_NE(played->FindButtonByAction(111), nullptr);
+    EXPECT_EQ(played->FindButtonByAction(111)->transition, 22);
+    EXPECT_EQ(chapters->FindButtonByAction(111)->transition, 22);
     const InterfaceButton* start = briefing->FindButtonByAction(42);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->transition, 3);
