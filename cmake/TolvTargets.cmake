@@ -108,13 +108,55 @@ function(tolv_add_gtest_suites target)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
+# tolv_test_batches(<target> <out-var> <sources...>)
+# With TOLV_UNITY_BUILD, test files compile a few at a time like the
+# libraries, but each inside a namespace of its own (cmake/TolvTestBatch.cmake
+# writes the batches), so their local fixtures and helpers may share names
+# freely and a file added to a folder cannot break another by landing in its
+# batch. Sets <out-var> to the generated batch files.
+function(tolv_test_batches target out_var)
+  set(sources "")
+  foreach(source ${ARGN})
+    get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND sources "${source}")
+  endforeach()
+  list(SORT sources)
+  set(batch_size 8)
+  set(batches "")
+  set(folders "")
+  list(LENGTH sources count)
+  set(first 0)
+  set(index 0)
+  while(first LESS count)
+    list(SUBLIST sources ${first} ${batch_size} members)
+    set(batch "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/batch_${index}.cpp")
+    list(JOIN members "|" joined)
+    add_custom_command(OUTPUT "${batch}"
+      COMMAND "${CMAKE_COMMAND}" "-DOUTPUT=${batch}" "-DSOURCES=${joined}" "-DROOT=${PROJECT_SOURCE_DIR}/tests"
+        -P "${PROJECT_SOURCE_DIR}/cmake/TolvTestBatch.cmake"
+      DEPENDS ${members} "${PROJECT_SOURCE_DIR}/cmake/TolvTestBatch.cmake"
+      COMMENT "Batching ${target} test files (${index})"
+      VERBATIM)
+    list(APPEND batches "${batch}")
+    foreach(member ${members})
+      get_filename_component(folder "${member}" DIRECTORY)
+      list(APPEND folders "${folder}")
+    endforeach()
+    math(EXPR first "${first} + ${batch_size}")
+    math(EXPR index "${index} + 1")
+  endwhile()
+  # The batches live in the build tree; a file's includes relative to its
+  # own folder must still be found.
+  list(REMOVE_DUPLICATES folders)
+  set(${out_var} ${batches} PARENT_SCOPE)
+  set(TOLV_TEST_BATCH_FOLDERS_${target} ${folders} PARENT_SCOPE)
+endfunction()
+
 # tolv_test_folder(<name> DEPENDS <libs...> [PER_CASE <suites...>])
 # Every *Test.cpp of the folder goes into <name>_tests; every *Test.cpp of
 # its threads/ subfolder goes into <name>_threads_tests, labelled "threads"
 # so that the ThreadSanitizer build runs exactly those. PER_CASE as for
 # tolv_add_gtest_suites.
-# The programs are unity-built like the libraries, so the helpers, fixtures
-# and constants local to one test file are named after what that file tests.
 function(tolv_test_folder name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;PER_CASE" ${ARGN})
   find_package(GTest REQUIRED)
@@ -136,11 +178,14 @@ function(tolv_test_folder name)
     if(NOT sources)
       continue()
     endif()
-    # Test files are compiled one by one, never in unity batches: their
-    # local fixtures and helpers share names freely, so a file added to a
-    # folder must not be able to break another by landing in its batch.
-    # GoogleTest's header, the heaviest part of each, is read once.
-    add_executable(${target} ${sources} ${support_sources})
+    if(TOLV_UNITY_BUILD)
+      tolv_test_batches(${target} batches ${sources})
+      add_executable(${target} ${batches} ${support_sources})
+      target_include_directories(${target} PRIVATE ${TOLV_TEST_BATCH_FOLDERS_${target}})
+    else()
+      add_executable(${target} ${sources} ${support_sources})
+    endif()
+    # GoogleTest's header, the heaviest part of each file, is read once.
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} tolv_test_support GTest::gtest GTest::gtest_main Threads::Threads)

@@ -1,4 +1,5 @@
 #include "core/VectorMath.h"
+#include "support/Vector4Operators.h"
 
 #include <gtest/gtest.h>
 
@@ -6,17 +7,6 @@
 #include <cstddef>
 #include <limits>
 #include <ostream>
-
-// At global scope, where the test macros look them up beside Vector4.
-static bool operator==(const Vector4& a, const Vector4& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
-
-static std::ostream& operator<<(std::ostream& out, const Vector4& v)
-{
-    return out << '(' << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ')';
-}
 
 namespace
 {
