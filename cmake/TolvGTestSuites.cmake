@@ -1,11 +1,16 @@
 # Run after a test program is linked (cmake -P): asks the program for its
-# test cases and writes the CTest file that registers one test per suite,
-# run as a single process with --gtest_filter=<suite>.*. Suites named in
-# PER_CASE keep one process per case; they rely on process-wide state that a
-# case before them would already have set.
+# test cases and writes the CTest file that registers them. Under the
+# sanitizers a process's start and its leak check at exit cost a second or
+# two, more than most suites, so a few suites share one process: one CTest
+# test named after its suites ("SuiteA+SuiteB+..."), run with
+# --gtest_filter=SuiteA.*:SuiteB.*:... Suites that draw through GL or play
+# the demo set take long enough to keep a process of their own, and so do the
+# suites named in ALONE, which rely on process-wide state another suite
+# changes. Suites named in PER_CASE keep one process per case; they rely on
+# process-wide state that a case before them would already have set.
 #
-# Inputs (-D): EXECUTABLE, WORKING_DIRECTORY, LABELS, TIMEOUT, PER_CASE
-# (suites separated by ","), OUTPUT.
+# Inputs (-D): EXECUTABLE, WORKING_DIRECTORY, LABELS, TIMEOUT, PER_CASE and
+# ALONE (suites separated by ","), OUTPUT.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(
@@ -19,9 +24,12 @@ if(NOT result EQUAL 0)
 endif()
 
 string(REPLACE "," ";" per_case_suites "${PER_CASE}")
+string(REPLACE "," ";" alone_suites "${ALONE}")
 string(REPLACE ";" "\\;" labels "${LABELS}")
 set(script "")
 set(listed_suites "")
+set(suites_per_process 4)
+set(own_process_pattern "Gl|^Demo")
 
 # add_test and set_tests_properties for one CTest test running <filter>.
 macro(register_test name filter)
@@ -36,6 +44,7 @@ endmacro()
 # are indented by two spaces (then perhaps "  # GetParam() = ...").
 string(REPLACE "\n" ";" lines "${listing}")
 set(suite "")
+set(shared "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #]+)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
@@ -48,9 +57,24 @@ foreach(line IN LISTS lines)
       register_test("${suite}.${test}" "${suite}.${test}")
     elseif(NOT suite IN_LIST listed_suites)
       list(APPEND listed_suites "${suite}")
-      register_test("${suite}" "${suite}.*")
+      if(suite MATCHES "${own_process_pattern}" OR suite IN_LIST alone_suites)
+        register_test("${suite}" "${suite}.*")
+      else()
+        list(APPEND shared "${suite}")
+      endif()
     endif()
   endif()
 endforeach()
+
+list(LENGTH shared count)
+set(first 0)
+while(first LESS count)
+  list(SUBLIST shared ${first} ${suites_per_process} group)
+  list(JOIN group "+" name)
+  list(TRANSFORM group APPEND ".*")
+  list(JOIN group ":" filter)
+  register_test("${name}" "${filter}")
+  math(EXPR first "${first} + ${suites_per_process}")
+endwhile()
 
 file(WRITE "${OUTPUT}" "${script}")

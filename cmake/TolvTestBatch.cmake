@@ -1,6 +1,8 @@
 # Run at build time (cmake -P): writes one translation unit that compiles a
 # batch of test files, each inside a namespace of its own, so the fixtures,
 # helpers and constants local to one file can never meet another file's.
+# The namespaces sit in an anonymous one: a test file's names stay local to
+# its batch, as they were to the file.
 #
 # A file cannot be wrapped with its headers (they would be declared inside
 # the namespace), so the batch first includes every header the files name,
@@ -26,7 +28,7 @@ foreach(source ${sources})
   file(RELATIVE_PATH name "${ROOT}" "${source}")
   string(REGEX REPLACE "\\.cpp$" "" name "${name}")
   string(MAKE_C_IDENTIFIER "tolv_test_file_${name}" scope)
-  string(APPEND bodies "namespace ${scope}\n{\n#include \"${source}\"\n}\n")
+  string(APPEND bodies "namespace\n{\nnamespace ${scope}\n{\n#include \"${source}\"\n}\n}\n")
 endforeach()
 
 list(JOIN includes "\n" include_lines)

@@ -1042,7 +1042,11 @@ TEST_F(GameRendererTest, MessagesAreDrawnOnTheFlightAndDockingScreensOnly)
     std::filesystem::copy_file(TOLV_DEJAVU_SANS_MONO, RootPath("Fonts/Mono.ttf"));
     Text2D font("Fonts/Mono.ttf", 0);
     ASSERT_TRUE(font.SetStyle(16.0f, 400, 0, 0, true));
+    // The list is the process's own: a game walked to the main menu before
+    // this case leaves it disabled for the menus' background scene.
     HudMessages& messages = HudMessages::Instance();
+    messages.SetDisabled(false);
+    messages.Clear();
     messages.SetFont(&font);
     messages.Add(58, 0, 0, 0, 0, 0.0f, false);
     game.hudShown = true;
