@@ -123,6 +123,9 @@ namespace
         sprite->particleType = kBillboard;
         sprite->spriteWidth = 1.0f;
         sprite->spriteHeight = 1.0f;
+        // The whole texture on every sprite: one cell, stepped by one
+        // across and down.
+        sprite->sheetStepV = 1.0f;
         sprite->textureNames = {String(recipe.sprite)};
         sprite->alphaBlend = true;
         sprite->unlit = true;

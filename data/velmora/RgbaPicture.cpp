@@ -83,6 +83,29 @@ void RgbaPicture::SoftDisc(float centreX, float centreY, float radius, Colour co
     }
 }
 
+void RgbaPicture::LightHalo(float centreX, float centreY, float peak, float width, Colour colour)
+{
+    const float outer = peak + width;
+    const auto left = static_cast<std::int32_t>(std::floor(centreX - outer));
+    const auto top = static_cast<std::int32_t>(std::floor(centreY - outer));
+    const auto size = static_cast<std::int32_t>(std::ceil(2.0f * outer)) + 1;
+    for (std::int32_t y = top; y < top + size; ++y)
+    {
+        for (std::int32_t x = left; x < left + size; ++x)
+        {
+            const float distance = std::hypot(static_cast<float>(x) + 0.5f - centreX, static_cast<float>(y) + 0.5f - centreY);
+            const float away = std::fabs(distance - peak);
+            if (away >= width)
+                continue;
+            const float fall = (1.0f - away / width) * (1.0f - away / width);
+            Colour texel;
+            for (std::size_t channel = 0; channel < texel.size(); ++channel)
+                texel[channel] = static_cast<std::uint8_t>(static_cast<float>(colour[channel]) * fall);
+            Set(x, y, texel);
+        }
+    }
+}
+
 void RgbaPicture::Speckle(std::uint32_t seed, std::uint32_t count, Colour colour)
 {
     Random random(seed);

@@ -32,6 +32,11 @@ public:
     // A disc whose alpha falls from the colour's at the centre to 0 at the
     // radius: the soft sprites of glows, smoke and fog.
     void SoftDisc(float centreX, float centreY, float radius, Colour colour);
+    // Light for additive drawing: every channel of the colour, alpha too,
+    // at full strength on the circle of radius peak and falling to 0 at
+    // width from it (a peak of 0 gives a disc, brightest at the centre).
+    // Texels outside keep their value.
+    void LightHalo(float centreX, float centreY, float peak, float width, Colour colour);
     // Sprinkles count dots of the colour, placed by the engine's generator
     // from the seed.
     void Speckle(std::uint32_t seed, std::uint32_t count, Colour colour);

@@ -34,6 +34,7 @@
 #include "SplashBitmapWriter.h"
 #include "StartupFilesWriter.h"
 #include "StoryTextsWriter.h"
+#include "SunFlareTextureWriter.h"
 #include "VoiceFilesWriter.h"
 
 #include "core/String.h"
@@ -77,6 +78,7 @@ namespace
         {"model textures", ModelTexturesWriter::Write},
         {"HUD textures", HudTexturesWriter::Write},
         {"particle effects", ParticleEffectsWriter::Write},
+        {"Textures/Sky/DefaultFlare.dds", SunFlareTextureWriter::Write},
         {"interface files", InterfaceFilesWriter::Write},
         {"interface art", InterfaceArtWriter::Write},
         {"the parameter file's menu art", ParameterArtWriter::Write},

@@ -218,6 +218,9 @@ void GameStateDocument::ReadAtmosphere(ElementAttributes& attributes) const
 
 void GameStateDocument::SetSunFlares(SkyBox& skyBox)
 {
+    // The sky box adds its default flares when it starts, on its first
+    // draw; started first, it cannot add them behind the mission's.
+    skyBox.Init();
     skyBox.ClearFlares();
     for (const SunFlare& flare : kSunFlares)
         skyBox.AddFlare(flare.colour, flare.left, flare.top, flare.right, flare.bottom, flare.size, flare.position);

@@ -4,9 +4,11 @@
 #include "game/world/SolarSystem.h"
 
 #include "core/VectorMath.h"
+#include "particles/ParticleEffectSystem.h"
 #include "render/Camera.h"
 #include "render/Sky.h"
 #include "scene/ModelObject.h"
+#include "scene/VisualEffectManager.h"
 
 #include "support/GlDriverPin.h"
 #include "support/GoldenImage.h"
@@ -42,6 +44,16 @@ namespace
             ASSERT_TRUE(GetRenderer()->Init(kMissionFrameWidth, kMissionFrameHeight, false, 0, 0, &frameWindow_,
                                             Renderer::kPathDeferred, 2, 0, 0, true, 3, false, 1));
             PinGlDriver();
+            // As the game's start-up does: ".prt" effects such as the sun's
+            // glow are made and drawn.
+            StartParticleEffects(*GetVisualEffectManager());
+        }
+
+        void TearDown() override
+        {
+            game.Shutdown();
+            StopParticleEffects();
+            DemoSetGameTest::TearDown();
         }
 
         // Into the first mission's flight once it has faded in, past its
@@ -233,4 +245,29 @@ TEST_F(DemoMissionFrameGlTest, TheEmptyEngineFrameIsTheExactFrameStored)
         renderer.Render(nullptr, false, false, nullptr);
     }
     EXPECT_TRUE(GoldenImage::Matches(ReadBackFrame(), TOLV_DATA_GOLDEN_DIR, "EmptyEngineFrame", 0));
+}
+
+// The light round the sun, its glow sprites and lens flares, is soft:
+// bright at the sun, the dark sky at the corners of their quads, where a
+// flat texture shows grey squares.
+TEST_F(DemoMissionFrameGlTest, TheSunsGlowAndFlaresAreSoftLightWithoutSquares)
+{
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
+    const Vector4 eye = GetRenderer()->camera->position;
+    const Vector4 sun = SolarSystem::Instance().GetPlanet(SolarSystem::kSun).GetEntity().GetModel()->worldMatrix.rows[3];
+    // Two seconds of the glow's emitter, a frame drawn every quarter.
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        game.Update(0.25f);
+        RenderView(eye, sun);
+    }
+    const GoldenImage::Picture picture = RenderView(eye, sun);
+    const std::pair<int, int> centre = PixelOf(sun);
+    const MissionPixel middle = At(picture, centre.first, centre.second);
+    EXPECT_GT(middle.r + middle.g + middle.b, 600);
+    // Diagonal points inside the largest quad drawn, the flare round the
+    // sun (256 pixels each side of it), yet beyond its disc.
+    const auto darkSky = [](const MissionPixel& p) { return p.r < 30 && p.g < 30 && p.b < 40; };
+    for (const auto& [dx, dy] : {std::pair{-250, -250}, {250, -250}, {-250, 250}, {250, 250}})
+        EXPECT_GT(CountAround(picture, {centre.first + dx, centre.second + dy}, 10, darkSky), 300) << dx << "," << dy;
 }
