@@ -71,42 +71,15 @@ void DAL_DX11_TextureBase<Interface>::FinishLoads()
 {
     if (!IsReady() || IsReloadPending())
     {
-        RaisePriority();
-        WaitUntilDone();
+        this->RaisePriority();
+        this->WaitUntilDone();
     }
 }
 
 template <typename Interface>
-std::int32_t DAL_DX11_TextureBase<Interface>::Release()
+std::uint32_t DAL_DX11_TextureBase<Interface>::LastPresentTime() const
 {
-    const std::int32_t left = this->DecrementRef();
-    if (left != 0)
-        return left;
-    if (named_)
-    {
-        releaseTime_ = device_.GetLastPresentTime();
-        HandToCache();
-    }
-    else
-        delete this;
-    return 0;
-}
-
-template <typename Interface>
-bool DAL_DX11_TextureBase<Interface>::WaitReady()
-{
-    if (IsReady())
-        return true;
-    RaisePriority();
-    WaitUntilDone();
-    return IsReady();
-}
-
-template <typename Interface>
-void DAL_DX11_TextureBase<Interface>::Execute(std::uint32_t argument)
-{
-    if (argument == 1 || argument == 2)
-        LoadNow();
+    return device_.GetLastPresentTime();
 }
 
 template <typename Interface>
@@ -199,7 +172,7 @@ template <typename Interface>
 void DAL_DX11_TextureBase<Interface>::ScheduleReload()
 {
     if (!reloadPending_.exchange(true, std::memory_order_acq_rel))
-        Schedule(2);
+        this->Schedule(2);
 }
 
 template <typename Interface>
@@ -207,7 +180,7 @@ void DAL_DX11_TextureBase<Interface>::Reload()
 {
     if (!named_)
         return;
-    WaitReady();
+    this->WaitReady();
     if (!storage_.HasView() || IsReloadPending())
         return;
     storage_.Drop();
@@ -358,7 +331,7 @@ template <typename Interface>
 bool DAL_DX11_TextureBase<Interface>::ReadLevel(void* destination, std::uint32_t mip, std::uint32_t face,
                                                 std::uint32_t slice, std::uint32_t pitch)
 {
-    WaitReady();
+    this->WaitReady();
     const std::shared_ptr<d3d11::Resource> resource = storage_.GetResource();
     if (destination == nullptr || resource == nullptr || mip >= mipCount_.load(std::memory_order_relaxed) ||
         face >= Faces() || slice >= MipDepth(mip))

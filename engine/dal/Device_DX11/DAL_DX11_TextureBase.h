@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/String.h"
-#include "dal/DAL_ShedulerJob.h"
+#include "dal/DAL_TextureJob.h"
 #include "dal/DAL_Types.h"
 #include "dal/Device_DX11/DAL_DX11_TextureResource.h"
 #include "dal/Device_DX11/DAL_DX11_TextureStorage.h"
@@ -25,7 +25,7 @@ class DAL_Pixels;
 // deleting it. Every derived destructor calls FinishLoads first, because a
 // running load calls back into the derived class.
 template <typename Interface>
-class DAL_DX11_TextureBase : public Interface, public DAL_ShedulerJob, public DAL_DX11_TextureResource
+class DAL_DX11_TextureBase : public DAL_TextureJob<Interface>, public DAL_DX11_TextureResource
 {
 public:
     const char* GetName() const override { return name_.CStr(); }
@@ -41,16 +41,12 @@ public:
         return IsReady() ? static_cast<std::int32_t>(mipCount_.load(std::memory_order_relaxed)) : -1;
     }
     bool IsReady() const override { return ready_.load(std::memory_order_acquire); }
-    bool WaitReady() override;
     std::uint32_t GetWidth() const override { return IsReady() ? width_.load(std::memory_order_relaxed) : 0; }
-    std::int32_t Release() override;
-    // Arguments 1 (a load) and 2 (a reload) load the file.
-    void Execute(std::uint32_t argument) override;
 
     // Reads the named file into a texture of the kind, or makes the white
     // fallback; ready afterwards in every case.
-    void LoadNow();
-    void LoadAsync() { Schedule(1); }
+    void LoadNow() override;
+    void LoadAsync() { this->Schedule(1); }
     // The view the command buffer binds: null until ready. Binding a named
     // texture stamps its use, and queues the reload of one without view.
     std::shared_ptr<d3d11::ShaderResourceView> GetShaderResourceView() override;
@@ -67,13 +63,12 @@ public:
     // saved.
     bool SaveToFile(const char* path);
 
-    bool IsNamed() const { return named_; }
+    bool IsNamed() const override { return named_; }
     bool HasStorage() const { return storage_.HasResource() || storage_.HasView(); }
     std::shared_ptr<d3d11::Resource> GetResource() const { return storage_.GetResource(); }
     std::shared_ptr<d3d11::Resource> GetD3DResource() const override { return storage_.GetResource(); }
     bool IsReloadPending() const { return reloadPending_.load(std::memory_order_acquire); }
     std::int32_t GetLockCount() const override { return lockCount_.load(std::memory_order_acquire); }
-    std::uint32_t GetReleaseTime() const { return releaseTime_; }
     std::uint32_t GetLastUseTime() const { return lastUseTime_.load(std::memory_order_acquire); }
 
 protected:
@@ -93,8 +88,6 @@ protected:
     // for reading it back.
     virtual std::shared_ptr<d3d11::Resource> CreateReadCopy(d3d11::Device& device, const d3d11::Resource& source,
                                                             std::uint32_t mip) const = 0;
-    // Called with the count at 0 for a named texture.
-    virtual void HandToCache() = 0;
 
     // Takes a made resource and, unless null is asked for, a view of it;
     // gives the resource back when the view is refused. Mips and sizes
@@ -149,6 +142,7 @@ protected:
     bool autoMipmaps_ = false;
 
 private:
+    std::uint32_t LastPresentTime() const override;
     void TakeShape(const d3d11::Resource& resource);
     void MakeFallback();
     bool ReadRgba(DAL_Pixels& pixels);
@@ -158,6 +152,5 @@ private:
     std::atomic<std::int32_t> lockCount_{0};
     std::atomic<bool> reloadPending_{false};
     std::atomic<bool> ready_{false};
-    std::uint32_t releaseTime_ = 0;
     std::atomic<std::uint32_t> lastUseTime_{0};
 };

@@ -78,8 +78,8 @@ void DAL_GLSL_TextureBase<Interface>::FinishLoads()
 {
     if (!IsReady() || IsLoading())
     {
-        RaisePriority();
-        WaitUntilDone();
+        this->RaisePriority();
+        this->WaitUntilDone();
     }
 }
 
@@ -108,36 +108,9 @@ void DAL_GLSL_TextureBase<Interface>::DeleteStorage()
 }
 
 template <typename Interface>
-std::int32_t DAL_GLSL_TextureBase<Interface>::Release()
+std::uint32_t DAL_GLSL_TextureBase<Interface>::LastPresentTime() const
 {
-    const std::int32_t left = this->DecrementRef();
-    if (left != 0)
-        return left;
-    if (IsNamed())
-    {
-        releaseTime_ = device_.GetLastPresentTime();
-        HandToCache();
-    }
-    else
-        delete this;
-    return 0;
-}
-
-template <typename Interface>
-bool DAL_GLSL_TextureBase<Interface>::WaitReady()
-{
-    if (IsReady())
-        return true;
-    RaisePriority();
-    WaitUntilDone();
-    return IsReady();
-}
-
-template <typename Interface>
-void DAL_GLSL_TextureBase<Interface>::Execute(std::uint32_t argument)
-{
-    if (argument == 1 || argument == 2)
-        LoadNow();
+    return device_.GetLastPresentTime();
 }
 
 template <typename Interface>
@@ -159,7 +132,7 @@ void DAL_GLSL_TextureBase<Interface>::RequestLoad()
 {
     bool expected = false;
     if (loading_.compare_exchange_strong(expected, true, std::memory_order_acq_rel))
-        Schedule(2);
+        this->Schedule(2);
 }
 
 template <typename Interface>
@@ -274,7 +247,7 @@ std::uint32_t DAL_GLSL_TextureBase<Interface>::Reload()
 {
     if (!IsNamed())
         return 0;
-    WaitReady();
+    this->WaitReady();
     if (!HasStorage() || IsLoading())
         return 0;
     DeleteStorage();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/String.h"
-#include "dal/DAL_ShedulerJob.h"
+#include "dal/DAL_TextureJob.h"
 #include "dal/DAL_Types.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Formats.h"
 #include "dal/Device_OpenGL/DAL_GLSL_LoadedTexture.h"
@@ -27,8 +27,7 @@ class DAL_GLSL_Device;
 // deleting it. Every derived destructor calls FinishLoads first, because a
 // running load calls back into the derived class.
 template <typename Interface>
-class DAL_GLSL_TextureBase : public Interface,
-                             public DAL_ShedulerJob,
+class DAL_GLSL_TextureBase : public DAL_TextureJob<Interface>,
                              public DAL_GLSL_SampledTexture,
                              public DAL_GLSL_TextureName
 {
@@ -45,15 +44,12 @@ public:
     DAL_FormatWord GetFormat() const override { return IsReady() ? format_ : 0; }
     std::int32_t GetMipCount() const override { return IsReady() ? static_cast<std::int32_t>(mipCount_) : -1; }
     bool IsReady() const override { return ready_.load(std::memory_order_acquire); }
-    bool WaitReady() override;
     std::uint32_t GetWidth() const override { return IsReady() ? width_ : 0; }
-    std::int32_t Release() override;
-    void Execute(std::uint32_t argument) override;
     DAL_GLSL_SamplerTarget GetSamplerTarget() override;
 
     // Reads the named file and makes the GL storage, or the placeholder.
-    void LoadNow();
-    void LoadAsync() { Schedule(1); }
+    void LoadNow() override;
+    void LoadAsync() { this->Schedule(1); }
     // The texture to bind, 0 while it is not ready; stamps its use and
     // queues the reload of an evicted texture.
     GLuint GetGLTexture() override;
@@ -69,9 +65,8 @@ public:
     // it. A named texture takes no copies. Needs a current context.
     bool CopyImagesFrom(DAL_GLSL_TextureBase& source);
 
-    bool IsNamed() const { return nameKey_ != 0; }
+    bool IsNamed() const override { return nameKey_ != 0; }
     bool HasStorage() const { return texture_.load(std::memory_order_acquire) != 0; }
-    std::uint32_t GetReleaseTime() const { return releaseTime_; }
     std::uint32_t GetLastUseTime() const { return lastUseTime_.load(std::memory_order_acquire); }
     bool IsLoading() const { return loading_.load(std::memory_order_acquire); }
 
@@ -87,8 +82,6 @@ protected:
     // extension; a texture without name when the kind takes no such file.
     virtual DAL_GLSL_LoadedTexture LoadFile(const String& name, const std::uint8_t* data, std::size_t size) = 0;
     virtual void PlaceholderSize(std::uint32_t& width, std::uint32_t& height, std::uint32_t& depth) const = 0;
-    // Called with the count at 0 for a named texture.
-    virtual void HandToCache() = 0;
 
     // Makes GL storage from a description; leaves none when the format or
     // a level is refused. The device drops a texture without storage.
@@ -143,6 +136,7 @@ protected:
     bool autoMipmaps_ = false;
 
 private:
+    std::uint32_t LastPresentTime() const override;
     bool SpecifyImage(GLenum imageTarget, std::uint32_t level, const void* data);
     void SetAlphaSwizzle();
     bool CreateUnpackBuffer(GLenum usage);
@@ -162,6 +156,5 @@ private:
     std::uint32_t lastSamplerKey_ = kDAL_GLSL_NoSamplerKey;
     std::atomic<bool> ready_{false};
     std::atomic<bool> loading_{false};
-    std::uint32_t releaseTime_ = 0;
     std::atomic<std::uint32_t> lastUseTime_{0};
 };
