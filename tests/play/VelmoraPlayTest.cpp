@@ -34,12 +34,22 @@ constexpr ScreenRegion kFirstChapterButton{490, 506, 300, 38};
 constexpr ScreenRegion kBriefingTitle{240, 180, 800, 45};
 constexpr ScreenRegion kStartButton{490, 513, 300, 40};
 constexpr ScreenRegion kReticle{600, 320, 80, 80};
-constexpr ScreenRegion kWholeScreen{0, 0, 1280, 720};
-constexpr ScreenRegion kMiddle{320, 180, 640, 360};
 // The game menu's "Main menu" and the main menu's "Quit".
 constexpr ScreenRegion kGameMenuMainMenu{490, 347, 300, 40};
 constexpr ScreenRegion kQuitButton{490, 627, 300, 38};
-constexpr ScreenRegion kGameOverText{240, 330, 800, 60};
+// The game-over panel's first line.
+constexpr ScreenRegion kGameOverText{240, 138, 800, 40};
+// The flight screen: the transmission's skip hint at the bottom right, the
+// target readout's hull line at the top ("Hull 160") with its figure, and
+// around the reticle, where a target flown at shows its frame.
+constexpr ScreenRegion kSkipHint{690, 648, 540, 38};
+constexpr ScreenRegion kTargetHullLine{520, 64, 240, 26};
+constexpr ScreenRegion kTargetHullFigure{644, 64, 62, 26};
+constexpr ScreenRegion kAhead{390, 160, 500, 400};
+// The right half of the map's "Close map", clear of the game menu's column.
+constexpr ScreenRegion kCloseMapCaption{800, 630, 200, 36};
+// The readouts' dim blue-grey text, brighter than space behind it.
+constexpr float kReadoutThreshold = 80.0f;
 
 // The menus' light text.
 bool IsMenuText(const Colour& pixel)
@@ -55,6 +65,11 @@ bool IsFlagGold(const Colour& pixel)
 bool IsTargetRed(const Colour& pixel)
 {
     return pixel.red > 180.0f && pixel.green < 90.0f && pixel.blue < 90.0f;
+}
+
+bool IsReadoutText(const Colour& pixel)
+{
+    return pixel.blue > pixel.red + 30.0f && pixel.Brightness() > 80.0f && pixel.Brightness() < 200.0f;
 }
 
 bool ShowsMenuText(const GoldenImage::Picture& screen, const ScreenRegion& region, int pixels)
@@ -146,7 +161,7 @@ protected:
                        ShowsMenuText(screen, kFirstChapterButton, 200);
             },
             [&] {
-                if (++looks % 20 == 0)
+                if (++looks % 8 == 0)
                     game_->Input().ClickInCapturedWindow(kCampaignButton.x + kCampaignButton.width / 2,
                                                          kCampaignButton.y + kCampaignButton.height / 2);
             }));
@@ -163,12 +178,43 @@ protected:
         }));
     }
 
-    // Out of the carrier's hangar: full throttle for a few seconds.
-    void Launch() const
+    // Out of the carrier's hangar: the throttle held open for a while.
+    void Launch(std::chrono::seconds held) const
     {
         game_->Input().Key(XK_w, true);
-        std::this_thread::sleep_for(4s);
+        std::this_thread::sleep_for(held);
         game_->Input().Key(XK_w, false);
+    }
+
+    // The briefing's transmission, which starts a moment into the mission,
+    // skipped with Enter: the context key would otherwise skip it instead of
+    // turning the ship.
+    void SkipTheTransmission()
+    {
+        const auto shown = [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kSkipHint, 300); };
+        if (!WaitFor("transmission", kScreenTime, shown))
+            return;
+        int looks = 0;
+        EXPECT_TRUE(WaitFor(
+            "transmission-skipped", kScreenTime,
+            [&](const GoldenImage::Picture& screen) { return !shown(screen); },
+            [&] {
+                if (looks++ % 10 == 0)
+                    game_->Input().Tap(XK_Return);
+            }));
+    }
+
+    // T until a raider is picked: its readout appears.
+    void PickTheNearestTarget()
+    {
+        int looks = 0;
+        ASSERT_TRUE(WaitFor(
+            "target", kScreenTime,
+            [&](const GoldenImage::Picture& screen) { return CountPixels(screen, kTargetHullLine, IsReadoutText) > 150; },
+            [&] {
+                if (looks++ % 10 == 0)
+                    game_->Input().Tap(XK_t);
+            }));
     }
 
     std::unique_ptr<ProgramOnScreen> game_;
@@ -178,49 +224,68 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
 {
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
-    Launch();
+    Launch(2s);
+    SkipTheTransmission();
+    ASSERT_NO_FATAL_FAILURE(PickTheNearestTarget());
+    GoldenText fullHull("TargetHullFull", kTargetHullFigure, kReadoutThreshold);
+    EXPECT_TRUE(WaitFor("target-hull", kScreenTime,
+                        [&](const GoldenImage::Picture& screen) { return fullHull.ShownOn(screen); }));
 
-    // T picks the nearest raider: its red frame appears.
-    const int redBefore = CountPixels(game_->Take(), kWholeScreen, IsTargetRed);
-    int looks = 0;
-    EXPECT_TRUE(WaitFor(
-        "target", kScreenTime,
-        [&](const GoldenImage::Picture& screen) { return CountPixels(screen, kWholeScreen, IsTargetRed) > redBefore + 40; },
-        [&] {
-            if (looks++ % 4 == 0)
-                game_->Input().Tap(XK_t);
-        }));
-    // The trigger held for a while.
-    game_->Input().Key(XK_space, true);
-    std::this_thread::sleep_for(10s);
-    game_->Input().Key(XK_space, false);
-    game_->Keep(game_->Take(), "fired");
-
-    // M opens the strategic map over the flight, Esc closes it again.
-    const Colour flying = MeanColour(game_->Take(), kMiddle);
-    game_->Input().Tap(XK_m);
-    EXPECT_TRUE(WaitFor("map", kScreenTime, [&](const GoldenImage::Picture& screen) {
-        const Colour map = MeanColour(screen, kMiddle);
-        return std::abs(map.Brightness() - flying.Brightness()) > 15.0f;
+    // Enter turns the ship to its target: its red frame comes ahead. The
+    // trigger is held until the raider's hull figure drops while its
+    // readout stays.
+    game_->Input().Tap(XK_Return);
+    EXPECT_TRUE(WaitFor("target-ahead", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return CountPixels(screen, kAhead, IsTargetRed) > 60;
     }));
-    game_->Input().Tap(XK_Escape);
+    game_->Input().Key(XK_space, true);
+    EXPECT_TRUE(WaitFor("hit", kScreenTime, [&](const GoldenImage::Picture& screen) {
+        return CountPixels(screen, kTargetHullLine, IsReadoutText) > 150 && !fullHull.Matches(screen);
+    }));
+    game_->Input().Key(XK_space, false);
+
+    // M opens the strategic map over the flight, its title at the top and
+    // its Close map button at the bottom right; Esc closes it again. The
+    // raiders fly on meanwhile: no time is lost.
+    const auto showsTheMap = [](const GoldenImage::Picture& screen) {
+        return ShowsMenuText(screen, kScreenTitle, 300) && ShowsMenuText(screen, kCloseMapCaption, 150);
+    };
+    game_->Input().Tap(XK_m);
+    EXPECT_TRUE(WaitFor("map", kScreenTime, showsTheMap));
+    // A key the map missed while it slid in is pressed again, as a player
+    // would.
+    int looks = 0;
+    const auto pressEscapeNowAndThen = [&] {
+        if (looks++ % 10 == 0)
+            game_->Input().Tap(XK_Escape);
+    };
+    EXPECT_TRUE(WaitFor(
+        "map-closed", kScreenTime,
+        [](const GoldenImage::Picture& screen) { return !ShowsMenuText(screen, kCloseMapCaption, 150); },
+        pressEscapeNowAndThen));
 
     // Esc, the game menu's Main menu, and Quit: the program ends well.
-    game_->Input().Tap(XK_Escape);
-    ASSERT_TRUE(WaitFor("game-menu", kScreenTime, [](const GoldenImage::Picture& screen) {
-        return ShowsMenuText(screen, kGameMenuMainMenu, 200);
-    }));
+    looks = 0;
+    ASSERT_TRUE(WaitFor(
+        "game-menu", kScreenTime,
+        [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kGameMenuMainMenu, 200); },
+        pressEscapeNowAndThen));
     ClickOn(kGameMenuMainMenu);
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ClickOn(kQuitButton);
     EXPECT_EQ(game_->Process().WaitForExit(kScreenTime), 0);
 }
 
-TEST_F(VelmoraPlayTest, APlayerWhoSitsStillIsDestroyedAndTheGameOverScreenSaysSo)
+TEST_F(VelmoraPlayTest, APlayerWhoLaunchesAndStopsIsShotDownAndTheGameOverScreenSaysSo)
 {
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
-    Launch();
+    // A short launch, then S held twice as long as W was: the throttle
+    // closes as fast as it opened, and the fighter drifts to a stop.
+    Launch(1s);
+    game_->Input().Key(XK_s, true);
+    std::this_thread::sleep_for(2s);
+    game_->Input().Key(XK_s, false);
     GoldenText lost("GameOverFighterDestroyed", kGameOverText);
     EXPECT_TRUE(WaitFor("game-over", kStartTime, [&](const GoldenImage::Picture& screen) {
         return ShowsMenuText(screen, kScreenTitle, 300) && lost.ShownOn(screen);

@@ -9,8 +9,10 @@
 namespace
 {
 // Between a press and its release: long enough for a program at a few
-// frames a second to see the key or button held on one of its frames.
-constexpr std::chrono::milliseconds kHoldTime{2500};
+// frames a second to see the button held on one of its frames. Keys are
+// held longer: the map screen reads its keys only on some of its frames.
+constexpr std::chrono::milliseconds kHoldTime{1000};
+constexpr std::chrono::milliseconds kKeyHoldTime{2500};
 // Between the movements of one gesture, so that each is an event of its own.
 constexpr std::chrono::milliseconds kStepTime{30};
 } // namespace
@@ -103,6 +105,6 @@ void PlayerInput::Key(KeySym key, bool down) const
 void PlayerInput::Tap(KeySym key) const
 {
     Key(key, true);
-    std::this_thread::sleep_for(kHoldTime);
+    std::this_thread::sleep_for(kKeyHoldTime);
     Key(key, false);
 }
