@@ -46,7 +46,9 @@ constexpr ScreenRegion kSkipHint{690, 648, 540, 38};
 constexpr ScreenRegion kTargetHullLine{520, 64, 240, 26};
 constexpr ScreenRegion kTargetHullFigure{644, 64, 62, 26};
 constexpr ScreenRegion kAhead{390, 160, 500, 400};
-// The right half of the map's "Close map", clear of the game menu's column.
+// The map's "Close map" and its caption's right half, clear of the game
+// menu's column.
+constexpr ScreenRegion kCloseMapButton{730, 628, 330, 40};
 constexpr ScreenRegion kCloseMapCaption{800, 630, 200, 36};
 // The readouts' dim blue-grey text, brighter than space behind it.
 constexpr float kReadoutThreshold = 80.0f;
@@ -120,30 +122,35 @@ protected:
         game_->Input().ClickInCapturedWindow(region.x + region.width / 2, region.y + region.height / 2);
     }
 
+    static bool AsksForTheLanguage(const GoldenImage::Picture& screen)
+    {
+        return CountPixels(screen, kGermanGold, IsFlagGold) > kGermanGold.width * kGermanGold.height * 3 / 4;
+    }
+
+    // The language screen's captions stand where the first campaign's does.
     static bool ShowsTheMainMenu(const GoldenImage::Picture& screen)
     {
-        return ShowsMenuText(screen, kMainMenuTitle, 600) && ShowsMenuText(screen, kCampaignButton, 300);
+        return !AsksForTheLanguage(screen) && ShowsMenuText(screen, kMainMenuTitle, 600) &&
+               ShowsMenuText(screen, kCampaignButton, 300);
     }
 
     // English clicked when the game asks for a language, then Esc past the
-    // intro until the main menu shows its title and the first campaign.
+    // intro until the main menu shows its title and the first campaign. A
+    // click the language screen missed is made again, as a player would.
     void ReachTheMainMenu()
     {
-        bool asked = false;
         ASSERT_TRUE(WaitFor("language", kStartTime, [&](const GoldenImage::Picture& screen) {
-            asked = CountPixels(screen, kGermanGold, IsFlagGold) > kGermanGold.width * kGermanGold.height * 3 / 4;
-            return asked || ShowsTheMainMenu(screen);
+            return AsksForTheLanguage(screen) || ShowsTheMainMenu(screen);
         }));
-        if (asked)
-            ClickOn(kEnglishFlag);
         int looks = 0;
-        ASSERT_TRUE(WaitFor(
-            "main-menu", kStartTime,
-            ShowsTheMainMenu,
-            [&] {
-                if (++looks % 8 == 0)
-                    game_->Input().Tap(XK_Escape);
-            }));
+        ASSERT_TRUE(WaitFor("main-menu", kStartTime, ShowsTheMainMenu, [&] {
+            if (looks++ % 8 != 0)
+                return;
+            if (AsksForTheLanguage(game_->Take()))
+                ClickOn(kEnglishFlag);
+            else
+                game_->Input().Tap(XK_Escape);
+        }));
     }
 
     // The first campaign, its first chapter, the briefing with the chapter's
@@ -245,31 +252,22 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
     game_->Input().Key(XK_space, false);
 
     // M opens the strategic map over the flight, its title at the top and
-    // its Close map button at the bottom right; Esc closes it again. The
+    // its Close map button at the bottom right, which closes it again. The
     // raiders fly on meanwhile: no time is lost.
-    const auto showsTheMap = [](const GoldenImage::Picture& screen) {
-        return ShowsMenuText(screen, kScreenTitle, 300) && ShowsMenuText(screen, kCloseMapCaption, 150);
-    };
     game_->Input().Tap(XK_m);
-    EXPECT_TRUE(WaitFor("map", kScreenTime, showsTheMap));
-    // A key the map missed while it slid in is pressed again, as a player
-    // would.
-    int looks = 0;
-    const auto pressEscapeNowAndThen = [&] {
-        if (looks++ % 10 == 0)
-            game_->Input().Tap(XK_Escape);
-    };
-    EXPECT_TRUE(WaitFor(
-        "map-closed", kScreenTime,
-        [](const GoldenImage::Picture& screen) { return !ShowsMenuText(screen, kCloseMapCaption, 150); },
-        pressEscapeNowAndThen));
+    EXPECT_TRUE(WaitFor("map", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return ShowsMenuText(screen, kScreenTitle, 300) && ShowsMenuText(screen, kCloseMapCaption, 150);
+    }));
+    ClickOn(kCloseMapButton);
+    EXPECT_TRUE(WaitFor("map-closed", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return !ShowsMenuText(screen, kCloseMapCaption, 150);
+    }));
 
     // Esc, the game menu's Main menu, and Quit: the program ends well.
-    looks = 0;
-    ASSERT_TRUE(WaitFor(
-        "game-menu", kScreenTime,
-        [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kGameMenuMainMenu, 200); },
-        pressEscapeNowAndThen));
+    game_->Input().Tap(XK_Escape);
+    ASSERT_TRUE(WaitFor("game-menu", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return ShowsMenuText(screen, kGameMenuMainMenu, 200);
+    }));
     ClickOn(kGameMenuMainMenu);
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ClickOn(kQuitButton);
