@@ -1,10 +1,13 @@
 #include "support/DemoSetGameTest.h"
 
+#include "game/app/DialogPlayer.h"
 #include "game/app/GameScreens.h"
 #include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
+#include "game/world/Ship.h"
+#include "game/world/StrategicMap.h"
 #include "velmora/FlightScreens.h"
 
 #include "input/Keyboard.h"
@@ -15,6 +18,8 @@
 namespace
 {
 constexpr std::uint32_t kEscapeKey = 27;
+constexpr std::uint32_t kReturnKey = 13;
+constexpr std::uint32_t kMapKey = 77;
 constexpr std::int32_t kOptionsScreen = 6;
 constexpr std::int32_t kQuestLogScreen = 11;
 // The game menu's buttons, top down.
@@ -36,12 +41,14 @@ protected:
             Frame(kFlightFrameSeconds);
     }
 
-    void PressEscape()
+    void Press(std::uint32_t key)
     {
-        Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyDown, kEscapeKey, 0, 0); });
-        Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, kEscapeKey, 0, 0); });
+        Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyDown, key, 0, 0); });
+        Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, key, 0, 0); });
         Settle();
     }
+
+    void PressEscape() { Press(kEscapeKey); }
 
     // A left click on a button of the current screen, at a height within it
     // from its top (0) to its bottom (1).
@@ -99,4 +106,29 @@ TEST_F(DemoSetNavigationTest, TheGameMenusButtonsTakeThePlayerWhereTheySayAndBac
     ASSERT_NO_FATAL_FAILURE(OpenTheGameMenu());
     ClickButton(kMainMenuButton, 0.02f);
     EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
+}
+
+TEST_F(DemoSetNavigationTest, EscClosesTheMapThatMOpenedAsMDoes)
+{
+    UseInputDevices();
+    Ship* ship = FlyTheFirstChapter();
+    ASSERT_NE(ship, nullptr);
+    ship->SetImmune(true);
+    // The map stays shut while the briefing's transmission plays: the
+    // player skips it first.
+    for (int frame = 0; frame < 4 * 30; ++frame)
+        Frame(kFlightFrameSeconds);
+    Press(kReturnKey);
+    ASSERT_FALSE(DialogPlayer::Instance().IsActive());
+
+    const StrategicMap& map = StrategicMap::Instance();
+    for (const std::uint32_t closingKey : {kEscapeKey, kMapKey})
+    {
+        Press(kMapKey);
+        ASSERT_EQ(game.GetCurrentScreenId(), FlightScreens::kMapPanel);
+        EXPECT_TRUE(map.IsOpen());
+        Press(closingKey);
+        EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kFlight) << "key " << closingKey;
+        EXPECT_FALSE(map.IsOpen()) << "key " << closingKey;
+    }
 }
