@@ -9,10 +9,11 @@
 namespace
 {
 // Between a press and its release: long enough for a program at a few
-// frames a second to see the button held on one of its frames. Keys are
-// held longer: the map screen reads its keys only on some of its frames.
+// frames a second to see the button held on one of its frames. A key is
+// let go sooner, as a player taps it: the game takes a key pressed and
+// released between two of its frames.
 constexpr std::chrono::milliseconds kHoldTime{1000};
-constexpr std::chrono::milliseconds kKeyHoldTime{2500};
+constexpr std::chrono::milliseconds kKeyHoldTime{150};
 // Between the movements of one gesture, so that each is an event of its own.
 constexpr std::chrono::milliseconds kStepTime{30};
 } // namespace

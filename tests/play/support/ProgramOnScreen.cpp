@@ -10,9 +10,18 @@ namespace
 {
 constexpr std::size_t kLogTailBytes = 4000;
 
+// The GL driver's compiled shaders outlive a run, as they do on a player's
+// machine: only the programs' own folders start fresh. Software GL would
+// otherwise compile every shader again in each test.
+std::string DriverShaderCache()
+{
+    return (std::filesystem::current_path() / "mesa-shader-cache").string();
+}
+
 std::vector<std::string> ProgramEnvironment(const std::string& display, const std::string& home)
 {
     return {"DISPLAY=" + display,
+            "MESA_SHADER_CACHE_DIR=" + DriverShaderCache(),
             "SDL_VIDEODRIVER=x11",
             "SDL_AUDIODRIVER=dummy",
             "LIBGL_ALWAYS_SOFTWARE=1",
