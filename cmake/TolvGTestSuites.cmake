@@ -9,8 +9,8 @@
 # changes. Suites named in PER_CASE keep one process per case; they rely on
 # process-wide state that a case before them would already have set.
 #
-# Inputs (-D): EXECUTABLE, WORKING_DIRECTORY, LABELS, TIMEOUT, PER_CASE and
-# ALONE (suites separated by ","), OUTPUT.
+# Inputs (-D): EXECUTABLE, WORKING_DIRECTORY, LABELS, TIMEOUT, COST (may be
+# empty), PER_CASE and ALONE (suites separated by ","), OUTPUT.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(
@@ -29,6 +29,10 @@ string(REPLACE ";" "\\;" labels "${LABELS}")
 set(script "")
 set(listed_suites "")
 set(suites_per_process 4)
+set(cost "")
+if(COST)
+  set(cost " COST ${COST}")
+endif()
 set(own_process_pattern "Gl|^Demo")
 
 # add_test and set_tests_properties for one CTest test running <filter>.
@@ -37,7 +41,7 @@ macro(register_test name filter)
     "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES"
     " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-    " LABELS [==[${labels}]==] TIMEOUT ${TIMEOUT})\n")
+    " LABELS [==[${labels}]==] TIMEOUT ${TIMEOUT}${cost})\n")
 endmacro()
 
 # Suite lines end in "." (then perhaps "  # TypeParam = ..."); case lines

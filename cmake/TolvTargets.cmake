@@ -75,7 +75,8 @@ function(tolv_game_library target)
 endfunction()
 set(TOLV_GAME_LIBRARIES "$<LINK_GROUP:RESCAN,tolv_game_app,tolv_game_world,tolv_game_interface,tolv_game_logic>")
 
-# tolv_add_gtest_suites(<target> LABELS <labels...> [PER_CASE <suites...>] [ALONE <suites...>])
+# tolv_add_gtest_suites(<target> LABELS <labels...> [PER_CASE <suites...>] [ALONE <suites...>]
+#                       [TIMEOUT <seconds>] [COST <weight>])
 # Registers the GoogleTest program <target> with CTest: a sanitizer build's
 # start-up and leak check cost more than most suites, so a few suites share
 # one process (cmake/TolvGTestSuites.cmake says which). The list is read from
@@ -83,9 +84,13 @@ set(TOLV_GAME_LIBRARIES "$<LINK_GROUP:RESCAN,tolv_game_app,tolv_game_world,tolv_
 # own, for suites that depend on process-wide state another suite changes;
 # suites under PER_CASE get one process per case, for cases that depend on
 # process-wide state no earlier case may have set. Suites are named by
-# themselves, so a suite name is used by one program only.
+# themselves, so a suite name is used by one program only. TIMEOUT (300 s
+# unless given) and COST (CTest starts costlier tests first) apply to each.
 function(tolv_add_gtest_suites target)
-  cmake_parse_arguments(ARG "" "" "LABELS;PER_CASE;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;COST" "LABELS;PER_CASE;ALONE" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   list(JOIN ARG_PER_CASE "," per_case)
   list(JOIN ARG_ALONE "," alone)
@@ -94,7 +99,8 @@ function(tolv_add_gtest_suites target)
       "-DEXECUTABLE=$<TARGET_FILE:${target}>"
       "-DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}"
       "-DLABELS=${ARG_LABELS}"
-      "-DTIMEOUT=300"
+      "-DTIMEOUT=${ARG_TIMEOUT}"
+      "-DCOST=${ARG_COST}"
       "-DPER_CASE=${per_case}"
       "-DALONE=${alone}"
       "-DOUTPUT=${tests_file}"
@@ -156,13 +162,14 @@ function(tolv_test_batches target out_var)
   set(TOLV_TEST_BATCH_FOLDERS_${target} ${folders} PARENT_SCOPE)
 endfunction()
 
-# tolv_test_folder(<name> DEPENDS <libs...> [PER_CASE <suites...>] [ALONE <suites...>])
+# tolv_test_folder(<name> DEPENDS <libs...> [PER_CASE <suites...>] [ALONE <suites...>]
+#                  [TIMEOUT <seconds>] [COST <weight>])
 # Every *Test.cpp of the folder goes into <name>_tests; every *Test.cpp of
 # its threads/ subfolder goes into <name>_threads_tests, labelled "threads"
 # so that the ThreadSanitizer build runs exactly those. PER_CASE as for
 # tolv_add_gtest_suites.
 function(tolv_test_folder name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PER_CASE;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;COST" "DEPENDS;PER_CASE;ALONE" ${ARGN})
   find_package(GTest REQUIRED)
 
   file(GLOB plain_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
@@ -196,7 +203,8 @@ function(tolv_test_folder name)
     # The GL driver pin goes through the engine's platform layer, which the
     # vitrel programs do not link.
     target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/GlDriverPin.cpp")
-    tolv_add_gtest_suites(${target} LABELS ${labels} PER_CASE ${ARG_PER_CASE} ALONE ${ARG_ALONE})
+    tolv_add_gtest_suites(${target} LABELS ${labels} PER_CASE ${ARG_PER_CASE} ALONE ${ARG_ALONE}
+      TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST})
     if(kind STREQUAL "threads")
       add_dependencies(threads_tests ${target})
     endif()

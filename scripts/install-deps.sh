@@ -16,6 +16,8 @@ PACKAGES=(
   libsqlite3-dev libcurl4-openssl-dev libenet-dev libglew-dev libmuparser-dev
   angelscript-dev libsdl2-dev libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   xvfb fonts-dejavu-core locales
+  # The play tests send key and mouse events through the X server's XTEST extension.
+  libxtst-dev
   libmimalloc-dev libxxhash-dev libconcurrentqueue-dev libpugixml-dev
   libtinyxml2-dev libdeflate-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev
   # SHA-256 of downloaded installers (libcrypto).

@@ -125,6 +125,10 @@ namespace
         close.next = {50, 50, 0, 0};
         file.AddButton(quests);
         file.AddButton(close);
+        // Esc leaves the map as it leaves every other screen.
+        InterfaceButtonLayout escape = MenuStyle::Binding(54, kCloseMapAction, kEscapeKey, 0);
+        escape.transition = FlightScreens::kFlight;
+        file.AddButton(escape);
     }
 
     void AddDocked(InterfaceFileBuilder& file)

@@ -304,11 +304,13 @@ namespace
              5.0f},
             {2, "translateCannonMissiles", 2, 12, 1, 1, 1, 2, 133, 132, kSoundMissileLaunch, 1.0f, 0.0f, "0", 0, 0, 1,
              12.0f},
-            // The raiders' laser, fixed in the nose, fires where its ship
-            // aims it, slowly enough that three of them leave a pilot time
-            // to fight back; the carrier's autonomous turret aims itself and
+            // The raiders' laser, fixed in the nose, fires while its ship
+            // closes in within 8 degrees of its mark: the short passes of an
+            // attack must outrun the fighter's shield regeneration, or a pilot
+            // who stops is never shot down, yet leave one who flies and shoots
+            // time to win. The carrier's autonomous turret aims itself and
             // fires seldom: it defends the carrier, the player wins the fight.
-            {3, "translateCannonRaiderLaser", 1, 400, 1, 1, 1, 0, 0, 0, kSoundLaser, 0.75f, 0.0f, "0", 0, 0, 1, 2.0f},
+            {3, "translateCannonRaiderLaser", 1, 400, 1, 1, 1, 0, 0, 0, kSoundLaser, 0.4f, 0.0f, "0", 0, 0, 1, 8.0f},
             {4, "translateCannonTurret", 1, 1000, 2, 2, 3, 0, 0, 0, kSoundTurret, 1.2f, 0.0f, "Models/Turret.mod", 0,
              0, 1, 2.0f},
         };

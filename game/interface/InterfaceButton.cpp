@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -57,6 +58,19 @@ std::uint8_t InterfaceButtonFlag(ElementAttributes& attributes, const char* name
 std::uint32_t ButtonInputCode(std::int32_t code)
 {
     return code > 0 ? static_cast<std::uint32_t>(code) : 0u;
+}
+
+// The key went down since the last frame. On a slow machine a key can also
+// go up again before the frame reads it; only the press's event record
+// tells of it then.
+bool WentDown(const Keyboard& keyboard, std::uint32_t key)
+{
+    if (keyboard.WasKeyPressed(key))
+        return true;
+    const std::vector<KeyRecord>& records = keyboard.GetKeyEventRecords();
+    return std::any_of(records.begin(), records.end(), [key](const KeyRecord& record) {
+        return record.keyCode == key && record.state == KeyRecord::kHeld && record.repeatFlag == 0;
+    });
 }
 } // namespace
 
@@ -255,7 +269,8 @@ bool InterfaceButton::UpdateBoundInput(InterfaceManager& manager, const Gamepad*
     if (keyboard && keyboardButton > 0)
     {
         const std::uint32_t key = ButtonInputCode(keyboardButton);
-        if (type == kHold ? keyboard->IsKeyDown(key) : keyboard->WasKeyPressed(key))
+        // A hold shorter than a frame still holds the button for that frame.
+        if (type == kHold ? keyboard->IsKeyDown(key) || WentDown(*keyboard, key) : WentDown(*keyboard, key))
             return react(type != kHold);
     }
     if (manager.GetMouse() && mouseButton > 0)

@@ -172,3 +172,20 @@ TEST_F(DemoSetDefeatTest, TheRaidersCloseInOnAPlayerWhoSitsStillAndHitItWithThei
     }
     EXPECT_TRUE(raiderFired);
 }
+
+TEST_F(DemoSetDefeatTest, APlayerWhoLaunchesAndThenStopsIsShotDown)
+{
+    Ship* ship = FlyTheFirstChapter();
+    ASSERT_NE(ship, nullptr);
+    // Out of the hangar at full throttle, then the engines stopped: the
+    // raiders break in and their lasers outrun the shield's regeneration.
+    constexpr int kLaunchFrames = 4 * 30;
+    int frame = 0;
+    for (; frame < 90 * 30 && game.GetCurrentScreenId() != kGameOverScreen; ++frame)
+    {
+        ship->SetThrottle(frame < kLaunchFrames ? 1.0f : 0.0f);
+        game.Update(kFlightFrameSeconds);
+    }
+    ASSERT_EQ(game.GetCurrentScreenId(), kGameOverScreen) << "after " << frame << " frames";
+    ExpectTheLostEnding();
+}

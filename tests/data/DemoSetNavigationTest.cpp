@@ -1,15 +1,20 @@
 #include "support/DemoSetGameTest.h"
 
+#include "game/app/DialogPlayer.h"
 #include "game/app/GameScreens.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
+#include "game/world/Ship.h"
+#include "game/world/StrategicMap.h"
 #include "velmora/FlightScreens.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+constexpr std::uint32_t kReturnKey = 13;
+constexpr std::uint32_t kMapKey = 77;
 constexpr std::int32_t kOptionsScreen = 6;
 constexpr std::int32_t kQuestLogScreen = 11;
 // The game menu's buttons, top down.
@@ -29,6 +34,13 @@ protected:
     {
         for (int frame = 0; frame < 30; ++frame)
             Frame(kFlightFrameSeconds);
+    }
+
+    // A key tapped, and the screens settled.
+    void Press(std::uint32_t key)
+    {
+        TapKey(key, kFlightFrameSeconds);
+        Settle();
     }
 
     // A left click on a button of the current screen, at a height within it
@@ -75,4 +87,29 @@ TEST_F(DemoSetNavigationTest, TheGameMenusButtonsTakeThePlayerWhereTheySayAndBac
     ASSERT_NO_FATAL_FAILURE(OpenTheGameMenu());
     Click(kMainMenuButton, 0.02f);
     EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
+}
+
+TEST_F(DemoSetNavigationTest, EscClosesTheMapThatMOpenedAsMDoes)
+{
+    UseInputDevices();
+    Ship* ship = FlyTheFirstChapter();
+    ASSERT_NE(ship, nullptr);
+    ship->SetImmune(true);
+    // The map stays shut while the briefing's transmission plays: the
+    // player skips it first.
+    for (int frame = 0; frame < 4 * 30; ++frame)
+        Frame(kFlightFrameSeconds);
+    Press(kReturnKey);
+    ASSERT_FALSE(DialogPlayer::Instance().IsActive());
+
+    const StrategicMap& map = StrategicMap::Instance();
+    for (const std::uint32_t closingKey : {kEscapeKey, kMapKey})
+    {
+        Press(kMapKey);
+        ASSERT_EQ(game.GetCurrentScreenId(), FlightScreens::kMapPanel);
+        EXPECT_TRUE(map.IsOpen());
+        Press(closingKey);
+        EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kFlight) << "key " << closingKey;
+        EXPECT_FALSE(map.IsOpen()) << "key " << closingKey;
+    }
 }

@@ -137,15 +137,19 @@ protected:
     }
 
     // One frame of the game's order: devices, keys arriving, the input
-    // controls, the flight screen and its command, then the world.
-    void Frame(std::uint32_t pressed = 0, std::uint32_t held = 0)
+    // controls, the flight screen and its command, then the world. A tapped
+    // key goes down and up again before the frame reads it, as on a slow
+    // machine.
+    void Frame(std::uint32_t pressed = 0, std::uint32_t held = 0, std::uint32_t tapped = 0)
     {
         input.Update(kFrame);
-        for (const std::uint32_t key : {pressed, held})
+        for (const std::uint32_t key : {pressed, held, tapped})
         {
             if (key != 0)
                 keyboard->OnKeyEvent(Keyboard::kKeyDown, key, 0, 0);
         }
+        if (tapped != 0)
+            keyboard->OnKeyEvent(Keyboard::kKeyUp, tapped, 0, 0);
         controls->Update();
         interface.Update(kFrame);
         commands.Handle(interface.pendingAction, kFrame, controls->padPrecision);
@@ -185,6 +189,20 @@ protected:
     InterfaceManager interface;
     std::vector<std::unique_ptr<Ship>> ships;
 };
+
+TEST_F(PlayerFlightTest, KeysTappedBetweenTwoFramesStillPickAndRoll)
+{
+    Ship& ship = StartFlight({15, 0, 60, 1});
+    Frame(0, 0, kTargetKey);
+    EXPECT_EQ(player.GetTarget(), ships[1].get());
+
+    // A held key's button takes a tap as one frame's hold.
+    const Vector4 upBefore = ship.GetEntity()->up;
+    Frame(0, 0, kRollKey);
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    EXPECT_LT(Dot3(Normalize3(upBefore), Normalize3(ship.GetEntity()->up)), 0.99999f);
+}
 
 TEST_F(PlayerFlightTest, KeysPickTheEnemyTurnTheShipOntoItAndItsShotHitsIt)
 {

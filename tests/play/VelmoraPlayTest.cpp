@@ -1,0 +1,290 @@
+#include "support/GoldenText.h"
+#include "support/ProgramOnScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+// Software GL under the sanitizers on two cores: the boot, the intro and the
+// loading take minutes, a frame a few hundred milliseconds.
+constexpr auto kStartTime = 360s;
+constexpr auto kScreenTime = 90s;
+
+// Where the screens show what the player looks for, in pixels of the
+// 1280x720 window. The menus' buttons stand in a column down the middle.
+constexpr ScreenRegion kMainMenuTitle{500, 45, 280, 55};
+// The language screen's flags stand side by side in the middle: English,
+// then German with its gold band at the bottom.
+constexpr ScreenRegion kEnglishFlag{531, 330, 96, 59};
+constexpr ScreenRegion kGermanGold{656, 373, 88, 14};
+constexpr ScreenRegion kScreenTitle{240, 40, 800, 65};
+constexpr ScreenRegion kCampaignButton{490, 400, 300, 38};
+constexpr ScreenRegion kOptionsButton{490, 446, 300, 38};
+constexpr ScreenRegion kFirstChapterButton{490, 506, 300, 38};
+constexpr ScreenRegion kBriefingTitle{240, 180, 800, 45};
+constexpr ScreenRegion kStartButton{490, 513, 300, 40};
+constexpr ScreenRegion kReticle{600, 320, 80, 80};
+// The game menu's "Main menu" and the main menu's "Quit".
+constexpr ScreenRegion kGameMenuMainMenu{490, 347, 300, 40};
+constexpr ScreenRegion kQuitButton{490, 627, 300, 38};
+// The game-over panel's first line.
+constexpr ScreenRegion kGameOverText{240, 138, 800, 40};
+// The flight screen: the transmission's skip hint at the bottom right, the
+// target readout's hull line at the top ("Hull 160") with its figure, and
+// around the reticle, where a target flown at shows its frame.
+constexpr ScreenRegion kSkipHint{690, 648, 540, 38};
+constexpr ScreenRegion kTargetHullLine{520, 64, 240, 26};
+constexpr ScreenRegion kTargetHullFigure{644, 64, 62, 26};
+constexpr ScreenRegion kAhead{390, 160, 500, 400};
+// The map's "Close map" caption's right half, clear of the game menu's
+// column.
+constexpr ScreenRegion kCloseMapCaption{800, 630, 200, 36};
+// The readouts' dim blue-grey text, brighter than space behind it.
+constexpr float kReadoutThreshold = 80.0f;
+
+// The menus' light text.
+bool IsMenuText(const Colour& pixel)
+{
+    return pixel.blue > 200.0f && pixel.green > 170.0f;
+}
+
+bool IsFlagGold(const Colour& pixel)
+{
+    return pixel.red > 200.0f && pixel.green > 160.0f && pixel.blue < 80.0f;
+}
+
+bool IsTargetRed(const Colour& pixel)
+{
+    return pixel.red > 180.0f && pixel.green < 90.0f && pixel.blue < 90.0f;
+}
+
+bool IsReadoutText(const Colour& pixel)
+{
+    return pixel.blue > pixel.red + 30.0f && pixel.Brightness() > 80.0f && pixel.Brightness() < 200.0f;
+}
+
+bool ShowsMenuText(const GoldenImage::Picture& screen, const ScreenRegion& region, int pixels)
+{
+    return CountPixels(screen, region, IsMenuText) > pixels;
+}
+} // namespace
+
+class VelmoraPlayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        game_ = std::make_unique<ProgramOnScreen>(std::string(info->test_suite_name()) + "." + info->name(),
+                                                  TOLV_VELMORA_PROGRAM, TOLV_VELMORA_SET_FOLDER);
+        ASSERT_TRUE(game_->Ready()) << "no X server, program or XTEST on " << game_->DisplayName();
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << "velmora's output ends:\n" << game_->LogTail();
+    }
+
+    // Takes the screen until the test passes on it; the screen is kept for a
+    // look when TOLV_PLAY_KEEP_SCREENS is set.
+    bool WaitFor(const std::string& step, std::chrono::seconds timeout,
+                 const std::function<bool(const GoldenImage::Picture&)>& test, const std::function<void()>& act = {})
+    {
+        const bool passed = game_->WaitWhile(step, timeout, act, test);
+        if (passed && std::getenv("TOLV_PLAY_KEEP_SCREENS") != nullptr)
+            game_->Keep(game_->Take(), step);
+        return passed;
+    }
+
+    // A click on a menu button once the menu has come to rest: buttons take
+    // no clicks while their screen slides in.
+    void ClickOn(const ScreenRegion& region) const
+    {
+        GoldenImage::Picture previous;
+        game_->WaitFor("settled", kScreenTime, [&](const GoldenImage::Picture& screen) {
+            GoldenImage::Picture now = Crop(screen, region);
+            const bool still = DifferingShare(now, previous) == 0.0f;
+            previous = std::move(now);
+            return still;
+        });
+        game_->Input().ClickInCapturedWindow(region.x + region.width / 2, region.y + region.height / 2);
+    }
+
+    static bool AsksForTheLanguage(const GoldenImage::Picture& screen)
+    {
+        return CountPixels(screen, kGermanGold, IsFlagGold) > kGermanGold.width * kGermanGold.height * 3 / 4;
+    }
+
+    // The language screen's captions stand where the first campaign's does.
+    static bool ShowsTheMainMenu(const GoldenImage::Picture& screen)
+    {
+        return !AsksForTheLanguage(screen) && ShowsMenuText(screen, kMainMenuTitle, 600) &&
+               ShowsMenuText(screen, kCampaignButton, 300);
+    }
+
+    // English clicked when the game asks for a language, then Esc past the
+    // intro until the main menu shows its title and the first campaign. A
+    // click the language screen missed is made again, as a player would.
+    void ReachTheMainMenu()
+    {
+        ASSERT_TRUE(WaitFor("language", kStartTime, [&](const GoldenImage::Picture& screen) {
+            return AsksForTheLanguage(screen) || ShowsTheMainMenu(screen);
+        }));
+        int looks = 0;
+        ASSERT_TRUE(WaitFor("main-menu", kStartTime, ShowsTheMainMenu, [&] {
+            if (looks++ % 8 != 0)
+                return;
+            if (AsksForTheLanguage(game_->Take()))
+                ClickOn(kEnglishFlag);
+            else
+                game_->Input().Tap(XK_Escape);
+        }));
+    }
+
+    // The first campaign, its first chapter, the briefing with the chapter's
+    // title and Start: the flight screen with its HUD and reticle.
+    void StartTheFirstMission()
+    {
+        ClickOn(kCampaignButton);
+        // A click the game missed between two slow frames is made again, as
+        // a player would; the chapters have nothing where it lands.
+        int looks = 0;
+        ASSERT_TRUE(WaitFor(
+            "chapters", kScreenTime,
+            [](const GoldenImage::Picture& screen) {
+                return !ShowsMenuText(screen, kOptionsButton, 100) && ShowsMenuText(screen, kScreenTitle, 300) &&
+                       ShowsMenuText(screen, kFirstChapterButton, 200);
+            },
+            [&] {
+                if (++looks % 8 == 0)
+                    game_->Input().ClickInCapturedWindow(kCampaignButton.x + kCampaignButton.width / 2,
+                                                         kCampaignButton.y + kCampaignButton.height / 2);
+            }));
+        ClickOn(kFirstChapterButton);
+        ASSERT_TRUE(WaitFor("briefing", kScreenTime, [](const GoldenImage::Picture& screen) {
+            return ShowsMenuText(screen, kBriefingTitle, 300);
+        }));
+        GoldenText title("BriefingTitle", kBriefingTitle);
+        EXPECT_TRUE(WaitFor("briefing-title", kScreenTime,
+                            [&](const GoldenImage::Picture& screen) { return title.ShownOn(screen); }));
+        ClickOn(kStartButton);
+        ASSERT_TRUE(WaitFor("flight", kScreenTime, [](const GoldenImage::Picture& screen) {
+            return !ShowsMenuText(screen, kStartButton, 150) && MeanColour(screen, kReticle).Brightness() > 1.0f;
+        }));
+    }
+
+    // Out of the carrier's hangar: the throttle held open for a while.
+    void Launch(std::chrono::seconds held) const
+    {
+        game_->Input().Key(XK_w, true);
+        std::this_thread::sleep_for(held);
+        game_->Input().Key(XK_w, false);
+    }
+
+    // The briefing's transmission, which starts a moment into the mission,
+    // skipped with Enter: the context key would otherwise skip it instead of
+    // turning the ship.
+    void SkipTheTransmission()
+    {
+        const auto shown = [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kSkipHint, 300); };
+        if (!WaitFor("transmission", kScreenTime, shown))
+            return;
+        int looks = 0;
+        EXPECT_TRUE(WaitFor(
+            "transmission-skipped", kScreenTime,
+            [&](const GoldenImage::Picture& screen) { return !shown(screen); },
+            [&] {
+                if (looks++ % 10 == 0)
+                    game_->Input().Tap(XK_Return);
+            }));
+    }
+
+    // T until a raider is picked: its readout appears.
+    void PickTheNearestTarget()
+    {
+        int looks = 0;
+        ASSERT_TRUE(WaitFor(
+            "target", kScreenTime,
+            [&](const GoldenImage::Picture& screen) { return CountPixels(screen, kTargetHullLine, IsReadoutText) > 150; },
+            [&] {
+                if (looks++ % 10 == 0)
+                    game_->Input().Tap(XK_t);
+            }));
+    }
+
+    std::unique_ptr<ProgramOnScreen> game_;
+};
+
+TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQuits)
+{
+    ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
+    Launch(2s);
+    SkipTheTransmission();
+    ASSERT_NO_FATAL_FAILURE(PickTheNearestTarget());
+    GoldenText fullHull("TargetHullFull", kTargetHullFigure, kReadoutThreshold);
+    EXPECT_TRUE(WaitFor("target-hull", kScreenTime,
+                        [&](const GoldenImage::Picture& screen) { return fullHull.ShownOn(screen); }));
+
+    // Enter turns the ship to its target: its red frame comes ahead. The
+    // trigger is held until the raider's hull figure drops while its
+    // readout stays.
+    game_->Input().Tap(XK_Return);
+    EXPECT_TRUE(WaitFor("target-ahead", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return CountPixels(screen, kAhead, IsTargetRed) > 60;
+    }));
+    game_->Input().Key(XK_space, true);
+    EXPECT_TRUE(WaitFor("hit", kScreenTime, [&](const GoldenImage::Picture& screen) {
+        return CountPixels(screen, kTargetHullLine, IsReadoutText) > 150 && !fullHull.Matches(screen);
+    }));
+    game_->Input().Key(XK_space, false);
+
+    // M opens the strategic map over the flight, its title at the top and
+    // its Close map button at the bottom right; Esc closes it again, as it
+    // leaves every screen. The raiders fly on meanwhile: no time is lost.
+    game_->Input().Tap(XK_m);
+    EXPECT_TRUE(WaitFor("map", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return ShowsMenuText(screen, kScreenTitle, 300) && ShowsMenuText(screen, kCloseMapCaption, 150);
+    }));
+    game_->Input().Tap(XK_Escape);
+    EXPECT_TRUE(WaitFor("map-closed", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return !ShowsMenuText(screen, kCloseMapCaption, 150);
+    }));
+
+    // Esc, the game menu's Main menu, and Quit: the program ends well.
+    game_->Input().Tap(XK_Escape);
+    ASSERT_TRUE(WaitFor("game-menu", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return ShowsMenuText(screen, kGameMenuMainMenu, 200);
+    }));
+    ClickOn(kGameMenuMainMenu);
+    ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
+    ClickOn(kQuitButton);
+    EXPECT_EQ(game_->Process().WaitForExit(kScreenTime), 0);
+}
+
+TEST_F(VelmoraPlayTest, APlayerWhoLaunchesAndStopsIsShotDownAndTheGameOverScreenSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
+    // A short launch, then S held twice as long as W was: the throttle
+    // closes as fast as it opened, and the fighter drifts to a stop.
+    Launch(1s);
+    game_->Input().Key(XK_s, true);
+    std::this_thread::sleep_for(2s);
+    game_->Input().Key(XK_s, false);
+    GoldenText lost("GameOverFighterDestroyed", kGameOverText);
+    EXPECT_TRUE(WaitFor("game-over", kStartTime, [&](const GoldenImage::Picture& screen) {
+        return ShowsMenuText(screen, kScreenTitle, 300) && lost.ShownOn(screen);
+    }));
+}

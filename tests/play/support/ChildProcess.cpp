@@ -1,0 +1,114 @@
+#include "ChildProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+// The environment of this process with the launch's variables over it.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& added)
+{
+    std::vector<std::string> merged;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string variable(*entry);
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& own : added)
+            replaced = replaced || own.compare(0, name.size(), name) == 0;
+        if (!replaced)
+            merged.push_back(variable);
+    }
+    merged.insert(merged.end(), added.begin(), added.end());
+    return merged;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : strings)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+} // namespace
+
+ChildProcess::ChildProcess(const Launch& launch)
+{
+    std::vector<std::string> arguments{launch.program};
+    arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
+    std::vector<std::string> environment = MergedEnvironment(launch.environment);
+    // Everything the child needs is made before the fork: after it, only
+    // async-signal-safe calls.
+    std::vector<char*> argv = Pointers(arguments);
+    std::vector<char*> envp = Pointers(environment);
+    const int log = launch.logFile.empty() ? -1 : open(launch.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+
+    pid_ = fork();
+    if (pid_ == 0)
+    {
+        if (log >= 0)
+        {
+            dup2(log, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
+        }
+        // The passed end is made close-on-exec; the copy under its number is not.
+        if (launch.passedDescriptor == launch.passedAs)
+            fcntl(launch.passedAs, F_SETFD, 0);
+        else if (launch.passedDescriptor >= 0)
+            dup2(launch.passedDescriptor, launch.passedAs);
+        // A test ended by a timeout or a signal leaves nothing running.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (!launch.workingFolder.empty() && chdir(launch.workingFolder.c_str()) != 0)
+            _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (log >= 0)
+        close(log);
+}
+
+ChildProcess::~ChildProcess()
+{
+    Terminate();
+}
+
+bool ChildProcess::Running()
+{
+    if (pid_ <= 0 || exitCode_)
+        return false;
+    int status = 0;
+    const pid_t ended = waitpid(pid_, &status, WNOHANG);
+    if (ended == pid_)
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return !exitCode_ && ended == 0;
+}
+
+std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (Running() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return exitCode_;
+}
+
+void ChildProcess::Terminate()
+{
+    if (!Running())
+        return;
+    kill(pid_, SIGTERM);
+    if (!WaitForExit(std::chrono::seconds(20)))
+    {
+        kill(pid_, SIGKILL);
+        WaitForExit(std::chrono::seconds(5));
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A program started as a process of its own: its arguments, the variables
+// added to this process's environment and its working folder. Its output
+// goes to a log file. A process still running when the object goes is
+// ended by its PID.
+class ChildProcess
+{
+public:
+    struct Launch
+    {
+        std::string program;
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment; // "NAME=value", over this process's own
+        std::string workingFolder;
+        std::string logFile;
+        // A close-on-exec descriptor that the program gets, open, as passedAs.
+        int passedDescriptor = -1;
+        int passedAs = -1;
+    };
+
+    explicit ChildProcess(const Launch& launch);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
+    bool Running();
+    // The exit code once the process has ended within the time; a process
+    // ended by a signal gives 128 + the signal's number.
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+    void Terminate();
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> exitCode_;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "XConnection.h"
+
+#include <X11/keysym.h>
+
+// A player's keyboard and mouse: real events made by the X server itself
+// through its XTEST extension, so the program under test receives them as
+// from a person. Points are in screen pixels.
+class PlayerInput
+{
+public:
+    explicit PlayerInput(const XConnection& connection);
+
+    bool Available() const { return available_; }
+    void MoveTo(int x, int y) const;
+    // Pressed and released where the pointer is; 1 left, 3 right, 4 and 5
+    // the wheel's notches up and down.
+    void Click(int button) const;
+    void ClickAt(int x, int y, int button = 1) const;
+    void Button(int button, bool down) const;
+    // For a program that captures the mouse, keeps the pointer in the middle
+    // of its window and moves a cursor of its own by the mouse's movements
+    // (the window fills the screen): the cursor pushed into the top left
+    // corner, then moved to the point.
+    void PointInCapturedWindow(int x, int y) const;
+    void ClickInCapturedWindow(int x, int y) const;
+    void Key(KeySym key, bool down) const;
+    void Tap(KeySym key) const;
+
+private:
+    void Flush() const;
+    // One movement of the mouse by so many pixels, from the window's middle.
+    void MoveBy(int dx, int dy) const;
+
+    Display* display_;
+    bool available_ = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "PlayerInput.h"
+#include "ScreenGrab.h"
+#include "ScreenRegion.h"
+#include "XConnection.h"
+#include "XvfbDisplay.h"
+
+#include "TempFolder.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// A built program run as a person runs it: on an X server of its own the
+// size of its window, with fresh home and XDG folders, and driven by real
+// key and mouse events. The program's output goes to "<name>.log" in the
+// working folder; a screen a wait gave up on is kept as "<name>.<step>.png".
+class ProgramOnScreen
+{
+public:
+    static constexpr int kScreenWidth = 1280;
+    static constexpr int kScreenHeight = 720;
+
+    ProgramOnScreen(const std::string& name, const std::string& program, const std::string& workingFolder);
+
+    // The server is up, the program started and this side connected.
+    bool Ready() const;
+    const std::string& DisplayName() const { return display_.Name(); }
+    ChildProcess& Process() { return *program_; }
+    const PlayerInput& Input() const { return input_; }
+    const ScreenGrab& Screen() const { return screen_; }
+    GoldenImage::Picture Take() const { return screen_.Take(); }
+    std::string LogTail() const;
+
+    // Takes the screen until the test passes on it or the time runs out.
+    // A timeout keeps the last screen as "<name>.<step>.png".
+    bool WaitFor(const std::string& step, std::chrono::seconds timeout,
+                 const std::function<bool(const GoldenImage::Picture&)>& test);
+    // As WaitFor, doing something before each look (a key held, a click).
+    bool WaitWhile(const std::string& step, std::chrono::seconds timeout, const std::function<void()>& act,
+                   const std::function<bool(const GoldenImage::Picture&)>& test);
+    void Keep(const GoldenImage::Picture& picture, const std::string& step) const;
+
+private:
+    std::string name_;
+    TempFolder home_;
+    XvfbDisplay display_;
+    std::unique_ptr<ChildProcess> program_;
+    XConnection connection_;
+    PlayerInput input_;
+    ScreenGrab screen_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "XConnection.h"
+
+#include "support/GoldenImage.h"
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+// What the X server shows: the whole screen as RGBA bytes, and the
+// top-level windows that programs have opened on it.
+class ScreenGrab
+{
+public:
+    explicit ScreenGrab(const XConnection& connection);
+
+    GoldenImage::Picture Take() const;
+    // The process behind the mapped top-level window of this title, from
+    // the PID that its program has set on it.
+    std::optional<pid_t> WindowProcess(const std::string& title) const;
+    bool WindowShown(const std::string& title) const { return WindowProcess(title).has_value(); }
+
+private:
+    Display* display_;
+    Window root_;
+};

@@ -1,0 +1,104 @@
+#include "ScreenRegion.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+Colour PixelAt(const GoldenImage::Picture& picture, int x, int y)
+{
+    const std::size_t at = (static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x)) * 4;
+    return {static_cast<float>(picture.rgba[at]), static_cast<float>(picture.rgba[at + 1]),
+            static_cast<float>(picture.rgba[at + 2])};
+}
+
+// The part of the region inside the picture.
+ScreenRegion Clipped(const GoldenImage::Picture& picture, const ScreenRegion& region)
+{
+    const int left = std::clamp(region.x, 0, static_cast<int>(picture.width));
+    const int top = std::clamp(region.y, 0, static_cast<int>(picture.height));
+    const int right = std::clamp(region.x + region.width, left, static_cast<int>(picture.width));
+    const int bottom = std::clamp(region.y + region.height, top, static_cast<int>(picture.height));
+    return {left, top, right - left, bottom - top};
+}
+
+template <typename Visit>
+void ForEachPixel(const GoldenImage::Picture& picture, const ScreenRegion& region, Visit visit)
+{
+    const ScreenRegion inside = Clipped(picture, region);
+    for (int y = inside.y; y < inside.y + inside.height; ++y)
+    {
+        for (int x = inside.x; x < inside.x + inside.width; ++x)
+            visit(x, y, PixelAt(picture, x, y));
+    }
+}
+} // namespace
+
+std::string Describe(const ScreenRegion& region)
+{
+    return std::to_string(region.width) + "x" + std::to_string(region.height) + " at (" +
+           std::to_string(region.x) + ", " + std::to_string(region.y) + ")";
+}
+
+Colour MeanColour(const GoldenImage::Picture& picture, const ScreenRegion& region)
+{
+    Colour sum;
+    int count = 0;
+    ForEachPixel(picture, region, [&](int, int, const Colour& pixel) {
+        sum.red += pixel.red;
+        sum.green += pixel.green;
+        sum.blue += pixel.blue;
+        ++count;
+    });
+    if (count == 0)
+        return sum;
+    return {sum.red / count, sum.green / count, sum.blue / count};
+}
+
+int CountPixels(const GoldenImage::Picture& picture, const ScreenRegion& region,
+                const std::function<bool(const Colour&)>& test)
+{
+    int count = 0;
+    ForEachPixel(picture, region, [&](int, int, const Colour& pixel) { count += test(pixel) ? 1 : 0; });
+    return count;
+}
+
+GoldenImage::Picture Crop(const GoldenImage::Picture& picture, const ScreenRegion& region)
+{
+    const ScreenRegion inside = Clipped(picture, region);
+    GoldenImage::Picture crop;
+    crop.width = static_cast<std::uint32_t>(inside.width);
+    crop.height = static_cast<std::uint32_t>(inside.height);
+    for (int y = inside.y; y < inside.y + inside.height; ++y)
+    {
+        const std::size_t row = (static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(inside.x)) * 4;
+        crop.rgba.insert(crop.rgba.end(), picture.rgba.begin() + static_cast<std::ptrdiff_t>(row),
+                         picture.rgba.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(inside.width) * 4));
+    }
+    return crop;
+}
+
+GoldenImage::Picture TextMask(const GoldenImage::Picture& picture, const ScreenRegion& region, float threshold)
+{
+    GoldenImage::Picture mask = Crop(picture, region);
+    for (std::size_t at = 0; at < mask.rgba.size(); at += 4)
+    {
+        const float brightness = (mask.rgba[at] + mask.rgba[at + 1] + mask.rgba[at + 2]) / 3.0f;
+        const std::uint8_t value = brightness > threshold ? 255 : 0;
+        std::fill_n(mask.rgba.begin() + static_cast<std::ptrdiff_t>(at), 3, value);
+        mask.rgba[at + 3] = 255;
+    }
+    return mask;
+}
+
+float DifferingShare(const GoldenImage::Picture& one, const GoldenImage::Picture& other)
+{
+    if (one.width != other.width || one.height != other.height || one.rgba.empty())
+        return 1.0f;
+    std::size_t differing = 0;
+    for (std::size_t at = 0; at < one.rgba.size(); at += 4)
+        differing += std::equal(one.rgba.begin() + static_cast<std::ptrdiff_t>(at),
+                                one.rgba.begin() + static_cast<std::ptrdiff_t>(at + 3),
+                                other.rgba.begin() + static_cast<std::ptrdiff_t>(at)) ? 0 : 1;
+    return static_cast<float>(differing) / static_cast<float>(one.rgba.size() / 4);
+}

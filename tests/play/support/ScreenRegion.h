@@ -1,0 +1,38 @@
+#pragma once
+
+#include "support/GoldenImage.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// A rectangle of the screen in pixels and what a check reads from it.
+struct ScreenRegion
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct Colour
+{
+    float red = 0.0f;
+    float green = 0.0f;
+    float blue = 0.0f;
+
+    float Brightness() const { return (red + green + blue) / 3.0f; }
+};
+
+std::string Describe(const ScreenRegion& region);
+// The region's mean colour, each channel 0..255.
+Colour MeanColour(const GoldenImage::Picture& picture, const ScreenRegion& region);
+// How many of the region's pixels pass the test.
+int CountPixels(const GoldenImage::Picture& picture, const ScreenRegion& region,
+                const std::function<bool(const Colour&)>& test);
+GoldenImage::Picture Crop(const GoldenImage::Picture& picture, const ScreenRegion& region);
+// The region as black and white: white where a pixel is brighter than the
+// threshold. A text's shape without what moves behind it.
+GoldenImage::Picture TextMask(const GoldenImage::Picture& picture, const ScreenRegion& region, float threshold);
+// The share of pixels (0..1) of two same-sized pictures that differ.
+float DifferingShare(const GoldenImage::Picture& one, const GoldenImage::Picture& other);
