@@ -187,5 +187,5 @@ TEST_F(DemoSetDefeatTest, APlayerWhoLaunchesAndThenStopsIsShotDown)
         game.Update(kFlightFrameSeconds);
     }
     ASSERT_EQ(game.GetCurrentScreenId(), kGameOverScreen) << "after " << frame << " frames";
-    ExpectTheLostEnding();
+    ExpectTheLostEnding(u"Your fighter was destroyed.");
 }
