@@ -17,6 +17,23 @@ namespace
     {
         return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
     }
+
+    // Calls paint(x, y, distance) for every pixel of the square that holds
+    // the circle of that radius, with the distance of the pixel's middle
+    // from the centre.
+    template <typename Paint>
+    void ForEachPixelAround(float centreX, float centreY, float radius, Paint paint)
+    {
+        const auto left = static_cast<std::int32_t>(std::floor(centreX - radius));
+        const auto top = static_cast<std::int32_t>(std::floor(centreY - radius));
+        const auto size = static_cast<std::int32_t>(std::ceil(2.0f * radius)) + 1;
+        for (std::int32_t y = top; y < top + size; ++y)
+        {
+            for (std::int32_t x = left; x < left + size; ++x)
+                paint(x, y,
+                      std::hypot(static_cast<float>(x) + 0.5f - centreX, static_cast<float>(y) + 0.5f - centreY));
+        }
+    }
 }
 
 RgbaPicture::RgbaPicture(std::uint32_t width, std::uint32_t height, Colour background)
@@ -49,61 +66,36 @@ void RgbaPicture::OutlineRect(std::int32_t x, std::int32_t y, std::int32_t width
 
 void RgbaPicture::Ring(float centreX, float centreY, float inner, float outer, Colour colour)
 {
-    const auto left = static_cast<std::int32_t>(std::floor(centreX - outer));
-    const auto top = static_cast<std::int32_t>(std::floor(centreY - outer));
-    const auto size = static_cast<std::int32_t>(std::ceil(2.0f * outer)) + 1;
-    for (std::int32_t y = top; y < top + size; ++y)
-    {
-        for (std::int32_t x = left; x < left + size; ++x)
-        {
-            const float distance = std::hypot(static_cast<float>(x) + 0.5f - centreX, static_cast<float>(y) + 0.5f - centreY);
-            if (distance >= inner && distance <= outer)
-                Set(x, y, colour);
-        }
-    }
+    ForEachPixelAround(centreX, centreY, outer, [&](std::int32_t x, std::int32_t y, float distance) {
+        if (distance >= inner && distance <= outer)
+            Set(x, y, colour);
+    });
 }
 
 void RgbaPicture::SoftDisc(float centreX, float centreY, float radius, Colour colour)
 {
-    const auto left = static_cast<std::int32_t>(std::floor(centreX - radius));
-    const auto top = static_cast<std::int32_t>(std::floor(centreY - radius));
-    const auto size = static_cast<std::int32_t>(std::ceil(2.0f * radius)) + 1;
-    for (std::int32_t y = top; y < top + size; ++y)
-    {
-        for (std::int32_t x = left; x < left + size; ++x)
-        {
-            const float distance = std::hypot(static_cast<float>(x) + 0.5f - centreX, static_cast<float>(y) + 0.5f - centreY);
-            if (distance >= radius)
-                continue;
-            const float fall = 1.0f - distance / radius;
-            Colour texel = colour;
-            texel[3] = static_cast<std::uint8_t>(static_cast<float>(colour[3]) * fall * fall);
-            Set(x, y, texel);
-        }
-    }
+    ForEachPixelAround(centreX, centreY, radius, [&](std::int32_t x, std::int32_t y, float distance) {
+        if (distance >= radius)
+            return;
+        const float fall = 1.0f - distance / radius;
+        Colour texel = colour;
+        texel[3] = static_cast<std::uint8_t>(static_cast<float>(colour[3]) * fall * fall);
+        Set(x, y, texel);
+    });
 }
 
 void RgbaPicture::LightHalo(float centreX, float centreY, float peak, float width, Colour colour)
 {
-    const float outer = peak + width;
-    const auto left = static_cast<std::int32_t>(std::floor(centreX - outer));
-    const auto top = static_cast<std::int32_t>(std::floor(centreY - outer));
-    const auto size = static_cast<std::int32_t>(std::ceil(2.0f * outer)) + 1;
-    for (std::int32_t y = top; y < top + size; ++y)
-    {
-        for (std::int32_t x = left; x < left + size; ++x)
-        {
-            const float distance = std::hypot(static_cast<float>(x) + 0.5f - centreX, static_cast<float>(y) + 0.5f - centreY);
-            const float away = std::fabs(distance - peak);
-            if (away >= width)
-                continue;
-            const float fall = (1.0f - away / width) * (1.0f - away / width);
-            Colour texel;
-            for (std::size_t channel = 0; channel < texel.size(); ++channel)
-                texel[channel] = static_cast<std::uint8_t>(static_cast<float>(colour[channel]) * fall);
-            Set(x, y, texel);
-        }
-    }
+    ForEachPixelAround(centreX, centreY, peak + width, [&](std::int32_t x, std::int32_t y, float distance) {
+        const float away = std::fabs(distance - peak);
+        if (away >= width)
+            return;
+        const float fall = (1.0f - away / width) * (1.0f - away / width);
+        Colour texel;
+        for (std::size_t channel = 0; channel < texel.size(); ++channel)
+            texel[channel] = static_cast<std::uint8_t>(static_cast<float>(colour[channel]) * fall);
+        Set(x, y, texel);
+    });
 }
 
 void RgbaPicture::Speckle(std::uint32_t seed, std::uint32_t count, Colour colour)
