@@ -118,13 +118,17 @@ function(tolv_add_gtest_suites target)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
-# tolv_test_batches(<target> <out-var> <sources...>)
-# With TOLV_UNITY_BUILD, test files compile a few at a time like the
-# libraries, but each inside a namespace of its own (cmake/TolvTestBatch.cmake
-# writes the batches), so their local fixtures and helpers may share names
-# freely and a file added to a folder cannot break another by landing in its
-# batch. Sets <out-var> to the generated batch files.
-function(tolv_test_batches target out_var)
+# tolv_add_test_sources(<target> <sources...>)
+# Adds test files to the test program <target>. With TOLV_UNITY_BUILD they
+# compile a few at a time like the libraries, but each inside a namespace of
+# its own (cmake/TolvTestBatch.cmake writes the batches), so their local
+# fixtures and helpers may share names freely and a file added to a folder
+# cannot break another by landing in its batch.
+function(tolv_add_test_sources target)
+  if(NOT TOLV_UNITY_BUILD)
+    target_sources(${target} PRIVATE ${ARGN})
+    return()
+  endif()
   set(sources "")
   foreach(source ${ARGN})
     get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -132,8 +136,6 @@ function(tolv_test_batches target out_var)
   endforeach()
   list(SORT sources)
   set(batch_size 8)
-  set(batches "")
-  set(folders "")
   list(LENGTH sources count)
   set(first 0)
   set(index 0)
@@ -147,19 +149,19 @@ function(tolv_test_batches target out_var)
       DEPENDS ${members} "${PROJECT_SOURCE_DIR}/cmake/TolvTestBatch.cmake"
       COMMENT "Batching ${target} test files (${index})"
       VERBATIM)
-    list(APPEND batches "${batch}")
-    foreach(member ${members})
-      get_filename_component(folder "${member}" DIRECTORY)
-      list(APPEND folders "${folder}")
-    endforeach()
+    target_sources(${target} PRIVATE "${batch}")
     math(EXPR first "${first} + ${batch_size}")
     math(EXPR index "${index} + 1")
   endwhile()
   # The batches live in the build tree; a file's includes relative to its
   # own folder must still be found.
+  set(folders "")
+  foreach(source ${sources})
+    get_filename_component(folder "${source}" DIRECTORY)
+    list(APPEND folders "${folder}")
+  endforeach()
   list(REMOVE_DUPLICATES folders)
-  set(${out_var} ${batches} PARENT_SCOPE)
-  set(TOLV_TEST_BATCH_FOLDERS_${target} ${folders} PARENT_SCOPE)
+  target_include_directories(${target} PRIVATE ${folders})
 endfunction()
 
 # tolv_test_folder(<name> DEPENDS <libs...> [PER_CASE <suites...>] [ALONE <suites...>]
@@ -189,13 +191,8 @@ function(tolv_test_folder name)
     if(NOT sources)
       continue()
     endif()
-    if(TOLV_UNITY_BUILD)
-      tolv_test_batches(${target} batches ${sources})
-      add_executable(${target} ${batches} ${support_sources})
-      target_include_directories(${target} PRIVATE ${TOLV_TEST_BATCH_FOLDERS_${target}})
-    else()
-      add_executable(${target} ${sources} ${support_sources})
-    endif()
+    add_executable(${target} ${support_sources})
+    tolv_add_test_sources(${target} ${sources})
     # GoogleTest's header, the heaviest part of each file, is read once.
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")

@@ -43,12 +43,12 @@ ProgramOnScreen::ProgramOnScreen(const std::string& name, const std::string& pro
     if (!display_.Started())
         return;
     std::filesystem::remove(name + ".log");
-    ChildProcess::Launch launch;
+    WatchedProcess::Launch launch;
     launch.program = program;
     launch.workingFolder = workingFolder;
     launch.environment = ProgramEnvironment(display_.Name(), home_.PathOf(""));
     launch.logFile = name + ".log";
-    program_ = std::make_unique<ChildProcess>(launch);
+    program_ = std::make_unique<WatchedProcess>(launch);
 }
 
 bool ProgramOnScreen::Ready() const

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ChildProcess.h"
 #include "PlayerInput.h"
 #include "ScreenGrab.h"
 #include "ScreenRegion.h"
+#include "WatchedProcess.h"
 #include "XConnection.h"
 #include "XvfbDisplay.h"
 
@@ -30,7 +30,7 @@ public:
     // The server is up, the program started and this side connected.
     bool Ready() const;
     const std::string& DisplayName() const { return display_.Name(); }
-    ChildProcess& Process() { return *program_; }
+    WatchedProcess& Process() { return *program_; }
     const PlayerInput& Input() const { return input_; }
     const ScreenGrab& Screen() const { return screen_; }
     GoldenImage::Picture Take() const { return screen_.Take(); }
@@ -49,7 +49,7 @@ private:
     std::string name_;
     TempFolder home_;
     XvfbDisplay display_;
-    std::unique_ptr<ChildProcess> program_;
+    std::unique_ptr<WatchedProcess> program_;
     XConnection connection_;
     PlayerInput input_;
     ScreenGrab screen_;

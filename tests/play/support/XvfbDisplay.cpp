@@ -31,7 +31,7 @@ XvfbDisplay::XvfbDisplay(int width, int height, const std::string& logFile)
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return;
-    ChildProcess::Launch launch;
+    WatchedProcess::Launch launch;
     launch.program = "/usr/bin/Xvfb";
     launch.arguments = {"-displayfd", std::to_string(kDisplayDescriptor),
                         "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
@@ -39,7 +39,7 @@ XvfbDisplay::XvfbDisplay(int width, int height, const std::string& logFile)
     launch.logFile = logFile;
     launch.passedDescriptor = pipeEnds[1];
     launch.passedAs = kDisplayDescriptor;
-    server_ = std::make_unique<ChildProcess>(launch);
+    server_ = std::make_unique<WatchedProcess>(launch);
     close(pipeEnds[1]);
     const std::string number = server_->Started() ? ReadDisplayNumber(pipeEnds[0]) : std::string();
     close(pipeEnds[0]);

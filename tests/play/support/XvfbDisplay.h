@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChildProcess.h"
+#include "WatchedProcess.h"
 
 #include <memory>
 #include <string>
@@ -19,6 +19,6 @@ public:
     const std::string& Name() const { return name_; }
 
 private:
-    std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<WatchedProcess> server_;
     std::string name_;
 };

@@ -10,7 +10,7 @@
 // added to this process's environment and its working folder. Its output
 // goes to a log file. A process still running when the object goes is
 // ended by its PID.
-class ChildProcess
+class WatchedProcess
 {
 public:
     struct Launch
@@ -25,10 +25,10 @@ public:
         int passedAs = -1;
     };
 
-    explicit ChildProcess(const Launch& launch);
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
+    explicit WatchedProcess(const Launch& launch);
+    ~WatchedProcess();
+    WatchedProcess(const WatchedProcess&) = delete;
+    WatchedProcess& operator=(const WatchedProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
     pid_t Pid() const { return pid_; }

@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "WatchedProcess.h"
 
 #include <cerrno>
 #include <csignal>
@@ -42,7 +42,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
 }
 } // namespace
 
-ChildProcess::ChildProcess(const Launch& launch)
+WatchedProcess::WatchedProcess(const Launch& launch)
 {
     std::vector<std::string> arguments{launch.program};
     arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
@@ -77,12 +77,12 @@ ChildProcess::ChildProcess(const Launch& launch)
         close(log);
 }
 
-ChildProcess::~ChildProcess()
+WatchedProcess::~WatchedProcess()
 {
     Terminate();
 }
 
-bool ChildProcess::Running()
+bool WatchedProcess::Running()
 {
     if (pid_ <= 0 || exitCode_)
         return false;
@@ -93,7 +93,7 @@ bool ChildProcess::Running()
     return !exitCode_ && ended == 0;
 }
 
-std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout)
+std::optional<int> WatchedProcess::WaitForExit(std::chrono::milliseconds timeout)
 {
     const auto until = std::chrono::steady_clock::now() + timeout;
     while (Running() && std::chrono::steady_clock::now() < until)
@@ -101,7 +101,7 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout)
     return exitCode_;
 }
 
-void ChildProcess::Terminate()
+void WatchedProcess::Terminate()
 {
     if (!Running())
         return;
