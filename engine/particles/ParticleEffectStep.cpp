@@ -236,12 +236,26 @@ bool ParticleEffectRuntime::UpdateParticlesOnly()
 bool ParticleEffectRuntime::CullParticles(EmitterState& state)
 {
     const ParticleMotion motion = ParticleMotion::Of(state.particleDef);
+    // Only the tail of a replaying emitter is placed anew in its step.
+    if (motion.IsBallistic() && (state.flags & EmitterState::kReplay) == 0)
+    {
+        // An own copy, which no store to a particle can change, stays in registers.
+        return CullParticles(state, [&state, ballistic = motion](Particle& particle) {
+            return ballistic.StepBallistic(state, particle);
+        });
+    }
+    return CullParticles(state, [&](Particle& particle) { return StepParticle(state, particle, motion); });
+}
+
+template <typename StepOne>
+bool ParticleEffectRuntime::CullParticles(EmitterState& state, const StepOne& stepOne)
+{
     Particle* previous = nullptr;
     Particle* particle = state.head;
     while (particle != nullptr)
     {
         Particle* next = particle->next;
-        if (StepParticle(state, *particle, motion))
+        if (stepOne(*particle))
         {
             previous = particle;
         }

@@ -1,6 +1,7 @@
 #include "particles/ParticleMotion.h"
 
 #include "particles/ModelEmitterData.h"
+#include "particles/Particle.h"
 #include "particles/ParticleAnimation.h"
 #include "particles/ParticleState.h"
 #include "particles/ParticleSteps.h"
@@ -31,4 +32,52 @@ ParticleMotion ParticleMotion::Of(const ModelEmitterData* definition)
     motion.spreadsFrames = SpreadsFramesOverLife(*definition);
     motion.firstSpreadFrame = SpreadFirstFrame(*definition);
     return motion;
+}
+
+void ParticleMotion::Fall(Particle& particle, float factor, float& dx, float& dy, float& dz) const
+{
+    const float ageFactor = static_cast<float>(particle.age) * factor;
+    const float drop = -(ageFactor * ageFactor * gravity * 0.5f);
+    const float fall = drop - particle.speed;
+    particle.speed = drop;
+    dx = particle.velocity[0] * factor;
+    dy = particle.velocity[1] * factor;
+    dz = particle.velocity[2] * factor + fall;
+}
+
+void ParticleMotion::Blow(float& dx, float& dy) const
+{
+    if (windBlows)
+    {
+        dx += windX;
+        dy += windY;
+    }
+}
+
+void ParticleMotion::Move(Particle& particle, float dx, float dy, float dz)
+{
+    particle.position[0] += dx;
+    particle.position[1] += dy;
+    particle.position[2] += dz;
+}
+
+void ParticleMotion::AdvanceFrame(const EmitterState& state, Particle& particle) const
+{
+    if (spreadsFrames)
+        SpreadParticleFrame(particle, firstSpreadFrame);
+    else
+        AdvanceParticleFrame(state, particle);
+}
+
+bool ParticleMotion::StepBallistic(const EmitterState& state, Particle& particle) const
+{
+    particle.age = static_cast<std::int16_t>(particle.age + 1);
+    if (particle.age > particle.life)
+        return false;
+    float dx, dy, dz;
+    Fall(particle, 1.0f, dx, dy, dz);
+    Blow(dx, dy);
+    Move(particle, dx, dy, dz);
+    AdvanceFrame(state, particle);
+    return true;
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 class ModelEmitterData;
+struct EmitterState;
+struct Particle;
 
 // The part of a particle's step that is the same for every particle of one
 // emitter, worked out once per emitter and step instead of once per
@@ -30,4 +32,25 @@ struct ParticleMotion
     bool killOutside = false;
     bool spreadsFrames = false;
     std::int64_t firstSpreadFrame = 0;
+
+    // One step of gravity at the particle's age, its speed-over-life
+    // factor applied: the particle's speed takes the new drop, dx dy dz the
+    // displacement before wind and turbulence.
+    void Fall(Particle& particle, float factor, float& dx, float& dy, float& dz) const;
+    // Wind, when it blows, into dx and dy.
+    void Blow(float& dx, float& dy) const;
+    static void Move(Particle& particle, float dx, float dy, float dz);
+    // The particle's animation one step on.
+    void AdvanceFrame(const EmitterState& state, Particle& particle) const;
+    // The whole step of a particle of a ballistic motion (below); false
+    // when the particle must die.
+    bool StepBallistic(const EmitterState& state, Particle& particle) const;
+
+    // Moved by speed, gravity and wind alone: nothing aims, rolls, shakes
+    // or dies by place, so the step needs nothing but the particle.
+    bool IsBallistic() const
+    {
+        return moving && !speedOverLife && !aimAlongVelocity && !rollFromCurve && turbulence == 0.0f &&
+               !killOutside;
+    }
 };

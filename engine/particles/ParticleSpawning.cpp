@@ -173,45 +173,29 @@ bool ParticleEffectRuntime::StepParticle(EmitterState& state, Particle& particle
 
     if (motion.moving)
     {
-        const auto age = static_cast<float>(particle.age);
-        const float gravity = motion.gravity;
         const float factor =
             motion.speedOverLife ? ParticleValue(*definition, particle, kSpeedOverLifePair, 10) : 1.0f;
-        const float ageFactor = age * factor;
-        const float drop = -(ageFactor * ageFactor * gravity * 0.5f);
-        const float fall = drop - particle.speed;
-        particle.speed = drop;
-        float dx = particle.velocity[0] * factor;
-        float dy = particle.velocity[1] * factor;
-        const float dz = particle.velocity[2] * factor + fall;
+        float dx, dy, dz;
+        motion.Fall(particle, factor, dx, dy, dz);
         if (motion.aimAlongVelocity)
         {
-            const float rise = particle.age == 0 ? dz - factor * factor * gravity * 0.5f : dz;
+            const float rise = particle.age == 0 ? dz - factor * factor * motion.gravity * 0.5f : dz;
             AimAlongVelocity(*definition, particle, dx, dy, rise);
         }
         if (motion.rollFromCurve)
             particle.angles[2] = ParticleValue(*definition, particle, kRollPair, 5);
-        if (motion.windBlows)
-        {
-            dx += motion.windX;
-            dy += motion.windY;
-        }
+        motion.Blow(dx, dy);
         if (motion.turbulence != 0.0f)
         {
             dx += motion.turbulenceShift + RandomFraction(state.NextRandom()) * motion.turbulence / motion.rate;
             dy += motion.turbulenceShift + RandomFraction(state.NextRandom()) * motion.turbulence / motion.rate;
         }
-        particle.position[0] += dx;
-        particle.position[1] += dy;
-        particle.position[2] += dz;
+        ParticleMotion::Move(particle, dx, dy, dz);
     }
 
     if (motion.killOutside && particle.age % 4 == 0 && IsOutside(*definition, particle))
         return false;
-    if (motion.spreadsFrames)
-        SpreadParticleFrame(particle, motion.firstSpreadFrame);
-    else
-        AdvanceParticleFrame(state, particle);
+    motion.AdvanceFrame(state, particle);
     return true;
 }
 

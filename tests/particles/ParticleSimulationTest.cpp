@@ -4,10 +4,13 @@
 #include "particles/ParticleAnimation.h"
 #include "particles/ParticleGround.h"
 #include "particles/ParticleRandom.h"
+#include "particles/ParticleState.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -276,6 +279,74 @@ TEST_F(ParticleSimulation, ParticleDiesAfterItsLife)
     for (int step = 0; step < 3; ++step)
         EXPECT_TRUE(runtime_->StepParticle(state, particle)) << step;
     EXPECT_FALSE(runtime_->StepParticle(state, particle));
+}
+
+// The emitter step takes a shorter path for particles moved by gravity and
+// wind alone; it must leave every particle exactly as the full particle step
+// does, dying in the same step.
+TEST_F(ParticleSimulation, BallisticParticlesCullExactlyAsTheFullStepMovesThem)
+{
+    struct Case
+    {
+        const char* name;
+        float windFactor;
+        std::int32_t animMode;
+        std::int32_t lastFrame;
+    };
+    const Case cases[] = {
+        {"still air, frames over life", 0.0f, 0, 9},
+        {"wind, frames over life", 1.5f, 0, 9},
+        {"wind, frames by rate", -2.0f, 1, 5},
+        {"one frame", 1.0f, 0, 0},
+    };
+    GetParticleState().windX = 0.75f;
+    GetParticleState().windY = -1.25f;
+    for (const Case& c : cases)
+    {
+        EffectParts parts = SprayParts();
+        parts.particle.turbulence = 0.0f;
+        parts.particle.windFactor = c.windFactor;
+        parts.particle.animMode = c.animMode;
+        parts.particle.animFps = 45.0f;
+        parts.particle.lastFrame = c.lastFrame;
+        parts.particle.lifeFrames = 12;
+        EmitterState& state = Start(parts);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(runtime_->SpawnParticle(state)) << c.name;
+        // Each particle lives a step less than the one before it.
+        std::vector<std::unique_ptr<Particle>> expected;
+        for (Particle* p = state.head; p != nullptr; p = p->next)
+        {
+            p->life = static_cast<std::int16_t>(p->life - static_cast<std::int16_t>(expected.size()));
+            expected.push_back(std::make_unique<Particle>());
+            expected.back()->CopyFrom(*p);
+        }
+
+        for (int step = 0; step < 14; ++step)
+        {
+            runtime_->CullParticles(state);
+            const Particle* culled = state.head;
+            for (auto& particle : expected)
+            {
+                if (particle == nullptr || !runtime_->StepParticle(state, *particle))
+                {
+                    particle.reset();
+                    continue;
+                }
+                ASSERT_NE(culled, nullptr) << c.name << " step " << step;
+                EXPECT_EQ(culled->age, particle->age) << c.name;
+                EXPECT_EQ(culled->speed, particle->speed) << c.name;
+                EXPECT_TRUE(std::equal(culled->position, culled->position + 3, particle->position)) << c.name;
+                EXPECT_EQ(culled->frame, particle->frame) << c.name << " step " << step;
+                EXPECT_EQ(culled->frameTime, particle->frameTime) << c.name;
+                EXPECT_EQ(culled->frameCount, particle->frameCount) << c.name;
+                culled = culled->next;
+            }
+            EXPECT_EQ(culled, nullptr) << c.name << " step " << step;
+        }
+        EXPECT_EQ(state.head, nullptr) << c.name;
+        TearDown();
+    }
 }
 
 TEST_F(ParticleSimulation, KillTestTruncatesTowardZeroEveryFourthStep)
