@@ -4,9 +4,7 @@
 #include "core/HashId.h"
 #include "core/Stream.h"
 
-#include "dal/DAL_PeriodicPurge.h"
 #include "dal/DAL_WindowMode.h"
-#include "dal/QueryMilliseconds.h"
 #include "dal/Device_OpenGL/DAL_GLSL_BlendState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Commandbuffer.h"
@@ -55,21 +53,6 @@ RefHolder<T>* Empty(RefHolder<T>* out)
     return out;
 }
 
-// Lists a texture made from a description; one without GL storage is
-// dropped again.
-template <typename Interface, typename Texture>
-RefHolder<Interface>* AddMadeTexture(RefHolder<Interface>* out, Texture* texture, DAL_ObjectList<Texture>& list)
-{
-    list.Add(texture);
-    if (!texture->HasStorage())
-    {
-        texture->Release();
-        return Empty(out);
-    }
-    out->Reset(texture);
-    return out;
-}
-
 DAL_GLSL_TextureDescription Describe(std::uint32_t width, std::uint32_t height, std::uint32_t mipCount,
                                      DAL_FormatWord format, bool dynamic, bool renderTarget, bool autoMipmaps,
                                      bool staging, std::uint32_t multisample)
@@ -85,11 +68,6 @@ DAL_GLSL_TextureDescription Describe(std::uint32_t width, std::uint32_t height, 
     description.staging = staging;
     description.multisample = multisample;
     return description;
-}
-
-std::uint32_t Now()
-{
-    return static_cast<std::uint32_t>(QueryMilliseconds());
 }
 
 GLint ReadInteger(GLenum name, GLint initial)
@@ -137,7 +115,7 @@ DAL_GLSL_Device::DAL_GLSL_Device(std::int32_t width, std::int32_t height, bool f
 DAL_GLSL_Device::DAL_GLSL_Device(std::unique_ptr<DAL_GLSL_ContextProvider> provider, std::int32_t width,
                                  std::int32_t height, bool fullscreen, DAL_Window* window, bool keepSize,
                                  std::uint32_t windowFlags)
-    : provider_(std::move(provider)), window_(window), width_(width), height_(height), fullscreen_(fullscreen)
+    : DAL_DeviceTextures(window, width, height, fullscreen), provider_(std::move(provider))
 {
     textureMemory.store(0, std::memory_order_release);
     Open(keepSize, windowFlags);
@@ -273,13 +251,6 @@ DAL_GLSL_Device::~DAL_GLSL_Device()
         DAL_GLSL_DestroyContexts(*provider_, mainContext_, loaderContext_);
 }
 
-std::uint32_t DAL_GLSL_Device::ResetCounters()
-{
-    primitiveCount_.store(0, std::memory_order_relaxed);
-    drawCallCount_.store(0, std::memory_order_relaxed);
-    return 0;
-}
-
 DAL_GLSL_DeviceWork DAL_GLSL_Device::AcquireForDeviceWork()
 {
     if (provider_->HasCurrentContext())
@@ -354,12 +325,7 @@ std::uint32_t DAL_GLSL_Device::Present(DAL_Window* window, bool vsync, bool)
         if (immediate_ != nullptr && immediate_->IsOwner())
             DrainContainerDeletions();
     }
-    const std::uint32_t now = Now();
-    const std::uint32_t elapsed = now - previousPresentTime_;
-    previousPresentTime_ = now;
-    StampActivity(now);
-    if (DAL_TakePeriodicPurge(now))
-        PurgeUnused(kDAL_PeriodicPurgeInterval);
+    const std::uint32_t elapsed = StampPresent().elapsed;
     if (work == DAL_GLSL_DeviceWork::Borrowed)
         ReleaseDeviceWork();
     return elapsed;
@@ -472,44 +438,6 @@ void DAL_GLSL_Device::AddTextureMemory(std::int64_t bytes)
     textureMemory.fetch_add(static_cast<std::uint64_t>(bytes), std::memory_order_acq_rel);
 }
 
-template <typename Texture, typename Interface>
-DAL_Device::Out<Interface> DAL_GLSL_Device::LoadNamedTexture(Out<Interface> out,
-                                                             DAL_TextureCache<Texture>& cache, const char* name,
-                                                             bool mipmaps, bool async)
-{
-    if (name == nullptr)
-        return Empty(out);
-    RefHolder<Texture> texture = cache.Acquire(
-        name, mipmaps, async, [&] { StampActivity(Now()); },
-        [&](std::uint64_t key) { return new Texture(*this, name, key, mipmaps); });
-    out->Reset(texture.Detach());
-    return out;
-}
-
-void DAL_GLSL_Device::PurgeUnused(std::uint32_t milliseconds)
-{
-    CriticalSectionGuard guard(lock_);
-    const std::uint32_t now = Now();
-    StampActivity(now);
-    textureObjects_.Purge(now, milliseconds);
-}
-
-void DAL_GLSL_Device::ReloadTextures()
-{
-    PurgeUnused(0);
-    CriticalSectionGuard guard(lock_);
-    StampActivity(Now());
-    textureObjects_.ReloadAll();
-}
-
-void DAL_GLSL_Device::ReloadTexture(const char* name)
-{
-    PurgeUnused(0);
-    CriticalSectionGuard guard(lock_);
-    StampActivity(Now());
-    textureObjects_.Reload(DAL_TextureKey(name != nullptr ? name : "", false));
-}
-
 bool DAL_GLSL_Device::SaveTexture(const char* target, const RefHolder<DAL_Texture>& texture, std::uint32_t option)
 {
     if (texture.Get() == nullptr)
@@ -560,18 +488,6 @@ DAL_Device::Out<DAL_Texture1D> DAL_GLSL_Device::CreateTexture1D(Out<DAL_Texture1
     return AddMadeTexture(out, new DAL_GLSL_Texture1D(*this, width, format, dynamic), textureObjects_.textures1D);
 }
 
-DAL_Device::Out<DAL_Texture1D> DAL_GLSL_Device::LoadTexture1D(Out<DAL_Texture1D> out, const char* name, bool async)
-{
-    return LoadNamedTexture(out, textureObjects_.named1D, name, false, async);
-}
-
-DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t width,
-                                                                     std::uint32_t height, std::uint32_t mipCount,
-                                                                     DAL_FormatWord format, std::uint32_t)
-{
-    return CreateTexture2D(out, width, height, mipCount, format, false, false, false, false, 0, 0);
-}
-
 DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::CreateTexture2D(Out<DAL_Texture2D> out, std::uint32_t width,
                                                                 std::uint32_t height, std::uint32_t mipCount,
                                                                 DAL_FormatWord format, bool dynamic,
@@ -581,12 +497,6 @@ DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::CreateTexture2D(Out<DAL_Texture2
     const DAL_GLSL_TextureDescription description =
         Describe(width, height, mipCount, format, dynamic, renderTarget, autoMipmaps, staging, multisample);
     return AddMadeTexture(out, new DAL_GLSL_Texture2D(*this, description), textureObjects_.textures2D);
-}
-
-DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::LoadTexture2D(Out<DAL_Texture2D> out, const char* name, bool mipmaps,
-                                                              bool async)
-{
-    return LoadNamedTexture(out, textureObjects_.named2D, name, mipmaps, async);
 }
 
 DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t edge,
@@ -599,12 +509,6 @@ DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::CreateTextureCUBE(Out<DAL_Text
     return AddMadeTexture(out, new DAL_GLSL_TextureCUBE(*this, description), textureObjects_.texturesCUBE);
 }
 
-DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char* name,
-                                                                  bool mipmaps, bool async)
-{
-    return LoadNamedTexture(out, textureObjects_.namedCUBE, name, mipmaps, async);
-}
-
 DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t width,
                                                                 std::uint32_t height, std::uint32_t depth,
                                                                 std::uint32_t mipCount, DAL_FormatWord format,
@@ -615,12 +519,6 @@ DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::CreateTexture3D(Out<DAL_Texture3
         Describe(width, height, mipCount, format, dynamic, renderTarget, autoMipmaps, staging, 0);
     description.depth = depth;
     return AddMadeTexture(out, new DAL_GLSL_Texture3D(*this, description), textureObjects_.textures3D);
-}
-
-DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::LoadTexture3D(Out<DAL_Texture3D> out, const char* name, bool mipmaps,
-                                                              bool async)
-{
-    return LoadNamedTexture(out, textureObjects_.named3D, name, mipmaps, async);
 }
 
 DAL_Device::Out<DAL_VertexBuffer> DAL_GLSL_Device::CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size,
