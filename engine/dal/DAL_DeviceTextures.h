@@ -4,6 +4,7 @@
 #include "dal/DAL_DeviceCommon.h"
 #include "dal/DAL_ObjectList.h"
 #include "dal/DAL_TextureCache.h"
+#include "dal/DAL_TextureHandles.h"
 
 #include <cstdint>
 
@@ -51,6 +52,21 @@ public:
         textureObjects_.Reload(DAL_TextureKey(name != nullptr ? name : "", false));
     }
 
+    // The back end keeps the handles where its teardown needs them.
+    Out<DAL_TextureHandle> CreateTextureHandle(Out<DAL_TextureHandle> out, std::uint32_t width, std::uint32_t height,
+                                               const void* pixels) final
+    {
+        return Handles().Create(out, width, height, pixels);
+    }
+    Out<DAL_TextureHandle> CreateTextureHandleFromStream(Out<DAL_TextureHandle> out, Stream* stream) final
+    {
+        return Handles().CreateFromStream(out, stream);
+    }
+    Out<DAL_TextureHandle> GetTextureHandle(Out<DAL_TextureHandle> out, const char* name, bool async) final
+    {
+        return Handles().Get(out, name, async);
+    }
+
     // Textures made by this device, and the named ones' caches.
     Objects& GetTextureObjects() { return textureObjects_; }
 
@@ -76,6 +92,8 @@ protected:
     Objects textureObjects_{lock_};
 
 private:
+    DAL_TextureHandles& Handles() { return static_cast<Device&>(*this).GetTextureHandles(); }
+
     // The named texture of a cache under the key of name and mipmaps,
     // revived or made (and then loaded, now or on the loader thread).
     template <typename Texture, typename Interface>

@@ -133,10 +133,6 @@ public:
                                              bool shaderResource, DAL_FormatWord format) override;
     Out<DAL_Framebuffer> CreateFramebuffer(Out<DAL_Framebuffer> out, const char* name, std::uint32_t unusedA,
                                            std::uint32_t unusedB) override;
-    Out<DAL_TextureHandle> CreateTextureHandle(Out<DAL_TextureHandle> out, std::uint32_t width, std::uint32_t height,
-                                               const void* pixels) override;
-    Out<DAL_TextureHandle> CreateTextureHandleFromStream(Out<DAL_TextureHandle> out, Stream* stream) override;
-    Out<DAL_TextureHandle> GetTextureHandle(Out<DAL_TextureHandle> out, const char* name, bool async) override;
 
     // What the device's objects and its tests reach of the stand-in.
     dxgi::Factory& GetFactory() const { return *factory_; }

@@ -382,22 +382,3 @@ DAL_Device::Out<DAL_Framebuffer> DAL_DX11_Device::CreateFramebuffer(Out<DAL_Fram
 {
     return AddState(out, new DAL_DX11_Framebuffer(*this, name), framebufferList_);
 }
-
-DAL_Device::Out<DAL_TextureHandle> DAL_DX11_Device::CreateTextureHandle(Out<DAL_TextureHandle> out,
-                                                                        std::uint32_t width, std::uint32_t height,
-                                                                        const void* pixels)
-{
-    return textureHandles_.Create(out, width, height, pixels);
-}
-
-DAL_Device::Out<DAL_TextureHandle> DAL_DX11_Device::CreateTextureHandleFromStream(Out<DAL_TextureHandle> out,
-                                                                                  Stream* stream)
-{
-    return textureHandles_.CreateFromStream(out, stream);
-}
-
-DAL_Device::Out<DAL_TextureHandle> DAL_DX11_Device::GetTextureHandle(Out<DAL_TextureHandle> out, const char* name,
-                                                                     bool async)
-{
-    return textureHandles_.Get(out, name, async);
-}

@@ -20,7 +20,8 @@ std::uint64_t MipChainSize(std::uint32_t format, std::uint32_t width, std::uint3
         mipLevels != 0 ? mipLevels : static_cast<std::uint32_t>(std::bit_width(std::max({width, height, depth})));
     std::uint64_t total = 0;
     for (std::uint32_t level = 0; level < levels; ++level)
-        total += d3d11::GetRegionBytes(format, DAL_MipEdge(width, level), DAL_MipEdge(height, level)) * DAL_MipEdge(depth, level);
+        total += d3d11::GetRegionBytes(format, DAL_MipEdge(width, level), DAL_MipEdge(height, level)) *
+                 DAL_MipEdge(depth, level);
     return total;
 }
 } // namespace

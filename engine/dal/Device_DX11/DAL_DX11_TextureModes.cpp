@@ -2,7 +2,6 @@
 
 #include "dal/DAL_MipEdge.h"
 
-
 namespace
 {
 constexpr std::uint32_t kCpuReadWrite = d3d11::kCpuAccessRead | d3d11::kCpuAccessWrite;

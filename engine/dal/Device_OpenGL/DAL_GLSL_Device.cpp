@@ -2,7 +2,6 @@
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceWorkScope.h"
 
 #include "core/HashId.h"
-#include "core/Stream.h"
 
 #include "dal/DAL_WindowMode.h"
 #include "dal/Device_OpenGL/DAL_GLSL_BlendState.h"
@@ -717,25 +716,6 @@ DAL_Device::Out<DAL_Framebuffer> DAL_GLSL_Device::CreateFramebuffer(Out<DAL_Fram
                                                                     std::uint32_t, std::uint32_t)
 {
     return DAL_GLSL_AdoptNew(out, new DAL_GLSL_Framebuffer(*this, name));
-}
-
-DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::CreateTextureHandle(Out<DAL_TextureHandle> out,
-                                                                        std::uint32_t width, std::uint32_t height,
-                                                                        const void* pixels)
-{
-    return textureObjects_.handles.Create(out, width, height, pixels);
-}
-
-DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::CreateTextureHandleFromStream(Out<DAL_TextureHandle> out,
-                                                                                  Stream* stream)
-{
-    return textureObjects_.handles.CreateFromStream(out, stream);
-}
-
-DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::GetTextureHandle(Out<DAL_TextureHandle> out, const char* name,
-                                                                     bool async)
-{
-    return textureObjects_.handles.Get(out, name, async);
 }
 
 bool DAL_GLSL_Device::Bind()

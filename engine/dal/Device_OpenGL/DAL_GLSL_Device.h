@@ -17,7 +17,6 @@
 
 class DAL_GLSL_Commandbuffer;
 class DAL_GLSL_DepthStencil;
-class Stream;
 class DAL_GLSL_Framebuffer;
 class DAL_GLSL_IndexBuffer;
 class DAL_GLSL_OcclusionQuery;
@@ -130,10 +129,6 @@ public:
                                              bool shaderResource, DAL_FormatWord format) override;
     Out<DAL_Framebuffer> CreateFramebuffer(Out<DAL_Framebuffer> out, const char* name, std::uint32_t unusedA,
                                            std::uint32_t unusedB) override;
-    Out<DAL_TextureHandle> CreateTextureHandle(Out<DAL_TextureHandle> out, std::uint32_t width, std::uint32_t height,
-                                               const void* pixels) override;
-    Out<DAL_TextureHandle> CreateTextureHandleFromStream(Out<DAL_TextureHandle> out, Stream* stream) override;
-    Out<DAL_TextureHandle> GetTextureHandle(Out<DAL_TextureHandle> out, const char* name, bool async) override;
 
     // Gives a thread without a context the main one for some GL work,
     // waiting while another thread draws.
@@ -152,6 +147,8 @@ public:
     // Times the swap interval was handed to the window system.
     std::uint32_t GetSwapIntervalChanges() const { return swapIntervalChanges_; }
 
+    // Texture handles made by this device; they go with its textures.
+    DAL_TextureHandles& GetTextureHandles() { return textureObjects_.handles; }
     // Shader stages, linked programs and render states made by this device.
     DAL_GLSL_PipelineObjects& GetPipelineObjects() { return pipelineObjects_; }
     // Live buffers, layouts, queries, attachments and framebuffers, and the
