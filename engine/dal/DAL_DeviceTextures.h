@@ -2,6 +2,7 @@
 
 #include "core/CriticalSection.h"
 #include "dal/DAL_DeviceCommon.h"
+#include "dal/DAL_EmptyOut.h"
 #include "dal/DAL_ObjectList.h"
 #include "dal/DAL_TextureCache.h"
 #include "dal/DAL_TextureHandles.h"
@@ -82,8 +83,7 @@ protected:
         if (!texture->HasStorage())
         {
             texture->Release();
-            out->Release();
-            return out;
+            return DAL_EmptyOut(out);
         }
         out->Reset(texture);
         return out;
@@ -101,10 +101,7 @@ private:
                                     bool mipmaps, bool async)
     {
         if (name == nullptr)
-        {
-            out->Release();
-            return out;
-        }
+            return DAL_EmptyOut(out);
         RefHolder<Texture> texture = cache.Acquire(
             name, mipmaps, async, [&] { StampNow(); },
             [&](std::uint64_t key) { return new Texture(static_cast<Device&>(*this), name, key, mipmaps); });

@@ -2,6 +2,7 @@
 
 #include "core/CriticalSection.h"
 #include "core/HashId.h"
+#include "dal/DAL_EmptyOut.h"
 #include "dal/Device_DX11/DAL_DX11_BlendState.h"
 #include "dal/Device_DX11/DAL_DX11_Commandbuffer.h"
 #include "dal/Device_DX11/DAL_DX11_DepthStencil.h"
@@ -26,13 +27,6 @@
 
 namespace
 {
-template <typename T>
-RefHolder<T>* Empty(RefHolder<T>* out)
-{
-    out->Release();
-    return out;
-}
-
 // Listed while it lives; handed out only when its Direct3D part was made,
 // else dropped again.
 template <typename Interface, typename Made, typename Check>
@@ -41,7 +35,7 @@ RefHolder<Interface>* AddMade(RefHolder<Interface>* out, Made* made, DAL_ObjectL
     list.Add(made);
     RefHolder<Made> holder = RefHolder<Made>::Adopt(made);
     if (!check(*made))
-        return Empty(out);
+        return DAL_EmptyOut(out);
     *out = holder;
     return out;
 }
@@ -64,7 +58,7 @@ RefHolder<Interface>* HandOut(RefHolder<Interface>* out, Object* object, bool ma
     if (!made)
     {
         object->Release();
-        return Empty(out);
+        return DAL_EmptyOut(out);
     }
     out->Reset(object);
     return out;
@@ -208,7 +202,7 @@ DAL_Device::Out<DAL_StructuredBuffer> DAL_DX11_Device::CreateStructuredBuffer(Ou
 {
     // The byte size is count times element size, which must not wrap.
     if (std::uint64_t{elementCount} * elementSize > std::numeric_limits<std::uint32_t>::max())
-        return Empty(out);
+        return DAL_EmptyOut(out);
     auto* buffer =
         new DAL_DX11_StructuredBuffer(*this, elementCount, elementSize, dynamic, staging, copies, flags, initialData);
     return HandOut(out, buffer, buffer->HasBuffer());
@@ -219,7 +213,7 @@ DAL_Device::Out<DAL_VertexDeclaration> DAL_DX11_Device::CreateVertexDeclaration(
                                                                                 std::uint32_t count)
 {
     if (elements == nullptr && count != 0)
-        return Empty(out);
+        return DAL_EmptyOut(out);
     const std::uint64_t id = DAL_DX11_VertexDeclaration::ComputeId(elements, count);
     CriticalSectionGuard guard(lock_);
     // One whose count already fell to 0 is being destroyed: passed over.
@@ -234,7 +228,7 @@ DAL_Device::Out<DAL_OcclusionQuery> DAL_DX11_Device::CreateOcclusionQuery(Out<DA
                                                                           std::uint32_t, std::uint32_t option)
 {
     if (option != 0)
-        return Empty(out);
+        return DAL_EmptyOut(out);
     auto* query = new DAL_DX11_OcclusionQuery(*this, name, ringSize);
     return HandOut(out, query, query->HasQuery());
 }
@@ -246,7 +240,7 @@ DAL_Device::Out<Interface> DAL_DX11_Device::MakeShader(Out<Interface> out, std::
     RefHolder<Shader> shader =
         GetShaders<Shader>().FindOrAdd(key, [&] { return new Shader(*this, arguments..., key); });
     if (!shader->IsValid())
-        return Empty(out);
+        return DAL_EmptyOut(out);
     *out = shader;
     return out;
 }
@@ -321,7 +315,7 @@ DAL_Device::Out<DAL_LinkedShader> DAL_DX11_Device::CreateLinkedShader(Out<DAL_Li
                                                                       const RefHolder<DAL_PixelShader>&,
                                                                       const RefHolder<DAL_GeometryShader>&)
 {
-    return Empty(out);
+    return DAL_EmptyOut(out);
 }
 
 DAL_Device::Out<DAL_RasterizerState> DAL_DX11_Device::CreateRasterizerState(Out<DAL_RasterizerState> out)

@@ -3,6 +3,7 @@
 
 #include "core/HashId.h"
 
+#include "dal/DAL_EmptyOut.h"
 #include "dal/DAL_WindowMode.h"
 #include "dal/Device_OpenGL/DAL_GLSL_BlendState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
@@ -44,13 +45,6 @@ std::atomic<std::uint64_t> textureMemory{0};
 constexpr GLsizei kProbeSize = 128;
 constexpr std::uint32_t kLastProbedFormat = 300;
 constexpr std::int32_t kMaxRendertargets = 8;
-
-template <typename T>
-RefHolder<T>* Empty(RefHolder<T>* out)
-{
-    out->Release();
-    return out;
-}
 
 DAL_GLSL_TextureDescription Describe(std::uint32_t width, std::uint32_t height, std::uint32_t mipCount,
                                      DAL_FormatWord format, bool dynamic, bool renderTarget, bool autoMipmaps,
@@ -365,7 +359,7 @@ DAL_Device::Out<DAL_Commandbuffer> DAL_GLSL_Device::GetImmediateCommandbuffer(Ou
 
 DAL_Device::Out<DAL_Commandbuffer> DAL_GLSL_Device::CreateDeferredCommandbuffer(Out<DAL_Commandbuffer> out)
 {
-    return Empty(out);
+    return DAL_EmptyOut(out);
 }
 
 bool DAL_GLSL_Device::IsDepthFormatUsable(GLenum internalFormat) const
@@ -543,7 +537,7 @@ DAL_Device::Out<DAL_StructuredBuffer> DAL_GLSL_Device::CreateStructuredBuffer(Ou
                                                                               bool, std::uint32_t, std::uint32_t,
                                                                               const void*)
 {
-    return Empty(out);
+    return DAL_EmptyOut(out);
 }
 
 DAL_Device::Out<DAL_VertexDeclaration> DAL_GLSL_Device::CreateVertexDeclaration(Out<DAL_VertexDeclaration> out,
@@ -551,7 +545,7 @@ DAL_Device::Out<DAL_VertexDeclaration> DAL_GLSL_Device::CreateVertexDeclaration(
                                                                                 std::uint32_t count)
 {
     if (elements == nullptr && count != 0)
-        return Empty(out);
+        return DAL_EmptyOut(out);
     const std::uint64_t id = DAL_GLSL_VertexDeclaration::ComputeId(elements, count);
     CriticalSectionGuard guard(lock_);
     DAL_GLSL_VertexDeclaration* shared = vertexDeclarations_.FindIf(
@@ -569,7 +563,7 @@ DAL_Device::Out<DAL_OcclusionQuery> DAL_GLSL_Device::CreateOcclusionQuery(Out<DA
                                                                           std::uint32_t, std::uint32_t kind)
 {
     if (kind != 0)
-        return Empty(out);
+        return DAL_EmptyOut(out);
     auto* query = new DAL_GLSL_OcclusionQuery(*this, name, ringSize);
     return query->GetFirstName() != 0 ? DAL_GLSL_AdoptNew(out, query) : DAL_GLSL_DiscardNew(out, query);
 }
@@ -616,12 +610,12 @@ DAL_Device::Out<DAL_GeometryShader> DAL_GLSL_Device::CreateGeometryShader(Out<DA
 DAL_Device::Out<DAL_ComputeShader> DAL_GLSL_Device::CreateComputeShaderFromBytecode(Out<DAL_ComputeShader> out,
                                                                                     const void*, std::uint32_t)
 {
-    return Empty(out);
+    return DAL_EmptyOut(out);
 }
 
 DAL_Device::Out<DAL_ComputeShader> DAL_GLSL_Device::CreateComputeShader(Out<DAL_ComputeShader> out, const char*)
 {
-    return Empty(out);
+    return DAL_EmptyOut(out);
 }
 
 DAL_Device::Out<DAL_LinkedShader> DAL_GLSL_Device::CreateLinkedShader(Out<DAL_LinkedShader> out,
@@ -709,7 +703,7 @@ DAL_Device::Out<DAL_ResourceView> DAL_GLSL_Device::CreateResourceView(Out<DAL_Re
                                                                       const RefHolder<DAL_Resource>&, bool,
                                                                       DAL_FormatWord)
 {
-    return Empty(out);
+    return DAL_EmptyOut(out);
 }
 
 DAL_Device::Out<DAL_Framebuffer> DAL_GLSL_Device::CreateFramebuffer(Out<DAL_Framebuffer> out, const char* name,
