@@ -2,10 +2,8 @@
 
 #include "dal/DAL_DXGIFormats.h"
 #include "dal/DAL_DisplayModes.h"
-#include "dal/DAL_PeriodicPurge.h"
 #include "dal/DAL_StereoCompositor.h"
 #include "dal/DAL_WindowMode.h"
-#include "dal/QueryMilliseconds.h"
 #include "dal/Device_DX11/DAL_DX11_Commandbuffer.h"
 #include "dal/Device_DX11/DAL_DX11_Framebuffer.h"
 #include "dal/Device_DX11/DAL_DX11_MemorySize.h"
@@ -51,13 +49,10 @@ bool IsEarlyBlockFormat(std::uint32_t dxgi)
 DAL_DX11_Device::DAL_DX11_Device(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window,
                                  std::int64_t displayId, bool singleThreaded, std::uint32_t stereoMode, bool keepSize,
                                  std::uint32_t windowFlags)
-    : window_(window), width_(width), height_(height), displayId_(displayId), stereoMode_(stereoMode),
-      textureObjects_(lock_)
+    : DAL_DeviceTextures(window, width, height, false), displayId_(displayId), stereoMode_(stereoMode)
 {
-    // First: the destructor empties the object lists under it even when the
-    // device did not open.
     lock_.Create();
-    stamp_.store(static_cast<std::uint32_t>(QueryMilliseconds()), std::memory_order_release);
+    StampNow();
     Open(fullscreen, singleThreaded, keepSize, windowFlags);
 }
 
@@ -278,20 +273,6 @@ DAL_DX11_Device::~DAL_DX11_Device()
         DAL_DX11_Sheduler::Destroy();
 }
 
-std::uint32_t DAL_DX11_Device::StampNow()
-{
-    const auto now = static_cast<std::uint32_t>(QueryMilliseconds());
-    stamp_.store(now, std::memory_order_release);
-    return now;
-}
-
-std::uint32_t DAL_DX11_Device::ResetCounters()
-{
-    primitiveCount_.store(0, std::memory_order_relaxed);
-    drawCallCount_.store(0, std::memory_order_relaxed);
-    return 0;
-}
-
 bool DAL_DX11_Device::Reset(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window,
                             bool keepSize, std::uint32_t windowFlags)
 {
@@ -387,14 +368,10 @@ std::uint32_t DAL_DX11_Device::Present(DAL_Window* window, bool vsync, bool keep
     {
         swapChain_->Present(syncInterval, 0);
     }
-    const std::uint32_t now = StampNow();
-    const std::uint32_t elapsed = now - previousPresent_;
-    previousPresent_ = now;
-    if (DAL_TakePeriodicPurge(now))
-        PurgeUnused(kDAL_PeriodicPurgeInterval);
-    extraSwapChains_.ReleaseUnused(now, kExtraSwapChainLifetime);
+    const PresentTimes times = StampPresent();
+    extraSwapChains_.ReleaseUnused(times.now, kExtraSwapChainLifetime);
     commandLog_.Clear();
-    return elapsed;
+    return times.elapsed;
 }
 
 bool DAL_DX11_Device::ReadBackbuffer(void* destination, std::int32_t width, std::int32_t height,

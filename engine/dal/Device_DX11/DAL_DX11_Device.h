@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/CriticalSection.h"
-#include "dal/DAL_Device.h"
+#include "dal/DAL_DeviceTextures.h"
 #include "dal/DAL_ObjectList.h"
 #include "dal/DAL_TextureHandles.h"
 #include "dal/Device_DX11/DAL_DX11_CommandLog.h"
@@ -44,7 +43,7 @@ class DAL_DX11_VertexDeclaration;
 // texture of its own and compose both into the back buffer when presenting.
 // Mode 1 needs a vendor's driver extension, which this platform lacks: such
 // a device runs mono.
-class DAL_DX11_Device : public DAL_Device
+class DAL_DX11_Device : public DAL_DeviceTextures<DAL_DX11_Device, DAL_DX11_TextureObjects>
 {
 public:
     DAL_DX11_Device(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window,
@@ -55,18 +54,11 @@ public:
     bool HasContext() const { return context_ != nullptr; }
     bool HasSwapChain() const { return swapChain_ != nullptr; }
 
-    std::uint32_t GetVendorId() const override { return vendor_; }
-    std::uint64_t GetPrimitiveCount() const override { return primitiveCount_.load(std::memory_order_relaxed); }
-    std::uint32_t GetDrawCallCount() const override { return drawCallCount_.load(std::memory_order_relaxed); }
     std::uint64_t GetTextureMemory() const override
     {
         return static_cast<std::uint64_t>(textureMemory_.load(std::memory_order_acquire));
     }
-    std::uint32_t ResetCounters() override;
     bool IsStereoActive() const override { return (leftEyeTexture_ && rightEyeTexture_) || stereoOn_; }
-    std::int32_t GetWidth() const override { return width_; }
-    std::int32_t GetHeight() const override { return height_; }
-    std::uint32_t GetLastPresentTime() const override { return stamp_.load(std::memory_order_acquire); }
     bool Reset(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window, bool keepSize,
                std::uint32_t windowFlags) override;
     void SetFullscreen(bool fullscreen) override;
@@ -82,28 +74,17 @@ public:
     std::uint32_t GetMaxRendertargets() const override { return kMaxRendertargets; }
     Out<DAL_Texture1D> CreateTexture1D(Out<DAL_Texture1D> out, std::uint32_t width, DAL_FormatWord format,
                                        bool dynamic, std::uint32_t reserved) override;
-    Out<DAL_Texture1D> LoadTexture1D(Out<DAL_Texture1D> out, const char* name, bool async) override;
-    Out<DAL_Texture2D> CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t width, std::uint32_t height,
-                                            std::uint32_t mipCount, DAL_FormatWord format,
-                                            std::uint32_t reserved) override;
     Out<DAL_Texture2D> CreateTexture2D(Out<DAL_Texture2D> out, std::uint32_t width, std::uint32_t height,
                                        std::uint32_t mipCount, DAL_FormatWord format, bool dynamic,
                                        bool renderTarget, bool autoMipmaps, bool staging, std::uint32_t multisample,
                                        std::uint32_t reserved) override;
-    Out<DAL_Texture2D> LoadTexture2D(Out<DAL_Texture2D> out, const char* name, bool mipmaps, bool async) override;
     Out<DAL_TextureCUBE> CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t edge, std::uint32_t mipCount,
                                            DAL_FormatWord format, bool dynamic, bool renderTarget, bool autoMipmaps,
                                            bool staging, std::uint32_t reserved) override;
-    Out<DAL_TextureCUBE> LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char* name, bool mipmaps,
-                                         bool async) override;
     Out<DAL_Texture3D> CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t width, std::uint32_t height,
                                        std::uint32_t depth, std::uint32_t mipCount, DAL_FormatWord format,
                                        bool dynamic, bool renderTarget, bool autoMipmaps, bool staging,
                                        std::uint32_t reserved) override;
-    Out<DAL_Texture3D> LoadTexture3D(Out<DAL_Texture3D> out, const char* name, bool mipmaps, bool async) override;
-    void PurgeUnused(std::uint32_t milliseconds) override;
-    void ReloadTextures() override;
-    void ReloadTexture(const char* name) override;
     bool SaveTexture(const char* target, const RefHolder<DAL_Texture>& texture, std::uint32_t option) override;
     bool ReadTextureData(void* destination, const RefHolder<DAL_Texture>& texture, std::uint32_t first,
                          std::uint32_t second, std::uint32_t third) override;
@@ -152,10 +133,6 @@ public:
                                              bool shaderResource, DAL_FormatWord format) override;
     Out<DAL_Framebuffer> CreateFramebuffer(Out<DAL_Framebuffer> out, const char* name, std::uint32_t unusedA,
                                            std::uint32_t unusedB) override;
-    Out<DAL_TextureHandle> CreateTextureHandle(Out<DAL_TextureHandle> out, std::uint32_t width, std::uint32_t height,
-                                               const void* pixels) override;
-    Out<DAL_TextureHandle> CreateTextureHandleFromStream(Out<DAL_TextureHandle> out, Stream* stream) override;
-    Out<DAL_TextureHandle> GetTextureHandle(Out<DAL_TextureHandle> out, const char* name, bool async) override;
 
     // What the device's objects and its tests reach of the stand-in.
     dxgi::Factory& GetFactory() const { return *factory_; }
@@ -178,25 +155,15 @@ public:
     std::uint32_t GetStereoMode() const { return stereoMode_; }
     std::uint32_t GetFeatureLevel() const { return featureLevel_; }
     std::uint32_t GetDriverType() const { return driverType_; }
-    bool IsFullscreen() const { return fullscreen_; }
     // Whether the output lists a mode of the back buffer's size.
     bool IsDisplayModeSupported() const { return displayModeSupported_; }
-    DAL_Window* GetWindow() const { return window_; }
     const DAL_DX11_ExtraSwapChains& GetExtraSwapChains() const { return extraSwapChains_; }
     // The frame's draws and dispatches, cleared by Present.
     DAL_DX11_CommandLog& GetCommandLog() { return commandLog_; }
 
-    // A draw's statistics, added by the command buffer's owner.
-    void CountDraw(std::uint64_t primitives)
-    {
-        primitiveCount_.fetch_add(primitives, std::memory_order_relaxed);
-        drawCallCount_.fetch_add(1, std::memory_order_relaxed);
-    }
     // Bytes made or given back; the count is 64 bits wide, so it passes
     // 2 GB unharmed.
     void AddTextureMemory(std::int64_t bytes) { textureMemory_.fetch_add(bytes, std::memory_order_acq_rel); }
-    void LockObjects() { lock_.Enter(); }
-    void UnlockObjects() { lock_.Leave(); }
 
     using RasterizerCache = DAL_DX11_StateCache<d3d11::RasterizerDesc, d3d11::RasterizerState>;
     using DepthStencilCache = DAL_DX11_StateCache<d3d11::DepthStencilDesc, d3d11::DepthStencilState>;
@@ -244,7 +211,6 @@ public:
     DAL_ObjectList<DAL_DX11_StructuredBuffer>& GetStructuredBuffers() { return structuredBufferList_; }
     DAL_ObjectList<DAL_DX11_VertexDeclaration>& GetVertexDeclarations() { return vertexDeclarationList_; }
     DAL_ObjectList<DAL_DX11_OcclusionQuery>& GetOcclusionQueries() { return occlusionQueryList_; }
-    DAL_DX11_TextureObjects& GetTextureObjects() { return textureObjects_; }
     DAL_ObjectList<DAL_DX11_Renderbuffer>& GetRenderbuffers() { return renderbufferList_; }
     DAL_ObjectList<DAL_DX11_DepthStencil>& GetDepthStencils() { return depthStencilList_; }
     DAL_ObjectList<DAL_DX11_Rendertarget>& GetRendertargets() { return rendertargetList_; }
@@ -284,13 +250,6 @@ private:
     // another thread has it, and clears its state; true when it was taken
     // here and is to be given back.
     bool TakeImmediateCommandbuffer();
-    // The device stamp: the last present or cache access.
-    std::uint32_t StampNow();
-    // The named texture of a cache under the key of name and mipmaps,
-    // revived or made (and then loaded, now or on the loader thread).
-    template <typename Texture, typename Interface>
-    Out<Interface> LoadNamedTexture(Out<Interface> out, DAL_TextureCache<Texture>& cache, const char* name,
-                                    bool mipmaps, bool async);
     // The eye textures and their targets at the device's size, attached to
     // the eye framebuffers (made on the first call); false when one could
     // not be made.
@@ -308,7 +267,6 @@ private:
     template <typename Shader, typename Interface, typename... Arguments>
     Out<Interface> MakeShader(Out<Interface> out, std::uint64_t key, const Arguments&... arguments);
 
-    DAL_Window* window_;
     std::shared_ptr<dxgi::Factory> factory_;
     std::shared_ptr<d3d11::Device> device_;
     std::shared_ptr<d3d11::DeviceContext> context_;
@@ -321,14 +279,7 @@ private:
     RefHolder<DAL_DX11_Commandbuffer> immediate_;
     std::uint32_t driverType_ = 0;
     std::uint32_t featureLevel_ = 0;
-    std::int32_t width_;
-    std::int32_t height_;
     std::int64_t displayId_;
-    std::uint32_t previousPresent_ = 0;
-    bool fullscreen_ = false;
-    std::atomic<std::uint64_t> primitiveCount_{0};
-    std::atomic<std::uint32_t> drawCallCount_{0};
-    std::uint32_t vendor_ = DAL_VENDOR_UNKNOWN;
     std::atomic<std::int64_t> textureMemory_{0};
     bool displayModeSupported_ = true;
     DAL_DX11_ExtraSwapChains extraSwapChains_{*this};
@@ -341,8 +292,6 @@ private:
     RefHolder<DAL_Framebuffer> leftEyeFramebuffer_;
     RefHolder<DAL_Framebuffer> rightEyeFramebuffer_;
     DAL_DX11_EyeComposer composer_;
-    std::atomic<std::uint32_t> stamp_{0};
-    CriticalSection lock_;
     bool loaderStarted_ = false;
     RasterizerCache rasterizerStates_{lock_, &d3d11::Device::CreateRasterizerState};
     DepthStencilCache depthStencilStates_{lock_, &d3d11::Device::CreateDepthStencilState};
@@ -358,8 +307,6 @@ private:
     DAL_ObjectList<DAL_DX11_StructuredBuffer> structuredBufferList_{lock_};
     DAL_ObjectList<DAL_DX11_VertexDeclaration> vertexDeclarationList_{lock_};
     DAL_ObjectList<DAL_DX11_OcclusionQuery> occlusionQueryList_{lock_};
-    // Made in the constructor, which knows the texture classes.
-    DAL_DX11_TextureObjects textureObjects_;
     DAL_ObjectList<DAL_DX11_Renderbuffer> renderbufferList_{lock_};
     DAL_ObjectList<DAL_DX11_DepthStencil> depthStencilList_{lock_};
     DAL_ObjectList<DAL_DX11_Rendertarget> rendertargetList_{lock_};

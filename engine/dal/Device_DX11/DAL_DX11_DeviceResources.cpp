@@ -2,7 +2,7 @@
 
 #include "core/CriticalSection.h"
 #include "core/HashId.h"
-#include "dal/DAL_TextureCache.h"
+#include "dal/DAL_EmptyOut.h"
 #include "dal/Device_DX11/DAL_DX11_BlendState.h"
 #include "dal/Device_DX11/DAL_DX11_Commandbuffer.h"
 #include "dal/Device_DX11/DAL_DX11_DepthStencil.h"
@@ -27,13 +27,6 @@
 
 namespace
 {
-template <typename T>
-RefHolder<T>* Empty(RefHolder<T>* out)
-{
-    out->Release();
-    return out;
-}
-
 // Listed while it lives; handed out only when its Direct3D part was made,
 // else dropped again.
 template <typename Interface, typename Made, typename Check>
@@ -42,7 +35,7 @@ RefHolder<Interface>* AddMade(RefHolder<Interface>* out, Made* made, DAL_ObjectL
     list.Add(made);
     RefHolder<Made> holder = RefHolder<Made>::Adopt(made);
     if (!check(*made))
-        return Empty(out);
+        return DAL_EmptyOut(out);
     *out = holder;
     return out;
 }
@@ -59,28 +52,13 @@ RefHolder<Interface>* AddState(RefHolder<Interface>* out, State* state, DAL_Obje
 
 // Hands out a new object that made its Direct3D part; one without is
 // released again, which takes it off its list.
-// Lists a texture made from a description; one without Direct3D storage is
-// released again, which takes it off the list.
-template <typename Interface, typename Texture>
-RefHolder<Interface>* AddMadeTexture(RefHolder<Interface>* out, Texture* texture, DAL_ObjectList<Texture>& list)
-{
-    list.Add(texture);
-    if (!texture->HasStorage())
-    {
-        texture->Release();
-        return Empty(out);
-    }
-    out->Reset(texture);
-    return out;
-}
-
 template <typename Interface, typename Object>
 RefHolder<Interface>* HandOut(RefHolder<Interface>* out, Object* object, bool made)
 {
     if (!made)
     {
         object->Release();
-        return Empty(out);
+        return DAL_EmptyOut(out);
     }
     out->Reset(object);
     return out;
@@ -116,41 +94,6 @@ void DAL_DX11_Device::DestroyObjects()
     samplerStates_.Clear();
     blendStates_.Clear();
     inputLayouts_.Clear();
-}
-
-void DAL_DX11_Device::PurgeUnused(std::uint32_t milliseconds)
-{
-    CriticalSectionGuard guard(lock_);
-    textureObjects_.Purge(StampNow(), milliseconds);
-}
-
-void DAL_DX11_Device::ReloadTextures()
-{
-    PurgeUnused(0);
-    CriticalSectionGuard guard(lock_);
-    StampNow();
-    textureObjects_.ReloadAll();
-}
-
-void DAL_DX11_Device::ReloadTexture(const char* name)
-{
-    PurgeUnused(0);
-    CriticalSectionGuard guard(lock_);
-    StampNow();
-    textureObjects_.Reload(DAL_TextureKey(name != nullptr ? name : "", false));
-}
-
-template <typename Texture, typename Interface>
-DAL_Device::Out<Interface> DAL_DX11_Device::LoadNamedTexture(Out<Interface> out, DAL_TextureCache<Texture>& cache,
-                                                             const char* name, bool mipmaps, bool async)
-{
-    if (name == nullptr)
-        return Empty(out);
-    RefHolder<Texture> texture = cache.Acquire(
-        name, mipmaps, async, [&] { StampNow(); },
-        [&](std::uint64_t key) { return new Texture(*this, name, key, mipmaps); });
-    out->Reset(texture.Detach());
-    return out;
 }
 
 bool DAL_DX11_Device::SaveTexture(const char* target, const RefHolder<DAL_Texture>& texture, std::uint32_t)
@@ -200,18 +143,6 @@ DAL_Device::Out<DAL_Texture1D> DAL_DX11_Device::CreateTexture1D(Out<DAL_Texture1
     return AddMadeTexture(out, new DAL_DX11_Texture1D(*this, width, format, dynamic), textureObjects_.textures1D);
 }
 
-DAL_Device::Out<DAL_Texture1D> DAL_DX11_Device::LoadTexture1D(Out<DAL_Texture1D> out, const char* name, bool async)
-{
-    return LoadNamedTexture(out, textureObjects_.named1D, name, false, async);
-}
-
-DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t width,
-                                                                     std::uint32_t height, std::uint32_t mipCount,
-                                                                     DAL_FormatWord format, std::uint32_t)
-{
-    return CreateTexture2D(out, width, height, mipCount, format, false, false, false, false, 0, 0);
-}
-
 DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::CreateTexture2D(Out<DAL_Texture2D> out, std::uint32_t width,
                                                                 std::uint32_t height, std::uint32_t mipCount,
                                                                 DAL_FormatWord format, bool dynamic,
@@ -224,12 +155,6 @@ DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::CreateTexture2D(Out<DAL_Texture2
                           textureObjects_.textures2D);
 }
 
-DAL_Device::Out<DAL_Texture2D> DAL_DX11_Device::LoadTexture2D(Out<DAL_Texture2D> out, const char* name, bool mipmaps,
-                                                              bool async)
-{
-    return LoadNamedTexture(out, textureObjects_.named2D, name, mipmaps, async);
-}
-
 DAL_Device::Out<DAL_TextureCUBE> DAL_DX11_Device::CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t edge,
                                                                     std::uint32_t mipCount, DAL_FormatWord format,
                                                                     bool dynamic, bool renderTarget, bool autoMipmaps,
@@ -238,12 +163,6 @@ DAL_Device::Out<DAL_TextureCUBE> DAL_DX11_Device::CreateTextureCUBE(Out<DAL_Text
     return AddMadeTexture(
         out, new DAL_DX11_TextureCUBE(*this, edge, mipCount, format, dynamic, renderTarget, autoMipmaps, staging),
         textureObjects_.texturesCUBE);
-}
-
-DAL_Device::Out<DAL_TextureCUBE> DAL_DX11_Device::LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char* name,
-                                                                  bool mipmaps, bool async)
-{
-    return LoadNamedTexture(out, textureObjects_.namedCUBE, name, mipmaps, async);
 }
 
 DAL_Device::Out<DAL_Texture3D> DAL_DX11_Device::CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t width,
@@ -256,12 +175,6 @@ DAL_Device::Out<DAL_Texture3D> DAL_DX11_Device::CreateTexture3D(Out<DAL_Texture3
                           new DAL_DX11_Texture3D(*this, width, height, depth, mipCount, format, dynamic, renderTarget,
                                                  autoMipmaps, staging),
                           textureObjects_.textures3D);
-}
-
-DAL_Device::Out<DAL_Texture3D> DAL_DX11_Device::LoadTexture3D(Out<DAL_Texture3D> out, const char* name, bool mipmaps,
-                                                              bool async)
-{
-    return LoadNamedTexture(out, textureObjects_.named3D, name, mipmaps, async);
 }
 
 DAL_Device::Out<DAL_VertexBuffer> DAL_DX11_Device::CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size,
@@ -289,7 +202,7 @@ DAL_Device::Out<DAL_StructuredBuffer> DAL_DX11_Device::CreateStructuredBuffer(Ou
 {
     // The byte size is count times element size, which must not wrap.
     if (std::uint64_t{elementCount} * elementSize > std::numeric_limits<std::uint32_t>::max())
-        return Empty(out);
+        return DAL_EmptyOut(out);
     auto* buffer =
         new DAL_DX11_StructuredBuffer(*this, elementCount, elementSize, dynamic, staging, copies, flags, initialData);
     return HandOut(out, buffer, buffer->HasBuffer());
@@ -300,7 +213,7 @@ DAL_Device::Out<DAL_VertexDeclaration> DAL_DX11_Device::CreateVertexDeclaration(
                                                                                 std::uint32_t count)
 {
     if (elements == nullptr && count != 0)
-        return Empty(out);
+        return DAL_EmptyOut(out);
     const std::uint64_t id = DAL_DX11_VertexDeclaration::ComputeId(elements, count);
     CriticalSectionGuard guard(lock_);
     // One whose count already fell to 0 is being destroyed: passed over.
@@ -315,7 +228,7 @@ DAL_Device::Out<DAL_OcclusionQuery> DAL_DX11_Device::CreateOcclusionQuery(Out<DA
                                                                           std::uint32_t, std::uint32_t option)
 {
     if (option != 0)
-        return Empty(out);
+        return DAL_EmptyOut(out);
     auto* query = new DAL_DX11_OcclusionQuery(*this, name, ringSize);
     return HandOut(out, query, query->HasQuery());
 }
@@ -327,7 +240,7 @@ DAL_Device::Out<Interface> DAL_DX11_Device::MakeShader(Out<Interface> out, std::
     RefHolder<Shader> shader =
         GetShaders<Shader>().FindOrAdd(key, [&] { return new Shader(*this, arguments..., key); });
     if (!shader->IsValid())
-        return Empty(out);
+        return DAL_EmptyOut(out);
     *out = shader;
     return out;
 }
@@ -402,7 +315,7 @@ DAL_Device::Out<DAL_LinkedShader> DAL_DX11_Device::CreateLinkedShader(Out<DAL_Li
                                                                       const RefHolder<DAL_PixelShader>&,
                                                                       const RefHolder<DAL_GeometryShader>&)
 {
-    return Empty(out);
+    return DAL_EmptyOut(out);
 }
 
 DAL_Device::Out<DAL_RasterizerState> DAL_DX11_Device::CreateRasterizerState(Out<DAL_RasterizerState> out)
@@ -462,23 +375,4 @@ DAL_Device::Out<DAL_Framebuffer> DAL_DX11_Device::CreateFramebuffer(Out<DAL_Fram
                                                                     std::uint32_t, std::uint32_t)
 {
     return AddState(out, new DAL_DX11_Framebuffer(*this, name), framebufferList_);
-}
-
-DAL_Device::Out<DAL_TextureHandle> DAL_DX11_Device::CreateTextureHandle(Out<DAL_TextureHandle> out,
-                                                                        std::uint32_t width, std::uint32_t height,
-                                                                        const void* pixels)
-{
-    return textureHandles_.Create(out, width, height, pixels);
-}
-
-DAL_Device::Out<DAL_TextureHandle> DAL_DX11_Device::CreateTextureHandleFromStream(Out<DAL_TextureHandle> out,
-                                                                                  Stream* stream)
-{
-    return textureHandles_.CreateFromStream(out, stream);
-}
-
-DAL_Device::Out<DAL_TextureHandle> DAL_DX11_Device::GetTextureHandle(Out<DAL_TextureHandle> out, const char* name,
-                                                                     bool async)
-{
-    return textureHandles_.Get(out, name, async);
 }

@@ -1,5 +1,7 @@
 #include "dal/Device_DX11/DAL_DX11_MemorySize.h"
 
+#include "dal/DAL_MipEdge.h"
+
 #include "platform/D3D11Buffer.h"
 #include "platform/D3D11FormatTable.h"
 #include "platform/D3D11Texture1D.h"
@@ -11,11 +13,6 @@
 
 namespace
 {
-std::uint32_t Level(std::uint32_t size, std::uint32_t level)
-{
-    return std::max(size >> std::min(level, 31u), 1u);
-}
-
 std::uint64_t MipChainSize(std::uint32_t format, std::uint32_t width, std::uint32_t height, std::uint32_t depth,
                            std::uint32_t mipLevels)
 {
@@ -23,7 +20,8 @@ std::uint64_t MipChainSize(std::uint32_t format, std::uint32_t width, std::uint3
         mipLevels != 0 ? mipLevels : static_cast<std::uint32_t>(std::bit_width(std::max({width, height, depth})));
     std::uint64_t total = 0;
     for (std::uint32_t level = 0; level < levels; ++level)
-        total += d3d11::GetRegionBytes(format, Level(width, level), Level(height, level)) * Level(depth, level);
+        total += d3d11::GetRegionBytes(format, DAL_MipEdge(width, level), DAL_MipEdge(height, level)) *
+                 DAL_MipEdge(depth, level);
     return total;
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "dal/DAL_DXGIFormats.h"
 #include "dal/DAL_FileData.h"
 #include "dal/DAL_JpegImage.h"
+#include "dal/DAL_MipEdge.h"
 #include "dal/DAL_OpenFile.h"
 #include "dal/DAL_Pixels.h"
 #include "dal/DAL_PngImage.h"
@@ -27,11 +28,6 @@
 namespace
 {
 constexpr int kJpegQuality = 90;
-
-std::uint32_t Level(std::uint32_t size, std::uint32_t mip)
-{
-    return std::max(size >> std::min(mip, 31u), 1u);
-}
 
 // Bytes of a row of whole blocks and the rows of blocks of a w x h region.
 struct BlockRows
@@ -197,19 +193,19 @@ void DAL_DX11_TextureBase<Interface>::Unload()
 template <typename Interface>
 std::uint32_t DAL_DX11_TextureBase<Interface>::MipWidth(std::uint32_t mip) const
 {
-    return Level(width_.load(std::memory_order_relaxed), mip);
+    return DAL_MipEdge(width_.load(std::memory_order_relaxed), mip);
 }
 
 template <typename Interface>
 std::uint32_t DAL_DX11_TextureBase<Interface>::MipHeight(std::uint32_t mip) const
 {
-    return Level(height_.load(std::memory_order_relaxed), mip);
+    return DAL_MipEdge(height_.load(std::memory_order_relaxed), mip);
 }
 
 template <typename Interface>
 std::uint32_t DAL_DX11_TextureBase<Interface>::MipDepth(std::uint32_t mip) const
 {
-    return Level(depth_.load(std::memory_order_relaxed), mip);
+    return DAL_MipEdge(depth_.load(std::memory_order_relaxed), mip);
 }
 
 template <typename Interface>

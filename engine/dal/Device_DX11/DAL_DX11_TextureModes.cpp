@@ -1,22 +1,17 @@
 #include "dal/Device_DX11/DAL_DX11_TextureModes.h"
 
-#include <algorithm>
+#include "dal/DAL_MipEdge.h"
 
 namespace
 {
-std::uint32_t Level(std::uint32_t size, std::uint32_t mip)
-{
-    return std::max(size >> std::min(mip, 31u), 1u);
-}
-
 constexpr std::uint32_t kCpuReadWrite = d3d11::kCpuAccessRead | d3d11::kCpuAccessWrite;
 
 template <typename Desc>
 Desc StagingCopyOf(Desc copy, std::uint32_t mip)
 {
-    copy.width = Level(copy.width, mip);
+    copy.width = DAL_MipEdge(copy.width, mip);
     if constexpr (requires { copy.height; })
-        copy.height = Level(copy.height, mip);
+        copy.height = DAL_MipEdge(copy.height, mip);
     if constexpr (requires { copy.arraySize; })
         copy.arraySize = 1;
     copy.mipLevels = 1;

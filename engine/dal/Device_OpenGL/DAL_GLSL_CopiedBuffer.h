@@ -1,37 +1,21 @@
 #pragma once
 
+#include "dal/DAL_CopiedBuffer.h"
 #include "dal/Device_OpenGL/DAL_GLSL_BufferCopies.h"
 
 #include <cstdint>
-#include <utility>
 
-// The buffer operations that every GL buffer kind answers from its rotating
-// copies; the kinds add their device list and their own fields.
+// A GL buffer kind's copies, each a GL buffer name.
 template <typename Interface>
-class DAL_GLSL_CopiedBuffer : public Interface
+class DAL_GLSL_CopiedBuffer : public DAL_CopiedBuffer<Interface, DAL_GLSL_BufferCopies>
 {
 public:
-    std::uint32_t GetSize() const override { return copies_.GetSize(); }
-    bool IsDynamic() const override { return copies_.IsDynamic(); }
-    bool IsStaging() const override { return copies_.IsStaging(); }
-    std::uint32_t GetCopyCount() const override { return copies_.GetCopyCount(); }
-    bool Update(const void* data, std::uint32_t offset, std::uint32_t size) override
-    {
-        return copies_.Update(data, offset, size);
-    }
-    void* Lock(std::uint32_t flags, std::uint32_t offset) override { return copies_.Lock(flags, offset); }
-    void Unlock() override { copies_.Unlock(); }
+    void* Lock(std::uint32_t flags, std::uint32_t offset) override { return this->copies_.Lock(flags, offset); }
 
-    const DAL_GLSL_BufferCopies& GetCopies() const { return copies_; }
-    GLuint GetFirstName() const { return copies_.GetName(0); }
+    GLuint GetFirstName() const { return this->copies_.GetName(0); }
     // The copy that draws read now.
-    GLuint GetCurrentName() const { return copies_.GetCurrentName(); }
+    GLuint GetCurrentName() const { return this->copies_.GetCurrentName(); }
 
 protected:
-    template <typename... Arguments>
-    explicit DAL_GLSL_CopiedBuffer(Arguments&&... arguments) : copies_(std::forward<Arguments>(arguments)...)
-    {
-    }
-
-    DAL_GLSL_BufferCopies copies_;
+    using DAL_CopiedBuffer<Interface, DAL_GLSL_BufferCopies>::DAL_CopiedBuffer;
 };

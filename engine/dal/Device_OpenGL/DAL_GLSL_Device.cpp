@@ -2,11 +2,9 @@
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceWorkScope.h"
 
 #include "core/HashId.h"
-#include "core/Stream.h"
 
-#include "dal/DAL_PeriodicPurge.h"
+#include "dal/DAL_EmptyOut.h"
 #include "dal/DAL_WindowMode.h"
-#include "dal/QueryMilliseconds.h"
 #include "dal/Device_OpenGL/DAL_GLSL_BlendState.h"
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Commandbuffer.h"
@@ -48,28 +46,6 @@ constexpr GLsizei kProbeSize = 128;
 constexpr std::uint32_t kLastProbedFormat = 300;
 constexpr std::int32_t kMaxRendertargets = 8;
 
-template <typename T>
-RefHolder<T>* Empty(RefHolder<T>* out)
-{
-    out->Release();
-    return out;
-}
-
-// Lists a texture made from a description; one without GL storage is
-// dropped again.
-template <typename Interface, typename Texture>
-RefHolder<Interface>* AddMadeTexture(RefHolder<Interface>* out, Texture* texture, DAL_ObjectList<Texture>& list)
-{
-    list.Add(texture);
-    if (!texture->HasStorage())
-    {
-        texture->Release();
-        return Empty(out);
-    }
-    out->Reset(texture);
-    return out;
-}
-
 DAL_GLSL_TextureDescription Describe(std::uint32_t width, std::uint32_t height, std::uint32_t mipCount,
                                      DAL_FormatWord format, bool dynamic, bool renderTarget, bool autoMipmaps,
                                      bool staging, std::uint32_t multisample)
@@ -85,11 +61,6 @@ DAL_GLSL_TextureDescription Describe(std::uint32_t width, std::uint32_t height, 
     description.staging = staging;
     description.multisample = multisample;
     return description;
-}
-
-std::uint32_t Now()
-{
-    return static_cast<std::uint32_t>(QueryMilliseconds());
 }
 
 GLint ReadInteger(GLenum name, GLint initial)
@@ -137,7 +108,7 @@ DAL_GLSL_Device::DAL_GLSL_Device(std::int32_t width, std::int32_t height, bool f
 DAL_GLSL_Device::DAL_GLSL_Device(std::unique_ptr<DAL_GLSL_ContextProvider> provider, std::int32_t width,
                                  std::int32_t height, bool fullscreen, DAL_Window* window, bool keepSize,
                                  std::uint32_t windowFlags)
-    : provider_(std::move(provider)), window_(window), width_(width), height_(height), fullscreen_(fullscreen)
+    : DAL_DeviceTextures(window, width, height, fullscreen), provider_(std::move(provider))
 {
     textureMemory.store(0, std::memory_order_release);
     Open(keepSize, windowFlags);
@@ -273,13 +244,6 @@ DAL_GLSL_Device::~DAL_GLSL_Device()
         DAL_GLSL_DestroyContexts(*provider_, mainContext_, loaderContext_);
 }
 
-std::uint32_t DAL_GLSL_Device::ResetCounters()
-{
-    primitiveCount_.store(0, std::memory_order_relaxed);
-    drawCallCount_.store(0, std::memory_order_relaxed);
-    return 0;
-}
-
 DAL_GLSL_DeviceWork DAL_GLSL_Device::AcquireForDeviceWork()
 {
     if (provider_->HasCurrentContext())
@@ -354,12 +318,7 @@ std::uint32_t DAL_GLSL_Device::Present(DAL_Window* window, bool vsync, bool)
         if (immediate_ != nullptr && immediate_->IsOwner())
             DrainContainerDeletions();
     }
-    const std::uint32_t now = Now();
-    const std::uint32_t elapsed = now - previousPresentTime_;
-    previousPresentTime_ = now;
-    StampActivity(now);
-    if (DAL_TakePeriodicPurge(now))
-        PurgeUnused(kDAL_PeriodicPurgeInterval);
+    const std::uint32_t elapsed = StampPresent().elapsed;
     if (work == DAL_GLSL_DeviceWork::Borrowed)
         ReleaseDeviceWork();
     return elapsed;
@@ -400,7 +359,7 @@ DAL_Device::Out<DAL_Commandbuffer> DAL_GLSL_Device::GetImmediateCommandbuffer(Ou
 
 DAL_Device::Out<DAL_Commandbuffer> DAL_GLSL_Device::CreateDeferredCommandbuffer(Out<DAL_Commandbuffer> out)
 {
-    return Empty(out);
+    return DAL_EmptyOut(out);
 }
 
 bool DAL_GLSL_Device::IsDepthFormatUsable(GLenum internalFormat) const
@@ -472,44 +431,6 @@ void DAL_GLSL_Device::AddTextureMemory(std::int64_t bytes)
     textureMemory.fetch_add(static_cast<std::uint64_t>(bytes), std::memory_order_acq_rel);
 }
 
-template <typename Texture, typename Interface>
-DAL_Device::Out<Interface> DAL_GLSL_Device::LoadNamedTexture(Out<Interface> out,
-                                                             DAL_TextureCache<Texture>& cache, const char* name,
-                                                             bool mipmaps, bool async)
-{
-    if (name == nullptr)
-        return Empty(out);
-    RefHolder<Texture> texture = cache.Acquire(
-        name, mipmaps, async, [&] { StampActivity(Now()); },
-        [&](std::uint64_t key) { return new Texture(*this, name, key, mipmaps); });
-    out->Reset(texture.Detach());
-    return out;
-}
-
-void DAL_GLSL_Device::PurgeUnused(std::uint32_t milliseconds)
-{
-    CriticalSectionGuard guard(lock_);
-    const std::uint32_t now = Now();
-    StampActivity(now);
-    textureObjects_.Purge(now, milliseconds);
-}
-
-void DAL_GLSL_Device::ReloadTextures()
-{
-    PurgeUnused(0);
-    CriticalSectionGuard guard(lock_);
-    StampActivity(Now());
-    textureObjects_.ReloadAll();
-}
-
-void DAL_GLSL_Device::ReloadTexture(const char* name)
-{
-    PurgeUnused(0);
-    CriticalSectionGuard guard(lock_);
-    StampActivity(Now());
-    textureObjects_.Reload(DAL_TextureKey(name != nullptr ? name : "", false));
-}
-
 bool DAL_GLSL_Device::SaveTexture(const char* target, const RefHolder<DAL_Texture>& texture, std::uint32_t option)
 {
     if (texture.Get() == nullptr)
@@ -560,18 +481,6 @@ DAL_Device::Out<DAL_Texture1D> DAL_GLSL_Device::CreateTexture1D(Out<DAL_Texture1
     return AddMadeTexture(out, new DAL_GLSL_Texture1D(*this, width, format, dynamic), textureObjects_.textures1D);
 }
 
-DAL_Device::Out<DAL_Texture1D> DAL_GLSL_Device::LoadTexture1D(Out<DAL_Texture1D> out, const char* name, bool async)
-{
-    return LoadNamedTexture(out, textureObjects_.named1D, name, false, async);
-}
-
-DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t width,
-                                                                     std::uint32_t height, std::uint32_t mipCount,
-                                                                     DAL_FormatWord format, std::uint32_t)
-{
-    return CreateTexture2D(out, width, height, mipCount, format, false, false, false, false, 0, 0);
-}
-
 DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::CreateTexture2D(Out<DAL_Texture2D> out, std::uint32_t width,
                                                                 std::uint32_t height, std::uint32_t mipCount,
                                                                 DAL_FormatWord format, bool dynamic,
@@ -581,12 +490,6 @@ DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::CreateTexture2D(Out<DAL_Texture2
     const DAL_GLSL_TextureDescription description =
         Describe(width, height, mipCount, format, dynamic, renderTarget, autoMipmaps, staging, multisample);
     return AddMadeTexture(out, new DAL_GLSL_Texture2D(*this, description), textureObjects_.textures2D);
-}
-
-DAL_Device::Out<DAL_Texture2D> DAL_GLSL_Device::LoadTexture2D(Out<DAL_Texture2D> out, const char* name, bool mipmaps,
-                                                              bool async)
-{
-    return LoadNamedTexture(out, textureObjects_.named2D, name, mipmaps, async);
 }
 
 DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t edge,
@@ -599,12 +502,6 @@ DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::CreateTextureCUBE(Out<DAL_Text
     return AddMadeTexture(out, new DAL_GLSL_TextureCUBE(*this, description), textureObjects_.texturesCUBE);
 }
 
-DAL_Device::Out<DAL_TextureCUBE> DAL_GLSL_Device::LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char* name,
-                                                                  bool mipmaps, bool async)
-{
-    return LoadNamedTexture(out, textureObjects_.namedCUBE, name, mipmaps, async);
-}
-
 DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t width,
                                                                 std::uint32_t height, std::uint32_t depth,
                                                                 std::uint32_t mipCount, DAL_FormatWord format,
@@ -615,12 +512,6 @@ DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::CreateTexture3D(Out<DAL_Texture3
         Describe(width, height, mipCount, format, dynamic, renderTarget, autoMipmaps, staging, 0);
     description.depth = depth;
     return AddMadeTexture(out, new DAL_GLSL_Texture3D(*this, description), textureObjects_.textures3D);
-}
-
-DAL_Device::Out<DAL_Texture3D> DAL_GLSL_Device::LoadTexture3D(Out<DAL_Texture3D> out, const char* name, bool mipmaps,
-                                                              bool async)
-{
-    return LoadNamedTexture(out, textureObjects_.named3D, name, mipmaps, async);
 }
 
 DAL_Device::Out<DAL_VertexBuffer> DAL_GLSL_Device::CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size,
@@ -646,7 +537,7 @@ DAL_Device::Out<DAL_StructuredBuffer> DAL_GLSL_Device::CreateStructuredBuffer(Ou
                                                                               bool, std::uint32_t, std::uint32_t,
                                                                               const void*)
 {
-    return Empty(out);
+    return DAL_EmptyOut(out);
 }
 
 DAL_Device::Out<DAL_VertexDeclaration> DAL_GLSL_Device::CreateVertexDeclaration(Out<DAL_VertexDeclaration> out,
@@ -654,7 +545,7 @@ DAL_Device::Out<DAL_VertexDeclaration> DAL_GLSL_Device::CreateVertexDeclaration(
                                                                                 std::uint32_t count)
 {
     if (elements == nullptr && count != 0)
-        return Empty(out);
+        return DAL_EmptyOut(out);
     const std::uint64_t id = DAL_GLSL_VertexDeclaration::ComputeId(elements, count);
     CriticalSectionGuard guard(lock_);
     DAL_GLSL_VertexDeclaration* shared = vertexDeclarations_.FindIf(
@@ -672,7 +563,7 @@ DAL_Device::Out<DAL_OcclusionQuery> DAL_GLSL_Device::CreateOcclusionQuery(Out<DA
                                                                           std::uint32_t, std::uint32_t kind)
 {
     if (kind != 0)
-        return Empty(out);
+        return DAL_EmptyOut(out);
     auto* query = new DAL_GLSL_OcclusionQuery(*this, name, ringSize);
     return query->GetFirstName() != 0 ? DAL_GLSL_AdoptNew(out, query) : DAL_GLSL_DiscardNew(out, query);
 }
@@ -719,12 +610,12 @@ DAL_Device::Out<DAL_GeometryShader> DAL_GLSL_Device::CreateGeometryShader(Out<DA
 DAL_Device::Out<DAL_ComputeShader> DAL_GLSL_Device::CreateComputeShaderFromBytecode(Out<DAL_ComputeShader> out,
                                                                                     const void*, std::uint32_t)
 {
-    return Empty(out);
+    return DAL_EmptyOut(out);
 }
 
 DAL_Device::Out<DAL_ComputeShader> DAL_GLSL_Device::CreateComputeShader(Out<DAL_ComputeShader> out, const char*)
 {
-    return Empty(out);
+    return DAL_EmptyOut(out);
 }
 
 DAL_Device::Out<DAL_LinkedShader> DAL_GLSL_Device::CreateLinkedShader(Out<DAL_LinkedShader> out,
@@ -812,32 +703,13 @@ DAL_Device::Out<DAL_ResourceView> DAL_GLSL_Device::CreateResourceView(Out<DAL_Re
                                                                       const RefHolder<DAL_Resource>&, bool,
                                                                       DAL_FormatWord)
 {
-    return Empty(out);
+    return DAL_EmptyOut(out);
 }
 
 DAL_Device::Out<DAL_Framebuffer> DAL_GLSL_Device::CreateFramebuffer(Out<DAL_Framebuffer> out, const char* name,
                                                                     std::uint32_t, std::uint32_t)
 {
     return DAL_GLSL_AdoptNew(out, new DAL_GLSL_Framebuffer(*this, name));
-}
-
-DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::CreateTextureHandle(Out<DAL_TextureHandle> out,
-                                                                        std::uint32_t width, std::uint32_t height,
-                                                                        const void* pixels)
-{
-    return textureObjects_.handles.Create(out, width, height, pixels);
-}
-
-DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::CreateTextureHandleFromStream(Out<DAL_TextureHandle> out,
-                                                                                  Stream* stream)
-{
-    return textureObjects_.handles.CreateFromStream(out, stream);
-}
-
-DAL_Device::Out<DAL_TextureHandle> DAL_GLSL_Device::GetTextureHandle(Out<DAL_TextureHandle> out, const char* name,
-                                                                     bool async)
-{
-    return textureObjects_.handles.Get(out, name, async);
 }
 
 bool DAL_GLSL_Device::Bind()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/CriticalSection.h"
-#include "dal/DAL_Device.h"
+#include "dal/DAL_DeviceTextures.h"
 #include "dal/Device_OpenGL/DAL_GLSL_ContainerDeletions.h"
 #include "dal/Device_OpenGL/DAL_GLSL_ContextProvider.h"
 #include "dal/Device_OpenGL/DAL_GLSL_LoaderContext.h"
@@ -18,7 +17,6 @@
 
 class DAL_GLSL_Commandbuffer;
 class DAL_GLSL_DepthStencil;
-class Stream;
 class DAL_GLSL_Framebuffer;
 class DAL_GLSL_IndexBuffer;
 class DAL_GLSL_OcclusionQuery;
@@ -41,7 +39,8 @@ enum class DAL_GLSL_DeviceWork
 
 // The OpenGL 3.3 device: a main context for drawing and a shared one for
 // its loader thread.
-class DAL_GLSL_Device : public DAL_Device, private DAL_GLSL_LoaderContext
+class DAL_GLSL_Device : public DAL_DeviceTextures<DAL_GLSL_Device, DAL_GLSL_TextureObjects>,
+                        private DAL_GLSL_LoaderContext
 {
 public:
     // The context provider follows the window (see DAL_GLSL_ContextProvider).
@@ -54,15 +53,8 @@ public:
     // False when the contexts could not be made: the device is unusable.
     bool HasMainContext() const { return mainContext_ != nullptr; }
 
-    std::uint32_t GetVendorId() const override { return vendor_; }
-    std::uint64_t GetPrimitiveCount() const override { return primitiveCount_.load(std::memory_order_relaxed); }
-    std::uint32_t GetDrawCallCount() const override { return drawCallCount_.load(std::memory_order_relaxed); }
     std::uint64_t GetTextureMemory() const override { return GetTextureMemoryCounter(); }
-    std::uint32_t ResetCounters() override;
     bool IsStereoActive() const override { return false; }
-    std::int32_t GetWidth() const override { return width_; }
-    std::int32_t GetHeight() const override { return height_; }
-    std::uint32_t GetLastPresentTime() const override { return lastActivityTime_.load(std::memory_order_acquire); }
     bool Reset(std::int32_t width, std::int32_t height, bool fullscreen, DAL_Window* window, bool keepSize,
                std::uint32_t windowFlags) override;
     void SetFullscreen(bool fullscreen) override;
@@ -78,28 +70,17 @@ public:
     std::uint32_t GetMaxRendertargets() const override { return static_cast<std::uint32_t>(maxRendertargets_); }
     Out<DAL_Texture1D> CreateTexture1D(Out<DAL_Texture1D> out, std::uint32_t width, DAL_FormatWord format,
                                        bool dynamic, std::uint32_t reserved) override;
-    Out<DAL_Texture1D> LoadTexture1D(Out<DAL_Texture1D> out, const char* name, bool async) override;
-    Out<DAL_Texture2D> CreateTexture2DPlain(Out<DAL_Texture2D> out, std::uint32_t width, std::uint32_t height,
-                                            std::uint32_t mipCount, DAL_FormatWord format,
-                                            std::uint32_t reserved) override;
     Out<DAL_Texture2D> CreateTexture2D(Out<DAL_Texture2D> out, std::uint32_t width, std::uint32_t height,
                                        std::uint32_t mipCount, DAL_FormatWord format, bool dynamic,
                                        bool renderTarget, bool autoMipmaps, bool staging, std::uint32_t multisample,
                                        std::uint32_t reserved) override;
-    Out<DAL_Texture2D> LoadTexture2D(Out<DAL_Texture2D> out, const char* name, bool mipmaps, bool async) override;
     Out<DAL_TextureCUBE> CreateTextureCUBE(Out<DAL_TextureCUBE> out, std::uint32_t edge, std::uint32_t mipCount,
                                            DAL_FormatWord format, bool dynamic, bool renderTarget, bool autoMipmaps,
                                            bool staging, std::uint32_t reserved) override;
-    Out<DAL_TextureCUBE> LoadTextureCUBE(Out<DAL_TextureCUBE> out, const char* name, bool mipmaps,
-                                         bool async) override;
     Out<DAL_Texture3D> CreateTexture3D(Out<DAL_Texture3D> out, std::uint32_t width, std::uint32_t height,
                                        std::uint32_t depth, std::uint32_t mipCount, DAL_FormatWord format,
                                        bool dynamic, bool renderTarget, bool autoMipmaps, bool staging,
                                        std::uint32_t reserved) override;
-    Out<DAL_Texture3D> LoadTexture3D(Out<DAL_Texture3D> out, const char* name, bool mipmaps, bool async) override;
-    void PurgeUnused(std::uint32_t milliseconds) override;
-    void ReloadTextures() override;
-    void ReloadTexture(const char* name) override;
     bool SaveTexture(const char* target, const RefHolder<DAL_Texture>& texture, std::uint32_t option) override;
     bool ReadTextureData(void* destination, const RefHolder<DAL_Texture>& texture, std::uint32_t first,
                          std::uint32_t second, std::uint32_t third) override;
@@ -148,10 +129,6 @@ public:
                                              bool shaderResource, DAL_FormatWord format) override;
     Out<DAL_Framebuffer> CreateFramebuffer(Out<DAL_Framebuffer> out, const char* name, std::uint32_t unusedA,
                                            std::uint32_t unusedB) override;
-    Out<DAL_TextureHandle> CreateTextureHandle(Out<DAL_TextureHandle> out, std::uint32_t width, std::uint32_t height,
-                                               const void* pixels) override;
-    Out<DAL_TextureHandle> CreateTextureHandleFromStream(Out<DAL_TextureHandle> out, Stream* stream) override;
-    Out<DAL_TextureHandle> GetTextureHandle(Out<DAL_TextureHandle> out, const char* name, bool async) override;
 
     // Gives a thread without a context the main one for some GL work,
     // waiting while another thread draws.
@@ -161,29 +138,19 @@ public:
     // only for a device that did not open.
     DAL_GLSL_Commandbuffer* GetImmediate() const { return immediate_; }
     DAL_ObjectList<DAL_GLSL_Commandbuffer>& GetCommandbuffers() { return commandbuffers_; }
-    // A draw's statistics, added by the command buffer's owner.
-    void CountDraw(std::uint64_t primitives)
-    {
-        primitiveCount_.fetch_add(primitives, std::memory_order_relaxed);
-        drawCallCount_.fetch_add(1, std::memory_order_relaxed);
-    }
-    void LockObjects() { lock_.Enter(); }
-    void UnlockObjects() { lock_.Leave(); }
     bool HasFeatures(std::uint32_t low, std::uint32_t high) const;
     std::uint64_t GetFeatures() const { return features_; }
     // Formats the probe found usable for textures.
     const std::vector<std::uint16_t>& GetSupportedFormats() const { return supportedFormats_; }
     std::int32_t GetMaxAnisotropy() const { return maxAnisotropy_; }
     std::int32_t GetTextureUnits() const { return textureUnits_; }
-    bool IsFullscreen() const { return fullscreen_; }
-    DAL_Window* GetWindow() const { return window_; }
     // Times the swap interval was handed to the window system.
     std::uint32_t GetSwapIntervalChanges() const { return swapIntervalChanges_; }
 
+    // Texture handles made by this device; they go with its textures.
+    DAL_TextureHandles& GetTextureHandles() { return textureObjects_.handles; }
     // Shader stages, linked programs and render states made by this device.
     DAL_GLSL_PipelineObjects& GetPipelineObjects() { return pipelineObjects_; }
-    // Textures and texture handles made by this device, and the named ones' caches.
-    DAL_GLSL_TextureObjects& GetTextureObjects() { return textureObjects_; }
     // Live buffers, layouts, queries, attachments and framebuffers, and the
     // programs' vertex-array caches.
     DAL_ObjectList<DAL_GLSL_VertexBuffer>& GetVertexBuffers() { return vertexBuffers_; }
@@ -220,7 +187,6 @@ private:
     void Open(bool keepSize, std::uint32_t windowFlags);
     void ReadCapabilities();
     void ProbeFormats(GLint majorVersion, GLint minorVersion);
-    void StampActivity(std::uint32_t now) { lastActivityTime_.store(now, std::memory_order_release); }
     bool IsDepthFormatUsable(GLenum internalFormat) const;
 
     bool Bind() override;
@@ -229,15 +195,8 @@ private:
     void Unbind() override;
 
     std::unique_ptr<DAL_GLSL_ContextProvider> provider_;
-    DAL_Window* window_;
     DAL_GLSL_Context mainContext_ = nullptr;
     DAL_GLSL_Context loaderContext_ = nullptr;
-    std::int32_t width_;
-    std::int32_t height_;
-    bool fullscreen_;
-    std::atomic<std::uint64_t> primitiveCount_{0};
-    std::atomic<std::uint32_t> drawCallCount_{0};
-    std::uint32_t vendor_ = DAL_VENDOR_UNKNOWN;
     std::int32_t swapInterval_ = -1;
     std::uint32_t swapIntervalChanges_ = 0;
     std::uint64_t features_ = 0;
@@ -246,20 +205,11 @@ private:
     std::int32_t maxSamples_ = 0;
     std::int32_t textureUnits_ = 0;
     std::vector<std::uint16_t> supportedFormats_;
-    std::uint32_t previousPresentTime_ = 0;
-    std::atomic<std::uint32_t> lastActivityTime_{0};
-    CriticalSection lock_;
     // Made at construction, destroyed with the other command buffers.
     DAL_GLSL_Commandbuffer* immediate_ = nullptr;
     DAL_ObjectList<DAL_GLSL_Commandbuffer> commandbuffers_{lock_};
     bool loaderStarted_ = false;
     DAL_GLSL_PipelineObjects pipelineObjects_{lock_};
-    // Live, revived or new (then loaded after the lock is left) texture
-    // under the name's key.
-    template <typename Texture, typename Interface>
-    Out<Interface> LoadNamedTexture(Out<Interface> out, DAL_TextureCache<Texture>& cache, const char* name,
-                                    bool mipmaps, bool async);
-    DAL_GLSL_TextureObjects textureObjects_{lock_};
 
     // Buffers, layouts, queries, attachments and framebuffers.
     void CreateInternalBackbuffer();

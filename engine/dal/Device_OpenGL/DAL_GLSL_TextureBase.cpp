@@ -2,6 +2,7 @@
 
 #include "core/MemoryManager.h"
 #include "dal/DAL_FileData.h"
+#include "dal/DAL_MipEdge.h"
 #include "dal/DAL_Texture1D.h"
 #include "dal/DAL_Texture2D.h"
 #include "dal/DAL_Texture3D.h"
@@ -270,19 +271,19 @@ GLenum DAL_GLSL_TextureBase<Interface>::ImageTarget(std::uint32_t face) const
 template <typename Interface>
 std::uint32_t DAL_GLSL_TextureBase<Interface>::LevelWidth(std::uint32_t level) const
 {
-    return std::max(1u, width_ >> std::min(level, 31u));
+    return DAL_MipEdge(width_, level);
 }
 
 template <typename Interface>
 std::uint32_t DAL_GLSL_TextureBase<Interface>::LevelHeight(std::uint32_t level) const
 {
-    return std::max(1u, height_ >> std::min(level, 31u));
+    return DAL_MipEdge(height_, level);
 }
 
 template <typename Interface>
 std::uint32_t DAL_GLSL_TextureBase<Interface>::LevelDepth(std::uint32_t level) const
 {
-    return std::max(1u, depth_ >> std::min(level, 31u));
+    return DAL_MipEdge(depth_, level);
 }
 
 template <typename Interface>
