@@ -37,6 +37,8 @@ namespace
     constexpr float kShadowCullFarScale = 1.1f;
     constexpr float kShadowMinSlice = 0.0001f;
     constexpr float kShadowCasterFar = 1e8f;
+    // The 5 x 5 taps the shaders take of a cascade.
+    constexpr float kCascadeTaps = 25.0f;
     // A caster's box may reach this far outside its cascade's slice box.
     constexpr float kShadowFitAllowance = 1.0f;
     constexpr float kShadowSpotRangeScale = 1.05f;
@@ -603,9 +605,9 @@ Vector4 ShadowMaps::GetShadowParam(std::uint32_t index) const
 Vector4 ShadowMaps::CasterFlags(const ShadowMaps* maps)
 {
     if (maps == nullptr)
-        return {1.0f, 1.0f, 1.0f, 1.0f};
+        return {1.0f, 1.0f, 1.0f, kCascadeTaps};
     const auto flag = [maps](std::uint32_t index) { return maps->hasCasters_[index] ? 1.0f : 0.0f; };
-    return {flag(0), flag(1), flag(2), flag(3)};
+    return {flag(0), flag(1), flag(2), kCascadeTaps};
 }
 
 RefHolder<DAL_Texture2D> ShadowMaps::GetCascadeTexture(std::uint32_t index) const

@@ -10,8 +10,7 @@
 // clear of one recorded frame, replayed into the same framebuffers and
 // viewports as a full-viewport pass whose shader takes one tap of the
 // texture the draw read on unit 0. What the real frame takes beyond it is
-// the work of its shaders. Depth clears are left out: they cost llvmpipe
-// next to nothing. Needs the GL context current on the thread that records
+// the work of its shaders. Needs the GL context current on the thread that records
 // and replays.
 class OneTapPassChain
 {
@@ -39,11 +38,7 @@ private:
         bool clear = false;
     };
 
-    static void RecordPass(bool clear);
-    static void GLAPIENTRY RecordDrawArrays(GLenum mode, GLint first, GLsizei count, GLsizei instances);
-    static void GLAPIENTRY RecordDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices,
-                                            GLsizei instances, GLint baseVertex);
-    static void GLAPIENTRY RecordClear(GLenum buffer, GLint drawBuffer, const GLfloat* value);
+    void RecordPass(bool clear);
     void MakeProgram();
 
     std::vector<Pass> passes_;
