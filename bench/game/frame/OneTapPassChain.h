@@ -10,7 +10,8 @@
 // clear of one recorded frame, replayed into the same framebuffers and
 // viewports as a full-viewport pass whose shader takes one tap of the
 // texture the draw read on unit 0. What the real frame takes beyond it is
-// the work of its shaders. Needs the GL context current on the thread that records
+// the work of its shaders. Depth clears are left out: they cost llvmpipe
+// next to nothing. Needs the GL context current on the thread that records
 // and replays.
 class OneTapPassChain
 {

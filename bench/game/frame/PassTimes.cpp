@@ -10,13 +10,12 @@
 
 namespace
 {
-// How much of the end of a file, without its blanks and directives, names
-// the program.
+// How much of the end of a file's code names the program.
 constexpr std::size_t kTailCharacters = 400;
 
-// The text without blanks and without directive lines, so that a file's
+// The code alone: no blanks, comments or directive lines, so that a file's
 // own code matches the end of the source its includes were expanded into.
-std::string WithoutBlanks(const std::string& text)
+std::string CodeOf(const std::string& text)
 {
     std::string kept;
     std::istringstream lines(text);
@@ -26,6 +25,7 @@ std::string WithoutBlanks(const std::string& text)
         const auto first = line.find_first_not_of(" \t");
         if (first != std::string::npos && line[first] == '#')
             continue;
+        line.erase(std::min(line.find("//"), line.size()));
         std::copy_if(line.begin(), line.end(), std::back_inserter(kept),
                      [](unsigned char c) { return std::isspace(c) == 0; });
     }
@@ -68,7 +68,7 @@ const std::string& PassTimes::ProgramLabel(GLuint program)
     auto known = programLabels_.find(program);
     if (known != programLabels_.end())
         return known->second;
-    const std::string source = WithoutBlanks(PixelShaderSource(program));
+    const std::string source = CodeOf(PixelShaderSource(program));
     std::string label = "program " + std::to_string(program);
     std::size_t bestLength = 0;
     std::error_code error;
@@ -79,7 +79,7 @@ const std::string& PassTimes::ProgramLabel(GLuint program)
         std::ifstream file(entry.path());
         std::stringstream text;
         text << file.rdbuf();
-        std::string tail = WithoutBlanks(text.str());
+        std::string tail = CodeOf(text.str());
         if (tail.size() > kTailCharacters)
             tail.erase(0, tail.size() - kTailCharacters);
         if (tail.size() > bestLength && source.size() >= tail.size() &&
