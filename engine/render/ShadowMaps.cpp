@@ -37,8 +37,6 @@ namespace
     constexpr float kShadowCullFarScale = 1.1f;
     constexpr float kShadowMinSlice = 0.0001f;
     constexpr float kShadowCasterFar = 1e8f;
-    // The 5 x 5 taps the shaders take of a cascade.
-    constexpr float kCascadeTaps = 25.0f;
     // A caster's box may reach this far outside its cascade's slice box.
     constexpr float kShadowFitAllowance = 1.0f;
     constexpr float kShadowSpotRangeScale = 1.05f;

@@ -31,6 +31,8 @@ public:
         kSpot = 2,
     };
     static constexpr std::uint32_t kMaxMaps = 8;
+    // The 5 x 5 taps the shaders take of a cascade.
+    static constexpr float kCascadeTaps = 25.0f;
     static constexpr std::uint32_t kMaxSplits = kMaxMaps - 1;
     static constexpr std::uint32_t kMinCascades = 2;
 
