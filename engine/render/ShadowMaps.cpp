@@ -603,9 +603,9 @@ Vector4 ShadowMaps::GetShadowParam(std::uint32_t index) const
 Vector4 ShadowMaps::CasterFlags(const ShadowMaps* maps)
 {
     if (maps == nullptr)
-        return {1.0f, 1.0f, 1.0f, 1.0f};
+        return {1.0f, 1.0f, 1.0f, kCascadeTaps};
     const auto flag = [maps](std::uint32_t index) { return maps->hasCasters_[index] ? 1.0f : 0.0f; };
-    return {flag(0), flag(1), flag(2), flag(3)};
+    return {flag(0), flag(1), flag(2), kCascadeTaps};
 }
 
 RefHolder<DAL_Texture2D> ShadowMaps::GetCascadeTexture(std::uint32_t index) const

@@ -31,6 +31,8 @@ public:
         kSpot = 2,
     };
     static constexpr std::uint32_t kMaxMaps = 8;
+    // The 5 x 5 taps the shaders take of a cascade.
+    static constexpr float kCascadeTaps = 25.0f;
     static constexpr std::uint32_t kMaxSplits = kMaxMaps - 1;
     static constexpr std::uint32_t kMinCascades = 2;
 
@@ -92,9 +94,11 @@ public:
     Matrix4 GetProjectionMatrix(std::uint32_t index) const;
     Matrix4 GetShadowMatrix(std::uint32_t index) const;
     Vector4 GetShadowParam(std::uint32_t index) const;
-    // 1 in x, y, z, w for each of the first four maps of maps that this
-    // frame's casters were drawn into, 0 for a map left cleared; all 1
-    // without a set, whose shadows the shaders then take as before.
+    // 1 in x, y, z for each of the three cascades of maps that this frame's
+    // casters were drawn into, 0 for a map left cleared; all 1 without a
+    // set, whose shadows the shaders then take as before. w is the taps the
+    // shaders take of a cascade, handed over as a uniform so that their tap
+    // loop is not unrolled.
     static Vector4 CasterFlags(const ShadowMaps* maps);
     RefHolder<DAL_Texture2D> GetCascadeTexture(std::uint32_t index) const;
 

@@ -1,3 +1,4 @@
+#include "render/ShadowMaps.h"
 #include "support/BuiltInEffectGl.h"
 
 #include <gtest/gtest.h>
@@ -221,7 +222,7 @@ TEST_F(DeferredEffectGlTest, SunShadowFilterCountsNineOfItsTwentyFiveTapsAsFullL
         // Taps four texels apart; no fading towards the end of the range.
         SetFloat4("IN_ShadowParam0", 8 / 64.0f, 8 / 64.0f, 0, 0);
         SetFloat4("IN_ShadowParam2", 0, 0, 0, 100);
-        SetFloat4("IN_ShadowCasters", test.casters, 1, 1, 1);
+        SetFloat4("IN_ShadowCasters", test.casters, 1, 1, ShadowMaps::kCascadeTaps);
         // Each lit tap gets a block wide enough for a filtered read half a
         // texel either way and for either row order of the map.
         std::vector<float> texels(64 * 64 * 4, 0.0f);

@@ -1,4 +1,5 @@
 #include "dal/DAL_TextureCUBE.h"
+#include "render/ShadowMaps.h"
 #include "support/BuiltInEffectGl.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +149,7 @@ protected:
         for (const char* lights : {"IN_PVL_Position", "IN_PVL_Direction", "IN_PVL_Diffuse", "IN_PVL_Params"})
             SetLights(lights, {0, 0, 0, 0});
         Set("IN_ShadowParam2", {0, 0, 0, 0});
-        Set("IN_ShadowCasters", {1, 1, 1, 1});
+        Set("IN_ShadowCasters", {1, 1, 1, ShadowMaps::kCascadeTaps});
         for (const char* cascade : {"IN_ShadowMatrix0", "IN_ShadowMatrix1", "IN_ShadowMatrix2"})
             SetRows(cascade, kOutsideCascade);
         const RefHolder<DAL_Texture> lit = Texture({0xFFFFFFFFu}, 1);
@@ -396,7 +397,7 @@ TEST_F(MaterialEffectGlTest, TheCascadeTermCountsLitTapsOverNine)
         SetRows("IN_ShadowMatrix0", kScreenCascade);
         Set("IN_ShadowParam0", {2.0f / kSize, 2.0f / kSize, 0, 0});
         Set("IN_ShadowParam2", {0, 0, 0, test.shadowDistance});
-        Set("IN_ShadowCasters", {test.casters, 1, 1, 1});
+        Set("IN_ShadowCasters", {test.casters, 1, 1, ShadowMaps::kCascadeTaps});
         RefHolder<DAL_Texture2D> map;
         device_->CreateTexture2D(&map, kSize, kSize, 1, DAL_FORMAT_R32_FLOAT, false, false, false, false, 0, 0);
         ASSERT_TRUE(map && map->Upload(0, depths.data(), DAL_FORMAT_R32_FLOAT, kSize * 4));

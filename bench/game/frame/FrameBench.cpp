@@ -23,6 +23,7 @@
 #include "vfs/SpecialFolders.h"
 
 #include "OneTapPassChain.h"
+#include "PassTimes.h"
 #include "SpecialFolderSandbox.h"
 
 #include <benchmark/benchmark.h>
@@ -33,6 +34,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -79,6 +81,10 @@ constexpr int kEmptyWarmUpFrames = 10;
 
 // The resource root names a folder with its closing slash.
 constexpr const char* kDemoSetFolder = TOLV_VELMORA_SET_FOLDER "/";
+// The built-in effects' shader files, which name the timed passes.
+constexpr const char* kShaderFolder = TOLV_SHADER_SOURCE_FOLDER;
+// Timed passes run serialised: a few frames give their shares.
+constexpr int kTimedFrames = 20;
 
 // The renderer singleton started on the headless GL device at the game's
 // screen size, over the demo set's files, and everything made for it let go
@@ -371,6 +377,39 @@ void OneTapPassChainFrame(benchmark::State& state)
     CountFrames(state, cpuStart);
 }
 
+// Where the frame's time goes: each pass of the frames run alone and timed,
+// the table printed after the run.
+template <typename Frames>
+void TimePasses(benchmark::State& state, Frames& frames, const char* title)
+{
+    PassTimes times(kShaderFolder);
+    for (auto _ : state)
+        times.Time([&frames] { frames.RunFrame(); });
+    times.Print(stderr, title);
+}
+
+void EmptyFramePassTimes(benchmark::State& state)
+{
+    EmptyEngineFrames frames(kGameSettings);
+    if (const char* problem = frames.Problem())
+    {
+        state.SkipWithError(problem);
+        return;
+    }
+    TimePasses(state, frames, "EmptyFrame@GameSettings");
+}
+
+void MissionFramePassTimes(benchmark::State& state)
+{
+    DemoMission mission(kGameSettings);
+    if (const char* problem = mission.Problem())
+    {
+        state.SkipWithError(problem);
+        return;
+    }
+    TimePasses(state, mission, "MissionFrame@GameSettings");
+}
+
 // The wait a player has from the start to the main menu, the frames drawn
 // and presented as the game program does, each frame's time given to the
 // game as its main loop measures it. The intro videos are skipped: the
@@ -480,5 +519,15 @@ BENCHMARK_CAPTURE(EmptyEngineFrame, low, kLowSettings)
     ->Name("EmptyFrame@Quality1SimpleHdr")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(EmptyFramePassTimes)
+    ->Name("EmptyFrame@PassTimes")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kTimedFrames);
+BENCHMARK(MissionFramePassTimes)
+    ->Name("MissionFrame@PassTimes")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kTimedFrames);
 BENCHMARK(StartUpToMainMenu)->Name("StartUpToMainMenu@GameSettings")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 } // namespace

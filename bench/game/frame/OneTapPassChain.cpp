@@ -1,5 +1,6 @@
 #include "OneTapPassChain.h"
 
+#include "GlDrawWatch.h"
 #include "RawGlProgram.h"
 
 namespace
@@ -23,13 +24,6 @@ void main()
     colour = texture(source, uv);
 }
 )";
-
-// The chain being recorded; the device's entry points it replaces run
-// before it is set and after it is cleared.
-OneTapPassChain* recording = nullptr;
-PFNGLDRAWARRAYSINSTANCEDPROC originalDrawArrays = nullptr;
-PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXPROC originalDrawElements = nullptr;
-PFNGLCLEARBUFFERFVPROC originalClear = nullptr;
 } // namespace
 
 OneTapPassChain::~OneTapPassChain()
@@ -45,18 +39,7 @@ OneTapPassChain::~OneTapPassChain()
 bool OneTapPassChain::Record(const std::function<void()>& frame)
 {
     passes_.clear();
-    recording = this;
-    originalDrawArrays = glDrawArraysInstanced;
-    originalDrawElements = glDrawElementsInstancedBaseVertex;
-    originalClear = glClearBufferfv;
-    glDrawArraysInstanced = RecordDrawArrays;
-    glDrawElementsInstancedBaseVertex = RecordDrawElements;
-    glClearBufferfv = RecordClear;
-    frame();
-    glDrawArraysInstanced = originalDrawArrays;
-    glDrawElementsInstancedBaseVertex = originalDrawElements;
-    glClearBufferfv = originalClear;
-    recording = nullptr;
+    GlDrawWatch::Run(frame, [this](bool clear) { RecordPass(clear); });
     return !passes_.empty();
 }
 
@@ -81,27 +64,7 @@ void OneTapPassChain::RecordPass(bool clear)
         if (target == pass.source)
             pass.source = 0;
     }
-    recording->passes_.push_back(pass);
-}
-
-void GLAPIENTRY OneTapPassChain::RecordDrawArrays(GLenum mode, GLint first, GLsizei count, GLsizei instances)
-{
-    RecordPass(false);
-    originalDrawArrays(mode, first, count, instances);
-}
-
-void GLAPIENTRY OneTapPassChain::RecordDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices,
-                                                  GLsizei instances, GLint baseVertex)
-{
-    RecordPass(false);
-    originalDrawElements(mode, count, type, indices, instances, baseVertex);
-}
-
-void GLAPIENTRY OneTapPassChain::RecordClear(GLenum buffer, GLint drawBuffer, const GLfloat* value)
-{
-    if (buffer == GL_COLOR)
-        RecordPass(true);
-    originalClear(buffer, drawBuffer, value);
+    passes_.push_back(pass);
 }
 
 void OneTapPassChain::MakeProgram()

@@ -39,11 +39,7 @@ private:
         bool clear = false;
     };
 
-    static void RecordPass(bool clear);
-    static void GLAPIENTRY RecordDrawArrays(GLenum mode, GLint first, GLsizei count, GLsizei instances);
-    static void GLAPIENTRY RecordDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices,
-                                            GLsizei instances, GLint baseVertex);
-    static void GLAPIENTRY RecordClear(GLenum buffer, GLint drawBuffer, const GLfloat* value);
+    void RecordPass(bool clear);
     void MakeProgram();
 
     std::vector<Pass> passes_;

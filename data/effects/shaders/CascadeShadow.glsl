@@ -13,7 +13,9 @@ uniform vec4 _IN_ShadowParam0;
 uniform vec4 _IN_ShadowParam1;
 uniform vec4 _IN_ShadowParam2;
 // 1 in x, y, z for a cascade that holds casters this frame; a cleared one
-// lights every tap.
+// lights every tap. w: the taps of a cascade (25), a uniform so that the tap
+// loop stays a loop: llvmpipe runs the unrolled taps of all three cascades
+// even for pixels that take none.
 uniform vec4 _IN_ShadowCasters;
 
 // The point in the cascade's map space; true when it lies strictly inside
@@ -25,18 +27,16 @@ bool CascadePoint(vec3 world, vec4 shadowMatrix[4], out vec3 mapPoint)
     return all(greaterThan(mapPoint, vec3(0.0))) && all(lessThan(mapPoint, vec3(1.0)));
 }
 
-// How many of the 5x5 taps, half a step apart, see the mapPoint lit.
+// How many of the 5x5 taps, half a step apart, see the mapPoint lit; row
+// by row from the top left.
 float LitTaps(sampler2D map, vec3 mapPoint, vec2 step, float bias)
 {
     float depth = mapPoint.z - bias;
     float lit = 0.0;
-    for (int y = -2; y <= 2; ++y)
+    for (int tap = 0; tap < int(_IN_ShadowCasters.w); ++tap)
     {
-        for (int x = -2; x <= 2; ++x)
-        {
-            vec2 uv = mapPoint.xy + vec2(float(x), float(y)) * 0.5 * step;
-            lit += DepthToClip(texture(map, FlipV(uv)).r) >= depth ? 1.0 : 0.0;
-        }
+        vec2 uv = mapPoint.xy + vec2(float(tap % 5 - 2), float(tap / 5 - 2)) * 0.5 * step;
+        lit += DepthToClip(texture(map, FlipV(uv)).r) >= depth ? 1.0 : 0.0;
     }
     return lit;
 }
@@ -49,21 +49,19 @@ float LitTaps(sampler2D map, vec3 mapPoint, vec2 step, float bias)
 float CascadeShadow(vec3 world, float viewDepth)
 {
     float lit = 9.0;
-    for (int inRange = 0; inRange < TurnsWhen(!(viewDepth >= _IN_ShadowParam2.w)); ++inRange)
-    {
-        vec3 mapPoint0;
-        vec3 mapPoint1;
-        vec3 mapPoint2;
-        bool inCascade0 = CascadePoint(world, _IN_ShadowMatrix0, mapPoint0);
-        bool inCascade1 = CascadePoint(world, _IN_ShadowMatrix1, mapPoint1) && !inCascade0;
-        bool inCascade2 = CascadePoint(world, _IN_ShadowMatrix2, mapPoint2) && !inCascade0 && !inCascade1;
-        for (int turn = 0; turn < TurnsWhen(inCascade0 && _IN_ShadowCasters.x > 0.5); ++turn)
-            lit = LitTaps(_IN_ShadowMapSampler0, mapPoint0, _IN_ShadowParam0.xy, 0.0002);
-        for (int turn = 0; turn < TurnsWhen(inCascade1 && _IN_ShadowCasters.y > 0.5); ++turn)
-            lit = LitTaps(_IN_ShadowMapSampler1, mapPoint1, _IN_ShadowParam1.xy, 0.0002);
-        for (int turn = 0; turn < TurnsWhen(inCascade2 && _IN_ShadowCasters.z > 0.5); ++turn)
-            lit = LitTaps(_IN_ShadowMapSampler2, mapPoint2, _IN_ShadowParam2.xy, 0.0003);
-    }
+    bool inRange = !(viewDepth >= _IN_ShadowParam2.w);
+    vec3 mapPoint0;
+    vec3 mapPoint1;
+    vec3 mapPoint2;
+    bool inCascade0 = CascadePoint(world, _IN_ShadowMatrix0, mapPoint0);
+    bool inCascade1 = CascadePoint(world, _IN_ShadowMatrix1, mapPoint1) && !inCascade0;
+    bool inCascade2 = CascadePoint(world, _IN_ShadowMatrix2, mapPoint2) && !inCascade0 && !inCascade1;
+    for (int turn = 0; turn < TurnsWhen(inRange && inCascade0 && _IN_ShadowCasters.x > 0.5); ++turn)
+        lit = LitTaps(_IN_ShadowMapSampler0, mapPoint0, _IN_ShadowParam0.xy, 0.0002);
+    for (int turn = 0; turn < TurnsWhen(inRange && inCascade1 && _IN_ShadowCasters.y > 0.5); ++turn)
+        lit = LitTaps(_IN_ShadowMapSampler1, mapPoint1, _IN_ShadowParam1.xy, 0.0002);
+    for (int turn = 0; turn < TurnsWhen(inRange && inCascade2 && _IN_ShadowCasters.z > 0.5); ++turn)
+        lit = LitTaps(_IN_ShadowMapSampler2, mapPoint2, _IN_ShadowParam2.xy, 0.0003);
     if (viewDepth >= _IN_ShadowParam2.w)
         return 1.0;
     // REVIEW: the lit taps are divided by 9, not by the 25 taken, so that

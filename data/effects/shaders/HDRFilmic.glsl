@@ -50,12 +50,20 @@ float Adapted(float previous, float target, float rate)
 
 // The displayed colour: the exposed scene through the filmic curve, the
 // blooms and the rays added, graded and colorized.
+// The rays and colorize textures are read only while their weights are not
+// zero: their texels are finite, so what they add then is zero anyway.
 vec3 FilmicComposite(vec4 scene, vec2 uv)
 {
     vec3 bloom = 0.5 * (Texture0Linear(uv).rgb + Texture1Linear(uv).rgb) * _IN_BloomMultiplier.rgb;
-    vec3 colour = FilmicToneMap(scene.rgb * Exposure()) + bloom + Texture2Linear(uv).rgb * _IN_GoodRaysMultiplier.rgb;
+    vec3 rays = vec3(0.0);
+    if (any(notEqual(_IN_GoodRaysMultiplier.rgb, vec3(0.0))))
+        rays = Texture2Linear(uv).rgb;
+    vec3 colour = FilmicToneMap(scene.rgb * Exposure()) + bloom + rays * _IN_GoodRaysMultiplier.rgb;
     colour = Graded(GammaEncode(HDRClamp(colour)));
-    return Colorized(colour, Texture3Linear(uv).rgb);
+    vec3 colorize = vec3(0.0);
+    if (_IN_HDRColorize.w != 0.0)
+        colorize = Texture3Linear(uv).rgb;
+    return Colorized(colour, colorize);
 }
 
 // How much depth of field blurs a pixel at the view-space z, in front of
