@@ -1915,6 +1915,8 @@ void Game::StartMenuScene()
     {
         player_->SetViewMode(ChaseCamera::kDeath);
         player_->GetCamera().ResetDeathPlacement();
+        // The scene has no ship of the player's for the camera to follow.
+        player_->GetCamera().WatchFromDeathPlacement();
     }
     HudMessages::Instance().SetDisabled(true);
 }
