@@ -1825,6 +1825,9 @@ void Game::ClearWorld()
     inChapter = false;
     ResetStrategicMap();
     menuFlyby_.Reset();
+    // A jump cut short goes with its world: the fleets it was bringing in
+    // are deleted, and the next jump starts from its beginning.
+    hyperjump_.reset();
     // A transmission of the old world ends with it; a video gives the music
     // and effects their volumes back.
     DialogPlayer& dialogs = DialogPlayer::Instance();
