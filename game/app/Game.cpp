@@ -1924,6 +1924,13 @@ void Game::StartMenuScene()
     HudMessages::Instance().SetDisabled(true);
 }
 
+void Game::ReturnToMenuScene()
+{
+    Reset();
+    StartMenuScene();
+    ShowScreen(ScreenId::kMainMenu, false);
+}
+
 void Game::FinishLoad(bool fullState)
 {
     Ship* ship = player_ ? ShipRegistry::Instance().FindShip(player_->GetShipId()) : nullptr;
@@ -1957,7 +1964,8 @@ void Game::HandleMissionAction(std::int32_t action)
     {
         Reset();
         SpecialObjectPools::Instance().Init();
-        SetupMission(kFromSave, campaign, true);
+        if (!SetupMission(kFromSave, campaign, true))
+            ReturnToMenuScene();
     }
     else if (action == kGameResetAction)
     {
@@ -1981,12 +1989,11 @@ void Game::FinishSaveLoad(bool loaded)
     if (loaded)
     {
         Reset();
-        if (SetupMission(kFromSave, campaign, false))
-            return;
-        Reset();
-        StartMenuScene();
+        if (!SetupMission(kFromSave, campaign, false))
+            ReturnToMenuScene();
+        return;
     }
-    else if (inChapter)
+    if (inChapter)
     {
         InterfaceManager::Instance().pendingAction = kGameMainMenuAction;
         HandleScreenActions();
