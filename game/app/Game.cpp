@@ -1825,6 +1825,9 @@ void Game::ClearWorld()
     inChapter = false;
     ResetStrategicMap();
     menuFlyby_.Reset();
+    // A jump cut short goes with its world: the fleets it was bringing in
+    // are deleted, and the next jump starts from its beginning.
+    hyperjump_.reset();
     // A transmission of the old world ends with it; a video gives the music
     // and effects their volumes back.
     DialogPlayer& dialogs = DialogPlayer::Instance();
@@ -1915,8 +1918,17 @@ void Game::StartMenuScene()
     {
         player_->SetViewMode(ChaseCamera::kDeath);
         player_->GetCamera().ResetDeathPlacement();
+        // The scene has no ship of the player's for the camera to follow.
+        player_->GetCamera().WatchFromDeathPlacement();
     }
     HudMessages::Instance().SetDisabled(true);
+}
+
+void Game::ReturnToMenuScene()
+{
+    Reset();
+    StartMenuScene();
+    ShowScreen(ScreenId::kMainMenu, false);
 }
 
 void Game::FinishLoad(bool fullState)
@@ -1952,7 +1964,8 @@ void Game::HandleMissionAction(std::int32_t action)
     {
         Reset();
         SpecialObjectPools::Instance().Init();
-        SetupMission(kFromSave, campaign, true);
+        if (!SetupMission(kFromSave, campaign, true))
+            ReturnToMenuScene();
     }
     else if (action == kGameResetAction)
     {
@@ -1976,12 +1989,11 @@ void Game::FinishSaveLoad(bool loaded)
     if (loaded)
     {
         Reset();
-        if (SetupMission(kFromSave, campaign, false))
-            return;
-        Reset();
-        StartMenuScene();
+        if (!SetupMission(kFromSave, campaign, false))
+            ReturnToMenuScene();
+        return;
     }
-    else if (inChapter)
+    if (inChapter)
     {
         InterfaceManager::Instance().pendingAction = kGameMainMenuAction;
         HandleScreenActions();

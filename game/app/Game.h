@@ -334,6 +334,9 @@ public:
     // then partly built and the caller resets it.
     bool SetupMission(std::int32_t mode, std::int32_t mission, bool fade);
     void StartMenuScene();
+    // A save that cannot be continued leaves the world partly built: it is
+    // cleared and the main menu shows over its scene again.
+    void ReturnToMenuScene();
     // After a state document: the player flies the ship it names, and the
     // player's side is whole again.
     void FinishLoad(bool fullState);

@@ -26,7 +26,8 @@ void CameraTransform::ApplyTo(Camera& camera)
 
 void CameraTransform::ApplyToRenderer()
 {
-    Renderer* renderer = GetRenderer();
+    // A camera placed before the renderer exists never makes one.
+    Renderer* renderer = PeekRenderer();
     if (renderer != nullptr && renderer->camera != nullptr)
         ApplyTo(*renderer->camera);
 }

@@ -4,6 +4,7 @@
 #include "game/world/Ship.h"
 
 #include "core/VectorMath.h"
+#include "render/Camera.h"
 
 #include <algorithm>
 
@@ -176,4 +177,14 @@ void ChaseCamera::ResetDeathPlacement()
 {
     deathPosition_ = {0.0f, 0.0f, 0.0f, 0.0f};
     deathUp_ = {0.0f, 1.0f, 0.0f, 0.0f};
+}
+
+void ChaseCamera::WatchFromDeathPlacement()
+{
+    const Camera start;
+    camera_.position = deathPosition_;
+    camera_.forward = start.direction;
+    camera_.up = deathUp_;
+    camera_.SetFieldOfView(start.fieldOfView);
+    camera_.ApplyToRenderer();
 }

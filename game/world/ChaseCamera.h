@@ -61,6 +61,12 @@ public:
     // The death camera at the origin, upright: the menus' background scene
     // watches from there.
     void ResetDeathPlacement();
+    // With no ship to watch, as in the menus' background scene, the death
+    // camera looks from its placement down +z through the lens the
+    // renderer's camera starts with, and takes the renderer's camera there
+    // at once: the scene looks as on its first showing, not from wherever
+    // the last mission left the camera.
+    void WatchFromDeathPlacement();
     // The death camera looks on from where the hyperjump began.
     void SetDeathPlacement(const Vector4& position, const Vector4& up)
     {

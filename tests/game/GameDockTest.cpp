@@ -116,6 +116,12 @@ protected:
     {
         Vector4 position = carrier.GetDockingBay()->GetPosition();
         position.z -= distance;
+        return FlyPlayerShipAt(position);
+    }
+
+    // The player's ship flying freely there.
+    Ship& FlyPlayerShipAt(const Vector4& position)
+    {
         Ship& ship = MakeShip(kGunship, 7, 0, position);
         ship.SetFreeFlight(0.0f);
         world.StartMission(ship);
@@ -254,6 +260,24 @@ TEST_F(GameDockTest, AJumpedShipGoesOnWithItsJumpOnceAFrameInsteadOfLookingForAC
     EXPECT_EQ(game.GetHyperjump()->GetStep(), HyperjumpSequence::kFlyingOut);
     game.UpdateMission(0.1f);
     EXPECT_EQ(game.GetHyperjump()->GetStep(), HyperjumpSequence::kLeaving);
+}
+
+TEST_F(GameDockTest, AJumpCutShortByLeavingTheMissionIsNotTakenUpByTheNextJump)
+{
+    Ship& carrier = Place(world, kCarrier, 100, 0, nullptr);
+    Ship& jumped = FlyPlayerShipTo(carrier, -900.0f);
+    const Vector4 outside = jumped.GetEntity()->position;
+    jumped.SetAiState(Ship::kJumpState);
+    game.UpdateMission(0.1f);
+    game.UpdateMission(0.1f);
+    ASSERT_EQ(game.GetHyperjump()->GetStep(), HyperjumpSequence::kLeaving);
+    // The player goes back to the main menu in the middle of the jump.
+    game.ClearWorld();
+
+    FlyPlayerShipAt(outside).SetAiState(Ship::kJumpState);
+    game.UpdateMission(0.1f);
+    ASSERT_NE(game.GetHyperjump(), nullptr);
+    EXPECT_EQ(game.GetHyperjump()->GetStep(), HyperjumpSequence::kFlyingOut);
 }
 
 TEST_F(GameDockTest, TheFlightScreenOffersTheCarrierNearbyNamingTheContextKey)

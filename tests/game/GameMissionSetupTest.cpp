@@ -187,6 +187,18 @@ TEST_F(GameMissionSetupTest, BackToTheMainMenuBuildsTheSameMenuSceneAgain)
     EXPECT_EQ(InterfaceManager::Instance().pendingAction, 0);
 }
 
+TEST_F(GameMissionSetupTest, ContinuingWithNoLoadedSaveBringsTheMenuSceneBackInsteadOfAnEmptyWorld)
+{
+    PutMenuScene();
+    game.StartMenuScene();
+    const SetupMissionWorld menu = Snapshot();
+
+    InterfaceManager::Instance().pendingAction = 2;
+    game.HandleScreenActions();
+
+    EXPECT_EQ(Snapshot(), menu);
+}
+
 TEST_F(GameMissionSetupTest, ClearingTheWorldLeavesEveryPartyOnItsOwnSideOnly)
 {
     PutMenuScene();
