@@ -59,8 +59,7 @@ void CopyReversedWordsOf(std::uint8_t* to, const std::uint8_t* from)
 template <std::uint32_t... kKnownWords>
 void CopyReversedWords(std::uint8_t* to, const std::uint8_t* from, std::uint32_t words)
 {
-    const bool known =
-        ((words == kKnownWords && (CopyReversedWordsOf<kKnownWords>(to, from), true)) || ...);
+    const bool known = ((words == kKnownWords && (CopyReversedWordsOf<kKnownWords>(to, from), true)) || ...);
     if (known)
         return;
     for (std::uint32_t word = 0; word < words; ++word)
@@ -135,23 +134,7 @@ public:
         }
         for (std::uint32_t vertex = 0; vertex < count; ++vertex)
         {
-            for (std::size_t index = 0; index < count_; ++index)
-            {
-                const VertexCopyRun& run = runs_[index];
-                std::uint8_t* to = destination + run.destination;
-                const std::uint8_t* from = source + run.source;
-                if (run.kind == VertexCopyRun::Kind::Copy)
-                    CopyRunBytes<4, 8, 12, 16, 20, 24, 32>(to, from, run.bytes);
-                else if (run.kind == VertexCopyRun::Kind::Zero)
-                    std::memset(to, 0, run.bytes);
-                else
-                {
-                    std::uint32_t word;
-                    std::memcpy(&word, from, sizeof(word));
-                    word = StoreDirection(word, storage);
-                    std::memcpy(to, &word, sizeof(word));
-                }
-            }
+            WriteVertex<false>(destination, source, storage);
             if (extent != nullptr)
                 extent->Add(destination);
             destination += destinationStride_;
@@ -182,7 +165,8 @@ private:
         if (count_ != 1 || run.kind != VertexCopyRun::Kind::Copy || run.source != 0 || run.destination != 0)
             return false;
         const std::uint32_t words = run.bytes / 4;
-        return ((words == kKnownWords && (RunReversedPrefixOf<kKnownWords>(destination, source, count, extent), true)) ||
+        return ((words == kKnownWords &&
+                 (RunReversedPrefixOf<kKnownWords>(destination, source, count, extent), true)) ||
                 ...);
     }
 
@@ -246,35 +230,50 @@ private:
         return Vector4{values[0], values[1], values[2], w};
     }
 
-    [[gnu::noinline]] void RunReversedRuns(std::uint8_t* destination, const std::uint8_t* source, std::uint32_t count,
-                         DirectionStorage storage, PositionExtent& extent) const
+    [[gnu::noinline]] void RunReversedRuns(std::uint8_t* destination, const std::uint8_t* source,
+                                           std::uint32_t count, DirectionStorage storage, PositionExtent& extent) const
     {
         PositionExtent measured = extent;
         for (std::uint32_t vertex = 0; vertex < count; ++vertex)
         {
-            for (std::size_t index = 0; index < count_; ++index)
-            {
-                const VertexCopyRun& run = runs_[index];
-                std::uint8_t* to = destination + run.destination;
-                const std::uint8_t* from = source + run.source;
-                if (run.kind == VertexCopyRun::Kind::Copy)
-                    CopyReversedWords<1, 2, 3, 4, 5, 6, 8>(to, from, run.bytes / 4);
-                else if (run.kind == VertexCopyRun::Kind::Zero)
-                    std::memset(to, 0, run.bytes);
-                else
-                {
-                    std::uint32_t word;
-                    std::memcpy(&word, from, sizeof(word));
-                    word = StoreDirection(__builtin_bswap32(word), storage);
-                    std::memcpy(to, &word, sizeof(word));
-                }
-            }
+            WriteVertex<true>(destination, source, storage);
             const std::array<float, 3> position = ReversedPosition(source);
             measured.Add(position[0], position[1], position[2]);
             destination += destinationStride_;
             source += sourceStride_;
         }
         extent = measured;
+    }
+
+    // One vertex run by run, from a source in machine order or with its
+    // words reversed.
+    template <bool kReversed>
+    void WriteVertex(std::uint8_t* destination, const std::uint8_t* source, DirectionStorage storage) const
+    {
+        for (std::size_t index = 0; index < count_; ++index)
+        {
+            const VertexCopyRun& run = runs_[index];
+            std::uint8_t* to = destination + run.destination;
+            const std::uint8_t* from = source + run.source;
+            if (run.kind == VertexCopyRun::Kind::Copy)
+            {
+                if constexpr (kReversed)
+                    CopyReversedWords<1, 2, 3, 4, 5, 6, 8>(to, from, run.bytes / 4);
+                else
+                    CopyRunBytes<4, 8, 12, 16, 20, 24, 32>(to, from, run.bytes);
+            }
+            else if (run.kind == VertexCopyRun::Kind::Zero)
+                std::memset(to, 0, run.bytes);
+            else
+            {
+                std::uint32_t word;
+                std::memcpy(&word, from, sizeof(word));
+                if constexpr (kReversed)
+                    word = __builtin_bswap32(word);
+                word = StoreDirection(word, storage);
+                std::memcpy(to, &word, sizeof(word));
+            }
+        }
     }
 
     void Add(const VertexCopyRun& run)
