@@ -32,10 +32,8 @@ std::uint16_t CopyIndices(std::uint8_t* to, const std::uint8_t* from, std::uint3
     }
     return largest;
 }
-} // namespace
 
-const char* const kMeshIndexFault = "an index names no vertex";
-
+// The index at position i of the data's index block, in machine order.
 std::uint16_t MeshIndexAt(const MeshData& data, std::uint32_t i)
 {
     // Blocks need not keep their values aligned.
@@ -43,6 +41,9 @@ std::uint16_t MeshIndexAt(const MeshData& data, std::uint32_t i)
     std::memcpy(&index, reinterpret_cast<const std::uint8_t*>(data.indices) + std::size_t{i} * 2, sizeof(index));
     return data.indexReversedUnit == 2 ? __builtin_bswap16(index) : index;
 }
+} // namespace
+
+const char* const kMeshIndexFault = "an index names no vertex";
 
 const char* FindMeshShapeFault(const MeshData& data)
 {

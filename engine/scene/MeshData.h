@@ -30,9 +30,6 @@ struct MeshData
     std::uint32_t indexReversedUnit = 1;
 };
 
-// The index at position i of the data's index block, in machine order.
-std::uint16_t MeshIndexAt(const MeshData& data, std::uint32_t i);
-
 // Why the data cannot make a mesh, or null when it can: the format must name
 // known attributes only, the blocks must hold what the counts say, and
 // every index must name one of the vertices.
