@@ -28,12 +28,22 @@ namespace
     {
         DataReader reader(&stream, makeCodec());
         std::uint8_t buffer[256];
+        std::vector<std::uint8_t> lentCopy;
         std::uint32_t nodes = 0;
         while (reader.Next())
         {
             DataElementInfo* element = reader.GetName();
             if (reader.GetNodeType() == DataPullNode::kElement && element->dataLength <= sizeof(buffer))
                 element->buffer = buffer;
+            else if (reader.GetNodeType() == DataPullNode::kElement && reader.LendsBlock(element->dataType))
+                element->lend = true;
+            // A lent block must lie in the input: the copy reads it whole.
+            const DataElementData* data = reader.GetElementData();
+            if (reader.GetNodeType() == DataPullNode::kElementData && data->lent != nullptr)
+            {
+                const auto* bytes = static_cast<const std::uint8_t*>(data->lent);
+                lentCopy.assign(bytes, bytes + data->byteCount);
+            }
             ++nodes;
         }
         return nodes;

@@ -1,6 +1,8 @@
 #include "core/BinaryDataCodec.h"
 
 #include "core/DataHandler.h"
+#include "core/EventStream.h"
+#include "core/OpenMode.h"
 #include "core/Stream.h"
 #include "core/ValueText.h"
 
@@ -550,6 +552,42 @@ bool BinaryDataCodec::ReadElementData(const ElementStart& start, void* buffer)
     elementData_.byteLength = start.dataLength;
     elementData_.dataType = start.dataType;
     elementData_.data = buffer;
+    elementData_.lent = nullptr;
+    elementData_.reversedUnit = 1;
+    return true;
+}
+
+const std::uint8_t* BinaryDataCodec::StreamMemory() const
+{
+    auto* memory = dynamic_cast<EventStream*>(stream_);
+    if (memory == nullptr || memory->GetOpenMode() != OpenMode::kRead)
+        return nullptr;
+    return static_cast<const std::uint8_t*>(memory->GetData());
+}
+
+bool BinaryDataCodec::LendsBlock(ValueType type)
+{
+    const bool storedAsValues =
+        type == ValueType::Unknown || (IsArrayType(type) && type != ValueType::BOL && type != ValueType::GID);
+    return storedAsValues && StreamMemory() != nullptr;
+}
+
+// Steps over the block as a read would and points the record at its bytes.
+bool BinaryDataCodec::LendElementData(const ElementStart& start)
+{
+    const std::uint8_t* memory = StreamMemory();
+    if (memory == nullptr || !valueReader_->Align(ValueTypeAlignment(start.dataType)) ||
+        start.dataLength > RemainingBeforePool())
+        return false;
+    const std::uint64_t at = stream_->Tell();
+    if (at + start.dataLength > stream_->Size() || !stream_->SeekRelative(start.dataLength))
+        return false;
+    elementData_.byteCount = start.dataLength;
+    elementData_.byteLength = start.dataLength;
+    elementData_.dataType = start.dataType;
+    elementData_.data = nullptr;
+    elementData_.lent = memory + at;
+    elementData_.reversedUnit = static_cast<std::uint32_t>(ReversedUnitOf(start.dataType));
     return true;
 }
 
@@ -589,6 +627,7 @@ void BinaryDataCodec::AnnounceElement(const ElementStart& start)
     elementInfo_.dataLength = start.dataLength;
     elementInfo_.dataType = start.dataType;
     elementInfo_.buffer = nullptr;
+    elementInfo_.lend = false;
     value_.attributeIndex = DataValue::kBeforeFirstAttribute;
     ++depth_;
 }
@@ -681,7 +720,13 @@ int BinaryDataCodec::Next()
     if (pending_)
     {
         pending_ = false;
-        if (elementInfo_.buffer != nullptr && pendingStart_.dataLength != 0)
+        if (elementInfo_.lend && pendingStart_.dataLength != 0 && LendsBlock(pendingStart_.dataType))
+        {
+            if (!LendElementData(pendingStart_))
+                return Fail();
+            nodeType_ = DataPullNode::kElementData;
+        }
+        else if (elementInfo_.buffer != nullptr && pendingStart_.dataLength != 0)
         {
             if (!ReadElementData(pendingStart_, elementInfo_.buffer))
                 return Fail();

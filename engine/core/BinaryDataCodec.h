@@ -73,6 +73,9 @@ public:
     int Parse(DataHandler* handler) override;
     // One node per call; 0 at the end and on any failure.
     int Next() override;
+    // Over a stream with its bytes in memory: raw blocks, and arrays whose
+    // stored bytes are the values' bytes reordered (not booleans or GUIDs).
+    bool LendsBlock(ValueType type) override;
 
     // True once a read met bytes that do not form a document.
     bool HasFailed() const { return failed_; }
@@ -109,6 +112,9 @@ private:
     bool ReadElementStart(std::uint32_t word, ElementStart& start);
     bool ReadElementData(const ElementStart& start, void* buffer);
     bool ReadBoolArray(std::uint8_t* values, std::uint32_t count);
+    bool LendElementData(const ElementStart& start);
+    // The stream's bytes when it reads from memory, else null.
+    const std::uint8_t* StreamMemory() const;
     bool SkipElementData(const ElementStart& start);
     // Fills the element record and enters the element's level.
     void AnnounceElement(const ElementStart& start);

@@ -79,6 +79,9 @@ public:
     virtual int Open(Stream* stream);
     virtual int Parse(DataHandler* handler);
     virtual int Next();
+    // Whether the pull reader can lend a block of the type where it lies
+    // (see DataElementInfo::lend).
+    virtual bool LendsBlock(ValueType) { return false; }
 
     int GetDepth() const { return depth_; }
     Stream* GetStream() const { return stream_; }

@@ -29,6 +29,8 @@ public:
     // it, which its caller's loop must still see.
     void HoldNode() { held_ = codec_ != nullptr; }
     int Parse(DataHandler* handler);
+    // Whether an element block of the type can be lent rather than copied.
+    bool LendsBlock(ValueType type) const { return codec_ != nullptr && codec_->LendsBlock(type); }
     // Closes and destroys the codec's stream; afterwards the reader is only
     // destroyed.
     void Close();

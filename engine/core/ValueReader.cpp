@@ -6,31 +6,27 @@
 #include <cstring>
 #include <limits>
 
-namespace
+std::size_t ReversedUnitOf(ValueType type)
 {
-    // The unit whose bytes the binary form stores in reverse; 1 for none.
-    std::size_t SwapUnit(ValueType type)
+    switch (type)
     {
-        switch (type)
-        {
-        case ValueType::I16:
-        case ValueType::U16:
-        case ValueType::HF1:
-        case ValueType::HF2:
-        case ValueType::HF4:
-            return 2;
-        case ValueType::FLT:
-        case ValueType::I32:
-        case ValueType::U32:
-        case ValueType::VEC:
-        case ValueType::MAT:
-            return 4;
-        case ValueType::I64:
-        case ValueType::U64:
-            return 8;
-        default:
-            return 1;
-        }
+    case ValueType::I16:
+    case ValueType::U16:
+    case ValueType::HF1:
+    case ValueType::HF2:
+    case ValueType::HF4:
+        return 2;
+    case ValueType::FLT:
+    case ValueType::I32:
+    case ValueType::U32:
+    case ValueType::VEC:
+    case ValueType::MAT:
+        return 4;
+    case ValueType::I64:
+    case ValueType::U64:
+        return 8;
+    default:
+        return 1;
     }
 }
 
@@ -86,7 +82,7 @@ bool ValueReader::ReadRawArray(ValueType type, void* values, std::size_t bytes)
         MarkFailed();
         return false;
     }
-    const std::size_t unit = SwapUnit(type);
+    const std::size_t unit = ReversedUnitOf(type);
     if (unit > 1)
         ByteOrder::SwapUnits(values, bytes / unit, unit);
     return true;

@@ -17,6 +17,10 @@ struct TextReadBuffer
 // Reads typed values from a stream it does not own. A value the stream
 // cannot deliver in full reads as 0 and marks the reader failed; a failed
 // reader reads nothing more.
+// The unit whose bytes the binary form stores in reverse order: 2, 4 or 8
+// bytes, or 1 for a type stored as it is.
+std::size_t ReversedUnitOf(ValueType type);
+
 class ValueReader
 {
 public:

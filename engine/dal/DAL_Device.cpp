@@ -4,12 +4,22 @@
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 
 #include <atomic>
+#include <memory>
 
 namespace
 {
 std::atomic<std::uint32_t> requestedKind{DAL_DEVICE_DX11};
 std::atomic<std::uint32_t> currentKind{DAL_DEVICE_DX11};
 std::atomic<std::int32_t> liveDevices{0};
+
+// The fill's bytes in a block of their own, for a device that copies them.
+std::unique_ptr<std::uint8_t[]> FilledBlock(std::uint32_t size, const DAL_Device::BufferFill& fill)
+{
+    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    if (!fill(block.get()))
+        block.reset();
+    return block;
+}
 }
 
 DAL_Device::DAL_Device()
@@ -20,6 +30,30 @@ DAL_Device::DAL_Device()
 DAL_Device::~DAL_Device()
 {
     liveDevices.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+DAL_Device::Out<DAL_VertexBuffer> DAL_Device::CreateFilledVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size,
+                                                                       const BufferFill& fill)
+{
+    const std::unique_ptr<std::uint8_t[]> block = FilledBlock(size, fill);
+    if (!block)
+    {
+        out->Release();
+        return out;
+    }
+    return CreateVertexBuffer(out, size, false, false, 0, 0, block.get());
+}
+
+DAL_Device::Out<DAL_IndexBuffer> DAL_Device::CreateFilledIndexBuffer(Out<DAL_IndexBuffer> out, std::uint32_t size,
+                                                                     DAL_FormatWord format, const BufferFill& fill)
+{
+    const std::unique_ptr<std::uint8_t[]> block = FilledBlock(size, fill);
+    if (!block)
+    {
+        out->Release();
+        return out;
+    }
+    return CreateIndexBuffer(out, size, format, false, false, 0, block.get());
 }
 
 void DAL_Device::SetRequestedType(std::uint32_t kind)

@@ -26,6 +26,7 @@
 #include "dal/DAL_Window.h"
 
 #include <cstdint>
+#include <functional>
 
 class Stream;
 
@@ -132,6 +133,16 @@ public:
     virtual Out<DAL_IndexBuffer> CreateIndexBuffer(Out<DAL_IndexBuffer> out, std::uint32_t size,
                                                    DAL_FormatWord format, bool dynamic, bool staging,
                                                    std::uint32_t copies, const void* initialData) = 0;
+    // Writes every byte of a new buffer's data once; false refuses the
+    // buffer.
+    using BufferFill = std::function<bool(void* bytes)>;
+    // Immutable buffers of size bytes whose data fill writes: in place on a
+    // device that keeps buffers in memory, else into a block handed to
+    // CreateVertexBuffer / CreateIndexBuffer. Empty when fill refuses.
+    virtual Out<DAL_VertexBuffer> CreateFilledVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size,
+                                                           const BufferFill& fill);
+    virtual Out<DAL_IndexBuffer> CreateFilledIndexBuffer(Out<DAL_IndexBuffer> out, std::uint32_t size,
+                                                         DAL_FormatWord format, const BufferFill& fill);
     virtual Out<DAL_StructuredBuffer> CreateStructuredBuffer(Out<DAL_StructuredBuffer> out,
                                                              std::uint32_t elementCount, std::uint32_t elementSize,
                                                              bool dynamic, bool staging, std::uint32_t copies,

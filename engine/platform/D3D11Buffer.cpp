@@ -24,4 +24,12 @@ std::shared_ptr<Buffer> Buffer::Make(const BufferDesc& desc, const SubresourceDa
     }
     return buffer;
 }
+
+std::shared_ptr<Buffer> Buffer::MakeFilled(const BufferDesc& desc, const std::function<bool(void*)>& fill)
+{
+    std::shared_ptr<Buffer> buffer(new Buffer(desc));
+    if (!buffer->AllocateBytes(desc.byteWidth, Contents::FilledByCaller) || !fill(buffer->GetMemory()))
+        return nullptr;
+    return buffer;
+}
 } // namespace d3d11

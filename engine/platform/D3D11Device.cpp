@@ -282,6 +282,13 @@ std::shared_ptr<Buffer> Device::CreateBuffer(const BufferDesc& desc, const Subre
     return Buffer::Make(desc, initialData);
 }
 
+std::shared_ptr<Buffer> Device::CreateFilledBuffer(const BufferDesc& desc, const std::function<bool(void*)>& fill)
+{
+    if (!IsBufferDescValid(desc, true))
+        return nullptr;
+    return Buffer::MakeFilled(desc, fill);
+}
+
 std::shared_ptr<ShaderResourceView> Device::CreateShaderResourceView(const std::shared_ptr<Resource>& resource,
                                                                      const ShaderResourceViewDesc& desc)
 {

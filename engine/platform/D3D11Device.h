@@ -11,6 +11,7 @@
 #include "platform/D3D11View.h"
 
 #include <atomic>
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,8 @@ public:
     std::shared_ptr<Texture2D> CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initialData);
     std::shared_ptr<Texture3D> CreateTexture3D(const Texture3DDesc& desc, const SubresourceData* initialData);
     std::shared_ptr<Buffer> CreateBuffer(const BufferDesc& desc, const SubresourceData* initialData);
+    // A buffer whose initial data fill writes in place (Buffer::MakeFilled).
+    std::shared_ptr<Buffer> CreateFilledBuffer(const BufferDesc& desc, const std::function<bool(void*)>& fill);
     // A view of a texture bound as shader resource: its dimension must be
     // the resource's (a cube view needs a cube texture, a multisampled view
     // a multisampled one), its format the resource's or, for a typeless

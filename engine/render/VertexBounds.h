@@ -16,18 +16,28 @@ public:
     // inverted (minimum above maximum).
     static constexpr float kEmptyExtent = 1e8f;
 
+    PositionExtent() = default;
+    // Corners measured elsewhere, as a walk over the same vertices would
+    // leave them.
+    PositionExtent(const Vector4& minimum, const Vector4& maximum) : minimum_(minimum), maximum_(maximum) {}
+
     // vertex: a record that starts with its x, y and z as floats, aligned
     // or not.
     void Add(const void* vertex)
     {
         float position[3];
         std::memcpy(position, vertex, sizeof(position));
-        minimum_.x = std::min(minimum_.x, position[0]);
-        minimum_.y = std::min(minimum_.y, position[1]);
-        minimum_.z = std::min(minimum_.z, position[2]);
-        maximum_.x = std::max(maximum_.x, position[0]);
-        maximum_.y = std::max(maximum_.y, position[1]);
-        maximum_.z = std::max(maximum_.z, position[2]);
+        Add(position[0], position[1], position[2]);
+    }
+
+    void Add(float x, float y, float z)
+    {
+        minimum_.x = std::min(minimum_.x, x);
+        minimum_.y = std::min(minimum_.y, y);
+        minimum_.z = std::min(minimum_.z, z);
+        maximum_.x = std::max(maximum_.x, x);
+        maximum_.y = std::max(maximum_.y, y);
+        maximum_.z = std::max(maximum_.z, z);
     }
 
     const Vector4& GetMinimum() const { return minimum_; }

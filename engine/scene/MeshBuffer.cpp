@@ -225,14 +225,28 @@ MeshBuffer::~MeshBuffer()
 
 void MeshBuffer::BuildImmutable(const MeshData& data, VertexFormat targetFormat, RefHolder<VertexBounds>& bounds)
 {
-    if (const char* fault = FindMeshDataFault(data))
+    if (const char* fault = FindMeshShapeFault(data))
     {
         LogRefusedMesh(fault);
         return;
     }
-    if (!IsKnownVertexFormat(targetFormat))
+    // The indices are checked as they are copied into the device's buffer;
+    // a device that refuses the buffer before the copy has them checked
+    // apart.
+    bool indicesChecked = false;
+    bool indicesFit = true;
+    if (data.indexCount != 0)
+        device_->CreateFilledIndexBuffer(&indexBuffer_, data.indexCount * 2, DAL_FORMAT_R16_UINT, [&](void* bytes) {
+            indicesChecked = true;
+            indicesFit = CopyMeshIndices(data, bytes);
+            return indicesFit;
+        });
+    if (!indicesChecked)
+        indicesFit = FindMeshDataFault(data) == nullptr;
+    if (!indicesFit || !IsKnownVertexFormat(targetFormat))
     {
-        LogRefusedMesh("the target format has unknown bits");
+        indexBuffer_.Release();
+        LogRefusedMesh(indicesFit ? "the target format has unknown bits" : kMeshIndexFault);
         return;
     }
     const DirectionStorage storage = ChooseDirectionStorage(device_);
@@ -242,6 +256,7 @@ void MeshBuffer::BuildImmutable(const MeshData& data, VertexFormat targetFormat,
     if (vertexBytes > UINT32_MAX || data.vertexCount > INT32_MAX || data.indexCount > INT32_MAX)
     {
         LogRefusedMesh("the mesh does not fit a device buffer");
+        indexBuffer_.Release();
         declaration_.Release();
         return;
     }
@@ -249,16 +264,23 @@ void MeshBuffer::BuildImmutable(const MeshData& data, VertexFormat targetFormat,
     indexCapacity_ = data.indexCount;
     vertexCount_ = static_cast<std::int32_t>(data.vertexCount);
     vertexCapacity_ = vertexCount_;
-    if (data.indexCount != 0)
-        device_->CreateIndexBuffer(&indexBuffer_, data.indexCount * 2, DAL_FORMAT_R16_UINT, false, false, 0,
-                                   data.indices);
-    // The conversion writes every byte, so the block starts uninitialised.
-    const auto converted = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(vertexBytes));
+    // Converted straight into the device's buffer; the bounds come from the
+    // vertices even when the device refuses the buffer before the walk.
     PositionExtent extent;
-    ConvertVerticesFor(storage, converted.get(), targetFormat, data.vertices, data.format, data.vertexCount, extent);
+    bool converted = false;
+    const auto convert = [&](void* bytes) {
+        if (data.vertexReversedUnit == 4)
+            ConvertReversedVerticesFor(storage, bytes, targetFormat, data.vertices, data.format, data.vertexCount,
+                                       extent);
+        else
+            ConvertVerticesFor(storage, bytes, targetFormat, data.vertices, data.format, data.vertexCount, extent);
+        converted = true;
+        return true;
+    };
     if (vertexBytes != 0)
-        device_->CreateVertexBuffer(&vertexBuffer_, static_cast<std::uint32_t>(vertexBytes), false, false, 0, 0,
-                                    converted.get());
+        device_->CreateFilledVertexBuffer(&vertexBuffer_, static_cast<std::uint32_t>(vertexBytes), convert);
+    if (!converted && vertexBytes != 0)
+        convert(std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(vertexBytes)).get());
     bounds.Reset(new VertexBounds(extent));
 }
 

@@ -10,7 +10,7 @@ namespace
 // The mesh elements of one parent element, until the walk leaves it.
 struct PendingMesh
 {
-    PulledMeshData data;
+    PulledMeshData data{PulledMeshData::Order::AsStored};
     int parentDepth = -1;
 };
 } // namespace

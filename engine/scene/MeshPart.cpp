@@ -129,7 +129,7 @@ RefHolder<MeshPart> MeshPart::Read(DAL_Device& device, DataElementReader& mesh, 
     bool skinRefused = false;
     bool boneIdsRead = false;
     bool bindPosesRead = false;
-    PulledMeshData geometry;
+    PulledMeshData geometry(PulledMeshData::Order::AsStored);
     bool inElement = mesh.Next();
     while (inElement)
     {

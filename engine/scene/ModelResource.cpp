@@ -9,6 +9,7 @@
 #include "core/DataElementReader.h"
 #include "core/DataReader.h"
 #include "core/HashId.h"
+#include "core/MemoryStream.h"
 #include "core/OpenMode.h"
 #include "core/XmlDataDocument.h"
 #include "render/MaterialBinding.h"
@@ -45,6 +46,29 @@ std::unique_ptr<DataDocument> LoadModelTree(Stream& stream, std::int32_t format)
     else
         return nullptr;
     return document->Load(&stream) == 1 ? std::move(document) : nullptr;
+}
+
+// Files up to this size are read whole; larger ones are pulled from the
+// stream as they are parsed.
+constexpr std::uint64_t kWholeReadLimit = 256u << 20;
+
+// The stream's bytes from where it stands, in one read (size counts what
+// arrived); no block past the limit.
+struct StreamBytes
+{
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::uint32_t size = 0;
+};
+
+StreamBytes ReadRestOfStream(Stream& stream)
+{
+    StreamBytes read;
+    const std::uint64_t left = stream.Size() > stream.Tell() ? stream.Size() - stream.Tell() : 0;
+    if (left == 0 || left > kWholeReadLimit)
+        return read;
+    read.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(left));
+    read.size = stream.Read(read.bytes.get(), static_cast<std::uint32_t>(left));
+    return read;
 }
 
 const DataElement* ModelRootElement(const DataDocument& document)
@@ -168,7 +192,14 @@ void ModelResource::ReadFile(DAL_Device* device, const TextureRenameList& rename
         return;
     if (format == PT_BML)
     {
-        DataReader reader(stream.get(), std::make_unique<BinaryDataCodec>());
+        // Read at once, the file lends the reader its blocks where they lie,
+        // and they go straight into the device's buffers.
+        const StreamBytes whole = ReadRestOfStream(*stream);
+        MemoryStream memory;
+        Stream* source = stream.get();
+        if (whole.bytes && memory.Open(whole.bytes.get(), whole.size, OpenMode::kRead))
+            source = &memory;
+        DataReader reader(source, std::make_unique<BinaryDataCodec>());
         ReadStream(device, reader, renames);
         return;
     }

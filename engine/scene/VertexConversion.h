@@ -23,6 +23,11 @@ void ConvertVerticesFor(DirectionStorage storage, void* destination, VertexForma
 // The same, growing extent by the position of every vertex written.
 void ConvertVerticesFor(DirectionStorage storage, void* destination, VertexFormat destinationFormat,
                         const void* source, VertexFormat sourceFormat, std::uint32_t count, PositionExtent& extent);
+// The same from a source whose 4-byte words have their bytes reversed, as
+// the chunk form stores vertex blocks; destination and source are apart.
+void ConvertReversedVerticesFor(DirectionStorage storage, void* destination, VertexFormat destinationFormat,
+                                const void* source, VertexFormat sourceFormat, std::uint32_t count,
+                                PositionExtent& extent);
 // Turns the direction words of count vertices read back from a device that
 // stores them in the given way into packed words again, in place.
 void RestoreDirections(void* vertices, VertexFormat format, std::uint32_t count, DirectionStorage storage);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -321,6 +322,50 @@ namespace
             return 1;
         }
     };
+}
+
+// A reader over memory lends blocks where they lie: arrays in their stored
+// order, raw blocks as they are; the walk goes on after them as after a
+// read.
+TEST(BinaryDataCodec, BlocksInMemoryAreLentWhereTheyLie)
+{
+    Reading reading(ReadGolden("EveryValue.bml"));
+    DataReader& reader = *reading.reader;
+    EXPECT_FALSE(reader.LendsBlock(ValueType::BOL));
+    EXPECT_FALSE(reader.LendsBlock(ValueType::GID));
+    const std::uint8_t* begin = reading.bytes.data();
+    const std::uint8_t* end = begin + reading.bytes.size();
+    std::vector<std::string> lent;
+    std::vector<std::int64_t> attributes;
+    while (reader.Next())
+    {
+        DataElementInfo& element = *reader.GetName();
+        if (reader.GetNodeType() == DataPullNode::kElement && element.hasData)
+        {
+            ASSERT_TRUE(reader.LendsBlock(element.dataType));
+            element.lend = true;
+        }
+        else if (reader.GetNodeType() == DataPullNode::kElementData)
+        {
+            const DataElementData& data = *reader.GetElementData();
+            const auto* bytes = static_cast<const std::uint8_t*>(data.lent);
+            ASSERT_TRUE(bytes >= begin && bytes + data.byteCount <= end);
+            EXPECT_EQ(data.data, nullptr);
+            std::vector<std::uint8_t> block(bytes, bytes + data.byteCount);
+            for (std::size_t unit = 0; unit < block.size(); unit += data.reversedUnit)
+                std::reverse(block.begin() + unit, block.begin() + unit + data.reversedUnit);
+            lent.push_back(std::to_string(data.reversedUnit) + ":" + std::string(block.begin(), block.end()));
+        }
+        else if (reader.GetNodeType() == DataPullNode::kAttribute && element.GetName() == String("x"))
+        {
+            const DataValue& value = *reader.GetValue();
+            attributes.push_back(value.GetType() == ValueType::I32 ? value.GetI32() : value.GetU16());
+        }
+    }
+    const std::int64_t array[3] = {1, -2, std::int64_t{1} << 40};
+    const std::string arrayBytes(reinterpret_cast<const char*>(array), sizeof(array));
+    EXPECT_EQ(lent, (std::vector<std::string>{std::string("1:\x01\x02\x03\x04\x05", 7), "8:" + arrayBytes}));
+    EXPECT_EQ(attributes, (std::vector<std::int64_t>{1, 2}));
 }
 
 TEST(BinaryDataCodec, PushParseDeliversTextValuesAndRequestedData)

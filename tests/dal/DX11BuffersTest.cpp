@@ -104,6 +104,39 @@ TEST_F(DX11BuffersTest, CopyCountsAreClampedAndZeroCopiesWithDataMakeAnImmutable
     EXPECT_EQ(Counted(), 0);
 }
 
+// Filled buffers take their data where the device keeps it: immutable, one
+// copy, counted; a fill that refuses leaves no buffer and nothing counted.
+TEST_F(DX11BuffersTest, FilledBuffersAreWrittenInPlaceOnceAndARefusedFillMakesNone)
+{
+    const Bytes data{1, 2, 3, 4, 5, 6, 7, 8};
+    const DAL_Device::BufferFill write = [&data](void* bytes) {
+        std::memcpy(bytes, data.data(), data.size());
+        return true;
+    };
+    RefHolder<DAL_VertexBuffer> vertices;
+    RefHolder<DAL_IndexBuffer> indices;
+    device_->CreateFilledVertexBuffer(&vertices, 8, write);
+    device_->CreateFilledIndexBuffer(&indices, 8, DAL_FORMAT_R16_UINT, write);
+    ASSERT_TRUE(vertices && indices);
+    EXPECT_TRUE(Copies(vertices).IsImmutable());
+    EXPECT_EQ(vertices->GetCopyCount(), 1u);
+    EXPECT_EQ(Contents(Copies(vertices), 0), data);
+    const DAL_DX11_BufferCopies& indexCopies = static_cast<DAL_DX11_IndexBuffer&>(*indices).GetCopies();
+    EXPECT_TRUE(indexCopies.IsImmutable());
+    EXPECT_EQ(Contents(indexCopies, 0), data);
+    EXPECT_EQ(indices->GetFormat(), DAL_FORMAT_R16_UINT);
+    EXPECT_EQ(Counted(), 16);
+    vertices.Release();
+    indices.Release();
+
+    const DAL_Device::BufferFill refuse = [](void*) { return false; };
+    device_->CreateFilledVertexBuffer(&vertices, 8, refuse);
+    device_->CreateFilledIndexBuffer(&indices, 8, DAL_FORMAT_R16_UINT, refuse);
+    EXPECT_FALSE(vertices);
+    EXPECT_FALSE(indices);
+    EXPECT_EQ(Counted(), 0);
+}
+
 TEST_F(DX11BuffersTest, WholeUpdatesRotateTheCopiesAndRangesAreCheckedIn64Bits)
 {
     RefHolder<DAL_VertexBuffer> buffer = Vertices(16, false, false, 3);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,23 @@ TEST_F(GlslBuffersTest, NoCopiesWithDataMakesAnImmutableStaticBuffer)
         EXPECT_EQ(buffer->Lock(kDAL_LockWrite, 0), nullptr);
         EXPECT_EQ(Read(name, 8), std::vector<std::uint8_t>(data.begin(), data.end()));
     }
+}
+
+// GL is handed the filled bytes as data given once; a refused fill makes no
+// buffer.
+TEST_F(GlslBuffersTest, FilledBuffersAreImmutableWithTheFilledBytes)
+{
+    const std::vector<std::uint8_t> data{1, 2, 3, 4, 5, 6, 7, 8};
+    RefHolder<DAL_VertexBuffer> buffer;
+    device_->CreateFilledVertexBuffer(&buffer, 8, [&data](void* bytes) {
+        std::memcpy(bytes, data.data(), data.size());
+        return true;
+    });
+    ASSERT_TRUE(buffer);
+    EXPECT_TRUE(CopiesOf(buffer).IsImmutable());
+    EXPECT_EQ(Read(CopiesOf(buffer).GetCurrentName(), 8), data);
+    device_->CreateFilledVertexBuffer(&buffer, 8, [](void*) { return false; });
+    EXPECT_FALSE(buffer);
 }
 
 TEST_F(GlslBuffersTest, UsageFollowsTheFlags)

@@ -42,8 +42,10 @@ std::vector<std::uint8_t> BytesOf(const std::vector<std::uint16_t>& indices)
     return std::vector<std::uint8_t>(bytes, bytes + indices.size() * 2);
 }
 
-// Pulls the document up to its first "Indices" and "Vertexes" elements.
-PulledMeshData PullMesh(const std::vector<std::uint8_t>& bytes, MeshSamples::Form form)
+// Pulls the document up to its first "Indices" and "Vertexes" elements; the
+// blocks may be lent from bytes.
+PulledMeshData PullMesh(const std::vector<std::uint8_t>& bytes, MeshSamples::Form form,
+                        PulledMeshData::Order order = PulledMeshData::Order::Natural)
 {
     MemoryStream stream;
     stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
@@ -53,7 +55,7 @@ PulledMeshData PullMesh(const std::vector<std::uint8_t>& bytes, MeshSamples::For
     else
         codec = std::make_unique<BinaryDataCodec>();
     DataReader reader(&stream, std::move(codec));
-    PulledMeshData pulled;
+    PulledMeshData pulled(order);
     bool more = reader.Next();
     while (more)
     {
@@ -148,19 +150,42 @@ TEST_F(MeshBufferTest, WriteGivesBackTheGeneratedBytesAndARereadWritesThemAgain)
 }
 
 // Model files are pulled in the chunk form; the XML document tree masks its
-// blocks, which only its own loader removes.
+// blocks, which only its own loader removes. Blocks lent in their stored
+// order make the same buffers as blocks copied out.
 TEST_F(MeshBufferTest, PulledElementsMakeTheSameMeshAsTheTree)
 {
-    const PulledMeshData pulled =
-        PullMesh(MeshSamples::MakeModelDocument({cube_}, MeshSamples::Form::Binary), MeshSamples::Form::Binary);
-    ASSERT_TRUE(pulled.HasVertexes() && pulled.HasIndices());
+    const std::vector<std::uint8_t> bytes = MeshSamples::MakeModelDocument({cube_}, MeshSamples::Form::Binary);
+    for (const PulledMeshData::Order order : {PulledMeshData::Order::Natural, PulledMeshData::Order::AsStored})
+    {
+        const bool lent = order == PulledMeshData::Order::AsStored;
+        SCOPED_TRACE(lent ? "lent" : "copied");
+        const PulledMeshData pulled = PullMesh(bytes, MeshSamples::Form::Binary, order);
+        ASSERT_TRUE(pulled.HasVertexes() && pulled.HasIndices());
+        EXPECT_EQ(pulled.View().vertexReversedUnit, lent ? 4u : 1u);
+        EXPECT_EQ(pulled.View().indexReversedUnit, lent ? 2u : 1u);
+        RefHolder<VertexBounds> bounds;
+        const auto mesh = RefHolder<MeshBuffer>::Adopt(new MeshBuffer(*device_, pulled.View(), kCubeFormat, bounds));
+        BinaryDataElement written("Mesh");
+        mesh->Write(written);
+        ASSERT_EQ(written.GetChildCount(), 2u);
+        EXPECT_EQ(BlockOf(written.GetFirstChild()->AsElement()), BytesOf(cube_.indices));
+        EXPECT_EQ(BlockOf(written.GetLastChild()->AsElement()), cube_.vertexBytes);
+        ASSERT_TRUE(bounds);
+        EXPECT_FLOAT_EQ(bounds->GetMinimum().x, -1.1f);
+        EXPECT_FLOAT_EQ(bounds->GetMaximum().z, 1.1f);
+    }
+    // An index checked as it is copied refuses the mesh as one checked
+    // before.
+    MeshSamples::Mesh damaged = cube_;
+    damaged.indices[5] = 24;
+    const std::vector<std::uint8_t> damagedBytes =
+        MeshSamples::MakeModelDocument({damaged}, MeshSamples::Form::Binary);
+    const PulledMeshData pulled = PullMesh(damagedBytes, MeshSamples::Form::Binary, PulledMeshData::Order::AsStored);
     RefHolder<VertexBounds> bounds;
     const auto mesh = RefHolder<MeshBuffer>::Adopt(new MeshBuffer(*device_, pulled.View(), kCubeFormat, bounds));
-    BinaryDataElement written("Mesh");
-    mesh->Write(written);
-    ASSERT_EQ(written.GetChildCount(), 2u);
-    EXPECT_EQ(BlockOf(written.GetFirstChild()->AsElement()), BytesOf(cube_.indices));
-    EXPECT_EQ(BlockOf(written.GetLastChild()->AsElement()), cube_.vertexBytes);
+    EXPECT_FALSE(mesh->GetVertexBuffer());
+    EXPECT_FALSE(mesh->GetIndexBuffer());
+    EXPECT_FALSE(bounds);
 }
 
 TEST_F(MeshBufferTest, ReadBackExpandsTheIndicesAndConvertsToTheTargetFormat)

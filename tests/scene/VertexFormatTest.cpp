@@ -215,6 +215,50 @@ TEST(VertexConversion, AWholeBlockConvertsAsItsVerticesOneByOne)
     }
 }
 
+// The chunk form stores a vertex block as 4-byte words with their bytes
+// reversed; converting it as stored gives the bytes and the box of turning
+// it first and converting it as usual.
+TEST(VertexConversion, ABlockOfReversedWordsConvertsAsTheTurnedBlock)
+{
+    constexpr std::uint32_t kCount = 7;
+    const VertexFormat sourceFormat = FVF_SKIN | FVF_NORMAL | FVF_TANGENT | FVF_COLOR0 | FVF_TEXCOORD0 | FVF_TEXCOORD1;
+    const std::uint32_t sourceSize = GetVertexSize(sourceFormat);
+    std::vector<std::uint8_t> natural(sourceSize * kCount);
+    for (std::size_t byte = 0; byte < natural.size(); ++byte)
+        natural[byte] = static_cast<std::uint8_t>(byte * 53 + 7);
+    std::vector<std::uint8_t> stored(natural.size());
+    for (std::size_t word = 0; word < natural.size(); word += 4)
+        std::reverse_copy(natural.begin() + word, natural.begin() + word + 4, stored.begin() + word);
+    // Leading parts of the record of several lengths (the position alone
+    // up to the whole record), attributes dropped between kept ones, and
+    // added ones.
+    const VertexFormat targets[] = {0,
+                                    FVF_SKIN,
+                                    FVF_SKIN | FVF_NORMAL,
+                                    FVF_SKIN | FVF_NORMAL | FVF_TANGENT | FVF_COLOR0,
+                                    sourceFormat & ~FVF_TEXCOORD1,
+                                    sourceFormat,
+                                    FVF_NORMAL | FVF_TEXCOORD1,
+                                    FVF_NORMAL | FVF_BINORMAL | FVF_COLOR1 | FVF_TEXCOORD0};
+    for (const VertexFormat target : targets)
+    {
+        for (const DirectionStorage storage : {DirectionStorage::Packed10, DirectionStorage::Bytes8})
+        {
+            SCOPED_TRACE(target);
+            const std::uint32_t targetSize = GetVertexSize(target);
+            std::vector<std::uint8_t> expected(targetSize * kCount, 0xCD);
+            std::vector<std::uint8_t> converted(targetSize * kCount, 0xAB);
+            PositionExtent expectedExtent;
+            PositionExtent extent;
+            ConvertVerticesFor(storage, expected.data(), target, natural.data(), sourceFormat, kCount, expectedExtent);
+            ConvertReversedVerticesFor(storage, converted.data(), target, stored.data(), sourceFormat, kCount, extent);
+            EXPECT_EQ(converted, expected);
+            EXPECT_EQ(std::memcmp(&extent.GetMinimum(), &expectedExtent.GetMinimum(), sizeof(Vector4)), 0);
+            EXPECT_EQ(std::memcmp(&extent.GetMaximum(), &expectedExtent.GetMaximum(), sizeof(Vector4)), 0);
+        }
+    }
+}
+
 TEST(DecodedVertices, IndicesExpandAndTheMatrixPlacesPointsAndTurnsDirections)
 {
     // Two vertices of position, normal and colour 0.

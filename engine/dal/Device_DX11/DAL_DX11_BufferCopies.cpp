@@ -44,6 +44,17 @@ DAL_DX11_BufferCopies::DAL_DX11_BufferCopies(DAL_DX11_Device& device, std::uint3
     }
 }
 
+DAL_DX11_BufferCopies::DAL_DX11_BufferCopies(DAL_DX11_Device& device, std::uint32_t size, const Binding& binding,
+                                             const std::function<bool(void*)>& fill)
+    : device_(device), size_(size), dynamic_(false), staging_(false), immutable_(true), copyCount_(1)
+{
+    const d3d11::BufferDesc desc{size, d3d11::kUsageImmutable, binding.bindFlags, 0, binding.miscFlags,
+                                 binding.stride};
+    copies_[0] = device_.GetD3DDevice().CreateFilledBuffer(desc, fill);
+    if (copies_[0] != nullptr)
+        device_.AddTextureMemory(static_cast<std::int64_t>(DAL_DX11_MemorySize(desc)));
+}
+
 DAL_DX11_BufferCopies::~DAL_DX11_BufferCopies()
 {
     Unlock();

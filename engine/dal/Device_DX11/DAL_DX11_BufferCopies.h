@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class DAL_DX11_Device;
@@ -43,6 +44,10 @@ public:
     DAL_DX11_BufferCopies(DAL_DX11_Device& device, std::uint32_t size, bool dynamic, bool staging,
                           std::uint32_t requestedCopies, bool mayBeImmutable, const Binding& binding,
                           const void* initialData);
+    // One immutable copy whose data fill writes in place; none when it
+    // refuses.
+    DAL_DX11_BufferCopies(DAL_DX11_Device& device, std::uint32_t size, const Binding& binding,
+                          const std::function<bool(void*)>& fill);
     ~DAL_DX11_BufferCopies();
     DAL_DX11_BufferCopies(const DAL_DX11_BufferCopies&) = delete;
     DAL_DX11_BufferCopies& operator=(const DAL_DX11_BufferCopies&) = delete;

@@ -91,6 +91,10 @@ public:
     Out<DAL_VertexBuffer> CreateVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size, bool dynamic,
                                              bool staging, std::uint32_t copies, std::uint32_t flags,
                                              const void* initialData) override;
+    Out<DAL_VertexBuffer> CreateFilledVertexBuffer(Out<DAL_VertexBuffer> out, std::uint32_t size,
+                                                   const BufferFill& fill) override;
+    Out<DAL_IndexBuffer> CreateFilledIndexBuffer(Out<DAL_IndexBuffer> out, std::uint32_t size, DAL_FormatWord format,
+                                                 const BufferFill& fill) override;
     Out<DAL_IndexBuffer> CreateIndexBuffer(Out<DAL_IndexBuffer> out, std::uint32_t size, DAL_FormatWord format,
                                            bool dynamic, bool staging, std::uint32_t copies,
                                            const void* initialData) override;

@@ -193,6 +193,21 @@ DAL_Device::Out<DAL_IndexBuffer> DAL_DX11_Device::CreateIndexBuffer(Out<DAL_Inde
     return HandOut(out, buffer, buffer->HasBuffer());
 }
 
+DAL_Device::Out<DAL_VertexBuffer> DAL_DX11_Device::CreateFilledVertexBuffer(Out<DAL_VertexBuffer> out,
+                                                                            std::uint32_t size, const BufferFill& fill)
+{
+    auto* buffer = new DAL_DX11_VertexBuffer(*this, size, fill);
+    return HandOut(out, buffer, buffer->HasBuffer());
+}
+
+DAL_Device::Out<DAL_IndexBuffer> DAL_DX11_Device::CreateFilledIndexBuffer(Out<DAL_IndexBuffer> out, std::uint32_t size,
+                                                                          DAL_FormatWord format,
+                                                                          const BufferFill& fill)
+{
+    auto* buffer = new DAL_DX11_IndexBuffer(*this, size, format, fill);
+    return HandOut(out, buffer, buffer->HasBuffer());
+}
+
 DAL_Device::Out<DAL_StructuredBuffer> DAL_DX11_Device::CreateStructuredBuffer(Out<DAL_StructuredBuffer> out,
                                                                               std::uint32_t elementCount,
                                                                               std::uint32_t elementSize, bool dynamic,

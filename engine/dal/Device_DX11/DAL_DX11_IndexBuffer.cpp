@@ -14,6 +14,14 @@ DAL_DX11_IndexBuffer::DAL_DX11_IndexBuffer(DAL_DX11_Device& device, std::uint32_
     device_.GetIndexBuffers().Add(this);
 }
 
+DAL_DX11_IndexBuffer::DAL_DX11_IndexBuffer(DAL_DX11_Device& device, std::uint32_t size, DAL_FormatWord format,
+                                           const DAL_Device::BufferFill& fill)
+    : DAL_DX11_CopiedBuffer(device, size, DAL_DX11_BufferCopies::Binding{d3d11::kBindIndexBuffer}, fill),
+      device_(device), format_(format)
+{
+    device_.GetIndexBuffers().Add(this);
+}
+
 DAL_DX11_IndexBuffer::~DAL_DX11_IndexBuffer()
 {
     device_.GetIndexBuffers().Remove(this);

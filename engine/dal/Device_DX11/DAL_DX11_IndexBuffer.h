@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dal/DAL_Device.h"
 #include "dal/DAL_IndexBuffer.h"
 #include "dal/Device_DX11/DAL_DX11_CopiedBuffer.h"
 
@@ -16,6 +17,9 @@ public:
     // Joins the device's list.
     DAL_DX11_IndexBuffer(DAL_DX11_Device& device, std::uint32_t size, DAL_FormatWord format, bool dynamic,
                          bool staging, std::uint32_t copies, const void* initialData);
+    // An immutable one whose data fill writes in place.
+    DAL_DX11_IndexBuffer(DAL_DX11_Device& device, std::uint32_t size, DAL_FormatWord format,
+                         const DAL_Device::BufferFill& fill);
 
     static void Destroy(DAL_DX11_IndexBuffer* buffer) { DeleteObject(buffer); }
 

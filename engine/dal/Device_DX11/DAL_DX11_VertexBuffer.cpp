@@ -14,6 +14,14 @@ DAL_DX11_VertexBuffer::DAL_DX11_VertexBuffer(DAL_DX11_Device& device, std::uint3
     device_.GetVertexBuffers().Add(this);
 }
 
+DAL_DX11_VertexBuffer::DAL_DX11_VertexBuffer(DAL_DX11_Device& device, std::uint32_t size,
+                                             const DAL_Device::BufferFill& fill)
+    : DAL_DX11_CopiedBuffer(device, size, DAL_DX11_BufferCopies::Binding{d3d11::kBindVertexBuffer}, fill),
+      device_(device)
+{
+    device_.GetVertexBuffers().Add(this);
+}
+
 DAL_DX11_VertexBuffer::~DAL_DX11_VertexBuffer()
 {
     device_.GetVertexBuffers().Remove(this);
