@@ -9,11 +9,12 @@
 
 namespace
 {
-constexpr std::uint32_t kAlphaPixels = 0x1;
-constexpr std::uint32_t kAlpha = 0x2;
-constexpr std::uint32_t kFourCC = 0x4;
-constexpr std::uint32_t kRgb = 0x40;
-constexpr std::uint32_t kLuminance = 0x20000;
+// The pixel format's flags.
+constexpr std::uint32_t kFlagAlphaPixels = 0x1;
+constexpr std::uint32_t kFlagAlpha = 0x2;
+constexpr std::uint32_t kFlagFourCC = 0x4;
+constexpr std::uint32_t kFlagRgb = 0x40;
+constexpr std::uint32_t kFlagLuminance = 0x20000;
 
 constexpr std::uint32_t FourCC(char a, char b, char c, char d)
 {
@@ -65,7 +66,7 @@ bool DAL_DdsHeader::MapPixelFormat(const DAL_ByteView& file)
         blockBytes_ = bytes;
         return true;
     };
-    if ((flags & kFourCC) != 0)
+    if ((flags & kFlagFourCC) != 0)
     {
         switch (code)
         {
@@ -85,10 +86,10 @@ bool DAL_DdsHeader::MapPixelFormat(const DAL_ByteView& file)
             return false;
         }
     }
-    if (flags == kAlpha && bits == 8 && alphaMask == 0xFF)
+    if (flags == kFlagAlpha && bits == 8 && alphaMask == 0xFF)
         return pixels(DAL_FORMAT_A8_UNORM, 1);
-    const bool colour32 = (flags == kRgb || flags == (kRgb | kAlphaPixels)) && bits == 32;
-    const bool colour24 = flags == kRgb && bits == 24;
+    const bool colour32 = (flags == kFlagRgb || flags == (kFlagRgb | kFlagAlphaPixels)) && bits == 32;
+    const bool colour24 = flags == kFlagRgb && bits == 24;
     if (colour32 || colour24)
     {
         // Any red mask but the lowest byte's stores blue first.
@@ -96,11 +97,11 @@ bool DAL_DdsHeader::MapPixelFormat(const DAL_ByteView& file)
         return colour32 ? pixels(DAL_FORMAT_R8G8B8A8_UNORM, 4) : pixels(DAL_FORMAT_R8G8B8_UNORM, 3);
     }
     luminance_ = true;
-    if (flags == kLuminance && bits == 8)
+    if (flags == kFlagLuminance && bits == 8)
         return pixels(DAL_FORMAT_R8_UNORM, 1);
-    if (flags == kLuminance && bits == 16)
+    if (flags == kFlagLuminance && bits == 16)
         return pixels(DAL_FORMAT_R16_UINT, 2);
-    if (flags == (kLuminance | kAlphaPixels) && bits == 16)
+    if (flags == (kFlagLuminance | kFlagAlphaPixels) && bits == 16)
         return pixels(DAL_FORMAT_R8G8_UNORM, 2);
     luminance_ = false;
     return false;

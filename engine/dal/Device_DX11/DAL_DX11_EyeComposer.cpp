@@ -13,7 +13,7 @@ constexpr std::uint32_t kQuadStride = sizeof(kQuad[0]);
 constexpr std::uint32_t kQuadVertices = 6;
 
 // Sampler state values: point filtering, no mip filtering, clamping.
-constexpr std::uint32_t kFilterPoint = 1;
+constexpr std::uint32_t kDx11FilterPoint = 1;
 constexpr std::uint32_t kFilterNone = 0;
 constexpr std::uint32_t kAddressClamp = 1;
 
@@ -94,8 +94,8 @@ bool DAL_DX11_EyeComposer::Create(DAL_Device& device, std::uint32_t mode)
         Release();
         return false;
     }
-    sampler_->SetMinFilter(kFilterPoint);
-    sampler_->SetMagFilter(kFilterPoint);
+    sampler_->SetMinFilter(kDx11FilterPoint);
+    sampler_->SetMagFilter(kDx11FilterPoint);
     sampler_->SetMipFilter(kFilterNone);
     sampler_->SetAddressU(kAddressClamp);
     sampler_->SetAddressV(kAddressClamp);

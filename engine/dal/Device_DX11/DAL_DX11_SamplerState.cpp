@@ -6,11 +6,11 @@
 
 namespace
 {
-constexpr std::uint32_t kLinear = 2;
+constexpr std::uint32_t kLinearFilter = 2;
 } // namespace
 
 DAL_DX11_SamplerState::DAL_DX11_SamplerState(DAL_DX11_Device& device)
-    : DAL_DX11_PipelineState(device), minFilter_(kLinear), magFilter_(kLinear), mipFilter_(kLinear)
+    : DAL_DX11_PipelineState(device), minFilter_(kLinearFilter), magFilter_(kLinearFilter), mipFilter_(kLinearFilter)
 {
     desc_.addressU = d3d11::kAddressWrap;
     desc_.addressV = d3d11::kAddressWrap;

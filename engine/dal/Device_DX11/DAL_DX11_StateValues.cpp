@@ -15,7 +15,7 @@ constexpr std::uint32_t kComparisons[] = {
     d3d11::kComparisonLessEqual, d3d11::kComparisonEqual,   d3d11::kComparisonNotEqual,
     d3d11::kComparisonGreater,  d3d11::kComparisonGreaterEqual,
 };
-constexpr std::uint32_t kBlendFactors[] = {
+constexpr std::uint32_t kDx11BlendFactors[] = {
     d3d11::kBlendZero,
     d3d11::kBlendOne,
     d3d11::kBlendSourceColour,
@@ -30,10 +30,10 @@ constexpr std::uint32_t kBlendFactors[] = {
     d3d11::kBlendInverseFactor,
     d3d11::kBlendSourceAlphaSaturated,
 };
-constexpr std::uint32_t kBlendOps[] = {d3d11::kBlendOpAdd, d3d11::kBlendOpSubtract, d3d11::kBlendOpReverseSubtract,
+constexpr std::uint32_t kDx11BlendOps[] = {d3d11::kBlendOpAdd, d3d11::kBlendOpSubtract, d3d11::kBlendOpReverseSubtract,
                                        d3d11::kBlendOpMin, d3d11::kBlendOpMax};
-constexpr std::uint32_t kAddressModes[] = {d3d11::kAddressWrap, d3d11::kAddressClamp, d3d11::kAddressMirror};
-constexpr std::uint32_t kStencilOps = 8;
+constexpr std::uint32_t kDx11AddressModes[] = {d3d11::kAddressWrap, d3d11::kAddressClamp, d3d11::kAddressMirror};
+constexpr std::uint32_t kDx11StencilOps = 8;
 constexpr std::uint32_t kLinear = 2;
 constexpr std::uint32_t kAnisotropic = 3;
 
@@ -84,7 +84,7 @@ std::uint32_t DAL_DX11_FromComparison(std::uint32_t comparison)
 
 std::uint32_t DAL_DX11_ToStencilOp(std::uint32_t operation)
 {
-    return operation < kStencilOps ? operation + 1 : d3d11::kStencilOpKeep;
+    return operation < kDx11StencilOps ? operation + 1 : d3d11::kStencilOpKeep;
 }
 
 std::uint32_t DAL_DX11_FromStencilOp(std::uint32_t operation)
@@ -94,32 +94,32 @@ std::uint32_t DAL_DX11_FromStencilOp(std::uint32_t operation)
 
 std::uint32_t DAL_DX11_ToBlendFactor(std::uint32_t factor)
 {
-    return ToD3D(kBlendFactors, factor, d3d11::kBlendZero);
+    return ToD3D(kDx11BlendFactors, factor, d3d11::kBlendZero);
 }
 
 std::uint32_t DAL_DX11_FromBlendFactor(std::uint32_t factor)
 {
-    return FromD3D(kBlendFactors, factor);
+    return FromD3D(kDx11BlendFactors, factor);
 }
 
 std::uint32_t DAL_DX11_ToBlendOp(std::uint32_t operation)
 {
-    return ToD3D(kBlendOps, operation, d3d11::kBlendOpAdd);
+    return ToD3D(kDx11BlendOps, operation, d3d11::kBlendOpAdd);
 }
 
 std::uint32_t DAL_DX11_FromBlendOp(std::uint32_t operation)
 {
-    return FromD3D(kBlendOps, operation);
+    return FromD3D(kDx11BlendOps, operation);
 }
 
 std::uint32_t DAL_DX11_ToAddress(std::uint32_t mode)
 {
-    return ToD3D(kAddressModes, mode, d3d11::kAddressWrap);
+    return ToD3D(kDx11AddressModes, mode, d3d11::kAddressWrap);
 }
 
 std::uint32_t DAL_DX11_FromAddress(std::uint32_t mode)
 {
-    return FromD3D(kAddressModes, mode);
+    return FromD3D(kDx11AddressModes, mode);
 }
 
 std::uint32_t DAL_DX11_ToFilter(std::uint32_t minFilter, std::uint32_t magFilter, std::uint32_t mipFilter,

@@ -188,7 +188,7 @@ constexpr TypeRow kOneChannel[] = {{GL_UNSIGNED_BYTE, 44}, {GL_SHORT, 43}, {GL_U
                                    {GL_UNSIGNED_INT, 30},  {GL_FLOAT, 29}, {GL_HALF_FLOAT, 38}};
 constexpr TypeRow kTwoChannels[] = {{GL_UNSIGNED_BYTE, 34}, {GL_SHORT, 27}, {GL_UNSIGNED_SHORT, 25}, {GL_INT, 14},
                                     {GL_UNSIGNED_INT, 13},  {GL_FLOAT, 12}, {GL_HALF_FLOAT, 23}};
-constexpr TypeRow kRgb[] = {
+constexpr TypeRow kRgbTypes[] = {
     {GL_UNSIGNED_BYTE, 200}, {GL_INT, 6}, {GL_UNSIGNED_INT, 5}, {GL_FLOAT, 4}, {GL_UNSIGNED_SHORT_5_6_5, 60}};
 constexpr TypeRow kRgba[] = {{GL_BYTE, 21},
                              {GL_UNSIGNED_BYTE, 19},
@@ -203,7 +203,7 @@ constexpr TypeRow kRgba[] = {{GL_BYTE, 21},
                              {GL_UNSIGNED_INT_10_10_10_2, 16},
                              {GL_UNSIGNED_INT_2_10_10_10_REV, 16}};
 constexpr TypeRow kBgra[] = {{GL_UNSIGNED_BYTE, 62}, {GL_UNSIGNED_SHORT_1_5_5_5_REV, 61}};
-constexpr TypeRow kDepth[] = {
+constexpr TypeRow kDepthTypes[] = {
     {GL_UNSIGNED_SHORT, 39}, {GL_UNSIGNED_INT, 300}, {GL_FLOAT, 28}, {GL_UNSIGNED_INT_24_8, 32}};
 
 // Bytes of one component for the plain types: 1, 2 or 4; 0 for packed ones.
@@ -433,13 +433,13 @@ std::uint32_t DAL_GLSL_GetDALFormat(GLenum format, GLenum internalFormat, GLenum
     case GL_LUMINANCE_ALPHA:
         return FindType(kTwoChannels, type);
     case GL_RGB:
-        return FindType(kRgb, type);
+        return FindType(kRgbTypes, type);
     case GL_RGBA:
         return FindType(kRgba, type);
     case GL_BGRA:
         return FindType(kBgra, type);
     case GL_DEPTH_COMPONENT:
-        return FindType(kDepth, type);
+        return FindType(kDepthTypes, type);
     default:
         return 0;
     }

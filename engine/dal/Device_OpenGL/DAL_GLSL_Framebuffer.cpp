@@ -13,7 +13,7 @@
 namespace
 {
 template <typename To, typename From>
-To* AsGl(const RefHolder<From>& holder)
+To* AsGlAttachment(const RefHolder<From>& holder)
 {
     return static_cast<To*>(holder.Get());
 }
@@ -126,7 +126,7 @@ void DAL_GLSL_Framebuffer::SetRenderbuffer(const RefHolder<DAL_Renderbuffer>& re
         return;
     DeleteGLFramebuffers();
     colour_[index].rendertarget.Release();
-    colour_[index].renderbuffer.Assign(AsGl<DAL_GLSL_Renderbuffer>(renderbuffer));
+    colour_[index].renderbuffer.Assign(AsGlAttachment<DAL_GLSL_Renderbuffer>(renderbuffer));
     validated_ = false;
 }
 
@@ -136,7 +136,7 @@ void DAL_GLSL_Framebuffer::SetRendertarget(const RefHolder<DAL_Rendertarget>& re
         return;
     DeleteGLFramebuffers();
     colour_[index].renderbuffer.Release();
-    colour_[index].rendertarget.Assign(AsGl<DAL_GLSL_Rendertarget>(rendertarget));
+    colour_[index].rendertarget.Assign(AsGlAttachment<DAL_GLSL_Rendertarget>(rendertarget));
     validated_ = false;
 }
 
@@ -146,7 +146,7 @@ void DAL_GLSL_Framebuffer::SetDepthRendertarget(const RefHolder<DAL_Rendertarget
         return;
     DeleteGLFramebuffers();
     depthStencil_.Release();
-    depthRendertarget_.Assign(AsGl<DAL_GLSL_Rendertarget>(rendertarget));
+    depthRendertarget_.Assign(AsGlAttachment<DAL_GLSL_Rendertarget>(rendertarget));
     validated_ = false;
 }
 
@@ -156,7 +156,7 @@ void DAL_GLSL_Framebuffer::SetDepthStencil(const RefHolder<DAL_DepthStencil>& de
         return;
     DeleteGLFramebuffers();
     depthRendertarget_.Release();
-    depthStencil_.Assign(AsGl<DAL_GLSL_DepthStencil>(depthStencil));
+    depthStencil_.Assign(AsGlAttachment<DAL_GLSL_DepthStencil>(depthStencil));
     validated_ = false;
 }
 
