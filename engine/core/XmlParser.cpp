@@ -208,7 +208,8 @@ bool XmlParser::ParseText()
 
 bool XmlParser::ParseDeclaration()
 {
-    const bool isDeclaration = end_ - cursor_ > 5 && std::memcmp(cursor_, "<?xml", 5) == 0 && IsXmlWhitespace(cursor_[5]);
+    const bool isDeclaration =
+        end_ - cursor_ > 5 && std::memcmp(cursor_, "<?xml", 5) == 0 && IsXmlWhitespace(cursor_[5]);
     if (!isDeclaration)
     {
         // A processing instruction: nothing of it is kept.
