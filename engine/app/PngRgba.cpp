@@ -26,12 +26,12 @@ namespace
 
     void OnWarning(png_structp, png_const_charp) {}
 
-    png_voidp HeapAlloc(png_structp, png_alloc_size_t size)
+    png_voidp PngHeapAlloc(png_structp, png_alloc_size_t size)
     {
         return LibMalloc(size);
     }
 
-    void HeapFree(png_structp, png_voidp block)
+    void PngHeapFree(png_structp, png_voidp block)
     {
         LibFree(block);
     }
@@ -88,7 +88,7 @@ bool PngRgba::ReadAfterSignature(Stream& stream, RgbaImage& image)
 {
     image.Release();
     png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning, nullptr,
-                                               HeapAlloc, HeapFree);
+                                               PngHeapAlloc, PngHeapFree);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);

@@ -20,7 +20,7 @@ namespace
     // Far above any real icon file; keeps a stray huge file out of memory.
     constexpr std::uint64_t kMaxIconFileSize = 16u << 20;
 
-    struct HeapFree
+    struct IconBytesDeleter
     {
         void operator()(std::uint8_t* block) const { MemoryManager::Free(block); }
     };
@@ -31,7 +31,7 @@ namespace
         if (size == 0 || size > kMaxIconFileSize)
             return false;
         const auto length = static_cast<std::uint32_t>(size);
-        std::unique_ptr<std::uint8_t, HeapFree> bytes(static_cast<std::uint8_t*>(MemoryManager::Alloc(length)));
+        std::unique_ptr<std::uint8_t, IconBytesDeleter> bytes(static_cast<std::uint8_t*>(MemoryManager::Alloc(length)));
         if (!bytes || stream.Read(bytes.get(), length) != length)
             return false;
         return IconFile::Read(bytes.get(), length, WindowIcon::kSmallIconSize, image);

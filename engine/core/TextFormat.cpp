@@ -11,12 +11,12 @@ namespace
 {
     constexpr std::uint32_t kNoIndex = 0xFFFFFFFFu;
 
-    bool IsDigit(std::uint32_t unit)
+    bool IsDigitUnit(std::uint32_t unit)
     {
         return unit >= '0' && unit <= '9';
     }
 
-    bool IsBlank(std::uint32_t unit)
+    bool IsBlankUnit(std::uint32_t unit)
     {
         return unit == ' ' || (unit >= '\t' && unit <= '\r');
     }
@@ -28,7 +28,7 @@ namespace
     {
         std::uint64_t value = 0;
         *anyDigit = false;
-        for (; position < end && IsDigit(text[position]); ++position)
+        for (; position < end && IsDigitUnit(text[position]); ++position)
         {
             *anyDigit = true;
             value = value * 10 + (text[position] - '0');
@@ -42,7 +42,7 @@ namespace
     // does: leading blanks and a sign are allowed, no digits read as 0.
     std::uint32_t ReadIndex(const String& text, std::uint32_t position, std::uint32_t end)
     {
-        while (position < end && IsBlank(static_cast<unsigned char>(text[position])))
+        while (position < end && IsBlankUnit(static_cast<unsigned char>(text[position])))
             ++position;
         bool negative = false;
         if (position < end && (text[position] == '-' || text[position] == '+'))

@@ -7,7 +7,7 @@
 
 namespace
 {
-    bool IsWhitespace(char c)
+    bool IsCLocaleSpace(char c)
     {
         return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
     }
@@ -42,7 +42,7 @@ TextScanner::TextScanner(const char* text, std::size_t length)
 
 void TextScanner::SkipWhitespace()
 {
-    while (!AtEnd() && IsWhitespace(*cursor_))
+    while (!AtEnd() && IsCLocaleSpace(*cursor_))
         ++cursor_;
 }
 
@@ -51,7 +51,7 @@ bool TextScanner::SkipWord()
     SkipWhitespace();
     if (AtEnd())
         return false;
-    while (!AtEnd() && !IsWhitespace(*cursor_))
+    while (!AtEnd() && !IsCLocaleSpace(*cursor_))
         ++cursor_;
     return true;
 }

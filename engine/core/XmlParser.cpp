@@ -10,7 +10,7 @@ namespace
 {
     constexpr std::size_t kNotExpanded = static_cast<std::size_t>(-1);
 
-    bool IsWhitespace(char c)
+    bool IsXmlWhitespace(char c)
     {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r';
     }
@@ -193,9 +193,9 @@ bool XmlParser::ParseText()
     const auto* tag = static_cast<const char*>(std::memchr(cursor_, '<', static_cast<std::size_t>(end_ - cursor_)));
     cursor_ = tag != nullptr ? tag : end_;
     const char* end = cursor_;
-    while (begin < end && IsWhitespace(*begin))
+    while (begin < end && IsXmlWhitespace(*begin))
         ++begin;
-    while (end > begin && IsWhitespace(end[-1]))
+    while (end > begin && IsXmlWhitespace(end[-1]))
         --end;
     if (begin == end || openElements_.empty())
         return true;
@@ -208,7 +208,8 @@ bool XmlParser::ParseText()
 
 bool XmlParser::ParseDeclaration()
 {
-    const bool isDeclaration = end_ - cursor_ > 5 && std::memcmp(cursor_, "<?xml", 5) == 0 && IsWhitespace(cursor_[5]);
+    const bool isDeclaration =
+        end_ - cursor_ > 5 && std::memcmp(cursor_, "<?xml", 5) == 0 && IsXmlWhitespace(cursor_[5]);
     if (!isDeclaration)
     {
         // A processing instruction: nothing of it is kept.
@@ -375,7 +376,7 @@ bool XmlParser::SkipPast(std::string_view literal, const char*& contentEnd)
 
 void XmlParser::SkipWhitespace()
 {
-    while (cursor_ < end_ && IsWhitespace(*cursor_))
+    while (cursor_ < end_ && IsXmlWhitespace(*cursor_))
         ++cursor_;
 }
 

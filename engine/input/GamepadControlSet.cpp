@@ -24,13 +24,13 @@ namespace
     };
 
     // Controls 1 to 17, and the thumbs and triggers as analog values.
-    constexpr std::uint32_t kAllControls = 0x3FFFEu;
-    constexpr std::uint32_t kAnalogControls = 0x3C000u;
+    constexpr std::uint32_t kAllGamepadControls = 0x3FFFEu;
+    constexpr std::uint32_t kAnalogGamepadControls = 0x3C000u;
 }
 
 GamepadControlSet::GamepadControlSet() : InputControlSet(18, kGamepadControlNames, 18)
 {
-    AddClass(InputControlClass::kReleased, kAllControls);
-    AddClass(InputControlClass::kHeld, kAllControls);
-    AddClass(InputControlClass::kAnalog, kAnalogControls);
+    AddClass(InputControlClass::kReleased, kAllGamepadControls);
+    AddClass(InputControlClass::kHeld, kAllGamepadControls);
+    AddClass(InputControlClass::kAnalog, kAnalogGamepadControls);
 }

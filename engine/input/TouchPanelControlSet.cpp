@@ -16,13 +16,13 @@ namespace
         "Fifth Finger Position",
     };
 
-    constexpr std::uint32_t kAllControls = 0x7FFu;
+    constexpr std::uint32_t kAllTouchControls = 0x7FFu;
 }
 
 TouchPanelControlSet::TouchPanelControlSet(std::uint32_t supportedGestures)
     : InputControlSet(11, kTouchControlNames, 11), supportedGestures_(supportedGestures)
 {
-    AddClass(InputControlClass::kReleased, kAllControls);
-    AddClass(InputControlClass::kHeld, kAllControls);
-    AddClass(InputControlClass::kMovingWhileHeld, kAllControls);
+    AddClass(InputControlClass::kReleased, kAllTouchControls);
+    AddClass(InputControlClass::kHeld, kAllTouchControls);
+    AddClass(InputControlClass::kMovingWhileHeld, kAllTouchControls);
 }

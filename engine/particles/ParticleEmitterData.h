@@ -17,6 +17,8 @@ class TextureMask;
 struct ParticleEmitterFields
 {
     static constexpr std::size_t kCurvePairs = 22;
+    // The first of the three shape size pairs of curves.
+    static constexpr std::size_t kShapeSizePair = 15;
 
     String name;
     String name2;

@@ -2,6 +2,7 @@
 #include "particles/EmitterState.h"
 #include "particles/ParticleEffectData.h"
 #include "particles/ParticleEffectRuntime.h"
+#include "particles/ParticleEmitterData.h"
 #include "particles/ParticleRandom.h"
 #include "particles/ParticleSceneObject.h"
 #include "particles/ParticleSteps.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr std::size_t kShapeSizePair = 15;
 constexpr std::int16_t kPlaysForEver = 0x7FFF;
 
 template <typename Record>
@@ -132,7 +132,7 @@ void ParticleEffectRuntime::InitEmitterState(EmitterState& state, std::int32_t e
     if (emitter.kind == 1)
     {
         float sizes[3];
-        DrawEmitterValues(state, kShapeSizePair, 3, emitter.separateRandom[3], 0, sizes);
+        DrawEmitterValues(state, ParticleEmitterFields::kShapeSizePair, 3, emitter.separateRandom[3], 0, sizes);
         state.faceTable = std::make_unique<std::int16_t[]>(6);
         ComputeBoxFaceTable(state.faceTable.get(), std::fabs(sizes[0] * spatialScale),
                             std::fabs(sizes[1] * spatialScale), std::fabs(sizes[2] * spatialScale),

@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr std::size_t kShapeSizePair = 15;
 constexpr std::size_t kDirectionPair = 18;
 constexpr std::size_t kSizeSwitch = 3;
 constexpr std::size_t kDirectionSwitch = 4;
@@ -58,7 +57,8 @@ void SampleDirection(EmitterState& state, float scale, ParticleShapeSample& samp
     sample.radiusOnly = (emitter.spawnFlags & kRadiusOnly) != 0;
     if (!sample.radiusOnly)
     {
-        DrawEmitterValues(state, kShapeSizePair, 3, emitter.separateRandom[kSizeSwitch], state.frame, sample.sizes);
+        DrawEmitterValues(state, ParticleEmitterFields::kShapeSizePair, 3, emitter.separateRandom[kSizeSwitch],
+                          state.frame, sample.sizes);
         for (float& size : sample.sizes)
             size *= scale;
     }
@@ -69,7 +69,8 @@ void SampleBox(EmitterState& state, float scale, ParticleShapeSample& sample)
     const ParticleEmitterData& emitter = *state.emitter;
     const std::int32_t selector = state.NextRandom();
     float size[3];
-    DrawEmitterValues(state, kShapeSizePair, 3, emitter.separateRandom[kSizeSwitch], state.frame, size);
+    DrawEmitterValues(state, ParticleEmitterFields::kShapeSizePair, 3, emitter.separateRandom[kSizeSwitch],
+                      state.frame, size);
     const float x = size[0] * scale;
     const float y = size[1] * scale;
     const float z = size[2] * scale;
@@ -116,7 +117,8 @@ void SampleRectangle(EmitterState& state, float scale, const ParticleMaskPoints*
 {
     const ParticleEmitterData& emitter = *state.emitter;
     float size[2];
-    DrawEmitterValues(state, kShapeSizePair, 2, emitter.separateRandom[kSizeSwitch], state.frame, size);
+    DrawEmitterValues(state, ParticleEmitterFields::kShapeSizePair, 2, emitter.separateRandom[kSizeSwitch],
+                      state.frame, size);
     const float x = size[0] * scale;
     const float y = size[1] * scale;
     if (mask != nullptr && !mask->points.empty() && mask->width > 0 && mask->height > 0)

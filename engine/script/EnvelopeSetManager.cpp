@@ -4,13 +4,13 @@
 
 namespace
 {
-    EnvelopeSetManager* g_manager = nullptr;
+    EnvelopeSetManager* g_envelopeSetManager = nullptr;
 
     // Deletes a manager still alive at exit.
-    struct ManagerExitHolder
+    struct EnvelopeSetManagerExitHolder
     {
-        ~ManagerExitHolder() { DestroyEnvelopeSetManager(); }
-    } s_exitHolder;
+        ~EnvelopeSetManagerExitHolder() { DestroyEnvelopeSetManager(); }
+    } s_envelopeSetManagerExitHolder;
 }
 
 EnvelopeSet* EnvelopeSetManager::Load(const char* path)
@@ -67,18 +67,18 @@ bool EnvelopeSetManager::Clear()
 
 EnvelopeSetManager* GetEnvelopeSetManager()
 {
-    if (!g_manager)
-        g_manager = new EnvelopeSetManager;
-    return g_manager;
+    if (!g_envelopeSetManager)
+        g_envelopeSetManager = new EnvelopeSetManager;
+    return g_envelopeSetManager;
 }
 
 EnvelopeSetManager* ExistingEnvelopeSetManager()
 {
-    return g_manager;
+    return g_envelopeSetManager;
 }
 
 void DestroyEnvelopeSetManager()
 {
-    delete g_manager;
-    g_manager = nullptr;
+    delete g_envelopeSetManager;
+    g_envelopeSetManager = nullptr;
 }

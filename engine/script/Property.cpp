@@ -9,7 +9,7 @@
 
 namespace
 {
-    constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    constexpr float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
     ValueType SavedType(std::int32_t type)
     {
@@ -208,7 +208,7 @@ void Property::TakeValue()
     if (!value_)
         return;
     if (type_ == PDT_MATRIX)
-        std::memcpy(value_, kIdentity, sizeof(kIdentity));
+        std::memcpy(value_, kIdentityMatrix, sizeof(kIdentityMatrix));
     else
         std::memset(value_, 0, PropertyValuePools::ValueSize(type_));
 }

@@ -26,13 +26,13 @@ using namespace AngelScript;
 
 namespace
 {
-    ScriptManager* g_manager = nullptr;
+    ScriptManager* g_scriptManager = nullptr;
 
     // Deletes a manager still alive at exit.
-    struct ManagerExitHolder
+    struct ScriptManagerExitHolder
     {
-        ~ManagerExitHolder() { DestroyScriptManager(); }
-    } s_exitHolder;
+        ~ScriptManagerExitHolder() { DestroyScriptManager(); }
+    } s_scriptManagerExitHolder;
 
     void ReportRefused(const char* what, int result)
     {
@@ -247,25 +247,25 @@ void ScriptManager::OnEngineMessage(const asSMessageInfo* message, void* paramet
 
 ScriptManager* GetScriptManager()
 {
-    if (!g_manager)
+    if (!g_scriptManager)
     {
         auto* made = new ScriptManager;
         // Something its construction called may have made one already.
-        delete g_manager;
-        g_manager = made;
+        delete g_scriptManager;
+        g_scriptManager = made;
     }
-    return g_manager;
+    return g_scriptManager;
 }
 
 ScriptManager* ExistingScriptManager()
 {
-    return g_manager;
+    return g_scriptManager;
 }
 
 void DestroyScriptManager()
 {
     // Messages of the engine's release find no manager to route them to.
-    ScriptManager* doomed = g_manager;
-    g_manager = nullptr;
+    ScriptManager* doomed = g_scriptManager;
+    g_scriptManager = nullptr;
     delete doomed;
 }

@@ -6,13 +6,13 @@
 
 namespace
 {
-    StateMachineManager* g_manager = nullptr;
+    StateMachineManager* g_stateMachineManager = nullptr;
 
     // Deletes a manager still alive at exit.
-    struct ManagerExitHolder
+    struct StateMachineManagerExitHolder
     {
-        ~ManagerExitHolder() { DestroyStateMachineManager(); }
-    } s_exitHolder;
+        ~StateMachineManagerExitHolder() { DestroyStateMachineManager(); }
+    } s_stateMachineManagerExitHolder;
 
     char LowerAscii(char c)
     {
@@ -169,20 +169,20 @@ bool StateMachineManager::Shutdown()
 
 StateMachineManager* GetStateMachineManager()
 {
-    if (!g_manager)
-        g_manager = new StateMachineManager;
-    return g_manager;
+    if (!g_stateMachineManager)
+        g_stateMachineManager = new StateMachineManager;
+    return g_stateMachineManager;
 }
 
 StateMachineManager* ExistingStateMachineManager()
 {
-    return g_manager;
+    return g_stateMachineManager;
 }
 
 void DestroyStateMachineManager()
 {
     // The pointer stays set while the manager is deleted: its templates
     // release their references through it.
-    delete g_manager;
-    g_manager = nullptr;
+    delete g_stateMachineManager;
+    g_stateMachineManager = nullptr;
 }

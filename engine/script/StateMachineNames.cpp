@@ -1,5 +1,6 @@
 #include "script/StateMachineNames.h"
 
+#include "script/NameAtIndex.h"
 #include "script/StateNode.h"
 #include "script/StateTrigger.h"
 
@@ -30,12 +31,6 @@ namespace
         }
         return 0;
     }
-
-    template <std::size_t Count>
-    const char* NameIn(const char* const (&names)[Count], std::int64_t number)
-    {
-        return number >= 0 && number < static_cast<std::int64_t>(Count) ? names[number] : nullptr;
-    }
 }
 
 static_assert(std::size(kStateTypeNames) == SNT_FLAG + 1);
@@ -63,20 +58,20 @@ std::uint32_t ParseTriggerSlot(const char* name)
 
 const char* StateNodeTypeName(std::int32_t type)
 {
-    return NameIn(kStateTypeNames, type);
+    return NameAtIndex(kStateTypeNames, type);
 }
 
 const char* TriggerTypeName(std::int32_t type)
 {
-    return NameIn(kTriggerTypeNames, type);
+    return NameAtIndex(kTriggerTypeNames, type);
 }
 
 const char* TriggerSlotName(std::uint32_t slot)
 {
-    return NameIn(kTriggerSlotNames, slot);
+    return NameAtIndex(kTriggerSlotNames, slot);
 }
 
 const char* TriggerArgumentName(std::uint32_t index)
 {
-    return NameIn(kArgumentNames, index);
+    return NameAtIndex(kArgumentNames, index);
 }

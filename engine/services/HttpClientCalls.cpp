@@ -1,11 +1,11 @@
 #include "services/HttpClient.h"
+#include "services/HttpVocabulary.h"
 
 #include "core/ActiveObject.h"
 #include "core/CriticalSection.h"
 
 namespace
 {
-    constexpr int kRefused = 400;
     constexpr std::uint32_t kWorkerCapacity = 64;
 
     // The asynchronous calls' worker. Posting and destroying are serialised
@@ -45,7 +45,7 @@ namespace
 int HttpClient::Call(const Uri& uri, int method, const SharedRef<HttpBody>& body, HttpResponse& response)
 {
     if (uri.GetText().IsEmpty())
-        return kRefused;
+        return HttpAnswer::kRefused;
     HttpRequest request(uri, method);
     request.SetBody(body);
     return request.Execute(response);

@@ -18,7 +18,7 @@
 
 namespace
 {
-    constexpr std::size_t kHeaderBytes = 8192;
+    constexpr std::size_t kMp3HeaderBytes = 8192;
     // A "Xing" header further in than this is not looked for when a large
     // file's length is wanted.
     constexpr std::uint64_t kXingLengthReach = 4096;
@@ -63,7 +63,7 @@ Mp3Decoder::~Mp3Decoder()
 void Mp3Decoder::OnDataReady()
 {
     const std::uint64_t size = stream_->Size();
-    ReadHeader(MemoryData(), static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderBytes)));
+    ReadHeader(MemoryData(), static_cast<std::size_t>(std::min<std::uint64_t>(size, kMp3HeaderBytes)));
     if (!Restart())
         CloseStream();
 }
@@ -92,7 +92,7 @@ bool Mp3Decoder::PrepareLarge()
     bool started = false;
     if (first)
     {
-        ReadHeader(first, std::min<std::size_t>(length, kHeaderBytes));
+        ReadHeader(first, std::min<std::size_t>(length, kMp3HeaderBytes));
         // The chunk after the first one is on its way already.
         started = audioStart_ < length ? StartDecoder(first + audioStart_, length - audioStart_) : Restart();
     }

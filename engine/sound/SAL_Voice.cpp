@@ -10,7 +10,6 @@
 namespace
 {
     constexpr std::uint32_t kLastGroup = 4;
-    constexpr float kChangeTolerance = 0.0001f;
     constexpr float kMinConeAngle = 0.017453292f;
     constexpr double kFullTurn = 6.283185307179;
     constexpr float kFullTurnStored = 6.2831855f;

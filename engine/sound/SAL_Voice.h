@@ -93,6 +93,10 @@ public:
     std::uint8_t GetFlags() const { return flags_; }
 
 protected:
+    // A change of pan, pitch, applied volume or Doppler ratio no larger than
+    // this is not handed to the platform.
+    static constexpr float kChangeTolerance = 0.0001f;
+
     SAL_Voice(SAL_Device& device, const SAL_VoiceSetup& setup);
     ~SAL_Voice() override;
 

@@ -19,10 +19,10 @@
 
 namespace
 {
-    constexpr const char* kKind = "VFSM";
-    constexpr const char* kWriter = "Resource Manager";
-    constexpr std::uint32_t kFormat = 1;
-    constexpr std::uint32_t kEngine = 42;
+    constexpr const char* kManifestKind = "VFSM";
+    constexpr const char* kManifestWriter = "Resource Manager";
+    constexpr std::uint32_t kManifestFormat = 1;
+    constexpr std::uint32_t kManifestEngine = 42;
     constexpr const char* kCompressionNames[] = {"CM_STORE", "CM_COMPRESS"};
 
     enum FileAttribute : std::uint8_t
@@ -146,7 +146,7 @@ namespace
             {
             case DataPullNode::kDocument: {
                 const DataDocumentInfo& info = *reader.GetDocumentInfo();
-                if (info.kind != String(kKind))
+                if (info.kind != String(kManifestKind))
                     return false;
                 headerSeen = true;
                 pack_->version = info.version;
@@ -393,8 +393,8 @@ bool PackManifest::Write(ResourceManager& manager, const String& path, const Pac
     if (!opened)
         return false;
     DataWriter& writer = *opened;
-    bool written = writer.BeginDocument(kKind, pack.providerCert, kWriter, kWriter, pack.version, kFormat,
-                                        kEngine) != 0;
+    bool written = writer.BeginDocument(kManifestKind, pack.providerCert, kManifestWriter, kManifestWriter,
+                                        pack.version, kManifestFormat, kManifestEngine) != 0;
     writer.BeginElement("Priority");
     writer.PushDepth();
     writer.WriteU32("value", pack.priority);

@@ -13,10 +13,10 @@
 namespace
 {
     constexpr const char* kFileName = "resource.ini";
-    constexpr const char* kKind = "CNFG";
-    constexpr const char* kWriter = "TolvEngine";
-    constexpr std::uint32_t kFormat = 1;
-    constexpr std::uint32_t kEngine = 42;
+    constexpr const char* kExtensionsKind = "CNFG";
+    constexpr const char* kExtensionsWriter = "TolvEngine";
+    constexpr std::uint32_t kExtensionsFormat = 1;
+    constexpr std::uint32_t kExtensionsEngine = 42;
 
     String Bounded(const String& text)
     {
@@ -100,8 +100,9 @@ bool ResourceExtensions::WriteIni()
     const std::unique_ptr<DataWriter> writer = OpenDataWriter(String(kFileName), PT_TML, manager_);
     if (!writer)
         return false;
-    const bool header = writer->BeginDocument(kKind, GetSystemInfo().GetProviderCert(), kWriter, kWriter,
-                                              static_cast<std::uint32_t>(version_), kFormat, kEngine) != 0;
+    const bool header = writer->BeginDocument(kExtensionsKind, GetSystemInfo().GetProviderCert(), kExtensionsWriter,
+                                              kExtensionsWriter, static_cast<std::uint32_t>(version_),
+                                              kExtensionsFormat, kExtensionsEngine) != 0;
     if (header)
     {
         writer->BeginElement("Extensions");

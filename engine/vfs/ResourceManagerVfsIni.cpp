@@ -13,10 +13,10 @@ namespace
     using SharedLock = std::shared_lock<std::shared_mutex>;
     using ExclusiveLock = std::unique_lock<std::shared_mutex>;
 
-    constexpr const char* kKind = "VFSC";
-    constexpr const char* kWriter = "Resource Manager";
-    constexpr std::uint32_t kFormat = 1;
-    constexpr std::uint32_t kEngine = 42;
+    constexpr const char* kVfsIniKind = "VFSC";
+    constexpr const char* kVfsIniWriter = "Resource Manager";
+    constexpr std::uint32_t kVfsIniFormat = 1;
+    constexpr std::uint32_t kVfsIniEngine = 42;
 
     // Walks a vfs.ini: links, manifests and archives take effect as they are
     // read; the header and the DLC mode are kept for the resource manager.
@@ -61,7 +61,7 @@ namespace
             {
             case DataPullNode::kDocument: {
                 const DataDocumentInfo& info = *reader.GetDocumentInfo();
-                if (info.kind != String(kKind))
+                if (info.kind != String(kVfsIniKind))
                     return false;
                 headerSeen = true;
                 providerCert = info.certificate;
@@ -193,7 +193,8 @@ bool ResourceManager::WriteVfsIni(const String& path)
     if (!opened)
         return false;
     DataWriter& writer = *opened;
-    bool written = writer.BeginDocument(kKind, providerCert, kWriter, kWriter, version, kFormat, kEngine) != 0;
+    bool written = writer.BeginDocument(kVfsIniKind, providerCert, kVfsIniWriter, kVfsIniWriter, version,
+                                        kVfsIniFormat, kVfsIniEngine) != 0;
     writer.BeginElement("SymLinks");
     writer.PushDepth();
     for (const SymLink& link : links)

@@ -9,6 +9,7 @@
 #include "game/world/RadioSink.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
+#include "game/world/Vec4ValueConversions.h"
 #include "game/world/WorldObjects.h"
 
 #include "core/BinaryDataCodec.h"
@@ -31,16 +32,6 @@
 
 namespace
 {
-    Vector4 ToVector(const Vec4Value& value)
-    {
-        return {value.x, value.y, value.z, value.w};
-    }
-
-    Vec4Value ToValue(const Vector4& vector)
-    {
-        return {vector.x, vector.y, vector.z, vector.w};
-    }
-
     bool HasModelLoaded(const ModelObject& model)
     {
         // A model without a resource has nothing left to wait for.
@@ -71,8 +62,8 @@ void Fleet::Read(ElementAttributes& attributes, bool fromSave)
     mapQuadId_ = attributes.GetInt("mapQuadID");
     radioType_ = attributes.GetInt("RadioType");
     SetSpeed(attributes.GetFloat("speed"));
-    position_ = ToVector(attributes.GetVector("pos"));
-    targetPosition_ = ToVector(attributes.GetVector("targetpos"));
+    position_ = Vector4FromValue(attributes.GetVector("pos"));
+    targetPosition_ = Vector4FromValue(attributes.GetVector("targetpos"));
     order_ = attributes.GetInt("tactic");
     hitPoints_ = attributes.GetFloat("HP");
     maxHitPoints_ = hitPoints_;
@@ -106,8 +97,8 @@ void Fleet::Write(DataWriter& writer) const
     writer.WriteI32("tierID", tier_);
     writer.WriteI32("party", party_);
     writer.WriteFloat("speed", speed_);
-    writer.WriteVector("pos", ToValue(position_));
-    writer.WriteVector("targetpos", ToValue(targetPosition_));
+    writer.WriteVector("pos", Vec4ValueFrom(position_));
+    writer.WriteVector("targetpos", Vec4ValueFrom(targetPosition_));
     writer.WriteI32("targetFleet", targetFleetId_);
     writer.WriteI32("homeFleetID", homeFleetId_);
     writer.WriteI32("tactic", order_);

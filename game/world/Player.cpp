@@ -14,6 +14,7 @@
 #include "game/world/ShipEngines.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/Turret.h"
+#include "game/world/Vec4ValueConversions.h"
 #include "game/world/WorldObjects.h"
 
 #include "app/Console.h"
@@ -43,16 +44,6 @@ constexpr Vector4 kWorldOrigin = {0.0f, 0.0f, 0.0f, 1.0f};
 float DistanceFromWorldOrigin(const Vector4& position)
 {
     return std::sqrt(Dot3(position, position));
-}
-
-Vector4 SavedVector(const Vec4Value& value)
-{
-    return {value.x, value.y, value.z, value.w};
-}
-
-Vec4Value VectorValue(const Vector4& vector)
-{
-    return {vector.x, vector.y, vector.z, vector.w};
 }
 
 std::unique_ptr<GameEntity> MakeHiddenEffect(const char* file, bool looping)
@@ -625,7 +616,7 @@ void Player::WritePlayerShip(DataWriter& writer) const
     writer.BeginElement("PLAYERSHIP");
     writer.PushDepth();
     writer.WriteI32("shipID", shipId_);
-    writer.WriteVector("pos", VectorValue(mapPosition_.position));
+    writer.WriteVector("pos", Vec4ValueFrom(mapPosition_.position));
     writer.WriteI32("mapQuadID", mapQuad_);
     writer.WriteI32("sg_cash", cash_);
     writer.WriteI32("sg_points", points_);
@@ -636,7 +627,7 @@ void Player::ReadPlayerShip(ElementAttributes& attributes, bool fullState)
 {
     mapQuad_ = attributes.GetInt("mapQuadID");
     shipId_ = attributes.GetInt("shipID");
-    mapPosition_.position = SavedVector(attributes.GetVector("pos"));
+    mapPosition_.position = Vector4FromValue(attributes.GetVector("pos"));
     if (attributes.Has("sg_cash"))
         cash_ = attributes.GetInt("sg_cash");
     if (attributes.Has("sg_points"))

@@ -16,6 +16,7 @@
 #include "game/world/ShipRegistry.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/Turret.h"
+#include "game/world/Vec4ValueConversions.h"
 #include "game/world/WorldObjects.h"
 #include "game/world/WorldSoundPlayer.h"
 
@@ -127,16 +128,6 @@ namespace
         IndexedKey(const char* format, int index) { std::snprintf(text, sizeof text, format, index); }
         char text[32];
     };
-
-    Vector4 ToVector(const Vec4Value& value)
-    {
-        return {value.x, value.y, value.z, value.w};
-    }
-
-    Vec4Value ToValue(const Vector4& vector)
-    {
-        return {vector.x, vector.y, vector.z, vector.w};
-    }
 
     float SpaceDistance(const Vector4& a, const Vector4& b)
     {
@@ -410,8 +401,8 @@ void Ship::RestoreState(ElementAttributes& saved)
         SetHitPoints(saved.GetFloat("sg_hp"));
     if (saved.Has("sg_up") && saved.Has("sg_dir"))
     {
-        const Vector4 up = Normalize3(ToVector(saved.GetVector("sg_up")));
-        const Vector4 forward = Normalize3(ToVector(saved.GetVector("sg_dir")));
+        const Vector4 up = Normalize3(Vector4FromValue(saved.GetVector("sg_up")));
+        const Vector4 forward = Normalize3(Vector4FromValue(saved.GetVector("sg_dir")));
         // A damaged save's axes without length would leave no orientation
         // at all: the given angles stay.
         if (Dot3(up, up) > 0.0f && Dot3(forward, forward) > 0.0f)
@@ -1240,12 +1231,12 @@ void Ship::WriteState(DataWriter& writer) const
     writer.WriteI32("paramID", params_.object.id);
     writer.WriteI32("tactic", tactic_);
     writer.WriteI32("immune", IsImmune() ? 1 : 0);
-    writer.WriteVector("pos", ToValue(entity.position));
+    writer.WriteVector("pos", Vec4ValueFrom(entity.position));
     const Ship* hangar = towCarrier_ != nullptr ? towCarrier_ : carrier_;
     writer.WriteI32("inHangar", hangar != nullptr ? hangar->GetShipId() : 0);
     writer.WriteFloat("sg_hp", GetHitPoints());
-    writer.WriteVector("sg_up", ToValue(entity.up));
-    writer.WriteVector("sg_dir", ToValue(entity.forward));
+    writer.WriteVector("sg_up", Vec4ValueFrom(entity.up));
+    writer.WriteVector("sg_dir", Vec4ValueFrom(entity.forward));
     writer.WriteI32("sg_storage", storage_);
     if (dockingBay_)
     {

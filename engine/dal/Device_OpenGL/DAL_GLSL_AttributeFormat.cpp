@@ -4,7 +4,7 @@
 
 namespace
 {
-struct Row
+struct AttributeFormatRow
 {
     std::uint32_t value;
     GLint components;
@@ -13,7 +13,7 @@ struct Row
     bool packed;
 };
 
-constexpr Row kRows[] = {
+constexpr AttributeFormatRow kRows[] = {
     {DAL_FORMAT_R32G32B32A32_FLOAT, 4, GL_FLOAT, GL_FALSE, false},
     {DAL_FORMAT_R32G32B32A32_UINT, 4, GL_UNSIGNED_INT, GL_FALSE, false},
     {DAL_FORMAT_R32G32B32A32_SINT, 4, GL_INT, GL_FALSE, false},
@@ -63,7 +63,7 @@ constexpr Row kRows[] = {
 bool DAL_GLSL_AttributeFormat::Find(DAL_FormatWord format, bool packedSupported, DAL_GLSL_AttributeFormat& result)
 {
     const std::uint32_t value = DAL_FormatValue(format);
-    for (const Row& row : kRows)
+    for (const AttributeFormatRow& row : kRows)
     {
         if (row.value != value)
             continue;

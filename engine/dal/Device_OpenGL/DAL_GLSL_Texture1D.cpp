@@ -5,7 +5,7 @@
 
 namespace
 {
-DAL_GLSL_TextureDescription Row(std::uint32_t width, DAL_FormatWord format, bool dynamic)
+DAL_GLSL_TextureDescription OneRowDescription(std::uint32_t width, DAL_FormatWord format, bool dynamic)
 {
     DAL_GLSL_TextureDescription description;
     description.width = width;
@@ -19,7 +19,7 @@ DAL_GLSL_Texture1D::DAL_GLSL_Texture1D(DAL_GLSL_Device& device, std::uint32_t wi
                                        bool dynamic)
     : DAL_GLSL_TextureBase(device)
 {
-    CreateStorage(Row(width, format, dynamic));
+    CreateStorage(OneRowDescription(width, format, dynamic));
 }
 
 DAL_GLSL_Texture1D::DAL_GLSL_Texture1D(DAL_GLSL_Device& device, const char* name, std::uint64_t key, bool)

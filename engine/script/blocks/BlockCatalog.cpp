@@ -58,7 +58,7 @@ namespace
         return &kRows[index];
     }
 
-    std::unique_ptr<BlockCatalog>& Holder()
+    std::unique_ptr<BlockCatalog>& CatalogHolder()
     {
         static std::unique_ptr<BlockCatalog> catalog;
         return catalog;
@@ -97,17 +97,17 @@ const char* BlockCatalog::ScriptTypeName(std::int32_t index)
 
 BlockCatalog* GetBlockCatalog()
 {
-    if (!Holder())
-        Holder() = std::make_unique<BlockCatalog>();
-    return Holder().get();
+    if (!CatalogHolder())
+        CatalogHolder() = std::make_unique<BlockCatalog>();
+    return CatalogHolder().get();
 }
 
 BlockCatalog* ExistingBlockCatalog()
 {
-    return Holder().get();
+    return CatalogHolder().get();
 }
 
 void DestroyBlockCatalog()
 {
-    Holder().reset();
+    CatalogHolder().reset();
 }

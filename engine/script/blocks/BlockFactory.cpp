@@ -82,7 +82,7 @@ namespace
         }
     }
 
-    std::unique_ptr<BlockFactory>& Holder()
+    std::unique_ptr<BlockFactory>& FactoryHolder()
     {
         static std::unique_ptr<BlockFactory> factory;
         return factory;
@@ -120,17 +120,17 @@ std::unique_ptr<BlockVisualNode> BlockFactory::CreateVisualNode(const char* name
 
 BlockFactory* GetBlockFactory()
 {
-    if (!Holder())
-        Holder() = std::make_unique<BlockFactory>();
-    return Holder().get();
+    if (!FactoryHolder())
+        FactoryHolder() = std::make_unique<BlockFactory>();
+    return FactoryHolder().get();
 }
 
 BlockFactory* ExistingBlockFactory()
 {
-    return Holder().get();
+    return FactoryHolder().get();
 }
 
 void DestroyBlockFactory()
 {
-    Holder().reset();
+    FactoryHolder().reset();
 }

@@ -62,6 +62,9 @@ void Block_Float::WriteFields(DataWriter& writer) const
 
 namespace
 {
+// The other value and operation blocks use the same local names.
+namespace Block_FloatLocal
+{
     using Value = BlockScriptValue<Block_Float>;
 
     float Of(const Value& value)
@@ -128,10 +131,12 @@ namespace
     {
         return AssignNumber(Of(*self) / Of(other), self);
     }
+} // namespace Block_FloatLocal
 }
 
 bool Block_Float::RegisterScriptType()
 {
+    using namespace Block_FloatLocal;
     BlockScriptRegistrar type("Float");
     type.Type(sizeof(Value), asOBJ_VALUE | asGetTypeTraits<Value>());
     type.Behaviour(asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(Value::Construct));

@@ -18,6 +18,9 @@ using namespace AngelScript;
 
 namespace
 {
+// The other value and operation blocks use the same local names.
+namespace Block_FloatOpLocal
+{
     enum Operation : std::int32_t
     {
         kSet,
@@ -110,6 +113,7 @@ namespace
         result = lo + offset;
         return true;
     }
+} // namespace Block_FloatOpLocal
 }
 
 void Block_FloatOp::Reset()
@@ -141,6 +145,7 @@ void Block_FloatOp::Compute()
 
 bool Block_FloatOp::Result(float& result)
 {
+    using namespace Block_FloatOpLocal;
     auto* first = dynamic_cast<Block_Float*>(GetPinBlock(0));
     auto* second = dynamic_cast<Block_Float*>(GetPinBlock(1));
     auto* integer = dynamic_cast<Block_Integer*>(GetPinBlock(2));
@@ -201,10 +206,13 @@ bool Block_FloatOp::Result(float& result)
 
 const BlockOperationList& Block_FloatOp::Operations() const
 {
+    using namespace Block_FloatOpLocal;
     return kOperations;
 }
 
 namespace
+{
+namespace Block_FloatOpLocal
 {
     using Value = BlockScriptValue<Block_Float>;
     using IntegerValue = BlockScriptValue<Block_Integer>;
@@ -277,10 +285,12 @@ namespace
         return Store(ElementAt(index.Get().GetValue(), matrix.Get().GetValue()), self);
     }
     Value& ToFloat(IntegerValue& a, Value* self) { return Store(static_cast<float>(a.Get().GetValue()), self); }
+} // namespace Block_FloatOpLocal
 }
 
 bool Block_FloatOp::RegisterScriptMethods()
 {
+    using namespace Block_FloatOpLocal;
     BlockScriptRegistrar type("Float");
     type.Method("Float& Inc(Float&)", asFUNCTION(IncOf));
     type.Method("Float& Inc()", asFUNCTION(Inc));

@@ -64,6 +64,9 @@ void Block_Integer::WriteFields(DataWriter& writer) const
 
 namespace
 {
+// The other value and operation blocks use the same local names.
+namespace Block_IntegerLocal
+{
     using Value = BlockScriptValue<Block_Integer>;
 
     std::int64_t Of(const Value& value)
@@ -148,10 +151,12 @@ namespace
             return *self;
         return Store(Of(*self) / Of(other), self);
     }
+} // namespace Block_IntegerLocal
 }
 
 bool Block_Integer::RegisterScriptType()
 {
+    using namespace Block_IntegerLocal;
     BlockScriptRegistrar type("Integer");
     type.Type(sizeof(Value), asOBJ_VALUE | asGetTypeTraits<Value>());
     type.Behaviour(asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(Value::Construct));

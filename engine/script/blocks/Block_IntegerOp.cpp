@@ -16,6 +16,9 @@ using namespace IntegerArithmetic;
 
 namespace
 {
+// The other value and operation blocks use the same local names.
+namespace Block_IntegerOpLocal
+{
     enum Operation : std::int32_t
     {
         kSet,
@@ -74,6 +77,7 @@ namespace
     {
         return value ? 1 : 0;
     }
+} // namespace Block_IntegerOpLocal
 }
 
 void Block_IntegerOp::Reset()
@@ -101,6 +105,7 @@ void Block_IntegerOp::Compute()
 
 bool Block_IntegerOp::Result(std::int64_t& result)
 {
+    using namespace Block_IntegerOpLocal;
     auto* first = dynamic_cast<Block_Integer*>(GetPinBlock(0));
     auto* second = dynamic_cast<Block_Integer*>(GetPinBlock(1));
     auto* number = dynamic_cast<Block_Float*>(GetPinBlock(2));
@@ -165,10 +170,13 @@ bool Block_IntegerOp::Result(std::int64_t& result)
 
 const BlockOperationList& Block_IntegerOp::Operations() const
 {
+    using namespace Block_IntegerOpLocal;
     return kOperations;
 }
 
 namespace
+{
+namespace Block_IntegerOpLocal
 {
     using Value = BlockScriptValue<Block_Integer>;
     using FloatValue = BlockScriptValue<Block_Float>;
@@ -236,10 +244,12 @@ namespace
     Value& XorB(Value& a, Value& b, Value* self) { return Store(Of(a) ^ Of(b), self); }
     Value& NotB(Value& a, Value* self) { return Store(~Of(a), self); }
     Value& ToInteger(FloatValue& a, Value* self) { return Store(TruncatedToInt32(a.Get().GetValue()), self); }
+} // namespace Block_IntegerOpLocal
 }
 
 bool Block_IntegerOp::RegisterScriptMethods()
 {
+    using namespace Block_IntegerOpLocal;
     BlockScriptRegistrar type("Integer");
     type.Method("Integer& Inc(Integer&)", asFUNCTION(IncOf));
     type.Method("Integer& Inc()", asFUNCTION(Inc));

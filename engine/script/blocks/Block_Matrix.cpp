@@ -93,6 +93,9 @@ void Block_Matrix::WriteFields(DataWriter& writer) const
 
 namespace
 {
+// The other value and operation blocks use the same local names.
+namespace Block_MatrixLocal
+{
     using Value = BlockScriptValue<Block_Matrix>;
     using FloatValue = BlockScriptValue<Block_Float>;
 
@@ -199,10 +202,12 @@ namespace
         if (MatrixIndexInRange(index))
             self->Get().Element(index) = number;
     }
+} // namespace Block_MatrixLocal
 }
 
 bool Block_Matrix::RegisterScriptType()
 {
+    using namespace Block_MatrixLocal;
     BlockScriptRegistrar type("Matrix");
     type.Type(sizeof(Value), asOBJ_VALUE | asGetTypeTraits<Value>());
     type.Behaviour(asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(Value::Construct));

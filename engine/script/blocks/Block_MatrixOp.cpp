@@ -15,6 +15,9 @@ using namespace AngelScript;
 
 namespace
 {
+// The other value and operation blocks use the same local names.
+namespace Block_MatrixOpLocal
+{
     enum MatrixOperation : std::int32_t
     {
         kMatrixSet,
@@ -128,6 +131,7 @@ namespace
         m[static_cast<std::size_t>(element)] = value;
         return true;
     }
+} // namespace Block_MatrixOpLocal
 }
 
 void Block_MatrixOp::Reset()
@@ -157,11 +161,13 @@ void Block_MatrixOp::Compute()
 
 const BlockOperationList& Block_MatrixOp::Operations() const
 {
+    using namespace Block_MatrixOpLocal;
     return kMatrixOperations;
 }
 
 bool Block_MatrixOp::Result(BlockMatrixValue& result)
 {
+    using namespace Block_MatrixOpLocal;
     auto* first = dynamic_cast<Block_Matrix*>(GetPinBlock(0));
     auto* second = dynamic_cast<Block_Matrix*>(GetPinBlock(1));
     Block_Vector* vectors[3] = {};
@@ -226,6 +232,8 @@ bool Block_MatrixOp::Result(BlockMatrixValue& result)
 }
 
 namespace
+{
+namespace Block_MatrixOpLocal
 {
     using MatrixValue = BlockScriptValue<Block_Matrix>;
     using VectorValue = BlockScriptValue<Block_Vector>;
@@ -336,10 +344,12 @@ namespace
         a.Get().SetValue(RowOf(MatrixOf(*self), kTranslationRow));
         return a;
     }
+} // namespace Block_MatrixOpLocal
 }
 
 bool Block_MatrixOp::RegisterScriptMethods()
 {
+    using namespace Block_MatrixOpLocal;
     BlockScriptRegistrar type("Matrix");
     type.Method("Matrix& Inverse(Matrix&)", asFUNCTION(InverseOf));
     type.Method("Matrix& Inverse()", asFUNCTION(InverseSelf));

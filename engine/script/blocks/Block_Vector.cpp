@@ -85,6 +85,9 @@ void Block_Vector::WriteFields(DataWriter& writer) const
 
 namespace
 {
+// The other value and operation blocks use the same local names.
+namespace Block_VectorLocal
+{
     using Value = BlockScriptValue<Block_Vector>;
     using FloatValue = BlockScriptValue<Block_Float>;
 
@@ -228,10 +231,12 @@ namespace
             type.Method(("void set_" + large + "(const Float& in) property").c_str(), asFUNCTION(SetFloat));
         }
     };
+} // namespace Block_VectorLocal
 }
 
 bool Block_Vector::RegisterScriptType()
 {
+    using namespace Block_VectorLocal;
     BlockScriptRegistrar type("Vector");
     type.Type(sizeof(Value), asOBJ_VALUE | asGetTypeTraits<Value>());
     type.Behaviour(asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(Value::Construct));

@@ -15,6 +15,9 @@ using namespace AngelScript;
 
 namespace
 {
+// The other value and operation blocks use the same local names.
+namespace Block_VectorOpLocal
+{
     enum VectorOperation : std::int32_t
     {
         kVectorSet,
@@ -140,6 +143,7 @@ namespace
         const auto length = [&matrix](std::size_t row) { return std::sqrt(Dot3(matrix.rows[row], matrix.rows[row])); };
         return {length(0), length(1), length(2), 0.0f};
     }
+} // namespace Block_VectorOpLocal
 }
 
 void Block_VectorOp::Reset()
@@ -170,11 +174,13 @@ void Block_VectorOp::Compute()
 
 const BlockOperationList& Block_VectorOp::Operations() const
 {
+    using namespace Block_VectorOpLocal;
     return kVectorOperations;
 }
 
 bool Block_VectorOp::Result(BlockVectorValue& result)
 {
+    using namespace Block_VectorOpLocal;
     auto* first = dynamic_cast<Block_Vector*>(GetPinBlock(0));
     auto* second = dynamic_cast<Block_Vector*>(GetPinBlock(1));
     Block_Float* numbers[4] = {};
@@ -258,6 +264,8 @@ bool Block_VectorOp::Result(BlockVectorValue& result)
 }
 
 namespace
+{
+namespace Block_VectorOpLocal
 {
     using Value = BlockScriptValue<Block_Vector>;
     using FloatValue = BlockScriptValue<Block_Float>;
@@ -350,10 +358,12 @@ namespace
     }
     Value& GetRotationOf(MatrixValue& m, Value* self) { return StoreVector(RotationAngles(MatrixOf(m)), self); }
     Value& GetScaleOf(MatrixValue& m, Value* self) { return StoreVector(AxisLengths(MatrixOf(m)), self); }
+} // namespace Block_VectorOpLocal
 }
 
 bool Block_VectorOp::RegisterScriptMethods()
 {
+    using namespace Block_VectorOpLocal;
     BlockScriptRegistrar type("Vector");
     type.Method("Vector& Normalize(Vector&)", asFUNCTION(NormalizeOf));
     type.Method("Vector& Normalize()", asFUNCTION(NormalizeSelf));

@@ -18,7 +18,7 @@ namespace
         return String(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     }
 
-    String Base64Of(const void* bytes, std::uint32_t length)
+    String Base64OfBytes(const void* bytes, std::uint32_t length)
     {
         const std::uint32_t room = Base64EncodedLength(length);
         if (length == 0 || room == 0)
@@ -84,7 +84,7 @@ namespace TextOperations
 
     String Base64(const String& text)
     {
-        return Base64Of(text.CStr(), text.Length());
+        return Base64OfBytes(text.CStr(), text.Length());
     }
 
     String Sha1(const String& text)
@@ -97,6 +97,6 @@ namespace TextOperations
         std::array<std::uint8_t, 20> bytes{};
         for (std::size_t index = 0; index < bytes.size(); ++index)
             bytes[index] = static_cast<std::uint8_t>(words[index / 4] >> (8 * (index % 4)));
-        return Base64Of(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        return Base64OfBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     }
 }

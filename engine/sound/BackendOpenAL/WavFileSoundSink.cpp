@@ -5,10 +5,10 @@
 
 namespace
 {
-    constexpr std::uint32_t kHeaderBytes = 44;
+    constexpr std::uint32_t kWavHeaderBytes = 44;
     constexpr std::uint32_t kBytesPerSample = 2;
     // The RIFF size counts everything after its own field.
-    constexpr std::uint32_t kMaxDataBytes = 0xFFFFFFFFu - (kHeaderBytes - 8);
+    constexpr std::uint32_t kMaxDataBytes = 0xFFFFFFFFu - (kWavHeaderBytes - 8);
 
     void StoreLittleEndian(std::uint8_t* out, std::uint32_t value, std::uint32_t bytes)
     {
@@ -77,11 +77,11 @@ void WavFileSoundSink::Write(const float* samples, std::uint32_t frames)
 bool WavFileSoundSink::WriteHeader()
 {
     const std::uint32_t frameBytes = channels_ * kBytesPerSample;
-    std::uint8_t header[kHeaderBytes] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+    std::uint8_t header[kWavHeaderBytes] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
                                          'f', 'm', 't', ' ', 0, 0, 0, 0, 0, 0, 0, 0,
                                          0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0,
                                          'd', 'a', 't', 'a', 0, 0, 0, 0};
-    StoreLittleEndian(header + 4, kHeaderBytes - 8 + dataBytes_, 4);
+    StoreLittleEndian(header + 4, kWavHeaderBytes - 8 + dataBytes_, 4);
     StoreLittleEndian(header + 16, 16, 4);
     StoreLittleEndian(header + 20, 1, 2); // integer PCM
     StoreLittleEndian(header + 22, channels_, 2);

@@ -13,7 +13,6 @@
 
 namespace
 {
-    constexpr float kChangeTolerance = 0.0001f;
     // The fixed cone of kind 4: all but a sliver of the sphere.
     constexpr float kWideConeInner = 3.1414926f;
     constexpr float kWideConeOuter = 3.1415927f;
