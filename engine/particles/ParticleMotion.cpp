@@ -138,8 +138,8 @@ void ParticleMotion::AdvanceFrame(const EmitterState& state, Particle& particle)
 {
     if (spreadsFrames)
     {
-        // The common particle of one frame past its first step: its age,
-        // at most its life, gives a spread of 0, the first frame.
+        // The common particle of one frame, past its first step: an age
+        // from 1 to its life spreads to 0, so it shows the first frame.
         if (particle.frameCount == 1 && particle.age > 0) [[likely]]
             particle.frame = static_cast<std::uint16_t>(firstSpreadFrame);
         else
