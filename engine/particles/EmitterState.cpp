@@ -73,6 +73,16 @@ void EmitterState::Append(Particle* particle)
     ++liveCount;
 }
 
+void EmitterState::DeleteParticle(Particle* previous, Particle* particle)
+{
+    (previous != nullptr ? previous->next : head) = particle->next;
+    if (tail == particle)
+        tail = previous;
+    delete particle;
+    if (--liveCount == 0)
+        nextSequence = 0;
+}
+
 void EmitterState::DeleteParticles()
 {
     while (head != nullptr)

@@ -48,6 +48,9 @@ struct EmitterState
     std::int32_t NextRandom2();
     // Appends at the tail and counts it.
     void Append(Particle* particle);
+    // Unlinks particle, which follows previous (null at the head), deletes
+    // it and counts it out.
+    void DeleteParticle(Particle* previous, Particle* particle);
     void DeleteParticles();
     // A deep copy: own matrix, face table and particles, the definition
     // records shared. False when a particle could not be had; the copy then

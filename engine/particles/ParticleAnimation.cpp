@@ -108,7 +108,9 @@ std::int64_t SpreadFirstFrame(const ModelEmitterData& definition)
     return definition.textureNames.size() < 2 ? definition.firstFrame : 0;
 }
 
-void SpreadParticleFrame(Particle& particle, std::int64_t firstFrame)
+// Out of line: the step loops that call it for their rarer particles then
+// keep their own values in registers.
+[[gnu::noinline]] void SpreadParticleFrame(Particle& particle, std::int64_t firstFrame)
 {
     if (particle.frameCount == 0 || particle.life <= 0)
         return;

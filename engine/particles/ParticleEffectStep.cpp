@@ -238,12 +238,7 @@ bool ParticleEffectRuntime::CullParticles(EmitterState& state)
     const ParticleMotion motion = ParticleMotion::Of(state.particleDef);
     // Only the tail of a replaying emitter is placed anew in its step.
     if (motion.IsBallistic() && (state.flags & EmitterState::kReplay) == 0)
-    {
-        // An own copy, which no store to a particle can change, stays in registers.
-        return CullParticles(state, [&state, ballistic = motion](Particle& particle) {
-            return ballistic.StepBallistic(state, particle);
-        });
-    }
+        return motion.CullBallistic(state);
     return CullParticles(state, [&](Particle& particle) { return StepParticle(state, particle, motion); });
 }
 
@@ -256,18 +251,9 @@ bool ParticleEffectRuntime::CullParticles(EmitterState& state, const StepOne& st
     {
         Particle* next = particle->next;
         if (stepOne(*particle))
-        {
             previous = particle;
-        }
         else
-        {
-            (previous != nullptr ? previous->next : state.head) = next;
-            if (state.tail == particle)
-                state.tail = previous;
-            delete particle;
-            if (--state.liveCount == 0)
-                state.nextSequence = 0;
-        }
+            state.DeleteParticle(previous, particle);
         particle = next;
     }
     return state.head != nullptr;

@@ -40,11 +40,15 @@ struct ParticleMotion
     // Wind, when it blows, into dx and dy.
     void Blow(float& dx, float& dy) const;
     static void Move(Particle& particle, float dx, float dy, float dz);
-    // The particle's animation one step on.
+    // The particle's animation one step on, once its age has passed the
+    // check against its life.
     void AdvanceFrame(const EmitterState& state, Particle& particle) const;
     // The whole step of a particle of a ballistic motion (below); false
     // when the particle must die.
     bool StepBallistic(const EmitterState& state, Particle& particle) const;
+    // StepBallistic for every particle of state, in list order, deleting
+    // those that die; true while some remain.
+    bool CullBallistic(EmitterState& state) const;
 
     // Moved by speed, gravity and wind alone: nothing aims, rolls, shakes
     // or dies by place, so the step needs nothing but the particle.

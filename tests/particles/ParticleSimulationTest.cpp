@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -345,6 +346,71 @@ TEST_F(ParticleSimulation, BallisticParticlesCullExactlyAsTheFullStepMovesThem)
             EXPECT_EQ(culled, nullptr) << c.name << " step " << step;
         }
         EXPECT_EQ(state.head, nullptr) << c.name;
+        TearDown();
+    }
+}
+
+// The short path walks on to where the next particle usually lies in memory.
+// A list whose links jump back and forth, losing particles at its head, in
+// its middle and at its tail, must still come out as the full step leaves
+// it, with its tail and count kept.
+TEST_F(ParticleSimulation, BallisticCullFollowsLinksThatJumpAboutInMemory)
+{
+    const std::int32_t lastFrames[] = {0, 9};
+    for (const std::int32_t lastFrame : lastFrames)
+    {
+        EffectParts parts = SprayParts();
+        parts.particle.turbulence = 0.0f;
+        parts.particle.windFactor = 1.0f;
+        parts.particle.lastFrame = lastFrame;
+        parts.particle.lifeFrames = 12;
+        EmitterState& state = Start(parts);
+        std::vector<Particle*> spawned;
+        for (int i = 0; i < 7; ++i)
+        {
+            ASSERT_TRUE(runtime_->SpawnParticle(state));
+            spawned.push_back(state.tail);
+        }
+        // The head dies first, then the tail, then positions 3 and 4 together.
+        const std::size_t order[] = {3, 2, 1, 0, 6, 4, 5};
+        const std::int16_t lives[] = {2, 12, 12, 4, 4, 12, 3};
+        state.head = spawned[order[0]];
+        std::vector<std::unique_ptr<Particle>> expected;
+        for (std::size_t i = 0; i < std::size(order); ++i)
+        {
+            Particle& particle = *spawned[order[i]];
+            particle.next = i + 1 < std::size(order) ? spawned[order[i + 1]] : nullptr;
+            particle.life = lives[i];
+            expected.push_back(std::make_unique<Particle>());
+            expected.back()->CopyFrom(particle);
+        }
+        state.tail = spawned[order[std::size(order) - 1]];
+
+        for (int step = 0; step < 14; ++step)
+        {
+            runtime_->CullParticles(state);
+            const Particle* culled = state.head;
+            const Particle* last = nullptr;
+            std::int16_t count = 0;
+            for (auto& particle : expected)
+            {
+                if (particle == nullptr || !runtime_->StepParticle(state, *particle))
+                {
+                    particle.reset();
+                    continue;
+                }
+                ASSERT_NE(culled, nullptr) << "frames to " << lastFrame << ", step " << step;
+                EXPECT_EQ(culled->speed, particle->speed);
+                EXPECT_TRUE(std::equal(culled->position, culled->position + 3, particle->position));
+                EXPECT_EQ(culled->frame, particle->frame) << "frames to " << lastFrame << ", step " << step;
+                last = culled;
+                culled = culled->next;
+                ++count;
+            }
+            EXPECT_EQ(culled, nullptr) << "frames to " << lastFrame << ", step " << step;
+            EXPECT_EQ(state.tail, last) << "frames to " << lastFrame << ", step " << step;
+            EXPECT_EQ(state.liveCount, count) << "frames to " << lastFrame << ", step " << step;
+        }
         TearDown();
     }
 }
