@@ -5,6 +5,34 @@
 
 namespace
 {
+// Windows come and go while the tree is read: a program closes its window,
+// or opens one, between the listing and the questions about each window.
+// An error about a window that is gone only means that window is not the one
+// sought; Xlib's own handler would end the test process.
+class VanishedWindowsIgnored
+{
+public:
+    explicit VanishedWindowsIgnored(Display* display) : display_(display) { previous_ = XSetErrorHandler(Handle); }
+    ~VanishedWindowsIgnored()
+    {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    VanishedWindowsIgnored(const VanishedWindowsIgnored&) = delete;
+    VanishedWindowsIgnored& operator=(const VanishedWindowsIgnored&) = delete;
+
+private:
+    static int Handle(Display* display, XErrorEvent* error)
+    {
+        if (error->error_code == BadWindow || error->error_code == BadDrawable)
+            return 0;
+        return previous_ != nullptr ? previous_(display, error) : 0;
+    }
+
+    static inline XErrorHandler previous_ = nullptr;
+    Display* display_;
+};
+
 std::optional<pid_t> WindowPid(Display* display, Window window)
 {
     Atom type = None;
@@ -67,6 +95,7 @@ std::optional<pid_t> ScreenGrab::WindowProcess(const std::string& title) const
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
+    const VanishedWindowsIgnored vanished(display_);
     if (XQueryTree(display_, root_, &rootReturn, &parent, &children, &count) == 0)
         return std::nullopt;
     std::optional<pid_t> found;
