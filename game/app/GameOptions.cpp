@@ -6,6 +6,7 @@
 #include "game/app/OptionValues.h"
 #include "game/app/SaveManager.h"
 #include "game/world/Player.h"
+#include "game/world/Vec4ValueConversions.h"
 
 #include "core/BinaryDataDocument.h"
 #include "core/DataDocumentNode.h"
@@ -183,8 +184,7 @@ void GameOptions::ReadHudValues(ElementAttributes& attributes) const
 void GameOptions::WriteOptionValues(DataElement& data) const
 {
     data.AddFloat("flare", values_->flare);
-    const Vector4& cinema = values_->cinema;
-    data.AddVector("cinema", Vec4Value{cinema.x, cinema.y, cinema.z, cinema.w});
+    data.AddVector("cinema", Vec4ValueFrom(values_->cinema));
 }
 
 void GameOptions::ReadOptionValues(ElementAttributes& attributes) const
@@ -195,7 +195,7 @@ void GameOptions::ReadOptionValues(ElementAttributes& attributes) const
     {
         const Vec4Value cinema = attributes.GetVector("cinema");
         if (std::isfinite(cinema.x) && std::isfinite(cinema.y) && std::isfinite(cinema.z) && std::isfinite(cinema.w))
-            values_->cinema = Vector4{cinema.x, cinema.y, cinema.z, cinema.w};
+            values_->cinema = Vector4FromValue(cinema);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "game/world/Player.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
+#include "game/world/Vec4ValueConversions.h"
 #include "game/world/WorldObjects.h"
 
 #include "core/BinaryDataCodec.h"
@@ -55,12 +56,6 @@ namespace
         if (encoding == PT_TML)
             return std::make_unique<XmlDataCodec>();
         return nullptr;
-    }
-
-    Vector4 VectorOf(ElementAttributes& attributes, const char* name)
-    {
-        const Vec4Value value = attributes.GetVector(name);
-        return {value.x, value.y, value.z, value.w};
     }
 
     bool IsNamed(const String& name, const char* expected)
@@ -187,9 +182,9 @@ void GameStateDocument::ReadShip(ElementAttributes& attributes, bool fullState) 
 
 void GameStateDocument::ReadAtmosphere(ElementAttributes& attributes) const
 {
-    const Vector4 diffuse = VectorOf(attributes, "Diffuse");
-    const Vector4 specular = VectorOf(attributes, "Specular");
-    const Vector4 ambient = VectorOf(attributes, "Ambient");
+    const Vector4 diffuse = Vector4FromValue(attributes.GetVector("Diffuse"));
+    const Vector4 specular = Vector4FromValue(attributes.GetVector("Specular"));
+    const Vector4 ambient = Vector4FromValue(attributes.GetVector("Ambient"));
     // Later sun-light updates start from the mission's colours.
     SolarSystem::Instance().SetAtmosphere(diffuse, specular);
     Renderer* renderer = PeekStartedRenderer();
@@ -203,11 +198,11 @@ void GameStateDocument::ReadAtmosphere(ElementAttributes& attributes) const
     parameters.skySunSpecular = specular;
     parameters.ambientColor = ambient;
     parameters.skyAmbientColor = ambient;
-    parameters.bloomColor = VectorOf(attributes, "Bloom");
-    parameters.hdrSMul = VectorOf(attributes, "SaturationColor");
+    parameters.bloomColor = Vector4FromValue(attributes.GetVector("Bloom"));
+    parameters.hdrSMul = Vector4FromValue(attributes.GetVector("SaturationColor"));
     parameters.hdrSMul.w = attributes.GetFloat("Saturation");
     parameters.ssaoStrength = attributes.GetFloat("SSAO");
-    parameters.colorizeClamp = VectorOf(attributes, "CinemaEffectClamp");
+    parameters.colorizeClamp = Vector4FromValue(attributes.GetVector("CinemaEffectClamp"));
     // The player's picture options win over the mission's.
     parameters.flareStrength = game_.optionValues.flare;
     parameters.colorize = game_.optionValues.cinema;

@@ -1,4 +1,5 @@
 #include "game/world/Planet.h"
+#include "game/world/Vec4ValueConversions.h"
 
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
@@ -11,17 +12,6 @@
 
 namespace
 {
-    Vector4 ReadPlanetVector(ElementAttributes& attributes, const char* name)
-    {
-        const Vec4Value value = attributes.GetVector(name);
-        return {value.x, value.y, value.z, value.w};
-    }
-
-    void WritePlanetVector(DataWriter& writer, const char* name, const Vector4& vector)
-    {
-        writer.WriteVector(name, {vector.x, vector.y, vector.z, vector.w});
-    }
-
     // An empty name counts as none, so a written body without a model
     // reads back without one.
     std::string ReadPlanetFileName(ElementAttributes& attributes, const char* name)
@@ -47,12 +37,12 @@ void Planet::Read(ElementAttributes& attributes, bool background)
 {
     mapRadius_ = attributes.GetFloat("mapRadius");
     scale_ = attributes.GetFloat("scale");
-    ambient_ = ReadPlanetVector(attributes, "Ambient");
-    diffuse_ = ReadPlanetVector(attributes, "Diffuse");
-    specular_ = ReadPlanetVector(attributes, "Specular");
+    ambient_ = Vector4FromValue(attributes.GetVector("Ambient"));
+    diffuse_ = Vector4FromValue(attributes.GetVector("Diffuse"));
+    specular_ = Vector4FromValue(attributes.GetVector("Specular"));
     const float lightRange = attributes.GetFloat("LightRange");
     mapQuadId_ = attributes.GetInt("mapQuadID");
-    position_ = ReadPlanetVector(attributes, "pos");
+    position_ = Vector4FromValue(attributes.GetVector("pos"));
     rotate_ = attributes.GetFloat("rotate");
     rotationSpeed_ = attributes.GetFloat("rotatespeed") * kRotationSpeedPerUnit;
     mesh_ = ReadPlanetFileName(attributes, "mesh");
@@ -114,13 +104,13 @@ void Planet::Write(DataWriter& writer) const
 {
     writer.BeginElement("SOLARSYSTEM2");
     writer.PushDepth();
-    WritePlanetVector(writer, "Diffuse", diffuse_);
-    WritePlanetVector(writer, "Ambient", ambient_);
-    WritePlanetVector(writer, "Specular", specular_);
+    writer.WriteVector("Diffuse", Vec4ValueFrom(diffuse_));
+    writer.WriteVector("Ambient", Vec4ValueFrom(ambient_));
+    writer.WriteVector("Specular", Vec4ValueFrom(specular_));
     writer.WriteFloat("LightRange", GetLightRange());
     writer.WriteString("mesh", mesh_.c_str());
     writer.WriteString("fx", effect_.c_str());
-    WritePlanetVector(writer, "pos", position_);
+    writer.WriteVector("pos", Vec4ValueFrom(position_));
     writer.WriteFloat("rotate", rotate_);
     writer.WriteFloat("rotatespeed", rotationSpeed_ * kRotationSpeedWriteFactor);
     writer.WriteFloat("scale", scale_);
