@@ -15,6 +15,7 @@
 #include "app/ConsoleOverlay.h"
 #include "app/Overlay.h"
 #include "app/VersionLine.h"
+#include "platform/BuildVersion.h"
 #include "app/Window.h"
 #include "core/BinaryDataCodec.h"
 #include "core/DataWriter.h"
@@ -461,7 +462,7 @@ TEST_F(LauncherRunTest, ALayoutWithoutAScreenEndsAfterStartUp)
         layout.EndSection();
     });
     EXPECT_EQ(RunLauncher(state_, 3), 0);
-    EXPECT_TRUE(Logged("Version: 0.9.132"));
+    EXPECT_TRUE(Logged((std::string("Version: ") + BuildVersion::kText).c_str()));
     EXPECT_TRUE(Logged("Launcher (-"));
     EXPECT_TRUE(Logged("no screen in the layout"));
     EXPECT_TRUE(Logged(" > failed.. launcher deinit.."));
