@@ -7,9 +7,12 @@
 #include "launcher/UpdateCommands.h"
 
 #include "app/Console.h"
+#include "app/ConsoleEntry.h"
+#include "app/ConsoleOverlay.h"
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -23,6 +26,9 @@ namespace
         const char* logName;
         ConsoleCommand command;
     };
+
+    bool ShowHelp(const char* arguments);
+    constexpr std::size_t kHelpLineLength = 90;
 
     constexpr LauncherCommandEntry kLauncherCommands[] = {
         {"show", "show <text id>", "Show", &LauncherCommands::Show},
@@ -67,7 +73,39 @@ namespace
          "Installed", &UpdateCommands::Installed},
         {"exec", "exec <path> - execute", "Exec", &UpdateCommands::Exec},
         {"exit", "exit - close app", "Exit", &LauncherCommands::Exit},
+        {"help", "help [<command>] - list the commands, or show how one is used", "Help", &ShowHelp},
     };
+
+    // Into the console overlay, where the user typed it.
+    bool ShowHelp(const char* arguments)
+    {
+        auto* console = dynamic_cast<ConsoleOverlay*>(GetLauncherState().consoleOverlay);
+        if (console == nullptr)
+            return false;
+        const std::string wanted = arguments != nullptr ? arguments : "";
+        if (!wanted.empty())
+        {
+            const ConsoleEntry* entry = GetConsole()->Find(wanted.c_str());
+            if (entry == nullptr)
+                return false;
+            console->Print(entry->GetDescription());
+            return true;
+        }
+        // In lines short enough for a result label each, the last ones
+        // staying in view.
+        std::string names = "inspect fps";
+        for (const LauncherCommandEntry& entry : kLauncherCommands)
+        {
+            if (names.size() + 1 + std::strlen(entry.name) > kHelpLineLength)
+            {
+                console->Print(names.c_str());
+                names.clear();
+            }
+            names += (names.empty() ? "" : " ") + std::string(entry.name);
+        }
+        console->Print(names.c_str());
+        return true;
+    }
 
     bool RunLoggedCommand(const LauncherCommandEntry& entry, const char* arguments)
     {

@@ -151,7 +151,7 @@ TEST_F(LauncherCommandsTest, EveryEntryIsRegisteredWithItsHelp)
           "setgadgetcenterx", "setfont", "setregpath", "setbgcolor", "setversion", "setavailableversion",
           "setworkingdir", "setappguid",
           "setupdatepath", "checkupdate", "download", "setdownloadprogresssize", "setdownloadprogresspercent",
-          "installupdate", "messagebox", "setinstalledexepath", "installed", "exec", "exit"})
+          "installupdate", "messagebox", "setinstalledexepath", "installed", "exec", "exit", "help"})
         EXPECT_NE(console.Find(name), nullptr) << name;
     EXPECT_STREQ(console.Find("setgadgettext")->GetDescription(), "settext <text> - set text on selected gadget");
     EXPECT_STREQ(console.Find("installupdate")->GetDescription(),

@@ -763,3 +763,22 @@ TEST_F(LauncherRunTest, AClickWhoseScriptRunsNothingSaysWhyInTheConsole)
     ASSERT_TRUE(ClickOn("play"));
     EXPECT_STREQ(console->GetResult(0).GetText(), "Click on play: Scripts/play.lns ran no command");
 }
+
+// "help" lists the commands in the console, "help <command>" shows its use.
+TEST_F(LauncherRunTest, HelpListsTheCommandsAndShowsHowOneIsUsed)
+{
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    launcher_ = &GetLauncherState();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Engage());
+    ConsoleOverlay& console = OpenConsole();
+    Console& commands = *GetConsole();
+    EXPECT_TRUE(commands.Execute("help", nullptr, 0, false));
+    const std::string newest = console.GetResult(0).GetText();
+    EXPECT_EQ(newest.substr(newest.size() - std::string("exit help").size()), "exit help") << newest;
+    EXPECT_TRUE(commands.Execute("help checkupdate", nullptr, 0, false));
+    EXPECT_STREQ(console.GetResult(0).GetText(), "checkupdate <success> <fail> [<error>] - check for updates");
+    EXPECT_TRUE(Logged("    > [Help][done]"));
+    EXPECT_TRUE(commands.Execute("help nosuchcommand", nullptr, 0, false));
+    EXPECT_TRUE(Logged("    > [Help][failed]"));
+}
