@@ -21,6 +21,7 @@
 #include "core/DataWriter.h"
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
+#include "core/WString.h"
 #include "core/XmlDataCodec.h"
 #include "dal/DAL_Device.h"
 #include "render/Renderer.h"
@@ -781,4 +782,48 @@ TEST_F(LauncherRunTest, HelpListsTheCommandsAndShowsHowOneIsUsed)
     EXPECT_TRUE(Logged("    > [Help][done]"));
     EXPECT_TRUE(commands.Execute("help nosuchcommand", nullptr, 0, false));
     EXPECT_TRUE(Logged("    > [Help][failed]"));
+}
+
+// The command line shows its end once it is wider than its box, says when
+// it is full instead of dropping keys unseen, and keeps a Shift pressed and
+// let go within one frame.
+TEST_F(LauncherRunTest, TheCommandLineScrollsSaysWhenFullAndKeepsAQuickShift)
+{
+    // The demo set has the font that gives the texts their widths.
+    WriteDemoSet();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Engage());
+    ConsoleOverlay& console = OpenConsole();
+    GadgetTextbox& line = console.GetTextbox();
+
+    std::string typed;
+    for (int word = 0; word < 60; ++word)
+        typed += "word" + std::to_string(word) + " ";
+    line.SetText(typed.c_str());
+    ASSERT_TRUE(Frame());
+    // The end shows, as much of it as the box takes.
+    ASSERT_GT(line.GetShownStart(), 0);
+    const auto widthFrom = [&](std::size_t start) {
+        WString wide;
+        const std::string shown = typed.substr(start);
+        wide.AssignUtf8(shown.c_str(), static_cast<std::uint32_t>(shown.size()));
+        return line.GetTextStyle(0)->GetWidthWide(wide, -1);
+    };
+    const auto start = static_cast<std::size_t>(line.GetShownStart());
+    EXPECT_LE(widthFrom(start), line.GetRect().Width());
+    EXPECT_GT(widthFrom(start - 1), line.GetRect().Width());
+
+    line.SetText(std::string(1023, 'x').c_str());
+    ASSERT_TRUE(TypeQuickly({SDL_SCANCODE_Y}));
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(std::string(line.GetText()).find('y'), std::string::npos);
+    EXPECT_STREQ(console.GetResult(0).GetText(), "The command line is full: it holds 1023 bytes");
+
+    line.SetText("");
+    PushKey(SDL_SCANCODE_LSHIFT, true);
+    PushKey(SDL_SCANCODE_A, true);
+    PushKey(SDL_SCANCODE_A, false);
+    PushKey(SDL_SCANCODE_LSHIFT, false);
+    ASSERT_TRUE(Frame());
+    EXPECT_STREQ(line.GetText(), "A");
 }
