@@ -1,23 +1,13 @@
 #include "platform/SdlVideoHold.h"
 
+#include "platform/DisplayEnvironment.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
-    bool IsSet(const char* name)
-    {
-        const char* value = std::getenv(name);
-        return value != nullptr && value[0] != '\0';
-    }
-
-    bool IsHeadlessDriver(const char* driver)
-    {
-        return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
-    }
-
     // The program or the environment named a driver.
     bool DriverAskedFor()
     {
@@ -29,7 +19,7 @@ namespace
     // display name.
     std::string DescribeFailure(std::string reason)
     {
-        if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+        if (!DisplayEnvironment::IsSet("SDL_VIDEODRIVER") && !DisplayEnvironment::IsSet("DISPLAY") && !DisplayEnvironment::IsSet("WAYLAND_DISPLAY"))
             return "no display to open (DISPLAY is not set): " + reason;
         const char* display = std::getenv("DISPLAY");
         return std::string("the display") + (display != nullptr ? std::string(" ") + display : std::string()) +
@@ -48,7 +38,7 @@ SdlVideoHold::SdlVideoHold()
     // Where no display answers SDL falls back to a driver that shows
     // nothing: a window there would never be seen.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (IsHeadlessDriver(driver) && !DriverAskedFor())
+    if (DisplayEnvironment::IsHeadlessDriver(driver) && !DriverAskedFor())
     {
         failure_ = DescribeFailure(std::string("only SDL's ") + driver + " driver started, which shows nothing");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
