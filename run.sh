@@ -19,9 +19,24 @@ run_benchmarks() {
   done
 }
 
+# The demo game counts as installed in the user's registry document, as an
+# installer would record it, so that the launcher can check for its updates.
+register_demo_game() {
+  local registry="${XDG_CONFIG_HOME:-$HOME/.config}/tolv/registry.ini"
+  local key='[Software\Tolvar\Velmora\Installer]'
+  if grep -qxF "$key" "$registry" 2>/dev/null; then
+    return
+  fi
+  local version
+  version=$(sed -n 's/^project(Tolvar VERSION \([0-9.]*\).*/\1.0/p' CMakeLists.txt)
+  mkdir -p "$(dirname "$registry")"
+  printf '%s\nVersion=%s\nUninstall=%s/\n' "$key" "$version" "$PWD/build/release/data/velmora" >>"$registry"
+}
+
 if [ "${1:-}" = "launcher" ]; then
   # The demo set that the build writes is the launcher's folder.
   shift
+  register_demo_game
   cd build/release/data/launcher
   exec ../../launcher/tolvlauncher "$@"
 elif [ "${1:-}" = "bench" ] || [ ! -x build/release/game/velmora ]; then

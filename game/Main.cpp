@@ -28,6 +28,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -139,9 +140,13 @@ int main(int argc, char** argv)
     GetSystemInfo().SetProductName(kGameName);
 
     Application& app = Application::Instance();
+    // Without a window nothing could ever ask the loop to end.
+    app.SetScreenRequired(true);
     if (!app.Create(kGameName, GameFlags(), kGameSettings, nullptr))
     {
-        std::fprintf(stderr, "velmora: the engine did not start\n");
+        const std::string& failure = app.GetStartFailure();
+        std::fprintf(stderr, "velmora: the engine did not start%s%s\n", failure.empty() ? "" : ": ",
+                     failure.c_str());
         game.Shutdown();
         Game::DestroyInstance();
         StopEngine(app);
@@ -152,17 +157,7 @@ int main(int argc, char** argv)
     // code heap in its globals that it never frees, which an unloaded driver
     // would leave behind unreferenced.
     KeepGlDriverLoaded();
-    // Without a window nothing could ever ask the loop to end.
     Window* main = app.GetWindow(0);
-    if (!options.frameLimit && (!main || !main->GetWindowObject().GetHandle()))
-    {
-        std::fprintf(stderr, "velmora: no window could be opened: %s\n", SDL_GetError());
-        game.Shutdown();
-        Game::DestroyInstance();
-        StopEngine(app);
-        SDL_Quit();
-        return 1;
-    }
 
     WindowIcon icon(String("Velm_Icon.ico"), 0, 0);
     app.SetIcon(&icon);

@@ -7,9 +7,12 @@
 #include "launcher/UpdateCommands.h"
 
 #include "app/Console.h"
+#include "app/ConsoleEntry.h"
+#include "app/ConsoleOverlay.h"
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -23,6 +26,9 @@ namespace
         const char* logName;
         ConsoleCommand command;
     };
+
+    bool ShowHelp(const char* arguments);
+    constexpr std::size_t kHelpLineLength = 90;
 
     constexpr LauncherCommandEntry kLauncherCommands[] = {
         {"show", "show <text id>", "Show", &LauncherCommands::Show},
@@ -47,17 +53,19 @@ namespace
         {"setregpath", "setregpath <registry path> - set registry path", "SetRegPath", &UpdateCommands::SetRegPath},
         {"setbgcolor", "setbgcolor <color> - set background color - BBGGRR in hex", "SetBGColor", &LauncherCommands::SetBgColor},
         {"setversion", "setversion <gadget textid> - set current version text on gadget", "SetVersion", &UpdateCommands::SetVersion},
+        {"setavailableversion", "setavailableversion <gadget textid> - set offered version text on gadget",
+         "SetAvailableVersion", &UpdateCommands::SetAvailableVersion},
         {"setlanguage", "setlanguage <lang postfix>", "SetLanguage", &LanguageCommands::SetLanguage},
         {"setworkingdir", "setworkingdir <rel work dir>", "SetWorkingDir", &UpdateCommands::SetWorkingDir},
         {"setappguid", "setappguid <guid> - set application guid", "SetAppGUID", &LauncherCommands::SetAppGuid},
         {"setupdatepath", "setupdatepath <url> - check for updates", "SetUpdatePath", &UpdateCommands::SetUpdatePath},
-        {"checkupdate", "checkupdate <success> <fail> - check for updates", "CheckUpdate", &UpdateCommands::CheckUpdate},
+        {"checkupdate", "checkupdate <success> <fail> [<error>] - check for updates", "CheckUpdate", &UpdateCommands::CheckUpdate},
         {"download", "download <progress> <install> <skip> - download updates", "Download", &UpdateCommands::Download},
         {"setdownloadprogresssize", "setdownloadprogresssize <textid> - set gadget for download size",
          "SetDownloadProgressSize", &UpdateCommands::SetDownloadProgressSize},
         {"setdownloadprogresspercent", "setdownloadprogresspercent <textid> - set gadget for download percent",
          "SetDownloadProgressPercent", &UpdateCommands::SetDownloadProgressPercent},
-        {"installupdate", "installupdate - execute downloadeded updates", "InstallUpdate", &UpdateCommands::InstallUpdate},
+        {"installupdate", "installupdate [<started textid> <failed textid>] - execute downloaded updates", "InstallUpdate", &UpdateCommands::InstallUpdate},
         {"messagebox", "messagebox <title> <text> - show message box", "MessageBox", &LauncherCommands::MessageBox},
         {"setinstalledexepath", "setinstalledexepath <path> - path of installed exe file", "SetInstalledExePath",
          &UpdateCommands::SetInstalledExePath},
@@ -65,7 +73,39 @@ namespace
          "Installed", &UpdateCommands::Installed},
         {"exec", "exec <path> - execute", "Exec", &UpdateCommands::Exec},
         {"exit", "exit - close app", "Exit", &LauncherCommands::Exit},
+        {"help", "help [<command>] - list the commands, or show how one is used", "Help", &ShowHelp},
     };
+
+    // Into the console overlay, where the user typed it.
+    bool ShowHelp(const char* arguments)
+    {
+        auto* console = dynamic_cast<ConsoleOverlay*>(GetLauncherState().consoleOverlay);
+        if (console == nullptr)
+            return false;
+        const std::string wanted = arguments != nullptr ? arguments : "";
+        if (!wanted.empty())
+        {
+            const ConsoleEntry* entry = GetConsole()->Find(wanted.c_str());
+            if (entry == nullptr)
+                return false;
+            console->Print(entry->GetDescription());
+            return true;
+        }
+        // In lines short enough for a result label each, the last ones
+        // staying in view.
+        std::string names = "inspect fps";
+        for (const LauncherCommandEntry& entry : kLauncherCommands)
+        {
+            if (names.size() + 1 + std::strlen(entry.name) > kHelpLineLength)
+            {
+                console->Print(names.c_str());
+                names.clear();
+            }
+            names += (names.empty() ? "" : " ") + std::string(entry.name);
+        }
+        console->Print(names.c_str());
+        return true;
+    }
 
     bool RunLoggedCommand(const LauncherCommandEntry& entry, const char* arguments)
     {

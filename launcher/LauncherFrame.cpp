@@ -113,6 +113,8 @@ bool LauncherRenderFrame(LauncherState& state, float dt)
     if (state.consoleOverlay != nullptr && Released(state, LauncherKey::kGrave) &&
         state.keyboard->IsKeyDown(LauncherKey::kControl))
         ToggleConsole(state);
+    if (state.updateCheck.IsRunning())
+        state.updateCheck.Step(state);
     if (state.download.IsArmed())
         DownloadStep();
     // Without a render device there is nothing to draw on.

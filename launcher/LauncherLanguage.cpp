@@ -144,9 +144,12 @@ bool ApplyLanguage(LauncherState& state, const char* postfix)
         LauncherLog(__LINE__, "  > refused language postfix: ", postfix);
         return false;
     }
+    // Stored even when no locale has it, as every change is: its script
+    // still runs, and the texts stay in the language they are in.
     state.language = String(postfix);
     SaveLanguage(state);
-    ReloadLanguage(state.language);
+    if (!ReloadLanguage(state.language))
+        LauncherLog(__LINE__, "  > no locale of project.ini is named so, the texts stay: ", postfix);
     TranslateCaptions(state);
     LauncherScript::RunReported("  > CallScript On Language Change: ", "  > [CallScript On Language Change]",
                                 state.language.CStr());

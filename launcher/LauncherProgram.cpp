@@ -45,10 +45,15 @@ int RunLauncher(LauncherState& state, std::optional<std::uint64_t> frameLimit)
 {
     LauncherLog(-__LINE__, "Version: ", kLauncherVersion);
     LauncherLog(-__LINE__, "main()");
+    // A launcher without its window would run unseen until killed.
+    Application::Instance().SetScreenRequired(true);
     const bool ready = Init(state);
+    const std::string startFailure = Application::Instance().GetStartFailure();
     // The GL driver keeps blocks in its globals that only an unloaded driver
     // would leave behind: it stays loaded for the life of the program.
     KeepGlDriverLoaded();
+    if (!startFailure.empty())
+        LauncherWarn(-__LINE__, " > the launcher cannot start: ", startFailure.c_str());
     if (!ready)
         LauncherWarn(-__LINE__, " > failed.. launcher deinit..");
     LauncherLog(-__LINE__, "Trying to start main loop..");
@@ -64,5 +69,5 @@ int RunLauncher(LauncherState& state, std::optional<std::uint64_t> frameLimit)
     Application::DestroyInstance();
     LauncherLog(-__LINE__, "Shutdown..");
     CloseLauncherLogFile();
-    return 0;
+    return startFailure.empty() ? 0 : 1;
 }

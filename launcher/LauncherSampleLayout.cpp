@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -82,6 +83,82 @@ namespace
         layout.State(state);
         layout.EndGadget();
     }
+
+    // A white text line across a window, without a box of its own.
+    void Caption(LauncherLayoutWriter& layout, const char* name, const char* text, float y)
+    {
+        GadgetRecord record = SampleGadget(4, name, text, 0.01f, y, 0.36f, 0.05f);
+        record.align = kCentred;
+        StateRecord state;
+        state.alpha = 0;
+        state.colorFG = kCaptionColour;
+        Picture(layout, record, state);
+    }
+
+    // A hidden window of the update's path, a direct child of the screen so
+    // that "showwindow" finds it, in a colour of its own.
+    void BeginUpdateWindow(LauncherLayoutWriter& layout, const char* name, std::uint32_t color)
+    {
+        GadgetRecord record = SampleGadget(2, name, nullptr, LauncherSampleLayout::kUpdateArea.x,
+                                           LauncherSampleLayout::kUpdateArea.y, LauncherSampleLayout::kUpdateArea.width,
+                                           LauncherSampleLayout::kUpdateArea.height);
+        record.hidden = true;
+        record.enabled = false;
+        layout.BeginGadget(record);
+        StateRecord state;
+        state.color = color;
+        Backdrop(layout, state);
+    }
+
+    // A window with one or two lines of text.
+    void MessageWindow(LauncherLayoutWriter& layout, const char* name, std::uint32_t color, const char* text,
+                       const char* secondName = nullptr)
+    {
+        BeginUpdateWindow(layout, name, color);
+        Caption(layout, (std::string(name) + "text").c_str(), text, 0.03f);
+        if (secondName != nullptr)
+            Caption(layout, secondName, nullptr, 0.09f);
+        layout.EndGadget();
+    }
+
+    // Every window the update check, the download and the installation
+    // show, each named after the script that runs when it shows.
+    void UpdateWindows(LauncherLayoutWriter& layout)
+    {
+        using Colour = LauncherSampleLayout::UpdateColour;
+        MessageWindow(layout, "checking", Colour::kChecking, "launcher.checking");
+        MessageWindow(layout, "noupdate", Colour::kNoUpdate, "launcher.noupdate", "installedversion");
+        MessageWindow(layout, "checkfailed", Colour::kCheckFailed, "launcher.checkfailed");
+
+        BeginUpdateWindow(layout, "update", Colour::kUpdate);
+        Caption(layout, "updatetext", "launcher.update", 0.01f);
+        Caption(layout, "offeredversion", nullptr, 0.05f);
+        Control(layout, SampleGadget(3, "getupdate", "launcher.getupdate", 0.1f, 0.1f, 0.18f, 0.05f), 0x208020);
+        layout.EndGadget();
+
+        BeginUpdateWindow(layout, "downloading", Colour::kDownloading);
+        // Translucent: the filled part, drawn over the track, shows stronger.
+        StateRecord bar;
+        bar.color = LauncherSampleLayout::kProgressColour;
+        bar.alpha = LauncherSampleLayout::kProgressAlpha;
+        const LauncherSampleLayout::Area& track = LauncherSampleLayout::kProgressTrack;
+        Picture(layout, SampleGadget(8, "progress", nullptr, track.x, track.y, track.width, track.height), bar);
+        Caption(layout, "size", "launcher.size", 0.01f);
+        Caption(layout, "percent", "launcher.percent", 0.075f);
+        Control(layout, SampleGadget(3, "skip", "launcher.skip", 0.1f, 0.115f, 0.18f, 0.045f), 0x202080);
+        layout.EndGadget();
+
+        MessageWindow(layout, "skipped", Colour::kSkipped, "launcher.skipped");
+
+        BeginUpdateWindow(layout, "install", Colour::kInstall);
+        Caption(layout, "installtext", "launcher.install", 0.02f);
+        Control(layout, SampleGadget(3, "runinstaller", "launcher.runinstaller", 0.1f, 0.09f, 0.18f, 0.05f),
+                0x208020);
+        layout.EndGadget();
+
+        MessageWindow(layout, "installing", Colour::kInstalling, "launcher.installing");
+        MessageWindow(layout, "installfailed", Colour::kInstallFailed, "launcher.installfailed");
+    }
 }
 
 void LauncherSampleLayout::Write(LauncherLayoutWriter& layout, std::uint32_t format)
@@ -118,13 +195,8 @@ void LauncherSampleLayout::Write(LauncherLayoutWriter& layout, std::uint32_t for
     Picture(layout, SampleGadget(7, "logo", nullptr, 0.45f, 0.15f, 0.2f, 0.2f), logo);
     Control(layout, SampleGadget(3, "english", "launcher.english", 0.05f, 0.37f, 0.14f, 0.06f), 0x404040);
     Control(layout, SampleGadget(3, "german", "launcher.german", 0.21f, 0.37f, 0.14f, 0.06f), 0x404040);
-    // Shown by the scripts of a download, which also enables it.
-    GadgetRecord progress = SampleGadget(8, "progress", nullptr, 0.05f, 0.46f, 0.7f, 0.04f);
-    progress.hidden = true;
-    StateRecord bar;
-    bar.color = 0x20C0C0;
-    Picture(layout, progress, bar);
     layout.EndGadget();
+    UpdateWindows(layout);
     layout.EndGadget();
     layout.EndSection();
 }

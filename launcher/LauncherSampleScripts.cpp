@@ -9,6 +9,7 @@ namespace
     // The marked button's colour and the others', packed BBGGRR.
     constexpr const char* kMarkedLanguageColour = "30A030";
     constexpr const char* kOtherLanguageColour = "404040";
+    constexpr const char* kShowVersions = "setversion installedversion\nsetavailableversion offeredversion\n";
 
     struct SampleScript
     {
@@ -34,14 +35,24 @@ namespace
 bool LauncherSampleScripts::WriteFiles(const std::string& folder)
 {
     const SampleScript scripts[] = {
-        {"OnStart", std::string("setinstalledexepath ") + kGameProgram + "\nsetworkingdir " + kGameFolder +
-                        "\nglobalfade 0.2 0.2\n"},
+        {"OnStart", std::string("@Scripts/") + kSettingsScript + ".lns\nsetinstalledexepath " + kGameProgram +
+                        "\nsetworkingdir " + kGameFolder +
+                        "\nglobalfade 0.2 0.2\nsetdownloadprogresssize size\nsetdownloadprogresspercent percent\n"
+                        "showwindow checking\ncheckupdate update noupdate checkfailed\n"},
+        {kSettingsScript, std::string("setregpath ") + kRegistryPath + "\nsetupdatepath " + kUpdateAddress + "\n"},
         {"play", std::string("exec ") + kGameProgram + "\n"},
         {"quit", "exit\n"},
         {"english", "setlanguage eng\n"},
         {"german", "setlanguage deu\n"},
-        {"eng", MarkLanguage("english", "german")},
-        {"deu", MarkLanguage("german", "english")},
+        // Translating again empties the version texts, which have no caption.
+        {"eng", MarkLanguage("english", "german") + kShowVersions},
+        {"deu", MarkLanguage("german", "english") + kShowVersions},
+        {"noupdate", "setversion installedversion\n"},
+        {"update", "setavailableversion offeredversion\n"},
+        {"getupdate", "showwindow downloading\ndownload progress install skip\n"},
+        // A click on Skip, and a download that cannot go on.
+        {"skip", "showwindow skipped\n"},
+        {"runinstaller", "installupdate installing installfailed\n"},
     };
     const std::filesystem::path scriptsFolder = std::filesystem::path(folder) / "Scripts";
     std::error_code error;

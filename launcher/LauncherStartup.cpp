@@ -162,6 +162,7 @@ namespace
         if (window == nullptr)
             return;
         window->SetSize(state.windowWidth, state.windowHeight);
+        window->SetTitle(String(kLauncherApplicationName));
         window->SetHidden(false);
     }
 }

@@ -21,6 +21,7 @@ void LauncherState::ReleaseLayout()
     shownWindow = nullptr;
     selectedGadget = nullptr;
     versionGadget = nullptr;
+    updateCheck.Reset();
     download.Reset();
 }
 

@@ -3,6 +3,7 @@
 #include "core/RefHolder.h"
 #include "core/String.h"
 #include "dal/DAL_Texture2D.h"
+#include "launcher/UpdateCheck.h"
 #include "launcher/UpdateDownload.h"
 
 #include <cstdint>
@@ -64,6 +65,7 @@ struct LauncherState
     Gadget* shownWindow = nullptr;
     Gadget* selectedGadget = nullptr;
     Gadget* versionGadget = nullptr;
+    UpdateCheck updateCheck;
     UpdateDownload download;
 
     LauncherState();
@@ -73,8 +75,8 @@ struct LauncherState
 
     // The default text style, or null without a render device.
     Text2D* DefaultTextStyle() const { return fonts.empty() ? nullptr : fonts.front().get(); }
-    // Empties the lists built from the layout and forgets the download,
-    // whose gadgets they were.
+    // Empties the lists built from the layout and forgets the update check
+    // and the download, whose gadgets they were.
     void ReleaseLayout();
     // The first gadget of the list with exactly that name, or null.
     Gadget* FindGadgetByName(const char* name) const;

@@ -1,15 +1,11 @@
 #include "launcher/UpdateCommands.h"
 
+#include "launcher/InstallerRegistry.h"
 #include "launcher/LauncherLog.h"
 #include "launcher/LauncherState.h"
 #include "launcher/ProgramStarter.h"
-#include "launcher/UpdateFile.h"
-#include "launcher/VersionNumber.h"
 
 #include "app/Console.h"
-#include "core/OpenMode.h"
-#include "platform/Registry.h"
-#include "services/HttpStream.h"
 #include "ui/Gadget.h"
 
 #include <cstring>
@@ -19,12 +15,6 @@
 
 namespace
 {
-    // The longest texts the registry values may hold.
-    constexpr std::size_t kMaxVersionLength = 19;
-    constexpr std::size_t kMaxFolderLength = 259;
-    // Below the registry path: the installed game's key.
-    constexpr const char* kInstallerKey = "\\Installer";
-
     bool IsEmpty(const char* arguments)
     {
         return arguments == nullptr || arguments[0] == '\0';
@@ -49,52 +39,20 @@ namespace
         return true;
     }
 
-    std::optional<std::string> ReadInstallerValue(const LauncherState& state, const char* name, std::size_t maxLength)
+    // The gadget named by the arguments, showing the text; null when there
+    // is none.
+    Gadget* ShowTextOn(const char* arguments, const String& text)
     {
-        const std::string key = std::string(state.registryPath.CStr()) + kInstallerKey;
-        return Registry::ReadString(key, name, maxLength);
+        Gadget* gadget = IsEmpty(arguments) ? nullptr : GetLauncherState().FindGadgetByName(arguments);
+        if (gadget != nullptr)
+            gadget->SetText(text.CStr());
+        return gadget;
     }
 
-    void RunConsoleLine(const std::string& line, bool addToHistory)
+    void RunConsoleLine(const std::string& line)
     {
         if (Console* console = GetConsole())
-            console->Execute(line.c_str(), nullptr, 0, addToHistory);
-    }
-
-    // The update file's text; empty when it cannot be had, none when the
-    // server gave something that is no update file.
-    std::optional<std::string> FetchUpdateText(const char* address)
-    {
-        HttpStream stream;
-        if (!stream.Open(address, OpenMode::kRead, 0, 0))
-            return std::string();
-        const std::uint64_t size = stream.Size();
-        std::string text;
-        if (size != 0 && size <= UpdateFile::kMaxSize)
-        {
-            // One byte more than allowed tells a longer file from a full one.
-            text.resize(UpdateFile::kMaxSize + 1);
-            text.resize(stream.Read(text.data(), static_cast<std::uint32_t>(text.size())));
-        }
-        const bool intact = stream.IsOk();
-        stream.Close();
-        if (size > UpdateFile::kMaxSize || !intact || !UpdateFile::IsAcceptable(text))
-            return std::nullopt;
-        return text;
-    }
-
-    // The presentation command "show", which the launcher's command set
-    // provides.
-    void ShowGadget(const std::string& name)
-    {
-        RunConsoleLine("show " + name, false);
-    }
-
-    bool RefuseCheck(const std::string& failGadget)
-    {
-        ShowGadget(failGadget);
-        LauncherLog(__LINE__, "    > [CheckUpdate][failed]");
-        return false;
+            console->Execute(line.c_str(), nullptr, 0, false);
     }
 }
 
@@ -121,12 +79,10 @@ bool UpdateCommands::SetUpdatePath(const char* arguments)
 bool UpdateCommands::SetVersion(const char* arguments)
 {
     LauncherState& state = GetLauncherState();
-    Gadget* gadget = IsEmpty(arguments) ? nullptr : state.FindGadgetByName(arguments);
-    if (gadget == nullptr)
-        return false;
-    state.versionGadget = gadget;
-    gadget->SetText(state.installedVersion.CStr());
-    return true;
+    Gadget* gadget = ShowTextOn(arguments, state.installedVersion);
+    if (gadget != nullptr)
+        state.versionGadget = gadget;
+    return gadget != nullptr;
 }
 
 bool UpdateCommands::Installed(const char* arguments)
@@ -136,7 +92,8 @@ bool UpdateCommands::Installed(const char* arguments)
     if (!SplitAtSpace(arguments, installedName, missingName))
         return false;
     LauncherState& state = GetLauncherState();
-    const std::optional<std::string> folder = ReadInstallerValue(state, "Uninstall", kMaxFolderLength);
+    const std::optional<std::string> folder =
+        InstallerRegistry::Read(state, "Uninstall", InstallerRegistry::kMaxFolderLength);
     struct stat info{};
     const bool installed = folder && !folder->empty() &&
                            stat((*folder + state.installedExeName.CStr()).c_str(), &info) == 0 &&
@@ -156,38 +113,20 @@ bool UpdateCommands::Installed(const char* arguments)
 bool UpdateCommands::CheckUpdate(const char* arguments)
 {
     std::string successName;
+    std::string failNames;
+    if (!SplitAtSpace(arguments, successName, failNames))
+        return false;
     std::string failName;
-    if (!SplitAtSpace(arguments, successName, failName))
-        return false;
+    std::string errorName;
+    if (!SplitAtSpace(failNames.c_str(), failName, errorName))
+        failName = failNames;
     LauncherState& state = GetLauncherState();
-    const std::string installed = ReadInstallerValue(state, "Version", kMaxVersionLength).value_or(std::string());
+    return state.updateCheck.Start(state, successName, failName, errorName);
+}
 
-    const std::optional<std::string> text = FetchUpdateText(state.updateFileAddress.CStr());
-    if (!text)
-        return RefuseCheck(failName);
-    if (text->empty())
-    {
-        ShowGadget(failName);
-        return false;
-    }
-    const UpdateFile update(*text);
-    if (update.GetInstallerAddress())
-        state.installerAddress = String(update.GetInstallerAddress()->c_str());
-    state.download.SetInstallerDigest(update.GetInstallerDigest());
-    if (!update.GetInstallerDigest())
-        LauncherLog(__LINE__, "    > [CheckUpdate] - no installer digest: updates cannot be installed");
-
-    constexpr std::size_t kShortestVersion = 7;
-    if (installed.size() < kShortestVersion || update.GetVersion().size() < kShortestVersion)
-    {
-        ShowGadget(failName);
-        return false;
-    }
-    state.installedVersion = String(installed.c_str());
-    state.availableVersion = String(update.GetVersion().c_str());
-    const bool newer = CompareVersions(state.installedVersion, state.availableVersion);
-    RunConsoleLine("showwindow " + (newer ? successName : failName), true);
-    return true;
+bool UpdateCommands::SetAvailableVersion(const char* arguments)
+{
+    return ShowTextOn(arguments, GetLauncherState().availableVersion) != nullptr;
 }
 
 bool UpdateCommands::Download(const char* arguments)
@@ -230,9 +169,14 @@ bool UpdateCommands::SetDownloadProgressPercent(const char* arguments)
     return true;
 }
 
-bool UpdateCommands::InstallUpdate(const char*)
+bool UpdateCommands::InstallUpdate(const char* arguments)
 {
-    return GetLauncherState().download.Install();
+    const bool started = GetLauncherState().download.Install();
+    std::string startedName;
+    std::string failedName;
+    if (SplitAtSpace(arguments, startedName, failedName))
+        RunConsoleLine("show " + (started ? startedName : failedName));
+    return started;
 }
 
 bool UpdateCommands::Exec(const char* arguments)

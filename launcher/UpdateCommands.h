@@ -13,12 +13,18 @@ namespace UpdateCommands
     bool SetVersion(const char* arguments);
     // "<installed gadget> <not installed gadget>".
     bool Installed(const char* arguments);
-    // "<success window> <fail gadget>".
+    // "<success window> <fail gadget> [<error gadget>]": starts the check,
+    // which shows one of them once the server answered; false when it could
+    // not start (the error gadget is shown then).
     bool CheckUpdate(const char* arguments);
+    // "<gadget>": shows the version the update server offers on the gadget.
+    bool SetAvailableVersion(const char* arguments);
     // "<progress> <install> <skip>".
     bool Download(const char* arguments);
     bool SetDownloadProgressSize(const char* arguments);
     bool SetDownloadProgressPercent(const char* arguments);
+    // "[<started gadget> <failed gadget>]": runs the downloaded installer
+    // and shows the gadget that tells how that went.
     bool InstallUpdate(const char* arguments);
     // "<path>" inside the working folder.
     bool Exec(const char* arguments);

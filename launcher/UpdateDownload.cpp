@@ -81,11 +81,11 @@ void UpdateDownload::Step(LauncherState& state)
 {
     if (!armed_ || progress_ == nullptr || install_ == nullptr || skip_ == nullptr || finished_)
         return;
-    if (network_ == nullptr && !skipped_)
-        OpenNetwork(state);
-    if (network_ != nullptr && !output_.IsOpen() && !fileComplete_ && !skipped_)
+    if (!skipped_ && !answered_)
+        AwaitNetwork(state);
+    if (answered_ && !output_.IsOpen() && !fileComplete_ && !skipped_)
         OpenOutput(state);
-    if (!skipped_ && (fileComplete_ || (network_ != nullptr && output_.IsOpen())))
+    if (!skipped_ && (fileComplete_ || (answered_ && output_.IsOpen())))
     {
         if (!fileComplete_ && network_->Tell() < totalSize_)
             CopyChunk();
@@ -93,22 +93,45 @@ void UpdateDownload::Step(LauncherState& state)
             Complete();
     }
     if (skipped_)
-    {
-        LauncherLog(__LINE__, "    > [Download Skipped][failed]");
-        CloseStreams();
-    }
+        Abandon();
 }
 
-void UpdateDownload::OpenNetwork(const LauncherState& state)
+void UpdateDownload::AwaitNetwork(const LauncherState& state)
 {
-    LauncherLog(__LINE__, "    > [Download] - trying to open network stream..");
+    if (network_ == nullptr && !BeginNetwork(state))
+        return;
+    switch (network_->Poll())
+    {
+    case HttpStream::Answer::kWaiting:
+        return;
+    case HttpStream::Answer::kRefused:
+        // The next frame asks again; said once, not every frame.
+        CloseStreams();
+        if (!retryReported_)
+            LauncherLog(__LINE__, "    > [Download] - the server gave no installer, asking again every frame");
+        retryReported_ = true;
+        return;
+    case HttpStream::Answer::kFile:
+        break;
+    }
+    answered_ = true;
+    totalSize_ = network_->Size();
+    if (totalSize_ == 0 || totalSize_ >= kSizeLimit || totalSize_ == HttpStream::kUnknownSize)
+        Fail("    > [Download] - the installer has no usable size");
+}
+
+bool UpdateDownload::BeginNetwork(const LauncherState& state)
+{
+    if (!openReported_)
+        LauncherLog(__LINE__, "    > [Download] - trying to open network stream..");
+    openReported_ = true;
     const std::string address(state.installerAddress.CStr());
     if (address.find('.') == std::string::npos)
-        return;
+        return false;
     if (!digest_)
     {
         Fail("    > [Download] - the update file gave no installer digest");
-        return;
+        return false;
     }
     const std::optional<std::string> server =
         InstallerName::ServerAddress(address, state.installedVersion.CStr(), state.availableVersion.CStr());
@@ -117,21 +140,21 @@ void UpdateDownload::OpenNetwork(const LauncherState& state)
     if (!server || !local)
     {
         Fail("    > [Download] - unusable installer address: ", address.c_str());
-        return;
+        return false;
     }
     auto stream = std::make_unique<HttpStream>();
-    if (!stream->Open(server->c_str(), OpenMode::kRead, 0, 0))
-        return;
+    if (!stream->Begin(server->c_str()))
+        return false;
     network_ = std::move(stream);
     fileName_ = *local;
-    totalSize_ = network_->Size();
-    if (totalSize_ == 0 || totalSize_ >= kSizeLimit || totalSize_ == HttpStream::kUnknownSize)
-        Fail("    > [Download] - the installer has no usable size");
+    return true;
 }
 
 void UpdateDownload::OpenOutput(LauncherState& state)
 {
-    LauncherLog(__LINE__, "    > [Download] - trying to open output stream..");
+    if (!outputReported_)
+        LauncherLog(__LINE__, "    > [Download] - trying to open output stream..");
+    outputReported_ = true;
     const String cache = GetSpecialFolder(SF_CACHE);
     if (cache.IsEmpty() || (!folder_.IsOpen() && !folder_.Open(std::string(cache.CStr()) + kFolderName)))
         return;
@@ -148,14 +171,18 @@ void UpdateDownload::OpenOutput(LauncherState& state)
         LauncherLog(__LINE__, "      > the file there does not match the installer digest, downloading again..");
     }
     output_ = folder_.CreateFile(fileName_);
+    writing_ = output_.IsOpen();
 }
 
 void UpdateDownload::CopyChunk()
 {
-    const std::uint32_t got = network_->Read(chunk_.data(), kChunkSize);
-    if (got == 0 || !network_->IsOk())
+    // What has arrived, up to one chunk: a slow server never holds up the
+    // frame.
+    const std::uint32_t got = network_->ReadAvailable(chunk_.data(), kChunkSize);
+    if (got == 0)
     {
-        Fail("    > [Download] - the connection ended before the installer did");
+        if (network_->HasEnded())
+            Fail("    > [Download] - the connection ended before the installer did");
         return;
     }
     if (!WriteAll(output_.Get(), chunk_.data(), got))
@@ -183,10 +210,10 @@ void UpdateDownload::Complete()
     output_.Reset();
     if (!fileComplete_ && !HasMatchingFile())
     {
-        folder_.RemoveFile(fileName_);
         Fail("    > [Download] - the installer does not match its digest: ", fileName_.c_str());
         return;
     }
+    writing_ = false;
     LauncherLog(__LINE__, "    > [Download] - complete");
     if (GadgetProgress* bar = dynamic_cast<GadgetProgress*>(progress_))
         bar->SetProgress(1.0f);
@@ -265,16 +292,36 @@ void UpdateDownload::CloseStreams()
     if (network_ != nullptr)
         network_->Close();
     network_.reset();
+    answered_ = false;
     output_.Reset();
+}
+
+void UpdateDownload::Abandon()
+{
+    if (!skipReported_)
+        LauncherLog(__LINE__, "    > [Download Skipped][failed]");
+    skipReported_ = true;
+    CloseStreams();
+    RemovePartialFile();
+}
+
+void UpdateDownload::RemovePartialFile()
+{
+    if (writing_ && folder_.IsOpen())
+        folder_.RemoveFile(fileName_);
+    writing_ = false;
 }
 
 void UpdateDownload::Reset()
 {
+    // A download given up with the launcher leaves no partial file either.
     CloseStreams();
+    RemovePartialFile();
     progress_ = install_ = skip_ = sizeGadget_ = percentGadget_ = nullptr;
     sizeCaption_ = String();
     percentCaption_ = String();
     armed_ = finished_ = skipped_ = fileComplete_ = false;
+    answered_ = writing_ = openReported_ = outputReported_ = retryReported_ = skipReported_ = false;
     folder_ = PrivateFolder();
     fileName_.clear();
     totalSize_ = 0;

@@ -16,8 +16,10 @@ class Gadget;
 class HttpStream;
 struct LauncherState;
 
-// The download of the patch installer, one chunk per frame, into a private
-// folder under the user's cache folder, and its installation. Nothing runs
+// The download of the patch installer, at most one chunk per frame and only
+// what has arrived, so that no frame waits for the network, into a private
+// folder under the user's cache folder, and its installation. A download
+// that fails or is skipped leaves no partial file behind. Nothing runs
 // unless its SHA-256 digest, from the update file, matches: after the
 // download and again right before it starts.
 class UpdateDownload
@@ -63,13 +65,18 @@ public:
     void Reset();
 
 private:
-    void OpenNetwork(const LauncherState& state);
+    // Asks the server, or looks whether it answered; never waits.
+    void AwaitNetwork(const LauncherState& state);
+    bool BeginNetwork(const LauncherState& state);
     void OpenOutput(LauncherState& state);
     void CopyChunk();
     void Complete();
     // Stops the download and runs the skip gadget's script.
     void Fail(const char* reason, const char* detail = nullptr);
     void CloseStreams();
+    // A skipped or failed download: streams closed, no partial file left.
+    void Abandon();
+    void RemovePartialFile();
     bool HasMatchingFile() const;
     void ShowCaptions(std::uint32_t percent);
 
@@ -85,6 +92,15 @@ private:
     bool skipped_ = false;
     // A file from an earlier run already holds the whole installer.
     bool fileComplete_ = false;
+    // The server answered the request of network_ with the installer.
+    bool answered_ = false;
+    // The file is being written by this download and not yet verified.
+    bool writing_ = false;
+    // Lines said once per download instead of every frame.
+    bool openReported_ = false;
+    bool outputReported_ = false;
+    bool retryReported_ = false;
+    bool skipReported_ = false;
     std::unique_ptr<HttpStream> network_;
     FileDescriptor output_;
     PrivateFolder folder_;

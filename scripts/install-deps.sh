@@ -22,6 +22,8 @@ PACKAGES=(
   libtinyxml2-dev libdeflate-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev
   # SHA-256 of downloaded installers (libcrypto).
   libssl-dev
+  # scripts/update-server.py serves the launcher's demo updates and those of its play test.
+  python3
   # The animation benchmark compares bone blending with the same arithmetic on GLM.
   libglm-dev
 )

@@ -16,10 +16,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 class DAL_Device;
 class DAL_Window;
 class ResourceExtensions;
+class SdlVideoHold;
 class Window;
 class WindowIcon;
 class WindowObjectWin32;
@@ -59,7 +61,8 @@ public:
     // the application reached the initialised state. Without a monitor the
     // primary one is used, and with none at all the windows are not centred.
     virtual bool Start(const MonitorInfo* monitor);
-    // The services that the flags word asks for; nothing examines the answer.
+    // The services that the flags word asks for; false only when a required
+    // window or render device could not be made.
     bool CreateSubsystems(const MonitorInfo* monitor);
 
     // One engine frame; false tells the caller to leave its main loop.
@@ -126,6 +129,13 @@ public:
     const std::optional<RendererStart>& GetRendererStart() const { return rendererStart_; }
     const std::optional<SoundStart>& GetSoundStart() const { return soundStart_; }
 
+    // A program that is nothing without its window asks for it before
+    // Create: then Create fails when the main window or the render device
+    // on it cannot be made, and GetStartFailure tells why.
+    void SetScreenRequired(bool required) { screenRequired_ = required; }
+    // Empty unless a required window or render device could not be made.
+    const std::string& GetStartFailure() const { return startFailure_; }
+
     ServiceApplication* GetServices() const { return services_.get(); }
     float GetTimeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale; }
@@ -150,6 +160,9 @@ private:
     void CreateMainWindow(const MonitorInfo* monitor, std::int32_t styleFlags);
     // Centred on the monitor, or at the window position settings.
     void PlaceWindow(Window& window, const MonitorInfo* monitor);
+    bool HasMainWindow() const;
+    // What the display or SDL said about the latest failure.
+    std::string DisplayFailure() const;
     void InstallModuleSlot(std::int32_t index, std::size_t infoFlag);
     void CreateRenderDevice(const MonitorInfo* monitor, std::int32_t styleFlags);
     void StartSound();
@@ -174,4 +187,9 @@ private:
     // The renderer's device draws into this; it goes after the renderer's
     // shutdown.
     std::unique_ptr<DAL_Window> deviceWindow_;
+    // The display stays open from the first look at the monitors to the
+    // end, so that the window is made on the connection they were read on.
+    std::unique_ptr<SdlVideoHold> videoHold_;
+    bool screenRequired_ = false;
+    std::string startFailure_;
 };

@@ -23,6 +23,7 @@
 #include "dal/DAL_Types.h"
 #include "input/InputManager.h"
 #include "particles/ParticleEffectSystem.h"
+#include "platform/SdlVideoHold.h"
 #include "render/ComputeProgramManager.h"
 #include "render/MaterialManager.h"
 #include "render/Renderer.h"
@@ -47,6 +48,8 @@
 #include "ui/PongGame.h"
 #include "vfs/ResourceExtensions.h"
 #include "vfs/ResourceManager.h"
+
+#include <SDL.h>
 
 #include <vector>
 
@@ -139,6 +142,7 @@ Application::~Application()
     }
     if (servicesStarted_)
         StopServices();
+    videoHold_.reset();
 }
 
 void Application::Record(const char* step) const
@@ -150,6 +154,12 @@ void Application::Record(const char* step) const
 bool Application::Start(const MonitorInfo* monitor)
 {
     StartServices();
+    startFailure_.clear();
+    if (!TestFlag(Flag::kNoMainWindow) && !videoHold_)
+    {
+        Record("SdlVideoHold");
+        videoHold_ = std::make_unique<SdlVideoHold>();
+    }
 
     Record("EnumerateMonitors");
     if (const std::vector<MonitorInfo>* monitors = EnumerateMonitors(); monitors && !monitor)
@@ -178,7 +188,11 @@ bool Application::Start(const MonitorInfo* monitor)
     if (Console* console = GetConsole())
         VersionLine::RegisterAppInfoCommand(*console);
 
-    CreateSubsystems(monitor);
+    if (!CreateSubsystems(monitor))
+    {
+        ClearMonitors();
+        return false;
+    }
 
     Record("ServiceApplication::Init");
     if (services_ && services_->Init())
@@ -252,8 +266,18 @@ bool Application::CreateSubsystems(const MonitorInfo* monitor)
     ApplySystemModes();
     AdoptExternalWindows(monitor);
     const std::int32_t styleFlags = WindowStyleFlags();
+    if (screenRequired_ && (!videoHold_ || !videoHold_->IsHeld()))
+    {
+        startFailure_ = "no window could be made: " + DisplayFailure();
+        return false;
+    }
     if (!TestFlag(Flag::kNoMainWindow))
         CreateMainWindow(monitor, styleFlags);
+    if (screenRequired_ && !HasMainWindow())
+    {
+        startFailure_ = "no window could be made: " + DisplayFailure();
+        return false;
+    }
 
     if (TestFlag(Flag::kScripts))
     {
@@ -281,6 +305,11 @@ bool Application::CreateSubsystems(const MonitorInfo* monitor)
     {
         InstallModuleSlot(1, kModuleSlot1InfoFlag);
         CreateRenderDevice(monitor, styleFlags);
+        if (screenRequired_ && !GetRenderDevice())
+        {
+            startFailure_ = "no OpenGL context could be made for the window: " + DisplayFailure();
+            return false;
+        }
     }
     if (TestFlag(Flag::kSound))
         StartSound();
@@ -398,6 +427,19 @@ void Application::CreateMainWindow(const MonitorInfo* monitor, std::int32_t styl
     if (window.Create(true, monitor, styleFlags, width, height, TestFlag(Flag::kFullScreen),
                       TestFlag(Flag::kHiddenWindows)))
         window.SetFocused(true);
+}
+
+bool Application::HasMainWindow() const
+{
+    return windows_[0] && windows_[0]->GetWindowObject().GetHandle() != nullptr;
+}
+
+std::string Application::DisplayFailure() const
+{
+    if (videoHold_ && !videoHold_->IsHeld())
+        return videoHold_->GetFailure();
+    const char* error = SDL_GetError();
+    return error != nullptr && error[0] != '\0' ? error : "unknown error";
 }
 
 void Application::PlaceWindow(Window& window, const MonitorInfo* monitor)

@@ -23,7 +23,8 @@ constexpr std::uint32_t kConsoleDownKey = 0x28;
 // The output line, and the part of it the console may fill.
 constexpr std::size_t kConsoleOutputBytes = 308;
 constexpr std::size_t kConsoleOutputLimit = 305;
-constexpr std::int32_t kConsoleLineLength = 255;
+// As long as a line of a script file may be.
+constexpr std::int32_t kConsoleLineLength = 1023;
 // Gadget colours hold red in the low byte: (0x55, 0x33, 0x33) and
 // (0x77, 0x55, 0x55).
 constexpr std::uint32_t kConsoleWindowColour = 0x333355;
@@ -88,6 +89,11 @@ void ConsoleOverlay::Open()
 
 void ConsoleOverlay::Update(float seconds)
 {
+    // A line at its longest takes no more characters: said once, not cut
+    // without a word.
+    if (textBox_->IsFull() && !fullReported_)
+        Print(("The command line is full: it holds " + std::to_string(kConsoleLineLength) + " bytes").c_str());
+    fullReported_ = textBox_->IsFull();
     if (textStyle_ == nullptr)
         return;
     if (IsOpen())

@@ -62,4 +62,5 @@ private:
     GadgetWindow* window_;
     GadgetTextbox* textBox_;
     GadgetLabel* results_[kResultCount];
+    bool fullReported_ = false;
 };

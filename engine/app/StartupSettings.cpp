@@ -3,20 +3,10 @@
 #include "app/ApplicationFlags.h"
 #include "dal/DAL_Types.h"
 
-#include <atomic>
-#include <cstdio>
-
 namespace
 {
     constexpr std::int32_t kOpenGlSetting = 1;
     constexpr std::int32_t kDirect3D11Setting = 2;
-
-    void ReportDirect3D11Mapped()
-    {
-        static std::atomic<bool> reported{false};
-        if (!reported.exchange(true))
-            std::fprintf(stderr, "Direct3D 11 was asked for; this platform renders with OpenGL\n");
-    }
 }
 
 std::optional<std::uint32_t> StartupSettings::DeviceKind()
@@ -26,11 +16,11 @@ std::optional<std::uint32_t> StartupSettings::DeviceKind()
         setting = settings_[ApplicationSetting::kDeviceKind];
     else
         settings_[ApplicationSetting::kDeviceKind] = 0;
-    if (setting == kDirect3D11Setting)
-        ReportDirect3D11Mapped();
     return DeviceKindFor(setting);
 }
 
+// Only programs choose the device kind (no settings file holds it), so a
+// program asking for Direct3D 11 gets OpenGL without a word to its user.
 std::optional<std::uint32_t> StartupSettings::DeviceKindFor(std::optional<std::int32_t> setting)
 {
     if (!setting || *setting == kOpenGlSetting || *setting == kDirect3D11Setting)

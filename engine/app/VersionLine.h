@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BuildVersion.h"
+
 #include <cstddef>
 
 class Console;
@@ -9,7 +11,7 @@ class Console;
 // time.
 namespace VersionLine
 {
-    constexpr const char* kEngineVersion = "0.4.2";
+    constexpr const char* kEngineVersion = BuildVersion::kText;
     constexpr const char* kEngineRelease = "Sorn Ridge";
     // Room for the line and its NUL; a longer line is cut.
     constexpr std::size_t kCapacity = 256;

@@ -29,6 +29,10 @@ void StandardKeyboard::OnKeyEvent(std::uint32_t state, std::uint32_t keyCode, st
     if (keyCode >= kKeyCount)
         return;
     const auto code = static_cast<std::uint8_t>(keyCode);
+    // The state read at the frame's start knows nothing of this frame's
+    // events: Shift follows them.
+    if (state == kKeyDown || state == kKeyUp)
+        SdlKeyboardState::NoteShift(code, state == kKeyDown, keyboardState_);
     KeyRecord& record = RecordOf(code);
     record.character[0] = SdlKeyboardState::CharacterOf(code, keyboardState_);
     record.character[1] = 0;

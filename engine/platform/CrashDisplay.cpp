@@ -1,34 +1,24 @@
 #include "platform/CrashDisplay.h"
 
+#include "platform/DisplayEnvironment.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
     constexpr int kNoButton = 0;
     constexpr int kYesButton = 1;
-
-    bool IsSet(const char* variable)
-    {
-        const char* value = std::getenv(variable);
-        return value && *value;
-    }
-
-    bool IsHeadlessDriver(const char* driver)
-    {
-        return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
-    }
 }
 
 bool CrashDisplay::HasDisplay()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
-        return !IsHeadlessDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
-    if (IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER")))
+        return !DisplayEnvironment::IsHeadlessDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
+    if (DisplayEnvironment::IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER")))
         return false;
-    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+    return DisplayEnvironment::IsSet("DISPLAY") || DisplayEnvironment::IsSet("WAYLAND_DISPLAY");
 }
 
 void CrashDisplay::LeaveFullscreen()

@@ -21,6 +21,29 @@ namespace SdlKeyboardState
         return scancode != SDL_SCANCODE_UNKNOWN && keys && scancode < count && keys[scancode] != 0;
     }
 
+    void NoteShift(std::uint8_t virtualKey, bool down, std::uint8_t (&state)[256])
+    {
+        constexpr std::uint8_t kShift = 0x10;
+        constexpr std::uint8_t kLeftShift = 0xA0;
+        constexpr std::uint8_t kRightShift = 0xA1;
+        constexpr std::uint8_t kDown = 0x80;
+        if (virtualKey != kShift && virtualKey != kLeftShift && virtualKey != kRightShift)
+            return;
+        const auto mark = [down](std::uint8_t& key) {
+            key = static_cast<std::uint8_t>(down ? key | kDown : key & ~kDown);
+        };
+        mark(state[virtualKey]);
+        if (virtualKey == kShift)
+        {
+            mark(state[kLeftShift]);
+            mark(state[kRightShift]);
+        }
+        const bool anyDown = ((state[kLeftShift] | state[kRightShift]) & kDown) != 0;
+        mark(state[kShift]);
+        if (!down && anyDown)
+            state[kShift] |= kDown;
+    }
+
     char16_t CharacterOf(std::uint8_t virtualKey, const std::uint8_t (&state)[256])
     {
         const int scancode = KeyTranslation::ScancodeFromVirtualKey(virtualKey);

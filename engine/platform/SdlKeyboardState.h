@@ -16,4 +16,8 @@ namespace SdlKeyboardState
     // keyboard state; 0 when it types none or no layout is known yet (SDL
     // learns the layout when its video part starts).
     char16_t CharacterOf(std::uint8_t virtualKey, const std::uint8_t (&state)[256]);
+    // Marks a Shift key (plain or sided) down or up in the state, as its
+    // event arrives: a Shift pressed and let go within one frame then still
+    // shifts the keys typed meanwhile. Other keys leave the state alone.
+    void NoteShift(std::uint8_t virtualKey, bool down, std::uint8_t (&state)[256]);
 }

@@ -9,6 +9,7 @@
 #include "services/Uri.h"
 
 #include "core/SharedRef.h"
+#include "platform/BuildVersion.h"
 
 #include <curl/curl.h>
 
@@ -33,7 +34,7 @@ class HttpClient
 {
 public:
     // The identity every request carries.
-    static constexpr const char* kUserAgent = "Tolvar-engine/0.4.2";
+    static constexpr const char* kUserAgent = BuildVersion::kUserAgent;
     // Redirects followed at most, and only to http or https.
     static constexpr long kMaxRedirects = 10;
 

@@ -48,7 +48,7 @@ HttpStream::~HttpStream()
     Close();
 }
 
-bool HttpStream::Open(const char* url, std::uint32_t mode, std::uint64_t offset, std::uint64_t)
+bool HttpStream::Prepare(const char* url, std::uint32_t mode, std::uint64_t offset)
 {
     if (!closed_ || transfer_ != nullptr || url == nullptr)
         return false;
@@ -66,17 +66,30 @@ bool HttpStream::Open(const char* url, std::uint32_t mode, std::uint64_t offset,
 
     if (offset == ~std::uint64_t{0})
         offset = 0;
-    {
-        std::lock_guard<std::mutex> guard(bufferLock_);
-        answer_.Clear();
-        status_ = 0;
-        offset_ = offset;
-        skip_ = 0;
-        bodyStarted_ = false;
-        refused_ = false;
-        outOfMemory_ = false;
-        paused_ = false;
-    }
+    std::lock_guard<std::mutex> guard(bufferLock_);
+    answer_.Clear();
+    status_ = 0;
+    offset_ = offset;
+    skip_ = 0;
+    bodyStarted_ = false;
+    fileAnswered_ = false;
+    refused_ = false;
+    outOfMemory_ = false;
+    paused_ = false;
+    return true;
+}
+
+void HttpStream::Discard()
+{
+    HttpClient::ReleaseHandle(transfer_);
+    transfer_ = nullptr;
+}
+
+bool HttpStream::Open(const char* url, std::uint32_t mode, std::uint64_t offset, std::uint64_t)
+{
+    if (!Prepare(url, mode, offset))
+        return false;
+    HttpRequestManager* manager = HttpClient::GetRequestManager();
     const Probe probe = ProbeLength(url);
     {
         std::lock_guard<std::mutex> guard(bufferLock_);
@@ -89,8 +102,7 @@ bool HttpStream::Open(const char* url, std::uint32_t mode, std::uint64_t offset,
     if (probe.result == CURLE_OPERATION_TIMEDOUT || unanswered || probe.ambiguous ||
         ProbeRefusesFile(probe.status) || !StartDownload(url) || manager->AddHandle(transfer_) != CURLM_OK)
     {
-        HttpClient::ReleaseHandle(transfer_);
-        transfer_ = nullptr;
+        Discard();
         return false;
     }
 
@@ -107,6 +119,76 @@ bool HttpStream::Open(const char* url, std::uint32_t mode, std::uint64_t offset,
         return false;
     }
     return true;
+}
+
+bool HttpStream::Begin(const char* url)
+{
+    if (!Prepare(url, OpenMode::kRead, 0))
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(bufferLock_);
+        answer_.BeginTransfer();
+    }
+    transfer_->Reset();
+    if (!StartDownload(url) || HttpClient::GetRequestManager()->AddHandle(transfer_) != CURLM_OK)
+    {
+        Discard();
+        return false;
+    }
+    contentLength_ = -1;
+    mode_ = OpenMode::kRead;
+    position_ = 0;
+    size_ = kUnknownSize;
+    SetPath(url);
+    closed_ = false;
+    Step();
+    return true;
+}
+
+bool HttpStream::Step()
+{
+    HttpRequestManager* manager = HttpClient::GetRequestManager();
+    int running = 0;
+    return manager != nullptr && manager->Perform(&running) == CURLM_OK;
+}
+
+HttpStream::Answer HttpStream::Poll()
+{
+    if (closed_ || transfer_ == nullptr)
+        return Answer::kRefused;
+    if (!Step())
+        return Answer::kRefused;
+    std::int64_t length = -1;
+    {
+        std::lock_guard<std::mutex> guard(bufferLock_);
+        if (refused_ || outOfMemory_ || answer_.HasAmbiguousLength())
+            return Answer::kRefused;
+        if (!fileAnswered_ && !bodyStarted_)
+        {
+            if (transfer_->IsDone())
+                return Answer::kRefused;
+            return Answer::kWaiting;
+        }
+        length = answer_.GetContentLength();
+    }
+    contentLength_ = length;
+    size_ = length >= 0 ? static_cast<std::uint64_t>(length) : kUnknownSize;
+    return Answer::kFile;
+}
+
+std::uint32_t HttpStream::ReadAvailable(void* data, std::uint32_t length)
+{
+    if (data == nullptr || length == 0 || closed_)
+        return 0;
+    Step();
+    bool resume = false;
+    const std::uint32_t copied = TakeBuffered(static_cast<char*>(data), length, resume);
+    if (resume)
+    {
+        if (HttpRequestManager* manager = HttpClient::GetRequestManager())
+            manager->Resume(transfer_);
+    }
+    return copied;
 }
 
 HttpStream::Probe HttpStream::ProbeLength(const char* url)
@@ -157,8 +239,13 @@ std::size_t HttpStream::OnHeader(void* stream, char* line, std::size_t size, std
         return 0;
     std::lock_guard<std::mutex> guard(self->bufferLock_);
     self->answer_.ParseLine(line, static_cast<int>(length));
-    if (self->answer_.GetStatusCode() != 0)
-        self->status_ = self->answer_.GetStatusCode();
+    const int status = self->answer_.GetStatusCode();
+    if (status != 0)
+        self->status_ = status;
+    // A blank line ends an answer's headers; after a redirect another
+    // answer follows.
+    const bool blank = length <= 2 && (length == 0 || line[0] == '\r' || line[0] == '\n');
+    self->fileAnswered_ = blank && status >= 200 && status <= 299;
     // Taking less than offered stops the transfer.
     return self->answer_.HasAmbiguousLength() ? 0 : length;
 }

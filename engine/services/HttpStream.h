@@ -61,6 +61,26 @@ public:
     const void* GetData() override { return nullptr; }
     int Resume(float) override { return 0; }
 
+    // Open's counterpart for a caller that must never wait, such as a frame
+    // loop: Begin starts the download without the length probe and returns
+    // at once; Poll takes one step of the transfer without waiting and
+    // tells whether the server answered with a file (its length known then,
+    // kUnknownSize without one); ReadAvailable takes what has arrived, up to
+    // length, after one more step, and never waits. A stream begun this way
+    // reads with ReadAvailable only.
+    enum class Answer
+    {
+        kWaiting,
+        kFile,
+        kRefused,
+    };
+    bool Begin(const char* url);
+    Answer Poll();
+    std::uint32_t ReadAvailable(void* data, std::uint32_t length);
+    // Whether the transfer ended, well or not; what arrived may still be
+    // buffered.
+    bool HasEnded() const { return !IsDownloading(); }
+
     // Both apply to the next Open.
     void SetBufferLimit(std::uint32_t limit) { bufferLimit_ = limit; }
     void SetTimeLimits(const HttpTimeLimits& limits) { timeLimits_ = limits; }
@@ -83,6 +103,12 @@ private:
     static std::size_t OnData(void* stream, char* data, std::size_t size, std::size_t count);
     Probe ProbeLength(const char* url);
     bool StartDownload(const char* url);
+    // The set-up Open and Begin share; false when the address or the mode is
+    // refused or no transfer can be had.
+    bool Prepare(const char* url, std::uint32_t mode, std::uint64_t offset);
+    void Discard();
+    // One step of every transfer without waiting.
+    bool Step();
     // Whether the answer under way may hand out bytes at the offset.
     bool AcceptsAnswer() const;
     bool IsDownloading() const;
@@ -111,6 +137,8 @@ private:
     // Bytes of a whole-file answer still to drop before the offset.
     std::uint64_t skip_ = 0;
     bool bodyStarted_ = false;
+    // The headers of a 2xx answer ended: the body may follow.
+    bool fileAnswered_ = false;
     bool refused_ = false;
     bool outOfMemory_ = false;
     bool paused_ = false;

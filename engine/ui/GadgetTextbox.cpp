@@ -68,6 +68,8 @@ void GadgetTextbox::SetText(const char* text)
 {
     Gadget::SetText(text);
     cursor_ = TextLength();
+    shownStart_ = 0;
+    full_ = false;
 }
 
 void GadgetTextbox::ApplyReleasedKey(std::uint32_t keyCode)
@@ -85,6 +87,7 @@ void GadgetTextbox::ApplyReleasedKey(std::uint32_t keyCode)
             buffer.erase(static_cast<std::size_t>(cursor_ - 1), 1);
             buffer.push_back('\0');
             --cursor_;
+            full_ = false;
         }
         break;
     case kTextboxDelete:
@@ -92,6 +95,7 @@ void GadgetTextbox::ApplyReleasedKey(std::uint32_t keyCode)
         {
             buffer.erase(static_cast<std::size_t>(cursor_), 1);
             buffer.push_back('\0');
+            full_ = false;
         }
         break;
     case kTextboxLeft:
@@ -120,8 +124,13 @@ void GadgetTextbox::InsertCharacter(char16_t character)
     const auto size = static_cast<std::int32_t>(encoded.size());
     // Grow in steps until the bytes fit, or drop the character.
     while (TextLength() + size > TextCapacity())
+    {
         if (!GrowText(kGrowStep))
+        {
+            full_ = true;
             return;
+        }
+    }
     std::string& buffer = TextBuffer();
     buffer.insert(static_cast<std::size_t>(cursor_), encoded);
     buffer.resize(static_cast<std::size_t>(TextCapacity()), '\0');
@@ -158,8 +167,57 @@ bool GadgetTextbox::DrawTexts(std::uint32_t textColor, std::uint32_t textAlpha)
     float x = 0.0f;
     float y = 0.0f;
     GetTextPosition(x, y);
-    style->DrawWideTextAt(x, y, GetTextAlignment(), GetWideText());
+    ScrollToCaret(*style);
+    if (shownStart_ == 0)
+    {
+        style->DrawWideTextAt(x, y, GetTextAlignment(), GetWideText());
+        return true;
+    }
+    WString shown;
+    shown.AssignUtf8(GetText() + shownStart_, static_cast<std::uint32_t>(TextLength() - shownStart_));
+    style->DrawWideTextAt(x, y, GetTextAlignment(), shown);
     return true;
+}
+
+void GadgetTextbox::ScrollToCaret(const Text2D& style)
+{
+    const std::uint32_t alignment = GetTextAlignment();
+    const GadgetRect& rect = GetRect();
+    const float room = rect.Width();
+    if ((alignment & (kAlignCentreX | kAlignRight)) != 0 || room <= 0.0f)
+    {
+        shownStart_ = 0;
+        return;
+    }
+    const char* text = GetText();
+    const auto widthOf = [&style, text](std::int32_t from, std::int32_t to) {
+        WString piece;
+        piece.AssignUtf8(text + from, static_cast<std::uint32_t>(to - from));
+        return style.GetWidthWide(piece, -1);
+    };
+    if (shownStart_ > cursor_)
+        shownStart_ = cursor_;
+    // Whole characters from the left until the caret fits; a UTF-8
+    // character's further bytes are 10xxxxxx.
+    while (shownStart_ < cursor_ && widthOf(shownStart_, cursor_) > room)
+    {
+        ++shownStart_;
+        while (shownStart_ < cursor_ && (static_cast<unsigned char>(text[shownStart_]) & 0xC0u) == 0x80u)
+            ++shownStart_;
+    }
+    // Back to the left as far as the box still takes, so that deleting
+    // brings the text back into view.
+    std::int32_t earlier = shownStart_;
+    while (earlier > 0)
+    {
+        std::int32_t previous = earlier - 1;
+        while (previous > 0 && (static_cast<unsigned char>(text[previous]) & 0xC0u) == 0x80u)
+            --previous;
+        if (widthOf(previous, cursor_) > room)
+            break;
+        earlier = previous;
+    }
+    shownStart_ = earlier;
 }
 
 void GadgetTextbox::DrawCaret()
@@ -168,7 +226,7 @@ void GadgetTextbox::DrawCaret()
     const WString& text = GetWideText();
     // The cursor counts bytes; the UTF-16 text measures what they show.
     WString before;
-    before.AssignUtf8(GetText(), static_cast<std::uint32_t>(cursor_));
+    before.AssignUtf8(GetText() + shownStart_, static_cast<std::uint32_t>(cursor_ - shownStart_));
     const float all = style.GetWidthWide(text, -1);
     const float ahead = style.GetWidthWide(before, -1);
     Canvas2D& canvas = *Canvas2D::Instance();

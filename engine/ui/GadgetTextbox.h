@@ -6,7 +6,8 @@
 
 // A one-line text edited from key records, with a prompt drawn against its
 // left edge and a caret that blinks while it has the focus. The text stays
-// UTF-8: a typed character goes in as its UTF-8 bytes.
+// UTF-8: a typed character goes in as its UTF-8 bytes. A left-aligned text
+// wider than the box scrolls so that the caret stays in view.
 class GadgetTextbox : public Gadget
 {
 public:
@@ -32,6 +33,11 @@ public:
     std::int32_t GetCursor() const { return cursor_; }
     bool IsReadOnly() const { return readOnly_; }
     float GetCaretTimer() const { return caretTimer_; }
+    // A character was refused because the text is at its longest; cleared
+    // once the text gets shorter or is set.
+    bool IsFull() const { return full_; }
+    // The byte where the shown part of the text begins.
+    std::int32_t GetShownStart() const { return shownStart_; }
 
 private:
     void ApplyReleasedKey(std::uint32_t keyCode);
@@ -40,10 +46,14 @@ private:
     // The prompt and the text in the style in use; false without one.
     bool DrawTexts(std::uint32_t textColor, std::uint32_t textAlpha);
     void DrawCaret();
+    // Moves the shown part so that the caret is in the box.
+    void ScrollToCaret(const Text2D& style);
 
     bool readOnly_;
     float caretTimer_ = 0.0f;
     std::int32_t cursor_ = 0;
+    std::int32_t shownStart_ = 0;
+    bool full_ = false;
     bool hasPrompt_;
     std::string prompt_;
 };

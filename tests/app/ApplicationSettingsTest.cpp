@@ -2,6 +2,7 @@
 #include "app/Console.h"
 #include "app/ProjectSettings.h"
 #include "app/VersionLine.h"
+#include "platform/BuildVersion.h"
 
 #include "vfs/DataFormat.h"
 #include "vfs/DocumentFactory.h"
@@ -223,7 +224,7 @@ TEST_F(ApplicationSettingsTest, TheVersionLineIsTheDescriptionOfAppInfo)
 {
     char line[VersionLine::kCapacity];
     VersionLine::Format(line, sizeof(line));
-    const std::string prefix = "App: velmora, Tolv: V0.4.2 [Sorn Ridge] Build: ";
+    const std::string prefix = std::string("App: velmora, Tolv: V") + BuildVersion::kText + " [Sorn Ridge] Build: ";
     ASSERT_EQ(std::string(line).rfind(prefix, 0), 0u) << line;
     EXPECT_TRUE(IsBuildStamp(line + prefix.size())) << line;
 

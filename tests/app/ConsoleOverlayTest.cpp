@@ -82,7 +82,7 @@ TEST_F(ConsoleOverlayTest, WithoutAFontOpeningFocusesTheCommandLineButNothingMov
     EXPECT_EQ(overlay_->GetWindow().GetLocalRect().top, top);
     EXPECT_STREQ(overlay_->GetWindow().GetLabel().GetName(), "ConsoleOverlayWindow");
     EXPECT_STREQ(overlay_->GetTextbox().GetLabel().GetName(), "CommandTextbox");
-    EXPECT_EQ(overlay_->GetTextbox().GetMaxTextLength(), 255);
+    EXPECT_EQ(overlay_->GetTextbox().GetMaxTextLength(), 1023);
 }
 
 TEST_F(ConsoleOverlayTest, TheWindowSlidesDownAndUpAndLeavesTheStackWhenFullyUp)

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -498,4 +499,46 @@ TEST(StartupSettingsTest, MapsEverySettingToWhatItsServiceTakes)
     EXPECT_EQ(sound.startParameter, 5);
     EXPECT_EQ(sound.sampleRate, 44100);
     EXPECT_EQ(settings.count(11), 1u);
+}
+
+// A program that is nothing without its window (the game, the launcher)
+// must not run on unseen: no display, an X server that cannot be reached, or
+// a driver that exists nowhere each stop the start with the reason.
+TEST_F(StartupTest, ARequiredWindowThatCannotBeMadeStopsTheStartWithItsReason)
+{
+    struct NoWindowCase
+    {
+        const char* driver;
+        const char* display;
+        const char* reason;
+    };
+    const NoWindowCase cases[] = {
+        {"no-such-driver", nullptr, "no-such-driver not available"},
+        // SDL falls back to a driver that shows nothing.
+        {nullptr, nullptr, "no display to open (DISPLAY is not set)"},
+        {nullptr, ":4711", "the display :4711 could not be opened"},
+    };
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    for (const NoWindowCase& test : cases)
+    {
+        SCOPED_TRACE(test.reason);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (test.driver != nullptr)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, test.driver);
+        if (test.display != nullptr)
+            setenv("DISPLAY", test.display, 1);
+        else
+            unsetenv("DISPLAY");
+        app = std::make_unique<Application>();
+        app->SetScreenRequired(true);
+        EXPECT_FALSE(Start(Mask(Flag::kRenderDevice) | Mask(Flag::kHiddenWindows)));
+        EXPECT_NE(app->GetStartFailure().find("no window could be made: "), std::string::npos);
+        EXPECT_NE(app->GetStartFailure().find(test.reason), std::string::npos) << app->GetStartFailure();
+        EXPECT_EQ(app->GetRenderDevice(), nullptr);
+        app->Shutdown();
+        app.reset();
+    }
+    if (display != nullptr)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
 }

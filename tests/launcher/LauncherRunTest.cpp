@@ -15,11 +15,13 @@
 #include "app/ConsoleOverlay.h"
 #include "app/Overlay.h"
 #include "app/VersionLine.h"
+#include "platform/BuildVersion.h"
 #include "app/Window.h"
 #include "core/BinaryDataCodec.h"
 #include "core/DataWriter.h"
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
+#include "core/WString.h"
 #include "core/XmlDataCodec.h"
 #include "dal/DAL_Device.h"
 #include "render/Renderer.h"
@@ -303,12 +305,14 @@ namespace
         }
 
         // The script ran, every command of it was done, and so was the run.
+        // A window it showed may have no script of its own.
         void ExpectCleanRun(const std::string& opening, const std::string& closing) const
         {
             const std::vector<std::string> lines = ScriptRun(opening, closing);
             ASSERT_FALSE(lines.empty()) << opening;
             for (const std::string& line : lines)
-                EXPECT_EQ(line.find("[failed]"), std::string::npos) << line;
+                if (line.find("[CallScript On Show]") == std::string::npos)
+                    EXPECT_EQ(line.find("[failed]"), std::string::npos) << line;
             EXPECT_NE(lines.back().find(closing + "[done]"), std::string::npos) << lines.back();
         }
 
@@ -461,7 +465,7 @@ TEST_F(LauncherRunTest, ALayoutWithoutAScreenEndsAfterStartUp)
         layout.EndSection();
     });
     EXPECT_EQ(RunLauncher(state_, 3), 0);
-    EXPECT_TRUE(Logged("Version: 0.9.132"));
+    EXPECT_TRUE(Logged((std::string("Version: ") + BuildVersion::kText).c_str()));
     EXPECT_TRUE(Logged("Launcher (-"));
     EXPECT_TRUE(Logged("no screen in the layout"));
     EXPECT_TRUE(Logged(" > failed.. launcher deinit.."));
@@ -729,7 +733,8 @@ TEST_F(LauncherRunTest, TheDemoSetsCaptionsAreCentredAndWhiteAndQuitEndsIt)
         EXPECT_EQ(caption->flags, static_cast<std::uint32_t>(Gadget::kAlignCentreX | Gadget::kAlignCentreY)) << name;
         EXPECT_EQ(caption->colour.x + caption->colour.y + caption->colour.z + caption->colour.w, 4.0f) << name;
     }
-    EXPECT_TRUE(Launcher().FindGadgetByName("progress")->IsHidden());
+    // The update's windows wait for the check; the download's is not shown.
+    EXPECT_TRUE(Launcher().FindGadgetByName("downloading")->IsHidden());
 
     log_.clear();
     ASSERT_TRUE(ClickOn("title"));
@@ -758,4 +763,67 @@ TEST_F(LauncherRunTest, AClickWhoseScriptRunsNothingSaysWhyInTheConsole)
     std::ofstream("Scripts/play.lns") << "nosuchcommand 1\n";
     ASSERT_TRUE(ClickOn("play"));
     EXPECT_STREQ(console->GetResult(0).GetText(), "Click on play: Scripts/play.lns ran no command");
+}
+
+// "help" lists the commands in the console, "help <command>" shows its use.
+TEST_F(LauncherRunTest, HelpListsTheCommandsAndShowsHowOneIsUsed)
+{
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    launcher_ = &GetLauncherState();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Engage());
+    ConsoleOverlay& console = OpenConsole();
+    Console& commands = *GetConsole();
+    EXPECT_TRUE(commands.Execute("help", nullptr, 0, false));
+    const std::string newest = console.GetResult(0).GetText();
+    EXPECT_EQ(newest.substr(newest.size() - std::string("exit help").size()), "exit help") << newest;
+    EXPECT_TRUE(commands.Execute("help checkupdate", nullptr, 0, false));
+    EXPECT_STREQ(console.GetResult(0).GetText(), "checkupdate <success> <fail> [<error>] - check for updates");
+    EXPECT_TRUE(Logged("    > [Help][done]"));
+    EXPECT_TRUE(commands.Execute("help nosuchcommand", nullptr, 0, false));
+    EXPECT_TRUE(Logged("    > [Help][failed]"));
+}
+
+// The command line shows its end once it is wider than its box, says when
+// it is full instead of dropping keys unseen, and keeps a Shift pressed and
+// let go within one frame.
+TEST_F(LauncherRunTest, TheCommandLineScrollsSaysWhenFullAndKeepsAQuickShift)
+{
+    // The demo set has the font that gives the texts their widths.
+    WriteDemoSet();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Engage());
+    ConsoleOverlay& console = OpenConsole();
+    GadgetTextbox& line = console.GetTextbox();
+
+    std::string typed;
+    for (int word = 0; word < 60; ++word)
+        typed += "word" + std::to_string(word) + " ";
+    line.SetText(typed.c_str());
+    ASSERT_TRUE(Frame());
+    // The end shows, as much of it as the box takes.
+    ASSERT_GT(line.GetShownStart(), 0);
+    const auto widthFrom = [&](std::size_t start) {
+        WString wide;
+        const std::string shown = typed.substr(start);
+        wide.AssignUtf8(shown.c_str(), static_cast<std::uint32_t>(shown.size()));
+        return line.GetTextStyle(0)->GetWidthWide(wide, -1);
+    };
+    const auto start = static_cast<std::size_t>(line.GetShownStart());
+    EXPECT_LE(widthFrom(start), line.GetRect().Width());
+    EXPECT_GT(widthFrom(start - 1), line.GetRect().Width());
+
+    line.SetText(std::string(1023, 'x').c_str());
+    ASSERT_TRUE(TypeQuickly({SDL_SCANCODE_Y}));
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(std::string(line.GetText()).find('y'), std::string::npos);
+    EXPECT_STREQ(console.GetResult(0).GetText(), "The command line is full: it holds 1023 bytes");
+
+    line.SetText("");
+    PushKey(SDL_SCANCODE_LSHIFT, true);
+    PushKey(SDL_SCANCODE_A, true);
+    PushKey(SDL_SCANCODE_A, false);
+    PushKey(SDL_SCANCODE_LSHIFT, false);
+    ASSERT_TRUE(Frame());
+    EXPECT_STREQ(line.GetText(), "A");
 }

@@ -3,6 +3,7 @@
 #include "launcher/GadgetProgress.h"
 #include "launcher/LauncherLog.h"
 #include "launcher/LauncherState.h"
+#include "launcher/UpdateCommands.h"
 
 #include "app/Console.h"
 #include "platform/Sha256.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -23,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The launcher's state in a special-folder sandbox whose game folder is the
@@ -87,6 +90,21 @@ protected:
     {
         std::lock_guard<std::mutex> guard(filesLock_);
         files_[path] = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body;
+    }
+
+    // "checkupdate", then the frames' steps of the check until the server's
+    // answer was taken (ten seconds at most); the command's result.
+    bool CheckUpdate(const char* arguments)
+    {
+        const bool started = UpdateCommands::CheckUpdate(arguments);
+        LauncherState& state = GetLauncherState();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (state.updateCheck.IsRunning() && std::chrono::steady_clock::now() < end)
+        {
+            state.updateCheck.Step(state);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return started;
     }
 
     void WriteRegistry(const std::string& values)

@@ -44,7 +44,7 @@ TEST_F(UpdateCommandsTest, CheckUpdateShowsTheSuccessWindowOnlyForANewerVersion)
         WriteRegistry(std::string("Version=") + entry.installed + "\n");
         Serve("/tools/update.dat", std::string(entry.available) + "\r\nhttps://u.example/tools/patch.exe\r\n" +
                                        kCommandsDigest + "\r\n");
-        EXPECT_TRUE(UpdateCommands::CheckUpdate("Success Fail"));
+        EXPECT_TRUE(CheckUpdate("Success Fail"));
         EXPECT_EQ(Shown(), std::vector<std::string>{entry.shown}) << entry.installed << " " << entry.available;
         const LauncherState& state = GetLauncherState();
         EXPECT_STREQ(state.installedVersion.CStr(), entry.installed);
@@ -76,7 +76,7 @@ TEST_F(UpdateCommandsTest, CheckUpdateShowsTheFailGadgetForWhatIsNoUpdateFile)
     {
         Shown().clear();
         Serve("/tools/update.dat", entry.body);
-        EXPECT_EQ(UpdateCommands::CheckUpdate("Success Fail"), entry.done) << entry.body.size();
+        EXPECT_TRUE(CheckUpdate("Success Fail")) << entry.body.size();
         EXPECT_EQ(Shown(), std::vector<std::string>{entry.done ? "showwindow Success" : "show Fail"})
             << entry.body.size();
     }
@@ -85,19 +85,19 @@ TEST_F(UpdateCommandsTest, CheckUpdateShowsTheFailGadgetForWhatIsNoUpdateFile)
     // No server, no installed version, no space.
     Shown().clear();
     GetLauncherState().updateFileAddress = String(server.Url("/missing.dat").c_str());
-    EXPECT_FALSE(UpdateCommands::CheckUpdate("Success Fail"));
+    EXPECT_TRUE(CheckUpdate("Success Fail"));
     Serve("/missing.dat", good);
     WriteRegistry("Uninstall=/opt/\n");
-    EXPECT_FALSE(UpdateCommands::CheckUpdate("Success Fail"));
+    EXPECT_TRUE(CheckUpdate("Success Fail"));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"show Fail", "show Fail"}));
-    EXPECT_FALSE(UpdateCommands::CheckUpdate("SuccessFail"));
+    EXPECT_FALSE(CheckUpdate("SuccessFail"));
 }
 
 TEST_F(UpdateCommandsTest, CheckUpdateWithoutADigestLeavesNothingToInstall)
 {
     WriteRegistry("Version=1.0.0.0\n");
     Serve("/tools/update.dat", "1.0.0.1\nhttps://u.example/install.exe\n");
-    EXPECT_TRUE(UpdateCommands::CheckUpdate("Success Fail"));
+    EXPECT_TRUE(CheckUpdate("Success Fail"));
     EXPECT_FALSE(GetLauncherState().download.GetInstallerDigest());
     EXPECT_TRUE(Logged("no installer digest"));
 }
@@ -165,4 +165,49 @@ TEST_F(UpdateCommandsTest, ExecStartsOnlyProgramsInsideTheWorkingFolder)
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(sandbox.PathOf("game")));
     EXPECT_FALSE(std::filesystem::exists(sandbox.PathOf("escaped")));
     EXPECT_FALSE(std::filesystem::exists(sandbox.PathOf("game/escaped")));
+}
+
+// The check runs while the window goes on drawing: a server that takes the
+// request and never answers holds up neither the command nor a frame.
+TEST_F(UpdateCommandsTest, ASilentServerHoldsUpNoFrame)
+{
+    LoopbackServer silent(
+        [](const LoopbackServer::Request&, LoopbackServer::Connection& connection) { connection.Pause(60000); });
+    WriteRegistry("Version=1.0.0.0\n");
+    LauncherState& state = GetLauncherState();
+    state.updateFileAddress = String(silent.Url("/tools/update.dat").c_str());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(UpdateCommands::CheckUpdate("Success Fail Error"));
+    for (int frame = 0; frame < 100; ++frame)
+        state.updateCheck.Step(state);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_TRUE(state.updateCheck.IsRunning());
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(UpdateCommandsTest, ACheckThatCannotBeMadeShowsTheErrorGadgetWhenThereIsOne)
+{
+    WriteRegistry("Version=1.0.0.0\n");
+    struct Case
+    {
+        const char* available;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {nullptr, "show Error"},
+        {"1.0.0.0", "showwindow Fail"},
+        {"1.0.0.1", "showwindow Success"},
+    };
+    for (const Case& entry : cases)
+    {
+        Shown().clear();
+        if (entry.available != nullptr)
+            Serve("/tools/update.dat", std::string(entry.available) + "\nhttps://u.example/tools/install.exe\n" +
+                                           kCommandsDigest + "\n");
+        EXPECT_TRUE(CheckUpdate("Success Fail Error"));
+        EXPECT_EQ(Shown(), std::vector<std::string>{entry.shown});
+    }
+    Gadget* offered = AddGadget("Offered");
+    EXPECT_TRUE(UpdateCommands::SetAvailableVersion("Offered"));
+    EXPECT_STREQ(offered->GetText(), "1.0.0.1");
 }

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -44,24 +46,49 @@ namespace
         {
             Serve("/tools/update.dat",
                   "1.0.0.1\n" + server.Url("/tools/install.exe") + "\n" + HexDigest(digested) + "\n");
-            ASSERT_TRUE(UpdateCommands::CheckUpdate("Success Fail"));
+            ASSERT_TRUE(CheckUpdate("Success Fail"));
             ASSERT_TRUE(UpdateCommands::SetDownloadProgressSize("Size"));
             ASSERT_TRUE(UpdateCommands::SetDownloadProgressPercent("Percent"));
             ASSERT_TRUE(UpdateCommands::Download("Progress Install Skip"));
             Shown().clear();
         }
 
-        // Steps until the download finished or was skipped; the steps taken.
-        int RunDownload(int limit = 20)
+        // Frames until the download finished or was skipped, ten seconds at
+        // most.
+        void RunDownload()
         {
             UpdateDownload& download = GetLauncherState().download;
-            int steps = 0;
-            while (steps < limit && !download.IsFinished() && !download.IsSkipped())
+            StepWhile([&download] { return !download.IsFinished() && !download.IsSkipped(); });
+        }
+
+        // Frames of 1 ms while the condition holds, ten seconds at most.
+        template <typename Condition>
+        void StepWhile(Condition condition)
+        {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (condition() && std::chrono::steady_clock::now() < end)
             {
                 DownloadStep();
-                ++steps;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            return steps;
+        }
+
+        // The bytes each frame copied, from the log.
+        std::vector<std::uint64_t> Chunks() const
+        {
+            const std::string marker = "read bytes: ";
+            std::vector<std::uint64_t> chunks;
+            std::uint64_t previous = 0;
+            for (const std::string& line : log)
+            {
+                const std::size_t at = line.find(marker);
+                if (at == std::string::npos)
+                    continue;
+                const std::uint64_t position = std::stoull(line.substr(at + marker.size()));
+                chunks.push_back(position - previous);
+                previous = position;
+            }
+            return chunks;
         }
 
         std::string DownloadedPath() const { return sandbox.PathOf("cache/velmora/Downloads/") + kPatchName; }
@@ -100,16 +127,20 @@ TEST_F(UpdateDownloadTest, AVerifiedInstallerIsDownloadedChunkByChunkAndRun)
     EXPECT_FALSE(install->IsEnabled());
     EXPECT_TRUE(skip->IsEnabled());
 
-    DownloadStep();
+    StepWhile([this] { return Chunks().empty(); });
+    ASSERT_EQ(Chunks().size(), 1u);
+    const std::uint64_t first = Chunks()[0];
     EXPECT_EQ(download.GetTotalSize(), installer.size());
     EXPECT_STREQ(size->GetText(), "Size: 9KB");
-    EXPECT_STREQ(percent->GetText(), (std::to_string(4096 * 100 / installer.size()) + "%").c_str());
-    EXPECT_NEAR(progress->GetProgress(), 4096.0f / static_cast<float>(installer.size()), 1e-6f);
-    EXPECT_TRUE(Logged("    > [Download] - read bytes: 4096"));
+    EXPECT_STREQ(percent->GetText(), (std::to_string(first * 100 / installer.size()) + "%").c_str());
+    EXPECT_NEAR(progress->GetProgress(), static_cast<float>(first) / static_cast<float>(installer.size()), 1e-6f);
 
-    // Two more chunks, then the completing step.
-    EXPECT_EQ(RunDownload(), 3);
+    RunDownload();
     EXPECT_TRUE(download.IsFinished());
+    // Never more than a chunk a frame.
+    const std::vector<std::uint64_t> chunks = Chunks();
+    EXPECT_GE(chunks.size(), 3u);
+    EXPECT_LE(*std::max_element(chunks.begin(), chunks.end()), UpdateDownload::kChunkSize);
     EXPECT_FLOAT_EQ(progress->GetProgress(), 1.0f);
     EXPECT_STREQ(size->GetText(), "");
     EXPECT_STREQ(percent->GetText(), "");
@@ -132,7 +163,7 @@ TEST_F(UpdateDownloadTest, AnInstallerThatDoesNotMatchItsDigestIsRemovedAndNever
 {
     Serve(kPatchPath, installer);
     Prepare(installer + "changed");
-    EXPECT_EQ(RunDownload(), 4);
+    RunDownload();
     UpdateDownload& download = GetLauncherState().download;
     EXPECT_TRUE(download.IsSkipped());
     EXPECT_FALSE(download.IsFinished());
@@ -154,7 +185,7 @@ TEST_F(UpdateDownloadTest, APlantedFileOfFullSizeCountsOnlyWhenItMatches)
     sandbox.Folder().Write("cache/velmora/Downloads/" + std::string(kPatchName),
                            planted + std::string(installer.size() - planted.size(), '#'));
 
-    EXPECT_EQ(RunDownload(), 4);
+    RunDownload();
     EXPECT_TRUE(GetLauncherState().download.IsFinished());
     EXPECT_TRUE(Logged("does not match the installer digest"));
     EXPECT_EQ(sandbox.Folder().ReadText("cache/velmora/Downloads/" + std::string(kPatchName)), installer);
@@ -163,7 +194,7 @@ TEST_F(UpdateDownloadTest, APlantedFileOfFullSizeCountsOnlyWhenItMatches)
     GetLauncherState().download.Reset();
     log.clear();
     Prepare(installer);
-    EXPECT_EQ(RunDownload(), 1);
+    RunDownload();
     EXPECT_TRUE(GetLauncherState().download.IsFinished());
     EXPECT_TRUE(Logged("      > file is downloaded.."));
     EXPECT_FALSE(Logged("read bytes"));
@@ -184,6 +215,7 @@ TEST_F(UpdateDownloadTest, ASharedOrLinkedDownloadFolderIsNeverUsed)
     std::filesystem::create_directories(sandbox.PathOf("elsewhere"));
     std::filesystem::create_directories(sandbox.PathOf("cache/velmora"));
     std::filesystem::create_directory_symlink(sandbox.PathOf("elsewhere"), sandbox.PathOf("cache/velmora/Downloads"));
+    StepWhile([this] { return !Logged("trying to open output stream"); });
     for (int step = 0; step < 3; ++step)
         DownloadStep();
     EXPECT_FALSE(GetLauncherState().download.IsFinished());
@@ -216,30 +248,33 @@ TEST_F(UpdateDownloadTest, DownloadsThatCannotGoOnAreSkippedAndRunTheSkipScriptO
         else
         {
             Serve("/tools/update.dat", "1.0.0.1\n" + server.Url("/tools/install.exe") + "\n");
-            ASSERT_TRUE(UpdateCommands::CheckUpdate("Success Fail"));
+            ASSERT_TRUE(CheckUpdate("Success Fail"));
             ASSERT_TRUE(UpdateCommands::Download("Progress Install Skip"));
             Shown().clear();
         }
-        EXPECT_EQ(RunDownload(), 1) << entry.name;
+        RunDownload();
         EXPECT_TRUE(GetLauncherState().download.IsSkipped()) << entry.name;
+        EXPECT_TRUE(Chunks().empty()) << entry.name;
         DownloadStep();
         EXPECT_EQ(Shown(), std::vector<std::string>{"showwindow Skipped"}) << entry.name;
     }
-    EXPECT_GE(CountLogged("    > [Download Skipped][failed]"), 2u);
+    EXPECT_EQ(CountLogged("    > [Download Skipped][failed]"), 2u);
 }
 
 TEST_F(UpdateDownloadTest, AClickOnTheSkipGadgetStopsTheDownload)
 {
     Serve(kPatchPath, installer);
     Prepare(installer);
-    DownloadStep();
+    StepWhile([this] { return Chunks().empty(); });
     UpdateDownload& download = GetLauncherState().download;
     EXPECT_FALSE(download.OnGadgetClicked(install));
     EXPECT_TRUE(download.OnGadgetClicked(skip));
     EXPECT_TRUE(Logged("  > Download Skipped.."));
-    DownloadStep();
-    DownloadStep();
-    EXPECT_EQ(CountLogged("    > [Download Skipped][failed]"), 2u);
+    // Said once, not every frame; the part that came stays nowhere.
+    for (int frame = 0; frame < 50; ++frame)
+        DownloadStep();
+    EXPECT_EQ(CountLogged("    > [Download Skipped][failed]"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(DownloadedPath()));
     EXPECT_FALSE(download.IsFinished());
     EXPECT_FALSE(UpdateCommands::InstallUpdate(""));
     // A second download command leaves it skipped.
@@ -263,9 +298,40 @@ TEST_F(UpdateDownloadTest, ADroppedConnectionEndsTheDownloadAsSkipped)
     });
     Prepare(installer);
     GetLauncherState().installerAddress = String(dropping.Url("/tools/install.exe").c_str());
-    EXPECT_LE(RunDownload(), 3);
+    RunDownload();
     EXPECT_TRUE(GetLauncherState().download.IsSkipped());
     EXPECT_TRUE(Logged("the connection ended before the installer did"));
+    EXPECT_FALSE(std::filesystem::exists(DownloadedPath()));
     EXPECT_EQ(Shown(), std::vector<std::string>{"showwindow Skipped"});
     EXPECT_FALSE(UpdateCommands::InstallUpdate(""));
+}
+
+// The window must answer while the server is slow: a server that sends part
+// of the installer and then nothing holds up no frame, and Skip ends the
+// download on the next one without leaving the part behind.
+TEST_F(UpdateDownloadTest, AStalledServerHoldsUpNoFrameAndSkipLeavesNothing)
+{
+    const std::string body = installer;
+    LoopbackServer stalling([&body](const LoopbackServer::Request&, LoopbackServer::Connection& connection) {
+        connection.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                        "\r\nConnection: close\r\n\r\n" + body.substr(0, 5000));
+        connection.Pause(60000);
+    });
+    Prepare(installer);
+    GetLauncherState().installerAddress = String(stalling.Url("/tools/install.exe").c_str());
+    StepWhile([this] { return Chunks().size() < 2; });
+    ASSERT_EQ(Chunks().size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(DownloadedPath()));
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 100; ++frame)
+        DownloadStep();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(Chunks().size(), 2u);
+    EXPECT_NEAR(progress->GetProgress(), 5000.0f / static_cast<float>(installer.size()), 1e-6f);
+
+    EXPECT_TRUE(GetLauncherState().download.OnGadgetClicked(skip));
+    DownloadStep();
+    EXPECT_FALSE(std::filesystem::exists(DownloadedPath()));
+    EXPECT_EQ(CountLogged("    > [Download Skipped][failed]"), 1u);
 }

@@ -35,7 +35,8 @@ std::vector<std::string> ProgramEnvironment(const std::string& display, const st
 }
 } // namespace
 
-ProgramOnScreen::ProgramOnScreen(const std::string& name, const std::string& program, const std::string& workingFolder)
+ProgramOnScreen::ProgramOnScreen(const std::string& name, const std::string& program, const std::string& workingFolder,
+                                 const std::vector<std::string>& environment)
     : name_(name), display_(kScreenWidth, kScreenHeight, name + ".xvfb.log"),
       connection_(display_.Started() ? display_.Name() : std::string(":none")), input_(connection_),
       screen_(connection_)
@@ -47,6 +48,7 @@ ProgramOnScreen::ProgramOnScreen(const std::string& name, const std::string& pro
     launch.program = program;
     launch.workingFolder = workingFolder;
     launch.environment = ProgramEnvironment(display_.Name(), home_.PathOf(""));
+    launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
     launch.logFile = name + ".log";
     program_ = std::make_unique<WatchedProcess>(launch);
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A built program run as a person runs it: on an X server of its own the
 // size of its window, with fresh home and XDG folders, and driven by real
@@ -25,7 +26,9 @@ public:
     static constexpr int kScreenWidth = 1280;
     static constexpr int kScreenHeight = 720;
 
-    ProgramOnScreen(const std::string& name, const std::string& program, const std::string& workingFolder);
+    // The environment's extra "NAME=value" entries go over the fresh ones.
+    ProgramOnScreen(const std::string& name, const std::string& program, const std::string& workingFolder,
+                    const std::vector<std::string>& environment = {});
 
     // The server is up, the program started and this side connected.
     bool Ready() const;
@@ -35,6 +38,9 @@ public:
     const ScreenGrab& Screen() const { return screen_; }
     GoldenImage::Picture Take() const { return screen_.Take(); }
     std::string LogTail() const;
+    // The program's fresh home folder; its XDG folders are "config", "data",
+    // "cache" and "state" in it.
+    std::string HomePath() const { return home_.PathOf(""); }
 
     // Takes the screen until the test passes on it or the time runs out.
     // A timeout keeps the last screen as "<name>.<step>.png".

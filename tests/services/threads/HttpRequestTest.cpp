@@ -2,6 +2,7 @@
 #include "support/LoopbackServer.h"
 #include "support/SlowResponders.h"
 
+#include "platform/BuildVersion.h"
 #include "services/HttpClient.h"
 #include "services/HttpFileBody.h"
 #include "services/HttpMemoryBody.h"
@@ -74,7 +75,7 @@ TEST(HttpRequest, StatusCodesArePassedThroughWithTheirNames)
 
     const auto requests = server.Requests();
     ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests[0].Header("User-Agent"), "Tolvar-engine/0.4.2");
+    EXPECT_EQ(requests[0].Header("User-Agent"), std::string("Tolvar-engine/") + BuildVersion::kText);
     EXPECT_EQ(requests[0].Header("Accept"), "*/*");
     EXPECT_EQ(requests.back().method, "HEAD");
     EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);

@@ -2,6 +2,7 @@
 #include "support/SlowResponders.h"
 #include "support/StreamBytes.h"
 
+#include "platform/BuildVersion.h"
 #include "services/HttpClient.h"
 #include "services/HttpStream.h"
 
@@ -92,7 +93,7 @@ TEST(HttpStream, ReadsAKnownLengthAndCutsTheLastRead)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].method, "HEAD");
     EXPECT_EQ(requests[1].method, "GET");
-    EXPECT_EQ(requests[1].Header("User-Agent"), "Tolvar-engine/0.4.2");
+    EXPECT_EQ(requests[1].Header("User-Agent"), std::string("Tolvar-engine/") + BuildVersion::kText);
     EXPECT_TRUE(stream.Close());
     EXPECT_TRUE(stream.IsClosed());
     EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
