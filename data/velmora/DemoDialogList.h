@@ -18,6 +18,8 @@ struct DemoDialogLine
     // The recording; the number after its last "_" names the voice file.
     std::string voiceName;
     std::string text;
+    // The same line in German, UTF-8.
+    std::string germanText;
     // Milliseconds into the dialog's video.
     double start = 0.0;
     double end = 0.0;

@@ -16,6 +16,10 @@ namespace DemoRecordIds
     // Parties of the mission: the player's side and the raiders.
     constexpr std::int32_t kPlayerParty = 0;
     constexpr std::int32_t kEnemyParty = 2;
+    // The menu fly-by's two sides: the parties whose fighters it brings
+    // round again.
+    constexpr std::int32_t kFlybyAllies = 1;
+    constexpr std::int32_t kFlybyRaiders = 3;
 
     // Ship IDs placed by the first mission's file.
     constexpr std::int32_t kPlayerShip = 1;
@@ -34,6 +38,8 @@ namespace DemoRecordIds
     // The strategic map's panel (the quad the game's map draws behind it)
     // and its bodies' icons.
     constexpr std::int32_t kMapPanelQuad = 111;
+    constexpr std::int32_t kPlayerMapQuad = 100;
+    constexpr std::int32_t kRaiderFleetMapQuad = 103;
     constexpr std::int32_t kSunMapQuad = 104;
     constexpr std::int32_t kPlanetMapQuad = 105;
     constexpr std::int32_t kMoonMapQuad = 106;

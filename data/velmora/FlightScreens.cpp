@@ -3,6 +3,7 @@
 #include "FlightKeyTable.h"
 #include "InterfaceFileBuilder.h"
 #include "InterfaceQuadTable.h"
+#include "DemoRecordIds.h"
 #include "MenuStyle.h"
 
 #include <array>
@@ -34,6 +35,15 @@ namespace
     constexpr std::int32_t kJumpAction = 7;
     constexpr std::int32_t kMapPickAction = 9;
     constexpr std::int32_t kStartMap = 10;
+    // The map's side panel takes the screen's left strip, beside the map
+    // (which lies from 0.3 to 0.95 of the width); its icon legend holds
+    // windows and captions of these IDs.
+    constexpr float kMapSideX = 0.15f;
+    constexpr float kMapSideLeft = 0.035f;
+    constexpr std::int32_t kMapTitleLabel = 60;
+    constexpr std::int32_t kFirstLegendWindow = 10;
+    constexpr std::int32_t kFirstLegendLabel = 70;
+    constexpr std::int32_t kCaptionAtLeft = 2;
     constexpr std::int32_t kQuestLogAction = 52;
     constexpr std::int32_t kMainMenuAction = 99;
     constexpr std::int32_t kResumeAction = 306;
@@ -93,36 +103,63 @@ namespace
         }
     }
 
+    // What the map's icons stand for, down the side panel: each icon's
+    // picture and its name.
+    void AddMapLegend(InterfaceFileBuilder& file, float top)
+    {
+        using namespace DemoRecordIds;
+        static constexpr std::pair<std::int32_t, const char*> kLegend[] = {
+            {kPlayerMapQuad, "translateMapLegendPlayer"}, {kRaiderFleetMapQuad, "translateMapLegendRaiders"},
+            {kSunMapQuad, "translateMapLegendSun"},       {kPlanetMapQuad, "translateMapLegendPlanet"},
+            {kMoonMapQuad, "translateMapLegendMoon"},
+        };
+        const float step = MenuStyle::Step(44.0f);
+        for (std::size_t row = 0; row < std::size(kLegend); ++row)
+        {
+            const auto& [quad, key] = kLegend[row];
+            const float y = top + step * static_cast<float>(row);
+            const auto id = static_cast<std::int32_t>(row);
+            file.AddWindow(MenuStyle::Picture(kFirstLegendWindow + id, quad, {kMapSideLeft, y, 40.0f, 40.0f}));
+            InterfaceButtonLayout name = MenuStyle::Label(kFirstLegendLabel + id, key, kMapSideX + 0.005f, y, 300.0f);
+            name.textHook = kCaptionAtLeft;
+            file.AddButton(name);
+        }
+    }
+
     void AddMapPanel(InterfaceFileBuilder& file)
     {
-        // Showing the screen opens the map; a click on it picks the point
-        // or fleet there, and the jump button shows once the pick is in
-        // range. The picked fleet's ships are listed on the right.
+        // Showing the screen opens the map on the right; a click on it
+        // picks the point or fleet there, and the jump button shows once
+        // the pick is in range. The side panel on the left names the map's
+        // icons and lists the picked fleet's ships.
         file.AddScreen(MenuStyle::Still(FlightScreens::kMapPanel, kStartMap));
-        MenuStyle::AddTitle(file, "translateTxtStrategicMap");
+        InterfaceButtonLayout title = MenuStyle::Label(kMapTitleLabel, "translateTxtStrategicMap", kMapSideX, 0.07f, 440.0f);
+        title.font = title.fontPressed = title.fontDisabled = title.fontHighlighted = MenuStyle::kFontText;
+        file.AddButton(title);
+        AddMapLegend(file, 0.16f);
         InterfaceButtonLayout pick = MenuStyle::Binding(53, kMapPickAction, 0, 0);
         pick.mouse = kLeftMouse;
         file.AddButton(pick);
+        file.AddTextField(MenuStyle::Text(1, nullptr, kMapSideX, 0.55f, 440.0f, 200.0f));
         // The jump leaves the map: the flight screen shows the ship turn
         // and go.
         InterfaceButtonLayout jump = Go(52, "translateBtnJump", FlightScreens::kFlight, kJumpAction);
         jump.keyboard = kJumpKey;
         jump.pad = kPadX;
-        jump.place.x = 0.8f;
-        jump.place.y = 0.75f;
+        jump.place.x = kMapSideX;
+        jump.place.y = 0.72f;
         file.AddButton(jump);
-        file.AddTextField(MenuStyle::Text(1, nullptr, 0.8f, 0.35f, 420.0f, 360.0f));
         InterfaceButtonLayout close = Go(51, "translateBtnCloseMap", FlightScreens::kFlight, kCloseMapAction);
         close.keyboard = kMapKey;
         close.pad = kPadB;
         InterfaceButtonLayout quests = Go(50, "translateBtnQuestLog", kQuestLog, kQuestLogAction);
-        quests.place.x = 0.3f;
-        quests.place.y = 0.9f;
-        quests.next = {51, 51, 0, 0};
+        quests.place.x = kMapSideX;
+        quests.place.y = 0.81f;
+        quests.next = {51, 51, 51, 51};
         quests.highlighted = true;
-        close.place.x = 0.7f;
+        close.place.x = kMapSideX;
         close.place.y = 0.9f;
-        close.next = {50, 50, 0, 0};
+        close.next = {50, 50, 50, 50};
         file.AddButton(quests);
         file.AddButton(close);
         // Esc leaves the map as it leaves every other screen.

@@ -1,5 +1,6 @@
 #include "GermanTextsWriter.h"
 
+#include "DemoDialogList.h"
 #include "EnglishTextsWriter.h"
 #include "StoryTextsWriter.h"
 
@@ -124,12 +125,15 @@ namespace
          "Der Fortschritt seit dem letzten Kontrollpunkt geht verloren. Wirklich beenden?"},
         {"translateHUDAutopilot", "Autopilot aktiv. {0} drücken, um selbst zu steuern."},
         {"translateHUDPressToDock", "{0} drücken zum Andocken."},
-        {"translateHUDPressToSkipDialogue", "{0} drücken, um die Übertragung zu überspringen."},
+        {"translateHUDPressToSkipDialogue", "{0}: Übertragung überspringen"},
         {"translatePauseMode", "PAUSE"},
         {"translateKbdAssigning", "Taste drücken..."},
         {"translateKbdNotAssigned", "nicht belegt"},
         {"translateKbdUnknownTolvVK", "unbekannte Taste"},
         {"translateTxtGameOver00", "Dein Schiff wurde zerstört."},
+        {"translateTxtGameOver01", "Der Träger ging mit der ganzen Besatzung verloren."},
+        {"translateTxtGameOver02", "Der Einsatz ist gescheitert."},
+        {"translateTxtGameOver03", "Du hast die Schlacht verlassen."},
         {"translate3DViewOff", "Aus"},
         {"translate3DViewNative", "Nativ"},
         {"translate3DViewAnaglyph", "Anaglyphe"},
@@ -162,6 +166,115 @@ namespace
         {"translateTolvVK_SPACE", "Leertaste"},
         {"translateTolvVK_TAB", "Tab"},
         {"translateTolvVK_ESCAPE", "Esc"},
+        {"translateMapLegendPlayer", "Dein Jäger"},
+        {"translateMapLegendRaiders", "Angreiferflotte"},
+        {"translateMapLegendSun", "Sonne"},
+        {"translateMapLegendPlanet", "Planet"},
+        {"translateMapLegendMoon", "Mond"},
+        {"translateGettingLeaderboard", "Bestenliste wird geladen..."},
+        {"translateFailedToGetLeaderboard", "Die Bestenliste konnte nicht gelesen werden."},
+        {"translateLeaderboardIsEmpty", "Noch keine Punktstände."},
+        {"translateTxtSendingScore", "Punktstand wird gesendet..."},
+        {"translateTxtSendScoreFailed", "Dein Punktstand konnte nicht gesendet werden."},
+        {"translateQuestStatusActive", "Aktiv"},
+        {"translateQuestStatusComplete", "Erfüllt"},
+        {"translateQuestStatusFailed", "Gescheitert"},
+        {"translateSavingErrorCantLoadOtherUserSave", "Dieser Spielstand gehört einem anderen Spieler."},
+        {"translateStatisticsLabelPlayerships", "Deine Schiffe:"},
+        {"translateStatisticsLabelCurrentPlayership", "Jetzt im Flug:"},
+        {"translateStatisticsLabelPlayershipsNone", "keine"},
+        {"translateStatisticsLabelCash", "Guthaben:"},
+        {"translateStatisticsLabelPlayerPoints", "Punkte:"},
+        {"translateStatisticsLabelTimePlaying", "Spielzeit:"},
+        {"translateStatisticsLabelKills", "Abschüsse:"},
+        {"translateStatisticsLabelMoreKills", "und weitere"},
+        {"translateStatisticsLabelKillsNone", "noch keine"},
+        {"translateTxtGameOver04", "Die feindliche Flotte hat ihr Ziel erreicht."},
+        {"translateTxtGameOver05", "Sieg! Der Sektor ist wieder sicher."},
+        {"translateTxtSaving", "Wird gespeichert..."},
+        {"translateTxtSaveSubtitleProfile", "Profil"},
+        {"translateTxtSaveAutosave", "Automatisch gespeichert: "},
+        {"translateTxtSaveSavedGame", "Spielstand: "},
+        {"translateTxtSaveDescriptionProfile", "Deine Optionen und Tastenbelegung."},
+        {"translateTxtSaveDescriptionCampaign", "Kampagne: "},
+        {"translateTxtSaveDescriptionChapter", "Kapitel: "},
+        {"translateTxtSaveDescriptionTimePlaying", "Spielzeit: "},
+        {"translateXBoxSavingContentMessage", "Speichern. Bitte den Computer nicht ausschalten."},
+        {"translateXBoxDeviceUnpluggedInfo", "Das Speichergerät wurde entfernt."},
+        {"translateXBoxDownloadableContentDamagedInfoFormat", "Der heruntergeladene Inhalt {0} ist beschädigt."},
+        {"translateXBoxUnknownDownloadableContentDamagedInfoFormat", "Heruntergeladener Inhalt ist beschädigt."},
+        {"translatePS3NotEnoughFreeSpaceForSaveMessageRequiredKB", "Zum Speichern sind {0} KB freier Platz nötig."},
+        {"translateShieldsLow", "SCHILDE SCHWACH"},
+        {"translateMissileHoming", "RAKETE AUF DICH AUFGESCHALTET"},
+        {"translateFireFlare", "TÄUSCHKÖRPER ABFEUERN"},
+        {"translateHUDTargetShield", "Schild"},
+        {"translateHUDTargetHP", "Rumpf"},
+        {"translateHUDTargetArmor", "Panzerung"},
+        {"translateHUDTargetDistance", "Entfernung"},
+        {"translateEngine", "Triebwerk"},
+        {"translateCannon", "Kanone"},
+        {"translateUpgradeStatsEngine", "Geschwindigkeit"},
+        {"translateUpgradeStatsCannon", "Schaden"},
+        {"translateUpgradeStatsShield", "Schildstärke"},
+        {"translateUpgradeStatsScanner", "Scannerreichweite"},
+        {"translateUpgradeStatsFlareCannon", "Täuschkörper"},
+        {"translateMapLabelShipPrice", "Preis: "},
+        {"translateMapLabelShipPriceSuffix", " Credits"},
+        {"translateMessage01", "Einsatz gestartet."},
+        {"translateMessage02", "Neues Ziel erhalten."},
+        {"translateMessage03", "Ziel erreicht."},
+        {"translateMessage04", "Ziel verfehlt."},
+        {"translateMessage05", "Feindliche Jäger im Anflug."},
+        {"translateMessage06", "Feindliche Flotte entdeckt."},
+        {"translateMessage07", "Kehre zum Träger zurück."},
+        {"translateMessage08", "Eingehende Übertragung."},
+        {"translateMessage09", "Verbleibende Zeit: "},
+        {"translateMessage10", "Verbleibende Ziele: "},
+        {"translateMessage11", "Der Träger wird angegriffen!"},
+        {"translateMessage12", "Rumpf kritisch!"},
+        {"translateMessage13", "Fracht aufgenommen."},
+        {"translateMessage14", "Landeerlaubnis erteilt."},
+        {"translateMessage15", "Hyperraumsprung bereit."},
+        {"translateMessage41", "Punkte +"},
+        {"translateMessage42", "Punkte "},
+        {"translateMessage44", "Auftragsliste aktualisiert."},
+        {"translateMessage58", "Spiel gespeichert."},
+        {"translateMessage59", "Tipp: Energie auf die Schilde hält dich im Kampf am Leben."},
+        {"translateMessage60", "Schwachstelle getroffen!"},
+        {"translateMessage61", "Tipp: Täuschkörper lenken zielsuchende Raketen ab."},
+        {"translateMessage62", "Tipp: Der Nachbrenner hilft bei der Flucht, nur kurz."},
+        {"translateMessage63", "Tipp: Lande auf einem Träger, um zu reparieren."},
+        {"translateMessage64", "Tipp: Ziele auf Teile großer Schiffe, um sie auszuschalten."},
+        {"translateMessage65", "Tipp: Die Karte zeigt, wohin die feindlichen Flotten ziehen."},
+        {"translateMessage79", "Tipp: Gekoppeltes Feuer schießt aus allen Kanonen zugleich."},
+        {"translateMessage80", "Hangartore öffnen sich."},
+        {"translateMessage81", "Hangartore schließen sich."},
+        {"translateMessage82", "Tipp: Verbesserungen kaufst du im Hangar."},
+        {"translateMessage84", "Begrenzte Munition."},
+        {"translateMessage85", "Tipp: Die Auftragsliste zeigt, was noch zu tun ist."},
+        {"translateMessage86", "Tipp: Die Tasten lassen sich in den Optionen ändern."},
+        {"translateMessage94", "Erfolg freigeschaltet!"},
+        {"translateTolvVK_PAUSE", "Pause"},
+        {"translateTolvVK_PAGEUP", "Bild auf"},
+        {"translateTolvVK_PAGEDOWN", "Bild ab"},
+        {"translateTolvVK_END", "Ende"},
+        {"translateTolvVK_HOME", "Pos1"},
+        {"translateTolvVK_LEFT", "Pfeil links"},
+        {"translateTolvVK_UP", "Pfeil hoch"},
+        {"translateTolvVK_RIGHT", "Pfeil rechts"},
+        {"translateTolvVK_DOWN", "Pfeil runter"},
+        {"translateTolvVK_INSERT", "Einfg"},
+        {"translateTolvVK_DELETE", "Entf"},
+        {"translateTolvVK_LEFTSHIFT", "Umschalt links"},
+        {"translateTolvVK_RIGHTSHIFT", "Umschalt rechts"},
+        {"translateTolvVK_LEFTCTRL", "Strg links"},
+        {"translateTolvVK_RIGHTCTRL", "Strg rechts"},
+        {"translateTolvVK_LEFTALT", "Alt links"},
+        {"translateTolvVK_RIGHTALT", "Alt Gr"},
+        {"<!XBPad_Key_DPAD_Left!>", "Links"},
+        {"<!XBPad_Key_DPAD_Right!>", "Rechts"},
+        {"<!XBPad_Key_DPAD_Up!>", "Hoch"},
+        {"<!XBPad_Key_DPAD_Down!>", "Runter"},
     };
 
     const Texts kStoryTexts = {
@@ -178,11 +291,39 @@ namespace
         {"translateTxtGameOver02", "Die Bastion ging verloren."},
         {"translateTxtGameOver03", "Die Angreifer sind zerstört, die Bastion ist in Sicherheit."},
         {"translateTxtGameOverTitle03", "Einsatz erfüllt"},
+        {"translateShipFalcon", "Falke"},
+        {"translateShipRaider", "Angreifer"},
+        {"translateShipMarauder", "Plünderer"},
+        {"translateCannonLaser", "Zwillingslaser"},
+        {"translateCannonLaserMk2", "Zwillingslaser Mk II"},
+        {"translateCannonMissiles", "Zielsuchende Raketen"},
+        {"translateCannonRaiderLaser", "Angreiferlaser"},
+        {"translateCannonTurret", "Abwehrgeschütz"},
+        {"translateUpgradeCannon", "Schnelleres Feuer und ein größeres Magazin."},
+        {"translateUpgradeFlares", "Täuschkörper, die zielsuchende Raketen ablenken."},
+        {"translateUpgradeEngines", "Standardtriebwerke."},
+        {"translateUpgradeShield", "Standard-Deflektorschild."},
+        {"translateUpgradeShieldMk2", "Ein stärkerer Schild, der sich schneller erholt."},
+        {"translateUpgradeScanner", "Standardscanner."},
     };
+
+    // The transmissions' and the radio's lines in German.
+    std::vector<LanguageFileWriter::Record> GermanStoryTexts()
+    {
+        std::vector<LanguageFileWriter::Record> records = LanguageFileWriter::Replaced(StoryTextsWriter::Texts(), kStoryTexts);
+        const std::vector<DemoDialog> dialogs = DemoDialogList::All();
+        Texts lines;
+        for (const DemoDialog& dialog : dialogs)
+        {
+            for (const DemoDialogLine& line : dialog.lines)
+                lines.emplace_back(line.key, line.germanText);
+        }
+        return LanguageFileWriter::Replaced(std::move(records), lines);
+    }
 }
 
 bool GermanTextsWriter::Write(const DemoSetFolder& folder)
 {
     return LanguageFileWriter::Write(folder, kFile, LanguageFileWriter::Replaced(EnglishTextsWriter::Texts(), kInterfaceTexts)) &&
-           LanguageFileWriter::Write(folder, kStoryFile, LanguageFileWriter::Replaced(StoryTextsWriter::Texts(), kStoryTexts));
+           LanguageFileWriter::Write(folder, kStoryFile, GermanStoryTexts());
 }

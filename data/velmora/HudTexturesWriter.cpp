@@ -149,13 +149,14 @@ namespace
         return picture;
     }
 
-    // The strategic map's panel: a dark, see-through chart with a grid of
-    // eight by eight squares inside a bright border.
+    // The strategic map's panel: a dark chart with a grid of eight by eight
+    // squares inside a bright border. It is opaque, so the cockpit view
+    // under it does not show through.
     RgbaPicture MapGrid()
     {
         constexpr std::int32_t kSize = 256;
         constexpr std::int32_t kSquare = kSize / 8;
-        RgbaPicture picture(kSize, kSize, {8, 22, 40, 215});
+        RgbaPicture picture(kSize, kSize, {8, 22, 40, 255});
         for (std::int32_t line = kSquare; line < kSize; line += kSquare)
         {
             picture.FillRect(line, 0, 1, kSize, {50, 100, 140, 255});

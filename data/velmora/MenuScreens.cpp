@@ -89,7 +89,8 @@ namespace
         file.AddScreen(MenuStyle::Sliding(MenuScreens::kMainMenu));
         MenuStyle::AddTitle(file, "translateTxtGameTitle");
         file.AddWindow(MenuStyle::Panel(kCampaignWindow, 0.5f, 0.5f, 500.0f, 600.0f));
-        file.AddWindow(MenuStyle::Picture(1, InterfaceQuadTable::kEmblem, {0.2f, 0.5f, 160.0f, 160.0f}));
+        // The emblem stands over the menu, between the title and the panel.
+        file.AddWindow(MenuStyle::Picture(1, InterfaceQuadTable::kEmblem, {0.5f, 0.33f, 160.0f, 160.0f}));
         std::vector<InterfaceButtonLayout> column;
         for (std::int32_t slot = 0; slot < kCampaignSlots; ++slot)
             column.push_back(Go(kFirstSlot + slot, nullptr, MenuScreens::kChapters));
@@ -188,24 +189,26 @@ namespace
         file.AddTextField(achievement);
         // The button that waits for the achievement list.
         file.AddButton(MenuStyle::Label(100, "translateTxtAchievements", 0.5f, 0.67f, 600.0f));
-        // Two rows of three, linked across and down.
-        constexpr std::int32_t kColumns = 3;
+        // Three rows of two, wide enough for the longest name, linked
+        // across and down.
+        constexpr std::int32_t kColumns = 2;
         for (std::int32_t index = 0; index < kAchievementButtons; ++index)
         {
             const std::int32_t column = index % kColumns;
             const std::int32_t line = index / kColumns;
             InterfaceButtonLayout button = MenuStyle::Small(50 + index, kAchievementKeys[static_cast<std::size_t>(index)],
-                                                          0.3f + 0.2f * static_cast<float>(column),
-                                                          0.73f + MenuStyle::Step(56.0f) * static_cast<float>(line));
+                                                          0.35f + 0.3f * static_cast<float>(column),
+                                                          0.7f + MenuStyle::Step(46.0f) * static_cast<float>(line));
             button.action = kFirstAchievementAction + index;
             const std::int32_t first = 50 + line * kColumns;
+            const bool lastLine = index + kColumns >= kAchievementButtons;
             button.next = {first + (column + 1) % kColumns, first + (column + kColumns - 1) % kColumns,
-                           line == 0 ? 60 : 50 + index - kColumns, line == 0 ? 50 + index + kColumns : 60};
+                           line == 0 ? 60 : 50 + index - kColumns, lastLine ? 60 : 50 + index + kColumns};
             file.AddButton(button);
         }
         InterfaceButtonLayout back = MenuStyle::Back(60, kBack);
         back.highlighted = true;
-        back.next = {0, 0, 53, 50};
+        back.next = {0, 0, 50 + kAchievementButtons - kColumns, 50};
         file.AddButton(back);
     }
 

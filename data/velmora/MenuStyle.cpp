@@ -10,7 +10,7 @@ namespace
     constexpr float kReferenceHeight = 950.0f;
     constexpr float kButtonWidth = 440.0f;
     constexpr float kButtonHeight = 56.0f;
-    constexpr float kSmallWidth = 240.0f;
+    constexpr float kSmallWidth = 440.0f;
     constexpr float kSmallHeight = 44.0f;
     constexpr float kRowWidth = 760.0f;
     constexpr float kRowHeight = 44.0f;

@@ -62,14 +62,18 @@ namespace
     };
 
     // Entry 0 follows the camera, entry 1 is the sun, the rest are lit
-    // planets and moons at strategic-map positions.
+    // planets and moons at strategic-map positions. All lie within the
+    // map's view of the player's start (0, 0) at its widest zoom; the
+    // planet and the moon keep off the raider fleet's way in, so that a
+    // jump toward it is never blocked. A body's size in the sky is its
+    // scale over its distance.
     void AddSolarSystem(Elements& out, bool withMoon)
     {
         static constexpr Body kBodies[] = {
             {"Models/Planets/Backdrop.mod", "0", 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0},
-            {"Models/Planets/Sun.mod", "Particles/sun_glow.prt", 900.0f, -700.0f, 30.0f, 60.0f, 0.0f, kSunMapQuad},
-            {"Models/Planets/Planet1.mod", "0", 320.0f, 240.0f, 12.0f, 40.0f, 2.0f, kPlanetMapQuad},
-            {"Models/Planets/Moon1.mod", "0", 380.0f, 300.0f, 4.0f, 12.0f, 5.0f, kMoonMapQuad},
+            {"Models/Planets/Sun.mod", "Particles/sun_glow.prt", 150.0f, -117.0f, 30.0f, 20.0f, 0.0f, kSunMapQuad},
+            {"Models/Planets/Planet1.mod", "0", 110.0f, 60.0f, 3.75f, 12.5f, 2.0f, kPlanetMapQuad},
+            {"Models/Planets/Moon1.mod", "0", 135.0f, 75.0f, 1.27f, 3.8f, 5.0f, kMoonMapQuad},
         };
         const std::size_t count = withMoon ? std::size(kBodies) : std::size(kBodies) - 1;
         for (std::size_t index = 0; index < count; ++index)
@@ -157,14 +161,16 @@ namespace
         Elements elements;
         elements.push_back(Game(0));
         AddSolarSystem(elements, false);
-        // A carrier the camera passes while two pairs of fighters duel
-        // around it; nothing can be destroyed.
+        // The camera looks from the origin along +z at a carrier while two
+        // pairs of fighters duel in front of it; nothing can be destroyed.
+        // The fly-by brings the fighters of its parties back near the
+        // camera once they have flown past the carrier.
         static constexpr Placement kShips[] = {
-            {kHomeCarrier, kCarrier, kPlayerParty, 0.0f, 0.0f, 0.0f, 30.0f, 0, 0, 1},
-            {3, kPlayerFighter, kPlayerParty, 80.0f, 20.0f, 60.0f, 200.0f, 0, kWingmanVoice, 1},
-            {4, kPlayerFighter, kPlayerParty, 95.0f, 15.0f, 70.0f, 200.0f, 0, kWingmanVoice, 1},
-            {kFirstRaider, kEnemyFighter, kEnemyParty, 140.0f, 30.0f, -40.0f, 20.0f, 0, 0, 1},
-            {kFirstRaider + 1, kEnemyFighter, kEnemyParty, 150.0f, 25.0f, -55.0f, 20.0f, 0, 0, 1},
+            {kHomeCarrier, kCarrier, kPlayerParty, -45.0f, -20.0f, 110.0f, 30.0f, 0, 0, 1},
+            {3, kPlayerFighter, kFlybyAllies, 8.0f, -4.0f, 10.0f, 0.0f, 0, kWingmanVoice, 1},
+            {4, kPlayerFighter, kFlybyAllies, -6.0f, 3.0f, -5.0f, 0.0f, 0, kWingmanVoice, 1},
+            {kFirstRaider, kEnemyFighter, kFlybyRaiders, 10.0f, 6.0f, 80.0f, 0.0f, 0, 0, 1},
+            {kFirstRaider + 1, kEnemyFighter, kFlybyRaiders, -12.0f, -2.0f, 100.0f, 0.0f, 0, 0, 1},
         };
         for (const Placement& placement : kShips)
             elements.push_back(Ship(placement));
@@ -185,7 +191,7 @@ namespace
         fleet.Vector("targetpos", 0.0f, 0.0f, 0.0f, 1.0f).Int("targetFleet", 0).Int("homeFleetID", 0);
         fleet.Int("tactic", kHuntOrder).Float("HP", 600.0f).Float("damage", 10.0f).Float("scanerRange", 150.0f);
         fleet.Float("inactiveTime", 20.0f).Int("factoryFleetID", 0).Float("prodTime", 0.0f).Float("prodTimeDec", 0.0f);
-        fleet.Int("noOfWaves", 1).Int("RadioType", 1).Int("mapQuadID", 103);
+        fleet.Int("noOfWaves", 1).Int("RadioType", 1).Int("mapQuadID", kRaiderFleetMapQuad);
         elements.push_back(std::move(fleet));
 
         // The sector around the carrier: the player's fighter and a wingman
@@ -216,7 +222,7 @@ namespace
         for (const std::int32_t id : watched)
             elements.push_back(DocumentElement("SHIP_TO_WATH").Int("shiptowatchID", id));
         DocumentElement player("PLAYERSHIP");
-        player.Int("shipID", kPlayerShip).Vector("pos", 0.0f, 0.0f, 0.0f, 1.0f).Int("mapQuadID", 100);
+        player.Int("shipID", kPlayerShip).Vector("pos", 0.0f, 0.0f, 0.0f, 1.0f).Int("mapQuadID", kPlayerMapQuad);
         player.Int("sg_cash", 500).Int("sg_points", 0);
         elements.push_back(std::move(player));
         AddParties(elements);

@@ -92,9 +92,14 @@ namespace
         return {kShowScreen, delay, {{0, kGameOverScreen}, {1, text}}};
     }
 
+    Command Attack(std::int32_t shipId, std::int32_t targetId, float delay = 0.0f)
+    {
+        return {kOrderAttack, delay, {{1, shipId}, {2, targetId}}};
+    }
+
     Command AttackPlayer(std::int32_t shipId, float delay)
     {
-        return {kOrderAttack, delay, {{1, shipId}, {2, DemoRecordIds::kPlayerShip}}};
+        return Attack(shipId, DemoRecordIds::kPlayerShip, delay);
     }
 
     // The raiders keep their distance until the player launches (speeds
@@ -151,10 +156,16 @@ namespace
     {
         using namespace DemoRecordIds;
         Nodes nodes;
-        // The fly-by's fighters fight each other; the menu is never saved.
+        // The fly-by's fighters fight each other, each pair chasing the
+        // other (ships a mission file places only follow orders); the
+        // menu is never saved.
         AddNode(nodes, 1, "MenuScene", true, {},
                 {{kSaveLock, 0.0f, {{0, 1}}},
-                 {kSetRelation, 0.0f, {{0, kPlayerParty}, {1, kEnemyParty}, {2, kHostile}}},
+                 {kSetRelation, 0.0f, {{0, kFlybyAllies}, {1, kFlybyRaiders}, {2, kHostile}}},
+                 Attack(3, kFirstRaider),
+                 Attack(4, kFirstRaider + 1),
+                 Attack(kFirstRaider, 4),
+                 Attack(kFirstRaider + 1, 3),
                  {kFadeIn}});
         return nodes;
     }

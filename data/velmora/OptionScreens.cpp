@@ -112,7 +112,6 @@ namespace
                               MenuStyle::Slider(53, "translateBtnHudScale", 812, 0.0f, 0.0f),
                               MenuStyle::Slider(54, "translateBtnHudAlpha", 811, 0.0f, 0.0f),
                               MenuStyle::CheckBox(55, "translateBtnFullScreen", 300, 0.0f, 0.0f),
-                              MenuStyle::CheckBox(56, "translateBtnVerticalSync", 301, 0.0f, 0.0f),
                               SaveAndBack(57)});
         AddRestartNotice(file, 70);
     }
@@ -177,11 +176,13 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(kDisplay, kStartDisplay));
         MenuStyle::AddTitle(file, "translateTxtDisplayOptions");
-        // The monitor's name in field 3, the 3D view in field 2.
+        // The monitor's name in field 3, the 3D view in field 2. The
+        // screen's start action shows vertical sync as it is set.
         AddStepper(file, 50, 3, "translateBtnMonitor", 0.3f, 293, 294);
         AddStepper(file, 60, 2, "translateBtn3DView", 0.4f, 298, 299);
         MenuStyle::AddColumn(file, kLeft, 0.52f,
-                             {MenuStyle::Slider(70, "translateBtnStereoSeparation", 819, 0.0f, 0.0f), SaveAndBack(71)});
+                             {MenuStyle::Slider(70, "translateBtnStereoSeparation", 819, 0.0f, 0.0f),
+                              MenuStyle::CheckBox(72, "translateBtnVerticalSync", 301, 0.0f, 0.0f), SaveAndBack(71)});
         AddRestartNotice(file, 80);
     }
 }

@@ -98,16 +98,17 @@ namespace
             out.push_back(PlainQuad(160 + i, LanguageChoice::kFlagWidth, LanguageChoice::kFlagHeight, 0));
         }
         // Strategic map icons: friendly fighter, carrier, raider, raider fleet.
-        out.push_back(AtlasQuad(100, 24.0f, 24.0f, kHudAtlas, 0, 2));
+        out.push_back(AtlasQuad(DemoRecordIds::kPlayerMapQuad, 24.0f, 24.0f, kHudAtlas, 0, 2));
         out.push_back(AtlasQuad(101, 32.0f, 32.0f, kHudAtlas, 1, 2));
         out.push_back(AtlasQuad(102, 24.0f, 24.0f, kHudAtlas, 2, 2));
-        out.push_back(AtlasQuad(103, 32.0f, 32.0f, kHudAtlas, 3, 2));
+        out.push_back(AtlasQuad(DemoRecordIds::kRaiderFleetMapQuad, 32.0f, 32.0f, kHudAtlas, 3, 2));
         // The map's bodies: sun, planet, moon; and the map panel, a grid
-        // as large as the panel at 1280 x 720.
+        // as large as the panel at 1280 x 720, drawn behind the icons (a
+        // larger depth is further back).
         out.push_back(AtlasQuad(DemoRecordIds::kSunMapQuad, 40.0f, 40.0f, kHudAtlas, 4, 6));
         out.push_back(AtlasQuad(DemoRecordIds::kPlanetMapQuad, 32.0f, 32.0f, kHudAtlas, 5, 6));
         out.push_back(AtlasQuad(DemoRecordIds::kMoonMapQuad, 20.0f, 20.0f, kHudAtlas, 6, 6));
-        out.push_back(Quad(DemoRecordIds::kMapPanelQuad, 1100.0f, 860.0f, kMapGrid, 0.0f, 0.0f, 1.0f, 1.0f, 0, 5));
+        out.push_back(Quad(DemoRecordIds::kMapPanelQuad, 1100.0f, 860.0f, kMapGrid, 0.0f, 0.0f, 1.0f, 1.0f, 0, 11));
         // Cockpit gauges: left frame, right frame, shield, hull, energy.
         out.push_back(AtlasQuad(120, 64.0f, 192.0f, kHudAtlas, 0, 3, 1, 3, 0));
         out.push_back(AtlasQuad(121, 64.0f, 192.0f, kHudAtlas, 1, 3, 1, 3, 0));

@@ -129,7 +129,7 @@ VideoStreamTheora::~VideoStreamTheora()
         bool closed = Post(VC_QUIT, kSiteQuitPost);
         for (std::uint32_t polls = 0; closed && GetState() != VS_CLOSED; ++polls)
         {
-            if (polls > kPostReport)
+            if (polls == kPostReport + 1)
                 WriteDeadLock(kSiteQuitWait);
             if (polls > kQuitWaitLimit)
                 closed = false;
@@ -166,6 +166,8 @@ void VideoStreamTheora::WriteLine(const char* format, std::int64_t number) const
     std::fprintf(stderr, format, path_.CStr(), static_cast<int>(number));
 }
 
+// Once per long wait, as it passes its limit: a wait that goes on says so
+// once, not once a poll.
 void VideoStreamTheora::WriteDeadLock(std::int32_t site) const
 {
     std::fprintf(stderr, "DeadLock => [%s][%i] [State=%i StateReq=%i]\n", kSourceName, static_cast<int>(site),
@@ -179,7 +181,7 @@ bool VideoStreamTheora::Post(std::int32_t command, std::int32_t site)
         std::int32_t expected = VC_NONE;
         if (command_.compare_exchange_strong(expected, command, std::memory_order_acq_rel))
             return true;
-        if (attempts > kPostReport)
+        if (attempts == kPostReport + 1)
             WriteDeadLock(site);
         if (attempts > kPostLimit)
             return false;
@@ -191,7 +193,7 @@ const VideoStreamInfo* VideoStreamTheora::GetInfo()
 {
     for (std::uint32_t polls = 0; GetState() == VS_CREATED; ++polls)
     {
-        if (polls > kOpenWaitReport)
+        if (polls == kOpenWaitReport + 1)
             WriteDeadLock(kSiteGetInfo);
         if (polls > kOpenWaitLimit)
             return &kNoInfo;
@@ -252,7 +254,7 @@ void VideoStreamTheora::Stop()
             SetState(VS_READY);
             break;
         }
-        if (polls > kPostReport)
+        if (polls == kPostReport + 1)
             WriteDeadLock(kSiteStopWait);
         if (polls > kPostLimit)
         {

@@ -33,6 +33,7 @@ void Mouse::Update(float /*seconds*/)
         previousButtons_[button] = buttons_[button];
         if (buttons_[button] == kReleased)
             buttons_[button] = kIdle;
+        pressedSinceUpdate_[button] = false;
     }
     movement_ = movementSum_;
     movementSum_ = {};
@@ -43,6 +44,7 @@ void Mouse::Update(float /*seconds*/)
 void Mouse::OnFocus(bool /*focused*/)
 {
     std::fill(std::begin(buttons_), std::end(buttons_), kIdle);
+    std::fill(std::begin(pressedSinceUpdate_), std::end(pressedSinceUpdate_), false);
     std::fill(std::begin(wheel_), std::end(wheel_), 0.0f);
     pressure_ = 0.0f;
 }
@@ -96,8 +98,14 @@ void Mouse::OnWheel(std::uint32_t axis, float amount)
 
 void Mouse::OnButton(std::int32_t action, std::uint32_t button)
 {
-    if (button < kButtonCount)
-        buttons_[button] = action;
+    if (button >= kButtonCount)
+        return;
+    buttons_[button] = action;
+    if (action == kHeld || action == kDoubleClicked)
+    {
+        pressedSinceUpdate_[button] = true;
+        ++pressCount_[button];
+    }
 }
 
 void Mouse::OnMove(float x, float y, float dx, float dy)
@@ -112,6 +120,17 @@ void Mouse::OnMove(float x, float y, float dx, float dy)
 bool Mouse::WasButtonPressed(std::uint32_t button) const
 {
     return ButtonIs(button, kHeld) && previousButtons_[button] != kHeld;
+}
+
+bool Mouse::WasHeldThisFrame(std::uint32_t button) const
+{
+    return button < kButtonCount &&
+           (buttons_[button] == kHeld || buttons_[button] == kDoubleClicked || pressedSinceUpdate_[button]);
+}
+
+std::uint32_t Mouse::GetPressCount(std::uint32_t button) const
+{
+    return button < kButtonCount ? pressCount_[button] : 0;
 }
 
 bool Mouse::ButtonIs(std::uint32_t button, std::int32_t state) const

@@ -47,6 +47,14 @@ public:
     bool WasButtonReleased(std::uint32_t button) const { return ButtonIs(button, kReleased); }
     bool WasButtonPressed(std::uint32_t button) const;
     bool IsDoubleClick(std::uint32_t button) const { return ButtonIs(button, kDoubleClicked); }
+    // Held at some moment since the last update: held or double-clicked
+    // now, or pressed and let go again within the frame. A click shorter
+    // than a slow frame still reads as held for that one frame.
+    bool WasHeldThisFrame(std::uint32_t button) const;
+    // Presses (held and double-click events) of the button so far; 0 for
+    // buttons above 3. A reader that skips frames compares it with the
+    // count it saw last (MouseButtonWatch).
+    std::uint32_t GetPressCount(std::uint32_t button) const;
 
 private:
     bool ButtonIs(std::uint32_t button, std::int32_t state) const;
@@ -60,4 +68,6 @@ private:
     float pressure_ = 0.0f;
     std::int32_t buttons_[kButtonCount] = {};
     std::int32_t previousButtons_[kButtonCount] = {};
+    bool pressedSinceUpdate_[kButtonCount] = {};
+    std::uint32_t pressCount_[kButtonCount] = {};
 };

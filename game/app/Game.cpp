@@ -990,6 +990,11 @@ void Game::ChooseLanguage(std::int32_t index, bool load)
     Localisation& localisation = Localisation::Instance();
     localisation.SetLanguageIndex(index);
     localisation.LoadLanguage();
+    // The transmissions' and the radio's lines take their texts when read:
+    // read them again in the new language, unless a transmission holds them.
+    DialogPlayer& dialogs = DialogPlayer::Instance();
+    if (dialogs.IsLoaded() && !dialogs.IsActive())
+        dialogs.LoadTexts();
     RefreshStartButton();
     // The frame's changed options are saved as the profile once idle.
 }

@@ -141,8 +141,9 @@ void InputControls::ChoosePad()
 
 void InputControls::UpdateMouse()
 {
-    const bool down1 = mouse_->IsButtonDown(kControlsSteeringButton);
-    const bool down2 = mouse_->IsButtonDown(kControlsDragButton);
+    // A click shorter than a frame reads as held for one read.
+    const bool down1 = buttonWatch_.IsHeld(*mouse_, kControlsSteeringButton);
+    const bool down2 = buttonWatch_.IsHeld(*mouse_, kControlsDragButton);
     const InputVector position = mouse_->GetPosition();
     const InputVector movement = mouse_->GetMovement();
     button1Held = down1;

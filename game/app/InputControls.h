@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/MouseButtonWatch.h"
+
 #include <cstdint>
 
 class Accelerometer;
@@ -122,6 +124,7 @@ private:
 
     InputManager& input_;
     OnlineService* online_;
+    MouseButtonWatch buttonWatch_;
     std::int32_t deviceKind_;
     Accelerometer* accelerometer_ = nullptr;
     Keyboard* keyboard_ = nullptr;

@@ -31,6 +31,11 @@ public:
     static constexpr std::int32_t kSelector = 5;
     static constexpr std::int32_t kLinkCount = 4;
     static constexpr float kCaptionInsetOfHeight = 0.25f;
+    // A slider under the pointer moves this much per wheel notch and per
+    // press of the left or right arrow key (Windows key codes).
+    static constexpr float kSliderStep = 0.05f;
+    static constexpr std::uint32_t kSliderDownKey = 0x25;
+    static constexpr std::uint32_t kSliderUpKey = 0x27;
 
     // Fields and placement from a BUTTON element, fonts by ID among those
     // the interface has read so far. The placement uses the pixel size

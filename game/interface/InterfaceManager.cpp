@@ -363,8 +363,10 @@ void InterfaceManager::ReadMouse()
     for (std::int32_t index = 0; index < InterfaceMouseState::kButtons; ++index)
     {
         const auto button = static_cast<std::uint32_t>(index + 1);
-        // A double click holds the button as well.
-        const bool held = mouse_->IsButtonDown(button) || mouse_->IsDoubleClick(button);
+        // A double click holds the button as well, and a click shorter
+        // than a frame, or one made while the interface took no input, is
+        // held now and let go at the next read.
+        const bool held = buttonWatch_.IsHeld(*mouse_, button);
         const bool was = mouseState_.previous[index];
         mouseState_.held[index] = held;
         mouseState_.down[index] = held && !was;
@@ -376,6 +378,7 @@ void InterfaceManager::ReadMouse()
     const InputVector& position = mouse_->GetPosition();
     mouseState_.x = position.x * scale;
     mouseState_.y = position.y * scale;
+    mouseState_.wheel = mouse_->GetWheel()[Mouse::kWheelVertical - 1];
 }
 
 void InterfaceManager::UpdateNavigation(float dt)

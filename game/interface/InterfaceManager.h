@@ -5,6 +5,7 @@
 #include "game/interface/InterfaceScreen.h"
 
 #include "core/String.h"
+#include "input/MouseButtonWatch.h"
 
 #include <atomic>
 #include <cstddef>
@@ -38,6 +39,8 @@ struct InterfaceMouseState
     bool previous[kButtons] = {};
     float x = 0.0f;
     float y = 0.0f;
+    // Vertical wheel notches of the frame, up positive.
+    float wheel = 0.0f;
 
 private:
     static bool Valid(std::int32_t button) { return button >= 1 && button <= kButtons; }
@@ -199,6 +202,7 @@ private:
     std::int32_t navigationRequest_ = kNoNavigation;
     float padRepeatTimer_ = 0.0f;
     InterfaceMouseState mouseState_;
+    MouseButtonWatch buttonWatch_;
     Keyboard* keyboard_ = nullptr;
     Mouse* mouse_ = nullptr;
     const InputControls* controls_ = nullptr;

@@ -24,7 +24,8 @@ void TextLayout::SetText(Text2D* font, const WString& text, float width, bool ju
     font_ = font;
     const float space = TextLayoutWidthOf(font, u" ");
     const std::int32_t linePixels = font ? font->GetLineHeight() : 0;
-    lineHeight_ = static_cast<float>(linePixels + kLineSpacing) / GetFontManager()->GetBackbufferWidth();
+    const float pixel = 1.0f / static_cast<float>(GetFontManager()->GetBackbufferWidth());
+    lineHeight_ = static_cast<float>(linePixels + kLineSpacing) * pixel;
 
     std::vector<bool> paragraphEnds;
     SplitWords(text, paragraphEnds);
@@ -32,7 +33,9 @@ void TextLayout::SetText(Text2D* font, const WString& text, float width, bool ju
     widths_.reserve(words_.size());
     for (const std::u16string& word : words_)
         widths_.push_back(TextLayoutWidthOf(font, word));
-    BreakLines(paragraphEnds, width, space, justify, keepFirstParagraph);
+    // A line as wide as the field, to rounding (a label with its value
+    // right-aligned by a markup gap), still fits.
+    BreakLines(paragraphEnds, width, width + kFitSlackPixels * pixel, space, justify, keepFirstParagraph);
 
     for (Line& line : lines_)
     {
@@ -82,8 +85,8 @@ void TextLayout::SplitWords(const WString& text, std::vector<bool>& paragraphEnd
     }
 }
 
-void TextLayout::BreakLines(const std::vector<bool>& paragraphEnds, float width, float space, bool justify,
-                            bool keepFirstParagraph)
+void TextLayout::BreakLines(const std::vector<bool>& paragraphEnds, float width, float room, float space,
+                            bool justify, bool keepFirstParagraph)
 {
     lines_.clear();
     bool keepRagged = keepFirstParagraph;
@@ -108,7 +111,7 @@ void TextLayout::BreakLines(const std::vector<bool>& paragraphEnds, float width,
     const auto count = static_cast<std::uint32_t>(words_.size());
     for (std::uint32_t k = 0; k < count; ++k)
     {
-        if (k > first && (paragraphEnds[k - 1] || used + widths_[k] > width))
+        if (k > first && (paragraphEnds[k - 1] || used + widths_[k] > room))
         {
             close(first, k - 1);
             first = k;

@@ -22,6 +22,8 @@ public:
     static constexpr float kScrollSpeed = 0.05f;
     // Pixels added to the font's line height.
     static constexpr std::int32_t kLineSpacing = 6;
+    // How far a line may pass the width before its last word moves on.
+    static constexpr float kFitSlackPixels = 2.0f;
 
     struct Line
     {
@@ -68,7 +70,8 @@ private:
     // Words with whether each ends its paragraph.
     void EndWord(std::u16string& word);
     void SplitWords(const WString& text, std::vector<bool>& paragraphEnds);
-    void BreakLines(const std::vector<bool>& paragraphEnds, float width, float space, bool justify,
+    // Lines are filled up to room and justified to width.
+    void BreakLines(const std::vector<bool>& paragraphEnds, float width, float room, float space, bool justify,
                     bool keepFirstParagraph);
     float SumOfWidths(const Line& line) const;
 

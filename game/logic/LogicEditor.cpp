@@ -41,8 +41,9 @@ constexpr float kLogicEditorGroupMinimum = 0.02f;
 
 bool LogicEditorButtonDown(const Mouse& mouse, std::uint32_t button)
 {
-    // A double click replaces the held state until the button goes up.
-    return mouse.IsButtonDown(button) || mouse.IsDoubleClick(button);
+    // A double click replaces the held state until the button goes up, and
+    // a click shorter than the frame is held for this frame.
+    return mouse.WasHeldThisFrame(button);
 }
 } // namespace
 

@@ -243,13 +243,17 @@ TEST_F(DemoSetFlowTest, PlayTimeGrowsInFlightAndReachesTheSaveAndTheStatistics)
     ship->SetImmune(true);
     Player& player = *game.GetPlayer();
     const float before = player.GetStats().GetPlayTime();
-    // The mouse pushed far to the left: a full turn.
+    // The mouse pushed far to the left: a full turn. The nose's last step
+    // points into the turn.
+    Vector4 inward{};
     for (int frame = 0; frame < 3 * 30; ++frame)
     {
+        const Vector4 heading = ship->GetEntity()->forward;
         Frame(kFlightFrameSeconds, [&] {
             const InputVector at = mouse->GetPosition();
             mouse->OnMove(at.x, at.y, -BackBufferPixels(), 0.0f);
         });
+        inward = Vector4Difference(ship->GetEntity()->forward, heading);
     }
     EXPECT_NEAR(player.GetStats().GetPlayTime() - before, 3.0f, 0.01f);
     const std::string played = player.GetStats().FormatPlayTime();
@@ -262,6 +266,10 @@ TEST_F(DemoSetFlowTest, PlayTimeGrowsInFlightAndReachesTheSaveAndTheStatistics)
     game.Render();
     const Vector4 drawnUp = Normalize3(ship->GetEntity()->GetWorldMatrix().rows[1]);
     EXPECT_NEAR(Dot3(drawnUp, up), std::cos(bank), 1e-3f);
+    // Into the turn, not out of it: the drawn top tilts toward the side the
+    // nose is moving to, by sin(bank) of the turn's direction.
+    const Vector4 side = Normalize3(Vector4Difference(inward, Vector4Scaled(up, Dot3(inward, up))));
+    EXPECT_NEAR(Dot3(drawnUp, side), std::sin(std::fabs(bank)), 0.05f);
     EXPECT_NEAR(Dot3(ship->GetEntity()->up, up), 1.0f, 1e-5f);
 
     ASSERT_TRUE(game.SaveGame(game.campaign, game.chapter, false));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -72,7 +73,8 @@ protected:
         for (int frame = 0; frame < 30; ++frame)
             Frame(kFlightFrameSeconds);
 
-        EXPECT_EQ(FightersInView(), firstFighters);
+        // The fighters fly, so the view holds fighters, not the same ones.
+        EXPECT_FALSE(FightersInView().empty());
         const Camera& back = *PeekStartedRenderer()->camera;
         ExpectSameAxes(back.position, firstVisit.position, "position");
         ExpectSameAxes(back.direction, firstVisit.direction, "direction");
@@ -97,4 +99,28 @@ TEST_F(DemoSetMenuSceneTest, LeavingAMissionThroughTheGameMenuShowsTheFlyByAsAtF
         TapKey(kEscapeKey, kFlightFrameSeconds);
         ASSERT_TRUE(ClickButtonId(kGameMenuMainMenuButton));
     });
+}
+
+// The main menu's fighters fly: in two seconds of the menu each has left its
+// place by more than its own length, and the camera shows some of them.
+TEST_F(DemoSetMenuSceneTest, TheFlyBysFightersFlyWhileTheMainMenuShows)
+{
+    StartTheGame();
+    RunToTheMainMenu();
+    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
+    std::vector<std::pair<const Ship*, Vector4>> fighters;
+    for (const Ship* ship : WorldObjects::Instance().GetShips())
+    {
+        if (ship->GetShipId() != DemoRecordIds::kHomeCarrier)
+            fighters.emplace_back(ship, ship->GetEntity()->position);
+    }
+    ASSERT_EQ(fighters.size(), 4u);
+    for (int frame = 0; frame < 2 * 30; ++frame)
+        Frame(kFlightFrameSeconds);
+    for (const auto& [ship, start] : fighters)
+    {
+        const Vector4 moved = Vector4Difference(ship->GetEntity()->position, start);
+        EXPECT_GT(Dot3(moved, moved), 10.0f * 10.0f) << "ship " << ship->GetShipId();
+    }
+    EXPECT_FALSE(FightersInView().empty());
 }

@@ -315,11 +315,12 @@ TEST_F(DemoInterfaceSet, EveryQuadTheInterfaceDrawsIsARecordOfTheParametersAndAC
         const QuadParams* record = ParameterDatabase::Instance().FindQuad(id);
         ASSERT_NE(record, nullptr) << "quad " << id;
         EXPECT_GT(HudQuads::Instance().GetQuadWidth(id), 0.0f) << "quad " << id;
-        const InterfaceQuad* quad = InterfaceQuadTable::Find(id);
-        ASSERT_NE(quad, nullptr) << "quad " << id;
-        // A number the main parameter file gives too keeps that file's record.
+        // A number the main parameter file gives too keeps that file's record
+        // (the map's legend shows the map's own icons).
         if (!record->texture || std::strcmp(record->texture, InterfaceQuadTable::kAtlas) != 0)
             continue;
+        const InterfaceQuad* quad = InterfaceQuadTable::Find(id);
+        ASSERT_NE(quad, nullptr) << "quad " << id;
         ASSERT_LE(quad->cellX + quad->cellWidth, InterfaceQuadTable::kAtlasSide);
         ASSERT_LE(quad->cellY + quad->cellHeight, InterfaceQuadTable::kAtlasSide);
         // Something is painted in the cell.

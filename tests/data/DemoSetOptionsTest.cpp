@@ -1,0 +1,200 @@
+#include "support/DemoSetGameTest.h"
+
+#include "game/app/GameScreens.h"
+#include "game/app/GameSoundManager.h"
+#include "game/interface/InterfaceButton.h"
+#include "game/interface/InterfaceManager.h"
+#include "game/interface/InterfaceScreen.h"
+#include "velmora/OptionScreens.h"
+
+#include "app/Application.h"
+#include "app/ApplicationFlags.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace
+{
+// The option screens as a player reaches them from the main menu, with
+// clicks as short as a player's on a slow machine: the button goes down and
+// up again before the game's next frame reads the mouse.
+class DemoSetOptionsTest : public DemoSetGameTest
+{
+protected:
+    static constexpr std::int32_t kMainMenuOptionsButton = 10;
+    static constexpr std::int32_t kPictureButton = 50;
+    static constexpr std::int32_t kSoundButton = 51;
+    static constexpr std::int32_t kDisplayButton = 54;
+    static constexpr std::int32_t kPictureScreen = 15;
+    static constexpr std::int32_t kPictureBackButton = 57;
+    static constexpr std::int32_t kSoundScreen = 16;
+    static constexpr std::int32_t kMusicSlider = 50;
+    static constexpr std::int32_t kSoundBackButton = 53;
+    static constexpr std::int32_t kDisplayScreen = 42;
+    static constexpr std::int32_t kVerticalSyncBox = 72;
+    static constexpr std::uint32_t kLeftArrowKey = 0x25;
+    static constexpr std::uint32_t kRightArrowKey = 0x27;
+
+    void TearDown() override
+    {
+        Application::Instance().SetFlag(ApplicationFlag::kVSync, false);
+        DemoSetGameTest::TearDown();
+    }
+
+    // The pointer over the button, at that fraction of its width, then
+    // press and release inside one frame.
+    ::testing::AssertionResult ShortClick(std::int32_t id, float across = 0.5f)
+    {
+        InterfaceButton* button = WaitForButton([id](const InterfaceButton& shown) { return shown.ID == id; });
+        if (button == nullptr)
+            return ::testing::AssertionFailure() << "no button " << id << " on screen " << game.GetCurrentScreenId();
+        Frame(kFrameSeconds, [&] { MoveMouse(button->x + across * button->w, button->y + 0.5f * button->h); });
+        Frame(kFrameSeconds, [&] {
+            mouse->OnButton(Mouse::kHeld, 1);
+            mouse->OnButton(Mouse::kReleased, 1);
+        });
+        // A click made while the last change was still being saved reaches
+        // the buttons once the save is done, and its release the frame after.
+        SettleTheProfile();
+        Frame(kFrameSeconds);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Each option change saves the profile in the frames after it, and the
+    // interface takes no input until the save is done: frames until then.
+    void SettleTheProfile()
+    {
+        Frame(kFrameSeconds);
+        for (int frame = 0; frame < 2000 && game.profileSavePending; ++frame)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Frame(kFrameSeconds);
+        }
+    }
+
+    InterfaceButton* FindOnScreen(std::int32_t screenId, std::int32_t id) const
+    {
+        InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(screenId);
+        return screen ? screen->FindButton(id) : nullptr;
+    }
+
+    // The music slider's value and the volume the game plays music at.
+    float MusicSlider() const { return FindOnScreen(kSoundScreen, kMusicSlider)->value; }
+    float MusicVolume() const { return game.GetSounds()->GetMusicVolume(); }
+
+    void ToTheSoundScreen()
+    {
+        StartTheGame();
+        RunToTheMainMenu();
+        ASSERT_TRUE(ShortClick(kMainMenuOptionsButton));
+        ASSERT_TRUE(WaitForScreen(OptionScreens::kOptions));
+        ASSERT_TRUE(ShortClick(kSoundButton));
+        ASSERT_TRUE(WaitForScreen(kSoundScreen));
+        ASSERT_NE(FindOnScreen(kSoundScreen, kMusicSlider), nullptr);
+    }
+};
+} // namespace
+
+// Push buttons, a check box and a slider each take a click that comes and
+// goes between two frames; vertical sync shows as it is set and a click
+// turns it off and on.
+TEST_F(DemoSetOptionsTest, EveryKindOfControlTakesAClickShorterThanAFrame)
+{
+    Application::Instance().SetFlag(ApplicationFlag::kVSync, true);
+    StartTheGame();
+    RunToTheMainMenu();
+    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
+
+    ASSERT_TRUE(ShortClick(kMainMenuOptionsButton));
+    ASSERT_TRUE(WaitForScreen(OptionScreens::kOptions));
+    ASSERT_TRUE(ShortClick(kPictureButton));
+    ASSERT_TRUE(WaitForScreen(kPictureScreen));
+    ASSERT_TRUE(ShortClick(kPictureBackButton));
+    ASSERT_TRUE(WaitForScreen(OptionScreens::kOptions));
+
+    ASSERT_TRUE(ShortClick(kDisplayButton));
+    ASSERT_TRUE(WaitForScreen(kDisplayScreen));
+    const InterfaceButton* box = FindOnScreen(kDisplayScreen, kVerticalSyncBox);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->checked, 1) << "vertical sync is on";
+    ASSERT_TRUE(ShortClick(kVerticalSyncBox));
+    EXPECT_FALSE(Application::Instance().TestFlag(ApplicationFlag::kVSync));
+    EXPECT_EQ(box->checked, 0);
+    ASSERT_TRUE(ShortClick(kVerticalSyncBox));
+    EXPECT_TRUE(Application::Instance().TestFlag(ApplicationFlag::kVSync));
+    EXPECT_EQ(box->checked, 1);
+
+    // Back to the options and on to the music slider: a click a quarter
+    // along its track sets a quarter.
+    ASSERT_TRUE(ClickButtonId(71));
+    ASSERT_TRUE(WaitForScreen(OptionScreens::kOptions));
+    ASSERT_TRUE(ShortClick(kSoundButton));
+    ASSERT_TRUE(WaitForScreen(kSoundScreen));
+    const InterfaceButton* slider = FindOnScreen(kSoundScreen, kMusicSlider);
+    ASSERT_NE(slider, nullptr);
+    const float trackStart = 1.0f - slider->trackSize[0] / slider->w;
+    ASSERT_TRUE(ShortClick(kMusicSlider, trackStart + 0.25f * (1.0f - trackStart)));
+    EXPECT_NEAR(MusicSlider(), 0.25f, 0.01f);
+    EXPECT_NEAR(MusicVolume(), 0.25f, 0.01f);
+}
+
+// With the pointer over it, the music slider follows the wheel, the arrow
+// keys and a drag along its track, and the music's volume with it.
+TEST_F(DemoSetOptionsTest, TheMusicSliderFollowsTheWheelTheArrowKeysAndADrag)
+{
+    ASSERT_NO_FATAL_FAILURE(ToTheSoundScreen());
+    const InterfaceButton* slider = FindOnScreen(kSoundScreen, kMusicSlider);
+    const float trackStart = slider->x + slider->w - slider->trackSize[0];
+    const float middle = slider->y + 0.5f * slider->h;
+    Frame(kFrameSeconds, [&] { MoveMouse(trackStart - 0.01f, middle); });
+    const float start = MusicSlider();
+
+    struct Move
+    {
+        const char* what;
+        std::function<void()> act;
+        float change;
+    };
+    const Move moves[] = {
+        {"two wheel notches down", [&] { mouse->OnWheel(Mouse::kWheelVertical, -2.0f); }, -0.1f},
+        {"one wheel notch up", [&] { mouse->OnWheel(Mouse::kWheelVertical, 1.0f); }, 0.05f},
+        {"the right arrow", [&] {
+             keyboard->OnKeyEvent(Keyboard::kKeyDown, kRightArrowKey, 0, 0);
+             keyboard->OnKeyEvent(Keyboard::kKeyUp, kRightArrowKey, 0, 0);
+         }, 0.05f},
+        {"the left arrow twice", [&] {
+             for (int press = 0; press < 2; ++press)
+             {
+                 keyboard->OnKeyEvent(Keyboard::kKeyDown, kLeftArrowKey, 0, 0);
+                 keyboard->OnKeyEvent(Keyboard::kKeyUp, kLeftArrowKey, 0, 0);
+             }
+         }, -0.1f},
+    };
+    float expected = start;
+    for (const Move& move : moves)
+    {
+        Frame(kFrameSeconds, move.act);
+        SettleTheProfile();
+        expected += move.change;
+        EXPECT_NEAR(MusicSlider(), expected, 1e-4f) << move.what;
+        EXPECT_NEAR(MusicVolume(), expected, 1e-4f) << move.what;
+    }
+
+    // Held at a fifth of the track and dragged to four fifths.
+    const float track = slider->trackSize[0];
+    Frame(kFrameSeconds, [&] { MoveMouse(trackStart + 0.2f * track, middle); });
+    Frame(kFrameSeconds, [&] { mouse->OnButton(Mouse::kHeld, 1); });
+    SettleTheProfile();
+    EXPECT_NEAR(MusicSlider(), 0.2f, 0.01f);
+    for (const float along : {0.4f, 0.6f, 0.8f})
+    {
+        Frame(kFrameSeconds, [&] { MoveMouse(trackStart + along * track, middle); });
+        SettleTheProfile();
+    }
+    Frame(kFrameSeconds, [&] { mouse->OnButton(Mouse::kReleased, 1); });
+    EXPECT_NEAR(MusicSlider(), 0.8f, 0.01f);
+    EXPECT_NEAR(MusicVolume(), 0.8f, 0.01f);
+}
