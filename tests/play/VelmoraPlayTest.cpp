@@ -46,9 +46,10 @@ constexpr ScreenRegion kSkipHint{690, 648, 540, 38};
 constexpr ScreenRegion kTargetHullLine{520, 64, 240, 26};
 constexpr ScreenRegion kTargetHullFigure{644, 64, 62, 26};
 constexpr ScreenRegion kAhead{390, 160, 500, 400};
-// The map's "Close map" caption's right half, clear of the game menu's
-// column.
-constexpr ScreenRegion kCloseMapCaption{800, 630, 200, 36};
+// The map's side panel on the left: its title at the top and its "Close map"
+// caption at the bottom, both clear of the game menu's column.
+constexpr ScreenRegion kMapTitle{60, 35, 260, 35};
+constexpr ScreenRegion kCloseMapCaption{60, 630, 260, 36};
 // The readouts' dim blue-grey text, brighter than space behind it.
 constexpr float kReadoutThreshold = 80.0f;
 
@@ -250,12 +251,12 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
     }));
     game_->Input().Key(XK_space, false);
 
-    // M opens the strategic map over the flight, its title at the top and
-    // its Close map button at the bottom right; Esc closes it again, as it
-    // leaves every screen. The raiders fly on meanwhile: no time is lost.
+    // M opens the strategic map over the flight, its title and its Close map
+    // button in its side panel; Esc closes it again, as it leaves every
+    // screen. The raiders fly on meanwhile: no time is lost.
     game_->Input().Tap(XK_m);
     EXPECT_TRUE(WaitFor("map", kScreenTime, [](const GoldenImage::Picture& screen) {
-        return ShowsMenuText(screen, kScreenTitle, 300) && ShowsMenuText(screen, kCloseMapCaption, 150);
+        return ShowsMenuText(screen, kMapTitle, 300) && ShowsMenuText(screen, kCloseMapCaption, 150);
     }));
     game_->Input().Tap(XK_Escape);
     EXPECT_TRUE(WaitFor("map-closed", kScreenTime, [](const GoldenImage::Picture& screen) {
