@@ -150,9 +150,13 @@ class Device : public CountedObject {
   bool ApplyProgram();
   // Sets the vertex streams and declaration of the current program and
   // attribute state, for vertices from first on. vertexCount is -1 when
-  // unknown; arrays read from a buffer replace it with the vertices the
-  // buffer holds from the stream's offset.
+  // unknown; unless client arrays are read, arrays read from buffers
+  // replace it with the vertices all their buffers hold from the streams'
+  // offsets.
   bool PrepareDraw(GLint first, int64_t* vertexCount);
+  // Whether an enabled array reads client memory, which a draw copies
+  // anew each time and for which it must know its vertex count.
+  bool StreamsClientArrays() const;
   // A successful preparation from a draw keeps the streams for later
   // draws with the same first vertex.
   void NotePrepared(GLint first) {
@@ -212,10 +216,12 @@ class Device : public CountedObject {
   bool CheckRequiredCaps();
   // The two paths of PrepareDraw; each adds the elements in list order.
   struct DrawInputs;
-  bool PrepareBufferStreams(const DrawInputs& inputs, GLint first, int64_t* vertexCount,
-                            std::vector<d3d9::D3DVERTEXELEMENT9>* elements);
-  bool PrepareClientStreams(const DrawInputs& inputs, GLint first, int64_t vertexCount,
-                            std::vector<d3d9::D3DVERTEXELEMENT9>* elements);
+  // One buffer's stream, as stream number group.
+  bool PrepareBufferStream(const DrawInputs& inputs, int group, GLint first,
+                           int64_t* vertexCount, std::vector<d3d9::D3DVERTEXELEMENT9>* elements);
+  // The current values and client arrays, copied into a streaming buffer.
+  bool PrepareStreamedStream(const DrawInputs& inputs, uint32_t stream, GLint first,
+                             int64_t vertexCount, std::vector<d3d9::D3DVERTEXELEMENT9>* elements);
   bool SetDeclaration(std::vector<d3d9::D3DVERTEXELEMENT9> elements);
   void BuildExtensionText();
   void AcquireDefaultSurfaces();
@@ -284,6 +290,9 @@ class Device : public CountedObject {
   GLuint currentProgram_ = 0;
   bool drawStateChanged_ = true;
   GLint lastFirstVertex_ = 0;
+  // Streams the last preparation set; the ones it no longer uses are
+  // emptied.
+  uint32_t streamsInUse_ = 0;
   VertexAttributeSlot attributeSlots_[kVertexAttributeSlots];
   VertexDeclarationCache declarations_;
 
