@@ -22,6 +22,9 @@ PACKAGES=(
   libtinyxml2-dev libdeflate-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev
   # SHA-256 of downloaded installers (libcrypto).
   libssl-dev
+  # Debian's OpenGL ES 2.0 programs (es2_info, es2gears_x11), run on vitrel
+  # by its tests; Xlib, which vitrel measures X11 windows with.
+  mesa-utils-bin libx11-dev
   # The animation benchmark compares bone blending with the same arithmetic on GLM.
   libglm-dev
 )

@@ -13,10 +13,12 @@
 
 #include <bit>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -24,10 +26,14 @@ namespace {
 // and windows made with the visual EGL names.
 class XWindowSurfaceTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    server_ = std::make_unique<XvfbDisplay>(640, 480, testing::TempDir() + "vitrel-x11-xvfb.log");
+  static void SetUpTestSuite() { server_ = std::make_unique<XvfbDisplay>(640, 480, ServerLog()); }
+  static void TearDownTestSuite() {
+    server_.reset();
+    std::remove(ServerLog().c_str());
   }
-  static void TearDownTestSuite() { server_.reset(); }
+  static std::string ServerLog() {
+    return testing::TempDir() + "vitrel-x11-" + std::to_string(getpid()) + "-xvfb.log";
+  }
 
   void SetUp() override {
     ASSERT_TRUE(server_->Started());
