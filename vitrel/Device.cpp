@@ -105,8 +105,8 @@ bool Device::Create() {
 
   const uint32_t hardware =
       D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE | D3DCREATE_MULTITHREADED;
-  if (Failed(direct3D_->CreateDevice(0, D3DDEVTYPE_HAL, windowWatch_.Window(), hardware, &presentParameters_,
-                                     &d3dDevice_))) {
+  if (Failed(direct3D_->CreateDevice(0, D3DDEVTYPE_HAL, windowWatch_.Window(), hardware,
+                                     &presentParameters_, &d3dDevice_))) {
     SetFailureSite(kUnit, __LINE__);
     LogGLESMessage(
         "Failed to create device with HARDWARE_VERTEXPROCESSING switching to "

@@ -114,8 +114,9 @@ bool Device::ApplyProgram() {
 }
 
 bool Device::StreamsClientArrays() const {
-  return std::any_of(std::begin(attributeSlots_), std::end(attributeSlots_),
-                     [](const VertexAttributeSlot& slot) { return slot.enabled && slot.buffer == 0; });
+  return std::any_of(
+      std::begin(attributeSlots_), std::end(attributeSlots_),
+      [](const VertexAttributeSlot& slot) { return slot.enabled && slot.buffer == 0; });
 }
 
 bool Device::PrepareDraw(GLint first, int64_t* vertexCount) {
@@ -213,8 +214,9 @@ bool Device::PrepareBufferStream(const DrawInputs& inputs, int group, GLint firs
   }
   // A buffer deleted since its arrays were set is not read.
   CSRefBase* object = LookupObject(arrays.buffer);
-  const CSBuffer* buffer =
-      object != nullptr && object->Kind() == kBufferObject ? static_cast<CSBuffer*>(object) : nullptr;
+  const CSBuffer* buffer = object != nullptr && object->Kind() == kBufferObject
+                               ? static_cast<CSBuffer*>(object)
+                               : nullptr;
   const CSVertexBuffer* realisation = buffer != nullptr ? buffer->VertexRealisation() : nullptr;
   if (realisation == nullptr || realisation->VertexBuffer() == nullptr) {
     return false;

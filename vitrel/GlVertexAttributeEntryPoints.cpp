@@ -94,8 +94,9 @@ void GetAttribute(GLuint index, GLenum pname, Value* params, int line) {
         break;
       // A buffer deleted since reads as no buffer.
       case GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING:
-        single = Value(device.IsObject(slot->buffer, vitrel::kBufferObject, vitrel::kBufferObject) ? slot->buffer
-                                                                                 : 0);
+        single = Value(device.IsObject(slot->buffer, vitrel::kBufferObject, vitrel::kBufferObject)
+                           ? slot->buffer
+                           : 0);
         break;
       case GL_CURRENT_VERTEX_ATTRIB:
         if (params != nullptr) {

@@ -471,7 +471,8 @@ TEST_F(DrawTest, ArraysInSeveralBuffersAndInClientMemoryReadOneStreamEach) {
   const GLuint interleaved = ArrayBuffer(data.interleaved, sizeof data.interleaved);
   const GLuint positions = ArrayBuffer(data.positions, sizeof data.positions);
   const GLuint coordinates = ArrayBuffer(data.coordinates, sizeof data.coordinates);
-  const GLuint offsetCoordinates = ArrayBuffer(data.offsetCoordinates, sizeof data.offsetCoordinates);
+  const GLuint offsetCoordinates =
+      ArrayBuffer(data.offsetCoordinates, sizeof data.offsetCoordinates);
   // Where an array is: the buffer bound when it is set (0: client memory).
   struct Array {
     GLuint buffer;

@@ -316,8 +316,9 @@ TEST(EsslToHlslTest, MainMayNameVoidForItsParameters) {
     const Translation t =
         Translate(std::string("varying vec4 c;\n") + main + "\n{\n  gl_FragColor = c;\n}\n", true);
     ASSERT_TRUE(t.ok) << main << ": " << t.log;
-    EXPECT_NE(t.hlsl.find("void main(out float4 gl_FragColor : COLOR0,\n in float4 c : TEXCOORD0)\n{"),
-              std::string::npos)
+    EXPECT_NE(
+        t.hlsl.find("void main(out float4 gl_FragColor : COLOR0,\n in float4 c : TEXCOORD0)\n{"),
+        std::string::npos)
         << t.hlsl;
     EXPECT_EQ(CompileBothModels(t.hlsl, true), "") << main;
   }

@@ -19,8 +19,10 @@ TEST(XDisplayProbeTest, HandlesThatAreNoXConnectionAreNotReadAsOne) {
   EXPECT_FALSE(d3d9::XDisplayProbe::ConnectionName(UINTPTR_MAX - 7, &name));
   const std::vector<uint64_t> ones(512, ~uint64_t{0});
   const std::vector<uint64_t> zeros(512, 0);
-  EXPECT_FALSE(d3d9::XDisplayProbe::ConnectionName(reinterpret_cast<uintptr_t>(ones.data()), &name));
-  EXPECT_FALSE(d3d9::XDisplayProbe::ConnectionName(reinterpret_cast<uintptr_t>(zeros.data()), &name));
+  EXPECT_FALSE(
+      d3d9::XDisplayProbe::ConnectionName(reinterpret_cast<uintptr_t>(ones.data()), &name));
+  EXPECT_FALSE(
+      d3d9::XDisplayProbe::ConnectionName(reinterpret_cast<uintptr_t>(zeros.data()), &name));
   // Memory that is mapped but cannot be read.
   void* sealed = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(sealed, MAP_FAILED);

@@ -36,8 +36,7 @@ HRESULT Direct3DSwapChain9::GetBackBuffer(uint32_t index, D3DBACKBUFFER_TYPE typ
   return D3D_OK;
 }
 
-HRESULT Direct3DSwapChain9::Present(const RECT*, const RECT*, NativeWindow, const void*,
-                                    uint32_t) {
+HRESULT Direct3DSwapChain9::Present(const RECT*, const RECT*, NativeWindow, const void*, uint32_t) {
   return device_->PresentFrame();
 }
 

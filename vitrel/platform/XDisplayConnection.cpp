@@ -106,8 +106,8 @@ XDisplayConnection::Visual XDisplayConnection::RgbVisual(bool alpha) {
   };
   for (int i = 0; i < count; ++i) {
     const XVisualInfo& visual = visuals[i];
-    const bool rgb8 = EightBits(visual.red_mask) && EightBits(visual.green_mask) &&
-                      EightBits(visual.blue_mask);
+    const bool rgb8 =
+        EightBits(visual.red_mask) && EightBits(visual.green_mask) && EightBits(visual.blue_mask);
     if (rgb8 && (visual.depth == 24 || visual.depth == 32) &&
         (best == nullptr || rank(visual) > rank(*best))) {
       best = &visual;

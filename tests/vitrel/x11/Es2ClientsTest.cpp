@@ -84,8 +84,7 @@ TEST_P(Es2ClientsTest, Es2InfoPrintsTheLibrarysStrings) {
   const std::string vendor = vitrel::kVendorText;
   for (const std::string& line :
        {std::string("EGL_VERSION: 1.4 "), "EGL_VENDOR: " + vendor + "\n",
-        "GL_VENDOR: " + vendor + "\n",
-        std::string("GL_RENDERER: OES_device emulated by D3D9\n"),
+        "GL_VENDOR: " + vendor + "\n", std::string("GL_RENDERER: OES_device emulated by D3D9\n"),
         std::string("GL_VERSION: OpenGL ES 2.0\n"),
         std::string("GL_SHADING_LANGUAGE_VERSION: OpenGL ES GLSL 1.10\n"),
         std::string("GL_OES_mapbuffer"), std::string("D3D device created !\n"),
@@ -103,7 +102,8 @@ TEST_P(Es2ClientsTest, Es2GearsDrawsItsGearsEveryFrameAndNoneIsRefused) {
   program->Terminate();
   const std::string output = Output();
   std::smatch report;
-  const std::regex counts("vitrel stand-in: (\\d+) draws recorded, (\\d+) refused, (\\d+) presents");
+  const std::regex counts(
+      "vitrel stand-in: (\\d+) draws recorded, (\\d+) refused, (\\d+) presents");
   ASSERT_TRUE(std::regex_search(output, report, counts)) << output;
   const unsigned long draws = std::stoul(report[1]);
   const unsigned long presents = std::stoul(report[3]);
