@@ -51,7 +51,7 @@ class Device : public CountedObject {
   // windowSystem is the X display the window belongs to, or null on a
   // display without a window system.
   Device(const EglConfig& config, EglDisplay* display, d3d9::NativeWindow window,
-         std::shared_ptr<d3d9::XDisplayConnection> windowSystem = nullptr);
+         std::shared_ptr<d3d9::XDisplayConnection> windowSystem);
   ~Device();
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
@@ -154,9 +154,10 @@ class Device : public CountedObject {
   // replace it with the vertices all their buffers hold from the streams'
   // offsets.
   bool PrepareDraw(GLint first, int64_t* vertexCount);
-  // Whether an enabled array reads client memory, which a draw copies
-  // anew each time and for which it must know its vertex count.
-  bool StreamsClientArrays() const;
+  // Whether the current program's inputs are copied for each draw's
+  // vertices, which the draw must then know: an enabled array reads client
+  // memory, or none reads a buffer (the current values alone).
+  bool StreamsEachDraw();
   // A successful preparation from a draw keeps the streams for later
   // draws with the same first vertex.
   void NotePrepared(GLint first) {

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace vitrel {
 
@@ -113,10 +112,20 @@ bool Device::ApplyProgram() {
   return true;
 }
 
-bool Device::StreamsClientArrays() const {
-  return std::any_of(
-      std::begin(attributeSlots_), std::end(attributeSlots_),
-      [](const VertexAttributeSlot& slot) { return slot.enabled && slot.buffer == 0; });
+bool Device::StreamsEachDraw() {
+  const CSESSLLinkedProgram* linked = CurrentLinkedProgram();
+  if (linked == nullptr) {
+    return true;
+  }
+  bool buffers = false;
+  bool client = false;
+  for (const AttributeRecord& attribute : linked->Attributes()) {
+    const VertexAttributeSlot* slot = AttributeSlot(GLuint(attribute.Location));
+    if (slot != nullptr && slot->enabled) {
+      (slot->buffer != 0 ? buffers : client) = true;
+    }
+  }
+  return client || !buffers;
 }
 
 bool Device::PrepareDraw(GLint first, int64_t* vertexCount) {

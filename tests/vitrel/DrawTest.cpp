@@ -556,6 +556,15 @@ TEST_F(DrawTest, IndexedDrawsBesideClientArraysAndDeletedBuffers) {
   EXPECT_EQ(InputAt(draw, d3d9::D3DDECLUSAGE_TEXCOORD, 3, 1), data.coordinates[7]);
   EXPECT_EQ(InputAt(draw, d3d9::D3DDECLUSAGE_POSITION, 3, 2), data.positions[11]);
 
+  // Current values alone fill as many vertices as the indices reach.
+  glDisableVertexAttribArray(0);
+  glDisableVertexAttribArray(1);
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+  ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << log_.Text();
+  EXPECT_EQ(LastDraw().numVertices, 4u);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+
   // An array whose buffer is gone is not read.
   glDeleteBuffers(1, &positions);
   const uint32_t before = StandInControl::DrawCount();

@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
+
 namespace d3d9 {
 namespace {
 
@@ -11,16 +13,18 @@ std::mutex& TrapLock() {
   return lock;
 }
 
-Display* trappedDisplay = nullptr;
-bool trappedFailure = false;
-XErrorHandler clientHandler = nullptr;
+// Read by the handler, which any thread handling X errors may run.
+std::atomic<Display*> trappedDisplay{nullptr};
+std::atomic<bool> trappedFailure{false};
+std::atomic<XErrorHandler> clientHandler{nullptr};
 
 int CatchError(Display* display, XErrorEvent* error) {
   if (display == trappedDisplay) {
     trappedFailure = true;
     return 0;
   }
-  return clientHandler != nullptr ? clientHandler(display, error) : 0;
+  const XErrorHandler client = clientHandler;
+  return client != nullptr ? client(display, error) : 0;
 }
 
 }  // namespace

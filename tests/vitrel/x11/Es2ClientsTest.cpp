@@ -1,10 +1,8 @@
-// GoogleTest comes before Xlib, whose macros (None, Bool) break its
-// templates.
-#include <gtest/gtest.h>
-
 #include "Device.h"
 #include "support/WatchedProcess.h"
 #include "support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -97,8 +96,14 @@ TEST_P(Es2ClientsTest, Es2InfoPrintsTheLibrarysStrings) {
 TEST_P(Es2ClientsTest, Es2GearsDrawsItsGearsEveryFrameAndNoneIsRefused) {
   const auto program = Start(VITREL_ES2GEARS);
   ASSERT_TRUE(program->Started());
-  // Still turning its gears after a few seconds: ended by its PID.
-  EXPECT_FALSE(program->WaitForExit(std::chrono::seconds(3))) << Output();
+  // A busy machine may take its time to start the program; from its first
+  // frame on it turns its gears for two seconds and is ended by its PID.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Output().find("D3D device created !") == std::string::npos && program->Running() &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_FALSE(program->WaitForExit(std::chrono::seconds(2))) << Output();
   program->Terminate();
   const std::string output = Output();
   std::smatch report;
