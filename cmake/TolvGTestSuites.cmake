@@ -25,7 +25,8 @@ endif()
 
 string(REPLACE "," ";" per_case_suites "${PER_CASE}")
 string(REPLACE "," ";" alone_suites "${ALONE}")
-string(REPLACE ";" "\\;" labels "${LABELS}")
+# One bracket argument keeps the list whole: its labels stay apart.
+set(labels "${LABELS}")
 set(script "")
 set(listed_suites "")
 set(suites_per_process 4)

@@ -24,6 +24,9 @@ PACKAGES=(
   libssl-dev
   # scripts/update-server.py serves the launcher's demo updates and those of its play test.
   python3
+  # Debian's OpenGL ES 2.0 programs (es2_info, es2gears_x11), run on vitrel
+  # by its tests; Xlib, which vitrel measures X11 windows with.
+  mesa-utils-bin libx11-dev
   # The animation benchmark compares bone blending with the same arithmetic on GLM.
   libglm-dev
 )

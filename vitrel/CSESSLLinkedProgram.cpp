@@ -5,6 +5,7 @@
 #include "CSESSLVertexShader.h"
 #include "CSTexture.h"
 #include "Device.h"
+#include "HlslKeywords.h"
 #include "Log.h"
 #include "platform/D3DXConstantTable.h"
 #include "platform/Direct3DDevice9.h"
@@ -288,7 +289,8 @@ bool CSESSLLinkedProgram::MergeConstantTable(const d3d9::D3DXConstantTable& tabl
     if (handle == nullptr || table.GetConstantDesc(handle, &desc, &count) < 0) {
       continue;
     }
-    const char* name = desc.Name != nullptr ? desc.Name : "";
+    const std::string original = HlslKeywords::OriginalName(desc.Name != nullptr ? desc.Name : "");
+    const char* name = original.c_str();
     switch (desc.RegisterSet) {
       case d3d9::D3DXRS_BOOL:
         return Fail(FormatText("%s shader uniform %s have BOOL register set assigned - this is "

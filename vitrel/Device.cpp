@@ -18,7 +18,8 @@
 #include "platform/Direct3DBuffer9.h"
 #include "platform/Direct3DDevice9.h"
 #include "platform/Direct3DSurface9.h"
-#include "platform/NativeWindowRegistry.h"
+#include "platform/Direct3DSwapChain9.h"
+#include "platform/XDisplayConnection.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,8 +48,11 @@ bool AllBitsSet(uint32_t value, uint32_t bits) { return (value & bits) == bits; 
 
 }  // namespace
 
-Device::Device(const EglConfig& config, EglDisplay* display, NativeWindow window)
-    : config_(config), display_(display), window_(window) {}
+Device::Device(const EglConfig& config, EglDisplay* display, NativeWindow window,
+               std::shared_ptr<XDisplayConnection> windowSystem)
+    : config_(config),
+      display_(display),
+      windowWatch_(std::move(windowSystem), window) {}
 
 Device::~Device() {
   Destroy();
@@ -69,10 +73,10 @@ bool Device::Create() {
   if (created_) {
     return true;
   }
-  if (window_ == 0) {
+  if (windowWatch_.Window() == 0) {
     return false;
   }
-  if (!NativeWindowRegistry::ClientSize(window_, &clientWidth_, &clientHeight_)) {
+  if (!windowWatch_.Measure(&clientWidth_, &clientHeight_)) {
     clientWidth_ = 0;
     clientHeight_ = 0;
   }
@@ -91,7 +95,7 @@ bool Device::Create() {
   presentParameters_.BackBufferFormat = config_.colourFormat;
   presentParameters_.BackBufferCount = 2;
   presentParameters_.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  presentParameters_.hDeviceWindow = window_;
+  presentParameters_.hDeviceWindow = windowWatch_.Window();
   presentParameters_.Windowed = true;
   presentParameters_.EnableAutoDepthStencil = true;
   presentParameters_.AutoDepthStencilFormat = config_.depthFormat;
@@ -101,14 +105,14 @@ bool Device::Create() {
 
   const uint32_t hardware =
       D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE | D3DCREATE_MULTITHREADED;
-  if (Failed(direct3D_->CreateDevice(0, D3DDEVTYPE_HAL, window_, hardware, &presentParameters_,
-                                     &d3dDevice_))) {
+  if (Failed(direct3D_->CreateDevice(0, D3DDEVTYPE_HAL, windowWatch_.Window(), hardware,
+                                     &presentParameters_, &d3dDevice_))) {
     SetFailureSite(kUnit, __LINE__);
     LogGLESMessage(
         "Failed to create device with HARDWARE_VERTEXPROCESSING switching to "
         "SOFTWARE_VERTEXPROCESSING !");
     softwareVertexProcessing_ = true;
-    if (Failed(direct3D_->CreateDevice(0, D3DDEVTYPE_HAL, window_,
+    if (Failed(direct3D_->CreateDevice(0, D3DDEVTYPE_HAL, windowWatch_.Window(),
                                        D3DCREATE_SOFTWARE_VERTEXPROCESSING, &presentParameters_,
                                        &d3dDevice_))) {
       SetFailureSite(kUnit, __LINE__);
@@ -257,6 +261,53 @@ void Device::AcquireDefaultSurfaces() {
   CheckD3DResult(d3dDevice_->GetDepthStencilSurface(&defaultDepth_), __LINE__, kUnit);
 }
 
+void Device::FollowWindowSize() {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  if (!windowWatch_.SizeChanged(&width, &height) || width == 0 || height == 0) {
+    return;
+  }
+  D3DPRESENT_PARAMETERS parameters = presentParameters_;
+  parameters.BackBufferWidth = width;
+  parameters.BackBufferHeight = height;
+  Direct3DSwapChain9* chain = nullptr;
+  Direct3DSurface9* colour = nullptr;
+  Direct3DSurface9* depth = nullptr;
+  const bool made =
+      CheckD3DResult(d3dDevice_->CreateAdditionalSwapChain(&parameters, &chain), __LINE__,
+                     kUnit) &&
+      CheckD3DResult(chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &colour), __LINE__,
+                     kUnit) &&
+      CheckD3DResult(d3dDevice_->CreateDepthStencilSurface(width, height, config_.depthFormat,
+                                                           D3DMULTISAMPLE_NONE, 0, true, &depth,
+                                                           nullptr),
+                     __LINE__, kUnit);
+  if (!made) {
+    // The surfaces keep their size; drawing goes on.
+    ReleaseAndClear(depth);
+    ReleaseAndClear(colour);
+    ReleaseAndClear(chain);
+    return;
+  }
+  Direct3DSurface9* current = nullptr;
+  CheckD3DResult(d3dDevice_->GetRenderTarget(0, &current), __LINE__, kUnit);
+  const bool drawingToWindow = current != nullptr && current == defaultColour_;
+  ReleaseAndClear(current);
+  ReleaseAndClear(defaultColour_);
+  ReleaseAndClear(defaultDepth_);
+  ReleaseAndClear(resizedChain_);
+  resizedChain_ = chain;
+  defaultColour_ = colour;
+  defaultDepth_ = depth;
+  clientWidth_ = width;
+  clientHeight_ = height;
+  if (drawingToWindow) {
+    CheckD3DResult(d3dDevice_->SetRenderTarget(0, defaultColour_), __LINE__, kUnit);
+    CheckD3DResult(d3dDevice_->SetDepthStencilSurface(defaultDepth_), __LINE__, kUnit);
+    ApplyViewport();
+  }
+}
+
 void Device::CreateStreamingBuffers() {
   CheckD3DResult(d3dDevice_->CreateVertexBuffer(kStreamVertexBytes, kStreamUsage, 0,
                                                 D3DPOOL_DEFAULT, &streamVertices_, nullptr),
@@ -288,6 +339,7 @@ Direct3DIndexBuffer9* Device::StreamingIndices(uint64_t count) const {
 }
 
 void Device::ReleaseFrameResources() {
+  ReleaseAndClear(resizedChain_);
   ReleaseAndClear(streamVertices_);
   ReleaseAndClear(streamVerticesSmall_);
   ReleaseAndClear(streamIndices_);
@@ -322,7 +374,12 @@ bool Device::Present() {
     return false;
   }
   CheckD3DResult(d3dDevice_->EndScene(), __LINE__, kUnit);
-  const HRESULT presented = d3dDevice_->Present(nullptr, nullptr, 0, nullptr);
+  const HRESULT presented = resizedChain_ != nullptr
+                                ? resizedChain_->Present(nullptr, nullptr, 0, nullptr, 0)
+                                : d3dDevice_->Present(nullptr, nullptr, 0, nullptr);
+  if (presented == D3D_OK) {
+    FollowWindowSize();
+  }
   CheckD3DResult(d3dDevice_->BeginScene(), __LINE__, kUnit);
   if (presented == D3DERR_DRIVERINTERNALERROR) {
     SetFailureSite(kUnit, __LINE__);
@@ -360,6 +417,9 @@ GLenum Device::Reset() {
   }
   ResetState();
   ReleaseFrameResources();
+  // The implicit back buffer takes the size the window has now.
+  presentParameters_.BackBufferWidth = clientWidth_;
+  presentParameters_.BackBufferHeight = clientHeight_;
   switch (d3dDevice_->Reset(&presentParameters_)) {
     case D3D_OK:
       break;

@@ -8,10 +8,12 @@
 #include "VertexAttributeSlot.h"
 #include "VertexDeclarationCache.h"
 #include "platform/D3D9Types.h"
+#include "platform/NativeWindowWatch.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ namespace d3d9 {
 class Direct3D9;
 class Direct3DDevice9;
 class Direct3DSurface9;
+class Direct3DSwapChain9;
+class XDisplayConnection;
 class Direct3DVertexBuffer9;
 class Direct3DIndexBuffer9;
 }  // namespace d3d9
@@ -40,10 +44,14 @@ constexpr int kTextureUnits = 8;
 
 // One EGL window surface and the whole GL ES state drawing into it through
 // one Direct3D 9 device, which exists from the first eglMakeCurrent until
-// the bound context is destroyed.
+// the bound context is destroyed. The back buffer follows the window's
+// size from one present to the next.
 class Device : public CountedObject {
  public:
-  Device(const EglConfig& config, EglDisplay* display, d3d9::NativeWindow window);
+  // windowSystem is the X display the window belongs to, or null on a
+  // display without a window system.
+  Device(const EglConfig& config, EglDisplay* display, d3d9::NativeWindow window,
+         std::shared_ptr<d3d9::XDisplayConnection> windowSystem);
   ~Device();
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
@@ -52,13 +60,15 @@ class Device : public CountedObject {
   EglDisplay* Display() const { return display_; }
   Context* BoundContext() const { return context_; }
   void SetBoundContext(Context* context) { context_ = context; }
+  // The window's size when the device was created or last followed it.
   uint32_t ClientWidth() const { return clientWidth_; }
   uint32_t ClientHeight() const { return clientHeight_; }
 
   // Creates the Direct3D 9 side; true at once when it exists.
   bool Create();
   bool IsCreated() const { return created_; }
-  // Ends the frame and presents; false for any failure.
+  // Ends the frame and presents; false for any failure. A window that
+  // changed size gets a back buffer and depth surface of its new size.
   bool Present();
   GLenum TestCooperativeLevel() const;
   GLenum Reset();
@@ -140,9 +150,14 @@ class Device : public CountedObject {
   bool ApplyProgram();
   // Sets the vertex streams and declaration of the current program and
   // attribute state, for vertices from first on. vertexCount is -1 when
-  // unknown; arrays read from a buffer replace it with the vertices the
-  // buffer holds from the stream's offset.
+  // unknown; unless client arrays are read, arrays read from buffers
+  // replace it with the vertices all their buffers hold from the streams'
+  // offsets.
   bool PrepareDraw(GLint first, int64_t* vertexCount);
+  // Whether the current program's inputs are copied for each draw's
+  // vertices, which the draw must then know: an enabled array reads client
+  // memory, or none reads a buffer (the current values alone).
+  bool StreamsEachDraw();
   // A successful preparation from a draw keeps the streams for later
   // draws with the same first vertex.
   void NotePrepared(GLint first) {
@@ -202,13 +217,17 @@ class Device : public CountedObject {
   bool CheckRequiredCaps();
   // The two paths of PrepareDraw; each adds the elements in list order.
   struct DrawInputs;
-  bool PrepareBufferStreams(const DrawInputs& inputs, GLint first, int64_t* vertexCount,
-                            std::vector<d3d9::D3DVERTEXELEMENT9>* elements);
-  bool PrepareClientStreams(const DrawInputs& inputs, GLint first, int64_t vertexCount,
-                            std::vector<d3d9::D3DVERTEXELEMENT9>* elements);
+  // One buffer's stream, as stream number group.
+  bool PrepareBufferStream(const DrawInputs& inputs, int group, GLint first,
+                           int64_t* vertexCount, std::vector<d3d9::D3DVERTEXELEMENT9>* elements);
+  // The current values and client arrays, copied into a streaming buffer.
+  bool PrepareStreamedStream(const DrawInputs& inputs, uint32_t stream, GLint first,
+                             int64_t vertexCount, std::vector<d3d9::D3DVERTEXELEMENT9>* elements);
   bool SetDeclaration(std::vector<d3d9::D3DVERTEXELEMENT9> elements);
   void BuildExtensionText();
   void AcquireDefaultSurfaces();
+  // Moves the default surfaces to a swap chain of the window's new size.
+  void FollowWindowSize();
   void CreateStreamingBuffers();
   void ReleaseFrameResources();
   void ClearDirect3DSide();
@@ -222,7 +241,7 @@ class Device : public CountedObject {
   // Surface.
   EglConfig config_;
   EglDisplay* display_;
-  d3d9::NativeWindow window_;
+  d3d9::NativeWindowWatch windowWatch_;
   Context* context_ = nullptr;
   uint32_t clientWidth_ = 0;
   uint32_t clientHeight_ = 0;
@@ -234,6 +253,8 @@ class Device : public CountedObject {
   d3d9::D3DCAPS9 caps_;
   d3d9::Direct3DSurface9* defaultColour_ = nullptr;
   d3d9::Direct3DSurface9* defaultDepth_ = nullptr;
+  // The swap chain of a window that changed size since creation or reset.
+  d3d9::Direct3DSwapChain9* resizedChain_ = nullptr;
   d3d9::Direct3DVertexBuffer9* streamVertices_ = nullptr;
   d3d9::Direct3DVertexBuffer9* streamVerticesSmall_ = nullptr;
   d3d9::Direct3DIndexBuffer9* streamIndices_ = nullptr;
@@ -270,6 +291,9 @@ class Device : public CountedObject {
   GLuint currentProgram_ = 0;
   bool drawStateChanged_ = true;
   GLint lastFirstVertex_ = 0;
+  // Streams the last preparation set; the ones it no longer uses are
+  // emptied.
+  uint32_t streamsInUse_ = 0;
   VertexAttributeSlot attributeSlots_[kVertexAttributeSlots];
   VertexDeclarationCache declarations_;
 

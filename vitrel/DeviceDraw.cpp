@@ -58,18 +58,28 @@ uint8_t* LockForWriting(Direct3DVertexBuffer9* buffer) {
 }  // namespace
 
 // The program's attribute list resolved against the slots, in list order.
+// Arrays in a buffer object are read from one stream per buffer, in the
+// order the list first names each buffer; what the draw streams itself
+// (current values and client arrays) goes into one stream after them.
 struct Device::DrawInputs {
   struct Entry {
     const VertexAttributeSlot* slot = nullptr;
     VertexArrayFormat format;
     uint8_t usage = 0;
     uint8_t usageIndex = 0;
+    // The buffer group of an enabled array in a buffer, or -1.
+    int group = -1;
+  };
+  struct BufferGroup {
+    GLuint buffer = 0;
+    uint32_t arraySize = 0;
+    GLsizei commonStride = 0;
   };
   std::vector<Entry> entries;
-  uint32_t constantSize = 0;
-  uint32_t arraySize = 0;
-  bool anyEnabled = false;
-  GLsizei commonStride = 0;
+  std::vector<BufferGroup> groups;
+  // Bytes per vertex of the streamed stream.
+  uint32_t streamedSize = 0;
+  bool clientArrays = false;
 };
 
 bool Device::ApplyProgram() {
@@ -102,12 +112,27 @@ bool Device::ApplyProgram() {
   return true;
 }
 
+bool Device::StreamsEachDraw() {
+  const CSESSLLinkedProgram* linked = CurrentLinkedProgram();
+  if (linked == nullptr) {
+    return true;
+  }
+  bool buffers = false;
+  bool client = false;
+  for (const AttributeRecord& attribute : linked->Attributes()) {
+    const VertexAttributeSlot* slot = AttributeSlot(GLuint(attribute.Location));
+    if (slot != nullptr && slot->enabled) {
+      (slot->buffer != 0 ? buffers : client) = true;
+    }
+  }
+  return client || !buffers;
+}
+
 bool Device::PrepareDraw(GLint first, int64_t* vertexCount) {
   const CSESSLLinkedProgram* linked = CurrentLinkedProgram();
   if (linked == nullptr || linked->Attributes().empty() || d3dDevice_ == nullptr) {
     return false;
   }
-  const bool fromBuffer = arrayBuffer_ != 0;
   DrawInputs inputs;
   for (const AttributeRecord& attribute : linked->Attributes()) {
     if (IsMatrixType(attribute.Type)) {
@@ -127,42 +152,68 @@ bool Device::PrepareDraw(GLint first, int64_t* vertexCount) {
     }
     const VertexAttributeSlot& slot = *entry.slot;
     if (!slot.enabled) {
-      inputs.constantSize += kConstantBytes;
-    } else {
-      const bool known =
-          fromBuffer ? VertexArrayFormat::ForBuffer(slot.type, slot.size, slot.normalized,
-                                                    &entry.format)
-                     : VertexArrayFormat::ForClient(slot.type, slot.size, slot.normalized,
-                                                    &entry.format);
-      if (!known) {
+      inputs.streamedSize += kConstantBytes;
+    } else if (slot.buffer == 0) {
+      if (!VertexArrayFormat::ForClient(slot.type, slot.size, slot.normalized, &entry.format)) {
         return false;
       }
-      if (!inputs.anyEnabled) {
-        inputs.anyEnabled = true;
-        inputs.commonStride = slot.stride;
+      inputs.streamedSize += entry.format.streamBytes;
+      inputs.clientArrays = true;
+    } else {
+      if (!VertexArrayFormat::ForBuffer(slot.type, slot.size, slot.normalized, &entry.format)) {
+        return false;
       }
-      inputs.arraySize += fromBuffer ? entry.format.sourceBytes : entry.format.streamBytes;
+      const auto group = std::find_if(
+          inputs.groups.begin(), inputs.groups.end(),
+          [&](const DrawInputs::BufferGroup& known) { return known.buffer == slot.buffer; });
+      entry.group = int(group - inputs.groups.begin());
+      if (group == inputs.groups.end()) {
+        // The first array of a buffer gives its stream's stride.
+        inputs.groups.push_back({slot.buffer, 0, slot.stride});
+      }
+      inputs.groups[size_t(entry.group)].arraySize += entry.format.sourceBytes;
     }
     inputs.entries.push_back(entry);
   }
-  // Without an enabled array a buffer gives no stride: the current values
-  // are streamed as for client arrays.
+  // Without an array in a buffer the stream count is the draw's own.
+  int64_t bufferVertices = *vertexCount;
   std::vector<D3DVERTEXELEMENT9> elements;
-  const bool prepared = fromBuffer && inputs.anyEnabled
-                            ? PrepareBufferStreams(inputs, first, vertexCount, &elements)
-                            : PrepareClientStreams(inputs, first, *vertexCount, &elements);
-  return prepared && !elements.empty() && SetDeclaration(std::move(elements));
+  for (size_t group = 0; group < inputs.groups.size(); ++group) {
+    int64_t vertices = 0;
+    if (!PrepareBufferStream(inputs, int(group), first, &vertices, &elements)) {
+      return false;
+    }
+    bufferVertices = group == 0 ? vertices : std::min(bufferVertices, vertices);
+  }
+  // Client memory is copied for the vertices the draw reads; current
+  // values alone fill as many vertices as the buffers hold.
+  const int64_t streamedVertices = inputs.clientArrays ? *vertexCount : bufferVertices;
+  const uint32_t streamedStream = uint32_t(inputs.groups.size());
+  if (inputs.streamedSize != 0 &&
+      !PrepareStreamedStream(inputs, streamedStream, first, streamedVertices, &elements)) {
+    return false;
+  }
+  const uint32_t streams = streamedStream + (inputs.streamedSize != 0 ? 1 : 0);
+  for (uint32_t stream = streams; stream < streamsInUse_; ++stream) {
+    CheckD3DResult(d3dDevice_->SetStreamSource(stream, nullptr, 0, 0), __LINE__, kUnit);
+  }
+  streamsInUse_ = streams;
+  if (!inputs.clientArrays) {
+    *vertexCount = bufferVertices;
+  }
+  return !elements.empty() && SetDeclaration(std::move(elements));
 }
 
-bool Device::PrepareBufferStreams(const DrawInputs& inputs, GLint first, int64_t* vertexCount,
-                                  std::vector<D3DVERTEXELEMENT9>* elements) {
-  const GLsizei stride = inputs.commonStride == 0 ? GLsizei(inputs.arraySize) : inputs.commonStride;
-  if (uint32_t(stride) < inputs.arraySize || stride == 0) {
+bool Device::PrepareBufferStream(const DrawInputs& inputs, int group, GLint first,
+                                 int64_t* vertexCount, std::vector<D3DVERTEXELEMENT9>* elements) {
+  const DrawInputs::BufferGroup& arrays = inputs.groups[size_t(group)];
+  const GLsizei stride = arrays.commonStride == 0 ? GLsizei(arrays.arraySize) : arrays.commonStride;
+  if (uint32_t(stride) < arrays.arraySize || stride == 0) {
     return false;
   }
   uintptr_t base = UINTPTR_MAX;
   for (const DrawInputs::Entry& entry : inputs.entries) {
-    if (!entry.slot->enabled) {
+    if (entry.group != group) {
       continue;
     }
     if (entry.slot->stride != 0 && entry.slot->stride != stride) {
@@ -170,7 +221,11 @@ bool Device::PrepareBufferStreams(const DrawInputs& inputs, GLint first, int64_t
     }
     base = std::min(base, reinterpret_cast<uintptr_t>(entry.slot->pointer));
   }
-  const CSBuffer* buffer = BoundBuffer(GL_ARRAY_BUFFER);
+  // A buffer deleted since its arrays were set is not read.
+  CSRefBase* object = LookupObject(arrays.buffer);
+  const CSBuffer* buffer = object != nullptr && object->Kind() == kBufferObject
+                               ? static_cast<CSBuffer*>(object)
+                               : nullptr;
   const CSVertexBuffer* realisation = buffer != nullptr ? buffer->VertexRealisation() : nullptr;
   if (realisation == nullptr || realisation->VertexBuffer() == nullptr) {
     return false;
@@ -186,66 +241,43 @@ bool Device::PrepareBufferStreams(const DrawInputs& inputs, GLint first, int64_t
     return false;
   }
   *vertexCount = (size - offset) / stride;
-
-  Direct3DVertexBuffer9* constants = nullptr;
-  if (inputs.constantSize != 0) {
-    constants = StreamingVertices(uint64_t(*vertexCount) * inputs.constantSize);
-    uint8_t* out = constants != nullptr ? LockForWriting(constants) : nullptr;
-    if (out == nullptr) {
+  for (const DrawInputs::Entry& entry : inputs.entries) {
+    if (entry.group != group) {
+      continue;
+    }
+    const uintptr_t delta = reinterpret_cast<uintptr_t>(entry.slot->pointer) - base;
+    // A declaration offset has 16 bits: a larger one would read the wrong
+    // bytes.
+    if (delta > 0xFFFF) {
       return false;
     }
-    for (int64_t v = 0; v < *vertexCount; ++v) {
-      for (const DrawInputs::Entry& entry : inputs.entries) {
-        if (!entry.slot->enabled) {
-          std::memcpy(out, entry.slot->current, kConstantBytes);
-          out += kConstantBytes;
-        }
-      }
-    }
-    CheckD3DResult(constants->Unlock(), __LINE__, kUnit);
+    elements->push_back(D3DVERTEXELEMENT9{uint16_t(group), uint16_t(delta), entry.format.declType,
+                                          D3DDECLMETHOD_DEFAULT, entry.usage, entry.usageIndex});
   }
-
-  uint16_t disabledBefore = 0;
-  for (const DrawInputs::Entry& entry : inputs.entries) {
-    if (entry.slot->enabled) {
-      const uintptr_t delta = reinterpret_cast<uintptr_t>(entry.slot->pointer) - base;
-      // A declaration offset has 16 bits: a larger one would read the
-      // wrong bytes.
-      if (delta > 0xFFFF) {
-        return false;
-      }
-      elements->push_back(D3DVERTEXELEMENT9{0, uint16_t(delta), entry.format.declType,
-                                            D3DDECLMETHOD_DEFAULT, entry.usage,
-                                            entry.usageIndex});
-    } else {
-      elements->push_back(D3DVERTEXELEMENT9{1, uint16_t(kConstantBytes * disabledBefore++),
-                                            D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT,
-                                            entry.usage, entry.usageIndex});
-    }
-  }
-  CheckD3DResult(d3dDevice_->SetStreamSource(0, realisation->VertexBuffer(), uint32_t(offset),
-                                             uint32_t(stride)),
-                 __LINE__, kUnit);
-  CheckD3DResult(d3dDevice_->SetStreamSource(1, constants, 0,
-                                             constants != nullptr ? inputs.constantSize : 0),
+  CheckD3DResult(d3dDevice_->SetStreamSource(uint32_t(group), realisation->VertexBuffer(),
+                                             uint32_t(offset), uint32_t(stride)),
                  __LINE__, kUnit);
   return true;
 }
 
-bool Device::PrepareClientStreams(const DrawInputs& inputs, GLint first, int64_t vertexCount,
-                                  std::vector<D3DVERTEXELEMENT9>* elements) {
+bool Device::PrepareStreamedStream(const DrawInputs& inputs, uint32_t stream, GLint first,
+                                   int64_t vertexCount,
+                                   std::vector<D3DVERTEXELEMENT9>* elements) {
   if (vertexCount < 0) {
     return false;
   }
-  const uint32_t vertexSize = inputs.arraySize + inputs.constantSize;
-  Direct3DVertexBuffer9* stream = StreamingVertices(uint64_t(vertexCount) * vertexSize);
-  uint8_t* out = stream != nullptr ? LockForWriting(stream) : nullptr;
+  const uint32_t vertexSize = inputs.streamedSize;
+  Direct3DVertexBuffer9* buffer = StreamingVertices(uint64_t(vertexCount) * vertexSize);
+  uint8_t* out = buffer != nullptr ? LockForWriting(buffer) : nullptr;
   if (out == nullptr) {
     return false;
   }
   for (int64_t v = 0; v < vertexCount; ++v) {
     for (const DrawInputs::Entry& entry : inputs.entries) {
       const VertexAttributeSlot& slot = *entry.slot;
+      if (entry.group >= 0) {
+        continue;
+      }
       if (!slot.enabled) {
         std::memcpy(out, slot.current, kConstantBytes);
         out += kConstantBytes;
@@ -263,18 +295,21 @@ bool Device::PrepareClientStreams(const DrawInputs& inputs, GLint first, int64_t
       out += entry.format.streamBytes;
     }
   }
-  CheckD3DResult(stream->Unlock(), __LINE__, kUnit);
+  CheckD3DResult(buffer->Unlock(), __LINE__, kUnit);
 
   uint32_t offset = 0;
   for (const DrawInputs::Entry& entry : inputs.entries) {
+    if (entry.group >= 0) {
+      continue;
+    }
     const bool enabled = entry.slot->enabled;
     elements->push_back(D3DVERTEXELEMENT9{
-        0, uint16_t(offset), enabled ? entry.format.declType : uint8_t(D3DDECLTYPE_FLOAT4),
-        D3DDECLMETHOD_DEFAULT, entry.usage, entry.usageIndex});
+        uint16_t(stream), uint16_t(offset),
+        enabled ? entry.format.declType : uint8_t(D3DDECLTYPE_FLOAT4), D3DDECLMETHOD_DEFAULT,
+        entry.usage, entry.usageIndex});
     offset += enabled ? entry.format.streamBytes : kConstantBytes;
   }
-  CheckD3DResult(d3dDevice_->SetStreamSource(0, stream, 0, vertexSize), __LINE__, kUnit);
-  CheckD3DResult(d3dDevice_->SetStreamSource(1, nullptr, 0, 0), __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->SetStreamSource(stream, buffer, 0, vertexSize), __LINE__, kUnit);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "EglDisplay.h"
 #include "GlHeaders.h"
 #include "ProcessState.h"
+#include "platform/NativeWindowWatch.h"
 
 #include <cstring>
 #include <unistd.h>
@@ -14,7 +15,8 @@ using namespace vitrel;
 
 namespace {
 
-constexpr EGLint kSurfaceTypeAll = EGL_WINDOW_BIT | EGL_PIXMAP_BIT | EGL_PBUFFER_BIT;
+// Window surfaces are the only kind there is.
+constexpr EGLint kSurfaceTypes = EGL_WINDOW_BIT;
 constexpr EGLint kMaxPbufferSide = 2048;
 constexpr EGLint kMaxPbufferPixels = 4194304;
 
@@ -60,7 +62,8 @@ Context* FindContext(EGLContext handle, int line) {
   return context;
 }
 
-bool ConfigAttribute(const EglConfig& config, EGLint attribute, EGLint* value) {
+bool ConfigAttribute(EglDisplay& display, const EglConfig& config, EGLint attribute,
+                     EGLint* value) {
   switch (attribute) {
     case EGL_BUFFER_SIZE:
       *value = 32;
@@ -97,11 +100,16 @@ bool ConfigAttribute(const EglConfig& config, EGLint attribute, EGLint* value) {
       *value = EGL_TRUE;
       return true;
     case EGL_SURFACE_TYPE:
-      *value = kSurfaceTypeAll;
+      *value = kSurfaceTypes;
+      return true;
+    // A client makes its window with this visual.
+    case EGL_NATIVE_VISUAL_ID:
+      *value = EGLint(display.NativeVisual(config).id);
+      return true;
+    case EGL_NATIVE_VISUAL_TYPE:
+      *value = display.NativeVisual(config).visualClass;
       return true;
     case EGL_LEVEL:
-    case EGL_NATIVE_VISUAL_ID:
-    case EGL_NATIVE_VISUAL_TYPE:
     case 0x3030:
     case EGL_SAMPLE_BUFFERS:
     case EGL_TRANSPARENT_BLUE_VALUE:
@@ -132,10 +140,11 @@ T* Registered(LiveSet<T>& live, T* object) {
   return object;
 }
 
-// The unsupported functions all answer the same way.
+// What the library does not offer fails with the error a client expects
+// from a configuration or surface without it.
 template <class Result>
-Result Unsupported(Result failure, int line) {
-  RecordEGLError(kEglUnsupported, line);
+Result Unsupported(Result failure, EGLint error, int line) {
+  RecordEGLError(error, line);
   return failure;
 }
 
@@ -186,10 +195,13 @@ const char* EGLAPIENTRY eglQueryString(EGLDisplay handle, EGLint name) {
   switch (name) {
     case EGL_VENDOR:
       return kVendorText;
+    // Loaders read the version the library implements from the front.
     case EGL_VERSION:
-      return "0.666";
+      return "1.4 0.666";
     case EGL_EXTENSIONS:
       return "";
+    case EGL_CLIENT_APIS:
+      return "OpenGL_ES";
     default:
       RecordEGLError(EGL_BAD_PARAMETER, __LINE__);
       return nullptr;
@@ -234,9 +246,6 @@ EGLBoolean EGLAPIENTRY eglChooseConfig(EGLDisplay handle, const EGLint* attribut
   if (display == nullptr) {
     return EGL_FALSE;
   }
-  if (size <= 0) {
-    return EGL_TRUE;
-  }
   bool alpha = false;
   bool stencil = false;
   bool deepDepth = false;
@@ -255,17 +264,22 @@ EGLBoolean EGLAPIENTRY eglChooseConfig(EGLDisplay handle, const EGLint* attribut
   const d3d9::D3DFORMAT depth = stencil     ? d3d9::D3DFMT_D24S8
                                 : deepDepth ? d3d9::D3DFMT_D24X8
                                             : d3d9::D3DFMT_D16;
-  *count = 0;
-  for (int i = 0; i < kConfigCount; ++i) {
+  const EglConfig* match = nullptr;
+  for (int i = 0; i < kConfigCount && match == nullptr; ++i) {
     const EglConfig* config = display->Config(i);
     if (config->colourFormat == colour && config->depthFormat == depth) {
-      // Without an array the caller only learns how many match.
-      if (configs != nullptr) {
-        configs[0] = const_cast<EglConfig*>(config);
-      }
-      *count = 1;
-      break;
+      match = config;
     }
+  }
+  // Without an array the caller learns how many match; with one, how many
+  // were written into it.
+  if (configs == nullptr) {
+    *count = match != nullptr ? 1 : 0;
+    return EGL_TRUE;
+  }
+  *count = match != nullptr && size > 0 ? 1 : 0;
+  if (*count == 1) {
+    configs[0] = const_cast<EglConfig*>(match);
   }
   return EGL_TRUE;
 }
@@ -280,7 +294,7 @@ EGLBoolean EGLAPIENTRY eglGetConfigAttrib(EGLDisplay handle, EGLConfig configHan
   if (config == nullptr) {
     return EGL_FALSE;
   }
-  if (value == nullptr || !ConfigAttribute(*config, attribute, value)) {
+  if (value == nullptr || !ConfigAttribute(*display, *config, attribute, value)) {
     RecordEGLError(EGL_BAD_ATTRIBUTE, __LINE__);
     return EGL_FALSE;
   }
@@ -297,11 +311,12 @@ EGLSurface EGLAPIENTRY eglCreateWindowSurface(EGLDisplay handle, EGLConfig confi
   if (config == nullptr) {
     return EGL_NO_SURFACE;
   }
-  if (window == 0) {
+  if (!d3d9::NativeWindowWatch(display->WindowSystem(), window).IsWindow()) {
     RecordEGLError(EGL_BAD_NATIVE_WINDOW, __LINE__);
     return EGL_NO_SURFACE;
   }
-  Device* surface = Registered(LiveSurfaces(), new Device(*config, display, window));
+  Device* surface =
+      Registered(LiveSurfaces(), new Device(*config, display, window, display->WindowSystem()));
   return surface != nullptr ? surface : EGL_NO_SURFACE;
 }
 
@@ -369,8 +384,9 @@ EGLContext EGLAPIENTRY eglCreateContext(EGLDisplay handle, EGLConfig configHandl
   if (config == nullptr) {
     return EGL_NO_CONTEXT;
   }
+  // Contexts share no objects.
   if (share != EGL_NO_CONTEXT) {
-    RecordEGLError(kEglUnsupported, __LINE__);
+    RecordEGLError(EGL_BAD_MATCH, __LINE__);
     return EGL_NO_CONTEXT;
   }
   Context* context = Registered(LiveContexts(), new Context(*config, display));
@@ -510,40 +526,55 @@ __eglMustCastToProperFunctionPointerType EGLAPIENTRY eglGetProcAddress(const cha
   return nullptr;
 }
 
-EGLBoolean EGLAPIENTRY eglBindAPI(EGLenum) { return Unsupported(EGLBoolean{EGL_FALSE}, __LINE__); }
+// OpenGL ES is the one client API, bound from the start.
+EGLBoolean EGLAPIENTRY eglBindAPI(EGLenum api) {
+  if (api != EGL_OPENGL_ES_API) {
+    RecordEGLError(EGL_BAD_PARAMETER, __LINE__);
+    return EGL_FALSE;
+  }
+  return EGL_TRUE;
+}
 
+// Window surfaces are never bound as textures.
 EGLBoolean EGLAPIENTRY eglBindTexImage(EGLDisplay, EGLSurface, EGLint) {
-  return Unsupported(EGLBoolean{EGL_FALSE}, __LINE__);
+  return Unsupported(EGLBoolean{EGL_FALSE}, EGL_BAD_SURFACE, __LINE__);
 }
 
 EGLBoolean EGLAPIENTRY eglReleaseTexImage(EGLDisplay, EGLSurface, EGLint) {
-  return Unsupported(EGLBoolean{EGL_FALSE}, __LINE__);
+  return Unsupported(EGLBoolean{EGL_FALSE}, EGL_BAD_SURFACE, __LINE__);
 }
 
 EGLBoolean EGLAPIENTRY eglCopyBuffers(EGLDisplay, EGLSurface, EGLNativePixmapType) {
-  return Unsupported(EGLBoolean{EGL_FALSE}, __LINE__);
+  return Unsupported(EGLBoolean{EGL_FALSE}, EGL_BAD_NATIVE_PIXMAP, __LINE__);
 }
 
+// No configuration offers pbuffer or pixmap surfaces.
 EGLSurface EGLAPIENTRY eglCreatePbufferSurface(EGLDisplay, EGLConfig, const EGLint*) {
-  return Unsupported(EGLSurface{EGL_NO_SURFACE}, __LINE__);
+  return Unsupported(EGLSurface{EGL_NO_SURFACE}, EGL_BAD_MATCH, __LINE__);
 }
 
 EGLSurface EGLAPIENTRY eglCreatePbufferFromClientBuffer(EGLDisplay, EGLenum, EGLClientBuffer,
                                                         EGLConfig, const EGLint*) {
-  return Unsupported(EGLSurface{EGL_NO_SURFACE}, __LINE__);
+  return Unsupported(EGLSurface{EGL_NO_SURFACE}, EGL_BAD_PARAMETER, __LINE__);
 }
 
 EGLSurface EGLAPIENTRY eglCreatePixmapSurface(EGLDisplay, EGLConfig, EGLNativePixmapType,
                                               const EGLint*) {
-  return Unsupported(EGLSurface{EGL_NO_SURFACE}, __LINE__);
+  return Unsupported(EGLSurface{EGL_NO_SURFACE}, EGL_BAD_MATCH, __LINE__);
 }
 
+// Lets go of the calling thread's current context, if it has one.
 EGLBoolean EGLAPIENTRY eglReleaseThread(void) {
-  return Unsupported(EGLBoolean{EGL_FALSE}, __LINE__);
+  Context* current = CurrentContext();
+  if (current != nullptr && current->Owner() == gettid()) {
+    current->ReleaseCurrent();
+  }
+  return EGL_TRUE;
 }
 
+// Surface attributes keep their values.
 EGLBoolean EGLAPIENTRY eglSurfaceAttrib(EGLDisplay, EGLSurface, EGLint, EGLint) {
-  return Unsupported(EGLBoolean{EGL_FALSE}, __LINE__);
+  return Unsupported(EGLBoolean{EGL_FALSE}, EGL_BAD_MATCH, __LINE__);
 }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 #include "EsslToHlsl.h"
 
+#include "HlslKeywords.h"
 #include "platform/D3DX9Shader.h"
 
 #include <algorithm>
@@ -68,6 +69,10 @@ const char kNoMainMessage[] = "MAIN signature not found !\n";
 
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+bool IsNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 size_t SkipWhite(const std::string& text, size_t position) {
   while (position < text.size() && IsWhite(text[position])) {
     ++position;
@@ -116,6 +121,13 @@ std::string WithSemantic(const std::string& declaration, int32_t kind, int32_t i
   return declaration + " : " + SemanticName(kind) + std::to_string(index);
 }
 
+// A declaration's record under the name the client gave it.
+ShaderIORecord ReadDeclaration(const std::string& declaration, int32_t kind, int32_t index) {
+  ShaderIORecord record = ParseShaderIODecl(declaration, kind, index);
+  record.Name = HlslKeywords::OriginalName(record.Name);
+  return record;
+}
+
 void AddTexCoordIndex(const ShaderIORecord& record, std::set<int32_t>* used) {
   if (record.SemanticKind == kSemanticTexCoord) {
     used->insert(record.SemanticIndex);
@@ -158,7 +170,7 @@ void FragmentSignature(const std::vector<std::string>& varyings, ShaderIORecords
     *signature += kSeparator;
   }
   for (size_t n = 0; n < varyings.size(); ++n) {
-    ShaderIORecord record = ParseShaderIODecl(varyings[n], kSemanticTexCoord, int32_t(n));
+    ShaderIORecord record = ReadDeclaration(varyings[n], kSemanticTexCoord, int32_t(n));
     if (!reference.empty()) {
       const auto match = referenceByName.find(record.Name);
       if (match != referenceByName.end()) {
@@ -194,7 +206,7 @@ void VertexSignature(const std::vector<std::string>& varyings,
     *signature += kSeparator;
   }
   for (size_t j = 0; j < varyings.size(); ++j) {
-    secondary->push_back(ParseShaderIODecl(varyings[j], kSemanticTexCoord, int32_t(j)));
+    secondary->push_back(ReadDeclaration(varyings[j], kSemanticTexCoord, int32_t(j)));
     *signature += ReplacePrefix(WithSemantic(varyings[j], kSemanticTexCoord, int32_t(j)),
                                 "varying ", "out ");
     if (j + 1 < varyings.size()) {
@@ -211,14 +223,71 @@ void VertexSignature(const std::vector<std::string>& varyings,
   for (size_t k = 0; k < attributes.size(); ++k) {
     int32_t kind = kSemanticTexCoord;
     int32_t index = 0;
-    AttributeSemantic(ParseShaderIODecl(attributes[k], kind, 0).Name, int32_t(k), &kind, &index);
-    primary->push_back(ParseShaderIODecl(attributes[k], kind, index));
+    AttributeSemantic(ReadDeclaration(attributes[k], kind, 0).Name, int32_t(k), &kind, &index);
+    primary->push_back(ReadDeclaration(attributes[k], kind, index));
     const std::string parameter =
         ReplacePrefix(WithSemantic(attributes[k], kind, index), "attribute ", "in ");
     *signature += parameter;
     *globals += ReplacePrefix(parameter, "in ", "extern ") + ";\n";
     *signature += k + 1 < attributes.size() ? kSeparator : ")";
   }
+}
+
+// What a statement at file scope declares, judged from its first words.
+enum class FileScopeStatement { Variable, Struct, Other };
+
+FileScopeStatement KindOfStatement(const std::string& text, size_t start) {
+  size_t end = start;
+  while (end < text.size() && IsNameCharacter(text[end])) {
+    ++end;
+  }
+  const std::string first = text.substr(start, end - start);
+  if (first == "struct") {
+    return FileScopeStatement::Struct;
+  }
+  for (const char* kept : {"uniform", "static", "extern", "precision", "invariant"}) {
+    if (first == kept) {
+      return FileScopeStatement::Other;
+    }
+  }
+  // A function's name is followed by its parameters; a variable's by an
+  // initialiser, an array size, another name or the end of the statement.
+  const size_t stop = text.find_first_of("(=[,;{", end);
+  return stop != std::string::npos && text[stop] != '(' && text[stop] != '{'
+             ? FileScopeStatement::Variable
+             : FileScopeStatement::Other;
+}
+
+// HLSL takes a variable at file scope for a uniform unless it is static;
+// ESSL's file-scope variables (const ones too) belong to the shader.
+void MakeFileScopeVariablesStatic(std::string* text, size_t start) {
+  std::string out = text->substr(0, start);
+  int depth = 0;
+  bool atStatementStart = true;
+  // A struct's body ends at its ';', not at its closing brace.
+  bool inStruct = false;
+  for (size_t i = start; i < text->size(); ++i) {
+    const char c = (*text)[i];
+    if (depth == 0 && atStatementStart && IsNameCharacter(c)) {
+      atStatementStart = false;
+      const FileScopeStatement kind = KindOfStatement(*text, i);
+      inStruct = kind == FileScopeStatement::Struct;
+      if (kind == FileScopeStatement::Variable) {
+        out += "static ";
+      }
+    }
+    out += c;
+    if (c == '{') {
+      ++depth;
+    } else if (c == '}') {
+      --depth;
+      atStatementStart = depth == 0 && !inStruct;
+    } else if (c == ';' && depth == 0) {
+      atStatementStart = true;
+      inStruct = false;
+    }
+  }
+  *text = std::move(out);
 }
 
 void AppendCommentList(const char* title, const std::vector<std::string>& declarations,
@@ -364,6 +433,7 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
   for (const std::string& line : SplitShaderLines(preprocessed)) {
     work += line + "\n";
   }
+  work = HlslKeywords::RenameIn(work);
 
   // One leading float precision statement is dropped (its qualifier is
   // already gone: the qualifiers are defined empty).
@@ -400,6 +470,8 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
     i = end + 1;
   }
 
+  MakeFileScopeVariablesStatic(&work, start);
+
   std::string signature = "void main(";
   std::string globals;
   if (isFragment) {
@@ -429,6 +501,11 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
     position = SkipWhite(work, afterMain);
     if (position < work.size() && work[position] == '(') {
       position = SkipWhite(work, position + 1);
+      // ESSL's "main(void)" names no parameter either.
+      if (work.compare(position, 4, "void") == 0 && position + 4 < work.size() &&
+          (IsWhite(work[position + 4]) || work[position + 4] == ')')) {
+        position = SkipWhite(work, position + 4);
+      }
     } else {
       position = work.size();
     }

@@ -99,7 +99,7 @@ bool FromElementBuffer(Device& device, GLenum mode, GLsizei count, GLenum type,
     return false;
   }
   const uint8_t* shadow = buffer->Contents() + start * 2;
-  if (device.ArrayBufferBinding() == 0) {
+  if (device.StreamsEachDraw()) {
     source->vertices = int64_t(vitrel::LargestShortIndex(shadow, size_t(count))) + 1;
   }
   if (mode != GL_LINE_LOOP) {
@@ -169,7 +169,7 @@ void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     if (!BeginDraw(device, __LINE__)) {
       return;
     }
-    if (device.DrawStateChanged() || device.ArrayBufferBinding() == 0 ||
+    if (device.DrawStateChanged() || device.StreamsEachDraw() ||
         first != device.LastFirstVertex()) {
       int64_t vertices = count;
       if (!device.PrepareDraw(first, &vertices)) {
@@ -242,7 +242,7 @@ void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const v
     }
     d3d9::Direct3DDevice9* d3dDevice = device.D3DDevice();
     vitrel::CheckD3DResult(d3dDevice->SetIndices(source.buffer), __LINE__, kUnit);
-    if (device.DrawStateChanged() || device.ArrayBufferBinding() == 0 || source.vertices < 0 ||
+    if (device.DrawStateChanged() || device.StreamsEachDraw() || source.vertices < 0 ||
         device.LastFirstVertex() != 0) {
       if (!device.PrepareDraw(0, &source.vertices)) {
         device.RecordGLError(GL_INVALID_OPERATION, __LINE__);

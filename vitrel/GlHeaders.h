@@ -34,6 +34,3 @@ constexpr GLenum kDeviceWorking = 0x8001;
 constexpr GLenum kDeviceLost = 0x8002;
 constexpr GLenum kDeviceNeedsReset = 0x8003;
 constexpr GLenum kDeviceFailure = 0x8004;
-
-// Unsupported EGL functions and shared contexts.
-constexpr EGLint kEglUnsupported = 0x300F;

@@ -92,9 +92,11 @@ void GetAttribute(GLuint index, GLenum pname, Value* params, int line) {
       case GL_VERTEX_ATTRIB_ARRAY_NORMALIZED:
         single = slot->normalized ? 1 : 0;
         break;
-      // Slots keep no buffer: every one reads the binding of the draw.
+      // A buffer deleted since reads as no buffer.
       case GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING:
-        single = Value(device.ArrayBufferBinding());
+        single = Value(device.IsObject(slot->buffer, vitrel::kBufferObject, vitrel::kBufferObject)
+                           ? slot->buffer
+                           : 0);
         break;
       case GL_CURRENT_VERTEX_ATTRIB:
         if (params != nullptr) {
@@ -138,6 +140,7 @@ void GL_APIENTRY glVertexAttribPointer(GLuint index, GLint size, GLenum type,
       return;
     }
     slot->pointer = pointer;
+    slot->buffer = device.ArrayBufferBinding();
     slot->type = type;
     slot->stride = stride;
     slot->size = size;

@@ -1,6 +1,8 @@
 #include "Device.h"
 #include "ProcessState.h"
 #include "platform/Direct3DDevice9.h"
+#include "platform/Direct3DSurface9.h"
+#include "platform/NativeWindowRegistry.h"
 #include "platform/StandInControl.h"
 #include "support/HostFixture.h"
 
@@ -193,6 +195,44 @@ TEST_F(DeviceLifecycleTest, LostDeviceIsReportedThenResetRestoresAFreshState) {
   GLuint fresh = 0;
   glGenTextures(1, &fresh);
   EXPECT_EQ(fresh, 1u);
+  EXPECT_EQ(eglSwapBuffers(display_, surface_), EGL_TRUE);
+}
+
+TEST_F(DeviceLifecycleTest, TheBackBufferFollowsTheWindowAcrossPresentsAndResets) {
+  MakeCurrent();
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  d3d9::NativeWindowRegistry::Register(kWindow, 800, 600);
+  ASSERT_EQ(eglSwapBuffers(display_, surface_), EGL_TRUE);
+  EGLint width = 0;
+  eglQuerySurface(display_, surface_, EGL_WIDTH, &width);
+  EXPECT_EQ(width, 800);
+  d3d9::D3DSURFACE_DESC colour;
+  Device().DefaultColourSurface()->GetDesc(&colour);
+  EXPECT_EQ(colour.Width, 800u);
+  d3d9::D3DSURFACE_DESC depth;
+  Device().DefaultDepthSurface()->GetDesc(&depth);
+  EXPECT_EQ(depth.Height, 600u);
+  EXPECT_EQ(depth.Format, d3d9::D3DFMT_D16);
+  // The new surfaces are drawn into at once; GL objects and the viewport
+  // the client set stay.
+  d3d9::Direct3DSurface9* target = nullptr;
+  Device().D3DDevice()->GetRenderTarget(0, &target);
+  EXPECT_EQ(target, Device().DefaultColourSurface());
+  target->Release();
+  EXPECT_TRUE(glIsTexture(texture));
+  EXPECT_EQ(Device().Viewport().width, GLsizei(kWidth));
+  EXPECT_EQ(Device().D3DDevice()->PresentCount(), 1u);
+  ASSERT_EQ(eglSwapBuffers(display_, surface_), EGL_TRUE);
+  EXPECT_EQ(Device().D3DDevice()->PresentCount(), 2u);
+
+  // A reset releases the window's swap chain and makes the back buffer of
+  // the window's size.
+  StandInControl::SetCooperativeLevel(d3d9::D3DERR_DEVICENOTRESET);
+  EXPECT_EQ(glDeviceReset(), GLenum{kDeviceWorking});
+  EXPECT_EQ(Device().D3DDevice()->PresentParameters().BackBufferWidth, 800u);
+  Device().DefaultColourSurface()->GetDesc(&colour);
+  EXPECT_EQ(colour.Height, 600u);
   EXPECT_EQ(eglSwapBuffers(display_, surface_), EGL_TRUE);
 }
 

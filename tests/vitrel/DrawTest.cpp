@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +50,17 @@ class DrawTest : public DrawFixture {
   DrawRecord LastDraw() {
     const auto draws = Draws();
     return draws.empty() ? DrawRecord{} : draws.back();
+  }
+  // The float a draw's fetched vertex holds for one component of the
+  // input of that usage, wherever the declaration puts it.
+  static float InputAt(const DrawRecord& draw, uint8_t usage, uint32_t vertex,
+                       uint32_t component) {
+    for (const D3DVERTEXELEMENT9& element : draw.declaration) {
+      if (element.Usage == usage) {
+        return FloatAt(draw, element.Stream, vertex, element.Offset + component * 4);
+      }
+    }
+    return -1.0f;
   }
 };
 
@@ -183,10 +195,7 @@ TEST_F(DrawTest, LineLoopsDrawTheirClosingSegment) {
   EXPECT_EQ(draw.indices, (std::vector<uint32_t>{2, 0, 1, 2}));
 
   const GLushort inBuffer[] = {9, 1, 2, 0};
-  GLuint elements = 0;
-  glGenBuffers(1, &elements);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof inBuffer, inBuffer, GL_STATIC_DRAW);
+  ElementBuffer(inBuffer, sizeof inBuffer);
   glDrawElements(GL_LINE_LOOP, 3, GL_UNSIGNED_SHORT, Offset(2));
   draw = LastDraw();
   EXPECT_EQ(draw.indices, (std::vector<uint32_t>{1, 2, 0, 1}));
@@ -291,10 +300,7 @@ TEST_F(DrawTest, ClientIndicesChooseTheirBufferAndAreWidened) {
 TEST_F(DrawTest, ElementBuffersTakeOnlyShortsAndTheirLargestIndexFromTheirOwnCopy) {
   ClientTriangle();
   const GLushort indices[] = {0, 2, 1, 1};
-  GLuint elements = 0;
-  glGenBuffers(1, &elements);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+  ElementBuffer(indices, sizeof indices);
   glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_BYTE, nullptr);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
   // A range past the buffer's end is refused before anything reads it.
@@ -315,10 +321,7 @@ TEST_F(DrawTest, ElementBuffersTakeOnlyShortsAndTheirLargestIndexFromTheirOwnCop
 TEST_F(DrawTest, BufferVertexCountStopsAtTheBufferEnd) {
   BufferVertices(3);
   const GLushort indices[] = {0, 1, 2};
-  GLuint elements = 0;
-  glGenBuffers(1, &elements);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+  ElementBuffer(indices, sizeof indices);
   // 124 bytes from byte 64 hold 3 vertices, not 124 / 20.
   glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
@@ -440,6 +443,135 @@ TEST_F(DrawTest, BufferStridesMustAgree) {
       EXPECT_EQ(LastDraw().streams.at(0).stride, c.stride);
     }
   }
+}
+
+// Four vertices: position v is (v, 10 + v, 20 + v), texture coordinate v
+// is (30 + v, 40 + v); kept apart, interleaved (20 bytes a vertex), and
+// the coordinates once more behind 16 bytes of something else.
+struct SplitVertices {
+  float positions[4 * 3];
+  float coordinates[4 * 2];
+  float interleaved[4 * 5];
+  float offsetCoordinates[4 + 4 * 2];
+  SplitVertices() {
+    for (int v = 0; v < 4; ++v) {
+      const float position[3] = {float(v), 10.0f + float(v), 20.0f + float(v)};
+      const float coordinate[2] = {30.0f + float(v), 40.0f + float(v)};
+      std::memcpy(positions + 3 * v, position, sizeof position);
+      std::memcpy(coordinates + 2 * v, coordinate, sizeof coordinate);
+      std::memcpy(interleaved + 5 * v, position, sizeof position);
+      std::memcpy(interleaved + 5 * v + 3, coordinate, sizeof coordinate);
+      std::memcpy(offsetCoordinates + 4 + 2 * v, coordinate, sizeof coordinate);
+    }
+  }
+};
+
+TEST_F(DrawTest, ArraysInSeveralBuffersAndInClientMemoryReadOneStreamEach) {
+  const SplitVertices data;
+  const GLuint interleaved = ArrayBuffer(data.interleaved, sizeof data.interleaved);
+  const GLuint positions = ArrayBuffer(data.positions, sizeof data.positions);
+  const GLuint coordinates = ArrayBuffer(data.coordinates, sizeof data.coordinates);
+  const GLuint offsetCoordinates =
+      ArrayBuffer(data.offsetCoordinates, sizeof data.offsetCoordinates);
+  // Where an array is: the buffer bound when it is set (0: client memory).
+  struct Array {
+    GLuint buffer;
+    GLsizei stride;
+    const void* pointer;
+  };
+  const Array interleavedPosition{interleaved, 20, Offset(0)};
+  const Array interleavedCoordinate{interleaved, 20, Offset(12)};
+  const Array ownPosition{positions, 0, Offset(0)};
+  const Array ownCoordinate{coordinates, 0, Offset(0)};
+  const Array coordinateFromByte16{offsetCoordinates, 0, Offset(16)};
+  const Array clientPosition{0, 0, data.positions};
+  const Array clientCoordinate{0, 0, data.coordinates};
+  struct Case {
+    const char* layout;
+    Array position;
+    Array coordinate;
+    // Stride and offset of each stream, in stream order.
+    std::vector<std::pair<uint32_t, uint32_t>> streams;
+  };
+  // The draw starts at vertex 1: buffer streams start a vertex in, client
+  // memory is copied from vertex 1 on.
+  const Case cases[] = {
+      {"interleaved in one buffer", interleavedPosition, interleavedCoordinate, {{20, 20}}},
+      {"a buffer each", ownPosition, ownCoordinate, {{12, 12}, {8, 8}}},
+      {"a buffer each, one read from byte 16", ownPosition, coordinateFromByte16,
+       {{12, 12}, {8, 24}}},
+      {"a buffer and client memory", ownPosition, clientCoordinate, {{12, 12}, {8, 0}}},
+      {"client memory and a buffer", clientPosition, ownCoordinate, {{8, 8}, {12, 0}}},
+      {"client memory only", clientPosition, clientCoordinate, {{20, 0}}},
+  };
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  for (const Case& c : cases) {
+    glBindBuffer(GL_ARRAY_BUFFER, c.position.buffer);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, c.position.stride, c.position.pointer);
+    glBindBuffer(GL_ARRAY_BUFFER, c.coordinate.buffer);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, c.coordinate.stride, c.coordinate.pointer);
+    // What is bound at draw time does not matter.
+    glBindBuffer(GL_ARRAY_BUFFER, interleaved);
+    glDrawArrays(GL_POINTS, 1, 3);
+    ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << c.layout << "\n" << log_.Text();
+    const DrawRecord draw = LastDraw();
+    ASSERT_EQ(draw.streams.size(), c.streams.size()) << c.layout;
+    for (uint32_t stream = 0; stream < c.streams.size(); ++stream) {
+      EXPECT_EQ(draw.streams.at(stream).stride, c.streams[stream].first) << c.layout;
+      EXPECT_EQ(draw.streams.at(stream).offset, c.streams[stream].second) << c.layout;
+    }
+    for (uint32_t v = 0; v < 3; ++v) {
+      for (uint32_t component = 0; component < 3; ++component) {
+        EXPECT_EQ(InputAt(draw, d3d9::D3DDECLUSAGE_POSITION, v, component),
+                  data.positions[3 * (v + 1) + component])
+            << c.layout << " vertex " << v;
+      }
+      for (uint32_t component = 0; component < 2; ++component) {
+        EXPECT_EQ(InputAt(draw, d3d9::D3DDECLUSAGE_TEXCOORD, v, component),
+                  data.coordinates[2 * (v + 1) + component])
+            << c.layout << " vertex " << v;
+      }
+    }
+  }
+  EXPECT_EQ(StandInControl::RefusedDrawCount(), 0u);
+}
+
+TEST_F(DrawTest, IndexedDrawsBesideClientArraysAndDeletedBuffers) {
+  const SplitVertices data;
+  const GLuint positions = ArrayBuffer(data.positions, sizeof data.positions);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, Offset(0));
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, data.coordinates);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  // Indices from a buffer: the client array is copied up to the largest.
+  const GLushort indices[] = {3, 0, 2};
+  ElementBuffer(indices, sizeof indices);
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+  ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << log_.Text();
+  const DrawRecord draw = LastDraw();
+  EXPECT_EQ(draw.numVertices, 4u);
+  EXPECT_EQ(draw.streams.at(1).vertexCount, 4u);
+  EXPECT_EQ(InputAt(draw, d3d9::D3DDECLUSAGE_TEXCOORD, 3, 1), data.coordinates[7]);
+  EXPECT_EQ(InputAt(draw, d3d9::D3DDECLUSAGE_POSITION, 3, 2), data.positions[11]);
+
+  // Current values alone fill as many vertices as the indices reach.
+  glDisableVertexAttribArray(0);
+  glDisableVertexAttribArray(1);
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+  ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << log_.Text();
+  EXPECT_EQ(LastDraw().numVertices, 4u);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+
+  // An array whose buffer is gone is not read.
+  glDeleteBuffers(1, &positions);
+  const uint32_t before = StandInControl::DrawCount();
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  EXPECT_EQ(StandInControl::DrawCount(), before);
+  EXPECT_EQ(StandInControl::RefusedDrawCount(), 0u);
 }
 
 TEST_F(DrawTest, ClientConversionKeepsSignedBytesAndLargeShorts) {

@@ -5,11 +5,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace {
 
 using EglTest = HostFixture;
+
+// Takes DISPLAY away while it lives: the default display is then not there.
+class NoDefaultXDisplay {
+ public:
+  NoDefaultXDisplay() {
+    if (const char* display = std::getenv("DISPLAY")) {
+      saved_ = display;
+    }
+    unsetenv("DISPLAY");
+  }
+  ~NoDefaultXDisplay() {
+    if (saved_) {
+      setenv("DISPLAY", saved_->c_str(), 1);
+    }
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
 
 EGLint ChosenConfigId(EGLDisplay display, const EGLint* attributes) {
   EGLConfig config = nullptr;
@@ -42,6 +65,7 @@ TEST_F(EglTest, EveryGetDisplayMakesANewDisplayToInitialiseOnItsOwn) {
   EXPECT_EQ(eglTerminate(second), EGL_FALSE);
   EXPECT_EQ(eglGetError(), EGL_NOT_INITIALIZED);
 
+  NoDefaultXDisplay noX;
   EGLDisplay defaultDisplay = eglGetDisplay(EGL_DEFAULT_DISPLAY);
   EXPECT_EQ(eglInitialize(defaultDisplay, &major, &minor), EGL_FALSE);
   EXPECT_EQ(eglGetError(), EGL_NOT_INITIALIZED);
@@ -62,15 +86,20 @@ TEST_F(EglTest, ChooseConfigKeepsAlphaStencilAndDeepDepth) {
   EXPECT_EQ(ChosenConfigId(display_, nullptr), 0);
 }
 
-TEST_F(EglTest, ChooseConfigEdgeCases) {
+TEST_F(EglTest, ChooseConfigAlwaysWritesTheCount) {
   const EGLint empty[] = {EGL_NONE};
   EGLConfig config = reinterpret_cast<EGLConfig>(0x1);
   EGLint count = 77;
+  // An array of no room gets nothing written into it.
   EXPECT_EQ(eglChooseConfig(display_, empty, &config, 0, &count), EGL_TRUE);
   EXPECT_EQ(config, reinterpret_cast<EGLConfig>(0x1));
-  EXPECT_EQ(count, 77);
-  EXPECT_EQ(eglChooseConfig(display_, empty, nullptr, 4, &count), EGL_TRUE);
-  EXPECT_EQ(count, 1);
+  EXPECT_EQ(count, 0);
+  // Without an array the size is not looked at: the count is how many match.
+  for (EGLint size : {0, 4}) {
+    count = 77;
+    EXPECT_EQ(eglChooseConfig(display_, empty, nullptr, size, &count), EGL_TRUE);
+    EXPECT_EQ(count, 1) << size;
+  }
   EXPECT_EQ(eglChooseConfig(display_, empty, &config, 1, nullptr), EGL_FALSE);
   EXPECT_EQ(eglGetError(), EGL_BAD_PARAMETER);
 }
@@ -100,9 +129,12 @@ TEST_F(EglTest, ConfigAttributes) {
   } answers[] = {
       {4, EGL_DEPTH_SIZE, 24},      {0, EGL_DEPTH_SIZE, 16},       {4, EGL_STENCIL_SIZE, 8},
       {3, EGL_STENCIL_SIZE, 0},     {1, EGL_ALPHA_SIZE, 8},        {0, EGL_ALPHA_SIZE, 0},
-      {0, EGL_SURFACE_TYPE, 7},     {0, EGL_BUFFER_SIZE, 32},      {0, EGL_CONFIG_CAVEAT, EGL_NONE},
+      {0, EGL_SURFACE_TYPE, EGL_WINDOW_BIT}, {0, EGL_BUFFER_SIZE, 32},
+      {0, EGL_CONFIG_CAVEAT, EGL_NONE},
       {0, EGL_MAX_PBUFFER_PIXELS, 4194304}, {0, EGL_NATIVE_RENDERABLE, EGL_TRUE},
       {0, EGL_SAMPLE_BUFFERS, 0},
+      // No window system behind this display: no visual.
+      {0, EGL_NATIVE_VISUAL_ID, 0},
   };
   for (const auto& answer : answers) {
     EGLint value = -1;
@@ -136,21 +168,76 @@ TEST_F(EglTest, ConfigsOfAnotherDisplayAreRefused) {
   EXPECT_EQ(eglGetError(), EGL_BAD_DISPLAY);
 }
 
-TEST_F(EglTest, QueryStringAndUnsupportedFunctions) {
-  EXPECT_STREQ(eglQueryString(display_, EGL_VERSION), "0.666");
+TEST_F(EglTest, QueryStringsAndClientApi) {
+  EXPECT_STREQ(eglQueryString(display_, EGL_VERSION), "1.4 0.666");
   EXPECT_STREQ(eglQueryString(display_, EGL_EXTENSIONS), "");
   EXPECT_STREQ(eglQueryString(display_, EGL_VENDOR), vitrel::kVendorText);
-  EXPECT_EQ(eglQueryString(display_, EGL_CLIENT_APIS), nullptr);
+  EXPECT_STREQ(eglQueryString(display_, EGL_CLIENT_APIS), "OpenGL_ES");
+  EXPECT_EQ(eglQueryString(display_, 0x3099), nullptr);
   EXPECT_EQ(eglGetError(), EGL_BAD_PARAMETER);
-  EXPECT_EQ(eglQueryAPI(), EGLenum{EGL_OPENGL_ES_API});
   EXPECT_EQ(eglWaitGL(), EGL_TRUE);
 
-  EXPECT_EQ(eglBindAPI(EGL_OPENGL_ES_API), EGL_FALSE);
-  EXPECT_EQ(eglGetError(), kEglUnsupported);
-  EXPECT_EQ(eglCreatePbufferSurface(display_, nullptr, nullptr), EGL_NO_SURFACE);
-  EXPECT_EQ(eglGetError(), kEglUnsupported);
-  EXPECT_EQ(eglReleaseThread(), EGL_FALSE);
-  EXPECT_EQ(eglGetError(), kEglUnsupported);
+  EXPECT_EQ(eglBindAPI(EGL_OPENGL_ES_API), EGL_TRUE);
+  EXPECT_EQ(eglGetError(), EGL_SUCCESS);
+  for (EGLenum other : {EGLenum{EGL_OPENGL_API}, EGLenum{EGL_OPENVG_API}, EGLenum{0}}) {
+    EXPECT_EQ(eglBindAPI(other), EGL_FALSE);
+    EXPECT_EQ(eglGetError(), EGL_BAD_PARAMETER);
+    EXPECT_EQ(eglQueryAPI(), EGLenum{EGL_OPENGL_ES_API});
+  }
+}
+
+TEST_F(EglTest, WhatIsNotOfferedFailsWithAnEglErrorCode) {
+  CreateSurfaceAndContext();
+  const struct {
+    const char* call;
+    std::function<bool()> fails;
+    EGLint error;
+  } cases[] = {
+      {"eglCreatePbufferSurface",
+       [&] { return eglCreatePbufferSurface(display_, config_, nullptr) == EGL_NO_SURFACE; },
+       EGL_BAD_MATCH},
+      {"eglCreatePixmapSurface",
+       [&] { return eglCreatePixmapSurface(display_, config_, 0, nullptr) == EGL_NO_SURFACE; },
+       EGL_BAD_MATCH},
+      {"eglCreatePbufferFromClientBuffer",
+       [&] {
+         return eglCreatePbufferFromClientBuffer(display_, EGL_OPENVG_IMAGE, nullptr, config_,
+                                                 nullptr) == EGL_NO_SURFACE;
+       },
+       EGL_BAD_PARAMETER},
+      {"eglBindTexImage",
+       [&] { return eglBindTexImage(display_, surface_, EGL_BACK_BUFFER) == EGL_FALSE; },
+       EGL_BAD_SURFACE},
+      {"eglReleaseTexImage",
+       [&] { return eglReleaseTexImage(display_, surface_, EGL_BACK_BUFFER) == EGL_FALSE; },
+       EGL_BAD_SURFACE},
+      {"eglCopyBuffers", [&] { return eglCopyBuffers(display_, surface_, 0) == EGL_FALSE; },
+       EGL_BAD_NATIVE_PIXMAP},
+      {"eglSurfaceAttrib",
+       [&] {
+         return eglSurfaceAttrib(display_, surface_, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) ==
+                EGL_FALSE;
+       },
+       EGL_BAD_MATCH},
+      {"eglCreateContext sharing",
+       [&] { return eglCreateContext(display_, config_, context_, nullptr) == EGL_NO_CONTEXT; },
+       EGL_BAD_MATCH},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(c.fails()) << c.call;
+    EXPECT_EQ(eglGetError(), c.error) << c.call;
+  }
+}
+
+TEST_F(EglTest, ReleaseThreadLetsGoOfTheCallersContext) {
+  MakeCurrent();
+  EGLBoolean otherThread = EGL_FALSE;
+  std::thread([&] { otherThread = eglReleaseThread(); }).join();
+  EXPECT_EQ(otherThread, EGL_TRUE);
+  EXPECT_EQ(eglGetCurrentContext(), context_);
+  EXPECT_EQ(eglReleaseThread(), EGL_TRUE);
+  EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+  EXPECT_EQ(eglGetError(), EGL_SUCCESS);
 }
 
 TEST_F(EglTest, SurfaceAndContextCreationChecks) {
@@ -164,9 +251,9 @@ TEST_F(EglTest, SurfaceAndContextCreationChecks) {
   EXPECT_EQ(eglCreateContext(display_, nullptr, EGL_NO_CONTEXT, nullptr), EGL_NO_CONTEXT);
   EXPECT_EQ(eglGetError(), EGL_BAD_CONFIG);
 
-  CreateSurfaceAndContext();
-  EXPECT_EQ(eglCreateContext(display_, config_, context_, nullptr), EGL_NO_CONTEXT);
-  EXPECT_EQ(eglGetError(), kEglUnsupported);
+  // A handle nobody registered is no window of this display.
+  EXPECT_EQ(eglCreateWindowSurface(display_, config, kWindow + 1, nullptr), EGL_NO_SURFACE);
+  EXPECT_EQ(eglGetError(), EGL_BAD_NATIVE_WINDOW);
 }
 
 TEST_F(EglTest, SurfaceQueriesBeforeAndAfterTheDeviceExists) {

@@ -200,7 +200,8 @@ TEST(EsslToHlslTest, FailuresLeaveTheOutputAlone) {
        "Unexpected token while parsing 'precision' keyword !\n"},
       {"void main() {}\nvarying vec2 uv", "Unexpected token while parsing 'varying' keyword !\n"},
       {"void main() {}\nattribute vec2 uv", "Unexpected token while parsing 'varying' keyword !\n"},
-      {"void main(void) {}\n", "Unexpected token inside MAIN signature !\n"},
+      {"void main(void x) {}\n", "Unexpected token inside MAIN signature !\n"},
+      {"void main(voidness) {}\n", "Unexpected token inside MAIN signature !\n"},
       {"void main x() {}\n", "Unexpected token inside MAIN signature !\n"},
       {"struct S { void main() {} };\n", "MAIN signature not found !\n"},
       {"void mainly() {}\n", "MAIN signature not found !\n"},
@@ -307,6 +308,71 @@ std::string CompileBothModels(const std::string& hlsl, bool fragment) {
     }
   }
   return "";
+}
+
+TEST(EsslToHlslTest, MainMayNameVoidForItsParameters) {
+  for (const char* main : {"void main(void)", "void main ( void )", "void\tmain(\tvoid\n)",
+                           "void main()"}) {
+    const Translation t =
+        Translate(std::string("varying vec4 c;\n") + main + "\n{\n  gl_FragColor = c;\n}\n", true);
+    ASSERT_TRUE(t.ok) << main << ": " << t.log;
+    EXPECT_NE(
+        t.hlsl.find("void main(out float4 gl_FragColor : COLOR0,\n in float4 c : TEXCOORD0)\n{"),
+        std::string::npos)
+        << t.hlsl;
+    EXPECT_EQ(CompileBothModels(t.hlsl, true), "") << main;
+  }
+}
+
+TEST(EsslToHlslTest, HlslKeywordsAreRenamedAndTheirRecordsKeepTheEsslNames) {
+  const Translation vertex = Translate(
+      "attribute vec4 point;\nvarying vec2 texture;\nuniform float line;\n"
+      "void main(void) { texture = point.xy * line; gl_Position = point; }\n",
+      false);
+  ASSERT_TRUE(vertex.ok) << vertex.log;
+  EXPECT_EQ(vertex.primary, (ShaderIORecords{{"point", 5, 0, 4}}));
+  EXPECT_EQ(vertex.secondary, (ShaderIORecords{{"texture", 5, 0, 2}}));
+  EXPECT_EQ(CompileBothModels(vertex.hlsl, false), "") << vertex.hlsl;
+
+  // Matched by their ESSL names with the vertex shader's records.
+  const Translation fragment = Translate(
+      "precision mediump float;\nvarying vec2 other;\nvarying vec2 texture;\n"
+      "uniform sampler2D image;\n"
+      "vec4 look(sampler2D sampler, vec2 sample) { return texture2D(sampler, sample); }\n"
+      "void main() { gl_FragColor = look(image, texture + other); }\n",
+      true, vertex.secondary);
+  ASSERT_TRUE(fragment.ok) << fragment.log;
+  EXPECT_EQ(fragment.primary, (ShaderIORecords{{"other", 5, 1, 2}, {"texture", 5, 0, 2}}));
+  EXPECT_EQ(CompileBothModels(fragment.hlsl, true), "") << fragment.hlsl;
+  // HLSL's own words that the name mapping produces stay as they are.
+  EXPECT_NE(fragment.hlsl.find("tex2D("), std::string::npos);
+  EXPECT_NE(fragment.hlsl.find("uniform sampler2D image;"), std::string::npos);
+}
+
+TEST(EsslToHlslTest, FileScopeVariablesBecomeStatic) {
+  const Translation t = Translate(
+      "precision mediump float;\n"
+      "struct Light { vec3 direction; float strength; };\n"
+      "uniform Light sun;\nuniform vec4 tint;\n"
+      "float counter;\nconst float scale = 2.0;\nvec2 a, b;\nfloat weights[2];\nLight lamp;\n"
+      "float twice(float x);\n"
+      "float twice(float x) { float local = x * scale; return local; }\n"
+      "void main(void) {\n"
+      "  counter = twice(tint.x); a = tint.xy; b = a; weights[1] = counter;\n"
+      "  lamp.strength = sun.strength;\n"
+      "  gl_FragColor = vec4(weights[1], b, lamp.strength);\n"
+      "}\n",
+      true);
+  ASSERT_TRUE(t.ok) << t.log;
+  for (const char* line :
+       {"struct Light { float3 direction; float strength; };\nuniform Light sun;\n",
+        "\nstatic float counter;\n", "\nstatic const float scale = 2.0;\n",
+        "\nstatic float2 a, b;\n", "\nstatic float weights[2];\n", "\nstatic Light lamp;\n",
+        "\nfloat twice(float x);\n", "{ float local = x * scale; return local; }\n"}) {
+    EXPECT_NE(t.hlsl.find(line), std::string::npos) << line << " in\n" << t.hlsl;
+  }
+  // Written in main, which a uniform cannot be.
+  EXPECT_EQ(CompileBothModels(t.hlsl, true), "") << t.hlsl;
 }
 
 TEST(EsslToHlslTest, GoldenOutputsCompile) {

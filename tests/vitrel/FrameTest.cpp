@@ -30,8 +30,8 @@ TEST_F(FrameTest, GlErrorIsOneSlotTheLastFailureWinsAndReadingClearsIt) {
 }
 
 TEST_F(FrameTest, EglErrorIsReadOnce) {
-  EXPECT_EQ(eglBindAPI(EGL_OPENGL_ES_API), EGL_FALSE);
-  EXPECT_EQ(eglGetError(), kEglUnsupported);
+  EXPECT_EQ(eglBindAPI(EGL_OPENGL_API), EGL_FALSE);
+  EXPECT_EQ(eglGetError(), EGL_BAD_PARAMETER);
   EXPECT_EQ(eglGetError(), EGL_SUCCESS);
 }
 

@@ -225,6 +225,23 @@ TEST_F(ProgramObjectTest, LinkedProgramMergesUniformsAndVaryings) {
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
+TEST_F(ProgramObjectTest, NamesHlslKeepsForItselfReachTheClientAsWritten) {
+  const GLuint program = Program(
+      "attribute vec4 point;\nuniform float line;\nfloat kept;\n"
+      "void main(void) { kept = line; gl_Position = point * kept; }\n",
+      "precision mediump float;\nuniform vec4 string;\n"
+      "void main(void) { gl_FragColor = string; }\n");
+  glLinkProgram(program);
+  ASSERT_EQ(Parameter(program, GL_LINK_STATUS), 1) << InfoLog(program);
+  EXPECT_EQ(glGetAttribLocation(program, "point"), 0);
+  EXPECT_GE(glGetUniformLocation(program, "line"), 0);
+  EXPECT_GE(glGetUniformLocation(program, "string"), 0);
+  // A file-scope variable is the shader's own, not a uniform.
+  EXPECT_EQ(glGetUniformLocation(program, "kept"), -1);
+  EXPECT_EQ(Parameter(program, GL_ACTIVE_UNIFORMS), 2);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
 TEST_F(ProgramObjectTest, SettersStayInsideTheirUniform) {
   const GLuint program = LinkedProgram();
   const GLint colours = glGetUniformLocation(program, "colours");

@@ -174,6 +174,7 @@ TEST_F(StandInDrawTest, DrawsReadingOutsideTheirInputsAreRefused) {
   device_->SetVertexDeclaration(nullptr);
   EXPECT_EQ(device_->DrawPrimitive(D3DPT_POINTLIST, 0, 1), D3DERR_INVALIDCALL);
   EXPECT_EQ(StandInControl::DrawCount(), 1u);
+  EXPECT_EQ(StandInControl::RefusedDrawCount(), 9u);
 }
 
 TEST_F(StandInDrawTest, ObjectsThatGoLeaveTheDeviceAndLimitsComeFromTheCaps) {

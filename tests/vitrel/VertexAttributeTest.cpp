@@ -64,17 +64,22 @@ TEST_F(VertexAttributeTest, SlotsStartAndChange) {
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
 }
 
-TEST_F(VertexAttributeTest, EverySlotAnswersTheArrayBufferBoundNow) {
+TEST_F(VertexAttributeTest, EachSlotKeepsTheBufferBoundWhenItsArrayWasSet) {
   GLuint buffers[2] = {};
   glGenBuffers(2, buffers);
   glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-  EXPECT_EQ(Integer(3, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING), GLint(buffers[1]));
-  EXPECT_EQ(Integer(8, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING), GLint(buffers[1]));
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+  EXPECT_EQ(Integer(3, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING), GLint(buffers[0]));
+  EXPECT_EQ(Integer(5, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING), GLint(buffers[1]));
+  EXPECT_EQ(Integer(8, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING), 0);
   GLfloat value = 0.0f;
-  glGetVertexAttribfv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &value);
+  glGetVertexAttribfv(5, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &value);
   EXPECT_EQ(value, GLfloat(buffers[1]));
+  // A deleted buffer leaves its arrays without one.
+  glDeleteBuffers(1, &buffers[0]);
+  EXPECT_EQ(Integer(3, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING), 0);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 

@@ -27,6 +27,7 @@ bool StartVideo() {
 struct NativeWindow {
   uintptr_t handle;
   void* display;
+  bool x11;
 };
 
 NativeWindow NativeWindowOf(SDL_Window* window) {
@@ -34,11 +35,11 @@ NativeWindow NativeWindowOf(SDL_Window* window) {
   SDL_VERSION(&info.version);
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-    return {uintptr_t(info.info.x11.window), info.info.x11.display};
+    return {uintptr_t(info.info.x11.window), info.info.x11.display, true};
   }
 #endif
   const auto id = uintptr_t(SDL_GetWindowID(window));
-  return {id, reinterpret_cast<void*>(id)};
+  return {id, reinterpret_cast<void*>(id), false};
 }
 
 }  // namespace
@@ -56,15 +57,22 @@ ExampleWindow::ExampleWindow(const char* title, int width, int height) {
   const NativeWindow native = NativeWindowOf(window_);
   handle_ = native.handle;
   display_ = native.display;
-  int clientWidth = 0;
-  int clientHeight = 0;
-  SDL_GetWindowSize(window_, &clientWidth, &clientHeight);
-  d3d9::NativeWindowRegistry::Register(handle_, uint32_t(clientWidth), uint32_t(clientHeight));
+  // The library measures X11 windows itself; other windows it learns of
+  // from the registry.
+  registered_ = !native.x11;
+  if (registered_) {
+    int clientWidth = 0;
+    int clientHeight = 0;
+    SDL_GetWindowSize(window_, &clientWidth, &clientHeight);
+    d3d9::NativeWindowRegistry::Register(handle_, uint32_t(clientWidth), uint32_t(clientHeight));
+  }
 }
 
 ExampleWindow::~ExampleWindow() {
-  if (window_ != nullptr) {
+  if (registered_) {
     d3d9::NativeWindowRegistry::Unregister(handle_);
+  }
+  if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
   }
   if (videoStarted_) {

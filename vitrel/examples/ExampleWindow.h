@@ -6,9 +6,9 @@ struct SDL_Window;
 
 // An SDL window whose handle stands for the native window EGL draws into.
 // Without a reachable display SDL runs on its offscreen driver, or else
-// its dummy one: that is how the example runs headless. The handle is
-// registered with the Direct3D 9 stand-in, which has no window system to
-// ask for the client size.
+// its dummy one: that is how the example runs headless. Such a window's
+// handle is registered with the Direct3D 9 stand-in, which has no window
+// system to ask for the client size.
 class ExampleWindow {
  public:
   ExampleWindow(const char* title, int width, int height);
@@ -33,4 +33,5 @@ class ExampleWindow {
   SDL_Window* window_ = nullptr;
   uintptr_t handle_ = 0;
   void* display_ = nullptr;
+  bool registered_ = false;
 };

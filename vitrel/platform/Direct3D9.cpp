@@ -4,6 +4,7 @@
 #include "platform/Direct3DDevice9.h"
 #include "platform/NativeWindowRegistry.h"
 #include "platform/StandInControl.h"
+#include "platform/StandInReport.h"
 
 #include <cstdio>
 #include <new>
@@ -132,6 +133,7 @@ HRESULT Direct3D9::CreateDevice(uint32_t adapter, D3DDEVTYPE, NativeWindow focus
 }
 
 Direct3D9* Direct3DCreate9(uint32_t sdkVersion) {
+  StandInReport::ArmFromEnvironment();
   if (sdkVersion != D3D_SDK_VERSION || StandInControl::Direct3DCreateFails()) {
     return nullptr;
   }

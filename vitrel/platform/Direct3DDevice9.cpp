@@ -5,6 +5,7 @@
 #include "platform/Direct3DBuffer9.h"
 #include "platform/Direct3DShader9.h"
 #include "platform/Direct3DSurface9.h"
+#include "platform/Direct3DSwapChain9.h"
 #include "platform/FormatInfo.h"
 #include "platform/RenderStateRules.h"
 #include "platform/StandInControl.h"
@@ -147,6 +148,10 @@ HRESULT Direct3DDevice9::EndScene() {
 }
 
 HRESULT Direct3DDevice9::Present(const RECT*, const RECT*, NativeWindow, const void*) {
+  return PresentFrame();
+}
+
+HRESULT Direct3DDevice9::PresentFrame() {
   HRESULT injected = D3D_OK;
   if (StandInControl::TakeInjectedPresentResult(&injected)) {
     return injected;
@@ -155,6 +160,31 @@ HRESULT Direct3DDevice9::Present(const RECT*, const RECT*, NativeWindow, const v
     return D3DERR_DEVICELOST;
   }
   ++presents_;
+  StandInControl::NotePresent();
+  return D3D_OK;
+}
+
+HRESULT Direct3DDevice9::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* parameters,
+                                                   Direct3DSwapChain9** swapChain) {
+  if (swapChain == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  *swapChain = nullptr;
+  if (parameters == nullptr || !parameters->Windowed || parameters->BackBufferWidth == 0 ||
+      parameters->BackBufferHeight == 0 ||
+      !StandInControl::IsFormatSupported(D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET,
+                                         parameters->BackBufferFormat)) {
+    return D3DERR_INVALIDCALL;
+  }
+  auto* created = new (std::nothrow) Direct3DSwapChain9(this, *parameters);
+  if (created == nullptr) {
+    return E_OUTOFMEMORY;
+  }
+  if (!created->HasBackBuffer()) {
+    created->Release();
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  *swapChain = created;
   return D3D_OK;
 }
 

@@ -23,6 +23,7 @@ class Direct3DPixelShader9;
 class Direct3DShader9;
 class Direct3DBuffer9;
 class Direct3DVertexDeclaration9;
+class Direct3DSwapChain9;
 struct DrawRecord;
 
 // One accepted render-state or scissor call, kept in call order so that
@@ -58,7 +59,14 @@ class Direct3DDevice9 : public Unknown {
   HRESULT Present(const RECT* source, const RECT* dest, NativeWindow overrideWindow,
                   const void* dirtyRegion);
   bool InScene() const { return inScene_; }
+  // Presents of the device and of its additional swap chains.
   uint32_t PresentCount() const { return presents_; }
+  // A windowed swap chain with a back buffer of its own size; sizes of 0
+  // and formats that are no render-target format are refused.
+  HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* parameters,
+                                    Direct3DSwapChain9** swapChain);
+  // The present of the device or of one of its swap chains.
+  HRESULT PresentFrame();
 
   // The current render target 0 and depth-stencil surface, with a
   // reference for the caller.

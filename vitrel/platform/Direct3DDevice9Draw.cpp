@@ -46,7 +46,7 @@ bool IsEnd(const D3DVERTEXELEMENT9& element) {
   return element.Stream == 0xFF && element.Type == D3DDECLTYPE_UNUSED;
 }
 
-// Draws refused for reading outside their inputs are counted for tests.
+// Every refused draw is counted, for tests and the exit report.
 HRESULT Refuse() {
   StandInControl::NoteRefusedDraw();
   return D3DERR_INVALIDCALL;
@@ -177,7 +177,7 @@ HRESULT Direct3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVert
                                        uint32_t primitiveCount) {
   const uint32_t vertices = VerticesForPrimitives(type, primitiveCount);
   if (declaration_ == nullptr || !inScene_ || primitiveCount == 0 || vertices == 0) {
-    return D3DERR_INVALIDCALL;
+    return Refuse();
   }
   DrawRecord record;
   record.primitive = type;
@@ -198,7 +198,7 @@ HRESULT Direct3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t bas
   const uint32_t count = VerticesForPrimitives(type, primitiveCount);
   if (declaration_ == nullptr || !inScene_ || primitiveCount == 0 || count == 0 ||
       indices_ == nullptr || numVertices == 0) {
-    return D3DERR_INVALIDCALL;
+    return Refuse();
   }
   const uint32_t indexBytes = indices_->Format() == D3DFMT_INDEX32 ? 4 : 2;
   if ((uint64_t(startIndex) + count) * indexBytes > indices_->Length()) {

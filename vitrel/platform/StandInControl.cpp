@@ -1,5 +1,6 @@
 #include "platform/StandInControl.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -44,10 +45,13 @@ struct ControlState {
   HRESULT injectedPresent = D3D_OK;
   uint32_t maxPrimitiveCount = 0;
   std::deque<DrawRecord> draws;
-  uint32_t drawCount = 0;
-  uint32_t refusedDraws = 0;
   uint32_t writeOnlyReadLocks = 0;
 };
+
+// Read without the lock, from a signal handler too (see StandInReport).
+std::atomic<uint32_t> drawCount{0};
+std::atomic<uint32_t> refusedDraws{0};
+std::atomic<uint32_t> presentCount{0};
 
 // Tests may drive the stand-in from helper threads.
 std::recursive_mutex& Lock() {
@@ -65,6 +69,9 @@ ControlState& State() {
 void StandInControl::Restore() {
   std::lock_guard guard(Lock());
   State() = ControlState{};
+  drawCount = 0;
+  refusedDraws = 0;
+  presentCount = 0;
 }
 
 void StandInControl::SelectProfile(CapsProfile profile) {
@@ -160,32 +167,27 @@ uint32_t StandInControl::MaxPrimitiveCount() {
 void StandInControl::RecordDraw(DrawRecord record) {
   std::lock_guard guard(Lock());
   ControlState& state = State();
-  ++state.drawCount;
+  ++drawCount;
   state.draws.push_back(std::move(record));
   if (state.draws.size() > kKeptDraws) {
     state.draws.pop_front();
   }
 }
 
-uint32_t StandInControl::DrawCount() {
-  std::lock_guard guard(Lock());
-  return State().drawCount;
-}
+uint32_t StandInControl::DrawCount() { return drawCount; }
 
 std::vector<DrawRecord> StandInControl::Draws() {
   std::lock_guard guard(Lock());
   return std::vector<DrawRecord>(State().draws.begin(), State().draws.end());
 }
 
-void StandInControl::NoteRefusedDraw() {
-  std::lock_guard guard(Lock());
-  ++State().refusedDraws;
-}
+void StandInControl::NoteRefusedDraw() { ++refusedDraws; }
 
-uint32_t StandInControl::RefusedDrawCount() {
-  std::lock_guard guard(Lock());
-  return State().refusedDraws;
-}
+uint32_t StandInControl::RefusedDrawCount() { return refusedDraws; }
+
+void StandInControl::NotePresent() { ++presentCount; }
+
+uint32_t StandInControl::PresentCount() { return presentCount; }
 
 void StandInControl::NoteWriteOnlyReadLock() {
   std::lock_guard guard(Lock());

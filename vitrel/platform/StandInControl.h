@@ -60,9 +60,12 @@ class StandInControl {
   static void RecordDraw(DrawRecord record);
   static uint32_t DrawCount();
   static std::vector<DrawRecord> Draws();
-  // Draws a device refused for reading outside its inputs.
+  // Draws a device refused.
   static void NoteRefusedDraw();
   static uint32_t RefusedDrawCount();
+  // Presents of every device and swap chain.
+  static void NotePresent();
+  static uint32_t PresentCount();
 
   // Read-only locks tried on write-only buffers (refused, as Direct3D 9
   // gives no defined contents for them).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XConnection.h"
+#include "support/XConnection.h"
 
 #include <X11/keysym.h>
 

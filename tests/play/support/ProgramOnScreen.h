@@ -3,9 +3,9 @@
 #include "PlayerInput.h"
 #include "ScreenGrab.h"
 #include "ScreenRegion.h"
-#include "WatchedProcess.h"
-#include "XConnection.h"
-#include "XvfbDisplay.h"
+#include "support/XConnection.h"
+#include "support/WatchedProcess.h"
+#include "support/XvfbDisplay.h"
 
 #include "TempFolder.h"
 

@@ -58,12 +58,24 @@ void DrawFixture::RemakeDevice() {
   ASSERT_NE(program_, 0u);
 }
 
-GLuint DrawFixture::ArrayBuffer(const void* bytes, GLsizeiptr size) {
+namespace {
+
+GLuint BufferOn(GLenum target, const void* bytes, GLsizeiptr size) {
   GLuint buffer = 0;
   glGenBuffers(1, &buffer);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  glBufferData(GL_ARRAY_BUFFER, size, bytes, GL_STATIC_DRAW);
+  glBindBuffer(target, buffer);
+  glBufferData(target, size, bytes, GL_STATIC_DRAW);
   return buffer;
+}
+
+}  // namespace
+
+GLuint DrawFixture::ArrayBuffer(const void* bytes, GLsizeiptr size) {
+  return BufferOn(GL_ARRAY_BUFFER, bytes, size);
+}
+
+GLuint DrawFixture::ElementBuffer(const void* bytes, GLsizeiptr size) {
+  return BufferOn(GL_ELEMENT_ARRAY_BUFFER, bytes, size);
 }
 
 std::vector<d3d9::DrawRecord> DrawFixture::Draws() const {

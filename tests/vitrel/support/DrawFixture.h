@@ -23,6 +23,8 @@ class DrawFixture : public CurrentDeviceFixture {
   void RemakeDevice();
   // A buffer on GL_ARRAY_BUFFER holding bytes.
   GLuint ArrayBuffer(const void* bytes, GLsizeiptr size);
+  // A buffer on GL_ELEMENT_ARRAY_BUFFER holding bytes.
+  GLuint ElementBuffer(const void* bytes, GLsizeiptr size);
 
   // The draws the stand-in accepted since SetUp.
   std::vector<d3d9::DrawRecord> Draws() const;

@@ -11,19 +11,23 @@ void HostFixture::SetUp() {
   ASSERT_EQ(eglInitialize(display_, nullptr, nullptr), EGL_TRUE);
 }
 
-void HostFixture::TearDown() {
+void EndEglSession(EGLDisplay display, EGLSurface surface, EGLContext context) {
   if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
-    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   }
-  if (context_ != EGL_NO_CONTEXT) {
-    eglDestroyContext(display_, context_);
+  if (context != EGL_NO_CONTEXT) {
+    eglDestroyContext(display, context);
   }
-  if (surface_ != EGL_NO_SURFACE) {
-    eglDestroySurface(display_, surface_);
+  if (surface != EGL_NO_SURFACE) {
+    eglDestroySurface(display, surface);
   }
-  if (display_ != EGL_NO_DISPLAY) {
-    eglTerminate(display_);
+  if (display != EGL_NO_DISPLAY) {
+    eglTerminate(display);
   }
+}
+
+void HostFixture::TearDown() {
+  EndEglSession(display_, surface_, context_);
   d3d9::NativeWindowRegistry::Unregister(kWindow);
   d3d9::StandInControl::Restore();
   eglGetError();

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// What a host does last: releases the current context and destroys the
+// context, the surface and the display, each where it exists.
+void EndEglSession(EGLDisplay display, EGLSurface surface, EGLContext context);
+
 // A host's usual set-up on the Direct3D 9 stand-in: a registered window,
 // a display, a configuration, a window surface and a context; everything
 // is undone afterwards so that each test starts from nothing.

@@ -1,0 +1,130 @@
+#include "Device.h"
+#include "support/WatchedProcess.h"
+#include "support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+struct Build {
+  const char* name;
+  // Where libEGL.so.1 and libGLESv2.so.2 are this build of the library.
+  const char* folder;
+};
+
+// Debian's OpenGL ES 2.0 programs on the library, started as a user starts
+// them: with LD_LIBRARY_PATH on a folder of the library's builds, on an X
+// server of the test's own. The stand-in shows no pixels, so what it
+// recorded is read from its report at the program's end.
+class Es2ClientsTest : public testing::TestWithParam<Build> {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = std::make_unique<XvfbDisplay>(640, 480, OwnFile("xvfb"));
+  }
+  static void TearDownTestSuite() {
+    server_.reset();
+    std::remove(OwnFile("xvfb").c_str());
+  }
+
+  void SetUp() override { ASSERT_TRUE(server_->Started()); }
+  void TearDown() override { std::remove(logFile_.c_str()); }
+
+  // A file of this test process in the temporary folder.
+  static std::string OwnFile(const std::string& name) {
+    return testing::TempDir() + "vitrel-es2-" + std::to_string(getpid()) + "-" + name + ".log";
+  }
+
+  std::unique_ptr<WatchedProcess> Start(const char* program) {
+    WatchedProcess::Launch launch;
+    launch.program = program;
+    launch.environment = {"DISPLAY=" + server_->Name(),
+                          std::string("LD_LIBRARY_PATH=") + GetParam().folder,
+                          "VITREL_STANDIN_REPORT=1"};
+    // A library built with the address sanitizer needs its run time in
+    // the program, which was built without.
+    if (*VITREL_CLIENT_PRELOAD != '\0') {
+      launch.environment.push_back(std::string("LD_PRELOAD=") + VITREL_CLIENT_PRELOAD);
+    }
+    logFile_ =
+        OwnFile(GetParam().name + ("-" + std::filesystem::path(program).filename().string()));
+    launch.logFile = logFile_;
+    return std::make_unique<WatchedProcess>(launch);
+  }
+
+  std::string Output() const {
+    std::ifstream file(logFile_);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  static std::unique_ptr<XvfbDisplay> server_;
+  std::string logFile_;
+};
+
+std::unique_ptr<XvfbDisplay> Es2ClientsTest::server_;
+
+TEST_P(Es2ClientsTest, Es2InfoPrintsTheLibrarysStrings) {
+  const auto program = Start(VITREL_ES2_INFO);
+  ASSERT_TRUE(program->Started());
+  EXPECT_EQ(program->WaitForExit(std::chrono::seconds(60)), 0) << Output();
+  const std::string output = Output();
+  const std::string vendor = vitrel::kVendorText;
+  for (const std::string& line :
+       {std::string("EGL_VERSION: 1.4 "), "EGL_VENDOR: " + vendor + "\n",
+        "GL_VENDOR: " + vendor + "\n", std::string("GL_RENDERER: OES_device emulated by D3D9\n"),
+        std::string("GL_VERSION: OpenGL ES 2.0\n"),
+        std::string("GL_SHADING_LANGUAGE_VERSION: OpenGL ES GLSL 1.10\n"),
+        std::string("GL_OES_mapbuffer"), std::string("D3D device created !\n"),
+        std::string("vitrel stand-in: 0 draws recorded, 0 refused")}) {
+    EXPECT_NE(output.find(line), std::string::npos) << line << " in:\n" << output;
+  }
+  EXPECT_EQ(output.find("GLES2 ERR"), std::string::npos) << output;
+}
+
+TEST_P(Es2ClientsTest, Es2GearsDrawsItsGearsEveryFrameAndNoneIsRefused) {
+  const auto program = Start(VITREL_ES2GEARS);
+  ASSERT_TRUE(program->Started());
+  // A busy machine may take its time to start the program; from its first
+  // frame on it turns its gears for two seconds and is ended by its PID.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Output().find("D3D device created !") == std::string::npos && program->Running() &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_FALSE(program->WaitForExit(std::chrono::seconds(2))) << Output();
+  program->Terminate();
+  const std::string output = Output();
+  std::smatch report;
+  const std::regex counts(
+      "vitrel stand-in: (\\d+) draws recorded, (\\d+) refused, (\\d+) presents");
+  ASSERT_TRUE(std::regex_search(output, report, counts)) << output;
+  const unsigned long draws = std::stoul(report[1]);
+  const unsigned long presents = std::stoul(report[3]);
+  EXPECT_EQ(report[2], "0") << output;
+  EXPECT_GT(presents, 10u) << output;
+  // Three gears a frame; the last frame may have been cut short.
+  EXPECT_GE(draws, 3 * presents);
+  EXPECT_LE(draws, 3 * presents + 3);
+  EXPECT_EQ(output.find("GLES2 ERR"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, Es2ClientsTest,
+                         testing::Values(Build{"sm2", VITREL_SM2_FOLDER},
+                                         Build{"sm3", VITREL_SM3_FOLDER}),
+                         [](const testing::TestParamInfo<Build>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
