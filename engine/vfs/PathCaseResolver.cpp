@@ -33,7 +33,7 @@ namespace
         return first.size() == second.size() && strncasecmp(first.c_str(), second.c_str(), first.size()) == 0;
     }
 
-    String ToString(const std::string& text)
+    String ResolvedText(const std::string& text)
     {
         return String(text.c_str(), static_cast<std::uint32_t>(text.size()));
     }
@@ -71,7 +71,7 @@ String PathCaseResolver::Resolve(const String& path)
         {
             // Nothing matches: the rest stays as written.
             resolved += text.substr(end - component.size());
-            return ToString(resolved);
+            return ResolvedText(resolved);
         }
         resolved += found;
         if (end < text.size())
@@ -82,11 +82,11 @@ String PathCaseResolver::Resolve(const String& path)
             {
                 if (start < text.size())
                     resolved += text.substr(start);
-                return ToString(resolved);
+                return ResolvedText(resolved);
             }
         }
     }
-    return ToString(resolved);
+    return ResolvedText(resolved);
 }
 
 std::string PathCaseResolver::FindName(int folder, const std::string& name)
