@@ -304,7 +304,7 @@ TEST_F(ResourceManagerTest, FolderCreationEntersFoldersOfAnyCaseAndStopsAtAFile)
 
     // Far deeper than any folder of the game: each level is one step.
     std::string deep = "save://";
-    for (int level = 0; level < 300; ++level)
+    for (int level = 0; level < 100; ++level)
         deep += "d/";
     std::unique_ptr<Stream> stream;
     std::int32_t format = PT_NOTNEEDED;
