@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GrowthTable.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -27,4 +29,5 @@ private:
     void Record(const Run& run, const std::string& name);
 
     std::vector<Measurement> measurements_;
+    GrowthTable growth_;
 };

@@ -1,10 +1,10 @@
 #include "dal/DAL_DdsHeader.h"
 
+#include "dal/DAL_ImageRefusal.h"
 #include "dal/DAL_Pixels.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <limits>
 
 namespace
@@ -42,8 +42,8 @@ bool DAL_DdsHeader::Parse(const DAL_ByteView& file)
     const auto fullChain = static_cast<std::uint32_t>(std::bit_width(std::max({width_, height_, depth})));
     if (mipCount_ > fullChain)
     {
-        std::fprintf(stderr, "DDS file refused: it claims %u mip levels, and its %u x %u picture has %u\n", mipCount_,
-                     width_, height_, fullChain);
+        DAL_ImageRefusal::Report("DDS file refused: it claims %u mip levels, and its %u x %u picture has %u",
+                                 mipCount_, width_, height_, fullChain);
         return false;
     }
     return true;

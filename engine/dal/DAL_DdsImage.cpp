@@ -1,6 +1,7 @@
 #include "dal/DAL_DdsImage.h"
 
 #include "dal/DAL_DdsLayout.h"
+#include "dal/DAL_ImageRefusal.h"
 
 bool DecodeDDS(const std::uint8_t* data, std::size_t size, DAL_Pixels& texels)
 {
@@ -16,6 +17,10 @@ bool DecodeDDS(const std::uint8_t* data, std::size_t size, DAL_Pixels& texels)
     const bool bgr = header.IsBgr();
     const std::uint64_t levelSize = header.LevelSize(header.Width(), header.Height());
     const std::uint8_t* pixels = file.At(DAL_DdsHeader::kDataOffset, levelSize);
+    if (levelSize != 0 && pixels == nullptr)
+        DAL_ImageRefusal::Report("DDS file refused: it is cut off at byte %llu of the %llu its picture needs",
+                                 static_cast<unsigned long long>(size),
+                                 static_cast<unsigned long long>(DAL_DdsHeader::kDataOffset + levelSize));
     if (levelSize == 0 || pixels == nullptr || !texels.Allocate(header.Width(), header.Height(), 4))
         return false;
     const std::size_t stride = levelSize / header.Height();

@@ -1,5 +1,9 @@
 #include "dal/DAL_DdsLayout.h"
 
+#include "dal/DAL_ImageRefusal.h"
+
+#include <limits>
+
 bool DAL_DdsLayout::IsKind(const DAL_DdsHeader& header, Kind kind)
 {
     switch (kind)
@@ -25,10 +29,27 @@ bool DAL_DdsLayout::Read(const DAL_ByteView& file, Kind kind, bool topLevelOnly)
     const std::uint64_t available = file.Size() - DAL_DdsHeader::kDataOffset;
     faceSize_ = header_.ChainSize(header_.MipCount(), kind == Kind::Volume, available / faces);
     if (faceSize_ == 0)
+    {
+        ReportCutOff(file.Size(), faces, kind == Kind::Volume);
         return false;
+    }
     faces_ = faces;
     mipCount_ = topLevelOnly ? 1 : header_.MipCount();
     return true;
+}
+
+void DAL_DdsLayout::ReportCutOff(std::uint64_t fileSize, std::uint32_t faces, bool volume) const
+{
+    const std::uint64_t chain = header_.ChainSize(header_.MipCount(), volume, std::numeric_limits<std::uint64_t>::max());
+    if (chain == 0)
+    {
+        DAL_ImageRefusal::Report("DDS file refused: a level of its %u x %u picture is larger than a texture may be",
+                                 header_.Width(), header_.Height());
+        return;
+    }
+    DAL_ImageRefusal::Report("DDS file refused: it is cut off at byte %llu of the %llu its levels need",
+                             static_cast<unsigned long long>(fileSize),
+                             static_cast<unsigned long long>(DAL_DdsHeader::kDataOffset + chain * faces));
 }
 
 DAL_DdsLayout::Level DAL_DdsLayout::LevelAt(std::uint32_t face, std::uint32_t index,

@@ -74,6 +74,8 @@ public:
     }
 
 private:
+    // Says why a file whose levels do not fit it is refused.
+    void ReportCutOff(std::uint64_t fileSize, std::uint32_t faces, bool volume) const;
     Level LevelAt(std::uint32_t face, std::uint32_t index, std::size_t offset) const;
 
     DAL_DdsHeader header_;

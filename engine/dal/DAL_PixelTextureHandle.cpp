@@ -5,6 +5,7 @@
 #include "dal/DAL_BmpImage.h"
 #include "dal/DAL_DdsImage.h"
 #include "dal/DAL_FileData.h"
+#include "dal/DAL_ImageRefusal.h"
 #include "dal/DAL_JpegImage.h"
 #include "dal/DAL_PngImage.h"
 #include "dal/DAL_TgaImage.h"
@@ -107,7 +108,11 @@ void DAL_PixelTextureHandle::LoadNow()
 {
     DAL_FileData file;
     if (file.Load(name_))
-        Decode(file.Data(), file.Size(), true);
+    {
+        DAL_ImageRefusal::FileScope refusal(name_);
+        if (!Decode(file.Data(), file.Size(), true))
+            refusal.Refused(DAL_ImageRefusal::kUndecoded);
+    }
     ready_.store(true, std::memory_order_release);
 }
 
@@ -118,14 +123,15 @@ void DAL_PixelTextureHandle::LoadFromStream(Stream& stream)
         Decode(content.Data(), content.Size(), false);
 }
 
-void DAL_PixelTextureHandle::Decode(const std::uint8_t* data, std::size_t size, bool byExtension)
+bool DAL_PixelTextureHandle::Decode(const std::uint8_t* data, std::size_t size, bool byExtension)
 {
     const Decoder decode = byExtension ? DecoderByExtension(name_) : DecoderBySignature(data, size);
     DAL_Pixels texels;
     if (decode == nullptr || !decode(data, size, texels))
-        return;
+        return false;
     MemoryManager::Free(pixels_);
     width_ = texels.Width();
     height_ = texels.Height();
     pixels_ = texels.Release();
+    return true;
 }

@@ -48,7 +48,8 @@ protected:
     ~DAL_PixelTextureHandle() override;
 
 private:
-    void Decode(const std::uint8_t* data, std::size_t size, bool byExtension);
+    // False, keeping what it had, when the bytes give no picture.
+    bool Decode(const std::uint8_t* data, std::size_t size, bool byExtension);
 
     DAL_ObjectList<DAL_PixelTextureHandle>& list_;
     String name_;

@@ -1,6 +1,7 @@
 #include "dal/DAL_Pixels.h"
 
 #include "core/MemoryManager.h"
+#include "dal/DAL_ImageRefusal.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -29,8 +30,8 @@ bool DAL_Pixels::WithinBudget(const char* format, std::uint64_t width, std::uint
         std::snprintf(sizes, sizeof(sizes), "%" PRIu64 " x %" PRIu64, width, height);
     else
         std::snprintf(sizes, sizeof(sizes), "%" PRIu64 " x %" PRIu64 " x %" PRIu64, width, height, depth);
-    std::fprintf(stderr, "%s picture of %s pixels refused: the budget is %u a side and %" PRIu64 " in all\n",
-                 format, sizes, kMaxEdge, kMaxPixels);
+    DAL_ImageRefusal::Report("%s picture of %s pixels refused: the budget is %u a side and %" PRIu64 " in all",
+                             format, sizes, kMaxEdge, kMaxPixels);
     return false;
 }
 

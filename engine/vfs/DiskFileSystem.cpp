@@ -1,11 +1,15 @@
 #include "vfs/DiskFileSystem.h"
 
 #include "vfs/FileStream.h"
+#include "vfs/FolderDescriptor.h"
 #include "vfs/Path.h"
 #include "vfs/PathCaseResolver.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -85,6 +89,52 @@ std::unique_ptr<Stream> DiskFileSystem::OpenFileStream(const OpenRequest& reques
 bool DiskFileSystem::CreateDirectory(const String& path)
 {
     return !path.IsEmpty() && mkdir(ToNativePath(path).CStr(), kFolderPermissions) == 0;
+}
+
+bool DiskFileSystem::CreateDirectories(const String& path, std::uint32_t existing)
+{
+    String native;
+    Path::ReplaceChar(native, path, '\\', '/');
+    const std::string text(native.CStr(), native.Length());
+    const std::string base = text.substr(0, std::min<std::size_t>(existing, text.size()));
+    const String start = base.empty() ? String(text.starts_with('/') ? "/" : ".") : ToNativePath(String(base.c_str()));
+    FolderDescriptor folder(start.CStr());
+    // Below a folder this walk made, nothing can be there yet.
+    bool made = false;
+    std::size_t at = base.size();
+    while (at < text.size())
+    {
+        if (!folder.IsOpen())
+            return false;
+        std::size_t end = text.find('/', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string component = text.substr(at, end - at);
+        at = end + 1;
+        if (component.empty() || component == ".")
+            continue;
+        if (!made)
+        {
+            if (folder.Enter(component.c_str()))
+                continue;
+            if (errno != ENOENT || component == "..")
+                return false;
+            const std::string match = PathCaseResolver::Get().FindName(folder.Get(), component);
+            if (!match.empty())
+            {
+                if (!folder.Enter(match.c_str()))
+                    return false;
+                continue;
+            }
+        }
+        // Made by someone else meanwhile counts as made.
+        if (mkdirat(folder.Get(), component.c_str(), kFolderPermissions) != 0 && errno != EEXIST)
+            return false;
+        made = true;
+        if (!folder.Enter(component.c_str()))
+            return false;
+    }
+    return folder.IsOpen();
 }
 
 bool DiskFileSystem::IsDirectory(const String& path)

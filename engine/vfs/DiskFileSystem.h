@@ -21,6 +21,11 @@ namespace DiskFileSystem
 
     std::unique_ptr<Stream> OpenFileStream(const OpenRequest& request, std::uint32_t mode);
     bool CreateDirectory(const String& path);
+    // Creates every missing folder of path after its first `existing`
+    // characters, which name a folder that is there (none: the current or
+    // the top folder), outermost first. Walks the path once; existing
+    // folders match ignoring case as in ToNativePath.
+    bool CreateDirectories(const String& path, std::uint32_t existing);
     bool IsDirectory(const String& path);
     bool IsFile(const String& path);
     bool RemoveDirectory(const String& path);

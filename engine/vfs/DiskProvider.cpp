@@ -12,6 +12,11 @@ bool DiskProvider::CreateDirectory(const String& path)
     return DiskFileSystem::CreateDirectory(path);
 }
 
+bool DiskProvider::CreateDirectories(const String& path, std::uint32_t existing)
+{
+    return DiskFileSystem::CreateDirectories(path, existing);
+}
+
 bool DiskProvider::IsDirectory(const String& path)
 {
     return DiskFileSystem::IsDirectory(path);

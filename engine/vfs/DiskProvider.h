@@ -14,6 +14,8 @@ public:
 
     std::unique_ptr<Stream> OpenStream(const OpenRequest& request, std::uint32_t mode) override;
     bool CreateDirectory(const String& path) override;
+    // Walks the path once.
+    bool CreateDirectories(const String& path, std::uint32_t existing) override;
     bool IsDirectory(const String& path) override;
     bool RemoveDirectory(const String& path) override;
     bool IsFile(const String& path) override;

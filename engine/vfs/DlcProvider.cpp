@@ -57,6 +57,11 @@ bool DlcProvider::CreateDirectory(const String& path)
     return writable_ && DiskProvider::CreateDirectory(path);
 }
 
+bool DlcProvider::CreateDirectories(const String& path, std::uint32_t existing)
+{
+    return writable_ && DiskProvider::CreateDirectories(path, existing);
+}
+
 bool DlcProvider::IsDirectory(const String& path)
 {
     return readable_ && DiskProvider::IsDirectory(path);

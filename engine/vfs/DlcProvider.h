@@ -45,6 +45,7 @@ public:
     void SetGameWriteCheck(WriteCheck check) { gameWriteCheck_ = check; }
 
     bool CreateDirectory(const String& path) override;
+    bool CreateDirectories(const String& path, std::uint32_t existing) override;
     bool IsDirectory(const String& path) override;
     bool RemoveDirectory(const String& path) override;
     bool IsFile(const String& path) override;

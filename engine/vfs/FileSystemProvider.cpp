@@ -23,6 +23,19 @@ bool FileSystemProvider::CreateDirectory(const String&)
     return false;
 }
 
+bool FileSystemProvider::CreateDirectories(const String& path, std::uint32_t existing)
+{
+    for (std::uint32_t end = existing; end < path.Length(); ++end)
+    {
+        if (path[end] != '/' && path[end] != '\\')
+            continue;
+        const String folder(path.CStr(), end + 1);
+        if (!IsDirectory(folder) && !CreateDirectory(folder))
+            return false;
+    }
+    return true;
+}
+
 bool FileSystemProvider::IsDirectory(const String&)
 {
     return false;

@@ -44,6 +44,10 @@ public:
     virtual std::unique_ptr<Stream> OpenStream(const OpenRequest& request, std::uint32_t mode);
     // One level: the parent must exist.
     virtual bool CreateDirectory(const String& path);
+    // Every missing folder of the folder path after its first `existing`
+    // characters, which name a folder that is there, outermost first. By
+    // default one IsDirectory and CreateDirectory per level.
+    virtual bool CreateDirectories(const String& path, std::uint32_t existing);
     virtual bool IsDirectory(const String& path);
     virtual bool RemoveDirectory(const String& path);
     virtual bool IsFile(const String& path);

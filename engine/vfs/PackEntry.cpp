@@ -27,9 +27,14 @@ namespace
 
 void PackEntry::SetAlias(const String& text)
 {
-    alias = text;
+    alias = Path::Normalized(text);
     aliasKey = HashName64(alias.CStr());
     folderKey = HashName64(Path::GetDirectory(alias).CStr());
+}
+
+std::uint64_t PackEntry::KeyOf(const String& path)
+{
+    return HashName64(Path::Normalized(path).CStr());
 }
 
 void* PackEntry::operator new(std::size_t size) noexcept

@@ -27,8 +27,12 @@ struct PackEntry
     bool randomAccess = true;       // the compressed data carries a seek table
     std::uint32_t seekTableSize = 0;
 
-    // Stores the alias and both of its keys.
+    // Stores the alias, normalised, and both of its keys.
     void SetAlias(const String& text);
+    // The key of the entry a path names. Aliases are kept normalised, as the
+    // file systems the data was made on ignore letter case and take '\' for
+    // '/': a path finds its entry whatever its case and separators.
+    static std::uint64_t KeyOf(const String& path);
     // The bytes a reader gets: originalSize when compressed.
     std::uint64_t ReadableSize() const { return compression == kCompress ? originalSize : size; }
 

@@ -110,7 +110,12 @@ namespace
         String PlaceOf(const PackEntry& entry) const;
         bool CheckRanges();
         bool ArchiveSize(const String& source, std::uint64_t& size);
+        // Why a manifest that does not open cannot be read.
+        std::string WhyUnreadable() const;
+        // Each says on stderr, in one line naming the manifest, why no pack
+        // comes of it: a modder's mistakes would pass unseen otherwise.
         bool Refuse(const std::string& why);
+        bool NotLoaded(const std::string& why);
 
         ResourceManager& manager_;
         const String& path_;
@@ -125,7 +130,10 @@ namespace
     {
         const std::unique_ptr<DataReader> reader = OpenXmlDataReader(path_, manager_);
         if (!reader)
+        {
+            NotLoaded(WhyUnreadable());
             return nullptr;
+        }
         pack_ = std::make_unique<Pack>();
         pack_->manifestPath = path_;
         pack_->manifestKey = HashName64(path_.CStr());
@@ -140,14 +148,17 @@ namespace
     bool ManifestReader::Walk(DataReader& reader)
     {
         bool headerSeen = false;
+        bool anyNode = false;
         while (reader.Next())
         {
+            anyNode = true;
             switch (reader.GetNodeType())
             {
             case DataPullNode::kDocument: {
                 const DataDocumentInfo& info = *reader.GetDocumentInfo();
                 if (info.kind != String(kManifestKind))
-                    return false;
+                    return Refuse(std::string("it is a \"") + info.kind.CStr() + "\" document, not a pack manifest (\"" +
+                                  kManifestKind + "\")");
                 headerSeen = true;
                 pack_->version = info.version;
                 pack_->providerCert = info.certificate;
@@ -177,7 +188,9 @@ namespace
             if (!pack_)
                 return false;
         }
-        return headerSeen;
+        if (!anyNode)
+            return Refuse("its XML is cut off or broken");
+        return headerSeen || Refuse("it has no document header");
     }
 
     void ManifestReader::ReadAttribute(const DataValue& value)
@@ -354,9 +367,33 @@ namespace
         return true;
     }
 
+    std::string ManifestReader::WhyUnreadable() const
+    {
+        if (manager_.ResolveProvider(path_, OpenMode::kRead).provider == nullptr)
+        {
+            const String scheme = Path::GetScheme(path_);
+            if (ConfinedPath::StaysInsideRoot(path_))
+                return std::string("no readable file system has the scheme \"") + scheme.CStr() + "\"";
+            if (scheme.IsEmpty() || scheme == String("root"))
+                return "it lies outside the game folder";
+            return std::string("it lies outside the folder of \"") + scheme.CStr() + "://\"";
+        }
+        if (!manager_.FileExists(path_, false))
+            return "there is no such file";
+        if (manager_.GetFileSize(path_) == 0)
+            return "it is empty";
+        return "it cannot be opened for reading";
+    }
+
     bool ManifestReader::Refuse(const std::string& why)
     {
         std::fprintf(stderr, "Pack manifest [%s] refused: %s\n", path_.CStr(), why.c_str());
+        return false;
+    }
+
+    bool ManifestReader::NotLoaded(const std::string& why)
+    {
+        std::fprintf(stderr, "Pack manifest [%s] not loaded: %s\n", path_.CStr(), why.c_str());
         return false;
     }
 

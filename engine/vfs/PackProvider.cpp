@@ -60,13 +60,13 @@ PackEntry* PackProvider::FindEntry(const String& path) const
     // Keys hash up to the first NUL: "alias\0junk" is not that alias.
     if (!ConfinedPath::IsPrintable(path))
         return nullptr;
-    const auto found = packMap_.find(HashName64(path.CStr()));
+    const auto found = packMap_.find(PackEntry::KeyOf(path));
     return found == packMap_.end() ? nullptr : found->second;
 }
 
 bool PackProvider::HasFolder(const String& path) const
 {
-    return ConfinedPath::IsPrintable(path) && directoryMap_.count(HashName64(path.CStr())) != 0;
+    return ConfinedPath::IsPrintable(path) && directoryMap_.count(PackEntry::KeyOf(path)) != 0;
 }
 
 bool PackProvider::GetFreeSpace(const String&, FreeSpace& space)
@@ -77,7 +77,7 @@ bool PackProvider::GetFreeSpace(const String&, FreeSpace& space)
 
 std::unique_ptr<FindCursor> PackProvider::FindFirst(const String& path, FileInfo& info)
 {
-    const auto range = directoryMap_.equal_range(HashName64(path.CStr()));
+    const auto range = directoryMap_.equal_range(PackEntry::KeyOf(path));
     if (range.first == range.second)
         return nullptr;
     auto cursor = std::make_unique<PackFindCursor>(range.first, range.second);

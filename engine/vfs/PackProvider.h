@@ -22,10 +22,12 @@ public:
     bool CanWrite() const override { return false; }
     bool CanFind() const override { return true; }
 
-    // The entry whose alias is exactly path, or null.
+    // The entry whose alias is the path in any letter case, with '\' or '/'
+    // between its folders; null when there is none.
     PackEntry* FindEntry(const String& path) const;
     bool IsFile(const String& path) override { return FindEntry(path) != nullptr; }
-    // Whether any entry lies in the folder; path ends in '/'.
+    // Whether any entry lies in the folder, named in any letter case; path
+    // ends in '/'.
     bool HasFolder(const String& path) const;
     bool IsDirectory(const String& path) override { return HasFolder(path); }
     bool CreateDirectory(const String&) override { return false; }

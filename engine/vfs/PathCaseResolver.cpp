@@ -1,9 +1,13 @@
 #include "vfs/PathCaseResolver.h"
 
+#include "vfs/FolderDescriptor.h"
+
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -11,6 +15,12 @@ namespace
     {
         struct stat status;
         return lstat(path.c_str(), &status) == 0;
+    }
+
+    bool ExistsIn(int folder, const std::string& name)
+    {
+        struct stat status;
+        return fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     }
 
     bool SameTime(const timespec& first, const timespec& second)
@@ -21,6 +31,11 @@ namespace
     bool EqualsIgnoringCase(const std::string& first, const std::string& second)
     {
         return first.size() == second.size() && strncasecmp(first.c_str(), second.c_str(), first.size()) == 0;
+    }
+
+    String ResolvedText(const std::string& text)
+    {
+        return String(text.c_str(), static_cast<std::uint32_t>(text.size()));
     }
 }
 
@@ -37,6 +52,7 @@ String PathCaseResolver::Resolve(const String& path)
         return path;
 
     std::string resolved = text[0] == '/' ? "/" : "";
+    FolderDescriptor folder(resolved.empty() ? "." : "/");
     std::size_t start = resolved.size();
     while (start < text.size())
     {
@@ -47,23 +63,33 @@ String PathCaseResolver::Resolve(const String& path)
         start = end + 1;
         if (component.empty())
             continue;
-        const std::string exact = resolved + component;
         const bool special = component == "." || component == "..";
-        const std::string found = special || Exists(exact) ? component : FindName(resolved.empty() ? "." : resolved, component);
+        const std::string found = special || ExistsIn(folder.Get(), component) ? component
+                                  : folder.IsOpen()                            ? FindName(folder.Get(), component)
+                                                                               : std::string();
         if (found.empty())
         {
             // Nothing matches: the rest stays as written.
             resolved += text.substr(end - component.size());
-            return String(resolved.c_str(), static_cast<std::uint32_t>(resolved.size()));
+            return ResolvedText(resolved);
         }
         resolved += found;
         if (end < text.size())
+        {
             resolved += '/';
+            // Below an entry that is no folder nothing can match.
+            if (!folder.Enter(found.c_str()))
+            {
+                if (start < text.size())
+                    resolved += text.substr(start);
+                return ResolvedText(resolved);
+            }
+        }
     }
-    return String(resolved.c_str(), static_cast<std::uint32_t>(resolved.size()));
+    return ResolvedText(resolved);
 }
 
-std::string PathCaseResolver::FindName(const std::string& folder, const std::string& name)
+std::string PathCaseResolver::FindName(int folder, const std::string& name)
 {
     std::lock_guard<std::mutex> guard(lock_);
     const FolderNames* names = Names(folder);
@@ -77,18 +103,27 @@ std::string PathCaseResolver::FindName(const std::string& folder, const std::str
     return std::string();
 }
 
-const PathCaseResolver::FolderNames* PathCaseResolver::Names(const std::string& folder)
+const PathCaseResolver::FolderNames* PathCaseResolver::Names(int folder)
 {
     struct stat status;
-    if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    if (fstat(folder, &status) != 0 || !S_ISDIR(status.st_mode))
         return nullptr;
-    const auto cached = folders_.find(folder);
+    const FolderKey key{static_cast<unsigned long>(status.st_dev), static_cast<unsigned long>(status.st_ino)};
+    const auto cached = folders_.find(key);
     if (cached != folders_.end() && !cached->second.recent && SameTime(cached->second.modified, status.st_mtim))
         return &cached->second;
 
-    DIR* listing = opendir(folder.c_str());
-    if (!listing)
+    // A path-only descriptor cannot be listed: the folder is opened again
+    // for reading through it.
+    const int readable = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0)
         return nullptr;
+    DIR* listing = fdopendir(readable);
+    if (!listing)
+    {
+        close(readable);
+        return nullptr;
+    }
     FolderNames names;
     names.modified = status.st_mtim;
     timespec now{};
@@ -101,5 +136,5 @@ const PathCaseResolver::FolderNames* PathCaseResolver::Names(const std::string& 
 
     if (folders_.size() >= kMaxCachedFolders)
         folders_.clear();
-    return &(folders_[folder] = std::move(names));
+    return &(folders_[key] = std::move(names));
 }

@@ -27,25 +27,21 @@ namespace
         return false;
     }
 
-    // The path's folder prefixes, outermost first: "scheme://" and every
-    // text that ends in '/' or '\' after it.
-    std::vector<String> FolderPrefixes(const String& path)
+    // Where the scheme's own text ends: after "://", or 0 without one.
+    std::uint32_t SchemeEnd(const String& path)
     {
         const std::string_view text(path.CStr(), path.Length());
-        std::vector<String> prefixes;
         const std::size_t scheme = text.rfind(kSchemeMark);
-        std::size_t start = 0;
-        if (scheme != std::string_view::npos)
-        {
-            start = scheme + kSchemeMark.size();
-            prefixes.emplace_back(text.data(), static_cast<std::uint32_t>(start));
-        }
-        for (std::size_t i = start; i < text.size(); ++i)
-        {
-            if (text[i] == '/' || text[i] == '\\')
-                prefixes.emplace_back(text.data(), static_cast<std::uint32_t>(i + 1));
-        }
-        return prefixes;
+        return scheme == std::string_view::npos ? 0 : static_cast<std::uint32_t>(scheme + kSchemeMark.size());
+    }
+
+    // The path up to and including its last separator after the scheme.
+    String FolderPart(const String& path, std::uint32_t schemeEnd)
+    {
+        const std::string_view text(path.CStr(), path.Length());
+        const std::size_t last = text.find_last_of("/\\");
+        const std::size_t end = last == std::string_view::npos || last < schemeEnd ? schemeEnd : last + 1;
+        return String(path.CStr(), static_cast<std::uint32_t>(end));
     }
 }
 
@@ -366,17 +362,25 @@ bool ResourceManager::MakeDirectories(const String& path) const
 {
     if (path.IsEmpty())
         return false;
-    for (const String& prefix : FolderPrefixes(path))
-    {
-        const ResolvedPath resolved = Resolve(prefix, OpenMode::kWrite);
-        if (!resolved.provider)
-            return false;
-        const String& folder = resolved.physicalPath;
-        if (!folder.IsEmpty() && !resolved.provider->IsDirectory(folder) &&
-            !resolved.provider->CreateDirectory(folder))
-            return false;
-    }
-    return true;
+    // Every leading folder resolves alike: to the provider of the path's
+    // scheme, at its root followed by the folder's text. The scheme's own
+    // folder is made as one level; the provider walks the rest once.
+    const std::uint32_t schemeEnd = SchemeEnd(path);
+    const String folder = FolderPart(path, schemeEnd);
+    if (folder.IsEmpty())
+        return true;
+    const ResolvedPath base = Resolve(String(path.CStr(), schemeEnd), OpenMode::kWrite);
+    const ResolvedPath target = Resolve(folder, OpenMode::kWrite);
+    if (!base.provider || !target.provider)
+        return false;
+    const String& root = base.physicalPath;
+    if (schemeEnd != 0 && !root.IsEmpty() && !base.provider->IsDirectory(root) &&
+        !base.provider->CreateDirectory(root))
+        return false;
+    const String& physical = target.physicalPath;
+    const bool below = base.provider == target.provider && physical.Length() >= root.Length() &&
+                       std::memcmp(physical.CStr(), root.CStr(), root.Length()) == 0;
+    return target.provider->CreateDirectories(physical, below ? root.Length() : 0);
 }
 
 bool ResourceManager::OpenFile(const String& path, std::uint32_t mode, std::unique_ptr<Stream>& stream,

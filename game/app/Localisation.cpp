@@ -156,8 +156,11 @@ bool Localisation::LoadLanguage()
     String main(prefix);
     main.Append(kLocalisationMainFile, sizeof(kLocalisationMainFile) - 1);
     const bool loaded = table_.LoadLan(main, manager_);
-    if (!loaded)
-        table_.LoadLan(MainFileOf(LanguageFolderOf(fallbackName_)), manager_);
+    // The fallback's file, unless it is the one just refused: reading it
+    // again would change nothing and name it on stderr once more.
+    const String fallback = MainFileOf(LanguageFolderOf(fallbackName_));
+    if (!loaded && !(fallback == main))
+        table_.LoadLan(fallback, manager_);
 
     for (std::int32_t number = kFirstNumberedFile; number <= kLastNumberedFile; ++number)
     {

@@ -6,7 +6,9 @@
 #include "core/MemoryStream.h"
 #include "vfs/ResourceManager.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,20 +31,26 @@ namespace
         return String(reinterpret_cast<const char*>(bytes), end);
     }
 
-    // Every record the file announces, or false when one of them is cut off
-    // or longer than a text may be.
-    bool ReadLanRecords(const std::uint8_t* data, std::size_t size, LanRecords& records)
+    // Every record the file announces; otherwise what is wrong with the
+    // file: a record cut off, a text longer than a text may be.
+    std::string ReadLanRecords(const std::uint8_t* data, std::size_t size, LanRecords& records)
     {
         ByteCursor cursor(data, size);
         const std::uint8_t* magic = nullptr;
         std::uint32_t unread = 0;
         std::uint32_t count = 0;
-        if (!cursor.Take(4, magic) || std::memcmp(magic, kLanMagic, 4) != 0 || !cursor.ReadU32(unread) ||
-            !cursor.ReadU32(count))
-            return false;
+        if (!cursor.Take(4, magic) || std::memcmp(magic, kLanMagic, 4) != 0)
+            return "it does not begin with \"LAN\"";
+        if (!cursor.ReadU32(unread) || !cursor.ReadU32(count))
+            return "it ends inside its header";
         // Each record takes 8 bytes at least: no count beyond that is read.
         if (count > size / 8)
-            return false;
+            return "it announces " + std::to_string(count) + " records, more than its " + std::to_string(size) +
+                   " bytes hold";
+        const auto cutOff = [&](std::uint32_t index) {
+            return "record " + std::to_string(index + 1) + " of " + std::to_string(count) + " is cut off at byte " +
+                   std::to_string(size);
+        };
         records.reserve(count);
         String key;
         for (std::uint32_t index = 0; index < count; ++index)
@@ -50,15 +58,19 @@ namespace
             std::uint32_t keyLength = 0;
             const std::uint8_t* keyBytes = nullptr;
             if (!cursor.ReadU32(keyLength) || !cursor.Take(keyLength, keyBytes))
-                return false;
+                return cutOff(index);
             if (keyLength != 0)
                 key = LanKeyOf(keyBytes, keyLength);
 
             std::uint32_t textLength = 0;
             const std::uint8_t* textBytes = nullptr;
-            if (!cursor.ReadU32(textLength) || textLength > TranslationTable::kMaxTextUnits ||
-                !cursor.Take(std::size_t{textLength} * 2, textBytes))
-                return false;
+            if (!cursor.ReadU32(textLength))
+                return cutOff(index);
+            if (textLength > TranslationTable::kMaxTextUnits)
+                return "record " + std::to_string(index + 1) + " has a text of " + std::to_string(textLength) +
+                       " units, more than " + std::to_string(TranslationTable::kMaxTextUnits);
+            if (!cursor.Take(std::size_t{textLength} * 2, textBytes))
+                return cutOff(index);
             std::vector<char16_t> units(textLength);
             for (std::uint32_t unit = 0; unit < textLength; ++unit)
                 units[unit] = static_cast<char16_t>(ByteOrder::LoadLittleEndian<std::uint16_t>(textBytes + unit * 2));
@@ -66,7 +78,7 @@ namespace
             TranslationTable::ReplaceBreaks(text);
             records.emplace_back(key, std::move(text));
         }
-        return true;
+        return std::string();
     }
 }
 
@@ -75,10 +87,13 @@ bool TranslationTable::LoadLan(const String& path, ResourceManager& manager)
     if (!manager.FileExists(path, false))
         return false;
     const std::unique_ptr<MemoryStream> stream = manager.ReadWholeFile(path);
-    if (!stream)
-        return false;
-    const auto* data = static_cast<const std::uint8_t*>(stream->GetData());
-    return ReadLan(data, data ? static_cast<std::size_t>(stream->Size()) : 0);
+    const auto* data = stream ? static_cast<const std::uint8_t*>(stream->GetData()) : nullptr;
+    const std::string refusal = data ? Merge(data, static_cast<std::size_t>(stream->Size())) : "it is empty or unreadable";
+    if (refusal.empty())
+        return true;
+    // Its keys then show as they are: say why, for whoever wrote the file.
+    std::fprintf(stderr, "Language file [%s] refused: %s\n", path.CStr(), refusal.c_str());
+    return false;
 }
 
 bool TranslationTable::LoadLan(const String& path)
@@ -88,13 +103,19 @@ bool TranslationTable::LoadLan(const String& path)
 
 bool TranslationTable::ReadLan(const std::uint8_t* data, std::size_t size)
 {
+    return data && Merge(data, size).empty();
+}
+
+std::string TranslationTable::Merge(const std::uint8_t* data, std::size_t size)
+{
     // A damaged file changes nothing, so a language never shows half of it.
     LanRecords records;
-    if (!data || !ReadLanRecords(data, size, records))
-        return false;
+    std::string refusal = ReadLanRecords(data, size, records);
+    if (!refusal.empty())
+        return refusal;
     for (auto& [key, text] : records)
         texts_[key] = std::move(text);
-    return true;
+    return refusal;
 }
 
 const WString& TranslationTable::Translate(const char* key)

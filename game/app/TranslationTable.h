@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
 
 class ResourceManager;
 
@@ -26,7 +27,8 @@ public:
     static constexpr std::uint32_t kMaxTextUnits = 10240;
 
     // False, with the table unchanged, when the file is missing, unreadable
-    // or not a whole language file.
+    // or not a whole language file; a file that is there but refused is
+    // named on stderr with the reason.
     bool LoadLan(const String& path, ResourceManager& manager);
     bool LoadLan(const String& path);
     // The same over the bytes of a file.
@@ -46,6 +48,9 @@ public:
     static void ReplaceBreaks(WString& text);
 
 private:
+    // What is wrong with the bytes, or empty once their records are in.
+    std::string Merge(const std::uint8_t* data, std::size_t size);
+
     // Byte by byte, the shorter first on a common prefix.
     struct KeyOrder
     {

@@ -1,3 +1,4 @@
+#include "dal/DAL_ImageRefusal.h"
 #include "dal/DAL_JpegImage.h"
 #include "dal/DAL_PngImage.h"
 #include "dal/Device_DX11/DAL_DX11_MemorySize.h"
@@ -249,10 +250,32 @@ TEST_F(DX11Texture2DTest, AMissingOrUnsuitableFileGivesTheReadyWhiteFallback)
     WriteFile("cube.dds", cube);
     WriteFile("broken.png", Bytes{0x89, 'P', 'N', 'G'});
     WriteFile("picture.gif", MakeTga(TestPicture::Pattern(2, 2, true), 24));
-    for (const char* name : {"missing.png", "cube.dds", "broken.png", "picture.gif"})
+    Bytes cut = MakeDds32(TestPicture::Pattern(8, 8, true), true);
+    cut.resize(200);
+    WriteFile("Cut.dds", cut);
+    WriteFile("huge.dds", MakeDds(Rgba32Dds(9000, 9000), Bytes(64)));
+    // What each refusal says, one line naming the file; a missing file is
+    // no refusal.
+    const std::string undecoded = std::string(": refused: ") + DAL_ImageRefusal::kUndecoded + "\n";
+    const struct
+    {
+        const char* name;
+        std::string said;
+    } cases[] = {
+        {"missing.png", ""},
+        {"cube.dds", "Texture [cube.dds]" + undecoded},
+        {"broken.png", "Texture [broken.png]" + undecoded},
+        {"picture.gif", "Texture [picture.gif]" + undecoded},
+        {"Cut.dds", "Texture [Cut.dds]: DDS file refused: it is cut off at byte 200 of the 384 its levels need\n"},
+        {"huge.dds", "Texture [huge.dds]: DDS picture of 9000 x 9000 pixels refused: the budget is 16384 a side and "
+                     "67108864 in all\n"},
+    };
+    for (const auto& [name, said] : cases)
     {
         SCOPED_TRACE(name);
+        ::testing::internal::CaptureStderr();
         RefHolder<DAL_Texture2D> fallback = Load(name, true);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), said);
         ASSERT_TRUE(fallback);
         EXPECT_TRUE(fallback->IsReady());
         EXPECT_EQ(DAL_FormatValue(fallback->GetFormat()), DAL_FORMAT_R8G8B8A8_UNORM);

@@ -499,12 +499,7 @@ TEST(ImageDecodersTest, PicturesPastThePixelBudgetAreRefusedWithTheirErrorBefore
 // more; the header is refused before any level is sized.
 TEST(ImageDecodersTest, DdsMipCountsPastTheFullChainAreRefused)
 {
-    DdsDescription levels;
-    levels.width = 4;
-    levels.height = 2;
-    levels.pixelFlags = kDdsRgb | kDdsAlphaPixels;
-    levels.bits = 32;
-    levels.redMask = 0xFF;
+    DdsDescription levels = Rgba32Dds(4, 2);
     // 4 x 2, 2 x 1, 1 x 1: 32 + 8 + 4 bytes.
     levels.mipCount = 3;
     DAL_DdsHeader header;

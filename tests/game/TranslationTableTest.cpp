@@ -68,24 +68,34 @@ TEST_F(TranslationTableTest, DamagedFilesAreRefusedAndChangeNothing)
     {
         const char* name;
         std::vector<std::uint8_t> bytes;
+        // Why the file is refused, after "Language file [bad.lan] refused: ".
+        std::string why;
     } cases[] = {
-        {"magic", badMagic},
-        {"short", {'L', 'A', 'N', 0, 1, 0, 0}},
-        {"count", LanFileWriter::Write({{"translateKept", u"lost"}}, 2)},
-        {"huge count", LanFileWriter::Write({{"translateKept", u"lost"}}, 0xFFFFFFFFu)},
-        {"cut text", cutText},
-        {"key length", hugeKeyLength},
-        {"long text", LanFileWriter::Write({{"translateKept", u"lost"},
-                                            {"translateLong", std::u16string(TranslationTable::kMaxTextUnits + 1, u'a')}})},
-        {"empty", {}},
+        {"magic", badMagic, "it does not begin with \"LAN\""},
+        {"short", {'L', 'A', 'N', 0, 1, 0, 0}, "it ends inside its header"},
+        {"count", LanFileWriter::Write({{"translateKept", u"lost"}}, 2), "record 2 of 2 is cut off at byte 41"},
+        {"huge count", LanFileWriter::Write({{"translateKept", u"lost"}}, 0xFFFFFFFFu),
+         "it announces 4294967295 records, more than its 41 bytes hold"},
+        {"cut text", cutText, "record 2 of 2 is cut off at byte 66"},
+        {"key length", hugeKeyLength, "record 2 of 2 is cut off at byte 52"},
+        {"long text",
+         LanFileWriter::Write({{"translateKept", u"lost"},
+                               {"translateLong", std::u16string(TranslationTable::kMaxTextUnits + 1, u'a')}}),
+         "record 2 has a text of 10241 units, more than 10240"},
+        {"empty", {}, "it is empty or unreadable"},
     };
     for (const auto& test : cases)
     {
+        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(Load("bad.lan", test.bytes)) << test.name;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Language file [bad.lan] refused: " + test.why + "\n")
+            << test.name;
         EXPECT_EQ(WideTextOf(table.Translate("translateKept")), u"kept") << test.name;
         EXPECT_EQ(table.GetCount(), 1u) << test.name;
     }
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(table.LoadLan(String("missing.lan")));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
     EXPECT_TRUE(Load("longest.lan", LanFileWriter::Write({{"translateLong", std::u16string(TranslationTable::kMaxTextUnits, u'a')}})));
     EXPECT_EQ(table.Translate("translateLong").Length(), TranslationTable::kMaxTextUnits);

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,42 @@ TEST_F(FileSystemStartupTest, VfsIniAddsLinksRegistersModsAndPreloadsArchivesAtD
     EXPECT_EQ(PackManifests(), std::vector<std::string>{"root://mods/extra.mod"});
     EXPECT_TRUE(manager.IsArchivePreloaded(String("root://deep.tvx")));
     EXPECT_FALSE(manager.IsArchivePreloaded(String("root://shallow.tvx")));
+}
+
+TEST_F(FileSystemStartupTest, EachModThatDoesNotLoadIsNamedWithItsReasonAndTheRestLoad)
+{
+    WriteManifest("root://mods/good.mod");
+    WriteManifest("root://mods/whole.mod");
+    std::ifstream file(Root() + "mods/whole.mod", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 100u);
+    WriteRoot("mods/cut.mod", whole.substr(0, whole.size() / 2));
+    WriteRoot("mods/empty.mod", "");
+    WriteDocument("mods/other.mod", "VFSC", 1, 0, [](DataWriter&) {});
+    const std::vector<const char*> mods = {"mods/missing.mod", "../../outside.mod", "mods/cut.mod",
+                                           "mods/empty.mod",   "mods/other.mod",    "mods/good.mod"};
+    WriteDocument("vfs.ini", "VFSC", 1, 0, [&](DataWriter& w) {
+        Element(w, "Mods", {}, [&](DataWriter& list) {
+            for (const char* mod : mods)
+                Element(list, "Mod", {mod});
+        });
+    });
+
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(manager.ReadVfsIni(String("vfs.ini")));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(PackManifests(), std::vector<std::string>{"mods/good.mod"});
+    const std::vector<std::string> lines = {
+        "Pack manifest [mods/missing.mod] not loaded: there is no such file\n",
+        "Pack manifest [../../outside.mod] not loaded: it lies outside the game folder\n",
+        "Pack manifest [mods/cut.mod] refused: its XML is cut off or broken\n",
+        "Pack manifest [mods/empty.mod] not loaded: it is empty\n",
+        "Pack manifest [mods/other.mod] refused: it is a \"VFSC\" document, not a pack manifest (\"VFSM\")\n",
+    };
+    std::string expected;
+    for (const std::string& line : lines)
+        expected += line;
+    EXPECT_EQ(said, expected);
 }
 
 TEST_F(FileSystemStartupTest, DlcModeNamesAreExactAndUnknownOnesMeanTheDefault)

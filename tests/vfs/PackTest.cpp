@@ -1,4 +1,5 @@
 #include "vfs/DataFormat.h"
+#include "vfs/FileQuery.h"
 #include "vfs/InflateStream.h"
 #include "vfs/Pack.h"
 #include "vfs/PackProvider.h"
@@ -176,6 +177,34 @@ TEST_F(PackTest, HigherOrLaterPacksWinAndUnregisteringRestores)
         EXPECT_EQ(manager.GetPack(0), nullptr);
         EXPECT_EQ(ReadAll(alias), "from disk");
     }
+}
+
+TEST_F(PackTest, EveryWayToAFileFindsItsEntryWhateverTheCaseOfThePath)
+{
+    WriteRoot("data.tvx", "caption");
+    // As a hand writes it: the reader keeps aliases in lower case.
+    WriteManifest("root://texts.mod", 0, {Stored("Localisation/Eng/Velmora9.lan", 0, 7)});
+    ASSERT_TRUE(manager.LoadAndRegisterPack(String("root://texts.mod")));
+
+    for (const char* path : {"localisation/eng/velmora9.lan", "Localisation/eng/Velmora9.lan",
+                             "LOCALISATION\\ENG\\VELMORA9.LAN"})
+    {
+        const String asked(path);
+        EXPECT_EQ(ReadAll(path), "caption") << path;
+        EXPECT_TRUE(manager.FileExists(asked, true)) << path;
+        EXPECT_EQ(manager.GetFileSize(asked), 7u) << path;
+        EXPECT_NE(manager.FindPackEntry(asked), nullptr) << path;
+        const std::unique_ptr<MemoryStream> whole = manager.ReadWholeFile(asked);
+        ASSERT_NE(whole, nullptr) << path;
+        EXPECT_EQ(std::string(static_cast<const char*>(whole->GetData()), 7), "caption");
+    }
+    EXPECT_TRUE(manager.DirectoryExists(String("Localisation/ENG/")));
+    FileQuery query;
+    query.path = String("LOCALISATION/Eng/");
+    std::vector<FileInfo> found;
+    ASSERT_TRUE(manager.FindFiles(query, found));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_STREQ(found[0].name.CStr(), "localisation/eng/velmora9.lan");
 }
 
 TEST_F(PackTest, AttributesAreReadByPositionAndTheLastOneCompletesAnEntry)

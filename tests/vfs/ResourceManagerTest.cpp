@@ -291,6 +291,28 @@ TEST_F(ResourceManagerTest, AWriteCreatesTheMissingFoldersOfThePathFirst)
     EXPECT_FALSE(manager.CreateDirectories(String("pack://a/b")));
 }
 
+TEST_F(ResourceManagerTest, FolderCreationEntersFoldersOfAnyCaseAndStopsAtAFile)
+{
+    std::filesystem::create_directories(Root() + "Maps/Old");
+    EXPECT_TRUE(manager.CreateDirectories(String("root://maps/OLD/new/deeper/x.tml")));
+    EXPECT_TRUE(std::filesystem::is_directory(Root() + "Maps/Old/new/deeper"));
+    EXPECT_FALSE(std::filesystem::exists(Root() + "maps"));
+
+    WriteRoot("blocker", "x");
+    EXPECT_FALSE(manager.CreateDirectories(String("root://blocker/sub/x.tml")));
+    EXPECT_FALSE(manager.CreateDirectories(String("root://Blocker/sub/x.tml")));
+
+    // Far deeper than any folder of the game: each level is one step.
+    std::string deep = "save://";
+    for (int level = 0; level < 100; ++level)
+        deep += "d/";
+    std::unique_ptr<Stream> stream;
+    std::int32_t format = PT_NOTNEEDED;
+    ASSERT_TRUE(manager.Open(String((deep + "x.sav").c_str()), OpenMode::kWrite, stream, format));
+    stream.reset();
+    EXPECT_TRUE(manager.FileExists(String((deep + "x.sav").c_str()), false));
+}
+
 TEST_F(ResourceManagerTest, ToVirtualPathNamesTheProviderWhoseRootHoldsThePath)
 {
     EXPECT_STREQ(manager.ToVirtualPath(String((Root() + "Data/A.tml").c_str())).CStr(), "root://data/a.tml");

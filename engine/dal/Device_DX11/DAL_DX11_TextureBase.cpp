@@ -3,6 +3,7 @@
 #include "core/Stream.h"
 #include "dal/DAL_DXGIFormats.h"
 #include "dal/DAL_FileData.h"
+#include "dal/DAL_ImageRefusal.h"
 #include "dal/DAL_JpegImage.h"
 #include "dal/DAL_MipEdge.h"
 #include "dal/DAL_OpenFile.h"
@@ -115,9 +116,12 @@ void DAL_DX11_TextureBase<Interface>::LoadNow()
             {
                 String normalized(name_);
                 Path::Normalize(normalized);
+                DAL_ImageRefusal::FileScope refusal(name_);
                 DAL_DX11_TextureFile decoded;
                 if (decoded.Decode(normalized, file.Data(), file.Size(), mipRequest_))
                     view = decoded.CreateView(device_.GetD3DDevice(), ViewDimension());
+                if (view == nullptr)
+                    refusal.Refused(DAL_ImageRefusal::kUndecoded);
             }
         }
         if (view != nullptr)

@@ -2,6 +2,7 @@
 
 #include "core/MemoryManager.h"
 #include "dal/DAL_FileData.h"
+#include "dal/DAL_ImageRefusal.h"
 #include "dal/DAL_MipEdge.h"
 #include "dal/DAL_Texture1D.h"
 #include "dal/DAL_Texture2D.h"
@@ -182,7 +183,10 @@ void DAL_GLSL_TextureBase<Interface>::LoadNow()
             {
                 String normalized(name_);
                 Path::Normalize(normalized);
+                DAL_ImageRefusal::FileScope refusal(name_);
                 loaded = LoadFile(normalized, file.Data(), file.Size());
+                if (loaded.name == 0)
+                    refusal.Refused(DAL_ImageRefusal::kUndecoded);
             }
         }
     }

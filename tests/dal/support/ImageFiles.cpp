@@ -137,13 +137,20 @@ Bytes MakeDds(const DdsDescription& description, const Bytes& data)
     return bytes;
 }
 
-Bytes MakeDds32(const TestPicture& picture, bool redFirst)
+DdsDescription Rgba32Dds(std::uint32_t width, std::uint32_t height)
 {
     DdsDescription description;
-    description.width = picture.width;
-    description.height = picture.height;
+    description.width = width;
+    description.height = height;
     description.pixelFlags = kDdsRgb | kDdsAlphaPixels;
     description.bits = 32;
+    description.redMask = 0xFF;
+    return description;
+}
+
+Bytes MakeDds32(const TestPicture& picture, bool redFirst)
+{
+    DdsDescription description = Rgba32Dds(picture.width, picture.height);
     description.redMask = redFirst ? 0xFF : 0xFF0000;
     description.alphaMask = 0xFF000000;
     Bytes data = picture.rgba;

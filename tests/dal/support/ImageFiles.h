@@ -51,6 +51,8 @@ constexpr std::uint32_t kDdsVolume = 0x200000;
 Bytes MakeDds(const DdsDescription& description, const Bytes& data);
 // A 32-bit RGBA (red mask 0xFF) or BGRA DDS of the picture, one level.
 Bytes MakeDds32(const TestPicture& picture, bool redFirst);
+// A plain picture of 32-bit texels, red first.
+DdsDescription Rgba32Dds(std::uint32_t width, std::uint32_t height);
 
 // PNG through libpng: colour type and bit depth as libpng names them; rows
 // hold the samples as they go into the file.

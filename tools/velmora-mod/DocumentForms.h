@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+// A data document written again in the other of its two forms: the binary
+// chunk form the game reads (".bml") as the readable XML form (".tml") that a
+// text editor can change, and back. Element by element, each attribute with
+// its name and type; the XML form writes floats to six decimals, so a round
+// trip may move a float by its last bit.
+namespace DocumentForms
+{
+    // targetFormat is PT_TML or PT_BML; the source's form is detected. False,
+    // with the reason in error, when the source is no data document or the
+    // target cannot be written.
+    bool Convert(const std::filesystem::path& source, const std::filesystem::path& target, std::int32_t targetFormat,
+                 std::string& error);
+}

@@ -1,0 +1,106 @@
+// velmora-mod: makes the files of a mod for the game velmora.
+//   velmora-mod pack FOLDER NAME.mod [PRIORITY]
+//   velmora-mod lan FILE.lan KEY TEXT [KEY TEXT ...]
+//   velmora-mod text FILE.bml FILE.tml
+//   velmora-mod binary FILE.tml FILE.bml
+// See the README's "Modding" section.
+
+#include "DocumentForms.h"
+#include "ModPack.h"
+
+#include "DemoSetFolder.h"
+#include "LanguageFileWriter.h"
+
+#include "vfs/DataFormat.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+    constexpr const char* kUsage =
+        "usage: velmora-mod pack FOLDER NAME.mod [PRIORITY]\n"
+        "         packs the folder's files into NAME.tvx and writes NAME.mod, the manifest that\n"
+        "         names each file by its path inside the folder, in lower case\n"
+        "       velmora-mod lan FILE.lan KEY TEXT [KEY TEXT ...]\n"
+        "         writes a language file with these texts (UTF-8)\n"
+        "       velmora-mod text FILE.bml FILE.tml\n"
+        "         writes a data document (a parameter file) in its readable XML form\n"
+        "       velmora-mod binary FILE.tml FILE.bml\n"
+        "         writes it back in the binary form the game reads\n";
+
+    int Fail(const std::string& error)
+    {
+        std::fprintf(stderr, "velmora-mod: %s\n", error.c_str());
+        return 1;
+    }
+
+    int Pack(const std::vector<std::string_view>& arguments)
+    {
+        std::uint32_t priority = 0;
+        if (arguments.size() == 3)
+        {
+            const std::string_view text = arguments[2];
+            const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), priority);
+            if (failure != std::errc() || end != text.data() + text.size())
+                return Fail("the priority must be a whole number from 0 to 4294967295");
+        }
+        std::string error;
+        if (!ModPack::Write(std::filesystem::path(arguments[0]), std::filesystem::path(arguments[1]), priority, error))
+            return Fail(error);
+        return 0;
+    }
+
+    int Lan(const std::vector<std::string_view>& arguments)
+    {
+        std::vector<LanguageFileWriter::Record> records;
+        for (std::size_t at = 1; at + 1 < arguments.size(); at += 2)
+        {
+            if (arguments[at].empty())
+                return Fail("a key may not be empty");
+            records.push_back({std::string(arguments[at]), LanguageFileWriter::FromUtf8(arguments[at + 1])});
+            if (records.back().text.empty() && !arguments[at + 1].empty())
+                return Fail("the text of " + std::string(arguments[at]) + " is not UTF-8");
+        }
+        const std::filesystem::path file = std::filesystem::absolute(std::filesystem::path(arguments[0]));
+        if (!LanguageFileWriter::Write(DemoSetFolder(file.parent_path(), {}), file.filename().string(), records))
+            return Fail(file.string() + " cannot be written");
+        return 0;
+    }
+
+    int Convert(const std::vector<std::string_view>& arguments, std::int32_t format)
+    {
+        std::string error;
+        if (!DocumentForms::Convert(std::filesystem::path(arguments[0]), std::filesystem::path(arguments[1]), format,
+                                    error))
+            return Fail(error);
+        return 0;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string_view> words(argv + std::min(argc, 1), argv + argc);
+    if (words.empty())
+    {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string_view command = words[0];
+    const std::vector<std::string_view> arguments(words.begin() + 1, words.end());
+    if (command == "pack" && (arguments.size() == 2 || arguments.size() == 3))
+        return Pack(arguments);
+    if (command == "lan" && arguments.size() >= 3 && arguments.size() % 2 == 1)
+        return Lan(arguments);
+    if (command == "text" && arguments.size() == 2)
+        return Convert(arguments, PT_TML);
+    if (command == "binary" && arguments.size() == 2)
+        return Convert(arguments, PT_BML);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
