@@ -29,6 +29,9 @@ PACKAGES=(
   mesa-utils-bin libx11-dev
   # The animation benchmark compares bone blending with the same arithmetic on GLM.
   libglm-dev
+  # The queue benchmark's peer that keeps first-in first-out order across
+  # producers (Boost.Lockfree).
+  libboost-dev
 )
 
 # A decimal-comma locale, so the tests can show that number text ignores it.

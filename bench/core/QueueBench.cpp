@@ -3,6 +3,7 @@
 #include "core/LockFreeQueue.h"
 
 #include <benchmark/benchmark.h>
+#include <boost/lockfree/queue.hpp>
 #include <concurrentqueue/concurrentqueue.h>
 
 #include <cstdint>
@@ -45,11 +46,22 @@ namespace
             state, [&](std::uint64_t v) { queue.Push(v); }, [&](std::uint64_t& v) { return queue.TryPop(v); });
     }
 
-    void PeerQueue(benchmark::State& state)
+    // Keeps one queue per producer, so it keeps no order across producers.
+    void UnorderedPeerQueue(benchmark::State& state)
     {
         moodycamel::ConcurrentQueue<std::uint64_t> queue;
         ProducersAndOneConsumer(
             state, [&](std::uint64_t v) { queue.enqueue(v); }, [&](std::uint64_t& v) { return queue.try_dequeue(v); });
+    }
+
+    // First in, first out across producers, as ours: the peer that does the
+    // same work.
+    void OrderedPeerQueue(benchmark::State& state)
+    {
+        // Nodes for a full round, so that no push waits for the heap.
+        boost::lockfree::queue<std::uint64_t> queue(kItems);
+        ProducersAndOneConsumer(
+            state, [&](std::uint64_t v) { queue.push(v); }, [&](std::uint64_t& v) { return queue.pop(v); });
     }
 
     struct SignalJob : ScheduledJob
@@ -74,5 +86,6 @@ namespace
 }
 
 BENCHMARK(OurQueue)->Name("MpscQueue@LockFreeQueue")->Arg(1)->Arg(4)->UseRealTime();
-BENCHMARK(PeerQueue)->Name("MpscQueue@moodycamel")->Arg(1)->Arg(4)->UseRealTime();
+BENCHMARK(UnorderedPeerQueue)->Name("MpscQueue@moodycamel")->Arg(1)->Arg(4)->UseRealTime();
+BENCHMARK(OrderedPeerQueue)->Name("MpscQueue@Boost.Lockfree")->Arg(1)->Arg(4)->UseRealTime();
 BENCHMARK(SchedulerRoundTrip)->Name("JobRoundTrip@JobScheduler")->UseRealTime();

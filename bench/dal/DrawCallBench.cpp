@@ -4,6 +4,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceWorkScope.h"
 
 #include "RawGlProgram.h"
+#include "WarmUp.h"
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
@@ -218,7 +219,7 @@ void Commandbuffer(benchmark::State& state)
         else
         {
             // The driver builds its shader variants for each blend state on first use.
-            draws.DrawFrame();
+            WarmUp([&] { draws.DrawFrame(); });
             for (auto _ : state)
                 draws.DrawFrame();
             state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kDraws);
@@ -243,7 +244,7 @@ void RawGl(benchmark::State& state)
         return;
     }
     // The driver builds its shader variants for each blend state on first use.
-    draws.DrawFrame();
+    WarmUp([&] { draws.DrawFrame(); });
     for (auto _ : state)
         draws.DrawFrame();
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kDraws);

@@ -3,6 +3,8 @@
 #include "render/ParticleRenderer.h"
 #include "render/Renderer.h"
 
+#include "WarmUp.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -75,9 +77,8 @@ void ExpandedQuadsOurs(benchmark::State& state)
         benchmark::DoNotOptimize(particles->GetMainTriangles());
     };
     // The first fill grows the vertex arena to its working size, which a
-    // frame pays once in a game's life; at a short minimum time that one
-    // cold pass would be the whole result.
-    queueAll();
+    // frame pays once in a game's life.
+    WarmUp(queueAll);
     for (auto _ : state)
         queueAll();
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBenchQuads);

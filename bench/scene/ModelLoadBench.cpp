@@ -9,6 +9,8 @@
 #include "tools/ModelSamples.h"
 #include "vfs/ResourceManager.h"
 
+#include "WarmUp.h"
+
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -83,6 +85,12 @@ void LoadModelOurs(benchmark::State& state)
         return;
     }
     ModelManager& manager = *GetModelManager();
+    // The first load of a program builds the parts' effects and reads the
+    // file from disk.
+    WarmUp([&] {
+        benchmark::DoNotOptimize(manager.GetModel("Large.mod", false, false)->GetParts().size());
+        manager.PurgeUnused(0, 0);
+    });
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(manager.GetModel("Large.mod", false, false)->GetParts().size());
@@ -97,13 +105,15 @@ void LoadModelOurs(benchmark::State& state)
 void LoadModelDocument(benchmark::State& state)
 {
     const std::vector<std::uint8_t>& bytes = BenchFiles().Bytes();
-    for (auto _ : state)
-    {
+    const auto load = [&] {
         BinaryDataDocument document;
         MemoryStream stream;
         stream.Open(bytes.data(), bytes.size(), OpenMode::kRead);
         benchmark::DoNotOptimize(document.Load(&stream));
-    }
+    };
+    WarmUp(load);
+    for (auto _ : state)
+        load();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 } // namespace

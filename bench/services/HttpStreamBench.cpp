@@ -31,8 +31,11 @@ namespace
         StreamedFile()
             : head_(LoopbackServer::Reply(200, "application/octet-stream", std::string(kFileBytes, 'x'))),
               server_([this](const LoopbackServer::Request& request, LoopbackServer::Connection& connection) {
-                  const std::size_t headers = head_.find("\r\n\r\n") + 4;
-                  connection.Send(request.method == "HEAD" ? head_.substr(0, headers) : head_);
+                  // The whole answer is sent from where it lies, not from a copy.
+                  if (request.method != "HEAD")
+                      connection.Send(head_);
+                  else
+                      connection.Send(head_.substr(0, head_.find("\r\n\r\n") + 4));
               })
         {
         }
@@ -64,20 +67,36 @@ namespace
         state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
     }
 
-    std::size_t CopyIntoChunk(char* data, std::size_t size, std::size_t count, void* chunk)
+    // The reader's chunk, filled front to back and started again when full.
+    struct Chunk
+    {
+        std::vector<char> bytes = std::vector<char>(kReadBytes);
+        std::size_t filled = 0;
+    };
+
+    std::size_t CopyIntoChunk(char* data, std::size_t size, std::size_t count, void* target)
     {
         const std::size_t length = size * count;
-        auto& target = *static_cast<std::vector<char>*>(chunk);
-        std::memcpy(target.data(), data, std::min(length, target.size()));
+        auto& chunk = *static_cast<Chunk*>(target);
+        for (std::size_t copied = 0; copied < length;)
+        {
+            if (chunk.filled == chunk.bytes.size())
+                chunk.filled = 0;
+            const std::size_t piece = std::min(length - copied, chunk.bytes.size() - chunk.filled);
+            std::memcpy(chunk.bytes.data() + chunk.filled, data + copied, piece);
+            chunk.filled += piece;
+            copied += piece;
+        }
         return length;
     }
 
     // The same download through libcurl's easy interface, each block copied
-    // out as it comes.
+    // out as it comes into a chunk of the engine reader's size, so that both
+    // hand the bytes to the same memory.
     void PlainCurl(benchmark::State& state)
     {
         const std::string url = StreamedFile::Get().Url();
-        std::vector<char> chunk(CURL_MAX_WRITE_SIZE);
+        Chunk chunk;
         for (auto _ : state)
         {
             CURL* easy = curl_easy_init();

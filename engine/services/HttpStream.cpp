@@ -280,8 +280,11 @@ std::size_t HttpStream::OnData(void* stream, char* data, std::size_t size, std::
     const std::size_t kept = length - dropped;
     const std::size_t room = self->bufferLimit_ - std::min(self->count_, self->bufferLimit_);
     // A full buffer holds the download back until the reader makes room; an
-    // empty one takes any block, so that the download always moves.
-    if (kept > room && self->count_ != 0)
+    // empty one takes any block, so that the download always moves. A
+    // waiting reader whose room is full takes the rest on its next read:
+    // held back until then, it need not pass through the buffer.
+    const bool readerFull = self->reader_ != nullptr && self->readerFilled_ == self->readerRoom_;
+    if ((kept > room && self->count_ != 0) || (readerFull && kept != 0))
     {
         self->paused_ = true;
         return CURL_WRITEFUNC_PAUSE;
@@ -289,37 +292,53 @@ std::size_t HttpStream::OnData(void* stream, char* data, std::size_t size, std::
     self->skip_ -= dropped;
     if (kept == 0)
         return length;
+    const std::size_t handedOver = self->HandOver(data + dropped, kept);
+    if (handedOver == kept)
+        return length;
+    return dropped + handedOver + self->Append(data + dropped + handedOver, kept - handedOver);
+}
 
-    if (self->start_ != 0 && self->start_ + self->count_ + kept > self->capacity_)
+std::size_t HttpStream::HandOver(const char* data, std::size_t length)
+{
+    // Only while the buffer is empty, so that the bytes stay in order.
+    if (reader_ == nullptr || count_ != 0)
+        return 0;
+    const std::size_t taken = std::min<std::size_t>(length, readerRoom_ - readerFilled_);
+    std::memcpy(reader_ + readerFilled_, data, taken);
+    readerFilled_ += static_cast<std::uint32_t>(taken);
+    return taken;
+}
+
+std::size_t HttpStream::Append(const char* data, std::size_t length)
+{
+    if (start_ != 0 && start_ + count_ + length > capacity_)
     {
-        std::memmove(self->buffer_, self->buffer_ + self->start_, self->count_);
-        self->start_ = 0;
+        std::memmove(buffer_, buffer_ + start_, count_);
+        start_ = 0;
     }
-    std::size_t taken = kept;
-    const std::size_t needed = std::size_t{self->count_} + kept;
-    if (needed > self->capacity_)
+    std::size_t taken = length;
+    const std::size_t needed = std::size_t{count_} + length;
+    if (needed > capacity_)
     {
-        const std::size_t wanted =
-            std::max(needed, std::min(std::size_t{self->capacity_} * 2, std::size_t{self->bufferLimit_}));
-        void* grown = wanted <= std::numeric_limits<std::uint32_t>::max()
-                          ? MemoryManager::Realloc(self->buffer_, wanted)
-                          : nullptr;
+        const std::size_t wanted = std::max(needed, std::min(std::size_t{capacity_} * 2, std::size_t{bufferLimit_}));
+        void* grown =
+            wanted <= std::numeric_limits<std::uint32_t>::max() ? MemoryManager::Realloc(buffer_, wanted) : nullptr;
         if (grown != nullptr)
         {
-            self->buffer_ = static_cast<char*>(grown);
-            self->capacity_ = static_cast<std::uint32_t>(wanted);
+            buffer_ = static_cast<char*>(grown);
+            capacity_ = static_cast<std::uint32_t>(wanted);
         }
         else
         {
             // Taking less than offered stops the download.
-            taken = self->capacity_ - self->count_;
-            self->outOfMemory_ = true;
+            taken = capacity_ - count_;
+            outOfMemory_ = true;
         }
     }
     if (taken != 0)
-        std::memcpy(self->buffer_ + self->start_ + self->count_, data + dropped, taken);
-    self->count_ += static_cast<std::uint32_t>(taken);
-    return dropped + taken;
+        std::memcpy(buffer_ + start_ + count_, data, taken);
+    count_ += static_cast<std::uint32_t>(taken);
+    return taken;
 }
 
 std::uint32_t HttpStream::Read(void* data, std::uint32_t length)
@@ -335,25 +354,44 @@ std::uint32_t HttpStream::Read(void* data, std::uint32_t length)
         const bool downloading = IsDownloading();
         bool resume = false;
         copied += TakeBuffered(out + copied, length - copied, resume);
-        if (manager == nullptr && (resume || (downloading && copied < length)))
+        if (!resume && (copied == length || !downloading))
+            break;
+        if (manager == nullptr)
         {
             manager = HttpClient::GetRequestManager();
             if (manager == nullptr)
                 break;
         }
-        if (resume)
-        {
-            if (manager->Resume(transfer_) != CURLM_OK)
-                break;
-            continue;
-        }
-        if (copied == length || !downloading)
-            break;
+        // What arrives meanwhile goes straight to the caller while the
+        // buffer is empty: one copy fewer for a reader that keeps up.
+        const std::uint32_t room = length - copied;
+        LendReaderRoom(room != 0 ? out + copied : nullptr, room);
         int running = 0;
-        if (manager->Wait(&running) != CURLM_OK)
+        const int stepped = resume ? manager->Resume(transfer_) : manager->Wait(&running);
+        copied += TakeReaderRoomBack();
+        if (stepped != CURLM_OK)
             break;
     }
     return copied;
+}
+
+void HttpStream::LendReaderRoom(char* data, std::uint32_t length)
+{
+    std::lock_guard<std::mutex> guard(bufferLock_);
+    reader_ = data;
+    readerRoom_ = length;
+    readerFilled_ = 0;
+}
+
+std::uint32_t HttpStream::TakeReaderRoomBack()
+{
+    std::lock_guard<std::mutex> guard(bufferLock_);
+    const std::uint32_t filled = readerFilled_;
+    position_ += filled;
+    reader_ = nullptr;
+    readerRoom_ = 0;
+    readerFilled_ = 0;
+    return filled;
 }
 
 std::uint32_t HttpStream::TakeBuffered(char* data, std::uint32_t length, bool& resume)

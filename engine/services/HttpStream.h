@@ -114,8 +114,19 @@ private:
     bool IsDownloading() const;
     bool TimedOut() const;
     std::uint32_t Buffered() const;
+    // Copies what fits into the room a waiting reader lent, while nothing is
+    // buffered; the count copied.
+    std::size_t HandOver(const char* data, std::size_t length);
+    // Appends to the buffer, growing it; the count taken, short when the heap
+    // has no memory.
+    std::size_t Append(const char* data, std::size_t length);
+    // The caller's room for bytes that arrive while it waits in Read, and the
+    // count it got there.
+    void LendReaderRoom(char* data, std::uint32_t length);
+    std::uint32_t TakeReaderRoomBack();
     // Moves up to length buffered bytes out; resume tells that the transfer
-    // paused on a full buffer that is now empty.
+    // paused (on a full buffer or a reader's full room) and that nothing is
+    // buffered any more.
     std::uint32_t TakeBuffered(char* data, std::uint32_t length, bool& resume);
     void FreeBuffer();
 
@@ -136,6 +147,10 @@ private:
     std::uint64_t offset_ = 0;
     // Bytes of a whole-file answer still to drop before the offset.
     std::uint64_t skip_ = 0;
+    // A waiting reader's room, filled before the buffer.
+    char* reader_ = nullptr;
+    std::uint32_t readerRoom_ = 0;
+    std::uint32_t readerFilled_ = 0;
     bool bodyStarted_ = false;
     // The headers of a 2xx answer ended: the body may follow.
     bool fileAnswered_ = false;

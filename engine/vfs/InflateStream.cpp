@@ -28,6 +28,8 @@ bool InflateStream::Open(EventStream* inner, std::uint32_t direction, std::uint6
     closed_ = inner->IsClosed();
     lastResult_ = Z_OK;
     inputCount_ = 0;
+    phase_ = Phase::Header;
+    wrapper_ = ZlibWrapper();
     if (direction == kDecompress)
     {
         position_ = 0;
@@ -52,7 +54,9 @@ bool InflateStream::Start(std::uint32_t direction)
     if (ready)
     {
         Zlib::UseEngineHeap(*state_);
-        const int result = direction == kDecompress ? inflateInit(state_.get())
+        // Inflating, zlib sees the raw deflate data: the wrapper around it
+        // is read by ZlibWrapper.
+        const int result = direction == kDecompress ? inflateInit2(state_.get(), -MAX_WBITS)
                                                     : deflateInit(state_.get(), Z_DEFAULT_COMPRESSION);
         ready = result == Z_OK;
     }
@@ -97,21 +101,54 @@ std::uint32_t InflateStream::Read(void* data, std::uint32_t length)
 
     state_->next_out = static_cast<Bytef*>(data);
     state_->avail_out = length;
-    while (state_->avail_out > 0)
-    {
-        if (state_->avail_in == 0 && !RefillInput())
-            break;
-        lastResult_ = inflate(state_.get(), Z_NO_FLUSH);
-        // A stream that asks for a preset dictionary can never go on: without
-        // this it would be asked again and again.
-        if (lastResult_ == Z_NEED_DICT)
-            lastResult_ = Z_DATA_ERROR;
-        if (lastResult_ != Z_OK)
-            break;
-    }
+    InflateBody();
     const std::uint32_t produced = length - state_->avail_out;
+    wrapper_.AddData(data, produced);
+    if (phase_ == Phase::Trailer)
+        lastResult_ = CheckTrailer();
     position_ += produced;
     return produced;
+}
+
+void InflateStream::InflateBody()
+{
+    while (state_->avail_out > 0 && phase_ != Phase::Trailer)
+    {
+        if (state_->avail_in == 0 && !RefillInput())
+            return;
+        if (phase_ == Phase::Header)
+        {
+            const ZlibWrapper::Step header = wrapper_.TakeHeader(*state_);
+            if (header == ZlibWrapper::Step::Bad)
+            {
+                lastResult_ = Z_DATA_ERROR;
+                return;
+            }
+            if (header == ZlibWrapper::Step::Done)
+                phase_ = Phase::Body;
+            continue;
+        }
+        lastResult_ = inflate(state_.get(), Z_NO_FLUSH);
+        if (lastResult_ == Z_STREAM_END)
+        {
+            lastResult_ = Z_OK;
+            phase_ = Phase::Trailer;
+        }
+        if (lastResult_ != Z_OK)
+            return;
+    }
+}
+
+int InflateStream::CheckTrailer()
+{
+    for (;;)
+    {
+        const ZlibWrapper::Step trailer = wrapper_.TakeTrailer(*state_);
+        if (trailer != ZlibWrapper::Step::NeedsInput)
+            return trailer == ZlibWrapper::Step::Done ? Z_STREAM_END : Z_DATA_ERROR;
+        if (!RefillInput())
+            return Z_OK;
+    }
 }
 
 bool InflateStream::RefillInput()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vfs/ZlibWrapper.h"
+
 #include "core/EventStream.h"
 
 #include <zlib.h>
@@ -56,10 +58,25 @@ private:
     static constexpr std::uint32_t kDecompressBufferSize = 0x40000;
     static constexpr std::uint32_t kCompressBufferSize = 0x20000;
 
+    // Where decompressing stands in the zlib stream: its header, the raw
+    // deflate data that zlib inflates, the checksum behind it.
+    enum class Phase
+    {
+        Header,
+        Body,
+        Trailer,
+    };
+
     bool Start(std::uint32_t direction);
     // Deflates the buffered input with the given flush and writes all output.
     bool DeflateBuffered(int flush);
     bool RefillInput();
+    // Inflates into the output space set on the zlib state, from the header
+    // on, until it is full, the input ends or the deflate data ends.
+    void InflateBody();
+    // The zlib result the trailer gives: end of stream or a data error, or
+    // no error yet while the input has not brought all of it.
+    int CheckTrailer();
 
     EventStream* inner_ = nullptr;
     std::uint32_t direction_ = kNone;
@@ -71,4 +88,6 @@ private:
     // Bytes waiting in the input buffer to be compressed.
     std::uint32_t inputCount_ = 0;
     int lastResult_ = Z_OK;
+    Phase phase_ = Phase::Header;
+    ZlibWrapper wrapper_;
 };

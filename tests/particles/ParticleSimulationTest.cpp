@@ -550,13 +550,16 @@ TEST_F(ParticleStateTest, ALoopingParticleRunsItsFramesRound)
     EXPECT_EQ(frames, (std::vector<int>{8, 9, 10, 10, 7, 8, 9}));
 }
 
-// Every form of the ground query finds the same flat ground.
+// Every form of the ground query finds the same flat ground, a tenth of a
+// unit up: the height effects were made for, written here on its own so that
+// a changed constant shows.
 TEST(ParticleGround, EveryQueryFormFindsTheSameFlatGround)
 {
+    constexpr float kFlatGround = 0.1f;
     Vector4 normal;
-    EXPECT_EQ(ParticleGroundHeight(-50.0f, 3.0f), kParticleGroundHeight);
-    EXPECT_EQ(ParticleGroundHeight(Vector4{12.0f, -4.0f, 300.0f, 1.0f}), kParticleGroundHeight);
-    EXPECT_EQ(ParticleGroundHeight(7.0f, 7.0f, normal), kParticleGroundHeight);
+    EXPECT_EQ(ParticleGroundHeight(-50.0f, 3.0f), kFlatGround);
+    EXPECT_EQ(ParticleGroundHeight(Vector4{12.0f, -4.0f, 300.0f, 1.0f}), kFlatGround);
+    EXPECT_EQ(ParticleGroundHeight(7.0f, 7.0f, normal), kFlatGround);
     EXPECT_EQ(normal.z, 1.0f);
     EXPECT_EQ(normal.x * normal.x + normal.y * normal.y + normal.w * normal.w, 0.0f);
 }

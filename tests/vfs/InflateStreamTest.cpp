@@ -20,6 +20,16 @@ namespace
         std::vector<std::uint8_t> bytes;
         MemoryStream stream;
     };
+
+    // Hands out one byte a read, as a slow inner stream may.
+    class OneByteAtATime : public MemoryStream
+    {
+    public:
+        std::uint32_t Read(void* data, std::uint32_t length) override
+        {
+            return MemoryStream::Read(data, length == 0 ? 0 : 1);
+        }
+    };
 }
 
 TEST(InflateStream, DecompressesInPiecesAcrossInputRefills)
@@ -50,6 +60,28 @@ TEST(InflateStream, DecompressesInPiecesAcrossInputRefills)
     EXPECT_FALSE(source.stream.IsClosed());
 }
 
+// The header and the checksum behind the data are gathered across refills
+// of the input, however few bytes each brings.
+TEST(InflateStream, ReadsAnInnerStreamThatGivesOneByteAtATime)
+{
+    const std::vector<std::uint8_t> data = CompressedEntry::Pattern(5000);
+    const std::vector<std::uint8_t> packed = CompressedEntry::Deflate(data);
+    OneByteAtATime trickle;
+    ASSERT_TRUE(trickle.Open(packed.data(), packed.size(), OpenMode::kRead));
+    InflateStream inflater;
+    ASSERT_TRUE(inflater.Open(&trickle, InflateStream::kDecompress, data.size(), false));
+    // Room beyond the data, so that the reads go on to the end of the stream.
+    std::vector<std::uint8_t> out(data.size() + 1);
+    std::size_t total = 0;
+    while (std::uint32_t got = inflater.Read(out.data() + total, static_cast<std::uint32_t>(out.size() - total)))
+        total += got;
+    ASSERT_EQ(total, data.size());
+    out.resize(total);
+    EXPECT_EQ(out, data);
+    // The checksum was read too.
+    EXPECT_EQ(trickle.Tell(), packed.size());
+}
+
 TEST(InflateStream, OnlySeeksThatStayPutSucceed)
 {
     Source source(CompressedEntry::Deflate(CompressedEntry::Pattern(100)));
@@ -71,11 +103,21 @@ TEST(InflateStream, CorruptDataReadsNothingForEver)
     };
     std::vector<std::uint8_t> truncated = CompressedEntry::Deflate(CompressedEntry::Pattern(5000));
     truncated.resize(truncated.size() / 2);
+    // Sound data behind a checked header that zlib refuses.
+    const auto withHeader = [](std::uint8_t method, std::uint8_t flags) {
+        std::vector<std::uint8_t> bytes = CompressedEntry::Deflate(CompressedEntry::Pattern(100));
+        bytes[0] = method;
+        bytes[1] = flags;
+        return bytes;
+    };
     const Case cases[] = {
         {"not zlib", std::vector<std::uint8_t>(64, 0x55)},
         // A valid header asking for a preset dictionary that no one can give.
         {"preset dictionary", {0x78, 0x20, 0x00, 0x00, 0x00, 0x01, 0x03, 0x00}},
         {"header only", {0x78}},
+        {"window larger than 32 KiB", withHeader(0x88, 0x1C)},
+        {"not deflate", withHeader(0x77, 0x09)},
+        {"header check fails", withHeader(0x78, 0x9D)},
     };
     for (const Case& c : cases)
     {

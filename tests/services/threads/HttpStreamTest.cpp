@@ -170,6 +170,35 @@ TEST(HttpStream, AFullBufferHoldsTheDownloadBackUntilTheReaderTakesIt)
     EXPECT_TRUE(capped.IsEof());
 }
 
+// Bytes that come while a read waits go straight into its room, and the
+// download holds still once that room is full; whatever the read sizes, each
+// byte arrives once and in order, also when one read ends inside a block the
+// library hands over.
+TEST(HttpStream, ReadsOfAnySizeGetEveryByteInOrder)
+{
+    const std::string payload = PatternBytes(3u << 20);
+    LoopbackServer server(StreamedFiles(payload));
+    for (const std::uint32_t chunk : {1u << 20, 100003u, 4093u})
+    {
+        HttpStream stream;
+        ASSERT_TRUE(stream.Open(server.Url("/file").c_str(), OpenMode::kRead, 0, 0));
+        std::string data;
+        std::vector<char> buffer(chunk);
+        // A one-byte read between the large ones ends a read inside a block.
+        for (std::uint32_t length = chunk;; length = length == 1 ? chunk : 1)
+        {
+            const std::uint32_t count = stream.Read(buffer.data(), length);
+            if (count == 0)
+                break;
+            data.append(buffer.data(), count);
+            ASSERT_EQ(stream.Tell(), data.size());
+        }
+        EXPECT_TRUE(data == payload) << chunk;
+        EXPECT_TRUE(stream.IsEof());
+        EXPECT_TRUE(stream.IsOk());
+    }
+}
+
 TEST(HttpStream, OnlySuccessfulAnswersAreFileContent)
 {
     const std::string payload = PatternBytes(2000);
