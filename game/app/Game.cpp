@@ -4,6 +4,7 @@
 #include "game/app/CampaignList.h"
 #include "game/app/CargoSale.h"
 #include "game/app/ConsoleEffects.h"
+#include "game/app/DetailLevels.h"
 #include "game/app/DialogPlayer.h"
 #include "game/app/DockedShips.h"
 #include "game/app/DisplayOptions.h"
@@ -1154,6 +1155,7 @@ void Game::ShowDisplayOptions() const
         interface.SetCheckedByAction(kGameVSyncAction);
     Step3DViewMode(0);
     StepMonitor(0);
+    StepDetail(0);
     SetButton295Visible(kGameDisplayScreen, false);
 }
 
@@ -1182,6 +1184,12 @@ bool Game::HandleDisplayAction(std::int32_t action, std::int32_t listStep)
             // Only the list button's step counts as an option change.
             return index == 0;
         }
+    }
+    if (action == DetailLevels::kStepDownAction || action == DetailLevels::kStepUpAction)
+    {
+        StepDetail(action == DetailLevels::kStepDownAction ? -1 : 1);
+        SetButton295Visible(kGameDisplayScreen, true);
+        return false;
     }
     if (action == kGameFullScreenAction)
     {
@@ -1261,6 +1269,14 @@ void Game::Step3DViewMode(std::int32_t step) const
     // The eyes' separation means nothing without a 3D view.
     if (InterfaceButton* separation = screen ? screen->FindButtonByAction(kGameStereoAction) : nullptr)
         std::strcmp(key, DisplayOptions::kViewModeKeys[0]) == 0 ? separation->Hide() : separation->Show();
+}
+
+void Game::StepDetail(std::int32_t step) const
+{
+    const char* key = DisplayOptions(Application::Instance(), {}).StepDetail(step);
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDisplayScreen);
+    if (InterfaceTextField* field = screen ? screen->FindTextField(DetailLevels::kField) : nullptr)
+        field->SetTextKey(key);
 }
 
 void Game::SetupLanguageButtons(std::int32_t screenId) const

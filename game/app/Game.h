@@ -198,6 +198,7 @@ public:
     void StepResolution(std::int32_t step) const;
     void StepMonitor(std::int32_t step) const;
     void Step3DViewMode(std::int32_t step) const;
+    void StepDetail(std::int32_t step) const;
     // Where the display options find the monitors and their modes; the
     // display layer's list unless set.
     void SetMonitorSource(std::function<std::vector<MonitorRecord>()> source) { monitorSource_ = std::move(source); }
