@@ -39,7 +39,8 @@ void RatioReporter::Record(const Run& run, const std::string& name)
     if (!SplitName(name, caseKey, implementation))
         return;
     const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    measurements_.push_back({caseKey, implementation, seconds * 1e9});
+    const auto cpu = run.counters.find("cpu_ms");
+    measurements_.push_back({caseKey, implementation, seconds * 1e9, cpu != run.counters.end() ? cpu->second.value : 0.0});
     growth_.Add(caseKey, implementation, seconds * 1e9);
 }
 
@@ -63,6 +64,9 @@ void RatioReporter::Finalize()
                 continue;
             std::printf("%-48s %-16s %-16s %11.2fx\n", peer.caseKey.c_str(), ours.implementation.c_str(),
                         peer.implementation.c_str(), peer.nanosecondsPerIteration / ours.nanosecondsPerIteration);
+            if (ours.cpuMilliseconds > 0.0 && peer.cpuMilliseconds > 0.0)
+                std::printf("%-48s %-16s %-16s %11.2fx\n", (peer.caseKey + " cpu").c_str(), ours.implementation.c_str(),
+                            peer.implementation.c_str(), peer.cpuMilliseconds / ours.cpuMilliseconds);
         }
     }
     std::printf("(peer/ours above 1 means ours is faster)\n");

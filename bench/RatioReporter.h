@@ -11,7 +11,8 @@
 // peer library's as a ratio. Benchmarks are named "Case@Implementation/args";
 // within one case and argument set, the first implementation registered is
 // ours and every other one is a peer. With repetitions, the medians are
-// compared, so one noisy run does not decide the ratio.
+// compared, so one noisy run does not decide the ratio. A case whose runs
+// count the process's CPU time a frame ("cpu_ms") gets that ratio too.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -24,6 +25,8 @@ private:
         std::string caseKey;
         std::string implementation;
         double nanosecondsPerIteration;
+        // 0 when the run does not count it.
+        double cpuMilliseconds;
     };
 
     void Record(const Run& run, const std::string& name);

@@ -122,6 +122,7 @@ namespace
         {"translateBtnDefaultKeys", "Default keys"},
         {"translateBtnMonitor", "Monitor"},
         {"translateBtn3DView", "3D view"},
+        {"translateBtnDetail", "Detail"},
         {"translateBtnStereoSeparation", "Stereo separation"},
         {"translateBtnQuestLog", "Quest log"},
         {"translateBtnCloseMap", "Close map"},
@@ -199,6 +200,10 @@ namespace
         {"translate3DViewNative", "Native"},
         {"translate3DViewAnaglyph", "Anaglyph"},
         {"translate3DViewHSplit", "Side by side"},
+        {"translateDetailLow", "Low"},
+        {"translateDetailMedium", "Medium"},
+        {"translateDetailHigh", "High"},
+        {"translateDetailVeryHigh", "Very high"},
     };
 
     // The HUD's texts and its numbered messages.

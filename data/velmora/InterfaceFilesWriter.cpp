@@ -23,6 +23,7 @@ InterfaceFileBuilder InterfaceFilesWriter::FullFile()
     MenuScreens::AddTo(file);
     OptionScreens::AddTo(file);
     FlightScreens::AddTo(file);
+    StartupScreens::AddLoading(file);
     return file;
 }
 

@@ -1,5 +1,7 @@
 #include "OptionScreens.h"
 
+#include "game/app/DetailLevels.h"
+
 #include "FlightKeyTable.h"
 #include "InterfaceFileBuilder.h"
 #include "InterfaceQuadTable.h"
@@ -15,7 +17,6 @@ namespace
     constexpr std::int32_t kPicture = 15;
     constexpr std::int32_t kSound = 16;
     constexpr std::int32_t kControls = 17;
-    constexpr std::int32_t kDisplay = 42;
     constexpr std::int32_t kBack = -1;
 
     // Start actions that set the screens' values from the options.
@@ -86,7 +87,8 @@ namespace
         MenuStyle::AddColumn(file, kLeft, 0.25f,
                              {Go(50, "translateBtnPicture", kPicture), Go(51, "translateBtnSound", kSound),
                               Go(52, "translateBtnControls", kControls), Go(53, "translateBtnKeys", OptionScreens::kKeys),
-                              Go(54, "translateBtnDisplay", kDisplay), Go(55, "translateBtnLanguage", kLanguage), hidden,
+                              Go(54, "translateBtnDisplay", OptionScreens::kDisplay),
+                              Go(55, "translateBtnLanguage", kLanguage), hidden,
                               MenuStyle::Back(57, kBack)});
     }
 
@@ -174,13 +176,16 @@ namespace
 
     void AddDisplay(InterfaceFileBuilder& file)
     {
-        file.AddScreen(MenuStyle::Sliding(kDisplay, kStartDisplay));
+        file.AddScreen(MenuStyle::Sliding(OptionScreens::kDisplay, kStartDisplay));
         MenuStyle::AddTitle(file, "translateTxtDisplayOptions");
-        // The monitor's name in field 3, the 3D view in field 2. The
-        // screen's start action shows vertical sync as it is set.
+        // The monitor's name in field 3, the 3D view in field 2, the
+        // picture's detail in its own. The screen's start action shows
+        // vertical sync as it is set.
         AddStepper(file, 50, 3, "translateBtnMonitor", 0.3f, 293, 294);
         AddStepper(file, 60, 2, "translateBtn3DView", 0.4f, 298, 299);
-        MenuStyle::AddColumn(file, kLeft, 0.52f,
+        AddStepper(file, 90, DetailLevels::kField, "translateBtnDetail", 0.5f, DetailLevels::kStepDownAction,
+                   DetailLevels::kStepUpAction);
+        MenuStyle::AddColumn(file, kLeft, 0.62f,
                              {MenuStyle::Slider(70, "translateBtnStereoSeparation", 819, 0.0f, 0.0f),
                               MenuStyle::CheckBox(72, "translateBtnVerticalSync", 301, 0.0f, 0.0f), SaveAndBack(71)});
         AddRestartNotice(file, 80);

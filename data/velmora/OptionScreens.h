@@ -11,6 +11,7 @@ class OptionScreens
 public:
     static constexpr int kOptions = 6;
     static constexpr int kKeys = 20;
+    static constexpr int kDisplay = 42;
 
     static void AddTo(InterfaceFileBuilder& file);
 };

@@ -45,6 +45,11 @@ void StartupScreens::AddTo(InterfaceFileBuilder& file)
     MenuStyle::AddTitle(file, "Choose your language");
     LanguageChoice::AddFlags(file, 0.5f, kLoading);
 
+    AddLoading(file);
+}
+
+void StartupScreens::AddLoading(InterfaceFileBuilder& file)
+{
     file.AddScreen(MenuStyle::Still(kLoading));
     AddEmblem(file);
     file.AddWindow(MenuStyle::Panel(kLoadingFrameWindow, 0.5f, 0.62f, 640.0f, 72.0f));

@@ -15,4 +15,7 @@ public:
     static constexpr int kLoading = 102;
 
     static void AddTo(InterfaceFileBuilder& file);
+    // The loading screen alone: the full file has it too, for the frames the
+    // menus take to come in.
+    static void AddLoading(InterfaceFileBuilder& file);
 };

@@ -10,6 +10,7 @@
 #include "core/SystemInfo.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -26,6 +27,8 @@ namespace
         VSync,
         AdapterIndex,
         SoundBackEnd,
+        Quality,
+        HdrKind,
     };
 
     IniKey KeyOf(const char* name)
@@ -38,7 +41,8 @@ namespace
             {"ScreenWidth", IniKey::ScreenWidth}, {"ScreenHeight", IniKey::ScreenHeight},
             {"Stereo3D", IniKey::Stereo3D},       {"FullScreen", IniKey::FullScreen},
             {"VSync", IniKey::VSync},             {"AdapterIndex", IniKey::AdapterIndex},
-            {"SoundBackEnd", IniKey::SoundBackEnd},
+            {"SoundBackEnd", IniKey::SoundBackEnd}, {"Quality", IniKey::Quality},
+            {"HDRKind", IniKey::HdrKind},
         };
         for (const auto& entry : kKeys)
         {
@@ -104,6 +108,8 @@ bool ApplicationSettings::ReadIni(const String& path)
             case IniKey::VSync: flags_.set(kVSyncFlag, value.GetBool()); break;
             case IniKey::AdapterIndex: settings_[kAdapterSetting] = value.GetI32(); break;
             case IniKey::SoundBackEnd: settings_[kSoundBackEndSetting] = value.GetI32(); break;
+            case IniKey::Quality: settings_[kQualitySetting] = value.GetI32(); break;
+            case IniKey::HdrKind: settings_[kHdrKindSetting] = value.GetI32(); break;
             case IniKey::None: break;
             }
             break;
@@ -145,9 +151,14 @@ bool ApplicationSettings::WriteIni(const String& path)
         WriteValueElement(*writer, "Stereo3D", &DataWriter::WriteU32,
                           static_cast<std::uint32_t>(settings_[kStereoModeSetting]));
         WriteValueElement(*writer, "AdapterIndex", &DataWriter::WriteI32, settings_[kAdapterSetting]);
-        const auto soundBackEnd = settings_.find(kSoundBackEndSetting);
-        if (soundBackEnd != settings_.end())
-            WriteValueElement(*writer, "SoundBackEnd", &DataWriter::WriteI32, soundBackEnd->second);
+        const std::pair<std::int32_t, const char*> heldOnly[] = {
+            {kSoundBackEndSetting, "SoundBackEnd"}, {kQualitySetting, "Quality"}, {kHdrKindSetting, "HDRKind"}};
+        for (const auto& [setting, name] : heldOnly)
+        {
+            const auto held = settings_.find(setting);
+            if (held != settings_.end())
+                WriteValueElement(*writer, name, &DataWriter::WriteI32, held->second);
+        }
         writer->EndElement();
     }
     // A refused header or a file that did not take the old one's place is

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ApplicationFlags.h"
 #include "core/String.h"
 
 #include <bitset>
@@ -8,8 +9,9 @@
 #include <map>
 
 // The player-adjustable start-up settings in "app.ini": screen size, stereo
-// mode, adapter, full screen, vertical sync and the sound back end. Reading only overrides what
-// the file holds; writing stores the current values. Works on the
+// mode, adapter, full screen, vertical sync, the sound back end and the
+// picture's detail (quality and HDR kind). Reading only overrides what the
+// file holds; writing stores the current values. Works on the
 // application's flags word and settings map, which it does not own, and
 // keeps the version of the file last read or written.
 class ApplicationSettings
@@ -28,6 +30,9 @@ public:
     // Written only when the settings hold it: 1 chooses OpenAL, anything
     // else XAudio2.
     static constexpr std::int32_t kSoundBackEndSetting = 11;
+    // Written only when the settings hold them, as the sound back end.
+    static constexpr std::int32_t kHdrKindSetting = ApplicationSetting::kHdrKind;
+    static constexpr std::int32_t kQualitySetting = ApplicationSetting::kQuality;
     // SystemInfo flags that the file can only ever set.
     static constexpr std::size_t kGameLiteInfoFlag = 10;
     static constexpr std::size_t kFinalBuildInfoFlag = 11;

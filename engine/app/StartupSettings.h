@@ -55,12 +55,12 @@ public:
     SoundStart ForSound();
 
     static std::int32_t ScenePath(std::int32_t value) { return value == 2 || value == 3 ? value : 1; }
-    static std::int32_t HdrKind(std::int32_t value) { return value == 2 || value == 3 ? value : 1; }
+    static constexpr std::int32_t HdrKind(std::int32_t value) { return value == 2 || value == 3 ? value : 1; }
     static std::uint32_t StereoMode(std::int32_t value)
     {
         return value >= 1 && value <= 3 ? static_cast<std::uint32_t>(value) : 0;
     }
-    static std::int32_t Quality(std::int32_t value) { return value >= 1 && value <= 4 ? value - 1 : 3; }
+    static constexpr std::int32_t Quality(std::int32_t value) { return value >= 1 && value <= 4 ? value - 1 : 3; }
     // 1 chooses OpenAL; anything else, and an absent setting (0), XAudio2.
     static std::int32_t SoundBackEnd(std::int32_t value)
     {

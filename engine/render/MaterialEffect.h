@@ -264,6 +264,7 @@ private:
     void FlushBatch(const RefHolder<DAL_Commandbuffer>& commands, EffectPass& pass, const DrawArguments& arguments,
                     DrawState& state, std::size_t first, std::size_t count);
     bool IsSelected(const RenderItem& item, const DrawArguments& arguments) const;
+    bool HasSelectedItem(const DrawArguments& arguments) const;
 
     String name_;
     std::uint64_t nameId_ = 0;

@@ -88,9 +88,25 @@ bool MaterialEffect::IsSelected(const RenderItem& item, const DrawArguments& arg
            (item.flags & arguments.excludedFlags) == 0 && item.layer == arguments.layer;
 }
 
+bool MaterialEffect::HasSelectedItem(const DrawArguments& arguments) const
+{
+    for (const RefHolder<MaterialBinding>& binding : frameBindings_)
+        for (const RenderItem* item : binding->GetItems())
+            if (IsSelected(*item, arguments))
+                return true;
+    return false;
+}
+
 bool MaterialEffect::DrawBindings(const RefHolder<DAL_Commandbuffer>& commands, const DrawArguments& given)
 {
     if (given.technique == nullptr || !commands)
+        return false;
+    // A technique with something to draw waits for a later frame while the
+    // frame's first draws are used up; its instanced form draws plain until
+    // it has its turn.
+    Renderer* renderer = PeekStartedRenderer();
+    FirstDrawBudget* firstDraws = renderer != nullptr && HasSelectedItem(given) ? &renderer->firstDraws : nullptr;
+    if (firstDraws != nullptr && !firstDraws->Admit(*given.technique))
         return false;
     DrawArguments arguments = given;
     if (arguments.planarShadows)
@@ -104,7 +120,8 @@ bool MaterialEffect::DrawBindings(const RefHolder<DAL_Commandbuffer>& commands, 
         engine_.lightAmbient->GetFloat4(state.litAmbient.data());
     if (engine_.lightColour != nullptr)
         engine_.lightColour->GetFloat4(state.litColour.data());
-    if (arguments.instancedTechnique != nullptr && HasInstanceBuffer())
+    if (arguments.instancedTechnique != nullptr && HasInstanceBuffer() &&
+        (firstDraws == nullptr || firstDraws->Admit(*arguments.instancedTechnique)))
         return DrawInstanced(commands, arguments, state);
     return DrawPlain(commands, arguments, state);
 }

@@ -593,7 +593,7 @@ void ParticleRenderer::DrawBatches(const RefHolder<DAL_Commandbuffer>& commandBu
         if (batch->vertexCount == 0 || (static_cast<std::uint32_t>(batch->blendClass) & classMask) == 0)
             continue;
         const std::int32_t pass = SelectPass(batch->blendClass, kind, hasLinearDepth);
-        if (pass >= 0 && passes_[pass] != nullptr)
+        if (pass >= 0 && passes_[pass] != nullptr && renderer_.firstDraws.Admit(*passes_[pass]))
             DrawBatch(commandBuffer, *batch, *passes_[pass], kind);
     }
 }

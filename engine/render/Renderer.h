@@ -12,6 +12,7 @@
 
 #include "core/Matrix4.h"
 #include "core/Vector4.h"
+#include "render/FirstDrawBudget.h"
 #include "render/LightSetTable.h"
 #include "render/ReflectionPlanes.h"
 
@@ -284,6 +285,8 @@ public:
     bool lodFollowsCamera = true;
     bool sceneEnabled = true;
     bool frameBegun = false;
+    // How many material techniques may draw for the first time in a frame.
+    FirstDrawBudget firstDraws;
     float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     // Left, right, top and bottom of the screen in pixels: the current
     // viewport, which code drawing inside a begun framebuffer keeps up to

@@ -1,7 +1,10 @@
 #include "game/app/DisplayOptions.h"
 
+#include "game/app/DetailLevels.h"
+
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
+#include "app/StartupSettings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -84,6 +87,22 @@ const char* DisplayOptions::Step3DViewMode(std::int32_t step)
         Save();
     }
     return kViewModeKeys[index];
+}
+
+const char* DisplayOptions::StepDetail(std::int32_t step)
+{
+    constexpr std::int32_t count = static_cast<std::int32_t>(DetailLevels::kLevels.size());
+    // The levels stand in the renderer's quality order.
+    std::int32_t index = StartupSettings::Quality(application_.GetSetting(ApplicationSetting::kQuality));
+    if (step != 0)
+    {
+        index = Clamp(static_cast<std::int64_t>(index) + step, count);
+        const DetailLevels::Level& level = DetailLevels::kLevels[static_cast<std::size_t>(index)];
+        application_.SetSetting(ApplicationSetting::kQuality, level.qualitySetting);
+        application_.SetSetting(ApplicationSetting::kHdrKind, level.hdrKindSetting);
+        Save();
+    }
+    return DetailLevels::kLevels[static_cast<std::size_t>(index)].key;
 }
 
 std::vector<DisplayModeSize> DisplayOptions::GetModes(std::size_t monitor) const

@@ -9,8 +9,8 @@
 class Application;
 
 // The display choices of the options menus: full screen, vertical sync, the
-// screen size among the chosen monitor's modes, the monitor and the 3D view
-// mode. They live in the application's flags word and settings, and every
+// screen size among the chosen monitor's modes, the monitor, the 3D view
+// mode and the picture's detail. They live in the application's flags word and settings, and every
 // change is saved to the user's "app.ini" at once; most take effect at the
 // next start.
 class DisplayOptions
@@ -39,6 +39,10 @@ public:
     // Moves the 3D view mode by step within 0..3; the translation key of the
     // chosen mode.
     const char* Step3DViewMode(std::int32_t step);
+    // Moves the detail level by step, stopping at either end; the level
+    // follows the quality setting (absent: the highest), and a step sets
+    // both its quality and its HDR kind. The translation key of the level.
+    const char* StepDetail(std::int32_t step);
 
 private:
     // The monitor's modes, smallest first, so the last is the largest.

@@ -4,6 +4,7 @@
 #include "game/app/CampaignList.h"
 #include "game/app/CargoSale.h"
 #include "game/app/ConsoleEffects.h"
+#include "game/app/DetailLevels.h"
 #include "game/app/DialogPlayer.h"
 #include "game/app/DockedShips.h"
 #include "game/app/DisplayOptions.h"
@@ -130,6 +131,11 @@ namespace
     constexpr std::int32_t kGameCursorQuad = 48;
     constexpr std::int32_t kGameNoticeQuad = 65;
     constexpr std::int32_t kGameFadeQuad = 301;
+    // While the menu's scene draws hidden under the loading screen: the new
+    // materials each of its frames may draw (the driver makes their shaders
+    // as they do), and the frames it may take at most.
+    constexpr std::int32_t kGameFirstDrawsPerCoveredFrame = 1;
+    constexpr std::int32_t kGameMaxCoveredFrames = 30;
     // The same plain quad as the notice's, over the whole screen.
     constexpr std::int32_t kGameBackgroundQuad = 65;
     constexpr std::int32_t kGameOptionsScreen = 6;
@@ -509,8 +515,8 @@ void Game::LoadStep(float seconds)
             loadingStep = 5;
         break;
     case 5:
-        LoadMenus();
-        loadingStep = kLastLoadingStep;
+        if (LoadMenusPart())
+            loadingStep = kLastLoadingStep;
         break;
     default:
         break;
@@ -538,7 +544,61 @@ void Game::FitToBackBuffer()
         input_->SetScreenWidth(static_cast<float>(HudQuads::Instance().GetBackBufferWidth()));
 }
 
-void Game::LoadMenus()
+// The menus come in parts a frame apart, the loading screen up until the
+// last, so that no frame makes everything the first menu needs: the menus'
+// files; the menu's scene, drawn hidden under the loading screen a few new
+// materials a frame while the driver makes their shaders; its sounds and
+// models; the first menu once the scene has drawn whole.
+bool Game::LoadMenusPart()
+{
+    switch (menuLoadPart_++)
+    {
+    case 0:
+        LoadMenuFiles();
+        // The menus' file has a loading screen of its own to show till the
+        // last part; without one, the menus come all in this frame.
+        if (InterfaceManager::Instance().FindScreen(ScreenId::kLoading) != nullptr)
+        {
+            ShowScreen(ScreenId::kLoading, true);
+            return false;
+        }
+        while (!LoadMenusPart())
+        {
+        }
+        return true;
+    case 1:
+        StartMenuScene();
+        // The menu fades in when it shows; till then the loading screen
+        // stays in sight.
+        fadeTimer = 0.0f;
+        sceneCovered_ = true;
+        coveredFrames_ = 0;
+        return false;
+    case 2:
+        if (sounds_)
+            sounds_->LoadSounds();
+        MeshCache::Parameters().LoadAll();
+        return false;
+    default:
+        if (SceneStillDrawsFirstTime())
+        {
+            --menuLoadPart_;
+            return false;
+        }
+        sceneCovered_ = false;
+        ShowScreen(FirstMenuScreen(input_ && input_->HasPad()), false);
+        fadeTimer = kFadeSeconds;
+        return true;
+    }
+}
+
+bool Game::SceneStillDrawsFirstTime()
+{
+    const Renderer* renderer = PeekStartedRenderer();
+    return renderer != nullptr && renderer->firstDraws.HeldBack() && ++coveredFrames_ < kGameMaxCoveredFrames;
+}
+
+void Game::LoadMenuFiles()
 {
     InterfaceManager& interface = InterfaceManager::Instance();
     // Loading makes the interface's fonts anew; a mission set up afterwards
@@ -570,12 +630,6 @@ void Game::LoadMenus()
     WorldObjects::Instance().CreatePools();
     ConnectFleets();
     SetupLanguageButtons(kGameLanguageScreen);
-    ShowScreen(FirstMenuScreen(input_ && input_->HasPad()), false);
-    fadeTimer = kFadeSeconds;
-    StartMenuScene();
-    if (sounds_)
-        sounds_->LoadSounds();
-    MeshCache::Parameters().LoadAll();
 }
 
 std::int32_t Game::GetCurrentScreenId() const
@@ -1159,6 +1213,7 @@ void Game::ShowDisplayOptions() const
         interface.SetCheckedByAction(kGameVSyncAction);
     Step3DViewMode(0);
     StepMonitor(0);
+    StepDetail(0);
     SetButton295Visible(kGameDisplayScreen, false);
 }
 
@@ -1187,6 +1242,12 @@ bool Game::HandleDisplayAction(std::int32_t action, std::int32_t listStep)
             // Only the list button's step counts as an option change.
             return index == 0;
         }
+    }
+    if (action == DetailLevels::kStepDownAction || action == DetailLevels::kStepUpAction)
+    {
+        StepDetail(action == DetailLevels::kStepDownAction ? -1 : 1);
+        SetButton295Visible(kGameDisplayScreen, true);
+        return false;
     }
     if (action == kGameFullScreenAction)
     {
@@ -1266,6 +1327,14 @@ void Game::Step3DViewMode(std::int32_t step) const
     // The eyes' separation means nothing without a 3D view.
     if (InterfaceButton* separation = screen ? screen->FindButtonByAction(kGameStereoAction) : nullptr)
         std::strcmp(key, DisplayOptions::kViewModeKeys[0]) == 0 ? separation->Hide() : separation->Show();
+}
+
+void Game::StepDetail(std::int32_t step) const
+{
+    const char* key = DisplayOptions(Application::Instance(), {}).StepDetail(step);
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDisplayScreen);
+    if (InterfaceTextField* field = screen ? screen->FindTextField(DetailLevels::kField) : nullptr)
+        field->SetTextKey(key);
 }
 
 void Game::SetupLanguageButtons(std::int32_t screenId) const
@@ -2100,6 +2169,8 @@ void Game::Render()
         IntroPlaylist& intro = IntroPlaylist::Instance();
         if (!intro.IsFinished())
             intro.Update(aspect);
+        if (sceneCovered_)
+            DrawSceneCover();
     }
     else if (screenId == ScreenId::kBackground)
     {
@@ -2141,6 +2212,7 @@ void Game::Render()
     if (banked != nullptr && banked == GetBankedShip())
         banked->GetEntity()->RotateAroundForward(-bank);
 
+    renderer->firstDraws.Limit(sceneCovered_ ? kGameFirstDrawsPerCoveredFrame : FirstDrawBudget::kUnlimited);
     renderer->Update();
     if (presentationAllowed)
         renderer->Render(nullptr, verticalSync, false, nullptr);
@@ -2243,11 +2315,21 @@ void Game::DrawCursor(std::int32_t screenId) const
 
 void Game::DrawFade() const
 {
-    if (fadeTimer <= 0.0f)
-        return;
+    if (fadeTimer > 0.0f)
+        DrawBlack(std::min(1.0f, fadeTimer), 0);
+}
+
+void Game::DrawSceneCover() const
+{
+    // At the farthest depth, drawn before the screens: behind all of them.
+    DrawBlack(1.0f, -1);
+}
+
+void Game::DrawBlack(float alpha, std::int32_t depth) const
+{
     HudQuads& quads = HudQuads::Instance();
-    quads.SetQuadColourVector({0.0f, 0.0f, 0.0f, std::min(1.0f, fadeTimer)}, kGameFadeQuad);
-    quads.SetQuadDepth(kGameFadeQuad, 0);
+    quads.SetQuadColourVector({0.0f, 0.0f, 0.0f, alpha}, kGameFadeQuad);
+    quads.SetQuadDepth(kGameFadeQuad, depth);
     quads.DrawQuad(kGameFadeQuad, {0.5f, 0.5f * aspect, 0.0f, 0.0f}, false);
     quads.SetQuadDepth(kGameFadeQuad, -1);
     quads.SetQuadColour(kGameFadeQuad, HudQuads::kWhite);

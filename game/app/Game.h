@@ -198,6 +198,7 @@ public:
     void StepResolution(std::int32_t step) const;
     void StepMonitor(std::int32_t step) const;
     void Step3DViewMode(std::int32_t step) const;
+    void StepDetail(std::int32_t step) const;
     // Where the display options find the monitors and their modes; the
     // display layer's list unless set.
     void SetMonitorSource(std::function<std::vector<MonitorRecord>()> source) { monitorSource_ = std::move(source); }
@@ -449,7 +450,17 @@ private:
     void ResetStrategicMap() const;
     void DrawStrategicMap() const;
     void FinishMovie();
-    void LoadMenus();
+    // The next part of the menus' loading; true with the last.
+    bool LoadMenusPart();
+    // Whether the last frame held back some of the hidden scene's first
+    // draws, within a limit of frames.
+    bool SceneStillDrawsFirstTime();
+    void LoadMenuFiles();
+    // Black behind every screen while the menu's scene draws hidden under
+    // the loading screen.
+    void DrawSceneCover() const;
+    // A black quad over the whole screen at that depth of the overlay.
+    void DrawBlack(float alpha, std::int32_t depth) const;
     // The HUD and the mouse's mapping to the back buffer's size.
     void FitToBackBuffer();
     // A screen drawn or not; its buttons still take their keys.
@@ -504,6 +515,11 @@ private:
     MenuFlyby menuFlyby_;
     // The screen the intro videos play on, hidden meanwhile.
     std::int32_t introCoveredScreen_ = 0;
+    // The next part of the menus' loading, and whether the scene is hidden
+    // under the loading screen meanwhile.
+    std::int32_t menuLoadPart_ = 0;
+    bool sceneCovered_ = false;
+    std::int32_t coveredFrames_ = 0;
     InputControls* input_ = nullptr;
     std::unique_ptr<GameSoundManager> sounds_;
     std::unique_ptr<GamePlayerHost> playerHost_;

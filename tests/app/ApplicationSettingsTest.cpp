@@ -92,7 +92,8 @@ TEST_F(ApplicationSettingsTest, AnyAttributeCountsButElementNamesMatchExactly)
 {
     const String path = WriteIni("a.ini", "<Tags><ScreenWidth w=\"U32: 1024\"/><screenheight value=\"U32: 1\"/>"
                                           "<AdapterIndex value=\"I32: -2\"/><Stereo3D value=\"U32: 3\"/>"
-                                          "<SoundBackEnd value=\"I32: 1\"/></Tags>"
+                                          "<SoundBackEnd value=\"I32: 1\"/><Quality q=\"I32: 2\"/>"
+                                          "<HDRKind value=\"I32: 1\"/><hdrkind value=\"I32: 3\"/></Tags>"
                                           "<Flags><VSync on=\"BOL: 1\"/><FullScreen/></Flags>");
     ASSERT_TRUE(ini.ReadIni(path));
     EXPECT_EQ(settings[5], 1024);
@@ -100,6 +101,8 @@ TEST_F(ApplicationSettingsTest, AnyAttributeCountsButElementNamesMatchExactly)
     EXPECT_EQ(settings[8], -2);
     EXPECT_EQ(settings[3], 3);
     EXPECT_EQ(settings[11], 1);
+    EXPECT_EQ(settings[7], 2);
+    EXPECT_EQ(settings[4], 1);
     EXPECT_TRUE(flags.test(ApplicationSettings::kVSyncFlag));
     EXPECT_FALSE(flags.test(ApplicationSettings::kFullScreenFlag));
 }
@@ -142,6 +145,8 @@ TEST_F(ApplicationSettingsTest, SavedSettingsReadBackTheSame)
     settings[3] = 2;
     settings[8] = -1;
     settings[11] = 1;
+    settings[7] = 1;
+    settings[4] = 1;
     ASSERT_TRUE(ini.SaveIni());
 
     ApplicationSettings::FlagWord readFlags;
@@ -149,13 +154,14 @@ TEST_F(ApplicationSettingsTest, SavedSettingsReadBackTheSame)
     ApplicationSettings::SettingsMap readSettings;
     ApplicationSettings reread(readFlags, readSettings);
     ASSERT_TRUE(reread.LoadIni());
-    EXPECT_EQ(readSettings, (ApplicationSettings::SettingsMap{{3, 2}, {5, 800}, {6, 600}, {8, -1}, {11, 1}}));
+    EXPECT_EQ(readSettings,
+              (ApplicationSettings::SettingsMap{{3, 2}, {4, 1}, {5, 800}, {6, 600}, {7, 1}, {8, -1}, {11, 1}}));
     EXPECT_TRUE(readFlags.test(ApplicationSettings::kVSyncFlag));
     EXPECT_FALSE(readFlags.test(ApplicationSettings::kFullScreenFlag));
     EXPECT_EQ(reread.GetSaveCount(), 1u);
 
     // A setting never set is written as 0 and from then on held as 0; the
-    // sound back end is left out.
+    // sound back end, the quality and the HDR kind are left out.
     ApplicationSettings::SettingsMap sparse;
     ApplicationSettings fresh(flags, sparse);
     ASSERT_TRUE(fresh.WriteIni(SystemPath("sparse.ini")));

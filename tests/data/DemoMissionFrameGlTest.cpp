@@ -244,7 +244,21 @@ TEST_F(DemoMissionFrameGlTest, TheEmptyEngineFrameIsTheExactFrameStored)
         renderer.Update();
         renderer.Render(nullptr, false, false, nullptr);
     }
-    EXPECT_TRUE(GoldenImage::Matches(ReadBackFrame(), TOLV_DATA_GOLDEN_DIR, "EmptyEngineFrame", 0));
+    const GoldenImage::Picture frame = ReadBackFrame();
+    EXPECT_TRUE(GoldenImage::Matches(frame, TOLV_DATA_GOLDEN_DIR, "EmptyEngineFrame", 0));
+    // Without the stored picture: the scene is the renderer's clear colour,
+    // black, and the filmic curve, the blooms and the edge smoothing keep
+    // black as it is, so every pixel shows black.
+    for (const float channel : renderer.clearColor)
+        EXPECT_EQ(channel, 0.0f);
+    int lit = 0;
+    for (int y = 0; y < kMissionFrameHeight; ++y)
+        for (int x = 0; x < kMissionFrameWidth; ++x)
+        {
+            const MissionPixel pixel = At(frame, x, y);
+            lit += pixel.r + pixel.g + pixel.b > 0 ? 1 : 0;
+        }
+    EXPECT_EQ(lit, 0);
 }
 
 // The light round the sun, its glow sprites and lens flares, is soft:

@@ -165,6 +165,40 @@ TEST_F(DisplayOptionsTest, ViewModeStaysWithinItsFourChoices)
     }
 }
 
+TEST_F(DisplayOptionsTest, DetailFollowsTheQualityAndAStepSetsBothSettingsOfItsLevel)
+{
+    const struct
+    {
+        std::int32_t quality;
+        std::int32_t step;
+        const char* shown;
+        std::int32_t hdrKind;
+    } cases[] = {
+        // No quality setting is the game's own, the highest level.
+        {0, 0, "translateDetailVeryHigh", 2},
+        {0, -3, "translateDetailLow", 1},
+        {4, -2, "translateDetailMedium", 1},
+        {1, 2, "translateDetailHigh", 2},
+        {2, 9, "translateDetailVeryHigh", 2},
+        {1, -1, "translateDetailLow", 1},
+        {9, 0, "translateDetailVeryHigh", 2},
+    };
+    for (const auto& entry : cases)
+    {
+        app.SetSetting(ApplicationSetting::kQuality, entry.quality);
+        app.SetSetting(ApplicationSetting::kHdrKind, 2);
+        EXPECT_STREQ(Options().StepDetail(entry.step), entry.shown) << entry.quality << " " << entry.step;
+        EXPECT_EQ(app.GetSetting(ApplicationSetting::kHdrKind), entry.hdrKind) << entry.quality << " " << entry.step;
+    }
+    // A step is saved; the next start reads the level's two settings.
+    app.SetSetting(ApplicationSetting::kQuality, 3);
+    Options().StepDetail(-2);
+    Application next;
+    ASSERT_TRUE(next.LoadIni());
+    EXPECT_EQ(next.GetSetting(ApplicationSetting::kQuality), 1);
+    EXPECT_EQ(next.GetSetting(ApplicationSetting::kHdrKind), 1);
+}
+
 TEST_F(DisplayOptionsTest, FullScreenAndVerticalSyncFlipAndAreSaved)
 {
     app.SetFlag(ApplicationFlag::kVSync, true);

@@ -216,7 +216,8 @@ TEST_F(GameFrameTest, LoadingStepsAdvanceOnePerFrameAndWaitFiveSeconds)
     PutData("Parameters/Interface1.bml",
             WriteParameterDocument({{"SCREEN", {{"ID", 1}}},
                                     {"SCREEN", {{"ID", 6}}},
-                                    {"BUTTON", {{"ID", 2}, {"scrID", 6}, {"action", 116}, {"visible", 1}}}},
+                                    {"BUTTON", {{"ID", 2}, {"scrID", 6}, {"action", 116}, {"visible", 1}}},
+                                    {"SCREEN", {{"ID", ScreenId::kLoading}}}},
                                    false));
     screens.current = ScreenId::kLoading;
 
@@ -244,14 +245,24 @@ TEST_F(GameFrameTest, LoadingStepsAdvanceOnePerFrameAndWaitFiveSeconds)
     EXPECT_EQ(WorldObjects::Instance().GetProjectilePools().GetBulletCount(), 0u);
 
     game.Update(0.02f);
-    EXPECT_EQ(game.loadingStep, 6);
     // The world's pools are made once the menus are in.
     EXPECT_EQ(WorldObjects::Instance().GetProjectilePools().GetBulletCount(), 256u);
     EXPECT_NE(InterfaceManager::Instance().FindScreen(1), nullptr);
     const InterfaceButton* hidden = InterfaceManager::Instance().FindScreen(6)->FindButton(2);
     EXPECT_EQ(hidden->visible, 0);
     EXPECT_EQ(hidden->disabled, 1);
-    EXPECT_EQ(screens.shown, std::vector<std::int32_t>{ScreenId::kMainMenu});
+    // The menu's scene, its sounds and models come in frames of their own,
+    // the loading screen up meanwhile; the first menu last, fading in.
+    int frames = 1;
+    for (; frames < 10 && game.loadingStep == 5; ++frames)
+    {
+        EXPECT_EQ(screens.shown, std::vector<std::int32_t>{ScreenId::kLoading}) << frames;
+        EXPECT_FLOAT_EQ(game.fadeTimer, 0.0f) << frames;
+        game.Update(0.02f);
+    }
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(game.loadingStep, 6);
+    EXPECT_EQ(screens.shown, (std::vector<std::int32_t>{ScreenId::kLoading, ScreenId::kMainMenu}));
     EXPECT_FLOAT_EQ(game.fadeTimer, 1.2f);
 }
 

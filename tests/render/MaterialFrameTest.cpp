@@ -175,6 +175,37 @@ TEST_F(MaterialFrameTest, LayersOtherThanTheDefaultDrawOnlyWhenCounted)
     manager.EndFrame();
 }
 
+TEST_F(MaterialFrameTest, ALimitOfFirstDrawsHoldsNewTechniquesBackForLaterFrames)
+{
+    folder_.Write("Shaders/Plate.efo.dx11",
+                  Document(DrawParameters() + MaterialXml::Technique("RenderMainFwdNoShadow")));
+    const RefHolder<MaterialBinding> hull = Bind();
+    const RefHolder<MaterialBinding> plate = Bind("Plate.efo");
+    MaterialManager& manager = MaterialManager::Instance();
+    renderer_->Tick(1.0);
+    renderer_->Update();
+    manager.BeginFrame();
+    hull->QueueItem(&Item(4));
+    plate->QueueItem(&Item(4));
+    // One technique may draw for the first time a frame, the other waits;
+    // a technique that drew before always draws.
+    const struct
+    {
+        std::int32_t limit;
+        std::size_t draws;
+        bool heldBack;
+    } frames[] = {{1, 1, true}, {0, 1, true}, {1, 2, false}, {0, 2, false}};
+    for (const auto& frame : frames)
+    {
+        renderer_->firstDraws.Limit(frame.limit);
+        EXPECT_EQ(DrawForward().size(), frame.draws) << frame.limit;
+        EXPECT_EQ(renderer_->firstDraws.HeldBack(), frame.heldBack) << frame.limit;
+    }
+    renderer_->firstDraws.Limit(FirstDrawBudget::kUnlimited);
+    EXPECT_EQ(DrawForward().size(), 2u);
+    manager.EndFrame();
+}
+
 Vector4 ParameterValue(const MaterialBinding& binding, const char* name)
 {
     Vector4 value;

@@ -1,10 +1,12 @@
 #include "game/app/CampaignList.h"
+#include "game/app/DetailLevels.h"
 #include "game/app/Game.h"
 #include "game/app/GameOptions.h"
 #include "game/app/ScreenWork.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/world/Player.h"
 
+#include "app/StartupSettings.h"
 #include "core/SystemInfo.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
@@ -22,7 +24,7 @@
 #include "vfs/ResourceManager.h"
 #include "vfs/SpecialFolders.h"
 
-#include "OneTapPassChain.h"
+#include "EveryInputPassChain.h"
 #include "PassTimes.h"
 #include "SpecialFolderSandbox.h"
 
@@ -52,14 +54,16 @@ constexpr std::int32_t kScreenHeight = 720;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 // The game program's renderer: the deferred scene path, the filmic HDR
 // stage, the sun's shadows and the quality its settings give by default;
-// beside it the lowest settings a player picks, quality 1 and simple HDR.
+// beside it the lowest detail level a player picks in the display options.
 struct RendererSettings
 {
     std::int32_t hdrKind;
     std::int32_t quality;
 };
 constexpr RendererSettings kGameSettings{2, 3};
-constexpr RendererSettings kLowSettings{1, 1};
+constexpr RendererSettings kLowSettings{
+    StartupSettings::HdrKind(DetailLevels::kLevels[DetailLevels::kLow].hdrKindSetting),
+    StartupSettings::Quality(DetailLevels::kLevels[DetailLevels::kLow].qualitySetting)};
 // The base window style, which start-up hands the device.
 constexpr std::uint32_t kDeviceFlags = 1;
 
@@ -340,8 +344,9 @@ void EmptyEngineFrame(benchmark::State& state, RendererSettings settings)
 }
 
 // The floor of the empty frame's pass chain: its passes, recorded from one
-// frame at the game's settings, each with a one-tap shader, and presented.
-void OneTapPassChainFrame(benchmark::State& state)
+// frame at the game's settings, each reading every input once with the
+// engine's filters and writing its outputs, and presented.
+void EveryInputOnceFrame(benchmark::State& state)
 {
     EmptyEngineFrames frames(kGameSettings);
     if (const char* problem = frames.Problem())
@@ -350,7 +355,7 @@ void OneTapPassChainFrame(benchmark::State& state)
         return;
     }
     Renderer& renderer = *GetRenderer();
-    OneTapPassChain chain;
+    EveryInputPassChain chain;
     if (!chain.Record([&frames] { frames.RunFrame(); }))
     {
         state.SkipWithError("the empty frame drew nothing to record");
@@ -399,15 +404,15 @@ void EmptyFramePassTimes(benchmark::State& state)
     TimePasses(state, frames, "EmptyFrame@GameSettings");
 }
 
-void MissionFramePassTimes(benchmark::State& state)
+void MissionFramePassTimes(benchmark::State& state, RendererSettings settings, const char* title)
 {
-    DemoMission mission(kGameSettings);
+    DemoMission mission(settings);
     if (const char* problem = mission.Problem())
     {
         state.SkipWithError(problem);
         return;
     }
-    TimePasses(state, mission, "MissionFrame@GameSettings");
+    TimePasses(state, mission, title);
 }
 
 // The wait a player has from the start to the main menu, the frames drawn
@@ -439,12 +444,15 @@ public:
             const bool loading = game.GetCurrentScreenId() == ScreenId::kLoading;
             if (loading && step == 2)
                 InterfaceManager::Instance().pendingAction = kSkipIntroAction;
+            const bool presenting = game.presentationAllowed;
             game.Update(frameSeconds);
             game.Render();
             const auto now = Clock::now();
             const double seconds = Seconds(now - last);
             last = now;
             frameSeconds = static_cast<float>(std::min(seconds, 0.1));
+            if (presenting)
+                longestFrameSeconds_ = std::max(longestFrameSeconds_, seconds);
             if (loading && step < kStepCount)
                 stepSeconds_[static_cast<std::size_t>(step)] += seconds;
             else if (!loading && step == 0)
@@ -468,6 +476,7 @@ public:
                 afterIntro += seconds;
         }
         state.counters["after_intro_s"] = afterIntro;
+        state.counters["longest_frame_s"] = longestFrameSeconds_;
     }
 
 private:
@@ -479,6 +488,10 @@ private:
     DemoGame demo_;
     double initSeconds_ = 0.0;
     double beforeLoadingSeconds_ = 0.0;
+    // The longest wait from one presented frame to the next, up to the main
+    // menu's first: the loading screen stands still while it lasts. The
+    // wait for the first, behind the boot image, is in the step counters.
+    double longestFrameSeconds_ = 0.0;
     std::array<double, kStepCount> stepSeconds_{};
 };
 
@@ -507,16 +520,16 @@ BENCHMARK_CAPTURE(FrameOfTheDemoMission, game, kGameSettings)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(FrameOfTheDemoMission, low, kLowSettings)
-    ->Name("MissionFrame@Quality1SimpleHdr")
+    ->Name("MissionFrame@LowDetail")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(EmptyEngineFrame, game, kGameSettings)
     ->Name("EmptyFrame@GameSettings")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(OneTapPassChainFrame)->Name("EmptyFrame@OneTapPassChain")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EveryInputOnceFrame)->Name("EmptyFrame@EveryInputOnce")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(EmptyEngineFrame, low, kLowSettings)
-    ->Name("EmptyFrame@Quality1SimpleHdr")
+    ->Name("EmptyFrame@LowDetail")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(EmptyFramePassTimes)
@@ -524,8 +537,13 @@ BENCHMARK(EmptyFramePassTimes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(kTimedFrames);
-BENCHMARK(MissionFramePassTimes)
+BENCHMARK_CAPTURE(MissionFramePassTimes, game, kGameSettings, "MissionFrame@GameSettings")
     ->Name("MissionFrame@PassTimes")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kTimedFrames);
+BENCHMARK_CAPTURE(MissionFramePassTimes, low, kLowSettings, "MissionFrame@LowDetail")
+    ->Name("MissionFrameLowDetail@PassTimes")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(kTimedFrames);

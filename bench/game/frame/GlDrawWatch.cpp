@@ -11,6 +11,7 @@ GlDrawWatch::Callback watchAfter;
 PFNGLDRAWARRAYSINSTANCEDPROC originalDrawArrays = nullptr;
 PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXPROC originalDrawElements = nullptr;
 PFNGLCLEARBUFFERFVPROC originalClear = nullptr;
+GLint clearedBuffer = 0;
 
 template <typename Issue>
 void Watched(bool clear, Issue issue)
@@ -61,5 +62,8 @@ void GLAPIENTRY GlDrawWatch::Clear(GLenum buffer, GLint drawBuffer, const GLfloa
         originalClear(buffer, drawBuffer, value);
         return;
     }
+    clearedBuffer = drawBuffer;
     Watched(true, [&] { originalClear(buffer, drawBuffer, value); });
 }
+
+GLint GlDrawWatch::ClearedBuffer() { return clearedBuffer; }

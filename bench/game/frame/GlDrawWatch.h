@@ -14,6 +14,8 @@ public:
     using Callback = std::function<void(bool clear)>;
 
     static void Run(const std::function<void()>& frame, Callback before, Callback after = {});
+    // The draw buffer of the colour clear being watched.
+    static GLint ClearedBuffer();
 
 private:
     static void GLAPIENTRY DrawArrays(GLenum mode, GLint first, GLsizei count, GLsizei instances);

@@ -8,8 +8,17 @@
 
 #include "GlDrawWatch.h"
 
+#include <time.h>
+
 namespace
 {
+double ProcessCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 // How much of the end of a file's code names the program.
 constexpr std::size_t kTailCharacters = 400;
 
@@ -113,6 +122,7 @@ void PassTimes::Started(bool clear)
     current_ = entry->second;
     glFinish();
     start_ = std::chrono::steady_clock::now();
+    cpuStart_ = ProcessCpuMilliseconds();
 }
 
 void PassTimes::Ended()
@@ -120,6 +130,7 @@ void PassTimes::Ended()
     glFinish();
     Pass& pass = passes_[current_];
     pass.milliseconds += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+    pass.cpuMilliseconds += ProcessCpuMilliseconds() - cpuStart_;
     ++pass.draws;
 }
 
@@ -127,14 +138,16 @@ void PassTimes::Print(std::FILE* out, const char* title) const
 {
     const double frames = std::max(frames_, 1);
     double total = 0.0;
+    double cpuTotal = 0.0;
     std::fprintf(out, "%s: ms a frame, each draw finished alone\n", title);
-    std::fprintf(out, "%-32s %11s %8s %9s\n", "pass", "size", "draws", "ms");
+    std::fprintf(out, "%-32s %11s %8s %9s %9s\n", "pass", "size", "draws", "ms", "cpu_ms");
     for (const Pass& pass : passes_)
     {
         const std::string size = std::to_string(pass.width) + "x" + std::to_string(pass.height);
-        std::fprintf(out, "%-32s %11s %8.1f %9.3f\n", pass.label.c_str(), size.c_str(), pass.draws / frames,
-                     pass.milliseconds / frames);
+        std::fprintf(out, "%-32s %11s %8.1f %9.3f %9.3f\n", pass.label.c_str(), size.c_str(), pass.draws / frames,
+                     pass.milliseconds / frames, pass.cpuMilliseconds / frames);
         total += pass.milliseconds;
+        cpuTotal += pass.cpuMilliseconds;
     }
-    std::fprintf(out, "%-32s %11s %8s %9.3f\n", "sum", "", "", total / frames);
+    std::fprintf(out, "%-32s %11s %8s %9.3f %9.3f\n", "sum", "", "", total / frames, cpuTotal / frames);
 }

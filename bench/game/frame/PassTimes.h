@@ -13,8 +13,10 @@
 // Where a frame's time goes on the GL device: every draw and colour clear
 // run alone, the device finished before and after it, and its time added to
 // its pass (the pixel shader's source file and the target's size) in the
-// order passes first appear. Finishing each draw serialises the frame, so
-// the sum is more than the frame's own time; the shares are what it shows.
+// order passes first appear, beside the CPU time of every thread of the
+// process meanwhile, which a busy machine blurs less. Finishing each draw
+// serialises the frame, so the sum is more than the frame's own time; the
+// shares are what it shows.
 class PassTimes
 {
 public:
@@ -34,6 +36,7 @@ private:
         int height = 0;
         int draws = 0;
         double milliseconds = 0.0;
+        double cpuMilliseconds = 0.0;
     };
 
     std::string Label(bool clear);
@@ -47,5 +50,6 @@ private:
     std::map<std::string, std::size_t> passIndex_;
     std::size_t current_ = 0;
     std::chrono::steady_clock::time_point start_;
+    double cpuStart_ = 0.0;
     int frames_ = 0;
 };
