@@ -40,6 +40,7 @@ void RatioReporter::Record(const Run& run, const std::string& name)
         return;
     const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     measurements_.push_back({caseKey, implementation, seconds * 1e9});
+    growth_.Add(run, seconds * 1e9);
 }
 
 void RatioReporter::Finalize()
@@ -65,4 +66,5 @@ void RatioReporter::Finalize()
         }
     }
     std::printf("(peer/ours above 1 means ours is faster)\n");
+    growth_.Print();
 }

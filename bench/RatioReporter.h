@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GrowthTable.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,7 +11,8 @@
 // peer library's as a ratio. Benchmarks are named "Case@Implementation/args";
 // within one case and argument set, the first implementation registered is
 // ours and every other one is a peer. With repetitions, the medians are
-// compared, so one noisy run does not decide the ratio.
+// compared, so one noisy run does not decide the ratio. Benchmarks that
+// give their input's size get a growth table as well (GrowthTable.h).
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -27,4 +30,5 @@ private:
     void Record(const Run& run, const std::string& name);
 
     std::vector<Measurement> measurements_;
+    GrowthTable growth_;
 };
