@@ -6,13 +6,10 @@
 #include "game/app/HudMessages.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
-#include "game/world/FleetManager.h"
 #include "game/world/ParameterDatabase.h"
-#include "game/world/PartyRelations.h"
 #include "game/world/Player.h"
 #include "game/world/PlayerHost.h"
 #include "game/world/ShipRegistry.h"
-#include "game/world/SolarSystem.h"
 #include "game/world/WorldObjects.h"
 #include "game/world/WorldSoundPlayer.h"
 
@@ -79,17 +76,6 @@ void ReadShipRecord()
                                             false);
 }
 
-void ClearWorld()
-{
-    ShipRegistry::Instance().Clear();
-    PartyRelations::Instance() = PartyRelations();
-    WorldObjects::Instance().Reset();
-    WorldObjects::Instance().ClearShipVectors();
-    HudMessages::Instance().Clear();
-    FleetManager::Instance().Clear();
-    SolarSystem::Instance().Clear();
-}
-
 // Reads the bytes as a game-state document in both encodings, as a save and
 // as a mission file, then writes the state read in that encoding again.
 // Returns the ships built and the bytes written.
@@ -122,7 +108,7 @@ std::uint32_t ReadGameStateDocument(const std::uint8_t* data, std::size_t size)
                 total += static_cast<std::uint32_t>(written->Size());
             }
             player.Release();
-            ClearWorld();
+            GameStateDocument::ClearState();
         }
     }
     explosions.HideAll();
