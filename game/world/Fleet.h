@@ -122,6 +122,8 @@ public:
     // them in turn, as LoadShips would have, and counts the ships as loaded.
     std::unique_ptr<Ship> MakeSavedShip(ElementAttributes& element) const;
     void JoinSavedShips(std::vector<std::unique_ptr<Ship>> ships);
+    // The same for placements, which join at once while there is room.
+    void TakeSavedPlacement(ElementAttributes& element) { TakeShipElement(element, true, true); }
     // Whether to go on; false stops the reading.
     using ShipElementTaker = std::function<bool(ElementAttributes& element)>;
     // Every SHIP element of the saved game state, or of the document the

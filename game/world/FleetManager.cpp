@@ -128,7 +128,7 @@ void FleetManager::LoadShipsInWorld()
     LoadShipsOf(inWorld);
 }
 
-void FleetManager::LoadShipsOf(const std::vector<Fleet*>& fleets)
+void FleetManager::LoadShipsOf(const std::vector<Fleet*>& fleets, bool placementsOnly)
 {
     // The fleets that build from the save, each with the ships made for it
     // so far and the room it has left.
@@ -145,7 +145,7 @@ void FleetManager::LoadShipsOf(const std::vector<Fleet*>& fleets)
     {
         for (Fleet* fleet : fleets)
         {
-            if (!fleet->WantsShips(false) || !fleet->AreShipsLoaded())
+            if (!fleet->WantsShips(placementsOnly) || !fleet->AreShipsLoaded())
                 continue;
             readersById[fleet->GetId()].push_back(readers.size());
             readers.push_back({fleet, {}, fleet->GetRoomForShips()});
@@ -161,6 +161,12 @@ void FleetManager::LoadShipsOf(const std::vector<Fleet*>& fleets)
             for (const std::size_t index : found->second)
             {
                 SavedShipsOf& reader = readers[index];
+                if (placementsOnly)
+                {
+                    // Placements belong to their fleet alone: they join at once.
+                    reader.fleet->TakeSavedPlacement(element);
+                    continue;
+                }
                 std::unique_ptr<Ship> ship = reader.room > 0 ? reader.fleet->MakeSavedShip(element) : nullptr;
                 if (!ship)
                     continue;
@@ -176,12 +182,13 @@ void FleetManager::LoadShipsOf(const std::vector<Fleet*>& fleets)
     {
         if (reader != readers.end() && reader->fleet == fleet)
         {
-            fleet->JoinSavedShips(std::move(reader->ships));
+            if (!placementsOnly)
+                fleet->JoinSavedShips(std::move(reader->ships));
             ++reader;
         }
         else
         {
-            fleet->LoadShips(false);
+            fleet->LoadShips(placementsOnly);
         }
     }
 }

@@ -69,11 +69,11 @@ public:
     // Fleets within kEnterWorldDistance of the player's map position load
     // their ships and enter the world.
     void EnterWorldNear(const Vector4& playerMapPosition, WorldObjects& world);
-    // Fleet::LoadShips(false) for each fleet in turn, with the saved game
-    // state read once for all of them rather than once for each: a save of
-    // many fleets loads in time linear in its size. The ships are
-    // registered in the same order.
-    void LoadShipsOf(const std::vector<Fleet*>& fleets);
+    // Fleet::LoadShips(placementsOnly) for each fleet in turn, with the
+    // saved game state read once for all of them rather than once for
+    // each: a save of many fleets loads in time linear in its size. Ships
+    // are registered in the same order.
+    void LoadShipsOf(const std::vector<Fleet*>& fleets, bool placementsOnly = false);
     // The same for every fleet in the world, as a save's load ends.
     void LoadShipsInWorld();
     // Every fleet leaves the cleared world, in list order.

@@ -440,6 +440,14 @@ TEST_F(FleetTest, FleetsLoadingTogetherBuildWhatEachWouldAloneInTheSameOrder)
         state.format = PT_BML;
         return true;
     });
+    // Placements come from the same reading, each fleet's in the save's
+    // order.
+    manager.LoadShipsOf({fleets[1], fleets[2]}, true);
+    for (const Fleet* fleet : {fleets[1], fleets[2]})
+    {
+        ASSERT_EQ(fleet->GetPlacementCount(), 2u);
+        EXPECT_EQ(fleet->GetPlacements()[1].id, 12);
+    }
 
     manager.LoadShipsOf(fleets);
     std::vector<std::int32_t> registered;
