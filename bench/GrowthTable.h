@@ -1,28 +1,39 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
-// How a cost grows with its input: for every case and implementation
-// measured at sizes 1x, 10x, 100x ... of its smallest size (the last
-// argument, "Case@Impl/8", "/80", "/800"), the time at each size over the
-// time at the smallest. Time that grows as the size does gives the size's
-// own factor; a quadratic cost shows as its square.
+// How a benchmark's time grows with its input: benchmarks that set the
+// counter "size" and are named "Case@Implementation/.../<size>" are
+// compared, within one name, with their smallest size. Linear growth shows
+// a time ratio equal to the size ratio.
 class GrowthTable
 {
 public:
-    void Add(const std::string& caseKey, const std::string& implementation, double nanosecondsPerIteration);
-    // Prints nothing when no case was measured at such sizes.
+    static constexpr const char* kSizeCounter = "size";
+
+    // Runs without the size counter are left out.
+    void Add(const benchmark::BenchmarkReporter::Run& run, double nanosecondsPerIteration);
     void Print() const;
 
 private:
-    struct Point
+    struct Measurement
     {
-        std::string caseName;
-        std::string implementation;
+        std::string series;
         double size;
-        double nanoseconds;
+        double nanosecondsPerIteration;
     };
 
-    std::vector<Point> points_;
+    std::vector<Measurement> measurements_;
 };
+
+// The sizes of a growth benchmark, 1x, 10x and 100x the smallest:
+// BENCHMARK(...)->Apply(GrowthSizes<1000>).
+template <std::int64_t kSmallest>
+void GrowthSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(kSmallest)->Arg(10 * kSmallest)->Arg(100 * kSmallest);
+}

@@ -41,7 +41,7 @@ void RatioReporter::Record(const Run& run, const std::string& name)
     const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     const auto cpu = run.counters.find("cpu_ms");
     measurements_.push_back({caseKey, implementation, seconds * 1e9, cpu != run.counters.end() ? cpu->second.value : 0.0});
-    growth_.Add(caseKey, implementation, seconds * 1e9);
+    growth_.Add(run, seconds * 1e9);
 }
 
 void RatioReporter::Finalize()

@@ -12,7 +12,9 @@
 // within one case and argument set, the first implementation registered is
 // ours and every other one is a peer. With repetitions, the medians are
 // compared, so one noisy run does not decide the ratio. A case whose runs
-// count the process's CPU time a frame ("cpu_ms") gets that ratio too.
+// count the process's CPU time a frame ("cpu_ms") gets that ratio too, and
+// benchmarks that give their input's size get a growth table as well
+// (GrowthTable.h).
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:

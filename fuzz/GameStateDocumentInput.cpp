@@ -6,13 +6,12 @@
 #include "game/app/HudMessages.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
+#include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
 #include "game/world/ParameterDatabase.h"
-#include "game/world/PartyRelations.h"
 #include "game/world/Player.h"
 #include "game/world/PlayerHost.h"
 #include "game/world/ShipRegistry.h"
-#include "game/world/SolarSystem.h"
 #include "game/world/WorldObjects.h"
 #include "game/world/WorldSoundPlayer.h"
 
@@ -23,6 +22,7 @@
 #include "vfs/DataFormat.h"
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -79,20 +79,31 @@ void ReadShipRecord()
                                             false);
 }
 
-void ClearWorld()
+// The fleets of a save build their saved ships from the same bytes, as the
+// load's end and the mission's start have them do.
+void LoadSavedFleetShips(const std::uint8_t* data, std::size_t size, std::int32_t encoding,
+                         const ShipSurroundings& surroundings)
 {
-    ShipRegistry::Instance().Clear();
-    PartyRelations::Instance() = PartyRelations();
-    WorldObjects::Instance().Reset();
-    WorldObjects::Instance().ClearShipVectors();
-    HudMessages::Instance().Clear();
-    FleetManager::Instance().Clear();
-    SolarSystem::Instance().Clear();
+    FleetManager& manager = FleetManager::Instance();
+    manager.SetShipSurroundings(&surroundings);
+    manager.SetSavedStateSource([=](SavedGameState& state) {
+        state.bytes = data;
+        state.length = static_cast<std::uint32_t>(size);
+        state.format = encoding;
+        return true;
+    });
+    std::vector<Fleet*> fleets;
+    for (const std::unique_ptr<Fleet>& fleet : manager.GetFleets())
+        fleets.push_back(fleet.get());
+    manager.LoadShipsOf(fleets);
+    manager.SetSavedStateSource({});
+    manager.SetShipSurroundings(nullptr);
 }
 
 // Reads the bytes as a game-state document in both encodings, as a save and
-// as a mission file, then writes the state read in that encoding again.
-// Returns the ships built and the bytes written.
+// as a mission file, then writes the state read in that encoding again; a
+// save's fleets build their ships. Returns the ships built and the bytes
+// written.
 std::uint32_t ReadGameStateDocument(const std::uint8_t* data, std::size_t size)
 {
     static const bool ready = ScratchFolder::UseAsRoot(GetResourceManager(), kGameStateReader);
@@ -115,6 +126,8 @@ std::uint32_t ReadGameStateDocument(const std::uint8_t* data, std::size_t size)
             MemoryStream stream;
             if (stream.Open(data, size, OpenMode::kRead) && document.ReadStream(stream, encoding, fullState))
             {
+                if (fullState)
+                    LoadSavedFleetShips(data, size, encoding, surroundings);
                 total += static_cast<std::uint32_t>(ShipRegistry::Instance().GetShips().size());
                 const std::unique_ptr<MemoryStream> written = document.WriteToStream(encoding);
                 if (!written)
@@ -122,7 +135,7 @@ std::uint32_t ReadGameStateDocument(const std::uint8_t* data, std::size_t size)
                 total += static_cast<std::uint32_t>(written->Size());
             }
             player.Release();
-            ClearWorld();
+            GameStateDocument::ClearState();
         }
     }
     explosions.HideAll();

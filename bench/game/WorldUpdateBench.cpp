@@ -1,3 +1,5 @@
+#include "SilentWorld.h"
+
 #include "game/world/Bullet.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
@@ -8,7 +10,6 @@
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/WorldObjects.h"
-#include "game/world/WorldSoundPlayer.h"
 
 #include "core/BinaryDataCodec.h"
 #include "core/DataWriter.h"
@@ -60,18 +61,6 @@ constexpr std::int32_t kRed = 3;
 const Vector4 kFarAway = {0.0f, 0.0f, -5000.0f, 0.0f};
 // Ships and shots show the same small generated model.
 constexpr const char* kModel = "Combat.mod";
-
-// Sound is not what is measured.
-struct SilentWorld : WorldSoundPlayer
-{
-    void PlaySound(std::int32_t) override {}
-    void PlaySoundAt(const Vector4&, const Vector4&, std::int32_t) override {}
-    void UpdateLoopSound(LoopSoundHandle&, const Vector4&, const Vector4&, const Vector4&, std::int32_t, bool,
-                         float) override
-    {
-    }
-    void StopVoice(LoopSoundHandle&) override {}
-};
 
 class RecordWriter
 {

@@ -1,3 +1,5 @@
+#include "GrowthTable.h"
+
 #include "vfs/DataFormat.h"
 #include "vfs/ResourceManager.h"
 
@@ -58,9 +60,12 @@ namespace
         return root;
     }
 
-    // "d/d/.../" of that many levels.
-    std::string Levels(std::int64_t count)
+    // "d/d/.../" of the benchmark's number of levels, which the growth
+    // table compares.
+    std::string Levels(benchmark::State& state)
     {
+        const std::int64_t count = state.range(0);
+        state.counters[GrowthTable::kSizeCounter] = static_cast<double>(count);
         std::string folders;
         for (std::int64_t level = 0; level < count; ++level)
             folders += "d/";
@@ -75,7 +80,7 @@ namespace
             state.SkipWithError("no scratch folder");
             return;
         }
-        const String path(("root://" + Levels(state.range(0)) + "file.bin").c_str());
+        const String path(("root://" + Levels(state) + "file.bin").c_str());
         for (auto _ : state)
         {
             std::unique_ptr<Stream> stream;
@@ -99,7 +104,7 @@ namespace
             state.SkipWithError("no scratch folder");
             return;
         }
-        const std::string folder = scratch.Folder() + Levels(state.range(0));
+        const std::string folder = scratch.Folder() + Levels(state);
         for (auto _ : state)
         {
             std::filesystem::create_directories(folder);
@@ -111,7 +116,7 @@ namespace
     void ResourceManagerFolders(benchmark::State& state)
     {
         ScratchRoot& scratch = Scratch();
-        const String path(("root://" + Levels(state.range(0))).c_str());
+        const String path(("root://" + Levels(state)).c_str());
         for (auto _ : state)
         {
             if (!scratch.IsReady() || !scratch.Manager().CreateDirectories(path))
@@ -126,7 +131,7 @@ namespace
     void FilesystemFolders(benchmark::State& state)
     {
         ScratchRoot& scratch = Scratch();
-        const std::string folder = scratch.Folder() + Levels(state.range(0));
+        const std::string folder = scratch.Folder() + Levels(state);
         for (auto _ : state)
         {
             std::filesystem::create_directories(folder);
@@ -136,11 +141,11 @@ namespace
 }
 
 // Ours first: std::filesystem is the peer. Sizes 1x, 10x and 100x.
-BENCHMARK(ResourceManagerWrite)->Name("DeepFileWrite@ResourceManager")->Arg(8)->Arg(80)->Arg(800)
+BENCHMARK(ResourceManagerWrite)->Name("DeepFileWrite@ResourceManager")->Apply(GrowthSizes<8>)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(FilesystemWrite)->Name("DeepFileWrite@std::filesystem")->Arg(8)->Arg(80)->Arg(800)
+BENCHMARK(FilesystemWrite)->Name("DeepFileWrite@std::filesystem")->Apply(GrowthSizes<8>)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(ResourceManagerFolders)->Name("DeepFolders@ResourceManager")->Arg(8)->Arg(80)->Arg(800)
+BENCHMARK(ResourceManagerFolders)->Name("DeepFolders@ResourceManager")->Apply(GrowthSizes<8>)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(FilesystemFolders)->Name("DeepFolders@std::filesystem")->Arg(8)->Arg(80)->Arg(800)
+BENCHMARK(FilesystemFolders)->Name("DeepFolders@std::filesystem")->Apply(GrowthSizes<8>)
     ->Unit(benchmark::kMicrosecond);

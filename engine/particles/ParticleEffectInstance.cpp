@@ -95,7 +95,7 @@ void ParticleEffectInstance::MeasureBounds()
     Vector4 low;
     Vector4 high;
     runtime_->effectData->GetDefinitionBounds(low, high);
-    const bool attached = owner_ != nullptr && owner_->parent != nullptr;
+    const bool attached = owner_ != nullptr && owner_->GetParent() != nullptr;
     if (!attached && IsNegligibleInstanceBox(low, high))
         return;
     TransformAabb(world, low, high);

@@ -19,10 +19,10 @@ const Matrix4& SceneParticleOwner::GetWorldMatrix() const
 
 const ParticleSceneObject* SceneParticleOwner::GetParent() const
 {
-    if (object_.parent == nullptr)
+    if (object_.GetParent() == nullptr)
         return nullptr;
-    if (!parent_ || &parent_->object_ != object_.parent)
-        parent_ = std::make_unique<SceneParticleOwner>(*object_.parent);
+    if (!parent_ || &parent_->object_ != object_.GetParent())
+        parent_ = std::make_unique<SceneParticleOwner>(*object_.GetParent());
     return parent_.get();
 }
 

@@ -65,7 +65,7 @@ std::int32_t ModelSceneObject::UpdateTransform()
         return 0;
     ComputeFrameMatrix(worldMatrix);
     // The own bone is moved onto the parent's point.
-    if (parent != nullptr)
+    if (GetParent() != nullptr)
     {
         if (const SkeletonBone* bone = GetSkeletonBone(ownBone))
         {
@@ -186,13 +186,11 @@ void ModelSceneObject::CollectLights(const std::vector<RenderLight*>& lights)
 
 void ModelSceneObject::CollectSceneLights(const std::vector<RenderLight*>& lights)
 {
-    for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
-    {
-        SceneObject* object = GetSceneObject(index);
-        const std::int32_t type = object->GetType();
-        if ((object->flags & kFlagGatherLights) != 0 && (type == kModelInstance || type == kModelObject))
-            static_cast<ModelSceneObject*>(object)->CollectLights(lights);
-    }
+    ForEachSceneObject([&lights](SceneObject& object) {
+        const std::int32_t type = object.GetType();
+        if ((object.flags & kFlagGatherLights) != 0 && (type == kModelInstance || type == kModelObject))
+            static_cast<ModelSceneObject&>(object).CollectLights(lights);
+    });
 }
 
 void ModelSceneObject::OnResourceReloaded()

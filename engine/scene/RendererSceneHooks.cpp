@@ -116,31 +116,31 @@ private:
     static void UpdateSceneObjects(Renderer& renderer)
     {
         // What Render drew last frame no longer counts, visible now or not.
-        for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
-            if (SceneObject* object = GetSceneObject(index); object->GetType() == SceneObject::kVisualEffectObject)
-                static_cast<VisualEffectObject*>(object)->BeginFrame();
+        ForEachSceneObject([](SceneObject& object) {
+            if (object.GetType() == SceneObject::kVisualEffectObject)
+                static_cast<VisualEffectObject&>(object).BeginFrame();
+        });
         if (!renderer.sceneEnabled)
             return;
-        // Each walk reads the count anew: an update may destroy objects.
-        for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
-            if (SceneObject* object = GetSceneObject(index); object->IsVisible())
-            {
-                object->Update();
-                CountSceneObject(renderer, *object);
-            }
-        for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
-            if (SceneObject* object = GetSceneObject(index); object->IsVisible())
-                object->UpdateTransform();
-        for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
-        {
-            SceneObject* object = GetSceneObject(index);
-            if (!object->IsVisible())
-                continue;
-            if (object->GetType() == SceneObject::kVisualEffectObject)
-                renderer.effectObjects.push_back(object);
+        // An update may make and destroy objects; the walks see them.
+        ForEachSceneObject([&renderer](SceneObject& object) {
+            if (!object.IsVisible())
+                return;
+            object.Update();
+            CountSceneObject(renderer, object);
+        });
+        ForEachSceneObject([](SceneObject& object) {
+            if (object.IsVisible())
+                object.UpdateTransform();
+        });
+        ForEachSceneObject([&renderer](SceneObject& object) {
+            if (!object.IsVisible())
+                return;
+            if (object.GetType() == SceneObject::kVisualEffectObject)
+                renderer.effectObjects.push_back(&object);
             else
-                object->Render();
-        }
+                object.Render();
+        });
     }
 
     static void CountSceneObject(Renderer& renderer, const SceneObject& object)

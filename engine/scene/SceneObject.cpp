@@ -7,35 +7,54 @@
 SceneObject::SceneObject() : localMatrix(IdentityMatrix()), worldMatrix(IdentityMatrix())
 {
     const SceneLockGuard guard;
-    AppendSceneObject(this);
+    SceneRegistry::Instance().Append(*this);
 }
 
 SceneObject::~SceneObject()
 {
     const SceneLockGuard guard;
-    for (std::size_t index = 0; index < GetSceneObjectCount();)
-    {
-        SceneObject* entry = GetSceneObject(index);
-        if (entry == this)
-        {
-            RemoveSceneObjectAt(index);
-            continue;
-        }
-        entry->ForgetObject(this);
-        ++index;
-    }
+    SceneRegistry::Instance().Remove(*this);
+    Unlink();
+    while (firstDependant_ != nullptr)
+        firstDependant_->ForgetObject(this);
+}
+
+void SceneObject::LinkTo(SceneObject& target)
+{
+    previousDependant_ = nullptr;
+    nextDependant_ = target.firstDependant_;
+    if (nextDependant_ != nullptr)
+        nextDependant_->previousDependant_ = this;
+    target.firstDependant_ = this;
+}
+
+void SceneObject::Unlink()
+{
+    SceneObject* target = parent != nullptr ? parent : pendingTarget;
+    if (target == nullptr)
+        return;
+    if (previousDependant_ != nullptr)
+        previousDependant_->nextDependant_ = nextDependant_;
+    else
+        target->firstDependant_ = nextDependant_;
+    if (nextDependant_ != nullptr)
+        nextDependant_->previousDependant_ = previousDependant_;
+    previousDependant_ = nullptr;
+    nextDependant_ = nullptr;
 }
 
 void SceneObject::ForgetObject(const SceneObject* dying)
 {
     if (parent == dying)
     {
+        Unlink();
         // The bone indices stay: they say where the object hung.
         parent = nullptr;
         flags &= ~kFlagVisible;
     }
     if (pendingTarget == dying)
     {
+        Unlink();
         attachTargetName = String();
         attachOwnName = String();
         pendingTarget = nullptr;
@@ -103,6 +122,7 @@ bool SceneObject::WouldCloseCycle(const SceneObject* target) const
 
 void SceneObject::ClearAttachment()
 {
+    Unlink();
     attachTargetName = String();
     attachOwnName = String();
     pendingTarget = nullptr;
@@ -114,12 +134,14 @@ void SceneObject::ClearAttachment()
 
 bool SceneObject::SetAttachment(SceneObject* newParent, std::int32_t newParentBone, std::int32_t newOwnBone)
 {
+    const SceneLockGuard guard;
     ClearAttachment();
     if (WouldCloseCycle(newParent))
         return false;
     parent = newParent;
     if (parent != nullptr)
     {
+        LinkTo(*parent);
         parentBone = newParentBone;
         ownBone = newOwnBone;
     }
@@ -139,6 +161,7 @@ std::int32_t SceneObject::AttachToLocator(SceneObject* target, const char* targe
 
 std::int32_t SceneObject::Attach(SceneObject* target, const char* targetName, const char* ownName, bool locators)
 {
+    const SceneLockGuard guard;
     if (target == nullptr || WouldCloseCycle(target))
     {
         ClearAttachment();
@@ -158,6 +181,7 @@ std::int32_t SceneObject::Attach(SceneObject* target, const char* targetName, co
     attachTargetName = targetText;
     attachOwnName = ownText;
     pendingTarget = target;
+    LinkTo(*target);
     pendingIsLocator = locators;
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/Vector4.h"
 #include "render/RenderItemOwner.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Base of everything placed in the 3D scene. Every object enters the scene
@@ -12,7 +13,10 @@
 // the renderer's frame is the only place that updates, transforms and
 // renders the registered objects. An object may hang on a bone or locator
 // of another one; while either skeleton is still loading the attachment
-// waits and is resolved by the kind's Update.
+// waits and is resolved by the kind's Update. The objects that hang or wait
+// on an object are linked to it, so a dying object reaches them without
+// walking the registry; attachments change only through the operations
+// below, which take the scene lock.
 class SceneObject : public RenderItemOwner
 {
 public:
@@ -67,6 +71,9 @@ public:
     // After a model reload: kinds rebind to the new data.
     virtual void OnResourceReloaded() {}
 
+    SceneObject* GetParent() const { return parent; }
+    // The target of an attachment that waits for a skeleton, or null.
+    SceneObject* GetPendingTarget() const { return pendingTarget; }
     // Bit 0x1 set here and on every parent.
     bool IsVisible() const;
     // Attaches to parent (null detaches), dropping any pending attachment.
@@ -96,14 +103,12 @@ public:
 
     String attachTargetName;
     String attachOwnName;
-    SceneObject* pendingTarget = nullptr;
     bool pendingIsLocator = false;
     Matrix4 localMatrix;
     Matrix4 worldMatrix;
     std::uint32_t flags = kInitialFlags;
     // ORed into the flags of every draw record the object's parts submit.
     std::uint32_t extraDrawFlags = 0;
-    SceneObject* parent = nullptr;
     std::int32_t parentBone = kOwnFrame;
     std::int32_t ownBone = kOwnFrame;
     std::int32_t renderLayer = kDefaultRenderLayer;
@@ -123,12 +128,27 @@ protected:
     std::int32_t CallRenderCallback() { return renderCallback ? renderCallback(this, renderUserData) : 0; }
 
 private:
+    friend class SceneRegistry;
     using Lookup = std::int32_t (SceneObject::*)(const String&) const;
 
     std::int32_t Attach(SceneObject* target, const char* targetName, const char* ownName, bool locators);
     // True when target is this object or hangs below it.
     bool WouldCloseCycle(const SceneObject* target) const;
     void ClearAttachment();
+    // Joins the dependants of target, which this object hangs or waits on.
+    void LinkTo(SceneObject& target);
+    // Leaves the dependants of the object this one hangs or waits on.
+    void Unlink();
     // Forgets every link to an object that is being destroyed.
     void ForgetObject(const SceneObject* dying);
+
+    SceneObject* pendingTarget = nullptr;
+    SceneObject* parent = nullptr;
+    // The objects whose parent or pending target this is, a list linked
+    // through their own previous and next fields.
+    SceneObject* firstDependant_ = nullptr;
+    SceneObject* previousDependant_ = nullptr;
+    SceneObject* nextDependant_ = nullptr;
+    // Where the registry keeps this object.
+    std::size_t registrySlot_ = 0;
 };

@@ -1,49 +1,119 @@
 #include "scene/SceneRegistry.h"
 
-#include "core/CriticalSection.h"
 #include "scene/SceneObject.h"
-
-#include <vector>
 
 namespace
 {
-    struct SceneRegistryState
-    {
-        SceneRegistryState() { lock.Create(); }
-
-        CriticalSection lock;
-        std::vector<SceneObject*> objects;
-    };
-
-    // Made on first use and never destroyed: objects freed by exit-time
-    // destructors still find their lock.
-    SceneRegistryState& SceneRegistryInstance()
-    {
-        static SceneRegistryState* const state = new SceneRegistryState();
-        return *state;
-    }
-
-    // The first registered object of the kind, or null.
-    SceneObject* FirstSceneObjectOfType(std::int32_t type)
+    // The next registered object from index on that pick accepts, or null;
+    // index moves past it.
+    template <typename Pick>
+    SceneObject* NextSceneObjectWhere(std::size_t& index, Pick pick)
     {
         const SceneLockGuard guard;
-        for (SceneObject* object : SceneRegistryInstance().objects)
-            if (object->GetType() == type)
+        const SceneRegistry& registry = SceneRegistry::Instance();
+        while (index < registry.GetSlotCount())
+        {
+            SceneObject* object = registry.GetSlot(index++);
+            if (object != nullptr && pick(*object))
                 return object;
+        }
         return nullptr;
     }
 
-    SceneObject* FirstSceneObject()
+    // Deletes, in order of construction, every registered object that pick
+    // accepts, objects made meanwhile included. The lock is held only while
+    // looking: each destructor takes it, and may delete others with it.
+    template <typename Pick>
+    void DeleteSceneObjectsWhere(Pick pick)
     {
+        SceneRegistry& registry = SceneRegistry::Instance();
+        {
+            const SceneLockGuard guard;
+            registry.Pin();
+        }
+        std::size_t index = 0;
+        while (SceneObject* doomed = NextSceneObjectWhere(index, pick))
+            delete doomed;
         const SceneLockGuard guard;
-        const std::vector<SceneObject*>& objects = SceneRegistryInstance().objects;
-        return objects.empty() ? nullptr : objects.front();
+        registry.Unpin();
     }
+}
+
+SceneRegistry& SceneRegistry::Instance()
+{
+    // Made on first use and never destroyed: objects freed by exit-time
+    // destructors still find their lock.
+    static SceneRegistry* const registry = new SceneRegistry();
+    return *registry;
+}
+
+SceneRegistry::SceneRegistry()
+{
+    lock_.Create();
+}
+
+void SceneRegistry::Append(SceneObject& object)
+{
+    object.registrySlot_ = slots_.size();
+    slots_.push_back(&object);
+}
+
+void SceneRegistry::Remove(SceneObject& object)
+{
+    const std::size_t slot = object.registrySlot_;
+    if (slot >= slots_.size() || slots_[slot] != &object)
+        return;
+    slots_[slot] = nullptr;
+    ++emptySlots_;
+    CloseUpIfSparse();
+}
+
+void SceneRegistry::Unpin()
+{
+    if (pins_ > 0)
+        --pins_;
+    CloseUpIfSparse();
+}
+
+void SceneRegistry::CloseUpIfSparse()
+{
+    // Empty slots at the end move nothing when they go.
+    while (!slots_.empty() && slots_.back() == nullptr)
+    {
+        slots_.pop_back();
+        --emptySlots_;
+    }
+    // Closing up only once half the slots are empty keeps a removal's
+    // share of the work constant.
+    if (pins_ > 0 || emptySlots_ * 2 <= slots_.size())
+        return;
+    std::size_t kept = 0;
+    for (SceneObject* object : slots_)
+    {
+        if (object == nullptr)
+            continue;
+        object->registrySlot_ = kept;
+        slots_[kept++] = object;
+    }
+    slots_.resize(kept);
+    emptySlots_ = 0;
+}
+
+SceneWalkGuard::SceneWalkGuard()
+{
+    LockSceneObjects();
+    SceneRegistry::Instance().Pin();
+}
+
+SceneWalkGuard::~SceneWalkGuard()
+{
+    SceneRegistry::Instance().Unpin();
+    UnlockSceneObjects();
 }
 
 CriticalSection& GetSceneLock()
 {
-    return SceneRegistryInstance().lock;
+    return SceneRegistry::Instance().GetLock();
 }
 
 void LockSceneObjects()
@@ -58,47 +128,24 @@ void UnlockSceneObjects()
 
 std::size_t GetSceneObjectCount()
 {
-    return SceneRegistryInstance().objects.size();
-}
-
-SceneObject* GetSceneObject(std::size_t index)
-{
-    const std::vector<SceneObject*>& objects = SceneRegistryInstance().objects;
-    return index < objects.size() ? objects[index] : nullptr;
-}
-
-void AppendSceneObject(SceneObject* object)
-{
-    SceneRegistryInstance().objects.push_back(object);
-}
-
-void RemoveSceneObjectAt(std::size_t index)
-{
-    std::vector<SceneObject*>& objects = SceneRegistryInstance().objects;
-    if (index < objects.size())
-        objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(index));
+    return SceneRegistry::Instance().GetCount();
 }
 
 void DeleteEffectObjects()
 {
-    // Each deletion may take other objects with it, so the search starts
-    // over every time.
-    while (SceneObject* effect = FirstSceneObjectOfType(SceneObject::kVisualEffectObject))
-        delete effect;
+    DeleteSceneObjectsWhere(
+        [](const SceneObject& object) { return object.GetType() == SceneObject::kVisualEffectObject; });
 }
 
 void DeleteAllSceneObjects()
 {
     DeleteEffectObjects();
-    while (SceneObject* object = FirstSceneObject())
-        delete object;
+    DeleteSceneObjectsWhere([](const SceneObject&) { return true; });
 }
 
 void NotifySceneObjectsReloaded()
 {
-    const SceneLockGuard guard;
-    for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
-        GetSceneObject(index)->OnResourceReloaded();
+    ForEachSceneObject([](SceneObject& object) { object.OnResourceReloaded(); });
 }
 
 void SceneObject::InitRegistryLock()

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <cstddef>
+#include "core/CriticalSection.h"
 
-class CriticalSection;
+#include <cstddef>
+#include <vector>
+
 class SceneObject;
 
 // The process-wide list of scene objects in order of construction and the
@@ -23,20 +25,77 @@ public:
     SceneLockGuard& operator=(const SceneLockGuard&) = delete;
 };
 
-// The walk of the registry; callers hold the scene lock. Objects may be
-// destroyed during a walk, so walkers go by index and read the count anew.
+// The list itself, for the base constructor and destructor and the walks.
+// An object leaves it in constant time: its slot is emptied and the slots
+// are closed up, keeping the order of the others, once the empty ones are
+// the majority and no walk holds a place in the list. Callers hold the
+// scene lock.
+class SceneRegistry
+{
+public:
+    static SceneRegistry& Instance();
+
+    SceneRegistry(const SceneRegistry&) = delete;
+    SceneRegistry& operator=(const SceneRegistry&) = delete;
+
+    CriticalSection& GetLock() { return lock_; }
+    // Registered objects, not counting emptied slots.
+    std::size_t GetCount() const { return slots_.size() - emptySlots_; }
+    // The slots in order of construction; an emptied one is null.
+    std::size_t GetSlotCount() const { return slots_.size(); }
+    SceneObject* GetSlot(std::size_t index) const { return index < slots_.size() ? slots_[index] : nullptr; }
+
+    void Append(SceneObject& object);
+    void Remove(SceneObject& object);
+    // While pinned, slot indices stay as they are: a walk may go on from
+    // its index whatever was destroyed meanwhile.
+    void Pin() { ++pins_; }
+    void Unpin();
+
+private:
+    SceneRegistry();
+
+    void CloseUpIfSparse();
+
+    CriticalSection lock_;
+    std::vector<SceneObject*> slots_;
+    std::size_t emptySlots_ = 0;
+    std::size_t pins_ = 0;
+};
+
+// Holds the scene lock and the slot indices for a scope.
+class SceneWalkGuard
+{
+public:
+    SceneWalkGuard();
+    ~SceneWalkGuard();
+    SceneWalkGuard(const SceneWalkGuard&) = delete;
+    SceneWalkGuard& operator=(const SceneWalkGuard&) = delete;
+};
+
+// Calls visit(object) for every registered object in order of
+// construction, under the scene lock. A visit may make and destroy objects:
+// one destroyed before its turn is passed over, one made is visited in its
+// turn at the end.
+template <typename Visit>
+void ForEachSceneObject(Visit visit)
+{
+    const SceneWalkGuard walk;
+    const SceneRegistry& registry = SceneRegistry::Instance();
+    for (std::size_t index = 0; index < registry.GetSlotCount(); ++index)
+    {
+        if (SceneObject* object = registry.GetSlot(index))
+            visit(*object);
+    }
+}
+
+// Registered objects; the caller holds the scene lock.
 std::size_t GetSceneObjectCount();
-SceneObject* GetSceneObject(std::size_t index);
 
 // Deletes every registered visual-effect object.
 void DeleteEffectObjects();
 // Deletes every registered object, visual-effect objects first. Neither
-// holds the lock itself: each destructor takes it.
+// holds the lock while it deletes: each destructor takes it.
 void DeleteAllSceneObjects();
 // Tells every registered object, in order, that a model was reloaded.
 void NotifySceneObjectsReloaded();
-
-// For the base constructor and destructor, under the scene lock; removal
-// keeps the order of the others.
-void AppendSceneObject(SceneObject* object);
-void RemoveSceneObjectAt(std::size_t index);

@@ -35,12 +35,10 @@ namespace
     template <typename Visit>
     void ForEachVisualEffectObject(Visit visit)
     {
-        for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
-        {
-            SceneObject* object = GetSceneObject(index);
-            if (object->GetType() == SceneObject::kVisualEffectObject)
-                visit(*static_cast<VisualEffectObject*>(object));
-        }
+        ForEachSceneObject([&visit](SceneObject& object) {
+            if (object.GetType() == SceneObject::kVisualEffectObject)
+                visit(static_cast<VisualEffectObject&>(object));
+        });
     }
 }
 

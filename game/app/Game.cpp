@@ -2015,13 +2015,7 @@ void Game::FinishLoad(bool fullState)
             ship->SetFreeFlight(0.0f);
     }
     if (fullState)
-    {
-        for (const std::unique_ptr<Fleet>& fleet : FleetManager::Instance().GetFleets())
-        {
-            if (fleet->IsInWorld())
-                fleet->LoadShips(false);
-        }
-    }
+        FleetManager::Instance().LoadShipsInWorld();
     FleetManager::Instance().RepairParties(kGameRepairedPartyMask);
     ShipRegistry::Instance().HealParties(kGameRepairedPartyMask);
 }

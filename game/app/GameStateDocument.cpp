@@ -267,3 +267,16 @@ std::int32_t GameStateDocument::EncodingOfPath(const String& path)
     }
     return PT_BML;
 }
+
+void GameStateDocument::ClearState()
+{
+    WorldObjects& world = WorldObjects::Instance();
+    world.Reset();
+    world.ClearShipVectors();
+    // The fleets and the world point at the registry's ships.
+    FleetManager::Instance().Clear();
+    ShipRegistry::Instance().Clear();
+    HudMessages::Instance().Clear();
+    SolarSystem::Instance().Clear();
+    PartyRelations::Instance() = PartyRelations();
+}

@@ -48,6 +48,10 @@ public:
     bool ReadFile(const String& path, bool fullState) const;
     // The XML form for a name ending in "tml" (any case), else the chunk form.
     static std::int32_t EncodingOfPath(const String& path);
+    // Empties what the reader fills outside the game and the player: the
+    // world's objects and ship vectors, the fleets, the ship registry, the
+    // messages, the planets and the party relations.
+    static void ClearState();
 
     // The mission files' sun flares, in texture coordinates along the line
     // from the sun through the screen's centre.

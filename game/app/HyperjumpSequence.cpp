@@ -77,11 +77,10 @@ void HyperjumpSequence::LoadArrivingFleets()
     const Vector4 target = player_.GetJumpTarget();
     for (const std::unique_ptr<Fleet>& fleet : fleets_.GetFleets())
     {
-        if (FleetManager::MapDistance(fleet->GetPosition(), target) >= FleetManager::kEnterWorldDistance)
-            continue;
-        fleet->LoadShips(true);
-        arrivals_.push_back(fleet.get());
+        if (FleetManager::MapDistance(fleet->GetPosition(), target) < FleetManager::kEnterWorldDistance)
+            arrivals_.push_back(fleet.get());
     }
+    fleets_.LoadShipsOf(arrivals_, true);
 }
 
 void HyperjumpSequence::Travel(float frameTime)

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+class ParameterDatabase;
+struct FxCacheParams;
+
 // An effect entity of the cache, handed out while in use.
 class CachedEffect : public GameEntity
 {
@@ -44,8 +47,10 @@ public:
     // from its start; with create, a new one from the record when none is
     // free (the record's fx1, fx2, fx3 in turn). Null otherwise.
     CachedEffect* Get(std::int32_t id, bool create);
-    // Makes cacheAmount entities for every FX_CACHE record, then frees them.
+    // Makes cacheAmount entities for every FX_CACHE record of the game's
+    // parameters, or of the given ones, then frees them.
     void Preload();
+    void Preload(const ParameterDatabase& parameters);
     // Deletes every entity and list.
     void Clear();
 
@@ -53,8 +58,12 @@ public:
 
 private:
     EffectList& ListOf(std::int32_t id);
+    EffectList& AppendList(std::int32_t id);
+    static std::size_t CountFree(const EffectList& list);
     static CachedEffect* TakeFree(EffectList& list, std::size_t from, std::size_t to);
-    static CachedEffect* Create(EffectList& list, std::int32_t id);
+    // From the cursor on, then from the start.
+    static CachedEffect* TakeNextFree(EffectList& list);
+    static CachedEffect* Create(EffectList& list, const FxCacheParams& record);
 
     std::vector<std::unique_ptr<EffectList>> lists_;
 };

@@ -178,24 +178,20 @@ std::int32_t Fleet::GetValue() const
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
+bool Fleet::WantsShips(bool placementsOnly) const
+{
+    return !((placementsOnly && !placements_.empty()) || !ships_.empty() || inactiveTime_ > 0.0f || state_ == kGone);
+}
+
 void Fleet::LoadShips(bool placementsOnly)
 {
-    if ((placementsOnly && !placements_.empty()) || !ships_.empty() || inactiveTime_ > 0.0f || state_ == kGone)
+    if (!WantsShips(placementsOnly))
         return;
     SavedGameState saved;
     if (shipsLoaded_ && FleetManager::Instance().GetSavedState(saved))
     {
-        MemoryStream stream;
-        if (stream.Open(saved.bytes, saved.length, OpenMode::kRead))
-        {
-            std::unique_ptr<DataCodec> codec;
-            if (saved.format == PT_TML)
-                codec = std::make_unique<XmlDataCodec>();
-            else
-                codec = std::make_unique<BinaryDataCodec>();
-            DataReader reader(&stream, std::move(codec));
-            ReadShipElements(reader, placementsOnly, true);
-        }
+        ForEachSavedShipElement(
+            saved, [&](ElementAttributes& element) { return TakeShipElement(element, placementsOnly, true); });
     }
     else
     {
@@ -205,21 +201,34 @@ void Fleet::LoadShips(bool placementsOnly)
         if (std::unique_ptr<MemoryStream> bytes = GetResourceManager().ReadWholeFile(Path::Normalized(String(path))))
         {
             DataReader reader(bytes.get(), std::make_unique<BinaryDataCodec>());
-            ReadShipElements(reader, placementsOnly, false);
+            ForEachShipElement(reader,
+                               [&](ElementAttributes& element) { return TakeShipElement(element, placementsOnly, false); });
         }
     }
     if (!placementsOnly)
         shipsLoaded_ = true;
 }
 
-void Fleet::ReadShipElements(DataReader& reader, bool placementsOnly, bool fromSave)
+void Fleet::ForEachSavedShipElement(const SavedGameState& saved, const ShipElementTaker& take)
+{
+    MemoryStream stream;
+    if (!stream.Open(saved.bytes, saved.length, OpenMode::kRead))
+        return;
+    std::unique_ptr<DataCodec> codec;
+    if (saved.format == PT_TML)
+        codec = std::make_unique<XmlDataCodec>();
+    else
+        codec = std::make_unique<BinaryDataCodec>();
+    DataReader reader(&stream, std::move(codec));
+    ForEachShipElement(reader, take);
+}
+
+void Fleet::ForEachShipElement(DataReader& reader, const ShipElementTaker& take)
 {
     if (!reader.IsOpen() || !reader.Next())
         return;
     for (;;)
     {
-        if (ships_.size() + placements_.size() >= kMaxShips)
-            return;
         // Reading an element's attributes leaves the reader on the node
         // after them, which is looked at before moving on.
         const bool read =
@@ -228,7 +237,8 @@ void Fleet::ReadShipElements(DataReader& reader, bool placementsOnly, bool fromS
         {
             ElementAttributes element(&reader);
             element.Load();
-            TakeShipElement(element, placementsOnly, fromSave);
+            if (!take(element))
+                return;
             if (reader.GetNodeType() == DataPullNode::kElement)
                 continue;
         }
@@ -237,38 +247,74 @@ void Fleet::ReadShipElements(DataReader& reader, bool placementsOnly, bool fromS
     }
 }
 
-void Fleet::TakeShipElement(ElementAttributes& element, bool placementsOnly, bool fromSave)
+std::size_t Fleet::GetRoomForShips() const
 {
+    const std::size_t held = ships_.size() + placements_.size();
+    return held < kMaxShips ? kMaxShips - held : 0;
+}
+
+bool Fleet::TakeShipElement(ElementAttributes& element, bool placementsOnly, bool fromSave)
+{
+    if (GetRoomForShips() == 0)
+        return false;
     // A saved ship carries its fleet's ID, the ship file the fleet's tier.
     if (element.GetInt("tierID") != (fromSave ? id_ : tier_))
-        return;
+        return true;
     ShipPlacement placement;
     placement.Read(element);
     const ShipParams* params = placement.FindParams();
     if (params == nullptr)
-        return;
+        return true;
     if (placementsOnly)
         placements_.push_back(placement);
     else
         BuildShip(placement, *params, fromSave ? &element : nullptr, fromSave);
+    return true;
+}
+
+std::unique_ptr<Ship> Fleet::MakeSavedShip(ElementAttributes& element) const
+{
+    ShipPlacement placement;
+    placement.Read(element);
+    const ShipParams* params = placement.FindParams();
+    return params != nullptr ? MakeShip(placement, *params, &element, true) : nullptr;
+}
+
+void Fleet::JoinSavedShips(std::vector<std::unique_ptr<Ship>> ships)
+{
+    for (std::unique_ptr<Ship>& ship : ships)
+        JoinShip(std::move(ship));
+    shipsLoaded_ = true;
+}
+
+std::unique_ptr<Ship> Fleet::MakeShip(const ShipPlacement& placement, const ShipParams& params, ElementAttributes* saved,
+                                      bool fromSave) const
+{
+    const ShipSurroundings* surroundings = FleetManager::Instance().GetShipSurroundings();
+    if (surroundings == nullptr)
+        return nullptr;
+    auto ship = std::make_unique<Ship>(*surroundings, placement.position, placement.id, params, placement.party,
+                                       placement.angleH, placement.angleV, saved);
+    ship->SetTierId(id_);
+    ship->SetTactic(placement.tactic == 0 && !fromSave ? params.tactic : placement.tactic);
+    ship->SetImmune(placement.immune > 0);
+    ship->SetPilotVoiceId(placement.pilotVoiceId);
+    ship->SetDockedAtId(placement.inHangar);
+    return ship;
+}
+
+Ship& Fleet::JoinShip(std::unique_ptr<Ship> ship)
+{
+    Ship& joined = ShipRegistry::Instance().Add(std::move(ship));
+    AddShip(joined);
+    return joined;
 }
 
 Ship* Fleet::BuildShip(const ShipPlacement& placement, const ShipParams& params, ElementAttributes* saved,
                        bool fromSave)
 {
-    const ShipSurroundings* surroundings = FleetManager::Instance().GetShipSurroundings();
-    if (surroundings == nullptr)
-        return nullptr;
-    Ship& ship = ShipRegistry::Instance().Add(std::make_unique<Ship>(*surroundings, placement.position, placement.id,
-                                                                      params, placement.party, placement.angleH,
-                                                                      placement.angleV, saved));
-    ship.SetTierId(id_);
-    ship.SetTactic(placement.tactic == 0 && !fromSave ? params.tactic : placement.tactic);
-    ship.SetImmune(placement.immune > 0);
-    AddShip(ship);
-    ship.SetPilotVoiceId(placement.pilotVoiceId);
-    ship.SetDockedAtId(placement.inHangar);
-    return &ship;
+    std::unique_ptr<Ship> ship = MakeShip(placement, params, saved, fromSave);
+    return ship ? &JoinShip(std::move(ship)) : nullptr;
 }
 
 void Fleet::DockHangarShips()

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@ class ElementAttributes;
 class FleetMapHost;
 class Ship;
 class WorldObjects;
+struct SavedGameState;
 struct ShipParams;
 
 // A ship of the fleet not built yet: what its SHIP element gives.
@@ -109,6 +111,25 @@ public:
     // in the registry. Nothing while the fleet waits or is gone, or when
     // what is asked for is there already.
     void LoadShips(bool placementsOnly);
+    // Whether LoadShips would load anything now.
+    bool WantsShips(bool placementsOnly) const;
+    // How many more ships or placements the fleet takes (kMaxShips in all).
+    std::size_t GetRoomForShips() const;
+    // For loading the ships of many fleets from one reading of a save
+    // (FleetManager::LoadShipsOf): the ship a saved SHIP element of this
+    // fleet makes, not yet registered; null when its record is missing or
+    // the world's surroundings are not set. JoinSavedShips then registers
+    // them in turn, as LoadShips would have, and counts the ships as loaded.
+    std::unique_ptr<Ship> MakeSavedShip(ElementAttributes& element) const;
+    void JoinSavedShips(std::vector<std::unique_ptr<Ship>> ships);
+    // The same for placements, which join at once while there is room.
+    void TakeSavedPlacement(ElementAttributes& element) { TakeShipElement(element, true, true); }
+    // Whether to go on; false stops the reading.
+    using ShipElementTaker = std::function<bool(ElementAttributes& element)>;
+    // Every SHIP element of the saved game state, or of the document the
+    // reader stands in, in turn.
+    static void ForEachSavedShipElement(const SavedGameState& saved, const ShipElementTaker& take);
+    static void ForEachShipElement(DataReader& reader, const ShipElementTaker& take);
     // Ships carried in or towed by a registered ship go back there.
     void DockHangarShips();
     // One step of bringing the fleet in: the next ship's models are asked
@@ -192,10 +213,14 @@ public:
     const std::vector<ShipPlacement>& GetPlacements() const { return placements_; }
 
 private:
-    // Reads the SHIP elements of the document the reader stands in.
-    void ReadShipElements(DataReader& reader, bool placementsOnly, bool fromSave);
-    void TakeShipElement(ElementAttributes& element, bool placementsOnly, bool fromSave);
+    // A SHIP element of the fleet's save or ship file as a placement or a
+    // registered ship; false once the fleet is full.
+    bool TakeShipElement(ElementAttributes& element, bool placementsOnly, bool fromSave);
     // Null when the world's surroundings are not set.
+    std::unique_ptr<Ship> MakeShip(const ShipPlacement& placement, const ShipParams& params, ElementAttributes* saved,
+                                   bool fromSave) const;
+    // Registers the ship and, while it lives, counts it as the fleet's.
+    Ship& JoinShip(std::unique_ptr<Ship> ship);
     Ship* BuildShip(const ShipPlacement& placement, const ShipParams& params, ElementAttributes* saved, bool fromSave);
     // The model files a ship of the record is shown with.
     static std::vector<const char*> CollectModelNames(const ShipParams& params);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 FleetManager& FleetManager::Instance()
 {
@@ -36,9 +37,8 @@ FleetManager::~FleetManager() = default;
 
 Fleet* FleetManager::FindFleet(std::int32_t id) const
 {
-    const auto found = std::find_if(fleets_.begin(), fleets_.end(),
-                                    [id](const std::unique_ptr<Fleet>& fleet) { return fleet->GetId() == id; });
-    return found != fleets_.end() ? found->get() : nullptr;
+    const auto found = firstFleets_.find(id);
+    return found != firstFleets_.end() ? found->second : nullptr;
 }
 
 bool FleetManager::RemoveFleet(std::int32_t id)
@@ -49,6 +49,12 @@ bool FleetManager::RemoveFleet(std::int32_t id)
         return false;
     std::unique_ptr<Fleet> removed = std::move(*found);
     fleets_.erase(found);
+    // The next fleet of the ID, if any, is the first one now.
+    firstFleets_.erase(id);
+    const auto next = std::find_if(fleets_.begin(), fleets_.end(),
+                                   [id](const std::unique_ptr<Fleet>& fleet) { return fleet->GetId() == id; });
+    if (next != fleets_.end())
+        firstFleets_.emplace(id, next->get());
     for (const std::unique_ptr<Fleet>& fleet : fleets_)
         fleet->ForgetTargetFleet(*removed);
     return true;
@@ -73,6 +79,7 @@ Fleet* FleetManager::FindNextInRange(const Vector4& point, const Fleet* after, f
 Fleet& FleetManager::AddFleet(std::unique_ptr<Fleet> fleet)
 {
     fleets_.push_back(std::move(fleet));
+    firstFleets_.try_emplace(fleets_.back()->GetId(), fleets_.back().get());
     return *fleets_.back();
 }
 
@@ -93,17 +100,96 @@ void FleetManager::WriteFleets(DataWriter& writer) const
 void FleetManager::Clear()
 {
     fleets_.clear();
+    firstFleets_.clear();
     homeBreached_ = false;
 }
 
 void FleetManager::EnterWorldNear(const Vector4& playerMapPosition, WorldObjects& world)
 {
+    std::vector<Fleet*> near;
     for (const std::unique_ptr<Fleet>& fleet : fleets_)
     {
-        if (MapDistance(fleet->GetPosition(), playerMapPosition) >= kEnterWorldDistance)
-            continue;
-        fleet->LoadShips(false);
+        if (MapDistance(fleet->GetPosition(), playerMapPosition) < kEnterWorldDistance)
+            near.push_back(fleet.get());
+    }
+    LoadShipsOf(near);
+    for (Fleet* fleet : near)
         fleet->EnterWorld(world);
+}
+
+void FleetManager::LoadShipsInWorld()
+{
+    std::vector<Fleet*> inWorld;
+    for (const std::unique_ptr<Fleet>& fleet : fleets_)
+    {
+        if (fleet->IsInWorld())
+            inWorld.push_back(fleet.get());
+    }
+    LoadShipsOf(inWorld);
+}
+
+void FleetManager::LoadShipsOf(const std::vector<Fleet*>& fleets, bool placementsOnly)
+{
+    // The fleets that build from the save, each with the ships made for it
+    // so far and the room it has left.
+    struct SavedShipsOf
+    {
+        Fleet* fleet;
+        std::vector<std::unique_ptr<Ship>> ships;
+        std::size_t room;
+    };
+    std::vector<SavedShipsOf> readers;
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> readersById;
+    SavedGameState saved;
+    if (GetSavedState(saved))
+    {
+        for (Fleet* fleet : fleets)
+        {
+            if (!fleet->WantsShips(placementsOnly) || !fleet->AreShipsLoaded())
+                continue;
+            readersById[fleet->GetId()].push_back(readers.size());
+            readers.push_back({fleet, {}, fleet->GetRoomForShips()});
+        }
+    }
+    if (!readers.empty())
+    {
+        // A saved ship carries its fleet's ID.
+        Fleet::ForEachSavedShipElement(saved, [&](ElementAttributes& element) {
+            const auto found = readersById.find(element.GetInt("tierID"));
+            if (found == readersById.end())
+                return true;
+            for (const std::size_t index : found->second)
+            {
+                SavedShipsOf& reader = readers[index];
+                if (placementsOnly)
+                {
+                    // Placements belong to their fleet alone: they join at once.
+                    reader.fleet->TakeSavedPlacement(element);
+                    continue;
+                }
+                std::unique_ptr<Ship> ship = reader.room > 0 ? reader.fleet->MakeSavedShip(element) : nullptr;
+                if (!ship)
+                    continue;
+                // Only living ships count against the fleet's room.
+                reader.room -= ship->IsAlive() ? 1 : 0;
+                reader.ships.push_back(std::move(ship));
+            }
+            return true;
+        });
+    }
+    auto reader = readers.begin();
+    for (Fleet* fleet : fleets)
+    {
+        if (reader != readers.end() && reader->fleet == fleet)
+        {
+            if (!placementsOnly)
+                fleet->JoinSavedShips(std::move(reader->ships));
+            ++reader;
+        }
+        else
+        {
+            fleet->LoadShips(placementsOnly);
+        }
     }
 }
 

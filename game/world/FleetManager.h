@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class DataWriter;
@@ -68,6 +69,13 @@ public:
     // Fleets within kEnterWorldDistance of the player's map position load
     // their ships and enter the world.
     void EnterWorldNear(const Vector4& playerMapPosition, WorldObjects& world);
+    // Fleet::LoadShips(placementsOnly) for each fleet in turn, with the
+    // saved game state read once for all of them rather than once for
+    // each: a save of many fleets loads in time linear in its size. Ships
+    // are registered in the same order.
+    void LoadShipsOf(const std::vector<Fleet*>& fleets, bool placementsOnly = false);
+    // The same for every fleet in the world, as a save's load ends.
+    void LoadShipsInWorld();
     // Every fleet leaves the cleared world, in list order.
     void LeaveWorld();
 
@@ -144,6 +152,9 @@ private:
     static constexpr std::int32_t kNoShipType = -1;
 
     std::vector<std::unique_ptr<Fleet>> fleets_;
+    // The first fleet of each ID, so that a save of many fleets that name
+    // their targets reads in linear time.
+    std::unordered_map<std::int32_t, Fleet*> firstFleets_;
     float scanTimer_ = kScanPeriod;
     bool skipNextUpdate_ = false;
     bool homeBreached_ = false;

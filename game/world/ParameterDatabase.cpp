@@ -69,10 +69,20 @@ bool HasBoundedCount(const char* element)
                        [element](const BoundedParameterCount& count) { return std::strcmp(count.element, element) == 0; });
 }
 
-// Why the document is refused, or empty when every bounded count keeps to
-// its bound.
-std::string FindCountPastItsBound(DataReader& reader)
+// Why a document is refused for its FX_CACHE records' total, or empty.
+std::string FindCachedEffectsPastTheirBound(std::int64_t total)
 {
+    if (total <= FxCacheParams::kMaxCachedEffects)
+        return {};
+    return "FX_CACHE records ask for " + std::to_string(total) + " cached effects in all, more than " +
+           std::to_string(FxCacheParams::kMaxCachedEffects);
+}
+
+// Why the document is refused, or empty when every bounded count keeps to
+// its bound and the cached effects, with those asked for before, to theirs.
+std::string FindCountPastItsBound(DataReader& reader, std::int64_t cachedEffectsBefore)
+{
+    std::int64_t cachedEffects = cachedEffectsBefore;
     if (!reader.IsOpen() || !reader.Next())
         return {};
     for (;;)
@@ -94,11 +104,14 @@ std::string FindCountPastItsBound(DataReader& reader)
                            count.attribute + " " + std::to_string(value) + ", more than " +
                            std::to_string(count.limit);
             }
+            // A negative amount makes none.
+            if (element == "FX_CACHE")
+                cachedEffects += std::max(attributes.GetInt("cacheAmount"), 0);
         }
         if (bounded && reader.GetNodeType() == DataPullNode::kElement)
             continue;
         if (!reader.Next())
-            return {};
+            return FindCachedEffectsPastTheirBound(cachedEffects);
     }
 }
 
@@ -168,7 +181,7 @@ void ParameterDatabase::ReadStream(MemoryStream& stream, bool xml, bool quadsOnl
     if (!quadsOnly)
     {
         DataReader check(&stream, ParameterCodec(xml));
-        const std::string refusal = FindCountPastItsBound(check);
+        const std::string refusal = FindCountPastItsBound(check, CountCachedEffects());
         if (!refusal.empty())
         {
             std::fprintf(stderr, "Parameter file [%s] refused: %s\n", name, refusal.c_str());
@@ -277,6 +290,14 @@ void ParameterDatabase::Clear()
     ageLimits_.clear();
     targetCursors_.clear();
     shields_.clear();
+}
+
+std::int64_t ParameterDatabase::CountCachedEffects() const
+{
+    std::int64_t total = 0;
+    for (const auto& cache : fxCaches_)
+        total += std::max<std::int32_t>(cache->cacheAmount, 0);
+    return total;
 }
 
 std::size_t ParameterDatabase::GetRecordCount() const

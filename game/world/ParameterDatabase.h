@@ -44,8 +44,10 @@ public:
     // "tml" (any case) hold the XML form, the others the chunk form. A file
     // that cannot be read is passed over. A file whose counts of entities to
     // make ("cacheAmount", "shipsOnBoard", "squadronSize") pass their
-    // records' bounds is refused whole, with an error on stderr, before any
-    // of its records is kept (quadsOnly reads none of them and checks none).
+    // records' bounds, or whose "cacheAmount"s bring the cached effects of
+    // all files read past FxCacheParams::kMaxCachedEffects, is refused
+    // whole, with an error on stderr, before any of its records is kept
+    // (quadsOnly reads none of them and checks none).
     void ReadFile(const char* path, bool quadsOnly);
     void ReadRecords(const char* path) { ReadFile(path, false); }
     void ReadQuads(const char* path) { ReadFile(path, true); }
@@ -90,6 +92,8 @@ public:
     const std::vector<std::unique_ptr<FxCacheParams>>& GetFxCaches() const { return fxCaches_; }
     const std::vector<std::unique_ptr<ObjectParams>>& GetSpaceObjects() const { return spaceObjects_; }
     std::size_t GetRecordCount() const;
+    // The entities the kept FX_CACHE records ask to make in advance.
+    std::int64_t CountCachedEffects() const;
 
 private:
     // Reads the stream from its start; a refused document adds nothing.

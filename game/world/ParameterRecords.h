@@ -316,6 +316,13 @@ struct FxCacheParams
 {
     // Entities one record may ask to make in advance.
     static constexpr std::int32_t kMaxCacheAmount = 1024;
+    // Entities all records of all parameter files together may ask for.
+    // Each is a scene object made behind the loading screen, so their sum
+    // is what start-up waits for: the game's own files ask for 114 and a
+    // roster of every effect a mission shows for a few hundred, while this
+    // many (eight records at the per-record bound) are made in well under a
+    // second; without it a file of 1,000 records asked for a million.
+    static constexpr std::int32_t kMaxCachedEffects = 8192;
 
     std::int32_t id = 0;
     // Instances made in advance.

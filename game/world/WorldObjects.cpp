@@ -83,9 +83,10 @@ void WorldObjects::AddToWorld(SpaceObject* object, bool unique)
 {
     if (object == nullptr)
         return;
-    if (unique && std::find(allObjects_.begin(), allObjects_.end(), object) != allObjects_.end())
+    if (unique && allObjectCounts_.contains(object))
         return;
     allObjects_.push_back(object);
+    ++allObjectCounts_[object];
     listsDirty_ = true;
 }
 
@@ -98,6 +99,7 @@ void WorldObjects::AddObject(SpaceObject* object)
 void WorldObjects::StartMission(Ship& playerShip, bool keepFleets, const Vector4& playerMapPosition)
 {
     allObjects_.push_back(&playerShip);
+    ++allObjectCounts_[&playerShip];
     listsDirty_ = true;
     if (!keepFleets)
         FleetManager::Instance().EnterWorldNear(playerMapPosition, *this);
@@ -131,6 +133,7 @@ void WorldObjects::Reset()
     for (Ship* ship : ships_)
         ship->RemoveLaunchedShips();
     allObjects_.clear();
+    allObjectCounts_.clear();
     ships_.clear();
     otherObjects_.clear();
     carriers_.clear();
@@ -468,9 +471,18 @@ void WorldObjects::RebuildShipVectors()
 {
     std::vector<std::int32_t> shipIds;
     shipIds.reserve(ships_.size());
-    for (const Ship* ship : ships_)
+    // The first ship of each ID, as FindShip gives it, found once rather
+    // than by a search of the list for each ID of each vector.
+    std::unordered_map<std::int32_t, Ship*> firstShips;
+    for (Ship* ship : ships_)
+    {
         shipIds.push_back(ship->GetShipId());
-    shipVectors_.Rebuild(std::move(shipIds), [this](std::int32_t shipId) { return FindShip(shipId); });
+        firstShips.try_emplace(ship->GetShipId(), ship);
+    }
+    shipVectors_.Rebuild(std::move(shipIds), [&firstShips](std::int32_t shipId) {
+        const auto found = firstShips.find(shipId);
+        return found != firstShips.end() ? found->second : nullptr;
+    });
 }
 
 void WorldObjects::ShowShipVector(std::int32_t vectorId, bool show)
@@ -505,6 +517,7 @@ void WorldObjects::ReadShipVector(ElementAttributes& attributes)
 void WorldObjects::ForgetShip(const Ship& gone)
 {
     std::erase(allObjects_, &gone);
+    allObjectCounts_.erase(&gone);
     std::erase(ships_, &gone);
     std::erase(carriers_, &gone);
     if (lastTarget_ == &gone)

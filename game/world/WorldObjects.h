@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class DataWriter;
@@ -172,6 +173,9 @@ private:
     Ship* shipCache_ = nullptr;
     SpaceObject* objectCache_ = nullptr;
     std::vector<SpaceObject*> allObjects_;
+    // How often each object stands in the master list, so that adding one
+    // only once needs no search of it.
+    std::unordered_map<const SpaceObject*, std::size_t> allObjectCounts_;
     std::vector<SpaceObject*> otherObjects_;
     std::vector<Ship*> ships_;
     std::vector<Ship*> carriers_;

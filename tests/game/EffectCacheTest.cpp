@@ -58,14 +58,14 @@ protected:
         ParameterDatabase::Instance().ReadBytes(bytes.data(), bytes.size(), false, false);
     }
 
-    static ParameterElement FxCache(std::int32_t id, std::int32_t amount)
+    static ParameterElement FxCache(std::int32_t id, std::int32_t amount, const std::string& files = "Fx")
     {
         return {"FX_CACHE",
                 {{"ID", id},
                  {"cacheAmount", amount},
-                 {"fx1", std::string("Particles/Fx1.prt")},
-                 {"fx2", std::string("Particles/Fx2.prt")},
-                 {"fx3", std::string("Particles/Fx3.prt")}}};
+                 {"fx1", "Particles/" + files + "1.prt"},
+                 {"fx2", "Particles/" + files + "2.prt"},
+                 {"fx3", "Particles/" + files + "3.prt"}}};
     }
 
     static ParameterElement Explosion(std::int32_t id, std::int32_t fxCacheId, std::int32_t soundId)
@@ -124,6 +124,26 @@ TEST_F(EffectCacheTest, PreloadMakesTheCacheAmountFromTheThreeFilesInTurnAndFree
     }
     ASSERT_NE(pools.FindList(8), nullptr);
     EXPECT_EQ(pools.FindList(8)->entities.size(), 1u);
+}
+
+TEST_F(EffectCacheTest, RecordsOfOneIdFillOneListWithTheFirstRecordsFiles)
+{
+    // The first record of ID 7 makes nothing, but its files are the ID's.
+    ReadRecords({FxCache(7, 0, "First"), FxCache(7, 2, "Second"), FxCache(8, 1), FxCache(7, 2, "Third")});
+    pools.Preload();
+    const EffectList* list = pools.FindList(7);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->entities.size(), 4u);
+    const char* const expected[] = {"First1.prt", "First2.prt", "First3.prt", "First1.prt"};
+    for (std::size_t index = 0; index < 4; ++index)
+        EXPECT_NE(EffectFileOf(*list->entities[index]).find(expected[index]), std::string::npos) << index;
+    ASSERT_NE(pools.FindList(8), nullptr);
+
+    // Preloading again takes the free entities before it makes any.
+    pools.Preload();
+    EXPECT_EQ(pools.FindList(7)->entities.size(), 4u);
+    EXPECT_EQ(pools.FindList(8)->entities.size(), 1u);
+    EXPECT_FALSE(pools.FindList(7)->entities[3]->inUse);
 }
 
 TEST_F(EffectCacheTest, GetSearchesFromTheCursorThenWrapsAndRestartsTheEffect)

@@ -409,6 +409,84 @@ TEST_F(FleetTest, SavedShipsComeBackFromTheRetainedGameStateWithTheirState)
     EXPECT_EQ(restored.GetShips()[0]->GetTactic(), kRecordTactic);
 }
 
+// Fleets loading together read the save once, yet every fleet takes what it
+// would alone and the registry holds the ships in the order loading each
+// in turn gives: fleet by fleet, each in the save's order.
+TEST_F(FleetTest, FleetsLoadingTogetherBuildWhatEachWouldAloneInTheSameOrder)
+{
+    // Ship 3 of the file has no record; its tier 2 fills fleet 5 with
+    // placements to one place short of full.
+    std::vector<ParameterElement> placements;
+    for (std::int32_t id = 100; id < 100 + static_cast<std::int32_t>(Fleet::kMaxShips) - 3; ++id)
+        placements.push_back(ShipElement(id, 2, kShip));
+    WriteShipFile(placements);
+    const std::vector<std::uint8_t> save = WriteParameterDocument(
+        {FleetElement(5, {{"sg_shipsLoaded", 1}}), FleetElement(6, {{"sg_shipsLoaded", 1}}),
+         FleetElement(6, {{"sg_shipsLoaded", 1}}), FleetElement(7, {{"tierID", 3}}),
+         ShipElement(10, 6, kShip), ShipElement(13, 5, kShip, {{"sg_hp", 0.0f}}), ShipElement(12, 6, kTowed),
+         ShipElement(11, 5, kShip), ShipElement(15, 5, kShip), ShipElement(14, 8, kShip)},
+        false);
+    FleetManager& manager = FleetManager::Instance();
+    ReadFleets(std::string(save.begin(), save.end()), false, true);
+    std::vector<Fleet*> fleets;
+    for (const std::unique_ptr<Fleet>& fleet : manager.GetFleets())
+        fleets.push_back(fleet.get());
+    // Without a save to read, the placements come from the ship file.
+    fleets[0]->LoadShips(true);
+    ASSERT_EQ(fleets[0]->GetRoomForShips(), 1u);
+    manager.SetSavedStateSource([&save](SavedGameState& state) {
+        state.bytes = save.data();
+        state.length = static_cast<std::uint32_t>(save.size());
+        state.format = PT_BML;
+        return true;
+    });
+    // Placements come from the same reading, each fleet's in the save's
+    // order.
+    manager.LoadShipsOf({fleets[1], fleets[2]}, true);
+    for (const Fleet* fleet : {fleets[1], fleets[2]})
+    {
+        ASSERT_EQ(fleet->GetPlacementCount(), 2u);
+        EXPECT_EQ(fleet->GetPlacements()[1].id, 12);
+    }
+
+    manager.LoadShipsOf(fleets);
+    std::vector<std::int32_t> registered;
+    for (const std::unique_ptr<Ship>& ship : ShipRegistry::Instance().GetShips())
+        registered.push_back(ship->GetShipId());
+    // The dead ship 13 takes no room; ship 15 finds none left.
+    EXPECT_EQ(registered, (std::vector<std::int32_t>{13, 11, 10, 12, 10, 12, 4}));
+    const auto shipsOf = [](const Fleet& fleet) {
+        std::vector<std::int32_t> ids;
+        for (const Ship* ship : fleet.GetShips())
+            ids.push_back(ship->GetShipId());
+        return ids;
+    };
+    EXPECT_EQ(shipsOf(*fleets[0]), std::vector<std::int32_t>{11});
+    EXPECT_EQ(shipsOf(*fleets[1]), (std::vector<std::int32_t>{10, 12}));
+    EXPECT_EQ(shipsOf(*fleets[2]), (std::vector<std::int32_t>{10, 12}));
+    EXPECT_EQ(shipsOf(*fleets[3]), std::vector<std::int32_t>{4});
+    for (const Fleet* fleet : fleets)
+        EXPECT_TRUE(fleet->AreShipsLoaded());
+    // Loaded fleets load nothing more.
+    manager.LoadShipsOf(fleets);
+    EXPECT_EQ(ShipRegistry::Instance().GetShips().size(), registered.size());
+}
+
+TEST_F(FleetTest, TheFirstFleetOfAnIdIsFoundUntilItGoes)
+{
+    FleetManager& manager = FleetManager::Instance();
+    Fleet& first = ReadOne(FleetElement(6, {}));
+    Fleet& second = ReadOne(FleetElement(6, {}));
+    EXPECT_EQ(manager.FindFleet(6), &first);
+    EXPECT_TRUE(manager.RemoveFleet(6));
+    EXPECT_EQ(manager.FindFleet(6), &second);
+    EXPECT_TRUE(manager.RemoveFleet(6));
+    EXPECT_EQ(manager.FindFleet(6), nullptr);
+    EXPECT_FALSE(manager.RemoveFleet(6));
+    Fleet& again = ReadOne(FleetElement(6, {}));
+    EXPECT_EQ(manager.FindFleet(6), &again);
+}
+
 TEST_F(FleetTest, OnlyFleetsNearThePlayerEnterTheWorldAtTheMissionStart)
 {
     WriteShipFile();

@@ -232,6 +232,46 @@ TEST_P(ParameterRecords, CountsPastTheirBoundsRefuseTheWholeFile)
     EXPECT_EQ(database.GetRecordCount(), 2u);
 }
 
+// Every cached effect is made at start-up, so their sum over every file
+// read is bounded too; a negative amount makes none and lowers nothing.
+TEST_P(ParameterRecords, CachedEffectsOfAllFilesTogetherAreBounded)
+{
+    const auto caches = [](std::int32_t records, std::int32_t amount) {
+        std::vector<ParameterElement> elements;
+        for (std::int32_t id = 0; id < records; ++id)
+            elements.push_back({"FX_CACHE", {{"ID", id}, {"cacheAmount", amount}}});
+        return elements;
+    };
+    constexpr std::int32_t kFullRecords = FxCacheParams::kMaxCachedEffects / FxCacheParams::kMaxCacheAmount;
+    Read(caches(kFullRecords, FxCacheParams::kMaxCacheAmount));
+    ASSERT_EQ(database.CountCachedEffects(), FxCacheParams::kMaxCachedEffects);
+
+    const struct
+    {
+        const char* what;
+        std::vector<ParameterElement> file;
+        const char* error;
+    } cases[] = {
+        {"one more in a later file", caches(1, 1), "FX_CACHE records ask for 8193 cached effects in all, more than 8192"},
+        {"a negative amount before it",
+         {{"FX_CACHE", {{"ID", 1}, {"cacheAmount", -5000}}}, {"FX_CACHE", {{"ID", 2}, {"cacheAmount", 2}}}},
+         "FX_CACHE records ask for 8194 cached effects in all, more than 8192"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        ::testing::internal::CaptureStderr();
+        Read(test.file);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(std::string("Parameter file [(memory)] refused: ") +
+                                                                 test.error),
+                  std::string::npos);
+        EXPECT_EQ(database.GetRecordCount(), static_cast<std::size_t>(kFullRecords));
+    }
+    // Records that make nothing still read.
+    Read(caches(3, 0));
+    EXPECT_EQ(database.GetRecordCount(), static_cast<std::size_t>(kFullRecords + 3));
+}
+
 TEST(ParameterRecordConversions, DegreesTurnInSinglePrecision)
 {
     EXPECT_EQ(DegreesToRadians(180.0f), 180.0f * 3.1415927f * 0.0055555557f);

@@ -245,10 +245,14 @@ TEST_F(WorldObjectsTest, ShipVectorsResolveTheirRangesWithoutGaps)
     std::vector<Ship*> ships;
     for (const std::int32_t id : {3, 4, 5, 7})
         ships.push_back(&Build(kNamed, id, kEnemy, {0, 0, static_cast<float>(id * 10), 0}));
+    // A later ship of an ID already taken is never the one found.
+    Ship& twin = Build(kNamed, 4, kEnemy, {0, 0, 90, 0});
     world.AddShipVector(1, 5, 3);
     world.AddShipVector(2, 3, 8);
     world.AddShipVector(3, INT_MIN, INT_MAX);
-    StartWith(ships);
+    std::vector<Ship*> listed = ships;
+    listed.push_back(&twin);
+    StartWith(listed);
     world.RebuildShipVectors();
 
     EXPECT_TRUE(world.GetShipVectors().Find(1)->ships.empty());
@@ -264,6 +268,31 @@ TEST_F(WorldObjectsTest, ShipVectorsResolveTheirRangesWithoutGaps)
     EXPECT_TRUE(IsShown(*ships[3]));
     world.ShowShipVector(1, false);
     world.ShowShipVector(9, false);
+}
+
+TEST_F(WorldObjectsTest, AddingOnceSkipsOnlyObjectsStillInTheMasterList)
+{
+    ReadShipRecords();
+    Ship& ship = Build(kNamed, 5, kEnemy, {0, 0, 50, 0});
+    Ship& player = StartWith({});
+    const auto count = [this](const SpaceObject* object) {
+        return std::count(world.GetObjects().begin(), world.GetObjects().end(), object);
+    };
+    world.AddToWorld(&ship, true);
+    world.AddToWorld(&ship, true);
+    world.AddToWorld(&player, true);
+    EXPECT_EQ(count(&ship), 1);
+    EXPECT_EQ(count(&player), 1);
+    // Twice when asked for, and gone at once when forgotten.
+    world.AddToWorld(&ship, false);
+    EXPECT_EQ(count(&ship), 2);
+    world.ForgetShip(ship);
+    EXPECT_EQ(count(&ship), 0);
+    world.AddToWorld(&ship, true);
+    EXPECT_EQ(count(&ship), 1);
+    world.Reset();
+    world.AddToWorld(&ship, true);
+    EXPECT_EQ(world.GetObjects(), std::vector<SpaceObject*>{&ship});
 }
 
 TEST_F(WorldObjectsTest, HidingLeavesBulletsAndFlaresFlyingAndReachesRemovedShips)

@@ -232,12 +232,12 @@ TEST_F(ParticleEffectInstanceTest, BoundsCoverTheOwnerAndTheDefinitionBox)
     EXPECT_EQ(boxMax.x, 10.0f);
     // ...but is placed for one that hangs on another object.
     StandingOwner parent;
-    owner.parent = &parent;
+    owner.SetAttachment(&parent, SceneObject::kOwnFrame, SceneObject::kOwnFrame);
     UpdateAt(*point, 1100);
     flat->GetBounds(point.get(), kInstanceIdentity, boxMin, boxMax);
     EXPECT_EQ(boxMin.x, 10.0f);
     EXPECT_EQ(boxMax.x, 15.0f);
-    owner.parent = nullptr;
+    owner.SetAttachment(nullptr, SceneObject::kOwnFrame, SceneObject::kOwnFrame);
 }
 
 TEST_F(ParticleEffectInstanceTest, RaysMeetTheDefinitionBoxButTheEffectIsNeverHit)

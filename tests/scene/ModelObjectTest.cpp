@@ -199,7 +199,7 @@ TEST_F(ModelObjectTest, PendingAttachmentIsNotDrawnUntilItResolves)
     auto* child = Place<ModelObject>("Models/Cube.mod", {0.0f, 0.0f, 0.0f, 1.0f});
     // The parent has not been updated yet: its bones are still loading.
     ASSERT_EQ(child->AttachToBone(parent, "Hand", nullptr), 0);
-    ASSERT_EQ(child->pendingTarget, parent);
+    ASSERT_EQ(child->GetPendingTarget(), parent);
     child->Update();
     child->UpdateTransform();
     RenderCounting(*child);
@@ -210,7 +210,7 @@ TEST_F(ModelObjectTest, PendingAttachmentIsNotDrawnUntilItResolves)
     parent->UpdateTransform();
     child->Update();
     child->UpdateTransform();
-    EXPECT_EQ(child->parent, parent);
+    EXPECT_EQ(child->GetParent(), parent);
     RenderCounting(*child);
     EXPECT_EQ(renders_, 1);
     EXPECT_GT(drawnParts_, 0u);

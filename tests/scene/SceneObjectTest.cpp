@@ -18,10 +18,8 @@ namespace
 
         static std::vector<SceneObject*> Registered()
         {
-            const SceneLockGuard guard;
             std::vector<SceneObject*> objects;
-            for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
-                objects.push_back(GetSceneObject(index));
+            ForEachSceneObject([&objects](SceneObject& object) { objects.push_back(&object); });
             return objects;
         }
     };
@@ -67,7 +65,7 @@ TEST_F(SceneRegistryTest, DeletingAParentHidesAndKeepsItsChildren)
     child->flags |= SceneObject::kFlagVisible;
 
     delete parent;
-    EXPECT_EQ(child->parent, nullptr);
+    EXPECT_EQ(child->GetParent(), nullptr);
     EXPECT_EQ(child->flags & SceneObject::kFlagVisible, 0u);
     // Where it hung is kept.
     EXPECT_EQ(child->parentBone, 3);
@@ -102,6 +100,68 @@ TEST_F(SceneRegistryTest, ObjectsLiveOnAfterTheSceneIsCleared)
     EXPECT_EQ(Registered(), (std::vector<SceneObject*>{after.get()}));
 }
 
+TEST_F(SceneRegistryTest, LeavingInAnyOrderKeepsTheOthersInOrder)
+{
+    std::vector<FakeSceneObject*> made;
+    for (int index = 0; index < 40; ++index)
+        made.push_back(new FakeSceneObject(std::to_string(index)));
+    // From the front, the back and the middle, until most are gone: the
+    // list closes up on the way.
+    std::vector<SceneObject*> expected(made.begin(), made.end());
+    for (const int index : {0, 39, 38, 20, 1, 2, 3, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 4, 5, 6, 7, 8})
+    {
+        std::erase(expected, made[index]);
+        delete made[index];
+        ASSERT_EQ(Registered(), expected) << "after deleting " << index;
+    }
+    auto* late = new FakeSceneObject("late");
+    expected.push_back(late);
+    EXPECT_EQ(Registered(), expected);
+    const SceneLockGuard guard;
+    EXPECT_EQ(GetSceneObjectCount(), expected.size());
+}
+
+TEST_F(SceneRegistryTest, AWalkPassesOverObjectsDestroyedDuringItAndVisitsThoseMade)
+{
+    std::vector<FakeSceneObject*> made;
+    for (int index = 0; index < 10; ++index)
+        made.push_back(new FakeSceneObject(std::to_string(index)));
+    FakeSceneObject* late = nullptr;
+    std::vector<std::string> visited;
+    ForEachSceneObject([&](SceneObject& object) {
+        visited.push_back(static_cast<FakeSceneObject&>(object).name);
+        if (&object != made[1])
+            return;
+        // Most of the list goes at once, behind and ahead of the walk.
+        for (const int index : {0, 1, 3, 4, 5, 6, 7, 9})
+            delete made[index];
+        late = new FakeSceneObject("late");
+    });
+    EXPECT_EQ(visited, (std::vector<std::string>{"0", "1", "2", "8", "late"}));
+    EXPECT_EQ(Registered(), (std::vector<SceneObject*>{made[2], made[8], late}));
+}
+
+TEST_F(SceneRegistryTest, BulkDeletionCopesWithObjectsThatDeleteOthers)
+{
+    // An owner deletes the object it owns, which was made after it.
+    struct Owner : FakeSceneObject
+    {
+        Owner(std::string ownerName, std::vector<std::string>* log) : FakeSceneObject(std::move(ownerName), kLight, log)
+        {
+        }
+        ~Owner() override { delete owned; }
+        SceneObject* owned = nullptr;
+    };
+    std::vector<std::string> deletions;
+    auto* owner = new Owner("owner", &deletions);
+    new FakeSceneObject("between", SceneObject::kModelObject, &deletions);
+    owner->owned = new FakeSceneObject("owned", SceneObject::kModelObject, &deletions);
+    new FakeSceneObject("after", SceneObject::kModelObject, &deletions);
+    DeleteAllSceneObjects();
+    EXPECT_EQ(deletions, (std::vector<std::string>{"owned", "owner", "between", "after"}));
+    EXPECT_TRUE(Registered().empty());
+}
+
 TEST_F(SceneRegistryTest, ReloadNoticeReachesEveryObject)
 {
     auto* shown = new FakeSceneObject("shown");
@@ -110,6 +170,41 @@ TEST_F(SceneRegistryTest, ReloadNoticeReachesEveryObject)
     NotifySceneObjectsReloaded();
     EXPECT_EQ(shown->reloads, 1);
     EXPECT_EQ(hidden->reloads, 1);
+}
+
+TEST_F(SceneAttachmentTest, ADyingObjectDetachesOnlyThoseStillOnIt)
+{
+    auto* first = new FakeSceneObject("first");
+    auto* second = new FakeSceneObject("second");
+    std::vector<FakeSceneObject*> children;
+    for (int index = 0; index < 6; ++index)
+    {
+        children.push_back(new FakeSceneObject("child"));
+        ASSERT_TRUE(children.back()->SetAttachment(first, -1, -1));
+        children.back()->flags |= SceneObject::kFlagVisible;
+    }
+    // One moves on, one waits on the other parent, one dies before its
+    // parent, one lets go.
+    ASSERT_TRUE(children[0]->SetAttachment(second, -1, -1));
+    second->loading = true;
+    children[1]->AttachToBone(second, "Hand", nullptr);
+    delete children[2];
+    children[3]->SetAttachment(nullptr, -1, -1);
+
+    delete first;
+    EXPECT_EQ(children[0]->GetParent(), second);
+    EXPECT_EQ(children[1]->GetPendingTarget(), second);
+    EXPECT_EQ(children[3]->GetParent(), nullptr);
+    EXPECT_NE(children[3]->flags & SceneObject::kFlagVisible, 0u);
+    for (FakeSceneObject* child : {children[4], children[5]})
+    {
+        EXPECT_EQ(child->GetParent(), nullptr);
+        EXPECT_EQ(child->flags & SceneObject::kFlagVisible, 0u);
+    }
+    delete second;
+    EXPECT_EQ(children[0]->GetParent(), nullptr);
+    EXPECT_EQ(children[1]->GetPendingTarget(), nullptr);
+    EXPECT_EQ(children[0]->flags & SceneObject::kFlagVisible, 0u);
 }
 
 TEST_F(SceneAttachmentTest, LookupsDecideHowTheObjectHangs)
@@ -135,8 +230,8 @@ TEST_F(SceneAttachmentTest, LookupsDecideHowTheObjectHangs)
         target.bones = {{"Hand", 3}};
         object.bones = {{"Grip", 1}};
         EXPECT_EQ(object.AttachToBone(&target, c.targetBone, c.ownBone), 0);
-        EXPECT_EQ(object.parent, &target);
-        EXPECT_EQ(object.pendingTarget, nullptr);
+        EXPECT_EQ(object.GetParent(), &target);
+        EXPECT_EQ(object.GetPendingTarget(), nullptr);
         EXPECT_EQ(object.parentBone, c.parentBone);
         EXPECT_EQ(object.ownBone, c.ownIndex);
     }
@@ -155,16 +250,16 @@ TEST_F(SceneAttachmentTest, WaitsWhileASkeletonLoads)
         loading.loading = true;
 
         EXPECT_EQ(object.AttachToLocator(&target, "Muzzle", "Base"), 0);
-        EXPECT_EQ(object.parent, nullptr);
-        EXPECT_EQ(object.pendingTarget, &target);
+        EXPECT_EQ(object.GetParent(), nullptr);
+        EXPECT_EQ(object.GetPendingTarget(), &target);
         EXPECT_TRUE(object.pendingIsLocator);
         EXPECT_TRUE(object.HasPendingAncestor());
         EXPECT_FALSE(object.ResolveAttachment());
 
         loading.loading = false;
         EXPECT_TRUE(object.ResolveAttachment());
-        EXPECT_EQ(object.parent, &target);
-        EXPECT_EQ(object.pendingTarget, nullptr);
+        EXPECT_EQ(object.GetParent(), &target);
+        EXPECT_EQ(object.GetPendingTarget(), nullptr);
         EXPECT_EQ(object.parentBone, 2);
         EXPECT_EQ(object.ownBone, 0);
         EXPECT_TRUE(object.attachTargetName.IsEmpty());
@@ -184,7 +279,7 @@ TEST_F(SceneAttachmentTest, APendingTargetDeletedFirstClearsAndHidesTheWaiter)
     EXPECT_TRUE(child->HasPendingAncestor());
 
     delete target;
-    EXPECT_EQ(object->pendingTarget, nullptr);
+    EXPECT_EQ(object->GetPendingTarget(), nullptr);
     EXPECT_TRUE(object->attachTargetName.IsEmpty());
     EXPECT_TRUE(object->attachOwnName.IsEmpty());
     EXPECT_EQ(object->flags & SceneObject::kFlagVisible, 0u);
@@ -203,8 +298,8 @@ TEST_F(SceneAttachmentTest, RefusesAnAttachmentThatClosesACycle)
     EXPECT_EQ(root.AttachToBone(&root, "Hand", nullptr), -1);
     EXPECT_EQ(root.AttachToBone(&leaf, "Hand", nullptr), -1);
     EXPECT_FALSE(root.SetAttachment(&leaf, 0, 0));
-    EXPECT_EQ(root.parent, nullptr);
-    EXPECT_EQ(root.pendingTarget, nullptr);
+    EXPECT_EQ(root.GetParent(), nullptr);
+    EXPECT_EQ(root.GetPendingTarget(), nullptr);
     EXPECT_EQ(root.parentBone, -1);
 
     // Deferred while loading; the target hangs below meanwhile, so the
@@ -215,8 +310,8 @@ TEST_F(SceneAttachmentTest, RefusesAnAttachmentThatClosesACycle)
     ASSERT_TRUE(other.SetAttachment(&leaf, -1, -1));
     other.loading = false;
     EXPECT_TRUE(root.ResolveAttachment());
-    EXPECT_EQ(root.parent, nullptr);
-    EXPECT_EQ(root.pendingTarget, nullptr);
+    EXPECT_EQ(root.GetParent(), nullptr);
+    EXPECT_EQ(root.GetPendingTarget(), nullptr);
 
     // The chain still ends: visibility and world matrices terminate.
     root.flags |= SceneObject::kFlagVisible;
@@ -232,7 +327,7 @@ TEST_F(SceneAttachmentTest, ANullTargetDetaches)
     target.loading = true;
     object.AttachToBone(&target, "Hand", "Grip");
     EXPECT_EQ(object.AttachToBone(nullptr, "Hand", "Grip"), -1);
-    EXPECT_EQ(object.pendingTarget, nullptr);
+    EXPECT_EQ(object.GetPendingTarget(), nullptr);
     EXPECT_FALSE(object.pendingIsLocator);
     EXPECT_TRUE(object.attachOwnName.IsEmpty());
 }

@@ -33,9 +33,7 @@ public:
     std::int32_t UpdateTransform() override
     {
         ++transforms;
-        Matrix4 parentMatrix;
-        worldMatrix = parent ? MultiplyMatrices(localMatrix, parent->ComputeWorldMatrix(parentMatrix, parentBone))
-                             : localMatrix;
+        worldMatrix = InParentFrame();
         return CallTransformCallback();
     }
     std::int32_t Render() override
@@ -45,9 +43,7 @@ public:
     }
     Matrix4& ComputeWorldMatrix(Matrix4& out, std::int32_t) override
     {
-        Matrix4 parentMatrix;
-        out = parent ? MultiplyMatrices(localMatrix, parent->ComputeWorldMatrix(parentMatrix, parentBone))
-                     : localMatrix;
+        out = InParentFrame();
         return out;
     }
     std::int32_t GetType() const override { return type; }
@@ -68,6 +64,12 @@ public:
     int reloads = 0;
 
 private:
+    Matrix4 InParentFrame() const
+    {
+        Matrix4 parentMatrix;
+        SceneObject* holder = GetParent();
+        return holder ? MultiplyMatrices(localMatrix, holder->ComputeWorldMatrix(parentMatrix, parentBone)) : localMatrix;
+    }
     std::int32_t Look(const std::map<std::string, std::int32_t>& table, const String& key) const
     {
         if (loading)

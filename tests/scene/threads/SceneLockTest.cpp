@@ -58,11 +58,8 @@ TEST_F(SceneLockTest, ObjectsComeAndGoOnOtherThreadsDuringWalks)
     int visibleSeen = 0;
     // At least one walk, even when the makers finish before the first.
     do
-    {
-        const SceneLockGuard guard;
-        for (std::size_t index = 0; index < GetSceneObjectCount(); ++index)
-            visibleSeen += GetSceneObject(index)->IsVisible() ? 1 : 0;
-    } while (running > 0);
+        ForEachSceneObject([&visibleSeen](const SceneObject& object) { visibleSeen += object.IsVisible() ? 1 : 0; });
+    while (running > 0);
     for (std::thread& maker : makers)
         maker.join();
     EXPECT_GT(visibleSeen, 0);
