@@ -1,0 +1,73 @@
+#include "particles/ParticleList.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace
+{
+// Room for a small emitter's particles at the first emission.
+constexpr std::size_t kFirstParticleCapacity = 16;
+} // namespace
+
+ParticleList::~ParticleList()
+{
+    Clear();
+    ::operator delete(items_);
+}
+
+ParticleList::ParticleList(ParticleList&& other) noexcept
+    : items_(std::exchange(other.items_, nullptr)), size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0))
+{
+}
+
+ParticleList& ParticleList::operator=(ParticleList&& other) noexcept
+{
+    if (this != &other)
+    {
+        Clear();
+        ::operator delete(items_);
+        items_ = std::exchange(other.items_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+}
+
+Particle* ParticleList::Add()
+{
+    if (size_ == capacity_ && !Grow())
+        return nullptr;
+    Particle* particle = std::construct_at(items_ + size_);
+    ++size_;
+    return particle;
+}
+
+void ParticleList::Clear()
+{
+    Truncate(0);
+}
+
+bool ParticleList::Grow()
+{
+    const std::size_t capacity = std::max(kFirstParticleCapacity, 2 * capacity_);
+    auto* items = static_cast<Particle*>(::operator new(capacity * sizeof(Particle), std::nothrow));
+    if (items == nullptr)
+        return false;
+    for (std::size_t i = 0; i < size_; ++i)
+    {
+        std::construct_at(items + i, std::move(items_[i]));
+        std::destroy_at(items_ + i);
+    }
+    ::operator delete(items_);
+    items_ = items;
+    capacity_ = capacity;
+    return true;
+}
+
+void ParticleList::Truncate(std::size_t index)
+{
+    std::destroy(items_ + index, items_ + size_);
+    size_ = index;
+}
