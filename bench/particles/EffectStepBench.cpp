@@ -118,15 +118,26 @@ void EffectStepOurs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLiveParticles);
 }
 
+// The frame offset of a sprite whose frames are spread over its life at
+// the given age. One frame, past the first step, needs no arithmetic, and
+// the division is skipped wherever the quotient is 0, as ours skips both.
+std::int32_t SpreadFrame(std::int16_t age, std::int16_t life, std::int16_t frameCount)
+{
+    if (frameCount == 1 && age > 0)
+        return 0;
+    const std::int32_t spreadAge = std::min<std::int32_t>(age, life - 1);
+    const std::int32_t scaled = frameCount * spreadAge;
+    return scaled > -life && scaled < life ? 0 : scaled / life;
+}
+
 // The peer: the same load as plain records in one array, stepped by what
 // any step of these particles must do. Each step advances a record's age
 // and checks it against the life; a dead record is dropped and the ones
 // after it close up in the same walk, keeping their order. A live one
 // falls by the drop from its age squared under gravity (the last drop
 // taken back off the height), moves by its velocity and the wind, and takes
-// the frame of its sprite spread over its life, the division skipped where
-// the quotient is 0 (as ours skips it). Left out, as these particles need
-// none of it: value curves, random draws, turbulence, aiming along the
+// the frame of its sprite spread over its life. Left out, as these particles
+// need none of it: value curves, random draws, turbulence, aiming along the
 // velocity, the kill test, a trail's replayed newest particle, frames by
 // rate, matrices, and the emitter's own timeline and emission.
 void EffectStepFlatArray(benchmark::State& state)
@@ -181,10 +192,7 @@ void EffectStepFlatArray(benchmark::State& state)
             r.position[0] += r.velocity[0] + kWind[0];
             r.position[1] += r.velocity[1] + kWind[1];
             r.position[2] += r.velocity[2] + fall;
-            const std::int32_t spreadAge = std::min<std::int32_t>(r.age, r.life - 1);
-            const std::int32_t scaled = r.frameCount * spreadAge;
-            const std::int32_t spread = scaled > -r.life && scaled < r.life ? 0 : scaled / r.life;
-            r.frame = static_cast<std::uint16_t>(kFirstFrame + spread);
+            r.frame = static_cast<std::uint16_t>(kFirstFrame + SpreadFrame(r.age, r.life, r.frameCount));
             if (kept != i)
                 records[kept] = r;
             ++kept;
