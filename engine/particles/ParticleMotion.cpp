@@ -74,7 +74,9 @@ void ParticleMotion::Fall(Particle& particle, float factor, float& dx, float& dy
     // of the drop to subtract from.
     const float lastDrop = particle.speed;
     const float ageFactor = static_cast<float>(particle.age) * factor;
-    const float drop = -(ageFactor * ageFactor * gravity * 0.5f);
+    // Negating a product is exact, so the sign rides on the half and the
+    // step spends no instruction on it.
+    const float drop = ageFactor * ageFactor * gravity * -0.5f;
     particle.speed = drop;
     const float fall = drop - lastDrop;
     dx = particle.velocity[0] * factor;
