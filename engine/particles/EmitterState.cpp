@@ -58,6 +58,8 @@ std::int32_t EmitterState::NextRandom2()
 
 Particle* EmitterState::AddParticle()
 {
+    if (particles.Size() >= static_cast<std::size_t>(kMostParticles))
+        return nullptr;
     Particle* particle = particles.Add();
     if (particle != nullptr)
         ++liveCount;

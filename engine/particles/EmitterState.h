@@ -33,6 +33,9 @@ struct EmitterState
 
     // Entries of a box emitter's face table.
     static constexpr std::size_t kFaceTableSize = 6;
+    // The most particles an emitter holds: as many as its live count can
+    // count.
+    static constexpr std::int32_t kMostParticles = INT16_MAX;
     // A loopCount that plays for ever.
     static constexpr std::int16_t kPlaysForEver = 0x7FFF;
 
@@ -46,8 +49,9 @@ struct EmitterState
     // A draw from seed; from seed2.
     std::int32_t NextRandom();
     std::int32_t NextRandom2();
-    // A new particle after the newest, counted; null when no memory can be
-    // had. It may move the others (see ParticleList).
+    // A new particle after the newest, counted; null when the emitter holds
+    // its most or no memory can be had. It may move the others (see
+    // ParticleList).
     Particle* AddParticle();
     // Whether particle is the newest, the one a replaying emitter places
     // anew each step.

@@ -10,8 +10,10 @@
 #include "particles/ParticleValues.h"
 #include "particles/ParticleVectors.h"
 
+#include "core/TruncToInt32.h"
 #include "core/VectorMath.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -428,7 +430,11 @@ void ParticleEffectRuntime::Emit(std::size_t index, std::int32_t mode)
         if (state.emissionRemainder < 1.0f)
             return;
     }
-    const auto count = static_cast<std::int32_t>(emitters[index]->emissionRemainder);
+    // A count that is no number or beyond int32 gives the x86 answer, which
+    // emits nothing; more than an emitter can hold are never tried in one
+    // step.
+    const std::int32_t count =
+        std::min(TruncToInt32(emitters[index]->emissionRemainder), EmitterState::kMostParticles);
     emitters[index]->emissionRemainder -= static_cast<float>(count);
     for (std::int32_t n = 0; n < count; ++n)
     {

@@ -94,6 +94,34 @@ TEST_F(ParticleEffectStepTest, EmissionCountsCarryTheirRemainder)
     }
 }
 
+// An emission count from a damaged or hostile file: no number, or one
+// beyond int32, emits nothing (the x86 answer); a count past what an emitter
+// can hold fills it to its most and no further, and steps on.
+TEST_F(ParticleEffectStepTest, OutsizedEmissionCountsStayWithinWhatAnEmitterHolds)
+{
+    struct Case
+    {
+        const char* name;
+        float emission;
+        std::int32_t live;
+    };
+    const Case cases[] = {
+        {"no number", std::numeric_limits<float>::quiet_NaN(), 0},
+        {"beyond int32", 1e30f, 0},
+        {"a billion", 1e9f, EmitterState::kMostParticles},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(c.emission)));
+        for (int step = 0; step < 2; ++step)
+            EXPECT_TRUE(runtime.Step(1));
+        const EmitterState& state = *runtime.emitters[0];
+        EXPECT_EQ(state.liveCount, c.live);
+        EXPECT_EQ(state.particles.Size(), static_cast<std::size_t>(c.live));
+    }
+}
+
 TEST_F(ParticleEffectStepTest, LoopGapKeepsTheEmitterSilentAndTheEffectAlive)
 {
     EffectParts parts = EmittingParts(ParticleCurve::Table(std::vector<float>(4, 1.0f)));
