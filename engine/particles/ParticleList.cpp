@@ -16,25 +16,6 @@ ParticleList::~ParticleList()
     ::operator delete(items_);
 }
 
-ParticleList::ParticleList(ParticleList&& other) noexcept
-    : items_(std::exchange(other.items_, nullptr)), size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0))
-{
-}
-
-ParticleList& ParticleList::operator=(ParticleList&& other) noexcept
-{
-    if (this != &other)
-    {
-        Clear();
-        ::operator delete(items_);
-        items_ = std::exchange(other.items_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        capacity_ = std::exchange(other.capacity_, 0);
-    }
-    return *this;
-}
-
 Particle* ParticleList::Add()
 {
     if (size_ == capacity_ && !Grow())

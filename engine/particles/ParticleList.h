@@ -19,8 +19,6 @@ public:
     ~ParticleList();
     ParticleList(const ParticleList&) = delete;
     ParticleList& operator=(const ParticleList&) = delete;
-    ParticleList(ParticleList&& other) noexcept;
-    ParticleList& operator=(ParticleList&& other) noexcept;
 
     bool Empty() const { return size_ == 0; }
     std::size_t Size() const { return size_; }
