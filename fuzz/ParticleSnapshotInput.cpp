@@ -1,7 +1,6 @@
 #include "FuzzReaders.h"
 
 #include "particles/EmitterState.h"
-#include "particles/Particle.h"
 #include "particles/ParticleEffectRuntime.h"
 #include "particles/ParticleStreamReader.h"
 
@@ -20,14 +19,7 @@ void ExpectCountedLists(const ParticleEffectRuntime& runtime, const char* failur
 {
     for (const EmitterState* state : runtime.emitters)
     {
-        std::int32_t count = 0;
-        const Particle* last = nullptr;
-        for (const Particle* particle = state->head; particle != nullptr; particle = particle->next)
-        {
-            ++count;
-            last = particle;
-        }
-        if (count != state->liveCount || last != state->tail || state->emitter != nullptr)
+        if (static_cast<std::size_t>(state->liveCount) != state->particles.Size() || state->emitter != nullptr)
             FailSnapshot(failure);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,7 +16,7 @@ namespace
 constexpr int kLiveParticles = 8192;
 constexpr float kStepSeconds = 1.0f / 30.0f;
 constexpr float kGravity = -9.8f;
-constexpr float kWind[3] = {0.5f, -0.25f, 0.0f};
+constexpr float kWind[2] = {0.5f, -0.25f};
 // The particles live 30,000 steps; a new burst comes before.
 constexpr std::int32_t kParticleLifeSteps = 30000;
 constexpr std::int32_t kStepsPerBurst = 20000;
@@ -117,32 +118,91 @@ void EffectStepOurs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLiveParticles);
 }
 
-// The same particles as plain records advanced by the same arithmetic,
-// without curves or random draws.
+// The frame offset of a sprite whose frames are spread over its life at
+// the given age. One frame, past the first step, needs no arithmetic, and
+// the division is skipped wherever the quotient is 0, as ours skips both.
+std::int32_t SpreadFrame(std::int16_t age, std::int16_t life, std::int16_t frameCount)
+{
+    if (frameCount == 1 && age > 0)
+        return 0;
+    const std::int32_t spreadAge = std::min<std::int32_t>(age, life - 1);
+    const std::int32_t scaled = frameCount * spreadAge;
+    return scaled > -life && scaled < life ? 0 : scaled / life;
+}
+
+// The peer: the same load as plain records in one array, stepped by what
+// any step of these particles must do. Each step advances a record's age
+// and checks it against the life; a dead record is dropped and the ones
+// after it close up in the same walk, keeping their order. A live one
+// falls by the drop from its age squared under gravity (the last drop
+// taken back off the height), moves by its velocity and the wind, and takes
+// the frame of its sprite spread over its life. Left out, as these particles
+// need none of it: value curves, random draws, turbulence, aiming along the
+// velocity, the kill test, a trail's replayed newest particle, frames by
+// rate, matrices, and the emitter's own timeline and emission.
 void EffectStepFlatArray(benchmark::State& state)
 {
     struct Record
     {
         float position[3];
         float velocity[3];
-        float speed;
-        short age;
+        float drop;
+        std::int16_t age;
+        std::int16_t life;
+        std::int16_t frameCount;
+        std::uint16_t frame;
     };
-    std::vector<Record> records(kLiveParticles);
-    for (int i = 0; i < kLiveParticles; ++i)
-        records[static_cast<std::size_t>(i)] = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.5f, 2.0f}, 3.0f * (i % 7), 0};
+    const float gravity = kGravity * kStepSeconds * kStepSeconds;
+    constexpr std::int32_t kFirstFrame = 0;
+    std::vector<Record> records;
+    // Like ours, the load is burst anew outside the timing before a
+    // particle could die of age.
+    const auto burst = [&records] {
+        const Record fresh = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.5f, 2.0f}, 0.0f, 0, kParticleLifeSteps, 1, 0};
+        records.assign(kLiveParticles, fresh);
+    };
+    burst();
+    std::int32_t stepsSinceBurst = 0;
     for (auto _ : state)
     {
-        for (Record& r : records)
+        if (stepsSinceBurst == kStepsPerBurst)
         {
-            r.speed += kGravity * kStepSeconds;
-            for (int axis = 0; axis < 3; ++axis)
-                r.position[axis] += (r.velocity[axis] + kWind[axis]) * kStepSeconds;
-            r.position[2] += r.speed * kStepSeconds;
-            ++r.age;
+            state.PauseTiming();
+            const bool loadKept = records.size() == kLiveParticles;
+            burst();
+            stepsSinceBurst = 0;
+            state.ResumeTiming();
+            if (!loadKept)
+            {
+                state.SkipWithError("the load changed while stepping");
+                return;
+            }
         }
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < records.size(); ++i)
+        {
+            Record& r = records[i];
+            r.age = static_cast<std::int16_t>(r.age + 1);
+            if (r.age > r.life)
+                continue;
+            const auto age = static_cast<float>(r.age);
+            const float drop = -(age * age * gravity * 0.5f);
+            const float fall = drop - r.drop;
+            r.drop = drop;
+            r.position[0] += r.velocity[0] + kWind[0];
+            r.position[1] += r.velocity[1] + kWind[1];
+            r.position[2] += r.velocity[2] + fall;
+            r.frame = static_cast<std::uint16_t>(kFirstFrame + SpreadFrame(r.age, r.life, r.frameCount));
+            if (kept != i)
+                records[kept] = r;
+            ++kept;
+        }
+        records.resize(kept);
         benchmark::DoNotOptimize(records.data());
+        ++stepsSinceBurst;
     }
+    if (records.size() != kLiveParticles)
+        state.SkipWithError("the load changed while stepping");
     state.SetItemsProcessed(state.iterations() * kLiveParticles);
 }
 } // namespace

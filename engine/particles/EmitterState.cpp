@@ -25,7 +25,6 @@ Matrix4& Particle::Matrix()
 
 void Particle::CopyFrom(const Particle& source)
 {
-    next = nullptr;
     life = source.life;
     frameStep = source.frameStep;
     frameCount = source.frameCount;
@@ -47,11 +46,6 @@ void Particle::CopyFrom(const Particle& source)
     std::copy(std::begin(source.angles), std::end(source.angles), angles);
 }
 
-EmitterState::~EmitterState()
-{
-    DeleteParticles();
-}
-
 std::int32_t EmitterState::NextRandom()
 {
     return NextRandomFrom(seed);
@@ -62,36 +56,30 @@ std::int32_t EmitterState::NextRandom2()
     return NextRandomFrom(seed2);
 }
 
-void EmitterState::Append(Particle* particle)
+Particle* EmitterState::AddParticle()
 {
-    particle->next = nullptr;
-    if (tail != nullptr)
-        tail->next = particle;
-    else
-        head = particle;
-    tail = particle;
-    ++liveCount;
+    if (particles.Size() >= static_cast<std::size_t>(kMostParticles))
+        return nullptr;
+    Particle* particle = particles.Add();
+    if (particle != nullptr)
+        ++liveCount;
+    return particle;
 }
 
-void EmitterState::DeleteParticle(Particle* previous, Particle* particle)
+void EmitterState::CountOut(std::size_t removed)
 {
-    (previous != nullptr ? previous->next : head) = particle->next;
-    if (tail == particle)
-        tail = previous;
-    delete particle;
-    if (--liveCount == 0)
+    if (removed == 0)
+        return;
+    const std::int32_t before = liveCount;
+    const std::int64_t after = before - static_cast<std::int64_t>(removed);
+    liveCount = static_cast<std::int16_t>(after);
+    if (before > 0 && after <= 0)
         nextSequence = 0;
 }
 
 void EmitterState::DeleteParticles()
 {
-    while (head != nullptr)
-    {
-        Particle* next = head->next;
-        delete head;
-        head = next;
-    }
-    tail = nullptr;
+    particles.Clear();
     liveCount = 0;
 }
 
@@ -160,13 +148,12 @@ bool EmitterState::CopyFrom(const EmitterState& source)
     peakCount = source.peakCount;
     nextSequence = source.nextSequence;
     DeleteParticles();
-    for (const Particle* from = source.head; from != nullptr; from = from->next)
+    for (const Particle& from : source.particles)
     {
-        auto* copy = new Particle;
+        Particle* copy = AddParticle();
         if (copy == nullptr)
             return false;
-        copy->CopyFrom(*from);
-        Append(copy);
+        copy->CopyFrom(from);
     }
     return true;
 }

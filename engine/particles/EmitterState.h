@@ -1,5 +1,7 @@
 #pragma once
 
+#include "particles/ParticleList.h"
+
 #include "core/Matrix4.h"
 
 #include <cstddef>
@@ -9,7 +11,6 @@
 class EmitterEntry;
 class ModelEmitterData;
 class ParticleEmitterData;
-struct Particle;
 
 // One running emitter of an effect runtime and its particles. Comes from
 // EmitterStatePool (a new-expression yields null when the pool is out of
@@ -32,6 +33,9 @@ struct EmitterState
 
     // Entries of a box emitter's face table.
     static constexpr std::size_t kFaceTableSize = 6;
+    // The most particles an emitter holds: as many as its live count can
+    // count.
+    static constexpr std::int32_t kMostParticles = INT16_MAX;
     // A loopCount that plays for ever.
     static constexpr std::int16_t kPlaysForEver = 0x7FFF;
 
@@ -39,18 +43,30 @@ struct EmitterState
     static void operator delete(void* object) noexcept;
 
     EmitterState() = default;
-    ~EmitterState();
     EmitterState(const EmitterState&) = delete;
     EmitterState& operator=(const EmitterState&) = delete;
 
     // A draw from seed; from seed2.
     std::int32_t NextRandom();
     std::int32_t NextRandom2();
-    // Appends at the tail and counts it.
-    void Append(Particle* particle);
-    // Unlinks particle, which follows previous (null at the head), deletes
-    // it and counts it out.
-    void DeleteParticle(Particle* previous, Particle* particle);
+    // A new particle after the newest, counted; null when the emitter holds
+    // its most or no memory can be had. It may move the others (see
+    // ParticleList).
+    Particle* AddParticle();
+    // Whether particle is the newest, the one a replaying emitter places
+    // anew each step.
+    bool IsNewest(const Particle& particle) const
+    {
+        return !particles.Empty() && &particle == &particles.Back();
+    }
+    // Steps every particle, oldest first, with stepOne, which is false for
+    // one that must die; the dead are removed and counted out, the others
+    // keep their order.
+    template <typename StepOne>
+    void StepParticles(StepOne&& stepOne)
+    {
+        CountOut(particles.StepAndCompact(stepOne));
+    }
     void DeleteParticles();
     // A deep copy: own matrix, face table and particles, the definition
     // records shared. False when a particle could not be had; the copy then
@@ -100,10 +116,15 @@ struct EmitterState
     std::int16_t frame2 = 0;
     // Positive while a loop gap is waited out.
     std::int16_t gapCountdown = 0;
-    Particle* head = nullptr;
-    Particle* tail = nullptr;
+    // Oldest first.
+    ParticleList particles;
     std::int16_t liveCount = 0;
     float emissionRemainder = 0.0f;
     std::int16_t peakCount = 0;
     std::int16_t nextSequence = 0;
+
+private:
+    // Lowers the live count by removed; the sequence restarts when the
+    // count comes down to 0.
+    void CountOut(std::size_t removed);
 };

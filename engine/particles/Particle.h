@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-// One live particle of an emitter's list. Comes from ParticlePool: a
-// new-expression yields null, constructing nothing, when the pool has no
+// One live particle. An emitter keeps its particles by value in its
+// ParticleList; a particle made on its own with a new-expression comes from
+// ParticlePool, which yields null, constructing nothing, when it has no
 // memory.
 struct Particle
 {
@@ -16,12 +17,11 @@ struct Particle
 
     // The orientation matrix, created as identity on first need.
     Matrix4& Matrix();
-    // Every value and an own copy of the matrix; unlinked.
+    // Every value and an own copy of the matrix.
     void CopyFrom(const Particle& source);
 
     // The fields the step reads and writes for every particle come first,
-    // inside its first cache line; the rest is read when it is drawn.
-    Particle* next = nullptr;
+    // together in 40 bytes; the rest is read when it is drawn.
     // The particle dies in the step in which age exceeds it.
     std::int16_t life = 0;
     // -1 when spawned, so that the first step makes it 0.
@@ -38,7 +38,7 @@ struct Particle
     std::uint16_t frame = 0;
     // Yaw, pitch, roll, 256 units a turn.
     float angles[3] = {};
-    // Set only on the tail particle of a trail emitter.
+    // Set only on the newest particle of a trail emitter.
     std::int16_t nextEmissionSteps = 0;
     std::int16_t replayCount = 0;
     std::unique_ptr<Matrix4> matrix;

@@ -108,9 +108,7 @@ std::int64_t SpreadFirstFrame(const ModelEmitterData& definition)
     return definition.textureNames.size() < 2 ? definition.firstFrame : 0;
 }
 
-// Out of line: the step loops that call it for their rarer particles then
-// keep their own values in registers.
-[[gnu::noinline]] void SpreadParticleFrame(Particle& particle, std::int64_t firstFrame)
+void SpreadParticleFrame(Particle& particle, std::int64_t firstFrame)
 {
     if (particle.frameCount == 0 || particle.life <= 0)
         return;

@@ -172,36 +172,40 @@ Vector4 DrawPassStreakOrigin(const ParticleEffectRuntime& runtime, const Emitter
     return origin;
 }
 
-// The first particle from particle on that the load level lets through;
-// with keepLast the list's last particle always is.
+// The first particle from particle on, before the list's end, that the
+// load level lets through; with keepLast the list's last particle always
+// is. The end when there is none.
 const Particle* NextDrawPassParticle(const ParticleEffectRuntime& runtime, const EmitterState& state,
                                      const Particle* particle, bool keepLast)
 {
-    for (; particle != nullptr; particle = particle->next)
-        if (ShouldDrawParticle(runtime, state, *particle) || (keepLast && particle->next == nullptr))
+    const Particle* const end = state.particles.end();
+    for (; particle != end; ++particle)
+        if (ShouldDrawParticle(runtime, state, *particle) || (keepLast && particle + 1 == end))
             return particle;
-    return nullptr;
+    return end;
 }
 
 const Particle* AfterDrawPassParticle(const ParticleEffectRuntime& runtime, const EmitterState& state,
                                       const Particle* particle, bool keepLast)
 {
-    return particle != nullptr ? NextDrawPassParticle(runtime, state, particle->next, keepLast) : nullptr;
+    return particle != state.particles.end() ? NextDrawPassParticle(runtime, state, particle + 1, keepLast)
+                                             : particle;
 }
 
 void DrawPassTrail(const ParticleEffectRuntime& runtime, const ParticleDrawTarget& target, const EmitterState& state,
                    const ModelEmitterData& definition)
 {
-    const Particle* p1 = NextDrawPassParticle(runtime, state, state.head, false);
+    const Particle* const end = state.particles.end();
+    const Particle* p1 = NextDrawPassParticle(runtime, state, state.particles.begin(), false);
     const Particle* p2 = AfterDrawPassParticle(runtime, state, p1, false);
     const std::int32_t segmentCount = definition.trailMode == 0 || definition.trailMode == 1 ? 1 : 2;
     bool first = true;
     if (definition.trailMode == 0)
     {
         const Particle* p3 = AfterDrawPassParticle(runtime, state, p2, false);
-        while (p1 != nullptr && p2 != nullptr)
+        while (p1 != end && p2 != end)
         {
-            DrawScreenTrailSegment(target, state, *p1, *p2, p3, definition, first);
+            DrawScreenTrailSegment(target, state, *p1, *p2, p3 != end ? p3 : nullptr, definition, first);
             CountDrawnParticles(runtime, segmentCount);
             first = false;
             p1 = p2;
@@ -210,7 +214,7 @@ void DrawPassTrail(const ParticleEffectRuntime& runtime, const ParticleDrawTarge
         }
         return;
     }
-    while (p1 != nullptr && p2 != nullptr)
+    while (p1 != end && p2 != end)
     {
         DrawWorldTrailSegment(target, state, *p1, *p2, definition, first);
         CountDrawnParticles(runtime, segmentCount);
@@ -223,10 +227,10 @@ void DrawPassTrail(const ParticleEffectRuntime& runtime, const ParticleDrawTarge
 void DrawPassParticles(const ParticleEffectRuntime& runtime, const ParticleDrawTarget& target,
                        const EmitterState& state, const ModelEmitterData& definition, const Vector4& streakOrigin)
 {
-    for (const Particle* particle = state.head; particle != nullptr; particle = particle->next)
+    for (const Particle& particle : state.particles)
     {
         CountDrawnParticles(runtime, 1);
-        if (!ShouldDrawParticle(runtime, state, *particle))
+        if (!ShouldDrawParticle(runtime, state, particle))
             continue;
         switch (definition.particleType)
         {
@@ -234,13 +238,13 @@ void DrawPassParticles(const ParticleEffectRuntime& runtime, const ParticleDrawT
         case kDrawPassRotated:
         case kDrawPassFlat:
         case kDrawPassStrip:
-            DrawSpriteParticle(target, state, *particle, definition);
+            DrawSpriteParticle(target, state, particle, definition);
             break;
         case kDrawPassStreak:
-            DrawStreakParticle(target, streakOrigin, *particle, definition);
+            DrawStreakParticle(target, streakOrigin, particle, definition);
             break;
         case kDrawPassMotionAligned:
-            DrawMotionAlignedParticle(target, state, *particle, definition);
+            DrawMotionAlignedParticle(target, state, particle, definition);
             break;
         default:
             break;
@@ -262,7 +266,7 @@ Vector4 DrawPassFramePoint(float x, float y)
 
 bool IsDrawPassEmitterLive(const EmitterState& state)
 {
-    return state.emitter != nullptr && state.particleDef != nullptr && state.head != nullptr && state.liveCount > 0;
+    return state.emitter != nullptr && state.particleDef != nullptr && !state.particles.Empty() && state.liveCount > 0;
 }
 } // namespace
 
@@ -298,11 +302,11 @@ void ParticleEffectData::PlaceModelParticles(const ParticleEffectRuntime& runtim
         if (!IsDrawPassEmitterLive(*state) || state->particleDef->particleType != kDrawPassModel)
             continue;
         const DrawPassEmitterPlacement placement(runtime, *state, frame);
-        for (const Particle* particle = state->head; particle != nullptr; particle = particle->next)
+        for (const Particle& particle : state->particles)
         {
             CountDrawnParticles(runtime, 1);
-            if (ShouldDrawParticle(runtime, *state, *particle))
-                PlaceModelParticle(runtime, *state, *particle, *state->particleDef);
+            if (ShouldDrawParticle(runtime, *state, particle))
+                PlaceModelParticle(runtime, *state, particle, *state->particleDef);
         }
     }
 }

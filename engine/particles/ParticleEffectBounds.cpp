@@ -49,7 +49,7 @@ void AddLocatorParticles(const ParticleEffectRuntime& runtime, const EmitterStat
     GetParticleMatrix() = runtime.owner->GetWorldMatrix();
     const bool pushed = AttachToLocator(runtime, state);
     PushParticleMatrix();
-    for (const Particle* particle : {state.head, state.tail})
+    for (const Particle* particle : {&state.particles.Front(), &state.particles.Back()})
     {
         const Vector4 offset = ParticleCurveOffset(*state.particleDef, *particle);
         GetParticleMatrix().rows[3] = offset;
@@ -66,14 +66,15 @@ void AddEffectSpaceParticles(const EmitterState& state, BoxGrowth& box)
     const ModelEmitterData& definition = *state.particleDef;
     const std::size_t count = static_cast<std::size_t>(std::max<std::int16_t>(state.liveCount, 0));
     const std::array<std::size_t, 3> samples = {count / 4, count / 2, 3 * count / 4};
-    std::size_t index = 0;
-    for (const Particle* particle = state.head; particle != nullptr; particle = particle->next, ++index)
+    const std::size_t last = state.particles.Size() - 1;
+    for (std::size_t index = 0; index <= last; ++index)
     {
-        const bool sampled = particle == state.head || particle == state.tail ||
-                             std::find(samples.begin(), samples.end(), index) != samples.end();
+        const bool sampled =
+            index == 0 || index == last || std::find(samples.begin(), samples.end(), index) != samples.end();
         if (!box.Empty() && !sampled)
             continue;
-        Vector4 point{particle->position[0], particle->position[1], particle->position[2], 1.0f};
+        const Particle& particle = state.particles[index];
+        Vector4 point{particle.position[0], particle.position[1], particle.position[2], 1.0f};
         if (box.Empty())
         {
             if (definition.curveDriven != 0 && (definition.flags & kNoPositionCurves) == 0 && definition.lift)
@@ -111,7 +112,7 @@ bool GetEffectBounds(const ParticleEffectRuntime& runtime, const Vector4& positi
     BoxGrowth box(boxMin, boxMax);
     for (const EmitterState* state : runtime.emitters)
     {
-        if (state->particleDef == nullptr || state->head == nullptr)
+        if (state->particleDef == nullptr || state->particles.Empty())
             continue;
         const std::int32_t attachKind = state->emitter->attachKind;
         if (state->particleDef->space == kBoundsEffectSpace)

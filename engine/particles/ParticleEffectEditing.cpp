@@ -290,10 +290,10 @@ void ParticleEffectRuntime::AdvanceParticleFrames()
 
 void ParticleEffectRuntime::AdvanceParticleFrames(EmitterState& state)
 {
-    for (Particle* particle = state.head; particle != nullptr; particle = particle->next)
+    for (Particle& particle : state.particles)
     {
-        const std::int32_t age = particle->age + 1;
-        particle->age = static_cast<std::int16_t>(age > particle->life ? 0 : age);
-        AdvanceParticleFrame(state, *particle);
+        const std::int32_t age = particle.age + 1;
+        particle.age = static_cast<std::int16_t>(age > particle.life ? 0 : age);
+        AdvanceParticleFrame(state, particle);
     }
 }

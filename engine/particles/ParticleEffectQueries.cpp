@@ -40,10 +40,10 @@ void ParticleEffectRuntime::SetScale(float spatial, float particle, bool rescale
         return;
     const float factor = particle / std::max(old, kSmallestOldScale);
     for (EmitterState* state : emitters)
-        for (Particle* p = state->head; p != nullptr; p = p->next)
+        for (Particle& p : state->particles)
         {
-            p->speed *= factor;
-            p->size *= factor;
+            p.speed *= factor;
+            p.size *= factor;
         }
 }
 
@@ -65,7 +65,6 @@ void ParticleEffectRuntime::StopAndClear()
         if ((state->flags & EmitterState::kKeepsParticlesOnStop) != 0)
             continue;
         state->DeleteParticles();
-        state->liveCount = 0;
         state->nextSequence = 0;
     }
     flags = static_cast<std::uint16_t>((flags & ~(kFrozen | kEndless)) | kParticlesOnly);
@@ -75,7 +74,7 @@ bool ParticleEffectRuntime::IsComplete() const
 {
     return std::all_of(emitters.begin(), emitters.end(), [this](const EmitterState* state) {
         return state->loopCount == EmitterState::kPlaysForEver ||
-               (state->head == nullptr && state->startFrame <= step && state->gapCountdown <= 0 &&
+               (state->particles.Empty() && state->startFrame <= step && state->gapCountdown <= 0 &&
                 (state->flags & EmitterState::kIdle) == 0 && state->frame >= state->duration &&
                 state->runsPlayed >= state->loopCount);
     });
@@ -84,7 +83,7 @@ bool ParticleEffectRuntime::IsComplete() const
 bool ParticleEffectRuntime::HasParticles() const
 {
     return std::any_of(emitters.begin(), emitters.end(),
-                       [](const EmitterState* state) { return state->head != nullptr; });
+                       [](const EmitterState* state) { return !state->particles.Empty(); });
 }
 
 void ParticleEffectRuntime::CountMemory(std::int32_t& emitterCount, std::int32_t& emitterBytes,
@@ -95,10 +94,10 @@ void ParticleEffectRuntime::CountMemory(std::int32_t& emitterCount, std::int32_t
     {
         ++emitterCount;
         emitterBytes += kStateBytes + (state->matrix ? kMatrixBytes : 0) + (state->faceTable ? kFaceTableBytes : 0);
-        for (const Particle* p = state->head; p != nullptr; p = p->next)
+        for (const Particle& p : state->particles)
         {
             ++particleCount;
-            particleBytes += kParticleBytes + (p->matrix ? kMatrixBytes : 0);
+            particleBytes += kParticleBytes + (p.matrix ? kMatrixBytes : 0);
         }
     }
 }
@@ -133,10 +132,10 @@ void ParticleEffectRuntime::Offset(std::int32_t dx, std::int32_t dy)
         }
         if (state->particleDef == nullptr || state->particleDef->space != kEffectSpace)
             continue;
-        for (Particle* p = state->head; p != nullptr; p = p->next)
+        for (Particle& p : state->particles)
         {
-            p->position[0] += x;
-            p->position[1] += y;
+            p.position[0] += x;
+            p.position[1] += y;
         }
     }
 }

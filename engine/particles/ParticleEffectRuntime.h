@@ -219,9 +219,6 @@ public:
 
 private:
     bool StepParticle(EmitterState& state, Particle& particle, const ParticleMotion& motion);
-    // Steps each particle with stepOne, which is false for one that dies.
-    template <typename StepOne>
-    bool CullParticles(EmitterState& state, const StepOne& stepOne);
     void DeleteEmitter(std::size_t index);
     void PlaceOnFirstStep(EmitterState& state);
     void MoveEmitter(EmitterState& state, bool first);

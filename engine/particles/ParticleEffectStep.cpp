@@ -10,8 +10,10 @@
 #include "particles/ParticleValues.h"
 #include "particles/ParticleVectors.h"
 
+#include "core/TruncToInt32.h"
 #include "core/VectorMath.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -86,7 +88,7 @@ TimelineStep AdvanceTimeline(EmitterState& state)
         return TimelineStep::Active;
     }
     state.flags &= static_cast<std::uint16_t>(~EmitterState::kReplay);
-    return state.head == nullptr ? TimelineStep::Ended : TimelineStep::Inactive;
+    return state.particles.Empty() ? TimelineStep::Ended : TimelineStep::Inactive;
 }
 } // namespace
 
@@ -184,7 +186,7 @@ bool ParticleEffectRuntime::Step(std::int32_t mode)
     for (std::size_t i = 0; i < emitters.size();)
     {
         EmitterState& state = *emitters[i];
-        if ((state.flags & EmitterState::kFreezable) != 0 && state.head != nullptr)
+        if ((state.flags & EmitterState::kFreezable) != 0 && !state.particles.Empty())
         {
             alive = true;
             ++i;
@@ -236,27 +238,13 @@ bool ParticleEffectRuntime::UpdateParticlesOnly()
 bool ParticleEffectRuntime::CullParticles(EmitterState& state)
 {
     const ParticleMotion motion = ParticleMotion::Of(state.particleDef);
-    // Only the tail of a replaying emitter is placed anew in its step.
+    // Only the newest particle of a replaying emitter is placed anew in its
+    // step.
     if (motion.IsBallistic() && (state.flags & EmitterState::kReplay) == 0)
-        return motion.CullBallistic(state);
-    return CullParticles(state, [&](Particle& particle) { return StepParticle(state, particle, motion); });
-}
-
-template <typename StepOne>
-bool ParticleEffectRuntime::CullParticles(EmitterState& state, const StepOne& stepOne)
-{
-    Particle* previous = nullptr;
-    Particle* particle = state.head;
-    while (particle != nullptr)
-    {
-        Particle* next = particle->next;
-        if (stepOne(*particle))
-            previous = particle;
-        else
-            state.DeleteParticle(previous, particle);
-        particle = next;
-    }
-    return state.head != nullptr;
+        motion.CullBallistic(state);
+    else
+        state.StepParticles([&](Particle& particle) { return StepParticle(state, particle, motion); });
+    return !state.particles.Empty();
 }
 
 bool ParticleEffectRuntime::StepEmitter(std::size_t index, std::int32_t mode)
@@ -303,7 +291,7 @@ bool ParticleEffectRuntime::StepEmitter(std::size_t index, std::int32_t mode)
     // Emission may have grown the vector.
     EmitterState& state = *emitters[index];
     CullParticles(state);
-    return active || state.runsPlayed < state.loopCount || state.head != nullptr;
+    return active || state.runsPlayed < state.loopCount || !state.particles.Empty();
 }
 
 void ParticleEffectRuntime::PlaceOnFirstStep(EmitterState& state)
@@ -442,14 +430,18 @@ void ParticleEffectRuntime::Emit(std::size_t index, std::int32_t mode)
         if (state.emissionRemainder < 1.0f)
             return;
     }
-    const auto count = static_cast<std::int32_t>(emitters[index]->emissionRemainder);
+    // A count that is no number or beyond int32 gives the x86 answer, which
+    // emits nothing; more than an emitter can hold are never tried in one
+    // step.
+    const std::int32_t count =
+        std::min(TruncToInt32(emitters[index]->emissionRemainder), EmitterState::kMostParticles);
     emitters[index]->emissionRemainder -= static_cast<float>(count);
     for (std::int32_t n = 0; n < count; ++n)
     {
         EmitterState& state = *emitters[index];
         if ((state.flags & EmitterState::kChildrenOnly) != 0)
             SpawnChildEmitters(index);
-        else if (state.tail != nullptr && (state.flags & EmitterState::kReplay) != 0)
+        else if (!state.particles.Empty() && (state.flags & EmitterState::kReplay) != 0)
             state.flags &= static_cast<std::uint16_t>(~EmitterState::kReplay);
         else
             SpawnParticle(state);
@@ -508,10 +500,10 @@ void ParticleEffectRuntime::SpawnTrailAhead(EmitterState& state)
             return;
         distance += nextRun;
     }
-    if (SpawnParticle(state) && state.tail != nullptr)
+    if (SpawnParticle(state) && !state.particles.Empty())
     {
         state.flags |= EmitterState::kReplay;
-        state.tail->nextEmissionSteps = static_cast<std::int16_t>(distance);
+        state.particles.Back().nextEmissionSteps = static_cast<std::int16_t>(distance);
     }
 }
 

@@ -43,12 +43,11 @@ struct ParticleMotion
     // The particle's animation one step on, once its age has passed the
     // check against its life.
     void AdvanceFrame(const EmitterState& state, Particle& particle) const;
-    // The whole step of a particle of a ballistic motion (below); false
-    // when the particle must die.
-    bool StepBallistic(const EmitterState& state, Particle& particle) const;
-    // StepBallistic for every particle of state, in list order, deleting
-    // those that die; true while some remain.
-    bool CullBallistic(EmitterState& state) const;
+    // The same for frames spread over the particle's life.
+    void SpreadFrame(Particle& particle) const;
+    // The whole step of a particle of a ballistic motion (below) for every
+    // particle of state, oldest first, removing those that die.
+    void CullBallistic(EmitterState& state) const;
 
     // Moved by speed, gravity and wind alone: nothing aims, rolls, shakes
     // or dies by place, so the step needs nothing but the particle.

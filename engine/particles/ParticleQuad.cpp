@@ -120,7 +120,7 @@ bool EmitParticleQuad(const ParticleDrawTarget& target, const RefHolder<DAL_Text
     return true;
 }
 
-RefHolder<DAL_Texture2D> SelectParticleTexture(const Particle& particle, const Particle* endParticle,
+RefHolder<DAL_Texture2D> SelectParticleTexture(const Particle& particle, std::int32_t cellSpan,
                                                const ModelEmitterData& definition, ParticleUvs& uvs)
 {
     const std::size_t n = definition.textures.size();
@@ -148,11 +148,7 @@ RefHolder<DAL_Texture2D> SelectParticleTexture(const Particle& particle, const P
         // A sheet without cells counts as one cell.
         const std::int32_t columns = std::max(definition.sheetColumns, 1);
         const std::int32_t rows = std::max(definition.sheetRows, 1);
-        std::int32_t k = 1;
-        if (definition.particleType == kTrailParticleKind && endParticle != nullptr)
-            for (const Particle* between = particle.next; between != nullptr && between != endParticle;
-                 between = between->next)
-                ++k;
+        const std::int32_t k = definition.particleType == kTrailParticleKind ? cellSpan : 1;
         std::tie(ua, ub) = SheetSpan(f % columns, columns, definition.sheetStepU, particle.sequence, k);
         std::tie(va, vb) = SheetSpan(f / columns, rows, definition.sheetStepV, particle.sequence, k);
     }

@@ -51,7 +51,8 @@ bool EmitParticleQuad(const ParticleDrawTarget& target, const RefHolder<DAL_Text
 // The particle's texture and its coordinates: the uv rectangle, one of
 // several textures by frame, or a cell of a sprite sheet (scrolled by the
 // particle's sequence where the step is not 1), then flipped and turned by
-// quarter turns. endParticle ends a trail segment (null elsewhere), whose
-// skipped particles stretch a scrolling sheet.
-RefHolder<DAL_Texture2D> SelectParticleTexture(const Particle& particle, const Particle* endParticle,
+// quarter turns. cellSpan is 1, or for a trail segment the list positions
+// from its particle to its far end, whose skipped particles stretch a
+// scrolling sheet.
+RefHolder<DAL_Texture2D> SelectParticleTexture(const Particle& particle, std::int32_t cellSpan,
                                                const ModelEmitterData& definition, ParticleUvs& uvs);

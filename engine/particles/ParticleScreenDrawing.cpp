@@ -170,7 +170,7 @@ bool DrawScreenParticle(const Particle& particle, const ModelEmitterData& defini
     // The selection gives c0, c1, c2, c3; the screen quad runs top left,
     // top right, bottom left, bottom right, which are c0, c2, c1, c3.
     ParticleUvs sheet;
-    const RefHolder<DAL_Texture2D> texture = SelectParticleTexture(particle, nullptr, definition, sheet);
+    const RefHolder<DAL_Texture2D> texture = SelectParticleTexture(particle, 1, definition, sheet);
     quad.uvs[0] = {sheet[0], sheet[1]};
     quad.uvs[1] = {sheet[4], sheet[5]};
     quad.uvs[2] = {sheet[2], sheet[3]};
@@ -230,7 +230,7 @@ bool ParticleEffectData::DrawScreenSpace(const ParticleEffectRuntime& runtime, f
         // Layers past the last are never drawn in screen space.
         if (definition.layer < 0 || definition.layer > kScreenLastLayer)
             continue;
-        const bool placed = definition.space == 0 && state->head != nullptr;
+        const bool placed = definition.space == 0 && !state->particles.Empty();
         if (placed)
         {
             PushParticleMatrix();
@@ -241,8 +241,8 @@ bool ParticleEffectData::DrawScreenSpace(const ParticleEffectRuntime& runtime, f
             if (state->emitter == nullptr || state->emitter->attachKind != kScreenUnparentedAttach)
                 ComposeParticleMatrix();
         }
-        for (const Particle* particle = state->head; particle != nullptr; particle = particle->next)
-            drew = DrawScreenParticle(*particle, definition, colour, clip, scaleX, scaleY) || drew;
+        for (const Particle& particle : state->particles)
+            drew = DrawScreenParticle(particle, definition, colour, clip, scaleX, scaleY) || drew;
         if (placed)
             PopParticleMatrix();
     }

@@ -38,7 +38,6 @@ std::unique_ptr<Matrix4> ReadSnapshotMatrix(ParticleStreamReader& reader)
 
 bool ReadParticleSnapshot(ParticleStreamReader& reader, Particle& particle)
 {
-    particle.next = nullptr;
     particle.life = ReadSnapshotShort(reader);
     particle.hasMatrix = reader.ReadByte();
     particle.frameStep = ReadSnapshotShort(reader);
@@ -106,12 +105,8 @@ bool ReadEmitterStateSnapshot(ParticleStreamReader& reader, EmitterState& state)
     // A list that runs past the end stops there: a read past it gives false.
     while (reader.ReadBool())
     {
-        auto* particle = new Particle;
-        if (particle == nullptr)
-            return false;
-        const bool read = ReadParticleSnapshot(reader, *particle);
-        state.Append(particle);
-        if (!read)
+        Particle* particle = state.AddParticle();
+        if (particle == nullptr || !ReadParticleSnapshot(reader, *particle))
             return false;
     }
     // The stored count is not trusted: the list read is what there is.

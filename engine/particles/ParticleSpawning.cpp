@@ -95,7 +95,9 @@ bool ParticleEffectRuntime::SpawnParticle(EmitterState& state)
                                                  : FramesFromSeconds(lifeFactor * definition->lifeSeconds);
     if (life <= 0)
         return true;
-    auto* particle = new Particle;
+    // Made in place after the newest; nothing between here and the end of
+    // the spawn fails or reads the list's order.
+    Particle* particle = state.AddParticle();
     if (particle == nullptr)
         return true;
     particle->life = LifeSteps(life);
@@ -146,7 +148,6 @@ bool ParticleEffectRuntime::SpawnParticle(EmitterState& state)
             particle->angles[2] = 0.0f;
     }
 
-    state.Append(particle);
     state.peakCount = std::max(state.peakCount, state.liveCount);
     return true;
 }
@@ -164,7 +165,7 @@ bool ParticleEffectRuntime::StepParticle(EmitterState& state, Particle& particle
     const ModelEmitterData* definition = state.particleDef;
     if (definition == nullptr)
         return true;
-    if ((state.flags & EmitterState::kReplay) != 0 && state.tail == &particle)
+    if ((state.flags & EmitterState::kReplay) != 0 && state.IsNewest(particle))
     {
         particle.replayCount = static_cast<std::int16_t>(particle.replayCount + 1);
         particle.age = 0;
@@ -212,7 +213,7 @@ void ParticleEffectRuntime::EmitRing(EmitterState& state, std::int32_t centreX, 
         return;
     for (std::int32_t i = 0; i <= n; ++i)
     {
-        auto* particle = new Particle;
+        Particle* particle = state.AddParticle();
         if (particle == nullptr)
             return;
         particle->life = LifeSteps(definition->lifeFrames);
@@ -227,6 +228,5 @@ void ParticleEffectRuntime::EmitRing(EmitterState& state, std::int32_t centreX, 
         particle->angles[0] = static_cast<float>(TruncToInt32(h * 256.0f / kTurn) & 0xFF);
         particle->position[0] = std::sin(h) * static_cast<float>(radius) + static_cast<float>(centreX);
         particle->position[1] = std::cos(h) * static_cast<float>(radius) + static_cast<float>(centreY);
-        state.Append(particle);
     }
 }

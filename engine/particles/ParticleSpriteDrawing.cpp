@@ -118,7 +118,7 @@ bool QueueSprite(const ParticleDrawTarget& target, const Particle& particle, con
                  const ParticleCorners& corners, const Vector4& colour, float depthValue)
 {
     ParticleUvs uvs;
-    const RefHolder<DAL_Texture2D> texture = SelectParticleTexture(particle, nullptr, definition, uvs);
+    const RefHolder<DAL_Texture2D> texture = SelectParticleTexture(particle, 1, definition, uvs);
     EmitParticleQuad(target, texture, corners, colour, colour, uvs, definition, depthValue);
     return true;
 }

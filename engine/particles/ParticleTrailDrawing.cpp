@@ -123,8 +123,10 @@ bool QueueTrailQuads(const ParticleDrawTarget& target, const EmitterState& state
         return false;
 
     ParticleUvs uvs;
-    const RefHolder<DAL_Texture2D> texture = SelectParticleTexture(p1, &p2, definition, uvs);
-    if ((state.flags & EmitterState::kReplay) != 0 && &p2 == state.tail && p2.nextEmissionSteps > 0)
+    // Both ends are particles of the state's list, p2 after p1.
+    const auto cellSpan = static_cast<std::int32_t>(&p2 - &p1);
+    const RefHolder<DAL_Texture2D> texture = SelectParticleTexture(p1, cellSpan, definition, uvs);
+    if ((state.flags & EmitterState::kReplay) != 0 && state.IsNewest(p2) && p2.nextEmissionSteps > 0)
     {
         // The newest segment grows out of the emitter until its particle
         // is due.

@@ -10,7 +10,8 @@ struct ParticleDrawTarget;
 // segment that is not first continues the segment drawn just before it,
 // whose far end it takes over. Both give false when both ends are fully
 // transparent (seen along the view, the segment fades out), and queue
-// nothing then.
+// nothing then. p1, p2 and p3 are particles of the state's list, in its
+// order.
 
 // A ribbon of constant width on the screen from p1 to p2, its joint at p2
 // mitred towards p3 (null at the newest particle, where it ends square).

@@ -342,7 +342,7 @@ TEST(ParticleTextureSelection, SheetsStepByCellOrScrollBySequenceAndSurviveNoCel
         definition.sheetStepU = test.stepU;
         definition.sheetStepV = test.stepV;
         ParticleUvs uvs = {};
-        EXPECT_FALSE(SelectParticleTexture(SheetParticle(test.frame, test.sequence), nullptr, definition, uvs));
+        EXPECT_FALSE(SelectParticleTexture(SheetParticle(test.frame, test.sequence), 1, definition, uvs));
         const auto [ua, va, ub, vb] = test.rect;
         const ParticleUvs expected = {ua, va, ua, vb, ub, va, ub, vb};
         for (std::size_t i = 0; i < 8; ++i)
@@ -375,7 +375,7 @@ TEST(ParticleTextureSelection, FlipsAndQuarterTurnsMoveWholeCorners)
         definition.uvRotation = test.rotation;
         definition.flipU = test.flipU;
         ParticleUvs uvs = {};
-        SelectParticleTexture(SheetParticle(0, 0), nullptr, definition, uvs);
+        SelectParticleTexture(SheetParticle(0, 0), 1, definition, uvs);
         EXPECT_EQ(uvs, test.uvs);
     }
 }
@@ -390,10 +390,10 @@ TEST(ParticleTextureSelection, SeveralTexturesGoByFrameAndTheUvRectangleByMode)
     definition.uvRect[3] = 1.0f;
     definition.sheetColumns = 4;
     ParticleUvs uvs = {};
-    SelectParticleTexture(SheetParticle(4, 0), nullptr, definition, uvs);
+    SelectParticleTexture(SheetParticle(4, 0), 1, definition, uvs);
     EXPECT_EQ(uvs, (ParticleUvs{0, 0, 0, 1, 1, 0, 1, 1})) << "the whole texture, not a sheet cell";
     definition.uvMode = 1;
-    SelectParticleTexture(SheetParticle(4, 0), nullptr, definition, uvs);
+    SelectParticleTexture(SheetParticle(4, 0), 1, definition, uvs);
     EXPECT_EQ(uvs, (ParticleUvs{0.25f, 0.5f, 0.25f, 1.0f, 0.75f, 0.5f, 0.75f, 1.0f}));
 }
 } // namespace

@@ -146,10 +146,10 @@ TEST_F(ParticleEffectEditingTest, ARingStartsTheFirstPlayableEntryOnlyWhenThereI
     EXPECT_EQ(ring.entryIndex, 1);
     // A half turn of radius 10 takes 10 x 0.1 x pi x 2 = 6.28 steps: 7 particles.
     EXPECT_EQ(ring.liveCount, 7);
-    ASSERT_NE(ring.head, nullptr);
-    EXPECT_FLOAT_EQ(ring.head->position[0], 100.0f);
-    EXPECT_FLOAT_EQ(ring.head->position[1], 60.0f);
-    EXPECT_NEAR(ring.tail->position[1], 40.0f, 1e-4f);
+    ASSERT_FALSE(ring.particles.Empty());
+    EXPECT_FLOAT_EQ(ring.particles.Front().position[0], 100.0f);
+    EXPECT_FLOAT_EQ(ring.particles.Front().position[1], 60.0f);
+    EXPECT_NEAR(ring.particles.Back().position[1], 40.0f, 1e-4f);
 }
 
 TEST_F(ParticleEffectEditingTest, ReinitialisingGivesOneFullRingOrNoEmitters)
@@ -269,21 +269,20 @@ TEST_F(ParticleEffectEditingTest, AdvancingFramesAgesParticlesWithoutMovingThem)
     EmitterState& state = *runtime.emitters.front();
     for (const std::int16_t age : {0, 2, 4})
     {
-        auto* particle = new Particle;
-        particle->life = 4;
-        particle->age = age;
-        particle->frameCount = 4;
-        particle->position[0] = 7.0f;
-        state.Append(particle);
+        Particle& particle = *state.AddParticle();
+        particle.life = 4;
+        particle.age = age;
+        particle.frameCount = 4;
+        particle.position[0] = 7.0f;
     }
     runtime.AdvanceParticleFrames();
     std::vector<std::int16_t> ages;
     std::vector<std::uint16_t> frames;
-    for (const Particle* particle = state.head; particle != nullptr; particle = particle->next)
+    for (const Particle& particle : state.particles)
     {
-        ages.push_back(particle->age);
-        frames.push_back(particle->frame);
-        EXPECT_EQ(particle->position[0], 7.0f);
+        ages.push_back(particle.age);
+        frames.push_back(particle.frame);
+        EXPECT_EQ(particle.position[0], 7.0f);
     }
     // Frames spread over the life follow the age; past its life a particle
     // starts again at 0.

@@ -33,8 +33,8 @@ std::string Describe(const ParticleEffectRuntime& runtime)
             text += Hex(value);
         for (const float value : state->worldAngles)
             text += Hex(value);
-        for (const Particle* particle : {state->head, state->tail})
-            if (particle != nullptr)
+        if (!state->particles.Empty())
+            for (const Particle* particle : {&state->particles.Front(), &state->particles.Back()})
             {
                 text += "/ ";
                 for (const float value : particle->position)

@@ -94,6 +94,34 @@ TEST_F(ParticleEffectStepTest, EmissionCountsCarryTheirRemainder)
     }
 }
 
+// An emission count from a damaged or hostile file: no number, or one
+// beyond int32, emits nothing (the x86 answer); a count past what an emitter
+// can hold fills it to its most and no further, and steps on.
+TEST_F(ParticleEffectStepTest, OutsizedEmissionCountsStayWithinWhatAnEmitterHolds)
+{
+    struct Case
+    {
+        const char* name;
+        float emission;
+        std::int32_t live;
+    };
+    const Case cases[] = {
+        {"no number", std::numeric_limits<float>::quiet_NaN(), 0},
+        {"beyond int32", 1e30f, 0},
+        {"a billion", 1e9f, EmitterState::kMostParticles},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(c.emission)));
+        for (int step = 0; step < 2; ++step)
+            EXPECT_TRUE(runtime.Step(1));
+        const EmitterState& state = *runtime.emitters[0];
+        EXPECT_EQ(state.liveCount, c.live);
+        EXPECT_EQ(state.particles.Size(), static_cast<std::size_t>(c.live));
+    }
+}
+
 TEST_F(ParticleEffectStepTest, LoopGapKeepsTheEmitterSilentAndTheEffectAlive)
 {
     EffectParts parts = EmittingParts(ParticleCurve::Table(std::vector<float>(4, 1.0f)));
@@ -158,7 +186,7 @@ TEST_F(ParticleEffectStepTest, FrozenEffectNeitherStepsNorEnds)
     ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(3.0f)));
     runtime.Step(1);
     runtime.flags |= ParticleEffectRuntime::kFrozen;
-    const Particle* head = runtime.emitters[0]->head;
+    const Particle* head = &runtime.emitters[0]->particles.Front();
     const float x = head->position[0];
     for (int i = 0; i < 50; ++i)
         EXPECT_TRUE(runtime.Step(1));
@@ -200,7 +228,7 @@ TEST_F(ParticleEffectStepTest, SetScaleRescalesLiveParticlesOnlyWhenTheScaleChan
         ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(2.0f)));
         runtime.Step(1);
         runtime.particleScale = c.from;
-        Particle& particle = *runtime.emitters[0]->head;
+        Particle& particle = runtime.emitters[0]->particles.Front();
         const float speed = particle.speed;
         const float size = particle.size;
         runtime.SetScale(5.0f, c.to, c.rescale);
@@ -226,9 +254,9 @@ TEST_F(ParticleEffectStepTest, StopAndClearKeepsOnlyTheParticlesOfKeepingEmitter
         EXPECT_NE(runtime.flags & ParticleEffectRuntime::kParticlesOnly, 0);
         EXPECT_EQ(runtime.flags & ParticleEffectRuntime::kEndless, 0);
         // Only the particles advance from now on; an empty effect ends.
-        const Particle* head = runtime.emitters[0]->head;
+        const Particle* head = runtime.emitters[0]->particles.begin();
         EXPECT_EQ(runtime.Step(1), keeps);
-        EXPECT_EQ(runtime.emitters[0]->head, head);
+        EXPECT_EQ(runtime.emitters[0]->particles.begin(), head);
         EXPECT_EQ(Live(), keeps ? 4 : 0);
     }
 }
@@ -349,7 +377,7 @@ TEST_F(ParticleEffectStepTest, MemoryCountsStatesParticlesAndTheirMatrices)
 {
     ParticleEffectRuntime& runtime = Play(EmittingParts(ParticleCurve::Constant(3.0f)));
     runtime.Step(1);
-    runtime.emitters[0]->head->Matrix();
+    runtime.emitters[0]->particles.Front().Matrix();
     std::int32_t emitterCount, emitterBytes, particleCount, particleBytes;
     runtime.CountMemory(emitterCount, emitterBytes, particleCount, particleBytes);
     EXPECT_EQ(emitterCount, 1);

@@ -122,17 +122,17 @@ TEST_F(ParticleLocatorBoundsTest, BoundsComeFromStreaksOrMeasuredParticlesOnly)
     runtime.SetDynamicBounds(true);
     ASSERT_TRUE(GetEffectBounds(runtime, {}, boxMin, boxMax, measured));
     EXPECT_TRUE(measured);
-    // The head sets the height; the samples only widen x and y.
-    const Particle& head = *runtime.emitters[0]->head;
+    // The oldest sets the height; the samples only widen x and y.
+    const ParticleList& particles = runtime.emitters[0]->particles;
+    const Particle& head = particles.Front();
     EXPECT_EQ(boxMin.z, head.position[2]);
     EXPECT_EQ(boxMax.z, head.position[2]);
-    for (const Particle* p = runtime.emitters[0]->head; p != nullptr; p = p->next)
-        if (p == runtime.emitters[0]->head || p == runtime.emitters[0]->tail)
-            for (int axis = 0; axis < 2; ++axis)
-            {
-                EXPECT_LE((&boxMin.x)[axis], p->position[axis]);
-                EXPECT_GE((&boxMax.x)[axis], p->position[axis]);
-            }
+    for (const Particle* p : {&particles.Front(), &particles.Back()})
+        for (int axis = 0; axis < 2; ++axis)
+        {
+            EXPECT_LE((&boxMin.x)[axis], p->position[axis]);
+            EXPECT_GE((&boxMax.x)[axis], p->position[axis]);
+        }
 
     parts.particle.particleType = 6;
     ParticleEffectRuntime& streaks = Play(parts);

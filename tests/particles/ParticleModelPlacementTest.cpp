@@ -60,7 +60,7 @@ protected:
         assets_.model = &model_;
         runtime_->assets = &assets_;
         runtime_->SpawnParticle(state);
-        return *state.head;
+        return state.particles.Front();
     }
 
     FakeParticleModel model_;

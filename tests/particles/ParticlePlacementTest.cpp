@@ -177,8 +177,8 @@ TEST_F(ParticlePlacement, GoldenListsOfEveryShapeAndFrame)
                 for (int i = 0; i < 3; ++i)
                     ASSERT_TRUE(runtime_->SpawnParticle(state));
                 std::string actual;
-                for (const Particle* p = state.head; p != nullptr; p = p->next)
-                    actual += DescribeParticle(*p);
+                for (const Particle& p : state.particles)
+                    actual += DescribeParticle(p);
                 ASSERT_LT(index, std::size(kPlacementGolden));
                 EXPECT_EQ(actual, kPlacementGolden[index])
                     << "shape " << kind << " space " << frame.space << " attach " << frame.attachKind
@@ -199,8 +199,8 @@ TEST_F(ParticlePlacement, YawTurnsHalfAndWrapsOnlyAboveAFullTurn)
         SetPair(parts.emitter, 21, 0.0f, 0.0f);
         EmitterState& state = StartOwned(parts);
         ASSERT_TRUE(runtime_->SpawnParticle(state));
-        EXPECT_EQ(state.head->angles[0], expected) << yaw;
-        EXPECT_EQ(state.head->angles[1], 64.0f) << yaw;
+        EXPECT_EQ(state.particles.Front().angles[0], expected) << yaw;
+        EXPECT_EQ(state.particles.Front().angles[1], 64.0f) << yaw;
         TearDown();
     }
 }
@@ -238,7 +238,7 @@ TEST_F(ParticlePlacement, GroundedWorldParticlesOfOwnerEmittersSitOnTheGround)
     EmitterState& state = StartOwned(parts);
     state.worldPosition[2] = 50.0f;
     ASSERT_TRUE(runtime_->SpawnParticle(state));
-    EXPECT_FLOAT_EQ(state.head->position[2], 0.1f);
+    EXPECT_FLOAT_EQ(state.particles.Front().position[2], 0.1f);
 }
 
 TEST_F(ParticlePlacement, ShapelessEmittersStartParticlesStill)
@@ -247,7 +247,7 @@ TEST_F(ParticlePlacement, ShapelessEmittersStartParticlesStill)
     parts.particle.constantVelocity[2] = 3.0f;
     EmitterState& state = StartOwned(parts);
     ASSERT_TRUE(runtime_->SpawnParticle(state));
-    const Particle& particle = *state.head;
+    const Particle& particle = state.particles.Front();
     EXPECT_EQ(particle.position[0], 0.0f);
     EXPECT_EQ(particle.angles[1], 0.0f);
     EXPECT_EQ(particle.velocity[0], 0.0f);

@@ -69,14 +69,13 @@ protected:
 
     Particle& AddParticle(float x, float y)
     {
-        auto* particle = new Particle;
-        particle->position[0] = x;
-        particle->position[1] = y;
-        particle->size = 1.0f;
-        particle->life = 30;
-        particle->age = 0;
-        state_->Append(particle);
-        return *particle;
+        Particle& particle = *state_->AddParticle();
+        particle.position[0] = x;
+        particle.position[1] = y;
+        particle.size = 1.0f;
+        particle.life = 30;
+        particle.age = 0;
+        return particle;
     }
 
     bool Draw(float x, float y, float scaleX = 1.0f, float scaleY = 1.0f)
@@ -217,7 +216,7 @@ TEST_F(ParticleScreenDrawingTest, TurnedOrClippedSpritesStayInsideTheClip)
 
     // A turned sprite goes through the band cut.
     definition_.flags = kNoSizeCurves | (1 << 3);
-    state_->head->angles[0] = 32.0f;
+    state_->particles.Front().angles[0] = 32.0f;
     BeginFrame(Overlay());
     EXPECT_TRUE(data_.DrawScreenSpace(*runtime_, 640.0f, 360.0f, -1, -1, 0xFFFFFFFFu, &clip, 1.0f, 1.0f));
     box = RecordedBox();

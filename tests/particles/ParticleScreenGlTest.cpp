@@ -69,12 +69,11 @@ protected:
         ASSERT_NE(state, nullptr);
         runtime_->emitters.push_back(state);
         state->particleDef = &definition;
-        auto* particle = new Particle;
+        Particle* particle = state->AddParticle();
         ASSERT_NE(particle, nullptr);
         particle->position[0] = x;
         particle->size = 1.0f;
         particle->maskColour = maskColour;
-        state->Append(particle);
     }
 
     std::vector<std::uint32_t> RenderFrame()

@@ -44,12 +44,12 @@ struct ParticleRecord
 std::vector<ParticleRecord> Records(const EmitterState& state)
 {
     std::vector<ParticleRecord> records;
-    for (const Particle* p = state.head; p != nullptr; p = p->next)
+    for (const Particle& p : state.particles)
     {
-        ParticleRecord record{p->life, {p->randoms, p->randoms + 14}, p->speed, p->size, {}, {}, {}};
-        std::copy(p->position, p->position + 3, record.position);
-        std::copy(p->velocity, p->velocity + 3, record.velocity);
-        std::copy(p->angles, p->angles + 3, record.angles);
+        ParticleRecord record{p.life, {p.randoms, p.randoms + 14}, p.speed, p.size, {}, {}, {}};
+        std::copy(p.position, p.position + 3, record.position);
+        std::copy(p.velocity, p.velocity + 3, record.velocity);
+        std::copy(p.angles, p.angles + 3, record.angles);
         records.push_back(record);
     }
     return records;
@@ -118,8 +118,8 @@ TEST_F(ParticleSimulation, FixedSeedEmittersReplayTheirParticles)
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(runtime_->SpawnParticle(state));
         for (int step = 0; step < 6; ++step)
-            for (Particle* p = state.head; p != nullptr; p = p->next)
-                EXPECT_TRUE(runtime_->StepParticle(state, *p));
+            for (Particle& p : state.particles)
+                EXPECT_TRUE(runtime_->StepParticle(state, p));
         std::vector<ParticleRecord> records = Records(state);
         TearDown();
         return records;
@@ -239,7 +239,7 @@ TEST_F(ParticleSimulation, SeekSurvivesTimelinesOfMinusOneFrames)
     EXPECT_EQ(state.frame, 0);
     EXPECT_EQ(state.frame2, 0);
     EXPECT_EQ(state.liveCount, 0);
-    EXPECT_EQ(state.head, nullptr);
+    EXPECT_TRUE(state.particles.Empty());
     EXPECT_EQ(state.peakCount, 1);
 }
 
@@ -265,8 +265,8 @@ TEST_F(ParticleSimulation, SpawnSkipsWhatCannotLive)
     odd.particle.lifeFrames = 7;
     EmitterState& oddState = Start(odd);
     EXPECT_TRUE(runtime_->SpawnParticle(oddState));
-    ASSERT_NE(oddState.head, nullptr);
-    EXPECT_EQ(oddState.head->life, 7);
+    ASSERT_FALSE(oddState.particles.Empty());
+    EXPECT_EQ(oddState.particles.Front().life, 7);
 }
 
 TEST_F(ParticleSimulation, ParticleDiesAfterItsLife)
@@ -275,7 +275,7 @@ TEST_F(ParticleSimulation, ParticleDiesAfterItsLife)
     parts.particle.lifeFrames = 2;
     EmitterState& state = Start(parts);
     ASSERT_TRUE(runtime_->SpawnParticle(state));
-    Particle& particle = *state.head;
+    Particle& particle = state.particles.Front();
     EXPECT_EQ(particle.age, -1);
     for (int step = 0; step < 3; ++step)
         EXPECT_TRUE(runtime_->StepParticle(state, particle)) << step;
@@ -316,17 +316,17 @@ TEST_F(ParticleSimulation, BallisticParticlesCullExactlyAsTheFullStepMovesThem)
             ASSERT_TRUE(runtime_->SpawnParticle(state)) << c.name;
         // Each particle lives a step less than the one before it.
         std::vector<std::unique_ptr<Particle>> expected;
-        for (Particle* p = state.head; p != nullptr; p = p->next)
+        for (Particle& p : state.particles)
         {
-            p->life = static_cast<std::int16_t>(p->life - static_cast<std::int16_t>(expected.size()));
+            p.life = static_cast<std::int16_t>(p.life - static_cast<std::int16_t>(expected.size()));
             expected.push_back(std::make_unique<Particle>());
-            expected.back()->CopyFrom(*p);
+            expected.back()->CopyFrom(p);
         }
 
         for (int step = 0; step < 14; ++step)
         {
             runtime_->CullParticles(state);
-            const Particle* culled = state.head;
+            const Particle* culled = state.particles.begin();
             for (auto& particle : expected)
             {
                 if (particle == nullptr || !runtime_->StepParticle(state, *particle))
@@ -334,27 +334,27 @@ TEST_F(ParticleSimulation, BallisticParticlesCullExactlyAsTheFullStepMovesThem)
                     particle.reset();
                     continue;
                 }
-                ASSERT_NE(culled, nullptr) << c.name << " step " << step;
+                ASSERT_NE(culled, state.particles.end()) << c.name << " step " << step;
                 EXPECT_EQ(culled->age, particle->age) << c.name;
                 EXPECT_EQ(culled->speed, particle->speed) << c.name;
                 EXPECT_TRUE(std::equal(culled->position, culled->position + 3, particle->position)) << c.name;
                 EXPECT_EQ(culled->frame, particle->frame) << c.name << " step " << step;
                 EXPECT_EQ(culled->frameTime, particle->frameTime) << c.name;
                 EXPECT_EQ(culled->frameCount, particle->frameCount) << c.name;
-                culled = culled->next;
+                ++culled;
             }
-            EXPECT_EQ(culled, nullptr) << c.name << " step " << step;
+            EXPECT_EQ(culled, state.particles.end()) << c.name << " step " << step;
         }
-        EXPECT_EQ(state.head, nullptr) << c.name;
+        EXPECT_TRUE(state.particles.Empty()) << c.name;
         TearDown();
     }
 }
 
-// The short path walks on to where the next particle usually lies in memory.
-// A list whose links jump back and forth, losing particles at its head, in
-// its middle and at its tail, must still come out as the full step leaves
-// it, with its tail and count kept.
-TEST_F(ParticleSimulation, BallisticCullFollowsLinksThatJumpAboutInMemory)
+// The short path closes up behind the dead as it walks. Losing particles at
+// the head, in the middle and at the newest end, the rest must still come out
+// as the full step leaves them, in order, with the newest last and the count
+// kept.
+TEST_F(ParticleSimulation, BallisticCullClosesUpBehindTheDeadInOrder)
 {
     const std::int32_t lastFrames[] = {0, 9};
     for (const std::int32_t lastFrame : lastFrames)
@@ -365,31 +365,23 @@ TEST_F(ParticleSimulation, BallisticCullFollowsLinksThatJumpAboutInMemory)
         parts.particle.lastFrame = lastFrame;
         parts.particle.lifeFrames = 12;
         EmitterState& state = Start(parts);
-        std::vector<Particle*> spawned;
         for (int i = 0; i < 7; ++i)
-        {
             ASSERT_TRUE(runtime_->SpawnParticle(state));
-            spawned.push_back(state.tail);
-        }
-        // The head dies first, then the tail, then positions 3 and 4 together.
-        const std::size_t order[] = {3, 2, 1, 0, 6, 4, 5};
+        // The head dies first, then the newest, then positions 3 and 4 together.
         const std::int16_t lives[] = {2, 12, 12, 4, 4, 12, 3};
-        state.head = spawned[order[0]];
         std::vector<std::unique_ptr<Particle>> expected;
-        for (std::size_t i = 0; i < std::size(order); ++i)
+        for (std::size_t i = 0; i < std::size(lives); ++i)
         {
-            Particle& particle = *spawned[order[i]];
-            particle.next = i + 1 < std::size(order) ? spawned[order[i + 1]] : nullptr;
+            Particle& particle = state.particles[i];
             particle.life = lives[i];
             expected.push_back(std::make_unique<Particle>());
             expected.back()->CopyFrom(particle);
         }
-        state.tail = spawned[order[std::size(order) - 1]];
 
         for (int step = 0; step < 14; ++step)
         {
             runtime_->CullParticles(state);
-            const Particle* culled = state.head;
+            const Particle* culled = state.particles.begin();
             const Particle* last = nullptr;
             std::int16_t count = 0;
             for (auto& particle : expected)
@@ -399,20 +391,43 @@ TEST_F(ParticleSimulation, BallisticCullFollowsLinksThatJumpAboutInMemory)
                     particle.reset();
                     continue;
                 }
-                ASSERT_NE(culled, nullptr) << "frames to " << lastFrame << ", step " << step;
+                ASSERT_NE(culled, state.particles.end()) << "frames to " << lastFrame << ", step " << step;
                 EXPECT_EQ(culled->speed, particle->speed);
                 EXPECT_TRUE(std::equal(culled->position, culled->position + 3, particle->position));
                 EXPECT_EQ(culled->frame, particle->frame) << "frames to " << lastFrame << ", step " << step;
                 last = culled;
-                culled = culled->next;
+                ++culled;
                 ++count;
             }
-            EXPECT_EQ(culled, nullptr) << "frames to " << lastFrame << ", step " << step;
-            EXPECT_EQ(state.tail, last) << "frames to " << lastFrame << ", step " << step;
+            EXPECT_EQ(culled, state.particles.end()) << "frames to " << lastFrame << ", step " << step;
+            const Particle* newest = state.particles.Empty() ? nullptr : &state.particles.Back();
+            EXPECT_EQ(newest, last) << "frames to " << lastFrame << ", step " << step;
             EXPECT_EQ(state.liveCount, count) << "frames to " << lastFrame << ", step " << step;
         }
         TearDown();
     }
+}
+
+// A replaying emitter places its newest particle anew in every step, also
+// in one where the older particles before it die and it closes up behind
+// them.
+TEST_F(ParticleSimulation, AReplayingEmittersNewestIsPlacedAnewWhenTheOlderOnesDie)
+{
+    EffectParts parts = PointEmitterParts();
+    parts.particle.lifeFrames = 12;
+    EmitterState& state = Start(parts);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(runtime_->SpawnParticle(state));
+    for (Particle& particle : state.particles)
+        particle.age = 5;
+    state.particles[0].life = 5;
+    state.particles[1].life = 5;
+    state.flags |= EmitterState::kReplay;
+    EXPECT_TRUE(runtime_->CullParticles(state));
+    ASSERT_EQ(state.liveCount, 1);
+    ASSERT_EQ(state.particles.Size(), 1u);
+    EXPECT_EQ(state.particles.Front().replayCount, 1);
+    EXPECT_EQ(state.particles.Front().age, 0);
 }
 
 TEST_F(ParticleSimulation, KillTestTruncatesTowardZeroEveryFourthStep)
@@ -425,7 +440,7 @@ TEST_F(ParticleSimulation, KillTestTruncatesTowardZeroEveryFourthStep)
     {
         EmitterState& state = Start(parts);
         ASSERT_TRUE(runtime_->SpawnParticle(state));
-        Particle& particle = *state.head;
+        Particle& particle = state.particles.Front();
         particle.position[0] = x;
         particle.position[1] = 5.0f;
         particle.position[2] = 5.0f;
@@ -443,7 +458,7 @@ TEST_F(ParticleSimulation, EmitRingOfNoArcSpawnsOneStillParticle)
     EmitterState& state = Start(parts);
     runtime_->EmitRing(state, 10, 20, 0, 1.0f, 1.0f);
     ASSERT_EQ(state.liveCount, 1);
-    const Particle& particle = *state.head;
+    const Particle& particle = state.particles.Front();
     EXPECT_FLOAT_EQ(particle.position[0], 10.0f);
     EXPECT_FLOAT_EQ(particle.position[1], 20.0f);
     EXPECT_EQ(particle.angles[0], 40.0f); // 1 radian

@@ -66,10 +66,10 @@ public:
         Floats(state.worldAngles, 3);
         for (const std::int16_t value : {state.runsPlayed, state.frame, state.frame2, state.gapCountdown})
             out_.WriteI16(value);
-        for (const Particle* particle = state.head; particle != nullptr; particle = particle->next)
+        for (const Particle& particle : state.particles)
         {
             out_.WriteI32(1);
-            Write(*particle);
+            Write(particle);
         }
         out_.WriteI32(0);
         out_.WriteI16(state.liveCount);
@@ -191,12 +191,9 @@ void ExpectSameState(const EmitterState& a, const EmitterState& b)
     EXPECT_EQ(a.nextSequence, b.nextSequence);
     EXPECT_EQ(a.worldPosition[0], b.worldPosition[0]);
     ASSERT_EQ(a.liveCount, b.liveCount);
-    const Particle* p = a.head;
-    const Particle* q = b.head;
-    for (; p != nullptr && q != nullptr; p = p->next, q = q->next)
-        ExpectSameParticle(*p, *q);
-    EXPECT_EQ(p, nullptr);
-    EXPECT_EQ(q, nullptr);
+    ASSERT_EQ(a.particles.Size(), b.particles.Size());
+    for (std::size_t i = 0; i < a.particles.Size(); ++i)
+        ExpectSameParticle(a.particles[i], b.particles[i]);
 }
 } // namespace
 
@@ -214,7 +211,7 @@ protected:
         runtime_->step = 4;
         runtime_->origin = {1.0f, 2.0f, 3.0f, 1.0f};
         runtime_->carriedIndex = 7;
-        state.head->Matrix().rows[3] = {5.0f, 6.0f, 7.0f, 1.0f};
+        state.particles.Front().Matrix().rows[3] = {5.0f, 6.0f, 7.0f, 1.0f};
         state.matrix = std::make_unique<Matrix4>(TranslationMatrix(1.0f, 1.0f, 1.0f));
         return state;
     }
@@ -301,8 +298,8 @@ TEST_F(ParticleSnapshotTest, ReadingAndCopyingLeaveExactlyTheSourcesEmitters)
     EXPECT_EQ(target.effectData.Get(), runtime_->effectData.Get());
     // Deep: no matrix or particle is shared.
     EXPECT_NE(target.emitters[0]->matrix.get(), state.matrix.get());
-    EXPECT_NE(target.emitters[0]->head, state.head);
-    EXPECT_NE(target.emitters[0]->head->matrix.get(), state.head->matrix.get());
+    EXPECT_NE(target.emitters[0]->particles.begin(), state.particles.begin());
+    EXPECT_NE(target.emitters[0]->particles.Front().matrix.get(), state.particles.Front().matrix.get());
 
     for (int i = 0; i < 2; ++i)
         target.emitters.push_back(new EmitterState);

@@ -1,9 +1,12 @@
 #include "support/ParticleDrawFixture.h"
+#include "support/ParticleRuntimeFixture.h"
 
 #include "particles/Particle.h"
+#include "particles/ParticleState.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -157,6 +160,41 @@ TEST_F(ParticleTrailTest, TheNewestSegmentOfAReplayingEmitterGrowsOutOfTheEmitte
         EXPECT_FLOAT_EQ(quads[0].vertices[2].u, test.farU);
         EXPECT_EQ(quads[0].vertices[0].colour >> 24, 255u);
         EXPECT_EQ(quads[0].vertices[2].colour >> 24, test.farAlpha) << "faded on the 0..255 scale";
+    }
+}
+
+// Under load an owned emitter's trail skips the particles the load level
+// thins out; a segment across a skipped one stretches a scrolling sheet over
+// as many steps as the list positions it spans.
+TEST_F(ParticleTrailTest, ASegmentAcrossThinnedParticlesStretchesAScrollingSheet)
+{
+    Definition().trailMode = 1;
+    Definition().sheetColumns = 4;
+    Definition().sheetStepU = 0.5f;
+    FakeSceneObject owner;
+    Runtime().owner = &owner;
+    // Level 3 leaves out every sequence ending in 0, 3 or 6.
+    GetParticleState().loadLevel = 3;
+    for (std::int16_t sequence = 1; sequence <= 5; ++sequence)
+        AddParticle(-0.5f + 0.25f * static_cast<float>(sequence), 0.0f, 0.5f).sequence = sequence;
+    const std::vector<QueuedParticleQuad> quads = Draw();
+    ASSERT_EQ(quads.size(), 3u) << "1 to 2, 2 to 4 and 4 to 5";
+    // Each step of the sheet is 0.5 / 4 of the texture, starting at the
+    // near particle's sequence.
+    const float starts[] = {0.125f, 0.25f, 0.5f};
+    const float widths[] = {0.125f, 0.25f, 0.125f};
+    for (std::size_t i = 0; i < quads.size(); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "segment " << i);
+        float low = 1.0f;
+        float high = 0.0f;
+        for (const ParticleVertex& vertex : quads[i].vertices)
+        {
+            low = std::min(low, vertex.u);
+            high = std::max(high, vertex.u);
+        }
+        EXPECT_FLOAT_EQ(low, starts[i]);
+        EXPECT_FLOAT_EQ(high - low, widths[i]);
     }
 }
 } // namespace

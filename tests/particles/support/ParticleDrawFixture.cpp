@@ -60,16 +60,15 @@ void ParticleDrawTest::SetCameraYaw(float turns256)
 
 Particle& ParticleDrawTest::AddParticle(float x, float y, float z)
 {
-    auto* particle = new Particle;
-    particle->size = 1.0f;
-    particle->speed = 1.0f;
-    particle->life = 30;
-    particle->age = 0;
-    particle->position[0] = x;
-    particle->position[1] = y;
-    particle->position[2] = z;
-    state_->Append(particle);
-    return *particle;
+    Particle& particle = *state_->AddParticle();
+    particle.size = 1.0f;
+    particle.speed = 1.0f;
+    particle.life = 30;
+    particle.age = 0;
+    particle.position[0] = x;
+    particle.position[1] = y;
+    particle.position[2] = z;
+    return particle;
 }
 
 std::vector<QueuedParticleQuad> ParticleDrawTest::Draw()

@@ -41,7 +41,8 @@ protected:
     ParticleEmitterData& Emitter() { return *emitter_; }
     EmitterState& State() { return *state_; }
     ParticleEffectRuntime& Runtime() { return *runtime_; }
-    // A particle of size 1 at the position, appended to the emitter.
+    // A particle of size 1 at the position, appended to the emitter; the
+    // reference holds until the next one is added.
     Particle& AddParticle(float x, float y, float z);
 
     void SetCameraYaw(float turns256);

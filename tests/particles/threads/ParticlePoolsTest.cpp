@@ -68,6 +68,7 @@ TEST(ParticlePools, PartialPagesAreUsedBeforeEmptyOnes)
 TEST(ParticlePools, PooledClassesComeFromTheirOwnPools)
 {
     const std::uint32_t particlesBefore = ParticlePool().GetStatistics().liveObjects;
+    const std::uint32_t statesBefore = EmitterStatePool().GetStatistics().liveObjects;
     const std::uint32_t runtimesBefore = EffectRuntimePool().GetStatistics().liveObjects;
 
     auto* particle = new Particle;
@@ -79,14 +80,20 @@ TEST(ParticlePools, PooledClassesComeFromTheirOwnPools)
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(runtime) % 16, 0u);
     EXPECT_EQ(particle->age, -1);
     EXPECT_EQ(particle->maskColour, 0xFFFFFFFFu);
+    delete particle;
+    EXPECT_EQ(ParticlePool().GetStatistics().liveObjects, particlesBefore);
 
-    // Deleting a runtime deletes its emitter states and their particles.
+    // Deleting a runtime deletes its emitter states and their particles,
+    // which an emitter holds in its own list, with their matrices.
     auto* state = new EmitterState;
     ASSERT_NE(state, nullptr);
-    state->Append(particle);
+    ASSERT_NE(state->AddParticle(), nullptr);
+    state->particles.Front().Matrix();
     runtime->emitters.push_back(state);
+    EXPECT_EQ(EmitterStatePool().GetStatistics().liveObjects, statesBefore + 1);
     delete runtime;
     EXPECT_EQ(ParticlePool().GetStatistics().liveObjects, particlesBefore);
+    EXPECT_EQ(EmitterStatePool().GetStatistics().liveObjects, statesBefore);
     EXPECT_EQ(EffectRuntimePool().GetStatistics().liveObjects, runtimesBefore);
 }
 
