@@ -1341,6 +1341,7 @@ void Game::ShowChapterTexts(bool randomHint, bool clear) const
     };
     setText(kGameChapterTitleButton, entry ? entry->name : String());
     setText(kGameChapterTextButton, entry ? entry->descr : String());
+    MenuScreenTexts(InterfaceManager::Instance()).SetChapterTask(entry ? entry->name : String());
     if (!randomHint)
         return;
     const std::uint32_t pick = GetRuntimeRandom().Next() % std::size(kGameHintMessages);
@@ -1789,6 +1790,10 @@ bool Game::PollSaveLoad()
     saveLoadPending = false;
     // The loaded bytes are parsed before the manager lets them go.
     FinishSaveLoad(result == SaveManager::kSucceeded);
+    // The saved chapter is known once its game has loaded: the briefing
+    // that waited for it names the chapter and its task.
+    if (result == SaveManager::kSucceeded && GetCurrentScreenId() == MenuScreenTexts::kBriefingScreen)
+        ShowChapterTexts(false, false);
     SaveManager::Instance().Close();
     inputReady = true;
     SetStartButtonReady(true);
@@ -1947,6 +1952,7 @@ void Game::FinishLoad(bool fullState)
     }
     if (fullState)
     {
+        ShipRegistry::Instance().ResumeSavedAttacks(ship);
         for (const std::unique_ptr<Fleet>& fleet : FleetManager::Instance().GetFleets())
         {
             if (fleet->IsInWorld())

@@ -86,6 +86,15 @@ void ShipRegistry::Write(DataWriter& writer) const
     }
 }
 
+void ShipRegistry::ResumeSavedAttacks(const Ship* playerShip)
+{
+    for (const std::unique_ptr<Ship>& ship : ships_)
+    {
+        if (ship.get() != playerShip)
+            ship->ResumeSavedAttack();
+    }
+}
+
 void ShipRegistry::HealParties(std::int32_t partyMask)
 {
     for (const std::unique_ptr<Ship>& ship : ships_)
