@@ -158,6 +158,7 @@ namespace
         InterfaceTextFieldLayout task = MenuStyle::Text(kBriefingTask, nullptr, 0.5f, 0.465f, 900.0f, 76.0f);
         task.multiline = 2;
         task.centred = true;
+        task.font = MenuStyle::kFontSmall;
         file.AddTextField(task);
         file.AddButton(MenuStyle::Label(kBriefingHint, nullptr, 0.5f, 0.575f, 900.0f));
         InterfaceButtonLayout start = Go(50, "translateBtnStart", kFlight, kStartMissionAction);
