@@ -15,9 +15,11 @@
 #include "app/WindowIcon.h"
 #include "core/String.h"
 #include "core/SystemInfo.h"
+#include "platform/DebugOutput.h"
 #include "platform/GlDriverModules.h"
 #include "render/Renderer.h"
 #include "sound/SoundManager.h"
+#include "vfs/SpecialFolders.h"
 
 #include <SDL.h>
 
@@ -35,6 +37,7 @@ namespace
     using ApplicationFlag::Mask;
 
     constexpr const char* kGameName = "Velmora";
+    constexpr const char* kLogFileName = "Velmora.log";
 
     constexpr std::uint32_t kGameFlags =
         Mask(ApplicationFlag::kPropertyPools) | Mask(ApplicationFlag::kModuleSlot0) |
@@ -114,6 +117,18 @@ namespace
             GetSoundManager()->SetLimiter(0.75f, 0.01f, 2.5f, 0.0f);
     }
 
+    // In the user's data folder of the game, known once the engine started:
+    // the lines for the developer, which the player's terminal is spared.
+    void OpenLogFile()
+    {
+        const String folder = GetSpecialFolder(SF_LOCAL_APP_DATA);
+        if (folder.IsEmpty())
+            return;
+        const std::string path = std::string(folder.CStr()) + kLogFileName;
+        if (!DebugOutput::OpenLogFile(path))
+            std::fprintf(stderr, "velmora: the log file %s cannot be written\n", path.c_str());
+    }
+
     void StopEngine(Application& app)
     {
         app.Shutdown();
@@ -157,6 +172,7 @@ int main(int argc, char** argv)
     // code heap in its globals that it never frees, which an unloaded driver
     // would leave behind unreferenced.
     KeepGlDriverLoaded();
+    OpenLogFile();
     Window* main = app.GetWindow(0);
 
     WindowIcon icon(String("Velm_Icon.ico"), 0, 0);

@@ -286,6 +286,8 @@ namespace
         {"translateCampaign1", "Bastion-Patrouille"},
         {"translateCampaign1Chapter1", "Kapitel 1"},
         {"translateCampaign1Chapter1Descr", "Angriff am Tor"},
+        {"translateCampaign1Chapter1Task",
+         "Drei Angreifer nähern sich dem Träger Bastion. Starte, zerstöre alle drei und schütze die Bastion."},
         {"Q_1", "Verteidige die Bastion"},
         {"QDSC_1", "Angreifer nähern sich dem Träger Bastion. Fange sie ab und zerstöre alle."},
         {"translateMessage90", "Einsatz gestartet: Schütze die Bastion."},

@@ -61,6 +61,7 @@ namespace
     constexpr std::int32_t kBriefingTitle = 13;
     constexpr std::int32_t kBriefingDescription = 14;
     constexpr std::int32_t kBriefingHint = 49;
+    constexpr std::int32_t kBriefingTask = 2;
     constexpr std::int32_t kLongTextField = 1111;
     // The game names its ending's title in this field of the game over.
     constexpr std::int32_t kGameOverTitleField = 1110;
@@ -152,8 +153,14 @@ namespace
         InterfaceButtonLayout title = MenuStyle::Label(kBriefingTitle, nullptr, 0.5f, 0.28f, 900.0f);
         title.font = MenuStyle::kFontTitle;
         file.AddButton(title);
-        file.AddButton(MenuStyle::Label(kBriefingDescription, nullptr, 0.5f, 0.4f, 900.0f));
-        file.AddButton(MenuStyle::Label(kBriefingHint, nullptr, 0.5f, 0.55f, 900.0f));
+        file.AddButton(MenuStyle::Label(kBriefingDescription, nullptr, 0.5f, 0.38f, 900.0f));
+        // The game writes the chapter's task here, on up to two lines.
+        InterfaceTextFieldLayout task = MenuStyle::Text(kBriefingTask, nullptr, 0.5f, 0.465f, 900.0f, 76.0f);
+        task.multiline = 2;
+        task.centred = true;
+        task.font = MenuStyle::kFontSmall;
+        file.AddTextField(task);
+        file.AddButton(MenuStyle::Label(kBriefingHint, nullptr, 0.5f, 0.575f, 900.0f));
         InterfaceButtonLayout start = Go(50, "translateBtnStart", kFlight, kStartMissionAction);
         start.keyboard = kReturnKey;
         start.pad = kPadStart;

@@ -17,6 +17,8 @@ namespace
         {"translateCampaign1", "The Bastion Patrol"},
         {"translateCampaign1Chapter1", "Chapter 1"},
         {"translateCampaign1Chapter1Descr", "Raiders at the Gate"},
+        {"translateCampaign1Chapter1Task",
+         "Three raiders are closing on the carrier Bastion. Launch, destroy all three and protect the Bastion."},
         {"Q_1", "Defend the Bastion"},
         {"QDSC_1", "Raider fighters are closing on the carrier Bastion. Intercept and destroy all of them."},
         {"translateShipFalcon", "Falcon"},

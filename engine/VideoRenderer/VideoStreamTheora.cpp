@@ -4,6 +4,7 @@
 
 #include "core/OpenMode.h"
 #include "core/Thread.h"
+#include "platform/DebugOutput.h"
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
@@ -18,6 +19,8 @@ namespace
 constexpr const char* kThreadName = "TheoraProcess";
 constexpr std::uint32_t kThreadStack = 0x20000;
 constexpr const char* kSourceName = "VideoRenderer\\VideoStreamTheora";
+// A diagnostic line with the stream's path.
+constexpr std::size_t kLineCapacity = 1024;
 // The resource manager's format code for files read as they are.
 constexpr std::int32_t kFormatNotNeeded = 5;
 constexpr std::uint32_t kMonoFormat = 4;
@@ -161,9 +164,14 @@ bool VideoStreamTheora::StartThread()
     return true;
 }
 
-void VideoStreamTheora::WriteLine(const char* format, std::int64_t number) const
+void VideoStreamTheora::WriteLine(const char* format, std::int64_t number, bool alsoDebugOutput) const
 {
     std::fprintf(stderr, format, path_.CStr(), static_cast<int>(number));
+    if (!alsoDebugOutput)
+        return;
+    char line[kLineCapacity];
+    std::snprintf(line, sizeof line, format, path_.CStr(), static_cast<int>(number));
+    DebugOutput::Write(line);
 }
 
 // Once per long wait, as it passes its limit: a wait that goes on says so
@@ -386,7 +394,7 @@ std::int64_t VideoStreamTheora::BufferData()
     {
         if (!WaitForRead())
         {
-            WriteLine("Theora [%s] met IOError !\n");
+            WriteLine("Theora [%s] met IOError !\n", 0, true);
             pendingBytes_ = 0;
             return -1;
         }
@@ -711,8 +719,7 @@ void VideoStreamTheora::FeedAudio()
     {
         const std::int32_t state = sound_->GetState();
         if (state != VideoSound::kPlaying && state != VideoSound::kPaused)
-            std::fprintf(stderr, "SoundStream of [%s] have state [%i] - probably starved to death !\n", path_.CStr(),
-                         static_cast<int>(state));
+            WriteLine("SoundStream of [%s] have state [%i] - probably starved to death !\n", state, true);
         return;
     }
     startPending_ = false;

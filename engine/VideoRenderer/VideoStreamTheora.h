@@ -77,7 +77,9 @@ private:
     // the previous command.
     bool Post(std::int32_t command, std::int32_t site);
     void WriteDeadLock(std::int32_t site) const;
-    void WriteLine(const char* format, std::int64_t number = 0) const;
+    // To the standard error stream, and the lines meant for the developer
+    // to the debugger output as well.
+    void WriteLine(const char* format, std::int64_t number = 0, bool alsoDebugOutput = false) const;
     bool CommandPending() const { return command_.load(std::memory_order_acquire) != VC_NONE; }
     void SetState(std::int32_t state) { state_.exchange(state, std::memory_order_acq_rel); }
 

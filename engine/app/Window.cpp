@@ -87,7 +87,6 @@ void Window::Destroy()
 bool Window::Update()
 {
     LeaveWhenCursorOutside();
-    bool focusGained = false;
     while (!events_.empty())
     {
         WindowEvent event = events_.front();
@@ -121,8 +120,8 @@ bool Window::Update()
                 sources_[kWheelSource].Notify(event.GetPayload());
             break;
         case WindowEvent::kButton:
-            // The click that brought the focus is not meant for the game.
-            if (active_ && !focusGained)
+            // The click that brought the focus counts as well.
+            if (active_)
                 sources_[kButtonSource].Notify(event.GetPayload());
             break;
         case WindowEvent::kRaw:
@@ -133,7 +132,7 @@ bool Window::Update()
             TakeEngaged(event.GetByte(0) != 0);
             break;
         case WindowEvent::kFocus:
-            TakeFocus(event, focusGained);
+            TakeFocus(event);
             break;
         case WindowEvent::kValue:
             if (event.GetInt(0) != value_)
@@ -196,7 +195,7 @@ void Window::TakeEngaged(bool engaged)
     NotifyActivity(active_);
 }
 
-void Window::TakeFocus(const WindowEvent& event, bool& focusGained)
+void Window::TakeFocus(const WindowEvent& event)
 {
     const bool focused = event.GetByte(0) != 0;
     if (focused == focused_)
@@ -206,10 +205,7 @@ void Window::TakeFocus(const WindowEvent& event, bool& focusGained)
     focused_ = focused;
     ApplyCursorGrab(cursorConfined_ && focused);
     if (focused)
-    {
-        focusGained = true;
         return;
-    }
     active_ = false;
     NotifyActivity(false);
     hidden_ = false;

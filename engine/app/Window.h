@@ -104,7 +104,7 @@ private:
     void LeaveWhenCursorOutside();
     void TakeMouseMove(WindowEvent& event);
     void TakeEngaged(bool engaged);
-    void TakeFocus(const WindowEvent& event, bool& focusGained);
+    void TakeFocus(const WindowEvent& event);
     // Minimises or restores a full-screen window as it loses or gains focus.
     void SwitchFullScreenPresence(bool focused);
     void ApplyCursor();

@@ -116,15 +116,19 @@ void WindowProcedure::OnFocusGained(State& state, Result& result)
     result.Post(WindowEvent::Flag(WindowEvent::kFocus, true));
     if (!state.cursorKnown || !Inside(state, state.cursorX, state.cursorY))
         return;
-    state.lastMouseX = state.cursorX;
-    state.lastMouseY = state.cursorY;
+    Engage(state.cursorX, state.cursorY, state, result);
+}
+
+void WindowProcedure::Engage(std::int32_t x, std::int32_t y, State& state, Result& result)
+{
+    state.lastMouseX = x;
+    state.lastMouseY = y;
     state.engaged = true;
     result.Post(WindowEvent::Flag(WindowEvent::kEngaged, true));
     if (state.captured)
-        Recentre(state.cursorX, state.cursorY, state, result);
+        Recentre(x, y, state, result);
     else
-        result.Post(WindowEvent::MouseMove(static_cast<float>(state.cursorX), static_cast<float>(state.cursorY), 0.0f,
-                                           0.0f));
+        result.Post(WindowEvent::MouseMove(static_cast<float>(x), static_cast<float>(y), 0.0f, 0.0f));
 }
 
 void WindowProcedure::OnKey(const SDL_Event& event, const State& state, Result& result)
@@ -156,12 +160,13 @@ void WindowProcedure::OnKey(const SDL_Event& event, const State& state, Result& 
 
 void WindowProcedure::OnMouseMotion(std::int32_t x, std::int32_t y, State& state, Result& result)
 {
+    // The pointer coming in engages the focused window where it is: a
+    // pointer that jumps in and clicks without moving on clicks there.
     if (state.focused && !state.engaged)
     {
-        state.lastMouseX = x;
-        state.lastMouseY = y;
-        state.engaged = true;
-        result.Post(WindowEvent::Flag(WindowEvent::kEngaged, true));
+        if (state.captured || Inside(state, x, y))
+            Engage(x, y, state, result);
+        return;
     }
     if (!state.engaged)
         return;
@@ -203,8 +208,12 @@ void WindowProcedure::Recentre(std::int32_t cursorX, std::int32_t cursorY, State
         result.Post(WindowEvent::MouseMove(0.0f, 0.0f, static_cast<float>(dx), static_cast<float>(dy)));
 }
 
-void WindowProcedure::OnButton(const SDL_Event& event, const State& state, Result& result)
+void WindowProcedure::OnButton(const SDL_Event& event, State& state, Result& result)
 {
+    // A press on a window that is not engaged, one without the focus among
+    // them, both activates the window and reaches it.
+    if (!state.engaged && event.type == SDL_MOUSEBUTTONDOWN && Inside(state, event.button.x, event.button.y))
+        Engage(event.button.x, event.button.y, state, result);
     if (!state.engaged)
         return;
     std::uint8_t button = 0;

@@ -55,6 +55,9 @@ private:
     static void OnFocusGained(State& state, Result& result);
     static void OnKey(const SDL_Event& event, const State& state, Result& result);
     static void OnMouseMotion(std::int32_t x, std::int32_t y, State& state, Result& result);
-    static void OnButton(const SDL_Event& event, const State& state, Result& result);
+    static void OnButton(const SDL_Event& event, State& state, Result& result);
+    // The pointer at (x, y) engages the window; the input devices learn
+    // where it is.
+    static void Engage(std::int32_t x, std::int32_t y, State& state, Result& result);
     static void Recentre(std::int32_t cursorX, std::int32_t cursorY, State& state, Result& result);
 };

@@ -1,7 +1,8 @@
 #include "vfs/FileSystemChangesRequest.h"
 
+#include "platform/DebugOutput.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <dirent.h>
@@ -175,7 +176,7 @@ void FileSystemChangesRequest::ReadChanges(std::vector<Notification>& out)
         if (length < 0 && errno == EINTR)
             continue;
         if (length < 0 && errno != EAGAIN)
-            std::fputs("[ERROR] FileSystemChangesRequest::BeginRead() - new issue call failed\n", stderr);
+            DebugOutput::Write("[ERROR] FileSystemChangesRequest::BeginRead() - new issue call failed");
         if (length <= 0)
             return;
         const auto end = static_cast<std::size_t>(length);

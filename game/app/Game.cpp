@@ -1410,6 +1410,7 @@ void Game::ShowChapterTexts(bool randomHint, bool clear) const
     };
     setText(kGameChapterTitleButton, entry ? entry->name : String());
     setText(kGameChapterTextButton, entry ? entry->descr : String());
+    MenuScreenTexts(InterfaceManager::Instance()).SetChapterTask(entry ? entry->name : String());
     if (!randomHint)
         return;
     const std::uint32_t pick = GetRuntimeRandom().Next() % std::size(kGameHintMessages);
@@ -1858,6 +1859,10 @@ bool Game::PollSaveLoad()
     saveLoadPending = false;
     // The loaded bytes are parsed before the manager lets them go.
     FinishSaveLoad(result == SaveManager::kSucceeded);
+    // The saved chapter is known once its game has loaded: the briefing
+    // that waited for it names the chapter and its task.
+    if (result == SaveManager::kSucceeded && GetCurrentScreenId() == MenuScreenTexts::kBriefingScreen)
+        ShowChapterTexts(false, false);
     SaveManager::Instance().Close();
     inputReady = true;
     SetStartButtonReady(true);
@@ -2015,7 +2020,10 @@ void Game::FinishLoad(bool fullState)
             ship->SetFreeFlight(0.0f);
     }
     if (fullState)
+    {
+        ShipRegistry::Instance().ResumeSavedAttacks(ship);
         FleetManager::Instance().LoadShipsInWorld();
+    }
     FleetManager::Instance().RepairParties(kGameRepairedPartyMask);
     ShipRegistry::Instance().HealParties(kGameRepairedPartyMask);
 }

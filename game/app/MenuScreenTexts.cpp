@@ -41,6 +41,20 @@ bool MenuScreenTexts::SetStartButtonReady(bool ready) const
     return true;
 }
 
+void MenuScreenTexts::SetChapterTask(const String& chapterNameKey) const
+{
+    const InterfaceScreen* screen = interface_.FindScreen(kBriefingScreen);
+    InterfaceTextField* field = screen ? screen->FindTextField(kBriefingTaskField) : nullptr;
+    if (!field)
+        return;
+    String key(chapterNameKey);
+    key.Append(String(kChapterTaskSuffix));
+    if (chapterNameKey.IsEmpty() || !GetTranslationTable().HasKey(key.CStr()))
+        field->Clear();
+    else
+        field->SetTextKey(key.CStr());
+}
+
 void MenuScreenTexts::RefreshDockScreen(bool otherDockedShip, std::int32_t cargoUnits) const
 {
     const InterfaceScreen* screen = interface_.FindScreen(kDockScreen);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class InterfaceManager;
+class String;
 
 // Fills single menu screens from the game's state: the game-over text, the
 // mission start button, the docking screen's buttons, the credits and the
@@ -19,6 +20,8 @@ public:
     // The game over's title, above its text.
     static constexpr std::int32_t kGameOverTitleField = 1110;
     static constexpr std::int32_t kExitWarningField = 1;
+    // The briefing's field that says what the chapter's task is.
+    static constexpr std::int32_t kBriefingTaskField = 2;
     static constexpr std::int32_t kSwitchShipAction = 11;
     static constexpr std::int32_t kStartAction = 42;
     static constexpr std::int32_t kCargoAction = 59;
@@ -29,6 +32,8 @@ public:
     static constexpr const char* kLoadingKey = "translateLoading";
     static constexpr const char* kExitWarningKey = "translateExitGameInfoWarning";
     static constexpr const char* kCreditsFile = "credits.txt";
+    // Appended to a chapter's name key: the key of its task.
+    static constexpr const char* kChapterTaskSuffix = "Task";
 
     explicit MenuScreenTexts(InterfaceManager& interface) : interface_(interface) {}
 
@@ -43,6 +48,9 @@ public:
     // The common folder's UTF-8 credits into the current screen's long text
     // field; a scrolling field rolls them up from its bottom edge.
     void ShowCredits() const;
+    // The briefing tells the task of the chapter named by that key, when
+    // the language has one for it; an empty key, or none known, clears it.
+    void SetChapterTask(const String& chapterNameKey) const;
     // Only a language that has the warning shows it.
     void ShowExitWarning() const;
 

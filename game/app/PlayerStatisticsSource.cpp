@@ -29,7 +29,8 @@ PlayerStatistics GatherPlayerStatistics(const std::vector<Ship*>& ships, const P
         statistics.dockedShips.push_back({ship->GetTargetedPartName(false), owner->GetTargetedPartName(false)});
         flownListed = flownListed || ship == flown;
     }
-    if (flown != nullptr && !flownListed)
+    // A fighter shot down is no ship of the player's any more.
+    if (flown != nullptr && flown->IsAlive() && !flownListed)
     {
         statistics.flyingOtherShip = true;
         statistics.flownShip = flown->GetTargetedPartName(false);

@@ -41,6 +41,8 @@ namespace
     WString g_cannonName;
 
     constexpr float kNoSavedPower = -1.0f;
+    // The ship ID a saved ship was attacking.
+    constexpr const char* kSavedAttackKey = "sg_attackID";
     constexpr float kFullTurretHitPoints = -1.0f;
     // The shield takes power only below this fraction, the engines below
     // the next, and a store gives power only above the last.
@@ -415,6 +417,8 @@ void Ship::RestoreState(ElementAttributes& saved)
     }
     if (saved.Has("sg_storage"))
         storage_ = saved.GetInt("sg_storage");
+    if (saved.Has(kSavedAttackKey))
+        savedTargetId_ = saved.GetInt(kSavedAttackKey);
     if (dockingBay_)
     {
         if (saved.Has("sg_dock_salvagePrice"))
@@ -1270,6 +1274,11 @@ void Ship::WriteState(DataWriter& writer) const
         writer.WriteBool(IndexedKey("sg_cannonLinked%d", number).text, turret.IsSalvoMode());
         writer.WriteFloat(IndexedKey("sg_cannonHP%d", number).text, turret.GetHitPoints());
     }
+    // Ships placed by a mission only follow orders once restored: the one
+    // they were attacking must come back with them. The player's target is
+    // the player's to pick again.
+    if (target_ != nullptr && target_->IsAlive() && !playerShip_)
+        writer.WriteI32(kSavedAttackKey, target_->GetShipId());
     writer.EndElement();
 }
 
@@ -1284,6 +1293,13 @@ void Ship::RestoreTargetId()
 {
     if (savedTargetId_ > 0)
         target_ = ShipRegistry::Instance().FindShip(savedTargetId_);
+}
+
+void Ship::ResumeSavedAttack(Ship* savedTarget)
+{
+    savedTargetId_ = 0;
+    if (savedTarget != nullptr && savedTarget != this && savedTarget->IsAlive())
+        SetOrder(savedTarget->GetEntity()->position, kOrderAttack, savedTarget, 0.0f);
 }
 
 void Ship::SetWatchPoint()

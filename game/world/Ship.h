@@ -245,6 +245,10 @@ public:
     // found again through the registry.
     void StoreTargetId();
     void RestoreTargetId();
+    // A ship restored from a save goes on attacking the ship it attacked
+    // when the save was made (the caller finds it by GetSavedTargetId), when
+    // that ship is still there.
+    void ResumeSavedAttack(Ship* savedTarget);
 
     void SetWatchPoint();
     // The player's fire: the selected turret fires at the AI point the aim

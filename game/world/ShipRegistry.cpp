@@ -7,6 +7,7 @@
 #include "core/ElementAttributes.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 ShipRegistry& ShipRegistry::Instance()
 {
@@ -83,6 +84,23 @@ void ShipRegistry::Write(DataWriter& writer) const
         writer.PushDepth();
         writer.WriteI32("destroyedID", id);
         writer.EndElement();
+    }
+}
+
+void ShipRegistry::ResumeSavedAttacks(const Ship* playerShip)
+{
+    // One look-up table for all, so a save of many ships resumes in time
+    // linear in their number.
+    std::unordered_map<std::int32_t, Ship*> byId;
+    byId.reserve(ships_.size());
+    for (const std::unique_ptr<Ship>& ship : ships_)
+        byId.emplace(ship->GetShipId(), ship.get());
+    for (const std::unique_ptr<Ship>& ship : ships_)
+    {
+        if (ship.get() == playerShip)
+            continue;
+        const auto target = ship->GetSavedTargetId() > 0 ? byId.find(ship->GetSavedTargetId()) : byId.end();
+        ship->ResumeSavedAttack(target != byId.end() ? target->second : nullptr);
     }
 }
 

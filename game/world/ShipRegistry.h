@@ -40,6 +40,9 @@ public:
     void AddWatched(std::int32_t shipId);
     // Every ship's SHIP element, then the watched and the destroyed IDs.
     void Write(DataWriter& writer) const;
+    // Every restored ship but the player's goes on with the attack it was
+    // saved in.
+    void ResumeSavedAttacks(const Ship* playerShip);
     // Full hit points for every ship of a party in the mask.
     void HealParties(std::int32_t partyMask);
     // Deletes the ships that are no longer alive, except kept. Before they

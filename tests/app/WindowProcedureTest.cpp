@@ -41,13 +41,21 @@ namespace
         return event;
     }
 
-    SDL_Event Button(Uint32 type, Uint8 button, Uint8 clicks = 1)
+    SDL_Event Button(Uint32 type, Uint8 button, Uint8 clicks = 1, Sint32 x = 100, Sint32 y = 50)
     {
         SDL_Event event{};
         event.type = type;
         event.button.button = button;
         event.button.clicks = clicks;
+        event.button.x = x;
+        event.button.y = y;
         return event;
+    }
+
+    State Unfocused(State state)
+    {
+        state.focused = false;
+        return state;
     }
 
     SDL_Event Wheel(Sint32 y)
@@ -131,7 +139,18 @@ TEST(WindowProcedureTest, TranslatesSystemEventsIntoWindowEvents)
         {"triple click", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3), FocusedWindow(true), {E::Button(1, E::kButtonDown)},
          true},
         {"side button", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1), FocusedWindow(true), {}, true},
-        {"button outside", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), FocusedWindow(false), {}, false},
+        // A press on a window that is not engaged is the click that brings
+        // it the focus: it activates the window where it lands, and counts.
+        {"press on a disengaged window", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 200, 120), FocusedWindow(false),
+         {E::Flag(E::kEngaged, true), E::MouseMove(200.0f, 120.0f, 0.0f, 0.0f), E::Button(1, E::kButtonDown)}, true},
+        {"press on an unfocused window", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 200, 120),
+         Unfocused(FocusedWindow(false)),
+         {E::Flag(E::kEngaged, true), E::MouseMove(200.0f, 120.0f, 0.0f, 0.0f), E::Button(1, E::kButtonDown)}, true},
+        {"press captured", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 410, 290), FocusedWindow(false, true),
+         {E::Flag(E::kEngaged, true), E::MouseMove(0.0f, 0.0f, 10.0f, -10.0f), E::Button(1, E::kButtonDown)}, true},
+        {"release on a disengaged window", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), FocusedWindow(false), {}, false},
+        {"press outside the client area", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 801, 10), FocusedWindow(false),
+         {}, false},
         {"focus gained inside", WindowChange(SDL_WINDOWEVENT_FOCUS_GAINED), FocusedWindow(false),
          {E::Flag(E::kFocus, true), E::Flag(E::kEngaged, true), E::MouseMove(100.0f, 50.0f, 0.0f, 0.0f)}, true},
         {"focus gained on the far edge", WindowChange(SDL_WINDOWEVENT_FOCUS_GAINED), CursorAt(FocusedWindow(false), 800, 600),
@@ -142,7 +161,10 @@ TEST(WindowProcedureTest, TranslatesSystemEventsIntoWindowEvents)
          {E::Flag(E::kFocus, true), E::Flag(E::kEngaged, true), E::MouseMove(0.0f, 0.0f, -300.0f, -250.0f)}, true},
         {"focus lost", WindowChange(SDL_WINDOWEVENT_FOCUS_LOST), FocusedWindow(true), {E::Flag(E::kFocus, false)}, false},
         {"leave", WindowChange(SDL_WINDOWEVENT_LEAVE), FocusedWindow(true), {E::Flag(E::kEngaged, false)}, false},
-        {"first move engages", Motion(100, 50), FocusedWindow(false), {E::Flag(E::kEngaged, true)}, true},
+        // The pointer that jumps in tells where it is at once.
+        {"first move engages", Motion(300, 200), FocusedWindow(false),
+         {E::Flag(E::kEngaged, true), E::MouseMove(300.0f, 200.0f, 0.0f, 0.0f)}, true},
+        {"first move outside", Motion(-1, 45), FocusedWindow(false), {}, false},
         {"move inside", Motion(110, 45), FocusedWindow(true), {E::MouseMove(110.0f, 45.0f, 10.0f, -5.0f)}, true},
         {"move in place", Motion(100, 50), FocusedWindow(true), {}, true},
         {"move outside", Motion(-1, 45), FocusedWindow(true), {E::Flag(E::kEngaged, false)}, false},

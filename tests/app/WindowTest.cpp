@@ -91,20 +91,19 @@ TEST_F(WindowTest, InputReachesTheSourcesOnlyWhileActive)
     EXPECT_EQ(Listener(Window::kWheelSource).received[0].GetFloat(1), -1.0f);
 }
 
-TEST_F(WindowTest, ButtonRightAfterAFocusGainIsDropped)
+// The click that brings the focus both activates the window and reaches it.
+TEST_F(WindowTest, ButtonRightAfterAFocusGainReachesTheWindow)
 {
-    Activate();
     window.PostEvent(WindowEvent::Flag(WindowEvent::kFocus, true));
+    window.PostEvent(WindowEvent::Flag(WindowEvent::kEngaged, true));
     window.PostEvent(WindowEvent::Button(1, WindowEvent::kButtonDown));
-    EXPECT_TRUE(window.Update());
-    EXPECT_TRUE(window.IsFocused());
-    EXPECT_TRUE(Listener(Window::kButtonSource).received.empty());
-
     window.PostEvent(WindowEvent::Button(1, WindowEvent::kButtonUp));
     EXPECT_TRUE(window.Update());
-    ASSERT_EQ(Listener(Window::kButtonSource).received.size(), 1u);
-    EXPECT_EQ(Listener(Window::kButtonSource).received[0].GetByte(0), 1);
-    EXPECT_EQ(Listener(Window::kButtonSource).received[0].GetWord(1), WindowEvent::kButtonUp);
+    EXPECT_TRUE(window.IsFocused());
+    const auto& buttons = Listener(Window::kButtonSource).received;
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].GetWord(1), WindowEvent::kButtonDown);
+    EXPECT_EQ(buttons[1].GetWord(1), WindowEvent::kButtonUp);
 }
 
 TEST_F(WindowTest, FocusLossDeactivatesAtOnce)

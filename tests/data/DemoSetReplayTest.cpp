@@ -2,14 +2,20 @@
 
 #include "game/app/QuestManager.h"
 #include "game/app/Quest.h"
+#include "game/world/Player.h"
+#include "core/VectorMath.h"
+#include "input/Keyboard.h"
 #include "velmora/DemoRecordIds.h"
 #include "velmora/MenuScreens.h"
 #include "vfs/ResourceManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <thread>
 
 namespace
@@ -23,6 +29,8 @@ constexpr std::int32_t kStartAnewButton = 50;
 constexpr std::int32_t kContinueSavedButton = 51;
 constexpr std::int32_t kBriefingStartButton = 50;
 constexpr std::int32_t kBriefingTitleButton = 13;
+constexpr std::int32_t kBriefingTaskField = 2;
+constexpr std::uint32_t kAccelerateKey = 87;
 } // namespace
 
 // The first chapter won with a save made on the way, and the player back on
@@ -43,7 +51,34 @@ protected:
         }
     }
 
-    void WinAndChooseTheChapterAgain()
+    // W held for a second: the fighter launches, and the raiders break in
+    // one after another until all three are on it.
+    void LaunchAndDrawTheRaiders()
+    {
+        Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyDown, kAccelerateKey, 0, 0); });
+        for (int frame = 0; frame < 30; ++frame)
+            Frame(kFlightFrameSeconds);
+        Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, kAccelerateKey, 0, 0); });
+        for (int frame = 0; frame < 20 * 30; ++frame)
+            Frame(kFlightFrameSeconds);
+    }
+
+    // The nearest raider's distance from the player's fighter.
+    float NearestRaider() const
+    {
+        const Vector4 player = game.GetPlayer()->GetShipPosition();
+        float nearest = std::numeric_limits<float>::max();
+        for (const Ship* raider : Raiders())
+        {
+            if (!raider->IsAlive())
+                continue;
+            const Vector4 offset = Vector4Difference(raider->GetEntity()->position, player);
+            nearest = std::min(nearest, std::sqrt(Dot3(offset, offset)));
+        }
+        return nearest;
+    }
+
+    void WinAndChooseTheChapterAgain(bool launchFirst = false)
     {
         // The save folder is the sandbox's, as the program's start-up mounts it.
         GetResourceManager().ClearMounts();
@@ -52,6 +87,8 @@ protected:
         ship->SetImmune(true);
         for (int frame = 0; frame < 4 * 30; ++frame)
             game.Update(kFlightFrameSeconds);
+        if (launchFirst)
+            LaunchAndDrawTheRaiders();
         // The autosave the game makes in flight (at a jump's arrival), then
         // the raiders fall: won.
         ASSERT_TRUE(game.SaveGame(game.campaign, game.chapter, true));
@@ -102,7 +139,8 @@ protected:
     }
 };
 
-// Begun anew: the briefing names the chapter and the mission starts over.
+// Begun anew: the briefing names the chapter and its task, and the mission
+// starts over.
 TEST_F(DemoSetReplayTest, AWonChapterStartsAnewFromItsButtonWithItsBriefingAndItsMission)
 {
     ASSERT_NO_FATAL_FAILURE(WinAndChooseTheChapterAgain());
@@ -110,15 +148,40 @@ TEST_F(DemoSetReplayTest, AWonChapterStartsAnewFromItsButtonWithItsBriefingAndIt
     ASSERT_TRUE(WaitForScreen(MenuScreens::kBriefing));
     EXPECT_STREQ(InterfaceManager::Instance().FindScreen(MenuScreens::kBriefing)->FindButton(kBriefingTitleButton)->text.CStr(),
                  "translateCampaign1Chapter1");
+    const InterfaceTextField* task =
+        InterfaceManager::Instance().FindScreen(MenuScreens::kBriefing)->FindTextField(kBriefingTaskField);
+    ASSERT_NE(task, nullptr);
+    EXPECT_NE(ShownWords(*task).find(u"Bastion."), std::u16string::npos) << "the briefing names no task";
     ASSERT_NO_FATAL_FAILURE(StartFromTheBriefing());
     EXPECT_EQ(Raiders().size(), 3u);
 }
 
-// Continued: the saved game loads behind the briefing and the flight goes
-// on from it, not in an empty world.
-TEST_F(DemoSetReplayTest, AWonChaptersSavedGameContinuesFromTheBriefing)
+// Continued: the saved game loads behind the briefing, which then names its
+// chapter and task, and the flight goes on from it as it was saved: the
+// raiders that were on the player come on again, and W gives speed.
+TEST_F(DemoSetReplayTest, AWonChaptersSavedGameContinuesFromTheBriefingAsItWasSaved)
 {
-    ASSERT_NO_FATAL_FAILURE(WinAndChooseTheChapterAgain());
+    ASSERT_NO_FATAL_FAILURE(WinAndChooseTheChapterAgain(true));
     Click(kContinueSavedButton);
+    ASSERT_TRUE(WaitForScreen(MenuScreens::kBriefing));
+    const InterfaceScreen* briefing = InterfaceManager::Instance().FindScreen(MenuScreens::kBriefing);
+    const InterfaceButton* start = briefing->FindButton(kBriefingStartButton);
+    WaitFor([&] { return start->disabled == 0; });
+    EXPECT_STREQ(briefing->FindButton(kBriefingTitleButton)->text.CStr(), "translateCampaign1Chapter1");
+    const InterfaceTextField* task = briefing->FindTextField(kBriefingTaskField);
+    ASSERT_NE(task, nullptr);
+    EXPECT_NE(ShownWords(*task).find(u"raiders"), std::u16string::npos) << "the briefing names no task";
+
     ASSERT_NO_FATAL_FAILURE(StartFromTheBriefing());
+    const float before = NearestRaider();
+    for (int frame = 0; frame < 8 * 30; ++frame)
+        Frame(kFlightFrameSeconds);
+    EXPECT_LT(NearestRaider(), 0.8f * before) << "the raiders wait where the save left them";
+
+    Ship* ship = game.GetPlayer()->GetShip();
+    Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyDown, kAccelerateKey, 0, 0); });
+    for (int frame = 0; frame < 30; ++frame)
+        Frame(kFlightFrameSeconds);
+    Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, kAccelerateKey, 0, 0); });
+    EXPECT_GT(ship->GetEngineSpeed(), 1.0f);
 }

@@ -41,14 +41,18 @@ void ExpectValueLinesSpanTheField(const InterfaceTextField& field)
 }
 } // namespace
 
-// The statistics of a won first chapter, reached from its game-over screen:
-// the fighter the player flies is listed under the ships, every line of
-// both texts stays one line (the value right-aligned beside its label), and
-// every achievement's name fits its button.
+// The statistics of a first chapter, reached from its game-over screen.
 class DemoSetStatisticsTest : public DemoSetGameTest
 {
+protected:
+    // The screen the player reads them on: its fonts are measured at its
+    // size.
+    void StartGameRenderer() override { ASSERT_TRUE(StartRenderer(DAL_DEVICE_DX11, 1280, 720)); }
 };
 
+// Won: the fighter the player flies is listed under the ships, every line
+// of both texts stays one line (the value right-aligned beside its label),
+// and every achievement's name fits its button.
 TEST_F(DemoSetStatisticsTest, TheStatisticsOfAWonChapterListTheFighterAndFitTheirLinesAndButtons)
 {
     Ship* flown = FlyTheFirstChapter();
@@ -89,4 +93,21 @@ TEST_F(DemoSetStatisticsTest, TheStatisticsOfAWonChapterListTheFighterAndFitThei
             << std::string(button.text.CStr());
     }
     EXPECT_GT(achievements, 0u);
+}
+
+// A fighter shot down is the player's no more: the ships line says there is
+// none rather than showing it as flown.
+TEST_F(DemoSetStatisticsTest, TheShipsLineSaysNoneOnceTheFighterIsShotDown)
+{
+    Ship* flown = FlyTheFirstChapter();
+    ASSERT_NE(flown, nullptr);
+    for (int frame = 0; frame < 4 * 30; ++frame)
+        Frame(kFlightFrameSeconds);
+    flown->Destroy();
+    ASSERT_TRUE(WaitForScreen(kGameOverScreen, 30 * 30, kFlightFrameSeconds));
+    ASSERT_TRUE(ClickButtonId(kGameOverStatisticsButton));
+    ASSERT_TRUE(WaitForScreen(StatisticsScreen::kScreen, 20));
+    const InterfaceScreen& screen = *InterfaceManager::Instance().FindScreen(StatisticsScreen::kScreen);
+    const std::u16string shown = ShownWords(*screen.FindTextField(StatisticsScreen::kMainField));
+    EXPECT_EQ(shown.find(u"Your ships: none Credits:"), 0u) << std::string(shown.begin(), shown.end());
 }

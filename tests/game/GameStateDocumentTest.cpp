@@ -230,6 +230,39 @@ TEST_F(GameStateDocumentTest, OnlyTierZeroShipsWithARecordAreBuiltAndOtherElemen
     EXPECT_EQ(registry.GetDestroyedIds(), std::vector<std::int32_t>{8});
 }
 
+// A saved ship goes on attacking the ship it attacked, when that one came
+// back with the save; the player's own target is not kept, and a ship whose
+// target was lost since stays idle.
+TEST_F(GameStateDocumentTest, RestoredShipsGoOnWithTheAttacksTheyWereSavedIn)
+{
+    Ship& player = MakeShip(kShip, 1, 0);
+    Ship& raider = MakeShip(kShip, 2);
+    Ship& idle = MakeShip(kShip, 3);
+    Ship& gone = MakeShip(kShip, 4, 0);
+    Ship& chaser = MakeShip(kShip, 5);
+    player.SetPlayerShip(true);
+    player.SetOrder(raider.GetEntity()->position, Ship::kOrderAttack, &raider, 0.0f);
+    raider.SetOrder(player.GetEntity()->position, Ship::kOrderAttack, &player, 0.0f);
+    chaser.SetOrder(gone.GetEntity()->position, Ship::kOrderAttack, &gone, 0.0f);
+    const std::string bytes = WriteDocument(PT_BML, [&](DataWriter& writer) {
+        for (Ship* ship : {&player, &raider, &idle, &chaser})
+            ship->WriteState(writer);
+    });
+    ResetWorld();
+
+    Read(bytes, PT_BML, true);
+    ShipRegistry& registry = ShipRegistry::Instance();
+    ASSERT_EQ(registry.GetShips().size(), 4u);
+    Ship* restoredPlayer = registry.FindShip(1);
+    registry.ResumeSavedAttacks(restoredPlayer);
+    const Ship* restoredRaider = registry.FindShip(2);
+    EXPECT_EQ(restoredRaider->GetAiState(), Ship::kAttackState);
+    EXPECT_EQ(restoredRaider->GetTarget(), restoredPlayer);
+    EXPECT_EQ(restoredPlayer->GetTarget(), nullptr);
+    for (const std::int32_t id : {1, 3, 5})
+        EXPECT_NE(registry.FindShip(id)->GetAiState(), Ship::kAttackState) << "ship " << id;
+}
+
 TEST_F(GameStateDocumentTest, MissionFileShipsStartWithoutTheirSavedState)
 {
     folder_.Write("Parameters/xpack5.bml", WriteDocument(PT_BML, [](DataWriter& writer) {

@@ -1,4 +1,5 @@
 #include "support/GoldenText.h"
+#include "support/LauncherLayoutOnScreen.h"
 #include "support/ProgramOnScreen.h"
 
 #include "launcher/LauncherSampleLayout.h"
@@ -26,24 +27,9 @@ constexpr auto kReactionTime = 60s;
 // The game's first window under the sanitizers, on a loaded machine.
 constexpr auto kGameWindowTime = 180s;
 
-// The demo layout in its 800x600 window in the middle of the screen.
-constexpr ScreenRegion kPlayBox{360, 260, 240, 64};
-constexpr ScreenRegion kPlayCaption{360, 276, 240, 32};
-// Its white caption against the green box.
+using namespace LauncherLayoutOnScreen;
+// The white caption against the green box.
 constexpr float kCaptionThreshold = 200.0f;
-constexpr ScreenRegion kQuitBox{360, 348, 240, 64};
-constexpr ScreenRegion kEnglishBox{360, 428, 112, 48};
-constexpr ScreenRegion kGermanBox{488, 428, 112, 48};
-
-bool IsGreen(const Colour& colour)
-{
-    return colour.green > 100.0f && colour.red < 80.0f && colour.blue < 80.0f;
-}
-
-bool IsRed(const Colour& colour)
-{
-    return colour.red > 90.0f && colour.green < 60.0f && colour.blue < 60.0f;
-}
 
 void Click(const ProgramOnScreen& launcher, const ScreenRegion& region)
 {
@@ -83,9 +69,7 @@ protected:
         launcher_ = std::make_unique<ProgramOnScreen>(std::string(info->test_suite_name()) + "." + info->name(),
                                                       TOLV_LAUNCHER_PROGRAM, TOLV_LAUNCHER_SET_FOLDER);
         ASSERT_TRUE(launcher_->Ready()) << "no X server, program or XTEST on " << launcher_->DisplayName();
-        ASSERT_TRUE(launcher_->WaitFor("layout", kLayoutTime, [](const GoldenImage::Picture& screen) {
-            return IsGreen(MeanColour(screen, kPlayBox)) && IsRed(MeanColour(screen, kQuitBox));
-        })) << launcher_->LogTail();
+        ASSERT_TRUE(launcher_->WaitFor("layout", kLayoutTime, &LauncherLayoutOnScreen::Shown)) << launcher_->LogTail();
     }
 
     std::unique_ptr<ProgramOnScreen> launcher_;
