@@ -8,6 +8,8 @@ PACKAGES=(
   # The test preset compiles with clang: it builds sanitized code about twice
   # as fast as GCC.
   clang
+  # scripts/check-format.sh checks changed lines against .clang-format.
+  clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libtinyxml-dev
   libogg-dev libvorbis-dev libtheora-dev libmp3lame-dev libopenal-dev libfaudio-dev libswscale-dev
