@@ -50,15 +50,15 @@ bool FlightCommands::Handle(std::int32_t action, float frameTime, bool padPrecis
         break;
     case kPowerToShields:
         if (ship != nullptr)
-            ship->PowerToShields();
+            ship->TransferPower(PowerSystem::kShield);
         break;
     case kPowerToEngines:
         if (ship != nullptr)
-            ship->PowerToEngines();
+            ship->TransferPower(PowerSystem::kEngines);
         break;
     case kPowerToWeapons:
         if (ship != nullptr)
-            ship->PowerToWeapons();
+            ship->TransferPower(PowerSystem::kWeapons);
         break;
     case kLinkedFire:
         if (ship != nullptr && ship->GetMainTurret() != nullptr)

@@ -1,6 +1,6 @@
 #include "game/app/FlightInput.h"
 
-#include "game/app/InputControls.h"
+#include "game/interface/InputControls.h"
 #include "game/world/Player.h"
 #include "game/world/Ship.h"
 

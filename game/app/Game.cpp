@@ -6,38 +6,35 @@
 #include "game/app/ConsoleEffects.h"
 #include "game/app/DetailLevels.h"
 #include "game/app/DialogPlayer.h"
-#include "game/app/DockedShips.h"
 #include "game/app/DisplayOptions.h"
+#include "game/app/DockedShips.h"
 #include "game/app/FlightCommands.h"
 #include "game/app/FlightInput.h"
 #include "game/app/FlightPrompt.h"
 #include "game/app/GameConsole.h"
 #include "game/app/GameFleetHost.h"
-#include "game/app/GameOptions.h"
-#include "game/app/GameScreens.h"
-#include "game/app/GamePlayerHost.h"
 #include "game/app/GameLogicHost.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GamePlayerHost.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/GameStateDocument.h"
 #include "game/app/HudMessages.h"
 #include "game/app/HyperjumpSequence.h"
-#include "game/app/JumpArrivalSave.h"
-#include "game/app/MapControls.h"
-#include "game/app/MapPick.h"
-#include "game/app/MapShipListText.h"
-#include "game/app/InputControls.h"
 #include "game/app/IntroPlaylist.h"
+#include "game/app/JumpArrivalSave.h"
 #include "game/app/KeyBindingScreen.h"
 #include "game/app/LanguageButtons.h"
 #include "game/app/LeaderboardScreens.h"
 #include "game/app/Localisation.h"
+#include "game/app/MapControls.h"
+#include "game/app/MapPick.h"
+#include "game/app/MapShipListText.h"
 #include "game/app/MenuScreenTexts.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/MusicChoice.h"
 #include "game/app/NearbyCarrier.h"
-#include "game/app/PlayerStatisticsSource.h"
 #include "game/app/PilotRadio.h"
-#include "game/app/Quest.h"
+#include "game/app/PlayerStatisticsSource.h"
 #include "game/app/QuestManager.h"
 #include "game/app/QuestMapMarkers.h"
 #include "game/app/SaveManager.h"
@@ -46,17 +43,19 @@
 #include "game/app/ScreenshotName.h"
 #include "game/app/StatisticsScreen.h"
 #include "game/app/TextFieldLines.h"
-#include "game/app/TranslationTable.h"
-#include "game/interface/HudQuads.h"
+#include "game/interface/GameScreens.h"
+#include "game/interface/InputControls.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceTextField.h"
+#include "game/interface/TranslationTable.h"
 #include "game/logic/LogicActions.h"
 #include "game/logic/LogicConditions.h"
 #include "game/logic/LogicManager.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicTimers.h"
+#include "game/logic/Quest.h"
 #include "game/world/Bullet.h"
 #include "game/world/DockingBay.h"
 #include "game/world/EffectPool.h"
@@ -64,21 +63,22 @@
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
 #include "game/world/Hud.h"
+#include "game/world/HudQuads.h"
 #include "game/world/MapFleetList.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/ParameterRecordReaders.h"
 #include "game/world/PartyRelations.h"
+#include "game/world/Player.h"
 #include "game/world/Ship.h"
+#include "game/world/ShipEngines.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
-#include "game/world/ShipEngines.h"
-#include "game/world/StrategicMap.h"
-#include "game/world/WorldClearance.h"
 #include "game/world/SpecialObjectPools.h"
-#include "game/world/Player.h"
-#include "game/world/WorldObjects.h"
+#include "game/world/StrategicMap.h"
 #include "game/world/Turret.h"
+#include "game/world/WorldClearance.h"
+#include "game/world/WorldObjects.h"
 
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
@@ -384,7 +384,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     ParameterDatabase::Instance().Load(true);
     HudQuads::Instance().Build(width, height);
     InterfaceManager& interface = InterfaceManager::Instance();
-    interface.SetSoundManager(sounds_.get());
+    interface.SetSounds(sounds_.get());
     interface.Load(aspect, true);
     interface.InitInput();
     // The game's own interface, unless other screens were given.
@@ -732,7 +732,7 @@ void Game::HandleScreenActions()
     HandleMissionAction(action);
     HandleBriefingAction(action);
     HandleDockAction(action);
-    if (achievements_ && action >= AchievementButtons::kFirstAction && action <= AchievementButtons::kLastAction)
+    if (achievements_ && action >= ActionIds::kFirstAchievement && action <= AchievementButtons::kLastAction)
         achievements_->ShowAchievementText(action);
     HandleServiceNotices();
     HandleQuestAction(interface, action);
@@ -2427,7 +2427,7 @@ void Game::Shutdown()
     GameOptions::Instance().SetSoundManager(nullptr);
     GameOptions::Instance().SetKeyBindings(nullptr);
     GameOptions::Instance().SetOptionValues(nullptr);
-    InterfaceManager::Instance().SetSoundManager(nullptr);
+    InterfaceManager::Instance().SetSounds(nullptr);
     EffectPool::Instance().SetSound(nullptr);
     shipSurroundings_.reset();
     sounds_.reset();
@@ -2626,8 +2626,8 @@ void Game::HandleDockAction(std::int32_t action)
         ShowScreenFromMap(ScreenId::kDocked);
     else if (action == kGameSwitchShipAction)
         SwitchToNextDockedShip();
-    else if ((action == CargoSale::kSellOneAction || action == CargoSale::kSellAllAction) && player_ &&
-             CarrierTrade::SellCargo(action == CargoSale::kSellAllAction, *player_))
+    else if ((action == ActionIds::kSellOne || action == ActionIds::kSellAll) && player_ &&
+             CarrierTrade::SellCargo(action == ActionIds::kSellAll, *player_))
         RefreshCargoSale();
 }
 
@@ -2707,13 +2707,13 @@ void Game::HandleDialogAction(std::int32_t action)
         else if (player_)
             player_->ToggleTurnToTarget();
         break;
-    case QuestManager::kStartVideoAction:
+    case ActionIds::kStartQuestVideo:
         dialogs.Start(QuestManager::Instance().GetQuestVideo(QuestManager::kStartVideo), kGameQuestVideoMode);
         break;
-    case QuestManager::kEndVideoAction:
+    case ActionIds::kEndQuestVideo:
         dialogs.Start(QuestManager::Instance().GetQuestVideo(QuestManager::kEndVideo), kGameQuestVideoMode);
         break;
-    case QuestManager::kFailVideoAction:
+    case ActionIds::kFailQuestVideo:
         dialogs.Start(QuestManager::Instance().GetQuestVideo(QuestManager::kFailVideo), kGameQuestVideoMode);
         break;
     case kGameReplayQuestVideoAction:
@@ -2964,7 +2964,7 @@ void Game::PickOnMap()
     MapFleetList& list = MapFleetList::Instance();
     if (pick.quest != nullptr)
     {
-        InterfaceManager::Instance().pendingAction = MapPick::kQuestActions + pick.quest->ID;
+        InterfaceManager::Instance().pendingAction = ActionIds::kQuestDetails + pick.quest->ID;
         ShowScreenFromMap(kGameQuestDetailsScreenKind);
         list.Select(nullptr);
         if (player_)

@@ -1,12 +1,11 @@
 #include "game/app/MapControls.h"
 
-#include "game/app/InputControls.h"
 #include "game/app/QuestManager.h"
+#include "game/interface/InputControls.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
 #include "game/world/StrategicMap.h"
-
 
 #include <algorithm>
 #include <cmath>
@@ -128,5 +127,5 @@ void MapControls::SnapToNextFleet(const Frame& frame, Cursor& cursor)
     }
     cursor.x = std::clamp(point.x, kPadLeft, kRight);
     cursor.y = std::clamp(point.y, top, bottom);
-    interface_.pendingAction = kPickAction;
+    interface_.pendingAction = ActionIds::kMapPick;
 }

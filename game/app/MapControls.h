@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/interface/ActionIds.h"
+
 #include "core/Vector4.h"
 #include "input/Gamepad.h"
 
@@ -28,7 +30,6 @@ class MapControls
 public:
     static constexpr std::int32_t kMapPanelScreen = 4;
     static constexpr std::int32_t kQuestLogScreen = 11;
-    static constexpr std::int32_t kPickAction = 9;
     static constexpr float kZoomInStep = 0.9f;
     static constexpr float kZoomOutStep = 1.1f;
     // Zoom per second at a full trigger, as a share of the zoom.

@@ -1,10 +1,10 @@
 #include "support/DemoSetGameTest.h"
 
 #include "game/app/DialogPlayer.h"
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
+#include "game/world/HudQuads.h"
 #include "game/world/StrategicMap.h"
 #include "velmora/DemoRecordIds.h"
 

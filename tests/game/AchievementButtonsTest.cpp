@@ -4,9 +4,9 @@
 
 #include "game/app/AchievementButtons.h"
 #include "game/app/GameServiceListeners.h"
-#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
 
 #include "services/OnlineEvents.h"
 

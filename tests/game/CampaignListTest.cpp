@@ -3,8 +3,8 @@
 #include "support/WideTextOf.h"
 
 #include "game/app/CampaignList.h"
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/world/HudQuads.h"
 #include "game/world/ParameterDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "game/app/DialogPlayer.h"
 #include "game/app/DialogTextFile.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 
 #include "support/DialogFileWriter.h"
 #include "support/LanFileWriter.h"

@@ -1,6 +1,6 @@
-#include "game/app/Game.h"
 #include "game/app/GameConsole.h"
-#include "game/app/InputControls.h"
+#include "game/app/Game.h"
+#include "game/interface/InputControls.h"
 
 #include "app/Console.h"
 #include "app/ConsoleOverlay.h"

@@ -1,10 +1,10 @@
 #include "game/app/Game.h"
 #include "game/app/GameOptions.h"
-#include "game/app/GameScreens.h"
 #include "game/app/HyperjumpSequence.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/GameScreens.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
 #include "game/world/DockingBay.h"
 #include "game/world/Player.h"
 

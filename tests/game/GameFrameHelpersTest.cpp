@@ -3,7 +3,7 @@
 #include "game/app/MusicChoice.h"
 #include "game/app/SavingNotice.h"
 #include "game/app/ScreenshotName.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 
 #include "core/RuntimeRandom.h"
 

@@ -1,7 +1,6 @@
-#include "game/app/CampaignList.h"
 #include "game/app/Game.h"
+#include "game/app/CampaignList.h"
 #include "game/app/GameOptions.h"
-#include "game/app/GameScreens.h"
 #include "game/app/HudMessages.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/KeyBindingScreen.h"
@@ -11,18 +10,19 @@
 #include "game/app/QuestManager.h"
 #include "game/app/SaveManager.h"
 #include "game/app/ScreenWork.h"
-#include "game/app/TranslationTable.h"
-#include "game/interface/HudQuads.h"
+#include "game/interface/GameScreens.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
 #include "game/logic/LogicManager.h"
 #include "game/logic/LogicTimers.h"
+#include "game/world/Bullet.h"
 #include "game/world/ChaseCamera.h"
+#include "game/world/HudQuads.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/Player.h"
 #include "game/world/ShapeLibrary.h"
-#include "game/world/Bullet.h"
-#include "game/world/SolarSystem.h"
 #include "game/world/Ship.h"
+#include "game/world/SolarSystem.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/StrategicMap.h"
 #include "game/world/WorldObjects.h"
@@ -799,12 +799,11 @@ TEST_F(GameFrameTest, TheStartButtonHoldsTheInputWhileTheMissionLoads)
     EXPECT_TRUE(game.inputReady);
 
     PutData("Parameters/Interface1.bml",
-            WriteParameterDocument({{"SCREEN", {{"ID", MenuScreenTexts::kBriefingScreen}}},
-                                    {"BUTTON",
-                                     {{"ID", 3},
-                                      {"scrID", MenuScreenTexts::kBriefingScreen},
-                                      {"action", MenuScreenTexts::kStartAction}}}},
-                                   false));
+            WriteParameterDocument(
+                {{"SCREEN", {{"ID", MenuScreenTexts::kBriefingScreen}}},
+                 {"BUTTON",
+                  {{"ID", 3}, {"scrID", MenuScreenTexts::kBriefingScreen}, {"action", ActionIds::kStartMission}}}},
+                false));
     InterfaceManager& interface = InterfaceManager::Instance();
     interface.Load(0.5625f, false);
     const InterfaceButton& start = *interface.FindScreen(MenuScreenTexts::kBriefingScreen)->FindButton(3);

@@ -8,11 +8,11 @@
 #include "support/WideTextOf.h"
 
 #include "game/app/HudMessages.h"
-#include "game/app/InputControls.h"
 #include "game/app/KeyBindingScreen.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/InputControls.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicTimers.h"
 #include "game/world/ParameterDatabase.h"

@@ -1,4 +1,4 @@
-#include "game/interface/HudQuads.h"
+#include "game/world/HudQuads.h"
 #include "game/world/ParameterDatabase.h"
 
 #include "support/ParameterFileWriter.h"

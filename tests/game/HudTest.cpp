@@ -1,7 +1,7 @@
 #include "game/world/Hud.h"
 
-#include "game/interface/HudQuads.h"
 #include "game/world/GameEntity.h"
+#include "game/world/HudQuads.h"
 #include "game/world/Missile.h"
 #include "game/world/PartyRelations.h"
 #include "game/world/Player.h"

@@ -1,4 +1,4 @@
-#include "game/app/InputControls.h"
+#include "game/interface/InputControls.h"
 #include "support/HeadlessSdl.h"
 
 #include "input/Accelerometer.h"

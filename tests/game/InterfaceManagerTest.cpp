@@ -1,8 +1,8 @@
 #include "support/ParameterFolderTest.h"
 
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/world/HudQuads.h"
 #include "game/world/ParameterDatabase.h"
 
 #include "support/WideTextOf.h"

@@ -1,9 +1,9 @@
 #include "support/HeadlessSdl.h"
 #include "support/ParameterFolderTest.h"
 
-#include "game/app/InputControls.h"
-#include "game/interface/HudQuads.h"
+#include "game/interface/InputControls.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/world/HudQuads.h"
 #include "game/world/ParameterDatabase.h"
 
 #include "app/ConsoleOverlay.h"

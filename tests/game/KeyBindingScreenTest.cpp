@@ -67,22 +67,22 @@ protected:
 
     void LoadScreens()
     {
-        const std::vector<std::uint8_t> bytes = WriteParameterDocument(
-            {{"SCREEN", {{"ID", KeyBindingScreen::kFlightScreen}}},
-             BindingButton(KeyBindingScreen::kFlightScreen, 1, 311, kBindingKeySpace),
-             BindingButton(KeyBindingScreen::kFlightScreen, 2, 312, kBindingKeyW),
-             BindingButton(KeyBindingScreen::kFlightScreen, 3, 41, kBindingKeyBackspace),
-             BindingButton(KeyBindingScreen::kFlightScreen, 4, 313, 0),
-             {"SCREEN", {{"ID", KeyBindingScreen::kScreen}}},
-             BindingButton(KeyBindingScreen::kScreen, 10, 311, 0, "translateBindFire"),
-             BindingButton(KeyBindingScreen::kScreen, 11, 312, 0, "translateBindThrust"),
-             BindingButton(KeyBindingScreen::kScreen, 12, 41, 0, "translateBindDock"),
-             BindingButton(KeyBindingScreen::kScreen, 13, 0, kBindingKeyEscape, "translateBack"),
-             BindingButton(KeyBindingScreen::kScreen, 14, KeyBindingScreen::kDefaultsAction, kBindingKeyBackspace,
-                           "translateDefaults"),
-             {"SCREEN", {{"ID", KeyBindingScreen::kMovieScreen}}},
-             BindingButton(KeyBindingScreen::kMovieScreen, 20, 41, kBindingKeyBackspace)},
-            false);
+        const std::vector<std::uint8_t> bytes =
+            WriteParameterDocument({{"SCREEN", {{"ID", KeyBindingScreen::kFlightScreen}}},
+                                    BindingButton(KeyBindingScreen::kFlightScreen, 1, 311, kBindingKeySpace),
+                                    BindingButton(KeyBindingScreen::kFlightScreen, 2, 312, kBindingKeyW),
+                                    BindingButton(KeyBindingScreen::kFlightScreen, 3, 41, kBindingKeyBackspace),
+                                    BindingButton(KeyBindingScreen::kFlightScreen, 4, 313, 0),
+                                    {"SCREEN", {{"ID", KeyBindingScreen::kScreen}}},
+                                    BindingButton(KeyBindingScreen::kScreen, 10, 311, 0, "translateBindFire"),
+                                    BindingButton(KeyBindingScreen::kScreen, 11, 312, 0, "translateBindThrust"),
+                                    BindingButton(KeyBindingScreen::kScreen, 12, 41, 0, "translateBindDock"),
+                                    BindingButton(KeyBindingScreen::kScreen, 13, 0, kBindingKeyEscape, "translateBack"),
+                                    BindingButton(KeyBindingScreen::kScreen, 14, ActionIds::kDefaultKeys,
+                                                  kBindingKeyBackspace, "translateDefaults"),
+                                    {"SCREEN", {{"ID", KeyBindingScreen::kMovieScreen}}},
+                                    BindingButton(KeyBindingScreen::kMovieScreen, 20, 41, kBindingKeyBackspace)},
+                                   false);
         InterfacePlacement placement;
         placement.aspect = 0.5625f;
         placement.pixel = kBindingPixel;
@@ -197,7 +197,7 @@ TEST_F(KeyBindingScreenTest, CapturesTheNextNamedKeyWithTheShortcutsSuspended)
     // The defaults action ends a capture and restores every default key.
     interface.pendingAction = 311;
     screen.Update();
-    interface.pendingAction = KeyBindingScreen::kDefaultsAction;
+    interface.pendingAction = ActionIds::kDefaultKeys;
     screen.Update();
     EXPECT_EQ(screen.GetCaptureAction(), 0);
     EXPECT_EQ(Flight(312).keyboardButton, kBindingKeyW);

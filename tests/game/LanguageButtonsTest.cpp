@@ -1,8 +1,8 @@
 #include "game/app/LanguageButtons.h"
 #include "game/app/Localisation.h"
-#include "game/app/TranslationTable.h"
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
+#include "game/world/HudQuads.h"
 #include "game/world/ParameterDatabase.h"
 
 #include "support/LanFileWriter.h"

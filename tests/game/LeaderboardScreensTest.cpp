@@ -5,9 +5,9 @@
 #include "game/app/CampaignList.h"
 #include "game/app/GameServiceListeners.h"
 #include "game/app/LeaderboardScreens.h"
-#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
 
 #include "core/RuntimeRandom.h"
 #include "services/OnlineEvents.h"
@@ -36,12 +36,12 @@ std::vector<ParameterElement> BoardTestScreen(std::int32_t screenId)
         elements.push_back({"BUTTON",
                             {{"ID", 100 + row},
                              {"scrID", screenId},
-                             {"action", LeaderboardScreens::kFirstRowAction + row},
+                             {"action", ActionIds::kFirstLeaderboardRow + row},
                              {"visible", 1},
                              {"y_pix", 100.0f + kBoardTestRowPixels * static_cast<float>(row)},
                              {"size_x_pix", 800.0f},
                              {"size_y_pix", kBoardTestRowPixels}}});
-    for (const std::int32_t action : {LeaderboardScreens::kPreviousPageAction, LeaderboardScreens::kNextPageAction})
+    for (const std::int32_t action : {ActionIds::kPreviousPage, ActionIds::kNextPage})
         elements.push_back({"BUTTON", {{"ID", 200 + action}, {"scrID", screenId}, {"action", action}, {"visible", 1}}});
     return elements;
 }
@@ -87,7 +87,7 @@ protected:
         for (std::int32_t row = 0; row < LeaderboardScreens::kRowCount; ++row)
         {
             const InterfaceButton& button =
-                Row(LeaderboardScreens::kBoardScreen, LeaderboardScreens::kFirstRowAction + row);
+                Row(LeaderboardScreens::kBoardScreen, ActionIds::kFirstLeaderboardRow + row);
             if (!button.shown)
                 continue;
             const std::u16string caption = WideTextOf(button.caption);
@@ -126,7 +126,7 @@ TEST_F(LeaderboardScreensTest, OffersTheFlaggedCampaignsInTheLastButtonsAndFitsT
     const float windowY = window.y;
     const float windowH = window.h;
 
-    ASSERT_TRUE(screens.HandleAction(LeaderboardScreens::kShowListAction));
+    ASSERT_TRUE(screens.HandleAction(ActionIds::kLeaderboardList));
     EXPECT_EQ(screens.GetHiddenButtons(), 7);
     for (std::int32_t action = 22; action <= 28; ++action)
     {
@@ -174,10 +174,10 @@ TEST_F(LeaderboardScreensTest, PagesTwelveRowsByTenWithTheArrowButtons)
     ASSERT_EQ(shown.size(), 10u);
     EXPECT_EQ(shown[0].substr(0, 3), u"1. ");
     EXPECT_EQ(shown[9].substr(0, 4), u"10. ");
-    EXPECT_EQ(PageDisabled(LeaderboardScreens::kPreviousPageAction), 1);
-    EXPECT_EQ(PageDisabled(LeaderboardScreens::kNextPageAction), 0);
+    EXPECT_EQ(PageDisabled(ActionIds::kPreviousPage), 1);
+    EXPECT_EQ(PageDisabled(ActionIds::kNextPage), 0);
 
-    screens.HandleAction(LeaderboardScreens::kNextPageAction);
+    screens.HandleAction(ActionIds::kNextPage);
     EXPECT_EQ(screens.GetPageOffset(), 10);
     shown = ShownRows();
     ASSERT_EQ(shown.size(), 2u);
@@ -185,13 +185,13 @@ TEST_F(LeaderboardScreensTest, PagesTwelveRowsByTenWithTheArrowButtons)
     EXPECT_EQ(shown[1].substr(0, 4), u"12. ");
     for (std::int32_t action = 24; action <= 31; ++action)
         EXPECT_EQ(Row(LeaderboardScreens::kBoardScreen, action).disabled, 1) << action;
-    EXPECT_EQ(PageDisabled(LeaderboardScreens::kPreviousPageAction), 0);
-    EXPECT_EQ(PageDisabled(LeaderboardScreens::kNextPageAction), 1);
+    EXPECT_EQ(PageDisabled(ActionIds::kPreviousPage), 0);
+    EXPECT_EQ(PageDisabled(ActionIds::kNextPage), 1);
     // Past the last page nothing moves.
-    screens.HandleAction(LeaderboardScreens::kNextPageAction);
+    screens.HandleAction(ActionIds::kNextPage);
     EXPECT_EQ(screens.GetPageOffset(), 10);
 
-    screens.HandleAction(LeaderboardScreens::kPreviousPageAction);
+    screens.HandleAction(ActionIds::kPreviousPage);
     EXPECT_EQ(screens.GetPageOffset(), 0);
     EXPECT_EQ(ShownRows().size(), 10u);
 }

@@ -1,5 +1,5 @@
 #include "game/app/Localisation.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 #include "support/GameDataFolderTest.h"
 #include "support/LanFileWriter.h"
 #include "support/WideTextOf.h"

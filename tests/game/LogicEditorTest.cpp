@@ -1,8 +1,8 @@
 #include "support/ParameterFolderTest.h"
 #include "support/SaveFolderSandbox.h"
 
-#include "game/interface/HudQuads.h"
 #include "game/logic/LogicEditor.h"
+#include "game/world/HudQuads.h"
 #include "game/world/ParameterDatabase.h"
 
 #include "input/InputManager.h"

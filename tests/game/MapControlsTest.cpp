@@ -1,6 +1,6 @@
-#include "game/app/InputControls.h"
 #include "game/app/MapControls.h"
 #include "game/app/QuestManager.h"
+#include "game/interface/InputControls.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
@@ -193,7 +193,7 @@ TEST_F(MapControlsTest, ThePadZoomsWithTheTriggersAndItsSnapPicksTheNextFleetInR
             Frame();
         pad.SetButton(SDL_CONTROLLER_BUTTON_Y, false);
         Frame();
-        EXPECT_EQ(interface.pendingAction, MapControls::kPickAction);
+        EXPECT_EQ(interface.pendingAction, ActionIds::kMapPick);
     };
     snap();
     StrategicMap::Point expected = map.WorldToScreen(first.GetPosition());

@@ -3,8 +3,8 @@
 #include "support/WideTextOf.h"
 
 #include "game/app/MenuScreenTexts.h"
-#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ TEST_F(MenuScreenTextsTest, StartButtonIsDisabledWhileTheMissionLoads)
     EXPECT_FALSE(texts.SetStartButtonReady(true));
 
     Load({{"SCREEN", {{"ID", MenuScreenTexts::kBriefingScreen}}},
-          MenuButton(1, MenuScreenTexts::kBriefingScreen, MenuScreenTexts::kStartAction)});
+          MenuButton(1, MenuScreenTexts::kBriefingScreen, ActionIds::kStartMission)});
     const InterfaceButton& button = *interface.FindScreen(MenuScreenTexts::kBriefingScreen)->FindButton(1);
     EXPECT_TRUE(texts.SetStartButtonReady(false));
     EXPECT_EQ(button.disabled, 1);
@@ -98,8 +98,8 @@ TEST_F(MenuScreenTextsTest, StartButtonIsDisabledWhileTheMissionLoads)
 TEST_F(MenuScreenTextsTest, DockScreenOffersOnlyWhatTheCarrierAndTheCargoAllow)
 {
     Load({{"SCREEN", {{"ID", MenuScreenTexts::kDockScreen}}},
-          MenuButton(1, MenuScreenTexts::kDockScreen, MenuScreenTexts::kSwitchShipAction),
-          MenuButton(2, MenuScreenTexts::kDockScreen, MenuScreenTexts::kCargoAction)});
+          MenuButton(1, MenuScreenTexts::kDockScreen, ActionIds::kSwitchShip),
+          MenuButton(2, MenuScreenTexts::kDockScreen, ActionIds::kCargo)});
     const InterfaceScreen& screen = *interface.FindScreen(MenuScreenTexts::kDockScreen);
     const struct
     {

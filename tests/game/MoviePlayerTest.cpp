@@ -1,7 +1,7 @@
+#include "game/app/MoviePlayer.h"
 #include "game/app/DialogPlayer.h"
 #include "game/app/GameSoundManager.h"
-#include "game/app/MoviePlayer.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 
 #include "support/DialogFileWriter.h"
 #include "support/GameDataFolderTest.h"

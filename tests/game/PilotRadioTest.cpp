@@ -1,6 +1,6 @@
-#include "game/app/DialogPlayer.h"
 #include "game/app/PilotRadio.h"
-#include "game/app/TranslationTable.h"
+#include "game/app/DialogPlayer.h"
+#include "game/interface/TranslationTable.h"
 
 #include "support/DialogFileWriter.h"
 #include "support/GameDataFolderTest.h"

@@ -4,11 +4,11 @@
 
 #include "game/app/CampaignList.h"
 #include "game/app/QuestManager.h"
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/logic/LogicGraph.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicTimers.h"
+#include "game/world/HudQuads.h"
 #include "game/world/ParameterDatabase.h"
 
 #include "core/MemoryStream.h"
@@ -468,7 +468,7 @@ TEST_F(QuestScreensTest, EachRowShowsTheStatusOfItsQuestAndOpensItsDetails)
     {
         for (std::int32_t first : expectedStatus)
             EXPECT_EQ(JournalButton(first + row).shown, first == expectedStatus[row] ? 1 : 0) << row;
-        const std::int32_t action = QuestManager::kJournalDetailsAction + expectedQuest[row];
+        const std::int32_t action = ActionIds::kQuestsFromLog + expectedQuest[row];
         EXPECT_EQ(JournalButton(expectedStatus[row] + row).action, action);
         EXPECT_EQ(JournalButton(QuestManager::kFirstTitleButton + row).action, action);
     }

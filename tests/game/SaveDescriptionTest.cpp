@@ -4,7 +4,7 @@
 
 #include "game/app/CampaignList.h"
 #include "game/app/SaveManager.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 
 #include <gtest/gtest.h>
 

@@ -48,6 +48,7 @@ struct RecordedHudMessages : HudMessageSink
         return std::find(shown.begin(), shown.end(), number) != shown.end();
     }
     void RemoveAll(std::int32_t number) override { std::erase(shown, number); }
+    void Clear() override { shown.clear(); }
 
     std::vector<Added> added;
     std::vector<std::int32_t> shown;

@@ -291,32 +291,32 @@ TEST_F(ShipTest, PowerMovesInUnitsOfTwentyFiveAndTheExcessGoesBack)
     ShipEngines& engines = *ship.GetEngines();
     Shield& shield = *ship.GetShield();
 
-    ship.PowerToShields();
+    ship.TransferPower(PowerSystem::kShield);
     EXPECT_EQ(shield.GetPower(), 100.0f);
     EXPECT_EQ(engines.GetPower(), 100.0f);
     EXPECT_TRUE(sounds.played.empty());
 
     shield.SetPower(50.0f);
-    ship.PowerToShields();
+    ship.TransferPower(PowerSystem::kShield);
     EXPECT_EQ(shield.GetPower(), 75.0f);
     EXPECT_EQ(engines.GetPower(), 75.0f);
     shield.SetPower(90.0f);
-    ship.PowerToShields();
+    ship.TransferPower(PowerSystem::kShield);
     EXPECT_EQ(shield.GetPower(), 100.0f);
     EXPECT_EQ(engines.GetPower(), 65.0f);
 
-    ship.PowerToEngines();
+    ship.TransferPower(PowerSystem::kEngines);
     EXPECT_EQ(engines.GetPower(), 90.0f);
     EXPECT_EQ(shield.GetPower(), 75.0f);
-    ship.PowerToEngines();
+    ship.TransferPower(PowerSystem::kEngines);
     EXPECT_EQ(engines.GetPower(), 100.0f);
     EXPECT_EQ(shield.GetPower(), 65.0f);
     // Full engines take nothing more.
-    ship.PowerToEngines();
+    ship.TransferPower(PowerSystem::kEngines);
     EXPECT_EQ(shield.GetPower(), 65.0f);
 
     // A main gun that is not reloading wants no energy.
-    ship.PowerToWeapons();
+    ship.TransferPower(PowerSystem::kWeapons);
     EXPECT_EQ(engines.GetPower(), 100.0f);
     EXPECT_EQ(shield.GetPower(), 65.0f);
 }

@@ -2,9 +2,9 @@
 #include "support/WideTextOf.h"
 
 #include "game/app/StatisticsScreen.h"
-#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceTextField.h"
+#include "game/interface/TranslationTable.h"
 
 #include <gtest/gtest.h>
 

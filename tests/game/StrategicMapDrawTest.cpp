@@ -1,6 +1,6 @@
-#include "game/interface/HudQuads.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
+#include "game/world/HudQuads.h"
 #include "game/world/MapFleetList.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/StrategicMap.h"

@@ -1,9 +1,9 @@
 #include "support/InterfaceDrawingTest.h"
 #include "support/WideTextOf.h"
 
-#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceTextFieldList.h"
 #include "game/interface/TextLayout.h"
+#include "game/interface/TranslationTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 #include "support/GameDataFolderTest.h"
 #include "support/LanFileWriter.h"
 #include "support/WideTextOf.h"

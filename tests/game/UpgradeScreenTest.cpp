@@ -1,8 +1,8 @@
-#include "game/app/CargoSale.h"
-#include "game/app/TranslationTable.h"
-#include "game/app/UpgradeRules.h"
 #include "game/app/UpgradeScreen.h"
+#include "game/app/CargoSale.h"
+#include "game/app/UpgradeRules.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
 #include "game/world/ParameterDatabase.h"
 
 #include "support/LanFileWriter.h"

@@ -1,4 +1,4 @@
-#include "game/app/InputControls.h"
+#include "game/interface/InputControls.h"
 
 #include "core/SystemInfo.h"
 #include "input/Accelerometer.h"

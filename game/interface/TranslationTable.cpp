@@ -1,6 +1,6 @@
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 
-#include "game/app/ByteCursor.h"
+#include "game/interface/ByteCursor.h"
 
 #include "core/ByteOrder.h"
 #include "core/MemoryStream.h"

@@ -1,4 +1,4 @@
-#include "game/app/ByteCursor.h"
+#include "game/interface/ByteCursor.h"
 
 #include "core/ByteOrder.h"
 

@@ -1,4 +1,4 @@
-#include "game/app/Quest.h"
+#include "game/logic/Quest.h"
 
 #include <algorithm>
 #include <cstdio>
