@@ -79,6 +79,7 @@
 #include "game/world/Turret.h"
 #include "game/world/WorldClearance.h"
 #include "game/world/WorldObjects.h"
+#include "game/interface/ActionIds.h"
 
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
@@ -99,6 +100,7 @@
 #include "services/PlatformServices.h"
 #include "sound/SoundManager.h"
 #include "ui/Canvas2D.h"
+#include "ui/Gadget.h"
 #include "ui/GuiManager.h"
 #include "ui/Text2D.h"
 #include "vfs/DataFormat.h"
@@ -117,10 +119,6 @@
 
 namespace
 {
-    // The text alignment bits of the interface: right edge at x, bottom at y;
-    // centred on x and on y.
-    constexpr std::uint32_t kGameAlignBottomRight = 5;
-    constexpr std::uint32_t kGameAlignCentred = 10;
     constexpr std::int32_t kGameTextFont = 1;
     constexpr std::int32_t kGameNoticeFont = 13;
     constexpr std::int32_t kGameHudDistanceFont = 20;
@@ -139,52 +137,6 @@ namespace
     // The same plain quad as the notice's, over the whole screen.
     constexpr std::int32_t kGameBackgroundQuad = 65;
     constexpr std::int32_t kGameOptionsScreen = 6;
-    constexpr std::int32_t kGameHiddenOptionAction = 116;
-    // Screen start actions.
-    constexpr std::int32_t kGameStartKeyBindings = 5;
-    constexpr std::int32_t kGameStartStatistics = 11;
-    constexpr std::int32_t kGameStartPictureOptions = 1;
-    constexpr std::int32_t kGameStartCredits = 13;
-    constexpr std::int32_t kGameStartExitWarning = 18;
-    constexpr std::int32_t kGameStartDisplayOptions = 20;
-    constexpr std::int32_t kGameStartSlotList = 8;
-    constexpr std::int32_t kGameStartBriefing = 12;
-    constexpr std::int32_t kGameStartSoundOptions = 2;
-    constexpr std::int32_t kGameStartControlOptions = 3;
-    constexpr std::int32_t kGameStartPadButtons = 7;
-    constexpr std::int32_t kGameStartHideScoreField = 17;
-    constexpr std::int32_t kGameStartMap = 10;
-    // The general menu actions.
-    constexpr std::int32_t kGameQuitAction = 4;
-    constexpr std::int32_t kGameAutoUpAction = 5;
-    constexpr std::int32_t kGameSkipIntroAction = 8;
-    constexpr std::int32_t kGameFadeAction = 42;
-    constexpr std::int32_t kGameFirstChapterAction = 110;
-    constexpr std::int32_t kGameOnlineOperationAction = 115;
-    constexpr std::int32_t kGameClearPlatformNoticeAction = 116;
-    constexpr std::int32_t kGameNoticeConfirmAction = 117;
-    constexpr std::int32_t kGameNoticeCancelAction = 118;
-    constexpr std::int32_t kGameDamagedContentCloseAction = 119;
-    constexpr std::int32_t kGameCampaignActions = 120;
-    constexpr std::int32_t kGameCampaignActionsEnd = 130;
-    // The chapter at list position p > 0 carries action 160 + p; the first
-    // chapter has its own action.
-    constexpr std::int32_t kGameChapterActions = 159;
-    constexpr std::int32_t kGameChapterActionsEnd = 180;
-    // A language loaded at once, or only stored for the next start.
-    constexpr std::int32_t kGameLanguageLoadActions = 200;
-    constexpr std::int32_t kGameLanguageStoreActions = 216;
-    constexpr std::int32_t kGameLanguageActionsEnd = 232;
-    constexpr std::int32_t kGameAutoTargettingAction = 305;
-    constexpr std::int32_t kGameMenuRunAction = 306;
-    constexpr std::int32_t kGameMenuPauseAction = 307;
-    constexpr std::int32_t kGameInvertAction = 310;
-    constexpr std::int32_t kGameMusicVolumeAction = 801;
-    constexpr std::int32_t kGameEffectsVolumeAction = 802;
-    constexpr std::int32_t kGameVoiceVolumeAction = 803;
-    constexpr std::int32_t kGameSaveProfileAction = 816;
-    constexpr std::int32_t kGameSixAxisAction = 817;
-    constexpr std::int32_t kGameMouseSensitivityAction = 818;
     // The control options: the level-flight button stays off until a
     // campaign was chosen; the pad and keyboard layout buttons.
     constexpr std::int32_t kGameControlsScreen = 14;
@@ -202,19 +154,10 @@ namespace
     constexpr std::int32_t kGameDisplayScreen = 42;
     constexpr std::int32_t kGameViewModeField = 2;
     constexpr std::int32_t kGameMonitorField = 3;
-    constexpr std::int32_t kGameRestartNoticeAction = 295;
-    constexpr std::int32_t kGameMonitorActions[3] = {292, 293, 294};
-    constexpr std::int32_t kGameResolutionActions[3] = {296, 302, 303};
-    constexpr std::int32_t kGameViewModeActions[3] = {297, 298, 299};
-    constexpr std::int32_t kGameFullScreenAction = 300;
-    constexpr std::int32_t kGameVSyncAction = 301;
     // The language choice screens and the loading screen's start button.
     constexpr std::int32_t kGameLanguageScreen = 10;
     constexpr std::int32_t kGameStartButton = 100;
-    // The briefing: load the saved game, or start the chosen chapter, once
-    // the briefing screen has shown for a moment.
-    constexpr std::int32_t kGameLoadSavedAction = 111;
-    constexpr std::int32_t kGameNewMissionAction = 113;
+    // The briefing starts its chapter once it has shown for a moment.
     constexpr float kGameBriefingSeconds = 0.5f;
     constexpr std::int32_t kGameChapterTitleButton = 13;
     constexpr std::int32_t kGameChapterTextButton = 14;
@@ -230,14 +173,6 @@ namespace
     constexpr const char* kGameUnknownDamagedContentKey = "translateXBoxUnknownDownloadableContentDamagedInfoFormat";
     // The storage-removed notice waits while the dialog screen shows.
     constexpr std::int32_t kGameDialogScreen = 30;
-    // The dialog actions: pause and resume the transmission, the context
-    // key (skip the transmission or the movie, else turn to the target),
-    // end a quest video; back to the main menu (99) also stops it.
-    constexpr std::int32_t kGamePauseDialogAction = 16;
-    constexpr std::int32_t kGameResumeDialogAction = 17;
-    constexpr std::int32_t kGameContextAction = 41;
-    constexpr std::int32_t kGameEndQuestVideoAction = 57;
-    constexpr std::int32_t kGameReplayQuestVideoAction = 58;
     constexpr std::int32_t kGameQuestVideoMode = 1;
     // Dialogs the mission starts slide in; quest videos show in place.
     constexpr std::int32_t kGameMissionDialogMode = 0;
@@ -248,25 +183,8 @@ namespace
     constexpr std::uint32_t kGameAchievementColour = 0xFF88FFFFu;
     constexpr float kGameAchievementSeconds = 5.0f;
     constexpr std::int32_t kGameAchievementSound = 313;
-    // The option sliders.
-    constexpr std::int32_t kGameHudAlphaAction = 811;
-    constexpr std::int32_t kGameHudScaleAction = 812;
-    constexpr std::int32_t kGameHudDistanceAction = 813;
-    constexpr std::int32_t kGameFlareAction = 814;
-    constexpr std::int32_t kGameCinemaAction = 815;
-    constexpr std::int32_t kGameStereoAction = 819;
-    // The button action asking for an online account.
-    constexpr std::int32_t kGameAccountAction = 43;
     // The music turns to battle while ships of this party mask live.
     constexpr std::uint32_t kGameHostilePartyMask = 4;
-    // Quest log actions: open it, scroll it a row, and a quest's details
-    // from the log (remembering its focus) or from elsewhere.
-    constexpr std::int32_t kGameQuestLogAction = 52;
-    constexpr std::int32_t kGameQuestLogUpAction = 308;
-    constexpr std::int32_t kGameQuestLogDownAction = 309;
-    constexpr std::int32_t kGameQuestFromLogActions = 10000;
-    constexpr std::int32_t kGameQuestDetailsActions = 20000;
-    constexpr std::int32_t kGameQuestActionsEnd = 30000;
     constexpr double kGamePresenceCheckSeconds = 1.0;
     constexpr double kGamePresenceReportSeconds = 60.0;
     // The HUD message that a finished save shows, and for how long.
@@ -283,16 +201,6 @@ namespace
     constexpr std::uint32_t kGameMissionQuadColour = 0xFFFFCC99u;
     constexpr std::int32_t kGameRepairedPartyMask = 10;
     constexpr std::int32_t kGameDockedState = 2;
-    // The mission actions: continue the loaded save, reset the world, back
-    // to the main menu, and a new game of mission action - 99.
-    constexpr std::int32_t kGameContinueSaveAction = 2;
-    constexpr std::int32_t kGameResetAction = 3;
-    constexpr std::int32_t kGameMainMenuAction = 99;
-    constexpr std::int32_t kGameNewGameActions = 100;
-    constexpr std::int32_t kGameNewGameActionsEnd = 110;
-    // The map view buttons: close it sliding away, open it at once.
-    constexpr std::int32_t kGameCloseMapViewAction = 6;
-    constexpr std::int32_t kGameOpenMapViewAction = 50;
 
     std::unique_ptr<Game>& GameHolder()
     {
@@ -608,7 +516,7 @@ void Game::LoadMenuFiles()
     // The options screen's button of this edition's missing feature.
     if (const InterfaceScreen* options = interface.FindScreen(kGameOptionsScreen))
     {
-        if (InterfaceButton* button = options->FindButtonByAction(kGameHiddenOptionAction))
+        if (InterfaceButton* button = options->FindButtonByAction(ActionIds::kClearPlatformNotice))
         {
             button->visible = 0;
             button->disabled = 1;
@@ -724,7 +632,7 @@ void Game::HandleScreenActions()
     HandleDialogAction(action);
     const bool leaderboardAction = leaderboards_ && leaderboards_->HandleAction(action);
     // Only an online platform has accounts to ask for.
-    if (!leaderboardAction && action == kGameAccountAction && listenersRegistered_)
+    if (!leaderboardAction && action == ActionIds::kAccount && listenersRegistered_)
         OnlineService::Instance()->PlatformOperation29();
     if (HandleOptionSlider(action, interface.sliderValue) || HandleDisplayAction(action, interface.stepDirection) ||
         HandleMenuAction(interface, action))
@@ -743,9 +651,9 @@ bool Game::SetHudOption(std::int32_t action, float slider)
 {
     if (!player_)
         return false;
-    if (action == kGameHudAlphaAction)
+    if (action == ActionIds::kHudAlpha)
         player_->SetHudAlpha(OptionValues::kHudAlphaSlider.ToValue(slider));
-    else if (action == kGameHudScaleAction)
+    else if (action == ActionIds::kHudScale)
         player_->SetHudScale(OptionValues::kHudScaleSlider.ToValue(slider));
     else
         player_->SetHudDistance(OptionValues::kHudDistanceSlider.ToValue(slider));
@@ -802,19 +710,19 @@ void Game::HandleQuestAction(InterfaceManager& interface, std::int32_t action)
 {
     QuestManager& quests = QuestManager::Instance();
     const bool moviesEnabled = DialogPlayer::Instance().IsMovieEnabled();
-    if (action == kGameQuestLogAction)
+    if (action == ActionIds::kQuestLog)
         quests.ShowJournal(interface);
-    else if (action == kGameQuestLogUpAction)
+    else if (action == ActionIds::kQuestLogUp)
         quests.ScrollUp(interface, false);
-    else if (action == kGameQuestLogDownAction)
+    else if (action == ActionIds::kQuestLogDown)
         quests.ScrollDown(interface, false);
-    else if (action >= kGameQuestFromLogActions && action < kGameQuestDetailsActions)
+    else if (action >= ActionIds::kQuestsFromLog && action < ActionIds::kQuestDetails)
     {
         quests.RememberFocus(interface);
-        quests.ShowQuestDetails(interface, action - kGameQuestFromLogActions, moviesEnabled);
+        quests.ShowQuestDetails(interface, action - ActionIds::kQuestsFromLog, moviesEnabled);
     }
-    else if (action >= kGameQuestDetailsActions && action < kGameQuestActionsEnd)
-        quests.ShowQuestDetails(interface, action - kGameQuestDetailsActions, moviesEnabled);
+    else if (action >= ActionIds::kQuestDetails && action < ActionIds::kQuestsEnd)
+        quests.ShowQuestDetails(interface, action - ActionIds::kQuestDetails, moviesEnabled);
 }
 
 void Game::UpdatePresence()
@@ -841,41 +749,41 @@ void Game::RunScreenStartAction()
     InterfaceManager& interface = InterfaceManager::Instance();
     const std::int32_t action = interface.startAction;
     interface.startAction = 0;
-    if (action == kGameStartKeyBindings)
+    if (action == StartActionIds::kKeyBindings)
         KeyBindingScreen::Instance().Refresh();
-    else if (action == kGameStartStatistics)
+    else if (action == StartActionIds::kStatistics)
         DrawStatistics();
-    else if (action == kGameStartPictureOptions)
+    else if (action == StartActionIds::kPictureOptions)
     {
         ShowPictureSliders(interface);
         if (Application::Instance().TestFlag(ApplicationFlag::kFullScreen))
-            interface.SetCheckedByAction(kGameFullScreenAction);
+            interface.SetCheckedByAction(ActionIds::kFullScreen);
         StepResolution(0);
         SetButton295Visible(kGameResolutionScreen, false);
     }
-    else if (action == kGameStartCredits)
+    else if (action == StartActionIds::kCredits)
         ShowCredits();
-    else if (action == kGameStartExitWarning)
+    else if (action == StartActionIds::kExitWarning)
         ShowExitWarning();
-    else if (action == kGameStartDisplayOptions)
+    else if (action == StartActionIds::kDisplayOptions)
         ShowDisplayOptions();
-    else if (action == kGameStartSlotList)
+    else if (action == StartActionIds::kSlotList)
         RequestSlotList();
-    else if (action == kGameStartBriefing)
+    else if (action == StartActionIds::kBriefing)
         ShowChapterTexts(true, false);
-    else if (action == kGameStartSoundOptions)
+    else if (action == StartActionIds::kSoundOptions)
         ShowSoundSliders(interface);
-    else if (action == kGameStartControlOptions)
+    else if (action == StartActionIds::kControlOptions)
         ShowControlToggles(interface);
-    else if (action == kGameStartPadButtons)
+    else if (action == StartActionIds::kPadButtons)
         ShowPadButtons(interface);
-    else if (action == kGameStartHideScoreField)
+    else if (action == StartActionIds::kHideScoreField)
     {
         const InterfaceScreen* screen = interface.FindScreen(kGameScoreScreen);
         if (InterfaceTextField* field = screen ? screen->FindTextField(kGameScoreField) : nullptr)
             field->Hide();
     }
-    else if (action == kGameStartMap)
+    else if (action == StartActionIds::kMap)
         OpenMap();
     RunDockStartAction(action);
 }
@@ -884,24 +792,24 @@ void Game::ShowSoundSliders(const InterfaceManager& interface) const
 {
     if (!sounds_)
         return;
-    interface.SetSliderValueByAction(kGameEffectsVolumeAction, sounds_->GetEffectsVolume());
-    interface.SetSliderValueByAction(kGameMusicVolumeAction, sounds_->GetMusicVolume());
-    interface.SetSliderValueByAction(kGameVoiceVolumeAction, sounds_->GetLectorVolume());
+    interface.SetSliderValueByAction(ActionIds::kEffectsVolume, sounds_->GetEffectsVolume());
+    interface.SetSliderValueByAction(ActionIds::kMusicVolume, sounds_->GetMusicVolume());
+    interface.SetSliderValueByAction(ActionIds::kVoiceVolume, sounds_->GetLectorVolume());
 }
 
 void Game::ShowControlToggles(const InterfaceManager& interface) const
 {
     const GameOptions& options = GameOptions::Instance();
-    const std::pair<std::int32_t, bool> toggles[] = {{kGameAutoTargettingAction, options.autoTargetting != 0},
-                                                      {kGameInvertAction, options.invert != 0},
-                                                      {kGameAutoUpAction, options.autoUp},
-                                                      {kGameSixAxisAction, options.sixAxisOn}};
+    const std::pair<std::int32_t, bool> toggles[] = {{ActionIds::kAutoTargetting, options.autoTargetting != 0},
+                                                      {ActionIds::kInvert, options.invert != 0},
+                                                      {ActionIds::kAutoUp, options.autoUp},
+                                                      {ActionIds::kSixAxis, options.sixAxisOn}};
     for (const auto& [toggleAction, on] : toggles)
     {
         if (on)
             interface.SetCheckedByAction(toggleAction);
     }
-    interface.SetSliderValueByAction(kGameMouseSensitivityAction, options.mouseSensitivity);
+    interface.SetSliderValueByAction(ActionIds::kMouseSensitivity, options.mouseSensitivity);
     if (InterfaceScreen* screen = interface.FindScreen(kGameControlsScreen))
         screen->SetButtonEnabled(kGameLevelFlightButton, campaign >= 1);
 }
@@ -919,81 +827,82 @@ void Game::ShowPadButtons(const InterfaceManager& interface) const
 bool Game::HandleMenuAction(InterfaceManager& interface, std::int32_t action)
 {
     GameOptions& options = GameOptions::Instance();
-    if (action >= kGameCampaignActions && action < kGameCampaignActionsEnd)
+    if (action >= ActionIds::kCampaigns && action < ActionIds::kCampaignsEnd)
     {
-        ChooseCampaign(interface, action - kGameCampaignActions);
+        ChooseCampaign(interface, action - ActionIds::kCampaigns);
         return false;
     }
-    if (action > kGameChapterActions && action < kGameChapterActionsEnd)
+    if (action >= ActionIds::kLaterChapters && action < ActionIds::kLaterChaptersEnd)
     {
-        chapter = action - kGameChapterActions;
+        // Chapters count from 1 and list positions from 0.
+        chapter = action - ActionIds::kLaterChapters + 1;
         return false;
     }
-    if (action >= kGameLanguageLoadActions && action < kGameLanguageActionsEnd)
+    if (action >= ActionIds::kLanguageLoads && action < ActionIds::kLanguagesEnd)
     {
-        const bool load = action < kGameLanguageStoreActions;
-        ChooseLanguage(action - (load ? kGameLanguageLoadActions : kGameLanguageStoreActions), load);
+        const bool load = action < ActionIds::kLanguageStores;
+        ChooseLanguage(action - (load ? ActionIds::kLanguageLoads : ActionIds::kLanguageStores), load);
         return true;
     }
     const float slider = interface.sliderValue;
     switch (action)
     {
-    case kGameQuitAction:
+    case ActionIds::kQuit:
         quitRequest = true;
         return false;
-    case kGameAutoUpAction:
+    case ActionIds::kAutoUp:
         options.autoUp = !options.autoUp;
         return true;
-    case kGameSkipIntroAction:
+    case ActionIds::kSkipIntro:
         IntroPlaylist::Instance().Skip();
         return false;
-    case kGameFadeAction:
+    case ActionIds::kFade:
         fadeTimer = kFadeSeconds;
         return false;
-    case kGameFirstChapterAction:
+    case ActionIds::kFirstChapter:
         chapter = 1;
         return false;
-    case kGameOnlineOperationAction:
+    case ActionIds::kOnlineOperation:
         if (OnlineService* service = OnlineService::Instance())
             service->PlatformOperation23(0);
         return false;
-    case kGameClearPlatformNoticeAction:
-    case kGameNoticeConfirmAction:
-    case kGameNoticeCancelAction:
-    case kGameDamagedContentCloseAction:
+    case ActionIds::kClearPlatformNotice:
+    case ActionIds::kNoticeConfirm:
+    case ActionIds::kNoticeCancel:
+    case ActionIds::kDamagedContentClose:
         HandleNoticeAction(action);
         return false;
-    case kGameAutoTargettingAction:
+    case ActionIds::kAutoTargetting:
         options.autoTargetting = options.autoTargetting != 0 ? 0 : 1;
         return true;
-    case kGameInvertAction:
+    case ActionIds::kInvert:
         options.invert = options.invert != 0 ? 0 : 1;
         return true;
-    case kGameSixAxisAction:
+    case ActionIds::kSixAxis:
         options.sixAxisOn = !options.sixAxisOn;
         return true;
-    case kGameMenuRunAction:
+    case ActionIds::kMenuRun:
         menuPause = false;
         return false;
-    case kGameMenuPauseAction:
+    case ActionIds::kMenuPause:
         menuPause = true;
         return false;
-    case kGameMusicVolumeAction:
+    case ActionIds::kMusicVolume:
         if (sounds_)
             sounds_->SetMusicVolume(slider);
         return true;
-    case kGameEffectsVolumeAction:
+    case ActionIds::kEffectsVolume:
         if (sounds_)
             sounds_->SetEffectsVolume(slider);
         return true;
-    case kGameVoiceVolumeAction:
+    case ActionIds::kVoiceVolume:
         if (sounds_)
             sounds_->SetLectorVolume(std::clamp(slider, 0.0f, 1.0f));
         return true;
-    case kGameSaveProfileAction:
+    case ActionIds::kSaveProfile:
         SaveProfileWhenIdle();
         return false;
-    case kGameMouseSensitivityAction:
+    case ActionIds::kMouseSensitivity:
         options.mouseSensitivity = slider;
         return true;
     default:
@@ -1003,7 +912,7 @@ bool Game::HandleMenuAction(InterfaceManager& interface, std::int32_t action)
 
 void Game::HandleNoticeAction(std::int32_t action)
 {
-    if (action == kGameClearPlatformNoticeAction)
+    if (action == ActionIds::kClearPlatformNotice)
     {
         listeners_.platformNotice1.store(0, std::memory_order_release);
         listeners_.platformNotice1Value.store(0, std::memory_order_relaxed);
@@ -1013,7 +922,7 @@ void Game::HandleNoticeAction(std::int32_t action)
         if (platform && platform->GetStorageState() == 1)
             inputReady = false;
     }
-    else if (action == kGameDamagedContentCloseAction)
+    else if (action == ActionIds::kDamagedContentClose)
     {
         if (!damagedContentNotice.shown)
             return;
@@ -1023,7 +932,7 @@ void Game::HandleNoticeAction(std::int32_t action)
     else if (spaceNotice.shown)
         CloseSpaceNotice();
     else if (deviceNotice.shown)
-        CloseDeviceNotice(action == kGameNoticeConfirmAction);
+        CloseDeviceNotice(action == ActionIds::kNoticeConfirm);
 }
 
 void Game::ChooseCampaign(InterfaceManager& interface, std::int32_t position)
@@ -1208,9 +1117,9 @@ void Game::ShowDisplayOptions() const
 {
     const InterfaceManager& interface = InterfaceManager::Instance();
     if (player_)
-        interface.SetSliderValueByAction(kGameStereoAction, player_->GetStereoSeparation());
+        interface.SetSliderValueByAction(ActionIds::kStereo, player_->GetStereoSeparation());
     if (Application::Instance().TestFlag(ApplicationFlag::kVSync))
-        interface.SetCheckedByAction(kGameVSyncAction);
+        interface.SetCheckedByAction(ActionIds::kVSync);
     Step3DViewMode(0);
     StepMonitor(0);
     StepDetail(0);
@@ -1223,19 +1132,19 @@ bool Game::HandleDisplayAction(std::int32_t action, std::int32_t listStep)
     const std::int32_t steps[3] = {listStep, -1, 1};
     for (std::size_t index = 0; index < 3; ++index)
     {
-        if (action == kGameMonitorActions[index])
+        if (action == ActionIds::kMonitors[index])
         {
             StepMonitor(steps[index]);
             SetButton295Visible(kGameDisplayScreen, true);
             return false;
         }
-        if (action == kGameResolutionActions[index])
+        if (action == ActionIds::kResolutions[index])
         {
             StepResolution(steps[index]);
             SetButton295Visible(kGameResolutionScreen, true);
             return false;
         }
-        if (action == kGameViewModeActions[index])
+        if (action == ActionIds::kViewModes[index])
         {
             Step3DViewMode(steps[index]);
             SetButton295Visible(kGameDisplayScreen, true);
@@ -1249,13 +1158,13 @@ bool Game::HandleDisplayAction(std::int32_t action, std::int32_t listStep)
         SetButton295Visible(kGameDisplayScreen, true);
         return false;
     }
-    if (action == kGameFullScreenAction)
+    if (action == ActionIds::kFullScreen)
     {
         ToggleFullScreen();
         StepResolution(0);
         SetButton295Visible(kGameResolutionScreen, true);
     }
-    else if (action == kGameVSyncAction)
+    else if (action == ActionIds::kVSync)
     {
         ToggleVSync();
         return true;
@@ -1265,12 +1174,12 @@ bool Game::HandleDisplayAction(std::int32_t action, std::int32_t listStep)
 
 void Game::HandleBriefingAction(std::int32_t action)
 {
-    if (action == kGameLoadSavedAction)
+    if (action == ActionIds::kLoadSaved)
     {
         ShowChapterTexts(true, true);
         pendingSaveLoad = true;
     }
-    else if (action == kGameNewMissionAction)
+    else if (action == ActionIds::kNewMission)
     {
         ShowChapterTexts(false, false);
         pendingNewMission = true;
@@ -1325,7 +1234,7 @@ void Game::Step3DViewMode(std::int32_t step) const
     if (InterfaceTextField* field = screen ? screen->FindTextField(kGameViewModeField) : nullptr)
         field->SetTextKey(key);
     // The eyes' separation means nothing without a 3D view.
-    if (InterfaceButton* separation = screen ? screen->FindButtonByAction(kGameStereoAction) : nullptr)
+    if (InterfaceButton* separation = screen ? screen->FindButtonByAction(ActionIds::kStereo) : nullptr)
         std::strcmp(key, DisplayOptions::kViewModeKeys[0]) == 0 ? separation->Hide() : separation->Show();
 }
 
@@ -1352,7 +1261,7 @@ void Game::RefreshStartButton() const
 void Game::SetButton295Visible(std::int32_t screenId, bool visible) const
 {
     const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(screenId);
-    if (InterfaceButton* button = screen ? screen->FindButtonByAction(kGameRestartNoticeAction) : nullptr)
+    if (InterfaceButton* button = screen ? screen->FindButtonByAction(ActionIds::kRestartNotice) : nullptr)
         visible ? button->Show() : button->Hide();
 }
 
@@ -1437,19 +1346,19 @@ bool Game::HandleOptionSlider(std::int32_t action, float slider)
 {
     switch (action)
     {
-    case kGameHudAlphaAction:
-    case kGameHudScaleAction:
-    case kGameHudDistanceAction:
+    case ActionIds::kHudAlpha:
+    case ActionIds::kHudScale:
+    case ActionIds::kHudDistance:
         return SetHudOption(action, slider);
-    case kGameFlareAction:
+    case ActionIds::kFlare:
         optionValues.flare = slider;
         RefreshSunLight();
         return true;
-    case kGameCinemaAction:
+    case ActionIds::kCinema:
         optionValues.cinema.w = slider;
         ApplyCinemaSettings();
         return true;
-    case kGameStereoAction:
+    case ActionIds::kStereo:
         if (!player_)
             return false;
         player_->SetStereoSeparation(slider);
@@ -1462,15 +1371,15 @@ bool Game::HandleOptionSlider(std::int32_t action, float slider)
 
 void Game::ShowPictureSliders(const InterfaceManager& interface) const
 {
-    interface.SetSliderValueByAction(kGameFlareAction, optionValues.flare);
-    interface.SetSliderValueByAction(kGameCinemaAction, optionValues.cinema.w);
+    interface.SetSliderValueByAction(ActionIds::kFlare, optionValues.flare);
+    interface.SetSliderValueByAction(ActionIds::kCinema, optionValues.cinema.w);
     if (!player_)
         return;
-    interface.SetSliderValueByAction(kGameHudDistanceAction,
+    interface.SetSliderValueByAction(ActionIds::kHudDistance,
                                      OptionValues::kHudDistanceSlider.ToSlider(player_->GetHudDistance()));
-    interface.SetSliderValueByAction(kGameHudScaleAction,
+    interface.SetSliderValueByAction(ActionIds::kHudScale,
                                      OptionValues::kHudScaleSlider.ToSlider(player_->GetHudScale()));
-    interface.SetSliderValueByAction(kGameHudAlphaAction,
+    interface.SetSliderValueByAction(ActionIds::kHudAlpha,
                                      OptionValues::kHudAlphaSlider.ToSlider(player_->GetHudAlpha()));
 }
 
@@ -2036,27 +1945,27 @@ void Game::StartChapterLogic(std::int32_t number)
 
 void Game::HandleMissionAction(std::int32_t action)
 {
-    if (action == kGameContinueSaveAction)
+    if (action == ActionIds::kContinueSave)
     {
         Reset();
         SpecialObjectPools::Instance().Init();
         if (!SetupMission(kFromSave, campaign, true))
             ReturnToMenuScene();
     }
-    else if (action == kGameResetAction)
+    else if (action == ActionIds::kReset)
     {
         Reset();
     }
-    else if (action == kGameMainMenuAction)
+    else if (action == ActionIds::kMainMenu)
     {
         Reset();
         StartMenuScene();
     }
-    else if (action >= kGameNewGameActions && action < kGameNewGameActionsEnd)
+    else if (action >= ActionIds::kNewGames && action < ActionIds::kNewGamesEnd)
     {
         Reset();
         SpecialObjectPools::Instance().Init();
-        SetupMission(0, action - (kGameNewGameActions - 1), true);
+        SetupMission(0, action - (ActionIds::kNewGames - 1), true);
     }
 }
 
@@ -2071,7 +1980,7 @@ void Game::FinishSaveLoad(bool loaded)
     }
     if (inChapter)
     {
-        InterfaceManager::Instance().pendingAction = kGameMainMenuAction;
+        InterfaceManager::Instance().pendingAction = ActionIds::kMainMenu;
         HandleScreenActions();
     }
     ShowScreen(ScreenId::kMainMenu, false);
@@ -2192,7 +2101,7 @@ void Game::Render()
         {
             const Vector4 colour = font->GetColor();
             font->SetColor(kGameVersionColour);
-            font->DrawTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, kGameVersionText);
+            font->DrawTextAt(0.95f, 0.95f * aspect, (Gadget::kAlignRight | Gadget::kAlignBottom), kGameVersionText);
             font->SetColorVector(colour.x, colour.y, colour.z, colour.w);
         }
     }
@@ -2245,7 +2154,7 @@ void Game::DrawFlightOverlay()
     if (!state.dialogActive)
         PilotRadio::Instance().Draw(font, aspect);
     if (prompt != FlightPrompt::kNone && font)
-        font->DrawWideTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, FlightPromptText(prompt, PromptKeyText()));
+        font->DrawWideTextAt(0.95f, 0.95f * aspect, (Gadget::kAlignRight | Gadget::kAlignBottom), FlightPromptText(prompt, PromptKeyText()));
     HudMessages::Instance().Draw(aspect);
 }
 
@@ -2295,7 +2204,7 @@ void Game::DrawSavingNotice()
     // The notice's background is centred on the text.
     const Vector4 background = quads.GetQuadSize(kGameNoticeQuad);
     quads.DrawQuad(kGameNoticeQuad, {0.5f - background.x * 0.5f, y - background.y * 0.5f, 0.0f, 0.0f}, false);
-    font->DrawWideTextAt(0.5f, y, kGameAlignCentred, text);
+    font->DrawWideTextAt(0.5f, y, (Gadget::kAlignCentreX | Gadget::kAlignCentreY), text);
 }
 
 void Game::DrawScreenBackground() const
@@ -2536,15 +2445,7 @@ bool Game::LoadFromFile(std::int32_t number)
 
 namespace
 {
-    // Start actions of the trading, docking and score screens.
-    constexpr std::int32_t kGameStartUpgrades = 4;
-    constexpr std::int32_t kGameStartCargoSale = 6;
-    constexpr std::int32_t kGameStartLeaderboardCheck = 14;
-    constexpr std::int32_t kGameStartScoreSubmission = 15;
-    constexpr std::int32_t kGameStartDockScreen = 16;
-    // The docking screen from the map, the ship switch and the cargo sale.
-    constexpr std::int32_t kGameDockFromMapAction = 10;
-    constexpr std::int32_t kGameSwitchShipAction = 11;
+    // The map's kinds of screen it shows as they are.
     constexpr std::int32_t kGameMapScreenKinds[] = {ScreenId::kDocked, 12};
     constexpr std::int32_t kGameMapPlainScreenKind = 9;
 }
@@ -2562,7 +2463,7 @@ bool Game::HandleUpgradeAction()
     if (!player_ || GetCurrentScreenId() != CarrierTrade::kUpgradesScreen ||
         !carrierTrade_.BuyUpgrade(interface.pendingAction, *player_, ParameterDatabase::Instance()))
         return false;
-    interface.startAction = kGameStartUpgrades;
+    interface.startAction = StartActionIds::kUpgrades;
     return true;
 }
 
@@ -2622,9 +2523,9 @@ bool Game::HasCargo() const
 
 void Game::HandleDockAction(std::int32_t action)
 {
-    if (action == kGameDockFromMapAction)
+    if (action == ActionIds::kDockFromMap)
         ShowScreenFromMap(ScreenId::kDocked);
-    else if (action == kGameSwitchShipAction)
+    else if (action == ActionIds::kSwitchShip)
         SwitchToNextDockedShip();
     else if ((action == ActionIds::kSellOne || action == ActionIds::kSellAll) && player_ &&
              CarrierTrade::SellCargo(action == ActionIds::kSellAll, *player_))
@@ -2635,19 +2536,19 @@ void Game::RunDockStartAction(std::int32_t action)
 {
     switch (action)
     {
-    case kGameStartUpgrades:
+    case StartActionIds::kUpgrades:
         RefreshUpgrades();
         break;
-    case kGameStartCargoSale:
+    case StartActionIds::kCargoSale:
         RefreshCargoSale();
         break;
-    case kGameStartLeaderboardCheck:
+    case StartActionIds::kLeaderboardCheck:
         CheckCampaignLeaderboard();
         break;
-    case kGameStartScoreSubmission:
+    case StartActionIds::kScoreSubmission:
         StartScoreSubmission();
         break;
-    case kGameStartDockScreen:
+    case StartActionIds::kDockScreen:
         RefreshDockScreen();
         break;
     default:
@@ -2688,13 +2589,13 @@ void Game::HandleDialogAction(std::int32_t action)
     DialogPlayer& dialogs = DialogPlayer::Instance();
     switch (action)
     {
-    case kGamePauseDialogAction:
+    case ActionIds::kPauseDialog:
         dialogs.Pause();
         break;
-    case kGameResumeDialogAction:
+    case ActionIds::kResumeDialog:
         dialogs.Resume();
         break;
-    case kGameContextAction:
+    case ActionIds::kContext:
         if (dialogs.IsActive())
         {
             dialogs.NextLine();
@@ -2716,10 +2617,10 @@ void Game::HandleDialogAction(std::int32_t action)
     case ActionIds::kFailQuestVideo:
         dialogs.Start(QuestManager::Instance().GetQuestVideo(QuestManager::kFailVideo), kGameQuestVideoMode);
         break;
-    case kGameReplayQuestVideoAction:
+    case ActionIds::kReplayQuestVideo:
         dialogs.Start(QuestManager::Instance().GetChosenVideo(), kGameQuestVideoMode);
         break;
-    case kGameEndQuestVideoAction:
+    case ActionIds::kLeaveQuestVideo:
     {
         // Volumes never ducked keep what the player set since.
         const bool ducked = dialogs.IsDucked();
@@ -2728,7 +2629,7 @@ void Game::HandleDialogAction(std::int32_t action)
             sounds_->RestoreVolumes();
         break;
     }
-    case kGameMainMenuAction:
+    case ActionIds::kMainMenu:
         dialogs.Abort();
         break;
     default:
@@ -2766,7 +2667,7 @@ ScoreSubmission& Game::GetScoreSubmission()
 
 void Game::ReturnToMainMenu()
 {
-    InterfaceManager::Instance().pendingAction = kGameMainMenuAction;
+    InterfaceManager::Instance().pendingAction = ActionIds::kMainMenu;
     HandleScreenActions();
     ShowScreen(ScreenId::kMainMenu, false);
 }
@@ -2919,8 +2820,6 @@ void Game::FinishHyperjump()
 
 namespace
 {
-    constexpr std::int32_t kGameJumpAction = 7;
-    constexpr std::int32_t kGameMapPickAction = 9;
     constexpr std::int32_t kGameMapShipListField = 1;
     constexpr std::int32_t kGameQuestDetailsScreenKind = 12;
 }
@@ -2944,9 +2843,9 @@ void Game::OpenMap()
 
 void Game::HandleMapAction(std::int32_t action)
 {
-    if (action == kGameMapPickAction)
+    if (action == ActionIds::kMapPick)
         PickOnMap();
-    else if (action == kGameJumpAction)
+    else if (action == ActionIds::kJump)
         OrderHyperjump();
 }
 
@@ -3016,7 +2915,7 @@ void Game::OrderHyperjump()
 
 void Game::ShowJumpButton(InterfaceScreen* screen, bool shown)
 {
-    InterfaceButton* button = screen ? screen->FindButtonByAction(kGameJumpAction) : nullptr;
+    InterfaceButton* button = screen ? screen->FindButtonByAction(ActionIds::kJump) : nullptr;
     if (button == nullptr)
         return;
     button->visible = shown ? 1 : 0;
@@ -3108,11 +3007,11 @@ void Game::UpdateNearbyCarrier(float seconds)
 void Game::HandleMapViewAction(std::int32_t action)
 {
     StrategicMap& map = StrategicMap::Instance();
-    if (action == kGameCloseMapViewAction)
+    if (action == ActionIds::kCloseMapView)
         map.Close(false);
-    else if (action == kGameOpenMapViewAction)
+    else if (action == ActionIds::kOpenMapView)
         map.Open(true);
-    else if (action == kGameQuestLogAction)
+    else if (action == ActionIds::kQuestLog)
         map.Close(true);
 }
 
@@ -3120,7 +3019,7 @@ WString Game::PromptKeyText() const
 {
     const InterfaceManager& interface = InterfaceManager::Instance();
     const InterfaceScreen* flight = interface.FindScreen(ScreenId::kFlight);
-    const InterfaceButton* button = flight ? flight->FindButtonByAction(kGameContextAction) : nullptr;
+    const InterfaceButton* button = flight ? flight->FindButtonByAction(ActionIds::kContext) : nullptr;
     if (button == nullptr)
         return WString();
     return FlightPromptKeyText(button->padButton, button->keyboardButton, interface.IsPadConnected(),
