@@ -1,5 +1,5 @@
-#include "game/app/FlightCommands.h"
-#include "game/app/FlightInput.h"
+#include "game/app/flight/FlightCommands.h"
+#include "game/app/flight/FlightInput.h"
 #include "game/interface/InputControls.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"

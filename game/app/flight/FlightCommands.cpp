@@ -1,4 +1,4 @@
-#include "game/app/FlightCommands.h"
+#include "game/app/flight/FlightCommands.h"
 
 #include "game/app/DialogPlayer.h"
 #include "game/app/Game.h"

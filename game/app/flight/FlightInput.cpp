@@ -1,4 +1,4 @@
-#include "game/app/FlightInput.h"
+#include "game/app/flight/FlightInput.h"
 
 #include "game/interface/InputControls.h"
 #include "game/world/Player.h"

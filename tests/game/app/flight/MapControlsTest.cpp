@@ -1,4 +1,4 @@
-#include "game/app/MapControls.h"
+#include "game/app/flight/MapControls.h"
 #include "game/app/QuestManager.h"
 #include "game/interface/InputControls.h"
 #include "game/interface/InterfaceManager.h"
