@@ -36,6 +36,7 @@ namespace
     constexpr std::int32_t kStartBriefing = 12;
 
     constexpr std::int32_t kQuitAction = 4;
+    constexpr std::int32_t kMenuRunAction = 306;
     constexpr std::int32_t kMainMenuAction = 99;
     constexpr std::int32_t kLeaderboardListAction = 21;
     constexpr std::int32_t kFirstLeaderboardRowAction = 22;
@@ -95,7 +96,9 @@ namespace
         std::vector<InterfaceButtonLayout> column;
         for (std::int32_t slot = 0; slot < kCampaignSlots; ++slot)
             column.push_back(Go(kFirstSlot + slot, nullptr, MenuScreens::kChapters));
-        column.push_back(Go(10, "translateBtnOptions", kOptions));
+        // The menu scene flies on under the options, even when the game
+        // menu's options paused a flight before.
+        column.push_back(Go(10, "translateBtnOptions", kOptions, kMenuRunAction));
         column.push_back(Go(11, "translateBtnStatistics", kStatistics));
         column.push_back(Go(12, "translateBtnLeaderboards", kLeaderboardList, kLeaderboardListAction));
         // The campaign list looks for the credits button by its transition

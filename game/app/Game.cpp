@@ -664,8 +664,10 @@ bool Game::Update(float seconds)
     frameTime = seconds;
     if (fadeTimer > 0.0f)
         fadeTimer -= seconds;
-    // The console opens over any screen, loading included.
+    // The console opens over any screen, loading included. While it has the
+    // keys the game is paused: the flight waits for the player typing.
     GameConsole::HandleKey(input_ ? input_->GetKeyboard() : nullptr);
+    consolePaused = GameConsole::IsOpen();
     if (sounds_)
     {
         GetSoundManager()->ShowDebugInfo(debugSounds);
@@ -1541,16 +1543,19 @@ void Game::RunScreenWork(std::int32_t screenId, float seconds)
     case ScreenWork::kFlight:
         AddPlayTime(seconds);
         UpdateFlight();
-        if (!paused)
+        if (!IsPaused())
             UpdateMission(seconds);
         break;
     case ScreenWork::kDocked:
         AddPlayTime(seconds);
         UpdateFlight();
-        UpdateMission(seconds);
+        if (!IsPaused())
+            UpdateMission(seconds);
         break;
     case ScreenWork::kMission:
-        UpdateMission(seconds);
+        // The in-flight map shows the flight going on, unless paused.
+        if (!IsPaused())
+            UpdateMission(seconds);
         break;
     case ScreenWork::kMenu:
         UpdateMenuFlyby(seconds);
@@ -2235,7 +2240,7 @@ void Game::DrawFlightOverlay()
     DialogPlayer& dialogs = DialogPlayer::Instance();
     dialogs.Draw();
     FlightPromptState state;
-    state.paused = paused;
+    state.paused = IsPaused();
     state.dialogActive = dialogs.IsActive();
     state.carrierNearby = nearbyCarrier != nullptr;
     // Turning to the target is the autopilot the prompt names.
@@ -2819,8 +2824,9 @@ void Game::KeepDialogOnScreen(std::int32_t screenId) const
     DialogPlayer& dialogs = DialogPlayer::Instance();
     if (!dialogs.IsActive())
         return;
-    const bool dialogScreen =
-        screenId == ScreenId::kFlight || screenId == ScreenId::kDocked || screenId == ScreenId::kCutscene;
+    // A transmission waits with the flight while the console is open.
+    const bool dialogScreen = !consolePaused && (screenId == ScreenId::kFlight || screenId == ScreenId::kDocked ||
+                                                 screenId == ScreenId::kCutscene);
     if (dialogScreen && dialogs.IsPaused())
         dialogs.Resume();
     const bool replacedDrawing =
