@@ -32,6 +32,7 @@ constexpr std::int32_t kExitWarningScreen = 8;
 constexpr std::int32_t kResumeButton = 50;
 constexpr std::int32_t kBackTransition = -1;
 constexpr std::int32_t kMainMenuOptionsButton = 10;
+constexpr std::int32_t kMapQuestLogButton = 50;
 // The options screen's buttons to its pages: picture, sound, controls,
 // keys, display, language.
 constexpr std::int32_t kFirstOptionsPageButton = 50;
@@ -202,4 +203,23 @@ TEST_F(DemoSetNavigationTest, TheFlightStaysPausedUnderEveryScreenTheGameMenuOpe
     const WorldSnapshot menuScene = WorldSnapshot::Take(game);
     Settle();
     EXPECT_NE(WorldSnapshot::Take(game), menuScene);
+}
+
+TEST_F(DemoSetNavigationTest, TheQuestLogOpenedFromTheMapGoesBackToTheMap)
+{
+    Ship* ship = FlyTheFirstChapter();
+    ASSERT_NE(ship, nullptr);
+    ship->SetImmune(true);
+    for (int frame = 0; frame < 4 * 30; ++frame)
+        Frame(kFlightFrameSeconds);
+    Press(kReturnKey);
+    ASSERT_FALSE(DialogPlayer::Instance().IsActive());
+
+    Press(kMapKey);
+    ASSERT_EQ(game.GetCurrentScreenId(), FlightScreens::kMapPanel);
+    Click(kMapQuestLogButton);
+    ASSERT_EQ(game.GetCurrentScreenId(), kQuestLogScreen);
+    Click(kQuestLogBackButton);
+    EXPECT_EQ(game.GetCurrentScreenId(), FlightScreens::kMapPanel);
+    EXPECT_TRUE(StrategicMap::Instance().IsOpen());
 }
