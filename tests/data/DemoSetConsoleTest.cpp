@@ -1,6 +1,7 @@
 #include "support/DemoSetGameTest.h"
 #include "support/WorldSnapshot.h"
 
+#include "game/app/DialogPlayer.h"
 #include "game/app/GameConsole.h"
 #include "game/world/GameEntity.h"
 #include "game/world/Ship.h"
@@ -54,7 +55,7 @@ protected:
         DestroyInputManager();
     }
 
-    // One flight frame; the SDL events reach the window first.
+    // One flight frame, drawn; the SDL events reach the window first.
     void FrameWith(const std::vector<SDL_Event>& events = {})
     {
         Frame(kFlightFrameSeconds, [&] {
@@ -63,6 +64,7 @@ protected:
             OverlayList::Instance().Update(kFlightFrameSeconds);
             GuiManager::Instance().UpdateInput(kFlightFrameSeconds);
         });
+        game.Render();
     }
 
     // The window's translation of an SDL event, its key events handed to
@@ -147,6 +149,16 @@ TEST_F(DemoSetConsoleTest, TheFlightWaitsWhileThePlayerTypesInTheConsoleAndEachK
     RunToTheMainMenu();
     ASSERT_NO_FATAL_FAILURE(StartTheFirstChapter());
     ASSERT_NE(game.GetPlayer()->GetShip(), nullptr);
+    // The briefing's transmission waits with the flight.
+    DialogPlayer& transmission = DialogPlayer::Instance();
+    for (int frame = 0; frame < 4 * 30 && !transmission.IsActive(); ++frame)
+        FrameWith();
+    ASSERT_TRUE(transmission.IsActive());
+    ToggleConsole();
+    EXPECT_TRUE(transmission.IsPaused());
+    ToggleConsole();
+    EXPECT_FALSE(transmission.IsPaused());
+
     // Into the flight with the throttle open.
     FrameWith({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W), TextEvent('w')});
     for (int frame = 0; frame < 2 * 30; ++frame)
