@@ -2245,7 +2245,8 @@ void Game::DrawFlightOverlay()
     state.carrierNearby = nearbyCarrier != nullptr;
     // Turning to the target is the autopilot the prompt names.
     state.autopilot = player_ && player_->GetSteeringMode() == Player::kTurnToTarget;
-    const FlightPrompt prompt = ChooseFlightPrompt(state);
+    // Enter types into the open console, so no prompt names it meanwhile.
+    const FlightPrompt prompt = consolePaused ? FlightPrompt::kPauseText : ChooseFlightPrompt(state);
     Text2D* font = InterfaceManager::Instance().FindFont(kGameTextFont);
     if (!state.dialogActive)
         PilotRadio::Instance().Draw(font, aspect);
