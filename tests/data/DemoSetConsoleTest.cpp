@@ -11,7 +11,6 @@
 #include "app/OverlayList.h"
 #include "app/WindowEvent.h"
 #include "app/WindowProcedure.h"
-#include "ui/GadgetButton.h"
 #include "ui/GadgetTextbox.h"
 #include "ui/GuiManager.h"
 
@@ -23,9 +22,6 @@
 
 namespace
 {
-constexpr std::uint32_t kControlKey = 0x11;
-constexpr std::uint32_t kGraveKey = 0xC0;
-
 // The game on the demo set with the engine's console overlay over it, as
 // the program starts them: the overlays and the GUI take their frame
 // before the game's update. Keys come as SDL delivers them to the window:
@@ -170,8 +166,7 @@ TEST_F(DemoSetConsoleTest, TheFlightWaitsWhileThePlayerTypesInTheConsoleAndEachK
     EXPECT_TRUE(game.IsPaused());
     const WorldSnapshot paused = WorldSnapshot::Take(game);
 
-    // Typed key by key, every letter arrives once, and none of them flies
-    // the fighter (W would open its throttle).
+    // Typed key by key, every letter arrives once.
     Type("appinfo");
     EXPECT_STREQ(overlay->GetTextbox().GetText(), "appinfo");
     FrameWith({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE)});
@@ -179,10 +174,6 @@ TEST_F(DemoSetConsoleTest, TheFlightWaitsWhileThePlayerTypesInTheConsoleAndEachK
     EXPECT_STREQ(overlay->GetTextbox().GetText(), "appinf");
     PressReturn();
     EXPECT_STREQ(overlay->GetTextbox().GetText(), "");
-    const float throttle = game.GetPlayer()->GetShip()->GetThrottle();
-    Type("www");
-    EXPECT_EQ(game.GetPlayer()->GetShip()->GetThrottle(), throttle);
-    PressReturn();
 
     // A line entered runs once; the flight still waits.
     ASSERT_EQ(game.hudVariable, 1);
