@@ -523,6 +523,12 @@ void Game::LoadStep(float seconds)
     }
 }
 
+bool Game::IntroTakesInput() const
+{
+    const IntroPlaylist& intro = IntroPlaylist::Instance();
+    return GetCurrentScreenId() == ScreenId::kLoading && intro.IsActive() && !intro.IsFinished();
+}
+
 void Game::SetScreenShown(std::int32_t screenId, bool shown)
 {
     if (InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(screenId))
@@ -683,7 +689,10 @@ bool Game::Update(float seconds)
         achievements_->TakeDeliveredAchievements();
     UpdatePresence();
     PollSaveResult();
-    const bool busy = PollProfile() || PollSlotList() || PollSaveLoad();
+    // A pending request holds the interface, except the intro's skip: a
+    // profile save still being written (on a busy disk for seconds) must not
+    // keep the player from skipping.
+    const bool busy = (PollProfile() || PollSlotList() || PollSaveLoad()) && !IntroTakesInput();
     if (!busy && screens_)
     {
         screens_->Update(seconds);

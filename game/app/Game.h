@@ -114,6 +114,9 @@ public:
     bool PollProfile();
     bool PollSlotList();
     bool PollSaveLoad();
+    // The intro plays on the loading screen, whose only input is its skip:
+    // it asks the save manager for nothing, so no pending request holds it.
+    bool IntroTakesInput() const;
     // The language, the first screen and the service listeners, once the
     // profile is known.
     void RegisterListeners();
