@@ -27,6 +27,8 @@ namespace
     constexpr std::int32_t kSpaceNotice = 39;
     constexpr std::int32_t kCargo = 40;
     constexpr std::int32_t kDamagedNotice = 41;
+    // The screen that led to the current one.
+    constexpr std::int32_t kBack = -1;
 
     // The map's side panel takes the screen's left strip, beside the map
     // (which lies from 0.3 to 0.95 of the width); its icon legend holds
@@ -189,6 +191,8 @@ namespace
             const float y = 0.22f + step * static_cast<float>(row);
             InterfaceButtonLayout title = MenuStyle::Row(kFirstTitle + row, nullptr, 0.52f, y);
             title.highlighted = row == 0;
+            // A quest's row opens its details.
+            title.transition = kQuestDetails;
             title.next = {0, 0, row > 0 ? kFirstTitle + row - 1 : kLogBackButton,
                           row + 1 < kQuestRows ? kFirstTitle + row + 1 : kLogBackButton};
             file.AddButton(title);
@@ -209,7 +213,8 @@ namespace
         {
             file.AddButton(MenuStyle::PictureButton(id, quad, action, {0.8f, y, 48.0f, 48.0f}));
         }
-        InterfaceButtonLayout back = MenuStyle::Back(kLogBackButton, FlightScreens::kMapPanel);
+        // Back to where the log was opened from: the game menu or the map.
+        InterfaceButtonLayout back = MenuStyle::Back(kLogBackButton, kBack);
         back.next = {0, 0, kFirstTitle + kQuestRows - 1, kFirstTitle};
         file.AddButton(back);
 

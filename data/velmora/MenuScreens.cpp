@@ -76,7 +76,9 @@ namespace
         std::vector<InterfaceButtonLayout> column;
         for (std::int32_t slot = 0; slot < kCampaignSlots; ++slot)
             column.push_back(Go(kFirstSlot + slot, nullptr, MenuScreens::kChapters));
-        column.push_back(Go(10, "translateBtnOptions", kOptions));
+        // The menu scene flies on under the options, even when the game
+        // menu's options paused a flight before.
+        column.push_back(Go(10, "translateBtnOptions", kOptions, ActionIds::kMenuRun));
         column.push_back(Go(11, "translateBtnStatistics", kStatistics));
         column.push_back(Go(12, "translateBtnLeaderboards", kLeaderboardList, ActionIds::kLeaderboardList));
         // The campaign list looks for the credits button by its transition

@@ -87,6 +87,16 @@ void ConsoleOverlay::Open()
     SetOpen(true);
 }
 
+void ConsoleOverlay::Close()
+{
+    Overlay::Close();
+    // Keys typed while the window slides up belong to the screen below it,
+    // not to the command line the player closed.
+    GuiManager& gui = GuiManager::Instance();
+    if (gui.IsFocus(textBox_))
+        gui.SetFocus(nullptr);
+}
+
 void ConsoleOverlay::Update(float seconds)
 {
     // A line at its longest takes no more characters: said once, not cut

@@ -369,6 +369,12 @@ void Game::LoadStep(float seconds)
     }
 }
 
+bool Game::IntroTakesInput() const
+{
+    const IntroPlaylist& intro = IntroPlaylist::Instance();
+    return GetCurrentScreenId() == ScreenId::kLoading && intro.IsActive() && !intro.IsFinished();
+}
+
 void Game::SetScreenShown(std::int32_t screenId, bool shown)
 {
     if (InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(screenId))
@@ -510,8 +516,10 @@ bool Game::Update(float seconds)
     frameTime = seconds;
     if (fadeTimer > 0.0f)
         fadeTimer -= seconds;
-    // The console opens over any screen, loading included.
+    // The console opens over any screen, loading included. While it has the
+    // keys the game is paused: the flight waits for the player typing.
     GameConsole::HandleKey(input_ ? input_->GetKeyboard() : nullptr);
+    consolePaused = GameConsole::IsOpen();
     if (sounds_)
     {
         GetSoundManager()->ShowDebugInfo(debugSounds);
@@ -527,7 +535,11 @@ bool Game::Update(float seconds)
         achievements_->TakeDeliveredAchievements();
     UpdatePresence();
     saveRequests_.PollSaveResult();
-    const bool busy = saveRequests_.PollProfile() || saveRequests_.PollSlotList() || PollSaveLoad();
+    // A pending request holds the interface, except the intro's skip: a
+    // profile save still being written (on a busy disk for seconds) must not
+    // keep the player from skipping.
+    const bool busy =
+        (saveRequests_.PollProfile() || saveRequests_.PollSlotList() || PollSaveLoad()) && !IntroTakesInput();
     if (!busy && screens_)
     {
         screens_->Update(seconds);
@@ -825,16 +837,19 @@ void Game::RunScreenWork(std::int32_t screenId, float seconds)
     case ScreenWork::kFlight:
         AddPlayTime(seconds);
         flightControls_.UpdateFlight();
-        if (!paused)
+        if (!IsPaused())
             UpdateMission(seconds);
         break;
     case ScreenWork::kDocked:
         AddPlayTime(seconds);
         flightControls_.UpdateFlight();
-        UpdateMission(seconds);
+        if (!IsPaused())
+            UpdateMission(seconds);
         break;
     case ScreenWork::kMission:
-        UpdateMission(seconds);
+        // The in-flight map shows the flight going on, unless paused.
+        if (!IsPaused())
+            UpdateMission(seconds);
         break;
     case ScreenWork::kMenu:
         UpdateMenuFlyby(seconds);
@@ -1539,8 +1554,9 @@ void Game::KeepDialogOnScreen(std::int32_t screenId) const
     DialogPlayer& dialogs = DialogPlayer::Instance();
     if (!dialogs.IsActive())
         return;
-    const bool dialogScreen =
-        screenId == ScreenId::kFlight || screenId == ScreenId::kDocked || screenId == ScreenId::kCutscene;
+    // A transmission waits with the flight while the console is open.
+    const bool dialogScreen = !consolePaused && (screenId == ScreenId::kFlight || screenId == ScreenId::kDocked ||
+                                                 screenId == ScreenId::kCutscene);
     if (dialogScreen && dialogs.IsPaused())
         dialogs.Resume();
     const bool replacedDrawing =

@@ -132,12 +132,16 @@ public:
     // Stored for the saving notice: when the indicator goes from on to off,
     // the notice holds a while longer. Any thread.
     void SetSavingIndicator(bool on);
-    bool IsPaused() const { return paused; }
+    // Paused, or the console is open.
+    bool IsPaused() const { return paused || consolePaused; }
     // No save, load or profile request is running, and no lock is set.
     bool IsIdle() const { return IsIdleIgnoringLock() && !lock; }
     bool IsIdleIgnoringLock() const;
 
     bool PollSaveLoad();
+    // The intro plays on the loading screen, whose only input is its skip:
+    // it asks the save manager for nothing, so no pending request holds it.
+    bool IntroTakesInput() const;
     // The language, the first screen and the service listeners, once the
     // profile is known.
     void RegisterListeners();
@@ -327,6 +331,8 @@ public:
     bool hudShown = false;
     bool inputReady = true;
     bool paused = false;
+    // The console has the keys: the flight waits while the player types.
+    bool consolePaused = false;
     bool missionIdle = false;
     bool debugSounds = false;
     // Set by the mission logic; the game is not idle while it is.

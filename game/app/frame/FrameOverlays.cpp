@@ -53,12 +53,13 @@ void FrameOverlays::DrawFlightOverlay()
     DialogPlayer& dialogs = DialogPlayer::Instance();
     dialogs.Draw();
     FlightPromptState state;
-    state.paused = game_.paused;
+    state.paused = game_.IsPaused();
     state.dialogActive = dialogs.IsActive();
     state.carrierNearby = game_.nearbyCarrier != nullptr;
     // Turning to the target is the autopilot the prompt names.
     state.autopilot = game_.player_ && game_.player_->GetSteeringMode() == Player::kTurnToTarget;
-    const FlightPrompt prompt = ChooseFlightPrompt(state);
+    // Enter types into the open console, so no prompt names it meanwhile.
+    const FlightPrompt prompt = game_.consolePaused ? FlightPrompt::kPauseText : ChooseFlightPrompt(state);
     Text2D* font = InterfaceManager::Instance().FindFont(kTextFont);
     if (!state.dialogActive)
         PilotRadio::Instance().Draw(font, game_.aspect);
