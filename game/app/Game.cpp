@@ -1,3 +1,13 @@
+// Game.cpp, in order: the instance; start-up (Init, the renderer, the
+// loading steps and the menus' files); the frame (Update, the screens'
+// action dispatch, presence); the notices it raises; the display options;
+// the menu screens it fills; the renderer's option values; the screens'
+// frame work and the mission's update; mission setup and reset; drawing
+// (Render, screenshots); shut-down; the mission's state and saves; the
+// docking screens; dialogs, statistics and the score; the nearby carrier.
+// The screens' actions live in game/app/screens, the flight's controls in
+// game/app/flight.
+
 #include "game/app/Game.h"
 #include "game/app/FlightPrompt.h"
 #include "game/app/HyperjumpSequence.h"

@@ -1,3 +1,11 @@
+// Ship.cpp, in order: building a ship from its records (shield, flares,
+// entity, docking bay, engines, turrets and cannons); placing, showing and
+// towing; the frame's update and animation; what the ship tells of itself
+// (hit points, engines, targeted parts); power transfers; its saved state;
+// HUD messages and the pilot radio; damage, dying and repair; orders and
+// steering; targeting and the AI states; the hyperjump; aim assist; hangar
+// launches.
+
 #include "game/world/Ship.h"
 
 #include "game/world/EffectPool.h"

@@ -1,3 +1,13 @@
+// GameTest.cpp, in order: the fixtures (a game on the generated interface
+// files, sounds and parameters); the screens' frame work; the loading
+// steps and the game clock; movies, pending starts and mission starts;
+// saves, profile and slot list; flight commands and docking; quests; the
+// walk through the game's own screens; options, credits and the start
+// button; the renderer's sliders and drawing; display options; the
+// briefing; notices; general, campaign and language actions; damaged
+// packs, removed storage and achievements; cutscenes, the mission's logic
+// and the map view buttons.
+
 #include "game/app/Game.h"
 #include "game/app/CampaignList.h"
 #include "game/app/GameOptions.h"
