@@ -73,12 +73,13 @@ namespace
         }
 
         // The scene alone, without the HUD, seen from eye toward target.
-        GoldenImage::Picture RenderView(const Vector4& eye, const Vector4& target)
+        GoldenImage::Picture RenderView(const Vector4& eye, const Vector4& target,
+                                        const Vector4& up = {0.0f, 1.0f, 0.0f, 0.0f})
         {
             Camera& camera = *GetRenderer()->camera;
             camera.position = eye;
             camera.direction = Normalize3(Vector4Difference(target, eye));
-            camera.up = {0.0f, 1.0f, 0.0f, 0.0f};
+            camera.up = up;
             camera.dirty = true;
             game.hudShown = false;
             GoldenImage::Picture picture = RenderFrame();
@@ -370,5 +371,49 @@ TEST_F(DemoMissionFrameGlTest, TheMapShowsTheSunThePlanetAndTheMoonAtItsFirstZoo
         EXPECT_GE(CountAround(zoomedOut, at, 8, body.colour), body.least / 3) << body.quad;
         if (body.quad != DemoRecordIds::kMoonMapQuad)
             EXPECT_LT(CountAround(zoomedOut, firstPlaces[index], 3, body.colour), 3) << body.quad;
+    }
+}
+
+// The sun is a ball: round where the camera looks straight at it, and
+// towards the frame's side wider only as the perspective widens everything
+// there (by 1 / cos of its angle off the view's axis), never squashed.
+TEST_F(DemoMissionFrameGlTest, TheSunIsRoundAndTowardsTheSideOnlyAsWideAsThePerspectiveMakesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
+    const Vector4 eye = GetRenderer()->camera->position;
+    const Vector4 sun =
+        SolarSystem::Instance().GetPlanet(SolarSystem::kSun).GetEntity().GetModel()->worldMatrix.rows[3];
+    const Vector4 toSun = Normalize3(Vector4Difference(sun, eye));
+    // Turning about an up square to the sun's direction moves the sun
+    // straight across the frame.
+    const Vector4 right = Normalize3(Cross3(toSun, {0.0f, 1.0f, 0.0f, 0.0f}));
+    const Vector4 up = Normalize3(Cross3(right, toSun));
+    // The disc's yellow, not the white stars around it.
+    const auto disc = [](const MissionPixel& p) { return p.r > 200 && p.g > 150 && p.b < p.r - 60; };
+    for (const float degrees : {0.0f, 28.0f})
+    {
+        const float angle = degrees * 3.14159265f / 180.0f;
+        const Vector4 look = Vector4Sum(Vector4Scaled(toSun, std::cos(angle)), Vector4Scaled(right, std::sin(angle)));
+        const GoldenImage::Picture picture = RenderView(eye, Vector4Sum(eye, look), up);
+        const std::pair<int, int> centre = PixelOf(sun);
+        int left = kMissionFrameWidth;
+        int rightmost = -1;
+        int top = kMissionFrameHeight;
+        int bottom = -1;
+        for (int y = std::max(0, centre.second - 80); y < std::min(kMissionFrameHeight, centre.second + 80); ++y)
+            for (int x = std::max(0, centre.first - 80); x < std::min(kMissionFrameWidth, centre.first + 80); ++x)
+            {
+                if (!disc(At(picture, x, y)))
+                    continue;
+                left = std::min(left, x);
+                rightmost = std::max(rightmost, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        ASSERT_GE(rightmost, left) << degrees;
+        const float width = static_cast<float>(rightmost - left + 1);
+        const float height = static_cast<float>(bottom - top + 1);
+        EXPECT_GT(height, 20.0f) << degrees;
+        EXPECT_NEAR(width / height, 1.0f / std::cos(angle), 0.08f) << degrees << ": " << width << " x " << height;
     }
 }
