@@ -73,15 +73,13 @@ namespace
         atlas.Ring(Middle(6), Middle(1), 0.0f, 8.0f, {255, 200, 80, 255});
         atlas.SoftDisc(Middle(7), Middle(1), 12.0f, {255, 240, 200, 255});
         // Row 2: map icons (friendly fighter, carrier, raider, raider
-        // fleet) and the quest markers, new and seen: the new one a ring in
-        // the raiders' red round a dot, unlike the sun's disc.
+        // fleet) and the quest markers, new and seen.
         atlas.Ring(Middle(0), Middle(2), 0.0f, 8.0f, kFriend);
         atlas.FillRect(At(1) + 4, At(2) + 10, 24, 12, kFriend);
         atlas.Ring(Middle(2), Middle(2), 0.0f, 8.0f, kFoe);
         atlas.FillRect(At(3) + 4, At(2) + 6, 24, 8, kFoe);
         atlas.FillRect(At(3) + 4, At(2) + 18, 24, 8, kFoe);
-        atlas.Ring(Middle(4), Middle(2), 7.0f, 10.0f, kFoe);
-        atlas.Ring(Middle(4), Middle(2), 0.0f, 3.0f, kFoe);
+        atlas.Ring(Middle(4), Middle(2), 0.0f, 10.0f, {255, 220, 0, 255});
         atlas.Ring(Middle(5), Middle(2), 8.0f, 10.0f, {200, 200, 200, 255});
         // Rows 3-5: the cockpit frames, the shield bar, the hull and
         // energy bars and the two weapon gauges.

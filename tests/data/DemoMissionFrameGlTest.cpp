@@ -372,6 +372,15 @@ TEST_F(DemoMissionFrameGlTest, TheMapShowsTheSunThePlanetAndTheMoonAtItsFirstZoo
         if (body.quad != DemoRecordIds::kMoonMapQuad)
             EXPECT_LT(CountAround(zoomedOut, firstPlaces[index], 3, body.colour), 3) << body.quad;
     }
+
+    // Once the raider fleet sets out, the mission target's red ring marks
+    // its way at the chart's edge, towards the lower right where the fleet
+    // lies beyond the view.
+    for (int frame = 0; frame < 25 * 30; ++frame)
+        Frame(kFlightFrameSeconds);
+    const GoldenImage::Picture withTarget = RenderFrame();
+    const auto targetRed = [](const MissionPixel& p) { return p.r > 200 && p.g < 110 && p.b < 100; };
+    EXPECT_GT(CountAround(withTarget, {bottomRight.first - 12, bottomRight.second - 12}, 12, targetRed), 20);
 }
 
 // The sun is a ball: round where the camera looks straight at it, and
