@@ -117,6 +117,17 @@ namespace
             return count;
         }
 
+        // The pixels of a rectangle that the test asks for.
+        template <typename Test>
+        static int CountIn(const GoldenImage::Picture& picture, int left, int top, int width, int height, Test test)
+        {
+            int count = 0;
+            for (int y = top; y < top + height; ++y)
+                for (int x = left; x < left + width; ++x)
+                    count += test(At(picture, x, y)) ? 1 : 0;
+            return count;
+        }
+
         // One game frame, read back.
         GoldenImage::Picture RenderFrame()
         {
@@ -237,6 +248,15 @@ TEST_F(DemoMissionFrameGlTest, TheFirstMissionFrameIsTheExactFrameStored)
     GoldenImage::Picture firstFrame;
     ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame(&firstFrame));
     EXPECT_TRUE(GoldenImage::Matches(firstFrame, TOLV_DATA_GOLDEN_DIR, "DemoMissionFirstFrame", 0));
+    // Apart from the stored picture: the mission's first two messages stand
+    // at the lower left, the start in yellow under the hint in light blue,
+    // and the ammunition figure beside the reticle in the weapon's orange.
+    const auto startYellow = [](const MissionPixel& p) { return p.r > 200 && p.g > 200 && p.b < 160; };
+    const auto hintBlue = [](const MissionPixel& p) { return p.b > 200 && p.g > 170 && p.r < 170; };
+    const auto ammoOrange = [](const MissionPixel& p) { return p.r > 110 && p.r > p.b + 50 && p.g > p.b + 20; };
+    EXPECT_GT(CountIn(firstFrame, 60, 655, 520, 30, startYellow), 1000);
+    EXPECT_GT(CountIn(firstFrame, 60, 612, 300, 30, hintBlue), 500);
+    EXPECT_GT(CountIn(firstFrame, 680, 348, 30, 26, ammoOrange), 60);
 }
 
 // The engine's frame with nothing in it, not even the sky, on the game's
