@@ -32,7 +32,7 @@ namespace
         FrameCell(8, Art::kFrameCentre),
         InterfaceQuad{Table::kPanel, Art::kPanel, 144, 0, 16, 16, 64.0f, 64.0f, 0, kFrameDepth},
         InterfaceQuad{Table::kFade, Art::kWhite, 160, 0, 16, 16, 1920.0f, 1080.0f, 1, 0},
-        InterfaceQuad{Table::kQuestNew, Art::kMarkerNew, 176, 0, 16, 16, 24.0f, 24.0f, 1, kIconDepth},
+        InterfaceQuad{Table::kQuestNew, Art::kMarkerNew, 176, 0, 16, 16, 40.0f, 40.0f, 1, kIconDepth},
         InterfaceQuad{Table::kQuestSeen, Art::kMarkerSeen, 192, 0, 16, 16, 16.0f, 16.0f, 1, kIconDepth},
         InterfaceQuad{Table::kEditorRow, Art::kEditorRow, 208, 0, 16, 16, 400.0f, 24.0f, 0, kButtonDepth},
         InterfaceQuad{Table::kButton, Art::kButton, 0, 16, 256, 48, 440.0f, 56.0f, 0, kButtonDepth},
