@@ -59,6 +59,9 @@ constexpr ScreenRegion kMapMoon{1080, 512, 16, 16};
 constexpr ScreenRegion kMapOverFighter{560, 380, 160, 80};
 // The readouts' dim blue-grey text, brighter than space behind it.
 constexpr float kReadoutThreshold = 80.0f;
+// A figure has changed when more of its pixels differ than a match with a
+// stored crop allows.
+constexpr float kFigureChangedShare = 0.03f;
 // The menus' light text against what lies behind it.
 constexpr float kMenuTextThreshold = 150.0f;
 
@@ -318,7 +321,8 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
     game_->Input().Key(XK_space, true);
     EXPECT_TRUE(WaitFor("hit", kScreenTime, [&](const GoldenImage::Picture& screen) {
         return CountPixels(screen, kTargetHullLine, IsReadoutText) > 150 &&
-               DifferingShare(TextMask(screen, kTargetHullFigure, kReadoutThreshold), beforeFiring) > 0.05f;
+               DifferingShare(TextMask(screen, kTargetHullFigure, kReadoutThreshold), beforeFiring) >
+                   kFigureChangedShare;
     }));
     game_->Input().Key(XK_space, false);
 
