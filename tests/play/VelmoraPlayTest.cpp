@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -59,9 +60,10 @@ constexpr ScreenRegion kMapMoon{1080, 512, 16, 16};
 constexpr ScreenRegion kMapOverFighter{560, 380, 160, 80};
 // The readouts' dim blue-grey text, brighter than space behind it.
 constexpr float kReadoutThreshold = 80.0f;
-// A figure has changed when more of its pixels differ than a match with a
-// stored crop allows.
-constexpr float kFigureChangedShare = 0.03f;
+// A figure has changed when this much of its earlier ink is gone: a digit
+// of three that changes takes 17-27% of the ink of "160" away, a red or
+// green scene passing behind it under 5%.
+constexpr float kFigureChangedShare = 0.12f;
 // The menus' light text against what lies behind it.
 constexpr float kMenuTextThreshold = 150.0f;
 
@@ -133,6 +135,39 @@ bool IsMapMoon(const Colour& pixel)
 bool IsReadoutText(const Colour& pixel)
 {
     return pixel.blue > pixel.red + 30.0f && pixel.Brightness() > 80.0f && pixel.Brightness() < 200.0f;
+}
+
+// The core of the readouts' strokes, blue-grey whatever lies behind them;
+// their soft edges take the colour of the scene.
+bool IsReadoutInk(const Colour& pixel)
+{
+    return pixel.green > 85.0f && pixel.blue > 110.0f && pixel.blue > pixel.red + 25.0f;
+}
+
+// Where the region shows a readout's ink: a figure's shape, which stars and
+// hulls passing behind it hardly take away.
+std::vector<bool> ReadoutInk(const GoldenImage::Picture& screen, const ScreenRegion& region)
+{
+    const GoldenImage::Picture crop = Crop(screen, region);
+    std::vector<bool> ink;
+    for (std::size_t at = 0; at < crop.rgba.size(); at += 4)
+        ink.push_back(IsReadoutInk({static_cast<float>(crop.rgba[at]), static_cast<float>(crop.rgba[at + 1]),
+                                    static_cast<float>(crop.rgba[at + 2])}));
+    return ink;
+}
+
+// The share of the earlier ink that is gone now: a figure that changed lost
+// strokes, where a brighter scene behind it only adds some.
+float LostInkShare(const std::vector<bool>& earlier, const std::vector<bool>& now)
+{
+    std::size_t had = 0;
+    std::size_t lost = 0;
+    for (std::size_t at = 0; at < earlier.size() && at < now.size(); ++at)
+    {
+        had += earlier[at] ? 1 : 0;
+        lost += earlier[at] && !now[at] ? 1 : 0;
+    }
+    return had == 0 ? 0.0f : static_cast<float>(lost) / static_cast<float>(had);
 }
 
 bool ShowsMenuText(const GoldenImage::Picture& screen, const ScreenRegion& region, int pixels)
@@ -313,7 +348,7 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
     // Enter turns the ship to its target: its red frame comes ahead. The
     // trigger is held until the raider's hull figure drops while its
     // readout stays.
-    const GoldenImage::Picture beforeFiring = TextMask(game_->Take(), kTargetHullFigure, kReadoutThreshold);
+    const std::vector<bool> beforeFiring = ReadoutInk(game_->Take(), kTargetHullFigure);
     game_->Input().Tap(XK_Return);
     EXPECT_TRUE(WaitFor("target-ahead", kScreenTime, [](const GoldenImage::Picture& screen) {
         return CountPixels(screen, kAhead, IsTargetRed) > 60;
@@ -321,8 +356,7 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
     game_->Input().Key(XK_space, true);
     EXPECT_TRUE(WaitFor("hit", kScreenTime, [&](const GoldenImage::Picture& screen) {
         return CountPixels(screen, kTargetHullLine, IsReadoutText) > 150 &&
-               DifferingShare(TextMask(screen, kTargetHullFigure, kReadoutThreshold), beforeFiring) >
-                   kFigureChangedShare;
+               LostInkShare(beforeFiring, ReadoutInk(screen, kTargetHullFigure)) > kFigureChangedShare;
     }));
     game_->Input().Key(XK_space, false);
 
