@@ -28,7 +28,6 @@
 namespace
 {
 constexpr std::int32_t kJumpAction = 7;
-constexpr std::uint32_t kMapKey = 77;
 constexpr std::uint32_t kJumpKey = 74;
 constexpr std::uint32_t kSkipTransmissionKey = 13;
 constexpr std::int32_t kAchievementMessage = 94;
