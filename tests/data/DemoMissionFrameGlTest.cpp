@@ -222,6 +222,35 @@ TEST_F(DemoMissionFrameGlTest, AHitFlashesTheViewsRimAndLeavesItsMiddleClear)
         EXPECT_GT(meanLight(hit, left, 300, 40, 120) - meanLight(calm, left, 300, 40, 120), 150.0) << left;
 }
 
+// The mission starts in the carrier's hangar: the view looks up through its
+// open bay at the parked fighter, clear of the hangar's menu.
+TEST_F(DemoMissionFrameGlTest, TheMissionStartsWithTheFighterParkedInTheCarriersHangar)
+{
+    StartTheGame();
+    RunToTheMainMenu();
+    ASSERT_NO_FATAL_FAILURE(EnterTheFirstChapter());
+    game.presentationAllowed = true;
+    for (int frame = 0; frame < 90 && game.fadeTimer > 0.0f; ++frame)
+        game.Update(kFlightFrameSeconds);
+    for (int frame = 0; frame < 3; ++frame)
+        RenderFrame();
+    const GoldenImage::Picture picture = RenderFrame();
+    if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+        WriteOpaque(picture, std::string(folder) + "/hangar.png");
+    // The hangar's menu, with the fighter's light hull seen through the
+    // open bay above it and the carrier's dark plating around the bay,
+    // where open space would show only black sky and stars.
+    const Ship* fighter = game.GetPlayer()->GetShip();
+    ASSERT_NE(fighter, nullptr);
+    const std::pair<int, int> parked = PixelOf(fighter->GetEntity()->position);
+    EXPECT_GT(parked.second, 100);
+    EXPECT_LT(parked.second, 230);
+    const auto lightHull = [](const MissionPixel& p) { return p.r > 150 && std::abs(p.r - p.b) < 40; };
+    const auto plating = [](const MissionPixel& p) { return p.r > 25 && p.r < 90 && std::abs(p.r - p.b) < 30; };
+    EXPECT_GT(CountAround(picture, parked, 60, lightHull), 1500);
+    EXPECT_GT(CountAround(picture, {kMissionFrameWidth / 4, kMissionFrameHeight / 4}, 100, plating), 10000);
+}
+
 // The pictures below only change on purpose: a change that is meant to be
 // pure speed keeps every byte of the back buffer. After a change of the
 // picture, TOLV_UPDATE_GOLDEN=1 ctest -R DemoMissionFrameGlTest stores the
