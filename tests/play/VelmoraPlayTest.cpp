@@ -322,13 +322,14 @@ TEST_F(VelmoraPlayTest, APlayerWhoLaunchesAndStopsIsShotDownAndTheGameOverScreen
     EXPECT_TRUE(WaitFor("shield-whole", kScreenTime, [](const GoldenImage::Picture& screen) {
         return ReadoutWidth(screen, kShieldFigure) > kTwoDigitsWidth;
     }));
-    // A short launch, then S held twice as long as W was: the throttle
-    // closes as fast as it opened, and the fighter drifts to a stop.
+    // Out from under the carrier, whose hull would shield it, then S held
+    // twice as long as W was: the throttle closes as fast as it opened, and
+    // the fighter drifts to a stop in open space.
     game_->Input().Key(XK_w, true);
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(4s);
     game_->Input().Key(XK_w, false);
     game_->Input().Key(XK_s, true);
-    std::this_thread::sleep_for(2s);
+    std::this_thread::sleep_for(8s);
     game_->Input().Key(XK_s, false);
     GoldenText lost("GameOverFighterDestroyed", kGameOverText);
     EXPECT_TRUE(WaitFor("game-over", kStartTime, [&](const GoldenImage::Picture& screen) {
