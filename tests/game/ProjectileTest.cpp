@@ -127,6 +127,8 @@ protected:
     static constexpr std::int32_t kMissile = 70;
     static constexpr std::int32_t kAcquiringMissile = 71;
     static constexpr std::int32_t kUndecoyableMissile = 72;
+    // A homing missile with a model of its own.
+    static constexpr std::int32_t kModelMissile = 73;
     static constexpr std::int32_t kFlare = 80;
     static constexpr std::int32_t kFlareCannon = 90;
     static constexpr std::int32_t kMissileSound = 7;
@@ -207,6 +209,7 @@ protected:
             Projectile(kMissile, 101, 50.0f, 4.0f, 20.0f, {{"idle", 0.5f}, {"SND", kMissileSound}}),
             Projectile(kAcquiringMissile, 103, 50.0f, 4.0f, 20.0f, {{"idle", 0.5f}}),
             Projectile(kUndecoyableMissile, 104, 50.0f, 4.0f, 20.0f, {{"idle", 0.5f}}),
+            Projectile(kModelMissile, 101, 50.0f, 4.0f, 20.0f, {{"mesh", std::string("Models/Shot.mod")}}),
             Projectile(kFlare, 100, 10.0f, 3.0f, 5.0f),
             {"FLARECANNON", {{"ID", kFlareCannon}, {"flareID", kFlare}, {"soundID", kFlareSound}, {"maxshots", 2}}},
         };
@@ -601,4 +604,28 @@ TEST_F(ProjectileTest, UnlaunchableShotsStayFreeAndModelShotsOwnTheirEntity)
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->flags & (ModelObject::kFlagLightShadow | ModelObject::kFlagSunShadow), 0u);
     EXPECT_NE(shot->flags & SceneObject::kFlagVisible, 0u);
+}
+
+TEST_F(ProjectileTest, AMissileWithAModelOfItsOwnTrailsItsRecordsEffectUntilItEnds)
+{
+    const auto trails = [] {
+        std::vector<const CachedEffect*> inUse;
+        for (const std::unique_ptr<CachedEffect>& entity : EffectPools::Instance().FindList(9)->entities)
+        {
+            if (entity->inUse)
+                inUse.push_back(entity.get());
+        }
+        return inUse;
+    };
+    Missile missile;
+    missile.Fire(kOrigin, kForward, kUp, nullptr, nullptr, kModelMissile);
+    ASSERT_TRUE(missile.IsInFlight());
+    ASSERT_NE(missile.GetEntity()->GetModel(), nullptr);
+    ASSERT_EQ(trails().size(), 1u);
+    missile.Update(0.1f);
+    const Vector4 at = missile.GetEntity()->position;
+    ExpectVector(trails()[0]->position, at.x, at.y, at.z);
+
+    missile.Release();
+    EXPECT_TRUE(trails().empty());
 }
