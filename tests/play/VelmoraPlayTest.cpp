@@ -34,8 +34,10 @@ constexpr ScreenRegion kFirstChapterButton{490, 506, 300, 38};
 constexpr ScreenRegion kBriefingTitle{240, 180, 800, 45};
 constexpr ScreenRegion kStartButton{490, 513, 300, 40};
 constexpr ScreenRegion kReticle{600, 320, 80, 80};
-// The carrier's hangar, where the mission starts: its Undock button.
+// The carrier's hangar, where the mission starts: its Undock button, and
+// left of its short title, where the briefing's longer one begins.
 constexpr ScreenRegion kUndockButton{490, 233, 300, 38};
+constexpr ScreenRegion kLeftOfHangarTitle{440, 45, 100, 55};
 // The shield's figure above the left gauge by the reticle.
 constexpr ScreenRegion kShieldFigure{540, 300, 80, 38};
 // The game menu's "Main menu" and the main menu's "Quit".
@@ -204,7 +206,7 @@ protected:
                             [&](const GoldenImage::Picture& screen) { return title.ShownOn(screen); }));
         ClickOn(kStartButton);
         ASSERT_TRUE(WaitFor("hangar", kScreenTime, [](const GoldenImage::Picture& screen) {
-            return !ShowsMenuText(screen, kStartButton, 150) && ShowsMenuText(screen, kScreenTitle, 300) &&
+            return ShowsMenuText(screen, kScreenTitle, 300) && !ShowsMenuText(screen, kLeftOfHangarTitle, 50) &&
                    ShowsMenuText(screen, kUndockButton, 200);
         }));
     }
