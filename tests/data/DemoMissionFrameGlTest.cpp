@@ -24,6 +24,8 @@ namespace
 {
     constexpr std::int32_t kMissionFrameWidth = 1280;
     constexpr std::int32_t kMissionFrameHeight = 720;
+    // A point on the carrier's sunlit side, where the views below look from.
+    constexpr Vector4 kBesideTheCarrier = {40.0f, 12.0f, 80.0f, 1.0f};
 
     struct MissionPixel
     {
@@ -58,12 +60,14 @@ namespace
             DemoSetGameTest::TearDown();
         }
 
-        // Into the first mission's flight once it has faded in, past its
-        // first drawn frame: the exposure a frame shows is the one measured
-        // on the frame before.
+        // Into the first mission's flight, out of the hangar and clear of
+        // the carrier, once it has faded in, past its first drawn frame: the
+        // exposure a frame shows is the one measured on the frame before.
         void FlyAndDrawTheFirstFrame(GoldenImage::Picture* firstFrame = nullptr)
         {
             ASSERT_NE(FlyTheFirstChapter(), nullptr);
+            // Far enough for the chase camera to see the carrier whole.
+            ASSERT_NO_FATAL_FAILURE(FlyClearOfTheCarrier(60.0f));
             game.presentationAllowed = true;
             for (int frame = 0; frame < 90 && game.fadeTimer > 0.0f; ++frame)
                 game.Update(kFlightFrameSeconds);
@@ -181,7 +185,7 @@ namespace
 TEST_F(DemoMissionFrameGlTest, TheFirstMissionShowsTheTexturedCarrierTheStarsAndTheSun)
 {
     ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
-    const Vector4 eye = GetRenderer()->camera->position;
+    const Vector4 eye = kBesideTheCarrier;
 
     // The carrier's hull: grey panels with darker seams and its blue stripe,
     // where a missing texture leaves one flat colour.
@@ -237,6 +241,35 @@ TEST_F(DemoMissionFrameGlTest, AHitFlashesTheViewsRimAndLeavesItsMiddleClear)
     EXPECT_LT(meanLight(hit, middleLeft, middleTop, 200, 120) - meanLight(calm, middleLeft, middleTop, 200, 120), 8.0);
     for (const int left : {0, kMissionFrameWidth - 40})
         EXPECT_GT(meanLight(hit, left, 300, 40, 120) - meanLight(calm, left, 300, 40, 120), 150.0) << left;
+}
+
+// The mission starts in the carrier's hangar: the view looks up through its
+// open bay at the parked fighter, clear of the hangar's menu.
+TEST_F(DemoMissionFrameGlTest, TheMissionStartsWithTheFighterParkedInTheCarriersHangar)
+{
+    StartTheGame();
+    RunToTheMainMenu();
+    ASSERT_NO_FATAL_FAILURE(EnterTheFirstChapter());
+    game.presentationAllowed = true;
+    for (int frame = 0; frame < 90 && game.fadeTimer > 0.0f; ++frame)
+        game.Update(kFlightFrameSeconds);
+    for (int frame = 0; frame < 3; ++frame)
+        RenderFrame();
+    const GoldenImage::Picture picture = RenderFrame();
+    if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+        WriteOpaque(picture, std::string(folder) + "/hangar.png");
+    // The hangar's menu, with the fighter's light hull seen through the
+    // open bay above it and the carrier's dark plating around the bay,
+    // where open space would show only black sky and stars.
+    const Ship* fighter = game.GetPlayer()->GetShip();
+    ASSERT_NE(fighter, nullptr);
+    const std::pair<int, int> parked = PixelOf(fighter->GetEntity()->position);
+    EXPECT_GT(parked.second, 100);
+    EXPECT_LT(parked.second, 230);
+    const auto lightHull = [](const MissionPixel& p) { return p.r > 150 && std::abs(p.r - p.b) < 40; };
+    const auto plating = [](const MissionPixel& p) { return p.r > 25 && p.r < 90 && std::abs(p.r - p.b) < 30; };
+    EXPECT_GT(CountAround(picture, parked, 60, lightHull), 1500);
+    EXPECT_GT(CountAround(picture, {kMissionFrameWidth / 4, kMissionFrameHeight / 4}, 100, plating), 10000);
 }
 
 // The pictures below only change on purpose: a change that is meant to be
@@ -297,15 +330,18 @@ TEST_F(DemoMissionFrameGlTest, TheEmptyEngineFrameIsTheExactFrameStored)
 TEST_F(DemoMissionFrameGlTest, TheSunsGlowAndFlaresAreSoftLightWithoutSquares)
 {
     ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
-    const Vector4 eye = GetRenderer()->camera->position;
-    const Vector4 sun = SolarSystem::Instance().GetPlanet(SolarSystem::kSun).GetEntity().GetModel()->worldMatrix.rows[3];
+    // The bodies stand about the flying camera, so each view looks from it.
+    const auto sunNow = [] {
+        return SolarSystem::Instance().GetPlanet(SolarSystem::kSun).GetEntity().GetModel()->worldMatrix.rows[3];
+    };
     // Two seconds of the glow's emitter, a frame drawn every quarter.
     for (int frame = 0; frame < 8; ++frame)
     {
         game.Update(0.25f);
-        RenderView(eye, sun);
+        RenderView(GetRenderer()->camera->position, sunNow());
     }
-    const GoldenImage::Picture picture = RenderView(eye, sun);
+    const Vector4 sun = sunNow();
+    const GoldenImage::Picture picture = RenderView(GetRenderer()->camera->position, sun);
     const std::pair<int, int> centre = PixelOf(sun);
     const MissionPixel middle = At(picture, centre.first, centre.second);
     EXPECT_GT(middle.r + middle.g + middle.b, 600);

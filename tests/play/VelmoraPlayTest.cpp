@@ -35,6 +35,12 @@ constexpr ScreenRegion kFirstChapterButton{490, 506, 300, 38};
 constexpr ScreenRegion kBriefingTitle{240, 180, 800, 45};
 constexpr ScreenRegion kStartButton{490, 513, 300, 40};
 constexpr ScreenRegion kReticle{600, 320, 80, 80};
+// The carrier's hangar, where the mission starts: its Undock button, and
+// left of its short title, where the briefing's longer one begins.
+constexpr ScreenRegion kUndockButton{490, 233, 300, 38};
+constexpr ScreenRegion kLeftOfHangarTitle{440, 45, 100, 55};
+// The shield's figure above the left gauge by the reticle.
+constexpr ScreenRegion kShieldFigure{540, 300, 80, 38};
 // The game menu's "Main menu" and the main menu's "Quit".
 constexpr ScreenRegion kGameMenuMainMenu{490, 347, 300, 40};
 constexpr ScreenRegion kQuitButton{490, 627, 300, 38};
@@ -100,6 +106,8 @@ float Ratio(float numerator, float denominator)
 {
     return numerator / denominator;
 }
+// Wider than any readout figure of two digits, narrower than one of three.
+constexpr int kTwoDigitsWidth = 40;
 
 // The menus' light text.
 bool IsMenuText(const Colour& pixel)
@@ -173,6 +181,22 @@ float LostInkShare(const std::vector<bool>& earlier, const std::vector<bool>& no
 bool ShowsMenuText(const GoldenImage::Picture& screen, const ScreenRegion& region, int pixels)
 {
     return CountPixels(screen, region, IsMenuText) > pixels;
+}
+
+// The width in pixels from the first to the last column of the region that
+// holds readout text: a figure of three digits is wider than one of two.
+int ReadoutWidth(const GoldenImage::Picture& screen, const ScreenRegion& region)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = region.x; x < region.x + region.width; ++x)
+    {
+        if (CountPixels(screen, {x, region.y, 1, region.height}, IsReadoutText) == 0)
+            continue;
+        first = first < 0 ? x : first;
+        last = x;
+    }
+    return first < 0 ? 0 : last - first + 1;
 }
 } // namespace
 
@@ -250,7 +274,8 @@ protected:
     }
 
     // The first campaign, its first chapter, the briefing with the chapter's
-    // title and Start: the flight screen with its HUD and reticle.
+    // title and Start: the fighter waits in the carrier's hangar, whose
+    // screen shows its title and Undock.
     void StartTheFirstMission()
     {
         ClickOn(kCampaignButton);
@@ -287,14 +312,26 @@ protected:
                     Ratio(kChapterOneInk.width, kMissionBriefingInk.width), 0.025f)
             << Describe(chapterInk) << " against " << Describe(screenTitleInk);
         ClickOn(kStartButton);
-        ASSERT_TRUE(WaitFor("flight", kScreenTime, [](const GoldenImage::Picture& screen) {
-            return !ShowsMenuText(screen, kStartButton, 150) && MeanColour(screen, kReticle).Brightness() > 1.0f;
+        ASSERT_TRUE(WaitFor("hangar", kScreenTime, [](const GoldenImage::Picture& screen) {
+            return ShowsMenuText(screen, kScreenTitle, 300) && !ShowsMenuText(screen, kLeftOfHangarTitle, 50) &&
+                   ShowsMenuText(screen, kUndockButton, 200);
         }));
     }
 
-    // Out of the carrier's hangar: the throttle held open for a while.
-    void Launch(std::chrono::seconds held) const
+    // Undock in the hangar: the flight screen with its HUD and reticle.
+    void Undock()
     {
+        ClickOn(kUndockButton);
+        ASSERT_TRUE(WaitFor("flight", kScreenTime, [](const GoldenImage::Picture& screen) {
+            return !ShowsMenuText(screen, kUndockButton, 150) && MeanColour(screen, kReticle).Brightness() > 1.0f;
+        }));
+    }
+
+    // Out of the carrier's hangar: Undock, then the throttle held open for a
+    // while.
+    void Launch(std::chrono::seconds held)
+    {
+        ASSERT_NO_FATAL_FAILURE(Undock());
         game_->Input().Key(XK_w, true);
         std::this_thread::sleep_for(held);
         game_->Input().Key(XK_w, false);
@@ -338,7 +375,8 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
 {
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
-    Launch(2s);
+    // Long enough to leave the carrier's bay behind, where Enter would dock.
+    ASSERT_NO_FATAL_FAILURE(Launch(5s));
     SkipTheTransmission();
     ASSERT_NO_FATAL_FAILURE(PickTheNearestTarget());
     GoldenText fullHull("TargetHullFull", kTargetHullFigure, kReadoutThreshold);
@@ -394,11 +432,22 @@ TEST_F(VelmoraPlayTest, APlayerWhoLaunchesAndStopsIsShotDownAndTheGameOverScreen
 {
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
-    // A short launch, then S held twice as long as W was: the throttle
-    // closes as fast as it opened, and the fighter drifts to a stop.
-    Launch(1s);
+    // Longer in the hangar than the raiders wait for a fighter that sits
+    // still outside (20 s): nothing reaches it there, and it comes out with
+    // its shield whole, the figure 100 the only one of three digits.
+    std::this_thread::sleep_for(25s);
+    ASSERT_NO_FATAL_FAILURE(Undock());
+    EXPECT_TRUE(WaitFor("shield-whole", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return ReadoutWidth(screen, kShieldFigure) > kTwoDigitsWidth;
+    }));
+    // Out from under the carrier, whose hull would shield it, then S held
+    // twice as long as W was: the throttle closes as fast as it opened, and
+    // the fighter drifts to a stop in open space.
+    game_->Input().Key(XK_w, true);
+    std::this_thread::sleep_for(4s);
+    game_->Input().Key(XK_w, false);
     game_->Input().Key(XK_s, true);
-    std::this_thread::sleep_for(2s);
+    std::this_thread::sleep_for(8s);
     game_->Input().Key(XK_s, false);
     GoldenText lost("GameOverFighterDestroyed", kGameOverText);
     EXPECT_TRUE(WaitFor("game-over", kStartTime, [&](const GoldenImage::Picture& screen) {
