@@ -90,7 +90,7 @@ namespace
         static constexpr std::pair<std::int32_t, const char*> kLegend[] = {
             {kPlayerMapQuad, "translateMapLegendPlayer"}, {kRaiderFleetMapQuad, "translateMapLegendRaiders"},
             {kSunMapQuad, "translateMapLegendSun"},       {kPlanetMapQuad, "translateMapLegendPlanet"},
-            {kMoonMapQuad, "translateMapLegendMoon"},
+            {kMoonMapQuad, "translateMapLegendMoon"},     {InterfaceQuadTable::kQuestNew, "translateMapLegendTarget"},
         };
         const float step = MenuStyle::Step(44.0f);
         for (std::size_t row = 0; row < std::size(kLegend); ++row)

@@ -63,17 +63,18 @@ namespace
 
     // Entry 0 follows the camera, entry 1 is the sun, the rest are lit
     // planets and moons at strategic-map positions. All lie within the
-    // map's view of the player's start (0, 0) at its widest zoom; the
-    // planet and the moon keep off the raider fleet's way in, so that a
-    // jump toward it is never blocked. A body's size in the sky is its
-    // scale over its distance.
+    // map's first view of the player's start (0, 0), at the zoom the map
+    // opens with; the planet and the moon keep off the raider fleet's way
+    // in, so that a jump toward it is never blocked. A planet's or moon's
+    // size in the sky is its scale over its distance, the sun's its scale
+    // alone.
     void AddSolarSystem(Elements& out, bool withMoon)
     {
         static constexpr Body kBodies[] = {
             {"Models/Planets/Backdrop.mod", "0", 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0},
-            {"Models/Planets/Sun.mod", "Particles/sun_glow.prt", 150.0f, -117.0f, 30.0f, 20.0f, 0.0f, kSunMapQuad},
-            {"Models/Planets/Planet1.mod", "0", 110.0f, 60.0f, 3.75f, 12.5f, 2.0f, kPlanetMapQuad},
-            {"Models/Planets/Moon1.mod", "0", 135.0f, 75.0f, 1.27f, 3.8f, 5.0f, kMoonMapQuad},
+            {"Models/Planets/Sun.mod", "Particles/sun_glow.prt", 37.5f, -29.25f, 30.0f, 5.0f, 0.0f, kSunMapQuad},
+            {"Models/Planets/Planet1.mod", "0", 27.5f, 15.0f, 0.9375f, 3.125f, 2.0f, kPlanetMapQuad},
+            {"Models/Planets/Moon1.mod", "0", 33.75f, 18.75f, 0.3175f, 0.95f, 5.0f, kMoonMapQuad},
         };
         const std::size_t count = withMoon ? std::size(kBodies) : std::size(kBodies) - 1;
         for (std::size_t index = 0; index < count; ++index)
@@ -142,6 +143,8 @@ namespace
         std::int32_t tier = 0;
         std::int32_t voice = 0;
         std::int32_t immune = 0;
+        // The ship in whose hangar it starts, 0 for open space.
+        std::int32_t hangar = 0;
     };
 
     DocumentElement Ship(const Placement& placement)
@@ -150,7 +153,7 @@ namespace
         ship.Int("tierID", placement.tier).Int("paramID", placement.record);
         ship.Vector("pos", placement.x, placement.y, placement.z, 1.0f).Float("angleV", 0.0f);
         ship.Float("angleH", placement.heading).Int("party", placement.party).Int("ID", placement.id);
-        ship.Int("pilotVoiceID", placement.voice).Int("immune", placement.immune).Int("inHangar", 0);
+        ship.Int("pilotVoiceID", placement.voice).Int("immune", placement.immune).Int("inHangar", placement.hangar);
         // 0: the SHIP record's own tactic.
         ship.Int("tactic", 0);
         return ship;
@@ -194,11 +197,11 @@ namespace
         fleet.Int("noOfWaves", 1).Int("RadioType", 1).Int("mapQuadID", kRaiderFleetMapQuad);
         elements.push_back(std::move(fleet));
 
-        // The sector around the carrier: the player's fighter and a wingman
-        // beside it, three raiders waiting to break in.
+        // The sector around the carrier: the player's fighter parked in its
+        // hangar and a wingman beside it, three raiders waiting to break in.
         static constexpr Placement kShips[] = {
             {kHomeCarrier, kCarrier, kPlayerParty, 0.0f, 0.0f, 0.0f, 0.0f},
-            {kPlayerShip, kPlayerFighter, kPlayerParty, 40.0f, 10.0f, 90.0f, 0.0f, 0, kWingmanVoice},
+            {kPlayerShip, kPlayerFighter, kPlayerParty, 40.0f, 10.0f, 90.0f, 0.0f, 0, kWingmanVoice, 0, kHomeCarrier},
             {3, kPlayerFighter, kPlayerParty, 75.0f, 12.0f, 95.0f, 0.0f, 0, kWingmanVoice},
             // Spread wide enough that each has a target frame of its own
             // in the player's view.

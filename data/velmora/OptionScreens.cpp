@@ -61,8 +61,8 @@ namespace
     {
         InterfaceButtonLayout notice = MenuStyle::Label(id, "translateTxtRestartNeeded", 0.5f, 0.82f, 900.0f);
         notice.action = ActionIds::kRestartNotice;
-        notice.visible = false;
-        notice.padVisible = false;
+        // Drawn whenever the game shows it: each start of its screen hides
+        // it until a setting that needs a restart changes.
         file.AddButton(notice);
     }
 

@@ -1118,7 +1118,11 @@ bool Game::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
     // A ship that starts in a carrier's hangar sits docked there.
     Ship* carrier = ship != nullptr ? ShipRegistry::Instance().FindShip(ship->GetDockedAtId()) : nullptr;
     if (carrier != nullptr && carrier->GetDockingBay() != nullptr && carrier->GetDockingBay()->HasFreeSlot())
+    {
         ship->Dock(*carrier);
+        // The bay stands open, so that the player sees the ship waiting.
+        carrier->OpenHangarDoors();
+    }
     SolarSystem& solarSystem = SolarSystem::Instance();
     solarSystem.UpdateSunLight();
     solarSystem.UpdatePlanetScales();

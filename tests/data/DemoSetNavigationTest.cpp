@@ -15,7 +15,6 @@
 namespace
 {
 constexpr std::uint32_t kReturnKey = 13;
-constexpr std::uint32_t kMapKey = 77;
 constexpr std::int32_t kOptionsScreen = 6;
 constexpr std::int32_t kQuestLogScreen = 11;
 // The game menu's buttons, top down.

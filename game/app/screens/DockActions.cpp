@@ -2,6 +2,7 @@
 
 #include "game/app/DockedShips.h"
 #include "game/app/Game.h"
+#include "game/app/GameSoundManager.h"
 #include "game/app/ScreenWork.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/GameScreens.h"
@@ -11,15 +12,32 @@
 #include "game/world/Ship.h"
 #include "game/world/WorldObjects.h"
 
+namespace
+{
+    constexpr std::int32_t kDockUndockSound = 106;
+}
+
 void DockActions::Handle(std::int32_t action)
 {
     if (action == ActionIds::kDockFromMap)
         game_.ShowScreenFromMap(ScreenId::kDocked);
     else if (action == ActionIds::kSwitchShip)
         SwitchToNextDockedShip();
+    else if (action == ActionIds::kUndock)
+        UndockPlayer();
     else if ((action == ActionIds::kSellOne || action == ActionIds::kSellAll) && game_.player_ &&
              CarrierTrade::SellCargo(action == ActionIds::kSellAll, *game_.player_))
         game_.RefreshCargoSale();
+}
+
+void DockActions::UndockPlayer()
+{
+    Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
+    if (ship == nullptr || ship->GetAiState() != Ship::kDockedState)
+        return;
+    ship->Undock();
+    if (game_.sounds_)
+        game_.sounds_->PlaySound(kDockUndockSound);
 }
 
 void DockActions::RunStartAction(std::int32_t action)

@@ -18,6 +18,8 @@ public:
     bool HandleUpgradeAction();
     // The player takes the next living ship of their side in the bay.
     void SwitchToNextDockedShip();
+    // The docked player's ship backs out of the hangar.
+    void UndockPlayer();
 
 private:
     Game& game_;

@@ -127,6 +127,8 @@ protected:
     static constexpr std::int32_t kMissile = 70;
     static constexpr std::int32_t kAcquiringMissile = 71;
     static constexpr std::int32_t kUndecoyableMissile = 72;
+    // A homing missile with a model of its own.
+    static constexpr std::int32_t kModelMissile = 73;
     static constexpr std::int32_t kFlare = 80;
     static constexpr std::int32_t kFlareCannon = 90;
     static constexpr std::int32_t kMissileSound = 7;
@@ -207,6 +209,7 @@ protected:
             Projectile(kMissile, 101, 50.0f, 4.0f, 20.0f, {{"idle", 0.5f}, {"SND", kMissileSound}}),
             Projectile(kAcquiringMissile, 103, 50.0f, 4.0f, 20.0f, {{"idle", 0.5f}}),
             Projectile(kUndecoyableMissile, 104, 50.0f, 4.0f, 20.0f, {{"idle", 0.5f}}),
+            Projectile(kModelMissile, 101, 50.0f, 4.0f, 20.0f, {{"mesh", std::string("Models/Shot.mod")}}),
             Projectile(kFlare, 100, 10.0f, 3.0f, 5.0f),
             {"FLARECANNON", {{"ID", kFlareCannon}, {"flareID", kFlare}, {"soundID", kFlareSound}, {"maxshots", 2}}},
         };
@@ -266,24 +269,36 @@ constexpr Vector4 kUp = {0, 1, 0, 0};
 constexpr Vector4 kOrigin = {0, 0, 0, 0};
 } // namespace
 
-TEST_F(ProjectileTest, BulletAtSpeed300TakesSixSubstepsPerUpdate)
+TEST_F(ProjectileTest, ShotsHitWhatTheirPathCrossesEvenAtALowFrameRate)
 {
-    // 30 units in six steps of 5: the rock at 25 lies on a step, the one at
-    // 2.5 between steps; five or seven steps would miss both.
-    SpaceObject& between = Make(kRock, {0, 0, 2.5f, 0});
-    SpaceObject& onStep = Make(kRock, {0, 0, 25, 0});
+    // At 4 frames a second a bullet of speed 300 covers 75 units, 12.5 a
+    // sub-step, and a missile of speed 50 covers 12.5: the rocks, of radius
+    // 0.1, lie between the points either stops at. The first on the path
+    // is hit, where the path meets it.
+    SpaceObject& far = Make(kRock, {0, 0, 30, 0});
+    SpaceObject& near = Make(kRock, {0, 0, 6, 0});
     Bullet bullet;
     bullet.Fire(kOrigin, kForward, kUp, nullptr, nullptr, kBullet);
-    ASSERT_TRUE(bullet.IsInFlight());
-    EXPECT_EQ(bullet.GetCandidates().size(), 2u);
-
-    bullet.Update(0.1f);
-    EXPECT_FLOAT_EQ(between.GetHitPoints(), 100.0f);
-    EXPECT_FLOAT_EQ(onStep.GetHitPoints(), 50.0f);
+    ASSERT_EQ(bullet.GetCandidates().size(), 2u);
+    bullet.Update(0.25f);
+    EXPECT_FLOAT_EQ(near.GetHitPoints(), 50.0f);
+    EXPECT_FLOAT_EQ(far.GetHitPoints(), 100.0f);
     EXPECT_FALSE(bullet.IsInFlight());
-    EXPECT_EQ(bullet.GetEntity(), nullptr);
     ASSERT_EQ(explosions.size(), 1u);
-    ExpectVector(explosions[0], 0, 0, 25);
+    ExpectVector(explosions[0], 0, 0, 6);
+
+    // A homing missile flies straight through its idle time past the
+    // first stop.
+    SpaceObject& target = Make(kRock, {0, 0, 18, 0}, false);
+    Missile missile;
+    missile.Fire(kOrigin, kForward, kUp, nullptr, &target, kMissile);
+    missile.Update(0.25f);
+    EXPECT_TRUE(missile.IsInFlight());
+    missile.Update(0.25f);
+    EXPECT_FALSE(missile.IsInFlight());
+    EXPECT_FLOAT_EQ(target.GetHitPoints(), 80.0f);
+    ASSERT_EQ(explosions.size(), 2u);
+    ExpectVector(explosions[1], 0, 0, 18);
 }
 
 TEST_F(ProjectileTest, CandidatesAreTheTargetOrTheLivingObjectsAlongThePathButTheOwner)
@@ -589,4 +604,28 @@ TEST_F(ProjectileTest, UnlaunchableShotsStayFreeAndModelShotsOwnTheirEntity)
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->flags & (ModelObject::kFlagLightShadow | ModelObject::kFlagSunShadow), 0u);
     EXPECT_NE(shot->flags & SceneObject::kFlagVisible, 0u);
+}
+
+TEST_F(ProjectileTest, AMissileWithAModelOfItsOwnTrailsItsRecordsEffectUntilItEnds)
+{
+    const auto trails = [] {
+        std::vector<const CachedEffect*> inUse;
+        for (const std::unique_ptr<CachedEffect>& entity : EffectPools::Instance().FindList(9)->entities)
+        {
+            if (entity->inUse)
+                inUse.push_back(entity.get());
+        }
+        return inUse;
+    };
+    Missile missile;
+    missile.Fire(kOrigin, kForward, kUp, nullptr, nullptr, kModelMissile);
+    ASSERT_TRUE(missile.IsInFlight());
+    ASSERT_NE(missile.GetEntity()->GetModel(), nullptr);
+    ASSERT_EQ(trails().size(), 1u);
+    missile.Update(0.1f);
+    const Vector4 at = missile.GetEntity()->position;
+    ExpectVector(trails()[0]->position, at.x, at.y, at.z);
+
+    missile.Release();
+    EXPECT_TRUE(trails().empty());
 }
