@@ -281,15 +281,15 @@ TEST_F(DemoMissionFrameGlTest, TheFirstMissionFrameIsTheExactFrameStored)
     GoldenImage::Picture firstFrame;
     ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame(&firstFrame));
     EXPECT_TRUE(GoldenImage::Matches(firstFrame, TOLV_DATA_GOLDEN_DIR, "DemoMissionFirstFrame", 0));
-    // Apart from the stored picture: the mission's first two messages stand
-    // at the lower left, the start in yellow under the hint in light blue,
-    // and the ammunition figure beside the reticle in the weapon's orange.
-    const auto startYellow = [](const MissionPixel& p) { return p.r > 200 && p.g > 200 && p.b < 160; };
-    const auto hintBlue = [](const MissionPixel& p) { return p.b > 200 && p.g > 170 && p.r < 170; };
+    // Apart from the stored picture: the first two messages after the
+    // launch stand in yellow at the lower left, "Quest log updated." over
+    // the new objective, and the missile count above the reticle in the
+    // weapon's orange.
+    const auto messageYellow = [](const MissionPixel& p) { return p.r > 200 && p.g > 200 && p.b < 160; };
     const auto ammoOrange = [](const MissionPixel& p) { return p.r > 110 && p.r > p.b + 50 && p.g > p.b + 20; };
-    EXPECT_GT(CountIn(firstFrame, 60, 655, 520, 30, startYellow), 1000);
-    EXPECT_GT(CountIn(firstFrame, 60, 612, 300, 30, hintBlue), 500);
-    EXPECT_GT(CountIn(firstFrame, 680, 348, 30, 26, ammoOrange), 60);
+    EXPECT_GT(CountIn(firstFrame, 60, 612, 300, 30, messageYellow), 500);
+    EXPECT_GT(CountIn(firstFrame, 60, 655, 520, 30, messageYellow), 1000);
+    EXPECT_GT(CountIn(firstFrame, 668, 306, 36, 28, ammoOrange), 60);
 }
 
 // The engine's frame with nothing in it, not even the sky, on the game's
