@@ -99,6 +99,14 @@ public:
     virtual void BeginBackbuffer(std::uint32_t eye, bool clearColour, bool clearDepth, bool clearStencil, float depth,
                                  std::uint8_t stencil, const DAL_Colour& colour) = 0;
     virtual void ClearColour(std::uint32_t attachment, std::uint32_t slice, const DAL_Colour& colour) = 0;
+    // Clears only the channels of writeMask (1 red, 2 green, 4 blue, 8
+    // alpha) of a colour attachment; false where the device cannot, and the
+    // attachment is then left as it was.
+    virtual bool ClearColourChannels(std::uint32_t /*attachment*/, const DAL_Colour& /*colour*/,
+                                     std::uint32_t /*writeMask*/)
+    {
+        return false;
+    }
     virtual void ClearDepthStencil(bool clearDepth, bool clearStencil, float depth, std::uint8_t stencil,
                                    std::uint32_t slice) = 0;
     virtual bool ResolveToTexture(const RefHolder<DAL_Renderbuffer>& source,

@@ -110,6 +110,14 @@ void DeferredComposer::BindSunAndCamera(bool withOcclusion) const
     SetEffectVector(parameters_[kFogControl2], sky->GetFogCtrl2());
 }
 
+bool DeferredComposer::FillBackgroundAlpha(const RefHolder<DAL_Commandbuffer>& commandBuffer) const
+{
+    constexpr std::uint32_t kAlphaOnly = 8;
+    const Camera* camera = renderer_.camera;
+    return commandBuffer && camera != nullptr &&
+           commandBuffer->ClearColourChannels(0, {0.0f, 0.0f, 0.0f, camera->farDistance}, kAlphaOnly);
+}
+
 void DeferredComposer::Compose(const RefHolder<DAL_Commandbuffer>& commandBuffer,
                                const RefHolder<DAL_Texture2D>& albedo, const RefHolder<DAL_Texture2D>& normal,
                                const RefHolder<DAL_Texture2D>& selfIllumination,

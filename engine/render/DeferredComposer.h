@@ -39,6 +39,20 @@ public:
     // Writes the quad again after the device was lost.
     void RestoreResources() { quad_.Refill(); }
 
+    // True when Compose writes every pixel of its target: the compose and
+    // background passes test the same depth against one plane in opposite
+    // directions, so what the target held before is never seen.
+    bool CoversEveryPixel(bool withBackground) const
+    {
+        return withBackground && composePass_ != nullptr && passThruPass_ != nullptr && quad_.IsReady();
+    }
+    // In place of the background pass where the caller copied the background
+    // layer into the whole target: the alpha that pass writes, the far
+    // distance, into every pixel, which Compose then overwrites where
+    // geometry is. False, the target untouched, when the device cannot write
+    // alpha alone or there is no camera.
+    bool FillBackgroundAlpha(const RefHolder<DAL_Commandbuffer>& commandBuffer) const;
+
     EffectPass* GetComposePass() const { return composePass_; }
     EffectPass* GetPassThruPass() const { return passThruPass_; }
 

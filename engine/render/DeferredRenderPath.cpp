@@ -330,6 +330,24 @@ void DeferredRenderPath::Render()
     steps_.EndFrame(ownedAlready);
 }
 
+bool DeferredRenderPath::ComposerCoversEveryPixel(bool background) const
+{
+    return composer_ && composer_->CoversEveryPixel(background);
+}
+
+// The background layer into the whole composite target by a copy: the
+// software rasterizer copies memory many times faster than it runs the
+// composer's background pass over the uncovered pixels, and the compose pass
+// overwrites the covered ones.
+bool DeferredRenderPath::CopyBackgroundLayer(const DAL_Rect& viewport) const
+{
+    if (!composite_.texture || !Begin(finalAlone_, false, false, nullptr, viewport))
+        return false;
+    commandBuffer_->CopyFramebufferToTexture(AsTexture(composite_.texture), 0, 0, 0);
+    commandBuffer_->EndFramebuffer();
+    return true;
+}
+
 void DeferredRenderPath::RenderScene(const DAL_Rect& viewport)
 {
     MaterialManager& materials = MaterialManager::Instance();
@@ -372,13 +390,15 @@ void DeferredRenderPath::RenderScene(const DAL_Rect& viewport)
         }
         lighter_->RenderSSAO(commandBuffer_, normal_.texture, linearDepth_.texture);
     }
-    if (Begin(mainComposite_, !skyVisible, false, &clear, viewport))
+    const bool backgroundCopied = ComposerCoversEveryPixel(background) && CopyBackgroundLayer(viewport);
+    if (Begin(mainComposite_, !skyVisible && !ComposerCoversEveryPixel(background), false, &clear, viewport))
     {
+        const bool backgroundPass = background && !(backgroundCopied && composer_->FillBackgroundAlpha(commandBuffer_));
         if (composer_)
             composer_->Compose(commandBuffer_, albedo_.texture, normal_.texture, selfIllumination_.texture,
                                linearDepth_.texture, diffuse_.texture, specular_.texture,
                                lighter_ ? lighter_->GetOcclusionTexture() : RefHolder<DAL_Texture2D>(),
-                               finalColour_.texture, background);
+                               finalColour_.texture, backgroundPass);
         const bool solidDrawn = materials.RenderForward(commandBuffer_, RenderItem::kMainView, true, false, false);
         if (planarShadows_)
             planarShadows_->Apply(commandBuffer_);
@@ -504,7 +524,8 @@ void DeferredRenderPath::RenderReducedPipeline(std::uint32_t index, std::uint32_
                                nullptr, 0);
         commandBuffer_->EndFramebuffer();
     }
-    if (Begin(reflectionWithZ_[index], !skyVisible, false, kDeferredZeros, viewport))
+    if (Begin(reflectionWithZ_[index], !skyVisible && !ComposerCoversEveryPixel(background), false, kDeferredZeros,
+              viewport))
     {
         if (composer_)
             composer_->Compose(commandBuffer_, albedoCopy_.texture, normalCopy_.texture,

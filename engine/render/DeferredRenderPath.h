@@ -111,6 +111,9 @@ private:
                const DAL_Colour* colours, const DAL_Rect& viewport) const;
     void ResolveDepth(const char* passName, const Camera& camera, const RefHolder<DAL_Texture2D>& colour,
                       const RefHolder<DAL_Texture2D>& depth) const;
+    // Whether the composite target's clear would be overwritten whole.
+    bool ComposerCoversEveryPixel(bool background) const;
+    bool CopyBackgroundLayer(const DAL_Rect& viewport) const;
     void RenderScene(const DAL_Rect& viewport);
     void RenderReflection(std::uint32_t index);
     void RenderReducedPipeline(std::uint32_t index, std::uint32_t viewBit, const DAL_Rect& viewport);

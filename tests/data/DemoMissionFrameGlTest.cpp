@@ -1,9 +1,11 @@
 #include "support/DemoSetGameTest.h"
 
+#include "game/app/DetailLevels.h"
 #include "game/world/Player.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/StrategicMap.h"
 
+#include "app/StartupSettings.h"
 #include "core/VectorMath.h"
 #include "particles/ParticleEffectSystem.h"
 #include "render/Camera.h"
@@ -34,11 +36,20 @@ namespace
         int b = 0;
     };
 
+    // The renderer's HDR kind and quality.
+    struct FrameDetail
+    {
+        std::int32_t hdrKind;
+        std::int32_t quality;
+    };
+
     // The game on the demo set drawn as the program draws it: the GL device,
     // the deferred path, filmic HDR and shadows at the highest quality.
     class DemoMissionFrameGlTest : public DemoSetGameTest
     {
     protected:
+        virtual FrameDetail Detail() const { return {2, 3}; }
+
         void StartGameRenderer() override
         {
             GetSystemInfo().Detect(0);
@@ -46,7 +57,8 @@ namespace
             DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
             GetRenderer()->bootImageSleep = [](std::chrono::milliseconds) {};
             ASSERT_TRUE(GetRenderer()->Init(kMissionFrameWidth, kMissionFrameHeight, false, 0, 0, &frameWindow_,
-                                            Renderer::kPathDeferred, 2, 0, 0, true, 3, false, 1));
+                                            Renderer::kPathDeferred, Detail().hdrKind, 0, 0, true, Detail().quality,
+                                            false, 1));
             PinGlDriver();
             // As the game's start-up does: ".prt" effects such as the sun's
             // glow are made and drawn.
@@ -178,6 +190,18 @@ namespace
 
         DAL_HeadlessWindow frameWindow_{kMissionFrameWidth, kMissionFrameHeight};
         int dumped_ = 0;
+    };
+
+    // The same at the Low detail the display options offer, which a player
+    // without a GPU is told to choose.
+    class DemoMissionFrameLowDetailGlTest : public DemoMissionFrameGlTest
+    {
+    protected:
+        FrameDetail Detail() const override
+        {
+            const DetailLevels::Level& low = DetailLevels::kLevels[DetailLevels::kLow];
+            return {StartupSettings::HdrKind(low.hdrKindSetting), StartupSettings::Quality(low.qualitySetting)};
+        }
     };
 }
 
@@ -481,4 +505,27 @@ TEST_F(DemoMissionFrameGlTest, TheSunIsRoundAndTowardsTheSideOnlyAsWideAsThePers
         EXPECT_GT(height, 20.0f) << degrees;
         EXPECT_NEAR(width / height, 1.0f / std::cos(angle), 0.08f) << degrees << ": " << width << " x " << height;
     }
+}
+
+// Low draws the stars behind the carrier through the background layer and
+// the carrier through the G-buffer; the whole frame, alpha included, is the
+// one stored before the background reached the composite target by a copy.
+TEST_F(DemoMissionFrameLowDetailGlTest, TheFirstMissionFrameShowsTheCarrierOverTheStarsAsStored)
+{
+    GoldenImage::Picture firstFrame;
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame(&firstFrame));
+    EXPECT_TRUE(GoldenImage::Matches(firstFrame, TOLV_DATA_GOLDEN_DIR, "DemoMissionFirstFrameLowDetail", 0));
+
+    const Vector4 eye = kBesideTheCarrier;
+    const Ship* carrier = FindShip(DemoRecordIds::kHomeCarrier);
+    ASSERT_NE(carrier, nullptr);
+    const Vector4 hull = carrier->GetEntity()->position;
+    const GoldenImage::Picture picture = RenderView(eye, hull);
+    const auto panel = [](const MissionPixel& p) { return p.r > 120 && std::abs(p.r - p.b) < 40; };
+    EXPECT_GT(CountAround(picture, PixelOf(hull), 120, panel), 2000);
+    const auto star = [](const MissionPixel& p) { return p.r > 100 && p.g > 100 && p.b > 100; };
+    const auto darkSky = [](const MissionPixel& p) { return p.r < 30 && p.g < 30 && p.b < 40; };
+    const std::pair<int, int> middle{kMissionFrameWidth / 2, kMissionFrameHeight / 2};
+    EXPECT_GT(CountAround(picture, middle, 640, star) - CountAround(picture, PixelOf(hull), 120, star), 200);
+    EXPECT_GT(CountAround(picture, middle, 640, darkSky), kMissionFrameWidth * kMissionFrameHeight / 4);
 }

@@ -96,8 +96,10 @@ TEST_F(DeferredRenderPathTest, TargetsTakeTheirFormatsAndTheFallbacksOfADeviceWi
 
 // The lighter's occlusion passes draw into its own targets between the
 // accumulation and the composite. Without layer -1 objects the pre-pass into the final colour is skipped and
-// the composer draws no background; a visible sky box covers the composite,
-// which is then not cleared.
+// the composer draws no background; a visible sky box or the composer's
+// background covers the composite, which is then not cleared. The background
+// layer is first copied into the composite ("FinalAlone" without a draw); a
+// device that cannot write alpha alone still draws the background pass.
 TEST_F(DeferredRenderPathTest, AFrameRunsItsStepsInOrderWithTheClearRules)
 {
     struct Case
@@ -106,6 +108,8 @@ TEST_F(DeferredRenderPathTest, AFrameRunsItsStepsInOrderWithTheClearRules)
         bool skyVisible;
         std::vector<std::string> expected;
     };
+    // One frame's steps a row.
+    // clang-format off
     const Case cases[] = {
         {false, false,
          {"GBuffer clear", "end", "LinearZ", "Draw(6", "end", "Accumulation clear", "Draw(6", "end",
@@ -118,9 +122,15 @@ TEST_F(DeferredRenderPathTest, AFrameRunsItsStepsInOrderWithTheClearRules)
         {true, true,
          {"GBufferAO clear", "DrawIndexed(3888", "end", "GBuffer clear", "end", "LinearZ", "Draw(6", "end",
           "Accumulation clear", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end",
-          "MainComposite", "Draw(6", "Draw(6", "end", "FinalAlone", "Draw(6",
+          "FinalAlone", "end", "MainComposite", "Draw(6", "Draw(6", "end", "FinalAlone", "Draw(6",
+          "end", "Final", "end"}},
+        {true, false,
+         {"GBufferAO clear", "end", "GBuffer clear", "end", "LinearZ", "Draw(6", "end",
+          "Accumulation clear", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end",
+          "FinalAlone", "end", "MainComposite", "Draw(6", "Draw(6", "end", "FinalAlone", "Draw(6",
           "end", "Final", "end"}},
     };
+    // clang-format on
     for (const Case& test : cases)
     {
         SCOPED_TRACE(::testing::Message() << "background " << test.background << ", sky " << test.skyVisible);

@@ -455,6 +455,12 @@ void DAL_GLSL_Commandbuffer::ClearColour(std::uint32_t attachment, std::uint32_t
         framebuffer_->ClearColor(colour, attachment, slice);
 }
 
+bool DAL_GLSL_Commandbuffer::ClearColourChannels(std::uint32_t attachment, const DAL_Colour& colour,
+                                                 std::uint32_t writeMask)
+{
+    return IsOwner() && framebuffer_ && framebuffer_->ClearColorChannels(colour, attachment, writeMask);
+}
+
 void DAL_GLSL_Commandbuffer::ClearDepthStencil(bool clearDepth, bool clearStencil, float depth, std::uint8_t stencil,
                                                std::uint32_t slice)
 {

@@ -116,6 +116,7 @@ public:
     void BeginBackbuffer(std::uint32_t eye, bool clearColour, bool clearDepth, bool clearStencil, float depth,
                          std::uint8_t stencil, const DAL_Colour& colour) override;
     void ClearColour(std::uint32_t attachment, std::uint32_t slice, const DAL_Colour& colour) override;
+    bool ClearColourChannels(std::uint32_t attachment, const DAL_Colour& colour, std::uint32_t writeMask) override;
     void ClearDepthStencil(bool clearDepth, bool clearStencil, float depth, std::uint8_t stencil,
                            std::uint32_t slice) override;
     // GL resolves multisampled targets when their framebuffer ends: always

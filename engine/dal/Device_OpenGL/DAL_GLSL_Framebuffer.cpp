@@ -453,6 +453,21 @@ void DAL_GLSL_Framebuffer::GenerateMipsOf(const DAL_GLSL_Rendertarget* target)
     boundTo_->GenerateMips(texture);
 }
 
+bool DAL_GLSL_Framebuffer::ClearColorChannels(const DAL_Colour& colour, std::uint32_t index, std::uint32_t writeMask)
+{
+    if (index >= kColourCount || backbuffer_ || !boundTo_ ||
+        !(colour_[index].renderbuffer || colour_[index].rendertarget))
+        return false;
+    DAL_GLSL_ClearErrors();
+    ForgetAppliedState();
+    glDisable(GL_SCISSOR_TEST);
+    const auto glIndex = static_cast<GLuint>(index);
+    glColorMaski(glIndex, (writeMask & 1u) != 0, (writeMask & 2u) != 0, (writeMask & 4u) != 0, (writeMask & 8u) != 0);
+    ClearColourBuffer(static_cast<GLint>(index), colour);
+    glColorMaski(glIndex, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    return DAL_GLSL_TakeError() == GL_NO_ERROR;
+}
+
 void DAL_GLSL_Framebuffer::ClearColor(const DAL_Colour& colour, std::uint32_t index, std::uint32_t slice)
 {
     if (index >= kColourCount || slice != 0 || !boundTo_)

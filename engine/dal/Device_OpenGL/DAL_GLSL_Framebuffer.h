@@ -48,6 +48,8 @@ public:
                std::uint8_t stencil, const DAL_Colour* colours);
     void End();
     void ClearColor(const DAL_Colour& colour, std::uint32_t index, std::uint32_t slice);
+    // writeMask: 1 red, 2 green, 4 blue, 8 alpha.
+    bool ClearColorChannels(const DAL_Colour& colour, std::uint32_t index, std::uint32_t writeMask);
     void ClearDepthStencil(bool clearDepth, bool clearStencil, float depth, std::uint8_t stencil, std::uint32_t slice);
     // Samples per pixel, at least 1: the divisor of occlusion counts.
     std::uint32_t GetSampleCount() const;
