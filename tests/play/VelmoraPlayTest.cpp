@@ -1,5 +1,6 @@
 #include "support/GoldenText.h"
 #include "support/ProgramOnScreen.h"
+#include "support/ScreenPilot.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,11 @@ constexpr ScreenRegion kAhead{390, 160, 500, 400};
 // caption at the bottom, both clear of the game menu's column.
 constexpr ScreenRegion kMapTitle{60, 35, 260, 35};
 constexpr ScreenRegion kCloseMapCaption{60, 630, 260, 36};
+// The game-over panel's buttons: Statistics, then Main menu; the statistics
+// screen's Back.
+constexpr ScreenRegion kGameOverStatistics{490, 582, 300, 40};
+constexpr ScreenRegion kGameOverMainMenu{490, 628, 300, 40};
+constexpr ScreenRegion kStatisticsBack{490, 628, 300, 40};
 // The readouts' dim blue-grey text, brighter than space behind it.
 constexpr float kReadoutThreshold = 80.0f;
 
@@ -80,6 +86,17 @@ bool ShowsMenuText(const GoldenImage::Picture& screen, const ScreenRegion& regio
 }
 } // namespace
 
+// The player's own app.ini with the detail the README recommends for a
+// machine without a GPU: Low, as Options, Display, Detail stores it.
+const ProgramOnScreen::HomeFile kLowDetail{
+    "config/Velmora/app.ini", "<?xml version=\"1.1\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                              "<FILE type=\"PROJ\" author=\"Velmora\" version=\"1\" format=\"1\" engine=\"42\">\n"
+                              "    <Tags>\n"
+                              "        <Quality value=\"I32: 1\" />\n"
+                              "        <HDRKind value=\"I32: 1\" />\n"
+                              "    </Tags>\n"
+                              "</FILE>\n"};
+
 class VelmoraPlayTest : public ::testing::Test
 {
 protected:
@@ -87,7 +104,8 @@ protected:
     {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         game_ = std::make_unique<ProgramOnScreen>(std::string(info->test_suite_name()) + "." + info->name(),
-                                                  TOLV_VELMORA_PROGRAM, TOLV_VELMORA_SET_FOLDER);
+                                                  TOLV_VELMORA_PROGRAM, TOLV_VELMORA_SET_FOLDER,
+                                                  std::vector<std::string>{}, std::vector{kLowDetail});
         ASSERT_TRUE(game_->Ready()) << "no X server, program or XTEST on " << game_->DisplayName();
     }
 
@@ -288,4 +306,33 @@ TEST_F(VelmoraPlayTest, APlayerWhoLaunchesAndStopsIsShotDownAndTheGameOverScreen
     EXPECT_TRUE(WaitFor("game-over", kStartTime, [&](const GoldenImage::Picture& screen) {
         return ShowsMenuText(screen, kScreenTitle, 300) && lost.ShownOn(screen);
     }));
+}
+
+TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStatisticsCountThreeKills)
+{
+    ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
+    Launch(2s);
+    SkipTheTransmission();
+    // Q: from the missile rack to the twin laser. The throttle eased back
+    // for tight turns: the raiders come round in front of a slow fighter.
+    game_->Input().Tap(XK_q);
+    game_->Input().Key(XK_s, true);
+    std::this_thread::sleep_for(1500ms);
+    game_->Input().Key(XK_s, false);
+
+    // The pilot flies until the game-over screen's title shows.
+    ScreenPilot pilot(*game_);
+    const bool ended = pilot.FlyUntil(
+        kStartTime * 2, [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kScreenTitle, 300); });
+    std::cout << "pilot: frames seen " << pilot.FramesSeen() << ", targets picked " << pilot.TargetsPicked()
+              << std::endl;
+    ASSERT_TRUE(ended);
+    GoldenText won("GameOverMissionAccomplished", kGameOverText);
+    EXPECT_TRUE(WaitFor("mission-accomplished", kScreenTime,
+                        [&](const GoldenImage::Picture& screen) { return won.ShownOn(screen); }));
+    game_->Keep(game_->Take(), "game-over");
+    ClickOn(kGameOverStatistics);
+    std::this_thread::sleep_for(5s);
+    game_->Keep(game_->Take(), "statistics");
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace
-{
 Colour PixelAt(const GoldenImage::Picture& picture, int x, int y)
 {
     const std::size_t at = (static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x)) * 4;
@@ -12,6 +10,8 @@ Colour PixelAt(const GoldenImage::Picture& picture, int x, int y)
             static_cast<float>(picture.rgba[at + 2])};
 }
 
+namespace
+{
 // The part of the region inside the picture.
 ScreenRegion Clipped(const GoldenImage::Picture& picture, const ScreenRegion& region)
 {

@@ -1,0 +1,109 @@
+#include "ScreenPilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The target readout's hull line at the top of the screen, in the readouts'
+// dim blue-grey: a target is picked while it shows.
+constexpr ScreenRegion kTargetHullLine{520, 64, 240, 26};
+constexpr int kReadoutPixels = 150;
+// How far the stick goes for a frame so many pixels off the sight: far
+// enough to turn briskly, short of overshooting between two slow frames.
+constexpr float kFramePixelsForFullStick = 260.0f;
+constexpr float kBlipGain = 1.6f;
+// T is pressed again only after the game had time to show its choice.
+constexpr std::chrono::milliseconds kPickInterval{1500};
+
+bool IsReadoutText(const Colour& pixel)
+{
+    return pixel.blue > pixel.red + 30.0f && pixel.Brightness() > 80.0f && pixel.Brightness() < 200.0f;
+}
+
+bool TargetPicked(const GoldenImage::Picture& screen)
+{
+    return CountPixels(screen, kTargetHullLine, IsReadoutText) > kReadoutPixels;
+}
+} // namespace
+
+ScreenPilot::ScreenPilot(ProgramOnScreen& game) : game_(game), stick_(game.Input())
+{
+}
+
+bool ScreenPilot::FlyUntil(std::chrono::seconds timeout, const std::function<bool(const GoldenImage::Picture&)>& done)
+{
+    stick_.Centre();
+    const bool passed = game_.WaitWhile("pilot", timeout, {}, [&](const GoldenImage::Picture& screen) {
+        if (done(screen))
+            return true;
+        Look(screen);
+        return false;
+    });
+    Trigger(false);
+    return passed;
+}
+
+void ScreenPilot::Look(const GoldenImage::Picture& screen)
+{
+    if (!TargetPicked(screen))
+    {
+        Trigger(false);
+        stick_.MoveTo(0.0f, 0.0f);
+        PickATarget();
+        return;
+    }
+    if (const std::optional<ScreenPoint> frame = TargetFrameOnScreen::Find(screen))
+    {
+        ++framesSeen_;
+        SteerAtFrame(*frame);
+        return;
+    }
+    Trigger(false);
+    if (const std::optional<TargetBlipOnRadar::Blip> blip = TargetBlipOnRadar::Find(screen))
+        SteerAtBlip(*blip);
+}
+
+void ScreenPilot::SteerAtFrame(const ScreenPoint& frame)
+{
+    const float dx = static_cast<float>(frame.x - kSight.x);
+    const float dy = static_cast<float>(frame.y - kSight.y);
+    stick_.MoveTo(dx / kFramePixelsForFullStick, dy / kFramePixelsForFullStick);
+    Trigger(std::hypot(dx, dy) < static_cast<float>(kFiringReach));
+}
+
+void ScreenPilot::SteerAtBlip(const TargetBlipOnRadar::Blip& blip)
+{
+    const float dx = static_cast<float>(blip.dx) / TargetBlipOnRadar::kBlipReach;
+    const float dy = static_cast<float>(blip.dy) / TargetBlipOnRadar::kBlipReach;
+    if (blip.ahead)
+    {
+        stick_.MoveTo(dx * kBlipGain, dy * kBlipGain);
+        return;
+    }
+    // Behind: as hard as the stick goes towards its side, and up when it is
+    // straight behind.
+    const float length = std::hypot(dx, dy);
+    if (length < 0.1f)
+        stick_.MoveTo(0.0f, -1.0f);
+    else
+        stick_.MoveTo(dx / length, dy / length);
+}
+
+void ScreenPilot::PickATarget()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPick_ < kPickInterval)
+        return;
+    lastPick_ = now;
+    ++targetsPicked_;
+    game_.Input().Tap(XK_t);
+}
+
+void ScreenPilot::Trigger(bool held)
+{
+    if (held == firing_)
+        return;
+    firing_ = held;
+    game_.Input().Key(XK_space, held);
+}
