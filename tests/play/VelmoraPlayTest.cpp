@@ -1,4 +1,6 @@
+#include "support/DigitReader.h"
 #include "support/GoldenText.h"
+#include "support/InkShape.h"
 #include "support/ProgramOnScreen.h"
 #include "support/ScreenPilot.h"
 
@@ -56,6 +58,19 @@ constexpr ScreenRegion kCloseMapCaption{60, 630, 260, 36};
 constexpr ScreenRegion kGameOverStatistics{490, 582, 300, 40};
 constexpr ScreenRegion kGameOverMainMenu{490, 628, 300, 40};
 constexpr ScreenRegion kStatisticsBack{490, 628, 300, 40};
+// The statistics screen's figures, right-aligned in their columns: the
+// points and the time played on the left, the first kind of ship killed on
+// the right.
+constexpr ScreenRegion kStatisticsPoints{440, 255, 172, 30};
+constexpr ScreenRegion kStatisticsTimePlayed{440, 294, 172, 30};
+constexpr ScreenRegion kStatisticsFirstKills{1000, 176, 125, 30};
+constexpr float kStatisticsInk = 150.0f;
+// The screens' title without the glowing line below it.
+constexpr ScreenRegion kScreenTitleText{240, 42, 800, 54};
+// The menus' font, as the demo set holds it; a text is shown when its ink
+// and the font's own drawing of it overlap this much.
+const std::string kMenuFont = std::string(TOLV_VELMORA_SET_FOLDER) + "/Fonts/arial.ttf";
+constexpr float kTextOverlap = 0.5f;
 // The readouts' dim blue-grey text, brighter than space behind it.
 constexpr float kReadoutThreshold = 80.0f;
 
@@ -83,6 +98,24 @@ bool IsReadoutText(const Colour& pixel)
 bool ShowsMenuText(const GoldenImage::Picture& screen, const ScreenRegion& region, int pixels)
 {
     return CountPixels(screen, region, IsMenuText) > pixels;
+}
+
+// The titles' light blue, apart from the white stars behind them.
+bool IsTitleText(const Colour& pixel)
+{
+    return IsMenuText(pixel) && pixel.blue - pixel.red > 60.0f;
+}
+
+bool IsPanelText(const Colour& pixel)
+{
+    return pixel.Brightness() > kStatisticsInk;
+}
+
+// The text as the menus' font draws it, whatever its size on the screen.
+bool ShowsText(const GoldenImage::Picture& screen, const ScreenRegion& region, const std::u32string& text,
+               bool (*isInk)(const Colour&))
+{
+    return InkShape::FromFont(kMenuFont, text).Overlap(InkShape::FromScreen(screen, region, isInk)) > kTextOverlap;
 }
 } // namespace
 
@@ -306,6 +339,9 @@ TEST_F(VelmoraPlayTest, APlayerWhoLaunchesAndStopsIsShotDownAndTheGameOverScreen
     EXPECT_TRUE(WaitFor("game-over", kStartTime, [&](const GoldenImage::Picture& screen) {
         return ShowsMenuText(screen, kScreenTitle, 300) && lost.ShownOn(screen);
     }));
+    // The same line as the font draws it: the stored crop alone would pass
+    // whatever text it was stored from.
+    EXPECT_TRUE(ShowsText(game_->Take(), kGameOverText, U"Your fighter was destroyed.", IsPanelText));
 }
 
 TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStatisticsCountThreeKills)
@@ -315,24 +351,51 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
     Launch(2s);
     SkipTheTransmission();
     // Q: from the missile rack to the twin laser. The throttle eased back
-    // for tight turns: the raiders come round in front of a slow fighter.
+    // to half for tighter turns; a fighter at rest is shot down.
     game_->Input().Tap(XK_q);
     game_->Input().Key(XK_s, true);
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(700ms);
     game_->Input().Key(XK_s, false);
 
     // The pilot flies until the game-over screen's title shows.
     ScreenPilot pilot(*game_);
     const bool ended = pilot.FlyUntil(
         kStartTime * 2, [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kScreenTitle, 300); });
-    std::cout << "pilot: frames seen " << pilot.FramesSeen() << ", targets picked " << pilot.TargetsPicked()
-              << std::endl;
+    std::cout << "pilot: " << pilot.Looks() << " looks, a raider's frame in " << pilot.FramesSeen() << ", "
+              << pilot.TargetsPicked() << " targets picked" << std::endl;
     ASSERT_TRUE(ended);
-    GoldenText won("GameOverMissionAccomplished", kGameOverText);
-    EXPECT_TRUE(WaitFor("mission-accomplished", kScreenTime,
-                        [&](const GoldenImage::Picture& screen) { return won.ShownOn(screen); }));
-    game_->Keep(game_->Take(), "game-over");
+    EXPECT_TRUE(WaitFor("mission-accomplished", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return ShowsText(screen, kScreenTitleText, U"Mission accomplished", IsTitleText) &&
+               ShowsText(screen, kGameOverText, U"The raiders are destroyed and the Bastion is safe.", IsPanelText);
+    }));
+
+    // The statistics, read off the screen in the menus' font: three raiders
+    // killed, some points, and a time played above zero.
     ClickOn(kGameOverStatistics);
-    std::this_thread::sleep_for(5s);
-    game_->Keep(game_->Take(), "statistics");
+    const DigitReader digits(kMenuFont, kStatisticsInk);
+    ASSERT_TRUE(digits.Ready());
+    EXPECT_TRUE(WaitFor("statistics", kScreenTime, [&](const GoldenImage::Picture& screen) {
+        return ShowsMenuText(screen, kStatisticsBack, 150) && digits.Read(screen, kStatisticsFirstKills) == "3";
+    }));
+    const GoldenImage::Picture statistics = game_->Take();
+    const std::string points = digits.Read(statistics, kStatisticsPoints);
+    const std::string played = digits.Read(statistics, kStatisticsTimePlayed);
+    std::cout << "statistics: kills " << digits.Read(statistics, kStatisticsFirstKills) << ", points " << points
+              << ", time played " << played << std::endl;
+    EXPECT_TRUE(!points.empty() && points.find_first_not_of("0123456789") == std::string::npos &&
+                points.find_first_not_of('0') != std::string::npos)
+        << points;
+    // "hh:mm:ss", its colons left out.
+    EXPECT_TRUE(played.size() == 6 && played.find_first_not_of("0123456789") == std::string::npos && played != "000000")
+        << played;
+
+    // Back, the game-over screen's Main menu, and Quit.
+    ClickOn(kStatisticsBack);
+    ASSERT_TRUE(WaitFor("game-over-again", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return ShowsMenuText(screen, kGameOverMainMenu, 150) && ShowsMenuText(screen, kGameOverStatistics, 150);
+    }));
+    ClickOn(kGameOverMainMenu);
+    ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
+    ClickOn(kQuitButton);
+    EXPECT_EQ(game_->Process().WaitForExit(kScreenTime), 0);
 }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "ScreenRegion.h"
+#include "InkShape.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
 // Reads the figures of a line of text from the screen as a player's eye
 // does: the ink is cut into glyphs where a column is empty, and each glyph
-// is the digit whose shape, as the font file draws it and scaled to the
-// glyph's box, covers the ink best. Marks lower than the digits (a colon, a
-// comma) are left out; a glyph like no digit reads as '?'.
+// is the digit whose shape, as the font file draws it, covers its ink best.
+// Marks lower than the digits (a colon, a comma) are left out; a glyph like
+// no digit reads as '?'.
 class DigitReader
 {
 public:
@@ -22,18 +21,9 @@ public:
     std::string Read(const GoldenImage::Picture& screen, const ScreenRegion& region) const;
 
 private:
-    struct Shape
-    {
-        int width = 0;
-        int height = 0;
-        std::vector<bool> ink;
-    };
+    char Recognise(const InkShape& glyph) const;
 
-    static Shape Scaled(const Shape& shape, int width, int height);
-    static float Agreement(const Shape& one, const Shape& other);
-    char Recognise(const Shape& glyph) const;
-
-    std::array<Shape, 10> digits_{};
+    std::vector<InkShape> digits_;
     float inkThreshold_;
-    bool ready_ = false;
+    bool ready_ = true;
 };

@@ -46,6 +46,7 @@ bool ScreenPilot::FlyUntil(std::chrono::seconds timeout, const std::function<boo
 
 void ScreenPilot::Look(const GoldenImage::Picture& screen)
 {
+    ++looks_;
     if (!TargetPicked(screen))
     {
         Trigger(false);
@@ -53,10 +54,15 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
         PickATarget();
         return;
     }
-    if (const std::optional<ScreenPoint> frame = TargetFrameOnScreen::Find(screen))
+    std::optional<ScreenPoint> frame = TargetFrameOnScreen::Find(screen);
+    if (!frame)
+        frame = TargetFrameOnScreen::Find(screen, TargetFrameOnScreen::kRaiderRed);
+    if (frame)
     {
+        if (const std::optional<ScreenPoint> sight = SightOnScreen::Find(screen))
+            sight_ = *sight;
         ++framesSeen_;
-        SteerAtFrame(*frame);
+        SteerAtFrame(*frame, sight_);
         return;
     }
     Trigger(false);
@@ -64,10 +70,10 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
         SteerAtBlip(*blip);
 }
 
-void ScreenPilot::SteerAtFrame(const ScreenPoint& frame)
+void ScreenPilot::SteerAtFrame(const ScreenPoint& frame, const ScreenPoint& sight)
 {
-    const float dx = static_cast<float>(frame.x - kSight.x);
-    const float dy = static_cast<float>(frame.y - kSight.y);
+    const float dx = static_cast<float>(frame.x - sight.x);
+    const float dy = static_cast<float>(frame.y - sight.y);
     stick_.MoveTo(dx / kFramePixelsForFullStick, dy / kFramePixelsForFullStick);
     Trigger(std::hypot(dx, dy) < static_cast<float>(kFiringReach));
 }

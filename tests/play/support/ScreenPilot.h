@@ -2,6 +2,7 @@
 
 #include "MouseStick.h"
 #include "ProgramOnScreen.h"
+#include "SightOnScreen.h"
 #include "TargetBlipOnRadar.h"
 #include "TargetFrameOnScreen.h"
 
@@ -10,15 +11,14 @@
 #include <optional>
 
 // A pilot who knows the game only by its screen: it finds the picked
-// target's frame ahead, or its blip on the radars, steers the mouse towards
-// it, holds the trigger while the frame stands over the sight, and picks
+// target's frame ahead (or another raider's, when the target's is not in
+// view), or else the target's blip on the radars, steers the mouse towards
+// it, holds the trigger while the frame stands over the gun sight, and picks
 // the next target with T when the target readout is gone.
 class ScreenPilot
 {
 public:
-    // Where the chase view shows the sight, the point the guns aim at,
-    // while the fighter flies straight; and how near a frame must come.
-    static constexpr ScreenPoint kSight{563, 280};
+    // How near the sight a frame must come for the trigger.
     static constexpr int kFiringReach = 45;
 
     explicit ScreenPilot(ProgramOnScreen& game);
@@ -26,20 +26,24 @@ public:
     // Flies until the screen passes the test or the time runs out; false on
     // a timeout or when the program ended.
     bool FlyUntil(std::chrono::seconds timeout, const std::function<bool(const GoldenImage::Picture&)>& done);
+    int Looks() const { return looks_; }
     int FramesSeen() const { return framesSeen_; }
     int TargetsPicked() const { return targetsPicked_; }
 
 private:
     void Look(const GoldenImage::Picture& screen);
-    void SteerAtFrame(const ScreenPoint& frame);
+    void SteerAtFrame(const ScreenPoint& frame, const ScreenPoint& sight);
     void SteerAtBlip(const TargetBlipOnRadar::Blip& blip);
     void PickATarget();
     void Trigger(bool held);
 
     ProgramOnScreen& game_;
     MouseStick stick_;
+    // Where the sight was last seen: a hit's flash may hide it a moment.
+    ScreenPoint sight_{563, 280};
     bool firing_ = false;
     std::chrono::steady_clock::time_point lastPick_{};
+    int looks_ = 0;
     int framesSeen_ = 0;
     int targetsPicked_ = 0;
 };
