@@ -22,6 +22,9 @@ namespace
 // loading take minutes, a frame a few hundred milliseconds.
 constexpr auto kStartTime = 360s;
 constexpr auto kScreenTime = 90s;
+// The pilot's flight, within the play tests' limit of 900 s with the start
+// and the menus before it and after it.
+constexpr auto kFlightTime = 540s;
 
 // Where the screens show what the player looks for, in pixels of the
 // 1280x720 window. The menus' buttons stand in a column down the middle.
@@ -360,7 +363,7 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
     // The pilot flies until the game-over screen's title shows.
     ScreenPilot pilot(*game_);
     const bool ended = pilot.FlyUntil(
-        kStartTime * 2, [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kScreenTitle, 300); });
+        kFlightTime, [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kScreenTitle, 300); });
     std::cout << "pilot: " << pilot.Looks() << " looks, a raider's frame in " << pilot.FramesSeen() << ", "
               << pilot.TargetsPicked() << " targets picked" << std::endl;
     ASSERT_TRUE(ended);
