@@ -1,5 +1,7 @@
 #include "DemoModelList.h"
 
+#include "game/world/Bullet.h"
+
 #include <string>
 #include <utility>
 
@@ -203,7 +205,10 @@ std::vector<DemoModel> DemoModelList::All()
         TurretBarrel(),
         Simple("Models/TurretWreck.mod", kWreckTexture,
                {Box({0, 0.3f, 0}, {1.1f, 0.3f, 1.2f}), Box({0.5f, 0.5f, 1.0f}, {0.12f, 0.12f, 0.8f})}),
-        Glowing(Simple("Models/Bullet.mod", kGlowTexture, {Box({0, 0, 0}, {0.06f, 0.06f, 0.7f})})),
+        // The bolt reaches back from its head, so that the game can stretch
+        // it over the path of a frame.
+        Glowing(Simple("Models/Bullet.mod", kGlowTexture,
+                       {Box({0, 0, -0.5f * Bullet::kBoltModelLength}, {0.1f, 0.1f, 0.5f * Bullet::kBoltModelLength})})),
         Missile(),
         Simple("Models/Rock.mod", kRockTexture, {Sphere({0, 0, 0}, 5.5f)}),
         Simple("Models/Salvage.mod", kWreckTexture,

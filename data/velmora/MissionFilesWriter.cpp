@@ -142,6 +142,8 @@ namespace
         std::int32_t tier = 0;
         std::int32_t voice = 0;
         std::int32_t immune = 0;
+        // The ship in whose hangar it starts, 0 for open space.
+        std::int32_t hangar = 0;
     };
 
     DocumentElement Ship(const Placement& placement)
@@ -150,7 +152,7 @@ namespace
         ship.Int("tierID", placement.tier).Int("paramID", placement.record);
         ship.Vector("pos", placement.x, placement.y, placement.z, 1.0f).Float("angleV", 0.0f);
         ship.Float("angleH", placement.heading).Int("party", placement.party).Int("ID", placement.id);
-        ship.Int("pilotVoiceID", placement.voice).Int("immune", placement.immune).Int("inHangar", 0);
+        ship.Int("pilotVoiceID", placement.voice).Int("immune", placement.immune).Int("inHangar", placement.hangar);
         // 0: the SHIP record's own tactic.
         ship.Int("tactic", 0);
         return ship;
@@ -194,11 +196,11 @@ namespace
         fleet.Int("noOfWaves", 1).Int("RadioType", 1).Int("mapQuadID", kRaiderFleetMapQuad);
         elements.push_back(std::move(fleet));
 
-        // The sector around the carrier: the player's fighter and a wingman
-        // beside it, three raiders waiting to break in.
+        // The sector around the carrier: the player's fighter parked in its
+        // hangar and a wingman beside it, three raiders waiting to break in.
         static constexpr Placement kShips[] = {
             {kHomeCarrier, kCarrier, kPlayerParty, 0.0f, 0.0f, 0.0f, 0.0f},
-            {kPlayerShip, kPlayerFighter, kPlayerParty, 40.0f, 10.0f, 90.0f, 0.0f, 0, kWingmanVoice},
+            {kPlayerShip, kPlayerFighter, kPlayerParty, 40.0f, 10.0f, 90.0f, 0.0f, 0, kWingmanVoice, 0, kHomeCarrier},
             {3, kPlayerFighter, kPlayerParty, 75.0f, 12.0f, 95.0f, 0.0f, 0, kWingmanVoice},
             // Spread wide enough that each has a target frame of its own
             // in the player's view.

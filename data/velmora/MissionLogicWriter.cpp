@@ -21,6 +21,7 @@ namespace
     // The condition and action types the mission uses.
     constexpr std::int32_t kTimerAbove = 1;
     constexpr std::int32_t kPlayerFasterThan = 5;
+    constexpr std::int32_t kPlayerNotDockedAt = 28;
     constexpr std::int32_t kPlayerShipLost = 24;
     constexpr std::int32_t kShipDestroyed = 25;
     constexpr std::int32_t kActivateNode = 1;
@@ -102,10 +103,12 @@ namespace
         return Attack(shipId, DemoRecordIds::kPlayerShip, delay);
     }
 
-    // The raiders keep their distance until the player launches (speeds
-    // away from the carrier) or has sat still through the grace time; then
-    // they break in one after another, so the fight is the player's.
+    // The raiders keep their distance while the player's fighter is parked
+    // in the carrier's hangar, and until the player launches (speeds away
+    // from the carrier) or has sat still outside through the grace time;
+    // then they break in one after another, so the fight is the player's.
     constexpr std::int32_t kMissionTimer = 1;
+    constexpr std::int32_t kOutsideTimer = 2;
     constexpr float kLaunchSpeed = 2.0f;
     constexpr float kGraceSeconds = 20.0f;
     constexpr float kRaiderInterval = 8.0f;
@@ -127,6 +130,7 @@ namespace
     constexpr std::int32_t kLaunched = 5;
     constexpr std::int32_t kGraceOver = 6;
     constexpr std::int32_t kFleetBeaten = 7;
+    constexpr std::int32_t kLeftHangar = 8;
 
     // A group of raiders placed under consecutive IDs, all of them recorded
     // as destroyed (the mission file watches them).
@@ -145,6 +149,7 @@ namespace
                 {kDeactivateNode, 0.0f, {{0, kCarrierLost}}},
                 {kDeactivateNode, 0.0f, {{0, kLaunched}}},
                 {kDeactivateNode, 0.0f, {{0, kGraceOver}}},
+                {kDeactivateNode, 0.0f, {{0, kLeftHangar}}},
                 {kSetQuestStatus, 0.0f, {{0, DemoRecordIds::kFirstQuest}, {1, kQuestComplete}}},
                 {kEarnAchievement, 0.0f, {{0, kFirstMissionAchievement}}},
                 Message(92),
@@ -192,11 +197,13 @@ namespace
                  // Ships a mission file places only follow orders: the
                  // raiders break in once the player has launched.
                  {kActivateNode, 3.0f, {{0, kLaunched}}},
-                 {kActivateNode, 3.0f, {{0, kGraceOver}}}});
+                 {kActivateNode, 3.0f, {{0, kLeftHangar}}}});
+        AddNode(nodes, kLeftHangar, "LeftHangar", false, {{kPlayerNotDockedAt, 0.0f, {{0, kHomeCarrier}}}},
+                {{kCountUpTimer, 0.0f, {{0, kOutsideTimer}}}, {kActivateNode, 0.0f, {{0, kGraceOver}}}});
         AddNode(nodes, kLaunched, "PlayerLaunched", false, {{kPlayerFasterThan, 0.0f, {}, {{0, kLaunchSpeed}}}},
                 BreakIn(kGraceOver));
-        AddNode(nodes, kGraceOver, "GraceOver", false, {{kTimerAbove, 0.0f, {{0, kMissionTimer}}, {{1, kGraceSeconds}}}},
-                BreakIn(kLaunched));
+        AddNode(nodes, kGraceOver, "GraceOver", false,
+                {{kTimerAbove, 0.0f, {{0, kOutsideTimer}}, {{1, kGraceSeconds}}}}, BreakIn(kLaunched));
         // Won when the raiders are destroyed: those at the carrier, or the
         // fleet's own for a player who jumped out to meet it. Ships the
         // jump leaves behind are not destroyed and win nothing.

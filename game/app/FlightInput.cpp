@@ -17,7 +17,17 @@ void FlightInput::Apply(const InputControls& controls, Player& player, float fra
     if (controls.HasPad())
         ApplyPad(controls, player, frameTime);
     else if (controls.GetMouse() != nullptr)
-        player.SetSteering(controls.steering.y, controls.steering.x, false);
+        ApplyMouse(controls, player);
+}
+
+void FlightInput::ApplyMouse(const InputControls& controls, Player& player)
+{
+    // Steering with the mouse takes over from the autopilot, which resets
+    // the steering it read.
+    if (player.GetSteeringMode() == Player::kTurnToTarget &&
+        (std::fabs(controls.steering.x) > kTakeOverMouse || std::fabs(controls.steering.y) > kTakeOverMouse))
+        player.ToggleTurnToTarget();
+    player.SetSteering(controls.steering.y, controls.steering.x, false);
 }
 
 void FlightInput::ApplyPad(const InputControls& controls, Player& player, float frameTime)

@@ -7,13 +7,15 @@ class Player;
 // of free flight: the wheel changes the throttle; a pad steers with its left
 // stick, rolls with the right stick's x and throttles with its y, and a
 // stick pushed past half takes over from the automatic turn to the target;
-// without a pad the mouse steering steers.
+// without a pad the mouse steering steers, and takes over from the turn
+// once it has moved about a hundred pixels at the lowest sensitivity.
 class FlightInput
 {
 public:
     static constexpr float kWheelThrottlePerSecond = 10.0f;
     static constexpr float kPadRollScale = 2.0f;
     static constexpr float kTakeOverStick = 0.5f;
+    static constexpr float kTakeOverMouse = 0.02f;
     static constexpr float kThrottleStickDeadZone = 0.01f;
     static constexpr float kPadThrottlePerSecond = 3.0f;
 
@@ -22,4 +24,5 @@ public:
 
 private:
     static void ApplyPad(const InputControls& controls, Player& player, float frameTime);
+    static void ApplyMouse(const InputControls& controls, Player& player);
 };

@@ -2545,6 +2545,8 @@ namespace
     // The docking screen from the map, the ship switch and the cargo sale.
     constexpr std::int32_t kGameDockFromMapAction = 10;
     constexpr std::int32_t kGameSwitchShipAction = 11;
+    constexpr std::int32_t kGameUndockAction = 12;
+    constexpr std::int32_t kGameUndockSound = 106;
     constexpr std::int32_t kGameMapScreenKinds[] = {ScreenId::kDocked, 12};
     constexpr std::int32_t kGameMapPlainScreenKind = 9;
 }
@@ -2626,9 +2628,21 @@ void Game::HandleDockAction(std::int32_t action)
         ShowScreenFromMap(ScreenId::kDocked);
     else if (action == kGameSwitchShipAction)
         SwitchToNextDockedShip();
+    else if (action == kGameUndockAction)
+        UndockPlayer();
     else if ((action == CargoSale::kSellOneAction || action == CargoSale::kSellAllAction) && player_ &&
              CarrierTrade::SellCargo(action == CargoSale::kSellAllAction, *player_))
         RefreshCargoSale();
+}
+
+void Game::UndockPlayer()
+{
+    Ship* ship = player_ ? player_->GetShip() : nullptr;
+    if (ship == nullptr || ship->GetAiState() != Ship::kDockedState)
+        return;
+    ship->Undock();
+    if (sounds_)
+        sounds_->PlaySound(kGameUndockSound);
 }
 
 void Game::RunDockStartAction(std::int32_t action)

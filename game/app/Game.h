@@ -502,6 +502,8 @@ private:
     void ShowPictureSliders(const InterfaceManager& interface) const;
     // The general actions of the docking and cargo screens.
     void HandleDockAction(std::int32_t action);
+    // The docked player's ship backs out of the hangar.
+    void UndockPlayer();
     // The start actions of the trading, docking and score screens.
     void RunDockStartAction(std::int32_t action);
     // Action 99 through the dispatch, then the main menu.

@@ -33,6 +33,22 @@ Vector4 UnitOr(const Vector4& v, const Vector4& fallback)
         return fallback;
     return {v.x / length, v.y / length, v.z / length, 0.0f};
 }
+
+// The point of the segment from start to end nearest to point.
+Vector4 NearestOnSegment(const Vector4& start, const Vector4& end, const Vector4& point)
+{
+    Vector4 along = Vector4Difference(end, start);
+    along.w = 0.0f;
+    Vector4 toPoint = Vector4Difference(point, start);
+    toPoint.w = 0.0f;
+    const float lengthSquared = Dot3(along, along);
+    if (!(lengthSquared > 0.0f))
+        return end;
+    const float t = std::clamp(Dot3(toPoint, along) / lengthSquared, 0.0f, 1.0f);
+    Vector4 nearest = Vector4Sum(start, Vector4Scaled(along, t));
+    nearest.w = end.w;
+    return nearest;
+}
 } // namespace
 
 void Bullet::SetWorld(ProjectileWorld* world)
@@ -193,11 +209,13 @@ void Bullet::Update(float seconds)
     const std::int32_t substeps = SubstepCount();
     const float step = params_->speed * seconds / static_cast<float>(substeps);
     const float extraRadius = side_ == 0 ? kPlayerSideHitRadius : kOtherSideHitRadius;
+    StretchOver(params_->speed * seconds);
     for (std::int32_t substep = 0; substep < substeps; ++substep)
     {
+        const Vector4 from = GetEntity()->position;
         Move(step);
         UpdateEntityMatrix();
-        if (SpaceObject* victim = FindHitCandidate(extraRadius))
+        if (SpaceObject* victim = FindHitCandidate(from, extraRadius))
         {
             Hit(*victim);
             return;
@@ -206,24 +224,41 @@ void Bullet::Update(float seconds)
     UpdateLoopSound();
 }
 
+void Bullet::StretchOver(float travelled)
+{
+    // A borrowed effect is shared by the cache and keeps its own scale.
+    if (!ownedEntity_)
+        return;
+    const float scale = params_->scale;
+    const float stretch = std::max(1.0f, travelled / kBoltModelLength);
+    ownedEntity_->SetScaleVector({scale, scale, scale * stretch, scale}, false);
+}
+
 void Bullet::UpdateEntityMatrix()
 {
     if (GameEntity* entity = GetEntity())
         entity->UpdateWorldMatrix();
 }
 
-SpaceObject* Bullet::FindHitCandidate(float extraRadius) const
+SpaceObject* Bullet::FindHitCandidate(const Vector4& from, float extraRadius)
 {
-    const GameEntity* entity = GetEntity();
+    GameEntity* entity = GetEntity();
     if (entity == nullptr)
         return nullptr;
     for (SpaceObject* candidate : candidates_)
     {
+        // Tested where the path passes nearest, so that a long step at a
+        // low frame rate does not jump over the candidate.
+        const Vector4 nearest = NearestOnSegment(from, entity->position, candidate->GetWorldCentre());
         bool hit = false;
         float distance = 0.0f;
-        candidate->TestSphere(entity->position, extraRadius, hit, distance);
+        candidate->TestSphere(nearest, extraRadius, hit, distance);
         if (hit)
+        {
+            // The hit lands, and explodes, where the path met the candidate.
+            entity->position = nearest;
             return candidate;
+        }
     }
     return nullptr;
 }

@@ -37,6 +37,10 @@ public:
     static constexpr float kEndingLifetime = 0.0002f;
     // The side of a projectile whose owner is not a ship.
     static constexpr std::int32_t kNonShipSide = 1;
+    // A shot's model reaches this far back from its head along the forward
+    // axis. A shot that flew farther in its last update is drawn stretched
+    // over that path, so that it reads as a bolt at any frame rate.
+    static constexpr float kBoltModelLength = 1.4f;
 
     // The world, kill credit and sounds every projectile uses; null while
     // there is none. Whoever sets one clears it before it goes.
@@ -94,8 +98,9 @@ protected:
     void SetLifetime(float lifetime) { lifetime_ = lifetime; }
     // The entity's matrix from its position and axes.
     void UpdateEntityMatrix();
-    // The first candidate the sphere at the entity touches, or null.
-    SpaceObject* FindHitCandidate(float extraRadius) const;
+    // The first candidate that the sphere swept from that point to the
+    // entity touches, or null; the entity is moved back to where it touched.
+    SpaceObject* FindHitCandidate(const Vector4& from, float extraRadius);
     // Moves the loop voice along with the entity.
     void UpdateLoopSound();
     void StopLoopSound();
@@ -104,6 +109,8 @@ private:
     void TakeEntity(const MissileParams& params, const Vector4& position);
     void ReleaseEntity();
     void ChooseCandidates(const Vector4& position, const Vector4& direction, SpaceObject* target);
+    // Stretches a shot's own model back over the distance of its update.
+    void StretchOver(float travelled);
     // The owner's pilot calls the kill.
     void SayKill() const;
     void CreditKill(SpaceObject& victim) const;

@@ -2,6 +2,7 @@
 
 #include "game/world/CombatShip.h"
 #include "game/world/EffectPool.h"
+#include "game/world/EffectPools.h"
 #include "game/world/Flare.h"
 #include "game/world/GameEntity.h"
 #include "game/world/ParameterRecords.h"
@@ -43,6 +44,7 @@ void Missile::Fire(const Vector4& position, const Vector4& direction, const Vect
     target_ = nullptr;
     turnRate_ = params.rotateSpeed;
     mode_ = params.tactic;
+    TakeTrail();
     if (mode_ == kModeAcquiring || target == nullptr || !target->IsAlive())
         return;
     target_ = target;
@@ -86,11 +88,13 @@ void Missile::Update(float seconds)
     if (decoy_ != nullptr && (!decoy_->IsInFlight() || decoy_->GetEntity() == nullptr))
         decoy_ = nullptr;
 
+    const Vector4 from = entity->position;
     if (FliesStraight())
         Move(GetSpeed() * seconds);
     else
         Steer(seconds);
     UpdateEntityMatrix();
+    PlaceTrail();
     UpdateLoopSound();
 
     if (decoy_ != nullptr)
@@ -102,7 +106,7 @@ void Missile::Update(float seconds)
             ExpireNextUpdate();
         }
     }
-    else if (SpaceObject* victim = FindHitCandidate(kHitRadius))
+    else if (SpaceObject* victim = FindHitCandidate(from, kHitRadius))
     {
         Hit(*victim);
         return;
@@ -169,8 +173,43 @@ void Missile::Release()
     Reset();
 }
 
+void Missile::TakeTrail()
+{
+    const MissileParams& params = *GetParams();
+    // Without a model the missile is its effect already.
+    if (params.mesh == nullptr || params.fxCacheId <= 0)
+        return;
+    trail_ = EffectPools::Instance().Get(params.fxCacheId, false);
+    if (trail_ == nullptr)
+        return;
+    // The cache hands out effects that play once; a trail lasts the flight.
+    trail_->SetEffectLooping(true);
+    PlaceTrail();
+    trail_->Show();
+}
+
+void Missile::PlaceTrail()
+{
+    const GameEntity* entity = GetEntity();
+    if (trail_ == nullptr || entity == nullptr)
+        return;
+    trail_->position = entity->position;
+    trail_->forward = entity->forward;
+    trail_->up = entity->up;
+    trail_->UpdateWorldMatrix();
+}
+
+void Missile::ReleaseTrail()
+{
+    if (trail_ == nullptr)
+        return;
+    trail_->Release();
+    trail_ = nullptr;
+}
+
 void Missile::Reset()
 {
+    ReleaseTrail();
     target_ = nullptr;
     decoy_ = nullptr;
     mode_ = kModeUnguided;

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+class CachedEffect;
 class Flare;
 class SpaceObject;
 
 // A guided projectile: it flies straight for its record's "idle" seconds,
 // then steers toward its decoy flare or its target, and explodes when its
-// life ends. Its mode is the record's "tactic" while in flight.
+// life ends. Its mode is the record's "tactic" while in flight. A missile
+// with a model of its own trails the record's cached effect behind it.
 class Missile : public Bullet
 {
 public:
@@ -59,9 +61,14 @@ private:
     // The record's explosion where the missile is, then free.
     void Explode();
     bool FliesStraight() const;
+    void TakeTrail();
+    void PlaceTrail();
+    void ReleaseTrail();
 
     SpaceObject* target_ = nullptr;
     Flare* decoy_ = nullptr;
     std::int32_t mode_ = kModeUnguided;
     float turnRate_ = 0.0f;
+    // Borrowed from the effect cache while in flight, else null.
+    CachedEffect* trail_ = nullptr;
 };

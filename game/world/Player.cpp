@@ -28,7 +28,6 @@
 
 namespace
 {
-constexpr float kTurnToTargetDone = 0.05f;
 constexpr float kLevellingDeadBand = 0.1f;
 constexpr float kLevelForwardLimit = 0.5f;
 constexpr float kLockingBeepSeconds = 0.65f;
@@ -248,15 +247,30 @@ void Player::UpdateTurnToTarget()
     ShipEngines* engines = ship_->GetEngines();
     if (engines != nullptr && engines->IsBoosting())
         ship_->ToggleBoost();
+    // The autopilot keeps the target ahead as it moves, until the player
+    // takes the controls or toggles it off.
+    const Vector4 toTarget = Vector4Difference(target_->GetAimPoint(), ship_->GetEntity()->position);
+    ship_->SolveSteering(toTarget, pitchInput_, yawInput_);
+    // Firmer than the solved inputs, which fall off with the angle and let
+    // a crossing target draw away from the nose.
+    pitchInput_ = std::clamp(pitchInput_ * kTurnToTargetGain, -1.0f, 1.0f);
+    yawInput_ = std::clamp(yawInput_ * kTurnToTargetGain, -1.0f, 1.0f);
+    ship_->SetThrottle(TurnToTargetThrottle(toTarget));
+}
+
+float Player::TurnToTargetThrottle(const Vector4& toTarget) const
+{
     const float distance = ship_->DistanceTo(target_->GetAimPoint());
-    ship_->SetThrottle(distance < 10.0f ? distance * 0.02f : distance < 20.0f ? distance * 0.05f : 1.0f);
-    ship_->SolveSteering(Vector4Difference(target_->GetAimPoint(), ship_->GetEntity()->position), pitchInput_,
-                         yawInput_);
-    if (std::fabs(pitchInput_) < kTurnToTargetDone && std::fabs(yawInput_) < kTurnToTargetDone)
-    {
-        steeringMode_ = kManualSteering;
-        host_.ResetSteeringInput();
-    }
+    float throttle = distance < 10.0f ? distance * 0.02f : distance < 20.0f ? distance * 0.05f : 1.0f;
+    // A frame can carry the ship past the slowing distances above, so it
+    // closes in slowly from farther out and holds off at the stand-off.
+    throttle = std::min(throttle, std::clamp((distance - kTurnStandOff) / kTurnBrakingDistance, 0.0f, 1.0f));
+    // A target off the nose is turned to first: the ship turns as fast at
+    // any speed, so it slows to turn tighter instead of circling a target
+    // that passed close by.
+    const float length = std::sqrt(Dot3(toTarget, toTarget));
+    const float ahead = length > 0.0f ? Dot3(Normalize3(ship_->GetEntity()->forward), toTarget) / length : 1.0f;
+    return throttle * std::clamp((ahead - kTurnInPlaceCosine) / (1.0f - kTurnInPlaceCosine), 0.0f, 1.0f);
 }
 
 void Player::UpdateAimPoint()

@@ -65,6 +65,13 @@ public:
     static constexpr std::int32_t kHyperspaceState = 13;
     static constexpr float kReturnDistance = 1500.0f;
     static constexpr float kBackInAreaDistance = 1480.0f;
+    // The autopilot closes in on its target to this distance, slowing over
+    // the braking distance before it, and stops to turn when the target is
+    // farther off the nose than this cosine (45 degrees).
+    static constexpr float kTurnStandOff = 30.0f;
+    static constexpr float kTurnBrakingDistance = 100.0f;
+    static constexpr float kTurnInPlaceCosine = 0.7f;
+    static constexpr float kTurnToTargetGain = 3.0f;
     static constexpr float kRadarBlinkSeconds = 2.0f;
     static constexpr float kWarningBlinkPeriod = 0.5f;
     static constexpr float kDefaultScannerRange = 30.0f;
@@ -246,6 +253,8 @@ private:
     void UpdateTimers(float seconds);
     void UpdateSteering();
     void UpdateTurnToTarget();
+    // The demanded throttle of the turn toward the target.
+    float TurnToTargetThrottle(const Vector4& toTarget) const;
     // The player's steering demands become the ship's for its next step.
     void HandInputsToShip();
     void AddLevellingRoll();

@@ -1400,7 +1400,8 @@ bool Ship::ApplyDamage(const Vector4& hitPoint, float damage, bool fromPlayer, b
 {
     if (GetHitPoints() <= 0.0f)
         return false;
-    if (IsRemoved())
+    // A ship parked in a hangar is out of the fight until it launches.
+    if (IsRemoved() || aiState_ == kDockedState)
         return true;
     hitThisFrame_ = true;
     if (Player* player = GetFlyingPlayer())

@@ -22,6 +22,8 @@ namespace
 {
     constexpr std::int32_t kMissionFrameWidth = 1280;
     constexpr std::int32_t kMissionFrameHeight = 720;
+    // A point on the carrier's sunlit side, where the views below look from.
+    constexpr Vector4 kBesideTheCarrier = {40.0f, 12.0f, 80.0f, 1.0f};
 
     struct MissionPixel
     {
@@ -56,12 +58,14 @@ namespace
             DemoSetGameTest::TearDown();
         }
 
-        // Into the first mission's flight once it has faded in, past its
-        // first drawn frame: the exposure a frame shows is the one measured
-        // on the frame before.
+        // Into the first mission's flight, out of the hangar and clear of
+        // the carrier, once it has faded in, past its first drawn frame: the
+        // exposure a frame shows is the one measured on the frame before.
         void FlyAndDrawTheFirstFrame(GoldenImage::Picture* firstFrame = nullptr)
         {
             ASSERT_NE(FlyTheFirstChapter(), nullptr);
+            // Far enough for the chase camera to see the carrier whole.
+            ASSERT_NO_FATAL_FAILURE(FlyClearOfTheCarrier(60.0f));
             game.presentationAllowed = true;
             for (int frame = 0; frame < 90 && game.fadeTimer > 0.0f; ++frame)
                 game.Update(kFlightFrameSeconds);
@@ -160,7 +164,7 @@ namespace
 TEST_F(DemoMissionFrameGlTest, TheFirstMissionShowsTheTexturedCarrierTheStarsAndTheSun)
 {
     ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
-    const Vector4 eye = GetRenderer()->camera->position;
+    const Vector4 eye = kBesideTheCarrier;
 
     // The carrier's hull: grey panels with darker seams and its blue stripe,
     // where a missing texture leaves one flat colour.
@@ -267,15 +271,18 @@ TEST_F(DemoMissionFrameGlTest, TheEmptyEngineFrameIsTheExactFrameStored)
 TEST_F(DemoMissionFrameGlTest, TheSunsGlowAndFlaresAreSoftLightWithoutSquares)
 {
     ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
-    const Vector4 eye = GetRenderer()->camera->position;
-    const Vector4 sun = SolarSystem::Instance().GetPlanet(SolarSystem::kSun).GetEntity().GetModel()->worldMatrix.rows[3];
+    // The bodies stand about the flying camera, so each view looks from it.
+    const auto sunNow = [] {
+        return SolarSystem::Instance().GetPlanet(SolarSystem::kSun).GetEntity().GetModel()->worldMatrix.rows[3];
+    };
     // Two seconds of the glow's emitter, a frame drawn every quarter.
     for (int frame = 0; frame < 8; ++frame)
     {
         game.Update(0.25f);
-        RenderView(eye, sun);
+        RenderView(GetRenderer()->camera->position, sunNow());
     }
-    const GoldenImage::Picture picture = RenderView(eye, sun);
+    const Vector4 sun = sunNow();
+    const GoldenImage::Picture picture = RenderView(GetRenderer()->camera->position, sun);
     const std::pair<int, int> centre = PixelOf(sun);
     const MissionPixel middle = At(picture, centre.first, centre.second);
     EXPECT_GT(middle.r + middle.g + middle.b, 600);

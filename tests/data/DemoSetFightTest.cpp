@@ -3,6 +3,7 @@
 #include "game/world/Player.h"
 #include "game/world/PlayerStats.h"
 #include "game/world/Ship.h"
+#include "game/world/ShipRegistry.h"
 
 #include "input/Keyboard.h"
 
@@ -10,8 +11,6 @@
 
 namespace
 {
-constexpr std::uint32_t kAccelerateKey = 87;
-
 class DemoSetFightTest : public DemoSetGameTest
 {
 protected:
@@ -31,28 +30,44 @@ protected:
 };
 } // namespace
 
-// The first mission's fight is the player's: nobody shoots at the fighter
-// beside the carrier before it launches, and once it has, the raiders come
-// for it and neither the carrier nor a wingman takes them out meanwhile, nor
-// earns the player points for them.
-TEST_F(DemoSetFightTest, TheRaidersWaitForThePlayersLaunchAndFallToNoneButThePlayer)
+// The first mission's fight is the player's: the fighter waits parked in
+// the carrier's hangar, where nothing reaches it however long the player
+// stays, and once it has launched the raiders come for it and neither the
+// carrier nor a wingman takes them out meanwhile, nor earns the player
+// points for them.
+TEST_F(DemoSetFightTest, TheFighterWaitsSafeInTheHangarAndTheRaidersFallToNoneButThePlayer)
 {
-    Ship* ship = FlyTheFirstChapter();
+    StartTheGame();
+    RunToTheMainMenu();
+    ASSERT_NO_FATAL_FAILURE(EnterTheFirstChapter());
+    Ship* ship = game.GetPlayer()->GetShip();
     ASSERT_NE(ship, nullptr);
+    const Ship* carrier = ShipRegistry::Instance().FindShip(DemoRecordIds::kHomeCarrier);
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_EQ(ship->GetAiState(), Ship::kDockedState);
+    EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kDocked);
+    // Parked inside the carrier's hull, not in open space beside it.
+    EXPECT_LT(carrier->DistanceToSurface(ship->GetEntity()->position), 0.0f);
     const float hull = ship->GetHitPoints();
     const float shield = ship->GetShieldPower();
 
-    Fly(15.0f);
+    // A minute and a half in the hangar, at the frame rate of a slow
+    // machine: the raiders wait, and the fighter is untouched.
+    for (int frame = 0; frame < 90 * 4; ++frame)
+        Frame(0.25f);
+    EXPECT_EQ(ship->GetAiState(), Ship::kDockedState);
     EXPECT_EQ(ship->GetHitPoints(), hull);
     EXPECT_EQ(ship->GetShieldPower(), shield);
     EXPECT_EQ(LivingRaiders(), DemoRecordIds::kRaiderCount);
 
-    // W held for a second: the fighter launches, and keeps its guns cold.
+    // Undock: the fighter backs out, and W held for a second takes it
+    // clear; it keeps its guns cold.
+    ASSERT_NO_FATAL_FAILURE(LaunchFromTheHangar());
     Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyDown, kAccelerateKey, 0, 0); });
     Fly(1.0f);
     Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, kAccelerateKey, 0, 0); });
     bool attacked = false;
-    for (int frame = 0; frame < 30 * 30 && ship->IsAlive(); ++frame)
+    for (int frame = 0; frame < 40 * 30 && ship->IsAlive(); ++frame)
     {
         Frame(kFlightFrameSeconds);
         attacked = attacked || ship->GetShieldPower() < shield || ship->GetHitPoints() < hull;

@@ -97,7 +97,8 @@ TEST_F(DemoSetGermanTest, TheMissionSpeaksGermanAndItsSkipPromptLeavesTheMessage
     EXPECT_NE(hint->caption, english.Translate(hint->text.CStr())) << Narrow(hint->caption);
 
     ASSERT_TRUE(ClickAction(kStartMissionAction));
-    ASSERT_TRUE(WaitForScreen(ScreenId::kFlight));
+    ASSERT_TRUE(WaitForScreen(ScreenId::kDocked));
+    ASSERT_NO_FATAL_FAILURE(LaunchFromTheHangar());
     ASSERT_NE(game.GetPlayer()->GetShip(), nullptr);
     game.GetPlayer()->GetShip()->SetImmune(true);
     HudMessages& messages = HudMessages::Instance();

@@ -30,7 +30,6 @@ namespace
 constexpr std::int32_t kJumpAction = 7;
 constexpr std::uint32_t kMapKey = 77;
 constexpr std::uint32_t kJumpKey = 74;
-constexpr std::uint32_t kSkipTransmissionKey = 13;
 constexpr std::int32_t kAchievementMessage = 94;
 // Map units from a fleet: outside its quest marker's reach, inside its own.
 constexpr float kBesideTheMarker = 0.5f * (MapPick::kMarkerReach + MapPick::kFleetReach);
@@ -44,13 +43,10 @@ TEST_F(DemoSetJumpTest, ThePlayerJumpsFromItsStartToTheRaiderFleetPickedOnTheMap
     ASSERT_NE(ship, nullptr);
     // The raiders at the start must not end the trip before it begins.
     ship->SetImmune(true);
-    // Past the briefing: the map stays shut while a transmission plays.
-    for (int frame = 0; frame < 4 * 30; ++frame)
-        game.Update(kFlightFrameSeconds);
-    // Enter skips what is left of the transmission.
-    for (int frame = 0; frame < 30 && DialogPlayer::Instance().IsActive(); ++frame)
-        TapKey(kSkipTransmissionKey, kFlightFrameSeconds);
-    ASSERT_FALSE(DialogPlayer::Instance().IsActive());
+    // The jump needs a clear path ahead, which the carrier's hull blocks.
+    ASSERT_NO_FATAL_FAILURE(FlyClearOfTheCarrier());
+    // The map stays shut while a transmission plays: Enter skips it.
+    ASSERT_NO_FATAL_FAILURE(SkipTheTransmission());
     const Fleet* fleet = FleetManager::Instance().FindFleet(DemoRecordIds::kRaiderFleet);
     ASSERT_NE(fleet, nullptr);
 

@@ -32,12 +32,10 @@ namespace
 class DemoSetPlayTest : public DemoSetGameTest
 {
 protected:
-    // The flight keys (Windows key codes): Space, W, T and the context key
-    // Return.
+    // The flight keys (Windows key codes): Space and T; W and Return are
+    // the fixture's.
     static constexpr std::uint32_t kFireKey = 32;
-    static constexpr std::uint32_t kAccelerateKey = 87;
     static constexpr std::uint32_t kNearestTargetKey = 84;
-    static constexpr std::uint32_t kContextKey = 13;
     static constexpr std::int32_t kGameOverStatisticsButton = 51;
     static constexpr std::int32_t kGameOverMainMenuButton = 50;
     static constexpr std::int32_t kStatisticsBackButton = 60;
@@ -137,17 +135,24 @@ TEST_F(DemoSetPlayTest, ThePlayersMissilesDestroyARaiderAndTheStatisticsShowTheK
     ASSERT_EQ(Raiders().size(), 3u);
     // The raiders fight back; the player's fighter outlasts the fight.
     ship.SetImmune(true);
+    ASSERT_NO_FATAL_FAILURE(FlyClearOfTheCarrier());
+    ASSERT_NO_FATAL_FAILURE(SkipTheTransmission());
 
     // The nearest raider ahead, the ship turned onto it and the trigger held.
     TapKey(kNearestTargetKey, kFlightFrameSeconds);
     Ship* raider = player.GetTarget();
     ASSERT_NE(raider, nullptr);
     ASSERT_EQ(raider->GetParty(), DemoRecordIds::kEnemyParty);
-    // The turn ends once the ship faces the raider.
+    // The autopilot turns the ship onto the raider and keeps it there.
     TapKey(kContextKey, kFlightFrameSeconds);
-    EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
-    const Vector4 toRaider = Normalize3(Vector4Difference(raider->GetAimPoint(), ship.GetEntity()->position));
-    EXPECT_GT(Dot3(Normalize3(ship.GetEntity()->forward), toRaider), 0.99f);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kTurnToTarget);
+    const auto facing = [&] {
+        const Vector4 toRaider = Normalize3(Vector4Difference(raider->GetAimPoint(), ship.GetEntity()->position));
+        return Dot3(Normalize3(ship.GetEntity()->forward), toRaider);
+    };
+    for (int turn = 0; turn < 10 * 30 && facing() < 0.99f; ++turn)
+        game.Update(kFlightFrameSeconds);
+    EXPECT_GT(facing(), 0.99f);
     int frame = 0;
     // Full throttle toward it.
     for (; ship.GetThrottle() < 1.0f && frame < 30; ++frame)

@@ -30,7 +30,6 @@ constexpr std::int32_t kContinueSavedButton = 51;
 constexpr std::int32_t kBriefingStartButton = 50;
 constexpr std::int32_t kBriefingTitleButton = 13;
 constexpr std::int32_t kBriefingTaskField = 2;
-constexpr std::uint32_t kAccelerateKey = 87;
 } // namespace
 
 // The first chapter won with a save made on the way, and the player back on
@@ -126,7 +125,16 @@ protected:
         WaitFor([&] { return start->disabled == 0; });
         ASSERT_EQ(start->disabled, 0);
         Click(kBriefingStartButton);
-        WaitFor([&] { return game.GetCurrentScreenId() == ScreenId::kFlight; });
+        // A new mission starts in the carrier's hangar, a saved one where
+        // it was saved.
+        WaitFor([&] {
+            return game.GetCurrentScreenId() == ScreenId::kDocked || game.GetCurrentScreenId() == ScreenId::kFlight;
+        });
+        for (int frame = 0; frame < 10 && game.pendingNewMission; ++frame)
+            Frame(kFrameSeconds);
+        const Ship* ship = game.GetPlayer()->GetShip();
+        if (ship != nullptr && ship->GetAiState() == Ship::kDockedState)
+            ASSERT_NO_FATAL_FAILURE(LaunchFromTheHangar());
         ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kFlight);
         for (int frame = 0; frame < 4 * 30; ++frame)
             game.Update(kFlightFrameSeconds);

@@ -214,12 +214,14 @@ TEST_F(PlayerFlightTest, KeysPickTheEnemyTurnTheShipOntoItAndItsShotHitsIt)
     ASSERT_EQ(player.GetTarget(), &target);
     EXPECT_TRUE(nearestTarget);
 
-    // The automatic turn hands its inputs to the ship until it faces the
-    // enemy.
+    // The automatic turn hands its inputs to the ship, which comes to face
+    // the enemy and stays on it until the player toggles the turn off.
     player.ToggleTurnToTarget();
     ASSERT_EQ(player.GetSteeringMode(), Player::kTurnToTarget);
-    for (int frame = 0; frame < 500 && player.GetSteeringMode() == Player::kTurnToTarget; ++frame)
+    for (int frame = 0; frame < 500; ++frame)
         Frame();
+    EXPECT_EQ(player.GetSteeringMode(), Player::kTurnToTarget);
+    player.ToggleTurnToTarget();
     EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
     const Vector4 toEnemy = Normalize3(Vector4Difference(target.GetEntity()->position, ship.GetEntity()->position));
     EXPECT_GT(Dot3(Normalize3(ship.GetEntity()->forward), toEnemy), 0.99f);

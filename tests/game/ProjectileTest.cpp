@@ -266,24 +266,36 @@ constexpr Vector4 kUp = {0, 1, 0, 0};
 constexpr Vector4 kOrigin = {0, 0, 0, 0};
 } // namespace
 
-TEST_F(ProjectileTest, BulletAtSpeed300TakesSixSubstepsPerUpdate)
+TEST_F(ProjectileTest, ShotsHitWhatTheirPathCrossesEvenAtALowFrameRate)
 {
-    // 30 units in six steps of 5: the rock at 25 lies on a step, the one at
-    // 2.5 between steps; five or seven steps would miss both.
-    SpaceObject& between = Make(kRock, {0, 0, 2.5f, 0});
-    SpaceObject& onStep = Make(kRock, {0, 0, 25, 0});
+    // At 4 frames a second a bullet of speed 300 covers 75 units, 12.5 a
+    // sub-step, and a missile of speed 50 covers 12.5: the rocks, of radius
+    // 0.1, lie between the points either stops at. The first on the path
+    // is hit, where the path meets it.
+    SpaceObject& far = Make(kRock, {0, 0, 30, 0});
+    SpaceObject& near = Make(kRock, {0, 0, 6, 0});
     Bullet bullet;
     bullet.Fire(kOrigin, kForward, kUp, nullptr, nullptr, kBullet);
-    ASSERT_TRUE(bullet.IsInFlight());
-    EXPECT_EQ(bullet.GetCandidates().size(), 2u);
-
-    bullet.Update(0.1f);
-    EXPECT_FLOAT_EQ(between.GetHitPoints(), 100.0f);
-    EXPECT_FLOAT_EQ(onStep.GetHitPoints(), 50.0f);
+    ASSERT_EQ(bullet.GetCandidates().size(), 2u);
+    bullet.Update(0.25f);
+    EXPECT_FLOAT_EQ(near.GetHitPoints(), 50.0f);
+    EXPECT_FLOAT_EQ(far.GetHitPoints(), 100.0f);
     EXPECT_FALSE(bullet.IsInFlight());
-    EXPECT_EQ(bullet.GetEntity(), nullptr);
     ASSERT_EQ(explosions.size(), 1u);
-    ExpectVector(explosions[0], 0, 0, 25);
+    ExpectVector(explosions[0], 0, 0, 6);
+
+    // A homing missile flies straight through its idle time past the
+    // first stop.
+    SpaceObject& target = Make(kRock, {0, 0, 18, 0}, false);
+    Missile missile;
+    missile.Fire(kOrigin, kForward, kUp, nullptr, &target, kMissile);
+    missile.Update(0.25f);
+    EXPECT_TRUE(missile.IsInFlight());
+    missile.Update(0.25f);
+    EXPECT_FALSE(missile.IsInFlight());
+    EXPECT_FLOAT_EQ(target.GetHitPoints(), 80.0f);
+    ASSERT_EQ(explosions.size(), 2u);
+    ExpectVector(explosions[1], 0, 0, 18);
 }
 
 TEST_F(ProjectileTest, CandidatesAreTheTargetOrTheLivingObjectsAlongThePathButTheOwner)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/app/CampaignList.h"
+#include "game/app/DialogPlayer.h"
 #include "game/app/Game.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameScreens.h"
@@ -59,6 +60,11 @@ protected:
     static constexpr std::int32_t kStartChapterAction = 113;
     static constexpr std::int32_t kStartMissionAction = 42;
     static constexpr std::int32_t kMainMenuAction = 99;
+    // The hangar's Undock button.
+    static constexpr std::int32_t kUndockAction = 12;
+    static constexpr std::uint32_t kAccelerateKey = 87;
+    static constexpr std::uint32_t kContextKey = 13;
+    static constexpr float kCarrierClearance = 30.0f;
     static constexpr std::int32_t kGameOverScreen = 9;
     static constexpr std::int32_t kStartMessage = 90;
     static constexpr std::int32_t kLanguageScreen = 101;
@@ -244,15 +250,65 @@ protected:
 
     // From the main menu: the first campaign, its first chapter, once the
     // save slots have made it a new mission, and Start on its briefing.
-    // The mission starts and its flight screen shows.
-    void StartTheFirstChapter()
+    // The mission starts with the player's fighter parked in the carrier's
+    // hangar, whose screen shows.
+    void EnterTheFirstChapter()
     {
         ASSERT_TRUE(ClickAction(kFirstCampaignAction));
         ASSERT_TRUE(ClickAction(kStartChapterAction));
         ASSERT_TRUE(ClickAction(kStartMissionAction));
-        ASSERT_TRUE(WaitForScreen(ScreenId::kFlight));
+        ASSERT_TRUE(WaitForScreen(ScreenId::kDocked));
         for (int frame = 0; frame < 10 && game.pendingNewMission; ++frame)
             Frame(kFrameSeconds);
+    }
+
+    // Undock clicked in the hangar: the fighter backs out and flies
+    // freely, the flight screen showing.
+    void LaunchFromTheHangar()
+    {
+        ASSERT_TRUE(ClickAction(kUndockAction));
+        const Ship* ship = game.GetPlayer()->GetShip();
+        ASSERT_NE(ship, nullptr);
+        for (int frame = 0; frame < 300 && ship->GetAiState() != Player::kFreeFlightState; ++frame)
+            Frame(kFlightFrameSeconds);
+        ASSERT_EQ(ship->GetAiState(), Player::kFreeFlightState);
+        ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kFlight);
+    }
+
+    // W held until the launched fighter is that far clear of the carrier's
+    // hull and away from its bay (where Return docks), then let go.
+    void FlyClearOfTheCarrier(float clearance = kCarrierClearance)
+    {
+        const Ship* ship = game.GetPlayer()->GetShip();
+        const Ship* carrier = ShipRegistry::Instance().FindShip(DemoRecordIds::kHomeCarrier);
+        ASSERT_NE(ship, nullptr);
+        ASSERT_NE(carrier, nullptr);
+        const auto clear = [&] {
+            return carrier->DistanceToSurface(ship->GetEntity()->position) > clearance && game.nearbyCarrier == nullptr;
+        };
+        Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyDown, kAccelerateKey, 0, 0); });
+        for (int frame = 0; frame < 20 * 30 && !clear(); ++frame)
+            Frame(kFlightFrameSeconds);
+        Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, kAccelerateKey, 0, 0); });
+        ASSERT_TRUE(clear());
+    }
+
+    // Return tapped until the briefing's transmission, which starts a
+    // moment into the mission and takes the key, has been skipped.
+    void SkipTheTransmission()
+    {
+        for (int frame = 0; frame < 4 * 30 && !DialogPlayer::Instance().IsActive(); ++frame)
+            Frame(kFlightFrameSeconds);
+        for (int tap = 0; tap < 10 && DialogPlayer::Instance().IsActive(); ++tap)
+            TapKey(kContextKey, kFlightFrameSeconds);
+        ASSERT_FALSE(DialogPlayer::Instance().IsActive());
+    }
+
+    // Into the first chapter and out of the hangar.
+    void StartTheFirstChapter()
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterTheFirstChapter());
+        ASSERT_NO_FATAL_FAILURE(LaunchFromTheHangar());
     }
 
     // From start-up into the first chapter's flight screen: the player's
