@@ -40,6 +40,8 @@ constexpr ScreenRegion kFirstChapterButton{490, 506, 300, 38};
 constexpr ScreenRegion kBriefingTitle{240, 180, 800, 45};
 constexpr ScreenRegion kStartButton{490, 513, 300, 40};
 constexpr ScreenRegion kReticle{600, 320, 80, 80};
+// The carrier's hangar, where the mission starts: its Undock button.
+constexpr ScreenRegion kHangarUndock{490, 233, 300, 38};
 // The game menu's "Main menu" and the main menu's "Quit".
 constexpr ScreenRegion kGameMenuMainMenu{490, 347, 300, 40};
 constexpr ScreenRegion kQuitButton{490, 627, 300, 38};
@@ -351,6 +353,12 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
 {
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
+    // The fighter waits in the carrier's hangar: Undock backs it out.
+    ASSERT_TRUE(WaitFor("hangar", kScreenTime,
+                        [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kHangarUndock, 200); }));
+    ClickOn(kHangarUndock);
+    ASSERT_TRUE(WaitFor("undocked", kScreenTime,
+                        [](const GoldenImage::Picture& screen) { return !ShowsMenuText(screen, kHangarUndock, 150); }));
     Launch(2s);
     SkipTheTransmission();
     // Q: from the missile rack to the twin laser. The throttle eased back

@@ -15,6 +15,12 @@ void MouseStick::Centre()
     y_ = 0;
 }
 
+void MouseStick::CentredByGame()
+{
+    x_ = 0;
+    y_ = 0;
+}
+
 void MouseStick::MoveTo(float x, float y)
 {
     const int toX = static_cast<int>(std::lround(std::clamp(x, -1.0f, 1.0f) * kHalfTravel));

@@ -16,6 +16,9 @@ public:
     explicit MouseStick(const PlayerInput& input);
 
     void Centre();
+    // The game put the stick back to its middle itself, as its autopilot
+    // does when it takes over and when it hands back.
+    void CentredByGame();
     // The stick to a point of its square, -1..1 each way; right and down
     // are positive, as the mouse moves.
     void MoveTo(float x, float y);

@@ -49,25 +49,44 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
     ++looks_;
     if (!TargetPicked(screen))
     {
+        // A target that died takes the autopilot with it.
+        autopilot_ = false;
         Trigger(false);
-        stick_.MoveTo(0.0f, 0.0f);
         PickATarget();
         return;
     }
     std::optional<ScreenPoint> frame = TargetFrameOnScreen::Find(screen);
     if (!frame)
         frame = TargetFrameOnScreen::Find(screen, TargetFrameOnScreen::kRaiderRed);
-    if (frame)
+    if (!frame)
     {
-        if (const std::optional<ScreenPoint> sight = SightOnScreen::Find(screen))
-            sight_ = *sight;
-        ++framesSeen_;
-        SteerAtFrame(*frame, sight_);
+        Trigger(false);
+        if (autopilot_)
+            return;
+        // A target ahead but out of the frames' cone is steered at by its
+        // blip; one behind is the autopilot's to turn to.
+        const std::optional<TargetBlipOnRadar::Blip> blip = TargetBlipOnRadar::Find(screen);
+        if (blip && blip->ahead)
+            SteerAtBlip(*blip);
+        else
+            EngageAutopilot();
         return;
     }
-    Trigger(false);
-    if (const std::optional<TargetBlipOnRadar::Blip> blip = TargetBlipOnRadar::Find(screen))
-        SteerAtBlip(*blip);
+    ++framesSeen_;
+    if (const std::optional<ScreenPoint> sight = SightOnScreen::Find(screen))
+        sight_ = *sight;
+    const float dx = static_cast<float>(frame->x - sight_.x);
+    const float dy = static_cast<float>(frame->y - sight_.y);
+    Trigger(std::hypot(dx, dy) < static_cast<float>(kFiringReach));
+    if (!autopilot_)
+        SteerAtFrame(*frame, sight_);
+}
+
+void ScreenPilot::EngageAutopilot()
+{
+    game_.Input().Tap(XK_Return);
+    autopilot_ = true;
+    stick_.CentredByGame();
 }
 
 void ScreenPilot::SteerAtFrame(const ScreenPoint& frame, const ScreenPoint& sight)
@@ -75,25 +94,13 @@ void ScreenPilot::SteerAtFrame(const ScreenPoint& frame, const ScreenPoint& sigh
     const float dx = static_cast<float>(frame.x - sight.x);
     const float dy = static_cast<float>(frame.y - sight.y);
     stick_.MoveTo(dx / kFramePixelsForFullStick, dy / kFramePixelsForFullStick);
-    Trigger(std::hypot(dx, dy) < static_cast<float>(kFiringReach));
 }
 
 void ScreenPilot::SteerAtBlip(const TargetBlipOnRadar::Blip& blip)
 {
     const float dx = static_cast<float>(blip.dx) / TargetBlipOnRadar::kBlipReach;
     const float dy = static_cast<float>(blip.dy) / TargetBlipOnRadar::kBlipReach;
-    if (blip.ahead)
-    {
-        stick_.MoveTo(dx * kBlipGain, dy * kBlipGain);
-        return;
-    }
-    // Behind: as hard as the stick goes towards its side, and up when it is
-    // straight behind.
-    const float length = std::hypot(dx, dy);
-    if (length < 0.1f)
-        stick_.MoveTo(0.0f, -1.0f);
-    else
-        stick_.MoveTo(dx / length, dy / length);
+    stick_.MoveTo(dx * kBlipGain, dy * kBlipGain);
 }
 
 void ScreenPilot::PickATarget()

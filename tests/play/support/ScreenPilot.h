@@ -10,11 +10,13 @@
 #include <functional>
 #include <optional>
 
-// A pilot who knows the game only by its screen: it finds the picked
-// target's frame ahead (or another raider's, when the target's is not in
-// view), or else the target's blip on the radars, steers the mouse towards
-// it, holds the trigger while the frame stands over the gun sight, and picks
-// the next target with T when the target readout is gone.
+// A pilot who knows the game only by its screen: it picks a target with T
+// whenever the target readout is gone, and holds the trigger while a
+// raider's frame stands over the gun sight. With no raider's frame in view
+// it steers the mouse by the target's blip on the front radar, or has the
+// autopilot (Enter) turn the fighter to a target behind and keep it ahead;
+// with the autopilot off it steers the mouse towards the frame it sees (the
+// target's, else another raider's).
 class ScreenPilot
 {
 public:
@@ -34,6 +36,7 @@ private:
     void Look(const GoldenImage::Picture& screen);
     void SteerAtFrame(const ScreenPoint& frame, const ScreenPoint& sight);
     void SteerAtBlip(const TargetBlipOnRadar::Blip& blip);
+    void EngageAutopilot();
     void PickATarget();
     void Trigger(bool held);
 
@@ -43,6 +46,9 @@ private:
     ScreenPoint sight_{563, 280};
     bool firing_ = false;
     std::chrono::steady_clock::time_point lastPick_{};
+    // The autopilot flies from Enter until its target is gone; the mouse is
+    // left alone meanwhile, as moving it takes the controls back.
+    bool autopilot_ = false;
     int looks_ = 0;
     int framesSeen_ = 0;
     int targetsPicked_ = 0;
