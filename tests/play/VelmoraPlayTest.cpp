@@ -361,9 +361,17 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
                         [](const GoldenImage::Picture& screen) { return !ShowsMenuText(screen, kHangarUndock, 150); }));
     Launch(2s);
     SkipTheTransmission();
-    // Q: from the missile rack to the twin laser. The throttle eased back
-    // to half for tighter turns; a fighter at rest is shot down.
-    game_->Input().Tap(XK_q);
+    // Q, from the missile rack to the twin laser, until the laser's blue
+    // sight shows. The throttle eased back to half for tighter turns; a
+    // fighter at rest is shot down.
+    int looks = 0;
+    ASSERT_TRUE(WaitFor(
+        "laser", kScreenTime,
+        [](const GoldenImage::Picture& screen) { return SightOnScreen::Find(screen).has_value(); },
+        [&] {
+            if (looks++ % 10 == 0)
+                game_->Input().Tap(XK_q);
+        }));
     game_->Input().Key(XK_s, true);
     std::this_thread::sleep_for(700ms);
     game_->Input().Key(XK_s, false);

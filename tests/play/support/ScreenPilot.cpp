@@ -15,6 +15,8 @@ constexpr float kFramePixelsForFullStick = 260.0f;
 constexpr float kBlipGain = 1.6f;
 // T is pressed again only after the game had time to show its choice.
 constexpr std::chrono::milliseconds kPickInterval{1500};
+// Time enough for the autopilot to turn the fighter round to its target.
+constexpr std::chrono::seconds kAutopilotTurn{10};
 
 bool IsReadoutText(const Colour& pixel)
 {
@@ -58,9 +60,12 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
     std::optional<ScreenPoint> frame = TargetFrameOnScreen::Find(screen);
     if (!frame)
         frame = TargetFrameOnScreen::Find(screen, TargetFrameOnScreen::kRaiderRed);
+    const auto now = std::chrono::steady_clock::now();
     if (!frame)
     {
         Trigger(false);
+        if (autopilot_ && now - lastFrameOrEngage_ > kAutopilotTurn)
+            autopilot_ = false;
         if (autopilot_)
             return;
         // A target ahead but out of the frames' cone is steered at by its
@@ -73,6 +78,7 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
         return;
     }
     ++framesSeen_;
+    lastFrameOrEngage_ = now;
     if (const std::optional<ScreenPoint> sight = SightOnScreen::Find(screen))
         sight_ = *sight;
     const float dx = static_cast<float>(frame->x - sight_.x);
@@ -86,6 +92,7 @@ void ScreenPilot::EngageAutopilot()
 {
     game_.Input().Tap(XK_Return);
     autopilot_ = true;
+    lastFrameOrEngage_ = std::chrono::steady_clock::now();
     stick_.CentredByGame();
 }
 

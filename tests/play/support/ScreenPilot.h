@@ -47,8 +47,11 @@ private:
     bool firing_ = false;
     std::chrono::steady_clock::time_point lastPick_{};
     // The autopilot flies from Enter until its target is gone; the mouse is
-    // left alone meanwhile, as moving it takes the controls back.
+    // left alone meanwhile, as moving it takes the controls back. An Enter
+    // the game took for something else (a transmission skipped) shows as no
+    // frame coming into view: after a while the pilot presses it again.
     bool autopilot_ = false;
+    std::chrono::steady_clock::time_point lastFrameOrEngage_{};
     int looks_ = 0;
     int framesSeen_ = 0;
     int targetsPicked_ = 0;
