@@ -17,6 +17,9 @@ constexpr float kBlipGain = 1.6f;
 constexpr std::chrono::milliseconds kPickInterval{1500};
 // Time enough for the autopilot to turn the fighter round to its target.
 constexpr std::chrono::seconds kAutopilotTurn{10};
+// The laser's sight goes dark between shots while it recharges; this long
+// it means no rounds are left.
+constexpr std::chrono::seconds kLaserSpent{6};
 
 bool IsReadoutText(const Colour& pixel)
 {
@@ -58,11 +61,20 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
         return;
     }
     std::optional<ScreenPoint> frame = TargetFrameOnScreen::Find(screen);
+    if (!laser_)
+    {
+        // The missiles find their own way once locked on the target.
+        Trigger(frame.has_value());
+        if (!frame && !autopilot_)
+            EngageAutopilot();
+        return;
+    }
     if (!frame)
         frame = TargetFrameOnScreen::Find(screen, TargetFrameOnScreen::kRaiderRed);
     const auto now = std::chrono::steady_clock::now();
     if (!frame)
     {
+        frameInView_ = false;
         Trigger(false);
         if (autopilot_ && now - lastFrameOrEngage_ > kAutopilotTurn)
             autopilot_ = false;
@@ -79,8 +91,21 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
     }
     ++framesSeen_;
     lastFrameOrEngage_ = now;
+    if (!frameInView_)
+        sightLit_ = now;
+    frameInView_ = true;
     if (const std::optional<ScreenPoint> sight = SightOnScreen::Find(screen))
+    {
         sight_ = *sight;
+        sightLit_ = now;
+    }
+    else if (now - sightLit_ > kLaserSpent)
+    {
+        Trigger(false);
+        game_.Input().Tap(XK_q);
+        laser_ = false;
+        return;
+    }
     const float dx = static_cast<float>(frame->x - sight_.x);
     const float dy = static_cast<float>(frame->y - sight_.y);
     Trigger(std::hypot(dx, dy) < static_cast<float>(kFiringReach));

@@ -16,7 +16,9 @@
 // it steers the mouse by the target's blip on the front radar, or has the
 // autopilot (Enter) turn the fighter to a target behind and keep it ahead;
 // with the autopilot off it steers the mouse towards the frame it sees (the
-// target's, else another raider's).
+// target's, else another raider's). When the laser's sight stays dark, its
+// rounds spent, Q takes the homing missiles, which fire once the target's
+// frame has stayed in view until they lock on.
 class ScreenPilot
 {
 public:
@@ -45,6 +47,10 @@ private:
     // Where the sight was last seen: a hit's flash may hide it a moment.
     ScreenPoint sight_{563, 280};
     bool firing_ = false;
+    bool laser_ = true;
+    // The sight is looked for only while a frame is in view.
+    bool frameInView_ = false;
+    std::chrono::steady_clock::time_point sightLit_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastPick_{};
     // The autopilot flies from Enter until its target is gone; the mouse is
     // left alone meanwhile, as moving it takes the controls back. An Enter
