@@ -24,7 +24,7 @@ constexpr auto kStartTime = 360s;
 constexpr auto kScreenTime = 90s;
 // The pilot's flight, within the play tests' limit of 900 s with the start
 // and the menus before it and after it.
-constexpr auto kFlightTime = 540s;
+constexpr auto kFlightTime = 660s;
 
 // Where the screens show what the player looks for, in pixels of the
 // 1280x720 window. The menus' buttons stand in a column down the middle.
