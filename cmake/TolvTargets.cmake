@@ -67,13 +67,13 @@ endfunction()
 # tolv_game_library(<target> [DEPENDS <libs...>])
 # A library of the game: as tolv_library, but its own headers are reached as
 # "game/<folder>/<Header>.h" from the repository root, so they never shadow
-# an engine header of the same folder name. The game libraries call into one
-# another; programs link them as one group (TOLV_GAME_LIBRARIES).
+# an engine header of the same folder name. The game's folders form a ladder
+# like the engine's, each library linking only those below it, so a program
+# names tolv_game_app and gets the others in order.
 function(tolv_game_library target)
   tolv_library(${target} ${ARGN})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
 endfunction()
-set(TOLV_GAME_LIBRARIES "$<LINK_GROUP:RESCAN,tolv_game_app,tolv_game_world,tolv_game_interface,tolv_game_logic>")
 
 # tolv_add_gtest_suites(<target> LABELS <labels...> [PER_CASE <suites...>] [ALONE <suites...>]
 #                       [TIMEOUT <seconds>] [COST <weight>])
@@ -165,16 +165,21 @@ function(tolv_add_test_sources target)
 endfunction()
 
 # tolv_test_folder(<name> DEPENDS <libs...> [PER_CASE <suites...>] [ALONE <suites...>]
-#                  [TIMEOUT <seconds>] [COST <weight>])
-# Every *Test.cpp of the folder goes into <name>_tests; every *Test.cpp of
-# its threads/ subfolder goes into <name>_threads_tests, labelled "threads"
-# so that the ThreadSanitizer build runs exactly those. PER_CASE as for
+#                  [TIMEOUT <seconds>] [COST <weight>] [ROOMS <subfolders...>])
+# Every *Test.cpp of the folder and of its ROOMS subfolders (which mirror
+# the code's own folders) goes into <name>_tests; every *Test.cpp of its
+# threads/ subfolder goes into <name>_threads_tests, labelled "threads" so
+# that the ThreadSanitizer build runs exactly those. PER_CASE as for
 # tolv_add_gtest_suites.
 function(tolv_test_folder name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;COST" "DEPENDS;PER_CASE;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;COST" "DEPENDS;PER_CASE;ALONE;ROOMS" ${ARGN})
   find_package(GTest REQUIRED)
 
   file(GLOB plain_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
+  foreach(room ${ARG_ROOMS})
+    file(GLOB room_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${room}/*Test.cpp")
+    list(APPEND plain_sources ${room_sources})
+  endforeach()
   file(GLOB thread_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/threads/*Test.cpp")
   file(GLOB support_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
 

@@ -1,7 +1,7 @@
 #include "FuzzReaders.h"
 
 #include "game/app/DialogTextFile.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "FuzzReaders.h"
 
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 
 namespace
 {

@@ -131,6 +131,7 @@ namespace
         {"translateMapLegendSun", "Sun"},
         {"translateMapLegendPlanet", "Planet"},
         {"translateMapLegendMoon", "Moon"},
+        {"translateMapLegendTarget", "Mission target"},
         {"translateBtnJump", "Jump"},
         {"translateBtnUndock", "Undock"},
         {"translateBtnNextShip", "Next ship"},

@@ -1,5 +1,7 @@
 #include "FlightKeyTable.h"
 
+#include "game/interface/ActionIds.h"
+
 #include <array>
 
 namespace
@@ -17,7 +19,6 @@ namespace
     constexpr std::int32_t kPadLeftTrigger = 16;
     constexpr std::int32_t kLeftMouse = 1;
     constexpr std::int32_t kRightMouse = 2;
-    constexpr std::int32_t kContextAction = 41;
 
     constexpr std::array kFlightKeys = {
         FlightKey{311, "H_ACTION_FIRE", "translateKbdFire", "Fire", 32, kLeftMouse, kPadRightTrigger, true},
@@ -31,9 +32,10 @@ namespace
         FlightKey{318, "H_ACTION_EN_TO_ENGINE", "translateKbdEnergyToEngines", "Energy to engines", 50, 0, 0, false},
         FlightKey{319, "H_ACTION_EN_TO_CANNON", "translateKbdEnergyToWeapons", "Energy to weapons", 51, 0, 0, false},
         FlightKey{320, "H_ACTION_LINKED_FIRE", "translateKbdLinkedFire", "Linked fire", 76, 0, 0, false},
-        FlightKey{321, "H_ACTION_NEXT_TARGET", "translateKbdNextTarget", "Next target", 69, 0, kPadRightShoulder, false},
-        FlightKey{322, "H_ACTION_PREV_TARGET", "translateKbdPreviousTarget", "Previous target", 82, 0,
-                  kPadLeftShoulder, false},
+        FlightKey{321, "H_ACTION_NEXT_TARGET", "translateKbdNextTarget", "Next target", 69, 0, kPadRightShoulder,
+                  false},
+        FlightKey{322, "H_ACTION_PREV_TARGET", "translateKbdPreviousTarget", "Previous target", 82, 0, kPadLeftShoulder,
+                  false},
         FlightKey{323, "H_ACTION_NEXT_ITEM", "translateKbdNextPart", "Next target part", 221, 0, 0, false},
         FlightKey{324, "H_ACTION_PREV_ITEM", "translateKbdPreviousPart", "Previous target part", 219, 0, 0, false},
         FlightKey{325, "H_ACTION_FAKE_OPEN_MAP", "translateKbdOpenMap", "Strategic map", 77, 0, kPadBack, false},
@@ -46,7 +48,7 @@ namespace
         // The context key skips a transmission or a movie, docks at a carrier
         // close by and otherwise turns the ship to its target. The skip
         // command 330 does nothing of its own, so it gets no key.
-        FlightKey{kContextAction, "", "translateKbdContext", "Skip transmission, dock", 13, 0, kPadA, false},
+        FlightKey{ActionIds::kContext, "", "translateKbdContext", "Skip transmission, dock", 13, 0, kPadA, false},
     };
 }
 

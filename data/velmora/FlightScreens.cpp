@@ -6,6 +6,9 @@
 #include "DemoRecordIds.h"
 #include "MenuStyle.h"
 
+#include "game/interface/ActionIds.h"
+#include "input/VirtualKeyTable.h"
+
 #include <array>
 #include <tuple>
 #include <utility>
@@ -24,17 +27,9 @@ namespace
     constexpr std::int32_t kSpaceNotice = 39;
     constexpr std::int32_t kCargo = 40;
     constexpr std::int32_t kDamagedNotice = 41;
+    // The screen that led to the current one.
+    constexpr std::int32_t kBack = -1;
 
-    constexpr std::int32_t kStartUpgrades = 4;
-    constexpr std::int32_t kStartCargo = 6;
-
-    constexpr std::int32_t kContextAction = 41;
-    constexpr std::int32_t kOpenMapAction = 325;
-    constexpr std::int32_t kGameMenuAction = 326;
-    constexpr std::int32_t kCloseMapAction = 6;
-    constexpr std::int32_t kJumpAction = 7;
-    constexpr std::int32_t kMapPickAction = 9;
-    constexpr std::int32_t kStartMap = 10;
     // The map's side panel takes the screen's left strip, beside the map
     // (which lies from 0.3 to 0.95 of the width); its icon legend holds
     // windows and captions of these IDs.
@@ -44,22 +39,6 @@ namespace
     constexpr std::int32_t kFirstLegendWindow = 10;
     constexpr std::int32_t kFirstLegendLabel = 70;
     constexpr std::int32_t kCaptionAtLeft = 2;
-    constexpr std::int32_t kQuestLogAction = 52;
-    constexpr std::int32_t kMainMenuAction = 99;
-    constexpr std::int32_t kResumeAction = 306;
-    constexpr std::int32_t kPauseAction = 307;
-    constexpr std::int32_t kUndockAction = 12;
-    constexpr std::int32_t kNextShipAction = 11;
-    constexpr std::int32_t kCargoAction = 59;
-    constexpr std::int32_t kSellOneAction = 38;
-    constexpr std::int32_t kSellAllAction = 39;
-    constexpr std::int32_t kScrollUpAction = 308;
-    constexpr std::int32_t kScrollDownAction = 309;
-    constexpr std::int32_t kFirstUpgradeAction = 402;
-    constexpr std::int32_t kReturnKey = 13;
-    constexpr std::int32_t kEscapeKey = 27;
-    constexpr std::int32_t kMapKey = 77;
-    constexpr std::int32_t kJumpKey = 74;
     constexpr std::int32_t kLeftMouse = 1;
     constexpr std::int32_t kPadX = 8;
     constexpr std::int32_t kPadA = 11;
@@ -95,9 +74,9 @@ namespace
             InterfaceButtonLayout button = MenuStyle::Binding(id++, key.action, key.key, key.pad);
             button.type = key.hold ? 1 : 0;
             button.mouse = key.mouse;
-            if (key.action == kOpenMapAction)
+            if (key.action == ActionIds::kOpenMap)
                 button.transition = FlightScreens::kMapPanel;
-            else if (key.action == kGameMenuAction)
+            else if (key.action == ActionIds::kGameMenu)
                 button.transition = FlightScreens::kGameMenu;
             file.AddButton(button);
         }
@@ -111,7 +90,7 @@ namespace
         static constexpr std::pair<std::int32_t, const char*> kLegend[] = {
             {kPlayerMapQuad, "translateMapLegendPlayer"}, {kRaiderFleetMapQuad, "translateMapLegendRaiders"},
             {kSunMapQuad, "translateMapLegendSun"},       {kPlanetMapQuad, "translateMapLegendPlanet"},
-            {kMoonMapQuad, "translateMapLegendMoon"},
+            {kMoonMapQuad, "translateMapLegendMoon"},     {InterfaceQuadTable::kQuestNew, "translateMapLegendTarget"},
         };
         const float step = MenuStyle::Step(44.0f);
         for (std::size_t row = 0; row < std::size(kLegend); ++row)
@@ -132,27 +111,27 @@ namespace
         // picks the point or fleet there, and the jump button shows once
         // the pick is in range. The side panel on the left names the map's
         // icons and lists the picked fleet's ships.
-        file.AddScreen(MenuStyle::Still(FlightScreens::kMapPanel, kStartMap));
+        file.AddScreen(MenuStyle::Still(FlightScreens::kMapPanel, StartActionIds::kMap));
         InterfaceButtonLayout title = MenuStyle::Label(kMapTitleLabel, "translateTxtStrategicMap", kMapSideX, 0.07f, 440.0f);
         title.font = title.fontPressed = title.fontDisabled = title.fontHighlighted = MenuStyle::kFontText;
         file.AddButton(title);
         AddMapLegend(file, 0.16f);
-        InterfaceButtonLayout pick = MenuStyle::Binding(53, kMapPickAction, 0, 0);
+        InterfaceButtonLayout pick = MenuStyle::Binding(53, ActionIds::kMapPick, 0, 0);
         pick.mouse = kLeftMouse;
         file.AddButton(pick);
         file.AddTextField(MenuStyle::Text(1, nullptr, kMapSideX, 0.55f, 440.0f, 200.0f));
         // The jump leaves the map: the flight screen shows the ship turn
         // and go.
-        InterfaceButtonLayout jump = Go(52, "translateBtnJump", FlightScreens::kFlight, kJumpAction);
-        jump.keyboard = kJumpKey;
+        InterfaceButtonLayout jump = Go(52, "translateBtnJump", FlightScreens::kFlight, ActionIds::kJump);
+        jump.keyboard = VirtualKeyTable::kJ;
         jump.pad = kPadX;
         jump.place.x = kMapSideX;
         jump.place.y = 0.72f;
         file.AddButton(jump);
-        InterfaceButtonLayout close = Go(51, "translateBtnCloseMap", FlightScreens::kFlight, kCloseMapAction);
-        close.keyboard = kMapKey;
+        InterfaceButtonLayout close = Go(51, "translateBtnCloseMap", FlightScreens::kFlight, ActionIds::kCloseMapView);
+        close.keyboard = VirtualKeyTable::kM;
         close.pad = kPadB;
-        InterfaceButtonLayout quests = Go(50, "translateBtnQuestLog", kQuestLog, kQuestLogAction);
+        InterfaceButtonLayout quests = Go(50, "translateBtnQuestLog", kQuestLog, ActionIds::kQuestLog);
         quests.place.x = kMapSideX;
         quests.place.y = 0.81f;
         quests.next = {51, 51, 51, 51};
@@ -163,7 +142,7 @@ namespace
         file.AddButton(quests);
         file.AddButton(close);
         // Esc leaves the map as it leaves every other screen.
-        InterfaceButtonLayout escape = MenuStyle::Binding(54, kCloseMapAction, kEscapeKey, 0);
+        InterfaceButtonLayout escape = MenuStyle::Binding(54, ActionIds::kCloseMapView, VirtualKeyTable::kEscape, 0);
         escape.transition = FlightScreens::kFlight;
         file.AddButton(escape);
     }
@@ -172,31 +151,32 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(FlightScreens::kDocked));
         MenuStyle::AddTitle(file, "translateTxtHangar");
-        MenuStyle::AddColumn(file, 0.5f, 0.35f,
-                             {Go(50, "translateBtnUndock", FlightScreens::kFlight, kUndockAction),
-                              Go(51, "translateBtnNextShip", 0, kNextShipAction),
-                              Go(52, "translateBtnUpgrades", kUpgrades), Go(53, "translateBtnSellCargo", kCargo, kCargoAction),
-                              Go(54, "translateBtnOptions", kOptions)});
+        MenuStyle::AddColumn(
+            file, 0.5f, 0.35f,
+            {Go(50, "translateBtnUndock", FlightScreens::kFlight, ActionIds::kUndock),
+             Go(51, "translateBtnNextShip", 0, ActionIds::kSwitchShip), Go(52, "translateBtnUpgrades", kUpgrades),
+             Go(53, "translateBtnSellCargo", kCargo, ActionIds::kCargo), Go(54, "translateBtnOptions", kOptions)});
 
-        file.AddScreen(MenuStyle::Sliding(kUpgrades, kStartUpgrades));
+        file.AddScreen(MenuStyle::Sliding(kUpgrades, StartActionIds::kUpgrades));
         MenuStyle::AddTitle(file, "translateTxtUpgrades");
         std::vector<InterfaceButtonLayout> upgrades;
         for (std::size_t index = 0; index < kUpgradeKeys.size(); ++index)
         {
             InterfaceButtonLayout row = MenuStyle::Row(50 + static_cast<std::int32_t>(index), kUpgradeKeys[index], 0.0f, 0.0f);
-            row.action = kFirstUpgradeAction + static_cast<std::int32_t>(index);
+            row.action = ActionIds::kFirstUpgrade + static_cast<std::int32_t>(index);
             upgrades.push_back(row);
         }
         upgrades.push_back(MenuStyle::Back(60, FlightScreens::kDocked));
         MenuStyle::AddColumn(file, 0.5f, 0.3f, upgrades);
 
-        file.AddScreen(MenuStyle::Sliding(kCargo, kStartCargo));
+        file.AddScreen(MenuStyle::Sliding(kCargo, StartActionIds::kCargoSale));
         MenuStyle::AddTitle(file, "translateTxtCargo");
         InterfaceTextFieldLayout units = MenuStyle::Text(1, nullptr, 0.5f, 0.3f, 900.0f, 40.0f);
         units.centred = true;
         file.AddTextField(units);
         MenuStyle::AddColumn(file, 0.5f, 0.45f,
-                             {Go(50, "translateBtnSellOne", 0, kSellOneAction), Go(51, "translateBtnSellAll", 0, kSellAllAction),
+                             {Go(50, "translateBtnSellOne", 0, ActionIds::kSellOne),
+                              Go(51, "translateBtnSellAll", 0, ActionIds::kSellAll),
                               MenuStyle::Back(52, FlightScreens::kDocked)});
     }
 
@@ -211,6 +191,8 @@ namespace
             const float y = 0.22f + step * static_cast<float>(row);
             InterfaceButtonLayout title = MenuStyle::Row(kFirstTitle + row, nullptr, 0.52f, y);
             title.highlighted = row == 0;
+            // A quest's row opens its details.
+            title.transition = kQuestDetails;
             title.next = {0, 0, row > 0 ? kFirstTitle + row - 1 : kLogBackButton,
                           row + 1 < kQuestRows ? kFirstTitle + row + 1 : kLogBackButton};
             file.AddButton(title);
@@ -225,12 +207,14 @@ namespace
             }
         }
         for (const auto& [id, action, y, quad] :
-             {std::tuple{640, kScrollUpAction, 0.22f, InterfaceQuadTable::kArrowUp},
-              std::tuple{641, kScrollDownAction, 0.22f + step * (kQuestRows - 1), InterfaceQuadTable::kArrowDown}})
+             {std::tuple{640, ActionIds::kQuestLogUp, 0.22f, InterfaceQuadTable::kArrowUp},
+              std::tuple{641, ActionIds::kQuestLogDown, 0.22f + step * (kQuestRows - 1),
+                         InterfaceQuadTable::kArrowDown}})
         {
             file.AddButton(MenuStyle::PictureButton(id, quad, action, {0.8f, y, 48.0f, 48.0f}));
         }
-        InterfaceButtonLayout back = MenuStyle::Back(kLogBackButton, FlightScreens::kMapPanel);
+        // Back to where the log was opened from: the game menu or the map.
+        InterfaceButtonLayout back = MenuStyle::Back(kLogBackButton, kBack);
         back.next = {0, 0, kFirstTitle + kQuestRows - 1, kFirstTitle};
         file.AddButton(back);
 
@@ -264,13 +248,13 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(FlightScreens::kGameMenu));
         MenuStyle::AddTitle(file, "translateTxtGameMenu");
-        InterfaceButtonLayout resume = Go(50, "translateBtnResume", FlightScreens::kFlight, kResumeAction);
-        resume.keyboard = kEscapeKey;
+        InterfaceButtonLayout resume = Go(50, "translateBtnResume", FlightScreens::kFlight, ActionIds::kMenuRun);
+        resume.keyboard = VirtualKeyTable::kEscape;
         MenuStyle::AddColumn(file, 0.5f, 0.32f,
-                             {resume, Go(51, "translateBtnQuestLog", kQuestLog, kQuestLogAction),
+                             {resume, Go(51, "translateBtnQuestLog", kQuestLog, ActionIds::kQuestLog),
                               // The flight stays paused under the options.
-                              Go(52, "translateBtnOptions", kOptions, kPauseAction),
-                              Go(53, "translateBtnMainMenu", kMainMenu, kMainMenuAction),
+                              Go(52, "translateBtnOptions", kOptions, ActionIds::kMenuPause),
+                              Go(53, "translateBtnMainMenu", kMainMenu, ActionIds::kMainMenu),
                               Go(54, "translateBtnExitGame", kExitWarning)});
     }
 
@@ -279,10 +263,10 @@ namespace
         // The context key stops a movie; the key assignment keeps the movie's
         // copy of it bound with the flight screen's.
         file.AddScreen(MenuStyle::Still(kCutscene));
-        file.AddButton(MenuStyle::Binding(50, kContextAction, kEscapeKey, kPadA));
+        file.AddButton(MenuStyle::Binding(50, ActionIds::kContext, VirtualKeyTable::kEscape, kPadA));
         file.AddScreen(MenuStyle::Still(kMovie));
-        file.AddButton(MenuStyle::Binding(50, kContextAction, kReturnKey, kPadA));
-        file.AddButton(MenuStyle::Binding(51, kContextAction, kEscapeKey, kPadB));
+        file.AddButton(MenuStyle::Binding(50, ActionIds::kContext, VirtualKeyTable::kReturn, kPadA));
+        file.AddButton(MenuStyle::Binding(51, ActionIds::kContext, VirtualKeyTable::kEscape, kPadB));
     }
 
     void AddNotice(InterfaceFileBuilder& file, std::int32_t screen, std::vector<InterfaceButtonLayout> buttons)

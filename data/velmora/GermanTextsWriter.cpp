@@ -176,6 +176,7 @@ namespace
         {"translateMapLegendSun", "Sonne"},
         {"translateMapLegendPlanet", "Planet"},
         {"translateMapLegendMoon", "Mond"},
+        {"translateMapLegendTarget", "Einsatzziel"},
         {"translateGettingLeaderboard", "Bestenliste wird geladen..."},
         {"translateFailedToGetLeaderboard", "Die Bestenliste konnte nicht gelesen werden."},
         {"translateLeaderboardIsEmpty", "Noch keine Punktstände."},

@@ -162,7 +162,12 @@ namespace
         case InterfaceArt::kWhite:
             return kWhite;
         case InterfaceArt::kMarkerNew:
-            return Disc(t, {255, 220, 80, 255});
+        {
+            // A target ring round a dot in the raiders' red: on the map it
+            // stands apart from the sun's yellow disc.
+            const float r = t.Radius();
+            return (r > 0.6f && r < 0.9f) || r < 0.3f ? kRed : kClear;
+        }
         case InterfaceArt::kMarkerSeen:
             return Disc(t, {120, 120, 130, 255});
         case InterfaceArt::kEditorRow:

@@ -3,6 +3,8 @@
 #include "InterfaceFileBuilder.h"
 #include "MenuStyle.h"
 
+#include "game/interface/ActionIds.h"
+
 #include <array>
 #include <cmath>
 
@@ -45,7 +47,7 @@ void LanguageChoice::AddFlags(InterfaceFileBuilder& file, float y, std::int32_t 
         InterfaceButtonLayout flag = MenuStyle::Plain(kFirstFlagButton + index, nullptr, {0.5f, y, kFlagWidth, kFlagHeight});
         flag.place.offsetX = centreX;
         flag.place.offsetY = centreY;
-        flag.action = kFirstAction + index;
+        flag.action = ActionIds::kLanguageLoads + index;
         flag.transition = transition;
         flag.highlighted = index == 0;
         const auto neighbour = [](int at) { return kFirstFlagButton + (at + count) % count; };

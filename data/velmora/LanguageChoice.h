@@ -24,7 +24,6 @@ class LanguageChoice
 public:
     static constexpr std::int32_t kFirstFlagButton = 100;
     static constexpr std::int32_t kFirstWordButton = 130;
-    static constexpr std::int32_t kFirstAction = 200;
     // The flag pictures' size in pixels, which the game gives their buttons.
     static constexpr float kFlagWidth = 128.0f;
     static constexpr float kFlagHeight = 80.0f;

@@ -4,6 +4,9 @@
 #include "InterfaceQuadTable.h"
 #include "MenuStyle.h"
 
+#include "game/interface/ActionIds.h"
+#include "input/VirtualKeyTable.h"
+
 #include <array>
 #include <vector>
 
@@ -25,28 +28,7 @@ namespace
     constexpr std::int32_t kScoreSubmission = 36;
     constexpr std::int32_t kBack = -1;
 
-    // Start actions.
-    constexpr std::int32_t kStartStatistics = 11;
-    constexpr std::int32_t kStartCredits = 13;
-    constexpr std::int32_t kStartExitWarning = 18;
-    constexpr std::int32_t kStartScoreSubmission = 15;
-    // The chapter list asks for the save slots, whose answer turns the first
-    // chapter's button into "new mission"; a briefing fills in its chapter.
-    constexpr std::int32_t kStartSlotList = 8;
-    constexpr std::int32_t kStartBriefing = 12;
-
-    constexpr std::int32_t kQuitAction = 4;
-    constexpr std::int32_t kMainMenuAction = 99;
-    constexpr std::int32_t kLeaderboardListAction = 21;
-    constexpr std::int32_t kFirstLeaderboardRowAction = 22;
     constexpr std::int32_t kLeaderboardRows = 10;
-    constexpr std::int32_t kPreviousPageAction = 35;
-    constexpr std::int32_t kNextPageAction = 36;
-    constexpr std::int32_t kChapterBackAction = 20;
-    constexpr std::int32_t kLoadSavedAction = 111;
-    constexpr std::int32_t kNewMissionAction = 113;
-    constexpr std::int32_t kStartMissionAction = 42;
-    constexpr std::int32_t kFirstAchievementAction = 431;
     constexpr std::int32_t kAchievementButtons = 6;
 
     // The slots the campaign list fills, from the top; empty slots at the top
@@ -65,7 +47,6 @@ namespace
     constexpr std::int32_t kLongTextField = 1111;
     // The game names its ending's title in this field of the game over.
     constexpr std::int32_t kGameOverTitleField = 1110;
-    constexpr std::int32_t kReturnKey = 13;
     constexpr std::int32_t kPadStart = 2;
 
     constexpr std::array<const char*, kChapterSlots> kChapterSlotKeys = {
@@ -95,13 +76,15 @@ namespace
         std::vector<InterfaceButtonLayout> column;
         for (std::int32_t slot = 0; slot < kCampaignSlots; ++slot)
             column.push_back(Go(kFirstSlot + slot, nullptr, MenuScreens::kChapters));
-        column.push_back(Go(10, "translateBtnOptions", kOptions));
+        // The menu scene flies on under the options, even when the game
+        // menu's options paused a flight before.
+        column.push_back(Go(10, "translateBtnOptions", kOptions, ActionIds::kMenuRun));
         column.push_back(Go(11, "translateBtnStatistics", kStatistics));
-        column.push_back(Go(12, "translateBtnLeaderboards", kLeaderboardList, kLeaderboardListAction));
+        column.push_back(Go(12, "translateBtnLeaderboards", kLeaderboardList, ActionIds::kLeaderboardList));
         // The campaign list looks for the credits button by its transition
         // and for the quit button by its action.
         column.push_back(Go(13, "translateBtnCredits", kCredits));
-        column.push_back(Go(14, "translateBtnQuit", 0, kQuitAction));
+        column.push_back(Go(14, "translateBtnQuit", 0, ActionIds::kQuit));
         // High enough that the panel the game fits around the shown slots
         // and the buttons below them ends above the screen's bottom edge.
         MenuStyle::AddColumn(file, 0.5f, 0.14f, column, kCampaignSlots - 1);
@@ -117,7 +100,7 @@ namespace
         press.centred = true;
         file.AddTextField(press);
         InterfaceButtonLayout start = Go(50, nullptr, MenuScreens::kMainMenu);
-        start.keyboard = kReturnKey;
+        start.keyboard = VirtualKeyTable::kReturn;
         start.pad = kPadStart;
         start.visible = false;
         start.padVisible = false;
@@ -126,7 +109,7 @@ namespace
 
     void AddChapters(InterfaceFileBuilder& file)
     {
-        file.AddScreen(MenuStyle::Sliding(MenuScreens::kChapters, kStartSlotList));
+        file.AddScreen(MenuStyle::Sliding(MenuScreens::kChapters, StartActionIds::kSlotList));
         MenuStyle::AddTitle(file, "translateTxtChooseChapter");
         file.AddWindow(MenuStyle::Panel(kChapterWindow, 0.5f, 0.52f, 500.0f, 700.0f));
         std::vector<InterfaceButtonLayout> column;
@@ -136,9 +119,9 @@ namespace
             column.push_back(Go(kFirstSlot + slot, kChapterSlotKeys[static_cast<std::size_t>(slot)], MenuScreens::kBriefing));
         // The saved game loads behind the briefing, whose start button waits
         // for it.
-        column.push_back(Go(50, "translateBtnContinueSaved", MenuScreens::kBriefing, kLoadSavedAction));
+        column.push_back(Go(50, "translateBtnContinueSaved", MenuScreens::kBriefing, ActionIds::kLoadSaved));
         InterfaceButtonLayout back = MenuStyle::Back(51, MenuScreens::kMainMenu);
-        back.action = kChapterBackAction;
+        back.action = ActionIds::kChapterBack;
         column.push_back(back);
         // The game fits the panel around the shown slots and the continue
         // button; the back button stands apart below it.
@@ -147,7 +130,7 @@ namespace
 
     void AddBriefing(InterfaceFileBuilder& file)
     {
-        file.AddScreen(MenuStyle::Sliding(MenuScreens::kBriefing, kStartBriefing));
+        file.AddScreen(MenuStyle::Sliding(MenuScreens::kBriefing, StartActionIds::kBriefing));
         MenuStyle::AddTitle(file, "translateTxtBriefing");
         file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.45f, 1000.0f, 460.0f));
         InterfaceButtonLayout title = MenuStyle::Label(kBriefingTitle, nullptr, 0.5f, 0.28f, 900.0f);
@@ -161,8 +144,8 @@ namespace
         task.font = MenuStyle::kFontSmall;
         file.AddTextField(task);
         file.AddButton(MenuStyle::Label(kBriefingHint, nullptr, 0.5f, 0.575f, 900.0f));
-        InterfaceButtonLayout start = Go(50, "translateBtnStart", kFlight, kStartMissionAction);
-        start.keyboard = kReturnKey;
+        InterfaceButtonLayout start = Go(50, "translateBtnStart", kFlight, ActionIds::kStartMission);
+        start.keyboard = VirtualKeyTable::kReturn;
         start.pad = kPadStart;
         MenuStyle::AddColumn(file, 0.5f, 0.74f, {start, MenuStyle::Back(51, MenuScreens::kChapters)});
     }
@@ -174,14 +157,14 @@ namespace
         file.AddScreen(MenuStyle::Sliding(kPlayedChapter));
         MenuStyle::AddTitle(file, "translateTxtPlayedChapter");
         MenuStyle::AddColumn(file, 0.5f, 0.4f,
-                             {Go(50, "translateBtnStartAnew", MenuScreens::kBriefing, kNewMissionAction),
-                              Go(51, "translateBtnContinueSaved", MenuScreens::kBriefing, kLoadSavedAction),
+                             {Go(50, "translateBtnStartAnew", MenuScreens::kBriefing, ActionIds::kNewMission),
+                              Go(51, "translateBtnContinueSaved", MenuScreens::kBriefing, ActionIds::kLoadSaved),
                               MenuStyle::Back(52, MenuScreens::kChapters)});
     }
 
     void AddStatistics(InterfaceFileBuilder& file)
     {
-        file.AddScreen(MenuStyle::Sliding(kStatistics, kStartStatistics));
+        file.AddScreen(MenuStyle::Sliding(kStatistics, StartActionIds::kStatistics));
         MenuStyle::AddTitle(file, "translateTxtStatistics");
         file.AddWindow(MenuStyle::Panel(1, 0.5f, 0.4f, 1400.0f, 440.0f));
         InterfaceTextFieldLayout main = MenuStyle::Text(1, nullptr, 0.3f, 0.4f, 600.0f, 400.0f);
@@ -206,7 +189,7 @@ namespace
             InterfaceButtonLayout button = MenuStyle::Small(50 + index, kAchievementKeys[static_cast<std::size_t>(index)],
                                                           0.35f + 0.3f * static_cast<float>(column),
                                                           0.7f + MenuStyle::Step(46.0f) * static_cast<float>(line));
-            button.action = kFirstAchievementAction + index;
+            button.action = ActionIds::kFirstAchievement + index;
             const std::int32_t first = 50 + line * kColumns;
             const bool lastLine = index + kColumns >= kAchievementButtons;
             button.next = {first + (column + 1) % kColumns, first + (column + kColumns - 1) % kColumns,
@@ -228,7 +211,7 @@ namespace
         std::vector<InterfaceButtonLayout> campaigns;
         // Hidden until the list fills them with the campaigns that keep scores.
         for (std::int32_t row = 0; row < kLeaderboardRows; ++row)
-            campaigns.push_back(Go(50 + row, nullptr, kLeaderboardViews, kFirstLeaderboardRowAction + row));
+            campaigns.push_back(Go(50 + row, nullptr, kLeaderboardViews, ActionIds::kFirstLeaderboardRow + row));
         campaigns.push_back(MenuStyle::Back(70, MenuScreens::kMainMenu));
         MenuStyle::AddColumn(file, 0.5f, 0.2f, campaigns, kLeaderboardRows - 1);
 
@@ -246,16 +229,16 @@ namespace
         for (std::int32_t row = 0; row < kLeaderboardRows; ++row)
         {
             InterfaceButtonLayout line = MenuStyle::Row(50 + row, nullptr, 0.5f, 0.2f + MenuStyle::Step(50.0f) * static_cast<float>(row));
-            line.action = kFirstLeaderboardRowAction + row;
+            line.action = ActionIds::kFirstLeaderboardRow + row;
             file.AddButton(line);
         }
         // The page arrows between the panel and the back button.
         InterfaceButtonLayout previous = MenuStyle::Button(70, nullptr, 0.3f, 0.84f);
-        previous.action = kPreviousPageAction;
+        previous.action = ActionIds::kPreviousPage;
         previous.quad = InterfaceQuadTable::kArrowUp;
         previous.next = {71, 71, 72, 72};
         InterfaceButtonLayout next = MenuStyle::Button(71, nullptr, 0.7f, 0.84f);
-        next.action = kNextPageAction;
+        next.action = ActionIds::kNextPage;
         next.quad = InterfaceQuadTable::kArrowDown;
         next.next = {70, 70, 72, 72};
         for (InterfaceButtonLayout* arrow : {&previous, &next})
@@ -299,13 +282,13 @@ void MenuScreens::AddTo(InterfaceFileBuilder& file)
     AddStatistics(file);
     AddLeaderboards(file);
 
-    AddLongTextScreen(file, MenuStyle::Sliding(kCredits, kStartCredits), "translateTxtCredits", MenuStyle::kTitleField,
-                      true);
+    AddLongTextScreen(file, MenuStyle::Sliding(kCredits, StartActionIds::kCredits), "translateTxtCredits",
+                      MenuStyle::kTitleField, true);
     file.AddButton(MenuStyle::Back(50, kMainMenu));
     AddLongTextScreen(file, MenuStyle::Still(kGameOver), "translateTxtGameOverTitle", kGameOverTitleField, false);
     InterfaceButtonLayout menu = MenuStyle::Back(50, kMainMenu);
     menu.text = "translateBtnMainMenu";
-    menu.action = kMainMenuAction;
+    menu.action = ActionIds::kMainMenu;
     // The mission's world stays until the main menu clears it, so its
     // statistics are shown from here; their back button returns here.
     InterfaceButtonLayout statistics = Go(51, "translateBtnStatistics", kStatistics);
@@ -315,7 +298,7 @@ void MenuScreens::AddTo(InterfaceFileBuilder& file)
     file.AddButton(statistics);
     file.AddButton(menu);
 
-    file.AddScreen(MenuStyle::Still(kExitWarning, kStartExitWarning));
+    file.AddScreen(MenuStyle::Still(kExitWarning, StartActionIds::kExitWarning));
     MenuStyle::AddTitle(file, "translateTxtExitGame");
     file.AddWindow(MenuStyle::Panel(2, 0.5f, 0.45f, 1000.0f, 300.0f));
     InterfaceTextFieldLayout warning = MenuStyle::Text(1, nullptr, 0.5f, 0.42f, 900.0f, 200.0f);
@@ -324,16 +307,17 @@ void MenuScreens::AddTo(InterfaceFileBuilder& file)
     file.AddTextField(warning);
     InterfaceButtonLayout no = MenuStyle::Back(51, kBack);
     no.text = "translateBtnNo";
-    MenuStyle::AddColumn(file, 0.5f, 0.66f, {Go(50, "translateBtnYes", 0, kQuitAction), no});
+    MenuStyle::AddColumn(file, 0.5f, 0.66f, {Go(50, "translateBtnYes", 0, ActionIds::kQuit), no});
 
     // The score of a finished chapter on its way to the leaderboard; the
     // buttons show when sending failed.
-    file.AddScreen(MenuStyle::Still(kScoreSubmission, kStartScoreSubmission));
+    file.AddScreen(MenuStyle::Still(kScoreSubmission, StartActionIds::kScoreSubmission));
     MenuStyle::AddTitle(file, "translateTxtLeaderboards");
     InterfaceTextFieldLayout state = MenuStyle::Text(1, nullptr, 0.5f, 0.42f, 900.0f, 120.0f);
     state.multiline = 2;
     state.centred = true;
     file.AddTextField(state);
     MenuStyle::AddColumn(file, 0.5f, 0.62f,
-                         {Go(1000, "translateBtnRetry", kScoreSubmission), Go(1001, "translateBtnMainMenu", kMainMenu, kMainMenuAction)});
+                         {Go(1000, "translateBtnRetry", kScoreSubmission),
+                          Go(1001, "translateBtnMainMenu", kMainMenu, ActionIds::kMainMenu)});
 }

@@ -2,6 +2,8 @@
 
 #include "InterfaceQuadTable.h"
 
+#include "input/VirtualKeyTable.h"
+
 namespace
 {
     // The reference frame is 1080 lines high.
@@ -25,7 +27,6 @@ namespace
     // A type the interface fires nothing for: the caption only.
     constexpr std::int32_t kCaptionType = 4;
     // Key and pad control of every back button.
-    constexpr std::int32_t kEscapeKey = 27;
     constexpr std::int32_t kPadB = 9;
     constexpr Vec4Value kFrameColour = {1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -198,7 +199,7 @@ InterfaceButtonLayout MenuStyle::Back(std::int32_t id, std::int32_t transition)
 {
     InterfaceButtonLayout button = Button(id, "translateBtnBack", 0.5f, kBackY);
     button.transition = transition;
-    button.keyboard = kEscapeKey;
+    button.keyboard = VirtualKeyTable::kEscape;
     button.pad = kPadB;
     return button;
 }

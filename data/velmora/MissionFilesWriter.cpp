@@ -63,17 +63,18 @@ namespace
 
     // Entry 0 follows the camera, entry 1 is the sun, the rest are lit
     // planets and moons at strategic-map positions. All lie within the
-    // map's view of the player's start (0, 0) at its widest zoom; the
-    // planet and the moon keep off the raider fleet's way in, so that a
-    // jump toward it is never blocked. A body's size in the sky is its
-    // scale over its distance.
+    // map's first view of the player's start (0, 0), at the zoom the map
+    // opens with; the planet and the moon keep off the raider fleet's way
+    // in, so that a jump toward it is never blocked. A planet's or moon's
+    // size in the sky is its scale over its distance, the sun's its scale
+    // alone.
     void AddSolarSystem(Elements& out, bool withMoon)
     {
         static constexpr Body kBodies[] = {
             {"Models/Planets/Backdrop.mod", "0", 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0},
-            {"Models/Planets/Sun.mod", "Particles/sun_glow.prt", 150.0f, -117.0f, 30.0f, 20.0f, 0.0f, kSunMapQuad},
-            {"Models/Planets/Planet1.mod", "0", 110.0f, 60.0f, 3.75f, 12.5f, 2.0f, kPlanetMapQuad},
-            {"Models/Planets/Moon1.mod", "0", 135.0f, 75.0f, 1.27f, 3.8f, 5.0f, kMoonMapQuad},
+            {"Models/Planets/Sun.mod", "Particles/sun_glow.prt", 37.5f, -29.25f, 30.0f, 5.0f, 0.0f, kSunMapQuad},
+            {"Models/Planets/Planet1.mod", "0", 27.5f, 15.0f, 0.9375f, 3.125f, 2.0f, kPlanetMapQuad},
+            {"Models/Planets/Moon1.mod", "0", 33.75f, 18.75f, 0.3175f, 0.95f, 5.0f, kMoonMapQuad},
         };
         const std::size_t count = withMoon ? std::size(kBodies) : std::size(kBodies) - 1;
         for (std::size_t index = 0; index < count; ++index)

@@ -1,6 +1,8 @@
 #include "OptionScreens.h"
 
 #include "game/app/DetailLevels.h"
+#include "game/interface/ActionIds.h"
+#include "input/VirtualKeyTable.h"
 
 #include "FlightKeyTable.h"
 #include "InterfaceFileBuilder.h"
@@ -19,21 +21,6 @@ namespace
     constexpr std::int32_t kControls = 17;
     constexpr std::int32_t kBack = -1;
 
-    // Start actions that set the screens' values from the options.
-    constexpr std::int32_t kStartPicture = 1;
-    constexpr std::int32_t kStartSound = 2;
-    constexpr std::int32_t kStartControls = 3;
-    constexpr std::int32_t kStartKeys = 5;
-    constexpr std::int32_t kStartDisplay = 20;
-
-    // Leaving an option screen saves the profile.
-    constexpr std::int32_t kSaveProfileAction = 816;
-    // The options button of a feature this edition lacks; the game hides it.
-    constexpr std::int32_t kHiddenOptionAction = 116;
-    constexpr std::int32_t kRestartNoticeAction = 295;
-    constexpr std::int32_t kDefaultKeysAction = 250;
-    constexpr std::int32_t kDefaultKeysKey = 112;
-
     constexpr float kLeft = 0.5f;
 
     InterfaceButtonLayout Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0)
@@ -47,7 +34,7 @@ namespace
     InterfaceButtonLayout SaveAndBack(std::int32_t id)
     {
         InterfaceButtonLayout back = MenuStyle::Back(id, kBack);
-        back.action = kSaveProfileAction;
+        back.action = ActionIds::kSaveProfile;
         return back;
     }
 
@@ -73,9 +60,9 @@ namespace
     void AddRestartNotice(InterfaceFileBuilder& file, std::int32_t id)
     {
         InterfaceButtonLayout notice = MenuStyle::Label(id, "translateTxtRestartNeeded", 0.5f, 0.82f, 900.0f);
-        notice.action = kRestartNoticeAction;
-        notice.visible = false;
-        notice.padVisible = false;
+        notice.action = ActionIds::kRestartNotice;
+        // Drawn whenever the game shows it: each start of its screen hides
+        // it until a setting that needs a restart changes.
         file.AddButton(notice);
     }
 
@@ -83,7 +70,7 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(OptionScreens::kOptions));
         MenuStyle::AddTitle(file, "translateTxtOptions");
-        InterfaceButtonLayout hidden = Go(56, "translateBtnStorageDevice", 0, kHiddenOptionAction);
+        InterfaceButtonLayout hidden = Go(56, "translateBtnStorageDevice", 0, ActionIds::kClearPlatformNotice);
         MenuStyle::AddColumn(file, kLeft, 0.25f,
                              {Go(50, "translateBtnPicture", kPicture), Go(51, "translateBtnSound", kSound),
                               Go(52, "translateBtnControls", kControls), Go(53, "translateBtnKeys", OptionScreens::kKeys),
@@ -102,7 +89,7 @@ namespace
 
     void AddPicture(InterfaceFileBuilder& file)
     {
-        file.AddScreen(MenuStyle::Sliding(kPicture, kStartPicture));
+        file.AddScreen(MenuStyle::Sliding(kPicture, StartActionIds::kPictureOptions));
         MenuStyle::AddTitle(file, "translateTxtPictureOptions");
         const float step = MenuStyle::Step(MenuStyle::kPitch);
         // The resolution, written into field 1 by the game.
@@ -120,7 +107,7 @@ namespace
 
     void AddSound(InterfaceFileBuilder& file)
     {
-        file.AddScreen(MenuStyle::Sliding(kSound, kStartSound));
+        file.AddScreen(MenuStyle::Sliding(kSound, StartActionIds::kSoundOptions));
         MenuStyle::AddTitle(file, "translateTxtSoundOptions");
         MenuStyle::AddColumn(file, kLeft, 0.35f,
                              {MenuStyle::Slider(50, "translateBtnMusicVolume", 801, 0.0f, 0.0f),
@@ -130,7 +117,7 @@ namespace
 
     void AddControls(InterfaceFileBuilder& file)
     {
-        file.AddScreen(MenuStyle::Sliding(kControls, kStartControls));
+        file.AddScreen(MenuStyle::Sliding(kControls, StartActionIds::kControlOptions));
         MenuStyle::AddTitle(file, "translateTxtControlOptions");
         MenuStyle::AddColumn(file, kLeft, 0.3f,
                              {MenuStyle::CheckBox(50, "translateBtnAutoTargeting", 305, 0.0f, 0.0f),
@@ -142,7 +129,7 @@ namespace
 
     void AddKeys(InterfaceFileBuilder& file)
     {
-        file.AddScreen(MenuStyle::Sliding(OptionScreens::kKeys, kStartKeys));
+        file.AddScreen(MenuStyle::Sliding(OptionScreens::kKeys, StartActionIds::kKeyBindings));
         MenuStyle::AddTitle(file, "translateTxtKeyAssignment");
         const auto& keys = FlightKeyTable::Keys();
         const std::size_t perColumn = (keys.size() + 1) / 2;
@@ -165,8 +152,8 @@ namespace
             file.AddButton(line);
         }
         InterfaceButtonLayout defaults = MenuStyle::Button(80, "translateBtnDefaultKeys", 0.35f, 0.85f);
-        defaults.action = kDefaultKeysAction;
-        defaults.keyboard = kDefaultKeysKey;
+        defaults.action = ActionIds::kDefaultKeys;
+        defaults.keyboard = VirtualKeyTable::kF1;
         file.AddButton(defaults);
         InterfaceButtonLayout back = SaveAndBack(81);
         back.place.x = 0.65f;
@@ -176,7 +163,7 @@ namespace
 
     void AddDisplay(InterfaceFileBuilder& file)
     {
-        file.AddScreen(MenuStyle::Sliding(OptionScreens::kDisplay, kStartDisplay));
+        file.AddScreen(MenuStyle::Sliding(OptionScreens::kDisplay, StartActionIds::kDisplayOptions));
         MenuStyle::AddTitle(file, "translateTxtDisplayOptions");
         // The monitor's name in field 3, the 3D view in field 2, the
         // picture's detail in its own. The screen's start action shows

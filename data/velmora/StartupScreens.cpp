@@ -1,5 +1,8 @@
 #include "StartupScreens.h"
 
+#include "game/interface/ActionIds.h"
+#include "input/VirtualKeyTable.h"
+
 #include "InterfaceFileBuilder.h"
 #include "InterfaceQuadTable.h"
 #include "LanguageChoice.h"
@@ -16,8 +19,6 @@ namespace
     // changes.
     constexpr std::int32_t kLoadingButton = 100;
     constexpr std::int32_t kSkipIntroButton = 101;
-    constexpr std::int32_t kSkipIntroAction = 8;
-    constexpr std::int32_t kEscapeKey = 27;
     constexpr std::int32_t kPadStart = 2;
 
     void AddEmblem(InterfaceFileBuilder& file)
@@ -56,5 +57,5 @@ void StartupScreens::AddLoading(InterfaceFileBuilder& file)
     InterfaceButtonLayout loading = MenuStyle::Label(kLoadingButton, "translateTxtLoading", 0.5f, 0.62f, 600.0f);
     loading.font = MenuStyle::kFontText;
     file.AddButton(loading);
-    file.AddButton(MenuStyle::Binding(kSkipIntroButton, kSkipIntroAction, kEscapeKey, kPadStart));
+    file.AddButton(MenuStyle::Binding(kSkipIntroButton, ActionIds::kSkipIntro, VirtualKeyTable::kEscape, kPadStart));
 }

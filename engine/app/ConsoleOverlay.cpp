@@ -5,6 +5,7 @@
 #include "core/SystemInfo.h"
 #include "core/TextLineBreaker.h"
 #include "core/WString.h"
+#include "input/VirtualKeyTable.h"
 #include "ui/Canvas2D.h"
 #include "ui/GadgetButton.h"
 #include "ui/GadgetTextbox.h"
@@ -17,7 +18,6 @@
 
 namespace
 {
-constexpr std::uint32_t kConsoleReturnKey = 0x0D;
 constexpr std::uint32_t kConsoleUpKey = 0x26;
 constexpr std::uint32_t kConsoleDownKey = 0x28;
 // The output line, and the part of it the console may fill.
@@ -87,6 +87,16 @@ void ConsoleOverlay::Open()
     SetOpen(true);
 }
 
+void ConsoleOverlay::Close()
+{
+    Overlay::Close();
+    // Keys typed while the window slides up belong to the screen below it,
+    // not to the command line the player closed.
+    GuiManager& gui = GuiManager::Instance();
+    if (gui.IsFocus(textBox_))
+        gui.SetFocus(nullptr);
+}
+
 void ConsoleOverlay::Update(float seconds)
 {
     // A line at its longest takes no more characters: said once, not cut
@@ -138,7 +148,9 @@ void ConsoleOverlay::OnEvent(void* eventData)
     Console* console = GetConsole();
     switch (static_cast<std::uint32_t>(event.keyCode))
     {
-    case kConsoleReturnKey: RunCommandLine(); break;
+    case VirtualKeyTable::kReturn:
+        RunCommandLine();
+        break;
     case kConsoleUpKey:
         textBox_->SetText(console != nullptr ? console->HistoryNext() : nullptr);
         GuiManager::Instance().SetFocus(textBox_);

@@ -32,6 +32,8 @@ public:
     // Pushes the window (unless it is still on the stack) and focuses the
     // command line; nothing when open already.
     void Open() override;
+    // Gives up the keys at once; the window slides up on later updates.
+    void Close() override;
     // Slides the window; at the top it leaves the modal stack.
     void Update(float seconds) override;
     // Lays the overlay out for a font; until then it does not move.

@@ -58,6 +58,8 @@ constexpr const char* kFilmicPassNames[] = {
     "HDRChromaticLensP0",
     "HDRChromaticLensP1",
     "HDRChromaticLensPC",
+    "HDRMainCompositeWithDOFLean",
+    "HDRMainCompositeWithDADLean",
 };
 
 // In the order of HDRFilmic's parameter enumeration.
@@ -331,7 +333,7 @@ void HDRFilmic::Composite(const RefHolder<DAL_Commandbuffer>& commandBuffer,
         // With these the composite writes no blur.
         SetEffectVector(parameters_[kDofParams], {0.0f, 0.0f, 0.0f, values.dofFocusSpeed});
         BindCompositeInputs(bloomOn, colorizeOn);
-        Draw(commandBuffer, kCompositeWithDof, kToneMapped);
+        Draw(commandBuffer, CompositePass(false, colorizeOn), kToneMapped);
         return;
     }
     SetEffectVector(parameters_[kDofParams],
@@ -346,13 +348,23 @@ void HDRFilmic::Composite(const RefHolder<DAL_Commandbuffer>& commandBuffer,
         SetTexture(kFocusTexture, TargetTexture(next));
     }
     BindCompositeInputs(bloomOn, colorizeOn);
-    Draw(commandBuffer, values.dofAutoFocus ? kCompositeWithAutoFocus : kCompositeWithDof, kToneMapped);
+    Draw(commandBuffer, CompositePass(values.dofAutoFocus, colorizeOn), kToneMapped);
     Step(commandBuffer, kToneMapped, kDofDownsample, kDepthOfFieldBlur);
     for (int round = 0; round < 2; ++round)
     {
         Step(commandBuffer, kDepthOfFieldBlur, kDofBlurX, kDepthOfFieldScratch);
         Step(commandBuffer, kDepthOfFieldScratch, kDofBlurY, kDepthOfFieldBlur);
     }
+}
+
+HDRFilmic::Pass HDRFilmic::CompositePass(bool autoFocus, bool colorizeOn) const
+{
+    // Off, the rays and colorize weigh zero: the lean form gives the same
+    // pixels without reading them.
+    const Pass lean = autoFocus ? kLeanCompositeWithAutoFocus : kLeanCompositeWithDof;
+    if (!godRaysActive_ && !colorizeOn && passes_[lean] != nullptr)
+        return lean;
+    return autoFocus ? kCompositeWithAutoFocus : kCompositeWithDof;
 }
 
 void HDRFilmic::End(const RefHolder<DAL_Commandbuffer>& commandBuffer, const RefHolder<DAL_Texture2D>& sceneColor,

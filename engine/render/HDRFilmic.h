@@ -105,6 +105,9 @@ private:
         kChromaticLens0,
         kChromaticLens1,
         kChromaticLensComposite,
+        // The two composites above without the rays and colorize reads.
+        kLeanCompositeWithDof,
+        kLeanCompositeWithAutoFocus,
         kPassCount
     };
 
@@ -146,6 +149,7 @@ private:
     void Step(const RefHolder<DAL_Commandbuffer>& commandBuffer, std::uint32_t source, Pass pass,
               std::uint32_t target);
     void Draw(const RefHolder<DAL_Commandbuffer>& commandBuffer, Pass pass, std::uint32_t target);
+    Pass CompositePass(bool autoFocus, bool colorizeOn) const;
     // The log-average luminance of the sixteenth-size scene, adapted into
     // the luminance target of this frame.
     void MeasureLuminance(const RefHolder<DAL_Commandbuffer>& commandBuffer);

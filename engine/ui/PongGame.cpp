@@ -3,6 +3,7 @@
 #include "core/RuntimeRandom.h"
 #include "core/VectorMath.h"
 #include "input/Keyboard.h"
+#include "input/VirtualKeyTable.h"
 #include "ui/Canvas2D.h"
 #include "ui/Text2D.h"
 
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr std::uint32_t kPongSpaceKey = 32;
 constexpr std::uint32_t kPongUpKey = 38;
 constexpr std::uint32_t kPongDownKey = 40;
 constexpr float kPongPaddleMargin = 0.1f;
@@ -39,7 +39,7 @@ void PongGame::Step(float seconds, const Keyboard* keyboard, float aspect)
 {
     if (keyboard != nullptr)
     {
-        if (keyboard->IsKeyReleased(kPongSpaceKey))
+        if (keyboard->IsKeyReleased(VirtualKeyTable::kSpace))
             started_ = true;
         const bool down = keyboard->IsKeyDown(kPongDownKey);
         const bool up = keyboard->IsKeyDown(kPongUpKey);

@@ -1,8 +1,8 @@
 #include "game/app/AchievementButtons.h"
 
 #include "game/app/GameServiceListeners.h"
-#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
 
 #include "services/OnlineService.h"
 
@@ -57,8 +57,8 @@ void AchievementButtons::RefreshAchievementButtons()
     for (const AchievementInfo& achievement : shown_)
     {
         // Numbers without a button of their own stay off the screen.
-        const std::int32_t action = AchievementNumber(achievement) + kFirstAction - 1;
-        if (!achievement.earned || action < kFirstAction || action > kLastAction)
+        const std::int32_t action = AchievementNumber(achievement) + ActionIds::kFirstAchievement - 1;
+        if (!achievement.earned || action < ActionIds::kFirstAchievement || action > kLastAction)
             continue;
         if (InterfaceButton* button = screen->FindButtonByAction(action))
             button->disabled = 0;
@@ -73,7 +73,7 @@ void AchievementButtons::ShowAchievementText(std::int32_t action)
         return;
     for (const AchievementInfo& achievement : shown_)
     {
-        if (AchievementNumber(achievement) != action - kFirstAction + 1)
+        if (AchievementNumber(achievement) != action - ActionIds::kFirstAchievement + 1)
             continue;
         WString name = achievement.name;
         WString description = achievement.description;
@@ -95,7 +95,7 @@ void AchievementButtons::DisableButtons() const
     const InterfaceScreen* screen = interface_.FindScreen(kScreen);
     if (!screen)
         return;
-    for (std::int32_t action = kFirstAction; action <= kLastAction; ++action)
+    for (std::int32_t action = ActionIds::kFirstAchievement; action <= kLastAction; ++action)
     {
         if (InterfaceButton* button = screen->FindButtonByAction(action))
             button->disabled = 1;

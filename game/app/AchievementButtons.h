@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/interface/ActionIds.h"
+
 #include "core/String.h"
 #include "core/WString.h"
 #include "services/AchievementInfo.h"
@@ -20,7 +22,6 @@ class AchievementButtons
 public:
     static constexpr std::int32_t kScreen = 18;
     static constexpr std::int32_t kTextField = 3;
-    static constexpr std::int32_t kFirstAction = 431;
     static constexpr std::int32_t kLastAction = 500;
     // The screen's button that waits for the list too.
     static constexpr std::int32_t kWaitingButton = 100;

@@ -1,5 +1,6 @@
 #include "game/app/CampaignList.h"
 
+#include "game/interface/ActionIds.h"
 #include "game/interface/InterfaceManager.h"
 
 #include "core/BinaryDataCodec.h"
@@ -61,16 +62,9 @@ constexpr std::int32_t kCampaignScreen = 1;
 constexpr std::int32_t kCampaignWindow = 2;
 constexpr std::int32_t kCampaignSlots = 8;
 constexpr std::int32_t kCampaignBackTransition = 34;
-constexpr std::int32_t kCampaignBottomAction = 4;
-constexpr std::int32_t kCampaignFirstAction = 120;
 constexpr std::int32_t kChapterScreen = 13;
 constexpr std::int32_t kChapterWindow = 1;
 constexpr std::int32_t kChapterSlots = 10;
-constexpr std::int32_t kChapterBottomAction = 20;
-constexpr std::int32_t kChapterFirstAction = 110;
-constexpr std::int32_t kChapterLaterAction = 160;
-constexpr std::int32_t kChapterLoadSavedAction = 111;
-constexpr std::int32_t kChapterNewMissionAction = 113;
 constexpr std::int32_t kChapterNewMissionTransition = 22;
 constexpr std::int32_t kChapterSavedTransition = 28;
 constexpr std::int32_t kCampaignFirstSlotId = 100;
@@ -258,7 +252,7 @@ void CampaignList::FillCampaignScreen(InterfaceManager& interface) const
     if (!screen)
         return;
     InterfaceButton* back = screen->FindButtonByTransition(kCampaignBackTransition);
-    InterfaceButton* bottom = screen->FindButtonByAction(kCampaignBottomAction);
+    InterfaceButton* bottom = screen->FindButtonByAction(ActionIds::kQuit);
     if (!back || !bottom)
         return;
     const std::int32_t empty = Count() < kCampaignSlots + 1 ? kCampaignSlots - Count() : 0;
@@ -268,7 +262,7 @@ void CampaignList::FillCampaignScreen(InterfaceManager& interface) const
         if (!button)
             continue;
         const std::int32_t position = slot - empty;
-        button->action = kCampaignFirstAction + position;
+        button->action = ActionIds::kCampaigns + position;
         button->SetText(Get(position)->name);
         button->Show();
         button->disabled = 0;
@@ -284,7 +278,7 @@ void CampaignList::FillChapterScreen(InterfaceManager& interface, std::int32_t c
     const Campaign* campaign = FindCampaign(campaignNumber);
     if (!screen || !campaign)
         return;
-    const InterfaceButton* bottom = screen->FindButtonByAction(kChapterBottomAction);
+    const InterfaceButton* bottom = screen->FindButtonByAction(ActionIds::kChapterBack);
     if (!bottom)
         return;
     const std::int32_t count = campaign->ChapterCount();
@@ -302,10 +296,10 @@ void CampaignList::FillChapterScreen(InterfaceManager& interface, std::int32_t c
         button->Show();
         button->SetText(chapter->descr);
         chapterButtons_.push_back(button->ID);
-        button->action = position == 0 ? kChapterFirstAction : kChapterLaterAction + position;
+        button->action = position == 0 ? ActionIds::kFirstChapter : ActionIds::kLaterChapters + position;
         button->disabled = position == 0 ? 0 : 1;
     }
-    InterfaceButton* loadSaved = screen->FindButtonByAction(kChapterLoadSavedAction);
+    InterfaceButton* loadSaved = screen->FindButtonByAction(ActionIds::kLoadSaved);
     if (loadSaved)
     {
         loadSaved->disabled = 1;
@@ -331,7 +325,7 @@ void CampaignList::UnlockChapters(InterfaceManager& interface, const std::vector
         if (first)
         {
             first->transition = kChapterNewMissionTransition;
-            first->action = kChapterNewMissionAction;
+            first->action = ActionIds::kNewMission;
         }
         return;
     }

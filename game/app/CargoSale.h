@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/interface/ActionIds.h"
+
 #include <cstdint>
 
 class InterfaceScreen;
@@ -16,8 +18,6 @@ struct CargoMarket
 class CargoSale
 {
 public:
-    static constexpr std::int32_t kSellOneAction = 38;
-    static constexpr std::int32_t kSellAllAction = 39;
     static constexpr std::int32_t kCargoButton = 40;
     static constexpr std::int32_t kUnitPriceButton = 37;
     static constexpr std::int32_t kCashButton = 15;

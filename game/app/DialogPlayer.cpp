@@ -3,8 +3,8 @@
 #include "game/app/DialogTextFile.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/SubtitleTimingFile.h"
-#include "game/app/TranslationTable.h"
-#include "game/interface/HudQuads.h"
+#include "game/interface/TranslationTable.h"
+#include "game/world/HudQuads.h"
 
 #include "app/Console.h"
 #include "core/HostNames.h"
@@ -12,6 +12,7 @@
 #include "core/NameHash.h"
 #include "scene/VisualEffectObject.h"
 #include "ui/Canvas2D.h"
+#include "ui/Gadget.h"
 #include "ui/Sprite2D.h"
 #include "ui/Text2D.h"
 #include "vfs/ResourceManager.h"
@@ -34,8 +35,6 @@ namespace
     }
 
     // Alignment bits: centred on x with the top at y; centred both ways.
-    constexpr std::uint32_t kDialogAlignTopCentre = 2;
-    constexpr std::uint32_t kDialogAlignCentred = 10;
     constexpr std::uint32_t kDialogPortraitDepth = 1;
     constexpr float kDialogMarginPixels = 5.0f;
     constexpr float kDialogTopPortraitY = 0.05f;
@@ -317,13 +316,13 @@ void DialogPlayer::DrawTextLine(const DialogLine& line) const
         const float y = GetPortraitY(size.y);
         quads.DrawQuad(line.speaker, {0.5f - size.x * 0.5f, y, 0.0f, 0.0f}, false);
         if (font_ != nullptr)
-            font_->DrawWideTextAt(0.5f, y + size.y, kDialogAlignTopCentre, line.text);
+            font_->DrawWideTextAt(0.5f, y + size.y, Gadget::kAlignCentreX, line.text);
         return;
     }
     if (font_ == nullptr)
         return;
     const float y = GetPortraitY(0.0f);
-    DrawInSubtitleColour(0.5f, y + kDialogTextOffset, kDialogAlignCentred, line.text);
+    DrawInSubtitleColour(0.5f, y + kDialogTextOffset, (Gadget::kAlignCentreX | Gadget::kAlignCentreY), line.text);
 }
 
 // The font is the interface's: its own colour comes back afterwards.
@@ -468,7 +467,7 @@ void DialogPlayer::DrawSubtitle(const PortraitRect& rect)
     quads.SetQuadDepth(kSubtitleBoxQuad, 1);
     quads.SetQuadSize(kSubtitleBoxQuad, 2.0f * margin_ + size[0], 2.0f * margin_ + size[1]);
     quads.DrawQuad(kSubtitleBoxQuad, {0.5f - size[0] * 0.5f - margin_, y - margin_, 0.0f, 0.0f}, false);
-    DrawInSubtitleColour(0.5f, y, kDialogAlignTopCentre, line->text);
+    DrawInSubtitleColour(0.5f, y, Gadget::kAlignCentreX, line->text);
 }
 
 void DialogPlayer::DrawEffect(float x, float y) const

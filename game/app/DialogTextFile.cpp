@@ -1,7 +1,7 @@
 #include "game/app/DialogTextFile.h"
 
-#include "game/app/ByteCursor.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/ByteCursor.h"
+#include "game/interface/TranslationTable.h"
 
 #include <cstring>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "game/app/FlightPrompt.h"
 
 #include "game/app/KeyBindingScreen.h"
-#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceButton.h"
+#include "game/interface/TranslationTable.h"
 
 #include "core/FormatArgumentWString.h"
 #include "core/PtrVector.h"

@@ -1,31 +1,36 @@
+// Game.cpp, in order: the instance; start-up (Init, the renderer, the
+// loading steps and the menus' files); the frame (Update, the screens'
+// action dispatch, presence); the notices it raises; the display options;
+// the menu screens it fills; the renderer's option values; the screens'
+// frame work and the mission's update; mission setup and reset; drawing
+// (Render, screenshots); shut-down; the mission's state and saves; the
+// docking screens; dialogs, statistics and the score; the nearby carrier.
+// The screens' actions live in game/app/screens, the flight's controls in
+// game/app/flight.
+
 #include "game/app/Game.h"
+#include "game/app/FlightPrompt.h"
+#include "game/app/HyperjumpSequence.h"
+#include "game/app/MusicChoice.h"
+#include "game/app/PlayerStatisticsSource.h"
+#include "game/interface/TranslationTable.h"
+#include "game/world/Hud.h"
+#include "game/world/ParameterRecordReaders.h"
 
 #include "game/app/AchievementButtons.h"
 #include "game/app/CampaignList.h"
-#include "game/app/CargoSale.h"
 #include "game/app/ConsoleEffects.h"
 #include "game/app/DetailLevels.h"
 #include "game/app/DialogPlayer.h"
-#include "game/app/DockedShips.h"
 #include "game/app/DisplayOptions.h"
-#include "game/app/FlightCommands.h"
-#include "game/app/FlightInput.h"
-#include "game/app/FlightPrompt.h"
+#include "game/app/DockedShips.h"
 #include "game/app/GameConsole.h"
 #include "game/app/GameFleetHost.h"
 #include "game/app/GameOptions.h"
-#include "game/app/GameScreens.h"
 #include "game/app/GamePlayerHost.h"
-#include "game/app/GameLogicHost.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/GameStateDocument.h"
 #include "game/app/HudMessages.h"
-#include "game/app/HyperjumpSequence.h"
-#include "game/app/JumpArrivalSave.h"
-#include "game/app/MapControls.h"
-#include "game/app/MapPick.h"
-#include "game/app/MapShipListText.h"
-#include "game/app/InputControls.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/KeyBindingScreen.h"
 #include "game/app/LanguageButtons.h"
@@ -33,58 +38,47 @@
 #include "game/app/Localisation.h"
 #include "game/app/MenuScreenTexts.h"
 #include "game/app/MoviePlayer.h"
-#include "game/app/MusicChoice.h"
 #include "game/app/NearbyCarrier.h"
-#include "game/app/PlayerStatisticsSource.h"
 #include "game/app/PilotRadio.h"
-#include "game/app/Quest.h"
 #include "game/app/QuestManager.h"
-#include "game/app/QuestMapMarkers.h"
 #include "game/app/SaveManager.h"
 #include "game/app/ScoreSubmission.h"
 #include "game/app/ScreenWork.h"
 #include "game/app/ScreenshotName.h"
 #include "game/app/StatisticsScreen.h"
-#include "game/app/TextFieldLines.h"
-#include "game/app/TranslationTable.h"
-#include "game/interface/HudQuads.h"
+#include "game/app/flight/FlightCommands.h"
+#include "game/interface/ActionIds.h"
+#include "game/interface/InputControls.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceTextField.h"
-#include "game/logic/LogicActions.h"
 #include "game/logic/LogicConditions.h"
 #include "game/logic/LogicManager.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicTimers.h"
 #include "game/world/Bullet.h"
-#include "game/world/DockingBay.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
-#include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
-#include "game/world/Hud.h"
+#include "game/world/HudQuads.h"
 #include "game/world/MapFleetList.h"
 #include "game/world/MeshCache.h"
 #include "game/world/ParameterDatabase.h"
-#include "game/world/ParameterRecordReaders.h"
 #include "game/world/PartyRelations.h"
+#include "game/world/Player.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
 #include "game/world/SolarSystem.h"
-#include "game/world/ShipEngines.h"
-#include "game/world/StrategicMap.h"
-#include "game/world/WorldClearance.h"
 #include "game/world/SpecialObjectPools.h"
-#include "game/world/Player.h"
-#include "game/world/WorldObjects.h"
+#include "game/world/StrategicMap.h"
 #include "game/world/Turret.h"
+#include "game/world/WorldObjects.h"
 
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
 #include "core/CriticalSection.h"
 #include "core/FormatArgumentInt.h"
-#include "core/FormatArgumentWString.h"
 #include "core/HostNames.h"
 #include "core/PtrVector.h"
 #include "core/RuntimeRandom.h"
@@ -99,10 +93,10 @@
 #include "services/PlatformServices.h"
 #include "sound/SoundManager.h"
 #include "ui/Canvas2D.h"
+#include "ui/Gadget.h"
 #include "ui/GuiManager.h"
 #include "ui/Text2D.h"
 #include "vfs/DataFormat.h"
-#include "vfs/DocumentFactory.h"
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
@@ -117,161 +111,33 @@
 
 namespace
 {
-    // The text alignment bits of the interface: right edge at x, bottom at y;
-    // centred on x and on y.
-    constexpr std::uint32_t kGameAlignBottomRight = 5;
-    constexpr std::uint32_t kGameAlignCentred = 10;
-    constexpr std::int32_t kGameTextFont = 1;
-    constexpr std::int32_t kGameNoticeFont = 13;
-    constexpr std::int32_t kGameHudDistanceFont = 20;
     // The HUD options, shown over the flight with the HUD beneath them.
     constexpr std::int32_t kGameHudOptionsScreen = 15;
-    // HUD quads: the mouse cursor, the background of the saving notice and
-    // the full-screen fade.
-    constexpr std::int32_t kGameCursorQuad = 48;
-    constexpr std::int32_t kGameNoticeQuad = 65;
-    constexpr std::int32_t kGameFadeQuad = 301;
     // While the menu's scene draws hidden under the loading screen: the new
     // materials each of its frames may draw (the driver makes their shaders
     // as they do), and the frames it may take at most.
     constexpr std::int32_t kGameFirstDrawsPerCoveredFrame = 1;
     constexpr std::int32_t kGameMaxCoveredFrames = 30;
-    // The same plain quad as the notice's, over the whole screen.
-    constexpr std::int32_t kGameBackgroundQuad = 65;
     constexpr std::int32_t kGameOptionsScreen = 6;
-    constexpr std::int32_t kGameHiddenOptionAction = 116;
-    // Screen start actions.
-    constexpr std::int32_t kGameStartKeyBindings = 5;
-    constexpr std::int32_t kGameStartStatistics = 11;
-    constexpr std::int32_t kGameStartPictureOptions = 1;
-    constexpr std::int32_t kGameStartCredits = 13;
-    constexpr std::int32_t kGameStartExitWarning = 18;
-    constexpr std::int32_t kGameStartDisplayOptions = 20;
-    constexpr std::int32_t kGameStartSlotList = 8;
-    constexpr std::int32_t kGameStartBriefing = 12;
-    constexpr std::int32_t kGameStartSoundOptions = 2;
-    constexpr std::int32_t kGameStartControlOptions = 3;
-    constexpr std::int32_t kGameStartPadButtons = 7;
-    constexpr std::int32_t kGameStartHideScoreField = 17;
-    constexpr std::int32_t kGameStartMap = 10;
-    // The general menu actions.
-    constexpr std::int32_t kGameQuitAction = 4;
-    constexpr std::int32_t kGameAutoUpAction = 5;
-    constexpr std::int32_t kGameSkipIntroAction = 8;
-    constexpr std::int32_t kGameFadeAction = 42;
-    constexpr std::int32_t kGameFirstChapterAction = 110;
-    constexpr std::int32_t kGameOnlineOperationAction = 115;
-    constexpr std::int32_t kGameClearPlatformNoticeAction = 116;
-    constexpr std::int32_t kGameNoticeConfirmAction = 117;
-    constexpr std::int32_t kGameNoticeCancelAction = 118;
-    constexpr std::int32_t kGameDamagedContentCloseAction = 119;
-    constexpr std::int32_t kGameCampaignActions = 120;
-    constexpr std::int32_t kGameCampaignActionsEnd = 130;
-    // The chapter at list position p > 0 carries action 160 + p; the first
-    // chapter has its own action.
-    constexpr std::int32_t kGameChapterActions = 159;
-    constexpr std::int32_t kGameChapterActionsEnd = 180;
-    // A language loaded at once, or only stored for the next start.
-    constexpr std::int32_t kGameLanguageLoadActions = 200;
-    constexpr std::int32_t kGameLanguageStoreActions = 216;
-    constexpr std::int32_t kGameLanguageActionsEnd = 232;
-    constexpr std::int32_t kGameAutoTargettingAction = 305;
-    constexpr std::int32_t kGameMenuRunAction = 306;
-    constexpr std::int32_t kGameMenuPauseAction = 307;
-    constexpr std::int32_t kGameInvertAction = 310;
-    constexpr std::int32_t kGameMusicVolumeAction = 801;
-    constexpr std::int32_t kGameEffectsVolumeAction = 802;
-    constexpr std::int32_t kGameVoiceVolumeAction = 803;
-    constexpr std::int32_t kGameSaveProfileAction = 816;
-    constexpr std::int32_t kGameSixAxisAction = 817;
-    constexpr std::int32_t kGameMouseSensitivityAction = 818;
-    // The control options: the level-flight button stays off until a
-    // campaign was chosen; the pad and keyboard layout buttons.
-    constexpr std::int32_t kGameControlsScreen = 14;
-    constexpr std::int32_t kGameLevelFlightButton = 46;
-    constexpr std::int32_t kGamePadLayoutButton = 19;
-    constexpr std::int32_t kGameKeyboardLayoutButton = 18;
-    constexpr std::int32_t kGameScoreScreen = 31;
-    constexpr std::int32_t kGameScoreField = 1;
     constexpr std::int32_t kGameMenuHiddenField = 1;
-    // The display options: the screen size on screen 15, the monitor and
-    // the 3D view mode on screen 42, each stepped by its list button or by
-    // its two arrows; the restart notice says they apply next time.
-    constexpr std::int32_t kGameResolutionScreen = 15;
+    // The display options' fields, each stepped by its list button or by its
+    // two arrows; the restart notice says they apply next time.
     constexpr std::int32_t kGameResolutionField = 1;
-    constexpr std::int32_t kGameDisplayScreen = 42;
     constexpr std::int32_t kGameViewModeField = 2;
     constexpr std::int32_t kGameMonitorField = 3;
-    constexpr std::int32_t kGameRestartNoticeAction = 295;
-    constexpr std::int32_t kGameMonitorActions[3] = {292, 293, 294};
-    constexpr std::int32_t kGameResolutionActions[3] = {296, 302, 303};
-    constexpr std::int32_t kGameViewModeActions[3] = {297, 298, 299};
-    constexpr std::int32_t kGameFullScreenAction = 300;
-    constexpr std::int32_t kGameVSyncAction = 301;
     // The language choice screens and the loading screen's start button.
     constexpr std::int32_t kGameLanguageScreen = 10;
     constexpr std::int32_t kGameStartButton = 100;
-    // The briefing: load the saved game, or start the chosen chapter, once
-    // the briefing screen has shown for a moment.
-    constexpr std::int32_t kGameLoadSavedAction = 111;
-    constexpr std::int32_t kGameNewMissionAction = 113;
-    constexpr float kGameBriefingSeconds = 0.5f;
-    constexpr std::int32_t kGameChapterTitleButton = 13;
-    constexpr std::int32_t kGameChapterTextButton = 14;
-    constexpr std::int32_t kGameHintButton = 49;
-    constexpr std::int32_t kGameHintMessages[10] = {59, 61, 62, 63, 64, 65, 79, 82, 85, 86};
     // The notices over the screens.
-    constexpr std::int32_t kGameNoticeScreen = 39;
-    constexpr std::int32_t kGameNoticeField = 1;
     constexpr const char* kGameSpaceNoticeKey = "translatePS3NotEnoughFreeSpaceForSaveMessageRequiredKB";
-    constexpr const char* kGameDeviceNoticeKey = "translateXBoxDeviceUnpluggedInfo";
-    constexpr std::int32_t kGameDamagedContentScreen = 41;
-    constexpr const char* kGameDamagedContentKey = "translateXBoxDownloadableContentDamagedInfoFormat";
-    constexpr const char* kGameUnknownDamagedContentKey = "translateXBoxUnknownDownloadableContentDamagedInfoFormat";
-    // The storage-removed notice waits while the dialog screen shows.
-    constexpr std::int32_t kGameDialogScreen = 30;
-    // The dialog actions: pause and resume the transmission, the context
-    // key (skip the transmission or the movie, else turn to the target),
-    // end a quest video; back to the main menu (99) also stops it.
-    constexpr std::int32_t kGamePauseDialogAction = 16;
-    constexpr std::int32_t kGameResumeDialogAction = 17;
-    constexpr std::int32_t kGameContextAction = 41;
-    constexpr std::int32_t kGameEndQuestVideoAction = 57;
-    constexpr std::int32_t kGameReplayQuestVideoAction = 58;
-    constexpr std::int32_t kGameQuestVideoMode = 1;
     // Dialogs the mission starts slide in; quest videos show in place.
     constexpr std::int32_t kGameMissionDialogMode = 0;
-    constexpr std::int32_t kGameChapterScreen = 13;
     // The room asked for when the player confirms the device notice.
     constexpr std::uint32_t kGameSaveStorageBytes = 2097152;
-    constexpr std::int32_t kGameAchievementMessage = 94;
-    constexpr std::uint32_t kGameAchievementColour = 0xFF88FFFFu;
-    constexpr float kGameAchievementSeconds = 5.0f;
-    constexpr std::int32_t kGameAchievementSound = 313;
-    // The option sliders.
-    constexpr std::int32_t kGameHudAlphaAction = 811;
-    constexpr std::int32_t kGameHudScaleAction = 812;
-    constexpr std::int32_t kGameHudDistanceAction = 813;
-    constexpr std::int32_t kGameFlareAction = 814;
-    constexpr std::int32_t kGameCinemaAction = 815;
-    constexpr std::int32_t kGameStereoAction = 819;
-    // The button action asking for an online account.
-    constexpr std::int32_t kGameAccountAction = 43;
     // The music turns to battle while ships of this party mask live.
     constexpr std::uint32_t kGameHostilePartyMask = 4;
-    // Quest log actions: open it, scroll it a row, and a quest's details
-    // from the log (remembering its focus) or from elsewhere.
-    constexpr std::int32_t kGameQuestLogAction = 52;
-    constexpr std::int32_t kGameQuestLogUpAction = 308;
-    constexpr std::int32_t kGameQuestLogDownAction = 309;
-    constexpr std::int32_t kGameQuestFromLogActions = 10000;
-    constexpr std::int32_t kGameQuestDetailsActions = 20000;
-    constexpr std::int32_t kGameQuestActionsEnd = 30000;
     constexpr double kGamePresenceCheckSeconds = 1.0;
     constexpr double kGamePresenceReportSeconds = 60.0;
-    // The HUD message that a finished save shows, and for how long.
-    constexpr std::int32_t kGameSavedMessage = 58;
-    constexpr float kGameSavedMessageSeconds = 2.0f;
     constexpr std::uint32_t kGameVersionColour = 0xAAFFCC99u;
     constexpr const char* kGameVersionText = "ver.1.1";
     // Radians of lean per radian a second of the ship's turn.
@@ -283,16 +149,6 @@ namespace
     constexpr std::uint32_t kGameMissionQuadColour = 0xFFFFCC99u;
     constexpr std::int32_t kGameRepairedPartyMask = 10;
     constexpr std::int32_t kGameDockedState = 2;
-    // The mission actions: continue the loaded save, reset the world, back
-    // to the main menu, and a new game of mission action - 99.
-    constexpr std::int32_t kGameContinueSaveAction = 2;
-    constexpr std::int32_t kGameResetAction = 3;
-    constexpr std::int32_t kGameMainMenuAction = 99;
-    constexpr std::int32_t kGameNewGameActions = 100;
-    constexpr std::int32_t kGameNewGameActionsEnd = 110;
-    // The map view buttons: close it sliding away, open it at once.
-    constexpr std::int32_t kGameCloseMapViewAction = 6;
-    constexpr std::int32_t kGameOpenMapViewAction = 50;
 
     std::unique_ptr<Game>& GameHolder()
     {
@@ -304,7 +160,7 @@ namespace
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
-}
+} // namespace
 
 Game::Game() : noticeClock_(GameSteadySeconds), monitorSource_(EnumerateDisplayModes) {}
 
@@ -384,7 +240,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     ParameterDatabase::Instance().Load(true);
     HudQuads::Instance().Build(width, height);
     InterfaceManager& interface = InterfaceManager::Instance();
-    interface.SetSoundManager(sounds_.get());
+    interface.SetSounds(sounds_.get());
     interface.Load(aspect, true);
     interface.InitInput();
     // The game's own interface, unless other screens were given.
@@ -523,6 +379,12 @@ void Game::LoadStep(float seconds)
     }
 }
 
+bool Game::IntroTakesInput() const
+{
+    const IntroPlaylist& intro = IntroPlaylist::Instance();
+    return GetCurrentScreenId() == ScreenId::kLoading && intro.IsActive() && !intro.IsFinished();
+}
+
 void Game::SetScreenShown(std::int32_t screenId, bool shown)
 {
     if (InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(screenId))
@@ -608,13 +470,13 @@ void Game::LoadMenuFiles()
     // The options screen's button of this edition's missing feature.
     if (const InterfaceScreen* options = interface.FindScreen(kGameOptionsScreen))
     {
-        if (InterfaceButton* button = options->FindButtonByAction(kGameHiddenOptionAction))
+        if (InterfaceButton* button = options->FindButtonByAction(ActionIds::kClearPlatformNotice))
         {
             button->visible = 0;
             button->disabled = 1;
         }
     }
-    DialogPlayer::Instance().Init(interface.FindFont(kGameTextFont));
+    DialogPlayer::Instance().Init(interface.FindFont(FrameOverlays::kTextFont));
     Ship::SetPartNames(Translate("translateEngine"), Translate("translateCannon"));
     CampaignList& campaigns = CampaignList::Instance();
     campaigns.Load();
@@ -626,9 +488,9 @@ void Game::LoadMenuFiles()
         if (InterfaceTextField* field = screen ? screen->FindTextField(kGameMenuHiddenField) : nullptr)
             field->Hide();
     }
-    MapFleetList::Instance().SetFont(interface.FindFont(kGameTextFont));
+    MapFleetList::Instance().SetFont(interface.FindFont(FrameOverlays::kTextFont));
     WorldObjects::Instance().CreatePools();
-    ConnectFleets();
+    missionSetup_.ConnectFleets();
     SetupLanguageButtons(kGameLanguageScreen);
 }
 
@@ -664,14 +526,16 @@ bool Game::Update(float seconds)
     frameTime = seconds;
     if (fadeTimer > 0.0f)
         fadeTimer -= seconds;
-    // The console opens over any screen, loading included.
+    // The console opens over any screen, loading included. While it has the
+    // keys the game is paused: the flight waits for the player typing.
     GameConsole::HandleKey(input_ ? input_->GetKeyboard() : nullptr);
+    consolePaused = GameConsole::IsOpen();
     if (sounds_)
     {
         GetSoundManager()->ShowDebugInfo(debugSounds);
         UpdateSoundListener(seconds);
     }
-    if (UpdatePendingStart(seconds))
+    if (saveRequests_.UpdatePendingStart(seconds))
         return true;
     if (input_)
         input_->Update();
@@ -680,16 +544,20 @@ bool Game::Update(float seconds)
     if (achievements_)
         achievements_->TakeDeliveredAchievements();
     UpdatePresence();
-    PollSaveResult();
-    const bool busy = PollProfile() || PollSlotList() || PollSaveLoad();
+    saveRequests_.PollSaveResult();
+    // A pending request holds the interface, except the intro's skip: a
+    // profile save still being written (on a busy disk for seconds) must not
+    // keep the player from skipping.
+    const bool busy =
+        (saveRequests_.PollProfile() || saveRequests_.PollSlotList() || PollSaveLoad()) && !IntroTakesInput();
     if (!busy && screens_)
     {
         screens_->Update(seconds);
         screens_->UpdateNavigation(seconds);
     }
-    TrackMouseCursor();
+    flightControls_.TrackMouseCursor();
     if (!busy)
-        UpdateMapControls();
+        flightControls_.UpdateMapControls();
     UpdateMenus();
     HandleScreenActions();
     // Changed options are saved as the profile once no other save-manager
@@ -704,52 +572,39 @@ bool Game::Update(float seconds)
 
 void Game::HandleScreenActions()
 {
-    RunScreenStartAction();
+    startActions_.Run();
     KeyBindingScreen::Instance().Update();
     InterfaceManager& interface = InterfaceManager::Instance();
-    if (HandleUpgradeAction())
+    if (dockActions_.HandleUpgradeAction())
     {
         interface.pendingAction = 0;
         return;
     }
-    if (HandleFlightCommand())
+    if (flightControls_.HandleFlightCommand())
     {
         interface.pendingAction = 0;
         return;
     }
-    UpdateScoreSubmission();
-    HandleMapAction(interface.pendingAction);
-    HandleMapViewAction(interface.pendingAction);
+    scoreActions_.Update();
+    mapActions_.Handle(interface.pendingAction);
+    mapActions_.HandleViewAction(interface.pendingAction);
     const std::int32_t action = interface.pendingAction;
-    HandleDialogAction(action);
+    dialogActions_.Handle(action);
     const bool leaderboardAction = leaderboards_ && leaderboards_->HandleAction(action);
     // Only an online platform has accounts to ask for.
-    if (!leaderboardAction && action == kGameAccountAction && listenersRegistered_)
+    if (!leaderboardAction && action == ActionIds::kAccount && listenersRegistered_)
         OnlineService::Instance()->PlatformOperation29();
-    if (HandleOptionSlider(action, interface.sliderValue) || HandleDisplayAction(action, interface.stepDirection) ||
-        HandleMenuAction(interface, action))
+    if (soundOptionActions_.Handle(action, interface.sliderValue) ||
+        displayOptionActions_.Handle(action, interface.stepDirection) || menuActions_.Handle(interface, action))
         GameOptions::Instance().changed = 1;
-    HandleMissionAction(action);
-    HandleBriefingAction(action);
-    HandleDockAction(action);
-    if (achievements_ && action >= AchievementButtons::kFirstAction && action <= AchievementButtons::kLastAction)
+    missionActions_.Handle(action);
+    briefingActions_.Handle(action);
+    dockActions_.Handle(action);
+    if (achievements_ && action >= ActionIds::kFirstAchievement && action <= AchievementButtons::kLastAction)
         achievements_->ShowAchievementText(action);
-    HandleServiceNotices();
-    HandleQuestAction(interface, action);
+    noticeActions_.ShowPending();
+    questActions_.Handle(interface, action);
     interface.pendingAction = 0;
-}
-
-bool Game::SetHudOption(std::int32_t action, float slider)
-{
-    if (!player_)
-        return false;
-    if (action == kGameHudAlphaAction)
-        player_->SetHudAlpha(OptionValues::kHudAlphaSlider.ToValue(slider));
-    else if (action == kGameHudScaleAction)
-        player_->SetHudScale(OptionValues::kHudScaleSlider.ToValue(slider));
-    else
-        player_->SetHudDistance(OptionValues::kHudDistanceSlider.ToValue(slider));
-    return true;
 }
 
 ConsoleEffects& Game::GetConsoleEffects()
@@ -757,64 +612,6 @@ ConsoleEffects& Game::GetConsoleEffects()
     if (!consoleEffects_)
         consoleEffects_ = std::make_unique<ConsoleEffects>();
     return *consoleEffects_;
-}
-
-void Game::UpdateFlight()
-{
-    Ship* ship = player_ ? player_->GetShip() : nullptr;
-    if (ship == nullptr || MoviePlayer::Instance().GetStream() != nullptr)
-        return;
-    if (ship->GetAiState() == Ship::kDockedState)
-    {
-        if (GetCurrentScreenId() == ScreenId::kFlight)
-        {
-            StrategicMap::Instance().Close(false);
-            ShowScreen(ScreenId::kDocked, false);
-        }
-        return;
-    }
-    if (input_ != nullptr && player_->IsInFreeFlight())
-        FlightInput::Apply(*input_, *player_, frameTime);
-}
-
-bool Game::HandleFlightCommand()
-{
-    if (!flightCommands_)
-        return false;
-    const bool padPrecision = input_ != nullptr && input_->padPrecision;
-    return flightCommands_->Handle(InterfaceManager::Instance().pendingAction, frameTime, padPrecision);
-}
-
-void Game::ConnectFleets()
-{
-    FleetManager::Instance().SetSavedStateSource([](SavedGameState& state) {
-        return SaveManager::Instance().GetRetainedState(state.bytes, state.length, state.format);
-    });
-    QuestManager::Instance().SetFleetLookup([](std::int32_t fleetId) -> std::optional<QuestFleet> {
-        const Fleet* fleet = FleetManager::Instance().FindFleet(fleetId);
-        if (fleet == nullptr)
-            return std::nullopt;
-        return QuestFleet{fleet->GetPosition(), fleet->GetState()};
-    });
-}
-
-void Game::HandleQuestAction(InterfaceManager& interface, std::int32_t action)
-{
-    QuestManager& quests = QuestManager::Instance();
-    const bool moviesEnabled = DialogPlayer::Instance().IsMovieEnabled();
-    if (action == kGameQuestLogAction)
-        quests.ShowJournal(interface);
-    else if (action == kGameQuestLogUpAction)
-        quests.ScrollUp(interface, false);
-    else if (action == kGameQuestLogDownAction)
-        quests.ScrollDown(interface, false);
-    else if (action >= kGameQuestFromLogActions && action < kGameQuestDetailsActions)
-    {
-        quests.RememberFocus(interface);
-        quests.ShowQuestDetails(interface, action - kGameQuestFromLogActions, moviesEnabled);
-    }
-    else if (action >= kGameQuestDetailsActions && action < kGameQuestActionsEnd)
-        quests.ShowQuestDetails(interface, action - kGameQuestDetailsActions, moviesEnabled);
 }
 
 void Game::UpdatePresence()
@@ -836,305 +633,6 @@ void Game::UpdatePresence()
     listeners_.lastPresence[1].store(pair[1], std::memory_order_release);
 }
 
-void Game::RunScreenStartAction()
-{
-    InterfaceManager& interface = InterfaceManager::Instance();
-    const std::int32_t action = interface.startAction;
-    interface.startAction = 0;
-    if (action == kGameStartKeyBindings)
-        KeyBindingScreen::Instance().Refresh();
-    else if (action == kGameStartStatistics)
-        DrawStatistics();
-    else if (action == kGameStartPictureOptions)
-    {
-        ShowPictureSliders(interface);
-        if (Application::Instance().TestFlag(ApplicationFlag::kFullScreen))
-            interface.SetCheckedByAction(kGameFullScreenAction);
-        StepResolution(0);
-        SetButton295Visible(kGameResolutionScreen, false);
-    }
-    else if (action == kGameStartCredits)
-        ShowCredits();
-    else if (action == kGameStartExitWarning)
-        ShowExitWarning();
-    else if (action == kGameStartDisplayOptions)
-        ShowDisplayOptions();
-    else if (action == kGameStartSlotList)
-        RequestSlotList();
-    else if (action == kGameStartBriefing)
-        ShowChapterTexts(true, false);
-    else if (action == kGameStartSoundOptions)
-        ShowSoundSliders(interface);
-    else if (action == kGameStartControlOptions)
-        ShowControlToggles(interface);
-    else if (action == kGameStartPadButtons)
-        ShowPadButtons(interface);
-    else if (action == kGameStartHideScoreField)
-    {
-        const InterfaceScreen* screen = interface.FindScreen(kGameScoreScreen);
-        if (InterfaceTextField* field = screen ? screen->FindTextField(kGameScoreField) : nullptr)
-            field->Hide();
-    }
-    else if (action == kGameStartMap)
-        OpenMap();
-    RunDockStartAction(action);
-}
-
-void Game::ShowSoundSliders(const InterfaceManager& interface) const
-{
-    if (!sounds_)
-        return;
-    interface.SetSliderValueByAction(kGameEffectsVolumeAction, sounds_->GetEffectsVolume());
-    interface.SetSliderValueByAction(kGameMusicVolumeAction, sounds_->GetMusicVolume());
-    interface.SetSliderValueByAction(kGameVoiceVolumeAction, sounds_->GetLectorVolume());
-}
-
-void Game::ShowControlToggles(const InterfaceManager& interface) const
-{
-    const GameOptions& options = GameOptions::Instance();
-    const std::pair<std::int32_t, bool> toggles[] = {{kGameAutoTargettingAction, options.autoTargetting != 0},
-                                                      {kGameInvertAction, options.invert != 0},
-                                                      {kGameAutoUpAction, options.autoUp},
-                                                      {kGameSixAxisAction, options.sixAxisOn}};
-    for (const auto& [toggleAction, on] : toggles)
-    {
-        if (on)
-            interface.SetCheckedByAction(toggleAction);
-    }
-    interface.SetSliderValueByAction(kGameMouseSensitivityAction, options.mouseSensitivity);
-    if (InterfaceScreen* screen = interface.FindScreen(kGameControlsScreen))
-        screen->SetButtonEnabled(kGameLevelFlightButton, campaign >= 1);
-}
-
-void Game::ShowPadButtons(const InterfaceManager& interface) const
-{
-    InterfaceScreen* screen = interface.GetCurrentScreen();
-    if (!screen)
-        return;
-    const bool pad = input_ && input_->HasPad();
-    screen->SetButtonEnabled(kGamePadLayoutButton, !pad);
-    screen->SetButtonEnabled(kGameKeyboardLayoutButton, pad);
-}
-
-bool Game::HandleMenuAction(InterfaceManager& interface, std::int32_t action)
-{
-    GameOptions& options = GameOptions::Instance();
-    if (action >= kGameCampaignActions && action < kGameCampaignActionsEnd)
-    {
-        ChooseCampaign(interface, action - kGameCampaignActions);
-        return false;
-    }
-    if (action > kGameChapterActions && action < kGameChapterActionsEnd)
-    {
-        chapter = action - kGameChapterActions;
-        return false;
-    }
-    if (action >= kGameLanguageLoadActions && action < kGameLanguageActionsEnd)
-    {
-        const bool load = action < kGameLanguageStoreActions;
-        ChooseLanguage(action - (load ? kGameLanguageLoadActions : kGameLanguageStoreActions), load);
-        return true;
-    }
-    const float slider = interface.sliderValue;
-    switch (action)
-    {
-    case kGameQuitAction:
-        quitRequest = true;
-        return false;
-    case kGameAutoUpAction:
-        options.autoUp = !options.autoUp;
-        return true;
-    case kGameSkipIntroAction:
-        IntroPlaylist::Instance().Skip();
-        return false;
-    case kGameFadeAction:
-        fadeTimer = kFadeSeconds;
-        return false;
-    case kGameFirstChapterAction:
-        chapter = 1;
-        return false;
-    case kGameOnlineOperationAction:
-        if (OnlineService* service = OnlineService::Instance())
-            service->PlatformOperation23(0);
-        return false;
-    case kGameClearPlatformNoticeAction:
-    case kGameNoticeConfirmAction:
-    case kGameNoticeCancelAction:
-    case kGameDamagedContentCloseAction:
-        HandleNoticeAction(action);
-        return false;
-    case kGameAutoTargettingAction:
-        options.autoTargetting = options.autoTargetting != 0 ? 0 : 1;
-        return true;
-    case kGameInvertAction:
-        options.invert = options.invert != 0 ? 0 : 1;
-        return true;
-    case kGameSixAxisAction:
-        options.sixAxisOn = !options.sixAxisOn;
-        return true;
-    case kGameMenuRunAction:
-        menuPause = false;
-        return false;
-    case kGameMenuPauseAction:
-        menuPause = true;
-        return false;
-    case kGameMusicVolumeAction:
-        if (sounds_)
-            sounds_->SetMusicVolume(slider);
-        return true;
-    case kGameEffectsVolumeAction:
-        if (sounds_)
-            sounds_->SetEffectsVolume(slider);
-        return true;
-    case kGameVoiceVolumeAction:
-        if (sounds_)
-            sounds_->SetLectorVolume(std::clamp(slider, 0.0f, 1.0f));
-        return true;
-    case kGameSaveProfileAction:
-        SaveProfileWhenIdle();
-        return false;
-    case kGameMouseSensitivityAction:
-        options.mouseSensitivity = slider;
-        return true;
-    default:
-        return false;
-    }
-}
-
-void Game::HandleNoticeAction(std::int32_t action)
-{
-    if (action == kGameClearPlatformNoticeAction)
-    {
-        listeners_.platformNotice1.store(0, std::memory_order_release);
-        listeners_.platformNotice1Value.store(0, std::memory_order_relaxed);
-        platformNotice1Retry = false;
-        platformNotice1RequiredKB = 0;
-        PlatformServices* platform = PlatformServices::Instance();
-        if (platform && platform->GetStorageState() == 1)
-            inputReady = false;
-    }
-    else if (action == kGameDamagedContentCloseAction)
-    {
-        if (!damagedContentNotice.shown)
-            return;
-        ShowScreen(damagedContentNotice.returnScreen, true);
-        damagedContentNotice.Clear();
-    }
-    else if (spaceNotice.shown)
-        CloseSpaceNotice();
-    else if (deviceNotice.shown)
-        CloseDeviceNotice(action == kGameNoticeConfirmAction);
-}
-
-void Game::ChooseCampaign(InterfaceManager& interface, std::int32_t position)
-{
-    CampaignList& campaigns = CampaignList::Instance();
-    const Campaign* chosen = campaigns.Get(position);
-    if (!chosen)
-        return;
-    campaign = chosen->number;
-    campaigns.FillChapterScreen(interface, campaign);
-}
-
-void Game::ChooseLanguage(std::int32_t index, bool load)
-{
-    GameOptions::Instance().languageIndex = index;
-    if (!load)
-        return;
-    Localisation& localisation = Localisation::Instance();
-    localisation.SetLanguageIndex(index);
-    localisation.LoadLanguage();
-    // The transmissions' and the radio's lines take their texts when read:
-    // read them again in the new language, unless a transmission holds them.
-    DialogPlayer& dialogs = DialogPlayer::Instance();
-    if (dialogs.IsLoaded() && !dialogs.IsActive())
-        dialogs.LoadTexts();
-    RefreshStartButton();
-    // The frame's changed options are saved as the profile once idle.
-}
-
-void Game::SaveProfileWhenIdle()
-{
-    if (IsIdle() && GameOptions::Instance().SaveProfile())
-        profileSavePending = true;
-}
-
-void Game::HandleServiceNotices()
-{
-    AnswerPlatformNotices();
-    ShowNextDamagedContent();
-    if (listeners_.achievementEvent.exchange(0, std::memory_order_acq_rel) != 0 && inChapter)
-    {
-        HudMessages::Instance().Add(kGameAchievementMessage, 0, 0, 0, kGameAchievementColour, kGameAchievementSeconds,
-                                    true);
-        if (sounds_)
-            sounds_->PlaySound(kGameAchievementSound);
-    }
-}
-
-void Game::AnswerPlatformNotices()
-{
-    SaveManager& saves = SaveManager::Instance();
-    if (listeners_.platformNotice1.load(std::memory_order_acquire) != 0)
-    {
-        listeners_.platformNotice1.store(0, std::memory_order_release);
-        inputReady = true;
-        if (platformNotice1Retry)
-        {
-            platformNotice1Retry = false;
-            saves.ResetState();
-            saves.ResaveLast();
-        }
-    }
-    const std::int32_t current = GetCurrentScreenId();
-    if (listeners_.platformNotice3.load(std::memory_order_acquire) != 0)
-    {
-        if (!inChapter)
-        {
-            listeners_.platformNotice3.store(0, std::memory_order_release);
-            if (current == kGameChapterScreen)
-                ShowScreen(ScreenId::kMainMenu, false);
-        }
-        else if (current != kGameDialogScreen && !DialogPlayer::Instance().IsActive())
-        {
-            listeners_.platformNotice3.store(0, std::memory_order_release);
-            ShowDeviceRemovedNotice();
-        }
-    }
-    if (listeners_.platformNotice2.exchange(0, std::memory_order_acq_rel) != 0 && platformNotice2Retry)
-    {
-        platformNotice2Retry = false;
-        PlatformServices* platform = PlatformServices::Instance();
-        bool resaved = false;
-        if (platform && platform->IsStorageAvailable())
-        {
-            saves.ResetState();
-            resaved = saves.ResaveLast();
-        }
-        if (!resaved)
-        {
-            saves.ResetState();
-            saves.Close();
-            savePending = false;
-        }
-    }
-}
-
-void Game::ShowDeviceRemovedNotice()
-{
-    spaceNotice.Clear();
-    damagedContentNotice.Clear();
-    deviceNotice.shown = true;
-    const std::int32_t current = GetCurrentScreenId();
-    deviceNotice.returnScreen = current != ScreenId::kNone ? current : ScreenNotice::kNoScreen;
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameNoticeScreen);
-    if (!screen)
-        return;
-    if (InterfaceTextField* field = screen->FindTextField(kGameNoticeField))
-        field->SetText(Translate(kGameDeviceNoticeKey));
-    ShowScreen(kGameNoticeScreen, true);
-}
-
 void Game::QueueDamagedContent(const DamagedContentEntry& entry)
 {
     const auto sameName = [&entry](const DamagedContentEntry& queued) {
@@ -1154,46 +652,6 @@ void Game::QueueDamagedContent(const DamagedContentEntry& entry)
     damagedContentPending.exchange(1, std::memory_order_acq_rel);
 }
 
-void Game::ShowNextDamagedContent()
-{
-    const std::int32_t current = GetCurrentScreenId();
-    if (damagedContentPending.load(std::memory_order_acquire) == 0 ||
-        (current != ScreenId::kMainMenu && current != ScreenId::kFlight))
-        return;
-    DamagedContentEntry entry;
-    {
-        CriticalSectionGuard guard(listeners_.GetServiceLock());
-        if (!damagedContent_.empty())
-        {
-            entry = std::move(damagedContent_.front());
-            damagedContent_.erase(damagedContent_.begin());
-        }
-        if (damagedContent_.empty())
-            damagedContentPending.exchange(0, std::memory_order_acq_rel);
-    }
-    spaceNotice.Clear();
-    deviceNotice.Clear();
-    damagedContentNotice.shown = true;
-    damagedContentNotice.returnScreen = current;
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDamagedContentScreen);
-    InterfaceTextField* field = screen ? screen->FindTextField(kGameNoticeField) : nullptr;
-    if (field)
-    {
-        WString text;
-        if (entry.displayName.IsEmpty())
-            text = Translate(kGameUnknownDamagedContentKey);
-        else
-        {
-            PtrVector<FormatArgument> arguments;
-            arguments.PushBack(new FormatArgumentWString(entry.displayName));
-            WString::Format(text, Translate(kGameDamagedContentKey), arguments);
-        }
-        field->SetText(text);
-    }
-    if (screen)
-        ShowScreen(kGameDamagedContentScreen, true);
-}
-
 void Game::CloseDeviceNotice(bool prepareStorage)
 {
     deviceNotice.shown = false;
@@ -1202,85 +660,6 @@ void Game::CloseDeviceNotice(bool prepareStorage)
         return;
     if (PlatformServices* platform = PlatformServices::Instance())
         platform->PrepareStorage(kGameSaveStorageBytes);
-}
-
-void Game::ShowDisplayOptions() const
-{
-    const InterfaceManager& interface = InterfaceManager::Instance();
-    if (player_)
-        interface.SetSliderValueByAction(kGameStereoAction, player_->GetStereoSeparation());
-    if (Application::Instance().TestFlag(ApplicationFlag::kVSync))
-        interface.SetCheckedByAction(kGameVSyncAction);
-    Step3DViewMode(0);
-    StepMonitor(0);
-    StepDetail(0);
-    SetButton295Visible(kGameDisplayScreen, false);
-}
-
-bool Game::HandleDisplayAction(std::int32_t action, std::int32_t listStep)
-{
-    // The list button steps by its own direction, the arrows by -1 and +1.
-    const std::int32_t steps[3] = {listStep, -1, 1};
-    for (std::size_t index = 0; index < 3; ++index)
-    {
-        if (action == kGameMonitorActions[index])
-        {
-            StepMonitor(steps[index]);
-            SetButton295Visible(kGameDisplayScreen, true);
-            return false;
-        }
-        if (action == kGameResolutionActions[index])
-        {
-            StepResolution(steps[index]);
-            SetButton295Visible(kGameResolutionScreen, true);
-            return false;
-        }
-        if (action == kGameViewModeActions[index])
-        {
-            Step3DViewMode(steps[index]);
-            SetButton295Visible(kGameDisplayScreen, true);
-            // Only the list button's step counts as an option change.
-            return index == 0;
-        }
-    }
-    if (action == DetailLevels::kStepDownAction || action == DetailLevels::kStepUpAction)
-    {
-        StepDetail(action == DetailLevels::kStepDownAction ? -1 : 1);
-        SetButton295Visible(kGameDisplayScreen, true);
-        return false;
-    }
-    if (action == kGameFullScreenAction)
-    {
-        ToggleFullScreen();
-        StepResolution(0);
-        SetButton295Visible(kGameResolutionScreen, true);
-    }
-    else if (action == kGameVSyncAction)
-    {
-        ToggleVSync();
-        return true;
-    }
-    return false;
-}
-
-void Game::HandleBriefingAction(std::int32_t action)
-{
-    if (action == kGameLoadSavedAction)
-    {
-        ShowChapterTexts(true, true);
-        pendingSaveLoad = true;
-    }
-    else if (action == kGameNewMissionAction)
-    {
-        ShowChapterTexts(false, false);
-        pendingNewMission = true;
-    }
-    else
-    {
-        return;
-    }
-    startCountdown = kGameBriefingSeconds;
-    SetStartButtonReady(false);
 }
 
 void Game::ToggleFullScreen()
@@ -1297,7 +676,7 @@ void Game::ToggleVSync()
 
 void Game::StepResolution(std::int32_t step) const
 {
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameResolutionScreen);
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(DisplayOptionActions::kResolutionScreen);
     if (!screen)
         return;
     const String mode = DisplayOptions(Application::Instance(), monitorSource_()).StepResolution(step);
@@ -1309,7 +688,7 @@ void Game::StepResolution(std::int32_t step) const
 void Game::StepMonitor(std::int32_t step) const
 {
     const String name = DisplayOptions(Application::Instance(), monitorSource_()).StepMonitor(step);
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDisplayScreen);
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(DisplayOptionActions::kDisplayScreen);
     InterfaceTextField* field = screen ? screen->FindTextField(kGameMonitorField) : nullptr;
     if (!field || name.IsEmpty())
         return;
@@ -1321,18 +700,18 @@ void Game::StepMonitor(std::int32_t step) const
 void Game::Step3DViewMode(std::int32_t step) const
 {
     const char* key = DisplayOptions(Application::Instance(), {}).Step3DViewMode(step);
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDisplayScreen);
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(DisplayOptionActions::kDisplayScreen);
     if (InterfaceTextField* field = screen ? screen->FindTextField(kGameViewModeField) : nullptr)
         field->SetTextKey(key);
     // The eyes' separation means nothing without a 3D view.
-    if (InterfaceButton* separation = screen ? screen->FindButtonByAction(kGameStereoAction) : nullptr)
+    if (InterfaceButton* separation = screen ? screen->FindButtonByAction(ActionIds::kStereo) : nullptr)
         std::strcmp(key, DisplayOptions::kViewModeKeys[0]) == 0 ? separation->Hide() : separation->Show();
 }
 
 void Game::StepDetail(std::int32_t step) const
 {
     const char* key = DisplayOptions(Application::Instance(), {}).StepDetail(step);
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDisplayScreen);
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(DisplayOptionActions::kDisplayScreen);
     if (InterfaceTextField* field = screen ? screen->FindTextField(DetailLevels::kField) : nullptr)
         field->SetTextKey(key);
 }
@@ -1352,7 +731,7 @@ void Game::RefreshStartButton() const
 void Game::SetButton295Visible(std::int32_t screenId, bool visible) const
 {
     const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(screenId);
-    if (InterfaceButton* button = screen ? screen->FindButtonByAction(kGameRestartNoticeAction) : nullptr)
+    if (InterfaceButton* button = screen ? screen->FindButtonByAction(ActionIds::kRestartNotice) : nullptr)
         visible ? button->Show() : button->Hide();
 }
 
@@ -1373,50 +752,18 @@ void Game::ShowSpaceNotice()
     spaceNotice.shown = true;
     const std::int32_t current = GetCurrentScreenId();
     spaceNotice.returnScreen = current != ScreenId::kNone ? current : ScreenNotice::kNoScreen;
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameNoticeScreen);
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(NoticeActions::kNoticeScreen);
     if (!screen)
         return;
-    if (InterfaceTextField* field = screen->FindTextField(kGameNoticeField))
+    if (InterfaceTextField* field = screen->FindTextField(NoticeActions::kNoticeField))
         field->SetText(text);
-    ShowScreen(kGameNoticeScreen, true);
+    ShowScreen(NoticeActions::kNoticeScreen, true);
 }
 
 void Game::CloseSpaceNotice()
 {
     spaceNotice.shown = false;
     ShowScreen(spaceNotice.returnScreen < 0 ? ScreenId::kFlight : spaceNotice.returnScreen, true);
-}
-
-void Game::ShowChapterTexts(bool randomHint, bool clear) const
-{
-    const InterfaceScreen* screen = InterfaceManager::Instance().GetCurrentScreen();
-    if (!screen)
-        return;
-    const Chapter* entry = nullptr;
-    if (!clear)
-    {
-        const Campaign* chosen = CampaignList::Instance().FindCampaign(campaign);
-        entry = chosen ? chosen->FindChapter(chapter) : nullptr;
-    }
-    const auto setText = [screen](std::int32_t id, const String& key) {
-        InterfaceButton* button = screen->FindButton(id);
-        if (!button)
-            return;
-        button->text = key;
-        if (key.IsEmpty())
-            button->caption = WString();
-        else
-            button->SetText(key);
-    };
-    setText(kGameChapterTitleButton, entry ? entry->name : String());
-    setText(kGameChapterTextButton, entry ? entry->descr : String());
-    MenuScreenTexts(InterfaceManager::Instance()).SetChapterTask(entry ? entry->name : String());
-    if (!randomHint)
-        return;
-    const std::uint32_t pick = GetRuntimeRandom().Next() % std::size(kGameHintMessages);
-    char key[32];
-    std::snprintf(key, sizeof key, "translateMessage%d", kGameHintMessages[pick]);
-    setText(kGameHintButton, String(key));
 }
 
 void Game::EarnAchievement(std::int32_t achievement) const
@@ -1431,47 +778,6 @@ void Game::ToggleTurretBurst(Turret& turret)
 {
     if (turret.GetShotsQueued() == 0)
         turret.SetSalvoMode(!turret.IsSalvoMode());
-}
-
-bool Game::HandleOptionSlider(std::int32_t action, float slider)
-{
-    switch (action)
-    {
-    case kGameHudAlphaAction:
-    case kGameHudScaleAction:
-    case kGameHudDistanceAction:
-        return SetHudOption(action, slider);
-    case kGameFlareAction:
-        optionValues.flare = slider;
-        RefreshSunLight();
-        return true;
-    case kGameCinemaAction:
-        optionValues.cinema.w = slider;
-        ApplyCinemaSettings();
-        return true;
-    case kGameStereoAction:
-        if (!player_)
-            return false;
-        player_->SetStereoSeparation(slider);
-        ApplyStereoSettings();
-        return true;
-    default:
-        return false;
-    }
-}
-
-void Game::ShowPictureSliders(const InterfaceManager& interface) const
-{
-    interface.SetSliderValueByAction(kGameFlareAction, optionValues.flare);
-    interface.SetSliderValueByAction(kGameCinemaAction, optionValues.cinema.w);
-    if (!player_)
-        return;
-    interface.SetSliderValueByAction(kGameHudDistanceAction,
-                                     OptionValues::kHudDistanceSlider.ToSlider(player_->GetHudDistance()));
-    interface.SetSliderValueByAction(kGameHudScaleAction,
-                                     OptionValues::kHudScaleSlider.ToSlider(player_->GetHudScale()));
-    interface.SetSliderValueByAction(kGameHudAlphaAction,
-                                     OptionValues::kHudAlphaSlider.ToSlider(player_->GetHudAlpha()));
 }
 
 void Game::SetGameOverText(std::int32_t ending) const
@@ -1540,17 +846,20 @@ void Game::RunScreenWork(std::int32_t screenId, float seconds)
     {
     case ScreenWork::kFlight:
         AddPlayTime(seconds);
-        UpdateFlight();
-        if (!paused)
+        flightControls_.UpdateFlight();
+        if (!IsPaused())
             UpdateMission(seconds);
         break;
     case ScreenWork::kDocked:
         AddPlayTime(seconds);
-        UpdateFlight();
-        UpdateMission(seconds);
+        flightControls_.UpdateFlight();
+        if (!IsPaused())
+            UpdateMission(seconds);
         break;
     case ScreenWork::kMission:
-        UpdateMission(seconds);
+        // The in-flight map shows the flight going on, unless paused.
+        if (!IsPaused())
+            UpdateMission(seconds);
         break;
     case ScreenWork::kMenu:
         UpdateMenuFlyby(seconds);
@@ -1626,7 +935,7 @@ void Game::UpdateMission(float seconds)
     UpdateNearbyCarrier(seconds);
     if (player_)
         player_->Update(seconds);
-    UpdateMissionLogic(seconds);
+    missionSetup_.UpdateMissionLogic(seconds);
     UpdateWorld(seconds);
     // The bodies stand around the camera, so they follow it once it moved.
     const Renderer* renderer = PeekStartedRenderer();
@@ -1661,60 +970,6 @@ void Game::UpdateFleets(float seconds)
     FleetManager::Instance().Update(seconds, host);
 }
 
-void Game::ConnectWorld()
-{
-    WorldObjects& world = WorldObjects::Instance();
-    world.SetSoundPlayer(sounds_.get());
-    world.SetPlayer(player_.get());
-    Bullet::SetWorld(&world);
-    Bullet::SetSoundPlayer(sounds_.get());
-    auto conditions = std::make_shared<LogicConditions>(
-        LogicTimers::Instance(), LogicStorages::Instance(), world, ShipRegistry::Instance(), FleetManager::Instance(),
-        [] {
-            const Renderer* renderer = PeekStartedRenderer();
-            return renderer && renderer->camera ? renderer->camera->position : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-        });
-    conditions->SetPlayer(player_.get());
-    conditions->SetInputFlags([this] { return nearestTargetFlag; }, [this] { return nextMissionTargetFlag; });
-    conditions->SetShownState([this] { return GetShownState(); });
-    LogicManager::Instance().SetConditionTest(
-        [conditions](LogicManager&, const LogicCommand& condition) { return conditions->EvaluateLogicCondition(condition); });
-    InstallLogicActions();
-    Ship::SetHudMessages(&HudMessages::Instance());
-    Bullet::SetKillRecorder(player_.get());
-    FleetManager::Instance().SetShipSurroundings(shipSurroundings_.get());
-}
-
-void Game::InstallLogicActions()
-{
-    const LogicActionTargets targets{LogicTimers::Instance(),       LogicStorages::Instance(),
-                                     QuestManager::Instance(),      HudMessages::Instance(),
-                                     WorldObjects::Instance(),      ShipRegistry::Instance(),
-                                     FleetManager::Instance(),      PartyRelations::Instance(),
-                                     SpecialObjectPools::Instance(), ParameterDatabase::Instance()};
-    auto host = std::make_shared<GameLogicHost>(*this);
-    auto actions = std::make_shared<LogicActions>(targets, *host, player_.get(), [] {
-        const Renderer* renderer = PeekStartedRenderer();
-        return renderer && renderer->camera ? renderer->camera->position : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    });
-    LogicManager::Instance().SetActionRunner([host, actions](LogicManager& logic, const LogicCommand& action) {
-        actions->ExecuteLogicAction(logic, action);
-    });
-}
-
-void Game::UpdateMissionLogic(float seconds)
-{
-    const Ship* ship = player_ ? player_->GetShip() : nullptr;
-    if (ship != nullptr && ship->IsAlive())
-    {
-        const std::int32_t state = ship->GetAiState();
-        if (state != Ship::kIdleState && state != Ship::kDockedState && state != Ship::kFreeFlightState)
-            return;
-    }
-    LogicManager::Instance().Update(seconds);
-    LogicTimers::Instance().Update(seconds);
-}
-
 void Game::LeaveMovie()
 {
     if (MoviePlayer::Instance().GetStream() != nullptr)
@@ -1737,132 +992,20 @@ void Game::ChooseMusic(bool keepPlaying)
         sounds_->PlayMusic(music, 1.0f);
 }
 
-bool Game::UpdatePendingStart(float seconds)
-{
-    if (pendingNewMission)
-    {
-        startCountdown -= seconds;
-        if (startCountdown > 0.0f)
-            return false;
-        pendingNewMission = false;
-        SpecialObjectPools::Instance().Init();
-        // The first chapter starts from its files, a later one from the
-        // save made when it was reached.
-        if (chapter == 1)
-        {
-            Reset();
-            SetupMission(0, campaign, false);
-            SetStartButtonReady(true);
-        }
-        else if (IsIdleIgnoringLock())
-        {
-            saveLoadPending = SaveManager::Instance().LoadGame(campaign, chapter, false);
-        }
-        return true;
-    }
-    if (pendingSaveLoad)
-    {
-        startCountdown -= seconds;
-        if (startCountdown > 0.0f)
-            return false;
-        pendingSaveLoad = false;
-        if (IsIdleIgnoringLock())
-        {
-            SpecialObjectPools::Instance().Init();
-            chapter = 0;
-            saveLoadPending = SaveManager::Instance().LoadGame(campaign, 0, true);
-        }
-        return true;
-    }
-    return false;
-}
-
-std::int32_t Game::TakeSaveResult()
-{
-    SaveManager& saves = SaveManager::Instance();
-    const std::int32_t result = saves.GetState();
-    if (result == SaveManager::kPending)
-        return result;
-    saves.ResetState();
-    return result;
-}
-
-void Game::PollSaveResult()
-{
-    if (!savePending)
-        return;
-    const std::int32_t result = TakeSaveResult();
-    if (result == SaveManager::kPending)
-        return;
-    if (result == SaveManager::kSucceeded)
-        HudMessages::Instance().Add(kGameSavedMessage, 0, 0, 0, 0, kGameSavedMessageSeconds, true);
-    SaveManager::Instance().Close();
-    savePending = false;
-}
-
-bool Game::PollProfile()
-{
-    if (profileLoadPending)
-    {
-        const std::int32_t result = TakeSaveResult();
-        if (result == SaveManager::kPending)
-            return true;
-        if (result == SaveManager::kSucceeded)
-        {
-            GameOptions::Instance().ApplyLoadedProfile();
-            ApplyStereoSettings();
-            ApplyCinemaSettings();
-            RefreshSunLight();
-        }
-        SaveManager::Instance().Close();
-        profileLoadPending = false;
-        RegisterListeners();
-        return true;
-    }
-    if (profileSavePending)
-    {
-        if (TakeSaveResult() == SaveManager::kPending)
-            return true;
-        SaveManager::Instance().Close();
-        profileSavePending = false;
-        return true;
-    }
-    return false;
-}
-
-bool Game::PollSlotList()
-{
-    if (!slotListRequested)
-        return false;
-    if (TakeSaveResult() == SaveManager::kPending)
-        return true;
-    slotListRequested = false;
-    std::vector<std::int32_t> savedChapters;
-    for (const std::uint32_t slot : SaveManager::Instance().GetSlotNumbers())
-    {
-        std::int32_t slotCampaign = 0;
-        std::int32_t slotChapter = 0;
-        if (SaveManager::SplitSlotNumber(slot, slotCampaign, slotChapter) && slotCampaign == campaign)
-            savedChapters.push_back(slotChapter);
-    }
-    CampaignList::Instance().UnlockChapters(InterfaceManager::Instance(), savedChapters, chapter);
-    return false;
-}
-
 bool Game::PollSaveLoad()
 {
     if (!saveLoadPending)
         return false;
-    const std::int32_t result = TakeSaveResult();
+    const std::int32_t result = saveRequests_.TakeSaveResult();
     if (result == SaveManager::kPending)
         return true;
     saveLoadPending = false;
     // The loaded bytes are parsed before the manager lets them go.
-    FinishSaveLoad(result == SaveManager::kSucceeded);
+    saveRequests_.FinishSaveLoad(result == SaveManager::kSucceeded);
     // The saved chapter is known once its game has loaded: the briefing
     // that waited for it names the chapter and its task.
     if (result == SaveManager::kSucceeded && GetCurrentScreenId() == MenuScreenTexts::kBriefingScreen)
-        ShowChapterTexts(false, false);
+        briefingActions_.ShowChapterTexts(false, false);
     SaveManager::Instance().Close();
     inputReady = true;
     SetStartButtonReady(true);
@@ -1902,7 +1045,7 @@ void Game::ClearWorld()
     if (player_)
         player_->GetStats().Clear();
     inChapter = false;
-    ResetStrategicMap();
+    missionSetup_.ResetStrategicMap();
     menuFlyby_.Reset();
     // A jump cut short goes with its world: the fleets it was bringing in
     // are deleted, and the next jump starts from its beginning.
@@ -1939,7 +1082,7 @@ bool Game::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
     chapterToSave = -1;
     lock = false;
     saveDelay = mode == kFromSave ? kLoadedSaveDelaySeconds : 0.0f;
-    ConnectWorld();
+    missionSetup_.ConnectWorld();
     HudQuads& quads = HudQuads::Instance();
     for (const std::int32_t quad : kGameMissionQuads)
         quads.SetQuadColour(quad, static_cast<std::int32_t>(kGameMissionQuadColour));
@@ -1950,7 +1093,7 @@ bool Game::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
     if (player_)
         player_->Setup();
     HudMessages& messages = HudMessages::Instance();
-    messages.SetFont(InterfaceManager::Instance().FindFont(kGameTextFont));
+    messages.SetFont(InterfaceManager::Instance().FindFont(FrameOverlays::kTextFont));
     messages.SetDisabled(false);
     if (mode == kFromSave)
     {
@@ -1959,7 +1102,7 @@ bool Game::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
     }
     else
     {
-        StartChapterLogic(mission);
+        missionSetup_.StartChapterLogic(mission);
     }
     Ship* ship = player_ ? player_->GetShip() : nullptr;
     if (player_)
@@ -1970,19 +1113,23 @@ bool Game::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
     WorldObjects& world = WorldObjects::Instance();
     if (ship != nullptr)
         world.StartMission(*ship, false, player_->GetMapPosition().position);
-    AddRegisteredShipsToWorld(ship);
+    missionSetup_.AddRegisteredShipsToWorld(ship);
     world.ShowAll();
     // A ship that starts in a carrier's hangar sits docked there.
     Ship* carrier = ship != nullptr ? ShipRegistry::Instance().FindShip(ship->GetDockedAtId()) : nullptr;
     if (carrier != nullptr && carrier->GetDockingBay() != nullptr && carrier->GetDockingBay()->HasFreeSlot())
+    {
         ship->Dock(*carrier);
+        // The bay stands open, so that the player sees the ship waiting.
+        carrier->OpenHangarDoors();
+    }
     SolarSystem& solarSystem = SolarSystem::Instance();
     solarSystem.UpdateSunLight();
     solarSystem.UpdatePlanetScales();
     solarSystem.PlaceLights();
     ChooseMusic(false);
-    SetupStrategicMap();
-    MapFleetList::Instance().SetFont(InterfaceManager::Instance().FindFont(kGameTextFont));
+    missionSetup_.SetupStrategicMap();
+    MapFleetList::Instance().SetFont(InterfaceManager::Instance().FindFont(FrameOverlays::kTextFont));
     inChapter = mission > 0;
     paused = false;
     missionIdle = false;
@@ -2003,13 +1150,6 @@ void Game::StartMenuScene()
     HudMessages::Instance().SetDisabled(true);
 }
 
-void Game::ReturnToMenuScene()
-{
-    Reset();
-    StartMenuScene();
-    ShowScreen(ScreenId::kMainMenu, false);
-}
-
 void Game::FinishLoad(bool fullState)
 {
     Ship* ship = player_ ? ShipRegistry::Instance().FindShip(player_->GetShipId()) : nullptr;
@@ -2026,55 +1166,6 @@ void Game::FinishLoad(bool fullState)
     }
     FleetManager::Instance().RepairParties(kGameRepairedPartyMask);
     ShipRegistry::Instance().HealParties(kGameRepairedPartyMask);
-}
-
-void Game::StartChapterLogic(std::int32_t number)
-{
-    LogicManager::Instance().LoadMission(number == 0 ? kMenuSceneLogicFile : number);
-    LoadMissionFile(number);
-}
-
-void Game::HandleMissionAction(std::int32_t action)
-{
-    if (action == kGameContinueSaveAction)
-    {
-        Reset();
-        SpecialObjectPools::Instance().Init();
-        if (!SetupMission(kFromSave, campaign, true))
-            ReturnToMenuScene();
-    }
-    else if (action == kGameResetAction)
-    {
-        Reset();
-    }
-    else if (action == kGameMainMenuAction)
-    {
-        Reset();
-        StartMenuScene();
-    }
-    else if (action >= kGameNewGameActions && action < kGameNewGameActionsEnd)
-    {
-        Reset();
-        SpecialObjectPools::Instance().Init();
-        SetupMission(0, action - (kGameNewGameActions - 1), true);
-    }
-}
-
-void Game::FinishSaveLoad(bool loaded)
-{
-    if (loaded)
-    {
-        Reset();
-        if (!SetupMission(kFromSave, campaign, false))
-            ReturnToMenuScene();
-        return;
-    }
-    if (inChapter)
-    {
-        InterfaceManager::Instance().pendingAction = kGameMainMenuAction;
-        HandleScreenActions();
-    }
-    ShowScreen(ScreenId::kMainMenu, false);
 }
 
 void Game::RegisterListeners()
@@ -2107,46 +1198,13 @@ void Game::RegisterListeners()
         input_->tiltSensitivity = 0.0f;
 }
 
-void Game::UpdateMapControls()
-{
-    if (!input_)
-        return;
-    MapControls::Frame frame;
-    frame.screenId = GetCurrentScreenId();
-    frame.seconds = frameTime;
-    frame.aspect = aspect;
-    if (player_)
-    {
-        const StrategicMap::PlayerMark mark = StrategicMap::MarkPlayer(*player_);
-        frame.playerPosition = mark.mapPosition;
-        frame.jumpRange = mark.jumpRange;
-        const std::optional<std::int32_t> selected = player_->GetSelectedFleetId();
-        frame.selectedFleet = selected ? FleetManager::Instance().FindFleet(*selected) : nullptr;
-    }
-    MapControls::Cursor cursor{cursorX, cursorY};
-    MapControls(StrategicMap::Instance(), FleetManager::Instance(), QuestManager::Instance(),
-                InterfaceManager::Instance())
-        .Update(frame, *input_, cursor);
-    cursorX = cursor.x;
-    cursorY = cursor.y;
-}
-
-void Game::TrackMouseCursor()
-{
-    if (input_ && !input_->HasPad())
-    {
-        cursorX = input_->cursor.x;
-        cursorY = input_->cursor.y;
-    }
-}
-
 void Game::Render()
 {
     Renderer* renderer = PeekStartedRenderer();
     if (!renderer)
         return;
     // The player's ship is drawn leaning into its turn.
-    Ship* banked = GetBankedShip();
+    Ship* banked = frameOverlays_.GetBankedShip();
     const float bank = banked != nullptr ? kGameBankPerTurnRate * player_->GetTurnRate() : 0.0f;
     if (banked != nullptr)
     {
@@ -2161,7 +1219,7 @@ void Game::Render()
     const std::int32_t screenId = GetCurrentScreenId();
     KeepDialogOnScreen(screenId);
     if (screenId != ScreenId::kMovie && screenId != ScreenId::kLoading && screenId != ScreenId::kBackground)
-        DrawStrategicMap();
+        frameOverlays_.DrawStrategicMap();
     if (screenId == ScreenId::kMovie)
     {
         MoviePlayer::Instance().Update(aspect);
@@ -2172,15 +1230,15 @@ void Game::Render()
         if (!intro.IsFinished())
             intro.Update(aspect);
         if (sceneCovered_)
-            DrawSceneCover();
+            frameOverlays_.DrawSceneCover();
     }
     else if (screenId == ScreenId::kBackground)
     {
-        DrawScreenBackground();
+        frameOverlays_.DrawScreenBackground();
     }
     else if (screenId == ScreenId::kFlight || screenId == ScreenId::kDocked)
     {
-        DrawFlightOverlay();
+        frameOverlays_.DrawFlightOverlay();
     }
     else if (screenId == ScreenId::kCutscene)
     {
@@ -2188,16 +1246,16 @@ void Game::Render()
     }
     else if (screenId == ScreenId::kMainMenu)
     {
-        if (Text2D* font = InterfaceManager::Instance().FindFont(kGameTextFont))
+        if (Text2D* font = InterfaceManager::Instance().FindFont(FrameOverlays::kTextFont))
         {
             const Vector4 colour = font->GetColor();
             font->SetColor(kGameVersionColour);
-            font->DrawTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, kGameVersionText);
+            font->DrawTextAt(0.95f, 0.95f * aspect, (Gadget::kAlignRight | Gadget::kAlignBottom), kGameVersionText);
             font->SetColorVector(colour.x, colour.y, colour.z, colour.w);
         }
     }
     if (screenId == ScreenId::kFlight || screenId == kGameHudOptionsScreen)
-        DrawCockpitHud();
+        frameOverlays_.DrawCockpitHud();
     if (screens_)
         screens_->Draw();
     // The engine's GUI, the console overlay among it, lies over the game's
@@ -2205,136 +1263,19 @@ void Game::Render()
     if (GuiManager* gui = GuiManager::Existing())
         gui->Draw(frameTime);
     if (screenId != ScreenId::kMovie && screenId != ScreenId::kLoading)
-        DrawCursor(screenId);
-    DrawFade();
-    DrawSavingNotice();
+        frameOverlays_.DrawCursor(screenId);
+    frameOverlays_.DrawFade();
+    frameOverlays_.DrawSavingNotice();
     canvas->End();
     // Upright again for the simulation; the parts stay where they were drawn
     // until the ship next moves.
-    if (banked != nullptr && banked == GetBankedShip())
+    if (banked != nullptr && banked == frameOverlays_.GetBankedShip())
         banked->GetEntity()->RotateAroundForward(-bank);
 
     renderer->firstDraws.Limit(sceneCovered_ ? kGameFirstDrawsPerCoveredFrame : FirstDrawBudget::kUnlimited);
     renderer->Update();
     if (presentationAllowed)
         renderer->Render(nullptr, verticalSync, false, nullptr);
-}
-
-Ship* Game::GetBankedShip() const
-{
-    if (!player_ || !player_->IsInFreeFlight())
-        return nullptr;
-    Ship* ship = player_->GetShip();
-    return ship != nullptr && ship->GetEntity() != nullptr ? ship : nullptr;
-}
-
-void Game::DrawFlightOverlay()
-{
-    if (!hudShown)
-        return;
-    DialogPlayer& dialogs = DialogPlayer::Instance();
-    dialogs.Draw();
-    FlightPromptState state;
-    state.paused = paused;
-    state.dialogActive = dialogs.IsActive();
-    state.carrierNearby = nearbyCarrier != nullptr;
-    // Turning to the target is the autopilot the prompt names.
-    state.autopilot = player_ && player_->GetSteeringMode() == Player::kTurnToTarget;
-    const FlightPrompt prompt = ChooseFlightPrompt(state);
-    Text2D* font = InterfaceManager::Instance().FindFont(kGameTextFont);
-    if (!state.dialogActive)
-        PilotRadio::Instance().Draw(font, aspect);
-    if (prompt != FlightPrompt::kNone && font)
-        font->DrawWideTextAt(0.95f, 0.95f * aspect, kGameAlignBottomRight, FlightPromptText(prompt, PromptKeyText()));
-    HudMessages::Instance().Draw(aspect);
-}
-
-void Game::DrawCockpitHud()
-{
-    if (!hudShown || hudVariable == 0 || !player_)
-        return;
-    if (!hud_)
-        hud_ = std::make_unique<Hud>(*player_, WorldObjects::Instance());
-    const InterfaceManager& interface = InterfaceManager::Instance();
-    hud_->SetFonts(interface.FindFont(kGameTextFont), interface.FindFont(kGameHudDistanceFont));
-    // Translated every frame, so a language chosen in flight shows at once.
-    hud_->SetTexts(TranslateHudTexts());
-    hud_->Update(aspect, DialogPlayer::Instance().IsActive());
-}
-
-HudTexts Game::TranslateHudTexts()
-{
-    HudTexts texts;
-    texts.targetDistance = Translate("translateHUDTargetDistance");
-    texts.targetHitPoints = Translate("translateHUDTargetHP");
-    texts.targetShield = Translate("translateHUDTargetShield");
-    texts.targetArmor = Translate("translateHUDTargetArmor");
-    texts.shieldsLow = Translate("translateShieldsLow");
-    texts.meters = Translate("translateHUDMeters");
-    texts.kilometres = Translate("translateHUDKilometers");
-    texts.missileHoming = Translate("translateMissileHoming");
-    texts.fireFlare = Translate("translateFireFlare");
-    return texts;
-}
-
-void Game::DrawSavingNotice()
-{
-    if (!savingNotice_.IsShown(savingIndicatorOn.load(std::memory_order_acquire), savingIndicatorHold,
-                               noticeClock_()))
-        return;
-    Text2D* font = InterfaceManager::Instance().FindFont(kGameNoticeFont);
-    if (!font)
-        return;
-    const WString& text = Translate("translateXBoxSavingContentMessage");
-    const float y = 0.85f * aspect;
-    float size[2] = {0.0f, 0.0f};
-    font->MeasureWide(text, -1, size);
-    HudQuads& quads = HudQuads::Instance();
-    quads.SetQuadDepth(kGameNoticeQuad, 1);
-    quads.SetQuadSize(kGameNoticeQuad, size[0] + size[1], 2.0f * size[1]);
-    // The notice's background is centred on the text.
-    const Vector4 background = quads.GetQuadSize(kGameNoticeQuad);
-    quads.DrawQuad(kGameNoticeQuad, {0.5f - background.x * 0.5f, y - background.y * 0.5f, 0.0f, 0.0f}, false);
-    font->DrawWideTextAt(0.5f, y, kGameAlignCentred, text);
-}
-
-void Game::DrawScreenBackground() const
-{
-    HudQuads& quads = HudQuads::Instance();
-    quads.SetQuadDepth(kGameBackgroundQuad, 1);
-    quads.SetQuadSize(kGameBackgroundQuad, 1.0f, aspect);
-    quads.DrawQuad(kGameBackgroundQuad, {0.0f, 0.0f, 0.0f, 0.0f}, false);
-}
-
-void Game::DrawCursor(std::int32_t screenId) const
-{
-    const InterfaceManager& interface = InterfaceManager::Instance();
-    const bool shown = interface.IsPadConnected() ? screenId == ScreenId::kMapPanel
-                                                  : input_ && input_->GetMouse() && screenId != ScreenId::kFlight;
-    if (shown && hudShown && inputReady)
-        HudQuads::Instance().DrawQuad(kGameCursorQuad, {cursorX, cursorY, 0.0f, 0.0f}, false);
-}
-
-void Game::DrawFade() const
-{
-    if (fadeTimer > 0.0f)
-        DrawBlack(std::min(1.0f, fadeTimer), 0);
-}
-
-void Game::DrawSceneCover() const
-{
-    // At the farthest depth, drawn before the screens: behind all of them.
-    DrawBlack(1.0f, -1);
-}
-
-void Game::DrawBlack(float alpha, std::int32_t depth) const
-{
-    HudQuads& quads = HudQuads::Instance();
-    quads.SetQuadColourVector({0.0f, 0.0f, 0.0f, alpha}, kGameFadeQuad);
-    quads.SetQuadDepth(kGameFadeQuad, depth);
-    quads.DrawQuad(kGameFadeQuad, {0.5f, 0.5f * aspect, 0.0f, 0.0f}, false);
-    quads.SetQuadDepth(kGameFadeQuad, -1);
-    quads.SetQuadColour(kGameFadeQuad, HudQuads::kWhite);
 }
 
 bool Game::TakeScreenshot()
@@ -2427,7 +1368,7 @@ void Game::Shutdown()
     GameOptions::Instance().SetSoundManager(nullptr);
     GameOptions::Instance().SetKeyBindings(nullptr);
     GameOptions::Instance().SetOptionValues(nullptr);
-    InterfaceManager::Instance().SetSoundManager(nullptr);
+    InterfaceManager::Instance().SetSounds(nullptr);
     EffectPool::Instance().SetSound(nullptr);
     shipSurroundings_.reset();
     sounds_.reset();
@@ -2459,18 +1400,6 @@ std::unique_ptr<MemoryStream> Game::SaveStateToStream(std::int32_t encoding)
     return GameStateDocument(*this, shipSurroundings_.get()).WriteToStream(encoding);
 }
 
-void Game::ReadStateFromStream(Stream& stream, std::int32_t encoding)
-{
-    if (GameStateDocument(*this, shipSurroundings_.get()).ReadStream(stream, encoding, true))
-        FinishLoad(true);
-}
-
-void Game::LoadStateFile(const String& path, bool fullState)
-{
-    if (GameStateDocument(*this, shipSurroundings_.get()).ReadFile(path, fullState))
-        FinishLoad(fullState);
-}
-
 bool Game::LoadMissionFile(std::int32_t mission)
 {
     char path[48];
@@ -2478,7 +1407,7 @@ bool Game::LoadMissionFile(std::int32_t mission)
     const String name(path);
     if (!GetResourceManager().FileExists(Path::Normalized(name), false))
         return false;
-    LoadStateFile(name, false);
+    saveRequests_.LoadStateFile(name, false);
     return true;
 }
 
@@ -2506,47 +1435,16 @@ bool Game::ApplyLoadedSave()
             if (part.kind == SavePart::kLogic)
                 LogicManager::Instance().ReadState(*part.stream);
             else if (part.kind == SavePart::kGameState)
-                ReadStateFromStream(*part.stream, part.format);
+                saveRequests_.ReadStateFromStream(*part.stream, part.format);
         }
     }
     lock = false;
     return true;
 }
 
-bool Game::SaveToFile(std::int32_t number)
-{
-    char path[48];
-    std::snprintf(path, sizeof(path), "savegames/save%d.tml", number);
-    std::unique_ptr<DataWriter> writer = OpenDataWriter(String(path), PT_TML);
-    if (!writer || !WriteState(writer.get()))
-        return false;
-    return writer->Close(true) != 0;
-}
-
-bool Game::LoadFromFile(std::int32_t number)
-{
-    char path[48];
-    std::snprintf(path, sizeof(path), "savegames/save%d.tml", number);
-    const String name(path);
-    if (!GetResourceManager().FileExists(Path::Normalized(name), false))
-        return false;
-    LoadStateFile(name, true);
-    return true;
-}
-
 namespace
 {
-    // Start actions of the trading, docking and score screens.
-    constexpr std::int32_t kGameStartUpgrades = 4;
-    constexpr std::int32_t kGameStartCargoSale = 6;
-    constexpr std::int32_t kGameStartLeaderboardCheck = 14;
-    constexpr std::int32_t kGameStartScoreSubmission = 15;
-    constexpr std::int32_t kGameStartDockScreen = 16;
-    // The docking screen from the map, the ship switch and the cargo sale.
-    constexpr std::int32_t kGameDockFromMapAction = 10;
-    constexpr std::int32_t kGameSwitchShipAction = 11;
-    constexpr std::int32_t kGameUndockAction = 12;
-    constexpr std::int32_t kGameUndockSound = 106;
+    // The map's kinds of screen it shows as they are.
     constexpr std::int32_t kGameMapScreenKinds[] = {ScreenId::kDocked, 12};
     constexpr std::int32_t kGameMapPlainScreenKind = 9;
 }
@@ -2556,16 +1454,6 @@ void Game::RefreshUpgrades()
     const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(GetCurrentScreenId());
     if (screen && player_)
         carrierTrade_.RefreshUpgrades(*screen, *player_, ParameterDatabase::Instance());
-}
-
-bool Game::HandleUpgradeAction()
-{
-    InterfaceManager& interface = InterfaceManager::Instance();
-    if (!player_ || GetCurrentScreenId() != CarrierTrade::kUpgradesScreen ||
-        !carrierTrade_.BuyUpgrade(interface.pendingAction, *player_, ParameterDatabase::Instance()))
-        return false;
-    interface.startAction = kGameStartUpgrades;
-    return true;
 }
 
 void Game::RefreshCargoSale()
@@ -2606,67 +1494,10 @@ bool Game::HasOtherDockedShip() const
     return ship && DockedShips::FindOtherDockedShip(*ship, WorldObjects::Instance().GetShips());
 }
 
-void Game::SwitchToNextDockedShip()
-{
-    const Ship* ship = player_ ? player_->GetShip() : nullptr;
-    Ship* next = ship ? DockedShips::FindOtherDockedShip(*ship, WorldObjects::Instance().GetShips()) : nullptr;
-    if (!next)
-        return;
-    player_->TakeShip(*next);
-    RefreshDockScreen();
-}
-
 bool Game::HasCargo() const
 {
     const Ship* ship = player_ ? player_->GetShip() : nullptr;
     return ship && ship->GetStorage() > 0;
-}
-
-void Game::HandleDockAction(std::int32_t action)
-{
-    if (action == kGameDockFromMapAction)
-        ShowScreenFromMap(ScreenId::kDocked);
-    else if (action == kGameSwitchShipAction)
-        SwitchToNextDockedShip();
-    else if (action == kGameUndockAction)
-        UndockPlayer();
-    else if ((action == CargoSale::kSellOneAction || action == CargoSale::kSellAllAction) && player_ &&
-             CarrierTrade::SellCargo(action == CargoSale::kSellAllAction, *player_))
-        RefreshCargoSale();
-}
-
-void Game::UndockPlayer()
-{
-    Ship* ship = player_ ? player_->GetShip() : nullptr;
-    if (ship == nullptr || ship->GetAiState() != Ship::kDockedState)
-        return;
-    ship->Undock();
-    if (sounds_)
-        sounds_->PlaySound(kGameUndockSound);
-}
-
-void Game::RunDockStartAction(std::int32_t action)
-{
-    switch (action)
-    {
-    case kGameStartUpgrades:
-        RefreshUpgrades();
-        break;
-    case kGameStartCargoSale:
-        RefreshCargoSale();
-        break;
-    case kGameStartLeaderboardCheck:
-        CheckCampaignLeaderboard();
-        break;
-    case kGameStartScoreSubmission:
-        StartScoreSubmission();
-        break;
-    case kGameStartDockScreen:
-        RefreshDockScreen();
-        break;
-    default:
-        break;
-    }
 }
 
 void Game::ConnectDialogs()
@@ -2695,59 +1526,6 @@ void Game::PlayDialog(std::int32_t number)
         StrategicMap::Instance().Close(false);
     }
     dialogs.Start(number, kGameMissionDialogMode);
-}
-
-void Game::HandleDialogAction(std::int32_t action)
-{
-    DialogPlayer& dialogs = DialogPlayer::Instance();
-    switch (action)
-    {
-    case kGamePauseDialogAction:
-        dialogs.Pause();
-        break;
-    case kGameResumeDialogAction:
-        dialogs.Resume();
-        break;
-    case kGameContextAction:
-        if (dialogs.IsActive())
-        {
-            dialogs.NextLine();
-            dialogs.Stop();
-        }
-        else if (!MoviePlayer::Instance().IsStopped())
-            FinishMovie();
-        else if (nearbyCarrier != nullptr)
-            StartDockingApproach(*nearbyCarrier);
-        else if (player_)
-            player_->ToggleTurnToTarget();
-        break;
-    case QuestManager::kStartVideoAction:
-        dialogs.Start(QuestManager::Instance().GetQuestVideo(QuestManager::kStartVideo), kGameQuestVideoMode);
-        break;
-    case QuestManager::kEndVideoAction:
-        dialogs.Start(QuestManager::Instance().GetQuestVideo(QuestManager::kEndVideo), kGameQuestVideoMode);
-        break;
-    case QuestManager::kFailVideoAction:
-        dialogs.Start(QuestManager::Instance().GetQuestVideo(QuestManager::kFailVideo), kGameQuestVideoMode);
-        break;
-    case kGameReplayQuestVideoAction:
-        dialogs.Start(QuestManager::Instance().GetChosenVideo(), kGameQuestVideoMode);
-        break;
-    case kGameEndQuestVideoAction:
-    {
-        // Volumes never ducked keep what the player set since.
-        const bool ducked = dialogs.IsDucked();
-        dialogs.Abort();
-        if (ducked && sounds_)
-            sounds_->RestoreVolumes();
-        break;
-    }
-    case kGameMainMenuAction:
-        dialogs.Abort();
-        break;
-    default:
-        break;
-    }
 }
 
 void Game::DrawStatistics()
@@ -2780,52 +1558,9 @@ ScoreSubmission& Game::GetScoreSubmission()
 
 void Game::ReturnToMainMenu()
 {
-    InterfaceManager::Instance().pendingAction = kGameMainMenuAction;
+    InterfaceManager::Instance().pendingAction = ActionIds::kMainMenu;
     HandleScreenActions();
     ShowScreen(ScreenId::kMainMenu, false);
-}
-
-bool Game::CheckCampaignLeaderboard()
-{
-    const Campaign* chosen = campaign > 0 ? CampaignList::Instance().FindCampaign(campaign) : nullptr;
-    if (chosen && chosen->useLeaderboards != 0)
-        return true;
-    ReturnToMainMenu();
-    return false;
-}
-
-void Game::StartScoreSubmission()
-{
-    ScoreSubmission& submission = GetScoreSubmission();
-    if (submission.TakeFailureToShow())
-        submission.ShowFailed();
-    else if (CheckCampaignLeaderboard() && submission.ShowSending())
-        SubmitScore();
-}
-
-void Game::SubmitScore()
-{
-    LeaderboardRow row;
-    row.userName = GetUserName();
-    row.score = player_ ? player_->GetPoints() : 0;
-    char leaderboard[16];
-    std::snprintf(leaderboard, sizeof leaderboard, "%d", campaign);
-    ScoreSubmission& submission = GetScoreSubmission();
-    submission.SetSending();
-    // A request the service does not take would never be answered.
-    OnlineService* service = OnlineService::Instance();
-    if (!service || service->WriteScore(row, String(leaderboard)) == 0)
-        submission.ShowFailed();
-}
-
-void Game::ShowScoreSubmissionFailed()
-{
-    GetScoreSubmission().ShowFailed();
-}
-
-void Game::UpdateScoreSubmission()
-{
-    GetScoreSubmission().Update(GetCurrentScreenId(), InterfaceManager::Instance().pendingAction != 0);
 }
 
 void Game::KeepDialogOnScreen(std::int32_t screenId) const
@@ -2833,8 +1568,9 @@ void Game::KeepDialogOnScreen(std::int32_t screenId) const
     DialogPlayer& dialogs = DialogPlayer::Instance();
     if (!dialogs.IsActive())
         return;
-    const bool dialogScreen =
-        screenId == ScreenId::kFlight || screenId == ScreenId::kDocked || screenId == ScreenId::kCutscene;
+    // A transmission waits with the flight while the console is open.
+    const bool dialogScreen = !consolePaused && (screenId == ScreenId::kFlight || screenId == ScreenId::kDocked ||
+                                                 screenId == ScreenId::kCutscene);
     if (dialogScreen && dialogs.IsPaused())
         dialogs.Resume();
     const bool replacedDrawing =
@@ -2854,264 +1590,15 @@ LogicConditions::ShownState Game::GetShownState() const
     return shown;
 }
 
-void Game::SetupStrategicMap() const
-{
-    StrategicMap& map = StrategicMap::Instance();
-    map.SetupForMission(aspect);
-    FleetManager::Instance().SetMapFog(&map);
-}
-
-void Game::ResetStrategicMap() const
-{
-    StrategicMap::Instance().Reset();
-    // The fleets are deleted with the world, so neither the list nor the
-    // player keeps any of them.
-    MapFleetList::Instance().Select(nullptr);
-    if (player_)
-        player_->SelectFleet(std::nullopt);
-}
-
-void Game::DrawStrategicMap() const
-{
-    StrategicMap& map = StrategicMap::Instance();
-    if (!map.IsReady())
-        return;
-    StrategicMap::PlayerMark mark;
-    if (player_)
-        mark = StrategicMap::MarkPlayer(*player_);
-    map.Draw(mark, CollectQuestMapMarkers(QuestManager::Instance(), map));
-    // The cursor follows the selected fleet from the next frame on.
-    const std::optional<std::int32_t> selected = player_ ? player_->GetSelectedFleetId() : std::nullopt;
-    const Fleet* fleet = selected ? FleetManager::Instance().FindFleet(*selected) : nullptr;
-    if (fleet != nullptr && fleet->IsActive())
-        map.SetCursor({fleet->GetPosition().x, fleet->GetPosition().z});
-}
-
-void Game::UpdateHyperjump(float seconds)
-{
-    if (!player_)
-        return;
-    if (!hyperjump_)
-        hyperjump_ = std::make_unique<HyperjumpSequence>(*player_, WorldObjects::Instance(), FleetManager::Instance(),
-                                                         SolarSystem::Instance(), WorldClearance::FromInstances());
-    hyperjump_->Update(seconds, {[this] { SaveAtJumpArrival(); }, [this] { FinishHyperjump(); }});
-}
-
-void Game::SaveAtJumpArrival()
-{
-    JumpArrivalSave::State state{campaign, chapter, chapterToSave, fleetToSaveChapter, saveDelay, savePending};
-    const Vector4 target = player_->GetJumpTarget();
-    const bool chapterChanged = JumpArrivalSave::Apply(
-        state, IsIdle(),
-        [target](std::int32_t fleetId) {
-            const Fleet* fleet = FleetManager::Instance().FindFleet(fleetId);
-            return fleet != nullptr &&
-                   FleetManager::MapDistance(fleet->GetPosition(), target) < FleetManager::kEnterWorldDistance;
-        },
-        [this](std::int32_t saveCampaign, std::int32_t saveChapter, bool autosave) {
-            return SaveGame(saveCampaign, saveChapter, autosave);
-        });
-    chapter = state.chapter;
-    chapterToSave = state.chapterToSave;
-    fleetToSaveChapter = state.fleetToSaveChapter;
-    saveDelay = state.saveDelay;
-    savePending = state.savePending;
-    if (chapterChanged)
-        ShowScreen(MenuScreenTexts::kBriefingScreen, true);
-}
-
-void Game::FinishHyperjump()
-{
-    nearestTargetFlag = false;
-    nextMissionTargetFlag = false;
-    ChooseMusic(false);
-    StrategicMap::Instance().Close(false);
-    const std::int32_t screenId = GetCurrentScreenId();
-    if (screenId != ScreenId::kFlight && screenId != MenuScreenTexts::kBriefingScreen)
-        ShowScreen(ScreenId::kFlight, false);
-}
-
 namespace
-{
-    constexpr std::int32_t kGameJumpAction = 7;
-    constexpr std::int32_t kGameMapPickAction = 9;
-    constexpr std::int32_t kGameMapShipListField = 1;
-    constexpr std::int32_t kGameQuestDetailsScreenKind = 12;
-}
-
-void Game::OpenMap()
-{
-    if (DialogPlayer::Instance().IsActive() || !player_ || !player_->IsInFreeFlight())
-    {
-        ShowScreen(ScreenId::kFlight, true);
-        return;
-    }
-    StrategicMap& map = StrategicMap::Instance();
-    const Vector4& mapPosition = player_->GetMapPosition().position;
-    map.SetCentre({mapPosition.x, mapPosition.z});
-    map.SetCursor({mapPosition.x, mapPosition.z});
-    map.Open(false);
-    cursorX = 0.5f;
-    cursorY = aspect * 0.5f;
-    OpenMapInfo();
-}
-
-void Game::HandleMapAction(std::int32_t action)
-{
-    if (action == kGameMapPickAction)
-        PickOnMap();
-    else if (action == kGameJumpAction)
-        OrderHyperjump();
-}
-
-void Game::PickOnMap()
-{
-    StrategicMap& map = StrategicMap::Instance();
-    if (map.IsNextClickIgnored())
-    {
-        map.IgnoreNextClick(false);
-        return;
-    }
-    map.ScreenToCursor({cursorX, cursorY});
-    const Vector4 point{map.GetCursor().x, 0.0f, map.GetCursor().y, 1.0f};
-    const MapPick::Result pick = MapPick::Find(QuestManager::Instance(), FleetManager::Instance(), point);
-    MapFleetList& list = MapFleetList::Instance();
-    if (pick.quest != nullptr)
-    {
-        InterfaceManager::Instance().pendingAction = MapPick::kQuestActions + pick.quest->ID;
-        ShowScreenFromMap(kGameQuestDetailsScreenKind);
-        list.Select(nullptr);
-        if (player_)
-            player_->SelectFleet(std::nullopt);
-    }
-    else if (pick.fleet != nullptr)
-    {
-        map.SetCursor({pick.fleet->GetPosition().x, pick.fleet->GetPosition().z});
-        list.Select(pick.fleet);
-        if (player_)
-            player_->SelectFleet(pick.fleet->GetId());
-    }
-    else
-    {
-        list.Select(nullptr);
-        if (player_)
-            player_->SelectFleet(std::nullopt);
-    }
-    RefreshMapShipList();
-    Ship* ship = player_ ? player_->GetShip() : nullptr;
-    if (ship == nullptr)
-        return;
-    const Vector4 cursor{map.GetCursor().x, 0.0f, map.GetCursor().y, 1.0f};
-    const Vector4& from = player_->GetMapPosition().position;
-    const float distance = FleetManager::MapDistance(from, cursor);
-    const float range = ship->GetEngines() ? ship->GetEngines()->GetJumpRange() : 0.0f;
-    const bool allowed = MapPick::IsJumpAllowed(distance, range, SolarSystem::Instance().IsPathClear(from, cursor));
-    player_->SetJumpAllowed(allowed);
-    ShowJumpButton(InterfaceManager::Instance().GetCurrentScreen(), allowed);
-}
-
-void Game::OrderHyperjump()
-{
-    StrategicMap& map = StrategicMap::Instance();
-    map.Close(false);
-    Ship* ship = player_ ? player_->GetShip() : nullptr;
-    if (ship == nullptr || !player_->IsJumpAllowed())
-        return;
-    player_->SetJumpTarget({map.GetCursor().x, 0.0f, map.GetCursor().y, 1.0f});
-    const Vector4 difference = Vector4Difference(player_->GetJumpTarget(), player_->GetMapPosition().position);
-    const bool moves = Dot3(difference, difference) > 0.0f;
-    Vector4 direction = moves ? Normalize3(difference) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    direction.w = 0.0f;
-    player_->SetTarget(nullptr);
-    ship->SetOrder(direction, Ship::kOrderHyperjump, nullptr, 0.0f);
-    player_->GetCamera().SetDeathPlacement(Vector4Difference(ship->GetEntity()->position, direction),
-                                           {0.0f, 1.0f, 0.0f, 0.0f});
-}
-
-void Game::ShowJumpButton(InterfaceScreen* screen, bool shown)
-{
-    InterfaceButton* button = screen ? screen->FindButtonByAction(kGameJumpAction) : nullptr;
-    if (button == nullptr)
-        return;
-    button->visible = shown ? 1 : 0;
-    button->disabled = shown ? 0 : 1;
-}
-
-void Game::OpenMapInfo()
-{
-    InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(ScreenId::kMapPanel);
-    if (screen == nullptr)
-        return;
-    ShowJumpButton(screen, false);
-    if (InterfaceTextField* field = screen->FindTextField(kGameMapShipListField))
-        field->Clear();
-    RefreshMapShipList();
-}
-
-void Game::RefreshMapShipList()
-{
-    InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(ScreenId::kMapPanel);
-    InterfaceTextField* field = screen ? screen->FindTextField(kGameMapShipListField) : nullptr;
-    if (field == nullptr)
-        return;
-    const MapFleetList& list = MapFleetList::Instance();
-    // The list is laid out and written in its own font.
-    if (list.GetFont() != nullptr)
-        field->font = list.GetFont();
-    const Fleet* fleet = list.GetSelectedFleet();
-    std::vector<MapShipListText::Line> lines;
-    for (const MapFleetList::Entry& entry : list.GetEntries())
-    {
-        const ShipParams* record =
-            entry.shipRecordId >= 0 ? ParameterDatabase::Instance().FindShip(entry.shipRecordId) : nullptr;
-        if (record == nullptr)
-            continue;
-        MapShipListText::Line line{record->name.name, entry.count, 0};
-        if (fleet != nullptr)
-        {
-            const auto& ships = fleet->GetShips();
-            const auto first = std::find_if(ships.begin(), ships.end(), [&](const Ship* ship) {
-                return ship->IsAlive() && ship->GetParamsId() == entry.shipRecordId;
-            });
-            if (first != ships.end() && (*first)->GetDockingBay() != nullptr)
-                line.salvagePrice = (*first)->GetDockingBay()->GetSalvagePrice();
-        }
-        lines.push_back(std::move(line));
-    }
-    TranslationTable& table = GetTranslationTable();
-    MapShipListText::Texts texts;
-    if (table.HasKey("translateStatisticsLabelMoreKills"))
-        texts.more = table.Translate("translateStatisticsLabelMoreKills");
-    if (table.HasKey("translateMapShipsCountFormat"))
-    {
-        String format;
-        NarrowFromWide(table.Translate("translateMapShipsCountFormat"), format);
-        texts.countFormat = format;
-    }
-    texts.priceLabel = table.Translate("translateMapLabelShipPrice");
-    texts.priceSuffix = table.Translate("translateMapLabelShipPriceSuffix");
-    field->SetText(MapShipListText::Build(lines, TextFieldLines(*field), texts));
-}
-
-void Game::AddRegisteredShipsToWorld(const Ship* playerShip)
-{
-    // The mission's ships are only registered by the state reader; they fly
-    // and fight once in the world. The player's ship joins it on its own.
-    WorldObjects& world = WorldObjects::Instance();
-    for (const std::unique_ptr<Ship>& registered : ShipRegistry::Instance().GetShips())
-    {
-        if (registered.get() != playerShip && registered->IsAlive())
-            world.AddToWorld(registered.get(), true);
-    }
-    world.RebuildLists();
-}
+{}
 
 void Game::UpdateNearbyCarrier(float seconds)
 {
     const Ship* ship = player_ ? player_->GetShip() : nullptr;
     if (ship != nullptr && ship->GetAiState() == Ship::kJumpState)
     {
-        UpdateHyperjump(seconds);
+        hyperjumpFlight_.Update(seconds);
         return;
     }
     nearbyCarrier = ship != nullptr ? NearbyCarrier::Find(*ship, DialogPlayer::Instance().IsActive(),
@@ -3119,22 +1606,11 @@ void Game::UpdateNearbyCarrier(float seconds)
                                     : nullptr;
 }
 
-void Game::HandleMapViewAction(std::int32_t action)
-{
-    StrategicMap& map = StrategicMap::Instance();
-    if (action == kGameCloseMapViewAction)
-        map.Close(false);
-    else if (action == kGameOpenMapViewAction)
-        map.Open(true);
-    else if (action == kGameQuestLogAction)
-        map.Close(true);
-}
-
 WString Game::PromptKeyText() const
 {
     const InterfaceManager& interface = InterfaceManager::Instance();
     const InterfaceScreen* flight = interface.FindScreen(ScreenId::kFlight);
-    const InterfaceButton* button = flight ? flight->FindButtonByAction(kGameContextAction) : nullptr;
+    const InterfaceButton* button = flight ? flight->FindButtonByAction(ActionIds::kContext) : nullptr;
     if (button == nullptr)
         return WString();
     return FlightPromptKeyText(button->padButton, button->keyboardButton, interface.IsPadConnected(),

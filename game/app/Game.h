@@ -6,8 +6,25 @@
 #include "game/app/MenuFlyby.h"
 #include "game/app/OptionValues.h"
 #include "game/app/SavingNotice.h"
-#include "game/app/StatisticsScreen.h"
 #include "game/app/ScreenNotice.h"
+#include "game/app/StatisticsScreen.h"
+#include "game/app/flight/FlightControls.h"
+#include "game/app/flight/HyperjumpFlight.h"
+#include "game/app/frame/FrameOverlays.h"
+#include "game/app/mission/MissionSetup.h"
+#include "game/app/saves/SaveRequests.h"
+#include "game/app/screens/BriefingActions.h"
+#include "game/app/screens/DialogActions.h"
+#include "game/app/screens/DisplayOptionActions.h"
+#include "game/app/screens/DockActions.h"
+#include "game/app/screens/MapActions.h"
+#include "game/app/screens/MenuActions.h"
+#include "game/app/screens/MissionActions.h"
+#include "game/app/screens/NoticeActions.h"
+#include "game/app/screens/QuestActions.h"
+#include "game/app/screens/ScoreActions.h"
+#include "game/app/screens/SoundOptionActions.h"
+#include "game/app/screens/StartActions.h"
 #include "game/logic/LogicConditions.h"
 
 #include "core/String.h"
@@ -54,6 +71,24 @@ struct ShipSurroundings;
 // thread only, apart from the service listeners and SetSavingIndicator.
 class Game
 {
+    friend class MenuActions;
+    friend class NoticeActions;
+    friend class SoundOptionActions;
+    friend class DisplayOptionActions;
+    friend class BriefingActions;
+    friend class MissionActions;
+    friend class DockActions;
+    friend class QuestActions;
+    friend class MapActions;
+    friend class DialogActions;
+    friend class FlightControls;
+    friend class StartActions;
+    friend class ScoreActions;
+    friend class FrameOverlays;
+    friend class SaveRequests;
+    friend class MissionSetup;
+    friend class HyperjumpFlight;
+
 public:
     static constexpr std::int32_t kLeaderboardPageSize = 32;
     static constexpr float kFadeSeconds = 1.2f;
@@ -97,51 +132,26 @@ public:
     // Stored for the saving notice: when the indicator goes from on to off,
     // the notice holds a while longer. Any thread.
     void SetSavingIndicator(bool on);
-    bool IsPaused() const { return paused; }
+    // Paused, or the console is open.
+    bool IsPaused() const { return paused || consolePaused; }
     // No save, load or profile request is running, and no lock is set.
     bool IsIdle() const { return IsIdleIgnoringLock() && !lock; }
     bool IsIdleIgnoringLock() const;
 
-    // The save-manager requests, each acting once its result arrived. True
-    // while the request runs and in the frame it acts (the profile, the slot
-    // list and the save load keep the interface still meanwhile).
-    bool UpdatePendingStart(float seconds);
-    // The world's projectiles and turrets reach the world and the sounds,
-    // and the mission's conditions the world, from the start of a mission on.
-    void ConnectWorld();
-    void PollSaveResult();
-    bool PollProfile();
-    bool PollSlotList();
     bool PollSaveLoad();
+    // The intro plays on the loading screen, whose only input is its skip:
+    // it asks the save manager for nothing, so no pending request holds it.
+    bool IntroTakesInput() const;
     // The language, the first screen and the service listeners, once the
     // profile is known.
     void RegisterListeners();
     void ChooseMusic(bool keepPlaying);
-    void TrackMouseCursor();
-    // The strategic map's zoom, scrolling and cursor, and the wheel on the
-    // quest log over it (MapControls).
-    void UpdateMapControls();
     // The frame's interface actions: the start action of a screen just
     // shown, then the pending action for the handler that owns it. The
     // pending action lives one frame.
     void HandleScreenActions();
-    void HandleQuestAction(InterfaceManager& interface, std::int32_t action);
-    // The pending action when it is a flight command; true then, which ends
-    // the frame's dispatch.
-    bool HandleFlightCommand();
     // The effects the console placed; they go at shutdown.
     ConsoleEffects& GetConsoleEffects();
-    // On the flight and docking screens: a docked ship leaves the flight
-    // screen for the docking screen; in free flight the input controls
-    // steer and throttle the player's ship.
-    void UpdateFlight();
-    // The fleets read the retained save through the save manager; the quest
-    // markers find their fleets in the fleet manager.
-    static void ConnectFleets();
-    void RunScreenStartAction();
-    // The platform notices, one damaged pack and an earned achievement, each
-    // shown once its screen can take it; the others wait for a later frame.
-    void HandleServiceNotices();
     // From the file callback's thread: a damaged downloadable pack, reported
     // once per name whatever its letter case.
     void QueueDamagedContent(const DamagedContentEntry& entry);
@@ -161,19 +171,6 @@ public:
     void UpdateWorld(float seconds) const;
     // The fleets on the strategic map.
     void UpdateFleets(float seconds);
-    // The player's ship while it is in free flight, which the drawing leans
-    // into its turn; null otherwise.
-    Ship* GetBankedShip() const;
-    void DrawFlightOverlay();
-    // The cockpit HUD of the flight screen and of the HUD options over it,
-    // while the HUD is shown and its console switch is on.
-    void DrawCockpitHud();
-    void DrawSavingNotice();
-    // The mouse cursor's quad: on the map panel with a pad, on every screen
-    // but flight with a mouse.
-    void DrawCursor(std::int32_t screenId) const;
-    // Black over everything, fading out during the last second.
-    void DrawFade() const;
     // The menu screens the game's state fills: the text of one way a
     // mission ends; the start button, which stays disabled (and the cursor
     // hidden) while the mission loads; the docking screen's buttons, given
@@ -184,8 +181,6 @@ public:
     void RefreshDockScreen(bool otherDockedShip, std::int32_t cargoUnits) const;
     void ShowCredits() const;
     void ShowExitWarning() const;
-    // The plain background quad over the whole screen.
-    void DrawScreenBackground() const;
     // The option values on the started renderer: the stereo eye values, the
     // sky's cinema tint, the sun flare.
     void ApplyStereoSettings() const;
@@ -214,9 +209,6 @@ public:
     // and its closing back to the screen it came over.
     void ShowSpaceNotice();
     void CloseSpaceNotice();
-    // On the current screen: the chosen chapter's title and description (or
-    // empty texts with clear), and with randomHint one of the hints.
-    void ShowChapterTexts(bool randomHint, bool clear) const;
     void EarnAchievement(std::int32_t achievement) const;
     // Switches the turret between bursts and salvoes, but not while shots
     // of the last request are still queued.
@@ -226,11 +218,6 @@ public:
     // Saves the next frame as a bitmap named after the machine and the time,
     // into the screenshot folder below "system://" when one is set.
     bool TakeScreenshot();
-    // The mission logic's actions reach the world, the player and the game.
-    void InstallLogicActions();
-    // The logic graph and then its timers, unless the player's ship is alive
-    // in a state other than idle, docked or free flight.
-    void UpdateMissionLogic(float seconds);
     // A loaded movie ends as its own end would; nothing without one.
     void LeaveMovie();
 
@@ -238,7 +225,6 @@ public:
     // screen (start action 4) and its buy actions, which end the frame's
     // dispatch while that screen shows; the cargo sale (start action 6).
     void RefreshUpgrades();
-    bool HandleUpgradeAction();
     void RefreshCargoSale();
     // The docking screen: the ship switch waits for another ship of the
     // player's side in the bay, the cargo sale for cargo.
@@ -247,42 +233,20 @@ public:
     void ShowScreenFromMap(std::int32_t kind) const;
     void StartDockingApproach(Ship& carrier);
     bool HasOtherDockedShip() const;
-    // The player takes the next living ship of their side in the bay.
-    void SwitchToNextDockedShip();
     bool HasCargo() const;
     // The statistics screen from the world and the player, then the
     // achievements read.
     void DrawStatistics();
-    // A chapter's score to its campaign's leaderboard (start actions 14 and
-    // 15, every frame's update). A campaign without one goes back to the main
-    // menu.
-    bool CheckCampaignLeaderboard();
-    void StartScoreSubmission();
-    void SubmitScore();
-    void ShowScoreSubmissionFailed();
-    void UpdateScoreSubmission();
     ScoreSubmission& GetScoreSubmission();
     const CarrierTrade& GetCarrierTrade() const { return carrierTrade_; }
 
-    // The strategic map's hyperjump: one step of the jumped ship's way to
-    // the target each frame, with its save or chapter change at arrival.
-    void UpdateHyperjump(float seconds);
     // Null before the first jump.
     const HyperjumpSequence* GetHyperjump() const { return hyperjump_.get(); }
-    // The strategic map: its opening (start action 10), the pick on it
-    // (action 9) and the jump order (action 7); the map panel's ship list.
-    void OpenMap();
-    void HandleMapAction(std::int32_t action);
-    void OpenMapInfo();
-    void RefreshMapShipList();
 
     // Docking and the map view buttons. Step of the mission frame: the
     // jumped ship's hyperjump, or else the carrier the player may dock at
     // now, which the flight screens offer and the context action docks at.
     void UpdateNearbyCarrier(float seconds);
-    // Actions 6 and 50 close the map panel letting it slide away and open it
-    // at once; action 52 closes it at once before the quest log fills.
-    void HandleMapViewAction(std::int32_t action);
     // Null while there is none; cleared with the world.
     Ship* nearbyCarrier = nullptr;
     // The key the flight screens' prompts name: that of the context button.
@@ -292,9 +256,6 @@ public:
     // Starts dialog "D_<number>" unless one runs; from the map panel the
     // flight screen comes back first.
     void PlayDialog(std::int32_t number);
-    // Screen actions 16, 17, 41, 54 to 58 and 99 as far as they touch the
-    // dialogs, the quest videos and the movies.
-    void HandleDialogAction(std::int32_t action);
     // The transmission keeps playing on the flight and cutscene screens and
     // pauses over every other.
     void KeepDialogOnScreen(std::int32_t screenId) const;
@@ -309,17 +270,12 @@ public:
     void ReadState(DataReader& reader, bool fullState);
     // PT_BML or PT_TML; null for any other encoding.
     std::unique_ptr<MemoryStream> SaveStateToStream(std::int32_t encoding);
-    void ReadStateFromStream(Stream& stream, std::int32_t encoding);
-    void LoadStateFile(const String& path, bool fullState);
     // False when "Parameters/xpack<mission>.bml" does not exist.
     bool LoadMissionFile(std::int32_t mission);
     // The save manager's acceptance of the save.
     bool SaveGame(std::int32_t campaign, std::int32_t chapter, bool autosave);
     // False when the save manager has no loaded save to hand over.
     bool ApplyLoadedSave();
-    // "savegames/save<number>.tml" in the XML form, outside the save slots.
-    bool SaveToFile(std::int32_t number);
-    bool LoadFromFile(std::int32_t number);
 
     // Mission setup and world reset. Between missions every mission-related
     // singleton is emptied; a mission is then built from the loaded save
@@ -335,16 +291,9 @@ public:
     // then partly built and the caller resets it.
     bool SetupMission(std::int32_t mode, std::int32_t mission, bool fade);
     void StartMenuScene();
-    // A save that cannot be continued leaves the world partly built: it is
-    // cleared and the main menu shows over its scene again.
-    void ReturnToMenuScene();
     // After a state document: the player flies the ship it names, and the
     // player's side is whole again.
     void FinishLoad(bool fullState);
-    // The logic and mission files of that number, 30 for 0.
-    void StartChapterLogic(std::int32_t number);
-    // Every live registered ship but the player's into the world's lists.
-    void AddRegisteredShipsToWorld(const Ship* playerShip);
     // The menus' background scene rather than a chapter is running.
     bool menuScene = false;
     // What ships built by the game are placed into; null until Init made
@@ -382,6 +331,8 @@ public:
     bool hudShown = false;
     bool inputReady = true;
     bool paused = false;
+    // The console has the keys: the flight waits while the player types.
+    bool consolePaused = false;
     bool missionIdle = false;
     bool debugSounds = false;
     // Set by the mission logic; the game is not idle while it is.
@@ -444,11 +395,6 @@ private:
     void RunScreenWork(std::int32_t screenId, float seconds);
     // The flight and docking screens count as time played, paused or not.
     void AddPlayTime(float seconds);
-    // The strategic map: its mission layout with the fleets' fog on it, its
-    // lists emptied with the world, and its panel drawn under the screens.
-    void SetupStrategicMap() const;
-    void ResetStrategicMap() const;
-    void DrawStrategicMap() const;
     void FinishMovie();
     // The next part of the menus' loading; true with the last.
     bool LoadMenusPart();
@@ -456,62 +402,12 @@ private:
     // draws, within a limit of frames.
     bool SceneStillDrawsFirstTime();
     void LoadMenuFiles();
-    // Black behind every screen while the menu's scene draws hidden under
-    // the loading screen.
-    void DrawSceneCover() const;
-    // A black quad over the whole screen at that depth of the overlay.
-    void DrawBlack(float alpha, std::int32_t depth) const;
     // The HUD and the mouse's mapping to the back buffer's size.
     void FitToBackBuffer();
     // A screen drawn or not; its buttons still take their keys.
     static void SetScreenShown(std::int32_t screenId, bool shown);
-    // The option sliders' actions; false for any other action.
-    bool HandleOptionSlider(std::int32_t action, float slider);
-    // The HUD sliders' values for the player; false without a player.
-    bool SetHudOption(std::int32_t action, float slider);
-    // The display options' actions; true when the action changed an option
-    // that the profile keeps track of.
-    bool HandleDisplayAction(std::int32_t action, std::int32_t listStep);
-    // The general actions of the menus; true when the action changed an
-    // option that the profile keeps track of.
-    bool HandleMenuAction(InterfaceManager& interface, std::int32_t action);
-    // The confirm and cancel buttons of the notices.
-    void HandleNoticeAction(std::int32_t action);
-    void ChooseCampaign(InterfaceManager& interface, std::int32_t position);
-    // The language with that index; loaded at once when load is set.
-    void ChooseLanguage(std::int32_t index, bool load);
-    void SaveProfileWhenIdle();
-    void ShowSoundSliders(const InterfaceManager& interface) const;
-    void ShowControlToggles(const InterfaceManager& interface) const;
-    void ShowPadButtons(const InterfaceManager& interface) const;
-    void AnswerPlatformNotices();
-    // Storage removed while a chapter runs: the device notice on screen 39.
-    void ShowDeviceRemovedNotice();
-    void ShowNextDamagedContent();
-    // The briefing's start of the saved game or of the chosen chapter,
-    // which loads once the briefing has shown a moment.
-    void HandleBriefingAction(std::int32_t action);
-    // The menu actions that reset the world and start a mission, a saved
-    // game or the menus' background scene.
-    void HandleMissionAction(std::int32_t action);
-    // The save manager's finished load: the saved mission, or back to the
-    // menus when it could not be had.
-    void FinishSaveLoad(bool loaded);
-    void ShowDisplayOptions() const;
-    // The sliders of the picture options, from the option values.
-    void ShowPictureSliders(const InterfaceManager& interface) const;
-    // The general actions of the docking and cargo screens.
-    void HandleDockAction(std::int32_t action);
-    // The docked player's ship backs out of the hangar.
-    void UndockPlayer();
-    // The start actions of the trading, docking and score screens.
-    void RunDockStartAction(std::int32_t action);
     // Action 99 through the dispatch, then the main menu.
     void ReturnToMainMenu();
-    // The save manager's answer to one request: 0 while it runs; otherwise
-    // the answer, with the manager made ready for the next request.
-    static std::int32_t TakeSaveResult();
-    static HudTexts TranslateHudTexts();
 
     GameScreens* screens_ = nullptr;
     MenuFlyby menuFlyby_;
@@ -552,12 +448,26 @@ private:
     std::optional<PlayerStatistics> lastChapterStatistics_;
     double presenceCheckTime_ = -std::numeric_limits<double>::infinity();
     double presenceReportTime_ = -std::numeric_limits<double>::infinity();
-    // Hyperjump: it holds the player, so it goes first.
-    void SaveAtJumpArrival();
-    void FinishHyperjump();
-    void PickOnMap();
-    void OrderHyperjump();
-    // The map panel's jump button follows whether the jump is allowed.
-    static void ShowJumpButton(InterfaceScreen* screen, bool shown);
     std::unique_ptr<HyperjumpSequence> hyperjump_;
+
+    // The screens' action handlers and the flight's controls.
+    MenuActions menuActions_{*this};
+    NoticeActions noticeActions_{*this};
+    SoundOptionActions soundOptionActions_{*this};
+    DisplayOptionActions displayOptionActions_{*this};
+    BriefingActions briefingActions_{*this};
+    MissionActions missionActions_{*this};
+    DockActions dockActions_{*this};
+    QuestActions questActions_{*this};
+    MapActions mapActions_{*this};
+    DialogActions dialogActions_{*this};
+    FlightControls flightControls_{*this};
+
+    // The screens' action handlers and the flight's controls.
+    StartActions startActions_{*this};
+    ScoreActions scoreActions_{*this};
+    FrameOverlays frameOverlays_{*this};
+    SaveRequests saveRequests_{*this};
+    MissionSetup missionSetup_{*this};
+    HyperjumpFlight hyperjumpFlight_{*this};
 };

@@ -43,3 +43,9 @@ bool GameConsole::HandleKey(const Keyboard* keyboard)
         overlay->Open();
     return true;
 }
+
+bool GameConsole::IsOpen()
+{
+    const ConsoleOverlay* overlay = FindConsoleOverlay();
+    return overlay != nullptr && overlay->IsOpen();
+}

@@ -33,6 +33,8 @@ public:
     // frame the key came up with Control held; true when it did. Nothing
     // without the keyboard or the overlay.
     static bool HandleKey(const Keyboard* keyboard);
+    // The overlay exists and is open: it has the keys.
+    static bool IsOpen();
 
 private:
     std::unique_ptr<Text2D> font_;

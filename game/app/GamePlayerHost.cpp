@@ -5,7 +5,7 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/HudMessages.h"
-#include "game/app/InputControls.h"
+#include "game/interface/InputControls.h"
 
 #include "input/Gamepad.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/app/EngineSoundMixer.h"
+#include "game/interface/InterfaceSounds.h"
 #include "game/world/WorldSoundPlayer.h"
 
 #include "core/RefHolder.h"
@@ -40,7 +41,7 @@ struct SoundEntry
 // finished one-shot is played again in place of a new one, and at most 17
 // instances of one file are held. Finished one-shots are let go of 10
 // seconds after they finished.
-class GameSoundManager final : public WorldSoundPlayer
+class GameSoundManager final : public WorldSoundPlayer, public InterfaceSounds
 {
 public:
     static constexpr float kDefaultEffectsVolume = 1.0f;

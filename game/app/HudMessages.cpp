@@ -1,11 +1,11 @@
 #include "game/app/HudMessages.h"
 
-#include "game/app/InputControls.h"
 #include "game/app/KeyBindingScreen.h"
-#include "game/app/TranslationTable.h"
-#include "game/interface/HudQuads.h"
+#include "game/interface/InputControls.h"
+#include "game/interface/TranslationTable.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicTimers.h"
+#include "game/world/HudQuads.h"
 #include "game/world/WorldSoundPlayer.h"
 
 #include "core/DataWriter.h"

@@ -4,6 +4,7 @@
 #include "game/world/HudMessageSink.h"
 
 #include "core/WString.h"
+#include "ui/Gadget.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,7 +36,7 @@ public:
     // The newest line's centre, as a fraction of the screen's height.
     static constexpr float kNewestLine = 0.93f;
     // Centred on y.
-    static constexpr std::uint32_t kAlignment = 8;
+    static constexpr std::uint32_t kAlignment = Gadget::kAlignCentreY;
 
     // Made on first use.
     static HudMessages& Instance();
@@ -58,7 +59,7 @@ public:
     bool Contains(std::int32_t number) const override;
     // Every message with the number; the others keep their order.
     void RemoveAll(std::int32_t number) override;
-    void Clear() { messages_.clear(); }
+    void Clear() override { messages_.clear(); }
     // Ages the flash and the timed messages, dropping the expired ones.
     void Update(float seconds);
     // Newest first, upwards from the bottom of a screen of that aspect

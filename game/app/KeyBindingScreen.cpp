@@ -2,9 +2,9 @@
 
 #include "game/app/GameOptions.h"
 #include "game/app/MarkupLine.h"
-#include "game/app/TranslationTable.h"
 #include "game/app/WideText.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
 
 #include "core/DataElement.h"
 #include "core/ElementAttributes.h"
@@ -174,7 +174,7 @@ void KeyBindingScreen::Update()
         }
     }
     const std::int32_t action = interface_.pendingAction;
-    if (action == kDefaultsAction)
+    if (action == ActionIds::kDefaultKeys)
     {
         if (captureAction_ != 0)
             StopCapture();
@@ -263,14 +263,14 @@ void KeyBindingScreen::SetShortcutsSuspended(bool suspended)
     for (std::size_t index = 0; index < screen->buttons.GetCount(); ++index)
     {
         InterfaceButton& button = *screen->buttons.GetAt(index);
-        if ((button.action == 0 || button.action == kDefaultsAction) && button.defaultKeyboardButton != 0)
+        if ((button.action == 0 || button.action == ActionIds::kDefaultKeys) && button.defaultKeyboardButton != 0)
             button.keyboardButton = suspended ? 0 : button.defaultKeyboardButton;
     }
 }
 
 void KeyBindingScreen::DrawLabel(InterfaceButton& button) const
 {
-    if (button.action == 0 || button.action == kDefaultsAction)
+    if (button.action == 0 || button.action == ActionIds::kDefaultKeys)
         return;
     const InterfaceScreen* flight = GetScreen(kFlightScreen);
     const InterfaceButton* bound = flight ? FindBoundButton(*flight, button.action) : nullptr;
@@ -426,10 +426,10 @@ InterfaceButton* KeyBindingScreen::FindBoundButton(const InterfaceScreen& flight
 void KeyBindingScreen::SetKey(InterfaceButton& button, std::int32_t key) const
 {
     button.keyboardButton = key;
-    if (button.action != kContextAction)
+    if (button.action != ActionIds::kContext)
         return;
     const InterfaceScreen* movie = GetScreen(kMovieScreen);
-    InterfaceButton* copy = movie ? movie->FindButtonByAction(kContextAction) : nullptr;
+    InterfaceButton* copy = movie ? movie->FindButtonByAction(ActionIds::kContext) : nullptr;
     if (copy && copy->defaultKeyboardButton != 0)
         copy->keyboardButton = key;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/interface/ActionIds.h"
+
 #include "core/WString.h"
 
 #include <cstdint>
@@ -25,8 +27,6 @@ public:
     static constexpr std::int32_t kScreen = 20;
     // Carries a copy of the context action's key.
     static constexpr std::int32_t kMovieScreen = 30;
-    static constexpr std::int32_t kContextAction = 41;
-    static constexpr std::int32_t kDefaultsAction = 250;
     static constexpr char16_t kMarkupDelimiter = 0xE001;
 
     // On the game's interface and options.

@@ -1,8 +1,8 @@
 #include "game/app/LanguageButtons.h"
 
 #include "game/app/Localisation.h"
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/world/HudQuads.h"
 
 #include "ui/Canvas2D.h"
 

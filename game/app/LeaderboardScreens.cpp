@@ -3,8 +3,8 @@
 #include "game/app/CampaignList.h"
 #include "game/app/GameServiceListeners.h"
 #include "game/app/MarkupLine.h"
-#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
 
 #include "core/RuntimeRandom.h"
 #include "services/LeaderboardRequest.h"
@@ -18,8 +18,7 @@
 
 namespace
 {
-constexpr std::int32_t kLeaderboardLastRowAction =
-    LeaderboardScreens::kFirstRowAction + LeaderboardScreens::kRowCount - 1;
+constexpr std::int32_t kLeaderboardLastRowAction = ActionIds::kFirstLeaderboardRow + LeaderboardScreens::kRowCount - 1;
 
 struct LeaderboardView
 {
@@ -48,9 +47,9 @@ LeaderboardScreens::LeaderboardScreens(InterfaceManager& interface, GameServiceL
 
 bool LeaderboardScreens::HandleAction(std::int32_t action)
 {
-    if (action == kShowListAction)
+    if (action == ActionIds::kLeaderboardList)
         ShowLeaderboardList();
-    else if (action >= kFirstRowAction && action <= kLeaderboardLastRowAction)
+    else if (action >= ActionIds::kFirstLeaderboardRow && action <= kLeaderboardLastRowAction)
     {
         // On the board itself a row only answers on an online platform.
         if (interface_.GetCurrentScreenId() != kBoardScreen)
@@ -58,9 +57,9 @@ bool LeaderboardScreens::HandleAction(std::int32_t action)
     }
     else if (action >= kBestScoreAction && action <= kNearbyScoresAction)
         RequestLeaderboard(action);
-    else if (action == kPreviousPageAction)
+    else if (action == ActionIds::kPreviousPage)
         ScrollLeaderboard(-kRowCount);
-    else if (action == kNextPageAction)
+    else if (action == ActionIds::kNextPage)
         ScrollLeaderboard(kRowCount);
     else
         return false;
@@ -78,7 +77,8 @@ void LeaderboardScreens::ShowLeaderboardList()
 
     bool firstShownBefore = false;
     float y0 = 0.0f;
-    for (std::int32_t action = kFirstRowAction; action <= kLeaderboardLastRowAction && !firstShownBefore; ++action)
+    for (std::int32_t action = ActionIds::kFirstLeaderboardRow;
+         action <= kLeaderboardLastRowAction && !firstShownBefore; ++action)
     {
         const InterfaceButton* button = screen->FindButtonByAction(action);
         if (button && button->shown)
@@ -91,7 +91,7 @@ void LeaderboardScreens::ShowLeaderboardList()
     hiddenButtons_ = std::max(0, kRowCount - flagged);
     for (std::int32_t slot = 0; slot < hiddenButtons_; ++slot)
     {
-        if (InterfaceButton* button = screen->FindButtonByAction(kFirstRowAction + slot))
+        if (InterfaceButton* button = screen->FindButtonByAction(ActionIds::kFirstLeaderboardRow + slot))
         {
             button->Hide();
             button->disabled = 1;
@@ -107,7 +107,7 @@ void LeaderboardScreens::ShowLeaderboardList()
         if (campaign.useLeaderboards == 0 || slot >= kRowCount)
             continue;
         campaignNumbers_.push_back(campaign.number);
-        InterfaceButton* button = screen->FindButtonByAction(kFirstRowAction + slot);
+        InterfaceButton* button = screen->FindButtonByAction(ActionIds::kFirstLeaderboardRow + slot);
         if (!button)
             continue;
         button->Show();
@@ -130,7 +130,7 @@ void LeaderboardScreens::ShowLeaderboardList()
 
 void LeaderboardScreens::ChooseLeaderboard(std::int32_t action)
 {
-    const std::int32_t index = action - kFirstRowAction - hiddenButtons_;
+    const std::int32_t index = action - ActionIds::kFirstLeaderboardRow - hiddenButtons_;
     if (index >= 0 && index < static_cast<std::int32_t>(campaignNumbers_.size()))
         chosenLeaderboard_ = campaignNumbers_[static_cast<std::size_t>(index)];
     else if (campaigns_.Count() > 0)
@@ -142,7 +142,7 @@ void LeaderboardScreens::RequestLeaderboard(std::int32_t viewAction)
     viewAction_ = viewAction;
     if (const InterfaceScreen* screen = interface_.FindScreen(kBoardScreen))
     {
-        for (const std::int32_t action : {kPreviousPageAction, kNextPageAction})
+        for (const std::int32_t action : {ActionIds::kPreviousPage, ActionIds::kNextPage})
         {
             if (InterfaceButton* button = screen->FindButtonByAction(action))
                 button->disabled = 1;
@@ -193,12 +193,12 @@ void LeaderboardScreens::DrawLeaderboard(std::int32_t pageOffset)
     if (!screen)
         return;
     const auto rowCount = static_cast<std::int32_t>(shownRows_.size());
-    for (std::int32_t action = kFirstRowAction; action <= kLeaderboardLastRowAction; ++action)
+    for (std::int32_t action = ActionIds::kFirstLeaderboardRow; action <= kLeaderboardLastRowAction; ++action)
     {
         InterfaceButton* button = screen->FindButtonByAction(action);
         if (!button)
             continue;
-        const std::int32_t index = pageOffset + action - kFirstRowAction;
+        const std::int32_t index = pageOffset + action - ActionIds::kFirstLeaderboardRow;
         if (index < 0 || index >= rowCount)
         {
             button->Hide();
@@ -217,7 +217,7 @@ void LeaderboardScreens::DrawLeaderboard(std::int32_t pageOffset)
         button->disabled = 0;
         button->caption = MarkupLine(button->font, button->CaptionWidth(), left, LeaderboardWide(score));
     }
-    InterfaceButton* first = screen->FindButtonByAction(kFirstRowAction);
+    InterfaceButton* first = screen->FindButtonByAction(ActionIds::kFirstLeaderboardRow);
     const char* stateKey = GetStateKey();
     if (pageOffset == 0 && first && stateKey && GetTranslationTable().HasKey(stateKey))
     {
@@ -225,9 +225,9 @@ void LeaderboardScreens::DrawLeaderboard(std::int32_t pageOffset)
         first->disabled = 1;
         first->caption = Translate(stateKey);
     }
-    if (InterfaceButton* previous = screen->FindButtonByAction(kPreviousPageAction))
+    if (InterfaceButton* previous = screen->FindButtonByAction(ActionIds::kPreviousPage))
         previous->disabled = pageOffset <= 0 ? 1 : 0;
-    if (InterfaceButton* next = screen->FindButtonByAction(kNextPageAction))
+    if (InterfaceButton* next = screen->FindButtonByAction(ActionIds::kNextPage))
         next->disabled = pageOffset + kRowCount >= rowCount ? 1 : 0;
 }
 

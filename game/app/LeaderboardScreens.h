@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/interface/ActionIds.h"
+
 #include "services/LeaderboardRow.h"
 
 #include <cstdint>
@@ -21,15 +23,12 @@ public:
     static constexpr std::int32_t kListScreen = 23;
     static constexpr std::int32_t kBoardScreen = 25;
     static constexpr std::int32_t kListWindow = 1;
-    static constexpr std::int32_t kShowListAction = 21;
-    // Actions 22..31: the list's campaign buttons and the board's rows.
-    static constexpr std::int32_t kFirstRowAction = 22;
+    // From the first row's action on: the list's campaign buttons and the
+    // board's rows.
     static constexpr std::int32_t kRowCount = 10;
     static constexpr std::int32_t kBestScoreAction = 32;
     static constexpr std::int32_t kTopScoresAction = 33;
     static constexpr std::int32_t kNearbyScoresAction = 34;
-    static constexpr std::int32_t kPreviousPageAction = 35;
-    static constexpr std::int32_t kNextPageAction = 36;
 
     // online may be null: nothing is asked then.
     LeaderboardScreens(InterfaceManager& interface, GameServiceListeners& listeners, const CampaignList& campaigns,

@@ -1,7 +1,7 @@
 #include "game/app/Localisation.h"
 
 #include "game/app/GameOptions.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 
 #include "core/MemoryStream.h"
 #include "core/SystemInfo.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/interface/ActionIds.h"
+
 #include "core/Vector4.h"
 
 #include <cstdint>
@@ -19,8 +21,6 @@ public:
     static constexpr float kFleetReach = 3.0f;
     // A jump must leave the spot the ship is on.
     static constexpr float kShortestJump = 1.0f;
-    // Quest actions: this plus the quest's ID opens its details.
-    static constexpr std::int32_t kQuestActions = 20000;
 
     struct Result
     {

@@ -1,8 +1,8 @@
 #include "game/app/MenuScreenTexts.h"
 
 #include "game/app/Localisation.h"
-#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
 
 #include "core/String.h"
 #include "core/WString.h"
@@ -33,7 +33,7 @@ void MenuScreenTexts::SetGameOverText(std::int32_t ending) const
 bool MenuScreenTexts::SetStartButtonReady(bool ready) const
 {
     const InterfaceScreen* screen = interface_.FindScreen(kBriefingScreen);
-    InterfaceButton* button = screen ? screen->FindButtonByAction(kStartAction) : nullptr;
+    InterfaceButton* button = screen ? screen->FindButtonByAction(ActionIds::kStartMission) : nullptr;
     if (!button)
         return false;
     button->disabled = ready ? 0 : 1;
@@ -60,9 +60,9 @@ void MenuScreenTexts::RefreshDockScreen(bool otherDockedShip, std::int32_t cargo
     const InterfaceScreen* screen = interface_.FindScreen(kDockScreen);
     if (!screen)
         return;
-    if (InterfaceButton* button = screen->FindButtonByAction(kSwitchShipAction))
+    if (InterfaceButton* button = screen->FindButtonByAction(ActionIds::kSwitchShip))
         button->disabled = otherDockedShip ? 0 : 1;
-    if (InterfaceButton* button = screen->FindButtonByAction(kCargoAction))
+    if (InterfaceButton* button = screen->FindButtonByAction(ActionIds::kCargo))
         button->disabled = cargoUnits > 0 ? 0 : 1;
 }
 

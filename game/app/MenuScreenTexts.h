@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/interface/ActionIds.h"
+
 #include <cstdint>
 
 class InterfaceManager;
@@ -22,9 +24,6 @@ public:
     static constexpr std::int32_t kExitWarningField = 1;
     // The briefing's field that says what the chapter's task is.
     static constexpr std::int32_t kBriefingTaskField = 2;
-    static constexpr std::int32_t kSwitchShipAction = 11;
-    static constexpr std::int32_t kStartAction = 42;
-    static constexpr std::int32_t kCargoAction = 59;
     static constexpr const char* kGameOverKeyFormat = "translateTxtGameOver%02d";
     static constexpr const char* kGameOverTitleKeyFormat = "translateTxtGameOverTitle%02d";
     static constexpr const char* kGameOverTitleKey = "translateTxtGameOverTitle";

@@ -3,8 +3,8 @@
 #include "game/app/DialogPlayer.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/VideoRect.h"
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/world/HudQuads.h"
 
 #include "ui/Text2D.h"
 

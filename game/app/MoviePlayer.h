@@ -4,6 +4,7 @@
 #include "game/app/VideoStreamPtr.h"
 
 #include "core/String.h"
+#include "ui/Gadget.h"
 
 #include <cstdint>
 
@@ -26,7 +27,7 @@ public:
     // The plain quad behind the subtitle.
     static constexpr std::int32_t kSubtitleBoxQuad = 65;
     // Centred on x, bottom at y.
-    static constexpr std::uint32_t kSubtitleAlignment = 6;
+    static constexpr std::uint32_t kSubtitleAlignment = Gadget::kAlignCentreX | Gadget::kAlignBottom;
     static constexpr std::uint32_t kMovieDepth = 1;
     static constexpr float kMarginPixels = 5.0f;
     static constexpr float kSubtitleBaseline = 0.95f;

@@ -2,9 +2,10 @@
 
 #include "game/app/DialogPlayer.h"
 #include "game/app/GameSoundManager.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 
 #include "core/RuntimeRandom.h"
+#include "ui/Gadget.h"
 #include "ui/Text2D.h"
 
 #include <cstdio>
@@ -60,7 +61,6 @@ namespace
 
     constexpr float kRadioIntervals[PilotRadio::kCategoryCount] = {20, 5, 60, 1, 1, 10, 0, 5, 5, 5, 20, 10};
     // Centred on x, the top at y.
-    constexpr std::uint32_t kRadioAlignTopCentre = 2;
     constexpr float kRadioTextHeightShare = 0.2f;
 }
 
@@ -168,7 +168,7 @@ void PilotRadio::Draw(Text2D* font, float aspect) const
         return;
     const Vector4 colour = font->GetColor();
     font->SetColor(kTextColour);
-    font->DrawWideTextAt(0.5f, aspect * kRadioTextHeightShare, kRadioAlignTopCentre, text_);
+    font->DrawWideTextAt(0.5f, aspect * kRadioTextHeightShare, Gadget::kAlignCentreX, text_);
     font->SetColorVector(colour.x, colour.y, colour.z, colour.w);
 }
 

@@ -4,10 +4,10 @@
 #include "game/interface/InterfaceManager.h"
 #include "game/logic/LogicStreamReader.h"
 #include "game/logic/LogicStreamWriter.h"
+#include "game/logic/QuestBlock.h"
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace
 {
@@ -34,7 +34,11 @@ void ShowQuestButton(InterfaceButton* button, bool shown)
 
 QuestManager& QuestManager::Instance()
 {
-    static QuestManager instance;
+    static QuestManager& instance = []() -> QuestManager& {
+        static QuestManager made;
+        LogicQuests::Set(&made);
+        return made;
+    }();
     return instance;
 }
 
@@ -107,65 +111,18 @@ void QuestManager::AddCampaignQuests(const CampaignList& campaigns)
 bool QuestManager::Write(Stream& stream) const
 {
     LogicStreamWriter writer(stream);
-    WriteBlock(writer);
+    QuestBlock::Write(writer, quests_);
     return true;
 }
 
 bool QuestManager::Read(Stream& stream)
 {
     LogicStreamReader reader(stream);
-    std::vector<std::unique_ptr<Quest>> quests = ReadBlock(reader);
+    std::vector<std::unique_ptr<Quest>> quests = QuestBlock::Read(reader);
     if (!reader.IsOk())
         return false;
     Replace(std::move(quests));
     return true;
-}
-
-void QuestManager::WriteBlock(LogicStreamWriter& writer) const
-{
-    writer.WriteInt32(GetQuestCount());
-    for (const std::unique_ptr<Quest>& quest : quests_)
-    {
-        writer.WriteInt32(quest->ID);
-        writer.WriteInt32(static_cast<std::int32_t>(quest->objectives.size()));
-        for (std::int32_t objective : quest->objectives)
-            writer.WriteInt32(objective);
-        writer.WriteFloat(quest->x);
-        writer.WriteFloat(quest->z);
-        writer.WriteInt32(quest->status);
-        writer.WriteByte(quest->isNew ? 1 : 0);
-    }
-}
-
-std::vector<std::unique_ptr<Quest>> QuestManager::ReadBlock(LogicStreamReader& reader)
-{
-    std::vector<std::unique_ptr<Quest>> quests;
-    std::unordered_set<std::int32_t> ids;
-    const std::uint32_t count = reader.ReadCount(kQuestRecordMinimumBytes);
-    for (std::uint32_t i = 0; i < count && reader.IsOk(); ++i)
-    {
-        const std::int32_t id = reader.ReadInt32();
-        std::vector<std::int32_t> objectives(reader.ReadCount(kObjectiveBytes));
-        for (std::int32_t& objective : objectives)
-            objective = reader.ReadInt32();
-        const float x = reader.ReadFloat();
-        const float z = reader.ReadFloat();
-        const std::int32_t status = reader.ReadInt32();
-        const bool isNew = reader.ReadByte() != 0;
-        if (!Quest::IsStatus(status))
-            reader.Fail();
-        if (!reader.IsOk())
-            break;
-        if (!ids.insert(id).second)
-            continue;
-        auto quest = std::make_unique<Quest>(id, x, z);
-        for (std::int32_t objective : objectives)
-            quest->AddObjective(objective);
-        quest->status = status;
-        quest->isNew = isNew;
-        quests.push_back(std::move(quest));
-    }
-    return quests;
 }
 
 void QuestManager::Replace(std::vector<std::unique_ptr<Quest>> quests)
@@ -216,7 +173,7 @@ void QuestManager::ShowJournal(InterfaceManager& interface)
         ShowQuestButton(title, false);
         if (quest == nullptr)
             continue;
-        const std::int32_t action = kJournalDetailsAction + quest->ID;
+        const std::int32_t action = ActionIds::kQuestsFromLog + quest->ID;
         if (InterfaceButton* status = journal->FindButton(QuestStatusButton(quest->status) + row))
         {
             status->Show();
@@ -237,8 +194,8 @@ void QuestManager::UpdateScrollArrows(InterfaceManager& interface) const
     InterfaceScreen* journal = interface.FindScreen(kJournalScreen);
     if (journal == nullptr)
         return;
-    ShowQuestButton(journal->FindButtonByAction(kScrollUpAction), scrollOffset_ > 0);
-    ShowQuestButton(journal->FindButtonByAction(kScrollDownAction), scrollOffset_ < LastPageOffset());
+    ShowQuestButton(journal->FindButtonByAction(ActionIds::kQuestLogUp), scrollOffset_ > 0);
+    ShowQuestButton(journal->FindButtonByAction(ActionIds::kQuestLogDown), scrollOffset_ < LastPageOffset());
 }
 
 void QuestManager::ScrollUp(InterfaceManager& interface, bool toTop)
@@ -363,9 +320,9 @@ void QuestManager::ShowQuestDetails(InterfaceManager& interface, std::int32_t id
     InterfaceTextField* title = details->FindTextField(kTitleField);
     InterfaceTextField* status = details->FindTextField(kStatusField);
     InterfaceTextField* description = details->FindTextField(kDescriptionField);
-    InterfaceButton* startVideo = details->FindButtonByAction(kStartVideoAction);
-    InterfaceButton* endVideo = details->FindButtonByAction(kEndVideoAction);
-    InterfaceButton* failVideo = details->FindButtonByAction(kFailVideoAction);
+    InterfaceButton* startVideo = details->FindButtonByAction(ActionIds::kStartQuestVideo);
+    InterfaceButton* endVideo = details->FindButtonByAction(ActionIds::kEndQuestVideo);
+    InterfaceButton* failVideo = details->FindButtonByAction(ActionIds::kFailQuestVideo);
     Quest* quest = FindQuest(id);
     if (title == nullptr || status == nullptr || description == nullptr || startVideo == nullptr ||
         endVideo == nullptr || failVideo == nullptr || quest == nullptr)

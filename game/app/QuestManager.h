@@ -1,7 +1,9 @@
 #pragma once
 
 #include "game/app/CampaignList.h"
-#include "game/app/Quest.h"
+#include "game/interface/ActionIds.h"
+#include "game/logic/LogicQuests.h"
+#include "game/logic/Quest.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,15 +13,13 @@
 class InterfaceButton;
 class InterfaceManager;
 class InterfaceScreen;
-class LogicStreamReader;
-class LogicStreamWriter;
 class Stream;
 
 // The player's quests of the running campaign, kept in status order
 // (active, complete, failed; stable), with the journal (screen 11) and the
 // details (screen 12) that show them. The mission logic adds quests and sets
 // their status; the logic's save stream carries them. Main thread only.
-class QuestManager
+class QuestManager final : public LogicQuests
 {
 public:
     static constexpr std::int32_t kJournalScreen = 11;
@@ -34,36 +34,23 @@ public:
     static constexpr std::int32_t kFirstFailedButton = 630;
     // The journal's focusable button outside the rows.
     static constexpr std::int32_t kOtherFocusButton = 495;
-    static constexpr std::int32_t kScrollUpAction = 308;
-    static constexpr std::int32_t kScrollDownAction = 309;
-    // A row's action: this plus the quest's ID opens its details.
-    static constexpr std::int32_t kJournalDetailsAction = 10000;
-    // The same from the strategic map.
-    static constexpr std::int32_t kMapDetailsAction = 20000;
     static constexpr std::int32_t kTitleField = 1111;
     static constexpr std::int32_t kStatusField = 1112;
     static constexpr std::int32_t kDescriptionField = 1113;
-    static constexpr std::int32_t kStartVideoAction = 54;
-    static constexpr std::int32_t kEndVideoAction = 55;
-    static constexpr std::int32_t kFailVideoAction = 56;
     // GetQuestVideo's kinds.
     static constexpr std::int32_t kStartVideo = 0;
     static constexpr std::int32_t kEndVideo = 1;
     static constexpr std::int32_t kFailVideo = 2;
     static constexpr std::int32_t kNoFocus = -1;
-    // ID, objective count, x, z, status and the new byte.
-    static constexpr std::uint32_t kQuestRecordMinimumBytes = 21;
-    static constexpr std::uint32_t kObjectiveBytes = 4;
 
+    // The program's journal, which is also the logic's quests.
     static QuestManager& Instance();
 
-    Quest* FindQuest(std::int32_t id) const;
-    // Nothing when a quest has the ID already; objective 0 adds none.
-    void AddQuest(std::int32_t id, std::int32_t objective, float x, float z);
-    // Nothing for no quest.
-    void AddObjective(Quest* quest, std::int32_t objective);
-    // Nothing for an unknown quest or a value that is no status.
-    void SetStatus(std::int32_t id, std::int32_t status);
+    Quest* FindQuest(std::int32_t id) const override;
+    void AddQuest(std::int32_t id, std::int32_t objective, float x, float z) override;
+    void AddObjective(Quest* quest, std::int32_t objective) override;
+    void SetStatus(std::int32_t id, std::int32_t status) override;
+    const std::vector<std::unique_ptr<Quest>>& GetQuests() const override { return quests_; }
     // Forgets the quests, the journal's scroll and its remembered focus.
     void Clear();
     std::int32_t GetQuestCount() const { return static_cast<std::int32_t>(quests_.size()); }
@@ -77,13 +64,8 @@ public:
     // Replaces the quests, in the block's order, with a whole block's; false,
     // with the quests as they were, for a cut or lying one.
     bool Read(Stream& stream);
-    void WriteBlock(LogicStreamWriter& writer) const;
-    // The block's quests; objectives below 1 or repeated are dropped, and a
-    // repeated quest ID keeps the first quest. The reader fails for a block
-    // that is not whole or holds a status that is none.
-    static std::vector<std::unique_ptr<Quest>> ReadBlock(LogicStreamReader& reader);
     // Clear, then the quests as given, not re-sorted.
-    void Replace(std::vector<std::unique_ptr<Quest>> quests);
+    void Replace(std::vector<std::unique_ptr<Quest>> quests) override;
 
     // The fleets the markers stand on; the strategic map reads the same.
     void SetFleetLookup(QuestFleetLookup fleets) { fleets_ = std::move(fleets); }

@@ -1,7 +1,7 @@
 #include "game/app/QuestMapMarkers.h"
 
-#include "game/app/Quest.h"
 #include "game/app/QuestManager.h"
+#include "game/logic/Quest.h"
 
 std::vector<StrategicMap::Marker> CollectQuestMapMarkers(const QuestManager& quests, const StrategicMap& map)
 {

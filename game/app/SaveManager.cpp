@@ -2,7 +2,7 @@
 
 #include "game/app/CampaignList.h"
 #include "game/app/SlotImage.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 
 #include "core/MemoryManager.h"
 #include "core/OpenMode.h"

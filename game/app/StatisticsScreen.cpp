@@ -3,9 +3,9 @@
 #include "game/app/MarkupLine.h"
 #include "game/app/StatisticsCash.h"
 #include "game/app/TextFieldLines.h"
-#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceTextField.h"
+#include "game/interface/TranslationTable.h"
 
 #include "core/String.h"
 

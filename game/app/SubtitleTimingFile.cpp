@@ -1,6 +1,6 @@
 #include "game/app/SubtitleTimingFile.h"
 
-#include "game/app/ByteCursor.h"
+#include "game/interface/ByteCursor.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "game/app/UpgradeScreen.h"
 
-#include "game/app/TranslationTable.h"
 #include "game/app/UpgradeRules.h"
 #include "game/interface/InterfaceScreen.h"
+#include "game/interface/TranslationTable.h"
 #include "game/world/ParameterDatabase.h"
 
 #include "core/FormatArgumentInt.h"

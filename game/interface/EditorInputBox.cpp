@@ -1,7 +1,7 @@
 #include "game/interface/EditorInputBox.h"
 
 #include "game/interface/ConsoleOverlayState.h"
-#include "game/interface/HudQuads.h"
+#include "game/world/HudQuads.h"
 
 #include "core/TextPrinter.h"
 #include "input/InputControlSet.h"
@@ -9,6 +9,8 @@
 #include "input/InputDeviceList.h"
 #include "input/InputDeviceType.h"
 #include "input/InputManager.h"
+#include "input/VirtualKeyTable.h"
+#include "ui/Gadget.h"
 #include "ui/Text2D.h"
 
 #include <algorithm>
@@ -18,17 +20,9 @@
 
 namespace
 {
-constexpr std::uint32_t kEditorKeyBackspace = 8;
-constexpr std::uint32_t kEditorKeyEnter = 13;
-constexpr std::uint32_t kEditorKeyShift = 16;
-constexpr std::uint32_t kEditorKeyEscape = 27;
-constexpr std::uint32_t kEditorKeySpace = 32;
-constexpr std::uint32_t kEditorKeyComma = 188;
-constexpr std::uint32_t kEditorKeyMinus = 189;
-constexpr std::uint32_t kEditorKeyPeriod = 190;
 constexpr float kEditorTextInset = 0.01f;
 // Left edge at x, vertical centre at y.
-constexpr std::uint32_t kEditorBoxTextAlignment = 8;
+constexpr std::uint32_t kEditorBoxTextAlignment = Gadget::kAlignCentreY;
 // Magnitudes are held within what a negative 32-bit value can reach.
 constexpr std::int64_t kEditorIntLimit = std::int64_t{1} << 31;
 
@@ -111,17 +105,17 @@ void EditorInputBox::Update(float seconds)
     lastKey_ = kNoKey;
     TypeHeldKeys();
 
-    if (IsHeld(kEditorKeyEscape))
+    if (IsHeld(VirtualKeyTable::kEscape))
     {
         text_ = startText_;
         state_ = kFinished;
     }
-    if (IsHeld(kEditorKeyBackspace))
+    if (IsHeld(VirtualKeyTable::kBackspace))
     {
         Backspace();
-        lastKey_ = kEditorKeyBackspace;
+        lastKey_ = VirtualKeyTable::kBackspace;
     }
-    if (IsHeld(kEditorKeyEnter))
+    if (IsHeld(VirtualKeyTable::kReturn))
         state_ = kFinished;
 }
 
@@ -135,16 +129,16 @@ void EditorInputBox::TypeHeldKeys()
     };
     for (std::uint32_t digit = 0; digit < 10; ++digit)
         typeIfHeld('0' + digit, static_cast<char>('0' + digit));
-    typeIfHeld(kEditorKeyMinus, '-');
+    typeIfHeld(VirtualKeyTable::kMinus, '-');
     if (kind_ == kDecimal || kind_ == kText)
-        typeIfHeld(kEditorKeyPeriod, '.');
+        typeIfHeld(VirtualKeyTable::kPeriod, '.');
     if (kind_ != kText)
         return;
-    const char firstLetter = IsHeld(kEditorKeyShift) ? 'A' : 'a';
+    const char firstLetter = IsHeld(VirtualKeyTable::kShift) ? 'A' : 'a';
     for (std::uint32_t letter = 0; letter < 26; ++letter)
         typeIfHeld('A' + letter, static_cast<char>(firstLetter + letter));
-    typeIfHeld(kEditorKeySpace, ' ');
-    typeIfHeld(kEditorKeyComma, ',');
+    typeIfHeld(VirtualKeyTable::kSpace, ' ');
+    typeIfHeld(VirtualKeyTable::kComma, ',');
 }
 
 void EditorInputBox::TypeChar(char c)

@@ -1,7 +1,8 @@
 #include "game/interface/EditorList.h"
 
-#include "game/interface/HudQuads.h"
+#include "game/world/HudQuads.h"
 
+#include "ui/Gadget.h"
 #include "ui/Text2D.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 namespace
 {
 // Centred on the point both ways.
-constexpr std::uint32_t kEditorRowTextAlignment = 10;
+constexpr std::uint32_t kEditorRowTextAlignment = Gadget::kAlignCentreX | Gadget::kAlignCentreY;
 
 void DrawEditorRowQuad(float rowX, float rowY)
 {

@@ -1,6 +1,6 @@
 #include "game/interface/EditorWidget.h"
 
-#include "game/interface/HudQuads.h"
+#include "game/world/HudQuads.h"
 
 #include "ui/Text2D.h"
 

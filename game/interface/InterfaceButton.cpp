@@ -1,9 +1,9 @@
 #include "game/interface/InterfaceButton.h"
 
-#include "game/app/TranslationTable.h"
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
+#include "game/world/HudQuads.h"
 
 #include "core/ElementAttributes.h"
 #include "input/Gamepad.h"

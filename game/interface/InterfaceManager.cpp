@@ -1,9 +1,9 @@
 #include "game/interface/InterfaceManager.h"
 
-#include "game/app/GameSoundManager.h"
-#include "game/app/InputControls.h"
 #include "game/interface/ConsoleOverlayState.h"
-#include "game/interface/HudQuads.h"
+#include "game/interface/InputControls.h"
+#include "game/interface/InterfaceSounds.h"
+#include "game/world/HudQuads.h"
 
 #include "core/BinaryDataCodec.h"
 #include "core/DataReader.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/app/GameScreens.h"
+#include "game/interface/GameScreens.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceScreen.h"
 
@@ -14,10 +14,10 @@
 #include <vector>
 
 class DataReader;
-class GameSoundManager;
 class Gamepad;
 class InputControls;
 class InputDevice;
+class InterfaceSounds;
 class Keyboard;
 class Mouse;
 class Text2D;
@@ -106,7 +106,7 @@ public:
     // controller's current one, asked for anew each time.
     void SetInputDevices(Keyboard* keyboard, Mouse* mouse, const InputControls* controls);
     // Where press sounds and the slide sounds play; null for silence.
-    void SetSoundManager(GameSoundManager* sounds) { sounds_ = sounds; }
+    void SetSounds(InterfaceSounds* sounds) { sounds_ = sounds; }
     void PlaySound(std::int32_t soundId) const;
 
     // Switches to the first screen with the ID (kBackScreen: the current
@@ -206,7 +206,7 @@ private:
     Keyboard* keyboard_ = nullptr;
     Mouse* mouse_ = nullptr;
     const InputControls* controls_ = nullptr;
-    GameSoundManager* sounds_ = nullptr;
+    InterfaceSounds* sounds_ = nullptr;
     std::atomic<bool> mainScreenShown_{false};
     std::atomic<bool> secondScreenFlag_{false};
 };

@@ -1,7 +1,7 @@
 #include "game/interface/InterfaceScreen.h"
 
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/world/HudQuads.h"
 
 #include "core/ElementAttributes.h"
 

@@ -1,8 +1,8 @@
 #include "game/interface/InterfaceTextField.h"
 
-#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
 
 #include "core/ElementAttributes.h"
 #include "ui/Canvas2D.h"

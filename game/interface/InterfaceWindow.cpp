@@ -1,7 +1,7 @@
 #include "game/interface/InterfaceWindow.h"
 
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceHook.h"
+#include "game/world/HudQuads.h"
 
 #include "core/ElementAttributes.h"
 

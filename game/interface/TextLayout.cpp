@@ -1,6 +1,6 @@
 #include "game/interface/TextLayout.h"
 
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 
 #include "ui/FontManager.h"
 #include "ui/Text2D.h"

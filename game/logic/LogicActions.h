@@ -6,15 +6,15 @@
 #include <functional>
 
 class FleetManager;
-class HudMessages;
+class HudMessageSink;
 class LogicGameHost;
 class LogicManager;
+class LogicQuests;
 class LogicStorages;
 class LogicTimers;
 class ParameterDatabase;
 class PartyRelations;
 class Player;
-class QuestManager;
 class Ship;
 class ShipRegistry;
 class SpecialObjectPools;
@@ -28,8 +28,8 @@ struct LogicActionTargets
 {
     LogicTimers& timers;
     LogicStorages& storages;
-    QuestManager& quests;
-    HudMessages& messages;
+    LogicQuests& quests;
+    HudMessageSink& messages;
     WorldObjects& world;
     ShipRegistry& registry;
     FleetManager& fleets;

@@ -7,6 +7,7 @@
 #include "input/InputManager.h"
 #include "input/Mouse.h"
 #include "ui/Canvas2D.h"
+#include "ui/Gadget.h"
 #include "ui/Layer2DVertex.h"
 #include "ui/Text2D.h"
 
@@ -25,7 +26,7 @@ constexpr std::uint32_t kLogicEditorSmallFontDepth = 2;
 constexpr float kLogicEditorFileLineX = 0.5f;
 constexpr float kLogicEditorFileLineY = 0.02f;
 // Centred on x, standing on y.
-constexpr std::uint32_t kLogicEditorFileLineAlignment = 6;
+constexpr std::uint32_t kLogicEditorFileLineAlignment = Gadget::kAlignCentreX | Gadget::kAlignBottom;
 constexpr std::uint32_t kLogicEditorLeftButton = 1;
 constexpr std::uint32_t kLogicEditorRightButton = 2;
 // A press this far left belongs to the host's own buttons.

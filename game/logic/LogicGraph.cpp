@@ -1,8 +1,8 @@
 #include "game/logic/LogicGraph.h"
 
-#include "game/app/QuestManager.h"
 #include "game/logic/LogicGraphPainter.h"
 #include "game/logic/LogicNodeLayout.h"
+#include "game/logic/LogicQuests.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicStreamFormat.h"
 #include "game/logic/LogicTimers.h"
@@ -144,7 +144,8 @@ bool LogicGraph::Read(Stream& stream, bool saveFlag, std::int32_t idOffset)
     {
         LogicTimers::Instance().Replace(std::move(parsed.timers));
         LogicStorages::Instance().Replace(std::move(parsed.storages));
-        QuestManager::Instance().Replace(std::move(parsed.quests));
+        if (LogicQuests* quests = LogicQuests::Get())
+            quests->Replace(std::move(parsed.quests));
     }
     return true;
 }

@@ -4,7 +4,7 @@
 
 #include "game/interface/EditorRect.h"
 #include "game/interface/EditorWidget.h"
-#include "game/interface/HudQuads.h"
+#include "game/world/HudQuads.h"
 
 #include "ui/Canvas2D.h"
 #include "ui/Layer2DVertex.h"

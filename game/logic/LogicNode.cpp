@@ -1,7 +1,7 @@
 #include "game/logic/LogicNode.h"
 
 #include "game/interface/EditorWidget.h"
-#include "game/interface/HudQuads.h"
+#include "game/world/HudQuads.h"
 
 #include "core/AppendChildElement.h"
 #include "core/DataElement.h"

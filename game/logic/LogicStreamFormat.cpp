@@ -1,8 +1,9 @@
 #include "game/logic/LogicStreamFormat.h"
 
-#include "game/app/QuestManager.h"
+#include "game/logic/LogicQuests.h"
 #include "game/logic/LogicStreamReader.h"
 #include "game/logic/LogicStreamWriter.h"
+#include "game/logic/QuestBlock.h"
 
 namespace
 {
@@ -105,7 +106,11 @@ void LogicStreamFormat::Write(Stream& stream, const std::vector<std::unique_ptr<
     {
         LogicTimers::Instance().WriteBlock(writer);
         LogicStorages::Instance().WriteBlock(writer);
-        QuestManager::Instance().WriteBlock(writer);
+        // Without the game's quests the block is there, and empty.
+        if (const LogicQuests* quests = LogicQuests::Get())
+            QuestBlock::Write(writer, quests->GetQuests());
+        else
+            QuestBlock::Write(writer, {});
     }
 }
 
@@ -131,7 +136,7 @@ bool LogicStreamFormat::Parse(Stream& stream, bool saveFlag, std::int32_t idOffs
     {
         parsed.timers = LogicTimers::ReadBlock(reader);
         parsed.storages = LogicStorages::ReadBlock(reader);
-        parsed.quests = QuestManager::ReadBlock(reader);
+        parsed.quests = QuestBlock::Read(reader);
     }
     return reader.IsOk();
 }

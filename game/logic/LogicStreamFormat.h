@@ -1,10 +1,10 @@
 #pragma once
 
-#include "game/app/Quest.h"
 #include "game/logic/LogicGroup.h"
 #include "game/logic/LogicNode.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicTimers.h"
+#include "game/logic/Quest.h"
 
 #include <cstdint>
 #include <memory>

@@ -123,10 +123,7 @@ void ChaseCamera::Update(float seconds, std::int32_t viewMode, const Ship& ship,
         break;
     case kChase:
         if (ship.GetAiState() == kDockedState)
-        {
-            const Transform target = OffsetPlacement(ship);
-            camera_.BlendTo(target.position, hull->forward, hull->up, 2.0f * seconds);
-        }
+            ViewParkedShip(*hull);
         else
         {
             UpdateChase(seconds, ship, objects);
@@ -140,6 +137,24 @@ void ChaseCamera::Update(float seconds, std::int32_t viewMode, const Ship& ship,
         break;
     }
     camera_.ApplyToRenderer();
+}
+
+void ChaseCamera::ViewParkedShip(const GameEntity& hull)
+{
+    // From below and behind, where the bay opens, up past the parked ship,
+    // which shows below the middle of the view, clear of the hangar's menu.
+    Transform eye;
+    eye.position = hull.position;
+    eye.forward = hull.forward;
+    eye.up = hull.up;
+    eye.MoveForward(-kParkedViewBack);
+    eye.MoveUp(-kParkedViewBelow);
+    Transform aim = eye;
+    aim.position = hull.position;
+    aim.MoveForward(kParkedViewAhead);
+    camera_.position = eye.position;
+    camera_.forward = CameraAxis(Vector4Difference(aim.position, eye.position));
+    camera_.up = CameraAxis(hull.up);
 }
 
 void ChaseCamera::UpdateChase(float seconds, const Ship& ship, const std::vector<SpaceObject*>& objects)

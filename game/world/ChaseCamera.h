@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class GameEntity;
 class Ship;
 class SpaceObject;
 
@@ -35,6 +36,11 @@ public:
     static constexpr float kResetSpan = 0.03f;
     // AI state of a ship sitting in a docking bay.
     static constexpr std::int32_t kDockedState = 2;
+    // A parked ship is seen from this far behind and below it, through the
+    // open floor of its bay, looking at a point this far ahead of it.
+    static constexpr float kParkedViewBack = 14.0f;
+    static constexpr float kParkedViewBelow = 8.0f;
+    static constexpr float kParkedViewAhead = 16.0f;
 
     // The lag a throttle asks for: shorter the faster the ship flies.
     static float TargetLag(float throttle);
@@ -82,6 +88,7 @@ public:
 
 private:
     void UpdateChase(float seconds, const Ship& ship, const std::vector<SpaceObject*>& objects);
+    void ViewParkedShip(const GameEntity& hull);
 
     CameraTransform camera_;
     CameraPath path_;

@@ -1,3 +1,8 @@
+// Fleet.cpp, in order: the saved state; its ships (adding, counting,
+// loading, spawning, joining the world); orders and moves on the map;
+// the frame's update (inactivity, orders, attack, hunt, search for a home
+// or prey); targets; scanning and destruction.
+
 #include "game/world/Fleet.h"
 
 #include "game/world/FleetManager.h"

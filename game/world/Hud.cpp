@@ -1,8 +1,8 @@
 #include "game/world/Hud.h"
 
-#include "game/interface/HudQuads.h"
 #include "game/world/ChaseCamera.h"
 #include "game/world/GameEntity.h"
+#include "game/world/HudQuads.h"
 #include "game/world/HudReadouts.h"
 #include "game/world/Missile.h"
 #include "game/world/ParameterDatabase.h"
@@ -16,12 +16,13 @@
 #include "game/world/WorldObjects.h"
 
 #include "core/FormatArgumentInt.h"
-#include "core/PtrVector.h"
 #include "core/FormatArgumentWString.h"
+#include "core/PtrVector.h"
 #include "core/VectorMath.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
 #include "ui/Canvas2D.h"
+#include "ui/Gadget.h"
 #include "ui/Layer2DVertex.h"
 #include "ui/Text2D.h"
 
@@ -39,10 +40,6 @@ constexpr float kHudFar = 2048.0f;
 constexpr std::int32_t kHudAdditiveBlend = 2;
 constexpr std::int32_t kHudAlphaBlend = 1;
 // Text alignment bits: right edge, centred across, bottom edge, centred down.
-constexpr std::uint32_t kHudAlignRight = 1;
-constexpr std::uint32_t kHudAlignCentre = 2;
-constexpr std::uint32_t kHudAlignBottom = 4;
-constexpr std::uint32_t kHudAlignMiddle = 8;
 constexpr float kHudTextGap = 0.005f;
 constexpr float kHudTargetTextLine = 0.02f;
 constexpr float kHudWarningTop = 0.05f;
@@ -328,9 +325,9 @@ void Hud::DrawGauges(float x, float y)
         {
             textFont_->SetColorVector(base.x, base.y, base.z, base.w);
             std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(shield->GetPower()));
-            DrawGaugeText(textFont_, left.x, aboveFrames, kHudAlignRight | kHudAlignBottom, text);
+            DrawGaugeText(textFont_, left.x, aboveFrames, Gadget::kAlignRight | Gadget::kAlignBottom, text);
             if (fraction < kHudLowShield)
-                textFont_->DrawWideTextAt(left.x, aboveFrames - lineHeight, kHudAlignRight | kHudAlignBottom,
+                textFont_->DrawWideTextAt(left.x, aboveFrames - lineHeight, Gadget::kAlignRight | Gadget::kAlignBottom,
                                           texts_.shieldsLow);
         }
     }
@@ -346,7 +343,7 @@ void Hud::DrawGauges(float x, float y)
         const Vector4& colour = colours_[kHullColour];
         textFont_->SetColorVector(colour.x, colour.y, colour.z, colour.w);
         std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(ship->GetHitPoints()));
-        DrawGaugeText(textFont_, hullPosition.x - kHudTextGap, left.y, kHudAlignRight, text);
+        DrawGaugeText(textFont_, hullPosition.x - kHudTextGap, left.y, Gadget::kAlignRight, text);
     }
 
     const std::int32_t rightFrame = GaugeQuad(Player::kRightFrame);
@@ -369,12 +366,12 @@ void Hud::DrawGauges(float x, float y)
             textFont_->SetColorVector(colour.x, colour.y, colour.z, colour.w);
             std::snprintf(text, sizeof text, "%d", weapon->GetAmmunition());
             const float outer = right.x + quads_.GetQuadWidth(ammo);
-            DrawGaugeText(textFont_, outer, aboveFrames, kHudAlignBottom, text);
+            DrawGaugeText(textFont_, outer, aboveFrames, Gadget::kAlignBottom, text);
             const float nameTimer = player_.GetWeaponNameTimer();
             if (nameTimer > 0.0f && cannon.name.hasName)
             {
                 textFont_->SetColorVector(colour.x, colour.y, colour.z, std::min(nameTimer, 1.0f));
-                textFont_->DrawWideTextAt(outer, aboveFrames - lineHeight, kHudAlignBottom, cannon.name.name);
+                textFont_->DrawWideTextAt(outer, aboveFrames - lineHeight, Gadget::kAlignBottom, cannon.name.name);
             }
         }
     }
@@ -414,9 +411,11 @@ void Hud::DrawMissileWarning(bool flaresLeft)
     if (textFont_)
     {
         textFont_->SetColorVector(1.0f, 0.6f * blink + 0.2f, 0.6f * blink + 0.2f, 1.0f);
-        textFont_->DrawWideTextAt(0.5f, top + 0.02f, kHudAlignCentre | kHudAlignMiddle, texts_.missileHoming);
+        textFont_->DrawWideTextAt(0.5f, top + 0.02f, Gadget::kAlignCentreX | Gadget::kAlignCentreY,
+                                  texts_.missileHoming);
         if (flaresLeft && missileDistance_ < kFlareHintDistance)
-            textFont_->DrawWideTextAt(0.5f, top + 0.06f, kHudAlignCentre | kHudAlignMiddle, texts_.fireFlare);
+            textFont_->DrawWideTextAt(0.5f, top + 0.06f, Gadget::kAlignCentreX | Gadget::kAlignCentreY,
+                                      texts_.fireFlare);
     }
     const HudMissileBar bar = HudReadouts::MissileBar(missileDistance_);
     const float y = top + 0.04f;
@@ -523,11 +522,12 @@ void Hud::DrawRadars(const Ship& ship)
     char text[kHudTextCapacity];
     textFont_->SetColor(kBaseColour);
     std::snprintf(text, sizeof text, "%d", ship.GetStorage());
-    textFont_->DrawTextAt(front.x + radarHalfWidth_ + kHudTextGap, front.y, kHudAlignMiddle, text);
+    textFont_->DrawTextAt(front.x + radarHalfWidth_ + kHudTextGap, front.y, Gadget::kAlignCentreY, text);
     const Vector4& ammo = colours_[kAmmoColour];
     textFont_->SetColorVector(ammo.x, ammo.y, ammo.z, 1.0f);
     std::snprintf(text, sizeof text, "%d", ship.GetFlareCount());
-    textFont_->DrawTextAt(rear.x - radarHalfWidth_ - kHudTextGap, rear.y, kHudAlignRight | kHudAlignMiddle, text);
+    textFont_->DrawTextAt(rear.x - radarHalfWidth_ - kHudTextGap, rear.y, Gadget::kAlignRight | Gadget::kAlignCentreY,
+                          text);
 }
 
 void Hud::UpdateShipSpace(const Ship& ship)
@@ -675,7 +675,7 @@ void Hud::DrawTargetTexts(const Ship& target)
     textFont_->SetColor(kBaseColour);
     float y = kHudWarningTop * aspect_;
     const auto line = [&](const WString& text) {
-        textFont_->DrawWideTextAt(0.5f, y, kHudAlignCentre, text);
+        textFont_->DrawWideTextAt(0.5f, y, Gadget::kAlignCentreX, text);
         y += kHudTargetTextLine;
     };
     line(target.GetTargetedPartName(false));

@@ -3,9 +3,10 @@
 #include <cstdint>
 
 // Where the world's objects put their short on-screen messages (hangar
-// doors, weak-area hits, salvage, points). The game's HUD message list is
-// the one the program uses; the world reaches it only through this, as the
-// list lives above the world.
+// doors, weak-area hits, salvage, points), and where the mission's actions
+// put and take theirs. The game's HUD message list is the one the program
+// uses; the world and the logic reach it only through this, as the list
+// lives above them.
 class HudMessageSink
 {
 public:
@@ -15,6 +16,8 @@ public:
                      std::uint32_t colour, float duration, bool flash) = 0;
     virtual bool Contains(std::int32_t number) const = 0;
     virtual void RemoveAll(std::int32_t number) = 0;
+    // Every message.
+    virtual void Clear() = 0;
 
 protected:
     ~HudMessageSink() = default;

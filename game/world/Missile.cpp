@@ -199,6 +199,16 @@ void Missile::PlaceTrail()
     trail_->UpdateWorldMatrix();
 }
 
+void Missile::ShowTrail(bool shown)
+{
+    if (trail_ == nullptr)
+        return;
+    if (shown)
+        trail_->Show();
+    else
+        trail_->Hide();
+}
+
 void Missile::ReleaseTrail()
 {
     if (trail_ == nullptr)

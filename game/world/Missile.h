@@ -56,6 +56,8 @@ public:
     // A warned ship may take the homing away.
     void SetMode(std::int32_t mode) { mode_ = mode; }
     float GetTurnRate() const { return turnRate_; }
+    // The trail shows and hides with the missile's own entity.
+    void ShowTrail(bool shown);
 
 private:
     // The record's explosion where the missile is, then free.

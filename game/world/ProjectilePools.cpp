@@ -96,6 +96,11 @@ void ProjectilePools::ShowInFlight()
         if (entity != nullptr && projectile.IsInFlight())
             entity->Show();
     });
+    for (const std::unique_ptr<Missile>& missile : missiles_)
+    {
+        if (missile->IsInFlight())
+            missile->ShowTrail(true);
+    }
 }
 
 void ProjectilePools::HideMissiles()
@@ -104,5 +109,6 @@ void ProjectilePools::HideMissiles()
     {
         if (GameEntity* entity = missile->GetEntity())
             entity->Hide();
+        missile->ShowTrail(false);
     }
 }

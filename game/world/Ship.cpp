@@ -1,3 +1,11 @@
+// Ship.cpp, in order: building a ship from its records (shield, flares,
+// entity, docking bay, engines, turrets and cannons); placing, showing and
+// towing; the frame's update and animation; what the ship tells of itself
+// (hit points, engines, targeted parts); power transfers; its saved state;
+// HUD messages and the pilot radio; damage, dying and repair; orders and
+// steering; targeting and the AI states; the hyperjump; aim assist; hangar
+// launches.
+
 #include "game/world/Ship.h"
 
 #include "game/world/EffectPool.h"
@@ -49,6 +57,22 @@ namespace
     constexpr float kShieldFullFraction = 0.99f;
     constexpr float kEnginesFullFraction = 0.98f;
     constexpr float kEmptyFraction = 0.02f;
+
+    // What the pilot says when energy goes to the system.
+    std::int32_t PowerTransferMessage(PowerSystem receiver)
+    {
+        switch (receiver)
+        {
+        case PowerSystem::kEngines:
+            return RadioMessage::kPowerToEngines;
+        case PowerSystem::kShield:
+            return RadioMessage::kPowerToShields;
+        case PowerSystem::kWeapons:
+            return RadioMessage::kPowerToWeapons;
+        }
+        return RadioMessage::kPowerToWeapons;
+    }
+
     constexpr float kFrameEpsilon = 0.0001f;
 
     HudMessageSink* g_hudMessages = nullptr;
@@ -1171,56 +1195,74 @@ bool Ship::MainTurretHasEnergy() const
            mainTurret_->GetParams()->reloadDelay > 0.0f;
 }
 
-void Ship::PowerToShields()
+bool Ship::CanTakePower(PowerSystem system) const
 {
-    if (!shield_ || shield_->GetFraction() > kShieldFullFraction)
-        return;
-    if (party_ == 0)
-        Radio(RadioMessage::kPowerToShields, RadioMessage::kShipVoice);
-    if (engines_ && engines_->GetPowerFraction() > kEmptyFraction)
+    switch (system)
     {
-        const float amount = std::min(engines_->GetPower(), kEnergyUnit);
-        engines_->SetPower(engines_->GetPower() - amount);
-        engines_->AddPower(shield_->AddPower(amount));
+    case PowerSystem::kEngines:
+        return engines_ && engines_->GetPowerFraction() <= kEnginesFullFraction;
+    case PowerSystem::kShield:
+        return shield_ && shield_->GetFraction() <= kShieldFullFraction;
+    case PowerSystem::kWeapons:
+        return mainTurret_ != nullptr && mainTurret_->IsReloading();
     }
-    if (MainTurretHasEnergy())
-        mainTurret_->AddEnergy(shield_->AddPower(mainTurret_->DrainEnergy(kEnergyUnit)));
+    return false;
 }
 
-void Ship::PowerToWeapons()
+float Ship::DrawPower(PowerSystem system)
 {
-    if (mainTurret_ == nullptr || !mainTurret_->IsReloading())
-        return;
-    if (party_ == 0)
-        Radio(RadioMessage::kPowerToWeapons, RadioMessage::kShipVoice);
-    if (engines_ && engines_->GetPowerFraction() > kEmptyFraction)
+    switch (system)
     {
-        const float amount = std::min(engines_->GetPower(), kEnergyUnit);
-        engines_->SetPower(engines_->GetPower() - amount);
-        engines_->AddPower(mainTurret_->AddEnergy(amount));
+    case PowerSystem::kEngines:
+        if (!engines_ || engines_->GetPowerFraction() <= kEmptyFraction)
+            return 0.0f;
+        {
+            const float amount = std::min(engines_->GetPower(), kEnergyUnit);
+            engines_->SetPower(engines_->GetPower() - amount);
+            return amount;
+        }
+    case PowerSystem::kShield:
+        if (!shield_ || shield_->GetFraction() <= kEmptyFraction)
+            return 0.0f;
+        {
+            const float amount = std::min(shield_->GetPower(), kEnergyUnit);
+            shield_->SetPower(shield_->GetPower() - amount);
+            return amount;
+        }
+    case PowerSystem::kWeapons:
+        return MainTurretHasEnergy() ? mainTurret_->DrainEnergy(kEnergyUnit) : 0.0f;
     }
-    if (shield_ && shield_->GetFraction() > kEmptyFraction)
-    {
-        const float amount = std::min(shield_->GetPower(), kEnergyUnit);
-        shield_->SetPower(shield_->GetPower() - amount);
-        shield_->AddPower(mainTurret_->AddEnergy(amount));
-    }
+    return 0.0f;
 }
 
-void Ship::PowerToEngines()
+float Ship::FeedPower(PowerSystem system, float amount)
 {
-    if (!engines_ || engines_->GetPowerFraction() > kEnginesFullFraction)
+    switch (system)
+    {
+    case PowerSystem::kEngines:
+        return engines_->AddPower(amount);
+    case PowerSystem::kShield:
+        return shield_->AddPower(amount);
+    case PowerSystem::kWeapons:
+        return mainTurret_->AddEnergy(amount);
+    }
+    return amount;
+}
+
+void Ship::TransferPower(PowerSystem receiver)
+{
+    if (!CanTakePower(receiver))
         return;
     if (party_ == 0)
-        Radio(RadioMessage::kPowerToEngines, RadioMessage::kShipVoice);
-    if (shield_ && shield_->GetFraction() > kEmptyFraction)
+        Radio(PowerTransferMessage(receiver), RadioMessage::kShipVoice);
+    for (PowerSystem giver : {PowerSystem::kEngines, PowerSystem::kShield, PowerSystem::kWeapons})
     {
-        const float amount = std::min(shield_->GetPower(), kEnergyUnit);
-        shield_->SetPower(shield_->GetPower() - amount);
-        shield_->AddPower(engines_->AddPower(amount));
+        if (giver == receiver)
+            continue;
+        const float amount = DrawPower(giver);
+        if (amount > 0.0f)
+            FeedPower(giver, FeedPower(receiver, amount));
     }
-    if (MainTurretHasEnergy())
-        mainTurret_->AddEnergy(engines_->AddPower(mainTurret_->DrainEnergy(kEnergyUnit)));
 }
 
 void Ship::WriteState(DataWriter& writer) const

@@ -50,6 +50,14 @@ struct ShipSurroundings
 // of its parts a shooter aims at, moves energy between shield, engines and
 // main gun, animates its model, and writes itself as a SHIP element. Main
 // thread only.
+// The ship's systems that hold energy, in the order they give it.
+enum class PowerSystem
+{
+    kEngines,
+    kShield,
+    kWeapons
+};
+
 class Ship : public SpaceObject,
              public CombatShip,
              public EngineOwner,
@@ -234,10 +242,10 @@ public:
     std::int32_t GetTargetedPartKind() const { return targetedPartKind_; }
     std::int32_t GetTargetedPartIndex() const { return targetedPartIndex_; }
 
-    // Energy moved in units of 25, what the receiver cannot take going back.
-    void PowerToShields();
-    void PowerToWeapons();
-    void PowerToEngines();
+    // Energy moved to the system in units of 25 from each other system
+    // that has some, what the receiver cannot take going back; nothing
+    // while the receiver is full.
+    void TransferPower(PowerSystem receiver);
 
     // Saving.
     void WriteState(DataWriter& writer) const;
@@ -450,6 +458,13 @@ private:
     bool IsEnginePartTargeted() const;
     static bool IsTargetable(const Turret& turret);
     bool MainTurretHasEnergy() const;
+    // Whether the system is there and not yet full.
+    bool CanTakePower(PowerSystem system) const;
+    // Up to one unit of the system's energy, taken from it; 0 when it has
+    // none to give.
+    float DrawPower(PowerSystem system);
+    // What the system could not take back.
+    float FeedPower(PowerSystem system, float amount);
 
     // Damage, destruction and repair.
     // The open weak area has none.

@@ -2,8 +2,8 @@
 
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
+#include "game/world/HudQuads.h"
 #include "game/world/MapFleetList.h"
-#include "game/interface/HudQuads.h"
 #include "game/world/Planet.h"
 #include "game/world/Player.h"
 #include "game/world/Ship.h"

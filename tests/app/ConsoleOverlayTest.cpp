@@ -108,6 +108,9 @@ TEST_F(ConsoleOverlayTest, TheWindowSlidesDownAndUpAndLeavesTheStackWhenFullyUp)
     EXPECT_FLOAT_EQ(overlay_->GetWindow().GetLocalRect().top, 0.0f);
 
     overlay_->Close();
+    // Closed, the command line takes no more keys, though still shown.
+    EXPECT_EQ(gui.GetFocus(), nullptr);
+    EXPECT_FALSE(overlay_->GetTextbox().IsFocused());
     overlay_->Update(height / 2.0f);
     EXPECT_TRUE(gui.IsModal(&overlay_->GetWindow()));
     overlay_->Update(height);
@@ -118,6 +121,7 @@ TEST_F(ConsoleOverlayTest, TheWindowSlidesDownAndUpAndLeavesTheStackWhenFullyUp)
 
     overlay_->Open();
     EXPECT_EQ(gui.GetTopModal(), &overlay_->GetWindow());
+    EXPECT_EQ(gui.GetFocus(), &overlay_->GetTextbox());
 }
 
 TEST_F(ConsoleOverlayTest, ReturnRunsTheLineAndShiftsTheResults)

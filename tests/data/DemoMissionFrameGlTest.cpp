@@ -2,6 +2,7 @@
 
 #include "game/world/Player.h"
 #include "game/world/SolarSystem.h"
+#include "game/world/StrategicMap.h"
 
 #include "core/VectorMath.h"
 #include "particles/ParticleEffectSystem.h"
@@ -14,6 +15,7 @@
 #include "support/GoldenImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -75,12 +77,13 @@ namespace
         }
 
         // The scene alone, without the HUD, seen from eye toward target.
-        GoldenImage::Picture RenderView(const Vector4& eye, const Vector4& target)
+        GoldenImage::Picture RenderView(const Vector4& eye, const Vector4& target,
+                                        const Vector4& up = {0.0f, 1.0f, 0.0f, 0.0f})
         {
             Camera& camera = *GetRenderer()->camera;
             camera.position = eye;
             camera.direction = Normalize3(Vector4Difference(target, eye));
-            camera.up = {0.0f, 1.0f, 0.0f, 0.0f};
+            camera.up = up;
             camera.dirty = true;
             game.hudShown = false;
             GoldenImage::Picture picture = RenderFrame();
@@ -114,6 +117,17 @@ namespace
                  y < std::min(kMissionFrameHeight, centre.second + radius); ++y)
                 for (int x = std::max(0, centre.first - radius);
                      x < std::min(kMissionFrameWidth, centre.first + radius); ++x)
+                    count += test(At(picture, x, y)) ? 1 : 0;
+            return count;
+        }
+
+        // The pixels of a rectangle that the test asks for.
+        template <typename Test>
+        static int CountIn(const GoldenImage::Picture& picture, int left, int top, int width, int height, Test test)
+        {
+            int count = 0;
+            for (int y = top; y < top + height; ++y)
+                for (int x = left; x < left + width; ++x)
                     count += test(At(picture, x, y)) ? 1 : 0;
             return count;
         }
@@ -153,6 +167,13 @@ namespace
                 if (ship->GetShipId() == shipId)
                     return ship;
             return nullptr;
+        }
+
+        // The pixel of a point of the interface's 2D space, where 1 is the
+        // frame's width.
+        static std::pair<int, int> PixelOf(const StrategicMap::Point& point)
+        {
+            return {static_cast<int>(point.x * kMissionFrameWidth), static_cast<int>(point.y * kMissionFrameWidth)};
         }
 
         DAL_HeadlessWindow frameWindow_{kMissionFrameWidth, kMissionFrameHeight};
@@ -222,6 +243,35 @@ TEST_F(DemoMissionFrameGlTest, AHitFlashesTheViewsRimAndLeavesItsMiddleClear)
         EXPECT_GT(meanLight(hit, left, 300, 40, 120) - meanLight(calm, left, 300, 40, 120), 150.0) << left;
 }
 
+// The mission starts in the carrier's hangar: the view looks up through its
+// open bay at the parked fighter, clear of the hangar's menu.
+TEST_F(DemoMissionFrameGlTest, TheMissionStartsWithTheFighterParkedInTheCarriersHangar)
+{
+    StartTheGame();
+    RunToTheMainMenu();
+    ASSERT_NO_FATAL_FAILURE(EnterTheFirstChapter());
+    game.presentationAllowed = true;
+    for (int frame = 0; frame < 90 && game.fadeTimer > 0.0f; ++frame)
+        game.Update(kFlightFrameSeconds);
+    for (int frame = 0; frame < 3; ++frame)
+        RenderFrame();
+    const GoldenImage::Picture picture = RenderFrame();
+    if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+        WriteOpaque(picture, std::string(folder) + "/hangar.png");
+    // The hangar's menu, with the fighter's light hull seen through the
+    // open bay above it and the carrier's dark plating around the bay,
+    // where open space would show only black sky and stars.
+    const Ship* fighter = game.GetPlayer()->GetShip();
+    ASSERT_NE(fighter, nullptr);
+    const std::pair<int, int> parked = PixelOf(fighter->GetEntity()->position);
+    EXPECT_GT(parked.second, 100);
+    EXPECT_LT(parked.second, 230);
+    const auto lightHull = [](const MissionPixel& p) { return p.r > 150 && std::abs(p.r - p.b) < 40; };
+    const auto plating = [](const MissionPixel& p) { return p.r > 25 && p.r < 90 && std::abs(p.r - p.b) < 30; };
+    EXPECT_GT(CountAround(picture, parked, 60, lightHull), 1500);
+    EXPECT_GT(CountAround(picture, {kMissionFrameWidth / 4, kMissionFrameHeight / 4}, 100, plating), 10000);
+}
+
 // The pictures below only change on purpose: a change that is meant to be
 // pure speed keeps every byte of the back buffer. After a change of the
 // picture, TOLV_UPDATE_GOLDEN=1 ctest -R DemoMissionFrameGlTest stores the
@@ -231,6 +281,15 @@ TEST_F(DemoMissionFrameGlTest, TheFirstMissionFrameIsTheExactFrameStored)
     GoldenImage::Picture firstFrame;
     ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame(&firstFrame));
     EXPECT_TRUE(GoldenImage::Matches(firstFrame, TOLV_DATA_GOLDEN_DIR, "DemoMissionFirstFrame", 0));
+    // Apart from the stored picture: the first two messages after the
+    // launch stand in yellow at the lower left, "Quest log updated." over
+    // the new objective, and the missile count above the reticle in the
+    // weapon's orange.
+    const auto messageYellow = [](const MissionPixel& p) { return p.r > 200 && p.g > 200 && p.b < 160; };
+    const auto ammoOrange = [](const MissionPixel& p) { return p.r > 110 && p.r > p.b + 50 && p.g > p.b + 20; };
+    EXPECT_GT(CountIn(firstFrame, 60, 612, 300, 30, messageYellow), 500);
+    EXPECT_GT(CountIn(firstFrame, 60, 655, 520, 30, messageYellow), 1000);
+    EXPECT_GT(CountIn(firstFrame, 668, 306, 36, 28, ammoOrange), 60);
 }
 
 // The engine's frame with nothing in it, not even the sky, on the game's
@@ -291,4 +350,135 @@ TEST_F(DemoMissionFrameGlTest, TheSunsGlowAndFlaresAreSoftLightWithoutSquares)
     const auto darkSky = [](const MissionPixel& p) { return p.r < 30 && p.g < 30 && p.b < 40; };
     for (const auto& [dx, dy] : {std::pair{-250, -250}, {250, -250}, {-250, 250}, {250, 250}})
         EXPECT_GT(CountAround(picture, {centre.first + dx, centre.second + dy}, 10, darkSky), 300) << dx << "," << dy;
+}
+
+// M opens the strategic map on the fighter's surroundings: at the zoom it
+// opens with, the sun, the planet and the moon show in their icons' colours
+// inside the chart, which hides the cockpit view under it. Turned towards
+// the player, the wheel zooms out and the bodies draw in towards the
+// fighter in the middle.
+TEST_F(DemoMissionFrameGlTest, TheMapShowsTheSunThePlanetAndTheMoonAtItsFirstZoomAndTheWheelZoomsOut)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheMap());
+    game.presentationAllowed = true;
+    const StrategicMap& map = StrategicMap::Instance();
+    ASSERT_EQ(map.GetZoom(), StrategicMap::kStartZoom);
+    ASSERT_EQ(map.GetIcons().size(), 3u);
+
+    struct Body
+    {
+        std::int32_t quad;
+        bool (*colour)(const MissionPixel&);
+        int least;
+    };
+    static constexpr Body kBodies[] = {
+        {DemoRecordIds::kSunMapQuad, [](const MissionPixel& p) { return p.r > 200 && p.g > 150 && p.b < 140; }, 40},
+        {DemoRecordIds::kPlanetMapQuad, [](const MissionPixel& p) { return p.b > 180 && p.r < 150 && p.g > 110; }, 30},
+        {DemoRecordIds::kMoonMapQuad,
+         [](const MissionPixel& p) { return p.r > 140 && p.g > 140 && p.b > 140 && std::abs(p.r - p.b) < 40; }, 6},
+    };
+    const auto drawnAt = [&](std::int32_t quad) {
+        for (const StrategicMap::Icon& icon : map.GetIcons())
+        {
+            if (icon.quadId == quad)
+                return PixelOf(map.WorldToScreen({icon.worldX, 0.0f, icon.worldZ, 0.0f}));
+        }
+        ADD_FAILURE() << "no icon " << quad;
+        return std::pair{0, 0};
+    };
+    const StrategicMap::Point& panelAt = map.GetPanelPosition();
+    const StrategicMap::Point& panelSize = map.GetPanelSize();
+    const std::pair<int, int> topLeft = PixelOf(panelAt);
+    const std::pair<int, int> bottomRight =
+        PixelOf(StrategicMap::Point{panelAt.x + panelSize.x, panelAt.y + panelSize.y});
+    const GoldenImage::Picture opened = RenderFrame();
+    std::vector<std::pair<int, int>> firstPlaces;
+    for (const Body& body : kBodies)
+    {
+        const std::pair<int, int> at = drawnAt(body.quad);
+        firstPlaces.push_back(at);
+        EXPECT_GT(at.first, topLeft.first + 8) << body.quad;
+        EXPECT_LT(at.first, bottomRight.first - 8) << body.quad;
+        EXPECT_GT(at.second, topLeft.second + 8) << body.quad;
+        EXPECT_LT(at.second, bottomRight.second - 8) << body.quad;
+        EXPECT_GE(CountAround(opened, at, 8, body.colour), body.least) << body.quad;
+    }
+    // The chart's dark blue below and left of the middle, where the
+    // fighter's model would show through a panel that lets it.
+    const int middleX = (topLeft.first + bottomRight.first) / 2;
+    const int middleY = (topLeft.second + bottomRight.second) / 2;
+    const auto chart = [](const MissionPixel& p) { return p.b < 90 && p.r < 60 && p.b >= p.r; };
+    const std::pair<int, int> belowLeft{middleX - 160, middleY + 120};
+    EXPECT_GT(CountAround(opened, belowLeft, 40, chart), 80 * 80 * 9 / 10);
+
+    for (int notch = 0; notch < 5; ++notch)
+        Frame(kFlightFrameSeconds, [&] { mouse->OnWheel(Mouse::kWheelVertical, -1.0f); });
+    ASSERT_GT(map.GetZoom(), 1.5f * StrategicMap::kStartZoom);
+    const GoldenImage::Picture zoomedOut = RenderFrame();
+    const std::pair<int, int> fighter = PixelOf(map.WorldToScreen(game.GetPlayer()->GetMapPosition().position));
+    for (std::size_t index = 0; index < std::size(kBodies); ++index)
+    {
+        const Body& body = kBodies[index];
+        const std::pair<int, int> at = drawnAt(body.quad);
+        const auto distance = [&](const std::pair<int, int>& point) {
+            return std::hypot(point.first - fighter.first, point.second - fighter.second);
+        };
+        EXPECT_LT(distance(at), 0.7 * distance(firstPlaces[index])) << body.quad;
+        EXPECT_GE(CountAround(zoomedOut, at, 8, body.colour), body.least / 3) << body.quad;
+        if (body.quad != DemoRecordIds::kMoonMapQuad)
+            EXPECT_LT(CountAround(zoomedOut, firstPlaces[index], 3, body.colour), 3) << body.quad;
+    }
+
+    // Once the raider fleet sets out, the mission target's red ring marks
+    // its way at the chart's edge, towards the lower right where the fleet
+    // lies beyond the view.
+    for (int frame = 0; frame < 25 * 30; ++frame)
+        Frame(kFlightFrameSeconds);
+    const GoldenImage::Picture withTarget = RenderFrame();
+    const auto targetRed = [](const MissionPixel& p) { return p.r > 200 && p.g < 110 && p.b < 100; };
+    EXPECT_GT(CountAround(withTarget, {bottomRight.first - 12, bottomRight.second - 12}, 12, targetRed), 20);
+}
+
+// The sun is a ball: round where the camera looks straight at it, and
+// towards the frame's side wider only as the perspective widens everything
+// there (by 1 / cos of its angle off the view's axis), never squashed.
+TEST_F(DemoMissionFrameGlTest, TheSunIsRoundAndTowardsTheSideOnlyAsWideAsThePerspectiveMakesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
+    const Vector4 eye = GetRenderer()->camera->position;
+    const Vector4 sun =
+        SolarSystem::Instance().GetPlanet(SolarSystem::kSun).GetEntity().GetModel()->worldMatrix.rows[3];
+    const Vector4 toSun = Normalize3(Vector4Difference(sun, eye));
+    // Turning about an up square to the sun's direction moves the sun
+    // straight across the frame.
+    const Vector4 right = Normalize3(Cross3(toSun, {0.0f, 1.0f, 0.0f, 0.0f}));
+    const Vector4 up = Normalize3(Cross3(right, toSun));
+    // The disc's yellow, not the white stars around it.
+    const auto disc = [](const MissionPixel& p) { return p.r > 200 && p.g > 150 && p.b < p.r - 60; };
+    for (const float degrees : {0.0f, 28.0f})
+    {
+        const float angle = degrees * 3.14159265f / 180.0f;
+        const Vector4 look = Vector4Sum(Vector4Scaled(toSun, std::cos(angle)), Vector4Scaled(right, std::sin(angle)));
+        const GoldenImage::Picture picture = RenderView(eye, Vector4Sum(eye, look), up);
+        const std::pair<int, int> centre = PixelOf(sun);
+        int left = kMissionFrameWidth;
+        int rightmost = -1;
+        int top = kMissionFrameHeight;
+        int bottom = -1;
+        for (int y = std::max(0, centre.second - 80); y < std::min(kMissionFrameHeight, centre.second + 80); ++y)
+            for (int x = std::max(0, centre.first - 80); x < std::min(kMissionFrameWidth, centre.first + 80); ++x)
+            {
+                if (!disc(At(picture, x, y)))
+                    continue;
+                left = std::min(left, x);
+                rightmost = std::max(rightmost, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        ASSERT_GE(rightmost, left) << degrees;
+        const float width = static_cast<float>(rightmost - left + 1);
+        const float height = static_cast<float>(bottom - top + 1);
+        EXPECT_GT(height, 20.0f) << degrees;
+        EXPECT_NEAR(width / height, 1.0f / std::cos(angle), 0.08f) << degrees << ": " << width << " x " << height;
+    }
 }

@@ -28,6 +28,17 @@ protected:
         ASSERT_TRUE(WaitForScreen(OptionScreens::kDisplay));
     }
 
+    // Whether the display options draw their restart notice: shown by the
+    // game and drawn with the keyboard's and the pad's buttons.
+    static bool DrawsTheRestartNotice()
+    {
+        const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(OptionScreens::kDisplay);
+        const InterfaceButton* notice = screen ? screen->FindButtonByAction(kRestartNoticeAction) : nullptr;
+        return notice != nullptr && notice->shown != 0 && notice->visible != 0 && notice->visiblePad != 0;
+    }
+
+    static constexpr std::int32_t kRestartNoticeAction = 295;
+
     // The field's single line.
     std::u16string ShownDetail() const
     {
@@ -43,10 +54,12 @@ TEST_F(DemoSetDetailTest, TheArrowsLowerTheDetailToLowAndTheNextStartReadsIt)
     ASSERT_NO_FATAL_FAILURE(OpenTheDisplayOptions());
     // The game starts at its highest detail.
     EXPECT_EQ(ShownDetail(), u"Very high");
+    EXPECT_FALSE(DrawsTheRestartNotice());
     for (const char16_t* shown : {u"High", u"Medium", u"Low", u"Low"})
     {
         ASSERT_TRUE(ClickAction(DetailLevels::kStepDownAction));
         EXPECT_EQ(ShownDetail(), shown);
+        EXPECT_TRUE(DrawsTheRestartNotice());
     }
     // The user's app.ini, as the next start reads it.
     ApplicationSettings::FlagWord flags;

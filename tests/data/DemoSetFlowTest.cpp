@@ -197,6 +197,42 @@ TEST_F(DemoSetFlowTest, TheLoadingScreenDrawsNothingOverTheIntro)
     EXPECT_GT(InterfacePrimitives(), 0u);
 }
 
+// A profile save the worker has not finished writing (on a busy disk that
+// takes seconds) leaves the intro's skip to the player: Esc ends it all the
+// same, and the save's answer is taken when it comes.
+TEST_F(DemoSetFlowTest, EscSkipsTheIntroWhileAProfileSaveIsStillBeingWritten)
+{
+    StartTheGame();
+    for (int frame = 0; frame < 400 && game.loadingStep < 2; ++frame)
+    {
+        if (game.GetCurrentScreenId() == kLanguageScreen)
+            ChooseLanguage(0);
+        Frame(kFrameSeconds);
+    }
+    ASSERT_EQ(game.loadingStep, 2);
+    ASSERT_FALSE(IntroPlaylist::Instance().IsFinished());
+    // The language's own save is answered first: the held one below is the
+    // only request.
+    for (int frame = 0; frame < 2000 && game.profileSavePending; ++frame)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Frame(0.0f);
+    }
+    ASSERT_FALSE(game.profileSavePending);
+    ASSERT_EQ(game.loadingStep, 2);
+
+    game.profileSavePending = true;
+    SaveManager::Instance().ResetState();
+    TapKey(kEscapeKey);
+    EXPECT_TRUE(IntroPlaylist::Instance().IsFinished());
+    EXPECT_GT(game.loadingStep, 2);
+    EXPECT_TRUE(game.profileSavePending);
+
+    SaveManager::Instance().SetState(SaveManager::kSucceeded);
+    Frame(kFrameSeconds);
+    EXPECT_FALSE(game.profileSavePending);
+}
+
 // After the intro the loading screen is not a still: the frame round its
 // caption takes the interface's highlight pulse in each drawn frame, and
 // the pulse moves from one loading frame to the next.

@@ -4,9 +4,9 @@
 #include "game/app/DialogPlayer.h"
 #include "game/app/FlightPrompt.h"
 #include "game/app/HudMessages.h"
-#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
 #include "velmora/EnglishTextsWriter.h"
 #include "velmora/StoryTextsWriter.h"
 

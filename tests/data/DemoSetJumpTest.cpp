@@ -1,14 +1,14 @@
 #include "support/DemoSetGameTest.h"
 
 #include "game/app/DialogPlayer.h"
-#include "game/app/GameScreens.h"
 #include "game/app/HudMessages.h"
 #include "game/app/HyperjumpSequence.h"
 #include "game/app/MapPick.h"
-#include "game/app/Quest.h"
 #include "game/app/QuestManager.h"
+#include "game/interface/GameScreens.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
+#include "game/logic/Quest.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
 #include "game/world/Player.h"
@@ -28,7 +28,6 @@
 namespace
 {
 constexpr std::int32_t kJumpAction = 7;
-constexpr std::uint32_t kMapKey = 77;
 constexpr std::uint32_t kJumpKey = 74;
 constexpr std::int32_t kAchievementMessage = 94;
 // Map units from a fleet: outside its quest marker's reach, inside its own.

@@ -1,11 +1,9 @@
 #include "support/DemoSetGameTest.h"
 
-#include "game/app/DialogPlayer.h"
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
-#include "game/world/StrategicMap.h"
+#include "game/world/HudQuads.h"
 #include "velmora/DemoRecordIds.h"
 
 #include "ui/Sprite2D.h"
@@ -14,32 +12,10 @@
 
 namespace
 {
-constexpr std::uint32_t kMapKey = 77;
-constexpr std::uint32_t kSkipKey = 13;
-constexpr std::int32_t kMapScreen = 4;
-
-// The strategic map opened with M in the first chapter's flight, once the
-// briefing transmission is over (the map waits for it).
+// The strategic map in the first chapter's flight.
 class DemoSetMapTest : public DemoSetGameTest
 {
 protected:
-    void OpenTheMap()
-    {
-        Ship* ship = FlyTheFirstChapter();
-        ASSERT_NE(ship, nullptr);
-        ship->SetImmune(true);
-        for (int frame = 0; frame < 30 * 30 && !DialogPlayer::Instance().IsActive(); ++frame)
-            Frame(kFlightFrameSeconds);
-        // Enter skips the transmission, as its prompt says.
-        for (int tap = 0; tap < 10 && DialogPlayer::Instance().IsActive(); ++tap)
-            TapKey(kSkipKey, kFlightFrameSeconds);
-        ASSERT_FALSE(DialogPlayer::Instance().IsActive());
-        TapKey(kMapKey, kFlightFrameSeconds);
-        ASSERT_TRUE(WaitForScreen(kMapScreen, 30, kFlightFrameSeconds));
-        for (int frame = 0; frame < 30; ++frame)
-            Frame(kFlightFrameSeconds);
-    }
-
     static bool InsidePanel(const StrategicMap& map, const StrategicMap::Point& point)
     {
         const StrategicMap::Point& at = map.GetPanelPosition();

@@ -1,7 +1,8 @@
 #include "support/DemoSetGameTest.h"
+#include "support/WorldSnapshot.h"
 
 #include "game/app/DialogPlayer.h"
-#include "game/app/GameScreens.h"
+#include "game/interface/GameScreens.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
@@ -14,7 +15,6 @@
 namespace
 {
 constexpr std::uint32_t kReturnKey = 13;
-constexpr std::uint32_t kMapKey = 77;
 constexpr std::int32_t kOptionsScreen = 6;
 constexpr std::int32_t kQuestLogScreen = 11;
 // The game menu's buttons, top down.
@@ -23,6 +23,19 @@ constexpr std::int32_t kOptionsButton = 52;
 constexpr std::int32_t kMainMenuButton = 53;
 constexpr std::int32_t kOptionsBackButton = 57;
 constexpr std::int32_t kQuestLogBackButton = 495;
+constexpr std::int32_t kQuestDetailsScreen = 12;
+constexpr std::int32_t kFirstQuestRow = 600;
+constexpr std::int32_t kQuestDetailsCloseButton = 53;
+constexpr std::int32_t kExitGameButton = 54;
+constexpr std::int32_t kExitWarningScreen = 8;
+constexpr std::int32_t kResumeButton = 50;
+constexpr std::int32_t kBackTransition = -1;
+constexpr std::int32_t kMainMenuOptionsButton = 10;
+constexpr std::int32_t kMapQuestLogButton = 50;
+// The options screen's buttons to its pages: picture, sound, controls,
+// keys, display, language.
+constexpr std::int32_t kFirstOptionsPageButton = 50;
+constexpr std::int32_t kOptionsPages = 6;
 
 // The game menu and the screens it opens, driven by the player's Esc key
 // and left clicks as they reach the interface.
@@ -60,6 +73,13 @@ protected:
             Settle();
         }
         ASSERT_EQ(game.GetCurrentScreenId(), FlightScreens::kGameMenu);
+    }
+
+    // The current screen's button that leads back where it came from.
+    void ClickBack()
+    {
+        ASSERT_TRUE(ClickButton([](const InterfaceButton& button) { return button.transition == kBackTransition; }));
+        Settle();
     }
 };
 } // namespace
@@ -112,4 +132,93 @@ TEST_F(DemoSetNavigationTest, EscClosesTheMapThatMOpenedAsMDoes)
         EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kFlight) << "key " << closingKey;
         EXPECT_FALSE(map.IsOpen()) << "key " << closingKey;
     }
+}
+
+TEST_F(DemoSetNavigationTest, TheFlightStaysPausedUnderEveryScreenTheGameMenuOpens)
+{
+    ASSERT_NE(FlyTheFirstChapter(), nullptr);
+    // Into the fight: the raiders come, the mission's logic runs.
+    for (int frame = 0; frame < 6 * 30; ++frame)
+        Frame(kFlightFrameSeconds);
+    ASSERT_NO_FATAL_FAILURE(OpenTheGameMenu());
+    const WorldSnapshot paused = WorldSnapshot::Take(game);
+    ASSERT_GT(paused.values.size(), 10u);
+    const auto expectStillPaused = [&](const char* where) {
+        EXPECT_EQ(WorldSnapshot::Take(game), paused) << "the world moved under " << where;
+    };
+
+    // The quest log, a quest's details and back: the log returns to the
+    // game menu, not to the map.
+    Click(kQuestLogButton);
+    ASSERT_EQ(game.GetCurrentScreenId(), kQuestLogScreen);
+    expectStillPaused("the quest log");
+    Click(kFirstQuestRow);
+    ASSERT_EQ(game.GetCurrentScreenId(), kQuestDetailsScreen);
+    expectStillPaused("the quest details");
+    Click(kQuestDetailsCloseButton);
+    ASSERT_EQ(game.GetCurrentScreenId(), kQuestLogScreen);
+    Click(kQuestLogBackButton);
+    ASSERT_EQ(game.GetCurrentScreenId(), FlightScreens::kGameMenu);
+    EXPECT_FALSE(StrategicMap::Instance().IsOpen());
+    expectStillPaused("the game menu");
+
+    // Every page of the options, each left by its back button.
+    Click(kOptionsButton);
+    ASSERT_EQ(game.GetCurrentScreenId(), kOptionsScreen);
+    for (std::int32_t page = 0; page < kOptionsPages; ++page)
+    {
+        Click(kFirstOptionsPageButton + page);
+        const std::int32_t pageScreen = game.GetCurrentScreenId();
+        EXPECT_NE(pageScreen, kOptionsScreen) << "options button " << kFirstOptionsPageButton + page;
+        expectStillPaused("an options page");
+        ASSERT_NO_FATAL_FAILURE(ClickBack());
+        ASSERT_EQ(game.GetCurrentScreenId(), kOptionsScreen) << "from screen " << pageScreen;
+    }
+    ASSERT_NO_FATAL_FAILURE(ClickBack());
+    ASSERT_EQ(game.GetCurrentScreenId(), FlightScreens::kGameMenu);
+
+    // The exit question, answered no.
+    Click(kExitGameButton);
+    ASSERT_EQ(game.GetCurrentScreenId(), kExitWarningScreen);
+    expectStillPaused("the exit question");
+    ASSERT_NO_FATAL_FAILURE(ClickBack());
+    ASSERT_EQ(game.GetCurrentScreenId(), FlightScreens::kGameMenu);
+    expectStillPaused("the game menu");
+
+    // Resumed, the flight goes on.
+    Click(kResumeButton);
+    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kFlight);
+    EXPECT_NE(WorldSnapshot::Take(game), paused);
+
+    // The options paused the flight; the main menu's options still show
+    // its scene flying.
+    ASSERT_NO_FATAL_FAILURE(OpenTheGameMenu());
+    Click(kOptionsButton);
+    ASSERT_NO_FATAL_FAILURE(ClickBack());
+    Click(kMainMenuButton);
+    ASSERT_TRUE(WaitForScreen(ScreenId::kMainMenu));
+    Click(kMainMenuOptionsButton);
+    ASSERT_EQ(game.GetCurrentScreenId(), kOptionsScreen);
+    const WorldSnapshot menuScene = WorldSnapshot::Take(game);
+    Settle();
+    EXPECT_NE(WorldSnapshot::Take(game), menuScene);
+}
+
+TEST_F(DemoSetNavigationTest, TheQuestLogOpenedFromTheMapGoesBackToTheMap)
+{
+    Ship* ship = FlyTheFirstChapter();
+    ASSERT_NE(ship, nullptr);
+    ship->SetImmune(true);
+    for (int frame = 0; frame < 4 * 30; ++frame)
+        Frame(kFlightFrameSeconds);
+    Press(kReturnKey);
+    ASSERT_FALSE(DialogPlayer::Instance().IsActive());
+
+    Press(kMapKey);
+    ASSERT_EQ(game.GetCurrentScreenId(), FlightScreens::kMapPanel);
+    Click(kMapQuestLogButton);
+    ASSERT_EQ(game.GetCurrentScreenId(), kQuestLogScreen);
+    Click(kQuestLogBackButton);
+    EXPECT_EQ(game.GetCurrentScreenId(), FlightScreens::kMapPanel);
+    EXPECT_TRUE(StrategicMap::Instance().IsOpen());
 }

@@ -1,6 +1,6 @@
 #include "game/app/CampaignList.h"
 #include "game/app/DialogPlayer.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 #include "game/logic/LogicGraph.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"

@@ -1,9 +1,9 @@
 #include "support/DemoSetGameTest.h"
 
 #include "game/app/AchievementButtons.h"
-#include "game/app/GameScreens.h"
 #include "game/app/HudMessages.h"
 #include "game/app/StatisticsScreen.h"
+#include "game/interface/GameScreens.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"

@@ -1,9 +1,9 @@
 #include "support/DemoSetGameTest.h"
 
-#include "game/app/QuestManager.h"
-#include "game/app/Quest.h"
-#include "game/world/Player.h"
 #include "core/VectorMath.h"
+#include "game/app/QuestManager.h"
+#include "game/logic/Quest.h"
+#include "game/world/Player.h"
 #include "input/Keyboard.h"
 #include "velmora/DemoRecordIds.h"
 #include "velmora/MenuScreens.h"

@@ -1,7 +1,7 @@
 #include "support/DemoSetGameTest.h"
 
-#include "game/app/GameScreens.h"
 #include "game/app/GameSoundManager.h"
+#include "game/interface/GameScreens.h"
 
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"

@@ -84,7 +84,7 @@ TEST_F(DemoSetStatisticsTest, TheStatisticsOfAWonChapterListTheFighterAndFitThei
     for (std::size_t index = 0; index < screen.buttons.GetCount(); ++index)
     {
         const InterfaceButton& button = *screen.buttons.GetAt(index);
-        if (button.action < AchievementButtons::kFirstAction || button.action > AchievementButtons::kLastAction)
+        if (button.action < ActionIds::kFirstAchievement || button.action > AchievementButtons::kLastAction)
             continue;
         ++achievements;
         const Text2D* font = button.font;

@@ -3,8 +3,8 @@
 #include "game/app/DialogPlayer.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/MoviePlayer.h"
-#include "game/app/TranslationTable.h"
 #include "game/app/VideoRect.h"
+#include "game/interface/TranslationTable.h"
 
 #include "VideoRenderer/VideoStream.h"
 #include "render/Renderer.h"

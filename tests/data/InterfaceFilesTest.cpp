@@ -8,9 +8,9 @@
 #include "LanguageFlagWriter.h"
 
 #include "game/app/KeyBindingScreen.h"
-#include "game/app/TranslationTable.h"
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
+#include "game/world/HudQuads.h"
 #include "game/world/ParameterDatabase.h"
 
 #include "core/BinaryDataCodec.h"
@@ -214,10 +214,10 @@ TEST_F(DemoInterfaceSet, FlightScreenBindsEveryCommandToItsOwnKeyWithALabel)
         EXPECT_TRUE(table.HasKey(row->text.CStr())) << row->text.CStr();
     }
     // The context key's copy on the movie screen follows it when rebound.
-    EXPECT_NE(flight->FindButtonByAction(KeyBindingScreen::kContextAction), nullptr);
+    EXPECT_NE(flight->FindButtonByAction(ActionIds::kContext), nullptr);
     const InterfaceScreen* movie = manager.FindScreen(KeyBindingScreen::kMovieScreen);
     ASSERT_NE(movie, nullptr);
-    EXPECT_NE(movie->FindButtonByAction(KeyBindingScreen::kContextAction), nullptr);
+    EXPECT_NE(movie->FindButtonByAction(ActionIds::kContext), nullptr);
 }
 
 TEST_F(DemoInterfaceSet, EveryKeyTheKeyTableNamesHasALabel)

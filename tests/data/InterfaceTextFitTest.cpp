@@ -4,12 +4,12 @@
 #include "LanguageChoice.h"
 
 #include "game/app/KeyBindingScreen.h"
-#include "game/app/TranslationTable.h"
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceWindow.h"
+#include "game/interface/TranslationTable.h"
+#include "game/world/HudQuads.h"
 #include "game/world/ParameterDatabase.h"
 
 #include "core/String.h"

@@ -3,7 +3,7 @@
 #include "ModPack.h"
 #include "SpecialFolderSandbox.h"
 
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 #include "game/world/ParameterDatabase.h"
 
 #include "core/MemoryStream.h"

@@ -7,10 +7,10 @@
 #include "velmora/LanguageFileWriter.h"
 #include "velmora/RgbaPicture.h"
 
-#include "game/app/TranslationTable.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
+#include "game/interface/TranslationTable.h"
 #include "game/world/Player.h"
 #include "game/world/Ship.h"
 

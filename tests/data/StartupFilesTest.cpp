@@ -1,7 +1,7 @@
 #include "support/VelmoraSetTest.h"
 
 #include "game/app/Localisation.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 
 #include "app/ApplicationSettings.h"
 #include "app/IconFile.h"

@@ -4,7 +4,7 @@
 #include "game/app/IntroPlaylist.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/PilotRadio.h"
-#include "game/app/TranslationTable.h"
+#include "game/interface/TranslationTable.h"
 
 #include "VideoRenderer/TheoraDecoder.h"
 #include "VideoRenderer/VideoStream.h"

@@ -36,22 +36,10 @@ void Click(const ProgramOnScreen& launcher, const ScreenRegion& region)
     launcher.Input().ClickAt(region.x + region.width / 2, region.y + region.height / 2);
 }
 
-// The leftmost and rightmost columns with a pixel brighter than the
-// threshold: a caption's ink across its box.
+// A caption's ink across its box, gaps and all.
 int InkWidth(const GoldenImage::Picture& screen, const ScreenRegion& region, float threshold)
 {
-    int left = -1;
-    int right = -1;
-    for (int x = region.x; x < region.x + region.width; ++x)
-    {
-        const ScreenRegion column{x, region.y, 1, region.height};
-        if (CountPixels(screen, column, [threshold](const Colour& colour) { return colour.Brightness() > threshold; }) ==
-            0)
-            continue;
-        left = left < 0 ? x : left;
-        right = x;
-    }
-    return left < 0 ? 0 : right - left + 1;
+    return InkBox(screen, region, threshold, region.width).width;
 }
 
 // The advance widths of the captions in DejaVu Sans, in thousandths of the

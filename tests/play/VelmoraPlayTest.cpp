@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -40,8 +41,12 @@ constexpr ScreenRegion kFirstChapterButton{490, 506, 300, 38};
 constexpr ScreenRegion kBriefingTitle{240, 180, 800, 45};
 constexpr ScreenRegion kStartButton{490, 513, 300, 40};
 constexpr ScreenRegion kReticle{600, 320, 80, 80};
-// The carrier's hangar, where the mission starts: its Undock button.
-constexpr ScreenRegion kHangarUndock{490, 233, 300, 38};
+// The carrier's hangar, where the mission starts: its Undock button, and
+// left of its short title, where the briefing's longer one begins.
+constexpr ScreenRegion kUndockButton{490, 233, 300, 38};
+constexpr ScreenRegion kLeftOfHangarTitle{440, 45, 100, 55};
+// The shield's figure above the left gauge by the reticle.
+constexpr ScreenRegion kShieldFigure{540, 300, 80, 38};
 // The game menu's "Main menu" and the main menu's "Quit".
 constexpr ScreenRegion kGameMenuMainMenu{490, 347, 300, 40};
 constexpr ScreenRegion kQuitButton{490, 627, 300, 38};
@@ -76,8 +81,57 @@ constexpr ScreenRegion kScreenTitleText{240, 42, 800, 54};
 // and the font's own drawing of it overlap this much.
 const std::string kMenuFont = std::string(TOLV_VELMORA_SET_FOLDER) + "/Fonts/arial.ttf";
 constexpr float kTextOverlap = 0.5f;
+// The map at the zoom it opens with, on the fighter's start: the sun's,
+// the planet's and the moon's icons; and a stretch of the chart where the
+// fighter's model lies under it.
+constexpr ScreenRegion kMapSun{1106, 96, 28, 28};
+constexpr ScreenRegion kMapPlanet{1023, 476, 24, 24};
+constexpr ScreenRegion kMapMoon{1080, 512, 16, 16};
+constexpr ScreenRegion kMapOverFighter{560, 380, 160, 80};
 // The readouts' dim blue-grey text, brighter than space behind it.
 constexpr float kReadoutThreshold = 80.0f;
+// A figure has changed when this much of its earlier ink is gone: a digit
+// of three that changes takes 17-27% of the ink of "160" away, a red or
+// green scene passing behind it under 5%.
+constexpr float kFigureChangedShare = 0.12f;
+// The menus' light text against what lies behind it.
+constexpr float kMenuTextThreshold = 150.0f;
+
+// A text's ink box in DejaVu Sans, in thousandths of the font's size: from
+// the first glyph's ink to the last one's across, from the highest
+// ascender to the lowest descender down. Proportions between them do not
+// depend on the size the text is drawn at.
+struct InkSize
+{
+    float width = 0.0f;
+    float height = 0.0f;
+};
+constexpr InkSize kMissionBriefingInk{7672.0f, 968.0f};
+constexpr InkSize kChapterOneInk{4804.0f, 968.0f};
+constexpr InkSize kFighterDestroyedInk{13575.0f, 968.0f};
+
+// The ink of the text in the region, which stands centred across the
+// screen. Ink further than maxGap from the text, a star beside it, is not
+// the text's.
+::testing::AssertionResult FindCentredText(const GoldenImage::Picture& screen, const ScreenRegion& region, int maxGap,
+                                           ScreenRegion& ink)
+{
+    constexpr float kCentreTolerance = 6.0f;
+    ink = InkBox(screen, region, kMenuTextThreshold, maxGap);
+    if (ink.width == 0)
+        return ::testing::AssertionFailure() << "no text in " << Describe(region);
+    const float centre = static_cast<float>(ink.x) + 0.5f * static_cast<float>(ink.width);
+    if (std::fabs(centre - 0.5f * static_cast<float>(screen.width)) > kCentreTolerance)
+        return ::testing::AssertionFailure() << "text ink " << Describe(ink) << " off the middle";
+    return ::testing::AssertionSuccess();
+}
+
+float Ratio(float numerator, float denominator)
+{
+    return numerator / denominator;
+}
+// Wider than any readout figure of two digits, narrower than one of three.
+constexpr int kTwoDigitsWidth = 40;
 
 // The menus' light text.
 bool IsMenuText(const Colour& pixel)
@@ -95,9 +149,57 @@ bool IsTargetRed(const Colour& pixel)
     return pixel.red > 180.0f && pixel.green < 90.0f && pixel.blue < 90.0f;
 }
 
+bool IsMapSun(const Colour& pixel)
+{
+    return pixel.red > 200.0f && pixel.green > 150.0f && pixel.blue < 140.0f;
+}
+
+bool IsMapPlanet(const Colour& pixel)
+{
+    return pixel.blue > 180.0f && pixel.red < 150.0f && pixel.green > 110.0f;
+}
+
+bool IsMapMoon(const Colour& pixel)
+{
+    return pixel.Brightness() > 140.0f && std::fabs(pixel.red - pixel.blue) < 40.0f;
+}
+
 bool IsReadoutText(const Colour& pixel)
 {
     return pixel.blue > pixel.red + 30.0f && pixel.Brightness() > 80.0f && pixel.Brightness() < 200.0f;
+}
+
+// The core of the readouts' strokes, blue-grey whatever lies behind them;
+// their soft edges take the colour of the scene.
+bool IsReadoutInk(const Colour& pixel)
+{
+    return pixel.green > 85.0f && pixel.blue > 110.0f && pixel.blue > pixel.red + 25.0f;
+}
+
+// Where the region shows a readout's ink: a figure's shape, which stars and
+// hulls passing behind it hardly take away.
+std::vector<bool> ReadoutInk(const GoldenImage::Picture& screen, const ScreenRegion& region)
+{
+    const GoldenImage::Picture crop = Crop(screen, region);
+    std::vector<bool> ink;
+    for (std::size_t at = 0; at < crop.rgba.size(); at += 4)
+        ink.push_back(IsReadoutInk({static_cast<float>(crop.rgba[at]), static_cast<float>(crop.rgba[at + 1]),
+                                    static_cast<float>(crop.rgba[at + 2])}));
+    return ink;
+}
+
+// The share of the earlier ink that is gone now: a figure that changed lost
+// strokes, where a brighter scene behind it only adds some.
+float LostInkShare(const std::vector<bool>& earlier, const std::vector<bool>& now)
+{
+    std::size_t had = 0;
+    std::size_t lost = 0;
+    for (std::size_t at = 0; at < earlier.size() && at < now.size(); ++at)
+    {
+        had += earlier[at] ? 1 : 0;
+        lost += earlier[at] && !now[at] ? 1 : 0;
+    }
+    return had == 0 ? 0.0f : static_cast<float>(lost) / static_cast<float>(had);
 }
 
 bool ShowsMenuText(const GoldenImage::Picture& screen, const ScreenRegion& region, int pixels)
@@ -121,6 +223,22 @@ bool ShowsText(const GoldenImage::Picture& screen, const ScreenRegion& region, c
                bool (*isInk)(const Colour&))
 {
     return InkShape::FromFont(kMenuFont, text).Overlap(InkShape::FromScreen(screen, region, isInk)) > kTextOverlap;
+}
+
+// The width in pixels from the first to the last column of the region that
+// holds readout text: a figure of three digits is wider than one of two.
+int ReadoutWidth(const GoldenImage::Picture& screen, const ScreenRegion& region)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = region.x; x < region.x + region.width; ++x)
+    {
+        if (CountPixels(screen, {x, region.y, 1, region.height}, IsReadoutText) == 0)
+            continue;
+        first = first < 0 ? x : first;
+        last = x;
+    }
+    return first < 0 ? 0 : last - first + 1;
 }
 } // namespace
 
@@ -210,7 +328,8 @@ protected:
     }
 
     // The first campaign, its first chapter, the briefing with the chapter's
-    // title and Start: the flight screen with its HUD and reticle.
+    // title and Start: the fighter waits in the carrier's hangar, whose
+    // screen shows its title and Undock.
     void StartTheFirstMission()
     {
         ClickOn(kCampaignButton);
@@ -235,15 +354,38 @@ protected:
         GoldenText title("BriefingTitle", kBriefingTitle);
         EXPECT_TRUE(WaitFor("briefing-title", kScreenTime,
                             [&](const GoldenImage::Picture& screen) { return title.ShownOn(screen); }));
+        // Apart from the stored crop: the chapter's title and the screen's,
+        // both centred in the title font, are as wide as "Chapter 1" and
+        // "Mission briefing" are to each other in it.
+        const GoldenImage::Picture briefing = game_->Take();
+        ScreenRegion chapterInk;
+        ScreenRegion screenTitleInk;
+        EXPECT_TRUE(FindCentredText(briefing, kBriefingTitle, 40, chapterInk));
+        EXPECT_TRUE(FindCentredText(briefing, kScreenTitle, 40, screenTitleInk));
+        EXPECT_NEAR(Ratio(static_cast<float>(chapterInk.width), static_cast<float>(screenTitleInk.width)),
+                    Ratio(kChapterOneInk.width, kMissionBriefingInk.width), 0.025f)
+            << Describe(chapterInk) << " against " << Describe(screenTitleInk);
         ClickOn(kStartButton);
-        ASSERT_TRUE(WaitFor("flight", kScreenTime, [](const GoldenImage::Picture& screen) {
-            return !ShowsMenuText(screen, kStartButton, 150) && MeanColour(screen, kReticle).Brightness() > 1.0f;
+        ASSERT_TRUE(WaitFor("hangar", kScreenTime, [](const GoldenImage::Picture& screen) {
+            return ShowsMenuText(screen, kScreenTitle, 300) && !ShowsMenuText(screen, kLeftOfHangarTitle, 50) &&
+                   ShowsMenuText(screen, kUndockButton, 200);
         }));
     }
 
-    // Out of the carrier's hangar: the throttle held open for a while.
-    void Launch(std::chrono::seconds held) const
+    // Undock in the hangar: the flight screen with its HUD and reticle.
+    void Undock()
     {
+        ClickOn(kUndockButton);
+        ASSERT_TRUE(WaitFor("flight", kScreenTime, [](const GoldenImage::Picture& screen) {
+            return !ShowsMenuText(screen, kUndockButton, 150) && MeanColour(screen, kReticle).Brightness() > 1.0f;
+        }));
+    }
+
+    // Out of the carrier's hangar: Undock, then the throttle held open for a
+    // while.
+    void Launch(std::chrono::seconds held)
+    {
+        ASSERT_NO_FATAL_FAILURE(Undock());
         game_->Input().Key(XK_w, true);
         std::this_thread::sleep_for(held);
         game_->Input().Key(XK_w, false);
@@ -287,7 +429,8 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
 {
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
-    Launch(2s);
+    // Long enough to leave the carrier's bay behind, where Enter would dock.
+    ASSERT_NO_FATAL_FAILURE(Launch(5s));
     SkipTheTransmission();
     ASSERT_NO_FATAL_FAILURE(PickTheNearestTarget());
     GoldenText fullHull("TargetHullFull", kTargetHullFigure, kReadoutThreshold);
@@ -297,23 +440,32 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
     // Enter turns the ship to its target: its red frame comes ahead. The
     // trigger is held until the raider's hull figure drops while its
     // readout stays.
+    const std::vector<bool> beforeFiring = ReadoutInk(game_->Take(), kTargetHullFigure);
     game_->Input().Tap(XK_Return);
     EXPECT_TRUE(WaitFor("target-ahead", kScreenTime, [](const GoldenImage::Picture& screen) {
         return CountPixels(screen, kAhead, IsTargetRed) > 60;
     }));
     game_->Input().Key(XK_space, true);
     EXPECT_TRUE(WaitFor("hit", kScreenTime, [&](const GoldenImage::Picture& screen) {
-        return CountPixels(screen, kTargetHullLine, IsReadoutText) > 150 && !fullHull.Matches(screen);
+        return CountPixels(screen, kTargetHullLine, IsReadoutText) > 150 &&
+               LostInkShare(beforeFiring, ReadoutInk(screen, kTargetHullFigure)) > kFigureChangedShare;
     }));
     game_->Input().Key(XK_space, false);
 
     // M opens the strategic map over the flight, its title and its Close map
-    // button in its side panel; Esc closes it again, as it leaves every
-    // screen. The raiders fly on meanwhile: no time is lost.
+    // button in its side panel, the sun, the planet and the moon around the
+    // fighter on a chart that hides the cockpit view; Esc closes it again,
+    // as it leaves every screen. The raiders fly on meanwhile: no time is
+    // lost.
     game_->Input().Tap(XK_m);
     EXPECT_TRUE(WaitFor("map", kScreenTime, [](const GoldenImage::Picture& screen) {
         return ShowsMenuText(screen, kMapTitle, 300) && ShowsMenuText(screen, kCloseMapCaption, 150);
     }));
+    const GoldenImage::Picture map = game_->Take();
+    EXPECT_GT(CountPixels(map, kMapSun, IsMapSun), 40);
+    EXPECT_GT(CountPixels(map, kMapPlanet, IsMapPlanet), 30);
+    EXPECT_GT(CountPixels(map, kMapMoon, IsMapMoon), 6);
+    EXPECT_LT(MeanColour(map, kMapOverFighter).Brightness(), 40.0f);
     game_->Input().Tap(XK_Escape);
     EXPECT_TRUE(WaitFor("map-closed", kScreenTime, [](const GoldenImage::Picture& screen) {
         return !ShowsMenuText(screen, kCloseMapCaption, 150);
@@ -334,16 +486,35 @@ TEST_F(VelmoraPlayTest, APlayerWhoLaunchesAndStopsIsShotDownAndTheGameOverScreen
 {
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
-    // A short launch, then S held twice as long as W was: the throttle
-    // closes as fast as it opened, and the fighter drifts to a stop.
-    Launch(1s);
+    // Longer in the hangar than the raiders wait for a fighter that sits
+    // still outside (20 s): nothing reaches it there, and it comes out with
+    // its shield whole, the figure 100 the only one of three digits.
+    std::this_thread::sleep_for(25s);
+    ASSERT_NO_FATAL_FAILURE(Undock());
+    EXPECT_TRUE(WaitFor("shield-whole", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return ReadoutWidth(screen, kShieldFigure) > kTwoDigitsWidth;
+    }));
+    // Out from under the carrier, whose hull would shield it, then S held
+    // twice as long as W was: the throttle closes as fast as it opened, and
+    // the fighter drifts to a stop in open space.
+    game_->Input().Key(XK_w, true);
+    std::this_thread::sleep_for(4s);
+    game_->Input().Key(XK_w, false);
     game_->Input().Key(XK_s, true);
-    std::this_thread::sleep_for(2s);
+    std::this_thread::sleep_for(8s);
     game_->Input().Key(XK_s, false);
     GoldenText lost("GameOverFighterDestroyed", kGameOverText);
     EXPECT_TRUE(WaitFor("game-over", kStartTime, [&](const GoldenImage::Picture& screen) {
         return ShowsMenuText(screen, kScreenTitle, 300) && lost.ShownOn(screen);
     }));
+    // Apart from the stored crop: the line stands centred and is as wide
+    // for its height as "Your fighter was destroyed." in the font.
+    ScreenRegion lostInk;
+    EXPECT_TRUE(FindCentredText(game_->Take(), kGameOverText, 30, lostInk));
+    const float expected = Ratio(kFighterDestroyedInk.width, kFighterDestroyedInk.height);
+    EXPECT_NEAR(Ratio(static_cast<float>(lostInk.width), static_cast<float>(lostInk.height)), expected,
+                0.05f * expected)
+        << Describe(lostInk);
     // The same line as the font draws it: the stored crop alone would pass
     // whatever text it was stored from.
     EXPECT_TRUE(ShowsText(game_->Take(), kGameOverText, U"Your fighter was destroyed.", IsPanelText));
@@ -353,13 +524,7 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
 {
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
-    // The fighter waits in the carrier's hangar: Undock backs it out.
-    ASSERT_TRUE(WaitFor("hangar", kScreenTime,
-                        [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kHangarUndock, 200); }));
-    ClickOn(kHangarUndock);
-    ASSERT_TRUE(WaitFor("undocked", kScreenTime,
-                        [](const GoldenImage::Picture& screen) { return !ShowsMenuText(screen, kHangarUndock, 150); }));
-    Launch(2s);
+    ASSERT_NO_FATAL_FAILURE(Launch(2s));
     SkipTheTransmission();
     // Q, from the missile rack to the twin laser, until the laser's blue
     // sight shows. The throttle eased back to half for tighter turns; a

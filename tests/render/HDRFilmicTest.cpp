@@ -441,3 +441,23 @@ TEST_F(HDRFilmicGlTest, TheGodRayOriginIsFlippedForTargetsReadUpsideDown)
     EXPECT_FLOAT_EQ(origin[0], sun.x * 0.5f + 0.5f);
     EXPECT_FLOAT_EQ(origin[1], 1.0f - (sun.y * -0.5f + 0.5f));
 }
+
+TEST_F(HDRFilmicGlTest, WithoutRaysAndColorizeTheLeanCompositeDrawsTheFullCompositesPicture)
+{
+    // Bloom and a lit scene, so that every term the lean composite keeps
+    // shows; a black colorize colour turns the full composite on without
+    // changing what it adds.
+    SkyParameters values = SkyValues();
+    values.bloomColor = {1, 1, 1, 1};
+    SetSkyValues(values);
+    FillScene(2.0f);
+    const std::vector<std::uint8_t> lean = RunFrames(3);
+    ASSERT_FALSE(lean.empty());
+    ASSERT_NE(lean[0], 0u);
+
+    values.colorize = {0, 0, 0, 0.5f};
+    SetSkyValues(values);
+    Filmic().Resize(kFilmicGlWidth, kFilmicGlHeight, HDRPlacements{});
+    renderer_.clockWrapped = 1.0f;
+    EXPECT_EQ(RunFrames(3), lean);
+}

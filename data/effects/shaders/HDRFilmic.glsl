@@ -51,10 +51,16 @@ float Adapted(float previous, float target, float rate)
 // The displayed colour: the exposed scene through the filmic curve, the
 // blooms and the rays added, graded and colorized.
 // The rays and colorize textures are read only while their weights are not
-// zero: their texels are finite, so what they add then is zero anyway.
+// zero: their texels are finite, so what they add then is zero anyway. The
+// software rasteriser samples inside a branch whatever the condition, so
+// WITHOUT_RAYS_OR_COLORIZE builds the composite for frames where both
+// weights are zero without the two reads.
 vec3 FilmicComposite(vec4 scene, vec2 uv)
 {
     vec3 bloom = 0.5 * (Texture0Linear(uv).rgb + Texture1Linear(uv).rgb) * _IN_BloomMultiplier.rgb;
+#ifdef WITHOUT_RAYS_OR_COLORIZE
+    return Graded(GammaEncode(HDRClamp(FilmicToneMap(scene.rgb * Exposure()) + bloom)));
+#else
     vec3 rays = vec3(0.0);
     if (any(notEqual(_IN_GoodRaysMultiplier.rgb, vec3(0.0))))
         rays = Texture2Linear(uv).rgb;
@@ -64,6 +70,7 @@ vec3 FilmicComposite(vec4 scene, vec2 uv)
     if (_IN_HDRColorize.w != 0.0)
         colorize = Texture3Linear(uv).rgb;
     return Colorized(colour, colorize);
+#endif
 }
 
 // How much depth of field blurs a pixel at the view-space z, in front of

@@ -56,9 +56,13 @@ float Adapted(float previous, float target, float rate)
 float3 FilmicComposite(float4 scene, float2 uv)
 {
     float3 bloom = 0.5 * (Texture0Linear(uv).rgb + Texture1Linear(uv).rgb) * IN_BloomMultiplier.rgb;
+#ifdef WITHOUT_RAYS_OR_COLORIZE
+    return Graded(GammaEncode(HDRClamp(FilmicToneMap(scene.rgb * Exposure()) + bloom)));
+#else
     float3 colour = FilmicToneMap(scene.rgb * Exposure()) + bloom + Texture2Linear(uv).rgb * IN_GoodRaysMultiplier.rgb;
     colour = Graded(GammaEncode(HDRClamp(colour)));
     return Colorized(colour, Texture3Linear(uv).rgb);
+#endif
 }
 
 // How much depth of field blurs a pixel at the view-space z, in front of

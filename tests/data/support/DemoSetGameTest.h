@@ -4,12 +4,11 @@
 #include "game/app/DialogPlayer.h"
 #include "game/app/Game.h"
 #include "game/app/GameOptions.h"
-#include "game/app/GameScreens.h"
 #include "game/app/HudMessages.h"
-#include "game/app/InputControls.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/ScreenWork.h"
-#include "game/interface/HudQuads.h"
+#include "game/interface/GameScreens.h"
+#include "game/interface/InputControls.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
@@ -17,9 +16,11 @@
 #include "game/interface/TextLayout.h"
 #include "game/logic/LogicManager.h"
 #include "game/world/GameEntity.h"
+#include "game/world/HudQuads.h"
 #include "game/world/Player.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
+#include "game/world/StrategicMap.h"
 #include "game/world/WorldObjects.h"
 
 #include "input/InputDeviceList.h"
@@ -70,6 +71,9 @@ protected:
     static constexpr std::int32_t kLanguageScreen = 101;
     static constexpr std::int32_t kFirstLanguageButton = 100;
     static constexpr float kFlightFrameSeconds = 1.0f / 30.0f;
+    static constexpr std::uint32_t kMapKey = 77;
+    static constexpr std::uint32_t kSkipKey = 13;
+    static constexpr std::int32_t kMapScreen = 4;
 
     void SetUp() override
     {
@@ -321,6 +325,26 @@ protected:
         return game.pendingNewMission || game.GetCurrentScreenId() != ScreenId::kFlight
                    ? nullptr
                    : game.GetPlayer()->GetShip();
+    }
+
+    // The strategic map opened with M in the first chapter's flight, once
+    // the briefing transmission is over (the map waits for it), and slid
+    // into place.
+    void OpenTheMap()
+    {
+        Ship* ship = FlyTheFirstChapter();
+        ASSERT_NE(ship, nullptr);
+        ship->SetImmune(true);
+        for (int frame = 0; frame < 30 * 30 && !DialogPlayer::Instance().IsActive(); ++frame)
+            Frame(kFlightFrameSeconds);
+        // Enter skips the transmission, as its prompt says.
+        for (int tap = 0; tap < 10 && DialogPlayer::Instance().IsActive(); ++tap)
+            TapKey(kSkipKey, kFlightFrameSeconds);
+        ASSERT_FALSE(DialogPlayer::Instance().IsActive());
+        TapKey(kMapKey, kFlightFrameSeconds);
+        ASSERT_TRUE(WaitForScreen(kMapScreen, 30, kFlightFrameSeconds));
+        for (int frame = 0; frame < 30; ++frame)
+            Frame(kFlightFrameSeconds);
     }
 
     // The words a text field shows, a space after each.

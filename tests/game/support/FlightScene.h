@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/app/FlightCommands.h"
+#include "game/app/flight/FlightCommands.h"
 #include "game/world/PartyRelations.h"
 #include "game/world/Player.h"
 #include "game/world/Ship.h"

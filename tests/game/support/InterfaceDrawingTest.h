@@ -3,7 +3,7 @@
 #include "support/LayerRenderer.h"
 #include "support/RecordingCanvas.h"
 
-#include "game/interface/HudQuads.h"
+#include "game/world/HudQuads.h"
 
 #include "core/WString.h"
 #include "ui/Canvas2D.h"

@@ -50,6 +50,7 @@ struct RecordingPlayerHost : PlayerHost, HudMessageSink
         return false;
     }
     void RemoveAll(std::int32_t) override {}
+    void Clear() override { messages.clear(); }
 
     bool padConnected = false;
     bool invertPitch = false;

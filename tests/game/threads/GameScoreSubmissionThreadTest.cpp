@@ -4,9 +4,9 @@
 
 #include "game/app/CampaignList.h"
 #include "game/app/Game.h"
-#include "game/app/GameScreens.h"
 #include "game/app/ScoreSubmission.h"
 #include "game/app/ScreenWork.h"
+#include "game/interface/GameScreens.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
 

@@ -1,6 +1,6 @@
 #include "game/app/GameSoundManager.h"
-#include "game/interface/HudQuads.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/world/HudQuads.h"
 #include "game/world/ParameterDatabase.h"
 #include "support/GameSoundTest.h"
 #include "support/ParameterFileWriter.h"
@@ -76,7 +76,7 @@ protected:
         screens.Load(kTransitionTestAspect, false);
         keyboard.Init();
         screens.SetInputDevices(&keyboard, nullptr, nullptr);
-        screens.SetSoundManager(&sounds);
+        screens.SetSounds(&sounds);
     }
     void TearDown() override
     {

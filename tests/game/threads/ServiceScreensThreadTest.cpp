@@ -104,7 +104,7 @@ TEST_F(ServiceScreensTest, TheBoardShowsTheScoresTheServiceReadsOnItsWorker)
     WriteScore("ANNA", 90);
     WriteScore("BRUNO", 50);
     LeaderboardScreens screens(interface, listeners, campaigns, OnlineService::Instance());
-    screens.HandleAction(LeaderboardScreens::kShowListAction);
+    screens.HandleAction(ActionIds::kLeaderboardList);
     screens.HandleAction(31);
     ASSERT_EQ(screens.GetChosenLeaderboard(), 3);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 Colour PixelAt(const GoldenImage::Picture& picture, int x, int y)
 {
@@ -89,6 +90,56 @@ GoldenImage::Picture TextMask(const GoldenImage::Picture& picture, const ScreenR
         mask.rgba[at + 3] = 255;
     }
     return mask;
+}
+
+ScreenRegion InkBox(const GoldenImage::Picture& picture, const ScreenRegion& region, float threshold, int maxGap)
+{
+    const ScreenRegion inside = Clipped(picture, region);
+    const auto lit = [threshold](const Colour& pixel) { return pixel.Brightness() > threshold; };
+    std::vector<int> inkInColumn(static_cast<std::size_t>(inside.width), 0);
+    ForEachPixel(picture, inside, [&](int x, int, const Colour& pixel) {
+        inkInColumn[static_cast<std::size_t>(x - inside.x)] += lit(pixel) ? 1 : 0;
+    });
+    int bestLeft = -1;
+    int bestRight = -1;
+    int bestInk = 0;
+    int left = -1;
+    int right = -1;
+    int ink = 0;
+    const auto closeRun = [&] {
+        if (ink > bestInk)
+        {
+            bestLeft = left;
+            bestRight = right;
+            bestInk = ink;
+        }
+        left = -1;
+        ink = 0;
+    };
+    for (int column = 0; column < inside.width; ++column)
+    {
+        const int count = inkInColumn[static_cast<std::size_t>(column)];
+        if (count == 0)
+            continue;
+        if (left >= 0 && column - right > maxGap)
+            closeRun();
+        left = left < 0 ? column : left;
+        right = column;
+        ink += count;
+    }
+    closeRun();
+    if (bestLeft < 0)
+        return {inside.x, inside.y, 0, 0};
+    const ScreenRegion run{inside.x + bestLeft, inside.y, bestRight - bestLeft + 1, inside.height};
+    int top = -1;
+    int bottom = -1;
+    ForEachPixel(picture, run, [&](int, int y, const Colour& pixel) {
+        if (!lit(pixel))
+            return;
+        top = top < 0 ? y : std::min(top, y);
+        bottom = std::max(bottom, y);
+    });
+    return {run.x, top, run.width, bottom - top + 1};
 }
 
 float DifferingShare(const GoldenImage::Picture& one, const GoldenImage::Picture& other)

@@ -36,5 +36,10 @@ GoldenImage::Picture Crop(const GoldenImage::Picture& picture, const ScreenRegio
 // The region as black and white: white where a pixel is brighter than the
 // threshold. A text's shape without what moves behind it.
 GoldenImage::Picture TextMask(const GoldenImage::Picture& picture, const ScreenRegion& region, float threshold);
+// The box round a text's ink, the pixels brighter than the threshold. Ink
+// columns further apart than maxGap belong to different runs, and the run
+// with the most ink is the text's (a star beside a title is not part of
+// it). Width 0 without ink.
+ScreenRegion InkBox(const GoldenImage::Picture& picture, const ScreenRegion& region, float threshold, int maxGap);
 // The share of pixels (0..1) of two same-sized pictures that differ.
 float DifferingShare(const GoldenImage::Picture& one, const GoldenImage::Picture& other);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+class Game;
+
+// The player's controls in flight: the flight commands, the ship steered
+// and throttled, the strategic map's zoom and scrolling, and the mouse
+// cursor. Main thread only.
+class FlightControls
+{
+public:
+    explicit FlightControls(Game& game) : game_(game) {}
+
+    // On the flight and docking screens: a docked ship leaves the flight
+    // screen for the docking screen; in free flight the input controls
+    // steer and throttle the player's ship.
+    void UpdateFlight();
+    // The pending action when it is a flight command; true then, which ends
+    // the frame's dispatch.
+    bool HandleFlightCommand();
+    // The strategic map's zoom, scrolling and cursor, and the wheel on the
+    // quest log over it (MapControls).
+    void UpdateMapControls();
+    void TrackMouseCursor();
+
+private:
+    Game& game_;
+};

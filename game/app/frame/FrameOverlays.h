@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+class Game;
+struct HudTexts;
+class Ship;
+
+// What the frame draws over the scene and under or over the screens: the
+// flight's overlay and cockpit HUD, the strategic map's panel, the saving
+// notice, the cursor, the fade and the black covers. Main thread only.
+class FrameOverlays
+{
+public:
+    // The font of the frame's own texts.
+    static constexpr std::int32_t kTextFont = 1;
+
+    explicit FrameOverlays(Game& game) : game_(game) {}
+
+    // The player's ship while it is in free flight, which the drawing leans
+    // into its turn; null otherwise.
+    Ship* GetBankedShip() const;
+    void DrawFlightOverlay();
+    // The cockpit HUD of the flight screen and of the HUD options over it,
+    // while the HUD is shown and its console switch is on.
+    void DrawCockpitHud();
+    HudTexts TranslateHudTexts();
+    void DrawSavingNotice();
+    // The plain background quad over the whole screen.
+    void DrawScreenBackground() const;
+    // The mouse cursor's quad: on the map panel with a pad, on every screen
+    // but flight with a mouse.
+    void DrawCursor(std::int32_t screenId) const;
+    // Black over everything, fading out during the last second.
+    void DrawFade() const;
+    // Black behind every screen while the menu's scene draws hidden under
+    // the loading screen.
+    void DrawSceneCover() const;
+    // A black quad over the whole screen at that depth of the overlay.
+    void DrawBlack(float alpha, std::int32_t depth) const;
+    void DrawStrategicMap() const;
+
+private:
+    Game& game_;
+};

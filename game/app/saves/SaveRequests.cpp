@@ -1,0 +1,190 @@
+#include "game/app/saves/SaveRequests.h"
+
+#include "game/app/CampaignList.h"
+#include "game/app/Game.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameStateDocument.h"
+#include "game/app/HudMessages.h"
+#include "game/app/SaveManager.h"
+#include "game/app/ScreenWork.h"
+#include "game/interface/ActionIds.h"
+#include "game/interface/InterfaceManager.h"
+#include "game/world/Ship.h"
+#include "game/world/SpecialObjectPools.h"
+
+#include "core/DataWriter.h"
+#include "vfs/DataFormat.h"
+#include "vfs/DocumentFactory.h"
+#include "vfs/Path.h"
+#include "vfs/ResourceManager.h"
+
+#include <cstdio>
+
+namespace
+{
+    // The HUD message that a finished save shows, and for how long.
+    constexpr std::int32_t kGameSavedMessage = 58;
+    constexpr float kGameSavedMessageSeconds = 2.0f;
+} // namespace
+
+bool SaveRequests::UpdatePendingStart(float seconds)
+{
+    if (game_.pendingNewMission)
+    {
+        game_.startCountdown -= seconds;
+        if (game_.startCountdown > 0.0f)
+            return false;
+        game_.pendingNewMission = false;
+        SpecialObjectPools::Instance().Init();
+        // The first chapter starts from its files, a later one from the
+        // save made when it was reached.
+        if (game_.chapter == 1)
+        {
+            game_.Reset();
+            game_.SetupMission(0, game_.campaign, false);
+            game_.SetStartButtonReady(true);
+        }
+        else if (game_.IsIdleIgnoringLock())
+        {
+            game_.saveLoadPending = SaveManager::Instance().LoadGame(game_.campaign, game_.chapter, false);
+        }
+        return true;
+    }
+    if (game_.pendingSaveLoad)
+    {
+        game_.startCountdown -= seconds;
+        if (game_.startCountdown > 0.0f)
+            return false;
+        game_.pendingSaveLoad = false;
+        if (game_.IsIdleIgnoringLock())
+        {
+            SpecialObjectPools::Instance().Init();
+            game_.chapter = 0;
+            game_.saveLoadPending = SaveManager::Instance().LoadGame(game_.campaign, 0, true);
+        }
+        return true;
+    }
+    return false;
+}
+
+std::int32_t SaveRequests::TakeSaveResult()
+{
+    SaveManager& saves = SaveManager::Instance();
+    const std::int32_t result = saves.GetState();
+    if (result == SaveManager::kPending)
+        return result;
+    saves.ResetState();
+    return result;
+}
+
+void SaveRequests::PollSaveResult()
+{
+    if (!game_.savePending)
+        return;
+    const std::int32_t result = TakeSaveResult();
+    if (result == SaveManager::kPending)
+        return;
+    if (result == SaveManager::kSucceeded)
+        HudMessages::Instance().Add(kGameSavedMessage, 0, 0, 0, 0, kGameSavedMessageSeconds, true);
+    SaveManager::Instance().Close();
+    game_.savePending = false;
+}
+
+bool SaveRequests::PollProfile()
+{
+    if (game_.profileLoadPending)
+    {
+        const std::int32_t result = TakeSaveResult();
+        if (result == SaveManager::kPending)
+            return true;
+        if (result == SaveManager::kSucceeded)
+        {
+            GameOptions::Instance().ApplyLoadedProfile();
+            game_.ApplyStereoSettings();
+            game_.ApplyCinemaSettings();
+            game_.RefreshSunLight();
+        }
+        SaveManager::Instance().Close();
+        game_.profileLoadPending = false;
+        game_.RegisterListeners();
+        return true;
+    }
+    if (game_.profileSavePending)
+    {
+        if (TakeSaveResult() == SaveManager::kPending)
+            return true;
+        SaveManager::Instance().Close();
+        game_.profileSavePending = false;
+        return true;
+    }
+    return false;
+}
+
+bool SaveRequests::PollSlotList()
+{
+    if (!game_.slotListRequested)
+        return false;
+    if (TakeSaveResult() == SaveManager::kPending)
+        return true;
+    game_.slotListRequested = false;
+    std::vector<std::int32_t> savedChapters;
+    for (const std::uint32_t slot : SaveManager::Instance().GetSlotNumbers())
+    {
+        std::int32_t slotCampaign = 0;
+        std::int32_t slotChapter = 0;
+        if (SaveManager::SplitSlotNumber(slot, slotCampaign, slotChapter) && slotCampaign == game_.campaign)
+            savedChapters.push_back(slotChapter);
+    }
+    CampaignList::Instance().UnlockChapters(InterfaceManager::Instance(), savedChapters, game_.chapter);
+    return false;
+}
+
+void SaveRequests::FinishSaveLoad(bool loaded)
+{
+    if (loaded)
+    {
+        game_.Reset();
+        if (!game_.SetupMission(Game::kFromSave, game_.campaign, false))
+            game_.missionSetup_.ReturnToMenuScene();
+        return;
+    }
+    if (game_.inChapter)
+    {
+        InterfaceManager::Instance().pendingAction = ActionIds::kMainMenu;
+        game_.HandleScreenActions();
+    }
+    game_.ShowScreen(ScreenId::kMainMenu, false);
+}
+
+void SaveRequests::LoadStateFile(const String& path, bool fullState)
+{
+    if (GameStateDocument(game_, game_.shipSurroundings_.get()).ReadFile(path, fullState))
+        game_.FinishLoad(fullState);
+}
+
+void SaveRequests::ReadStateFromStream(Stream& stream, std::int32_t encoding)
+{
+    if (GameStateDocument(game_, game_.shipSurroundings_.get()).ReadStream(stream, encoding, true))
+        game_.FinishLoad(true);
+}
+
+bool SaveRequests::SaveToFile(std::int32_t number)
+{
+    char path[48];
+    std::snprintf(path, sizeof(path), "savegames/save%d.tml", number);
+    std::unique_ptr<DataWriter> writer = OpenDataWriter(String(path), PT_TML);
+    if (!writer || !game_.WriteState(writer.get()))
+        return false;
+    return writer->Close(true) != 0;
+}
+
+bool SaveRequests::LoadFromFile(std::int32_t number)
+{
+    char path[48];
+    std::snprintf(path, sizeof(path), "savegames/save%d.tml", number);
+    const String name(path);
+    if (!GetResourceManager().FileExists(Path::Normalized(name), false))
+        return false;
+    LoadStateFile(name, true);
+    return true;
+}

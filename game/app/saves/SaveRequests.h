@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+class Game;
+class Stream;
+class String;
+
+// The save manager's requests as the frame follows them: the save, the
+// profile, the slot list and the save load, each acting once its answer
+// arrived; and the saves outside the slots. Main thread only.
+class SaveRequests
+{
+public:
+    explicit SaveRequests(Game& game) : game_(game) {}
+
+    // The save-manager requests, each acting once its result arrived. True
+    // while the request runs and in the frame it acts (the profile, the slot
+    // list and the save load keep the interface still meanwhile).
+    bool UpdatePendingStart(float seconds);
+    // The save manager's answer to one request: 0 while it runs; otherwise
+    // the answer, with the manager made ready for the next request.
+    std::int32_t TakeSaveResult();
+    void PollSaveResult();
+    bool PollProfile();
+    bool PollSlotList();
+    // The save manager's finished load: the saved mission, or back to the
+    // menus when it could not be had.
+    void FinishSaveLoad(bool loaded);
+    void LoadStateFile(const String& path, bool fullState);
+    void ReadStateFromStream(Stream& stream, std::int32_t encoding);
+    // "savegames/save<number>.tml" in the XML form, outside the save slots.
+    bool SaveToFile(std::int32_t number);
+    bool LoadFromFile(std::int32_t number);
+
+private:
+    Game& game_;
+};

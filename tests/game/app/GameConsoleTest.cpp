@@ -1,0 +1,148 @@
+#include "game/app/GameConsole.h"
+#include "game/app/Game.h"
+#include "game/interface/InputControls.h"
+
+#include "app/Console.h"
+#include "app/ConsoleOverlay.h"
+#include "app/OverlayList.h"
+#include "dal/DAL_Device.h"
+#include "dal/DAL_HeadlessWindow.h"
+#include "input/InputDeviceList.h"
+#include "input/InputDeviceType.h"
+#include "input/InputManager.h"
+#include "input/Keyboard.h"
+#include "render/Renderer.h"
+#include "ui/Canvas2D.h"
+#include "ui/FontManager.h"
+#include "ui/GadgetTextbox.h"
+#include "ui/GadgetWindow.h"
+#include "ui/Text2D.h"
+#include "ui/GuiManager.h"
+
+#include "support/HeadlessSdl.h"
+#include "support/SaveFolderSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace
+{
+    constexpr std::uint32_t kConsoleKeyDown = Keyboard::kKeyDown;
+    constexpr std::uint32_t kConsoleKeyUp = Keyboard::kKeyUp;
+    constexpr std::uint32_t kConsoleReturn = 0x0D;
+    constexpr float kConsoleFrame = 1.0f / 60.0f;
+
+    // The game's frame over the engine's input, GUI and console overlay, as
+    // the program's engine tick runs them before the game's update: the
+    // devices, then the key events of the frame, the overlays and the GUI.
+    class GameConsoleTest : public SaveFolderSandbox
+    {
+    protected:
+        void SetUp() override
+        {
+            SaveFolderSandbox::SetUp();
+            // The set's console font is a copy of DejaVu Sans Mono.
+            std::filesystem::create_directories(RootPath("Fonts"));
+            std::filesystem::copy_file(TOLV_DEJAVU_SANS_MONO, RootPath(GameConsole::kFontFile));
+            UseHeadlessSdl();
+            DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
+            ASSERT_TRUE(GetRenderer()->Init(640, 360, false, 0, 0, &window, Renderer::kPathForward, 1, 0, 0, false,
+                                            2, false, 1));
+            InputManager& input = *GetInputManager();
+            input.Init();
+            keyboard = dynamic_cast<Keyboard*>(input.GetDeviceSlot(InputDeviceType::kKeyboard)->GetDevice(0));
+            ASSERT_NE(keyboard, nullptr);
+            GuiManager::CreateInstance();
+            overlay = new ConsoleOverlay();
+            ASSERT_TRUE(OverlayList::Instance().Add(overlay));
+            controls = std::make_unique<InputControls>(input, nullptr, 1);
+            game.SetInputControls(controls.get());
+            console = std::make_unique<GameConsole>(game);
+        }
+        void TearDown() override
+        {
+            game.Shutdown();
+            OverlayList::DeleteInstance();
+            GuiManager::DeleteInstance();
+            console.reset();
+            controls.reset();
+            DestroyConsole();
+            DestroyInputManager();
+            DestroyFontManager();
+            Canvas2D::DeleteInstance();
+            DeleteRenderer();
+        }
+
+        void Frame(const std::function<void()>& keys = {})
+        {
+            GetInputManager()->Update(kConsoleFrame);
+            if (keys)
+                keys();
+            OverlayList::Instance().Update(kConsoleFrame);
+            GuiManager::Instance().UpdateInput(kConsoleFrame);
+            game.Update(kConsoleFrame);
+        }
+        // Down in one frame, up in the next.
+        void Type(std::uint32_t key)
+        {
+            Frame([&] { keyboard->OnKeyEvent(kConsoleKeyDown, key, 0, 0); });
+            Frame([&] { keyboard->OnKeyEvent(kConsoleKeyUp, key, 0, 0); });
+        }
+        void PressConsoleKey()
+        {
+            Frame([&] {
+                keyboard->OnKeyEvent(kConsoleKeyDown, GameConsole::kControlKey, 0, 0);
+                keyboard->OnKeyEvent(kConsoleKeyDown, GameConsole::kToggleKey, 0, 0);
+            });
+            Frame([&] { keyboard->OnKeyEvent(kConsoleKeyUp, GameConsole::kToggleKey, 0, 0); });
+            Frame([&] { keyboard->OnKeyEvent(kConsoleKeyUp, GameConsole::kControlKey, 0, 0); });
+        }
+
+        DAL_HeadlessWindow window{640, 360};
+        Keyboard* keyboard = nullptr;
+        ConsoleOverlay* overlay = nullptr;
+        std::unique_ptr<InputControls> controls;
+        std::unique_ptr<GameConsole> console;
+        Game game;
+    };
+}
+
+TEST_F(GameConsoleTest, ControlAndTheGraveKeyOpenTheConsoleWhichRunsWhatIsTyped)
+{
+    // The key alone, or Control alone, does nothing.
+    Type(GameConsole::kToggleKey);
+    EXPECT_FALSE(overlay->IsOpen());
+    PressConsoleKey();
+    ASSERT_TRUE(overlay->IsOpen());
+    EXPECT_EQ(GuiManager::Instance().GetTopModal(), &overlay->GetWindow());
+    // Laid out with the console font, it slides down.
+    for (int frame = 0; frame < 60; ++frame)
+        Frame();
+    EXPECT_GT(overlay->GetOffset(), 0.0f);
+    EXPECT_EQ(overlay->GetOffset(), overlay->GetHeight());
+    ASSERT_TRUE(console->GetFont()->GetFace());
+    EXPECT_EQ(overlay->GetTextbox().GetTextStyle(0), console->GetFont());
+    EXPECT_STREQ(overlay->GetTextbox().GetText(), "");
+
+    // "hud 0" typed and entered hides the cockpit HUD through the game's
+    // console variable.
+    ASSERT_EQ(game.hudVariable, 1);
+    for (const char key : std::string("HUD 0"))
+        Type(static_cast<std::uint32_t>(key));
+    EXPECT_STREQ(overlay->GetTextbox().GetText(), "hud 0");
+    Type(kConsoleReturn);
+    EXPECT_EQ(game.hudVariable, 0);
+    EXPECT_STREQ(overlay->GetTextbox().GetText(), "");
+
+    // The same keys close it; it slides up and leaves the GUI's stack.
+    PressConsoleKey();
+    EXPECT_FALSE(overlay->IsOpen());
+    for (int frame = 0; frame < 60; ++frame)
+        Frame();
+    EXPECT_EQ(overlay->GetOffset(), 0.0f);
+    EXPECT_EQ(GuiManager::Instance().GetTopModal(), nullptr);
+}
