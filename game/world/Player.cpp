@@ -249,13 +249,21 @@ void Player::UpdateTurnToTarget()
         ship_->ToggleBoost();
     // The autopilot keeps the target ahead as it moves, until the player
     // takes the controls or toggles it off.
-    const Vector4 toTarget = Vector4Difference(target_->GetAimPoint(), ship_->GetEntity()->position);
+    const Vector4 toTarget = Vector4Difference(TurnToTargetAimPoint(), ship_->GetEntity()->position);
     ship_->SolveSteering(toTarget, pitchInput_, yawInput_);
     // Firmer than the solved inputs, which fall off with the angle and let
     // a crossing target draw away from the nose.
     pitchInput_ = std::clamp(pitchInput_ * kTurnToTargetGain, -1.0f, 1.0f);
     yawInput_ = std::clamp(yawInput_ * kTurnToTargetGain, -1.0f, 1.0f);
     ship_->SetThrottle(TurnToTargetThrottle(toTarget));
+}
+
+Vector4 Player::TurnToTargetAimPoint() const
+{
+    const Turret* gun = ship_->GetMainTurret();
+    if (gun == nullptr || gun->FiresHomingMissiles())
+        return target_->GetAimPoint();
+    return gun->LeadPoint(*target_);
 }
 
 float Player::TurnToTargetThrottle(const Vector4& toTarget) const
@@ -270,7 +278,7 @@ float Player::TurnToTargetThrottle(const Vector4& toTarget) const
     // that passed close by.
     const float length = std::sqrt(Dot3(toTarget, toTarget));
     const float ahead = length > 0.0f ? Dot3(Normalize3(ship_->GetEntity()->forward), toTarget) / length : 1.0f;
-    return throttle * std::clamp((ahead - kTurnInPlaceCosine) / (1.0f - kTurnInPlaceCosine), 0.0f, 1.0f);
+    return throttle * std::clamp((ahead - kTurnInPlaceCosine) / (1.0f - kTurnInPlaceCosine), kTurningThrottle, 1.0f);
 }
 
 void Player::UpdateAimPoint()

@@ -72,6 +72,9 @@ public:
     static constexpr float kTurnBrakingDistance = 100.0f;
     static constexpr float kTurnInPlaceCosine = 0.7f;
     static constexpr float kTurnToTargetGain = 3.0f;
+    // The least throttle of a turn toward a target off the nose: a fighter
+    // turning at rest is the raiders' easiest mark.
+    static constexpr float kTurningThrottle = 0.3f;
     static constexpr float kRadarBlinkSeconds = 2.0f;
     static constexpr float kWarningBlinkPeriod = 0.5f;
     static constexpr float kDefaultScannerRange = 30.0f;
@@ -255,6 +258,10 @@ private:
     void UpdateTurnToTarget();
     // The demanded throttle of the turn toward the target.
     float TurnToTargetThrottle(const Vector4& toTarget) const;
+    // Where the autopilot points the nose: where the selected gun's shots
+    // meet the target as it flies on, or the target itself for missiles
+    // that home on their own.
+    Vector4 TurnToTargetAimPoint() const;
     // The player's steering demands become the ship's for its next step.
     void HandInputsToShip();
     void AddLevellingRoll();

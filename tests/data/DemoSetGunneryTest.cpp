@@ -115,6 +115,29 @@ TEST_F(DemoSetGunneryTest, TheAutopilotKeepsThePickedRaiderAheadWhileItMovesUnti
     EXPECT_EQ(ThePlayer().GetSteeringMode(), Player::kManualSteering);
 }
 
+TEST_F(DemoSetGunneryTest, TheAutopilotKeepsTheFighterMovingWhileItTurnsToARaiderOffTheNose)
+{
+    Ship* raider = PickAndTurnToTheNearestRaider();
+    ASSERT_NE(raider, nullptr);
+
+    // The raider's passes take it past the fighter and behind it; the
+    // autopilot turns after it without stopping, as a fighter turning at
+    // rest is the raiders' easiest mark.
+    int turning = 0;
+    int stoppedToTurn = 0;
+    for (int frame = 0; frame < 20 * 5 && raider->IsAlive(); ++frame)
+    {
+        Frame(kSlowFrameSeconds);
+        if (DegreesOffTheNose(*raider) < 60.0f || DistanceTo(*raider) < 40.0f)
+            continue;
+        ++turning;
+        stoppedToTurn += ship_->GetThrottle() <= 0.0f ? 1 : 0;
+    }
+    EXPECT_EQ(ThePlayer().GetSteeringMode(), Player::kTurnToTarget);
+    EXPECT_GT(turning, 0);
+    EXPECT_EQ(stoppedToTurn, 0) << turning << " frames turning";
+}
+
 TEST_F(DemoSetGunneryTest, CannonBoltsFlyShownStretchedAlongTheirPathAndHitTheRaiderAhead)
 {
     // Q: from the missile rack to the twin laser.

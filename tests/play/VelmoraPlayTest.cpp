@@ -1,5 +1,8 @@
+#include "support/DigitReader.h"
 #include "support/GoldenText.h"
+#include "support/InkShape.h"
 #include "support/ProgramOnScreen.h"
+#include "support/ScreenPilot.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,9 @@ namespace
 // loading take minutes, a frame a few hundred milliseconds.
 constexpr auto kStartTime = 360s;
 constexpr auto kScreenTime = 90s;
+// The pilot's flight, within the play tests' limit of 900 s with the start
+// and the menus before it and after it.
+constexpr auto kFlightTime = 660s;
 
 // Where the screens show what the player looks for, in pixels of the
 // 1280x720 window. The menus' buttons stand in a column down the middle.
@@ -57,6 +63,24 @@ constexpr ScreenRegion kAhead{390, 160, 500, 400};
 // caption at the bottom, both clear of the game menu's column.
 constexpr ScreenRegion kMapTitle{60, 35, 260, 35};
 constexpr ScreenRegion kCloseMapCaption{60, 630, 260, 36};
+// The game-over panel's buttons: Statistics, then Main menu; the statistics
+// screen's Back.
+constexpr ScreenRegion kGameOverStatistics{490, 582, 300, 40};
+constexpr ScreenRegion kGameOverMainMenu{490, 628, 300, 40};
+constexpr ScreenRegion kStatisticsBack{490, 628, 300, 40};
+// The statistics screen's figures, right-aligned in their columns: the
+// points and the time played on the left, the first kind of ship killed on
+// the right.
+constexpr ScreenRegion kStatisticsPoints{440, 255, 172, 30};
+constexpr ScreenRegion kStatisticsTimePlayed{440, 294, 172, 30};
+constexpr ScreenRegion kStatisticsFirstKills{1000, 176, 125, 30};
+constexpr float kStatisticsInk = 150.0f;
+// The screens' title without the glowing line below it.
+constexpr ScreenRegion kScreenTitleText{240, 42, 800, 54};
+// The menus' font, as the demo set holds it; a text is shown when its ink
+// and the font's own drawing of it overlap this much.
+const std::string kMenuFont = std::string(TOLV_VELMORA_SET_FOLDER) + "/Fonts/arial.ttf";
+constexpr float kTextOverlap = 0.5f;
 // The map at the zoom it opens with, on the fighter's start: the sun's,
 // the planet's and the moon's icons; and a stretch of the chart where the
 // fighter's model lies under it.
@@ -77,14 +101,14 @@ constexpr float kMenuTextThreshold = 150.0f;
 // the first glyph's ink to the last one's across, from the highest
 // ascender to the lowest descender down. Proportions between them do not
 // depend on the size the text is drawn at.
-struct InkShape
+struct InkSize
 {
     float width = 0.0f;
     float height = 0.0f;
 };
-constexpr InkShape kMissionBriefingInk{7672.0f, 968.0f};
-constexpr InkShape kChapterOneInk{4804.0f, 968.0f};
-constexpr InkShape kFighterDestroyedInk{13575.0f, 968.0f};
+constexpr InkSize kMissionBriefingInk{7672.0f, 968.0f};
+constexpr InkSize kChapterOneInk{4804.0f, 968.0f};
+constexpr InkSize kFighterDestroyedInk{13575.0f, 968.0f};
 
 // The ink of the text in the region, which stands centred across the
 // screen. Ink further than maxGap from the text, a star beside it, is not
@@ -183,6 +207,24 @@ bool ShowsMenuText(const GoldenImage::Picture& screen, const ScreenRegion& regio
     return CountPixels(screen, region, IsMenuText) > pixels;
 }
 
+// The titles' light blue, apart from the white stars behind them.
+bool IsTitleText(const Colour& pixel)
+{
+    return IsMenuText(pixel) && pixel.blue - pixel.red > 60.0f;
+}
+
+bool IsPanelText(const Colour& pixel)
+{
+    return pixel.Brightness() > kStatisticsInk;
+}
+
+// The text as the menus' font draws it, whatever its size on the screen.
+bool ShowsText(const GoldenImage::Picture& screen, const ScreenRegion& region, const std::u32string& text,
+               bool (*isInk)(const Colour&))
+{
+    return InkShape::FromFont(kMenuFont, text).Overlap(InkShape::FromScreen(screen, region, isInk)) > kTextOverlap;
+}
+
 // The width in pixels from the first to the last column of the region that
 // holds readout text: a figure of three digits is wider than one of two.
 int ReadoutWidth(const GoldenImage::Picture& screen, const ScreenRegion& region)
@@ -200,6 +242,17 @@ int ReadoutWidth(const GoldenImage::Picture& screen, const ScreenRegion& region)
 }
 } // namespace
 
+// The player's own app.ini with the detail the README recommends for a
+// machine without a GPU: Low, as Options, Display, Detail stores it.
+const ProgramOnScreen::HomeFile kLowDetail{
+    "config/Velmora/app.ini", "<?xml version=\"1.1\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                              "<FILE type=\"PROJ\" author=\"Velmora\" version=\"1\" format=\"1\" engine=\"42\">\n"
+                              "    <Tags>\n"
+                              "        <Quality value=\"I32: 1\" />\n"
+                              "        <HDRKind value=\"I32: 1\" />\n"
+                              "    </Tags>\n"
+                              "</FILE>\n"};
+
 class VelmoraPlayTest : public ::testing::Test
 {
 protected:
@@ -207,7 +260,8 @@ protected:
     {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         game_ = std::make_unique<ProgramOnScreen>(std::string(info->test_suite_name()) + "." + info->name(),
-                                                  TOLV_VELMORA_PROGRAM, TOLV_VELMORA_SET_FOLDER);
+                                                  TOLV_VELMORA_PROGRAM, TOLV_VELMORA_SET_FOLDER,
+                                                  std::vector<std::string>{}, std::vector{kLowDetail});
         ASSERT_TRUE(game_->Ready()) << "no X server, program or XTEST on " << game_->DisplayName();
     }
 
@@ -461,4 +515,71 @@ TEST_F(VelmoraPlayTest, APlayerWhoLaunchesAndStopsIsShotDownAndTheGameOverScreen
     EXPECT_NEAR(Ratio(static_cast<float>(lostInk.width), static_cast<float>(lostInk.height)), expected,
                 0.05f * expected)
         << Describe(lostInk);
+    // The same line as the font draws it: the stored crop alone would pass
+    // whatever text it was stored from.
+    EXPECT_TRUE(ShowsText(game_->Take(), kGameOverText, U"Your fighter was destroyed.", IsPanelText));
+}
+
+TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStatisticsCountThreeKills)
+{
+    ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
+    ASSERT_NO_FATAL_FAILURE(Launch(2s));
+    SkipTheTransmission();
+    // Q, from the missile rack to the twin laser, until the laser's blue
+    // sight shows. The throttle eased back to half for tighter turns; a
+    // fighter at rest is shot down.
+    int looks = 0;
+    ASSERT_TRUE(WaitFor(
+        "laser", kScreenTime,
+        [](const GoldenImage::Picture& screen) { return SightOnScreen::Find(screen).has_value(); },
+        [&] {
+            if (looks++ % 10 == 0)
+                game_->Input().Tap(XK_q);
+        }));
+    game_->Input().Key(XK_s, true);
+    std::this_thread::sleep_for(700ms);
+    game_->Input().Key(XK_s, false);
+
+    // The pilot flies until the game-over screen's title shows.
+    ScreenPilot pilot(*game_);
+    const bool ended = pilot.FlyUntil(
+        kFlightTime, [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kScreenTitle, 300); });
+    std::cout << "pilot: " << pilot.Looks() << " looks, a raider's frame in " << pilot.FramesSeen() << ", "
+              << pilot.TargetsPicked() << " targets picked" << std::endl;
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WaitFor("mission-accomplished", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return ShowsText(screen, kScreenTitleText, U"Mission accomplished", IsTitleText) &&
+               ShowsText(screen, kGameOverText, U"The raiders are destroyed and the Bastion is safe.", IsPanelText);
+    }));
+
+    // The statistics, read off the screen in the menus' font: three raiders
+    // killed, some points, and a time played above zero.
+    ClickOn(kGameOverStatistics);
+    const DigitReader digits(kMenuFont, kStatisticsInk);
+    ASSERT_TRUE(digits.Ready());
+    EXPECT_TRUE(WaitFor("statistics", kScreenTime, [&](const GoldenImage::Picture& screen) {
+        return ShowsMenuText(screen, kStatisticsBack, 150) && digits.Read(screen, kStatisticsFirstKills) == "3";
+    }));
+    const GoldenImage::Picture statistics = game_->Take();
+    const std::string points = digits.Read(statistics, kStatisticsPoints);
+    const std::string played = digits.Read(statistics, kStatisticsTimePlayed);
+    std::cout << "statistics: kills " << digits.Read(statistics, kStatisticsFirstKills) << ", points " << points
+              << ", time played " << played << std::endl;
+    EXPECT_TRUE(!points.empty() && points.find_first_not_of("0123456789") == std::string::npos &&
+                points.find_first_not_of('0') != std::string::npos)
+        << points;
+    // "hh:mm:ss", its colons left out.
+    EXPECT_TRUE(played.size() == 6 && played.find_first_not_of("0123456789") == std::string::npos && played != "000000")
+        << played;
+
+    // Back, the game-over screen's Main menu, and Quit.
+    ClickOn(kStatisticsBack);
+    ASSERT_TRUE(WaitFor("game-over-again", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return ShowsMenuText(screen, kGameOverMainMenu, 150) && ShowsMenuText(screen, kGameOverStatistics, 150);
+    }));
+    ClickOn(kGameOverMainMenu);
+    ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
+    ClickOn(kQuitButton);
+    EXPECT_EQ(game_->Process().WaitForExit(kScreenTime), 0);
 }

@@ -69,6 +69,21 @@ void PlayerInput::PointInCapturedWindow(int x, int y) const
     }
 }
 
+void PlayerInput::Push(int dx, int dy) const
+{
+    const int reachX = DisplayWidth(display_, DefaultScreen(display_)) / 2 - 1;
+    const int reachY = DisplayHeight(display_, DefaultScreen(display_)) / 2 - 1;
+    // Each movement stays within the screen.
+    while (dx != 0 || dy != 0)
+    {
+        const int stepX = std::clamp(dx, -reachX, reachX);
+        const int stepY = std::clamp(dy, -reachY, reachY);
+        MoveBy(stepX, stepY);
+        dx -= stepX;
+        dy -= stepY;
+    }
+}
+
 void PlayerInput::ClickInCapturedWindow(int x, int y) const
 {
     PointInCapturedWindow(x, y);

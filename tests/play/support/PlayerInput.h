@@ -25,6 +25,9 @@ public:
     // corner, then moved to the point.
     void PointInCapturedWindow(int x, int y) const;
     void ClickInCapturedWindow(int x, int y) const;
+    // The mouse moved by so many pixels as one push, however far: for a
+    // program that steers by the mouse's movements.
+    void Push(int dx, int dy) const;
     void Key(KeySym key, bool down) const;
     void Tap(KeySym key) const;
 

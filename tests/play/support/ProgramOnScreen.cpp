@@ -36,7 +36,7 @@ std::vector<std::string> ProgramEnvironment(const std::string& display, const st
 } // namespace
 
 ProgramOnScreen::ProgramOnScreen(const std::string& name, const std::string& program, const std::string& workingFolder,
-                                 const std::vector<std::string>& environment)
+                                 const std::vector<std::string>& environment, const std::vector<HomeFile>& homeFiles)
     : name_(name), display_(kScreenWidth, kScreenHeight, name + ".xvfb.log"),
       connection_(display_.Started() ? display_.Name() : std::string(":none")), input_(connection_),
       screen_(connection_)
@@ -44,6 +44,12 @@ ProgramOnScreen::ProgramOnScreen(const std::string& name, const std::string& pro
     if (!display_.Started())
         return;
     std::filesystem::remove(name + ".log");
+    for (const HomeFile& file : homeFiles)
+    {
+        const std::filesystem::path path = home_.PathOf(file.path);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << file.text;
+    }
     WatchedProcess::Launch launch;
     launch.program = program;
     launch.workingFolder = workingFolder;

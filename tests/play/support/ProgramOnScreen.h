@@ -26,9 +26,17 @@ public:
     static constexpr int kScreenWidth = 1280;
     static constexpr int kScreenHeight = 720;
 
+    // A file the player's home holds before the program starts, its path
+    // relative to the home folder.
+    struct HomeFile
+    {
+        std::string path;
+        std::string text;
+    };
+
     // The environment's extra "NAME=value" entries go over the fresh ones.
     ProgramOnScreen(const std::string& name, const std::string& program, const std::string& workingFolder,
-                    const std::vector<std::string>& environment = {});
+                    const std::vector<std::string>& environment = {}, const std::vector<HomeFile>& homeFiles = {});
 
     // The server is up, the program started and this side connected.
     bool Ready() const;

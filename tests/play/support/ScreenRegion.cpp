@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
-{
 Colour PixelAt(const GoldenImage::Picture& picture, int x, int y)
 {
     const std::size_t at = (static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x)) * 4;
@@ -13,6 +11,8 @@ Colour PixelAt(const GoldenImage::Picture& picture, int x, int y)
             static_cast<float>(picture.rgba[at + 2])};
 }
 
+namespace
+{
 // The part of the region inside the picture.
 ScreenRegion Clipped(const GoldenImage::Picture& picture, const ScreenRegion& region)
 {

@@ -24,6 +24,8 @@ struct Colour
     float Brightness() const { return (red + green + blue) / 3.0f; }
 };
 
+// One pixel of the picture; the point must lie inside it.
+Colour PixelAt(const GoldenImage::Picture& picture, int x, int y);
 std::string Describe(const ScreenRegion& region);
 // The region's mean colour, each channel 0..255.
 Colour MeanColour(const GoldenImage::Picture& picture, const ScreenRegion& region);
