@@ -366,6 +366,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     debugSounds = false;
     leaderboardPageSize = kLeaderboardPageSize;
     SetupRenderer();
+    KeepBootImageShowing();
 
     sounds_ = std::make_unique<GameSoundManager>();
     options.SetSoundManager(sounds_.get());
@@ -381,11 +382,14 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     movies.SetScreenWidth(width);
     ConnectDialogs();
     SetRecordTextTranslator([](const char* key) { return WString(Translate(key)); });
+    KeepBootImageShowing();
     ParameterDatabase::Instance().Load(true);
+    KeepBootImageShowing();
     HudQuads::Instance().Build(width, height);
     InterfaceManager& interface = InterfaceManager::Instance();
     interface.SetSoundManager(sounds_.get());
     interface.Load(aspect, true);
+    KeepBootImageShowing();
     interface.InitInput();
     // The game's own interface, unless other screens were given.
     if (!screens_)
@@ -405,6 +409,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
         *player_, WorldObjects::Instance(), PartyRelations::Instance(),
         FlightCommands::GameFlags{nearestTargetFlag, nextMissionTargetFlag, cockpitLock});
     options.SetPlayer(player_.get());
+    KeepBootImageShowing();
 
     Localisation& localisation = Localisation::Instance();
     localisation.LoadOrder();
@@ -413,6 +418,13 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
         localisation.SetLanguageIndex(options.languageIndex);
         localisation.LoadLanguage();
     }
+    KeepBootImageShowing();
+}
+
+void Game::KeepBootImageShowing()
+{
+    if (Renderer* renderer = PeekStartedRenderer())
+        renderer->RefreshBootImage();
 }
 
 void Game::SetupRenderer() const
@@ -2232,6 +2244,8 @@ void Game::Render()
     renderer->Update();
     if (presentationAllowed)
         renderer->Render(nullptr, verticalSync, false, nullptr);
+    else
+        renderer->RefreshBootImage();
 }
 
 Ship* Game::GetBankedShip() const

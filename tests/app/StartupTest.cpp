@@ -10,7 +10,9 @@
 #include "core/IdCounter.h"
 #include "core/SystemInfo.h"
 #include "dal/DAL_Device.h"
+#include "dal/DAL_Pixels.h"
 #include "dal/DAL_Types.h"
+#include "dal/SaveImage.h"
 #include "script/ActionFlagRegistry.h"
 #include "script/EnvelopeSetManager.h"
 #include "script/ExpressionParser.h"
@@ -32,10 +34,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -191,6 +195,39 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     EXPECT_EQ(ExistingScriptManager(), nullptr);
     EXPECT_EQ(ExistingBlockFactory(), nullptr);
     EXPECT_EQ(ExistingBlockCatalog(), nullptr);
+}
+
+// The driver compiles shaders for seconds between the boot image and the
+// game's first frame: each stage after the renderer's start is made slower
+// than the boot image's refresh here, and the next stage must not begin
+// before the window has shown the boot image again.
+TEST_F(StartupTest, TheBootImageShowsAgainAfterEverySlowStageOnceTheRendererRuns)
+{
+    DAL_Pixels picture;
+    ASSERT_TRUE(picture.Allocate(4, 2, 4));
+    ASSERT_TRUE(SaveImage(picture, "BootImage.tga"));
+    Renderer& renderer = *GetRenderer();
+    renderer.bootImageSleep = [](std::chrono::milliseconds) {};
+    renderer.presentWatch = [this] { steps.emplace_back("present"); };
+    bool starting = true;
+    std::vector<std::size_t> slowStages;
+    app->SetStepRecorder([&](const char* step) {
+        steps.emplace_back(step);
+        if (!starting || PeekStartedRenderer() == nullptr)
+            return;
+        slowStages.push_back(steps.size() - 1);
+        std::this_thread::sleep_for(BootImageRefresh::kInterval + std::chrono::milliseconds(20));
+    });
+    ASSERT_TRUE(Start(kHeadless | Mask(Flag::kRenderDevice) | Mask(Flag::kSound) | Mask(Flag::kModuleSlot0) |
+                      Mask(Flag::kConsoleOverlay)));
+    starting = false;
+
+    ASSERT_GE(slowStages.size(), 4u) << "the stages after the renderer's start";
+    EXPECT_GE(std::count(steps.begin(), steps.end(), "present"), Renderer::kBootImageFrames);
+    slowStages.pop_back();
+    for (std::size_t stage : slowStages)
+        EXPECT_EQ(steps[stage + 1], "present") << "after " << steps[stage];
+    renderer.presentWatch = nullptr;
 }
 
 TEST_F(StartupTest, TheCanvasFlagStartsAndStopsTheRendererThroughTheGlobalCanvas)
