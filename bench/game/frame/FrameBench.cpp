@@ -458,8 +458,7 @@ class StartUpToTheMainMenu
 public:
     static constexpr int kStepCount = Game::kLastLoadingStep;
 
-    explicit StartUpToTheMainMenu(RendererSettings settings)
-        : demo_(settings, [this] { gaps_.Presented(); })
+    explicit StartUpToTheMainMenu(RendererSettings settings) : demo_(settings, [this] { gaps_.Presented(); })
     {
         rendererSeconds_ = gaps_.SecondsSinceFirst();
     }
