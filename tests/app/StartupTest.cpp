@@ -23,6 +23,7 @@
 #include "script/blocks/BlockCatalog.h"
 #include "script/blocks/BlockFactory.h"
 #include "sound/SoundManager.h"
+#include "support/GlDriverPin.h"
 #include "support/HeadlessSdl.h"
 #include "support/SettingsFolderTest.h"
 #include "ui/Canvas2D.h"
@@ -221,12 +222,16 @@ TEST_F(StartupTest, TheBootImageShowsAgainAfterEverySlowStageOnceTheRendererRuns
     ASSERT_TRUE(Start(kHeadless | Mask(Flag::kRenderDevice) | Mask(Flag::kSound) | Mask(Flag::kModuleSlot0) |
                       Mask(Flag::kConsoleOverlay)));
     starting = false;
+    // The boot image's frames were drawn by the software GL driver.
+    PinGlDriver();
 
     ASSERT_GE(slowStages.size(), 4u) << "the stages after the renderer's start";
     EXPECT_GE(std::count(steps.begin(), steps.end(), "present"), Renderer::kBootImageFrames);
     slowStages.pop_back();
     for (std::size_t stage : slowStages)
         EXPECT_EQ(steps[stage + 1], "present") << "after " << steps[stage];
+    // The recorder and the watch hear the shutdown too: both go first.
+    app->SetStepRecorder(nullptr);
     renderer.presentWatch = nullptr;
 }
 
