@@ -149,6 +149,8 @@ private:
     bool RunFrameInput(float dt);
     bool OwnsHandle(const void* handle) const;
 
+    // Between two start-up stages: the step recorder hears of the next, and
+    // the boot image shows again when its last frame is old.
     void Record(const char* step) const;
     // The services that do not depend on the flags.
     void StartServices();

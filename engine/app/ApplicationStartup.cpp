@@ -147,6 +147,9 @@ Application::~Application()
 
 void Application::Record(const char* step) const
 {
+    // Once the renderer runs, the boot image shows between the stages.
+    if (Renderer* renderer = PeekStartedRenderer())
+        renderer->RefreshBootImage();
     if (stepRecorder_)
         stepRecorder_(step);
 }

@@ -367,12 +367,16 @@ void DeferredRenderPath::RenderScene(const DAL_Rect& viewport)
             steps_.DrawParticles(false, true, {}, nullptr);
         commandBuffer_->EndFramebuffer();
     }
+    // The first frames make each pass's shaders: the boot image shows
+    // between the passes until the game presents its own frames.
+    renderer_.RefreshBootImage();
     const DAL_Colour gBufferClears[3] = {clear, {}, {}};
     if (Begin(gBuffer_, true, true, gBufferClears, viewport))
     {
         materials.RenderGBuffer(commandBuffer_, RenderItem::kMainView, true, false);
         commandBuffer_->EndFramebuffer();
     }
+    renderer_.RefreshBootImage();
     if (Begin(linearZ_, false, false, nullptr, viewport))
     {
         ResolveDepth("p2", camera, {}, depth_.texture);
@@ -381,6 +385,7 @@ void DeferredRenderPath::RenderScene(const DAL_Rect& viewport)
     if (lighter_)
     {
         lighter_->RenderShadowsOnly(commandBuffer_, shadowMaps, normal_.texture, linearDepth_.texture);
+        renderer_.RefreshBootImage();
         if (Begin(accumulation_, true, false, kDeferredZeros, viewport))
         {
             lighter_->RenderMainDiffuse(commandBuffer_, shadowMaps, normal_.texture, linearDepth_.texture);
@@ -388,8 +393,10 @@ void DeferredRenderPath::RenderScene(const DAL_Rect& viewport)
                                    accumulation_, viewport, GetRenderItems(), GetRenderItemCount());
             commandBuffer_->EndFramebuffer();
         }
+        renderer_.RefreshBootImage();
         lighter_->RenderSSAO(commandBuffer_, normal_.texture, linearDepth_.texture);
     }
+    renderer_.RefreshBootImage();
     const bool backgroundCopied = ComposerCoversEveryPixel(background) && CopyBackgroundLayer(viewport);
     if (Begin(mainComposite_, !skyVisible && !ComposerCoversEveryPixel(background), false, &clear, viewport))
     {
@@ -427,7 +434,9 @@ void DeferredRenderPath::RenderScene(const DAL_Rect& viewport)
         renderer_.RenderDebugDraw(commandBuffer_);
         commandBuffer_->EndFramebuffer();
     }
+    renderer_.RefreshBootImage();
     ResolveFinalColour(viewport);
+    renderer_.RefreshBootImage();
     if (Begin(final_, false, false, nullptr, viewport))
     {
         if (ParticleRenderer* particles = renderer_.particleRenderer.get())

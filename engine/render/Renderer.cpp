@@ -189,29 +189,39 @@ bool Renderer::Init(std::int32_t requestedWidth, std::int32_t requestedHeight, b
         Shutdown();
         return false;
     }
+    // The stages below compile shaders: the boot image shows between them.
     hdr = CreateHDR(hdrKind);
+    RefreshBootImage();
     sky = std::make_unique<Sky>(*this);
+    RefreshBootImage();
     CreateBuiltInTextures();
     cascadeCount = shadows ? 3 : 0;
     if (shadows)
         CreateShadowMaps();
+    RefreshBootImage();
     renderPath = CreateRenderPath(renderPathKind, nullptr);
     if (stereoActive)
         rightEyeRenderPath = CreateRenderPath(renderPathKind, renderPath.get());
+    RefreshBootImage();
     if (interfaceLayers)
         interfaceLayers->CreateLayers();
     lightSets.Clear();
     debugText = new DebugTextGrid(*this, kDebugCellWidth, kDebugCellHeight, "<default>", kDebugTextScale);
+    RefreshBootImage();
     CreateNoiseVolume();
     DebugDraw::Init(*this);
     debugDraw = new DebugDraw(false);
+    RefreshBootImage();
     skyBox = std::make_unique<SkyBox>(*this);
+    RefreshBootImage();
     particleRenderer = std::make_unique<ParticleRenderer>(*this);
+    RefreshBootImage();
     volumeRenderer = std::make_unique<VolumeRenderer>(*this);
     camera = new Camera();
     camera->backBufferWidth = static_cast<float>(width);
     camera->backBufferHeight = static_cast<float>(height);
     InitHDR();
+    RefreshBootImage();
     RenderDeviceUsers::Instance().NotifyReady(*device);
     return true;
 }
@@ -367,6 +377,7 @@ void Renderer::Shutdown()
 {
     if (device == nullptr)
         return;
+    bootImage_.Release();
     // Users elsewhere let go of the device's resources, and stop drawing
     // through it, before anything of it goes.
     RenderDeviceUsers::Instance().NotifyShutdown();
@@ -690,6 +701,7 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
     }
     if (interfaceLayers)
         interfaceLayers->FlushOffscreenLayers(context, view, projection);
+    RefreshBootImage();
     DAL_Rect viewport;
     if (viewportRect != nullptr)
         viewport = {viewportRect[0], viewportRect[0] + viewportRect[2], viewportRect[1],
@@ -708,6 +720,8 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
         const RefHolder<DAL_Texture2D> sceneColour = path != nullptr ? path->GetColorTarget() : nullptr;
         if (hdr)
             hdr->Begin(context, sceneColour);
+        // The first frame makes the HDR stage's shaders.
+        RefreshBootImage();
         context->BeginBackbuffer(eye, true, false, false, 1.0f, 0, clear);
         SetFullViewport();
         CompositeScene(sceneColour, viewportRect != nullptr ? &viewport : nullptr);
@@ -735,6 +749,10 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
     if (MaterialManager* materials = MaterialManager::Peek())
         materials->Evict(MaterialManager::kEvictAge);
     device->Present(window, verticalSync, keepWindowSize);
+    // The game's own frames replace the boot image for good.
+    bootImage_.Release();
+    if (presentWatch)
+        presentWatch();
     if (debugDraw != nullptr)
         debugDraw->Clear();
 }
@@ -928,22 +946,45 @@ void Renderer::ShowBootImage()
         return;
     const float halfHeight = (static_cast<float>(image->GetHeight()) / static_cast<float>(image->GetWidth())) /
                              (static_cast<float>(height) / static_cast<float>(width)) * 0.5f;
-    const RefHolder<DAL_Texture> texture(image);
-    const std::uint32_t eyes = stereoActive ? 2 : 1;
+    bootImage_.Keep(RefHolder<DAL_Texture>(image), 0.5f - halfHeight, 0.5f + halfHeight);
     for (int frame = 0; frame < kBootImageFrames; ++frame)
     {
-        for (std::uint32_t eye = 0; eye < eyes; ++eye)
-        {
-            context->Acquire();
-            context->BeginBackbuffer(eye, true, false, false, 1.0f, 0, DAL_Colour{});
-            SetFullViewport();
-            DrawQuad(texture, 0.0f, 0.5f - halfHeight, 1.0f, 0.5f + halfHeight, 0.0f, 0.0f, 1.0f, 1.0f);
-            context->EndFramebuffer();
-            context->Unacquire();
-        }
-        device->Present(nullptr, false, false);
+        PresentBootImage();
         bootImageSleep(kBootImageFrameTime);
     }
+}
+
+void Renderer::RefreshBootImage()
+{
+    if (device != nullptr && bootImage_.IsDue(BootImageRefresh::Clock::now()))
+        PresentBootImage();
+}
+
+void Renderer::PresentBootImage()
+{
+    // Between the passes of a frame the context is ours already, and stays
+    // so for the passes that follow.
+    const bool ownedAlready = context->GetOwnerThread() == Platform::GetCurrentThreadId();
+    const std::uint32_t eyes = stereoActive ? 2 : 1;
+    for (std::uint32_t eye = 0; eye < eyes; ++eye)
+    {
+        // The loader thread may hold the context for a moment.
+        if (!ownedAlready && !context->Acquire())
+            return;
+        context->BeginBackbuffer(eye, true, false, false, 1.0f, 0, DAL_Colour{});
+        SetFullViewport();
+        DrawQuad(bootImage_.GetImage(), 0.0f, bootImage_.GetTop(), 1.0f, bootImage_.GetBottom(), 0.0f, 0.0f, 1.0f,
+                 1.0f);
+        context->EndFramebuffer();
+        if (ownedAlready)
+            context->ResetState(false);
+        else
+            context->Unacquire();
+    }
+    device->Present(nullptr, false, false);
+    bootImage_.MarkShown(BootImageRefresh::Clock::now());
+    if (presentWatch)
+        presentWatch();
 }
 
 void Renderer::PushCamera()

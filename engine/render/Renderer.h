@@ -12,6 +12,7 @@
 
 #include "core/Matrix4.h"
 #include "core/Vector4.h"
+#include "render/BootImageRefresh.h"
 #include "render/FirstDrawBudget.h"
 #include "render/LightSetTable.h"
 #include "render/ReflectionPlanes.h"
@@ -230,8 +231,14 @@ public:
     // false, without waiting, while another thread owns that buffer.
     bool WaitForGpu();
     // Shows the first boot image found, centred across the full width, for
-    // kBootImageFrames frames of kBootImageFrameTime each.
+    // kBootImageFrames frames of kBootImageFrameTime each, and keeps it for
+    // RefreshBootImage.
     void ShowBootImage();
+    // Start-up calls this between its stages until the first frame of
+    // Render: presents the boot image again when its last frame is older
+    // than BootImageRefresh::kInterval. Nothing without a boot image, and
+    // nothing once Render has presented.
+    void RefreshBootImage();
 
     void PushCamera();
     // Restores the camera saved last; nothing when none is saved.
@@ -248,6 +255,9 @@ public:
 
     // How the boot image waits between its frames; tests replace it.
     std::function<void(std::chrono::milliseconds)> bootImageSleep;
+    // Told after every frame presented, the boot image's included; tests
+    // and benchmarks watch start-up with it.
+    std::function<void()> presentWatch;
     // Set by the render paths while they draw a reflection view.
     bool reflectionPass = false;
     // Set by the render path when a reflection plane holds items this frame.
@@ -327,6 +337,8 @@ public:
 
 private:
     void TakeDeviceSize();
+    // One frame of the kept boot image, presented.
+    void PresentBootImage();
     void FindQuadEffect();
     void CreateQuadGeometry();
     void CreateBuiltInTextures();
@@ -355,6 +367,8 @@ private:
     void ApplyFrameLights();
     void DrawQuadWith(EffectPass* pass, EffectParameter* textureParameter, const RefHolder<DAL_Texture>& texture,
                       float x0, float y0, float x1, float y1, float texU0, float texV0, float texU1, float texV1);
+
+    BootImageRefresh bootImage_;
 };
 
 // The one renderer, made on first use (on the main thread, at start-up).

@@ -31,6 +31,7 @@ bool ScenePathSteps::StartFrame(bool& ownedAlready, const std::function<void(std
     const bool reflections = FlagReflections();
     if (renderer_.skyBox)
         renderer_.skyBox->UpdateCubemap(commandBuffer_);
+    renderer_.RefreshBootImage();
     if (reflections)
         for (std::uint32_t plane = 0; plane < RenderPath::kReflectionTargets; ++plane)
             renderReflection(plane);

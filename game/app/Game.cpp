@@ -222,6 +222,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     debugSounds = false;
     leaderboardPageSize = kLeaderboardPageSize;
     SetupRenderer();
+    KeepBootImageShowing();
 
     sounds_ = std::make_unique<GameSoundManager>();
     options.SetSoundManager(sounds_.get());
@@ -237,11 +238,14 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     movies.SetScreenWidth(width);
     ConnectDialogs();
     SetRecordTextTranslator([](const char* key) { return WString(Translate(key)); });
+    KeepBootImageShowing();
     ParameterDatabase::Instance().Load(true);
+    KeepBootImageShowing();
     HudQuads::Instance().Build(width, height);
     InterfaceManager& interface = InterfaceManager::Instance();
     interface.SetSounds(sounds_.get());
     interface.Load(aspect, true);
+    KeepBootImageShowing();
     interface.InitInput();
     // The game's own interface, unless other screens were given.
     if (!screens_)
@@ -261,6 +265,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
         *player_, WorldObjects::Instance(), PartyRelations::Instance(),
         FlightCommands::GameFlags{nearestTargetFlag, nextMissionTargetFlag, cockpitLock});
     options.SetPlayer(player_.get());
+    KeepBootImageShowing();
 
     Localisation& localisation = Localisation::Instance();
     localisation.LoadOrder();
@@ -269,6 +274,13 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
         localisation.SetLanguageIndex(options.languageIndex);
         localisation.LoadLanguage();
     }
+    KeepBootImageShowing();
+}
+
+void Game::KeepBootImageShowing()
+{
+    if (Renderer* renderer = PeekStartedRenderer())
+        renderer->RefreshBootImage();
 }
 
 void Game::SetupRenderer() const
@@ -1276,6 +1288,8 @@ void Game::Render()
     renderer->Update();
     if (presentationAllowed)
         renderer->Render(nullptr, verticalSync, false, nullptr);
+    else
+        renderer->RefreshBootImage();
 }
 
 bool Game::TakeScreenshot()

@@ -387,6 +387,9 @@ private:
     static void OnFileEvent(void* game, const FileSystemEvent* event);
     void AppendReportedFile(const String& path);
     void SetupRenderer() const;
+    // Between the stages of start-up that come before the game presents its
+    // own frames: the boot image shows again when its last frame is old.
+    static void KeepBootImageShowing();
     // The transmission player and the radio on the game's sounds, screen
     // and player.
     void ConnectDialogs();

@@ -10,17 +10,20 @@
 #include "core/IdCounter.h"
 #include "core/SystemInfo.h"
 #include "dal/DAL_Device.h"
+#include "dal/DAL_Pixels.h"
 #include "dal/DAL_Types.h"
+#include "dal/SaveImage.h"
+#include "render/Renderer.h"
 #include "script/ActionFlagRegistry.h"
 #include "script/EnvelopeSetManager.h"
 #include "script/ExpressionParser.h"
 #include "script/PropertyValuePools.h"
 #include "script/ScriptManager.h"
+#include "script/StateMachineManager.h"
 #include "script/blocks/BlockCatalog.h"
 #include "script/blocks/BlockFactory.h"
-#include "script/StateMachineManager.h"
-#include "render/Renderer.h"
 #include "sound/SoundManager.h"
+#include "support/GlDriverPin.h"
 #include "support/HeadlessSdl.h"
 #include "support/SettingsFolderTest.h"
 #include "ui/Canvas2D.h"
@@ -32,10 +35,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -191,6 +196,43 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
     EXPECT_EQ(ExistingScriptManager(), nullptr);
     EXPECT_EQ(ExistingBlockFactory(), nullptr);
     EXPECT_EQ(ExistingBlockCatalog(), nullptr);
+}
+
+// The driver compiles shaders for seconds between the boot image and the
+// game's first frame: each stage after the renderer's start is made slower
+// than the boot image's refresh here, and the next stage must not begin
+// before the window has shown the boot image again.
+TEST_F(StartupTest, TheBootImageShowsAgainAfterEverySlowStageOnceTheRendererRuns)
+{
+    DAL_Pixels picture;
+    ASSERT_TRUE(picture.Allocate(4, 2, 4));
+    ASSERT_TRUE(SaveImage(picture, "BootImage.tga"));
+    Renderer& renderer = *GetRenderer();
+    renderer.bootImageSleep = [](std::chrono::milliseconds) {};
+    renderer.presentWatch = [this] { steps.emplace_back("present"); };
+    bool starting = true;
+    std::vector<std::size_t> slowStages;
+    app->SetStepRecorder([&](const char* step) {
+        steps.emplace_back(step);
+        if (!starting || PeekStartedRenderer() == nullptr)
+            return;
+        slowStages.push_back(steps.size() - 1);
+        std::this_thread::sleep_for(BootImageRefresh::kInterval + std::chrono::milliseconds(20));
+    });
+    ASSERT_TRUE(Start(kHeadless | Mask(Flag::kRenderDevice) | Mask(Flag::kSound) | Mask(Flag::kModuleSlot0) |
+                      Mask(Flag::kConsoleOverlay)));
+    starting = false;
+    // The boot image's frames were drawn by the software GL driver.
+    PinGlDriver();
+
+    ASSERT_GE(slowStages.size(), 4u) << "the stages after the renderer's start";
+    EXPECT_GE(std::count(steps.begin(), steps.end(), "present"), Renderer::kBootImageFrames);
+    slowStages.pop_back();
+    for (std::size_t stage : slowStages)
+        EXPECT_EQ(steps[stage + 1], "present") << "after " << steps[stage];
+    // The recorder and the watch hear the shutdown too: both go first.
+    app->SetStepRecorder(nullptr);
+    renderer.presentWatch = nullptr;
 }
 
 TEST_F(StartupTest, TheCanvasFlagStartsAndStopsTheRendererThroughTheGlobalCanvas)

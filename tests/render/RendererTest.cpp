@@ -30,6 +30,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -405,6 +406,42 @@ TEST_F(RendererTest, TheBootImageShowsForSixteenFramesWhenThereIsOne)
     EXPECT_EQ(sleeps_, std::vector<std::chrono::milliseconds>(16, std::chrono::milliseconds(50)));
     // The built-in quad effect draws the picture in those frames.
     EXPECT_NE(renderer_.quadPassFlt, nullptr);
+}
+
+// Start-up stages call the refresh between them: it shows the boot image
+// when its last frame is old, and never once the game's frames have begun.
+TEST_F(RendererTest, TheBootImageShowsAgainWhenDueUntilTheFirstRenderedFrame)
+{
+    int presents = 0;
+    renderer_.presentWatch = [&presents] { ++presents; };
+    const auto waitPastTheInterval = [] {
+        std::this_thread::sleep_for(BootImageRefresh::kInterval + std::chrono::milliseconds(10));
+    };
+    ASSERT_TRUE(Start());
+    waitPastTheInterval();
+    renderer_.RefreshBootImage();
+    EXPECT_EQ(presents, 0) << "without a boot image";
+    renderer_.Shutdown();
+
+    DAL_Pixels picture;
+    ASSERT_TRUE(picture.Allocate(4, 2, 4));
+    ASSERT_TRUE(SaveImage(picture, "BootImage.tga"));
+    ASSERT_TRUE(Start());
+    ASSERT_GE(presents, Renderer::kBootImageFrames);
+    presents = 0;
+    waitPastTheInterval();
+    renderer_.RefreshBootImage();
+    EXPECT_EQ(presents, 1) << "a slow stage";
+    renderer_.RefreshBootImage();
+    EXPECT_EQ(presents, 1) << "a quick stage right after";
+
+    renderer_.Tick(0.0);
+    renderer_.Update();
+    renderer_.Render(nullptr, false, false, nullptr);
+    presents = 0;
+    waitPastTheInterval();
+    renderer_.RefreshBootImage();
+    EXPECT_EQ(presents, 0) << "after the game's first frame";
 }
 
 TEST(RendererShadowMaps, SizesFollowTheQualityLevel)

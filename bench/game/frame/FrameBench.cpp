@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -96,7 +97,8 @@ constexpr int kTimedFrames = 20;
 class GlFrameStage
 {
 public:
-    explicit GlFrameStage(RendererSettings settings)
+    // presentWatch hears of every frame presented from the boot image on.
+    explicit GlFrameStage(RendererSettings settings, std::function<void()> presentWatch = {})
     {
         // As the program's start-up does: until then the file table has a
         // single asynchronous slot, and the device's loader thread would
@@ -108,6 +110,7 @@ public:
         DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
         Renderer& renderer = *GetRenderer();
         renderer.bootImageSleep = [](std::chrono::milliseconds) {};
+        renderer.presentWatch = std::move(presentWatch);
         started_ = renderer.Init(kScreenWidth, kScreenHeight, false, 0, 0, &window_, Renderer::kPathDeferred,
                                  settings.hdrKind, 0, 0, true, settings.quality, false, kDeviceFlags);
         // Loading and unloading the software driver on every run would be
@@ -149,14 +152,14 @@ private:
 class DemoGame
 {
 public:
-    explicit DemoGame(RendererSettings settings)
+    explicit DemoGame(RendererSettings settings, std::function<void()> presentWatch = {})
     {
         if (!std::filesystem::is_directory(std::filesystem::path(kDemoSetFolder) / "Parameters"))
         {
             problem_ = "the demo set is missing: build the velmora-demo-set target";
             return;
         }
-        stage_ = std::make_unique<GlFrameStage>(settings);
+        stage_ = std::make_unique<GlFrameStage>(settings, std::move(presentWatch));
         if ((problem_ = stage_->Problem()) != nullptr)
             return;
         if (!InitSpecialFolders())
@@ -415,17 +418,50 @@ void MissionFramePassTimes(benchmark::State& state, RendererSettings settings, c
     TimePasses(state, mission, title);
 }
 
+// The longest time the window stands still: the widest gap between two
+// presented frames, from the first frame (the boot image's) on.
+class PresentGaps
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    void Presented()
+    {
+        const Clock::time_point now = Clock::now();
+        if (count_++ != 0)
+            longest_ = std::max(longest_, now - last_);
+        else
+            first_ = now;
+        last_ = now;
+    }
+
+    std::uint64_t Count() const { return count_; }
+    double LongestSeconds() const { return std::chrono::duration<double>(longest_).count(); }
+    double SecondsSinceFirst() const { return std::chrono::duration<double>(Clock::now() - first_).count(); }
+
+private:
+    std::uint64_t count_ = 0;
+    Clock::time_point first_{};
+    Clock::time_point last_{};
+    Clock::duration longest_{};
+};
+
 // The wait a player has from the start to the main menu, the frames drawn
 // and presented as the game program does, each frame's time given to the
 // game as its main loop measures it. The intro videos are skipped: the
-// counters give the seconds of the start-up before the loading screen and
-// of each loading step after the intro.
+// counters give the seconds of the renderer's start after its boot image,
+// of the start-up before the loading screen and of each loading step after
+// the intro, and the longest gap between presented frames from the boot
+// image's first on.
 class StartUpToTheMainMenu
 {
 public:
     static constexpr int kStepCount = Game::kLastLoadingStep;
 
-    explicit StartUpToTheMainMenu(RendererSettings settings) : demo_(settings) {}
+    explicit StartUpToTheMainMenu(RendererSettings settings) : demo_(settings, [this] { gaps_.Presented(); })
+    {
+        rendererSeconds_ = gaps_.SecondsSinceFirst();
+    }
 
     const char* Problem() const { return demo_.Problem(); }
 
@@ -458,13 +494,17 @@ public:
             else if (!loading && step == 0)
                 beforeLoadingSeconds_ += seconds;
             if (game.GetCurrentScreenId() == ScreenId::kMainMenu)
+            {
+                bootToMenuSeconds_ = gaps_.SecondsSinceFirst();
                 return true;
+            }
         }
         return false;
     }
 
     void Report(benchmark::State& state) const
     {
+        state.counters["renderer_s"] = rendererSeconds_;
         state.counters["init_s"] = initSeconds_;
         state.counters["to_loading_s"] = beforeLoadingSeconds_;
         double afterIntro = 0.0;
@@ -477,6 +517,9 @@ public:
         }
         state.counters["after_intro_s"] = afterIntro;
         state.counters["longest_frame_s"] = longestFrameSeconds_;
+        state.counters["boot_to_menu_s"] = bootToMenuSeconds_;
+        state.counters["frames"] = static_cast<double>(gaps_.Count());
+        state.counters["longest_gap_s"] = gaps_.LongestSeconds();
     }
 
 private:
@@ -485,13 +528,16 @@ private:
         return std::chrono::duration<double>(duration).count();
     }
 
+    // Before the game: the renderer's start tells it of its first frames.
+    PresentGaps gaps_;
     DemoGame demo_;
+    double rendererSeconds_ = 0.0;
     double initSeconds_ = 0.0;
     double beforeLoadingSeconds_ = 0.0;
-    // The longest wait from one presented frame to the next, up to the main
-    // menu's first: the loading screen stands still while it lasts. The
-    // wait for the first, behind the boot image, is in the step counters.
+    // The longest wait from one frame of the game's own to the next, up to
+    // the main menu's first: the loading screen stands still while it lasts.
     double longestFrameSeconds_ = 0.0;
+    double bootToMenuSeconds_ = 0.0;
     std::array<double, kStepCount> stepSeconds_{};
 };
 
