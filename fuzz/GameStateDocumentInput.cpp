@@ -54,6 +54,7 @@ struct QuietGame : WorldSoundPlayer, PlayerHost, HudMessageSink
     void Add(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t, float, bool) override {}
     bool Contains(std::int32_t) const override { return false; }
     void RemoveAll(std::int32_t) override {}
+    void Clear() override {}
 };
 
 // A ship record without a model, so that SHIP elements build ships whose
