@@ -18,6 +18,8 @@
 void FlightControls::UpdateFlight()
 {
     Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
+    const bool steered = steeredLastFrame_;
+    steeredLastFrame_ = false;
     if (ship == nullptr || MoviePlayer::Instance().GetStream() != nullptr)
         return;
     if (ship->GetAiState() == Ship::kDockedState)
@@ -29,8 +31,12 @@ void FlightControls::UpdateFlight()
         }
         return;
     }
-    if (game_.input_ != nullptr && game_.player_->IsInFreeFlight())
-        FlightInput::Apply(*game_.input_, *game_.player_, game_.frameTime);
+    if (game_.input_ == nullptr || !game_.player_->IsInFreeFlight())
+        return;
+    if (!steered)
+        game_.input_->ResetSteering();
+    steeredLastFrame_ = true;
+    FlightInput::Apply(*game_.input_, *game_.player_, game_.frameTime);
 }
 
 bool FlightControls::HandleFlightCommand()

@@ -14,7 +14,9 @@ public:
 
     // On the flight and docking screens: a docked ship leaves the flight
     // screen for the docking screen; in free flight the input controls
-    // steer and throttle the player's ship.
+    // steer and throttle the player's ship. Free flight starts with the
+    // mouse steering centred: the cursor's moves over the menus and the
+    // hangar steer nothing.
     void UpdateFlight();
     // The pending action when it is a flight command; true then, which ends
     // the frame's dispatch.
@@ -26,4 +28,5 @@ public:
 
 private:
     Game& game_;
+    bool steeredLastFrame_ = false;
 };
