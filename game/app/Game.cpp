@@ -562,6 +562,7 @@ bool Game::Update(float seconds)
         screens_->Update(seconds);
         screens_->UpdateNavigation(seconds);
     }
+    flightControls_.StartFrame();
     flightControls_.TrackMouseCursor();
     if (!busy)
         flightControls_.UpdateMapControls();

@@ -15,11 +15,15 @@
 #include "game/world/Ship.h"
 #include "game/world/StrategicMap.h"
 
+void FlightControls::StartFrame()
+{
+    steeredLastFrame_ = steeredThisFrame_;
+    steeredThisFrame_ = false;
+}
+
 void FlightControls::UpdateFlight()
 {
     Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
-    const bool steered = steeredLastFrame_;
-    steeredLastFrame_ = false;
     if (ship == nullptr || MoviePlayer::Instance().GetStream() != nullptr)
         return;
     if (ship->GetAiState() == Ship::kDockedState)
@@ -33,9 +37,9 @@ void FlightControls::UpdateFlight()
     }
     if (game_.input_ == nullptr || !game_.player_->IsInFreeFlight())
         return;
-    if (!steered)
+    if (!steeredLastFrame_)
         game_.input_->ResetSteering();
-    steeredLastFrame_ = true;
+    steeredThisFrame_ = true;
     FlightInput::Apply(*game_.input_, *game_.player_, game_.frameTime);
 }
 
