@@ -61,7 +61,7 @@ namespace
         {"translateTxtGameMenu", "Game paused"},
         {"translateTxtStorage", "Storage"},
         {"translateBtnStart", "Start mission"},
-        {"translateBtnContinueSaved", "Continue saved game"},
+        {"translateBtnContinueSaved", "Load saved game"},
         {"translateBtnStartAnew", "Start anew"},
         {"translateBtnOptions", "Options"},
         {"translateBtnStatistics", "Statistics"},

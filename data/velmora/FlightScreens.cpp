@@ -7,6 +7,7 @@
 #include "MenuStyle.h"
 
 #include "game/interface/ActionIds.h"
+#include "game/interface/InterfaceButton.h"
 #include "input/VirtualKeyTable.h"
 
 #include <array>
@@ -38,7 +39,6 @@ namespace
     constexpr std::int32_t kMapTitleLabel = 60;
     constexpr std::int32_t kFirstLegendWindow = 10;
     constexpr std::int32_t kFirstLegendLabel = 70;
-    constexpr std::int32_t kCaptionAtLeft = 2;
     constexpr std::int32_t kLeftMouse = 1;
     constexpr std::int32_t kPadX = 8;
     constexpr std::int32_t kPadA = 11;
@@ -100,7 +100,7 @@ namespace
             const auto id = static_cast<std::int32_t>(row);
             file.AddWindow(MenuStyle::Picture(kFirstLegendWindow + id, quad, {kMapSideLeft, y, 40.0f, 40.0f}));
             InterfaceButtonLayout name = MenuStyle::Label(kFirstLegendLabel + id, key, kMapSideX + 0.005f, y, 300.0f);
-            name.textHook = kCaptionAtLeft;
+            name.textHook = InterfaceButton::kTextHookLeft;
             file.AddButton(name);
         }
     }

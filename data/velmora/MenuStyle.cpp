@@ -2,6 +2,7 @@
 
 #include "InterfaceQuadTable.h"
 
+#include "game/interface/InterfaceButton.h"
 #include "input/VirtualKeyTable.h"
 
 namespace
@@ -21,7 +22,6 @@ namespace
     constexpr float kSliderHeight = 24.0f;
     constexpr float kTitleY = 0.09f;
     constexpr float kBackY = 0.9f;
-    constexpr std::int32_t kCaptionLeft = 2;
     constexpr std::int32_t kCheckBoxType = 2;
     constexpr std::int32_t kSliderType = 3;
     // A type the interface fires nothing for: the caption only.
@@ -158,7 +158,7 @@ InterfaceButtonLayout MenuStyle::Row(std::int32_t id, const char* key, float x, 
     button.quadHighlighted = InterfaceQuadTable::kRowHighlighted;
     UseStandardFonts(button);
     button.font = kFontRow;
-    button.textHook = kCaptionLeft;
+    button.textHook = InterfaceButton::kTextHookLeft;
     return button;
 }
 

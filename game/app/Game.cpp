@@ -550,7 +550,14 @@ bool Game::Update(float seconds)
     if (saveRequests_.UpdatePendingStart(seconds))
         return true;
     if (input_)
+    {
+        // The options may change on any frame: from their screen, or when
+        // the profile read at start-up arrives.
+        const GameOptions& options = GameOptions::Instance();
+        input_->SetMouseSensitivity(options.mouseSensitivity);
+        input_->SetSixAxisOn(options.sixAxisOn);
         input_->Update();
+    }
     if (leaderboards_)
         leaderboards_->MergeLeaderboardRows();
     if (achievements_)
@@ -567,6 +574,7 @@ bool Game::Update(float seconds)
         screens_->Update(seconds);
         screens_->UpdateNavigation(seconds);
     }
+    flightControls_.StartFrame();
     flightControls_.TrackMouseCursor();
     if (!busy)
         flightControls_.UpdateMapControls();

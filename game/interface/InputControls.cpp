@@ -139,6 +139,11 @@ void InputControls::ChoosePad()
     }
 }
 
+float InputControls::GetSteeringPerPixel() const
+{
+    return (mouseSensitivity_ + kControlsSensitivityFloor) * kSteeringPerPixel;
+}
+
 void InputControls::UpdateMouse()
 {
     // A click shorter than a frame reads as held for one read.
@@ -149,7 +154,7 @@ void InputControls::UpdateMouse()
     button1Held = down1;
     wheel = mouse_->GetWheel()[1];
 
-    const float perPixel = (mouseSensitivity_ + kControlsSensitivityFloor) * kSteeringPerPixel;
+    const float perPixel = GetSteeringPerPixel();
     steeringAccumulator.x = std::clamp(steeringAccumulator.x - movement.x * perPixel, -1.0f, 1.0f);
     steeringAccumulator.y = std::clamp(steeringAccumulator.y - movement.y * perPixel, -1.0f, 1.0f);
     steering = steeringAccumulator;

@@ -69,6 +69,8 @@ public:
 
     // The options' values the update uses.
     void SetMouseSensitivity(float sensitivity) { mouseSensitivity_ = sensitivity; }
+    // How far the mouse steering moves for one pixel of mouse movement.
+    float GetSteeringPerPixel() const;
     void SetSixAxisOn(bool on) { sixAxisOn_ = on; }
     // The back buffer's width: the cursor is the mouse position over it.
     void SetScreenWidth(float pixels) { screenWidth_ = pixels; }

@@ -21,8 +21,6 @@ namespace
 constexpr std::uint32_t kButtonCaptionLeft = 8;
 constexpr std::uint32_t kButtonCaptionRight = 9;
 constexpr std::uint32_t kButtonCaptionCentred = 10;
-constexpr std::int32_t kButtonTextHookLeft = 2;
-constexpr std::int32_t kButtonTextHookRight = 6;
 constexpr float kButtonStickThreshold = 0.5f;
 // The caption's gap to a pad picture, in screen units.
 constexpr float kButtonPadCaptionGap = 0.01f;
@@ -448,11 +446,11 @@ void InterfaceButton::Draw(const InterfaceManager& manager, float dx, float dy) 
             stateFont->DrawWideTextAt(px, middle, kButtonCaptionRight, Translate(key));
         stateFont->DrawWideTextAt(px + kButtonPadCaptionGap, middle, kButtonCaptionLeft, caption);
     }
-    else if (textHook == kButtonTextHookLeft)
+    else if (textHook == kTextHookLeft)
     {
         stateFont->DrawWideTextAt(px + CaptionInset(), middle, kButtonCaptionLeft, caption);
     }
-    else if (textHook == kButtonTextHookRight)
+    else if (textHook == kTextHookRight)
     {
         stateFont->DrawWideTextAt(px + w - CaptionInset(), middle, kButtonCaptionRight, caption);
     }

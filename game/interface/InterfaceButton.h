@@ -31,6 +31,10 @@ public:
     static constexpr std::int32_t kSelector = 5;
     static constexpr std::int32_t kLinkCount = 4;
     static constexpr float kCaptionInsetOfHeight = 0.25f;
+    // Text hooks that put the caption at the picture's left or right edge;
+    // any other centres it.
+    static constexpr std::int32_t kTextHookLeft = 2;
+    static constexpr std::int32_t kTextHookRight = 6;
     // A slider under the pointer moves this much per wheel notch and per
     // press of the left or right arrow key (Windows key codes).
     static constexpr float kSliderStep = 0.05f;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -35,6 +36,9 @@ protected:
     static constexpr std::int32_t kSoundBackButton = 53;
     static constexpr std::int32_t kDisplayScreen = 42;
     static constexpr std::int32_t kVerticalSyncBox = 72;
+    static constexpr std::int32_t kControlsButton = 52;
+    static constexpr std::int32_t kControlsScreen = 17;
+    static constexpr std::int32_t kSensitivitySlider = 54;
     static constexpr std::uint32_t kLeftArrowKey = 0x25;
     static constexpr std::uint32_t kRightArrowKey = 0x27;
 
@@ -84,6 +88,21 @@ protected:
     // The music slider's value and the volume the game plays music at.
     float MusicSlider() const { return FindOnScreen(kSoundScreen, kMusicSlider)->value; }
     float MusicVolume() const { return game.GetSounds()->GetMusicVolume(); }
+
+    // How far the game's mouse steering moves for a move of the mouse by so
+    // many pixels across, made toward the middle so that it never meets its
+    // ends. The motion counts from the devices' next update on.
+    float SteeringOfAMove(float pixels)
+    {
+        const float move = controls_->steering.x > 0.0f ? pixels : -pixels;
+        const float before = controls_->steering.x;
+        Frame(kFrameSeconds, [&] {
+            const InputVector at = mouse->GetPosition();
+            mouse->OnMove(at.x + move, at.y, move, 0.0f);
+        });
+        Frame(kFrameSeconds);
+        return std::fabs(controls_->steering.x - before);
+    }
 
     void ToTheSoundScreen()
     {
@@ -197,4 +216,28 @@ TEST_F(DemoSetOptionsTest, TheMusicSliderFollowsTheWheelTheArrowKeysAndADrag)
     Frame(kFrameSeconds, [&] { mouse->OnButton(Mouse::kReleased, 1); });
     EXPECT_NEAR(MusicSlider(), 0.8f, 0.01f);
     EXPECT_NEAR(MusicVolume(), 0.8f, 0.01f);
+}
+
+// The mouse sensitivity the controls screen shows is the one the flight
+// steers by: from the start, and at each end of its slider.
+TEST_F(DemoSetOptionsTest, TheMouseSensitivitySliderSetsHowFarAMouseMoveSteers)
+{
+    StartTheGame();
+    RunToTheMainMenu();
+    ASSERT_TRUE(ShortClick(kMainMenuOptionsButton));
+    ASSERT_TRUE(WaitForScreen(OptionScreens::kOptions));
+    ASSERT_TRUE(ShortClick(kControlsButton));
+    ASSERT_TRUE(WaitForScreen(kControlsScreen));
+    const InterfaceButton* slider = FindOnScreen(kControlsScreen, kSensitivitySlider);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_NEAR(slider->value, 0.5f, 1e-4f);
+    EXPECT_NEAR(SteeringOfAMove(40.0f), 40.0f * 0.6f * 0.002f, 1e-5f) << "the default sensitivity";
+
+    const float trackStart = 1.0f - slider->trackSize[0] / slider->w;
+    for (const float along : {0.02f, 0.98f})
+    {
+        ASSERT_TRUE(ShortClick(kSensitivitySlider, trackStart + along * (1.0f - trackStart)));
+        EXPECT_NEAR(slider->value, along, 0.02f);
+        EXPECT_NEAR(SteeringOfAMove(40.0f), 40.0f * (slider->value + 0.1f) * 0.002f, 1e-5f) << along;
+    }
 }

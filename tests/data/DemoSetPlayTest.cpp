@@ -92,6 +92,10 @@ TEST_F(DemoSetPlayTest, TheFirstChapterChosenInTheMenusPutsThePlayerInItsFighter
         game.Update(1.0f / 60.0f);
     EXPECT_EQ(game.GetPlayer()->GetShip(), ship);
     EXPECT_TRUE(ship->IsAlive());
+    // The mouse crossed the menus to click its way here; left alone since,
+    // it steers nothing in flight.
+    EXPECT_EQ(controls_->steering.x, 0.0f);
+    EXPECT_EQ(controls_->steering.y, 0.0f);
 
     // Back to the main menu through the game menu's Esc and its button,
     // and into the chapter again: the same start.

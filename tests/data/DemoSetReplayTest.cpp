@@ -2,6 +2,7 @@
 
 #include "core/VectorMath.h"
 #include "game/app/QuestManager.h"
+#include "game/app/SaveManager.h"
 #include "game/logic/Quest.h"
 #include "game/world/Player.h"
 #include "input/Keyboard.h"
@@ -192,4 +193,30 @@ TEST_F(DemoSetReplayTest, AWonChaptersSavedGameContinuesFromTheBriefingAsItWasSa
         Frame(kFlightFrameSeconds);
     Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, kAccelerateKey, 0, 0); });
     EXPECT_GT(ship->GetEngineSpeed(), 1.0f);
+}
+
+// The saved game asked for while a save is still being written (on a busy
+// disk for seconds): the briefing waits with its start button off, and the
+// game loads once the save is answered, as if the click had come later.
+TEST_F(DemoSetReplayTest, ASavedGameAskedForWhileASaveIsStillBeingWrittenLoadsOnceItIsDone)
+{
+    ASSERT_NO_FATAL_FAILURE(WinAndChooseTheChapterAgain());
+    game.savePending = true;
+    SaveManager::Instance().ResetState();
+    Click(kContinueSavedButton);
+    ASSERT_TRUE(WaitForScreen(MenuScreens::kBriefing));
+    for (int frame = 0; frame < 60; ++frame)
+        Frame(kFrameSeconds);
+    const InterfaceButton* start =
+        InterfaceManager::Instance().FindScreen(MenuScreens::kBriefing)->FindButton(kBriefingStartButton);
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(game.pendingSaveLoad);
+    EXPECT_EQ(start->disabled, 1);
+    EXPECT_EQ(game.GetCurrentScreenId(), MenuScreens::kBriefing);
+
+    SaveManager::Instance().SetState(SaveManager::kSucceeded);
+    WaitFor([&] { return start->disabled == 0; });
+    EXPECT_FALSE(game.savePending);
+    EXPECT_FALSE(game.pendingSaveLoad);
+    ASSERT_NO_FATAL_FAILURE(StartFromTheBriefing());
 }

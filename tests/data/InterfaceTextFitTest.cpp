@@ -30,6 +30,7 @@ constexpr std::int32_t kWidth = 1280;
 constexpr std::int32_t kHeight = 720;
 constexpr float kAspect = static_cast<float>(kHeight) / static_cast<float>(kWidth);
 constexpr float kPixel = 1.0f / static_cast<float>(kWidth);
+constexpr float kCentredClearanceOfHeight = 0.5f;
 
 constexpr std::int32_t kMainMenu = 1;
 constexpr std::int32_t kChapters = 13;
@@ -130,7 +131,15 @@ protected:
                     room -= button.checkWidth * 2.0f;
                 else if (button.type == InterfaceButton::kSlider)
                     room -= button.trackSize[0] * 1.1f;
-                const float margin = button.CaptionInset();
+                // A centred caption over a framed picture keeps clear of the
+                // frame by half the button's height at each end: closer, it
+                // reads as running over the frame, the more so on a disabled
+                // button whose dim frame the stars show through.
+                const bool centred = button.quad != 0 && button.type != InterfaceButton::kCheckBox &&
+                                     button.type != InterfaceButton::kSlider &&
+                                     button.textHook != InterfaceButton::kTextHookLeft &&
+                                     button.textHook != InterfaceButton::kTextHookRight;
+                const float margin = centred ? button.h * kCentredClearanceOfHeight : button.CaptionInset();
                 const float width = button.font->GetWidthWide(caption, -1);
                 EXPECT_LE(width + 2.0f * margin, room + kPixel)
                     << GetParam() << " " << file << " screen " << screen.ID << " button " << button.ID << " \""

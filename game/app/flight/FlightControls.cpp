@@ -15,6 +15,12 @@
 #include "game/world/Ship.h"
 #include "game/world/StrategicMap.h"
 
+void FlightControls::StartFrame()
+{
+    steeredLastFrame_ = steeredThisFrame_;
+    steeredThisFrame_ = false;
+}
+
 void FlightControls::UpdateFlight()
 {
     Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
@@ -29,8 +35,12 @@ void FlightControls::UpdateFlight()
         }
         return;
     }
-    if (game_.input_ != nullptr && game_.player_->IsInFreeFlight())
-        FlightInput::Apply(*game_.input_, *game_.player_, game_.frameTime);
+    if (game_.input_ == nullptr || !game_.player_->IsInFreeFlight())
+        return;
+    if (!steeredLastFrame_)
+        game_.input_->ResetSteering();
+    steeredThisFrame_ = true;
+    FlightInput::Apply(*game_.input_, *game_.player_, game_.frameTime);
 }
 
 bool FlightControls::HandleFlightCommand()

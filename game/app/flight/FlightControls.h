@@ -14,8 +14,12 @@ public:
 
     // On the flight and docking screens: a docked ship leaves the flight
     // screen for the docking screen; in free flight the input controls
-    // steer and throttle the player's ship.
+    // steer and throttle the player's ship. Steering starts with the mouse
+    // steering centred, after any frame without it: the cursor's moves over
+    // the menus, the game menu and the hangar steer nothing.
     void UpdateFlight();
+    // Once a frame, before the screen's work.
+    void StartFrame();
     // The pending action when it is a flight command; true then, which ends
     // the frame's dispatch.
     bool HandleFlightCommand();
@@ -26,4 +30,6 @@ public:
 
 private:
     Game& game_;
+    bool steeredLastFrame_ = false;
+    bool steeredThisFrame_ = false;
 };

@@ -23,9 +23,11 @@ void FlightInput::Apply(const InputControls& controls, Player& player, float fra
 void FlightInput::ApplyMouse(const InputControls& controls, Player& player)
 {
     // Steering with the mouse takes over from the autopilot, which resets
-    // the steering it read.
+    // the steering it read. The threshold is a distance on the desk: a
+    // higher sensitivity must not make a nudge of the hand let go.
+    const float takeOver = kTakeOverMousePixels * controls.GetSteeringPerPixel();
     if (player.GetSteeringMode() == Player::kTurnToTarget &&
-        (std::fabs(controls.steering.x) > kTakeOverMouse || std::fabs(controls.steering.y) > kTakeOverMouse))
+        (std::fabs(controls.steering.x) > takeOver || std::fabs(controls.steering.y) > takeOver))
         player.ToggleTurnToTarget();
     player.SetSteering(controls.steering.y, controls.steering.x, false);
 }

@@ -8,14 +8,14 @@ class Player;
 // stick, rolls with the right stick's x and throttles with its y, and a
 // stick pushed past half takes over from the automatic turn to the target;
 // without a pad the mouse steering steers, and takes over from the turn
-// once it has moved about a hundred pixels at the lowest sensitivity.
+// once the mouse has moved a hundred pixels, at any sensitivity.
 class FlightInput
 {
 public:
     static constexpr float kWheelThrottlePerSecond = 10.0f;
     static constexpr float kPadRollScale = 2.0f;
     static constexpr float kTakeOverStick = 0.5f;
-    static constexpr float kTakeOverMouse = 0.02f;
+    static constexpr float kTakeOverMousePixels = 100.0f;
     static constexpr float kThrottleStickDeadZone = 0.01f;
     static constexpr float kPadThrottlePerSecond = 3.0f;
 

@@ -32,19 +32,20 @@ bool SaveRequests::UpdatePendingStart(float seconds)
     if (game_.pendingNewMission)
     {
         game_.startCountdown -= seconds;
-        if (game_.startCountdown > 0.0f)
+        // A later chapter starts from the save made when it was reached: the
+        // save manager takes one request at a time, so the start waits on
+        // the briefing until the running one is answered.
+        if (game_.startCountdown > 0.0f || (game_.chapter != 1 && !game_.IsIdleIgnoringLock()))
             return false;
         game_.pendingNewMission = false;
         SpecialObjectPools::Instance().Init();
-        // The first chapter starts from its files, a later one from the
-        // save made when it was reached.
         if (game_.chapter == 1)
         {
             game_.Reset();
             game_.SetupMission(0, game_.campaign, false);
             game_.SetStartButtonReady(true);
         }
-        else if (game_.IsIdleIgnoringLock())
+        else
         {
             game_.saveLoadPending = SaveManager::Instance().LoadGame(game_.campaign, game_.chapter, false);
         }
@@ -53,15 +54,12 @@ bool SaveRequests::UpdatePendingStart(float seconds)
     if (game_.pendingSaveLoad)
     {
         game_.startCountdown -= seconds;
-        if (game_.startCountdown > 0.0f)
+        if (game_.startCountdown > 0.0f || !game_.IsIdleIgnoringLock())
             return false;
         game_.pendingSaveLoad = false;
-        if (game_.IsIdleIgnoringLock())
-        {
-            SpecialObjectPools::Instance().Init();
-            game_.chapter = 0;
-            game_.saveLoadPending = SaveManager::Instance().LoadGame(game_.campaign, 0, true);
-        }
+        SpecialObjectPools::Instance().Init();
+        game_.chapter = 0;
+        game_.saveLoadPending = SaveManager::Instance().LoadGame(game_.campaign, 0, true);
         return true;
     }
     return false;

@@ -14,13 +14,16 @@ class SaveRequests
 public:
     explicit SaveRequests(Game& game) : game_(game) {}
 
-    // The save-manager requests, each acting once its result arrived. True
-    // while the request runs and in the frame it acts (the profile, the slot
-    // list and the save load keep the interface still meanwhile).
+    // The briefing's start, a new chapter or the saved game, once the
+    // briefing has shown for its moment and the save manager is free to
+    // load: until then the request waits. True in the frame it starts.
     bool UpdatePendingStart(float seconds);
     // The save manager's answer to one request: 0 while it runs; otherwise
     // the answer, with the manager made ready for the next request.
     std::int32_t TakeSaveResult();
+    // The save-manager requests, each acting once its result arrived. True
+    // while the request runs and in the frame it acts (the profile, the slot
+    // list and the save load keep the interface still meanwhile).
     void PollSaveResult();
     bool PollProfile();
     bool PollSlotList();

@@ -108,6 +108,7 @@ namespace
         {
             game.Shutdown();
             GameOptions::Instance().ResetDefaults();
+            GameOptions::Instance().languageIndex = languageIndex;
         }
 
         void PutData(const std::string& name, const std::vector<std::uint8_t>& bytes) const
@@ -129,6 +130,9 @@ namespace
 
         GameTestScreens screens;
         Game game;
+        // A profile read by a test chooses a language; the next test starts
+        // without it.
+        std::int32_t languageIndex = GameOptions::Instance().languageIndex;
     };
 
     // The same game over a renderer started on the Direct3D 11 stand-in.
@@ -368,6 +372,47 @@ TEST_F(GameFrameTest, FrameOfAPendingStartSkipsTheInterface)
     game.Update(0.3f);
     EXPECT_EQ(screens.updates, 2);
     EXPECT_EQ(screens.navigationUpdates, 2);
+}
+
+// A later chapter and the saved game load through the save manager, which
+// takes one request at a time: a start asked for while a profile save is
+// still being written (on a busy disk for seconds) waits for its answer and
+// then loads, instead of being dropped.
+TEST_F(GameFrameTest, AStartAskedForWhileTheSaveManagerIsBusyLoadsOnceItIsFree)
+{
+    ASSERT_NO_FATAL_FAILURE(InitWithProfile());
+    screens.current = ScreenId::kMainMenu;
+    for (const bool savedGame : {false, true})
+    {
+        game.campaign = 1;
+        game.chapter = 2;
+        game.pendingNewMission = !savedGame;
+        game.pendingSaveLoad = savedGame;
+        game.startCountdown = 0.5f;
+        game.profileSavePending = true;
+        SaveManager::Instance().ResetState();
+        for (int frame = 0; frame < 10; ++frame)
+            game.Update(0.3f);
+        EXPECT_EQ(game.pendingNewMission, !savedGame) << savedGame;
+        EXPECT_EQ(game.pendingSaveLoad, savedGame) << savedGame;
+        EXPECT_FALSE(game.saveLoadPending) << savedGame;
+
+        SaveManager::Instance().SetState(SaveManager::kSucceeded);
+        game.Update(0.0f);
+        EXPECT_FALSE(game.profileSavePending) << savedGame;
+        game.Update(0.0f);
+        EXPECT_FALSE(game.pendingNewMission) << savedGame;
+        EXPECT_FALSE(game.pendingSaveLoad) << savedGame;
+        EXPECT_TRUE(game.saveLoadPending) << savedGame;
+        EXPECT_EQ(game.chapter, savedGame ? 0 : 2);
+        // Nothing was saved: the load comes back empty-handed.
+        for (int frame = 0; frame < 2000 && game.saveLoadPending; ++frame)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            game.Update(0.0f);
+        }
+        ASSERT_FALSE(game.saveLoadPending) << savedGame;
+    }
 }
 
 TEST_F(GameFrameTest, StartingAMissionBuildsTheSpecialObjectPoolsAndConnectsTheWorld)

@@ -301,3 +301,33 @@ TEST_F(PlayerFlightTest, TheMouseSteersAndTheWheelThrottlesTheShipInFreeFlight)
     EXPECT_NE(ship.GetEntity()->forward.y, 0.0f);
 }
 } // namespace
+
+// The mouse takes the controls back from the automatic turn after the same
+// hundred pixels whatever the sensitivity: a higher one steers farther per
+// pixel, but a small nudge of the hand still leaves the turn on.
+TEST_F(PlayerFlightTest, TheMouseTakesOverFromTheAutomaticTurnAfterAHundredPixelsAtEverySensitivity)
+{
+    StartFlight({15, 0, 60, 1});
+    Frame(kTargetKey);
+    ASSERT_NE(player.GetTarget(), nullptr);
+    const auto moveBy = [&](float pixels) {
+        const InputVector at = mouse->GetPosition();
+        mouse->OnMove(at.x + pixels, at.y, pixels, 0.0f);
+        input.Update(kFrame);
+        controls->Update();
+        FlightInput::Apply(*controls, player, kFrame);
+    };
+    for (const float sensitivity : {0.0f, 0.5f, 1.0f})
+    {
+        controls->SetMouseSensitivity(sensitivity);
+        // The game's toggle centres the mouse steering through its host.
+        controls->ResetSteering();
+        player.ToggleTurnToTarget();
+        ASSERT_EQ(player.GetSteeringMode(), Player::kTurnToTarget) << sensitivity;
+        moveBy(90.0f);
+        EXPECT_EQ(player.GetSteeringMode(), Player::kTurnToTarget) << sensitivity;
+        moveBy(20.0f);
+        EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering) << sensitivity;
+        EXPECT_NEAR(controls->GetSteeringPerPixel(), (sensitivity + 0.1f) * 0.002f, 1e-7f);
+    }
+}
