@@ -178,14 +178,18 @@ namespace
             // The name takes the room left of the track.
             bar.place.width = 680.0f;
             file.AddButton(bar);
-            InterfaceButtonLayout stats = MenuStyle::Label(kFirstUpgradeStats + row, nullptr, 0.57f, y, 360.0f);
+            InterfaceButtonLayout stats = MenuStyle::Label(kFirstUpgradeStats + row, nullptr, 0.6f, y, 400.0f);
             stats.action = base + ActionIds::kUpgradeStats;
             file.AddButton(stats);
-            InterfaceButtonLayout price = MenuStyle::Label(kFirstUpgradePrice + row, nullptr, 0.74f, y, 160.0f);
+            InterfaceButtonLayout price = MenuStyle::Label(kFirstUpgradePrice + row, nullptr, 0.8f, y, 150.0f);
             price.action = base + ActionIds::kUpgradePrice;
             file.AddButton(price);
-            InterfaceButtonLayout buy = MenuStyle::Small(kFirstUpgradeBuy + row, "translateBtnBuy", 0.86f, y);
-            buy.place.width = 200.0f;
+            InterfaceButtonLayout buy = MenuStyle::Small(kFirstUpgradeBuy + row, "translateBtnBuy", 0.9f, y);
+            buy.place.width = 180.0f;
+            buy.quad = InterfaceQuadTable::kNarrow;
+            buy.quadPressed = InterfaceQuadTable::kNarrowPressed;
+            buy.quadDisabled = InterfaceQuadTable::kNarrowDisabled;
+            buy.quadHighlighted = InterfaceQuadTable::kNarrowHighlighted;
             buy.action = base + ActionIds::kUpgradeBuy;
             buy.next = {0, 0, row > 0 ? kFirstUpgradeBuy + row - 1 : kUpgradesBack,
                         row + 1 < rows ? kFirstUpgradeBuy + row + 1 : kUpgradesBack};
