@@ -53,9 +53,24 @@ namespace
     // The log's button that takes the focus when no row can.
     constexpr std::int32_t kLogBackButton = 495;
 
-    constexpr std::array<const char*, 5> kUpgradeKeys = {"translateBtnUpgradeEngines", "translateBtnUpgradeCannons",
-                                                         "translateBtnUpgradeShields", "translateBtnUpgradeScanner",
-                                                         "translateBtnUpgradeFlares"};
+    // The upgrades screen's rows by their base action, each with the name on
+    // its level bar (a cannon's bar shows the cannon's own name), and the
+    // IDs of their bars, buy buttons, stats and prices.
+    constexpr std::array<std::pair<std::int32_t, const char*>, 7> kUpgradeRows = {{
+        {ActionIds::kShieldUpgradeRow, "translateBtnUpgradeShields"},
+        {ActionIds::kEnginesUpgradeRow, "translateBtnUpgradeEngines"},
+        {ActionIds::kScannerUpgradeRow, "translateBtnUpgradeScanner"},
+        {ActionIds::kFlareCannonUpgradeRow, "translateBtnUpgradeFlares"},
+        {ActionIds::kFirstCannonUpgradeRow, "translateBtnUpgradeCannons"},
+        {ActionIds::kFirstCannonUpgradeRow + ActionIds::kUpgradeRowActions, "translateBtnUpgradeCannons"},
+        {ActionIds::kFirstCannonUpgradeRow + 2 * ActionIds::kUpgradeRowActions, "translateBtnUpgradeCannons"},
+    }};
+    constexpr std::int32_t kFirstUpgradeBar = 50;
+    constexpr std::int32_t kFirstUpgradeBuy = 70;
+    constexpr std::int32_t kFirstUpgradeStats = 80;
+    constexpr std::int32_t kFirstUpgradePrice = 90;
+    constexpr std::int32_t kUpgradesBack = 60;
+    constexpr std::int32_t kCashLabel = 16;
 
     InterfaceButtonLayout Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0)
     {
@@ -147,6 +162,47 @@ namespace
         file.AddButton(escape);
     }
 
+    void AddUpgrades(InterfaceFileBuilder& file)
+    {
+        // The game fills each row from the ship's parts: the bar shows the
+        // part's level, the buy button and the price only while the carrier
+        // offers the next level.
+        file.AddScreen(MenuStyle::Sliding(kUpgrades, StartActionIds::kUpgrades));
+        MenuStyle::AddTitle(file, "translateTxtUpgrades");
+        const auto rows = static_cast<std::int32_t>(kUpgradeRows.size());
+        for (std::int32_t row = 0; row < rows; ++row)
+        {
+            const auto& [base, name] = kUpgradeRows[static_cast<std::size_t>(row)];
+            const float y = 0.2f + MenuStyle::Step(64.0f) * static_cast<float>(row);
+            InterfaceButtonLayout bar = MenuStyle::Slider(kFirstUpgradeBar + row, name, base, 0.24f, y);
+            // The name takes the room left of the track.
+            bar.place.width = 680.0f;
+            file.AddButton(bar);
+            InterfaceButtonLayout stats = MenuStyle::Label(kFirstUpgradeStats + row, nullptr, 0.6f, y, 400.0f);
+            stats.action = base + ActionIds::kUpgradeStats;
+            file.AddButton(stats);
+            InterfaceButtonLayout price = MenuStyle::Label(kFirstUpgradePrice + row, nullptr, 0.8f, y, 150.0f);
+            price.action = base + ActionIds::kUpgradePrice;
+            file.AddButton(price);
+            InterfaceButtonLayout buy = MenuStyle::Small(kFirstUpgradeBuy + row, "translateBtnBuy", 0.9f, y);
+            buy.place.width = 180.0f;
+            buy.quad = InterfaceQuadTable::kNarrow;
+            buy.quadPressed = InterfaceQuadTable::kNarrowPressed;
+            buy.quadDisabled = InterfaceQuadTable::kNarrowDisabled;
+            buy.quadHighlighted = InterfaceQuadTable::kNarrowHighlighted;
+            buy.action = base + ActionIds::kUpgradeBuy;
+            buy.next = {0, 0, row > 0 ? kFirstUpgradeBuy + row - 1 : kUpgradesBack,
+                        row + 1 < rows ? kFirstUpgradeBuy + row + 1 : kUpgradesBack};
+            file.AddButton(buy);
+        }
+        file.AddButton(MenuStyle::Label(kCashLabel, "translateStatisticsLabelCash", 0.44f, 0.72f, 200.0f));
+        file.AddButton(MenuStyle::Label(ButtonIds::kCash, nullptr, 0.56f, 0.72f, 200.0f));
+        InterfaceButtonLayout back = MenuStyle::Back(kUpgradesBack, FlightScreens::kDocked);
+        back.highlighted = true;
+        back.next = {0, 0, kFirstUpgradeBuy + rows - 1, kFirstUpgradeBuy};
+        file.AddButton(back);
+    }
+
     void AddDocked(InterfaceFileBuilder& file)
     {
         file.AddScreen(MenuStyle::Sliding(FlightScreens::kDocked));
@@ -157,17 +213,7 @@ namespace
              Go(51, "translateBtnNextShip", 0, ActionIds::kSwitchShip), Go(52, "translateBtnUpgrades", kUpgrades),
              Go(53, "translateBtnSellCargo", kCargo, ActionIds::kCargo), Go(54, "translateBtnOptions", kOptions)});
 
-        file.AddScreen(MenuStyle::Sliding(kUpgrades, StartActionIds::kUpgrades));
-        MenuStyle::AddTitle(file, "translateTxtUpgrades");
-        std::vector<InterfaceButtonLayout> upgrades;
-        for (std::size_t index = 0; index < kUpgradeKeys.size(); ++index)
-        {
-            InterfaceButtonLayout row = MenuStyle::Row(50 + static_cast<std::int32_t>(index), kUpgradeKeys[index], 0.0f, 0.0f);
-            row.action = ActionIds::kFirstUpgrade + static_cast<std::int32_t>(index);
-            upgrades.push_back(row);
-        }
-        upgrades.push_back(MenuStyle::Back(60, FlightScreens::kDocked));
-        MenuStyle::AddColumn(file, 0.5f, 0.3f, upgrades);
+        AddUpgrades(file);
 
         file.AddScreen(MenuStyle::Sliding(kCargo, StartActionIds::kCargoSale));
         MenuStyle::AddTitle(file, "translateTxtCargo");

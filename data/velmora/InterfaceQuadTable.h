@@ -100,6 +100,11 @@ public:
     static constexpr std::int32_t kSmallPressed = 741;
     static constexpr std::int32_t kSmallDisabled = 742;
     static constexpr std::int32_t kSmallHighlighted = 743;
+    // And for the narrow buttons at the end of a row (the upgrades' Buy).
+    static constexpr std::int32_t kNarrow = 744;
+    static constexpr std::int32_t kNarrowPressed = 745;
+    static constexpr std::int32_t kNarrowDisabled = 746;
+    static constexpr std::int32_t kNarrowHighlighted = 747;
     static constexpr std::int32_t kCheckBox = 720;
     static constexpr std::int32_t kCheckBoxChecked = 721;
     static constexpr std::int32_t kSliderTrack = 722;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -205,10 +206,14 @@ namespace
                 "soundID", explosion.sound));
     }
 
+    // The carriers whose SHIP "upgradesFlag" shares this bit sell every part
+    // level of the set.
+    constexpr std::int32_t kCarrierShop = 1;
+
     void AddUpgrade(DocumentElement& element, std::int32_t next, std::int32_t cost, std::int32_t level,
-                    const char* description)
+                    const char* description, std::int32_t flags = kCarrierShop)
     {
-        element.Int("upgradesFlag", next > 0 ? 1 : 0).Int("nextUpgradeID", next).Int("cost", cost);
+        element.Int("upgradesFlag", flags).Int("nextUpgradeID", next).Int("cost", cost);
         element.Int("level", level).Text("descr", description);
     }
 
@@ -240,11 +245,15 @@ namespace
         flare.Float("rotate_speed", 0.0f).Int("pack_size", 2).Int("HUD_quad_ID", 140);
         out.push_back(std::move(flare));
 
-        DocumentElement launcher("FLARECANNON");
-        AddUpgrade(launcher, 0, 0, 1, "translateUpgradeFlares");
-        launcher.Int("ID", 1).Int("flareID", 3).Int("soundID", kSoundFlare).Float("firedelay", 0.5f);
-        launcher.Float("reloaddelay", 0.0f).Int("maxshots", 8).Int("barrelscount", 1);
-        out.push_back(std::move(launcher));
+        // The fighter's launcher and the larger one the carrier sells.
+        for (const auto& [id, next, cost, level, shots] : {std::tuple{1, 2, 0, 1, 8}, std::tuple{2, 0, 300, 2, 12}})
+        {
+            DocumentElement launcher("FLARECANNON");
+            AddUpgrade(launcher, next, cost, level, "translateUpgradeFlares");
+            launcher.Int("ID", id).Int("flareID", 3).Int("soundID", kSoundFlare).Float("firedelay", 0.5f);
+            launcher.Float("reloaddelay", 0.0f).Int("maxshots", shots).Int("barrelscount", 1);
+            out.push_back(std::move(launcher));
+        }
     }
 
     struct CannonRecipe
@@ -328,21 +337,24 @@ namespace
         std::int32_t part1;
         std::int32_t part2;
         std::int32_t exhausts;
+        std::int32_t next = 0;
+        std::int32_t cost = 0;
+        std::int32_t level = 1;
     };
 
     void AddEngines(Elements& out)
     {
         constexpr float kJumpRange = 500.0f;
         static constexpr EnginesSpec kEngines[] = {
-            {1, 60.0f, 100.0f, 1.8f, 0, 0, 2},
-            {2, 55.0f, 80.0f, 1.6f, 0, 0, 1},
-            {3, 12.0f, 400.0f, 0.25f, 1, 2, 2},
-            {4, 35.0f, 150.0f, 0.9f, 0, 0, 2},
+            // The fighter's engines and the faster ones the carrier sells.
+            {1, 60.0f, 100.0f, 1.8f, 0, 0, 2, 5},         {2, 55.0f, 80.0f, 1.6f, 0, 0, 1},
+            {3, 12.0f, 400.0f, 0.25f, 1, 2, 2},           {4, 35.0f, 150.0f, 0.9f, 0, 0, 2},
+            {5, 70.0f, 130.0f, 2.0f, 0, 0, 2, 0, 700, 2},
         };
         for (const EnginesSpec& recipe : kEngines)
         {
             DocumentElement engines("ENGINES");
-            AddUpgrade(engines, 0, 0, 1, "translateUpgradeEngines");
+            AddUpgrade(engines, recipe.next, recipe.cost, recipe.level, "translateUpgradeEngines");
             engines.Int("ID", recipe.id).Int("cursorID", 1).Int("Armor", 0).Float("maxSpeed", recipe.maxSpeed);
             engines.Int("alwaysPlaySND", 0).Int("SND", kSoundEngine).Int("SND_dmg", kSoundEngineDamaged);
             engines.Int("SND4Player", kSoundPlayerEngine).Int("SND_B_on", kSoundBoostOn);
@@ -379,8 +391,11 @@ namespace
         out.push_back(std::move(strongerShield.Int("ID", 3).Float("maxPower", 160.0f).Float("reg", 8.0f)));
 
         DocumentElement fighterScanner("SCANER");
-        AddUpgrade(fighterScanner, 0, 0, 1, "translateUpgradeScanner");
+        AddUpgrade(fighterScanner, 3, 0, 1, "translateUpgradeScanner");
         out.push_back(std::move(fighterScanner.Int("ID", 1).Float("range", 800.0f)));
+        DocumentElement widerScanner("SCANER");
+        AddUpgrade(widerScanner, 0, 400, 2, "translateUpgradeScanner");
+        out.push_back(std::move(widerScanner.Int("ID", 3).Float("range", 1500.0f)));
         DocumentElement carrierScanner("SCANER");
         AddUpgrade(carrierScanner, 0, 0, 1, "0");
         out.push_back(std::move(carrierScanner.Int("ID", 2).Float("range", 2000.0f)));
@@ -499,7 +514,8 @@ namespace
     DocumentElement Ship(const ShipRecipe& recipe)
     {
         DocumentElement ship("SHIP");
-        AddUpgrade(ship, 0, 0, 1, "0");
+        // A carrier keeps the shop; other ships sell nothing.
+        AddUpgrade(ship, 0, 0, 1, "0", recipe.hangar > 0 ? kCarrierShop : 0);
         ship.Text("mesh", recipe.mesh).Text("FX", "0").Int("ID", recipe.id).Int("cursorID", recipe.cursor);
         ship.Int("explID", recipe.explosion).Int("fxID", 0).Int("immune", 0).Int("type", 0).Int("count", 0);
         ship.Float("HP", recipe.hitPoints).Float("HP_reg", 0.0f).Float("scale", recipe.scale);

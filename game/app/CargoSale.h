@@ -20,7 +20,7 @@ class CargoSale
 public:
     static constexpr std::int32_t kCargoButton = 40;
     static constexpr std::int32_t kUnitPriceButton = 37;
-    static constexpr std::int32_t kCashButton = 15;
+    static constexpr std::int32_t kCashButton = ButtonIds::kCash;
     // Above this unit price every sale lowers it by the step.
     static constexpr std::int32_t kPriceDropAbove = 5000;
     static constexpr std::int32_t kPriceDrop = 500;

@@ -16,8 +16,6 @@
 
 namespace
 {
-    constexpr std::int32_t kCarrierTradeRowStep = 4;
-
     // The level the buy action would put in: its record's upgrade block, or
     // null when the part is missing or at its last level.
     const UpgradeInfo* CarrierTradeNextLevel(std::int32_t action, const ShipUpgradeParts& parts,
@@ -50,8 +48,8 @@ namespace
         }
         default:
         {
-            const auto cannon =
-                static_cast<std::size_t>((action - CarrierTrade::kBuyFirstCannonAction) / kCarrierTradeRowStep);
+            const auto cannon = static_cast<std::size_t>((action - CarrierTrade::kBuyFirstCannonAction) /
+                                                         ActionIds::kUpgradeRowActions);
             const CannonParams* current = cannon < parts.cannons.size() ? parts.cannons[cannon] : nullptr;
             const CannonParams* next = current ? records.FindCannon(current->upgrade.nextUpgradeId) : nullptr;
             return next ? &next->upgrade : nullptr;
@@ -62,9 +60,9 @@ namespace
     bool CarrierTradeIsBuyAction(std::int32_t action)
     {
         return action >= CarrierTrade::kBuyShieldAction && action <= CarrierTrade::kBuyLastCannonAction &&
-               (action - CarrierTrade::kBuyShieldAction) % kCarrierTradeRowStep == 0;
+               (action - CarrierTrade::kBuyShieldAction) % ActionIds::kUpgradeRowActions == 0;
     }
-}
+} // namespace
 
 ShipUpgradeParts CarrierTrade::PartsOf(const Ship& ship, const ParameterDatabase& records)
 {
@@ -132,7 +130,7 @@ bool CarrierTrade::BuyUpgrade(std::int32_t action, Player& player, const Paramet
         break;
     default:
     {
-        const std::int32_t cannon = (action - kBuyFirstCannonAction) / kCarrierTradeRowStep;
+        const std::int32_t cannon = (action - kBuyFirstCannonAction) / ActionIds::kUpgradeRowActions;
         ship->ReplaceCannon(cannon, parts.cannons[static_cast<std::size_t>(cannon)]->upgrade.nextUpgradeId);
         break;
     }

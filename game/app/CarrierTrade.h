@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/app/UpgradeRules.h"
+#include "game/interface/ActionIds.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,12 +21,13 @@ class CarrierTrade
 public:
     static constexpr std::int32_t kUpgradesScreen = 19;
     // The buy buttons' actions of the rows.
-    static constexpr std::int32_t kBuyShieldAction = 402;
-    static constexpr std::int32_t kBuyEnginesAction = 406;
-    static constexpr std::int32_t kBuyScannerAction = 410;
-    static constexpr std::int32_t kBuyFlareCannonAction = 414;
-    static constexpr std::int32_t kBuyFirstCannonAction = 418;
-    static constexpr std::int32_t kBuyLastCannonAction = 426;
+    static constexpr std::int32_t kBuyShieldAction = ActionIds::kShieldUpgradeRow + ActionIds::kUpgradeBuy;
+    static constexpr std::int32_t kBuyEnginesAction = ActionIds::kEnginesUpgradeRow + ActionIds::kUpgradeBuy;
+    static constexpr std::int32_t kBuyScannerAction = ActionIds::kScannerUpgradeRow + ActionIds::kUpgradeBuy;
+    static constexpr std::int32_t kBuyFlareCannonAction = ActionIds::kFlareCannonUpgradeRow + ActionIds::kUpgradeBuy;
+    static constexpr std::int32_t kBuyFirstCannonAction = ActionIds::kFirstCannonUpgradeRow + ActionIds::kUpgradeBuy;
+    static constexpr std::int32_t kBuyLastCannonAction =
+        kBuyFirstCannonAction + (ActionIds::kCannonUpgradeRows - 1) * ActionIds::kUpgradeRowActions;
 
     using AchievementSink = std::function<void(std::int32_t achievement)>;
 

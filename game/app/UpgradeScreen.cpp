@@ -153,9 +153,9 @@ void UpgradeScreen::ShowRow(const UpgradeInfo* current, const UpgradeInfo* next,
                             const WString& stats) const
 {
     InterfaceButton* bar = screen_.FindButtonByAction(row);
-    InterfaceButton* buy = screen_.FindButtonByAction(row + 1);
-    InterfaceButton* statsButton = screen_.FindButtonByAction(row + 2);
-    InterfaceButton* price = screen_.FindButtonByAction(row + 3);
+    InterfaceButton* buy = screen_.FindButtonByAction(row + ActionIds::kUpgradeBuy);
+    InterfaceButton* statsButton = screen_.FindButtonByAction(row + ActionIds::kUpgradeStats);
+    InterfaceButton* price = screen_.FindButtonByAction(row + ActionIds::kUpgradePrice);
     if (!current)
     {
         for (InterfaceButton* button : {bar, buy, statsButton, price})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/interface/ActionIds.h"
+
 #include "core/String.h"
 #include "core/WString.h"
 
@@ -30,15 +32,15 @@ struct UpgradeTerms
 class UpgradeScreen
 {
 public:
-    static constexpr std::int32_t kCashButton = 15;
+    static constexpr std::int32_t kCashButton = ButtonIds::kCash;
     // The level bar's action of each row; buy, stats and price follow.
-    static constexpr std::int32_t kShieldRow = 401;
-    static constexpr std::int32_t kEnginesRow = 405;
-    static constexpr std::int32_t kScannerRow = 409;
-    static constexpr std::int32_t kFlareCannonRow = 413;
-    static constexpr std::int32_t kFirstCannonRow = 417;
-    static constexpr std::int32_t kCannonRows = 3;
-    static constexpr std::int32_t kRowActions = 4;
+    static constexpr std::int32_t kShieldRow = ActionIds::kShieldUpgradeRow;
+    static constexpr std::int32_t kEnginesRow = ActionIds::kEnginesUpgradeRow;
+    static constexpr std::int32_t kScannerRow = ActionIds::kScannerUpgradeRow;
+    static constexpr std::int32_t kFlareCannonRow = ActionIds::kFlareCannonUpgradeRow;
+    static constexpr std::int32_t kFirstCannonRow = ActionIds::kFirstCannonUpgradeRow;
+    static constexpr std::int32_t kCannonRows = ActionIds::kCannonUpgradeRows;
+    static constexpr std::int32_t kRowActions = ActionIds::kUpgradeRowActions;
 
     UpgradeScreen(const InterfaceScreen& screen, const ParameterDatabase& records, const UpgradeTerms& terms)
         : screen_(screen), records_(records), terms_(terms)

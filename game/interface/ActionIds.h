@@ -100,13 +100,31 @@ namespace ActionIds
     constexpr std::int32_t kQuestLogDown = 309;
     constexpr std::int32_t kOpenMap = 325;
     constexpr std::int32_t kGameMenu = 326;
-    constexpr std::int32_t kFirstUpgrade = 402;
+    // The upgrades screen: each part's row is four buttons found by action,
+    // from its base: the level bar, the buy button, the stats and the price.
+    constexpr std::int32_t kShieldUpgradeRow = 401;
+    constexpr std::int32_t kEnginesUpgradeRow = 405;
+    constexpr std::int32_t kScannerUpgradeRow = 409;
+    constexpr std::int32_t kFlareCannonUpgradeRow = 413;
+    constexpr std::int32_t kFirstCannonUpgradeRow = 417;
+    constexpr std::int32_t kCannonUpgradeRows = 3;
+    constexpr std::int32_t kUpgradeRowActions = 4;
+    constexpr std::int32_t kUpgradeBuy = 1;
+    constexpr std::int32_t kUpgradeStats = 2;
+    constexpr std::int32_t kUpgradePrice = 3;
     // A quest's details from the log (this plus the quest's ID), or from
     // the strategic map.
     constexpr std::int32_t kQuestsFromLog = 10000;
     constexpr std::int32_t kQuestDetails = 20000;
     constexpr std::int32_t kQuestsEnd = 30000;
 } // namespace ActionIds
+
+// Buttons the game fills by ID rather than by action.
+namespace ButtonIds
+{
+    // The cash on the upgrades and the cargo sale screens.
+    constexpr std::int32_t kCash = 15;
+} // namespace ButtonIds
 
 // The actions a screen runs each time it is shown.
 namespace StartActionIds

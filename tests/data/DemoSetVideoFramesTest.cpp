@@ -147,14 +147,21 @@ namespace
 
         // The stream's picture held still and drawn once more: over the
         // rectangle (in the canvas's units) that where gives for a picture
-        // of its size, the back buffer shows that picture.
-        static void ExpectPictureShown(VideoStream& stream, const std::function<void()>& draw,
+        // of its size, the back buffer shows that picture. The player owns
+        // the stream: a draw may end it (its video over, or failed), so it
+        // is asked for again after the draw.
+        static void ExpectPictureShown(const std::function<VideoStream*()>& playing, const std::function<void()>& draw,
                                        const std::function<VideoRect(std::uint32_t, std::uint32_t)>& where)
         {
-            stream.Pause();
+            VideoStream* held = playing();
+            ASSERT_NE(held, nullptr);
+            held->Pause();
             // Pictures on their way when the stream paused arrive first.
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             Frame(draw);
+            VideoStream* shown = playing();
+            ASSERT_TRUE(shown != nullptr && shown == held) << "the video ended before its picture was held still";
+            VideoStream& stream = *shown;
             Pixels screen{static_cast<std::uint32_t>(kFramesWidth), static_cast<std::uint32_t>(kFramesHeight), {}};
             std::vector<std::uint32_t> bottomUp(std::size_t{screen.width} * screen.height);
             ASSERT_TRUE(GetRenderer()->device->ReadBackbuffer(bottomUp.data(), kFramesWidth, kFramesHeight,
@@ -191,8 +198,9 @@ TEST_F(DemoSetVideoFramesTest, TheIntrosPictureReachesTheBackBuffer)
     playlist.Load(String(IntroPlaylist::kFolder));
     playlist.PlayNext();
     const auto draw = [&] { playlist.Update(kFramesAspect); };
-    ASSERT_TRUE(PlayHalfASecond([&] { return playlist.GetStream(); }, draw));
-    ExpectPictureShown(*playlist.GetStream(), draw, &FullWidth);
+    const auto playing = [&] { return playlist.GetStream(); };
+    ASSERT_TRUE(PlayHalfASecond(playing, draw));
+    ExpectPictureShown(playing, draw, &FullWidth);
     playlist.Clear();
 }
 
@@ -203,8 +211,9 @@ TEST_F(DemoSetVideoFramesTest, TheCutscenesPictureReachesTheBackBuffer)
     ASSERT_NE(movies.GetStream(), nullptr);
     movies.Start();
     const auto draw = [&] { movies.Update(kFramesAspect); };
-    ASSERT_TRUE(PlayHalfASecond([&] { return movies.GetStream(); }, draw));
-    ExpectPictureShown(*movies.GetStream(), draw, &FullWidth);
+    const auto playing = [&] { return movies.GetStream(); };
+    ASSERT_TRUE(PlayHalfASecond(playing, draw));
+    ExpectPictureShown(playing, draw, &FullWidth);
     movies.Stop();
 }
 
@@ -225,9 +234,25 @@ TEST_F(DemoSetVideoFramesTest, ATransmissionsPortraitReachesTheBackBuffer)
     };
     const auto playing = [&] { return dialogs.GetState() == DialogPlayer::kPlaying ? dialogs.GetStream() : nullptr; };
     ASSERT_TRUE(PlayHalfASecond(playing, draw));
-    ExpectPictureShown(*dialogs.GetStream(), draw, [&](std::uint32_t, std::uint32_t) {
+    ExpectPictureShown(playing, draw, [&](std::uint32_t, std::uint32_t) {
         const DialogPlayer::PortraitRect& portrait = dialogs.GetPortrait();
         return VideoRect{portrait.x0, portrait.y0, portrait.x1, portrait.y1};
     });
     dialogs.Clear();
+}
+
+// A cutscene paused only after its end is over: the next draw lets go of
+// its stream, so nothing may keep the stream across a draw.
+TEST_F(DemoSetVideoFramesTest, ACutscenePausedAfterItsEndIsDroppedByTheNextDraw)
+{
+    MoviePlayer movies;
+    movies.PlayNumbered(MoviePlayer::kCutscenePrefix, 1, 0, false);
+    ASSERT_NE(movies.GetStream(), nullptr);
+    movies.Start();
+    const std::uint32_t duration = movies.GetStream()->GetInfo()->durationMs;
+    ASSERT_GT(duration, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(duration + 500));
+    movies.GetStream()->Pause();
+    Frame([&] { movies.Update(kFramesAspect); });
+    EXPECT_EQ(movies.GetStream(), nullptr);
 }

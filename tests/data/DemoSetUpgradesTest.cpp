@@ -1,0 +1,176 @@
+#include "support/DemoSetGameTest.h"
+
+#include "game/interface/ActionIds.h"
+#include "game/world/FlareLauncher.h"
+#include "game/world/Turret.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace
+{
+constexpr std::int32_t kUpgradesScreen = 19;
+// The cash the demo mission starts with, and enough for every level.
+constexpr std::int32_t kStartingCash = 500;
+constexpr std::int32_t kSavedUp = 10000;
+// The upgrades screen's Back button.
+constexpr std::int32_t kBackButton = 60;
+
+std::u16string Caption(const InterfaceButton* button)
+{
+    if (button == nullptr)
+        return u"(no button)";
+    return button->caption.IsEmpty() ? std::u16string() : std::u16string(button->caption.CStr());
+}
+
+// The upgrades of the demo set as the hangar's upgrades screen offers
+// them to the fighter: the name the row's level bar shows, the part its
+// buy button replaces, read off the ship, its level before and after,
+// and the price.
+struct OfferedUpgrade
+{
+    const char16_t* name;
+    std::int32_t (*level)(const Ship&);
+    std::int32_t before;
+    std::int32_t after;
+    std::int32_t price;
+    const char16_t* priceText;
+};
+
+const OfferedUpgrade kOffered[] = {
+    {u"Shields", [](const Ship& ship) { return ship.GetShieldId(); }, 1, 3, 600, u"$0 600"},
+    {u"Engines", [](const Ship& ship) { return ship.GetEnginesId(); }, 1, 5, 700, u"$0 700"},
+    {u"Scanner", [](const Ship& ship) { return ship.GetScannerId(); }, 1, 3, 400, u"$0 400"},
+    {u"Flare launcher", [](const Ship& ship) { return ship.GetFlareLauncher()->GetParams()->id; }, 1, 2, 300,
+     u"$0 300"},
+    {u"Twin Laser", [](const Ship& ship) { return ship.GetTurrets()[0]->GetParams()->id; }, 1, 5, 800, u"$0 800"},
+};
+
+bool OnOneLine(const InterfaceButton& first, const InterfaceButton& second)
+{
+    constexpr float kLineTolerance = 0.01f;
+    return std::fabs((first.y + 0.5f * first.h) - (second.y + 0.5f * second.h)) < kLineTolerance;
+}
+
+// The hangar of the first chapter, its upgrades screen opened with the
+// mouse. A row is found as the player finds it: by the name on its
+// level bar, its buy button and price on the same line.
+class DemoSetUpgradesTest : public DemoSetGameTest
+{
+protected:
+    void OpenTheUpgrades()
+    {
+        StartTheGame();
+        RunToTheMainMenu();
+        ASSERT_NO_FATAL_FAILURE(EnterTheFirstChapter());
+        ship = game.GetPlayer()->GetShip();
+        ASSERT_NE(ship, nullptr);
+    }
+
+    void ClickUpgradesInTheHangar()
+    {
+        ASSERT_TRUE(ClickButton([](const InterfaceButton& button) { return button.transition == kUpgradesScreen; }));
+        ASSERT_TRUE(WaitForScreen(kUpgradesScreen));
+        ASSERT_NE(WaitForButton([](const InterfaceButton& button) { return button.ID == kBackButton; }), nullptr);
+    }
+
+    static const InterfaceButton* Find(const std::function<bool(const InterfaceButton&)>& pick)
+    {
+        const InterfaceScreen* screen = InterfaceManager::Instance().GetCurrentScreen();
+        for (std::size_t index = 0; screen != nullptr && index < screen->buttons.GetCount(); ++index)
+        {
+            const InterfaceButton* button = screen->buttons.GetAt(index);
+            if (button->shown && pick(*button))
+                return button;
+        }
+        return nullptr;
+    }
+
+    static const InterfaceButton* Bar(const char16_t* name)
+    {
+        return Find([name](const InterfaceButton& button) { return Caption(&button) == name; });
+    }
+
+    // The shown button on the bar's line whose caption passes the test.
+    static const InterfaceButton* OnTheLineOf(const InterfaceButton* bar,
+                                              const std::function<bool(const std::u16string&)>& caption)
+    {
+        if (bar == nullptr)
+            return nullptr;
+        return Find([&](const InterfaceButton& button) {
+            return &button != bar && OnOneLine(button, *bar) && caption(Caption(&button));
+        });
+    }
+
+    static const InterfaceButton* BuyButton(const InterfaceButton* bar)
+    {
+        return OnTheLineOf(bar, [](const std::u16string& caption) { return caption == u"Buy"; });
+    }
+
+    static const InterfaceButton* Price(const InterfaceButton* bar)
+    {
+        return OnTheLineOf(bar, [](const std::u16string& caption) { return caption.starts_with(u"$"); });
+    }
+
+    Ship* ship = nullptr;
+};
+} // namespace
+
+// Every level the carrier sells is shown with its price; the buy buttons of
+// those above the mission's starting cash cannot be pressed.
+TEST_F(DemoSetUpgradesTest, EachRowShowsItsOwnPartsPriceAndOnlyWhatTheCashCoversCanBeBought)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheUpgrades());
+    ASSERT_EQ(game.GetPlayer()->GetCash(), kStartingCash);
+    ASSERT_NO_FATAL_FAILURE(ClickUpgradesInTheHangar());
+    for (const OfferedUpgrade& upgrade : kOffered)
+    {
+        const InterfaceButton* bar = Bar(upgrade.name);
+        ASSERT_NE(bar, nullptr) << "row " << (&upgrade - kOffered);
+        const InterfaceButton* buy = BuyButton(bar);
+        ASSERT_NE(buy, nullptr) << bar->ID;
+        EXPECT_EQ(buy->disabled != 0, upgrade.price > kStartingCash) << bar->ID;
+        EXPECT_EQ(Caption(Price(bar)), upgrade.priceText) << bar->ID;
+    }
+    EXPECT_EQ(
+        Caption(OnTheLineOf(Bar(u"Shields"),
+                            [](const std::u16string& caption) { return caption.starts_with(u"Shield strength"); })),
+        u"Shield strength 100+60");
+    // The missile rack has no better level: a full bar and nothing to buy.
+    const InterfaceButton* rack = Bar(u"Homing Missiles");
+    ASSERT_NE(rack, nullptr);
+    EXPECT_FLOAT_EQ(rack->value, 1.0f);
+    EXPECT_EQ(BuyButton(rack), nullptr);
+    EXPECT_EQ(Caption(InterfaceManager::Instance().GetCurrentScreen()->FindButton(ButtonIds::kCash)), u"$500");
+}
+
+// Each row's buy button clicked in turn replaces that row's part, and only
+// that one, by the next level and takes that level's price from the cash.
+TEST_F(DemoSetUpgradesTest, EachBuyButtonBuysItsOwnRowsPartAtItsPrice)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheUpgrades());
+    game.GetPlayer()->SetCash(kSavedUp);
+    ASSERT_NO_FATAL_FAILURE(ClickUpgradesInTheHangar());
+    std::int32_t cash = kSavedUp;
+    for (const OfferedUpgrade& upgrade : kOffered)
+    {
+        const InterfaceButton* bar = Bar(upgrade.name);
+        const InterfaceButton* buy = BuyButton(bar);
+        ASSERT_NE(buy, nullptr);
+        const std::int32_t barId = bar->ID;
+        const std::int32_t buyId = buy->ID;
+        ASSERT_EQ(upgrade.level(*ship), upgrade.before) << barId;
+        ASSERT_TRUE(ClickButtonId(buyId)) << barId;
+        Frame(kFrameSeconds);
+        cash -= upgrade.price;
+        EXPECT_EQ(game.GetPlayer()->GetCash(), cash) << barId;
+        for (const OfferedUpgrade& other : kOffered)
+        {
+            const bool bought = &other <= &upgrade;
+            EXPECT_EQ(other.level(*ship), bought ? other.after : other.before) << barId;
+        }
+        // At its last level the row no longer sells anything.
+        EXPECT_FALSE(InterfaceManager::Instance().GetCurrentScreen()->FindButton(buyId)->shown) << barId;
+    }
+}
