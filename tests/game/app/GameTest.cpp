@@ -102,7 +102,7 @@ namespace
             SaveFolderSandbox::SetUp();
             game.SetScreens(&screens);
             // No display of the machine running the tests shows up.
-            game.SetMonitorSource([] { return std::vector<MonitorRecord>(); });
+            game.GetDisplaySettings().SetMonitorSource([] { return std::vector<MonitorRecord>(); });
         }
         void TearDown() override
         {
@@ -927,7 +927,7 @@ TEST_F(GameFrameTest, DisplayOptionActionsStepTheirChoiceAndShowTheRestartNotice
     MonitorRecord wall;
     wall.name = String("#1 - offscreen - wall");
     wall.modes = {{1920, 1080}};
-    game.SetMonitorSource([&] { return std::vector<MonitorRecord>{desk, wall}; });
+    game.GetDisplaySettings().SetMonitorSource([&] { return std::vector<MonitorRecord>{desk, wall}; });
     Application& app = Application::Instance();
     app.SetSetting(ApplicationSetting::kWidth, 1024);
     app.SetSetting(ApplicationSetting::kHeight, 768);
@@ -1040,14 +1040,14 @@ TEST_F(GameFrameTest, SpaceNoticeShowsTheRequiredRoomAndReturnsToItsScreen)
     game.deviceNotice.returnScreen = 5;
     game.platformNotice1RequiredKB = 2048;
 
-    game.ShowSpaceNotice();
+    game.GetNotices().ShowSpaceNotice();
     EXPECT_EQ(interface.GetCurrentScreenId(), kNoticeScreen);
     EXPECT_EQ(WideTextOf(interface.FindScreen(kNoticeScreen)->FindTextField(1)->text), u"Free 2048 KB");
     EXPECT_FALSE(game.deviceNotice.shown);
     EXPECT_EQ(game.deviceNotice.returnScreen, -1);
     EXPECT_TRUE(game.spaceNotice.shown);
 
-    game.CloseSpaceNotice();
+    game.GetNotices().CloseSpaceNotice();
     EXPECT_FALSE(game.spaceNotice.shown);
     EXPECT_EQ(interface.GetCurrentScreenId(), 1);
     interface.Clear();
@@ -1212,9 +1212,9 @@ TEST_F(GameFrameTest, DamagedPacksAreReportedOncePerNameOnePerFrame)
     interface.ShowScreen(5, true);
     WString title;
     title.AssignUtf8String(String("Moons"));
-    game.QueueDamagedContent({String("pack1.pak"), title});
-    game.QueueDamagedContent({String("PACK1.PAK"), WString()});
-    game.QueueDamagedContent({String("pack2.pak"), WString()});
+    game.GetNotices().QueueDamagedContent({String("pack1.pak"), title});
+    game.GetNotices().QueueDamagedContent({String("PACK1.PAK"), WString()});
+    game.GetNotices().QueueDamagedContent({String("pack2.pak"), WString()});
     const InterfaceTextField& text = *interface.FindScreen(kDamagedScreen)->FindTextField(1);
 
     // Only over the main menu or the flight screen.
