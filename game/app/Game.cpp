@@ -365,7 +365,7 @@ void Game::HandleScreenActions()
         interface.pendingAction = 0;
         return;
     }
-    if (flightControls_.HandleFlightCommand())
+    if (flightControls_.HandleFlightCommand(interface.pendingAction))
     {
         interface.pendingAction = 0;
         return;

@@ -103,7 +103,7 @@ void FlightCommands::Fire(Ship& ship)
     if (LaunchFlare(ship))
         return;
     if (player_.CanUseWeapons())
-        player_.CheckWeapon();
+        player_.PullTrigger();
 }
 
 bool FlightCommands::LaunchFlare(Ship& ship)

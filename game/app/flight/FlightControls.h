@@ -16,9 +16,10 @@ public:
     // screen for the docking screen; in free flight the input controls
     // steer and throttle the player's ship.
     void UpdateFlight();
-    // The pending action when it is a flight command; true then, which ends
-    // the frame's dispatch.
-    bool HandleFlightCommand();
+    // The frame's interface action when it is a flight command (the fire
+    // key's hold button gives one each frame it is held); true then, which
+    // ends the frame's dispatch.
+    bool HandleFlightCommand(std::int32_t action);
     // The strategic map's zoom, scrolling and cursor, and the wheel on the
     // quest log over it (MapControls).
     void UpdateMapControls();
