@@ -1,18 +1,16 @@
-// Game.cpp, in order: the instance; start-up (Init, the renderer, the
-// loading steps and the menus' files); the frame (Update, the screens'
-// action dispatch, presence); the notices it raises; the display options;
-// the menu screens it fills; the renderer's option values; the screens'
-// frame work and the mission's update; mission setup and reset; drawing
-// (Render, screenshots); shut-down; the mission's state and saves; the
-// docking screens; dialogs, statistics and the score; the nearby carrier.
-// The screens' actions live in game/app/screens, the flight's controls in
-// game/app/flight.
+// Game.cpp, in order: the instance; start-up (Init, the renderer); the
+// frame (Update, the screens' action dispatch, presence, the screens' frame
+// work and the mission's update, music); the service listeners; drawing
+// (Render, screenshots); shut-down; the score submission and the mission's
+// shown state. The jobs live in rooms of their own: the screens' actions in
+// game/app/screens, the flight's controls in game/app/flight, the loading
+// steps and the overlays in game/app/frame, the mission's setup, docking and
+// transmissions in game/app/mission, the display settings, notices and
+// statistics in game/app/menus, the saves in game/app/saves.
 
 #include "game/app/Game.h"
-#include "game/app/FlightPrompt.h"
 #include "game/app/HyperjumpSequence.h"
 #include "game/app/MusicChoice.h"
-#include "game/app/PlayerStatisticsSource.h"
 #include "game/interface/TranslationTable.h"
 #include "game/world/Hud.h"
 #include "game/world/ParameterRecordReaders.h"
@@ -20,43 +18,31 @@
 #include "game/app/AchievementButtons.h"
 #include "game/app/CampaignList.h"
 #include "game/app/ConsoleEffects.h"
-#include "game/app/DetailLevels.h"
 #include "game/app/DialogPlayer.h"
-#include "game/app/DisplayOptions.h"
-#include "game/app/DockedShips.h"
 #include "game/app/GameConsole.h"
 #include "game/app/GameFleetHost.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GamePlayerHost.h"
 #include "game/app/GameSoundManager.h"
-#include "game/app/GameStateDocument.h"
 #include "game/app/HudMessages.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/KeyBindingScreen.h"
-#include "game/app/LanguageButtons.h"
 #include "game/app/LeaderboardScreens.h"
 #include "game/app/Localisation.h"
 #include "game/app/MenuScreenTexts.h"
 #include "game/app/MoviePlayer.h"
-#include "game/app/NearbyCarrier.h"
 #include "game/app/PilotRadio.h"
 #include "game/app/QuestManager.h"
 #include "game/app/SaveManager.h"
 #include "game/app/ScoreSubmission.h"
 #include "game/app/ScreenWork.h"
 #include "game/app/ScreenshotName.h"
-#include "game/app/StatisticsScreen.h"
 #include "game/app/flight/FlightCommands.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/InputControls.h"
-#include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
-#include "game/interface/InterfaceScreen.h"
-#include "game/interface/InterfaceTextField.h"
 #include "game/logic/LogicConditions.h"
 #include "game/logic/LogicManager.h"
-#include "game/logic/LogicStorages.h"
-#include "game/logic/LogicTimers.h"
 #include "game/world/Bullet.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
@@ -72,41 +58,29 @@
 #include "game/world/SolarSystem.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/StrategicMap.h"
-#include "game/world/Turret.h"
 #include "game/world/WorldObjects.h"
 
-#include "app/Application.h"
-#include "app/ApplicationFlags.h"
 #include "core/CriticalSection.h"
-#include "core/FormatArgumentInt.h"
 #include "core/HostNames.h"
-#include "core/PtrVector.h"
 #include "core/RuntimeRandom.h"
 #include "core/VectorMath.h"
-#include "dal/DAL_DisplayModes.h"
 #include "input/InputManager.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
 #include "render/Sky.h"
 #include "render/SkyParameters.h"
 #include "services/OnlineService.h"
-#include "services/PlatformServices.h"
 #include "sound/SoundManager.h"
 #include "ui/Canvas2D.h"
 #include "ui/Gadget.h"
 #include "ui/GuiManager.h"
 #include "ui/Text2D.h"
-#include "vfs/DataFormat.h"
-#include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <iterator>
 #include <utility>
 
 namespace
@@ -115,25 +89,8 @@ namespace
     constexpr std::int32_t kGameHudOptionsScreen = 15;
     // While the menu's scene draws hidden under the loading screen: the new
     // materials each of its frames may draw (the driver makes their shaders
-    // as they do), and the frames it may take at most.
+    // as they do).
     constexpr std::int32_t kGameFirstDrawsPerCoveredFrame = 1;
-    constexpr std::int32_t kGameMaxCoveredFrames = 30;
-    constexpr std::int32_t kGameOptionsScreen = 6;
-    constexpr std::int32_t kGameMenuHiddenField = 1;
-    // The display options' fields, each stepped by its list button or by its
-    // two arrows; the restart notice says they apply next time.
-    constexpr std::int32_t kGameResolutionField = 1;
-    constexpr std::int32_t kGameViewModeField = 2;
-    constexpr std::int32_t kGameMonitorField = 3;
-    // The language choice screens and the loading screen's start button.
-    constexpr std::int32_t kGameLanguageScreen = 10;
-    constexpr std::int32_t kGameStartButton = 100;
-    // The notices over the screens.
-    constexpr const char* kGameSpaceNoticeKey = "translatePS3NotEnoughFreeSpaceForSaveMessageRequiredKB";
-    // Dialogs the mission starts slide in; quest videos show in place.
-    constexpr std::int32_t kGameMissionDialogMode = 0;
-    // The room asked for when the player confirms the device notice.
-    constexpr std::uint32_t kGameSaveStorageBytes = 2097152;
     // The music turns to battle while ships of this party mask live.
     constexpr std::uint32_t kGameHostilePartyMask = 4;
     constexpr double kGamePresenceCheckSeconds = 1.0;
@@ -142,13 +99,6 @@ namespace
     constexpr const char* kGameVersionText = "ver.1.1";
     // Radians of lean per radian a second of the ship's turn.
     constexpr float kGameBankPerTurnRate = -0.4f;
-    // Mission setup: the HUD quads a mission starts with in the HUD's
-    // colour, the parties whose ships a loaded world repairs, and the AI
-    // state of a ship sitting in a carrier's bay, which keeps it there.
-    constexpr std::int32_t kGameMissionQuads[3] = {48, 32, 49};
-    constexpr std::uint32_t kGameMissionQuadColour = 0xFFFFCC99u;
-    constexpr std::int32_t kGameRepairedPartyMask = 10;
-    constexpr std::int32_t kGameDockedState = 2;
 
     std::unique_ptr<Game>& GameHolder()
     {
@@ -162,7 +112,9 @@ namespace
     }
 } // namespace
 
-Game::Game() : noticeClock_(GameSteadySeconds), monitorSource_(EnumerateDisplayModes) {}
+Game::Game() : noticeClock_(GameSteadySeconds)
+{
+}
 
 Game::~Game()
 {
@@ -236,7 +188,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     MoviePlayer& movies = MoviePlayer::Instance();
     movies.SetSoundManager(sounds_.get());
     movies.SetScreenWidth(width);
-    ConnectDialogs();
+    transmissions_.ConnectDialogs(DialogPlayer::Instance(), PilotRadio::Instance());
     SetRecordTextTranslator([](const char* key) { return WString(Translate(key)); });
     KeepBootImageShowing();
     ParameterDatabase::Instance().Load(true);
@@ -333,177 +285,10 @@ void Game::SetupRenderer() const
     sky->SetParameters(parameters);
 }
 
-void Game::LoadStep(float seconds)
-{
-    switch (loadingStep)
-    {
-    case 0:
-        FitToBackBuffer();
-        loadingStep = 1;
-        break;
-    case 1:
-    {
-        // The intro videos play alone, without the loading screen over them.
-        introCoveredScreen_ = GetCurrentScreenId();
-        SetScreenShown(introCoveredScreen_, false);
-        IntroPlaylist& intro = IntroPlaylist::Instance();
-        intro.Load(String(IntroPlaylist::kFolder));
-        intro.PlayNext();
-        ParameterDatabase::Instance().Load(false);
-        MeshCache::Parameters().LoadPriority(0);
-        loadingStep = 2;
-        break;
-    }
-    case 2:
-        presentationAllowed = true;
-        // The intro videos play until they are done; the loading screen then
-        // shows again.
-        if (!IntroPlaylist::Instance().IsFinished())
-            break;
-        SetScreenShown(introCoveredScreen_, true);
-        loadingStep = 3;
-        break;
-    case 3:
-        EffectPools::Instance().Preload();
-        loadingWaitTimer = kLoadingWaitSeconds;
-        loadingStep = 4;
-        break;
-    case 4:
-        if (loadingWaitTimer > 0.0f)
-        {
-            loadingWaitTimer -= seconds;
-            // Once that mesh is in, the next call moves on.
-            if (MeshCache::Parameters().IsLoaded(kFirstShownMesh))
-            {
-                loadingWaitTimer = 0.0f;
-                break;
-            }
-        }
-        if (loadingWaitTimer <= 0.0f)
-            loadingStep = 5;
-        break;
-    case 5:
-        if (LoadMenusPart())
-            loadingStep = kLastLoadingStep;
-        break;
-    default:
-        break;
-    }
-}
-
 bool Game::IntroTakesInput() const
 {
     const IntroPlaylist& intro = IntroPlaylist::Instance();
     return GetCurrentScreenId() == ScreenId::kLoading && intro.IsActive() && !intro.IsFinished();
-}
-
-void Game::SetScreenShown(std::int32_t screenId, bool shown)
-{
-    if (InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(screenId))
-        screen->shown = shown ? 1 : 0;
-}
-
-void Game::FitToBackBuffer()
-{
-    // The back buffer the renderer runs with; the start-up size without one.
-    const Renderer* renderer = PeekStartedRenderer();
-    if (renderer && renderer->width > 0 && renderer->height > 0)
-        HudQuads::Instance().Build(static_cast<std::int32_t>(renderer->width),
-                                   static_cast<std::int32_t>(renderer->height));
-    else
-        HudQuads::Instance().Build(width, height);
-    // The game's cursor and steering read the mouse over the same pixels as
-    // the interface's buttons, or the map's cursor strays from the pointer.
-    if (input_ && HudQuads::Instance().GetBackBufferWidth() > 0)
-        input_->SetScreenWidth(static_cast<float>(HudQuads::Instance().GetBackBufferWidth()));
-}
-
-// The menus come in parts a frame apart, the loading screen up until the
-// last, so that no frame makes everything the first menu needs: the menus'
-// files; the menu's scene, drawn hidden under the loading screen a few new
-// materials a frame while the driver makes their shaders; its sounds and
-// models; the first menu once the scene has drawn whole.
-bool Game::LoadMenusPart()
-{
-    switch (menuLoadPart_++)
-    {
-    case 0:
-        LoadMenuFiles();
-        // The menus' file has a loading screen of its own to show till the
-        // last part; without one, the menus come all in this frame.
-        if (InterfaceManager::Instance().FindScreen(ScreenId::kLoading) != nullptr)
-        {
-            ShowScreen(ScreenId::kLoading, true);
-            return false;
-        }
-        while (!LoadMenusPart())
-        {
-        }
-        return true;
-    case 1:
-        StartMenuScene();
-        // The menu fades in when it shows; till then the loading screen
-        // stays in sight.
-        fadeTimer = 0.0f;
-        sceneCovered_ = true;
-        coveredFrames_ = 0;
-        return false;
-    case 2:
-        if (sounds_)
-            sounds_->LoadSounds();
-        MeshCache::Parameters().LoadAll();
-        return false;
-    default:
-        if (SceneStillDrawsFirstTime())
-        {
-            --menuLoadPart_;
-            return false;
-        }
-        sceneCovered_ = false;
-        ShowScreen(FirstMenuScreen(input_ && input_->HasPad()), false);
-        fadeTimer = kFadeSeconds;
-        return true;
-    }
-}
-
-bool Game::SceneStillDrawsFirstTime()
-{
-    const Renderer* renderer = PeekStartedRenderer();
-    return renderer != nullptr && renderer->firstDraws.HeldBack() && ++coveredFrames_ < kGameMaxCoveredFrames;
-}
-
-void Game::LoadMenuFiles()
-{
-    InterfaceManager& interface = InterfaceManager::Instance();
-    // Loading makes the interface's fonts anew; a mission set up afterwards
-    // gives the messages theirs again.
-    HudMessages::Instance().SetFont(nullptr);
-    interface.Load(aspect, false);
-    // The options screen's button of this edition's missing feature.
-    if (const InterfaceScreen* options = interface.FindScreen(kGameOptionsScreen))
-    {
-        if (InterfaceButton* button = options->FindButtonByAction(ActionIds::kClearPlatformNotice))
-        {
-            button->visible = 0;
-            button->disabled = 1;
-        }
-    }
-    DialogPlayer::Instance().Init(interface.FindFont(FrameOverlays::kTextFont));
-    Ship::SetPartNames(Translate("translateEngine"), Translate("translateCannon"));
-    CampaignList& campaigns = CampaignList::Instance();
-    campaigns.Load();
-    campaigns.FillCampaignScreen(interface);
-    // The main menus' first text field waits hidden until a screen needs it.
-    for (const std::int32_t menu : {ScreenId::kMainMenu, ScreenId::kPadMainMenu})
-    {
-        const InterfaceScreen* screen = interface.FindScreen(menu);
-        if (InterfaceTextField* field = screen ? screen->FindTextField(kGameMenuHiddenField) : nullptr)
-            field->Hide();
-    }
-    MapFleetList::Instance().SetFont(interface.FindFont(FrameOverlays::kTextFont));
-    WorldObjects::Instance().CreatePools();
-    missionSetup_.ConnectFleets();
-    SetupLanguageButtons(kGameLanguageScreen);
 }
 
 std::int32_t Game::GetCurrentScreenId() const
@@ -567,8 +352,8 @@ bool Game::Update(float seconds)
     // A pending request holds the interface, except the intro's skip: a
     // profile save still being written (on a busy disk for seconds) must not
     // keep the player from skipping.
-    const bool busy =
-        (saveRequests_.PollProfile() || saveRequests_.PollSlotList() || PollSaveLoad()) && !IntroTakesInput();
+    const bool busy = (saveRequests_.PollProfile() || saveRequests_.PollSlotList() || saveRequests_.PollSaveLoad()) &&
+                      !IntroTakesInput();
     if (!busy && screens_)
     {
         screens_->Update(seconds);
@@ -600,7 +385,7 @@ void Game::HandleScreenActions()
         interface.pendingAction = 0;
         return;
     }
-    if (flightControls_.HandleFlightCommand())
+    if (flightControls_.HandleFlightCommand(interface.pendingAction))
     {
         interface.pendingAction = 0;
         return;
@@ -653,139 +438,6 @@ void Game::UpdatePresence()
     listeners_.lastPresence[1].store(pair[1], std::memory_order_release);
 }
 
-void Game::QueueDamagedContent(const DamagedContentEntry& entry)
-{
-    const auto sameName = [&entry](const DamagedContentEntry& queued) {
-        const char* a = queued.packName.CStr();
-        const char* b = entry.packName.CStr();
-        for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        {
-            if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-                return false;
-        }
-        return *a == *b;
-    };
-    CriticalSectionGuard guard(listeners_.GetServiceLock());
-    if (std::any_of(damagedContent_.begin(), damagedContent_.end(), sameName))
-        return;
-    damagedContent_.push_back(entry);
-    damagedContentPending.exchange(1, std::memory_order_acq_rel);
-}
-
-void Game::CloseDeviceNotice(bool prepareStorage)
-{
-    deviceNotice.shown = false;
-    ShowScreen(deviceNotice.returnScreen < 0 ? ScreenId::kFlight : deviceNotice.returnScreen, true);
-    if (!prepareStorage)
-        return;
-    if (PlatformServices* platform = PlatformServices::Instance())
-        platform->PrepareStorage(kGameSaveStorageBytes);
-}
-
-void Game::ToggleFullScreen()
-{
-    DisplayOptions(Application::Instance(), {}).ToggleFullScreen();
-}
-
-void Game::ToggleVSync()
-{
-    Application& application = Application::Instance();
-    DisplayOptions(application, {}).ToggleVSync();
-    verticalSync = application.TestFlag(ApplicationFlag::kVSync);
-}
-
-void Game::StepResolution(std::int32_t step) const
-{
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(DisplayOptionActions::kResolutionScreen);
-    if (!screen)
-        return;
-    const String mode = DisplayOptions(Application::Instance(), monitorSource_()).StepResolution(step);
-    InterfaceTextField* field = screen->FindTextField(kGameResolutionField);
-    if (field && !mode.IsEmpty())
-        field->SetTextAscii(mode.CStr());
-}
-
-void Game::StepMonitor(std::int32_t step) const
-{
-    const String name = DisplayOptions(Application::Instance(), monitorSource_()).StepMonitor(step);
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(DisplayOptionActions::kDisplayScreen);
-    InterfaceTextField* field = screen ? screen->FindTextField(kGameMonitorField) : nullptr;
-    if (!field || name.IsEmpty())
-        return;
-    WString text;
-    text.AssignUtf8String(name);
-    field->SetText(text);
-}
-
-void Game::Step3DViewMode(std::int32_t step) const
-{
-    const char* key = DisplayOptions(Application::Instance(), {}).Step3DViewMode(step);
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(DisplayOptionActions::kDisplayScreen);
-    if (InterfaceTextField* field = screen ? screen->FindTextField(kGameViewModeField) : nullptr)
-        field->SetTextKey(key);
-    // The eyes' separation means nothing without a 3D view.
-    if (InterfaceButton* separation = screen ? screen->FindButtonByAction(ActionIds::kStereo) : nullptr)
-        std::strcmp(key, DisplayOptions::kViewModeKeys[0]) == 0 ? separation->Hide() : separation->Show();
-}
-
-void Game::StepDetail(std::int32_t step) const
-{
-    const char* key = DisplayOptions(Application::Instance(), {}).StepDetail(step);
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(DisplayOptionActions::kDisplayScreen);
-    if (InterfaceTextField* field = screen ? screen->FindTextField(DetailLevels::kField) : nullptr)
-        field->SetTextKey(key);
-}
-
-void Game::SetupLanguageButtons(std::int32_t screenId) const
-{
-    LanguageButtons(InterfaceManager::Instance(), Localisation::Instance(), HudQuads::Instance()).Setup(screenId);
-}
-
-void Game::RefreshStartButton() const
-{
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(ScreenId::kLoading);
-    if (InterfaceButton* button = screen ? screen->FindButton(kGameStartButton) : nullptr)
-        button->UpdateText();
-}
-
-void Game::SetButton295Visible(std::int32_t screenId, bool visible) const
-{
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(screenId);
-    if (InterfaceButton* button = screen ? screen->FindButtonByAction(ActionIds::kRestartNotice) : nullptr)
-        visible ? button->Show() : button->Hide();
-}
-
-void Game::RequestSlotList()
-{
-    if (SaveManager::Instance().RequestSlotList())
-        slotListRequested = true;
-}
-
-void Game::ShowSpaceNotice()
-{
-    PtrVector<FormatArgument> arguments;
-    arguments.PushBack(new FormatArgumentInt(FormatArgumentInt::kInt32, platformNotice1RequiredKB));
-    WString text;
-    WString::Format(text, Translate(kGameSpaceNoticeKey), arguments);
-    deviceNotice.Clear();
-    damagedContentNotice.Clear();
-    spaceNotice.shown = true;
-    const std::int32_t current = GetCurrentScreenId();
-    spaceNotice.returnScreen = current != ScreenId::kNone ? current : ScreenNotice::kNoScreen;
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(NoticeActions::kNoticeScreen);
-    if (!screen)
-        return;
-    if (InterfaceTextField* field = screen->FindTextField(NoticeActions::kNoticeField))
-        field->SetText(text);
-    ShowScreen(NoticeActions::kNoticeScreen, true);
-}
-
-void Game::CloseSpaceNotice()
-{
-    spaceNotice.shown = false;
-    ShowScreen(spaceNotice.returnScreen < 0 ? ScreenId::kFlight : spaceNotice.returnScreen, true);
-}
-
 void Game::EarnAchievement(std::int32_t achievement) const
 {
     char id[16];
@@ -794,57 +446,10 @@ void Game::EarnAchievement(std::int32_t achievement) const
         service->UnlockAchievement(String(id));
 }
 
-void Game::ToggleTurretBurst(Turret& turret)
-{
-    if (turret.GetShotsQueued() == 0)
-        turret.SetSalvoMode(!turret.IsSalvoMode());
-}
-
-void Game::SetGameOverText(std::int32_t ending) const
-{
-    MenuScreenTexts(InterfaceManager::Instance()).SetGameOverText(ending);
-}
-
 void Game::SetStartButtonReady(bool ready)
 {
     if (MenuScreenTexts(InterfaceManager::Instance()).SetStartButtonReady(ready))
         inputReady = ready;
-}
-
-void Game::RefreshDockScreen(bool otherDockedShip, std::int32_t cargoUnits) const
-{
-    MenuScreenTexts(InterfaceManager::Instance()).RefreshDockScreen(otherDockedShip, cargoUnits);
-}
-
-void Game::ShowCredits() const
-{
-    MenuScreenTexts(InterfaceManager::Instance()).ShowCredits();
-}
-
-void Game::ShowExitWarning() const
-{
-    MenuScreenTexts(InterfaceManager::Instance()).ShowExitWarning();
-}
-
-void Game::ApplyStereoSettings() const
-{
-    Renderer* renderer = PeekStartedRenderer();
-    if (renderer != nullptr && player_)
-        OptionValues::ApplyStereo(*renderer, player_->GetStereoSeparation());
-}
-
-void Game::ApplyCinemaSettings() const
-{
-    const Renderer* renderer = PeekStartedRenderer();
-    if (Sky* sky = renderer ? renderer->GetSky() : nullptr)
-        optionValues.ApplyCinema(*sky);
-}
-
-void Game::RefreshSunLight() const
-{
-    SolarSystem& solarSystem = SolarSystem::Instance();
-    solarSystem.SetFlare(optionValues.flare);
-    solarSystem.UpdateSunLight();
 }
 
 void Game::UpdateSoundListener(float seconds) const
@@ -903,10 +508,10 @@ void Game::RunScreenWork(std::int32_t screenId, float seconds)
         if (MoviePlayer::Instance().IsStopped())
             FinishMovie();
         else
-            LoadStep(seconds);
+            loadingSteps_.LoadStep(seconds);
         break;
     case ScreenWork::kLoading:
-        LoadStep(seconds);
+        loadingSteps_.LoadStep(seconds);
         break;
     case ScreenWork::kStartScreen:
         presentationAllowed = true;
@@ -952,7 +557,7 @@ void Game::UpdateMission(float seconds)
         return;
     missionIdle = false;
     ChooseMusic(true);
-    UpdateNearbyCarrier(seconds);
+    carrierDocking_.UpdateNearbyCarrier(seconds);
     if (player_)
         player_->Update(seconds);
     missionSetup_.UpdateMissionLogic(seconds);
@@ -1012,188 +617,12 @@ void Game::ChooseMusic(bool keepPlaying)
         sounds_->PlayMusic(music, 1.0f);
 }
 
-bool Game::PollSaveLoad()
-{
-    if (!saveLoadPending)
-        return false;
-    const std::int32_t result = saveRequests_.TakeSaveResult();
-    if (result == SaveManager::kPending)
-        return true;
-    saveLoadPending = false;
-    // The loaded bytes are parsed before the manager lets them go.
-    saveRequests_.FinishSaveLoad(result == SaveManager::kSucceeded);
-    // The saved chapter is known once its game has loaded: the briefing
-    // that waited for it names the chapter and its task.
-    if (result == SaveManager::kSucceeded && GetCurrentScreenId() == MenuScreenTexts::kBriefingScreen)
-        briefingActions_.ShowChapterTexts(false, false);
-    SaveManager::Instance().Close();
-    inputReady = true;
-    SetStartButtonReady(true);
-    return true;
-}
-
-void Game::Reset()
-{
-    ClearWorld();
-    listeners_.platformNotice1.store(0, std::memory_order_release);
-    listeners_.platformNotice1Value.store(0, std::memory_order_release);
-    listeners_.platformNotice2.store(0, std::memory_order_release);
-    listeners_.platformNotice3.store(0, std::memory_order_release);
-    listeners_.achievementEvent.store(0, std::memory_order_release);
-    listeners_.scoreResultFlag.store(0, std::memory_order_release);
-    listeners_.scoreResult.store(0, std::memory_order_release);
-    platformNotice1Retry = false;
-    platformNotice2Retry = false;
-    platformNotice1RequiredKB = 0;
-    spaceNotice.Clear();
-    deviceNotice.Clear();
-    damagedContentNotice.Clear();
-    pendingNewMission = false;
-    pendingSaveLoad = false;
-    // A failed submission is not shown again in the next game.
-    if (scoreSubmission_)
-        scoreSubmission_->Reset();
-}
-
-void Game::ClearWorld()
-{
-    SaveManager::Instance().ReleaseRetainedState();
-    // The registry's ships go with the world.
-    nearbyCarrier = nullptr;
-    if (player_ && inChapter)
-        lastChapterStatistics_ = GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *player_);
-    if (player_)
-        player_->GetStats().Clear();
-    inChapter = false;
-    missionSetup_.ResetStrategicMap();
-    menuFlyby_.Reset();
-    // A jump cut short goes with its world: the fleets it was bringing in
-    // are deleted, and the next jump starts from its beginning.
-    hyperjump_.reset();
-    // A transmission of the old world ends with it; a video gives the music
-    // and effects their volumes back.
-    DialogPlayer& dialogs = DialogPlayer::Instance();
-    dialogs.Stop();
-    dialogs.Abort();
-    LogicManager::Instance().Clear();
-    LogicStorages::Instance().Clear();
-    LogicTimers::Instance().Clear();
-    SpecialObjectPools& specialObjects = SpecialObjectPools::Instance();
-    specialObjects.Reset();
-    QuestManager::Instance().Clear();
-    PartyRelations::Instance().ResetRelations();
-    EffectPool::Instance().HideAll();
-    WorldObjects& world = WorldObjects::Instance();
-    world.Reset();
-    world.ClearShipVectors();
-    // The fleets and the world point at the registry's ships.
-    FleetManager::Instance().Clear();
-    ShipRegistry::Instance().Clear();
-    specialObjects.Reset();
-    HudMessages::Instance().Clear();
-    SolarSystem::Instance().Clear();
-    if (player_)
-        player_->Release();
-}
-
-bool Game::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
-{
-    menuScene = mission < 1;
-    chapterToSave = -1;
-    lock = false;
-    saveDelay = mode == kFromSave ? kLoadedSaveDelaySeconds : 0.0f;
-    missionSetup_.ConnectWorld();
-    HudQuads& quads = HudQuads::Instance();
-    for (const std::int32_t quad : kGameMissionQuads)
-        quads.SetQuadColour(quad, static_cast<std::int32_t>(kGameMissionQuadColour));
-    PartyRelations::Instance().ResetRelations();
-    FleetManager::Instance().Clear();
-    if (fade)
-        fadeTimer = kFadeSeconds;
-    if (player_)
-        player_->Setup();
-    HudMessages& messages = HudMessages::Instance();
-    messages.SetFont(InterfaceManager::Instance().FindFont(FrameOverlays::kTextFont));
-    messages.SetDisabled(false);
-    if (mode == kFromSave)
-    {
-        if (!ApplyLoadedSave())
-            return false;
-    }
-    else
-    {
-        missionSetup_.StartChapterLogic(mission);
-    }
-    Ship* ship = player_ ? player_->GetShip() : nullptr;
-    if (player_)
-    {
-        player_->SetSteering(0.0f, 0.0f, false);
-        player_->SetRollInput(0.0f);
-    }
-    WorldObjects& world = WorldObjects::Instance();
-    if (ship != nullptr)
-        world.StartMission(*ship, false, player_->GetMapPosition().position);
-    missionSetup_.AddRegisteredShipsToWorld(ship);
-    world.ShowAll();
-    // A ship that starts in a carrier's hangar sits docked there.
-    Ship* carrier = ship != nullptr ? ShipRegistry::Instance().FindShip(ship->GetDockedAtId()) : nullptr;
-    if (carrier != nullptr && carrier->GetDockingBay() != nullptr && carrier->GetDockingBay()->HasFreeSlot())
-    {
-        ship->Dock(*carrier);
-        // The bay stands open, so that the player sees the ship waiting.
-        carrier->OpenHangarDoors();
-    }
-    SolarSystem& solarSystem = SolarSystem::Instance();
-    solarSystem.UpdateSunLight();
-    solarSystem.UpdatePlanetScales();
-    solarSystem.PlaceLights();
-    ChooseMusic(false);
-    missionSetup_.SetupStrategicMap();
-    MapFleetList::Instance().SetFont(InterfaceManager::Instance().FindFont(FrameOverlays::kTextFont));
-    inChapter = mission > 0;
-    paused = false;
-    missionIdle = false;
-    return true;
-}
-
-void Game::StartMenuScene()
-{
-    campaign = -1;
-    SetupMission(0, 0, true);
-    if (player_)
-    {
-        player_->SetViewMode(ChaseCamera::kDeath);
-        player_->GetCamera().ResetDeathPlacement();
-        // The scene has no ship of the player's for the camera to follow.
-        player_->GetCamera().WatchFromDeathPlacement();
-    }
-    HudMessages::Instance().SetDisabled(true);
-}
-
-void Game::FinishLoad(bool fullState)
-{
-    Ship* ship = player_ ? ShipRegistry::Instance().FindShip(player_->GetShipId()) : nullptr;
-    if (ship != nullptr)
-    {
-        player_->TakeShip(*ship);
-        if (ship->GetAiState() != kGameDockedState)
-            ship->SetFreeFlight(0.0f);
-    }
-    if (fullState)
-    {
-        ShipRegistry::Instance().ResumeSavedAttacks(ship);
-        FleetManager::Instance().LoadShipsInWorld();
-    }
-    FleetManager::Instance().RepairParties(kGameRepairedPartyMask);
-    ShipRegistry::Instance().HealParties(kGameRepairedPartyMask);
-}
-
 void Game::RegisterListeners()
 {
     const GameOptions& options = GameOptions::Instance();
     if (options.languageIndex < 0)
     {
-        SetupLanguageButtons(ScreenId::kLanguageChoice);
+        displaySettings_.SetupLanguageButtons(ScreenId::kLanguageChoice);
         ShowScreen(ScreenId::kLanguageChoice, false);
     }
     else
@@ -1202,7 +631,7 @@ void Game::RegisterListeners()
         localisation.SetLanguageIndex(options.languageIndex);
         localisation.LoadLanguage();
         // The loading screen's caption in the language just loaded.
-        RefreshStartButton();
+        displaySettings_.RefreshStartButton();
         ShowScreen(ScreenId::kLoading, false);
     }
     if (!listenersRegistered_)
@@ -1237,7 +666,7 @@ void Game::Render()
     canvas->Begin(Canvas2D::kOverlay, &white, false, false, nullptr);
 
     const std::int32_t screenId = GetCurrentScreenId();
-    KeepDialogOnScreen(screenId);
+    transmissions_.KeepDialogOnScreen(screenId);
     if (screenId != ScreenId::kMovie && screenId != ScreenId::kLoading && screenId != ScreenId::kBackground)
         frameOverlays_.DrawStrategicMap();
     if (screenId == ScreenId::kMovie)
@@ -1249,7 +678,7 @@ void Game::Render()
         IntroPlaylist& intro = IntroPlaylist::Instance();
         if (!intro.IsFinished())
             intro.Update(aspect);
-        if (sceneCovered_)
+        if (loadingSteps_.IsSceneCovered())
             frameOverlays_.DrawSceneCover();
     }
     else if (screenId == ScreenId::kBackground)
@@ -1292,7 +721,8 @@ void Game::Render()
     if (banked != nullptr && banked == frameOverlays_.GetBankedShip())
         banked->GetEntity()->RotateAroundForward(-bank);
 
-    renderer->firstDraws.Limit(sceneCovered_ ? kGameFirstDrawsPerCoveredFrame : FirstDrawBudget::kUnlimited);
+    renderer->firstDraws.Limit(loadingSteps_.IsSceneCovered() ? kGameFirstDrawsPerCoveredFrame
+                                                              : FirstDrawBudget::kUnlimited);
     renderer->Update();
     if (presentationAllowed)
         renderer->Render(nullptr, verticalSync, false, nullptr);
@@ -1329,7 +759,7 @@ void Game::Shutdown()
     leaderboards_.reset();
     achievements_.reset();
     // The world reset still asks the save manager to let its copy go.
-    Reset();
+    missionSetup_.Reset();
     // The fleets point at the registry's ships and read the save manager.
     FleetManager& fleets = FleetManager::Instance();
     fleets.Clear();
@@ -1405,169 +835,6 @@ void Game::Shutdown()
     EffectPools::Instance().Clear();
 }
 
-bool Game::WriteState(DataWriter* writer)
-{
-    if (writer == nullptr)
-        return false;
-    return GameStateDocument(*this, shipSurroundings_.get()).Write(*writer);
-}
-
-void Game::ReadState(DataReader& reader, bool fullState)
-{
-    GameStateDocument(*this, shipSurroundings_.get()).Read(reader, fullState);
-}
-
-std::unique_ptr<MemoryStream> Game::SaveStateToStream(std::int32_t encoding)
-{
-    return GameStateDocument(*this, shipSurroundings_.get()).WriteToStream(encoding);
-}
-
-bool Game::LoadMissionFile(std::int32_t mission)
-{
-    char path[48];
-    std::snprintf(path, sizeof(path), "Parameters/xpack%d.bml", mission);
-    const String name(path);
-    if (!GetResourceManager().FileExists(Path::Normalized(name), false))
-        return false;
-    saveRequests_.LoadStateFile(name, false);
-    return true;
-}
-
-bool Game::SaveGame(std::int32_t campaign, std::int32_t chapter, bool autosave)
-{
-    SaveManager& saves = SaveManager::Instance();
-    saves.SetPlaySeconds(player_ ? player_->GetStats().GetPlaySeconds() : 0);
-    SavePartList& parts = saves.NewParts();
-    parts.push_back(SavePart{SavePart::kLogic, PT_BINARY, LogicManager::Instance().WriteState()});
-    parts.push_back(SavePart{SavePart::kGameState, PT_BML, SaveStateToStream(PT_BML)});
-    return saves.Save(campaign, chapter, autosave);
-}
-
-bool Game::ApplyLoadedSave()
-{
-    SaveManager& saves = SaveManager::Instance();
-    if (!saves.ParseLoaded())
-        return false;
-    if (SavePartList* parts = saves.GetParts())
-    {
-        for (SavePart& part : *parts)
-        {
-            if (!part.stream)
-                continue;
-            if (part.kind == SavePart::kLogic)
-                LogicManager::Instance().ReadState(*part.stream);
-            else if (part.kind == SavePart::kGameState)
-                saveRequests_.ReadStateFromStream(*part.stream, part.format);
-        }
-    }
-    lock = false;
-    return true;
-}
-
-namespace
-{
-    // The map's kinds of screen it shows as they are.
-    constexpr std::int32_t kGameMapScreenKinds[] = {ScreenId::kDocked, 12};
-    constexpr std::int32_t kGameMapPlainScreenKind = 9;
-}
-
-void Game::RefreshUpgrades()
-{
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(GetCurrentScreenId());
-    if (screen && player_)
-        carrierTrade_.RefreshUpgrades(*screen, *player_, ParameterDatabase::Instance());
-}
-
-void Game::RefreshCargoSale()
-{
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(GetCurrentScreenId());
-    if (screen && player_)
-        CarrierTrade::RefreshCargoSale(*screen, *player_);
-}
-
-void Game::RefreshDockScreen()
-{
-    const Ship* ship = player_ ? player_->GetShip() : nullptr;
-    RefreshDockScreen(HasOtherDockedShip(), ship ? ship->GetStorage() : 0);
-}
-
-void Game::ShowScreenFromMap(std::int32_t kind) const
-{
-    const bool closesMap = std::find(std::begin(kGameMapScreenKinds), std::end(kGameMapScreenKinds), kind) !=
-                           std::end(kGameMapScreenKinds);
-    if (closesMap)
-        StrategicMap::Instance().Close(false);
-    if (closesMap || kind == kGameMapPlainScreenKind)
-        ShowScreen(kind, false);
-}
-
-void Game::StartDockingApproach(Ship& carrier)
-{
-    if (Ship* ship = player_ ? player_->GetShip() : nullptr)
-    {
-        ship->SetOrder(player_->GetShipPosition(), Ship::kOrderDock, &carrier, 0.0f);
-        PilotRadio::Instance().PlayMessage(RadioMessage::kDockingStart, RadioMessage::kShipVoice);
-    }
-}
-
-bool Game::HasOtherDockedShip() const
-{
-    const Ship* ship = player_ ? player_->GetShip() : nullptr;
-    return ship && DockedShips::FindOtherDockedShip(*ship, WorldObjects::Instance().GetShips());
-}
-
-bool Game::HasCargo() const
-{
-    const Ship* ship = player_ ? player_->GetShip() : nullptr;
-    return ship && ship->GetStorage() > 0;
-}
-
-void Game::ConnectDialogs()
-{
-    DialogPlayer& dialogs = DialogPlayer::Instance();
-    dialogs.SetSoundManager(sounds_.get());
-    dialogs.SetScreenSize(width, height);
-    dialogs.SetShipAliveTest([this] {
-        const Ship* ship = player_ ? player_->GetShip() : nullptr;
-        return ship != nullptr && ship->IsAlive();
-    });
-    PilotRadio& radio = PilotRadio::Instance();
-    radio.Init();
-    radio.SetSoundManager(sounds_.get());
-    Ship::SetRadio(&radio);
-}
-
-void Game::PlayDialog(std::int32_t number)
-{
-    DialogPlayer& dialogs = DialogPlayer::Instance();
-    if (dialogs.IsActive())
-        return;
-    if (GetCurrentScreenId() == ScreenId::kMapPanel)
-    {
-        ShowScreen(ScreenId::kFlight, false);
-        StrategicMap::Instance().Close(false);
-    }
-    dialogs.Start(number, kGameMissionDialogMode);
-}
-
-void Game::DrawStatistics()
-{
-    InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(StatisticsScreen::kScreen);
-    if (!screen || !screen->FindTextField(StatisticsScreen::kMainField) || !player_)
-        return;
-    const StatisticsScreen statistics([](std::int32_t statsIndex, WString& name) {
-        const ShipParams* record = ParameterDatabase::Instance().FindShipByStatsIndex(statsIndex);
-        if (record)
-            name = record->name.name;
-        return record != nullptr;
-    });
-    statistics.DrawStatistics(*screen, !inChapter && lastChapterStatistics_
-                                           ? *lastChapterStatistics_
-                                           : GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *player_));
-    if (achievements_)
-        achievements_->RequestAchievements();
-}
-
 ScoreSubmission& Game::GetScoreSubmission()
 {
     if (!scoreSubmission_)
@@ -1585,22 +852,6 @@ void Game::ReturnToMainMenu()
     ShowScreen(ScreenId::kMainMenu, false);
 }
 
-void Game::KeepDialogOnScreen(std::int32_t screenId) const
-{
-    DialogPlayer& dialogs = DialogPlayer::Instance();
-    if (!dialogs.IsActive())
-        return;
-    // A transmission waits with the flight while the console is open.
-    const bool dialogScreen = !consolePaused && (screenId == ScreenId::kFlight || screenId == ScreenId::kDocked ||
-                                                 screenId == ScreenId::kCutscene);
-    if (dialogScreen && dialogs.IsPaused())
-        dialogs.Resume();
-    const bool replacedDrawing =
-        screenId == ScreenId::kMovie || screenId == ScreenId::kLoading || screenId == ScreenId::kBackground;
-    if (!dialogScreen && !replacedDrawing && !dialogs.IsPaused())
-        dialogs.Pause();
-}
-
 LogicConditions::ShownState Game::GetShownState() const
 {
     LogicConditions::ShownState shown;
@@ -1610,31 +861,4 @@ LogicConditions::ShownState Game::GetShownState() const
     shown.movieLoaded = MoviePlayer::Instance().GetStream() != nullptr;
     shown.dialogRunning = DialogPlayer::Instance().IsActive();
     return shown;
-}
-
-namespace
-{}
-
-void Game::UpdateNearbyCarrier(float seconds)
-{
-    const Ship* ship = player_ ? player_->GetShip() : nullptr;
-    if (ship != nullptr && ship->GetAiState() == Ship::kJumpState)
-    {
-        hyperjumpFlight_.Update(seconds);
-        return;
-    }
-    nearbyCarrier = ship != nullptr ? NearbyCarrier::Find(*ship, DialogPlayer::Instance().IsActive(),
-                                                          WorldObjects::Instance(), PartyRelations::Instance())
-                                    : nullptr;
-}
-
-WString Game::PromptKeyText() const
-{
-    const InterfaceManager& interface = InterfaceManager::Instance();
-    const InterfaceScreen* flight = interface.FindScreen(ScreenId::kFlight);
-    const InterfaceButton* button = flight ? flight->FindButtonByAction(ActionIds::kContext) : nullptr;
-    if (button == nullptr)
-        return WString();
-    return FlightPromptKeyText(button->padButton, button->keyboardButton, interface.IsPadConnected(),
-                               interface.GetKeyboard() != nullptr);
 }

@@ -350,7 +350,7 @@ namespace
         if (values.Read(campaign) && values.Read(chapter))
             values.Read(autosave);
         Game& game = Game::Instance();
-        if (!game.SaveGame(campaign, chapter, autosave != 0))
+        if (!game.GetStateSaves().SaveGame(campaign, chapter, autosave != 0))
             return false;
         game.saveDelay = GameConsoleCommands::kTestSaveDelaySeconds;
         game.savePending = true;
@@ -363,7 +363,7 @@ namespace
         std::int32_t number = 0;
         if (!values.Read(number))
             return false;
-        Game::Instance().PlayDialog(number);
+        Game::Instance().GetTransmissions().PlayDialog(number);
         return true;
     }
 

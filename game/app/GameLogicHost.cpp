@@ -3,8 +3,10 @@
 #include "game/app/DialogPlayer.h"
 #include "game/app/Game.h"
 #include "game/app/GameSoundManager.h"
+#include "game/app/MenuScreenTexts.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/ScreenWork.h"
+#include "game/interface/InterfaceManager.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/StrategicMap.h"
 
@@ -12,12 +14,12 @@
 
 void GameLogicHost::LoadMissionFile(std::int32_t mission)
 {
-    game_.LoadMissionFile(mission);
+    game_.GetStateSaves().LoadMissionFile(mission);
 }
 
 void GameLogicHost::RefreshDockScreen()
 {
-    game_.RefreshDockScreen();
+    game_.GetCarrierDocking().RefreshDockScreen();
 }
 
 void GameLogicHost::EarnAchievement(std::int32_t achievement)
@@ -43,7 +45,7 @@ void GameLogicHost::LeaveMovie()
 
 void GameLogicHost::SetGameOverText(std::int32_t ending)
 {
-    game_.SetGameOverText(ending);
+    MenuScreenTexts(InterfaceManager::Instance()).SetGameOverText(ending);
 }
 
 void GameLogicHost::ShowScreen(std::int32_t screenId)
@@ -74,7 +76,7 @@ void GameLogicHost::ReplacePlanet3()
 
 void GameLogicHost::PlayDialog(std::int32_t number)
 {
-    game_.PlayDialog(number);
+    game_.GetTransmissions().PlayDialog(number);
 }
 
 bool GameLogicHost::LeaveDialog()

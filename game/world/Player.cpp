@@ -487,7 +487,7 @@ void Player::SelectNextWeapon()
     ResetLock();
 }
 
-void Player::CheckWeapon()
+void Player::PullTrigger()
 {
     const Turret* weapon = GetMainWeapon();
     if (weapon == nullptr || weapon->GetParams() == nullptr)
@@ -495,7 +495,7 @@ void Player::CheckWeapon()
     if (weapon->GetAmmunition() <= 0 && weapon->GetParams()->reloadDelay <= 0.0f)
         SelectNextWeapon();
     // The selected turret fires at the ship's aim point in its next update.
-    ship_->SetAiming(GetMainWeapon() != nullptr);
+    ship_->SetFireHeld(GetMainWeapon() != nullptr);
 }
 
 void Player::ResetLock()

@@ -157,7 +157,10 @@ public:
     void AddSalvage();
 
     void SelectNextWeapon();
-    void CheckWeapon();
+    // The fire key held this frame: an empty weapon that does not reload
+    // gives way to the next, and the selected one fires in the ship's next
+    // update.
+    void PullTrigger();
     void ResetLock();
     // The aim assist has the target in its sights: an idle lock-on starts
     // locking, which the cues finish once the weapon's targeting time ran.

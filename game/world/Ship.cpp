@@ -1344,9 +1344,9 @@ void Ship::ResumeSavedAttack(Ship* savedTarget)
         SetOrder(savedTarget->GetEntity()->position, kOrderAttack, savedTarget, 0.0f);
 }
 
-void Ship::SetWatchPoint()
+void Ship::AimAtTarget()
 {
-    watchPointValid_ = true;
+    fireHeld_ = true;
     const GameEntity& entity = *GetEntity();
     aiPoint_ = target_ != nullptr && target_->GetEntity() != nullptr
                    ? target_->GetEntity()->position
@@ -1971,7 +1971,7 @@ void Ship::UpdateTurrets(float seconds)
     {
         Turret& turret = *turrets_[index];
         const CannonParams* cannon = turret.GetParams();
-        if (!watchPointValid_ || cannon == nullptr || cannon->flag > 1)
+        if (!fireHeld_ || cannon == nullptr || cannon->flag > 1)
             continue;
         if (hunting && reach < cannon->range)
             turret.RequestFire(aiPoint_, target_);
@@ -1980,7 +1980,7 @@ void Ship::UpdateTurrets(float seconds)
     }
     for (std::unique_ptr<Turret>& turret : turrets_)
         turret->Update(seconds);
-    watchPointValid_ = false;
+    fireHeld_ = false;
 }
 
 std::int32_t Ship::CountFlightSubSteps(float speed)
@@ -2235,7 +2235,7 @@ void Ship::UpdateAttack()
         aiSubState_ = 1;
         break;
     case 1:
-        SetWatchPoint();
+        AimAtTarget();
         SteerToward(targetPosition);
         if (distance < aiDistance_)
             aiSubState_ = 2;

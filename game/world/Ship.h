@@ -258,10 +258,12 @@ public:
     // that ship is still there.
     void ResumeSavedAttack(Ship* savedTarget);
 
-    void SetWatchPoint();
-    // The player's fire: the selected turret fires at the AI point the aim
-    // assistance keeps, in the next turret update.
-    void SetAiming(bool aiming) { watchPointValid_ = aiming; }
+    // The AI's attack run: the aim point on the target (or ahead of the ship
+    // without one), with the fire held for this frame.
+    void AimAtTarget();
+    // The player's fire key, held this frame: the selected turret fires at
+    // the aim point the aim assistance keeps, in the next turret update.
+    void SetFireHeld(bool held) { fireHeld_ = held; }
 
     // Damage, destruction and repair.
     // The on-screen messages of the weak area, the hangar doors and
@@ -331,7 +333,7 @@ public:
     const Vector4& GetSpawnPoint() const { return spawnPoint_; }
     void SetSpawnPoint(const Vector4& point) { spawnPoint_ = point; }
     const Vector4& GetAiPoint() const { return aiPoint_; }
-    bool IsWatchPointValid() const { return watchPointValid_; }
+    bool IsFireHeld() const { return fireHeld_; }
     float GetAiDistance() const { return aiDistance_; }
     bool WasHitThisFrame() const { return hitThisFrame_; }
 
@@ -527,7 +529,8 @@ private:
     std::int32_t partyMask_ = 1;
     std::int32_t tactic_ = 0;
     std::int32_t selectedWeapon_ = 0;
-    bool watchPointValid_ = false;
+    // The turrets fire in this frame's update, which lets go of it again.
+    bool fireHeld_ = false;
     bool playerShip_ = false;
     float pickupRange_ = 0.0f;
     std::int32_t savedTargetId_ = 0;

@@ -111,6 +111,13 @@ public:
     float GetHitPoints() const { return hitPoints_; }
     bool IsSalvoMode() const { return salvoMode_; }
     void SetSalvoMode(bool salvo) { salvoMode_ = salvo; }
+    // Between bursts and salvoes, but not while shots of the last request
+    // are still queued.
+    void ToggleSalvoMode()
+    {
+        if (shotsQueued_ == 0)
+            salvoMode_ = !salvoMode_;
+    }
     const GameEntity* GetTurretEntity() const { return turretEntity_.get(); }
     const GameEntity* GetBarrelEntity() const { return barrelEntity_.get(); }
     const GameEntity* GetBaseEntity() const { return baseEntity_.get(); }

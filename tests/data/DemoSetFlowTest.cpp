@@ -308,14 +308,14 @@ TEST_F(DemoSetFlowTest, PlayTimeGrowsInFlightAndReachesTheSaveAndTheStatistics)
     EXPECT_NEAR(Dot3(drawnUp, side), std::sin(std::fabs(bank)), 0.05f);
     EXPECT_NEAR(Dot3(ship->GetEntity()->up, up), 1.0f, 1e-5f);
 
-    ASSERT_TRUE(game.SaveGame(game.campaign, game.chapter, false));
+    ASSERT_TRUE(game.GetStateSaves().SaveGame(game.campaign, game.chapter, false));
     game.savePending = true;
     FinishSave();
     const std::u16string description = Units(SaveManager::Instance().BuildSaveInfo().description);
     const std::u16string playedWide(played.begin(), played.end());
     EXPECT_NE(description.find(playedWide), std::u16string::npos) << played;
 
-    const std::unique_ptr<MemoryStream> state = game.SaveStateToStream(PT_TML);
+    const std::unique_ptr<MemoryStream> state = game.GetStateSaves().SaveStateToStream(PT_TML);
     ASSERT_NE(state, nullptr);
     const std::string text(static_cast<const char*>(state->GetData()), static_cast<std::size_t>(state->Size()));
     const std::size_t saved = text.find("sg_timePlaying");

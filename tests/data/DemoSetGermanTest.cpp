@@ -119,7 +119,7 @@ TEST_F(DemoSetGermanTest, TheMissionSpeaksGermanAndItsSkipPromptLeavesTheMessage
     // them free.
     const Text2D* font = InterfaceManager::Instance().FindFont(1);
     ASSERT_NE(font, nullptr);
-    const WString prompt = FlightPromptText(FlightPrompt::kSkipDialogue, game.PromptKeyText());
+    const WString prompt = FlightPromptText(FlightPrompt::kSkipDialogue, game.GetCarrierDocking().PromptKeyText());
     const WString englishPrompt = english.Translate("translateHUDPressToSkipDialogue");
     EXPECT_LE(font->GetWidthWide(prompt, -1), font->GetWidthWide(englishPrompt, -1)) << Narrow(prompt);
     for (const HudMessage& message : messages.GetMessages())

@@ -91,7 +91,7 @@ protected:
             LaunchAndDrawTheRaiders();
         // The autosave the game makes in flight (at a jump's arrival), then
         // the raiders fall: won.
-        ASSERT_TRUE(game.SaveGame(game.campaign, game.chapter, true));
+        ASSERT_TRUE(game.GetStateSaves().SaveGame(game.campaign, game.chapter, true));
         game.savePending = true;
         WaitFor([&] { return !game.savePending; });
         ASSERT_FALSE(game.savePending);

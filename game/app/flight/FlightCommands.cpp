@@ -1,7 +1,6 @@
 #include "game/app/flight/FlightCommands.h"
 
 #include "game/app/DialogPlayer.h"
-#include "game/app/Game.h"
 #include "game/world/ChaseCamera.h"
 #include "game/world/FlareLauncher.h"
 #include "game/world/GameEntity.h"
@@ -62,7 +61,7 @@ bool FlightCommands::Handle(std::int32_t action, float frameTime, bool padPrecis
         break;
     case kLinkedFire:
         if (ship != nullptr && ship->GetMainTurret() != nullptr)
-            Game::ToggleTurretBurst(*ship->GetMainTurret());
+            ship->GetMainTurret()->ToggleSalvoMode();
         break;
     case kNextTarget:
     case kPreviousTarget:
@@ -104,7 +103,7 @@ void FlightCommands::Fire(Ship& ship)
     if (LaunchFlare(ship))
         return;
     if (player_.CanUseWeapons())
-        player_.CheckWeapon();
+        player_.PullTrigger();
 }
 
 bool FlightCommands::LaunchFlare(Ship& ship)

@@ -43,12 +43,12 @@ void FlightControls::UpdateFlight()
     FlightInput::Apply(*game_.input_, *game_.player_, game_.frameTime);
 }
 
-bool FlightControls::HandleFlightCommand()
+bool FlightControls::HandleFlightCommand(std::int32_t action)
 {
     if (!game_.flightCommands_)
         return false;
     const bool padPrecision = game_.input_ != nullptr && game_.input_->padPrecision;
-    return game_.flightCommands_->Handle(InterfaceManager::Instance().pendingAction, game_.frameTime, padPrecision);
+    return game_.flightCommands_->Handle(action, game_.frameTime, padPrecision);
 }
 
 void FlightControls::UpdateMapControls()

@@ -20,9 +20,10 @@ public:
     void UpdateFlight();
     // Once a frame, before the screen's work.
     void StartFrame();
-    // The pending action when it is a flight command; true then, which ends
-    // the frame's dispatch.
-    bool HandleFlightCommand();
+    // The frame's interface action when it is a flight command (the fire
+    // key's hold button gives one each frame it is held); true then, which
+    // ends the frame's dispatch.
+    bool HandleFlightCommand(std::int32_t action);
     // The strategic map's zoom, scrolling and cursor, and the wheel on the
     // quest log over it (MapControls).
     void UpdateMapControls();

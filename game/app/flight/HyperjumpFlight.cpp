@@ -37,7 +37,7 @@ void HyperjumpFlight::SaveAtJumpArrival()
                    FleetManager::MapDistance(fleet->GetPosition(), target) < FleetManager::kEnterWorldDistance;
         },
         [this](std::int32_t saveCampaign, std::int32_t saveChapter, bool autosave) {
-            return game_.SaveGame(saveCampaign, saveChapter, autosave);
+            return game_.GetStateSaves().SaveGame(saveCampaign, saveChapter, autosave);
         });
     game_.chapter = state.chapter;
     game_.chapterToSave = state.chapterToSave;

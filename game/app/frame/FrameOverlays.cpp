@@ -65,7 +65,7 @@ void FrameOverlays::DrawFlightOverlay()
         PilotRadio::Instance().Draw(font, game_.aspect);
     if (prompt != FlightPrompt::kNone && font)
         font->DrawWideTextAt(0.95f, 0.95f * game_.aspect, (Gadget::kAlignRight | Gadget::kAlignBottom),
-                             FlightPromptText(prompt, game_.PromptKeyText()));
+                             FlightPromptText(prompt, game_.GetCarrierDocking().PromptKeyText()));
     HudMessages::Instance().Draw(game_.aspect);
 }
 

@@ -1,26 +1,38 @@
 #include "game/app/mission/MissionSetup.h"
 
+#include "game/app/DialogPlayer.h"
 #include "game/app/Game.h"
 #include "game/app/GameLogicHost.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/HudMessages.h"
+#include "game/app/HyperjumpSequence.h"
+#include "game/app/PlayerStatisticsSource.h"
 #include "game/app/QuestManager.h"
 #include "game/app/SaveManager.h"
+#include "game/app/ScoreSubmission.h"
 #include "game/app/ScreenWork.h"
+#include "game/app/frame/FrameOverlays.h"
+#include "game/app/saves/GameStateSaves.h"
+#include "game/interface/InterfaceManager.h"
 #include "game/logic/LogicActions.h"
 #include "game/logic/LogicConditions.h"
 #include "game/logic/LogicManager.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicTimers.h"
 #include "game/world/Bullet.h"
+#include "game/world/ChaseCamera.h"
+#include "game/world/DockingBay.h"
+#include "game/world/EffectPool.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
+#include "game/world/HudQuads.h"
 #include "game/world/MapFleetList.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/PartyRelations.h"
 #include "game/world/Player.h"
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
+#include "game/world/SolarSystem.h"
 #include "game/world/SpecialObjectPools.h"
 #include "game/world/StrategicMap.h"
 #include "game/world/WorldObjects.h"
@@ -30,15 +42,15 @@
 
 void MissionSetup::ReturnToMenuScene()
 {
-    game_.Reset();
-    game_.StartMenuScene();
+    Reset();
+    StartMenuScene();
     game_.ShowScreen(ScreenId::kMainMenu, false);
 }
 
 void MissionSetup::StartChapterLogic(std::int32_t number)
 {
-    LogicManager::Instance().LoadMission(number == 0 ? Game::kMenuSceneLogicFile : number);
-    game_.LoadMissionFile(number);
+    LogicManager::Instance().LoadMission(number == 0 ? kMenuSceneLogicFile : number);
+    game_.GetStateSaves().LoadMissionFile(number);
 }
 
 void MissionSetup::AddRegisteredShipsToWorld(const Ship* playerShip)
@@ -138,4 +150,161 @@ void MissionSetup::ResetStrategicMap() const
     MapFleetList::Instance().Select(nullptr);
     if (game_.player_)
         game_.player_->SelectFleet(std::nullopt);
+}
+
+void MissionSetup::Reset()
+{
+    ClearWorld();
+    game_.listeners_.platformNotice1.store(0, std::memory_order_release);
+    game_.listeners_.platformNotice1Value.store(0, std::memory_order_release);
+    game_.listeners_.platformNotice2.store(0, std::memory_order_release);
+    game_.listeners_.platformNotice3.store(0, std::memory_order_release);
+    game_.listeners_.achievementEvent.store(0, std::memory_order_release);
+    game_.listeners_.scoreResultFlag.store(0, std::memory_order_release);
+    game_.listeners_.scoreResult.store(0, std::memory_order_release);
+    game_.platformNotice1Retry = false;
+    game_.platformNotice2Retry = false;
+    game_.platformNotice1RequiredKB = 0;
+    game_.spaceNotice.Clear();
+    game_.deviceNotice.Clear();
+    game_.damagedContentNotice.Clear();
+    game_.pendingNewMission = false;
+    game_.pendingSaveLoad = false;
+    // A failed submission is not shown again in the next game.
+    if (game_.scoreSubmission_)
+        game_.scoreSubmission_->Reset();
+}
+
+void MissionSetup::ClearWorld()
+{
+    SaveManager::Instance().ReleaseRetainedState();
+    // The registry's ships go with the world.
+    game_.nearbyCarrier = nullptr;
+    if (game_.player_ && game_.inChapter)
+        game_.chapterStatistics_.KeepChapter(
+            GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *game_.player_));
+    if (game_.player_)
+        game_.player_->GetStats().Clear();
+    game_.inChapter = false;
+    ResetStrategicMap();
+    game_.menuFlyby_.Reset();
+    // A jump cut short goes with its world: the fleets it was bringing in
+    // are deleted, and the next jump starts from its beginning.
+    game_.hyperjump_.reset();
+    // A transmission of the old world ends with it; a video gives the music
+    // and effects their volumes back.
+    DialogPlayer& dialogs = DialogPlayer::Instance();
+    dialogs.Stop();
+    dialogs.Abort();
+    LogicManager::Instance().Clear();
+    LogicStorages::Instance().Clear();
+    LogicTimers::Instance().Clear();
+    SpecialObjectPools& specialObjects = SpecialObjectPools::Instance();
+    specialObjects.Reset();
+    QuestManager::Instance().Clear();
+    PartyRelations::Instance().ResetRelations();
+    EffectPool::Instance().HideAll();
+    WorldObjects& world = WorldObjects::Instance();
+    world.Reset();
+    world.ClearShipVectors();
+    // The fleets and the world point at the registry's ships.
+    FleetManager::Instance().Clear();
+    ShipRegistry::Instance().Clear();
+    specialObjects.Reset();
+    HudMessages::Instance().Clear();
+    SolarSystem::Instance().Clear();
+    if (game_.player_)
+        game_.player_->Release();
+}
+
+bool MissionSetup::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
+{
+    game_.menuScene = mission < 1;
+    game_.chapterToSave = -1;
+    game_.lock = false;
+    game_.saveDelay = mode == kFromSave ? kLoadedSaveDelaySeconds : 0.0f;
+    ConnectWorld();
+    HudQuads& quads = HudQuads::Instance();
+    for (const std::int32_t quad : kMissionQuads)
+        quads.SetQuadColour(quad, static_cast<std::int32_t>(kMissionQuadColour));
+    PartyRelations::Instance().ResetRelations();
+    FleetManager::Instance().Clear();
+    if (fade)
+        game_.fadeTimer = Game::kFadeSeconds;
+    if (game_.player_)
+        game_.player_->Setup();
+    HudMessages& messages = HudMessages::Instance();
+    messages.SetFont(InterfaceManager::Instance().FindFont(FrameOverlays::kTextFont));
+    messages.SetDisabled(false);
+    if (mode == kFromSave)
+    {
+        if (!game_.stateSaves_.ApplyLoadedSave())
+            return false;
+    }
+    else
+    {
+        StartChapterLogic(mission);
+    }
+    Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
+    if (game_.player_)
+    {
+        game_.player_->SetSteering(0.0f, 0.0f, false);
+        game_.player_->SetRollInput(0.0f);
+    }
+    WorldObjects& world = WorldObjects::Instance();
+    if (ship != nullptr)
+        world.StartMission(*ship, false, game_.player_->GetMapPosition().position);
+    AddRegisteredShipsToWorld(ship);
+    world.ShowAll();
+    // A ship that starts in a carrier's hangar sits docked there.
+    Ship* carrier = ship != nullptr ? ShipRegistry::Instance().FindShip(ship->GetDockedAtId()) : nullptr;
+    if (carrier != nullptr && carrier->GetDockingBay() != nullptr && carrier->GetDockingBay()->HasFreeSlot())
+    {
+        ship->Dock(*carrier);
+        // The bay stands open, so that the player sees the ship waiting.
+        carrier->OpenHangarDoors();
+    }
+    SolarSystem& solarSystem = SolarSystem::Instance();
+    solarSystem.UpdateSunLight();
+    solarSystem.UpdatePlanetScales();
+    solarSystem.PlaceLights();
+    game_.ChooseMusic(false);
+    SetupStrategicMap();
+    MapFleetList::Instance().SetFont(InterfaceManager::Instance().FindFont(FrameOverlays::kTextFont));
+    game_.inChapter = mission > 0;
+    game_.paused = false;
+    game_.missionIdle = false;
+    return true;
+}
+
+void MissionSetup::StartMenuScene()
+{
+    game_.campaign = -1;
+    SetupMission(0, 0, true);
+    if (game_.player_)
+    {
+        game_.player_->SetViewMode(ChaseCamera::kDeath);
+        game_.player_->GetCamera().ResetDeathPlacement();
+        // The scene has no ship of the player's for the camera to follow.
+        game_.player_->GetCamera().WatchFromDeathPlacement();
+    }
+    HudMessages::Instance().SetDisabled(true);
+}
+
+void MissionSetup::FinishLoad(bool fullState)
+{
+    Ship* ship = game_.player_ ? ShipRegistry::Instance().FindShip(game_.player_->GetShipId()) : nullptr;
+    if (ship != nullptr)
+    {
+        game_.player_->TakeShip(*ship);
+        if (ship->GetAiState() != kDockedState)
+            ship->SetFreeFlight(0.0f);
+    }
+    if (fullState)
+    {
+        ShipRegistry::Instance().ResumeSavedAttacks(ship);
+        FleetManager::Instance().LoadShipsInWorld();
+    }
+    FleetManager::Instance().RepairParties(kRepairedPartyMask);
+    ShipRegistry::Instance().HealParties(kRepairedPartyMask);
 }

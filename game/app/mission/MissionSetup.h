@@ -11,7 +11,27 @@ class Ship;
 class MissionSetup
 {
 public:
+    // Mission setup and world reset. Between missions every mission-related
+    // singleton is emptied; a mission is then built from the loaded save
+    // (mode kFromSave) or from the logic and mission files of its number,
+    // mission 0 and below being the menus' background scene.
+    static constexpr std::int32_t kFromSave = 1;
+    static constexpr std::int32_t kMenuSceneLogicFile = 30;
+    static constexpr float kLoadedSaveDelaySeconds = 30.0f;
+
     explicit MissionSetup(Game& game) : game_(game) {}
+
+    // The world and the notices start empty; nothing waits to start.
+    void Reset();
+    // The chapter's figures are kept for the statistics screen first.
+    void ClearWorld();
+    // False only when the loaded save could not be applied; the world is
+    // then partly built and the caller resets it.
+    bool SetupMission(std::int32_t mode, std::int32_t mission, bool fade);
+    void StartMenuScene();
+    // After a state document: the player flies the ship it names, and the
+    // player's side is whole again.
+    void FinishLoad(bool fullState);
 
     // A save that cannot be continued leaves the world partly built: it is
     // cleared and the main menu shows over its scene again.
@@ -37,5 +57,13 @@ public:
     void ResetStrategicMap() const;
 
 private:
+    // The HUD quads a mission starts with in the HUD's colour, the parties
+    // whose ships a loaded world repairs, and the AI state of a ship sitting
+    // in a carrier's bay, which keeps it there.
+    static constexpr std::int32_t kMissionQuads[3] = {48, 32, 49};
+    static constexpr std::uint32_t kMissionQuadColour = 0xFFFFCC99u;
+    static constexpr std::int32_t kRepairedPartyMask = 10;
+    static constexpr std::int32_t kDockedState = 2;
+
     Game& game_;
 };

@@ -5,6 +5,7 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameStateDocument.h"
 #include "game/app/HudMessages.h"
+#include "game/app/MenuScreenTexts.h"
 #include "game/app/SaveManager.h"
 #include "game/app/ScreenWork.h"
 #include "game/interface/ActionIds.h"
@@ -41,8 +42,8 @@ bool SaveRequests::UpdatePendingStart(float seconds)
         SpecialObjectPools::Instance().Init();
         if (game_.chapter == 1)
         {
-            game_.Reset();
-            game_.SetupMission(0, game_.campaign, false);
+            game_.GetMissionSetup().Reset();
+            game_.GetMissionSetup().SetupMission(0, game_.campaign, false);
             game_.SetStartButtonReady(true);
         }
         else
@@ -98,9 +99,9 @@ bool SaveRequests::PollProfile()
         if (result == SaveManager::kSucceeded)
         {
             GameOptions::Instance().ApplyLoadedProfile();
-            game_.ApplyStereoSettings();
-            game_.ApplyCinemaSettings();
-            game_.RefreshSunLight();
+            game_.GetDisplaySettings().ApplyStereoSettings();
+            game_.GetDisplaySettings().ApplyCinemaSettings();
+            game_.GetDisplaySettings().RefreshSunLight();
         }
         SaveManager::Instance().Close();
         game_.profileLoadPending = false;
@@ -141,8 +142,8 @@ void SaveRequests::FinishSaveLoad(bool loaded)
 {
     if (loaded)
     {
-        game_.Reset();
-        if (!game_.SetupMission(Game::kFromSave, game_.campaign, false))
+        game_.GetMissionSetup().Reset();
+        if (!game_.GetMissionSetup().SetupMission(MissionSetup::kFromSave, game_.campaign, false))
             game_.missionSetup_.ReturnToMenuScene();
         return;
     }
@@ -157,13 +158,13 @@ void SaveRequests::FinishSaveLoad(bool loaded)
 void SaveRequests::LoadStateFile(const String& path, bool fullState)
 {
     if (GameStateDocument(game_, game_.shipSurroundings_.get()).ReadFile(path, fullState))
-        game_.FinishLoad(fullState);
+        game_.GetMissionSetup().FinishLoad(fullState);
 }
 
 void SaveRequests::ReadStateFromStream(Stream& stream, std::int32_t encoding)
 {
     if (GameStateDocument(game_, game_.shipSurroundings_.get()).ReadStream(stream, encoding, true))
-        game_.FinishLoad(true);
+        game_.GetMissionSetup().FinishLoad(true);
 }
 
 bool SaveRequests::SaveToFile(std::int32_t number)
@@ -171,7 +172,7 @@ bool SaveRequests::SaveToFile(std::int32_t number)
     char path[48];
     std::snprintf(path, sizeof(path), "savegames/save%d.tml", number);
     std::unique_ptr<DataWriter> writer = OpenDataWriter(String(path), PT_TML);
-    if (!writer || !game_.WriteState(writer.get()))
+    if (!writer || !game_.GetStateSaves().WriteState(writer.get()))
         return false;
     return writer->Close(true) != 0;
 }
@@ -185,4 +186,30 @@ bool SaveRequests::LoadFromFile(std::int32_t number)
         return false;
     LoadStateFile(name, true);
     return true;
+}
+
+bool SaveRequests::PollSaveLoad()
+{
+    if (!game_.saveLoadPending)
+        return false;
+    const std::int32_t result = TakeSaveResult();
+    if (result == SaveManager::kPending)
+        return true;
+    game_.saveLoadPending = false;
+    // The loaded bytes are parsed before the manager lets them go.
+    FinishSaveLoad(result == SaveManager::kSucceeded);
+    // The saved chapter is known once its game has loaded: the briefing
+    // that waited for it names the chapter and its task.
+    if (result == SaveManager::kSucceeded && game_.GetCurrentScreenId() == MenuScreenTexts::kBriefingScreen)
+        game_.briefingActions_.ShowChapterTexts(false, false);
+    SaveManager::Instance().Close();
+    game_.inputReady = true;
+    game_.SetStartButtonReady(true);
+    return true;
+}
+
+void SaveRequests::RequestSlotList()
+{
+    if (SaveManager::Instance().RequestSlotList())
+        game_.slotListRequested = true;
 }

@@ -27,6 +27,10 @@ public:
     void PollSaveResult();
     bool PollProfile();
     bool PollSlotList();
+    // The save load's answer: the loaded mission, or the menus again.
+    bool PollSaveLoad();
+    // Asks for the save slots; PollSlotList takes the answer.
+    void RequestSlotList();
     // The save manager's finished load: the saved mission, or back to the
     // menus when it could not be had.
     void FinishSaveLoad(bool loaded);

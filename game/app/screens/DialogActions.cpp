@@ -33,7 +33,7 @@ void DialogActions::Handle(std::int32_t action)
         else if (!MoviePlayer::Instance().IsStopped())
             game_.FinishMovie();
         else if (game_.nearbyCarrier != nullptr)
-            game_.StartDockingApproach(*game_.nearbyCarrier);
+            game_.GetCarrierDocking().StartDockingApproach(*game_.nearbyCarrier);
         else if (game_.player_)
             game_.player_->ToggleTurnToTarget();
         break;

@@ -16,39 +16,39 @@ bool DisplayOptionActions::Handle(std::int32_t action, std::int32_t listStep)
     {
         if (action == ActionIds::kMonitors[index])
         {
-            game_.StepMonitor(steps[index]);
-            game_.SetButton295Visible(kDisplayScreen, true);
+            game_.GetDisplaySettings().StepMonitor(steps[index]);
+            game_.GetDisplaySettings().SetButton295Visible(kDisplayScreen, true);
             return false;
         }
         if (action == ActionIds::kResolutions[index])
         {
-            game_.StepResolution(steps[index]);
-            game_.SetButton295Visible(kResolutionScreen, true);
+            game_.GetDisplaySettings().StepResolution(steps[index]);
+            game_.GetDisplaySettings().SetButton295Visible(kResolutionScreen, true);
             return false;
         }
         if (action == ActionIds::kViewModes[index])
         {
-            game_.Step3DViewMode(steps[index]);
-            game_.SetButton295Visible(kDisplayScreen, true);
+            game_.GetDisplaySettings().Step3DViewMode(steps[index]);
+            game_.GetDisplaySettings().SetButton295Visible(kDisplayScreen, true);
             // Only the list button's step counts as an option change.
             return index == 0;
         }
     }
     if (action == DetailLevels::kStepDownAction || action == DetailLevels::kStepUpAction)
     {
-        game_.StepDetail(action == DetailLevels::kStepDownAction ? -1 : 1);
-        game_.SetButton295Visible(kDisplayScreen, true);
+        game_.GetDisplaySettings().StepDetail(action == DetailLevels::kStepDownAction ? -1 : 1);
+        game_.GetDisplaySettings().SetButton295Visible(kDisplayScreen, true);
         return false;
     }
     if (action == ActionIds::kFullScreen)
     {
-        game_.ToggleFullScreen();
-        game_.StepResolution(0);
-        game_.SetButton295Visible(kResolutionScreen, true);
+        game_.GetDisplaySettings().ToggleFullScreen();
+        game_.GetDisplaySettings().StepResolution(0);
+        game_.GetDisplaySettings().SetButton295Visible(kResolutionScreen, true);
     }
     else if (action == ActionIds::kVSync)
     {
-        game_.ToggleVSync();
+        game_.GetDisplaySettings().ToggleVSync();
         return true;
     }
     return false;
@@ -61,8 +61,8 @@ void DisplayOptionActions::ShowDisplayOptions() const
         interface.SetSliderValueByAction(ActionIds::kStereo, game_.player_->GetStereoSeparation());
     if (Application::Instance().TestFlag(ApplicationFlag::kVSync))
         interface.SetCheckedByAction(ActionIds::kVSync);
-    game_.Step3DViewMode(0);
-    game_.StepMonitor(0);
-    game_.StepDetail(0);
-    game_.SetButton295Visible(kDisplayScreen, false);
+    game_.GetDisplaySettings().Step3DViewMode(0);
+    game_.GetDisplaySettings().StepMonitor(0);
+    game_.GetDisplaySettings().StepDetail(0);
+    game_.GetDisplaySettings().SetButton295Visible(kDisplayScreen, false);
 }

@@ -20,14 +20,14 @@ namespace
 void DockActions::Handle(std::int32_t action)
 {
     if (action == ActionIds::kDockFromMap)
-        game_.ShowScreenFromMap(ScreenId::kDocked);
+        game_.GetCarrierDocking().ShowScreenFromMap(ScreenId::kDocked);
     else if (action == ActionIds::kSwitchShip)
         SwitchToNextDockedShip();
     else if (action == ActionIds::kUndock)
         UndockPlayer();
     else if ((action == ActionIds::kSellOne || action == ActionIds::kSellAll) && game_.player_ &&
              CarrierTrade::SellCargo(action == ActionIds::kSellAll, *game_.player_))
-        game_.RefreshCargoSale();
+        game_.GetCarrierDocking().RefreshCargoSale();
 }
 
 void DockActions::UndockPlayer()
@@ -45,10 +45,10 @@ void DockActions::RunStartAction(std::int32_t action)
     switch (action)
     {
     case StartActionIds::kUpgrades:
-        game_.RefreshUpgrades();
+        game_.GetCarrierDocking().RefreshUpgrades();
         break;
     case StartActionIds::kCargoSale:
-        game_.RefreshCargoSale();
+        game_.GetCarrierDocking().RefreshCargoSale();
         break;
     case StartActionIds::kLeaderboardCheck:
         game_.scoreActions_.CheckCampaignLeaderboard();
@@ -57,7 +57,7 @@ void DockActions::RunStartAction(std::int32_t action)
         game_.scoreActions_.StartScoreSubmission();
         break;
     case StartActionIds::kDockScreen:
-        game_.RefreshDockScreen();
+        game_.GetCarrierDocking().RefreshDockScreen();
         break;
     default:
         break;
@@ -81,5 +81,5 @@ void DockActions::SwitchToNextDockedShip()
     if (!next)
         return;
     game_.player_->TakeShip(*next);
-    game_.RefreshDockScreen();
+    game_.GetCarrierDocking().RefreshDockScreen();
 }

@@ -143,7 +143,7 @@ void MapActions::PickOnMap()
     if (pick.quest != nullptr)
     {
         InterfaceManager::Instance().pendingAction = ActionIds::kQuestDetails + pick.quest->ID;
-        game_.ShowScreenFromMap(kGameQuestDetailsScreenKind);
+        game_.GetCarrierDocking().ShowScreenFromMap(kGameQuestDetailsScreenKind);
         list.Select(nullptr);
         if (game_.player_)
             game_.player_->SelectFleet(std::nullopt);

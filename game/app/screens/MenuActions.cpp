@@ -123,7 +123,7 @@ void MenuActions::ChooseLanguage(std::int32_t index, bool load)
     DialogPlayer& dialogs = DialogPlayer::Instance();
     if (dialogs.IsLoaded() && !dialogs.IsActive())
         dialogs.LoadTexts();
-    game_.RefreshStartButton();
+    game_.GetDisplaySettings().RefreshStartButton();
     // The frame's changed options are saved as the profile once idle.
 }
 

@@ -8,24 +8,24 @@ void MissionActions::Handle(std::int32_t action)
 {
     if (action == ActionIds::kContinueSave)
     {
-        game_.Reset();
+        game_.GetMissionSetup().Reset();
         SpecialObjectPools::Instance().Init();
-        if (!game_.SetupMission(Game::kFromSave, game_.campaign, true))
+        if (!game_.GetMissionSetup().SetupMission(MissionSetup::kFromSave, game_.campaign, true))
             game_.missionSetup_.ReturnToMenuScene();
     }
     else if (action == ActionIds::kReset)
     {
-        game_.Reset();
+        game_.GetMissionSetup().Reset();
     }
     else if (action == ActionIds::kMainMenu)
     {
-        game_.Reset();
-        game_.StartMenuScene();
+        game_.GetMissionSetup().Reset();
+        game_.GetMissionSetup().StartMenuScene();
     }
     else if (action >= ActionIds::kNewGames && action < ActionIds::kNewGamesEnd)
     {
-        game_.Reset();
+        game_.GetMissionSetup().Reset();
         SpecialObjectPools::Instance().Init();
-        game_.SetupMission(0, action - (ActionIds::kNewGames - 1), true);
+        game_.GetMissionSetup().SetupMission(0, action - (ActionIds::kNewGames - 1), true);
     }
 }

@@ -54,9 +54,9 @@ void NoticeActions::Handle(std::int32_t action)
         game_.damagedContentNotice.Clear();
     }
     else if (game_.spaceNotice.shown)
-        game_.CloseSpaceNotice();
+        game_.GetNotices().CloseSpaceNotice();
     else if (game_.deviceNotice.shown)
-        game_.CloseDeviceNotice(action == ActionIds::kNoticeConfirm);
+        game_.GetNotices().CloseDeviceNotice(action == ActionIds::kNoticeConfirm);
 }
 
 void NoticeActions::ShowPending()

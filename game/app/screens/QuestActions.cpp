@@ -1,7 +1,6 @@
 #include "game/app/screens/QuestActions.h"
 
 #include "game/app/DialogPlayer.h"
-#include "game/app/Game.h"
 #include "game/app/QuestManager.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/InterfaceManager.h"

@@ -31,17 +31,17 @@ bool SoundOptionActions::Handle(std::int32_t action, float slider)
         return SetHudOption(action, slider);
     case ActionIds::kFlare:
         game_.optionValues.flare = slider;
-        game_.RefreshSunLight();
+        game_.GetDisplaySettings().RefreshSunLight();
         return true;
     case ActionIds::kCinema:
         game_.optionValues.cinema.w = slider;
-        game_.ApplyCinemaSettings();
+        game_.GetDisplaySettings().ApplyCinemaSettings();
         return true;
     case ActionIds::kStereo:
         if (!game_.player_)
             return false;
         game_.player_->SetStereoSeparation(slider);
-        game_.ApplyStereoSettings();
+        game_.GetDisplaySettings().ApplyStereoSettings();
         return true;
     default:
         return false;

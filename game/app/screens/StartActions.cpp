@@ -2,6 +2,7 @@
 
 #include "game/app/Game.h"
 #include "game/app/KeyBindingScreen.h"
+#include "game/app/MenuScreenTexts.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
@@ -23,23 +24,23 @@ void StartActions::Run()
     if (action == StartActionIds::kKeyBindings)
         KeyBindingScreen::Instance().Refresh();
     else if (action == StartActionIds::kStatistics)
-        game_.DrawStatistics();
+        game_.GetChapterStatistics().DrawStatistics();
     else if (action == StartActionIds::kPictureOptions)
     {
         game_.soundOptionActions_.ShowPictureSliders(interface);
         if (Application::Instance().TestFlag(ApplicationFlag::kFullScreen))
             interface.SetCheckedByAction(ActionIds::kFullScreen);
-        game_.StepResolution(0);
-        game_.SetButton295Visible(DisplayOptionActions::kResolutionScreen, false);
+        game_.GetDisplaySettings().StepResolution(0);
+        game_.GetDisplaySettings().SetButton295Visible(DisplayOptionActions::kResolutionScreen, false);
     }
     else if (action == StartActionIds::kCredits)
-        game_.ShowCredits();
+        MenuScreenTexts(InterfaceManager::Instance()).ShowCredits();
     else if (action == StartActionIds::kExitWarning)
-        game_.ShowExitWarning();
+        MenuScreenTexts(InterfaceManager::Instance()).ShowExitWarning();
     else if (action == StartActionIds::kDisplayOptions)
         game_.displayOptionActions_.ShowDisplayOptions();
     else if (action == StartActionIds::kSlotList)
-        game_.RequestSlotList();
+        game_.GetSaveRequests().RequestSlotList();
     else if (action == StartActionIds::kBriefing)
         game_.briefingActions_.ShowChapterTexts(true, false);
     else if (action == StartActionIds::kSoundOptions)

@@ -112,7 +112,7 @@ TEST_F(DemoMissionThreads, StartUpIntroAndMissionRunWithEveryThreadOfTheGameLive
     {
         if (frame == kMissionFrames / 3)
         {
-            ASSERT_TRUE(game.SaveGame(game.campaign, game.chapter, false));
+            ASSERT_TRUE(game.GetStateSaves().SaveGame(game.campaign, game.chapter, false));
             game.savePending = true;
         }
         // The player's hand nudges the mouse up and left: the ship turns.

@@ -266,12 +266,12 @@ TEST_F(EffectCacheTest, TheLoadingScreenStopsWaitingOnceTheTwelfthPreloadedMeshI
 
     Game game;
     game.loadingStep = 3;
-    game.LoadStep(0.25f);
+    game.GetLoadingSteps().LoadStep(0.25f);
     EXPECT_EQ(game.loadingStep, 4);
     // The wait ends in the first call; the step after it comes a call later.
-    game.LoadStep(0.25f);
+    game.GetLoadingSteps().LoadStep(0.25f);
     EXPECT_EQ(game.loadingStep, 4);
     EXPECT_EQ(game.loadingWaitTimer, 0.0f);
-    game.LoadStep(0.25f);
+    game.GetLoadingSteps().LoadStep(0.25f);
     EXPECT_EQ(game.loadingStep, 5);
 }

@@ -317,10 +317,10 @@ TEST_F(GameStateDocumentTest, GameLoadsAMissionFileOnlyWhenItExists)
     folder_.Write("Parameters/xpack3.bml", WriteDocument(PT_BML, [](DataWriter& writer) {
                       Element(writer, "PARTY", {{"Party1", 0}, {"Party2", 6}, {"Relation", 1}});
                   }));
-    EXPECT_TRUE(game.LoadMissionFile(3));
+    EXPECT_TRUE(game.GetStateSaves().LoadMissionFile(3));
     EXPECT_EQ(PartyRelations::Instance().GetRelation(6, 0), PartyRelations::kHostile);
-    EXPECT_FALSE(game.LoadMissionFile(4));
-    EXPECT_FALSE(game.WriteState(nullptr));
+    EXPECT_FALSE(game.GetStateSaves().LoadMissionFile(4));
+    EXPECT_FALSE(game.GetStateSaves().WriteState(nullptr));
 }
 
 TEST_F(GameStateDocumentTest, PlayerShipAndStatisticsFollowTheShipsAndRoundTripInBothEncodings)

@@ -62,11 +62,11 @@ TEST_F(GameSaveTest, SavedGameLoadsBackIntoTheGameState)
     game.chapterToSave = 4;
     game.fleetToSaveChapter = 2;
     PartyRelations::Instance().SetRelation(0, 5, PartyRelations::kHostile);
-    ASSERT_EQ(Finished([&] { return game.SaveGame(1, 3, false); }), SaveManager::kSucceeded);
+    ASSERT_EQ(Finished([&] { return game.GetStateSaves().SaveGame(1, 3, false); }), SaveManager::kSucceeded);
     Done();
 
     // Nothing loaded yet: nothing to apply.
-    EXPECT_FALSE(game.ApplyLoadedSave());
+    EXPECT_FALSE(game.GetStateSaves().ApplyLoadedSave());
 
     PartyRelations::Instance() = PartyRelations();
     game.chapter = 0;
@@ -74,7 +74,7 @@ TEST_F(GameSaveTest, SavedGameLoadsBackIntoTheGameState)
     game.fleetToSaveChapter = 0;
     game.lock = true;
     ASSERT_EQ(Finished([] { return SaveManager::Instance().LoadGame(1, 3, false); }), SaveManager::kSucceeded);
-    ASSERT_TRUE(game.ApplyLoadedSave());
+    ASSERT_TRUE(game.GetStateSaves().ApplyLoadedSave());
     Done();
     EXPECT_EQ(game.chapter, 3);
     EXPECT_EQ(game.chapterToSave, 4);
@@ -86,10 +86,10 @@ TEST_F(GameSaveTest, SavedGameLoadsBackIntoTheGameState)
 TEST_F(GameSaveTest, ASaveMadeInFlightLoadsBackThroughThePollIntoItsMission)
 {
     game.campaign = 1;
-    game.Reset();
-    ASSERT_TRUE(game.SetupMission(0, 1, false));
+    game.GetMissionSetup().Reset();
+    ASSERT_TRUE(game.GetMissionSetup().SetupMission(0, 1, false));
     PartyRelations::Instance().SetRelation(0, 5, PartyRelations::kHostile);
-    ASSERT_EQ(Finished([&] { return game.SaveGame(1, 3, false); }), SaveManager::kSucceeded);
+    ASSERT_EQ(Finished([&] { return game.GetStateSaves().SaveGame(1, 3, false); }), SaveManager::kSucceeded);
     Done();
 
     // Back in the menus, the save is asked for and applied by the poll.
@@ -103,28 +103,28 @@ TEST_F(GameSaveTest, ASaveMadeInFlightLoadsBackThroughThePollIntoItsMission)
                   return game.saveLoadPending;
               }),
               SaveManager::kSucceeded);
-    EXPECT_TRUE(game.PollSaveLoad());
+    EXPECT_TRUE(game.GetSaveRequests().PollSaveLoad());
     EXPECT_FALSE(game.saveLoadPending);
     EXPECT_EQ(PartyRelations::Instance().GetRelation(5, 0), PartyRelations::kHostile);
     EXPECT_TRUE(game.inChapter);
     EXPECT_FALSE(game.menuScene);
-    EXPECT_FLOAT_EQ(game.saveDelay, Game::kLoadedSaveDelaySeconds);
-    EXPECT_FALSE(game.PollSaveLoad());
-    game.Reset();
+    EXPECT_FLOAT_EQ(game.saveDelay, MissionSetup::kLoadedSaveDelaySeconds);
+    EXPECT_FALSE(game.GetSaveRequests().PollSaveLoad());
+    game.GetMissionSetup().Reset();
 }
 
 TEST_F(GameSaveTest, AFailedLoadDuringAChapterGoesBackToTheMenuScene)
 {
     game.campaign = 1;
-    game.Reset();
-    ASSERT_TRUE(game.SetupMission(0, 1, false));
+    game.GetMissionSetup().Reset();
+    ASSERT_TRUE(game.GetMissionSetup().SetupMission(0, 1, false));
     ASSERT_TRUE(game.inChapter);
     game.saveLoadPending = true;
     SaveManager::Instance().SetState(SaveManager::kFailed);
-    EXPECT_TRUE(game.PollSaveLoad());
+    EXPECT_TRUE(game.GetSaveRequests().PollSaveLoad());
     EXPECT_FALSE(game.inChapter);
     EXPECT_TRUE(game.menuScene);
     EXPECT_EQ(game.campaign, -1);
     EXPECT_EQ(InterfaceManager::Instance().pendingAction, 0);
-    game.Reset();
+    game.GetMissionSetup().Reset();
 }

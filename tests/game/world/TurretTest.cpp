@@ -1,5 +1,5 @@
+#include "game/world/Turret.h"
 #include "game/world/Bullet.h"
-#include "game/app/Game.h"
 #include "game/world/EffectPool.h"
 #include "game/world/EffectPools.h"
 #include "game/world/GameEntity.h"
@@ -9,7 +9,6 @@
 #include "game/world/PartyRelations.h"
 #include "game/world/ProjectilePools.h"
 #include "game/world/SpaceObject.h"
-#include "game/world/Turret.h"
 #include "game/world/TurretOwner.h"
 #include "game/world/TurretWorld.h"
 
@@ -621,14 +620,14 @@ TEST_F(TurretTest, BurstAndSalvoSwitchOnlyBetweenRequests)
 {
     ship.party = 0;
     Turret& turret = Make(kPlayerGun);
-    Game::ToggleTurretBurst(turret);
+    turret.ToggleSalvoMode();
     EXPECT_TRUE(turret.IsSalvoMode());
     turret.RequestFire({0, 1, 100, 0}, nullptr);
     ASSERT_GT(turret.GetShotsQueued(), 0);
-    Game::ToggleTurretBurst(turret);
+    turret.ToggleSalvoMode();
     EXPECT_TRUE(turret.IsSalvoMode());
     turret.Update(0.01f);
     ASSERT_EQ(turret.GetShotsQueued(), 0);
-    Game::ToggleTurretBurst(turret);
+    turret.ToggleSalvoMode();
     EXPECT_FALSE(turret.IsSalvoMode());
 }

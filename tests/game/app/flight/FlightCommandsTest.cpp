@@ -78,14 +78,14 @@ TEST_F(FlightCommandsTest, FireAnswersAMissileNearerThanOneHundredWithAFlareAndO
         missile.Fire({0, 0, c.missileDistance, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, nullptr, nullptr, kMissile);
         ASSERT_TRUE(missile.IsInFlight());
         player.SetIncomingMissile(&missile);
-        ship.SetAiming(false);
+        ship.SetFireHeld(false);
 
         EXPECT_TRUE(Press(FlightCommands::kFire));
 
         EXPECT_EQ(ship.GetFlareCount(), c.flare ? 3 : 4) << c.missileDistance;
         EXPECT_EQ(player.GetIncomingMissile(), c.flare ? nullptr : &missile) << c.missileDistance;
         EXPECT_FLOAT_EQ(ship.GetMainTurret()->GetCooldown(), c.flare ? 1.5f : 0.0f) << c.missileDistance;
-        EXPECT_EQ(ship.IsWatchPointValid(), !c.flare) << c.missileDistance;
+        EXPECT_EQ(ship.IsFireHeld(), !c.flare) << c.missileDistance;
         player.SetIncomingMissile(nullptr);
         missile.Release();
     }
@@ -96,16 +96,16 @@ TEST_F(FlightCommandsTest, FireDoesNothingWhileLockedOrOutOfFreeFlight)
     Ship& ship = StartFlight();
     player.SetFireLock(true);
     Press(FlightCommands::kFire);
-    EXPECT_FALSE(ship.IsWatchPointValid());
+    EXPECT_FALSE(ship.IsFireHeld());
 
     player.SetFireLock(false);
     ship.SetAiState(Ship::kDockedState);
     Press(FlightCommands::kFire);
-    EXPECT_FALSE(ship.IsWatchPointValid());
+    EXPECT_FALSE(ship.IsFireHeld());
 
     ship.SetAiState(Player::kFreeFlightState);
     Press(FlightCommands::kFire);
-    EXPECT_TRUE(ship.IsWatchPointValid());
+    EXPECT_TRUE(ship.IsFireHeld());
 }
 
 TEST_F(FlightCommandsTest, NearestTargetTakesTheEnemyAheadAndASecondPressItsNearestPart)

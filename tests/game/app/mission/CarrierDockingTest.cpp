@@ -187,7 +187,7 @@ TEST_F(GameDockTest, CargoIsSoldOneOrAllAtTheCarriersPrice)
     Dispatch(39);
     EXPECT_EQ(ship.GetStorage(), 0);
     EXPECT_EQ(game.GetPlayer()->GetCash(), 14601);
-    EXPECT_FALSE(game.HasCargo());
+    EXPECT_FALSE(game.GetCarrierDocking().HasCargo());
 }
 
 TEST_F(GameDockTest, TheShipSwitchWaitsForAnotherLivingShipOfThePlayersSide)
@@ -230,21 +230,21 @@ TEST_F(GameDockTest, TheContextActionDocksAtTheCarrierNearbyAndOtherwiseTurnsToT
     Dispatch(41);
     EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
 
-    game.UpdateNearbyCarrier(0.1f);
+    game.GetCarrierDocking().UpdateNearbyCarrier(0.1f);
     ASSERT_EQ(game.nearbyCarrier, &carrier);
     Dispatch(41);
     EXPECT_EQ(ship.GetAiState(), Ship::kDockingState);
     EXPECT_EQ(ship.GetCarrier(), &carrier);
     EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
     // On its way in the ship is offered no carrier.
-    game.UpdateNearbyCarrier(0.1f);
+    game.GetCarrierDocking().UpdateNearbyCarrier(0.1f);
     EXPECT_EQ(game.nearbyCarrier, nullptr);
 
     // The world's ships go with it, and so does the carrier that was near.
     ship.SetFreeFlight(0.0f);
-    game.UpdateNearbyCarrier(0.1f);
+    game.GetCarrierDocking().UpdateNearbyCarrier(0.1f);
     ASSERT_EQ(game.nearbyCarrier, &carrier);
-    game.ClearWorld();
+    game.GetMissionSetup().ClearWorld();
     EXPECT_EQ(game.nearbyCarrier, nullptr);
 }
 
@@ -272,7 +272,7 @@ TEST_F(GameDockTest, AJumpCutShortByLeavingTheMissionIsNotTakenUpByTheNextJump)
     game.UpdateMission(0.1f);
     ASSERT_EQ(game.GetHyperjump()->GetStep(), HyperjumpSequence::kLeaving);
     // The player goes back to the main menu in the middle of the jump.
-    game.ClearWorld();
+    game.GetMissionSetup().ClearWorld();
 
     FlyPlayerShipAt(outside).SetAiState(Ship::kJumpState);
     game.UpdateMission(0.1f);
@@ -312,7 +312,7 @@ TEST_F(GameDockTest, TheFlightScreenOffersTheCarrierNearbyNamingTheContextKey)
                            [](const InterfaceDrawnText& text) { return text.text == u"Press Space to dock"; });
     };
     EXPECT_FALSE(prompted());
-    game.UpdateNearbyCarrier(0.1f);
+    game.GetCarrierDocking().UpdateNearbyCarrier(0.1f);
     EXPECT_TRUE(prompted());
     Canvas2D::DeleteInstance();
     interface.SetInputDevices(nullptr, nullptr, nullptr);

@@ -70,7 +70,7 @@ namespace
                 std::filesystem::create_directories(folder_.PathOf(folder));
             game.Init(64, 64);
             ReadRecords({ShipRecord(kShip, {{"shieldID", kShield}})});
-            PutLogic(Game::kMenuSceneLogicFile, kSetupMenuLogicNode);
+            PutLogic(MissionSetup::kMenuSceneLogicFile, kSetupMenuLogicNode);
             PutLogic(1, kSetupFirstMissionLogicNode);
         }
 
@@ -149,7 +149,7 @@ TEST_F(GameMissionSetupTest, TheMenuSceneRunsLogicThirtyOverTheFirstMissionFile)
 {
     PutMenuScene();
     game.campaign = 2;
-    game.StartMenuScene();
+    game.GetMissionSetup().StartMenuScene();
 
     const SetupMissionWorld world = Snapshot();
     EXPECT_EQ(world.logicNodes, std::vector<std::int32_t>{kSetupMenuLogicNode});
@@ -170,7 +170,7 @@ TEST_F(GameMissionSetupTest, TheMenuSceneRunsLogicThirtyOverTheFirstMissionFile)
 TEST_F(GameMissionSetupTest, BackToTheMainMenuBuildsTheSameMenuSceneAgain)
 {
     PutMenuScene();
-    game.StartMenuScene();
+    game.GetMissionSetup().StartMenuScene();
     const SetupMissionWorld first = Snapshot();
 
     // What a chapter changes in between is gone again.
@@ -190,7 +190,7 @@ TEST_F(GameMissionSetupTest, BackToTheMainMenuBuildsTheSameMenuSceneAgain)
 TEST_F(GameMissionSetupTest, ContinuingWithNoLoadedSaveBringsTheMenuSceneBackInsteadOfAnEmptyWorld)
 {
     PutMenuScene();
-    game.StartMenuScene();
+    game.GetMissionSetup().StartMenuScene();
     const SetupMissionWorld menu = Snapshot();
 
     InterfaceManager::Instance().pendingAction = 2;
@@ -202,9 +202,9 @@ TEST_F(GameMissionSetupTest, ContinuingWithNoLoadedSaveBringsTheMenuSceneBackIns
 TEST_F(GameMissionSetupTest, ClearingTheWorldLeavesEveryPartyOnItsOwnSideOnly)
 {
     PutMenuScene();
-    game.StartMenuScene();
+    game.GetMissionSetup().StartMenuScene();
     game.inChapter = true;
-    game.ClearWorld();
+    game.GetMissionSetup().ClearWorld();
 
     const PartyRelations& relations = PartyRelations::Instance();
     for (int a = 0; a < PartyRelations::kPartyCount; ++a)
@@ -230,7 +230,7 @@ TEST_F(GameMissionSetupTest, AMissionStartedAgainEndsTheOldWorldsTransmission)
     folder_.Write("Localisation/Velmora.dat", std::string(texts.begin(), texts.end()));
     DialogPlayer& dialogs = DialogPlayer::Instance();
     ASSERT_TRUE(dialogs.LoadTexts(GetResourceManager(), GetTranslationTable()));
-    game.StartMenuScene();
+    game.GetMissionSetup().StartMenuScene();
     game.campaign = 1;
     InterfaceManager::Instance().pendingAction = 100;
     game.HandleScreenActions();
@@ -249,7 +249,7 @@ TEST_F(GameMissionSetupTest, ANewGameStartsThePlayerInItsShipInFreeFlight)
                    ShipElement(kWingmanShipId, 0, 20.0f),
                    ShipElement(kPlayerShipId, 0, 0.0f),
                    {"PLAYERSHIP", {{"shipID", kPlayerShipId}, {"mapQuadID", 100}}}});
-    game.StartMenuScene();
+    game.GetMissionSetup().StartMenuScene();
     game.campaign = 1;
     game.fadeTimer = 0.0f;
     // The new-game action of mission 1.

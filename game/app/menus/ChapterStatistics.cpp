@@ -1,0 +1,28 @@
+#include "game/app/menus/ChapterStatistics.h"
+
+#include "game/app/AchievementButtons.h"
+#include "game/app/Game.h"
+#include "game/app/PlayerStatisticsSource.h"
+#include "game/interface/InterfaceManager.h"
+#include "game/interface/InterfaceScreen.h"
+#include "game/world/ParameterDatabase.h"
+#include "game/world/WorldObjects.h"
+
+void ChapterStatistics::DrawStatistics()
+{
+    InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(StatisticsScreen::kScreen);
+    if (!screen || !screen->FindTextField(StatisticsScreen::kMainField) || !game_.player_)
+        return;
+    const StatisticsScreen statistics([](std::int32_t statsIndex, WString& name) {
+        const ShipParams* record = ParameterDatabase::Instance().FindShipByStatsIndex(statsIndex);
+        if (record)
+            name = record->name.name;
+        return record != nullptr;
+    });
+    statistics.DrawStatistics(*screen,
+                              !game_.inChapter && lastChapter_
+                                  ? *lastChapter_
+                                  : GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *game_.player_));
+    if (game_.achievements_)
+        game_.achievements_->RequestAchievements();
+}

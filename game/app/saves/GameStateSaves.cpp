@@ -1,0 +1,72 @@
+#include "game/app/saves/GameStateSaves.h"
+
+#include "game/app/Game.h"
+#include "game/app/GameStateDocument.h"
+#include "game/app/SaveManager.h"
+#include "game/logic/LogicManager.h"
+#include "game/world/Player.h"
+
+#include "vfs/DataFormat.h"
+#include "vfs/Path.h"
+#include "vfs/ResourceManager.h"
+
+#include <cstdio>
+
+bool GameStateSaves::WriteState(DataWriter* writer)
+{
+    if (writer == nullptr)
+        return false;
+    return GameStateDocument(game_, game_.shipSurroundings_.get()).Write(*writer);
+}
+
+void GameStateSaves::ReadState(DataReader& reader, bool fullState)
+{
+    GameStateDocument(game_, game_.shipSurroundings_.get()).Read(reader, fullState);
+}
+
+std::unique_ptr<MemoryStream> GameStateSaves::SaveStateToStream(std::int32_t encoding)
+{
+    return GameStateDocument(game_, game_.shipSurroundings_.get()).WriteToStream(encoding);
+}
+
+bool GameStateSaves::LoadMissionFile(std::int32_t mission)
+{
+    char path[48];
+    std::snprintf(path, sizeof(path), "Parameters/xpack%d.bml", mission);
+    const String name(path);
+    if (!GetResourceManager().FileExists(Path::Normalized(name), false))
+        return false;
+    game_.saveRequests_.LoadStateFile(name, false);
+    return true;
+}
+
+bool GameStateSaves::SaveGame(std::int32_t campaign, std::int32_t chapter, bool autosave)
+{
+    SaveManager& saves = SaveManager::Instance();
+    saves.SetPlaySeconds(game_.player_ ? game_.player_->GetStats().GetPlaySeconds() : 0);
+    SavePartList& parts = saves.NewParts();
+    parts.push_back(SavePart{SavePart::kLogic, PT_BINARY, LogicManager::Instance().WriteState()});
+    parts.push_back(SavePart{SavePart::kGameState, PT_BML, SaveStateToStream(PT_BML)});
+    return saves.Save(campaign, chapter, autosave);
+}
+
+bool GameStateSaves::ApplyLoadedSave()
+{
+    SaveManager& saves = SaveManager::Instance();
+    if (!saves.ParseLoaded())
+        return false;
+    if (SavePartList* parts = saves.GetParts())
+    {
+        for (SavePart& part : *parts)
+        {
+            if (!part.stream)
+                continue;
+            if (part.kind == SavePart::kLogic)
+                LogicManager::Instance().ReadState(*part.stream);
+            else if (part.kind == SavePart::kGameState)
+                game_.saveRequests_.ReadStateFromStream(*part.stream, part.format);
+        }
+    }
+    game_.lock = false;
+    return true;
+}
