@@ -23,6 +23,8 @@ namespace
 // loading take minutes, a frame a few hundred milliseconds.
 constexpr auto kStartTime = 360s;
 constexpr auto kScreenTime = 90s;
+// Long enough to see a transmission that plays as the fighter comes out.
+constexpr auto kTransmissionLook = 10s;
 // The pilot's flight, within the play tests' limit of 900 s with the start
 // and the menus before it and after it.
 constexpr auto kFlightTime = 660s;
@@ -391,13 +393,14 @@ protected:
         game_->Input().Key(XK_w, false);
     }
 
-    // The briefing's transmission, which starts a moment into the mission,
-    // skipped with Enter: the context key would otherwise skip it instead of
-    // turning the ship.
+    // The briefing's transmission, which starts with the mission while the
+    // fighter waits in the hangar, skipped with Enter if it still plays: the
+    // context key would otherwise skip it instead of turning the ship. On a
+    // slow machine it has ended by the time the fighter is out.
     void SkipTheTransmission()
     {
         const auto shown = [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kSkipHint, 300); };
-        if (!WaitFor("transmission", kScreenTime, shown))
+        if (!WaitFor("transmission", kTransmissionLook, shown))
             return;
         int looks = 0;
         EXPECT_TRUE(WaitFor(
