@@ -83,12 +83,10 @@ constexpr ScreenRegion kScreenTitleText{240, 42, 800, 57};
 // and the font's own drawing of it overlap this much.
 const std::string kMenuFont = std::string(TOLV_VELMORA_SET_FOLDER) + "/Fonts/arial.ttf";
 constexpr float kTextOverlap = 0.5f;
-// The map at the zoom it opens with, on the fighter's start: the sun's,
-// the planet's and the moon's icons; and a stretch of the chart where the
-// fighter's model lies under it.
-constexpr ScreenRegion kMapSun{1106, 96, 28, 28};
-constexpr ScreenRegion kMapPlanet{1023, 476, 24, 24};
-constexpr ScreenRegion kMapMoon{1080, 512, 16, 16};
+// The map at the zoom it opens with: the chart right of its side panel,
+// where the sun's, the planet's and the moon's icons show; and a stretch
+// of it where the fighter's model lies under it.
+constexpr ScreenRegion kMapChart{384, 20, 832, 680};
 constexpr ScreenRegion kMapOverFighter{560, 380, 160, 80};
 // The readouts' dim blue-grey text, brighter than space behind it.
 constexpr float kReadoutThreshold = 80.0f;
@@ -464,11 +462,12 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
     EXPECT_TRUE(WaitFor("map", kScreenTime, [](const GoldenImage::Picture& screen) {
         return ShowsMenuText(screen, kMapTitle, 300) && ShowsMenuText(screen, kCloseMapCaption, 150);
     }));
-    const GoldenImage::Picture map = game_->Take();
-    EXPECT_GT(CountPixels(map, kMapSun, IsMapSun), 40);
-    EXPECT_GT(CountPixels(map, kMapPlanet, IsMapPlanet), 30);
-    EXPECT_GT(CountPixels(map, kMapMoon, IsMapMoon), 6);
-    EXPECT_LT(MeanColour(map, kMapOverFighter).Brightness(), 40.0f);
+    // The bodies lie where the fighter's flight put them on the chart.
+    EXPECT_TRUE(WaitFor("map-bodies", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return CountPixels(screen, kMapChart, IsMapSun) > 40 && CountPixels(screen, kMapChart, IsMapPlanet) > 30 &&
+               CountPixels(screen, kMapChart, IsMapMoon) > 6;
+    }));
+    EXPECT_LT(MeanColour(game_->Take(), kMapOverFighter).Brightness(), 40.0f);
     game_->Input().Tap(XK_Escape);
     EXPECT_TRUE(WaitFor("map-closed", kScreenTime, [](const GoldenImage::Picture& screen) {
         return !ShowsMenuText(screen, kCloseMapCaption, 150);
