@@ -45,6 +45,14 @@ float DistanceFromWorldOrigin(const Vector4& position)
     return std::sqrt(Dot3(position, position));
 }
 
+// How a ship flies along its nose at its engines' speed.
+Vector4 FlightVelocity(const Ship& ship)
+{
+    const ShipEngines* engines = ship.GetEngines();
+    const float speed = engines != nullptr ? engines->GetSpeed() : 0.0f;
+    return Vector4Scaled(Normalize3(ship.GetEntity()->forward), speed);
+}
+
 std::unique_ptr<GameEntity> MakeHiddenEffect(const char* file, bool looping)
 {
     auto effect = std::make_unique<GameEntity>();
@@ -150,7 +158,7 @@ void Player::Update(float seconds)
     if (ship_ == nullptr)
         return;
     ship_->SetTarget(target_);
-    UpdateSteering();
+    UpdateSteering(seconds);
     const std::int32_t aiState = ship_->GetAiState();
     if (viewMode_ != ChaseCamera::kChase &&
         (aiState == ChaseCamera::kDockedState || aiState == kApproachingDockState))
@@ -195,7 +203,7 @@ void Player::UpdateTimers(float seconds)
         incomingMissile_ = nullptr;
 }
 
-void Player::UpdateSteering()
+void Player::UpdateSteering(float seconds)
 {
     const float distance = DistanceFromWorldOrigin(ship_->GetEntity()->position);
     if (steeringMode_ == kReturnToArea)
@@ -214,7 +222,7 @@ void Player::UpdateSteering()
     if (distance > kReturnDistance)
         steeringMode_ = kReturnToArea;
     else if (steeringMode_ == kTurnToTarget)
-        UpdateTurnToTarget();
+        UpdateTurnToTarget(seconds);
     HandInputsToShip();
 }
 
@@ -237,7 +245,7 @@ void Player::AddLevellingRoll()
         rollInput_ += roll;
 }
 
-void Player::UpdateTurnToTarget()
+void Player::UpdateTurnToTarget(float seconds)
 {
     if (target_ == nullptr || !target_->IsAlive())
     {
@@ -250,11 +258,11 @@ void Player::UpdateTurnToTarget()
     // The autopilot keeps the target ahead as it moves, until the player
     // takes the controls or toggles it off.
     const Vector4 toTarget = Vector4Difference(TurnToTargetAimPoint(), ship_->GetEntity()->position);
-    ship_->SolveSteering(toTarget, pitchInput_, yawInput_);
-    // Firmer than the solved inputs, which fall off with the angle and let
-    // a crossing target draw away from the nose.
-    pitchInput_ = std::clamp(pitchInput_ * kTurnToTargetGain, -1.0f, 1.0f);
-    yawInput_ = std::clamp(yawInput_ * kTurnToTargetGain, -1.0f, 1.0f);
+    // Where the target will be seen when the frame ends: on a slow machine
+    // a crossing raider moves far within one frame.
+    const Vector4 closing = Vector4Difference(FlightVelocity(*target_), FlightVelocity(*ship_));
+    const Vector4 toTargetNext = Vector4Sum(toTarget, Vector4Scaled(closing, seconds));
+    ship_->SolveTrackingTurn(toTarget, toTargetNext, seconds, pitchInput_, yawInput_);
     ship_->SetThrottle(TurnToTargetThrottle(toTarget));
 }
 

@@ -71,7 +71,6 @@ public:
     static constexpr float kTurnStandOff = 30.0f;
     static constexpr float kTurnBrakingDistance = 100.0f;
     static constexpr float kTurnInPlaceCosine = 0.7f;
-    static constexpr float kTurnToTargetGain = 3.0f;
     // The least throttle of a turn toward a target off the nose: a fighter
     // turning at rest is the raiders' easiest mark.
     static constexpr float kTurningThrottle = 0.3f;
@@ -257,8 +256,8 @@ private:
     // takes its place there.
     void TakeFleetPlace(Ship& ship);
     void UpdateTimers(float seconds);
-    void UpdateSteering();
-    void UpdateTurnToTarget();
+    void UpdateSteering(float seconds);
+    void UpdateTurnToTarget(float seconds);
     // The demanded throttle of the turn toward the target.
     float TurnToTargetThrottle(const Vector4& toTarget) const;
     // Where the autopilot points the nose: where the selected gun's shots

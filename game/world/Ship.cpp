@@ -1691,6 +1691,8 @@ namespace
     constexpr float kFarAway = 1000000.0f;
     constexpr float kMaxFlightSubSteps = 256.0f;
     constexpr float kSteeringEpsilon = 0.0001f;
+    // A tracking turn closes the angle to its mark over this time at most.
+    constexpr float kTrackingSettleSeconds = 0.15f;
     // Below this the ship counts as stopped and facing its goal.
     constexpr float kSettled = 0.01f;
     constexpr float kTimerEpsilon = 0.01f;
@@ -1914,6 +1916,44 @@ void Ship::SolveSteering(const Vector4& direction, float& pitch, float& yaw) con
     yaw = full(yaw);
     if (std::fabs(pitch) < kSteeringEpsilon && std::fabs(yaw) < kSteeringEpsilon)
         pitch = -1.0f;
+}
+
+void Ship::SolveTrackingTurn(const Vector4& now, const Vector4& next, float seconds, float& pitch,
+                             float& yaw) const
+{
+    SolveSteering(next, pitch, yaw);
+    const GameEntity& entity = *GetEntity();
+    if (seconds <= 0.0f || Dot3(entity.forward, next) < 0.0f || Dot3(entity.forward, now) < 0.0f)
+        return;
+    const float rotateSpeed = engines_ != nullptr && engines_->GetRecord() != nullptr
+                                  ? engines_->GetRecord()->rotateSpeed
+                                  : 0.0f;
+    if (rotateSpeed <= 0.0f)
+        return;
+    const Vector4 side = Cross3(entity.forward, entity.up);
+    const auto angles = [&](const Vector4& direction) {
+        const Vector4 unit = Normalize3({direction.x, direction.y, direction.z, 0.0f});
+        return std::array<float, 2>{std::asin(std::clamp(Dot3(entity.up, unit), -1.0f, 1.0f)),
+                                    std::asin(std::clamp(-Dot3(side, unit), -1.0f, 1.0f))};
+    };
+    const std::array<float, 2> anglesNow = angles(now);
+    const std::array<float, 2> anglesNext = angles(next);
+    // A short frame closes the angle over the settling time, a long one
+    // within the frame itself: a gain fixed per second would swing past
+    // the mark at a few frames a second.
+    const float settle = std::max(seconds, kTrackingSettleSeconds);
+    std::array<float, 2> inputs{};
+    for (std::size_t axis = 0; axis < inputs.size(); ++axis)
+    {
+        const float follow = (anglesNext[axis] - anglesNow[axis]) / seconds;
+        const float wanted = std::clamp(anglesNow[axis] / settle + follow, -rotateSpeed, rotateSpeed);
+        // The turn follows its input with a lag: ask for what brings the
+        // rate to the one wanted within this frame.
+        const float share = dampTimes_[axis] > 0.0f ? std::min(seconds / dampTimes_[axis], 1.0f) : 1.0f;
+        inputs[axis] = std::clamp((wanted - rates_[axis] * (1.0f - share)) / (rotateSpeed * share), -1.0f, 1.0f);
+    }
+    pitch = inputs[0];
+    yaw = inputs[1];
 }
 
 void Ship::SetSteeringInputs(float pitch, float yaw, float roll)

@@ -394,6 +394,12 @@ public:
     // The pitch and yaw inputs that turn the nose along direction; a
     // direction behind gives full inputs.
     void SolveSteering(const Vector4& direction, float& pitch, float& yaw) const;
+    // The pitch and yaw inputs that keep the nose on something seen along
+    // now and along next at the end of the coming frame of seconds: the
+    // turn follows its motion and closes the rest of the angle without
+    // swinging past it, however long the frame; one behind gives full
+    // inputs.
+    void SolveTrackingTurn(const Vector4& now, const Vector4& next, float seconds, float& pitch, float& yaw) const;
     // Nothing of the world lies on the next steps ahead, four radii apart.
     bool PathClear(std::int32_t steps) const;
     Ship* FindNearestEnemy();

@@ -79,9 +79,10 @@ TEST_F(DemoSetGunneryTest, TheAutopilotKeepsThePickedRaiderAheadWhileItMovesUnti
     EXPECT_EQ(ThePlayer().GetSteeringMode(), Player::kTurnToTarget);
 
     // The raider breaks in, making its passes at the fighter and turning
-    // back after each. The autopilot stays on it: the raider is in front of
-    // the guns most of the while, and back there within a few seconds of
-    // each pass.
+    // back after each. The autopilot stays on it without swinging past it
+    // between two slow frames: the raider is within the twin laser's cone
+    // most of the while, and back there within a few seconds of each pass.
+    constexpr float kLaserCone = 5.0f;
     const Vector4 start = raider->GetEntity()->position;
     int frames = 0;
     int ahead = 0;
@@ -90,7 +91,7 @@ TEST_F(DemoSetGunneryTest, TheAutopilotKeepsThePickedRaiderAheadWhileItMovesUnti
     for (; frames < 20 * 5 && raider->IsAlive(); ++frames)
     {
         Frame(kSlowFrameSeconds);
-        const bool inFront = DegreesOffTheNose(*raider) < 15.0f;
+        const bool inFront = DegreesOffTheNose(*raider) < kLaserCone;
         ahead += inFront ? 1 : 0;
         offTheNose = inFront ? 0 : offTheNose + 1;
         longestOffTheNose = std::max(longestOffTheNose, offTheNose);
