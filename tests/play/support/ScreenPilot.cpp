@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -42,6 +44,8 @@ bool ScreenPilot::FlyUntil(std::chrono::seconds timeout, const std::function<boo
     const bool passed = game_.WaitWhile("pilot", timeout, {}, [&](const GoldenImage::Picture& screen) {
         if (done(screen))
             return true;
+        if (std::getenv("TOLV_PLAY_KEEP_SCREENS") != nullptr && looks_ % 25 == 0)
+            game_.Keep(screen, "pilot-" + std::to_string(looks_));
         Look(screen);
         return false;
     });
