@@ -148,10 +148,12 @@ TEST_F(DeferredRenderPathTest, AFrameRunsItsStepsInOrderWithTheClearRules)
 // colour.
 TEST_F(DeferredRenderPathTest, UnderTheSimpleStageTheFrameLeavesTheColourResolveToTheStage)
 {
+    // clang-format off
     const std::vector<std::string> composed = {
         "GBufferAO clear", "DrawIndexed(3888", "end", "GBuffer clear", "end", "LinearZ", "Draw(6", "end",
         "Accumulation clear", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter",
         "Draw(6", "end", "lighter", "Draw(6", "end", "FinalAlone", "end", "MainComposite", "Draw(6", "Draw(6", "end"};
+    // clang-format on
     std::vector<std::string> resolved = composed;
     resolved.insert(resolved.end(), {"FinalAlone", "Draw(6", "end", "Final", "end"});
     for (const std::int32_t hdrKind : {HDRPostProcess::kSimple, HDRPostProcess::kFilmic})
