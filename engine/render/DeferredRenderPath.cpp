@@ -6,6 +6,7 @@
 #include "render/EffectManager.h"
 #include "render/EffectParameter.h"
 #include "render/EffectTechnique.h"
+#include "render/HDRPostProcess.h"
 #include "render/MaterialManager.h"
 #include "render/ParticleRenderer.h"
 #include "render/RenderItem.h"
@@ -318,6 +319,7 @@ void DeferredRenderPath::ResolveDepth(const char* passName, const Camera& camera
 
 void DeferredRenderPath::Render()
 {
+    colourResolveLeftToHDR_ = false;
     bool ownedAlready = false;
     if (!steps_.StartFrame(ownedAlready, [this](std::uint32_t plane) { RenderReflection(plane); },
                            planarShadows_.Get()))
@@ -328,6 +330,19 @@ void DeferredRenderPath::Render()
     if (renderer_.camera != nullptr)
         RenderScene(viewport);
     steps_.EndFrame(ownedAlready);
+}
+
+// The resolve's full-screen pass and the HDR stage's read of its target
+// cost as much as the stage's own pass: it does both at once when it can,
+// nothing is drawn over the resolved colour, and no other eye's frame
+// overwrites the composite target before the stage reads it.
+bool DeferredRenderPath::LeavesColourResolveToHDR() const
+{
+    const ParticleRenderer* particles = renderer_.particleRenderer.get();
+    const bool postParticles =
+        particles != nullptr && !particles->GetDrawList().empty() && particles->GetPostTriangles() != 0;
+    return leftEye_ == nullptr && !renderer_.stereoActive && renderer_.hdr && renderer_.hdr->ResolvesSceneDepth() &&
+           !postParticles;
 }
 
 bool DeferredRenderPath::ComposerCoversEveryPixel(bool background) const
@@ -435,6 +450,13 @@ void DeferredRenderPath::RenderScene(const DAL_Rect& viewport)
         commandBuffer_->EndFramebuffer();
     }
     renderer_.RefreshBootImage();
+    if (LeavesColourResolveToHDR())
+    {
+        camera.Update();
+        unresolvedDepth_ = {depth_.texture, camera.inverseProjectionMatrix};
+        colourResolveLeftToHDR_ = true;
+        return;
+    }
     ResolveFinalColour(viewport);
     renderer_.RefreshBootImage();
     if (Begin(final_, false, false, nullptr, viewport))

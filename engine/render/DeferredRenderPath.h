@@ -46,7 +46,15 @@ public:
 
     std::int32_t GetType() const override { return kDeferred; }
     void Render() override;
-    RefHolder<DAL_Texture2D> GetColorTarget() const override { return finalColour_.texture; }
+    // The composite target when the HDR stage resolves the frame's colour.
+    RefHolder<DAL_Texture2D> GetColorTarget() const override
+    {
+        return colourResolveLeftToHDR_ ? composite_.texture : finalColour_.texture;
+    }
+    const SceneDepth* GetUnresolvedDepth() const override
+    {
+        return colourResolveLeftToHDR_ ? &unresolvedDepth_ : nullptr;
+    }
     void CreateTargets() override;
     RefHolder<DAL_Texture2D> GetTarget(std::uint32_t index) const override;
     void RefreshQuad() override;
@@ -111,6 +119,7 @@ private:
                const DAL_Colour* colours, const DAL_Rect& viewport) const;
     void ResolveDepth(const char* passName, const Camera& camera, const RefHolder<DAL_Texture2D>& colour,
                       const RefHolder<DAL_Texture2D>& depth) const;
+    bool LeavesColourResolveToHDR() const;
     // Whether the composite target's clear would be overwritten whole.
     bool ComposerCoversEveryPixel(bool background) const;
     bool CopyBackgroundLayer(const DAL_Rect& viewport) const;
@@ -165,4 +174,8 @@ private:
     FullScreenQuad quad_{FullScreenQuad::kAntiDiagonalCut};
     RefHolder<DeferredComposer> composer_;
     RefHolder<DeferredLighter> lighter_;
+    // Whether the last frame left its colour resolve to the HDR stage,
+    // which reads the composite target and this depth instead.
+    bool colourResolveLeftToHDR_ = false;
+    SceneDepth unresolvedDepth_;
 };

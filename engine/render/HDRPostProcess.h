@@ -4,6 +4,7 @@
 #include "dal/DAL_Commandbuffer.h"
 #include "dal/DAL_Texture2D.h"
 #include "dal/DAL_Types.h"
+#include "render/SceneDepth.h"
 
 #include <array>
 #include <cstdint>
@@ -33,6 +34,18 @@ public:
     // the draw, and the full back buffer is set again afterwards.
     virtual void End(const RefHolder<DAL_Commandbuffer>& commandBuffer, const RefHolder<DAL_Texture2D>& sceneColor,
                      const DAL_Rect* viewport) = 0;
+    // Whether EndResolvingDepth can stand in for the render path's colour
+    // resolve: the scene colour read as the path composed it, and the
+    // view-space depth written from the depth buffer.
+    virtual bool ResolvesSceneDepth() const { return false; }
+    // End, with the view-space depth of depth in the image's alpha; only
+    // asked of a stage that resolves scene depth.
+    virtual void EndResolvingDepth(const RefHolder<DAL_Commandbuffer>& commandBuffer,
+                                   const RefHolder<DAL_Texture2D>& sceneColor, const SceneDepth&,
+                                   const DAL_Rect* viewport)
+    {
+        End(commandBuffer, sceneColor, viewport);
+    }
     // Makes the targets again for a new size.
     virtual void Resize(std::uint32_t width, std::uint32_t height, const HDRPlacements& placements) = 0;
     // Writes the full-screen quad again after the device was lost.

@@ -19,8 +19,21 @@ HDRSimple::HDRSimple(Renderer& renderer) : renderer_(renderer)
             pass_ = technique->GetPass(0);
         if (viewport_ != nullptr)
             viewport_->SetFloat4(2.0f, -2.0f, -1.0f, 1.0f);
+        FindResolvingPass();
     }
     quad_.Create(renderer_.device);
+    resolvingQuad_.Create(renderer_.device);
+}
+
+void HDRSimple::FindResolvingPass()
+{
+    composite_ = effect_->FindParameter("IN_ColorTexture");
+    depth_ = effect_->FindParameter("IN_DepthTexture");
+    inverseProjection_ = effect_->FindParameter("IN_ProjectionMatrixInv");
+    const EffectTechnique* technique = effect_->FindTechnique("RenderHDRResolvingDepth");
+    if (composite_ != nullptr && depth_ != nullptr && inverseProjection_ != nullptr && technique != nullptr &&
+        technique->GetPassCount() > 0)
+        resolvingPass_ = technique->GetPass(0);
 }
 
 void HDRSimple::Init(std::uint32_t, std::uint32_t, const HDRPlacements&) {}
@@ -38,6 +51,22 @@ void HDRSimple::End(const RefHolder<DAL_Commandbuffer>& commandBuffer, const Ref
     if (sceneColor_ != nullptr)
         sceneColor_->SetTexture(RefHolder<DAL_Texture>(sceneColor));
     HDRStageInputs::DrawQuadPass(commandBuffer, quad_, pass_, RefHolder<DAL_Framebuffer>());
+    if (viewport != nullptr)
+        HDRStageInputs::RestoreFullViewport(commandBuffer, renderer_.width, renderer_.height);
+}
+
+void HDRSimple::EndResolvingDepth(const RefHolder<DAL_Commandbuffer>& commandBuffer,
+                                  const RefHolder<DAL_Texture2D>& sceneColor, const SceneDepth& depth,
+                                  const DAL_Rect* viewport)
+{
+    if (!commandBuffer || !sceneColor || !depth.depth || resolvingPass_ == nullptr)
+        return;
+    if (viewport != nullptr)
+        HDRStageInputs::SetViewport(commandBuffer, *viewport);
+    composite_->SetTexture(RefHolder<DAL_Texture>(sceneColor));
+    depth_->SetTexture(RefHolder<DAL_Texture>(depth.depth));
+    inverseProjection_->SetMatrix(&depth.inverseProjection.rows[0].x);
+    HDRStageInputs::DrawQuadPass(commandBuffer, resolvingQuad_, resolvingPass_, RefHolder<DAL_Framebuffer>());
     if (viewport != nullptr)
         HDRStageInputs::RestoreFullViewport(commandBuffer, renderer_.width, renderer_.height);
 }

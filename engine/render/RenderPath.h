@@ -2,6 +2,7 @@
 
 #include "core/RefHolder.h"
 #include "dal/DAL_Texture2D.h"
+#include "render/SceneDepth.h"
 
 #include <cstdint>
 
@@ -23,6 +24,10 @@ public:
     virtual void Render() = 0;
     // The finished scene colour; empty when there is none.
     virtual RefHolder<DAL_Texture2D> GetColorTarget() const = 0;
+    // The depth the HDR stage writes as view-space depth into the alpha of
+    // the colour target, when the last frame left that to it; null when the
+    // colour target's alpha holds it already.
+    virtual const SceneDepth* GetUnresolvedDepth() const { return nullptr; }
     // Makes the screen-sized targets again at the renderer's size.
     virtual void CreateTargets() = 0;
     // Reflection plane index's colour; empty when never made and for an

@@ -724,7 +724,7 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
         RefreshBootImage();
         context->BeginBackbuffer(eye, true, false, false, 1.0f, 0, clear);
         SetFullViewport();
-        CompositeScene(sceneColour, viewportRect != nullptr ? &viewport : nullptr);
+        CompositeScene(path, sceneColour, viewportRect != nullptr ? &viewport : nullptr);
         if (interfaceLayers)
             interfaceLayers->FlushOverlay(context, eye + 1 == eyes, eye == 1 ? overlayStereoShift : 0.0f, view,
                                           projection, viewportRect != nullptr ? &viewport : nullptr);
@@ -757,11 +757,15 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
         debugDraw->Clear();
 }
 
-void Renderer::CompositeScene(const RefHolder<DAL_Texture2D>& sceneColour, const DAL_Rect* viewport)
+void Renderer::CompositeScene(const RenderPath* path, const RefHolder<DAL_Texture2D>& sceneColour,
+                              const DAL_Rect* viewport)
 {
     if (hdr)
     {
-        hdr->End(context, sceneColour, viewport);
+        if (const SceneDepth* depth = path != nullptr ? path->GetUnresolvedDepth() : nullptr)
+            hdr->EndResolvingDepth(context, sceneColour, *depth, viewport);
+        else
+            hdr->End(context, sceneColour, viewport);
         return;
     }
     if (!sceneColour)

@@ -355,7 +355,7 @@ private:
     void RenderScene();
     // The scene colour onto the begun back buffer, through the HDR stage
     // when there is one.
-    void CompositeScene(const RefHolder<DAL_Texture2D>& sceneColour, const DAL_Rect* viewport);
+    void CompositeScene(const RenderPath* path, const RefHolder<DAL_Texture2D>& sceneColour, const DAL_Rect* viewport);
     // The camera of a stereo eye: the left one saves the camera first, and
     // the caller restores it after the right one.
     void SetEyeCamera(std::uint32_t eye);

@@ -142,6 +142,37 @@ TEST_F(DeferredRenderPathTest, AFrameRunsItsStepsInOrderWithTheClearRules)
     }
 }
 
+// The simple HDR stage writes the view depth into alpha itself: the frame
+// ends with the composite, which the stage reads with the depth buffer in
+// place of the final colour. The other stages read the resolved final
+// colour.
+TEST_F(DeferredRenderPathTest, UnderTheSimpleStageTheFrameLeavesTheColourResolveToTheStage)
+{
+    // clang-format off
+    const std::vector<std::string> composed = {
+        "GBufferAO clear", "DrawIndexed(3888", "end", "GBuffer clear", "end", "LinearZ", "Draw(6", "end",
+        "Accumulation clear", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter",
+        "Draw(6", "end", "lighter", "Draw(6", "end", "FinalAlone", "end", "MainComposite", "Draw(6", "Draw(6", "end"};
+    // clang-format on
+    std::vector<std::string> resolved = composed;
+    resolved.insert(resolved.end(), {"FinalAlone", "Draw(6", "end", "Final", "end"});
+    for (const std::int32_t hdrKind : {HDRPostProcess::kSimple, HDRPostProcess::kFilmic})
+    {
+        SCOPED_TRACE(hdrKind);
+        ASSERT_TRUE(Start(DAL_DEVICE_DX11, 64, 32, false, hdrKind, Renderer::kPathDeferred, 0, 2));
+        renderer_.GetSky()->skyBoxVisible = true;
+        renderer_.backgroundModelCount = 1;
+        const bool leftToStage = hdrKind == HDRPostProcess::kSimple;
+        EXPECT_EQ(RenderSteps(), leftToStage ? composed : resolved);
+        const DeferredRenderPath& path = Path();
+        EXPECT_EQ(path.GetColorTarget().Get() == path.GetComposite().texture.Get(), leftToStage);
+        ASSERT_EQ(path.GetUnresolvedDepth() != nullptr, leftToStage);
+        if (leftToStage)
+            EXPECT_EQ(path.GetUnresolvedDepth()->depth.Get(), path.GetDepth().texture.Get());
+        renderer_.Shutdown();
+    }
+}
+
 TEST_F(DeferredRenderPathTest, TheRightEyeSharesAllButItsFinalColourAndRendersNoReflection)
 {
     ASSERT_TRUE(StartDeferred(1));
@@ -221,10 +252,11 @@ class DeferredParticleTest : public ParticleFrame
 
 // Particles soften against the linear depth inside the composite; the class
 // that reads the finished colour draws into the final colour after the
-// view depth went into its alpha.
+// view depth went into its alpha, even under the simple HDR stage, which
+// otherwise resolves the colour itself.
 TEST_F(DeferredParticleTest, SoftParticlesDrawIntoTheCompositeAndThePostClassAfterTheFinalColour)
 {
-    ASSERT_TRUE(Start(Renderer::kPathDeferred, HDRPostProcess::kFilmic));
+    ASSERT_TRUE(Start(Renderer::kPathDeferred, HDRPostProcess::kSimple));
     Renderer& renderer = *GetRenderer();
     AddEffect(SceneObject::kDefaultRenderLayer);
     // Queued before the path resets the renderer: dropped.

@@ -121,6 +121,45 @@ TEST_F(HDREffectGlTest, SimpleClampsAndEncodesEachTexelAndKeepsAlpha)
         EXPECT_TRUE(RgbaNear(FloatTexel(target, index % 2, index / 2), cases[index].second, 2e-3)) << index;
 }
 
+// From the composite and the depth buffer at once, the image the depth
+// resolve's colour pass and the simple pass give one after the other.
+TEST_F(HDREffectGlTest, SimpleResolvingDepthGivesWhatTheColourResolveAndTheSimplePassGive)
+{
+    // A projection from 1 to 100, as rows, and its inverse.
+    const float a = -101.0f / 99.0f;
+    const float b = -200.0f / 99.0f;
+    const std::vector<float> inverse = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1 / b, 0, 0, -1, a / b};
+    const std::vector<float> composite = {1, 1, 1, 0.25f, 0.218f, 0.4f, 0.9f, 1, -2, -0.5f, 0, 0.5f, 1e6f, 7, 70000, 1};
+    // Stored depths in red: near, middle, close to far, far.
+    const std::vector<float> depth = {0, 0, 0, 0, 0.5f, 0, 0, 0, 0.99f, 0, 0, 0, 1, 0, 0, 0};
+    const auto bindScene = [&](const char* colour) {
+        SetFloat4("IN_Viewport", 1, 1, 0, 0);
+        SetMatrix("IN_ProjectionMatrixInv", inverse);
+        SetTexture(colour, FloatTexture(composite, 2));
+        SetTexture("IN_DepthTexture", FloatTexture(depth, 2));
+    };
+
+    EffectPass* resolve = Pass("DepthResolve.efo", "RenderDepthLinear", "p0");
+    ASSERT_NE(resolve, nullptr);
+    bindScene("IN_ColorTexture");
+    const Target finalColour = Run(*resolve, 2, kFullScreenQuad);
+    EffectPass* simple = HDRPass("DrawHDRSimple.efo", "p0");
+    ASSERT_NE(simple, nullptr);
+    SetTexture("IN_RendertargetMain", finalColour.texture);
+    const Target twoPasses = Run(*simple, 2);
+
+    EffectPass* resolving = Pass("DrawHDRSimple.efo", "RenderHDRResolvingDepth", "resolving_depth");
+    ASSERT_NE(resolving, nullptr);
+    bindScene("IN_ColorTexture");
+    const Target onePass = Run(*resolving, 2, kFullScreenQuad);
+    for (std::uint32_t index = 0; index < 4; ++index)
+    {
+        const std::vector<float> expected = FloatTexel(twoPasses, index % 2, index / 2);
+        EXPECT_TRUE(RgbaNear(FloatTexel(onePass, index % 2, index / 2), expected, 1e-6)) << index;
+        EXPECT_LT(expected[3], 0.0f) << index;
+    }
+}
+
 TEST_F(HDREffectGlTest, MobileGradeKeepsColourWithoutDesaturationAndGreysByTheTintAtFull)
 {
     EffectPass* pass = HDRPass("DrawHDRMobile.efo", "HDRMainCompositePassThru");
@@ -439,7 +478,9 @@ TEST(HDREffectFilesTest, BothFormsCarryThePassesInOrderAndTheValuesTheStageSets)
         std::vector<std::string> passes;
         std::vector<std::string> values;
     } effects[] = {
-        {"DrawHDRSimple", {"p0"}, {"IN_Viewport", "IN_RendertargetMain"}},
+        {"DrawHDRSimple",
+         {"p0", "resolving_depth"},
+         {"IN_Viewport", "IN_RendertargetMain", "IN_ColorTexture", "IN_DepthTexture", "IN_ProjectionMatrixInv"}},
         {"DrawHDRMobile",
          {"HDRMainCompositePassThru", "HDRMainComposite", "HDRDownsample", "HDRPrepareBloom", "HDRGausianX",
           "HDRGausianY", "HDRColorizePrepare"},

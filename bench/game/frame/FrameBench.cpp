@@ -5,6 +5,7 @@
 #include "game/app/ScreenWork.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/world/Player.h"
+#include "game/world/Ship.h"
 
 #include "app/StartupSettings.h"
 #include "core/SystemInfo.h"
@@ -75,9 +76,12 @@ constexpr std::int32_t kSkipIntroAction = 8;
 constexpr std::int32_t kFirstCampaignAction = 120;
 constexpr std::int32_t kFirstChapterAction = 110;
 constexpr std::int32_t kStartChapterAction = 113;
+constexpr std::int32_t kUndockAction = 12;
 constexpr float kMenuFrameSeconds = 0.25f;
 constexpr int kMaxMenuFrames = 4000;
 constexpr int kMaxMissionStartFrames = 10;
+// The launch takes the fighter out of the bay in a few seconds.
+constexpr int kMaxLaunchFrames = 600;
 // Past the mission's fade-in, then frames enough for every model, texture
 // and effect of the first sight of the mission to be made on the device.
 constexpr int kFadeInFrames = static_cast<int>(Game::kFadeSeconds / kFrameSeconds) + 1;
@@ -227,7 +231,11 @@ public:
             problem_ = "the first chapter did not start";
             return;
         }
-        game.ShowScreen(ScreenId::kFlight, true);
+        if (!LaunchFromTheHangar())
+        {
+            problem_ = "the fighter did not launch from the carrier's hangar";
+            return;
+        }
         for (int frame = 0; frame < kFadeInFrames; ++frame)
             game.Update(kFrameSeconds);
         for (int frame = 0; frame < kWarmUpFrames; ++frame)
@@ -248,6 +256,26 @@ public:
     bool IsFlying() { return demo_.GetGame().GetCurrentScreenId() == ScreenId::kFlight; }
 
 private:
+    // The mission starts with the fighter parked in the carrier's hangar:
+    // Undock backs it out into free flight on the flight screen.
+    bool LaunchFromTheHangar()
+    {
+        Game& game = demo_.GetGame();
+        game.ShowScreen(ScreenId::kDocked, true);
+        for (int frame = 0; frame < kFadeInFrames; ++frame)
+            game.Update(kFrameSeconds);
+        demo_.Press(kUndockAction);
+        const Ship* ship = game.GetPlayer()->GetShip();
+        for (int frame = 0; frame < kMaxLaunchFrames && ship->GetAiState() != Player::kFreeFlightState; ++frame)
+            game.Update(kFrameSeconds);
+        if (ship->GetAiState() != Player::kFreeFlightState)
+            return false;
+        // The hangar's button takes the interface to the flight screen
+        // beside its action.
+        game.ShowScreen(ScreenId::kFlight, true);
+        return true;
+    }
+
     void StartTheFirstChapter()
     {
         demo_.Press(kFirstCampaignAction);
