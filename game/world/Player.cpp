@@ -48,9 +48,7 @@ float DistanceFromWorldOrigin(const Vector4& position)
 // How a ship flies along its nose at its engines' speed.
 Vector4 FlightVelocity(const Ship& ship)
 {
-    const ShipEngines* engines = ship.GetEngines();
-    const float speed = engines != nullptr ? engines->GetSpeed() : 0.0f;
-    return Vector4Scaled(Normalize3(ship.GetEntity()->forward), speed);
+    return Vector4Scaled(Normalize3(ship.GetEntity()->forward), ship.GetEngineSpeed());
 }
 
 std::unique_ptr<GameEntity> MakeHiddenEffect(const char* file, bool looping)
