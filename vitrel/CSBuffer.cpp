@@ -10,7 +10,7 @@ namespace vitrel {
 
 namespace {
 
-constexpr const char* kUnit = "CSBuffer";
+constexpr const char* kCSBufferUnit = "CSBuffer";
 
 template <class Realisation>
 void Drop(Realisation*& realisation) {
@@ -53,7 +53,7 @@ bool CSBuffer::Resize(uint32_t size) {
   }
   uint8_t* resized = nullptr;
   if (size != 0) {
-    resized = static_cast<uint8_t*>(AllocCounted(size, __LINE__, kUnit));
+    resized = static_cast<uint8_t*>(AllocCounted(size, __LINE__, kCSBufferUnit));
     if (resized == nullptr) {
       return false;
     }

@@ -17,7 +17,7 @@
 namespace vitrel {
 namespace {
 
-const char kUnit[] = "CSESSLLinkedProgram";
+const char kCSESSLLinkedProgramUnit[] = "CSESSLLinkedProgram";
 
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -368,8 +368,8 @@ const UniformRecord* CSESSLLinkedProgram::Uniform(GLint location) const {
 
 bool CSESSLLinkedProgram::BindShaders() const {
   d3d9::Direct3DDevice9* device = Owner()->D3DDevice();
-  CheckD3DResult(device->SetVertexShader(vertexShader_->VertexShader()), __LINE__, kUnit);
-  CheckD3DResult(device->SetPixelShader(fragmentShader_->PixelShader()), __LINE__, kUnit);
+  CheckD3DResult(device->SetVertexShader(vertexShader_->VertexShader()), __LINE__, kCSESSLLinkedProgramUnit);
+  CheckD3DResult(device->SetPixelShader(fragmentShader_->PixelShader()), __LINE__, kCSESSLLinkedProgramUnit);
   return true;
 }
 

@@ -12,7 +12,7 @@
 namespace vitrel {
 namespace {
 
-const char kUnit[] = "CSESSLShader";
+const char kCSESSLShaderUnit[] = "CSESSLShader";
 
 constexpr uint32_t kCompileFlags = d3d9::D3DXSHADER_PACKMATRIX_ROWMAJOR |
                                    d3d9::D3DXSHADER_PREFER_FLOW_CONTROL |
@@ -90,7 +90,7 @@ bool CSESSLShader::CompileStage(bool keepReference) {
     created = device->CreateVertexShader(words, &shader);
     deviceShader_ = shader;
   }
-  if (!CheckD3DResult(created, __LINE__, kUnit)) {
+  if (!CheckD3DResult(created, __LINE__, kCSESSLShaderUnit)) {
     infoLog_ += fragment ? "Failed to create pixel shader from valid code !\n"
                          : "Failed to create vertex shader from valid code !\n";
     deviceShader_ = nullptr;

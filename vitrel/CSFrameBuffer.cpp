@@ -16,7 +16,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr const char* kUnit = "FrameBuffer";
+constexpr const char* kCSFrameBufferUnit = "FrameBuffer";
 
 CSTexture* AsTexture(CSRefBase* object) {
   return object != nullptr && object->Kind() == kTextureObject ? static_cast<CSTexture*>(object)
@@ -53,10 +53,10 @@ void CSFrameBuffer::Unbind() {
   }
   if (device->DefaultColourSurface() != nullptr) {
     CheckD3DResult(d3dDevice->SetRenderTarget(0, device->DefaultColourSurface()), __LINE__,
-                   kUnit);
+                   kCSFrameBufferUnit);
   }
   CheckD3DResult(d3dDevice->SetDepthStencilSurface(device->DefaultDepthSurface()), __LINE__,
-                 kUnit);
+                 kCSFrameBufferUnit);
   device->ApplyViewport();
 }
 
@@ -154,7 +154,7 @@ bool CSFrameBuffer::AttachStencil(CSRefBase* object, GLint level, GLenum target)
   if (object == depth_.renderBuffer || object == depth_.texture) {
     return true;
   }
-  SetFailureSite(kUnit, __LINE__);
+  SetFailureSite(kCSFrameBufferUnit, __LINE__);
   LogGLESError("Separate depth and stencil attachment not supported by implementation !");
   return false;
 }
@@ -172,7 +172,7 @@ void CSFrameBuffer::Detach(CSRefBase* object) {
 
 CSRefBase* CSFrameBuffer::AttachedObject(const Slot& slot) const {
   if (slot.renderBuffer != nullptr && slot.texture != nullptr) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kCSFrameBufferUnit, __LINE__);
     LogGLESError("Internal error !");
   }
   return slot.renderBuffer != nullptr ? static_cast<CSRefBase*>(slot.renderBuffer)
@@ -234,7 +234,7 @@ GLenum CSFrameBuffer::Validate() {
   changed_ = false;
   if ((colour_.renderBuffer != nullptr && colour_.texture != nullptr) ||
       (depth_.renderBuffer != nullptr && depth_.texture != nullptr)) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kCSFrameBufferUnit, __LINE__);
     LogGLESError("Internal error !");
   }
   width_ = 0;
@@ -300,7 +300,7 @@ GLenum CSFrameBuffer::Validate() {
         !CheckD3DResult(device->CreateRenderTarget(uint32_t(width_), uint32_t(height_),
                                                    D3DFMT_R5G6B5, D3DMULTISAMPLE_NONE, 0, false,
                                                    &colourSurface_, nullptr),
-                        __LINE__, kUnit)) {
+                        __LINE__, kCSFrameBufferUnit)) {
       colourSurface_ = nullptr;
       return GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
     }
@@ -323,10 +323,10 @@ GLenum CSFrameBuffer::ValidateAndBind() {
   if (Direct3DDevice9* d3dDevice = device->D3DDevice()) {
     // No attachment may be sampled while it is rendered to.
     for (uint32_t stage = 0; stage < kTextureUnits; ++stage) {
-      CheckD3DResult(d3dDevice->SetTexture(stage, nullptr), __LINE__, kUnit);
+      CheckD3DResult(d3dDevice->SetTexture(stage, nullptr), __LINE__, kCSFrameBufferUnit);
     }
-    CheckD3DResult(d3dDevice->SetRenderTarget(0, colourSurface_), __LINE__, kUnit);
-    CheckD3DResult(d3dDevice->SetDepthStencilSurface(depthSurface_), __LINE__, kUnit);
+    CheckD3DResult(d3dDevice->SetRenderTarget(0, colourSurface_), __LINE__, kCSFrameBufferUnit);
+    CheckD3DResult(d3dDevice->SetDepthStencilSurface(depthSurface_), __LINE__, kCSFrameBufferUnit);
   }
   device->ApplyViewport();
   bound_ = true;

@@ -16,7 +16,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr const char* kUnit = "RenderBuffer";
+constexpr const char* kCSRenderBufferUnit = "RenderBuffer";
 
 struct StorageFormat {
   D3DFORMAT format = D3DFMT_UNKNOWN;
@@ -40,7 +40,7 @@ StorageFormat Colour(D3DFORMAT format, uint32_t alpha, uint32_t red, uint32_t gr
   return chosen;
 }
 
-StorageFormat Depth(D3DFORMAT format, uint32_t depth, uint32_t stencil, GLenum internalFormat,
+StorageFormat DepthFormat(D3DFORMAT format, uint32_t depth, uint32_t stencil, GLenum internalFormat,
                     GLenum type) {
   StorageFormat chosen;
   chosen.format = format;
@@ -87,11 +87,11 @@ StorageFormat ChooseFormat(Device& device, GLenum internalFormat) {
     case GL_RGBA8_OES:
       return kRgba8;
     case GL_DEPTH_COMPONENT16:
-      return Depth(D3DFMT_D16, 16, 0, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT);
+      return DepthFormat(D3DFMT_D16, 16, 0, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT);
     case GL_DEPTH_COMPONENT24_OES:
-      return Depth(D3DFMT_D24X8, 24, 0, GL_DEPTH_COMPONENT24_OES, GL_UNSIGNED_INT);
+      return DepthFormat(D3DFMT_D24X8, 24, 0, GL_DEPTH_COMPONENT24_OES, GL_UNSIGNED_INT);
     case GL_DEPTH24_STENCIL8_OES:
-      return Depth(D3DFMT_D24S8, 24, 8, GL_DEPTH24_STENCIL8_OES, GL_UNSIGNED_INT_24_8_OES);
+      return DepthFormat(D3DFMT_D24S8, 24, 8, GL_DEPTH24_STENCIL8_OES, GL_UNSIGNED_INT_24_8_OES);
     default:
       return StorageFormat{};
   }
@@ -123,7 +123,7 @@ void CSRenderBuffer::ReleaseSurface() {
 bool CSRenderBuffer::Storage(GLenum internalFormat, GLsizei width, GLsizei height) {
   bits_ = ChannelBitCounts{};
   if (internalFormat == GL_STENCIL_INDEX8) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kCSRenderBufferUnit, __LINE__);
     return false;
   }
   const StorageFormat chosen = ChooseFormat(*Owner(), internalFormat);
@@ -156,7 +156,7 @@ bool CSRenderBuffer::Storage(GLenum internalFormat, GLsizei width, GLsizei heigh
                                                 D3DMULTISAMPLE_NONE, 0, false, &surface_, nullptr)
             : device->CreateRenderTarget(uint32_t(width), uint32_t(height), format_,
                                          D3DMULTISAMPLE_NONE, 0, true, &surface_, nullptr);
-    if (!CheckD3DResult(made, __LINE__, kUnit)) {
+    if (!CheckD3DResult(made, __LINE__, kCSRenderBufferUnit)) {
       surface_ = nullptr;
     }
   }

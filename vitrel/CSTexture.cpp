@@ -14,7 +14,7 @@ namespace vitrel {
 
 namespace {
 
-constexpr const char* kUnit = "Textures";
+constexpr const char* kCSTextureUnit = "Textures";
 
 bool IsFilter(GLint value) { return value == GL_NEAREST || value == GL_LINEAR; }
 
@@ -61,7 +61,7 @@ CSTexture::Subtype CSTexture::QuietSubtype() const {
 
 CSTexture::Subtype CSTexture::GetSubtype() const {
   if (!storage2D_->IsDefined() && !storageCube_->IsDefined() && !storage3D_->IsDefined()) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kCSTextureUnit, __LINE__);
     LogGLESError("Texture have no subtype defined yet !");
   }
   return QuietSubtype();

@@ -12,7 +12,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr const char* kUnit = "Textures";
+constexpr const char* kCSTextureCubeUnit = "Textures";
 
 }  // namespace
 
@@ -20,7 +20,7 @@ uint32_t CubeFaceIndex(GLenum target) {
   if (target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z) {
     return target - GL_TEXTURE_CUBE_MAP_POSITIVE_X;
   }
-  SetFailureSite(kUnit, __LINE__);
+  SetFailureSite(kCSTextureCubeUnit, __LINE__);
   return 0;
 }
 
@@ -28,7 +28,7 @@ uint32_t CSTextureCube::MaximumSize() const { return Owner()->MaxCubeMapSize(); 
 
 bool CSTextureCube::CanCreate() const {
   if (BaseWidth() != BaseHeight()) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kCSTextureCubeUnit, __LINE__);
     LogGLESError("Cubemap must be SQUARE !");
     return false;
   }

@@ -17,7 +17,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr const char* kUnit = "Textures";
+constexpr const char* kCSTextureStorageUnit = "Textures";
 
 bool IsPowerOfTwo(uint32_t value) { return (value & (value - 1)) == 0; }
 
@@ -200,7 +200,7 @@ void CSTextureStorage::Realise() {
     singleLevel_ = true;
   }
   if (!CheckD3DResult(CreateD3DTexture(singleLevel_ ? 1 : 0, creationUsage_, pool, &texture_),
-                      __LINE__, kUnit)) {
+                      __LINE__, kCSTextureStorageUnit)) {
     texture_ = nullptr;
     return;
   }
@@ -230,7 +230,7 @@ void CSTextureStorage::Upload(Direct3DBaseTexture9* texture, uint32_t levels, bo
       const uint32_t flags = discardFirst && index == 0 ? D3DLOCK_DISCARD : 0;
       if (d3d9::Failed(LockLevel(texture, face, index, &locked, flags)) || locked.Pitch <= 0) {
         if (logFailures) {
-          SetFailureSite(kUnit, __LINE__);
+          SetFailureSite(kCSTextureStorageUnit, __LINE__);
           LogGLESError("Cannot upload texture data !");
         }
         continue;
@@ -254,11 +254,11 @@ void CSTextureStorage::Upload(Direct3DBaseTexture9* texture, uint32_t levels, bo
 void CSTextureStorage::UploadThroughStaging(uint32_t levels) {
   Direct3DBaseTexture9* staging = nullptr;
   if (!CheckD3DResult(CreateD3DTexture(levels, 0, D3DPOOL_SYSTEMMEM, &staging), __LINE__,
-                      kUnit)) {
+                      kCSTextureStorageUnit)) {
     return;
   }
   Upload(staging, levels, true);
-  CheckD3DResult(Owner()->D3DDevice()->UpdateTexture(staging, texture_), __LINE__, kUnit);
+  CheckD3DResult(Owner()->D3DDevice()->UpdateTexture(staging, texture_), __LINE__, kCSTextureStorageUnit);
   staging->Release();
 }
 
@@ -293,7 +293,7 @@ void CSTextureStorage::BindToSampler(uint32_t stage, const SamplerParameters& pa
   if (device == nullptr) {
     return;
   }
-  CheckD3DResult(device->SetTexture(stage, texture_), __LINE__, kUnit);
+  CheckD3DResult(device->SetTexture(stage, texture_), __LINE__, kCSTextureStorageUnit);
   SamplerParameters used = parameters;
   if (texture_ != nullptr && (creationUsage_ & D3DUSAGE_DEPTHSTENCIL) != 0) {
     used.minFilter = GL_LINEAR;
@@ -328,7 +328,7 @@ Direct3DSurface9* CSTextureStorage::RenderSurface(GLint level, uint32_t face) {
     }
   }
   Direct3DSurface9* surface = nullptr;
-  if (!CheckD3DResult(TakeSurface(face, uint32_t(level), &surface), __LINE__, kUnit)) {
+  if (!CheckD3DResult(TakeSurface(face, uint32_t(level), &surface), __LINE__, kCSTextureStorageUnit)) {
     return nullptr;
   }
   return surface;
@@ -342,7 +342,7 @@ bool CSTextureStorage::GenerateMipmap() {
     return true;
   }
   if (texture_ != nullptr) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kCSTextureStorageUnit, __LINE__);
     LogGLESError("TODO !");
     return false;
   }

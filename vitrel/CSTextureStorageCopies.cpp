@@ -20,7 +20,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr const char* kUnit = "Textures";
+constexpr const char* kCSTextureStorageCopiesUnit = "Textures";
 
 // Holds a surface reference taken for one operation.
 class SurfaceReference {
@@ -64,7 +64,7 @@ GLenum CSTextureStorage::CopyTexSubImage(const FramebufferSource& source, uint32
     return GL_INVALID_FRAMEBUFFER_OPERATION;
   }
   D3DSURFACE_DESC description;
-  CheckD3DResult(surface->GetDesc(&description), __LINE__, kUnit);
+  CheckD3DResult(surface->GetDesc(&description), __LINE__, kCSTextureStorageCopiesUnit);
   if (x < 0 || uint32_t(x) >= description.Width || y < 0 || uint32_t(y) >= description.Height) {
     return GL_INVALID_VALUE;
   }
@@ -92,14 +92,14 @@ GLenum CSTextureStorage::CopyOnDevice(Direct3DSurface9& surface, uint32_t face, 
     return GL_INVALID_OPERATION;
   }
   SurfaceReference levelSurface;
-  if (!CheckD3DResult(TakeSurface(face, uint32_t(level), levelSurface.Slot()), __LINE__, kUnit)) {
+  if (!CheckD3DResult(TakeSurface(face, uint32_t(level), levelSurface.Slot()), __LINE__, kCSTextureStorageCopiesUnit)) {
     return 0;
   }
   const RECT to{xOffset, yOffset, xOffset + (from.right - from.left),
                 yOffset + (from.bottom - from.top)};
   CheckD3DResult(Owner()->D3DDevice()->StretchRect(&surface, &from, levelSurface.Get(), &to,
                                                    D3DTEXF_NONE),
-                 __LINE__, kUnit);
+                 __LINE__, kCSTextureStorageCopiesUnit);
   return 0;
 }
 
@@ -133,7 +133,7 @@ GLenum CSTextureStorage::CopyThroughMemory(const FramebufferSource& source,
   }
   CloseLevel(face, level, target);
   if (!converted) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kCSTextureStorageCopiesUnit, __LINE__);
     return GL_INVALID_OPERATION;
   }
   return 0;
@@ -178,13 +178,13 @@ GLenum CSTextureStorage::ReadPixels(const ReadRequest& request, uint32_t face, G
     return GL_INVALID_OPERATION;
   }
   SurfaceReference levelSurface;
-  if (!CheckD3DResult(TakeSurface(face, uint32_t(level), levelSurface.Slot()), __LINE__, kUnit)) {
+  if (!CheckD3DResult(TakeSurface(face, uint32_t(level), levelSurface.Slot()), __LINE__, kCSTextureStorageCopiesUnit)) {
     return GL_INVALID_OPERATION;
   }
   const SurfaceReadLock read(Owner()->D3DDevice(), *levelSurface.Get());
   if (!read.IsOpen() ||
       !CopyToClient(plan, request, read.Bits(), read.Pitch(), textureLayout_)) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kCSTextureStorageCopiesUnit, __LINE__);
     return GL_INVALID_OPERATION;
   }
   return 0;

@@ -13,7 +13,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr const char* kUnit = "Textures";
+constexpr const char* kCSTextureStorageImagesUnit = "Textures";
 
 bool IsBlockPair(PixelLayout texture, PixelLayout client) {
   return IsBlockLayout(texture) && IsBlockLayout(client);
@@ -43,7 +43,7 @@ GLenum CSTextureStorage::CheckWholeLevel(uint32_t face, GLint level, GLsizei wid
   }
   const TextureLevel& record = levels_[face][level];
   if (uint32_t(width) != record.width || uint32_t(height) != record.height) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kCSTextureStorageImagesUnit, __LINE__);
     return GL_INVALID_OPERATION;
   }
   return 0;
@@ -132,7 +132,7 @@ GLenum CSTextureStorage::OpenLevel(uint32_t face, GLint level, bool wholeLevel,
   const bool discard = wholeLevel && level == 0 && (creationUsage_ & D3DUSAGE_DYNAMIC) != 0;
   D3DLOCKED_RECT locked;
   if (d3d9::Failed(LockLevel(texture_, face, uint32_t(level), &locked, discard ? D3DLOCK_DISCARD : 0))) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kCSTextureStorageImagesUnit, __LINE__);
     return GL_INVALID_OPERATION;
   }
   if (locked.Pitch <= 0) {
@@ -172,7 +172,7 @@ GLenum CSTextureStorage::WritePixels(uint32_t face, GLint level, GLint x, GLint 
   const bool converted = ConvertPixels(source, destination);
   CloseLevel(face, level, target);
   if (!converted) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kCSTextureStorageImagesUnit, __LINE__);
     return GL_INVALID_OPERATION;
   }
   return 0;
@@ -214,7 +214,7 @@ GLenum CSTextureStorage::CheckCompressedTexSubImage(uint32_t face, GLint level, 
   }
   const TextureLevel& record = levels_[face][level];
   if (!BlockEdgeFits(x, width, record.width) || !BlockEdgeFits(y, height, record.height)) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kCSTextureStorageImagesUnit, __LINE__);
     return GL_INVALID_OPERATION;
   }
   if (imageSize < 0 ||

@@ -10,13 +10,13 @@
 namespace vitrel {
 namespace {
 
-constexpr const char* kUnit = "Context";
+constexpr const char* kContextUnit = "Context";
 
 }  // namespace
 
 bool Context::BindSurface(Device* surface) {
   if (surface_ != nullptr && surface_ != surface) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kContextUnit, __LINE__);
     LogGLESError("Could be called only once !");
     return false;
   }
@@ -31,7 +31,7 @@ bool Context::MakeCurrent() {
   const pid_t caller = gettid();
   const pid_t owner = owner_;
   if (owner != 0 && owner != caller) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kContextUnit, __LINE__);
     LogGLESError("Device already owned by another thread !");
     return false;
   }
@@ -42,7 +42,7 @@ bool Context::MakeCurrent() {
 
 bool Context::ReleaseCurrent() {
   if (owner_ != gettid()) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kContextUnit, __LINE__);
     LogGLESError("Device is not owned by this thread !");
     return false;
   }

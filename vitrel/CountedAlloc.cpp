@@ -10,7 +10,7 @@
 namespace vitrel {
 namespace {
 
-constexpr const char* kUnit = "Misc";
+constexpr const char* kCountedAllocUnit = "Misc";
 
 std::atomic<uint32_t> operations{0};
 std::atomic<int64_t> bytesInUse{0};
@@ -21,7 +21,7 @@ void* AllocCounted(size_t size, int line, const char* unit) {
   ++operations;
   void* block = std::malloc(size);
   if (block == nullptr) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kCountedAllocUnit, __LINE__);
     LogGLESError("Failed alloc [%zu] at [%s:%i] !", size, unit, line);
     return nullptr;
   }
@@ -34,7 +34,7 @@ void* ReallocCounted(void* block, size_t size, int line, const char* unit) {
   const int64_t oldSize = block != nullptr ? int64_t(malloc_usable_size(block)) : 0;
   void* resized = std::realloc(block, size);
   if (resized == nullptr) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kCountedAllocUnit, __LINE__);
     LogGLESError("Failed realloc [%zu] at [%s:%i] !", size, unit, line);
     return nullptr;
   }
@@ -53,7 +53,7 @@ uint32_t AllocationOperations() { return operations; }
 int64_t BytesInUse() { return bytesInUse; }
 
 void* CountedObject::operator new(size_t size) noexcept {
-  return AllocCounted(size, __LINE__, kUnit);
+  return AllocCounted(size, __LINE__, kCountedAllocUnit);
 }
 
 void CountedObject::operator delete(void* block) noexcept {

@@ -34,7 +34,7 @@ const char kVendorText[] = "QZ OpenGLES2 to D3D9 emulator (vitrel@tolvar.invalid
 
 namespace {
 
-constexpr const char* kUnit = "Device";
+constexpr const char* kDeviceUnit = "Device";
 // Names are the id with the top bit cleared; ids beyond this would repeat them.
 constexpr uint32_t kLastObjectId = 0x7FFFFFFF;
 
@@ -82,7 +82,7 @@ bool Device::Create() {
   }
   direct3D_ = Direct3DCreate9(D3D_SDK_VERSION);
   if (direct3D_ == nullptr) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kDeviceUnit, __LINE__);
     LogGLESError("Cannot create D3D9 interface !");
     clientWidth_ = 0;
     clientHeight_ = 0;
@@ -107,7 +107,7 @@ bool Device::Create() {
       D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE | D3DCREATE_MULTITHREADED;
   if (Failed(direct3D_->CreateDevice(0, D3DDEVTYPE_HAL, windowWatch_.Window(), hardware,
                                      &presentParameters_, &d3dDevice_))) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kDeviceUnit, __LINE__);
     LogGLESMessage(
         "Failed to create device with HARDWARE_VERTEXPROCESSING switching to "
         "SOFTWARE_VERTEXPROCESSING !");
@@ -115,7 +115,7 @@ bool Device::Create() {
     if (Failed(direct3D_->CreateDevice(0, D3DDEVTYPE_HAL, windowWatch_.Window(),
                                        D3DCREATE_SOFTWARE_VERTEXPROCESSING, &presentParameters_,
                                        &d3dDevice_))) {
-      SetFailureSite(kUnit, __LINE__);
+      SetFailureSite(kDeviceUnit, __LINE__);
       LogGLESError("Cannot create D3D device with specified flags !");
       ClearDirect3DSide();
       return false;
@@ -123,8 +123,8 @@ bool Device::Create() {
   }
 
   D3DADAPTER_IDENTIFIER9 adapter;
-  CheckD3DResult(direct3D_->GetAdapterIdentifier(0, 0, &adapter), __LINE__, kUnit);
-  SetFailureSite(kUnit, __LINE__);
+  CheckD3DResult(direct3D_->GetAdapterIdentifier(0, 0, &adapter), __LINE__, kDeviceUnit);
+  SetFailureSite(kDeviceUnit, __LINE__);
   LogGLESMessage("Driver name : [%s]", adapter.Driver);
   LogGLESMessage("Driver desc : [%s]", adapter.Description);
   LogGLESMessage("Device name : [%s]", adapter.DeviceName);
@@ -135,7 +135,7 @@ bool Device::Create() {
   LogGLESMessage("WHQL        : [%X]", adapter.WHQLLevel);
   LogGLESMessage("D3D device created !");
 
-  CheckD3DResult(d3dDevice_->GetDeviceCaps(&caps_), __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->GetDeviceCaps(&caps_), __LINE__, kDeviceUnit);
   dxt1_ = !Failed(direct3D_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0,
                                                D3DRTYPE_TEXTURE, D3DFMT_DXT1));
   depthTexture_ = !Failed(direct3D_->CheckDeviceFormat(
@@ -156,7 +156,7 @@ bool Device::Create() {
   renderState_.viewport = GlRect{0, 0, GLsizei(clientWidth_), GLsizei(clientHeight_)};
   renderState_.scissor = renderState_.viewport;
   CreateStreamingBuffers();
-  CheckD3DResult(d3dDevice_->BeginScene(), __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->BeginScene(), __LINE__, kDeviceUnit);
   created_ = true;
   return true;
 }
@@ -210,7 +210,7 @@ bool Device::CheckRequiredCaps() {
   bool capable = true;
   for (const Check& check : checks) {
     if (!check.holds) {
-      SetFailureSite(kUnit, __LINE__);
+      SetFailureSite(kDeviceUnit, __LINE__);
       LogGLESError("%s - this feature must be present ... shuting down device !", check.message);
       capable = false;
     }
@@ -257,8 +257,8 @@ void Device::BuildExtensionText() {
 }
 
 void Device::AcquireDefaultSurfaces() {
-  CheckD3DResult(d3dDevice_->GetRenderTarget(0, &defaultColour_), __LINE__, kUnit);
-  CheckD3DResult(d3dDevice_->GetDepthStencilSurface(&defaultDepth_), __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->GetRenderTarget(0, &defaultColour_), __LINE__, kDeviceUnit);
+  CheckD3DResult(d3dDevice_->GetDepthStencilSurface(&defaultDepth_), __LINE__, kDeviceUnit);
 }
 
 void Device::FollowWindowSize() {
@@ -275,13 +275,13 @@ void Device::FollowWindowSize() {
   Direct3DSurface9* depth = nullptr;
   const bool made =
       CheckD3DResult(d3dDevice_->CreateAdditionalSwapChain(&parameters, &chain), __LINE__,
-                     kUnit) &&
+                     kDeviceUnit) &&
       CheckD3DResult(chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &colour), __LINE__,
-                     kUnit) &&
+                     kDeviceUnit) &&
       CheckD3DResult(d3dDevice_->CreateDepthStencilSurface(width, height, config_.depthFormat,
                                                            D3DMULTISAMPLE_NONE, 0, true, &depth,
                                                            nullptr),
-                     __LINE__, kUnit);
+                     __LINE__, kDeviceUnit);
   if (!made) {
     // The surfaces keep their size; drawing goes on.
     ReleaseAndClear(depth);
@@ -290,7 +290,7 @@ void Device::FollowWindowSize() {
     return;
   }
   Direct3DSurface9* current = nullptr;
-  CheckD3DResult(d3dDevice_->GetRenderTarget(0, &current), __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->GetRenderTarget(0, &current), __LINE__, kDeviceUnit);
   const bool drawingToWindow = current != nullptr && current == defaultColour_;
   ReleaseAndClear(current);
   ReleaseAndClear(defaultColour_);
@@ -302,8 +302,8 @@ void Device::FollowWindowSize() {
   clientWidth_ = width;
   clientHeight_ = height;
   if (drawingToWindow) {
-    CheckD3DResult(d3dDevice_->SetRenderTarget(0, defaultColour_), __LINE__, kUnit);
-    CheckD3DResult(d3dDevice_->SetDepthStencilSurface(defaultDepth_), __LINE__, kUnit);
+    CheckD3DResult(d3dDevice_->SetRenderTarget(0, defaultColour_), __LINE__, kDeviceUnit);
+    CheckD3DResult(d3dDevice_->SetDepthStencilSurface(defaultDepth_), __LINE__, kDeviceUnit);
     ApplyViewport();
   }
 }
@@ -311,17 +311,17 @@ void Device::FollowWindowSize() {
 void Device::CreateStreamingBuffers() {
   CheckD3DResult(d3dDevice_->CreateVertexBuffer(kStreamVertexBytes, kStreamUsage, 0,
                                                 D3DPOOL_DEFAULT, &streamVertices_, nullptr),
-                 __LINE__, kUnit);
+                 __LINE__, kDeviceUnit);
   CheckD3DResult(d3dDevice_->CreateVertexBuffer(kStreamVertexBytesSmall, kStreamUsage, 0,
                                                 D3DPOOL_DEFAULT, &streamVerticesSmall_, nullptr),
-                 __LINE__, kUnit);
+                 __LINE__, kDeviceUnit);
   CheckD3DResult(d3dDevice_->CreateIndexBuffer(kStreamIndexBytes, kStreamUsage, D3DFMT_INDEX16,
                                                D3DPOOL_DEFAULT, &streamIndices_, nullptr),
-                 __LINE__, kUnit);
+                 __LINE__, kDeviceUnit);
   CheckD3DResult(d3dDevice_->CreateIndexBuffer(kStreamIndexBytesSmall, kStreamUsage,
                                                D3DFMT_INDEX16, D3DPOOL_DEFAULT,
                                                &streamIndicesSmall_, nullptr),
-                 __LINE__, kUnit);
+                 __LINE__, kDeviceUnit);
 }
 
 Direct3DVertexBuffer9* Device::StreamingVertices(uint64_t bytes) const {
@@ -373,26 +373,26 @@ bool Device::Present() {
   if (!created_) {
     return false;
   }
-  CheckD3DResult(d3dDevice_->EndScene(), __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->EndScene(), __LINE__, kDeviceUnit);
   const HRESULT presented = resizedChain_ != nullptr
                                 ? resizedChain_->Present(nullptr, nullptr, 0, nullptr, 0)
                                 : d3dDevice_->Present(nullptr, nullptr, 0, nullptr);
   if (presented == D3D_OK) {
     FollowWindowSize();
   }
-  CheckD3DResult(d3dDevice_->BeginScene(), __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->BeginScene(), __LINE__, kDeviceUnit);
   if (presented == D3DERR_DRIVERINTERNALERROR) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kDeviceUnit, __LINE__);
     LogGLESError("Graphics driver internal error !");
     RecordGLError(GL_OUT_OF_MEMORY, __LINE__);
     return false;
   }
   if (d3dDevice_->TestCooperativeLevel() == D3DERR_DEVICELOST) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kDeviceUnit, __LINE__);
     LogGLESMessage("Device is lost !");
     return false;
   }
-  return CheckD3DResult(presented, __LINE__, kUnit);
+  return CheckD3DResult(presented, __LINE__, kDeviceUnit);
 }
 
 GLenum Device::TestCooperativeLevel() const {
@@ -432,7 +432,7 @@ GLenum Device::Reset() {
   }
   CreateStreamingBuffers();
   AcquireDefaultSurfaces();
-  CheckD3DResult(d3dDevice_->BeginScene(), __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->BeginScene(), __LINE__, kDeviceUnit);
   return kDeviceWorking;
 }
 
@@ -494,8 +494,8 @@ void* Device::GetScratch(size_t size) {
   if (size <= scratchSize_ && scratch_ != nullptr) {
     return scratch_;
   }
-  void* grown = scratch_ == nullptr ? AllocCounted(size, __LINE__, kUnit)
-                                    : ReallocCounted(scratch_, size, __LINE__, kUnit);
+  void* grown = scratch_ == nullptr ? AllocCounted(size, __LINE__, kDeviceUnit)
+                                    : ReallocCounted(scratch_, size, __LINE__, kDeviceUnit);
   if (grown == nullptr) {
     return nullptr;
   }
@@ -506,7 +506,7 @@ void* Device::GetScratch(size_t size) {
 
 void Device::RecordGLError(GLenum code, int line) {
   glError_ = code;
-  SetFailureSite(kUnit, line);
+  SetFailureSite(kDeviceUnit, line);
 }
 
 void Device::RecordIfError(GLenum code, int line) {
@@ -519,7 +519,7 @@ void Device::SetDepthMask(bool enabled) {
   renderState_.depthMask = enabled;
   if (d3dDevice_ != nullptr) {
     CheckD3DResult(d3dDevice_->SetRenderState(D3DRS_ZWRITEENABLE, enabled ? 1 : 0), __LINE__,
-                   kUnit);
+                   kDeviceUnit);
   }
 }
 
@@ -527,7 +527,7 @@ void Device::SetColourMask(bool red, bool green, bool blue, bool alpha) {
   renderState_.SetColourMask(red, green, blue, alpha);
   if (d3dDevice_ != nullptr) {
     CheckD3DResult(d3dDevice_->SetRenderState(D3DRS_COLORWRITEENABLE, renderState_.colourMask),
-                   __LINE__, kUnit);
+                   __LINE__, kDeviceUnit);
   }
 }
 
@@ -541,7 +541,7 @@ void Device::ApplyViewport() {
   const D3DVIEWPORT9 viewport{uint32_t(area.x), uint32_t(area.y), uint32_t(area.width),
                               uint32_t(area.height), renderState_.depthNear,
                               renderState_.depthFar};
-  CheckD3DResult(d3dDevice_->SetViewport(&viewport), __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->SetViewport(&viewport), __LINE__, kDeviceUnit);
 }
 
 void Device::ApplyRenderState() {
@@ -564,7 +564,7 @@ CSRefBase* Device::LookupObject(GLuint name) {
   }
   const auto found = objects_.find(name);
   if (found == objects_.end()) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kDeviceUnit, __LINE__);
     LogGLESError("ID [0x%08X] is not a valid ID !", name);
     return nullptr;
   }

@@ -21,7 +21,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr const char* kUnit = "Draw";
+constexpr const char* kDeviceDrawUnit = "Draw";
 // A disabled slot streams its current value as one float4.
 constexpr uint32_t kConstantBytes = 16;
 
@@ -31,7 +31,7 @@ bool IsMatrixType(GLenum type) {
 
 // What a sampler without a texture reads through.
 void ApplyDefaultSampler(Direct3DDevice9& device, uint32_t stage) {
-  CheckD3DResult(device.SetTexture(stage, nullptr), __LINE__, kUnit);
+  CheckD3DResult(device.SetTexture(stage, nullptr), __LINE__, kDeviceDrawUnit);
   const struct {
     D3DSAMPLERSTATETYPE type;
     uint32_t value;
@@ -41,7 +41,7 @@ void ApplyDefaultSampler(Direct3DDevice9& device, uint32_t stage) {
       {D3DSAMP_MINFILTER, D3DTEXF_POINT},   {D3DSAMP_MIPFILTER, D3DTEXF_NONE},
   };
   for (const auto& state : states) {
-    CheckD3DResult(device.SetSamplerState(stage, state.type, state.value), __LINE__, kUnit);
+    CheckD3DResult(device.SetSamplerState(stage, state.type, state.value), __LINE__, kDeviceDrawUnit);
   }
 }
 
@@ -49,7 +49,7 @@ void ApplyDefaultSampler(Direct3DDevice9& device, uint32_t stage) {
 // lock fails.
 uint8_t* LockForWriting(Direct3DVertexBuffer9* buffer) {
   void* data = nullptr;
-  if (!CheckD3DResult(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD), __LINE__, kUnit)) {
+  if (!CheckD3DResult(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD), __LINE__, kDeviceDrawUnit)) {
     return nullptr;
   }
   return static_cast<uint8_t*>(data);
@@ -136,12 +136,12 @@ bool Device::PrepareDraw(GLint first, int64_t* vertexCount) {
   DrawInputs inputs;
   for (const AttributeRecord& attribute : linked->Attributes()) {
     if (IsMatrixType(attribute.Type)) {
-      SetFailureSite(kUnit, __LINE__);
+      SetFailureSite(kDeviceDrawUnit, __LINE__);
       LogGLESError("Matrix types not supported as input !");
       return false;
     }
     if (attribute.Location < 0 || uint32_t(attribute.Location) >= kVertexAttributeSlots) {
-      SetFailureSite(kUnit, __LINE__);
+      SetFailureSite(kDeviceDrawUnit, __LINE__);
       LogGLESError("Bound index is out of range [%i] !", attribute.Location);
       return false;
     }
@@ -195,7 +195,7 @@ bool Device::PrepareDraw(GLint first, int64_t* vertexCount) {
   }
   const uint32_t streams = streamedStream + (inputs.streamedSize != 0 ? 1 : 0);
   for (uint32_t stream = streams; stream < streamsInUse_; ++stream) {
-    CheckD3DResult(d3dDevice_->SetStreamSource(stream, nullptr, 0, 0), __LINE__, kUnit);
+    CheckD3DResult(d3dDevice_->SetStreamSource(stream, nullptr, 0, 0), __LINE__, kDeviceDrawUnit);
   }
   streamsInUse_ = streams;
   if (!inputs.clientArrays) {
@@ -256,7 +256,7 @@ bool Device::PrepareBufferStream(const DrawInputs& inputs, int group, GLint firs
   }
   CheckD3DResult(d3dDevice_->SetStreamSource(uint32_t(group), realisation->VertexBuffer(),
                                              uint32_t(offset), uint32_t(stride)),
-                 __LINE__, kUnit);
+                 __LINE__, kDeviceDrawUnit);
   return true;
 }
 
@@ -295,7 +295,7 @@ bool Device::PrepareStreamedStream(const DrawInputs& inputs, uint32_t stream, GL
       out += entry.format.streamBytes;
     }
   }
-  CheckD3DResult(buffer->Unlock(), __LINE__, kUnit);
+  CheckD3DResult(buffer->Unlock(), __LINE__, kDeviceDrawUnit);
 
   uint32_t offset = 0;
   for (const DrawInputs::Entry& entry : inputs.entries) {
@@ -309,7 +309,7 @@ bool Device::PrepareStreamedStream(const DrawInputs& inputs, uint32_t stream, GL
         entry.usage, entry.usageIndex});
     offset += enabled ? entry.format.streamBytes : kConstantBytes;
   }
-  CheckD3DResult(d3dDevice_->SetStreamSource(stream, buffer, 0, vertexSize), __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->SetStreamSource(stream, buffer, 0, vertexSize), __LINE__, kDeviceDrawUnit);
   return true;
 }
 
@@ -322,15 +322,15 @@ bool Device::SetDeclaration(std::vector<D3DVERTEXELEMENT9> elements) {
   const auto key =
       int64_t(MD5Key64(elements.data(), elements.size() * sizeof(D3DVERTEXELEMENT9)));
   if (Direct3DVertexDeclaration9* cached = declarations_.Find(key)) {
-    CheckD3DResult(d3dDevice_->SetVertexDeclaration(cached), __LINE__, kUnit);
+    CheckD3DResult(d3dDevice_->SetVertexDeclaration(cached), __LINE__, kDeviceDrawUnit);
     return true;
   }
   Direct3DVertexDeclaration9* created = nullptr;
   if (!CheckD3DResult(d3dDevice_->CreateVertexDeclaration(elements.data(), &created), __LINE__,
-                      kUnit)) {
+                      kDeviceDrawUnit)) {
     return false;
   }
-  CheckD3DResult(d3dDevice_->SetVertexDeclaration(created), __LINE__, kUnit);
+  CheckD3DResult(d3dDevice_->SetVertexDeclaration(created), __LINE__, kDeviceDrawUnit);
   declarations_.Store(key, created, std::move(elements));
   return true;
 }

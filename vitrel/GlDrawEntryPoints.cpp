@@ -15,7 +15,7 @@ using vitrel::PrimitiveMapping;
 
 namespace {
 
-constexpr const char* kUnit = "Draw";
+constexpr const char* kGlDrawEntryPointsUnit = "Draw";
 // 16-bit indices reach vertices 0 to 65535.
 constexpr int64_t kMaxIndexedVertices = 65536;
 
@@ -44,7 +44,7 @@ bool BeginDraw(Device& device, int line) {
 void CheckDeviceLimit(const Device& device, uint32_t primitives) {
   const uint32_t maximum = device.Caps().MaxPrimitiveCount;
   if (primitives > maximum) {
-    vitrel::SetFailureSite(kUnit, __LINE__);
+    vitrel::SetFailureSite(kGlDrawEntryPointsUnit, __LINE__);
     vitrel::LogGLESMessage("%i > %i => Device limit !", int(primitives), int(maximum));
   }
 }
@@ -57,11 +57,11 @@ d3d9::Direct3DIndexBuffer9* StreamIndices(const Device& device, uint64_t count, 
   void* data = nullptr;
   if (buffer == nullptr ||
       !vitrel::CheckD3DResult(buffer->Lock(0, 0, &data, d3d9::D3DLOCK_DISCARD), __LINE__,
-                              kUnit)) {
+                              kGlDrawEntryPointsUnit)) {
     return nullptr;
   }
   const bool filled = fill(static_cast<uint16_t*>(data));
-  vitrel::CheckD3DResult(buffer->Unlock(), __LINE__, kUnit);
+  vitrel::CheckD3DResult(buffer->Unlock(), __LINE__, kGlDrawEntryPointsUnit);
   return filled ? buffer : nullptr;
 }
 
@@ -199,21 +199,21 @@ void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
               : nullptr;
       if (loop != nullptr) {
         CheckDeviceLimit(device, uint32_t(count));
-        vitrel::CheckD3DResult(d3dDevice->SetIndices(loop), __LINE__, kUnit);
+        vitrel::CheckD3DResult(d3dDevice->SetIndices(loop), __LINE__, kGlDrawEntryPointsUnit);
         vitrel::CheckD3DResult(d3dDevice->DrawIndexedPrimitive(primitives.type, 0, 0,
                                                                uint32_t(count), 0,
                                                                uint32_t(count)),
-                               __LINE__, kUnit);
-        vitrel::CheckD3DResult(d3dDevice->SetIndices(nullptr), __LINE__, kUnit);
+                               __LINE__, kGlDrawEntryPointsUnit);
+        vitrel::CheckD3DResult(d3dDevice->SetIndices(nullptr), __LINE__, kGlDrawEntryPointsUnit);
         return;
       }
-      vitrel::SetFailureSite(kUnit, __LINE__);
+      vitrel::SetFailureSite(kGlDrawEntryPointsUnit, __LINE__);
       vitrel::LogGLESMessage("Line loop of %i vertices drawn without its closing segment !",
                              int(count));
     }
     CheckDeviceLimit(device, primitives.count);
     vitrel::CheckD3DResult(d3dDevice->DrawPrimitive(primitives.type, 0, primitives.count),
-                           __LINE__, kUnit);
+                           __LINE__, kGlDrawEntryPointsUnit);
   });
 }
 
@@ -241,12 +241,12 @@ void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const v
       return;
     }
     d3d9::Direct3DDevice9* d3dDevice = device.D3DDevice();
-    vitrel::CheckD3DResult(d3dDevice->SetIndices(source.buffer), __LINE__, kUnit);
+    vitrel::CheckD3DResult(d3dDevice->SetIndices(source.buffer), __LINE__, kGlDrawEntryPointsUnit);
     if (device.DrawStateChanged() || device.StreamsEachDraw() || source.vertices < 0 ||
         device.LastFirstVertex() != 0) {
       if (!device.PrepareDraw(0, &source.vertices)) {
         device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
-        vitrel::CheckD3DResult(d3dDevice->SetIndices(nullptr), __LINE__, kUnit);
+        vitrel::CheckD3DResult(d3dDevice->SetIndices(nullptr), __LINE__, kGlDrawEntryPointsUnit);
         return;
       }
       device.NotePrepared(0);
@@ -260,9 +260,9 @@ void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const v
       vitrel::CheckD3DResult(
           d3dDevice->DrawIndexedPrimitive(primitives.type, 0, 0, uint32_t(source.vertices),
                                           source.start, primitives.count),
-          __LINE__, kUnit);
+          __LINE__, kGlDrawEntryPointsUnit);
     }
-    vitrel::CheckD3DResult(d3dDevice->SetIndices(nullptr), __LINE__, kUnit);
+    vitrel::CheckD3DResult(d3dDevice->SetIndices(nullptr), __LINE__, kGlDrawEntryPointsUnit);
   });
 }
 

@@ -20,7 +20,7 @@ using vitrel::OnCurrentDevice;
 
 namespace {
 
-constexpr const char* kUnit = "FrameBuffers";
+constexpr const char* kGlFramebufferEntryPointsUnit = "FrameBuffers";
 
 // Colour and depth go by their own names; every other value is the
 // stencil attachment.
@@ -66,7 +66,7 @@ GLint InternalFormatOf(const vitrel::ChannelBitCounts& bits) {
   if (bits.alpha == 0 && bits.green == 6) {
     return GL_RGB565;
   }
-  vitrel::SetFailureSite(kUnit, __LINE__);
+  vitrel::SetFailureSite(kGlFramebufferEntryPointsUnit, __LINE__);
   return GL_RGBA4;
 }
 
@@ -78,7 +78,7 @@ uint32_t ClearFlags(Device& device, GLbitfield mask) {
     flags |= d3d9::D3DCLEAR_TARGET;
     if (state.colourMask != (vitrel::kRedMaskBit | vitrel::kGreenMaskBit |
                              vitrel::kBlueMaskBit | vitrel::kAlphaMaskBit)) {
-      vitrel::SetFailureSite(kUnit, __LINE__);
+      vitrel::SetFailureSite(kGlFramebufferEntryPointsUnit, __LINE__);
     }
   }
   if ((mask & GL_DEPTH_BUFFER_BIT) != 0 && state.depthMask) {
@@ -88,10 +88,10 @@ uint32_t ClearFlags(Device& device, GLbitfield mask) {
     // Nor does it honour a stencil write mask.
     flags |= d3d9::D3DCLEAR_STENCIL;
     if (state.front.writeMask != state.back.writeMask) {
-      vitrel::SetFailureSite(kUnit, __LINE__);
+      vitrel::SetFailureSite(kGlFramebufferEntryPointsUnit, __LINE__);
       vitrel::LogGLESError("Stencil write mask for front and back faces need to be that same !");
     } else if ((state.front.writeMask & 0xFF) != 0xFF) {
-      vitrel::SetFailureSite(kUnit, __LINE__);
+      vitrel::SetFailureSite(kGlFramebufferEntryPointsUnit, __LINE__);
     }
   }
   return flags;
@@ -375,11 +375,11 @@ void GL_APIENTRY glClear(GLbitfield mask) {
       const vitrel::GlRect& box = state.scissor;
       const d3d9::D3DRECT rect{box.x, box.y, box.x + box.width, box.y + box.height};
       vitrel::CheckD3DResult(d3dDevice->Clear(1, &rect, flags, colour, state.clearDepth, stencil),
-                             __LINE__, kUnit);
+                             __LINE__, kGlFramebufferEntryPointsUnit);
     } else {
       vitrel::CheckD3DResult(
           d3dDevice->Clear(0, nullptr, flags, colour, state.clearDepth, stencil), __LINE__,
-          kUnit);
+          kGlFramebufferEntryPointsUnit);
     }
   });
 }

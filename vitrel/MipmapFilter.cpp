@@ -13,7 +13,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr const char* kUnit = "Textures";
+constexpr const char* kMipmapFilterUnit = "Textures";
 
 template <size_t Bytes>
 struct ByteAverage {
@@ -137,7 +137,7 @@ bool VisitAverage(PixelLayout layout, Visitor&& visit) {
 }
 
 void LogNotSupported(int line) {
-  SetFailureSite(kUnit, line);
+  SetFailureSite(kMipmapFilterUnit, line);
   LogGLESError("Not supported !");
 }
 
@@ -176,7 +176,7 @@ bool AverageFourPixels(const uint8_t* const pixels[4], uint8_t* destination, Pix
 
 bool DownsampleLevel(TextureLevel* source, TextureLevel* destination, PixelLayout layout) {
   if (destination->bytesPerPixel <= 0) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kMipmapFilterUnit, __LINE__);
     LogGLESError("TODO !");
     return false;
   }

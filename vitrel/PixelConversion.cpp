@@ -13,7 +13,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr const char* kUnit = "Textures";
+constexpr const char* kPixelConversionUnit = "Textures";
 
 // Channels widened to 8 bits; a layout without alpha reads as opaque.
 struct Rgba {
@@ -131,7 +131,7 @@ struct Codec<D3DFMT_A8L8, Client> {
   static void Write(uint8_t* p, const Rgba& c) { StoreWord(p, PackA8L8(c.r, c.g, c.b, c.a)); }
 };
 
-struct Region {
+struct PixelRegion {
   const uint8_t* source;
   size_t sourcePitch;
   uint8_t* destination;
@@ -141,7 +141,7 @@ struct Region {
 };
 
 template <class From, class To>
-void ConvertRegion(const Region& region) {
+void ConvertRegion(const PixelRegion& region) {
   for (uint32_t y = 0; y < region.height; ++y) {
     const uint8_t* in = region.source + y * region.sourcePitch;
     uint8_t* out = region.destination + y * region.destinationPitch;
@@ -196,7 +196,7 @@ bool VisitCodec(PixelLayout layout, bool client, Visitor&& visit) {
   }
 }
 
-bool ConvertColour(const Region& region, PixelLayout from, bool fromClient, PixelLayout to,
+bool ConvertColour(const PixelRegion& region, PixelLayout from, bool fromClient, PixelLayout to,
                    bool toClient) {
   bool converted = false;
   VisitCodec(from, fromClient, [&](auto source) {
@@ -207,7 +207,7 @@ bool ConvertColour(const Region& region, PixelLayout from, bool fromClient, Pixe
   return converted;
 }
 
-void ConvertDepth(const Region& region, PixelLayout from) {
+void ConvertDepth(const PixelRegion& region, PixelLayout from) {
   for (uint32_t y = 0; y < region.height; ++y) {
     const uint8_t* in = region.source + y * region.sourcePitch;
     uint8_t* out = region.destination + y * region.destinationPitch;
@@ -222,7 +222,7 @@ void ConvertDepth(const Region& region, PixelLayout from) {
   }
 }
 
-void CopyRows(const Region& region, size_t rowBytes) {
+void CopyRows(const PixelRegion& region, size_t rowBytes) {
   for (uint32_t y = 0; y < region.height; ++y) {
     std::memcpy(region.destination + y * region.destinationPitch,
                 region.source + y * region.sourcePitch, rowBytes);
@@ -231,7 +231,7 @@ void CopyRows(const Region& region, size_t rowBytes) {
 
 // Turns copied pixels between client and texture order: towardClient
 // undoes what reading client memory does.
-void FixCopiedOrder(const Region& region, PixelLayout layout, bool towardClient) {
+void FixCopiedOrder(const PixelRegion& region, PixelLayout layout, bool towardClient) {
   for (uint32_t y = 0; y < region.height; ++y) {
     uint8_t* row = region.destination + y * region.destinationPitch;
     switch (layout) {
@@ -349,14 +349,14 @@ bool ConvertPixels(const PixelSource& source, const PixelDestination& destinatio
     kind = PairKind::Copy;
   }
   if (kind == PairKind::ToDo) {
-    SetFailureSite(kUnit, __LINE__);
+    SetFailureSite(kPixelConversionUnit, __LINE__);
     LogGLESError("TODO !");
     return false;
   }
   if (kind == PairKind::Unsupported) {
     return false;
   }
-  const Region region{static_cast<const uint8_t*>(source.pixels), source.pitch,
+  const PixelRegion region{static_cast<const uint8_t*>(source.pixels), source.pitch,
                       static_cast<uint8_t*>(destination.pixels), destination.pitch,
                       std::min(source.width, destination.width),
                       std::min(source.height, destination.height)};

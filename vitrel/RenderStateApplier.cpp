@@ -16,7 +16,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr const char* kUnit = "RenderStateApplier";
+constexpr const char* kRenderStateApplierUnit = "RenderStateApplier";
 
 int32_t SaturatedSum(int32_t start, int32_t length) {
   const int64_t sum = int64_t(start) + length;
@@ -31,7 +31,7 @@ uint32_t FloatBits(float value) { return std::bit_cast<uint32_t>(value); }
 }  // namespace
 
 void RenderStateApplier::Send(D3DRENDERSTATETYPE type, uint32_t value, int line) {
-  CheckD3DResult(device_.SetRenderState(type, value), line, kUnit);
+  CheckD3DResult(device_.SetRenderState(type, value), line, kRenderStateApplierUnit);
 }
 
 void RenderStateApplier::SendFlag(D3DRENDERSTATETYPE type, bool on, int line) {
@@ -134,7 +134,7 @@ void RenderStateApplier::SendPolygonOffset(float slopeFactor, float units) {
 void RenderStateApplier::SendScissor(const RenderState& state) {
   const GlRect& box = state.scissor;
   const RECT rect{box.x, box.y, SaturatedSum(box.x, box.width), SaturatedSum(box.y, box.height)};
-  CheckD3DResult(device_.SetScissorRect(&rect), __LINE__, kUnit);
+  CheckD3DResult(device_.SetScissorRect(&rect), __LINE__, kRenderStateApplierUnit);
 }
 
 void RenderStateApplier::SendStencil(const RenderState& state) {
@@ -156,7 +156,7 @@ void RenderStateApplier::SendStencil(const RenderState& state) {
   Send(D3DRS_STENCILMASK, state.front.valueMask, __LINE__);
   Send(D3DRS_STENCILWRITEMASK, state.front.writeMask, __LINE__);
   // Direct3D 9 shares these three between its two sets.
-  SetFailureSite(kUnit, __LINE__);
+  SetFailureSite(kRenderStateApplierUnit, __LINE__);
   if (state.front.reference != state.back.reference) {
     LogGLESError("Stencil ref value for front and back faces need to be that same !");
   }

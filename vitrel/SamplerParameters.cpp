@@ -10,10 +10,10 @@ using namespace d3d9;
 
 namespace {
 
-constexpr const char* kUnit = "Textures";
+constexpr const char* kSamplerParametersUnit = "Textures";
 
 void SetState(Direct3DDevice9* device, uint32_t stage, D3DSAMPLERSTATETYPE type, uint32_t value) {
-  CheckD3DResult(device->SetSamplerState(stage, type, value), __LINE__, kUnit);
+  CheckD3DResult(device->SetSamplerState(stage, type, value), __LINE__, kSamplerParametersUnit);
 }
 
 void SetWrap(Direct3DDevice9* device, uint32_t stage, D3DSAMPLERSTATETYPE type, GLenum wrap) {
@@ -28,7 +28,7 @@ void SetWrap(Direct3DDevice9* device, uint32_t stage, D3DSAMPLERSTATETYPE type, 
       SetState(device, stage, type, D3DTADDRESS_MIRROR);
       return;
     default:
-      SetFailureSite(kUnit, __LINE__);
+      SetFailureSite(kSamplerParametersUnit, __LINE__);
       LogGLESError("Unknown wrap mode !");
       return;
   }
@@ -65,7 +65,7 @@ bool MinFilterStates(GLenum filter, MinAndMip* states) {
 }
 
 void LogUnknownFilter(int line) {
-  SetFailureSite(kUnit, line);
+  SetFailureSite(kSamplerParametersUnit, line);
   LogGLESError("Unknown filter mode !");
 }
 

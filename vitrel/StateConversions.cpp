@@ -8,11 +8,11 @@ using namespace d3d9;
 
 namespace {
 
-constexpr const char* kUnit = "StateConversions";
+constexpr const char* kStateConversionsUnit = "StateConversions";
 
 template <class Value>
 Value Unknown(Value fallback, int line) {
-  SetFailureSite(kUnit, line);
+  SetFailureSite(kStateConversionsUnit, line);
   return fallback;
 }
 

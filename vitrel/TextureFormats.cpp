@@ -9,7 +9,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr const char* kUnit = "Textures";
+constexpr const char* kTextureFormatsUnit = "Textures";
 
 struct LayoutPair {
   PixelLayout texture;
@@ -115,7 +115,7 @@ LayoutPair LayoutsFor(GLenum format, GLenum internalFormat, GLenum type) {
 }
 
 void LogUnknownFormat(int line) {
-  SetFailureSite(kUnit, line);
+  SetFailureSite(kTextureFormatsUnit, line);
   LogGLESError("Unknown format !");
 }
 

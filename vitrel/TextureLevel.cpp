@@ -10,7 +10,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr const char* kUnit = "Textures";
+constexpr const char* kTextureLevelUnit = "Textures";
 
 constexpr uint16_t kHalfOne = 0x3C00;
 
@@ -56,7 +56,7 @@ bool AllocateLevel(TextureLevel* level) {
   if (level->byteSize == 0) {
     return false;
   }
-  level->data = static_cast<uint8_t*>(AllocCounted(level->byteSize, __LINE__, kUnit));
+  level->data = static_cast<uint8_t*>(AllocCounted(level->byteSize, __LINE__, kTextureLevelUnit));
   if (level->data == nullptr) {
     return false;
   }

@@ -9,7 +9,7 @@
 namespace vitrel {
 namespace {
 
-const char kUnit[] = "UniformRecord";
+const char kUniformRecordUnit[] = "UniformRecord";
 
 }  // namespace
 
@@ -116,7 +116,7 @@ void UniformRecord::UploadPixel() const {
   }
   CheckD3DResult(device->D3DDevice()->SetPixelShaderConstantF(uint32_t(PixelRegister),
                                                               Storage.data(), uint32_t(Registers())),
-                 __LINE__, kUnit);
+                 __LINE__, kUniformRecordUnit);
 }
 
 void UniformRecord::UploadVertex() const {
@@ -125,7 +125,7 @@ void UniformRecord::UploadVertex() const {
   }
   CheckD3DResult(device->D3DDevice()->SetVertexShaderConstantF(
                      uint32_t(VertexRegister), Storage.data(), uint32_t(Registers())),
-                 __LINE__, kUnit);
+                 __LINE__, kUniformRecordUnit);
 }
 
 }  // namespace vitrel

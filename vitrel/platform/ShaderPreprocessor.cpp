@@ -13,7 +13,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' ||
 bool IsIdentifierStart(char c) {
   return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
 }
-bool IsIdentifierChar(char c) {
+bool IsIdentifierPart(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
@@ -37,7 +37,7 @@ size_t SkipBlanks(const std::string& text, size_t position) {
 }
 
 size_t IdentifierEnd(const std::string& text, size_t position) {
-  while (position < text.size() && IsIdentifierChar(text[position])) {
+  while (position < text.size() && IsIdentifierPart(text[position])) {
     ++position;
   }
   return position;
@@ -399,7 +399,7 @@ std::string ShaderPreprocessor::Expand(const std::string& text) {
     if (std::isdigit(static_cast<unsigned char>(c)) ||
         (c == '.' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
       size_t stop = i + 1;
-      while (stop < text.size() && (text[stop] == '.' || IsIdentifierChar(text[stop]))) {
+      while (stop < text.size() && (text[stop] == '.' || IsIdentifierPart(text[stop]))) {
         ++stop;
       }
       result.append(text, i, stop - i);

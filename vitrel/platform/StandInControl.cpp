@@ -54,7 +54,7 @@ std::atomic<uint32_t> refusedDraws{0};
 std::atomic<uint32_t> presentCount{0};
 
 // Tests may drive the stand-in from helper threads.
-std::recursive_mutex& Lock() {
+std::recursive_mutex& ControlLock() {
   static std::recursive_mutex lock;
   return lock;
 }
@@ -67,7 +67,7 @@ ControlState& State() {
 }  // namespace
 
 void StandInControl::Restore() {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   State() = ControlState{};
   drawCount = 0;
   refusedDraws = 0;
@@ -75,18 +75,18 @@ void StandInControl::Restore() {
 }
 
 void StandInControl::SelectProfile(CapsProfile profile) {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   State().profile = profile;
 }
 
 CapsProfile StandInControl::Profile() {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   return State().profile;
 }
 
 void StandInControl::SetFormatSupported(D3DRESOURCETYPE type, uint32_t usage, D3DFORMAT format,
                                         bool supported) {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   const FormatKey key{type, usage, format};
   if (supported) {
     State().formats.insert(key);
@@ -96,22 +96,22 @@ void StandInControl::SetFormatSupported(D3DRESOURCETYPE type, uint32_t usage, D3
 }
 
 bool StandInControl::IsFormatSupported(D3DRESOURCETYPE type, uint32_t usage, D3DFORMAT format) {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   return State().formats.count(FormatKey{type, usage, format}) != 0;
 }
 
 void StandInControl::FailDirect3DCreate(bool fail) {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   State().direct3DCreateFails = fail;
 }
 
 bool StandInControl::Direct3DCreateFails() {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   return State().direct3DCreateFails;
 }
 
 void StandInControl::FailDeviceCreation(uint32_t vertexProcessingFlag, bool fail) {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   if (vertexProcessingFlag & D3DCREATE_HARDWARE_VERTEXPROCESSING) {
     State().hardwareCreationFails = fail;
   }
@@ -121,7 +121,7 @@ void StandInControl::FailDeviceCreation(uint32_t vertexProcessingFlag, bool fail
 }
 
 bool StandInControl::DeviceCreationFails(uint32_t behaviorFlags) {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   if (behaviorFlags & D3DCREATE_HARDWARE_VERTEXPROCESSING) {
     return State().hardwareCreationFails;
   }
@@ -129,23 +129,23 @@ bool StandInControl::DeviceCreationFails(uint32_t behaviorFlags) {
 }
 
 void StandInControl::SetCooperativeLevel(HRESULT state) {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   State().cooperativeLevel = state;
 }
 
 HRESULT StandInControl::CooperativeLevel() {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   return State().cooperativeLevel;
 }
 
 void StandInControl::InjectPresentResult(HRESULT result) {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   State().presentInjected = true;
   State().injectedPresent = result;
 }
 
 bool StandInControl::TakeInjectedPresentResult(HRESULT* result) {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   if (!State().presentInjected) {
     return false;
   }
@@ -155,17 +155,17 @@ bool StandInControl::TakeInjectedPresentResult(HRESULT* result) {
 }
 
 void StandInControl::SetMaxPrimitiveCount(uint32_t count) {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   State().maxPrimitiveCount = count;
 }
 
 uint32_t StandInControl::MaxPrimitiveCount() {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   return State().maxPrimitiveCount;
 }
 
 void StandInControl::RecordDraw(DrawRecord record) {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   ControlState& state = State();
   ++drawCount;
   state.draws.push_back(std::move(record));
@@ -177,7 +177,7 @@ void StandInControl::RecordDraw(DrawRecord record) {
 uint32_t StandInControl::DrawCount() { return drawCount; }
 
 std::vector<DrawRecord> StandInControl::Draws() {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   return std::vector<DrawRecord>(State().draws.begin(), State().draws.end());
 }
 
@@ -190,12 +190,12 @@ void StandInControl::NotePresent() { ++presentCount; }
 uint32_t StandInControl::PresentCount() { return presentCount; }
 
 void StandInControl::NoteWriteOnlyReadLock() {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   ++State().writeOnlyReadLocks;
 }
 
 uint32_t StandInControl::WriteOnlyReadLocks() {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(ControlLock());
   return State().writeOnlyReadLocks;
 }
 
