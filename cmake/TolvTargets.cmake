@@ -198,8 +198,9 @@ function(tolv_test_folder name)
     endif()
     add_executable(${target} ${support_sources})
     tolv_add_test_sources(${target} ${sources})
-    # GoogleTest's header, the heaviest part of each file, is read once.
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    # GoogleTest's header, the heaviest part of each file, is read once for
+    # all the test programs.
+    target_precompile_headers(${target} REUSE_FROM tolv_test_support)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} tolv_test_support GTest::gtest GTest::gtest_main Threads::Threads)
     # The GL driver pin goes through the engine's platform layer, which the
