@@ -93,7 +93,7 @@ bool ProgramOnScreen::WaitWhile(const std::string& step, std::chrono::seconds ti
     {
         if (act)
             act();
-        picture = screen_.Take();
+        screen_.Take(picture);
         if (test(picture))
         {
             // Where the time goes, for a test that comes near its limit.

@@ -60,13 +60,22 @@ ScreenGrab::ScreenGrab(const XConnection& connection)
 
 GoldenImage::Picture ScreenGrab::Take() const
 {
+    GoldenImage::Picture picture;
+    Take(picture);
+    return picture;
+}
+
+void ScreenGrab::Take(GoldenImage::Picture& picture) const
+{
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, root_, &attributes);
-    GoldenImage::Picture picture;
     XImage* image = XGetImage(display_, root_, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (image == nullptr)
-        return picture;
+    {
+        picture = {};
+        return;
+    }
     picture.width = static_cast<std::uint32_t>(attributes.width);
     picture.height = static_cast<std::uint32_t>(attributes.height);
     picture.rgba.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
@@ -86,7 +95,6 @@ GoldenImage::Picture ScreenGrab::Take() const
         }
     }
     XDestroyImage(image);
-    return picture;
 }
 
 std::optional<pid_t> ScreenGrab::WindowProcess(const std::string& title) const

@@ -17,6 +17,9 @@ public:
     explicit ScreenGrab(const XConnection& connection);
 
     GoldenImage::Picture Take() const;
+    // Takes the screen into a picture kept from an earlier take, so that a
+    // loop that looks many times a second reuses its memory.
+    void Take(GoldenImage::Picture& picture) const;
     // The process behind the mapped top-level window of this title, from
     // the PID that its program has set on it.
     std::optional<pid_t> WindowProcess(const std::string& title) const;

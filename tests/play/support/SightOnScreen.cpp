@@ -1,5 +1,6 @@
 #include "SightOnScreen.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -16,21 +17,39 @@ bool IsSightBlue(const Colour& pixel)
     return pixel.blue > 90.0f && pixel.blue > pixel.red + 50.0f && pixel.green > pixel.red;
 }
 
+// Where each look around the circle falls, for each radius within a pixel
+// of the ring's: worked out once, since the pilot looks many times a second.
+struct RingOffsets
+{
+    static constexpr int kRadii = 5;
+    std::array<std::array<ScreenPoint, kRadii>, kLooks> at{};
+
+    RingOffsets()
+    {
+        for (int look = 0; look < kLooks; ++look)
+        {
+            const double angle = 2.0 * std::numbers::pi * look / kLooks;
+            for (int step = 0; step < kRadii; ++step)
+            {
+                const int radius = SightOnScreen::kRadius - 2 + step;
+                at[look][step] = {static_cast<int>(std::lround(radius * std::cos(angle))),
+                                  static_cast<int>(std::lround(radius * std::sin(angle)))};
+            }
+        }
+    }
+};
+
 // How many points around the circle, within a pixel of its radius, are
 // sight blue.
 int OnRing(const GoldenImage::Picture& screen, int middleX, int middleY)
 {
+    static const RingOffsets ring;
     int hits = 0;
-    for (int look = 0; look < kLooks; ++look)
+    for (const auto& look : ring.at)
     {
-        const double angle = 2.0 * std::numbers::pi * look / kLooks;
         bool hit = false;
-        for (int radius = SightOnScreen::kRadius - 2; radius <= SightOnScreen::kRadius + 2 && !hit; ++radius)
-        {
-            const int x = middleX + static_cast<int>(std::lround(radius * std::cos(angle)));
-            const int y = middleY + static_cast<int>(std::lround(radius * std::sin(angle)));
-            hit = IsSightBlue(PixelAt(screen, x, y));
-        }
+        for (std::size_t step = 0; step < look.size() && !hit; ++step)
+            hit = IsSightBlue(PixelAt(screen, middleX + look[step].x, middleY + look[step].y));
         hits += hit ? 1 : 0;
     }
     return hits;
