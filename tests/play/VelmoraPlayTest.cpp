@@ -3,6 +3,7 @@
 #include "support/InkShape.h"
 #include "support/ProgramOnScreen.h"
 #include "support/ScreenPilot.h"
+#include "support/TargetBlipOnRadar.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <utility>
@@ -222,11 +224,32 @@ bool IsTitleText(const Colour& pixel)
     return IsMenuText(pixel) && pixel.blue - pixel.red > 60.0f;
 }
 
-// A screen's title in its light blue: white stars and the flight's white
-// messages over the top of the view are none.
+// The rings of the flight's two radars, in their steel blue, about 63
+// pixels from each radar's middle: no menu screen shows them.
+bool ShowsTheRadars(const GoldenImage::Picture& screen)
+{
+    constexpr int kLooks = 32;
+    constexpr double kRingRadius = 63.0;
+    int onRing = 0;
+    for (const int middleX : {TargetBlipOnRadar::kFrontX, TargetBlipOnRadar::kRearX})
+    {
+        for (int look = 0; look < kLooks; ++look)
+        {
+            const double angle = 2.0 * std::numbers::pi * look / kLooks;
+            const Colour pixel = PixelAt(screen, middleX + static_cast<int>(std::lround(kRingRadius * std::cos(angle))),
+                                         TargetBlipOnRadar::kRadarY + static_cast<int>(std::lround(kRingRadius * std::sin(angle))));
+            onRing += pixel.blue > 110.0f && pixel.blue > pixel.red + 70.0f && pixel.green > pixel.red + 30.0f ? 1 : 0;
+        }
+    }
+    return onRing > kLooks;
+}
+
+// A screen's title in its light blue, with the flight's view gone: white
+// stars and the flight's white messages over the top of the view are none,
+// and the picked target's lines there, light blue too, come with the radars.
 bool ShowsAScreenTitle(const GoldenImage::Picture& screen)
 {
-    return CountPixels(screen, kScreenTitleText, IsTitleText) > 300;
+    return CountPixels(screen, kScreenTitleText, IsTitleText) > 300 && !ShowsTheRadars(screen);
 }
 
 bool IsPanelText(const Colour& pixel)
@@ -575,7 +598,7 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
               << pilot.TargetsPicked() << " targets picked" << std::endl;
     ASSERT_TRUE(ended);
     EXPECT_TRUE(WaitFor("mission-accomplished", kScreenTime, [](const GoldenImage::Picture& screen) {
-        return ShowsText(screen, kScreenTitleText, U"Mission accomplished", IsTitleText);
+        return !ShowsTheRadars(screen) && ShowsText(screen, kScreenTitleText, U"Mission accomplished", IsTitleText);
     }));
     // The panel's line stands centred and is as wide for its height as the
     // font draws "The raiders are destroyed and the Bastion is safe.": a
