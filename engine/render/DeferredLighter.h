@@ -203,7 +203,8 @@ private:
     // The renderer's camera brought up to date; null without one.
     Camera* CurrentCamera() const;
     EffectPass* FindPass(const char* technique, const char* pass) const;
-    // The sun's pass for the shadow maps, null while the sky has no sun shadows.
+    // The sun's pass for the shadow maps (null: unshadowed); null when the
+    // effect lacks it.
     EffectPass* SunPass(const ShadowMaps* shadowMaps) const;
     void SetInput(Input input, const Vector4& value) const;
     void SetInput(Input input, const Matrix4& value) const;
