@@ -492,10 +492,7 @@ void DeferredLighter::RenderMainDiffuse(const RefHolder<DAL_Commandbuffer>& comm
 {
     if (!renderer_.GetSky()->GetParameters().sunShadows)
         shadowMaps = nullptr;
-    const char* name = "NoShadows";
-    if (shadowMaps != nullptr)
-        name = filterTextures_[0] ? "ShadowsBilateral" : "Shadows";
-    EffectPass* pass = FindPass(kLighterDiffuseTechnique, name);
+    EffectPass* pass = SunPass(shadowMaps);
     Camera* camera = CurrentCamera();
     if (!commandBuffer || pass == nullptr || camera == nullptr)
         return;
@@ -509,6 +506,21 @@ void DeferredLighter::RenderMainDiffuse(const RefHolder<DAL_Commandbuffer>& comm
     SetSunShadows(*camera, shadowMaps);
     quad_.Draw(commandBuffer, pass);
     SetLighterPassHint(commandBuffer, kStageEndHint);
+}
+
+EffectPass* DeferredLighter::SunPass(const ShadowMaps* shadowMaps) const
+{
+    const char* name = "NoShadows";
+    if (shadowMaps != nullptr)
+        name = filterTextures_[0] ? "ShadowsBilateral" : "Shadows";
+    return FindPass(kLighterDiffuseTechnique, name);
+}
+
+bool DeferredLighter::LightsEveryGeometryPixel(const ShadowMaps* shadowMaps) const
+{
+    if (!renderer_.GetSky()->GetParameters().sunShadows)
+        shadowMaps = nullptr;
+    return SunPass(shadowMaps) != nullptr && renderer_.camera != nullptr && quad_.IsReady();
 }
 
 bool DeferredLighter::IsInside(const RenderLight& light, bool mirrored, const Vector4& mirrorPlane) const

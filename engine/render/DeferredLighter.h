@@ -93,6 +93,10 @@ public:
     // null while shadows are off.
     void RenderShadowsOnly(const RefHolder<DAL_Commandbuffer>& commandBuffer, ShadowMaps* shadowMaps,
                            const RefHolder<DAL_Texture2D>& normalTexture, const RefHolder<DAL_Texture2D>& depthTexture);
+    // Whether RenderMainDiffuse writes every pixel where geometry was drawn,
+    // the only pixels the composer reads of the accumulation targets: their
+    // clear is then covered.
+    bool LightsEveryGeometryPixel(const ShadowMaps* shadowMaps) const;
     // Sun and ambient light over the whole begun accumulation target.
     void RenderMainDiffuse(const RefHolder<DAL_Commandbuffer>& commandBuffer, ShadowMaps* shadowMaps,
                            const RefHolder<DAL_Texture2D>& normalTexture, const RefHolder<DAL_Texture2D>& depthTexture);
@@ -199,6 +203,9 @@ private:
     // The renderer's camera brought up to date; null without one.
     Camera* CurrentCamera() const;
     EffectPass* FindPass(const char* technique, const char* pass) const;
+    // The sun's pass for the shadow maps (null: unshadowed); null when the
+    // effect lacks it.
+    EffectPass* SunPass(const ShadowMaps* shadowMaps) const;
     void SetInput(Input input, const Vector4& value) const;
     void SetInput(Input input, const Matrix4& value) const;
     void SetInput(Input input, const RefHolder<DAL_Texture2D>& texture) const;

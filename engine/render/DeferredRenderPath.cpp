@@ -401,7 +401,11 @@ void DeferredRenderPath::RenderScene(const DAL_Rect& viewport)
     {
         lighter_->RenderShadowsOnly(commandBuffer_, shadowMaps, normal_.texture, linearDepth_.texture);
         renderer_.RefreshBootImage();
-        if (Begin(accumulation_, true, false, kDeferredZeros, viewport))
+        // The sun's pass and the composer share the depth test that keeps
+        // the pixels where geometry was drawn: what the sun writes is all
+        // the composer reads.
+        const bool clearAccumulation = !lighter_->LightsEveryGeometryPixel(shadowMaps);
+        if (Begin(accumulation_, clearAccumulation, false, kDeferredZeros, viewport))
         {
             lighter_->RenderMainDiffuse(commandBuffer_, shadowMaps, normal_.texture, linearDepth_.texture);
             lighter_->RenderLights(Vector4{}, commandBuffer_, normal_.texture, linearDepth_.texture, false,

@@ -46,6 +46,10 @@ public:
     {
         End(commandBuffer, sceneColor, viewport);
     }
+    // Whether End, or EndResolvingDepth with depth when it is given, writes
+    // every pixel of the whole begun target from a scene colour: the caller
+    // need not clear it first.
+    virtual bool WritesWholeTarget(const SceneDepth*) const { return false; }
     // Makes the targets again for a new size.
     virtual void Resize(std::uint32_t width, std::uint32_t height, const HDRPlacements& placements) = 0;
     // Writes the full-screen quad again after the device was lost.

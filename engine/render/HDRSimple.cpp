@@ -71,4 +71,12 @@ void HDRSimple::EndResolvingDepth(const RefHolder<DAL_Commandbuffer>& commandBuf
         HDRStageInputs::RestoreFullViewport(commandBuffer, renderer_.width, renderer_.height);
 }
 
+// Either pass draws its full-screen quad without depth test or blending.
+bool HDRSimple::WritesWholeTarget(const SceneDepth* depth) const
+{
+    if (depth != nullptr)
+        return depth->depth && resolvingPass_ != nullptr && resolvingQuad_.IsReady();
+    return pass_ != nullptr && quad_.IsReady();
+}
+
 void HDRSimple::Resize(std::uint32_t, std::uint32_t, const HDRPlacements&) {}

@@ -27,6 +27,7 @@ public:
     void EndResolvingDepth(const RefHolder<DAL_Commandbuffer>& commandBuffer,
                            const RefHolder<DAL_Texture2D>& sceneColor, const SceneDepth& depth,
                            const DAL_Rect* viewport) override;
+    bool WritesWholeTarget(const SceneDepth* depth) const override;
     void Resize(std::uint32_t width, std::uint32_t height, const HDRPlacements& placements) override;
     void BuildQuad() override
     {

@@ -722,7 +722,9 @@ void Renderer::Render(DAL_Window* window, bool verticalSync, bool keepWindowSize
             hdr->Begin(context, sceneColour);
         // The first frame makes the HDR stage's shaders.
         RefreshBootImage();
-        context->BeginBackbuffer(eye, true, false, false, 1.0f, 0, clear);
+        const SceneDepth* unresolvedDepth = path != nullptr ? path->GetUnresolvedDepth() : nullptr;
+        const bool covered = hdr && sceneColour && viewportRect == nullptr && hdr->WritesWholeTarget(unresolvedDepth);
+        context->BeginBackbuffer(eye, !covered, false, false, 1.0f, 0, clear);
         SetFullViewport();
         CompositeScene(path, sceneColour, viewportRect != nullptr ? &viewport : nullptr);
         if (interfaceLayers)

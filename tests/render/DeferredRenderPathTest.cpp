@@ -95,7 +95,8 @@ TEST_F(DeferredRenderPathTest, TargetsTakeTheirFormatsAndTheFallbacksOfADeviceWi
 }
 
 // The lighter's occlusion passes draw into its own targets between the
-// accumulation and the composite. Without layer -1 objects the pre-pass into the final colour is skipped and
+// accumulation and the composite. The sun's pass writes every pixel of the
+// accumulation targets that the composer reads, which are then not cleared. Without layer -1 objects the pre-pass into the final colour is skipped and
 // the composer draws no background; a visible sky box or the composer's
 // background covers the composite, which is then not cleared. The background
 // layer is first copied into the composite ("FinalAlone" without a draw); a
@@ -112,21 +113,21 @@ TEST_F(DeferredRenderPathTest, AFrameRunsItsStepsInOrderWithTheClearRules)
     // clang-format off
     const Case cases[] = {
         {false, false,
-         {"GBuffer clear", "end", "LinearZ", "Draw(6", "end", "Accumulation clear", "Draw(6", "end",
+         {"GBuffer clear", "end", "LinearZ", "Draw(6", "end", "Accumulation", "Draw(6", "end",
           "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end",
           "MainComposite clear", "Draw(6", "end", "FinalAlone", "Draw(6", "end", "Final", "end"}},
         {false, true,
-         {"GBuffer clear", "end", "LinearZ", "Draw(6", "end", "Accumulation clear", "Draw(6", "end",
+         {"GBuffer clear", "end", "LinearZ", "Draw(6", "end", "Accumulation", "Draw(6", "end",
           "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end",
           "MainComposite", "Draw(6", "DrawIndexed(3888", "end", "FinalAlone", "Draw(6", "end", "Final", "end"}},
         {true, true,
          {"GBufferAO clear", "DrawIndexed(3888", "end", "GBuffer clear", "end", "LinearZ", "Draw(6", "end",
-          "Accumulation clear", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end",
+          "Accumulation", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end",
           "FinalAlone", "end", "MainComposite", "Draw(6", "Draw(6", "end", "FinalAlone", "Draw(6",
           "end", "Final", "end"}},
         {true, false,
          {"GBufferAO clear", "end", "GBuffer clear", "end", "LinearZ", "Draw(6", "end",
-          "Accumulation clear", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end",
+          "Accumulation", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end",
           "FinalAlone", "end", "MainComposite", "Draw(6", "Draw(6", "end", "FinalAlone", "Draw(6",
           "end", "Final", "end"}},
     };
@@ -151,7 +152,7 @@ TEST_F(DeferredRenderPathTest, UnderTheSimpleStageTheFrameLeavesTheColourResolve
     // clang-format off
     const std::vector<std::string> composed = {
         "GBufferAO clear", "DrawIndexed(3888", "end", "GBuffer clear", "end", "LinearZ", "Draw(6", "end",
-        "Accumulation clear", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter",
+        "Accumulation", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter", "Draw(6", "end", "lighter",
         "Draw(6", "end", "lighter", "Draw(6", "end", "FinalAlone", "end", "MainComposite", "Draw(6", "Draw(6", "end"};
     // clang-format on
     std::vector<std::string> resolved = composed;

@@ -13,6 +13,7 @@
 #include "render/Camera.h"
 #include "render/ComputeProgramManager.h"
 #include "render/EffectManager.h"
+#include "render/HDRPostProcess.h"
 #include "render/RendererNoise.h"
 #include "render/Sky.h"
 #include "ui/FontManager.h"
@@ -274,20 +275,40 @@ TEST_F(RendererTest, UpdateNeedsATickAndDerivesTheDetailDistances)
     EXPECT_FLOAT_EQ(renderer_.lodDistances[3], 4096.0f);
 }
 
-TEST_F(RendererTest, RenderClearsAndPresentsTheBackBuffer)
+// The back buffer is cleared unless the simple stage's pass writes all of
+// it: the stand-in device draws no pixels, so only a clear makes them red.
+TEST_F(RendererTest, RenderClearsTheBackBufferThatNoStageCoversAndPresentsIt)
 {
+    struct Case
+    {
+        std::int32_t hdrKind;
+        bool withViewport;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {0, false, true},
+        {HDRPostProcess::kFilmic, false, true},
+        {HDRPostProcess::kSimple, false, false},
+        {HDRPostProcess::kSimple, true, true},
+    };
+    const std::int32_t viewport[4] = {0, 0, 160, 100};
     renderer_.Render(nullptr, false, false, nullptr);
-    ASSERT_TRUE(Start());
-    renderer_.clearColor[0] = 1.0f;
-    renderer_.clearColor[3] = 1.0f;
-    renderer_.Tick(1.0);
-    renderer_.Update();
-    renderer_.Render(nullptr, false, false, nullptr);
-    EXPECT_EQ(renderer_.context->GetOwnerThread(), 0u);
-    std::vector<std::uint32_t> pixels(320 * 200);
-    ASSERT_TRUE(renderer_.device->ReadBackbuffer(pixels.data(), 320, 200, 320 * 4));
-    EXPECT_EQ(pixels[0], 0xFF0000FFu);
-    EXPECT_EQ(pixels.back(), 0xFF0000FFu);
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "HDR kind " << test.hdrKind << ", viewport " << test.withViewport);
+        ASSERT_TRUE(Start({.hdrKind = test.hdrKind}));
+        renderer_.clearColor[0] = 1.0f;
+        renderer_.clearColor[3] = 1.0f;
+        renderer_.Tick(1.0);
+        renderer_.Update();
+        renderer_.Render(nullptr, false, false, test.withViewport ? viewport : nullptr);
+        EXPECT_EQ(renderer_.context->GetOwnerThread(), 0u);
+        std::vector<std::uint32_t> pixels(320 * 200);
+        ASSERT_TRUE(renderer_.device->ReadBackbuffer(pixels.data(), 320, 200, 320 * 4));
+        EXPECT_EQ(pixels[0] == 0xFF0000FFu, test.cleared);
+        EXPECT_EQ(pixels.back() == 0xFF0000FFu, test.cleared);
+        renderer_.Shutdown();
+    }
 }
 
 TEST_F(RendererTest, DetailLevelsFollowTheSquaredDistances)
