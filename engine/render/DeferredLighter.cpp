@@ -482,6 +482,9 @@ void DeferredLighter::RenderShadowsOnly(const RefHolder<DAL_Commandbuffer>& comm
     SetSunShadows(*camera, shadowMaps);
     SetInput(kSSAOTexture, RefHolder<DAL_Texture2D>());
     DrawScreenPass(commandBuffer, shadows, filterFramebuffers_[0]);
+    // The first frames make each pass's shaders: the boot image shows
+    // between them until the game presents its own frames.
+    renderer_.RefreshBootImage();
     Blur(commandBuffer, blurX, blurY);
     SetLighterPassHint(commandBuffer, kStageEndHint);
 }

@@ -45,11 +45,15 @@ DeferredRenderPath::DeferredRenderPath(Renderer& renderer, const RefHolder<DAL_C
         planarShadows_ = leftEye_->planarShadows_;
         return;
     }
+    // The renderer's start: the boot image shows between the parts.
     MakeScreenTargets();
+    renderer_.RefreshBootImage();
     FindResolveEffect();
     quad_.Create(renderer_.device);
     composer_ = RefHolder<DeferredComposer>::Adopt(new DeferredComposer(renderer_));
+    renderer_.RefreshBootImage();
     lighter_ = RefHolder<DeferredLighter>::Adopt(new DeferredLighter(renderer_, GetWidth(), GetHeight()));
+    renderer_.RefreshBootImage();
     planarShadows_ = RefHolder<PlanarShadows>::Adopt(new PlanarShadows(renderer_));
 }
 
@@ -397,6 +401,7 @@ void DeferredRenderPath::RenderScene(const DAL_Rect& viewport)
         ResolveDepth("p2", camera, {}, depth_.texture);
         commandBuffer_->EndFramebuffer();
     }
+    renderer_.RefreshBootImage();
     if (lighter_)
     {
         lighter_->RenderShadowsOnly(commandBuffer_, shadowMaps, normal_.texture, linearDepth_.texture);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 namespace
@@ -302,6 +303,70 @@ void HDRFilmic::Begin(const RefHolder<DAL_Commandbuffer>& commandBuffer, const R
     Composite(commandBuffer, sceneColor, values, bloomOn, colorizeOn);
     ++frameCount_;
     luminanceIndex_ ^= 1u;
+}
+
+void HDRFilmic::MakeShaders(const RefHolder<DAL_Commandbuffer>& commandBuffer,
+                            const RefHolder<DAL_Texture2D>& sceneColor, const std::function<void()>& between)
+{
+    if (!commandBuffer || !sceneColor)
+        return;
+    struct ShaderStep
+    {
+        std::uint32_t source;
+        Pass pass;
+        std::uint32_t target;
+    };
+    // kTargetCount stands for the scene colour. The next Begin reads the
+    // adapted luminance at luminanceIndex_ and writes the other first.
+    const std::uint32_t unreadLuminance = kAdaptedLuminance + (luminanceIndex_ ^ 1u);
+    const ShaderStep steps[] = {
+        {kTargetCount, kDownsample, kHalfScene},
+        {kHalfScene, kDownsample, kQuarterScene},
+        {kQuarterScene, kPrepareGodRays, kSmallBloom},
+        {kSmallBloom, kProcessGodRays, kGodRays},
+        {kSixteenthScene, kPrepareLuminance, kLogLuminance},
+        {kLogLuminance, kSumUpLuminance, kLuminance32},
+        {kLuminance8, kEqualizeLuminance, unreadLuminance},
+        {kHalfScene, kPrepareBloom, kLargeBloom},
+        {kLargeBloom, kGaussianX, kHalfScene},
+        {kHalfScene, kGaussianY, kLargeBloom},
+        {kQuarterScene, kColorizePrepare, kColorize},
+        {kToneMapped, kDofDownsample, kDepthOfFieldBlur},
+        {kDepthOfFieldBlur, kDofBlurX, kDepthOfFieldScratch},
+        {kDepthOfFieldScratch, kDofBlurY, kDepthOfFieldBlur},
+    };
+    inputs_.BindScene(sceneColor);
+    SetTexture(kLuminanceTexture, TargetTexture(kAdaptedLuminance + luminanceIndex_));
+    for (const ShaderStep& step : steps)
+    {
+        Step(commandBuffer, step.source == kTargetCount ? sceneColor : TargetTexture(step.source), step.pass,
+             step.target);
+        between();
+    }
+    inputs_.SetTextureAndSize(TargetTexture(kSixteenthScene), 0);
+    inputs_.SetTextureAndSize(TargetTexture(kFocus + luminanceIndex_), 1);
+    Draw(commandBuffer, kDofAutoFocus, kLogLuminance);
+    between();
+    SetTexture(kFocusTexture, TargetTexture(kFocus + luminanceIndex_));
+    // The full composites read colorize's target, or white without it.
+    for (const bool colorizeOn : {false, true})
+        for (const Pass composite : {kCompositeWithDof, kCompositeWithAutoFocus})
+        {
+            BindCompositeInputs(true, colorizeOn);
+            Draw(commandBuffer, composite, kToneMapped);
+            between();
+        }
+    BindCompositeInputs(true, false);
+    for (const Pass composite : {kLeanCompositeWithDof, kLeanCompositeWithAutoFocus})
+    {
+        Draw(commandBuffer, composite, kToneMapped);
+        between();
+    }
+    // End's pass, into a target of the picture's format that it does not read.
+    inputs_.SetTextureAndSize(TargetTexture(kDepthOfFieldBlur), 0);
+    inputs_.SetTextureAndSize(TargetTexture(kToneMapped), 1);
+    Draw(commandBuffer, kDofComposite, kDepthOfFieldScratch);
+    between();
 }
 
 void HDRFilmic::MeasureLuminance(const RefHolder<DAL_Commandbuffer>& commandBuffer)

@@ -64,6 +64,12 @@ public:
                const RefHolder<DAL_Texture2D>& sceneColor) override;
     void End(const RefHolder<DAL_Commandbuffer>& commandBuffer, const RefHolder<DAL_Texture2D>& sceneColor,
              const DAL_Rect* viewport) override;
+    // The passes of every stage the sky may ask for, the composites with
+    // and without the rays and colorize reads; the pair of luminance
+    // targets the next frame reads is left alone, and the auto focus draws
+    // into a target of its format that every frame writes first.
+    void MakeShaders(const RefHolder<DAL_Commandbuffer>& commandBuffer, const RefHolder<DAL_Texture2D>& sceneColor,
+                     const std::function<void()>& between) override;
     // New targets hold nothing of the old adaptation, so it starts over as
     // on the first frames.
     void Resize(std::uint32_t width, std::uint32_t height, const HDRPlacements& placements) override;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 // The six placement words the renderer hands to the HDR stage's target
 // creation; 0 on both devices.
@@ -50,6 +51,16 @@ public:
     // every pixel of the whole begun target from a scene colour: the caller
     // need not clear it first.
     virtual bool WritesWholeTarget(const SceneDepth*) const { return false; }
+    // Draws once each pass Begin may draw, from inputs of the formats a
+    // frame gives it, calling between after each: the driver makes a pass's
+    // shaders when it first draws it, and a stage that waits for its first
+    // frame makes that frame stand still. It writes only targets a frame
+    // writes before it reads them, and keeps the adaptation's frame count.
+    // Nothing for a stage whose passes are few.
+    virtual void MakeShaders(const RefHolder<DAL_Commandbuffer>&, const RefHolder<DAL_Texture2D>&,
+                             const std::function<void()>&)
+    {
+    }
     // Makes the targets again for a new size.
     virtual void Resize(std::uint32_t width, std::uint32_t height, const HDRPlacements& placements) = 0;
     // Writes the full-screen quad again after the device was lost.

@@ -966,6 +966,19 @@ void Renderer::RefreshBootImage()
         PresentBootImage();
 }
 
+void Renderer::MakeHDRShaders()
+{
+    if (device == nullptr || !hdr || !renderPath)
+        return;
+    const RefHolder<DAL_Texture2D> sceneColour = renderPath->GetColorTarget();
+    // The loader thread may hold the context for a moment.
+    if (!sceneColour || !context->Acquire())
+        return;
+    hdr->MakeShaders(context, sceneColour, [this] { RefreshBootImage(); });
+    context->ResetState(false);
+    context->Unacquire();
+}
+
 void Renderer::PresentBootImage()
 {
     // Between the passes of a frame the context is ours already, and stays

@@ -239,6 +239,10 @@ public:
     // than BootImageRefresh::kInterval. Nothing without a boot image, and
     // nothing once Render has presented.
     void RefreshBootImage();
+    // Makes the HDR stage's shaders ahead of the first frame that draws it,
+    // the boot image refreshed between them; for a loading step before the
+    // first rendered frame. Nothing without the stage or a scene colour.
+    void MakeHDRShaders();
 
     void PushCamera();
     // Restores the camera saved last; nothing when none is saved.

@@ -196,7 +196,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     HudQuads::Instance().Build(width, height);
     InterfaceManager& interface = InterfaceManager::Instance();
     interface.SetSounds(sounds_.get());
-    interface.Load(aspect, true);
+    interface.Load(aspect, true, KeepBootImageShowing);
     KeepBootImageShowing();
     interface.InitInput();
     // The game's own interface, unless other screens were given.

@@ -88,7 +88,7 @@ String InterfaceManager::GetFileName(std::int32_t n, bool initial)
     return String();
 }
 
-void InterfaceManager::Load(float aspect, bool initial)
+void InterfaceManager::Load(float aspect, bool initial, const std::function<void()>& betweenElements)
 {
     // The previous set's fonts live until the new set is read, so that the
     // faces both use are shared rather than built again.
@@ -110,11 +110,12 @@ void InterfaceManager::Load(float aspect, bool initial)
             continue;
         const std::unique_ptr<MemoryStream> bytes = GetResourceManager().ReadWholeFile(path);
         if (bytes)
-            ReadFile(bytes->GetData(), static_cast<std::size_t>(bytes->Size()), placement);
+            ReadFile(bytes->GetData(), static_cast<std::size_t>(bytes->Size()), placement, betweenElements);
     }
 }
 
-bool InterfaceManager::ReadFile(const void* data, std::size_t size, const InterfacePlacement& placement)
+bool InterfaceManager::ReadFile(const void* data, std::size_t size, const InterfacePlacement& placement,
+                                const std::function<void()>& betweenElements)
 {
     MemoryStream stream;
     if (!stream.Open(data, size, OpenMode::kRead))
@@ -122,11 +123,12 @@ bool InterfaceManager::ReadFile(const void* data, std::size_t size, const Interf
     DataReader reader(&stream, std::make_unique<BinaryDataCodec>());
     if (!reader.IsOpen())
         return false;
-    ReadDocument(reader, placement);
+    ReadDocument(reader, placement, betweenElements);
     return true;
 }
 
-void InterfaceManager::ReadDocument(DataReader& reader, const InterfacePlacement& placement)
+void InterfaceManager::ReadDocument(DataReader& reader, const InterfacePlacement& placement,
+                                    const std::function<void()>& betweenElements)
 {
     if (!reader.Next())
         return;
@@ -136,6 +138,8 @@ void InterfaceManager::ReadDocument(DataReader& reader, const InterfacePlacement
         // after them, which is looked at before moving on.
         const bool read = reader.GetNodeType() == DataPullNode::kElement &&
                           ReadElement(reader, reader.GetName()->GetName().CStr(), placement);
+        if (read && betweenElements)
+            betweenElements();
         if (read && reader.GetNodeType() == DataPullNode::kElement)
             continue;
         if (!reader.Next())

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,10 +92,12 @@ public:
 
     // Replaces the whole interface by the start-up (initial) or the full
     // files. aspect is the back buffer's height / width; reference pixels
-    // and font sizes follow the HUD quads' scale and width.
-    void Load(float aspect, bool initial);
+    // and font sizes follow the HUD quads' scale and width. betweenElements
+    // runs after each element read, so that start-up can show a frame.
+    void Load(float aspect, bool initial, const std::function<void()>& betweenElements = {});
     // Adds the elements of one file's bytes; false when it is no document.
-    bool ReadFile(const void* data, std::size_t size, const InterfacePlacement& placement);
+    bool ReadFile(const void* data, std::size_t size, const InterfacePlacement& placement,
+                  const std::function<void()>& betweenElements = {});
     // Deletes every screen and font.
     void Clear();
     // The path of interface file n, or empty when neither form exists.
@@ -180,7 +183,8 @@ private:
         std::unique_ptr<Text2D> font;
     };
 
-    void ReadDocument(DataReader& reader, const InterfacePlacement& placement);
+    void ReadDocument(DataReader& reader, const InterfacePlacement& placement,
+                      const std::function<void()>& betweenElements);
     // False for an element of another name.
     bool ReadElement(DataReader& reader, const char* name, const InterfacePlacement& placement);
     void ReadFont(DataReader& reader);

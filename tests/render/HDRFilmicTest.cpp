@@ -5,6 +5,8 @@
 #include "dal/DAL_Rendertarget.h"
 #include "render/EffectManager.h"
 #include "render/EffectParameter.h"
+#include "render/EffectPass.h"
+#include "render/EffectTechnique.h"
 #include "render/Sky.h"
 #include "render/SkyBox.h"
 #include "render/SkyParameters.h"
@@ -97,6 +99,22 @@ protected:
     }
 };
 } // namespace
+
+TEST_F(HDRFilmicTest, MakingTheShadersGivesAChanceToShowAFrameAfterEveryDrawAndKeepsTheAdaptation)
+{
+    std::vector<std::size_t> drawsBetween;
+    Filmic().MakeShaders(renderer_.context, scene_.texture, [&] { drawsBetween.push_back(TakeDraws().size()); });
+    ASSERT_FALSE(drawsBetween.empty());
+    EXPECT_EQ(drawsBetween, std::vector<std::size_t>(drawsBetween.size(), 1u));
+    EXPECT_EQ(Filmic().GetFrameCount(), 0u);
+    EXPECT_EQ(Filmic().GetLuminanceIndex(), 0u);
+
+    // Without a scene colour there is nothing to draw from.
+    drawsBetween.clear();
+    Filmic().MakeShaders(renderer_.context, RefHolder<DAL_Texture2D>(), [&] { drawsBetween.push_back(0); });
+    EXPECT_TRUE(drawsBetween.empty());
+    EXPECT_TRUE(TakeDraws().empty());
+}
 
 TEST_F(HDRFilmicTest, TargetsOfA1280By720BackBuffer)
 {
@@ -378,6 +396,69 @@ protected:
     }
 };
 } // namespace
+
+// The driver makes a pass's program when it first draws it: made ahead, no
+// frame of any stage the sky may ask for makes one, and the first frames'
+// pictures stay as they were without.
+TEST_F(HDRFilmicGlTest, MadeAheadTheShadersLeaveNoPassToMakeAndTheFirstFramesAsTheyWere)
+{
+    const EffectTechnique& technique =
+        *EffectManager::Instance().GetEffect("DrawHDRFilmic.efo")->FindTechnique("RenderHDR");
+    const auto boundPasses = [&technique] {
+        std::vector<std::string> bound;
+        for (std::uint32_t index = 0; index < technique.GetPassCount(); ++index)
+            if (technique.GetPass(index)->IsBound())
+                bound.emplace_back(technique.GetPass(index)->GetName().CStr());
+        return bound;
+    };
+    ASSERT_TRUE(boundPasses().empty());
+    SkyParameters values = SkyValues();
+    values.bloomColor = {1, 1, 1, 1};
+    SetSkyValues(values);
+    FillScene(2.0f);
+    ASSERT_TRUE(renderer_.context->Acquire());
+    int chances = 0;
+    Filmic().MakeShaders(renderer_.context, scene_.texture, [&chances] { ++chances; });
+    renderer_.context->Unacquire();
+    const std::vector<std::string> made = boundPasses();
+    EXPECT_GE(chances, static_cast<int>(made.size()));
+    const std::vector<std::uint8_t> first = RunFrames(1);
+    const std::vector<std::uint8_t> second = RunFrames(1);
+    ASSERT_FALSE(first.empty());
+
+    const SkyParameters plain = SkyValues();
+    const struct
+    {
+        const char* name;
+        void (*edit)(SkyParameters&);
+    } stages[] = {
+        {"god rays", [](SkyParameters&) {}},
+        {"colourise", [](SkyParameters& v) { v.colorize = {0.2f, 0.4f, 0.6f, 0.5f}; }},
+        {"depth of field",
+         [](SkyParameters& v) {
+             v.dofNearRange = v.dofFarRange = 10;
+             v.dofAutoFocus = false;
+         }},
+        {"auto focus", [](SkyParameters& v) { v.dofNearRange = v.dofFarRange = 10; }},
+    };
+    for (const auto& stage : stages)
+    {
+        SCOPED_TRACE(stage.name);
+        SkyParameters edited = plain;
+        stage.edit(edited);
+        SetSkyValues(edited);
+        PlaceSun(std::string(stage.name) == "god rays");
+        RunFrames(1);
+        EXPECT_EQ(boundPasses(), made);
+    }
+
+    // New targets and the adaptation started over, nothing made ahead.
+    SetSkyValues(plain);
+    Filmic().Resize(kFilmicGlWidth, kFilmicGlHeight, HDRPlacements{});
+    renderer_.clockWrapped = 1.0f;
+    EXPECT_EQ(RunFrames(1), first);
+    EXPECT_EQ(RunFrames(1), second);
+}
 
 TEST_F(HDRFilmicGlTest, AConstantImageReducesToItsLogLuminanceAndSetsTheExposureAtOnce)
 {

@@ -31,6 +31,9 @@ void LoadingSteps::LoadStep(float seconds)
     {
     case 0:
         FitToBackBuffer();
+        // Before the first frame presented, which would make them otherwise.
+        if (Renderer* renderer = PeekStartedRenderer())
+            renderer->MakeHDRShaders();
         game_.loadingStep = 1;
         break;
     case 1:

@@ -4,9 +4,10 @@
 
 class Game;
 
-// The loading screen's steps, one a frame: the back buffer's size, the intro
-// videos, the effects, the wait for the first meshes, and the menus in parts
-// until the first menu shows. Main thread only.
+// The loading screen's steps, one a frame: the back buffer's size and the
+// HDR stage's shaders, the intro videos, the effects, the wait for the first
+// meshes, and the menus in parts until the first menu shows. Main thread
+// only.
 class LoadingSteps
 {
 public:

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -149,6 +151,24 @@ TEST_F(InterfaceManagerFiles, ElementsReachOnlyScreensAndFontsReadBeforeThem)
     EXPECT_NEAR(font->GetColor().w, 0x80 / 255.0f, 1e-6f);
     EXPECT_EQ(font->GetShadowColor(), 0xAA000000u);
     EXPECT_EQ(manager.FindFont(5), nullptr);
+}
+
+// Start-up shows a frame between the elements: each one read is in when
+// the call comes, and an element of another name brings none.
+TEST_F(InterfaceManagerFiles, TheCallBetweenElementsComesAfterEachOneRead)
+{
+    PutDocument("Parameters/Interface1.bml", {InterfaceScreenElement(5), InterfaceFontElement(4, 20.0f),
+                                              InterfaceButtonElement(1, 5), {"OTHER", {{"ID", 9}}}});
+    PutDocument("Parameters/Interface2.bml", {InterfaceScreenElement(6)});
+    std::vector<std::string> seen;
+    manager.Load(kInterfaceTestAspect, false, [&] {
+        const InterfaceScreen* screen = manager.FindScreen(5);
+        seen.push_back(std::to_string(manager.GetScreenCount()) + " screens " +
+                       std::to_string(manager.GetFontCount()) + " fonts " +
+                       std::to_string(screen != nullptr && screen->FindButton(1) != nullptr) + " button");
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 screens 0 fonts 0 button", "1 screens 1 fonts 0 button",
+                                              "1 screens 1 fonts 1 button", "2 screens 1 fonts 1 button"}));
 }
 
 TEST_F(InterfaceManagerFiles, ButtonsArePlacedFromTheirPixelSizeBeforeAQuadSizesThem)
