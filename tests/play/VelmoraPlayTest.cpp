@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -590,10 +592,22 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
     std::this_thread::sleep_for(700ms);
     game_->Input().Key(XK_s, false);
 
-    // The pilot flies until the game-over screen's title shows.
+    // The pilot flies until the game-over screen's title has shown for a
+    // second: a hit's flash (at most 0.6 s) can tint the radars away while
+    // the target's light-blue lines stand where titles do.
     ScreenPilot pilot(*game_);
-    const bool ended = pilot.FlyUntil(
-        kFlightTime, [](const GoldenImage::Picture& screen) { return ShowsAScreenTitle(screen); });
+    std::optional<std::chrono::steady_clock::time_point> titledSince;
+    const bool ended = pilot.FlyUntil(kFlightTime, [&](const GoldenImage::Picture& screen) {
+        if (!ShowsAScreenTitle(screen))
+        {
+            titledSince.reset();
+            return false;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!titledSince)
+            titledSince = now;
+        return now - *titledSince >= 1s;
+    });
     std::cout << "pilot: " << pilot.Looks() << " looks, a raider's frame in " << pilot.FramesSeen() << ", "
               << pilot.TargetsPicked() << " targets picked" << std::endl;
     ASSERT_TRUE(ended);
