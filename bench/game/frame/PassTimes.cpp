@@ -121,6 +121,9 @@ void PassTimes::Started(bool clear)
         passes_.push_back(pass);
     current_ = entry->second;
     glFinish();
+    if (pixelQuery_ == 0)
+        glGenQueries(1, &pixelQuery_);
+    glBeginQuery(GL_SAMPLES_PASSED, pixelQuery_);
     start_ = std::chrono::steady_clock::now();
     cpuStart_ = ProcessCpuMilliseconds();
 }
@@ -128,7 +131,11 @@ void PassTimes::Started(bool clear)
 void PassTimes::Ended()
 {
     glFinish();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(pixelQuery_, GL_QUERY_RESULT, &samples);
     Pass& pass = passes_[current_];
+    pass.pixels += samples;
     pass.milliseconds += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
     pass.cpuMilliseconds += ProcessCpuMilliseconds() - cpuStart_;
     ++pass.draws;
@@ -140,12 +147,12 @@ void PassTimes::Print(std::FILE* out, const char* title) const
     double total = 0.0;
     double cpuTotal = 0.0;
     std::fprintf(out, "%s: ms a frame, each draw finished alone\n", title);
-    std::fprintf(out, "%-32s %11s %8s %9s %9s\n", "pass", "size", "draws", "ms", "cpu_ms");
+    std::fprintf(out, "%-32s %11s %8s %9s %9s %10s\n", "pass", "size", "draws", "ms", "cpu_ms", "pixels");
     for (const Pass& pass : passes_)
     {
         const std::string size = std::to_string(pass.width) + "x" + std::to_string(pass.height);
-        std::fprintf(out, "%-32s %11s %8.1f %9.3f %9.3f\n", pass.label.c_str(), size.c_str(), pass.draws / frames,
-                     pass.milliseconds / frames, pass.cpuMilliseconds / frames);
+        std::fprintf(out, "%-32s %11s %8.1f %9.3f %9.3f %10.0f\n", pass.label.c_str(), size.c_str(), pass.draws / frames,
+                     pass.milliseconds / frames, pass.cpuMilliseconds / frames, pass.pixels / frames);
         total += pass.milliseconds;
         cpuTotal += pass.cpuMilliseconds;
     }

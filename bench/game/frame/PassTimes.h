@@ -16,7 +16,8 @@
 // order passes first appear, beside the CPU time of every thread of the
 // process meanwhile, which a busy machine blurs less. Finishing each draw
 // serialises the frame, so the sum is more than the frame's own time; the
-// shares are what it shows.
+// shares are what it shows, beside the pixels each pass wrote (those that
+// passed its depth test), which tell shading from fixed costs.
 class PassTimes
 {
 public:
@@ -37,6 +38,7 @@ private:
         int draws = 0;
         double milliseconds = 0.0;
         double cpuMilliseconds = 0.0;
+        double pixels = 0.0;
     };
 
     std::string Label(bool clear);
@@ -52,4 +54,5 @@ private:
     std::chrono::steady_clock::time_point start_;
     double cpuStart_ = 0.0;
     int frames_ = 0;
+    GLuint pixelQuery_ = 0;
 };
