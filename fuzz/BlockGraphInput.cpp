@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr const char* kReader = "BlockGraph";
+constexpr const char* kBlockGraphReader = "BlockGraph";
 
 // Reads the file into a fresh graph and writes it again; whether the node
 // and transition counts survived.
@@ -28,8 +28,8 @@ bool CopyBlockGraph(const char* from, const char* to, std::int32_t& nodes, std::
 // with that change their widths). Returns the nodes read.
 std::uint32_t ReadBlockGraph(const std::uint8_t* data, std::size_t size)
 {
-    static const bool ready = ScratchFolder::UseAsRoot(GetResourceManager(), kReader);
-    if (!ready || !ScratchFolder::Write(kReader, "input.vs", data, size))
+    static const bool ready = ScratchFolder::UseAsRoot(GetResourceManager(), kBlockGraphReader);
+    if (!ready || !ScratchFolder::Write(kBlockGraphReader, "input.vs", data, size))
         return 0;
     std::int32_t nodes = 0;
     std::int32_t transitions = 0;
@@ -37,10 +37,11 @@ std::uint32_t ReadBlockGraph(const std::uint8_t* data, std::size_t size)
     if (!CopyBlockGraph("first.vs", "second.vs", nodes, transitions) ||
         !CopyBlockGraph("second.vs", "third.vs", nodes, transitions))
         FuzzFailure("a written graph reads back with other nodes or transitions");
-    if (ScratchFolder::Contents(kReader, "second.vs") != ScratchFolder::Contents(kReader, "third.vs"))
+    if (ScratchFolder::Contents(kBlockGraphReader, "second.vs") !=
+        ScratchFolder::Contents(kBlockGraphReader, "third.vs"))
         FuzzFailure("a graph read and written again keeps changing");
     return static_cast<std::uint32_t>(nodes);
 }
 
-const FuzzReaderRegistration registration(kReader, ReadBlockGraph);
+const FuzzReaderRegistration blockGraphRegistration(kBlockGraphReader, ReadBlockGraph);
 } // namespace

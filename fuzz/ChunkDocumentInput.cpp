@@ -91,7 +91,7 @@ bool SameTree(DataNode& a, DataNode& b)
     return true;
 }
 
-[[noreturn]] void Stop(const char* what)
+[[noreturn]] void FailChunkDocument(const char* what)
 {
     std::fprintf(stderr, "chunk-form document: %s\n", what);
     std::abort();
@@ -107,25 +107,25 @@ std::uint32_t ReadChunkDocument(const std::uint8_t* data, std::size_t size)
     if (LoadDocumentBytes(document, data, size) != 1)
     {
         if (document.GetChildCount() != 0)
-            Stop("a refused load left nodes behind");
+            FailChunkDocument("a refused load left nodes behind");
         return 0;
     }
     const std::string saved = Saved(document);
     if (saved.empty())
     {
         if (HeaderWritable(document))
-            Stop("a loaded document does not save");
+            FailChunkDocument("a loaded document does not save");
         return 0;
     }
     BinaryDataDocument reloaded;
     if (LoadDocumentBytes(reloaded, saved.data(), saved.size()) != 1)
-        Stop("a saved document does not load");
+        FailChunkDocument("a saved document does not load");
     if (!SameTree(document, reloaded))
-        Stop("a saved document loads as another tree");
+        FailChunkDocument("a saved document loads as another tree");
     if (Saved(reloaded) != saved)
-        Stop("a reloaded document saves other bytes");
+        FailChunkDocument("a reloaded document saves other bytes");
     return static_cast<std::uint32_t>(saved.size());
 }
 
-const FuzzReaderRegistration registration("ChunkDocument", ReadChunkDocument);
+const FuzzReaderRegistration chunkDocumentRegistration("ChunkDocument", ReadChunkDocument);
 } // namespace

@@ -71,5 +71,5 @@ std::uint32_t RunConsoleFile(const std::uint8_t* data, std::size_t size)
     return static_cast<std::uint32_t>(console.ExecuteFile(path.CStr(), output, sizeof(output)));
 }
 
-const FuzzReaderRegistration registration("ConsoleFile", RunConsoleFile);
+const FuzzReaderRegistration consoleFileRegistration("ConsoleFile", RunConsoleFile);
 } // namespace

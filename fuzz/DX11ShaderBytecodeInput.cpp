@@ -25,5 +25,5 @@ std::uint32_t ReadShaderBytecode(const std::uint8_t* data, std::size_t size)
     return records;
 }
 
-const FuzzReaderRegistration registration("DX11ShaderBytecode", ReadShaderBytecode);
+const FuzzReaderRegistration dX11ShaderBytecodeRegistration("DX11ShaderBytecode", ReadShaderBytecode);
 } // namespace

@@ -58,5 +58,5 @@ std::uint32_t MakeTextures(const std::uint8_t* data, std::size_t size)
     return made;
 }
 
-const FuzzReaderRegistration registration("DX11TextureFile", MakeTextures);
+const FuzzReaderRegistration dX11TextureFileRegistration("DX11TextureFile", MakeTextures);
 } // namespace

@@ -3,19 +3,11 @@
 #include "dal/DAL_DdsLayout.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace
 {
 using Layout = DAL_DdsLayout;
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
 
 // Checks one level the loaders would hand to a device: its size is what a
 // device reads for its dimensions and format, it fits 32-bit signed
@@ -29,15 +21,15 @@ std::uint32_t CheckLevel(const Layout& layout, const Layout::Level& level, const
     if (level.width != std::max(1u, layout.Width() >> shift) ||
         level.height != std::max(1u, layout.Height() >> shift) ||
         level.depth != std::max(1u, layout.Depth() >> shift))
-        Fail("a level's size does not halve from the top level's");
+        FuzzFailure("a level's size does not halve from the top level's");
     if (level.size != layout.Header().LevelSize(level.width, level.height) * level.depth || level.size == 0)
-        Fail("a level's byte count is not its format's for its size");
+        FuzzFailure("a level's byte count is not its format's for its size");
     constexpr auto kMaxArgument = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
     if (level.size > kMaxArgument || level.width > kMaxArgument || level.height > kMaxArgument ||
         level.depth > kMaxArgument)
-        Fail("a level does not fit a device's arguments");
+        FuzzFailure("a level does not fit a device's arguments");
     if (level.offset < end || level.offset > size || level.size > size - level.offset)
-        Fail("a level lies outside the file or over the one before");
+        FuzzFailure("a level lies outside the file or over the one before");
     end = level.offset + static_cast<std::size_t>(level.size);
     return data[level.offset] + data[end - 1];
 }
@@ -57,7 +49,7 @@ std::uint32_t LayOutDdsLevels(const std::uint8_t* data, std::size_t size)
                 continue;
             if (layout.Faces() != (kind == Layout::Kind::Cube ? Layout::kCubeFaces : 1u) || layout.MipCount() == 0 ||
                 (topLevelOnly && layout.MipCount() != 1))
-                Fail("the layout's faces or level count are wrong for the kind");
+                FuzzFailure("the layout's faces or level count are wrong for the kind");
             std::size_t end = DAL_DdsHeader::kDataOffset;
             layout.ForEachLevel([&](const Layout::Level& level) {
                 sum += CheckLevel(layout, level, data, size, end);
@@ -68,5 +60,5 @@ std::uint32_t LayOutDdsLevels(const std::uint8_t* data, std::size_t size)
     return levels + (sum & 1);
 }
 
-const FuzzReaderRegistration registration("DdsLevelLayout", LayOutDdsLevels);
+const FuzzReaderRegistration ddsLevelLayoutRegistration("DdsLevelLayout", LayOutDdsLevels);
 } // namespace

@@ -36,5 +36,5 @@ std::uint32_t ReadDebugFontWidths(const std::uint8_t* data, std::size_t size)
     return narrow;
 }
 
-const FuzzReaderRegistration registration("DebugFontWidths", ReadDebugFontWidths);
+const FuzzReaderRegistration debugFontWidthsRegistration("DebugFontWidths", ReadDebugFontWidths);
 } // namespace

@@ -24,5 +24,5 @@ std::uint32_t ReadDefinitionLists(const std::uint8_t* data, std::size_t size)
     return static_cast<std::uint32_t>(achievements.size() + leaderboards.size());
 }
 
-const FuzzReaderRegistration registration("DefinitionList", ReadDefinitionLists);
+const FuzzReaderRegistration definitionListRegistration("DefinitionList", ReadDefinitionLists);
 } // namespace

@@ -16,5 +16,5 @@ std::uint32_t ReadDialogTextFile(const std::uint8_t* data, std::size_t size)
     return lines;
 }
 
-const FuzzReaderRegistration registration("DialogTextFile", ReadDialogTextFile);
+const FuzzReaderRegistration dialogTextFileRegistration("DialogTextFile", ReadDialogTextFile);
 } // namespace

@@ -63,5 +63,5 @@ std::uint32_t ReadEffectFile(const std::uint8_t* data, std::size_t size)
     return passes;
 }
 
-const FuzzReaderRegistration registration(kEffectReader, ReadEffectFile);
+const FuzzReaderRegistration effectFileRegistration(kEffectReader, ReadEffectFile);
 } // namespace

@@ -56,5 +56,5 @@ std::uint32_t ReadEmitterList(const std::uint8_t* data, std::size_t size)
     return ReadEmitterListDocument(xml, data, size) + ReadEmitterListDocument(binary, data, size);
 }
 
-const FuzzReaderRegistration registration("EmitterList", ReadEmitterList);
+const FuzzReaderRegistration emitterListRegistration("EmitterList", ReadEmitterList);
 } // namespace

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr const char* kReader = "EnvelopeSet";
+constexpr const char* kEnvelopeSetReader = "EnvelopeSet";
 
 // Reads every element under the document's root as an envelope of a fresh
 // set; false when the text is not well-formed or has no root.
@@ -33,7 +33,7 @@ bool ReadSet(const std::string& text, EnvelopeSet& set)
 // it must come out the same. Returns the envelopes read plus one.
 std::uint32_t ReadEnvelopeSet(const std::uint8_t* data, std::size_t size)
 {
-    static const bool ready = ScratchFolder::UseAsRoot(GetResourceManager(), kReader);
+    static const bool ready = ScratchFolder::UseAsRoot(GetResourceManager(), kEnvelopeSetReader);
     EnvelopeSet set;
     if (!ready || !ReadSet(std::string(reinterpret_cast<const char*>(data), size), set))
         return 0;
@@ -49,14 +49,15 @@ std::uint32_t ReadEnvelopeSet(const std::uint8_t* data, std::size_t size)
     if (!set.Save("first.env"))
         FuzzFailure("an envelope set that was read cannot be saved");
     EnvelopeSet reread;
-    if (!ReadSet(ScratchFolder::Contents(kReader, "first.env"), reread) || !reread.Save("second.env"))
+    if (!ReadSet(ScratchFolder::Contents(kEnvelopeSetReader, "first.env"), reread) || !reread.Save("second.env"))
         FuzzFailure("a saved envelope set does not read");
     EnvelopeSet again;
-    if (!ReadSet(ScratchFolder::Contents(kReader, "second.env"), again) || !again.Save("third.env") ||
-        ScratchFolder::Contents(kReader, "second.env") != ScratchFolder::Contents(kReader, "third.env"))
+    if (!ReadSet(ScratchFolder::Contents(kEnvelopeSetReader, "second.env"), again) || !again.Save("third.env") ||
+        ScratchFolder::Contents(kEnvelopeSetReader, "second.env") !=
+            ScratchFolder::Contents(kEnvelopeSetReader, "third.env"))
         FuzzFailure("an envelope set read and saved again changes");
     return set.GetEnvelopeCount() + 1;
 }
 
-const FuzzReaderRegistration registration(kReader, ReadEnvelopeSet);
+const FuzzReaderRegistration envelopeSetRegistration(kEnvelopeSetReader, ReadEnvelopeSet);
 } // namespace

@@ -37,5 +37,5 @@ std::uint32_t CompileExpression(const std::uint8_t* data, std::size_t size)
     return parser.GetExpressionCount();
 }
 
-const FuzzReaderRegistration registration("Expression", CompileExpression);
+const FuzzReaderRegistration expressionRegistration("Expression", CompileExpression);
 } // namespace

@@ -40,5 +40,5 @@ std::uint32_t ReadFontFile(const std::uint8_t* data, std::size_t size)
     return found;
 }
 
-const FuzzReaderRegistration registration("FontFile", ReadFontFile);
+const FuzzReaderRegistration fontFileRegistration("FontFile", ReadFontFile);
 } // namespace

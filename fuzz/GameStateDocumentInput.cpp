@@ -143,5 +143,5 @@ std::uint32_t ReadGameStateDocument(const std::uint8_t* data, std::size_t size)
     return total;
 }
 
-const FuzzReaderRegistration registration(kGameStateReader, ReadGameStateDocument);
+const FuzzReaderRegistration gameStateDocumentRegistration(kGameStateReader, ReadGameStateDocument);
 } // namespace

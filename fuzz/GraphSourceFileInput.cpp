@@ -90,5 +90,5 @@ std::uint32_t ReadGraphSourceFile(const std::uint8_t* data, std::size_t size)
     return taken;
 }
 
-const FuzzReaderRegistration registration("GraphSourceFile", ReadGraphSourceFile);
+const FuzzReaderRegistration graphSourceFileRegistration("GraphSourceFile", ReadGraphSourceFile);
 } // namespace

@@ -29,5 +29,5 @@ std::uint32_t ReadGuiLayout(const std::uint8_t* data, std::size_t size)
     return built;
 }
 
-const FuzzReaderRegistration registration(kGuiLayoutReader, ReadGuiLayout);
+const FuzzReaderRegistration guiLayoutRegistration(kGuiLayoutReader, ReadGuiLayout);
 } // namespace

@@ -65,5 +65,5 @@ std::uint32_t ReadHttpHeaders(const std::uint8_t* data, std::size_t size)
     return lines;
 }
 
-const FuzzReaderRegistration registration("HttpHeaders", ReadHttpHeaders);
+const FuzzReaderRegistration httpHeadersRegistration("HttpHeaders", ReadHttpHeaders);
 } // namespace

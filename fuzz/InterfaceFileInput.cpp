@@ -37,5 +37,5 @@ std::uint32_t ReadInterfaceFile(const std::uint8_t* data, std::size_t size)
     return static_cast<std::uint32_t>(elements);
 }
 
-const FuzzReaderRegistration registration("InterfaceFile", ReadInterfaceFile);
+const FuzzReaderRegistration interfaceFileRegistration("InterfaceFile", ReadInterfaceFile);
 } // namespace

@@ -13,5 +13,5 @@ std::uint32_t ReadLanFile(const std::uint8_t* data, std::size_t size)
     return static_cast<std::uint32_t>(table.GetCount());
 }
 
-const FuzzReaderRegistration registration("LanFile", ReadLanFile);
+const FuzzReaderRegistration lanFileRegistration("LanFile", ReadLanFile);
 } // namespace

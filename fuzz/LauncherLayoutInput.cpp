@@ -54,5 +54,5 @@ std::uint32_t ReadLauncherLayoutInput(const std::uint8_t* data, std::size_t size
     return built;
 }
 
-const FuzzReaderRegistration registration(kLauncherLayoutReader, ReadLauncherLayoutInput);
+const FuzzReaderRegistration launcherLayoutRegistration(kLauncherLayoutReader, ReadLauncherLayoutInput);
 } // namespace

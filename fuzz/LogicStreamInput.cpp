@@ -101,5 +101,5 @@ std::uint32_t ReadLogicStream(const std::uint8_t* data, std::size_t size)
     return nodes;
 }
 
-const FuzzReaderRegistration registration("LogicStream", ReadLogicStream);
+const FuzzReaderRegistration logicStreamRegistration("LogicStream", ReadLogicStream);
 } // namespace

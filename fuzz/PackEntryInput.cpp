@@ -28,7 +28,7 @@ struct EntryHeader
     std::uint32_t probe; // where the seek checks go
 };
 
-constexpr std::uint32_t kReadCap = 1u << 20;
+constexpr std::uint32_t kEntryReadCap = 1u << 20;
 constexpr std::uint32_t kPiece = 4096;
 constexpr const char* kArchive = "fuzz.tvx";
 
@@ -42,7 +42,7 @@ std::vector<std::uint8_t> ReadFront(Stream& stream)
 {
     std::vector<std::uint8_t> bytes;
     std::uint8_t piece[kPiece];
-    while (bytes.size() < kReadCap)
+    while (bytes.size() < kEntryReadCap)
     {
         const std::uint32_t got = stream.Read(piece, kPiece);
         if (got == 0)
@@ -121,5 +121,5 @@ std::uint32_t ReadPackEntry(const std::uint8_t* data, std::size_t size)
     return total;
 }
 
-const FuzzReaderRegistration registration("PackEntry", ReadPackEntry);
+const FuzzReaderRegistration packEntryRegistration("PackEntry", ReadPackEntry);
 } // namespace

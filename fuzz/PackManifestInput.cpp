@@ -14,9 +14,9 @@
 
 namespace
 {
-constexpr const char* kReader = "PackManifest";
+constexpr const char* kPackManifestReader = "PackManifest";
 constexpr std::size_t kMaxEntriesOpened = 64;
-constexpr std::uint32_t kReadCap = 1u << 20;
+constexpr std::uint32_t kManifestReadCap = 1u << 20;
 
 void PutWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
 {
@@ -70,8 +70,8 @@ ResourceManager* Manager()
     static ResourceManager manager;
     static const bool ready = [] {
         const std::vector<std::uint8_t> archive = MakeArchive();
-        return ScratchFolder::UseAsRoot(manager, kReader) &&
-               ScratchFolder::Write(kReader, "data.tvx", archive.data(), archive.size());
+        return ScratchFolder::UseAsRoot(manager, kPackManifestReader) &&
+               ScratchFolder::Write(kPackManifestReader, "data.tvx", archive.data(), archive.size());
     }();
     return ready ? &manager : nullptr;
 }
@@ -84,7 +84,7 @@ std::uint32_t ReadEntry(ResourceManager& manager, const String& alias)
         return 0;
     std::uint8_t piece[4096];
     std::uint32_t total = 0;
-    while (total < kReadCap)
+    while (total < kManifestReadCap)
     {
         const std::uint32_t got = stream->Read(piece, sizeof(piece));
         if (got == 0)
@@ -101,7 +101,7 @@ std::uint32_t ReadEntry(ResourceManager& manager, const String& alias)
 std::uint32_t ReadPackManifest(const std::uint8_t* data, std::size_t size)
 {
     ResourceManager* manager = Manager();
-    if (!manager || !ScratchFolder::Write(kReader, "fuzz.mod", data, size))
+    if (!manager || !ScratchFolder::Write(kPackManifestReader, "fuzz.mod", data, size))
         return 0;
     const String manifest("root://fuzz.mod");
     std::unique_ptr<Pack> pack = manager->LoadPackManifest(manifest);
@@ -132,5 +132,5 @@ std::uint32_t ReadPackManifest(const std::uint8_t* data, std::size_t size)
     return total;
 }
 
-const FuzzReaderRegistration registration(kReader, ReadPackManifest);
+const FuzzReaderRegistration packManifestRegistration(kPackManifestReader, ReadPackManifest);
 } // namespace

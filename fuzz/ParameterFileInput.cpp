@@ -57,5 +57,5 @@ std::uint32_t ReadParameterFile(const std::uint8_t* data, std::size_t size)
     return static_cast<std::uint32_t>(records);
 }
 
-const FuzzReaderRegistration registration(kParameterReader, ReadParameterFile);
+const FuzzReaderRegistration parameterFileRegistration(kParameterReader, ReadParameterFile);
 } // namespace

@@ -8,18 +8,10 @@
 #include "core/CriticalSection.h"
 #include "dal/DAL_PixelTextureHandle.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace
 {
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
 void ExpectPlayableEntriesInside(const ParticleEffectData& effect, const char* failure)
 {
     const auto emitters = static_cast<std::int32_t>(effect.emitters.size());
@@ -28,7 +20,7 @@ void ExpectPlayableEntriesInside(const ParticleEffectData& effect, const char* f
     {
         if (entry->IsPlayable() && (entry->emitterIndex >= emitters ||
                                     (!entry->childrenOnly && entry->modelEmitterIndex >= definitions)))
-            Fail(failure);
+            FuzzFailure(failure);
     }
 }
 
@@ -69,7 +61,7 @@ void FinishParticleEffect(ParticleEffectData& effect)
     if (effect.hitMask != nullptr &&
         (effect.hitMaskRect[0] < 0 || effect.hitMaskRect[1] > 3 || effect.hitMaskRect[2] < 0 ||
          effect.hitMaskRect[3] > 3))
-        Fail("the hit-mask rectangle leaves the mask");
+        FuzzFailure("the hit-mask rectangle leaves the mask");
     String text;
     Matrix4 matrix;
     effect.GetFirstModelTransform(text, matrix);
@@ -93,13 +85,13 @@ std::uint32_t ReadParticleEffect(const std::uint8_t* data, std::size_t size)
 {
     ParticleStreamReader reader;
     if (!reader.OpenBytes(data, size, String("fuzz.prt")))
-        Fail("the reader refused bytes in memory");
+        FuzzFailure("the reader refused bytes in memory");
     ParticleEffectData effect;
     if (!effect.Read(reader))
     {
         if (!effect.name.IsEmpty() || !effect.emitters.empty() || !effect.modelEmitters.empty() ||
             !effect.entries.empty())
-            Fail("a refused file left part of its definition");
+            FuzzFailure("a refused file left part of its definition");
         return 0;
     }
     ExpectPlayableEntriesInside(effect, "an accepted playable entry points past its lists");
@@ -107,15 +99,15 @@ std::uint32_t ReadParticleEffect(const std::uint8_t* data, std::size_t size)
     ParticleEffectData copy;
     copy = effect;
     if (copy.emitters.size() != effect.emitters.size() || copy.entries.size() != effect.entries.size())
-        Fail("a copy lost records");
+        FuzzFailure("a copy lost records");
 
     ParticleEffectData header;
     reader.Seek(0);
     header.ReadHeader(reader);
     if (header.IsScreenSpace() != effect.IsScreenSpace() || header.GetHitWidth() != effect.GetHitWidth())
-        Fail("the header reads other values than the whole file");
+        FuzzFailure("the header reads other values than the whole file");
     return static_cast<std::uint32_t>(effect.emitters.size() + effect.modelEmitters.size() + effect.entries.size());
 }
 
-const FuzzReaderRegistration registration("ParticleEffect", ReadParticleEffect);
+const FuzzReaderRegistration particleEffectRegistration("ParticleEffect", ReadParticleEffect);
 } // namespace

@@ -50,5 +50,5 @@ std::uint32_t ReadParticleSnapshotRecord(const std::uint8_t* data, std::size_t s
     return static_cast<std::uint32_t>(runtime.emitters.size());
 }
 
-const FuzzReaderRegistration registration("ParticleSnapshot", ReadParticleSnapshotRecord);
+const FuzzReaderRegistration particleSnapshotRegistration("ParticleSnapshot", ReadParticleSnapshotRecord);
 } // namespace

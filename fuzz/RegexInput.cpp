@@ -4,31 +4,23 @@
 #include "core/RegexEngine.h"
 #include "core/String.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
-void Stop(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
 // The entries of a match lie inside the text, each start before its end.
 void CheckMatch(const std::vector<RegexMatch>& matches, std::size_t textLength)
 {
     const auto length = static_cast<std::int32_t>(textLength);
     if (matches[0].start < 0 || matches[0].start > matches[0].end || matches[0].end > length)
-        Stop("the whole match lies outside the text");
+        FuzzFailure("the whole match lies outside the text");
     for (const RegexMatch& entry : matches)
     {
         const bool unset = entry.start == -1 && entry.end == -1;
         if (!unset && (entry.start < -1 || entry.end < -1 || entry.start > length || entry.end > length))
-            Stop("a group entry lies outside the text");
+            FuzzFailure("a group entry lies outside the text");
     }
 }
 
@@ -45,7 +37,7 @@ std::uint32_t MatchPattern(const std::uint8_t* data, std::size_t size)
     CompiledRegex* expression = nullptr;
     const int code = RegexEngine::regcomp(&expression, pattern.c_str());
     if ((code == 0) != (expression != nullptr))
-        Stop("compile result and expression disagree");
+        FuzzFailure("compile result and expression disagree");
     char message[64];
     RegexEngine::regerror(code, expression, message, sizeof(message));
 
@@ -54,21 +46,21 @@ std::uint32_t MatchPattern(const std::uint8_t* data, std::size_t size)
     {
         const int entries = RegexEngine::re_nsubexp(expression);
         if (entries < 1)
-            Stop("a compiled expression has no entries");
+            FuzzFailure("a compiled expression has no entries");
         std::vector<RegexMatch> matches(static_cast<std::size_t>(entries));
         result = RegexEngine::regexec(expression, text.c_str(), entries, matches.data());
         if (result == 1)
             CheckMatch(matches, text.size());
         else if (result != 0 && result != -99)
-            Stop("a match gave an unknown result");
+            FuzzFailure("a match gave an unknown result");
         RegexEngine::regfree(expression);
     }
 
     Regex wrapper{String(pattern.c_str())};
     if (wrapper.Match(String(text.c_str())) != (result == 1))
-        Stop("the wrapper and the engine disagree");
+        FuzzFailure("the wrapper and the engine disagree");
     return static_cast<std::uint32_t>(result + 99);
 }
 
-const FuzzReaderRegistration registration("Regex", MatchPattern);
+const FuzzReaderRegistration regexRegistration("Regex", MatchPattern);
 } // namespace

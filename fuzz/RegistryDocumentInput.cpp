@@ -15,5 +15,5 @@ std::uint32_t ReadRegistryDocument(const std::uint8_t* data, std::size_t size)
     return (document.Find(key, "Version") ? 1u : 0u) | (document.Find(key, "Uninstall") ? 2u : 0u);
 }
 
-const FuzzReaderRegistration registration("RegistryDocument", ReadRegistryDocument);
+const FuzzReaderRegistration registryDocumentRegistration("RegistryDocument", ReadRegistryDocument);
 } // namespace

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr const char* kReader = "ResourceIni";
+constexpr const char* kResourceIniReader = "ResourceIni";
 
 bool SameTables(const ResourceExtensionTable& first, const ResourceExtensionTable& second)
 {
@@ -35,8 +35,8 @@ bool SameTables(const ResourceExtensionTable& first, const ResourceExtensionTabl
 std::uint32_t ReadResourceIni(const std::uint8_t* data, std::size_t size)
 {
     static ResourceManager manager;
-    static const bool ready = ScratchFolder::UseAsRoot(manager, kReader);
-    if (!ready || !ScratchFolder::Write(kReader, "resource.ini", data, size))
+    static const bool ready = ScratchFolder::UseAsRoot(manager, kResourceIniReader);
+    if (!ready || !ScratchFolder::Write(kResourceIniReader, "resource.ini", data, size))
         return 0;
     ResourceExtensionTable read;
     ResourceExtensions first(read, manager);
@@ -57,5 +57,5 @@ std::uint32_t ReadResourceIni(const std::uint8_t* data, std::size_t size)
     return count;
 }
 
-const FuzzReaderRegistration registration(kReader, ReadResourceIni);
+const FuzzReaderRegistration resourceIniRegistration(kResourceIniReader, ReadResourceIni);
 } // namespace

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr const char* kReader = "ScriptUnit";
+constexpr const char* kScriptUnitReader = "ScriptUnit";
 
 // The unit every input is built as, registered once: the manager's table of
 // units only grows, so a unit per input would grow it without end. The
@@ -27,8 +27,8 @@ ScriptUnit* FuzzedUnit(const String& path)
 // a unit that has a function to run. Returns 1 for a built unit, else 0.
 std::uint32_t BuildScriptUnit(const std::uint8_t* data, std::size_t size)
 {
-    static const String path = ScratchFolder::WriteFile(kReader, "unit.as", data, 0);
-    if (path.IsEmpty() || !ScratchFolder::Write(kReader, "unit.as", data, size))
+    static const String path = ScratchFolder::WriteFile(kScriptUnitReader, "unit.as", data, 0);
+    if (path.IsEmpty() || !ScratchFolder::Write(kScriptUnitReader, "unit.as", data, size))
         return 0;
     ScriptUnit* unit = FuzzedUnit(path);
     if (!unit)
@@ -41,5 +41,5 @@ std::uint32_t BuildScriptUnit(const std::uint8_t* data, std::size_t size)
     return 1;
 }
 
-const FuzzReaderRegistration registration(kReader, BuildScriptUnit);
+const FuzzReaderRegistration scriptUnitRegistration(kScriptUnitReader, BuildScriptUnit);
 } // namespace

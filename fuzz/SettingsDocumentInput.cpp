@@ -15,7 +15,7 @@
 // written and read back, and must come back unchanged.
 namespace
 {
-[[noreturn]] void Stop(const char* what)
+[[noreturn]] void FailReadBack(const char* what)
 {
     std::fprintf(stderr, "%s did not read back what was written\n", what);
     std::abort();
@@ -44,7 +44,7 @@ std::uint32_t ReadAppIni(const std::uint8_t* data, std::size_t size)
         return 0;
     AppIniValues reread;
     if (!reread.Read(copy) || reread.flags != read.flags || reread.settings != read.settings)
-        Stop("app.ini");
+        FailReadBack("app.ini");
     return static_cast<std::uint32_t>(read.settings.size());
 }
 
@@ -74,7 +74,7 @@ std::uint32_t ReadProjectIni(const std::uint8_t* data, std::size_t size)
     ProjectLocales::DeleteInstance();
     ProjectSettings reread;
     if (!reread.ReadIni(copy) || reread.GetVersion() != settings.GetVersion() || LocalesRead() != read)
-        Stop("project.ini");
+        FailReadBack("project.ini");
     ProjectLocales::DeleteInstance();
     return static_cast<std::uint32_t>(read.size());
 }
@@ -99,7 +99,7 @@ std::uint32_t ReadConsoleHistory(const std::uint8_t* data, std::size_t size)
         return 0;
     Console reread;
     if (!reread.ReadHistory(copy) || HistoryOf(reread) != HistoryOf(console))
-        Stop("console.ini");
+        FailReadBack("console.ini");
     return static_cast<std::uint32_t>(console.GetHistorySize());
 }
 

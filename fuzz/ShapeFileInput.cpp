@@ -19,5 +19,5 @@ std::uint32_t ReadShapeFile(const std::uint8_t* data, std::size_t size)
     return static_cast<std::uint32_t>(primitives);
 }
 
-const FuzzReaderRegistration registration("ShapeFile", ReadShapeFile);
+const FuzzReaderRegistration shapeFileRegistration("ShapeFile", ReadShapeFile);
 } // namespace

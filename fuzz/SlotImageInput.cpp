@@ -27,5 +27,5 @@ std::uint32_t ReadSlotImage(const std::uint8_t* data, std::size_t size)
     return total + static_cast<std::uint32_t>(options.autoTargetting);
 }
 
-const FuzzReaderRegistration registration("SlotImage", ReadSlotImage);
+const FuzzReaderRegistration slotImageRegistration("SlotImage", ReadSlotImage);
 } // namespace

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr const char* kReader = "StateMachineLayout";
+constexpr const char* kStateMachineLayoutReader = "StateMachineLayout";
 
 // Groups G_IDLE and G_ALERT, states S_IDLE and S_WALK in the first and
 // S_ALERT in the second, S_LOOSE without a group; S_IDLE links to the two
@@ -44,8 +44,8 @@ std::unique_ptr<StateMachineTemplate> MakeGuard()
 // round positions). Returns the entries read.
 std::uint32_t ReadLayout(const std::uint8_t* data, std::size_t size)
 {
-    static const bool ready = ScratchFolder::UseAsRoot(GetResourceManager(), kReader);
-    if (!ready || !ScratchFolder::Write(kReader, "input.smv", data, size))
+    static const bool ready = ScratchFolder::UseAsRoot(GetResourceManager(), kStateMachineLayoutReader);
+    if (!ready || !ScratchFolder::Write(kStateMachineLayoutReader, "input.smv", data, size))
         return 0;
     const std::unique_ptr<StateMachineTemplate> first = MakeGuard();
     StateMachineLayout& layout = first->GetLayout();
@@ -57,10 +57,11 @@ std::uint32_t ReadLayout(const std::uint8_t* data, std::size_t size)
     if (!second->GetLayout().Load("first.smt"))
         FuzzFailure("a written layout does not read");
     if (!second->GetLayout().Save("second.smt", second->GetLayout().GetViewX(), second->GetLayout().GetViewY()) ||
-        ScratchFolder::Contents(kReader, "first.smv") != ScratchFolder::Contents(kReader, "second.smv"))
+        ScratchFolder::Contents(kStateMachineLayoutReader, "first.smv") !=
+            ScratchFolder::Contents(kStateMachineLayoutReader, "second.smv"))
         FuzzFailure("a layout read and written again changes");
     return layout.GetEntryCount();
 }
 
-const FuzzReaderRegistration registration(kReader, ReadLayout);
+const FuzzReaderRegistration stateMachineLayoutRegistration(kStateMachineLayoutReader, ReadLayout);
 } // namespace

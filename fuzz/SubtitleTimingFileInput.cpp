@@ -14,5 +14,5 @@ std::uint32_t ReadSubtitleTimingFile(const std::uint8_t* data, std::size_t size)
     return static_cast<std::uint32_t>(timings.size());
 }
 
-const FuzzReaderRegistration registration("SubtitleTimingFile", ReadSubtitleTimingFile);
+const FuzzReaderRegistration subtitleTimingFileRegistration("SubtitleTimingFile", ReadSubtitleTimingFile);
 } // namespace

@@ -36,5 +36,5 @@ std::uint32_t ReadTextMarkup(const std::uint8_t* data, std::size_t size)
     return tags;
 }
 
-const FuzzReaderRegistration registration("TextMarkup", ReadTextMarkup);
+const FuzzReaderRegistration textMarkupRegistration("TextMarkup", ReadTextMarkup);
 } // namespace

@@ -4,19 +4,11 @@
 #include "core/MemoryStream.h"
 #include "core/TextValueReader.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace
 {
-[[noreturn]] void Stop(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
 // The two-call text read: the length the peek gives must take the line.
 void ReadText(TextValueReader& reader, bool tagged, bool asEnum)
 {
@@ -24,13 +16,13 @@ void ReadText(TextValueReader& reader, bool tagged, bool asEnum)
     if (!(asEnum ? reader.ReadENM(nullptr, length) : reader.ReadSTR(nullptr, length)))
         return;
     if (length == 0)
-        Stop("a peeked text has no room for its NUL");
+        FuzzFailure("a peeked text has no room for its NUL");
     std::vector<char> text(length, '#');
     if (!(asEnum ? reader.ReadENM(text.data(), length) : reader.ReadSTR(text.data(), length)))
-        Stop("a text did not fit the length its peek gave");
+        FuzzFailure("a text did not fit the length its peek gave");
     const std::size_t copied = std::strlen(text.data());
     if (tagged ? copied >= length : copied != length - 1)
-        Stop("a text's length differs from its peek");
+        FuzzFailure("a text's length differs from its peek");
 }
 
 void ReadOne(TextValueReader& reader, ValueType type, bool tagged)
@@ -114,5 +106,5 @@ std::uint32_t ReadTextValues(const std::uint8_t* data, std::size_t size)
     return values;
 }
 
-const FuzzReaderRegistration registration("TextValueReader", ReadTextValues);
+const FuzzReaderRegistration textValueReaderRegistration("TextValueReader", ReadTextValues);
 } // namespace

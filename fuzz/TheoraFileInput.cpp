@@ -89,5 +89,5 @@ std::uint32_t ReadTheoraFile(const std::uint8_t* data, std::size_t size)
     return work;
 }
 
-const FuzzReaderRegistration registration("TheoraFile", ReadTheoraFile);
+const FuzzReaderRegistration theoraFileRegistration("TheoraFile", ReadTheoraFile);
 } // namespace

@@ -28,5 +28,5 @@ std::uint32_t ReadUpdateFile(const std::uint8_t* data, std::size_t size)
     return (UpdateFile::IsAcceptable(text) ? 1u : 0u) | (file.GetInstallerDigest() ? 2u : 0u) | (name ? 4u : 0u);
 }
 
-const FuzzReaderRegistration registration("UpdateFile", ReadUpdateFile);
+const FuzzReaderRegistration updateFileRegistration("UpdateFile", ReadUpdateFile);
 } // namespace

@@ -57,5 +57,5 @@ std::uint32_t ReadUri(const std::uint8_t* data, std::size_t size)
     return static_cast<std::uint32_t>(uri.GetParseState());
 }
 
-const FuzzReaderRegistration registration("Uri", ReadUri);
+const FuzzReaderRegistration uriRegistration("Uri", ReadUri);
 } // namespace

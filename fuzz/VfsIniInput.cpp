@@ -7,14 +7,14 @@
 
 namespace
 {
-constexpr const char* kReader = "VfsIni";
+constexpr const char* kVfsIniReader = "VfsIni";
 
 // Reads the file into a fresh resource manager on the reader's folder and
 // writes what it holds then to the second file. False when either fails.
 bool ReadAndWrite(const char* from, const char* to, std::uint32_t* settings = nullptr)
 {
     ResourceManager manager;
-    if (!ScratchFolder::UseAsRoot(manager, kReader) || !manager.ReadVfsIni(String(from)))
+    if (!ScratchFolder::UseAsRoot(manager, kVfsIniReader) || !manager.ReadVfsIni(String(from)))
         return false;
     if (settings)
         *settings = static_cast<std::uint32_t>(manager.GetPackCount()) + 1;
@@ -32,22 +32,22 @@ std::uint32_t ReadVfsIni(const std::uint8_t* data, std::size_t size)
     static const bool ready = [] {
         ResourceManager writer;
         Pack pack;
-        return ScratchFolder::UseAsRoot(writer, kReader) &&
-               ScratchFolder::Write(kReader, "data.tvx", "archive", 7) &&
+        return ScratchFolder::UseAsRoot(writer, kVfsIniReader) &&
+               ScratchFolder::Write(kVfsIniReader, "data.tvx", "archive", 7) &&
                writer.WritePackManifest(String("root://mod.mod"), &pack);
     }();
     std::uint32_t settings = 0;
-    if (!ready || !ScratchFolder::Write(kReader, "vfs.ini", data, size) ||
+    if (!ready || !ScratchFolder::Write(kVfsIniReader, "vfs.ini", data, size) ||
         !ReadAndWrite("vfs.ini", "root://first.ini", &settings))
         return 0;
     if (!ReadAndWrite("root://first.ini", "root://second.ini"))
         FuzzFailure("a vfs.ini written from one that was read does not read");
     if (!ReadAndWrite("root://second.ini", "root://third.ini"))
         FuzzFailure("a vfs.ini written twice does not read");
-    if (ScratchFolder::Contents(kReader, "second.ini") != ScratchFolder::Contents(kReader, "third.ini"))
+    if (ScratchFolder::Contents(kVfsIniReader, "second.ini") != ScratchFolder::Contents(kVfsIniReader, "third.ini"))
         FuzzFailure("a vfs.ini read and written again changes");
     return settings;
 }
 
-const FuzzReaderRegistration registration(kReader, ReadVfsIni);
+const FuzzReaderRegistration vfsIniRegistration(kVfsIniReader, ReadVfsIni);
 } // namespace

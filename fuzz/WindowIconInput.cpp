@@ -8,17 +8,8 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace
 {
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
 // Reads the bytes as a window icon would from a file named ".ico" and from
 // any other name (a PNG), and turns each image read into the SDL surface a
 // window takes. Returns the pixels made; stops the program when an image
@@ -33,21 +24,21 @@ std::uint32_t ReadWindowIcon(const std::uint8_t* data, std::size_t size)
         if (!OpenBytes(stream, data, size) || !WindowIcon::ReadImage(stream, iconFile, image))
         {
             if (!image.IsEmpty())
-                Fail("a refused icon kept its image");
+                FuzzFailure("a refused icon kept its image");
             continue;
         }
         if (iconFile && (image.Width() != WindowIcon::kSmallIconSize || image.Height() != WindowIcon::kSmallIconSize))
-            Fail("an icon file gave an image of another size than asked");
+            FuzzFailure("an icon file gave an image of another size than asked");
         SDL_Surface* surface = SdlIcon::CreateSurface(image.Pixels(), image.Width(), image.Height());
         if (surface == nullptr)
-            Fail("SDL refused an icon image");
+            FuzzFailure("SDL refused an icon image");
         if (surface->w != image.Width() || surface->h != image.Height())
-            Fail("the surface does not have the image's size");
+            FuzzFailure("the surface does not have the image's size");
         pixels += static_cast<std::uint32_t>(image.Width() * image.Height());
         SdlIcon::FreeSurface(surface);
     }
     return pixels;
 }
 
-const FuzzReaderRegistration registration("WindowIcon", ReadWindowIcon);
+const FuzzReaderRegistration windowIconRegistration("WindowIcon", ReadWindowIcon);
 } // namespace

@@ -32,5 +32,5 @@ std::uint32_t ReadXmlDocument(const std::uint8_t* data, std::size_t size)
     return ReadThroughCodec(data, size, [] { return std::unique_ptr<DataCodec>(std::make_unique<XmlDataCodec>()); });
 }
 
-const FuzzReaderRegistration registration("XmlReader", ReadXmlDocument);
+const FuzzReaderRegistration xmlReaderRegistration("XmlReader", ReadXmlDocument);
 } // namespace

@@ -14,8 +14,11 @@ class DemoSetFolder;
 
 struct DocumentHeader
 {
+    // The certificate every document of the set carries.
+    static constexpr std::uint64_t kSetCertificate = 1;
+
     const char* kind = "PARA";
-    std::uint64_t certificate = 1;
+    std::uint64_t certificate = kSetCertificate;
     const char* author = "velmora-set";
     std::uint32_t version = 1;
     std::uint32_t format = 1;

@@ -1,13 +1,18 @@
 #include "FlightScreens.h"
 
+#include "DemoRecordIds.h"
 #include "FlightKeyTable.h"
 #include "InterfaceFileBuilder.h"
 #include "InterfaceQuadTable.h"
-#include "DemoRecordIds.h"
+#include "MenuScreens.h"
 #include "MenuStyle.h"
+#include "OptionScreens.h"
 
 #include "game/interface/ActionIds.h"
 #include "game/interface/InterfaceButton.h"
+#include "game/interface/InterfaceManager.h"
+#include "input/Gamepad.h"
+#include "input/MouseControlSet.h"
 #include "input/VirtualKeyTable.h"
 
 #include <array>
@@ -18,8 +23,6 @@
 namespace
 {
     constexpr std::int32_t kMainMenu = 1;
-    constexpr std::int32_t kOptions = 6;
-    constexpr std::int32_t kExitWarning = 8;
     constexpr std::int32_t kQuestLog = 11;
     constexpr std::int32_t kQuestDetails = 12;
     constexpr std::int32_t kUpgrades = 19;
@@ -29,7 +32,6 @@ namespace
     constexpr std::int32_t kCargo = 40;
     constexpr std::int32_t kDamagedNotice = 41;
     // The screen that led to the current one.
-    constexpr std::int32_t kBack = -1;
 
     // The map's side panel takes the screen's left strip, beside the map
     // (which lies from 0.3 to 0.95 of the width); its icon legend holds
@@ -39,10 +41,6 @@ namespace
     constexpr std::int32_t kMapTitleLabel = 60;
     constexpr std::int32_t kFirstLegendWindow = 10;
     constexpr std::int32_t kFirstLegendLabel = 70;
-    constexpr std::int32_t kLeftMouse = 1;
-    constexpr std::int32_t kPadX = 8;
-    constexpr std::int32_t kPadA = 11;
-    constexpr std::int32_t kPadB = 9;
 
     // The quest log's rows: a title button and its three status pictures.
     constexpr std::int32_t kQuestRows = 7;
@@ -71,14 +69,6 @@ namespace
     constexpr std::int32_t kFirstUpgradePrice = 90;
     constexpr std::int32_t kUpgradesBack = 60;
     constexpr std::int32_t kCashLabel = 16;
-
-    InterfaceButtonLayout Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0)
-    {
-        InterfaceButtonLayout button = MenuStyle::Button(id, key);
-        button.transition = transition;
-        button.action = action;
-        return button;
-    }
 
     void AddFlight(InterfaceFileBuilder& file)
     {
@@ -132,21 +122,22 @@ namespace
         file.AddButton(title);
         AddMapLegend(file, 0.16f);
         InterfaceButtonLayout pick = MenuStyle::Binding(53, ActionIds::kMapPick, 0, 0);
-        pick.mouse = kLeftMouse;
+        pick.mouse = MouseControlSet::kLeftButton;
         file.AddButton(pick);
         file.AddTextField(MenuStyle::Text(1, nullptr, kMapSideX, 0.55f, 440.0f, 200.0f));
         // The jump leaves the map: the flight screen shows the ship turn
         // and go.
-        InterfaceButtonLayout jump = Go(52, "translateBtnJump", FlightScreens::kFlight, ActionIds::kJump);
+        InterfaceButtonLayout jump = MenuStyle::Go(52, "translateBtnJump", FlightScreens::kFlight, ActionIds::kJump);
         jump.keyboard = VirtualKeyTable::kJ;
-        jump.pad = kPadX;
+        jump.pad = Gamepad::kButtonX;
         jump.place.x = kMapSideX;
         jump.place.y = 0.72f;
         file.AddButton(jump);
-        InterfaceButtonLayout close = Go(51, "translateBtnCloseMap", FlightScreens::kFlight, ActionIds::kCloseMapView);
+        InterfaceButtonLayout close =
+            MenuStyle::Go(51, "translateBtnCloseMap", FlightScreens::kFlight, ActionIds::kCloseMapView);
         close.keyboard = VirtualKeyTable::kM;
-        close.pad = kPadB;
-        InterfaceButtonLayout quests = Go(50, "translateBtnQuestLog", kQuestLog, ActionIds::kQuestLog);
+        close.pad = Gamepad::kButtonB;
+        InterfaceButtonLayout quests = MenuStyle::Go(50, "translateBtnQuestLog", kQuestLog, ActionIds::kQuestLog);
         quests.place.x = kMapSideX;
         quests.place.y = 0.81f;
         quests.next = {51, 51, 51, 51};
@@ -207,11 +198,12 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(FlightScreens::kDocked));
         MenuStyle::AddTitle(file, "translateTxtHangar");
-        MenuStyle::AddColumn(
-            file, 0.5f, 0.35f,
-            {Go(50, "translateBtnUndock", FlightScreens::kFlight, ActionIds::kUndock),
-             Go(51, "translateBtnNextShip", 0, ActionIds::kSwitchShip), Go(52, "translateBtnUpgrades", kUpgrades),
-             Go(53, "translateBtnSellCargo", kCargo, ActionIds::kCargo), Go(54, "translateBtnOptions", kOptions)});
+        MenuStyle::AddColumn(file, 0.5f, 0.35f,
+                             {MenuStyle::Go(50, "translateBtnUndock", FlightScreens::kFlight, ActionIds::kUndock),
+                              MenuStyle::Go(51, "translateBtnNextShip", 0, ActionIds::kSwitchShip),
+                              MenuStyle::Go(52, "translateBtnUpgrades", kUpgrades),
+                              MenuStyle::Go(53, "translateBtnSellCargo", kCargo, ActionIds::kCargo),
+                              MenuStyle::Go(54, "translateBtnOptions", OptionScreens::kOptions)});
 
         AddUpgrades(file);
 
@@ -221,8 +213,8 @@ namespace
         units.centred = true;
         file.AddTextField(units);
         MenuStyle::AddColumn(file, 0.5f, 0.45f,
-                             {Go(50, "translateBtnSellOne", 0, ActionIds::kSellOne),
-                              Go(51, "translateBtnSellAll", 0, ActionIds::kSellAll),
+                             {MenuStyle::Go(50, "translateBtnSellOne", 0, ActionIds::kSellOne),
+                              MenuStyle::Go(51, "translateBtnSellAll", 0, ActionIds::kSellAll),
                               MenuStyle::Back(52, FlightScreens::kDocked)});
     }
 
@@ -260,7 +252,7 @@ namespace
             file.AddButton(MenuStyle::PictureButton(id, quad, action, {0.8f, y, 48.0f, 48.0f}));
         }
         // Back to where the log was opened from: the game menu or the map.
-        InterfaceButtonLayout back = MenuStyle::Back(kLogBackButton, kBack);
+        InterfaceButtonLayout back = MenuStyle::Back(kLogBackButton, InterfaceManager::kBackScreen);
         back.next = {0, 0, kFirstTitle + kQuestRows - 1, kFirstTitle};
         file.AddButton(back);
 
@@ -274,9 +266,9 @@ namespace
         InterfaceTextFieldLayout description = MenuStyle::Text(1113, nullptr, 0.5f, 0.5f, 1000.0f, 320.0f);
         description.multiline = 1;
         file.AddTextField(description);
-        InterfaceButtonLayout start = Go(50, "translateBtnQuestStartVideo", 0, 54);
-        InterfaceButtonLayout end = Go(51, "translateBtnQuestEndVideo", 0, 55);
-        InterfaceButtonLayout fail = Go(52, "translateBtnQuestFailVideo", 0, 56);
+        InterfaceButtonLayout start = MenuStyle::Go(50, "translateBtnQuestStartVideo", 0, 54);
+        InterfaceButtonLayout end = MenuStyle::Go(51, "translateBtnQuestEndVideo", 0, 55);
+        InterfaceButtonLayout fail = MenuStyle::Go(52, "translateBtnQuestFailVideo", 0, 56);
         const std::array<InterfaceButtonLayout*, 3> videos = {&start, &end, &fail};
         for (std::size_t index = 0; index < videos.size(); ++index)
         {
@@ -294,14 +286,15 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(FlightScreens::kGameMenu));
         MenuStyle::AddTitle(file, "translateTxtGameMenu");
-        InterfaceButtonLayout resume = Go(50, "translateBtnResume", FlightScreens::kFlight, ActionIds::kMenuRun);
+        InterfaceButtonLayout resume =
+            MenuStyle::Go(50, "translateBtnResume", FlightScreens::kFlight, ActionIds::kMenuRun);
         resume.keyboard = VirtualKeyTable::kEscape;
         MenuStyle::AddColumn(file, 0.5f, 0.32f,
-                             {resume, Go(51, "translateBtnQuestLog", kQuestLog, ActionIds::kQuestLog),
+                             {resume, MenuStyle::Go(51, "translateBtnQuestLog", kQuestLog, ActionIds::kQuestLog),
                               // The flight stays paused under the options.
-                              Go(52, "translateBtnOptions", kOptions, ActionIds::kMenuPause),
-                              Go(53, "translateBtnMainMenu", kMainMenu, ActionIds::kMainMenu),
-                              Go(54, "translateBtnExitGame", kExitWarning)});
+                              MenuStyle::Go(52, "translateBtnOptions", OptionScreens::kOptions, ActionIds::kMenuPause),
+                              MenuStyle::Go(53, "translateBtnMainMenu", kMainMenu, ActionIds::kMainMenu),
+                              MenuStyle::Go(54, "translateBtnExitGame", MenuScreens::kExitWarning)});
     }
 
     void AddPlayback(InterfaceFileBuilder& file)
@@ -309,10 +302,10 @@ namespace
         // The context key stops a movie; the key assignment keeps the movie's
         // copy of it bound with the flight screen's.
         file.AddScreen(MenuStyle::Still(kCutscene));
-        file.AddButton(MenuStyle::Binding(50, ActionIds::kContext, VirtualKeyTable::kEscape, kPadA));
+        file.AddButton(MenuStyle::Binding(50, ActionIds::kContext, VirtualKeyTable::kEscape, Gamepad::kButtonA));
         file.AddScreen(MenuStyle::Still(kMovie));
-        file.AddButton(MenuStyle::Binding(50, ActionIds::kContext, VirtualKeyTable::kReturn, kPadA));
-        file.AddButton(MenuStyle::Binding(51, ActionIds::kContext, VirtualKeyTable::kEscape, kPadB));
+        file.AddButton(MenuStyle::Binding(50, ActionIds::kContext, VirtualKeyTable::kReturn, Gamepad::kButtonA));
+        file.AddButton(MenuStyle::Binding(51, ActionIds::kContext, VirtualKeyTable::kEscape, Gamepad::kButtonB));
     }
 
     void AddNotice(InterfaceFileBuilder& file, std::int32_t screen, std::vector<InterfaceButtonLayout> buttons)
@@ -336,6 +329,7 @@ void FlightScreens::AddTo(InterfaceFileBuilder& file)
     AddQuestScreens(file);
     AddGameMenu(file);
     AddPlayback(file);
-    AddNotice(file, kSpaceNotice, {Go(50, "translateBtnOk", 0, 117), Go(51, "translateBtnCancel", 0, 118)});
-    AddNotice(file, kDamagedNotice, {Go(50, "translateBtnOk", 0, 119)});
+    AddNotice(file, kSpaceNotice,
+              {MenuStyle::Go(50, "translateBtnOk", 0, 117), MenuStyle::Go(51, "translateBtnCancel", 0, 118)});
+    AddNotice(file, kDamagedNotice, {MenuStyle::Go(50, "translateBtnOk", 0, 119)});
 }

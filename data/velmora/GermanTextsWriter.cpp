@@ -284,7 +284,7 @@ namespace
         {"<!XBPad_Key_DPAD_Down!>", "Runter"},
     };
 
-    const Texts kStoryTexts = {
+    const Texts kGermanStoryTexts = {
         {"translateCampaign1", "Bastion-Patrouille"},
         {"translateCampaign1Chapter1", "Kapitel 1"},
         {"translateCampaign1Chapter1Descr", "Angriff am Tor"},
@@ -319,7 +319,8 @@ namespace
     // The transmissions' and the radio's lines in German.
     std::vector<LanguageFileWriter::Record> GermanStoryTexts()
     {
-        std::vector<LanguageFileWriter::Record> records = LanguageFileWriter::Replaced(StoryTextsWriter::Texts(), kStoryTexts);
+        std::vector<LanguageFileWriter::Record> records =
+            LanguageFileWriter::Replaced(StoryTextsWriter::Texts(), kGermanStoryTexts);
         const std::vector<DemoDialog> dialogs = DemoDialogList::All();
         Texts lines;
         for (const DemoDialog& dialog : dialogs)

@@ -11,8 +11,8 @@ namespace
     using Colour = RgbaPicture::Colour;
 
     constexpr std::uint32_t kAtlasSize = 256;
-    constexpr std::int32_t kCell = 32;
-    constexpr Colour kClear = {0, 0, 0, 0};
+    constexpr std::int32_t kHudCell = 32;
+    constexpr Colour kTransparent = {0, 0, 0, 0};
     constexpr Colour kLine = {120, 220, 255, 255};
     constexpr Colour kFriend = {80, 200, 255, 255};
     constexpr Colour kFoe = {255, 80, 60, 255};
@@ -21,12 +21,12 @@ namespace
     // A cell's top-left texel.
     std::int32_t At(std::int32_t cell)
     {
-        return cell * kCell;
+        return cell * kHudCell;
     }
 
     float Middle(std::int32_t cell, std::int32_t cells = 1)
     {
-        return static_cast<float>(At(cell) + cells * kCell / 2);
+        return static_cast<float>(At(cell) + cells * kHudCell / 2);
     }
 
     void Arrow(RgbaPicture& atlas, std::int32_t column, std::int32_t row, Colour colour)
@@ -48,13 +48,13 @@ namespace
     // A gauge frame columns x rows cells large.
     void Gauge(RgbaPicture& atlas, std::int32_t column, std::int32_t row, std::int32_t columns, std::int32_t rows)
     {
-        atlas.FillRect(At(column) + 2, At(row) + 2, columns * kCell - 4, rows * kCell - 4, kGauge);
-        atlas.OutlineRect(At(column) + 2, At(row) + 2, columns * kCell - 4, rows * kCell - 4, 2, kLine);
+        atlas.FillRect(At(column) + 2, At(row) + 2, columns * kHudCell - 4, rows * kHudCell - 4, kGauge);
+        atlas.OutlineRect(At(column) + 2, At(row) + 2, columns * kHudCell - 4, rows * kHudCell - 4, 2, kLine);
     }
 
     RgbaPicture HudAtlas()
     {
-        RgbaPicture atlas(kAtlasSize, kAtlasSize, kClear);
+        RgbaPicture atlas(kAtlasSize, kAtlasSize, kTransparent);
         // Row 0: the radar disc over two cells, blips, the centre mark,
         // cursors and the aim pointer.
         atlas.Ring(Middle(0, 2), Middle(0, 2), 0.0f, 30.0f, {20, 50, 60, 160});
@@ -92,10 +92,10 @@ namespace
         Gauge(atlas, 7, 3, 1, 3);
         // Row 6: the target frame, alone and as the large frame over two
         // cells, the hit-point and shield bars.
-        atlas.OutlineRect(At(0) + 1, At(6) + 1, kCell - 2, kCell - 2, 2, kFoe);
-        atlas.OutlineRect(At(0), At(6), 2 * kCell, 2 * kCell, 2, kFoe);
-        atlas.FillRect(At(2), At(6) + 12, kCell, 8, {80, 230, 80, 255});
-        atlas.FillRect(At(3), At(6) + 12, kCell, 8, kFriend);
+        atlas.OutlineRect(At(0) + 1, At(6) + 1, kHudCell - 2, kHudCell - 2, 2, kFoe);
+        atlas.OutlineRect(At(0), At(6), 2 * kHudCell, 2 * kHudCell, 2, kFoe);
+        atlas.FillRect(At(2), At(6) + 12, kHudCell, 8, {80, 230, 80, 255});
+        atlas.FillRect(At(3), At(6) + 12, kHudCell, 8, kFriend);
         // Strategic map bodies: the sun, a planet, a moon.
         atlas.Ring(Middle(4), Middle(6), 0.0f, 12.0f, {255, 210, 80, 255});
         atlas.Ring(Middle(5), Middle(6), 0.0f, 10.0f, {90, 150, 230, 255});
@@ -117,7 +117,7 @@ namespace
 
     RgbaPicture Portraits()
     {
-        RgbaPicture picture(256, 128, kClear);
+        RgbaPicture picture(256, 128, kTransparent);
         Portrait(picture, 0, {40, 70, 140, 255}, {220, 180, 150, 255});
         Portrait(picture, 128, {60, 120, 70, 255}, {180, 140, 110, 255});
         return picture;
@@ -131,7 +131,7 @@ namespace
         constexpr std::int32_t kSize = 64;
         constexpr float kClearReach = 0.55f;
         constexpr float kRimAlpha = 200.0f;
-        RgbaPicture picture(kSize, kSize, kClear);
+        RgbaPicture picture(kSize, kSize, kTransparent);
         for (std::int32_t y = 0; y < kSize; ++y)
         {
             for (std::int32_t x = 0; x < kSize; ++x)

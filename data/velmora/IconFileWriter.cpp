@@ -14,7 +14,7 @@ namespace
     constexpr std::uint32_t kEntrySize = 16;
     constexpr std::uint32_t kBitmapHeaderSize = 40;
     constexpr std::uint16_t kIconType = 1;
-    constexpr std::uint16_t kBitsPerPixel = 32;
+    constexpr std::uint16_t kIconBitsPerPixel = 32;
 }
 
 std::vector<std::uint8_t> IconFileWriter::BitmapImage(std::int32_t side)
@@ -27,7 +27,7 @@ std::vector<std::uint8_t> IconFileWriter::BitmapImage(std::int32_t side)
     // The height counts the colour rows and the mask rows.
     bytes.U32(width * 2);
     bytes.U16(1);
-    bytes.U16(kBitsPerPixel);
+    bytes.U16(kIconBitsPerPixel);
     for (int field = 0; field < 6; ++field)
         bytes.U32(0);
 
@@ -86,7 +86,7 @@ bool IconFileWriter::Write(const DemoSetFolder& folder)
         const auto recorded = static_cast<std::uint8_t>(side >= 256 ? 0 : side);
         bytes.U8(recorded).U8(recorded).U8(0).U8(0);
         bytes.U16(1);
-        bytes.U16(kBitsPerPixel);
+        bytes.U16(kIconBitsPerPixel);
         const auto size = static_cast<std::uint32_t>(images[index].size());
         bytes.U32(size);
         bytes.U32(offset);

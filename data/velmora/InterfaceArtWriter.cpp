@@ -10,11 +10,6 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-    constexpr std::uint32_t kTextureKind2D = 2;
-}
-
 std::vector<std::uint8_t> InterfaceArtWriter::PaintAtlas()
 {
     const std::int32_t side = InterfaceQuadTable::kAtlasSide;
@@ -30,5 +25,5 @@ bool InterfaceArtWriter::Write(const DemoSetFolder& folder)
     const auto side = static_cast<std::uint32_t>(InterfaceQuadTable::kAtlasSide);
     const std::string path = folder.EnginePathOf(InterfaceQuadTable::kAtlas);
     return SaveDds(path.c_str(), texels.data(), static_cast<std::uint32_t>(texels.size()), DAL_FORMAT_R8G8B8A8_UNORM,
-                   side, side, 0, 1, kTextureKind2D);
+                   side, side, 0, 1, DdsTextureKind::kTexture2D);
 }

@@ -3,8 +3,11 @@
 #include "InterfaceFileBuilder.h"
 #include "InterfaceQuadTable.h"
 #include "MenuStyle.h"
+#include "OptionScreens.h"
 
 #include "game/interface/ActionIds.h"
+#include "game/interface/InterfaceManager.h"
+#include "input/Gamepad.h"
 #include "input/VirtualKeyTable.h"
 
 #include <array>
@@ -13,8 +16,6 @@
 namespace
 {
     constexpr std::int32_t kFlight = 3;
-    constexpr std::int32_t kOptions = 6;
-    constexpr std::int32_t kExitWarning = 8;
     constexpr std::int32_t kGameOver = 9;
     constexpr std::int32_t kStatistics = 18;
     constexpr std::int32_t kLeaderboardList = 23;
@@ -24,9 +25,8 @@ namespace
     // the played-chapter choice instead of straight to the briefing.
     constexpr std::int32_t kPlayedChapter = 28;
     constexpr std::int32_t kPadMainMenu = 31;
-    constexpr std::int32_t kCredits = 34;
+    constexpr std::int32_t kCreditsScreen = 34;
     constexpr std::int32_t kScoreSubmission = 36;
-    constexpr std::int32_t kBack = -1;
 
     constexpr std::int32_t kLeaderboardRows = 10;
     constexpr std::int32_t kAchievementButtons = 6;
@@ -47,7 +47,6 @@ namespace
     constexpr std::int32_t kLongTextField = 1111;
     // The game names its ending's title in this field of the game over.
     constexpr std::int32_t kGameOverTitleField = 1110;
-    constexpr std::int32_t kPadStart = 2;
 
     constexpr std::array<const char*, kChapterSlots> kChapterSlotKeys = {
         "translateBtnChapter1", "translateBtnChapter2", "translateBtnChapter3", "translateBtnChapter4",
@@ -58,14 +57,6 @@ namespace
         "translateBtnAchievement1", "translateBtnAchievement2", "translateBtnAchievement3",
         "translateBtnAchievement4", "translateBtnAchievement5", "translateBtnAchievement6"};
 
-    InterfaceButtonLayout Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0)
-    {
-        InterfaceButtonLayout button = MenuStyle::Button(id, key);
-        button.transition = transition;
-        button.action = action;
-        return button;
-    }
-
     void AddMainMenu(InterfaceFileBuilder& file)
     {
         file.AddScreen(MenuStyle::Sliding(MenuScreens::kMainMenu));
@@ -75,16 +66,16 @@ namespace
         file.AddWindow(MenuStyle::Picture(1, InterfaceQuadTable::kEmblem, {0.5f, 0.33f, 160.0f, 160.0f}));
         std::vector<InterfaceButtonLayout> column;
         for (std::int32_t slot = 0; slot < kCampaignSlots; ++slot)
-            column.push_back(Go(kFirstSlot + slot, nullptr, MenuScreens::kChapters));
+            column.push_back(MenuStyle::Go(kFirstSlot + slot, nullptr, MenuScreens::kChapters));
         // The menu scene flies on under the options, even when the game
         // menu's options paused a flight before.
-        column.push_back(Go(10, "translateBtnOptions", kOptions, ActionIds::kMenuRun));
-        column.push_back(Go(11, "translateBtnStatistics", kStatistics));
-        column.push_back(Go(12, "translateBtnLeaderboards", kLeaderboardList, ActionIds::kLeaderboardList));
+        column.push_back(MenuStyle::Go(10, "translateBtnOptions", OptionScreens::kOptions, ActionIds::kMenuRun));
+        column.push_back(MenuStyle::Go(11, "translateBtnStatistics", kStatistics));
+        column.push_back(MenuStyle::Go(12, "translateBtnLeaderboards", kLeaderboardList, ActionIds::kLeaderboardList));
         // The campaign list looks for the credits button by its transition
         // and for the quit button by its action.
-        column.push_back(Go(13, "translateBtnCredits", kCredits));
-        column.push_back(Go(14, "translateBtnQuit", 0, ActionIds::kQuit));
+        column.push_back(MenuStyle::Go(13, "translateBtnCredits", kCreditsScreen));
+        column.push_back(MenuStyle::Go(14, "translateBtnQuit", 0, ActionIds::kQuit));
         // High enough that the panel the game fits around the shown slots
         // and the buttons below them ends above the screen's bottom edge.
         MenuStyle::AddColumn(file, 0.5f, 0.14f, column, kCampaignSlots - 1);
@@ -99,9 +90,9 @@ namespace
         InterfaceTextFieldLayout press = MenuStyle::Text(2, "translateTxtPressStart", 0.5f, 0.62f, 900.0f, 40.0f);
         press.centred = true;
         file.AddTextField(press);
-        InterfaceButtonLayout start = Go(50, nullptr, MenuScreens::kMainMenu);
+        InterfaceButtonLayout start = MenuStyle::Go(50, nullptr, MenuScreens::kMainMenu);
         start.keyboard = VirtualKeyTable::kReturn;
-        start.pad = kPadStart;
+        start.pad = Gamepad::kStart;
         start.visible = false;
         start.padVisible = false;
         file.AddButton(start);
@@ -116,10 +107,11 @@ namespace
         // Until the campaign fills them, the slots are named by number and
         // lead to the briefing.
         for (std::int32_t slot = 0; slot < kChapterSlots; ++slot)
-            column.push_back(Go(kFirstSlot + slot, kChapterSlotKeys[static_cast<std::size_t>(slot)], MenuScreens::kBriefing));
+            column.push_back(MenuStyle::Go(kFirstSlot + slot, kChapterSlotKeys[static_cast<std::size_t>(slot)],
+                                           MenuScreens::kBriefing));
         // The saved game loads behind the briefing, whose start button waits
         // for it.
-        column.push_back(Go(50, "translateBtnContinueSaved", MenuScreens::kBriefing, ActionIds::kLoadSaved));
+        column.push_back(MenuStyle::Go(50, "translateBtnContinueSaved", MenuScreens::kBriefing, ActionIds::kLoadSaved));
         InterfaceButtonLayout back = MenuStyle::Back(51, MenuScreens::kMainMenu);
         back.action = ActionIds::kChapterBack;
         column.push_back(back);
@@ -144,9 +136,9 @@ namespace
         task.font = MenuStyle::kFontSmall;
         file.AddTextField(task);
         file.AddButton(MenuStyle::Label(kBriefingHint, nullptr, 0.5f, 0.575f, 900.0f));
-        InterfaceButtonLayout start = Go(50, "translateBtnStart", kFlight, ActionIds::kStartMission);
+        InterfaceButtonLayout start = MenuStyle::Go(50, "translateBtnStart", kFlight, ActionIds::kStartMission);
         start.keyboard = VirtualKeyTable::kReturn;
-        start.pad = kPadStart;
+        start.pad = Gamepad::kStart;
         MenuStyle::AddColumn(file, 0.5f, 0.74f, {start, MenuStyle::Back(51, MenuScreens::kChapters)});
     }
 
@@ -156,10 +148,11 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(kPlayedChapter));
         MenuStyle::AddTitle(file, "translateTxtPlayedChapter");
-        MenuStyle::AddColumn(file, 0.5f, 0.4f,
-                             {Go(50, "translateBtnStartAnew", MenuScreens::kBriefing, ActionIds::kNewMission),
-                              Go(51, "translateBtnContinueSaved", MenuScreens::kBriefing, ActionIds::kLoadSaved),
-                              MenuStyle::Back(52, MenuScreens::kChapters)});
+        MenuStyle::AddColumn(
+            file, 0.5f, 0.4f,
+            {MenuStyle::Go(50, "translateBtnStartAnew", MenuScreens::kBriefing, ActionIds::kNewMission),
+             MenuStyle::Go(51, "translateBtnContinueSaved", MenuScreens::kBriefing, ActionIds::kLoadSaved),
+             MenuStyle::Back(52, MenuScreens::kChapters)});
     }
 
     void AddStatistics(InterfaceFileBuilder& file)
@@ -196,7 +189,7 @@ namespace
                            line == 0 ? 60 : 50 + index - kColumns, lastLine ? 60 : 50 + index + kColumns};
             file.AddButton(button);
         }
-        InterfaceButtonLayout back = MenuStyle::Back(60, kBack);
+        InterfaceButtonLayout back = MenuStyle::Back(60, InterfaceManager::kBackScreen);
         back.highlighted = true;
         back.next = {0, 0, 50 + kAchievementButtons - kColumns, 50};
         file.AddButton(back);
@@ -211,16 +204,17 @@ namespace
         std::vector<InterfaceButtonLayout> campaigns;
         // Hidden until the list fills them with the campaigns that keep scores.
         for (std::int32_t row = 0; row < kLeaderboardRows; ++row)
-            campaigns.push_back(Go(50 + row, nullptr, kLeaderboardViews, ActionIds::kFirstLeaderboardRow + row));
+            campaigns.push_back(
+                MenuStyle::Go(50 + row, nullptr, kLeaderboardViews, ActionIds::kFirstLeaderboardRow + row));
         campaigns.push_back(MenuStyle::Back(70, MenuScreens::kMainMenu));
         MenuStyle::AddColumn(file, 0.5f, 0.2f, campaigns, kLeaderboardRows - 1);
 
         file.AddScreen(MenuStyle::Sliding(kLeaderboardViews));
         MenuStyle::AddTitle(file, "translateTxtLeaderboards");
         MenuStyle::AddColumn(file, 0.5f, 0.4f,
-                             {Go(50, "translateBtnMyBestScore", kLeaderboard, 32),
-                              Go(51, "translateBtnTopScores", kLeaderboard, 33),
-                              Go(52, "translateBtnScoresAroundMe", kLeaderboard, 34),
+                             {MenuStyle::Go(50, "translateBtnMyBestScore", kLeaderboard, 32),
+                              MenuStyle::Go(51, "translateBtnTopScores", kLeaderboard, 33),
+                              MenuStyle::Go(52, "translateBtnScoresAroundMe", kLeaderboard, 34),
                               MenuStyle::Back(53, kLeaderboardList)});
 
         file.AddScreen(MenuStyle::Sliding(kLeaderboard));
@@ -282,7 +276,7 @@ void MenuScreens::AddTo(InterfaceFileBuilder& file)
     AddStatistics(file);
     AddLeaderboards(file);
 
-    AddLongTextScreen(file, MenuStyle::Sliding(kCredits, StartActionIds::kCredits), "translateTxtCredits",
+    AddLongTextScreen(file, MenuStyle::Sliding(kCreditsScreen, StartActionIds::kCredits), "translateTxtCredits",
                       MenuStyle::kTitleField, true);
     file.AddButton(MenuStyle::Back(50, kMainMenu));
     AddLongTextScreen(file, MenuStyle::Still(kGameOver), "translateTxtGameOverTitle", kGameOverTitleField, false);
@@ -291,23 +285,23 @@ void MenuScreens::AddTo(InterfaceFileBuilder& file)
     menu.action = ActionIds::kMainMenu;
     // The mission's world stays until the main menu clears it, so its
     // statistics are shown from here; their back button returns here.
-    InterfaceButtonLayout statistics = Go(51, "translateBtnStatistics", kStatistics);
+    InterfaceButtonLayout statistics = MenuStyle::Go(51, "translateBtnStatistics", kStatistics);
     statistics.place.y = menu.place.y - MenuStyle::Step(MenuStyle::kPitch);
     statistics.next = {0, 0, menu.id, menu.id};
     menu.next = {0, 0, statistics.id, statistics.id};
     file.AddButton(statistics);
     file.AddButton(menu);
 
-    file.AddScreen(MenuStyle::Still(kExitWarning, StartActionIds::kExitWarning));
+    file.AddScreen(MenuStyle::Still(MenuScreens::kExitWarning, StartActionIds::kExitWarning));
     MenuStyle::AddTitle(file, "translateTxtExitGame");
     file.AddWindow(MenuStyle::Panel(2, 0.5f, 0.45f, 1000.0f, 300.0f));
     InterfaceTextFieldLayout warning = MenuStyle::Text(1, nullptr, 0.5f, 0.42f, 900.0f, 200.0f);
     warning.multiline = 2;
     warning.centred = true;
     file.AddTextField(warning);
-    InterfaceButtonLayout no = MenuStyle::Back(51, kBack);
+    InterfaceButtonLayout no = MenuStyle::Back(51, InterfaceManager::kBackScreen);
     no.text = "translateBtnNo";
-    MenuStyle::AddColumn(file, 0.5f, 0.66f, {Go(50, "translateBtnYes", 0, ActionIds::kQuit), no});
+    MenuStyle::AddColumn(file, 0.5f, 0.66f, {MenuStyle::Go(50, "translateBtnYes", 0, ActionIds::kQuit), no});
 
     // The score of a finished chapter on its way to the leaderboard; the
     // buttons show when sending failed.
@@ -318,6 +312,6 @@ void MenuScreens::AddTo(InterfaceFileBuilder& file)
     state.centred = true;
     file.AddTextField(state);
     MenuStyle::AddColumn(file, 0.5f, 0.62f,
-                         {Go(1000, "translateBtnRetry", kScoreSubmission),
-                          Go(1001, "translateBtnMainMenu", kMainMenu, ActionIds::kMainMenu)});
+                         {MenuStyle::Go(1000, "translateBtnRetry", kScoreSubmission),
+                          MenuStyle::Go(1001, "translateBtnMainMenu", kMainMenu, ActionIds::kMainMenu)});
 }

@@ -12,6 +12,7 @@ public:
     static constexpr int kMainMenu = 1;
     static constexpr int kChapters = 13;
     static constexpr int kBriefing = 22;
+    static constexpr int kExitWarning = 8;
 
     static void AddTo(InterfaceFileBuilder& file);
 };

@@ -3,6 +3,7 @@
 #include "InterfaceQuadTable.h"
 
 #include "game/interface/InterfaceButton.h"
+#include "input/Gamepad.h"
 #include "input/VirtualKeyTable.h"
 
 namespace
@@ -27,7 +28,6 @@ namespace
     // A type the interface fires nothing for: the caption only.
     constexpr std::int32_t kCaptionType = 4;
     // Key and pad control of every back button.
-    constexpr std::int32_t kPadB = 9;
     constexpr Vec4Value kFrameColour = {1.0f, 1.0f, 1.0f, 1.0f};
 
     void UseStandardFonts(InterfaceButtonLayout& button)
@@ -195,12 +195,20 @@ InterfaceButtonLayout MenuStyle::Label(std::int32_t id, const char* key, float x
     return button;
 }
 
+InterfaceButtonLayout MenuStyle::Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action)
+{
+    InterfaceButtonLayout button = Button(id, key);
+    button.transition = transition;
+    button.action = action;
+    return button;
+}
+
 InterfaceButtonLayout MenuStyle::Back(std::int32_t id, std::int32_t transition)
 {
     InterfaceButtonLayout button = Button(id, "translateBtnBack", 0.5f, kBackY);
     button.transition = transition;
     button.keyboard = VirtualKeyTable::kEscape;
-    button.pad = kPadB;
+    button.pad = Gamepad::kButtonB;
     return button;
 }
 

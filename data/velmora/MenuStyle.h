@@ -64,6 +64,9 @@ public:
     static InterfaceButtonLayout Slider(std::int32_t id, const char* key, std::int32_t action, float x, float y);
     // Text, fonts and size of a plain caption that takes no input.
     static InterfaceButtonLayout Label(std::int32_t id, const char* key, float x, float y, float width);
+    // A push button of the standard size that shows the transition screen and
+    // hands the game the action.
+    static InterfaceButtonLayout Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0);
     // The back button at the bottom of the screen: Escape and the pad's B.
     static InterfaceButtonLayout Back(std::int32_t id, std::int32_t transition);
     static InterfaceTextFieldLayout Text(std::int32_t id, const char* key, float x, float y, float width, float height);

@@ -3,6 +3,7 @@
 #include "DemoRecordIds.h"
 #include "DocumentFileWriter.h"
 
+#include "game/world/PartyRelations.h"
 #include "vfs/DataFormat.h"
 
 #include <array>
@@ -21,8 +22,6 @@ namespace
     // Order 3 hunts, and the ships only follow orders once placed by a
     // mission file.
     constexpr std::int32_t kHuntOrder = 3;
-    constexpr std::int32_t kHostile = 1;
-    constexpr std::int32_t kAllied = 2;
     // The wingmen's pilot voice.
     constexpr std::int32_t kWingmanVoice = 2;
 
@@ -94,10 +93,18 @@ namespace
 
     void AddParties(Elements& out)
     {
-        out.push_back(DocumentElement("PARTY").Int("Party1", kPlayerParty).Int("Party2", 1).Int("Relation", kAllied));
-        out.push_back(
-            DocumentElement("PARTY").Int("Party1", kPlayerParty).Int("Party2", kEnemyParty).Int("Relation", kHostile));
-        out.push_back(DocumentElement("PARTY").Int("Party1", 1).Int("Party2", kEnemyParty).Int("Relation", kHostile));
+        out.push_back(DocumentElement("PARTY")
+                          .Int("Party1", kPlayerParty)
+                          .Int("Party2", 1)
+                          .Int("Relation", PartyRelations::kSameSide));
+        out.push_back(DocumentElement("PARTY")
+                          .Int("Party1", kPlayerParty)
+                          .Int("Party2", kEnemyParty)
+                          .Int("Relation", PartyRelations::kHostile));
+        out.push_back(DocumentElement("PARTY")
+                          .Int("Party1", 1)
+                          .Int("Party2", kEnemyParty)
+                          .Int("Relation", PartyRelations::kHostile));
         // The player's side in blue, the allies in green, the raiders in red;
         // the other parties stay off the map.
         static constexpr std::array<std::array<std::int32_t, 3>, 8> kColours = {{

@@ -7,6 +7,7 @@
 #include "core/OpenMode.h"
 #include "game/logic/LogicNode.h"
 #include "game/logic/LogicStreamFormat.h"
+#include "game/world/PartyRelations.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +39,6 @@ namespace
     constexpr std::int32_t kShowScreen = 70;
     constexpr std::int32_t kFadeIn = 77;
 
-    constexpr std::int32_t kHostile = 1;
     constexpr std::int32_t kQuestComplete = 1;
     constexpr std::int32_t kQuestFailed = 2;
     constexpr std::int32_t kGameOverScreen = 9;
@@ -166,7 +166,7 @@ namespace
         // menu is never saved.
         AddNode(nodes, 1, "MenuScene", true, {},
                 {{kSaveLock, 0.0f, {{0, 1}}},
-                 {kSetRelation, 0.0f, {{0, kFlybyAllies}, {1, kFlybyRaiders}, {2, kHostile}}},
+                 {kSetRelation, 0.0f, {{0, kFlybyAllies}, {1, kFlybyRaiders}, {2, PartyRelations::kHostile}}},
                  Attack(3, kFirstRaider),
                  Attack(4, kFirstRaider + 1),
                  Attack(kFirstRaider, 4),
@@ -181,7 +181,7 @@ namespace
         Nodes nodes;
         AddNode(nodes, kStart, "MissionStart", true, {},
                 {{kSaveLock, 0.0f, {{0, 0}}},
-                 {kSetRelation, 0.0f, {{0, kPlayerParty}, {1, kEnemyParty}, {2, kHostile}}},
+                 {kSetRelation, 0.0f, {{0, kPlayerParty}, {1, kEnemyParty}, {2, PartyRelations::kHostile}}},
                  {kFadeIn},
                  {kCountUpTimer, 0.0f, {{0, kMissionTimer}}},
                  Message(90),

@@ -10,7 +10,7 @@ namespace
     using Wave = SignalBuffer::Wave;
     using Chord = std::array<float, 3>;
 
-    constexpr float kPeak = 0.8f;
+    constexpr float kMusicPeak = 0.8f;
 
     // Equal-tempered pitches of the chords, in Hz.
     constexpr Chord kAMinor{220.00f, 261.63f, 329.63f};
@@ -36,7 +36,7 @@ namespace
             const float root = chords[bar][0] * 0.5f;
             buffer.AddTone(Wave::kSaw, root, root, 0.12f, start, barSeconds, {0.2f, 0.5f});
         }
-        return buffer.ToPcm(kPeak);
+        return buffer.ToPcm(kMusicPeak);
     }
 }
 
@@ -72,5 +72,5 @@ PcmSound MusicRecipes::Battle()
         for (const float pitch : kChords[bar])
             buffer.AddTone(Wave::kSquare, pitch, pitch, 0.06f, barStart, kEighth * kEighthsPerBar, {0.05f, 1.0f});
     }
-    return buffer.ToPcm(kPeak);
+    return buffer.ToPcm(kMusicPeak);
 }

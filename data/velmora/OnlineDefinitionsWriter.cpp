@@ -1,5 +1,7 @@
 #include "OnlineDefinitionsWriter.h"
 
+#include "DocumentFileWriter.h"
+
 #include "core/DataWriter.h"
 #include "vfs/DataFormat.h"
 #include "vfs/DocumentFactory.h"
@@ -12,7 +14,6 @@
 namespace
 {
     // Documents carry a non-zero maker certificate; the set has none of its own.
-    constexpr std::uint64_t kSetCertificate = 1;
     constexpr const char* kKind = "CNFG";
     constexpr const char* kAuthor = "Velmora";
 
@@ -62,7 +63,7 @@ namespace
 
     bool BeginList(DataWriter& writer)
     {
-        return writer.BeginDocument(kKind, kSetCertificate, kAuthor, kAuthor, 1, 1, 42) != 0;
+        return writer.BeginDocument(kKind, DocumentHeader::kSetCertificate, kAuthor, kAuthor, 1, 1, 42) != 0;
     }
 }
 

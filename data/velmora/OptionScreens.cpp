@@ -2,6 +2,7 @@
 
 #include "game/app/DetailLevels.h"
 #include "game/interface/ActionIds.h"
+#include "game/interface/InterfaceManager.h"
 #include "input/VirtualKeyTable.h"
 
 #include "FlightKeyTable.h"
@@ -19,21 +20,12 @@ namespace
     constexpr std::int32_t kPicture = 15;
     constexpr std::int32_t kSound = 16;
     constexpr std::int32_t kControls = 17;
-    constexpr std::int32_t kBack = -1;
 
     constexpr float kLeft = 0.5f;
 
-    InterfaceButtonLayout Go(std::int32_t id, const char* key, std::int32_t transition, std::int32_t action = 0)
-    {
-        InterfaceButtonLayout button = MenuStyle::Button(id, key);
-        button.transition = transition;
-        button.action = action;
-        return button;
-    }
-
     InterfaceButtonLayout SaveAndBack(std::int32_t id)
     {
-        InterfaceButtonLayout back = MenuStyle::Back(id, kBack);
+        InterfaceButtonLayout back = MenuStyle::Back(id, InterfaceManager::kBackScreen);
         back.action = ActionIds::kSaveProfile;
         return back;
     }
@@ -70,21 +62,24 @@ namespace
     {
         file.AddScreen(MenuStyle::Sliding(OptionScreens::kOptions));
         MenuStyle::AddTitle(file, "translateTxtOptions");
-        InterfaceButtonLayout hidden = Go(56, "translateBtnStorageDevice", 0, ActionIds::kClearPlatformNotice);
+        InterfaceButtonLayout hidden =
+            MenuStyle::Go(56, "translateBtnStorageDevice", 0, ActionIds::kClearPlatformNotice);
         MenuStyle::AddColumn(file, kLeft, 0.25f,
-                             {Go(50, "translateBtnPicture", kPicture), Go(51, "translateBtnSound", kSound),
-                              Go(52, "translateBtnControls", kControls), Go(53, "translateBtnKeys", OptionScreens::kKeys),
-                              Go(54, "translateBtnDisplay", OptionScreens::kDisplay),
-                              Go(55, "translateBtnLanguage", kLanguage), hidden,
-                              MenuStyle::Back(57, kBack)});
+                             {MenuStyle::Go(50, "translateBtnPicture", kPicture),
+                              MenuStyle::Go(51, "translateBtnSound", kSound),
+                              MenuStyle::Go(52, "translateBtnControls", kControls),
+                              MenuStyle::Go(53, "translateBtnKeys", OptionScreens::kKeys),
+                              MenuStyle::Go(54, "translateBtnDisplay", OptionScreens::kDisplay),
+                              MenuStyle::Go(55, "translateBtnLanguage", kLanguage), hidden,
+                              MenuStyle::Back(57, InterfaceManager::kBackScreen)});
     }
 
     void AddLanguage(InterfaceFileBuilder& file)
     {
         file.AddScreen(MenuStyle::Sliding(kLanguage));
         MenuStyle::AddTitle(file, "translateTxtChooseLanguage");
-        LanguageChoice::AddFlags(file, 0.45f, kBack);
-        file.AddButton(MenuStyle::Back(50, kBack));
+        LanguageChoice::AddFlags(file, 0.45f, InterfaceManager::kBackScreen);
+        file.AddButton(MenuStyle::Back(50, InterfaceManager::kBackScreen));
     }
 
     void AddPicture(InterfaceFileBuilder& file)

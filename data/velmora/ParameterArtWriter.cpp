@@ -15,8 +15,7 @@ namespace
     using Art = InterfaceArt;
 
     constexpr std::int32_t kAtlasSide = 512;
-    constexpr std::int32_t kCell = 64;
-    constexpr std::uint32_t kTextureKind2D = 2;
+    constexpr std::int32_t kArtCell = 64;
 
     // A picture over whole cells of an atlas.
     struct AtlasCell
@@ -52,15 +51,15 @@ namespace
     {
         const std::string path = folder.EnginePathOf(relative);
         return SaveDds(path.c_str(), texels.data(), static_cast<std::uint32_t>(texels.size()),
-                       DAL_FORMAT_R8G8B8A8_UNORM, width, height, 0, 1, kTextureKind2D);
+                       DAL_FORMAT_R8G8B8A8_UNORM, width, height, 0, 1, DdsTextureKind::kTexture2D);
     }
 
     bool WriteAtlas(const DemoSetFolder& folder, const char* relative, const std::vector<AtlasCell>& cells)
     {
         std::vector<std::uint8_t> texels(static_cast<std::size_t>(kAtlasSide) * kAtlasSide * 4, 0);
         for (const AtlasCell& cell : cells)
-            InterfacePainter::PaintCell(texels, kAtlasSide, cell.art, cell.column * kCell, cell.row * kCell,
-                                        cell.columns * kCell, cell.rows * kCell);
+            InterfacePainter::PaintCell(texels, kAtlasSide, cell.art, cell.column * kArtCell, cell.row * kArtCell,
+                                        cell.columns * kArtCell, cell.rows * kArtCell);
         const auto side = static_cast<std::uint32_t>(kAtlasSide);
         return SaveRgba(folder, relative, texels, side, side);
     }

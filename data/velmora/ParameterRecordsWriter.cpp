@@ -42,11 +42,11 @@ namespace
     // in 64-pixel cells; the plain white one is stretched.
     constexpr const char* kHudAtlas = "Textures/HUD/hud.dds";
     constexpr const char* kMenuAtlas = "Textures/Interface/menu.dds";
-    constexpr const char* kWhite = "Textures/HUD/white.dds";
+    constexpr const char* kWhiteTexture = "Textures/HUD/white.dds";
     constexpr const char* kPortraits = "Textures/HUD/portraits.dds";
     constexpr const char* kHitFlash = "Textures/HUD/hitflash.dds";
     constexpr const char* kMapGrid = "Textures/HUD/mapgrid.dds";
-    constexpr float kCell = 64.0f / 512.0f;
+    constexpr float kAtlasCell = 64.0f / 512.0f;
 
     DocumentElement Quad(std::int32_t id, float w, float h, const char* texture, float u1, float v1, float u2,
                          float v2, std::int32_t centred = 1, std::int32_t z = 10)
@@ -61,13 +61,13 @@ namespace
     DocumentElement AtlasQuad(std::int32_t id, float w, float h, const char* atlas, int column, int row,
                               int columns = 1, int rows = 1, std::int32_t centred = 1)
     {
-        return Quad(id, w, h, atlas, column * kCell, row * kCell, (column + columns) * kCell, (row + rows) * kCell,
-                    centred);
+        return Quad(id, w, h, atlas, column * kAtlasCell, row * kAtlasCell, (column + columns) * kAtlasCell,
+                    (row + rows) * kAtlasCell, centred);
     }
 
     DocumentElement PlainQuad(std::int32_t id, float w, float h, std::int32_t centred = 1, std::int32_t z = 10)
     {
-        return Quad(id, w, h, kWhite, 0.0f, 0.0f, 1.0f, 1.0f, centred, z);
+        return Quad(id, w, h, kWhiteTexture, 0.0f, 0.0f, 1.0f, 1.0f, centred, z);
     }
 
     void AddQuads(Elements& out)

@@ -10,9 +10,6 @@
 
 namespace
 {
-    // A plain two-dimensional texture of one level.
-    constexpr std::uint32_t kTexture2d = 2;
-
     std::uint8_t Clamped(std::int32_t value)
     {
         return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
@@ -34,7 +31,7 @@ namespace
                       std::hypot(static_cast<float>(x) + 0.5f - centreX, static_cast<float>(y) + 0.5f - centreY));
         }
     }
-}
+} // namespace
 
 RgbaPicture::RgbaPicture(std::uint32_t width, std::uint32_t height, Colour background)
     : width_(width), height_(height), texels_(static_cast<std::size_t>(width) * height, background)
@@ -126,5 +123,5 @@ bool RgbaPicture::Save(const DemoSetFolder& folder, const char* relative) const
     // The engine's writer makes no folders.
     folder.PathOf(relative);
     return SaveDds(relative, texels_.data(), static_cast<std::uint32_t>(texels_.size() * sizeof(Colour)),
-                     DAL_FORMAT_R8G8B8A8_UNORM, width_, height_, 0, 1, kTexture2d);
+                   DAL_FORMAT_R8G8B8A8_UNORM, width_, height_, 0, 1, DdsTextureKind::kTexture2D);
 }

@@ -7,7 +7,7 @@ namespace
     using Wave = SignalBuffer::Wave;
     using Envelope = SignalBuffer::Envelope;
 
-    constexpr float kPeak = 0.9f;
+    constexpr float kEffectPeak = 0.9f;
     constexpr Envelope kHeld{0.0f, 0.0f};
 
     // A one-second loop of a hum on base and its octave with a breath of noise.
@@ -17,7 +17,7 @@ namespace
         buffer.AddTone(wave, baseHz, baseHz, 0.6f, 0.0f, 1.0f, kHeld);
         buffer.AddTone(Wave::kSine, baseHz * 2.0f, baseHz * 2.0f, 0.3f, 0.0f, 1.0f, kHeld);
         buffer.AddNoise(noise, 0.9f, seed, 0.0f, 1.0f, kHeld);
-        return buffer.ToPcm(kPeak * 0.7f);
+        return buffer.ToPcm(kEffectPeak * 0.7f);
     }
 
     PcmSound Sweep(Wave wave, float fromHz, float toHz, float seconds, Envelope envelope)
@@ -25,7 +25,7 @@ namespace
         SignalBuffer buffer(SoundEffectRecipes::kSampleRate, seconds);
         buffer.AddTone(wave, fromHz, toHz, 0.7f, 0.0f, seconds, envelope);
         buffer.AddTone(Wave::kSine, fromHz * 0.5f, toHz * 0.5f, 0.3f, 0.0f, seconds, envelope);
-        return buffer.ToPcm(kPeak);
+        return buffer.ToPcm(kEffectPeak);
     }
 
     PcmSound Explosion(float seconds, float smoothing, float rumbleHz, std::uint32_t seed)
@@ -33,7 +33,7 @@ namespace
         SignalBuffer buffer(SoundEffectRecipes::kSampleRate, seconds);
         buffer.AddNoise(1.0f, smoothing, seed, 0.0f, seconds, {0.005f, 2.0f});
         buffer.AddTone(Wave::kSine, rumbleHz, rumbleHz * 0.5f, 0.6f, 0.0f, seconds, {0.01f, 1.5f});
-        return buffer.ToPcm(kPeak);
+        return buffer.ToPcm(kEffectPeak);
     }
 }
 
@@ -57,7 +57,7 @@ PcmSound SoundEffectRecipes::MissileLaunch()
     SignalBuffer buffer(kSampleRate, 0.8f);
     buffer.AddNoise(0.8f, 0.6f, 202, 0.0f, 0.8f, {0.05f, 1.0f});
     buffer.AddTone(Wave::kSaw, 150.0f, 400.0f, 0.3f, 0.0f, 0.8f, {0.05f, 1.0f});
-    return buffer.ToPcm(kPeak);
+    return buffer.ToPcm(kEffectPeak);
 }
 
 PcmSound SoundEffectRecipes::SmallExplosion()
@@ -71,7 +71,7 @@ PcmSound SoundEffectRecipes::LargeExplosion()
     buffer.AddNoise(1.0f, 0.93f, 204, 0.0f, 2.0f, {0.01f, 1.5f});
     buffer.AddNoise(0.6f, 0.8f, 2040, 0.25f, 1.5f, {0.01f, 2.0f});
     buffer.AddTone(Wave::kSine, 45.0f, 25.0f, 0.7f, 0.0f, 2.0f, {0.02f, 1.2f});
-    return buffer.ToPcm(kPeak);
+    return buffer.ToPcm(kEffectPeak);
 }
 
 PcmSound SoundEffectRecipes::EngineLoop()
@@ -85,7 +85,7 @@ PcmSound SoundEffectRecipes::DamagedEngineLoop()
     buffer.AddTone(Wave::kSaw, 50.0f, 50.0f, 0.5f, 0.0f, 1.0f, kHeld);
     buffer.AddTone(Wave::kSquare, 7.0f, 7.0f, 0.15f, 0.0f, 1.0f, kHeld);
     buffer.AddNoise(0.5f, 0.3f, 206, 0.0f, 1.0f, kHeld);
-    return buffer.ToPcm(kPeak * 0.7f);
+    return buffer.ToPcm(kEffectPeak * 0.7f);
 }
 
 PcmSound SoundEffectRecipes::PlayerEngineLoop()
@@ -113,7 +113,7 @@ PcmSound SoundEffectRecipes::HyperjumpOff()
     SignalBuffer buffer(kSampleRate, 1.2f);
     buffer.AddTone(Wave::kSaw, 2000.0f, 100.0f, 0.5f, 0.0f, 1.2f, {0.01f, 1.0f});
     buffer.AddNoise(0.5f, 0.7f, 211, 0.0f, 1.2f, {0.01f, 2.0f});
-    return buffer.ToPcm(kPeak);
+    return buffer.ToPcm(kEffectPeak);
 }
 
 PcmSound SoundEffectRecipes::Flare()
@@ -121,7 +121,7 @@ PcmSound SoundEffectRecipes::Flare()
     SignalBuffer buffer(kSampleRate, 0.4f);
     buffer.AddNoise(0.8f, 0.3f, 212, 0.0f, 0.4f, {0.002f, 3.0f});
     buffer.AddTone(Wave::kSine, 400.0f, 200.0f, 0.4f, 0.0f, 0.4f, {0.002f, 2.0f});
-    return buffer.ToPcm(kPeak);
+    return buffer.ToPcm(kEffectPeak);
 }
 
 PcmSound SoundEffectRecipes::Collect()
@@ -129,7 +129,7 @@ PcmSound SoundEffectRecipes::Collect()
     SignalBuffer buffer(kSampleRate, 0.35f);
     buffer.AddTone(Wave::kSine, 880.0f, 880.0f, 0.6f, 0.0f, 0.12f, {0.005f, 1.0f});
     buffer.AddTone(Wave::kSine, 1320.0f, 1320.0f, 0.6f, 0.12f, 0.23f, {0.005f, 1.5f});
-    return buffer.ToPcm(kPeak);
+    return buffer.ToPcm(kEffectPeak);
 }
 
 PcmSound SoundEffectRecipes::MissileFlightLoop()
@@ -137,7 +137,7 @@ PcmSound SoundEffectRecipes::MissileFlightLoop()
     SignalBuffer buffer(kSampleRate, 1.0f);
     buffer.AddNoise(0.7f, 0.5f, 214, 0.0f, 1.0f, kHeld);
     buffer.AddTone(Wave::kSine, 300.0f, 300.0f, 0.3f, 0.0f, 1.0f, kHeld);
-    return buffer.ToPcm(kPeak * 0.7f);
+    return buffer.ToPcm(kEffectPeak * 0.7f);
 }
 
 PcmSound SoundEffectRecipes::TurretShot()
@@ -150,7 +150,7 @@ PcmSound SoundEffectRecipes::Impact()
     SignalBuffer buffer(kSampleRate, 0.2f);
     buffer.AddNoise(0.8f, 0.7f, 216, 0.0f, 0.2f, {0.001f, 3.0f});
     buffer.AddTone(Wave::kSine, 120.0f, 60.0f, 0.6f, 0.0f, 0.2f, {0.001f, 2.0f});
-    return buffer.ToPcm(kPeak);
+    return buffer.ToPcm(kEffectPeak);
 }
 
 PcmSound SoundEffectRecipes::EngineLowLoop()

@@ -1,5 +1,6 @@
 #include "SoundTableWriter.h"
 
+#include "DocumentFileWriter.h"
 #include "SoundCatalogue.h"
 
 #include "core/DataWriter.h"
@@ -12,7 +13,6 @@
 namespace
 {
     // Documents carry a non-zero maker certificate; the set has none of its own.
-    constexpr std::uint64_t kSetCertificate = 1;
 
     // An element of the table with the attributes the body writes.
     template <typename Body>
@@ -60,7 +60,7 @@ namespace
 bool SoundTableWriter::Write(const DemoSetFolder&)
 {
     const std::unique_ptr<DataWriter> writer = OpenDataWriter(String(kFileName), PT_BML);
-    if (!writer || writer->BeginDocument("PARA", kSetCertificate, "Velmora", "Velmora", 1, 1, 42) == 0)
+    if (!writer || writer->BeginDocument("PARA", DocumentHeader::kSetCertificate, "Velmora", "Velmora", 1, 1, 42) == 0)
         return false;
     WriteElement(*writer, "SOUNDS", [&] {
         WriteElement(*writer, "SETTINGS", [&] { writer->WriteFloat("VelocityMultiplier", kVelocityMultiplier); });

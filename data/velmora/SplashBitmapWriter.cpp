@@ -7,12 +7,12 @@ namespace
 {
     constexpr std::uint32_t kFileHeaderSize = 14;
     constexpr std::uint32_t kInfoHeaderSize = 40;
-    constexpr std::uint32_t kBitsPerPixel = 24;
+    constexpr std::uint32_t kSplashBitsPerPixel = 24;
 }
 
 std::vector<std::uint8_t> SplashBitmapWriter::Bitmap()
 {
-    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(kWidth) * kBitsPerPixel / 8 + 3) / 4 * 4;
+    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(kWidth) * kSplashBitsPerPixel / 8 + 3) / 4 * 4;
     const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(kHeight);
     const std::uint32_t pixelOffset = kFileHeaderSize + kInfoHeaderSize;
 
@@ -27,7 +27,7 @@ std::vector<std::uint8_t> SplashBitmapWriter::Bitmap()
     bytes.U32(static_cast<std::uint32_t>(kWidth));
     bytes.U32(static_cast<std::uint32_t>(kHeight));
     bytes.U16(1);
-    bytes.U16(kBitsPerPixel);
+    bytes.U16(kSplashBitsPerPixel);
     bytes.U32(0);
     bytes.U32(pixelBytes);
     // 2835 pixels a metre: 72 a inch.

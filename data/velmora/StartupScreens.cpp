@@ -1,6 +1,7 @@
 #include "StartupScreens.h"
 
 #include "game/interface/ActionIds.h"
+#include "input/Gamepad.h"
 #include "input/VirtualKeyTable.h"
 
 #include "InterfaceFileBuilder.h"
@@ -19,7 +20,6 @@ namespace
     // changes.
     constexpr std::int32_t kLoadingButton = 100;
     constexpr std::int32_t kSkipIntroButton = 101;
-    constexpr std::int32_t kPadStart = 2;
 
     void AddEmblem(InterfaceFileBuilder& file)
     {
@@ -57,5 +57,6 @@ void StartupScreens::AddLoading(InterfaceFileBuilder& file)
     InterfaceButtonLayout loading = MenuStyle::Label(kLoadingButton, "translateTxtLoading", 0.5f, 0.62f, 600.0f);
     loading.font = MenuStyle::kFontText;
     file.AddButton(loading);
-    file.AddButton(MenuStyle::Binding(kSkipIntroButton, ActionIds::kSkipIntro, VirtualKeyTable::kEscape, kPadStart));
+    file.AddButton(
+        MenuStyle::Binding(kSkipIntroButton, ActionIds::kSkipIntro, VirtualKeyTable::kEscape, Gamepad::kStart));
 }

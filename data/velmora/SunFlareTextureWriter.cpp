@@ -5,12 +5,12 @@
 namespace
 {
     constexpr std::uint32_t kSheetEdge = 256;
-    constexpr float kCell = 64.0f;
+    constexpr float kFlareCell = 64.0f;
 
     // The middle of the 64-texel cell at column, row.
     float CellMiddle(int index)
     {
-        return (static_cast<float>(index) + 0.5f) * kCell;
+        return (static_cast<float>(index) + 0.5f) * kFlareCell;
     }
 }
 

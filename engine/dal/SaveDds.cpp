@@ -9,8 +9,6 @@
 namespace
 {
 constexpr std::uint32_t kHeaderWords = 31;
-constexpr std::uint32_t kKindVolume = 3;
-constexpr std::uint32_t kKindCube = 4;
 
 // Word indices of the header (after "DDS ").
 enum Field : std::uint32_t
@@ -105,15 +103,16 @@ bool SaveDds(const char* path, const void* data, std::uint32_t size, DAL_FormatW
         header[kCaps] = 0x401000;
     }
     header[kMipCount] = mipCount > 1 ? mipCount : 0;
-    if (kind == kKindCube)
+    if (kind == DdsTextureKind::kCube)
         header[kCaps2] |= 0xFE00;
-    if (kind == kKindVolume)
+    if (kind == DdsTextureKind::kVolume)
     {
         header[kCaps2] |= 0x200000;
         header[kFlags] |= 0x800000;
         header[kDepth] = depth;
     }
-    if (path == nullptr || !DescribeFormat(DAL_FormatValue(format), width, height, depth, kind == kKindVolume, header))
+    if (path == nullptr ||
+        !DescribeFormat(DAL_FormatValue(format), width, height, depth, kind == DdsTextureKind::kVolume, header))
         return false;
 
     std::unique_ptr<Stream> stream;

@@ -5,7 +5,9 @@
 
 // The readers that the fuzz programs and the corpus replay feed. Each input
 // file registers its readers by name with a static FuzzReaderRegistration;
-// the name is also the name of the reader's corpus folder.
+// the name is also the name of the reader's corpus folder. The input files
+// compile a few to a unit in the batched builds, so a registration, like
+// every file-local name, carries its reader's name.
 using FuzzReader = std::uint32_t (*)(const std::uint8_t*, std::size_t);
 
 struct FuzzReaderRegistration

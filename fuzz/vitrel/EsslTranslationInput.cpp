@@ -59,5 +59,5 @@ std::uint32_t TranslateShader(const std::uint8_t* data, std::size_t size)
     return made;
 }
 
-const FuzzReaderRegistration registration("EsslTranslation", TranslateShader);
+const FuzzReaderRegistration esslTranslationRegistration("EsslTranslation", TranslateShader);
 } // namespace

@@ -47,5 +47,5 @@ std::uint32_t PreprocessShader(const std::uint8_t* data, std::size_t size)
     return static_cast<std::uint32_t>(output.size());
 }
 
-const FuzzReaderRegistration registration("ShaderPreprocessor", PreprocessShader);
+const FuzzReaderRegistration shaderPreprocessorRegistration("ShaderPreprocessor", PreprocessShader);
 } // namespace
