@@ -26,16 +26,63 @@ function(tolv_apply_global_flags)
   endif()
 endfunction()
 
-# tolv_unity_build(<target>)
+# Batched libraries built with clang read a precompiled header of standard
+# headers. GCC 12 reports warnings inside libstdc++ when it reads them from a
+# precompiled header (-Warray-bounds in std::string's operator+) that it
+# keeps quiet about when it parses them, which -Werror turns into errors.
+if(TOLV_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(TOLV_STANDARD_HEADERS_PCH ON)
+else()
+  set(TOLV_STANDARD_HEADERS_PCH OFF)
+endif()
+
+# tolv_unity_build(<target> [OWN_PCH])
 # With TOLV_UNITY_BUILD, compiles the target's sources a few at a time in
 # one translation unit each: the headers they share are read once per batch
-# instead of once per file. Names local to a file (anonymous namespaces,
-# static functions, macros) then share a scope with the other files of its
-# batch and must not clash.
+# instead of once per file, and with TOLV_STANDARD_HEADERS_PCH the standard
+# headers most of them use once for all the libraries. Names local to a file
+# (anonymous namespaces, static functions, macros) then share a scope with
+# the other files of its batch and must not clash. A target compiled with
+# code generation options the other libraries do not share cannot read
+# their precompiled header and makes its own: OWN_PCH.
 function(tolv_unity_build target)
-  if(TOLV_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  cmake_parse_arguments(ARG "OWN_PCH" "" "" ${ARGN})
+  if(NOT TOLV_UNITY_BUILD)
+    return()
   endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(NOT TOLV_STANDARD_HEADERS_PCH)
+    return()
+  endif()
+  if(ARG_OWN_PCH)
+    target_precompile_headers(${target} PRIVATE ${TOLV_STANDARD_HEADERS})
+  else()
+    target_precompile_headers(${target} REUSE_FROM tolv_standard_headers)
+  endif()
+endfunction()
+
+# The standard headers that the libraries' batches spend the most time
+# parsing (clang's -ftime-trace over the heaviest batches). Headers that only
+# a few sources include are left out: they cost little to parse where used.
+set(TOLV_STANDARD_HEADERS
+  <algorithm> <atomic> <chrono> <cmath> <condition_variable> <deque> <functional> <map> <memory> <mutex>
+  <optional> <set> <string> <string_view> <thread> <unordered_map> <unordered_set> <vector>)
+
+# tolv_add_standard_headers_pch()
+# With TOLV_STANDARD_HEADERS_PCH, parses TOLV_STANDARD_HEADERS once into a
+# precompiled header that the batched libraries read (tolv_unity_build)
+# instead of parsing those headers in every batch. Called once the compile
+# options that every library shares are set: a precompiled header is read
+# only under the options it was made with.
+function(tolv_add_standard_headers_pch)
+  if(NOT TOLV_STANDARD_HEADERS_PCH)
+    return()
+  endif()
+  # CMake makes a target's precompiled header only for a target with a source.
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/tolv_standard_headers.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// Carries the libraries' precompiled standard headers.\n")
+  add_library(tolv_standard_headers OBJECT "${source}")
+  target_precompile_headers(tolv_standard_headers PRIVATE ${TOLV_STANDARD_HEADERS})
 endfunction()
 
 # tolv_library(<target> [DEPENDS <libs...>])
