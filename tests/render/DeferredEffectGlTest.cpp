@@ -188,6 +188,10 @@ TEST_F(DeferredEffectGlTest, SunPassesLightOnlyWhereGeometryLies)
     }
 }
 
+// The shadows-only pass writes the term; the sun's shadowed pass lights by
+// it. The lighter's shadow matrices start from the camera's space (the
+// renderer folds the inverse view into them), so where the camera stands
+// must not move the lookup.
 TEST_F(DeferredEffectGlTest, SunShadowFilterCountsNineOfItsTwentyFiveTapsAsFullLight)
 {
     struct Case
@@ -211,8 +215,17 @@ TEST_F(DeferredEffectGlTest, SunShadowFilterCountsNineOfItsTwentyFiveTapsAsFullL
     {
         SCOPED_TRACE(test.name);
         EffectPass* pass = DeferredPass("DeferredLighter.efo", "RenderMainDiffuse", "ShadowsOnly");
-        ASSERT_NE(pass, nullptr);
+        EffectPass* sun = DeferredPass("DeferredLighter.efo", "RenderMainDiffuse", "Shadows");
+        ASSERT_TRUE(pass != nullptr && sun != nullptr);
         SetFloat4("IN_InvProjectionDiagonal", 1, 1, 0, 0);
+        SetMatrix("IN_CameraMatrixInv", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 500, -300, 40, 1});
+        // A white sun straight at the surface, no ambient light: the diffuse
+        // light is the term.
+        SetFloat4("IN_AtmosphereSpecularModifier", 0, 0, 0, 1);
+        SetFloat4("IN_DefaultLightDirection", 0, 0, 1, 0);
+        SetFloat4("IN_DefaultLightColor", 1, 1, 1, 0);
+        SetFloat4("IN_DefaultLightAmbient", 0, 0, 0, 0);
+        SetFloat4("IN_DefaultLightSpecular", 0, 0, 0, 0);
         BindFlatGBuffer(EncodedSurface({0, 0, 1}, 0, 16));
         // View x and y from -2 to 2 onto the map's 0..1 at a depth of 0.5:
         // the probe's point lands near texel (32, 32) of the 64-texel map.
@@ -235,6 +248,7 @@ TEST_F(DeferredEffectGlTest, SunShadowFilterCountsNineOfItsTwentyFiveTapsAsFullL
         const std::vector<float> output = Output(*pass);
         EXPECT_NEAR(output[0], test.expected, 1e-5f);
         EXPECT_EQ(output[1], float(kDepth));
+        EXPECT_NEAR(Output(*sun)[0], test.expected, 1e-5f);
     }
 }
 

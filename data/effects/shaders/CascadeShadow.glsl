@@ -1,4 +1,7 @@
 // The sun's shadow from three cascades of depth maps, 25 taps each.
+// The position is in the space the shadow matrices start from: the world for
+// the materials, the camera's space for the deferred lighter, whose
+// matrices take the camera's inverse view first.
 // Needs Common.glsl.
 #ifndef CASCADE_SHADOW_GLSL
 #define CASCADE_SHADOW_GLSL
@@ -18,11 +21,11 @@ uniform vec4 _IN_ShadowParam2;
 // even for pixels that take none.
 uniform vec4 _IN_ShadowCasters;
 
-// The point in the cascade's map space; true when it lies strictly inside
-// the map in x, y and depth.
-bool CascadePoint(vec3 world, vec4 shadowMatrix[4], out vec3 mapPoint)
+// Where the position lands in the cascade's map; true when it lies
+// strictly inside the map in x, y and depth.
+bool CascadePoint(vec3 position, vec4 shadowMatrix[4], out vec3 mapPoint)
 {
-    vec4 projected = TransformByRows(vec4(world, 1.0), shadowMatrix);
+    vec4 projected = TransformByRows(vec4(position, 1.0), shadowMatrix);
     mapPoint = projected.xyz / projected.w;
     return all(greaterThan(mapPoint, vec3(0.0))) && all(lessThan(mapPoint, vec3(1.0)));
 }
@@ -46,16 +49,16 @@ float LitTaps(sampler2D map, vec3 mapPoint, vec2 step, float bias)
 // within the shadow distance and a cascade with casters take the taps of
 // that cascade: every tap of a cleared map is lit, which nine lit taps
 // already give.
-float CascadeShadow(vec3 world, float viewDepth)
+float CascadeShadow(vec3 position, float viewDepth)
 {
     float lit = 9.0;
     bool inRange = !(viewDepth >= _IN_ShadowParam2.w);
     vec3 mapPoint0;
     vec3 mapPoint1;
     vec3 mapPoint2;
-    bool inCascade0 = CascadePoint(world, _IN_ShadowMatrix0, mapPoint0);
-    bool inCascade1 = CascadePoint(world, _IN_ShadowMatrix1, mapPoint1) && !inCascade0;
-    bool inCascade2 = CascadePoint(world, _IN_ShadowMatrix2, mapPoint2) && !inCascade0 && !inCascade1;
+    bool inCascade0 = CascadePoint(position, _IN_ShadowMatrix0, mapPoint0);
+    bool inCascade1 = CascadePoint(position, _IN_ShadowMatrix1, mapPoint1) && !inCascade0;
+    bool inCascade2 = CascadePoint(position, _IN_ShadowMatrix2, mapPoint2) && !inCascade0 && !inCascade1;
     for (int turn = 0; turn < TurnsWhen(inRange && inCascade0 && _IN_ShadowCasters.x > 0.5); ++turn)
         lit = LitTaps(_IN_ShadowMapSampler0, mapPoint0, _IN_ShadowParam0.xy, 0.0002);
     for (int turn = 0; turn < TurnsWhen(inRange && inCascade1 && _IN_ShadowCasters.y > 0.5); ++turn)

@@ -1,5 +1,8 @@
 // The sun's shadow from three cascades of depth maps, 25 taps each,
 // compared by the shadow sampler.
+// The position is in the space the shadow matrices start from: the world for
+// the materials, the camera's space for the deferred lighter, whose
+// matrices take the camera's inverse view first.
 #ifndef CASCADE_SHADOW_HLSL
 #define CASCADE_SHADOW_HLSL
 cbuffer CascadeShadow : register(b6)
@@ -16,11 +19,11 @@ Texture2D IN_ShadowCascade1 : register(t3);
 Texture2D IN_ShadowCascade2 : register(t4);
 SamplerComparisonState IN_ShadowMapSampler : register(s2);
 
-// The point in the cascade's map space; true when it lies strictly inside
-// the map in x, y and depth.
-bool CascadePoint(float3 world, float4x4 shadowMatrix, out float3 mapPoint)
+// Where the position lands in the cascade's map; true when it lies
+// strictly inside the map in x, y and depth.
+bool CascadePoint(float3 position, float4x4 shadowMatrix, out float3 mapPoint)
 {
-    float4 projected = mul(float4(world, 1.0), shadowMatrix);
+    float4 projected = mul(float4(position, 1.0), shadowMatrix);
     mapPoint = projected.xyz / projected.w;
     return all(mapPoint > 0.0) && all(mapPoint < 1.0);
 }
@@ -42,17 +45,17 @@ float LitTaps(Texture2D map, float3 mapPoint, float2 step, float bias)
 
 // 1 lit, 0 in shadow; shadows fade out over the last tenth of the shadow
 // distance (ShadowParam2.w, with the slope ShadowParam2.z).
-float CascadeShadow(float3 world, float viewDepth)
+float CascadeShadow(float3 position, float viewDepth)
 {
     if (viewDepth >= IN_ShadowParam2.w)
         return 1.0;
     float3 mapPoint;
     float lit = 9.0;
-    if (CascadePoint(world, IN_ShadowMatrix0, mapPoint))
+    if (CascadePoint(position, IN_ShadowMatrix0, mapPoint))
         lit = LitTaps(IN_ShadowCascade0, mapPoint, IN_ShadowParam0.xy, 0.0002);
-    else if (CascadePoint(world, IN_ShadowMatrix1, mapPoint))
+    else if (CascadePoint(position, IN_ShadowMatrix1, mapPoint))
         lit = LitTaps(IN_ShadowCascade1, mapPoint, IN_ShadowParam1.xy, 0.0002);
-    else if (CascadePoint(world, IN_ShadowMatrix2, mapPoint))
+    else if (CascadePoint(position, IN_ShadowMatrix2, mapPoint))
         lit = LitTaps(IN_ShadowCascade2, mapPoint, IN_ShadowParam2.xy, 0.0003);
     // REVIEW: the lit taps are divided by 9, not by the 25 taken, so that
     // nine lit taps already light fully. The shading was tuned with it and

@@ -7,5 +7,5 @@ out vec4 FragmentOUT_0;
 void main()
 {
     float depth = LinearDepthAt(PixelCoordinates());
-    FragmentOUT_0 = vec4(CascadeShadow(WorldPosition(PixelViewPosition(depth)), -depth), depth, 0.0, 0.0);
+    FragmentOUT_0 = vec4(CascadeShadow(PixelViewPosition(depth), -depth), depth, 0.0, 0.0);
 }

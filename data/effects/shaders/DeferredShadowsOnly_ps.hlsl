@@ -5,5 +5,5 @@
 float4 main(DeferredVaryings input) : SV_Target
 {
     float depth = LinearDepthAt(ScreenCoordinates(input.clip));
-    return float4(CascadeShadow(WorldPosition(PixelViewPosition(input, depth)), -depth), depth, 0.0, 0.0);
+    return float4(CascadeShadow(PixelViewPosition(input, depth), -depth), depth, 0.0, 0.0);
 }

@@ -20,7 +20,7 @@ void main()
     SurfaceAt surface = SurfaceAtPixel(uv);
     float shadow = 1.0;
 #ifdef SHADOWED
-    shadow = CascadeShadow(WorldPosition(position), -depth);
+    shadow = CascadeShadow(position, -depth);
 #endif
 #ifdef SHADOW_MASK
     shadow = texture(_TexSSAOSamplerLin, FlipV(uv)).r;

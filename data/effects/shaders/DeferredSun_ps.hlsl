@@ -18,7 +18,7 @@ AccumulatedOutput main(DeferredVaryings input)
     SurfaceAt surface = SurfaceAtPixel(uv);
     float shadow = 1.0;
 #ifdef SHADOWED
-    shadow = CascadeShadow(WorldPosition(position), -depth);
+    shadow = CascadeShadow(position, -depth);
 #endif
 #ifdef SHADOW_MASK
     shadow = IN_SSAOTexture.SampleLevel(LinearSampler, uv, 0).r;
