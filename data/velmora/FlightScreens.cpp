@@ -31,7 +31,6 @@ namespace
     constexpr std::int32_t kSpaceNotice = 39;
     constexpr std::int32_t kCargo = 40;
     constexpr std::int32_t kDamagedNotice = 41;
-    // The screen that led to the current one.
 
     // The map's side panel takes the screen's left strip, beside the map
     // (which lies from 0.3 to 0.95 of the width); its icon legend holds

@@ -27,7 +27,6 @@ namespace
     constexpr std::int32_t kSliderType = 3;
     // A type the interface fires nothing for: the caption only.
     constexpr std::int32_t kCaptionType = 4;
-    // Key and pad control of every back button.
     constexpr Vec4Value kFrameColour = {1.0f, 1.0f, 1.0f, 1.0f};
 
     void UseStandardFonts(InterfaceButtonLayout& button)
