@@ -59,6 +59,21 @@ namespace AlignedHeap
 
     [[maybe_unused]] static const bool s_arenaReserved = ReserveArena();
 
+    // mimalloc gives freed pages back to the system 25 ms after they empty,
+    // so a tree torn down and built again at once (a level, a menu's files)
+    // faults its pages in anew, a large share of the rebuild where page
+    // faults are slow, as in virtual machines. Freed pages are kept for a
+    // second instead; the environment's MIMALLOC_DECOMMIT_DELAY still wins.
+    constexpr long kDecommitDelayMs = 1000;
+
+    static bool DelayDecommit()
+    {
+        mi_option_set_default(mi_option_decommit_delay, kDecommitDelayMs);
+        return true;
+    }
+
+    [[maybe_unused]] static const bool s_decommitDelayed = DelayDecommit();
+
     // Each thread keeps a few of its released small blocks for its next
     // requests of the same size; they go back to mimalloc when it ends.
     enum class CacheState : std::uint8_t
