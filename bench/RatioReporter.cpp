@@ -1,5 +1,6 @@
 #include "RatioReporter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -40,7 +41,8 @@ void RatioReporter::Record(const Run& run, const std::string& name)
         return;
     const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     const auto cpu = run.counters.find("cpu_ms");
-    measurements_.push_back({caseKey, implementation, seconds * 1e9, cpu != run.counters.end() ? cpu->second.value : 0.0});
+    measurements_.push_back({caseKey, implementation, run.family_index, seconds * 1e9,
+                             cpu != run.counters.end() ? cpu->second.value : 0.0});
     growth_.Add(run, seconds * 1e9);
 }
 
@@ -48,19 +50,16 @@ void RatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
     std::printf("\n%-48s %-16s %-16s %12s\n", "case", "ours", "peer", "peer/ours");
-    for (std::size_t i = 0; i < measurements_.size(); ++i)
+    for (const Measurement& ours : measurements_)
     {
-        const Measurement& peer = measurements_[i];
-        for (std::size_t j = 0; j < i; ++j)
+        const auto registeredBefore = [&ours](const Measurement& other) {
+            return other.caseKey == ours.caseKey && other.familyIndex < ours.familyIndex;
+        };
+        if (std::any_of(measurements_.begin(), measurements_.end(), registeredBefore))
+            continue;
+        for (const Measurement& peer : measurements_)
         {
-            const Measurement& ours = measurements_[j];
-            if (ours.caseKey != peer.caseKey || ours.implementation == peer.implementation)
-                continue;
-            // Only the first implementation of a case is ours.
-            bool oursIsFirst = true;
-            for (std::size_t k = 0; k < j; ++k)
-                oursIsFirst = oursIsFirst && measurements_[k].caseKey != ours.caseKey;
-            if (!oursIsFirst)
+            if (peer.caseKey != ours.caseKey || peer.familyIndex == ours.familyIndex)
                 continue;
             std::printf("%-48s %-16s %-16s %11.2fx\n", peer.caseKey.c_str(), ours.implementation.c_str(),
                         peer.implementation.c_str(), peer.nanosecondsPerIteration / ours.nanosecondsPerIteration);
