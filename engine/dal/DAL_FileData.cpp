@@ -50,7 +50,8 @@ bool DAL_FileData::Take(Stream& stream)
         return true;
     }
     copy_ = static_cast<std::uint8_t*>(MemoryManager::Alloc(size == 0 ? 1 : size));
-    if (copy_ == nullptr || stream.Read(copy_, static_cast<std::uint32_t>(size)) != size)
+    // A compressed entry answers IsOk only once its checksum was read.
+    if (copy_ == nullptr || stream.Read(copy_, static_cast<std::uint32_t>(size)) != size || !stream.IsOk())
     {
         MemoryManager::Free(copy_);
         copy_ = nullptr;

@@ -94,19 +94,24 @@ bool InflateStream::Close()
 
 std::uint32_t InflateStream::Read(void* data, std::uint32_t length)
 {
-    if (closed_ || direction_ != kDecompress || !data || length == 0)
-        return 0;
-    if (lastResult_ == Z_STREAM_END || lastResult_ == Z_DATA_ERROR || lastResult_ == Z_ERRNO)
+    if (closed_ || direction_ != kDecompress || !data || length == 0 || lastResult_ != Z_OK)
         return 0;
 
-    state_->next_out = static_cast<Bytef*>(data);
-    state_->avail_out = length;
-    InflateBody();
-    const std::uint32_t produced = length - state_->avail_out;
-    wrapper_.AddData(data, produced);
-    if (phase_ == Phase::Trailer)
-        lastResult_ = CheckTrailer();
-    position_ += produced;
+    const auto room = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, size_ - position_));
+    std::uint32_t produced = 0;
+    if (room != 0)
+    {
+        state_->next_out = static_cast<Bytef*>(data);
+        state_->avail_out = room;
+        InflateBody();
+        produced = room - state_->avail_out;
+        wrapper_.AddData(data, produced);
+        position_ += produced;
+    }
+    if (lastResult_ == Z_OK && phase_ != Phase::Trailer && position_ == size_)
+        ReadToTheEnd();
+    if (lastResult_ == Z_OK && phase_ == Phase::Trailer)
+        lastResult_ = position_ == size_ ? CheckTrailer() : Z_DATA_ERROR;
     return produced;
 }
 
@@ -139,6 +144,18 @@ void InflateStream::InflateBody()
     }
 }
 
+void InflateStream::ReadToTheEnd()
+{
+    // A byte more than the size says is damage: the room for it only shows
+    // whether one comes.
+    Bytef beyond = 0;
+    state_->next_out = &beyond;
+    state_->avail_out = 1;
+    InflateBody();
+    if (lastResult_ == Z_OK && state_->avail_out == 0)
+        lastResult_ = Z_DATA_ERROR;
+}
+
 int InflateStream::CheckTrailer()
 {
     for (;;)
@@ -147,19 +164,26 @@ int InflateStream::CheckTrailer()
         if (trailer != ZlibWrapper::Step::NeedsInput)
             return trailer == ZlibWrapper::Step::Done ? Z_STREAM_END : Z_DATA_ERROR;
         if (!RefillInput())
-            return Z_OK;
+            return lastResult_;
     }
 }
 
 bool InflateStream::RefillInput()
 {
+    // The stream's end before the zlib stream's is damage; a read that
+    // brings nothing before it is a failure of the inner stream.
     const std::uint64_t remaining = inner_->Size() > inner_->Tell() ? inner_->Size() - inner_->Tell() : 0;
     if (remaining == 0)
+    {
+        lastResult_ = Z_DATA_ERROR;
         return false;
+    }
     const auto wanted = static_cast<std::uint32_t>(std::min<std::uint64_t>(bufferSize_, remaining));
     const std::uint32_t got = inner_->Read(input_.get(), wanted);
     state_->next_in = input_.get();
     state_->avail_in = got;
+    if (got == 0)
+        lastResult_ = Z_ERRNO;
     return got != 0;
 }
 

@@ -39,11 +39,17 @@ public:
     bool SeekFromEnd(std::uint64_t back) override { return back == 0 && position_ == size_; }
 
     std::uint32_t Write(const void* data, std::uint32_t length) override;
-    // Returns 0 for ever once the data ended or turned out corrupt.
+    // Stops at the decompressed size. The read that reaches it also reads
+    // the end of the zlib stream and its checksum, so IsOk tells then
+    // whether the bytes handed out were the stored ones. Returns 0 for ever
+    // once the data ended or turned out damaged.
     std::uint32_t Read(void* data, std::uint32_t length) override;
     bool Flush() override;
 
-    bool IsOk() override { return inner_ && inner_->IsOk(); }
+    // Decompressing, also false once the data turned out damaged: not zlib,
+    // cut off, a checksum that differs, or more or fewer bytes than the
+    // decompressed size.
+    bool IsOk() override { return inner_ && inner_->IsOk() && lastResult_ >= Z_OK; }
     std::uint32_t GetBytesTransferred() override { return inner_ ? inner_->GetBytesTransferred() : 0; }
     bool IsReadMode() const override { return direction_ == kDecompress; }
     bool IsWriteMode() const override { return direction_ == kCompress; }
@@ -74,8 +80,11 @@ private:
     // Inflates into the output space set on the zlib state, from the header
     // on, until it is full, the input ends or the deflate data ends.
     void InflateBody();
-    // The zlib result the trailer gives: end of stream or a data error, or
-    // no error yet while the input has not brought all of it.
+    // At the decompressed size: the deflate data must end here, followed by
+    // its checksum.
+    void ReadToTheEnd();
+    // The zlib result the trailer gives: end of stream, or a data error when
+    // it differs from the data or the input ends before it.
     int CheckTrailer();
 
     EventStream* inner_ = nullptr;

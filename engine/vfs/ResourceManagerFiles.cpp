@@ -209,6 +209,10 @@ std::unique_ptr<MemoryStream> ResourceManager::ReadWholeFile(const String& path)
     bool complete = got == length;
     if (!complete && stream->GetOpenMode() == OpenMode::kReadAsync && !stream->IsCompressed())
         complete = WaitForTransfer(path, *stream, length);
+    // A compressed entry whose checksum differs gave all its bytes, but
+    // not the stored ones.
+    if (stream->IsCompressed() && !stream->IsOk())
+        complete = false;
     stream.reset();
     if (!complete || !whole->Open(bytes, size, OpenMode::kRead))
         return nullptr;

@@ -344,7 +344,8 @@ bool ResourceManager::ReadFile(const String& path, void*& buffer, std::uint64_t&
             break;
         done += got;
     }
-    if (done != length)
+    // A compressed entry answers only after its checksum was read.
+    if (done != length || !stream->IsOk())
     {
         MemoryManager::Free(bytes);
         return false;

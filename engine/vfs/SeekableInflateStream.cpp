@@ -39,6 +39,7 @@ bool SeekableInflateStream::Open(EventStream* inner, std::uint32_t direction, st
     position_ = 0;
     loadedChunk_ = kNoChunk;
     lastRead_ = 0;
+    damaged_ = false;
     return true;
 }
 
@@ -149,7 +150,10 @@ std::uint32_t SeekableInflateStream::Read(void* data, std::uint32_t length)
     {
         const auto chunk = static_cast<std::uint32_t>(position_ / chunkSize_);
         if (chunk != loadedChunk_ && !LoadChunk(chunk))
+        {
+            damaged_ = true;
             break;
+        }
         const auto inChunk = static_cast<std::uint32_t>(position_ % chunkSize_);
         const std::uint32_t count = std::min(ChunkLength(chunk) - inChunk, length - copied);
         std::memcpy(target + copied, chunk_.get() + inChunk, count);

@@ -50,7 +50,8 @@ public:
     std::uint32_t Read(void* data, std::uint32_t length) override;
     bool Flush() override { return !closed_; }
 
-    bool IsOk() override { return inner_ && inner_->IsOk(); }
+    // Also false once a chunk inside the entry did not inflate.
+    bool IsOk() override { return inner_ && inner_->IsOk() && !damaged_; }
     // The count of the last Read.
     std::uint32_t GetBytesTransferred() override { return inner_ ? lastRead_ : 0; }
     bool IsReadMode() const override { return direction_ == kDecompress; }
@@ -84,5 +85,6 @@ private:
     std::unique_ptr<std::uint8_t[]> compressed_;
     std::uint32_t compressedCapacity_ = 0;
     std::uint32_t lastRead_ = 0;
+    bool damaged_ = false;
     std::unique_ptr<ChunkInflater> inflater_;
 };

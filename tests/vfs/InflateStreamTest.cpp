@@ -138,6 +138,43 @@ TEST(InflateStream, CorruptDataReadsNothingForEver)
     EXPECT_EQ(inflater.Read(out.data(), 5000), 0u);
 }
 
+// The read that reaches the decompressed size reads the checksum too, so
+// that a reader which asks for exactly the entry's bytes learns whether
+// they were the stored ones.
+TEST(InflateStream, IsOkTellsWhetherTheBytesReadWereTheStoredOnes)
+{
+    const std::vector<std::uint8_t> data = CompressedEntry::Pattern(5000);
+    const auto readWhole = [&](const std::vector<std::uint8_t>& bytes, std::uint64_t declared, bool& ok) {
+        Source source(bytes);
+        InflateStream inflater;
+        EXPECT_TRUE(inflater.Open(&source.stream, InflateStream::kDecompress, declared, false));
+        std::vector<std::uint8_t> out(data.size() + 10);
+        const std::uint32_t got = inflater.Read(out.data(), static_cast<std::uint32_t>(out.size()));
+        out.resize(got);
+        ok = inflater.IsOk();
+        EXPECT_EQ(inflater.Read(out.data(), 1), 0u);
+        EXPECT_EQ(inflater.IsOk(), ok) << "a read past the end changed the answer";
+        return out;
+    };
+
+    bool ok = false;
+    EXPECT_EQ(readWhole(CompressedEntry::Deflate(data), data.size(), ok), data);
+    EXPECT_TRUE(ok);
+    for (const CompressedEntry::Damage& damage : CompressedEntry::DamagedCopies(data))
+    {
+        EXPECT_EQ(readWhole(damage.bytes, data.size(), ok).size(), data.size()) << damage.name;
+        EXPECT_FALSE(ok) << damage.name;
+    }
+    // Sound data that inflates to more or fewer bytes than the size says.
+    EXPECT_EQ(readWhole(CompressedEntry::Deflate(data), data.size() - 1, ok).size(), data.size() - 1);
+    EXPECT_FALSE(ok) << "longer than declared";
+    EXPECT_EQ(readWhole(CompressedEntry::Deflate(data), data.size() + 1, ok).size(), data.size());
+    EXPECT_FALSE(ok) << "shorter than declared";
+    // An empty entry is a header, an empty block and the checksum.
+    EXPECT_TRUE(readWhole(CompressedEntry::Deflate({}), 0, ok).empty());
+    EXPECT_TRUE(ok);
+}
+
 TEST(InflateStream, RefusesMismatchedModesAndClosedInnerStreams)
 {
     MemoryStream closed;

@@ -9,6 +9,7 @@
 
 #include "core/DataWriter.h"
 #include "core/Md5.h"
+#include "core/MemoryManager.h"
 #include "core/XmlDataCodec.h"
 
 #include "support/CompressedEntry.h"
@@ -468,6 +469,48 @@ TEST_F(PackTest, CompressedEntriesInflateWithOrWithoutSeekTable)
         std::vector<std::uint8_t> back(content.size());
         EXPECT_EQ(opened->Read(back.data(), static_cast<std::uint32_t>(back.size())), content.size()) << path;
         EXPECT_EQ(back, content) << path;
+    }
+}
+
+TEST_F(PackTest, DamagedCompressedEntriesAreRefusedByTheWholeFileReads)
+{
+    const std::vector<std::uint8_t> content = CompressedEntry::Pattern(5000);
+    std::vector<std::uint8_t> archive = CompressedEntry::Deflate(content);
+    const std::uint64_t soundSize = archive.size();
+    std::vector<PackEntry*> entries;
+    const auto add = [&](const std::string& alias, const std::vector<std::uint8_t>& bytes) {
+        PackEntry* entry = Stored(alias.c_str(), archive.size(), bytes.size());
+        entry->compression = PackEntry::kCompress;
+        entry->originalSize = content.size();
+        entry->randomAccess = false;
+        entries.push_back(entry);
+        archive.insert(archive.end(), bytes.begin(), bytes.end());
+    };
+    const std::vector<CompressedEntry::Damage> damaged = CompressedEntry::DamagedCopies(content);
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+        add("root://damaged" + std::to_string(i) + ".bin", damaged[i].bytes);
+    PackEntry* sound = Stored("root://sound.bin", 0, soundSize);
+    sound->compression = PackEntry::kCompress;
+    sound->originalSize = content.size();
+    sound->randomAccess = false;
+    entries.push_back(sound);
+    sandbox.Folder().Write("root/data.tvx", archive);
+    WriteManifest("root://d.mod", 1, entries);
+    ASSERT_TRUE(manager.LoadAndRegisterPack(String("root://d.mod")));
+
+    void* buffer = nullptr;
+    std::uint64_t size = 0;
+    ASSERT_TRUE(manager.ReadFile(String("root://sound.bin"), buffer, size));
+    EXPECT_EQ(std::vector<std::uint8_t>(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + size),
+              content);
+    MemoryManager::Free(buffer);
+    EXPECT_NE(manager.ReadWholeFile(String("root://sound.bin")), nullptr);
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+    {
+        const String path(("root://damaged" + std::to_string(i) + ".bin").c_str());
+        EXPECT_FALSE(manager.ReadFile(path, buffer, size)) << damaged[i].name;
+        EXPECT_EQ(buffer, nullptr) << damaged[i].name;
+        EXPECT_EQ(manager.ReadWholeFile(path), nullptr) << damaged[i].name;
     }
 }
 

@@ -17,13 +17,28 @@ std::vector<std::uint8_t> CompressedEntry::Pattern(std::size_t length)
     return data;
 }
 
-std::vector<std::uint8_t> CompressedEntry::Deflate(const std::vector<std::uint8_t>& data)
+std::vector<std::uint8_t> CompressedEntry::Deflate(const std::vector<std::uint8_t>& data, int level)
 {
     uLongf length = compressBound(static_cast<uLong>(data.size()));
     std::vector<std::uint8_t> out(length);
-    compress(out.data(), &length, data.data(), static_cast<uLong>(data.size()));
+    compress2(out.data(), &length, data.data(), static_cast<uLong>(data.size()), level);
     out.resize(length);
     return out;
+}
+
+std::vector<CompressedEntry::Damage> CompressedEntry::DamagedCopies(const std::vector<std::uint8_t>& data)
+{
+    std::vector<Damage> copies;
+    std::vector<std::uint8_t> flipped = Deflate(data, Z_NO_COMPRESSION);
+    flipped[flipped.size() / 2] ^= 0x10;
+    copies.push_back({"a bit flipped mid-stream", flipped});
+    std::vector<std::uint8_t> wrongChecksum = Deflate(data);
+    wrongChecksum.back() ^= 0x01;
+    copies.push_back({"a wrong Adler-32", wrongChecksum});
+    std::vector<std::uint8_t> cut = Deflate(data);
+    cut.resize(cut.size() - 4);
+    copies.push_back({"the checksum cut off", cut});
+    return copies;
 }
 
 void CompressedEntry::PutWord(std::vector<std::uint8_t>& bytes, std::size_t word, std::uint32_t value)

@@ -7,7 +7,17 @@
 namespace CompressedEntry
 {
     std::vector<std::uint8_t> Pattern(std::size_t length);
-    std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data);
+    // A zlib stream; level 0 stores the data in plain blocks, so that a bit
+    // flipped inside them still inflates, to other bytes.
+    std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data, int level = -1);
+    // The three ways a stored entry is met damaged: a bit flipped in its
+    // stored data, a checksum that differs, the last 4 bytes cut off.
+    struct Damage
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Damage> DamagedCopies(const std::vector<std::uint8_t>& data);
 
     struct Chunked
     {
