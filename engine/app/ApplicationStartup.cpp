@@ -608,5 +608,9 @@ void Application::StopServices()
     ModuleInfoTable::DeleteInstance();
     Record("DestroyIdCounter");
     DestroyIdCounter();
+    // Last: a fault while the services go still gets its report, and one
+    // after them finds the handlers the process had before.
+    Record("UninstallCrashHandler");
+    UninstallCrashHandler();
     servicesStarted_ = false;
 }

@@ -14,7 +14,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iterator>
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TOLV_CRASH_HANDLER_UNDER_SANITIZER 1
+#include <sanitizer/common_interface_defs.h>
+#endif
+#endif
 
 namespace
 {
@@ -26,15 +36,29 @@ namespace
     constexpr const char* kSaveFailed = "Failed to save dump file to '%s' (error %d)";
 
     constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+    constexpr std::size_t kFatalSignalCount = std::size(kFatalSignals);
     // Room for the handler and SDL's message box after a stack overflow.
     constexpr std::size_t kAlternateStackSize = 256 * 1024;
+    // Long enough for a person to read the question and answer it.
+    constexpr unsigned kWatchdogSeconds = 300;
+    // A fault on another thread gives the report this long to be finished.
+    constexpr long kOtherThreadGraceNanoseconds = 500'000'000;
 
     alignas(16) char s_alternateStack[kAlternateStackSize];
     CrashDumpTarget s_target;
-    // Made once and never destroyed: a crash while static objects are torn
-    // down at exit still asks through it.
-    SystemCrashDialog* s_dialog = nullptr;
-    std::atomic<bool> s_handling{false};
+    std::atomic<CrashDialog*> s_dialog{nullptr};
+    std::atomic<unsigned> s_watchdogSeconds{kWatchdogSeconds};
+
+    // Who handles the first fault: no thread while nobody does.
+    std::atomic<pid_t> s_handlingThread{0};
+    std::atomic<pid_t> s_handlingProcess{0};
+    std::atomic<int> s_firstSignal{0};
+
+    // What the signals and the stack had before the first install. A
+    // sanitizer's end may uninstall from any thread.
+    std::atomic<bool> s_installed{false};
+    struct sigaction s_previousActions[kFatalSignalCount];
+    stack_t s_previousStack;
 
     int OpenReport(const char* path)
     {
@@ -45,47 +69,125 @@ namespace
         return fd;
     }
 
-    void DieOfDefaultAction(int signal)
+    [[noreturn]] void DieOfDefaultAction(int signal)
     {
         struct sigaction action = {};
         action.sa_handler = SIG_DFL;
         sigemptyset(&action.sa_mask);
         sigaction(signal, &action, nullptr);
-        // Delivered once the handler returns: the signal is blocked until then.
+        // Inside a handler the signal may be blocked: it must act now.
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signal);
+        pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
         raise(signal);
+        // Reached only if the signal could not end the process.
+        _exit(128 + signal);
+    }
+
+    [[noreturn]] void DieOfFirstSignal(int fallback)
+    {
+        const int first = s_firstSignal.load();
+        DieOfDefaultAction(first != 0 ? first : fallback);
+    }
+
+    void OnWatchdog(int signal)
+    {
+        DieOfFirstSignal(signal);
+    }
+
+    void StartWatchdog()
+    {
+        struct sigaction action = {};
+        action.sa_handler = OnWatchdog;
+        action.sa_flags = SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGALRM, &action, nullptr);
+        alarm(s_watchdogSeconds.load());
+    }
+
+    void Sleep(long nanoseconds)
+    {
+        timespec left = {0, nanoseconds};
+        while (nanosleep(&left, &left) != 0 && errno == EINTR)
+        {
+        }
+    }
+
+    // A fault while the first one is handled. On the handling thread the
+    // handler itself failed; in a process forked from it (SDL shows its
+    // message boxes from one) the dialog did.
+    [[noreturn]] void EndAfterSecondFault(pid_t handlingThread, int signal)
+    {
+        const pid_t handlingProcess = s_handlingProcess.load();
+        const bool forked = handlingProcess != 0 && handlingProcess != getpid();
+        if (!forked && handlingThread != gettid())
+            Sleep(kOtherThreadGraceNanoseconds);
+        DieOfFirstSignal(signal);
     }
 }
 
 bool InstallCrashHandler()
 {
+    // Never destroyed: a handler still installed while static objects are
+    // torn down at exit may ask through it.
+    static SystemCrashDialog* dialog = new SystemCrashDialog;
+    return InstallCrashHandler(*dialog, kWatchdogSeconds);
+}
+
+bool InstallCrashHandler(CrashDialog& dialog, unsigned watchdogSeconds)
+{
     CrashReport::PrepareBacktrace();
-    if (s_dialog == nullptr)
-        s_dialog = new SystemCrashDialog;
+    s_dialog.store(&dialog);
+    s_watchdogSeconds.store(watchdogSeconds);
     s_target.Prepare(kCaption, GetSpecialFolder(SF_LOCAL_APP_DATA).CStr(),
                      CrashDumpTarget::IsHeadlessOptIn(std::getenv(CrashDumpTarget::kHeadlessOptIn)));
 
+    const bool first = !s_installed.load();
     stack_t stack = {};
     stack.ss_sp = s_alternateStack;
     stack.ss_size = sizeof(s_alternateStack);
-    sigaltstack(&stack, nullptr);
+    sigaltstack(&stack, first ? &s_previousStack : nullptr);
 
     struct sigaction action = {};
     action.sa_sigaction = TopLevelExceptionFilter;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (const int signal : kFatalSignals)
-        sigaction(signal, &action, nullptr);
+    for (std::size_t index = 0; index < kFatalSignalCount; ++index)
+        sigaction(kFatalSignals[index], &action, first ? &s_previousActions[index] : nullptr);
+    s_installed.store(true);
+#ifdef TOLV_CRASH_HANDLER_UNDER_SANITIZER
+    // A sanitizer that stops the process has written its own report: the
+    // abort() it ends with must not wait on a dialog nobody answers.
+    __sanitizer_set_death_callback(&UninstallCrashHandler);
+#endif
     return true;
+}
+
+void UninstallCrashHandler()
+{
+    if (!s_installed.exchange(false))
+        return;
+    for (std::size_t index = 0; index < kFatalSignalCount; ++index)
+        sigaction(kFatalSignals[index], &s_previousActions[index], nullptr);
+    stack_t current = {};
+    sigaltstack(nullptr, &current);
+    if (current.ss_sp == s_alternateStack)
+    {
+        stack_t previous = s_previousStack;
+        previous.ss_flags &= SS_DISABLE;
+        sigaltstack(&previous, nullptr);
+    }
 }
 
 void TopLevelExceptionFilter(int signal, siginfo_t* info, void* context)
 {
-    // A second thread crashing meanwhile waits: the first one ends the process.
-    if (s_handling.exchange(true))
-    {
-        for (;;)
-            pause();
-    }
+    pid_t idle = 0;
+    if (!s_handlingThread.compare_exchange_strong(idle, gettid()))
+        EndAfterSecondFault(idle, signal);
+    s_firstSignal.store(signal);
+    s_handlingProcess.store(getpid());
+    StartWatchdog();
     // The renderer's device gives up full screen first, so the crash
     // dialog can be seen.
     if (Renderer* renderer = PeekStartedRenderer())
@@ -96,7 +198,7 @@ void TopLevelExceptionFilter(int signal, siginfo_t* info, void* context)
     facts.code = info ? info->si_code : 0;
     facts.address = info ? info->si_addr : nullptr;
     facts.context = context;
-    WriteMiniDump(facts, s_target, *s_dialog);
+    WriteMiniDump(facts, s_target, *s_dialog.load());
     DieOfDefaultAction(signal);
 }
 

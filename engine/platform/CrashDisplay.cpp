@@ -4,8 +4,6 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-
 namespace
 {
     constexpr int kNoButton = 0;
@@ -14,11 +12,12 @@ namespace
 
 bool CrashDisplay::HasDisplay()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        return !DisplayEnvironment::IsHeadlessDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
-    if (DisplayEnvironment::IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER")))
-        return false;
-    return DisplayEnvironment::IsSet("DISPLAY") || DisplayEnvironment::IsSet("WAYLAND_DISPLAY");
+    // Only a running video part holds a display connection to ask through:
+    // before it starts or once it has stopped, a message box would open a
+    // connection of its own from inside the crash, with whatever the crash
+    // left half torn down.
+    return SDL_WasInit(SDL_INIT_VIDEO) && !DisplayEnvironment::IsHeadlessDriver(SDL_GetCurrentVideoDriver()) &&
+           SDL_GetNumVideoDisplays() > 0;
 }
 
 void CrashDisplay::LeaveFullscreen()

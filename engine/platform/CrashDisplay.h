@@ -6,8 +6,8 @@
 // is written whether or not these work.
 namespace CrashDisplay
 {
-    // False for SDL's dummy and offscreen drivers, and, before SDL's video
-    // part starts, when neither X11 nor Wayland is named in the environment.
+    // True while SDL's video part runs on a driver that shows something
+    // (not "dummy" or "offscreen") with at least one display.
     bool HasDisplay();
     // The window with the keyboard focus leaves full screen and is
     // minimised, so that the message box can be seen.

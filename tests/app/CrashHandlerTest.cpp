@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/mman.h>
+#include <thread>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -193,7 +197,7 @@ TEST(SignalSafeTextTest, FormatsNumbersAndStopsAtItsCapacity)
     EXPECT_EQ(std::string(text.CStr()), filler + "xy");
 }
 
-TEST(CrashHandlerTest, InstallsOnAnAlternateStackForEveryFatalSignal)
+TEST(CrashHandlerTest, InstallsOnAnAlternateStackForEveryFatalSignalAndGivesBackWhatWasThere)
 {
     const int signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
     struct sigaction previous[5];
@@ -202,7 +206,10 @@ TEST(CrashHandlerTest, InstallsOnAnAlternateStackForEveryFatalSignal)
     stack_t previousStack;
     sigaltstack(nullptr, &previousStack);
 
-    EXPECT_TRUE(InstallCrashHandler());
+    FakeDialog dialog;
+    EXPECT_TRUE(InstallCrashHandler(dialog, 300));
+    // A second install, as the start-up makes once the special folders are known.
+    EXPECT_TRUE(InstallCrashHandler(dialog, 300));
 
     for (int index = 0; index < 5; ++index)
     {
@@ -210,13 +217,123 @@ TEST(CrashHandlerTest, InstallsOnAnAlternateStackForEveryFatalSignal)
         sigaction(signals[index], nullptr, &installed);
         EXPECT_EQ(installed.sa_sigaction, &TopLevelExceptionFilter) << signals[index];
         EXPECT_EQ(installed.sa_flags & (SA_SIGINFO | SA_ONSTACK), SA_SIGINFO | SA_ONSTACK);
-        sigaction(signals[index], &previous[index], nullptr);
     }
     stack_t stack;
     sigaltstack(nullptr, &stack);
     EXPECT_GE(stack.ss_size, 64u * 1024u);
     EXPECT_EQ(stack.ss_flags & SS_DISABLE, 0);
-    if (previousStack.ss_flags & SS_DISABLE)
-        previousStack.ss_size = 0;
-    sigaltstack(&previousStack, nullptr);
+
+    UninstallCrashHandler();
+    for (int index = 0; index < 5; ++index)
+    {
+        struct sigaction restored;
+        sigaction(signals[index], nullptr, &restored);
+        EXPECT_EQ(restored.sa_handler, previous[index].sa_handler) << signals[index];
+    }
+    sigaltstack(nullptr, &stack);
+    EXPECT_EQ(stack.ss_flags & SS_DISABLE, previousStack.ss_flags & SS_DISABLE);
+    if (!(previousStack.ss_flags & SS_DISABLE))
+        EXPECT_EQ(stack.ss_sp, previousStack.ss_sp);
 }
+
+namespace
+{
+    // A write to a page without access: a real fault, which the sanitizers
+    // leave to the signal handler.
+    void FaultNow()
+    {
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile char*>(page) = 1;
+    }
+
+    enum class DialogFailure
+    {
+        kFaultsWhileAsking,
+        kAnotherThreadFaultsWhileAsking,
+        kNeverAnswers,
+    };
+
+    // A dialog that fails while the user would be asked, and never returns.
+    class FailingDialog final : public CrashDialog
+    {
+    public:
+        explicit FailingDialog(DialogFailure failure) : failure_(failure)
+        {
+            if (failure_ == DialogFailure::kAnotherThreadFaultsWhileAsking)
+                std::thread([this] {
+                    while (!asking_.load())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    FaultNow();
+                }).detach();
+        }
+
+        bool HasDisplay() override { return true; }
+        bool AskYesNo(const char*, const char*) override
+        {
+            if (failure_ == DialogFailure::kFaultsWhileAsking)
+                FaultNow();
+            asking_.store(true);
+            for (;;)
+                pause();
+        }
+        void Tell(const char*, const char*) override {}
+
+    private:
+        DialogFailure failure_;
+        std::atomic<bool> asking_{false};
+    };
+
+    [[noreturn]] void AbortWithTheHandlerFailing(DialogFailure failure, unsigned watchdogSeconds)
+    {
+        static FailingDialog* dialog = new FailingDialog(failure);
+        InstallCrashHandler(*dialog, watchdogSeconds);
+        std::abort();
+    }
+} // namespace
+
+// Each case runs in a process of its own; a handler that hung would be cut
+// short by its watchdog only after the time checked here.
+TEST(CrashHandlerTest, AHandlerThatFailsEndsTheProcessPromptlyWithTheFirstSignal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        DialogFailure failure;
+        unsigned watchdogSeconds;
+        const char* name;
+    } cases[] = {
+        {DialogFailure::kFaultsWhileAsking, 60, "a fault on the handling thread"},
+        {DialogFailure::kAnotherThreadFaultsWhileAsking, 60, "a fault on another thread"},
+        {DialogFailure::kNeverAnswers, 1, "a dialog that never returns"},
+    };
+    for (const auto& test : cases)
+    {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EXIT(AbortWithTheHandlerFailing(test.failure, test.watchdogSeconds), ::testing::KilledBySignal(SIGABRT),
+                    "")
+            << test.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << test.name;
+    }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// A sanitizer's report is the report: a dialog nobody answers must not hold
+// the process it stops.
+TEST(CrashHandlerTest, ASanitizerThatStopsTheProcessEndsItAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EXIT(
+        {
+            static FailingDialog* dialog = new FailingDialog(DialogFailure::kNeverAnswers);
+            InstallCrashHandler(*dialog, 60);
+            int* freed = new int(1);
+            delete freed;
+            std::exit(*static_cast<volatile int*>(freed));
+        },
+        ::testing::KilledBySignal(SIGABRT), "heap-use-after-free");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+}
+#endif
+#endif

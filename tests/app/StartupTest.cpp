@@ -2,6 +2,7 @@
 #include "app/ApplicationFlags.h"
 #include "app/ApplicationSettings.h"
 #include "app/ConsoleOverlay.h"
+#include "app/CrashHandler.h"
 #include "app/MonitorInfo.h"
 #include "app/OverlayList.h"
 #include "app/StartupSettings.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -186,6 +188,7 @@ TEST_F(StartupTest, ServicesStartAndStopInTheirOrder)
         "ModuleHolder::Reset",
         "ModuleInfoTable::DeleteInstance",
         "DestroyIdCounter",
+        "UninstallCrashHandler",
     };
     EXPECT_EQ(steps, teardown);
     EXPECT_EQ(ExistingStateMachineManager(), nullptr);
@@ -347,6 +350,37 @@ TEST_F(StartupTest, TeardownDestroysTheWindowsBeforeTheServices)
     EXPECT_EQ(steps[0], "OnlineService::DestroyInstance");
     EXPECT_EQ(steps[1], "Window::Destroy");
     EXPECT_EQ(steps[2], "delete services");
+}
+
+// A sanitizer's report at exit ends in abort(): with the crash handler
+// still installed it would go on to a report, or a dialog on a torn-down
+// display. The child is forked where it stands, in this test's sandbox: a
+// process started afresh would make its sandbox inside this one's.
+TEST_F(StartupTest, AfterTheTeardownAnAbortEndsTheProcessWithItsSignalAndNoReport)
+{
+    struct sigaction before;
+    sigaction(SIGABRT, nullptr, &before);
+    ASSERT_TRUE(Start(kHeadless));
+    struct sigaction running;
+    sigaction(SIGABRT, nullptr, &running);
+    EXPECT_EQ(running.sa_sigaction, &TopLevelExceptionFilter);
+    app.reset();
+    struct sigaction after;
+    sigaction(SIGABRT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            // A run without a display would write its report unasked.
+            setenv(CrashDumpTarget::kHeadlessOptIn, "1", 1);
+            app = std::make_unique<Application>();
+            Start(kHeadless);
+            app.reset();
+            std::abort();
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_FALSE(std::filesystem::exists("TolvEngine.dmp"));
 }
 
 TEST_F(StartupTest, SettingsReadAtStartupDependOnTheFlags)

@@ -9,6 +9,7 @@
 #include "platform/Sha256.h"
 #include "platform/SystemMemory.h"
 #include "platform/ThisThread.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -98,32 +99,6 @@ namespace
         struct stat info{};
         return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
-
-    // Sets environment variables until it goes.
-    class ScopedEnvironment
-    {
-    public:
-        ~ScopedEnvironment()
-        {
-            for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
-            {
-                if (it->second)
-                    setenv(it->first.c_str(), it->second->c_str(), 1);
-                else
-                    unsetenv(it->first.c_str());
-            }
-        }
-
-        void Set(const char* name, const std::string& value)
-        {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-            setenv(name, value.c_str(), 1);
-        }
-
-    private:
-        std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-    };
 
     std::string HexOf(const Sha256::Digest& digest)
     {
