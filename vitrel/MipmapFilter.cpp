@@ -4,8 +4,12 @@
 #include "HalfPrecision.h"
 #include "Log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
+
+#include <immintrin.h>
 
 namespace vitrel {
 
@@ -141,6 +145,70 @@ void LogNotSupported(int line) {
   LogGLESError("Not supported !");
 }
 
+// The four-byte averages of a run of destination pixels whose source
+// pixels lie side by side in the upper and the lower source row.
+void AverageFourByteRun(const uint8_t* upper, const uint8_t* lower, uint8_t* out, uint32_t count) {
+  for (uint32_t x = 0; x < count; ++x) {
+    const uint8_t* const four[4] = {upper + size_t(x) * 8, upper + size_t(x) * 8 + 4,
+                                    lower + size_t(x) * 8, lower + size_t(x) * 8 + 4};
+    ByteAverage<4>::Average(four, out + size_t(x) * 4);
+  }
+}
+
+// The channel sums of four pixel pairs in 16 bits: the byte shuffle puts
+// each channel of a pair side by side, the multiply-add with ones sums them.
+__attribute__((target("avx2"))) inline __m256i PairSumsAvx2(const uint8_t* pixels) {
+  const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4,
+                                         1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+  const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+  return _mm256_maddubs_epi16(_mm256_shuffle_epi8(loaded, pairs), _mm256_set1_epi8(1));
+}
+
+// Eight destination pixels a step with AVX2: the two rows' pair sums are
+// added and shifted back to bytes, and the lanes put back in order.
+__attribute__((target("avx2"))) void AverageFourByteRunAvx2(const uint8_t* upper,
+                                                            const uint8_t* lower, uint8_t* out,
+                                                            uint32_t count) {
+  const auto pairSums = PairSumsAvx2;
+  uint32_t x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const size_t left = size_t(x) * 8;
+    const __m256i first =
+        _mm256_srli_epi16(_mm256_add_epi16(pairSums(upper + left), pairSums(lower + left)), 2);
+    const __m256i second = _mm256_srli_epi16(
+        _mm256_add_epi16(pairSums(upper + left + 32), pairSums(lower + left + 32)), 2);
+    const __m256i packed = _mm256_packus_epi16(first, second);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + size_t(x) * 4),
+                        _mm256_permute4x64_epi64(packed, 0xD8));
+  }
+  AverageFourByteRun(upper + size_t(x) * 8, lower + size_t(x) * 8, out + size_t(x) * 4, count - x);
+}
+
+using FourByteRun = void (*)(const uint8_t*, const uint8_t*, uint8_t*, uint32_t);
+
+FourByteRun FastestFourByteRun() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? AverageFourByteRunAvx2 : AverageFourByteRun;
+}
+
+// The pixels of a destination row whose four source pixels all lie inside
+// the source level.
+template <class Filter>
+void AverageInsideRun(const uint8_t* upper, const uint8_t* lower, uint8_t* out, uint32_t count,
+                      size_t pixelBytes) {
+  if constexpr (std::is_same_v<Filter, ByteAverage<4>>) {
+    static const FourByteRun run = FastestFourByteRun();
+    run(upper, lower, out, count);
+  } else {
+    for (uint32_t x = 0; x < count; ++x) {
+      const size_t left = size_t(x) * 2 * pixelBytes;
+      const uint8_t* const four[4] = {upper + left, upper + left + pixelBytes, lower + left,
+                                      lower + left + pixelBytes};
+      Filter::Average(four, out + size_t(x) * pixelBytes);
+    }
+  }
+}
+
 template <class Filter>
 void Downsample(const TextureLevel& source, TextureLevel& destination) {
   const size_t pixelBytes = size_t(destination.bytesPerPixel);
@@ -151,9 +219,21 @@ void Downsample(const TextureLevel& source, TextureLevel& destination) {
     }
     return source.data + y * sourcePitch + x * pixelBytes;
   };
+  // Destination pixels up to here take all four source pixels from inside
+  // the level; those past it (an odd edge, or a destination larger than
+  // half the source) read the first pixel for the positions outside.
+  const uint32_t insideWidth = std::min(destination.width, source.width / 2);
+  const uint32_t insideHeight = std::min(destination.height, source.height / 2);
   uint8_t* out = destination.data;
   for (uint32_t y = 0; y < destination.height; ++y) {
-    for (uint32_t x = 0; x < destination.width; ++x, out += pixelBytes) {
+    uint32_t x = 0;
+    if (y < insideHeight) {
+      const uint8_t* upper = source.data + size_t(y) * 2 * sourcePitch;
+      AverageInsideRun<Filter>(upper, upper + sourcePitch, out, insideWidth, pixelBytes);
+      x = insideWidth;
+      out += size_t(insideWidth) * pixelBytes;
+    }
+    for (; x < destination.width; ++x, out += pixelBytes) {
       const uint64_t left = uint64_t(x) * 2;
       const uint64_t top = uint64_t(y) * 2;
       const uint8_t* const four[4] = {at(left, top), at(left + 1, top), at(left, top + 1),

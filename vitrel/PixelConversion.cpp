@@ -7,6 +7,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include <immintrin.h>
+
 namespace vitrel {
 
 using namespace d3d9;
@@ -222,38 +224,75 @@ void ConvertDepth(const PixelRegion& region, PixelLayout from) {
   }
 }
 
-void CopyRows(const PixelRegion& region, size_t rowBytes) {
-  for (uint32_t y = 0; y < region.height; ++y) {
-    std::memcpy(region.destination + y * region.destinationPitch,
-                region.source + y * region.sourcePitch, rowBytes);
+// A 32-bit pixel with bytes 0 and 2 exchanged.
+inline uint32_t SwapRedAndBlue(uint32_t pixel) {
+  return (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+}
+
+// Copies a row of 32-bit pixels with bytes 0 and 2 of each exchanged.
+void CopyRowSwappingRedAndBlue(const uint8_t* in, uint8_t* out, size_t rowBytes) {
+  for (size_t offset = 0; offset < rowBytes; offset += 4) {
+    uint32_t pixel;
+    std::memcpy(&pixel, in + offset, 4);
+    pixel = SwapRedAndBlue(pixel);
+    std::memcpy(out + offset, &pixel, 4);
   }
 }
 
-// Turns copied pixels between client and texture order: towardClient
-// undoes what reading client memory does.
-void FixCopiedOrder(const PixelRegion& region, PixelLayout layout, bool towardClient) {
+// The same eight pixels a step, for processors with AVX2.
+__attribute__((target("avx2"))) void CopyRowSwappingRedAndBlueAvx2(const uint8_t* in, uint8_t* out,
+                                                                   size_t rowBytes) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1,
+                                         0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  size_t offset = 0;
+  for (; offset + 32 <= rowBytes; offset += 32) {
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + offset));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + offset),
+                        _mm256_shuffle_epi8(pixels, order));
+  }
+  CopyRowSwappingRedAndBlue(in + offset, out + offset, rowBytes - offset);
+}
+
+using SwappingCopy = void (*)(const uint8_t*, uint8_t*, size_t);
+
+SwappingCopy FastestSwappingCopy() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? CopyRowSwappingRedAndBlueAvx2 : CopyRowSwappingRedAndBlue;
+}
+
+// Copies each row while turning it between client and texture order, in one
+// pass over the pixels: towardClient undoes what reading client memory does.
+// Layouts whose order is the same on both sides copy as they stand.
+void CopyRowsInOrder(const PixelRegion& region, PixelLayout layout, bool fixOrder,
+                     bool towardClient) {
+  const size_t rowBytes = region.width * size_t(BytesPerPixel(layout));
+  int rotation = 0;
+  switch (layout) {
+    case D3DFMT_A4R4G4B4:
+      rotation = 4;
+      break;
+    case D3DFMT_A1R5G5B5:
+      rotation = 1;
+      break;
+    default:
+      break;
+  }
+  static const SwappingCopy swappingCopy = FastestSwappingCopy();
+  const bool swapsRedAndBlue = layout == D3DFMT_A8R8G8B8 || layout == D3DFMT_X8R8G8B8 ||
+                               layout == D3DFMT_A8B8G8R8 || layout == D3DFMT_X8B8G8R8;
   for (uint32_t y = 0; y < region.height; ++y) {
-    uint8_t* row = region.destination + y * region.destinationPitch;
-    switch (layout) {
-      case D3DFMT_A8R8G8B8:
-      case D3DFMT_X8R8G8B8:
-      case D3DFMT_A8B8G8R8:
-      case D3DFMT_X8B8G8R8:
-        for (uint32_t x = 0; x < region.width; ++x) {
-          std::swap(row[x * 4], row[x * 4 + 2]);
-        }
-        break;
-      case D3DFMT_A4R4G4B4:
-      case D3DFMT_A1R5G5B5: {
-        const int bits = layout == D3DFMT_A4R4G4B4 ? 4 : 1;
-        for (uint32_t x = 0; x < region.width; ++x) {
-          const uint32_t word = LoadWord(row + x * 2);
-          StoreWord(row + x * 2, towardClient ? RotateLeft(word, bits) : RotateRight(word, bits));
-        }
-        break;
+    const uint8_t* in = region.source + y * region.sourcePitch;
+    uint8_t* out = region.destination + y * region.destinationPitch;
+    if (fixOrder && swapsRedAndBlue) {
+      swappingCopy(in, out, rowBytes);
+    } else if (fixOrder && rotation != 0) {
+      for (uint32_t x = 0; x < region.width; ++x) {
+        const uint32_t word = LoadWord(in + x * 2);
+        StoreWord(out + x * 2,
+                  towardClient ? RotateLeft(word, rotation) : RotateRight(word, rotation));
       }
-      default:
-        return;
+    } else {
+      std::memcpy(out, in, rowBytes);
     }
   }
 }
@@ -368,10 +407,8 @@ bool ConvertPixels(const PixelSource& source, const PixelDestination& destinatio
   }
   switch (kind) {
     case PairKind::Copy:
-      CopyRows(region, region.width * size_t(BytesPerPixel(source.layout)));
-      if (source.clientMemory != destination.clientMemory) {
-        FixCopiedOrder(region, source.layout, destination.clientMemory);
-      }
+      CopyRowsInOrder(region, source.layout, source.clientMemory != destination.clientMemory,
+                      destination.clientMemory);
       return true;
     case PairKind::Depth:
       ConvertDepth(region, source.layout);

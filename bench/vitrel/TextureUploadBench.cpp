@@ -79,7 +79,12 @@ namespace
         state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
     }
 
-    // The ceiling: moving the same bytes without looking at them.
+    // The ceiling: moving the upload's bytes without looking at them. Ours
+    // turns the client's RGBA into the texture's BGRA on the way
+    // (ConvertRgba1024), and then also builds the ten smaller levels, each
+    // read back from the level above it (UploadRgba1024WithMips): about
+    // 15 MB of reads and writes where the copy moves 8 MB, none of which the
+    // peer does.
     void Memcpy(benchmark::State& state)
     {
         const std::vector<uint8_t>& client = ClientPixels();

@@ -156,6 +156,61 @@ TEST(MipmapFilterTest, PositionsOutsideTheSourceReadItsFirstPixel) {
             (std::vector<uint8_t>{33, 57, 63, 83}));
 }
 
+// Every destination pixel is the average of its four source pixels, those
+// outside the source read as pixel (0, 0), whatever the level's size: the
+// runs inside the level, their ragged ends and the odd edges alike.
+TEST(MipmapFilterTest, EveryPixelOfAnyLevelSizeIsTheAverageOfItsFourSourcePixels)
+{
+    struct SizeRow
+    {
+        uint32_t sourceWidth;
+        uint32_t sourceHeight;
+        uint32_t width;
+        uint32_t height;
+    };
+    const SizeRow sizes[] = {{64, 32, 32, 16}, {37, 21, 18, 10}, {19, 7, 10, 4},
+                             {2, 1, 1, 1},     {1, 5, 1, 3},     {31, 31, 16, 16}};
+    const D3DFORMAT layouts[] = {D3DFMT_A8, D3DFMT_A8L8, D3DFMT_R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_R32F};
+    for (const D3DFORMAT layout : layouts)
+    {
+        for (const SizeRow& size : sizes)
+        {
+            SCOPED_TRACE(testing::Message() << layout << ": " << size.sourceWidth << "x" << size.sourceHeight << " to "
+                                            << size.width << "x" << size.height);
+            TextureLevel source;
+            TextureLevel next;
+            vitrel::DescribeLevel(size.sourceWidth, size.sourceHeight, &source, layout);
+            vitrel::DescribeLevel(size.width, size.height, &next, layout);
+            ASSERT_TRUE(vitrel::AllocateLevel(&source));
+            // Float pixels get a high byte that keeps them finite numbers.
+            const size_t pixelBytes = size_t(source.bytesPerPixel);
+            for (size_t i = 0; i < source.byteSize; ++i)
+            {
+                source.data[i] =
+                    layout == D3DFMT_R32F && i % 4 == 3 ? uint8_t(0x40 + i % 3) : uint8_t(i * 37 + (i >> 5));
+            }
+            ASSERT_TRUE(vitrel::DownsampleLevel(&source, &next, layout));
+            const auto at = [&](uint32_t x, uint32_t y) {
+                return x < size.sourceWidth && y < size.sourceHeight
+                           ? source.data + (size_t(y) * size.sourceWidth + x) * pixelBytes
+                           : source.data;
+            };
+            std::vector<uint8_t> expected(pixelBytes);
+            for (uint32_t y = 0; y < size.height; ++y)
+            {
+                for (uint32_t x = 0; x < size.width; ++x)
+                {
+                    const uint8_t* const four[4] = {at(2 * x, 2 * y), at(2 * x + 1, 2 * y), at(2 * x, 2 * y + 1),
+                                                    at(2 * x + 1, 2 * y + 1)};
+                    ASSERT_TRUE(vitrel::AverageFourPixels(four, expected.data(), layout));
+                    const uint8_t* got = next.data + (size_t(y) * size.width + x) * pixelBytes;
+                    ASSERT_EQ(std::vector<uint8_t>(got, got + pixelBytes), expected) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(MipmapFilterTest, AnUnwrittenSourceFiltersAsItsDefaultContents) {
   TextureLevel source;
   TextureLevel next;

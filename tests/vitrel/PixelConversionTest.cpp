@@ -245,6 +245,57 @@ TEST(PixelConversionTest, OnlyTheCommonRegionIsWrittenRowByRowAtEachPitch) {
   EXPECT_EQ(client, (Bytes{0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 1, 2, 3, 4}));
 }
 
+// Rows long enough to be copied many pixels a step, with a ragged end:
+// every pixel is turned between client and texture order as one pixel is.
+TEST(PixelConversionTest, LongRowsTurnEveryPixelBetweenClientAndTextureOrder)
+{
+    struct OrderRow
+    {
+        D3DFORMAT layout;
+        bool fromClient;
+    };
+    const OrderRow rows[] = {{D3DFMT_A8R8G8B8, kClient}, {D3DFMT_A8R8G8B8, kTexture}, {D3DFMT_X8R8G8B8, kClient},
+                             {D3DFMT_A4R4G4B4, kClient}, {D3DFMT_A4R4G4B4, kTexture}, {D3DFMT_A1R5G5B5, kTexture},
+                             {D3DFMT_R5G6B5, kClient}};
+    constexpr uint32_t kWidth = 37;
+    constexpr uint32_t kHeight = 3;
+    for (const OrderRow& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.layout << (row.fromClient ? " from client" : " to client"));
+        const size_t pixelBytes = row.layout == D3DFMT_A8R8G8B8 || row.layout == D3DFMT_X8R8G8B8 ? 4 : 2;
+        const size_t sourcePitch = kWidth * pixelBytes + 5;
+        const size_t destinationPitch = kWidth * pixelBytes + 3;
+        Bytes source(sourcePitch * kHeight);
+        for (size_t i = 0; i < source.size(); ++i)
+        {
+            source[i] = uint8_t(i * 29 + 7);
+        }
+        Bytes destination(destinationPitch * kHeight, 0xEE);
+        const vitrel::PixelSource from{source.data(), row.layout, kWidth, kHeight, sourcePitch, row.fromClient};
+        const vitrel::PixelDestination to{destination.data(), row.layout,     kWidth, kHeight,
+                                          destinationPitch,   !row.fromClient};
+        ASSERT_TRUE(vitrel::ConvertPixels(from, to));
+        for (uint32_t y = 0; y < kHeight; ++y)
+        {
+            for (uint32_t x = 0; x < kWidth; ++x)
+            {
+                const PairRow one{
+                    row.layout,
+                    row.fromClient,
+                    Bytes(&source[y * sourcePitch + x * pixelBytes], &source[y * sourcePitch + (x + 1) * pixelBytes]),
+                    row.layout,
+                    !row.fromClient,
+                    {}};
+                Bytes expected(pixelBytes);
+                ASSERT_TRUE(ConvertOnePixel(one, &expected));
+                const uint8_t* got = &destination[y * destinationPitch + x * pixelBytes];
+                ASSERT_EQ(Bytes(got, got + pixelBytes), expected) << x << "," << y;
+            }
+            EXPECT_EQ(destination[y * destinationPitch + kWidth * pixelBytes], 0xEE) << y;
+        }
+    }
+}
+
 TEST(PixelConversionTest, MissingPixelsAreAFailureUnlessThereIsNothingToCopy) {
   uint8_t pixel[4] = {};
   const vitrel::PixelSource none{nullptr, D3DFMT_A8, 1, 1, 1, false};
