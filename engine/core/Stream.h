@@ -46,6 +46,8 @@ public:
     virtual bool CanSeek() const { return true; }
     // The bytes come from a network source.
     virtual bool IsRemote() const { return false; }
+    // Size tells the length; a remote source may not have declared one.
+    virtual bool HasKnownSize() const { return true; }
     // The bytes are decompressed or compressed on the fly.
     virtual bool IsCompressed() const { return false; }
 

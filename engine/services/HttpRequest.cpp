@@ -239,8 +239,8 @@ int HttpRequest::Execute(HttpResponse& response)
         response.GetHeaders().BeginTransfer();
         long status = 0;
         const CURLcode result = curl_easy_perform(easy);
-        if (result == CURLE_OK && curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
-            status != 0)
+        if (result == CURLE_OK && curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status != 0 &&
+            response.GetHeaders().IsComplete())
         {
             response.SetState(HttpTransferState::kTransferred);
             response.SetStatus(static_cast<int>(status));
@@ -249,7 +249,8 @@ int HttpRequest::Execute(HttpResponse& response)
         }
         else
         {
-            // No status line means no answer, whatever the library says.
+            // No status line, or headers cut before their end, mean no
+            // answer, whatever the library says.
             answer = Fail(response, result == CURLE_OPERATION_TIMEDOUT ? HttpAnswer::kTimedOut : kRefused);
         }
     }

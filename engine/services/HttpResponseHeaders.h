@@ -31,6 +31,10 @@ public:
     // Two Content-Length values that differ, or one that is no number: the
     // end of the body cannot be known, so the answer must be refused.
     bool HasAmbiguousLength() const { return ambiguousLength_; }
+    // The latest answer's headers came whole, up to the empty line that ends
+    // them. A connection closed before it cut the answer, whatever status
+    // the answer started with.
+    bool IsComplete() const { return statusCode_ != 0 && atBlockStart_; }
     // The first byte's offset of a "Content-Range: bytes first-last/size"
     // line; -1 without one.
     std::int64_t GetRangeStart() const { return rangeStart_; }

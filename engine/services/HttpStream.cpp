@@ -99,7 +99,10 @@ bool HttpStream::Open(const char* url, std::uint32_t mode, std::uint64_t offset,
     // A probe that got no answer at all (no connection, a failed handshake)
     // tells that the download would get none either.
     const bool unanswered = probe.result != CURLE_OK && probe.status == 0;
-    if (probe.result == CURLE_OPERATION_TIMEDOUT || unanswered || probe.ambiguous ||
+    // A connection closed before the headers' end cut the answer: the
+    // library takes it for a whole one without a body.
+    const bool cut = probe.result == CURLE_OK && !probe.complete;
+    if (probe.result == CURLE_OPERATION_TIMEDOUT || unanswered || cut || probe.ambiguous ||
         ProbeRefusesFile(probe.status) || !StartDownload(url) || manager->AddHandle(transfer_) != CURLM_OK)
     {
         Discard();
@@ -112,13 +115,46 @@ bool HttpStream::Open(const char* url, std::uint32_t mode, std::uint64_t offset,
     size_ = contentLength_ >= 0 ? static_cast<std::uint64_t>(contentLength_) : kUnknownSize;
     SetPath(url);
     closed_ = false;
-    int running = 0;
-    if (manager->Perform(&running) != CURLM_OK || (Buffered() == 0 && !IsDownloading()))
+    if (!AwaitFileAnswer() || (Buffered() == 0 && !IsDownloading()))
     {
         Close();
         return false;
     }
+    TakeWholeFileLength();
     return true;
+}
+
+void HttpStream::TakeWholeFileLength()
+{
+    if (contentLength_ >= 0)
+        return;
+    std::lock_guard<std::mutex> guard(bufferLock_);
+    // A server that told no length to the probe may tell it with the file.
+    if (answer_.GetStatusCode() == 200 && answer_.GetContentLength() > 0)
+    {
+        contentLength_ = answer_.GetContentLength();
+        size_ = static_cast<std::uint64_t>(contentLength_);
+    }
+}
+
+bool HttpStream::AwaitFileAnswer()
+{
+    HttpRequestManager* manager = HttpClient::GetRequestManager();
+    int running = 0;
+    if (manager == nullptr || manager->Perform(&running) != CURLM_OK)
+        return false;
+    for (;;)
+    {
+        {
+            std::lock_guard<std::mutex> guard(bufferLock_);
+            if (refused_ || outOfMemory_)
+                return false;
+            if (fileAnswered_ || bodyStarted_)
+                return true;
+        }
+        if (!IsDownloading() || manager->Wait(&running) != CURLM_OK)
+            return false;
+    }
 }
 
 bool HttpStream::Begin(const char* url)
@@ -210,6 +246,9 @@ HttpStream::Probe HttpStream::ProbeLength(const char* url)
     probe.length = length > 0 ? static_cast<std::int64_t>(length) : -1;
     std::lock_guard<std::mutex> guard(bufferLock_);
     probe.ambiguous = answer_.HasAmbiguousLength();
+    probe.complete = answer_.IsComplete();
+    // The download's own answer decides whether a file came.
+    fileAnswered_ = false;
     return probe;
 }
 
@@ -426,10 +465,10 @@ bool HttpStream::IsOk()
         return false;
     if (!transfer_->IsDone())
         return true;
-    // An answer without a body (a final redirect, an empty 206) was never
-    // looked at by the data function; a whole-file answer may end before the
-    // offset.
-    return transfer_->GetResult() == CURLE_OK && (bodyStarted_ || AcceptsAnswer()) && skip_ == 0;
+    // An answer without a body (a final redirect, an empty 206, one cut
+    // before its headers end) was never looked at by the data function; a
+    // whole-file answer may end before the offset.
+    return transfer_->GetResult() == CURLE_OK && (bodyStarted_ || (fileAnswered_ && AcceptsAnswer())) && skip_ == 0;
 }
 
 int HttpStream::GetStatus() const

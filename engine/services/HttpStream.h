@@ -36,8 +36,9 @@ public:
 
     bool Open(const void*, std::uint64_t, std::uint32_t) override { return false; }
     // Only addresses HttpTransportPolicy allows, in read mode; size is ignored. Fails when the
-    // server says the file is not there or is elsewhere, and when the length
-    // probe hits a time limit or gets no answer at all.
+    // server says the file is not there or is elsewhere, when the length
+    // probe hits a time limit or gets no answer at all, and when either
+    // answer is cut before its headers end.
     bool Open(const char* url, std::uint32_t mode, std::uint64_t offset, std::uint64_t size) override;
     bool Close() override;
     bool SeekRelative(std::int64_t) override { return false; }
@@ -58,6 +59,7 @@ public:
     bool IsWriteMode() const override { return false; }
     bool CanSeek() const override { return false; }
     bool IsRemote() const override { return true; }
+    bool HasKnownSize() const override { return contentLength_ >= 0; }
     const void* GetData() override { return nullptr; }
     int Resume(float) override { return 0; }
 
@@ -97,12 +99,19 @@ private:
         // -1 when none was declared.
         std::int64_t length = -1;
         bool ambiguous = false;
+        // The answer's headers came to their end.
+        bool complete = false;
     };
 
     static std::size_t OnHeader(void* stream, char* line, std::size_t size, std::size_t count);
     static std::size_t OnData(void* stream, char* data, std::size_t size, std::size_t count);
     Probe ProbeLength(const char* url);
     bool StartDownload(const char* url);
+    // Steps the download until its answer's headers ended or the transfer
+    // did; whether they ended in an answer with file content.
+    bool AwaitFileAnswer();
+    // The download's length when the probe got none.
+    void TakeWholeFileLength();
     // The set-up Open and Begin share; false when the address or the mode is
     // refused or no transfer can be had.
     bool Prepare(const char* url, std::uint32_t mode, std::uint64_t offset);

@@ -325,9 +325,14 @@ bool ResourceManager::ReadFile(const String& path, void*& buffer, std::uint64_t&
         return false;
     const std::uint64_t limit =
         std::min<std::uint64_t>(GetReadFileLimit(), std::numeric_limits<std::size_t>::max() - zeroBytes);
-    // A length a peer declared may be a lie, or missing.
+    // A length a peer declared may be a lie, or missing; one above the limit
+    // is refused before a byte is buffered.
     if (stream->IsRemote())
+    {
+        if (stream->HasKnownSize() && stream->Size() > limit)
+            return false;
         return ReadUntilEnd(*stream, limit, zeroBytes, buffer, size);
+    }
     const std::uint64_t length = stream->Size();
     if (length == 0 || length > limit)
         return false;

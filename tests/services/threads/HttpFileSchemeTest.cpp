@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -176,6 +177,39 @@ TEST(HttpFileScheme, ReadFileTakesEveryFramingBeyondTheStreamBuffer)
     for (const char* path : {"/chunked", "/framed", "/unframed"})
         EXPECT_TRUE(ReadWhole(manager, server.Url(path)) == payload) << path;
     EXPECT_TRUE(ReadWhole(manager, server.Url("/cut")) == "<failed>");
+    EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
+}
+
+// A peer that declares more than ReadFile takes is refused at its headers:
+// the body it goes on sending is never buffered.
+TEST(HttpFileScheme, ReadFileRefusesADeclaredLengthAboveTheLimitAtTheHeader)
+{
+    constexpr std::size_t kLimit = 64u << 20;
+    constexpr std::size_t kPiece = 64u << 10;
+    std::atomic<std::size_t> sent{0};
+    LoopbackServer server([&sent](const LoopbackServer::Request& request, LoopbackServer::Connection& connection) {
+        if (!connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n") || request.method == "HEAD")
+            return;
+        const std::string piece(kPiece, 'x');
+        while (sent.load() < kLimit && connection.Send(piece))
+            sent += kPiece;
+    });
+    ResourceManager manager;
+    HttpFileScheme::Install(manager);
+    manager.SetReadFileLimit(kLimit);
+    EXPECT_TRUE(ReadWhole(manager, server.Url("/endless")) == "<failed>");
+    // What the socket buffers took before the connection was closed, far
+    // from the limit.
+    EXPECT_LT(sent.load(), kLimit / 4);
+    EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
+}
+
+TEST(HttpFileScheme, RefusesAnAnswerCutBeforeItsHeadersEnd)
+{
+    LoopbackServer server([](const LoopbackServer::Request&) { return std::string("HTTP/1.1 200 OK\r\n"); });
+    ResourceManager manager;
+    HttpFileScheme::Install(manager);
+    EXPECT_EQ(Open(manager, server.Url("/file")), nullptr);
     EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
 }
 

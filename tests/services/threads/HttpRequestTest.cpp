@@ -241,10 +241,15 @@ TEST(HttpRequest, BrokenAnswersAreFailures)
                                "Content-Length: 9\r\n\r\nshort and");
         if (request.target == "/notanumber")
             return std::string("HTTP/1.1 200 OK\r\nContent-Length: 5x\r\n\r\nshort");
+        // Closed before the empty line that ends the headers.
+        if (request.target == "/statusonly")
+            return std::string("HTTP/1.1 200 OK\r\n");
+        if (request.target == "/headerscut")
+            return std::string("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n");
         return std::string();
     });
-    const char* paths[] = {"/cut", "/huge", "/nostatus", "/silent", "/twolengths", "/lengthlist", "/lookalike",
-                           "/notanumber"};
+    const char* paths[] = {"/cut",        "/huge",      "/nostatus",   "/silent",     "/twolengths",
+                           "/lengthlist", "/lookalike", "/notanumber", "/statusonly", "/headerscut"};
     for (const char* path : paths)
     {
         HttpResponse response;

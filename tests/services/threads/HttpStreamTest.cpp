@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,6 +226,34 @@ TEST(HttpStream, OnlySuccessfulAnswersAreFileContent)
             continue;
         EXPECT_EQ(ReadToEnd(stream, 100), "") << path;
         EXPECT_FALSE(stream.IsOk()) << path;
+    }
+    EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
+}
+
+// The transfer library takes an answer closed before its headers end for a
+// whole one without a body; neither way of opening does.
+TEST(HttpStream, AnswersCutBeforeTheirHeadersEndAreRefused)
+{
+    LoopbackServer server([](const LoopbackServer::Request& request) {
+        if (request.target == "/getcut" && request.method == "HEAD")
+            return LoopbackServer::Reply(200, "", "data");
+        if (request.target == "/lengthcut")
+            return std::string("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n");
+        return std::string("HTTP/1.1 200 OK\r\n");
+    });
+    for (const char* path : {"/allcut", "/getcut", "/lengthcut"})
+    {
+        HttpStream blocking;
+        EXPECT_FALSE(blocking.Open(server.Url(path).c_str(), OpenMode::kRead, 0, 0)) << path;
+        HttpStream polled;
+        ASSERT_TRUE(polled.Begin(server.Url(path).c_str())) << path;
+        HttpStream::Answer answer = HttpStream::Answer::kWaiting;
+        for (int step = 0; step < 5000 && answer == HttpStream::Answer::kWaiting; ++step)
+        {
+            answer = polled.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(answer, HttpStream::Answer::kRefused) << path;
     }
     EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
 }
