@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -177,6 +178,58 @@ TEST_F(StandInTargetsTest, StretchRectCopiesPixelsIntoARenderTargetTextureLevel)
   level->Release();
   texture->Release();
   source->Release();
+}
+
+// A fill writes the value's low bytes into every pixel of the rectangle
+// and the masked-out bits nowhere, for every pixel width; surfaces whose
+// rows run on without padding and those with padding alike.
+TEST_F(StandInTargetsTest, FillWritesTheRectangleAndNothingElse) {
+  const struct {
+    D3DFORMAT format;
+    uint32_t width;
+    uint32_t bytes;
+  } surfaces[] = {
+      {D3DFMT_A8, 7, 1},       {D3DFMT_R5G6B5, 7, 2},    {D3DFMT_R8G8B8, 7, 3},
+      {D3DFMT_A8R8G8B8, 7, 4}, {D3DFMT_A8R8G8B8, 16, 4}, {D3DFMT_D24S8, 16, 4},
+  };
+  for (const auto& kind : surfaces) {
+    const auto width = int32_t(kind.width);
+    const struct {
+      RECT area;
+      uint32_t value;
+      uint32_t mask;
+    } fills[] = {
+        {{0, 0, width, 5}, 0xA1B2C3D4u, 0xFFFFFFFFu},  // whole rows, differing bytes
+        {{1, 1, 6, 4}, 0x5A5A5A5Au, 0xFFFFFFFFu},      // one byte everywhere
+        {{2, 3, 3, 4}, 0x01020304u, 0xFFFFFFFFu},      // one pixel
+        {{0, 2, width, 5}, 0x11223344u, 0xFFFFFF00u},  // depth without stencil
+        {{3, 0, 5, 5}, 0x11223344u, 0x000000FFu},      // stencil without depth
+    };
+    Direct3DSurface9* surface = Direct3DSurface9::Create(
+        kind.format, kind.width, 5, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, true);
+    ASSERT_NE(surface, nullptr);
+    for (size_t i = 0; i < surface->Contents().size(); ++i) {
+      surface->Contents()[i] = uint8_t(i * 13 + 7);
+    }
+    for (const auto& fill : fills) {
+      SCOPED_TRACE(testing::Message() << kind.format << " " << kind.width << " fill "
+                                      << fill.area.left << "," << fill.area.top);
+      std::vector<uint8_t> expected = surface->Contents();
+      for (int32_t y = fill.area.top; y < fill.area.bottom; ++y) {
+        for (int32_t x = fill.area.left; x < fill.area.right; ++x) {
+          for (uint32_t byte = 0; byte < kind.bytes; ++byte) {
+            uint8_t& target =
+                expected[size_t(y) * surface->Pitch() + size_t(x) * kind.bytes + byte];
+            const auto keep = uint8_t(~(fill.mask >> (byte * 8)));
+            target = uint8_t((target & keep) | ((fill.value & fill.mask) >> (byte * 8)));
+          }
+        }
+      }
+      surface->Fill(fill.area, fill.value, fill.mask);
+      EXPECT_EQ(surface->Contents(), expected);
+    }
+    surface->Release();
+  }
 }
 
 }  // namespace

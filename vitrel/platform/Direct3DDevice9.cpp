@@ -385,6 +385,11 @@ HRESULT Direct3DDevice9::Clear(uint32_t count, const D3DRECT* rects, uint32_t fl
     if (depthTarget_->Format() == D3DFMT_D16) {
       depthValue = Scaled(z, 0xFFFF);
       depthMask = (flags & D3DCLEAR_ZBUFFER) != 0 ? 0xFFFF : 0;
+    } else if (depthTarget_->Format() == D3DFMT_D24X8) {
+      // Depth in the top 24 bits; the low byte is unused and cleared with
+      // it, so that the clear writes whole pixels.
+      depthValue = Scaled(z, 0xFFFFFF) << 8;
+      depthMask = (flags & D3DCLEAR_ZBUFFER) != 0 ? 0xFFFFFFFFu : 0;
     } else {
       // Depth in the top 24 bits, stencil in the low byte.
       depthValue = Scaled(z, 0xFFFFFF) << 8 | (stencil & 0xFF);

@@ -3,6 +3,7 @@
 #include "platform/D3D9Types.h"
 #include "platform/Unknown.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,9 +36,10 @@ class Direct3DSurface9 : public Unknown {
   bool IsLockable() const { return lockable_; }
   uint32_t LastLockFlags() const { return lastLockFlags_; }
 
-  // Writes one pixel value (of BytesPerPixel bytes, low bytes first) into
-  // the rectangle, which must lie inside the surface; depth-stencil
-  // surfaces keep what mask leaves out (the other of depth and stencil).
+  // Writes one pixel value (of BytesPerPixel bytes, up to four, low bytes
+  // first) into the rectangle, which must lie inside the surface; the bits
+  // mask leaves out keep what they hold (depth-stencil surfaces clearing
+  // one of depth and stencil).
   void Fill(const RECT& area, uint32_t value, uint32_t mask);
 
   // Every byte the surface holds, rows at the pitch: what reached the
@@ -48,6 +50,8 @@ class Direct3DSurface9 : public Unknown {
  private:
   Direct3DSurface9(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t usage, D3DPOOL pool,
                    bool lockable, uint32_t pitch);
+  void FillWhole(uint8_t* first, size_t rowBytes, size_t rows, uint32_t value);
+  void FillMasked(uint8_t* first, size_t rowBytes, size_t rows, uint32_t value, uint32_t mask);
 
   D3DFORMAT format_;
   uint32_t width_;
