@@ -9,6 +9,7 @@
 #include "SurfaceReadBack.h"
 #include "TextureEntryChecks.h"
 #include "platform/Direct3DDevice9.h"
+#include "platform/Direct3DSurface9.h"
 
 using vitrel::CSFrameBuffer;
 using vitrel::CSRefBase;
@@ -70,8 +71,23 @@ GLint InternalFormatOf(const vitrel::ChannelBitCounts& bits) {
   return GL_RGBA4;
 }
 
+// The depth-stencil surface clears and draws go to: the bound
+// framebuffer's (none when it has no depth attachment) or the window's.
+const d3d9::Direct3DSurface9* DepthTarget(const Device& device) {
+  const CSFrameBuffer* framebuffer = device.BoundFramebuffer();
+  return framebuffer != nullptr ? framebuffer->DepthSurface() : device.DefaultDepthSurface();
+}
+
+// A buffer the framebuffer does not have is left out of the clear, which
+// then clears the others; Direct3D 9 would refuse the whole clear.
 uint32_t ClearFlags(Device& device, GLbitfield mask) {
   const vitrel::RenderState& state = device.State();
+  const d3d9::Direct3DSurface9* depthTarget = DepthTarget(device);
+  if (depthTarget == nullptr) {
+    mask &= ~GLbitfield(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  } else if (depthTarget->Format() != d3d9::D3DFMT_D24S8) {
+    mask &= ~GLbitfield(GL_STENCIL_BUFFER_BIT);
+  }
   uint32_t flags = 0;
   if ((mask & GL_COLOR_BUFFER_BIT) != 0) {
     // Direct3D 9 clears every channel whatever the colour write mask.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -332,6 +333,55 @@ TEST_F(FramebufferTest, ClearIgnoresColourAndStencilWriteMasks) {
   EXPECT_TRUE(log_.Contains("Stencil write mask for front and back faces need to be that same !"));
   EXPECT_EQ(RenderbufferObject(colour).Surface()->Contents()[1], 0xFF);  // green
   EXPECT_EQ(RenderbufferObject(depth).Surface()->Contents()[0], 0xA5);   // stencil byte
+}
+
+// OpenGL ES clears the buffers a framebuffer has and leaves the others
+// alone; nothing is refused or logged for the missing ones.
+TEST_F(FramebufferTest, ClearOfEveryBufferClearsTheOnesThatExist) {
+  auto firstPixel = [](const Direct3DSurface9& surface) {
+    uint32_t value = 0;
+    std::memcpy(&value, surface.Contents().data(), surface.Format() == D3DFMT_D16 ? 2 : 4);
+    return value;
+  };
+  const GLbitfield everything = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  glViewport(0, 0, 4, 4);
+  glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+  glClearDepthf(1.0f);
+  glClearStencil(0x5A);
+  const struct {
+    GLenum depthFormat;  // 0: no depth attachment
+    uint32_t depthPixel;
+  } rows[] = {
+      {0, 0},
+      {GL_DEPTH_COMPONENT16, 0xFFFF},
+      {GL_DEPTH_COMPONENT24_OES, 0xFFFFFF00},
+      {GL_DEPTH24_STENCIL8_OES, 0xFFFFFF5A},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.depthFormat);
+    const GLuint colour = Renderbuffer(GL_RGBA8_OES, 4, 4);
+    const GLuint depth = row.depthFormat != 0 ? Renderbuffer(row.depthFormat, 4, 4) : 0;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_COMPLETE});
+    Direct3DSurface9& colourSurface = *RenderbufferObject(colour).Surface();
+    std::fill(colourSurface.Contents().begin(), colourSurface.Contents().end(), 0x11);
+    glClear(everything);
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    EXPECT_EQ(firstPixel(colourSurface), 0xFF00FF00u);
+    if (depth != 0) {
+      EXPECT_EQ(firstPixel(*RenderbufferObject(depth).Surface()), row.depthPixel);
+    }
+  }
+  // The window's own buffers: this configuration has 16-bit depth and no
+  // stencil.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  ASSERT_EQ(Device().Config().depthFormat, D3DFMT_D16);
+  glClear(everything);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_EQ(firstPixel(*Device().DefaultColourSurface()), 0xFF00FF00u);
+  EXPECT_EQ(firstPixel(*Device().DefaultDepthSurface()), 0xFFFFu);
+  EXPECT_FALSE(log_.Contains("GLES2 ERR")) << log_.Text();
 }
 
 TEST_F(FramebufferTest, DefaultSurfaceReadStartsAtTheTopLeftPixel) {
