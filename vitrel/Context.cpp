@@ -6,11 +6,19 @@
 #include "ProcessState.h"
 
 #include <unistd.h>
+#include <mutex>
 
 namespace vitrel {
 namespace {
 
 constexpr const char* kContextUnit = "Context";
+
+// Taking and letting go of the current context are one step each, also
+// when two threads try at once.
+std::mutex& CurrentContextLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 }  // namespace
 
@@ -27,12 +35,15 @@ bool Context::BindSurface(Device* surface) {
   return true;
 }
 
+bool Context::MayBecomeCurrent() const {
+  std::lock_guard guard(CurrentContextLock());
+  return MayBecomeCurrentOn(gettid());
+}
+
 bool Context::MakeCurrent() {
+  std::lock_guard guard(CurrentContextLock());
   const pid_t caller = gettid();
-  const pid_t owner = owner_;
-  if (owner != 0 && owner != caller) {
-    SetFailureSite(kContextUnit, __LINE__);
-    LogGLESError("Device already owned by another thread !");
+  if (!MayBecomeCurrentOn(caller)) {
     return false;
   }
   owner_ = caller;
@@ -40,7 +51,22 @@ bool Context::MakeCurrent() {
   return true;
 }
 
+// One thread draws at a time: neither this context nor the current one
+// may belong to another thread.
+bool Context::MayBecomeCurrentOn(pid_t caller) const {
+  const pid_t owner = owner_;
+  const Context* current = CurrentContext();
+  const pid_t currentOwner = current != nullptr ? current->owner_.load() : 0;
+  if ((owner != 0 && owner != caller) || (currentOwner != 0 && currentOwner != caller)) {
+    SetFailureSite(kContextUnit, __LINE__);
+    LogGLESError("Device already owned by another thread !");
+    return false;
+  }
+  return true;
+}
+
 bool Context::ReleaseCurrent() {
+  std::lock_guard guard(CurrentContextLock());
   if (owner_ != gettid()) {
     SetFailureSite(kContextUnit, __LINE__);
     LogGLESError("Device is not owned by this thread !");

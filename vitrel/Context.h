@@ -25,12 +25,17 @@ class Context : public CountedObject {
 
   // Binds surface unless a different one is bound already.
   bool BindSurface(Device* surface);
-  // Becomes the current context unless another thread owns it.
+  // False (logged) while this context or the current one belongs to
+  // another thread: one thread draws at a time.
+  bool MayBecomeCurrent() const;
+  // Becomes the current context unless MayBecomeCurrent says no.
   bool MakeCurrent();
   // Lets go of the current context when the calling thread owns it.
   bool ReleaseCurrent();
 
  private:
+  bool MayBecomeCurrentOn(pid_t caller) const;
+
   Device* surface_ = nullptr;
   EglConfig config_;
   EglDisplay* display_;

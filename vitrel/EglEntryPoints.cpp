@@ -440,6 +440,12 @@ EGLBoolean EGLAPIENTRY eglMakeCurrent(EGLDisplay handle, EGLSurface drawHandle, 
   if (draw == nullptr) {
     return EGL_FALSE;
   }
+  // A refused thread leaves the context unbound and the surface without
+  // a device.
+  if (!context->MayBecomeCurrent()) {
+    RecordEGLError(EGL_BAD_ACCESS, __LINE__);
+    return EGL_FALSE;
+  }
   if (!context->BindSurface(draw) || !draw->Create()) {
     RecordEGLError(EGL_BAD_ALLOC, __LINE__);
     return EGL_FALSE;

@@ -1,4 +1,5 @@
 #include "Device.h"
+#include "platform/NativeWindowRegistry.h"
 #include "platform/StandInControl.h"
 #include "support/HostFixture.h"
 
@@ -309,24 +310,58 @@ TEST_F(EglTest, AContextBindsOneSurfaceForGood) {
   EXPECT_EQ(eglDestroySurface(display_, second), EGL_TRUE);
 }
 
-TEST_F(EglTest, AContextOwnedByAnotherThreadIsNotMadeCurrent) {
+// One thread draws: while the first thread has its context current, a
+// second thread is told no, whether it asks for that context or for one
+// of its own with its own window, and nothing of its request is made.
+TEST_F(EglTest, ASecondThreadIsRefusedWhileAContextIsCurrent) {
   MakeCurrent();
-  EGLContext other = eglCreateContext(display_, config_, EGL_NO_CONTEXT, nullptr);
-  EGLBoolean made = EGL_TRUE;
-  EGLint error = 0;
-  EGLBoolean released = EGL_TRUE;
-  std::thread([&] {
-    made = eglMakeCurrent(display_, surface_, surface_, context_);
-    error = eglGetError();
-    released = eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  }).join();
-  EXPECT_EQ(made, EGL_FALSE);
-  EXPECT_EQ(error, EGL_BAD_ACCESS);
-  EXPECT_EQ(released, EGL_FALSE);
+  constexpr EGLNativeWindowType kSecondWindow = kWindow + 1;
+  d3d9::NativeWindowRegistry::Register(kSecondWindow, 320, 240);
+  EGLSurface secondSurface = eglCreateWindowSurface(display_, config_, kSecondWindow, nullptr);
+  EGLContext secondContext = eglCreateContext(display_, config_, EGL_NO_CONTEXT, nullptr);
+  const struct {
+    const char* asked;
+    EGLSurface surface;
+    EGLContext context;
+  } rows[] = {
+      {"the first thread's context", surface_, context_},
+      {"a context of its own", secondSurface, secondContext},
+  };
+  for (const auto& row : rows) {
+    EGLBoolean made = EGL_TRUE;
+    EGLint error = 0;
+    EGLBoolean released = EGL_TRUE;
+    std::thread([&] {
+      made = eglMakeCurrent(display_, row.surface, row.surface, row.context);
+      error = eglGetError();
+      released = eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }).join();
+    EXPECT_EQ(made, EGL_FALSE) << row.asked;
+    EXPECT_EQ(error, EGL_BAD_ACCESS) << row.asked;
+    EXPECT_EQ(released, EGL_FALSE) << row.asked;
+    EXPECT_EQ(eglGetCurrentContext(), context_) << row.asked;
+  }
   EXPECT_TRUE(log_.Contains("Device already owned by another thread !"));
   EXPECT_TRUE(log_.Contains("Device is not owned by this thread !"));
-  EXPECT_EQ(eglGetCurrentContext(), context_);
-  eglDestroyContext(display_, other);
+  // The refused surface got no device: its presents fail too.
+  EXPECT_EQ(eglSwapBuffers(display_, secondSurface), EGL_FALSE);
+
+  // Once the first thread lets go, the second one draws.
+  ASSERT_EQ(eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT), EGL_TRUE);
+  EGLBoolean made = EGL_FALSE;
+  EGLBoolean swapped = EGL_FALSE;
+  EGLBoolean released = EGL_FALSE;
+  std::thread([&] {
+    made = eglMakeCurrent(display_, secondSurface, secondSurface, secondContext);
+    swapped = eglSwapBuffers(display_, secondSurface);
+    released = eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }).join();
+  EXPECT_EQ(made, EGL_TRUE);
+  EXPECT_EQ(swapped, EGL_TRUE);
+  EXPECT_EQ(released, EGL_TRUE);
+  eglDestroyContext(display_, secondContext);
+  eglDestroySurface(display_, secondSurface);
+  d3d9::NativeWindowRegistry::Unregister(kSecondWindow);
 }
 
 TEST_F(EglTest, DestroyingTheCurrentContextFromAnotherThreadLeavesNoDanglingCurrent) {
