@@ -50,9 +50,13 @@ bool AllBitsSet(uint32_t value, uint32_t bits) { return (value & bits) == bits; 
 
 Device::Device(const EglConfig& config, EglDisplay* display, NativeWindow window,
                std::shared_ptr<XDisplayConnection> windowSystem)
-    : config_(config),
-      display_(display),
-      windowWatch_(std::move(windowSystem), window) {}
+    : config_(config), display_(display), windowWatch_(std::move(windowSystem), window) {
+  // The surface has its window's size from the start, device or not.
+  if (!windowWatch_.Measure(&clientWidth_, &clientHeight_)) {
+    clientWidth_ = 0;
+    clientHeight_ = 0;
+  }
+}
 
 Device::~Device() {
   Destroy();
@@ -84,8 +88,6 @@ bool Device::Create() {
   if (direct3D_ == nullptr) {
     SetFailureSite(kDeviceUnit, __LINE__);
     LogGLESError("Cannot create D3D9 interface !");
-    clientWidth_ = 0;
-    clientHeight_ = 0;
     return false;
   }
 
@@ -354,8 +356,6 @@ void Device::ClearDirect3DSide() {
   ReleaseAndClear(direct3D_);
   presentParameters_ = D3DPRESENT_PARAMETERS{};
   caps_ = D3DCAPS9{};
-  clientWidth_ = 0;
-  clientHeight_ = 0;
   created_ = false;
   softwareVertexProcessing_ = false;
   conditionalNonPow2_ = false;

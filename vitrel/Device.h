@@ -60,7 +60,8 @@ class Device : public CountedObject {
   EglDisplay* Display() const { return display_; }
   Context* BoundContext() const { return context_; }
   void SetBoundContext(Context* context) { context_ = context; }
-  // The window's size when the device was created or last followed it.
+  // The window's size when the surface was made, when the device was
+  // created or when it last followed the window.
   uint32_t ClientWidth() const { return clientWidth_; }
   uint32_t ClientHeight() const { return clientHeight_; }
 

@@ -103,9 +103,10 @@ TEST_F(DeviceLifecycleTest, CreationFailuresLeaveTheSurfaceWithoutDevice) {
   EXPECT_EQ(eglMakeCurrent(display_, surface_, surface_, context_), EGL_FALSE);
   EXPECT_EQ(eglGetError(), EGL_BAD_ALLOC);
   EXPECT_TRUE(log_.Contains("Cannot create D3D device with specified flags !"));
+  // The surface keeps its window's size without a device.
   EGLint width = -1;
   EXPECT_EQ(eglQuerySurface(display_, surface_, EGL_WIDTH, &width), EGL_TRUE);
-  EXPECT_EQ(width, 0);
+  EXPECT_EQ(width, EGLint(kWidth));
 }
 
 TEST_F(DeviceLifecycleTest, ExtensionTextFollowsTheOptionalFormats) {

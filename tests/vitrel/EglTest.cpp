@@ -260,14 +260,20 @@ TEST_F(EglTest, SurfaceAndContextCreationChecks) {
 TEST_F(EglTest, SurfaceQueriesBeforeAndAfterTheDeviceExists) {
   const EGLint stencil[] = {EGL_STENCIL_SIZE, 8, EGL_NONE};
   CreateSurfaceAndContext(stencil);
-  EGLint value = -1;
-  EXPECT_EQ(eglQuerySurface(display_, surface_, EGL_WIDTH, &value), EGL_TRUE);
-  EXPECT_EQ(value, 0);
+  // The window is measured when the surface is made, before any device:
+  // clients size their first frame by it.
+  auto expectWindowSize = [this] {
+    EGLint width = -1;
+    EGLint height = -1;
+    EXPECT_EQ(eglQuerySurface(display_, surface_, EGL_WIDTH, &width), EGL_TRUE);
+    EXPECT_EQ(eglQuerySurface(display_, surface_, EGL_HEIGHT, &height), EGL_TRUE);
+    EXPECT_EQ(width, EGLint(kWidth));
+    EXPECT_EQ(height, EGLint(kHeight));
+  };
+  expectWindowSize();
   ASSERT_EQ(eglMakeCurrent(display_, surface_, surface_, context_), EGL_TRUE);
-  eglQuerySurface(display_, surface_, EGL_WIDTH, &value);
-  EXPECT_EQ(value, EGLint(kWidth));
-  eglQuerySurface(display_, surface_, EGL_HEIGHT, &value);
-  EXPECT_EQ(value, EGLint(kHeight));
+  expectWindowSize();
+  EGLint value = -1;
   eglQuerySurface(display_, surface_, EGL_CONFIG_ID, &value);
   EXPECT_EQ(value, 5);
   EXPECT_EQ(eglQueryContext(display_, context_, EGL_CONFIG_ID, &value), EGL_TRUE);

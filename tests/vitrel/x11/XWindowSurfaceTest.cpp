@@ -80,11 +80,19 @@ class XWindowSurfaceTest : public testing::Test {
     return window;
   }
 
-  void MakeCurrentOn(Window window) {
+  void CreateSurfaceOn(Window window) {
     surface_ = eglCreateWindowSurface(display_, config_, window, nullptr);
     ASSERT_NE(surface_, EGL_NO_SURFACE) << std::hex << eglGetError();
+  }
+
+  void MakeCurrent() {
     context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, nullptr);
     ASSERT_EQ(eglMakeCurrent(display_, surface_, surface_, context_), EGL_TRUE);
+  }
+
+  void MakeCurrentOn(Window window) {
+    CreateSurfaceOn(window);
+    MakeCurrent();
   }
 
   EGLint SurfaceSize(EGLint attribute) {
@@ -106,7 +114,11 @@ std::unique_ptr<XvfbDisplay> XWindowSurfaceTest::server_;
 
 TEST_F(XWindowSurfaceTest, AWindowIsMeasuredAndItsBackBufferFollowsItsSize) {
   const Window window = MakeWindow(200, 150);
-  MakeCurrentOn(window);
+  // Measured as the surface is made: a client sizes its first frame by it.
+  CreateSurfaceOn(window);
+  EXPECT_EQ(SurfaceSize(EGL_WIDTH), 200);
+  EXPECT_EQ(SurfaceSize(EGL_HEIGHT), 150);
+  MakeCurrent();
   EXPECT_EQ(SurfaceSize(EGL_WIDTH), 200);
   EXPECT_EQ(SurfaceSize(EGL_HEIGHT), 150);
   GLint viewport[4] = {};
