@@ -140,8 +140,13 @@ bool Device::Create() {
   CheckD3DResult(d3dDevice_->GetDeviceCaps(&caps_), __LINE__, kDeviceUnit);
   dxt1_ = !Failed(direct3D_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0,
                                                D3DRTYPE_TEXTURE, D3DFMT_DXT1));
-  depthTexture_ = !Failed(direct3D_->CheckDeviceFormat(
-      0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_TEXTURE, D3DFMT_D16));
+  // Depth textures come in the two types GL_OES_depth_texture names:
+  // 16-bit (GL_UNSIGNED_SHORT) and 24-bit (GL_UNSIGNED_INT).
+  auto depthTexture = [this](D3DFORMAT format) {
+    return !Failed(direct3D_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                                                D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_TEXTURE, format));
+  };
+  depthTexture_ = depthTexture(D3DFMT_D16) && depthTexture(D3DFMT_D24X8);
 
   const bool capable = CheckRequiredCaps();
   maxTextureSize_ = caps_.MaxTextureWidth < caps_.MaxTextureHeight ? caps_.MaxTextureWidth

@@ -133,6 +133,25 @@ TEST_F(DeviceLifecycleTest, ExtensionTextWithoutOptionalFormatsHasSingleBlanks) 
   EXPECT_FALSE(Device().HasFloat());
 }
 
+// GL_OES_depth_texture names 16 and 24-bit depth textures: an adapter
+// without either gets no such textures offered.
+TEST_F(DeviceLifecycleTest, DepthTexturesAreOfferedOnlyInBothDepths) {
+  for (const d3d9::D3DFORMAT missing : {d3d9::D3DFMT_D16, d3d9::D3DFMT_D24X8}) {
+    SCOPED_TRACE(missing);
+    StandInControl::Restore();
+    StandInControl::SetFormatSupported(d3d9::D3DRTYPE_TEXTURE, d3d9::D3DUSAGE_DEPTHSTENCIL,
+                                       missing, false);
+    MakeCurrent();
+    EXPECT_FALSE(Device().HasDepthTexture());
+    EXPECT_EQ(Extensions().find("GL_OES_depth_texture"), std::string::npos);
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display_, context_);
+    eglDestroySurface(display_, surface_);
+    surface_ = EGL_NO_SURFACE;
+    context_ = EGL_NO_CONTEXT;
+  }
+}
+
 TEST_F(DeviceLifecycleTest, GetStringAnswersTheFiveNamesAndRefusesOthers) {
   EXPECT_EQ(glGetString(GL_RENDERER), nullptr);
   MakeCurrent();

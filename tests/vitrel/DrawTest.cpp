@@ -1,6 +1,7 @@
 #include "CSESSLLinkedProgram.h"
 #include "platform/D3D9TextureTypes.h"
 #include "platform/Direct3DDevice9.h"
+#include "platform/Direct3DSurface9.h"
 #include "platform/StandInControl.h"
 #include "support/DrawFixture.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -643,6 +645,61 @@ TEST_F(DrawTest, IncompleteFramebufferStopsTheDraw) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_FRAMEBUFFER_OPERATION});
   EXPECT_EQ(StandInControl::DrawCount(), 0u);
+}
+
+// A depth texture of either type GL_OES_depth_texture names is rendered
+// into as a shadow map's framebuffer and then sampled by a later draw.
+TEST_F(DrawTest, DepthTexturesOfBothTypesAreRenderedToAndSampled) {
+  const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  ASSERT_NE(extensions.find("GL_OES_depth_texture"), std::string::npos);
+  ClientTriangle();
+  glEnable(GL_DEPTH_TEST);
+  glViewport(0, 0, 160, 120);
+  const struct {
+    GLenum type;
+    d3d9::D3DFORMAT format;
+  } rows[] = {{GL_UNSIGNED_SHORT, d3d9::D3DFMT_D16}, {GL_UNSIGNED_INT, d3d9::D3DFMT_D24X8}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.type);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 160, 120, 0, GL_DEPTH_COMPONENT, row.type,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_COMPLETE})
+        << log_.Text();
+    d3d9::Direct3DSurface9* depth = nullptr;
+    ASSERT_EQ(D3D().GetDepthStencilSurface(&depth), d3d9::D3D_OK);
+    EXPECT_EQ(depth->Format(), row.format);
+    EXPECT_EQ(depth->Width(), 160u);
+    depth->Release();
+
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const uint32_t before = StandInControl::DrawCount();
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << log_.Text();
+    EXPECT_EQ(StandInControl::DrawCount(), before + 1);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << log_.Text();
+    EXPECT_EQ(StandInControl::DrawCount(), before + 2);
+    const auto stage = uint32_t(Uniform("tex").PixelSampler);
+    EXPECT_NE(LastDraw().samplers.TextureAt(stage), nullptr);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+  }
+  EXPECT_EQ(StandInControl::RefusedDrawCount(), 0u);
+  EXPECT_FALSE(log_.Contains("GLES2 ERR")) << log_.Text();
 }
 
 }  // namespace

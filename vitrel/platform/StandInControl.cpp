@@ -27,10 +27,12 @@ std::set<FormatKey> FullFormatTable() {
     table.emplace(D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, format);
     table.emplace(D3DRTYPE_TEXTURE, D3DUSAGE_RENDERTARGET, format);
   }
+  // Depth textures of every depth format, as adapters with hardware
+  // shadow maps offer them.
   for (D3DFORMAT format : {D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D24S8}) {
     table.emplace(D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, format);
+    table.emplace(D3DRTYPE_TEXTURE, D3DUSAGE_DEPTHSTENCIL, format);
   }
-  table.emplace(D3DRTYPE_TEXTURE, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D16);
   return table;
 }
 
