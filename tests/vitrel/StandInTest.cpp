@@ -2,10 +2,14 @@
 #include "platform/Direct3DBuffer9.h"
 #include "platform/Direct3DDevice9.h"
 #include "platform/Direct3DSurface9.h"
+#include "platform/Direct3DSwapChain9.h"
 #include "platform/NativeWindowRegistry.h"
+#include "platform/RetraceClock.h"
 #include "platform/StandInControl.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -184,6 +188,28 @@ TEST_F(StandInTest, SceneBracketAndPresentResults) {
   EXPECT_EQ(device_->Present(nullptr, nullptr, 0, nullptr), D3DERR_DRIVERINTERNALERROR);
   EXPECT_EQ(device_->Present(nullptr, nullptr, 0, nullptr), D3D_OK);
   EXPECT_EQ(device_->PresentCount(), 2u);
+}
+
+// A present waits for as many retraces of the stand-in's 60 Hz display as
+// its presentation interval asks: one by default.
+TEST_F(StandInTest, PresentsWaitForTheRetracesTheirIntervalAsks) {
+  auto retrace = [] {
+    return std::chrono::steady_clock::now().time_since_epoch() / RetraceClock::kPeriod;
+  };
+  D3DPRESENT_PARAMETERS everyOther = parameters_;
+  everyOther.Windowed = true;
+  everyOther.BackBufferWidth = 8;
+  everyOther.BackBufferHeight = 8;
+  everyOther.PresentationInterval = D3DPRESENT_INTERVAL_TWO;
+  Direct3DSwapChain9* chain = nullptr;
+  ASSERT_EQ(device_->CreateAdditionalSwapChain(&everyOther, &chain), D3D_OK);
+  const auto start = retrace();
+  ASSERT_EQ(device_->Present(nullptr, nullptr, 0, nullptr), D3D_OK);
+  const auto afterDefault = retrace();
+  EXPECT_GE(afterDefault, start + 1);
+  ASSERT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
+  EXPECT_GE(retrace(), afterDefault + 2);
+  chain->Release();
 }
 
 TEST_F(StandInTest, CapsAndFormatsFollowTheProfile) {

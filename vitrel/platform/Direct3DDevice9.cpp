@@ -8,6 +8,7 @@
 #include "platform/Direct3DSwapChain9.h"
 #include "platform/FormatInfo.h"
 #include "platform/RenderStateRules.h"
+#include "platform/RetraceClock.h"
 #include "platform/StandInControl.h"
 
 #include <algorithm>
@@ -148,10 +149,10 @@ HRESULT Direct3DDevice9::EndScene() {
 }
 
 HRESULT Direct3DDevice9::Present(const RECT*, const RECT*, NativeWindow, const void*) {
-  return PresentFrame();
+  return PresentFrame(parameters_.PresentationInterval);
 }
 
-HRESULT Direct3DDevice9::PresentFrame() {
+HRESULT Direct3DDevice9::PresentFrame(uint32_t presentationInterval) {
   HRESULT injected = D3D_OK;
   if (StandInControl::TakeInjectedPresentResult(&injected)) {
     return injected;
@@ -159,6 +160,7 @@ HRESULT Direct3DDevice9::PresentFrame() {
   if (StandInControl::CooperativeLevel() != D3D_OK) {
     return D3DERR_DEVICELOST;
   }
+  RetraceClock::Wait(RetraceClock::RetracesOf(presentationInterval));
   ++presents_;
   StandInControl::NotePresent();
   return D3D_OK;

@@ -65,8 +65,9 @@ class Direct3DDevice9 : public Unknown {
   // and formats that are no render-target format are refused.
   HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* parameters,
                                     Direct3DSwapChain9** swapChain);
-  // The present of the device or of one of its swap chains.
-  HRESULT PresentFrame();
+  // The present of the device or of one of its swap chains, which waits
+  // for the retraces its presentation interval asks for.
+  HRESULT PresentFrame(uint32_t presentationInterval);
 
   // The current render target 0 and depth-stencil surface, with a
   // reference for the caller.

@@ -37,7 +37,7 @@ HRESULT Direct3DSwapChain9::GetBackBuffer(uint32_t index, D3DBACKBUFFER_TYPE typ
 }
 
 HRESULT Direct3DSwapChain9::Present(const RECT*, const RECT*, NativeWindow, const void*, uint32_t) {
-  return device_->PresentFrame();
+  return device_->PresentFrame(parameters_.PresentationInterval);
 }
 
 }  // namespace d3d9
