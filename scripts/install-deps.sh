@@ -29,6 +29,8 @@ PACKAGES=(
   # Debian's OpenGL ES 2.0 programs (es2_info, es2gears_x11), run on vitrel
   # by its tests; Xlib, which vitrel measures X11 windows with.
   mesa-utils-bin libx11-dev
+  # SDL2's test programs: testgles2 runs on vitrel in its tests.
+  libsdl2-tests
   # The animation benchmark compares bone blending with the same arithmetic on GLM.
   libglm-dev
   # The queue benchmark's peer that keeps first-in first-out order across

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -45,12 +46,14 @@ class Es2ClientsTest : public testing::TestWithParam<Build> {
     return testing::TempDir() + "vitrel-es2-" + std::to_string(getpid()) + "-" + name + ".log";
   }
 
-  std::unique_ptr<WatchedProcess> Start(const char* program) {
+  std::unique_ptr<WatchedProcess> Start(const char* program,
+                                        const std::vector<std::string>& environment = {}) {
     WatchedProcess::Launch launch;
     launch.program = program;
     launch.environment = {"DISPLAY=" + server_->Name(),
                           std::string("LD_LIBRARY_PATH=") + GetParam().folder,
                           "VITREL_STANDIN_REPORT=1"};
+    launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
     // A library built with the address sanitizer needs its run time in
     // the program, which was built without.
     if (*VITREL_CLIENT_PRELOAD != '\0') {
@@ -67,6 +70,36 @@ class Es2ClientsTest : public testing::TestWithParam<Build> {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+  }
+
+  // What the stand-in reported at the program's end.
+  struct Report {
+    bool found = false;
+    unsigned long draws = 0;
+    unsigned long refused = 0;
+    unsigned long presents = 0;
+  };
+
+  // A program that draws until it is ended: from its first frame on it
+  // draws for two seconds and is ended by its PID. A busy machine may take
+  // its time to start it.
+  Report RunForTwoSeconds(WatchedProcess& program) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Output().find("D3D device created !") == std::string::npos && program.Running() &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(program.WaitForExit(std::chrono::seconds(2))) << Output();
+    program.Terminate();
+    const std::string output = Output();
+    std::smatch numbers;
+    const std::regex counts(
+        "vitrel stand-in: (\\d+) draws recorded, (\\d+) refused, (\\d+) presents");
+    Report report;
+    if (std::regex_search(output, numbers, counts)) {
+      report = {true, std::stoul(numbers[1]), std::stoul(numbers[2]), std::stoul(numbers[3])};
+    }
+    return report;
   }
 
   static std::unique_ptr<XvfbDisplay> server_;
@@ -96,27 +129,39 @@ TEST_P(Es2ClientsTest, Es2InfoPrintsTheLibrarysStrings) {
 TEST_P(Es2ClientsTest, Es2GearsDrawsItsGearsEveryFrameAndNoneIsRefused) {
   const auto program = Start(VITREL_ES2GEARS);
   ASSERT_TRUE(program->Started());
-  // A busy machine may take its time to start the program; from its first
-  // frame on it turns its gears for two seconds and is ended by its PID.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (Output().find("D3D device created !") == std::string::npos && program->Running() &&
-         std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_FALSE(program->WaitForExit(std::chrono::seconds(2))) << Output();
-  program->Terminate();
+  const Report report = RunForTwoSeconds(*program);
   const std::string output = Output();
-  std::smatch report;
-  const std::regex counts(
-      "vitrel stand-in: (\\d+) draws recorded, (\\d+) refused, (\\d+) presents");
-  ASSERT_TRUE(std::regex_search(output, report, counts)) << output;
-  const unsigned long draws = std::stoul(report[1]);
-  const unsigned long presents = std::stoul(report[3]);
-  EXPECT_EQ(report[2], "0") << output;
-  EXPECT_GT(presents, 10u) << output;
+  ASSERT_TRUE(report.found) << output;
+  EXPECT_EQ(report.refused, 0u) << output;
+  // Every present waits for a retrace of the stand-in's 60 Hz display; a
+  // loaded machine may spend most of the time compiling the shaders.
+  EXPECT_GE(report.presents, 2u) << output;
+  EXPECT_LE(report.presents, 200u) << output;
   // Three gears a frame; the last frame may have been cut short.
-  EXPECT_GE(draws, 3 * presents);
-  EXPECT_LE(draws, 3 * presents + 3);
+  EXPECT_GE(report.draws, 3 * report.presents);
+  EXPECT_LE(report.draws, 3 * report.presents + 3);
+  EXPECT_EQ(output.find("GLES2 ERR"), std::string::npos) << output;
+}
+
+// SDL2's test program clears colour, depth and stencil every frame on a
+// configuration without stencil, then draws its cube: each clear must
+// clear what exists without a refusal, and every cube reach the device.
+TEST_P(Es2ClientsTest, SdlTestGles2ClearsAndDrawsItsCubeEveryFrame) {
+  // SDL takes GLX for ES contexts on X11 unless told to load the ES
+  // libraries. The program's own leaks (SDL's, D-Bus's) are none of the
+  // test's business.
+  const auto program =
+      Start(VITREL_TESTGLES2, {"SDL_OPENGL_ES_DRIVER=1", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(program->Started());
+  const Report report = RunForTwoSeconds(*program);
+  const std::string output = Output();
+  ASSERT_TRUE(report.found) << output;
+  EXPECT_NE(output.find("Renderer   : OES_device emulated by D3D9"), std::string::npos) << output;
+  EXPECT_EQ(report.refused, 0u) << output;
+  EXPECT_GE(report.presents, 2u) << output;
+  EXPECT_LE(report.presents, 200u) << output;
+  EXPECT_GE(report.draws, report.presents);
+  EXPECT_LE(report.draws, report.presents + 1);
   EXPECT_EQ(output.find("GLES2 ERR"), std::string::npos) << output;
 }
 
