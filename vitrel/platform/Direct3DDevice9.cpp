@@ -10,6 +10,7 @@
 #include "platform/RenderStateRules.h"
 #include "platform/RetraceClock.h"
 #include "platform/StandInControl.h"
+#include "platform/StandInReport.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -163,6 +164,7 @@ HRESULT Direct3DDevice9::PresentFrame(uint32_t presentationInterval) {
   RetraceClock::Wait(RetraceClock::RetracesOf(presentationInterval));
   ++presents_;
   StandInControl::NotePresent();
+  StandInReport::NotePresent();
   return D3D_OK;
 }
 

@@ -17,6 +17,8 @@ constexpr const char* kVariable = "VITREL_STANDIN_REPORT";
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr size_t kLineBytes = 128;
 
+std::atomic<bool> armed{false};
+std::atomic<bool> presented{false};
 std::atomic<bool> reported{false};
 struct sigaction clientActions[std::size(kEndingSignals)];
 
@@ -84,6 +86,7 @@ void Arm() {
   if (value == nullptr || *value == '\0') {
     return;
   }
+  armed = true;
   std::atexit(&Report);
   struct sigaction action = {};
   action.sa_handler = &ReportOnSignal;
@@ -100,8 +103,16 @@ void Arm() {
 }  // namespace
 
 void StandInReport::ArmFromEnvironment() {
-  static std::once_flag armed;
-  std::call_once(armed, &Arm);
+  static std::once_flag once;
+  std::call_once(once, &Arm);
+}
+
+void StandInReport::NotePresent() {
+  if (!armed || presented.exchange(true)) {
+    return;
+  }
+  constexpr char kLine[] = "vitrel stand-in: first frame presented\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
 }
 
 std::string StandInReport::Line() {

@@ -80,13 +80,13 @@ class Es2ClientsTest : public testing::TestWithParam<Build> {
     unsigned long presents = 0;
   };
 
-  // A program that draws until it is ended: from its first frame on it
+  // A program that draws until it is ended: from its first present on it
   // draws for two seconds and is ended by its PID. A busy machine may take
-  // its time to start it.
+  // its time to start it and to compile its shaders.
   Report RunForTwoSeconds(WatchedProcess& program) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Output().find("D3D device created !") == std::string::npos && program.Running() &&
-           std::chrono::steady_clock::now() < until) {
+    while (Output().find("vitrel stand-in: first frame presented") == std::string::npos &&
+           program.Running() && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_FALSE(program.WaitForExit(std::chrono::seconds(2))) << Output();
@@ -133,9 +133,8 @@ TEST_P(Es2ClientsTest, Es2GearsDrawsItsGearsEveryFrameAndNoneIsRefused) {
   const std::string output = Output();
   ASSERT_TRUE(report.found) << output;
   EXPECT_EQ(report.refused, 0u) << output;
-  // Every present waits for a retrace of the stand-in's 60 Hz display; a
-  // loaded machine may spend most of the time compiling the shaders.
-  EXPECT_GE(report.presents, 2u) << output;
+  // Every present waits for a retrace of the stand-in's 60 Hz display.
+  EXPECT_GT(report.presents, 10u) << output;
   EXPECT_LE(report.presents, 200u) << output;
   // Three gears a frame; the last frame may have been cut short.
   EXPECT_GE(report.draws, 3 * report.presents);
@@ -158,7 +157,7 @@ TEST_P(Es2ClientsTest, SdlTestGles2ClearsAndDrawsItsCubeEveryFrame) {
   ASSERT_TRUE(report.found) << output;
   EXPECT_NE(output.find("Renderer   : OES_device emulated by D3D9"), std::string::npos) << output;
   EXPECT_EQ(report.refused, 0u) << output;
-  EXPECT_GE(report.presents, 2u) << output;
+  EXPECT_GT(report.presents, 10u) << output;
   EXPECT_LE(report.presents, 200u) << output;
   EXPECT_GE(report.draws, report.presents);
   EXPECT_LE(report.draws, report.presents + 1);
