@@ -10,9 +10,9 @@
 
 namespace
 {
-    using Texts = std::vector<std::pair<std::string_view, std::string_view>>;
+    using Utf8Texts = std::vector<std::pair<std::string_view, std::string_view>>;
 
-    const Texts kInterfaceTexts = {
+    const Utf8Texts kInterfaceTexts = {
         {"translateTxtPleaseWait", "Bitte warten..."},
         {"translateTxtChooseLanguage", "Sprache wählen"},
         {"translateTxtLoading", "Wird geladen..."},
@@ -284,7 +284,7 @@ namespace
         {"<!XBPad_Key_DPAD_Down!>", "Runter"},
     };
 
-    const Texts kGermanStoryTexts = {
+    const Utf8Texts kGermanStoryTexts = {
         {"translateCampaign1", "Bastion-Patrouille"},
         {"translateCampaign1Chapter1", "Kapitel 1"},
         {"translateCampaign1Chapter1Descr", "Angriff am Tor"},
@@ -315,25 +315,30 @@ namespace
         {"translateUpgradeShieldMk2", "Ein stärkerer Schild, der sich schneller erholt."},
         {"translateUpgradeScanner", "Standardscanner."},
     };
-
-    // The transmissions' and the radio's lines in German.
-    std::vector<LanguageFileWriter::Record> GermanStoryTexts()
-    {
-        std::vector<LanguageFileWriter::Record> records =
-            LanguageFileWriter::Replaced(StoryTextsWriter::Texts(), kGermanStoryTexts);
-        const std::vector<DemoDialog> dialogs = DemoDialogList::All();
-        Texts lines;
-        for (const DemoDialog& dialog : dialogs)
-        {
-            for (const DemoDialogLine& line : dialog.lines)
-                lines.emplace_back(line.key, line.germanText);
-        }
-        return LanguageFileWriter::Replaced(std::move(records), lines);
-    }
 }
 
 bool GermanTextsWriter::Write(const DemoSetFolder& folder)
 {
-    return LanguageFileWriter::Write(folder, kFile, LanguageFileWriter::Replaced(EnglishTextsWriter::Texts(), kInterfaceTexts)) &&
-           LanguageFileWriter::Write(folder, kStoryFile, GermanStoryTexts());
+    return LanguageFileWriter::Write(folder, kFile, Texts()) &&
+           LanguageFileWriter::Write(folder, kStoryFile, StoryTexts());
+}
+
+std::vector<LanguageFileWriter::Record> GermanTextsWriter::Texts()
+{
+    return LanguageFileWriter::Replaced(EnglishTextsWriter::Texts(), kInterfaceTexts);
+}
+
+// With the transmissions' and the radio's lines in German.
+std::vector<LanguageFileWriter::Record> GermanTextsWriter::StoryTexts()
+{
+    std::vector<LanguageFileWriter::Record> records =
+        LanguageFileWriter::Replaced(StoryTextsWriter::Texts(), kGermanStoryTexts);
+    const std::vector<DemoDialog> dialogs = DemoDialogList::All();
+    Utf8Texts lines;
+    for (const DemoDialog& dialog : dialogs)
+    {
+        for (const DemoDialogLine& line : dialog.lines)
+            lines.emplace_back(line.key, line.germanText);
+    }
+    return LanguageFileWriter::Replaced(std::move(records), lines);
 }

@@ -7,6 +7,10 @@
 // screens' prompts and the mission's own texts). A key left untranslated
 // keeps its English text, never shows as a key.
 
+#include "LanguageFileWriter.h"
+
+#include <vector>
+
 class DemoSetFolder;
 
 class GermanTextsWriter
@@ -16,4 +20,7 @@ public:
     static constexpr const char* kStoryFile = "Localisation/ger/Velmora3.lan";
 
     static bool Write(const DemoSetFolder& folder);
+    // The records of kFile and of kStoryFile, in writing order.
+    static std::vector<LanguageFileWriter::Record> Texts();
+    static std::vector<LanguageFileWriter::Record> StoryTexts();
 };

@@ -8,13 +8,16 @@
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/TranslationTable.h"
 #include "velmora/EnglishTextsWriter.h"
+#include "velmora/GermanTextsWriter.h"
 #include "velmora/StoryTextsWriter.h"
 
 #include "ui/Text2D.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,31 +51,58 @@ bool MayStayTheSame(const WString& text)
     return true;
 }
 
+WString WideOf(const std::u16string& text)
+{
+    return WString(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+// The German texts the set writes, by key.
+std::map<std::string, WString> GermanTexts()
+{
+    std::map<std::string, WString> texts;
+    for (const auto& records : {GermanTextsWriter::Texts(), GermanTextsWriter::StoryTexts()})
+    {
+        for (const LanguageFileWriter::Record& record : records)
+            texts[record.key] = WideOf(record.text);
+    }
+    return texts;
+}
+
 class DemoSetGermanTest : public DemoSetGameTest
 {
 };
 } // namespace
 
-// Every text of the English files has a German one in the German files of
-// the same name, and no sentence stays English.
+// The German files read back as the texts the set writes, for every key of
+// the English files, and no sentence stays English.
 TEST_F(DemoSetGermanTest, EveryEnglishSentenceHasAGermanText)
 {
-    const std::pair<const char*, std::vector<LanguageFileWriter::Record>> files[] = {
-        {"Velmora.lan", EnglishTextsWriter::Texts()}, {"Velmora3.lan", StoryTextsWriter::Texts()}};
-    for (const auto& [file, records] : files)
+    const struct
     {
-        TranslationTable english;
+        const char* file;
+        std::vector<LanguageFileWriter::Record> english;
+        std::vector<LanguageFileWriter::Record> german;
+    } files[] = {
+        {"Velmora.lan", EnglishTextsWriter::Texts(), GermanTextsWriter::Texts()},
+        {"Velmora3.lan", StoryTextsWriter::Texts(), GermanTextsWriter::StoryTexts()},
+    };
+    for (const auto& [file, englishRecords, germanRecords] : files)
+    {
         TranslationTable german;
-        ASSERT_TRUE(english.LoadLan(String((std::string("Localisation/eng/") + file).c_str())));
         ASSERT_TRUE(german.LoadLan(String((std::string("Localisation/ger/") + file).c_str())));
-        for (const LanguageFileWriter::Record& record : records)
+        std::map<std::string, std::u16string> expected;
+        for (const LanguageFileWriter::Record& record : germanRecords)
+            expected[record.key] = record.text;
+        for (const LanguageFileWriter::Record& record : englishRecords)
         {
             const char* key = record.key.c_str();
-            ASSERT_TRUE(german.HasKey(key)) << file << " " << key;
-            const WString englishText = english.Translate(key);
-            const WString germanText = german.Translate(key);
-            if (englishText == germanText)
-                EXPECT_TRUE(MayStayTheSame(germanText)) << file << " " << key << ": " << Narrow(germanText);
+            ASSERT_EQ(expected.count(record.key), 1u) << file << " " << key;
+            const std::u16string& germanText = expected[record.key];
+            EXPECT_FALSE(germanText.empty()) << file << " " << key;
+            EXPECT_EQ(german.Translate(key), WideOf(germanText)) << file << " " << key;
+            if (germanText == record.text)
+                EXPECT_TRUE(MayStayTheSame(WideOf(germanText)))
+                    << file << " " << key << ": " << Narrow(WideOf(germanText));
         }
     }
 }
@@ -85,6 +115,7 @@ TEST_F(DemoSetGermanTest, TheMissionSpeaksGermanAndItsSkipPromptLeavesTheMessage
     TranslationTable english;
     ASSERT_TRUE(english.LoadLan(String("Localisation/eng/Velmora.lan")));
     ASSERT_TRUE(english.LoadLan(String("Localisation/eng/Velmora3.lan")));
+    const std::map<std::string, WString> german = GermanTexts();
     StartTheGame();
     RunToTheMainMenu(kGerman);
     ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
@@ -94,7 +125,7 @@ TEST_F(DemoSetGermanTest, TheMissionSpeaksGermanAndItsSkipPromptLeavesTheMessage
     const InterfaceButton* hint = InterfaceManager::Instance().GetCurrentScreen()->FindButton(kBriefingHintButton);
     ASSERT_NE(hint, nullptr);
     ASSERT_FALSE(hint->text.IsEmpty());
-    EXPECT_NE(hint->caption, english.Translate(hint->text.CStr())) << Narrow(hint->caption);
+    EXPECT_EQ(hint->caption, german.at(hint->text.CStr())) << Narrow(hint->caption);
 
     ASSERT_TRUE(ClickAction(kStartMissionAction));
     ASSERT_TRUE(WaitForScreen(ScreenId::kDocked));
@@ -110,9 +141,9 @@ TEST_F(DemoSetGermanTest, TheMissionSpeaksGermanAndItsSkipPromptLeavesTheMessage
     ASSERT_TRUE(DialogPlayer::Instance().IsActive());
     const DialogLine* line = DialogPlayer::Instance().GetCurrentLine();
     ASSERT_NE(line, nullptr);
-    EXPECT_NE(line->text, english.Translate("translateD_1_1")) << Narrow(line->text);
-    EXPECT_NE(line->text, english.Translate("translateD_1_2")) << Narrow(line->text);
-    EXPECT_NE(line->text, english.Translate("translateD_1_3")) << Narrow(line->text);
+    EXPECT_TRUE(line->text == german.at("translateD_1_1") || line->text == german.at("translateD_1_2") ||
+                line->text == german.at("translateD_1_3"))
+        << Narrow(line->text);
 
     // The messages start at the left and the prompt ends at the right: the
     // German prompt takes no more room than the English one, which leaves
@@ -127,6 +158,8 @@ TEST_F(DemoSetGermanTest, TheMissionSpeaksGermanAndItsSkipPromptLeavesTheMessage
         const WString text = messages.ComposeText(message);
         char key[32];
         std::snprintf(key, sizeof key, "translateMessage%02d", message.number);
-        EXPECT_NE(text, english.Translate(key)) << Narrow(text);
+        const WString& expected = german.at(key);
+        // A message may end in a value, after its text.
+        EXPECT_EQ(WString(text.CStr(), std::min(text.Length(), expected.Length())), expected) << Narrow(text);
     }
 }

@@ -1,5 +1,0 @@
-#include "support/GlDriverPin.h"
-
-#include "platform/GlDriverModules.h"
-
-void PinGlDriver() { KeepGlDriverLoaded(); }
