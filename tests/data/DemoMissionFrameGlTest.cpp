@@ -13,7 +13,6 @@
 #include "scene/ModelObject.h"
 #include "scene/VisualEffectManager.h"
 
-#include "support/GlDriverPin.h"
 #include "support/GoldenImage.h"
 
 #include <algorithm>
@@ -59,7 +58,6 @@ namespace
             ASSERT_TRUE(GetRenderer()->Init(kMissionFrameWidth, kMissionFrameHeight, false, 0, 0, &frameWindow_,
                                             Renderer::kPathDeferred, Detail().hdrKind, 0, 0, true, Detail().quality,
                                             false, 1));
-            PinGlDriver();
             // As the game's start-up does: ".prt" effects such as the sun's
             // glow are made and drawn.
             StartParticleEffects(*GetVisualEffectManager());
@@ -323,6 +321,20 @@ TEST_F(DemoMissionFrameGlTest, TheEmptyEngineFrameIsTheExactFrameStored)
     Renderer& renderer = *GetRenderer();
     if (Sky* sky = renderer.GetSky())
         sky->skyBoxVisible = false;
+    const auto countPixels = [](const GoldenImage::Picture& picture, auto test) {
+        return CountIn(picture, 0, 0, kMissionFrameWidth, kMissionFrameHeight, test);
+    };
+    for (const float channel : renderer.clearColor)
+        EXPECT_EQ(channel, 0.0f);
+    // A black frame is also what a chain that drew nothing leaves: the empty
+    // frames must draw over a blue back buffer.
+    const auto showsBlue = [](const MissionPixel& p) { return p.b > 150 && p.r < 60 && p.g < 60; };
+    ASSERT_TRUE(renderer.context->Acquire());
+    renderer.context->BeginBackbuffer(0, true, true, false, 1.0f, 0, DAL_Colour{0.1f, 0.1f, 0.9f, 1.0f});
+    renderer.context->EndFramebuffer();
+    renderer.context->Unacquire();
+    EXPECT_EQ(countPixels(ReadBackFrame(), showsBlue), kMissionFrameWidth * kMissionFrameHeight);
+
     double clock = 0.0;
     for (int frame = 0; frame < 3; ++frame)
     {
@@ -336,16 +348,8 @@ TEST_F(DemoMissionFrameGlTest, TheEmptyEngineFrameIsTheExactFrameStored)
     // Without the stored picture: the scene is the renderer's clear colour,
     // black, and the filmic curve, the blooms and the edge smoothing keep
     // black as it is, so every pixel shows black.
-    for (const float channel : renderer.clearColor)
-        EXPECT_EQ(channel, 0.0f);
-    int lit = 0;
-    for (int y = 0; y < kMissionFrameHeight; ++y)
-        for (int x = 0; x < kMissionFrameWidth; ++x)
-        {
-            const MissionPixel pixel = At(frame, x, y);
-            lit += pixel.r + pixel.g + pixel.b > 0 ? 1 : 0;
-        }
-    EXPECT_EQ(lit, 0);
+    const auto lit = [](const MissionPixel& p) { return p.r + p.g + p.b > 0; };
+    EXPECT_EQ(countPixels(frame, lit), 0);
 }
 
 // The light round the sun, its glow sprites and lens flares, is soft:
