@@ -250,9 +250,6 @@ function(tolv_test_folder name)
     target_precompile_headers(${target} REUSE_FROM tolv_test_support)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} tolv_test_support GTest::gtest GTest::gtest_main Threads::Threads)
-    # The GL driver pin goes through the engine's platform layer, which the
-    # vitrel programs do not link.
-    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/GlDriverPin.cpp")
     tolv_add_gtest_suites(${target} LABELS ${labels} PER_CASE ${ARG_PER_CASE} ALONE ${ARG_ALONE}
       TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST})
     if(kind STREQUAL "threads")

@@ -16,7 +16,6 @@
 #include "core/String.h"
 #include "core/SystemInfo.h"
 #include "platform/DebugOutput.h"
-#include "platform/GlDriverModules.h"
 #include "render/Renderer.h"
 #include "sound/SoundManager.h"
 #include "vfs/SpecialFolders.h"
@@ -168,10 +167,6 @@ int main(int argc, char** argv)
         SDL_Quit();
         return 1;
     }
-    // The GL driver stays loaded for the life of the program: it keeps a
-    // code heap in its globals that it never frees, which an unloaded driver
-    // would leave behind unreferenced.
-    KeepGlDriverLoaded();
     OpenLogFile();
     Window* main = app.GetWindow(0);
 

@@ -6,7 +6,6 @@
 
 #include "app/Application.h"
 #include "core/Stopwatch.h"
-#include "platform/GlDriverModules.h"
 #include "platform/ThisThread.h"
 
 #include <string>
@@ -49,9 +48,6 @@ int RunLauncher(LauncherState& state, std::optional<std::uint64_t> frameLimit)
     Application::Instance().SetScreenRequired(true);
     const bool ready = Init(state);
     const std::string startFailure = Application::Instance().GetStartFailure();
-    // The GL driver keeps blocks in its globals that only an unloaded driver
-    // would leave behind: it stays loaded for the life of the program.
-    KeepGlDriverLoaded();
     if (!startFailure.empty())
         LauncherWarn(-__LINE__, " > the launcher cannot start: ", startFailure.c_str());
     if (!ready)

@@ -5,5 +5,6 @@
 // machine code it generates at run time on first need. Unloaded when the last
 // display closes, those globals vanish while the blocks stay allocated, and
 // the leak check at exit reports them. Keeps the driver modules loaded so far
-// loaded for good; call it once a GL device has started.
+// loaded for good; the GL device calls it the moment a display or a GL window
+// has loaded the driver, before anything can unload it again.
 void KeepGlDriverLoaded();

@@ -24,7 +24,6 @@
 #include "script/blocks/BlockCatalog.h"
 #include "script/blocks/BlockFactory.h"
 #include "sound/SoundManager.h"
-#include "support/GlDriverPin.h"
 #include "support/HeadlessSdl.h"
 #include "support/SettingsFolderTest.h"
 #include "ui/Canvas2D.h"
@@ -225,8 +224,6 @@ TEST_F(StartupTest, TheBootImageShowsAgainAfterEverySlowStageOnceTheRendererRuns
     ASSERT_TRUE(Start(kHeadless | Mask(Flag::kRenderDevice) | Mask(Flag::kSound) | Mask(Flag::kModuleSlot0) |
                       Mask(Flag::kConsoleOverlay)));
     starting = false;
-    // The boot image's frames were drawn by the software GL driver.
-    PinGlDriver();
 
     ASSERT_GE(slowStages.size(), 4u) << "the stages after the renderer's start";
     EXPECT_GE(std::count(steps.begin(), steps.end(), "present"), Renderer::kBootImageFrames);

@@ -35,7 +35,6 @@
 #include "vfs/ResourceManager.h"
 
 #include "SpecialFolderSandbox.h"
-#include "support/GlDriverPin.h"
 #include "support/LauncherLanguageFiles.h"
 
 #include <SDL.h>
@@ -122,12 +121,7 @@ namespace
             GetResourceManager().SetRootFolder(String((std::filesystem::current_path().string() + "/").c_str()));
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
             SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-            // Runs of the whole program start the GL device on their own: its
-            // driver is pinned at the first line after it loaded.
-            SetLauncherLogSink([this](const std::string& line) {
-                log_.push_back(line);
-                PinGlDriver();
-            });
+            SetLauncherLogSink([this](const std::string& line) { log_.push_back(line); });
             SetLauncherMessageSink([](const char*, const char*) {});
         }
         void TearDown() override

@@ -12,7 +12,6 @@
 #include "render/SkyParameters.h"
 #include "scene/MeshBuffer.h"
 #include "scene/PackedDirection.h"
-#include "support/GlDriverPin.h"
 #include "support/GoldenImage.h"
 #include "vfs/ResourceManager.h"
 
@@ -44,9 +43,8 @@ protected:
         DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
         renderer_ = GetRenderer();
         renderer_->bootImageSleep = [](std::chrono::milliseconds) {};
-        ASSERT_TRUE(renderer_->Init(kMaterialGlEdge, kMaterialGlEdge, false, 0, 0, &window_, Renderer::kPathForward,
-                                    1, 0, 0, false, 2, false, 1));
-        PinGlDriver();
+        ASSERT_TRUE(renderer_->Init(kMaterialGlEdge, kMaterialGlEdge, false, 0, 0, &window_, Renderer::kPathForward, 1,
+                                    0, 0, false, 2, false, 1));
         Camera& camera = *renderer_->camera;
         camera.position = {0.0f, 0.0f, 5.0f, 1.0f};
         for (Matrix4* matrix : {&camera.viewMatrix, &camera.projectionMatrix, &camera.viewProjectionMatrix,

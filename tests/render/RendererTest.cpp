@@ -20,7 +20,6 @@
 #include "vfs/ResourceManager.h"
 
 #include "TempFolder.h"
-#include "support/GlDriverPin.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -385,7 +384,6 @@ TEST_F(RendererTest, ScreenshotsOfAClearedGlFrameHoldItsColour)
     RendererStartCase start;
     start.hdrKind = 0;
     ASSERT_TRUE(Start(start));
-    PinGlDriver();
     renderer_.clearColor[0] = 1.0f;
     renderer_.clearColor[3] = 1.0f;
     // The scene path's clear colour shows where no sky is drawn.
@@ -691,9 +689,7 @@ protected:
     bool StartGl()
     {
         DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
-        const bool started = Start();
-        PinGlDriver();
-        return started;
+        return Start();
     }
 
     std::vector<std::uint32_t> BackBuffer()

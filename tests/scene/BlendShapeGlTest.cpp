@@ -12,7 +12,6 @@
 #include "scene/ModelManager.h"
 #include "scene/ModelObject.h"
 #include "scene/ModelResource.h"
-#include "support/GlDriverPin.h"
 #include "tools/ModelSamples.h"
 #include "vfs/ResourceManager.h"
 
@@ -34,9 +33,8 @@ protected:
         folder_.Write("Face.mod", ModelSamples::SaveModel(ModelSamples::MakeBlendShapeQuad(), MeshSamples::Form::Binary));
         DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
         GetRenderer()->bootImageSleep = [](std::chrono::milliseconds) {};
-        ASSERT_TRUE(GetRenderer()->Init(64, 64, false, 0, 0, &window_, Renderer::kPathForward, 1, 0, 0, false, 2,
-                                        false, 1));
-        PinGlDriver();
+        ASSERT_TRUE(
+            GetRenderer()->Init(64, 64, false, 0, 0, &window_, Renderer::kPathForward, 1, 0, 0, false, 2, false, 1));
     }
 
     void TearDown() override

@@ -6,7 +6,6 @@
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
 #include "render/Renderer.h"
-#include "support/GlDriverPin.h"
 #include "ui/Canvas2D.h"
 #include "ui/Layer2D.h"
 #include "ui/Layer2DStack.h"
@@ -47,12 +46,8 @@ protected:
         DAL_Device::SetRequestedType(deviceKind);
         window_.Resize(width, height, false);
         // The layers draw over the back buffer alone, with no scene beneath.
-        const bool started =
-            renderer_.Init(width, height, false, 0, 0, &window_, Renderer::kPathNull, 1, 0, stereoMode, false, 2,
-                           false, 1);
-        if (deviceKind == DAL_DEVICE_GLSL)
-            PinGlDriver();
-        return started;
+        return renderer_.Init(width, height, false, 0, 0, &window_, Renderer::kPathNull, 1, 0, stereoMode, false, 2,
+                              false, 1);
     }
 
     Layer2D& Layer(std::int32_t id) { return *Layer2DStack::Find(renderer_, id); }

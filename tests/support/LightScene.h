@@ -6,7 +6,6 @@
 #include "render/Camera.h"
 #include "render/Renderer.h"
 #include "scene/Light.h"
-#include "support/GlDriverPin.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -24,10 +23,8 @@ protected:
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
         DAL_Device::SetRequestedType(DeviceKind());
         GetRenderer()->bootImageSleep = [](std::chrono::milliseconds) {};
-        ASSERT_TRUE(GetRenderer()->Init(64, 64, false, 0, 0, &window_, Renderer::kPathForward, Renderer::kHdrNone, 0,
-                                        0, false, 2, false, 1));
-        if (DeviceKind() == DAL_DEVICE_GLSL)
-            PinGlDriver();
+        ASSERT_TRUE(GetRenderer()->Init(64, 64, false, 0, 0, &window_, Renderer::kPathForward, Renderer::kHdrNone, 0, 0,
+                                        false, 2, false, 1));
         renderer_ = GetRenderer();
         camera_ = renderer_->camera;
         PlaceCamera({0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f, 0.0f});

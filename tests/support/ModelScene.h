@@ -9,7 +9,6 @@
 #include "scene/AnimationManager.h"
 #include "scene/ModelManager.h"
 #include "scene/SceneObject.h"
-#include "support/GlDriverPin.h"
 #include "support/GlobalRendererTeardown.h"
 #include "tools/ModelSamples.h"
 #include "vfs/ResourceManager.h"
@@ -37,10 +36,8 @@ protected:
         DAL_Device::SetRequestedType(deviceKind_);
         GetRenderer()->bootImageSleep = [](std::chrono::milliseconds) {};
         window_.Resize(backBufferWidth_, backBufferHeight_, false);
-        ASSERT_TRUE(GetRenderer()->Init(backBufferWidth_, backBufferHeight_, false, 0, 0, &window_,
-                                        renderPath_, 1, 0, 0, false, 2, false, 1));
-        if (deviceKind_ == DAL_DEVICE_GLSL)
-            PinGlDriver();
+        ASSERT_TRUE(GetRenderer()->Init(backBufferWidth_, backBufferHeight_, false, 0, 0, &window_, renderPath_, 1, 0,
+                                        0, false, 2, false, 1));
         GetResourceManager().SetRootFolder(String(folder_.PathOf("").c_str()));
         GetRenderer()->Tick(1.0);
     }

@@ -6,7 +6,6 @@
 #include "dal/DAL_HeadlessWindow.h"
 #include "dal/Device_DX11/DAL_DX11_Device.h"
 #include "render/Renderer.h"
-#include "support/GlDriverPin.h"
 #include "vfs/ResourceManager.h"
 
 #include <SDL.h>
@@ -45,11 +44,8 @@ protected:
     {
         DAL_Device::SetRequestedType(deviceKind);
         window_ = std::make_unique<DAL_HeadlessWindow>(width, height);
-        const bool started = renderer_.Init(width, height, false, 0, 0, window_.get(), pathKind, hdrKind,
-                                            multisample, 0, shadows, quality, false, 1);
-        if (deviceKind == DAL_DEVICE_GLSL)
-            PinGlDriver();
-        return started;
+        return renderer_.Init(width, height, false, 0, 0, window_.get(), pathKind, hdrKind, multisample, 0, shadows,
+                              quality, false, 1);
     }
 
     DAL_DX11_CommandLog& Log() { return static_cast<DAL_DX11_Device&>(*renderer_.device).GetCommandLog(); }

@@ -16,7 +16,6 @@
 #include "FrameCheck.h"
 #include "FramePng.h"
 #include "TriangleScene.h"
-#include "support/GlDriverPin.h"
 
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
@@ -131,9 +130,6 @@ namespace
             std::fprintf(stderr, "dal-demo: no render device: %s\n", SDL_GetError());
             return kNotStarted;
         }
-        // The software driver's code generator keeps blocks in its globals;
-        // unloaded at exit, the leak check of the test build would report them.
-        PinGlDriver();
         if (Window* window = app.GetWindow(0))
             window->SetTitle(String("Tolvar device demo"));
 

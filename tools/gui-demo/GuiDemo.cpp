@@ -12,7 +12,6 @@
 // arguments, 3 the typed line did not show the version line, 4 the picture
 // differs.
 
-#include "support/GlDriverPin.h"
 #include "support/GoldenImage.h"
 
 #include "app/Application.h"
@@ -276,9 +275,6 @@ namespace
             std::fprintf(stderr, "gui-demo: no window, render device or console overlay: %s\n", SDL_GetError());
             return kNotStarted;
         }
-        // The software driver's code generator keeps blocks in its globals;
-        // unloaded at exit, the leak check of the test build would report them.
-        PinGlDriver();
         window->SetTitle(String("Tolvar GUI demo"));
 
         // Drawn with until the last frame; it goes before the engine's fonts.

@@ -14,7 +14,6 @@
 
 #include "FramePng.h"
 #include "support/DemoScene.h"
-#include "support/GlDriverPin.h"
 
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
@@ -154,9 +153,6 @@ namespace
             std::fprintf(stderr, "scene-demo: the renderer did not start: %s\n", SDL_GetError());
             return kNotStarted;
         }
-        // The software driver's code generator keeps blocks in its globals;
-        // unloaded at exit, the leak check of the test build would report them.
-        PinGlDriver();
         if (!DemoScene::WriteFiles(options.dataFolder))
         {
             std::fprintf(stderr, "scene-demo: the scene's files could not be written into %s\n",

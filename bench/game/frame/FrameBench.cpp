@@ -12,7 +12,6 @@
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
 #include "particles/ParticleEffectSystem.h"
-#include "platform/GlDriverModules.h"
 #include "render/EffectManager.h"
 #include "render/MaterialManager.h"
 #include "render/Renderer.h"
@@ -117,10 +116,6 @@ public:
         renderer.presentWatch = std::move(presentWatch);
         started_ = renderer.Init(kScreenWidth, kScreenHeight, false, 0, 0, &window_, Renderer::kPathDeferred,
                                  settings.hdrKind, 0, 0, true, settings.quality, false, kDeviceFlags);
-        // Loading and unloading the software driver on every run would be
-        // measured by the next one's warm-up.
-        if (started_)
-            KeepGlDriverLoaded();
     }
 
     ~GlFrameStage()

@@ -1,5 +1,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_EglContextProvider.h"
 
+#include "platform/GlDriverModules.h"
+
 #include <EGL/eglext.h>
 
 #include <cstring>
@@ -30,7 +32,11 @@ bool DAL_GLSL_EglContextProvider::Open(DAL_Window* window)
         return false;
     EGLint major = 0;
     EGLint minor = 0;
-    if (eglInitialize(display_, &major, &minor) != EGL_TRUE || eglBindAPI(EGL_OPENGL_API) != EGL_TRUE)
+    const bool initialised = eglInitialize(display_, &major, &minor) == EGL_TRUE;
+    // Terminating the display would unload the driver, even when this
+    // device goes no further.
+    KeepGlDriverLoaded();
+    if (!initialised || eglBindAPI(EGL_OPENGL_API) != EGL_TRUE)
     {
         display_ = EGL_NO_DISPLAY;
         return false;

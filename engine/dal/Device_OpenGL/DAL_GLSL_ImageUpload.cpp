@@ -7,23 +7,6 @@
 #include <algorithm>
 #include <bit>
 
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
-
-namespace
-{
-void GenerateMipmaps(GLenum target)
-{
-#ifdef __SANITIZE_ADDRESS__
-    // Mesa's software driver keeps a few blocks of its mipmap blits past
-    // display termination; they are the driver's, not ours.
-    __lsan::ScopedDisabler driverBlocks;
-#endif
-    glGenerateMipmap(target);
-}
-} // namespace
-
 std::uint32_t DAL_GLSL_FullChainLength(std::uint32_t width, std::uint32_t height)
 {
     return static_cast<std::uint32_t>(std::bit_width(std::max({width, height, 1u})));
@@ -57,7 +40,7 @@ DAL_GLSL_LoadedTexture DAL_GLSL_UploadPixels(const DAL_Pixels& pixels, std::uint
     result.mipCount = 1;
     if (mipRequest == 0)
     {
-        GenerateMipmaps(GL_TEXTURE_2D);
+        glGenerateMipmap(GL_TEXTURE_2D);
         DAL_GLSL_ClearErrors();
         result.mipCount = DAL_GLSL_FullChainLength(pixels.Width(), pixels.Height());
     }

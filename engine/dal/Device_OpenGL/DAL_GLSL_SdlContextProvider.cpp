@@ -1,5 +1,7 @@
 #include "dal/Device_OpenGL/DAL_GLSL_SdlContextProvider.h"
 
+#include "platform/GlDriverModules.h"
+
 #include <SDL.h>
 
 bool DAL_GLSL_SdlContextProvider::Open(DAL_Window* window)
@@ -10,6 +12,9 @@ bool DAL_GLSL_SdlContextProvider::Open(DAL_Window* window)
         window_ = nullptr;
         return false;
     }
+    // SDL loaded the driver for the window; closing the display would
+    // unload it.
+    KeepGlDriverLoaded();
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
 #include "render/Renderer.h"
-#include "support/GlDriverPin.h"
 #include "support/GlobalRendererTeardown.h"
 
 #include <SDL.h>
@@ -31,11 +30,8 @@ protected:
         window_ = std::make_unique<DAL_HeadlessWindow>(width, height);
         Renderer* renderer = GetRenderer();
         renderer->bootImageSleep = [](std::chrono::milliseconds) {};
-        const bool started = renderer->Init(width, height, false, 0, 0, window_.get(), Renderer::kPathForward, 1, 0,
-                                            0, false, 2, false, 1);
-        if (deviceKind == DAL_DEVICE_GLSL)
-            PinGlDriver();
-        return started;
+        return renderer->Init(width, height, false, 0, 0, window_.get(), Renderer::kPathForward, 1, 0, 0, false, 2,
+                              false, 1);
     }
 
     void TearDown() override

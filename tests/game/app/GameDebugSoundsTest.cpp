@@ -17,7 +17,6 @@
 #include "sound/BackendOpenAL/SoundOutput.h"
 #include "sound/SAL_SpeakerLayout.h"
 #include "sound/SoundManager.h"
-#include "support/GlDriverPin.h"
 #include "ui/Canvas2D.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +46,6 @@ namespace
             DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
             ASSERT_TRUE(GetRenderer()->Init(kDebugSoundsWidth, kDebugSoundsHeight, false, 0, 0, &window,
                                             Renderer::kPathForward, 1, 0, 0, false, 2, false, 1));
-            PinGlDriver();
             ASSERT_TRUE(GetSoundManager()->Start(0, -1, SAL_SPEAKERS_STEREO, 44100, 16, 8));
             game = &Game::Instance();
             game->Init(kDebugSoundsWidth, kDebugSoundsHeight);

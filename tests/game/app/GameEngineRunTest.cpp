@@ -9,7 +9,6 @@
 #include "render/Camera.h"
 #include "render/Renderer.h"
 
-#include "support/GlDriverPin.h"
 #include "support/HeadlessSdl.h"
 #include "support/SaveFolderSandbox.h"
 
@@ -76,7 +75,6 @@ TEST_F(GameEngineRun, GameRunsFramesUntilItsWindowCloses)
                                 Mask(ApplicationFlag::kRenderDevice) | Mask(ApplicationFlag::kSound) |
                                 Mask(ApplicationFlag::kShadows) | Mask(ApplicationFlag::kHiddenWindows);
     ASSERT_TRUE(app.Create("Velmora", flags, {{2, 3}, {4, 2}, {5, 320}, {6, 240}}, nullptr));
-    PinGlDriver();
     Window* main = app.GetWindow(0);
     ASSERT_NE(main, nullptr);
     ASSERT_NE(main->GetWindowObject().GetHandle(), nullptr);

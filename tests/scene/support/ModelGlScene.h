@@ -12,7 +12,6 @@
 #include "scene/ModelManager.h"
 #include "scene/SceneObject.h"
 #include "support/DemoScene.h"
-#include "support/GlDriverPin.h"
 #include "support/GoldenImage.h"
 #include "tools/ModelSamples.h"
 #include "vfs/ResourceManager.h"
@@ -42,9 +41,8 @@ protected:
         DAL_Device::SetRequestedType(DAL_DEVICE_GLSL);
         renderer_ = GetRenderer();
         renderer_->bootImageSleep = [](std::chrono::milliseconds) {};
-        ASSERT_TRUE(renderer_->Init(kFrameWidth, kFrameHeight, false, 0, 0, &window_, scenePath_, hdrKind_, 0, 0,
-                                    false, 2, false, 1));
-        PinGlDriver();
+        ASSERT_TRUE(renderer_->Init(kFrameWidth, kFrameHeight, false, 0, 0, &window_, scenePath_, hdrKind_, 0, 0, false,
+                                    2, false, 1));
         renderer_->camera->aspect = static_cast<float>(kFrameWidth) / kFrameHeight;
         renderer_->camera->dirty = true;
     }
