@@ -1,6 +1,6 @@
 #include "game/app/CargoSale.h"
 
-#include "game/app/UpgradeRules.h"
+#include "game/app/MoneyText.h"
 #include "game/interface/InterfaceScreen.h"
 
 #include <algorithm>
@@ -41,6 +41,6 @@ void CargoSale::Show(const InterfaceScreen& screen, std::int32_t cargo, std::int
     char units[16];
     std::snprintf(units, sizeof units, "%d", cargo);
     ShowCaption(screen, kCargoButton, String(units));
-    ShowCaption(screen, kUnitPriceButton, UpgradeRules::FormatCash(unitPrice));
-    ShowCaption(screen, kCashButton, UpgradeRules::FormatCash(cash));
+    ShowCaption(screen, kUnitPriceButton, MoneyText::Format(unitPrice));
+    ShowCaption(screen, kCashButton, MoneyText::Format(cash));
 }

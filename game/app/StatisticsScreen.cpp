@@ -1,7 +1,7 @@
 #include "game/app/StatisticsScreen.h"
 
 #include "game/app/MarkupLine.h"
-#include "game/app/StatisticsCash.h"
+#include "game/app/MoneyText.h"
 #include "game/app/TextFieldLines.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceTextField.h"
@@ -76,7 +76,7 @@ void StatisticsScreen::DrawStatistics(InterfaceScreen& screen, const PlayerStati
         main.Add(Translate("translateStatisticsLabelPlayershipsNone"));
     if (StatisticsKnows("translateStatisticsLabelCash"))
     {
-        const String cash = FormatStatisticsCash(statistics.cash);
+        const String cash = MoneyText::Format(statistics.cash);
         main.Add(line(*mainField, Translate("translateStatisticsLabelCash"), WString::FromAscii(cash)));
     }
     if (StatisticsKnows("translateStatisticsLabelPlayerPoints"))

@@ -3,7 +3,6 @@
 #include "game/world/ParameterRecords.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 namespace
@@ -53,20 +52,4 @@ std::int32_t UpgradeRules::FullUpgradeAchievement(std::int32_t shipRecordId, con
             ++lastCannons;
     }
     return lastCannons >= kAchievementCannons ? achievement : 0;
-}
-
-String UpgradeRules::FormatCash(std::int32_t amount)
-{
-    if (amount >= 1000)
-        return FormatPrice(amount);
-    char text[16];
-    std::snprintf(text, sizeof text, "$%d", amount);
-    return String(text);
-}
-
-String UpgradeRules::FormatPrice(std::int32_t amount)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "$%d %03d", amount / 1000, amount % 1000);
-    return String(text);
 }

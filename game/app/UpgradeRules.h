@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/String.h"
-
 #include <cstdint>
 #include <vector>
 
@@ -24,8 +22,7 @@ struct ShipUpgradeParts
     std::vector<const CannonParams*> cannons;
 };
 
-// The trading rules of a carrier's upgrade shop and the money texts of the
-// trading screens.
+// The trading rules of a carrier's upgrade shop.
 namespace UpgradeRules
 {
     // Ships that earn an achievement once every part is at its last level.
@@ -45,9 +42,4 @@ namespace UpgradeRules
     // The achievement the ship type earns with all its parts at their last
     // level (at least three cannons among them); 0 for none.
     std::int32_t FullUpgradeAchievement(std::int32_t shipRecordId, const ShipUpgradeParts& parts);
-
-    // "$<n>" below 1000, else "$<thousands> <last three digits>".
-    String FormatCash(std::int32_t amount);
-    // Always "$<thousands> <last three digits>", as the upgrade rows show it.
-    String FormatPrice(std::int32_t amount);
 }

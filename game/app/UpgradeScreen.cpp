@@ -1,5 +1,6 @@
 #include "game/app/UpgradeScreen.h"
 
+#include "game/app/MoneyText.h"
 #include "game/app/UpgradeRules.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/TranslationTable.h"
@@ -104,7 +105,7 @@ void UpgradeScreen::ShowCannon(std::int32_t row, const CannonParams* current) co
 void UpgradeScreen::ShowCash() const
 {
     if (InterfaceButton* button = screen_.FindButton(kCashButton))
-        button->caption = WString::FromAscii(UpgradeRules::FormatCash(terms_.cash));
+        button->caption = WString::FromAscii(MoneyText::Format(terms_.cash));
 }
 
 void UpgradeScreen::ShowRowWithDescription(const UpgradeInfo* current, const UpgradeInfo* next,
@@ -184,7 +185,7 @@ void UpgradeScreen::ShowRow(const UpgradeInfo* current, const UpgradeInfo* next,
     if (price)
     {
         price->Show();
-        price->caption = WString::FromAscii(UpgradeRules::FormatPrice(cost));
+        price->caption = WString::FromAscii(MoneyText::Format(cost));
     }
 }
 

@@ -39,12 +39,11 @@ struct OfferedUpgrade
 };
 
 const OfferedUpgrade kOffered[] = {
-    {u"Shields", [](const Ship& ship) { return ship.GetShieldId(); }, 1, 3, 600, u"$0 600"},
-    {u"Engines", [](const Ship& ship) { return ship.GetEnginesId(); }, 1, 5, 700, u"$0 700"},
-    {u"Scanner", [](const Ship& ship) { return ship.GetScannerId(); }, 1, 3, 400, u"$0 400"},
-    {u"Flare launcher", [](const Ship& ship) { return ship.GetFlareLauncher()->GetParams()->id; }, 1, 2, 300,
-     u"$0 300"},
-    {u"Twin Laser", [](const Ship& ship) { return ship.GetTurrets()[0]->GetParams()->id; }, 1, 5, 800, u"$0 800"},
+    {u"Shields", [](const Ship& ship) { return ship.GetShieldId(); }, 1, 3, 600, u"$600"},
+    {u"Engines", [](const Ship& ship) { return ship.GetEnginesId(); }, 1, 5, 700, u"$700"},
+    {u"Scanner", [](const Ship& ship) { return ship.GetScannerId(); }, 1, 3, 400, u"$400"},
+    {u"Flare launcher", [](const Ship& ship) { return ship.GetFlareLauncher()->GetParams()->id; }, 1, 2, 300, u"$300"},
+    {u"Twin Laser", [](const Ship& ship) { return ship.GetTurrets()[0]->GetParams()->id; }, 1, 5, 800, u"$800"},
 };
 
 bool OnOneLine(const InterfaceButton& first, const InterfaceButton& second)
@@ -59,10 +58,10 @@ bool OnOneLine(const InterfaceButton& first, const InterfaceButton& second)
 class DemoSetUpgradesTest : public DemoSetGameTest
 {
 protected:
-    void OpenTheUpgrades()
+    void OpenTheUpgrades(std::int32_t language = 0)
     {
         StartTheGame();
-        RunToTheMainMenu();
+        RunToTheMainMenu(language);
         ASSERT_NO_FATAL_FAILURE(EnterTheFirstChapter());
         ship = game.GetPlayer()->GetShip();
         ASSERT_NE(ship, nullptr);
@@ -103,9 +102,9 @@ protected:
         });
     }
 
-    static const InterfaceButton* BuyButton(const InterfaceButton* bar)
+    static const InterfaceButton* BuyButton(const InterfaceButton* bar, const char16_t* buy = u"Buy")
     {
-        return OnTheLineOf(bar, [](const std::u16string& caption) { return caption == u"Buy"; });
+        return OnTheLineOf(bar, [buy](const std::u16string& caption) { return caption == buy; });
     }
 
     static const InterfaceButton* Price(const InterfaceButton* bar)
@@ -173,4 +172,24 @@ TEST_F(DemoSetUpgradesTest, EachBuyButtonBuysItsOwnRowsPartAtItsPrice)
         // At its last level the row no longer sells anything.
         EXPECT_FALSE(InterfaceManager::Instance().GetCurrentScreen()->FindButton(buyId)->shown) << barId;
     }
+}
+
+// A German player reads the same money figures: the flares' price as the
+// cash it takes, which the cash figure then shows gone.
+TEST_F(DemoSetUpgradesTest, InGermanThePriceReadsAsTheCashItTakes)
+{
+    constexpr std::int32_t kGerman = 1;
+    ASSERT_NO_FATAL_FAILURE(OpenTheUpgrades(kGerman));
+    ASSERT_NO_FATAL_FAILURE(ClickUpgradesInTheHangar());
+    const InterfaceButton* flares = Bar(u"Täuschkörper");
+    ASSERT_NE(flares, nullptr);
+    EXPECT_EQ(Caption(Price(Bar(u"Schilde"))), u"$600");
+    EXPECT_EQ(Caption(Price(flares)), u"$300");
+    const InterfaceButton* cash = InterfaceManager::Instance().GetCurrentScreen()->FindButton(ButtonIds::kCash);
+    EXPECT_EQ(Caption(cash), u"$500");
+    const InterfaceButton* buy = BuyButton(flares, u"Kaufen");
+    ASSERT_NE(buy, nullptr);
+    ASSERT_TRUE(ClickButtonId(buy->ID));
+    Frame(kFrameSeconds);
+    EXPECT_EQ(Caption(cash), u"$200");
 }

@@ -107,8 +107,8 @@ TEST_F(UpgradeScreenTest, AnOfferedLevelShowsWhatItAddsAndItsPrice)
     EXPECT_EQ(Row(402).shown, 1);
     EXPECT_EQ(Row(402).disabled, 0);
     EXPECT_EQ(WideTextOf(Row(403).caption), u"Shield 100+50");
-    // The rows always show thousands apart, the cash only from 1000.
-    EXPECT_EQ(WideTextOf(Row(404).caption), u"$0 999");
+    // A price reads as the cash does: no group of zeros before it.
+    EXPECT_EQ(WideTextOf(Row(404).caption), u"$999");
 
     Screen(998).ShowShield(records.FindShield(1));
     EXPECT_EQ(Row(402).shown, 1);
@@ -171,7 +171,7 @@ TEST_F(UpgradeScreenTest, TheDescribedRowTellsTheNextLevelInPlaceOfItsStats)
     Screen(5000).ShowRowWithDescription(&first->upgrade, &second->upgrade, 401);
     EXPECT_EQ(WideTextOf(Row(403).caption), u"Twin emitters");
     EXPECT_EQ(Row(402).shown, 1);
-    EXPECT_EQ(WideTextOf(Row(404).caption), u"$0 999");
+    EXPECT_EQ(WideTextOf(Row(404).caption), u"$999");
     EXPECT_FLOAT_EQ(Row(401).value, 0.3f);
 
     // The last level tells nothing more and fills the bar.
@@ -184,10 +184,10 @@ TEST_F(UpgradeScreenTest, TheDescribedRowTellsTheNextLevelInPlaceOfItsStats)
     EXPECT_EQ(Row(403).shown, 0);
 }
 
-TEST_F(UpgradeScreenTest, CashShowsThousandsApartOnlyFromAThousand)
+TEST_F(UpgradeScreenTest, CashShowsEachGroupOfThreeDigitsApart)
 {
-    for (const auto& [cash, text] : {std::pair{999, u"$999"}, std::pair{1000, u"$1 000"}, std::pair{0, u"$0"},
-                                     std::pair{1234567, u"$1234 567"}})
+    for (const auto& [cash, text] :
+         {std::pair{999, u"$999"}, std::pair{1000, u"$1 000"}, std::pair{0, u"$0"}, std::pair{1234567, u"$1 234 567"}})
     {
         Screen(cash).ShowCash();
         EXPECT_EQ(WideTextOf(interface.FindScreen(kUpgradesScreen)->FindButton(15)->caption), text) << cash;

@@ -147,7 +147,7 @@ TEST_F(GameDockTest, APurchaseEndsTheDispatchAndTheScreenIsFilledAgainNextFrame)
     Ship& carrier = Place(world, kCarrier, 100, 0, nullptr);
     Ship& ship = TakePlayerShip(carrier, 5000);
     Show(kUpgradesScreen, 4);
-    EXPECT_EQ(WideTextOf(Button(kUpgradesScreen, 404).caption), u"$0 999");
+    EXPECT_EQ(WideTextOf(Button(kUpgradesScreen, 404).caption), u"$999");
     EXPECT_EQ(WideTextOf(Button(kUpgradesScreen, 15).caption), u"$5 000");
 
     // The service notices wait for the next frame.
