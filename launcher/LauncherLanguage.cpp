@@ -124,7 +124,7 @@ void SaveLanguage(const LauncherState& state)
 
 void LoadLanguage(LauncherState& state)
 {
-    LauncherLog(__LINE__, "  > LoadLanugage()");
+    LauncherLog(__LINE__, "  > LoadLanguage()");
     String postfix;
     if (!ReadSavedPostfix(postfix) || !ApplyLanguage(state, postfix.CStr()))
     {
@@ -151,6 +151,8 @@ bool ApplyLanguage(LauncherState& state, const char* postfix)
     if (!ReloadLanguage(state.language))
         LauncherLog(__LINE__, "  > no locale of project.ini is named so, the texts stay: ", postfix);
     TranslateCaptions(state);
+    // The download's captions are templates: it fills them in again.
+    state.download.RetakeCaptions();
     LauncherScript::RunReported("  > CallScript On Language Change: ", "  > [CallScript On Language Change]",
                                 state.language.CStr());
     LauncherLog(__LINE__, "    > [SetLanguage][done]");

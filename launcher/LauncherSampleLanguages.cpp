@@ -1,5 +1,7 @@
 #include "launcher/LauncherSampleLanguages.h"
 
+#include "launcher/DownloadMessages.h"
+
 #include "core/DataWriter.h"
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
@@ -62,6 +64,46 @@ namespace
         {"launcher.installfailed", "Installer startete nicht"},
     };
 
+    // The download's own messages; the English ones are its own texts. The
+    // demo set's font draws no letters beyond ASCII in them.
+    constexpr std::pair<DownloadMessages::Id, const char*> kGermanDownloadMessages[] = {
+        {DownloadMessages::Id::kAsking, "Anfrage an den Server"},
+        {DownloadMessages::Id::kNotFound, "Kein Installer da"},
+        {DownloadMessages::Id::kServerError, "Serverfehler {0}"},
+        {DownloadMessages::Id::kRedirects, "Endlose Weiterleitung"},
+        {DownloadMessages::Id::kUnreached, "Server nicht erreicht"},
+        {DownloadMessages::Id::kSilent, "Server antwortet nicht"},
+        {DownloadMessages::Id::kRetry, "Neuer Versuch in {0} s"},
+        {DownloadMessages::Id::kSkipped, "Download ausgelassen"},
+        {DownloadMessages::Id::kStalled, "Server sendet nichts"},
+        {DownloadMessages::Id::kCut, "Verbindung verloren"},
+        {DownloadMessages::Id::kDamaged, "Datei defekt/manipuliert"},
+        {DownloadMessages::Id::kNoSize, "Umfang unbrauchbar"},
+        {DownloadMessages::Id::kUnverifiable, "Echtheit nicht belegt"},
+        {DownloadMessages::Id::kBadAddress, "Adresse unbrauchbar"},
+        {DownloadMessages::Id::kNotSaved, "Speichern misslang"},
+    };
+
+    const char* GermanDownloadMessage(DownloadMessages::Id id)
+    {
+        for (const auto& [message, text] : kGermanDownloadMessages)
+        {
+            if (message == id)
+                return text;
+        }
+        return nullptr;
+    }
+
+    Pairs WithDownloadMessages(Pairs pairs, bool german)
+    {
+        for (const DownloadMessages::Entry& entry : DownloadMessages::All())
+        {
+            const char* translated = german ? GermanDownloadMessage(entry.id) : nullptr;
+            pairs.emplace_back(entry.key, translated != nullptr ? translated : entry.english);
+        }
+        return pairs;
+    }
+
     bool WriteDocument(const std::filesystem::path& path, const std::function<void(DataWriter&)>& body)
     {
         MemoryStream bytes;
@@ -113,7 +155,7 @@ bool LauncherSampleLanguages::WriteFiles(const std::string& folder)
     const std::filesystem::path root(folder);
     return WriteDocument(root / "project.ini", WriteLocales) &&
            WriteDocument(root / "Translates/launcher_eng.lan",
-                         [](DataWriter& writer) { WriteTranslation(writer, kEnglish); }) &&
+                         [](DataWriter& writer) { WriteTranslation(writer, WithDownloadMessages(kEnglish, false)); }) &&
            WriteDocument(root / "Translates/launcher_deu.lan",
-                         [](DataWriter& writer) { WriteTranslation(writer, kGerman); });
+                         [](DataWriter& writer) { WriteTranslation(writer, WithDownloadMessages(kGerman, true)); });
 }

@@ -148,7 +148,7 @@ namespace
         Control(layout, SampleGadget(3, "skip", "launcher.skip", 0.1f, 0.115f, 0.18f, 0.045f), 0x202080);
         layout.EndGadget();
 
-        MessageWindow(layout, "skipped", Colour::kSkipped, "launcher.skipped");
+        MessageWindow(layout, "skipped", Colour::kSkipped, "launcher.skipped", "skippedreason");
 
         BeginUpdateWindow(layout, "install", Colour::kInstall);
         Caption(layout, "installtext", "launcher.install", 0.02f);

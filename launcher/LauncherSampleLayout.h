@@ -12,7 +12,7 @@ class LauncherLayoutWriter;
 // "checking", "noupdate" (with the installed version), "checkfailed",
 // "update" (the offered version and the button "getupdate"), "downloading"
 // (the progress bar, its size and percent texts and the button "skip"),
-// "skipped", "install" (the button "runinstaller"), "installing" and
+// "skipped" (with why the download did not finish), "install" (the button "runinstaller"), "installing" and
 // "installfailed". Buttons centre their white captions; labels, the
 // picture and the bar take no clicks. A modal window would be pushed over
 // the screen as the layout is read, so it has none. Its textures are

@@ -38,6 +38,7 @@ bool LauncherSampleScripts::WriteFiles(const std::string& folder)
         {"OnStart", std::string("@Scripts/") + kSettingsScript + ".lns\nsetinstalledexepath " + kGameProgram +
                         "\nsetworkingdir " + kGameFolder +
                         "\nglobalfade 0.2 0.2\nsetdownloadprogresssize size\nsetdownloadprogresspercent percent\n"
+                        "setdownloadresult skippedreason\n"
                         "showwindow checking\ncheckupdate update noupdate checkfailed\n"},
         {kSettingsScript, std::string("setregpath ") + kRegistryPath + "\nsetupdatepath " + kUpdateAddress + "\n"},
         {"play", std::string("exec ") + kGameProgram + "\n"},

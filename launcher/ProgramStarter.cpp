@@ -32,14 +32,21 @@ ProgramStarter::Outcome ProgramStarter::Start(const std::string& workingFolder, 
 {
     const std::string folder = RealPath(workingFolder.empty() ? std::string(".") : WithForwardSlashes(workingFolder));
     const std::string relative = WithForwardSlashes(path);
-    if (folder.empty() || relative.empty() || relative.front() == '/')
-        return Outcome::kRefused;
+    if (folder.empty())
+        return Outcome::kNoWorkingFolder;
+    if (relative.empty())
+        return Outcome::kNoSuchFile;
+    if (relative.front() == '/')
+        return Outcome::kOutsideWorkingFolder;
     const std::string target = RealPath(folder + "/" + relative);
+    if (target.empty())
+        return Outcome::kNoSuchFile;
     const std::string inside = folder == "/" ? folder : folder + "/";
+    if (target.size() <= inside.size() || target.compare(0, inside.size(), inside) != 0)
+        return Outcome::kOutsideWorkingFolder;
     struct stat info{};
-    if (target.size() <= inside.size() || target.compare(0, inside.size(), inside) != 0 ||
-        stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return Outcome::kRefused;
+    if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Outcome::kNoSuchFile;
 
     if (access(target.c_str(), X_OK) == 0)
     {

@@ -12,8 +12,11 @@ namespace ProgramStarter
     {
         kStartedProgram,
         kOpenedDocument,
-        // Not a file inside the working folder.
-        kRefused,
+        // Refused: the working folder does not exist, the path leads out of
+        // it (absolute, "..", a link), or names no file there.
+        kNoWorkingFolder,
+        kOutsideWorkingFolder,
+        kNoSuchFile,
         kNotStarted,
     };
 

@@ -45,6 +45,10 @@ bool UpdateCheck::Start(LauncherState& state, const std::string& successName, co
     HttpTimeLimits limits = HttpClient::GetTimeLimits();
     limits.lowSpeedSeconds = kSilenceSeconds;
     stream->SetTimeLimits(limits);
+    // A server that sends without end fills no more than the file may hold:
+    // the transfer waits until the check takes it, and the check stops one
+    // byte past the limit.
+    stream->SetBufferLimit(UpdateFile::kMaxSize + 1);
     if (!stream->Begin(state.updateFileAddress.CStr()))
     {
         ShowError("    > [CheckUpdate] - the update server's address is refused: ");

@@ -6,6 +6,7 @@
 #include "launcher/ProgramStarter.h"
 
 #include "app/Console.h"
+#include "app/ConsoleOverlay.h"
 #include "ui/Gadget.h"
 
 #include <cstring>
@@ -47,6 +48,17 @@ namespace
         if (gadget != nullptr)
             gadget->SetText(text.CStr());
         return gadget;
+    }
+
+    // Gives the download the gadget the arguments name; false without one.
+    bool NameDownloadGadget(const char* arguments, void (UpdateDownload::*name)(Gadget*))
+    {
+        LauncherState& state = GetLauncherState();
+        Gadget* gadget = IsEmpty(arguments) ? nullptr : state.FindGadgetByName(arguments);
+        if (gadget == nullptr)
+            return false;
+        (state.download.*name)(gadget);
+        return true;
     }
 
     void RunConsoleLine(const std::string& line)
@@ -151,22 +163,17 @@ bool UpdateCommands::Download(const char* arguments)
 
 bool UpdateCommands::SetDownloadProgressSize(const char* arguments)
 {
-    LauncherState& state = GetLauncherState();
-    Gadget* gadget = IsEmpty(arguments) ? nullptr : state.FindGadgetByName(arguments);
-    if (gadget == nullptr)
-        return false;
-    state.download.SetSizeGadget(gadget);
-    return true;
+    return NameDownloadGadget(arguments, &UpdateDownload::SetSizeGadget);
 }
 
 bool UpdateCommands::SetDownloadProgressPercent(const char* arguments)
 {
-    LauncherState& state = GetLauncherState();
-    Gadget* gadget = IsEmpty(arguments) ? nullptr : state.FindGadgetByName(arguments);
-    if (gadget == nullptr)
-        return false;
-    state.download.SetPercentGadget(gadget);
-    return true;
+    return NameDownloadGadget(arguments, &UpdateDownload::SetPercentGadget);
+}
+
+bool UpdateCommands::SetDownloadResult(const char* arguments)
+{
+    return NameDownloadGadget(arguments, &UpdateDownload::SetResultGadget);
 }
 
 bool UpdateCommands::InstallUpdate(const char* arguments)
@@ -184,17 +191,29 @@ bool UpdateCommands::Exec(const char* arguments)
     if (IsEmpty(arguments))
         return false;
     const LauncherState& state = GetLauncherState();
-    switch (ProgramStarter::Start(state.workingFolder.CStr(), arguments))
+    const std::string folder = state.workingFolder.CStr();
+    std::string refusal;
+    switch (ProgramStarter::Start(folder, arguments))
     {
     case ProgramStarter::Outcome::kStartedProgram:
     case ProgramStarter::Outcome::kOpenedDocument:
         return true;
-    case ProgramStarter::Outcome::kRefused:
-        LauncherLog(__LINE__, "    > [Exec] - refused, not a file inside the working folder: ", arguments);
-        return false;
+    case ProgramStarter::Outcome::kNoWorkingFolder:
+        refusal = "the working folder " + folder + " does not exist";
+        break;
+    case ProgramStarter::Outcome::kOutsideWorkingFolder:
+        refusal = std::string(arguments) + " is outside the working folder " + folder;
+        break;
+    case ProgramStarter::Outcome::kNoSuchFile:
+        refusal = std::string(arguments) + " is no file in the working folder " + folder;
+        break;
     case ProgramStarter::Outcome::kNotStarted:
+        refusal = std::string(arguments) + " could not be started";
         break;
     }
-    LauncherLog(__LINE__, "    > [Exec] - could not be started: ", arguments);
+    LauncherLog(__LINE__, "    > [Exec] - not started: ", refusal.c_str());
+    // Whoever typed the command reads why nothing started.
+    if (auto* console = dynamic_cast<ConsoleOverlay*>(state.consoleOverlay))
+        console->Print(("exec: " + refusal).c_str());
     return false;
 }

@@ -23,6 +23,8 @@ namespace UpdateCommands
     bool Download(const char* arguments);
     bool SetDownloadProgressSize(const char* arguments);
     bool SetDownloadProgressPercent(const char* arguments);
+    // "<gadget>": tells why a download did not finish.
+    bool SetDownloadResult(const char* arguments);
     // "[<started gadget> <failed gadget>]": runs the downloaded installer
     // and shows the gadget that tells how that went.
     bool InstallUpdate(const char* arguments);

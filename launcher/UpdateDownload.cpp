@@ -11,10 +11,13 @@
 #include "core/OpenMode.h"
 #include "platform/ChildProcess.h"
 #include "services/HttpStream.h"
+#include "services/HttpTransportPolicy.h"
+#include "services/HttpVocabulary.h"
 #include "ui/Gadget.h"
 #include "vfs/SpecialFolders.h"
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <unistd.h>
 
@@ -41,6 +44,42 @@ namespace
     {
         return gadget != nullptr ? gadget->GetLabel().GetName() : "";
     }
+
+    // Setting a text lays the gadget out again: only when it changes.
+    void ShowGadgetText(Gadget* gadget, const std::string& text)
+    {
+        if (gadget != nullptr && text != gadget->GetText())
+            gadget->SetText(text.c_str());
+    }
+
+    void SetBarShare(Gadget* progress, float share)
+    {
+        if (GadgetProgress* bar = dynamic_cast<GadgetProgress*>(progress))
+            bar->SetProgress(share);
+    }
+
+    // Why a server gave no installer, by the status of its answer.
+    DownloadMessages::Id RefusalOfStatus(int status)
+    {
+        using Id = DownloadMessages::Id;
+        if (status == 0)
+            return Id::kUnreached;
+        if (status == HttpAnswer::kTimedOut)
+            return Id::kSilent;
+        if (status >= 300 && status <= 399)
+            return Id::kRedirects;
+        if (status == 404 || status == 410)
+            return Id::kNotFound;
+        return Id::kServerError;
+    }
+
+    // "12.34": seconds with two decimals, whatever the locale.
+    std::string SecondsText(std::chrono::steady_clock::duration elapsed)
+    {
+        const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10;
+        const std::string fraction = std::to_string(hundredths % 100);
+        return std::to_string(hundredths / 100) + "." + (fraction.size() < 2 ? "0" : "") + fraction;
+    }
 }
 
 UpdateDownload::UpdateDownload() = default;
@@ -52,6 +91,9 @@ bool UpdateDownload::Arm(Gadget* progress, Gadget* install, Gadget* skip)
     if (progress == nullptr)
         return false;
     progress->SetEnabled(true);
+    // A bar starts half full; nothing has come yet.
+    if (!finished_ && !skipped_)
+        SetBarShare(progress, 0.0f);
     if (install == nullptr)
         return false;
     install->SetEnabled(false);
@@ -77,12 +119,31 @@ void UpdateDownload::SetPercentGadget(Gadget* gadget)
     percentCaption_ = String(gadget != nullptr ? gadget->GetText() : "");
 }
 
-void UpdateDownload::Step(LauncherState& state)
+void UpdateDownload::SetResultGadget(Gadget* gadget)
+{
+    resultGadget_ = gadget;
+}
+
+void UpdateDownload::RetakeCaptions()
+{
+    if (sizeGadget_ != nullptr)
+        sizeCaption_ = String(sizeGadget_->GetText());
+    if (percentGadget_ != nullptr)
+        percentCaption_ = String(percentGadget_->GetText());
+    if (armed_)
+        ShowStatus(latest_);
+    ShowResult();
+}
+
+void UpdateDownload::Step(LauncherState& state, Clock::time_point now)
 {
     if (!armed_ || progress_ == nullptr || install_ == nullptr || skip_ == nullptr || finished_)
         return;
+    latest_ = now;
+    if (!started_)
+        started_ = now;
     if (!skipped_ && !answered_)
-        AwaitNetwork(state);
+        AwaitNetwork(state, now);
     if (answered_ && !output_.IsOpen() && !fileComplete_ && !skipped_)
         OpenOutput(state);
     if (!skipped_ && (fileComplete_ || (answered_ && output_.IsOpen())))
@@ -90,34 +151,45 @@ void UpdateDownload::Step(LauncherState& state)
         if (!fileComplete_ && network_->Tell() < totalSize_)
             CopyChunk();
         else
-            Complete();
+            Complete(now);
     }
     if (skipped_)
-        Abandon();
+        Abandon(now);
+    ShowStatus(now);
 }
 
-void UpdateDownload::AwaitNetwork(const LauncherState& state)
+void UpdateDownload::AwaitNetwork(const LauncherState& state, Clock::time_point now)
 {
-    if (network_ == nullptr && !BeginNetwork(state))
+    if (network_ == nullptr && (!backOff_.IsDue(now) || !BeginNetwork(state)))
         return;
     switch (network_->Poll())
     {
     case HttpStream::Answer::kWaiting:
         return;
     case HttpStream::Answer::kRefused:
-        // The next frame asks again; said once, not every frame.
-        CloseStreams();
-        if (!retryReported_)
-            LauncherLog(__LINE__, "    > [Download] - the server gave no installer, asking again every frame");
-        retryReported_ = true;
+        Refused(now);
         return;
     case HttpStream::Answer::kFile:
         break;
     }
     answered_ = true;
+    backOff_.Reset();
+    refusal_.reset();
     totalSize_ = network_->Size();
     if (totalSize_ == 0 || totalSize_ >= kSizeLimit || totalSize_ == HttpStream::kUnknownSize)
-        Fail("    > [Download] - the installer has no usable size");
+        Fail(DownloadMessages::Id::kNoSize, "    > [Download] - the installer has no usable size");
+}
+
+void UpdateDownload::Refused(Clock::time_point now)
+{
+    refusalStatus_ = network_->GetStatus();
+    refusal_ = RefusalOfStatus(refusalStatus_);
+    CloseStreams();
+    // Asked again after a pause that grows with every refusal.
+    backOff_.Refused(now);
+    const std::string detail = "status " + std::to_string(refusalStatus_) + ", asking again in " +
+                               std::to_string(backOff_.SecondsLeft(now)) + " s";
+    LauncherLog(__LINE__, "    > [Download] - the server gave no installer: ", detail.c_str());
 }
 
 bool UpdateDownload::BeginNetwork(const LauncherState& state)
@@ -126,25 +198,32 @@ bool UpdateDownload::BeginNetwork(const LauncherState& state)
         LauncherLog(__LINE__, "    > [Download] - trying to open network stream..");
     openReported_ = true;
     const std::string address(state.installerAddress.CStr());
-    if (address.find('.') == std::string::npos)
-        return false;
     if (!digest_)
     {
-        Fail("    > [Download] - the update file gave no installer digest");
+        Fail(DownloadMessages::Id::kUnverifiable, "    > [Download] - the update file gave no installer digest");
         return false;
     }
     const std::optional<std::string> server =
         InstallerName::ServerAddress(address, state.installedVersion.CStr(), state.availableVersion.CStr());
     const std::optional<std::string> local =
         InstallerName::LocalFileName(address, state.installedVersion.CStr(), state.availableVersion.CStr());
-    if (!server || !local)
+    if (address.find('.') == std::string::npos || !server || !local ||
+        !HttpTransportPolicy::IsAllowedAddress(server->c_str()))
     {
-        Fail("    > [Download] - unusable installer address: ", address.c_str());
+        Fail(DownloadMessages::Id::kBadAddress, "    > [Download] - unusable installer address: ", address.c_str());
         return false;
     }
     auto stream = std::make_unique<HttpStream>();
+    // The download takes a chunk a frame: what arrives faster waits in the
+    // server's connection, not in memory.
+    stream->SetBufferLimit(kNetworkBufferLimit);
     if (!stream->Begin(server->c_str()))
+    {
+        // No transfer could be had: asked again after the pause.
+        refusal_ = DownloadMessages::Id::kUnreached;
+        backOff_.Refused(latest_);
         return false;
+    }
     network_ = std::move(stream);
     fileName_ = *local;
     return true;
@@ -181,48 +260,71 @@ void UpdateDownload::CopyChunk()
     const std::uint32_t got = network_->ReadAvailable(chunk_.data(), kChunkSize);
     if (got == 0)
     {
-        if (network_->HasEnded())
-            Fail("    > [Download] - the connection ended before the installer did");
+        if (!network_->HasEnded())
+            return;
+        if (network_->GetStatus() == HttpAnswer::kTimedOut)
+            Fail(DownloadMessages::Id::kStalled, "    > [Download] - the server stopped sending the installer");
+        else
+            Fail(DownloadMessages::Id::kCut, "    > [Download] - the connection ended before the installer did");
         return;
     }
     if (!WriteAll(output_.Get(), chunk_.data(), got))
     {
-        Fail("    > [Download] - the installer could not be written: ", fileName_.c_str());
+        Fail(DownloadMessages::Id::kNotSaved,
+             "    > [Download] - the installer could not be written: ", fileName_.c_str());
         return;
     }
-    const std::uint64_t position = network_->Tell();
-    if (GadgetProgress* bar = dynamic_cast<GadgetProgress*>(progress_))
-        bar->SetProgress(static_cast<float>(static_cast<double>(position) / static_cast<double>(totalSize_)));
-    LauncherLog(__LINE__, "    > [Download] - read bytes: ", std::to_string(position).c_str());
-    ShowCaptions(static_cast<std::uint32_t>(position * 100 / totalSize_));
+    received_ += got;
+    SetBarShare(progress_, static_cast<float>(static_cast<double>(network_->Tell()) / static_cast<double>(totalSize_)));
 }
 
-void UpdateDownload::ShowCaptions(std::uint32_t percent)
+void UpdateDownload::ShowStatus(Clock::time_point now)
 {
-    if (sizeGadget_ != nullptr)
-        sizeGadget_->SetText(DownloadCaption::Format(sizeCaption_, totalSize_, percent).CStr());
-    if (percentGadget_ != nullptr)
-        percentGadget_->SetText(DownloadCaption::Format(percentCaption_, totalSize_, percent).CStr());
+    std::string size;
+    std::string percent;
+    if (finished_ || skipped_)
+    {
+        // Nothing is under way: the texts go.
+    }
+    else if (answered_ || fileComplete_)
+    {
+        const std::uint64_t position = network_ != nullptr ? network_->Tell() : totalSize_;
+        const auto done = static_cast<std::uint32_t>(totalSize_ != 0 ? position * 100 / totalSize_ : 0);
+        size = DownloadCaption::Format(sizeCaption_, totalSize_, done).CStr();
+        percent = DownloadCaption::Format(percentCaption_, totalSize_, done).CStr();
+    }
+    else
+    {
+        size = DownloadMessages::Text(refusal_.value_or(DownloadMessages::Id::kAsking),
+                                      static_cast<std::uint64_t>(refusalStatus_));
+        if (network_ == nullptr && !backOff_.IsDue(now))
+            percent = DownloadMessages::Text(DownloadMessages::Id::kRetry, backOff_.SecondsLeft(now));
+    }
+    ShowGadgetText(sizeGadget_, size);
+    ShowGadgetText(percentGadget_, percent);
 }
 
-void UpdateDownload::Complete()
+void UpdateDownload::ShowResult()
+{
+    if (ending_)
+        ShowGadgetText(resultGadget_, DownloadMessages::Text(*ending_));
+}
+
+void UpdateDownload::Complete(Clock::time_point now)
 {
     output_.Reset();
     if (!fileComplete_ && !HasMatchingFile())
     {
-        Fail("    > [Download] - the installer does not match its digest: ", fileName_.c_str());
+        Fail(DownloadMessages::Id::kDamaged,
+             "    > [Download] - the installer does not match its digest: ", fileName_.c_str());
         return;
     }
     writing_ = false;
-    LauncherLog(__LINE__, "    > [Download] - complete");
-    if (GadgetProgress* bar = dynamic_cast<GadgetProgress*>(progress_))
-        bar->SetProgress(1.0f);
-    if (sizeGadget_ != nullptr)
-        sizeGadget_->SetText("");
-    if (percentGadget_ != nullptr)
-        percentGadget_->SetText("");
+    LogSummary("    > [Download] - complete: ", now);
+    SetBarShare(progress_, 1.0f);
     CloseStreams();
     finished_ = true;
+    ShowStatus(now);
     if (install_->GetTypeId() == kWindowKind)
     {
         const std::string line = std::string("show ") + GadgetName(install_);
@@ -236,10 +338,20 @@ void UpdateDownload::Complete()
     LauncherLog(__LINE__, "    > [Download][done]");
 }
 
-void UpdateDownload::Fail(const char* reason, const char* detail)
+void UpdateDownload::LogSummary(const char* outcome, Clock::time_point now) const
+{
+    const std::string summary = std::to_string(fileComplete_ ? totalSize_ : received_) + " of " +
+                                std::to_string(totalSize_) + " bytes in " + SecondsText(now - started_.value_or(now)) +
+                                " s";
+    LauncherLog(__LINE__, outcome, summary.c_str());
+}
+
+void UpdateDownload::Fail(DownloadMessages::Id message, const char* reason, const char* detail)
 {
     LauncherLog(__LINE__, reason, detail);
     skipped_ = true;
+    ending_ = message;
+    ShowResult();
     const String path = LauncherScript::PathFor(GadgetName(skip_));
     LauncherLog(__LINE__, "  > --------------------------------------");
     LauncherLog(__LINE__, "  > CallScript On Download Skipped: ", path.CStr());
@@ -253,7 +365,10 @@ bool UpdateDownload::OnGadgetClicked(const Gadget* gadget)
     if (!armed_ || finished_ || gadget == nullptr || gadget != skip_)
         return false;
     LauncherLog(__LINE__, "  > Download Skipped..");
+    if (!skipped_)
+        ending_ = DownloadMessages::Id::kSkipped;
     skipped_ = true;
+    ShowResult();
     return true;
 }
 
@@ -296,10 +411,13 @@ void UpdateDownload::CloseStreams()
     output_.Reset();
 }
 
-void UpdateDownload::Abandon()
+void UpdateDownload::Abandon(Clock::time_point now)
 {
     if (!skipReported_)
+    {
         LauncherLog(__LINE__, "    > [Download Skipped][failed]");
+        LogSummary("    > [Download] - not finished: ", now);
+    }
     skipReported_ = true;
     CloseStreams();
     RemovePartialFile();
@@ -317,19 +435,26 @@ void UpdateDownload::Reset()
     // A download given up with the launcher leaves no partial file either.
     CloseStreams();
     RemovePartialFile();
-    progress_ = install_ = skip_ = sizeGadget_ = percentGadget_ = nullptr;
+    progress_ = install_ = skip_ = sizeGadget_ = percentGadget_ = resultGadget_ = nullptr;
     sizeCaption_ = String();
     percentCaption_ = String();
     armed_ = finished_ = skipped_ = fileComplete_ = false;
-    answered_ = writing_ = openReported_ = outputReported_ = retryReported_ = skipReported_ = false;
+    answered_ = writing_ = openReported_ = outputReported_ = skipReported_ = false;
     folder_ = PrivateFolder();
     fileName_.clear();
     totalSize_ = 0;
+    received_ = 0;
     digest_.reset();
+    backOff_.Reset();
+    refusal_.reset();
+    refusalStatus_ = 0;
+    ending_.reset();
+    started_.reset();
+    latest_ = {};
 }
 
 void DownloadStep()
 {
     LauncherState& state = GetLauncherState();
-    state.download.Step(state);
+    state.download.Step(state, UpdateDownload::Clock::now());
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "launcher/DownloadMessages.h"
+#include "launcher/RetryBackOff.h"
+
 #include "core/String.h"
 
 #include "platform/FileDescriptor.h"
@@ -18,14 +21,19 @@ struct LauncherState;
 
 // The download of the patch installer, at most one chunk per frame and only
 // what has arrived, so that no frame waits for the network, into a private
-// folder under the user's cache folder, and its installation. A download
-// that fails or is skipped leaves no partial file behind. Nothing runs
-// unless its SHA-256 digest, from the update file, matches: after the
-// download and again right before it starts.
+// folder under the user's cache folder, and its installation. A server that
+// gives no installer is asked again after a growing pause, and the user
+// reads why meanwhile; a download that fails or is skipped says how it
+// ended and leaves no partial file behind. Nothing runs unless its SHA-256
+// digest, from the update file, matches: after the download and again
+// right before it starts.
 class UpdateDownload
 {
 public:
+    using Clock = RetryBackOff::Clock;
     static constexpr std::uint32_t kChunkSize = 4096;
+    // Bytes of the installer held ahead of the chunks taken.
+    static constexpr std::uint32_t kNetworkBufferLimit = 64 * kChunkSize;
     // Installers of this size or more (or of no known size) are skipped.
     static constexpr std::uint64_t kSizeLimit = std::uint64_t{1} << 32;
     // Below the user's cache folder for the application.
@@ -45,18 +53,27 @@ public:
     // do. A finished or skipped download stays so.
     bool Arm(Gadget* progress, Gadget* install, Gadget* skip);
     // The gadgets showing the size and the percentage, with their texts as
-    // the caption templates.
+    // the caption templates. Until the server sent the installer's size
+    // they tell in words what the download waits for.
     void SetSizeGadget(Gadget* gadget);
     void SetPercentGadget(Gadget* gadget);
+    // The gadget that tells why a download did not finish.
+    void SetResultGadget(Gadget* gadget);
+    // The captions were translated again: their texts are the new
+    // templates, and what the download shows is shown again over them.
+    void RetakeCaptions();
 
     bool IsArmed() const { return armed_; }
     bool IsFinished() const { return finished_; }
     bool IsSkipped() const { return skipped_; }
     std::uint64_t GetTotalSize() const { return totalSize_; }
+    // Bytes of the installer written so far.
+    std::uint64_t GetReceivedSize() const { return received_; }
 
-    // One frame's step while armed: opens the server's file and the local
-    // one, copies one chunk, or completes the download.
-    void Step(LauncherState& state);
+    // One frame's step while armed: asks the server for the installer
+    // (again once a refusal's pause passed), opens the local file, copies
+    // one chunk, or completes the download.
+    void Step(LauncherState& state, Clock::time_point now);
     // A click on the skip gadget of a running download skips it; true then.
     bool OnGadgetClicked(const Gadget* gadget);
     // Starts the downloaded installer once its digest matched again.
@@ -66,25 +83,31 @@ public:
 
 private:
     // Asks the server, or looks whether it answered; never waits.
-    void AwaitNetwork(const LauncherState& state);
+    void AwaitNetwork(const LauncherState& state, Clock::time_point now);
     bool BeginNetwork(const LauncherState& state);
+    void Refused(Clock::time_point now);
     void OpenOutput(LauncherState& state);
     void CopyChunk();
-    void Complete();
-    // Stops the download and runs the skip gadget's script.
-    void Fail(const char* reason, const char* detail = nullptr);
+    void Complete(Clock::time_point now);
+    // Stops the download, says why and runs the skip gadget's script.
+    void Fail(DownloadMessages::Id message, const char* reason, const char* detail = nullptr);
     void CloseStreams();
     // A skipped or failed download: streams closed, no partial file left.
-    void Abandon();
+    void Abandon(Clock::time_point now);
     void RemovePartialFile();
     bool HasMatchingFile() const;
-    void ShowCaptions(std::uint32_t percent);
+    // The size and percent texts for where the download stands.
+    void ShowStatus(Clock::time_point now);
+    void ShowResult();
+    // The line of the log that sums the download up.
+    void LogSummary(const char* outcome, Clock::time_point now) const;
 
     Gadget* progress_ = nullptr;
     Gadget* install_ = nullptr;
     Gadget* skip_ = nullptr;
     Gadget* sizeGadget_ = nullptr;
     Gadget* percentGadget_ = nullptr;
+    Gadget* resultGadget_ = nullptr;
     String sizeCaption_;
     String percentCaption_;
     bool armed_ = false;
@@ -99,14 +122,23 @@ private:
     // Lines said once per download instead of every frame.
     bool openReported_ = false;
     bool outputReported_ = false;
-    bool retryReported_ = false;
     bool skipReported_ = false;
     std::unique_ptr<HttpStream> network_;
     FileDescriptor output_;
     PrivateFolder folder_;
     std::string fileName_;
     std::uint64_t totalSize_ = 0;
+    std::uint64_t received_ = 0;
     std::optional<Sha256::Digest> digest_;
+    RetryBackOff backOff_;
+    // Why the server last gave no installer, with its status.
+    std::optional<DownloadMessages::Id> refusal_;
+    int refusalStatus_ = 0;
+    // Why the download did not finish.
+    std::optional<DownloadMessages::Id> ending_;
+    // The first step's time and the latest's.
+    std::optional<Clock::time_point> started_;
+    Clock::time_point latest_{};
     std::array<char, kChunkSize> chunk_{};
 };
 

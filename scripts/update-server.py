@@ -18,6 +18,10 @@ first line printed is the update file's address.
   stalled    sends the installer's headers and a quarter of it, then nothing
   truncated  sends half the installer and closes the connection
   baddigest  the update file names a digest the installer does not have
+  refusing   answers the installer's requests as FOLDER/refusal says at each
+             request: "404", "500", "loop" (a redirect to itself) or, when
+             the file is missing or empty, with the installer
+  endless    the update file's answer declares 10^12 bytes and never ends
 """
 
 import argparse
@@ -90,10 +94,45 @@ class UpdateHandler(http.server.SimpleHTTPRequestHandler):
 
     def do_GET(self):
         installer = self.path.endswith(".exe")
+        if self.behaviour == "endless" and not installer:
+            self.endless()
+            return
+        if installer and self.behaviour == "refusing" and self.refuse():
+            return
         if self.behaviour == "silent" or (installer and self.behaviour in ("stalled", "truncated")):
             self.misbehave(installer)
             return
         super().do_GET()
+
+    def refuse(self):
+        try:
+            with open(os.path.join(self.directory, "refusal")) as control:
+                refusal = control.read().strip()
+        except OSError:
+            refusal = ""
+        if refusal == "loop":
+            self.send_response(302)
+            self.send_header("Location", self.path)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return True
+        if refusal in ("404", "500"):
+            self.send_error(int(refusal))
+            return True
+        return False
+
+    def endless(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", str(10 ** 12))
+        self.end_headers()
+        line = b"1.0.1.0 and more and more\n" * 2048
+        try:
+            while not self.stop.is_set():
+                self.wfile.write(line)
+        except OSError:
+            pass
+        self.close_connection = True
 
     def misbehave(self, installer):
         if self.behaviour == "silent":
@@ -125,7 +164,7 @@ def main():
     parser.add_argument("--from", dest="installed", default=build_version())
     parser.add_argument("--to", dest="offered")
     parser.add_argument("--behaviour", default="good",
-                        choices=["good", "silent", "stalled", "truncated", "baddigest"])
+                        choices=["good", "silent", "stalled", "truncated", "baddigest", "refusing", "endless"])
     arguments = parser.parse_args()
 
     offered = arguments.offered or next_version(arguments.installed)

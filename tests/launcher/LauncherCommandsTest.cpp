@@ -145,15 +145,43 @@ namespace
 TEST_F(LauncherCommandsTest, EveryEntryIsRegisteredWithItsHelp)
 {
     const Console& console = *GetConsole();
-    for (const char* name :
-         {"inspect", "fps", "show", "showwindow", "showscreen", "hide", "globalfade", "selectgadget", "setfade",
-          "setgadgettext", "setgadgetbgcolor", "setgadgetfgcolor", "setgadgetbgalpha", "setgadgetfgalpha",
-          "setgadgetcenterx", "setfont", "setregpath", "setbgcolor", "setversion", "setavailableversion",
-          "setworkingdir", "setappguid",
-          "setupdatepath", "checkupdate", "download", "setdownloadprogresssize", "setdownloadprogresspercent",
-          "installupdate", "messagebox", "setinstalledexepath", "installed", "exec", "exit", "help"})
+    for (const char* name : {"inspect",
+                             "fps",
+                             "show",
+                             "showwindow",
+                             "showscreen",
+                             "hide",
+                             "globalfade",
+                             "selectgadget",
+                             "setfade",
+                             "setgadgettext",
+                             "setgadgetbgcolor",
+                             "setgadgetfgcolor",
+                             "setgadgetbgalpha",
+                             "setgadgetfgalpha",
+                             "setgadgetcenterx",
+                             "setfont",
+                             "setregpath",
+                             "setbgcolor",
+                             "setversion",
+                             "setavailableversion",
+                             "setworkingdir",
+                             "setappguid",
+                             "setupdatepath",
+                             "checkupdate",
+                             "download",
+                             "setdownloadprogresssize",
+                             "setdownloadprogresspercent",
+                             "setdownloadresult",
+                             "installupdate",
+                             "messagebox",
+                             "setinstalledexepath",
+                             "installed",
+                             "exec",
+                             "exit",
+                             "help"})
         EXPECT_NE(console.Find(name), nullptr) << name;
-    EXPECT_STREQ(console.Find("setgadgettext")->GetDescription(), "settext <text> - set text on selected gadget");
+    EXPECT_STREQ(console.Find("setgadgettext")->GetDescription(), "setgadgettext <text> - set text on selected gadget");
     EXPECT_STREQ(console.Find("installupdate")->GetDescription(),
                  "installupdate [<started textid> <failed textid>] - execute downloaded updates");
 }

@@ -12,14 +12,14 @@ TEST(LauncherLog, ProgressGoesToTheFileAndOnlyWarningsToStandardError)
 {
     TempFolder folder;
     ::testing::internal::CaptureStderr();
-    LauncherLog(12, "  > LoadLanugage()");
+    LauncherLog(12, "  > LoadLanguage()");
     ASSERT_TRUE(OpenLauncherLogFile(folder.PathOf("TolvLauncher.log")));
     LauncherLog(-44, "Version: ", "0.9.132");
     LauncherWarn(7, "    > warning: ", "Scripts/play.lns is missing");
     CloseLauncherLogFile();
     const std::string shown = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(shown, "Launcher (0007) -     > warning: Scripts/play.lns is missing\n");
-    EXPECT_EQ(folder.ReadText("TolvLauncher.log"), "Launcher (0012) -   > LoadLanugage()\n"
+    EXPECT_EQ(folder.ReadText("TolvLauncher.log"), "Launcher (0012) -   > LoadLanguage()\n"
                                                    "Launcher (-044) - Version: 0.9.132\n"
                                                    "Launcher (0007) -     > warning: Scripts/play.lns is missing\n");
 

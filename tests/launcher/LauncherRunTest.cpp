@@ -1,3 +1,4 @@
+#include "launcher/DownloadMessages.h"
 #include "launcher/LauncherFrame.h"
 #include "launcher/LauncherLayout.h"
 #include "launcher/LauncherLayoutWriter.h"
@@ -338,6 +339,20 @@ namespace
             return false;
         }
 
+        // Every word the download may show fits the lines it shows on, in
+        // the language the captions are in.
+        void ExpectDownloadWordsFit()
+        {
+            const Gadget* line = Launcher().FindGadgetByName("skippedreason");
+            ASSERT_NE(line, nullptr);
+            const Text2D* style = line->GetTextStyle(0);
+            for (const DownloadMessages::Entry& entry : DownloadMessages::All())
+            {
+                const std::string text = DownloadMessages::Text(entry.id, 404);
+                EXPECT_LE(style->GetWidth(text.c_str(), -1), line->GetRect().Width()) << text;
+            }
+        }
+
         LauncherRunCanvas& RecordCanvas()
         {
             auto canvas = std::make_unique<LauncherRunCanvas>(*PeekStartedRenderer());
@@ -650,12 +665,15 @@ TEST_F(LauncherRunTest, TheDemoSetsLanguageButtonsTranslateAndMarkTheChosenLangu
     EXPECT_EQ(Launcher().FindGadgetByName("german")->GetColor(0), 0x30A030u);
     EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x404040u);
     EXPECT_EQ(sandbox_.Folder().ReadText("data/TolvLauncher/TolvLauncher.lang"), "deu");
+    EXPECT_EQ(DownloadMessages::Text(DownloadMessages::Id::kRetry, 4), "Neuer Versuch in 4 s");
+    ExpectDownloadWordsFit();
 
     log_.clear();
     ASSERT_TRUE(ClickOn("english"));
     ExpectCleanRun("  > CallScript On Language Change: Scripts/eng.lns", "  > [CallScript On Language Change]");
     EXPECT_STREQ(Launcher().FindGadgetByName("play")->GetText(), "Play");
     EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x30A030u);
+    ExpectDownloadWordsFit();
 }
 
 // Keys pressed and released within one frame still type (a slow frame lost
@@ -740,8 +758,9 @@ TEST_F(LauncherRunTest, TheDemoSetsCaptionsAreCentredAndWhiteAndQuitEndsIt)
     EXPECT_TRUE(Launcher().exitRequested);
 }
 
-// A click whose script runs nothing says so in the console and as a warning.
-TEST_F(LauncherRunTest, AClickWhoseScriptRunsNothingSaysWhyInTheConsole)
+// A click whose script runs nothing says so in the console and as a
+// warning; an exec that starts nothing says why in the console.
+TEST_F(LauncherRunTest, AClickOrExecThatRunsNothingSaysWhyInTheConsole)
 {
     WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
     launcher_ = &GetLauncherState();
@@ -757,6 +776,10 @@ TEST_F(LauncherRunTest, AClickWhoseScriptRunsNothingSaysWhyInTheConsole)
     std::ofstream("Scripts/play.lns") << "nosuchcommand 1\n";
     ASSERT_TRUE(ClickOn("play"));
     EXPECT_STREQ(console->GetResult(0).GetText(), "Click on play: Scripts/play.lns ran no command");
+
+    EXPECT_TRUE(GetConsole()->Execute("exec nosuchprogram", nullptr, 0, false));
+    const std::string said = std::string(console->GetResult(1).GetText()) + " " + console->GetResult(0).GetText();
+    EXPECT_NE(said.find("exec: nosuchprogram is no file in the working folder"), std::string::npos) << said;
 }
 
 // "help" lists the commands in the console, "help <command>" shows its use.

@@ -2,6 +2,7 @@
 
 #include "support/LauncherUpdateFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -153,7 +154,8 @@ TEST_F(UpdateCommandsTest, ExecStartsOnlyProgramsInsideTheWorkingFolder)
 
     for (const char* refused : {"../outside", "link", "", "/bin/true", "missing", ".", "../install"})
         EXPECT_FALSE(UpdateCommands::Exec(refused)) << refused;
-    EXPECT_TRUE(Logged("    > [Exec] - refused, not a file inside the working folder: ../outside"));
+    EXPECT_TRUE(Logged("    > [Exec] - not started: ../outside is outside the working folder install\\"));
+    EXPECT_TRUE(Logged("    > [Exec] - not started: missing is no file in the working folder install\\"));
 
     EXPECT_TRUE(UpdateCommands::Exec("velmora"));
     ASSERT_TRUE(AppearsSoon(sandbox.PathOf("game/install/started")));
@@ -183,6 +185,41 @@ TEST_F(UpdateCommandsTest, ASilentServerHoldsUpNoFrame)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_TRUE(state.updateCheck.IsRunning());
     EXPECT_TRUE(Shown().empty());
+}
+
+// The update file holds at most 1024 bytes: one that never ends, with a
+// length far beyond or none at all, is refused within a second, and no
+// frame waits for it.
+TEST_F(UpdateCommandsTest, AnUpdateFileThatNeverEndsIsRefusedWithinASecond)
+{
+    LoopbackServer endless([](const LoopbackServer::Request& request, LoopbackServer::Connection& connection) {
+        const std::string length = request.target == "/declared" ? "Content-Length: 1000000000000\r\n" : "";
+        if (!connection.Send("HTTP/1.1 200 OK\r\n" + length + "Connection: close\r\n\r\n"))
+            return;
+        const std::string lines(65536, 'x');
+        while (connection.Send(lines))
+        {
+        }
+    });
+    WriteRegistry("Version=1.0.0.0\n");
+    LauncherState& state = GetLauncherState();
+    for (const char* path : {"/declared", "/undeclared"})
+    {
+        Shown().clear();
+        state.updateFileAddress = String(endless.Url(path).c_str());
+        const auto start = std::chrono::steady_clock::now();
+        auto slowest = std::chrono::steady_clock::duration::zero();
+        EXPECT_TRUE(UpdateCommands::CheckUpdate("Success Fail Error"));
+        while (state.updateCheck.IsRunning() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        {
+            const auto before = std::chrono::steady_clock::now();
+            state.updateCheck.Step(state);
+            slowest = std::max(slowest, std::chrono::steady_clock::now() - before);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << path;
+        EXPECT_LT(slowest, std::chrono::milliseconds(100)) << path;
+        EXPECT_EQ(Shown(), std::vector<std::string>{"show Error"}) << path;
+    }
 }
 
 TEST_F(UpdateCommandsTest, ACheckThatCannotBeMadeShowsTheErrorGadgetWhenThereIsOne)
