@@ -85,11 +85,16 @@ void ExpandedQuadsOurs(benchmark::State& state)
 }
 
 // The same six vertices per quad, centred with their offsets, written
-// straight into one flat array.
+// straight into one flat array, with the same arithmetic as ours (each quad's
+// two half extents converted once, the negated ones by their sign bit). Ours
+// also finds the quad's batch by its texture and flags, counts its
+// triangles and keeps the vertices in the batch's pages of 128; the flat
+// array leaves all three out.
 void ExpandedQuadsFlatArray(benchmark::State& state)
 {
     const std::vector<ParticleVertex> corners = BenchCorners();
     std::vector<ParticleVertex> flat(kBenchQuads * 6);
+    constexpr std::uint16_t kSign = 0x8000;
     for (auto _ : state)
     {
         ParticleVertex* out = flat.data();
@@ -98,22 +103,25 @@ void ExpandedQuadsFlatArray(benchmark::State& state)
             const ParticleVertex* v = &corners[quad * 4];
             const float cx = (v[0].x + v[2].x) * 0.5f;
             const float cy = (v[0].y + v[2].y) * 0.5f;
-            const float h1x = (v[0].x + v[1].x) * 0.5f - cx;
-            const float h1y = (v[0].y + v[1].y) * 0.5f - cy;
-            const float h3x = (v[0].x + v[3].x) * 0.5f - cx;
-            const float h3y = (v[0].y + v[3].y) * 0.5f - cy;
-            const float signs[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+            const float cz = (v[0].z + v[2].z) * 0.5f;
+            const float cw = (v[0].w + v[2].w) * 0.5f;
+            const std::uint16_t ax = ParticleOffsetToHalf((v[0].x + v[1].x) * 0.5f - cx);
+            const std::uint16_t ay = ParticleOffsetToHalf((v[0].y + v[1].y) * 0.5f - cy);
+            const std::uint16_t bx = ParticleOffsetToHalf((v[0].x + v[3].x) * 0.5f - cx);
+            const std::uint16_t by = ParticleOffsetToHalf((v[0].y + v[3].y) * 0.5f - cy);
+            // Per corner, the sign bits of A and B.
+            const std::uint16_t signs[4][2] = {{kSign, kSign}, {kSign, 0}, {0, 0}, {0, kSign}};
             for (const std::uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u})
             {
                 ParticleVertex vertex = v[corner];
                 vertex.x = cx;
                 vertex.y = cy;
-                vertex.z = (v[0].z + v[2].z) * 0.5f;
-                vertex.w = (v[0].w + v[2].w) * 0.5f;
-                vertex.offsets[0] = ParticleOffsetToHalf(signs[corner][0] * h1x);
-                vertex.offsets[1] = ParticleOffsetToHalf(signs[corner][0] * h1y);
-                vertex.offsets[2] = ParticleOffsetToHalf(signs[corner][1] * h3x);
-                vertex.offsets[3] = ParticleOffsetToHalf(signs[corner][1] * h3y);
+                vertex.z = cz;
+                vertex.w = cw;
+                vertex.offsets[0] = static_cast<std::uint16_t>(ax ^ signs[corner][0]);
+                vertex.offsets[1] = static_cast<std::uint16_t>(ay ^ signs[corner][0]);
+                vertex.offsets[2] = static_cast<std::uint16_t>(bx ^ signs[corner][1]);
+                vertex.offsets[3] = static_cast<std::uint16_t>(by ^ signs[corner][1]);
                 *out++ = vertex;
             }
         }

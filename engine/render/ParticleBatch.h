@@ -18,6 +18,17 @@ struct ParticleBatch
     // Adds a vertex after the last; false (nothing added) when no page can
     // be cut.
     bool AppendVertex(const ParticleVertex& vertex);
+    // Room for count vertices after the last in the current page, counted
+    // as added; null, with nothing added, when that page has less room.
+    ParticleVertex* ClaimInPage(std::uint32_t count)
+    {
+        if (currentPage == nullptr || currentPage->capacity - currentPage->count < count)
+            return nullptr;
+        ParticleVertex* room = currentPage->vertices + currentPage->count;
+        currentPage->count += count;
+        vertexCount += count;
+        return room;
+    }
     // Copies count vertices from index first on into destination; stops at
     // the end of the chain.
     void CopyVertices(ParticleVertex* destination, std::uint32_t first, std::uint32_t count) const;

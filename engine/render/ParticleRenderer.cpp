@@ -381,18 +381,47 @@ void ParticleRenderer::AppendQuads(ParticleBatch& batch, const ParticleVertex* v
 
 void ParticleRenderer::ExpandQuads(ParticleBatch& batch, const ParticleVertex* vertices, std::uint32_t count)
 {
+    static constexpr std::uint32_t kCornerOrder[6] = {0, 1, 2, 0, 2, 3};
+    // A negated offset's half is the offset's half with its sign bit
+    // flipped, so each quad converts its two half extents once.
+    static constexpr std::uint16_t kHalfSign = 0x8000;
     for (std::uint32_t quad = 0; quad + 4 <= count; quad += 4)
     {
         const ParticleVertex* v = vertices + quad;
         const Vector4 centre = ParticleMidpoint(v[0], v[2]);
         const Vector4 h1 = ParticleVectorSum(ParticleMidpoint(v[0], v[1]), centre, -1.0f);
         const Vector4 h3 = ParticleVectorSum(ParticleMidpoint(v[0], v[3]), centre, -1.0f);
-        const ParticleVertex c0 = ParticleCentredCorner(v[0], centre, -h1.x, -h1.y, -h3.x, -h3.y);
-        const ParticleVertex c1 = ParticleCentredCorner(v[1], centre, -h1.x, -h1.y, h3.x, h3.y);
-        const ParticleVertex c2 = ParticleCentredCorner(v[2], centre, h1.x, h1.y, h3.x, h3.y);
-        const ParticleVertex c3 = ParticleCentredCorner(v[3], centre, h1.x, h1.y, -h3.x, -h3.y);
-        for (const ParticleVertex* corner : {&c0, &c1, &c2, &c0, &c2, &c3})
-            batch.AppendVertex(*corner);
+        const std::uint16_t ax = ParticleOffsetToHalf(h1.x);
+        const std::uint16_t ay = ParticleOffsetToHalf(h1.y);
+        const std::uint16_t bx = ParticleOffsetToHalf(h3.x);
+        const std::uint16_t by = ParticleOffsetToHalf(h3.y);
+        // Corner by corner, the sign bits of A and B.
+        static constexpr std::uint16_t kSigns[4][2] = {{kHalfSign, kHalfSign}, {kHalfSign, 0}, {0, 0}, {0, kHalfSign}};
+        const auto corner = [&](std::uint32_t index, ParticleVertex& out) {
+            out = v[index];
+            out.x = centre.x;
+            out.y = centre.y;
+            out.z = centre.z;
+            out.w = centre.w;
+            out.offsets[0] = static_cast<std::uint16_t>(ax ^ kSigns[index][0]);
+            out.offsets[1] = static_cast<std::uint16_t>(ay ^ kSigns[index][0]);
+            out.offsets[2] = static_cast<std::uint16_t>(bx ^ kSigns[index][1]);
+            out.offsets[3] = static_cast<std::uint16_t>(by ^ kSigns[index][1]);
+        };
+        // Straight into the page while the quad fits, else vertex by vertex
+        // across the page's end.
+        if (ParticleVertex* room = batch.ClaimInPage(6))
+        {
+            for (std::uint32_t index = 0; index < 6; ++index)
+                corner(kCornerOrder[index], room[index]);
+            continue;
+        }
+        for (const std::uint32_t index : kCornerOrder)
+        {
+            ParticleVertex out;
+            corner(index, out);
+            batch.AppendVertex(out);
+        }
     }
 }
 

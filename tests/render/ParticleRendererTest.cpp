@@ -422,6 +422,52 @@ TEST_F(ParticleRendererTest, ExtrudedQuadsKeepTheirCentreAndOffsetsToTheCorners)
     EXPECT_EQ(expanded[1].offsets[0], 0);
 }
 
+// Every corner's offsets are the halves of the signed extents, bit for bit,
+// whatever their size: a flat quad's negated zero, extents past the largest
+// half and quads whose six vertices straddle two of the batch's pages.
+TEST_F(ParticleRendererTest, ExtrudedOffsetsAreTheHalvesOfTheSignedExtentsOnEveryPage)
+{
+    const float extents[] = {0.5f, 0.0f, -3.25f, 1e-6f, 70000.0f, -1e9f, 2.0f};
+    constexpr std::uint32_t kQuads = 50;
+    std::vector<ParticleVertex> corners(kQuads * 4);
+    for (std::uint32_t quad = 0; quad < kQuads; ++quad)
+    {
+        const float ax = extents[quad % std::size(extents)];
+        const float by = extents[(quad / 2) % std::size(extents)];
+        const float xs[4] = {-ax, ax, ax, -ax};
+        const float ys[4] = {-by, -by, by, by};
+        for (std::uint32_t corner = 0; corner < 4; ++corner)
+            corners[quad * 4 + corner] = {
+                xs[corner] + static_cast<float>(quad), ys[corner], 1.0f, 0.0f, 0.0f, 0.0f, {}, quad};
+    }
+    Particles().AddQuads(textureA_, ParticleRenderer::kFlagAlphaBlend | ParticleRenderer::kFlagExtrusion1,
+                         corners.data(), kQuads * 4);
+    std::vector<ParticleVertex> expanded(kQuads * 6);
+    Particles().GetDrawList()[0]->CopyVertices(expanded.data(), 0, kQuads * 6);
+    const int sources[6] = {0, 1, 2, 0, 2, 3};
+    // Per corner, whether A and B point ahead.
+    const bool ahead[4][2] = {{false, false}, {false, true}, {true, true}, {true, false}};
+    for (std::uint32_t quad = 0; quad < kQuads; ++quad)
+    {
+        const ParticleVertex* v = &corners[quad * 4];
+        const float cx = (v[0].x + v[2].x) * 0.5f;
+        const float cy = (v[0].y + v[2].y) * 0.5f;
+        const float h1[2] = {(v[0].x + v[1].x) * 0.5f - cx, (v[0].y + v[1].y) * 0.5f - cy};
+        const float h3[2] = {(v[0].x + v[3].x) * 0.5f - cx, (v[0].y + v[3].y) * 0.5f - cy};
+        for (int vertex = 0; vertex < 6; ++vertex)
+        {
+            SCOPED_TRACE(testing::Message() << "quad " << quad << ", vertex " << vertex);
+            const ParticleVertex& got = expanded[quad * 6 + vertex];
+            const bool* signs = ahead[sources[vertex]];
+            EXPECT_EQ(got.colour, quad);
+            EXPECT_EQ(got.offsets[0], ParticleOffsetToHalf(signs[0] ? h1[0] : -h1[0]));
+            EXPECT_EQ(got.offsets[1], ParticleOffsetToHalf(signs[0] ? h1[1] : -h1[1]));
+            EXPECT_EQ(got.offsets[2], ParticleOffsetToHalf(signs[1] ? h3[0] : -h3[0]));
+            EXPECT_EQ(got.offsets[3], ParticleOffsetToHalf(signs[1] ? h3[1] : -h3[1]));
+        }
+    }
+}
+
 TEST_F(ParticleRendererTest, ResetFreesSpareArenaBlocksOnlyWhenASequenceUsedLittle)
 {
     const std::uint64_t block = ParticleRenderer::kArenaBytes;
