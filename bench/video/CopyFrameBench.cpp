@@ -10,6 +10,12 @@ extern "C"
 #include <cstdlib>
 #include <vector>
 
+// One 720p YUV 4:2:0 picture converted to RGBA. Ours takes the frame
+// buffer's lock and gives every pixel its own chroma, the mean of the
+// neighbouring samples across and down, converted in floats and rounded to
+// nearest; libswscale, asked for no scaling, converts with its integer
+// tables and lets each chroma sample serve its 2x2 pixels as it stands.
+// Both write every byte of the same RGBA frame.
 namespace
 {
 constexpr std::uint32_t kWidth = 1280;

@@ -28,15 +28,14 @@ std::uint32_t PixelOf(float y, float u, float v)
            (ToByteBits(y + 1.77f * u) << 16) | 0xFF000000u;
 }
 
-// One row's chroma for the pixel loop, in integers: twice the centred
-// sample, from the row's own samples for the upper row of a pair and the sum
-// of its two rows for the lower. The last sample is repeated once more:
-// the right neighbour of an even width's last pixel. The rest of the row up
-// to kChromaRowSlack stays zero, so whole vectors can be loaded.
+// Room past a chroma row's samples; it stays zero, so whole vectors can be
+// loaded.
 constexpr std::uint32_t kChromaRowSlack = 16;
 
-void DoubledChromaRow(const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t chromaWidth,
-                      std::int16_t* out)
+// Inlined into each of the forms below, so that the compiler vectorizes the
+// loops for the processor each is chosen for.
+[[gnu::always_inline]] inline void DoubledChromaRowBody(const std::uint8_t* upper, const std::uint8_t* lower,
+                                                        std::uint32_t chromaWidth, std::int16_t* out)
 {
     if (lower == nullptr)
         for (std::uint32_t j = 0; j < chromaWidth; ++j)
@@ -45,6 +44,25 @@ void DoubledChromaRow(const std::uint8_t* upper, const std::uint8_t* lower, std:
         for (std::uint32_t j = 0; j < chromaWidth; ++j)
             out[j] = static_cast<std::int16_t>(upper[j] + lower[j] - 256);
     out[chromaWidth] = out[chromaWidth - 1];
+}
+
+void DoubledChromaRowSse2(const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t chromaWidth,
+                          std::int16_t* out)
+{
+    DoubledChromaRowBody(upper, lower, chromaWidth, out);
+}
+
+__attribute__((target("avx2"))) void DoubledChromaRowAvx2(const std::uint8_t* upper, const std::uint8_t* lower,
+                                                          std::uint32_t chromaWidth, std::int16_t* out)
+{
+    DoubledChromaRowBody(upper, lower, chromaWidth, out);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void DoubledChromaRowAvx512(const std::uint8_t* upper,
+                                                                        const std::uint8_t* lower,
+                                                                        std::uint32_t chromaWidth, std::int16_t* out)
+{
+    DoubledChromaRowBody(upper, lower, chromaWidth, out);
 }
 
 // Four times the centred chroma of pixel x, exact in a float: even pixels
@@ -216,22 +234,46 @@ __attribute__((target("avx512f,avx512bw"))) std::uint32_t ConvertRowAvx512(const
 
 using RowKernel = std::uint32_t (*)(const std::uint8_t*, const std::int16_t*, const std::int16_t*, std::uint32_t,
                                    std::uint8_t*);
+using ChromaKernel = void (*)(const std::uint8_t*, const std::uint8_t*, std::uint32_t, std::int16_t*);
 
-RowKernel FastestRowKernel()
+// The row's chroma preparation and pixel loop for the widest vectors the
+// processor has.
+struct RowKernels
+{
+    ChromaKernel chroma;
+    RowKernel pixels;
+};
+
+RowKernels FastestRowKernels()
 {
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-        return ConvertRowAvx512;
+        return {DoubledChromaRowAvx512, ConvertRowAvx512};
     if (__builtin_cpu_supports("avx2"))
-        return ConvertRowAvx2;
-    return ConvertRowSse2;
+        return {DoubledChromaRowAvx2, ConvertRowAvx2};
+    return {DoubledChromaRowSse2, ConvertRowSse2};
+}
+
+const RowKernels& Kernels()
+{
+    static const RowKernels kernels = FastestRowKernels();
+    return kernels;
+}
+
+// One row's chroma for the pixel loop, in integers: twice the centred
+// sample, from the row's own samples for the upper row of a pair and the sum
+// of its two rows for the lower. The last sample is repeated once more:
+// the right neighbour of an even width's last pixel.
+void DoubledChromaRow(const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t chromaWidth,
+                      std::int16_t* out)
+{
+    Kernels().chroma(upper, lower, chromaWidth, out);
 }
 
 // Each pixel is one little-endian word of the bytes R, G, B, 255.
 void ConvertRow(const std::uint8_t* luma, const std::int16_t* u, const std::int16_t* v, std::uint32_t width,
                 std::uint8_t* out)
 {
-    static const RowKernel kernel = FastestRowKernel();
-    std::uint32_t x = kernel(luma, u, v, width, out);
+    std::uint32_t x = Kernels().pixels(luma, u, v, width, out);
     for (; x < width; ++x)
     {
         const std::uint32_t pixel = PixelOf(luma[x], static_cast<float>(QuadrupledChroma(u, x)) * 0.25f,
