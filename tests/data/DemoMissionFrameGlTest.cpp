@@ -13,6 +13,8 @@
 #include "scene/ModelObject.h"
 #include "scene/VisualEffectManager.h"
 
+#include "velmora/DemoModelList.h"
+
 #include "support/GoldenImage.h"
 
 #include <algorithm>
@@ -184,6 +186,81 @@ namespace
         static std::pair<int, int> PixelOf(const StrategicMap::Point& point)
         {
             return {static_cast<int>(point.x * kMissionFrameWidth), static_cast<int>(point.y * kMissionFrameWidth)};
+        }
+
+        // The sun's light for the frames drawn next, coming from toSun (the
+        // solar system sets its own again at the next update).
+        static void LightFrom(const Vector4& toSun)
+        {
+            Sky& sky = *GetRenderer()->GetSky();
+            SkyParameters parameters = sky.GetParameters();
+            parameters.sunDirection = Vector4Scaled(Normalize3(toSun), -1.0f);
+            sky.SetParameters(parameters);
+        }
+
+        // The light the view gives within radius of a centre: the sum of
+        // the channels.
+        static long LightAround(const GoldenImage::Picture& picture, std::pair<int, int> centre, int radius)
+        {
+            long sum = 0;
+            CountAround(picture, centre, radius, [&sum](const MissionPixel& p) {
+                sum += p.r + p.g + p.b;
+                return true;
+            });
+            return sum;
+        }
+
+        // The carrier's hull in its model's space: the long box first, then
+        // the blocks on it (the bridge tower on its back, the bow).
+        static std::vector<DemoModelShape> CarrierHullBoxes()
+        {
+            for (const DemoModel& model : DemoModelList::All())
+                if (model.path == "Models/Carrier.mod")
+                    for (const DemoModelPart& part : model.parts)
+                        if (part.name == "Hull")
+                            return part.shapes;
+            ADD_FAILURE() << "the demo set has no carrier hull";
+            return {};
+        }
+
+        // Whether the ray from a point of the model's space towards the sun
+        // meets the box.
+        static bool RayMeetsBox(const Vector4& from, const Vector4& toSun, const DemoModelShape& box)
+        {
+            const float origin[3] = {from.x, from.y, from.z};
+            const float direction[3] = {toSun.x, toSun.y, toSun.z};
+            float nearest = 1e-3f;
+            float farthest = 1e9f;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const float low = box.centre[axis] - box.size[axis] - origin[axis];
+                const float high = box.centre[axis] + box.size[axis] - origin[axis];
+                if (direction[axis] == 0.0f)
+                {
+                    if (low > 0.0f || high < 0.0f)
+                        return false;
+                    continue;
+                }
+                const float a = low / direction[axis];
+                const float b = high / direction[axis];
+                nearest = std::max(nearest, std::min(a, b));
+                farthest = std::min(farthest, std::max(a, b));
+            }
+            return nearest <= farthest;
+        }
+
+        // A point of the carrier's model space in the world.
+        static Vector4 CarrierToWorld(const Ship& carrier, const Vector4& point)
+        {
+            return TransformRowVector({point.x, point.y, point.z, 1.0f}, carrier.GetEntity()->GetModel()->worldMatrix);
+        }
+
+        // A world direction in the carrier's model space.
+        static Vector4 DirectionInCarrier(const Ship& carrier, const Vector4& direction)
+        {
+            const Matrix4& world = carrier.GetEntity()->GetModel()->worldMatrix;
+            return Normalize3(
+                {Dot3(direction, world.rows[0]), Dot3(direction, world.rows[1]), Dot3(direction, world.rows[2]), 0.0f});
         }
 
         DAL_HeadlessWindow frameWindow_{kMissionFrameWidth, kMissionFrameHeight};
@@ -532,4 +609,46 @@ TEST_F(DemoMissionFrameLowDetailGlTest, TheFirstMissionFrameShowsTheCarrierOverT
     const std::pair<int, int> middle{kMissionFrameWidth / 2, kMissionFrameHeight / 2};
     EXPECT_GT(CountAround(picture, middle, 640, star) - CountAround(picture, PixelOf(hull), 120, star), 200);
     EXPECT_GT(CountAround(picture, middle, 640, darkSky), kMissionFrameWidth * kMissionFrameHeight / 4);
+}
+
+// The carrier casts the sun's shadow and takes it: in flight, with the sun
+// standing over its back to one side, the bridge tower's shadow darkens the
+// deck beside it, which the sun lights on the tower's other side. The sky's
+// ambient light is black, so a shadowed deck shows only what other lights
+// give it.
+TEST_F(DemoMissionFrameGlTest, TheCarriersBridgeTowerShadowsItsDeck)
+{
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
+    const Ship* carrier = FindShip(DemoRecordIds::kHomeCarrier);
+    ASSERT_NE(carrier, nullptr);
+    const std::vector<DemoModelShape> hull = CarrierHullBoxes();
+    ASSERT_GE(hull.size(), 2u);
+    const Vector4 toSun = Normalize3({1.0f, 1.0f, 0.2f, 0.0f});
+    const Vector4 toSunInCarrier = DirectionInCarrier(*carrier, toSun);
+
+    // A point in the middle of the tower's shadow, and one as far on the
+    // tower's sunlit side, with nothing between it and the sun.
+    const DemoModelShape& body = hull[0];
+    const DemoModelShape& tower = hull[1];
+    const float deck = body.centre[1] + body.size[1];
+    const float rise = tower.centre[1] + tower.size[1] - deck;
+    const float reach = rise * toSunInCarrier.x / toSunInCarrier.y;
+    const Vector4 shaded = {tower.centre[0] - tower.size[0] - reach * 0.5f, deck,
+                            tower.centre[2] - rise * toSunInCarrier.z / toSunInCarrier.y * 0.5f, 1.0f};
+    const Vector4 sunlit = {tower.centre[0] + tower.size[0] + reach * 0.5f, deck, shaded.z, 1.0f};
+    ASSERT_TRUE(RayMeetsBox(shaded, toSunInCarrier, tower));
+    for (const DemoModelShape& box : hull)
+        ASSERT_FALSE(RayMeetsBox(sunlit, toSunInCarrier, box));
+
+    // Looking down at the deck; a frame shows the exposure measured on the
+    // frame before it.
+    const Vector4 above = CarrierToWorld(*carrier, {tower.centre[0], deck + 30.0f, tower.centre[2] + 25.0f, 1.0f});
+    const Vector4 towerFoot = CarrierToWorld(*carrier, {tower.centre[0], deck, tower.centre[2], 1.0f});
+    LightFrom(toSun);
+    RenderView(above, towerFoot);
+    const GoldenImage::Picture deckView = RenderView(above, towerFoot);
+    const long inTheShadow = LightAround(deckView, PixelOf(CarrierToWorld(*carrier, shaded)), 6);
+    const long inTheSun = LightAround(deckView, PixelOf(CarrierToWorld(*carrier, sunlit)), 6);
+    EXPECT_GT(inTheSun, 12 * 12 * 300) << "the sunlit deck is not lit";
+    EXPECT_LT(inTheShadow * 2, inTheSun) << inTheShadow << " in the tower's shadow, " << inTheSun << " in the sun";
 }
