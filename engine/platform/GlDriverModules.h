@@ -6,5 +6,6 @@
 // display closes, those globals vanish while the blocks stay allocated, and
 // the leak check at exit reports them. Keeps the driver modules loaded so far
 // loaded for good; the GL device calls it the moment a display or a GL window
-// has loaded the driver, before anything can unload it again.
+// has loaded the driver, and the splash once SDL made its window's surface
+// (which SDL may draw through GL), before anything can unload it again.
 void KeepGlDriverLoaded();

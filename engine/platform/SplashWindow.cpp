@@ -1,5 +1,7 @@
 #include "platform/SplashWindow.h"
 
+#include "platform/GlDriverModules.h"
+
 #include <SDL.h>
 
 #include <vector>
@@ -44,6 +46,9 @@ void SplashWindow::Paint(SDL_Window* window, SDL_Surface* bitmap)
     SDL_Surface* target = window && bitmap ? SDL_GetWindowSurface(window) : nullptr;
     if (!target)
         return;
+    // SDL may show the surface through a GL renderer of its own, which loads
+    // the GL driver before any device does.
+    KeepGlDriverLoaded();
     SDL_Rect area = {0, 0, bitmap->w, bitmap->h};
     SDL_SetSurfaceBlendMode(bitmap, SDL_BLENDMODE_NONE);
     if (SDL_BlitSurface(bitmap, nullptr, target, &area) == 0)
