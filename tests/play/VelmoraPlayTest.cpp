@@ -30,9 +30,7 @@ constexpr auto kStartTime = 360s;
 constexpr auto kScreenTime = 90s;
 // Long enough to see a transmission that plays as the fighter comes out.
 constexpr auto kTransmissionLook = 10s;
-// The pilot's flight, within the play tests' limit of 900 s with the start
-// and the menus before it and after it; on two cores it wins in two or
-// three minutes.
+// The pilot's flight; on two cores it wins in two or three minutes.
 constexpr auto kFlightTime = 480s;
 
 // Where the screens show what the player looks for, in pixels of the
@@ -530,7 +528,7 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
     ClickOn(kGameMenuMainMenu);
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ClickOn(kQuitButton);
-    EXPECT_EQ(game_->Process().WaitForExit(kScreenTime), 0);
+    EXPECT_EQ(game_->WaitForExit(kScreenTime), 0);
 }
 
 TEST_F(VelmoraPlayTest, APlayerWhoLaunchesAndStopsIsShotDownAndTheGameOverScreenSaysSo)
@@ -655,5 +653,5 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
     ClickOn(kGameOverMainMenu);
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ClickOn(kQuitButton);
-    EXPECT_EQ(game_->Process().WaitForExit(kScreenTime), 0);
+    EXPECT_EQ(game_->WaitForExit(kScreenTime), 0);
 }

@@ -1,5 +1,7 @@
 #include "ProgramOnScreen.h"
 
+#include "PlayTimeBudget.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -87,7 +89,8 @@ bool ProgramOnScreen::WaitWhile(const std::string& step, std::chrono::seconds ti
                                 const std::function<bool(const GoldenImage::Picture&)>& test)
 {
     const auto start = std::chrono::steady_clock::now();
-    const auto until = start + timeout;
+    const std::chrono::milliseconds allowed = PlayTimeBudget::Left(timeout);
+    const auto until = start + allowed;
     GoldenImage::Picture picture;
     do
     {
@@ -104,5 +107,12 @@ bool ProgramOnScreen::WaitWhile(const std::string& step, std::chrono::seconds ti
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (std::chrono::steady_clock::now() < until && program_->Running());
     Keep(picture, step);
+    if (allowed < timeout)
+        std::cout << name_ << ": " << step << " cut short: the play tests' time has run out" << std::endl;
     return false;
+}
+
+std::optional<int> ProgramOnScreen::WaitForExit(std::chrono::seconds timeout)
+{
+    return program_->WaitForExit(PlayTimeBudget::Left(timeout));
 }

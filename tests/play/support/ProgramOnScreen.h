@@ -50,14 +50,18 @@ public:
     // "cache" and "state" in it.
     std::string HomePath() const { return home_.PathOf(""); }
 
-    // Takes the screen until the test passes on it or the time runs out.
-    // A timeout keeps the last screen as "<name>.<step>.png".
+    // Takes the screen until the test passes on it or the time runs out,
+    // or the play tests' own time (PlayTimeBudget). A timeout keeps the last
+    // screen as "<name>.<step>.png".
     bool WaitFor(const std::string& step, std::chrono::seconds timeout,
                  const std::function<bool(const GoldenImage::Picture&)>& test);
     // As WaitFor, doing something before each look (a key held, a click).
     bool WaitWhile(const std::string& step, std::chrono::seconds timeout, const std::function<void()>& act,
                    const std::function<bool(const GoldenImage::Picture&)>& test);
     void Keep(const GoldenImage::Picture& picture, const std::string& step) const;
+    // The program's exit code once it ended within the time (and the play
+    // tests' own time).
+    std::optional<int> WaitForExit(std::chrono::seconds timeout);
 
 private:
     std::string name_;
