@@ -1,3 +1,10 @@
+// Device.cpp, in order: creation (capabilities, the extension text, the
+// default surfaces); following the window and the frame's streaming
+// buffers; presenting, a lost device, reset and destruction; strings,
+// scratch memory, GL errors and render state; object names (making,
+// looking up, deleting); bindings of buffers, textures, framebuffers and
+// renderbuffers; object queries and tearing every object down.
+
 #include "Device.h"
 
 #include "CSBuffer.h"
@@ -47,6 +54,8 @@ constexpr uint32_t kStreamUsage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
 bool AllBitsSet(uint32_t value, uint32_t bits) { return (value & bits) == bits; }
 
 }  // namespace
+
+// ---- creation ----
 
 Device::Device(const EglConfig& config, EglDisplay* display, NativeWindow window,
                std::shared_ptr<XDisplayConnection> windowSystem)
@@ -268,6 +277,8 @@ void Device::AcquireDefaultSurfaces() {
   CheckD3DResult(d3dDevice_->GetDepthStencilSurface(&defaultDepth_), __LINE__, kDeviceUnit);
 }
 
+// ---- the window and the frame's buffers ----
+
 void Device::FollowWindowSize() {
   uint32_t width = 0;
   uint32_t height = 0;
@@ -374,6 +385,8 @@ void Device::ClearDirect3DSide() {
   extensions_.clear();
 }
 
+// ---- presenting, reset and destruction ----
+
 bool Device::Present() {
   if (!created_) {
     return false;
@@ -470,6 +483,8 @@ void Device::Destroy() {
   }
 }
 
+// ---- strings, scratch memory, errors and render state ----
+
 const GLubyte* Device::GetString(GLenum name) {
   const char* text = nullptr;
   switch (name) {
@@ -562,6 +577,8 @@ GLenum Device::TakeGLError() {
   glError_ = GL_NO_ERROR;
   return code;
 }
+
+// ---- object names ----
 
 CSRefBase* Device::LookupObject(GLuint name) {
   if (name == 0) {
@@ -698,6 +715,8 @@ void Device::DeleteObjects(ObjectKind kind, GLsizei count, const GLuint* names) 
     drawStateChanged_ = true;
   }
 }
+
+// ---- bindings ----
 
 bool Device::BindBuffer(GLenum target, GLuint name) {
   GLuint& binding = target == GL_ELEMENT_ARRAY_BUFFER ? elementArrayBuffer_ : arrayBuffer_;
@@ -836,6 +855,8 @@ void Device::DeleteAttachableObjects(ObjectKind kind, GLsizei count, const GLuin
     RecordGLError(GL_INVALID_FRAMEBUFFER_OPERATION, __LINE__);
   }
 }
+
+// ---- object queries and teardown ----
 
 GLboolean Device::IsObject(GLuint name, ObjectKind kind, ObjectKind otherKind) {
   const CSRefBase* object = LookupObject(name);

@@ -1,3 +1,10 @@
+// DeferredLighter.cpp, in order: creating its resources (inputs, quad and
+// volume meshes, states, filter targets, random normals, the tile grid) and
+// resizing; the effect's inputs (G-buffer, camera, sun, shadow sets);
+// full-screen passes, the shadows-only pass and the sun's diffuse light;
+// planning and drawing the lights (projectors, volumes, tiled and shadowed
+// lights); screen-space ambient occlusion.
+
 #include "render/DeferredLighter.h"
 
 #include "core/RuntimeRandom.h"
@@ -104,6 +111,8 @@ void SetLighterPassHint(const RefHolder<DAL_Commandbuffer>& commandBuffer, const
     commandBuffer->SetPassHint(hint[0], hint[1]);
 }
 } // namespace
+
+// ---- creating and resizing ----
 
 DeferredLighter::DeferredLighter(Renderer& renderer, std::uint32_t width, std::uint32_t height)
     : renderer_(renderer), quad_(FullScreenQuad::kAntiDiagonalCut)
@@ -313,6 +322,8 @@ void DeferredLighter::RestoreResources()
     FillRandomNormals();
 }
 
+// ---- the effect's inputs ----
+
 RefHolder<DAL_Texture2D> DeferredLighter::GetOcclusionTexture() const
 {
     return kernelCount_ != -1 ? filterTextures_[0] : RefHolder<DAL_Texture2D>();
@@ -431,6 +442,8 @@ void DeferredLighter::SetSunShadows(const Camera& camera, const ShadowMaps* shad
     SetShadowSets(shadowMaps, &inverseView);
 }
 
+// ---- full-screen passes, shadows and the sun ----
+
 void DeferredLighter::DrawScreenPass(const RefHolder<DAL_Commandbuffer>& commandBuffer, EffectPass* pass,
                                      const RefHolder<DAL_Framebuffer>& framebuffer) const
 {
@@ -525,6 +538,8 @@ bool DeferredLighter::LightsEveryGeometryPixel(const ShadowMaps* shadowMaps) con
         shadowMaps = nullptr;
     return SunPass(shadowMaps) != nullptr && renderer_.camera != nullptr && quad_.IsReady();
 }
+
+// ---- planning and drawing the lights ----
 
 bool DeferredLighter::IsInside(const RenderLight& light, bool mirrored, const Vector4& mirrorPlane) const
 {
@@ -772,6 +787,8 @@ void DeferredLighter::RenderLights(const Vector4& mirrorPlane, const RefHolder<D
         DrawShadowedLight(commandBuffer, *light, mirrored, mirrorPlane, accumulationFramebuffer, viewport);
     SetLighterPassHint(commandBuffer, kStageEndHint);
 }
+
+// ---- screen-space ambient occlusion ----
 
 void DeferredLighter::RenderSSAO(const RefHolder<DAL_Commandbuffer>& commandBuffer,
                                  const RefHolder<DAL_Texture2D>& normalTexture,

@@ -1,3 +1,10 @@
+// Renderer.cpp, in order: the renderer's instance; start-up (the device,
+// HDR, render paths, built-in textures and geometry); shut-down, resizing
+// and screenshots; the frame (clock, update, lights, shadow maps, viewports,
+// drawing and compositing); culling and level of detail; screen quads and
+// the boot image; the camera stack and a lost device; shadow settings, debug
+// text and reflections; reloading resources and waiting for the GPU.
+
 #include "render/Renderer.h"
 
 #include "core/Platform.h"
@@ -96,6 +103,8 @@ namespace
     }
 }
 
+// ---- the renderer's instance ----
+
 Renderer* GetRenderer()
 {
     if (g_renderer == nullptr)
@@ -119,6 +128,8 @@ void DeleteRenderer()
     delete g_renderer;
     g_renderer = nullptr;
 }
+
+// ---- start-up ----
 
 Renderer::Renderer()
     : bootImageSleep([](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); })
@@ -373,6 +384,8 @@ void Renderer::CreateNoiseVolume()
     noiseVolume->Upload(0, texels.get(), kBuiltInTextureFormat, edge * 4, edge * edge * 4);
 }
 
+// ---- shut-down, resizing and screenshots ----
+
 void Renderer::Shutdown()
 {
     if (device == nullptr)
@@ -508,6 +521,8 @@ bool Renderer::DeviceDrawsBottomUp()
     const std::uint32_t kind = DAL_Device::GetDeviceType();
     return kind == DAL_DEVICE_GLSL || kind == kDeviceKindGlAlias;
 }
+
+// ---- the frame ----
 
 void Renderer::Tick(double seconds)
 {
@@ -782,6 +797,8 @@ void Renderer::CompositeScene(const RenderPath* path, const RefHolder<DAL_Textur
         SetFullViewport();
 }
 
+// ---- culling and level of detail ----
+
 bool Renderer::BoxPassesClipTest(const Vector4& boxMin, const Vector4& boxMax, const Matrix4& m)
 {
     std::uint32_t common = 0x3F;
@@ -899,6 +916,8 @@ float Renderer::GetDistanceFade(const Vector4& boxMin, const Vector4& boxMax) co
     return 1.0f - std::fmin(1.0f, std::fmax(0.0f, t));
 }
 
+// ---- screen quads and the boot image ----
+
 void Renderer::DrawQuad(const RefHolder<DAL_Texture>& texture, float x0, float y0, float x1, float y1, float texU0,
                         float texV0, float texU1, float texV1)
 {
@@ -1006,6 +1025,8 @@ void Renderer::PresentBootImage()
         presentWatch();
 }
 
+// ---- the camera stack and a lost device ----
+
 void Renderer::PushCamera()
 {
     if (camera == nullptr)
@@ -1069,6 +1090,8 @@ void Renderer::OnDeviceReset()
         interfaceLayers->RestoreFonts();
     RenderDeviceUsers::Instance().NotifyReady(*device);
 }
+
+// ---- shadow settings, debug text and reflections ----
 
 void Renderer::GetShadowMapSizes(std::int32_t qualityLevel, std::uint32_t (&sizes)[kShadowMapCount])
 {
@@ -1148,6 +1171,8 @@ void Renderer::GetReflectionTexture(RefHolder<DAL_Texture>& out, std::int32_t in
         target = renderPath->GetTarget(static_cast<std::uint32_t>(index));
     out = RefHolder<DAL_Texture>(target ? target : checkerTexture);
 }
+
+// ---- reloading resources and waiting for the GPU ----
 
 void Renderer::FlushCaches()
 {

@@ -1,3 +1,8 @@
+// LauncherRunTest.cpp, in order: the fixture (a canvas keeping its texts,
+// the launcher started headless on the real engine); start-up and ending;
+// the frame (limits, no render device, the debug keys, start scripts,
+// downloads); the demo set and the console's commands.
+
 #include "launcher/DownloadMessages.h"
 #include "launcher/LauncherFrame.h"
 #include "launcher/LauncherLayout.h"
@@ -49,6 +54,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// ---- the fixture ----
 
 namespace
 {
@@ -371,6 +378,8 @@ namespace
     };
 }
 
+// ---- start-up and ending ----
+
 TEST_F(LauncherRunTest, StartsOnTheGlDeviceShowsTheWindowAndEndsOnTheEscapeReleaseFrame)
 {
     WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
@@ -489,6 +498,8 @@ TEST_F(LauncherRunTest, WithoutALayoutFileTheEngineNeverStarts)
     EXPECT_FALSE(Logged("  > app init.."));
     EXPECT_FALSE(Logged("Starting main loop.."));
 }
+
+// ---- the frame ----
 
 TEST_F(LauncherRunTest, AFrameLimitEndsTheLoop)
 {
@@ -622,6 +633,8 @@ TEST_F(LauncherRunTest, AFrameStepsAnArmedDownload)
     EXPECT_TRUE(state.download.IsSkipped());
     LauncherDeinit(state);
 }
+
+// ---- the demo set and the console ----
 
 // The demo set's start scripts run every command they hold; its Play button
 // starts the game program in the game's own folder.

@@ -1,3 +1,10 @@
+// DAL_DX11_Commandbuffer.cpp, in order: construction, the call log and
+// ownership, flushing; queries, viewports and scissors; copies between
+// textures and buffers, reads, clears, mips and resolves; the fixed states
+// and unbinding; shaders, constant buffers and streams; framebuffers and
+// their clears; drawing (applying the state, checking and counting draws,
+// dispatches); fences and executing a deferred buffer.
+
 #include "dal/Device_DX11/DAL_DX11_Commandbuffer.h"
 
 #include "core/HashId.h"
@@ -113,6 +120,8 @@ bool MatchTexturesForCopy(const RefHolder<DAL_Texture>& destination, const RefHo
 }
 } // namespace
 
+// ---- construction, ownership and flushing ----
+
 DAL_DX11_Commandbuffer::DAL_DX11_Commandbuffer(DAL_DX11_Device& device, std::shared_ptr<d3d11::DeviceContext> context)
     : device_(device), context_(std::move(context)), deferred_(context_->IsDeferred())
 {
@@ -190,6 +199,8 @@ void DAL_DX11_Commandbuffer::Finish()
         ApplyAndFlush();
 }
 
+// ---- queries, viewports and scissors ----
+
 void DAL_DX11_Commandbuffer::BeginQuery(const RefHolder<DAL_OcclusionQuery>& query)
 {
     if (!Enter("BeginQuery", query) || deferred_)
@@ -235,6 +246,8 @@ void DAL_DX11_Commandbuffer::SetScissorRects(const DAL_Rect* rectangles, std::ui
         scissors[i] = {rectangles[i].left, rectangles[i].top, rectangles[i].right, rectangles[i].bottom};
     context_->RSSetScissorRects(scissorCount_, scissors.data());
 }
+
+// ---- copies, reads, clears, mips and resolves ----
 
 bool DAL_DX11_Commandbuffer::CopyTexture(const RefHolder<DAL_Texture>& destination,
                                          const RefHolder<DAL_Texture>& source)
@@ -443,6 +456,8 @@ bool DAL_DX11_Commandbuffer::ResolveToTexture(const RefHolder<DAL_Renderbuffer>&
     return context_->ResolveSubresource(*to, 0, *from, 0, to->GetFormat());
 }
 
+// ---- fixed states and unbinding ----
+
 void DAL_DX11_Commandbuffer::SetBlendState(const RefHolder<DAL_BlendState>& state, const DAL_Colour& blendFactor)
 {
     if (!Enter("SetBlendState", state, blendFactor))
@@ -548,6 +563,8 @@ void DAL_DX11_Commandbuffer::Unbind()
     UnbindComputeViews();
     dirty_ = true;
 }
+
+// ---- shaders, constant buffers and streams ----
 
 template <typename Shader>
 void DAL_DX11_Commandbuffer::SetShader(RefHolder<Shader>& stored, const RefHolder<Shader>& shader)
@@ -671,6 +688,8 @@ void DAL_DX11_Commandbuffer::SetIndexBuffer(const RefHolder<DAL_IndexBuffer>& bu
     indexOffset_ = byteOffset;
 }
 
+// ---- framebuffers and clears ----
+
 bool DAL_DX11_Commandbuffer::BeginFramebuffer(const RefHolder<DAL_Framebuffer>& framebuffer, bool clearColour,
                                               bool clearDepth, bool clearStencil, float depth, std::uint8_t stencil,
                                               const DAL_Colour* colours)
@@ -746,6 +765,8 @@ void DAL_DX11_Commandbuffer::CopyFramebufferToTexture(const RefHolder<DAL_Textur
 {
     Enter("CopyFramebufferToTexture", texture, attachment, level, faceOrSlice);
 }
+
+// ---- drawing ----
 
 void DAL_DX11_Commandbuffer::SetPrimitiveType(DAL_PrimitiveType type)
 {
@@ -921,6 +942,8 @@ void DAL_DX11_Commandbuffer::Dispatch(std::uint32_t countX, std::uint32_t countY
     Mix(hash, countZ);
     Log().AddWork({DAL_DX11_CommandLog::Kind::Dispatch, countX, 1, 0, hash});
 }
+
+// ---- fences and deferred buffers ----
 
 DAL_Commandbuffer::Fence DAL_DX11_Commandbuffer::InsertFence()
 {

@@ -1,3 +1,8 @@
+// DAL_GLSL_TextureBase.cpp, in order: construction and the GL texture's
+// name; loading from a file (placeholders, eviction, reloads); the sizes of
+// levels and images; creating the storage; locking and uploading images;
+// reading, copying and saving them.
+
 #include "dal/Device_OpenGL/DAL_GLSL_TextureBase.h"
 
 #include "core/MemoryManager.h"
@@ -55,6 +60,8 @@ std::uint32_t PixelBytes(DAL_FormatWord format)
     return DAL_GLSL_BytesPerPixel(triple.format, triple.internalFormat, triple.type);
 }
 } // namespace
+
+// ---- construction and the GL name ----
 
 template <typename Interface>
 DAL_GLSL_TextureBase<Interface>::DAL_GLSL_TextureBase(DAL_GLSL_Device& device) : device_(device)
@@ -128,6 +135,8 @@ GLuint DAL_GLSL_TextureBase<Interface>::GetGLTexture()
     }
     return texture_.load(std::memory_order_acquire);
 }
+
+// ---- loading from a file ----
 
 template <typename Interface>
 void DAL_GLSL_TextureBase<Interface>::RequestLoad()
@@ -260,6 +269,8 @@ std::uint32_t DAL_GLSL_TextureBase<Interface>::Reload()
     return 0;
 }
 
+// ---- sizes of levels and images ----
+
 template <typename Interface>
 std::uint64_t DAL_GLSL_TextureBase<Interface>::StorageBytes() const
 {
@@ -307,6 +318,8 @@ std::uint32_t DAL_GLSL_TextureBase<Interface>::RegionOffset(std::uint32_t level,
 {
     return (face * mipCount_ + level) * regionSize_;
 }
+
+// ---- creating the storage ----
 
 template <typename Interface>
 void DAL_GLSL_TextureBase<Interface>::SetAlphaSwizzle()
@@ -433,6 +446,8 @@ void DAL_GLSL_TextureBase<Interface>::CreateStorage(const Description& descripti
     texture_.store(texture, std::memory_order_release);
     DAL_GLSL_Device::AddTextureMemory(static_cast<std::int64_t>(countedBytes_));
 }
+
+// ---- locking and uploading images ----
 
 template <typename Interface>
 void* DAL_GLSL_TextureBase<Interface>::LockImage(std::uint32_t flags, std::uint32_t level, std::uint32_t face,
@@ -662,6 +677,8 @@ bool DAL_GLSL_TextureBase<Interface>::FillImage(std::uint32_t level, std::uint8_
     std::vector<std::uint8_t> block(std::size_t{rowBytes} * LevelHeight(level), value);
     return UploadImage(level, 0, block.data(), format_, rowBytes);
 }
+
+// ---- reading, copying and saving ----
 
 template <typename Interface>
 bool DAL_GLSL_TextureBase<Interface>::ReadImage(void* destination, std::uint32_t level, std::uint32_t face)
