@@ -5,14 +5,20 @@
 #include "vfs/Path.h"
 #include "vfs/PathCaseResolver.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -66,6 +72,55 @@ namespace
     {
         return !path.IsEmpty() && stat(DiskFileSystem::ToNativePath(path).CStr(), &status) == 0;
     }
+
+    constexpr int kTreeFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+    using FolderId = std::pair<dev_t, ino_t>;
+
+    bool IdentifyFolder(int folder, FolderId& id)
+    {
+        struct stat status;
+        if (fstat(folder, &status) != 0)
+            return false;
+        id = {status.st_dev, status.st_ino};
+        return true;
+    }
+
+    // Removes every entry of the folder that is no folder (links included)
+    // and names one folder left in it, if any.
+    bool RemoveFilesOf(int folder, std::string& subfolder)
+    {
+        const int listed = dup(folder);
+        DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
+        if (!listing)
+        {
+            if (listed >= 0)
+                close(listed);
+            return false;
+        }
+        std::vector<std::string> files;
+        subfolder.clear();
+        while (const dirent* entry = readdir(listing))
+        {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            struct stat status;
+            if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // gone meanwhile
+            if (!S_ISDIR(status.st_mode))
+                files.push_back(name);
+            else if (subfolder.empty())
+                subfolder = name;
+        }
+        closedir(listing);
+        for (const std::string& name : files)
+        {
+            if (unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT)
+                return false;
+        }
+        return true;
+    }
 }
 
 String DiskFileSystem::ToNativePath(const String& path)
@@ -93,6 +148,8 @@ bool DiskFileSystem::CreateDirectory(const String& path)
 
 bool DiskFileSystem::CreateDirectories(const String& path, std::uint32_t existing)
 {
+    if (!FitsSystemLimits(path))
+        return false;
     String native;
     Path::ReplaceChar(native, path, '\\', '/');
     const std::string text(native.CStr(), native.Length());
@@ -152,6 +209,68 @@ bool DiskFileSystem::IsFile(const String& path)
 bool DiskFileSystem::RemoveDirectory(const String& path)
 {
     return !path.IsEmpty() && rmdir(ToNativePath(path).CStr()) == 0;
+}
+
+bool DiskFileSystem::RemoveTree(const String& path)
+{
+    if (path.IsEmpty())
+        return false;
+    const String top = ToNativePath(path);
+    FileDescriptor folder(open(top.CStr(), kTreeFolderFlags));
+    FolderId id;
+    if (!folder.IsOpen() || !IdentifyFolder(folder.Get(), id))
+        return false;
+    // The walk holds one folder open at a time and goes back up through
+    // "..", checked against the folder it came from: open descriptors per
+    // level would run out long before the depth does.
+    std::vector<std::string> names;
+    std::vector<FolderId> trail{id};
+    std::set<FolderId> onTrail{id};
+    std::string subfolder;
+    for (;;)
+    {
+        if (!RemoveFilesOf(folder.Get(), subfolder))
+            return false;
+        if (!subfolder.empty())
+        {
+            FileDescriptor inner(openat(folder.Get(), subfolder.c_str(), kTreeFolderFlags));
+            // A folder met twice would be a loop of mounts.
+            if (!inner.IsOpen() || !IdentifyFolder(inner.Get(), id) || !onTrail.insert(id).second)
+                return false;
+            names.push_back(subfolder);
+            trail.push_back(id);
+            folder = std::move(inner);
+            continue;
+        }
+        if (names.empty())
+            break;
+        FileDescriptor outer(openat(folder.Get(), "..", kTreeFolderFlags));
+        if (!outer.IsOpen() || !IdentifyFolder(outer.Get(), id) || id != trail[trail.size() - 2])
+            return false;
+        folder = std::move(outer);
+        if (unlinkat(folder.Get(), names.back().c_str(), AT_REMOVEDIR) != 0)
+            return false;
+        onTrail.erase(trail.back());
+        trail.pop_back();
+        names.pop_back();
+    }
+    folder = FileDescriptor();
+    return rmdir(top.CStr()) == 0;
+}
+
+bool DiskFileSystem::FitsSystemLimits(const String& path)
+{
+    if (path.Length() >= PATH_MAX)
+        return false;
+    std::size_t component = 0;
+    for (std::size_t i = 0; i < path.Length(); ++i)
+    {
+        const char c = path[i];
+        component = c == '/' || c == '\\' ? 0 : component + 1;
+        if (component > NAME_MAX)
+            return false;
+    }
+    return true;
 }
 
 bool DiskFileSystem::DeleteFile(const String& path)

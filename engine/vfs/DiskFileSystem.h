@@ -29,6 +29,15 @@ namespace DiskFileSystem
     bool IsDirectory(const String& path);
     bool IsFile(const String& path);
     bool RemoveDirectory(const String& path);
+    // Removes the folder and everything in it, walking from folder to folder
+    // through open descriptors, so a tree deeper than a whole path can name
+    // goes as quickly as a shallow one. Links inside are removed, never
+    // followed; the folder itself must be no link.
+    bool RemoveTree(const String& path);
+    // Whether the system's calls take the path whole: shorter than PATH_MAX,
+    // each component at most NAME_MAX. A path past them opens nothing, so
+    // no folder is made for it either.
+    bool FitsSystemLimits(const String& path);
     bool DeleteFile(const String& path);
     // Times in Unix seconds; name is the path passed in.
     bool GetFileInfo(const String& path, FileInfo& info);

@@ -27,6 +27,11 @@ bool DiskProvider::RemoveDirectory(const String& path)
     return DiskFileSystem::RemoveDirectory(path);
 }
 
+bool DiskProvider::RemoveTree(const String& path)
+{
+    return DiskFileSystem::RemoveTree(path);
+}
+
 bool DiskProvider::IsFile(const String& path)
 {
     return DiskFileSystem::IsFile(path);

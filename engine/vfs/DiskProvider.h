@@ -18,6 +18,7 @@ public:
     bool CreateDirectories(const String& path, std::uint32_t existing) override;
     bool IsDirectory(const String& path) override;
     bool RemoveDirectory(const String& path) override;
+    bool RemoveTree(const String& path) override;
     bool IsFile(const String& path) override;
     bool DeleteFile(const String& path) override;
     bool GetFileInfo(const String& path, FileInfo& info) override;

@@ -72,6 +72,11 @@ bool DlcProvider::RemoveDirectory(const String& path)
     return writable_ && DiskProvider::RemoveDirectory(path);
 }
 
+bool DlcProvider::RemoveTree(const String& path)
+{
+    return writable_ && DiskProvider::RemoveTree(path);
+}
+
 bool DlcProvider::IsFile(const String& path)
 {
     return readable_ && DiskProvider::IsFile(path);

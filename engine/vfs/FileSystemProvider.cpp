@@ -46,6 +46,11 @@ bool FileSystemProvider::RemoveDirectory(const String&)
     return false;
 }
 
+bool FileSystemProvider::RemoveTree(const String&)
+{
+    return false;
+}
+
 bool FileSystemProvider::IsFile(const String&)
 {
     return false;

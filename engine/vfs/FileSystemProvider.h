@@ -50,6 +50,8 @@ public:
     virtual bool CreateDirectories(const String& path, std::uint32_t existing);
     virtual bool IsDirectory(const String& path);
     virtual bool RemoveDirectory(const String& path);
+    // The folder with everything in it; by default none can be removed.
+    virtual bool RemoveTree(const String& path);
     virtual bool IsFile(const String& path);
     virtual bool DeleteFile(const String& path);
     virtual bool GetFileInfo(const String& path, FileInfo& info);

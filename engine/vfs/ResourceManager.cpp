@@ -2,6 +2,7 @@
 
 #include "vfs/ConfinedPath.h"
 #include "vfs/DataFormat.h"
+#include "vfs/DiskFileSystem.h"
 #include "vfs/Path.h"
 #include "vfs/SpecialFolders.h"
 
@@ -365,6 +366,11 @@ bool ResourceManager::MakeDirectories(const String& path) const
     // Every leading folder resolves alike: to the provider of the path's
     // scheme, at its root followed by the folder's text. The scheme's own
     // folder is made as one level; the provider walks the rest once.
+    // What the file's open would refuse gets no folders either: they would
+    // stay behind.
+    const ResolvedPath whole = Resolve(path, OpenMode::kWrite);
+    if (whole.provider && !DiskFileSystem::FitsSystemLimits(whole.physicalPath))
+        return false;
     const std::uint32_t schemeEnd = SchemeEnd(path);
     const String folder = FolderPart(path, schemeEnd);
     if (folder.IsEmpty())

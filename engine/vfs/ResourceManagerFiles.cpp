@@ -2,7 +2,6 @@
 
 #include "vfs/DataFormat.h"
 #include "vfs/FileStream.h"
-#include "vfs/Path.h"
 
 #include "core/MemoryManager.h"
 #include "core/Platform.h"
@@ -22,12 +21,6 @@ namespace
     constexpr std::uint32_t kReportAfterWaits = 512;
     constexpr std::uint32_t kGiveUpAfterWaits = 30000;
     constexpr std::uint32_t kTransferPiece = 1u << 30;
-
-    bool IsDotEntry(const String& name)
-    {
-        const String file = Path::GetFileName(name);
-        return file == String(".") || file == String("..");
-    }
 
     // A memory stream over a whole file that frees the file's bytes with it.
     class WholeFileStream : public MemoryStream
@@ -59,27 +52,14 @@ bool ResourceManager::DeleteDirectory(const String& path, bool recursive)
     // empty, and may lie outside every root.
     if (GetFileType(path) == FT_SYMBOLIC_LINK)
         return DirectoryExists(path) && DeleteFile(path);
-    if (recursive)
-    {
-        FileQuery query;
-        query.path = path;
-        query.recursion = SO_RECURSIVE;
-        std::vector<FileInfo> content;
-        FindFiles(query, content);
-        // The listing puts a folder before its content: deepest first is
-        // its reverse.
-        for (auto it = content.rbegin(); it != content.rend(); ++it)
-        {
-            if (IsDotEntry(it->name))
-                continue;
-            const bool removed = it->type == FT_DIRECTORY ? DeleteDirectory(it->name, false) : DeleteFile(it->name);
-            if (!removed)
-                return false;
-        }
-    }
     SharedLock lock(registry_);
     const ResolvedPath resolved = Resolve(path, OpenMode::kWrite);
-    return resolved.provider && resolved.provider->RemoveDirectory(resolved.physicalPath);
+    if (!resolved.provider)
+        return false;
+    // The provider walks the tree folder by folder: whole paths of a deep
+    // tree would reach past what the system's calls take.
+    return recursive ? resolved.provider->RemoveTree(resolved.physicalPath)
+                     : resolved.provider->RemoveDirectory(resolved.physicalPath);
 }
 
 bool ResourceManager::GetFileInfo(const String& path, FileInfo& info)

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -185,6 +189,51 @@ TEST_F(FileOperationsTest, RecursiveDeletionRemovesTheDeepestFirstAndLeavesLinke
     EXPECT_FALSE(manager.DeleteDirectory(String(), true));
     EXPECT_TRUE(manager.DeleteFile(String("root://kept/k.txt")));
     EXPECT_FALSE(manager.DeleteFile(String("root://kept/k.txt")));
+}
+
+// 2,100 folders of one letter each: a path of about 4,200 bytes below the
+// root, past what the system's calls take whole.
+constexpr int kPastPathMaxDepth = 2100;
+
+TEST_F(FileOperationsTest, AWriteTooDeepForTheSystemIsRefusedLeavingNoFolders)
+{
+    std::string deep = "root://";
+    for (int level = 0; level < kPastPathMaxDepth; ++level)
+        deep += "d/";
+    std::unique_ptr<Stream> stream;
+    std::int32_t format = PT_NOTNEEDED;
+    EXPECT_FALSE(manager.Open(String((deep + "x.sav").c_str()), OpenMode::kWrite, stream, format));
+    EXPECT_FALSE(manager.WriteFile(String((deep + "y.sav").c_str()), "y", 1));
+    EXPECT_FALSE(manager.CreateDirectories(String((deep + "z.sav").c_str())));
+    // One name longer than a folder entry takes.
+    EXPECT_FALSE(manager.WriteFile(String(("root://a/" + std::string(300, 'n') + "/f.txt").c_str()), "f", 1));
+    EXPECT_TRUE(std::filesystem::is_empty(Root()));
+}
+
+TEST_F(FileOperationsTest, RecursiveDeletionRemovesATreeDeeperThanAWholePathReaches)
+{
+    // Made the way only a walk can: from folder to folder.
+    int folder = open(Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    for (int level = 0; level < kPastPathMaxDepth; ++level)
+    {
+        if (level % 500 == 0)
+            close(openat(folder, "file.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        ASSERT_EQ(mkdirat(folder, level == 0 ? "tree" : "d", 0755), 0);
+        const int inner = openat(folder, level == 0 ? "tree" : "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(folder);
+        folder = inner;
+        ASSERT_GE(folder, 0);
+    }
+    ASSERT_EQ(symlinkat(Root().c_str(), folder, "up"), 0) << "a link at the bottom is removed, not followed";
+    close(folder);
+    WriteRoot("kept.txt", "k");
+
+    EXPECT_FALSE(manager.DeleteDirectory(String("root://tree"), false));
+    EXPECT_TRUE(manager.DeleteDirectory(String("root://tree"), true));
+    EXPECT_FALSE(std::filesystem::exists(Root() + "tree"));
+    EXPECT_EQ(sandbox.Folder().ReadText("root/kept.txt"), "k");
+    EXPECT_FALSE(manager.DeleteDirectory(String("root://tree"), true)) << "nothing left to delete";
 }
 
 TEST_F(FileOperationsTest, DeletingALinkedFolderRemovesTheLinkAndNothingItLeadsTo)
