@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
@@ -256,6 +257,17 @@ bool DiskFileSystem::RemoveTree(const String& path)
     }
     folder = FileDescriptor();
     return rmdir(top.CStr()) == 0;
+}
+
+String DiskFileSystem::RealPath(const String& path)
+{
+    const String native = ToNativePath(path);
+    char* resolved = realpath(native.IsEmpty() ? "." : native.CStr(), nullptr);
+    if (!resolved)
+        return String();
+    String real(resolved);
+    free(resolved);
+    return real;
 }
 
 bool DiskFileSystem::FitsSystemLimits(const String& path)

@@ -34,6 +34,9 @@ namespace DiskFileSystem
     // goes as quickly as a shallow one. Links inside are removed, never
     // followed; the folder itself must be no link.
     bool RemoveTree(const String& path);
+    // The path with every link and "." or ".." resolved; empty when some
+    // part of it does not exist.
+    String RealPath(const String& path);
     // Whether the system's calls take the path whole: shorter than PATH_MAX,
     // each component at most NAME_MAX. A path past them opens nothing, so
     // no folder is made for it either.

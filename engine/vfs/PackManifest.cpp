@@ -112,6 +112,10 @@ namespace
         bool ArchiveSize(const String& source, std::uint64_t& size);
         // Why a manifest that does not open cannot be read.
         std::string WhyUnreadable() const;
+        // A manifest that is a link must lead inside the folder its path
+        // names, as archives and vfs.ini's paths must.
+        bool StaysInItsFolder();
+        static std::string FolderOf(const String& path);
         // Each says on stderr, in one line naming the manifest, why no pack
         // comes of it: a modder's mistakes would pass unseen otherwise.
         bool Refuse(const std::string& why);
@@ -128,6 +132,8 @@ namespace
 
     std::unique_ptr<Pack> ManifestReader::Read()
     {
+        if (!StaysInItsFolder())
+            return nullptr;
         const std::unique_ptr<DataReader> reader = OpenXmlDataReader(path_, manager_);
         if (!reader)
         {
@@ -367,6 +373,29 @@ namespace
         return true;
     }
 
+    bool ManifestReader::StaysInItsFolder()
+    {
+        const ResolvedPath resolved = manager_.ResolveProvider(path_, OpenMode::kRead);
+        if (!resolved.provider || !resolved.provider->ConfinesPaths())
+            return true;
+        // One that is not there is named as missing when it does not open.
+        const String manifest = DiskFileSystem::RealPath(resolved.physicalPath);
+        const String folder = DiskFileSystem::RealPath(resolved.provider->GetRootPath());
+        if (manifest.IsEmpty() || folder.IsEmpty() || ConfinedPath::LiesInside(manifest, folder))
+            return true;
+        return Refuse(std::string("it is a link to ") + manifest.CStr() + ", " + FolderOf(path_));
+    }
+
+    std::string ManifestReader::FolderOf(const String& path)
+    {
+        const String scheme = Path::GetScheme(path);
+        if (scheme.IsEmpty() || scheme == String("root"))
+            return "outside the game folder";
+        if (scheme == String("dlc"))
+            return "outside the DLC folder";
+        return std::string("outside the folder of \"") + scheme.CStr() + "://\"";
+    }
+
     std::string ManifestReader::WhyUnreadable() const
     {
         if (manager_.ResolveProvider(path_, OpenMode::kRead).provider == nullptr)
@@ -374,9 +403,7 @@ namespace
             const String scheme = Path::GetScheme(path_);
             if (ConfinedPath::StaysInsideRoot(path_))
                 return std::string("no readable file system has the scheme \"") + scheme.CStr() + "\"";
-            if (scheme.IsEmpty() || scheme == String("root"))
-                return "it lies outside the game folder";
-            return std::string("it lies outside the folder of \"") + scheme.CStr() + "://\"";
+            return "it lies " + FolderOf(path_);
         }
         if (!manager_.FileExists(path_, false))
             return "there is no such file";

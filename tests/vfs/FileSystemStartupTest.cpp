@@ -133,8 +133,13 @@ TEST_F(FileSystemStartupTest, EachModThatDoesNotLoadIsNamedWithItsReasonAndTheRe
     WriteRoot("mods/cut.mod", whole.substr(0, whole.size() / 2));
     WriteRoot("mods/empty.mod", "");
     WriteDocument("mods/other.mod", "VFSC", 1, 0, [](DataWriter&) {});
+    // Links to a manifest: one inside the game folder, one leading out.
+    std::filesystem::create_symlink("whole.mod", Root() + "mods/inside.mod");
+    std::filesystem::copy_file(Root() + "mods/whole.mod", sandbox.PathOf("outside.mod"));
+    std::filesystem::create_symlink(sandbox.PathOf("outside.mod"), Root() + "mods/leaving.mod");
     const std::vector<const char*> mods = {"mods/missing.mod", "../../outside.mod", "mods/cut.mod",
-                                           "mods/empty.mod",   "mods/other.mod",    "mods/good.mod"};
+                                           "mods/empty.mod",   "mods/other.mod",    "mods/good.mod",
+                                           "mods/inside.mod",  "mods/leaving.mod"};
     WriteDocument("vfs.ini", "VFSC", 1, 0, [&](DataWriter& w) {
         Element(w, "Mods", {}, [&](DataWriter& list) {
             for (const char* mod : mods)
@@ -145,13 +150,15 @@ TEST_F(FileSystemStartupTest, EachModThatDoesNotLoadIsNamedWithItsReasonAndTheRe
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(manager.ReadVfsIni(String("vfs.ini")));
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(PackManifests(), std::vector<std::string>{"mods/good.mod"});
+    EXPECT_EQ(PackManifests(), (std::vector<std::string>{"mods/good.mod", "mods/inside.mod"}));
     const std::vector<std::string> lines = {
         "Pack manifest [mods/missing.mod] not loaded: there is no such file\n",
         "Pack manifest [../../outside.mod] not loaded: it lies outside the game folder\n",
         "Pack manifest [mods/cut.mod] refused: its XML is cut off or broken\n",
         "Pack manifest [mods/empty.mod] not loaded: it is empty\n",
         "Pack manifest [mods/other.mod] refused: it is a \"VFSC\" document, not a pack manifest (\"VFSM\")\n",
+        "Pack manifest [mods/leaving.mod] refused: it is a link to " +
+            std::filesystem::canonical(sandbox.PathOf("outside.mod")).string() + ", outside the game folder\n",
     };
     std::string expected;
     for (const std::string& line : lines)
