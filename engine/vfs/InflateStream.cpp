@@ -27,6 +27,7 @@ bool InflateStream::Open(EventStream* inner, std::uint32_t direction, std::uint6
     mode_ = inner->GetOpenMode();
     closed_ = inner->IsClosed();
     lastResult_ = Z_OK;
+    why_ = nullptr;
     inputCount_ = 0;
     phase_ = Phase::Header;
     wrapper_ = ZlibWrapper();
@@ -111,7 +112,14 @@ std::uint32_t InflateStream::Read(void* data, std::uint32_t length)
     if (lastResult_ == Z_OK && phase_ != Phase::Trailer && position_ == size_)
         ReadToTheEnd();
     if (lastResult_ == Z_OK && phase_ == Phase::Trailer)
-        lastResult_ = position_ == size_ ? CheckTrailer() : Z_DATA_ERROR;
+    {
+        if (position_ == size_)
+            lastResult_ = CheckTrailer();
+        else
+            Fail(Z_DATA_ERROR, "it inflates to fewer bytes than its size");
+    }
+    if (lastResult_ < Z_OK)
+        damage_.Raise(why_ ? why_ : "its deflate data is broken");
     return produced;
 }
 
@@ -126,7 +134,7 @@ void InflateStream::InflateBody()
             const ZlibWrapper::Step header = wrapper_.TakeHeader(*state_);
             if (header == ZlibWrapper::Step::Bad)
             {
-                lastResult_ = Z_DATA_ERROR;
+                Fail(Z_DATA_ERROR, "it is no zlib data (raw deflate or gzip, say)");
                 return;
             }
             if (header == ZlibWrapper::Step::Done)
@@ -153,7 +161,7 @@ void InflateStream::ReadToTheEnd()
     state_->avail_out = 1;
     InflateBody();
     if (lastResult_ == Z_OK && state_->avail_out == 0)
-        lastResult_ = Z_DATA_ERROR;
+        Fail(Z_DATA_ERROR, "it inflates past its size");
 }
 
 int InflateStream::CheckTrailer()
@@ -161,6 +169,8 @@ int InflateStream::CheckTrailer()
     for (;;)
     {
         const ZlibWrapper::Step trailer = wrapper_.TakeTrailer(*state_);
+        if (trailer == ZlibWrapper::Step::Bad)
+            why_ = "its checksum differs from its data";
         if (trailer != ZlibWrapper::Step::NeedsInput)
             return trailer == ZlibWrapper::Step::Done ? Z_STREAM_END : Z_DATA_ERROR;
         if (!RefillInput())
@@ -175,7 +185,7 @@ bool InflateStream::RefillInput()
     const std::uint64_t remaining = inner_->Size() > inner_->Tell() ? inner_->Size() - inner_->Tell() : 0;
     if (remaining == 0)
     {
-        lastResult_ = Z_DATA_ERROR;
+        Fail(Z_DATA_ERROR, "it is cut off");
         return false;
     }
     const auto wanted = static_cast<std::uint32_t>(std::min<std::uint64_t>(bufferSize_, remaining));
@@ -183,8 +193,14 @@ bool InflateStream::RefillInput()
     state_->next_in = input_.get();
     state_->avail_in = got;
     if (got == 0)
-        lastResult_ = Z_ERRNO;
+        Fail(Z_ERRNO, "its archive cannot be read");
     return got != 0;
+}
+
+void InflateStream::Fail(int result, const char* why)
+{
+    lastResult_ = result;
+    why_ = why;
 }
 
 std::uint32_t InflateStream::Write(const void* data, std::uint32_t length)

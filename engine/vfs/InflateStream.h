@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vfs/DamageNotice.h"
 #include "vfs/ZlibWrapper.h"
 
 #include "core/EventStream.h"
@@ -45,6 +46,8 @@ public:
     // once the data ended or turned out damaged.
     std::uint32_t Read(void* data, std::uint32_t length) override;
     bool Flush() override;
+    // Called once, with the reason, when the data turns out damaged.
+    void SetDamageHandler(DamageNotice::Handler handler) { damage_.SetHandler(std::move(handler)); }
 
     // Decompressing, also false once the data turned out damaged: not zlib,
     // cut off, a checksum that differs, or more or fewer bytes than the
@@ -86,6 +89,7 @@ private:
     // The zlib result the trailer gives: end of stream, or a data error when
     // it differs from the data or the input ends before it.
     int CheckTrailer();
+    void Fail(int result, const char* why);
 
     EventStream* inner_ = nullptr;
     std::uint32_t direction_ = kNone;
@@ -99,4 +103,6 @@ private:
     int lastResult_ = Z_OK;
     Phase phase_ = Phase::Header;
     ZlibWrapper wrapper_;
+    const char* why_ = nullptr;
+    DamageNotice damage_;
 };

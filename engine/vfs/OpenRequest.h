@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vfs/DamageNotice.h"
+
 #include "core/String.h"
 
 #include <cstdint>
@@ -19,4 +21,5 @@ struct OpenRequest
     std::uint64_t originalSize = 0;    // bytes after decompression
     std::uint32_t seekTableSize = 0;
     bool replaceOnClose = false;       // a disk file is written aside and put in place on close
+    DamageNotice::Handler onDamage;    // told why a compressed range turned out damaged
 };

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -38,6 +39,7 @@ namespace
         kType,
         kSeekTableSize,
         kRandomAccess, // the last one: completes the entry
+        kFileAttributeCount,
     };
 
     enum class State
@@ -109,6 +111,13 @@ namespace
         // the disk calls will find; empty when its source leads nowhere.
         String PlaceOf(const PackEntry& entry) const;
         bool CheckRanges();
+        // An entry whose File element ended before its last attribute.
+        void DropPendingEntry();
+        // Damage that leaves the pack usable, named so that a modder learns
+        // why a file of theirs never shows: repeated aliases (the later
+        // entry wins, as the merge has it) and aliases no path can ask for.
+        void NameUnreachableEntries();
+        static std::string EntryName(std::size_t number, const String& alias);
         bool ArchiveSize(const String& source, std::uint64_t& size);
         // Why a manifest that does not open cannot be read.
         std::string WhyUnreadable() const;
@@ -120,6 +129,7 @@ namespace
         // comes of it: a modder's mistakes would pass unseen otherwise.
         bool Refuse(const std::string& why);
         bool NotLoaded(const std::string& why);
+        void Warn(const std::string& what);
 
         ResourceManager& manager_;
         const String& path_;
@@ -128,6 +138,11 @@ namespace
         std::unique_ptr<PackEntry> entry_;
         State state_ = State::None;
         std::map<std::string, std::uint64_t> archiveSizes_;
+        // File elements met so far, and attributes of the one being read.
+        std::size_t fileCount_ = 0;
+        std::uint32_t attributeCount_ = 0;
+        // The File element's number of each entry kept, in order.
+        std::vector<std::size_t> entryNumbers_;
     };
 
     std::unique_ptr<Pack> ManifestReader::Read()
@@ -148,6 +163,7 @@ namespace
         reader->Close();
         if (!read || !ResolveVirtualEntries() || !CheckSources() || !CheckRanges())
             return nullptr;
+        NameUnreachableEntries();
         return std::move(pack_);
     }
 
@@ -172,8 +188,13 @@ namespace
             }
             case DataPullNode::kElement: {
                 const String& name = reader.GetName()->GetName();
+                const bool starts = name == String("File") || name == String("Priority") || name == String("Name");
+                if (starts)
+                    DropPendingEntry();
                 if (name == String("File"))
                 {
+                    ++fileCount_;
+                    attributeCount_ = 0;
                     state_ = State::File;
                     entry_.reset(new PackEntry);
                     if (!entry_)
@@ -196,7 +217,12 @@ namespace
         }
         if (!anyNode)
             return Refuse("its XML is cut off or broken");
-        return headerSeen || Refuse("it has no document header");
+        if (!headerSeen)
+            return Refuse("it has no document header");
+        DropPendingEntry();
+        if (fileCount_ == 0)
+            Warn("its FileList holds no entries");
+        return true;
     }
 
     void ManifestReader::ReadAttribute(const DataValue& value)
@@ -215,7 +241,10 @@ namespace
             break;
         case State::File:
             if (entry_)
+            {
+                ++attributeCount_;
                 ReadFileAttribute(value.attributeIndex, value);
+            }
             break;
         case State::None:
             break;
@@ -263,7 +292,39 @@ namespace
         }
         entry->priority = pack_->priority;
         pack_->AppendEntry(entry.release());
+        entryNumbers_.push_back(fileCount_);
         return true;
+    }
+
+    void ManifestReader::DropPendingEntry()
+    {
+        if (!entry_)
+            return;
+        Warn(EntryName(fileCount_, entry_->alias) + " dropped: it has " + std::to_string(attributeCount_) + " of the " +
+             std::to_string(kFileAttributeCount) + " attributes an entry needs");
+        entry_.reset();
+    }
+
+    void ManifestReader::NameUnreachableEntries()
+    {
+        std::map<std::uint64_t, std::size_t> firstWithAlias;
+        const std::vector<PackEntry*>& entries = pack_->Entries();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+        {
+            const PackEntry& entry = *entries[i];
+            if (!ConfinedPath::StaysInsideRoot(entry.alias))
+                Warn(EntryName(entryNumbers_[i], entry.alias) +
+                     " can never be read: its alias is absolute or climbs out with \"..\"");
+            const auto [first, isFirst] = firstWithAlias.emplace(entry.aliasKey, i);
+            if (!isFirst)
+                Warn(EntryName(entryNumbers_[i], entry.alias) + " has the alias of entry " +
+                     std::to_string(entryNumbers_[first->second]) + ", which it replaces");
+        }
+    }
+
+    std::string ManifestReader::EntryName(std::size_t number, const String& alias)
+    {
+        return "entry " + std::to_string(number) + " [" + alias.CStr() + "]";
     }
 
     const PackEntry* ManifestReader::FindTarget(const PackEntry& entry) const
@@ -416,6 +477,11 @@ namespace
     {
         std::fprintf(stderr, "Pack manifest [%s] refused: %s\n", path_.CStr(), why.c_str());
         return false;
+    }
+
+    void ManifestReader::Warn(const std::string& what)
+    {
+        std::fprintf(stderr, "Pack manifest [%s]: %s\n", path_.CStr(), what.c_str());
     }
 
     bool ManifestReader::NotLoaded(const std::string& why)

@@ -45,12 +45,18 @@ namespace
                                            request.seekTableSize, true))
                 return nullptr;
             range.release();
+            // A table that promises more than the manifest's size would
+            // have readers take memory for bytes nobody declared.
+            if (inflate->Size() != request.originalSize)
+                return nullptr;
+            inflate->SetDamageHandler(request.onDamage);
             return inflate;
         }
         auto inflate = std::make_unique<InflateStream>();
         if (!inflate || !inflate->Open(range.get(), InflateStream::kDecompress, request.originalSize, true))
             return nullptr;
         range.release();
+        inflate->SetDamageHandler(request.onDamage);
         return inflate;
     }
 }

@@ -422,6 +422,10 @@ bool ResourceManager::OpenUncounted(const String& path, std::uint32_t mode, std:
         request.seekTableSize = entry->seekTableSize;
         if (IsReadMode(mode) && !CheckPackEntryFormat(entry->type, format))
             return false;
+        if (entry->compression == PackEntry::kCompress)
+            request.onDamage = [this, entry, alias = entry->alias](const char* why) {
+                ReportDamagedEntry(entry, alias, why, false);
+            };
     }
 
     const ResolvedPath resolved = entry ? ResolveEntrySource(*entry, mode) : Resolve(request.path, mode);
@@ -432,7 +436,14 @@ bool ResourceManager::OpenUncounted(const String& path, std::uint32_t mode, std:
     request.path = resolved.physicalPath;
     stream = resolved.provider->OpenStream(request, mode);
     if (!stream)
+    {
+        if (entry && entry->compression == PackEntry::kCompress && IsReadMode(mode))
+            ReportDamagedEntry(entry, entry->alias,
+                               entry->randomAccess ? "its seek table is damaged or declares another size"
+                                                   : "its archive cannot be read",
+                               true);
         return false;
+    }
 
     if (entry)
     {
@@ -462,6 +473,24 @@ bool ResourceManager::OpenUncounted(const String& path, std::uint32_t mode, std:
         return false;
     }
     return true;
+}
+
+void ResourceManager::ReportDamagedEntry(const PackEntry* entry, const String& alias, const char* why,
+                                         bool registryHeld)
+{
+    String manifest;
+    {
+        std::shared_lock<std::shared_mutex> lock(registry_, std::defer_lock);
+        if (!registryHeld)
+            lock.lock();
+        for (const std::unique_ptr<Pack>& pack : packs_)
+        {
+            const std::vector<PackEntry*>& entries = pack->Entries();
+            if (std::find(entries.begin(), entries.end(), entry) != entries.end())
+                manifest = pack->manifestPath;
+        }
+    }
+    damagedEntries_.Report(manifest, alias, why);
 }
 
 ResolvedPath ResourceManager::ResolveEntrySource(const PackEntry& entry, std::uint32_t mode)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vfs/DamagedEntryLog.h"
 #include "vfs/DirectoryWatcher.h"
 #include "vfs/DlcProvider.h"
 #include "vfs/FileQuery.h"
@@ -321,6 +322,9 @@ private:
     // Samples the first bytes of the stream; leaves it wherever sampling ended.
     static std::int32_t DetectStreamFormat(Stream& stream);
     const SymLink* FindLink(const String& prefix) const;
+    // Names the entry and the manifest it came from. The entry is compared,
+    // never read: its pack may be gone by the time a stream finds damage.
+    void ReportDamagedEntry(const PackEntry* entry, const String& alias, const char* why, bool registryHeld);
 
     mutable std::shared_mutex registry_;
     // First, so that it goes last.
@@ -341,6 +345,7 @@ private:
     FileStats fileStats_;
     std::atomic<std::uint64_t> readFileLimit_{kDefaultReadFileLimit};
     std::vector<ChangeHandlerEntry> changeHandlers_;
+    DamagedEntryLog damagedEntries_;
     // Last, so that they go first: jobs and handlers still use the rest.
     std::unique_ptr<DirectoryWatcher> watcher_;
     std::unique_ptr<ActiveObject> worker_;

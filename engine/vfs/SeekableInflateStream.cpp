@@ -152,6 +152,7 @@ std::uint32_t SeekableInflateStream::Read(void* data, std::uint32_t length)
         if (chunk != loadedChunk_ && !LoadChunk(chunk))
         {
             damaged_ = true;
+            damage_.Raise("a chunk of it does not inflate to its place in the seek table");
             break;
         }
         const auto inChunk = static_cast<std::uint32_t>(position_ % chunkSize_);

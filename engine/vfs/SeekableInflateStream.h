@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vfs/ChunkInflater.h"
+#include "vfs/DamageNotice.h"
 
 #include "core/EventStream.h"
 
@@ -49,6 +50,8 @@ public:
     std::uint32_t Write(const void*, std::uint32_t) override { return 0; }
     std::uint32_t Read(void* data, std::uint32_t length) override;
     bool Flush() override { return !closed_; }
+    // Called once, with the reason, when a chunk turns out damaged.
+    void SetDamageHandler(DamageNotice::Handler handler) { damage_.SetHandler(std::move(handler)); }
 
     // Also false once a chunk inside the entry did not inflate.
     bool IsOk() override { return inner_ && inner_->IsOk() && !damaged_; }
@@ -86,5 +89,6 @@ private:
     std::uint32_t compressedCapacity_ = 0;
     std::uint32_t lastRead_ = 0;
     bool damaged_ = false;
+    DamageNotice damage_;
     std::unique_ptr<ChunkInflater> inflater_;
 };

@@ -157,6 +157,9 @@ TEST_F(FileSystemStartupTest, EachModThatDoesNotLoadIsNamedWithItsReasonAndTheRe
         "Pack manifest [mods/cut.mod] refused: its XML is cut off or broken\n",
         "Pack manifest [mods/empty.mod] not loaded: it is empty\n",
         "Pack manifest [mods/other.mod] refused: it is a \"VFSC\" document, not a pack manifest (\"VFSM\")\n",
+        // The manifests that load are empty ones.
+        "Pack manifest [mods/good.mod]: its FileList holds no entries\n",
+        "Pack manifest [mods/inside.mod]: its FileList holds no entries\n",
         "Pack manifest [mods/leaving.mod] refused: it is a link to " +
             std::filesystem::canonical(sandbox.PathOf("outside.mod")).string() + ", outside the game folder\n",
     };

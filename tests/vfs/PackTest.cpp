@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,39 @@ namespace
         entry->size = size;
         entry->originalSize = size;
         return entry;
+    }
+
+    struct HandMadeEntry
+    {
+        std::string alias;
+        std::uint64_t offset = 0;
+        std::uint64_t size = 0;
+        std::uint64_t originalSize = 0;
+        bool compressed = false;
+        std::uint32_t seekTableSize = 0;
+        int attributes = 11; // fewer: the element ends early
+    };
+
+    void WriteHandMadeEntry(DataWriter& writer, const HandMadeEntry& entry)
+    {
+        writer.BeginElement("File");
+        writer.PushDepth();
+        const std::function<void()> attributes[] = {
+            [&] { writer.WriteString("alias", entry.alias.c_str()); },
+            [&] { writer.WriteString("source", "data.tvx"); },
+            [&] { writer.WriteBool("virtual", false); },
+            [&] { writer.WriteU64("size", entry.size); },
+            [&] { writer.WriteU64("originalSize", entry.originalSize); },
+            [&] { writer.WriteEnum("compression", entry.compressed ? "CM_COMPRESS" : "CM_STORE"); },
+            [&] { writer.WriteU64("offset", entry.offset); },
+            [&] { writer.WriteU64("md5", 0); },
+            [&] { writer.WriteEnum("type", "PT_BINARY"); },
+            [&] { writer.WriteU32("seekTableSize", entry.seekTableSize); },
+            [&] { writer.WriteBool("randomAccess", entry.seekTableSize != 0); },
+        };
+        for (int i = 0; i < entry.attributes; ++i)
+            attributes[i]();
+        writer.EndElement();
     }
 
     PackEntry* Virtual(const char* alias, const char* target, std::uint64_t offset, std::uint64_t size)
@@ -512,6 +546,88 @@ TEST_F(PackTest, DamagedCompressedEntriesAreRefusedByTheWholeFileReads)
         EXPECT_EQ(buffer, nullptr) << damaged[i].name;
         EXPECT_EQ(manager.ReadWholeFile(path), nullptr) << damaged[i].name;
     }
+}
+
+// A modder's pack with every kind of damage that leaves the rest usable:
+// each is named once, with the manifest and the entry, and the sound
+// entries still read.
+TEST_F(PackTest, EachDamagedPieceOfAPackIsNamedOnceAndTheRestReads)
+{
+    const std::vector<std::uint8_t> content = CompressedEntry::Pattern(5000);
+    std::vector<std::uint8_t> archive(content.begin(), content.begin() + 100);
+    std::vector<HandMadeEntry> entries = {
+        {"sound.bin", 0, 100, 100}, {"short.bin", 0, 100, 100, false, 0, 9},
+        {"../up.bin", 0, 100, 100}, {"/absolute.bin", 0, 100, 100},
+        {"SOUND.bin", 0, 50, 50},
+    };
+    const auto add = [&](const std::string& alias, const std::vector<std::uint8_t>& bytes, std::uint64_t declared,
+                         std::uint32_t seekTableSize = 0) {
+        entries.push_back({alias, archive.size(), bytes.size(), declared, true, seekTableSize});
+        archive.insert(archive.end(), bytes.begin(), bytes.end());
+    };
+    add("raw.bin", CompressedEntry::DeflateWrapped(content, -15), content.size());
+    add("gzip.bin", CompressedEntry::DeflateWrapped(content, 31), content.size());
+    add("bomb.bin", CompressedEntry::Deflate(std::vector<std::uint8_t>(1u << 20, 0)), 1000);
+    for (const CompressedEntry::Damage& damage : CompressedEntry::DamagedCopies(content))
+        add(std::string("damaged ") + damage.name + ".bin", damage.bytes, content.size());
+    const CompressedEntry::Chunked chunked = CompressedEntry::MakeChunked(content, 1024);
+    add("table.bin", chunked.bytes, 1000, chunked.tableSize);
+    add("compressed.bin", CompressedEntry::Deflate(content), content.size());
+    sandbox.Folder().Write("root/data.tvx", archive);
+    {
+        const std::unique_ptr<DataWriter> writer = BeginHandMadeManifest("root://d.mod");
+        ASSERT_NE(writer, nullptr);
+        for (const HandMadeEntry& entry : entries)
+            WriteHandMadeEntry(*writer, entry);
+        writer->EndElement();
+        ASSERT_EQ(writer->Close(true), 1);
+    }
+    {
+        const std::unique_ptr<DataWriter> writer = BeginHandMadeManifest("root://empty.mod");
+        ASSERT_NE(writer, nullptr);
+        writer->EndElement();
+        ASSERT_EQ(writer->Close(true), 1);
+    }
+
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(manager.LoadAndRegisterPack(String("root://d.mod")));
+    EXPECT_TRUE(manager.LoadAndRegisterPack(String("root://empty.mod")));
+    // Read twice, by the whole-file reads and a stream, as the game does.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (std::size_t i = 5; i + 1 < entries.size(); ++i)
+        {
+            const String path(entries[i].alias.c_str());
+            void* buffer = nullptr;
+            std::uint64_t size = 0;
+            EXPECT_FALSE(manager.ReadFile(path, buffer, size)) << entries[i].alias;
+            EXPECT_EQ(manager.ReadWholeFile(path), nullptr) << entries[i].alias;
+            ReadAll(entries[i].alias.c_str());
+        }
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadAll("sound.bin"), std::string(content.begin(), content.begin() + 50)) << "the later entry wins";
+    EXPECT_EQ(ReadAll("compressed.bin"), std::string(content.begin(), content.end()));
+
+    const std::string entry = "Pack manifest [root://d.mod]: entry ";
+    const std::vector<std::string> lines = {
+        entry + "2 [short.bin] dropped: it has 9 of the 11 attributes an entry needs\n",
+        entry + "3 [../up.bin] can never be read: its alias is absolute or climbs out with \"..\"\n",
+        entry + "4 [/absolute.bin] can never be read: its alias is absolute or climbs out with \"..\"\n",
+        entry + "5 [sound.bin] has the alias of entry 1, which it replaces\n",
+        "Pack manifest [root://empty.mod]: its FileList holds no entries\n",
+        entry + "[raw.bin] refused: it is no zlib data (raw deflate or gzip, say)\n",
+        entry + "[gzip.bin] refused: it is no zlib data (raw deflate or gzip, say)\n",
+        entry + "[bomb.bin] refused: it inflates past its size\n",
+        entry + "[damaged a bit flipped mid-stream.bin] refused: its checksum differs from its data\n",
+        entry + "[damaged a wrong adler-32.bin] refused: its checksum differs from its data\n",
+        entry + "[damaged the checksum cut off.bin] refused: it is cut off\n",
+        entry + "[table.bin] refused: its seek table is damaged or declares another size\n",
+    };
+    std::string expected;
+    for (const std::string& line : lines)
+        expected += line;
+    EXPECT_EQ(said, expected);
 }
 
 TEST_F(PackTest, AReleasedArchiveLivesUntilItsLastStreamClosesAndAPurgeRuns)

@@ -26,6 +26,21 @@ std::vector<std::uint8_t> CompressedEntry::Deflate(const std::vector<std::uint8_
     return out;
 }
 
+std::vector<std::uint8_t> CompressedEntry::DeflateWrapped(const std::vector<std::uint8_t>& data, int windowBits)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    std::vector<std::uint8_t> out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32);
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 std::vector<CompressedEntry::Damage> CompressedEntry::DamagedCopies(const std::vector<std::uint8_t>& data)
 {
     std::vector<Damage> copies;

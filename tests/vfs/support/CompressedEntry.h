@@ -10,6 +10,8 @@ namespace CompressedEntry
     // A zlib stream; level 0 stores the data in plain blocks, so that a bit
     // flipped inside them still inflates, to other bytes.
     std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data, int level = -1);
+    // Deflate data in another wrapper: -15 none (raw deflate), 31 gzip.
+    std::vector<std::uint8_t> DeflateWrapped(const std::vector<std::uint8_t>& data, int windowBits);
     // The three ways a stored entry is met damaged: a bit flipped in its
     // stored data, a checksum that differs, the last 4 bytes cut off.
     struct Damage
