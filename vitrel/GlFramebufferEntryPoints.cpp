@@ -113,6 +113,29 @@ uint32_t ClearFlags(Device& device, GLbitfield mask) {
   return flags;
 }
 
+// Direct3D 9 clears only inside its viewport; OpenGL ES clears the whole
+// framebuffer (or the scissor box) wherever the viewport stands. The clear
+// runs under a viewport over the whole render target, and the one set
+// before comes back after it.
+d3d9::HRESULT ClearWholeTarget(d3d9::Direct3DDevice9& d3dDevice, const d3d9::D3DRECT* rect,
+                               uint32_t flags, uint32_t colour, float depth, uint32_t stencil) {
+  d3d9::D3DVIEWPORT9 kept{};
+  d3d9::Direct3DSurface9* target = nullptr;
+  if (d3dDevice.GetViewport(&kept) != d3d9::D3D_OK ||
+      d3dDevice.GetRenderTarget(0, &target) != d3d9::D3D_OK || target == nullptr) {
+    return d3dDevice.Clear(rect != nullptr ? 1 : 0, rect, flags, colour, depth, stencil);
+  }
+  const d3d9::D3DVIEWPORT9 whole{0, 0, target->Width(), target->Height(), kept.MinZ, kept.MaxZ};
+  target->Release();
+  d3d9::HRESULT result = d3dDevice.SetViewport(&whole);
+  if (result == d3d9::D3D_OK) {
+    result = d3dDevice.Clear(rect != nullptr ? 1 : 0, rect, flags, colour, depth, stencil);
+    const d3d9::HRESULT restored = d3dDevice.SetViewport(&kept);
+    result = result == d3d9::D3D_OK ? restored : result;
+  }
+  return result;
+}
+
 GLenum ReadDefaultSurface(Device& device, const vitrel::ReadRequest& request) {
   if (device.Config().colourFormat == d3d9::D3DFMT_X8R8G8B8 && request.format == GL_ALPHA) {
     return GL_INVALID_OPERATION;
@@ -387,16 +410,12 @@ void GL_APIENTRY glClear(GLbitfield mask) {
     const uint32_t colour = vitrel::PackColor(state.clearColour[0], state.clearColour[1],
                                               state.clearColour[2], state.clearColour[3]);
     const auto stencil = uint32_t(state.clearStencil);
-    if ((state.applied & vitrel::kScissorTestBit) != 0) {
-      const vitrel::GlRect& box = state.scissor;
-      const d3d9::D3DRECT rect{box.x, box.y, box.x + box.width, box.y + box.height};
-      vitrel::CheckD3DResult(d3dDevice->Clear(1, &rect, flags, colour, state.clearDepth, stencil),
-                             __LINE__, kGlFramebufferEntryPointsUnit);
-    } else {
-      vitrel::CheckD3DResult(
-          d3dDevice->Clear(0, nullptr, flags, colour, state.clearDepth, stencil), __LINE__,
-          kGlFramebufferEntryPointsUnit);
-    }
+    const vitrel::GlRect& box = state.scissor;
+    const d3d9::D3DRECT scissor{box.x, box.y, box.x + box.width, box.y + box.height};
+    const bool scissorTest = (state.applied & vitrel::kScissorTestBit) != 0;
+    vitrel::CheckD3DResult(ClearWholeTarget(*d3dDevice, scissorTest ? &scissor : nullptr, flags,
+                                            colour, state.clearDepth, stencil),
+                           __LINE__, kGlFramebufferEntryPointsUnit);
   });
 }
 

@@ -318,6 +318,48 @@ TEST_F(FramebufferTest, ClearHonoursDepthWritingAndTheScissorBox) {
   EXPECT_EQ(red(2, 3), 0x00);
 }
 
+// The viewport only places drawings: a clear covers the whole framebuffer,
+// or the scissor box while the scissor test is on, even where that box
+// reaches past the viewport. The viewport is still in place afterwards.
+TEST_F(FramebufferTest, ClearIgnoresTheViewportAndFollowsTheScissorBox) {
+  const GLuint colour = Renderbuffer(GL_RGBA8_OES, 8, 8);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  const struct {
+    bool window;
+    bool scissor;
+  } rows[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "window " << row.window << ", scissor " << row.scissor);
+    glBindFramebuffer(GL_FRAMEBUFFER, row.window ? 0 : framebuffer_);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(1, 1, 2, 2);
+    glScissor(0, 4, 6, 3);
+    if (row.scissor) {
+      glEnable(GL_SCISSOR_TEST);
+    }
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    const Direct3DSurface9& surface = *CurrentTarget();
+    size_t wrong = 0;
+    for (uint32_t y = 0; y < surface.Height(); ++y) {
+      for (uint32_t x = 0; x < surface.Width(); ++x) {
+        const bool cleared = !row.scissor || (x < 6 && y >= 4 && y < 7);
+        const uint8_t red = surface.Contents()[size_t(y) * surface.Pitch() + x * 4 + 2];
+        wrong += red != (cleared ? 0xFF : 0x00) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
+    D3DVIEWPORT9 viewport{};
+    D3D().GetViewport(&viewport);
+    EXPECT_EQ(viewport.X, 1u);
+    EXPECT_EQ(viewport.Width, 2u);
+    glViewport(0, 0, 8, 8);
+  }
+}
+
 // Direct3D 9 clears ignore write masks; the clear writes every channel.
 TEST_F(FramebufferTest, ClearIgnoresColourAndStencilWriteMasks) {
   const GLuint colour = Renderbuffer(GL_RGBA8_OES, 2, 2);
