@@ -44,12 +44,18 @@ std::vector<LanguageFileWriter::Record> LanguageFileWriter::Replaced(
     return records;
 }
 
-bool LanguageFileWriter::Write(const DemoSetFolder& folder, std::string_view relative,
-                               const std::vector<Record>& records)
+std::vector<std::uint8_t> LanguageFileWriter::Bytes(const std::vector<Record>& records)
 {
     LittleEndianBytes bytes;
     bytes.Raw(kLanguageMagic, sizeof kLanguageMagic).U32(1).U32(static_cast<std::uint32_t>(records.size()));
     for (const Record& record : records)
         bytes.Text(record.key).WideText(record.text);
-    return folder.WriteBytes(relative, bytes.Bytes().data(), bytes.Bytes().size());
+    return bytes.Bytes();
+}
+
+bool LanguageFileWriter::Write(const DemoSetFolder& folder, std::string_view relative,
+                               const std::vector<Record>& records)
+{
+    const std::vector<std::uint8_t> bytes = Bytes(records);
+    return folder.WriteBytes(relative, bytes.data(), bytes.size());
 }

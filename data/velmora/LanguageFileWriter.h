@@ -3,6 +3,7 @@
 // Writes a language file (".lan") of the game: "LAN\0", a version, the
 // record count, then per record the key and its text in UTF-16 units.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,5 +28,7 @@ public:
     // keys the records lack are appended.
     static std::vector<Record> Replaced(std::vector<Record> records,
                                         const std::vector<std::pair<std::string_view, std::string_view>>& utf8Texts);
+    // The file's bytes, for writers that put them in place themselves.
+    static std::vector<std::uint8_t> Bytes(const std::vector<Record>& records);
     static bool Write(const DemoSetFolder& folder, std::string_view relative, const std::vector<Record>& records);
 };

@@ -43,3 +43,7 @@ void TextPrinter::Convert(Format... format)
 void TextPrinter::AppendSigned(std::int64_t value) { Convert(value); }
 void TextPrinter::AppendUnsigned(std::uint64_t value) { Convert(value); }
 void TextPrinter::AppendFixed(float value, int decimals) { Convert(value, std::chars_format::fixed, decimals); }
+void TextPrinter::AppendShortest(float value)
+{
+    Convert(value);
+}

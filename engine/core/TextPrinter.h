@@ -19,6 +19,8 @@ public:
     void AppendUnsigned(std::uint64_t value);
     // "%f": fixed notation with six decimals; "%.3f" with decimals 3.
     void AppendFixed(float value, int decimals = 6);
+    // The fewest digits that read back to the same float ("0.1", "1e-07").
+    void AppendShortest(float value);
 
     bool Ok() const { return ok_; }
     std::size_t Length() const { return static_cast<std::size_t>(cursor_ - buffer_); }

@@ -123,25 +123,28 @@ namespace
         }
     }
 
-    void PrintFloats(TextPrinter& printer, const float* values, int count)
+    void PrintFloats(TextPrinter& printer, const float* values, int count, FloatText floats)
     {
         for (int i = 0; i < count; ++i)
         {
             if (i != 0)
                 printer.Append(" ");
-            printer.AppendFixed(values[i]);
+            if (floats == FloatText::kRoundTrip)
+                printer.AppendShortest(values[i]);
+            else
+                printer.AppendFixed(values[i]);
         }
     }
 
-    void PrintHalves(TextPrinter& printer, std::uint64_t patterns, int count)
+    void PrintHalves(TextPrinter& printer, std::uint64_t patterns, int count, FloatText floats)
     {
         float values[4];
         for (int i = 0; i < count; ++i)
             values[i] = HalfToFloat(static_cast<std::uint16_t>(patterns >> (16 * i)));
-        PrintFloats(printer, values, count);
+        PrintFloats(printer, values, count, floats);
     }
 
-    void PrintValue(TextPrinter& printer, const void* value, ValueType type)
+    void PrintValue(TextPrinter& printer, const void* value, ValueType type, FloatText floats)
     {
         switch (type)
         {
@@ -149,10 +152,21 @@ namespace
         case ValueType::BYT: printer.AppendUnsigned(Load<std::uint8_t>(value)); break;
         case ValueType::I16: printer.AppendSigned(Load<std::int16_t>(value)); break;
         case ValueType::U16: printer.AppendUnsigned(Load<std::uint16_t>(value)); break;
-        case ValueType::HF1: PrintHalves(printer, Load<std::uint16_t>(value), 1); break;
-        case ValueType::HF2: PrintHalves(printer, Load<std::uint32_t>(value), 2); break;
-        case ValueType::HF4: PrintHalves(printer, Load<std::uint64_t>(value), 4); break;
-        case ValueType::FLT: printer.AppendFixed(Load<float>(value)); break;
+        case ValueType::HF1:
+            PrintHalves(printer, Load<std::uint16_t>(value), 1, floats);
+            break;
+        case ValueType::HF2:
+            PrintHalves(printer, Load<std::uint32_t>(value), 2, floats);
+            break;
+        case ValueType::HF4:
+            PrintHalves(printer, Load<std::uint64_t>(value), 4, floats);
+            break;
+        case ValueType::FLT:
+        {
+            const float single = Load<float>(value);
+            PrintFloats(printer, &single, 1, floats);
+            break;
+        }
         case ValueType::I32: printer.AppendSigned(Load<std::int32_t>(value)); break;
         case ValueType::U32: printer.AppendUnsigned(Load<std::uint32_t>(value)); break;
         case ValueType::BOL: printer.Append(Load<std::uint32_t>(value) != 0 ? "1" : "0"); break;
@@ -166,7 +180,7 @@ namespace
             float values[16];
             const int count = type == ValueType::VEC ? 4 : 16;
             std::memcpy(values, value, sizeof(float) * count);
-            PrintFloats(printer, values, count);
+            PrintFloats(printer, values, count, floats);
             break;
         }
         case ValueType::GID:
@@ -265,7 +279,8 @@ namespace
     }
 }
 
-bool FormatValue(const void* value, ValueType type, char* buffer, std::int32_t bufferLength, bool tagged)
+bool FormatValue(const void* value, ValueType type, char* buffer, std::int32_t bufferLength, bool tagged,
+                 FloatText floats)
 {
     if (value == nullptr || buffer == nullptr || bufferLength <= 0 || !IsValueCode(type) ||
         static_cast<std::size_t>(bufferLength) < MinimumBuffer(type, value))
@@ -277,7 +292,7 @@ bool FormatValue(const void* value, ValueType type, char* buffer, std::int32_t b
         printer.Append(ValueTypeName(type));
         printer.Append(": ");
     }
-    PrintValue(printer, value, type);
+    PrintValue(printer, value, type, floats);
     if (!printer.Ok())
     {
         buffer[0] = '\0';

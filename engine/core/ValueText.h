@@ -8,13 +8,24 @@
 // floats of the largest magnitude take 772 characters.
 constexpr std::int32_t kValueTextCapacity = 800;
 
+// How floats are written: with six decimals, as the engine's documents have
+// always been written, or with the fewest digits that read back to the same
+// bits, for texts that must give the value back exactly.
+enum class FloatText
+{
+    kSixDecimals,
+    kRoundTrip,
+};
+
 // Writes the value's text and its NUL into the buffer, as "TAG: value" when
-// tagged; numbers are written as in the "C" locale. The value is read from
+// tagged; numbers are written as in the "C" locale, floats (FLT, VEC, MAT and
+// the halves as floats) in the form asked for. The value is read from
 // ValueTypeSize(type) bytes (a BOL is a 32-bit word, non-zero for true); for
 // ENM and STR it is the NUL-terminated text itself. False for a null value or
 // buffer, a type outside CHR..GID, a buffer below the type's minimum length,
 // or a text that does not fit (then the buffer holds an empty text).
-bool FormatValue(const void* value, ValueType type, char* buffer, std::int32_t bufferLength, bool tagged);
+bool FormatValue(const void* value, ValueType type, char* buffer, std::int32_t bufferLength, bool tagged,
+                 FloatText floats = FloatText::kSixDecimals);
 
 // Parses the value's text (a leading tag word is skipped when tagged) into
 // ValueTypeSize(type) bytes at result; a BOL becomes a 32-bit 0 or 1. The

@@ -17,7 +17,8 @@ namespace
 
 }
 
-XmlDataCodec::XmlDataCodec() : document_(std::make_unique<XmlNode>(XmlNodeKind::Document)), current_(document_.get())
+XmlDataCodec::XmlDataCodec(FloatText floats)
+    : floats_(floats), document_(std::make_unique<XmlNode>(XmlNodeKind::Document)), current_(document_.get())
 {
 }
 
@@ -93,7 +94,7 @@ int XmlDataCodec::WriteAttribute(const char* name, const void* value, ValueType 
     if (!XmlPrinter::IsName(name) || !current_->IsElement())
         return 0;
     String text;
-    if (!XmlDataForm::FormatAttribute(value, type, text) || !current_->SetAttribute(name, text))
+    if (!XmlDataForm::FormatAttribute(value, type, text, floats_) || !current_->SetAttribute(name, text))
         return 0;
     return 1;
 }

@@ -14,7 +14,8 @@
 class XmlDataCodec : public DataCodec
 {
 public:
-    XmlDataCodec();
+    // Floats are written with six decimals unless asked to come back exactly.
+    explicit XmlDataCodec(FloatText floats = FloatText::kSixDecimals);
     ~XmlDataCodec() override;
 
     int BeginDocument(const char* kind, std::uint64_t certificate, const char* author, const char* lastModified,
@@ -71,6 +72,7 @@ private:
     void ReportPullNode();
     void ReportPullElement();
 
+    FloatText floats_;
     std::unique_ptr<XmlNode> document_;
     XmlNode* current_ = nullptr;
     std::uint32_t attributeCursor_ = 0;

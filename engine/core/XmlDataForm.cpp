@@ -116,7 +116,7 @@ void XmlDataForm::ReadHeader(const XmlNode& node, DataDocumentInfo& header)
     ReadU32Attribute(node, "engine", header.engine);
 }
 
-bool XmlDataForm::FormatAttribute(const void* value, ValueType type, String& text)
+bool XmlDataForm::FormatAttribute(const void* value, ValueType type, String& text, FloatText floats)
 {
     if (value == nullptr)
         return false;
@@ -128,7 +128,7 @@ bool XmlDataForm::FormatAttribute(const void* value, ValueType type, String& tex
                text.Append(content, static_cast<std::uint32_t>(std::strlen(content)));
     }
     char buffer[kValueTextCapacity];
-    return FormatValue(value, type, buffer, kValueTextCapacity, true) && text.AssignCString(buffer);
+    return FormatValue(value, type, buffer, kValueTextCapacity, true, floats) && text.AssignCString(buffer);
 }
 
 ValueType XmlDataForm::ReadAttribute(std::string_view text, TypedValue& value, bool keepText)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ValueText.h"
 #include "core/ValueType.h"
 #include "core/XmlNode.h"
 
@@ -57,7 +58,8 @@ public:
 
     // The tagged text of a value: "TAG: value". For ENM and STR the value
     // is the text itself.
-    static bool FormatAttribute(const void* value, ValueType type, String& text);
+    static bool FormatAttribute(const void* value, ValueType type, String& text,
+                                FloatText floats = FloatText::kSixDecimals);
     // Reads a tagged text into the value and returns its type; an untagged
     // text gives Unknown and leaves the value as it was. STR and ENM take
     // the text after the tag; other types are parsed, and keepText also

@@ -522,16 +522,21 @@ bool PackManifest::Write(ResourceManager& manager, const String& path, const Pac
     const std::unique_ptr<DataWriter> opened = OpenXmlDataWriter(path, manager);
     if (!opened)
         return false;
-    DataWriter& writer = *opened;
-    bool written = writer.BeginDocument(kManifestKind, pack.providerCert, kManifestWriter, kManifestWriter,
-                                        pack.version, kManifestFormat, kManifestEngine) != 0;
+    const bool written = WriteDocument(*opened, Path::GetFileName(path), pack);
+    return opened->Close(true) != 0 && written;
+}
+
+bool PackManifest::WriteDocument(DataWriter& writer, const String& fileName, const Pack& pack)
+{
+    const bool begun = writer.BeginDocument(kManifestKind, pack.providerCert, kManifestWriter, kManifestWriter,
+                                            pack.version, kManifestFormat, kManifestEngine) != 0;
     writer.BeginElement("Priority");
     writer.PushDepth();
     writer.WriteU32("value", pack.priority);
     writer.EndElement();
     writer.BeginElement("Name");
     writer.PushDepth();
-    writer.WriteString("value", Path::GetFileName(path).CStr());
+    writer.WriteString("value", fileName.CStr());
     writer.WriteU64("md5", pack.md5);
     writer.WriteU64("physicalSize", pack.physicalSize);
     writer.EndElement();
@@ -540,6 +545,5 @@ bool PackManifest::Write(ResourceManager& manager, const String& path, const Pac
     for (const PackEntry* entry : pack.Entries())
         WriteEntry(writer, *entry);
     writer.EndElement();
-    written = writer.Close(true) != 0 && written;
-    return written;
+    return begun;
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class DataWriter;
 class ResourceManager;
 
 // Pack manifests: "VFSM" documents in the XML form that list a pack's
@@ -18,4 +19,7 @@ namespace PackManifest
     // their archives is refused with a message, so it shadows nothing.
     std::unique_ptr<Pack> Read(ResourceManager& manager, const String& path);
     bool Write(ResourceManager& manager, const String& path, const Pack& pack);
+    // The document alone, into a writer the caller opened and closes;
+    // fileName is the manifest's own name, which the document states.
+    bool WriteDocument(DataWriter& writer, const String& fileName, const Pack& pack);
 }

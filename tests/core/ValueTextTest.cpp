@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <cmath>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -224,6 +225,49 @@ TEST(ParseValue, RoundTripsEveryNumberTypeThroughItsTaggedText)
         ASSERT_TRUE(ParseValue(text, sizeof(text), parsed, c.type, true));
         EXPECT_EQ(std::memcmp(parsed, c.value, ValueTypeSize(c.type)), 0) << text;
     }
+}
+
+// Six decimals lose small and long floats; the round-trip form gives every
+// float back bit for bit, whatever the locale, and stays short.
+TEST(FormatValue, RoundTripFloatsReadBackToTheSameBits)
+{
+    const std::uint16_t smallestHalf = 0x0001;
+    const struct
+    {
+        ValueType type;
+        std::vector<float> floats;
+        const char* sixDecimals;
+        const char* roundTrip;
+    } cases[] = {
+        {ValueType::FLT, {1e-7f}, "FLT: 0.000000", "FLT: 1e-07"},
+        {ValueType::FLT, {0.1f}, "FLT: 0.100000", "FLT: 0.1"},
+        {ValueType::FLT, {1.0f / 3.0f}, "FLT: 0.333333", "FLT: 0.33333334"},
+        {ValueType::FLT, {-0.0f}, "FLT: -0.000000", "FLT: -0"},
+        {ValueType::FLT, {std::numeric_limits<float>::denorm_min()}, "FLT: 0.000000", "FLT: 1e-45"},
+        {ValueType::FLT, {FLT_MAX}, nullptr, "FLT: 3.4028235e+38"},
+        {ValueType::FLT, {-std::numeric_limits<float>::infinity()}, "FLT: -inf", "FLT: -inf"},
+        {ValueType::VEC, {1e-8f, 2.5f, -1e20f, 16777217.0f}, nullptr, "VEC: 1e-08 2.5 -1e+20 16777216"},
+        {ValueType::HF1, {HalfToFloat(smallestHalf)}, "HF1: 0.000000", "HF1: 5.9604645e-08"},
+    };
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        std::setlocale(LC_ALL, "C");
+    for (const auto& c : cases)
+    {
+        std::uint8_t value[64] = {};
+        if (c.type == ValueType::HF1)
+            std::memcpy(value, &smallestHalf, sizeof(smallestHalf));
+        else
+            std::memcpy(value, c.floats.data(), c.floats.size() * sizeof(float));
+        char text[kValueTextCapacity];
+        ASSERT_TRUE(FormatValue(value, c.type, text, sizeof(text), true, FloatText::kRoundTrip));
+        EXPECT_STREQ(text, c.roundTrip);
+        std::uint8_t parsed[64] = {};
+        ASSERT_TRUE(ParseValue(text, sizeof(text), parsed, c.type, true));
+        EXPECT_EQ(std::memcmp(parsed, value, ValueTypeSize(c.type)), 0) << text;
+        if (c.sixDecimals != nullptr)
+            EXPECT_EQ(Format(value, c.type, true), c.sixDecimals);
+    }
+    std::setlocale(LC_ALL, "C");
 }
 
 TEST(ParseValueTypeTag, NeedsThreeTagLettersAColonAndFiveCharacters)

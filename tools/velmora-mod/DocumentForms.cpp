@@ -1,13 +1,37 @@
 #include "DocumentForms.h"
 
+#include "ReplacedFile.h"
+
 #include "vfs/DataFormat.h"
 #include "vfs/DocumentFactory.h"
+
+#include "core/BinaryDataCodec.h"
+#include "core/MemoryStream.h"
+#include "core/OpenMode.h"
+#include "core/XmlDataCodec.h"
 
 #include <memory>
 #include <vector>
 
 namespace
 {
+    // A device or a pipe would never end; the engine's reader would call a
+    // missing file no data document.
+    bool IsReadableFile(const std::filesystem::path& source, std::string& error)
+    {
+        std::error_code failure;
+        const std::filesystem::file_status status = std::filesystem::status(source, failure);
+        if (status.type() == std::filesystem::file_type::not_found)
+            error = source.string() + " does not exist";
+        else if (failure)
+            error = source.string() + " cannot be read: " + failure.message();
+        else if (!std::filesystem::is_regular_file(status))
+            error = source.string() + " is no regular file";
+        else
+            return true;
+        return false;
+    }
+
     String EnginePath(const std::filesystem::path& path)
     {
         return String(("system://" + std::filesystem::absolute(path).generic_string()).c_str());
@@ -115,6 +139,8 @@ namespace
 bool DocumentForms::Convert(const std::filesystem::path& source, const std::filesystem::path& target,
                             std::int32_t targetFormat, std::string& error)
 {
+    if (!IsReadableFile(source, error))
+        return false;
     ResourceManager files;
     const std::unique_ptr<DataReader> reader = OpenDataReader(EnginePath(source), PT_UNKNOWN, files);
     if (!reader)
@@ -122,21 +148,24 @@ bool DocumentForms::Convert(const std::filesystem::path& source, const std::file
         error = source.string() + " is no data document";
         return false;
     }
-    const std::unique_ptr<DataWriter> writer = OpenDataWriter(EnginePath(target), targetFormat, files);
-    if (!writer)
+    MemoryStream written;
+    if (!written.Open(nullptr, 0, OpenMode::kWrite))
     {
-        error = target.string() + " cannot be written";
+        error = "out of memory";
         return false;
     }
-    if (!FormCopy(*reader, *writer).Run())
+    // The readable form writes each float so that it reads back to the same
+    // bits: a round trip changes nothing the modder did not change.
+    std::unique_ptr<DataCodec> codec;
+    if (targetFormat == PT_TML)
+        codec = std::make_unique<XmlDataCodec>(FloatText::kRoundTrip);
+    else
+        codec = std::make_unique<BinaryDataCodec>();
+    DataWriter writer(&written, std::move(codec));
+    if (!FormCopy(*reader, writer).Run() || writer.Close(false) == 0)
     {
         error = source.string() + " cannot be copied: it is damaged or holds what the other form cannot";
         return false;
     }
-    if (writer->Close(true) == 0)
-    {
-        error = target.string() + " cannot be written";
-        return false;
-    }
-    return true;
+    return ReplacedFile::Write(target, written.GetData(), static_cast<std::size_t>(written.Size()), error);
 }

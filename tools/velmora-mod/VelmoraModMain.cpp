@@ -3,17 +3,19 @@
 //   velmora-mod lan FILE.lan KEY TEXT [KEY TEXT ...]
 //   velmora-mod text FILE.bml FILE.tml
 //   velmora-mod binary FILE.tml FILE.bml
+//   velmora-mod --help
 // See the README's "Modding" section.
 
 #include "DocumentForms.h"
 #include "ModPack.h"
+#include "ReplacedFile.h"
 
-#include "DemoSetFolder.h"
 #include "LanguageFileWriter.h"
 
 #include "vfs/DataFormat.h"
 
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,7 +34,9 @@ namespace
         "       velmora-mod text FILE.bml FILE.tml\n"
         "         writes a data document (a parameter file) in its readable XML form\n"
         "       velmora-mod binary FILE.tml FILE.bml\n"
-        "         writes it back in the binary form the game reads\n";
+        "         writes it back in the binary form the game reads\n"
+        "       velmora-mod --help\n"
+        "         shows this text\n";
 
     int Fail(const std::string& error)
     {
@@ -67,9 +71,10 @@ namespace
             if (records.back().text.empty() && !arguments[at + 1].empty())
                 return Fail("the text of " + std::string(arguments[at]) + " is not UTF-8");
         }
-        const std::filesystem::path file = std::filesystem::absolute(std::filesystem::path(arguments[0]));
-        if (!LanguageFileWriter::Write(DemoSetFolder(file.parent_path(), {}), file.filename().string(), records))
-            return Fail(file.string() + " cannot be written");
+        const std::vector<std::uint8_t> bytes = LanguageFileWriter::Bytes(records);
+        std::string error;
+        if (!ReplacedFile::Write(std::filesystem::path(arguments[0]), bytes.data(), bytes.size(), error))
+            return Fail(error);
         return 0;
     }
 
@@ -85,6 +90,9 @@ namespace
 
 int main(int argc, char** argv)
 {
+    // Past a file-size limit a write then fails with EFBIG, which is told
+    // and cleaned up, instead of the signal ending the tool mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string_view> words(argv + std::min(argc, 1), argv + argc);
     if (words.empty())
     {
@@ -92,6 +100,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string_view command = words[0];
+    if ((command == "--help" || command == "-h") && words.size() == 1)
+    {
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     const std::vector<std::string_view> arguments(words.begin() + 1, words.end());
     if (command == "pack" && (arguments.size() == 2 || arguments.size() == 3))
         return Pack(arguments);
