@@ -177,6 +177,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     KeepBootImageShowing();
 
     sounds_ = std::make_unique<GameSoundManager>();
+    parts_.sounds = sounds_.get();
     options.SetSoundManager(sounds_.get());
     EffectPool::Instance().SetSound([sounds = sounds_.get()](const Vector4& position, const Vector4& direction,
                                                              std::int32_t soundId) {
@@ -206,6 +207,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     // runs on its screens alone.
     if (!input_ && ExistingInputManager())
         input_ = &InputControls::Instance();
+    parts_.input = input_;
     if (input_ && width > 0)
         input_->SetScreenWidth(static_cast<float>(width));
     HudMessages& messages = HudMessages::Instance();
@@ -213,6 +215,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     messages.SetInputControls(input_);
     playerHost_ = std::make_unique<GamePlayerHost>(*this, input_, sounds_.get());
     player_ = std::make_unique<Player>(*playerHost_, WorldObjects::Instance());
+    parts_.player = player_.get();
     flightCommands_ = std::make_unique<FlightCommands>(
         *player_, WorldObjects::Instance(), PartyRelations::Instance(),
         FlightCommands::GameFlags{nearestTargetFlag, nextMissionTargetFlag, cockpitLock});
@@ -642,6 +645,7 @@ void Game::RegisterListeners()
                                                              CampaignList::Instance(), OnlineService::Instance());
         achievements_ =
             std::make_unique<AchievementButtons>(InterfaceManager::Instance(), listeners_, OnlineService::Instance());
+        parts_.achievements = achievements_.get();
     }
     if (input_)
         input_->tiltSensitivity = 0.0f;
@@ -757,6 +761,7 @@ void Game::Shutdown()
         listenersRegistered_ = false;
     }
     leaderboards_.reset();
+    parts_.achievements = nullptr;
     achievements_.reset();
     // The world reset still asks the save manager to let its copy go.
     missionSetup_.Reset();
@@ -792,6 +797,7 @@ void Game::Shutdown()
     flightCommands_.reset();
     consoleEffects_.reset();
     GameOptions::Instance().SetPlayer(nullptr);
+    parts_.player = nullptr;
     player_.reset();
     playerHost_.reset();
     SpecialObjectPools::Instance().Clear();
@@ -823,6 +829,7 @@ void Game::Shutdown()
     InterfaceManager::Instance().SetSounds(nullptr);
     EffectPool::Instance().SetSound(nullptr);
     shipSurroundings_.reset();
+    parts_.sounds = nullptr;
     sounds_.reset();
     // The fleet list's font is the interface's.
     MapFleetList::Instance().SetFont(nullptr);

@@ -2,6 +2,7 @@
 
 #include "game/app/CarrierTrade.h"
 #include "game/app/DamagedContentEntry.h"
+#include "game/app/GameParts.h"
 #include "game/app/GameServiceListeners.h"
 #include "game/app/MenuFlyby.h"
 #include "game/app/OptionValues.h"
@@ -72,16 +73,10 @@ class Game
 {
     friend class MenuActions;
     friend class NoticeActions;
-    friend class SoundOptionActions;
-    friend class DisplayOptionActions;
-    friend class BriefingActions;
     friend class MissionActions;
     friend class DockActions;
     friend class MapActions;
-    friend class DialogActions;
     friend class FlightControls;
-    friend class StartActions;
-    friend class ScoreActions;
     friend class FrameOverlays;
     friend class SaveRequests;
     friend class MissionSetup;
@@ -89,9 +84,7 @@ class Game
     friend class CarrierDocking;
     friend class Transmissions;
     friend class GameStateSaves;
-    friend class DisplaySettings;
     friend class ScreenNotices;
-    friend class ChapterStatistics;
     friend class LoadingSteps;
 
 public:
@@ -126,7 +119,7 @@ public:
     void SetScreens(GameScreens* screens) { screens_ = screens; }
     // The player's input; before Init, or Init takes those of the engine's
     // input manager when there is one.
-    void SetInputControls(InputControls* input) { input_ = input; }
+    void SetInputControls(InputControls* input) { input_ = parts_.input = input; }
     // Steady seconds for the saving notice; a monotonic clock unless set.
     void SetNoticeClock(std::function<double()> clock) { noticeClock_ = std::move(clock); }
     std::int32_t GetCurrentScreenId() const;
@@ -335,20 +328,29 @@ private:
     double presenceReportTime_ = -std::numeric_limits<double>::infinity();
     std::unique_ptr<HyperjumpSequence> hyperjump_;
 
+    // What Init made, for the rooms that use it.
+    GameParts parts_;
+    DisplaySettings displaySettings_{optionValues, verticalSync, parts_};
+
     // The screens' action handlers and the flight's controls.
     MenuActions menuActions_{*this};
     NoticeActions noticeActions_{*this};
-    SoundOptionActions soundOptionActions_{*this};
-    DisplayOptionActions displayOptionActions_{*this};
-    BriefingActions briefingActions_{*this};
+    SoundOptionActions soundOptionActions_{optionValues, displaySettings_, parts_};
+    DisplayOptionActions displayOptionActions_{displaySettings_, parts_};
+    BriefingActions briefingActions_{{campaign, chapter, pendingSaveLoad, pendingNewMission, startCountdown,
+                                      [this](bool ready) { SetStartButtonReady(ready); }}};
     MissionActions missionActions_{*this};
     DockActions dockActions_{*this};
     QuestActions questActions_;
     MapActions mapActions_{*this};
-    DialogActions dialogActions_{*this};
+    DialogActions dialogActions_{{parts_, nearbyCarrier, carrierDocking_, [this] { FinishMovie(); }}};
     FlightControls flightControls_{*this};
-    StartActions startActions_{*this};
-    ScoreActions scoreActions_{*this};
+    StartActions startActions_{{chapterStatistics_, soundOptionActions_, displaySettings_, displayOptionActions_,
+                                saveRequests_, briefingActions_, mapActions_, dockActions_},
+                               inChapter,
+                               campaign};
+    ScoreActions scoreActions_{{parts_, campaign, [this]() -> ScoreSubmission& { return GetScoreSubmission(); },
+                                [this] { ReturnToMainMenu(); }, [this] { return GetCurrentScreenId(); }}};
     FrameOverlays frameOverlays_{*this};
     SaveRequests saveRequests_{*this};
     MissionSetup missionSetup_{*this};
@@ -356,8 +358,7 @@ private:
     CarrierDocking carrierDocking_{*this};
     Transmissions transmissions_{*this};
     GameStateSaves stateSaves_{*this};
-    DisplaySettings displaySettings_{*this};
     ScreenNotices notices_{*this};
-    ChapterStatistics chapterStatistics_{*this};
+    ChapterStatistics chapterStatistics_{parts_};
     LoadingSteps loadingSteps_{*this};
 };

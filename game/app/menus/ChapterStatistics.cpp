@@ -1,17 +1,17 @@
 #include "game/app/menus/ChapterStatistics.h"
 
 #include "game/app/AchievementButtons.h"
-#include "game/app/Game.h"
+#include "game/app/GameParts.h"
 #include "game/app/PlayerStatisticsSource.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/world/ParameterDatabase.h"
 #include "game/world/WorldObjects.h"
 
-void ChapterStatistics::DrawStatistics()
+void ChapterStatistics::DrawStatistics(bool inChapter) const
 {
     InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(StatisticsScreen::kScreen);
-    if (!screen || !screen->FindTextField(StatisticsScreen::kMainField) || !game_.player_)
+    if (!screen || !screen->FindTextField(StatisticsScreen::kMainField) || !parts_.player)
         return;
     const StatisticsScreen statistics([](std::int32_t statsIndex, WString& name) {
         const ShipParams* record = ParameterDatabase::Instance().FindShipByStatsIndex(statsIndex);
@@ -20,9 +20,9 @@ void ChapterStatistics::DrawStatistics()
         return record != nullptr;
     });
     statistics.DrawStatistics(*screen,
-                              !game_.inChapter && lastChapter_
+                              !inChapter && lastChapter_
                                   ? *lastChapter_
-                                  : GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *game_.player_));
-    if (game_.achievements_)
-        game_.achievements_->RequestAchievements();
+                                  : GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *parts_.player));
+    if (parts_.achievements)
+        parts_.achievements->RequestAchievements();
 }

@@ -2,7 +2,7 @@
 
 #include "game/app/DetailLevels.h"
 #include "game/app/DisplayOptions.h"
-#include "game/app/Game.h"
+#include "game/app/GameParts.h"
 #include "game/app/LanguageButtons.h"
 #include "game/app/Localisation.h"
 #include "game/app/OptionValues.h"
@@ -25,7 +25,8 @@
 
 #include <cstring>
 
-DisplaySettings::DisplaySettings(Game& game) : game_(game), monitorSource_(EnumerateDisplayModes)
+DisplaySettings::DisplaySettings(OptionValues& optionValues, bool& verticalSync, const GameParts& parts)
+    : optionValues_(optionValues), verticalSync_(verticalSync), parts_(parts), monitorSource_(EnumerateDisplayModes)
 {
 }
 
@@ -38,7 +39,7 @@ void DisplaySettings::ToggleVSync()
 {
     Application& application = Application::Instance();
     DisplayOptions(application, {}).ToggleVSync();
-    game_.verticalSync = application.TestFlag(ApplicationFlag::kVSync);
+    verticalSync_ = application.TestFlag(ApplicationFlag::kVSync);
 }
 
 void DisplaySettings::StepResolution(std::int32_t step) const
@@ -105,20 +106,20 @@ void DisplaySettings::SetButton295Visible(std::int32_t screenId, bool visible) c
 void DisplaySettings::ApplyStereoSettings() const
 {
     Renderer* renderer = PeekStartedRenderer();
-    if (renderer != nullptr && game_.player_)
-        OptionValues::ApplyStereo(*renderer, game_.player_->GetStereoSeparation());
+    if (renderer != nullptr && parts_.player)
+        OptionValues::ApplyStereo(*renderer, parts_.player->GetStereoSeparation());
 }
 
 void DisplaySettings::ApplyCinemaSettings() const
 {
     const Renderer* renderer = PeekStartedRenderer();
     if (Sky* sky = renderer ? renderer->GetSky() : nullptr)
-        game_.optionValues.ApplyCinema(*sky);
+        optionValues_.ApplyCinema(*sky);
 }
 
 void DisplaySettings::RefreshSunLight() const
 {
     SolarSystem& solarSystem = SolarSystem::Instance();
-    solarSystem.SetFlare(game_.optionValues.flare);
+    solarSystem.SetFlare(optionValues_.flare);
     solarSystem.UpdateSunLight();
 }

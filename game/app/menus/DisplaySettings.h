@@ -6,7 +6,9 @@
 #include <functional>
 #include <vector>
 
-class Game;
+class Player;
+struct GameParts;
+class OptionValues;
 
 // The display options: flags and settings of the application, saved to the
 // user's app.ini at each change, with the screens that show them (the screen
@@ -16,7 +18,9 @@ class Game;
 class DisplaySettings
 {
 public:
-    explicit DisplaySettings(Game& game);
+    // The option values and the vertical-sync flag are the game's; the
+    // player's eyes give the stereo separation.
+    DisplaySettings(OptionValues& optionValues, bool& verticalSync, const GameParts& parts);
 
     void ToggleFullScreen();
     void ToggleVSync();
@@ -48,6 +52,8 @@ private:
     // The loading screen's start button.
     static constexpr std::int32_t kStartButton = 100;
 
-    Game& game_;
+    OptionValues& optionValues_;
+    bool& verticalSync_;
+    const GameParts& parts_;
     std::function<std::vector<MonitorRecord>()> monitorSource_;
 };

@@ -1,7 +1,6 @@
 #include "game/app/screens/BriefingActions.h"
 
 #include "game/app/CampaignList.h"
-#include "game/app/Game.h"
 #include "game/app/MenuScreenTexts.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/InterfaceButton.h"
@@ -28,19 +27,19 @@ void BriefingActions::Handle(std::int32_t action)
     if (action == ActionIds::kLoadSaved)
     {
         ShowChapterTexts(true, true);
-        game_.pendingSaveLoad = true;
+        state_.pendingSaveLoad = true;
     }
     else if (action == ActionIds::kNewMission)
     {
         ShowChapterTexts(false, false);
-        game_.pendingNewMission = true;
+        state_.pendingNewMission = true;
     }
     else
     {
         return;
     }
-    game_.startCountdown = kGameBriefingSeconds;
-    game_.SetStartButtonReady(false);
+    state_.startCountdown = kGameBriefingSeconds;
+    state_.setStartButtonReady(false);
 }
 
 void BriefingActions::ShowChapterTexts(bool randomHint, bool clear) const
@@ -51,8 +50,8 @@ void BriefingActions::ShowChapterTexts(bool randomHint, bool clear) const
     const Chapter* entry = nullptr;
     if (!clear)
     {
-        const Campaign* chosen = CampaignList::Instance().FindCampaign(game_.campaign);
-        entry = chosen ? chosen->FindChapter(game_.chapter) : nullptr;
+        const Campaign* chosen = CampaignList::Instance().FindCampaign(state_.campaign);
+        entry = chosen ? chosen->FindChapter(state_.chapter) : nullptr;
     }
     const auto setText = [screen](std::int32_t id, const String& key) {
         InterfaceButton* button = screen->FindButton(id);

@@ -1,15 +1,28 @@
 #pragma once
 
 #include <cstdint>
-
-class Game;
+#include <functional>
+#include <utility>
 
 // The briefing: its chapter's texts and hint, and the start of the saved
 // game or of the chosen chapter. Main thread only.
 class BriefingActions
 {
 public:
-    explicit BriefingActions(Game& game) : game_(game) {}
+    // The game's state the briefing reads and sets: the chosen chapter, the
+    // start it asks for and the countdown to it, and the loading screen's
+    // start button, which waits while the chapter loads.
+    struct State
+    {
+        const std::int32_t& campaign;
+        const std::int32_t& chapter;
+        bool& pendingSaveLoad;
+        bool& pendingNewMission;
+        float& startCountdown;
+        std::function<void(bool ready)> setStartButtonReady;
+    };
+
+    explicit BriefingActions(State state) : state_(std::move(state)) {}
 
     // The briefing's start of the saved game or of the chosen chapter,
     // which loads once the briefing has shown a moment.
@@ -19,5 +32,5 @@ public:
     void ShowChapterTexts(bool randomHint, bool clear) const;
 
 private:
-    Game& game_;
+    State state_;
 };

@@ -1,10 +1,11 @@
 #include "game/app/screens/DialogActions.h"
 
 #include "game/app/DialogPlayer.h"
-#include "game/app/Game.h"
+#include "game/app/GameParts.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/QuestManager.h"
+#include "game/app/mission/CarrierDocking.h"
 #include "game/interface/ActionIds.h"
 #include "game/world/Player.h"
 
@@ -31,11 +32,11 @@ void DialogActions::Handle(std::int32_t action)
             dialogs.Stop();
         }
         else if (!MoviePlayer::Instance().IsStopped())
-            game_.FinishMovie();
-        else if (game_.nearbyCarrier != nullptr)
-            game_.GetCarrierDocking().StartDockingApproach(*game_.nearbyCarrier);
-        else if (game_.player_)
-            game_.player_->ToggleTurnToTarget();
+            state_.finishMovie();
+        else if (state_.nearbyCarrier != nullptr)
+            state_.docking.StartDockingApproach(*state_.nearbyCarrier);
+        else if (state_.parts.player)
+            state_.parts.player->ToggleTurnToTarget();
         break;
     case ActionIds::kStartQuestVideo:
         dialogs.Start(QuestManager::Instance().GetQuestVideo(QuestManager::kStartVideo), kGameQuestVideoMode);
@@ -54,8 +55,8 @@ void DialogActions::Handle(std::int32_t action)
         // Volumes never ducked keep what the player set since.
         const bool ducked = dialogs.IsDucked();
         dialogs.Abort();
-        if (ducked && game_.sounds_)
-            game_.sounds_->RestoreVolumes();
+        if (ducked && state_.parts.sounds)
+            state_.parts.sounds->RestoreVolumes();
         break;
     }
     case ActionIds::kMainMenu:

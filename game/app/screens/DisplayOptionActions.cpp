@@ -1,7 +1,8 @@
 #include "game/app/screens/DisplayOptionActions.h"
 
 #include "game/app/DetailLevels.h"
-#include "game/app/Game.h"
+#include "game/app/GameParts.h"
+#include "game/app/menus/DisplaySettings.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/world/Player.h"
@@ -16,39 +17,39 @@ bool DisplayOptionActions::Handle(std::int32_t action, std::int32_t listStep)
     {
         if (action == ActionIds::kMonitors[index])
         {
-            game_.GetDisplaySettings().StepMonitor(steps[index]);
-            game_.GetDisplaySettings().SetButton295Visible(kDisplayScreen, true);
+            settings_.StepMonitor(steps[index]);
+            settings_.SetButton295Visible(kDisplayScreen, true);
             return false;
         }
         if (action == ActionIds::kResolutions[index])
         {
-            game_.GetDisplaySettings().StepResolution(steps[index]);
-            game_.GetDisplaySettings().SetButton295Visible(kResolutionScreen, true);
+            settings_.StepResolution(steps[index]);
+            settings_.SetButton295Visible(kResolutionScreen, true);
             return false;
         }
         if (action == ActionIds::kViewModes[index])
         {
-            game_.GetDisplaySettings().Step3DViewMode(steps[index]);
-            game_.GetDisplaySettings().SetButton295Visible(kDisplayScreen, true);
+            settings_.Step3DViewMode(steps[index]);
+            settings_.SetButton295Visible(kDisplayScreen, true);
             // Only the list button's step counts as an option change.
             return index == 0;
         }
     }
     if (action == DetailLevels::kStepDownAction || action == DetailLevels::kStepUpAction)
     {
-        game_.GetDisplaySettings().StepDetail(action == DetailLevels::kStepDownAction ? -1 : 1);
-        game_.GetDisplaySettings().SetButton295Visible(kDisplayScreen, true);
+        settings_.StepDetail(action == DetailLevels::kStepDownAction ? -1 : 1);
+        settings_.SetButton295Visible(kDisplayScreen, true);
         return false;
     }
     if (action == ActionIds::kFullScreen)
     {
-        game_.GetDisplaySettings().ToggleFullScreen();
-        game_.GetDisplaySettings().StepResolution(0);
-        game_.GetDisplaySettings().SetButton295Visible(kResolutionScreen, true);
+        settings_.ToggleFullScreen();
+        settings_.StepResolution(0);
+        settings_.SetButton295Visible(kResolutionScreen, true);
     }
     else if (action == ActionIds::kVSync)
     {
-        game_.GetDisplaySettings().ToggleVSync();
+        settings_.ToggleVSync();
         return true;
     }
     return false;
@@ -57,12 +58,12 @@ bool DisplayOptionActions::Handle(std::int32_t action, std::int32_t listStep)
 void DisplayOptionActions::ShowDisplayOptions() const
 {
     const InterfaceManager& interface = InterfaceManager::Instance();
-    if (game_.player_)
-        interface.SetSliderValueByAction(ActionIds::kStereo, game_.player_->GetStereoSeparation());
+    if (parts_.player)
+        interface.SetSliderValueByAction(ActionIds::kStereo, parts_.player->GetStereoSeparation());
     if (Application::Instance().TestFlag(ApplicationFlag::kVSync))
         interface.SetCheckedByAction(ActionIds::kVSync);
-    game_.GetDisplaySettings().Step3DViewMode(0);
-    game_.GetDisplaySettings().StepMonitor(0);
-    game_.GetDisplaySettings().StepDetail(0);
-    game_.GetDisplaySettings().SetButton295Visible(kDisplayScreen, false);
+    settings_.Step3DViewMode(0);
+    settings_.StepMonitor(0);
+    settings_.StepDetail(0);
+    settings_.SetButton295Visible(kDisplayScreen, false);
 }

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-class Game;
+class DisplaySettings;
+struct GameParts;
 
 // The display options' screens: the screen size, the monitor and the 3D
 // view mode stepped by their buttons, full screen and vertical sync.
@@ -15,7 +16,7 @@ public:
     static constexpr std::int32_t kResolutionScreen = 15;
     static constexpr std::int32_t kDisplayScreen = 42;
 
-    explicit DisplayOptionActions(Game& game) : game_(game) {}
+    DisplayOptionActions(DisplaySettings& settings, const GameParts& parts) : settings_(settings), parts_(parts) {}
 
     // The display options' actions; true when the action changed an option
     // that the profile keeps track of.
@@ -23,5 +24,6 @@ public:
     void ShowDisplayOptions() const;
 
 private:
-    Game& game_;
+    DisplaySettings& settings_;
+    const GameParts& parts_;
 };

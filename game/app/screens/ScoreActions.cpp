@@ -1,7 +1,7 @@
 #include "game/app/screens/ScoreActions.h"
 
 #include "game/app/CampaignList.h"
-#include "game/app/Game.h"
+#include "game/app/GameParts.h"
 #include "game/app/ScoreSubmission.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/world/Player.h"
@@ -13,16 +13,16 @@
 
 bool ScoreActions::CheckCampaignLeaderboard()
 {
-    const Campaign* chosen = game_.campaign > 0 ? CampaignList::Instance().FindCampaign(game_.campaign) : nullptr;
+    const Campaign* chosen = state_.campaign > 0 ? CampaignList::Instance().FindCampaign(state_.campaign) : nullptr;
     if (chosen && chosen->useLeaderboards != 0)
         return true;
-    game_.ReturnToMainMenu();
+    state_.returnToMainMenu();
     return false;
 }
 
 void ScoreActions::StartScoreSubmission()
 {
-    ScoreSubmission& submission = game_.GetScoreSubmission();
+    ScoreSubmission& submission = state_.submission();
     if (submission.TakeFailureToShow())
         submission.ShowFailed();
     else if (CheckCampaignLeaderboard() && submission.ShowSending())
@@ -33,10 +33,10 @@ void ScoreActions::SubmitScore()
 {
     LeaderboardRow row;
     row.userName = GetUserName();
-    row.score = game_.player_ ? game_.player_->GetPoints() : 0;
+    row.score = state_.parts.player ? state_.parts.player->GetPoints() : 0;
     char leaderboard[16];
-    std::snprintf(leaderboard, sizeof leaderboard, "%d", game_.campaign);
-    ScoreSubmission& submission = game_.GetScoreSubmission();
+    std::snprintf(leaderboard, sizeof leaderboard, "%d", state_.campaign);
+    ScoreSubmission& submission = state_.submission();
     submission.SetSending();
     // A request the service does not take would never be answered.
     OnlineService* service = OnlineService::Instance();
@@ -46,10 +46,10 @@ void ScoreActions::SubmitScore()
 
 void ScoreActions::ShowScoreSubmissionFailed()
 {
-    game_.GetScoreSubmission().ShowFailed();
+    state_.submission().ShowFailed();
 }
 
 void ScoreActions::Update()
 {
-    game_.GetScoreSubmission().Update(game_.GetCurrentScreenId(), InterfaceManager::Instance().pendingAction != 0);
+    state_.submission().Update(state_.currentScreenId(), InterfaceManager::Instance().pendingAction != 0);
 }

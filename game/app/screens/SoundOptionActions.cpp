@@ -1,8 +1,10 @@
 #include "game/app/screens/SoundOptionActions.h"
 
-#include "game/app/Game.h"
 #include "game/app/GameOptions.h"
+#include "game/app/GameParts.h"
 #include "game/app/GameSoundManager.h"
+#include "game/app/OptionValues.h"
+#include "game/app/menus/DisplaySettings.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/InputControls.h"
 #include "game/interface/InterfaceManager.h"
@@ -30,18 +32,18 @@ bool SoundOptionActions::Handle(std::int32_t action, float slider)
     case ActionIds::kHudDistance:
         return SetHudOption(action, slider);
     case ActionIds::kFlare:
-        game_.optionValues.flare = slider;
-        game_.GetDisplaySettings().RefreshSunLight();
+        optionValues_.flare = slider;
+        settings_.RefreshSunLight();
         return true;
     case ActionIds::kCinema:
-        game_.optionValues.cinema.w = slider;
-        game_.GetDisplaySettings().ApplyCinemaSettings();
+        optionValues_.cinema.w = slider;
+        settings_.ApplyCinemaSettings();
         return true;
     case ActionIds::kStereo:
-        if (!game_.player_)
+        if (!parts_.player)
             return false;
-        game_.player_->SetStereoSeparation(slider);
-        game_.GetDisplaySettings().ApplyStereoSettings();
+        parts_.player->SetStereoSeparation(slider);
+        settings_.ApplyStereoSettings();
         return true;
     default:
         return false;
@@ -50,27 +52,27 @@ bool SoundOptionActions::Handle(std::int32_t action, float slider)
 
 bool SoundOptionActions::SetHudOption(std::int32_t action, float slider)
 {
-    if (!game_.player_)
+    if (!parts_.player)
         return false;
     if (action == ActionIds::kHudAlpha)
-        game_.player_->SetHudAlpha(OptionValues::kHudAlphaSlider.ToValue(slider));
+        parts_.player->SetHudAlpha(OptionValues::kHudAlphaSlider.ToValue(slider));
     else if (action == ActionIds::kHudScale)
-        game_.player_->SetHudScale(OptionValues::kHudScaleSlider.ToValue(slider));
+        parts_.player->SetHudScale(OptionValues::kHudScaleSlider.ToValue(slider));
     else
-        game_.player_->SetHudDistance(OptionValues::kHudDistanceSlider.ToValue(slider));
+        parts_.player->SetHudDistance(OptionValues::kHudDistanceSlider.ToValue(slider));
     return true;
 }
 
 void SoundOptionActions::ShowSoundSliders(const InterfaceManager& interface) const
 {
-    if (!game_.sounds_)
+    if (!parts_.sounds)
         return;
-    interface.SetSliderValueByAction(ActionIds::kEffectsVolume, game_.sounds_->GetEffectsVolume());
-    interface.SetSliderValueByAction(ActionIds::kMusicVolume, game_.sounds_->GetMusicVolume());
-    interface.SetSliderValueByAction(ActionIds::kVoiceVolume, game_.sounds_->GetLectorVolume());
+    interface.SetSliderValueByAction(ActionIds::kEffectsVolume, parts_.sounds->GetEffectsVolume());
+    interface.SetSliderValueByAction(ActionIds::kMusicVolume, parts_.sounds->GetMusicVolume());
+    interface.SetSliderValueByAction(ActionIds::kVoiceVolume, parts_.sounds->GetLectorVolume());
 }
 
-void SoundOptionActions::ShowControlToggles(const InterfaceManager& interface) const
+void SoundOptionActions::ShowControlToggles(const InterfaceManager& interface, std::int32_t campaign) const
 {
     const GameOptions& options = GameOptions::Instance();
     const std::pair<std::int32_t, bool> toggles[] = {{ActionIds::kAutoTargetting, options.autoTargetting != 0},
@@ -84,7 +86,7 @@ void SoundOptionActions::ShowControlToggles(const InterfaceManager& interface) c
     }
     interface.SetSliderValueByAction(ActionIds::kMouseSensitivity, options.mouseSensitivity);
     if (InterfaceScreen* screen = interface.FindScreen(kGameControlsScreen))
-        screen->SetButtonEnabled(kGameLevelFlightButton, game_.campaign >= 1);
+        screen->SetButtonEnabled(kGameLevelFlightButton, campaign >= 1);
 }
 
 void SoundOptionActions::ShowPadButtons(const InterfaceManager& interface) const
@@ -92,21 +94,21 @@ void SoundOptionActions::ShowPadButtons(const InterfaceManager& interface) const
     InterfaceScreen* screen = interface.GetCurrentScreen();
     if (!screen)
         return;
-    const bool pad = game_.input_ && game_.input_->HasPad();
+    const bool pad = parts_.input && parts_.input->HasPad();
     screen->SetButtonEnabled(kGamePadLayoutButton, !pad);
     screen->SetButtonEnabled(kGameKeyboardLayoutButton, pad);
 }
 
 void SoundOptionActions::ShowPictureSliders(const InterfaceManager& interface) const
 {
-    interface.SetSliderValueByAction(ActionIds::kFlare, game_.optionValues.flare);
-    interface.SetSliderValueByAction(ActionIds::kCinema, game_.optionValues.cinema.w);
-    if (!game_.player_)
+    interface.SetSliderValueByAction(ActionIds::kFlare, optionValues_.flare);
+    interface.SetSliderValueByAction(ActionIds::kCinema, optionValues_.cinema.w);
+    if (!parts_.player)
         return;
     interface.SetSliderValueByAction(ActionIds::kHudDistance,
-                                     OptionValues::kHudDistanceSlider.ToSlider(game_.player_->GetHudDistance()));
+                                     OptionValues::kHudDistanceSlider.ToSlider(parts_.player->GetHudDistance()));
     interface.SetSliderValueByAction(ActionIds::kHudScale,
-                                     OptionValues::kHudScaleSlider.ToSlider(game_.player_->GetHudScale()));
+                                     OptionValues::kHudScaleSlider.ToSlider(parts_.player->GetHudScale()));
     interface.SetSliderValueByAction(ActionIds::kHudAlpha,
-                                     OptionValues::kHudAlphaSlider.ToSlider(game_.player_->GetHudAlpha()));
+                                     OptionValues::kHudAlphaSlider.ToSlider(parts_.player->GetHudAlpha()));
 }

@@ -1,8 +1,15 @@
 #include "game/app/screens/StartActions.h"
 
-#include "game/app/Game.h"
 #include "game/app/KeyBindingScreen.h"
 #include "game/app/MenuScreenTexts.h"
+#include "game/app/menus/ChapterStatistics.h"
+#include "game/app/menus/DisplaySettings.h"
+#include "game/app/saves/SaveRequests.h"
+#include "game/app/screens/BriefingActions.h"
+#include "game/app/screens/DisplayOptionActions.h"
+#include "game/app/screens/DockActions.h"
+#include "game/app/screens/MapActions.h"
+#include "game/app/screens/SoundOptionActions.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
@@ -24,31 +31,31 @@ void StartActions::Run()
     if (action == StartActionIds::kKeyBindings)
         KeyBindingScreen::Instance().Refresh();
     else if (action == StartActionIds::kStatistics)
-        game_.GetChapterStatistics().DrawStatistics();
+        rooms_.statistics.DrawStatistics(inChapter_);
     else if (action == StartActionIds::kPictureOptions)
     {
-        game_.soundOptionActions_.ShowPictureSliders(interface);
+        rooms_.soundOptions.ShowPictureSliders(interface);
         if (Application::Instance().TestFlag(ApplicationFlag::kFullScreen))
             interface.SetCheckedByAction(ActionIds::kFullScreen);
-        game_.GetDisplaySettings().StepResolution(0);
-        game_.GetDisplaySettings().SetButton295Visible(DisplayOptionActions::kResolutionScreen, false);
+        rooms_.displaySettings.StepResolution(0);
+        rooms_.displaySettings.SetButton295Visible(DisplayOptionActions::kResolutionScreen, false);
     }
     else if (action == StartActionIds::kCredits)
         MenuScreenTexts(InterfaceManager::Instance()).ShowCredits();
     else if (action == StartActionIds::kExitWarning)
         MenuScreenTexts(InterfaceManager::Instance()).ShowExitWarning();
     else if (action == StartActionIds::kDisplayOptions)
-        game_.displayOptionActions_.ShowDisplayOptions();
+        rooms_.displayOptions.ShowDisplayOptions();
     else if (action == StartActionIds::kSlotList)
-        game_.GetSaveRequests().RequestSlotList();
+        rooms_.saves.RequestSlotList();
     else if (action == StartActionIds::kBriefing)
-        game_.briefingActions_.ShowChapterTexts(true, false);
+        rooms_.briefing.ShowChapterTexts(true, false);
     else if (action == StartActionIds::kSoundOptions)
-        game_.soundOptionActions_.ShowSoundSliders(interface);
+        rooms_.soundOptions.ShowSoundSliders(interface);
     else if (action == StartActionIds::kControlOptions)
-        game_.soundOptionActions_.ShowControlToggles(interface);
+        rooms_.soundOptions.ShowControlToggles(interface, campaign_);
     else if (action == StartActionIds::kPadButtons)
-        game_.soundOptionActions_.ShowPadButtons(interface);
+        rooms_.soundOptions.ShowPadButtons(interface);
     else if (action == StartActionIds::kHideScoreField)
     {
         const InterfaceScreen* screen = interface.FindScreen(kGameScoreScreen);
@@ -56,6 +63,6 @@ void StartActions::Run()
             field->Hide();
     }
     else if (action == StartActionIds::kMap)
-        game_.mapActions_.OpenMap();
-    game_.dockActions_.RunStartAction(action);
+        rooms_.map.OpenMap();
+    rooms_.dock.RunStartAction(action);
 }

@@ -1,7 +1,10 @@
 // DisplaySettingsTest.cpp, the game's frame through the option sliders and the
 // display options, on the screens and on the renderer.
 
+#include "game/app/menus/DisplaySettings.h"
 #include "game/app/Game.h"
+#include "game/app/GameParts.h"
+#include "game/app/OptionValues.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/world/Player.h"
 
@@ -12,12 +15,28 @@
 
 #include "support/GameFrameFixtures.h"
 #include "support/ParameterFileWriter.h"
+#include "support/SaveFolderSandbox.h"
 #include "support/WideTextOf.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
+
+namespace
+{
+    // A desk monitor of two modes and a wall one of one.
+    std::vector<MonitorRecord> TwoMonitors()
+    {
+        MonitorRecord desk;
+        desk.name = String("#1 - offscreen - desk");
+        desk.modes = {{1280, 720}, {1024, 768}};
+        MonitorRecord wall;
+        wall.name = String("#1 - offscreen - wall");
+        wall.modes = {{1920, 1080}};
+        return {desk, wall};
+    }
+} // namespace
 
 TEST_F(GameFrameTest, OptionSlidersSetTheirValuesAndTheOptionsScreensShowThem)
 {
@@ -127,13 +146,7 @@ TEST_F(GameFrameTest, DisplayOptionActionsStepTheirChoiceAndShowTheRestartNotice
                 false));
     InterfaceManager& interface = InterfaceManager::Instance();
     interface.Load(0.5625f, false);
-    MonitorRecord desk;
-    desk.name = String("#1 - offscreen - desk");
-    desk.modes = {{1280, 720}, {1024, 768}};
-    MonitorRecord wall;
-    wall.name = String("#1 - offscreen - wall");
-    wall.modes = {{1920, 1080}};
-    game.GetDisplaySettings().SetMonitorSource([&] { return std::vector<MonitorRecord>{desk, wall}; });
+    game.GetDisplaySettings().SetMonitorSource(TwoMonitors);
     Application& app = Application::Instance();
     app.SetSetting(ApplicationSetting::kWidth, 1024);
     app.SetSetting(ApplicationSetting::kHeight, 768);
@@ -184,4 +197,64 @@ TEST_F(GameFrameTest, DisplayOptionActionsStepTheirChoiceAndShowTheRestartNotice
 
     interface.Clear();
     Application::DestroyInstance();
+}
+
+// The display settings built on their own, with the option values, the
+// vertical-sync flag and the game's parts they are handed.
+class DisplaySettingsAloneTest : public SaveFolderSandbox
+{
+protected:
+    void TearDown() override
+    {
+        InterfaceManager::Instance().Clear();
+        Application::DestroyInstance();
+        SaveFolderSandbox::TearDown();
+    }
+
+    OptionValues values;
+    bool verticalSync = false;
+    GameParts parts;
+    DisplaySettings settings{values, verticalSync, parts};
+};
+
+TEST_F(DisplaySettingsAloneTest, StepTheScreensChoicesAndKeepVerticalSyncInTheFlagTheyWereGiven)
+{
+    constexpr std::int32_t kResolutionScreen = 15;
+    constexpr std::int32_t kDisplayScreen = 42;
+    constexpr std::int32_t kSeparationAction = 819;
+    const std::vector<std::uint8_t> document = WriteParameterDocument(
+        {{"SCREEN", {{"ID", kResolutionScreen}}},
+         {"TEXTFIELD", {{"ID", 1}, {"scrID", kResolutionScreen}}},
+         {"SCREEN", {{"ID", kDisplayScreen}}},
+         {"TEXTFIELD", {{"ID", 2}, {"scrID", kDisplayScreen}}},
+         {"TEXTFIELD", {{"ID", 3}, {"scrID", kDisplayScreen}}},
+         {"BUTTON", {{"ID", 1}, {"scrID", kDisplayScreen}, {"action", 295}}},
+         {"BUTTON", {{"ID", 2}, {"scrID", kDisplayScreen}, {"action", kSeparationAction}, {"type", 3}}}},
+        false);
+    WriteFile(RootPath("Parameters/Interface1.bml"), std::string(document.begin(), document.end()));
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+    settings.SetMonitorSource(TwoMonitors);
+    Application& app = Application::Instance();
+    app.SetSetting(ApplicationSetting::kWidth, 1024);
+    app.SetSetting(ApplicationSetting::kHeight, 768);
+    const InterfaceScreen& display = *interface.FindScreen(kDisplayScreen);
+
+    settings.StepResolution(1);
+    EXPECT_EQ(WideTextOf(interface.FindScreen(kResolutionScreen)->FindTextField(1)->text), u"1280x720");
+    EXPECT_EQ(app.GetSetting(ApplicationSetting::kWidth), 1280);
+    settings.StepMonitor(1);
+    EXPECT_EQ(WideTextOf(display.FindTextField(3)->text), u"#1 - offscreen - wall");
+    EXPECT_EQ(app.GetSetting(ApplicationSetting::kWidth), 1920);
+    settings.Step3DViewMode(1);
+    EXPECT_EQ(WideTextOf(display.FindTextField(2)->text), u"translate3DViewNative");
+    EXPECT_EQ(display.FindButton(2)->shown, 1);
+    settings.SetButton295Visible(kDisplayScreen, true);
+    EXPECT_EQ(display.FindButton(1)->shown, 1);
+
+    app.SetFlag(ApplicationFlag::kVSync, false);
+    settings.ToggleVSync();
+    EXPECT_TRUE(verticalSync);
+    settings.ToggleVSync();
+    EXPECT_FALSE(verticalSync);
 }
