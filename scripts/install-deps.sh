@@ -22,6 +22,8 @@ PACKAGES=(
   libxtst-dev
   libmimalloc-dev libxxhash-dev libconcurrentqueue-dev libpugixml-dev
   libtinyxml2-dev libdeflate-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev
+  # ISA-L's inflater decompresses the packs' sequential entries, over twice as fast as zlib.
+  libisal-dev
   # SHA-256 of downloaded installers (libcrypto).
   libssl-dev
   # scripts/update-server.py serves the launcher's demo updates and those of its play test.

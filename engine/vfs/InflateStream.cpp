@@ -2,9 +2,18 @@
 
 #include "vfs/Zlib.h"
 
+#include "core/LibAllocators.h"
+
+#include <isa-l/igzip_lib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
+
+void InflateStream::InflaterDeleter::operator()(inflate_state* inflater) const
+{
+    LibFree(inflater);
+}
 
 InflateStream::~InflateStream()
 {
@@ -48,22 +57,34 @@ bool InflateStream::Start(std::uint32_t direction)
 {
     bufferSize_ = direction == kDecompress ? kDecompressBufferSize : kCompressBufferSize;
     input_.reset(new (std::nothrow) Bytef[bufferSize_]);
-    if (direction == kCompress)
-        output_.reset(new (std::nothrow) Bytef[bufferSize_]);
-    state_.reset(new (std::nothrow) z_stream{});
-    bool ready = input_ && (direction == kDecompress || output_) && state_;
-    if (ready)
+    bool ready = input_ != nullptr;
+    if (ready && direction == kDecompress)
     {
-        Zlib::UseEngineHeap(*state_);
-        // Inflating, zlib sees the raw deflate data: the wrapper around it
-        // is read by ZlibWrapper.
-        const int result = direction == kDecompress ? inflateInit2(state_.get(), -MAX_WBITS)
-                                                    : deflateInit(state_.get(), Z_DEFAULT_COMPRESSION);
-        ready = result == Z_OK;
+        inflater_.reset(static_cast<inflate_state*>(LibMalloc(sizeof(inflate_state))));
+        ready = inflater_ != nullptr;
+        if (ready)
+        {
+            isal_inflate_init(inflater_.get());
+            // The header is read by ZlibWrapper; the inflater checks the
+            // Adler-32 right behind the deflate data.
+            inflater_->crc_flag = ISAL_ZLIB_NO_HDR_VER;
+        }
+    }
+    else if (ready)
+    {
+        output_.reset(new (std::nothrow) Bytef[bufferSize_]);
+        state_.reset(new (std::nothrow) z_stream{});
+        ready = output_ && state_;
+        if (ready)
+        {
+            Zlib::UseEngineHeap(*state_);
+            ready = deflateInit(state_.get(), Z_DEFAULT_COMPRESSION) == Z_OK;
+        }
     }
     if (!ready)
     {
         state_.reset();
+        inflater_.reset();
         input_.reset();
         output_.reset();
     }
@@ -75,11 +96,10 @@ bool InflateStream::Close()
     if (!inner_)
         return true;
     bool ok = true;
-    if (direction_ == kDecompress)
-        ok = inflateEnd(state_.get()) >= 0;
-    else if (direction_ == kCompress)
+    if (direction_ == kCompress)
         ok = DeflateBuffered(Z_FINISH) && deflateEnd(state_.get()) >= 0;
     state_.reset();
+    inflater_.reset();
     input_.reset();
     output_.reset();
     if (owns_)
@@ -102,19 +122,18 @@ std::uint32_t InflateStream::Read(void* data, std::uint32_t length)
     std::uint32_t produced = 0;
     if (room != 0)
     {
-        state_->next_out = static_cast<Bytef*>(data);
-        state_->avail_out = room;
+        inflater_->next_out = static_cast<std::uint8_t*>(data);
+        inflater_->avail_out = room;
         InflateBody();
-        produced = room - state_->avail_out;
-        wrapper_.AddData(data, produced);
+        produced = room - inflater_->avail_out;
         position_ += produced;
     }
-    if (lastResult_ == Z_OK && phase_ != Phase::Trailer && position_ == size_)
+    if (lastResult_ == Z_OK && phase_ != Phase::Ended && position_ == size_)
         ReadToTheEnd();
-    if (lastResult_ == Z_OK && phase_ == Phase::Trailer)
+    if (lastResult_ == Z_OK && phase_ == Phase::Ended)
     {
         if (position_ == size_)
-            lastResult_ = CheckTrailer();
+            lastResult_ = Z_STREAM_END;
         else
             Fail(Z_DATA_ERROR, "it inflates to fewer bytes than its size");
     }
@@ -125,13 +144,14 @@ std::uint32_t InflateStream::Read(void* data, std::uint32_t length)
 
 void InflateStream::InflateBody()
 {
-    while (state_->avail_out > 0 && phase_ != Phase::Trailer)
+    inflate_state& inflater = *inflater_;
+    while (inflater.avail_out > 0 && phase_ != Phase::Ended)
     {
-        if (state_->avail_in == 0 && !RefillInput())
-            return;
         if (phase_ == Phase::Header)
         {
-            const ZlibWrapper::Step header = wrapper_.TakeHeader(*state_);
+            if (inflater.avail_in == 0 && !RefillInput())
+                return;
+            const ZlibWrapper::Step header = wrapper_.TakeHeader(inflater.next_in, inflater.avail_in);
             if (header == ZlibWrapper::Step::Bad)
             {
                 Fail(Z_DATA_ERROR, "it is no zlib data (raw deflate or gzip, say)");
@@ -141,14 +161,29 @@ void InflateStream::InflateBody()
                 phase_ = Phase::Body;
             continue;
         }
-        lastResult_ = inflate(state_.get(), Z_NO_FLUSH);
-        if (lastResult_ == Z_STREAM_END)
+        // Negative results are damage: a bad block or symbol, a distance
+        // before the data's start, a checksum that differs. The inflater may
+        // hold output of input it already took, so it runs before a refill.
+        const int result = isal_inflate(&inflater);
+        if (result < 0)
         {
-            lastResult_ = Z_OK;
-            phase_ = Phase::Trailer;
-        }
-        if (lastResult_ != Z_OK)
+            Fail(Z_DATA_ERROR, result == ISAL_INCORRECT_CHECKSUM ? "its checksum differs from its data" : nullptr);
             return;
+        }
+        if (inflater.block_state == ISAL_BLOCK_FINISH)
+            phase_ = Phase::Ended;
+        else if (inflater.avail_out > 0)
+        {
+            // It stops with room left only for want of input; stopping with
+            // input left too, it could not go on, and waiting would never end.
+            if (inflater.avail_in != 0)
+            {
+                Fail(Z_DATA_ERROR, nullptr);
+                return;
+            }
+            if (!RefillInput())
+                return;
+        }
     }
 }
 
@@ -156,26 +191,12 @@ void InflateStream::ReadToTheEnd()
 {
     // A byte more than the size says is damage: the room for it only shows
     // whether one comes.
-    Bytef beyond = 0;
-    state_->next_out = &beyond;
-    state_->avail_out = 1;
+    std::uint8_t beyond = 0;
+    inflater_->next_out = &beyond;
+    inflater_->avail_out = 1;
     InflateBody();
-    if (lastResult_ == Z_OK && state_->avail_out == 0)
+    if (lastResult_ == Z_OK && inflater_->avail_out == 0)
         Fail(Z_DATA_ERROR, "it inflates past its size");
-}
-
-int InflateStream::CheckTrailer()
-{
-    for (;;)
-    {
-        const ZlibWrapper::Step trailer = wrapper_.TakeTrailer(*state_);
-        if (trailer == ZlibWrapper::Step::Bad)
-            why_ = "its checksum differs from its data";
-        if (trailer != ZlibWrapper::Step::NeedsInput)
-            return trailer == ZlibWrapper::Step::Done ? Z_STREAM_END : Z_DATA_ERROR;
-        if (!RefillInput())
-            return lastResult_;
-    }
 }
 
 bool InflateStream::RefillInput()
@@ -190,8 +211,8 @@ bool InflateStream::RefillInput()
     }
     const auto wanted = static_cast<std::uint32_t>(std::min<std::uint64_t>(bufferSize_, remaining));
     const std::uint32_t got = inner_->Read(input_.get(), wanted);
-    state_->next_in = input_.get();
-    state_->avail_in = got;
+    inflater_->next_in = input_.get();
+    inflater_->avail_in = got;
     if (got == 0)
         Fail(Z_ERRNO, "its archive cannot be read");
     return got != 0;

@@ -10,8 +10,13 @@
 #include <cstdint>
 #include <memory>
 
+struct inflate_state;
+
 // A zlib stream over another stream: decompresses an entry read front to
 // back, or compresses what is written into the inner stream. Cannot seek.
+// Decompressing, the raw deflate data and its checksum go through ISA-L's
+// inflater, over twice as fast as zlib's on the same input blocks; zlib
+// compresses.
 class InflateStream : public EventStream
 {
 public:
@@ -67,34 +72,39 @@ private:
     static constexpr std::uint32_t kDecompressBufferSize = 0x40000;
     static constexpr std::uint32_t kCompressBufferSize = 0x20000;
 
-    // Where decompressing stands in the zlib stream: its header, the raw
-    // deflate data that zlib inflates, the checksum behind it.
+    // Where decompressing stands in the zlib stream: its header, then the
+    // raw deflate data with the checksum behind it, then past its checked end.
     enum class Phase
     {
         Header,
         Body,
-        Trailer,
+        Ended,
+    };
+
+    struct InflaterDeleter
+    {
+        void operator()(inflate_state* inflater) const;
     };
 
     bool Start(std::uint32_t direction);
     // Deflates the buffered input with the given flush and writes all output.
     bool DeflateBuffered(int flush);
     bool RefillInput();
-    // Inflates into the output space set on the zlib state, from the header
-    // on, until it is full, the input ends or the deflate data ends.
+    // Inflates into the output space set on the inflater, from the header
+    // on, until it is full, the input ends or the checksum is checked.
     void InflateBody();
     // At the decompressed size: the deflate data must end here, followed by
     // its checksum.
     void ReadToTheEnd();
-    // The zlib result the trailer gives: end of stream, or a data error when
-    // it differs from the data or the input ends before it.
-    int CheckTrailer();
     void Fail(int result, const char* why);
 
     EventStream* inner_ = nullptr;
     std::uint32_t direction_ = kNone;
     bool owns_ = false;
+    // Compressing only.
     std::unique_ptr<z_stream> state_;
+    // Decompressing only.
+    std::unique_ptr<inflate_state, InflaterDeleter> inflater_;
     std::unique_ptr<Bytef[]> input_;
     std::unique_ptr<Bytef[]> output_;
     std::uint32_t bufferSize_ = 0;

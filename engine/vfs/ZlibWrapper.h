@@ -1,15 +1,11 @@
 #pragma once
 
-#include <zlib.h>
-
-#include <cstddef>
 #include <cstdint>
 
-// The zlib wrapper around a raw deflate stream: the two-byte header in front
-// and the Adler-32 of the data behind it. Read and checked here, apart from
-// zlib, the checksum runs through libdeflate's vectorised Adler-32, several
-// times as fast as zlib's own. Accepts what zlib's inflate accepts with its
-// default window: deflate, a window of at most 32 KiB, no preset dictionary.
+// The two-byte zlib header in front of a raw deflate stream, read and
+// checked apart from the inflater. Accepts what zlib's inflate accepts with
+// its default window: deflate, a window of at most 32 KiB, no preset
+// dictionary.
 class ZlibWrapper
 {
 public:
@@ -18,23 +14,16 @@ public:
         // The input ran out first; call again with more.
         NeedsInput,
         Done,
-        // Not a zlib header, or a checksum that differs from the data's.
+        // Not a zlib header.
         Bad,
     };
 
-    // Consumes header bytes from the front of the stream's input.
-    Step TakeHeader(z_stream& stream);
-    // Adds inflated bytes to the checksum, in order.
-    void AddData(const void* data, std::size_t length);
-    // Consumes the trailer's bytes from the front of the stream's input and
-    // compares it with the checksum of the data added.
-    Step TakeTrailer(z_stream& stream);
+    // Consumes header bytes from the front of the input, advancing it.
+    Step TakeHeader(std::uint8_t*& next, std::uint32_t& available);
 
 private:
-    // Gathers bytes up to count, across calls.
-    bool Gather(z_stream& stream, std::uint32_t count);
+    static constexpr std::uint32_t kHeaderBytes = 2;
 
-    std::uint8_t bytes_[4] = {};
+    std::uint8_t bytes_[kHeaderBytes] = {};
     std::uint32_t gathered_ = 0;
-    std::uint32_t adler_ = 1;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -58,6 +60,30 @@ TEST(InflateStream, DecompressesInPiecesAcrossInputRefills)
     EXPECT_FALSE(inflater.Seek(0));
     EXPECT_TRUE(inflater.Close());
     EXPECT_FALSE(source.stream.IsClosed());
+}
+
+// Matches reach back up to 32 KiB into bytes an earlier read handed out;
+// the caller's buffer is reused and overwritten between reads, so they must
+// come from the stream's own copy of them.
+TEST(InflateStream, MatchesReachIntoEarlierReadsThroughAReusedBuffer)
+{
+    std::vector<std::uint8_t> data = CompressedEntry::Pattern(200000);
+    // Each 1000 bytes repeat those 30000 bytes before them.
+    for (std::size_t i = 30000; i < data.size(); i += 3000)
+        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(i - 30000), 1000,
+                    data.begin() + static_cast<std::ptrdiff_t>(i));
+    Source source(CompressedEntry::Deflate(data));
+    InflateStream inflater;
+    ASSERT_TRUE(inflater.Open(&source.stream, InflateStream::kDecompress, data.size(), false));
+    std::vector<std::uint8_t> out;
+    std::uint8_t block[777];
+    while (std::uint32_t got = inflater.Read(block, sizeof block))
+    {
+        out.insert(out.end(), block, block + got);
+        std::fill(std::begin(block), std::end(block), 0xEE);
+    }
+    EXPECT_EQ(out, data);
+    EXPECT_TRUE(inflater.IsOk());
 }
 
 // The header and the checksum behind the data are gathered across refills
