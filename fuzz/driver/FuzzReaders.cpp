@@ -14,7 +14,7 @@ struct NamedReader
 
 // A fixed table: registrations run before main, before the engine heap is
 // set up, so they allocate nothing.
-constexpr std::size_t kMaxReaders = 64;
+constexpr std::size_t kMaxReaders = 128;
 
 struct ReaderTable
 {

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,14 +107,27 @@ int main(int argc, char** argv)
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     const std::vector<std::string_view> arguments(words.begin() + 1, words.end());
-    if (command == "pack" && (arguments.size() == 2 || arguments.size() == 3))
-        return Pack(arguments);
-    if (command == "lan" && arguments.size() >= 3 && arguments.size() % 2 == 1)
-        return Lan(arguments);
-    if (command == "text" && arguments.size() == 2)
-        return Convert(arguments, PT_TML);
-    if (command == "binary" && arguments.size() == 2)
-        return Convert(arguments, PT_BML);
+    // The commands report what they can foresee; what the file system or
+    // the memory throws past them is still told, never an abort.
+    try
+    {
+        if (command == "pack" && (arguments.size() == 2 || arguments.size() == 3))
+            return Pack(arguments);
+        if (command == "lan" && arguments.size() >= 3 && arguments.size() % 2 == 1)
+            return Lan(arguments);
+        if (command == "text" && arguments.size() == 2)
+            return Convert(arguments, PT_TML);
+        if (command == "binary" && arguments.size() == 2)
+            return Convert(arguments, PT_BML);
+    }
+    catch (const std::filesystem::filesystem_error& failure)
+    {
+        return Fail(failure.what());
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Fail("out of memory");
+    }
     std::fputs(kUsage, stderr);
     return 2;
 }
