@@ -73,9 +73,7 @@ class Game
 {
     friend class MenuActions;
     friend class NoticeActions;
-    friend class MissionActions;
     friend class DockActions;
-    friend class MapActions;
     friend class FlightControls;
     friend class FrameOverlays;
     friend class SaveRequests;
@@ -339,10 +337,11 @@ private:
     DisplayOptionActions displayOptionActions_{displaySettings_, parts_};
     BriefingActions briefingActions_{{campaign, chapter, pendingSaveLoad, pendingNewMission, startCountdown,
                                       [this](bool ready) { SetStartButtonReady(ready); }}};
-    MissionActions missionActions_{*this};
+    MissionActions missionActions_{missionSetup_, campaign};
     DockActions dockActions_{*this};
     QuestActions questActions_;
-    MapActions mapActions_{*this};
+    MapActions mapActions_{{parts_, cursorX, cursorY, aspect, carrierDocking_,
+                            [this](std::int32_t screenId, bool immediate) { ShowScreen(screenId, immediate); }}};
     DialogActions dialogActions_{{parts_, nearbyCarrier, carrierDocking_, [this] { FinishMovie(); }}};
     FlightControls flightControls_{*this};
     StartActions startActions_{{chapterStatistics_, soundOptionActions_, displaySettings_, displayOptionActions_,

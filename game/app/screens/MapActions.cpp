@@ -2,12 +2,13 @@
 
 #include "game/app/AchievementButtons.h"
 #include "game/app/DialogPlayer.h"
-#include "game/app/Game.h"
+#include "game/app/GameParts.h"
 #include "game/app/MapPick.h"
 #include "game/app/MapShipListText.h"
 #include "game/app/QuestManager.h"
 #include "game/app/ScreenWork.h"
 #include "game/app/TextFieldLines.h"
+#include "game/app/mission/CarrierDocking.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/GameScreens.h"
 #include "game/interface/InterfaceButton.h"
@@ -57,18 +58,18 @@ void MapActions::HandleViewAction(std::int32_t action)
 
 void MapActions::OpenMap()
 {
-    if (DialogPlayer::Instance().IsActive() || !game_.player_ || !game_.player_->IsInFreeFlight())
+    if (DialogPlayer::Instance().IsActive() || !state_.parts.player || !state_.parts.player->IsInFreeFlight())
     {
-        game_.ShowScreen(ScreenId::kFlight, true);
+        state_.showScreen(ScreenId::kFlight, true);
         return;
     }
     StrategicMap& map = StrategicMap::Instance();
-    const Vector4& mapPosition = game_.player_->GetMapPosition().position;
+    const Vector4& mapPosition = state_.parts.player->GetMapPosition().position;
     map.SetCentre({mapPosition.x, mapPosition.z});
     map.SetCursor({mapPosition.x, mapPosition.z});
     map.Open(false);
-    game_.cursorX = 0.5f;
-    game_.cursorY = game_.aspect * 0.5f;
+    state_.cursorX = 0.5f;
+    state_.cursorY = state_.aspect * 0.5f;
     OpenMapInfo();
 }
 
@@ -136,41 +137,41 @@ void MapActions::PickOnMap()
         map.IgnoreNextClick(false);
         return;
     }
-    map.ScreenToCursor({game_.cursorX, game_.cursorY});
+    map.ScreenToCursor({state_.cursorX, state_.cursorY});
     const Vector4 point{map.GetCursor().x, 0.0f, map.GetCursor().y, 1.0f};
     const MapPick::Result pick = MapPick::Find(QuestManager::Instance(), FleetManager::Instance(), point);
     MapFleetList& list = MapFleetList::Instance();
     if (pick.quest != nullptr)
     {
         InterfaceManager::Instance().pendingAction = ActionIds::kQuestDetails + pick.quest->ID;
-        game_.GetCarrierDocking().ShowScreenFromMap(kGameQuestDetailsScreenKind);
+        state_.docking.ShowScreenFromMap(kGameQuestDetailsScreenKind);
         list.Select(nullptr);
-        if (game_.player_)
-            game_.player_->SelectFleet(std::nullopt);
+        if (state_.parts.player)
+            state_.parts.player->SelectFleet(std::nullopt);
     }
     else if (pick.fleet != nullptr)
     {
         map.SetCursor({pick.fleet->GetPosition().x, pick.fleet->GetPosition().z});
         list.Select(pick.fleet);
-        if (game_.player_)
-            game_.player_->SelectFleet(pick.fleet->GetId());
+        if (state_.parts.player)
+            state_.parts.player->SelectFleet(pick.fleet->GetId());
     }
     else
     {
         list.Select(nullptr);
-        if (game_.player_)
-            game_.player_->SelectFleet(std::nullopt);
+        if (state_.parts.player)
+            state_.parts.player->SelectFleet(std::nullopt);
     }
     RefreshMapShipList();
-    Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
+    Ship* ship = state_.parts.player ? state_.parts.player->GetShip() : nullptr;
     if (ship == nullptr)
         return;
     const Vector4 cursor{map.GetCursor().x, 0.0f, map.GetCursor().y, 1.0f};
-    const Vector4& from = game_.player_->GetMapPosition().position;
+    const Vector4& from = state_.parts.player->GetMapPosition().position;
     const float distance = FleetManager::MapDistance(from, cursor);
     const float range = ship->GetEngines() ? ship->GetEngines()->GetJumpRange() : 0.0f;
     const bool allowed = MapPick::IsJumpAllowed(distance, range, SolarSystem::Instance().IsPathClear(from, cursor));
-    game_.player_->SetJumpAllowed(allowed);
+    state_.parts.player->SetJumpAllowed(allowed);
     ShowJumpButton(InterfaceManager::Instance().GetCurrentScreen(), allowed);
 }
 
@@ -178,19 +179,19 @@ void MapActions::OrderHyperjump()
 {
     StrategicMap& map = StrategicMap::Instance();
     map.Close(false);
-    Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
-    if (ship == nullptr || !game_.player_->IsJumpAllowed())
+    Ship* ship = state_.parts.player ? state_.parts.player->GetShip() : nullptr;
+    if (ship == nullptr || !state_.parts.player->IsJumpAllowed())
         return;
-    game_.player_->SetJumpTarget({map.GetCursor().x, 0.0f, map.GetCursor().y, 1.0f});
+    state_.parts.player->SetJumpTarget({map.GetCursor().x, 0.0f, map.GetCursor().y, 1.0f});
     const Vector4 difference =
-        Vector4Difference(game_.player_->GetJumpTarget(), game_.player_->GetMapPosition().position);
+        Vector4Difference(state_.parts.player->GetJumpTarget(), state_.parts.player->GetMapPosition().position);
     const bool moves = Dot3(difference, difference) > 0.0f;
     Vector4 direction = moves ? Normalize3(difference) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     direction.w = 0.0f;
-    game_.player_->SetTarget(nullptr);
+    state_.parts.player->SetTarget(nullptr);
     ship->SetOrder(direction, Ship::kOrderHyperjump, nullptr, 0.0f);
-    game_.player_->GetCamera().SetDeathPlacement(Vector4Difference(ship->GetEntity()->position, direction),
-                                                 {0.0f, 1.0f, 0.0f, 0.0f});
+    state_.parts.player->GetCamera().SetDeathPlacement(Vector4Difference(ship->GetEntity()->position, direction),
+                                                       {0.0f, 1.0f, 0.0f, 0.0f});
 }
 
 void MapActions::ShowJumpButton(InterfaceScreen* screen, bool shown)

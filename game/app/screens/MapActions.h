@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
-class Game;
+class CarrierDocking;
+struct GameParts;
 class InterfaceScreen;
 
 // The strategic map's screens: its opening, the pick on it and the jump
@@ -11,7 +14,20 @@ class InterfaceScreen;
 class MapActions
 {
 public:
-    explicit MapActions(Game& game) : game_(game) {}
+    // What the map uses of the game: the player, the mouse cursor it
+    // centres (its height runs to the aspect), the docking screens a quest
+    // pick opens, and the screens to show.
+    struct State
+    {
+        const GameParts& parts;
+        float& cursorX;
+        float& cursorY;
+        const float& aspect;
+        CarrierDocking& docking;
+        std::function<void(std::int32_t screenId, bool immediate)> showScreen;
+    };
+
+    explicit MapActions(State state) : state_(std::move(state)) {}
 
     void Handle(std::int32_t action);
     // Actions 6 and 50 close the map panel letting it slide away and open it
@@ -28,5 +44,5 @@ public:
     static void ShowJumpButton(InterfaceScreen* screen, bool shown);
 
 private:
-    Game& game_;
+    State state_;
 };

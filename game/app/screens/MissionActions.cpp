@@ -1,6 +1,6 @@
 #include "game/app/screens/MissionActions.h"
 
-#include "game/app/Game.h"
+#include "game/app/mission/MissionSetup.h"
 #include "game/interface/ActionIds.h"
 #include "game/world/SpecialObjectPools.h"
 
@@ -8,24 +8,24 @@ void MissionActions::Handle(std::int32_t action)
 {
     if (action == ActionIds::kContinueSave)
     {
-        game_.GetMissionSetup().Reset();
+        setup_.Reset();
         SpecialObjectPools::Instance().Init();
-        if (!game_.GetMissionSetup().SetupMission(MissionSetup::kFromSave, game_.campaign, true))
-            game_.missionSetup_.ReturnToMenuScene();
+        if (!setup_.SetupMission(MissionSetup::kFromSave, campaign_, true))
+            setup_.ReturnToMenuScene();
     }
     else if (action == ActionIds::kReset)
     {
-        game_.GetMissionSetup().Reset();
+        setup_.Reset();
     }
     else if (action == ActionIds::kMainMenu)
     {
-        game_.GetMissionSetup().Reset();
-        game_.GetMissionSetup().StartMenuScene();
+        setup_.Reset();
+        setup_.StartMenuScene();
     }
     else if (action >= ActionIds::kNewGames && action < ActionIds::kNewGamesEnd)
     {
-        game_.GetMissionSetup().Reset();
+        setup_.Reset();
         SpecialObjectPools::Instance().Init();
-        game_.GetMissionSetup().SetupMission(0, action - (ActionIds::kNewGames - 1), true);
+        setup_.SetupMission(0, action - (ActionIds::kNewGames - 1), true);
     }
 }

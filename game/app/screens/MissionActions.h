@@ -2,19 +2,22 @@
 
 #include <cstdint>
 
-class Game;
+class MissionSetup;
 
 // The menu actions that reset the world and start a mission, a saved
 // game or the menus' background scene. Main thread only.
 class MissionActions
 {
 public:
-    explicit MissionActions(Game& game) : game_(game) {}
+    // campaign is the game's: the one chosen, whose save a continued game
+    // loads.
+    MissionActions(MissionSetup& setup, const std::int32_t& campaign) : setup_(setup), campaign_(campaign) {}
 
     // The menu actions that reset the world and start a mission, a saved
     // game or the menus' background scene.
     void Handle(std::int32_t action);
 
 private:
-    Game& game_;
+    MissionSetup& setup_;
+    const std::int32_t& campaign_;
 };
