@@ -83,6 +83,26 @@ namespace
             files.LoadDlcPacks();
         }
 
+        // The engine's and the game's start-up up to the main menu, with
+        // stderr captured until GetCapturedStderr.
+        void StartToTheMainMenuCapturingStderr()
+        {
+            ::testing::internal::CaptureStderr();
+            StartFileSystem();
+            StartTheGame();
+            RunToTheMainMenu();
+        }
+
+        static void ExpectEachSaidOnce(const std::string& said, const std::vector<std::string>& lines)
+        {
+            for (const std::string& line : lines)
+            {
+                const std::size_t first = said.find(line);
+                EXPECT_NE(first, std::string::npos) << line << "\nin:\n" << said;
+                EXPECT_EQ(said.find(line, first + 1), std::string::npos) << "twice: " << line;
+            }
+        }
+
         // Writes a file of the mod's folder through the engine's DDS writer,
         // which names files relative to the game folder.
         void SaveTexture(const DemoSetFolder& mod, const RgbaPicture& picture, const char* relative) const
@@ -261,10 +281,7 @@ TEST_F(ModdedDemoSetTest, EachBrokenPieceOfAModIsNamedWhileTheGameGoesOn)
                 "    </Mods>");
     WriteText(game_ + "vfs.ini", ini);
 
-    ::testing::internal::CaptureStderr();
-    StartFileSystem();
-    StartTheGame();
-    RunToTheMainMenu();
+    StartToTheMainMenuCapturingStderr();
     // The game's own textures, their loads over: what they said is said.
     RefHolder<DAL_Texture2D> texture = MaterialTexture(kHullTexture);
     const bool gunshipLoaded = static_cast<bool>(MaterialTexture(kGunshipTexture));
@@ -277,18 +294,56 @@ TEST_F(ModdedDemoSetTest, EachBrokenPieceOfAModIsNamedWhileTheGameGoesOn)
     ASSERT_TRUE(texture);
     EXPECT_EQ(TexelAt(Texels(texture), texture->GetWidth(), 0, 0), (Colour{255, 255, 255, 255}));
 
-    for (const std::string& line : {
-             std::string("Pack manifest [mods/missing.mod] not loaded: there is no such file\n"),
-             std::string("Pack manifest [../../outside.mod] not loaded: it lies outside the game folder\n"),
-             std::string("Pack manifest [mods/cut.mod] refused: its XML is cut off or broken\n"),
-             std::string("Language file [Localisation/eng/Velmora.lan] refused: record "),
-             std::string("Texture [") + kHullTexture + "]: DDS file refused: it is cut off at byte 1000 of the ",
-             std::string("Texture [") + kGunshipTexture +
-                 "]: DDS picture of 9000 x 9000 pixels refused: the budget is 16384 a side and 67108864 in all\n",
-         })
-    {
-        const std::size_t first = said.find(line);
-        EXPECT_NE(first, std::string::npos) << line << "\nin:\n" << said;
-        EXPECT_EQ(said.find(line, first + 1), std::string::npos) << "twice: " << line;
-    }
+    ExpectEachSaidOnce(
+        said, {
+                  std::string("Pack manifest [mods/missing.mod] not loaded: there is no such file\n"),
+                  std::string("Pack manifest [../../outside.mod] not loaded: it lies outside the game folder\n"),
+                  std::string("Pack manifest [mods/cut.mod] refused: its XML is cut off or broken\n"),
+                  std::string("Language file [Localisation/eng/Velmora.lan] refused: record "),
+                  std::string("Texture [") + kHullTexture + "]: DDS file refused: it is cut off at byte 1000 of the ",
+                  std::string("Texture [") + kGunshipTexture +
+                      "]: DDS picture of 9000 x 9000 pixels refused: the budget is 16384 a side and 67108864 in all\n",
+              });
+}
+
+// Damage the manifest reader and the pack's reads used to pass in silence:
+// a carrier texture marked compressed that is no zlib data, a File element
+// cut short and a repeated alias. Each is named once, with the manifest and
+// the entry; the carrier draws white and the game reaches its menu.
+TEST_F(ModdedDemoSetTest, DamagedPackEntriesAreNamedOnceWhileTheGameGoesOn)
+{
+    const DemoSetFolder mod(sandbox_.PathOf("damaged"), {});
+    ASSERT_TRUE(mod.WriteText(kHullTexture, ReadText(Root() + kHullTexture)));
+    std::string error;
+    ASSERT_TRUE(ModPack::Write(mod.Root(), game_ + "damaged.mod", 0, error)) << error;
+    std::string manifest = ReadText(game_ + "damaged.mod");
+    const std::size_t store = manifest.find("ENM: CM_STORE");
+    ASSERT_NE(store, std::string::npos);
+    manifest.replace(store, 13, "ENM: CM_COMPRESS");
+    // The same entry twice more: whole (it replaces the first) and cut short
+    // after its alias and source.
+    const std::size_t file = manifest.find("<File ");
+    const std::size_t end = manifest.find("/>", file) + 2;
+    ASSERT_NE(file, std::string::npos);
+    const std::string element = manifest.substr(file, end - file);
+    const std::size_t third = element.find(" virtual=");
+    ASSERT_NE(third, std::string::npos);
+    manifest.insert(end, "\n" + element + "\n" + element.substr(0, third) + " />");
+    WriteText(game_ + "damaged.mod", manifest);
+
+    StartToTheMainMenuCapturingStderr();
+    RefHolder<DAL_Texture2D> hull = MaterialTexture(kHullTexture);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
+    EXPECT_TRUE(GameOpened(kHullTexture));
+    ASSERT_TRUE(hull);
+    EXPECT_EQ(TexelAt(Texels(hull), hull->GetWidth(), 0, 0), (Colour{255, 255, 255, 255}));
+
+    const std::string entry = "Pack manifest [root://damaged.mod]: entry ";
+    const std::string alias = Path::Normalized(String(kHullTexture)).CStr();
+    ExpectEachSaidOnce(said, {
+                                 entry + "2 [" + alias + "] has the alias of entry 1, which it replaces\n",
+                                 entry + "3 [" + alias + "] dropped: it has 2 of the 11 attributes an entry needs\n",
+                                 entry + "[" + alias + "] refused: it is no zlib data (raw deflate or gzip, say)\n",
+                             });
 }
