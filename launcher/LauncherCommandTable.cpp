@@ -94,12 +94,15 @@ namespace
         {
             const ConsoleEntry* entry = GetConsole()->Find(wanted.c_str());
             if (entry == nullptr)
+            {
+                console->Print(("help: there is no command " + wanted + "; help alone lists them").c_str());
                 return false;
+            }
             console->Print(entry->GetDescription());
             return true;
         }
-        // In lines short enough for a result label each, the last ones
-        // staying in view.
+        // In lines short enough for a result label each; Page Up reads back
+        // to the first.
         std::string names = "inspect fps";
         for (const LauncherCommandEntry& entry : kLauncherCommands)
         {

@@ -3,6 +3,7 @@
 #include "launcher/LauncherState.h"
 
 #include "app/Application.h"
+#include "app/ConsoleOverlay.h"
 #include "app/Overlay.h"
 #include "core/SystemInfo.h"
 #include "core/Vector4.h"
@@ -13,10 +14,14 @@
 #include "ui/GuiManager.h"
 #include "ui/Text2D.h"
 
+#include <cmath>
+
 namespace
 {
     constexpr std::int32_t kLauncherBlendMode = 1;
     constexpr std::uint32_t kLauncherInspectTextFlags = 6;
+    // Result lines the console moves per notch of the wheel.
+    constexpr float kConsoleLinesPerNotch = 1.0f;
     const Vector4 kLauncherLayerColour{1.0f, 1.0f, 1.0f, 1.0f};
     const Vector4 kLauncherInspectFill{0.4f, 0.8f, 0.4f, 0.2f};
     const Vector4 kLauncherInspectOutline{0.0f, 0.5f, 0.0f, 0.8f};
@@ -41,6 +46,18 @@ namespace
         else
             state.consoleOverlay->Open();
         state.consoleShown = !state.consoleShown;
+    }
+
+    // The wheel reads back through the console's earlier results.
+    void ScrollConsole(const LauncherState& state)
+    {
+        auto* console = dynamic_cast<ConsoleOverlay*>(state.consoleOverlay);
+        if (console == nullptr || state.mouse == nullptr)
+            return;
+        const float notches = state.mouse->GetWheel()[Mouse::kWheelVertical - 1];
+        const auto lines = static_cast<std::int32_t>(std::lround(notches * kConsoleLinesPerNotch));
+        if (lines != 0)
+            console->Scroll(lines);
     }
 
     // The gadget under the mouse, filled and outlined, with its name at the
@@ -96,7 +113,7 @@ namespace
     }
 }
 
-bool LauncherRenderFrame(LauncherState& state, float dt)
+bool LauncherRenderFrame(LauncherState& state, float dt, bool draw)
 {
     Application& app = Application::Instance();
     if (!app.Update(dt))
@@ -113,12 +130,14 @@ bool LauncherRenderFrame(LauncherState& state, float dt)
     if (state.consoleOverlay != nullptr && Released(state, LauncherKey::kGrave) &&
         state.keyboard->IsKeyDown(LauncherKey::kControl))
         ToggleConsole(state);
+    if (state.consoleShown)
+        ScrollConsole(state);
     if (state.updateCheck.IsRunning())
         state.updateCheck.Step(state);
     if (state.download.IsArmed())
         DownloadStep();
     // Without a render device there is nothing to draw on.
-    if (app.GetRenderDevice() != nullptr)
+    if (draw && app.GetRenderDevice() != nullptr)
         DrawFrame(state, dt);
     return true;
 }

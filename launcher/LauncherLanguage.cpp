@@ -4,6 +4,7 @@
 #include "launcher/LauncherScript.h"
 #include "launcher/LauncherState.h"
 
+#include "app/ConsoleOverlay.h"
 #include "app/ProjectLocales.h"
 #include "core/OpenMode.h"
 #include "core/Stream.h"
@@ -60,6 +61,26 @@ namespace
             ++end;
         postfix = String(text, end);
         return true;
+    }
+
+    // The locale the texts are in: the first preferred one.
+    String CurrentLocaleName()
+    {
+        const ProjectLocales* locales = ProjectLocales::Instance();
+        const Locale* current = locales != nullptr ? locales->GetPreferred(0) : nullptr;
+        return current != nullptr ? current->name : String();
+    }
+
+    bool NamesALocale(const String& postfix)
+    {
+        const ProjectLocales* locales = ProjectLocales::Instance();
+        return locales != nullptr && locales->Find(postfix) != nullptr;
+    }
+
+    void SayInConsole(const LauncherState& state, const std::string& text)
+    {
+        if (auto* console = dynamic_cast<ConsoleOverlay*>(state.consoleOverlay))
+            console->Print(text.c_str());
     }
 }
 
@@ -126,7 +147,26 @@ void LoadLanguage(LauncherState& state)
 {
     LauncherLog(__LINE__, "  > LoadLanguage()");
     String postfix;
-    if (!ReadSavedPostfix(postfix) || !ApplyLanguage(state, postfix.CStr()))
+    if (!ReadSavedPostfix(postfix))
+    {
+        LauncherLog(__LINE__, "    > [LoadLanguage][failed]");
+        return;
+    }
+    // A saved language no locale has would leave no language marked and
+    // its missing script reported at every turn: the launcher says once
+    // which language it shows instead, and that language's script marks it.
+    // The saved choice stays, for a set that gains the locale later.
+    const String shown = CurrentLocaleName();
+    if (LauncherScript::IsSafeName(postfix.CStr()) && !shown.IsEmpty() && !NamesALocale(postfix))
+    {
+        const std::string warning = std::string("no locale has the saved language \"") + postfix.CStr() +
+                                    "\": the launcher shows " + shown.CStr();
+        LauncherWarn(__LINE__, "    > warning: ", warning.c_str());
+        state.language = shown;
+        LauncherLog(__LINE__, "    > [LoadLanguage][failed]");
+        return;
+    }
+    if (!ApplyLanguage(state, postfix.CStr()))
     {
         LauncherLog(__LINE__, "    > [LoadLanguage][failed]");
         return;
@@ -149,7 +189,13 @@ bool ApplyLanguage(LauncherState& state, const char* postfix)
     state.language = String(postfix);
     SaveLanguage(state);
     if (!ReloadLanguage(state.language))
+    {
         LauncherLog(__LINE__, "  > no locale of project.ini is named so, the texts stay: ", postfix);
+        const String shown = CurrentLocaleName();
+        SayInConsole(state, std::string("setlanguage: no locale has the language \"") + postfix +
+                                "\"; it is saved, and the texts stay in " +
+                                (shown.IsEmpty() ? std::string("the language they are in") : shown.CStr()));
+    }
     TranslateCaptions(state);
     // The download's captions are templates: it fills them in again.
     state.download.RetakeCaptions();

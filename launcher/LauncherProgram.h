@@ -10,9 +10,8 @@ struct LauncherState;
 // The launcher's version, logged first: the build's.
 constexpr const char* kLauncherVersion = BuildVersion::kText;
 
-// The program from start-up to teardown: Init, then frames (the first with
-// 0 s, then the measured time, unclamped, with a 1 ms sleep before each)
-// until one returns false or frameLimit frames have run, then
+// The program from start-up to teardown: Init, then the frames of a
+// LauncherLoop until one returns false or frameLimit frames have run, then
 // LauncherDeinit and the engine's teardown. Returns the exit code: 1 when no
 // window or render device could be made, else 0.
 int RunLauncher(LauncherState& state, std::optional<std::uint64_t> frameLimit);

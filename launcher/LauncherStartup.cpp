@@ -129,8 +129,13 @@ namespace
         OverlayList* overlays = OverlayList::Existing();
         state.consoleOverlay = overlays != nullptr ? overlays->Find(ConsoleOverlay::kId) : nullptr;
         auto* console = dynamic_cast<ConsoleOverlay*>(state.consoleOverlay);
-        if (console != nullptr && state.DefaultTextStyle() != nullptr)
+        if (console == nullptr)
+            return;
+        if (state.DefaultTextStyle() != nullptr)
             console->SetFont(state.DefaultTextStyle());
+        // Answers longer than the console shows at once can be read in the
+        // log as well.
+        console->SetAnswerSink([](const char* text) { LauncherLog(__LINE__, "  > Console: ", text); });
     }
 
     bool ShowFirstScreen(LauncherState& state)

@@ -156,6 +156,12 @@ bool Application::ProcessMessages()
     return true;
 }
 
+bool Application::WaitForEvent(std::uint32_t timeoutMs)
+{
+    // Without an event to fill, SDL leaves the event in its queue.
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs)) == 1;
+}
+
 bool Application::OwnsHandle(const void* handle) const
 {
     for (const auto& window : windows_)

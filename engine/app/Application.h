@@ -67,6 +67,9 @@ public:
 
     // One engine frame; false tells the caller to leave its main loop.
     bool Update(float dt) override;
+    // Waits up to the time for an event from the window system, which the
+    // next Update then takes; true when one is there. 0 only looks.
+    bool WaitForEvent(std::uint32_t timeoutMs);
     // Runs frames itself until the main window asks to close or a listener
     // stops or shuts the application down.
     bool Run() override;

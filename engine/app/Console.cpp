@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace
@@ -70,6 +71,28 @@ namespace
                 return physical;
         }
         return path;
+    }
+
+    // The line and what became of it; a line too long for the output is
+    // cut with an ellipsis so that the verdict still shows.
+    void ReportUnknown(const char* line, char* output, std::size_t outputSize)
+    {
+        constexpr const char* kVerdict = " - unknown command!!";
+        constexpr const char* kEllipsis = "...";
+        const std::size_t length = std::strlen(line);
+        const std::size_t verdict = std::strlen(kVerdict);
+        if (length + verdict < outputSize)
+        {
+            std::snprintf(output, outputSize, "%s%s", line, kVerdict);
+            return;
+        }
+        const std::size_t ellipsis = std::strlen(kEllipsis);
+        std::size_t kept = outputSize > verdict + ellipsis ? outputSize - 1 - verdict - ellipsis : 0;
+        // Not inside a character of several bytes.
+        while (kept > 0 && (static_cast<unsigned char>(line[kept]) & 0xC0) == 0x80)
+            --kept;
+        std::snprintf(output, outputSize, "%.*s%s%s", static_cast<int>(kept), line, kept > 0 ? kEllipsis : "",
+                      kVerdict);
     }
 
     // False at the end of the file.
@@ -209,7 +232,7 @@ bool Console::Execute(const char* line, char* output, std::size_t outputSize, bo
     if (entry == nullptr)
     {
         if (report)
-            std::snprintf(output, outputSize, "%s - unknown command!!", line);
+            ReportUnknown(line, output, outputSize);
         return false;
     }
 

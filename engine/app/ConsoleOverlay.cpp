@@ -20,6 +20,10 @@ namespace
 {
 constexpr std::uint32_t kConsoleUpKey = 0x26;
 constexpr std::uint32_t kConsoleDownKey = 0x28;
+constexpr std::uint32_t kConsolePageUpKey = 0x21;
+constexpr std::uint32_t kConsolePageDownKey = 0x22;
+// A page keeps one line of the previous one in view.
+constexpr std::int32_t kConsolePageLines = ConsoleOverlay::kResultCount - 1;
 // The output line, and the part of it the console may fill.
 constexpr std::size_t kConsoleOutputBytes = 308;
 constexpr std::size_t kConsoleOutputLimit = 305;
@@ -159,6 +163,12 @@ void ConsoleOverlay::OnEvent(void* eventData)
         textBox_->SetText(console != nullptr ? console->HistoryPrevious() : nullptr);
         GuiManager::Instance().SetFocus(textBox_);
         break;
+    case kConsolePageUpKey:
+        Scroll(kConsolePageLines);
+        break;
+    case kConsolePageDownKey:
+        Scroll(-kConsolePageLines);
+        break;
     default: break;
     }
 }
@@ -177,8 +187,24 @@ void ConsoleOverlay::RunCommandLine()
 
 void ConsoleOverlay::Print(const char* text)
 {
-    for (const std::string& line : ResultLines(text != nullptr ? text : ""))
-        AddResult(line.c_str());
+    const char* shown = text != nullptr ? text : "";
+    for (const std::string& line : ResultLines(shown))
+    {
+        lines_.push_front(line);
+        if (lines_.size() > kKeptLines)
+            lines_.pop_back();
+    }
+    scrollBack_ = 0;
+    ShowResults();
+    if (answerSink_)
+        answerSink_(shown);
+}
+
+void ConsoleOverlay::Scroll(std::int32_t lines)
+{
+    const auto deepest = static_cast<std::int32_t>(lines_.size() > kResultCount ? lines_.size() - kResultCount : 0);
+    scrollBack_ = std::clamp(scrollBack_ + lines, 0, deepest);
+    ShowResults();
 }
 
 std::vector<std::string> ConsoleOverlay::ResultLines(const char* output) const
@@ -197,12 +223,11 @@ std::vector<std::string> ConsoleOverlay::ResultLines(const char* output) const
     });
 }
 
-void ConsoleOverlay::AddResult(const char* text)
+void ConsoleOverlay::ShowResults()
 {
-    for (std::int32_t i = kResultCount - 1; i > 0; --i)
+    for (std::int32_t i = 0; i < kResultCount; ++i)
     {
-        const std::string older = results_[i - 1]->GetText();
-        results_[i]->SetText(older.c_str());
+        const auto line = static_cast<std::size_t>(scrollBack_ + i);
+        results_[i]->SetText(line < lines_.size() ? lines_[line].c_str() : "");
     }
-    results_[0]->SetText(text);
 }

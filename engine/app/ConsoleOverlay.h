@@ -3,7 +3,10 @@
 #include "app/Overlay.h"
 #include "core/EventListener.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,8 +16,10 @@ class GadgetWindow;
 class Text2D;
 
 // The drop-down console: a window that slides down from the top of the
-// screen with a command line and the last four lines of results; a result
-// wider than the window wraps onto further lines.
+// screen with a command line and four lines of results; a result wider than
+// the window wraps onto further lines. Earlier results stay readable: Page
+// Up and Page Down (and Scroll, which the program gives its mouse wheel)
+// move the four lines back through them; a new result shows the newest.
 // Return runs the line through the console; Up and Down browse its
 // history. The overlay owns its window, which it pushes on the GUI's modal
 // stack while it shows. Main thread only.
@@ -25,6 +30,9 @@ public:
     static constexpr std::int32_t kResultCount = 4;
     // Screen heights per second.
     static constexpr float kSpeed = 1.0f;
+    // Result lines kept for reading back.
+    static constexpr std::size_t kKeptLines = 500;
+    using AnswerSink = std::function<void(const char* text)>;
 
     ConsoleOverlay();
     ~ConsoleOverlay() override;
@@ -40,8 +48,15 @@ public:
     void SetFont(Text2D* style);
     // Key events of the command line.
     void OnEvent(void* eventData) override;
-    // Shows the text as the newest result, wrapped to the window.
+    // Shows the text as the newest result, wrapped to the window, and hands
+    // it to the answer sink.
     void Print(const char* text);
+    // Moves the result lines by so many lines: positive back to older ones.
+    void Scroll(std::int32_t lines);
+    // Lines the results are scrolled back by; 0 shows the newest.
+    std::int32_t GetScrollBack() const { return scrollBack_; }
+    // Where every result goes as well, such as a program's log.
+    void SetAnswerSink(AnswerSink sink) { answerSink_ = std::move(sink); }
 
     float GetOffset() const { return offset_; }
     float GetHeight() const { return height_; }
@@ -54,8 +69,8 @@ private:
     void RunCommandLine();
     // The output broken into lines that fit between the window's margins.
     std::vector<std::string> ResultLines(const char* output) const;
-    // Moves the older lines up and shows the text as the newest.
-    void AddResult(const char* text);
+    // The four kept lines from the scroll position onto the labels.
+    void ShowResults();
 
     float speed_ = kSpeed;
     float offset_ = 0.0f;
@@ -65,4 +80,8 @@ private:
     GadgetTextbox* textBox_;
     GadgetLabel* results_[kResultCount];
     bool fullReported_ = false;
+    // Newest first.
+    std::deque<std::string> lines_;
+    std::int32_t scrollBack_ = 0;
+    AnswerSink answerSink_;
 };

@@ -253,6 +253,18 @@ void Window::SetSize(std::int32_t width, std::int32_t height)
         ApplyWindowMode();
 }
 
+std::int32_t Window::GetRefreshRate() const
+{
+    SDL_Window* handle = windowObject_.GetHandle();
+    if (handle == nullptr)
+        return 0;
+    const int display = SDL_GetWindowDisplayIndex(handle);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
+}
+
 void Window::ApplyWindowMode()
 {
     SDL_Window* handle = windowObject_.GetHandle();

@@ -71,6 +71,9 @@ public:
     // the window has the focus, and is lifted when the window goes.
     void ConfineCursor(bool confined);
     void SetCursor(WindowIcon* cursor);
+    // Frames per second of the display the window is on; 0 when the display
+    // does not tell or there is no window yet.
+    std::int32_t GetRefreshRate() const;
 
     ListenerList& GetSource(Source source) { return sources_[source]; }
     WindowObjectWin32& GetWindowObject() { return windowObject_; }

@@ -74,6 +74,13 @@ TEST_F(ConsoleTest, VariablesAreShownAndSetWithTheirOutputLines)
     EXPECT_FALSE(god);
 
     EXPECT_EQ(Run("fly 1"), "fly 1 - unknown command!!");
+    // A line too long for the output is cut, never the verdict; nor a
+    // character of several bytes.
+    char output[32] = {};
+    EXPECT_FALSE(console.Execute("abcdefghijklmnopqrstuvwxyz", output, sizeof(output), false));
+    EXPECT_STREQ(output, "abcdefgh... - unknown command!!");
+    EXPECT_FALSE(console.Execute("abcdefg\xC3\xA9xyz", output, sizeof(output), false));
+    EXPECT_STREQ(output, "abcdefg... - unknown command!!");
     EXPECT_FALSE(console.Execute("fly 1", nullptr, 0, false));
     EXPECT_FALSE(console.Execute("", nullptr, 0, true));
     EXPECT_FALSE(console.Execute(nullptr, nullptr, 0, true));

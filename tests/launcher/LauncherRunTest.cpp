@@ -8,6 +8,7 @@
 #include "launcher/LauncherLayout.h"
 #include "launcher/LauncherLayoutWriter.h"
 #include "launcher/LauncherLog.h"
+#include "launcher/LauncherLoop.h"
 #include "launcher/LauncherProgram.h"
 #include "launcher/LauncherSampleLanguages.h"
 #include "launcher/LauncherSampleLayout.h"
@@ -21,7 +22,6 @@
 #include "app/ConsoleOverlay.h"
 #include "app/Overlay.h"
 #include "app/VersionLine.h"
-#include "platform/BuildVersion.h"
 #include "app/Window.h"
 #include "core/BinaryDataCodec.h"
 #include "core/DataWriter.h"
@@ -30,6 +30,8 @@
 #include "core/WString.h"
 #include "core/XmlDataCodec.h"
 #include "dal/DAL_Device.h"
+#include "platform/BuildVersion.h"
+#include "platform/MonotonicClock.h"
 #include "render/Renderer.h"
 #include "script/TranslationBundles.h"
 #include "ui/Canvas2D.h"
@@ -46,6 +48,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +114,45 @@ namespace
         }
 
         std::vector<LauncherRunText> texts;
+    };
+
+    // The real time, which also steers the launcher: the frame-rate overlay
+    // shows until the first mark, so frames follow each other, and the
+    // launcher is asked to end at the second.
+    class ScriptedRunClock : public FramePacer::SystemClock
+    {
+    public:
+        ScriptedRunClock(LauncherState& state, double movingSeconds, double endSeconds)
+            : state_(state), start_(MonotonicClock::Now()), moving_(Ticks(movingSeconds)), end_(Ticks(endSeconds))
+        {
+        }
+
+        std::uint64_t Now() override
+        {
+            const std::uint64_t now = SystemClock::Now();
+            state_.fps = now - start_ < moving_;
+            state_.exitRequested = now - start_ >= end_;
+            return now;
+        }
+
+        // Presents from one mark up to the next, in seconds since the start.
+        std::size_t Between(const std::vector<std::uint64_t>& presents, double from, double to) const
+        {
+            return static_cast<std::size_t>(std::count_if(presents.begin(), presents.end(), [&](std::uint64_t time) {
+                return time >= start_ + Ticks(from) && time < start_ + Ticks(to);
+            }));
+        }
+
+        static std::uint64_t Ticks(double seconds)
+        {
+            return static_cast<std::uint64_t>(seconds * static_cast<double>(MonotonicClock::kTicksPerSecond));
+        }
+
+    private:
+        LauncherState& state_;
+        std::uint64_t start_;
+        std::uint64_t moving_;
+        std::uint64_t end_;
     };
 
     // The launcher on the real engine, headless: SDL's offscreen driver with
@@ -248,6 +290,44 @@ namespace
                 PushKey(key, false);
             }
             return Frame();
+        }
+
+        // Typed key by key into the console's line, then Return: lower-case
+        // letters, digits and spaces.
+        bool TypeLine(const std::string& text)
+        {
+            for (const char character : text)
+            {
+                SDL_Scancode key = SDL_SCANCODE_SPACE;
+                if (character >= 'a' && character <= 'z')
+                    key = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (character - 'a'));
+                else if (character >= '1' && character <= '9')
+                    key = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (character - '1'));
+                else if (character == '0')
+                    key = SDL_SCANCODE_0;
+                PushKey(key, true);
+                PushKey(key, false);
+            }
+            return TypeQuickly({SDL_SCANCODE_RETURN});
+        }
+
+        void PushWheel(Sint32 notches)
+        {
+            SDL_Event event{};
+            event.type = SDL_MOUSEWHEEL;
+            event.wheel.windowID = windowId_;
+            event.wheel.y = notches;
+            event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            Push(event);
+        }
+
+        // The console's four result lines, oldest first, joined by blanks.
+        static std::string ShownResults(const ConsoleOverlay& console)
+        {
+            std::string shown;
+            for (std::int32_t line = ConsoleOverlay::kResultCount - 1; line >= 0; --line)
+                shown += std::string(shown.empty() ? "" : " ") + console.GetResult(line).GetText();
+            return shown;
         }
 
         ConsoleOverlay& OpenConsole()
@@ -561,6 +641,28 @@ TEST_F(LauncherRunTest, InspectShowsTheGadgetUnderTheMouseAndFpsTheFrameRate)
     EXPECT_EQ(canvas.Find("FPS: "), nullptr);
 }
 
+// While the frame rate shows, frames come no more often than the display
+// refreshes (60 a second off screen); once nothing moves and the fades had
+// their time, the launcher presents nothing until something happens.
+TEST_F(LauncherRunTest, AMovingLauncherKeepsToTheDisplaysRateAndAStillOnePresentsNothing)
+{
+    WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Application::Instance().TestFlag(ApplicationFlag::kVSync));
+    // The first frame readies the drawing, which takes its time.
+    ASSERT_TRUE(Frame());
+    std::vector<std::uint64_t> presents;
+    PeekStartedRenderer()->presentWatch = [&presents] { presents.push_back(MonotonicClock::Now()); };
+    ScriptedRunClock clock(state_, 1.0, 3.0);
+    LauncherLoop(state_, clock).Run(std::nullopt);
+    PeekStartedRenderer()->presentWatch = nullptr;
+    const std::size_t moving = clock.Between(presents, 0.25, 1.0);
+    EXPECT_GE(moving, 8u);
+    EXPECT_LE(moving, 47u);
+    // The fades settle within a second and a bit of the last motion.
+    EXPECT_EQ(clock.Between(presents, 2.25, 3.0), 0u);
+}
+
 TEST_F(LauncherRunTest, PauseStopsTheDrawingAndControlGraveTogglesTheConsole)
 {
     WriteLayout(kLauncherLayoutText, PT_TML, ScreenWithButton);
@@ -812,6 +914,81 @@ TEST_F(LauncherRunTest, HelpListsTheCommandsAndShowsHowOneIsUsed)
     EXPECT_TRUE(Logged("    > [Help][done]"));
     EXPECT_TRUE(commands.Execute("help nosuchcommand", nullptr, 0, false));
     EXPECT_TRUE(Logged("    > [Help][failed]"));
+}
+
+// Typed into the console: the whole of "help"'s list can be read back with
+// Page Up and the wheel, and is in the log; an unknown command is named,
+// however long it is.
+TEST_F(LauncherRunTest, TheConsolesAnswersCanBeReadBackAndEveryUnknownCommandIsSaidSo)
+{
+    WriteDemoSet();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Engage());
+    ConsoleOverlay& console = OpenConsole();
+    ASSERT_TRUE(TypeLine("help"));
+    const auto listStartShown = [&console] {
+        for (std::int32_t line = 0; line < ConsoleOverlay::kResultCount; ++line)
+            if (std::string(console.GetResult(line).GetText()).rfind("inspect fps show", 0) == 0)
+                return true;
+        return false;
+    };
+    // The list is longer than the four lines: its start is out of view.
+    ASSERT_FALSE(listStartShown()) << ShownResults(console);
+    const std::string newest = console.GetResult(0).GetText();
+    int pages = 0;
+    while (!listStartShown() && pages < 10)
+    {
+        ASSERT_TRUE(TypeQuickly({SDL_SCANCODE_PAGEUP}));
+        ++pages;
+    }
+    EXPECT_TRUE(listStartShown()) << ShownResults(console);
+    // The wheel turned towards the user moves one line back to the newer.
+    const std::int32_t back = console.GetScrollBack();
+    ASSERT_GT(back, 0);
+    PushWheel(-1);
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(console.GetScrollBack(), back - 1);
+    for (int page = 0; page < pages; ++page)
+        ASSERT_TRUE(TypeQuickly({SDL_SCANCODE_PAGEDOWN}));
+    EXPECT_EQ(console.GetScrollBack(), 0);
+    EXPECT_EQ(console.GetResult(0).GetText(), newest);
+    EXPECT_TRUE(Logged("  > Console: inspect fps show"));
+
+    ASSERT_TRUE(TypeLine("help nosuch"));
+    EXPECT_NE(ShownResults(console).find("help: there is no command nosuch"), std::string::npos)
+        << ShownResults(console);
+    const std::string longLine(400, 'x');
+    ASSERT_TRUE(TypeLine(longLine));
+    const std::string said = ShownResults(console);
+    EXPECT_NE(said.find("x... - unknown command!!"), std::string::npos) << said;
+    EXPECT_NE(said.find("unknown command!!"), std::string::npos) << said;
+}
+
+// A saved language that no locale has: the launcher says once which
+// language it shows, and that language's button is marked; typing the
+// command stores it again and says that no locale has it.
+TEST_F(LauncherRunTest, ASavedLanguageNoLocaleHasFallsBackVisiblyAndIsSaidOnce)
+{
+    WriteDemoSet();
+    std::filesystem::create_directories(sandbox_.PathOf("data/TolvLauncher"));
+    sandbox_.Folder().Write("data/TolvLauncher/TolvLauncher.lang", "fra");
+    ASSERT_TRUE(Start());
+    EXPECT_STREQ(Launcher().language.CStr(), "eng");
+    EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x30A030u);
+    EXPECT_EQ(Launcher().FindGadgetByName("german")->GetColor(0), 0x404040u);
+    const auto warnings = std::count_if(
+        log_.begin(), log_.end(), [](const std::string& line) { return line.find("warning") != std::string::npos; });
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(Logged("no locale has the saved language \"fra\": the launcher shows eng"));
+
+    ASSERT_TRUE(Engage());
+    ConsoleOverlay& console = OpenConsole();
+    ASSERT_TRUE(TypeLine("setlanguage fra"));
+    EXPECT_NE(ShownResults(console).find("no locale has the language \"fra\"; it is saved, and the texts stay in eng"),
+              std::string::npos)
+        << ShownResults(console);
+    EXPECT_EQ(sandbox_.Folder().ReadText("data/TolvLauncher/TolvLauncher.lang"), "fra");
+    EXPECT_STREQ(Launcher().FindGadgetByName("play")->GetText(), "Play");
 }
 
 // The command line shows its end once it is wider than its box, says when
