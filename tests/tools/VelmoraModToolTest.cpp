@@ -135,9 +135,18 @@ TEST_F(VelmoraModToolTest, HelpGoesToStdoutWithSuccessAndWrongArgumentsToStderrW
     }
 }
 
-TEST_F(VelmoraModToolTest, AMissingInputIsSaidNotToExist)
+// A damaged document is refused, not written as far as it reads.
+TEST_F(VelmoraModToolTest, AMissingOrDamagedInputIsNamedAndNothingIsWritten)
 {
     const fs::path missing = scratch_ / "missing.bml";
+    const std::string document = ReadFile(DataDocument());
+    ASSERT_GT(document.size(), 1000u);
+    const fs::path cut = scratch_ / "cut.bml";
+    WriteFile(cut, document.substr(0, document.size() / 2));
+    const fs::path flipped = scratch_ / "flipped.bml";
+    std::string flippedBytes = document;
+    flippedBytes[flippedBytes.size() / 2] = static_cast<char>(flippedBytes[flippedBytes.size() / 2] ^ 0xFF);
+    WriteFile(flipped, flippedBytes);
     const struct
     {
         std::vector<std::string> arguments;
@@ -148,6 +157,9 @@ TEST_F(VelmoraModToolTest, AMissingInputIsSaidNotToExist)
         {{"pack", (scratch_ / "nofolder").string(), (scratch_ / "out.mod").string()},
          "the folder " + (scratch_ / "nofolder").string() + " does not exist"},
         {{"text", "/dev/zero", (scratch_ / "out.tml").string()}, "/dev/zero is no regular file"},
+        {{"text", cut.string(), (scratch_ / "out.tml").string()}, cut.string() + " cannot be copied: it is damaged"},
+        {{"text", flipped.string(), (scratch_ / "out.tml").string()},
+         flipped.string() + " cannot be copied: it is damaged"},
     };
     for (const auto& c : cases)
     {

@@ -3,9 +3,11 @@
 #include "ReplacedFile.h"
 
 #include "vfs/DataFormat.h"
-#include "vfs/DocumentFactory.h"
+#include "vfs/ResourceManager.h"
 
 #include "core/BinaryDataCodec.h"
+#include "core/DataReader.h"
+#include "core/DataWriter.h"
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
 #include "core/XmlDataCodec.h"
@@ -35,6 +37,35 @@ namespace
     String EnginePath(const std::filesystem::path& path)
     {
         return String(("system://" + std::filesystem::absolute(path).generic_string()).c_str());
+    }
+
+    // The binary reader stops at damage as it stops at the end; its codec
+    // tells the two apart. The stream outlives the reader.
+    struct OpenedDocument
+    {
+        std::unique_ptr<Stream> stream;
+        const BinaryDataCodec* binary = nullptr;
+        std::unique_ptr<DataReader> reader;
+    };
+
+    bool OpenDocument(ResourceManager& files, const std::filesystem::path& source, OpenedDocument& opened)
+    {
+        std::int32_t format = PT_UNKNOWN;
+        if (!files.Open(EnginePath(source), OpenMode::kRead, opened.stream, format))
+            return false;
+        std::unique_ptr<DataCodec> codec;
+        if (format == PT_BML)
+        {
+            auto binary = std::make_unique<BinaryDataCodec>();
+            opened.binary = binary.get();
+            codec = std::move(binary);
+        }
+        else if (format == PT_TML)
+            codec = std::make_unique<XmlDataCodec>();
+        else
+            return false;
+        opened.reader = std::make_unique<DataReader>(opened.stream.get(), std::move(codec));
+        return opened.reader->IsOpen();
     }
 
     // Copies node by node. An element is written once its data block, when
@@ -142,8 +173,8 @@ bool DocumentForms::Convert(const std::filesystem::path& source, const std::file
     if (!IsReadableFile(source, error))
         return false;
     ResourceManager files;
-    const std::unique_ptr<DataReader> reader = OpenDataReader(EnginePath(source), PT_UNKNOWN, files);
-    if (!reader)
+    OpenedDocument opened;
+    if (!OpenDocument(files, source, opened))
     {
         error = source.string() + " is no data document";
         return false;
@@ -162,7 +193,8 @@ bool DocumentForms::Convert(const std::filesystem::path& source, const std::file
     else
         codec = std::make_unique<BinaryDataCodec>();
     DataWriter writer(&written, std::move(codec));
-    if (!FormCopy(*reader, writer).Run() || writer.Close(false) == 0)
+    if (!FormCopy(*opened.reader, writer).Run() || (opened.binary != nullptr && opened.binary->HasFailed()) ||
+        writer.Close(false) == 0)
     {
         error = source.string() + " cannot be copied: it is damaged or holds what the other form cannot";
         return false;

@@ -13,7 +13,8 @@ namespace DocumentForms
 {
     // targetFormat is PT_TML or PT_BML; the source's form is detected. False,
     // with the reason in error, when the source does not exist, is no data
-    // document or the target cannot be written (see ReplacedFile: the old
+    // document or is damaged anywhere (nothing is written then), or the
+    // target cannot be written (see ReplacedFile: the old
     // target then stays as it was).
     bool Convert(const std::filesystem::path& source, const std::filesystem::path& target, std::int32_t targetFormat,
                  std::string& error);
