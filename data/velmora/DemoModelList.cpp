@@ -110,8 +110,9 @@ namespace
 
     // The carrier: its hangar opens downwards, two doors sliding apart
     // over frames 0-30; fighters leave from six launch points below the
-    // doors and park on four places inside; the turret stands on the back
-    // and the two engine pods hang at the stern.
+    // doors and park on four places in the open bay, clear below the hull's
+    // plating where the hangar's view sees them; the turret stands on the
+    // back and the two engine pods hang at the stern.
     DemoModel Carrier()
     {
         std::vector<DemoModelDummy> dummies = {{"DOCK", {0, -7.0f, 30.0f}},
@@ -122,7 +123,7 @@ namespace
                                                {"ENGINE2", {6.0f, 0, -52.0f}}};
         for (int place = 0; place < DemoModelList::kCarrierParkingPlaces; ++place)
             dummies.push_back({"PARK" + std::to_string(place + 1),
-                               {place % 2 == 0 ? -4.0f : 4.0f, -4.0f, place < 2 ? 26.0f : 34.0f}});
+                               {place % 2 == 0 ? -4.0f : 4.0f, -10.4f, place < 2 ? 26.0f : 34.0f}});
         for (int point = 0; point < DemoModelList::kCarrierLaunchPoints; ++point)
             dummies.push_back({"LAUNCH" + std::to_string(point + 1),
                                {-6.0f + 6.0f * static_cast<float>(point % 3), -12.0f, point < 3 ? 26.0f : 34.0f}});

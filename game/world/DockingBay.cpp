@@ -42,12 +42,19 @@ void DockingBay::UpdatePlacement(const Vector4& position, const Vector4& forward
 {
     Matrix4 orientation;
     BuildOrientationMatrix(up, forward, {0.0f, 0.0f, 0.0f, 0.0f}, orientation);
-    const auto turn = [&orientation](const Vector4& v) { return TransformRowVector({v.x, v.y, v.z, 0.0f}, orientation); };
+    const auto turn = [&orientation](const Vector4& v) {
+        return TransformRowVector({v.x, v.y, v.z, 0.0f}, orientation);
+    };
     for (std::size_t place = 0; place < localPositions_.size(); ++place)
     {
         worldPositions_[place] = Vector4Sum(turn(localPositions_[place]), position);
         worldForwards_[place] = turn(localForwards_[place]);
         worldUps_[place] = turn(localUps_[place]);
+    }
+    for (std::size_t place = 0; place < occupants_.size(); ++place)
+    {
+        if (occupants_[place] != nullptr)
+            occupants_[place]->FollowParkingPlace(*this, static_cast<std::int32_t>(place));
     }
     if (beacon_)
     {
@@ -87,7 +94,7 @@ void DockingBay::GetParkingSpot(std::int32_t index, float offset, Vector4& posit
     up = worldUps_[place];
 }
 
-bool DockingBay::TakeSlot(const BayOccupant* ship)
+bool DockingBay::TakeSlot(BayOccupant* ship)
 {
     if (ship == nullptr)
         return false;
@@ -117,7 +124,7 @@ void DockingBay::ReleaseSlot(const BayOccupant* ship)
 
 void DockingBay::ReleaseDocked()
 {
-    for (const BayOccupant*& occupant : occupants_)
+    for (BayOccupant*& occupant : occupants_)
     {
         if (occupant && occupant->GetAiState() == kFreeFlightState)
             occupant = nullptr;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class DockingBay;
 class GameEntity;
 
 // What a bay asks of a ship parked in it.
@@ -15,6 +16,9 @@ class BayOccupant
 public:
     // The ship's AI state; kFreeFlightState once it has flown off.
     virtual std::int32_t GetAiState() const = 0;
+    // The bay has moved with its ship: a ship parked at that place moves
+    // with it.
+    virtual void FollowParkingPlace(const DockingBay& bay, std::int32_t place) = 0;
 
 protected:
     ~BayOccupant() = default;
@@ -39,7 +43,7 @@ public:
     // placeCount free places at the ship model's dummies PARK1 onwards (a
     // missing one stands at the ship's origin, unturned), and the beacon.
     void Build(std::int32_t placeCount, const GameEntity& shipEntity);
-    // Moves the places and the beacon with the ship.
+    // Moves the places, the ships parked there and the beacon with the ship.
     void UpdatePlacement(const Vector4& position, const Vector4& forward, const Vector4& up);
     // The beacon's place: the entry point in the world.
     Vector4 GetPosition() const;
@@ -49,7 +53,7 @@ public:
 
     // True when the ship holds a place or has just been given the lowest
     // free one; false when there is none.
-    bool TakeSlot(const BayOccupant* ship);
+    bool TakeSlot(BayOccupant* ship);
     // The ship's place, -1 when it holds none.
     std::int32_t SlotOf(const BayOccupant* ship) const;
     void ReleaseSlot(const BayOccupant* ship);
@@ -83,7 +87,7 @@ private:
     std::vector<Vector4> worldPositions_;
     std::vector<Vector4> worldForwards_;
     std::vector<Vector4> worldUps_;
-    std::vector<const BayOccupant*> occupants_;
+    std::vector<BayOccupant*> occupants_;
     Vector4 entryPoint_ = {0.0f, 0.0f, 0.0f, 0.0f};
     std::unique_ptr<GameEntity> beacon_;
     const GameEntity* shipEntity_ = nullptr;

@@ -759,7 +759,10 @@ void Ship::Update(float seconds)
         ApplyZoneRules();
     UpdateHangarLaunch(seconds);
     RunAiState(seconds);
-    Fly(seconds);
+    // A docked ship rests in its place, which its carrier moves: flying, it
+    // would be pushed out of the carrier's hull.
+    if (aiState_ != kDockedState)
+        Fly(seconds);
     if (party_ == 0 && aiState_ == kFreeFlightState)
         UpdateAimAssist();
 }
@@ -1317,9 +1320,10 @@ void Ship::WriteState(DataWriter& writer) const
         writer.WriteFloat(IndexedKey("sg_cannonHP%d", number).text, turret.GetHitPoints());
     }
     // Ships placed by a mission only follow orders once restored: the one
-    // they were attacking must come back with them. The player's target is
-    // the player's to pick again.
-    if (target_ != nullptr && target_->IsAlive() && !playerShip_)
+    // they were attacking must come back with them. A ship that only holds
+    // a target for its turrets (an idle carrier) was attacking nobody. The
+    // player's target is the player's to pick again.
+    if (aiState_ == kAttackState && target_ != nullptr && target_->IsAlive() && !playerShip_)
         writer.WriteI32(kSavedAttackKey, target_->GetShipId());
     writer.EndElement();
 }
@@ -1870,6 +1874,16 @@ void Ship::Dock(Ship& carrier)
     DockingGlide::Pose slot;
     bay->GetParkingSpot(bay->SlotOf(this), dockDistance_, slot.position, slot.forward, slot.up);
     ReachSlot(slot);
+}
+
+void Ship::FollowParkingPlace(const DockingBay& bay, std::int32_t place)
+{
+    if (aiState_ != kDockedState || GetEntity() == nullptr)
+        return;
+    DockingGlide::Pose slot;
+    bay.GetParkingSpot(place, dockDistance_, slot.position, slot.forward, slot.up);
+    SetTransform(slot.position, slot.forward, slot.up);
+    spawnPoint_ = slot.position;
 }
 
 // The ship rests in its slot, its engines off.

@@ -150,6 +150,9 @@ public:
 
     // BayOccupant
     std::int32_t GetAiState() const override { return aiState_; }
+    // Only a docked ship rides in its place; one gliding in or backing out
+    // flies on its own.
+    void FollowParkingPlace(const DockingBay& bay, std::int32_t place) override;
     void SetAiState(std::int32_t state) { aiState_ = state; }
 
     // PickupCollector

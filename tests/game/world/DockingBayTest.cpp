@@ -16,11 +16,18 @@
 
 namespace
 {
-// A parked ship in the AI state the test gives it.
+// A parked ship in the AI state the test gives it, which keeps where the bay
+// last put it.
 struct BayTestShip : BayOccupant
 {
     std::int32_t GetAiState() const override { return state; }
+    void FollowParkingPlace(const DockingBay& bay, std::int32_t place) override
+    {
+        Vector4 forward{}, up{};
+        bay.GetParkingSpot(place, 0.0f, position, forward, up);
+    }
     std::int32_t state = 2;
+    Vector4 position = {-1, -1, -1, -1};
 };
 
 // A carrier model whose skeleton has the entry dummy WAY4 at (0, 0, 4) and
@@ -153,6 +160,19 @@ TEST_F(DockingBayTest, ShipsTakeTheLowestFreePlaceOnceAndLeaveItInFreeFlight)
     EXPECT_EQ(built.GetSlotShip(2), &ships[2]);
     EXPECT_EQ(built.GetSlotShip(3), nullptr);
     EXPECT_EQ(built.GetSlotShip(-1), nullptr);
+}
+
+TEST_F(DockingBayTest, ParkedShipsMoveWithTheBay)
+{
+    DockingBay& built = Build(3);
+    BayTestShip ships[2];
+    ASSERT_TRUE(built.TakeSlot(&ships[0]));
+    ASSERT_TRUE(built.TakeSlot(&ships[1]));
+    built.UpdatePlacement({100, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0});
+    ExpectVector(ships[0].position, 102, 0, 0);
+    ExpectVector(ships[1].position, 100, 0, 0);
+    built.UpdatePlacement({0, 0, 50, 0}, {1, 0, 0, 0}, {0, 1, 0, 0});
+    ExpectVector(ships[0].position, 0, 0, 48);
 }
 
 TEST_F(DockingBayTest, ABayWithoutPlacesTakesNoShip)

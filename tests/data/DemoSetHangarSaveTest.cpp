@@ -1,0 +1,166 @@
+#include "support/DemoSetGameTest.h"
+
+#include "core/VectorMath.h"
+#include "game/app/SaveManager.h"
+#include "game/interface/ActionIds.h"
+#include "game/world/DockingBay.h"
+#include "velmora/DemoRecordIds.h"
+#include "velmora/MenuScreens.h"
+#include "vfs/ResourceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+namespace
+{
+constexpr std::int32_t kPlayedChapterScreen = 28;
+constexpr std::int32_t kFirstCampaignSlot = 107;
+// The campaign has one chapter: it fills the last slot.
+constexpr std::int32_t kFirstChapterSlot = 109;
+constexpr std::int32_t kContinueSavedButton = 51;
+constexpr std::int32_t kBriefingStartButton = 50;
+
+float Distance(const Vector4& from, const Vector4& to)
+{
+    const Vector4 offset = Vector4Difference(from, to);
+    return std::sqrt(Dot3(offset, offset));
+}
+} // namespace
+
+// The first chapter saved while the player's fighter sits in the carrier's
+// hangar, as the autosave saves it, and continued from the chapter list.
+class DemoSetHangarSaveTest : public DemoSetGameTest
+{
+protected:
+    static constexpr float kFrameStep = 0.1f;
+
+    // Frames, with time for the services' workers, until done holds.
+    void WaitFor(const std::function<bool()>& done)
+    {
+        for (int frame = 0; frame < 400 && !done(); ++frame)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            game.Update(kFrameSeconds);
+        }
+    }
+
+    static Ship* Carrier() { return ShipRegistry::Instance().FindShip(DemoRecordIds::kHomeCarrier); }
+
+    std::int32_t LivingRaiders() const
+    {
+        std::int32_t living = 0;
+        for (const Ship* raider : Raiders())
+            living += raider->IsAlive() ? 1 : 0;
+        return living;
+    }
+
+    // How far the fighter lies from its place in the carrier's bay.
+    static float FromItsPlace(const Ship& fighter, const Ship& carrier)
+    {
+        const DockingBay* bay = carrier.GetDockingBay();
+        if (bay == nullptr || bay->SlotOf(&fighter) < 0)
+            return 1e9f;
+        Vector4 place{}, forward{}, up{};
+        bay->GetParkingSpot(bay->SlotOf(&fighter), fighter.GetDockDistance(), place, forward, up);
+        return Distance(fighter.GetEntity()->position, place);
+    }
+
+    // Into the hangar, until the carrier's turrets have a raider to hold,
+    // then saved as the autosave saves.
+    void SaveInTheHangar()
+    {
+        // The save folder is the sandbox's, as the program's start-up mounts it.
+        GetResourceManager().ClearMounts();
+        StartTheGame();
+        RunToTheMainMenu();
+        ASSERT_NO_FATAL_FAILURE(EnterTheFirstChapter());
+        ASSERT_NE(Carrier(), nullptr);
+        for (int frame = 0; frame < 120 * 10 && Carrier()->GetTarget() == nullptr; ++frame)
+            Frame(kFrameStep);
+        ASSERT_NE(Carrier()->GetTarget(), nullptr) << "no raider came near the carrier";
+        ASSERT_EQ(Carrier()->GetAiState(), Ship::kIdleState);
+        ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kDocked);
+        ASSERT_TRUE(game.GetStateSaves().SaveGame(game.campaign, game.chapter, true));
+        game.savePending = true;
+        WaitFor([&] { return !game.savePending; });
+        ASSERT_FALSE(game.savePending);
+    }
+
+    // From the main menu: the chapter list's saved game, through its
+    // briefing's Start.
+    void ContinueTheSavedGame()
+    {
+        ASSERT_TRUE(ClickButtonId(kFirstCampaignSlot));
+        ASSERT_TRUE(WaitForScreen(MenuScreens::kChapters));
+        const InterfaceButton* chapter =
+            InterfaceManager::Instance().FindScreen(MenuScreens::kChapters)->FindButton(kFirstChapterSlot);
+        ASSERT_NE(chapter, nullptr);
+        WaitFor([&] { return chapter->transition == kPlayedChapterScreen; });
+        ASSERT_TRUE(ClickButtonId(kFirstChapterSlot));
+        ASSERT_TRUE(WaitForScreen(kPlayedChapterScreen));
+        ASSERT_TRUE(ClickButtonId(kContinueSavedButton));
+        ASSERT_TRUE(WaitForScreen(MenuScreens::kBriefing));
+        const InterfaceButton* start =
+            InterfaceManager::Instance().FindScreen(MenuScreens::kBriefing)->FindButton(kBriefingStartButton);
+        ASSERT_NE(start, nullptr);
+        WaitFor([&] { return start->disabled == 0; });
+        ASSERT_TRUE(ClickButtonId(kBriefingStartButton));
+        ASSERT_TRUE(WaitForScreen(ScreenId::kDocked));
+    }
+
+    // Back on the main menu, as the game menu's button leaves a mission.
+    void LeaveForTheMainMenu()
+    {
+        InterfaceManager::Instance().pendingAction = ActionIds::kMainMenu;
+        game.HandleScreenActions();
+        game.ShowScreen(ScreenId::kMainMenu, false);
+        ASSERT_TRUE(WaitForScreen(ScreenId::kMainMenu));
+    }
+};
+
+// The loaded game plays as the saved one would have: the idle carrier stays
+// idle where it was, the fighter stays parked in its bay, and the raiders
+// are the player's to fight; once the carrier flies, the fighter goes along.
+TEST_F(DemoSetHangarSaveTest, AGameSavedInTheHangarContinuesWithTheCarrierIdleAndTheFighterInItsBay)
+{
+    ASSERT_NO_FATAL_FAILURE(SaveInTheHangar());
+    const std::int32_t raiders = LivingRaiders();
+    ASSERT_GT(raiders, 0);
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMainMenu());
+    ASSERT_NO_FATAL_FAILURE(ContinueTheSavedGame());
+
+    Ship* carrier = Carrier();
+    const Ship* fighter = game.GetPlayer()->GetShip();
+    ASSERT_NE(carrier, nullptr);
+    ASSERT_NE(fighter, nullptr);
+    ASSERT_EQ(fighter->GetAiState(), Ship::kDockedState);
+    const Vector4 carrierAt = carrier->GetEntity()->position;
+    const std::int32_t points = game.GetPlayer()->GetPoints();
+    float farthest = 0.0f;
+    for (int frame = 0; frame < 60 * 10; ++frame)
+    {
+        Frame(kFrameStep);
+        farthest = std::max(farthest, FromItsPlace(*fighter, *carrier));
+    }
+    EXPECT_EQ(carrier->GetAiState(), Ship::kIdleState);
+    EXPECT_LT(Distance(carrier->GetEntity()->position, carrierAt), 1.0f);
+    EXPECT_EQ(fighter->GetAiState(), Ship::kDockedState);
+    EXPECT_LT(farthest, 0.01f);
+    EXPECT_EQ(LivingRaiders(), raiders);
+    EXPECT_EQ(game.GetPlayer()->GetPoints(), points);
+
+    // Sent off, the carrier takes the parked fighter with it.
+    carrier->SetOrder(carrierAt, Ship::kOrderFreeFlight, nullptr, 1.0f);
+    for (int frame = 0; frame < 20 * 10; ++frame)
+    {
+        Frame(kFrameStep);
+        farthest = std::max(farthest, FromItsPlace(*fighter, *carrier));
+    }
+    EXPECT_GT(Distance(carrier->GetEntity()->position, carrierAt), 20.0f);
+    EXPECT_EQ(fighter->GetAiState(), Ship::kDockedState);
+    EXPECT_LT(farthest, 0.01f);
+}
