@@ -85,8 +85,6 @@
 
 namespace
 {
-    // The HUD options, shown over the flight with the HUD beneath them.
-    constexpr std::int32_t kGameHudOptionsScreen = 15;
     // While the menu's scene draws hidden under the loading screen: the new
     // materials each of its frames may draw (the driver makes their shaders
     // as they do).
@@ -707,8 +705,9 @@ void Game::Render()
             font->SetColorVector(colour.x, colour.y, colour.z, colour.w);
         }
     }
-    if (screenId == ScreenId::kFlight || screenId == kGameHudOptionsScreen)
+    if (screenId == ScreenId::kFlight || screenId == ScreenId::kHudOptions)
         frameOverlays_.DrawCockpitHud();
+    frameOverlays_.DrawMissionBackdrop(screenId);
     if (screens_)
         screens_->Draw();
     // The engine's GUI, the console overlay among it, lies over the game's

@@ -10,6 +10,8 @@ namespace ScreenId
     constexpr std::int32_t kFlight = 3;
     constexpr std::int32_t kMapPanel = 4;
     constexpr std::int32_t kDocked = 5;
+    // The HUD options, shown over the flight with the HUD beneath them.
+    constexpr std::int32_t kHudOptions = 15;
     constexpr std::int32_t kCutscene = 29;
     constexpr std::int32_t kMovie = 30;
     constexpr std::int32_t kPadMainMenu = 31;

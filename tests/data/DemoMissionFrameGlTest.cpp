@@ -826,3 +826,45 @@ TEST_F(DemoMissionFrameGlTest, InGermanTheBriefingsSubtitleWrapsAboveTheHangarsT
         EXPECT_GT(hangar.buttons.GetAt(index)->y, titleBar->y + titleBar->h);
 }
 
+// Over a won chapter's game-over screen and its statistics, with their
+// translucent panels and achievement buttons, the mission's view lies dark:
+// the fighter's lit hull does not show through them.
+TEST_F(DemoMissionFrameGlTest, TheFighterDoesNotShowThroughTheGameOverAndStatisticsPanels)
+{
+    constexpr std::int32_t kStatisticsButton = 51;
+    Ship* flown = FlyTheFirstChapter();
+    ASSERT_NE(flown, nullptr);
+    flown->SetImmune(true);
+    game.presentationAllowed = true;
+    for (int frame = 0; frame < 4 * 30; ++frame)
+        Frame(kFlightFrameSeconds);
+    for (Ship* raider : Raiders())
+        raider->Destroy();
+    ASSERT_TRUE(WaitForScreen(kGameOverScreen, 30 * 30, kFlightFrameSeconds));
+    const auto lit = [](const MissionPixel& p) { return p.r + p.g + p.b > 240; };
+    for (const char* screen : {"game-over", "statistics"})
+    {
+        for (int frame = 0; frame < 10; ++frame)
+            Frame(kFlightFrameSeconds);
+        const GoldenImage::Picture picture = RenderFrame();
+        if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+            WriteOpaque(picture, std::string(folder) + "/" + screen + ".png");
+        const std::pair<int, int> fighter = PixelOf(flown->GetEntity()->position);
+        ASSERT_GT(fighter.first, 40) << screen;
+        ASSERT_LT(fighter.first, kMissionFrameWidth - 40) << screen;
+        ASSERT_GT(fighter.second, 40) << screen;
+        ASSERT_LT(fighter.second, kMissionFrameHeight - 40) << screen;
+        if (std::string(screen) == "game-over")
+        {
+            // Under the panel, below its text.
+            EXPECT_LT(CountAround(picture, fighter, 12, lit), 40) << screen;
+            ASSERT_TRUE(ClickButtonId(kStatisticsButton));
+        }
+        else
+        {
+            // The hull lies behind the gap between the two columns of
+            // achievement buttons, under their caption.
+            EXPECT_LT(CountIn(picture, 620, 495, 40, 90, lit), 40) << screen;
+        }
+    }
+}

@@ -36,6 +36,8 @@ namespace
     constexpr std::int32_t kGameHudDistanceFont = 20;
     constexpr std::int32_t kGameNoticeFont = 13;
     constexpr std::int32_t kGameNoticeQuad = 65;
+    // Dark enough that a lit hull behind a panel no longer catches the eye.
+    constexpr float kGameBackdropAlpha = 0.85f;
 } // namespace
 
 Ship* FrameOverlays::GetBankedShip() const
@@ -145,6 +147,28 @@ void FrameOverlays::DrawFade() const
 {
     if (game_.fadeTimer > 0.0f)
         DrawBlack(std::min(1.0f, game_.fadeTimer), 0);
+}
+
+void FrameOverlays::DrawMissionBackdrop(std::int32_t screenId) const
+{
+    if (game_.menuScene || !game_.player_ || !game_.player_->GetShip())
+        return;
+    switch (screenId)
+    {
+    case ScreenId::kNone:
+    case ScreenId::kFlight:
+    case ScreenId::kMapPanel:
+    case ScreenId::kDocked:
+    case ScreenId::kCutscene:
+    case ScreenId::kMovie:
+    case ScreenId::kBackground:
+    case ScreenId::kLoading:
+    case ScreenId::kHudOptions:
+        return;
+    default:
+        // At the farthest depth, drawn before the screens: behind all of them.
+        DrawBlack(kGameBackdropAlpha, -1);
+    }
 }
 
 void FrameOverlays::DrawSceneCover() const
