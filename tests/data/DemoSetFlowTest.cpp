@@ -334,3 +334,37 @@ TEST_F(DemoSetFlowTest, PlayTimeGrowsInFlightAndReachesTheSaveAndTheStatistics)
     const std::u16string shown = Units(field->text) + ShownWords(*field);
     EXPECT_NE(shown.find(playedWide), std::u16string::npos) << std::string(shown.begin(), shown.end());
 }
+
+// The menus take no click while their screens slide; a click made then
+// counts once the new screen stands, where the pointer is at that moment:
+// Back on the Options screen, clicked while the screens still slide,
+// returns to the main menu once Options has slid in.
+TEST_F(DemoSetFlowTest, AClickMadeWhileTheScreensSlideCountsOnceTheNewOneStands)
+{
+    constexpr std::int32_t kOptionsScreen = 6;
+    constexpr std::int32_t kOptionsButton = 10;
+    constexpr std::int32_t kOptionsBackButton = 57;
+    // Three frames of a click take less than one screen's slide.
+    constexpr float kShortFrame = 0.02f;
+    StartTheGame();
+    RunToTheMainMenu();
+    const auto click = [&](const InterfaceButton& button) {
+        Frame(kShortFrame, [&] { MoveMouse(button.x + 0.5f * button.w, button.y + 0.5f * button.h); });
+        Frame(kShortFrame, [&] { mouse->OnButton(Mouse::kHeld, 1); });
+        Frame(kShortFrame, [&] { mouse->OnButton(Mouse::kReleased, 1); });
+    };
+    const InterfaceButton* options =
+        WaitForButton([](const InterfaceButton& button) { return button.ID == kOptionsButton; });
+    ASSERT_NE(options, nullptr);
+    click(*options);
+    InterfaceManager& interface = InterfaceManager::Instance();
+    ASSERT_EQ(game.GetCurrentScreenId(), kOptionsScreen);
+    ASSERT_NE(interface.GetTransitionState(), InterfaceManager::kNoTransition);
+
+    const InterfaceButton* back = interface.GetCurrentScreen()->FindButton(kOptionsBackButton);
+    ASSERT_NE(back, nullptr);
+    click(*back);
+    EXPECT_NE(interface.GetTransitionState(), InterfaceManager::kNoTransition);
+    EXPECT_EQ(game.GetCurrentScreenId(), kOptionsScreen);
+    EXPECT_TRUE(WaitForScreen(ScreenId::kMainMenu, 60, kShortFrame));
+}
