@@ -414,7 +414,8 @@ TEST_F(DemoMissionFrameGlTest, TheMissionStartsWithTheFighterParkedInTheCarriers
     EXPECT_LT(parked.second, 230);
     const auto lightHull = [](const MissionPixel& p) { return p.r > 150 && std::abs(p.r - p.b) < 40; };
     const auto plating = [](const MissionPixel& p) { return p.r > 25 && p.r < 90 && std::abs(p.r - p.b) < 30; };
-    EXPECT_GT(CountAround(picture, parked, 60, lightHull), 1500);
+    // The hull alone, with the menu's white captions away to the right.
+    EXPECT_GT(CountAround(picture, parked, 60, lightHull), 1000);
     EXPECT_GT(CountAround(picture, {kMissionFrameWidth / 4, kMissionFrameHeight / 4}, 100, plating), 10000);
 }
 
