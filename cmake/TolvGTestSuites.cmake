@@ -10,7 +10,8 @@
 # process-wide state that a case before them would already have set.
 #
 # Inputs (-D): EXECUTABLE, WORKING_DIRECTORY, LABELS, TIMEOUT, COST (may be
-# empty), PER_CASE and ALONE (suites separated by ","), OUTPUT.
+# empty), PER_CASE and ALONE (suites separated by ","), RUNTIME_FOLDER (the
+# tests' XDG_RUNTIME_DIR), OUTPUT.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(
@@ -42,7 +43,8 @@ macro(register_test name filter)
     "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES"
     " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-    " LABELS [==[${labels}]==] TIMEOUT ${TIMEOUT}${cost})\n")
+    " LABELS [==[${labels}]==] TIMEOUT ${TIMEOUT}${cost}"
+    " ENVIRONMENT [==[XDG_RUNTIME_DIR=${RUNTIME_FOLDER}]==])\n")
 endmacro()
 
 # Suite lines end in "." (then perhaps "  # TypeParam = ..."); case lines

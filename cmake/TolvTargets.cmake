@@ -122,6 +122,14 @@ function(tolv_game_library target)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
 endfunction()
 
+# The tests' XDG_RUNTIME_DIR, a private folder of the build tree. Where the
+# variable is not set (a machine without a desktop session), every start of
+# SDL's video probes for a Wayland display, and libwayland-client prints
+# "error: XDG_RUNTIME_DIR is invalid or not set in the environment." for it.
+set(TOLV_TEST_RUNTIME_FOLDER "${CMAKE_BINARY_DIR}/test-runtime")
+file(MAKE_DIRECTORY "${TOLV_TEST_RUNTIME_FOLDER}")
+file(CHMOD "${TOLV_TEST_RUNTIME_FOLDER}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
 # tolv_add_gtest_suites(<target> LABELS <labels...> [PER_CASE <suites...>] [ALONE <suites...>]
 #                       [TIMEOUT <seconds>] [COST <weight>])
 # Registers the GoogleTest program <target> with CTest: a sanitizer build's
@@ -148,6 +156,7 @@ function(tolv_add_gtest_suites target)
       "-DLABELS=${ARG_LABELS}"
       "-DTIMEOUT=${ARG_TIMEOUT}"
       "-DCOST=${ARG_COST}"
+      "-DRUNTIME_FOLDER=${TOLV_TEST_RUNTIME_FOLDER}"
       "-DPER_CASE=${per_case}"
       "-DALONE=${alone}"
       "-DOUTPUT=${tests_file}"
