@@ -240,6 +240,22 @@ TEST_F(FileSystemStartupTest, AManagerThatReadNoVfsIniWritesTheDefaultHeader)
     EXPECT_FALSE(manager.WriteVfsIni(String("pack://nowhere.ini")));
 }
 
+TEST_F(FileSystemStartupTest, ADlcManifestThatIsALinkOutOfTheDlcFolderIsRefusedByName)
+{
+    manager.LoadDlcPacks();
+    // The game folder lies outside the DLC folder.
+    WriteManifest("root://elsewhere.mod");
+    const std::string target = manager.GetPhysicalPath(String("root://elsewhere.mod")).CStr();
+    std::filesystem::create_symlink(target, manager.GetPhysicalPath(String("dlc://linked.mod")).CStr());
+
+    const std::string expected = "Pack manifest [dlc://linked.mod] refused: it is a link to " +
+                                 std::filesystem::canonical(target).string() + ", outside the DLC folder\n";
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(manager.LoadDlcPack(String("dlc://linked.mod")));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected);
+    EXPECT_EQ(manager.GetPackCount(), 0u);
+}
+
 TEST_F(FileSystemStartupTest, DlcScansReportFilesAndLoadedManifests)
 {
     ASSERT_TRUE(manager.AddEventHandler(FileSystemEventHandler{this, &FileSystemStartupTest::Record}));
