@@ -117,7 +117,8 @@ namespace
     }
 
     // In the user's data folder of the game, known once the engine started:
-    // the lines for the developer, which the player's terminal is spared.
+    // the lines for the developer, which the player's terminal is spared,
+    // and every warning and error the terminal gets.
     void OpenLogFile()
     {
         const String folder = GetSpecialFolder(SF_LOCAL_APP_DATA);
@@ -137,6 +138,8 @@ namespace
 
 int main(int argc, char** argv)
 {
+    // A player who starts the game from a desktop sees no terminal.
+    DebugOutput::CopyStandardError();
     const Options options = ReadOptions(argc, argv);
     if (!options.valid)
     {

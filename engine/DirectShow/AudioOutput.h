@@ -17,6 +17,9 @@ public:
     virtual void Pause() = 0;
     // Linear gain, 0..1.
     virtual void SetGain(float gain) = 0;
+    // True once a started output has played all it was given and stopped:
+    // it plays again only when told to.
+    virtual bool HasRunDry() = 0;
 };
 
 // An output for a track of sampleRate frames a second of one or two

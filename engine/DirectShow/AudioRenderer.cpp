@@ -41,10 +41,14 @@ Result AudioRenderer::Receive(MediaSample& sample)
     std::uint8_t* data = nullptr;
     sample.GetPointer(&data);
     const std::uint32_t bytes = sample.GetActualDataLength() / frameBytes_ * frameBytes_;
-    if (data != nullptr && bytes != 0 && output_->Write(data, bytes))
+    const bool written = data != nullptr && bytes != 0 && output_->Write(data, bytes);
     {
         std::lock_guard<std::mutex> guard(playMutex_);
-        fed_ = true;
+        fed_ = fed_ || written;
+        // An output that ran dry while this sample was late would hold
+        // back all later sound until its queue overflowed: it plays on.
+        if (playing_ && output_->HasRunDry())
+            playing_ = false;
         StartIfFed();
     }
     lastEnd_ = sample.GetEnd();

@@ -22,6 +22,12 @@ public:
     void Play() override { sound_->Play(); }
     void Pause() override { sound_->Pause(); }
     void SetGain(float gain) override;
+    // A sound not yet started by the sound thread still answers "new".
+    bool HasRunDry() override
+    {
+        const std::int32_t state = sound_->GetState();
+        return state != VideoSound::kNew && state != VideoSound::kPlaying && state != VideoSound::kPaused;
+    }
 
 private:
     std::unique_ptr<VideoSound> sound_;

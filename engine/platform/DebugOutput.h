@@ -1,21 +1,33 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
-// The debugger output of this platform: lines for the program's developer,
-// which belong in the program's log file rather than on a player's terminal
-// (the standard error stream carries the warnings and errors). Lines written
-// before the program names its log file wait for it, up to kHeldBackLines;
-// without a log file they are dropped. Any thread may write.
+// The program's log file: the lines for the program's developer, which a
+// player's terminal is spared, and a copy of every line the program writes
+// to its standard error (warnings and errors), each line with the local time
+// it was written at. Lines written before the program names its log file
+// wait for it, up to kHeldBackLines; without a log file they are dropped.
+// The file stops growing at its size limit, saying so in a last line. Any
+// thread may write.
 namespace DebugOutput
 {
-    constexpr std::size_t kHeldBackLines = 256;
+constexpr std::size_t kHeldBackLines = 256;
+constexpr std::uintmax_t kLogFileLimit = std::uintmax_t{16} << 20;
 
-    // One line; the line break it lacks is added.
-    void Write(const char* line);
-    // Starts the file anew with the lines that waited; false when it cannot
-    // be written, and then what is written later is dropped.
-    bool OpenLogFile(const std::string& path);
-    void CloseLogFile();
-}
+// One line; the line break it lacks is added.
+void Write(const char* line);
+// Starts the file anew with the lines that waited; false when it cannot
+// be written, and then what is written later is dropped.
+bool OpenLogFile(const std::string& path, std::uintmax_t limit = kLogFileLimit);
+void CloseLogFile();
+
+// From now on what the program writes to its standard error still goes
+// to the terminal, and each of its lines to the log too; false when the
+// standard error cannot be copied. Restoring, once no other thread
+// writes to it, hands the standard error back unchanged, a line left
+// unfinished going to the log as it is.
+bool CopyStandardError();
+void RestoreStandardError();
+} // namespace DebugOutput

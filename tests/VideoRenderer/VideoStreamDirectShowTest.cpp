@@ -291,6 +291,20 @@ TEST_F(VideoStreamDirectShowTest, SilencesTheSoundTrackWithoutAudio)
     EXPECT_EQ(stream->GetVolume(), 0.5f);
 }
 
+// A sound that ran dry (a sample came late) would take every later sample
+// into its queue unheard until the queue overflowed: the next sample starts
+// it again.
+TEST_F(VideoStreamDirectShowTest, ASoundTrackThatRanDryPlaysOnWithTheNextSample)
+{
+    ASSERT_TRUE(harness.Make("sound.avi", BarsWithSound(AudioCodec::Pcm16)));
+    harness.sounds->dryAfterWrites.store(2);
+    std::unique_ptr<VideoStreamDirectShow> stream = harness.Open("sound.avi");
+    ASSERT_TRUE(stream->IsValid());
+    ASSERT_TRUE(GraphStreamHarness::PlaysToTheEnd(*stream));
+    ASSERT_GE(harness.sounds->writes.load(), 3);
+    EXPECT_EQ(harness.sounds->plays.load(), 2);
+}
+
 TEST_F(VideoStreamDirectShowTest, PacesCopiesAndResendsTheVolumeEveryTwentyFifth)
 {
     ASSERT_TRUE(harness.Make("sound.avi", BarsWithSound(AudioCodec::Pcm16)));

@@ -54,6 +54,10 @@ struct FakeSoundLog
     std::atomic<int> startDelayPolls{0};
     std::atomic<int> volumeChanges{0};
     std::atomic<float> lastVolume{-1.0f};
+    std::atomic<int> writes{0};
+    // The write after which the sound runs dry, as a starved sound of the
+    // sound system finishes; 0: never.
+    std::atomic<int> dryAfterWrites{0};
 };
 
 // A user-stream sound that plays as soon as it is started (or after the
@@ -76,6 +80,8 @@ public:
     bool Write(const void* data, std::uint32_t bytes) override
     {
         log_->bytes.fetch_add(bytes);
+        if (log_->writes.fetch_add(1) + 1 == log_->dryAfterWrites.load())
+            state_ = 4;
         const auto* first = static_cast<const std::uint8_t*>(data);
         if (bytes == 4096 && std::all_of(first, first + bytes, [](std::uint8_t b) { return b == 0; }))
             state_ = 4;
