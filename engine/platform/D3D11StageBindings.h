@@ -4,6 +4,7 @@
 #include "platform/D3D11StateObject.h"
 #include "platform/D3D11View.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,17 @@ public:
                             const std::shared_ptr<ShaderResourceView>* views)
     {
         SetRange(resources_, first, count, views);
+        if (first <= kResourceSlots && count <= kResourceSlots - first)
+            resourceExtent_ = std::max(resourceExtent_, first + count);
+    }
+    // Empties every resource slot from first on. Only slots that may hold a
+    // view are touched, so a stage that binds a few views per draw does not
+    // pay for all of them.
+    void ClearShaderResourcesFrom(std::uint32_t first)
+    {
+        for (std::uint32_t i = first; i < resourceExtent_; ++i)
+            resources_[i].reset();
+        resourceExtent_ = std::min(resourceExtent_, first);
     }
     void SetSamplers(std::uint32_t first, std::uint32_t count, const SamplerState* const* samplers)
     {
@@ -75,6 +87,8 @@ private:
 
     std::array<std::shared_ptr<Buffer>, kConstantBufferSlots> constantBuffers_;
     std::array<std::shared_ptr<ShaderResourceView>, kResourceSlots> resources_;
+    // One past the highest resource slot that may hold a view.
+    std::uint32_t resourceExtent_ = 0;
     std::array<const SamplerState*, kSamplerSlots> samplers_{};
     std::array<std::shared_ptr<UnorderedAccessView>, kUnorderedAccessSlots> unorderedAccess_;
 };

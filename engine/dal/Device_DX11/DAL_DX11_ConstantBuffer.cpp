@@ -73,16 +73,20 @@ void DAL_DX11_ConstantBuffer::BindResources(d3d11::DeviceContext& context, d3d11
                                             std::uint32_t unorderedAccessSlots)
 {
     using Bindings = d3d11::StageBindings;
-    std::array<std::shared_ptr<d3d11::ShaderResourceView>, Bindings::kResourceSlots> views;
-    std::array<const d3d11::SamplerState*, Bindings::kSamplerSlots> samplers{};
-    const std::size_t textureCount = std::min<std::size_t>(textures_.size(), views.size());
-    for (std::size_t i = 0; i < textureCount; ++i)
+    Bindings& bindings = context.Bindings(stage);
+    const auto textureCount =
+        static_cast<std::uint32_t>(std::min<std::size_t>(textures_.size(), Bindings::kResourceSlots));
+    for (std::uint32_t i = 0; i < textureCount; ++i)
     {
         // Textures of every kind and resource views offer their view; any
         // other resource leaves the slot null.
+        std::shared_ptr<d3d11::ShaderResourceView> view;
         if (auto* resource = dynamic_cast<DAL_DX11_ShaderResource*>(textures_[i].Get()))
-            views[i] = resource->GetShaderResourceView();
+            view = resource->GetShaderResourceView();
+        bindings.SetShaderResources(i, 1, &view);
     }
+    bindings.ClearShaderResourcesFrom(textureCount);
+    std::array<const d3d11::SamplerState*, Bindings::kSamplerSlots> samplers{};
     const std::size_t samplerCount = std::min<std::size_t>(samplers_.size(), samplers.size());
     for (std::size_t i = 0; i < samplerCount; ++i)
     {
@@ -93,8 +97,6 @@ void DAL_DX11_ConstantBuffer::BindResources(d3d11::DeviceContext& context, d3d11
             sampler->Create();
         samplers[i] = sampler->GetD3DState();
     }
-    Bindings& bindings = context.Bindings(stage);
-    bindings.SetShaderResources(0, Bindings::kResourceSlots, views.data());
     bindings.SetSamplers(0, Bindings::kSamplerSlots, samplers.data());
     if (stage != d3d11::ShaderStage::Compute)
         return;
