@@ -15,8 +15,9 @@ using namespace vitrel;
 
 namespace {
 
-// Window surfaces are the only kind there is.
-constexpr EGLint kSurfaceTypes = EGL_WINDOW_BIT;
+// Every configuration names the three surface kinds, as the chooser takes
+// it for any of them; pixmap and pbuffer surfaces are refused when made.
+constexpr EGLint kSurfaceTypes = EGL_WINDOW_BIT | EGL_PIXMAP_BIT | EGL_PBUFFER_BIT;
 constexpr EGLint kMaxPbufferSide = 2048;
 constexpr EGLint kMaxPbufferPixels = 4194304;
 

@@ -128,11 +128,17 @@ TEST_F(EglTest, ConfigAttributes) {
     EGLint attribute;
     EGLint value;
   } answers[] = {
-      {4, EGL_DEPTH_SIZE, 24},      {0, EGL_DEPTH_SIZE, 16},       {4, EGL_STENCIL_SIZE, 8},
-      {3, EGL_STENCIL_SIZE, 0},     {1, EGL_ALPHA_SIZE, 8},        {0, EGL_ALPHA_SIZE, 0},
-      {0, EGL_SURFACE_TYPE, EGL_WINDOW_BIT}, {0, EGL_BUFFER_SIZE, 32},
+      {4, EGL_DEPTH_SIZE, 24},
+      {0, EGL_DEPTH_SIZE, 16},
+      {4, EGL_STENCIL_SIZE, 8},
+      {3, EGL_STENCIL_SIZE, 0},
+      {1, EGL_ALPHA_SIZE, 8},
+      {0, EGL_ALPHA_SIZE, 0},
+      {0, EGL_SURFACE_TYPE, 7},
+      {0, EGL_BUFFER_SIZE, 32},
       {0, EGL_CONFIG_CAVEAT, EGL_NONE},
-      {0, EGL_MAX_PBUFFER_PIXELS, 4194304}, {0, EGL_NATIVE_RENDERABLE, EGL_TRUE},
+      {0, EGL_MAX_PBUFFER_PIXELS, 4194304},
+      {0, EGL_NATIVE_RENDERABLE, EGL_TRUE},
       {0, EGL_SAMPLE_BUFFERS, 0},
       // No window system behind this display: no visual.
       {0, EGL_NATIVE_VISUAL_ID, 0},
