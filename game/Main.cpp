@@ -194,7 +194,8 @@ int main(int argc, char** argv)
     if (main)
         main->ConfineCursor(true);
 
-    GameFrameSteps frames(app, game);
+    FramePacer::SystemClock pacerClock;
+    GameFrameSteps frames(app, game, pacerClock);
     StopwatchFrameClock clock;
     RunFrameLoop(frames, clock, options.frameLimit);
 

@@ -27,6 +27,7 @@ std::uint64_t RunFrameLoop(FrameLoopSteps& steps, FrameClock& clock, std::option
         running = steps.UpdateGame(frameTime);
         ++updates;
         steps.RenderGame();
+        steps.Rest();
     }
     return updates;
 }

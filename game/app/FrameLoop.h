@@ -16,6 +16,8 @@ public:
     // False once the game asks to quit.
     virtual bool UpdateGame(float frameTime) = 0;
     virtual void RenderGame() = 0;
+    // Between one frame and the next: waits as long as the frame allows.
+    virtual void Rest() {}
 };
 
 // Seconds since the previous lap, or since the clock was made.
@@ -43,7 +45,8 @@ float ClampFrameTime(double seconds);
 
 // Runs frames until the engine or the game ends them, or frameLimit frames
 // have run: the engine tick (0 s in the first frame), the measured and
-// clamped frame time, the game update and the render. The frame in which the
+// clamped frame time, the game update, the render and the rest before the
+// next frame. The frame in which the
 // game asks to quit is still rendered and the engine ticked once more.
 // Returns the number of game updates.
 std::uint64_t RunFrameLoop(FrameLoopSteps& steps, FrameClock& clock, std::optional<std::uint64_t> frameLimit);

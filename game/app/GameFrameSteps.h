@@ -2,22 +2,50 @@
 
 #include "game/app/FrameLoop.h"
 
+#include "platform/FramePacer.h"
+
+#include <cstdint>
+
 class Application;
 class Game;
 
 // The program's frame: one engine tick, the mouse kept in the main window,
-// the game's update and its drawing.
+// the game's update and its drawing. A flight takes every frame it can get;
+// the menus and the hangar need no more frames than the display shows, nor
+// does anything with vertical sync on. The paused flight's picture and the
+// language choice stand still: a while after the last input the engine and
+// the game tick ten times a second and the picture is drawn once a second;
+// input brings the full rate back at once.
 class GameFrameSteps : public FrameLoopSteps
 {
 public:
-    GameFrameSteps(Application& app, Game& game) : app_(app), game_(game) {}
+    // How long a still screen waits for input between frames.
+    static constexpr std::uint32_t kStillWakeMs = 100;
+    // Full-rate frames after the last input, for the menu's fades.
+    static constexpr double kSettleSeconds = 1.0;
+    // How often a still screen is drawn without input.
+    static constexpr double kStillRedrawSeconds = 1.0;
+
+    GameFrameSteps(Application& app, Game& game, FramePacer::Clock& clock);
 
     bool TickEngine(float frameTime) override;
     void CaptureMouse() override;
     bool UpdateGame(float frameTime) override;
     void RenderGame() override;
+    void Rest() override;
 
 private:
+    // Menus, the hangar, the maps and the first screens.
+    bool KeepsToTheDisplay() const;
+    bool ShowsStillScreen() const;
+    double SecondsSince(std::uint64_t time) const;
+
     Application& app_;
     Game& game_;
+    FramePacer::Clock& clock_;
+    FramePacer pacer_;
+    std::uint64_t lastInput_;
+    std::uint64_t lastRender_;
+    // The next frame leaves the picture as it is.
+    bool skipRender_ = false;
 };

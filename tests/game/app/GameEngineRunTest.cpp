@@ -33,7 +33,7 @@ namespace
     {
     public:
         ClosingFrameSteps(Application& app, Game& game, Uint32 windowId)
-            : GameFrameSteps(app, game), windowId_(windowId)
+            : GameFrameSteps(app, game, SystemClock()), windowId_(windowId)
         {
         }
 
@@ -53,6 +53,13 @@ namespace
         std::uint64_t updates = 0;
 
     private:
+        // Made before the steps that keep it.
+        static FramePacer::Clock& SystemClock()
+        {
+            static FramePacer::SystemClock clock;
+            return clock;
+        }
+
         Uint32 windowId_;
     };
 
