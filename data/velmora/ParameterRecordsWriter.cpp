@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -179,11 +180,15 @@ namespace
             {13, 8, "Particles/steer_puff.prt", "0"},
             {14, 4, "Particles/engine_fire.prt", "0"},
         };
+        // The cache makes its entities from fx1, fx2 and fx3 in turn, and an
+        // entity of a slot that names no file shows nothing: every slot
+        // names an effect, the first again where a record has one or two.
         for (const EffectCache& cache : kCaches)
         {
+            const bool second = std::string_view(cache.fx2) != "0";
             DocumentElement element("FX_CACHE");
             element.Int("ID", cache.id).Int("cacheAmount", cache.amount).Text("fx1", cache.fx1);
-            element.Text("fx2", cache.fx2).Text("fx3", "0");
+            element.Text("fx2", second ? cache.fx2 : cache.fx1).Text("fx3", cache.fx1);
             out.push_back(std::move(element));
         }
     }

@@ -1,5 +1,6 @@
 #include "support/DemoSetGameTest.h"
 
+#include "game/world/EffectPools.h"
 #include "game/world/Player.h"
 #include "game/world/PlayerStats.h"
 #include "game/world/Ship.h"
@@ -76,4 +77,21 @@ TEST_F(DemoSetFightTest, TheFighterWaitsSafeInTheHangarAndTheRaidersFallToNoneBu
     EXPECT_EQ(LivingRaiders(), DemoRecordIds::kRaiderCount);
     EXPECT_EQ(game.GetPlayer()->GetPoints(), 0);
     EXPECT_TRUE(game.GetPlayer()->GetStats().GetKillCounts().empty());
+}
+
+// Every effect the flight keeps ready shows: the missiles' trails and
+// explosions, the exhausts, muzzle flashes and flares handed out in turn
+// each play an effect, where two of every three used to show nothing.
+TEST_F(DemoSetFightTest, EveryEffectKeptReadyForTheFlightPlaysAnEffect)
+{
+    ASSERT_NE(FlyTheFirstChapter(), nullptr);
+    const EffectPools& pools = EffectPools::Instance();
+    for (const std::int32_t id : {2, 5, 6, 7, 8, 9})
+    {
+        const EffectList* list = pools.FindList(id);
+        ASSERT_NE(list, nullptr) << id;
+        ASSERT_GE(list->entities.size(), 3u) << id;
+        for (std::size_t index = 0; index < list->entities.size(); ++index)
+            EXPECT_NE(list->entities[index]->GetEffect(), nullptr) << "cache " << id << " entity " << index;
+    }
 }
