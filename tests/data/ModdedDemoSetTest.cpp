@@ -40,7 +40,7 @@ namespace
     constexpr std::int32_t kCheckerSquare = 8;
 
     // A copy of the demo set is the game folder; mods are made there as the
-    // README's "Modding" section makes them, with the velmora-mod library,
+    // docs/modding.md says, with the velmora-mod library,
     // and the file system starts on it as the engine's start-up runs it.
     class ModdedDemoSetTest : public DemoSetGameTest
     {

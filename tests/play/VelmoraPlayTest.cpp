@@ -283,7 +283,7 @@ int ReadoutWidth(const GoldenImage::Picture& screen, const ScreenRegion& region)
 }
 } // namespace
 
-// The player's own app.ini with the detail the README recommends for a
+// The player's own app.ini with the detail docs/playing.md recommends for a
 // machine without a GPU: Low, as Options, Display, Detail stores it.
 const ProgramOnScreen::HomeFile kLowDetail{
     "config/Velmora/app.ini", "<?xml version=\"1.1\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"

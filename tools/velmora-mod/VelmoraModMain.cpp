@@ -4,7 +4,7 @@
 //   velmora-mod text FILE.bml FILE.tml
 //   velmora-mod binary FILE.tml FILE.bml
 //   velmora-mod --help
-// See the README's "Modding" section.
+// See docs/modding.md.
 
 #include "DocumentForms.h"
 #include "ModPack.h"
