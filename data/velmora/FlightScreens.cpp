@@ -210,6 +210,12 @@ namespace
                               MenuStyle::Go(52, "translateBtnUpgrades", kUpgrades),
                               MenuStyle::Go(53, "translateBtnSellCargo", kCargo, ActionIds::kCargo),
                               MenuStyle::Go(54, "translateBtnOptions", OptionScreens::kOptions)});
+        // Esc opens the game menu here as in flight; its Resume leads back
+        // through the flight screen, which shows the hangar while docked.
+        InterfaceButtonLayout menu =
+            MenuStyle::Binding(55, ActionIds::kGameMenu, VirtualKeyTable::kEscape, Gamepad::kStart);
+        menu.transition = FlightScreens::kGameMenu;
+        file.AddButton(menu);
 
         AddUpgrades(file);
 

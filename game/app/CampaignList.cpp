@@ -12,6 +12,7 @@
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +69,8 @@ constexpr std::int32_t kChapterSlots = 10;
 constexpr std::int32_t kChapterNewMissionTransition = 22;
 constexpr std::int32_t kChapterSavedTransition = 28;
 constexpr std::int32_t kCampaignFirstSlotId = 100;
+// The save list's number for the saved game, beside the chapters' own.
+constexpr std::int32_t kSavedGameNumber = 0;
 
 // The slot button to fill; the slots before the first filled one are
 // hidden, and null comes back for them and for a missing button.
@@ -331,11 +334,18 @@ void CampaignList::UnlockChapters(InterfaceManager& interface, const std::vector
     }
     if (first)
         first->transition = kChapterSavedTransition;
+    // The played chapter's choice offers the saved game only when there is
+    // one to load: a chapter's own save alone is no game to continue.
+    if (const InterfaceScreen* played = interface.FindScreen(kChapterSavedTransition))
+    {
+        if (InterfaceButton* loadSaved = played->FindButtonByAction(ActionIds::kLoadSaved))
+            loadSaved->disabled = std::ranges::find(chapterNumbers, kSavedGameNumber) == chapterNumbers.end() ? 1 : 0;
+    }
     const auto buttons = static_cast<std::int32_t>(chapterButtons_.size());
     for (const std::int32_t number : chapterNumbers)
     {
         std::int32_t position = -1;
-        if (number == 0)
+        if (number == kSavedGameNumber)
             position = buttons - 1;
         else if (number >= 1 && number <= buttons)
             position = number - 1;

@@ -21,7 +21,11 @@ constexpr std::int32_t kPlayedChapterScreen = 28;
 constexpr std::int32_t kFirstCampaignSlot = 107;
 // The campaign has one chapter: it fills the last slot.
 constexpr std::int32_t kFirstChapterSlot = 109;
+constexpr std::int32_t kStartAnewButton = 50;
 constexpr std::int32_t kContinueSavedButton = 51;
+constexpr std::int32_t kGameMenuScreen = 2;
+constexpr std::int32_t kResumeButton = 50;
+constexpr std::int32_t kMainMenuButton = 53;
 constexpr std::int32_t kBriefingStartButton = 50;
 
 float Distance(const Vector4& from, const Vector4& to)
@@ -69,30 +73,42 @@ protected:
         return Distance(fighter.GetEntity()->position, place);
     }
 
-    // Into the hangar, until the carrier's turrets have a raider to hold,
-    // then saved as the autosave saves.
-    void SaveInTheHangar()
+    // From start-up into the first chapter's hangar.
+    void EnterTheHangar()
     {
         // The save folder is the sandbox's, as the program's start-up mounts it.
         GetResourceManager().ClearMounts();
         StartTheGame();
         RunToTheMainMenu();
         ASSERT_NO_FATAL_FAILURE(EnterTheFirstChapter());
+    }
+
+    // The game saved as the autosave saves it (chapter 0), or as a chapter's
+    // own save.
+    void Save(std::int32_t chapter, bool autosave)
+    {
+        ASSERT_TRUE(game.GetStateSaves().SaveGame(game.campaign, chapter, autosave));
+        game.savePending = true;
+        WaitFor([&] { return !game.savePending; });
+        ASSERT_FALSE(game.savePending);
+    }
+
+    // Into the hangar, until the carrier's turrets have a raider to hold,
+    // then saved as the autosave saves.
+    void SaveInTheHangar()
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterTheHangar());
         ASSERT_NE(Carrier(), nullptr);
         for (int frame = 0; frame < 120 * 10 && Carrier()->GetTarget() == nullptr; ++frame)
             Frame(kFrameStep);
         ASSERT_NE(Carrier()->GetTarget(), nullptr) << "no raider came near the carrier";
         ASSERT_EQ(Carrier()->GetAiState(), Ship::kIdleState);
         ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kDocked);
-        ASSERT_TRUE(game.GetStateSaves().SaveGame(game.campaign, game.chapter, true));
-        game.savePending = true;
-        WaitFor([&] { return !game.savePending; });
-        ASSERT_FALSE(game.savePending);
+        ASSERT_NO_FATAL_FAILURE(Save(game.chapter, true));
     }
 
-    // From the main menu: the chapter list's saved game, through its
-    // briefing's Start.
-    void ContinueTheSavedGame()
+    // From the main menu to the choice for the chapter played before.
+    void ChooseThePlayedChapter()
     {
         ASSERT_TRUE(ClickButtonId(kFirstCampaignSlot));
         ASSERT_TRUE(WaitForScreen(MenuScreens::kChapters));
@@ -102,6 +118,13 @@ protected:
         WaitFor([&] { return chapter->transition == kPlayedChapterScreen; });
         ASSERT_TRUE(ClickButtonId(kFirstChapterSlot));
         ASSERT_TRUE(WaitForScreen(kPlayedChapterScreen));
+    }
+
+    // From the main menu: the chapter list's saved game, through its
+    // briefing's Start.
+    void ContinueTheSavedGame()
+    {
+        ASSERT_NO_FATAL_FAILURE(ChooseThePlayedChapter());
         ASSERT_TRUE(ClickButtonId(kContinueSavedButton));
         ASSERT_TRUE(WaitForScreen(MenuScreens::kBriefing));
         const InterfaceButton* start =
@@ -112,12 +135,22 @@ protected:
         ASSERT_TRUE(WaitForScreen(ScreenId::kDocked));
     }
 
-    // Back on the main menu, as the game menu's button leaves a mission.
+    // Esc in the hangar once it has slid in (a key pressed while a screen
+    // slides is not taken): true when the game menu shows.
+    bool OpenTheGameMenu()
+    {
+        if (WaitForButton([](const InterfaceButton& button) { return button.action == kUndockAction; }) == nullptr)
+            return false;
+        TapKey(kEscapeKey);
+        return WaitForScreen(kGameMenuScreen, 40) &&
+               WaitForButton([](const InterfaceButton& button) { return button.ID == kResumeButton; }) != nullptr;
+    }
+
+    // From the hangar through the game menu's Main menu button.
     void LeaveForTheMainMenu()
     {
-        InterfaceManager::Instance().pendingAction = ActionIds::kMainMenu;
-        game.HandleScreenActions();
-        game.ShowScreen(ScreenId::kMainMenu, false);
+        ASSERT_TRUE(OpenTheGameMenu());
+        ASSERT_TRUE(ClickButtonId(kMainMenuButton));
         ASSERT_TRUE(WaitForScreen(ScreenId::kMainMenu));
     }
 };
@@ -163,4 +196,41 @@ TEST_F(DemoSetHangarSaveTest, AGameSavedInTheHangarContinuesWithTheCarrierIdleAn
     EXPECT_GT(Distance(carrier->GetEntity()->position, carrierAt), 20.0f);
     EXPECT_EQ(fighter->GetAiState(), Ship::kDockedState);
     EXPECT_LT(farthest, 0.01f);
+}
+
+// Esc in the hangar opens the game menu; Esc there resumes into the hangar,
+// the fighter still parked; the menu's Main menu leaves the mission.
+TEST_F(DemoSetHangarSaveTest, EscInTheHangarOpensTheGameMenuAndResumesThere)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheHangar());
+    ASSERT_TRUE(OpenTheGameMenu());
+    TapKey(kEscapeKey);
+    ASSERT_TRUE(WaitForScreen(ScreenId::kDocked, 40));
+    const Ship* fighter = game.GetPlayer()->GetShip();
+    ASSERT_NE(fighter, nullptr);
+    EXPECT_EQ(fighter->GetAiState(), Ship::kDockedState);
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(kFrameStep);
+    EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kDocked);
+
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMainMenu());
+}
+
+// With only a chapter's own save there is no saved game to continue: the
+// played chapter's choice offers its start anew, not the saved game.
+TEST_F(DemoSetHangarSaveTest, AChaptersOwnSaveAloneOffersNoSavedGameToContinue)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheHangar());
+    ASSERT_NO_FATAL_FAILURE(Save(game.chapter, false));
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMainMenu());
+    ASSERT_NO_FATAL_FAILURE(ChooseThePlayedChapter());
+    const InterfaceScreen* played = InterfaceManager::Instance().FindScreen(kPlayedChapterScreen);
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->FindButton(kContinueSavedButton)->disabled, 1);
+    EXPECT_EQ(played->FindButton(kStartAnewButton)->disabled, 0);
+    EXPECT_EQ(InterfaceManager::Instance()
+                  .FindScreen(MenuScreens::kChapters)
+                  ->FindButtonByAction(ActionIds::kLoadSaved)
+                  ->disabled,
+              1);
 }

@@ -103,6 +103,10 @@ namespace
             elements.push_back(CampaignScreenButton(121, 1, 0.9f, 50.0f, {{"action", 4}}));
             elements.push_back(CampaignScreenButton(130, 13, 0.7f, 60.0f, {{"action", 111}}));
             elements.push_back(CampaignScreenButton(131, 13, 0.8f, 70.0f, {{"action", 20}}));
+            // The played chapter's choice: begun anew or the saved game.
+            elements.push_back({"SCREEN", {{"ID", 28}}});
+            elements.push_back(CampaignScreenButton(50, 28, 0.5f, 40.0f, {{"action", 113}}));
+            elements.push_back(CampaignScreenButton(51, 28, 0.5f, 50.0f, {{"action", 111}}));
             PutDocument("Parameters/Interface1.bml", elements);
             interface.Load(0.5625f, false);
         }
@@ -261,8 +265,12 @@ TEST_F(CampaignScreenTest, ChaptersFillTheLastSlotsAndSavesUnlockThem)
     EXPECT_EQ(Button(13, 108).disabled, 1);
     EXPECT_EQ(Button(13, 109).disabled, 0);
     EXPECT_EQ(Button(13, 130).disabled, 1);
+    // Chapter saves alone give no saved game to continue.
+    EXPECT_EQ(Button(28, 51).disabled, 1);
+    EXPECT_EQ(Button(28, 50).disabled, 0);
     list.UnlockChapters(interface, {0}, chosen);
     EXPECT_EQ(Button(13, 130).disabled, 0);
+    EXPECT_EQ(Button(28, 51).disabled, 0);
 
     // Without a save the first chapter starts a new mission.
     list.FillChapterScreen(interface, 2);
