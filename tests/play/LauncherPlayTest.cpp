@@ -1,13 +1,14 @@
+#include "support/DigitReader.h"
 #include "support/GoldenText.h"
+#include "support/InkShape.h"
 #include "support/LauncherLayoutOnScreen.h"
 #include "support/ProgramOnScreen.h"
-
-#include "launcher/LauncherSampleLayout.h"
 
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -110,25 +111,72 @@ TEST_F(LauncherPlayTest, PlayStartsTheGameInItsFolder)
 
 namespace
 {
-// The demo layout's update windows, over the panel's lower right; the
-// window's colour shows in its lower left corner, clear of texts and
-// buttons.
-constexpr ScreenRegion kUpdateCorner{646, 548, 56, 20};
+// The demo layout's update windows stand over the panel's lower right, their
+// white lines of text centred across them: the offered update's headline
+// and version and the download's size; the first line of a window with one
+// or two lines of text, and its second (why a download did not finish);
+// the install window's line; the download's percent below its bar. Each
+// line is read against the font the launcher's set exports its bitmap font
+// from.
+constexpr ScreenRegion kHeadline{648, 446, 288, 36};
+constexpr ScreenRegion kVersionLine{648, 484, 288, 28};
+constexpr ScreenRegion kMessageLine{648, 462, 288, 36};
+constexpr ScreenRegion kReasonLine{648, 510, 288, 36};
+constexpr ScreenRegion kInstallLine{648, 454, 288, 36};
+constexpr ScreenRegion kPercentLine{648, 506, 288, 28};
 constexpr ScreenRegion kGetUpdateButton{720, 516, 144, 40};
 constexpr ScreenRegion kSkipButton{720, 528, 144, 36};
 constexpr ScreenRegion kInstallButton{720, 508, 144, 40};
 constexpr ScreenRegion kProgressTrack{656, 484, 272, 20};
 constexpr auto kCheckTime = 60s;
 constexpr auto kDownloadTime = 240s;
+const std::string kLauncherFont = TOLV_LAUNCHER_FONT;
+// White against every window's colour. The launcher's small text matches
+// the font's own drawing of it by 0.45 to 0.75, a line with other words or
+// none by under 0.2.
+constexpr float kTextInk = 180.0f;
+constexpr float kTextOverlap = 0.35f;
 
-// Packed BBGGRR as the layout gives it.
-bool Shows(const GoldenImage::Picture& screen, std::uint32_t packed)
+bool IsTextInk(const Colour& pixel)
 {
-    const Colour mean = MeanColour(screen, kUpdateCorner);
-    const auto near = [](float channel, std::uint32_t expected) {
-        return std::abs(channel - static_cast<float>(expected & 0xFFu)) < 24.0f;
-    };
-    return near(mean.red, packed) && near(mean.green, packed >> 8) && near(mean.blue, packed >> 16);
+    return pixel.Brightness() > kTextInk;
+}
+
+float LineMatch(const GoldenImage::Picture& screen, const ScreenRegion& region, const std::u32string& text)
+{
+    return InkShape::TextMatch(kLauncherFont, text, screen, region, IsTextInk);
+}
+
+bool ShowsLine(const GoldenImage::Picture& screen, const ScreenRegion& region, const std::u32string& text)
+{
+    return LineMatch(screen, region, text) > kTextOverlap;
+}
+
+// Why a download did not finish, as the launcher words it.
+constexpr const char32_t* kDownloadEndings[] = {U"Download skipped", U"Server stopped sending", U"Connection lost",
+                                                U"File damaged or altered"};
+
+// The line shows the reason, and matches it better than any other reason.
+bool ShowsReason(const GoldenImage::Picture& screen, const std::u32string& reason)
+{
+    const float match = LineMatch(screen, kReasonLine, reason);
+    return match > kTextOverlap &&
+           std::all_of(std::begin(kDownloadEndings), std::end(kDownloadEndings), [&](const char32_t* other) {
+               return other == reason || LineMatch(screen, kReasonLine, other) < match;
+           });
+}
+
+// The download's percent, "" while the line shows no figure: the digits
+// read before the per cent sign.
+std::string PercentShown(const DigitReader& digits, const GoldenImage::Picture& screen)
+{
+    const std::string read = digits.Read(screen, kPercentLine);
+    return read.substr(0, read.find_first_not_of("0123456789"));
+}
+
+int PercentValue(const std::string& figures)
+{
+    return figures.empty() || figures.size() > 3 ? -1 : std::stoi(figures);
 }
 
 // The share of the bar's track that the fill covers.
@@ -166,7 +214,8 @@ const char* BehaviourName(ServerBehaviour behaviour)
 class UpdateServer
 {
 public:
-    UpdateServer(const TempFolder& folder, ServerBehaviour behaviour) : logFile_(folder.PathOf("server.log"))
+    UpdateServer(const TempFolder& folder, ServerBehaviour behaviour)
+        : logFile_(folder.PathOf("server.log")), installer_(folder.PathOf("served/tools/install_1.0.0.0-1.0.1.0.exe"))
     {
         WatchedProcess::Launch launch;
         launch.program = "/usr/bin/python3";
@@ -187,9 +236,11 @@ public:
 
     // The update file's address; empty when the server did not start.
     const std::string& Address() const { return address_; }
+    std::uintmax_t InstallerBytes() const { return std::filesystem::file_size(installer_); }
 
 private:
     std::string logFile_;
+    std::string installer_;
     std::unique_ptr<WatchedProcess> process_;
     std::string address_;
 };
@@ -197,25 +248,27 @@ private:
 
 // The whole update as a user meets it, on a copy of the demo set whose
 // settings name a loopback server that the test runs, and whose game counts
-// as installed at 1.0.0.0: what the window shows for each way the server
-// behaves, and that no part of an installer stays behind.
+// as installed at 1.0.0.0: what the window says for each way the server
+// behaves, read off the screen, and that no part of an installer stays
+// behind.
 TEST(LauncherUpdatePlayTest, TheUserSeesWhatBecomesOfTheUpdateForEveryServerBehaviour)
 {
-    using Colours = LauncherSampleLayout::UpdateColour;
     struct ServerCase
     {
         ServerBehaviour behaviour;
-        // The window after the check, and after a click on its button.
-        std::uint32_t checked;
-        std::uint32_t downloaded;
+        // Why the download did not finish; none once it did, or when no
+        // update was offered.
+        const char32_t* reason;
     };
     const ServerCase cases[] = {
-        {ServerBehaviour::kGood, Colours::kUpdate, Colours::kInstall},
-        {ServerBehaviour::kSilent, Colours::kCheckFailed, 0},
-        {ServerBehaviour::kStalled, Colours::kUpdate, Colours::kSkipped},
-        {ServerBehaviour::kTruncated, Colours::kUpdate, Colours::kSkipped},
-        {ServerBehaviour::kWrongDigest, Colours::kUpdate, Colours::kSkipped},
+        {ServerBehaviour::kGood, nullptr},
+        {ServerBehaviour::kSilent, nullptr},
+        {ServerBehaviour::kStalled, U"Download skipped"},
+        {ServerBehaviour::kTruncated, U"Connection lost"},
+        {ServerBehaviour::kWrongDigest, U"File damaged or altered"},
     };
+    const DigitReader digits(kLauncherFont, kTextInk);
+    ASSERT_TRUE(digits.Ready());
     for (const ServerCase& test : cases)
     {
         const std::string name = std::string("LauncherUpdatePlayTest.") + BehaviourName(test.behaviour);
@@ -236,46 +289,66 @@ TEST(LauncherUpdatePlayTest, TheUserSeesWhatBecomesOfTheUpdateForEveryServerBeha
 
         // The window shows at once, while the check waits for the server.
         if (test.behaviour == ServerBehaviour::kSilent)
+        {
             EXPECT_TRUE(launcher.WaitFor("checking", kLayoutTime, [](const GoldenImage::Picture& screen) {
-                return Shows(screen, Colours::kChecking);
+                return ShowsLine(screen, kMessageLine, U"Checking for updates...");
             })) << launcher.LogTail();
-        ASSERT_TRUE(launcher.WaitFor("checked", kLayoutTime + kCheckTime, [&](const GoldenImage::Picture& screen) {
-            return Shows(screen, test.checked);
-        })) << launcher.LogTail();
-        if (test.downloaded == 0)
+            EXPECT_TRUE(launcher.WaitFor("check-failed", kLayoutTime + kCheckTime,
+                                         [](const GoldenImage::Picture& screen) {
+                                             return ShowsLine(screen, kMessageLine, U"Server not reached");
+                                         }))
+                << launcher.LogTail();
             continue;
+        }
+        ASSERT_TRUE(launcher.WaitFor("offered", kLayoutTime + kCheckTime, [](const GoldenImage::Picture& screen) {
+            return ShowsLine(screen, kHeadline, U"An update is available:") &&
+                   ShowsLine(screen, kVersionLine, U"1.0.1.0");
+        })) << launcher.LogTail();
 
+        // The installer's size in the caption's thousands of bytes, and the
+        // percent done beneath the bar.
         Click(launcher, kGetUpdateButton);
-        ASSERT_TRUE(launcher.WaitFor("downloading", kReactionTime, [](const GoldenImage::Picture& screen) {
-            return Shows(screen, Colours::kDownloading) && FilledShare(screen) > 0.0f;
+        const std::string kilobytes = std::to_string(server.InstallerBytes() / 1000);
+        const std::u32string size = U"Size: " + std::u32string(kilobytes.begin(), kilobytes.end()) + U"KB";
+        ASSERT_TRUE(launcher.WaitFor("downloading", kReactionTime, [&](const GoldenImage::Picture& screen) {
+            return ShowsLine(screen, kHeadline, size) && PercentValue(PercentShown(digits, screen)) >= 0 &&
+                   FilledShare(screen) > 0.0f;
         })) << launcher.LogTail();
         if (test.behaviour == ServerBehaviour::kGood)
         {
-            // The bar fills as the installer comes in.
-            const float first = FilledShare(launcher.Take());
-            EXPECT_TRUE(launcher.WaitFor("bar-moves", kDownloadTime, [first](const GoldenImage::Picture& screen) {
-                return !Shows(screen, Colours::kDownloading) || FilledShare(screen) > first + 0.1f;
-            }));
+            // The figure and the bar grow as the installer comes in, until
+            // the window that offers to install it shows.
+            const int first = PercentValue(PercentShown(digits, launcher.Take()));
+            int last = first;
+            EXPECT_TRUE(launcher.WaitFor("install-offered", kDownloadTime, [&](const GoldenImage::Picture& screen) {
+                last = std::max(last, PercentValue(PercentShown(digits, screen)));
+                return ShowsLine(screen, kInstallLine, U"Update ready to install");
+            })) << launcher.LogTail();
+            EXPECT_GT(last, first) << "the percent never grew from " << first;
         }
         if (test.behaviour == ServerBehaviour::kStalled)
         {
-            // Skip answers while the server holds the download up.
-            EXPECT_TRUE(launcher.WaitFor("stalled", kReactionTime, [](const GoldenImage::Picture& screen) {
-                return FilledShare(screen) > 0.2f;
+            // The server holds up after a quarter of the installer: the
+            // figure stops at the percent that quarter is, and Skip answers
+            // meanwhile.
+            const std::uintmax_t bytes = server.InstallerBytes();
+            const std::string quarter = std::to_string(bytes / 4 * 100 / bytes);
+            EXPECT_TRUE(launcher.WaitFor("stalled", kReactionTime, [&](const GoldenImage::Picture& screen) {
+                return PercentShown(digits, screen) == quarter && FilledShare(screen) > 0.2f;
             }));
             Click(launcher, kSkipButton);
         }
-        ASSERT_TRUE(launcher.WaitFor("downloaded", kDownloadTime, [&](const GoldenImage::Picture& screen) {
-            return Shows(screen, test.downloaded);
-        })) << launcher.LogTail();
-        if (test.behaviour != ServerBehaviour::kGood)
+        if (test.reason != nullptr)
         {
+            ASSERT_TRUE(launcher.WaitFor("not-downloaded", kDownloadTime, [&](const GoldenImage::Picture& screen) {
+                return ShowsLine(screen, kMessageLine, U"Update not downloaded") && ShowsReason(screen, test.reason);
+            })) << launcher.LogTail();
             EXPECT_TRUE(!std::filesystem::exists(downloads) || std::filesystem::is_empty(downloads));
             continue;
         }
         Click(launcher, kInstallButton);
         EXPECT_TRUE(launcher.WaitFor("installing", kReactionTime, [](const GoldenImage::Picture& screen) {
-            return Shows(screen, Colours::kInstalling);
+            return ShowsLine(screen, kMessageLine, U"Installer started");
         })) << launcher.LogTail();
         // The installer ran and told the new version.
         for (int wait = 0; wait < 100 && launcher.LogTail().find("now at version 1.0.1.0") == std::string::npos; ++wait)

@@ -263,7 +263,7 @@ bool IsPanelText(const Colour& pixel)
 bool ShowsText(const GoldenImage::Picture& screen, const ScreenRegion& region, const std::u32string& text,
                bool (*isInk)(const Colour&))
 {
-    return InkShape::FromFont(kMenuFont, text).Overlap(InkShape::FromScreen(screen, region, isInk)) > kTextOverlap;
+    return InkShape::TextMatch(kMenuFont, text, screen, region, isInk) > kTextOverlap;
 }
 
 // The width in pixels from the first to the last column of the region that

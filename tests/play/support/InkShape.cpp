@@ -100,6 +100,12 @@ InkShape InkShape::FromScreen(const GoldenImage::Picture& screen, const ScreenRe
     return InkShape(region.width, region.height, std::move(ink)).Trimmed();
 }
 
+float InkShape::TextMatch(const std::string& fontFile, const std::u32string& text, const GoldenImage::Picture& screen,
+                          const ScreenRegion& region, const std::function<bool(const Colour&)>& isInk)
+{
+    return FromFont(fontFile, text).Overlap(FromScreen(screen, region, isInk));
+}
+
 InkShape InkShape::Trimmed() const
 {
     int left = INT_MAX;

@@ -18,6 +18,10 @@ public:
     static InkShape FromFont(const std::string& fontFile, const std::u32string& text);
     static InkShape FromScreen(const GoldenImage::Picture& screen, const ScreenRegion& region,
                                const std::function<bool(const Colour&)>& isInk);
+    // How well the region's ink agrees with the text as the font file draws
+    // it, 0..1 as for Overlap.
+    static float TextMatch(const std::string& fontFile, const std::u32string& text, const GoldenImage::Picture& screen,
+                           const ScreenRegion& region, const std::function<bool(const Colour&)>& isInk);
 
     bool Empty() const { return width_ == 0 || height_ == 0; }
     int Width() const { return width_; }
