@@ -7,6 +7,7 @@
 #include "game/world/Player.h"
 
 #include "core/HostNames.h"
+#include "services/LeaderboardRow.h"
 #include "services/OnlineService.h"
 
 #include <cstdio>
