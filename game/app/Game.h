@@ -82,7 +82,6 @@ class Game
     friend class CarrierDocking;
     friend class Transmissions;
     friend class GameStateSaves;
-    friend class ScreenNotices;
     friend class LoadingSteps;
 
 public:
@@ -357,7 +356,10 @@ private:
     CarrierDocking carrierDocking_{*this};
     Transmissions transmissions_{*this};
     GameStateSaves stateSaves_{*this};
-    ScreenNotices notices_{*this};
+    ScreenNotices notices_{{spaceNotice, deviceNotice, damagedContentNotice, damagedContent_, damagedContentPending,
+                            listeners_, platformNotice1RequiredKB,
+                            [this](std::int32_t screenId, bool immediate) { ShowScreen(screenId, immediate); },
+                            [this] { return GetCurrentScreenId(); }}};
     ChapterStatistics chapterStatistics_{parts_};
     LoadingSteps loadingSteps_{*this};
 };

@@ -1,6 +1,8 @@
 #include "game/app/menus/ScreenNotices.h"
 
-#include "game/app/Game.h"
+#include "game/app/DamagedContentEntry.h"
+#include "game/app/GameServiceListeners.h"
+#include "game/app/ScreenNotice.h"
 #include "game/app/ScreenWork.h"
 #include "game/app/screens/NoticeActions.h"
 #include "game/interface/InterfaceManager.h"
@@ -28,17 +30,18 @@ void ScreenNotices::QueueDamagedContent(const DamagedContentEntry& entry)
         }
         return *a == *b;
     };
-    CriticalSectionGuard guard(game_.listeners_.GetServiceLock());
-    if (std::any_of(game_.damagedContent_.begin(), game_.damagedContent_.end(), sameName))
+    CriticalSectionGuard guard(state_.listeners.GetServiceLock());
+    if (std::any_of(state_.damagedContent.begin(), state_.damagedContent.end(), sameName))
         return;
-    game_.damagedContent_.push_back(entry);
-    game_.damagedContentPending.exchange(1, std::memory_order_acq_rel);
+    state_.damagedContent.push_back(entry);
+    state_.damagedContentPending.exchange(1, std::memory_order_acq_rel);
 }
 
 void ScreenNotices::CloseDeviceNotice(bool prepareStorage)
 {
-    game_.deviceNotice.shown = false;
-    game_.ShowScreen(game_.deviceNotice.returnScreen < 0 ? ScreenId::kFlight : game_.deviceNotice.returnScreen, true);
+    state_.deviceNotice.shown = false;
+    state_.showScreen(state_.deviceNotice.returnScreen < 0 ? ScreenId::kFlight : state_.deviceNotice.returnScreen,
+                      true);
     if (!prepareStorage)
         return;
     if (PlatformServices* platform = PlatformServices::Instance())
@@ -48,24 +51,24 @@ void ScreenNotices::CloseDeviceNotice(bool prepareStorage)
 void ScreenNotices::ShowSpaceNotice()
 {
     PtrVector<FormatArgument> arguments;
-    arguments.PushBack(new FormatArgumentInt(FormatArgumentInt::kInt32, game_.platformNotice1RequiredKB));
+    arguments.PushBack(new FormatArgumentInt(FormatArgumentInt::kInt32, state_.requiredKB));
     WString text;
     WString::Format(text, Translate(kSpaceNoticeKey), arguments);
-    game_.deviceNotice.Clear();
-    game_.damagedContentNotice.Clear();
-    game_.spaceNotice.shown = true;
-    const std::int32_t current = game_.GetCurrentScreenId();
-    game_.spaceNotice.returnScreen = current != ScreenId::kNone ? current : ScreenNotice::kNoScreen;
+    state_.deviceNotice.Clear();
+    state_.damagedContentNotice.Clear();
+    state_.spaceNotice.shown = true;
+    const std::int32_t current = state_.currentScreenId();
+    state_.spaceNotice.returnScreen = current != ScreenId::kNone ? current : ScreenNotice::kNoScreen;
     const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(NoticeActions::kNoticeScreen);
     if (!screen)
         return;
     if (InterfaceTextField* field = screen->FindTextField(NoticeActions::kNoticeField))
         field->SetText(text);
-    game_.ShowScreen(NoticeActions::kNoticeScreen, true);
+    state_.showScreen(NoticeActions::kNoticeScreen, true);
 }
 
 void ScreenNotices::CloseSpaceNotice()
 {
-    game_.spaceNotice.shown = false;
-    game_.ShowScreen(game_.spaceNotice.returnScreen < 0 ? ScreenId::kFlight : game_.spaceNotice.returnScreen, true);
+    state_.spaceNotice.shown = false;
+    state_.showScreen(state_.spaceNotice.returnScreen < 0 ? ScreenId::kFlight : state_.spaceNotice.returnScreen, true);
 }
