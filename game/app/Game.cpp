@@ -217,6 +217,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     flightCommands_ = std::make_unique<FlightCommands>(
         *player_, WorldObjects::Instance(), PartyRelations::Instance(),
         FlightCommands::GameFlags{nearestTargetFlag, nextMissionTargetFlag, cockpitLock});
+    parts_.flightCommands = flightCommands_.get();
     options.SetPlayer(player_.get());
     KeepBootImageShowing();
 
@@ -793,6 +794,7 @@ void Game::Shutdown()
     LogicManager::Instance().SetConditionTest({});
     LogicManager::Instance().SetActionRunner({});
     hud_.reset();
+    parts_.flightCommands = nullptr;
     flightCommands_.reset();
     consoleEffects_.reset();
     GameOptions::Instance().SetPlayer(nullptr);

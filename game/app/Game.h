@@ -74,7 +74,6 @@ class Game
     friend class MenuActions;
     friend class NoticeActions;
     friend class DockActions;
-    friend class FlightControls;
     friend class FrameOverlays;
     friend class SaveRequests;
     friend class MissionSetup;
@@ -342,7 +341,9 @@ private:
     MapActions mapActions_{{parts_, cursorX, cursorY, aspect, carrierDocking_,
                             [this](std::int32_t screenId, bool immediate) { ShowScreen(screenId, immediate); }}};
     DialogActions dialogActions_{{parts_, nearbyCarrier, carrierDocking_, [this] { FinishMovie(); }}};
-    FlightControls flightControls_{*this};
+    FlightControls flightControls_{{parts_, frameTime, aspect, cursorX, cursorY,
+                                    [this](std::int32_t screenId, bool immediate) { ShowScreen(screenId, immediate); },
+                                    [this] { return GetCurrentScreenId(); }}};
     StartActions startActions_{{chapterStatistics_, soundOptionActions_, displaySettings_, displayOptionActions_,
                                 saveRequests_, briefingActions_, mapActions_, dockActions_},
                                inChapter,

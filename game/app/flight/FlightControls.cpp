@@ -1,6 +1,6 @@
 #include "game/app/flight/FlightControls.h"
 
-#include "game/app/Game.h"
+#include "game/app/GameParts.h"
 #include "game/app/MoviePlayer.h"
 #include "game/app/QuestManager.h"
 #include "game/app/ScreenWork.h"
@@ -23,63 +23,63 @@ void FlightControls::StartFrame()
 
 void FlightControls::UpdateFlight()
 {
-    Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
+    Ship* ship = state_.parts.player ? state_.parts.player->GetShip() : nullptr;
     if (ship == nullptr || MoviePlayer::Instance().GetStream() != nullptr)
         return;
     if (ship->GetAiState() == Ship::kDockedState)
     {
-        if (game_.GetCurrentScreenId() == ScreenId::kFlight)
+        if (state_.currentScreenId() == ScreenId::kFlight)
         {
             StrategicMap::Instance().Close(false);
-            game_.ShowScreen(ScreenId::kDocked, false);
+            state_.showScreen(ScreenId::kDocked, false);
         }
         return;
     }
-    if (game_.input_ == nullptr || !game_.player_->IsInFreeFlight())
+    if (state_.parts.input == nullptr || !state_.parts.player->IsInFreeFlight())
         return;
     if (!steeredLastFrame_)
-        game_.input_->ResetSteering();
+        state_.parts.input->ResetSteering();
     steeredThisFrame_ = true;
-    FlightInput::Apply(*game_.input_, *game_.player_, game_.frameTime);
+    FlightInput::Apply(*state_.parts.input, *state_.parts.player, state_.frameTime);
 }
 
 bool FlightControls::HandleFlightCommand(std::int32_t action)
 {
-    if (!game_.flightCommands_)
+    if (!state_.parts.flightCommands)
         return false;
-    const bool padPrecision = game_.input_ != nullptr && game_.input_->padPrecision;
-    return game_.flightCommands_->Handle(action, game_.frameTime, padPrecision);
+    const bool padPrecision = state_.parts.input != nullptr && state_.parts.input->padPrecision;
+    return state_.parts.flightCommands->Handle(action, state_.frameTime, padPrecision);
 }
 
 void FlightControls::UpdateMapControls()
 {
-    if (!game_.input_)
+    if (!state_.parts.input)
         return;
     MapControls::Frame frame;
-    frame.screenId = game_.GetCurrentScreenId();
-    frame.seconds = game_.frameTime;
-    frame.aspect = game_.aspect;
-    if (game_.player_)
+    frame.screenId = state_.currentScreenId();
+    frame.seconds = state_.frameTime;
+    frame.aspect = state_.aspect;
+    if (state_.parts.player)
     {
-        const StrategicMap::PlayerMark mark = StrategicMap::MarkPlayer(*game_.player_);
+        const StrategicMap::PlayerMark mark = StrategicMap::MarkPlayer(*state_.parts.player);
         frame.playerPosition = mark.mapPosition;
         frame.jumpRange = mark.jumpRange;
-        const std::optional<std::int32_t> selected = game_.player_->GetSelectedFleetId();
+        const std::optional<std::int32_t> selected = state_.parts.player->GetSelectedFleetId();
         frame.selectedFleet = selected ? FleetManager::Instance().FindFleet(*selected) : nullptr;
     }
-    MapControls::Cursor cursor{game_.cursorX, game_.cursorY};
+    MapControls::Cursor cursor{state_.cursorX, state_.cursorY};
     MapControls(StrategicMap::Instance(), FleetManager::Instance(), QuestManager::Instance(),
                 InterfaceManager::Instance())
-        .Update(frame, *game_.input_, cursor);
-    game_.cursorX = cursor.x;
-    game_.cursorY = cursor.y;
+        .Update(frame, *state_.parts.input, cursor);
+    state_.cursorX = cursor.x;
+    state_.cursorY = cursor.y;
 }
 
 void FlightControls::TrackMouseCursor()
 {
-    if (game_.input_ && !game_.input_->HasPad())
+    if (state_.parts.input && !state_.parts.input->HasPad())
     {
-        game_.cursorX = game_.input_->cursor.x;
-        game_.cursorY = game_.input_->cursor.y;
+        state_.cursorX = state_.parts.input->cursor.x;
+        state_.cursorY = state_.parts.input->cursor.y;
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
-class Game;
+struct GameParts;
 
 // The player's controls in flight: the flight commands, the ship steered
 // and throttled, the strategic map's zoom and scrolling, and the mouse
@@ -10,7 +12,21 @@ class Game;
 class FlightControls
 {
 public:
-    explicit FlightControls(Game& game) : game_(game) {}
+    // What the controls use of the game: the player, the input and the
+    // flight's commands, the frame's seconds, the aspect, the mouse cursor
+    // they move, and the screens.
+    struct State
+    {
+        const GameParts& parts;
+        const float& frameTime;
+        const float& aspect;
+        float& cursorX;
+        float& cursorY;
+        std::function<void(std::int32_t screenId, bool immediate)> showScreen;
+        std::function<std::int32_t()> currentScreenId;
+    };
+
+    explicit FlightControls(State state) : state_(std::move(state)) {}
 
     // On the flight and docking screens: a docked ship leaves the flight
     // screen for the docking screen; in free flight the input controls
@@ -30,7 +46,7 @@ public:
     void TrackMouseCursor();
 
 private:
-    Game& game_;
+    State state_;
     bool steeredLastFrame_ = false;
     bool steeredThisFrame_ = false;
 };
