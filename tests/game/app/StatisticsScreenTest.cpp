@@ -88,7 +88,7 @@ TEST_F(StatisticsScreenTest, ListsShipsCashPointsAndKillsInTheirFields)
 
     EXPECT_EQ(StatisticsLinesOf(main.text),
               (std::vector<std::u16string>{u"Ships", u"Flying|Wasp", u"Hawk|Carrier", u"Carrier|Carrier",
-                                           u"Cash|$1234 567", u"Points|42", u"Played|01:02:05"}));
+                                           u"Cash|$1 234 567", u"Points|42", u"Played|01:02:05"}));
     // A field of one line keeps its label; the entry still gets its line.
     EXPECT_EQ(StatisticsLinesOf(kills.text), (std::vector<std::u16string>{u"Kills", u"Fighter|3"}));
 
