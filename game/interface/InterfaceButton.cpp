@@ -70,18 +70,6 @@ bool WentDown(const Keyboard& keyboard, std::uint32_t key)
         return record.keyCode == key && record.state == KeyRecord::kHeld && record.repeatFlag == 0;
     });
 }
-
-// Presses of the key in the frame, its repeats included.
-float KeyPresses(const Keyboard* keyboard, std::uint32_t key)
-{
-    if (keyboard == nullptr)
-        return 0.0f;
-    const std::vector<KeyRecord>& records = keyboard->GetKeyEventRecords();
-    const auto presses = std::count_if(records.begin(), records.end(), [key](const KeyRecord& record) {
-        return record.keyCode == key && record.state == KeyRecord::kHeld;
-    });
-    return static_cast<float>(presses);
-}
 } // namespace
 
 const char* InterfacePadPictureKey(std::int32_t control)
@@ -305,20 +293,13 @@ bool InterfaceButton::UpdatePointer(InterfaceManager& manager)
     }
     if (type == kSlider)
     {
-        if (mouse.IsHeld(1))
-        {
-            // The track lies at the right end of the button.
-            const float track = trackSize[0];
-            if (track > 0.0f)
-                value = (mouse.x - (x + w - track)) / track;
-            OnSlide(manager, 0.0f);
-            return true;
-        }
-        const Keyboard* keyboard = manager.GetKeyboard();
-        const float steps = mouse.wheel + KeyPresses(keyboard, kSliderUpKey) - KeyPresses(keyboard, kSliderDownKey);
-        if (steps == 0.0f)
+        if (!mouse.IsHeld(1))
             return false;
-        OnSlide(manager, steps * kSliderStep);
+        // The track lies at the right end of the button.
+        const float track = trackSize[0];
+        if (track > 0.0f)
+            value = (mouse.x - (x + w - track)) / track;
+        OnSlide(manager, 0.0f);
         return true;
     }
     if (!mouse.WentDown(1))

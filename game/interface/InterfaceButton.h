@@ -35,11 +35,6 @@ public:
     // any other centres it.
     static constexpr std::int32_t kTextHookLeft = 2;
     static constexpr std::int32_t kTextHookRight = 6;
-    // A slider under the pointer moves this much per wheel notch and per
-    // press of the left or right arrow key (Windows key codes).
-    static constexpr float kSliderStep = 0.05f;
-    static constexpr std::uint32_t kSliderDownKey = 0x25;
-    static constexpr std::uint32_t kSliderUpKey = 0x27;
 
     // Fields and placement from a BUTTON element, fonts by ID among those
     // the interface has read so far. The placement uses the pixel size

@@ -382,7 +382,6 @@ void InterfaceManager::ReadMouse()
     const InputVector& position = mouse_->GetPosition();
     mouseState_.x = position.x * scale;
     mouseState_.y = position.y * scale;
-    mouseState_.wheel = mouse_->GetWheel()[Mouse::kWheelVertical - 1];
 }
 
 void InterfaceManager::UpdateNavigation(float dt)

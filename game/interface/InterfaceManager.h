@@ -40,8 +40,6 @@ struct InterfaceMouseState
     bool previous[kButtons] = {};
     float x = 0.0f;
     float y = 0.0f;
-    // Vertical wheel notches of the frame, up positive.
-    float wheel = 0.0f;
 
 private:
     static bool Valid(std::int32_t button) { return button >= 1 && button <= kButtons; }

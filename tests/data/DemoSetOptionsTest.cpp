@@ -160,46 +160,45 @@ TEST_F(DemoSetOptionsTest, EveryKindOfControlTakesAClickShorterThanAFrame)
     EXPECT_NEAR(MusicVolume(), 0.25f, 0.01f);
 }
 
-// With the pointer over it, the music slider follows the wheel, the arrow
-// keys and a drag along its track, and the music's volume with it.
-TEST_F(DemoSetOptionsTest, TheMusicSliderFollowsTheWheelTheArrowKeysAndADrag)
+// The music slider, and the music's volume with it, moves by a click or a
+// drag along its track; the wheel and the arrow keys leave it where it is,
+// even with the pointer over it.
+TEST_F(DemoSetOptionsTest, TheMusicSliderFollowsAClickAndADragButNotTheWheelOrTheArrowKeys)
 {
     ASSERT_NO_FATAL_FAILURE(ToTheSoundScreen());
     const InterfaceButton* slider = FindOnScreen(kSoundScreen, kMusicSlider);
     const float trackStart = slider->x + slider->w - slider->trackSize[0];
     const float middle = slider->y + 0.5f * slider->h;
-    Frame(kFrameSeconds, [&] { MoveMouse(trackStart - 0.01f, middle); });
+
+    // Half way, so that a step either way would show.
+    const float trackStartOfWidth = 1.0f - slider->trackSize[0] / slider->w;
+    ASSERT_TRUE(ShortClick(kMusicSlider, trackStartOfWidth + 0.5f * (1.0f - trackStartOfWidth)));
+    ASSERT_NEAR(MusicSlider(), 0.5f, 0.01f);
     const float start = MusicSlider();
 
-    struct Move
+    // Over the slider's caption, left of its track, where a press would set 0.
+    Frame(kFrameSeconds, [&] { MoveMouse(trackStart - 0.01f, middle); });
+    const auto press = [&](std::uint32_t key) {
+        keyboard->OnKeyEvent(Keyboard::kKeyDown, key, 0, 0);
+        keyboard->OnKeyEvent(Keyboard::kKeyUp, key, 0, 0);
+    };
+    struct Try
     {
         const char* what;
         std::function<void()> act;
-        float change;
     };
-    const Move moves[] = {
-        {"two wheel notches down", [&] { mouse->OnWheel(Mouse::kWheelVertical, -2.0f); }, -0.1f},
-        {"one wheel notch up", [&] { mouse->OnWheel(Mouse::kWheelVertical, 1.0f); }, 0.05f},
-        {"the right arrow", [&] {
-             keyboard->OnKeyEvent(Keyboard::kKeyDown, kRightArrowKey, 0, 0);
-             keyboard->OnKeyEvent(Keyboard::kKeyUp, kRightArrowKey, 0, 0);
-         }, 0.05f},
-        {"the left arrow twice", [&] {
-             for (int press = 0; press < 2; ++press)
-             {
-                 keyboard->OnKeyEvent(Keyboard::kKeyDown, kLeftArrowKey, 0, 0);
-                 keyboard->OnKeyEvent(Keyboard::kKeyUp, kLeftArrowKey, 0, 0);
-             }
-         }, -0.1f},
+    const Try tries[] = {
+        {"two wheel notches down", [&] { mouse->OnWheel(Mouse::kWheelVertical, -2.0f); }},
+        {"one wheel notch up", [&] { mouse->OnWheel(Mouse::kWheelVertical, 1.0f); }},
+        {"the right arrow", [&] { press(kRightArrowKey); }},
+        {"the left arrow", [&] { press(kLeftArrowKey); }},
     };
-    float expected = start;
-    for (const Move& move : moves)
+    for (const Try& attempt : tries)
     {
-        Frame(kFrameSeconds, move.act);
+        Frame(kFrameSeconds, attempt.act);
         SettleTheProfile();
-        expected += move.change;
-        EXPECT_NEAR(MusicSlider(), expected, 1e-4f) << move.what;
-        EXPECT_NEAR(MusicVolume(), expected, 1e-4f) << move.what;
+        EXPECT_EQ(MusicSlider(), start) << attempt.what;
+        EXPECT_NEAR(MusicVolume(), start, 1e-4f) << attempt.what;
     }
 
     // Held at a fifth of the track and dragged to four fifths.
