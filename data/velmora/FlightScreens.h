@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/app/ScreenWork.h"
+
 // The screens of the full interface file around flight: the flight screen
 // with the buttons that carry the player's commands (3), the map panel (4),
 // the hangar (5) with upgrades (19) and cargo (40), the quest log (11) and
@@ -16,7 +18,7 @@ public:
     static constexpr int kDocked = 5;
     // Below every screen it opens, so that their back buttons return to it;
     // the game does no mission work on it: the flight waits.
-    static constexpr int kGameMenu = 2;
+    static constexpr int kGameMenu = ScreenId::kGameMenu;
 
     static void AddTo(InterfaceFileBuilder& file);
 };

@@ -74,6 +74,8 @@ bool GameFrameSteps::KeepsToTheDisplay() const
 {
     // Loading and films go at their own pace, and so does a flight unless a
     // menu stops it.
+    if (ShowsStillScreen())
+        return true;
     switch (ScreenWorkFor(game_.GetCurrentScreenId()))
     {
     case ScreenWork::kMenu:
@@ -89,8 +91,5 @@ bool GameFrameSteps::KeepsToTheDisplay() const
 
 bool GameFrameSteps::ShowsStillScreen() const
 {
-    // The pause menu stops the flight behind it; the first screens (the
-    // language choice) have no scene.
-    const ScreenWork work = ScreenWorkFor(game_.GetCurrentScreenId());
-    return (work == ScreenWork::kPausableMenu && game_.menuPause) || work == ScreenWork::kStartScreen;
+    return ShowsStillPicture(game_.GetCurrentScreenId(), game_.menuPause);
 }

@@ -48,3 +48,16 @@ ScreenWork ScreenWorkFor(std::int32_t screenId)
         return ScreenWork::kNothing;
     }
 }
+
+bool ShowsStillPicture(std::int32_t screenId, bool menuPause)
+{
+    switch (ScreenWorkFor(screenId))
+    {
+    case ScreenWork::kPausableMenu:
+        return menuPause;
+    case ScreenWork::kStartScreen:
+        return true;
+    default:
+        return screenId == ScreenId::kGameMenu;
+    }
+}

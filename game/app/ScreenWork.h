@@ -7,6 +7,8 @@ namespace ScreenId
 {
     constexpr std::int32_t kNone = 0;
     constexpr std::int32_t kMainMenu = 1;
+    // The flight's game menu ("Game paused"): the flight waits behind it.
+    constexpr std::int32_t kGameMenu = 2;
     constexpr std::int32_t kFlight = 3;
     constexpr std::int32_t kMapPanel = 4;
     constexpr std::int32_t kDocked = 5;
@@ -41,6 +43,11 @@ enum class ScreenWork
 };
 
 ScreenWork ScreenWorkFor(std::int32_t screenId);
+
+// Whether nothing moves on the screen unless the player acts: the flight's
+// game menu, a pausable menu while the menu pause stops the scene, and the
+// first screens, which have no scene.
+bool ShowsStillPicture(std::int32_t screenId, bool menuPause);
 
 // The first menu after loading: the pad's variant when a pad is connected.
 constexpr std::int32_t FirstMenuScreen(bool padConnected)

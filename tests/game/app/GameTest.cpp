@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 TEST(GameScreenWork, ScreensMapToTheirFrameWork)
@@ -61,6 +62,29 @@ TEST(GameScreenWork, ScreensMapToTheirFrameWork)
         EXPECT_EQ(ScreenWorkFor(screen), work) << "screen " << screen;
     EXPECT_EQ(FirstMenuScreen(true), 31);
     EXPECT_EQ(FirstMenuScreen(false), 1);
+}
+
+TEST(GameScreenWork, OnlyScreensWithNothingMovingRestOnceStill)
+{
+    // Screen, menu pause on, whether the frame rests once the player stops.
+    const std::vector<std::tuple<std::int32_t, bool, bool>> cases = {
+        {ScreenId::kGameMenu, false, true},
+        {ScreenId::kGameMenu, true, true},
+        {6, true, true},
+        {6, false, false},
+        {15, true, true},
+        {101, false, true},
+        {100, false, true},
+        {3, true, false},
+        {1, true, false},
+        {5, true, false},
+        {4, true, false},
+        {11, true, false},
+        {0, true, false},
+        {29, true, false},
+    };
+    for (const auto& [screen, menuPause, still] : cases)
+        EXPECT_EQ(ShowsStillPicture(screen, menuPause), still) << "screen " << screen << " pause " << menuPause;
 }
 
 TEST_F(GameFrameTest, GameClockRunsOnlyAfterAFrameThatRanTheMission)
