@@ -152,7 +152,8 @@ namespace
 
     // Texts the game's code asks for.
     const std::vector<Entry> kGameTexts = {
-        {"translateExitGameInfoWarning", "Progress since the last checkpoint will be lost. Do you really want to quit?"},
+        {"translateExitGameInfoWarning",
+         "Progress since the last checkpoint will be lost. Do you really want to quit?"},
         {"translateGettingLeaderboard", "Getting the leaderboard..."},
         {"translateFailedToGetLeaderboard", "The leaderboard could not be read."},
         {"translateLeaderboardIsEmpty", "No scores yet."},
@@ -195,6 +196,7 @@ namespace
         {"translateTxtSaveDescriptionTimePlaying", "Time played: "},
         {"translateXBoxSavingContentMessage", "Saving. Please do not switch the computer off."},
         {"translateXBoxDeviceUnpluggedInfo", "The storage device was removed."},
+        {"translateTxtSavedGameNotLoaded", "The saved game could not be loaded: its file is damaged or unreadable."},
         {"translateXBoxDownloadableContentDamagedInfoFormat", "The downloaded content {0} is damaged."},
         {"translateXBoxUnknownDownloadableContentDamagedInfoFormat", "Downloaded content is damaged."},
         {"translatePS3NotEnoughFreeSpaceForSaveMessageRequiredKB", "Saving needs {0} KB of free space."},

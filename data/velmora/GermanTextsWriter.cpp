@@ -208,6 +208,8 @@ namespace
         {"translateTxtSaveDescriptionTimePlaying", "Spielzeit: "},
         {"translateXBoxSavingContentMessage", "Speichern. Bitte den Computer nicht ausschalten."},
         {"translateXBoxDeviceUnpluggedInfo", "Das Speichergerät wurde entfernt."},
+        {"translateTxtSavedGameNotLoaded",
+         "Das gespeicherte Spiel konnte nicht geladen werden: Seine Datei ist beschädigt oder unlesbar."},
         {"translateXBoxDownloadableContentDamagedInfoFormat", "Der heruntergeladene Inhalt {0} ist beschädigt."},
         {"translateXBoxUnknownDownloadableContentDamagedInfoFormat", "Heruntergeladener Inhalt ist beschädigt."},
         {"translatePS3NotEnoughFreeSpaceForSaveMessageRequiredKB", "Zum Speichern sind {0} KB freier Platz nötig."},

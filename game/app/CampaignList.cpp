@@ -1,5 +1,6 @@
 #include "game/app/CampaignList.h"
 
+#include "game/app/ScreenWork.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/InterfaceManager.h"
 
@@ -67,7 +68,7 @@ constexpr std::int32_t kChapterScreen = 13;
 constexpr std::int32_t kChapterWindow = 1;
 constexpr std::int32_t kChapterSlots = 10;
 constexpr std::int32_t kChapterNewMissionTransition = 22;
-constexpr std::int32_t kChapterSavedTransition = 28;
+constexpr std::int32_t kChapterSavedTransition = ScreenId::kPlayedChapter;
 constexpr std::int32_t kCampaignFirstSlotId = 100;
 // The save list's number for the saved game, beside the chapters' own.
 constexpr std::int32_t kSavedGameNumber = 0;

@@ -14,6 +14,8 @@ namespace ScreenId
     constexpr std::int32_t kDocked = 5;
     // The HUD options, shown over the flight with the HUD beneath them.
     constexpr std::int32_t kHudOptions = 15;
+    // A chapter played before: started anew or its saved game continued.
+    constexpr std::int32_t kPlayedChapter = 28;
     constexpr std::int32_t kCutscene = 29;
     constexpr std::int32_t kMovie = 30;
     constexpr std::int32_t kPadMainMenu = 31;

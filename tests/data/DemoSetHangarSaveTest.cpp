@@ -3,7 +3,10 @@
 #include "core/VectorMath.h"
 #include "game/app/SaveManager.h"
 #include "game/interface/ActionIds.h"
+#include "game/interface/InterfaceTextField.h"
 #include "game/world/DockingBay.h"
+#include "services/PlatformServices.h"
+#include "services/SaveFolderFile.h"
 #include "velmora/DemoRecordIds.h"
 #include "velmora/MenuScreens.h"
 #include "vfs/ResourceManager.h"
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace
@@ -27,6 +31,10 @@ constexpr std::int32_t kGameMenuScreen = 2;
 constexpr std::int32_t kResumeButton = 50;
 constexpr std::int32_t kMainMenuButton = 53;
 constexpr std::int32_t kBriefingStartButton = 50;
+// The one-button notice, its text and its OK.
+constexpr std::int32_t kNoticeScreen = 41;
+constexpr std::int32_t kNoticeText = 1;
+constexpr std::int32_t kNoticeOkButton = 50;
 
 float Distance(const Vector4& from, const Vector4& to)
 {
@@ -120,12 +128,9 @@ protected:
         ASSERT_TRUE(WaitForScreen(kPlayedChapterScreen));
     }
 
-    // From the main menu: the chapter list's saved game, through its
-    // briefing's Start.
-    void ContinueTheSavedGame()
+    // The briefing's Start once it takes a click, into the hangar.
+    void StartFromTheBriefing()
     {
-        ASSERT_NO_FATAL_FAILURE(ChooseThePlayedChapter());
-        ASSERT_TRUE(ClickButtonId(kContinueSavedButton));
         ASSERT_TRUE(WaitForScreen(MenuScreens::kBriefing));
         const InterfaceButton* start =
             InterfaceManager::Instance().FindScreen(MenuScreens::kBriefing)->FindButton(kBriefingStartButton);
@@ -133,6 +138,15 @@ protected:
         WaitFor([&] { return start->disabled == 0; });
         ASSERT_TRUE(ClickButtonId(kBriefingStartButton));
         ASSERT_TRUE(WaitForScreen(ScreenId::kDocked));
+    }
+
+    // From the main menu: the chapter list's saved game, through its
+    // briefing's Start.
+    void ContinueTheSavedGame()
+    {
+        ASSERT_NO_FATAL_FAILURE(ChooseThePlayedChapter());
+        ASSERT_TRUE(ClickButtonId(kContinueSavedButton));
+        ASSERT_NO_FATAL_FAILURE(StartFromTheBriefing());
     }
 
     // Esc in the hangar once it has slid in (a key pressed while a screen
@@ -233,4 +247,35 @@ TEST_F(DemoSetHangarSaveTest, AChaptersOwnSaveAloneOffersNoSavedGameToContinue)
                   ->FindButtonByAction(ActionIds::kLoadSaved)
                   ->disabled,
               1);
+}
+
+// A saved game whose file is damaged says so when the player asks for it,
+// and the notice closes to the played chapter's choice, whose start anew
+// still begins the chapter.
+TEST_F(DemoSetHangarSaveTest, ADamagedSavedGameSaysItCannotLoadAndTheChapterCanStillBeStartedAnew)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheHangar());
+    ASSERT_NO_FATAL_FAILURE(Save(game.chapter, true));
+    const std::int32_t chapter = game.chapter;
+    const std::uint32_t slot = SaveManager::MakeSlotNumber(game.campaign, 0, true);
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMainMenu());
+    static constexpr char kCutOff[] = "cut off";
+    ASSERT_TRUE(SaveFolderFile::Write(PlatformServices::GetSlotPath(slot), kCutOff, sizeof(kCutOff)));
+
+    ASSERT_NO_FATAL_FAILURE(ChooseThePlayedChapter());
+    ASSERT_TRUE(ClickButtonId(kContinueSavedButton));
+    ASSERT_TRUE(WaitForScreen(MenuScreens::kBriefing));
+    WaitFor([&] { return game.GetCurrentScreenId() == kNoticeScreen; });
+    ASSERT_EQ(game.GetCurrentScreenId(), kNoticeScreen);
+    const InterfaceTextField* text = InterfaceManager::Instance().FindScreen(kNoticeScreen)->FindTextField(kNoticeText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(ShownWords(*text), u"The saved game could not be loaded: its file is damaged or unreadable. ");
+
+    ASSERT_TRUE(ClickButtonId(kNoticeOkButton));
+    ASSERT_TRUE(WaitForScreen(kPlayedChapterScreen));
+    EXPECT_EQ(game.chapter, chapter);
+    ASSERT_TRUE(ClickButtonId(kStartAnewButton));
+    ASSERT_NO_FATAL_FAILURE(StartFromTheBriefing());
+    ASSERT_NE(game.GetPlayer()->GetShip(), nullptr);
+    EXPECT_EQ(game.GetPlayer()->GetShip()->GetAiState(), Ship::kDockedState);
 }

@@ -20,6 +20,7 @@
 #include "vfs/ResourceManager.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -59,6 +60,7 @@ bool SaveRequests::UpdatePendingStart(float seconds)
             return false;
         game_.pendingSaveLoad = false;
         SpecialObjectPools::Instance().Init();
+        chapterBeforeSavedGame_ = game_.chapter;
         game_.chapter = 0;
         game_.saveLoadPending = SaveManager::Instance().LoadGame(game_.campaign, 0, true);
         return true;
@@ -140,7 +142,10 @@ bool SaveRequests::PollSlotList()
 
 void SaveRequests::FinishSaveLoad(bool loaded)
 {
-    if (loaded)
+    const std::int32_t chosenChapter = std::exchange(chapterBeforeSavedGame_, -1);
+    // A file that came whole but does not read as a save is damaged: it is
+    // refused before the running scene is cleared for it.
+    if (loaded && SaveManager::Instance().ParseLoaded())
     {
         game_.GetMissionSetup().Reset();
         if (!game_.GetMissionSetup().SetupMission(MissionSetup::kFromSave, game_.campaign, false))
@@ -152,7 +157,13 @@ void SaveRequests::FinishSaveLoad(bool loaded)
         InterfaceManager::Instance().pendingAction = ActionIds::kMainMenu;
         game_.HandleScreenActions();
     }
-    game_.ShowScreen(ScreenId::kMainMenu, false);
+    std::int32_t returnScreen = ScreenId::kMainMenu;
+    if (!game_.inChapter && chosenChapter > 0)
+    {
+        game_.chapter = chosenChapter;
+        returnScreen = ScreenId::kPlayedChapter;
+    }
+    game_.noticeActions_.ShowSaveLoadFailedNotice(returnScreen);
 }
 
 void SaveRequests::LoadStateFile(const String& path, bool fullState)

@@ -31,8 +31,10 @@ public:
     bool PollSaveLoad();
     // Asks for the save slots; PollSlotList takes the answer.
     void RequestSlotList();
-    // The save manager's finished load: the saved mission, or back to the
-    // menus when it could not be had.
+    // The save manager's finished load: the saved mission, or a notice that
+    // it could not be read (missing, cut off or damaged), closing to the
+    // played chapter's choice when the saved game failed (the chapter can
+    // still be started anew), else to the main menu.
     void FinishSaveLoad(bool loaded);
     void LoadStateFile(const String& path, bool fullState);
     void ReadStateFromStream(Stream& stream, std::int32_t encoding);
@@ -42,4 +44,7 @@ public:
 
 private:
     Game& game_;
+    // The chapter chosen before the saved game's load set none, for its
+    // start anew should the load fail.
+    std::int32_t chapterBeforeSavedGame_ = -1;
 };

@@ -31,6 +31,7 @@ namespace
     constexpr const char* kGameDeviceNoticeKey = "translateXBoxDeviceUnpluggedInfo";
     // The storage-removed notice waits while the dialog screen shows.
     constexpr std::int32_t kGameDialogScreen = 30;
+    constexpr const char* kGameSaveLoadFailedKey = "translateTxtSavedGameNotLoaded";
     constexpr const char* kGameUnknownDamagedContentKey = "translateXBoxUnknownDownloadableContentDamagedInfoFormat";
 } // namespace
 
@@ -173,4 +174,21 @@ void NoticeActions::ShowNextDamagedContent()
     }
     if (screen)
         game_.ShowScreen(kGameDamagedContentScreen, true);
+}
+
+void NoticeActions::ShowSaveLoadFailedNotice(std::int32_t returnScreen)
+{
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDamagedContentScreen);
+    InterfaceTextField* field = screen ? screen->FindTextField(kNoticeField) : nullptr;
+    if (!field)
+    {
+        game_.ShowScreen(returnScreen, false);
+        return;
+    }
+    game_.spaceNotice.Clear();
+    game_.deviceNotice.Clear();
+    game_.damagedContentNotice.shown = true;
+    game_.damagedContentNotice.returnScreen = returnScreen;
+    field->SetText(Translate(kGameSaveLoadFailedKey));
+    game_.ShowScreen(kGameDamagedContentScreen, true);
 }

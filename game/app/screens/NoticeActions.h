@@ -25,6 +25,9 @@ public:
     // Storage removed while a chapter runs: the device notice on screen 39.
     void ShowDeviceRemovedNotice();
     void ShowNextDamagedContent();
+    // A saved game that would not load: the one-button notice saying so,
+    // closing to returnScreen.
+    void ShowSaveLoadFailedNotice(std::int32_t returnScreen);
 
 private:
     Game& game_;
