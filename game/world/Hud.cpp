@@ -167,6 +167,18 @@ void Hud::Update(float aspect, bool dialogPlaying)
     PrepareQuads();
     DrawHitFlash();
 
+    const GameEntity& hull = *ship->GetEntity();
+    Vector4 centre{0.5f, aspect * 0.5f, 0.0f, 0.0f};
+    if (viewMode == ChaseCamera::kChase)
+    {
+        const Vector4 ahead = Vector4Sum(hull.position, Vector4Scaled(hull.forward, kChaseCentreAhead));
+        centre = ProjectToScreen(ahead, aspect);
+        if (Renderer* renderer = PeekRenderer(); renderer && renderer->camera)
+            canvas->SetStereoDepth(HudPointDistance(renderer->camera->position, hull.position) + kChaseCentreAhead);
+    }
+    DrawGauges(centre.x, centre.y);
+    canvas->SetStereoDepth(0.0f);
+
     if (player_.GetIncomingMissile() && !dialogPlaying)
         DrawMissileWarning(ship->GetFlareCount() > 0);
     DrawAimPointer();
@@ -179,19 +191,6 @@ void Hud::Update(float aspect, bool dialogPlaying)
     DrawShips(*ship);
     DrawSpecialObjects(*ship);
     DrawMissileBlip(*ship);
-
-    // Last, so that a target frame dead ahead never hides the figures.
-    const GameEntity& hull = *ship->GetEntity();
-    Vector4 centre{0.5f, aspect * 0.5f, 0.0f, 0.0f};
-    if (viewMode == ChaseCamera::kChase)
-    {
-        const Vector4 ahead = Vector4Sum(hull.position, Vector4Scaled(hull.forward, kChaseCentreAhead));
-        centre = ProjectToScreen(ahead, aspect);
-        if (Renderer* renderer = PeekRenderer(); renderer && renderer->camera)
-            canvas->SetStereoDepth(HudPointDistance(renderer->camera->position, hull.position) + kChaseCentreAhead);
-    }
-    DrawGauges(centre.x, centre.y);
-    canvas->SetStereoDepth(0.0f);
 }
 
 void Hud::PrepareQuads()
@@ -303,13 +302,6 @@ void Hud::DrawGauges(float x, float y)
     const float e = shieldSize.x;
     const float v = shieldSize.y;
     const float k = player_.GetHudDistance() * e;
-    // The figures stand above the cluster, each over the outer edge of its
-    // own gauge and growing away from the centre, where the sight is; below
-    // the centre lies the ship itself. Two lines of them (the low-shield
-    // warning over the shield's figure) keep clear of the reserved top.
-    const float lineHeight = textFont_ ? textFont_->GetHeight("0", 1) : 0.0f;
-    if (reservedTop_ > 0.0f)
-        y = std::max(y, reservedTop_ + 2.0f * lineHeight + kHudTextGap + v);
     const Vector4 left{x - k - e, y - v, 0.0f, 0.0f};
     const Vector4 right{x + k, y - v, 0.0f, 0.0f};
     char text[kHudTextCapacity];
@@ -318,6 +310,10 @@ void Hud::DrawGauges(float x, float y)
     SetQuadColour(frame, colours_[kFrameColour]);
     quads_.DrawQuad(frame, left, false);
 
+    // The figures stand above the cluster, each over the outer edge of its
+    // own gauge and growing away from the centre, where the sight is; below
+    // the centre lies the ship itself.
+    const float lineHeight = textFont_ ? textFont_->GetHeight("0", 1) : 0.0f;
     const float aboveFrames = left.y - kHudTextGap;
     if (const Shield* shield = ship->GetShield())
     {
@@ -625,9 +621,7 @@ void Hud::DrawObjectFrame(const SpaceObject& object, std::uint32_t colour, bool 
     const Ship* ship = player_.GetShip();
     if (!ship)
         return;
-    // The texts give way to a missile warning and, like it, to a
-    // transmission, which takes their place at the top of the screen.
-    if (target && !player_.GetIncomingMissile() && !(reservedTop_ > 0.0f) && object.IsShip())
+    if (target && !player_.GetIncomingMissile() && object.IsShip())
         DrawTargetTexts(static_cast<const Ship&>(object));
     Renderer* renderer = PeekRenderer();
     if (!renderer || !renderer->camera)

@@ -89,10 +89,6 @@ public:
     // no text of that kind.
     void SetFonts(Text2D* textFont, Text2D* distanceFont);
     void SetTexts(const HudTexts& texts) { texts_ = texts; }
-    // The top of the screen down to y (2D units) shows something else, a
-    // transmission: the target's texts, which stand there, are left out and
-    // the gauge cluster with its figures keeps below it. 0 frees it.
-    void SetReservedTop(float y) { reservedTop_ = y; }
 
     // The frame's HUD on a screen of that aspect (height / width): nothing
     // without a ship, while it is docked or in hyperspace, or outside the
@@ -152,7 +148,6 @@ private:
     HudTexts texts_;
     std::array<Vector4, kColourCount> colours_ = {};
     float aspect_ = 0.0f;
-    float reservedTop_ = 0.0f;
     float gaugeScale_ = 1.0f;
     float radarHalfWidth_ = 0.0f;
     float blipRadius_ = 0.0f;
