@@ -1,16 +1,15 @@
 #include "DocumentForms.h"
+#include "TempFolder.h"
 
 #include "vfs/DataFormat.h"
 #include "vfs/ResourceManager.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -34,9 +33,8 @@ namespace
 // byte, floats of every size included.
 TEST(DocumentFormsRoundTrip, EveryDataDocumentOfTheDemoSetComesBackByteForByte)
 {
-    char pattern[] = "/tmp/document-forms.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path scratch = pattern;
+    const TempFolder folder;
+    const fs::path scratch = folder.PathOf("");
     const fs::path text = scratch / "document.tml";
     const fs::path binary = scratch / "document.bml";
     const fs::path again = scratch / "again.bml";
