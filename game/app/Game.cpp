@@ -24,6 +24,7 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GamePlayerHost.h"
 #include "game/app/GameSoundManager.h"
+#include "game/app/GameStateDocument.h"
 #include "game/app/HudMessages.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/KeyBindingScreen.h"
@@ -858,6 +859,21 @@ void Game::ReturnToMainMenu()
     InterfaceManager::Instance().pendingAction = ActionIds::kMainMenu;
     HandleScreenActions();
     ShowScreen(ScreenId::kMainMenu, false);
+}
+
+GameStateDocument Game::StateDocument()
+{
+    return GameStateDocument(*this, shipSurroundings_.get());
+}
+
+std::function<void(std::int32_t screenId, bool immediate)> Game::ShowScreenCall()
+{
+    return [this](std::int32_t screenId, bool immediate) { ShowScreen(screenId, immediate); };
+}
+
+std::function<std::int32_t()> Game::CurrentScreenCall() const
+{
+    return [this] { return GetCurrentScreenId(); };
 }
 
 LogicConditions::ShownState Game::GetShownState() const

@@ -7,6 +7,7 @@
 #include "game/app/MenuFlyby.h"
 #include "game/app/OptionValues.h"
 #include "game/app/SavingNotice.h"
+#include "game/app/ScreenFade.h"
 #include "game/app/ScreenNotice.h"
 #include "game/app/flight/FlightControls.h"
 #include "game/app/flight/HyperjumpFlight.h"
@@ -73,23 +74,14 @@ class Game
 {
     friend class MenuActions;
     friend class NoticeActions;
-    friend class DockActions;
     friend class FrameOverlays;
-    friend class SaveRequests;
     friend class MissionSetup;
-    friend class HyperjumpFlight;
-    friend class CarrierDocking;
     friend class Transmissions;
-    friend class GameStateSaves;
-    friend class LoadingSteps;
 
 public:
     static constexpr std::int32_t kLeaderboardPageSize = 32;
-    static constexpr float kFadeSeconds = 1.2f;
-    static constexpr float kLoadingWaitSeconds = 5.0f;
-    // The twelfth preloaded mesh, which the loading screen waits for.
-    static constexpr std::size_t kFirstShownMesh = 11;
-    static constexpr std::int32_t kLastLoadingStep = 6;
+    static constexpr float kFadeSeconds = ScreenFade::kSeconds;
+    static constexpr std::int32_t kLastLoadingStep = LoadingSteps::kLastLoadingStep;
 
     Game();
     ~Game();
@@ -294,6 +286,11 @@ private:
     void FinishMovie();
     // Action 99 through the dispatch, then the main menu.
     void ReturnToMainMenu();
+    // The running mission's state document, on the game's surroundings.
+    GameStateDocument StateDocument();
+    // ShowScreen and GetCurrentScreenId as the rooms call them.
+    std::function<void(std::int32_t screenId, bool immediate)> ShowScreenCall();
+    std::function<std::int32_t()> CurrentScreenCall() const;
 
     GameScreens* screens_ = nullptr;
     MenuFlyby menuFlyby_;
@@ -336,31 +333,75 @@ private:
     BriefingActions briefingActions_{{campaign, chapter, pendingSaveLoad, pendingNewMission, startCountdown,
                                       [this](bool ready) { SetStartButtonReady(ready); }}};
     MissionActions missionActions_{missionSetup_, campaign};
-    DockActions dockActions_{*this};
+    DockActions dockActions_{{parts_, carrierDocking_, carrierTrade_, scoreActions_, CurrentScreenCall()}};
     QuestActions questActions_;
-    MapActions mapActions_{{parts_, cursorX, cursorY, aspect, carrierDocking_,
-                            [this](std::int32_t screenId, bool immediate) { ShowScreen(screenId, immediate); }}};
+    MapActions mapActions_{{parts_, cursorX, cursorY, aspect, carrierDocking_, ShowScreenCall()}};
     DialogActions dialogActions_{{parts_, nearbyCarrier, carrierDocking_, [this] { FinishMovie(); }}};
-    FlightControls flightControls_{{parts_, frameTime, aspect, cursorX, cursorY,
-                                    [this](std::int32_t screenId, bool immediate) { ShowScreen(screenId, immediate); },
-                                    [this] { return GetCurrentScreenId(); }}};
+    FlightControls flightControls_{
+        {parts_, frameTime, aspect, cursorX, cursorY, ShowScreenCall(), CurrentScreenCall()}};
     StartActions startActions_{{chapterStatistics_, soundOptionActions_, displaySettings_, displayOptionActions_,
                                 saveRequests_, briefingActions_, mapActions_, dockActions_},
                                inChapter,
                                campaign};
     ScoreActions scoreActions_{{parts_, campaign, [this]() -> ScoreSubmission& { return GetScoreSubmission(); },
-                                [this] { ReturnToMainMenu(); }, [this] { return GetCurrentScreenId(); }}};
+                                [this] { ReturnToMainMenu(); }, CurrentScreenCall()}};
     FrameOverlays frameOverlays_{*this};
-    SaveRequests saveRequests_{*this};
+    SaveRequests saveRequests_{{.pendingNewMission = pendingNewMission,
+                                .pendingSaveLoad = pendingSaveLoad,
+                                .startCountdown = startCountdown,
+                                .campaign = campaign,
+                                .chapter = chapter,
+                                .inChapter = inChapter,
+                                .inputReady = inputReady,
+                                .saveLoadPending = saveLoadPending,
+                                .savePending = savePending,
+                                .profileLoadPending = profileLoadPending,
+                                .profileSavePending = profileSavePending,
+                                .slotListRequested = slotListRequested,
+                                .missionSetup = missionSetup_,
+                                .displaySettings = displaySettings_,
+                                .stateSaves = stateSaves_,
+                                .noticeActions = noticeActions_,
+                                .briefingActions = briefingActions_,
+                                .isIdleIgnoringLock = [this] { return IsIdleIgnoringLock(); },
+                                .setStartButtonReady = [this](bool ready) { SetStartButtonReady(ready); },
+                                .registerListeners = [this] { RegisterListeners(); },
+                                .handleScreenActions = [this] { HandleScreenActions(); },
+                                .currentScreenId = CurrentScreenCall(),
+                                .stateDocument = [this] { return StateDocument(); }}};
     MissionSetup missionSetup_{*this};
-    HyperjumpFlight hyperjumpFlight_{*this};
-    CarrierDocking carrierDocking_{*this};
+    HyperjumpFlight hyperjumpFlight_{{.parts = parts_,
+                                      .hyperjump = hyperjump_,
+                                      .campaign = campaign,
+                                      .chapter = chapter,
+                                      .chapterToSave = chapterToSave,
+                                      .fleetToSaveChapter = fleetToSaveChapter,
+                                      .saveDelay = saveDelay,
+                                      .savePending = savePending,
+                                      .nearestTargetFlag = nearestTargetFlag,
+                                      .nextMissionTargetFlag = nextMissionTargetFlag,
+                                      .stateSaves = stateSaves_,
+                                      .isIdle = [this] { return IsIdle(); },
+                                      .chooseMusic = [this](bool keepPlaying) { ChooseMusic(keepPlaying); },
+                                      .showScreen = ShowScreenCall(),
+                                      .currentScreenId = CurrentScreenCall()}};
+    CarrierDocking carrierDocking_{
+        {parts_, carrierTrade_, nearbyCarrier, hyperjumpFlight_, ShowScreenCall(), CurrentScreenCall()}};
     Transmissions transmissions_{*this};
-    GameStateSaves stateSaves_{*this};
+    GameStateSaves stateSaves_{{parts_, saveRequests_, lock, [this] { return StateDocument(); }}};
     ScreenNotices notices_{{spaceNotice, deviceNotice, damagedContentNotice, damagedContent_, damagedContentPending,
-                            listeners_, platformNotice1RequiredKB,
-                            [this](std::int32_t screenId, bool immediate) { ShowScreen(screenId, immediate); },
-                            [this] { return GetCurrentScreenId(); }}};
+                            listeners_, platformNotice1RequiredKB, ShowScreenCall(), CurrentScreenCall()}};
     ChapterStatistics chapterStatistics_{parts_};
-    LoadingSteps loadingSteps_{*this};
+    LoadingSteps loadingSteps_{{.parts = parts_,
+                                .loadingStep = loadingStep,
+                                .loadingWaitTimer = loadingWaitTimer,
+                                .width = width,
+                                .height = height,
+                                .aspect = aspect,
+                                .fadeTimer = fadeTimer,
+                                .presentationAllowed = presentationAllowed,
+                                .missionSetup = missionSetup_,
+                                .displaySettings = displaySettings_,
+                                .showScreen = ShowScreenCall(),
+                                .currentScreenId = CurrentScreenCall()}};
 };

@@ -1,10 +1,11 @@
 #include "game/app/flight/HyperjumpFlight.h"
 
-#include "game/app/Game.h"
+#include "game/app/GameParts.h"
 #include "game/app/HyperjumpSequence.h"
 #include "game/app/JumpArrivalSave.h"
 #include "game/app/MenuScreenTexts.h"
 #include "game/app/ScreenWork.h"
+#include "game/app/saves/GameStateSaves.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
 #include "game/world/Player.h"
@@ -15,46 +16,46 @@
 
 void HyperjumpFlight::Update(float seconds)
 {
-    if (!game_.player_)
+    if (!state_.parts.player)
         return;
-    if (!game_.hyperjump_)
-        game_.hyperjump_ =
-            std::make_unique<HyperjumpSequence>(*game_.player_, WorldObjects::Instance(), FleetManager::Instance(),
-                                                SolarSystem::Instance(), WorldClearance::FromInstances());
-    game_.hyperjump_->Update(seconds, {[this] { SaveAtJumpArrival(); }, [this] { FinishHyperjump(); }});
+    if (!state_.hyperjump)
+        state_.hyperjump = std::make_unique<HyperjumpSequence>(*state_.parts.player, WorldObjects::Instance(),
+                                                               FleetManager::Instance(), SolarSystem::Instance(),
+                                                               WorldClearance::FromInstances());
+    state_.hyperjump->Update(seconds, {[this] { SaveAtJumpArrival(); }, [this] { FinishHyperjump(); }});
 }
 
 void HyperjumpFlight::SaveAtJumpArrival()
 {
-    JumpArrivalSave::State state{game_.campaign,           game_.chapter,   game_.chapterToSave,
-                                 game_.fleetToSaveChapter, game_.saveDelay, game_.savePending};
-    const Vector4 target = game_.player_->GetJumpTarget();
+    JumpArrivalSave::State arrival{state_.campaign,           state_.chapter,   state_.chapterToSave,
+                                   state_.fleetToSaveChapter, state_.saveDelay, state_.savePending};
+    const Vector4 target = state_.parts.player->GetJumpTarget();
     const bool chapterChanged = JumpArrivalSave::Apply(
-        state, game_.IsIdle(),
+        arrival, state_.isIdle(),
         [target](std::int32_t fleetId) {
             const Fleet* fleet = FleetManager::Instance().FindFleet(fleetId);
             return fleet != nullptr &&
                    FleetManager::MapDistance(fleet->GetPosition(), target) < FleetManager::kEnterWorldDistance;
         },
         [this](std::int32_t saveCampaign, std::int32_t saveChapter, bool autosave) {
-            return game_.GetStateSaves().SaveGame(saveCampaign, saveChapter, autosave);
+            return state_.stateSaves.SaveGame(saveCampaign, saveChapter, autosave);
         });
-    game_.chapter = state.chapter;
-    game_.chapterToSave = state.chapterToSave;
-    game_.fleetToSaveChapter = state.fleetToSaveChapter;
-    game_.saveDelay = state.saveDelay;
-    game_.savePending = state.savePending;
+    state_.chapter = arrival.chapter;
+    state_.chapterToSave = arrival.chapterToSave;
+    state_.fleetToSaveChapter = arrival.fleetToSaveChapter;
+    state_.saveDelay = arrival.saveDelay;
+    state_.savePending = arrival.savePending;
     if (chapterChanged)
-        game_.ShowScreen(MenuScreenTexts::kBriefingScreen, true);
+        state_.showScreen(MenuScreenTexts::kBriefingScreen, true);
 }
 
 void HyperjumpFlight::FinishHyperjump()
 {
-    game_.nearestTargetFlag = false;
-    game_.nextMissionTargetFlag = false;
-    game_.ChooseMusic(false);
+    state_.nearestTargetFlag = false;
+    state_.nextMissionTargetFlag = false;
+    state_.chooseMusic(false);
     StrategicMap::Instance().Close(false);
-    const std::int32_t screenId = game_.GetCurrentScreenId();
+    const std::int32_t screenId = state_.currentScreenId();
     if (screenId != ScreenId::kFlight && screenId != MenuScreenTexts::kBriefingScreen)
-        game_.ShowScreen(ScreenId::kFlight, false);
+        state_.showScreen(ScreenId::kFlight, false);
 }

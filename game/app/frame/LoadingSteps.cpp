@@ -2,12 +2,15 @@
 
 #include "game/app/CampaignList.h"
 #include "game/app/DialogPlayer.h"
-#include "game/app/Game.h"
+#include "game/app/GameParts.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/HudMessages.h"
 #include "game/app/IntroPlaylist.h"
+#include "game/app/ScreenFade.h"
 #include "game/app/ScreenWork.h"
 #include "game/app/frame/FrameOverlays.h"
+#include "game/app/menus/DisplaySettings.h"
+#include "game/app/mission/MissionSetup.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/InputControls.h"
 #include "game/interface/InterfaceButton.h"
@@ -27,59 +30,59 @@
 
 void LoadingSteps::LoadStep(float seconds)
 {
-    switch (game_.loadingStep)
+    switch (state_.loadingStep)
     {
     case 0:
         FitToBackBuffer();
         // Before the first frame presented, which would make them otherwise.
         if (Renderer* renderer = PeekStartedRenderer())
             renderer->MakeHDRShaders();
-        game_.loadingStep = 1;
+        state_.loadingStep = 1;
         break;
     case 1:
     {
         // The intro videos play alone, without the loading screen over them.
-        introCoveredScreen_ = game_.GetCurrentScreenId();
+        introCoveredScreen_ = state_.currentScreenId();
         SetScreenShown(introCoveredScreen_, false);
         IntroPlaylist& intro = IntroPlaylist::Instance();
         intro.Load(String(IntroPlaylist::kFolder));
         intro.PlayNext();
         ParameterDatabase::Instance().Load(false);
         MeshCache::Parameters().LoadPriority(0);
-        game_.loadingStep = 2;
+        state_.loadingStep = 2;
         break;
     }
     case 2:
-        game_.presentationAllowed = true;
+        state_.presentationAllowed = true;
         // The intro videos play until they are done; the loading screen then
         // shows again.
         if (!IntroPlaylist::Instance().IsFinished())
             break;
         SetScreenShown(introCoveredScreen_, true);
-        game_.loadingStep = 3;
+        state_.loadingStep = 3;
         break;
     case 3:
         EffectPools::Instance().Preload();
-        game_.loadingWaitTimer = Game::kLoadingWaitSeconds;
-        game_.loadingStep = 4;
+        state_.loadingWaitTimer = kLoadingWaitSeconds;
+        state_.loadingStep = 4;
         break;
     case 4:
-        if (game_.loadingWaitTimer > 0.0f)
+        if (state_.loadingWaitTimer > 0.0f)
         {
-            game_.loadingWaitTimer -= seconds;
+            state_.loadingWaitTimer -= seconds;
             // Once that mesh is in, the next call moves on.
-            if (MeshCache::Parameters().IsLoaded(Game::kFirstShownMesh))
+            if (MeshCache::Parameters().IsLoaded(kFirstShownMesh))
             {
-                game_.loadingWaitTimer = 0.0f;
+                state_.loadingWaitTimer = 0.0f;
                 break;
             }
         }
-        if (game_.loadingWaitTimer <= 0.0f)
-            game_.loadingStep = 5;
+        if (state_.loadingWaitTimer <= 0.0f)
+            state_.loadingStep = 5;
         break;
     case 5:
         if (LoadMenusPart())
-            game_.loadingStep = Game::kLastLoadingStep;
+            state_.loadingStep = kLastLoadingStep;
         break;
     default:
         break;
@@ -101,7 +104,7 @@ bool LoadingSteps::LoadMenusPart()
         // last part; without one, the menus come all in this frame.
         if (InterfaceManager::Instance().FindScreen(ScreenId::kLoading) != nullptr)
         {
-            game_.ShowScreen(ScreenId::kLoading, true);
+            state_.showScreen(ScreenId::kLoading, true);
             return false;
         }
         while (!LoadMenusPart())
@@ -109,16 +112,16 @@ bool LoadingSteps::LoadMenusPart()
         }
         return true;
     case 1:
-        game_.missionSetup_.StartMenuScene();
+        state_.missionSetup.StartMenuScene();
         // The menu fades in when it shows; till then the loading screen
         // stays in sight.
-        game_.fadeTimer = 0.0f;
+        state_.fadeTimer = 0.0f;
         sceneCovered_ = true;
         coveredFrames_ = 0;
         return false;
     case 2:
-        if (game_.sounds_)
-            game_.sounds_->LoadSounds();
+        if (state_.parts.sounds)
+            state_.parts.sounds->LoadSounds();
         MeshCache::Parameters().LoadAll();
         return false;
     default:
@@ -128,8 +131,8 @@ bool LoadingSteps::LoadMenusPart()
             return false;
         }
         sceneCovered_ = false;
-        game_.ShowScreen(FirstMenuScreen(game_.input_ && game_.input_->HasPad()), false);
-        game_.fadeTimer = Game::kFadeSeconds;
+        state_.showScreen(FirstMenuScreen(state_.parts.input && state_.parts.input->HasPad()), false);
+        state_.fadeTimer = ScreenFade::kSeconds;
         return true;
     }
 }
@@ -146,7 +149,7 @@ void LoadingSteps::LoadMenuFiles()
     // Loading makes the interface's fonts anew; a mission set up afterwards
     // gives the messages theirs again.
     HudMessages::Instance().SetFont(nullptr);
-    interface.Load(game_.aspect, false);
+    interface.Load(state_.aspect, false);
     // The options screen's button of this edition's missing feature.
     if (const InterfaceScreen* options = interface.FindScreen(kOptionsScreen))
     {
@@ -170,8 +173,8 @@ void LoadingSteps::LoadMenuFiles()
     }
     MapFleetList::Instance().SetFont(interface.FindFont(FrameOverlays::kTextFont));
     WorldObjects::Instance().CreatePools();
-    game_.missionSetup_.ConnectFleets();
-    game_.displaySettings_.SetupLanguageButtons(kLanguageScreen);
+    state_.missionSetup.ConnectFleets();
+    state_.displaySettings.SetupLanguageButtons(kLanguageScreen);
 }
 
 void LoadingSteps::FitToBackBuffer()
@@ -182,11 +185,11 @@ void LoadingSteps::FitToBackBuffer()
         HudQuads::Instance().Build(static_cast<std::int32_t>(renderer->width),
                                    static_cast<std::int32_t>(renderer->height));
     else
-        HudQuads::Instance().Build(game_.width, game_.height);
+        HudQuads::Instance().Build(state_.width, state_.height);
     // The game's cursor and steering read the mouse over the same pixels as
     // the interface's buttons, or the map's cursor strays from the pointer.
-    if (game_.input_ && HudQuads::Instance().GetBackBufferWidth() > 0)
-        game_.input_->SetScreenWidth(static_cast<float>(HudQuads::Instance().GetBackBufferWidth()));
+    if (state_.parts.input && HudQuads::Instance().GetBackBufferWidth() > 0)
+        state_.parts.input->SetScreenWidth(static_cast<float>(HudQuads::Instance().GetBackBufferWidth()));
 }
 
 void LoadingSteps::SetScreenShown(std::int32_t screenId, bool shown)

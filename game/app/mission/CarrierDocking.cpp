@@ -1,12 +1,14 @@
 #include "game/app/mission/CarrierDocking.h"
 
+#include "game/app/CarrierTrade.h"
 #include "game/app/DialogPlayer.h"
 #include "game/app/DockedShips.h"
 #include "game/app/FlightPrompt.h"
-#include "game/app/Game.h"
+#include "game/app/GameParts.h"
 #include "game/app/MenuScreenTexts.h"
 #include "game/app/NearbyCarrier.h"
 #include "game/app/PilotRadio.h"
+#include "game/app/flight/HyperjumpFlight.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
@@ -23,16 +25,16 @@
 
 void CarrierDocking::RefreshUpgrades()
 {
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(game_.GetCurrentScreenId());
-    if (screen && game_.player_)
-        game_.carrierTrade_.RefreshUpgrades(*screen, *game_.player_, ParameterDatabase::Instance());
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(state_.currentScreenId());
+    if (screen && state_.parts.player)
+        state_.carrierTrade.RefreshUpgrades(*screen, *state_.parts.player, ParameterDatabase::Instance());
 }
 
 void CarrierDocking::RefreshCargoSale()
 {
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(game_.GetCurrentScreenId());
-    if (screen && game_.player_)
-        CarrierTrade::RefreshCargoSale(*screen, *game_.player_);
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(state_.currentScreenId());
+    if (screen && state_.parts.player)
+        CarrierTrade::RefreshCargoSale(*screen, *state_.parts.player);
 }
 
 void CarrierDocking::RefreshDockScreen(bool otherDockedShip, std::int32_t cargoUnits)
@@ -42,7 +44,7 @@ void CarrierDocking::RefreshDockScreen(bool otherDockedShip, std::int32_t cargoU
 
 void CarrierDocking::RefreshDockScreen()
 {
-    const Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
+    const Ship* ship = state_.parts.player ? state_.parts.player->GetShip() : nullptr;
     RefreshDockScreen(HasOtherDockedShip(), ship ? ship->GetStorage() : 0);
 }
 
@@ -53,41 +55,41 @@ void CarrierDocking::ShowScreenFromMap(std::int32_t kind) const
     if (closesMap)
         StrategicMap::Instance().Close(false);
     if (closesMap || kind == kMapPlainScreenKind)
-        game_.ShowScreen(kind, false);
+        state_.showScreen(kind, false);
 }
 
 void CarrierDocking::StartDockingApproach(Ship& carrier)
 {
-    if (Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr)
+    if (Ship* ship = state_.parts.player ? state_.parts.player->GetShip() : nullptr)
     {
-        ship->SetOrder(game_.player_->GetShipPosition(), Ship::kOrderDock, &carrier, 0.0f);
+        ship->SetOrder(state_.parts.player->GetShipPosition(), Ship::kOrderDock, &carrier, 0.0f);
         PilotRadio::Instance().PlayMessage(RadioMessage::kDockingStart, RadioMessage::kShipVoice);
     }
 }
 
 bool CarrierDocking::HasOtherDockedShip() const
 {
-    const Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
+    const Ship* ship = state_.parts.player ? state_.parts.player->GetShip() : nullptr;
     return ship && DockedShips::FindOtherDockedShip(*ship, WorldObjects::Instance().GetShips());
 }
 
 bool CarrierDocking::HasCargo() const
 {
-    const Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
+    const Ship* ship = state_.parts.player ? state_.parts.player->GetShip() : nullptr;
     return ship && ship->GetStorage() > 0;
 }
 
 void CarrierDocking::UpdateNearbyCarrier(float seconds)
 {
-    const Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
+    const Ship* ship = state_.parts.player ? state_.parts.player->GetShip() : nullptr;
     if (ship != nullptr && ship->GetAiState() == Ship::kJumpState)
     {
-        game_.hyperjumpFlight_.Update(seconds);
+        state_.hyperjumpFlight.Update(seconds);
         return;
     }
-    game_.nearbyCarrier = ship != nullptr ? NearbyCarrier::Find(*ship, DialogPlayer::Instance().IsActive(),
-                                                                WorldObjects::Instance(), PartyRelations::Instance())
-                                          : nullptr;
+    state_.nearbyCarrier = ship != nullptr ? NearbyCarrier::Find(*ship, DialogPlayer::Instance().IsActive(),
+                                                                 WorldObjects::Instance(), PartyRelations::Instance())
+                                           : nullptr;
 }
 
 WString CarrierDocking::PromptKeyText() const

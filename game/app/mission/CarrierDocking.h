@@ -5,9 +5,13 @@
 #include "core/WString.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
-class Game;
+class CarrierTrade;
+class HyperjumpFlight;
 class Ship;
+struct GameParts;
 
 // Trading with and docking at the carriers of the mission: the upgrades
 // screen (start action 4) and the cargo sale (start action 6), the docking
@@ -16,7 +20,19 @@ class Ship;
 class CarrierDocking
 {
 public:
-    explicit CarrierDocking(Game& game) : game_(game) {}
+    // What docking uses of the game: the player, the carrier's trade, the
+    // nearby carrier it finds, the jump that flies instead, and the screens.
+    struct State
+    {
+        const GameParts& parts;
+        CarrierTrade& carrierTrade;
+        Ship*& nearbyCarrier;
+        HyperjumpFlight& hyperjumpFlight;
+        std::function<void(std::int32_t screenId, bool immediate)> showScreen;
+        std::function<std::int32_t()> currentScreenId;
+    };
+
+    explicit CarrierDocking(State state) : state_(std::move(state)) {}
 
     void RefreshUpgrades();
     void RefreshCargoSale();
@@ -43,5 +59,5 @@ private:
     static constexpr std::int32_t kMapScreenKinds[] = {ScreenId::kDocked, 12};
     static constexpr std::int32_t kMapPlainScreenKind = 9;
 
-    Game& game_;
+    State state_;
 };

@@ -1,8 +1,8 @@
 #include "game/app/saves/GameStateSaves.h"
 
-#include "game/app/Game.h"
-#include "game/app/GameStateDocument.h"
+#include "game/app/GameParts.h"
 #include "game/app/SaveManager.h"
+#include "game/app/saves/SaveRequests.h"
 #include "game/logic/LogicManager.h"
 #include "game/world/Player.h"
 
@@ -16,17 +16,17 @@ bool GameStateSaves::WriteState(DataWriter* writer)
 {
     if (writer == nullptr)
         return false;
-    return GameStateDocument(game_, game_.shipSurroundings_.get()).Write(*writer);
+    return state_.stateDocument().Write(*writer);
 }
 
 void GameStateSaves::ReadState(DataReader& reader, bool fullState)
 {
-    GameStateDocument(game_, game_.shipSurroundings_.get()).Read(reader, fullState);
+    state_.stateDocument().Read(reader, fullState);
 }
 
 std::unique_ptr<MemoryStream> GameStateSaves::SaveStateToStream(std::int32_t encoding)
 {
-    return GameStateDocument(game_, game_.shipSurroundings_.get()).WriteToStream(encoding);
+    return state_.stateDocument().WriteToStream(encoding);
 }
 
 bool GameStateSaves::LoadMissionFile(std::int32_t mission)
@@ -36,14 +36,14 @@ bool GameStateSaves::LoadMissionFile(std::int32_t mission)
     const String name(path);
     if (!GetResourceManager().FileExists(Path::Normalized(name), false))
         return false;
-    game_.saveRequests_.LoadStateFile(name, false);
+    state_.saveRequests.LoadStateFile(name, false);
     return true;
 }
 
 bool GameStateSaves::SaveGame(std::int32_t campaign, std::int32_t chapter, bool autosave)
 {
     SaveManager& saves = SaveManager::Instance();
-    saves.SetPlaySeconds(game_.player_ ? game_.player_->GetStats().GetPlaySeconds() : 0);
+    saves.SetPlaySeconds(state_.parts.player ? state_.parts.player->GetStats().GetPlaySeconds() : 0);
     SavePartList& parts = saves.NewParts();
     parts.push_back(SavePart{SavePart::kLogic, PT_BINARY, LogicManager::Instance().WriteState()});
     parts.push_back(SavePart{SavePart::kGameState, PT_BML, SaveStateToStream(PT_BML)});
@@ -64,9 +64,9 @@ bool GameStateSaves::ApplyLoadedSave()
             if (part.kind == SavePart::kLogic)
                 LogicManager::Instance().ReadState(*part.stream);
             else if (part.kind == SavePart::kGameState)
-                game_.saveRequests_.ReadStateFromStream(*part.stream, part.format);
+                state_.saveRequests.ReadStateFromStream(*part.stream, part.format);
         }
     }
-    game_.lock = false;
+    state_.lock = false;
     return true;
 }

@@ -1,19 +1,35 @@
 #pragma once
 
+#include "game/app/GameStateDocument.h"
+
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 class DataReader;
 class DataWriter;
-class Game;
 class MemoryStream;
+class SaveRequests;
+struct GameParts;
 
 // The mission's state document (GameStateDocument) and the save games made
 // of the logic's stream and that document. Main thread only.
 class GameStateSaves
 {
 public:
-    explicit GameStateSaves(Game& game) : game_(game) {}
+    // What the saves use of the game: the player's play time, the requests
+    // that read a state back, the mission logic's lock a loaded save lifts,
+    // and the game's state document.
+    struct State
+    {
+        const GameParts& parts;
+        SaveRequests& saveRequests;
+        bool& lock;
+        std::function<GameStateDocument()> stateDocument;
+    };
+
+    explicit GameStateSaves(State state) : state_(std::move(state)) {}
 
     // Nothing for a null writer; false when the writer refuses the header.
     bool WriteState(DataWriter* writer);
@@ -29,5 +45,5 @@ public:
     bool ApplyLoadedSave();
 
 private:
-    Game& game_;
+    State state_;
 };

@@ -1,13 +1,16 @@
 #include "game/app/saves/SaveRequests.h"
 
 #include "game/app/CampaignList.h"
-#include "game/app/Game.h"
 #include "game/app/GameOptions.h"
-#include "game/app/GameStateDocument.h"
 #include "game/app/HudMessages.h"
 #include "game/app/MenuScreenTexts.h"
 #include "game/app/SaveManager.h"
 #include "game/app/ScreenWork.h"
+#include "game/app/menus/DisplaySettings.h"
+#include "game/app/mission/MissionSetup.h"
+#include "game/app/saves/GameStateSaves.h"
+#include "game/app/screens/BriefingActions.h"
+#include "game/app/screens/NoticeActions.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/world/Ship.h"
@@ -31,38 +34,38 @@ namespace
 
 bool SaveRequests::UpdatePendingStart(float seconds)
 {
-    if (game_.pendingNewMission)
+    if (state_.pendingNewMission)
     {
-        game_.startCountdown -= seconds;
+        state_.startCountdown -= seconds;
         // A later chapter starts from the save made when it was reached: the
         // save manager takes one request at a time, so the start waits on
         // the briefing until the running one is answered.
-        if (game_.startCountdown > 0.0f || (game_.chapter != 1 && !game_.IsIdleIgnoringLock()))
+        if (state_.startCountdown > 0.0f || (state_.chapter != 1 && !state_.isIdleIgnoringLock()))
             return false;
-        game_.pendingNewMission = false;
+        state_.pendingNewMission = false;
         SpecialObjectPools::Instance().Init();
-        if (game_.chapter == 1)
+        if (state_.chapter == 1)
         {
-            game_.GetMissionSetup().Reset();
-            game_.GetMissionSetup().SetupMission(0, game_.campaign, false);
-            game_.SetStartButtonReady(true);
+            state_.missionSetup.Reset();
+            state_.missionSetup.SetupMission(0, state_.campaign, false);
+            state_.setStartButtonReady(true);
         }
         else
         {
-            game_.saveLoadPending = SaveManager::Instance().LoadGame(game_.campaign, game_.chapter, false);
+            state_.saveLoadPending = SaveManager::Instance().LoadGame(state_.campaign, state_.chapter, false);
         }
         return true;
     }
-    if (game_.pendingSaveLoad)
+    if (state_.pendingSaveLoad)
     {
-        game_.startCountdown -= seconds;
-        if (game_.startCountdown > 0.0f || !game_.IsIdleIgnoringLock())
+        state_.startCountdown -= seconds;
+        if (state_.startCountdown > 0.0f || !state_.isIdleIgnoringLock())
             return false;
-        game_.pendingSaveLoad = false;
+        state_.pendingSaveLoad = false;
         SpecialObjectPools::Instance().Init();
-        chapterBeforeSavedGame_ = game_.chapter;
-        game_.chapter = 0;
-        game_.saveLoadPending = SaveManager::Instance().LoadGame(game_.campaign, 0, true);
+        chapterBeforeSavedGame_ = state_.chapter;
+        state_.chapter = 0;
+        state_.saveLoadPending = SaveManager::Instance().LoadGame(state_.campaign, 0, true);
         return true;
     }
     return false;
@@ -80,7 +83,7 @@ std::int32_t SaveRequests::TakeSaveResult()
 
 void SaveRequests::PollSaveResult()
 {
-    if (!game_.savePending)
+    if (!state_.savePending)
         return;
     const std::int32_t result = TakeSaveResult();
     if (result == SaveManager::kPending)
@@ -88,12 +91,12 @@ void SaveRequests::PollSaveResult()
     if (result == SaveManager::kSucceeded)
         HudMessages::Instance().Add(kGameSavedMessage, 0, 0, 0, 0, kGameSavedMessageSeconds, true);
     SaveManager::Instance().Close();
-    game_.savePending = false;
+    state_.savePending = false;
 }
 
 bool SaveRequests::PollProfile()
 {
-    if (game_.profileLoadPending)
+    if (state_.profileLoadPending)
     {
         const std::int32_t result = TakeSaveResult();
         if (result == SaveManager::kPending)
@@ -101,21 +104,21 @@ bool SaveRequests::PollProfile()
         if (result == SaveManager::kSucceeded)
         {
             GameOptions::Instance().ApplyLoadedProfile();
-            game_.GetDisplaySettings().ApplyStereoSettings();
-            game_.GetDisplaySettings().ApplyCinemaSettings();
-            game_.GetDisplaySettings().RefreshSunLight();
+            state_.displaySettings.ApplyStereoSettings();
+            state_.displaySettings.ApplyCinemaSettings();
+            state_.displaySettings.RefreshSunLight();
         }
         SaveManager::Instance().Close();
-        game_.profileLoadPending = false;
-        game_.RegisterListeners();
+        state_.profileLoadPending = false;
+        state_.registerListeners();
         return true;
     }
-    if (game_.profileSavePending)
+    if (state_.profileSavePending)
     {
         if (TakeSaveResult() == SaveManager::kPending)
             return true;
         SaveManager::Instance().Close();
-        game_.profileSavePending = false;
+        state_.profileSavePending = false;
         return true;
     }
     return false;
@@ -123,20 +126,20 @@ bool SaveRequests::PollProfile()
 
 bool SaveRequests::PollSlotList()
 {
-    if (!game_.slotListRequested)
+    if (!state_.slotListRequested)
         return false;
     if (TakeSaveResult() == SaveManager::kPending)
         return true;
-    game_.slotListRequested = false;
+    state_.slotListRequested = false;
     std::vector<std::int32_t> savedChapters;
     for (const std::uint32_t slot : SaveManager::Instance().GetSlotNumbers())
     {
         std::int32_t slotCampaign = 0;
         std::int32_t slotChapter = 0;
-        if (SaveManager::SplitSlotNumber(slot, slotCampaign, slotChapter) && slotCampaign == game_.campaign)
+        if (SaveManager::SplitSlotNumber(slot, slotCampaign, slotChapter) && slotCampaign == state_.campaign)
             savedChapters.push_back(slotChapter);
     }
-    CampaignList::Instance().UnlockChapters(InterfaceManager::Instance(), savedChapters, game_.chapter);
+    CampaignList::Instance().UnlockChapters(InterfaceManager::Instance(), savedChapters, state_.chapter);
     return false;
 }
 
@@ -147,35 +150,35 @@ void SaveRequests::FinishSaveLoad(bool loaded)
     // refused before the running scene is cleared for it.
     if (loaded && SaveManager::Instance().ParseLoaded())
     {
-        game_.GetMissionSetup().Reset();
-        if (!game_.GetMissionSetup().SetupMission(MissionSetup::kFromSave, game_.campaign, false))
-            game_.missionSetup_.ReturnToMenuScene();
+        state_.missionSetup.Reset();
+        if (!state_.missionSetup.SetupMission(MissionSetup::kFromSave, state_.campaign, false))
+            state_.missionSetup.ReturnToMenuScene();
         return;
     }
-    if (game_.inChapter)
+    if (state_.inChapter)
     {
         InterfaceManager::Instance().pendingAction = ActionIds::kMainMenu;
-        game_.HandleScreenActions();
+        state_.handleScreenActions();
     }
     std::int32_t returnScreen = ScreenId::kMainMenu;
-    if (!game_.inChapter && chosenChapter > 0)
+    if (!state_.inChapter && chosenChapter > 0)
     {
-        game_.chapter = chosenChapter;
+        state_.chapter = chosenChapter;
         returnScreen = ScreenId::kPlayedChapter;
     }
-    game_.noticeActions_.ShowSaveLoadFailedNotice(returnScreen);
+    state_.noticeActions.ShowSaveLoadFailedNotice(returnScreen);
 }
 
 void SaveRequests::LoadStateFile(const String& path, bool fullState)
 {
-    if (GameStateDocument(game_, game_.shipSurroundings_.get()).ReadFile(path, fullState))
-        game_.GetMissionSetup().FinishLoad(fullState);
+    if (state_.stateDocument().ReadFile(path, fullState))
+        state_.missionSetup.FinishLoad(fullState);
 }
 
 void SaveRequests::ReadStateFromStream(Stream& stream, std::int32_t encoding)
 {
-    if (GameStateDocument(game_, game_.shipSurroundings_.get()).ReadStream(stream, encoding, true))
-        game_.GetMissionSetup().FinishLoad(true);
+    if (state_.stateDocument().ReadStream(stream, encoding, true))
+        state_.missionSetup.FinishLoad(true);
 }
 
 bool SaveRequests::SaveToFile(std::int32_t number)
@@ -183,7 +186,7 @@ bool SaveRequests::SaveToFile(std::int32_t number)
     char path[48];
     std::snprintf(path, sizeof(path), "savegames/save%d.tml", number);
     std::unique_ptr<DataWriter> writer = OpenDataWriter(String(path), PT_TML);
-    if (!writer || !game_.GetStateSaves().WriteState(writer.get()))
+    if (!writer || !state_.stateSaves.WriteState(writer.get()))
         return false;
     return writer->Close(true) != 0;
 }
@@ -201,26 +204,26 @@ bool SaveRequests::LoadFromFile(std::int32_t number)
 
 bool SaveRequests::PollSaveLoad()
 {
-    if (!game_.saveLoadPending)
+    if (!state_.saveLoadPending)
         return false;
     const std::int32_t result = TakeSaveResult();
     if (result == SaveManager::kPending)
         return true;
-    game_.saveLoadPending = false;
+    state_.saveLoadPending = false;
     // The loaded bytes are parsed before the manager lets them go.
     FinishSaveLoad(result == SaveManager::kSucceeded);
     // The saved chapter is known once its game has loaded: the briefing
     // that waited for it names the chapter and its task.
-    if (result == SaveManager::kSucceeded && game_.GetCurrentScreenId() == MenuScreenTexts::kBriefingScreen)
-        game_.briefingActions_.ShowChapterTexts(false, false);
+    if (result == SaveManager::kSucceeded && state_.currentScreenId() == MenuScreenTexts::kBriefingScreen)
+        state_.briefingActions.ShowChapterTexts(false, false);
     SaveManager::Instance().Close();
-    game_.inputReady = true;
-    game_.SetStartButtonReady(true);
+    state_.inputReady = true;
+    state_.setStartButtonReady(true);
     return true;
 }
 
 void SaveRequests::RequestSlotList()
 {
     if (SaveManager::Instance().RequestSlotList())
-        game_.slotListRequested = true;
+        state_.slotListRequested = true;
 }

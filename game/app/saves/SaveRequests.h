@@ -1,8 +1,16 @@
 #pragma once
 
-#include <cstdint>
+#include "game/app/GameStateDocument.h"
 
-class Game;
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+class BriefingActions;
+class DisplaySettings;
+class GameStateSaves;
+class MissionSetup;
+class NoticeActions;
 class Stream;
 class String;
 
@@ -12,7 +20,37 @@ class String;
 class SaveRequests
 {
 public:
-    explicit SaveRequests(Game& game) : game_(game) {}
+    // What the requests read and set of the game: the flags of the running
+    // requests and of the waiting start, the chosen campaign and chapter,
+    // the rooms an answer goes on to, and the game's own steps they call.
+    struct State
+    {
+        bool& pendingNewMission;
+        bool& pendingSaveLoad;
+        float& startCountdown;
+        std::int32_t& campaign;
+        std::int32_t& chapter;
+        const bool& inChapter;
+        bool& inputReady;
+        bool& saveLoadPending;
+        bool& savePending;
+        bool& profileLoadPending;
+        bool& profileSavePending;
+        bool& slotListRequested;
+        MissionSetup& missionSetup;
+        DisplaySettings& displaySettings;
+        GameStateSaves& stateSaves;
+        NoticeActions& noticeActions;
+        BriefingActions& briefingActions;
+        std::function<bool()> isIdleIgnoringLock;
+        std::function<void(bool ready)> setStartButtonReady;
+        std::function<void()> registerListeners;
+        std::function<void()> handleScreenActions;
+        std::function<std::int32_t()> currentScreenId;
+        std::function<GameStateDocument()> stateDocument;
+    };
+
+    explicit SaveRequests(State state) : state_(std::move(state)) {}
 
     // The briefing's start, a new chapter or the saved game, once the
     // briefing has shown for its moment and the save manager is free to
@@ -43,7 +81,7 @@ public:
     bool LoadFromFile(std::int32_t number);
 
 private:
-    Game& game_;
+    State state_;
     // The chapter chosen before the saved game's load set none, for its
     // start anew should the load fail.
     std::int32_t chapterBeforeSavedGame_ = -1;

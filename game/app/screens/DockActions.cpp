@@ -1,9 +1,12 @@
 #include "game/app/screens/DockActions.h"
 
+#include "game/app/CarrierTrade.h"
 #include "game/app/DockedShips.h"
-#include "game/app/Game.h"
+#include "game/app/GameParts.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/ScreenWork.h"
+#include "game/app/mission/CarrierDocking.h"
+#include "game/app/screens/ScoreActions.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/GameScreens.h"
 #include "game/interface/InterfaceManager.h"
@@ -20,24 +23,24 @@ namespace
 void DockActions::Handle(std::int32_t action)
 {
     if (action == ActionIds::kDockFromMap)
-        game_.GetCarrierDocking().ShowScreenFromMap(ScreenId::kDocked);
+        state_.carrierDocking.ShowScreenFromMap(ScreenId::kDocked);
     else if (action == ActionIds::kSwitchShip)
         SwitchToNextDockedShip();
     else if (action == ActionIds::kUndock)
         UndockPlayer();
-    else if ((action == ActionIds::kSellOne || action == ActionIds::kSellAll) && game_.player_ &&
-             CarrierTrade::SellCargo(action == ActionIds::kSellAll, *game_.player_))
-        game_.GetCarrierDocking().RefreshCargoSale();
+    else if ((action == ActionIds::kSellOne || action == ActionIds::kSellAll) && state_.parts.player &&
+             CarrierTrade::SellCargo(action == ActionIds::kSellAll, *state_.parts.player))
+        state_.carrierDocking.RefreshCargoSale();
 }
 
 void DockActions::UndockPlayer()
 {
-    Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
+    Ship* ship = state_.parts.player ? state_.parts.player->GetShip() : nullptr;
     if (ship == nullptr || ship->GetAiState() != Ship::kDockedState)
         return;
     ship->Undock();
-    if (game_.sounds_)
-        game_.sounds_->PlaySound(kDockUndockSound);
+    if (state_.parts.sounds)
+        state_.parts.sounds->PlaySound(kDockUndockSound);
 }
 
 void DockActions::RunStartAction(std::int32_t action)
@@ -45,19 +48,19 @@ void DockActions::RunStartAction(std::int32_t action)
     switch (action)
     {
     case StartActionIds::kUpgrades:
-        game_.GetCarrierDocking().RefreshUpgrades();
+        state_.carrierDocking.RefreshUpgrades();
         break;
     case StartActionIds::kCargoSale:
-        game_.GetCarrierDocking().RefreshCargoSale();
+        state_.carrierDocking.RefreshCargoSale();
         break;
     case StartActionIds::kLeaderboardCheck:
-        game_.scoreActions_.CheckCampaignLeaderboard();
+        state_.scoreActions.CheckCampaignLeaderboard();
         break;
     case StartActionIds::kScoreSubmission:
-        game_.scoreActions_.StartScoreSubmission();
+        state_.scoreActions.StartScoreSubmission();
         break;
     case StartActionIds::kDockScreen:
-        game_.GetCarrierDocking().RefreshDockScreen();
+        state_.carrierDocking.RefreshDockScreen();
         break;
     default:
         break;
@@ -67,8 +70,8 @@ void DockActions::RunStartAction(std::int32_t action)
 bool DockActions::HandleUpgradeAction()
 {
     InterfaceManager& interface = InterfaceManager::Instance();
-    if (!game_.player_ || game_.GetCurrentScreenId() != CarrierTrade::kUpgradesScreen ||
-        !game_.carrierTrade_.BuyUpgrade(interface.pendingAction, *game_.player_, ParameterDatabase::Instance()))
+    if (!state_.parts.player || state_.currentScreenId() != CarrierTrade::kUpgradesScreen ||
+        !state_.carrierTrade.BuyUpgrade(interface.pendingAction, *state_.parts.player, ParameterDatabase::Instance()))
         return false;
     interface.startAction = StartActionIds::kUpgrades;
     return true;
@@ -76,10 +79,10 @@ bool DockActions::HandleUpgradeAction()
 
 void DockActions::SwitchToNextDockedShip()
 {
-    const Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
+    const Ship* ship = state_.parts.player ? state_.parts.player->GetShip() : nullptr;
     Ship* next = ship ? DockedShips::FindOtherDockedShip(*ship, WorldObjects::Instance().GetShips()) : nullptr;
     if (!next)
         return;
-    game_.player_->TakeShip(*next);
-    game_.GetCarrierDocking().RefreshDockScreen();
+    state_.parts.player->TakeShip(*next);
+    state_.carrierDocking.RefreshDockScreen();
 }

@@ -1,15 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
-class Game;
+class CarrierDocking;
+class CarrierTrade;
+class ScoreActions;
+struct GameParts;
 
 // The docking, upgrade and cargo screens: their start actions, the buy
 // actions and the switch to the next docked ship. Main thread only.
 class DockActions
 {
 public:
-    explicit DockActions(Game& game) : game_(game) {}
+    // What the screens use of the game: the player and the sounds, the
+    // carrier's docking and trade, the score actions their start actions
+    // run, and the screen shown.
+    struct State
+    {
+        const GameParts& parts;
+        CarrierDocking& carrierDocking;
+        CarrierTrade& carrierTrade;
+        ScoreActions& scoreActions;
+        std::function<std::int32_t()> currentScreenId;
+    };
+
+    explicit DockActions(State state) : state_(std::move(state)) {}
 
     // The general actions of the docking and cargo screens.
     void Handle(std::int32_t action);
@@ -22,5 +39,5 @@ public:
     void UndockPlayer();
 
 private:
-    Game& game_;
+    State state_;
 };
