@@ -195,9 +195,13 @@ namespace
         elements.push_back(Game(1));
         AddSolarSystem(elements, true);
 
+        // The raider fleet waits a little after the briefing, then shows
+        // under the quest's marker in the map's first view around the
+        // player: near enough to see, beyond the reach of the home
+        // defence's warnings around the map's origin.
         DocumentElement fleet("FLEET");
         fleet.Int("ID", kRaiderFleet).Int("loadFileID", kMissionFileNumber).Int("tierID", kRaiderFleetTier);
-        fleet.Int("party", kEnemyParty).Float("speed", 4.0f).Vector("pos", 160.0f, 0.0f, 120.0f, 1.0f);
+        fleet.Int("party", kEnemyParty).Float("speed", 4.0f).Vector("pos", -30.0f, 0.0f, 25.0f, 1.0f);
         fleet.Vector("targetpos", 0.0f, 0.0f, 0.0f, 1.0f).Int("targetFleet", 0).Int("homeFleetID", 0);
         fleet.Int("tactic", kHuntOrder).Float("HP", 600.0f).Float("damage", 10.0f).Float("scanerRange", 150.0f);
         fleet.Float("inactiveTime", 20.0f).Int("factoryFleetID", 0).Float("prodTime", 0.0f).Float("prodTimeDec", 0.0f);

@@ -1,6 +1,8 @@
 #include "support/DemoSetGameTest.h"
 
 #include "game/app/DetailLevels.h"
+#include "game/world/Fleet.h"
+#include "game/world/FleetManager.h"
 #include "game/world/Player.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/StrategicMap.h"
@@ -533,15 +535,35 @@ TEST_F(DemoMissionFrameGlTest, TheMapShowsTheSunThePlanetAndTheMoonAtItsFirstZoo
         if (body.quad != DemoRecordIds::kMoonMapQuad)
             EXPECT_LT(CountAround(zoomedOut, firstPlaces[index], 3, body.colour), 3) << body.quad;
     }
+}
 
-    // Once the raider fleet sets out, the mission target's red ring marks
-    // its way at the chart's edge, towards the lower right where the fleet
-    // lies beyond the view.
-    for (int frame = 0; frame < 25 * 30; ++frame)
+// The raider fleet the mission is about shows on the map the player opens
+// with M: not while it waits after the briefing, then, once it sets out,
+// its red icon under the quest's marker in the map's first view.
+TEST_F(DemoMissionFrameGlTest, TheRaiderFleetShowsInTheMapsFirstViewOnceItSetsOut)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheMap());
+    game.presentationAllowed = true;
+    const StrategicMap& map = StrategicMap::Instance();
+    ASSERT_EQ(map.GetZoom(), StrategicMap::kStartZoom);
+    const Fleet* fleet = FleetManager::Instance().FindFleet(DemoRecordIds::kRaiderFleet);
+    ASSERT_NE(fleet, nullptr);
+    const StrategicMap::Point& panelAt = map.GetPanelPosition();
+    const StrategicMap::Point& panelSize = map.GetPanelSize();
+    const StrategicMap::Point fleetAt = map.WorldToScreen(fleet->GetPosition());
+    EXPECT_GT(fleetAt.x, panelAt.x + 0.02f);
+    EXPECT_LT(fleetAt.x, panelAt.x + panelSize.x - 0.02f);
+    EXPECT_GT(fleetAt.y, panelAt.y + 0.02f);
+    EXPECT_LT(fleetAt.y, panelAt.y + panelSize.y - 0.02f);
+    const auto raiderRed = [](const MissionPixel& p) { return p.r > 200 && p.g < 110 && p.b < 100; };
+    const int waiting = CountAround(RenderFrame(), PixelOf(fleetAt), 8, raiderRed);
+
+    for (int frame = 0; frame < 25 * 30 && map.GetFleets().empty(); ++frame)
         Frame(kFlightFrameSeconds);
-    const GoldenImage::Picture withTarget = RenderFrame();
-    const auto targetRed = [](const MissionPixel& p) { return p.r > 200 && p.g < 110 && p.b < 100; };
-    EXPECT_GT(CountAround(withTarget, {bottomRight.first - 12, bottomRight.second - 12}, 12, targetRed), 20);
+    ASSERT_EQ(map.GetFleets().size(), 1u);
+    const int shown = CountAround(RenderFrame(), PixelOf(fleetAt), 8, raiderRed);
+    EXPECT_LT(waiting, 10);
+    EXPECT_GT(shown, 40);
 }
 
 // The sun is a ball: round where the camera looks straight at it, and

@@ -55,33 +55,17 @@ TEST_F(DemoSetJumpTest, ThePlayerJumpsFromItsStartToTheRaiderFleetPickedOnTheMap
     ASSERT_TRUE(map.IsOpen());
     EXPECT_FALSE(fleet->IsInWorld());
 
-    // The raider fleet lies beyond the view: the player turns the wheel to
-    // see the whole map, pushes the mouse against the panel's edges until
-    // the view has scrolled the fleet onto it, then clicks beside the
-    // quest's marker on it. The fleet still waits hidden, so the point
-    // itself is picked; it lies within the jump's range and the jump button
-    // shows.
+    // The raider fleet lies in the map's first view: the player clicks
+    // beside the quest's marker on it. The fleet still waits hidden, so the
+    // point itself is picked; it lies within the jump's range and the jump
+    // button shows.
+    for (int frame = 0; frame < 30; ++frame)
+        Frame(kFlightFrameSeconds);
     Vector4 besideTheMarker = fleet->GetPosition();
     besideTheMarker.x += kBesideTheMarker;
-    for (int notch = 0; notch < 20 && map.GetZoom() < StrategicMap::kMaxZoom; ++notch)
-        Frame(kFlightFrameSeconds, [&] { mouse->OnWheel(Mouse::kWheelVertical, -1.0f); });
-    EXPECT_EQ(map.GetZoom(), StrategicMap::kMaxZoom);
+    const StrategicMap::Point fleetAt = map.WorldToScreen(besideTheMarker);
     const float aspect = game.aspect;
-    const auto towardsTheFleet = [](float at, float low, float high, float far) {
-        return at < low ? 0.0f : (at > high ? far : 0.5f * (low + high));
-    };
-    const StrategicMap::Point start = map.GetCentre();
-    bool inView = false;
-    for (int frame = 0; frame < 20 * 30 && !inView; ++frame)
-    {
-        const StrategicMap::Point fleetAt = map.WorldToScreen(besideTheMarker);
-        inView = fleetAt.x > 0.4f && fleetAt.x < 0.9f && fleetAt.y > 0.1f * aspect && fleetAt.y < 0.9f * aspect;
-        const float x = towardsTheFleet(fleetAt.x, 0.4f, 0.9f, 1.0f);
-        const float y = towardsTheFleet(fleetAt.y, 0.1f * aspect, 0.9f * aspect, aspect);
-        Frame(kFlightFrameSeconds, [&] { MoveMouse(x, y); });
-    }
-    ASSERT_TRUE(inView);
-    EXPECT_GT(std::fabs(map.GetCentre().x - start.x) + std::fabs(map.GetCentre().y - start.y), 1.0f);
+    ASSERT_TRUE(fleetAt.x > 0.4f && fleetAt.x < 0.9f && fleetAt.y > 0.1f * aspect && fleetAt.y < 0.9f * aspect);
     // The panel settles into place as the click goes down.
     Frame(kFlightFrameSeconds, [&] {
         const StrategicMap::Point onScreen = map.WorldToScreen(besideTheMarker);
