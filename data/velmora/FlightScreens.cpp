@@ -30,6 +30,9 @@ namespace
     constexpr std::int32_t kMovie = 30;
     constexpr std::int32_t kSpaceNotice = 39;
     constexpr std::int32_t kCargo = 40;
+    constexpr float kHangarTitleY = 0.45f;
+    constexpr float kHangarMenuTop = 0.56f;
+    constexpr float kHangarMenuX = 0.78f;
     constexpr std::int32_t kDamagedNotice = 41;
 
     // The map's side panel takes the screen's left strip, beside the map
@@ -196,8 +199,12 @@ namespace
     void AddDocked(InterfaceFileBuilder& file)
     {
         file.AddScreen(MenuStyle::Sliding(FlightScreens::kDocked));
-        MenuStyle::AddTitle(file, "translateTxtHangar");
-        MenuStyle::AddColumn(file, 0.5f, 0.35f,
+        // The top of the hangar is the transmissions': a briefing that plays
+        // while the fighter stands in its bay slides in there, with its
+        // subtitles, so the title stands below them. The messages of the
+        // flight stand at the lower left, so the menu keeps to the right.
+        MenuStyle::AddTitleAt(file, "translateTxtHangar", kHangarTitleY);
+        MenuStyle::AddColumn(file, kHangarMenuX, kHangarMenuTop,
                              {MenuStyle::Go(50, "translateBtnUndock", FlightScreens::kFlight, ActionIds::kUndock),
                               MenuStyle::Go(51, "translateBtnNextShip", 0, ActionIds::kSwitchShip),
                               MenuStyle::Go(52, "translateBtnUpgrades", kUpgrades),

@@ -68,8 +68,18 @@ InterfaceScreenLayout MenuStyle::Still(std::int32_t id, std::int32_t startAction
 
 void MenuStyle::AddTitle(InterfaceFileBuilder& file, const char* key, std::int32_t field)
 {
-    file.AddWindow(Picture(kTitleWindow, InterfaceQuadTable::kTitleBar, {0.5f, kTitleY, 900.0f, 96.0f}));
-    InterfaceTextFieldLayout title = Text(field, key, 0.5f, kTitleY, 900.0f, 56.0f);
+    AddTitleField(file, key, field, kTitleY);
+}
+
+void MenuStyle::AddTitleAt(InterfaceFileBuilder& file, const char* key, float y)
+{
+    AddTitleField(file, key, kTitleField, y);
+}
+
+void MenuStyle::AddTitleField(InterfaceFileBuilder& file, const char* key, std::int32_t field, float y)
+{
+    file.AddWindow(Picture(kTitleWindow, InterfaceQuadTable::kTitleBar, {0.5f, y, 900.0f, 96.0f}));
+    InterfaceTextFieldLayout title = Text(field, key, 0.5f, y, 900.0f, 56.0f);
     title.font = kFontTitle;
     title.centred = true;
     file.AddTextField(title);

@@ -43,6 +43,8 @@ public:
     // The title bar at the top of the screen with the text of the key, in a
     // field of that ID.
     static void AddTitle(InterfaceFileBuilder& file, const char* key, std::int32_t field = kTitleField);
+    // The same with its middle at y screen heights instead of the top.
+    static void AddTitleAt(InterfaceFileBuilder& file, const char* key, float y);
     // A framed panel of that size in reference pixels centred at (x, y).
     static InterfaceWindowLayout Panel(std::int32_t id, float x, float y, float width, float height);
     // A window that shows one quad.
@@ -78,4 +80,7 @@ public:
                           std::size_t focus = 0, float lastGap = 0.0f);
     // The vertical step of the column in screen heights.
     static float Step(float referencePixels);
+
+private:
+    static void AddTitleField(InterfaceFileBuilder& file, const char* key, std::int32_t field, float y);
 };

@@ -17,6 +17,7 @@
 #include "ui/Text2D.h"
 #include "vfs/ResourceManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -41,6 +42,11 @@ namespace
     constexpr float kDialogTextOffset = 0.03f;
     // The subtitle sits this many picture heights below the portrait's top.
     constexpr float kDialogSubtitleDrop = 1.1f;
+    // Subtitle lines wrap at this many pixels of the 1280-pixel layout, a
+    // width the eye reads across without losing the line; they keep room
+    // for this many lines so that what lies below does not jump.
+    constexpr float kDialogSubtitlePixels = 720.0f;
+    constexpr float kDialogSubtitleRoomLines = 2.0f;
 
     String DialogNameOf(std::int32_t number)
     {
@@ -88,6 +94,7 @@ bool DialogPlayer::LoadTexts()
 bool DialogPlayer::LoadTexts(ResourceManager& files, TranslationTable& table)
 {
     dialogs_.clear();
+    laidOutLine_ = nullptr;
     errors_.clear();
     const String path(kDialogFile);
     if (!files.FileExists(path, false))
@@ -165,6 +172,8 @@ void DialogPlayer::Clear()
 {
     loaded_ = false;
     dialogs_.clear();
+    laidOutLine_ = nullptr;
+    layout_.Clear();
     currentLines_ = nullptr;
     frameTexture_.Release();
     transmissionTexture_.Release();
@@ -307,7 +316,7 @@ void DialogPlayer::Draw()
         DrawTextLine(*line);
 }
 
-void DialogPlayer::DrawTextLine(const DialogLine& line) const
+void DialogPlayer::DrawTextLine(const DialogLine& line)
 {
     if (line.speaker > 0)
     {
@@ -315,23 +324,44 @@ void DialogPlayer::DrawTextLine(const DialogLine& line) const
         const Vector4 size = quads.GetQuadSize(line.speaker);
         const float y = GetPortraitY(size.y);
         quads.DrawQuad(line.speaker, {0.5f - size.x * 0.5f, y, 0.0f, 0.0f}, false);
-        if (font_ != nullptr)
-            font_->DrawWideTextAt(0.5f, y + size.y, Gadget::kAlignCentreX, line.text);
+        DrawWrapped(line, y + size.y, false);
         return;
     }
     if (font_ == nullptr)
         return;
-    const float y = GetPortraitY(0.0f);
-    DrawInSubtitleColour(0.5f, y + kDialogTextOffset, (Gadget::kAlignCentreX | Gadget::kAlignCentreY), line.text);
+    // Centred both ways on the line's place, as a single line would be.
+    const float y = GetPortraitY(0.0f) + kDialogTextOffset;
+    DrawWrapped(line, y - LayOut(line).GetHeight() * 0.5f, true);
 }
 
-// The font is the interface's: its own colour comes back afterwards.
-void DialogPlayer::DrawInSubtitleColour(float x, float y, std::uint32_t alignment, const WString& text) const
+void DialogPlayer::DrawWrapped(const DialogLine& line, float y, bool subtitleColour)
 {
+    if (font_ == nullptr)
+        return;
     const Vector4 colour = font_->GetColor();
-    font_->SetColor(kSubtitleColour);
-    font_->DrawWideTextAt(x, y, alignment, text);
+    if (subtitleColour)
+        font_->SetColor(kSubtitleColour);
+    LayOut(line);
+    layout_.SetPosition(0.5f - GetSubtitleWidth() * 0.5f, y);
+    layout_.Draw();
+    // The font is the interface's: its own colour comes back afterwards.
     font_->SetColorVector(colour.x, colour.y, colour.z, colour.w);
+}
+
+const TextLayout& DialogPlayer::LayOut(const DialogLine& line)
+{
+    if (laidOutLine_ != &line || laidOutWidth_ != screenWidth_ || layout_.GetFont() != font_)
+    {
+        layout_.SetText(font_, line.text, GetSubtitleWidth(), false, false, true);
+        laidOutLine_ = &line;
+        laidOutWidth_ = screenWidth_;
+    }
+    return layout_;
+}
+
+float DialogPlayer::GetSubtitleWidth() const
+{
+    return kDialogSubtitlePixels / resolutionScale_ / static_cast<float>(screenWidth_);
 }
 
 void DialogPlayer::Update()
@@ -453,6 +483,34 @@ void DialogPlayer::FinishPlaying()
     RestoreVolumes();
 }
 
+float DialogPlayer::SubtitleTop(const PortraitRect& rect) const
+{
+    return rect.scaledHeight * kDialogSubtitleDrop + GetPortraitY(rect.scaledHeight);
+}
+
+float DialogPlayer::SubtitleRoom() const
+{
+    const float lineHeight = font_ != nullptr ? font_->GetHeight("0", 1) : 0.0f;
+    return std::max(layout_.GetHeight(), kDialogSubtitleRoomLines * lineHeight) + margin_;
+}
+
+float DialogPlayer::GetShownBottom() const
+{
+    if (!active_)
+        return 0.0f;
+    if (moviesEnabled_ && video_)
+        return state_ == kOpening || state_ == kIdle ? 0.0f : SubtitleTop(portrait_) + SubtitleRoom();
+    const DialogLine* line = GetCurrentLine();
+    if (line == nullptr)
+        return 0.0f;
+    if (line->speaker > 0)
+    {
+        const Vector4 size = HudQuads::Instance().GetQuadSize(line->speaker);
+        return GetPortraitY(size.y) + size.y + SubtitleRoom();
+    }
+    return GetPortraitY(0.0f) + kDialogTextOffset + SubtitleRoom();
+}
+
 void DialogPlayer::DrawSubtitle(const PortraitRect& rect)
 {
     if (font_ == nullptr || !stream_)
@@ -460,14 +518,17 @@ void DialogPlayer::DrawSubtitle(const PortraitRect& rect)
     const DialogLine* line = GetSubtitleAt(static_cast<double>(stream_->GetPosition()));
     if (line == nullptr)
         return;
-    const float y = rect.scaledHeight * kDialogSubtitleDrop + GetPortraitY(rect.scaledHeight);
-    float size[2] = {0.0f, 0.0f};
-    font_->MeasureWide(line->text, -1, size);
+    const float y = SubtitleTop(rect);
+    const TextLayout& layout = LayOut(*line);
+    // The box holds the widest line, centred as the lines are.
+    float widest = 0.0f;
+    for (const TextLayout::Line& laidOut : layout.GetLines())
+        widest = std::max(widest, GetSubtitleWidth() - 2.0f * laidOut.offset);
     HudQuads& quads = HudQuads::Instance();
     quads.SetQuadDepth(kSubtitleBoxQuad, 1);
-    quads.SetQuadSize(kSubtitleBoxQuad, 2.0f * margin_ + size[0], 2.0f * margin_ + size[1]);
-    quads.DrawQuad(kSubtitleBoxQuad, {0.5f - size[0] * 0.5f - margin_, y - margin_, 0.0f, 0.0f}, false);
-    DrawInSubtitleColour(0.5f, y, Gadget::kAlignCentreX, line->text);
+    quads.SetQuadSize(kSubtitleBoxQuad, 2.0f * margin_ + widest, 2.0f * margin_ + layout.GetHeight());
+    quads.DrawQuad(kSubtitleBoxQuad, {0.5f - widest * 0.5f - margin_, y - margin_, 0.0f, 0.0f}, false);
+    DrawWrapped(*line, y, true);
 }
 
 void DialogPlayer::DrawEffect(float x, float y) const

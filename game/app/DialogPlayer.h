@@ -2,6 +2,7 @@
 
 #include "game/app/DialogLine.h"
 #include "game/app/VideoStreamPtr.h"
+#include "game/interface/TextLayout.h"
 #include "game/interface/Tween.h"
 
 #include "core/RefHolder.h"
@@ -166,6 +167,14 @@ public:
     float GetPortraitY(float height) const;
     // Where the playing transmission's portrait lies once it slid in.
     const PortraitRect& GetPortrait() const { return portrait_; }
+    // The lowest point, in 2D units, of the portrait and the room its lines
+    // take while the dialog shows on screen; 0 while it shows nothing. The
+    // HUD's texts at the top of the screen start below it.
+    float GetShownBottom() const;
+    // Something of the dialog shows on screen: its portrait or its lines.
+    bool IsShown() const { return GetShownBottom() > 0.0f; }
+    // How wide the subtitle's lines may run before they wrap, in 2D units.
+    float GetSubtitleWidth() const;
 
 private:
     void AddError(const char* what, const String& path);
@@ -173,8 +182,14 @@ private:
     void StartSliding();
     void UpdatePlaying();
     void FinishPlaying();
-    void DrawTextLine(const DialogLine& line) const;
-    void DrawInSubtitleColour(float x, float y, std::uint32_t alignment, const WString& text) const;
+    void DrawTextLine(const DialogLine& line);
+    // The line broken into lines of the subtitle's width, centred under y.
+    void DrawWrapped(const DialogLine& line, float y, bool subtitleColour);
+    const TextLayout& LayOut(const DialogLine& line);
+    float SubtitleTop(const PortraitRect& rect) const;
+    // The subtitle's room below its top: its lines, at least two, and the
+    // box's margin.
+    float SubtitleRoom() const;
     void DrawSubtitle(const PortraitRect& rect);
     void DrawEffect(float x, float y) const;
     void RestartEffect() const;
@@ -209,6 +224,10 @@ private:
     float margin_ = 5.0f / 1280.0f;
     float resolutionScale_ = 1.0f;
     PortraitRect portrait_;
+    // The line last broken into lines, at the screen width it was broken for.
+    TextLayout layout_;
+    const DialogLine* laidOutLine_ = nullptr;
+    std::int32_t laidOutWidth_ = 0;
     std::unique_ptr<VisualEffectObject> effect_;
     GameSoundManager* sounds_ = nullptr;
     std::function<bool()> shipAlive_;

@@ -18,6 +18,7 @@
 #include "core/FormatArgumentInt.h"
 #include "core/FormatArgumentWString.h"
 #include "core/PtrVector.h"
+#include "core/String.h"
 #include "core/VectorMath.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
@@ -167,15 +168,19 @@ void Hud::Update(float aspect, bool dialogPlaying)
     PrepareQuads();
     DrawHitFlash();
 
+    // The gauge cluster's bars lie under the target frames, which must show
+    // where the player aims; its figures are drawn last, over the frames.
     const GameEntity& hull = *ship->GetEntity();
     Vector4 centre{0.5f, aspect * 0.5f, 0.0f, 0.0f};
+    float gaugeDepth = 0.0f;
     if (viewMode == ChaseCamera::kChase)
     {
         const Vector4 ahead = Vector4Sum(hull.position, Vector4Scaled(hull.forward, kChaseCentreAhead));
         centre = ProjectToScreen(ahead, aspect);
         if (Renderer* renderer = PeekRenderer(); renderer && renderer->camera)
-            canvas->SetStereoDepth(HudPointDistance(renderer->camera->position, hull.position) + kChaseCentreAhead);
+            gaugeDepth = HudPointDistance(renderer->camera->position, hull.position) + kChaseCentreAhead;
     }
+    canvas->SetStereoDepth(gaugeDepth);
     DrawGauges(centre.x, centre.y);
     canvas->SetStereoDepth(0.0f);
 
@@ -191,6 +196,10 @@ void Hud::Update(float aspect, bool dialogPlaying)
     DrawShips(*ship);
     DrawSpecialObjects(*ship);
     DrawMissileBlip(*ship);
+
+    canvas->SetStereoDepth(gaugeDepth);
+    DrawGaugeFigures(*canvas);
+    canvas->SetStereoDepth(0.0f);
 }
 
 void Hud::PrepareQuads()
@@ -258,10 +267,28 @@ void Hud::SetQuadColour(std::int32_t quad, const Vector4& colour)
     quads_.SetQuadColourVector(colour, quad);
 }
 
-void Hud::DrawGaugeText(Text2D* font, float x, float y, std::uint32_t alignment, const char* text)
+void Hud::AddGaugeFigure(const Vector4& colour, float x, float y, std::uint32_t alignment, const WString& text)
 {
-    if (font)
-        font->DrawTextAt(x, y, alignment, text);
+    gaugeFigures_.push_back({colour, x, y, alignment, text});
+}
+
+void Hud::AddGaugeFigure(const Vector4& colour, float x, float y, std::uint32_t alignment, const char* text)
+{
+    AddGaugeFigure(colour, x, y, alignment, WString(String(text)));
+}
+
+void Hud::DrawGaugeFigures(Canvas2D& canvas)
+{
+    // The 2D layer joins a primitive to any earlier batch of the same state,
+    // which would put the figures' glyphs under frames drawn since.
+    canvas.BreakBatching();
+    if (textFont_)
+        for (const GaugeFigure& figure : gaugeFigures_)
+        {
+            textFont_->SetColorVector(figure.colour.x, figure.colour.y, figure.colour.z, figure.colour.w);
+            textFont_->DrawWideTextAt(figure.x, figure.y, figure.alignment, figure.text);
+        }
+    gaugeFigures_.clear();
 }
 
 void Hud::DrawBar(std::int32_t quad, bool vertical, float fraction, const Vector4& position)
@@ -302,6 +329,13 @@ void Hud::DrawGauges(float x, float y)
     const float e = shieldSize.x;
     const float v = shieldSize.y;
     const float k = player_.GetHudDistance() * e;
+    // The figures stand above the cluster, each over the outer edge of its
+    // own gauge and growing away from the centre, where the sight is; below
+    // the centre lies the ship itself. Two lines of them (the low-shield
+    // warning over the shield's figure) keep clear of the reserved top.
+    const float lineHeight = textFont_ ? textFont_->GetHeight("0", 1) : 0.0f;
+    if (reservedTop_ > 0.0f)
+        y = std::max(y, reservedTop_ + 2.0f * lineHeight + kHudTextGap + v);
     const Vector4 left{x - k - e, y - v, 0.0f, 0.0f};
     const Vector4 right{x + k, y - v, 0.0f, 0.0f};
     char text[kHudTextCapacity];
@@ -310,10 +344,6 @@ void Hud::DrawGauges(float x, float y)
     SetQuadColour(frame, colours_[kFrameColour]);
     quads_.DrawQuad(frame, left, false);
 
-    // The figures stand above the cluster, each over the outer edge of its
-    // own gauge and growing away from the centre, where the sight is; below
-    // the centre lies the ship itself.
-    const float lineHeight = textFont_ ? textFont_->GetHeight("0", 1) : 0.0f;
     const float aboveFrames = left.y - kHudTextGap;
     if (const Shield* shield = ship->GetShield())
     {
@@ -323,12 +353,11 @@ void Hud::DrawGauges(float x, float y)
         DrawBar(gauge, true, fraction, left);
         if (textFont_)
         {
-            textFont_->SetColorVector(base.x, base.y, base.z, base.w);
             std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(shield->GetPower()));
-            DrawGaugeText(textFont_, left.x, aboveFrames, Gadget::kAlignRight | Gadget::kAlignBottom, text);
+            AddGaugeFigure(base, left.x, aboveFrames, Gadget::kAlignRight | Gadget::kAlignBottom, text);
             if (fraction < kHudLowShield)
-                textFont_->DrawWideTextAt(left.x, aboveFrames - lineHeight, Gadget::kAlignRight | Gadget::kAlignBottom,
-                                          texts_.shieldsLow);
+                AddGaugeFigure(base, left.x, aboveFrames - lineHeight, Gadget::kAlignRight | Gadget::kAlignBottom,
+                               texts_.shieldsLow);
         }
     }
 
@@ -340,10 +369,8 @@ void Hud::DrawGauges(float x, float y)
     DrawBar(hull, false, fullHull > 0.0f ? ship->GetHitPoints() / fullHull : 0.0f, hullPosition);
     if (textFont_)
     {
-        const Vector4& colour = colours_[kHullColour];
-        textFont_->SetColorVector(colour.x, colour.y, colour.z, colour.w);
         std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(ship->GetHitPoints()));
-        DrawGaugeText(textFont_, hullPosition.x - kHudTextGap, left.y, Gadget::kAlignRight, text);
+        AddGaugeFigure(colours_[kHullColour], hullPosition.x - kHudTextGap, left.y, Gadget::kAlignRight, text);
     }
 
     const std::int32_t rightFrame = GaugeQuad(Player::kRightFrame);
@@ -363,16 +390,13 @@ void Hud::DrawGauges(float x, float y)
         if (textFont_)
         {
             const Vector4& colour = colours_[kAmmoColour];
-            textFont_->SetColorVector(colour.x, colour.y, colour.z, colour.w);
             std::snprintf(text, sizeof text, "%d", weapon->GetAmmunition());
             const float outer = right.x + quads_.GetQuadWidth(ammo);
-            DrawGaugeText(textFont_, outer, aboveFrames, Gadget::kAlignBottom, text);
+            AddGaugeFigure(colour, outer, aboveFrames, Gadget::kAlignBottom, text);
             const float nameTimer = player_.GetWeaponNameTimer();
             if (nameTimer > 0.0f && cannon.name.hasName)
-            {
-                textFont_->SetColorVector(colour.x, colour.y, colour.z, std::min(nameTimer, 1.0f));
-                textFont_->DrawWideTextAt(outer, aboveFrames - lineHeight, Gadget::kAlignBottom, cannon.name.name);
-            }
+                AddGaugeFigure({colour.x, colour.y, colour.z, std::min(nameTimer, 1.0f)}, outer,
+                               aboveFrames - lineHeight, Gadget::kAlignBottom, cannon.name.name);
         }
     }
 
@@ -387,19 +411,17 @@ void Hud::DrawGauges(float x, float y)
     DrawBar(energy, false, power, energyPosition);
     if (textFont_)
     {
-        textFont_->SetColorVector(energyColour.x, energyColour.y, energyColour.z, energyColour.w);
         const ShipEngines* engines = ship->GetEngines();
         std::snprintf(text, sizeof text, "%d", engines ? static_cast<std::int32_t>(engines->GetPower()) : 0);
         const float after = energyPosition.x + quads_.GetQuadWidth(energy) + kHudTextGap;
-        DrawGaugeText(textFont_, after, right.y, 0, text);
+        AddGaugeFigure(energyColour, after, right.y, 0, text);
         // Tenths by integers: the speed reads the same in every locale.
         const std::int32_t tenths = static_cast<std::int32_t>(std::lround(ship->GetEngineSpeed() * 10.0f));
         std::snprintf(text, sizeof text, "%s%d.%d", tenths < 0 ? "-" : "", std::abs(tenths) / 10,
                       std::abs(tenths) % 10);
-        textFont_->SetColorVector(base.x, base.y, base.z, base.w);
         // A whole line below the power, whatever the bar's height.
-        DrawGaugeText(textFont_, after, right.y + std::max(lineHeight, quads_.GetQuadHeight(energy)) + kHudTextGap, 0,
-                      text);
+        AddGaugeFigure(base, after, right.y + std::max(lineHeight, quads_.GetQuadHeight(energy)) + kHudTextGap, 0,
+                       text);
     }
     SetGaugeSizes(0.0f);
 }
@@ -621,7 +643,9 @@ void Hud::DrawObjectFrame(const SpaceObject& object, std::uint32_t colour, bool 
     const Ship* ship = player_.GetShip();
     if (!ship)
         return;
-    if (target && !player_.GetIncomingMissile() && object.IsShip())
+    // The texts give way to a missile warning and, like it, to a
+    // transmission, which takes their place at the top of the screen.
+    if (target && !player_.GetIncomingMissile() && !(reservedTop_ > 0.0f) && object.IsShip())
         DrawTargetTexts(static_cast<const Ship&>(object));
     Renderer* renderer = PeekRenderer();
     if (!renderer || !renderer->camera)

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+class Canvas2D;
 class HudQuads;
 class Player;
 class Ship;
@@ -89,6 +91,10 @@ public:
     // no text of that kind.
     void SetFonts(Text2D* textFont, Text2D* distanceFont);
     void SetTexts(const HudTexts& texts) { texts_ = texts; }
+    // The top of the screen down to y (2D units) shows something else, a
+    // transmission: the target's texts, which stand there, are left out and
+    // the gauge cluster with its figures keeps below it. 0 frees it.
+    void SetReservedTop(float y) { reservedTop_ = y; }
 
     // The frame's HUD on a screen of that aspect (height / width): nothing
     // without a ship, while it is docked or in hyperspace, or outside the
@@ -136,7 +142,11 @@ private:
     // the point.
     void DrawStretched(std::int32_t quad, const Vector4& topLeft, float width, std::uint32_t colour);
     void DrawBar(std::int32_t quad, bool vertical, float fraction, const Vector4& position);
-    void DrawGaugeText(Text2D* font, float x, float y, std::uint32_t alignment, const char* text);
+    // A figure of the gauge cluster, kept for DrawGaugeFigures.
+    void AddGaugeFigure(const Vector4& colour, float x, float y, std::uint32_t alignment, const WString& text);
+    void AddGaugeFigure(const Vector4& colour, float x, float y, std::uint32_t alignment, const char* text);
+    // The figures kept this frame, over everything the HUD drew before.
+    void DrawGaugeFigures(Canvas2D& canvas);
     void SetQuadColour(std::int32_t quad, const Vector4& colour);
     std::int32_t GaugeQuad(std::int32_t gauge) const;
 
@@ -146,8 +156,18 @@ private:
     Text2D* textFont_ = nullptr;
     Text2D* distanceFont_ = nullptr;
     HudTexts texts_;
+    struct GaugeFigure
+    {
+        Vector4 colour;
+        float x = 0.0f;
+        float y = 0.0f;
+        std::uint32_t alignment = 0;
+        WString text;
+    };
+    std::vector<GaugeFigure> gaugeFigures_;
     std::array<Vector4, kColourCount> colours_ = {};
     float aspect_ = 0.0f;
+    float reservedTop_ = 0.0f;
     float gaugeScale_ = 1.0f;
     float radarHalfWidth_ = 0.0f;
     float blipRadius_ = 0.0f;

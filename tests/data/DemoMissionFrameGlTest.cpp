@@ -1,6 +1,8 @@
 #include "support/DemoSetGameTest.h"
 
 #include "game/app/DetailLevels.h"
+#include "game/app/DialogPlayer.h"
+#include "game/interface/InterfaceWindow.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
 #include "game/world/Player.h"
@@ -16,12 +18,15 @@
 #include "scene/VisualEffectManager.h"
 
 #include "velmora/DemoModelList.h"
+#include "velmora/MenuStyle.h"
 
 #include "support/GoldenImage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -265,9 +270,57 @@ namespace
                 {Dot3(direction, world.rows[0]), Dot3(direction, world.rows[1]), Dot3(direction, world.rows[2]), 0.0f});
         }
 
+        // Into the first chapter's hangar, faded in, the language of the
+        // set's list at that index; true once the briefing's transmission
+        // has slid in and plays (its video runs on the clock, so frames
+        // wait for it).
+        bool EnterTheHangarUntilTheTransmissionPlays(std::int32_t language = 0)
+        {
+            StartTheGame();
+            RunToTheMainMenu(language);
+            EnterTheFirstChapter();
+            game.presentationAllowed = true;
+            // The transmission's steps run as it is drawn.
+            const DialogPlayer& dialogs = DialogPlayer::Instance();
+            for (int frame = 0; frame < 600 && dialogs.GetState() != DialogPlayer::kPlaying; ++frame)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                Frame(kFlightFrameSeconds);
+                game.Render();
+            }
+            for (int frame = 0; frame < 20; ++frame)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                Frame(kFlightFrameSeconds);
+                game.Render();
+            }
+            return dialogs.GetState() == DialogPlayer::kPlaying;
+        }
+
+        // A length of the 2D space (screen widths) in pixels.
+        static int Pixels(float length) { return static_cast<int>(length * kMissionFrameWidth); }
+
         DAL_HeadlessWindow frameWindow_{kMissionFrameWidth, kMissionFrameHeight};
         int dumped_ = 0;
     };
+
+    // The HUD's ammunition figure, in the weapon's orange.
+    bool AmmunitionOrange(const MissionPixel& p)
+    {
+        return p.r > 110 && p.r > p.b + 50 && p.g > p.b + 20;
+    }
+
+    // A target frame's red, which the figure's orange is not.
+    bool FrameRed(const MissionPixel& p)
+    {
+        return p.r > 120 && p.g < 70 && p.b < 70;
+    }
+
+    // The transmission's subtitle colour, a light blue.
+    bool SubtitleBlue(const MissionPixel& p)
+    {
+        return p.b > 220 && p.g > 170 && p.r < 190 && p.b > p.r + 50;
+    }
 
     // The same at the Low detail the display options offer, which a player
     // without a GPU is told to choose.
@@ -369,7 +422,8 @@ TEST_F(DemoMissionFrameGlTest, TheMissionStartsWithTheFighterParkedInTheCarriers
     EXPECT_LT(parked.second, 230);
     const auto lightHull = [](const MissionPixel& p) { return p.r > 150 && std::abs(p.r - p.b) < 40; };
     const auto plating = [](const MissionPixel& p) { return p.r > 25 && p.r < 90 && std::abs(p.r - p.b) < 30; };
-    EXPECT_GT(CountAround(picture, parked, 60, lightHull), 1500);
+    // The hull alone, with the menu's white captions away to the right.
+    EXPECT_GT(CountAround(picture, parked, 60, lightHull), 1000);
     EXPECT_GT(CountAround(picture, {kMissionFrameWidth / 4, kMissionFrameHeight / 4}, 100, plating), 10000);
 }
 
@@ -673,6 +727,163 @@ TEST_F(DemoMissionFrameGlTest, TheCarriersBridgeTowerShadowsItsDeck)
     const long inTheSun = LightAround(deckView, PixelOf(CarrierToWorld(*carrier, sunlit)), 6);
     EXPECT_GT(inTheSun, 12 * 12 * 300) << "the sunlit deck is not lit";
     EXPECT_LT(inTheShadow * 2, inTheSun) << inTheShadow << " in the tower's shadow, " << inTheSun << " in the sun";
+}
+
+// A target frame lying over the gauge cluster never hides its figures: with
+// a raider's frame edge drawn right across the ammunition figure, the
+// figure's strokes keep their own colour while the frame shows between them.
+TEST_F(DemoMissionFrameGlTest, ATargetFrameAcrossTheAmmunitionFigureLeavesItReadable)
+{
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
+    Ship* ship = game.GetPlayer()->GetShip();
+    ASSERT_NE(ship, nullptr);
+    std::vector<Ship*> raiders = Raiders();
+    ASSERT_FALSE(raiders.empty());
+    Ship& target = *raiders.front();
+    // Far behind the fighter first, where no frame is drawn.
+    GameEntity& body = *target.GetEntity();
+    const GameEntity& own = *ship->GetEntity();
+    body.position = Vector4Sum(own.position, Vector4Scaled(own.forward, -200.0f));
+    body.UpdateWorldMatrix();
+    ship->SetTarget(&target);
+    game.Update(0.0f);
+    const GoldenImage::Picture alone = RenderFrame();
+    // The figure: the orange above and right of the cluster's middle.
+    int left = kMissionFrameWidth;
+    int top = kMissionFrameHeight;
+    int right = 0;
+    int bottom = 0;
+    for (int y = 200; y < 400; ++y)
+        for (int x = 640; x < 800; ++x)
+            if (AmmunitionOrange(At(alone, x, y)))
+            {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+    ASSERT_LT(left, right) << "no ammunition figure";
+    ASSERT_GT(CountIn(alone, left, top, right - left, bottom - top, AmmunitionOrange), 40);
+    const int middleX = (left + right) / 2;
+    const int middleY = (top + bottom) / 2;
+
+    // The target far enough out that its hull stays small inside its frame,
+    // moved across and up the view until its aim point lies on the pixel.
+    const Camera& camera = *GetRenderer()->camera;
+    const Vector4 across = Normalize3(Cross3(camera.direction, camera.up));
+    const Vector4 up = Normalize3(camera.up);
+    body.position = Vector4Sum(camera.position, Vector4Scaled(Normalize3(camera.direction), 150.0f));
+    const auto aimPixel = [&] {
+        body.UpdateWorldMatrix();
+        target.UpdateCentre();
+        return PixelOf(target.GetAimPoint());
+    };
+    const auto aimAt = [&](int x, int y) {
+        for (int step = 0; step < 6; ++step)
+        {
+            const std::pair<int, int> from = aimPixel();
+            body.position = Vector4Sum(body.position, across);
+            const float perAcross = static_cast<float>(aimPixel().first - from.first);
+            body.position = Vector4Sum(Vector4Difference(body.position, across), up);
+            const float perUp = static_cast<float>(aimPixel().second - from.second);
+            body.position = Vector4Difference(body.position, up);
+            ASSERT_NE(perAcross, 0.0f);
+            ASSERT_NE(perUp, 0.0f);
+            const float dx = static_cast<float>(x - from.first) / perAcross;
+            const float dy = static_cast<float>(y - from.second) / perUp;
+            body.position = Vector4Sum(body.position, Vector4Sum(Vector4Scaled(across, dx), Vector4Scaled(up, dy)));
+        }
+        const std::pair<int, int> at = aimPixel();
+        ASSERT_LT(std::abs(at.first - x), 3);
+        ASSERT_LT(std::abs(at.second - y), 3);
+    };
+    // Centred on the figure first, to find how far the frame's left edge
+    // lies from its middle, then moved so that edge runs down the figure.
+    ASSERT_NO_FATAL_FAILURE(aimAt(middleX, middleY));
+    const GoldenImage::Picture centred = RenderFrame();
+    int edge = middleX;
+    while (edge > middleX - 200 && !FrameRed(At(centred, edge, middleY)))
+        --edge;
+    ASSERT_GT(edge, middleX - 200) << "no frame round the figure";
+    ASSERT_NO_FATAL_FAILURE(aimAt(middleX + (middleX - edge), middleY));
+    const GoldenImage::Picture framed = RenderFrame();
+    if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+        WriteOpaque(framed, std::string(folder) + "/framed-figure.png");
+
+    // The edge crosses the figure's box, and no stroke of it turns red.
+    EXPECT_GT(CountIn(framed, left, top, right - left, bottom - top, FrameRed), 5);
+    int strokes = 0;
+    int reddened = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+        {
+            const MissionPixel before = At(alone, x, y);
+            if (!AmmunitionOrange(before))
+                continue;
+            ++strokes;
+            const MissionPixel after = At(framed, x, y);
+            if ((after.r - after.g) - (before.r - before.g) > 40)
+                ++reddened;
+        }
+    EXPECT_LE(reddened, strokes / 10) << reddened << " of the figure's " << strokes << " pixels turned red";
+}
+
+// Just after Undock the chase view looks up at the fighter leaving its bay,
+// which lifts the gauge cluster to the top of the screen, where the
+// briefing's transmission still plays: the cluster's figures keep below the
+// portrait and its subtitle, and show there.
+TEST_F(DemoMissionFrameGlTest, TheGaugeFiguresKeepBelowTheTransmissionJustAfterUndock)
+{
+    ASSERT_TRUE(EnterTheHangarUntilTheTransmissionPlays());
+    ASSERT_TRUE(ClickAction(kUndockAction));
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(kFlightFrameSeconds);
+    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kFlight);
+    const DialogPlayer& dialogs = DialogPlayer::Instance();
+    ASSERT_EQ(dialogs.GetState(), DialogPlayer::kPlaying);
+    const GoldenImage::Picture picture = RenderFrame();
+    if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+        WriteOpaque(picture, std::string(folder) + "/undock-transmission.png");
+    // Under the portrait, whose face has the figure's colours, down to the
+    // bottom of the room its subtitle keeps, as wide as the subtitle.
+    const int left = Pixels(0.5f - dialogs.GetSubtitleWidth() * 0.5f);
+    const int width = Pixels(dialogs.GetSubtitleWidth());
+    const int top = Pixels(dialogs.GetPortrait().y1);
+    const int bottom = Pixels(dialogs.GetShownBottom());
+    ASSERT_GT(bottom, top + 20);
+    EXPECT_GT(CountIn(picture, left, top, width, bottom - top, SubtitleBlue), 200);
+    EXPECT_LT(CountIn(picture, left, top, width, bottom - top, AmmunitionOrange), 5);
+    EXPECT_GT(CountIn(picture, left, bottom, width, 120, AmmunitionOrange), 40);
+}
+
+// The German briefing's subtitle, longer than the English, wraps within a
+// width the eye reads across instead of running from edge to edge, and the
+// hangar's title and menu stand below the transmission.
+TEST_F(DemoMissionFrameGlTest, InGermanTheBriefingsSubtitleWrapsAboveTheHangarsTitle)
+{
+    constexpr std::int32_t kGerman = 1;
+    ASSERT_TRUE(EnterTheHangarUntilTheTransmissionPlays(kGerman));
+    const DialogPlayer& dialogs = DialogPlayer::Instance();
+    const GoldenImage::Picture picture = RenderFrame();
+    if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+        WriteOpaque(picture, std::string(folder) + "/hangar-transmission.png");
+    const int top = Pixels(dialogs.GetPortrait().y1);
+    const int bottom = Pixels(dialogs.GetShownBottom());
+    const int half = Pixels(dialogs.GetSubtitleWidth() * 0.5f);
+    ASSERT_LT(2 * half, kMissionFrameWidth * 3 / 4);
+    EXPECT_GT(CountIn(picture, 640 - half, top, 2 * half, bottom - top, SubtitleBlue), 400);
+    EXPECT_EQ(CountIn(picture, 0, top, 640 - half - 8, bottom - top, SubtitleBlue), 0);
+    EXPECT_EQ(CountIn(picture, 640 + half + 8, top, 640 - half - 8, bottom - top, SubtitleBlue), 0);
+
+    const InterfaceScreen& hangar = *InterfaceManager::Instance().GetCurrentScreen();
+    ASSERT_EQ(hangar.ID, ScreenId::kDocked);
+    const InterfaceWindow* titleBar = hangar.FindWindow(MenuStyle::kTitleWindow);
+    ASSERT_NE(titleBar, nullptr);
+    EXPECT_GE(titleBar->y, dialogs.GetShownBottom());
+    // Every button the player sees; a sizeless one only takes a key.
+    for (std::size_t index = 0; index < hangar.buttons.GetCount(); ++index)
+        if (hangar.buttons.GetAt(index)->w > 0.0f)
+            EXPECT_GT(hangar.buttons.GetAt(index)->y, titleBar->y + titleBar->h) << "button " << index;
 }
 
 // Over a won chapter's game-over screen and its statistics, with their

@@ -47,10 +47,12 @@ constexpr ScreenRegion kFirstChapterButton{490, 506, 300, 38};
 constexpr ScreenRegion kBriefingTitle{240, 180, 800, 45};
 constexpr ScreenRegion kStartButton{490, 513, 300, 40};
 constexpr ScreenRegion kReticle{600, 320, 80, 80};
-// The carrier's hangar, where the mission starts: its Undock button, and
-// left of its short title, where the briefing's longer one begins.
-constexpr ScreenRegion kUndockButton{490, 233, 300, 38};
-constexpr ScreenRegion kLeftOfHangarTitle{440, 45, 100, 55};
+// The carrier's hangar, where the mission starts: its title under the
+// transmissions' place, its Undock button at the top of the menu on the
+// right, and left of its short title, where a longer one would begin.
+constexpr ScreenRegion kHangarTitle{240, 292, 800, 65};
+constexpr ScreenRegion kUndockButton{848, 384, 300, 38};
+constexpr ScreenRegion kLeftOfHangarTitle{440, 304, 100, 55};
 // The shield's figure above the left gauge by the reticle.
 constexpr ScreenRegion kShieldFigure{540, 300, 80, 38};
 // The game menu's "Main menu" and the main menu's "Quit".
@@ -414,7 +416,7 @@ protected:
             << Describe(chapterInk) << " against " << Describe(screenTitleInk);
         ClickOn(kStartButton);
         ASSERT_TRUE(WaitFor("hangar", kScreenTime, [](const GoldenImage::Picture& screen) {
-            return ShowsMenuText(screen, kScreenTitle, 300) && !ShowsMenuText(screen, kLeftOfHangarTitle, 50) &&
+            return ShowsMenuText(screen, kHangarTitle, 300) && !ShowsMenuText(screen, kLeftOfHangarTitle, 50) &&
                    ShowsMenuText(screen, kUndockButton, 200);
         }));
     }

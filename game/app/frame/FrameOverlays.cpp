@@ -56,7 +56,8 @@ void FrameOverlays::DrawFlightOverlay()
     dialogs.Draw();
     FlightPromptState state;
     state.paused = game_.IsPaused();
-    state.dialogActive = dialogs.IsActive();
+    // Enter skips what the player sees: not a transmission still opening.
+    state.dialogActive = dialogs.IsShown();
     state.carrierNearby = game_.nearbyCarrier != nullptr;
     // Turning to the target is the autopilot the prompt names.
     state.autopilot = game_.player_ && game_.player_->GetSteeringMode() == Player::kTurnToTarget;
@@ -81,7 +82,11 @@ void FrameOverlays::DrawCockpitHud()
     game_.hud_->SetFonts(interface.FindFont(kTextFont), interface.FindFont(kGameHudDistanceFont));
     // Translated every frame, so a language chosen in flight shows at once.
     game_.hud_->SetTexts(TranslateHudTexts());
-    game_.hud_->Update(game_.aspect, DialogPlayer::Instance().IsActive());
+    // A transmission at the top of the screen keeps the HUD's texts and
+    // figures below it.
+    const DialogPlayer& dialogs = DialogPlayer::Instance();
+    game_.hud_->SetReservedTop(dialogs.GetShownBottom());
+    game_.hud_->Update(game_.aspect, dialogs.IsActive());
 }
 
 HudTexts FrameOverlays::TranslateHudTexts()
