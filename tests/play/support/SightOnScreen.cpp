@@ -72,6 +72,10 @@ std::optional<ScreenPoint> SightOnScreen::Find(const GoldenImage::Picture& scree
             }
         }
     }
+    // No point of a ring anywhere: the fine look would start at the
+    // picture's corner, reaching outside it.
+    if (best == 0)
+        return std::nullopt;
     best = kLeastOnRing - 1;
     std::optional<ScreenPoint> found;
     for (int y = coarse.y - kCoarseStep; y <= coarse.y + kCoarseStep; ++y)
