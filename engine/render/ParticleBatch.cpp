@@ -18,19 +18,39 @@ VertexPage* CutParticlePage(VertexChunk& arena)
 
 bool ParticleBatch::AppendVertex(const ParticleVertex& vertex)
 {
-    if (currentPage == nullptr || currentPage->count >= currentPage->capacity)
-    {
-        VertexPage* page = CutParticlePage(*arena);
-        if (page == nullptr)
-            return false;
-        if (currentPage == nullptr)
-            firstPage = page;
-        else
-            currentPage->next = page;
-        currentPage = page;
-    }
+    if (!HasRoom() && !ChainNewPage())
+        return false;
     currentPage->vertices[currentPage->count++] = vertex;
     ++vertexCount;
+    return true;
+}
+
+bool ParticleBatch::AppendVertices(const ParticleVertex* vertices, std::uint32_t count)
+{
+    while (count > 0)
+    {
+        if (!HasRoom() && !ChainNewPage())
+            return false;
+        const std::uint32_t n = std::min(count, currentPage->capacity - currentPage->count);
+        std::memcpy(currentPage->vertices + currentPage->count, vertices, n * sizeof(ParticleVertex));
+        currentPage->count += n;
+        vertexCount += n;
+        vertices += n;
+        count -= n;
+    }
+    return true;
+}
+
+bool ParticleBatch::ChainNewPage()
+{
+    VertexPage* page = CutParticlePage(*arena);
+    if (page == nullptr)
+        return false;
+    if (currentPage == nullptr)
+        firstPage = page;
+    else
+        currentPage->next = page;
+    currentPage = page;
     return true;
 }
 

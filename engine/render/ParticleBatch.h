@@ -18,6 +18,9 @@ struct ParticleBatch
     // Adds a vertex after the last; false (nothing added) when no page can
     // be cut.
     bool AppendVertex(const ParticleVertex& vertex);
+    // Adds count vertices after the last, across as many pages as they take;
+    // false when a page could not be cut, with the vertices before it added.
+    bool AppendVertices(const ParticleVertex* vertices, std::uint32_t count);
     // Room for count vertices after the last in the current page, counted
     // as added; null, with nothing added, when that page has less room.
     ParticleVertex* ClaimInPage(std::uint32_t count)
@@ -34,6 +37,11 @@ struct ParticleBatch
     void CopyVertices(ParticleVertex* destination, std::uint32_t first, std::uint32_t count) const;
     // Back to a free batch: references released, no pages.
     void Clear();
+    // Whether the current page takes another vertex.
+    bool HasRoom() const { return currentPage != nullptr && currentPage->count < currentPage->capacity; }
+    // Cuts a page and chains it after the current one, which it becomes;
+    // false when none can be cut.
+    bool ChainNewPage();
 
     std::int32_t blendClass = 0;
     RefHolder<DAL_BlendState> blendState;

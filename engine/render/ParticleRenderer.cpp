@@ -123,6 +123,41 @@ Vector4 ParticleMidpoint(const ParticleVertex& a, const ParticleVertex& b)
     return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f, (a.w + b.w) * 0.5f};
 }
 
+// The six vertices of quad v (corners 0, 1, 2, 0, 2, 3) at its centre,
+// with its half extents as offsets. A negated offset's half is the offset's
+// half with its sign bit flipped, so each quad converts its two half extents
+// once.
+[[gnu::always_inline]] inline void ParticleExpandedQuad(const ParticleVertex* v, ParticleVertex* out)
+{
+    static constexpr std::uint32_t kCornerOrder[6] = {0, 1, 2, 0, 2, 3};
+    static constexpr std::uint16_t kHalfSign = 0x8000;
+    // Corner by corner, the sign bits of A and B.
+    static constexpr std::uint16_t kSigns[4][2] = {{kHalfSign, kHalfSign}, {kHalfSign, 0}, {0, 0}, {0, kHalfSign}};
+    const Vector4 centre = ParticleMidpoint(v[0], v[2]);
+    const Vector4 h1 = ParticleVectorSum(ParticleMidpoint(v[0], v[1]), centre, -1.0f);
+    const Vector4 h3 = ParticleVectorSum(ParticleMidpoint(v[0], v[3]), centre, -1.0f);
+    const std::uint16_t ax = ParticleOffsetToHalf(h1.x);
+    const std::uint16_t ay = ParticleOffsetToHalf(h1.y);
+    const std::uint16_t bx = ParticleOffsetToHalf(h3.x);
+    const std::uint16_t by = ParticleOffsetToHalf(h3.y);
+    for (std::uint32_t index = 0; index < 6; ++index)
+    {
+        // Built apart from out, so that it is written whole rather than
+        // copied there and then partly overwritten.
+        const std::uint32_t corner = kCornerOrder[index];
+        ParticleVertex vertex = v[corner];
+        vertex.x = centre.x;
+        vertex.y = centre.y;
+        vertex.z = centre.z;
+        vertex.w = centre.w;
+        vertex.offsets[0] = static_cast<std::uint16_t>(ax ^ kSigns[corner][0]);
+        vertex.offsets[1] = static_cast<std::uint16_t>(ay ^ kSigns[corner][0]);
+        vertex.offsets[2] = static_cast<std::uint16_t>(bx ^ kSigns[corner][1]);
+        vertex.offsets[3] = static_cast<std::uint16_t>(by ^ kSigns[corner][1]);
+        out[index] = vertex;
+    }
+}
+
 ParticleVertex ParticleCentredCorner(const ParticleVertex& source, const Vector4& centre, float ax, float ay, float bx,
                                      float by)
 {
@@ -304,6 +339,24 @@ std::int32_t ParticleRenderer::SelectPass(std::int32_t blendClass, DrawKind kind
 ParticleBatch* ParticleRenderer::FindOrCreateBatch(const RefHolder<DAL_Texture2D>& texture,
                                                    const RefHolder<DAL_Texture2D>& texture2, std::int32_t flags)
 {
+    // Effects queue quad after quad with the same texture and flags. The
+    // batch found for them stays the first match in the lookup list, which
+    // only grows until it is emptied, and the batch's own references keep
+    // those textures alive, so no other texture can take their addresses.
+    if (lastFound_ != nullptr && flags == lastFlags_ && texture.Get() == lastTexture_ &&
+        texture2.Get() == lastTexture2_)
+        return lastFound_;
+    ParticleBatch* batch = SearchOrCreateBatch(texture, texture2, flags);
+    lastFound_ = batch;
+    lastFlags_ = flags;
+    lastTexture_ = texture.Get();
+    lastTexture2_ = texture2.Get();
+    return batch;
+}
+
+ParticleBatch* ParticleRenderer::SearchOrCreateBatch(const RefHolder<DAL_Texture2D>& texture,
+                                                     const RefHolder<DAL_Texture2D>& texture2, std::int32_t flags)
+{
     const std::int32_t blendClass = SelectBlendClass(flags, static_cast<bool>(texture2));
     const bool post = blendClass == BlendClassAfterFinalCopy;
     const RefHolder<DAL_Texture2D> second = post ? RefHolder<DAL_Texture2D>() : texture2;
@@ -381,47 +434,14 @@ void ParticleRenderer::AppendQuads(ParticleBatch& batch, const ParticleVertex* v
 
 void ParticleRenderer::ExpandQuads(ParticleBatch& batch, const ParticleVertex* vertices, std::uint32_t count)
 {
-    static constexpr std::uint32_t kCornerOrder[6] = {0, 1, 2, 0, 2, 3};
-    // A negated offset's half is the offset's half with its sign bit
-    // flipped, so each quad converts its two half extents once.
-    static constexpr std::uint16_t kHalfSign = 0x8000;
     for (std::uint32_t quad = 0; quad + 4 <= count; quad += 4)
     {
-        const ParticleVertex* v = vertices + quad;
-        const Vector4 centre = ParticleMidpoint(v[0], v[2]);
-        const Vector4 h1 = ParticleVectorSum(ParticleMidpoint(v[0], v[1]), centre, -1.0f);
-        const Vector4 h3 = ParticleVectorSum(ParticleMidpoint(v[0], v[3]), centre, -1.0f);
-        const std::uint16_t ax = ParticleOffsetToHalf(h1.x);
-        const std::uint16_t ay = ParticleOffsetToHalf(h1.y);
-        const std::uint16_t bx = ParticleOffsetToHalf(h3.x);
-        const std::uint16_t by = ParticleOffsetToHalf(h3.y);
-        // Corner by corner, the sign bits of A and B.
-        static constexpr std::uint16_t kSigns[4][2] = {{kHalfSign, kHalfSign}, {kHalfSign, 0}, {0, 0}, {0, kHalfSign}};
-        const auto corner = [&](std::uint32_t index, ParticleVertex& out) {
-            out = v[index];
-            out.x = centre.x;
-            out.y = centre.y;
-            out.z = centre.z;
-            out.w = centre.w;
-            out.offsets[0] = static_cast<std::uint16_t>(ax ^ kSigns[index][0]);
-            out.offsets[1] = static_cast<std::uint16_t>(ay ^ kSigns[index][0]);
-            out.offsets[2] = static_cast<std::uint16_t>(bx ^ kSigns[index][1]);
-            out.offsets[3] = static_cast<std::uint16_t>(by ^ kSigns[index][1]);
-        };
-        // Straight into the page while the quad fits, else vertex by vertex
-        // across the page's end.
-        if (ParticleVertex* room = batch.ClaimInPage(6))
-        {
-            for (std::uint32_t index = 0; index < 6; ++index)
-                corner(kCornerOrder[index], room[index]);
-            continue;
-        }
-        for (const std::uint32_t index : kCornerOrder)
-        {
-            ParticleVertex out;
-            corner(index, out);
-            batch.AppendVertex(out);
-        }
+        // Straight into the page while the quad fits, else through the
+        // spare quad across the page's end.
+        ParticleVertex* room = batch.ClaimInPage(6);
+        ParticleExpandedQuad(vertices + quad, room != nullptr ? room : spareQuad_);
+        if (room == nullptr)
+            batch.AppendVertices(spareQuad_, 6);
     }
 }
 
@@ -470,7 +490,7 @@ void ParticleRenderer::Reset()
     postTriangles_ = 0;
     drawCalls_ = 0;
     trianglesDrawn_ = 0;
-    lookupList_.clear();
+    ClearLookup();
     freeBatches_.insert(freeBatches_.end(), drawList_.begin(), drawList_.end());
     if (drawList_.empty())
         return;

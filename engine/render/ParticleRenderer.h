@@ -122,7 +122,11 @@ public:
     void OnResize() {}
     // Makes the held white texture opaque white again.
     void OnDeviceReset();
-    void ClearLookup() { lookupList_.clear(); }
+    void ClearLookup()
+    {
+        lookupList_.clear();
+        lastFound_ = nullptr;
+    }
 
     // The class a submission goes to.
     static std::int32_t SelectBlendClass(std::int32_t flags, bool hasTexture2);
@@ -151,6 +155,9 @@ private:
     void CreateDeviceObjects();
     void FindEffect();
     void CreateBlendStates();
+    // FindOrCreateBatch without the memory of its last answer.
+    ParticleBatch* SearchOrCreateBatch(const RefHolder<DAL_Texture2D>& texture,
+                                       const RefHolder<DAL_Texture2D>& texture2, std::int32_t flags);
     void AddToCounter(std::int32_t blendClass, std::int32_t triangles);
     void AppendQuads(ParticleBatch& batch, const ParticleVertex* vertices, std::uint32_t count);
     void AppendTriangles(ParticleBatch& batch, std::int32_t flags, const ParticleVertex* vertices,
@@ -190,4 +197,12 @@ private:
     std::vector<ParticleBatch*> freeBatches_;
     std::vector<ParticleBatch*> drawList_;
     std::vector<ParticleBatch*> lookupList_;
+    // An expanded quad that does not fit in its batch's page.
+    ParticleVertex spareQuad_[6];
+    // The last answer of FindOrCreateBatch and what it was asked; none
+    // once the lookup list is emptied.
+    ParticleBatch* lastFound_ = nullptr;
+    std::int32_t lastFlags_ = 0;
+    const DAL_Texture2D* lastTexture_ = nullptr;
+    const DAL_Texture2D* lastTexture2_ = nullptr;
 };

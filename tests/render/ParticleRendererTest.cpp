@@ -296,6 +296,23 @@ TEST_F(ParticleRendererTest, EqualKeysShareTheFirstBatchAndLongBatchesDrawInBuff
     EXPECT_EQ(Particles().GetFreeBatchCount(), 2u) << "a free batch was taken again";
 }
 
+// Quads with the key of the last ones queued still find a batch of the
+// lookup list once it has been emptied, not the batch found before.
+TEST_F(ParticleRendererTest, AnEmptiedLookupListForgetsTheLastBatchFound)
+{
+    Quads(textureA_, ParticleRenderer::kFlagAlphaBlend, 4);
+    Particles().ClearLookup();
+    Quads(textureA_, ParticleRenderer::kFlagAlphaBlend, 4);
+    EXPECT_EQ(Particles().GetDrawList().size(), 2u);
+
+    Particles().Reset();
+    Quads(textureA_, ParticleRenderer::kFlagAlphaBlend, 8);
+    Quads(textureA_, ParticleRenderer::kFlagAlphaBlend, 4);
+    ASSERT_EQ(Particles().GetDrawList().size(), 1u);
+    EXPECT_EQ(Particles().GetDrawList()[0]->vertexCount, 18u);
+    EXPECT_EQ(RenderMain(), (ParticleDraws{18}));
+}
+
 TEST_F(ParticleRendererTest, ThePostClassDrawsOnlyAfterTheFinalCopy)
 {
     Quads(textureA_, ParticleRenderer::kFlagAdditive | ParticleRenderer::kFlagAfterFinalCopy | ParticleRenderer::kFlagExtrusion1 |
