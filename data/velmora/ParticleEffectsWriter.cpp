@@ -22,6 +22,7 @@ namespace
     constexpr std::size_t kLookSizePair = 8;
     constexpr std::size_t kLookAlphaPair = 9;
     constexpr std::int32_t kBillboard = 1;
+    constexpr std::int32_t kWorldSpace = 1;
     constexpr float kFramesPerSecond = 30.0f;
 
     constexpr const char* kGlow = "Textures/Particles/glow.dds";
@@ -31,10 +32,13 @@ namespace
     constexpr const char* kRing = "Textures/Particles/ring.dds";
     constexpr const char* kChip = "Textures/Particles/chip.dds";
 
+    // A constant emission is a burst at the start of each run of the
+    // emitter; a stream emits its share every step instead.
     enum class Play
     {
         Once,
         Forever,
+        StreamForever,
     };
 
     struct EffectRecipe
@@ -42,7 +46,8 @@ namespace
         const char* path;
         const char* sprite;
         Play play;
-        // Particles a second while the emitter runs, and how long it runs.
+        // Particles a second of a stream, else the burst each run starts
+        // with; and how long a run lasts.
         float rate;
         float emitSeconds;
         float speed;
@@ -64,7 +69,7 @@ namespace
         {"Particles/muzzle.prt", kGlow, Play::Once, 90.0f, 0.05f, 2.0f, 0.1f, 0.8f, 0.3f},
         {"Particles/exhaust.prt", kFire, Play::Forever, 40.0f, 1.0f, 4.0f, 0.3f, 0.8f, 0.2f},
         {"Particles/exhaust_boost.prt", kFire, Play::Forever, 80.0f, 1.0f, 8.0f, 0.4f, 1.2f, 0.3f},
-        {"Particles/missile_trail.prt", kSmoke, Play::Forever, 30.0f, 1.0f, 0.5f, 1.0f, 0.3f, 1.2f},
+        {"Particles/missile_trail.prt", kSmoke, Play::StreamForever, 30.0f, 1.0f, 0.5f, 1.0f, 0.3f, 1.2f},
         {"Particles/flare.prt", kGlow, Play::Forever, 30.0f, 1.0f, 0.5f, 0.5f, 1.5f, 0.5f},
         {"Particles/Debris.prt", kChip, Play::Forever, 4.0f, 1.0f, 0.3f, 3.0f, 0.4f, 0.4f},
         {"Particles/beacon.prt", kRing, Play::Forever, 2.0f, 1.0f, 0.0f, 1.0f, 2.0f, 6.0f},
@@ -81,6 +86,14 @@ namespace
     {
         const auto frames = static_cast<std::int32_t>(seconds * kFramesPerSecond + 0.5f);
         return frames > 0 ? frames : 1;
+    }
+
+    ParticleCurve Emission(const EffectRecipe& recipe)
+    {
+        if (recipe.play != Play::StreamForever)
+            return ParticleCurve::Constant(recipe.rate);
+        const auto steps = static_cast<std::size_t>(Frames(recipe.emitSeconds));
+        return ParticleCurve::Table(std::vector<float>(steps, recipe.rate / kFramesPerSecond));
     }
 
     template <std::size_t Pairs>
@@ -109,7 +122,7 @@ namespace
         emitter->name = String("source");
         emitter->lifeSeconds = recipe.emitSeconds;
         emitter->lifeFrames = Frames(recipe.emitSeconds);
-        SetPair(emitter->curves, kEmissionPair, ParticleCurve::Constant(recipe.rate), "emission");
+        SetPair(emitter->curves, kEmissionPair, Emission(recipe), "emission");
         SetPair(emitter->curves, kSpeedPair, ParticleCurve::Constant(recipe.speed), "speed");
         SetPair(emitter->curves, kParticleSizePair, ParticleCurve::Constant(1.0f), "size");
         // A factor of exactly 1 gives every particle the definition's life.
@@ -121,6 +134,11 @@ namespace
         sprite->lifeSeconds = recipe.particleSeconds;
         sprite->lifeFrames = Frames(recipe.particleSeconds);
         sprite->particleType = kBillboard;
+        // A stream lets its particles go where its owner is at each step,
+        // and they stay there as the owner moves on; the others' particles
+        // move with their owner.
+        if (recipe.play == Play::StreamForever)
+            sprite->space = kWorldSpace;
         sprite->spriteWidth = 1.0f;
         sprite->spriteHeight = 1.0f;
         // The whole texture on every sprite: one cell, stepped by one
@@ -137,7 +155,7 @@ namespace
         entry->name = String("main");
         entry->emitterIndex = 0;
         entry->modelEmitterIndex = 0;
-        entry->loopMode = recipe.play == Play::Forever ? 2 : 0;
+        entry->loopMode = recipe.play == Play::Once ? 0 : 2;
         effect->entries.push_back(entry);
 
         const float reach = recipe.speed * recipe.particleSeconds + recipe.startSize + recipe.endSize;

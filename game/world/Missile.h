@@ -52,6 +52,8 @@ public:
 
     SpaceObject* GetTarget() const { return target_; }
     Flare* GetDecoy() const { return decoy_; }
+    // The effect trailing the missile while in flight, else null.
+    const CachedEffect* GetTrail() const { return trail_; }
     std::int32_t GetMode() const { return mode_; }
     // A warned ship may take the homing away.
     void SetMode(std::int32_t mode) { mode_ = mode; }

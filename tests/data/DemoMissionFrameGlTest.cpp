@@ -3,19 +3,27 @@
 #include "game/app/DetailLevels.h"
 #include "game/app/DialogPlayer.h"
 #include "game/interface/InterfaceWindow.h"
+#include "game/world/EffectPools.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
+#include "game/world/Missile.h"
 #include "game/world/Player.h"
+#include "game/world/ProjectilePools.h"
 #include "game/world/SolarSystem.h"
 #include "game/world/StrategicMap.h"
 
 #include "app/StartupSettings.h"
 #include "core/VectorMath.h"
+#include "particles/EmitterState.h"
+#include "particles/Particle.h"
+#include "particles/ParticleEffectInstance.h"
+#include "particles/ParticleEffectRuntime.h"
 #include "particles/ParticleEffectSystem.h"
 #include "render/Camera.h"
 #include "render/Sky.h"
 #include "scene/ModelObject.h"
 #include "scene/VisualEffectManager.h"
+#include "scene/VisualEffectObject.h"
 
 #include "velmora/DemoModelList.h"
 #include "velmora/MenuStyle.h"
@@ -927,4 +935,77 @@ TEST_F(DemoMissionFrameGlTest, TheFighterDoesNotShowThroughTheGameOverAndStatist
             EXPECT_LT(CountIn(picture, 620, 495, 40, 90, lit), 40) << screen;
         }
     }
+}
+
+// A homing missile fired with Space at the raider picked with T trails
+// smoke along the way it flew: a puff left at each step where the missile
+// then was, not one cloud let go at its launch.
+TEST_F(DemoMissionFrameGlTest, AMissileFiredWithTheKeyLeavesItsTrailAlongTheWayBehindIt)
+{
+    constexpr float kSlowFrameSeconds = 0.2f;
+    constexpr std::uint32_t kFireKey = 32;
+    constexpr std::uint32_t kNearestTargetKey = 84;
+    Ship* ship = FlyTheFirstChapter();
+    ASSERT_NE(ship, nullptr);
+    ASSERT_NO_FATAL_FAILURE(FlyClearOfTheCarrier(60.0f));
+    ASSERT_NO_FATAL_FAILURE(SkipTheTransmission());
+    game.presentationAllowed = true;
+    // The autopilot closes on the raider until it is in the rack's reach.
+    TapKey(kNearestTargetKey, kSlowFrameSeconds);
+    TapKey(kContextKey, kSlowFrameSeconds);
+    const Ship* raider = game.GetPlayer()->GetTarget();
+    ASSERT_NE(raider, nullptr);
+    for (int frame = 0; frame < 30 * 5 && ship->DistanceTo(raider->GetAimPoint()) > 120.0f; ++frame)
+        Frame(kSlowFrameSeconds);
+
+    // Frames drawn as the game draws them: the trail's effect steps as it
+    // is drawn.
+    const ProjectilePools& pools = WorldObjects::Instance().GetProjectilePools();
+    const auto missileInFlight = [&]() -> const Missile* {
+        for (std::size_t index = 0; index < pools.GetMissileCount(); ++index)
+        {
+            const Missile& missile = pools.GetMissile(index);
+            if (missile.IsInFlight() && missile.GetOwner() == ship && missile.GetTrail() != nullptr)
+                return &missile;
+        }
+        return nullptr;
+    };
+    Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyDown, kFireKey, 0, 0); });
+    RenderFrame();
+    for (int frame = 0; frame < 30 && missileInFlight() == nullptr; ++frame)
+    {
+        Frame(kFlightFrameSeconds);
+        RenderFrame();
+    }
+    Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, kFireKey, 0, 0); });
+    const Missile* missile = missileInFlight();
+    ASSERT_NE(missile, nullptr);
+    for (int frame = 0; frame < 12 && missile->IsInFlight(); ++frame)
+    {
+        Frame(kFlightFrameSeconds);
+        RenderFrame();
+    }
+    ASSERT_TRUE(missile->IsInFlight());
+    ASSERT_NE(missile->GetTrail(), nullptr);
+
+    // Where the puffs are, in the distance behind the missile along its
+    // way: spread over the way flown, each a step's flight from the next.
+    const GameEntity& body = *missile->GetEntity();
+    const auto* trail = dynamic_cast<const ParticleEffectInstance*>(missile->GetTrail()->GetEffect()->instance);
+    ASSERT_NE(trail, nullptr);
+    std::vector<float> behind;
+    for (const EmitterState* emitter : trail->GetRuntime().emitters)
+        for (const Particle& puff : emitter->particles)
+        {
+            const Vector4 offset = {body.position.x - puff.position[0], body.position.y - puff.position[1],
+                                    body.position.z - puff.position[2], 0.0f};
+            behind.push_back(Dot3(offset, Normalize3(body.forward)));
+        }
+    ASSERT_GE(behind.size(), 8u);
+    std::sort(behind.begin(), behind.end());
+    const float stepFlight = missile->GetSpeed() * kFlightFrameSeconds;
+    EXPECT_GT(behind.back() - behind.front(), 6.0f * stepFlight);
+    EXPECT_GT(behind.front(), -stepFlight);
+    for (std::size_t index = 1; index < behind.size(); ++index)
+        EXPECT_LT(behind[index] - behind[index - 1], 2.0f * stepFlight) << index;
 }
