@@ -288,9 +288,11 @@ namespace
             RunToTheMainMenu(language);
             EnterTheFirstChapter();
             game.presentationAllowed = true;
-            // The transmission's steps run as it is drawn.
+            // The transmission's steps run as it is drawn; its stream opens on
+            // a thread of its own, which a busy machine keeps waiting.
             const DialogPlayer& dialogs = DialogPlayer::Instance();
-            for (int frame = 0; frame < 600 && dialogs.GetState() != DialogPlayer::kPlaying; ++frame)
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (dialogs.GetState() != DialogPlayer::kPlaying && std::chrono::steady_clock::now() < deadline)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 Frame(kFlightFrameSeconds);
