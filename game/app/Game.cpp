@@ -21,6 +21,7 @@
 #include "game/app/DialogPlayer.h"
 #include "game/app/GameConsole.h"
 #include "game/app/GameFleetHost.h"
+#include "game/app/GameLogicHost.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GamePlayerHost.h"
 #include "game/app/GameSoundManager.h"
@@ -864,6 +865,11 @@ void Game::ReturnToMainMenu()
 GameStateDocument Game::StateDocument()
 {
     return GameStateDocument(*this, shipSurroundings_.get());
+}
+
+std::shared_ptr<LogicGameHost> Game::MakeLogicHost()
+{
+    return std::make_shared<GameLogicHost>(*this);
 }
 
 std::function<void(std::int32_t screenId, bool immediate)> Game::ShowScreenCall()

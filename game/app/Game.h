@@ -5,6 +5,7 @@
 #include "game/app/GameParts.h"
 #include "game/app/GameServiceListeners.h"
 #include "game/app/MenuFlyby.h"
+#include "game/app/NoticeState.h"
 #include "game/app/OptionValues.h"
 #include "game/app/SavingNotice.h"
 #include "game/app/ScreenFade.h"
@@ -58,6 +59,7 @@ class InputControls;
 class InterfaceManager;
 class InterfaceScreen;
 class LeaderboardScreens;
+class LogicGameHost;
 class Player;
 class ScoreSubmission;
 class Ship;
@@ -72,12 +74,6 @@ struct ShipSurroundings;
 // thread only, apart from the service listeners and SetSavingIndicator.
 class Game
 {
-    friend class MenuActions;
-    friend class NoticeActions;
-    friend class FrameOverlays;
-    friend class MissionSetup;
-    friend class Transmissions;
-
 public:
     static constexpr std::int32_t kLeaderboardPageSize = 32;
     static constexpr float kFadeSeconds = ScreenFade::kSeconds;
@@ -288,6 +284,8 @@ private:
     void ReturnToMainMenu();
     // The running mission's state document, on the game's surroundings.
     GameStateDocument StateDocument();
+    // The host the mission logic's actions reach the game through.
+    std::shared_ptr<LogicGameHost> MakeLogicHost();
     // ShowScreen and GetCurrentScreenId as the rooms call them.
     std::function<void(std::int32_t screenId, bool immediate)> ShowScreenCall();
     std::function<std::int32_t()> CurrentScreenCall() const;
@@ -323,11 +321,31 @@ private:
 
     // What Init made, for the rooms that use it.
     GameParts parts_;
+    NoticeState noticeState_{listeners_,  platformNotice1Retry, platformNotice2Retry, platformNotice1RequiredKB,
+                             spaceNotice, deviceNotice,         damagedContentNotice};
     DisplaySettings displaySettings_{optionValues, verticalSync, parts_};
 
     // The screens' action handlers and the flight's controls.
-    MenuActions menuActions_{*this};
-    NoticeActions noticeActions_{*this};
+    MenuActions menuActions_{{.parts = parts_,
+                              .campaign = campaign,
+                              .chapter = chapter,
+                              .quitRequest = quitRequest,
+                              .fadeTimer = fadeTimer,
+                              .menuPause = menuPause,
+                              .profileSavePending = profileSavePending,
+                              .noticeActions = noticeActions_,
+                              .displaySettings = displaySettings_,
+                              .isIdle = [this] { return IsIdle(); }}};
+    NoticeActions noticeActions_{{.parts = parts_,
+                                  .notices = noticeState_,
+                                  .screenNotices = notices_,
+                                  .damagedContent = damagedContent_,
+                                  .damagedContentPending = damagedContentPending,
+                                  .inChapter = inChapter,
+                                  .inputReady = inputReady,
+                                  .savePending = savePending,
+                                  .showScreen = ShowScreenCall(),
+                                  .currentScreenId = CurrentScreenCall()}};
     SoundOptionActions soundOptionActions_{optionValues, displaySettings_, parts_};
     DisplayOptionActions displayOptionActions_{displaySettings_, parts_};
     BriefingActions briefingActions_{{campaign, chapter, pendingSaveLoad, pendingNewMission, startCountdown,
@@ -345,7 +363,24 @@ private:
                                campaign};
     ScoreActions scoreActions_{{parts_, campaign, [this]() -> ScoreSubmission& { return GetScoreSubmission(); },
                                 [this] { ReturnToMainMenu(); }, CurrentScreenCall()}};
-    FrameOverlays frameOverlays_{*this};
+    FrameOverlays frameOverlays_{{.parts = parts_,
+                                  .hud = hud_,
+                                  .hudShown = hudShown,
+                                  .hudVariable = hudVariable,
+                                  .consolePaused = consolePaused,
+                                  .inputReady = inputReady,
+                                  .menuScene = menuScene,
+                                  .nearbyCarrier = nearbyCarrier,
+                                  .carrierDocking = carrierDocking_,
+                                  .savingNotice = savingNotice_,
+                                  .savingIndicatorOn = savingIndicatorOn,
+                                  .savingIndicatorHold = savingIndicatorHold,
+                                  .noticeClock = noticeClock_,
+                                  .aspect = aspect,
+                                  .fadeTimer = fadeTimer,
+                                  .cursorX = cursorX,
+                                  .cursorY = cursorY,
+                                  .isPaused = [this] { return IsPaused(); }}};
     SaveRequests saveRequests_{{.pendingNewMission = pendingNewMission,
                                 .pendingSaveLoad = pendingSaveLoad,
                                 .startCountdown = startCountdown,
@@ -369,7 +404,33 @@ private:
                                 .handleScreenActions = [this] { HandleScreenActions(); },
                                 .currentScreenId = CurrentScreenCall(),
                                 .stateDocument = [this] { return StateDocument(); }}};
-    MissionSetup missionSetup_{*this};
+    MissionSetup missionSetup_{{.parts = parts_,
+                                .notices = noticeState_,
+                                .pendingNewMission = pendingNewMission,
+                                .pendingSaveLoad = pendingSaveLoad,
+                                .campaign = campaign,
+                                .inChapter = inChapter,
+                                .menuScene = menuScene,
+                                .chapterToSave = chapterToSave,
+                                .lock = lock,
+                                .saveDelay = saveDelay,
+                                .fadeTimer = fadeTimer,
+                                .paused = paused,
+                                .missionIdle = missionIdle,
+                                .aspect = aspect,
+                                .nearestTargetFlag = nearestTargetFlag,
+                                .nextMissionTargetFlag = nextMissionTargetFlag,
+                                .nearbyCarrier = nearbyCarrier,
+                                .scoreSubmission = scoreSubmission_,
+                                .hyperjump = hyperjump_,
+                                .shipSurroundings = shipSurroundings_,
+                                .chapterStatistics = chapterStatistics_,
+                                .menuFlyby = menuFlyby_,
+                                .stateSaves = stateSaves_,
+                                .makeLogicHost = [this] { return MakeLogicHost(); },
+                                .shownState = [this] { return GetShownState(); },
+                                .chooseMusic = [this](bool keepPlaying) { ChooseMusic(keepPlaying); },
+                                .showScreen = ShowScreenCall()}};
     HyperjumpFlight hyperjumpFlight_{{.parts = parts_,
                                       .hyperjump = hyperjump_,
                                       .campaign = campaign,
@@ -387,7 +448,7 @@ private:
                                       .currentScreenId = CurrentScreenCall()}};
     CarrierDocking carrierDocking_{
         {parts_, carrierTrade_, nearbyCarrier, hyperjumpFlight_, ShowScreenCall(), CurrentScreenCall()}};
-    Transmissions transmissions_{*this};
+    Transmissions transmissions_{{parts_, width, height, consolePaused, ShowScreenCall(), CurrentScreenCall()}};
     GameStateSaves stateSaves_{{parts_, saveRequests_, lock, [this] { return StateDocument(); }}};
     ScreenNotices notices_{{spaceNotice, deviceNotice, damagedContentNotice, damagedContent_, damagedContentPending,
                             listeners_, platformNotice1RequiredKB, ShowScreenCall(), CurrentScreenCall()}};

@@ -2,12 +2,14 @@
 
 #include "game/app/DialogPlayer.h"
 #include "game/app/FlightPrompt.h"
-#include "game/app/Game.h"
+#include "game/app/GameParts.h"
 #include "game/app/HudMessages.h"
 #include "game/app/PilotRadio.h"
 #include "game/app/QuestManager.h"
 #include "game/app/QuestMapMarkers.h"
+#include "game/app/SavingNotice.h"
 #include "game/app/ScreenWork.h"
+#include "game/app/mission/CarrierDocking.h"
 #include "game/interface/InputControls.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/TranslationTable.h"
@@ -42,51 +44,51 @@ namespace
 
 Ship* FrameOverlays::GetBankedShip() const
 {
-    if (!game_.player_ || !game_.player_->IsInFreeFlight())
+    if (!state_.parts.player || !state_.parts.player->IsInFreeFlight())
         return nullptr;
-    Ship* ship = game_.player_->GetShip();
+    Ship* ship = state_.parts.player->GetShip();
     return ship != nullptr && ship->GetEntity() != nullptr ? ship : nullptr;
 }
 
 void FrameOverlays::DrawFlightOverlay()
 {
-    if (!game_.hudShown)
+    if (!state_.hudShown)
         return;
     DialogPlayer& dialogs = DialogPlayer::Instance();
     dialogs.Draw();
     FlightPromptState state;
-    state.paused = game_.IsPaused();
+    state.paused = state_.isPaused();
     // Enter skips what the player sees: not a transmission still opening.
     state.dialogActive = dialogs.IsShown();
-    state.carrierNearby = game_.nearbyCarrier != nullptr;
+    state.carrierNearby = state_.nearbyCarrier != nullptr;
     // Turning to the target is the autopilot the prompt names.
-    state.autopilot = game_.player_ && game_.player_->GetSteeringMode() == Player::kTurnToTarget;
+    state.autopilot = state_.parts.player && state_.parts.player->GetSteeringMode() == Player::kTurnToTarget;
     // Enter types into the open console, so no prompt names it meanwhile.
-    const FlightPrompt prompt = game_.consolePaused ? FlightPrompt::kPauseText : ChooseFlightPrompt(state);
+    const FlightPrompt prompt = state_.consolePaused ? FlightPrompt::kPauseText : ChooseFlightPrompt(state);
     Text2D* font = InterfaceManager::Instance().FindFont(kTextFont);
     if (!state.dialogActive)
-        PilotRadio::Instance().Draw(font, game_.aspect);
+        PilotRadio::Instance().Draw(font, state_.aspect);
     if (prompt != FlightPrompt::kNone && font)
-        font->DrawWideTextAt(0.95f, 0.95f * game_.aspect, (Gadget::kAlignRight | Gadget::kAlignBottom),
-                             FlightPromptText(prompt, game_.GetCarrierDocking().PromptKeyText()));
-    HudMessages::Instance().Draw(game_.aspect);
+        font->DrawWideTextAt(0.95f, 0.95f * state_.aspect, (Gadget::kAlignRight | Gadget::kAlignBottom),
+                             FlightPromptText(prompt, state_.carrierDocking.PromptKeyText()));
+    HudMessages::Instance().Draw(state_.aspect);
 }
 
 void FrameOverlays::DrawCockpitHud()
 {
-    if (!game_.hudShown || game_.hudVariable == 0 || !game_.player_)
+    if (!state_.hudShown || state_.hudVariable == 0 || !state_.parts.player)
         return;
-    if (!game_.hud_)
-        game_.hud_ = std::make_unique<Hud>(*game_.player_, WorldObjects::Instance());
+    if (!state_.hud)
+        state_.hud = std::make_unique<Hud>(*state_.parts.player, WorldObjects::Instance());
     const InterfaceManager& interface = InterfaceManager::Instance();
-    game_.hud_->SetFonts(interface.FindFont(kTextFont), interface.FindFont(kGameHudDistanceFont));
+    state_.hud->SetFonts(interface.FindFont(kTextFont), interface.FindFont(kGameHudDistanceFont));
     // Translated every frame, so a language chosen in flight shows at once.
-    game_.hud_->SetTexts(TranslateHudTexts());
+    state_.hud->SetTexts(TranslateHudTexts());
     // A transmission at the top of the screen keeps the HUD's texts and
     // figures below it.
     const DialogPlayer& dialogs = DialogPlayer::Instance();
-    game_.hud_->SetReservedTop(dialogs.GetShownBottom());
-    game_.hud_->Update(game_.aspect, dialogs.IsActive());
+    state_.hud->SetReservedTop(dialogs.GetShownBottom());
+    state_.hud->Update(state_.aspect, dialogs.IsActive());
 }
 
 HudTexts FrameOverlays::TranslateHudTexts()
@@ -106,14 +108,14 @@ HudTexts FrameOverlays::TranslateHudTexts()
 
 void FrameOverlays::DrawSavingNotice()
 {
-    if (!game_.savingNotice_.IsShown(game_.savingIndicatorOn.load(std::memory_order_acquire), game_.savingIndicatorHold,
-                                     game_.noticeClock_()))
+    if (!state_.savingNotice.IsShown(state_.savingIndicatorOn.load(std::memory_order_acquire),
+                                     state_.savingIndicatorHold, state_.noticeClock()))
         return;
     Text2D* font = InterfaceManager::Instance().FindFont(kGameNoticeFont);
     if (!font)
         return;
     const WString& text = Translate("translateXBoxSavingContentMessage");
-    const float y = 0.85f * game_.aspect;
+    const float y = 0.85f * state_.aspect;
     float size[2] = {0.0f, 0.0f};
     font->MeasureWide(text, -1, size);
     HudQuads& quads = HudQuads::Instance();
@@ -129,7 +131,7 @@ void FrameOverlays::DrawScreenBackground() const
 {
     HudQuads& quads = HudQuads::Instance();
     quads.SetQuadDepth(kGameBackgroundQuad, 1);
-    quads.SetQuadSize(kGameBackgroundQuad, 1.0f, game_.aspect);
+    quads.SetQuadSize(kGameBackgroundQuad, 1.0f, state_.aspect);
     quads.DrawQuad(kGameBackgroundQuad, {0.0f, 0.0f, 0.0f, 0.0f}, false);
 }
 
@@ -138,20 +140,20 @@ void FrameOverlays::DrawCursor(std::int32_t screenId) const
     const InterfaceManager& interface = InterfaceManager::Instance();
     const bool shown = interface.IsPadConnected()
                            ? screenId == ScreenId::kMapPanel
-                           : game_.input_ && game_.input_->GetMouse() && screenId != ScreenId::kFlight;
-    if (shown && game_.hudShown && game_.inputReady)
-        HudQuads::Instance().DrawQuad(kGameCursorQuad, {game_.cursorX, game_.cursorY, 0.0f, 0.0f}, false);
+                           : state_.parts.input && state_.parts.input->GetMouse() && screenId != ScreenId::kFlight;
+    if (shown && state_.hudShown && state_.inputReady)
+        HudQuads::Instance().DrawQuad(kGameCursorQuad, {state_.cursorX, state_.cursorY, 0.0f, 0.0f}, false);
 }
 
 void FrameOverlays::DrawFade() const
 {
-    if (game_.fadeTimer > 0.0f)
-        DrawBlack(std::min(1.0f, game_.fadeTimer), 0);
+    if (state_.fadeTimer > 0.0f)
+        DrawBlack(std::min(1.0f, state_.fadeTimer), 0);
 }
 
 void FrameOverlays::DrawMissionBackdrop(std::int32_t screenId) const
 {
-    if (game_.menuScene || !game_.player_ || !game_.player_->GetShip())
+    if (state_.menuScene || !state_.parts.player || !state_.parts.player->GetShip())
         return;
     switch (screenId)
     {
@@ -182,7 +184,7 @@ void FrameOverlays::DrawBlack(float alpha, std::int32_t depth) const
     HudQuads& quads = HudQuads::Instance();
     quads.SetQuadColourVector({0.0f, 0.0f, 0.0f, alpha}, kGameFadeQuad);
     quads.SetQuadDepth(kGameFadeQuad, depth);
-    quads.DrawQuad(kGameFadeQuad, {0.5f, 0.5f * game_.aspect, 0.0f, 0.0f}, false);
+    quads.DrawQuad(kGameFadeQuad, {0.5f, 0.5f * state_.aspect, 0.0f, 0.0f}, false);
     quads.SetQuadDepth(kGameFadeQuad, -1);
     quads.SetQuadColour(kGameFadeQuad, HudQuads::kWhite);
 }
@@ -193,11 +195,12 @@ void FrameOverlays::DrawStrategicMap() const
     if (!map.IsReady())
         return;
     StrategicMap::PlayerMark mark;
-    if (game_.player_)
-        mark = StrategicMap::MarkPlayer(*game_.player_);
+    if (state_.parts.player)
+        mark = StrategicMap::MarkPlayer(*state_.parts.player);
     map.Draw(mark, CollectQuestMapMarkers(QuestManager::Instance(), map));
     // The cursor follows the selected fleet from the next frame on.
-    const std::optional<std::int32_t> selected = game_.player_ ? game_.player_->GetSelectedFleetId() : std::nullopt;
+    const std::optional<std::int32_t> selected =
+        state_.parts.player ? state_.parts.player->GetSelectedFleetId() : std::nullopt;
     const Fleet* fleet = selected ? FleetManager::Instance().FindFleet(*selected) : nullptr;
     if (fleet != nullptr && fleet->IsActive())
         map.SetCursor({fleet->GetPosition().x, fleet->GetPosition().z});

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
 
-class Game;
-struct HudTexts;
+class CarrierDocking;
+class Hud;
+class SavingNotice;
 class Ship;
+struct GameParts;
+struct HudTexts;
 
 // What the frame draws over the scene and under or over the screens: the
 // flight's overlay and cockpit HUD, the strategic map's panel, the saving
@@ -15,7 +22,33 @@ public:
     // The font of the frame's own texts.
     static constexpr std::int32_t kTextFont = 1;
 
-    explicit FrameOverlays(Game& game) : game_(game) {}
+    // What the overlays read of the game: the player and the input, the HUD
+    // they make on first draw, the HUD's and the console's switches, the
+    // nearby carrier and its prompt, the saving notice and its indicator and
+    // clock, the aspect, the fade, the cursor, and whether the game pauses.
+    struct State
+    {
+        const GameParts& parts;
+        std::unique_ptr<Hud>& hud;
+        const bool& hudShown;
+        const std::int32_t& hudVariable;
+        const bool& consolePaused;
+        const bool& inputReady;
+        const bool& menuScene;
+        Ship* const& nearbyCarrier;
+        const CarrierDocking& carrierDocking;
+        SavingNotice& savingNotice;
+        const std::atomic<std::int32_t>& savingIndicatorOn;
+        std::atomic<std::int32_t>& savingIndicatorHold;
+        const std::function<double()>& noticeClock;
+        const float& aspect;
+        const float& fadeTimer;
+        const float& cursorX;
+        const float& cursorY;
+        std::function<bool()> isPaused;
+    };
+
+    explicit FrameOverlays(State state) : state_(std::move(state)) {}
 
     // The player's ship while it is in free flight, which the drawing leans
     // into its turn; null otherwise.
@@ -48,5 +81,5 @@ public:
     void DrawStrategicMap() const;
 
 private:
-    Game& game_;
+    State state_;
 };

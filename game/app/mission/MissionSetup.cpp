@@ -1,17 +1,21 @@
 #include "game/app/mission/MissionSetup.h"
 
 #include "game/app/DialogPlayer.h"
-#include "game/app/Game.h"
-#include "game/app/GameLogicHost.h"
+#include "game/app/GameParts.h"
+#include "game/app/GameServiceListeners.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/HudMessages.h"
 #include "game/app/HyperjumpSequence.h"
+#include "game/app/MenuFlyby.h"
 #include "game/app/PlayerStatisticsSource.h"
 #include "game/app/QuestManager.h"
 #include "game/app/SaveManager.h"
 #include "game/app/ScoreSubmission.h"
+#include "game/app/ScreenFade.h"
+#include "game/app/ScreenNotice.h"
 #include "game/app/ScreenWork.h"
 #include "game/app/frame/FrameOverlays.h"
+#include "game/app/menus/ChapterStatistics.h"
 #include "game/app/saves/GameStateSaves.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/logic/LogicActions.h"
@@ -44,13 +48,13 @@ void MissionSetup::ReturnToMenuScene()
 {
     Reset();
     StartMenuScene();
-    game_.ShowScreen(ScreenId::kMainMenu, false);
+    state_.showScreen(ScreenId::kMainMenu, false);
 }
 
 void MissionSetup::StartChapterLogic(std::int32_t number)
 {
     LogicManager::Instance().LoadMission(number == 0 ? kMenuSceneLogicFile : number);
-    game_.GetStateSaves().LoadMissionFile(number);
+    state_.stateSaves.LoadMissionFile(number);
 }
 
 void MissionSetup::AddRegisteredShipsToWorld(const Ship* playerShip)
@@ -69,27 +73,27 @@ void MissionSetup::AddRegisteredShipsToWorld(const Ship* playerShip)
 void MissionSetup::ConnectWorld()
 {
     WorldObjects& world = WorldObjects::Instance();
-    world.SetSoundPlayer(game_.sounds_.get());
-    world.SetPlayer(game_.player_.get());
+    world.SetSoundPlayer(state_.parts.sounds);
+    world.SetPlayer(state_.parts.player);
     Bullet::SetWorld(&world);
-    Bullet::SetSoundPlayer(game_.sounds_.get());
+    Bullet::SetSoundPlayer(state_.parts.sounds);
     auto conditions = std::make_shared<LogicConditions>(
         LogicTimers::Instance(), LogicStorages::Instance(), world, ShipRegistry::Instance(), FleetManager::Instance(),
         [] {
             const Renderer* renderer = PeekStartedRenderer();
             return renderer && renderer->camera ? renderer->camera->position : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
         });
-    conditions->SetPlayer(game_.player_.get());
-    conditions->SetInputFlags([this] { return game_.nearestTargetFlag; },
-                              [this] { return game_.nextMissionTargetFlag; });
-    conditions->SetShownState([this] { return game_.GetShownState(); });
+    conditions->SetPlayer(state_.parts.player);
+    conditions->SetInputFlags([this] { return state_.nearestTargetFlag; },
+                              [this] { return state_.nextMissionTargetFlag; });
+    conditions->SetShownState(state_.shownState);
     LogicManager::Instance().SetConditionTest([conditions](LogicManager&, const LogicCommand& condition) {
         return conditions->EvaluateLogicCondition(condition);
     });
     InstallLogicActions();
     Ship::SetHudMessages(&HudMessages::Instance());
-    Bullet::SetKillRecorder(game_.player_.get());
-    FleetManager::Instance().SetShipSurroundings(game_.shipSurroundings_.get());
+    Bullet::SetKillRecorder(state_.parts.player);
+    FleetManager::Instance().SetShipSurroundings(state_.shipSurroundings.get());
 }
 
 void MissionSetup::InstallLogicActions()
@@ -99,8 +103,8 @@ void MissionSetup::InstallLogicActions()
                                      WorldObjects::Instance(),       ShipRegistry::Instance(),
                                      FleetManager::Instance(),       PartyRelations::Instance(),
                                      SpecialObjectPools::Instance(), ParameterDatabase::Instance()};
-    auto host = std::make_shared<GameLogicHost>(game_);
-    auto actions = std::make_shared<LogicActions>(targets, *host, game_.player_.get(), [] {
+    auto host = state_.makeLogicHost();
+    auto actions = std::make_shared<LogicActions>(targets, *host, state_.parts.player, [] {
         const Renderer* renderer = PeekStartedRenderer();
         return renderer && renderer->camera ? renderer->camera->position : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     });
@@ -124,7 +128,7 @@ void MissionSetup::ConnectFleets()
 
 void MissionSetup::UpdateMissionLogic(float seconds)
 {
-    const Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
+    const Ship* ship = state_.parts.player ? state_.parts.player->GetShip() : nullptr;
     if (ship != nullptr && ship->IsAlive())
     {
         const std::int32_t state = ship->GetAiState();
@@ -138,7 +142,7 @@ void MissionSetup::UpdateMissionLogic(float seconds)
 void MissionSetup::SetupStrategicMap() const
 {
     StrategicMap& map = StrategicMap::Instance();
-    map.SetupForMission(game_.aspect);
+    map.SetupForMission(state_.aspect);
     FleetManager::Instance().SetMapFog(&map);
 }
 
@@ -148,49 +152,49 @@ void MissionSetup::ResetStrategicMap() const
     // The fleets are deleted with the world, so neither the list nor the
     // player keeps any of them.
     MapFleetList::Instance().Select(nullptr);
-    if (game_.player_)
-        game_.player_->SelectFleet(std::nullopt);
+    if (state_.parts.player)
+        state_.parts.player->SelectFleet(std::nullopt);
 }
 
 void MissionSetup::Reset()
 {
     ClearWorld();
-    game_.listeners_.platformNotice1.store(0, std::memory_order_release);
-    game_.listeners_.platformNotice1Value.store(0, std::memory_order_release);
-    game_.listeners_.platformNotice2.store(0, std::memory_order_release);
-    game_.listeners_.platformNotice3.store(0, std::memory_order_release);
-    game_.listeners_.achievementEvent.store(0, std::memory_order_release);
-    game_.listeners_.scoreResultFlag.store(0, std::memory_order_release);
-    game_.listeners_.scoreResult.store(0, std::memory_order_release);
-    game_.platformNotice1Retry = false;
-    game_.platformNotice2Retry = false;
-    game_.platformNotice1RequiredKB = 0;
-    game_.spaceNotice.Clear();
-    game_.deviceNotice.Clear();
-    game_.damagedContentNotice.Clear();
-    game_.pendingNewMission = false;
-    game_.pendingSaveLoad = false;
+    state_.notices.listeners.platformNotice1.store(0, std::memory_order_release);
+    state_.notices.listeners.platformNotice1Value.store(0, std::memory_order_release);
+    state_.notices.listeners.platformNotice2.store(0, std::memory_order_release);
+    state_.notices.listeners.platformNotice3.store(0, std::memory_order_release);
+    state_.notices.listeners.achievementEvent.store(0, std::memory_order_release);
+    state_.notices.listeners.scoreResultFlag.store(0, std::memory_order_release);
+    state_.notices.listeners.scoreResult.store(0, std::memory_order_release);
+    state_.notices.platformNotice1Retry = false;
+    state_.notices.platformNotice2Retry = false;
+    state_.notices.platformNotice1RequiredKB = 0;
+    state_.notices.spaceNotice.Clear();
+    state_.notices.deviceNotice.Clear();
+    state_.notices.damagedContentNotice.Clear();
+    state_.pendingNewMission = false;
+    state_.pendingSaveLoad = false;
     // A failed submission is not shown again in the next game.
-    if (game_.scoreSubmission_)
-        game_.scoreSubmission_->Reset();
+    if (state_.scoreSubmission)
+        state_.scoreSubmission->Reset();
 }
 
 void MissionSetup::ClearWorld()
 {
     SaveManager::Instance().ReleaseRetainedState();
     // The registry's ships go with the world.
-    game_.nearbyCarrier = nullptr;
-    if (game_.player_ && game_.inChapter)
-        game_.chapterStatistics_.KeepChapter(
-            GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *game_.player_));
-    if (game_.player_)
-        game_.player_->GetStats().Clear();
-    game_.inChapter = false;
+    state_.nearbyCarrier = nullptr;
+    if (state_.parts.player && state_.inChapter)
+        state_.chapterStatistics.KeepChapter(
+            GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *state_.parts.player));
+    if (state_.parts.player)
+        state_.parts.player->GetStats().Clear();
+    state_.inChapter = false;
     ResetStrategicMap();
-    game_.menuFlyby_.Reset();
+    state_.menuFlyby.Reset();
     // A jump cut short goes with its world: the fleets it was bringing in
     // are deleted, and the next jump starts from its beginning.
-    game_.hyperjump_.reset();
+    state_.hyperjump.reset();
     // A transmission of the old world ends with it; a video gives the music
     // and effects their volumes back.
     DialogPlayer& dialogs = DialogPlayer::Instance();
@@ -213,16 +217,16 @@ void MissionSetup::ClearWorld()
     specialObjects.Reset();
     HudMessages::Instance().Clear();
     SolarSystem::Instance().Clear();
-    if (game_.player_)
-        game_.player_->Release();
+    if (state_.parts.player)
+        state_.parts.player->Release();
 }
 
 bool MissionSetup::SetupMission(std::int32_t mode, std::int32_t mission, bool fade)
 {
-    game_.menuScene = mission < 1;
-    game_.chapterToSave = -1;
-    game_.lock = false;
-    game_.saveDelay = mode == kFromSave ? kLoadedSaveDelaySeconds : 0.0f;
+    state_.menuScene = mission < 1;
+    state_.chapterToSave = -1;
+    state_.lock = false;
+    state_.saveDelay = mode == kFromSave ? kLoadedSaveDelaySeconds : 0.0f;
     ConnectWorld();
     HudQuads& quads = HudQuads::Instance();
     for (const std::int32_t quad : kMissionQuads)
@@ -230,30 +234,30 @@ bool MissionSetup::SetupMission(std::int32_t mode, std::int32_t mission, bool fa
     PartyRelations::Instance().ResetRelations();
     FleetManager::Instance().Clear();
     if (fade)
-        game_.fadeTimer = Game::kFadeSeconds;
-    if (game_.player_)
-        game_.player_->Setup();
+        state_.fadeTimer = ScreenFade::kSeconds;
+    if (state_.parts.player)
+        state_.parts.player->Setup();
     HudMessages& messages = HudMessages::Instance();
     messages.SetFont(InterfaceManager::Instance().FindFont(FrameOverlays::kTextFont));
     messages.SetDisabled(false);
     if (mode == kFromSave)
     {
-        if (!game_.stateSaves_.ApplyLoadedSave())
+        if (!state_.stateSaves.ApplyLoadedSave())
             return false;
     }
     else
     {
         StartChapterLogic(mission);
     }
-    Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
-    if (game_.player_)
+    Ship* ship = state_.parts.player ? state_.parts.player->GetShip() : nullptr;
+    if (state_.parts.player)
     {
-        game_.player_->SetSteering(0.0f, 0.0f, false);
-        game_.player_->SetRollInput(0.0f);
+        state_.parts.player->SetSteering(0.0f, 0.0f, false);
+        state_.parts.player->SetRollInput(0.0f);
     }
     WorldObjects& world = WorldObjects::Instance();
     if (ship != nullptr)
-        world.StartMission(*ship, false, game_.player_->GetMapPosition().position);
+        world.StartMission(*ship, false, state_.parts.player->GetMapPosition().position);
     AddRegisteredShipsToWorld(ship);
     world.ShowAll();
     // A ship that starts in a carrier's hangar sits docked there.
@@ -268,35 +272,35 @@ bool MissionSetup::SetupMission(std::int32_t mode, std::int32_t mission, bool fa
     solarSystem.UpdateSunLight();
     solarSystem.UpdatePlanetScales();
     solarSystem.PlaceLights();
-    game_.ChooseMusic(false);
+    state_.chooseMusic(false);
     SetupStrategicMap();
     MapFleetList::Instance().SetFont(InterfaceManager::Instance().FindFont(FrameOverlays::kTextFont));
-    game_.inChapter = mission > 0;
-    game_.paused = false;
-    game_.missionIdle = false;
+    state_.inChapter = mission > 0;
+    state_.paused = false;
+    state_.missionIdle = false;
     return true;
 }
 
 void MissionSetup::StartMenuScene()
 {
-    game_.campaign = -1;
+    state_.campaign = -1;
     SetupMission(0, 0, true);
-    if (game_.player_)
+    if (state_.parts.player)
     {
-        game_.player_->SetViewMode(ChaseCamera::kDeath);
-        game_.player_->GetCamera().ResetDeathPlacement();
+        state_.parts.player->SetViewMode(ChaseCamera::kDeath);
+        state_.parts.player->GetCamera().ResetDeathPlacement();
         // The scene has no ship of the player's for the camera to follow.
-        game_.player_->GetCamera().WatchFromDeathPlacement();
+        state_.parts.player->GetCamera().WatchFromDeathPlacement();
     }
     HudMessages::Instance().SetDisabled(true);
 }
 
 void MissionSetup::FinishLoad(bool fullState)
 {
-    Ship* ship = game_.player_ ? ShipRegistry::Instance().FindShip(game_.player_->GetShipId()) : nullptr;
+    Ship* ship = state_.parts.player ? ShipRegistry::Instance().FindShip(state_.parts.player->GetShipId()) : nullptr;
     if (ship != nullptr)
     {
-        game_.player_->TakeShip(*ship);
+        state_.parts.player->TakeShip(*ship);
         if (ship->GetAiState() != kDockedState)
             ship->SetFreeFlight(0.0f);
     }

@@ -1,9 +1,22 @@
 #pragma once
 
-#include <cstdint>
+#include "game/app/NoticeState.h"
+#include "game/logic/LogicConditions.h"
 
-class Game;
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class ChapterStatistics;
+class GameStateSaves;
+class HyperjumpSequence;
+class LogicGameHost;
+class MenuFlyby;
+class ScoreSubmission;
 class Ship;
+struct GameParts;
+struct ShipSurroundings;
 
 // What a mission is built on: the logic's actions and conditions, the
 // world's connections, the strategic map's layout, and the way back to
@@ -19,7 +32,43 @@ public:
     static constexpr std::int32_t kMenuSceneLogicFile = 30;
     static constexpr float kLoadedSaveDelaySeconds = 30.0f;
 
-    explicit MissionSetup(Game& game) : game_(game) {}
+    // What building and clearing a mission touches of the game: the player
+    // and the sounds, the service listeners' flags and the notices cleared
+    // between games, the chapter's values and flags, the rooms and objects
+    // that go with the world, and the game's own steps it calls.
+    struct State
+    {
+        const GameParts& parts;
+        NoticeState notices;
+        bool& pendingNewMission;
+        bool& pendingSaveLoad;
+        std::int32_t& campaign;
+        bool& inChapter;
+        bool& menuScene;
+        std::int32_t& chapterToSave;
+        bool& lock;
+        float& saveDelay;
+        float& fadeTimer;
+        bool& paused;
+        bool& missionIdle;
+        const float& aspect;
+        const bool& nearestTargetFlag;
+        const bool& nextMissionTargetFlag;
+        Ship*& nearbyCarrier;
+        const std::unique_ptr<ScoreSubmission>& scoreSubmission;
+        std::unique_ptr<HyperjumpSequence>& hyperjump;
+        const std::unique_ptr<ShipSurroundings>& shipSurroundings;
+        ChapterStatistics& chapterStatistics;
+        MenuFlyby& menuFlyby;
+        GameStateSaves& stateSaves;
+        // The host the mission logic's actions reach the game through.
+        std::function<std::shared_ptr<LogicGameHost>()> makeLogicHost;
+        LogicConditions::ShownStateSource shownState;
+        std::function<void(bool keepPlaying)> chooseMusic;
+        std::function<void(std::int32_t screenId, bool immediate)> showScreen;
+    };
+
+    explicit MissionSetup(State state) : state_(std::move(state)) {}
 
     // The world and the notices start empty; nothing waits to start.
     void Reset();
@@ -65,5 +114,5 @@ private:
     static constexpr std::int32_t kRepairedPartyMask = 10;
     static constexpr std::int32_t kDockedState = 2;
 
-    Game& game_;
+    State state_;
 };

@@ -1,7 +1,7 @@
 #include "game/app/mission/Transmissions.h"
 
 #include "game/app/DialogPlayer.h"
-#include "game/app/Game.h"
+#include "game/app/GameParts.h"
 #include "game/app/PilotRadio.h"
 #include "game/app/ScreenWork.h"
 #include "game/world/Player.h"
@@ -10,14 +10,14 @@
 
 void Transmissions::ConnectDialogs(DialogPlayer& dialogs, PilotRadio& radio)
 {
-    dialogs.SetSoundManager(game_.sounds_.get());
-    dialogs.SetScreenSize(game_.width, game_.height);
+    dialogs.SetSoundManager(state_.parts.sounds);
+    dialogs.SetScreenSize(state_.width, state_.height);
     dialogs.SetShipAliveTest([this] {
-        const Ship* ship = game_.player_ ? game_.player_->GetShip() : nullptr;
+        const Ship* ship = state_.parts.player ? state_.parts.player->GetShip() : nullptr;
         return ship != nullptr && ship->IsAlive();
     });
     radio.Init();
-    radio.SetSoundManager(game_.sounds_.get());
+    radio.SetSoundManager(state_.parts.sounds);
     Ship::SetRadio(&radio);
 }
 
@@ -26,9 +26,9 @@ void Transmissions::PlayDialog(std::int32_t number)
     DialogPlayer& dialogs = DialogPlayer::Instance();
     if (dialogs.IsActive())
         return;
-    if (game_.GetCurrentScreenId() == ScreenId::kMapPanel)
+    if (state_.currentScreenId() == ScreenId::kMapPanel)
     {
-        game_.ShowScreen(ScreenId::kFlight, false);
+        state_.showScreen(ScreenId::kFlight, false);
         StrategicMap::Instance().Close(false);
     }
     dialogs.Start(number, kMissionDialogMode);
@@ -40,8 +40,9 @@ void Transmissions::KeepDialogOnScreen(std::int32_t screenId) const
     if (!dialogs.IsActive())
         return;
     // A transmission waits with the flight while the console is open.
-    const bool dialogScreen = !game_.consolePaused && (screenId == ScreenId::kFlight || screenId == ScreenId::kDocked ||
-                                                       screenId == ScreenId::kCutscene);
+    const bool dialogScreen =
+        !state_.consolePaused &&
+        (screenId == ScreenId::kFlight || screenId == ScreenId::kDocked || screenId == ScreenId::kCutscene);
     if (dialogScreen && dialogs.IsPaused())
         dialogs.Resume();
     const bool replacedDrawing =

@@ -1,17 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 class DialogPlayer;
-class Game;
 class PilotRadio;
+struct GameParts;
 
 // Dialog transmissions and the pilot radio on the game's sounds, screens
 // and player. Main thread only.
 class Transmissions
 {
 public:
-    explicit Transmissions(Game& game) : game_(game) {}
+    // What the transmissions use of the game: the sounds and the player,
+    // the screen's size, whether the console holds the flight, and the
+    // screens.
+    struct State
+    {
+        const GameParts& parts;
+        const std::int32_t& width;
+        const std::int32_t& height;
+        const bool& consolePaused;
+        std::function<void(std::int32_t screenId, bool immediate)> showScreen;
+        std::function<std::int32_t()> currentScreenId;
+    };
+
+    explicit Transmissions(State state) : state_(std::move(state)) {}
 
     // The transmission player and the radio on the game's sounds, screen
     // and player.
@@ -27,5 +42,5 @@ private:
     // Dialogs the mission starts slide in; quest videos show in place.
     static constexpr std::int32_t kMissionDialogMode = 0;
 
-    Game& game_;
+    State state_;
 };

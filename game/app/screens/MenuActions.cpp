@@ -2,11 +2,14 @@
 
 #include "game/app/CampaignList.h"
 #include "game/app/DialogPlayer.h"
-#include "game/app/Game.h"
 #include "game/app/GameOptions.h"
+#include "game/app/GameParts.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/IntroPlaylist.h"
 #include "game/app/Localisation.h"
+#include "game/app/ScreenFade.h"
+#include "game/app/menus/DisplaySettings.h"
+#include "game/app/screens/NoticeActions.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/InterfaceManager.h"
 
@@ -25,7 +28,7 @@ bool MenuActions::Handle(InterfaceManager& interface, std::int32_t action)
     if (action >= ActionIds::kLaterChapters && action < ActionIds::kLaterChaptersEnd)
     {
         // Chapters count from 1 and list positions from 0.
-        game_.chapter = action - ActionIds::kLaterChapters + 1;
+        state_.chapter = action - ActionIds::kLaterChapters + 1;
         return false;
     }
     if (action >= ActionIds::kLanguageLoads && action < ActionIds::kLanguagesEnd)
@@ -38,7 +41,7 @@ bool MenuActions::Handle(InterfaceManager& interface, std::int32_t action)
     switch (action)
     {
     case ActionIds::kQuit:
-        game_.quitRequest = true;
+        state_.quitRequest = true;
         return false;
     case ActionIds::kAutoUp:
         options.autoUp = !options.autoUp;
@@ -47,10 +50,10 @@ bool MenuActions::Handle(InterfaceManager& interface, std::int32_t action)
         IntroPlaylist::Instance().Skip();
         return false;
     case ActionIds::kFade:
-        game_.fadeTimer = Game::kFadeSeconds;
+        state_.fadeTimer = ScreenFade::kSeconds;
         return false;
     case ActionIds::kFirstChapter:
-        game_.chapter = 1;
+        state_.chapter = 1;
         return false;
     case ActionIds::kOnlineOperation:
         if (OnlineService* service = OnlineService::Instance())
@@ -60,7 +63,7 @@ bool MenuActions::Handle(InterfaceManager& interface, std::int32_t action)
     case ActionIds::kNoticeConfirm:
     case ActionIds::kNoticeCancel:
     case ActionIds::kDamagedContentClose:
-        game_.noticeActions_.Handle(action);
+        state_.noticeActions.Handle(action);
         return false;
     case ActionIds::kAutoTargetting:
         options.autoTargetting = options.autoTargetting != 0 ? 0 : 1;
@@ -72,22 +75,22 @@ bool MenuActions::Handle(InterfaceManager& interface, std::int32_t action)
         options.sixAxisOn = !options.sixAxisOn;
         return true;
     case ActionIds::kMenuRun:
-        game_.menuPause = false;
+        state_.menuPause = false;
         return false;
     case ActionIds::kMenuPause:
-        game_.menuPause = true;
+        state_.menuPause = true;
         return false;
     case ActionIds::kMusicVolume:
-        if (game_.sounds_)
-            game_.sounds_->SetMusicVolume(slider);
+        if (state_.parts.sounds)
+            state_.parts.sounds->SetMusicVolume(slider);
         return true;
     case ActionIds::kEffectsVolume:
-        if (game_.sounds_)
-            game_.sounds_->SetEffectsVolume(slider);
+        if (state_.parts.sounds)
+            state_.parts.sounds->SetEffectsVolume(slider);
         return true;
     case ActionIds::kVoiceVolume:
-        if (game_.sounds_)
-            game_.sounds_->SetLectorVolume(std::clamp(slider, 0.0f, 1.0f));
+        if (state_.parts.sounds)
+            state_.parts.sounds->SetLectorVolume(std::clamp(slider, 0.0f, 1.0f));
         return true;
     case ActionIds::kSaveProfile:
         SaveProfileWhenIdle();
@@ -106,8 +109,8 @@ void MenuActions::ChooseCampaign(InterfaceManager& interface, std::int32_t posit
     const Campaign* chosen = campaigns.Get(position);
     if (!chosen)
         return;
-    game_.campaign = chosen->number;
-    campaigns.FillChapterScreen(interface, game_.campaign);
+    state_.campaign = chosen->number;
+    campaigns.FillChapterScreen(interface, state_.campaign);
 }
 
 void MenuActions::ChooseLanguage(std::int32_t index, bool load)
@@ -123,12 +126,12 @@ void MenuActions::ChooseLanguage(std::int32_t index, bool load)
     DialogPlayer& dialogs = DialogPlayer::Instance();
     if (dialogs.IsLoaded() && !dialogs.IsActive())
         dialogs.LoadTexts();
-    game_.GetDisplaySettings().RefreshStartButton();
+    state_.displaySettings.RefreshStartButton();
     // The frame's changed options are saved as the profile once idle.
 }
 
 void MenuActions::SaveProfileWhenIdle()
 {
-    if (game_.IsIdle() && GameOptions::Instance().SaveProfile())
-        game_.profileSavePending = true;
+    if (state_.isIdle() && GameOptions::Instance().SaveProfile())
+        state_.profileSavePending = true;
 }

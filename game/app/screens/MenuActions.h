@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
-class Game;
+class DisplaySettings;
 class InterfaceManager;
+class NoticeActions;
+struct GameParts;
 
 // The general actions of the menus: campaigns, chapters and languages
 // chosen, the option toggles and volumes, quitting and the menu scene's
@@ -11,7 +15,25 @@ class InterfaceManager;
 class MenuActions
 {
 public:
-    explicit MenuActions(Game& game) : game_(game) {}
+    // What the menus set of the game: the sounds' volumes, the chosen
+    // campaign and chapter, the quit request, the fade, the menu scene's
+    // pause and the profile's save, with the notices and display settings
+    // they hand actions to.
+    struct State
+    {
+        const GameParts& parts;
+        std::int32_t& campaign;
+        std::int32_t& chapter;
+        bool& quitRequest;
+        float& fadeTimer;
+        bool& menuPause;
+        bool& profileSavePending;
+        NoticeActions& noticeActions;
+        DisplaySettings& displaySettings;
+        std::function<bool()> isIdle;
+    };
+
+    explicit MenuActions(State state) : state_(std::move(state)) {}
 
     // The general actions of the menus; true when the action changed an
     // option that the profile keeps track of.
@@ -22,5 +44,5 @@ public:
     void SaveProfileWhenIdle();
 
 private:
-    Game& game_;
+    State state_;
 };

@@ -1,11 +1,15 @@
 #include "game/app/screens/NoticeActions.h"
 
+#include "game/app/DamagedContentEntry.h"
 #include "game/app/DialogPlayer.h"
-#include "game/app/Game.h"
+#include "game/app/GameParts.h"
+#include "game/app/GameServiceListeners.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/HudMessages.h"
 #include "game/app/SaveManager.h"
+#include "game/app/ScreenNotice.h"
 #include "game/app/ScreenWork.h"
+#include "game/app/menus/ScreenNotices.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/GameScreens.h"
 #include "game/interface/InterfaceManager.h"
@@ -39,72 +43,73 @@ void NoticeActions::Handle(std::int32_t action)
 {
     if (action == ActionIds::kClearPlatformNotice)
     {
-        game_.listeners_.platformNotice1.store(0, std::memory_order_release);
-        game_.listeners_.platformNotice1Value.store(0, std::memory_order_relaxed);
-        game_.platformNotice1Retry = false;
-        game_.platformNotice1RequiredKB = 0;
+        state_.notices.listeners.platformNotice1.store(0, std::memory_order_release);
+        state_.notices.listeners.platformNotice1Value.store(0, std::memory_order_relaxed);
+        state_.notices.platformNotice1Retry = false;
+        state_.notices.platformNotice1RequiredKB = 0;
         PlatformServices* platform = PlatformServices::Instance();
         if (platform && platform->GetStorageState() == 1)
-            game_.inputReady = false;
+            state_.inputReady = false;
     }
     else if (action == ActionIds::kDamagedContentClose)
     {
-        if (!game_.damagedContentNotice.shown)
+        if (!state_.notices.damagedContentNotice.shown)
             return;
-        game_.ShowScreen(game_.damagedContentNotice.returnScreen, true);
-        game_.damagedContentNotice.Clear();
+        state_.showScreen(state_.notices.damagedContentNotice.returnScreen, true);
+        state_.notices.damagedContentNotice.Clear();
     }
-    else if (game_.spaceNotice.shown)
-        game_.GetNotices().CloseSpaceNotice();
-    else if (game_.deviceNotice.shown)
-        game_.GetNotices().CloseDeviceNotice(action == ActionIds::kNoticeConfirm);
+    else if (state_.notices.spaceNotice.shown)
+        state_.screenNotices.CloseSpaceNotice();
+    else if (state_.notices.deviceNotice.shown)
+        state_.screenNotices.CloseDeviceNotice(action == ActionIds::kNoticeConfirm);
 }
 
 void NoticeActions::ShowPending()
 {
     AnswerPlatformNotices();
     ShowNextDamagedContent();
-    if (game_.listeners_.achievementEvent.exchange(0, std::memory_order_acq_rel) != 0 && game_.inChapter)
+    if (state_.notices.listeners.achievementEvent.exchange(0, std::memory_order_acq_rel) != 0 && state_.inChapter)
     {
         HudMessages::Instance().Add(kGameAchievementMessage, 0, 0, 0, kGameAchievementColour, kGameAchievementSeconds,
                                     true);
-        if (game_.sounds_)
-            game_.sounds_->PlaySound(kGameAchievementSound);
+        if (state_.parts.sounds)
+            state_.parts.sounds->PlaySound(kGameAchievementSound);
     }
 }
 
 void NoticeActions::AnswerPlatformNotices()
 {
     SaveManager& saves = SaveManager::Instance();
-    if (game_.listeners_.platformNotice1.load(std::memory_order_acquire) != 0)
+    if (state_.notices.listeners.platformNotice1.load(std::memory_order_acquire) != 0)
     {
-        game_.listeners_.platformNotice1.store(0, std::memory_order_release);
-        game_.inputReady = true;
-        if (game_.platformNotice1Retry)
+        state_.notices.listeners.platformNotice1.store(0, std::memory_order_release);
+        state_.inputReady = true;
+        if (state_.notices.platformNotice1Retry)
         {
-            game_.platformNotice1Retry = false;
+            state_.notices.platformNotice1Retry = false;
             saves.ResetState();
             saves.ResaveLast();
         }
     }
-    const std::int32_t current = game_.GetCurrentScreenId();
-    if (game_.listeners_.platformNotice3.load(std::memory_order_acquire) != 0)
+    const std::int32_t current = state_.currentScreenId();
+    if (state_.notices.listeners.platformNotice3.load(std::memory_order_acquire) != 0)
     {
-        if (!game_.inChapter)
+        if (!state_.inChapter)
         {
-            game_.listeners_.platformNotice3.store(0, std::memory_order_release);
+            state_.notices.listeners.platformNotice3.store(0, std::memory_order_release);
             if (current == kGameChapterScreen)
-                game_.ShowScreen(ScreenId::kMainMenu, false);
+                state_.showScreen(ScreenId::kMainMenu, false);
         }
         else if (current != kGameDialogScreen && !DialogPlayer::Instance().IsActive())
         {
-            game_.listeners_.platformNotice3.store(0, std::memory_order_release);
+            state_.notices.listeners.platformNotice3.store(0, std::memory_order_release);
             ShowDeviceRemovedNotice();
         }
     }
-    if (game_.listeners_.platformNotice2.exchange(0, std::memory_order_acq_rel) != 0 && game_.platformNotice2Retry)
+    if (state_.notices.listeners.platformNotice2.exchange(0, std::memory_order_acq_rel) != 0 &&
+        state_.notices.platformNotice2Retry)
     {
-        game_.platformNotice2Retry = false;
+        state_.notices.platformNotice2Retry = false;
         PlatformServices* platform = PlatformServices::Instance();
         bool resaved = false;
         if (platform && platform->IsStorageAvailable())
@@ -116,47 +121,47 @@ void NoticeActions::AnswerPlatformNotices()
         {
             saves.ResetState();
             saves.Close();
-            game_.savePending = false;
+            state_.savePending = false;
         }
     }
 }
 
 void NoticeActions::ShowDeviceRemovedNotice()
 {
-    game_.spaceNotice.Clear();
-    game_.damagedContentNotice.Clear();
-    game_.deviceNotice.shown = true;
-    const std::int32_t current = game_.GetCurrentScreenId();
-    game_.deviceNotice.returnScreen = current != ScreenId::kNone ? current : ScreenNotice::kNoScreen;
+    state_.notices.spaceNotice.Clear();
+    state_.notices.damagedContentNotice.Clear();
+    state_.notices.deviceNotice.shown = true;
+    const std::int32_t current = state_.currentScreenId();
+    state_.notices.deviceNotice.returnScreen = current != ScreenId::kNone ? current : ScreenNotice::kNoScreen;
     const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kNoticeScreen);
     if (!screen)
         return;
     if (InterfaceTextField* field = screen->FindTextField(kNoticeField))
         field->SetText(Translate(kGameDeviceNoticeKey));
-    game_.ShowScreen(kNoticeScreen, true);
+    state_.showScreen(kNoticeScreen, true);
 }
 
 void NoticeActions::ShowNextDamagedContent()
 {
-    const std::int32_t current = game_.GetCurrentScreenId();
-    if (game_.damagedContentPending.load(std::memory_order_acquire) == 0 ||
+    const std::int32_t current = state_.currentScreenId();
+    if (state_.damagedContentPending.load(std::memory_order_acquire) == 0 ||
         (current != ScreenId::kMainMenu && current != ScreenId::kFlight))
         return;
     DamagedContentEntry entry;
     {
-        CriticalSectionGuard guard(game_.listeners_.GetServiceLock());
-        if (!game_.damagedContent_.empty())
+        CriticalSectionGuard guard(state_.notices.listeners.GetServiceLock());
+        if (!state_.damagedContent.empty())
         {
-            entry = std::move(game_.damagedContent_.front());
-            game_.damagedContent_.erase(game_.damagedContent_.begin());
+            entry = std::move(state_.damagedContent.front());
+            state_.damagedContent.erase(state_.damagedContent.begin());
         }
-        if (game_.damagedContent_.empty())
-            game_.damagedContentPending.exchange(0, std::memory_order_acq_rel);
+        if (state_.damagedContent.empty())
+            state_.damagedContentPending.exchange(0, std::memory_order_acq_rel);
     }
-    game_.spaceNotice.Clear();
-    game_.deviceNotice.Clear();
-    game_.damagedContentNotice.shown = true;
-    game_.damagedContentNotice.returnScreen = current;
+    state_.notices.spaceNotice.Clear();
+    state_.notices.deviceNotice.Clear();
+    state_.notices.damagedContentNotice.shown = true;
+    state_.notices.damagedContentNotice.returnScreen = current;
     const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDamagedContentScreen);
     InterfaceTextField* field = screen ? screen->FindTextField(kNoticeField) : nullptr;
     if (field)
@@ -173,7 +178,7 @@ void NoticeActions::ShowNextDamagedContent()
         field->SetText(text);
     }
     if (screen)
-        game_.ShowScreen(kGameDamagedContentScreen, true);
+        state_.showScreen(kGameDamagedContentScreen, true);
 }
 
 void NoticeActions::ShowSaveLoadFailedNotice(std::int32_t returnScreen)
@@ -182,13 +187,13 @@ void NoticeActions::ShowSaveLoadFailedNotice(std::int32_t returnScreen)
     InterfaceTextField* field = screen ? screen->FindTextField(kNoticeField) : nullptr;
     if (!field)
     {
-        game_.ShowScreen(returnScreen, false);
+        state_.showScreen(returnScreen, false);
         return;
     }
-    game_.spaceNotice.Clear();
-    game_.deviceNotice.Clear();
-    game_.damagedContentNotice.shown = true;
-    game_.damagedContentNotice.returnScreen = returnScreen;
+    state_.notices.spaceNotice.Clear();
+    state_.notices.deviceNotice.Clear();
+    state_.notices.damagedContentNotice.shown = true;
+    state_.notices.damagedContentNotice.returnScreen = returnScreen;
     field->SetText(Translate(kGameSaveLoadFailedKey));
-    game_.ShowScreen(kGameDamagedContentScreen, true);
+    state_.showScreen(kGameDamagedContentScreen, true);
 }

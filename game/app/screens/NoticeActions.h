@@ -1,8 +1,16 @@
 #pragma once
 
-#include <cstdint>
+#include "game/app/NoticeState.h"
 
-class Game;
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class ScreenNotices;
+struct DamagedContentEntry;
+struct GameParts;
 
 // The notices over the screens: the platform's, the storage device's and
 // the damaged packs', shown once their screen can take them, and their
@@ -14,7 +22,26 @@ public:
     static constexpr std::int32_t kNoticeScreen = 39;
     static constexpr std::int32_t kNoticeField = 1;
 
-    explicit NoticeActions(Game& game) : game_(game) {}
+    // What the notices read and answer of the game: the sounds, the service
+    // listeners' flags and lock, the retries and the room the platform's
+    // notices ask for, the notices and their room, the damaged packs' queue,
+    // the chapter, the input and save flags, and the screens.
+    struct State
+    {
+        const GameParts& parts;
+        NoticeState notices;
+        ScreenNotices& screenNotices;
+        // Guarded by the service listeners' lock.
+        std::vector<DamagedContentEntry>& damagedContent;
+        std::atomic<std::int32_t>& damagedContentPending;
+        const bool& inChapter;
+        bool& inputReady;
+        bool& savePending;
+        std::function<void(std::int32_t screenId, bool immediate)> showScreen;
+        std::function<std::int32_t()> currentScreenId;
+    };
+
+    explicit NoticeActions(State state) : state_(std::move(state)) {}
 
     // The confirm and cancel buttons of the notices.
     void Handle(std::int32_t action);
@@ -30,5 +57,5 @@ public:
     void ShowSaveLoadFailedNotice(std::int32_t returnScreen);
 
 private:
-    Game& game_;
+    State state_;
 };
