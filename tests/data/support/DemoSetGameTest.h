@@ -23,6 +23,7 @@
 #include "game/world/StrategicMap.h"
 #include "game/world/WorldObjects.h"
 
+#include "VideoRenderer/VideoStream.h"
 #include "input/InputDeviceList.h"
 #include "input/InputDeviceType.h"
 #include "input/InputManager.h"
@@ -129,11 +130,29 @@ protected:
     // game's update.
     void Frame(float seconds, const std::function<void()>& act = {})
     {
+        WaitForATransmissionsStream();
         if (input_)
             input_->Update(seconds);
         if (act)
             act();
         game.Update(seconds);
+    }
+
+    // A transmission's stream opens on a thread of its own, and the
+    // transmission slides in on the first frame that finds it open: waiting
+    // for it makes that the same frame in every run, however busy the
+    // machine.
+    static void WaitForATransmissionsStream()
+    {
+        const DialogPlayer& dialogs = DialogPlayer::Instance();
+        const auto opening = [&dialogs] {
+            VideoStream* stream = dialogs.GetStream();
+            return dialogs.IsActive() && dialogs.GetState() == DialogPlayer::kOpening && stream != nullptr &&
+                   stream->GetState() == VS_CREATED;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (opening() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 
     // The back buffer's width in pixels: the interface maps the pointer
