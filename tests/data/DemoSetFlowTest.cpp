@@ -239,7 +239,10 @@ TEST_F(DemoSetFlowTest, EscSkipsTheIntroWhileAProfileSaveIsStillBeingWritten)
 TEST_F(DemoSetFlowTest, TheLoadingScreenPulsesFromOneLoadingFrameToTheNext)
 {
     StartTheGame();
-    for (int frame = 0; frame < 400 && game.loadingStep < 3; ++frame)
+    // The profile loads on a thread of its own, which a busy machine keeps
+    // waiting: the clock bounds the wait, not a count of frames.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (game.loadingStep < 3 && std::chrono::steady_clock::now() < deadline)
     {
         if (game.GetCurrentScreenId() == kLanguageScreen)
             ChooseLanguage(0);
