@@ -219,10 +219,12 @@ TEST_F(DemoSetPlayTest, ThePlayersMissilesDestroyARaiderAndTheStatisticsShowTheK
     const std::size_t lineEnd = killsShown.find(u' ', raiderLine);
     EXPECT_EQ(killsShown.substr(lineEnd - 2, 2), u"\uE0011");
 
-    // The achievement list arrives from the online service's worker.
+    // The achievement list arrives from the online service's worker, which
+    // a busy machine keeps waiting: the clock bounds the wait.
     const InterfaceButton* firstFlight = statistics.FindButtonByAction(kFirstMissionAchievementAction);
     ASSERT_NE(firstFlight, nullptr);
-    for (int wait = 0; wait < 400 && firstFlight->disabled != 0; ++wait)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (firstFlight->disabled != 0 && std::chrono::steady_clock::now() < deadline)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         game.Update(kFrameSeconds);
