@@ -19,7 +19,11 @@ namespace
     constexpr std::size_t kSpeedPair = 7;
     constexpr std::size_t kParticleSizePair = 8;
     constexpr std::size_t kLifePair = 9;
-    constexpr std::size_t kLookSizePair = 8;
+    constexpr std::size_t kLookSizeXPair = 3;
+    constexpr std::size_t kLookSizeYPair = 4;
+    constexpr std::size_t kLookRedPair = 6;
+    constexpr std::size_t kLookGreenPair = 7;
+    constexpr std::size_t kLookBluePair = 8;
     constexpr std::size_t kLookAlphaPair = 9;
     constexpr std::int32_t kBillboard = 1;
     constexpr std::int32_t kWorldSpace = 1;
@@ -77,7 +81,7 @@ namespace
         {"Particles/hiperjumpEnd.prt", kRing, Play::Once, 60.0f, 0.2f, 0.0f, 0.6f, 2.0f, 20.0f},
         {"Particles/steer_puff.prt", kSmoke, Play::Once, 30.0f, 0.1f, 3.0f, 0.3f, 0.2f, 0.6f},
         {"Particles/engine_fire.prt", kFire, Play::Forever, 30.0f, 1.0f, 2.0f, 0.6f, 1.5f, 3.0f},
-        {"Particles/sun_glow.prt", kGlow, Play::Forever, 2.0f, 1.0f, 0.0f, 2.0f, 90.0f, 90.0f},
+        {"Particles/sun_glow.prt", kGlow, Play::Forever, 2.0f, 1.0f, 0.0f, 2.0f, 6.0f, 6.0f},
         {"Particles/MoonDebris.prt", kChip, Play::Forever, 10.0f, 1.0f, 1.0f, 6.0f, 1.0f, 1.0f},
         {"Particles/transmission.prt", kGlow, Play::Forever, 4.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f},
     };
@@ -147,7 +151,14 @@ namespace
         sprite->textureNames = {String(recipe.sprite)};
         sprite->alphaBlend = true;
         sprite->unlit = true;
-        SetPair(sprite->curves, kLookSizePair, ParticleCurve::Table({recipe.startSize, recipe.endSize}), "size");
+        // The sprite's texture gives its colour; its size and alpha change
+        // over its life.
+        const ParticleCurve size = ParticleCurve::Table({recipe.startSize, recipe.endSize});
+        SetPair(sprite->curves, kLookSizeXPair, size, "size x");
+        SetPair(sprite->curves, kLookSizeYPair, size, "size y");
+        SetPair(sprite->curves, kLookRedPair, ParticleCurve::Constant(1.0f), "red");
+        SetPair(sprite->curves, kLookGreenPair, ParticleCurve::Constant(1.0f), "green");
+        SetPair(sprite->curves, kLookBluePair, ParticleCurve::Constant(1.0f), "blue");
         SetPair(sprite->curves, kLookAlphaPair, ParticleCurve::Table({1.0f, 0.8f, 0.0f}), "alpha");
         effect->modelEmitters.push_back(sprite);
 

@@ -57,5 +57,8 @@ Matrix4 ComputeEffectOrientation(const Matrix4& view)
     MatrixInverse(inverse, determinant, view);
     const Matrix4 turn = MultiplyMatrices(RotationAxisMatrix(-kEffectPi / 2.0f, 0.0f, 1.0f, 0.0f),
                                           RotationAxisMatrix(-kEffectPi / 2.0f, 0.0f, 0.0f, 1.0f));
-    return MultiplyMatrices(turn, inverse);
+    // Only the turn: particles keep their own place, not the camera's.
+    Matrix4 orientation = MultiplyMatrices(turn, inverse);
+    orientation.rows[3] = {0.0f, 0.0f, 0.0f, 1.0f};
+    return orientation;
 }

@@ -25,6 +25,7 @@ struct EffectSunAngles
 };
 EffectSunAngles ComputeEffectSunAngles(const Vector4& sunDirection);
 
-// RotationAxis(y, -pi/2) x RotationAxis(z, -pi/2) x the inverse view: a
-// particle's local YZ plane turned to face the camera.
+// RotationAxis(y, -pi/2) x RotationAxis(z, -pi/2) x the inverse view,
+// without its translation: a particle's local YZ plane turned to face the
+// camera.
 Matrix4 ComputeEffectOrientation(const Matrix4& view);

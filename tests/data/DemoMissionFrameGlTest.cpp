@@ -135,6 +135,14 @@ namespace
             return {picture.rgba[offset], picture.rgba[offset + 1], picture.rgba[offset + 2]};
         }
 
+        // Whether a pixel of two pictures differs by more than rounding.
+        static bool Differs(const GoldenImage::Picture& a, const GoldenImage::Picture& b, int x, int y)
+        {
+            const MissionPixel p = At(a, x, y);
+            const MissionPixel q = At(b, x, y);
+            return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30;
+        }
+
         // The pixels within radius of a centre that the test asks for.
         template <typename Test>
         static int CountAround(const GoldenImage::Picture& picture, std::pair<int, int> centre, int radius, Test test)
@@ -963,10 +971,10 @@ TEST_F(DemoMissionFrameGlTest, AMissileFiredWithTheKeyLeavesItsTrailAlongTheWayB
     // Frames drawn as the game draws them: the trail's effect steps as it
     // is drawn.
     const ProjectilePools& pools = WorldObjects::Instance().GetProjectilePools();
-    const auto missileInFlight = [&]() -> const Missile* {
+    const auto missileInFlight = [&]() -> Missile* {
         for (std::size_t index = 0; index < pools.GetMissileCount(); ++index)
         {
-            const Missile& missile = pools.GetMissile(index);
+            Missile& missile = pools.GetMissile(index);
             if (missile.IsInFlight() && missile.GetOwner() == ship && missile.GetTrail() != nullptr)
                 return &missile;
         }
@@ -980,7 +988,7 @@ TEST_F(DemoMissionFrameGlTest, AMissileFiredWithTheKeyLeavesItsTrailAlongTheWayB
         RenderFrame();
     }
     Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, kFireKey, 0, 0); });
-    const Missile* missile = missileInFlight();
+    Missile* missile = missileInFlight();
     ASSERT_NE(missile, nullptr);
     for (int frame = 0; frame < 12 && missile->IsInFlight(); ++frame)
     {
@@ -1010,4 +1018,79 @@ TEST_F(DemoMissionFrameGlTest, AMissileFiredWithTheKeyLeavesItsTrailAlongTheWayB
     EXPECT_GT(behind.front(), -stepFlight);
     for (std::size_t index = 1; index < behind.size(); ++index)
         EXPECT_LT(behind[index] - behind[index - 1], 2.0f * stepFlight) << index;
+
+    // And the puffs show: the frame with the trail and the same frame
+    // without it differ where the puffs are, away from the fighter's own
+    // exhausts.
+    const GoldenImage::Picture shown = RenderFrame();
+    missile->ShowTrail(false);
+    const GoldenImage::Picture hidden = RenderFrame();
+    missile->ShowTrail(true);
+    const std::pair<int, int> fighter = PixelOf(ship->GetEntity()->position);
+    int seen = 0;
+    int looked = 0;
+    for (const EmitterState* emitter : trail->GetRuntime().emitters)
+        for (const Particle& puff : emitter->particles)
+        {
+            const std::pair<int, int> at = PixelOf({puff.position[0], puff.position[1], puff.position[2], 1.0f});
+            if (std::hypot(at.first - fighter.first, at.second - fighter.second) < 25.0 || at.first < 3 ||
+                at.second < 3 || at.first >= kMissionFrameWidth - 3 || at.second >= kMissionFrameHeight - 3)
+                continue;
+            ++looked;
+            bool differs = false;
+            for (int y = at.second - 2; y <= at.second + 2; ++y)
+                for (int x = at.first - 2; x <= at.first + 2; ++x)
+                    differs = differs || Differs(shown, hidden, x, y);
+            seen += differs ? 1 : 0;
+        }
+    ASSERT_GE(looked, 4);
+    EXPECT_GE(seen, looked * 3 / 4);
+}
+
+// An effect's sprites show where it plays: each of the flight's effects,
+// played still a little before a still camera looking away from the
+// fighter, lights the pixels round that point and leaves the rest of the
+// view as it is without it.
+TEST_F(DemoMissionFrameGlTest, AParticleEffectBeforeTheCameraShowsItsSpritesWhereItPlays)
+{
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
+    const Vector4 eye = GetRenderer()->camera->position;
+    const Vector4 place = {eye.x, eye.y + 12.0f, eye.z, 1.0f};
+    const Vector4 up = {0.0f, 0.0f, 1.0f, 0.0f};
+    struct Case
+    {
+        std::int32_t cacheId;
+        const char* name;
+    };
+    for (const Case& effectCase : {Case{2, "missile explosion"}, Case{6, "exhaust"}, Case{8, "missile trail"}})
+    {
+        SCOPED_TRACE(effectCase.name);
+        CachedEffect* effect = EffectPools::Instance().Get(effectCase.cacheId, true);
+        ASSERT_NE(effect, nullptr);
+        effect->SetEffectLooping(true);
+        effect->position = place;
+        effect->UpdateWorldMatrix();
+        effect->Show();
+        GoldenImage::Picture shown;
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            game.Update(kFlightFrameSeconds);
+            shown = RenderView(eye, place, up);
+        }
+        effect->Release();
+        const GoldenImage::Picture hidden = RenderView(eye, place, up);
+        const std::pair<int, int> centre = PixelOf(place);
+        int near = 0;
+        int far = 0;
+        for (int y = 0; y < kMissionFrameHeight; ++y)
+            for (int x = 0; x < kMissionFrameWidth; ++x)
+            {
+                if (!Differs(shown, hidden, x, y))
+                    continue;
+                const bool inside = std::hypot(x - centre.first, y - centre.second) < 200.0;
+                (inside ? near : far) += 1;
+            }
+        EXPECT_GT(near, 150);
+        EXPECT_LT(far, near / 20);
+    }
 }

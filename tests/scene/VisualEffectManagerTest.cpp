@@ -274,6 +274,13 @@ TEST(VisualEffectCamera, OrientationUndoesTheViewThenTurnsTwoQuarters)
         EXPECT_NEAR(undone.rows[row].y, expected[row].y, 1e-5f);
         EXPECT_NEAR(undone.rows[row].z, expected[row].z, 1e-5f);
     }
+    // Only a turn: a particle turned by it keeps its place, wherever the
+    // camera stands.
+    const Vector4 translation = ComputeEffectOrientation(view).rows[3];
+    EXPECT_EQ(translation.x, 0.0f);
+    EXPECT_EQ(translation.y, 0.0f);
+    EXPECT_EQ(translation.z, 0.0f);
+    EXPECT_EQ(translation.w, 1.0f);
 }
 
 TEST(VisualEffectCamera, AxisRotations)
