@@ -133,6 +133,7 @@ public:
     bool AreListsDirty() const { return listsDirty_; }
     ProjectilePools& GetProjectilePools() { return projectiles_; }
     const DebrisField& GetDebrisField() const { return debris_; }
+    DebrisField& GetDebrisField() { return debris_; }
 
     // Ranges of ship IDs the mission logic shows and hides together.
     void AddShipVector(std::int32_t vectorId, std::int32_t firstShipId, std::int32_t lastShipId);
