@@ -45,6 +45,27 @@ namespace
         atlas.FillRect(At(column) + 22, At(row) + 15, 8, 2, colour);
     }
 
+    // The player's fighter seen from above, nose up: a delta with a notch
+    // between its tail fins, white edged dark, so it reads over the map's
+    // blue grid inside the crosshair's ring drawn at the same place.
+    void Fighter(RgbaPicture& atlas, std::int32_t column, std::int32_t row)
+    {
+        const std::int32_t middle = At(column) + kHudCell / 2;
+        const auto delta = [&](std::int32_t inset, Colour colour) {
+            for (std::int32_t y = 2 + 2 * inset; y <= 29 - inset; ++y)
+            {
+                const std::int32_t half = 1 + (y - 2) * 13 / 27 - inset;
+                const std::int32_t gap = y > 22 ? y - 22 + inset : 0;
+                if (half <= gap)
+                    continue;
+                atlas.FillRect(middle - half, At(row) + y, half - gap, 1, colour);
+                atlas.FillRect(middle + gap, At(row) + y, half - gap, 1, colour);
+            }
+        };
+        delta(0, {10, 20, 35, 255});
+        delta(2, {255, 255, 255, 255});
+    }
+
     // A gauge frame columns x rows cells large.
     void Gauge(RgbaPicture& atlas, std::int32_t column, std::int32_t row, std::int32_t columns, std::int32_t rows)
     {
@@ -72,9 +93,9 @@ namespace
         atlas.Ring(Middle(5), Middle(1), 12.0f, 14.0f, kFoe);
         atlas.Ring(Middle(6), Middle(1), 0.0f, 8.0f, {255, 200, 80, 255});
         atlas.SoftDisc(Middle(7), Middle(1), 12.0f, {255, 240, 200, 255});
-        // Row 2: map icons (friendly fighter, carrier, raider, raider
+        // Row 2: map icons (the player's fighter, carrier, raider, raider
         // fleet) and the quest markers, new and seen.
-        atlas.Ring(Middle(0), Middle(2), 0.0f, 8.0f, kFriend);
+        Fighter(atlas, 0, 2);
         atlas.FillRect(At(1) + 4, At(2) + 10, 24, 12, kFriend);
         atlas.Ring(Middle(2), Middle(2), 0.0f, 8.0f, kFoe);
         atlas.FillRect(At(3) + 4, At(2) + 6, 24, 8, kFoe);

@@ -99,8 +99,10 @@ namespace
             out.push_back(PlainQuad(80 + i, LanguageChoice::kFlagWidth, LanguageChoice::kFlagHeight, 0));
             out.push_back(PlainQuad(160 + i, LanguageChoice::kFlagWidth, LanguageChoice::kFlagHeight, 0));
         }
-        // Strategic map icons: friendly fighter, carrier, raider, raider fleet.
-        out.push_back(AtlasQuad(DemoRecordIds::kPlayerMapQuad, 24.0f, 24.0f, kHudAtlas, 0, 2));
+        // Strategic map icons: the player's fighter, carrier, raider, raider
+        // fleet. The fighter's fills the crosshair's ring at the map's first
+        // zoom, where the map opens on it.
+        out.push_back(AtlasQuad(DemoRecordIds::kPlayerMapQuad, 40.0f, 40.0f, kHudAtlas, 0, 2));
         out.push_back(AtlasQuad(101, 32.0f, 32.0f, kHudAtlas, 1, 2));
         out.push_back(AtlasQuad(102, 24.0f, 24.0f, kHudAtlas, 2, 2));
         out.push_back(AtlasQuad(DemoRecordIds::kRaiderFleetMapQuad, 32.0f, 32.0f, kHudAtlas, 3, 2));

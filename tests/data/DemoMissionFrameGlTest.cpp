@@ -643,6 +643,22 @@ TEST_F(DemoMissionFrameGlTest, TheRaiderFleetShowsInTheMapsFirstViewOnceItSetsOu
     EXPECT_GT(shown, 40);
 }
 
+// The map opens on the player: the fighter's white icon shows under the
+// map's crosshair, large enough to read apart from the crosshair's blue ring
+// and the chart's grid lines crossing there.
+TEST_F(DemoMissionFrameGlTest, TheMapShowsTheFighterUnderItsCrosshair)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheMap());
+    game.presentationAllowed = true;
+    const StrategicMap& map = StrategicMap::Instance();
+    const std::pair<int, int> fighter = PixelOf(map.WorldToScreen(game.GetPlayer()->GetMapPosition().position));
+    const GoldenImage::Picture picture = RenderFrame();
+    if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+        WriteOpaque(picture, std::string(folder) + "/map-fighter.png");
+    const auto white = [](const MissionPixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    EXPECT_GT(CountAround(picture, fighter, 8, white), 50) << fighter.first << "," << fighter.second;
+}
+
 // The sun is a ball: round where the camera looks straight at it, and
 // towards the frame's side wider only as the perspective widens everything
 // there (by 1 / cos of its angle off the view's axis), never squashed.
