@@ -15,11 +15,9 @@ constexpr const char* kCountedAllocUnit = "Misc";
 std::atomic<uint32_t> operations{0};
 std::atomic<int64_t> bytesInUse{0};
 
-}  // namespace
-
-void* AllocCounted(size_t size, int line, const char* unit) {
+// Counts a block just taken from the heap, or logs the failure.
+void* CountNewBlock(void* block, size_t size, int line, const char* unit) {
   ++operations;
-  void* block = std::malloc(size);
   if (block == nullptr) {
     SetFailureSite(kCountedAllocUnit, __LINE__);
     LogGLESError("Failed alloc [%zu] at [%s:%i] !", size, unit, line);
@@ -27,6 +25,20 @@ void* AllocCounted(size_t size, int line, const char* unit) {
   }
   bytesInUse += int64_t(malloc_usable_size(block));
   return block;
+}
+
+}  // namespace
+
+void* AllocCounted(size_t size, int line, const char* unit) {
+  return CountNewBlock(std::malloc(size), size, line, unit);
+}
+
+void* AllocCountedLineAligned(size_t size, int line, const char* unit) {
+  void* block = nullptr;
+  if (posix_memalign(&block, kCacheLineBytes, size) != 0) {
+    block = nullptr;
+  }
+  return CountNewBlock(block, size, line, unit);
 }
 
 void* ReallocCounted(void* block, size_t size, int line, const char* unit) {

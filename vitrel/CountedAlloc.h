@@ -9,6 +9,10 @@ namespace vitrel {
 // live blocks is kept, for statistics only. Failures are logged with the
 // requesting unit and line and yield null.
 void* AllocCounted(size_t size, int line, const char* unit);
+// The same, starting on a cache line: whole-line vector loads of pixel rows
+// then never straddle two lines. Freed with FreeCounted.
+void* AllocCountedLineAligned(size_t size, int line, const char* unit);
+constexpr size_t kCacheLineBytes = 64;
 void* ReallocCounted(void* block, size_t size, int line, const char* unit);
 void FreeCounted(void* block);
 

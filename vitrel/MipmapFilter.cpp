@@ -184,10 +184,42 @@ __attribute__((target("avx2"))) void AverageFourByteRunAvx2(const uint8_t* upper
   AverageFourByteRun(upper + size_t(x) * 8, lower + size_t(x) * 8, out + size_t(x) * 4, count - x);
 }
 
+// The same pair sums on a whole cache line of pixels.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i PairSumsAvx512(const uint8_t* pixels) {
+  const __m512i pairs =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
+  return _mm512_maddubs_epi16(_mm512_shuffle_epi8(_mm512_loadu_si512(pixels), pairs),
+                              _mm512_set1_epi8(1));
+}
+
+// Sixteen destination pixels a step with AVX-512; the rest of the run goes
+// through the AVX2 steps.
+__attribute__((target("avx512f,avx512bw"))) void AverageFourByteRunAvx512(const uint8_t* upper,
+                                                                          const uint8_t* lower,
+                                                                          uint8_t* out,
+                                                                          uint32_t count) {
+  const __m512i inOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+  uint32_t x = 0;
+  for (; x + 16 <= count; x += 16) {
+    const size_t left = size_t(x) * 8;
+    const __m512i first = _mm512_srli_epi16(
+        _mm512_add_epi16(PairSumsAvx512(upper + left), PairSumsAvx512(lower + left)), 2);
+    const __m512i second = _mm512_srli_epi16(
+        _mm512_add_epi16(PairSumsAvx512(upper + left + 64), PairSumsAvx512(lower + left + 64)), 2);
+    _mm512_storeu_si512(out + size_t(x) * 4,
+                        _mm512_permutexvar_epi64(inOrder, _mm512_packus_epi16(first, second)));
+  }
+  AverageFourByteRunAvx2(upper + size_t(x) * 8, lower + size_t(x) * 8, out + size_t(x) * 4,
+                         count - x);
+}
+
 using FourByteRun = void (*)(const uint8_t*, const uint8_t*, uint8_t*, uint32_t);
 
 FourByteRun FastestFourByteRun() {
   __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512bw")) {
+    return AverageFourByteRunAvx512;
+  }
   return __builtin_cpu_supports("avx2") ? AverageFourByteRunAvx2 : AverageFourByteRun;
 }
 

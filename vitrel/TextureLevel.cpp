@@ -56,7 +56,8 @@ bool AllocateLevel(TextureLevel* level) {
   if (level->byteSize == 0) {
     return false;
   }
-  level->data = static_cast<uint8_t*>(AllocCounted(level->byteSize, __LINE__, kTextureLevelUnit));
+  level->data =
+      static_cast<uint8_t*>(AllocCountedLineAligned(level->byteSize, __LINE__, kTextureLevelUnit));
   if (level->data == nullptr) {
     return false;
   }

@@ -124,6 +124,28 @@ TEST(CountedAllocTest, CountsOperationsAndUsableBytes) {
   EXPECT_EQ(vitrel::AllocationOperations() - operations, 3u);
 }
 
+TEST(CountedAllocTest, LineAlignedBlocksStartOnACacheLineAndAreCountedAlike)
+{
+    LogCapture log;
+    const uint32_t operations = vitrel::AllocationOperations();
+    const int64_t bytes = vitrel::BytesInUse();
+    void* small = vitrel::AllocCountedLineAligned(3, __LINE__, "Test");
+    void* large = vitrel::AllocCountedLineAligned(size_t(1) << 22, __LINE__, "Test");
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(small) % vitrel::kCacheLineBytes, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(large) % vitrel::kCacheLineBytes, 0u);
+    EXPECT_GE(vitrel::BytesInUse() - bytes, (int64_t(1) << 22) + 3);
+    vitrel::FreeCounted(small);
+    vitrel::FreeCounted(large);
+    EXPECT_EQ(vitrel::BytesInUse(), bytes);
+    EXPECT_EQ(vitrel::AllocCountedLineAligned(SIZE_MAX / 2, 79, "Texture"), nullptr);
+    EXPECT_TRUE(log.Contains("Failed alloc [")) << log.Text();
+    EXPECT_TRUE(log.Contains("] at [Texture:79] !")) << log.Text();
+    EXPECT_EQ(vitrel::BytesInUse(), bytes);
+    EXPECT_EQ(vitrel::AllocationOperations() - operations, 5u);
+}
+
 TEST(CountedAllocTest, FailuresAreLoggedWithTheCallerAndLeaveTheBlock) {
   LogCapture log;
   const int64_t bytes = vitrel::BytesInUse();

@@ -168,8 +168,10 @@ TEST(MipmapFilterTest, EveryPixelOfAnyLevelSizeIsTheAverageOfItsFourSourcePixels
         uint32_t width;
         uint32_t height;
     };
-    const SizeRow sizes[] = {{64, 32, 32, 16}, {37, 21, 18, 10}, {19, 7, 10, 4},
-                             {2, 1, 1, 1},     {1, 5, 1, 3},     {31, 31, 16, 16}};
+    // Widths cover whole steps of sixteen and of eight pixels, what is left
+    // after them, and a last column or row reaching outside the source.
+    const SizeRow sizes[] = {{64, 32, 32, 16}, {37, 21, 18, 10}, {19, 7, 10, 4}, {2, 1, 1, 1},
+                             {1, 5, 1, 3},     {31, 31, 16, 16}, {50, 7, 25, 4}, {33, 3, 17, 2}};
     const D3DFORMAT layouts[] = {D3DFMT_A8, D3DFMT_A8L8, D3DFMT_R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_R32F};
     for (const D3DFORMAT layout : layouts)
     {
