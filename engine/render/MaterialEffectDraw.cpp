@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -41,15 +42,50 @@ namespace
         return item.owner == nullptr || (item.flags & RenderItem::kDefaultLight) != 0;
     }
 
-    // Both items may share one instanced draw.
-    bool ContinuesRun(const RenderItem& previous, const RenderItem& current, std::int32_t shellCount)
+    // An item of the run walk with its wind, asked of its owner at most once:
+    // each item is compared with the one before it and the one after it.
+    class RunItem
     {
+    public:
+        explicit RunItem(const RenderItem& item) : item_(&item) {}
+
+        const RenderItem& Item() const { return *item_; }
+
+        // Items without an owner both keep the still default.
+        bool SwaysLike(RunItem& other)
+        {
+            if (item_->owner == nullptr && other.item_->owner == nullptr)
+                return true;
+            return Wind() == other.Wind();
+        }
+
+    private:
+        const MaterialItemWind& Wind()
+        {
+            if (!windKnown_)
+            {
+                wind_ = WindOf(*item_);
+                windKnown_ = true;
+            }
+            return wind_;
+        }
+
+        const RenderItem* item_;
+        MaterialItemWind wind_;
+        bool windKnown_ = false;
+    };
+
+    // Both items may share one instanced draw.
+    bool ContinuesRun(RunItem& previousEntry, RunItem& currentEntry, std::int32_t shellCount)
+    {
+        const RenderItem& previous = previousEntry.Item();
+        const RenderItem& current = currentEntry.Item();
         return (previous.flags & RenderItem::kInstanceEntries) == 0 &&
                (current.flags & RenderItem::kInstanceEntries) == 0 &&
                previous.reflectionSlot == current.reflectionSlot && previous.lightSet == current.lightSet &&
                previous.geometry == current.geometry &&
                (previous.flags & RenderItem::kDefaultLight) == (current.flags & RenderItem::kDefaultLight) &&
-               shellCount <= 1 && WindOf(previous) == WindOf(current) && previous.geometry != nullptr &&
+               shellCount <= 1 && previousEntry.SwaysLike(currentEntry) && previous.geometry != nullptr &&
                previous.geometry->instancing;
     }
 
@@ -317,31 +353,32 @@ bool MaterialEffect::DrawInstanced(const RefHolder<DAL_Commandbuffer>& commands,
         pass.Begin(commands, arguments.mirrored);
         for (const RefHolder<MaterialBinding>& binding : frameBindings_)
         {
-            const RenderItem* previous = nullptr;
+            std::optional<RunItem> previous;
             std::int32_t run = 0;
             // The previous item ends its run: alone it draws now, else it
             // joins the batches.
             const auto endRun = [&] {
                 if (run == 1)
-                    DrawSingle(commands, pass, *binding, *previous, arguments, state, true);
+                    DrawSingle(commands, pass, *binding, previous->Item(), arguments, state, true);
                 else if (firstSelectedPass)
-                    instanceList_.push_back({binding.Get(), previous});
+                    instanceList_.push_back({binding.Get(), &previous->Item()});
             };
             for (const RenderItem* item : binding->GetItems())
             {
                 if (!IsSelected(*item, arguments))
                     continue;
-                if (previous == nullptr)
+                RunItem current(*item);
+                if (!previous)
                 {
                     StartBinding(*binding, arguments, state);
-                    previous = item;
+                    previous = current;
                     run = 1;
                     continue;
                 }
-                if (ContinuesRun(*previous, *item, state.shellCount))
+                if (ContinuesRun(*previous, current, state.shellCount))
                 {
                     if (firstSelectedPass)
-                        instanceList_.push_back({binding.Get(), previous});
+                        instanceList_.push_back({binding.Get(), &previous->Item()});
                     ++run;
                 }
                 else
@@ -349,9 +386,9 @@ bool MaterialEffect::DrawInstanced(const RefHolder<DAL_Commandbuffer>& commands,
                     endRun();
                     run = 1;
                 }
-                previous = item;
+                previous = current;
             }
-            if (previous != nullptr)
+            if (previous)
                 endRun();
         }
         pass.End();

@@ -1,6 +1,7 @@
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
+#include "render/RenderItemOwner.h"
 #include "scene/Light.h"
 #include "support/MaterialFolder.h"
 
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -75,6 +77,54 @@ TEST_F(MaterialDrawTest, AnItemWithInstanceOverridesJoinsNoRun)
     // Drawn singly it keeps its own values; its neighbours before and after
     // draw alone or in a run of their own.
     EXPECT_EQ(DrawFrame(*binding, items), (Draws{{3, 1}, {3, 1}, {3, 2}}));
+}
+
+// An owner that sways its items with the wind it is given.
+class WindyOwner : public RenderItemOwner
+{
+public:
+    explicit WindyOwner(float strength) : strength_(strength) {}
+
+    bool GetDrawWind(Vector4& axis, Vector4& control) const override
+    {
+        axis = {1.0f, 0.0f, 0.0f, 0.0f};
+        control = {strength_, 2.0f, 0.0f, 0.0f};
+        return true;
+    }
+
+private:
+    float strength_;
+};
+
+TEST_F(MaterialDrawTest, NeighboursShareARunOnlyWhenTheySwayWithTheSameWind)
+{
+    const RefHolder<MaterialBinding> binding = Bind("Inst.efo");
+    const WindyOwner breeze(0.5f);
+    const WindyOwner sameBreeze(0.5f);
+    const WindyOwner gale(3.0f);
+    const RenderItemOwner* still = Owner();
+    struct Case
+    {
+        std::vector<const RenderItemOwner*> owners;
+        Draws draws;
+    };
+    // Lone items draw in the pass, runs after it as one instanced draw.
+    const Case cases[] = {
+        {{nullptr, nullptr, nullptr}, {{3, 3}}},
+        {{nullptr, still}, {{3, 2}}},
+        {{nullptr, &breeze}, {{3, 1}, {3, 1}}},
+        {{&breeze, nullptr, nullptr}, {{3, 1}, {3, 2}}},
+        {{&breeze, &sameBreeze, &breeze}, {{3, 3}}},
+        {{&breeze, &gale, &gale}, {{3, 1}, {3, 2}}},
+        {{&breeze, &gale, &breeze}, {{3, 1}, {3, 1}, {3, 1}}},
+    };
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+    {
+        std::vector<RenderItem*> items = Items(cases[index].owners.size());
+        for (std::size_t item = 0; item < items.size(); ++item)
+            items[item]->owner = cases[index].owners[item];
+        EXPECT_EQ(DrawFrame(*binding, items), cases[index].draws) << "case " << index;
+    }
 }
 
 TEST_F(MaterialDrawTest, UnlitItemsDrawWithoutTheSunAndLitOnesGetItBack)
