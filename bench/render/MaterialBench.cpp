@@ -176,6 +176,7 @@ public:
         vertex_.Release();
         pixel_.Release();
         block_.Release();
+        pixelBlocks_.clear();
         EffectManager::Instance().DestroyAll();
         EffectManager::Instance().SetDevice(nullptr);
         commands_.Release();
@@ -202,7 +203,9 @@ public:
         return device_->GetDrawCallCount();
     }
 
-    // One frame of the material system: queue, sort, draw the forward pass.
+    // One frame of the material system: queue, sort, draw the forward pass
+    // (per item the selection and run tests, per draw the binding's slots,
+    // light, wind and matrix parameters, then the pass's commit).
     void DrawMaterials()
     {
         MaterialManager& manager = MaterialManager::Instance();
@@ -216,13 +219,21 @@ public:
         manager.EndFrame();
     }
 
-    // The same draws and constant writes straight on the command buffer.
+    // The same draws and constant writes straight on the command buffer, with
+    // the constant blocks the effect pass binds: every block of both shaders
+    // (each shader here has its block 0, which carries its resources, so the
+    // device binds the pixel shader's block for every draw as it does for the
+    // pass). It leaves out queueing, sorting, the per-item tests and the
+    // effect parameters: the items come grouped by mesh and each matrix goes
+    // straight into the block.
     void DrawDirect()
     {
         Begin();
         commands_->SetVertexShader(vertex_);
         commands_->SetPixelShader(pixel_);
         commands_->SetVertexConstantBuffer(0, block_);
+        for (std::uint32_t slot = 0; slot < pixelBlocks_.size(); ++slot)
+            commands_->SetPixelConstantBuffer(slot, pixelBlocks_[slot]);
         std::size_t first = 0;
         while (first < items_.size())
         {
@@ -252,6 +263,10 @@ private:
         if (!vertex_)
             return;
         vertex_->CreateConstantBlock(&block_, 0);
+        if (pixel_)
+            pixelBlocks_.resize(pixel_->GetConstantBlockCount());
+        for (std::uint32_t index = 0; index < pixelBlocks_.size(); ++index)
+            pixel_->CreateConstantBlock(&pixelBlocks_[index], index);
         world_ = vertex_->FindParameter("IN_WorldMatrix");
         instanced_ = vertex_->FindParameter("IN_WorldMatrixInstanced");
         matrices_.assign(std::size_t{kBatch} * 16, 0.0f);
@@ -280,6 +295,7 @@ private:
     RefHolder<DAL_VertexShader> vertex_;
     RefHolder<DAL_PixelShader> pixel_;
     DAL_Shader::BlockHolder block_;
+    std::vector<DAL_Shader::BlockHolder> pixelBlocks_;
     const DAL_ShaderParameter* world_ = nullptr;
     const DAL_ShaderParameter* instanced_ = nullptr;
     std::vector<float> matrices_;
