@@ -139,6 +139,7 @@ bool Application::ProcessMessages()
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
+        ++eventsTaken_;
         // A quit request (the last window closed, or a signal) asks the main
         // window to close, so that the program's loop ends normally.
         if (event.type == SDL_QUIT)

@@ -84,6 +84,9 @@ public:
 
     // Hands every pending system event to the window it is addressed to.
     bool ProcessMessages();
+    // The system events taken so far, whatever they were addressed to: a
+    // frame that took one may have a window to draw afresh.
+    std::uint64_t GetEventsTaken() const { return eventsTaken_; }
 
     // Bits above 31 throw std::out_of_range.
     bool TestFlag(std::size_t bit) const;
@@ -177,6 +180,7 @@ private:
 
     float timeScale_ = 1.0f;
     Stopwatch stopwatch_;
+    std::uint64_t eventsTaken_ = 0;
     std::unique_ptr<ServiceApplication> services_;
     std::unique_ptr<Window> windows_[kWindowCount];
     WindowObjectWin32* externalWindows_[kWindowCount] = {};

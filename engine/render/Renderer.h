@@ -139,6 +139,9 @@ public:
     void Tick(double seconds);
     // Runs the scene of the frame Tick began; nothing without one.
     void Update();
+    // Ends the frame Tick began without running or drawing it: the picture
+    // on the screen stays as it is.
+    void DropFrame() { frameBegun = false; }
     // Composes the frame on the back buffer and presents it to window (null:
     // the device's own). viewportRect (x, y, width, height) or null is where
     // the scene copy is drawn.

@@ -1,5 +1,6 @@
 #include "ui/Layer2D.h"
 
+#include "core/Fingerprint.h"
 #include "core/VectorMath.h"
 #include "dal/DAL_Device.h"
 #include "render/Camera.h"
@@ -77,6 +78,18 @@ bool LayerMatricesClose(const Matrix4& a, const Matrix4& b)
         if (std::fabs(left[index] - right[index]) > Layer2D::kMatrixTolerance)
             return false;
     return true;
+}
+
+// What a flush reads of a batch's texture.
+void AddTexture(Fingerprint& fingerprint, const RefHolder<DAL_Texture2D>& texture)
+{
+    const DAL_Texture2D* held = texture.Get();
+    fingerprint.Add(held);
+    if (held == nullptr)
+        return;
+    fingerprint.Add(held->IsReady());
+    fingerprint.Add(held->GetWidth());
+    fingerprint.Add(held->GetHeight());
 }
 } // namespace
 
@@ -452,6 +465,44 @@ VertexBlock* Layer2D::AllocateVertexBlock()
     VertexChunk& from = currentChunk_ != nullptr ? *currentChunk_ : arena_;
     void* bytes = from.Alloc(sizeof(VertexBlock), currentChunk_);
     return bytes != nullptr ? new (bytes) VertexBlock() : nullptr;
+}
+
+void Layer2D::AddTo(Fingerprint& fingerprint) const
+{
+    fingerprint.Add(id_);
+    fingerprint.Add(width_);
+    fingerprint.Add(height_);
+    fingerprint.Add(clearColor_);
+    fingerprint.Add(killColor_);
+    fingerprint.Add(normalizedHeight_);
+    fingerprint.Add(zScale_);
+    fingerprint.Add(zBias_);
+    fingerprint.Add(globalMatrix_);
+    for (const Layer2DBatch* batch : frameBatches_)
+    {
+        fingerprint.Add(batch->type);
+        fingerprint.Add(batch->pass);
+        fingerprint.Add(batch->customShader.Get());
+        fingerprint.Add(batch->clipRect.left);
+        fingerprint.Add(batch->clipRect.right);
+        fingerprint.Add(batch->clipRect.top);
+        fingerprint.Add(batch->clipRect.bottom);
+        fingerprint.Add(batch->depthState.Get());
+        fingerprint.Add(batch->rasterizerState.Get());
+        fingerprint.Add(batch->blendState.Get());
+        fingerprint.Add(batch->matrix);
+        AddTexture(fingerprint, batch->texture0);
+        fingerprint.Add(batch->sampler0.Get());
+        AddTexture(fingerprint, batch->texture1);
+        fingerprint.Add(batch->sampler1.Get());
+        fingerprint.Add(batch->colors);
+        fingerprint.Add(batch->depth);
+        fingerprint.Add(batch->sequence);
+        fingerprint.Add(batch->stereoDepth);
+        fingerprint.Add(batch->vertexCount);
+        for (const VertexBlock* block = batch->firstBlock; block != nullptr; block = block->next)
+            fingerprint.AddBytes(block->vertices, std::size_t{block->count} * sizeof(Layer2DVertex));
+    }
 }
 
 void Layer2D::ResetBatches()

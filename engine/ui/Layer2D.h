@@ -27,6 +27,7 @@
 
 class Effect;
 class EffectParameter;
+class Fingerprint;
 class Font;
 class FontFace;
 class WString;
@@ -332,6 +333,11 @@ public:
     // Empties the batches and, when grossly oversized, trims the vertex
     // chunks.
     void ResetBatches();
+    // Feeds what a flush would draw: the layer's size and frame state, and
+    // each batch's draw state, textures (and whether each is ready yet) and
+    // vertices. Equal fingerprints draw equal pictures, unless a texture's
+    // contents changed in place.
+    void AddTo(Fingerprint& fingerprint) const;
     // A block for a batch's vertices; null only when the chunks refuse.
     VertexBlock* AllocateVertexBlock();
 

@@ -40,6 +40,7 @@
 #include "game/app/ScreenWork.h"
 #include "game/app/ScreenshotName.h"
 #include "game/app/flight/FlightCommands.h"
+#include "game/app/frame/FramePicture.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/InputControls.h"
 #include "game/interface/InterfaceManager.h"
@@ -654,9 +655,15 @@ void Game::RegisterListeners()
 
 void Game::Render()
 {
+    if (ComposeFrame())
+        DrawComposedFrame();
+}
+
+bool Game::ComposeFrame()
+{
     Renderer* renderer = PeekStartedRenderer();
     if (!renderer)
-        return;
+        return false;
     // The player's ship is drawn leaning into its turn.
     Ship* banked = frameOverlays_.GetBankedShip();
     const float bank = banked != nullptr ? kGameBankPerTurnRate * player_->GetTurnRate() : 0.0f;
@@ -726,7 +733,28 @@ void Game::Render()
     // until the ship next moves.
     if (banked != nullptr && banked == frameOverlays_.GetBankedShip())
         banked->GetEntity()->RotateAroundForward(-bank);
+    return true;
+}
 
+std::uint64_t Game::GetComposedPicture() const
+{
+    const Renderer* renderer = PeekStartedRenderer();
+    if (!renderer)
+        return 0;
+    return FramePicture(*renderer, gameClock);
+}
+
+void Game::DropComposedFrame() const
+{
+    if (Renderer* renderer = PeekStartedRenderer())
+        renderer->DropFrame();
+}
+
+void Game::DrawComposedFrame()
+{
+    Renderer* renderer = PeekStartedRenderer();
+    if (!renderer)
+        return;
     renderer->firstDraws.Limit(loadingSteps_.IsSceneCovered() ? kGameFirstDrawsPerCoveredFrame
                                                               : FirstDrawBudget::kUnlimited);
     renderer->Update();

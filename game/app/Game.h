@@ -96,7 +96,19 @@ public:
     void Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight);
     // The frame's logic; false once the game asks to quit.
     bool Update(float seconds);
+    // Composes the frame and draws it.
     void Render();
+    // Starts the renderer's frame and lays the frame's 2D picture out over
+    // the scene; false without a started renderer.
+    bool ComposeFrame();
+    // What the composed frame would show: equal values, equal pictures (see
+    // FramePicture).
+    std::uint64_t GetComposedPicture() const;
+    // Draws and presents the composed frame.
+    void DrawComposedFrame();
+    // Leaves the picture on the screen as it is: the composed frame is not
+    // drawn.
+    void DropComposedFrame() const;
     void Shutdown();
 
     // The interface's screens; null until the interface is there.

@@ -8,8 +8,10 @@
 #include "app/Window.h"
 #include "platform/MonotonicClock.h"
 
+#include <utility>
+
 GameFrameSteps::GameFrameSteps(Application& app, Game& game, FramePacer::Clock& clock)
-    : app_(app), game_(game), clock_(clock), pacer_(clock), lastInput_(clock.Now()), lastRender_(lastInput_)
+    : app_(app), game_(game), clock_(clock), pacer_(clock), lastInput_(clock.Now())
 {
     if (const Window* window = app_.GetWindow(0))
         pacer_.SetRefreshRate(window->GetRefreshRate());
@@ -17,7 +19,14 @@ GameFrameSteps::GameFrameSteps(Application& app, Game& game, FramePacer::Clock& 
 
 bool GameFrameSteps::TickEngine(float frameTime)
 {
-    return app_.Update(frameTime);
+    const std::uint64_t taken = app_.GetEventsTaken();
+    const bool running = app_.Update(frameTime);
+    if (app_.GetEventsTaken() != taken)
+    {
+        lastInput_ = clock_.Now();
+        eventArrived_ = true;
+    }
+    return running;
 }
 
 void GameFrameSteps::CaptureMouse()
@@ -33,36 +42,42 @@ bool GameFrameSteps::UpdateGame(float frameTime)
 
 void GameFrameSteps::RenderGame()
 {
-    if (skipRender_)
+    const bool eventArrived = std::exchange(eventArrived_, false);
+    if (!game_.ComposeFrame())
         return;
-    game_.Render();
-    lastRender_ = clock_.Now();
+    if (!ShowsStillScreen())
+    {
+        shownPicture_.reset();
+        game_.DrawComposedFrame();
+        return;
+    }
+    const std::uint64_t picture = game_.GetComposedPicture();
+    if (!eventArrived && shownPicture_ == picture)
+    {
+        game_.DropComposedFrame();
+        return;
+    }
+    game_.DrawComposedFrame();
+    shownPicture_ = picture;
 }
 
 void GameFrameSteps::Rest()
 {
-    skipRender_ = false;
     if (!KeepsToTheDisplay() && !app_.TestFlag(ApplicationFlag::kVSync))
     {
         pacer_.Restart();
         return;
     }
-    bool input = false;
     if (ShowsStillScreen() && SecondsSince(lastInput_) > kSettleSeconds)
     {
-        input = app_.WaitForEvent(kStillWakeMs);
+        // The next engine tick takes whatever woke the wait.
+        app_.WaitForEvent(kStillWakeMs);
         pacer_.Restart();
-        // The picture is drawn again on input, and now and then for what
-        // the game itself may show (a notice, a save's end).
-        skipRender_ = !input && SecondsSince(lastRender_) < kStillRedrawSeconds;
     }
     else
     {
         pacer_.WaitForFrame();
-        input = app_.WaitForEvent(0);
     }
-    if (input)
-        lastInput_ = clock_.Now();
 }
 
 double GameFrameSteps::SecondsSince(std::uint64_t time) const

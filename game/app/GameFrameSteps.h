@@ -5,6 +5,7 @@
 #include "platform/FramePacer.h"
 
 #include <cstdint>
+#include <optional>
 
 class Application;
 class Game;
@@ -14,17 +15,16 @@ class Game;
 // the menus and the hangar need no more frames than the display shows, nor
 // does anything with vertical sync on. The paused flight's picture and the
 // language choice stand still: a while after the last input the engine and
-// the game tick ten times a second and the picture is drawn once a second;
-// input brings the full rate back at once.
+// the game tick ten times a second, and a frame is drawn only when the
+// window asks for it or its picture differs from the one shown; input
+// brings the full rate back at once.
 class GameFrameSteps : public FrameLoopSteps
 {
 public:
     // How long a still screen waits for input between frames.
     static constexpr std::uint32_t kStillWakeMs = 100;
-    // Full-rate frames after the last input, for the menu's fades.
+    // Frames at the display's rate after the last input.
     static constexpr double kSettleSeconds = 1.0;
-    // How often a still screen is drawn without input.
-    static constexpr double kStillRedrawSeconds = 1.0;
 
     GameFrameSteps(Application& app, Game& game, FramePacer::Clock& clock);
 
@@ -45,7 +45,11 @@ private:
     FramePacer::Clock& clock_;
     FramePacer pacer_;
     std::uint64_t lastInput_;
-    std::uint64_t lastRender_;
-    // The next frame leaves the picture as it is.
-    bool skipRender_ = false;
+    // The frame's engine tick took an event from the window system (input,
+    // or a window shown again, exposed or resized, which needs its
+    // picture): the frame is drawn whatever it shows.
+    bool eventArrived_ = true;
+    // What the last frame drawn on a still screen showed; empty after a
+    // frame of any other screen.
+    std::optional<std::uint64_t> shownPicture_;
 };

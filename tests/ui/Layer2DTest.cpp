@@ -1,11 +1,14 @@
-#include "dal/Device_DX11/DAL_DX11_Device.h"
+#include "core/Fingerprint.h"
 #include "dal/Device_DX11/DAL_DX11_CallText.h"
+#include "dal/Device_DX11/DAL_DX11_Device.h"
 #include "render/Camera.h"
 #include "render/EffectPass.h"
 #include "support/LayerRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -257,6 +260,60 @@ TEST_F(Layer2DTest, ClipRectanglesBecomeTheScissorOfNewBatches)
     overlay.SetClipRect({0.25f, 0.5f, 0.125f, 0.75f});
     Quads(overlay, {}, 1);
     EXPECT_EQ(FlushCalls(overlay, {"SetScissorRect"}), (Calls{"SetScissorRect({4 8 2 12})"}));
+}
+
+TEST_F(Layer2DTest, FingerprintsDifferExactlyWhenAFlushWouldDrawSomethingElse)
+{
+    const RefHolder<DAL_Texture2D> red = SolidTexture(0xFF0000FF);
+    const RefHolder<DAL_Texture2D> green = SolidTexture(0xFF00FF00);
+    Layer2D& overlay = Overlay();
+    const auto picture = [&](const std::function<void(Layer2D&)>& draw) {
+        BeginFrame(overlay);
+        overlay.DrawTextureRect(red, false, 0xFFFFFFFF, kSquare);
+        draw(overlay);
+        Fingerprint fingerprint;
+        overlay.AddTo(fingerprint);
+        return fingerprint.Get();
+    };
+    const std::uint64_t plain = picture([](Layer2D&) {});
+    // The same frame recorded again, on batches the layer recycled.
+    EXPECT_EQ(picture([](Layer2D&) {}), plain);
+
+    const struct
+    {
+        const char* change;
+        std::function<void(Layer2D&)> draw;
+    } changes[] = {
+        {"a second quad",
+         [&](Layer2D& layer) {
+             layer.DrawTextureRect(red, false, 0xFFFFFFFF, {0.5f, 0.6f, 0.2f, 0.4f});
+         }},
+        {"another texture", [&](Layer2D& layer) { layer.DrawTextureRect(green, false, 0xFFFFFFFF, kSquare); }},
+        {"another colour", [&](Layer2D& layer) { layer.DrawTextureRect(red, false, 0xFFFFFFFE, kSquare); }},
+        {"clamped", [&](Layer2D& layer) { layer.DrawTextureRect(red, true, 0xFFFFFFFF, kSquare); }},
+        {"moved",
+         [&](Layer2D& layer) {
+             layer.DrawTextureRect(red, false, 0xFFFFFFFF, {0.1f, 0.3f, 0.25f, 0.4f});
+         }},
+        {"added",
+         [&](Layer2D& layer) {
+             layer.SetBlendMode(kLayer2DAdditive);
+             layer.DrawTextureRect(red, false, 0xFFFFFFFF, kSquare);
+         }},
+        {"clipped",
+         [&](Layer2D& layer) {
+             layer.SetClipRectPixels(0, 8, 0, 8);
+             layer.DrawTextureRect(red, false, 0xFFFFFFFF, kSquare);
+         }},
+        {"deeper",
+         [&](Layer2D& layer) {
+             layer.SetDepth(5);
+             layer.DrawTextureRect(red, false, 0xFFFFFFFF, kSquare);
+         }},
+    };
+    std::set<std::uint64_t> seen = {plain};
+    for (const auto& change : changes)
+        EXPECT_TRUE(seen.insert(picture(change.draw)).second) << change.change;
 }
 
 TEST_F(Layer2DTest, TheOverlayGivesTheWholeBackBufferItsViewportBackAfterDrawingInAnother)
