@@ -1,6 +1,7 @@
 #include "core/DataElement.h"
 
 #include "core/MemoryManager.h"
+#include "core/Prefetch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +28,30 @@ DataElement::DataElement(std::uint32_t nodeType, const char* name) : DataNode(no
 DataElement::~DataElement()
 {
     ReleaseData();
+}
+
+void DataElement::PrefetchOwned(int stepsAhead) const
+{
+    DataNode::PrefetchOwned(stepsAhead);
+    const std::size_t prefetched = std::min(attributes_.size(), kPrefetchedAttributes);
+    if (stepsAhead == kFetchOwnBlocks)
+    {
+        PrefetchLine(attributes_.data());
+        PrefetchLine(data_);
+    }
+    else if (stepsAhead == kFetchAttributes)
+    {
+        for (std::size_t i = 0; i < prefetched; ++i)
+            PrefetchBytes(attributes_[i].get(), sizeof(DataAttribute));
+    }
+    else if (stepsAhead == kFetchAttributeTexts)
+    {
+        for (std::size_t i = 0; i < prefetched; ++i)
+        {
+            PrefetchLine(attributes_[i]->GetName().CStr());
+            PrefetchLine(attributes_[i]->GetStringValue().CStr());
+        }
+    }
 }
 
 void DataElement::ReleaseData()

@@ -71,6 +71,8 @@ protected:
     // For node kinds built on an element, such as the header node.
     DataElement(std::uint32_t nodeType, const char* name);
 
+    void PrefetchOwned(int stepsAhead) const override;
+
 private:
     template <typename Setter>
     void AddWith(const char* name, Setter set);
@@ -79,6 +81,8 @@ private:
 
     // From this many attributes on, names are looked up in an index.
     static constexpr std::size_t kIndexedCount = 16;
+    // A teardown fetches this many of an element's attributes ahead.
+    static constexpr std::size_t kPrefetchedAttributes = 16;
 
     bool ownsData_ = false;
     const void* data_ = nullptr;

@@ -2,9 +2,11 @@
 
 #include "core/DataDocument.h"
 #include "core/DataDocumentNode.h"
+#include "core/DataElement.h"
 #include "core/DataText.h"
 #include "core/DataVisitor.h"
 #include "core/FlatTeardown.h"
+#include "core/Prefetch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -159,5 +161,23 @@ bool DataNode::RemoveChild(DataNode* child)
 
 void DataNode::DeleteChildren()
 {
-    DestroyFlat(std::exchange(children_, {}), [](DataNode& node) -> auto& { return node.children_; });
+    static_assert(kFetchNode == kTeardownLookAhead);
+    const auto prepare = [](const DataNode& node, int stepsAhead) {
+        // The node's own fields are read from the next step on; elements
+        // are the largest kind a document holds many of.
+        if (stepsAhead == kFetchNode)
+            PrefetchBytes(&node, sizeof(DataElement));
+        else
+            node.PrefetchOwned(stepsAhead);
+    };
+    const auto childrenOf = [](DataNode& node) -> std::vector<std::unique_ptr<DataNode>>& { return node.children_; };
+    DestroyFlat(std::exchange(children_, {}), childrenOf, prepare);
+}
+
+void DataNode::PrefetchOwned(int stepsAhead) const
+{
+    if (stepsAhead != kFetchOwnBlocks)
+        return;
+    PrefetchLine(name_.CStr());
+    PrefetchLine(children_.data());
 }

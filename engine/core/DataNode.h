@@ -81,7 +81,16 @@ public:
     void DeleteChildren();
 
 protected:
+    // What a node's teardown asks for ahead, by how many nodes go before it
+    // (DestroyFlat): each step reads only what the step before fetched.
+    static constexpr int kFetchNode = 4;
+    static constexpr int kFetchOwnBlocks = 3;
+    static constexpr int kFetchAttributes = 2;
+    static constexpr int kFetchAttributeTexts = 1;
+
     void SetFlavour(std::uint32_t flavour) { flavour_ = flavour; }
+    // Asks for the step's share of the memory the node owns.
+    virtual void PrefetchOwned(int stepsAhead) const;
 
 private:
     DataNode* FindChildNamed(const char* name, std::uint32_t length) const;
