@@ -109,9 +109,10 @@ namespace AlignedHeap
         return t_cache.Keep(raw, usable);
     }
 
+    // The alignment is a power of two: a mask, not a division, on every allocation.
     static bool IsAligned(const void* raw, std::size_t alignment)
     {
-        return (reinterpret_cast<std::uintptr_t>(raw) + kHeader) % alignment == 0;
+        return ((reinterpret_cast<std::uintptr_t>(raw) + kHeader) & (alignment - 1)) == 0;
     }
 
     void* Allocate(std::size_t size, std::size_t alignment)
