@@ -37,12 +37,14 @@ namespace
     constexpr const char* kChip = "Textures/Particles/chip.dds";
 
     // A constant emission is a burst at the start of each run of the
-    // emitter; a stream emits its share every step instead.
+    // emitter; a stream emits its share at every step of the run, so a
+    // looping stream never stops; a trail is a stream whose particles stay
+    // where they were let go.
     enum class Play
     {
         Once,
-        Forever,
-        StreamForever,
+        Stream,
+        Trail,
     };
 
     struct EffectRecipe
@@ -62,7 +64,7 @@ namespace
     };
 
     // Short bursts for hits and explosions, steady streams for exhausts,
-    // trails and markers.
+    // trails, glows and markers.
     constexpr EffectRecipe kRecipes[] = {
         {"Particles/impact.prt", kGlow, Play::Once, 60.0f, 0.1f, 1.0f, 0.25f, 1.2f, 0.2f},
         {"Particles/impact_sparks.prt", kSpark, Play::Once, 120.0f, 0.1f, 8.0f, 0.4f, 0.3f, 0.1f},
@@ -71,19 +73,19 @@ namespace
         {"Particles/explosion_ship_debris.prt", kChip, Play::Once, 60.0f, 0.2f, 10.0f, 2.0f, 0.6f, 0.4f},
         {"Particles/explosion_large.prt", kFire, Play::Once, 160.0f, 0.8f, 15.0f, 2.5f, 15.0f, 40.0f},
         {"Particles/muzzle.prt", kGlow, Play::Once, 90.0f, 0.05f, 2.0f, 0.1f, 0.8f, 0.3f},
-        {"Particles/exhaust.prt", kFire, Play::Forever, 40.0f, 1.0f, 4.0f, 0.3f, 0.8f, 0.2f},
-        {"Particles/exhaust_boost.prt", kFire, Play::Forever, 80.0f, 1.0f, 8.0f, 0.4f, 1.2f, 0.3f},
-        {"Particles/missile_trail.prt", kSmoke, Play::StreamForever, 30.0f, 1.0f, 0.5f, 1.0f, 0.3f, 1.2f},
-        {"Particles/flare.prt", kGlow, Play::Forever, 30.0f, 1.0f, 0.5f, 0.5f, 1.5f, 0.5f},
-        {"Particles/Debris.prt", kChip, Play::Forever, 4.0f, 1.0f, 0.3f, 3.0f, 0.4f, 0.4f},
-        {"Particles/beacon.prt", kRing, Play::Forever, 2.0f, 1.0f, 0.0f, 1.0f, 2.0f, 6.0f},
-        {"Particles/hiperjumpLoop.prt", kRing, Play::Forever, 20.0f, 1.0f, 0.0f, 0.5f, 8.0f, 2.0f},
+        {"Particles/exhaust.prt", kFire, Play::Stream, 40.0f, 1.0f, 4.0f, 0.3f, 0.8f, 0.2f},
+        {"Particles/exhaust_boost.prt", kFire, Play::Stream, 80.0f, 1.0f, 8.0f, 0.4f, 1.2f, 0.3f},
+        {"Particles/missile_trail.prt", kSmoke, Play::Trail, 30.0f, 1.0f, 0.5f, 1.0f, 0.3f, 1.2f},
+        {"Particles/flare.prt", kGlow, Play::Stream, 30.0f, 1.0f, 0.5f, 0.5f, 1.5f, 0.5f},
+        {"Particles/Debris.prt", kChip, Play::Stream, 4.0f, 1.0f, 0.3f, 3.0f, 0.4f, 0.4f},
+        {"Particles/beacon.prt", kRing, Play::Stream, 2.0f, 1.0f, 0.0f, 1.0f, 2.0f, 6.0f},
+        {"Particles/hiperjumpLoop.prt", kRing, Play::Stream, 20.0f, 1.0f, 0.0f, 0.5f, 8.0f, 2.0f},
         {"Particles/hiperjumpEnd.prt", kRing, Play::Once, 60.0f, 0.2f, 0.0f, 0.6f, 2.0f, 20.0f},
         {"Particles/steer_puff.prt", kSmoke, Play::Once, 30.0f, 0.1f, 3.0f, 0.3f, 0.2f, 0.6f},
-        {"Particles/engine_fire.prt", kFire, Play::Forever, 30.0f, 1.0f, 2.0f, 0.6f, 1.5f, 3.0f},
-        {"Particles/sun_glow.prt", kGlow, Play::Forever, 2.0f, 1.0f, 0.0f, 2.0f, 6.0f, 6.0f},
-        {"Particles/MoonDebris.prt", kChip, Play::Forever, 10.0f, 1.0f, 1.0f, 6.0f, 1.0f, 1.0f},
-        {"Particles/transmission.prt", kGlow, Play::Forever, 4.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f},
+        {"Particles/engine_fire.prt", kFire, Play::Stream, 30.0f, 1.0f, 2.0f, 0.6f, 1.5f, 3.0f},
+        {"Particles/sun_glow.prt", kGlow, Play::Stream, 2.0f, 1.0f, 0.0f, 2.0f, 6.0f, 6.0f},
+        {"Particles/MoonDebris.prt", kChip, Play::Stream, 10.0f, 1.0f, 1.0f, 6.0f, 1.0f, 1.0f},
+        {"Particles/transmission.prt", kGlow, Play::Stream, 4.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f},
     };
 
     std::int32_t Frames(float seconds)
@@ -94,7 +96,7 @@ namespace
 
     ParticleCurve Emission(const EffectRecipe& recipe)
     {
-        if (recipe.play != Play::StreamForever)
+        if (recipe.play == Play::Once)
             return ParticleCurve::Constant(recipe.rate);
         const auto steps = static_cast<std::size_t>(Frames(recipe.emitSeconds));
         return ParticleCurve::Table(std::vector<float>(steps, recipe.rate / kFramesPerSecond));
@@ -141,7 +143,7 @@ namespace
         // A stream lets its particles go where its owner is at each step,
         // and they stay there as the owner moves on; the others' particles
         // move with their owner.
-        if (recipe.play == Play::StreamForever)
+        if (recipe.play == Play::Trail)
             sprite->space = kWorldSpace;
         sprite->spriteWidth = 1.0f;
         sprite->spriteHeight = 1.0f;

@@ -148,6 +148,47 @@ namespace
             return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30;
         }
 
+        // An effect of the effect pools, by its cache id, played looping
+        // and still at a place; null when the pools have none.
+        struct PooledEffect
+        {
+            std::int32_t cacheId;
+            const char* name;
+        };
+        static CachedEffect* PlayStillAt(const PooledEffect& pooled, const Vector4& place)
+        {
+            CachedEffect* effect = EffectPools::Instance().Get(pooled.cacheId, true);
+            if (effect == nullptr)
+                return nullptr;
+            effect->SetEffectLooping(true);
+            effect->position = place;
+            effect->UpdateWorldMatrix();
+            effect->Show();
+            return effect;
+        }
+
+        // How many pixels differ between two views within 200 pixels of a
+        // centre, and how many farther out.
+        struct ChangedPixels
+        {
+            int near = 0;
+            int far = 0;
+        };
+        static ChangedPixels ChangedAround(const GoldenImage::Picture& shown, const GoldenImage::Picture& hidden,
+                                           std::pair<int, int> centre)
+        {
+            ChangedPixels changed;
+            for (int y = 0; y < kMissionFrameHeight; ++y)
+                for (int x = 0; x < kMissionFrameWidth; ++x)
+                {
+                    if (!Differs(shown, hidden, x, y))
+                        continue;
+                    const bool inside = std::hypot(x - centre.first, y - centre.second) < 200.0;
+                    (inside ? changed.near : changed.far) += 1;
+                }
+            return changed;
+        }
+
         // The pixels within radius of a centre that the test asks for.
         template <typename Test>
         static int CountAround(const GoldenImage::Picture& picture, std::pair<int, int> centre, int radius, Test test)
@@ -1075,23 +1116,17 @@ TEST_F(DemoMissionFrameGlTest, AMissileFiredWithTheKeyLeavesItsTrailAlongTheWayB
 TEST_F(DemoMissionFrameGlTest, AParticleEffectBeforeTheCameraShowsItsSpritesWhereItPlays)
 {
     ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
+    // Its drifting chips would change the view on their own.
+    WorldObjects::Instance().GetDebrisField().Hide();
     const Vector4 eye = GetRenderer()->camera->position;
     const Vector4 place = {eye.x, eye.y + 12.0f, eye.z, 1.0f};
     const Vector4 up = {0.0f, 0.0f, 1.0f, 0.0f};
-    struct Case
+    for (const PooledEffect& pooled :
+         {PooledEffect{2, "missile explosion"}, PooledEffect{6, "exhaust"}, PooledEffect{8, "missile trail"}})
     {
-        std::int32_t cacheId;
-        const char* name;
-    };
-    for (const Case& effectCase : {Case{2, "missile explosion"}, Case{6, "exhaust"}, Case{8, "missile trail"}})
-    {
-        SCOPED_TRACE(effectCase.name);
-        CachedEffect* effect = EffectPools::Instance().Get(effectCase.cacheId, true);
+        SCOPED_TRACE(pooled.name);
+        CachedEffect* effect = PlayStillAt(pooled, place);
         ASSERT_NE(effect, nullptr);
-        effect->SetEffectLooping(true);
-        effect->position = place;
-        effect->UpdateWorldMatrix();
-        effect->Show();
         GoldenImage::Picture shown;
         for (int frame = 0; frame < 4; ++frame)
         {
@@ -1100,18 +1135,42 @@ TEST_F(DemoMissionFrameGlTest, AParticleEffectBeforeTheCameraShowsItsSpritesWher
         }
         effect->Release();
         const GoldenImage::Picture hidden = RenderView(eye, place, up);
-        const std::pair<int, int> centre = PixelOf(place);
-        int near = 0;
-        int far = 0;
-        for (int y = 0; y < kMissionFrameHeight; ++y)
-            for (int x = 0; x < kMissionFrameWidth; ++x)
-            {
-                if (!Differs(shown, hidden, x, y))
-                    continue;
-                const bool inside = std::hypot(x - centre.first, y - centre.second) < 200.0;
-                (inside ? near : far) += 1;
-            }
-        EXPECT_GT(near, 150);
-        EXPECT_LT(far, near / 20);
+        const ChangedPixels changed = ChangedAround(shown, hidden, PixelOf(place));
+        EXPECT_GT(changed.near, 150);
+        EXPECT_LT(changed.far, changed.near / 20);
+    }
+}
+
+// A looping effect streams: an engine's flame played still before a still
+// camera shows in every frame of two seconds of its run, where one burst a
+// run would leave most of each second empty. The camera looks away from the
+// sun, whose glow is the flame's colour.
+TEST_F(DemoMissionFrameGlTest, ALoopingEffectBeforeTheCameraShowsInEveryFrameOfItsRun)
+{
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
+    WorldObjects::Instance().GetDebrisField().Hide();
+    const Vector4 eye = GetRenderer()->camera->position;
+    const Vector4 place = {eye.x, eye.y - 12.0f, eye.z, 1.0f};
+    const Vector4 up = {0.0f, 0.0f, 1.0f, 0.0f};
+    const GoldenImage::Picture without = RenderView(eye, place, up);
+    const std::pair<int, int> centre = PixelOf(place);
+    const auto flame = [](const MissionPixel& p) { return p.r > 120 && p.r > p.b + 60; };
+    ASSERT_LT(CountAround(without, centre, 150, flame), 20);
+    for (const PooledEffect& pooled :
+         {PooledEffect{6, "exhaust"}, PooledEffect{7, "boosted exhaust"}, PooledEffect{14, "engine fire"}})
+    {
+        SCOPED_TRACE(pooled.name);
+        CachedEffect* effect = PlayStillAt(pooled, place);
+        ASSERT_NE(effect, nullptr);
+        std::vector<int> emptyFrames;
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            game.Update(kFlightFrameSeconds);
+            if (CountAround(RenderView(eye, place, up), centre, 150, flame) < 50)
+                emptyFrames.push_back(frame);
+        }
+        effect->Release();
+        // The first step may come before the emitter's first.
+        EXPECT_LE(emptyFrames.size(), 1u) << "first frame without the flame: " << emptyFrames.front();
     }
 }
