@@ -5,6 +5,7 @@
 #include "tools/ParticleFileWriter.h"
 
 #include "particles/ParticleEffectData.h"
+#include "particles/ParticleEmitterData.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,12 +20,19 @@ namespace
     constexpr std::size_t kSpeedPair = 7;
     constexpr std::size_t kParticleSizePair = 8;
     constexpr std::size_t kLifePair = 9;
+    constexpr std::size_t kYawMinimumPair = 18;
+    constexpr std::size_t kYawMaximumPair = 19;
+    constexpr std::size_t kPitchMinimumPair = 20;
+    constexpr std::size_t kPitchMaximumPair = 21;
     constexpr std::size_t kLookSizeXPair = 3;
     constexpr std::size_t kLookSizeYPair = 4;
     constexpr std::size_t kLookRedPair = 6;
     constexpr std::size_t kLookGreenPair = 7;
     constexpr std::size_t kLookBluePair = 8;
     constexpr std::size_t kLookAlphaPair = 9;
+    constexpr std::size_t kLookSpinPair = 10;
+    constexpr float kWholeTurn = 256.0f;
+    constexpr float kQuarterTurn = 64.0f;
     constexpr std::int32_t kBillboard = 1;
     constexpr std::int32_t kWorldSpace = 1;
     constexpr float kFramesPerSecond = 30.0f;
@@ -47,6 +55,16 @@ namespace
         Trail,
     };
 
+    // How a chip of debris moves: let go on a ball of this radius about
+    // the emitter, it drifts outward and turns about itself, each chip at
+    // its own pace, up to this many whole turns over its life.
+    struct Tumble
+    {
+        float radius;
+        float turns;
+    };
+    constexpr Tumble kStill = {0.0f, 0.0f};
+
     struct EffectRecipe
     {
         const char* path;
@@ -61,10 +79,12 @@ namespace
         // Sprite size at birth and at death.
         float startSize;
         float endSize;
+        Tumble tumble = kStill;
     };
 
     // Short bursts for hits and explosions, steady streams for exhausts,
-    // trails, glows and markers.
+    // trails, glows and markers. Debris chips are small, fade in and out and
+    // tumble, a few about each point of a debris field.
     constexpr EffectRecipe kRecipes[] = {
         {"Particles/impact.prt", kGlow, Play::Once, 60.0f, 0.1f, 1.0f, 0.25f, 1.2f, 0.2f},
         {"Particles/impact_sparks.prt", kSpark, Play::Once, 120.0f, 0.1f, 8.0f, 0.4f, 0.3f, 0.1f},
@@ -77,14 +97,14 @@ namespace
         {"Particles/exhaust_boost.prt", kFire, Play::Stream, 80.0f, 1.0f, 8.0f, 0.4f, 1.2f, 0.3f},
         {"Particles/missile_trail.prt", kSmoke, Play::Trail, 30.0f, 1.0f, 0.5f, 1.0f, 0.3f, 1.2f},
         {"Particles/flare.prt", kGlow, Play::Stream, 30.0f, 1.0f, 0.5f, 0.5f, 1.5f, 0.5f},
-        {"Particles/Debris.prt", kChip, Play::Stream, 4.0f, 1.0f, 0.3f, 3.0f, 0.4f, 0.4f},
+        {"Particles/Debris.prt", kChip, Play::Stream, 2.0f, 1.0f, 0.3f, 3.0f, 0.1f, 0.1f, {1.5f, 1.0f}},
         {"Particles/beacon.prt", kRing, Play::Stream, 2.0f, 1.0f, 0.0f, 1.0f, 2.0f, 6.0f},
         {"Particles/hiperjumpLoop.prt", kRing, Play::Stream, 20.0f, 1.0f, 0.0f, 0.5f, 8.0f, 2.0f},
         {"Particles/hiperjumpEnd.prt", kRing, Play::Once, 60.0f, 0.2f, 0.0f, 0.6f, 2.0f, 20.0f},
         {"Particles/steer_puff.prt", kSmoke, Play::Once, 30.0f, 0.1f, 3.0f, 0.3f, 0.2f, 0.6f},
         {"Particles/engine_fire.prt", kFire, Play::Stream, 30.0f, 1.0f, 2.0f, 0.6f, 1.5f, 3.0f},
         {"Particles/sun_glow.prt", kGlow, Play::Stream, 2.0f, 1.0f, 0.0f, 2.0f, 6.0f, 6.0f},
-        {"Particles/MoonDebris.prt", kChip, Play::Stream, 10.0f, 1.0f, 1.0f, 6.0f, 1.0f, 1.0f},
+        {"Particles/MoonDebris.prt", kChip, Play::Stream, 10.0f, 1.0f, 1.0f, 6.0f, 1.0f, 1.0f, {8.0f, 2.0f}},
         {"Particles/transmission.prt", kGlow, Play::Stream, 4.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f},
     };
 
@@ -133,6 +153,16 @@ namespace
         SetPair(emitter->curves, kParticleSizePair, ParticleCurve::Constant(1.0f), "size");
         // A factor of exactly 1 gives every particle the definition's life.
         SetPair(emitter->curves, kLifePair, ParticleCurve::Constant(1.0f), "life");
+        if (recipe.tumble.radius > 0.0f)
+        {
+            // Any way round: every yaw, and pitches up and down alike.
+            emitter->radius = recipe.tumble.radius;
+            emitter->spawnFlags = kRadiusOnly;
+            SetPair(emitter->curves, kYawMinimumPair, ParticleCurve::Constant(0.0f), "yaw from");
+            SetPair(emitter->curves, kYawMaximumPair, ParticleCurve::Constant(kWholeTurn), "yaw to");
+            SetPair(emitter->curves, kPitchMinimumPair, ParticleCurve::Constant(-kQuarterTurn), "pitch from");
+            SetPair(emitter->curves, kPitchMaximumPair, ParticleCurve::Constant(kQuarterTurn), "pitch to");
+        }
         effect->emitters.push_back(emitter);
 
         auto sprite = RefHolder<ModelEmitterData>::Adopt(new ModelEmitterData());
@@ -161,7 +191,20 @@ namespace
         SetPair(sprite->curves, kLookRedPair, ParticleCurve::Constant(1.0f), "red");
         SetPair(sprite->curves, kLookGreenPair, ParticleCurve::Constant(1.0f), "green");
         SetPair(sprite->curves, kLookBluePair, ParticleCurve::Constant(1.0f), "blue");
-        SetPair(sprite->curves, kLookAlphaPair, ParticleCurve::Table({1.0f, 0.8f, 0.0f}), "alpha");
+        if (recipe.tumble.radius > 0.0f)
+        {
+            // Outward at the recipe's speed; each chip turns by a random
+            // share of its turns, one way or the other.
+            sprite->speedFactor = 1.0f;
+            const float turns = recipe.tumble.turns * kWholeTurn;
+            SetPair(sprite->curves, kLookSpinPair, ParticleCurve::Table({0.0f, -turns}), "spin");
+            sprite->curves.curves[2 * kLookSpinPair + 1] = ParticleCurve::Table({0.0f, 2.0f * turns});
+            SetPair(sprite->curves, kLookAlphaPair, ParticleCurve::Table({0.0f, 1.0f, 1.0f, 0.0f}), "alpha");
+        }
+        else
+        {
+            SetPair(sprite->curves, kLookAlphaPair, ParticleCurve::Table({1.0f, 0.8f, 0.0f}), "alpha");
+        }
         effect->modelEmitters.push_back(sprite);
 
         auto entry = RefHolder<EmitterEntry>::Adopt(new EmitterEntry());
@@ -171,7 +214,8 @@ namespace
         entry->loopMode = recipe.play == Play::Once ? 0 : 2;
         effect->entries.push_back(entry);
 
-        const float reach = recipe.speed * recipe.particleSeconds + recipe.startSize + recipe.endSize;
+        const float reach =
+            recipe.tumble.radius + recipe.speed * recipe.particleSeconds + recipe.startSize + recipe.endSize;
         effect->boundsMin = {-reach, -reach, -reach, 0.0f};
         effect->boundsMax = {reach, reach, reach, 0.0f};
         return effect;
@@ -190,8 +234,15 @@ namespace
         spark.SoftDisc(32.0f, 32.0f, 10.0f, {255, 255, 220, 255});
         RgbaPicture ring(64, 64, {120, 220, 255, 0});
         ring.Ring(32.0f, 32.0f, 24.0f, 30.0f, {120, 220, 255, 255});
-        RgbaPicture chip(64, 64, {0, 0, 0, 0});
-        chip.FillRect(16, 20, 32, 24, {90, 80, 70, 255});
+        // A jagged grey shard with one sunlit edge in a faint haze of dust.
+        RgbaPicture chip(64, 64, {120, 112, 104, 0});
+        chip.SoftDisc(32.0f, 32.0f, 22.0f, {120, 112, 104, 70});
+        chip.FillRect(22, 27, 22, 10, {118, 110, 100, 255});
+        chip.FillRect(27, 23, 12, 4, {118, 110, 100, 255});
+        chip.FillRect(31, 37, 9, 4, {118, 110, 100, 255});
+        chip.FillRect(27, 23, 12, 2, {200, 192, 178, 255});
+        chip.FillRect(22, 27, 5, 2, {200, 192, 178, 255});
+        chip.Grain(7, 12);
         return glow.Save(folder, kGlow) && fire.Save(folder, kFire) && smoke.Save(folder, kSmoke) &&
                spark.Save(folder, kSpark) && ring.Save(folder, kRing) && chip.Save(folder, kChip);
     }

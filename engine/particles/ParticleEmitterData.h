@@ -81,6 +81,9 @@ struct ParticleEmitterFields
 // Bits of spawnFlags: offsets taken in world space rather than the emitter's.
 constexpr std::int32_t kOffsetWorldPosition = 1 << 0;
 constexpr std::int32_t kOffsetWorldAngles = 1 << 1;
+// A direction emitter lets its particles go at its radius, not within the
+// shape's sizes.
+constexpr std::int32_t kRadiusOnly = 1 << 3;
 
 // An emitter of an effect definition, shared by every instance playing it.
 class ParticleEmitterData final : public RefCounted, public ParticleEmitterFields

@@ -17,7 +17,6 @@ constexpr std::size_t kDirectionPair = 18;
 constexpr std::size_t kSizeSwitch = 3;
 constexpr std::size_t kDirectionSwitch = 4;
 constexpr std::int32_t kFixedFaceTable = 1 << 2;
-constexpr std::int32_t kRadiusOnly = 1 << 3;
 constexpr std::int32_t kLargestDraw = 32767;
 
 float Centred(std::int32_t draw)
