@@ -223,11 +223,17 @@ public:
     // the constant blocks the effect pass binds: every block of both shaders
     // (each shader here has its block 0, which carries its resources, so the
     // device binds the pixel shader's block for every draw as it does for the
-    // pass). It leaves out queueing, sorting, the per-item tests and the
-    // effect parameters: the items come grouped by mesh and each matrix goes
-    // straight into the block.
+    // pass). Like the material system it gathers the frame's items and puts
+    // them in draw order with the render-item sort, so that items of one mesh
+    // meet (SortItems@ compares that sort with std::sort). It leaves out the
+    // per-item selection and run tests and the effect parameters: each matrix
+    // goes straight into the block.
     void DrawDirect()
     {
+        drawOrder_.clear();
+        for (RenderItem& item : items_)
+            drawOrder_.push_back(&item);
+        MaterialBinding::SortItemList(drawOrder_.data(), drawOrder_.size());
         Begin();
         commands_->SetVertexShader(vertex_);
         commands_->SetPixelShader(pixel_);
@@ -235,21 +241,22 @@ public:
         for (std::uint32_t slot = 0; slot < pixelBlocks_.size(); ++slot)
             commands_->SetPixelConstantBuffer(slot, pixelBlocks_[slot]);
         std::size_t first = 0;
-        while (first < items_.size())
+        while (first < drawOrder_.size())
         {
+            const RenderItem& head = *drawOrder_[first];
             std::size_t count = 1;
-            while (first + count < items_.size() && count < kBatch && items_[first].geometry->instancing &&
-                   items_[first + count].geometry == items_[first].geometry)
+            while (first + count < drawOrder_.size() && count < kBatch && head.geometry->instancing &&
+                   drawOrder_[first + count]->geometry == head.geometry)
                 ++count;
             if (count == 1)
-                vertex_->SetMatrix(block_, world_, &items_[first].world.rows[0].x);
+                vertex_->SetMatrix(block_, world_, &head.world.rows[0].x);
             else
             {
                 for (std::size_t entry = 0; entry < count; ++entry)
-                    std::memcpy(&matrices_[entry * 16], &items_[first + entry].world.rows[0].x, sizeof(Matrix4));
+                    std::memcpy(&matrices_[entry * 16], &drawOrder_[first + entry]->world.rows[0].x, sizeof(Matrix4));
                 vertex_->SetMatrixArray(block_, instanced_, matrices_.data(), static_cast<std::uint32_t>(count));
             }
-            items_[first].geometry->Draw(*commands_, static_cast<std::uint32_t>(count));
+            head.geometry->Draw(*commands_, static_cast<std::uint32_t>(count));
             first += count;
         }
         End();
@@ -291,6 +298,7 @@ private:
     RefHolder<DAL_Commandbuffer> commands_;
     RefHolder<MeshBuffer> meshes_[2];
     std::deque<RenderItem> items_;
+    std::vector<RenderItem*> drawOrder_;
     RefHolder<MaterialBinding> binding_;
     RefHolder<DAL_VertexShader> vertex_;
     RefHolder<DAL_PixelShader> pixel_;
