@@ -12,6 +12,7 @@
 #include "core/XmlDataDocument.h"
 #include "core/XmlDataDocumentNode.h"
 #include "core/XmlDataElement.h"
+#include "core/XmlDataText.h"
 
 #include "support/DocumentStreams.h"
 #include "support/SmallStack.h"
@@ -284,6 +285,36 @@ TEST(DataTree, DataBlocksAreBorrowedOrCopied)
     EXPECT_EQ(element.GetData(), nullptr);
     EXPECT_EQ(element.GetDataLength(), 0u);
     EXPECT_FALSE(element.OwnsData());
+}
+
+TEST(DataTree, AMixedTreeGoesWithEveryBlockItOwns)
+{
+    // Leaves, texts and nested elements in turn, so that the nodes waiting
+    // to go shift as children are taken out during the teardown.
+    const std::uint8_t block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const auto element = [&](const char* name) {
+        auto* node = new XmlDataElement(name, block, sizeof(block), true);
+        node->AddI32("count", 3);
+        node->AddString("label", "a label long enough for a block of its own");
+        node->AddVector("place", Vec4Value{1, 2, 3, 4});
+        return node;
+    };
+    const std::uint64_t allocsBefore = MemoryManager::GetAllocCount();
+    const std::uint64_t freesBefore = MemoryManager::GetFreeCount();
+    {
+        auto root = std::make_unique<XmlDataElement>("root");
+        for (int i = 0; i < 40; ++i)
+        {
+            XmlDataElement* child = element("child");
+            root->AppendChild(child);
+            if (i % 3 == 1)
+                root->AppendChild(new XmlDataText("some text between the elements"));
+            for (int k = 0; i % 4 == 2 && k < 3; ++k)
+                child->AppendChild(element("grandchild"));
+        }
+    }
+    EXPECT_GT(MemoryManager::GetAllocCount() - allocsBefore, 400u);
+    EXPECT_EQ(MemoryManager::GetFreeCount() - freesBefore, MemoryManager::GetAllocCount() - allocsBefore);
 }
 
 TEST(DataTree, AcceptVisitsDepthFirstWithDepths)
