@@ -4,12 +4,15 @@
 #include "core/TypedValue.h"
 
 #include <cstdint>
+#include <string_view>
 
 // One named, typed value of an element.
 class DataAttribute : public TypedValue
 {
 public:
     explicit DataAttribute(const char* name) : name_(name) {}
+    // The name's bytes need no terminating zero.
+    explicit DataAttribute(std::string_view name) : name_(name.data(), static_cast<std::uint32_t>(name.size())) {}
     // A STR attribute holding the text.
     DataAttribute(const char* name, const char* text) : name_(name) { SetString(text); }
     virtual ~DataAttribute() = default;

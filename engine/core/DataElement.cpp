@@ -23,6 +23,10 @@ DataElement::DataElement(const char* name, const void* data, std::uint32_t lengt
     SetData(data, length, copy);
 }
 
+DataElement::DataElement(std::string_view name) : DataNode(DataNodeType::kElement, name)
+{
+}
+
 DataElement::DataElement(std::uint32_t nodeType, const char* name) : DataNode(nodeType, name) {}
 
 DataElement::~DataElement()

@@ -19,6 +19,8 @@ public:
     // the pointer is borrowed.
     explicit DataElement(const char* name, const void* data = nullptr, std::uint32_t length = 0, bool copy = false,
                          ValueType dataType = ValueType::Unknown);
+    // Without a block; the name's bytes need no terminating zero.
+    explicit DataElement(std::string_view name);
     ~DataElement() override;
 
     const void* GetData() const { return data_; }

@@ -15,6 +15,11 @@
 
 DataNode::DataNode(std::uint32_t type, const char* name) : type_(type), name_(name) {}
 
+DataNode::DataNode(std::uint32_t type, std::string_view name)
+    : type_(type), name_(name.data(), static_cast<std::uint32_t>(name.size()))
+{
+}
+
 DataNode::~DataNode()
 {
     DeleteChildren();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class DataDocument;
@@ -37,6 +38,8 @@ public:
     DataNode() : DataNode(DataNodeType::kNone) {}
     explicit DataNode(std::uint32_t type) : DataNode(type, nullptr) {}
     DataNode(std::uint32_t type, const char* name);
+    // The name's bytes need no terminating zero.
+    DataNode(std::uint32_t type, std::string_view name);
     virtual ~DataNode();
     DataNode(const DataNode&) = delete;
     DataNode& operator=(const DataNode&) = delete;

@@ -169,7 +169,7 @@ DataNode* XmlDataLoader::ReadHeader(const XmlAttributeView* attributes, std::uin
 DataNode* XmlDataLoader::ReadElement(std::string_view name, const XmlAttributeView* attributes, std::uint32_t count,
                                      DataNode& parent, OpenElement& open)
 {
-    auto* element = new XmlDataElement(Terminated(name));
+    auto* element = new XmlDataElement(name);
     if (!parent.AppendChild(element))
     {
         delete element;
@@ -188,7 +188,7 @@ DataNode* XmlDataLoader::ReadElement(std::string_view name, const XmlAttributeVi
         // Untagged attributes are not read.
         if (ParseValueTypeTag(read.value.data(), static_cast<std::uint32_t>(read.value.size())) == ValueType::Unknown)
             continue;
-        auto attribute = std::make_unique<XmlDataAttribute>(Terminated(read.name));
+        auto attribute = std::make_unique<XmlDataAttribute>(read.name);
         XmlDataForm::ReadAttribute(read.value, *attribute, document_.GetKeepValueText());
         if (element->AddAttribute(attribute.get()))
             attribute.release();
