@@ -996,8 +996,38 @@ TEST_F(DemoMissionFrameGlTest, TheFighterDoesNotShowThroughTheGameOverAndStatist
         ASSERT_LT(fighter.second, kMissionFrameHeight - 40) << screen;
         if (std::string(screen) == "game-over")
         {
-            // Under the panel, below its text.
-            EXPECT_LT(CountAround(picture, fighter, 12, lit), 40) << screen;
+            // Seen from close by on its sunlit side, the hull fills the
+            // middle of the panel and reaches down under its buttons; the
+            // same view without it tells where it would show through them.
+            Camera& camera = *GetRenderer()->camera;
+            const Vector4 keptPosition = camera.position;
+            const Vector4 keptDirection = camera.direction;
+            const Vector4 keptUp = camera.up;
+            const bool hudWasShown = game.hudShown;
+            const Vector4 hull = flown->GetEntity()->position;
+            const Vector4 sun =
+                SolarSystem::Instance().GetPlanet(SolarSystem::kSun).GetEntity().GetModel()->worldMatrix.rows[3];
+            const Vector4 eye = Vector4Sum(hull, Vector4Scaled(Normalize3(Vector4Difference(sun, hull)), 5.0f));
+            // Looking above the hull puts it low in the view.
+            const Vector4 above = Vector4Sum(hull, {0.0f, 2.5f, 0.0f, 0.0f});
+            const GoldenImage::Picture shown = RenderView(eye, above);
+            flown->Hide();
+            const GoldenImage::Picture hidden = RenderView(eye, above);
+            flown->Show();
+            const auto changed = [&](int left, int top, int width, int height) {
+                int count = 0;
+                for (int y = top; y < top + height; ++y)
+                    for (int x = left; x < left + width; ++x)
+                        count += Differs(shown, hidden, x, y) ? 1 : 0;
+                return count;
+            };
+            EXPECT_LT(changed(240, 200, 800, 330), 20) << "under the panel";
+            EXPECT_LT(changed(480, 588, 320, 30) + changed(480, 634, 320, 30), 20) << "under the buttons";
+            camera.position = keptPosition;
+            camera.direction = keptDirection;
+            camera.up = keptUp;
+            camera.dirty = true;
+            game.hudShown = hudWasShown;
             ASSERT_TRUE(ClickButtonId(kStatisticsButton));
         }
         else
