@@ -52,7 +52,8 @@ void GameFrameSteps::RenderGame()
         return;
     }
     const std::uint64_t picture = game_.GetComposedPicture();
-    if (!eventArrived && shownPicture_ == picture)
+    pictureMoving_ = shownPicture_ != picture;
+    if (!eventArrived && !pictureMoving_)
     {
         game_.DropComposedFrame();
         return;
@@ -68,7 +69,7 @@ void GameFrameSteps::Rest()
         pacer_.Restart();
         return;
     }
-    if (ShowsStillScreen() && SecondsSince(lastInput_) > kSettleSeconds)
+    if (ShowsStillScreen() && !pictureMoving_ && SecondsSince(lastInput_) > kSettleSeconds)
     {
         // The next engine tick takes whatever woke the wait.
         app_.WaitForEvent(kStillWakeMs);

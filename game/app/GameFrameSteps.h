@@ -13,11 +13,12 @@ class Game;
 // The program's frame: one engine tick, the mouse kept in the main window,
 // the game's update and its drawing. A flight takes every frame it can get;
 // the menus and the hangar need no more frames than the display shows, nor
-// does anything with vertical sync on. The paused flight's picture and the
-// language choice stand still: a while after the last input the engine and
-// the game tick ten times a second, and a frame is drawn only when the
-// window asks for it or its picture differs from the one shown; input
-// brings the full rate back at once.
+// does anything with vertical sync on. On a screen whose scene stands still
+// (the paused flight's menus, the language choice) a frame is drawn only
+// when the window asks for it or its picture differs from the one shown;
+// while nothing moves there, a while after the last input, the engine and
+// the game tick ten times a second. Input or a moving picture brings the
+// display's pace back at once.
 class GameFrameSteps : public FrameLoopSteps
 {
 public:
@@ -52,4 +53,7 @@ private:
     // What the last frame drawn on a still screen showed; empty after a
     // frame of any other screen.
     std::optional<std::uint64_t> shownPicture_;
+    // The last frame's picture differed from the one shown before it (a
+    // fade, a scrolling text): frames keep to the display.
+    bool pictureMoving_ = false;
 };

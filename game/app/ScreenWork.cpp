@@ -57,7 +57,9 @@ bool ShowsStillPicture(std::int32_t screenId, bool menuPause)
         return menuPause;
     case ScreenWork::kStartScreen:
         return true;
+    case ScreenWork::kNothing:
+        return screenId != ScreenId::kNone;
     default:
-        return screenId == ScreenId::kGameMenu;
+        return false;
     }
 }

@@ -46,9 +46,11 @@ enum class ScreenWork
 
 ScreenWork ScreenWorkFor(std::int32_t screenId);
 
-// Whether nothing moves on the screen unless the player acts: the flight's
-// game menu, a pausable menu while the menu pause stops the scene, and the
-// first screens, which have no scene.
+// Whether the scene under the screen stands still, so that only the screen
+// itself can move: a screen the frame runs no work for (the flight's game
+// menu and what it opens, the exit warning, the briefing), a pausable menu
+// while the menu pause stops the scene, and the first screens, which have
+// no scene.
 bool ShowsStillPicture(std::int32_t screenId, bool menuPause);
 
 // The first menu after loading: the pad's variant when a pad is connected.

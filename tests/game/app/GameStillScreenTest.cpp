@@ -24,7 +24,8 @@ namespace
 {
 using ApplicationFlag::Mask;
 
-// The language choice, drawn as a panel and, while one is up, a notice.
+// The language choice, drawn as a panel and, while one is up, a notice;
+// the panel slides while it is told to.
 class StillTestScreens : public GameScreens
 {
 public:
@@ -35,7 +36,9 @@ public:
     void Draw() override
     {
         Canvas2D& canvas = *Canvas2D::Instance();
-        canvas.DrawTexturedQuad({0.5f, 0.3f, 0.0f, 0.0f}, {0.4f, 0.2f, 0.0f, 0.0f}, {0.2f, 0.3f, 0.8f, 1.0f}, {},
+        if (sliding)
+            panelX += 0.001f;
+        canvas.DrawTexturedQuad({panelX, 0.3f, 0.0f, 0.0f}, {0.4f, 0.2f, 0.0f, 0.0f}, {0.2f, 0.3f, 0.8f, 1.0f}, {},
                                 {1.0f, 1.0f, 0.0f, 0.0f}, nullptr, nullptr);
         if (notice)
             canvas.DrawTexturedQuad({0.5f, 0.6f, 0.0f, 0.0f}, {0.6f, 0.1f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {},
@@ -43,6 +46,8 @@ public:
     }
 
     bool notice = false;
+    bool sliding = false;
+    float panelX = 0.5f;
 };
 
 // The pacer's clock: it moves only as the frames wait for the display,
@@ -158,6 +163,16 @@ TEST_F(GameStillScreen, StillScreenIsDrawnOnlyWhenItsPictureChangesOrTheWindowAs
         if (change.event != 0)
             EXPECT_GT(clock.waitsForTheDisplay, waits) << change.what;
     }
+
+    // Still again once the key's second passed; then a panel sliding by
+    // itself is drawn in every frame, at the display's pace.
+    RunFrameLoop(steps, frameClock, 80);
+    EXPECT_EQ(presented, expected);
+    screens.sliding = true;
+    const int waits = clock.waitsForTheDisplay;
+    RunFrameLoop(steps, frameClock, 10);
+    EXPECT_EQ(presented, expected + 10);
+    EXPECT_GE(clock.waitsForTheDisplay, waits + 9);
 
     renderer->presentWatch = nullptr;
     game.Shutdown();

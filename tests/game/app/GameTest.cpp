@@ -70,6 +70,8 @@ TEST(GameScreenWork, OnlyScreensWithNothingMovingRestOnceStill)
     const std::vector<std::tuple<std::int32_t, bool, bool>> cases = {
         {ScreenId::kGameMenu, false, true},
         {ScreenId::kGameMenu, true, true},
+        {8, false, true},
+        {22, false, true},
         {6, true, true},
         {6, false, false},
         {15, true, true},
