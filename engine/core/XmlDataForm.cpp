@@ -133,23 +133,27 @@ bool XmlDataForm::FormatAttribute(const void* value, ValueType type, String& tex
 
 ValueType XmlDataForm::ReadAttribute(std::string_view text, TypedValue& value, bool keepText)
 {
+    const ValueType type = ParseValueTypeTag(text.data(), static_cast<std::uint32_t>(text.size()));
+    if (type != ValueType::Unknown)
+        ReadTaggedAttribute(text, type, value, keepText);
+    return type;
+}
+
+void XmlDataForm::ReadTaggedAttribute(std::string_view text, ValueType type, TypedValue& value, bool keepText)
+{
     const auto length = static_cast<std::uint32_t>(text.size());
-    const ValueType type = ParseValueTypeTag(text.data(), length);
-    if (type == ValueType::Unknown)
-        return type;
     value.SetType(type);
     if (IsText(type))
     {
         const std::uint32_t textLength = length > kTagLength ? length - kTagLength : 0;
         value.SetStringValue(text.data() + (textLength != 0 ? kTagLength : 0), textLength);
-        return type;
+        return;
     }
     alignas(16) std::uint8_t bytes[TypedValue::kValueCapacity] = {};
     ParseValue(text.data(), static_cast<std::int32_t>(length), bytes, type, true);
     value.SetValueBytes(type, bytes, ValueTypeSize(type));
     if (keepText)
         value.SetStringValue(text.data(), length);
-    return type;
 }
 
 bool XmlDataForm::AppendBlock(XmlNode& element, const void* data, std::uint32_t length, ValueType type,

@@ -65,6 +65,9 @@ public:
     // the text after the tag; other types are parsed, and keepText also
     // stores the whole text as the string value.
     static ValueType ReadAttribute(std::string_view text, TypedValue& value, bool keepText);
+    // The same for a text whose tag has been read already as type (not
+    // Unknown).
+    static void ReadTaggedAttribute(std::string_view text, ValueType type, TypedValue& value, bool keepText);
     static std::string_view View(const String& text) { return {text.CStr(), text.Length()}; }
 
     // Sets the block attributes (the type only when known) and appends the

@@ -186,10 +186,11 @@ DataNode* XmlDataLoader::ReadElement(std::string_view name, const XmlAttributeVi
         else if (readsBlock && read.name == kArrayLength)
             open.blockLength = XmlDataForm::ReadBlockLength(read.value);
         // Untagged attributes are not read.
-        if (ParseValueTypeTag(read.value.data(), static_cast<std::uint32_t>(read.value.size())) == ValueType::Unknown)
+        const ValueType type = ParseValueTypeTag(read.value.data(), static_cast<std::uint32_t>(read.value.size()));
+        if (type == ValueType::Unknown)
             continue;
         auto attribute = std::make_unique<XmlDataAttribute>(read.name);
-        XmlDataForm::ReadAttribute(read.value, *attribute, document_.GetKeepValueText());
+        XmlDataForm::ReadTaggedAttribute(read.value, type, *attribute, document_.GetKeepValueText());
         if (element->AddAttribute(attribute.get()))
             attribute.release();
     }
