@@ -3,6 +3,7 @@
 #include "game/app/DetailLevels.h"
 #include "game/app/DialogPlayer.h"
 #include "game/interface/InterfaceWindow.h"
+#include "game/world/ChaseCamera.h"
 #include "game/world/EffectPools.h"
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
@@ -810,8 +811,9 @@ TEST_F(DemoMissionFrameGlTest, TheCarriersBridgeTowerShadowsItsDeck)
 }
 
 // A target frame lying over the gauge cluster never hides its figures: with
-// a raider's frame edge drawn right across the ammunition figure, the
-// figure's strokes keep their own colour while the frame shows between them.
+// a raider's frame edge drawn down a stem of the ammunition figure, in the
+// chase view and in the cockpit's, the figure's strokes keep their own
+// colour, drawn over the frame.
 TEST_F(DemoMissionFrameGlTest, ATargetFrameAcrossTheAmmunitionFigureLeavesItReadable)
 {
     ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
@@ -820,92 +822,119 @@ TEST_F(DemoMissionFrameGlTest, ATargetFrameAcrossTheAmmunitionFigureLeavesItRead
     std::vector<Ship*> raiders = Raiders();
     ASSERT_FALSE(raiders.empty());
     Ship& target = *raiders.front();
-    // Far behind the fighter first, where no frame is drawn.
     GameEntity& body = *target.GetEntity();
     const GameEntity& own = *ship->GetEntity();
-    body.position = Vector4Sum(own.position, Vector4Scaled(own.forward, -200.0f));
-    body.UpdateWorldMatrix();
     ship->SetTarget(&target);
-    game.Update(0.0f);
-    const GoldenImage::Picture alone = RenderFrame();
-    // The figure: the orange above and right of the cluster's middle.
-    int left = kMissionFrameWidth;
-    int top = kMissionFrameHeight;
-    int right = 0;
-    int bottom = 0;
-    for (int y = 200; y < 400; ++y)
-        for (int x = 640; x < 800; ++x)
-            if (AmmunitionOrange(At(alone, x, y)))
-            {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y + 1);
-            }
-    ASSERT_LT(left, right) << "no ammunition figure";
-    ASSERT_GT(CountIn(alone, left, top, right - left, bottom - top, AmmunitionOrange), 40);
-    const int middleX = (left + right) / 2;
-    const int middleY = (top + bottom) / 2;
-
-    // The target far enough out that its hull stays small inside its frame,
-    // moved across and up the view until its aim point lies on the pixel.
-    const Camera& camera = *GetRenderer()->camera;
-    const Vector4 across = Normalize3(Cross3(camera.direction, camera.up));
-    const Vector4 up = Normalize3(camera.up);
-    body.position = Vector4Sum(camera.position, Vector4Scaled(Normalize3(camera.direction), 150.0f));
-    const auto aimPixel = [&] {
-        body.UpdateWorldMatrix();
-        target.UpdateCentre();
-        return PixelOf(target.GetAimPoint());
-    };
-    const auto aimAt = [&](int x, int y) {
-        for (int step = 0; step < 6; ++step)
+    for (const auto& [view, name] : {std::pair{ChaseCamera::kChase, "chase"}, {ChaseCamera::kCockpit, "cockpit"}})
+    {
+        game.GetPlayer()->SetViewMode(view);
+        // Every raider far behind the fighter first, where no frame is drawn.
+        for (Ship* raider : raiders)
         {
-            const std::pair<int, int> from = aimPixel();
-            body.position = Vector4Sum(body.position, across);
-            const float perAcross = static_cast<float>(aimPixel().first - from.first);
-            body.position = Vector4Sum(Vector4Difference(body.position, across), up);
-            const float perUp = static_cast<float>(aimPixel().second - from.second);
-            body.position = Vector4Difference(body.position, up);
-            ASSERT_NE(perAcross, 0.0f);
-            ASSERT_NE(perUp, 0.0f);
-            const float dx = static_cast<float>(x - from.first) / perAcross;
-            const float dy = static_cast<float>(y - from.second) / perUp;
-            body.position = Vector4Sum(body.position, Vector4Sum(Vector4Scaled(across, dx), Vector4Scaled(up, dy)));
+            GameEntity& behind = *raider->GetEntity();
+            behind.position = Vector4Sum(own.position, Vector4Scaled(own.forward, -200.0f));
+            behind.UpdateWorldMatrix();
         }
-        const std::pair<int, int> at = aimPixel();
-        ASSERT_LT(std::abs(at.first - x), 3);
-        ASSERT_LT(std::abs(at.second - y), 3);
-    };
-    // Centred on the figure first, to find how far the frame's left edge
-    // lies from its middle, then moved so that edge runs down the figure.
-    ASSERT_NO_FATAL_FAILURE(aimAt(middleX, middleY));
-    const GoldenImage::Picture centred = RenderFrame();
-    int edge = middleX;
-    while (edge > middleX - 200 && !FrameRed(At(centred, edge, middleY)))
-        --edge;
-    ASSERT_GT(edge, middleX - 200) << "no frame round the figure";
-    ASSERT_NO_FATAL_FAILURE(aimAt(middleX + (middleX - edge), middleY));
-    const GoldenImage::Picture framed = RenderFrame();
-    if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
-        WriteOpaque(framed, std::string(folder) + "/framed-figure.png");
-
-    // The edge crosses the figure's box, and no stroke of it turns red.
-    EXPECT_GT(CountIn(framed, left, top, right - left, bottom - top, FrameRed), 5);
-    int strokes = 0;
-    int reddened = 0;
-    for (int y = top; y < bottom; ++y)
+        game.Update(0.0f);
+        const GoldenImage::Picture alone = RenderFrame();
+        // The figure: the orange above and right of the cluster's middle.
+        int left = kMissionFrameWidth;
+        int top = kMissionFrameHeight;
+        int right = 0;
+        int bottom = 0;
+        for (int y = 200; y < 400; ++y)
+            for (int x = 640; x < 800; ++x)
+                if (AmmunitionOrange(At(alone, x, y)))
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+        ASSERT_LT(left, right) << name << ": no ammunition figure";
+        ASSERT_GT(CountIn(alone, left, top, right - left, bottom - top, AmmunitionOrange), 40) << name;
+        const int middleX = (left + right) / 2;
+        const int middleY = (top + bottom) / 2;
+        // The figure's fullest column, a digit's stem, which the edge is
+        // to run down.
+        int stem = left;
         for (int x = left; x < right; ++x)
+            if (CountIn(alone, x, top, 1, bottom - top, AmmunitionOrange) >
+                CountIn(alone, stem, top, 1, bottom - top, AmmunitionOrange))
+                stem = x;
+
+        // The target far enough out that its hull stays small inside its
+        // frame, moved across and up the view until its aim point lies on
+        // the pixel.
+        const Camera& camera = *GetRenderer()->camera;
+        const Vector4 across = Normalize3(Cross3(camera.direction, camera.up));
+        const Vector4 up = Normalize3(camera.up);
+        body.position = Vector4Sum(camera.position, Vector4Scaled(Normalize3(camera.direction), 150.0f));
+        const auto aimPixel = [&] {
+            body.UpdateWorldMatrix();
+            target.UpdateCentre();
+            return PixelOf(target.GetAimPoint());
+        };
+        const auto aimAt = [&](int x, int y) {
+            for (int step = 0; step < 6; ++step)
+            {
+                const std::pair<int, int> from = aimPixel();
+                body.position = Vector4Sum(body.position, across);
+                const float perAcross = static_cast<float>(aimPixel().first - from.first);
+                body.position = Vector4Sum(Vector4Difference(body.position, across), up);
+                const float perUp = static_cast<float>(aimPixel().second - from.second);
+                body.position = Vector4Difference(body.position, up);
+                ASSERT_NE(perAcross, 0.0f);
+                ASSERT_NE(perUp, 0.0f);
+                const float dx = static_cast<float>(x - from.first) / perAcross;
+                const float dy = static_cast<float>(y - from.second) / perUp;
+                body.position = Vector4Sum(body.position, Vector4Sum(Vector4Scaled(across, dx), Vector4Scaled(up, dy)));
+            }
+            const std::pair<int, int> at = aimPixel();
+            ASSERT_LT(std::abs(at.first - x), 3);
+            ASSERT_LT(std::abs(at.second - y), 3);
+        };
+        // The frame's left edge, read off the frame where it passes above
+        // the figure, brought onto the stem a pixel at a time.
+        const auto edgeOf = [&](const GoldenImage::Picture& picture, int from) {
+            int edge = from;
+            while (edge > from - 200 && !FrameRed(At(picture, edge, top - 3)))
+                --edge;
+            return edge;
+        };
+        int aimX = middleX;
+        GoldenImage::Picture framed;
+        for (int step = 0; step < 4; ++step)
         {
-            const MissionPixel before = At(alone, x, y);
-            if (!AmmunitionOrange(before))
-                continue;
-            ++strokes;
-            const MissionPixel after = At(framed, x, y);
-            if ((after.r - after.g) - (before.r - before.g) > 40)
-                ++reddened;
+            ASSERT_NO_FATAL_FAILURE(aimAt(aimX, middleY)) << name;
+            framed = RenderFrame();
+            const int edge = edgeOf(framed, aimX);
+            ASSERT_GT(edge, aimX - 200) << name << ": no frame round the figure";
+            if (edge == stem)
+                break;
+            aimX += stem - edge;
         }
-    EXPECT_LE(reddened, strokes / 10) << reddened << " of the figure's " << strokes << " pixels turned red";
+        if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+            WriteOpaque(framed, std::string(folder) + "/framed-figure-" + name + ".png");
+
+        // The edge crosses the figure's box, and no stroke of it turns red.
+        EXPECT_GT(CountIn(framed, left, top, right - left, bottom - top, FrameRed), 5) << name;
+        int strokes = 0;
+        int reddened = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+            {
+                const MissionPixel before = At(alone, x, y);
+                if (!AmmunitionOrange(before))
+                    continue;
+                ++strokes;
+                const MissionPixel after = At(framed, x, y);
+                if ((after.r - after.g) - (before.r - before.g) > 40)
+                    ++reddened;
+            }
+        EXPECT_LE(reddened, strokes / 10)
+            << name << ": " << reddened << " of the figure's " << strokes << " pixels turned red";
+    }
 }
 
 // Just after Undock the chase view looks up at the fighter leaving its bay,
