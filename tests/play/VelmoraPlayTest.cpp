@@ -1,4 +1,5 @@
 #include "support/DigitReader.h"
+#include "support/DockPromptOnScreen.h"
 #include "support/GoldenText.h"
 #include "support/InkShape.h"
 #include "support/ProgramOnScreen.h"
@@ -30,6 +31,11 @@ constexpr auto kStartTime = 360s;
 constexpr auto kScreenTime = 90s;
 // Long enough to see a transmission that plays as the fighter comes out.
 constexpr auto kTransmissionLook = 10s;
+// How long the way out of the carrier's bay shows no dock prompt before the
+// fighter counts as clear of it, and how long an Enter that skips the
+// transmission is given to show.
+constexpr auto kClearOfTheCarrier = 2s;
+constexpr auto kSkipRetry = 3s;
 // The pilot's flight; on two cores it wins in two or three minutes.
 constexpr auto kFlightTime = 480s;
 
@@ -430,14 +436,32 @@ protected:
         }));
     }
 
-    // Out of the carrier's hangar: Undock, then the throttle held open for a
-    // while.
-    void Launch(std::chrono::seconds held)
+    // Out of the carrier's reach before Enter is pressed for anything else:
+    // the throttle held open from Undock through the briefing's transmission
+    // (skipped) until neither it nor "Press Enter to dock." has shown for a
+    // while, and for at least the time given. A busy machine runs the game
+    // slower than the clock, so a time alone may leave the fighter beside
+    // the carrier, where Enter docks.
+    void LeaveTheCarrier(std::chrono::seconds leastHeld)
     {
         ASSERT_NO_FATAL_FAILURE(Undock());
+        const auto start = std::chrono::steady_clock::now();
         game_->Input().Key(XK_w, true);
-        std::this_thread::sleep_for(held);
+        SkipTheTransmission();
+        std::optional<std::chrono::steady_clock::time_point> clearSince;
+        const bool clear = WaitFor("clear-of-the-carrier", kScreenTime, [&](const GoldenImage::Picture& screen) {
+            const auto now = std::chrono::steady_clock::now();
+            if (DockPromptOnScreen::Shows(screen) || ShowsMenuText(screen, kSkipHint, 300))
+            {
+                clearSince.reset();
+                return false;
+            }
+            if (!clearSince)
+                clearSince = now;
+            return now - *clearSince >= kClearOfTheCarrier && now - start >= leastHeld;
+        });
         game_->Input().Key(XK_w, false);
+        ASSERT_TRUE(clear);
     }
 
     // The briefing's transmission, which starts with the mission while the
@@ -449,13 +473,17 @@ protected:
         const auto shown = [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kSkipHint, 300); };
         if (!WaitFor("transmission", kTransmissionLook, shown))
             return;
-        int looks = 0;
+        // Enter again only once the game had time to show the first one
+        // taken: after the transmission, Enter docks beside the carrier.
+        std::optional<std::chrono::steady_clock::time_point> tapped;
         EXPECT_TRUE(WaitFor(
-            "transmission-skipped", kScreenTime,
-            [&](const GoldenImage::Picture& screen) { return !shown(screen); },
+            "transmission-skipped", kScreenTime, [&](const GoldenImage::Picture& screen) { return !shown(screen); },
             [&] {
-                if (looks++ % 10 == 0)
-                    game_->Input().Tap(XK_Return);
+                const auto now = std::chrono::steady_clock::now();
+                if (tapped && now - *tapped < kSkipRetry)
+                    return;
+                tapped = now;
+                game_->Input().Tap(XK_Return);
             }));
     }
 
@@ -479,9 +507,7 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
 {
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
-    // Long enough to leave the carrier's bay behind, where Enter would dock.
-    ASSERT_NO_FATAL_FAILURE(Launch(5s));
-    SkipTheTransmission();
+    ASSERT_NO_FATAL_FAILURE(LeaveTheCarrier(5s));
     ASSERT_NO_FATAL_FAILURE(PickTheNearestTarget());
     GoldenText fullHull("TargetHullFull", kTargetHullFigure, kReadoutThreshold);
     EXPECT_TRUE(WaitFor("target-hull", kScreenTime,
@@ -575,8 +601,7 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
 {
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
-    ASSERT_NO_FATAL_FAILURE(Launch(2s));
-    SkipTheTransmission();
+    ASSERT_NO_FATAL_FAILURE(LeaveTheCarrier(2s));
     // Q, from the missile rack to the twin laser, until the laser's blue
     // sight shows. The throttle eased back to half for tighter turns; a
     // fighter at rest is shot down.
@@ -609,7 +634,8 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
         return now - *titledSince >= 1s;
     });
     std::cout << "pilot: " << pilot.Looks() << " looks, a raider's frame in " << pilot.FramesSeen() << ", "
-              << pilot.TargetsPicked() << " targets picked" << std::endl;
+              << pilot.TargetsPicked() << " targets picked, Enter held back at the dock prompt "
+              << pilot.DockPromptsHeeded() << " times" << std::endl;
     ASSERT_TRUE(ended);
     EXPECT_TRUE(WaitFor("mission-accomplished", kScreenTime, [](const GoldenImage::Picture& screen) {
         return !ShowsTheRadars(screen) && ShowsText(screen, kScreenTitleText, U"Mission accomplished", IsTitleText);

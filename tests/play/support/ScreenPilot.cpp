@@ -1,5 +1,7 @@
 #include "ScreenPilot.h"
 
+#include "DockPromptOnScreen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -70,7 +72,7 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
         // The missiles find their own way once locked on the target.
         Trigger(frame.has_value());
         if (!frame && !autopilot_)
-            EngageAutopilot();
+            EngageAutopilot(screen);
         return;
     }
     if (!frame)
@@ -90,7 +92,7 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
         if (blip && blip->ahead)
             SteerAtBlip(*blip);
         else
-            EngageAutopilot();
+            EngageAutopilot(screen);
         return;
     }
     ++framesSeen_;
@@ -117,8 +119,15 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
         SteerAtFrame(*frame, sight_);
 }
 
-void ScreenPilot::EngageAutopilot()
+void ScreenPilot::EngageAutopilot(const GoldenImage::Picture& screen)
 {
+    // Beside the carrier Enter would dock; the fighter flies on out of reach
+    // before the pilot asks again.
+    if (DockPromptOnScreen::Shows(screen))
+    {
+        ++dockPromptsHeeded_;
+        return;
+    }
     game_.Input().Tap(XK_Return);
     autopilot_ = true;
     lastFrameOrEngage_ = std::chrono::steady_clock::now();

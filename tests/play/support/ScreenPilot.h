@@ -14,7 +14,8 @@
 // whenever the target readout is gone, and holds the trigger while a
 // raider's frame stands over the gun sight. With no raider's frame in view
 // it steers the mouse by the target's blip on the front radar, or has the
-// autopilot (Enter) turn the fighter to a target behind and keep it ahead;
+// autopilot (Enter) turn the fighter to a target behind and keep it ahead
+// (but not while Enter would dock at the carrier);
 // with the autopilot off it steers the mouse towards the frame it sees (the
 // target's, else another raider's). When the laser's sight stays dark, its
 // rounds spent, Q takes the homing missiles, which fire once the target's
@@ -33,12 +34,13 @@ public:
     int Looks() const { return looks_; }
     int FramesSeen() const { return framesSeen_; }
     int TargetsPicked() const { return targetsPicked_; }
+    int DockPromptsHeeded() const { return dockPromptsHeeded_; }
 
 private:
     void Look(const GoldenImage::Picture& screen);
     void SteerAtFrame(const ScreenPoint& frame, const ScreenPoint& sight);
     void SteerAtBlip(const TargetBlipOnRadar::Blip& blip);
-    void EngageAutopilot();
+    void EngageAutopilot(const GoldenImage::Picture& screen);
     void PickATarget();
     void Trigger(bool held);
 
@@ -61,4 +63,5 @@ private:
     int looks_ = 0;
     int framesSeen_ = 0;
     int targetsPicked_ = 0;
+    int dockPromptsHeeded_ = 0;
 };
