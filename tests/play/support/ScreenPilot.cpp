@@ -21,9 +21,6 @@ constexpr float kBlipGain = 1.6f;
 constexpr std::chrono::milliseconds kPickInterval{1500};
 // Time enough for the autopilot to turn the fighter round to its target.
 constexpr std::chrono::seconds kAutopilotTurn{10};
-// The autopilot keeps its target ahead but need not bring it under the
-// sight: this long without a shot, the pilot takes the controls back.
-constexpr std::chrono::seconds kAutopilotAim{5};
 // The laser's sight goes dark between shots while it recharges; this long
 // it means no rounds are left.
 constexpr std::chrono::seconds kLaserSpent{6};
@@ -117,12 +114,7 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
     }
     const float dx = static_cast<float>(frame->x - sight_.x);
     const float dy = static_cast<float>(frame->y - sight_.y);
-    const bool inReach = std::hypot(dx, dy) < static_cast<float>(kFiringReach);
-    Trigger(inReach);
-    if (inReach)
-        lastShotChance_ = now;
-    else if (autopilot_ && now - lastShotChance_ > kAutopilotAim)
-        autopilot_ = false;
+    Trigger(std::hypot(dx, dy) < static_cast<float>(kFiringReach));
     if (!autopilot_)
         SteerAtFrame(*frame, sight_);
 }
@@ -139,7 +131,6 @@ void ScreenPilot::EngageAutopilot(const GoldenImage::Picture& screen)
     game_.Input().Tap(XK_Return);
     autopilot_ = true;
     lastFrameOrEngage_ = std::chrono::steady_clock::now();
-    lastShotChance_ = lastFrameOrEngage_;
     stick_.CentredByGame();
 }
 

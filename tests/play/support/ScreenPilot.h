@@ -14,13 +14,12 @@
 // whenever the target readout is gone, and holds the trigger while a
 // raider's frame stands over the gun sight. With no raider's frame in view
 // it steers the mouse by the target's blip on the front radar, or has the
-// autopilot (Enter) turn the fighter to a target behind and keep it ahead,
-// but not while Enter would dock at the carrier. With the autopilot off it
-// steers the mouse towards the frame it sees (the target's, else another
-// raider's), and it takes the controls back from an autopilot that keeps
-// the frame in view but never under the sight. When the laser's sight stays
-// dark, its rounds spent, Q takes the homing missiles, which fire once the
-// target's frame has stayed in view until they lock on.
+// autopilot (Enter) turn the fighter to a target behind and keep it ahead
+// (but not while Enter would dock at the carrier);
+// with the autopilot off it steers the mouse towards the frame it sees (the
+// target's, else another raider's). When the laser's sight stays dark, its
+// rounds spent, Q takes the homing missiles, which fire once the target's
+// frame has stayed in view until they lock on.
 class ScreenPilot
 {
 public:
@@ -61,9 +60,6 @@ private:
     // frame coming into view: after a while the pilot presses it again.
     bool autopilot_ = false;
     std::chrono::steady_clock::time_point lastFrameOrEngage_{};
-    // When a frame last stood within the sight's reach; moving the mouse
-    // takes the controls back from an autopilot that never brings one there.
-    std::chrono::steady_clock::time_point lastShotChance_{};
     int looks_ = 0;
     int framesSeen_ = 0;
     int targetsPicked_ = 0;
