@@ -633,9 +633,10 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
             titledSince = now;
         return now - *titledSince >= 1s;
     });
-    std::cout << "pilot: " << pilot.Looks() << " looks, a raider's frame in " << pilot.FramesSeen() << ", "
-              << pilot.TargetsPicked() << " targets picked, Enter held back at the dock prompt "
-              << pilot.DockPromptsHeeded() << " times" << std::endl;
+    std::cout << "pilot: " << pilot.Looks() << " looks, a raider's frame in " << pilot.FramesSeen()
+              << ", the sight locked in " << pilot.LocksSeen() << ", " << pilot.TargetsPicked()
+              << " targets picked, Enter held back at the dock prompt " << pilot.DockPromptsHeeded() << " times"
+              << std::endl;
     ASSERT_TRUE(ended);
     EXPECT_TRUE(WaitFor("mission-accomplished", kScreenTime, [](const GoldenImage::Picture& screen) {
         return !ShowsTheRadars(screen) && ShowsText(screen, kScreenTitleText, U"Mission accomplished", IsTitleText);

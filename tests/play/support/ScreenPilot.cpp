@@ -100,10 +100,13 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
     if (!frameInView_)
         sightLit_ = now;
     frameInView_ = true;
-    if (const std::optional<ScreenPoint> sight = SightOnScreen::Find(screen))
+    bool locked = false;
+    if (const std::optional<SightOnScreen::Sight> sight = SightOnScreen::Find(screen))
     {
-        sight_ = *sight;
+        sight_ = sight->at;
         sightLit_ = now;
+        locked = sight->locked;
+        locksSeen_ += locked ? 1 : 0;
     }
     else if (now - sightLit_ > kLaserSpent)
     {
@@ -114,7 +117,7 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
     }
     const float dx = static_cast<float>(frame->x - sight_.x);
     const float dy = static_cast<float>(frame->y - sight_.y);
-    Trigger(std::hypot(dx, dy) < static_cast<float>(kFiringReach));
+    Trigger(locked || std::hypot(dx, dy) < static_cast<float>(kFiringReach));
     if (!autopilot_)
         SteerAtFrame(*frame, sight_);
 }

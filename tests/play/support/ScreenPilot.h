@@ -12,7 +12,8 @@
 
 // A pilot who knows the game only by its screen: it picks a target with T
 // whenever the target readout is gone, and holds the trigger while a
-// raider's frame stands over the gun sight. With no raider's frame in view
+// raider's frame stands over the gun sight or, a frame in view, while the
+// sight shows the game's lock on the target. With no raider's frame in view
 // it steers the mouse by the target's blip on the front radar, or has the
 // autopilot (Enter) turn the fighter to a target behind and keep it ahead
 // (but not while Enter would dock at the carrier);
@@ -33,6 +34,7 @@ public:
     bool FlyUntil(std::chrono::seconds timeout, const std::function<bool(const GoldenImage::Picture&)>& done);
     int Looks() const { return looks_; }
     int FramesSeen() const { return framesSeen_; }
+    int LocksSeen() const { return locksSeen_; }
     int TargetsPicked() const { return targetsPicked_; }
     int DockPromptsHeeded() const { return dockPromptsHeeded_; }
 
@@ -62,6 +64,7 @@ private:
     std::chrono::steady_clock::time_point lastFrameOrEngage_{};
     int looks_ = 0;
     int framesSeen_ = 0;
+    int locksSeen_ = 0;
     int targetsPicked_ = 0;
     int dockPromptsHeeded_ = 0;
 };
