@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 
 namespace
 {
@@ -282,9 +283,18 @@ void Hud::DrawGaugeFigures(Canvas2D& canvas)
     // The 2D layer joins a primitive to any earlier batch of the same state,
     // which would put the figures' glyphs under frames drawn since.
     canvas.BreakBatching();
+    // Each figure is edged dark, a pixel round every stroke, so that it
+    // reads where a target frame's red edge or a bright hull crosses it.
+    const float pixel = 1.0f / static_cast<float>(std::max(canvas.GetScreenWidth(), 1u));
+    static constexpr std::pair<float, float> kEdgeOffsets[] = {{-1.0f, -1.0f}, {0.0f, -1.0f}, {1.0f, -1.0f},
+                                                               {-1.0f, 0.0f},  {1.0f, 0.0f},  {-1.0f, 1.0f},
+                                                               {0.0f, 1.0f},   {1.0f, 1.0f}};
     if (textFont_)
         for (const GaugeFigure& figure : gaugeFigures_)
         {
+            textFont_->SetColorVector(0.0f, 0.0f, 0.0f, figure.colour.w);
+            for (const auto& [dx, dy] : kEdgeOffsets)
+                textFont_->DrawWideTextAt(figure.x + dx * pixel, figure.y + dy * pixel, figure.alignment, figure.text);
             textFont_->SetColorVector(figure.colour.x, figure.colour.y, figure.colour.z, figure.colour.w);
             textFont_->DrawWideTextAt(figure.x, figure.y, figure.alignment, figure.text);
         }

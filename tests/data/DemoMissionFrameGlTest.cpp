@@ -935,6 +935,18 @@ TEST_F(DemoMissionFrameGlTest, ATargetFrameAcrossTheAmmunitionFigureLeavesItRead
             }
         EXPECT_LE(reddened, strokes / 10)
             << name << ": " << reddened << " of the figure's " << strokes << " pixels turned red";
+        // Nor does the edge touch a stroke: a dark rim keeps the two apart,
+        // where an orange stem lying on the red edge reads as one bar.
+        int touching = 0;
+        for (int y = top - 1; y <= bottom; ++y)
+            for (int x = left - 1; x <= right; ++x)
+            {
+                const auto stroke = [&](int sx, int sy) { return AmmunitionOrange(At(alone, sx, sy)); };
+                if (!stroke(x, y) && FrameRed(At(framed, x, y)) &&
+                    (stroke(x - 1, y) || stroke(x + 1, y) || stroke(x, y - 1) || stroke(x, y + 1)))
+                    ++touching;
+            }
+        EXPECT_LE(touching, 2) << name << ": " << touching << " red pixels of the frame touch the figure's strokes";
     }
 }
 

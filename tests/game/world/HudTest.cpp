@@ -429,6 +429,9 @@ TEST_F(HudTextsTest, TheGaugeFiguresStandApartAboveTheShip)
     {
         if (drawn.text.empty() || drawn.text.find_first_not_of(u"-.0123456789") != std::u16string::npos)
             continue;
+        // The dark rim round each figure is drawn with the figure's text.
+        if (drawn.colour.x == 0.0f && drawn.colour.y == 0.0f && drawn.colour.z == 0.0f)
+            continue;
         const WString text(drawn.text.c_str());
         const float width = font_->GetWidthWide(text, -1);
         const float height = font_->GetHeightWide(text, -1);

@@ -16,6 +16,11 @@ constexpr float kSideShare = 0.7f;
 // How much of the inside may be red: an outline is hollow.
 constexpr float kInsideShare = 0.3f;
 constexpr int kSlack = 3;
+// A gauge figure drawn over a side, its strokes edged dark, breaks the red
+// for a figure's height down a side and a stroke's width along a top or
+// bottom; the eye reads the outline on through such gaps.
+constexpr int kGapAlongSide = 16;
+constexpr int kGapAlongRow = 12;
 
 struct Run
 {
@@ -62,23 +67,27 @@ private:
         return pixel.red > leastRed_ && pixel.green < 110.0f && pixel.blue < 100.0f && pixel.red > 2.5f * pixel.green;
     }
 
-    // Rows' runs of red as long as a frame's side.
+    // Rows' runs of red as long as a frame's side, short gaps bridged.
     std::vector<Run> HorizontalRuns() const
     {
         const ScreenRegion& view = TargetFrameOnScreen::kView;
+        const int end = view.x + view.width;
         std::vector<Run> runs;
         for (int y = view.y; y < view.y + view.height; ++y)
         {
             int start = -1;
-            for (int x = view.x; x <= view.x + view.width; ++x)
+            int last = -1;
+            for (int x = view.x; x <= end; ++x)
             {
-                const bool red = x < view.x + view.width && Red(x, y);
-                if (red && start < 0)
-                    start = x;
-                if (!red && start >= 0)
+                if (x < end && Red(x, y))
                 {
-                    if (x - start >= kShortestSide && x - start <= kLongestSide)
-                        runs.push_back({start, x - 1, y});
+                    start = start < 0 ? x : start;
+                    last = x;
+                }
+                else if (start >= 0 && (x == end || x - last > kGapAlongRow))
+                {
+                    if (last - start + 1 >= kShortestSide && last - start + 1 <= kLongestSide)
+                        runs.push_back({start, last, y});
                     start = -1;
                 }
             }
@@ -87,16 +96,25 @@ private:
     }
 
     // The share of a column's pixels between two rows that are red, give
-    // or take a pixel sideways.
+    // or take a pixel sideways, short gaps between red bridged.
     float ColumnShare(int x, int top, int bottom) const
     {
         int red = 0;
+        int gap = 0;
+        bool seen = false;
         for (int y = top; y <= bottom; ++y)
         {
             bool near = false;
             for (int dx = -1; dx <= 1 && !near; ++dx)
                 near = Red(std::clamp(x + dx, 0, static_cast<int>(screen_.width) - 1), y);
-            red += near ? 1 : 0;
+            if (!near)
+            {
+                ++gap;
+                continue;
+            }
+            red += 1 + (seen && gap <= kGapAlongSide ? gap : 0);
+            gap = 0;
+            seen = true;
         }
         return static_cast<float>(red) / static_cast<float>(bottom - top + 1);
     }
