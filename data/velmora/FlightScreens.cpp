@@ -30,6 +30,8 @@ namespace
     constexpr std::int32_t kMovie = 30;
     constexpr std::int32_t kSpaceNotice = 39;
     constexpr std::int32_t kCargo = 40;
+    // The labels beside the cargo sale's figures.
+    constexpr std::int32_t kFirstCargoLabel = 20;
     constexpr float kHangarTitleY = 0.45f;
     constexpr float kHangarMenuTop = 0.56f;
     constexpr float kHangarMenuX = 0.78f;
@@ -221,9 +223,19 @@ namespace
 
         file.AddScreen(MenuStyle::Sliding(kCargo, StartActionIds::kCargoSale));
         MenuStyle::AddTitle(file, "translateTxtCargo");
-        InterfaceTextFieldLayout units = MenuStyle::Text(1, nullptr, 0.5f, 0.3f, 900.0f, 40.0f);
-        units.centred = true;
-        file.AddTextField(units);
+        // The game fills in the figures beside their labels.
+        const std::array<std::pair<std::int32_t, const char*>, 3> figures = {{
+            {ButtonIds::kCargoUnits, "translateTxtCargoUnits"},
+            {ButtonIds::kUnitPrice, "translateTxtCargoUnitPrice"},
+            {ButtonIds::kCash, "translateStatisticsLabelCash"},
+        }};
+        for (std::size_t row = 0; row < figures.size(); ++row)
+        {
+            const float y = 0.2f + MenuStyle::Step(MenuStyle::kPitch) * static_cast<float>(row);
+            file.AddButton(MenuStyle::Label(kFirstCargoLabel + static_cast<std::int32_t>(row), figures[row].second,
+                                            0.4f, y, 360.0f));
+            file.AddButton(MenuStyle::Label(figures[row].first, nullptr, 0.6f, y, 200.0f));
+        }
         MenuStyle::AddColumn(file, 0.5f, 0.45f,
                              {MenuStyle::Go(50, "translateBtnSellOne", 0, ActionIds::kSellOne),
                               MenuStyle::Go(51, "translateBtnSellAll", 0, ActionIds::kSellAll),

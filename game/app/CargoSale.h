@@ -18,8 +18,8 @@ struct CargoMarket
 class CargoSale
 {
 public:
-    static constexpr std::int32_t kCargoButton = 40;
-    static constexpr std::int32_t kUnitPriceButton = 37;
+    static constexpr std::int32_t kCargoButton = ButtonIds::kCargoUnits;
+    static constexpr std::int32_t kUnitPriceButton = ButtonIds::kUnitPrice;
     static constexpr std::int32_t kCashButton = ButtonIds::kCash;
     // Above this unit price every sale lowers it by the step.
     static constexpr std::int32_t kPriceDropAbove = 5000;

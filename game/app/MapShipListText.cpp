@@ -1,5 +1,7 @@
 #include "game/app/MapShipListText.h"
 
+#include "game/app/MoneyText.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -83,9 +85,7 @@ WString MapShipListText::Build(const std::vector<Line>& lines, std::int32_t line
         if (reachedLastLine())
             break;
         text.Append(texts.priceLabel.CStr(), texts.priceLabel.Length());
-        char price[16] = {};
-        std::snprintf(price, sizeof(price), "%d", entry.salvagePrice);
-        AppendAscii(text, price);
+        AppendAscii(text, MoneyText::Format(entry.salvagePrice).CStr());
         text.Append(texts.priceSuffix.CStr(), texts.priceSuffix.Length());
         ++line;
     }

@@ -124,6 +124,10 @@ namespace ButtonIds
 {
     // The cash on the upgrades and the cargo sale screens.
     constexpr std::int32_t kCash = 15;
+    // The cargo sale's figures: the ship's cargo units and the bay's price
+    // for one.
+    constexpr std::int32_t kCargoUnits = 40;
+    constexpr std::int32_t kUnitPrice = 37;
 } // namespace ButtonIds
 
 // The actions a screen runs each time it is shown.

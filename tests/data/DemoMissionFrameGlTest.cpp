@@ -2,6 +2,7 @@
 
 #include "game/app/DetailLevels.h"
 #include "game/app/DialogPlayer.h"
+#include "game/interface/ActionIds.h"
 #include "game/interface/InterfaceWindow.h"
 #include "game/world/ChaseCamera.h"
 #include "game/world/EffectPools.h"
@@ -1254,5 +1255,74 @@ TEST_F(DemoMissionFrameGlTest, ALoopingEffectBeforeTheCameraShowsInEveryFrameOfI
         effect->Release();
         // The first step may come before the emitter's first.
         EXPECT_LE(emptyFrames.size(), 1u) << "first frame without the flame: " << emptyFrames.front();
+    }
+}
+
+// A German player selling salvage in the hangar reads the hold's units, the
+// carrier's price for one and the cash, each drawn where its figure lies
+// beside its label.
+TEST_F(DemoMissionFrameGlTest, InGermanTheCargoSaleShowsItsFiguresBesideTheirLabels)
+{
+    constexpr std::int32_t kGerman = 1;
+    constexpr std::int32_t kUpgradesScreen = 19;
+    constexpr std::int32_t kUpgradesBack = 60;
+    constexpr std::int32_t kCargoScreen = 40;
+    StartTheGame();
+    RunToTheMainMenu(kGerman);
+    ASSERT_NO_FATAL_FAILURE(EnterTheFirstChapter());
+    game.presentationAllowed = true;
+    game.GetPlayer()->GetShip()->AddStorage(3);
+    // The hangar shown anew lets the player sell the hold's cargo.
+    ASSERT_TRUE(ClickButton([](const InterfaceButton& button) { return button.transition == kUpgradesScreen; }));
+    ASSERT_TRUE(WaitForScreen(kUpgradesScreen));
+    ASSERT_TRUE(ClickButtonId(kUpgradesBack));
+    ASSERT_TRUE(WaitForScreen(ScreenId::kDocked));
+    ASSERT_TRUE(ClickAction(ActionIds::kCargo));
+    ASSERT_TRUE(WaitForScreen(kCargoScreen));
+    ASSERT_NE(WaitForButton([](const InterfaceButton& button) { return button.ID == ButtonIds::kCash; }), nullptr);
+
+    const InterfaceScreen& cargo = *InterfaceManager::Instance().GetCurrentScreen();
+    const std::pair<std::int32_t, const char16_t*> kFigures[] = {
+        {ButtonIds::kCargoUnits, u"3"}, {ButtonIds::kUnitPrice, u"$10 000"}, {ButtonIds::kCash, u"$500"}};
+    std::vector<InterfaceButton*> figures;
+    for (const auto& [id, text] : kFigures)
+    {
+        InterfaceButton* figure = cargo.FindButton(id);
+        ASSERT_NE(figure, nullptr) << id;
+        EXPECT_EQ(figure->caption.IsEmpty() ? std::u16string() : std::u16string(figure->caption.CStr()), text) << id;
+        figures.push_back(figure);
+    }
+    // Once the view has faded in, past the frame whose exposure the next
+    // one shows.
+    for (int frame = 0; frame < 90 && game.fadeTimer > 0.0f; ++frame)
+        game.Update(kFlightFrameSeconds);
+    RenderFrame();
+    const GoldenImage::Picture shown = RenderFrame();
+    if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+        WriteOpaque(shown, std::string(folder) + "/cargo-sale-german.png");
+    // The same frame without the figures tells where they are drawn.
+    std::vector<WString> captions;
+    for (InterfaceButton* figure : figures)
+        captions.push_back(std::exchange(figure->caption, WString()));
+    const GoldenImage::Picture hidden = RenderFrame();
+    for (std::size_t index = 0; index < figures.size(); ++index)
+        figures[index]->caption = captions[index];
+    // Along each figure's line the figure alone changes: it shows, and not
+    // over its label.
+    for (const InterfaceButton* figure : figures)
+    {
+        const int left = Pixels(figure->x);
+        const int right = Pixels(figure->x + figure->w);
+        const int top = Pixels(figure->y);
+        const int height = Pixels(figure->h);
+        const auto changed = [&](int from, int to) {
+            int count = 0;
+            for (int y = top; y < top + height; ++y)
+                for (int x = from; x < to; ++x)
+                    count += Differs(shown, hidden, x, y) ? 1 : 0;
+            return count;
+        };
+        EXPECT_GT(changed(left, right), 20) << figure->ID;
+        EXPECT_EQ(changed(0, left) + changed(right, kMissionFrameWidth), 0) << figure->ID;
     }
 }

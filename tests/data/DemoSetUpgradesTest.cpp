@@ -193,3 +193,45 @@ TEST_F(DemoSetUpgradesTest, InGermanThePriceReadsAsTheCashItTakes)
     Frame(kFrameSeconds);
     EXPECT_EQ(Caption(cash), u"$200");
 }
+
+// Salvage in the fighter's hold is sold from the hangar's cargo screen,
+// which shows the units, the carrier's price for one and the cash, each on
+// its label's line and in the money form of the other screens; a sale of
+// one unit shows all three changed.
+TEST_F(DemoSetUpgradesTest, TheCargoSaleShowsTheUnitsThePriceAndTheCashBesideTheirLabels)
+{
+    constexpr std::int32_t kCargoScreen = 40;
+    ASSERT_NO_FATAL_FAILURE(OpenTheUpgrades());
+    ship->AddStorage(3);
+    // The hangar shown anew lets the player sell the hold's cargo.
+    ASSERT_NO_FATAL_FAILURE(ClickUpgradesInTheHangar());
+    ASSERT_TRUE(ClickButtonId(kBackButton));
+    ASSERT_TRUE(WaitForScreen(ScreenId::kDocked));
+    ASSERT_TRUE(ClickAction(ActionIds::kCargo));
+    ASSERT_TRUE(WaitForScreen(kCargoScreen));
+    ASSERT_TRUE(ClickButton([](const InterfaceButton& button) { return Caption(&button) == u"Sell one unit"; }));
+    Frame(kFrameSeconds);
+
+    struct Figure
+    {
+        const char16_t* label;
+        std::int32_t id;
+        const char16_t* shown;
+    };
+    const Figure kFigures[] = {
+        {u"Cargo units:", ButtonIds::kCargoUnits, u"2"},
+        {u"Price per unit:", ButtonIds::kUnitPrice, u"$9 500"},
+        {u"Credits:", ButtonIds::kCash, u"$10 500"},
+    };
+    EXPECT_EQ(ship->GetStorage(), 2);
+    for (const Figure& figure : kFigures)
+    {
+        const InterfaceButton* label = Bar(figure.label);
+        ASSERT_NE(label, nullptr) << figure.id;
+        const InterfaceButton* shown =
+            OnTheLineOf(label, [](const std::u16string& caption) { return !caption.empty(); });
+        ASSERT_NE(shown, nullptr) << figure.id;
+        EXPECT_EQ(shown->ID, figure.id);
+        EXPECT_EQ(Caption(shown), figure.shown) << figure.id;
+    }
+}

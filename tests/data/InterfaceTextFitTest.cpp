@@ -7,7 +7,9 @@
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
+#include "game/interface/InterfaceTextField.h"
 #include "game/interface/InterfaceWindow.h"
+#include "game/interface/TextLayout.h"
 #include "game/interface/TranslationTable.h"
 #include "game/world/HudQuads.h"
 #include "game/world/ParameterDatabase.h"
@@ -167,6 +169,56 @@ TEST_P(InterfaceTextFitTest, EveryCaptionFitsItsButton)
     manager.Load(kAspect, false);
     ASSERT_GT(manager.GetScreenCount(), 20u);
     ASSERT_NO_FATAL_FAILURE(ExpectEveryCaptionFits("interface"));
+}
+
+// The notices' texts, which the game puts into their fields at run time,
+// wrap within the field's width and keep within its height, clear of the
+// buttons below.
+TEST_P(InterfaceTextFitTest, EveryNoticeTextFitsItsField)
+{
+    constexpr std::int32_t kDeviceNotice = 39;
+    constexpr std::int32_t kContentNotice = 41;
+    constexpr std::int32_t kNoticeField = 1;
+    struct Notice
+    {
+        std::int32_t screen;
+        const char* key;
+    };
+    const Notice kNotices[] = {
+        {kContentNotice, "translateTxtSavedGameNotLoaded"},
+        {kContentNotice, "translateXBoxUnknownDownloadableContentDamagedInfoFormat"},
+        {kDeviceNotice, "translateXBoxDeviceUnpluggedInfo"},
+    };
+    manager.Load(kAspect, false);
+    for (const Notice& notice : kNotices)
+    {
+        const InterfaceScreen* screen = manager.FindScreen(notice.screen);
+        ASSERT_NE(screen, nullptr) << notice.screen;
+        InterfaceTextField* field = screen->FindTextField(kNoticeField);
+        ASSERT_NE(field, nullptr) << notice.screen;
+        ASSERT_TRUE(field->IsMultiline()) << notice.screen;
+        field->SetText(Translate(notice.key));
+        const TextLayout* layout = field->GetLayout();
+        ASSERT_NE(layout, nullptr) << notice.key;
+        ASSERT_FALSE(layout->GetLines().empty()) << notice.key;
+        EXPECT_LE(layout->GetHeight(), field->h + kPixel)
+            << GetParam() << " " << notice.key << ": " << layout->GetLines().size() << " lines";
+        for (const TextLayout::Line& line : layout->GetLines())
+        {
+            float width = 0.0f;
+            for (std::uint32_t word = line.first; word <= line.last; ++word)
+                width += layout->GetWidths()[word] + (word < line.last ? line.gap : 0.0f);
+            EXPECT_LE(width, field->w + kPixel) << GetParam() << " " << notice.key;
+        }
+        for (std::size_t index = 0; index < screen->buttons.GetCount(); ++index)
+        {
+            const InterfaceButton& button = *screen->buttons.GetAt(index);
+            const bool under = button.visible && button.w > 0.0f && button.x < field->x + field->w &&
+                               button.x + button.w > field->x && button.y < field->y + layout->GetHeight() &&
+                               button.y + button.h > field->y;
+            EXPECT_FALSE(under) << GetParam() << " " << notice.key << " over button " << button.ID;
+        }
+    }
 }
 
 // Framed panels hold the buttons drawn over them, and stay on the screen;

@@ -33,7 +33,7 @@ MapShipListText::Texts ListTexts()
     MapShipListText::Texts texts;
     texts.more = WString(u"more");
     texts.priceLabel = WString(u"price ");
-    texts.priceSuffix = WString(u" cr");
+    texts.priceSuffix = WString(u" each");
     return texts;
 }
 }
@@ -112,11 +112,12 @@ TEST(MapShipListTextTest, TheLastLineTheFieldHoldsBecomesTheMoreLine)
     EXPECT_EQ(WideTextOf(MapShipListText::Build(three, 2, withoutMore)), u"A\n");
 }
 
+// The price reads as money does on every other screen.
 TEST(MapShipListTextTest, ASalvageBuyerTakesALineForItsPrice)
 {
     const MapShipListText::Texts texts = ListTexts();
-    const std::vector<MapShipListText::Line> lines = {ShipLine(u"Station", 1, 250), ShipLine(u"B", 2)};
-    EXPECT_EQ(WideTextOf(MapShipListText::Build(lines, 4, texts)), u"Station\nprice 250 cr\nB  2");
-    EXPECT_EQ(WideTextOf(MapShipListText::Build(lines, 3, texts)), u"Station\nprice 250 cr\nmore");
+    const std::vector<MapShipListText::Line> lines = {ShipLine(u"Station", 1, 10250), ShipLine(u"B", 2)};
+    EXPECT_EQ(WideTextOf(MapShipListText::Build(lines, 4, texts)), u"Station\nprice $10 250 each\nB  2");
+    EXPECT_EQ(WideTextOf(MapShipListText::Build(lines, 3, texts)), u"Station\nprice $10 250 each\nmore");
     EXPECT_EQ(WideTextOf(MapShipListText::Build(lines, 2, texts)), u"Station\nmore");
 }
