@@ -61,8 +61,8 @@ private:
 } // namespace
 
 // The eye reads a frame on through a figure drawn over it, down a side or
-// along the top, but a filled red patch or an outline with a side mostly
-// gone is no frame.
+// along the top, and beside other red, but a filled red patch or an outline
+// with a side mostly gone is no frame.
 TEST(TargetFrameOnScreenTest, ReadsAFrameThroughAFigureButNoPatchOrBrokenOutline)
 {
     struct Case
@@ -83,6 +83,12 @@ TEST(TargetFrameOnScreenTest, ReadsAFrameThroughAFigureButNoPatchOrBrokenOutline
          [](Screen& screen) {
              screen.Outline(kFrame);
              screen.Stroke({kFrame.x + 12, kFrame.y, 9, 2});
+         },
+         true},
+        {"red just beside the top's end",
+         [](Screen& screen) {
+             screen.Outline(kFrame);
+             screen.Fill({kFrame.x + kFrame.width + 5, kFrame.y - 1, 6, 4}, 230, 30, 30);
          },
          true},
         {"a filled red patch", [](Screen& screen) { screen.Fill(kFrame, 230, 30, 30); }, false},

@@ -67,30 +67,48 @@ private:
         return pixel.red > leastRed_ && pixel.green < 110.0f && pixel.blue < 100.0f && pixel.red > 2.5f * pixel.green;
     }
 
-    // Rows' runs of red as long as a frame's side, short gaps bridged.
+    // Rows' runs of red as long as a frame's side: each unbroken piece, and
+    // each chain of pieces parted by short gaps, as where a figure cuts a
+    // side. Both, since a chain may run on into other red beside a frame.
     std::vector<Run> HorizontalRuns() const
     {
         const ScreenRegion& view = TargetFrameOnScreen::kView;
-        const int end = view.x + view.width;
         std::vector<Run> runs;
+        const auto add = [&runs](const Run& run) {
+            const int length = run.right - run.left + 1;
+            if (length >= kShortestSide && length <= kLongestSide)
+                runs.push_back(run);
+        };
         for (int y = view.y; y < view.y + view.height; ++y)
         {
-            int start = -1;
-            int last = -1;
-            for (int x = view.x; x <= end; ++x)
+            std::optional<Run> piece;
+            std::optional<Run> chain;
+            bool chained = false;
+            const auto endChain = [&] {
+                if (chain && chained)
+                    add(*chain);
+                chain.reset();
+                chained = false;
+            };
+            for (int x = view.x; x <= view.x + view.width; ++x)
             {
-                if (x < end && Red(x, y))
+                if (x < view.x + view.width && Red(x, y))
                 {
-                    start = start < 0 ? x : start;
-                    last = x;
+                    if (!piece)
+                        piece = Run{x, x, y};
+                    piece->right = x;
+                    continue;
                 }
-                else if (start >= 0 && (x == end || x - last > kGapAlongRow))
-                {
-                    if (last - start + 1 >= kShortestSide && last - start + 1 <= kLongestSide)
-                        runs.push_back({start, last, y});
-                    start = -1;
-                }
+                if (!piece)
+                    continue;
+                add(*piece);
+                if (chain && piece->left - chain->right - 1 > kGapAlongRow)
+                    endChain();
+                chained = chain.has_value();
+                chain = chain ? Run{chain->left, piece->right, y} : *piece;
+                piece.reset();
             }
+            endChain();
         }
         return runs;
     }
