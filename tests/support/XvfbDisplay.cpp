@@ -1,6 +1,7 @@
 #include "XvfbDisplay.h"
 
 #include <cctype>
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@ namespace
 {
 constexpr int kStartMilliseconds = 60000;
 constexpr int kDisplayDescriptor = 3;
+constexpr int kStartAttempts = 3;
 
 // The display number Xvfb writes to the pipe once it listens.
 std::string ReadDisplayNumber(int from)
@@ -16,8 +18,13 @@ std::string ReadDisplayNumber(int from)
     std::string number;
     pollfd ready{from, POLLIN, 0};
     char byte = 0;
-    while (poll(&ready, 1, kStartMilliseconds) > 0 && read(from, &byte, 1) == 1 && byte != '\n')
+    for (;;)
     {
+        const int polled = poll(&ready, 1, kStartMilliseconds);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0 || read(from, &byte, 1) != 1 || byte == '\n')
+            break;
         if (!std::isdigit(static_cast<unsigned char>(byte)))
             return {};
         number += byte;
@@ -28,6 +35,16 @@ std::string ReadDisplayNumber(int from)
 
 XvfbDisplay::XvfbDisplay(int width, int height, const std::string& logFile)
 {
+    // Now and then a server quits at start, unable to report its display
+    // ("Cannot write display number"), with servers of other tests starting
+    // beside it: another one is started in its place.
+    for (int attempt = 0; attempt < kStartAttempts && name_.empty(); ++attempt)
+        Start(width, height, logFile);
+}
+
+void XvfbDisplay::Start(int width, int height, const std::string& logFile)
+{
+    server_.reset();
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return;

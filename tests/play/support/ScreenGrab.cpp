@@ -54,7 +54,7 @@ std::optional<pid_t> WindowPid(Display* display, Window window)
 } // namespace
 
 ScreenGrab::ScreenGrab(const XConnection& connection)
-    : display_(connection.Get()), root_(connection.Root())
+    : display_(connection.Get()), root_(connection.Open() ? connection.Root() : None)
 {
 }
 
