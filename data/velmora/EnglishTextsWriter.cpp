@@ -232,7 +232,7 @@ namespace
         {"translateUpgradeStatsFlareCannon", "Flares {0}"},
         {"translateMapShipsCountFormat", "x%u"},
         {"translateMapLabelShipPrice", "Salvage: "},
-        {"translateMapLabelShipPriceSuffix", " per unit"},
+        {"translateMapLabelShipPriceSuffix", "/unit"},
         {"translateMessage01", "Mission started."},
         {"translateMessage02", "New objective received."},
         {"translateMessage03", "Objective complete."},

@@ -230,7 +230,7 @@ namespace
         {"translateUpgradeStatsScanner", "Scannerreichweite {0}"},
         {"translateUpgradeStatsFlareCannon", "Täuschkörper {0}"},
         {"translateMapLabelShipPrice", "Bergegut: "},
-        {"translateMapLabelShipPriceSuffix", " je Einheit"},
+        {"translateMapLabelShipPriceSuffix", "/St."},
         {"translateMessage01", "Einsatz gestartet."},
         {"translateMessage02", "Neues Ziel erhalten."},
         {"translateMessage03", "Ziel erreicht."},

@@ -4,6 +4,9 @@
 #include "LanguageChoice.h"
 
 #include "game/app/KeyBindingScreen.h"
+#include "game/app/MapShipListText.h"
+#include "game/app/ScreenWork.h"
+#include "game/app/frame/FrameOverlays.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
@@ -219,6 +222,36 @@ TEST_P(InterfaceTextFitTest, EveryNoticeTextFitsItsField)
             EXPECT_FALSE(under) << GetParam() << " " << notice.key << " over button " << button.ID;
         }
     }
+}
+
+// A carrier's salvage price in the strategic map's list of its fleet, in
+// the list's font: the line does not wrap, so it must keep within the list
+// beside the map, for a price of five figures as the set's carriers pay.
+TEST_P(InterfaceTextFitTest, TheMapsFleetListShowsASalvagePriceWithinItsField)
+{
+    constexpr std::int32_t kShipListField = 1;
+    constexpr std::int32_t kLongestPrice = 99999;
+    manager.Load(kAspect, false);
+    const InterfaceScreen* screen = manager.FindScreen(ScreenId::kMapPanel);
+    ASSERT_NE(screen, nullptr);
+    InterfaceTextField* field = screen->FindTextField(kShipListField);
+    ASSERT_NE(field, nullptr);
+    field->font = manager.FindFont(FrameOverlays::kTextFont);
+    MapShipListText::Texts texts;
+    texts.priceLabel = Translate("translateMapLabelShipPrice");
+    texts.priceSuffix = Translate("translateMapLabelShipPriceSuffix");
+    ASSERT_NE(field->font, nullptr);
+    const WString list = MapShipListText::Build({{WString(u"Carrier"), 1, kLongestPrice}}, 4, texts);
+    // The line after the type's name.
+    std::uint32_t start = 0;
+    while (start < list.Length() && list[start] != u'\n')
+        ++start;
+    ASSERT_LT(start, list.Length()) << GetParam();
+    const WString price(list.CStr() + start + 1, list.Length() - start - 1);
+    float size[2] = {};
+    field->font->MeasureWide(price, -1, size);
+    EXPECT_LE(size[0], field->w + kPixel)
+        << GetParam() << " \"" << Narrow(price) << "\": " << size[0] / kPixel << " of " << field->w / kPixel << " px";
 }
 
 // Framed panels hold the buttons drawn over them, and stay on the screen;
