@@ -122,11 +122,14 @@ namespace
         return ParticleCurve::Table(std::vector<float>(steps, recipe.rate / kFramesPerSecond));
     }
 
+    // A pair's curves: the base, and the random spread a particle may get
+    // above it (none unless given).
     template <std::size_t Pairs>
-    void SetPair(ParticleCurveSet<Pairs>& set, std::size_t pair, ParticleCurve base, const char* name)
+    void SetPair(ParticleCurveSet<Pairs>& set, std::size_t pair, ParticleCurve base, const char* name,
+                 ParticleCurve spread = ParticleCurve::Constant(0.0f))
     {
         set.curves[2 * pair] = std::move(base);
-        set.curves[2 * pair + 1] = ParticleCurve::Constant(0.0f);
+        set.curves[2 * pair + 1] = std::move(spread);
         set.splines[2 * pair].name = String(name);
         set.splines[2 * pair].keys.resize(2);
         set.splines[2 * pair].keys[1].values[0] = 1.0f;
@@ -197,8 +200,8 @@ namespace
             // share of its turns, one way or the other.
             sprite->speedFactor = 1.0f;
             const float turns = recipe.tumble.turns * kWholeTurn;
-            SetPair(sprite->curves, kLookSpinPair, ParticleCurve::Table({0.0f, -turns}), "spin");
-            sprite->curves.curves[2 * kLookSpinPair + 1] = ParticleCurve::Table({0.0f, 2.0f * turns});
+            SetPair(sprite->curves, kLookSpinPair, ParticleCurve::Table({0.0f, -turns}), "spin",
+                    ParticleCurve::Table({0.0f, 2.0f * turns}));
             SetPair(sprite->curves, kLookAlphaPair, ParticleCurve::Table({0.0f, 1.0f, 1.0f, 0.0f}), "alpha");
         }
         else

@@ -39,8 +39,7 @@ void TextLayout::SetText(Text2D* font, const WString& text, float width, bool ju
 
     for (Line& line : lines_)
     {
-        const float used = SumOfWidths(line) + line.gap * static_cast<float>(line.last - line.first);
-        line.offset = centre ? (width - used) * 0.5f : 0.0f;
+        line.offset = centre ? (width - GetLineWidth(line)) * 0.5f : 0.0f;
     }
     height_ = static_cast<float>(lines_.size()) * lineHeight_;
 }
@@ -130,6 +129,11 @@ void TextLayout::BreakLines(const std::vector<bool>& paragraphEnds, float width,
     last.last = count - 1;
     last.gap = space;
     lines_.push_back(last);
+}
+
+float TextLayout::GetLineWidth(const Line& line) const
+{
+    return SumOfWidths(line) + line.gap * static_cast<float>(line.last - line.first);
 }
 
 float TextLayout::SumOfWidths(const Line& line) const

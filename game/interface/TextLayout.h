@@ -61,6 +61,9 @@ public:
     float GetScroll() const { return scroll_; }
     float GetHeight() const { return height_; }
     float GetScrollStart() const { return scrollStart_; }
+    // The width the line takes as drawn: its words and the gaps after all
+    // but the last.
+    float GetLineWidth(const Line& line) const;
     bool IsCulled() const { return cull_; }
 
     float x = 0.0f;

@@ -207,12 +207,7 @@ TEST_P(InterfaceTextFitTest, EveryNoticeTextFitsItsField)
         EXPECT_LE(layout->GetHeight(), field->h + kPixel)
             << GetParam() << " " << notice.key << ": " << layout->GetLines().size() << " lines";
         for (const TextLayout::Line& line : layout->GetLines())
-        {
-            float width = 0.0f;
-            for (std::uint32_t word = line.first; word <= line.last; ++word)
-                width += layout->GetWidths()[word] + (word < line.last ? line.gap : 0.0f);
-            EXPECT_LE(width, field->w + kPixel) << GetParam() << " " << notice.key;
-        }
+            EXPECT_LE(layout->GetLineWidth(line), field->w + kPixel) << GetParam() << " " << notice.key;
         for (std::size_t index = 0; index < screen->buttons.GetCount(); ++index)
         {
             const InterfaceButton& button = *screen->buttons.GetAt(index);

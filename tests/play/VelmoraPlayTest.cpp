@@ -145,12 +145,6 @@ float Ratio(float numerator, float denominator)
 // Wider than any readout figure of two digits, narrower than one of three.
 constexpr int kTwoDigitsWidth = 40;
 
-// The menus' light text.
-bool IsMenuText(const Colour& pixel)
-{
-    return pixel.blue > 200.0f && pixel.green > 170.0f;
-}
-
 bool IsFlagGold(const Colour& pixel)
 {
     return pixel.red > 200.0f && pixel.green > 160.0f && pixel.blue < 80.0f;

@@ -4,6 +4,11 @@
 #include <cstdlib>
 #include <vector>
 
+bool IsMenuText(const Colour& pixel)
+{
+    return pixel.blue > 200.0f && pixel.green > 170.0f;
+}
+
 Colour PixelAt(const GoldenImage::Picture& picture, int x, int y)
 {
     const std::size_t at = (static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x)) * 4;

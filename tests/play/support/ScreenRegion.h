@@ -24,6 +24,8 @@ struct Colour
     float Brightness() const { return (red + green + blue) / 3.0f; }
 };
 
+// The light blue-white of the menus' texts and the flight's prompts.
+bool IsMenuText(const Colour& pixel);
 // One pixel of the picture; the point must lie inside it.
 Colour PixelAt(const GoldenImage::Picture& picture, int x, int y);
 std::string Describe(const ScreenRegion& region);

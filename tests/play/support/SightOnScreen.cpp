@@ -131,7 +131,7 @@ std::optional<SightOnScreen::Sight> SightOnScreen::Find(const GoldenImage::Pictu
     }
     if (!found)
         return std::nullopt;
-    // The white flash of a lock shows no ring a moment.
+    // Mostly red is a lock; its white flash shows no ring for a moment.
     const bool locked =
         OnRing(screen, found->x, found->y, IsLockedRed) > OnRing(screen, found->x, found->y, IsSightBlue);
     if (locked && !Hollow(screen, *found))
