@@ -10,8 +10,9 @@
 # process-wide state that a case before them would already have set.
 #
 # Inputs (-D): EXECUTABLE, WORKING_DIRECTORY, LABELS, TIMEOUT, COST (may be
-# empty), PER_CASE and ALONE (suites separated by ","), RUNTIME_FOLDER (the
-# tests' XDG_RUNTIME_DIR), OUTPUT.
+# empty), PER_CASE and ALONE (suites separated by ","), NAME_PREFIX (put
+# before every test's name; may be empty), RUNTIME_FOLDER (the tests'
+# XDG_RUNTIME_DIR), OUTPUT.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(
@@ -40,8 +41,8 @@ set(own_process_pattern "Gl|^Demo")
 # add_test and set_tests_properties for one CTest test running <filter>.
 macro(register_test name filter)
   string(APPEND script
-    "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES"
+    "add_test([==[${NAME_PREFIX}${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${NAME_PREFIX}${name}]==] PROPERTIES"
     " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
     " LABELS [==[${labels}]==] TIMEOUT ${TIMEOUT}${cost}"
     " ENVIRONMENT [==[XDG_RUNTIME_DIR=${RUNTIME_FOLDER}]==])\n")

@@ -131,7 +131,7 @@ file(MAKE_DIRECTORY "${TOLV_TEST_RUNTIME_FOLDER}")
 file(CHMOD "${TOLV_TEST_RUNTIME_FOLDER}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # tolv_add_gtest_suites(<target> LABELS <labels...> [PER_CASE <suites...>] [ALONE <suites...>]
-#                       [TIMEOUT <seconds>] [COST <weight>])
+#                       [TIMEOUT <seconds>] [COST <weight>] [NAME_PREFIX <text>])
 # Registers the GoogleTest program <target> with CTest: a sanitizer build's
 # start-up and leak check cost more than most suites, so a few suites share
 # one process (cmake/TolvGTestSuites.cmake says which). The list is read from
@@ -139,10 +139,11 @@ file(CHMOD "${TOLV_TEST_RUNTIME_FOLDER}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_
 # own, for suites that depend on process-wide state another suite changes;
 # suites under PER_CASE get one process per case, for cases that depend on
 # process-wide state no earlier case may have set. Suites are named by
-# themselves, so a suite name is used by one program only. TIMEOUT (300 s
+# themselves, after NAME_PREFIX where given, so a suite name is used by one
+# program only, or the programs that share it have prefixes. TIMEOUT (300 s
 # unless given) and COST (CTest starts costlier tests first) apply to each.
 function(tolv_add_gtest_suites target)
-  cmake_parse_arguments(ARG "" "TIMEOUT;COST" "LABELS;PER_CASE;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;COST;NAME_PREFIX" "LABELS;PER_CASE;ALONE" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -159,6 +160,7 @@ function(tolv_add_gtest_suites target)
       "-DRUNTIME_FOLDER=${TOLV_TEST_RUNTIME_FOLDER}"
       "-DPER_CASE=${per_case}"
       "-DALONE=${alone}"
+      "-DNAME_PREFIX=${ARG_NAME_PREFIX}"
       "-DOUTPUT=${tests_file}"
       -P "${PROJECT_SOURCE_DIR}/cmake/TolvGTestSuites.cmake"
     VERBATIM)

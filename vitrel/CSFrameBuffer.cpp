@@ -57,7 +57,9 @@ void CSFrameBuffer::Unbind() {
   }
   CheckD3DResult(d3dDevice->SetDepthStencilSurface(device->DefaultDepthSurface()), __LINE__,
                  kCSFrameBufferUnit);
-  device->ApplyViewport();
+  // The window is bound for now; a framebuffer bound next, or a viewport
+  // set for the window, comes before anything is drawn.
+  device->DeferViewport();
 }
 
 void CSFrameBuffer::Invalidate() {
@@ -328,8 +330,8 @@ GLenum CSFrameBuffer::ValidateAndBind() {
     CheckD3DResult(d3dDevice->SetRenderTarget(0, colourSurface_), __LINE__, kCSFrameBufferUnit);
     CheckD3DResult(d3dDevice->SetDepthStencilSurface(depthSurface_), __LINE__, kCSFrameBufferUnit);
   }
-  device->ApplyViewport();
   bound_ = true;
+  device->ApplyViewport();
   return status_;
 }
 

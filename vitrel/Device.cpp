@@ -555,6 +555,12 @@ void Device::ApplyViewport() {
   if (d3dDevice_ == nullptr) {
     return;
   }
+  const CSFrameBuffer* framebuffer = BoundFramebuffer();
+  if (framebuffer != nullptr && !framebuffer->IsBound()) {
+    viewportPending_ = true;
+    return;
+  }
+  viewportPending_ = false;
   const GlRect& area = renderState_.viewport;
   // Taken as they are: a negative corner reaches Direct3D as a large
   // unsigned value, which it refuses.
@@ -567,6 +573,9 @@ void Device::ApplyViewport() {
 void Device::ApplyRenderState() {
   if (d3dDevice_ == nullptr) {
     return;
+  }
+  if (viewportPending_) {
+    ApplyViewport();
   }
   const int depthBits = config_.depthFormat == D3DFMT_D16 ? 16 : 24;
   RenderStateApplier(*d3dDevice_, depthBits).Apply(renderState_);

@@ -93,10 +93,16 @@ class Device : public CountedObject {
   void SetDepthMask(bool enabled);
   void SetColourMask(bool red, bool green, bool blue, bool alpha);
   // Sends the viewport and depth range; a refusal is logged and the GL
-  // values stay.
+  // values stay. While the bound framebuffer waits for its next
+  // validation the viewport waits with it: it is checked against the
+  // target it will draw into, not the one the device still has.
   void ApplyViewport();
-  // Sends the render state that changed since the last application; run
-  // before every clear, draw, read-back and copy from the framebuffer.
+  // The device's target changed to one the next clear, draw, read-back or
+  // copy may leave again: the viewport goes with that operation.
+  void DeferViewport() { viewportPending_ = true; }
+  // Sends the render state that changed since the last application, and
+  // a deferred viewport; run before every clear, draw, read-back and copy
+  // from the framebuffer.
   void ApplyRenderState();
 
   // Name 0 gives null silently; an unknown name logs and gives null.
@@ -218,8 +224,8 @@ class Device : public CountedObject {
   bool CheckRequiredCaps();
   // The two paths of PrepareDraw; each adds the elements in list order.
   struct DrawInputs;
-  // One buffer's stream, as stream number group.
-  bool PrepareBufferStream(const DrawInputs& inputs, int group, GLint first,
+  // One stream of arrays in a buffer, as stream number stream.
+  bool PrepareBufferStream(const DrawInputs& inputs, int stream, GLint first,
                            int64_t* vertexCount, std::vector<d3d9::D3DVERTEXELEMENT9>* elements);
   // The current values and client arrays, copied into a streaming buffer.
   bool PrepareStreamedStream(const DrawInputs& inputs, uint32_t stream, GLint first,
@@ -292,6 +298,7 @@ class Device : public CountedObject {
   GLuint currentProgram_ = 0;
   bool drawStateChanged_ = true;
   GLint lastFirstVertex_ = 0;
+  bool viewportPending_ = false;
   // Streams the last preparation set; the ones it no longer uses are
   // emptied.
   uint32_t streamsInUse_ = 0;

@@ -58,29 +58,69 @@ uint8_t* LockForWriting(Direct3DVertexBuffer9* buffer) {
 }  // namespace
 
 // The program's attribute list resolved against the slots, in list order.
-// Arrays in a buffer object are read from one stream per buffer, in the
-// order the list first names each buffer; what the draw streams itself
-// (current values and client arrays) goes into one stream after them.
+// Arrays in a buffer object are read from the buffer itself: arrays of one
+// buffer that lie within one stride of each other, with that stride, are
+// interleaved and share a stream; every other array is a run of its own
+// (a stride of 0 is the array's own size) and has a stream of its own.
+// What the draw streams itself (current values and client arrays) goes
+// into one stream after them.
 struct Device::DrawInputs {
   struct Entry {
     const VertexAttributeSlot* slot = nullptr;
     VertexArrayFormat format;
     uint8_t usage = 0;
     uint8_t usageIndex = 0;
-    // The buffer group of an enabled array in a buffer, or -1.
-    int group = -1;
+    // The buffer stream of an enabled array in a buffer, or -1.
+    int stream = -1;
   };
-  struct BufferGroup {
+  struct BufferStream {
     GLuint buffer = 0;
-    uint32_t arraySize = 0;
-    GLsizei commonStride = 0;
+    GLsizei stride = 0;
+    // The offset of the stream's first array in the buffer, and the bytes
+    // one vertex of its arrays spans from there.
+    uintptr_t base = 0;
+    uint32_t span = 0;
   };
   std::vector<Entry> entries;
-  std::vector<BufferGroup> groups;
+  std::vector<BufferStream> streams;
   // Bytes per vertex of the streamed stream.
   uint32_t streamedSize = 0;
   bool clientArrays = false;
+
+  // Gives every enabled array in a buffer its stream.
+  void AssignBufferStreams();
 };
+
+void Device::DrawInputs::AssignBufferStreams() {
+  std::vector<Entry*> arrays;
+  for (Entry& entry : entries) {
+    if (entry.slot->enabled && entry.slot->buffer != 0) {
+      arrays.push_back(&entry);
+    }
+  }
+  std::stable_sort(arrays.begin(), arrays.end(), [](const Entry* a, const Entry* b) {
+    return a->slot->buffer != b->slot->buffer
+               ? a->slot->buffer < b->slot->buffer
+               : reinterpret_cast<uintptr_t>(a->slot->pointer) <
+                     reinterpret_cast<uintptr_t>(b->slot->pointer);
+  });
+  for (Entry* entry : arrays) {
+    const VertexAttributeSlot& slot = *entry->slot;
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(slot.pointer);
+    const GLsizei stride = slot.stride != 0 ? slot.stride : GLsizei(entry->format.sourceBytes);
+    // Declaration offsets have 16 bits and are multiples of four.
+    const uintptr_t delta = streams.empty() ? 0 : offset - streams.back().base;
+    const bool joins = !streams.empty() && streams.back().buffer == slot.buffer &&
+                       streams.back().stride == stride && delta % 4 == 0 && delta <= 0xFFFF &&
+                       delta + entry->format.sourceBytes <= uintptr_t(stride);
+    if (!joins) {
+      streams.push_back({slot.buffer, stride, offset, 0});
+    }
+    BufferStream& stream = streams.back();
+    stream.span = std::max(stream.span, uint32_t(offset - stream.base) + entry->format.sourceBytes);
+    entry->stream = int(streams.size() - 1);
+  }
+}
 
 bool Device::ApplyProgram() {
   const CSESSLLinkedProgram* linked = CurrentLinkedProgram();
@@ -159,36 +199,27 @@ bool Device::PrepareDraw(GLint first, int64_t* vertexCount) {
       }
       inputs.streamedSize += entry.format.streamBytes;
       inputs.clientArrays = true;
-    } else {
-      if (!VertexArrayFormat::ForBuffer(slot.type, slot.size, slot.normalized, &entry.format)) {
-        return false;
-      }
-      const auto group = std::find_if(
-          inputs.groups.begin(), inputs.groups.end(),
-          [&](const DrawInputs::BufferGroup& known) { return known.buffer == slot.buffer; });
-      entry.group = int(group - inputs.groups.begin());
-      if (group == inputs.groups.end()) {
-        // The first array of a buffer gives its stream's stride.
-        inputs.groups.push_back({slot.buffer, 0, slot.stride});
-      }
-      inputs.groups[size_t(entry.group)].arraySize += entry.format.sourceBytes;
+    } else if (!VertexArrayFormat::ForBuffer(slot.type, slot.size, slot.normalized,
+                                             &entry.format)) {
+      return false;
     }
     inputs.entries.push_back(entry);
   }
+  inputs.AssignBufferStreams();
   // Without an array in a buffer the stream count is the draw's own.
   int64_t bufferVertices = *vertexCount;
   std::vector<D3DVERTEXELEMENT9> elements;
-  for (size_t group = 0; group < inputs.groups.size(); ++group) {
+  for (size_t stream = 0; stream < inputs.streams.size(); ++stream) {
     int64_t vertices = 0;
-    if (!PrepareBufferStream(inputs, int(group), first, &vertices, &elements)) {
+    if (!PrepareBufferStream(inputs, int(stream), first, &vertices, &elements)) {
       return false;
     }
-    bufferVertices = group == 0 ? vertices : std::min(bufferVertices, vertices);
+    bufferVertices = stream == 0 ? vertices : std::min(bufferVertices, vertices);
   }
   // Client memory is copied for the vertices the draw reads; current
   // values alone fill as many vertices as the buffers hold.
   const int64_t streamedVertices = inputs.clientArrays ? *vertexCount : bufferVertices;
-  const uint32_t streamedStream = uint32_t(inputs.groups.size());
+  const uint32_t streamedStream = uint32_t(inputs.streams.size());
   if (inputs.streamedSize != 0 &&
       !PrepareStreamedStream(inputs, streamedStream, first, streamedVertices, &elements)) {
     return false;
@@ -204,22 +235,11 @@ bool Device::PrepareDraw(GLint first, int64_t* vertexCount) {
   return !elements.empty() && SetDeclaration(std::move(elements));
 }
 
-bool Device::PrepareBufferStream(const DrawInputs& inputs, int group, GLint first,
+bool Device::PrepareBufferStream(const DrawInputs& inputs, int stream, GLint first,
                                  int64_t* vertexCount, std::vector<D3DVERTEXELEMENT9>* elements) {
-  const DrawInputs::BufferGroup& arrays = inputs.groups[size_t(group)];
-  const GLsizei stride = arrays.commonStride == 0 ? GLsizei(arrays.arraySize) : arrays.commonStride;
-  if (uint32_t(stride) < arrays.arraySize || stride == 0) {
+  const DrawInputs::BufferStream& arrays = inputs.streams[size_t(stream)];
+  if (arrays.stride <= 0) {
     return false;
-  }
-  uintptr_t base = UINTPTR_MAX;
-  for (const DrawInputs::Entry& entry : inputs.entries) {
-    if (entry.group != group) {
-      continue;
-    }
-    if (entry.slot->stride != 0 && entry.slot->stride != stride) {
-      return false;
-    }
-    base = std::min(base, reinterpret_cast<uintptr_t>(entry.slot->pointer));
   }
   // A buffer deleted since its arrays were set is not read.
   CSRefBase* object = LookupObject(arrays.buffer);
@@ -230,32 +250,28 @@ bool Device::PrepareBufferStream(const DrawInputs& inputs, int group, GLint firs
   if (realisation == nullptr || realisation->VertexBuffer() == nullptr) {
     return false;
   }
-  // The stream starts inside the buffer and holds only what lies behind
-  // its start.
+  // The stream starts inside the buffer and holds the vertices whose
+  // arrays all lie behind its start.
   const int64_t size = buffer->Size();
-  if (base > uint64_t(size)) {
+  if (arrays.base > uint64_t(size)) {
     return false;
   }
-  const int64_t offset = int64_t(base) + int64_t(first) * stride;
+  const int64_t offset = int64_t(arrays.base) + int64_t(first) * arrays.stride;
   if (offset < 0 || offset > size) {
     return false;
   }
-  *vertexCount = (size - offset) / stride;
+  const int64_t left = size - offset;
+  *vertexCount = left < arrays.span ? 0 : (left - arrays.span) / arrays.stride + 1;
   for (const DrawInputs::Entry& entry : inputs.entries) {
-    if (entry.group != group) {
+    if (entry.stream != stream) {
       continue;
     }
-    const uintptr_t delta = reinterpret_cast<uintptr_t>(entry.slot->pointer) - base;
-    // A declaration offset has 16 bits: a larger one would read the wrong
-    // bytes.
-    if (delta > 0xFFFF) {
-      return false;
-    }
-    elements->push_back(D3DVERTEXELEMENT9{uint16_t(group), uint16_t(delta), entry.format.declType,
+    const uintptr_t delta = reinterpret_cast<uintptr_t>(entry.slot->pointer) - arrays.base;
+    elements->push_back(D3DVERTEXELEMENT9{uint16_t(stream), uint16_t(delta), entry.format.declType,
                                           D3DDECLMETHOD_DEFAULT, entry.usage, entry.usageIndex});
   }
-  CheckD3DResult(d3dDevice_->SetStreamSource(uint32_t(group), realisation->VertexBuffer(),
-                                             uint32_t(offset), uint32_t(stride)),
+  CheckD3DResult(d3dDevice_->SetStreamSource(uint32_t(stream), realisation->VertexBuffer(),
+                                             uint32_t(offset), uint32_t(arrays.stride)),
                  __LINE__, kDeviceDrawUnit);
   return true;
 }
@@ -275,7 +291,7 @@ bool Device::PrepareStreamedStream(const DrawInputs& inputs, uint32_t stream, GL
   for (int64_t v = 0; v < vertexCount; ++v) {
     for (const DrawInputs::Entry& entry : inputs.entries) {
       const VertexAttributeSlot& slot = *entry.slot;
-      if (entry.group >= 0) {
+      if (entry.stream >= 0) {
         continue;
       }
       if (!slot.enabled) {
@@ -299,7 +315,7 @@ bool Device::PrepareStreamedStream(const DrawInputs& inputs, uint32_t stream, GL
 
   uint32_t offset = 0;
   for (const DrawInputs::Entry& entry : inputs.entries) {
-    if (entry.group >= 0) {
+    if (entry.stream >= 0) {
       continue;
     }
     const bool enabled = entry.slot->enabled;

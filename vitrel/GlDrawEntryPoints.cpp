@@ -40,6 +40,16 @@ bool BeginDraw(Device& device, int line) {
   return true;
 }
 
+// A draw the device refuses is logged and answers the client with the GL
+// error it stands for.
+void IssueDraw(Device& device, d3d9::HRESULT result, int line) {
+  if (vitrel::CheckD3DResult(result, line, kGlDrawEntryPointsUnit)) {
+    return;
+  }
+  const bool memory = result == d3d9::E_OUTOFMEMORY || result == d3d9::D3DERR_OUTOFVIDEOMEMORY;
+  device.RecordGLError(memory ? GL_OUT_OF_MEMORY : GL_INVALID_OPERATION, line);
+}
+
 // Too many primitives for the device are logged and sent all the same.
 void CheckDeviceLimit(const Device& device, uint32_t primitives) {
   const uint32_t maximum = device.Caps().MaxPrimitiveCount;
@@ -200,10 +210,10 @@ void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
       if (loop != nullptr) {
         CheckDeviceLimit(device, uint32_t(count));
         vitrel::CheckD3DResult(d3dDevice->SetIndices(loop), __LINE__, kGlDrawEntryPointsUnit);
-        vitrel::CheckD3DResult(d3dDevice->DrawIndexedPrimitive(primitives.type, 0, 0,
-                                                               uint32_t(count), 0,
-                                                               uint32_t(count)),
-                               __LINE__, kGlDrawEntryPointsUnit);
+        IssueDraw(device,
+                  d3dDevice->DrawIndexedPrimitive(primitives.type, 0, 0, uint32_t(count), 0,
+                                                  uint32_t(count)),
+                  __LINE__);
         vitrel::CheckD3DResult(d3dDevice->SetIndices(nullptr), __LINE__, kGlDrawEntryPointsUnit);
         return;
       }
@@ -212,8 +222,7 @@ void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
                              int(count));
     }
     CheckDeviceLimit(device, primitives.count);
-    vitrel::CheckD3DResult(d3dDevice->DrawPrimitive(primitives.type, 0, primitives.count),
-                           __LINE__, kGlDrawEntryPointsUnit);
+    IssueDraw(device, d3dDevice->DrawPrimitive(primitives.type, 0, primitives.count), __LINE__);
   });
 }
 
@@ -257,10 +266,10 @@ void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const v
     }
     if (primitives.count != 0) {
       CheckDeviceLimit(device, primitives.count);
-      vitrel::CheckD3DResult(
-          d3dDevice->DrawIndexedPrimitive(primitives.type, 0, 0, uint32_t(source.vertices),
-                                          source.start, primitives.count),
-          __LINE__, kGlDrawEntryPointsUnit);
+      IssueDraw(device,
+                d3dDevice->DrawIndexedPrimitive(primitives.type, 0, 0, uint32_t(source.vertices),
+                                                source.start, primitives.count),
+                __LINE__);
     }
     vitrel::CheckD3DResult(d3dDevice->SetIndices(nullptr), __LINE__, kGlDrawEntryPointsUnit);
   });

@@ -49,21 +49,6 @@ class DrawTest : public DrawFixture {
   const vitrel::UniformRecord& Uniform(const char* name) {
     return *Device().CurrentLinkedProgram()->Uniform(glGetUniformLocation(program_, name));
   }
-  DrawRecord LastDraw() {
-    const auto draws = Draws();
-    return draws.empty() ? DrawRecord{} : draws.back();
-  }
-  // The float a draw's fetched vertex holds for one component of the
-  // input of that usage, wherever the declaration puts it.
-  static float InputAt(const DrawRecord& draw, uint8_t usage, uint32_t vertex,
-                       uint32_t component) {
-    for (const D3DVERTEXELEMENT9& element : draw.declaration) {
-      if (element.Usage == usage) {
-        return FloatAt(draw, element.Stream, vertex, element.Offset + component * 4);
-      }
-    }
-    return -1.0f;
-  }
 };
 
 TEST_F(DrawTest, TexturedTriangleReachesTheDeviceWithEverythingItReads) {
@@ -415,36 +400,6 @@ TEST_F(DrawTest, DisabledSlotsGiveTheirCurrentValueToEveryVertex) {
   EXPECT_EQ(floatsAt(draw, 0, 1, 0), (std::vector<float>{5.0f, 0.0f, 0.0f, 1.0f}));
   EXPECT_EQ(floatsAt(draw, 0, 1, 16), current);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-}
-
-TEST_F(DrawTest, BufferStridesMustAgree) {
-  struct Case {
-    GLsizei positionStride;
-    GLsizei uvStride;
-    GLenum error;
-    uint32_t stride;
-  };
-  // Position (12 bytes) and texture coordinate (8 bytes): 20 bytes.
-  const Case cases[] = {
-      {20, 24, GL_INVALID_OPERATION, 0},
-      {24, 0, GL_NO_ERROR, 24},
-      {0, 24, GL_INVALID_OPERATION, 0},
-      {0, 0, GL_NO_ERROR, 20},
-      {16, 16, GL_INVALID_OPERATION, 0},
-  };
-  std::vector<uint8_t> bytes(240);
-  ArrayBuffer(bytes.data(), GLsizeiptr(bytes.size()));
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  for (const Case& c : cases) {
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, c.positionStride, Offset(0));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, c.uvStride, Offset(12));
-    glDrawArrays(GL_POINTS, 0, 3);
-    EXPECT_EQ(glGetError(), c.error) << c.positionStride << " " << c.uvStride;
-    if (c.error == GL_NO_ERROR) {
-      EXPECT_EQ(LastDraw().streams.at(0).stride, c.stride);
-    }
-  }
 }
 
 // Four vertices: position v is (v, 10 + v, 20 + v), texture coordinate v

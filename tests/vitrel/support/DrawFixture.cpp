@@ -82,6 +82,21 @@ std::vector<d3d9::DrawRecord> DrawFixture::Draws() const {
   return d3d9::StandInControl::Draws();
 }
 
+d3d9::DrawRecord DrawFixture::LastDraw() const {
+  const auto draws = Draws();
+  return draws.empty() ? d3d9::DrawRecord{} : draws.back();
+}
+
+float DrawFixture::InputAt(const d3d9::DrawRecord& draw, uint8_t usage, uint32_t vertex,
+                           uint32_t component) {
+  for (const d3d9::D3DVERTEXELEMENT9& element : draw.declaration) {
+    if (element.Usage == usage) {
+      return FloatAt(draw, element.Stream, vertex, element.Offset + component * 4);
+    }
+  }
+  return -1.0f;
+}
+
 float DrawFixture::FloatAt(const d3d9::DrawRecord& draw, uint32_t stream, uint32_t vertex,
                            uint32_t offset) {
   const uint8_t* bytes = draw.Vertex(stream, vertex);

@@ -28,6 +28,12 @@ class DrawFixture : public CurrentDeviceFixture {
 
   // The draws the stand-in accepted since SetUp.
   std::vector<d3d9::DrawRecord> Draws() const;
+  // The latest of them, or an empty record.
+  d3d9::DrawRecord LastDraw() const;
+  // The float a draw's fetched vertex holds for one component of the
+  // input of that usage, wherever the declaration puts it.
+  static float InputAt(const d3d9::DrawRecord& draw, uint8_t usage, uint32_t vertex,
+                       uint32_t component);
   // The float at a byte offset of a fetched vertex of stream 0 or 1.
   static float FloatAt(const d3d9::DrawRecord& draw, uint32_t stream, uint32_t vertex,
                        uint32_t offset);

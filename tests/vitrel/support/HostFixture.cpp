@@ -1,10 +1,20 @@
 #include "support/HostFixture.h"
 
+#include "ShaderModel.h"
 #include "platform/NativeWindowRegistry.h"
 #include "platform/StandInControl.h"
 
-void HostFixture::SetUp() {
+#include <cstring>
+
+void SelectBuildsHardware() {
   d3d9::StandInControl::Restore();
+  if (std::strcmp(vitrel::kPixelShaderProfile, "ps_2_0") == 0) {
+    d3d9::StandInControl::SelectProfile(d3d9::CapsProfile::ShaderModel2);
+  }
+}
+
+void HostFixture::SetUp() {
+  SelectBuildsHardware();
   d3d9::NativeWindowRegistry::Register(kWindow, kWidth, kHeight);
   eglGetError();
   display_ = eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(0xD15));

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// The stand-in back to its defaults, on hardware of the shader model the
+// program's build of the library asks for.
+void SelectBuildsHardware();
+
 // What a host does last: releases the current context and destroys the
 // context, the surface and the display, each where it exists.
 void EndEglSession(EGLDisplay display, EGLSurface surface, EGLContext context);

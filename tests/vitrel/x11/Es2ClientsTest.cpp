@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,9 +48,11 @@ class Es2ClientsTest : public testing::TestWithParam<Build> {
   }
 
   std::unique_ptr<WatchedProcess> Start(const char* program,
-                                        const std::vector<std::string>& environment = {}) {
+                                        const std::vector<std::string>& environment = {},
+                                        const std::vector<std::string>& arguments = {}) {
     WatchedProcess::Launch launch;
     launch.program = program;
+    launch.arguments = arguments;
     launch.environment = {"DISPLAY=" + server_->Name(),
                           std::string("LD_LIBRARY_PATH=") + GetParam().folder,
                           "VITREL_STANDIN_REPORT=1"};
@@ -72,6 +75,14 @@ class Es2ClientsTest : public testing::TestWithParam<Build> {
     return text.str();
   }
 
+  // The probe's run of one scene, to its end.
+  std::string RunProbe(const std::string& scene, int expectedExit = 0) {
+    const auto program = Start(VITREL_ES2_PROBE, {}, {scene});
+    EXPECT_TRUE(program->Started());
+    EXPECT_EQ(program->WaitForExit(std::chrono::seconds(60)), expectedExit) << Output();
+    return Output();
+  }
+
   // What the stand-in reported at the program's end.
   struct Report {
     bool found = false;
@@ -91,7 +102,10 @@ class Es2ClientsTest : public testing::TestWithParam<Build> {
     }
     EXPECT_FALSE(program.WaitForExit(std::chrono::seconds(2))) << Output();
     program.Terminate();
-    const std::string output = Output();
+    return ReadReport(Output());
+  }
+
+  static Report ReadReport(const std::string& output) {
     std::smatch numbers;
     const std::regex counts(
         "vitrel stand-in: (\\d+) draws recorded, (\\d+) refused, (\\d+) presents");
@@ -162,6 +176,49 @@ TEST_P(Es2ClientsTest, SdlTestGles2ClearsAndDrawsItsCubeEveryFrame) {
   EXPECT_GE(report.draws, report.presents);
   EXPECT_LE(report.draws, report.presents + 1);
   EXPECT_EQ(output.find("GLES2 ERR"), std::string::npos) << output;
+}
+
+// Positions and colours one after the other in one buffer, each read with
+// stride 0, as glmark2's jellyfish lays them out.
+TEST_P(Es2ClientsTest, ArraysOneAfterTheOtherInABufferAreDrawn) {
+  const std::string output = RunProbe("split-arrays");
+  EXPECT_NE(output.find("probe: program linked 1\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("probe: first GL error 0x0000\n"), std::string::npos) << output;
+  const Report report = ReadReport(output);
+  ASSERT_TRUE(report.found) << output;
+  // 30 frames with the arrays right behind each other, 30 with 4 KB
+  // between them.
+  EXPECT_EQ(report.draws, 60u) << output;
+  EXPECT_EQ(report.refused, 0u) << output;
+  EXPECT_EQ(output.find("GLES2 ERR"), std::string::npos) << output;
+}
+
+// A shadow pass into a framebuffer object larger than the window, then the
+// window, each with its own viewport set right after its bind.
+TEST_P(Es2ClientsTest, APassLargerThanTheWindowKeepsEachViewport) {
+  const std::string output = RunProbe("framebuffer-viewport");
+  EXPECT_NE(output.find("probe: framebuffer status 0x8CD5\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("probe: first GL error 0x0000\n"), std::string::npos) << output;
+  const Report report = ReadReport(output);
+  ASSERT_TRUE(report.found) << output;
+  EXPECT_EQ(report.draws, 60u) << output;
+  EXPECT_EQ(report.refused, 0u) << output;
+  EXPECT_EQ(output.find("GLES2 ERR"), std::string::npos) << output;
+}
+
+// Loaded and unloaded four times, then ended by SIGTERM: the library's
+// report comes once, at the end, and its signal handler still runs.
+TEST_P(Es2ClientsTest, TheReportComesOnceHoweverOftenTheLibraryIsLoaded) {
+  const std::string output = RunProbe("reload", 128 + SIGTERM);
+  EXPECT_NE(output.find("probe: loaded 4 times\n"), std::string::npos) << output;
+  size_t reports = 0;
+  for (size_t at = output.find(" draws recorded"); at != std::string::npos;
+       at = output.find(" draws recorded", at + 1)) {
+    ++reports;
+  }
+  EXPECT_EQ(reports, 1u) << output;
+  const Report report = ReadReport(output);
+  EXPECT_EQ(report.presents, 4u) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, Es2ClientsTest,
