@@ -225,8 +225,8 @@ class Device : public CountedObject {
   // The two paths of PrepareDraw; each adds the elements in list order.
   struct DrawInputs;
   // One stream of arrays in a buffer, as stream number stream.
-  bool PrepareBufferStream(const DrawInputs& inputs, int stream, GLint first,
-                           int64_t* vertexCount, std::vector<d3d9::D3DVERTEXELEMENT9>* elements);
+  bool PrepareBufferStream(const DrawInputs& inputs, int stream, GLint first, int64_t* vertexCount,
+                           std::vector<d3d9::D3DVERTEXELEMENT9>* elements);
   // The current values and client arrays, copied into a streaming buffer.
   bool PrepareStreamedStream(const DrawInputs& inputs, uint32_t stream, GLint first,
                              int64_t vertexCount, std::vector<d3d9::D3DVERTEXELEMENT9>* elements);

@@ -99,10 +99,9 @@ void Device::DrawInputs::AssignBufferStreams() {
     }
   }
   std::stable_sort(arrays.begin(), arrays.end(), [](const Entry* a, const Entry* b) {
-    return a->slot->buffer != b->slot->buffer
-               ? a->slot->buffer < b->slot->buffer
-               : reinterpret_cast<uintptr_t>(a->slot->pointer) <
-                     reinterpret_cast<uintptr_t>(b->slot->pointer);
+    return a->slot->buffer != b->slot->buffer ? a->slot->buffer < b->slot->buffer
+                                              : reinterpret_cast<uintptr_t>(a->slot->pointer) <
+                                                    reinterpret_cast<uintptr_t>(b->slot->pointer);
   });
   for (Entry* entry : arrays) {
     const VertexAttributeSlot& slot = *entry->slot;

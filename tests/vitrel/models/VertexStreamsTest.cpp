@@ -43,14 +43,19 @@ TEST_F(VertexStreamsTest, ArraysOfOneBufferAreReadWhereverTheyLie) {
   };
   const Case cases[] = {
       {"one after the other", {0, 0}, {48, 0}, 80, {{12, 12}, {8, 56}}},
-      {"one after the other behind 4 KB", {4096, 0}, {4096 + 48, 0}, 4096 + 80,
+      {"one after the other behind 4 KB",
+       {4096, 0},
+       {4096 + 48, 0},
+       4096 + 80,
        {{12, 4108}, {8, 4152}}},
       {"coordinates first", {32, 0}, {0, 0}, 80, {{8, 8}, {12, 44}}},
       {"interleaved", {0, 20}, {12, 20}, 80, {{20, 20}}},
-      {"interleaved, padded to 32 and the last vertex cut short", {0, 32}, {12, 32}, 116,
+      {"interleaved, padded to 32 and the last vertex cut short",
+       {0, 32},
+       {12, 32},
+       116,
        {{32, 32}}},
-      {"the same stride, but not within one vertex", {0, 16}, {64, 16}, 128,
-       {{16, 16}, {16, 80}}},
+      {"the same stride, but not within one vertex", {0, 16}, {64, 16}, 128, {{16, 16}, {16, 80}}},
       {"strides of their own", {0, 24}, {96, 12}, 144, {{24, 24}, {12, 108}}},
   };
   glEnableVertexAttribArray(0);

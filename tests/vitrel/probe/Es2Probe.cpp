@@ -16,10 +16,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <dlfcn.h>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 #include <vector>
 
@@ -179,8 +179,8 @@ bool Begin(const Api& api, Session* session) {
                                                 EGLNativeWindowType(session->window), nullptr);
   session->context =
       api.eglCreateContext(session->display, config, EGL_NO_CONTEXT, contextAttributes);
-  if (api.eglMakeCurrent(session->display, session->surface, session->surface,
-                         session->context) != EGL_TRUE) {
+  if (api.eglMakeCurrent(session->display, session->surface, session->surface, session->context) !=
+      EGL_TRUE) {
     std::fprintf(stderr, "probe: no current context\n");
     return false;
   }
@@ -235,8 +235,8 @@ GLuint ColourProgram(const Api& api) {
 // all in one buffer read with stride 0.
 void BufferTriangle(const Api& api, size_t padding) {
   const float positions[9] = {-1.0f, -1.0f, 0.0f, 1.0f, -1.0f, 0.0f, 0.0f, 1.0f, 0.0f};
-  const float colours[12] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f,
-                             0.0f, 0.0f, 1.0f, 1.0f};
+  const float colours[12] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f,
+                             0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f};
   std::vector<unsigned char> bytes(sizeof positions + padding + sizeof colours, 0);
   std::memcpy(bytes.data(), positions, sizeof positions);
   std::memcpy(bytes.data() + sizeof positions + padding, colours, sizeof colours);
@@ -286,8 +286,7 @@ GLenum FramebufferViewport(const Api& api, const Session& session) {
   api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
   api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-  std::printf("probe: framebuffer status 0x%04X\n",
-              api.glCheckFramebufferStatus(GL_FRAMEBUFFER));
+  std::printf("probe: framebuffer status 0x%04X\n", api.glCheckFramebufferStatus(GL_FRAMEBUFFER));
   GLenum first = GL_NO_ERROR;
   for (int frame = 0; frame < kFrames; ++frame) {
     api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

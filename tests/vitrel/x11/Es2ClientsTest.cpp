@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -15,7 +16,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
@@ -81,6 +81,17 @@ class Es2ClientsTest : public testing::TestWithParam<Build> {
     EXPECT_TRUE(program->Started());
     EXPECT_EQ(program->WaitForExit(std::chrono::seconds(60)), expectedExit) << Output();
     return Output();
+  }
+
+  // The probe met no GL error and no error line, and the stand-in took
+  // all its draws.
+  static void ExpectEveryDrawTaken(const std::string& output, unsigned long draws) {
+    EXPECT_NE(output.find("probe: first GL error 0x0000\n"), std::string::npos) << output;
+    const Report report = ReadReport(output);
+    ASSERT_TRUE(report.found) << output;
+    EXPECT_EQ(report.draws, draws) << output;
+    EXPECT_EQ(report.refused, 0u) << output;
+    EXPECT_EQ(output.find("GLES2 ERR"), std::string::npos) << output;
   }
 
   // What the stand-in reported at the program's end.
@@ -183,14 +194,9 @@ TEST_P(Es2ClientsTest, SdlTestGles2ClearsAndDrawsItsCubeEveryFrame) {
 TEST_P(Es2ClientsTest, ArraysOneAfterTheOtherInABufferAreDrawn) {
   const std::string output = RunProbe("split-arrays");
   EXPECT_NE(output.find("probe: program linked 1\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("probe: first GL error 0x0000\n"), std::string::npos) << output;
-  const Report report = ReadReport(output);
-  ASSERT_TRUE(report.found) << output;
   // 30 frames with the arrays right behind each other, 30 with 4 KB
   // between them.
-  EXPECT_EQ(report.draws, 60u) << output;
-  EXPECT_EQ(report.refused, 0u) << output;
-  EXPECT_EQ(output.find("GLES2 ERR"), std::string::npos) << output;
+  ExpectEveryDrawTaken(output, 60);
 }
 
 // A shadow pass into a framebuffer object larger than the window, then the
@@ -198,12 +204,7 @@ TEST_P(Es2ClientsTest, ArraysOneAfterTheOtherInABufferAreDrawn) {
 TEST_P(Es2ClientsTest, APassLargerThanTheWindowKeepsEachViewport) {
   const std::string output = RunProbe("framebuffer-viewport");
   EXPECT_NE(output.find("probe: framebuffer status 0x8CD5\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("probe: first GL error 0x0000\n"), std::string::npos) << output;
-  const Report report = ReadReport(output);
-  ASSERT_TRUE(report.found) << output;
-  EXPECT_EQ(report.draws, 60u) << output;
-  EXPECT_EQ(report.refused, 0u) << output;
-  EXPECT_EQ(output.find("GLES2 ERR"), std::string::npos) << output;
+  ExpectEveryDrawTaken(output, 60);
 }
 
 // Loaded and unloaded four times, then ended by SIGTERM: the library's
