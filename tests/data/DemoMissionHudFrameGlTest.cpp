@@ -1,0 +1,215 @@
+#include "support/DemoMissionFrameGlTest.h"
+
+#include "game/world/ChaseCamera.h"
+
+#include "VideoRenderer/VideoStream.h"
+
+// The HUD over the flight: the hit flash, the gauge figures under a target
+// frame and below a transmission.
+namespace
+{
+using DemoMissionHudFrameGlTest = DemoMissionFrameGlTest;
+}
+
+TEST_F(DemoMissionHudFrameGlTest, AHitFlashesTheViewsRimAndLeavesItsMiddleClear)
+{
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
+    const GoldenImage::Picture calm = RenderFrame();
+    // The heaviest hit: the flash at its strongest.
+    game.GetPlayer()->OnHit(30.0f);
+    const GoldenImage::Picture hit = RenderFrame();
+    const auto meanLight = [](const GoldenImage::Picture& picture, int left, int top, int width, int height) {
+        long sum = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+            {
+                const MissionPixel pixel = At(picture, x, y);
+                sum += pixel.r + pixel.g + pixel.b;
+            }
+        return static_cast<double>(sum) / (width * height);
+    };
+    // The middle, where the player aims, stays as it was; the left and
+    // right edges light up in the shield's colour.
+    const int middleLeft = kMissionFrameWidth / 2 - 100;
+    const int middleTop = kMissionFrameHeight / 2 - 60;
+    EXPECT_LT(meanLight(hit, middleLeft, middleTop, 200, 120) - meanLight(calm, middleLeft, middleTop, 200, 120), 8.0);
+    for (const int left : {0, kMissionFrameWidth - 40})
+        EXPECT_GT(meanLight(hit, left, 300, 40, 120) - meanLight(calm, left, 300, 40, 120), 150.0) << left;
+}
+
+// A target frame lying over the gauge cluster never hides its figures: with
+// a raider's frame edge drawn down a stem of the ammunition figure, in the
+// chase view and in the cockpit's, the figure's strokes keep their own
+// colour, drawn over the frame.
+TEST_F(DemoMissionHudFrameGlTest, ATargetFrameAcrossTheAmmunitionFigureLeavesItReadable)
+{
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
+    Ship* ship = game.GetPlayer()->GetShip();
+    ASSERT_NE(ship, nullptr);
+    std::vector<Ship*> raiders = Raiders();
+    ASSERT_FALSE(raiders.empty());
+    Ship& target = *raiders.front();
+    GameEntity& body = *target.GetEntity();
+    const GameEntity& own = *ship->GetEntity();
+    ship->SetTarget(&target);
+    for (const auto& [view, name] : {std::pair{ChaseCamera::kChase, "chase"}, {ChaseCamera::kCockpit, "cockpit"}})
+    {
+        game.GetPlayer()->SetViewMode(view);
+        // Every raider far behind the fighter first, where no frame is drawn.
+        for (Ship* raider : raiders)
+        {
+            GameEntity& behind = *raider->GetEntity();
+            behind.position = Vector4Sum(own.position, Vector4Scaled(own.forward, -200.0f));
+            behind.UpdateWorldMatrix();
+        }
+        game.Update(0.0f);
+        const GoldenImage::Picture alone = RenderFrame();
+        // The figure: the orange above and right of the cluster's middle.
+        int left = kMissionFrameWidth;
+        int top = kMissionFrameHeight;
+        int right = 0;
+        int bottom = 0;
+        for (int y = 200; y < 400; ++y)
+            for (int x = 640; x < 800; ++x)
+                if (AmmunitionOrange(At(alone, x, y)))
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+        ASSERT_LT(left, right) << name << ": no ammunition figure";
+        ASSERT_GT(CountIn(alone, left, top, right - left, bottom - top, AmmunitionOrange), 40) << name;
+        const int middleX = (left + right) / 2;
+        const int middleY = (top + bottom) / 2;
+        // The figure's fullest column, a digit's stem, which the edge is
+        // to run down.
+        int stem = left;
+        for (int x = left; x < right; ++x)
+            if (CountIn(alone, x, top, 1, bottom - top, AmmunitionOrange) >
+                CountIn(alone, stem, top, 1, bottom - top, AmmunitionOrange))
+                stem = x;
+
+        // The target far enough out that its hull stays small inside its
+        // frame, moved across and up the view until its aim point lies on
+        // the pixel.
+        const Camera& camera = *GetRenderer()->camera;
+        const Vector4 across = Normalize3(Cross3(camera.direction, camera.up));
+        const Vector4 up = Normalize3(camera.up);
+        body.position = Vector4Sum(camera.position, Vector4Scaled(Normalize3(camera.direction), 150.0f));
+        const auto aimPixel = [&] {
+            body.UpdateWorldMatrix();
+            target.UpdateCentre();
+            return PixelOf(target.GetAimPoint());
+        };
+        const auto aimAt = [&](int x, int y) {
+            for (int step = 0; step < 6; ++step)
+            {
+                const std::pair<int, int> from = aimPixel();
+                body.position = Vector4Sum(body.position, across);
+                const float perAcross = static_cast<float>(aimPixel().first - from.first);
+                body.position = Vector4Sum(Vector4Difference(body.position, across), up);
+                const float perUp = static_cast<float>(aimPixel().second - from.second);
+                body.position = Vector4Difference(body.position, up);
+                ASSERT_NE(perAcross, 0.0f);
+                ASSERT_NE(perUp, 0.0f);
+                const float dx = static_cast<float>(x - from.first) / perAcross;
+                const float dy = static_cast<float>(y - from.second) / perUp;
+                body.position = Vector4Sum(body.position, Vector4Sum(Vector4Scaled(across, dx), Vector4Scaled(up, dy)));
+            }
+            const std::pair<int, int> at = aimPixel();
+            ASSERT_LT(std::abs(at.first - x), 3);
+            ASSERT_LT(std::abs(at.second - y), 3);
+        };
+        // The frame's left edge, read off the frame where it passes above
+        // the figure, brought onto the stem a pixel at a time.
+        const auto edgeOf = [&](const GoldenImage::Picture& picture, int from) {
+            int edge = from;
+            while (edge > from - 200 && !FrameRed(At(picture, edge, top - 3)))
+                --edge;
+            return edge;
+        };
+        int aimX = middleX;
+        GoldenImage::Picture framed;
+        for (int step = 0; step < 4; ++step)
+        {
+            ASSERT_NO_FATAL_FAILURE(aimAt(aimX, middleY)) << name;
+            framed = RenderFrame();
+            const int edge = edgeOf(framed, aimX);
+            ASSERT_GT(edge, aimX - 200) << name << ": no frame round the figure";
+            if (edge == stem)
+                break;
+            aimX += stem - edge;
+        }
+        if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+            WriteOpaque(framed, std::string(folder) + "/framed-figure-" + name + ".png");
+
+        // The edge crosses the figure's box, and no stroke of it turns red.
+        EXPECT_GT(CountIn(framed, left, top, right - left, bottom - top, FrameRed), 5) << name;
+        int strokes = 0;
+        int reddened = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+            {
+                const MissionPixel before = At(alone, x, y);
+                if (!AmmunitionOrange(before))
+                    continue;
+                ++strokes;
+                const MissionPixel after = At(framed, x, y);
+                if ((after.r - after.g) - (before.r - before.g) > 40)
+                    ++reddened;
+            }
+        EXPECT_LE(reddened, strokes / 10)
+            << name << ": " << reddened << " of the figure's " << strokes << " pixels turned red";
+        // Nor does the edge touch a stroke: a dark rim keeps the two apart,
+        // where an orange stem lying on the red edge reads as one bar.
+        int touching = 0;
+        for (int y = top - 1; y <= bottom; ++y)
+            for (int x = left - 1; x <= right; ++x)
+            {
+                const auto stroke = [&](int sx, int sy) { return AmmunitionOrange(At(alone, sx, sy)); };
+                if (!stroke(x, y) && FrameRed(At(framed, x, y)) &&
+                    (stroke(x - 1, y) || stroke(x + 1, y) || stroke(x, y - 1) || stroke(x, y + 1)))
+                    ++touching;
+            }
+        EXPECT_LE(touching, 2) << name << ": " << touching << " red pixels of the frame touch the figure's strokes";
+    }
+}
+
+// Just after Undock the chase view looks up at the fighter leaving its bay,
+// which lifts the gauge cluster to the top of the screen, where the
+// briefing's transmission still plays: the cluster's figures keep below the
+// portrait and its subtitle, and show there.
+TEST_F(DemoMissionHudFrameGlTest, TheGaugeFiguresKeepBelowTheTransmissionJustAfterUndock)
+{
+    ASSERT_TRUE(EnterTheHangarUntilTheTransmissionPlays());
+    ASSERT_TRUE(ClickAction(kUndockAction));
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(kFlightFrameSeconds);
+    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kFlight);
+    const DialogPlayer& dialogs = DialogPlayer::Instance();
+    ASSERT_EQ(dialogs.GetState(), DialogPlayer::kPlaying);
+    // The subtitle follows the transmission's video, which runs on the clock
+    // where the frames do not: a busy machine may not have reached its first
+    // line yet.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (dialogs.GetSubtitleAt(dialogs.GetStream()->GetPosition()) == nullptr &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Frame(kFlightFrameSeconds);
+    }
+    const GoldenImage::Picture picture = RenderFrame();
+    if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+        WriteOpaque(picture, std::string(folder) + "/undock-transmission.png");
+    // Under the portrait, whose face has the figure's colours, down to the
+    // bottom of the room its subtitle keeps, as wide as the subtitle.
+    const int left = Pixels(0.5f - dialogs.GetSubtitleWidth() * 0.5f);
+    const int width = Pixels(dialogs.GetSubtitleWidth());
+    const int top = Pixels(dialogs.GetPortrait().y1);
+    const int bottom = Pixels(dialogs.GetShownBottom());
+    ASSERT_GT(bottom, top + 20);
+    EXPECT_GT(CountIn(picture, left, top, width, bottom - top, SubtitleBlue), 200);
+    EXPECT_LT(CountIn(picture, left, top, width, bottom - top, AmmunitionOrange), 5);
+    EXPECT_GT(CountIn(picture, left, bottom, width, 120, AmmunitionOrange), 40);
+}

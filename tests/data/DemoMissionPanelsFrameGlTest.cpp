@@ -1,0 +1,186 @@
+#include "support/DemoMissionFrameGlTest.h"
+
+#include "game/interface/ActionIds.h"
+#include "game/interface/InterfaceWindow.h"
+#include "game/world/SolarSystem.h"
+
+#include "velmora/MenuStyle.h"
+
+// The interface's panels over the mission: the hangar under a German
+// transmission, the game-over and statistics screens, the cargo sale.
+namespace
+{
+using DemoMissionPanelsFrameGlTest = DemoMissionFrameGlTest;
+}
+
+// The German briefing's subtitle, longer than the English, wraps within a
+// width the eye reads across instead of running from edge to edge, and the
+// hangar's title and menu stand below the transmission.
+TEST_F(DemoMissionPanelsFrameGlTest, InGermanTheBriefingsSubtitleWrapsAboveTheHangarsTitle)
+{
+    constexpr std::int32_t kGerman = 1;
+    ASSERT_TRUE(EnterTheHangarUntilTheTransmissionPlays(kGerman));
+    const DialogPlayer& dialogs = DialogPlayer::Instance();
+    const GoldenImage::Picture picture = RenderFrame();
+    if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+        WriteOpaque(picture, std::string(folder) + "/hangar-transmission.png");
+    const int top = Pixels(dialogs.GetPortrait().y1);
+    const int bottom = Pixels(dialogs.GetShownBottom());
+    const int half = Pixels(dialogs.GetSubtitleWidth() * 0.5f);
+    ASSERT_LT(2 * half, kMissionFrameWidth * 3 / 4);
+    EXPECT_GT(CountIn(picture, 640 - half, top, 2 * half, bottom - top, SubtitleBlue), 400);
+    EXPECT_EQ(CountIn(picture, 0, top, 640 - half - 8, bottom - top, SubtitleBlue), 0);
+    EXPECT_EQ(CountIn(picture, 640 + half + 8, top, 640 - half - 8, bottom - top, SubtitleBlue), 0);
+
+    const InterfaceScreen& hangar = *InterfaceManager::Instance().GetCurrentScreen();
+    ASSERT_EQ(hangar.ID, ScreenId::kDocked);
+    const InterfaceWindow* titleBar = hangar.FindWindow(MenuStyle::kTitleWindow);
+    ASSERT_NE(titleBar, nullptr);
+    EXPECT_GE(titleBar->y, dialogs.GetShownBottom());
+    // Every button the player sees; a sizeless one only takes a key.
+    for (std::size_t index = 0; index < hangar.buttons.GetCount(); ++index)
+        if (hangar.buttons.GetAt(index)->w > 0.0f)
+            EXPECT_GT(hangar.buttons.GetAt(index)->y, titleBar->y + titleBar->h) << "button " << index;
+}
+
+// Over a won chapter's game-over screen and its statistics, with their
+// translucent panels and achievement buttons, the mission's view lies dark:
+// the fighter's lit hull does not show through them.
+TEST_F(DemoMissionPanelsFrameGlTest, TheFighterDoesNotShowThroughTheGameOverAndStatisticsPanels)
+{
+    constexpr std::int32_t kStatisticsButton = 51;
+    Ship* flown = FlyTheFirstChapter();
+    ASSERT_NE(flown, nullptr);
+    flown->SetImmune(true);
+    game.presentationAllowed = true;
+    for (int frame = 0; frame < 4 * 30; ++frame)
+        Frame(kFlightFrameSeconds);
+    for (Ship* raider : Raiders())
+        raider->Destroy();
+    ASSERT_TRUE(WaitForScreen(kGameOverScreen, 30 * 30, kFlightFrameSeconds));
+    const auto lit = [](const MissionPixel& p) { return p.r + p.g + p.b > 240; };
+    for (const char* screen : {"game-over", "statistics"})
+    {
+        for (int frame = 0; frame < 10; ++frame)
+            Frame(kFlightFrameSeconds);
+        const GoldenImage::Picture picture = RenderFrame();
+        if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+            WriteOpaque(picture, std::string(folder) + "/" + screen + ".png");
+        const std::pair<int, int> fighter = PixelOf(flown->GetEntity()->position);
+        ASSERT_GT(fighter.first, 40) << screen;
+        ASSERT_LT(fighter.first, kMissionFrameWidth - 40) << screen;
+        ASSERT_GT(fighter.second, 40) << screen;
+        ASSERT_LT(fighter.second, kMissionFrameHeight - 40) << screen;
+        if (std::string(screen) == "game-over")
+        {
+            // Seen from close by on its sunlit side, the hull fills the
+            // middle of the panel and reaches down under its buttons; the
+            // same view without it tells where it would show through them.
+            Camera& camera = *GetRenderer()->camera;
+            const Vector4 keptPosition = camera.position;
+            const Vector4 keptDirection = camera.direction;
+            const Vector4 keptUp = camera.up;
+            const bool hudWasShown = game.hudShown;
+            const Vector4 hull = flown->GetEntity()->position;
+            const Vector4 sun =
+                SolarSystem::Instance().GetPlanet(SolarSystem::kSun).GetEntity().GetModel()->worldMatrix.rows[3];
+            const Vector4 eye = Vector4Sum(hull, Vector4Scaled(Normalize3(Vector4Difference(sun, hull)), 5.0f));
+            // Looking above the hull puts it low in the view.
+            const Vector4 above = Vector4Sum(hull, {0.0f, 2.5f, 0.0f, 0.0f});
+            const GoldenImage::Picture shown = RenderView(eye, above);
+            flown->Hide();
+            const GoldenImage::Picture hidden = RenderView(eye, above);
+            flown->Show();
+            const auto changed = [&](int left, int top, int width, int height) {
+                int count = 0;
+                for (int y = top; y < top + height; ++y)
+                    for (int x = left; x < left + width; ++x)
+                        count += Differs(shown, hidden, x, y) ? 1 : 0;
+                return count;
+            };
+            EXPECT_LT(changed(240, 200, 800, 330), 20) << "under the panel";
+            EXPECT_LT(changed(480, 588, 320, 30) + changed(480, 634, 320, 30), 20) << "under the buttons";
+            camera.position = keptPosition;
+            camera.direction = keptDirection;
+            camera.up = keptUp;
+            camera.dirty = true;
+            game.hudShown = hudWasShown;
+            ASSERT_TRUE(ClickButtonId(kStatisticsButton));
+        }
+        else
+        {
+            // The hull lies behind the gap between the two columns of
+            // achievement buttons, under their caption.
+            EXPECT_LT(CountIn(picture, 620, 495, 40, 90, lit), 40) << screen;
+        }
+    }
+}
+
+// A German player selling salvage in the hangar reads the hold's units, the
+// carrier's price for one and the cash, each drawn where its figure lies
+// beside its label.
+TEST_F(DemoMissionPanelsFrameGlTest, InGermanTheCargoSaleShowsItsFiguresBesideTheirLabels)
+{
+    constexpr std::int32_t kGerman = 1;
+    constexpr std::int32_t kUpgradesScreen = 19;
+    constexpr std::int32_t kUpgradesBack = 60;
+    constexpr std::int32_t kCargoScreen = 40;
+    StartTheGame();
+    RunToTheMainMenu(kGerman);
+    ASSERT_NO_FATAL_FAILURE(EnterTheFirstChapter());
+    game.presentationAllowed = true;
+    game.GetPlayer()->GetShip()->AddStorage(3);
+    // The hangar shown anew lets the player sell the hold's cargo.
+    ASSERT_TRUE(ClickButton([](const InterfaceButton& button) { return button.transition == kUpgradesScreen; }));
+    ASSERT_TRUE(WaitForScreen(kUpgradesScreen));
+    ASSERT_TRUE(ClickButtonId(kUpgradesBack));
+    ASSERT_TRUE(WaitForScreen(ScreenId::kDocked));
+    ASSERT_TRUE(ClickAction(ActionIds::kCargo));
+    ASSERT_TRUE(WaitForScreen(kCargoScreen));
+    ASSERT_NE(WaitForButton([](const InterfaceButton& button) { return button.ID == ButtonIds::kCash; }), nullptr);
+
+    const InterfaceScreen& cargo = *InterfaceManager::Instance().GetCurrentScreen();
+    const std::pair<std::int32_t, const char16_t*> kFigures[] = {
+        {ButtonIds::kCargoUnits, u"3"}, {ButtonIds::kUnitPrice, u"$10 000"}, {ButtonIds::kCash, u"$500"}};
+    std::vector<InterfaceButton*> figures;
+    for (const auto& [id, text] : kFigures)
+    {
+        InterfaceButton* figure = cargo.FindButton(id);
+        ASSERT_NE(figure, nullptr) << id;
+        EXPECT_EQ(figure->caption.IsEmpty() ? std::u16string() : std::u16string(figure->caption.CStr()), text) << id;
+        figures.push_back(figure);
+    }
+    // Once the view has faded in, past the frame whose exposure the next
+    // one shows.
+    for (int frame = 0; frame < 90 && game.fadeTimer > 0.0f; ++frame)
+        game.Update(kFlightFrameSeconds);
+    RenderFrame();
+    const GoldenImage::Picture shown = RenderFrame();
+    if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+        WriteOpaque(shown, std::string(folder) + "/cargo-sale-german.png");
+    // The same frame without the figures tells where they are drawn.
+    std::vector<WString> captions;
+    for (InterfaceButton* figure : figures)
+        captions.push_back(std::exchange(figure->caption, WString()));
+    const GoldenImage::Picture hidden = RenderFrame();
+    for (std::size_t index = 0; index < figures.size(); ++index)
+        figures[index]->caption = captions[index];
+    // Along each figure's line the figure alone changes: it shows, and not
+    // over its label.
+    for (const InterfaceButton* figure : figures)
+    {
+        const int left = Pixels(figure->x);
+        const int right = Pixels(figure->x + figure->w);
+        const int top = Pixels(figure->y);
+        const int height = Pixels(figure->h);
+        const auto changed = [&](int from, int to) {
+            int count = 0;
+            for (int y = top; y < top + height; ++y)
+                for (int x = from; x < to; ++x)
+                    count += Differs(shown, hidden, x, y) ? 1 : 0;
+            return count;
+        };
+        EXPECT_GT(changed(left, right), 20) << figure->ID;
+        EXPECT_EQ(changed(0, left) + changed(right, kMissionFrameWidth), 0) << figure->ID;
+    }
+}
