@@ -58,7 +58,8 @@ bool CSESSLShader::CompileStage(bool keepReference) {
   }
   secondary_.clear();
   std::string hlsl;
-  if (!TranslateESSLToHLSL(source_.c_str(), &hlsl, &infoLog_, fragment, &primary_, &secondary_)) {
+  if (!TranslateESSLToHLSL(source_.c_str(), &hlsl, &infoLog_, fragment, &primary_, &secondary_,
+                           EsslFeatures(Owner()->Extensions()))) {
     return false;
   }
 

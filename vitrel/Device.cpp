@@ -254,8 +254,7 @@ void Device::BuildExtensionText() {
       {true, "GL_OES_depth24"},
       {true, "GL_OES_packed_depth_stencil"},
       {true, "GL_OES_fragment_precision_high"},
-      {true, "GL_OES_standard_derivatives"},
-      {true, "GL_OES_texture_3D"},
+      {kDerivatives, "GL_OES_standard_derivatives"},
       {true, "GL_IMG_texture_npot"},
       {true, "GL_OES_mapbuffer"},
       {halfFloat_, "GL_OES_texture_half_float"},
@@ -501,7 +500,7 @@ const GLubyte* Device::GetString(GLenum name) {
       text = extensions_.c_str();
       break;
     case GL_SHADING_LANGUAGE_VERSION:
-      text = "OpenGL ES GLSL 1.10";
+      text = kShadingLanguageVersion;
       break;
     default:
       RecordGLError(GL_INVALID_ENUM, __LINE__);

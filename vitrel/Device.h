@@ -79,6 +79,8 @@ class Device : public CountedObject {
   void Destroy();
 
   const GLubyte* GetString(GLenum name);
+  // The offered extensions, one blank apart (empty before creation).
+  const std::string& Extensions() const { return extensions_; }
   // A device-owned buffer of at least size bytes; null when it cannot grow.
   void* GetScratch(size_t size);
 

@@ -1,5 +1,6 @@
 #include "EsslToHlsl.h"
 
+#include "EsslFeatures.h"
 #include "HlslKeywords.h"
 #include "platform/D3DX9Shader.h"
 
@@ -12,7 +13,8 @@ namespace vitrel {
 namespace {
 
 // ESSL names mapped onto HLSL ones. texture2D and texture2DProj appear
-// twice; the preprocessor takes an identical redefinition.
+// twice; the preprocessor takes an identical redefinition. texture2DProj
+// is a function of the translation's own (EsslHelperFunctions).
 const char* const kPreamble[] = {
     "#define vec2 float2",
     "#define vec3 float3",
@@ -25,14 +27,14 @@ const char* const kPreamble[] = {
     "#define mat2 float2x2",
     "#define samplerCube samplerCUBE",
     "#define texture2D tex2D",
-    "#define texture2DProj tex2Dproj",
+    "#define texture2DProj gl_texture2DProj",
     "#define texture1D tex1D",
     "#define texture1DLod tex1Dlod",
     "#define texture1DProj tex1Dproj",
     "#define texture1DProjLod UNSUPPORTED",
     "#define texture2D tex2D",
     "#define texture2DLod tex2Dlod",
-    "#define texture2DProj tex2Dproj",
+    "#define texture2DProj gl_texture2DProj",
     "#define texture2DProjLod UNSUPPORTED",
     "#define texture3D tex3D",
     "#define texture3DLod tex3Dlod",
@@ -413,7 +415,8 @@ std::string PreprocessHLSL(const std::string& text, std::string* log) {
 }
 
 bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, bool isFragment,
-                         ShaderIORecords* primary, ShaderIORecords* secondary) {
+                         ShaderIORecords* primary, ShaderIORecords* secondary,
+                         const EsslFeatures& features) {
   if (!isFragment) {
     primary->clear();
   }
@@ -424,9 +427,10 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
     work += line;
     work += '\n';
   }
+  work += features.Defines(isFragment);
   work += essl;
   const std::string preprocessed = PreprocessHLSL(work, log);
-  if (preprocessed.empty()) {
+  if (preprocessed.empty() || !features.CheckDirectives(preprocessed, log)) {
     return false;
   }
   work.clear();
@@ -434,6 +438,7 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
     work += line + "\n";
   }
   work = HlslKeywords::RenameIn(work);
+  RewriteEsslQualifiers(&work, isFragment);
 
   // One leading float precision statement is dropped (its qualifier is
   // already gone: the qualifiers are defined empty).
@@ -523,7 +528,8 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
   std::string out;
   AppendCommentList("// VARYINGS:\n", varyings, &out);
   AppendCommentList("// ATTRIBUTES:\n", attributes, &out);
-  for (const std::string& line : SplitShaderLines(globals + "\n\n" + program)) {
+  const std::string helpers = EsslHelperFunctions(program);
+  for (const std::string& line : SplitShaderLines(helpers + globals + "\n\n" + program)) {
     out += line + "\n";
   }
   out += "\n// EOF\n\n";

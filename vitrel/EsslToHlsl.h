@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EsslFeatures.h"
 #include "ShaderIORecord.h"
 
 #include <cstdint>
@@ -20,9 +21,11 @@ namespace vitrel {
 // records. Fragment: primary is read as the reference list (the vertex
 // shader's varyings whose semantics this shader's varyings must take),
 // then receives this shader's varying records; secondary is emptied.
-// hlsl is written only on success; messages are appended to log.
+// features are what the device offers beyond the core language. hlsl is
+// written only on success; messages are appended to log.
 bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, bool isFragment,
-                         ShaderIORecords* primary, ShaderIORecords* secondary);
+                         ShaderIORecords* primary, ShaderIORecords* secondary,
+                         const EsslFeatures& features = EsslFeatures());
 
 // The preprocessor with HARDWARE_DX9 defined as 1; its messages go to
 // log. Empty on failure.

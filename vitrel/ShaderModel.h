@@ -14,5 +14,10 @@ extern const char* const kMissingVertexShaderText;
 extern const char* const kMissingPixelShaderText;
 extern const char* const kVertexShaderProfile;
 extern const char* const kPixelShaderProfile;
+// GL_SHADING_LANGUAGE_VERSION: the standard's form, then the profiles'.
+extern const char* const kShadingLanguageVersion;
+// Whether the pixel shader profile has the derivative instructions (ddx,
+// ddy) that dFdx, dFdy and fwidth need.
+extern const bool kDerivatives;
 
 }  // namespace vitrel

@@ -126,7 +126,7 @@ TEST_F(DeviceLifecycleTest, ExtensionTextWithoutOptionalFormatsHasSingleBlanks) 
   EXPECT_EQ(Extensions(),
             "GL_EXT_texture_format_BGRA8888 GL_OES_rgb8_rgba8 GL_OES_depth24 "
             "GL_OES_packed_depth_stencil GL_OES_fragment_precision_high "
-            "GL_OES_standard_derivatives GL_OES_texture_3D GL_IMG_texture_npot GL_OES_mapbuffer "
+            "GL_OES_standard_derivatives GL_IMG_texture_npot GL_OES_mapbuffer "
             "GL_OES_texture_half_float");
   EXPECT_FALSE(Device().HasDxt1());
   EXPECT_TRUE(Device().HasHalfFloat());
@@ -162,7 +162,7 @@ TEST_F(DeviceLifecycleTest, GetStringAnswersTheFiveNamesAndRefusesOthers) {
       {GL_VENDOR, "QZ OpenGLES2 to D3D9 emulator (vitrel@tolvar.invalid)"},
       {GL_RENDERER, "OES_device emulated by D3D9"},
       {GL_VERSION, "OpenGL ES 2.0"},
-      {GL_SHADING_LANGUAGE_VERSION, "OpenGL ES GLSL 1.10"},
+      {GL_SHADING_LANGUAGE_VERSION, "OpenGL ES GLSL ES 1.00 (HLSL shader model 3.0)"},
   };
   for (const auto& answer : answers) {
     EXPECT_STREQ(reinterpret_cast<const char*>(glGetString(answer.name)), answer.text);

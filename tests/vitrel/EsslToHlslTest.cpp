@@ -238,10 +238,29 @@ TEST(EsslToHlslTest, KeywordAtTheEndOfANameIsTakenForADeclaration) {
   EXPECT_NE(t.hlsl.find("float my"), std::string::npos);
 }
 
+// texture2DProj divides the coordinate by its last component, whichever
+// its size; only the shaders that call it carry the functions.
+TEST(EsslToHlslTest, ProjectiveLookupsDivideByTheLastComponent) {
+  const Translation t = Translate(
+      "uniform sampler2D t;\nvarying vec3 v;\n"
+      "void main() { gl_FragColor = texture2DProj(t, v) + texture2DProj(t, vec4(v, 2.0)); }\n",
+      true);
+  ASSERT_TRUE(t.ok) << t.log;
+  ExpectWellFormed(t.hlsl);
+  EXPECT_NE(t.hlsl.find("gl_texture2DProj(sampler2D s, float3 p) { return tex2D(s, p.xy / p.z); }"),
+            std::string::npos)
+      << t.hlsl;
+  EXPECT_NE(t.hlsl.find("gl_texture2DProj(sampler2D s, float4 p) { return tex2D(s, p.xy / p.w); }"),
+            std::string::npos)
+      << t.hlsl;
+  EXPECT_EQ(Translate("void main() {}\n", true).hlsl.find("gl_texture2DProj"), std::string::npos);
+}
+
 TEST(EsslToHlslTest, PreprocessorFailureReachesTheLog) {
   const Translation t = Translate("#error stop here\nvoid main() {}\n", false);
   EXPECT_FALSE(t.ok);
-  EXPECT_EQ(t.log, "(33): error: #error stop here\n");
+  // 32 lines of names and 3 of the language's own macros come first.
+  EXPECT_EQ(t.log, "(36): error: #error stop here\n");
   EXPECT_EQ(t.hlsl, "untouched");
 }
 

@@ -18,13 +18,15 @@ struct Profile {
   uint32_t version;
   uint32_t floatRegisters;
   uint32_t samplers;
+  // The gradient instructions behind ddx, ddy and fwidth.
+  bool derivatives;
 };
 
 const Profile kProfiles[] = {
-    {"vs_2_0", false, VertexShaderVersion(2, 0), 256, 0},
-    {"vs_3_0", false, VertexShaderVersion(3, 0), 256, 4},
-    {"ps_2_0", true, PixelShaderVersion(2, 0), 32, 16},
-    {"ps_3_0", true, PixelShaderVersion(3, 0), 224, 16},
+    {"vs_2_0", false, VertexShaderVersion(2, 0), 256, 0, false},
+    {"vs_3_0", false, VertexShaderVersion(3, 0), 256, 4, false},
+    {"ps_2_0", true, PixelShaderVersion(2, 0), 32, 16, false},
+    {"ps_3_0", true, PixelShaderVersion(3, 0), 224, 16, true},
 };
 
 const Profile* FindProfile(const char* name) {
@@ -172,6 +174,11 @@ HRESULT D3DXCompileShader(const char* data, uint32_t length, const D3DXMACRO* de
   }
   HlslCompiler::Result compiled = HlslCompiler::Compile(text, function, profile->pixel);
   messages = compiled.messages;
+  if (compiled.ok && compiled.derivatives && !profile->derivatives) {
+    messages += std::string("error X4532: cannot map expression to ") + profile->name +
+                " instruction set: ddx, ddy and fwidth need ps_3_0\n";
+    compiled.ok = false;
+  }
   std::vector<D3DXConstantTable::Entry> entries;
   for (const HlslCompiler::Uniform& uniform : compiled.uniforms) {
     D3DXConstantTable::Entry entry{};

@@ -9,6 +9,26 @@ namespace {
 
 constexpr int kHlslVersion = 100;
 
+// SPIR-V's derivative instructions: OpDPdx to OpFwidthCoarse.
+constexpr uint32_t kFirstDerivativeOpcode = 207;
+constexpr uint32_t kLastDerivativeOpcode = 215;
+constexpr size_t kSpirvHeaderWords = 5;
+
+bool TakesDerivatives(const std::vector<uint32_t>& code) {
+  for (size_t at = kSpirvHeaderWords; at < code.size();) {
+    const uint32_t opcode = code[at] & 0xFFFF;
+    const uint32_t words = code[at] >> 16;
+    if (opcode >= kFirstDerivativeOpcode && opcode <= kLastDerivativeOpcode) {
+      return true;
+    }
+    if (words == 0) {
+      break;
+    }
+    at += words;
+  }
+  return false;
+}
+
 // The front end keeps process-wide tables between these two calls.
 class FrontEndScope {
  public:
@@ -53,6 +73,7 @@ HlslCompiler::Result HlslCompiler::Compile(const std::string& text, const char* 
   }
   glslang::GlslangToSpv(*program.getIntermediate(stage), result.code);
   result.ok = !result.code.empty();
+  result.derivatives = TakesDerivatives(result.code);
   return result;
 }
 

@@ -23,6 +23,8 @@ class HlslCompiler {
     // SPIR-V words of the shader.
     std::vector<uint32_t> code;
     std::vector<Uniform> uniforms;
+    // Whether the code takes screen-space derivatives.
+    bool derivatives = false;
   };
 
   static Result Compile(const std::string& text, const char* entryPoint, bool pixelShader);

@@ -10,5 +10,7 @@ const char* const kMissingVertexShaderText = "2.0 Vertex shaders not present";
 const char* const kMissingPixelShaderText = "2.0 Pixel shaders not present";
 const char* const kVertexShaderProfile = "vs_2_0";
 const char* const kPixelShaderProfile = "ps_2_0";
+const char* const kShadingLanguageVersion = "OpenGL ES GLSL ES 1.00 (HLSL shader model 2.0)";
+const bool kDerivatives = false;
 
 }  // namespace vitrel

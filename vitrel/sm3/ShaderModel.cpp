@@ -10,5 +10,7 @@ const char* const kMissingVertexShaderText = "3.0 Vertex shaders not present";
 const char* const kMissingPixelShaderText = "3.0 Pixel shaders not present";
 const char* const kVertexShaderProfile = "vs_3_0";
 const char* const kPixelShaderProfile = "ps_3_0";
+const char* const kShadingLanguageVersion = "OpenGL ES GLSL ES 1.00 (HLSL shader model 3.0)";
+const bool kDerivatives = true;
 
 }  // namespace vitrel

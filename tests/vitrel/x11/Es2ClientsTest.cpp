@@ -143,7 +143,7 @@ TEST_P(Es2ClientsTest, Es2InfoPrintsTheLibrarysStrings) {
        {std::string("EGL_VERSION: 1.4 "), "EGL_VENDOR: " + vendor + "\n",
         "GL_VENDOR: " + vendor + "\n", std::string("GL_RENDERER: OES_device emulated by D3D9\n"),
         std::string("GL_VERSION: OpenGL ES 2.0\n"),
-        std::string("GL_SHADING_LANGUAGE_VERSION: OpenGL ES GLSL 1.10\n"),
+        std::string("GL_SHADING_LANGUAGE_VERSION: OpenGL ES GLSL ES 1.00 (HLSL shader model "),
         std::string("GL_OES_mapbuffer"), std::string("D3D device created !\n"),
         std::string("vitrel stand-in: 0 draws recorded, 0 refused")}) {
     EXPECT_NE(output.find(line), std::string::npos) << line << " in:\n" << output;

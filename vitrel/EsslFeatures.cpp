@@ -1,0 +1,178 @@
+#include "EsslFeatures.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace vitrel {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+bool IsWordCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+size_t SkipSpaceAndLines(const std::string& text, size_t position) {
+  while (position < text.size() && (IsSpace(text[position]) || text[position] == '\n')) {
+    ++position;
+  }
+  return position;
+}
+
+// The next occurrence of word from position on, standing alone.
+size_t FindWord(const std::string& text, const std::string& word, size_t position) {
+  for (size_t at = text.find(word, position); at != std::string::npos;
+       at = text.find(word, at + 1)) {
+    const bool startsAlone = at == 0 || !IsWordCharacter(text[at - 1]);
+    const size_t end = at + word.size();
+    if (startsAlone && (end == text.size() || !IsWordCharacter(text[end]))) {
+      return at;
+    }
+  }
+  return std::string::npos;
+}
+
+size_t WordEnd(const std::string& text, size_t position) {
+  while (position < text.size() && IsWordCharacter(text[position])) {
+    ++position;
+  }
+  return position;
+}
+
+// "invariant varying ..." keeps its declaration; "invariant a, b;" is a
+// statement of its own and goes whole.
+void RemoveInvariant(std::string* text) {
+  for (size_t at = FindWord(*text, "invariant", 0); at != std::string::npos;
+       at = FindWord(*text, "invariant", at)) {
+    const size_t next = SkipSpaceAndLines(*text, at + 9);
+    if (text->compare(next, 7, "varying") == 0 && WordEnd(*text, next) == next + 7) {
+      text->erase(at, next - at);
+      continue;
+    }
+    const size_t end = text->find(';', next);
+    text->erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+  }
+}
+
+// gl_FragData[0], blanks allowed inside the brackets, as gl_FragColor.
+void RenameFragData(std::string* text) {
+  const std::string name = "gl_FragData";
+  for (size_t at = FindWord(*text, name, 0); at != std::string::npos;
+       at = FindWord(*text, name, at + 1)) {
+    size_t position = SkipSpaceAndLines(*text, at + name.size());
+    if (position >= text->size() || (*text)[position] != '[') {
+      continue;
+    }
+    position = SkipSpaceAndLines(*text, position + 1);
+    if (position >= text->size() || (*text)[position] != '0') {
+      continue;
+    }
+    position = SkipSpaceAndLines(*text, position + 1);
+    if (position >= text->size() || (*text)[position] != ']') {
+      continue;
+    }
+    text->replace(at, position + 1 - at, "gl_FragColor");
+  }
+}
+
+// texture2DProj divides by the coordinate's last component; HLSL's
+// tex2Dproj takes only a float4 and no bias.
+const char kProjectiveLookups[] =
+    "float4 gl_texture2DProj(sampler2D s, float3 p) { return tex2D(s, p.xy / p.z); }\n"
+    "float4 gl_texture2DProj(sampler2D s, float4 p) { return tex2D(s, p.xy / p.w); }\n"
+    "float4 gl_texture2DProj(sampler2D s, float3 p, float bias) {\n"
+    "  return tex2Dbias(s, float4(p.xy / p.z, 0.0, bias));\n"
+    "}\n"
+    "float4 gl_texture2DProj(sampler2D s, float4 p, float bias) {\n"
+    "  return tex2Dbias(s, float4(p.xy / p.w, 0.0, bias));\n"
+    "}\n";
+
+}  // namespace
+
+EsslFeatures::EsslFeatures(const std::string& extensionText) {
+  std::istringstream words(extensionText);
+  for (std::string name; words >> name;) {
+    names_.push_back(name);
+  }
+}
+
+bool EsslFeatures::Offers(const std::string& name) const {
+  return std::find(names_.begin(), names_.end(), name) != names_.end();
+}
+
+std::string EsslFeatures::Defines(bool isFragment) const {
+  std::string defines =
+      "#define GL_ES 1\n"
+      "#define __VERSION__ 100\n"
+      "#define GL_FRAGMENT_PRECISION_HIGH 1\n";
+  for (const std::string& name : names_) {
+    defines += "#define " + name + " 1\n";
+  }
+  if (isFragment && Offers("GL_OES_standard_derivatives")) {
+    defines += "#define dFdx ddx\n#define dFdy ddy\n";
+  }
+  return defines;
+}
+
+bool EsslFeatures::CheckDirectives(const std::string& preprocessed, std::string* log) const {
+  bool ok = true;
+  std::istringstream lines(preprocessed);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t hash = SkipSpaceAndLines(line, 0);
+    if (hash >= line.size() || line[hash] != '#') {
+      continue;
+    }
+    std::string directive;
+    std::string name;
+    std::string behaviour;
+    std::istringstream words(line.substr(hash + 1));
+    words >> directive;
+    if (directive == "version") {
+      words >> name;
+      if (name != "100") {
+        *log += "Version '" + name + "' is not supported, only 100 !\n";
+        ok = false;
+      }
+      continue;
+    }
+    if (directive != "extension") {
+      continue;
+    }
+    // "#extension name : behaviour", the colon with or without blanks.
+    std::string rest;
+    std::getline(words, rest);
+    std::replace(rest.begin(), rest.end(), ':', ' ');
+    std::istringstream parts(rest);
+    parts >> name >> behaviour;
+    const bool known = behaviour == "require" || behaviour == "enable" || behaviour == "warn" ||
+                       behaviour == "disable";
+    if (!known) {
+      *log += "Unexpected behaviour '" + behaviour + "' of extension '" + name + "' !\n";
+      ok = false;
+    } else if (name == "all") {
+      if (behaviour == "require" || behaviour == "enable") {
+        *log += "Extension 'all' can only be warned of or disabled !\n";
+        ok = false;
+      }
+    } else if (!Offers(name) && behaviour == "require") {
+      *log += "Extension '" + name + "' is not supported !\n";
+      ok = false;
+    } else if (!Offers(name) && behaviour != "disable") {
+      *log += "Warning: extension '" + name + "' is not supported !\n";
+    }
+  }
+  return ok;
+}
+
+void RewriteEsslQualifiers(std::string* text, bool isFragment) {
+  RemoveInvariant(text);
+  if (isFragment) {
+    RenameFragData(text);
+  }
+}
+
+std::string EsslHelperFunctions(const std::string& text) {
+  return FindWord(text, "gl_texture2DProj", 0) != std::string::npos ? kProjectiveLookups : "";
+}
+
+}  // namespace vitrel
