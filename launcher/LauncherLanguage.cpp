@@ -145,7 +145,7 @@ void SaveLanguage(const LauncherState& state)
 
 void LoadLanguage(LauncherState& state)
 {
-    LauncherLog(__LINE__, "  > LoadLanguage()");
+    LauncherLog(__LINE__, "  > LoadLanugage()");
     String postfix;
     if (!ReadSavedPostfix(postfix))
     {

@@ -247,7 +247,7 @@ TEST_F(LauncherLanguageTest, TheSavedLanguageIsAppliedAndAnUnsafeOneRefused)
         LoadLanguage(state_);
         EXPECT_STREQ(state_.language.CStr(), saved.language) << name;
         EXPECT_EQ(Marks(), saved.marks) << name;
-        EXPECT_TRUE(Logged("  > LoadLanguage()")) << name;
+        EXPECT_TRUE(Logged("  > LoadLanugage()")) << name;
         EXPECT_TRUE(Logged(saved.marks.empty() ? "    > [LoadLanguage][failed]" : "    > [LoadLanguage][done]"))
             << name;
         EXPECT_EQ(Logged("  > refused language postfix: ../evil"), saved.refused) << name;
