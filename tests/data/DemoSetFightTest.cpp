@@ -6,15 +6,41 @@
 #include "game/world/Ship.h"
 #include "game/world/ShipRegistry.h"
 
+#include "core/VectorMath.h"
 #include "input/Keyboard.h"
+#include "particles/EmitterState.h"
+#include "particles/ParticleEffectInstance.h"
+#include "particles/ParticleEffectRuntime.h"
+#include "particles/ParticleEffectSystem.h"
+#include "render/Camera.h"
+#include "scene/VisualEffectManager.h"
+#include "scene/VisualEffectObject.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace
 {
 class DemoSetFightTest : public DemoSetGameTest
 {
 protected:
+    // As the game's start-up does: the ".prt" effects are made and played.
+    void StartGameRenderer() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DemoSetGameTest::StartGameRenderer());
+        StartParticleEffects(*GetVisualEffectManager());
+    }
+
+    void TearDown() override
+    {
+        game.Shutdown();
+        StopParticleEffects();
+        DemoSetGameTest::TearDown();
+    }
+
     void Fly(float seconds)
     {
         for (int frame = 0; frame < seconds * 30.0f; ++frame)
@@ -79,19 +105,55 @@ TEST_F(DemoSetFightTest, TheFighterWaitsSafeInTheHangarAndTheRaidersFallToNoneBu
     EXPECT_TRUE(game.GetPlayer()->GetStats().GetKillCounts().empty());
 }
 
-// Every effect the flight keeps ready shows: the missiles' trails and
+// Every effect the flight keeps ready plays: the missiles' trails and
 // explosions, the exhausts, muzzle flashes and flares handed out in turn
-// each play an effect, where two of every three used to show nothing.
+// each send out particles, where two of every three used to show nothing.
+// Each entity, those the flight has taken too, is brought before the camera
+// for the frames drawn, and a burst counts in any frame it is alive in.
 TEST_F(DemoSetFightTest, EveryEffectKeptReadyForTheFlightPlaysAnEffect)
 {
     ASSERT_NE(FlyTheFirstChapter(), nullptr);
-    const EffectPools& pools = EffectPools::Instance();
+    EffectPools& pools = EffectPools::Instance();
+    std::vector<CachedEffect*> entities;
     for (const std::int32_t id : {2, 5, 6, 7, 8, 9})
     {
         const EffectList* list = pools.FindList(id);
         ASSERT_NE(list, nullptr) << id;
         ASSERT_GE(list->entities.size(), 3u) << id;
-        for (std::size_t index = 0; index < list->entities.size(); ++index)
-            EXPECT_NE(list->entities[index]->GetEffect(), nullptr) << "cache " << id << " entity " << index;
+        // The free ones are taken, so that the flight hands none out meanwhile.
+        while (CachedEffect* free = pools.Get(id, false))
+            free->SetEffectLooping(true);
+        for (const std::unique_ptr<CachedEffect>& entity : list->entities)
+            entities.push_back(entity.get());
     }
+    const auto liveParticles = [](const CachedEffect& entity) {
+        const VisualEffectObject* effect = entity.GetEffect();
+        const auto* instance =
+            effect != nullptr ? dynamic_cast<const ParticleEffectInstance*>(effect->instance) : nullptr;
+        std::size_t live = 0;
+        if (instance != nullptr)
+            for (const EmitterState* emitter : instance->GetRuntime().emitters)
+                live += emitter->particles.Size();
+        return live;
+    };
+    std::vector<std::size_t> mostAlive(entities.size(), 0);
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        Frame(kFlightFrameSeconds);
+        const Camera& camera = *GetRenderer()->camera;
+        const Vector4 ahead = Vector4Sum(camera.position, Vector4Scaled(Normalize3(camera.direction), 8.0f));
+        for (CachedEffect* entity : entities)
+        {
+            entity->position = ahead;
+            entity->UpdateWorldMatrix();
+            entity->Show();
+        }
+        game.Render();
+        for (std::size_t index = 0; index < entities.size(); ++index)
+            mostAlive[index] = std::max(mostAlive[index], liveParticles(*entities[index]));
+    }
+    std::size_t index = 0;
+    for (const std::int32_t id : {2, 5, 6, 7, 8, 9})
+        for (std::size_t inList = 0; inList < pools.FindList(id)->entities.size(); ++inList, ++index)
+            EXPECT_GT(mostAlive[index], 0u) << "cache " << id << " entity " << inList;
 }

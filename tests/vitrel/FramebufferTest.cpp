@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -378,13 +379,25 @@ TEST_F(FramebufferTest, ClearIgnoresColourAndStencilWriteMasks) {
 }
 
 // OpenGL ES clears the buffers a framebuffer has and leaves the others
-// alone; nothing is refused or logged for the missing ones.
+// alone; nothing is refused or logged for the missing ones. Each buffer is
+// read at its corners and its centre, so a clear that reaches only part of
+// it (the viewport's, say) shows.
 TEST_F(FramebufferTest, ClearOfEveryBufferClearsTheOnesThatExist) {
-  auto firstPixel = [](const Direct3DSurface9& surface) {
-    uint32_t value = 0;
-    std::memcpy(&value, surface.Contents().data(), surface.Format() == D3DFMT_D16 ? 2 : 4);
-    return value;
+  auto cornersAndCentre = [](const Direct3DSurface9& surface) {
+    const uint32_t bytes = surface.Format() == D3DFMT_D16 ? 2 : 4;
+    const uint32_t right = surface.Width() - 1;
+    const uint32_t bottom = surface.Height() - 1;
+    std::vector<uint32_t> values;
+    for (const auto& [x, y] :
+         {std::pair{0u, 0u}, {right, 0u}, {0u, bottom}, {right, bottom}, {right / 2, bottom / 2}}) {
+      uint32_t value = 0;
+      std::memcpy(&value, surface.Contents().data() + size_t(y) * surface.Pitch() + x * bytes,
+                  bytes);
+      values.push_back(value);
+    }
+    return values;
   };
+  auto everywhere = [](uint32_t value) { return std::vector<uint32_t>(5, value); };
   const GLbitfield everything = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   glViewport(0, 0, 4, 4);
   glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
@@ -401,8 +414,8 @@ TEST_F(FramebufferTest, ClearOfEveryBufferClearsTheOnesThatExist) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.depthFormat);
-    const GLuint colour = Renderbuffer(GL_RGBA8_OES, 4, 4);
-    const GLuint depth = row.depthFormat != 0 ? Renderbuffer(row.depthFormat, 4, 4) : 0;
+    const GLuint colour = Renderbuffer(GL_RGBA8_OES, 16, 16);
+    const GLuint depth = row.depthFormat != 0 ? Renderbuffer(row.depthFormat, 16, 16) : 0;
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_COMPLETE});
@@ -410,9 +423,9 @@ TEST_F(FramebufferTest, ClearOfEveryBufferClearsTheOnesThatExist) {
     std::fill(colourSurface.Contents().begin(), colourSurface.Contents().end(), 0x11);
     glClear(everything);
     EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-    EXPECT_EQ(firstPixel(colourSurface), 0xFF00FF00u);
+    EXPECT_EQ(cornersAndCentre(colourSurface), everywhere(0xFF00FF00u));
     if (depth != 0) {
-      EXPECT_EQ(firstPixel(*RenderbufferObject(depth).Surface()), row.depthPixel);
+      EXPECT_EQ(cornersAndCentre(*RenderbufferObject(depth).Surface()), everywhere(row.depthPixel));
     }
   }
   // The window's own buffers: this configuration has 16-bit depth and no
@@ -421,8 +434,8 @@ TEST_F(FramebufferTest, ClearOfEveryBufferClearsTheOnesThatExist) {
   ASSERT_EQ(Device().Config().depthFormat, D3DFMT_D16);
   glClear(everything);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-  EXPECT_EQ(firstPixel(*Device().DefaultColourSurface()), 0xFF00FF00u);
-  EXPECT_EQ(firstPixel(*Device().DefaultDepthSurface()), 0xFFFFu);
+  EXPECT_EQ(cornersAndCentre(*Device().DefaultColourSurface()), everywhere(0xFF00FF00u));
+  EXPECT_EQ(cornersAndCentre(*Device().DefaultDepthSurface()), everywhere(0xFFFFu));
   EXPECT_FALSE(log_.Contains("GLES2 ERR")) << log_.Text();
 }
 

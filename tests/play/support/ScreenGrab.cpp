@@ -67,6 +67,11 @@ GoldenImage::Picture ScreenGrab::Take() const
 
 void ScreenGrab::Take(GoldenImage::Picture& picture) const
 {
+    if (display_ == nullptr)
+    {
+        picture = {};
+        return;
+    }
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, root_, &attributes);
     XImage* image = XGetImage(display_, root_, 0, 0, static_cast<unsigned>(attributes.width),
@@ -99,6 +104,8 @@ void ScreenGrab::Take(GoldenImage::Picture& picture) const
 
 std::optional<pid_t> ScreenGrab::WindowProcess(const std::string& title) const
 {
+    if (display_ == nullptr)
+        return std::nullopt;
     Window rootReturn = 0;
     Window parent = 0;
     Window* children = nullptr;

@@ -10,7 +10,8 @@
 #include <string>
 
 // What the X server shows: the whole screen as RGBA bytes, and the
-// top-level windows that programs have opened on it.
+// top-level windows that programs have opened on it. Without a server there
+// is an empty picture and no window.
 class ScreenGrab
 {
 public:
