@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace vitrel {
 namespace {
@@ -356,14 +357,49 @@ bool CSESSLLinkedProgram::MergeConstantTable(const d3d9::D3DXConstantTable& tabl
   return true;
 }
 
-UniformRecord* CSESSLLinkedProgram::Uniform(GLint location) {
-  return location >= 0 && size_t(location) < uniforms_.size() ? &uniforms_[size_t(location)]
-                                                               : nullptr;
+UniformRecord* CSESSLLinkedProgram::Uniform(GLint location, int32_t* element) {
+  return const_cast<UniformRecord*>(std::as_const(*this).Uniform(location, element));
 }
 
-const UniformRecord* CSESSLLinkedProgram::Uniform(GLint location) const {
-  return location >= 0 && size_t(location) < uniforms_.size() ? &uniforms_[size_t(location)]
-                                                               : nullptr;
+const UniformRecord* CSESSLLinkedProgram::Uniform(GLint location, int32_t* element) const {
+  if (location < 0) {
+    return nullptr;
+  }
+  int64_t first = 0;
+  for (const UniformRecord& uniform : uniforms_) {
+    if (location < first + uniform.Count) {
+      if (element != nullptr) {
+        *element = int32_t(location - first);
+      }
+      return &uniform;
+    }
+    first += uniform.Count;
+  }
+  return nullptr;
+}
+
+GLint CSESSLLinkedProgram::UniformLocation(const std::string& name) const {
+  std::string base = name;
+  int64_t element = 0;
+  // "name[i]": i in decimal digits, nothing after the bracket.
+  const size_t open = name.find('[');
+  if (open != std::string::npos) {
+    const std::string digits = name.substr(open + 1, name.size() - open - 2);
+    if (name.back() != ']' || digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+      return -1;
+    }
+    base = name.substr(0, open);
+    element = std::stoll(digits);
+  }
+  int64_t first = 0;
+  for (const UniformRecord& uniform : uniforms_) {
+    if (uniform.Name == base) {
+      return element < uniform.Count ? GLint(first + element) : -1;
+    }
+    first += uniform.Count;
+  }
+  return -1;
 }
 
 bool CSESSLLinkedProgram::BindShaders() const {

@@ -32,9 +32,15 @@ class CSESSLLinkedProgram : public CSRefBase {
 
   const std::vector<AttributeRecord>& Attributes() const { return attributes_; }
   const std::vector<UniformRecord>& Uniforms() const { return uniforms_; }
-  // Null for a location outside the list.
-  UniformRecord* Uniform(GLint location);
-  const UniformRecord* Uniform(GLint location) const;
+  // The uniform whose elements a location names, and the element: each
+  // uniform's elements have locations one after the other, behind those
+  // of the uniforms before it in the list. Null for a location that names
+  // none.
+  UniformRecord* Uniform(GLint location, int32_t* element = nullptr);
+  const UniformRecord* Uniform(GLint location, int32_t* element = nullptr) const;
+  // The location a name has: a uniform's own name and "name[0]" its first
+  // element, "name[i]" element i; -1 for a name that has none.
+  GLint UniformLocation(const std::string& name) const;
   CSESSLFragmentShader* FragmentShader() const { return fragmentShader_; }
   CSESSLVertexShader* VertexShader() const { return vertexShader_; }
 

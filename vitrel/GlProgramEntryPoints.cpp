@@ -306,13 +306,7 @@ GLint GL_APIENTRY glGetUniformLocation(GLuint program, const GLchar* name) {
     if (object == nullptr || object->Linked() == nullptr || name == nullptr) {
       return GLint{-1};
     }
-    const auto& uniforms = object->Linked()->Uniforms();
-    for (size_t i = 0; i < uniforms.size(); ++i) {
-      if (uniforms[i].Name == name) {
-        return GLint(i);
-      }
-    }
-    return GLint{-1};
+    return object->Linked()->UniformLocation(name);
   });
 }
 
@@ -328,7 +322,9 @@ void GL_APIENTRY glGetActiveUniform(GLuint program, GLuint index, GLsizei bufSiz
       return;
     }
     const vitrel::UniformRecord& uniform = linked->Uniforms()[index];
-    WriteActive(uniform.Name, bufSize, length, size, type, name, uniform.Count, uniform.Type);
+    // An array is named by its first element, as the standard asks.
+    WriteActive(uniform.Count > 1 ? uniform.Name + "[0]" : uniform.Name, bufSize, length, size,
+                type, name, uniform.Count, uniform.Type);
   });
 }
 

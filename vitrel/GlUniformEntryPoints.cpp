@@ -12,10 +12,10 @@ using vitrel::UniformRecord;
 
 namespace {
 
-// The uniform at location of the current linked program. Location -1 is
-// how applications address an optimised-out uniform: it is ignored
-// without an error.
-UniformRecord* CurrentUniform(Device& device, GLint location, int line) {
+// The uniform at location of the current linked program, and the element
+// the location names. Location -1 is how applications address an
+// optimised-out uniform: it is ignored without an error.
+UniformRecord* CurrentUniform(Device& device, GLint location, int32_t* element, int line) {
   vitrel::CSRefBase* object = device.LookupObject(device.CurrentProgram());
   if (object == nullptr || object->Kind() != vitrel::kProgramObject) {
     device.RecordGLError(GL_INVALID_OPERATION, line);
@@ -29,7 +29,7 @@ UniformRecord* CurrentUniform(Device& device, GLint location, int line) {
   if (location == -1) {
     return nullptr;
   }
-  UniformRecord* uniform = linked->Uniform(location);
+  UniformRecord* uniform = linked->Uniform(location, element);
   if (uniform == nullptr) {
     device.RecordGLError(GL_INVALID_OPERATION, line);
   }
@@ -54,7 +54,8 @@ GLint Converted(float value, const GLint*) {
 template <class Value, class... Values>
 void SetScalars(GLint location, int line, Value first, Values... rest) {
   OnCurrentDevice([=](Device& device) {
-    UniformRecord* uniform = CurrentUniform(device, location, line);
+    int32_t element = 0;
+    UniformRecord* uniform = CurrentUniform(device, location, &element, line);
     if (uniform == nullptr) {
       return;
     }
@@ -63,7 +64,7 @@ void SetScalars(GLint location, int line, Value first, Values... rest) {
       return;
     }
     const float values[] = {float(first), float(rest)...};
-    uniform->SetFirstRegister(values, int(sizeof...(rest)) + 1);
+    uniform->SetElement(element, values, int(sizeof...(rest)) + 1);
   });
 }
 
@@ -74,11 +75,12 @@ void SetVectors(GLint location, int components, GLsizei count, const Value* valu
       device.RecordGLError(GL_INVALID_VALUE, line);
       return;
     }
-    UniformRecord* uniform = CurrentUniform(device, location, line);
+    int32_t element = 0;
+    UniformRecord* uniform = CurrentUniform(device, location, &element, line);
     if (uniform == nullptr || uniform->IsSampler() || values == nullptr) {
       return;
     }
-    uniform->SetElements(components, count, values);
+    uniform->SetElements(element, components, count, values);
   });
 }
 
@@ -89,12 +91,13 @@ void SetMatrices(GLint location, int size, GLsizei count, GLboolean transpose,
       device.RecordGLError(GL_INVALID_VALUE, line);
       return;
     }
-    UniformRecord* uniform = CurrentUniform(device, location, line);
+    int32_t element = 0;
+    UniformRecord* uniform = CurrentUniform(device, location, &element, line);
     if (uniform == nullptr || uniform->IsSampler() || values == nullptr) {
       return;
     }
     // Only GL_TRUE itself transposes.
-    if (!uniform->SetMatrices(size, count, transpose == GL_TRUE, values)) {
+    if (!uniform->SetMatrices(element, size, count, transpose == GL_TRUE, values)) {
       device.RecordGLError(GL_INVALID_OPERATION, line);
     }
   });
@@ -108,14 +111,16 @@ void GetUniform(GLuint program, GLint location, Value* params, int line) {
         object != nullptr && object->Kind() == vitrel::kProgramObject
             ? static_cast<vitrel::CSESSLProgram*>(object)->Linked()
             : nullptr;
-    const UniformRecord* uniform = linked != nullptr ? linked->Uniform(location) : nullptr;
+    int32_t element = 0;
+    const UniformRecord* uniform =
+        linked != nullptr ? linked->Uniform(location, &element) : nullptr;
     if (uniform == nullptr) {
       device.RecordGLError(GL_INVALID_OPERATION, line);
       return;
     }
-    // One element whatever the array size: a caller's buffer holds one.
+    // The one element the location names: a caller's buffer holds one.
     float values[16];
-    const int count = uniform->ReadFirstElement(values);
+    const int count = uniform->ReadElement(element, values);
     if (params == nullptr) {
       return;
     }

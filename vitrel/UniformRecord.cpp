@@ -21,37 +21,46 @@ void UniformRecord::AllocateStorage() {
   Storage.assign(IsSampler() ? 0 : Registers() * 4, 0.0f);
 }
 
-void UniformRecord::SetFirstRegister(const float* values, int components) {
-  if (Storage.size() < 4) {
+void UniformRecord::SetElement(int32_t element, const float* values, int components) {
+  const size_t start = size_t(element) * size_t(RegistersPerElement) * 4;
+  if (element < 0 || Storage.size() < start + 4) {
     return;
   }
-  std::copy(values, values + components, Storage.begin());
+  std::copy(values, values + components, Storage.begin() + std::ptrdiff_t(start));
 }
 
 template <class Value>
-void UniformRecord::SetElements(int components, GLsizei count, const Value* values) {
-  const size_t elements = std::min(size_t(std::max(count, 0)), size_t(Count));
-  for (size_t e = 0; e < elements && (e + 1) * 4 <= Storage.size(); ++e) {
+void UniformRecord::SetElements(int32_t first, int components, GLsizei count, const Value* values) {
+  if (first < 0 || first >= Count) {
+    return;
+  }
+  const size_t elements = std::min(size_t(std::max(count, 0)), size_t(Count - first));
+  for (size_t e = 0; e < elements && (first + e + 1) * 4 <= Storage.size(); ++e) {
     for (int c = 0; c < components; ++c) {
-      Storage[e * 4 + size_t(c)] = float(values[e * size_t(components) + size_t(c)]);
+      Storage[(first + e) * 4 + size_t(c)] = float(values[e * size_t(components) + size_t(c)]);
     }
   }
 }
 
-template void UniformRecord::SetElements<float>(int, GLsizei, const float*);
-template void UniformRecord::SetElements<GLint>(int, GLsizei, const GLint*);
+template void UniformRecord::SetElements<float>(int32_t, int, GLsizei, const float*);
+template void UniformRecord::SetElements<GLint>(int32_t, int, GLsizei, const GLint*);
 
-bool UniformRecord::SetMatrices(int size, GLsizei count, bool transpose, const float* values) {
+bool UniformRecord::SetMatrices(int32_t first, int size, GLsizei count, bool transpose,
+                                const float* values) {
   if (RegistersPerElement < size) {
     return false;
   }
+  if (first < 0 || first >= Count) {
+    return true;
+  }
   const size_t registers = size_t(size);
   const size_t fitting = Storage.size() / (registers * 4);
-  const size_t elements = std::min({size_t(std::max(count, 0)), size_t(Count), fitting});
+  const size_t elements = std::min({size_t(std::max(count, 0)), size_t(Count - first),
+                                    fitting - std::min(fitting, size_t(first))});
   for (size_t e = 0; e < elements; ++e) {
     const float* matrix = values + e * registers * registers;
     for (size_t r = 0; r < registers; ++r) {
-      float* target = &Storage[(e * registers + r) * 4];
+      float* target = &Storage[((first + e) * registers + r) * 4];
       for (size_t c = 0; c < registers; ++c) {
         target[c] = transpose ? matrix[c * registers + r] : matrix[r * registers + c];
       }
@@ -60,7 +69,7 @@ bool UniformRecord::SetMatrices(int size, GLsizei count, bool transpose, const f
   return true;
 }
 
-int UniformRecord::ReadFirstElement(float* values) const {
+int UniformRecord::ReadElement(int32_t element, float* values) const {
   if (IsSampler()) {
     values[0] = float(SamplerUnit);
     return 1;
@@ -101,11 +110,12 @@ int UniformRecord::ReadFirstElement(float* values) const {
       LogGLESError("Unknown type !");
       return -1;
   }
-  if (Storage.size() < size_t(registers) * 4) {
+  const size_t start = size_t(std::max(element, 0)) * size_t(RegistersPerElement);
+  if (element < 0 || Storage.size() < (start + size_t(registers)) * 4) {
     return -1;
   }
   for (int r = 0; r < registers; ++r) {
-    std::copy_n(&Storage[size_t(r) * 4], components, values + r * components);
+    std::copy_n(&Storage[(start + size_t(r)) * 4], components, values + r * components);
   }
   return registers * components;
 }

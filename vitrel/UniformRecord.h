@@ -31,19 +31,20 @@ struct UniformRecord {
   // Zero-filled registers for every element; samplers have none.
   void AllocateStorage();
 
-  // The scalar forms: components 1-4 of the first register.
-  void SetFirstRegister(const float* values, int components);
-  // The array forms: min(count, Count) elements, one register each.
+  // The scalar forms: components 1-4 of the element's first register.
+  void SetElement(int32_t element, const float* values, int components);
+  // The array forms: count elements from first on, as many as the array
+  // has, one register each.
   template <class Value>
-  void SetElements(int components, GLsizei count, const Value* values);
-  // size x size matrices over size registers per element, as many as fit
-  // in the storage. False when the uniform has fewer registers per
-  // element than the form needs.
-  bool SetMatrices(int size, GLsizei count, bool transpose, const float* values);
+  void SetElements(int32_t first, int components, GLsizei count, const Value* values);
+  // size x size matrices over size registers per element, from element
+  // first on, as many as fit in the storage. False when the uniform has
+  // fewer registers per element than the form needs.
+  bool SetMatrices(int32_t first, int size, GLsizei count, bool transpose, const float* values);
 
-  // The values of the first element in the layout of Type; the count
-  // written, or -1 for a type without a layout.
-  int ReadFirstElement(float* values) const;
+  // The values of one element in the layout of Type; the count written,
+  // or -1 for a type without a layout.
+  int ReadElement(int32_t element, float* values) const;
 
   // Send the storage to the stage's registers; samplers send nothing.
   void UploadPixel() const;

@@ -191,10 +191,14 @@ TEST_F(ProgramObjectTest, LinkedProgramMergesUniformsAndVaryings) {
       {"tex", GL_SAMPLER_2D, 1, -1, -1, 0},
   };
   ASSERT_EQ(linked.Uniforms().size(), std::size(expected));
+  // Each element of an array has a location: the next uniform's come
+  // after them.
+  GLint location = 0;
   for (size_t i = 0; i < std::size(expected); ++i) {
     const vitrel::UniformRecord& uniform = linked.Uniforms()[i];
     EXPECT_EQ(uniform.Name, expected[i].name);
-    EXPECT_EQ(glGetUniformLocation(program, expected[i].name), GLint(i));
+    EXPECT_EQ(glGetUniformLocation(program, expected[i].name), location);
+    location += expected[i].count;
     EXPECT_EQ(uniform.Type, expected[i].type) << uniform.Name;
     EXPECT_EQ(uniform.Count, expected[i].count) << uniform.Name;
     EXPECT_EQ(uniform.VertexRegister, expected[i].vertexRegister) << uniform.Name;
