@@ -34,6 +34,16 @@ class CSRefBase : public CountedObject {
   void AddRef() { ++references_; }
   // Destroys the object when this was the last reference.
   void Release();
+  // The application's delete: releases the creation reference once. An
+  // object kept alive by a holder keeps its name, and deleting that name
+  // again changes nothing.
+  void ReleaseName() {
+    if (!nameReleased_) {
+      nameReleased_ = true;
+      Release();
+    }
+  }
+  bool NameReleased() const { return nameReleased_; }
 
   int32_t References() const { return references_; }
   uint32_t Id() const { return id_; }
@@ -49,6 +59,7 @@ class CSRefBase : public CountedObject {
   uint32_t id_;
   int32_t kind_;
   Device* device_;
+  bool nameReleased_ = false;
 };
 
 }  // namespace vitrel

@@ -707,17 +707,14 @@ void Device::DeleteObjects(ObjectKind kind, GLsizei count, const GLuint* names) 
     return;
   }
   for (GLsizei i = 0; i < count; ++i) {
-    // Zero is no object: deleting it is silently ignored.
-    if (names[i] == 0) {
-      continue;
-    }
-    CSRefBase* object = LookupObject(names[i]);
-    if (object == nullptr || object->Kind() != kind) {
-      RecordGLError(GL_INVALID_OPERATION, __LINE__);
+    // Names that are not of the kind (zero, unknown ones, another kind's,
+    // one already deleted) are silently ignored.
+    const auto found = objects_.find(names[i]);
+    if (found == objects_.end() || found->second->Kind() != kind || found->second->NameReleased()) {
       continue;
     }
     ClearBindingsOf(kind, names[i]);
-    object->Release();
+    found->second->ReleaseName();
   }
   if (kind == kBufferObject) {
     drawStateChanged_ = true;
@@ -849,15 +846,7 @@ void Device::DeleteAttachableObjects(ObjectKind kind, GLsizei count, const GLuin
   if (!CheckNameArray(count, names)) {
     return;
   }
-  for (GLsizei i = 0; i < count; ++i) {
-    CSRefBase* object = LookupObject(names[i]);
-    if (object == nullptr || object->Kind() != kind) {
-      RecordGLError(GL_INVALID_OPERATION, __LINE__);
-      continue;
-    }
-    ClearBindingsOf(kind, names[i]);
-    object->Release();
-  }
+  DeleteObjects(kind, count, names);
   CSFrameBuffer* bound = BoundFramebuffer();
   if (bound != nullptr && bound->ValidateAndBind() != GL_FRAMEBUFFER_COMPLETE) {
     RecordGLError(GL_INVALID_FRAMEBUFFER_OPERATION, __LINE__);

@@ -113,6 +113,8 @@ class Device : public CountedObject {
   // Lets the name counter start elsewhere, to reach its end in tests.
   void SetNextObjectId(uint32_t id) { nextObjectId_ = id; }
   void GenerateObjects(ObjectKind kind, GLsizei count, GLuint* names);
+  // Releases each name of the kind once; names of no object of the kind
+  // (zero, unknown, another kind's, already deleted) are ignored.
   void DeleteObjects(ObjectKind kind, GLsizei count, const GLuint* names);
   GLboolean IsObject(GLuint name, ObjectKind kind, ObjectKind otherKind);
   size_t ObjectCount() const { return objects_.size(); }
@@ -204,7 +206,6 @@ class Device : public CountedObject {
   // The texture a unit's name designates, or null.
   CSTexture* UnitTexture(uint32_t unit);
   const CSTexture* UnitTexture(uint32_t unit) const;
-  // Every name must be a texture's (0 included), else GL_INVALID_OPERATION.
   void DeleteTextures(GLsizei count, const GLuint* names);
 
   // The previous framebuffer is unbound first; a name that is not a
@@ -216,10 +217,9 @@ class Device : public CountedObject {
   // The bound objects, or null; silent for stale names.
   CSFrameBuffer* BoundFramebuffer() const;
   CSRenderBuffer* BoundRenderbuffer() const;
-  // Textures, framebuffers or renderbuffers: every name must be one of
-  // kind (0 included), else GL_INVALID_OPERATION and the loop goes on.
-  // Afterwards a bound framebuffer is validated and an incomplete one
-  // records GL_INVALID_FRAMEBUFFER_OPERATION.
+  // Textures, framebuffers or renderbuffers, as DeleteObjects. Afterwards
+  // a bound framebuffer is validated and an incomplete one records
+  // GL_INVALID_FRAMEBUFFER_OPERATION.
   void DeleteAttachableObjects(ObjectKind kind, GLsizei count, const GLuint* names);
 
  private:

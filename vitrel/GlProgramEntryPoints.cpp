@@ -139,6 +139,16 @@ void GL_APIENTRY glUseProgram(GLuint program) {
 
 void GL_APIENTRY glDeleteProgram(GLuint program) {
   OnCurrentDevice([=](Device& device) {
+    // Zero is no object: deleting it is silently ignored. A shader's name
+    // is the wrong kind of object, any other no object at all.
+    if (program == 0) {
+      return;
+    }
+    const vitrel::CSRefBase* found = device.LookupObject(program);
+    if (found != nullptr && found->Kind() != vitrel::kProgramObject) {
+      device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+      return;
+    }
     CSESSLProgram* object = FindProgram(device, program, GL_INVALID_VALUE, __LINE__);
     if (object == nullptr) {
       return;

@@ -228,7 +228,7 @@ TEST_F(FramebufferTest, DeletingTheBoundFramebufferPutsTheDefaultSurfacesBack) {
   EXPECT_EQ(Device().LookupObject(colour), nullptr);
   const GLuint zero = 0;
   glDeleteFramebuffers(1, &zero);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
 // The surface read and written here is the renderbuffer's own memory.

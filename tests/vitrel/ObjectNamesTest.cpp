@@ -79,13 +79,13 @@ TEST_F(ObjectNamesTest, ADeletedObjectStillHeldKeepsItsName) {
   EXPECT_EQ(Device().ObjectCount(), 0u);
 }
 
-TEST_F(ObjectNamesTest, DeletionRecordsErrorsPerNameAndGoesOn) {
+TEST_F(ObjectNamesTest, DeletionIgnoresNamesOfOtherKindsAndGoesOn) {
   GLuint names[3] = {};
   glGenBuffers(2, names);
   glGenTextures(1, &names[2]);
   const GLuint mixed[] = {names[2], 0, 77, names[0]};
   glDeleteBuffers(4, mixed);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
   EXPECT_FALSE(glIsBuffer(names[0]));
   EXPECT_TRUE(glIsBuffer(names[1]));
   EXPECT_TRUE(glIsTexture(names[2]));

@@ -30,14 +30,14 @@ TEST_F(TextureObjectTest, NamesAreTexturesBeforeAnyBind) {
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
 }
 
-TEST_F(TextureObjectTest, DeletionRefusesZeroAndOtherKindsButGoesOn) {
+TEST_F(TextureObjectTest, DeletionIgnoresZeroAndOtherKindsAndGoesOn) {
   GLuint buffer = 0;
   glGenBuffers(1, &buffer);
   GLuint texture = 0;
   glGenTextures(1, &texture);
   const GLuint names[] = {0, buffer, texture};
   glDeleteTextures(3, names);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
   EXPECT_EQ(glIsTexture(texture), GLboolean{GL_FALSE});
   EXPECT_EQ(glIsBuffer(buffer), GLboolean{GL_TRUE});
 }
