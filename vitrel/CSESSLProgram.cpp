@@ -15,15 +15,18 @@ CSESSLProgram::~CSESSLProgram() {
 
 void CSESSLProgram::ReleaseLinked() { ReleaseAndClear(linked_); }
 
-void CSESSLProgram::Attach(CSESSLShader* shader) {
+bool CSESSLProgram::Attach(CSESSLShader* shader) {
+  const bool vertex = shader->Kind() == kVertexShaderObject;
+  if ((vertex && vertexShader_ != nullptr) || (!vertex && fragmentShader_ != nullptr)) {
+    return false;
+  }
   shader->AddRef();
-  if (shader->Kind() == kVertexShaderObject) {
-    ReleaseAndClear(vertexShader_);
+  if (vertex) {
     vertexShader_ = static_cast<CSESSLVertexShader*>(shader);
   } else {
-    ReleaseAndClear(fragmentShader_);
     fragmentShader_ = static_cast<CSESSLFragmentShader*>(shader);
   }
+  return true;
 }
 
 bool CSESSLProgram::Detach(CSESSLShader* shader) {

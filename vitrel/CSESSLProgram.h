@@ -22,8 +22,9 @@ class CSESSLProgram : public CSRefBase {
 
   CSESSLFragmentShader* FragmentShader() const { return fragmentShader_; }
   CSESSLVertexShader* VertexShader() const { return vertexShader_; }
-  // Replaces the shader of the same stage.
-  void Attach(CSESSLShader* shader);
+  // False, attaching nothing, when the stage has a shader already (this
+  // one or another).
+  bool Attach(CSESSLShader* shader);
   // False when shader is not the one attached in its stage.
   bool Detach(CSESSLShader* shader);
 

@@ -93,11 +93,13 @@ void GL_APIENTRY glAttachShader(GLuint program, GLuint shader) {
       device.RecordGLError(GL_INVALID_VALUE, __LINE__);
       return;
     }
-    if (programObject->Kind() != vitrel::kProgramObject || !IsShader(*shaderObject)) {
+    // A stage takes one shader: a second of its type, or the same one
+    // again, is refused.
+    if (programObject->Kind() != vitrel::kProgramObject || !IsShader(*shaderObject) ||
+        !static_cast<CSESSLProgram*>(programObject)
+             ->Attach(static_cast<CSESSLShader*>(shaderObject))) {
       device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
-      return;
     }
-    static_cast<CSESSLProgram*>(programObject)->Attach(static_cast<CSESSLShader*>(shaderObject));
   });
 }
 

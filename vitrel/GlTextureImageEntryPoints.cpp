@@ -5,6 +5,7 @@
 #include "EntryFrame.h"
 #include "TextureEntryChecks.h"
 
+using vitrel::CheckImageFormat;
 using vitrel::CheckImageLevel;
 using vitrel::CheckImageSize;
 using vitrel::CheckPixelType;
@@ -38,7 +39,8 @@ void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, 
                    {Unless(border == 0, GL_INVALID_VALUE), Unless(known, GL_INVALID_ENUM),
                     known ? CheckImageSize(device, target, width, height) : GLenum{GL_NO_ERROR},
                     CheckPixelType(device, type),
-                    known ? CheckImageLevel(device, target, level) : GLenum{GL_NO_ERROR}},
+                    known ? CheckImageLevel(device, target, level) : GLenum{GL_NO_ERROR},
+                    CheckImageFormat(format, GLenum(internalFormat))},
                    [&](CSTexture& texture) {
                      return texture.TexImage2D(target, level, GLenum(internalFormat), width,
                                                height, format, type, pixels,

@@ -53,4 +53,46 @@ GLenum CheckPixelType(const Device& device, GLenum type) {
   return GL_NO_ERROR;
 }
 
+namespace {
+
+// The format an internal format stores, or 0 for one outside the table.
+GLenum BaseFormatOf(GLenum internalFormat) {
+  switch (internalFormat) {
+    case GL_ALPHA:
+    case GL_LUMINANCE:
+    case GL_LUMINANCE_ALPHA:
+    case GL_RGB:
+    case GL_RGBA:
+    case GL_BGRA_EXT:
+      return internalFormat;
+    case GL_RGB8_OES:
+    case GL_RGB565:
+    case GL_COMPRESSED_RGB_S3TC_DXT1_EXT:
+      return GL_RGB;
+    case GL_RGBA8_OES:
+    case GL_RGBA4:
+    case GL_RGB5_A1:
+    case GL_COMPRESSED_RGBA_S3TC_DXT1_EXT:
+    case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
+      return GL_RGBA;
+    // Depth and depth-stencil data go into either depth layout.
+    case GL_DEPTH_COMPONENT:
+    case GL_DEPTH_COMPONENT16:
+    case GL_DEPTH_COMPONENT24_OES:
+    case GL_DEPTH_STENCIL_OES:
+    case GL_DEPTH24_STENCIL8_OES:
+      return GL_DEPTH_COMPONENT;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+GLenum CheckImageFormat(GLenum format, GLenum internalFormat) {
+  const GLenum base = BaseFormatOf(internalFormat);
+  const GLenum given = format == GL_DEPTH_STENCIL_OES ? GLenum{GL_DEPTH_COMPONENT} : format;
+  return base == 0 || base == given ? GLenum{GL_NO_ERROR} : GLenum{GL_INVALID_OPERATION};
+}
+
 }  // namespace vitrel

@@ -20,6 +20,9 @@ GLenum CheckVolumeSize(const Device& device, GLsizei width, GLsizei height, GLsi
 GLenum CheckVolumeLevel(const Device& device, GLint level);
 // Half-float and float data need the device's support for them.
 GLenum CheckPixelType(const Device& device, GLenum type);
+// The data's format must be the one the internal format stores (GL_RGBA
+// data for GL_RGBA, GL_RGBA4 or GL_RGBA8_OES, and so on).
+GLenum CheckImageFormat(GLenum format, GLenum internalFormat);
 inline GLenum Unless(bool holds, GLenum error) { return holds ? GLenum{GL_NO_ERROR} : error; }
 
 // Runs the checks in order, then the operation on the bound texture; the
