@@ -20,6 +20,20 @@ std::mutex& CurrentContextLock() {
   return lock;
 }
 
+// A thread that ends can never let go of its current context itself, and
+// no other thread could take it: its end lets go, as eglReleaseThread
+// would. Armed by the thread's first eglMakeCurrent.
+class ThreadEndRelease {
+ public:
+  void Arm() {}
+  ~ThreadEndRelease() {
+    Context* current = CurrentContext();
+    if (current != nullptr && current->Owner() == gettid()) {
+      current->ReleaseCurrent();
+    }
+  }
+};
+
 }  // namespace
 
 bool Context::BindSurface(Device* surface) {
@@ -46,8 +60,15 @@ bool Context::MakeCurrent() {
   if (!MayBecomeCurrentOn(caller)) {
     return false;
   }
+  // The context this thread leaves is free for any thread again.
+  Context* previous = CurrentContext();
+  if (previous != nullptr && previous != this) {
+    previous->owner_ = 0;
+  }
   owner_ = caller;
   SetCurrentContext(this);
+  static thread_local ThreadEndRelease release;
+  release.Arm();
   return true;
 }
 

@@ -28,7 +28,8 @@ class Context : public CountedObject {
   // False (logged) while this context or the current one belongs to
   // another thread: one thread draws at a time.
   bool MayBecomeCurrent() const;
-  // Becomes the current context unless MayBecomeCurrent says no.
+  // Becomes the current context unless MayBecomeCurrent says no. The
+  // calling thread lets go of it when it ends.
   bool MakeCurrent();
   // Lets go of the current context when the calling thread owns it.
   bool ReleaseCurrent();
