@@ -34,6 +34,8 @@ CSFrameBuffer::~CSFrameBuffer() {
   DetachTexture(colour_, true);
   DetachRenderBuffer(depth_, true);
   DetachTexture(depth_, true);
+  DetachRenderBuffer(stencil_, true);
+  DetachTexture(stencil_, true);
 }
 
 void CSFrameBuffer::ReleaseSurfaces() {
@@ -145,24 +147,12 @@ void CSFrameBuffer::AttachDepth(CSRefBase* object, GLint level, GLenum target) {
   Attach(depth_, object, level, target);
 }
 
-bool CSFrameBuffer::AttachStencil(CSRefBase* object, GLint level, GLenum target) {
-  if (object == nullptr) {
-    return true;
-  }
-  if (depth_.renderBuffer == nullptr && depth_.texture == nullptr) {
-    AttachDepth(object, level, target);
-    return true;
-  }
-  if (object == depth_.renderBuffer || object == depth_.texture) {
-    return true;
-  }
-  SetFailureSite(kCSFrameBufferUnit, __LINE__);
-  LogGLESError("Separate depth and stencil attachment not supported by implementation !");
-  return false;
+void CSFrameBuffer::AttachStencil(CSRefBase* object, GLint level, GLenum target) {
+  Attach(stencil_, object, level, target);
 }
 
 void CSFrameBuffer::Detach(CSRefBase* object) {
-  for (Slot* slot : {&colour_, &depth_}) {
+  for (Slot* slot : {&colour_, &depth_, &stencil_}) {
     if (slot->renderBuffer == object) {
       DetachRenderBuffer(*slot, false);
     }
@@ -185,15 +175,23 @@ CSRefBase* CSFrameBuffer::ColourAttachment() const { return AttachedObject(colou
 
 CSRefBase* CSFrameBuffer::DepthAttachment() const { return AttachedObject(depth_); }
 
+// A depth-stencil object attached as depth alone gives its stencil too.
 CSRefBase* CSFrameBuffer::StencilAttachment() const {
-  if (depth_.renderBuffer != nullptr && depth_.renderBuffer->Bits().stencil != 0) {
-    return depth_.renderBuffer;
+  if (CSRefBase* stencil = AttachedObject(stencil_)) {
+    return stencil;
   }
-  const CSTexture* texture = AsTexture(depth_.texture);
-  if (texture != nullptr && texture->Bits().stencil != 0) {
-    return depth_.texture;
+  if (SlotBits(depth_).stencil != 0) {
+    return AttachedObject(depth_);
   }
   return nullptr;
+}
+
+GLint CSFrameBuffer::StencilLevel() const {
+  return AttachedObject(stencil_) != nullptr ? stencil_.level : depth_.level;
+}
+
+GLenum CSFrameBuffer::StencilTarget() const {
+  return AttachedObject(stencil_) != nullptr ? stencil_.target : depth_.target;
 }
 
 ChannelBitCounts CSFrameBuffer::SlotBits(const Slot& slot) const {
@@ -213,12 +211,13 @@ ChannelBitCounts CSFrameBuffer::Bits() const {
   }
   const ChannelBitCounts colour = SlotBits(colour_);
   const ChannelBitCounts depth = SlotBits(depth_);
+  const CSRefBase* stencil = AttachedObject(stencil_);
   bits.red = colour.red;
   bits.green = colour.green;
   bits.blue = colour.blue;
   bits.alpha = colour.alpha;
   bits.depth = depth.depth;
-  bits.stencil = depth.stencil;
+  bits.stencil = stencil != nullptr ? SlotBits(stencil_).stencil : depth.stencil;
   return bits;
 }
 
@@ -235,7 +234,8 @@ GLenum CSFrameBuffer::TakeSize(GLsizei width, GLsizei height) {
 GLenum CSFrameBuffer::Validate() {
   changed_ = false;
   if ((colour_.renderBuffer != nullptr && colour_.texture != nullptr) ||
-      (depth_.renderBuffer != nullptr && depth_.texture != nullptr)) {
+      (depth_.renderBuffer != nullptr && depth_.texture != nullptr) ||
+      (stencil_.renderBuffer != nullptr && stencil_.texture != nullptr)) {
     SetFailureSite(kCSFrameBufferUnit, __LINE__);
     LogGLESError("Internal error !");
   }
@@ -266,30 +266,9 @@ GLenum CSFrameBuffer::Validate() {
     height_ = GLsizei(colourSurface_->Height());
   }
 
-  if (CSRenderBuffer* renderBuffer = depth_.renderBuffer) {
-    const GLenum size = TakeSize(renderBuffer->Width(), renderBuffer->Height());
-    if (size != GL_NO_ERROR) {
-      return size;
-    }
-    if (renderBuffer->Bits().depth == 0 || depth_.level != 0 || depth_.target != 0 ||
-        renderBuffer->Surface() == nullptr) {
-      return GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
-    }
-    depthSurface_ = renderBuffer->Surface();
-    depthSurface_->AddRef();
-  } else if (depth_.texture != nullptr) {
-    CSTexture* texture = AsTexture(depth_.texture);
-    if (texture == nullptr || texture->Bits().depth == 0) {
-      return GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
-    }
-    depthSurface_ = texture->GetSurface(depth_.level, FaceOf(depth_.target));
-    if (depthSurface_ == nullptr) {
-      return GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
-    }
-    const GLenum size = TakeSize(GLsizei(depthSurface_->Width()), GLsizei(depthSurface_->Height()));
-    if (size != GL_NO_ERROR) {
-      return size;
-    }
+  const GLenum depth = ValidateDepth();
+  if (depth != GL_FRAMEBUFFER_COMPLETE) {
+    return depth;
   }
 
   if (colourSurface_ == nullptr) {
@@ -306,6 +285,75 @@ GLenum CSFrameBuffer::Validate() {
       colourSurface_ = nullptr;
       return GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
     }
+  }
+  return GL_FRAMEBUFFER_COMPLETE;
+}
+
+GLenum CSFrameBuffer::TakeDepthStencilSurface(const Slot& slot, bool stencil) {
+  const ChannelBitCounts bits = SlotBits(slot);
+  if ((stencil ? bits.stencil : bits.depth) == 0) {
+    return GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+  }
+  if (CSRenderBuffer* renderBuffer = slot.renderBuffer) {
+    const GLenum size = TakeSize(renderBuffer->Width(), renderBuffer->Height());
+    if (size != GL_NO_ERROR) {
+      return size;
+    }
+    if (slot.level != 0 || slot.target != 0 || renderBuffer->Surface() == nullptr) {
+      return GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+    }
+    depthSurface_ = renderBuffer->Surface();
+    depthSurface_->AddRef();
+    return GL_FRAMEBUFFER_COMPLETE;
+  }
+  CSTexture* texture = AsTexture(slot.texture);
+  depthSurface_ =
+      texture != nullptr ? texture->GetSurface(slot.level, FaceOf(slot.target)) : nullptr;
+  if (depthSurface_ == nullptr) {
+    return GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+  }
+  const GLenum size = TakeSize(GLsizei(depthSurface_->Width()), GLsizei(depthSurface_->Height()));
+  return size != GL_NO_ERROR ? size : GLenum{GL_FRAMEBUFFER_COMPLETE};
+}
+
+GLenum CSFrameBuffer::ValidateDepth() {
+  const CSRefBase* depth = AttachedObject(depth_);
+  const CSRefBase* stencil = AttachedObject(stencil_);
+  if (depth != nullptr) {
+    const GLenum status = TakeDepthStencilSurface(depth_, false);
+    if (status != GL_FRAMEBUFFER_COMPLETE || stencil == nullptr || stencil == depth) {
+      return status;
+    }
+    return ValidateStencil();
+  }
+  return stencil != nullptr ? TakeDepthStencilSurface(stencil_, true)
+                            : GLenum{GL_FRAMEBUFFER_COMPLETE};
+}
+
+// A depth renderbuffer and another stencil renderbuffer of its size draw
+// into one depth-stencil surface of the framebuffer's own; their own
+// surfaces are not drawn into. Any other pair cannot share one.
+GLenum CSFrameBuffer::ValidateStencil() {
+  CSRenderBuffer* stencil = stencil_.renderBuffer;
+  if (depth_.renderBuffer == nullptr || stencil == nullptr || stencil->Bits().stencil == 0 ||
+      stencil_.level != 0 || stencil_.target != 0) {
+    return stencil != nullptr && stencil->Bits().stencil == 0
+               ? GLenum{GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT}
+               : GLenum{GL_FRAMEBUFFER_UNSUPPORTED};
+  }
+  const GLenum size = TakeSize(stencil->Width(), stencil->Height());
+  if (size != GL_NO_ERROR) {
+    return size;
+  }
+  ReleaseAndClear(depthSurface_);
+  Direct3DDevice9* device = Owner()->D3DDevice();
+  if (device == nullptr ||
+      !CheckD3DResult(
+          device->CreateDepthStencilSurface(uint32_t(width_), uint32_t(height_), D3DFMT_D24S8,
+                                            D3DMULTISAMPLE_NONE, 0, false, &depthSurface_, nullptr),
+          __LINE__, kCSFrameBufferUnit)) {
+    depthSurface_ = nullptr;
+    return GL_FRAMEBUFFER_UNSUPPORTED;
   }
   return GL_FRAMEBUFFER_COMPLETE;
 }

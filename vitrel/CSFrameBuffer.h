@@ -15,9 +15,12 @@ namespace vitrel {
 class CSRenderBuffer;
 class CSTexture;
 
-// GL framebuffer: one colour and one depth-stencil attachment, each a
-// renderbuffer or a texture level. Binding is lazy: ValidateAndBind sets
-// its surfaces on the Direct3D 9 device before each use.
+// GL framebuffer: a colour, a depth and a stencil attachment, each a
+// renderbuffer or a texture level. Direct3D 9 draws with one depth-stencil
+// surface: depth and stencil attachments that are one object share it;
+// a depth and a stencil renderbuffer of one size share one of the
+// framebuffer's own. Binding is lazy: ValidateAndBind sets its surfaces
+// on the Direct3D 9 device before each use.
 class CSFrameBuffer : public CSRefBase {
  public:
   CSFrameBuffer(Device* device, uint32_t id) : CSRefBase(device, id, kFramebufferObject) {}
@@ -36,9 +39,7 @@ class CSFrameBuffer : public CSRefBase {
   // the pair. Both always succeed.
   void AttachColor(CSRefBase* object, GLint level, GLenum target);
   void AttachDepth(CSRefBase* object, GLint level, GLenum target);
-  // Stencil shares the depth attachment: false (logged) for an object
-  // other than the one already attached as depth.
-  bool AttachStencil(CSRefBase* object, GLint level, GLenum target);
+  void AttachStencil(CSRefBase* object, GLint level, GLenum target);
   // The object is going away: its slot is cleared without releasing it.
   void Detach(CSRefBase* object);
 
@@ -60,6 +61,8 @@ class CSFrameBuffer : public CSRefBase {
   GLenum ColourTarget() const { return colour_.target; }
   GLint DepthLevel() const { return depth_.level; }
   GLenum DepthTarget() const { return depth_.target; }
+  GLint StencilLevel() const;
+  GLenum StencilTarget() const;
 
  private:
   // The texture slot takes any object that is not a renderbuffer; only a
@@ -79,12 +82,20 @@ class CSFrameBuffer : public CSRefBase {
   // The validation steps; the status they leave.
   GLenum Validate();
   GLenum TakeSize(GLsizei width, GLsizei height);
+  // The depth-stencil surface: the depth attachment's, the stencil
+  // attachment's, or one of the framebuffer's own for the two.
+  GLenum ValidateDepth();
+  GLenum ValidateStencil();
+  // The surface of a renderbuffer or texture level in a depth or stencil
+  // slot, with its size taken; it must hold the channel asked for.
+  GLenum TakeDepthStencilSurface(const Slot& slot, bool stencil);
   void ReleaseSurfaces();
 
   d3d9::Direct3DSurface9* colourSurface_ = nullptr;
   d3d9::Direct3DSurface9* depthSurface_ = nullptr;
   Slot colour_;
   Slot depth_;
+  Slot stencil_;
   bool bound_ = false;
   bool changed_ = true;
   GLenum status_ = GL_FRAMEBUFFER_UNSUPPORTED;

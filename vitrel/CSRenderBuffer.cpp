@@ -92,6 +92,9 @@ StorageFormat ChooseFormat(Device& device, GLenum internalFormat) {
       return DepthFormat(D3DFMT_D24X8, 24, 0, GL_DEPTH_COMPONENT24_OES, GL_UNSIGNED_INT);
     case GL_DEPTH24_STENCIL8_OES:
       return DepthFormat(D3DFMT_D24S8, 24, 8, GL_DEPTH24_STENCIL8_OES, GL_UNSIGNED_INT_24_8_OES);
+    // Direct3D 9 keeps stencil only beside depth: the depth goes unused.
+    case GL_STENCIL_INDEX8:
+      return DepthFormat(D3DFMT_D24S8, 0, 8, GL_STENCIL_INDEX8, GL_UNSIGNED_BYTE);
     default:
       return StorageFormat{};
   }
@@ -122,10 +125,6 @@ void CSRenderBuffer::ReleaseSurface() {
 
 bool CSRenderBuffer::Storage(GLenum internalFormat, GLsizei width, GLsizei height) {
   bits_ = ChannelBitCounts{};
-  if (internalFormat == GL_STENCIL_INDEX8) {
-    SetFailureSite(kCSRenderBufferUnit, __LINE__);
-    return false;
-  }
   const StorageFormat chosen = ChooseFormat(*Owner(), internalFormat);
   if (chosen.format == D3DFMT_UNKNOWN || width <= 0 || height <= 0) {
     ReleaseSurface();

@@ -576,7 +576,10 @@ void Device::ApplyRenderState() {
   if (viewportPending_) {
     ApplyViewport();
   }
-  const int depthBits = config_.depthFormat == D3DFMT_D16 ? 16 : 24;
+  const CSFrameBuffer* framebuffer = BoundFramebuffer();
+  const int depthBits = framebuffer != nullptr              ? int(framebuffer->Bits().depth)
+                        : config_.depthFormat == D3DFMT_D16 ? 16
+                                                            : 24;
   RenderStateApplier(*d3dDevice_, depthBits).Apply(renderState_);
 }
 

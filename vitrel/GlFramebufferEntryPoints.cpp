@@ -23,8 +23,7 @@ namespace {
 
 constexpr const char* kGlFramebufferEntryPointsUnit = "FrameBuffers";
 
-// Colour and depth go by their own names; every other value is the
-// stencil attachment.
+// The three attachment points of ES 2.0; any other is GL_INVALID_ENUM.
 void AttachTo(Device& device, CSFrameBuffer& framebuffer, GLenum attachment, CSRefBase* object,
               GLint level, GLenum target, int line) {
   switch (attachment) {
@@ -34,10 +33,11 @@ void AttachTo(Device& device, CSFrameBuffer& framebuffer, GLenum attachment, CSR
     case GL_DEPTH_ATTACHMENT:
       framebuffer.AttachDepth(object, level, target);
       return;
+    case GL_STENCIL_ATTACHMENT:
+      framebuffer.AttachStencil(object, level, target);
+      return;
     default:
-      if (!framebuffer.AttachStencil(object, level, target)) {
-        device.RecordGLError(GL_INVALID_OPERATION, line);
-      }
+      device.RecordGLError(GL_INVALID_ENUM, line);
       return;
   }
 }
@@ -305,11 +305,14 @@ void GL_APIENTRY glGetFramebufferAttachmentParameteriv(GLenum target, GLenum att
         face = framebuffer->ColourTarget();
         break;
       case GL_DEPTH_ATTACHMENT:
-      case GL_STENCIL_ATTACHMENT:
-        object = attachment == GL_DEPTH_ATTACHMENT ? framebuffer->DepthAttachment()
-                                                   : framebuffer->StencilAttachment();
+        object = framebuffer->DepthAttachment();
         level = framebuffer->DepthLevel();
         face = framebuffer->DepthTarget();
+        break;
+      case GL_STENCIL_ATTACHMENT:
+        object = framebuffer->StencilAttachment();
+        level = framebuffer->StencilLevel();
+        face = framebuffer->StencilTarget();
         break;
       default:
         device.RecordGLError(GL_INVALID_ENUM, __LINE__);

@@ -64,11 +64,12 @@ void RenderStateApplier::Apply(RenderState& state) {
 }
 
 void RenderStateApplier::ApplyEnables(RenderState& state) {
-  const uint32_t changed = state.enabled ^ state.applied;
+  // A target without depth tests none, as GL has it.
+  const uint32_t enabled = depthBits_ > 0 ? state.enabled : state.enabled & ~kDepthTestBit;
+  const uint32_t changed = enabled ^ state.applied;
   if (changed == 0) {
     return;
   }
-  const uint32_t enabled = state.enabled;
   if (changed & kBlendBit) {
     SendFlag(D3DRS_ALPHABLENDENABLE, enabled & kBlendBit, __LINE__);
   }
@@ -94,7 +95,7 @@ void RenderStateApplier::ApplyEnables(RenderState& state) {
     SendFlag(D3DRS_STENCILENABLE, enabled & kStencilTestBit, __LINE__);
   }
   state.enabled &= ~kCullModeChangedBit;
-  state.applied = state.enabled;
+  state.applied = enabled & ~kCullModeChangedBit;
 }
 
 void RenderStateApplier::SendCullMode(const RenderState& state) {

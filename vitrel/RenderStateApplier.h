@@ -15,7 +15,8 @@ namespace vitrel {
 // feature is on. A refused call is logged and the step goes on.
 class RenderStateApplier {
  public:
-  // depthBits: of the depth buffer drawn into, to scale polygon offset units.
+  // depthBits: of the depth buffer drawn into, to scale polygon offset
+  // units; 0 for a target without depth, which tests no depth.
   RenderStateApplier(d3d9::Direct3DDevice9& device, int depthBits)
       : device_(device), depthBits_(depthBits) {}
 

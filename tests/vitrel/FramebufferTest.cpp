@@ -107,24 +107,25 @@ TEST_F(FramebufferTest, RepeatedFailedValidationsHoldNoExtraSurfaceReferences) {
   EXPECT_EQ(surface->References(), held);
 }
 
-TEST_F(FramebufferTest, StencilSharesTheDepthAttachment) {
+TEST_F(FramebufferTest, StencilHasAnAttachmentPointOfItsOwn) {
   const GLuint first = Renderbuffer(GL_DEPTH24_STENCIL8_OES, 64, 64);
   const GLuint second = Renderbuffer(GL_DEPTH24_STENCIL8_OES, 64, 64);
-  // Into an empty framebuffer, and under any unknown attachment value.
+  // An attachment point ES 2.0 does not have attaches nothing.
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + 1, GL_RENDERBUFFER, first);
-  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-  EXPECT_EQ(Framebuffer().DepthAttachment(), Device().LookupObject(first));
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
+  EXPECT_EQ(Framebuffer().StencilAttachment(), nullptr);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, first);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_EQ(Framebuffer().DepthAttachment(), nullptr);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, first);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, second);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
-  EXPECT_TRUE(log_.Contains("Separate depth and stencil attachment not supported"));
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
   EXPECT_EQ(Framebuffer().DepthAttachment(), Device().LookupObject(first));
 
   GLint value = 0;
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
                                         GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &value);
-  EXPECT_EQ(GLuint(value), first);
+  EXPECT_EQ(GLuint(value), second);
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
                                         GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &value);
   EXPECT_EQ(value, 0);
@@ -177,7 +178,6 @@ TEST_F(FramebufferTest, StorageRequestsThatFail) {
     GLsizei width;
     GLenum error;
   } rows[] = {
-      {GL_RENDERBUFFER, GL_STENCIL_INDEX8, 4, GL_OUT_OF_MEMORY},
       {GL_RENDERBUFFER, GL_RGBA4, 0, GL_OUT_OF_MEMORY},
       {GL_RENDERBUFFER, GL_RGBA, 4, GL_OUT_OF_MEMORY},
       {GL_RENDERBUFFER, GL_RGBA4, beyond, GL_INVALID_VALUE},
