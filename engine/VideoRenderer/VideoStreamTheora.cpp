@@ -40,9 +40,16 @@ constexpr std::int32_t kSiteQuitWait = 316;
 // the caller.
 constexpr std::uint32_t kOpenWaitReport = 2500;
 constexpr std::uint32_t kOpenWaitLimit = 10000;
-constexpr std::uint32_t kPostReport = 512;
-constexpr std::uint32_t kPostLimit = kPostReport + 5000;
+constexpr std::uint32_t kQuitWaitReport = 512;
 constexpr std::uint32_t kQuitWaitLimit = 1000;
+// A post, and the stop's wait for the thread, first yield this many times,
+// then poll every millisecond. Only a wait of a second is a dead-lock: the
+// thread takes a command after its current step, which may be an idle
+// step's 10 ms or a sound's start of up to a quarter of a second, while the
+// yields alone pass in well under a millisecond.
+constexpr std::uint32_t kPostYields = 512;
+constexpr std::uint32_t kPostReport = kPostYields + 1000;
+constexpr std::uint32_t kPostLimit = kPostYields + 5000;
 // A read in flight is given this many 1 ms polls (after yields) to finish.
 constexpr std::uint32_t kReadYields = 1000;
 constexpr std::uint32_t kReadWaitLimit = 10000;
@@ -132,7 +139,7 @@ VideoStreamTheora::~VideoStreamTheora()
         bool closed = Post(VC_QUIT, kSiteQuitPost);
         for (std::uint32_t polls = 0; closed && GetState() != VS_CLOSED; ++polls)
         {
-            if (polls == kPostReport + 1)
+            if (polls == kQuitWaitReport + 1)
                 WriteDeadLock(kSiteQuitWait);
             if (polls > kQuitWaitLimit)
                 closed = false;
@@ -189,11 +196,11 @@ bool VideoStreamTheora::Post(std::int32_t command, std::int32_t site)
         std::int32_t expected = VC_NONE;
         if (command_.compare_exchange_strong(expected, command, std::memory_order_acq_rel))
             return true;
-        if (attempts == kPostReport + 1)
+        if (attempts == kPostReport)
             WriteDeadLock(site);
         if (attempts > kPostLimit)
             return false;
-        timing_.sleep(attempts > kPostReport ? 1 : 0);
+        timing_.sleep(attempts >= kPostYields ? 1 : 0);
     }
 }
 
@@ -252,17 +259,22 @@ void VideoStreamTheora::Stop()
         SetState(VS_FAILED);
         return;
     }
+    // The file is reopened here only once the thread has taken the stop and
+    // idles, also from a stream that was ready or finished already: a stop
+    // left pending would keep the next command, or the quit, waiting for the
+    // thread's next step.
     for (std::uint32_t polls = 0;; ++polls)
     {
         const std::int32_t state = GetState();
-        if (state == VS_READY)
+        if (state == VS_READY && !CommandPending())
             break;
-        if (state == VS_FINISHED || state == VS_CLOSED)
+        // A thread that has ended takes no command.
+        if (state == VS_CLOSED)
         {
             SetState(VS_READY);
             break;
         }
-        if (polls == kPostReport + 1)
+        if (polls == kPostReport)
             WriteDeadLock(kSiteStopWait);
         if (polls > kPostLimit)
         {
@@ -270,7 +282,7 @@ void VideoStreamTheora::Stop()
             SetState(VS_FAILED);
             return;
         }
-        timing_.sleep(polls > kPostReport ? 1 : 0);
+        timing_.sleep(polls >= kPostYields ? 1 : 0);
     }
     Reopen();
 }

@@ -58,6 +58,10 @@ struct FakeSoundLog
     // The write after which the sound runs dry, as a starved sound of the
     // sound system finishes; 0: never.
     std::atomic<int> dryAfterWrites{0};
+    // While set, a write does not return, as a sound system that hangs;
+    // writeHeld tells that one waits.
+    std::atomic<bool> holdWrites{false};
+    std::atomic<bool> writeHeld{false};
 };
 
 // A user-stream sound that plays as soon as it is started (or after the
@@ -79,6 +83,11 @@ public:
 
     bool Write(const void* data, std::uint32_t bytes) override
     {
+        while (log_->holdWrites.load())
+        {
+            log_->writeHeld.store(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         log_->bytes.fetch_add(bytes);
         if (log_->writes.fetch_add(1) + 1 == log_->dryAfterWrites.load())
             state_ = 4;

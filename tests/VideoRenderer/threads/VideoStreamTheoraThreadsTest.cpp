@@ -44,6 +44,12 @@ protected:
         return std::make_unique<VideoStreamTheora>(name.c_str(), audio, 0, clock.Timing(),
                                                    FakeVideoSound::Factory(sounds));
     }
+    // On the real clock, whose idle steps of the thread take their 10 ms.
+    std::unique_ptr<VideoStreamTheora> OpenOnTheSystemClock(const std::string& name)
+    {
+        return std::make_unique<VideoStreamTheora>(name.c_str(), false, 0, VideoStreamTiming::System(),
+                                                   FakeVideoSound::Factory(sounds));
+    }
 
     // Waits in real time for what the stream's thread does.
     static bool Eventually(const std::function<bool()>& done) { return WaitUntilTrue(done); }
@@ -328,6 +334,62 @@ TEST_F(VideoStreamTheoraTest, DestroysAPlayingStream)
     stream->Play();
     ASSERT_TRUE(Eventually([&] { return stream->GetState() == VS_PLAYING; }));
     stream.reset();
+}
+
+// The game's players stop a stream and destroy it, whether it played, ended
+// or was never started, and may play it again after the stop: the thread
+// takes each command within its step, and no wait is a dead-lock.
+TEST_F(VideoStreamTheoraTest, StoppingAndReleasingAStreamInAnyStateWritesNoDeadLockLine)
+{
+    Put("clip.ogv", OgvEncoder::Encode(Flat(90, 5)));
+    Put("long.ogv", OgvEncoder::Encode(Flat(90, 100)));
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        std::int32_t stateBefore;
+    };
+    const Case cases[] = {
+        {"ready", "clip.ogv", VS_READY}, {"finished", "clip.ogv", VS_FINISHED}, {"playing", "long.ogv", VS_PLAYING}};
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<VideoStreamTheora> stream = OpenOnTheSystemClock(c.file);
+        ASSERT_EQ(stream->GetInfo()->width, 32u);
+        if (c.stateBefore != VS_READY)
+            stream->Play();
+        ASSERT_TRUE(Eventually([&] { return stream->GetState() == c.stateBefore; })) << c.what;
+        testing::internal::CaptureStderr();
+        stream->Stop();
+        EXPECT_EQ(stream->GetState(), VS_READY) << c.what;
+        EXPECT_EQ(stream->GetPosition(), 0u) << c.what;
+        stream.reset();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+    }
+
+    std::unique_ptr<VideoStreamTheora> stream = OpenOnTheSystemClock("clip.ogv");
+    ASSERT_TRUE(PlaysToTheEnd(*stream));
+    testing::internal::CaptureStderr();
+    stream->Rewind();
+    ASSERT_TRUE(PlaysToTheEnd(*stream));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A thread that hangs in the sound system never takes the stop: the wait
+// says so once and gives up, and the stream fails instead of the caller
+// hanging with it.
+TEST_F(VideoStreamTheoraTest, AThreadThatNeverTakesTheStopIsReportedOnceAndTheStopFails)
+{
+    Put("long.ogv", OgvEncoder::Encode(Flat(120, 50, 1)));
+    sounds->holdWrites.store(true);
+    std::unique_ptr<VideoStreamTheora> stream = Open("long.ogv");
+    stream->Play();
+    ASSERT_TRUE(Eventually([&] { return sounds->writeHeld.load(); }));
+    testing::internal::CaptureStderr();
+    stream->Stop();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stream->GetState(), VS_FAILED);
+    EXPECT_EQ(errors, "DeadLock => [VideoRenderer\\VideoStreamTheora][1501] [State=3 StateReq=1]\n");
+    sounds->holdWrites.store(false);
 }
 
 // The main loop's file-system update looks at every asynchronous stream each
