@@ -10,9 +10,10 @@ namespace
 {
 constexpr int kStartMilliseconds = 60000;
 constexpr int kDisplayDescriptor = 3;
-constexpr int kStartAttempts = 3;
 
-// The display number Xvfb writes to the pipe once it listens.
+// The display number Xvfb writes to the pipe once it listens. A signal that
+// arrives meanwhile does not end the wait: with the pipe closed, the server
+// could not write its number and would quit at start.
 std::string ReadDisplayNumber(int from)
 {
     std::string number;
@@ -35,16 +36,6 @@ std::string ReadDisplayNumber(int from)
 
 XvfbDisplay::XvfbDisplay(int width, int height, const std::string& logFile)
 {
-    // Now and then a server quits at start, unable to report its display
-    // ("Cannot write display number"), with servers of other tests starting
-    // beside it: another one is started in its place.
-    for (int attempt = 0; attempt < kStartAttempts && name_.empty(); ++attempt)
-        Start(width, height, logFile);
-}
-
-void XvfbDisplay::Start(int width, int height, const std::string& logFile)
-{
-    server_.reset();
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return;

@@ -19,8 +19,6 @@ public:
     const std::string& Name() const { return name_; }
 
 private:
-    void Start(int width, int height, const std::string& logFile);
-
     std::unique_ptr<WatchedProcess> server_;
     std::string name_;
 };
