@@ -250,9 +250,10 @@ TEST_F(DemoSetHangarSaveTest, AChaptersOwnSaveAloneOffersNoSavedGameToContinue)
 }
 
 // A saved game whose file is damaged says so when the player asks for it,
-// and the notice closes to the played chapter's choice, whose start anew
-// still begins the chapter.
-TEST_F(DemoSetHangarSaveTest, ADamagedSavedGameSaysItCannotLoadAndTheChapterCanStillBeStartedAnew)
+// and the notice closes to the screen it was asked for from: the chapter
+// list, and the played chapter's choice, whose start anew still begins the
+// chapter.
+TEST_F(DemoSetHangarSaveTest, ADamagedSavedGameSaysItCannotLoadAndTheNoticeClosesWhereItWasAskedFor)
 {
     ASSERT_NO_FATAL_FAILURE(EnterTheHangar());
     ASSERT_NO_FATAL_FAILURE(Save(game.chapter, true));
@@ -262,17 +263,26 @@ TEST_F(DemoSetHangarSaveTest, ADamagedSavedGameSaysItCannotLoadAndTheChapterCanS
     static constexpr char kCutOff[] = "cut off";
     ASSERT_TRUE(SaveFolderFile::Write(PlatformServices::GetSlotPath(slot), kCutOff, sizeof(kCutOff)));
 
-    ASSERT_NO_FATAL_FAILURE(ChooseThePlayedChapter());
-    ASSERT_TRUE(ClickButtonId(kContinueSavedButton));
-    ASSERT_TRUE(WaitForScreen(MenuScreens::kBriefing));
-    WaitFor([&] { return game.GetCurrentScreenId() == kNoticeScreen; });
-    ASSERT_EQ(game.GetCurrentScreenId(), kNoticeScreen);
-    const InterfaceTextField* text = InterfaceManager::Instance().FindScreen(kNoticeScreen)->FindTextField(kNoticeText);
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(ShownWords(*text), u"The saved game could not be loaded: its file is damaged or unreadable. ");
-
-    ASSERT_TRUE(ClickButtonId(kNoticeOkButton));
+    const auto loadAndClose = [&](std::int32_t askedFrom) {
+        ASSERT_TRUE(ClickAction(ActionIds::kLoadSaved)) << askedFrom;
+        ASSERT_TRUE(WaitForScreen(MenuScreens::kBriefing)) << askedFrom;
+        WaitFor([&] { return game.GetCurrentScreenId() == kNoticeScreen; });
+        ASSERT_EQ(game.GetCurrentScreenId(), kNoticeScreen) << askedFrom;
+        const InterfaceTextField* text =
+            InterfaceManager::Instance().FindScreen(kNoticeScreen)->FindTextField(kNoticeText);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(ShownWords(*text), u"The saved game could not be loaded: its file is damaged or unreadable. ");
+        ASSERT_TRUE(ClickButtonId(kNoticeOkButton));
+        for (int frame = 0; frame < 10; ++frame)
+            Frame(kFrameSeconds);
+        ASSERT_EQ(game.GetCurrentScreenId(), askedFrom);
+    };
+    ASSERT_TRUE(ClickButtonId(kFirstCampaignSlot));
+    ASSERT_TRUE(WaitForScreen(MenuScreens::kChapters));
+    ASSERT_NO_FATAL_FAILURE(loadAndClose(MenuScreens::kChapters));
+    ASSERT_TRUE(ClickButtonId(kFirstChapterSlot));
     ASSERT_TRUE(WaitForScreen(kPlayedChapterScreen));
+    ASSERT_NO_FATAL_FAILURE(loadAndClose(kPlayedChapterScreen));
     EXPECT_EQ(game.chapter, chapter);
     ASSERT_TRUE(ClickButtonId(kStartAnewButton));
     ASSERT_NO_FATAL_FAILURE(StartFromTheBriefing());

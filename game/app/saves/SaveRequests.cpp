@@ -160,11 +160,15 @@ void SaveRequests::FinishSaveLoad(bool loaded)
         InterfaceManager::Instance().pendingAction = ActionIds::kMainMenu;
         state_.handleScreenActions();
     }
+    // Back where the saved game was asked for: the chapter list, or the
+    // played chapter's choice, which can still start the chapter anew.
     std::int32_t returnScreen = ScreenId::kMainMenu;
-    if (!state_.inChapter && chosenChapter > 0)
+    if (!state_.inChapter)
     {
-        state_.chapter = chosenChapter;
-        returnScreen = ScreenId::kPlayedChapter;
+        if (chosenChapter > 0)
+            state_.chapter = chosenChapter;
+        if (const std::int32_t askedFrom = state_.briefingActions.GetSavedGameAskedFrom(); askedFrom != ScreenId::kNone)
+            returnScreen = askedFrom;
     }
     state_.noticeActions.ShowSaveLoadFailedNotice(returnScreen);
 }

@@ -71,8 +71,8 @@ public:
     void RequestSlotList();
     // The save manager's finished load: the saved mission, or a notice that
     // it could not be read (missing, cut off or damaged), closing to the
-    // played chapter's choice when the saved game failed (the chapter can
-    // still be started anew), else to the main menu.
+    // screen the saved game was asked for from (the played chapter's choice
+    // can still start the chapter anew), or to the main menu from a chapter.
     void FinishSaveLoad(bool loaded);
     void LoadStateFile(const String& path, bool fullState);
     void ReadStateFromStream(Stream& stream, std::int32_t encoding);

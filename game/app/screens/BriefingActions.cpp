@@ -26,6 +26,11 @@ void BriefingActions::Handle(std::int32_t action)
 {
     if (action == ActionIds::kLoadSaved)
     {
+        // The button's screen has just given way to the briefing.
+        const InterfaceManager& interface = InterfaceManager::Instance();
+        const InterfaceScreen* from =
+            interface.GetScreenAt(static_cast<std::size_t>(interface.GetPreviousScreenIndex()));
+        savedGameAskedFrom_ = from ? from->ID : 0;
         ShowChapterTexts(true, true);
         state_.pendingSaveLoad = true;
     }

@@ -27,10 +27,14 @@ public:
     // The briefing's start of the saved game or of the chosen chapter,
     // which loads once the briefing has shown a moment.
     void Handle(std::int32_t action);
+    // The screen the saved game was asked for from (the chapter list or the
+    // played chapter's choice), where a load that fails returns.
+    std::int32_t GetSavedGameAskedFrom() const { return savedGameAskedFrom_; }
     // On the current screen: the chosen chapter's title and description (or
     // empty texts with clear), and with randomHint one of the hints.
     void ShowChapterTexts(bool randomHint, bool clear) const;
 
 private:
     State state_;
+    std::int32_t savedGameAskedFrom_ = 0;
 };
