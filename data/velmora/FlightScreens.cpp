@@ -200,7 +200,9 @@ namespace
 
     void AddDocked(InterfaceFileBuilder& file)
     {
-        file.AddScreen(MenuStyle::Sliding(FlightScreens::kDocked));
+        // Shown, it greys what the fighter cannot do: switch to another
+        // ship with none docked, sell cargo from an empty hold.
+        file.AddScreen(MenuStyle::Sliding(FlightScreens::kDocked, StartActionIds::kDockScreen));
         // The top of the hangar is the transmissions': a briefing that plays
         // while the fighter stands in its bay slides in there, with its
         // subtitles, so the title stands below them. The messages of the

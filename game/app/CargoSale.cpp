@@ -1,6 +1,7 @@
 #include "game/app/CargoSale.h"
 
 #include "game/app/MoneyText.h"
+#include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceScreen.h"
 
 #include <algorithm>
@@ -36,11 +37,19 @@ bool CargoSale::Sell(bool all, std::int32_t& cargo, std::int32_t& cash, CargoMar
     return true;
 }
 
-void CargoSale::Show(const InterfaceScreen& screen, std::int32_t cargo, std::int32_t unitPrice, std::int32_t cash)
+void CargoSale::Show(const InterfaceScreen& screen, std::int32_t cargo, std::optional<std::int32_t> unitPrice,
+                     std::int32_t cash)
 {
     char units[16];
     std::snprintf(units, sizeof units, "%d", cargo);
     ShowCaption(screen, kCargoButton, String(units));
-    ShowCaption(screen, kUnitPriceButton, MoneyText::Format(unitPrice));
+    ShowCaption(screen, kUnitPriceButton, MoneyText::Format(unitPrice.value_or(0)));
     ShowCaption(screen, kCashButton, MoneyText::Format(cash));
+    // A sale of nothing would do nothing: its buttons say so by greying.
+    const bool sellable = unitPrice.has_value() && cargo > 0;
+    for (const std::int32_t action : {ActionIds::kSellOne, ActionIds::kSellAll})
+    {
+        if (InterfaceButton* button = screen.FindButtonByAction(action))
+            button->disabled = sellable ? 0 : 1;
+    }
 }

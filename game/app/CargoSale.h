@@ -3,6 +3,7 @@
 #include "game/interface/ActionIds.h"
 
 #include <cstdint>
+#include <optional>
 
 class InterfaceScreen;
 
@@ -29,6 +30,9 @@ public:
     // cargo. The cash never goes below 0 and the sums stop at the largest
     // 32-bit value.
     static bool Sell(bool all, std::int32_t& cargo, std::int32_t& cash, CargoMarket& market);
-    // The cargo units, the bay's unit price and the cash.
-    static void Show(const InterfaceScreen& screen, std::int32_t cargo, std::int32_t unitPrice, std::int32_t cash);
+    // The cargo units, the bay's unit price ($0 without a bay) and the
+    // cash; the sell buttons take clicks only while a unit is left to sell
+    // to a bay.
+    static void Show(const InterfaceScreen& screen, std::int32_t cargo, std::optional<std::int32_t> unitPrice,
+                     std::int32_t cash);
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -152,7 +153,8 @@ void CarrierTrade::RefreshCargoSale(const InterfaceScreen& screen, const Player&
     const Ship* ship = player.GetShip();
     const Ship* carrier = ship ? DockedShips::FindDockedCarrier(*ship) : nullptr;
     CargoSale::Show(screen, ship ? ship->GetStorage() : 0,
-                    carrier ? carrier->GetDockingBay()->GetSalvagePrice() : 0, player.GetCash());
+                    carrier ? std::optional(carrier->GetDockingBay()->GetSalvagePrice()) : std::nullopt,
+                    player.GetCash());
 }
 
 bool CarrierTrade::SellCargo(bool all, Player& player)

@@ -234,4 +234,23 @@ TEST_F(DemoSetUpgradesTest, TheCargoSaleShowsTheUnitsThePriceAndTheCashBesideThe
         EXPECT_EQ(shown->ID, figure.id);
         EXPECT_EQ(Caption(shown), figure.shown) << figure.id;
     }
+
+    // Sold out, neither sell button takes a click, nor, back in the hangar,
+    // the way to the cargo sale.
+    ASSERT_TRUE(ClickButton([](const InterfaceButton& button) { return Caption(&button) == u"Sell all"; }));
+    Frame(kFrameSeconds);
+    EXPECT_EQ(ship->GetStorage(), 0);
+    for (const std::int32_t action : {ActionIds::kSellOne, ActionIds::kSellAll})
+    {
+        const InterfaceButton* sell = Find([action](const InterfaceButton& button) { return button.action == action; });
+        ASSERT_NE(sell, nullptr) << action;
+        EXPECT_EQ(sell->disabled, 1) << action;
+    }
+    ASSERT_TRUE(ClickButton([](const InterfaceButton& button) { return button.transition == ScreenId::kDocked; }));
+    ASSERT_TRUE(WaitForScreen(ScreenId::kDocked));
+    ASSERT_NE(WaitForButton([](const InterfaceButton& button) { return button.action == kUndockAction; }), nullptr);
+    const InterfaceButton* sellCargo =
+        Find([](const InterfaceButton& button) { return button.action == ActionIds::kCargo; });
+    ASSERT_NE(sellCargo, nullptr);
+    EXPECT_EQ(sellCargo->disabled, 1);
 }
