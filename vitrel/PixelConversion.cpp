@@ -297,7 +297,35 @@ void CopyRowsInOrder(const PixelRegion& region, PixelLayout layout, bool fixOrde
   }
 }
 
-enum class PairKind { Unsupported, ToDo, Copy, Colour, Depth };
+enum class PairKind { Unsupported, ToDo, Copy, Colour, Depth, Widen };
+
+constexpr uint16_t kHalfOne = 0x3C00;
+
+// Client RGB or alpha floats (or halves) into the four-channel layout of
+// their width: the missing channels are 0, alpha 1.
+template <class Element>
+void WidenRegion(const PixelRegion& region, bool alphaOnly, Element one) {
+  const uint32_t given = alphaOnly ? 1 : 3;
+  for (uint32_t y = 0; y < region.height; ++y) {
+    const uint8_t* in = region.source + y * region.sourcePitch;
+    uint8_t* out = region.destination + y * region.destinationPitch;
+    for (uint32_t x = 0; x < region.width; ++x) {
+      Element pixel[4] = {0, 0, 0, one};
+      std::memcpy(alphaOnly ? &pixel[3] : pixel, in + x * given * sizeof(Element),
+                  given * sizeof(Element));
+      std::memcpy(out + x * sizeof pixel, pixel, sizeof pixel);
+    }
+  }
+}
+
+void WidenFloats(const PixelRegion& region, PixelLayout from) {
+  const bool alphaOnly = from == kClientAlphaFloat || from == kClientAlphaHalf;
+  if (from == kClientRgbHalf || from == kClientAlphaHalf) {
+    WidenRegion<uint16_t>(region, alphaOnly, kHalfOne);
+  } else {
+    WidenRegion<float>(region, alphaOnly, 1.0f);
+  }
+}
 
 bool OneOf(PixelLayout layout, std::initializer_list<PixelLayout> layouts) {
   return std::find(layouts.begin(), layouts.end(), layout) != layouts.end();
@@ -357,6 +385,12 @@ PairKind Classify(PixelLayout from, PixelLayout to, bool readBack) {
         return PairKind::Copy;
       }
       return OneOf(to, {D3DFMT_D24X8, D3DFMT_D16}) ? PairKind::Depth : PairKind::Unsupported;
+    case kClientRgbFloat:
+    case kClientAlphaFloat:
+      return to == D3DFMT_A32B32G32R32F ? PairKind::Widen : PairKind::Unsupported;
+    case kClientRgbHalf:
+    case kClientAlphaHalf:
+      return to == D3DFMT_A16B16G16R16F ? PairKind::Widen : PairKind::Unsupported;
     case D3DFMT_R16F:
     case D3DFMT_R32F:
     case D3DFMT_G16R16F:
@@ -412,6 +446,9 @@ bool ConvertPixels(const PixelSource& source, const PixelDestination& destinatio
       return true;
     case PairKind::Depth:
       ConvertDepth(region, source.layout);
+      return true;
+    case PairKind::Widen:
+      WidenFloats(region, source.layout);
       return true;
     case PairKind::Colour:
       return ConvertColour(region, source.layout, source.clientMemory, destination.layout,

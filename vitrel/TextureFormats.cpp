@@ -66,6 +66,12 @@ LayoutPair LayoutsFor(GLenum format, GLenum internalFormat, GLenum type) {
       if (type == GL_UNSIGNED_BYTE) {
         return Same(D3DFMT_A8);
       }
+      if (type == GL_FLOAT) {
+        return {D3DFMT_A32B32G32R32F, kClientAlphaFloat};
+      }
+      if (type == GL_HALF_FLOAT_OES) {
+        return {D3DFMT_A16B16G16R16F, kClientAlphaHalf};
+      }
       break;
     case GL_RGB:
       if (internalFormat == GL_COMPRESSED_RGB_S3TC_DXT1_EXT) {
@@ -79,6 +85,12 @@ LayoutPair LayoutsFor(GLenum format, GLenum internalFormat, GLenum type) {
       }
       if (type == GL_UNSIGNED_BYTE) {
         return {D3DFMT_X8R8G8B8, D3DFMT_R8G8B8};
+      }
+      if (type == GL_FLOAT) {
+        return {D3DFMT_A32B32G32R32F, kClientRgbFloat};
+      }
+      if (type == GL_HALF_FLOAT_OES) {
+        return {D3DFMT_A16B16G16R16F, kClientRgbHalf};
       }
       break;
     case GL_RGBA:
@@ -134,6 +146,14 @@ int32_t BytesPerPixel(PixelLayout layout) {
     case D3DFMT_A8:
     case D3DFMT_L8:
       return 1;
+    case kClientAlphaHalf:
+      return 2;
+    case kClientAlphaFloat:
+      return 4;
+    case kClientRgbHalf:
+      return 6;
+    case kClientRgbFloat:
+      return 12;
     case D3DFMT_R5G6B5:
     case D3DFMT_A1R5G5B5:
     case D3DFMT_A4R4G4B4:

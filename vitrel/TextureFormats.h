@@ -11,6 +11,14 @@ namespace vitrel {
 // client pixel data and framebuffer surfaces alike.
 using PixelLayout = d3d9::D3DFORMAT;
 
+// Client float data that no Direct3D 9 layout names (RGB and alpha of
+// OES_texture_float and OES_texture_half_float): uploads widen it into the
+// four-channel float layouts, RGB with alpha 1, alpha with black.
+constexpr PixelLayout kClientRgbFloat = PixelLayout(d3d9::MakeFourCC('V', 'R', '3', 'F'));
+constexpr PixelLayout kClientRgbHalf = PixelLayout(d3d9::MakeFourCC('V', 'R', '3', 'H'));
+constexpr PixelLayout kClientAlphaFloat = PixelLayout(d3d9::MakeFourCC('V', 'A', '1', 'F'));
+constexpr PixelLayout kClientAlphaHalf = PixelLayout(d3d9::MakeFourCC('V', 'A', '1', 'H'));
+
 // Layout of the Direct3D 9 texture for a GL (format, internal format,
 // type) triple; 0 when unsupported. Sub-image updates pass the format
 // again as internal format, so rows keyed on sized formats never apply.

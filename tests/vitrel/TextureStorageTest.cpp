@@ -109,7 +109,7 @@ TEST_F(TextureStorageTest, BadSizesLevelsAndFormatsAreRefused) {
   EXPECT_EQ(DefineRgba(storage, 0, -1, 1), GLenum{GL_INVALID_VALUE});
   EXPECT_EQ(storage->BaseWidth(), 256u);
 
-  EXPECT_EQ(storage->Define(0, 256, 256, GL_ALPHA, GL_ALPHA, GL_FLOAT, false),
+  EXPECT_EQ(storage->Define(0, 256, 256, GL_ALPHA, GL_ALPHA, GL_UNSIGNED_SHORT, false),
             GLenum{GL_INVALID_OPERATION});
   EXPECT_EQ(storage->TextureLayout(), D3DFMT_A8R8G8B8);
   ASSERT_EQ(storage->Define(0, 256, 256, GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, true), 0u);
