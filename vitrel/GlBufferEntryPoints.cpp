@@ -84,9 +84,13 @@ void GL_APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size
 
 void GL_APIENTRY glGetBufferParameteriv(GLenum target, GLenum name, GLint* value) {
   OnCurrentDevice([=](Device& device) {
+    // OES_mapbuffer adds the access (always write-only) and whether the
+    // buffer is mapped.
     CSBuffer* buffer = Bound(device, target, __LINE__, [=] {
-      return name == GL_BUFFER_SIZE || name == GL_BUFFER_USAGE ? GLenum{GL_NO_ERROR}
-                                                               : GLenum{GL_INVALID_ENUM};
+      return name == GL_BUFFER_SIZE || name == GL_BUFFER_USAGE || name == GL_BUFFER_ACCESS_OES ||
+                     name == GL_BUFFER_MAPPED_OES
+                 ? GLenum{GL_NO_ERROR}
+                 : GLenum{GL_INVALID_ENUM};
     });
     if (buffer == nullptr) {
       return;
@@ -95,7 +99,20 @@ void GL_APIENTRY glGetBufferParameteriv(GLenum target, GLenum name, GLint* value
       device.RecordGLError(GL_INVALID_VALUE, __LINE__);
       return;
     }
-    *value = name == GL_BUFFER_SIZE ? GLint(buffer->Size()) : GLint(buffer->Usage());
+    switch (name) {
+      case GL_BUFFER_SIZE:
+        *value = GLint(buffer->Size());
+        break;
+      case GL_BUFFER_USAGE:
+        *value = GLint(buffer->Usage());
+        break;
+      case GL_BUFFER_ACCESS_OES:
+        *value = GL_WRITE_ONLY_OES;
+        break;
+      default:
+        *value = buffer->MappedPointer(target) != nullptr ? GL_TRUE : GL_FALSE;
+        break;
+    }
   });
 }
 

@@ -167,7 +167,7 @@ TEST_F(BufferObjectTest, OddIndexBufferIsMadeEvenButKeepsItsSize) {
   glBindBuffer(GL_ARRAY_BUFFER, other);
   glBufferData(GL_ARRAY_BUFFER, 3, eight_.data(), GL_STATIC_DRAW);
   EXPECT_EQ(Parameter(GL_ARRAY_BUFFER, GL_BUFFER_SIZE), 3);
-  Parameter(GL_ARRAY_BUFFER, GL_BUFFER_MAPPED_OES);
+  Parameter(GL_ARRAY_BUFFER, GL_VERTEX_ATTRIB_ARRAY_STRIDE);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   Parameter(GL_ARRAY_BUFFER, GL_BUFFER_SIZE);
