@@ -1,0 +1,135 @@
+// The demo set as the build writes it: its start scripts, its Play, Quit and
+// language buttons, its captions, and a saved language no locale has.
+
+#include "launcher/DownloadMessages.h"
+#include "launcher/LauncherSampleScripts.h"
+
+#include "support/LauncherRunFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace
+{
+using LauncherDemoSetTest = LauncherRunFixture;
+} // namespace
+
+// The demo set's start scripts run every command they hold; its Play button
+// starts the game program in the game's own folder.
+TEST_F(LauncherDemoSetTest, TheDemoSetStartsCleanlyAndItsPlayButtonStartsTheGameInItsFolder)
+{
+    WriteDemoSet();
+    ASSERT_TRUE(Start());
+    ExpectCleanRun("  > CallScript On Start: Scripts/OnStart.lns", "  > [CallScript On Start]");
+    ExpectCleanRun("  > CallScript On Current Language: Scripts/eng.lns", "  > [CallScript On Current Language]");
+    EXPECT_STREQ(Launcher().installedExeName.CStr(), LauncherSampleScripts::kGameProgram);
+    // The language shown is marked.
+    EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x30A030u);
+    EXPECT_EQ(Launcher().FindGadgetByName("german")->GetColor(0), 0x404040u);
+    EXPECT_STREQ(Launcher().FindGadgetByName("play")->GetText(), "Play");
+
+    ASSERT_TRUE(Engage());
+    ASSERT_TRUE(ClickOn("play"));
+    ExpectCleanRun("  > CallScript On Click: Scripts/play.lns", "  > [CallScript On Click]");
+    EXPECT_TRUE(Logged("    > Command: [Exec] velmora"));
+    for (int tries = 0; tries < 500 && sandbox_.Folder().ReadText("velmora/started").empty(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(sandbox_.Folder().ReadText("velmora/started"),
+              std::filesystem::canonical(sandbox_.PathOf("velmora")).string() + "\n");
+    // The launcher stays where it started.
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(sandbox_.PathOf("game")));
+}
+
+// The demo set's language buttons translate every caption and keep the
+// choice; the language's own script marks its button.
+TEST_F(LauncherDemoSetTest, TheDemoSetsLanguageButtonsTranslateAndMarkTheChosenLanguage)
+{
+    WriteDemoSet();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Engage());
+    ASSERT_TRUE(ClickOn("german"));
+    ExpectCleanRun("  > CallScript On Click: Scripts/german.lns", "  > [CallScript On Click]");
+    ExpectCleanRun("  > CallScript On Language Change: Scripts/deu.lns", "  > [CallScript On Language Change]");
+    EXPECT_STREQ(Launcher().language.CStr(), "deu");
+    EXPECT_STREQ(Launcher().FindGadgetByName("play")->GetText(), "Spielen");
+    EXPECT_STREQ(Launcher().FindGadgetByName("german")->GetText(), "Deutsch");
+    EXPECT_EQ(Launcher().FindGadgetByName("german")->GetColor(0), 0x30A030u);
+    EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x404040u);
+    EXPECT_EQ(sandbox_.Folder().ReadText("data/TolvLauncher/TolvLauncher.lang"), "deu");
+    EXPECT_EQ(DownloadMessages::Text(DownloadMessages::Id::kRetry, 4), "Neuer Versuch in 4 s");
+    ExpectDownloadWordsFit();
+
+    log_.clear();
+    ASSERT_TRUE(ClickOn("english"));
+    ExpectCleanRun("  > CallScript On Language Change: Scripts/eng.lns", "  > [CallScript On Language Change]");
+    EXPECT_STREQ(Launcher().FindGadgetByName("play")->GetText(), "Play");
+    EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x30A030u);
+    ExpectDownloadWordsFit();
+}
+
+// The demo set's captions are white and centred in their buttons; the title
+// and the picture take no clicks, and Quit ends the launcher.
+TEST_F(LauncherDemoSetTest, TheDemoSetsCaptionsAreCentredAndWhiteAndQuitEndsIt)
+{
+    WriteDemoSet();
+    ASSERT_TRUE(Start());
+    LauncherRunCanvas& canvas = RecordCanvas();
+    ASSERT_TRUE(Engage());
+    canvas.texts.clear();
+    ASSERT_TRUE(Frame());
+    for (const char* name : {"play", "quit", "english", "german", "title"})
+    {
+        const Gadget* gadget = Launcher().FindGadgetByName(name);
+        ASSERT_NE(gadget, nullptr) << name;
+        const LauncherRunText* caption = canvas.FindLast(gadget->GetText());
+        ASSERT_NE(caption, nullptr) << name;
+        const GadgetRect& rect = gadget->GetRect();
+        EXPECT_NEAR(caption->x, (rect.left + rect.right) / 2.0f, 1e-4f) << name;
+        EXPECT_NEAR(caption->y, (rect.top + rect.bottom) / 2.0f, 1e-4f) << name;
+        EXPECT_EQ(caption->flags, static_cast<std::uint32_t>(Gadget::kAlignCentreX | Gadget::kAlignCentreY)) << name;
+        EXPECT_EQ(caption->colour.x + caption->colour.y + caption->colour.z + caption->colour.w, 4.0f) << name;
+    }
+    // The update's windows wait for the check; the download's is not shown.
+    EXPECT_TRUE(Launcher().FindGadgetByName("downloading")->IsHidden());
+
+    log_.clear();
+    ASSERT_TRUE(ClickOn("title"));
+    ASSERT_TRUE(ClickOn("logo"));
+    EXPECT_FALSE(Logged("CallScript On Click"));
+    // The frame of the release already ends the loop.
+    EXPECT_FALSE(ClickOn("quit"));
+    ExpectCleanRun("  > CallScript On Click: Scripts/quit.lns", "  > [CallScript On Click]");
+    EXPECT_TRUE(Launcher().exitRequested);
+}
+
+// A saved language that no locale has: the launcher says once which
+// language it shows, and that language's button is marked; typing the
+// command stores it again and says that no locale has it.
+TEST_F(LauncherDemoSetTest, ASavedLanguageNoLocaleHasFallsBackVisiblyAndIsSaidOnce)
+{
+    WriteDemoSet();
+    std::filesystem::create_directories(sandbox_.PathOf("data/TolvLauncher"));
+    sandbox_.Folder().Write("data/TolvLauncher/TolvLauncher.lang", "fra");
+    ASSERT_TRUE(Start());
+    EXPECT_STREQ(Launcher().language.CStr(), "eng");
+    EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x30A030u);
+    EXPECT_EQ(Launcher().FindGadgetByName("german")->GetColor(0), 0x404040u);
+    const auto warnings = std::count_if(
+        log_.begin(), log_.end(), [](const std::string& line) { return line.find("warning") != std::string::npos; });
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(Logged("no locale has the saved language \"fra\": the launcher shows eng"));
+
+    ASSERT_TRUE(Engage());
+    ConsoleOverlay& console = OpenConsole();
+    ASSERT_TRUE(TypeLine("setlanguage fra"));
+    EXPECT_NE(ShownResults(console).find("no locale has the language \"fra\"; it is saved, and the texts stay in eng"),
+              std::string::npos)
+        << ShownResults(console);
+    EXPECT_EQ(sandbox_.Folder().ReadText("data/TolvLauncher/TolvLauncher.lang"), "fra");
+    EXPECT_STREQ(Launcher().FindGadgetByName("play")->GetText(), "Play");
+}
