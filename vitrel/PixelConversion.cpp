@@ -1,6 +1,7 @@
 #include "PixelConversion.h"
 
 #include "FailureSite.h"
+#include "HalfPrecision.h"
 #include "Log.h"
 
 #include <algorithm>
@@ -298,8 +299,6 @@ void CopyRowsInOrder(const PixelRegion& region, PixelLayout layout, bool fixOrde
 }
 
 enum class PairKind { Unsupported, ToDo, Copy, Colour, Depth, Widen };
-
-constexpr uint16_t kHalfOne = 0x3C00;
 
 // Client RGB or alpha floats (or halves) into the four-channel layout of
 // their width: the missing channels are 0, alpha 1.

@@ -1,6 +1,7 @@
 #include "TextureLevel.h"
 
 #include "CountedAlloc.h"
+#include "HalfPrecision.h"
 
 #include <cstring>
 
@@ -11,8 +12,6 @@ using namespace d3d9;
 namespace {
 
 constexpr const char* kTextureLevelUnit = "Textures";
-
-constexpr uint16_t kHalfOne = 0x3C00;
 
 // The float colour layouts start as red 1, green, blue and alpha 0.
 template <class Component>

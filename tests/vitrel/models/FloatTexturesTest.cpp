@@ -1,5 +1,6 @@
 #include "CSTexture.h"
 #include "CSTexture2D.h"
+#include "HalfPrecision.h"
 #include "support/CurrentDeviceFixture.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ std::vector<uint8_t> BytesOf(std::initializer_list<Element> elements) {
 // offered: RGB and alpha data are widened into four channels, RGB with an
 // alpha of 1, alpha with black.
 TEST_F(FloatTexturesTest, EveryFormatOfTheOfferedFloatExtensionsIsTaken) {
-  constexpr uint16_t kHalfOne = 0x3C00;
+  using vitrel::kHalfOne;
   constexpr uint16_t kHalfTwo = 0x4000;
   struct Case {
     const char* extension;
