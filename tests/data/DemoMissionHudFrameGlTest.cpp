@@ -39,8 +39,8 @@ TEST_F(DemoMissionHudFrameGlTest, AHitFlashesTheViewsRimAndLeavesItsMiddleClear)
 
 // A target frame lying over the gauge cluster never hides its figures: with
 // a raider's frame edge drawn down a stem of the ammunition figure, in the
-// chase view and in the cockpit's, the figure's strokes keep their own
-// colour, drawn over the frame.
+// chase view and in the cockpit's, a dark rim keeps the frame's red off the
+// figure's strokes and away from them.
 TEST_F(DemoMissionHudFrameGlTest, ATargetFrameAcrossTheAmmunitionFigureLeavesItReadable)
 {
     ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
@@ -144,35 +144,30 @@ TEST_F(DemoMissionHudFrameGlTest, ATargetFrameAcrossTheAmmunitionFigureLeavesItR
         if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
             WriteOpaque(framed, std::string(folder) + "/framed-figure-" + name + ".png");
 
-        // The edge crosses the figure's box, and no stroke of it turns red.
-        EXPECT_GT(CountIn(framed, left, top, right - left, bottom - top, FrameRed), 5) << name;
-        int strokes = 0;
+        // The edge crosses the figure's box, yet no pixel of a stroke turns
+        // redder and none beside a stroke shows the frame's red: the rim
+        // lies between them, where a red edge against an orange stem reads
+        // as one bar. Without the rim some fifteen pixels do so in each view.
+        ASSERT_GT(CountIn(framed, left, top, right - left, bottom - top, FrameRed), 5) << name;
+        const auto stroke = [&](int x, int y) { return AmmunitionOrange(At(alone, x, y)); };
         int reddened = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
+        for (int y = top - 2; y <= bottom + 1; ++y)
+            for (int x = left - 2; x <= right + 1; ++x)
             {
                 const MissionPixel before = At(alone, x, y);
-                if (!AmmunitionOrange(before))
-                    continue;
-                ++strokes;
                 const MissionPixel after = At(framed, x, y);
-                if ((after.r - after.g) - (before.r - before.g) > 40)
-                    ++reddened;
+                if (stroke(x, y))
+                {
+                    reddened += (after.r - after.g) - (before.r - before.g) > 40 ? 1 : 0;
+                    continue;
+                }
+                bool besideAStroke = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        besideAStroke = besideAStroke || stroke(x + dx, y + dy);
+                reddened += besideAStroke && FrameRed(after) ? 1 : 0;
             }
-        EXPECT_LE(reddened, strokes / 10)
-            << name << ": " << reddened << " of the figure's " << strokes << " pixels turned red";
-        // Nor does the edge touch a stroke: a dark rim keeps the two apart,
-        // where an orange stem lying on the red edge reads as one bar.
-        int touching = 0;
-        for (int y = top - 1; y <= bottom; ++y)
-            for (int x = left - 1; x <= right; ++x)
-            {
-                const auto stroke = [&](int sx, int sy) { return AmmunitionOrange(At(alone, sx, sy)); };
-                if (!stroke(x, y) && FrameRed(At(framed, x, y)) &&
-                    (stroke(x - 1, y) || stroke(x + 1, y) || stroke(x, y - 1) || stroke(x, y + 1)))
-                    ++touching;
-            }
-        EXPECT_LE(touching, 2) << name << ": " << touching << " red pixels of the frame touch the figure's strokes";
+        EXPECT_LE(reddened, 4) << name << ": " << reddened << " pixels on or beside the figure's strokes show red";
     }
 }
 

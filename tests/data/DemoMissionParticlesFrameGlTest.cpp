@@ -1,12 +1,19 @@
 #include "support/DemoMissionFrameGlTest.h"
 
+#include "game/world/DebrisField.h"
+#include "game/world/GameEntity.h"
 #include "game/world/Missile.h"
 #include "game/world/ProjectilePools.h"
+#include "game/world/WorldObjects.h"
 
 #include "particles/EmitterState.h"
 #include "particles/Particle.h"
 #include "particles/ParticleEffectInstance.h"
 #include "particles/ParticleEffectRuntime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 // The particle effects of the flight: a missile's trail, effects played
 // before the camera.
@@ -179,4 +186,108 @@ TEST_F(DemoMissionParticlesFrameGlTest, ALoopingEffectBeforeTheCameraShowsInEver
         // The first step may come before the emitter's first.
         EXPECT_LE(emptyFrames.size(), 1u) << "first frame without the flame: " << emptyFrames.front();
     }
+}
+
+// A debris chip is a small grey shard, drawn at its size: played before a
+// still camera, the chips in full view light about a tenth of the square
+// their size spans on the screen (the shard's body; its faint haze stays
+// dark), where the flat square chip it replaced lit a fifth and a shard
+// drawn at twice its size lights four tenths.
+TEST_F(DemoMissionParticlesFrameGlTest, ADebrisChipIsDrawnAsAShardOfItsSize)
+{
+    // The demo set's chips are this wide, and opaque from a third to two
+    // thirds of their life.
+    constexpr float kChipSize = 0.1f;
+    constexpr double kOpaqueFrom = 1.0 / 3.0;
+    constexpr double kOpaqueTo = 2.0 / 3.0;
+    ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame());
+    WorldObjects::Instance().GetDebrisField().Hide();
+    const Vector4 eye = GetRenderer()->camera->position;
+    const Vector4 place = {eye.x, eye.y + 2.0f, eye.z, 1.0f};
+    const Vector4 up = {0.0f, 0.0f, 1.0f, 0.0f};
+    // Three points of debris side by side, for chips enough in full view.
+    std::vector<std::unique_ptr<GameEntity>> points;
+    for (const float x : {-1.5f, 0.0f, 1.5f})
+    {
+        auto debris = std::make_unique<GameEntity>();
+        debris->Init({place.x + x, place.y, place.z, 1.0f}, 0.0f, 0.0f, 1.0f, nullptr, DebrisField::kEffectFile, true,
+                     false);
+        debris->SetEffectLooping(true);
+        debris->Show();
+        points.push_back(std::move(debris));
+    }
+    const auto showAll = [&points](bool shown) {
+        for (const std::unique_ptr<GameEntity>& debris : points)
+            shown ? debris->Show() : debris->Hide();
+    };
+    struct Chip
+    {
+        std::pair<int, int> centre;
+        int span;
+        // In front of the camera and opaque.
+        bool measurable;
+    };
+    long lit = 0;
+    long spanned = 0;
+    int measured = 0;
+    for (int frame = 0; frame < 105; ++frame)
+    {
+        game.Update(kFlightFrameSeconds);
+        const GoldenImage::Picture shown = RenderView(eye, place, up);
+        if (frame < 45 || frame % 3 != 0)
+            continue;
+        // Where each chip lies on the screen and how wide it is there.
+        const Camera& camera = *GetRenderer()->camera;
+        const Vector4 across = Normalize3(Cross3(camera.direction, camera.up));
+        std::vector<Chip> chips;
+        for (const std::unique_ptr<GameEntity>& debris : points)
+        {
+            ASSERT_NE(debris->GetEffect(), nullptr);
+            const auto* instance = dynamic_cast<const ParticleEffectInstance*>(debris->GetEffect()->instance);
+            ASSERT_NE(instance, nullptr);
+            for (const EmitterState* emitter : instance->GetRuntime().emitters)
+                for (const Particle& chip : emitter->particles)
+                {
+                    const Vector4 at = TransformRowVector({chip.position[0], chip.position[1], chip.position[2], 1.0f},
+                                                          debris->GetWorldMatrix());
+                    const std::pair<int, int> centre = PixelOf(at);
+                    const int span =
+                        std::abs(PixelOf(Vector4Sum(at, Vector4Scaled(across, kChipSize))).first - centre.first);
+                    const double age = static_cast<double>(chip.age) / std::max<int>(chip.life, 1);
+                    const bool ahead = Dot3(Vector4Difference(at, camera.position), camera.direction) > 0.2f;
+                    chips.push_back({centre, span, ahead && age > kOpaqueFrom + 0.03 && age < kOpaqueTo - 0.03});
+                }
+        }
+        showAll(false);
+        const GoldenImage::Picture hidden = RenderView(eye, place, up);
+        showAll(true);
+        for (const Chip& chip : chips)
+        {
+            const int x0 = chip.centre.first;
+            const int y0 = chip.centre.second;
+            const bool inView = x0 > 2 * chip.span && y0 > 2 * chip.span && x0 < kMissionFrameWidth - 2 * chip.span &&
+                                y0 < kMissionFrameHeight - 2 * chip.span;
+            const bool alone = std::none_of(chips.begin(), chips.end(), [&](const Chip& other) {
+                return &other != &chip &&
+                       std::hypot(other.centre.first - x0, other.centre.second - y0) < 2 * (chip.span + other.span);
+            });
+            if (!chip.measurable || !inView || !alone || chip.span < 12)
+                continue;
+            // The pixels the chip lights well above the sky behind it.
+            for (int y = y0 - chip.span; y <= y0 + chip.span; ++y)
+                for (int x = x0 - chip.span; x <= x0 + chip.span; ++x)
+                {
+                    const MissionPixel p = At(shown, x, y);
+                    const MissionPixel q = At(hidden, x, y);
+                    lit += (p.r + p.g + p.b) - (q.r + q.g + q.b) > 150 ? 1 : 0;
+                }
+            spanned += static_cast<long>(chip.span) * chip.span;
+            ++measured;
+        }
+    }
+    showAll(false);
+    ASSERT_GE(measured, 8) << "too few chips in full view";
+    const double share = static_cast<double>(lit) / static_cast<double>(spanned);
+    EXPECT_GT(share, 0.04) << measured << " chips";
+    EXPECT_LT(share, 0.13) << measured << " chips";
 }
