@@ -349,6 +349,13 @@ PairKind ColourPair(PixelLayout to, std::initializer_list<PixelLayout> converted
 PairKind Classify(PixelLayout from, PixelLayout to, bool readBack) {
   const std::initializer_list<PixelLayout> opaqueFloats = {D3DFMT_R16F, D3DFMT_G16R16F,
                                                            D3DFMT_R32F, D3DFMT_G32R32F};
+  // The client float layouts are no Direct3D 9 format.
+  if (from == kClientRgbFloat || from == kClientAlphaFloat) {
+    return to == D3DFMT_A32B32G32R32F ? PairKind::Widen : PairKind::Unsupported;
+  }
+  if (from == kClientRgbHalf || from == kClientAlphaHalf) {
+    return to == D3DFMT_A16B16G16R16F ? PairKind::Widen : PairKind::Unsupported;
+  }
   switch (from) {
     case D3DFMT_R8G8B8:
     case D3DFMT_R5G6B5:
@@ -384,12 +391,6 @@ PairKind Classify(PixelLayout from, PixelLayout to, bool readBack) {
         return PairKind::Copy;
       }
       return OneOf(to, {D3DFMT_D24X8, D3DFMT_D16}) ? PairKind::Depth : PairKind::Unsupported;
-    case kClientRgbFloat:
-    case kClientAlphaFloat:
-      return to == D3DFMT_A32B32G32R32F ? PairKind::Widen : PairKind::Unsupported;
-    case kClientRgbHalf:
-    case kClientAlphaHalf:
-      return to == D3DFMT_A16B16G16R16F ? PairKind::Widen : PairKind::Unsupported;
     case D3DFMT_R16F:
     case D3DFMT_R32F:
     case D3DFMT_G16R16F:

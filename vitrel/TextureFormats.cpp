@@ -142,18 +142,16 @@ PixelLayout ClientFormatFor(GLenum format, GLenum internalFormat, GLenum type) {
 }
 
 int32_t BytesPerPixel(PixelLayout layout) {
+  // The client float layouts are no Direct3D 9 format.
+  if (layout == kClientAlphaHalf || layout == kClientAlphaFloat || layout == kClientRgbHalf ||
+      layout == kClientRgbFloat) {
+    const int32_t element = layout == kClientAlphaHalf || layout == kClientRgbHalf ? 2 : 4;
+    return element * (layout == kClientAlphaHalf || layout == kClientAlphaFloat ? 1 : 3);
+  }
   switch (layout) {
     case D3DFMT_A8:
     case D3DFMT_L8:
       return 1;
-    case kClientAlphaHalf:
-      return 2;
-    case kClientAlphaFloat:
-      return 4;
-    case kClientRgbHalf:
-      return 6;
-    case kClientRgbFloat:
-      return 12;
     case D3DFMT_R5G6B5:
     case D3DFMT_A1R5G5B5:
     case D3DFMT_A4R4G4B4:
