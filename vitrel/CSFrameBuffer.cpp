@@ -379,7 +379,8 @@ GLenum CSFrameBuffer::ValidateAndBind() {
     CheckD3DResult(d3dDevice->SetDepthStencilSurface(depthSurface_), __LINE__, kCSFrameBufferUnit);
   }
   bound_ = true;
-  device->ApplyViewport();
+  // Binding for a status query is no draw: the viewport waits for one.
+  device->DeferViewport();
   return status_;
 }
 

@@ -27,7 +27,8 @@ class CSFrameBuffer : public CSRefBase {
   ~CSFrameBuffer() override;
 
   // The completeness status; when complete, the surfaces are set on the
-  // device and the viewport applied again.
+  // device, and the viewport goes with the next clear, draw, read-back or
+  // copy.
   GLenum ValidateAndBind();
   // Puts the device's default surfaces back when this one's are set.
   void Unbind();

@@ -48,6 +48,23 @@ TEST_F(FramebufferViewportTest, AViewportIsCheckedAgainstTheTargetItDrawsInto) {
   EXPECT_EQ(Draws().size(), 4u);
   EXPECT_FALSE(log_.Contains("GLES2 ERR")) << log_.Text();
 
+  // Asking a smaller framebuffer for its status binds it, but draws
+  // nothing: the window's viewport is not checked against it.
+  GLuint small = 0;
+  GLuint smallColour = 0;
+  glGenRenderbuffers(1, &smallColour);
+  glBindRenderbuffer(GL_RENDERBUFFER, smallColour);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, 64, 64);
+  glGenFramebuffers(1, &small);
+  glBindFramebuffer(GL_FRAMEBUFFER, small);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, smallColour);
+  EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_COMPLETE});
+  glViewport(0, 0, 64, 64);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  EXPECT_EQ(DeviceViewport(D3D()).Width, 64u);
+  EXPECT_FALSE(log_.Contains("GLES2 ERR")) << log_.Text();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
   // A viewport the window cannot hold is still refused when something is
   // drawn with it.
   glViewport(0, 0, 1024, 1024);
