@@ -27,6 +27,8 @@ constexpr std::uint32_t kMaxTextureArraySize = 2048;
 constexpr std::uint32_t kMaxStructureByteStride = 2048;
 // A constant buffer holds at most 4096 registers of 16 bytes.
 constexpr std::uint32_t kMaxConstantBufferBytes = 4096 * 16;
+// A stage has registers b0-b13 for constant buffers.
+constexpr std::uint32_t kConstantBufferRegisters = 14;
 constexpr std::uint32_t kCubeFaces = 6;
 constexpr std::uint32_t kMaxInputElements = 32;
 

@@ -51,6 +51,13 @@ SpirvReflection::BaseType ToBaseType(spvc_basetype type)
     }
 }
 
+// A variable's size past 32 bits stays past every bound instead of wrapping
+// to a small one.
+std::uint32_t Saturated(std::uint64_t size)
+{
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, UINT32_MAX));
+}
+
 class Reader
 {
 public:
@@ -168,10 +175,8 @@ private:
         SpirvReflection::ConstantBuffer block;
         block.name = name;
         const spvc_type type = spvc_compiler_get_type_handle(compiler_, resource.base_type_id);
-        std::size_t declared = 0;
-        spvc_compiler_get_declared_struct_size(compiler_, type, &declared);
         // Whole registers, as the constant buffer is bound.
-        block.size = static_cast<std::uint32_t>((declared + kRegisterBytes - 1) / kRegisterBytes * kRegisterBytes);
+        block.size = (StructBytes(resource.base_type_id) + kRegisterBytes - 1) / kRegisterBytes * kRegisterBytes;
         const unsigned members = spvc_type_get_num_member_types(type);
         for (unsigned i = 0; i < members; ++i)
         {
@@ -186,6 +191,42 @@ private:
             block.variables.push_back(std::move(variable));
         }
         return block;
+    }
+
+    // Where the struct's last member ends. The library's own sum multiplies
+    // an array's length by its stride in 32 bits, so that 2^28 registers
+    // would count for 16 bytes.
+    std::uint64_t StructBytes(spvc_type_id id) const
+    {
+        const spvc_type type = spvc_compiler_get_type_handle(compiler_, id);
+        std::uint64_t end = 0;
+        const unsigned members = spvc_type_get_num_member_types(type);
+        for (unsigned i = 0; i < members; ++i)
+        {
+            unsigned offset = 0;
+            spvc_compiler_type_struct_member_offset(compiler_, type, i, &offset);
+            end = std::max(end, std::uint64_t{offset} + MemberBytes(type, i));
+        }
+        return end;
+    }
+
+    std::uint64_t MemberBytes(spvc_type block, unsigned index) const
+    {
+        const spvc_type_id memberId = spvc_type_get_member_type(block, index);
+        const spvc_type member = spvc_compiler_get_type_handle(compiler_, memberId);
+        const unsigned dimensions = spvc_type_get_num_array_dimensions(member);
+        // The outermost dimension's stride covers the ones inside it.
+        if (dimensions > 0 && spvc_type_array_dimension_is_literal(member, dimensions - 1))
+        {
+            unsigned stride = 0;
+            spvc_compiler_type_struct_member_array_stride(compiler_, block, index, &stride);
+            return std::uint64_t{spvc_type_get_array_dimension(member, dimensions - 1)} * stride;
+        }
+        if (dimensions == 0 && spvc_type_get_basetype(member) == SPVC_BASETYPE_STRUCT)
+            return StructBytes(memberId);
+        std::size_t declared = 0;
+        spvc_compiler_get_declared_struct_member_size(compiler_, block, index, &declared);
+        return declared;
     }
 
     static SpirvReflection::ValueType ValueTypeOf(spvc_type type)
@@ -221,19 +262,19 @@ private:
         std::size_t declared = 0;
         spvc_compiler_get_declared_struct_member_size(compiler_, block, index, &declared);
         if (value.typeClass == SpirvReflection::TypeClass::Other)
-            return static_cast<std::uint32_t>(declared);
-        std::uint32_t element = value.columns * 4;
+            return Saturated(declared);
+        std::uint64_t element = std::uint64_t{value.columns} * 4;
         if (value.typeClass == SpirvReflection::TypeClass::Matrix)
         {
             unsigned matrixStride = kRegisterBytes;
             spvc_compiler_type_struct_member_matrix_stride(compiler_, block, index, &matrixStride);
-            element += (value.rows - 1) * matrixStride;
+            element += std::uint64_t{value.rows - 1} * matrixStride;
         }
         if (spvc_type_get_num_array_dimensions(memberType) == 0 || value.elements == 0)
-            return element;
+            return Saturated(element);
         unsigned arrayStride = kRegisterBytes;
         spvc_compiler_type_struct_member_array_stride(compiler_, block, index, &arrayStride);
-        return (value.elements - 1) * arrayStride + element;
+        return Saturated(std::uint64_t{value.elements - 1} * arrayStride + element);
     }
 
     bool ReadInputs(spvc_resources resources, std::vector<SpirvReflection::InputParameter>& inputs) const

@@ -86,7 +86,8 @@ struct SpirvReflection
     struct ConstantBuffer
     {
         std::string name;
-        std::uint32_t size = 0;
+        // Wide enough for any block a module declares.
+        std::uint64_t size = 0;
         std::vector<Variable> variables;
     };
 

@@ -92,6 +92,15 @@ String Effect::GetSourceName() const
     return IsInlineSource() ? String("<XML>") : name_;
 }
 
+String Effect::GetFileName() const
+{
+    if ((flags_ & kFromSource) != 0)
+        return IsInlineSource() ? GetSourceName() : EffectFolderPath(kEffectSourceFolder, name_);
+    String path = EffectFolderPath(kEffectShaderFolder, name_);
+    path.Append(String(DAL_Device::GetShaderFileExtension()));
+    return path;
+}
+
 bool Effect::OpenData(const String& fileName, bool skipBuiltIn, std::vector<char>& text)
 {
     if (!skipBuiltIn)
@@ -148,7 +157,7 @@ bool Effect::HasSoundParameters(const XmlNode& document) const
             return;
         const char* name = EffectAttributes::Text(child, "Name");
         std::fprintf(stderr, "Effect \"%s\" refused: parameter \"%s\" asks for more than its type and array hold\n",
-                     name_.CStr(), name != nullptr ? name : "");
+                     GetFileName().CStr(), name != nullptr ? name : "");
         sound = false;
     });
     return sound;

@@ -59,6 +59,9 @@ public:
 
     // "<XML>" for inline source text, else the name.
     String GetSourceName() const;
+    // The file the effect is read from: the shader folder's file of the
+    // name and the device's extension, or the source's file.
+    String GetFileName() const;
     const String& GetName() const { return name_; }
     std::uint64_t GetKey() const { return key_; }
     std::uint8_t GetFlags() const { return flags_; }

@@ -12,6 +12,7 @@
 #include "render/EffectTechnique.h"
 #include "render/EmptyStateObject.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -147,10 +148,14 @@ void EffectPass::ReadBytecode(const XmlNode& element, Stage<Shader>& stage)
 }
 
 template <typename Shader, typename Create>
-void EffectPass::CreateShader(Stage<Shader>& stage, Create create)
+void EffectPass::CreateShader(Stage<Shader>& stage, const char* stageName, Create create)
 {
-    if (stage.bytecodeSize != 0)
-        create(&stage.shader, stage.bytecode.data(), stage.bytecodeSize);
+    if (stage.bytecodeSize == 0)
+        return;
+    create(&stage.shader, stage.bytecode.data(), stage.bytecodeSize);
+    if (!stage.shader)
+        std::fprintf(stderr, "Effect \"%s\": the %s shader of pass \"%s\" is refused\n",
+                     technique_.GetEffect().GetFileName().CStr(), stageName, fullName_.CStr());
 }
 
 template <typename Shader, typename Create>
@@ -226,13 +231,13 @@ void EffectPass::BindResources()
     DAL_Device* device = Device();
     if (device == nullptr)
         return;
-    CreateShader(vertex_, [device](auto* out, const void* bytes, std::uint32_t size) {
+    CreateShader(vertex_, "vertex", [device](auto* out, const void* bytes, std::uint32_t size) {
         return device->CreateVertexShaderFromBytecode(out, bytes, size);
     });
-    CreateShader(pixel_, [device](auto* out, const void* bytes, std::uint32_t size) {
+    CreateShader(pixel_, "pixel", [device](auto* out, const void* bytes, std::uint32_t size) {
         return device->CreatePixelShaderFromBytecode(out, bytes, size);
     });
-    CreateShader(geometry_, [device](auto* out, const void* bytes, std::uint32_t size) {
+    CreateShader(geometry_, "geometry", [device](auto* out, const void* bytes, std::uint32_t size) {
         return device->CreateGeometryShaderFromBytecode(out, bytes, size);
     });
     device->CreateLinkedShader(&linked_, vertex_.shader, pixel_.shader, geometry_.shader);

@@ -108,8 +108,10 @@ private:
     void ReadBlend(const XmlNode& element);
     template <typename Shader>
     static void ReadBytecode(const XmlNode& element, Stage<Shader>& stage);
+    // Makes the stage's shader from its bytecode; a shader the device
+    // refuses is named with the effect's file on stderr.
     template <typename Shader, typename Create>
-    void CreateShader(Stage<Shader>& stage, Create create);
+    void CreateShader(Stage<Shader>& stage, const char* stageName, Create create);
     template <typename Shader, typename Create>
     void TakeOverride(Stage<Shader>& stage, const Stage<Shader>& baseStage, const RefHolder<RefCounted>& override,
                       Create create);

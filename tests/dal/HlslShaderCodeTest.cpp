@@ -2,9 +2,11 @@
 #include "dal/Device_DX11/DAL_DX11_ShaderTables.h"
 #include "platform/HlslCompiler.h"
 #include "platform/SpirvReflection.h"
+#include "support/SpirvBinding.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -224,7 +226,8 @@ TEST(HlslShaderCodeTest, AConstantBufferPastFourThousandRegistersRefusesTheShade
     DAL_DX11_ShaderCode fits(HlslCompiler::Stage::Pixel, 1);
     fits.Compile(shader(4096).c_str(), false);
     EXPECT_TRUE(fits.IsValid());
-    for (const std::uint32_t registers : {4097u, 33554434u})
+    // The last is 2^32 + 16 bytes, which a 32-bit size would take for 16.
+    for (const std::uint64_t registers : {4097ull, 33554434ull, 268435457ull})
     {
         SCOPED_TRACE(registers);
         DAL_DX11_ShaderCode big(HlslCompiler::Stage::Pixel, 2);
@@ -236,5 +239,58 @@ TEST(HlslShaderCodeTest, AConstantBufferPastFourThousandRegistersRefusesTheShade
                              " bytes is refused: Direct3D 11 takes at most 65536"),
                   std::string::npos)
             << error;
+    }
+}
+
+// A register number comes from the module, and each table of a block takes
+// as many entries as the highest register of its kind: a register past the
+// kind's slots refuses the shader before any table is made, the last slot
+// still loads.
+TEST(HlslShaderCodeTest, ARegisterPastItsKindsSlotsRefusesTheShader)
+{
+    struct RegisterCase
+    {
+        const char* source;
+        HlslCompiler::Stage stage;
+        const char* variable;
+        std::uint32_t lastRegister;
+        const char* refusal;
+    };
+    const RegisterCase cases[] = {
+        {"Texture2D tex : register(t3); SamplerState smp : register(s1);\n"
+         "float4 main(float2 uv : TEXCOORD0) : SV_Target { return tex.Sample(smp, uv); }",
+         HlslCompiler::Stage::Pixel, "tex", 127,
+         "resource \"tex\" at register t%u is refused: Direct3D 11 binds t0 to t127"},
+        {"Texture2D tex : register(t3); SamplerState smp : register(s1);\n"
+         "float4 main(float2 uv : TEXCOORD0) : SV_Target { return tex.Sample(smp, uv); }",
+         HlslCompiler::Stage::Pixel, "smp", 15,
+         "sampler \"smp\" at register s%u is refused: Direct3D 11 binds s0 to s15"},
+        {"RWStructuredBuffer<float4> output : register(u2);\n"
+         "[numthreads(1,1,1)] void main(uint3 id : SV_DispatchThreadID) { output[id.x] = 1; }",
+         HlslCompiler::Stage::Compute, "output", 7,
+         "read-write resource \"output\" at register u%u is refused: Direct3D 11 binds u0 to u7"},
+        // The block's variable has no name of its own.
+        {"cbuffer C : register(b1) { float4 v; }; float4 main() : SV_Target { return v; }", HlslCompiler::Stage::Pixel,
+         "", 13, "constant buffer \"C\" at register b%u is refused: Direct3D 11 binds b0 to b13"},
+    };
+    for (const RegisterCase& test : cases)
+    {
+        const HlslCompiler::Result compiled = HlslCompiler::Compile(test.source, test.stage, {}, {});
+        ASSERT_FALSE(compiled.code.empty()) << compiled.log;
+        for (const std::uint32_t binding : {test.lastRegister, test.lastRegister + 1, 0xFFFFFFF0u})
+        {
+            SCOPED_TRACE(std::string(test.variable) + " at " + std::to_string(binding));
+            std::vector<std::uint32_t> code = compiled.code;
+            ASSERT_TRUE(SetSpirvBinding(code, test.variable, binding));
+            DAL_DX11_ShaderCode shader(test.stage, binding);
+            ::testing::internal::CaptureStderr();
+            shader.Load(code.data(), static_cast<std::uint32_t>(code.size() * sizeof(std::uint32_t)));
+            const std::string error = ::testing::internal::GetCapturedStderr();
+            const bool fits = binding == test.lastRegister;
+            EXPECT_EQ(shader.IsValid(), fits) << error;
+            char refusal[160];
+            std::snprintf(refusal, sizeof refusal, test.refusal, binding);
+            EXPECT_EQ(error.find(refusal) != std::string::npos, !fits) << error;
+        }
     }
 }

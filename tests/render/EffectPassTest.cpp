@@ -12,6 +12,8 @@
 #include "support/EffectFolder.h"
 #include "support/EffectXml.h"
 
+#include "support/SpirvBinding.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -202,6 +204,28 @@ TEST_F(EffectPassTest, DamagedBytecodeGivesNoShader)
         EXPECT_FALSE(pass->GetVertexShader()) << name;
     }
     EXPECT_FALSE(technique_->FindPass("short")->GetPixelShader());
+}
+
+// The texture's register comes from the bytecode: one past the device's
+// slots would size the block's texture table by it.
+TEST_F(EffectPassTest, AShaderTheDeviceRefusesIsNamedWithTheEffectsFile)
+{
+    std::vector<std::uint32_t> code = HlslCompiler::Compile(kPixelSource, Stage::Pixel, {}, {}).code;
+    ASSERT_TRUE(SetSpirvBinding(code, "IN_Lonely_TEXTUREALIAS", 0xFFFFFFF0));
+    WriteEffect("Pass.efo", PassEffect(Pass("far", HlslStage("VertexShader", kVertexSource, Stage::Vertex) +
+                                                       BytecodeStage("PixelShader", code))));
+    ASSERT_TRUE(effect_->Reload());
+    EffectPass* pass = technique_->FindPass("far");
+    ASSERT_NE(pass, nullptr);
+    ::testing::internal::CaptureStderr();
+    Frame(*pass);
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(pass->GetPixelShader());
+    EXPECT_TRUE(pass->GetVertexShader());
+    EXPECT_NE(error.find("register t4294967280 is refused"), std::string::npos) << error;
+    EXPECT_NE(error.find("Effect \"Shaders/Pass.efo.dx11\": the pixel shader of pass \"Pass.efo:T:far\" is refused"),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(EffectPassTest, MirroredRasterizerStatesExchangeTheCulledFaces)

@@ -132,12 +132,19 @@ void DAL_DX11_ShaderCode::Build(std::vector<std::uint32_t> code)
         if (buffer.size > d3d11::kMaxConstantBufferBytes)
         {
             std::fprintf(stderr,
-                         "The %s shader's constant buffer \"%s\" of %u bytes is refused: Direct3D 11 takes at most "
+                         "The %s shader's constant buffer \"%s\" of %llu bytes is refused: Direct3D 11 takes at most "
                          "%u\n",
-                         StageName(stage_), buffer.name.c_str(), static_cast<unsigned>(buffer.size),
+                         StageName(stage_), buffer.name.c_str(), static_cast<unsigned long long>(buffer.size),
                          d3d11::kMaxConstantBufferBytes);
             return;
         }
+    }
+    const std::string refusal = DAL_DX11_ShaderTables::FindRefusal(reflection);
+    if (!refusal.empty())
+    {
+        log_.AssignCString(refusal.c_str());
+        std::fprintf(stderr, "The %s shader's %s\n", StageName(stage_), refusal.c_str());
+        return;
     }
     code_ = std::move(code);
     valid_ = true;

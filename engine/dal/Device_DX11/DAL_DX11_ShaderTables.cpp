@@ -1,6 +1,8 @@
 #include "dal/Device_DX11/DAL_DX11_ShaderTables.h"
 
 #include "dal/DAL_FindByName.h"
+#include "platform/D3D11Descriptions.h"
+#include "platform/D3D11StageBindings.h"
 #include "platform/SpirvReflection.h"
 
 #include <algorithm>
@@ -79,6 +81,31 @@ DAL_ParameterType InputType(const Reflection::InputParameter& input)
     }
 }
 
+struct RegisterKind
+{
+    const char* what;
+    char letter;
+    std::uint32_t registers;
+};
+
+RegisterKind KindOf(Reflection::ResourceType type)
+{
+    using Bindings = d3d11::StageBindings;
+    switch (type)
+    {
+    case Reflection::ResourceType::ConstantBuffer:
+        return {"constant buffer", 'b', d3d11::kConstantBufferRegisters};
+    case Reflection::ResourceType::Sampler:
+        return {"sampler", 's', Bindings::kSamplerSlots};
+    case Reflection::ResourceType::ReadWriteTyped:
+    case Reflection::ResourceType::ReadWriteStructured:
+    case Reflection::ResourceType::ReadWriteByteAddress:
+        return {"read-write resource", 'u', Bindings::kUnorderedAccessSlots};
+    default:
+        return {"resource", 't', Bindings::kResourceSlots};
+    }
+}
+
 bool IsBufferType(DAL_ParameterType type)
 {
     return type == DAL_PARAM_STRUCTURED_BUFFER || type == DAL_PARAM_RW_BUFFER ||
@@ -94,6 +121,22 @@ const DAL_ShaderParameter* DAL_DX11_ShaderTables::FindParameter(const char* name
 const DAL_ShaderParameter* DAL_DX11_ShaderTables::FindAttribute(const char* name) const
 {
     return DAL_FindByName(attributes, name);
+}
+
+std::string DAL_DX11_ShaderTables::FindRefusal(const SpirvReflection& reflection)
+{
+    for (const Reflection::BoundResource& resource : reflection.resources)
+    {
+        const RegisterKind kind = KindOf(resource.type);
+        if (resource.bindPoint < kind.registers)
+            continue;
+        char text[256];
+        std::snprintf(text, sizeof(text), "%s \"%.80s\" at register %c%u is refused: Direct3D 11 binds %c0 to %c%u",
+                      kind.what, resource.name.c_str(), kind.letter, static_cast<unsigned>(resource.bindPoint),
+                      kind.letter, kind.letter, static_cast<unsigned>(kind.registers - 1));
+        return text;
+    }
+    return {};
 }
 
 void DAL_DX11_ShaderTables::Fill(const SpirvReflection& reflection, bool compute)
@@ -157,7 +200,7 @@ void DAL_DX11_ShaderTables::Fill(const SpirvReflection& reflection, bool compute
         const DAL_ShaderParameter* twin = FindParameter(buffer.name.c_str());
         if (twin != nullptr && IsBufferType(twin->type))
             continue;
-        blocks[i].size = buffer.size;
+        blocks[i].size = static_cast<std::uint32_t>(std::min<std::uint64_t>(buffer.size, UINT32_MAX));
         if (buffer.size == 0)
             continue;
         for (const Reflection::Variable& variable : buffer.variables)

@@ -3,6 +3,7 @@
 #include "dal/DAL_ShaderParameter.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct SpirvReflection;
@@ -32,6 +33,12 @@ struct DAL_DX11_ShaderTables
     // First match in list order, names compared exactly; null when none.
     const DAL_ShaderParameter* FindParameter(const char* name) const;
     const DAL_ShaderParameter* FindAttribute(const char* name) const;
+
+    // Why a shader of this reflection cannot bind as Direct3D 11 binds it:
+    // a resource at a register past its kind's slots (b0-b13, t0-t127,
+    // s0-s15, u0-u7), whose tables would take the register's number of
+    // entries. Empty when every register fits.
+    static std::string FindRefusal(const SpirvReflection& reflection);
 
     // Fills the tables from a reflection; read-write resources count only
     // for compute shaders. Constant buffers past the 8th are left out with

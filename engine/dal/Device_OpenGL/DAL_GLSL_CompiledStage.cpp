@@ -14,6 +14,19 @@ constexpr char kBinaryTag[] = "#BIN";
 constexpr char kVersion150[] = "#version 150";
 constexpr char kNoBinaries[] = "DAL-GLSL - No binary shaders support for this platform !";
 
+const char* StageName(GLenum type)
+{
+    switch (type)
+    {
+    case GL_VERTEX_SHADER:
+        return "vertex";
+    case GL_FRAGMENT_SHADER:
+        return "pixel";
+    default:
+        return "geometry";
+    }
+}
+
 bool StartsWith(const char* text, std::size_t length, const char* prefix)
 {
     const std::size_t prefixLength = std::strlen(prefix);
@@ -76,6 +89,7 @@ void DAL_GLSL_CompiledStage::Compile(const char* text, GLint length)
     {
         sourceLines_ = DAL_GLSL_ShaderSourceLines(shader_);
         errorText_ = DAL_GLSL_ShaderInfoLog(shader_);
+        std::fprintf(stderr, "The %s shader does not compile:\n%s\n", StageName(type_), errorText_.CStr());
         glDeleteShader(shader_);
         shader_ = 0;
     }

@@ -36,10 +36,14 @@ std::string Float4Raw(float x, float y, float z, float w)
 
 std::string HlslStage(const char* element, const std::string& source, HlslCompiler::Stage stage)
 {
-    const HlslCompiler::Result result = HlslCompiler::Compile(source, stage, {}, {});
-    const auto size = static_cast<std::uint32_t>(result.code.size() * sizeof(std::uint32_t));
+    return BytecodeStage(element, HlslCompiler::Compile(source, stage, {}, {}).code);
+}
+
+std::string BytecodeStage(const char* element, const std::vector<std::uint32_t>& code)
+{
+    const auto size = static_cast<std::uint32_t>(code.size() * sizeof(std::uint32_t));
     return std::string("<") + element + " BytecodeSize=\"" + std::to_string(size) + "\" RAWValue=\"" +
-           Base64(result.code.data(), size) + "\"/>";
+           Base64(code.data(), size) + "\"/>";
 }
 
 std::string GlslStage(const char* element, const std::string& source)

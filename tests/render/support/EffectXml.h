@@ -20,6 +20,8 @@ std::string Float4Raw(float x, float y, float z, float w);
 
 // A stage element holding HLSL compiled to the stand-in's bytecode.
 std::string HlslStage(const char* element, const std::string& source, HlslCompiler::Stage stage);
+// A stage element holding the words of a module as its bytecode.
+std::string BytecodeStage(const char* element, const std::vector<std::uint32_t>& code);
 // A stage element holding GLSL text with its NUL.
 std::string GlslStage(const char* element, const std::string& source);
 
