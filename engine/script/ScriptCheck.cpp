@@ -113,9 +113,10 @@ std::int32_t BuildScriptSections(asIScriptEngine* engine, const std::vector<std:
     {
         const char* name = index < names.size() ? names[index].c_str() : "";
         const std::string& text = texts[index];
-        if (const char* problem = ScriptTextGuard(*engine).FindProblem(text.data(), text.size()))
+        if (const ScriptTextGuard::Problem problem = ScriptTextGuard(*engine).Find(text.data(), text.size());
+            problem.text)
         {
-            engine->WriteMessage(name, 0, 0, asMSGTYPE_ERROR, problem);
+            engine->WriteMessage(name, problem.row, problem.column, asMSGTYPE_ERROR, problem.text);
             return -1;
         }
         if (builder.AddSectionFromMemory(name, text.c_str(), static_cast<unsigned int>(text.size())) < 0)

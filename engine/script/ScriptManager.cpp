@@ -157,9 +157,10 @@ std::int32_t ScriptManager::BuildScriptFile(ScriptUnit& unit)
     std::vector<char> bytes;
     if (!ReadScriptFile(unit.GetFileName(), bytes))
         return -1;
-    if (const char* problem = ScriptTextGuard(*engine).FindProblem(bytes.data(), bytes.size()))
+    if (const ScriptTextGuard::Problem problem = ScriptTextGuard(*engine).Find(bytes.data(), bytes.size());
+        problem.text)
     {
-        engine->WriteMessage(unit.GetFileName(), 0, 0, asMSGTYPE_ERROR, problem);
+        engine->WriteMessage(unit.GetFileName(), problem.row, problem.column, asMSGTYPE_ERROR, problem.text);
         return asINVALID_DECLARATION;
     }
     // An empty file has no buffer, and the builder reads a null text as a

@@ -19,7 +19,20 @@
 // - more than 1000 statement keywords (if, else, for, while, do) or
 //   assignments in a row at one bracket level without a ';' or ',' between
 //   them ("if (a) if (b) ...", "a = b = ...", long "else if" chains).
-// The engine parses the last two by recursion, one level per step.
+//   The engine parses the last two by recursion, one level per step;
+// - texts the engine writes whole into a declaration or a message: it
+//   formats them into 1024 bytes and, for a longer text, reads its argument
+//   list a second time without a copy, which gives garbage or a fault. It
+//   writes every script function's declaration, default arguments in full
+//   (as their tokens one space apart), before compiling the function, so a
+//   default argument of 256 terms ("1+1+...") stops the program, and a call
+//   that matches no function is reported with the type of each argument.
+//   Refused are a parameter or argument list (the brackets after a name)
+//   longer than 384 characters as the engine keeps it (string constants
+//   count only within default arguments) or of more than 32 items, a run
+//   of type tokens (names, "::", "<>", "[]", "@", "&", "const") of more than
+//   160 characters, and namespaces nested to names of more than 160
+//   characters together.
 class ScriptTextGuard
 {
 public:
@@ -30,14 +43,33 @@ public:
     static constexpr const char* kDeepNesting = "Brackets or conditions nested more than 256 deep are not accepted";
     static constexpr const char* kLongChain =
         "More than 1000 nested statements or assignments in a row are not accepted";
+    static constexpr const char* kLongList =
+        "A parameter or argument list longer than 384 characters (default arguments included) is not accepted";
+    static constexpr const char* kManyItems = "A parameter or argument list of more than 32 items is not accepted";
+    static constexpr const char* kLongType = "A type of more than 160 characters is not accepted";
+    static constexpr const char* kLongNamespace =
+        "Namespaces nested to names of more than 160 characters are not accepted";
     static constexpr std::size_t kLongestName = 99;
     static constexpr std::size_t kDeepestNesting = 256;
     static constexpr std::size_t kLongestChain = 1000;
+    static constexpr std::size_t kLongestList = 384;
+    static constexpr std::size_t kMostItems = 32;
+    static constexpr std::size_t kLongestType = 160;
+
+    // A refusal and where it shows: the line and column (from 1) of the
+    // token, or of the bracket that opens a refused list.
+    struct Problem
+    {
+        const char* text = nullptr;
+        int row = 0;
+        int column = 0;
+    };
 
     explicit ScriptTextGuard(const AngelScript::asIScriptEngine& engine) : engine_(engine) {}
 
-    // Why the text must not reach the engine, or null.
-    const char* FindProblem(const char* text, std::size_t length) const;
+    // Why the text must not reach the engine, and where; no text when it may.
+    Problem Find(const char* text, std::size_t length) const;
+    const char* FindProblem(const char* text, std::size_t length) const { return Find(text, length).text; }
     bool IsAccepted(const char* text, std::size_t length) const { return FindProblem(text, length) == nullptr; }
 
 private:

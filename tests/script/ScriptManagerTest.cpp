@@ -238,7 +238,19 @@ TEST_F(ScriptManagerTest, ScriptFilesThatWouldStopTheEngineAreRefusedBeforeItSee
     const auto elseIfs = [&repeat](int count) {
         return "void f(int a) { if (a == 0) {} " + repeat("else if (a == 1) { a = 2; } ", count) + "}\n";
     };
+    const auto terms = [&repeat](int count) { return "1" + repeat("+1", count - 1); };
+    const auto list = [](const char* item, int count) {
+        std::string items;
+        for (int index = 0; index < count; ++index)
+            items += (index == 0 ? "" : ", ") + std::string(item) + std::to_string(index);
+        return items;
+    };
     const std::string longName(100, 'N');
+    // A run of type tokens 104 characters long before the variable's name.
+    const auto handleOf = [&longName](std::size_t nameLength) {
+        const std::string type = longName.substr(1);
+        return "class " + type + " {}\nvoid f() { const " + type + "@ " + std::string(nameLength, 'h') + " = null; }\n";
+    };
     std::string values;
     for (int value = 0; value < 1500; ++value)
         values += "V" + std::to_string(value) + " = 1, ";
@@ -246,6 +258,9 @@ TEST_F(ScriptManagerTest, ScriptFilesThatWouldStopTheEngineAreRefusedBeforeItSee
     {
         std::string text;
         const char* refusal;
+        // Where the refusal is named, when it matters.
+        int row = 0;
+        int column = 0;
     };
     const Case cases[] = {
         {"void f(int &\n+ x) {}\n", ScriptTextGuard::kReferencePlus},
@@ -260,6 +275,16 @@ TEST_F(ScriptManagerTest, ScriptFilesThatWouldStopTheEngineAreRefusedBeforeItSee
         {ifs(1001), ScriptTextGuard::kLongChain},
         {"void f() { int a; " + repeat("a = ", 1001) + "1; }\n", ScriptTextGuard::kLongChain},
         {elseIfs(501), ScriptTextGuard::kLongChain},
+        // The engine writes these whole into a declaration or a message,
+        // which it cannot format past 1023 characters: 256 terms of a
+        // default argument stop it.
+        {"int g() { return 0; }\nvoid f(int a = " + terms(256) + ") {}\n", ScriptTextGuard::kLongList, 2, 7},
+        {"void f(string s = \"" + std::string(400, 's') + "\") {}\n", ScriptTextGuard::kLongList, 1, 7},
+        {"void f(" + list("int a", 33) + ") {}\n", ScriptTextGuard::kManyItems, 1, 7},
+        {"void f() {}\nvoid g() {\n  f(" + list("", 33) + ");\n}\n", ScriptTextGuard::kManyItems, 3, 4},
+        {handleOf(56), ScriptTextGuard::kLongType, 2, 119},
+        {repeat("namespace Namespace { ", 15) + "void f() {}" + repeat(" }", 15) + "\n",
+         ScriptTextGuard::kLongNamespace, 1, 329},
         // The limits themselves still build (the function's own braces are
         // one level).
         {"class " + longName.substr(1) + " {}\nvoid f() {}\n", nullptr},
@@ -269,6 +294,11 @@ TEST_F(ScriptManagerTest, ScriptFilesThatWouldStopTheEngineAreRefusedBeforeItSee
         {ifs(1000), nullptr},
         {elseIfs(333), nullptr},
         {"enum Many { " + values + "}\nvoid f() {}\n", nullptr},
+        {"int f(int a = " + terms(90) + ") { return a; }\nint g() { return f(); }\n", nullptr},
+        {"void f(string s) {}\nvoid g() { f(\"" + std::string(1000, 's') + "\"); }\n", nullptr},
+        {"void f(" + list("int a", 32) + ") {}\n", nullptr},
+        {handleOf(55), nullptr},
+        {repeat("namespace Namespace { ", 14) + "void f() {}" + repeat(" }", 14) + "\n", nullptr},
     };
     ScriptManager* manager = GetScriptManager();
     manager->GetEngineHolder()->messageHandler = KeepMessage;
@@ -291,6 +321,11 @@ TEST_F(ScriptManagerTest, ScriptFilesThatWouldStopTheEngineAreRefusedBeforeItSee
         ASSERT_EQ(g_handled.size(), 1u);
         EXPECT_STREQ(g_handled[0].text.CStr(), test.refusal);
         EXPECT_STREQ(g_handled[0].section.CStr(), path.c_str());
+        if (test.row != 0)
+        {
+            EXPECT_EQ(g_handled[0].row, test.row);
+            EXPECT_EQ(g_handled[0].column, test.column);
+        }
     }
     manager->GetEngineHolder()->messageHandler = nullptr;
 }
