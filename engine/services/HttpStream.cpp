@@ -115,7 +115,7 @@ bool HttpStream::Open(const char* url, std::uint32_t mode, std::uint64_t offset,
     size_ = contentLength_ >= 0 ? static_cast<std::uint64_t>(contentLength_) : kUnknownSize;
     SetPath(url);
     closed_ = false;
-    if (!AwaitFileAnswer() || (Buffered() == 0 && !IsDownloading()))
+    if (!AwaitFileAnswer() || (Buffered() == 0 && !IsDownloading() && !EndedEmpty()))
     {
         Close();
         return false;
@@ -129,12 +129,21 @@ void HttpStream::TakeWholeFileLength()
     if (contentLength_ >= 0)
         return;
     std::lock_guard<std::mutex> guard(bufferLock_);
-    // A server that told no length to the probe may tell it with the file.
-    if (answer_.GetStatusCode() == 200 && answer_.GetContentLength() > 0)
+    // A server that told no length to the probe may tell it with the file,
+    // and an empty file's is 0.
+    if (answer_.GetStatusCode() == 200 && answer_.GetContentLength() >= 0)
     {
         contentLength_ = answer_.GetContentLength();
         size_ = static_cast<std::uint64_t>(contentLength_);
     }
+}
+
+bool HttpStream::EndedEmpty() const
+{
+    if (IsDownloading() || transfer_ == nullptr || transfer_->GetResult() != CURLE_OK)
+        return false;
+    std::lock_guard<std::mutex> guard(bufferLock_);
+    return fileAnswered_ && !bodyStarted_ && answer_.GetStatusCode() == 200 && offset_ == 0;
 }
 
 bool HttpStream::AwaitFileAnswer()

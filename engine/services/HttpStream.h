@@ -112,6 +112,9 @@ private:
     bool AwaitFileAnswer();
     // The download's length when the probe got none.
     void TakeWholeFileLength();
+    // The download is over and gave a whole file of no bytes: a 200 answer
+    // whose headers ended and whose body never began.
+    bool EndedEmpty() const;
     // The set-up Open and Begin share; false when the address or the mode is
     // refused or no transfer can be had.
     bool Prepare(const char* url, std::uint32_t mode, std::uint64_t offset);

@@ -213,6 +213,24 @@ TEST(HttpFileScheme, RefusesAnAnswerCutBeforeItsHeadersEnd)
     EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
 }
 
+// An empty file opens as one; ReadFile gives false for it, as for an
+// empty file on disk.
+TEST(HttpFileScheme, AnEmptyFileOpensAsAFileOfNoBytes)
+{
+    LoopbackServer server(
+        [](const LoopbackServer::Request&) { return std::string("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"); });
+    ResourceManager manager;
+    HttpFileScheme::Install(manager);
+    std::unique_ptr<Stream> stream = Open(manager, server.Url("/empty"));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Size(), 0u);
+    EXPECT_TRUE(ReadToEnd(*stream, 4096).empty());
+    EXPECT_TRUE(stream->IsOk());
+    stream.reset();
+    EXPECT_TRUE(ReadWhole(manager, server.Url("/empty")) == "<failed>");
+    EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
+}
+
 TEST(HttpFileScheme, ReadFileStopsAtTheReadLimit)
 {
     const std::string payload = PatternBytes(300000);

@@ -258,6 +258,41 @@ TEST(HttpStream, AnswersCutBeforeTheirHeadersEndAreRefused)
     EXPECT_EQ(HttpClient::GetInUseHandleCount(), 0u);
 }
 
+// A 200 answer whose headers end and whose body is empty is a file of no
+// bytes, framed by its length or by the closed connection alike.
+TEST(HttpStream, AnEmptyFileOpensAndReadsAsEmpty)
+{
+    LoopbackServer server([](const LoopbackServer::Request& request) {
+        if (request.target == "/closed")
+            return std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    });
+    for (const char* path : {"/length", "/closed"})
+    {
+        SCOPED_TRACE(path);
+        HttpStream blocking;
+        ASSERT_TRUE(blocking.Open(server.Url(path).c_str(), OpenMode::kRead, 0, 0));
+        char byte = 0;
+        EXPECT_EQ(blocking.Read(&byte, 1), 0u);
+        EXPECT_TRUE(blocking.IsOk());
+        EXPECT_TRUE(blocking.IsEof());
+        EXPECT_EQ(blocking.GetStatus(), 200);
+        HttpStream polled;
+        ASSERT_TRUE(polled.Begin(server.Url(path).c_str()));
+        HttpStream::Answer answer = HttpStream::Answer::kWaiting;
+        for (int step = 0; step < 5000 && answer == HttpStream::Answer::kWaiting; ++step)
+        {
+            answer = polled.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(answer, HttpStream::Answer::kFile);
+    }
+    HttpStream lengthKnown;
+    ASSERT_TRUE(lengthKnown.Open(server.Url("/length").c_str(), OpenMode::kRead, 0, 0));
+    EXPECT_TRUE(lengthKnown.HasKnownSize());
+    EXPECT_EQ(lengthKnown.Size(), 0u);
+}
+
 TEST(HttpStream, AtAnOffsetHandsOutOnlyTheBytesFromThere)
 {
     const std::string payload = PatternBytes(3000);
