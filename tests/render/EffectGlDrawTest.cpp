@@ -150,4 +150,30 @@ TEST_F(EffectGlDrawTest, ANewTextureReachesTheProgramThroughTheSamplersAlias)
     texture.SetTexture(Filled(kDrawBlue));
     EXPECT_EQ(TexelAt(Draw(technique), kSize, 4, 4), kBlueTexel);
 }
+// A pixel shader that does not compile leaves its pass without it, and the
+// compiler's words reach stderr with the effect's file and pass.
+TEST_F(EffectGlDrawTest, AShaderThatDoesNotCompileIsNamedWithTheEffectsFile)
+{
+    folder_.Write(
+        "Shaders/Broken.efo.GLSL",
+        Document(Technique("Draw", Pass("p0", GlslStage("VertexShader", kVertexGlsl) +
+                                                  GlslStage("PixelShader", "#version 150\nvoid main() { x; }\n")))));
+    RefHolder<Effect> effect = EffectManager::Instance().GetEffect("Broken.efo");
+    ASSERT_TRUE(effect);
+    EffectPass& pass = *effect->FindTechnique("Draw")->GetPass(0);
+    ::testing::internal::CaptureStderr();
+    pass.BindResources();
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(pass.GetPixelShader());
+    EXPECT_TRUE(pass.GetVertexShader());
+    // The driver's words for the undeclared name follow the line.
+    const std::size_t header = error.find("The pixel shader does not compile:\n");
+    ASSERT_NE(header, std::string::npos) << error;
+    const std::string log = error.substr(header + 35, error.find("Effect \"") - header - 35);
+    EXPECT_NE(log.find('x'), std::string::npos) << error;
+    EXPECT_NE(
+        error.find("Effect \"Shaders/Broken.efo.GLSL\": the pixel shader of pass \"Broken.efo:Draw:p0\" is refused"),
+        std::string::npos)
+        << error;
+}
 } // namespace
