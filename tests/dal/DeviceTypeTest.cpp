@@ -2,12 +2,22 @@
 #include "support/HeadlessDevice.h"
 
 #include <SDL.h>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
+// The device kind is kept for the process, so the case runs in a child of
+// its own, started afresh, where no other case has made a device yet.
 TEST(DeviceTypeTest, ExtensionIsDx11BeforeAnyDevice)
 {
-    EXPECT_EQ(DAL_Device::GetDeviceType(), static_cast<std::uint32_t>(DAL_DEVICE_DX11));
-    EXPECT_STREQ(DAL_Device::GetShaderFileExtension(), ".dx11");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool dx11 = DAL_Device::GetDeviceType() == static_cast<std::uint32_t>(DAL_DEVICE_DX11) &&
+                              std::strcmp(DAL_Device::GetShaderFileExtension(), ".dx11") == 0;
+            std::exit(dx11 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DeviceTypeTest, EveryKindButTwoMakesTheDirect3D11Device)
