@@ -88,15 +88,22 @@ GLenum FloatConstantType(const d3d9::D3DXCONSTANT_DESC& desc, int32_t* registers
       if (desc.Type == d3d9::D3DXPT_FLOAT) {
         return GLenum(GL_FLOAT_VEC2 + desc.Columns - 2);
       }
+      if (desc.Type == d3d9::D3DXPT_BOOL) {
+        return GLenum(GL_BOOL_VEC2 + desc.Columns - 2);
+      }
       return 0;
     }
     case d3d9::D3DXPC_MATRIX_ROWS:
-    case d3d9::D3DXPC_MATRIX_COLUMNS:
-      if (desc.Type == d3d9::D3DXPT_FLOAT && desc.Rows == 4 && desc.Columns == 4) {
-        *registersPerElement = 4;
-        return GL_FLOAT_MAT4;
+    case d3d9::D3DXPC_MATRIX_COLUMNS: {
+      // The square float matrices, one register per row (per column when
+      // packed by columns: the same count).
+      const GLenum type = SquareMatrixType(int(desc.Rows));
+      if (desc.Type != d3d9::D3DXPT_FLOAT || desc.Rows != desc.Columns || type == 0) {
+        return 0;
       }
-      return 0;
+      *registersPerElement = int32_t(desc.Rows);
+      return type;
+    }
     default:
       return 0;
   }

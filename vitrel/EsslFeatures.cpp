@@ -19,19 +19,6 @@ size_t SkipSpaceAndLines(const std::string& text, size_t position) {
   return position;
 }
 
-// The next occurrence of word from position on, standing alone.
-size_t FindWord(const std::string& text, const std::string& word, size_t position) {
-  for (size_t at = text.find(word, position); at != std::string::npos;
-       at = text.find(word, at + 1)) {
-    const bool startsAlone = at == 0 || !IsWordCharacter(text[at - 1]);
-    const size_t end = at + word.size();
-    if (startsAlone && (end == text.size() || !IsWordCharacter(text[end]))) {
-      return at;
-    }
-  }
-  return std::string::npos;
-}
-
 size_t WordEnd(const std::string& text, size_t position) {
   while (position < text.size() && IsWordCharacter(text[position])) {
     ++position;
@@ -42,8 +29,8 @@ size_t WordEnd(const std::string& text, size_t position) {
 // "invariant varying ..." keeps its declaration; "invariant a, b;" is a
 // statement of its own and goes whole.
 void RemoveInvariant(std::string* text) {
-  for (size_t at = FindWord(*text, "invariant", 0); at != std::string::npos;
-       at = FindWord(*text, "invariant", at)) {
+  for (size_t at = FindWholeWord(*text, "invariant", 0); at != std::string::npos;
+       at = FindWholeWord(*text, "invariant", at)) {
     const size_t next = SkipSpaceAndLines(*text, at + 9);
     if (text->compare(next, 7, "varying") == 0 && WordEnd(*text, next) == next + 7) {
       text->erase(at, next - at);
@@ -57,8 +44,8 @@ void RemoveInvariant(std::string* text) {
 // gl_FragData[0], blanks allowed inside the brackets, as gl_FragColor.
 void RenameFragData(std::string* text) {
   const std::string name = "gl_FragData";
-  for (size_t at = FindWord(*text, name, 0); at != std::string::npos;
-       at = FindWord(*text, name, at + 1)) {
+  for (size_t at = FindWholeWord(*text, name, 0); at != std::string::npos;
+       at = FindWholeWord(*text, name, at + 1)) {
     size_t position = SkipSpaceAndLines(*text, at + name.size());
     if (position >= text->size() || (*text)[position] != '[') {
       continue;
@@ -74,18 +61,6 @@ void RenameFragData(std::string* text) {
     text->replace(at, position + 1 - at, "gl_FragColor");
   }
 }
-
-// texture2DProj divides by the coordinate's last component; HLSL's
-// tex2Dproj takes only a float4 and no bias.
-const char kProjectiveLookups[] =
-    "float4 gl_texture2DProj(sampler2D s, float3 p) { return tex2D(s, p.xy / p.z); }\n"
-    "float4 gl_texture2DProj(sampler2D s, float4 p) { return tex2D(s, p.xy / p.w); }\n"
-    "float4 gl_texture2DProj(sampler2D s, float3 p, float bias) {\n"
-    "  return tex2Dbias(s, float4(p.xy / p.z, 0.0, bias));\n"
-    "}\n"
-    "float4 gl_texture2DProj(sampler2D s, float4 p, float bias) {\n"
-    "  return tex2Dbias(s, float4(p.xy / p.w, 0.0, bias));\n"
-    "}\n";
 
 }  // namespace
 
@@ -164,15 +139,23 @@ bool EsslFeatures::CheckDirectives(const std::string& preprocessed, std::string*
   return ok;
 }
 
+size_t FindWholeWord(const std::string& text, const std::string& word, size_t position) {
+  for (size_t at = text.find(word, position); at != std::string::npos;
+       at = text.find(word, at + 1)) {
+    const bool startsAlone = at == 0 || !IsWordCharacter(text[at - 1]);
+    const size_t end = at + word.size();
+    if (startsAlone && (end == text.size() || !IsWordCharacter(text[end]))) {
+      return at;
+    }
+  }
+  return std::string::npos;
+}
+
 void RewriteEsslQualifiers(std::string* text, bool isFragment) {
   RemoveInvariant(text);
   if (isFragment) {
     RenameFragData(text);
   }
-}
-
-std::string EsslHelperFunctions(const std::string& text) {
-  return FindWord(text, "gl_texture2DProj", 0) != std::string::npos ? kProjectiveLookups : "";
 }
 
 }  // namespace vitrel

@@ -37,9 +37,8 @@ class EsslFeatures {
 // output of ES 2.0, as gl_FragColor.
 void RewriteEsslQualifiers(std::string* text, bool isFragment);
 
-// HLSL functions for the ESSL built-ins the text calls that HLSL has no
-// overload for (texture2DProj with a vec3 coordinate or a bias); empty
-// when it calls none.
-std::string EsslHelperFunctions(const std::string& text);
+// The next occurrence of word from position on, standing alone (no name
+// character on either side); npos when there is none.
+size_t FindWholeWord(const std::string& text, const std::string& word, size_t position);
 
 }  // namespace vitrel

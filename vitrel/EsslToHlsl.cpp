@@ -1,5 +1,6 @@
 #include "EsslToHlsl.h"
 
+#include "EsslBuiltIns.h"
 #include "EsslFeatures.h"
 #include "HlslKeywords.h"
 #include "platform/D3DX9Shader.h"
@@ -12,9 +13,9 @@
 namespace vitrel {
 namespace {
 
-// ESSL names mapped onto HLSL ones. texture2D and texture2DProj appear
-// twice; the preprocessor takes an identical redefinition. texture2DProj
-// is a function of the translation's own (EsslHelperFunctions).
+// ESSL names mapped onto HLSL ones. The texture lookups of ESSL, and the
+// built-in functions HLSL has no intrinsic for name for name, are the
+// translation's own functions (EsslBuiltIns), defined per stage.
 const char* const kPreamble[] = {
     "#define vec2 float2",
     "#define vec3 float3",
@@ -26,22 +27,14 @@ const char* const kPreamble[] = {
     "#define mat3 float3x3",
     "#define mat2 float2x2",
     "#define samplerCube samplerCUBE",
-    "#define texture2D tex2D",
-    "#define texture2DProj gl_texture2DProj",
     "#define texture1D tex1D",
     "#define texture1DLod tex1Dlod",
     "#define texture1DProj tex1Dproj",
     "#define texture1DProjLod UNSUPPORTED",
-    "#define texture2D tex2D",
-    "#define texture2DLod tex2Dlod",
-    "#define texture2DProj gl_texture2DProj",
-    "#define texture2DProjLod UNSUPPORTED",
     "#define texture3D tex3D",
     "#define texture3DLod tex3Dlod",
     "#define texture3DProj tex3Dproj",
     "#define texture3DProjLod UNSUPPORTED",
-    "#define textureCube texCUBE",
-    "#define textureCubeLod texCUBElod",
     "#define discard clip(-1.0)",
     "#define mix lerp",
     "#define inversesqrt rsqrt",
@@ -427,6 +420,7 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
     work += line;
     work += '\n';
   }
+  work += EsslBuiltIns::Defines(isFragment);
   work += features.Defines(isFragment);
   work += essl;
   const std::string preprocessed = PreprocessHLSL(work, log);
@@ -528,7 +522,7 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
   std::string out;
   AppendCommentList("// VARYINGS:\n", varyings, &out);
   AppendCommentList("// ATTRIBUTES:\n", attributes, &out);
-  const std::string helpers = EsslHelperFunctions(program);
+  const std::string helpers = EsslBuiltIns::FunctionsFor(program, isFragment);
   for (const std::string& line : SplitShaderLines(helpers + globals + "\n\n" + program)) {
     out += line + "\n";
   }

@@ -13,6 +13,19 @@ const char kUniformRecordUnit[] = "UniformRecord";
 
 }  // namespace
 
+GLenum SquareMatrixType(int size) {
+  switch (size) {
+    case 2:
+      return GL_FLOAT_MAT2;
+    case 3:
+      return GL_FLOAT_MAT3;
+    case 4:
+      return GL_FLOAT_MAT4;
+    default:
+      return 0;
+  }
+}
+
 bool UniformRecord::IsSampler() const {
   return Type == GL_SAMPLER_2D || Type == GL_SAMPLER_CUBE || Type == GL_SAMPLER_3D_OES;
 }
@@ -47,7 +60,7 @@ template void UniformRecord::SetElements<GLint>(int32_t, int, GLsizei, const GLi
 
 bool UniformRecord::SetMatrices(int32_t first, int size, GLsizei count, bool transpose,
                                 const float* values) {
-  if (RegistersPerElement < size) {
+  if (Type != SquareMatrixType(size) || RegistersPerElement < size) {
     return false;
   }
   if (first < 0 || first >= Count) {

@@ -10,6 +10,10 @@ namespace vitrel {
 
 class Device;
 
+// GL_FLOAT_MAT2, GL_FLOAT_MAT3 or GL_FLOAT_MAT4 for a size of 2 to 4; 0
+// for any other.
+GLenum SquareMatrixType(int size);
+
 // One uniform of a linked program: where each stage reads it and its
 // values as float4 constant registers (element e starts at register
 // e x RegistersPerElement).
@@ -38,8 +42,8 @@ struct UniformRecord {
   template <class Value>
   void SetElements(int32_t first, int components, GLsizei count, const Value* values);
   // size x size matrices over size registers per element, from element
-  // first on, as many as fit in the storage. False when the uniform has
-  // fewer registers per element than the form needs.
+  // first on, as many as fit in the storage. False, writing nothing, when
+  // the uniform is no matrix of that size.
   bool SetMatrices(int32_t first, int size, GLsizei count, bool transpose, const float* values);
 
   // The values of one element in the layout of Type; the count written,

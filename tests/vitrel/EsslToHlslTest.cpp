@@ -117,22 +117,26 @@ TEST(EsslToHlslTest, SpecialAttributeNamesTakeFixedSemantics) {
 }
 
 const char kFragmentHlsl[] =
-            "// VARYINGS:\n"
-            "// varying float4 tint\n"
-            "// varying float2 texUV\n"
-            "\n"
-            "extern float4 tint : TEXCOORD0;\n"
-            "extern float2 texUV : TEXCOORD1;\n"
-            "uniform sampler2D tex;\n"
-            "void main(out float4 gl_FragColor : COLOR0,\n"
-            " in float4 tint : TEXCOORD0,\n"
-            " in float2 texUV : TEXCOORD1)\n"
-            "{\n"
-            " gl_FragColor = tex2D(tex, texUV) * tint;\n"
-            "}\n"
-            "\n"
-            "// EOF\n"
-            "\n";
+    "// VARYINGS:\n"
+    "// varying float4 tint\n"
+    "// varying float2 texUV\n"
+    "\n"
+    "float4 gl_texture2D(sampler2D s, float2 p) { return tex2D(s, p); }\n"
+    "float4 gl_texture2D(sampler2D s, float2 p, float bias) {\n"
+    " return tex2Dbias(s, float4(p, 0.0, bias));\n"
+    "}\n"
+    "extern float4 tint : TEXCOORD0;\n"
+    "extern float2 texUV : TEXCOORD1;\n"
+    "uniform sampler2D tex;\n"
+    "void main(out float4 gl_FragColor : COLOR0,\n"
+    " in float4 tint : TEXCOORD0,\n"
+    " in float2 texUV : TEXCOORD1)\n"
+    "{\n"
+    " gl_FragColor = gl_texture2D(tex, texUV) * tint;\n"
+    "}\n"
+    "\n"
+    "// EOF\n"
+    "\n";
 
 TEST(EsslToHlslTest, FragmentVaryingsFollowTheReferenceList) {
   const Translation alone = Translate(kFragmentSource, true);
@@ -259,8 +263,8 @@ TEST(EsslToHlslTest, ProjectiveLookupsDivideByTheLastComponent) {
 TEST(EsslToHlslTest, PreprocessorFailureReachesTheLog) {
   const Translation t = Translate("#error stop here\nvoid main() {}\n", false);
   EXPECT_FALSE(t.ok);
-  // 32 lines of names and 3 of the language's own macros come first.
-  EXPECT_EQ(t.log, "(36): error: #error stop here\n");
+  // 48 lines of names and 3 of the language's own macros come first.
+  EXPECT_EQ(t.log, "(52): error: #error stop here\n");
   EXPECT_EQ(t.hlsl, "untouched");
 }
 
@@ -440,12 +444,11 @@ TEST(EsslToHlslTest, TypicalShadersTranslateAndCompile) {
 }
 
 TEST(EsslToHlslTest, NamesWithoutHlslCounterpartFailToCompileNamingThem) {
-  const char* const names[] = {"gl_FragCoord", "gl_FrontFacing", "gl_PointCoord", "fract",
-                               "UNSUPPORTED", "undeclaredThing"};
+  const char* const names[] = {"gl_FragCoord", "gl_FrontFacing", "gl_PointCoord",
+                               "texture2DProjLod", "undeclaredThing"};
   const char* const uses[] = {"gl_FragColor = gl_FragCoord;",
                               "gl_FragColor = vec4(gl_FrontFacing ? 1.0 : 0.0);",
                               "gl_FragColor = gl_PointCoord.xyxy;",
-                              "gl_FragColor = fract(vec4(0.5, 0.5, 0.5, 0.5));",
                               "gl_FragColor = texture2DProjLod(t, vec3(0.0, 0.0, 0.0), 0.0);",
                               "gl_FragColor = undeclaredThing;"};
   for (size_t i = 0; i < std::size(names); ++i) {

@@ -108,8 +108,6 @@ TEST_F(ProgramObjectTest, LinkRefusalsLeaveTheirMessage) {
       {"uniform float level;\nvoid main() { gl_Position = vec4(level); }\n",
        "uniform vec4 level;\nvoid main() { gl_FragColor = level; }\n",
        "Fragment shader uniform level have different properties set !\n"},
-      {"uniform mat3 turn;\nvoid main() { gl_Position = vec4(mul(turn, vec3(1.0)), 1.0); }\n",
-       plainFragment, "Vertex shader uniform turn have unsupported type set !\n"},
   };
   for (const Case& c : cases) {
     const GLuint program = Program(c.vertex, c.fragment);

@@ -10,24 +10,6 @@
 
 namespace {
 
-struct Compiled {
-  bool ok;
-  std::string log;
-};
-
-Compiled Compile(GLenum type, const std::string& source) {
-  const GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint status = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-  char log[2048] = {};
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  glDeleteShader(shader);
-  return {status == 1, log};
-}
-
 std::vector<std::string> ExtensionNames() {
   std::istringstream text(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
   std::vector<std::string> names;
@@ -69,7 +51,7 @@ TEST_F(ShadingLanguageTest, OfferedExtensionsWorkAndNoOtherIsOffered) {
       "void main() {\n"
       "  gl_FragColor = vec4(dFdx(uv.x), dFdy(uv.y), fwidth(uv.x), 1.0);\n"
       "}\n";
-  const Compiled compiled = Compile(GL_FRAGMENT_SHADER, derivatives);
+  const CompiledShader compiled = Compile(GL_FRAGMENT_SHADER, derivatives);
   EXPECT_EQ(compiled.ok, vitrel::kDerivatives) << compiled.log;
   if (!vitrel::kDerivatives) {
     EXPECT_NE(compiled.log.find("Warning: extension 'GL_OES_standard_derivatives' is not "
@@ -77,9 +59,9 @@ TEST_F(ShadingLanguageTest, OfferedExtensionsWorkAndNoOtherIsOffered) {
               std::string::npos)
         << compiled.log;
     // ps_2_0 has no gradient instructions, whatever the shader calls.
-    const Compiled direct = Compile(GL_FRAGMENT_SHADER,
-                                    "precision mediump float;\nvarying vec2 uv;\n"
-                                    "void main() { gl_FragColor = vec4(ddx(uv.x)); }\n");
+    const CompiledShader direct = Compile(GL_FRAGMENT_SHADER,
+                                          "precision mediump float;\nvarying vec2 uv;\n"
+                                          "void main() { gl_FragColor = vec4(ddx(uv.x)); }\n");
     EXPECT_FALSE(direct.ok);
     EXPECT_NE(direct.log.find("cannot map expression to ps_2_0"), std::string::npos) << direct.log;
   }
@@ -119,7 +101,7 @@ TEST_F(ShadingLanguageTest, MacrosAndDirectivesFollowTheOfferedExtensions) {
     cases.push_back({"#extension " + offered + " : require\n", true, ""});
   }
   for (const Case& c : cases) {
-    const Compiled compiled = Compile(GL_FRAGMENT_SHADER, c.head + kColourTail);
+    const CompiledShader compiled = Compile(GL_FRAGMENT_SHADER, c.head + kColourTail);
     EXPECT_EQ(compiled.ok, c.compiles) << c.head << compiled.log;
     EXPECT_NE(compiled.log.find(c.logged), std::string::npos) << c.head << compiled.log;
   }
@@ -160,7 +142,7 @@ TEST_F(ShadingLanguageTest, FormsWithoutAnHlslNameTranslate) {
   for (const std::string& body : fragments) {
     const std::string fragment =
         "precision mediump float;\ninvariant varying vec4 coordinate;\n" + body;
-    const Compiled compiled = Compile(GL_FRAGMENT_SHADER, fragment);
+    const CompiledShader compiled = Compile(GL_FRAGMENT_SHADER, fragment);
     EXPECT_TRUE(compiled.ok) << fragment << compiled.log;
     if (UseProgram(vertex, fragment) == 0) {
       continue;

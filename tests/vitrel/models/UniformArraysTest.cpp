@@ -28,11 +28,10 @@ class UniformArraysTest : public DrawFixture {
     program_ = UseProgram(kVertex, kFragment);
     ASSERT_NE(program_, 0u);
   }
-  GLint Location(const char* name) { return glGetUniformLocation(program_, name); }
   // The float a vertex shader constant register holds at the last draw.
   float VertexConstant(const char* uniform, int element) {
     const vitrel::UniformRecord* record =
-        Device().CurrentLinkedProgram()->Uniform(Location(uniform));
+        Device().CurrentLinkedProgram()->Uniform(UniformLocation(uniform));
     const size_t at = size_t(record->VertexRegister + element) * 4;
     const auto constants = LastDraw().vertexConstants;
     return at < constants.size() ? constants[at] : -1.0f;
@@ -42,22 +41,22 @@ class UniformArraysTest : public DrawFixture {
 // Every element of an array has a location of its own: "x" and "x[0]"
 // the first, "x[i]" the one i further on, and no other array's.
 TEST_F(UniformArraysTest, EveryElementHasALocation) {
-  const GLint first = Location("weights");
+  const GLint first = UniformLocation("weights");
   ASSERT_NE(first, -1);
-  EXPECT_EQ(Location("weights[0]"), first);
-  EXPECT_EQ(Location("weights[1]"), first + 1);
-  EXPECT_EQ(Location("weights[3]"), first + 3);
+  EXPECT_EQ(UniformLocation("weights[0]"), first);
+  EXPECT_EQ(UniformLocation("weights[1]"), first + 1);
+  EXPECT_EQ(UniformLocation("weights[3]"), first + 3);
   for (const char* none : {"weights[4]", "weights[", "weights[]", "weights[1]x", "weights[-1]",
                            "weights[+1]", "offset[1]", "tints[3]"}) {
-    EXPECT_EQ(Location(none), -1) << none;
+    EXPECT_EQ(UniformLocation(none), -1) << none;
   }
   // The locations of the three uniforms' elements never meet.
-  const GLint offset = Location("offset");
-  const GLint tints = Location("tints");
+  const GLint offset = UniformLocation("offset");
+  const GLint tints = UniformLocation("tints");
   for (const GLint other : {offset, tints, tints + 1, tints + 2}) {
     EXPECT_TRUE(other < first || other > first + 3) << other;
   }
-  EXPECT_EQ(Location("tints[2]"), tints + 2);
+  EXPECT_EQ(UniformLocation("tints[2]"), tints + 2);
   EXPECT_NE(offset, tints);
 
   GLint count = 0;
@@ -81,26 +80,26 @@ TEST_F(UniformArraysTest, ElementsSetOneByOneReachTheShader) {
   const float triangle[9] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, triangle);
   glEnableVertexAttribArray(0);
-  glUniform1f(Location("weights[0]"), 1.0f);
-  glUniform1f(Location("weights[2]"), 3.0f);
+  glUniform1f(UniformLocation("weights[0]"), 1.0f);
+  glUniform1f(UniformLocation("weights[2]"), 3.0f);
   // From element 1 on, as many as the array has left.
   const float tail[] = {2.0f, 30.0f, 4.0f};
-  glUniform1fv(Location("weights[1]"), 1, tail);
-  glUniform1fv(Location("weights[3]"), 2, tail + 2);
-  glUniform4f(Location("tints[2]"), 0.5f, 0.25f, 0.125f, 1.0f);
+  glUniform1fv(UniformLocation("weights[1]"), 1, tail);
+  glUniform1fv(UniformLocation("weights[3]"), 2, tail + 2);
+  glUniform4f(UniformLocation("tints[2]"), 0.5f, 0.25f, 0.125f, 1.0f);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR});
   for (int element = 0; element < 4; ++element) {
     EXPECT_EQ(VertexConstant("weights", element), float(element + 1)) << element;
     // Room for any uniform's values, should the location name another.
     GLfloat value[16] = {};
-    glGetUniformfv(program_, Location("weights") + element, value);
+    glGetUniformfv(program_, UniformLocation("weights") + element, value);
     EXPECT_EQ(value[0], float(element + 1)) << element;
   }
   GLfloat tint[16] = {};
-  glGetUniformfv(program_, Location("tints[2]"), tint);
+  glGetUniformfv(program_, UniformLocation("tints[2]"), tint);
   EXPECT_EQ(tint[1], 0.25f);
-  glGetUniformfv(program_, Location("tints[1]"), tint);
+  glGetUniformfv(program_, UniformLocation("tints[1]"), tint);
   EXPECT_EQ(tint[1], 0.0f);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }

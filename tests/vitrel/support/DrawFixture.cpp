@@ -28,6 +28,19 @@ void DrawFixture::SetUp() {
   ASSERT_NE(program_, 0u);
 }
 
+DrawFixture::CompiledShader DrawFixture::Compile(GLenum type, const std::string& source) {
+  const GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint status = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+  char log[4096] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  glDeleteShader(shader);
+  return {status == 1, log};
+}
+
 GLuint DrawFixture::UseProgram(const std::string& vertex, const std::string& fragment) {
   const GLuint program = glCreateProgram();
   const std::string* sources[] = {&vertex, &fragment};

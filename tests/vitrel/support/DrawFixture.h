@@ -16,8 +16,17 @@ class DrawFixture : public CurrentDeviceFixture {
 
   void SetUp() override;
 
+  struct CompiledShader {
+    bool ok;
+    std::string log;
+  };
+  // A shader of that type compiled from source (then deleted): its
+  // status and info log.
+  static CompiledShader Compile(GLenum type, const std::string& source);
   // Compiles, links and uses a program; 0 when linking fails.
   GLuint UseProgram(const std::string& vertex, const std::string& fragment);
+  // The location of a uniform of the fixture's program.
+  GLint UniformLocation(const char* name) const { return glGetUniformLocation(program_, name); }
   // Makes the surface, context and device again (reading the stand-in's
   // control anew) with the program in use.
   void RemakeDevice();
