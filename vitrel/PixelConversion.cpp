@@ -300,29 +300,32 @@ void CopyRowsInOrder(const PixelRegion& region, PixelLayout layout, bool fixOrde
 
 enum class PairKind { Unsupported, ToDo, Copy, Colour, Depth, Widen };
 
-// Client RGB or alpha floats (or halves) into the four-channel layout of
-// their width: the missing channels are 0, alpha 1.
+// Client float data (or halves) into the four-channel layout of its
+// width, each channel from the given one its description names, or 0 or 1.
 template <class Element>
-void WidenRegion(const PixelRegion& region, bool alphaOnly, Element one) {
-  const uint32_t given = alphaOnly ? 1 : 3;
+void WidenRegion(const PixelRegion& region, const ClientFloatLayout& client, Element one) {
+  const size_t givenBytes = client.givenChannels * sizeof(Element);
   for (uint32_t y = 0; y < region.height; ++y) {
     const uint8_t* in = region.source + y * region.sourcePitch;
     uint8_t* out = region.destination + y * region.destinationPitch;
     for (uint32_t x = 0; x < region.width; ++x) {
-      Element pixel[4] = {0, 0, 0, one};
-      std::memcpy(alphaOnly ? &pixel[3] : pixel, in + x * given * sizeof(Element),
-                  given * sizeof(Element));
+      Element given[4] = {};
+      std::memcpy(given, in + x * givenBytes, givenBytes);
+      Element pixel[4];
+      for (int channel = 0; channel < 4; ++channel) {
+        const int8_t source = client.sources[channel];
+        pixel[channel] = source >= 0 ? given[source] : source == kFloatOne ? one : Element{};
+      }
       std::memcpy(out + x * sizeof pixel, pixel, sizeof pixel);
     }
   }
 }
 
-void WidenFloats(const PixelRegion& region, PixelLayout from) {
-  const bool alphaOnly = from == kClientAlphaFloat || from == kClientAlphaHalf;
-  if (from == kClientRgbHalf || from == kClientAlphaHalf) {
-    WidenRegion<uint16_t>(region, alphaOnly, kHalfOne);
+void WidenFloats(const PixelRegion& region, const ClientFloatLayout& client) {
+  if (client.ElementBytes() == 2) {
+    WidenRegion<uint16_t>(region, client, kHalfOne);
   } else {
-    WidenRegion<float>(region, alphaOnly, 1.0f);
+    WidenRegion<float>(region, client, 1.0f);
   }
 }
 
@@ -350,11 +353,8 @@ PairKind Classify(PixelLayout from, PixelLayout to, bool readBack) {
   const std::initializer_list<PixelLayout> opaqueFloats = {D3DFMT_R16F, D3DFMT_G16R16F,
                                                            D3DFMT_R32F, D3DFMT_G32R32F};
   // The client float layouts are no Direct3D 9 format.
-  if (from == kClientRgbFloat || from == kClientAlphaFloat) {
-    return to == D3DFMT_A32B32G32R32F ? PairKind::Widen : PairKind::Unsupported;
-  }
-  if (from == kClientRgbHalf || from == kClientAlphaHalf) {
-    return to == D3DFMT_A16B16G16R16F ? PairKind::Widen : PairKind::Unsupported;
+  if (const ClientFloatLayout* client = FindClientFloatLayout(from)) {
+    return to == client->Stored() ? PairKind::Widen : PairKind::Unsupported;
   }
   switch (from) {
     case D3DFMT_R8G8B8:
@@ -448,7 +448,7 @@ bool ConvertPixels(const PixelSource& source, const PixelDestination& destinatio
       ConvertDepth(region, source.layout);
       return true;
     case PairKind::Widen:
-      WidenFloats(region, source.layout);
+      WidenFloats(region, *FindClientFloatLayout(source.layout));
       return true;
     case PairKind::Colour:
       return ConvertColour(region, source.layout, source.clientMemory, destination.layout,

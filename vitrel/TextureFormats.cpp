@@ -18,18 +18,25 @@ struct LayoutPair {
 
 constexpr LayoutPair Same(PixelLayout layout) { return {layout, layout}; }
 
-LayoutPair ByElementType(GLenum type, PixelLayout bytes, PixelLayout floats,
-                         PixelLayout halves) {
-  switch (type) {
-    case GL_UNSIGNED_BYTE:
-      return Same(bytes);
-    case GL_FLOAT:
-      return Same(floats);
-    case GL_HALF_FLOAT_OES:
-      return Same(halves);
-    default:
-      return Same(D3DFMT_UNKNOWN);
+const ClientFloatLayout kClientFloatLayouts[] = {
+    {kClientRgbFloat, GL_RGB, GL_FLOAT, 3, {0, 1, 2, kFloatOne}},
+    {kClientRgbHalf, GL_RGB, GL_HALF_FLOAT_OES, 3, {0, 1, 2, kFloatOne}},
+    {kClientAlphaFloat, GL_ALPHA, GL_FLOAT, 1, {kFloatZero, kFloatZero, kFloatZero, 0}},
+    {kClientAlphaHalf, GL_ALPHA, GL_HALF_FLOAT_OES, 1, {kFloatZero, kFloatZero, kFloatZero, 0}},
+    {kClientLuminanceFloat, GL_LUMINANCE, GL_FLOAT, 1, {0, 0, 0, kFloatOne}},
+    {kClientLuminanceHalf, GL_LUMINANCE, GL_HALF_FLOAT_OES, 1, {0, 0, 0, kFloatOne}},
+    {kClientLuminanceAlphaFloat, GL_LUMINANCE_ALPHA, GL_FLOAT, 2, {0, 0, 0, 1}},
+    {kClientLuminanceAlphaHalf, GL_LUMINANCE_ALPHA, GL_HALF_FLOAT_OES, 2, {0, 0, 0, 1}},
+};
+
+// The widened pair of the client float layout of that format and type.
+LayoutPair WidenedFloats(GLenum format, GLenum type) {
+  for (const ClientFloatLayout& entry : kClientFloatLayouts) {
+    if (entry.format == format && entry.type == type) {
+      return {entry.Stored(), entry.layout};
+    }
   }
+  return Same(D3DFMT_UNKNOWN);
 }
 
 // The first matching row wins.
@@ -63,16 +70,7 @@ LayoutPair LayoutsFor(GLenum format, GLenum internalFormat, GLenum type) {
       }
       break;
     case GL_ALPHA:
-      if (type == GL_UNSIGNED_BYTE) {
-        return Same(D3DFMT_A8);
-      }
-      if (type == GL_FLOAT) {
-        return {D3DFMT_A32B32G32R32F, kClientAlphaFloat};
-      }
-      if (type == GL_HALF_FLOAT_OES) {
-        return {D3DFMT_A16B16G16R16F, kClientAlphaHalf};
-      }
-      break;
+      return type == GL_UNSIGNED_BYTE ? Same(D3DFMT_A8) : WidenedFloats(format, type);
     case GL_RGB:
       if (internalFormat == GL_COMPRESSED_RGB_S3TC_DXT1_EXT) {
         return Same(D3DFMT_DXT1);
@@ -86,13 +84,7 @@ LayoutPair LayoutsFor(GLenum format, GLenum internalFormat, GLenum type) {
       if (type == GL_UNSIGNED_BYTE) {
         return {D3DFMT_X8R8G8B8, D3DFMT_R8G8B8};
       }
-      if (type == GL_FLOAT) {
-        return {D3DFMT_A32B32G32R32F, kClientRgbFloat};
-      }
-      if (type == GL_HALF_FLOAT_OES) {
-        return {D3DFMT_A16B16G16R16F, kClientRgbHalf};
-      }
-      break;
+      return WidenedFloats(format, type);
     case GL_RGBA:
       if (internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT) {
         return Same(D3DFMT_DXT1);
@@ -109,12 +101,21 @@ LayoutPair LayoutsFor(GLenum format, GLenum internalFormat, GLenum type) {
       if (internalFormat == GL_RGBA4 || type == GL_UNSIGNED_SHORT_4_4_4_4) {
         return Same(D3DFMT_A4R4G4B4);
       }
-      return ByElementType(type, D3DFMT_A8R8G8B8, D3DFMT_A32B32G32R32F,
-                           D3DFMT_A16B16G16R16F);
+      switch (type) {
+        case GL_UNSIGNED_BYTE:
+          return Same(D3DFMT_A8R8G8B8);
+        case GL_FLOAT:
+          return Same(D3DFMT_A32B32G32R32F);
+        case GL_HALF_FLOAT_OES:
+          return Same(D3DFMT_A16B16G16R16F);
+        default:
+          break;
+      }
+      break;
     case GL_LUMINANCE:
-      return ByElementType(type, D3DFMT_L8, D3DFMT_R32F, D3DFMT_R16F);
+      return type == GL_UNSIGNED_BYTE ? Same(D3DFMT_L8) : WidenedFloats(format, type);
     case GL_LUMINANCE_ALPHA:
-      return ByElementType(type, D3DFMT_A8L8, D3DFMT_G32R32F, D3DFMT_G16R16F);
+      return type == GL_UNSIGNED_BYTE ? Same(D3DFMT_A8L8) : WidenedFloats(format, type);
     case GL_BGRA_EXT:
       if (type == GL_UNSIGNED_BYTE) {
         return Same(D3DFMT_A8B8G8R8);
@@ -141,12 +142,19 @@ PixelLayout ClientFormatFor(GLenum format, GLenum internalFormat, GLenum type) {
   return LayoutsFor(format, internalFormat, type).client;
 }
 
+const ClientFloatLayout* FindClientFloatLayout(PixelLayout layout) {
+  for (const ClientFloatLayout& entry : kClientFloatLayouts) {
+    if (entry.layout == layout) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
 int32_t BytesPerPixel(PixelLayout layout) {
   // The client float layouts are no Direct3D 9 format.
-  if (layout == kClientAlphaHalf || layout == kClientAlphaFloat || layout == kClientRgbHalf ||
-      layout == kClientRgbFloat) {
-    const int32_t element = layout == kClientAlphaHalf || layout == kClientRgbHalf ? 2 : 4;
-    return element * (layout == kClientAlphaHalf || layout == kClientAlphaFloat ? 1 : 3);
+  if (const ClientFloatLayout* client = FindClientFloatLayout(layout)) {
+    return int32_t(client->ElementBytes() * client->givenChannels);
   }
   switch (layout) {
     case D3DFMT_A8:
@@ -185,6 +193,11 @@ int32_t BytesPerPixel(PixelLayout layout) {
 }
 
 ChannelBitCounts ChannelBits(PixelLayout layout) {
+  if (const ClientFloatLayout* client = FindClientFloatLayout(layout)) {
+    const uint32_t bits = client->ElementBytes() * 8;
+    auto has = [client, bits](int channel) { return client->sources[channel] >= 0 ? bits : 0; };
+    return {has(0), has(1), has(2), has(3), 0, 0};
+  }
   switch (layout) {
     case D3DFMT_R8G8B8:
     case D3DFMT_X8R8G8B8:
@@ -231,6 +244,10 @@ ChannelBitCounts ChannelBits(PixelLayout layout) {
 
 bool GlFormatOf(PixelLayout layout, GlFormatTriple* triple) {
   auto same = [](GLenum format, GLenum type) { return GlFormatTriple{format, format, type}; };
+  if (const ClientFloatLayout* client = FindClientFloatLayout(layout)) {
+    *triple = same(client->format, client->type);
+    return true;
+  }
   switch (layout) {
     case D3DFMT_R8G8B8:
       *triple = same(GL_RGB, GL_UNSIGNED_BYTE);

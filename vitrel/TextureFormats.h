@@ -11,13 +11,44 @@ namespace vitrel {
 // client pixel data and framebuffer surfaces alike.
 using PixelLayout = d3d9::D3DFORMAT;
 
-// Client float data that no Direct3D 9 layout names (RGB and alpha of
-// OES_texture_float and OES_texture_half_float): uploads widen it into the
-// four-channel float layouts, RGB with alpha 1, alpha with black.
+// Client float data of OES_texture_float and OES_texture_half_float that
+// no Direct3D 9 layout samples as OpenGL ES does: uploads widen it into the
+// four-channel float layout of its width, RGB with alpha 1, alpha with
+// black, luminance into red, green and blue (with alpha 1, or its alpha).
+// Direct3D 9's one- and two-channel float layouts would sample luminance
+// as red alone, green and blue 1.
 constexpr PixelLayout kClientRgbFloat = PixelLayout(d3d9::MakeFourCC('V', 'R', '3', 'F'));
 constexpr PixelLayout kClientRgbHalf = PixelLayout(d3d9::MakeFourCC('V', 'R', '3', 'H'));
 constexpr PixelLayout kClientAlphaFloat = PixelLayout(d3d9::MakeFourCC('V', 'A', '1', 'F'));
 constexpr PixelLayout kClientAlphaHalf = PixelLayout(d3d9::MakeFourCC('V', 'A', '1', 'H'));
+constexpr PixelLayout kClientLuminanceFloat = PixelLayout(d3d9::MakeFourCC('V', 'L', '1', 'F'));
+constexpr PixelLayout kClientLuminanceHalf = PixelLayout(d3d9::MakeFourCC('V', 'L', '1', 'H'));
+constexpr PixelLayout kClientLuminanceAlphaFloat =
+    PixelLayout(d3d9::MakeFourCC('V', 'L', '2', 'F'));
+constexpr PixelLayout kClientLuminanceAlphaHalf = PixelLayout(d3d9::MakeFourCC('V', 'L', '2', 'H'));
+
+// How a client float layout fills the four channels it is widened into.
+struct ClientFloatLayout {
+  PixelLayout layout;
+  GLenum format;
+  // GL_FLOAT or GL_HALF_FLOAT_OES.
+  GLenum type;
+  uint32_t givenChannels;
+  // For red, green, blue and alpha: the given channel it takes, or
+  // kFloatZero or kFloatOne.
+  int8_t sources[4];
+
+  uint32_t ElementBytes() const { return type == GL_FLOAT ? 4 : 2; }
+  // The four-channel layout it is stored in.
+  PixelLayout Stored() const {
+    return type == GL_FLOAT ? d3d9::D3DFMT_A32B32G32R32F : d3d9::D3DFMT_A16B16G16R16F;
+  }
+};
+constexpr int8_t kFloatZero = -1;
+constexpr int8_t kFloatOne = -2;
+
+// The description of a client float layout, or null for another layout.
+const ClientFloatLayout* FindClientFloatLayout(PixelLayout layout);
 
 // Layout of the Direct3D 9 texture for a GL (format, internal format,
 // type) triple; 0 when unsupported. Sub-image updates pass the format

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -23,11 +24,18 @@ class FloatTexturesTest : public CurrentDeviceFixture {
     }
     return false;
   }
-  // The bytes of level 0 of the bound texture's image.
+  // The first bytes of level 0 of the texture's image, as many as it has
+  // up to count.
   std::vector<uint8_t> LevelBytes(GLuint texture, size_t count) {
     auto* object = static_cast<vitrel::CSTexture*>(Device().LookupObject(texture));
-    const uint8_t* data = object->Storage2D().Level(0, 0)->data;
-    return data != nullptr ? std::vector<uint8_t>(data, data + count) : std::vector<uint8_t>{};
+    const vitrel::TextureLevel* level = object->Storage2D().Level(0, 0);
+    return level->data != nullptr
+               ? std::vector<uint8_t>(level->data, level->data + std::min(count, level->byteSize))
+               : std::vector<uint8_t>{};
+  }
+  d3d9::D3DFORMAT LevelLayout(GLuint texture) {
+    auto* object = static_cast<vitrel::CSTexture*>(Device().LookupObject(texture));
+    return object->Storage2D().Level(0, 0)->layout;
   }
 };
 
@@ -39,8 +47,9 @@ std::vector<uint8_t> BytesOf(std::initializer_list<Element> elements) {
 }
 
 // Every format of the two float extensions is taken where they are
-// offered: RGB and alpha data are widened into four channels, RGB with an
-// alpha of 1, alpha with black.
+// offered, and every one that is not RGBA is widened into four channels
+// that sample as OpenGL ES reads it: RGB with an alpha of 1, alpha with
+// black, luminance as red, green and blue.
 TEST_F(FloatTexturesTest, EveryFormatOfTheOfferedFloatExtensionsIsTaken) {
   using vitrel::kHalfOne;
   constexpr uint16_t kHalfTwo = 0x4000;
@@ -63,6 +72,15 @@ TEST_F(FloatTexturesTest, EveryFormatOfTheOfferedFloatExtensionsIsTaken) {
        BytesOf<uint16_t>({kHalfTwo, kHalfOne, kHalfTwo, kHalfOne})},
       {"GL_OES_texture_half_float", GL_ALPHA, GL_HALF_FLOAT_OES, BytesOf<uint16_t>({kHalfTwo}),
        BytesOf<uint16_t>({0, 0, 0, kHalfTwo})},
+      {"GL_OES_texture_float", GL_LUMINANCE, GL_FLOAT, BytesOf({0.5f}),
+       BytesOf({0.5f, 0.5f, 0.5f, 1.0f})},
+      {"GL_OES_texture_float", GL_LUMINANCE_ALPHA, GL_FLOAT, BytesOf({0.5f, 0.25f}),
+       BytesOf({0.5f, 0.5f, 0.5f, 0.25f})},
+      {"GL_OES_texture_half_float", GL_LUMINANCE, GL_HALF_FLOAT_OES, BytesOf<uint16_t>({kHalfTwo}),
+       BytesOf<uint16_t>({kHalfTwo, kHalfTwo, kHalfTwo, kHalfOne})},
+      {"GL_OES_texture_half_float", GL_LUMINANCE_ALPHA, GL_HALF_FLOAT_OES,
+       BytesOf<uint16_t>({kHalfOne, kHalfTwo}),
+       BytesOf<uint16_t>({kHalfOne, kHalfOne, kHalfOne, kHalfTwo})},
   };
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // The stand-in's hardware of either model has the float render targets
@@ -89,9 +107,14 @@ TEST_F(FloatTexturesTest, EveryFormatOfTheOfferedFloatExtensionsIsTaken) {
     // Updates of part of the image take the same data.
     glTexSubImage2D(GL_TEXTURE_2D, 0, 1, 1, 1, 1, c.format, c.type, c.pixel.data());
     EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    // The device texture has the four channels: Direct3D 9 samples its
+    // one- and two-channel float layouts with green and blue 1.
+    EXPECT_EQ(LevelLayout(texture),
+              c.type == GL_FLOAT ? d3d9::D3DFMT_A32B32G32R32F : d3d9::D3DFMT_A16B16G16R16F);
     glDeleteTextures(1, &texture);
   }
   EXPECT_EQ(ran, std::size(cases));
+  EXPECT_FALSE(log_.Contains("GLES2 ERR")) << log_.Text();
 }
 
 }  // namespace
