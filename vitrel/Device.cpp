@@ -459,6 +459,7 @@ void Device::ResetState() {
   framebuffer_ = 0;
   renderbuffer_ = 0;
   std::memset(textureUnits_, 0, sizeof textureUnits_);
+  // Its hold goes with the objects, all destroyed below.
   currentProgram_ = 0;
   drawStateChanged_ = true;
   lastFirstVertex_ = 0;
@@ -748,6 +749,20 @@ bool Device::BindCurrentFramebuffer(int line) {
     return false;
   }
   return true;
+}
+
+void Device::SetCurrentProgram(GLuint name) {
+  const auto next = objects_.find(name);
+  if (next != objects_.end()) {
+    next->second->AddRef();
+  }
+  const auto previous = objects_.find(currentProgram_);
+  currentProgram_ = name;
+  // Last: releasing may destroy the program, which takes its name out of
+  // the table.
+  if (previous != objects_.end()) {
+    previous->second->Release();
+  }
 }
 
 CSESSLLinkedProgram* Device::CurrentLinkedProgram() {

@@ -145,8 +145,10 @@ class Device : public CountedObject {
   GLuint RenderbufferBinding() const { return renderbuffer_; }
   GLuint CurrentProgram() const { return currentProgram_; }
   void SetDrawStateChanged() { drawStateChanged_ = true; }
-  // 0 or a program's name; the caller has checked the name.
-  void SetCurrentProgram(GLuint name) { currentProgram_ = name; }
+  // 0 or a program's name; the caller has checked the name. The current
+  // program is held: one deleted while current stays in use, and is
+  // destroyed once another (or none) takes its place.
+  void SetCurrentProgram(GLuint name);
 
   // The bound framebuffer validated and bound on the device: false, with
   // GL_INVALID_FRAMEBUFFER_OPERATION recorded, when it is incomplete. True

@@ -155,10 +155,9 @@ void GL_APIENTRY glDeleteProgram(GLuint program) {
     if (object == nullptr) {
       return;
     }
-    if (device.CurrentProgram() == program) {
-      device.SetCurrentProgram(0);
-    }
-    object->Release();
+    // The current program is only flagged: it stays in use until it is
+    // no longer current. A flagged name deleted again changes nothing.
+    object->ReleaseName();
     device.SetDrawStateChanged();
   });
 }
@@ -210,7 +209,7 @@ void GL_APIENTRY glGetProgramiv(GLuint program, GLenum pname, GLint* params) {
     GLint value = 0;
     switch (pname) {
       case GL_DELETE_STATUS:
-        value = 0;
+        value = object->NameReleased() ? 1 : 0;
         break;
       case GL_LINK_STATUS:
         value = linked != nullptr ? 1 : 0;

@@ -349,8 +349,11 @@ TEST_F(ProgramObjectTest, ObjectsAndShaderLifetimes) {
   glUseProgram(shaders[1]);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
   EXPECT_EQ(glIsProgram(program), GLboolean{GL_TRUE});
+  // The current program is flagged and goes once it is no longer current.
   glDeleteProgram(program);
-  EXPECT_EQ(Device().CurrentProgram(), 0u);
+  EXPECT_EQ(Device().CurrentProgram(), program);
+  EXPECT_EQ(glIsProgram(program), GLboolean{GL_TRUE});
+  glUseProgram(0);
   EXPECT_EQ(glIsProgram(program), GLboolean{GL_FALSE});
   EXPECT_EQ(Device().LookupObject(vertex), nullptr);
   glDeleteProgram(program);
