@@ -167,6 +167,13 @@ bool CSESSLLinkedProgram::CheckShaders() {
   if (vertexShader_ == nullptr) {
     return Fail("Vertex shader not set !\n");
   }
+  // ESSL looks for main when it links.
+  if (!fragmentShader_->HasMain()) {
+    return Fail("Fragment shader have no main function !\n");
+  }
+  if (!vertexShader_->HasMain()) {
+    return Fail("Vertex shader have no main function !\n");
+  }
   if (fragmentShader_->PixelShader() == nullptr) {
     return Fail("Fragment shader have compilation errors !\n");
   }

@@ -49,6 +49,7 @@ bool CSESSLShader::CompileStage(bool keepReference) {
   ReleaseResults();
   infoLog_.clear();
   compiled_ = 0;
+  hasMain_ = true;
   if (source_.empty()) {
     infoLog_ = "There is no code !\n";
     return false;
@@ -58,16 +59,18 @@ bool CSESSLShader::CompileStage(bool keepReference) {
   }
   secondary_.clear();
   std::string hlsl;
+  bool hasMain = true;
   if (!TranslateESSLToHLSL(source_.c_str(), &hlsl, &infoLog_, fragment, &primary_, &secondary_,
-                           EsslFeatures(Owner()->Extensions()))) {
+                           EsslFeatures(Owner()->Extensions()), &hasMain)) {
     return false;
   }
+  hasMain_ = hasMain;
 
   d3d9::D3DXBuffer* code = nullptr;
   d3d9::D3DXBuffer* errors = nullptr;
   d3d9::D3DXConstantTable* table = nullptr;
   const d3d9::HRESULT compiled = d3d9::D3DXCompileShader(
-      hlsl.data(), uint32_t(hlsl.size()), nullptr, nullptr, "main",
+      hlsl.data(), uint32_t(hlsl.size()), nullptr, nullptr, hasMain ? "main" : kNoMainEntry,
       fragment ? kPixelShaderProfile : kVertexShaderProfile, kCompileFlags, &code, &errors, &table);
   if (errors != nullptr) {
     infoLog_ += static_cast<const char*>(errors->GetBufferPointer());
@@ -77,6 +80,15 @@ bool CSESSLShader::CompileStage(bool keepReference) {
     ReleaseAndClear(code);
     ReleaseAndClear(table);
     return false;
+  }
+
+  // Without main the text is checked but makes no device shader: linking
+  // refuses the shader.
+  if (!hasMain) {
+    ReleaseAndClear(code);
+    ReleaseAndClear(table);
+    compiled_ = 1;
+    return true;
   }
 
   d3d9::Direct3DDevice9* device = Owner()->D3DDevice();

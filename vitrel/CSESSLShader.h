@@ -27,6 +27,9 @@ class CSESSLShader : public CSRefBase {
   void ClearSource() { source_.clear(); }
   const std::string& InfoLog() const { return infoLog_; }
   bool IsCompiled() const { return compiled_ != 0; }
+  // False for a shader that compiled without main, and so without a
+  // device shader: a program cannot link it.
+  bool HasMain() const { return hasMain_; }
   d3d9::D3DXConstantTable* ConstantTable() const { return constantTable_; }
   d3d9::D3DXBuffer* ByteCode() const { return byteCode_; }
   const ShaderIORecords& PrimaryRecords() const { return primary_; }
@@ -60,6 +63,7 @@ class CSESSLShader : public CSRefBase {
   d3d9::Direct3DShader9* deviceShader_ = nullptr;
   d3d9::D3DXBuffer* byteCode_ = nullptr;
   bool nameDeleted_ = false;
+  bool hasMain_ = true;
 };
 
 }  // namespace vitrel

@@ -60,7 +60,6 @@ const char kSeparator[] = ",\n          ";
 const char kPrecisionMessage[] = "Unexpected token while parsing 'precision' keyword !\n";
 const char kDeclarationMessage[] = "Unexpected token while parsing 'varying' keyword !\n";
 const char kSignatureMessage[] = "Unexpected token inside MAIN signature !\n";
-const char kNoMainMessage[] = "MAIN signature not found !\n";
 
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -409,7 +408,7 @@ std::string PreprocessHLSL(const std::string& text, std::string* log) {
 
 bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, bool isFragment,
                          ShaderIORecords* primary, ShaderIORecords* secondary,
-                         const EsslFeatures& features) {
+                         const EsslFeatures& features, bool* hasMain) {
   if (!isFragment) {
     primary->clear();
   }
@@ -514,9 +513,13 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
     }
     program = work.substr(start, i - start) + signature + work.substr(position + 1);
   }
+  // A shader without main is checked all the same, through an entry of
+  // its own that does nothing; linking refuses it.
+  if (hasMain != nullptr) {
+    *hasMain = !program.empty();
+  }
   if (program.empty()) {
-    *log += kNoMainMessage;
-    return false;
+    program = work.substr(start) + "\nvoid " + kNoMainEntry + "() {}\n";
   }
 
   std::string out;

@@ -23,9 +23,16 @@ namespace vitrel {
 // then receives this shader's varying records; secondary is emptied.
 // features are what the device offers beyond the core language. hlsl is
 // written only on success; messages are appended to log.
+//
+// A shader without main translates, as ESSL looks for main only when it
+// links: its HLSL ends in an entry named kNoMainEntry that does nothing,
+// and hasMain (where given) receives false.
 bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, bool isFragment,
                          ShaderIORecords* primary, ShaderIORecords* secondary,
-                         const EsslFeatures& features = EsslFeatures());
+                         const EsslFeatures& features = EsslFeatures(), bool* hasMain = nullptr);
+
+// The entry of the HLSL of a shader without main.
+inline constexpr char kNoMainEntry[] = "gl_NoMain";
 
 // The preprocessor with HARDWARE_DX9 defined as 1; its messages go to
 // log. Empty on failure.

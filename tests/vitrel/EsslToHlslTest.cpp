@@ -70,6 +70,7 @@ struct Translation {
   std::string log;
   ShaderIORecords primary;
   ShaderIORecords secondary;
+  bool hasMain = false;
 };
 
 Translation Translate(const std::string& essl, bool fragment, ShaderIORecords reference = {}) {
@@ -77,7 +78,7 @@ Translation Translate(const std::string& essl, bool fragment, ShaderIORecords re
   result.primary = std::move(reference);
   result.hlsl = "untouched";
   result.ok = vitrel::TranslateESSLToHLSL(essl.c_str(), &result.hlsl, &result.log, fragment,
-                                          &result.primary, &result.secondary);
+                                          &result.primary, &result.secondary, {}, &result.hasMain);
   return result;
 }
 
@@ -207,8 +208,6 @@ TEST(EsslToHlslTest, FailuresLeaveTheOutputAlone) {
       {"void main(void x) {}\n", "Unexpected token inside MAIN signature !\n"},
       {"void main(voidness) {}\n", "Unexpected token inside MAIN signature !\n"},
       {"void main x() {}\n", "Unexpected token inside MAIN signature !\n"},
-      {"struct S { void main() {} };\n", "MAIN signature not found !\n"},
-      {"void mainly() {}\n", "MAIN signature not found !\n"},
   };
   for (const Case& c : cases) {
     const Translation t = Translate(c.essl, false);
@@ -216,6 +215,24 @@ TEST(EsslToHlslTest, FailuresLeaveTheOutputAlone) {
     EXPECT_EQ(t.log, c.message) << c.essl;
     EXPECT_EQ(t.hlsl, "untouched");
   }
+}
+
+// main is looked for when a program links: a text without one at the top
+// level translates, ending in an entry of its own that the compiler takes.
+TEST(EsslToHlslTest, ATextWithoutMainTranslates) {
+  for (const char* essl : {"struct S { float main; };\nvoid mainly() {}\n",
+                           "void other() {\n  { void main() {} }\n}\n"}) {
+    for (const bool fragment : {false, true}) {
+      const Translation t = Translate(essl, fragment);
+      ASSERT_TRUE(t.ok) << essl << t.log;
+      EXPECT_FALSE(t.hasMain) << essl;
+      EXPECT_NE(t.hlsl.find(std::string("void ") + vitrel::kNoMainEntry + "() {}\n"),
+                std::string::npos)
+          << t.hlsl;
+      ExpectWellFormed(t.hlsl);
+    }
+  }
+  EXPECT_TRUE(Translate("void main() {}\n", true).hasMain);
 }
 
 TEST(EsslToHlslTest, PrecisionStatementOnlyAtTheStart) {

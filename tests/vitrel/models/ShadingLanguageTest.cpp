@@ -155,4 +155,49 @@ TEST_F(ShadingLanguageTest, FormsWithoutAnHlslNameTranslate) {
   EXPECT_EQ(Draws().size(), std::size(fragments));
 }
 
+// A shader without main compiles, its text checked all the same, and the
+// program fails to link, naming the stage; ES 2.0 looks for main at link.
+TEST_F(ShadingLanguageTest, AShaderWithoutMainFailsAtLink) {
+  const std::string vertexHelpers =
+      "attribute vec4 IAPosition;\nvec4 twice(vec4 v) { return v * 2.0; }\n";
+  const std::string fragmentHelpers =
+      "precision mediump float;\nvec4 half(vec4 v) { return v * 0.5; }\n";
+  EXPECT_TRUE(Compile(GL_VERTEX_SHADER, vertexHelpers).ok);
+  EXPECT_TRUE(Compile(GL_FRAGMENT_SHADER, fragmentHelpers).ok);
+  EXPECT_FALSE(Compile(GL_FRAGMENT_SHADER, fragmentHelpers + "vec4 broken() { return; }\n").ok);
+
+  const std::string vertex =
+      "attribute vec4 IAPosition;\nvoid main() { gl_Position = IAPosition; }\n";
+  const std::string fragment = "void main() { gl_FragColor = vec4(1.0); }\n";
+  struct Case {
+    std::string vertex;
+    std::string fragment;
+    std::string message;
+  };
+  const Case cases[] = {
+      {vertexHelpers, fragment, "Vertex shader have no main function !\n"},
+      {vertex, fragmentHelpers, "Fragment shader have no main function !\n"},
+  };
+  for (const Case& c : cases) {
+    const GLuint program = glCreateProgram();
+    for (const GLenum type : {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}) {
+      const GLuint shader = glCreateShader(type);
+      const char* text = (type == GL_VERTEX_SHADER ? c.vertex : c.fragment).c_str();
+      glShaderSource(shader, 1, &text, nullptr);
+      glCompileShader(shader);
+      glAttachShader(program, shader);
+      glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    GLint linked = -1;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, 0);
+    char log[256] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    EXPECT_EQ(std::string(log), c.message);
+    glDeleteProgram(program);
+  }
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
 }  // namespace
