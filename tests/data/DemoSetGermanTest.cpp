@@ -6,9 +6,11 @@
 #include "game/app/HudMessages.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/InterfaceScreen.h"
 #include "game/interface/TranslationTable.h"
 #include "velmora/EnglishTextsWriter.h"
 #include "velmora/GermanTextsWriter.h"
+#include "velmora/LanguageChoice.h"
 #include "velmora/StoryTextsWriter.h"
 
 #include "ui/Text2D.h"
@@ -17,7 +19,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,15 +41,22 @@ std::string Narrow(const WString& text)
     return std::string(text.CStr(), text.CStr() + text.Length());
 }
 
-// A text both languages may share: one word (a name, a unit) or a label
-// without a word of three small letters ("Num 0", "x%u"), never a sentence.
-bool MayStayTheSame(const WString& text)
+// Texts a German player reads as they stand in English: names, units and
+// words German shares.
+const std::set<std::u16string> kSharedTexts = {
+    u"VELMORA", u"Velmora", u"Bastion", u"OK",    u"Hangar", u"Planet", u"Scanner", u"Monitor",
+    u"Veteran", u"Tab",     u"Esc",     u"Pause", u"Alt",    u"m",      u"km",      u"x%u",
+};
+
+// A key's or a pad control's label that names it by its letters, digits or
+// signs ("A", "F12", "Num 0", "LB", "START"), never a word of three small
+// letters.
+bool IsKeyLabel(const std::string& key, const std::u16string& text)
 {
-    const std::u16string units(text.CStr(), text.Length());
-    if (units.find(u' ') == std::u16string::npos)
-        return true;
+    if (!key.starts_with("translateTolvVK_") && !key.starts_with("<!XBPad_Key_"))
+        return false;
     std::size_t run = 0;
-    for (const char16_t unit : units)
+    for (const char16_t unit : text)
     {
         run = unit >= u'a' && unit <= u'z' ? run + 1 : 0;
         if (run >= 3)
@@ -54,6 +68,11 @@ bool MayStayTheSame(const WString& text)
 WString WideOf(const std::u16string& text)
 {
     return WString(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+std::u16string UnitsOf(const WString& text)
+{
+    return text.IsEmpty() ? std::u16string() : std::u16string(text.CStr(), text.Length());
 }
 
 // The German texts the set writes, by key.
@@ -68,43 +87,80 @@ std::map<std::string, WString> GermanTexts()
     return texts;
 }
 
+// The keys the game's code asks the table for by name, read from its
+// sources: a quoted "translate..." without a format's "%".
+std::set<std::string> KeysTheCodeAsksFor()
+{
+    static const std::regex kKey("\"(translate[A-Za-z0-9_]+)\"");
+    std::set<std::string> keys;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TOLV_GAME_SOURCE_DIR))
+    {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")
+            continue;
+        std::ifstream file(entry.path());
+        const std::string code((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (auto match = std::sregex_iterator(code.begin(), code.end(), kKey); match != std::sregex_iterator();
+             ++match)
+            keys.insert((*match)[1].str());
+    }
+    return keys;
+}
+
 class DemoSetGermanTest : public DemoSetGameTest
 {
 };
 } // namespace
 
-// The German files read back as the texts the set writes, for every key of
-// the English files, and no sentence stays English.
-TEST_F(DemoSetGermanTest, EveryEnglishSentenceHasAGermanText)
+// Every text of the German files, as the game reads them, is German: none
+// is its bare key or the English text, but for names and key labels; and
+// every key the game asks for, in its code or its menus' interface file,
+// has one.
+TEST_F(DemoSetGermanTest, EveryKeyTheGameAsksForHasAGermanText)
 {
-    const struct
+    TranslationTable english;
+    TranslationTable german;
+    std::set<std::string> keys;
+    for (const char* file : {"Velmora.lan", "Velmora3.lan"})
     {
-        const char* file;
-        std::vector<LanguageFileWriter::Record> english;
-        std::vector<LanguageFileWriter::Record> german;
-    } files[] = {
-        {"Velmora.lan", EnglishTextsWriter::Texts(), GermanTextsWriter::Texts()},
-        {"Velmora3.lan", StoryTextsWriter::Texts(), GermanTextsWriter::StoryTexts()},
-    };
-    for (const auto& [file, englishRecords, germanRecords] : files)
-    {
-        TranslationTable german;
+        ASSERT_TRUE(english.LoadLan(String((std::string("Localisation/eng/") + file).c_str())));
         ASSERT_TRUE(german.LoadLan(String((std::string("Localisation/ger/") + file).c_str())));
-        std::map<std::string, std::u16string> expected;
-        for (const LanguageFileWriter::Record& record : germanRecords)
-            expected[record.key] = record.text;
-        for (const LanguageFileWriter::Record& record : englishRecords)
+    }
+    for (const auto& records : {EnglishTextsWriter::Texts(), StoryTextsWriter::Texts()})
+    {
+        for (const LanguageFileWriter::Record& record : records)
+            keys.insert(record.key);
+    }
+    ASSERT_GT(keys.size(), 300u);
+    for (const std::string& key : keys)
+    {
+        ASSERT_TRUE(german.HasKey(key.c_str())) << key;
+        const std::u16string text = UnitsOf(german.Translate(key.c_str()));
+        EXPECT_FALSE(text.empty()) << key;
+        EXPECT_NE(text, std::u16string(key.begin(), key.end())) << key;
+        if (text == UnitsOf(english.Translate(key.c_str())))
+            EXPECT_TRUE(kSharedTexts.contains(text) || IsKeyLabel(key, text)) << key << ": " << Narrow(WideOf(text));
+    }
+
+    std::set<std::string> asked = KeysTheCodeAsksFor();
+    ASSERT_GT(asked.size(), 50u);
+    InterfaceManager& interface = InterfaceManager::Instance();
+    interface.Load(0.5625f, false);
+    for (std::size_t at = 0; at < interface.GetScreenCount(); ++at)
+    {
+        const InterfaceScreen& screen = *interface.GetScreenAt(at);
+        for (std::size_t index = 0; index < screen.buttons.GetCount(); ++index)
         {
-            const char* key = record.key.c_str();
-            ASSERT_EQ(expected.count(record.key), 1u) << file << " " << key;
-            const std::u16string& germanText = expected[record.key];
-            EXPECT_FALSE(germanText.empty()) << file << " " << key;
-            EXPECT_EQ(german.Translate(key), WideOf(germanText)) << file << " " << key;
-            if (germanText == record.text)
-                EXPECT_TRUE(MayStayTheSame(WideOf(germanText)))
-                    << file << " " << key << ": " << Narrow(WideOf(germanText));
+            if (const String& key = screen.buttons.GetAt(index)->text; !key.IsEmpty())
+                asked.insert(key.CStr());
         }
     }
+    interface.Clear();
+    // A language's own name under its flag is no key: it shows before any
+    // language is loaded.
+    for (const SetLanguage& language : LanguageChoice::Languages())
+        asked.erase(language.word);
+    for (const std::string& key : asked)
+        EXPECT_TRUE(german.HasKey(key.c_str())) << key;
 }
 
 // German chosen on the language screen: the briefing's hint, the mission's
