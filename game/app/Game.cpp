@@ -717,7 +717,7 @@ bool Game::ComposeFrame()
     }
     if (screenId == ScreenId::kFlight || screenId == ScreenId::kHudOptions)
         frameOverlays_.DrawCockpitHud();
-    frameOverlays_.DrawMissionBackdrop(screenId);
+    frameOverlays_.DrawMenuBackdrop(screenId);
     if (screens_)
         screens_->Draw();
     // The engine's GUI, the console overlay among it, lies over the game's

@@ -5,9 +5,11 @@
 #include "game/world/SolarSystem.h"
 
 #include "velmora/MenuStyle.h"
+#include "velmora/OptionScreens.h"
 
 // The interface's panels over the mission: the hangar under a German
-// transmission, the game-over and statistics screens, the cargo sale.
+// transmission, the game-over and statistics screens, the cargo sale; and
+// over the menus' fly-by.
 namespace
 {
 using DemoMissionPanelsFrameGlTest = DemoMissionFrameGlTest;
@@ -182,5 +184,92 @@ TEST_F(DemoMissionPanelsFrameGlTest, InGermanTheCargoSaleShowsItsFiguresBesideTh
         };
         EXPECT_GT(changed(left, right), 20) << figure->ID;
         EXPECT_EQ(changed(0, left) + changed(right, kMissionFrameWidth), 0) << figure->ID;
+    }
+}
+
+// The menus' fly-by lies dark under the statistics, with their panel and
+// achievement buttons, and under the key list, as a running mission's view
+// does under its panels: the biggest ship of the fly-by, seen from close by
+// on its sunlit side, changes the pixels under them by a small part of what
+// it changes on the main menu, whose view is the point (the panels alone
+// leave a tenth to a fifth of it).
+TEST_F(DemoMissionPanelsFrameGlTest, TheMenusFlybyDoesNotShowThroughTheStatisticsAndTheKeyList)
+{
+    constexpr std::int32_t kStatisticsScreen = 18;
+    StartTheGame();
+    RunToTheMainMenu();
+    ASSERT_TRUE(game.menuScene);
+    game.presentationAllowed = true;
+    for (int frame = 0; frame < 90 && game.fadeTimer > 0.0f; ++frame)
+        game.Update(kFlightFrameSeconds);
+    Ship* biggest = nullptr;
+    for (Ship* ship : WorldObjects::Instance().GetShips())
+        if (ship->IsAlive() && (biggest == nullptr || ship->GetRadius() > biggest->GetRadius()))
+            biggest = ship;
+    ASSERT_NE(biggest, nullptr);
+    // Each screen reached by a click on the button that leads there, or
+    // back by Esc; the view is looked at under those named.
+    const std::pair<std::int32_t, const char*> kWay[] = {{ScreenId::kMainMenu, "main-menu"},
+                                                         {kStatisticsScreen, "statistics"},
+                                                         {ScreenId::kMainMenu, nullptr},
+                                                         {OptionScreens::kOptions, nullptr},
+                                                         {OptionScreens::kKeys, "keys"}};
+    int mainMenuChange = 0;
+    for (const auto& [screen, name] : kWay)
+    {
+        const std::int32_t to = screen;
+        if (to == ScreenId::kMainMenu && game.GetCurrentScreenId() != to)
+            TapKey(kEscapeKey);
+        else if (game.GetCurrentScreenId() != to)
+            ASSERT_TRUE(ClickButton([to](const InterfaceButton& button) { return button.transition == to; })) << to;
+        ASSERT_TRUE(WaitForScreen(to)) << to;
+        ASSERT_NE(WaitForButton([](const InterfaceButton&) { return true; }), nullptr) << to;
+        if (name == nullptr)
+            continue;
+        // The ship fills the middle of the view, where the panels lie.
+        const Vector4 hull = biggest->GetEntity()->position;
+        const Vector4 sun =
+            SolarSystem::Instance().GetPlanet(SolarSystem::kSun).GetEntity().GetModel()->worldMatrix.rows[3];
+        const Vector4 eye =
+            Vector4Sum(hull, Vector4Scaled(Normalize3(Vector4Difference(sun, hull)), 3.0f * biggest->GetRadius()));
+        const GoldenImage::Picture withShip = RenderView(eye, hull);
+        biggest->Hide();
+        const GoldenImage::Picture without = RenderView(eye, hull);
+        biggest->Show();
+        game.hudShown = true;
+        if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+            WriteOpaque(withShip, std::string(folder) + "/flyby-" + name + ".png");
+        // The most the ship changes a pixel under the screen's panels and
+        // buttons; on the main menu anywhere.
+        const InterfaceScreen& current = *InterfaceManager::Instance().GetCurrentScreen();
+        std::vector<const InterfaceElement*> covers;
+        for (std::size_t index = 0; index < current.windows.GetCount(); ++index)
+            covers.push_back(current.windows.GetAt(index));
+        for (std::size_t index = 0; index < current.buttons.GetCount(); ++index)
+            if (current.buttons.GetAt(index)->visible && current.buttons.GetAt(index)->w > 0.0f)
+                covers.push_back(current.buttons.GetAt(index));
+        int change = 0;
+        for (int y = 0; y < kMissionFrameHeight; ++y)
+            for (int x = 0; x < kMissionFrameWidth; ++x)
+            {
+                const bool covered = std::any_of(covers.begin(), covers.end(), [&](const InterfaceElement* cover) {
+                    return cover->shown && x >= Pixels(cover->x) && x < Pixels(cover->x + cover->w) &&
+                           y >= Pixels(cover->y) && y < Pixels(cover->y + cover->h);
+                });
+                if (!covered && to != ScreenId::kMainMenu)
+                    continue;
+                const MissionPixel p = At(withShip, x, y);
+                const MissionPixel q = At(without, x, y);
+                change = std::max(change, std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b));
+            }
+        if (to == ScreenId::kMainMenu)
+        {
+            mainMenuChange = change;
+            ASSERT_GT(mainMenuChange, 200) << "the ship is not in view";
+        }
+        else
+        {
+            EXPECT_LT(change, mainMenuChange / 16) << name << ": " << change << " of " << mainMenuChange;
+        }
     }
 }

@@ -151,13 +151,15 @@ void FrameOverlays::DrawFade() const
         DrawBlack(std::min(1.0f, state_.fadeTimer), 0);
 }
 
-void FrameOverlays::DrawMissionBackdrop(std::int32_t screenId) const
+void FrameOverlays::DrawMenuBackdrop(std::int32_t screenId) const
 {
-    if (state_.menuScene || !state_.parts.player || !state_.parts.player->GetShip())
+    if (!state_.menuScene && (!state_.parts.player || !state_.parts.player->GetShip()))
         return;
     switch (screenId)
     {
     case ScreenId::kNone:
+    case ScreenId::kMainMenu:
+    case ScreenId::kPadMainMenu:
     case ScreenId::kFlight:
     case ScreenId::kMapPanel:
     case ScreenId::kDocked:

@@ -69,13 +69,14 @@ public:
     // Black behind every screen while the menu's scene draws hidden under
     // the loading screen.
     void DrawSceneCover() const;
-    // Dark, behind every screen, over the mission's view while a menu
-    // screen of panels stands over it (the game over, statistics, quest
-    // log, upgrades and game menu screens): the scene, the player's fighter
-    // among it, does not show through the panels. The flight, hangar and map
-    // screens, whose view is the point, and the menus of the menu's own
-    // scene get none.
-    void DrawMissionBackdrop(std::int32_t screenId) const;
+    // Dark, behind every screen, over the mission's view or the menus'
+    // fly-by while a menu screen of panels stands over it (the game over,
+    // statistics, key list, notices, quest log, upgrades and game menu
+    // screens): the scene, the player's fighter or a passing carrier, does
+    // not show through the panels. The flight, hangar and map screens and
+    // the main menu, whose view is the point, and the picture options,
+    // whose changes show on it, get none.
+    void DrawMenuBackdrop(std::int32_t screenId) const;
     // A black quad over the whole screen at that depth of the overlay.
     void DrawBlack(float alpha, std::int32_t depth) const;
     void DrawStrategicMap() const;
