@@ -511,6 +511,13 @@ float DialogPlayer::GetShownBottom() const
     return GetPortraitY(0.0f) + kDialogTextOffset + SubtitleRoom();
 }
 
+bool DialogPlayer::IsShown() const
+{
+    if (moviesEnabled_ && video_)
+        return active_ && (state_ == kSlidingIn || state_ == kPlaying);
+    return GetShownBottom() > 0.0f;
+}
+
 void DialogPlayer::DrawSubtitle(const PortraitRect& rect)
 {
     if (font_ == nullptr || !stream_)

@@ -171,8 +171,10 @@ public:
     // take while the dialog shows on screen; 0 while it shows nothing. The
     // HUD's texts at the top of the screen start below it.
     float GetShownBottom() const;
-    // Something of the dialog shows on screen: its portrait or its lines.
-    bool IsShown() const { return GetShownBottom() > 0.0f; }
+    // Something of the dialog shows on screen that Enter can skip: its
+    // portrait sliding in or playing, or its line; not a transmission still
+    // opening or already sliding away with its portrait and subtitle gone.
+    bool IsShown() const;
     // How wide the subtitle's lines may run before they wrap, in 2D units.
     float GetSubtitleWidth() const;
 

@@ -17,8 +17,9 @@ using DemoMissionPanelsFrameGlTest = DemoMissionFrameGlTest;
 
 // The German briefing's subtitle, longer than the English, wraps within a
 // width the eye reads across instead of running from edge to edge, and the
-// hangar's title and menu stand below the transmission.
-TEST_F(DemoMissionPanelsFrameGlTest, InGermanTheBriefingsSubtitleWrapsAboveTheHangarsTitle)
+// hangar's title and menu stand below the transmission. Its skip prompt at
+// the bottom right goes with its portrait and subtitle.
+TEST_F(DemoMissionPanelsFrameGlTest, InGermanTheBriefingsTransmissionWrapsAboveTheHangarsTitleAndTakesItsPromptAlong)
 {
     constexpr std::int32_t kGerman = 1;
     ASSERT_TRUE(EnterTheHangarUntilTheTransmissionPlays(kGerman));
@@ -43,6 +44,28 @@ TEST_F(DemoMissionPanelsFrameGlTest, InGermanTheBriefingsSubtitleWrapsAboveTheHa
     for (std::size_t index = 0; index < hangar.buttons.GetCount(); ++index)
         if (hangar.buttons.GetAt(index)->w > 0.0f)
             EXPECT_GT(hangar.buttons.GetAt(index)->y, titleBar->y + titleBar->h) << "button " << index;
+
+    // "Eingabe: Übertragung überspringen", white, right of the messages.
+    const auto promptInk = [](const GoldenImage::Picture& frame) {
+        return CountIn(frame, 700, 640, 530, 50, [](const MissionPixel& p) { return p.r + p.g + p.b > 600; });
+    };
+    EXPECT_GT(promptInk(picture), 300);
+    // The transmission plays to its end on the clock, then slides away.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (dialogs.GetState() == DialogPlayer::kPlaying && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Frame(kFlightFrameSeconds);
+        game.Render();
+    }
+    ASSERT_EQ(dialogs.GetState(), DialogPlayer::kSlidingOut);
+    const GoldenImage::Picture ending = RenderFrame();
+    if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+        WriteOpaque(ending, std::string(folder) + "/hangar-transmission-ending.png");
+    ASSERT_EQ(dialogs.GetState(), DialogPlayer::kSlidingOut);
+    EXPECT_EQ(CountIn(ending, 640 - half, top, 2 * half, bottom - top, SubtitleBlue), 0);
+    // A few stars of the view show there.
+    EXPECT_LT(promptInk(ending), 100);
 }
 
 // Over a won chapter's game-over screen and its statistics, with their
