@@ -66,6 +66,7 @@
 #include "core/CriticalSection.h"
 #include "core/HostNames.h"
 #include "core/RuntimeRandom.h"
+#include "core/SystemInfo.h"
 #include "core/VectorMath.h"
 #include "input/InputManager.h"
 #include "render/Camera.h"
@@ -200,14 +201,18 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
     interface.SetSounds(sounds_.get());
     interface.Load(aspect, true, KeepBootImageShowing);
     KeepBootImageShowing();
-    interface.InitInput();
-    // The game's own interface, unless other screens were given.
-    if (!screens_)
-        screens_ = &interface;
     // The input controls read the engine's devices; without them the game
     // runs on its screens alone.
     if (!input_ && ExistingInputManager())
-        input_ = &InputControls::Instance();
+    {
+        engineInput_ = std::make_unique<InputControls>(*ExistingInputManager(), OnlineService::Instance(),
+                                                       GetSystemInfo().GetDevice());
+        input_ = engineInput_.get();
+    }
+    interface.InitInput(input_);
+    // The game's own interface, unless other screens were given.
+    if (!screens_)
+        screens_ = &interface;
     parts_.input = input_;
     if (input_ && width > 0)
         input_->SetScreenWidth(static_cast<float>(width));
@@ -865,6 +870,13 @@ void Game::Shutdown()
     // The fleet list's font is the interface's.
     MapFleetList::Instance().SetFont(nullptr);
     InterfaceManager::Instance().Clear();
+    // The engine's devices, which Init gave the interface, go with it.
+    if (engineInput_)
+    {
+        InterfaceManager::Instance().SetInputDevices(nullptr, nullptr, nullptr);
+        input_ = parts_.input = nullptr;
+        engineInput_.reset();
+    }
     HudQuads::Instance().Clear();
     MeshCache::Parameters().Clear();
     ParameterDatabase::Destroy();

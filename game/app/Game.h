@@ -305,6 +305,9 @@ private:
     GameScreens* screens_ = nullptr;
     MenuFlyby menuFlyby_;
     InputControls* input_ = nullptr;
+    // The controls Init makes on the engine's input manager, which live no
+    // longer than the game: the engine's devices go with its shutdown.
+    std::unique_ptr<InputControls> engineInput_;
     std::unique_ptr<GameSoundManager> sounds_;
     std::unique_ptr<GamePlayerHost> playerHost_;
     std::unique_ptr<Player> player_;

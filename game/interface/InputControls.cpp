@@ -1,6 +1,5 @@
 #include "game/interface/InputControls.h"
 
-#include "core/SystemInfo.h"
 #include "input/Accelerometer.h"
 #include "input/Gamepad.h"
 #include "input/InputDeviceList.h"
@@ -48,12 +47,6 @@ InputControls::InputControls(InputManager& input, OnlineService* online, std::in
       keyboard_(FirstDeviceOf<Keyboard>(input, InputDeviceType::kKeyboard)),
       mouse_(FirstDeviceOf<Mouse>(input, InputDeviceType::kPointing))
 {
-}
-
-InputControls& InputControls::Instance()
-{
-    static InputControls controls(*GetInputManager(), OnlineService::Instance(), GetSystemInfo().GetDevice());
-    return controls;
 }
 
 void InputControls::ResetSteering()

@@ -55,9 +55,6 @@ public:
     // the chosen pad; deviceKind is the machine's (SystemInfo::GetDevice).
     InputControls(InputManager& input, OnlineService* online, std::int32_t deviceKind);
 
-    // Made on first use on the engine's input manager and online service.
-    static InputControls& Instance();
-
     void Update();
     bool HasPad() const;
     // Scales a stick's vector in place: nothing within 0.2 of the centre,

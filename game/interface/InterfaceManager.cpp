@@ -220,14 +220,13 @@ void InterfaceManager::Clear()
     forceShow_ = true;
 }
 
-void InterfaceManager::InitInput()
+void InterfaceManager::InitInput(const InputControls* controls)
 {
     InputManager* input = ExistingInputManager();
     if (!input)
         return;
     SetInputDevices(dynamic_cast<Keyboard*>(FirstInterfaceDevice(*input, InputDeviceType::kKeyboard)),
-                    dynamic_cast<Mouse*>(FirstInterfaceDevice(*input, InputDeviceType::kPointing)),
-                    &InputControls::Instance());
+                    dynamic_cast<Mouse*>(FirstInterfaceDevice(*input, InputDeviceType::kPointing)), controls);
 }
 
 void InterfaceManager::SetInputDevices(Keyboard* keyboard, Mouse* mouse, const InputControls* controls)

@@ -101,8 +101,8 @@ public:
     // The path of interface file n, or empty when neither form exists.
     static String GetFileName(std::int32_t n, bool initial);
     // The keyboard and mouse of the engine's input manager; the pad is the
-    // player input controller's, made here when the engine has input.
-    void InitInput();
+    // controls' current one. Nothing when the engine has no input.
+    void InitInput(const InputControls* controls);
     // The devices InitInput takes, given directly; the pad is the
     // controller's current one, asked for anew each time.
     void SetInputDevices(Keyboard* keyboard, Mouse* mouse, const InputControls* controls);

@@ -4,6 +4,7 @@
 #include "game/app/GameOptions.h"
 #include "game/app/ScreenWork.h"
 #include "game/interface/GameScreens.h"
+#include "game/interface/InterfaceManager.h"
 
 #include "app/Application.h"
 #include "app/ApplicationFlags.h"
@@ -97,8 +98,7 @@ void PushEvent(Uint32 windowId, Uint32 type, Uint8 windowEvent)
 } // namespace
 
 // The whole program on the real engine, headless, on a still screen whose
-// picture the test changes: one engine per process, so this suite holds one
-// test.
+// picture the test changes.
 TEST_F(GameStillScreen, StillScreenIsDrawnOnlyWhenItsPictureChangesOrTheWindowAsks)
 {
     UseHeadlessSdl();
@@ -176,6 +176,10 @@ TEST_F(GameStillScreen, StillScreenIsDrawnOnlyWhenItsPictureChangesOrTheWindowAs
 
     renderer->presentWatch = nullptr;
     game.Shutdown();
+    // The engine's devices go with its shutdown: nothing of the game keeps
+    // them for the next engine of the process.
+    EXPECT_EQ(InterfaceManager::Instance().GetKeyboard(), nullptr);
+    EXPECT_EQ(InterfaceManager::Instance().GetMouse(), nullptr);
     app.Shutdown();
     Application::DestroyInstance();
     Game::DestroyInstance();
