@@ -62,7 +62,7 @@ void EmitterListEffect::Load()
     MarkLoaded();
 }
 
-VisualEffectInstance* EmitterListEffect::MakeInstance(SceneObject*)
+VisualEffectInstance* EmitterListEffect::MakeInstance(SceneObject*, std::int32_t)
 {
     return new EmitterListEffectInstance(*this);
 }

@@ -22,7 +22,7 @@ public:
     // A document that cannot be read leaves the effect without emitters; it
     // still counts as loaded.
     void Load() override;
-    VisualEffectInstance* MakeInstance(SceneObject* owner) override;
+    VisualEffectInstance* MakeInstance(SceneObject* owner, std::int32_t randomSeed) override;
     void ForEachEmitter(void* argument) override;
     std::int32_t GetEmitterCount() override;
     // Null past the end.

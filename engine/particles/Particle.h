@@ -47,7 +47,7 @@ struct Particle
     std::int16_t sequence = 0;
     std::uint32_t maskColour = 0xFFFFFFFFu;
     float size = 0.0f;
-    // r0-r2 first triple, r3-r5 second, r6-r8 colour, r9 engine-wide,
+    // r0-r2 first triple, r3-r5 second, r6-r8 colour, r9 the runtime's,
     // r10 emitter, r11-r13 third triple.
     std::int16_t randoms[14] = {};
 };

@@ -25,7 +25,7 @@ void ParticleEffect::Load()
     MarkLoaded();
 }
 
-VisualEffectInstance* ParticleEffect::MakeInstance(SceneObject* owner)
+VisualEffectInstance* ParticleEffect::MakeInstance(SceneObject* owner, std::int32_t randomSeed)
 {
-    return new ParticleEffectInstance(*this, owner, screenSpace_);
+    return new ParticleEffectInstance(*this, owner, screenSpace_, randomSeed);
 }

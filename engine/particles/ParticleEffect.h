@@ -16,7 +16,7 @@ public:
     // effect counts as loaded even when the file cannot be read, and then
     // plays nothing.
     void Load() override;
-    VisualEffectInstance* MakeInstance(SceneObject* owner) override;
+    VisualEffectInstance* MakeInstance(SceneObject* owner, std::int32_t randomSeed) override;
     // Emitter lists only.
     void ForEachEmitter(void*) override {}
     std::int32_t GetEmitterCount() override { return 0; }

@@ -143,6 +143,7 @@ bool ParticleEffectRuntime::CopyFrom(const ParticleEffectRuntime& other)
         complete = emitters[i]->CopyFrom(*other.emitters[i]);
     }
     instanceRandom = other.instanceRandom;
+    randomState = other.randomState;
     carriedValue = other.carriedValue;
     carriedIndex = other.carriedIndex;
     std::copy(std::begin(other.heightOffsets), std::end(other.heightOffsets), heightOffsets);

@@ -42,13 +42,15 @@ bool IsNegligibleInstanceBox(const Vector4& low, const Vector4& high)
 }
 } // namespace
 
-ParticleEffectInstance::ParticleEffectInstance(ParticleEffect& effect, SceneObject* owner, bool screenSpace)
+ParticleEffectInstance::ParticleEffectInstance(ParticleEffect& effect, SceneObject* owner, bool screenSpace,
+                                               std::int32_t randomSeed)
     : VisualEffectInstance(&effect), owner_(owner), runtime_(new ParticleEffectRuntime), screenSpace_(screenSpace)
 {
     if (owner_ != nullptr)
         particleOwner_ = std::make_unique<SceneParticleOwner>(*owner_);
     if (runtime_ != nullptr && effect.GetData() != nullptr)
     {
+        runtime_->randomState = randomSeed;
         runtime_->Init(particleOwner_.get(), effect.GetData());
         runtime_->assets = effect.GetData();
     }

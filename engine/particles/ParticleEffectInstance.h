@@ -18,8 +18,9 @@ class ParticleEffectRuntime;
 class ParticleEffectInstance final : public VisualEffectInstance
 {
 public:
-    // Plays nothing when the effect has no definition.
-    ParticleEffectInstance(ParticleEffect& effect, SceneObject* owner, bool screenSpace);
+    // Plays nothing when the effect has no definition. The effect's random
+    // numbers start from randomSeed.
+    ParticleEffectInstance(ParticleEffect& effect, SceneObject* owner, bool screenSpace, std::int32_t randomSeed);
     ~ParticleEffectInstance() override;
 
     // Takes the steps due at speed, then measures the box.

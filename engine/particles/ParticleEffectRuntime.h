@@ -1,6 +1,7 @@
 #pragma once
 
 #include "particles/ParticleEffectDataRef.h"
+#include "particles/ParticleRandom.h"
 
 #include "core/Matrix4.h"
 #include "core/Vector4.h"
@@ -70,6 +71,8 @@ public:
     // Peak counts carry over by position; null data leaves no emitter
     // state. Always true.
     bool Init(const ParticleSceneObject* newOwner, ParticleEffectData* data);
+    // A draw from the runtime's own generator.
+    std::int32_t NextRandom() { return NextRandomFrom(randomState); }
     // One simulation step (mode 1 from the effect instance; 0 emits
     // nothing); false once nothing of the effect remains.
     bool Step(std::int32_t mode);
@@ -210,6 +213,11 @@ public:
     // Owned, in entry order; sub-emitters at the end.
     std::vector<EmitterState*> emitters;
     std::int16_t instanceRandom = 0;
+    // The state word of the runtime's own generator: instanceRandom, the
+    // seeds of emitters without a fixed one, the shared and the colour
+    // randoms and r9 come from it, so that they do not depend on what other
+    // effects drew before.
+    std::int32_t randomState = 0;
     float heightOffsets[2] = {};
     float spatialScale = 1.0f;
     float particleScale = 1.0f;

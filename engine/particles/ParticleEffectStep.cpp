@@ -116,7 +116,7 @@ bool ParticleEffectRuntime::Init(const ParticleSceneObject* newOwner, ParticleEf
             needed += IsLocatorFanned(emitter) ? emitter.locatorNames.size() : 1;
         }
 
-    instanceRandom = static_cast<std::int16_t>(NextParticleRandom());
+    instanceRandom = static_cast<std::int16_t>(NextRandom());
     flags |= kAllStoppable;
     carriedValue = 0.0f;
     carriedIndex = -1;

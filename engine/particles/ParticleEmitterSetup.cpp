@@ -79,7 +79,7 @@ void ParticleEffectRuntime::InitEmitterState(EmitterState& state, std::int32_t e
     }
     else
     {
-        state.seed = NextParticleRandom();
+        state.seed = NextRandom();
     }
     state.seed2 = state.seed;
 
@@ -125,7 +125,7 @@ void ParticleEffectRuntime::InitEmitterState(EmitterState& state, std::int32_t e
     state.emitterRandoms[11] = static_cast<std::int16_t>(state.NextRandom());
 
     state.sharedRandom = static_cast<std::int16_t>(
-        state.particleDef != nullptr && state.particleDef->colourRandomMode == 2 ? NextParticleRandom() : 0);
+        state.particleDef != nullptr && state.particleDef->colourRandomMode == 2 ? NextRandom() : 0);
 
     state.matrix.reset();
     state.faceTable.reset();

@@ -12,9 +12,5 @@ inline std::int32_t NextRandomFrom(std::int32_t& state)
     return static_cast<std::int32_t>((next >> 16) & 0x7FFFu);
 }
 
-// A draw from the engine-wide generator of the scene thread (0 at start,
-// never reseeded).
-std::int32_t NextParticleRandom();
-
 // draw x 3.051944e-05 (1/32766 in single precision): 32767 gives 1.0000305.
 float RandomFraction(std::int32_t draw);

@@ -106,13 +106,13 @@ bool ParticleEffectRuntime::SpawnParticle(EmitterState& state)
     DrawTriple(state, definition->separateRandom[0], &randoms[0]);
     DrawTriple(state, definition->separateRandom[1], &randoms[3]);
     if (definition->colourRandomMode == 1)
-        std::fill(&randoms[6], &randoms[9], static_cast<std::int16_t>(NextParticleRandom()));
+        std::fill(&randoms[6], &randoms[9], static_cast<std::int16_t>(NextRandom()));
     else if (definition->colourRandomMode == 2)
         std::fill(&randoms[6], &randoms[9], state.sharedRandom);
     else
         for (int i = 6; i < 9; ++i)
-            randoms[i] = static_cast<std::int16_t>(NextParticleRandom());
-    randoms[9] = static_cast<std::int16_t>(NextParticleRandom());
+            randoms[i] = static_cast<std::int16_t>(NextRandom());
+    randoms[9] = static_cast<std::int16_t>(NextRandom());
     randoms[10] = static_cast<std::int16_t>(state.NextRandom());
     DrawTriple(state, definition->separateRandom[2], &randoms[11]);
 

@@ -48,8 +48,6 @@ struct ParticleState
     std::uint8_t sunYaw = 0;
     std::uint8_t sunPitch = 0;
 
-    // The engine-wide particle generator's state word.
-    std::int32_t randomState = 0;
     // Added to the motion of particles with a wind factor; nothing sets it.
     float windX = 0.0f;
     float windY = 0.0f;

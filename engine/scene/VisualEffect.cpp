@@ -99,13 +99,22 @@ void VisualEffect::Execute(std::uint32_t)
         Load();
 }
 
-VisualEffectInstance* VisualEffect::CreateInstance(SceneObject* owner)
+VisualEffectInstance* VisualEffect::CreateInstance(SceneObject* owner, std::int32_t randomSeed)
 {
     WaitLoaded();
-    VisualEffectInstance* instance = MakeInstance(owner);
+    VisualEffectInstance* instance = MakeInstance(owner, randomSeed);
     if (instance != nullptr)
         AddInstance(instance);
     return instance;
+}
+
+std::int32_t VisualEffect::NextRandomSeed()
+{
+    // Consecutive objects get seeds far apart.
+    constexpr std::uint32_t kSeedSpacing = 0x9E3779B9u;
+    const std::uint32_t ordinal = seedsGiven_.fetch_add(1, std::memory_order_relaxed);
+    const auto name = static_cast<std::uint32_t>(nameHash_ ^ (nameHash_ >> 32));
+    return static_cast<std::int32_t>(name + ordinal * kSeedSpacing);
 }
 
 void VisualEffect::AddInstance(VisualEffectInstance* instance)

@@ -7,6 +7,7 @@
 #include "dal/DAL_ShedulerJob.h"
 #include "scene/CachedResource.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -35,7 +36,8 @@ public:
 
     // Reads the effect's data at once and marks it loaded.
     virtual void Load() = 0;
-    virtual VisualEffectInstance* MakeInstance(SceneObject* owner) = 0;
+    // randomSeed starts the instance's own random numbers.
+    virtual VisualEffectInstance* MakeInstance(SceneObject* owner, std::int32_t randomSeed) = 0;
     virtual void ForEachEmitter(void* argument) = 0;
     virtual std::int32_t GetEmitterCount() = 0;
     virtual ListEmitter* GetEmitter(std::int32_t index) = 0;
@@ -62,7 +64,11 @@ public:
     void SetLooping(VisualEffectInstance* instance, bool flag);
 
     // Waits for a pending load, then makes and lists an instance.
-    VisualEffectInstance* CreateInstance(SceneObject* owner);
+    VisualEffectInstance* CreateInstance(SceneObject* owner, std::int32_t randomSeed);
+    // The random seed of the next object that plays the effect: from the
+    // name and how many objects asked before, so that an object's random
+    // numbers are its own, whichever effect finished loading first.
+    std::int32_t NextRandomSeed();
     // Hurries a pending load and waits for it; returns at once when loaded.
     void WaitLoaded();
     // The loader's work: the load unless it has already happened.
@@ -91,6 +97,7 @@ private:
     bool detached_ = false;
     String name_;
     std::uint64_t nameHash_ = 0;
+    std::atomic<std::uint32_t> seedsGiven_{0};
     // Guarded by the manager's lock.
     std::vector<VisualEffectInstance*> instances_;
 };

@@ -32,6 +32,8 @@ VisualEffectObject::VisualEffectObject(const char* name, bool asynchronous, bool
     if (screenSpace)
         flags |= kFlagScreenSpace;
     effect = GetVisualEffectManager()->GetEffect(name, screenSpace, asynchronous, false);
+    if (effect)
+        randomSeed = effect->NextRandomSeed();
 }
 
 VisualEffectObject::~VisualEffectObject()
@@ -48,7 +50,7 @@ void VisualEffectObject::DeleteInstance()
 
 void VisualEffectObject::SetUpInstance()
 {
-    instance = effect->CreateInstance(this);
+    instance = effect->CreateInstance(this, randomSeed);
     if (scaleA != 1.0f || scaleB != 1.0f)
         effect->SetScale(instance, scaleA, scaleB, false);
     if ((flags & kFlagPaused) != 0)

@@ -69,6 +69,8 @@ public:
     String fileName;
     float scaleA = 1.0f;
     float scaleB = 1.0f;
+    // Starts the random numbers of every instance the object plays.
+    std::int32_t randomSeed = 0;
 
 private:
     // Makes the instance and gives it the object's scale, pause and

@@ -110,7 +110,7 @@ protected:
 
     static EmitterListEffectInstance* Play(VisualEffect& effect)
     {
-        return static_cast<EmitterListEffectInstance*>(effect.CreateInstance(nullptr));
+        return static_cast<EmitterListEffectInstance*>(effect.CreateInstance(nullptr, 0));
     }
 
     TempFolder folder_;
@@ -237,7 +237,7 @@ TEST_F(SmokeTrailDrawingTest, TheTrailIsBuiltInTheModelPassAndQueuedInTheParticl
     }
     const RefHolder<VisualEffect> effect = GetVisualEffectManager()->GetEffect("smoke.tml", false, false, false);
     ASSERT_EQ(effect->GetEmitterCount(), 1);
-    const std::unique_ptr<VisualEffectInstance> instance(effect->CreateInstance(nullptr));
+    const std::unique_ptr<VisualEffectInstance> instance(effect->CreateInstance(nullptr, 0));
     for (const float x : {0.0f, 1.0f, 20.0f})
         instance->Update(kListIdentity, TranslationMatrix(x, 0.0f, 0.0f), 0.0f, 1.0f);
     ParticleRenderer& particles = *renderer_.particleRenderer;

@@ -1,6 +1,8 @@
 #include "support/ParticleRuntimeFixture.h"
 #include "TempFolder.h"
 
+#include "particles/EmitterState.h"
+#include "particles/Particle.h"
 #include "particles/ParticleColour.h"
 #include "particles/ParticleEffect.h"
 #include "particles/ParticleEffectInstance.h"
@@ -23,6 +25,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,7 +87,7 @@ protected:
     static std::unique_ptr<ParticleEffectInstance> Play(VisualEffect& effect, SceneObject* owner = nullptr)
     {
         return std::unique_ptr<ParticleEffectInstance>(
-            static_cast<ParticleEffectInstance*>(effect.CreateInstance(owner)));
+            static_cast<ParticleEffectInstance*>(effect.CreateInstance(owner, 0)));
     }
 
     void UpdateAt(ParticleEffectInstance& instance, std::uint32_t now, float speed = 1.0f)
@@ -292,6 +295,52 @@ TEST_F(ParticleEffectInstanceTest, OwnerColourTintsTheDrawing)
 
 namespace
 {
+// Each object's particles come from random numbers of its own, started from
+// its effect's name and how many objects of the effect came before it: an
+// object shows the same particles whichever effect was set up and drew
+// first, as the loading threads decide, and two objects of one effect show
+// different ones.
+TEST_F(ParticleEffectInstanceTest, AnObjectsParticlesDoNotDependOnWhichEffectWasSetUpFirst)
+{
+    const auto randomsOf = [this](VisualEffectObject& object) {
+        object.Update();
+        auto& instance = *static_cast<ParticleEffectInstance*>(object.instance);
+        std::uint32_t now = 1000;
+        for (int step = 0; step < 10; ++step)
+            UpdateAt(instance, now += 34);
+        // The emitters' seeds and what they drew at set-up, and the
+        // particles' own draws.
+        std::vector<std::int32_t> randoms{instance.GetRuntime().instanceRandom};
+        for (const EmitterState* state : instance.GetRuntime().emitters)
+        {
+            randoms.push_back(state->seed);
+            randoms.insert(randoms.end(), std::begin(state->emitterRandoms), std::end(state->emitterRandoms));
+            for (const Particle& particle : state->particles)
+                randoms.insert(randoms.end(), std::begin(particle.randoms), std::end(particle.randoms));
+        }
+        return randoms;
+    };
+    std::vector<std::int32_t> first;
+    std::vector<std::int32_t> second;
+    {
+        VisualEffectObject a("burst.prt", false, false);
+        VisualEffectObject b("burst.prt", false, false);
+        first = randomsOf(a);
+        second = randomsOf(b);
+    }
+    EXPECT_NE(first, second);
+
+    // The same scene again, its effect made anew, where another effect was
+    // set up and played first and the two objects' load came in the other
+    // way round.
+    VisualEffectObject a("burst.prt", false, false);
+    VisualEffectObject b("burst.prt", false, false);
+    VisualEffectObject other("short.prt", false, false);
+    randomsOf(other);
+    EXPECT_EQ(randomsOf(b), second);
+    EXPECT_EQ(randomsOf(a), first);
+}
+
 // A ".prt" file played by an effect object through the visual-effect
 // manager, then aged out of the particle caches by the manager's frames.
 TEST_F(ParticleEffectInstanceTest, EffectObjectPlaysAPrtFileToItsEnd)

@@ -243,7 +243,7 @@ TEST_F(ParticleScreenDrawingTest, OnlyScreenSpaceInstancesDrawIntoTheLayerTheyAr
         SetParticleScreenTarget(nullptr);
         const RefHolder<VisualEffect> effect = GetVisualEffectManager()->GetEffect("point.prt", screenSpace, false, false);
         ASSERT_TRUE(effect);
-        const std::unique_ptr<VisualEffectInstance> instance(effect->CreateInstance(nullptr));
+        const std::unique_ptr<VisualEffectInstance> instance(effect->CreateInstance(nullptr, 0));
         for (std::uint32_t now = 1000; now <= 1300; now += 100)
         {
             system.SetClock(now);

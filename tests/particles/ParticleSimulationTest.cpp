@@ -97,24 +97,12 @@ TEST(ParticleRandom, FollowsTheLinearCongruentialRule)
     EXPECT_EQ(RandomFraction(0), 0.0f);
 }
 
-TEST_F(ParticleStateTest, EngineWideGeneratorRestartsWithTheTestReset)
-{
-    const std::int32_t first = NextParticleRandom();
-    NextParticleRandom();
-    ResetParticleStateForTests();
-    EXPECT_EQ(NextParticleRandom(), first);
-    EXPECT_EQ(first, 38);
-}
-
 using ParticleSimulation = ParticleRuntimeTest;
 
 TEST_F(ParticleSimulation, FixedSeedEmittersReplayTheirParticles)
 {
-    auto run = [this](int engineDrawsFirst) {
-        ResetParticleStateForTests();
-        for (int i = 0; i < engineDrawsFirst; ++i)
-            NextParticleRandom();
-        EmitterState& state = Start(SprayParts());
+    auto run = [this](std::int32_t runtimeRandomState) {
+        EmitterState& state = Start(SprayParts(), runtimeRandomState);
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(runtime_->SpawnParticle(state));
         for (int step = 0; step < 6; ++step)
@@ -129,7 +117,7 @@ TEST_F(ParticleSimulation, FixedSeedEmittersReplayTheirParticles)
     ASSERT_EQ(first.size(), 4u);
     EXPECT_TRUE(first == second);
 
-    // Only the colour triple and r9 come from the engine-wide generator.
+    // Only the colour triple and r9 come from the runtime's generator.
     std::vector<ParticleRecord> shifted = run(5);
     for (std::vector<ParticleRecord>* records : {&first, &shifted})
         for (ParticleRecord& record : *records)

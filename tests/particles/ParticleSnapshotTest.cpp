@@ -319,13 +319,11 @@ TEST_F(ParticleSnapshotTest, ASnapshotBoundAgainStepsOnLikeTheRuntime)
     copy.Rebind(nullptr, data_.get());
     ASSERT_EQ(copy.emitters.size(), 1u);
 
-    // Both start from the same engine-wide draws.
+    // Both draw the same random numbers from here.
+    copy.randomState = runtime_->randomState;
     for (ParticleEffectRuntime* runtime : {runtime_, &copy})
-    {
-        ResetParticleStateForTests();
         for (int step = 0; step < 5; ++step)
             runtime->Step(1);
-    }
     EXPECT_EQ(copy.step, runtime_->step);
     ExpectSameState(*runtime_->emitters[0], *copy.emitters[0]);
 }

@@ -151,7 +151,7 @@ TEST_F(VisualEffectCacheTest, AnEffectHeldPastTheManagerIsFreedByItsHolder)
 TEST_F(VisualEffectCacheTest, InstancesHoldTwoReferencesAndLeaveTheListWhenDeleted)
 {
     RefHolder<VisualEffect> effect = manager_->GetEffect("Spark.prt", false, false, false);
-    VisualEffectInstance* instance = effect->CreateInstance(nullptr);
+    VisualEffectInstance* instance = effect->CreateInstance(nullptr, 0);
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(effect->GetInstanceCount(), 1u);
     EXPECT_EQ(effect->GetRefCount(), 3);

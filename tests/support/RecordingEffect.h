@@ -42,7 +42,7 @@ public:
         payload = data;
         MarkLoaded();
     }
-    VisualEffectInstance* MakeInstance(SceneObject*) override;
+    VisualEffectInstance* MakeInstance(SceneObject*, std::int32_t) override;
     void ForEachEmitter(void*) override {}
     std::int32_t GetEmitterCount() override { return 0; }
     ListEmitter* GetEmitter(std::int32_t) override { return nullptr; }
@@ -102,7 +102,7 @@ private:
     static void Note(std::string line) { RecordingEffect::log.push_back(std::move(line)); }
 };
 
-inline VisualEffectInstance* RecordingEffect::MakeInstance(SceneObject*)
+inline VisualEffectInstance* RecordingEffect::MakeInstance(SceneObject*, std::int32_t)
 {
     return new RecordingInstance(this);
 }

@@ -86,9 +86,10 @@ protected:
         game.presentationAllowed = true;
         for (int frame = 0; frame < 90 && game.fadeTimer > 0.0f; ++frame)
             game.Update(kFlightFrameSeconds);
-        // The debris chips' sprites are seeded by the order in which the
-        // effects' resources arrive from the loading threads, so a frame
-        // compared pixel for pixel is drawn without them.
+        // The debris chips come out only in the frames their effect is
+        // drawn, once it and its pictures have arrived from the loading
+        // threads, so a frame compared pixel for pixel is drawn without
+        // them.
         if (firstFrame != nullptr)
             WorldObjects::Instance().GetDebrisField().Hide();
         GoldenImage::Picture picture = RenderFrame();

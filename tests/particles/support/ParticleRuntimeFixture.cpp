@@ -85,10 +85,11 @@ std::unique_ptr<ParticleEffectData> WriteAndRead(const EffectParts& parts,
     return data;
 }
 
-EmitterState& ParticleRuntimeTest::Start(const EffectParts& parts)
+EmitterState& ParticleRuntimeTest::Start(const EffectParts& parts, std::int32_t randomState)
 {
     data_ = WriteAndRead(parts);
     runtime_ = new ParticleEffectRuntime;
+    runtime_->randomState = randomState;
     runtime_->effectData.Assign(data_.get());
     auto* state = new EmitterState;
     runtime_->emitters.push_back(state);

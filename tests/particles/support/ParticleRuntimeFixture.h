@@ -62,7 +62,8 @@ class ParticleRuntimeTest : public ParticleStateTest
 {
 protected:
     void TearDown() override;
-    EmitterState& Start(const EffectParts& parts);
+    // The runtime's own generator starts from randomState.
+    EmitterState& Start(const EffectParts& parts, std::int32_t randomState = 0);
 
     std::unique_ptr<ParticleEffectData> data_;
     ParticleEffectRuntime* runtime_ = nullptr;

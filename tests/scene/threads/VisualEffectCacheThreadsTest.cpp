@@ -36,7 +36,7 @@ TEST_F(VisualEffectCacheThreadsTest, LastReleasesRaceLookupsOfTheSameName)
                 RefHolder<VisualEffect> effect = manager_->GetEffect("Shared.prt", false, false, false);
                 ASSERT_TRUE(effect);
                 EXPECT_TRUE(effect->IsLoaded());
-                delete effect->CreateInstance(nullptr);
+                delete effect->CreateInstance(nullptr, 0);
             }
         });
     for (std::thread& user : users)
