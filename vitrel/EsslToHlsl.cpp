@@ -239,7 +239,7 @@ FileScopeStatement KindOfStatement(const std::string& text, size_t start) {
   if (first == "struct") {
     return FileScopeStatement::Struct;
   }
-  for (const char* kept : {"uniform", "static", "extern", "precision", "invariant"}) {
+  for (const char* kept : {"uniform", "static", "extern", "invariant"}) {
     if (first == kept) {
       return FileScopeStatement::Other;
     }
@@ -254,13 +254,13 @@ FileScopeStatement KindOfStatement(const std::string& text, size_t start) {
 
 // HLSL takes a variable at file scope for a uniform unless it is static;
 // ESSL's file-scope variables (const ones too) belong to the shader.
-void MakeFileScopeVariablesStatic(std::string* text, size_t start) {
-  std::string out = text->substr(0, start);
+void MakeFileScopeVariablesStatic(std::string* text) {
+  std::string out;
   int depth = 0;
   bool atStatementStart = true;
   // A struct's body ends at its ';', not at its closing brace.
   bool inStruct = false;
-  for (size_t i = start; i < text->size(); ++i) {
+  for (size_t i = 0; i < text->size(); ++i) {
     const char c = (*text)[i];
     if (depth == 0 && atStatementStart && IsNameCharacter(c)) {
       atStatementStart = false;
@@ -282,6 +282,35 @@ void MakeFileScopeVariablesStatic(std::string* text, size_t start) {
     }
   }
   *text = std::move(out);
+}
+
+// HLSL has no precision: every precision statement goes, wherever it
+// stands (a shader may repeat the one for float, as glmark2's do). Its
+// qualifier is already gone, defined empty; the type must be one ESSL
+// gives a precision to. False for a statement of another form.
+bool DropPrecisionStatements(std::string* text) {
+  for (size_t at = text->find("precision"); at != std::string::npos;
+       at = text->find("precision", at + 1)) {
+    const size_t afterKeyword = at + std::strlen("precision");
+    if ((at > 0 && IsNameCharacter((*text)[at - 1])) ||
+        (afterKeyword < text->size() && IsNameCharacter((*text)[afterKeyword]))) {
+      continue;
+    }
+    const size_t typeStart = SkipWhite(*text, afterKeyword);
+    size_t typeEnd = typeStart;
+    while (typeEnd < text->size() && IsNameCharacter((*text)[typeEnd])) {
+      ++typeEnd;
+    }
+    const std::string type = text->substr(typeStart, typeEnd - typeStart);
+    const size_t end = SkipWhite(*text, typeEnd);
+    const bool known =
+        type == "float" || type == "int" || type == "sampler2D" || type == "samplerCUBE";
+    if (!known || end >= text->size() || (*text)[end] != ';') {
+      return false;
+    }
+    std::fill(text->begin() + std::ptrdiff_t(at), text->begin() + std::ptrdiff_t(end) + 1, ' ');
+  }
+  return true;
 }
 
 void AppendCommentList(const char* title, const std::vector<std::string>& declarations,
@@ -433,26 +462,13 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
   work = HlslKeywords::RenameIn(work);
   RewriteEsslQualifiers(&work, isFragment);
 
-  // One leading float precision statement is dropped (its qualifier is
-  // already gone: the qualifiers are defined empty).
-  size_t start = SkipWhite(work, 0);
-  if (StartsWithWord(work, start, "precision")) {
-    size_t position = SkipWhite(work, start + std::strlen("precision"));
-    if (work.compare(position, 5, "float") != 0) {
-      *log += kPrecisionMessage;
-      return false;
-    }
-    position = SkipWhite(work, position + 5);
-    if (position >= work.size() || work[position] != ';') {
-      *log += kPrecisionMessage;
-      return false;
-    }
-    start = position + 1;
+  if (!DropPrecisionStatements(&work)) {
+    *log += kPrecisionMessage;
+    return false;
   }
-
   std::vector<std::string> varyings;
   std::vector<std::string> attributes;
-  for (size_t i = start; i < work.size();) {
+  for (size_t i = 0; i < work.size();) {
     const bool varying = StartsWithWord(work, i, "varying");
     if (!varying && !StartsWithWord(work, i, "attribute")) {
       ++i;
@@ -468,7 +484,7 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
     i = end + 1;
   }
 
-  MakeFileScopeVariablesStatic(&work, start);
+  MakeFileScopeVariablesStatic(&work);
 
   std::string signature = "void main(";
   std::string globals;
@@ -481,7 +497,7 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
   // main is the "void main()" at brace depth 0.
   std::string program;
   int depth = 0;
-  for (size_t i = start; i < work.size() && program.empty(); ++i) {
+  for (size_t i = 0; i < work.size() && program.empty(); ++i) {
     if (work[i] == '{' || work[i] == '}') {
       depth += work[i] == '{' ? 1 : -1;
       continue;
@@ -511,7 +527,7 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
       *log += kSignatureMessage;
       return false;
     }
-    program = work.substr(start, i - start) + signature + work.substr(position + 1);
+    program = work.substr(0, i) + signature + work.substr(position + 1);
   }
   // A shader without main is checked all the same, through an entry of
   // its own that does nothing; linking refuses it.
@@ -519,7 +535,7 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
     *hasMain = !program.empty();
   }
   if (program.empty()) {
-    program = work.substr(start) + "\nvoid " + kNoMainEntry + "() {}\n";
+    program = work + "\nvoid " + kNoMainEntry + "() {}\n";
   }
 
   std::string out;

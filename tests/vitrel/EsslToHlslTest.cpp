@@ -199,7 +199,9 @@ TEST(EsslToHlslTest, FailuresLeaveTheOutputAlone) {
     const char* message;
   };
   const Case cases[] = {
-      {"precision mediump int;\nvoid main() {}\n",
+      {"precision mediump vec4;\nvoid main() {}\n",
+       "Unexpected token while parsing 'precision' keyword !\n"},
+      {"void main() {\n  precision lowp;\n}\n",
        "Unexpected token while parsing 'precision' keyword !\n"},
       {"precision highp float\nvoid main() {}\n",
        "Unexpected token while parsing 'precision' keyword !\n"},
@@ -235,13 +237,19 @@ TEST(EsslToHlslTest, ATextWithoutMainTranslates) {
   EXPECT_TRUE(Translate("void main() {}\n", true).hasMain);
 }
 
-TEST(EsslToHlslTest, PrecisionStatementOnlyAtTheStart) {
-  EXPECT_TRUE(Translate("\n  precision lowp float ;\nvoid main() {}\n", true).ok);
-  EXPECT_TRUE(Translate("void main() {}\n", true).ok);
-  // Further down it reaches the compiler, which refuses it.
-  const Translation late = Translate("uniform float k;\nprecision mediump float;\nvoid main() {}\n", true);
-  ASSERT_TRUE(late.ok);
-  EXPECT_NE(late.hlsl.find("precision float;\n"), std::string::npos);
+// Precision statements go wherever they stand, for every type ESSL gives
+// a precision to, repeated ones too; the rest of the text stays.
+TEST(EsslToHlslTest, PrecisionStatementsGoWhereverTheyStand) {
+  const Translation t = Translate(
+      "\n  precision lowp float ;\nprecision mediump float;\nuniform float k;\n"
+      "precision highp int;\nprecision lowp sampler2D;\nprecision lowp samplerCube;\n"
+      "float imprecision;\n"
+      "void main() {\n  precision highp float;\n  gl_FragColor = vec4(k + imprecision);\n}\n",
+      true);
+  ASSERT_TRUE(t.ok) << t.log;
+  EXPECT_EQ(t.hlsl.find("precision "), std::string::npos) << t.hlsl;
+  EXPECT_NE(t.hlsl.find("uniform float k;\nstatic float imprecision;\n"), std::string::npos)
+      << t.hlsl;
 }
 
 TEST(EsslToHlslTest, DeclarationMaySpanLines) {

@@ -144,7 +144,7 @@ TEST_F(ShaderObjectTest, CompileFailuresAreStatusAndLogOnly) {
   };
   const Case cases[] = {
       {GL_FRAGMENT_SHADER, "void main() { gl_FragColor = vec4(missingName); }\n", "'missingName'"},
-      {GL_FRAGMENT_SHADER, "precision mediump int;\nvoid main() {}\n",
+      {GL_FRAGMENT_SHADER, "precision mediump vec2;\nvoid main() {}\n",
        "Unexpected token while parsing 'precision' keyword !\n"},
       {GL_VERTEX_SHADER, "#if 1\nvoid main() {}\n", "unterminated #if"},
       // Shader model 2 and 3 vertex shaders have at most four samplers.

@@ -200,4 +200,24 @@ TEST_F(ShadingLanguageTest, AShaderWithoutMainFailsAtLink) {
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
+// A precision statement may stand anywhere a declaration may, for float,
+// int and the samplers, as often as a shader likes: glmark2's fragment
+// shaders repeat theirs.
+TEST_F(ShadingLanguageTest, PrecisionStatementsStandAnywhere) {
+  const std::string head =
+      "#ifdef GL_ES\nprecision mediump float;\n#endif\n"
+      "#ifdef GL_ES\nprecision mediump float;\n#endif\n"
+      "precision highp int;\nprecision lowp sampler2D;\nprecision lowp samplerCube;\n";
+  const std::string fragment = head +
+                               "uniform sampler2D tex;\nvarying vec2 uv;\n"
+                               "void main() {\n  precision highp float;\n"
+                               "  gl_FragColor = texture2D(tex, uv);\n}\n";
+  const CompiledShader compiled = Compile(GL_FRAGMENT_SHADER, fragment);
+  EXPECT_TRUE(compiled.ok) << compiled.log;
+  EXPECT_TRUE(Compile(GL_VERTEX_SHADER, head + "void main() { gl_Position = vec4(0.0); }\n").ok);
+  const CompiledShader wrong = Compile(GL_FRAGMENT_SHADER, fragment + "precision mediump vec4;\n");
+  EXPECT_FALSE(wrong.ok);
+  EXPECT_EQ(wrong.log, "Unexpected token while parsing 'precision' keyword !\n");
+}
+
 }  // namespace
