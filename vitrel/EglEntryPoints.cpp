@@ -112,11 +112,32 @@ bool ConfigAttribute(EglDisplay& display, const EglConfig& config, EGLint attrib
       return true;
     case EGL_LEVEL:
     case 0x3030:
+    case EGL_SAMPLES:
     case EGL_SAMPLE_BUFFERS:
     case EGL_TRANSPARENT_BLUE_VALUE:
     case EGL_TRANSPARENT_GREEN_VALUE:
     case EGL_TRANSPARENT_RED_VALUE:
+    case EGL_LUMINANCE_SIZE:
+    case EGL_ALPHA_MASK_SIZE:
       *value = 0;
+      return true;
+    // The rest of EGL 1.4's attributes, which clients read of every
+    // configuration: no binding to textures, and every present waits for
+    // one retrace.
+    case EGL_BIND_TO_TEXTURE_RGB:
+    case EGL_BIND_TO_TEXTURE_RGBA:
+      *value = EGL_FALSE;
+      return true;
+    case EGL_MIN_SWAP_INTERVAL:
+    case EGL_MAX_SWAP_INTERVAL:
+      *value = 1;
+      return true;
+    case EGL_COLOR_BUFFER_TYPE:
+      *value = EGL_RGB_BUFFER;
+      return true;
+    case EGL_RENDERABLE_TYPE:
+    case EGL_CONFORMANT:
+      *value = EGL_OPENGL_ES2_BIT;
       return true;
     default:
       return false;

@@ -142,6 +142,18 @@ TEST_F(EglTest, ConfigAttributes) {
       {0, EGL_SAMPLE_BUFFERS, 0},
       // No window system behind this display: no visual.
       {0, EGL_NATIVE_VISUAL_ID, 0},
+      // The rest of EGL 1.4's attributes, which clients read of each
+      // configuration.
+      {0, EGL_SAMPLES, 0},
+      {0, EGL_LUMINANCE_SIZE, 0},
+      {0, EGL_ALPHA_MASK_SIZE, 0},
+      {0, EGL_BIND_TO_TEXTURE_RGB, EGL_FALSE},
+      {1, EGL_BIND_TO_TEXTURE_RGBA, EGL_FALSE},
+      {0, EGL_MIN_SWAP_INTERVAL, 1},
+      {0, EGL_MAX_SWAP_INTERVAL, 1},
+      {0, EGL_COLOR_BUFFER_TYPE, EGL_RGB_BUFFER},
+      {0, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT},
+      {0, EGL_CONFORMANT, EGL_OPENGL_ES2_BIT},
   };
   for (const auto& answer : answers) {
     EGLint value = -1;
@@ -150,7 +162,7 @@ TEST_F(EglTest, ConfigAttributes) {
     EXPECT_EQ(value, answer.value) << std::hex << answer.attribute;
   }
   EGLint value = 0;
-  for (EGLint refused : {EGL_SAMPLES, EGL_RENDERABLE_TYPE, EGL_CONFORMANT, 0x1234}) {
+  for (EGLint refused : {EGL_MATCH_NATIVE_PIXMAP, EGL_HEIGHT, 0x1234}) {
     EXPECT_EQ(eglGetConfigAttrib(display_, configs[0], refused, &value), EGL_FALSE);
     EXPECT_EQ(eglGetError(), EGL_BAD_ATTRIBUTE);
   }
