@@ -93,13 +93,15 @@ TEST_F(BuiltInFunctionsTest, EveryFunctionOfTheLanguageCompiles) {
        true, false},
       {"r = textureCubeLod(cube, v.xyz, f);", true, false},
   };
+  // One shader calls them all: the compiler's log names any it lacks.
+  std::string all;
+  for (const std::string& statement : everywhere) {
+    all += "{ " + statement + " }\n  ";
+  }
   for (const bool fragment : {false, true}) {
-    for (const std::string& statement : everywhere) {
-      const CompiledShader compiled =
-          Compile(fragment ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, Shader(fragment, statement));
-      EXPECT_TRUE(compiled.ok) << (fragment ? "fragment: " : "vertex: ") << statement << "\n"
-                               << compiled.log;
-    }
+    const CompiledShader compiled =
+        Compile(fragment ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, Shader(fragment, all));
+    EXPECT_TRUE(compiled.ok) << (fragment ? "fragment:\n" : "vertex:\n") << compiled.log;
     for (const Lookup& lookup : lookups) {
       // Vertex shaders of shader model 2 have no samplers.
       const bool expected =
