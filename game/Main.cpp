@@ -198,11 +198,13 @@ int main(int argc, char** argv)
     GameFrameSteps frames(app, game, pacerClock);
     StopwatchFrameClock clock;
     RunFrameLoop(frames, clock, options.frameLimit);
+    // A game that could not go on without a file of its data ends failed.
+    const int status = game.GetExitStatus();
 
     game.Shutdown();
     console.reset();
     StopEngine(app);
     Game::DestroyInstance();
     SDL_Quit();
-    return 0;
+    return status;
 }

@@ -3,6 +3,8 @@
 #include "DemoSetFolder.h"
 #include "FlightKeyTable.h"
 
+#include "game/app/menus/StopNotice.h"
+
 #include <string>
 #include <vector>
 
@@ -199,6 +201,10 @@ namespace
         {"translateXBoxSavingContentMessage", "Saving. Please do not switch the computer off."},
         {"translateXBoxDeviceUnpluggedInfo", "The storage device was removed."},
         {"translateTxtSavedGameNotLoaded", "The saved game could not be loaded: its file is damaged or unreadable."},
+        {StopNotice::kTitle.key, StopNotice::kTitle.english},
+        {StopNotice::kFileLine.key, StopNotice::kFileLine.english},
+        {StopNotice::kAdvice.key, StopNotice::kAdvice.english},
+        {StopNotice::kQuit.key, StopNotice::kQuit.english},
         {"translateXBoxDownloadableContentDamagedInfoFormat", "The downloaded content {0} is damaged."},
         {"translateXBoxUnknownDownloadableContentDamagedInfoFormat", "Downloaded content is damaged."},
         {"translatePS3NotEnoughFreeSpaceForSaveMessageRequiredKB", "Saving needs {0} KB of free space."},

@@ -4,6 +4,8 @@
 #include "EnglishTextsWriter.h"
 #include "StoryTextsWriter.h"
 
+#include "game/app/menus/StopNotice.h"
+
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -212,6 +214,10 @@ namespace
         {"translateXBoxDeviceUnpluggedInfo", "Das Speichergerät wurde entfernt."},
         {"translateTxtSavedGameNotLoaded",
          "Das gespeicherte Spiel konnte nicht geladen werden: Seine Datei ist beschädigt oder unlesbar."},
+        {StopNotice::kTitle.key, "Velmora kann nicht fortfahren"},
+        {StopNotice::kFileLine.key, "Diese Datei des Spiels lässt sich nicht lesen:"},
+        {StopNotice::kAdvice.key, "Installiere das Spiel neu oder entferne die Mod, die sie ändert."},
+        {StopNotice::kQuit.key, "Eine Taste drücken, um das Spiel zu beenden."},
         {"translateXBoxDownloadableContentDamagedInfoFormat", "Der heruntergeladene Inhalt {0} ist beschädigt."},
         {"translateXBoxUnknownDownloadableContentDamagedInfoFormat", "Heruntergeladener Inhalt ist beschädigt."},
         {"translatePS3NotEnoughFreeSpaceForSaveMessageRequiredKB", "Zum Speichern sind {0} KB freier Platz nötig."},

@@ -345,6 +345,21 @@ bool BinaryDataCodec::Fail()
     return false;
 }
 
+std::string BinaryDataCodec::GetFailure() const
+{
+    if (!failed_)
+        return {};
+    const std::uint64_t size = stream_ != nullptr ? stream_->Size() : 0;
+    if (size == 0)
+        return "it is empty";
+    if (declaredSize_ > size)
+        return "it is cut off at byte " + std::to_string(size) + " of the " + std::to_string(declaredSize_) +
+               " its header gives";
+    if (!headerSeen_)
+        return "it is no document of the binary form, or its header is damaged";
+    return "it is damaged at byte " + std::to_string(nodeStart_);
+}
+
 bool BinaryDataCodec::ExpectTag(const char* tag)
 {
     char bytes[kTagSize];
@@ -372,13 +387,19 @@ bool BinaryDataCodec::ReadHeader()
     pending_ = false;
     failed_ = false;
     insideText_ = false;
+    headerSeen_ = false;
+    declaredSize_ = 0;
+    nodeStart_ = 0;
     if (stream_ == nullptr || stream_->Size() == 0 || !stream_->Seek(0))
         return Fail();
     // A fresh value reader: a failure of an earlier read must not stick.
     valueReader_ = std::make_unique<BinaryValueReader>(stream_);
 
     char kind[kTagSize];
-    if (!ExpectTag("FORM") || !Skip(4) || stream_->Read(kind, kTagSize) != kTagSize)
+    if (!ExpectTag("FORM"))
+        return Fail();
+    declaredSize_ = std::uint64_t{valueReader_->ReadU32()} + 8;
+    if (valueReader_->HasFailed() || stream_->Read(kind, kTagSize) != kTagSize)
         return Fail();
     documentInfo_.kind.Assign(kind, kTagSize);
     if (!ExpectTag("HASH") || !Skip(4) || stream_->Read(documentInfo_.hash, 8) != 8 || !ExpectTag("INFO") ||
@@ -641,6 +662,7 @@ int BinaryDataCodec::Parse(DataHandler* handler)
     attributeCounts_.push_back(0);
     while (stream_->Tell() < poolOffset_)
     {
+        nodeStart_ = stream_->Tell();
         std::uint32_t word = 0;
         if (!ReadWord(word) || !WordFits(word))
             return Fail();
@@ -692,6 +714,7 @@ int BinaryDataCodec::Parse(DataHandler* handler)
         }
     }
     // The end word of FILE must have come: levels left open mean a cut file.
+    nodeStart_ = poolOffset_;
     if (depth_ != -1)
         return Fail();
     return 1;
@@ -709,6 +732,7 @@ int BinaryDataCodec::Next()
     nodeType_ = DataPullNode::kNone;
     if (failed_ || stream_ == nullptr)
         return 0;
+    nodeStart_ = stream_->Tell();
     if (stream_->Tell() >= poolOffset_)
     {
         // Levels left open at the pool mean a cut file.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,6 +80,9 @@ public:
 
     // True once a read met bytes that do not form a document.
     bool HasFailed() const { return failed_; }
+    // A file shorter than its header gives is cut off; other faults are
+    // named by the byte where the node that did not read begins.
+    std::string GetFailure() const override;
 
 private:
     struct ElementStart
@@ -132,6 +136,10 @@ private:
     // Attributes seen per open level (push parser).
     std::vector<std::uint32_t> attributeCounts_;
     std::uint32_t poolOffset_ = 0;
+    // The file's size as its "FORM" chunk gives it; 0 before it is read.
+    std::uint64_t declaredSize_ = 0;
+    // Where the node being read begins.
+    std::uint64_t nodeStart_ = 0;
     bool headerSeen_ = false;
     bool failed_ = false;
     // A text word was read and its end word has not come yet.

@@ -9,6 +9,7 @@
 #include "core/ValueType.h"
 
 #include <cstdint>
+#include <string>
 
 class DataHandler;
 class Stream;
@@ -82,6 +83,9 @@ public:
     // Whether the pull reader can lend a block of the type where it lies
     // (see DataElementInfo::lend).
     virtual bool LendsBlock(ValueType) { return false; }
+    // Why the last read stopped short of the document's end, with the byte
+    // where it went wrong when known; empty when it did not.
+    virtual std::string GetFailure() const { return {}; }
 
     int GetDepth() const { return depth_; }
     Stream* GetStream() const { return stream_; }

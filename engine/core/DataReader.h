@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class DataHandler;
 class Stream;
@@ -29,6 +30,9 @@ public:
     // it, which its caller's loop must still see.
     void HoldNode() { held_ = codec_ != nullptr; }
     int Parse(DataHandler* handler);
+    // Why the reading stopped short of the document's end (see
+    // DataCodec::GetFailure); empty when it did not, or nothing was read.
+    std::string GetFailure() const { return codec_ != nullptr ? codec_->GetFailure() : std::string(); }
     // Whether an element block of the type can be lent rather than copied.
     bool LendsBlock(ValueType type) const { return codec_ != nullptr && codec_->LendsBlock(type); }
     // Closes and destroys the codec's stream; afterwards the reader is only

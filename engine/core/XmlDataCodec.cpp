@@ -215,7 +215,12 @@ std::unique_ptr<XmlNode> XmlDataCodec::ParseStream()
 {
     std::uint32_t length = 0;
     const std::unique_ptr<char[]> text = stream_ != nullptr ? XmlDataForm::ReadWholeStream(*stream_, length) : nullptr;
-    std::unique_ptr<XmlNode> document = text != nullptr ? XmlParser::Parse(text.get(), length) : nullptr;
+    failure_.clear();
+    std::unique_ptr<XmlNode> document = text != nullptr ? XmlParser::Parse(text.get(), length, &failure_) : nullptr;
+    if (text == nullptr && stream_ != nullptr && stream_->Size() != 0)
+        failure_ = "it cannot be read";
+    else if (document != nullptr && document->GetFirstChildElement() == nullptr)
+        failure_ = "it holds no element";
     // Documents the tree saved carry masked blocks; read alike either way.
     blockMask_ = document != nullptr ? XmlDataForm::BlockMaskOf(*document) : 0;
     return document;

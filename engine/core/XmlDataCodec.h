@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // The readable form of documents (".tml", and the engine's ini files): UTF-8
 // XML under a "FILE" element, attribute values as tagged text, data blocks
@@ -56,6 +57,8 @@ public:
     // Always 1 for a stream with bytes, even when they do not parse.
     int Parse(DataHandler* handler) override;
     int Next() override;
+    // Where the text is not well-formed, or that it holds no element.
+    std::string GetFailure() const override { return failure_; }
 
 private:
     // Sets the tagged text as an attribute of the current element.
@@ -85,4 +88,5 @@ private:
     bool pending_ = false;
     // The current element's start has been reported.
     bool elementReported_ = false;
+    std::string failure_;
 };

@@ -137,22 +137,31 @@ namespace
     }
 }
 
-std::unique_ptr<XmlNode> XmlParser::Parse(const char* text, std::uint32_t length)
+std::unique_ptr<XmlNode> XmlParser::Parse(const char* text, std::uint32_t length, std::string* fault)
 {
     XmlTreeBuilder builder;
-    if (text == nullptr || !Parse(text, length, builder))
+    if (text == nullptr || !Parse(text, length, builder, fault))
         return nullptr;
     return builder.TakeDocument();
 }
 
-bool XmlParser::Parse(const char* text, std::uint32_t length, XmlParseHandler& handler)
+bool XmlParser::Parse(const char* text, std::uint32_t length, XmlParseHandler& handler, std::string* fault)
 {
+    if (text == nullptr)
+        return false;
     // No XML character is NUL, not even through a reference. A value holding
     // one would be longer than the C string that every user of it sees.
-    if (text == nullptr || std::memchr(text, '\0', length) != nullptr)
+    if (const auto* nul = static_cast<const char*>(std::memchr(text, '\0', length)))
+    {
+        if (fault != nullptr)
+            *fault = "it holds a NUL byte at byte " + std::to_string(nul - text);
         return false;
+    }
     XmlParser parser(text, length, handler);
-    return parser.ParseDocument();
+    const bool parsed = parser.ParseDocument();
+    if (!parsed && fault != nullptr)
+        *fault = parser.DescribeFault(text);
+    return parsed;
 }
 
 bool XmlParser::ParseDocument()
@@ -161,12 +170,26 @@ bool XmlParser::ParseDocument()
         cursor_ += 3;
     while (cursor_ < end_)
     {
+        pieceStart_ = cursor_;
         const bool parsed = *cursor_ == '<' ? ParseMarkup() : ParseText();
         if (!parsed)
             return false;
     }
     // Every element must be closed.
+    pieceStart_ = nullptr;
     return openElements_.empty();
+}
+
+std::string XmlParser::DescribeFault(const char* text) const
+{
+    const std::string length = std::to_string(end_ - text);
+    if (pieceStart_ == nullptr)
+    {
+        const std::size_t open = openElements_.size();
+        return "it is cut off at byte " + length + ", with " + std::to_string(open) +
+               (open == 1 ? " element" : " elements") + " still open";
+    }
+    return "it is no well-formed XML from byte " + std::to_string(pieceStart_ - text) + " of its " + length;
 }
 
 bool XmlParser::ParseMarkup()

@@ -26,12 +26,14 @@ public:
     // Bounds the duplicate check, which compares each name with those before.
     static constexpr std::uint32_t kMaxAttributes = 1024;
 
-    // The document node, or null when the text is not well-formed.
-    static std::unique_ptr<XmlNode> Parse(const char* text, std::uint32_t length);
+    // The document node, or null when the text is not well-formed; fault,
+    // when given, then says where the text goes wrong.
+    static std::unique_ptr<XmlNode> Parse(const char* text, std::uint32_t length, std::string* fault = nullptr);
     // Hands what the text holds to the handler as it is read; false when the
-    // text is not well-formed or the handler stopped. A failed parse may
-    // already have handed over the text before the fault.
-    static bool Parse(const char* text, std::uint32_t length, XmlParseHandler& handler);
+    // text is not well-formed or the handler stopped, and fault, when given,
+    // says where. A failed parse may already have handed over the text
+    // before the fault.
+    static bool Parse(const char* text, std::uint32_t length, XmlParseHandler& handler, std::string* fault = nullptr);
 
 private:
     XmlParser(const char* text, std::uint32_t length, XmlParseHandler& handler)
@@ -40,6 +42,8 @@ private:
     }
 
     bool ParseDocument();
+    // Where ParseDocument stopped, in words.
+    std::string DescribeFault(const char* text) const;
     bool ParseMarkup();
     bool ParseText();
     bool ParseDeclaration();
@@ -61,6 +65,8 @@ private:
 
     const char* cursor_;
     const char* end_;
+    // Where the piece of markup or text that did not parse begins.
+    const char* pieceStart_ = nullptr;
     XmlParseHandler& handler_;
     // Names of the open elements, pointing into the text.
     std::vector<std::string_view> openElements_;

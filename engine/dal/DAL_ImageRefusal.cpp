@@ -13,6 +13,11 @@ DAL_ImageRefusal::FileScope::FileScope(const String& name) : outer_(currentImage
     currentImageScope = this;
 }
 
+DAL_ImageRefusal::FileScope::FileScope(const String& name, std::string& kept) : FileScope(name)
+{
+    kept_ = &kept;
+}
+
 DAL_ImageRefusal::FileScope::~FileScope()
 {
     currentImageScope = outer_;
@@ -37,6 +42,13 @@ void DAL_ImageRefusal::Report(const char* format, ...)
         std::fprintf(stderr, "%s\n", text);
         return;
     }
+    const bool first = !scope->reported_;
     scope->reported_ = true;
+    if (scope->kept_ != nullptr)
+    {
+        if (first)
+            *scope->kept_ = text;
+        return;
+    }
     std::fprintf(stderr, "Texture [%s]: %s\n", scope->name_.CStr(), text);
 }

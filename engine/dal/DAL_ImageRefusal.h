@@ -2,6 +2,8 @@
 
 #include "core/String.h"
 
+#include <string>
+
 // Why a picture file is refused, said in one line on stderr. A texture
 // loader opens a scope that names the file it reads, so that a refusal deep
 // in a decoder (a picture beyond the pixel budget, a DDS file cut off)
@@ -21,6 +23,9 @@ public:
     {
     public:
         explicit FileScope(const String& name);
+        // Keeps the first refusal said inside it in kept instead of writing
+        // it, for a caller that says it in words of its own.
+        FileScope(const String& name, std::string& kept);
         ~FileScope();
         FileScope(const FileScope&) = delete;
         FileScope& operator=(const FileScope&) = delete;
@@ -32,6 +37,7 @@ public:
     private:
         FileScope* outer_;
         String name_;
+        std::string* kept_ = nullptr;
         bool reported_ = false;
 
         friend class DAL_ImageRefusal;

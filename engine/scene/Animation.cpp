@@ -1,14 +1,18 @@
 #include "scene/Animation.h"
 
+#include "core/BinaryDataCodec.h"
 #include "core/BinaryDataElement.h"
 #include "core/DataElementReader.h"
 #include "core/HashId.h"
+#include "core/MemoryStream.h"
+#include "core/XmlDataCodec.h"
 #include "core/XmlDataElement.h"
 #include "scene/AnimationManager.h"
 #include "scene/SkeletonBone.h"
 #include "scene/SkeletonInstance.h"
 #include "vfs/DataFormat.h"
-#include "vfs/DocumentFactory.h"
+#include "vfs/DocumentFile.h"
+#include "vfs/ResourceManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,9 +70,21 @@ void Animation::Load()
 {
     if (IsLoaded())
         return;
-    // Either document form: the file says which.
-    const std::unique_ptr<DataReader> reader = OpenDataReader(name_, PT_UNKNOWN);
-    LoadFrom(reader.get());
+    // Either document form: the file says which. A file that does not read
+    // whole gives the still pose, never part of the motion.
+    const std::unique_ptr<MemoryStream> bytes = DocumentFile::Read(GetResourceManager(), name_, kFileKind, PT_UNKNOWN);
+    if (!bytes)
+    {
+        LoadFrom(nullptr);
+        return;
+    }
+    std::unique_ptr<DataCodec> codec;
+    if (ResourceManager::DetectDataFormat(bytes->GetData(), bytes->Size()) == PT_BML)
+        codec = std::make_unique<BinaryDataCodec>();
+    else
+        codec = std::make_unique<XmlDataCodec>();
+    DataReader reader(bytes.get(), std::move(codec));
+    LoadFrom(&reader);
 }
 
 void Animation::LoadFrom(DataReader* reader)

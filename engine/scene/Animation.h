@@ -24,6 +24,9 @@ class SkeletonInstance;
 class Animation : public CachedResource, public DAL_ShedulerJob
 {
 public:
+    // What the errors call an animation's file.
+    static constexpr const char* kFileKind = "Animation";
+
     enum Flags : std::uint32_t
     {
         kRootPivotResolved = 0x1,

@@ -17,6 +17,7 @@
 #include "scene/AnimationManager.h"
 #include "scene/ModelManager.h"
 #include "vfs/DataFormat.h"
+#include "vfs/DocumentFile.h"
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
@@ -46,29 +47,6 @@ std::unique_ptr<DataDocument> LoadModelTree(Stream& stream, std::int32_t format)
     else
         return nullptr;
     return document->Load(&stream) == 1 ? std::move(document) : nullptr;
-}
-
-// Files up to this size are read whole; larger ones are pulled from the
-// stream as they are parsed.
-constexpr std::uint64_t kWholeReadLimit = 256u << 20;
-
-// The stream's bytes from where it stands, in one read (size counts what
-// arrived); no block past the limit.
-struct StreamBytes
-{
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::uint32_t size = 0;
-};
-
-StreamBytes ReadRestOfStream(Stream& stream)
-{
-    StreamBytes read;
-    const std::uint64_t left = stream.Size() > stream.Tell() ? stream.Size() - stream.Tell() : 0;
-    if (left == 0 || left > kWholeReadLimit)
-        return read;
-    read.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(left));
-    read.size = stream.Read(read.bytes.get(), static_cast<std::uint32_t>(left));
-    return read;
 }
 
 const DataElement* ModelRootElement(const DataDocument& document)
@@ -181,36 +159,32 @@ std::int32_t ModelResource::ResolveLod(std::int32_t requested) const
 
 void ModelResource::ReadFile(DAL_Device* device, const TextureRenameList& renames)
 {
-    std::unique_ptr<Stream> stream;
-    std::int32_t format = PT_UNKNOWN;
-    if (!GetResourceManager().Open(filePath_, OpenMode::kRead, stream, format) || !stream)
+    // Read whole before any of it goes to the device: a file cut off or
+    // damaged on the way gives an empty model, never half of one.
+    ResourceManager& files = GetResourceManager();
+    const std::unique_ptr<MemoryStream> bytes = DocumentFile::Read(files, filePath_, kFileKind, PT_UNKNOWN);
+    if (!bytes)
     {
-        std::fprintf(stderr, "Model \"%s\": the file cannot be opened; the model is empty\n", filePath_.CStr());
+        if (!files.FileExists(filePath_, false))
+            std::fprintf(stderr, "Model \"%s\": the file cannot be opened; the model is empty\n", filePath_.CStr());
         return;
     }
     if (device == nullptr)
         return;
-    if (format == PT_BML)
+    if (ResourceManager::DetectDataFormat(bytes->GetData(), bytes->Size()) == PT_BML)
     {
-        // Read at once, the file lends the reader its blocks where they lie,
-        // and they go straight into the device's buffers.
-        const StreamBytes whole = ReadRestOfStream(*stream);
-        MemoryStream memory;
-        Stream* source = stream.get();
-        if (whole.bytes && memory.Open(whole.bytes.get(), whole.size, OpenMode::kRead))
-            source = &memory;
-        DataReader reader(source, std::make_unique<BinaryDataCodec>());
+        // The file in memory lends the reader its blocks where they lie, and
+        // they go straight into the device's buffers.
+        DataReader reader(bytes.get(), std::make_unique<BinaryDataCodec>());
         ReadStream(device, reader, renames);
         return;
     }
     // The XML form masks its saved blocks, which only its tree loader
     // removes.
-    const std::unique_ptr<DataDocument> document = LoadModelTree(*stream, format);
+    const std::unique_ptr<DataDocument> document = LoadModelTree(*bytes, PT_TML);
     const DataElement* root = document != nullptr ? ModelRootElement(*document) : nullptr;
     if (root != nullptr)
         ReadTree(device, *root, false, renames);
-    else
-        std::fprintf(stderr, "Model \"%s\": not a data document; the model is empty\n", filePath_.CStr());
 }
 
 void ModelResource::LoadFrom(DataReader& reader)

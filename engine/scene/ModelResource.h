@@ -46,6 +46,8 @@ public:
     };
     // The bounds of a model without parts.
     static constexpr float kEmptyExtent = 1000000.0f;
+    // What the errors call a model's file.
+    static constexpr const char* kFileKind = "Model";
 
     // A model read from filePath; with a template, copied from it.
     ModelResource(const char* name, const char* filePath, std::uint64_t nameId, bool meshOption,

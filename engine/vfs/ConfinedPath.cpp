@@ -59,6 +59,25 @@ bool ConfinedPath::IsPrintable(const String& path)
     return true;
 }
 
+std::string ConfinedPath::Escaped(std::string_view path)
+{
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : path)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\n')
+            shown += "\\n";
+        else if (byte == '\t')
+            shown += "\\t";
+        else if (byte < 0x20 || byte == 0x7F)
+            shown += std::string("\\x") + kHexDigits[byte >> 4] + kHexDigits[byte & 0xF];
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 bool ConfinedPath::StaysInsideRoot(const String& path)
 {
     if (!IsPrintable(path))

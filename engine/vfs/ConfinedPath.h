@@ -2,6 +2,9 @@
 
 #include "core/String.h"
 
+#include <string>
+#include <string_view>
+
 // Paths of every scheme but "system" come from data files, the console and
 // the network: the part after the scheme must stay inside the provider's
 // root folder.
@@ -11,6 +14,9 @@ namespace ConfinedPath
     // system's calls stop at a NUL, so they would see less of the path than
     // the checks did ("root://..\0x" is the folder above the root).
     bool IsPrintable(const String& path);
+    // The text as one line shows it: each control character written as
+    // "\n", "\t" or "\x1f".
+    std::string Escaped(std::string_view path);
 
     // False when the text after the last "://" (the whole path when it has
     // none) is absolute ('/', '\' or a drive in front) or has a ".."

@@ -207,6 +207,15 @@ bool DiskFileSystem::IsFile(const String& path)
     return StatNative(path, status) && !S_ISDIR(status.st_mode);
 }
 
+bool DiskFileSystem::IsLinkLoop(const String& path)
+{
+    const String native = ToNativePath(path);
+    struct stat status;
+    if (path.IsEmpty() || lstat(native.CStr(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return false;
+    return stat(native.CStr(), &status) != 0 && errno == ELOOP;
+}
+
 bool DiskFileSystem::RemoveDirectory(const String& path)
 {
     return !path.IsEmpty() && rmdir(ToNativePath(path).CStr()) == 0;

@@ -28,6 +28,8 @@ namespace DiskFileSystem
     bool CreateDirectories(const String& path, std::uint32_t existing);
     bool IsDirectory(const String& path);
     bool IsFile(const String& path);
+    // A symbolic link that, followed, leads round in a loop.
+    bool IsLinkLoop(const String& path);
     bool RemoveDirectory(const String& path);
     // Removes the folder and everything in it, walking from folder to folder
     // through open descriptors, so a tree deeper than a whole path can name

@@ -312,7 +312,10 @@ namespace
         for (std::size_t i = 0; i < entries.size(); ++i)
         {
             const PackEntry& entry = *entries[i];
-            if (!ConfinedPath::StaysInsideRoot(entry.alias))
+            if (!ConfinedPath::IsPrintable(entry.alias))
+                Warn(EntryName(entryNumbers_[i], entry.alias) +
+                     " can never be read: its alias holds a control character (a line break or a tab, say)");
+            else if (!ConfinedPath::StaysInsideRoot(entry.alias))
                 Warn(EntryName(entryNumbers_[i], entry.alias) +
                      " can never be read: its alias is absolute or climbs out with \"..\"");
             const auto [first, isFirst] = firstWithAlias.emplace(entry.aliasKey, i);
@@ -324,7 +327,7 @@ namespace
 
     std::string ManifestReader::EntryName(std::size_t number, const String& alias)
     {
-        return "entry " + std::to_string(number) + " [" + alias.CStr() + "]";
+        return "entry " + std::to_string(number) + " [" + ConfinedPath::Escaped(alias.CStr()) + "]";
     }
 
     const PackEntry* ManifestReader::FindTarget(const PackEntry& entry) const
@@ -459,13 +462,16 @@ namespace
 
     std::string ManifestReader::WhyUnreadable() const
     {
-        if (manager_.ResolveProvider(path_, OpenMode::kRead).provider == nullptr)
+        const ResolvedPath resolved = manager_.ResolveProvider(path_, OpenMode::kRead);
+        if (resolved.provider == nullptr)
         {
             const String scheme = Path::GetScheme(path_);
             if (ConfinedPath::StaysInsideRoot(path_))
                 return std::string("no readable file system has the scheme \"") + scheme.CStr() + "\"";
             return "it lies " + FolderOf(path_);
         }
+        if (DiskFileSystem::IsLinkLoop(resolved.physicalPath))
+            return "it is a link that leads round in a loop";
         if (!manager_.FileExists(path_, false))
             return "there is no such file";
         if (manager_.GetFileSize(path_) == 0)

@@ -483,14 +483,22 @@ void ResourceManager::ReportDamagedEntry(const PackEntry* entry, const String& a
         std::shared_lock<std::shared_mutex> lock(registry_, std::defer_lock);
         if (!registryHeld)
             lock.lock();
-        for (const std::unique_ptr<Pack>& pack : packs_)
-        {
-            const std::vector<PackEntry*>& entries = pack->Entries();
-            if (std::find(entries.begin(), entries.end(), entry) != entries.end())
-                manifest = pack->manifestPath;
-        }
+        manifest = ManifestHolding(entry);
     }
-    damagedEntries_.Report(manifest, alias, why);
+    refusals_.Report(std::string("Pack manifest [") + manifest.CStr() + "]: entry [" + alias.CStr() +
+                     "] refused: " + why);
+}
+
+String ResourceManager::ManifestHolding(const PackEntry* entry) const
+{
+    String manifest;
+    for (const std::unique_ptr<Pack>& pack : packs_)
+    {
+        const std::vector<PackEntry*>& entries = pack->Entries();
+        if (std::find(entries.begin(), entries.end(), entry) != entries.end())
+            manifest = pack->manifestPath;
+    }
+    return manifest;
 }
 
 ResolvedPath ResourceManager::ResolveEntrySource(const PackEntry& entry, std::uint32_t mode)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "vfs/DamagedEntryLog.h"
 #include "vfs/DirectoryWatcher.h"
 #include "vfs/DlcProvider.h"
 #include "vfs/FileQuery.h"
@@ -11,6 +10,7 @@
 #include "vfs/MountProvider.h"
 #include "vfs/Pack.h"
 #include "vfs/PackProvider.h"
+#include "vfs/RefusalLog.h"
 #include "vfs/ResolvedPath.h"
 #include "vfs/RootProvider.h"
 #include "vfs/SaveProvider.h"
@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <shared_mutex>
+#include <string>
 #include <vector>
 
 // The engine's single entry to files. A virtual path is a scheme, "://" and
@@ -191,6 +192,9 @@ public:
     bool ReloadPack(Pack* pack);
     bool ReloadPack(const String& manifestPath);
     PackEntry* FindPackEntry(const String& path) const;
+    // The manifest of the registered pack whose entry the path reads; empty
+    // when no entry shadows the path.
+    String FindPackManifestOf(const String& path) const;
     // All bits set when the path is no pack entry.
     std::uint64_t GetPackEntrySize(const String& path) const;
     std::size_t GetPackCount() const;
@@ -283,6 +287,16 @@ public:
     // The whole file (at most 4 GiB) in a read stream that owns its bytes;
     // an asynchronous read gives up after about 30 s of waiting.
     std::unique_ptr<MemoryStream> ReadWholeFile(const String& path);
+    // The same read on the calling thread, without the file system's
+    // asynchronous reads, which only the main thread drives: for a loader
+    // thread as well.
+    std::unique_ptr<MemoryStream> ReadWholeFileNow(const String& path);
+    // The same for the file the path names in its file system, as if no pack
+    // entry shadowed it: the file a mod's entry stands in for. Null when
+    // there is none, it is empty or it cannot be read.
+    std::unique_ptr<MemoryStream> ReadWholeFileBeneathPacks(const String& path);
+    // Says the refusal of a file on stderr, unless it was said before.
+    void ReportRefusalOnce(const std::string& line) { refusals_.Report(line); }
 
 private:
     void SendEvent(std::int32_t kind, const String& path);
@@ -322,6 +336,9 @@ private:
     // Samples the first bytes of the stream; leaves it wherever sampling ended.
     static std::int32_t DetectStreamFormat(Stream& stream);
     const SymLink* FindLink(const String& prefix) const;
+    // The manifest of the registered pack that holds the entry; empty when
+    // none does. The registry is held.
+    String ManifestHolding(const PackEntry* entry) const;
     // Names the entry and the manifest it came from. The entry is compared,
     // never read: its pack may be gone by the time a stream finds damage.
     void ReportDamagedEntry(const PackEntry* entry, const String& alias, const char* why, bool registryHeld);
@@ -345,7 +362,7 @@ private:
     FileStats fileStats_;
     std::atomic<std::uint64_t> readFileLimit_{kDefaultReadFileLimit};
     std::vector<ChangeHandlerEntry> changeHandlers_;
-    DamagedEntryLog damagedEntries_;
+    RefusalLog refusals_;
     // Last, so that they go first: jobs and handlers still use the rest.
     std::unique_ptr<DirectoryWatcher> watcher_;
     std::unique_ptr<ActiveObject> worker_;

@@ -2,6 +2,7 @@
 
 #include "vfs/DataFormat.h"
 #include "vfs/FileStream.h"
+#include "vfs/OpenRequest.h"
 
 #include "core/MemoryManager.h"
 #include "core/Platform.h"
@@ -32,6 +33,24 @@ namespace
     private:
         void* bytes_;
     };
+
+    // A stream opened for reading on this thread, read whole into a stream
+    // that owns its bytes; null when it is empty, larger than the limit, or
+    // does not read whole (a compressed entry whose checksum differs gives
+    // all its bytes, but not the stored ones).
+    std::unique_ptr<MemoryStream> ReadStreamWhole(Stream& stream, std::uint64_t limit)
+    {
+        const std::uint64_t size = stream.Size();
+        if (size == 0 || size > std::min(limit, std::uint64_t{std::numeric_limits<std::uint32_t>::max()}))
+            return nullptr;
+        void* bytes = MemoryManager::Alloc(static_cast<std::size_t>(size));
+        auto whole = std::make_unique<WholeFileStream>(bytes);
+        const auto length = static_cast<std::uint32_t>(size);
+        if (!bytes || stream.Read(bytes, length) != length || (stream.IsCompressed() && !stream.IsOk()) ||
+            !whole->Open(bytes, size, OpenMode::kRead))
+            return nullptr;
+        return whole;
+    }
 }
 
 bool ResourceManager::DeleteFile(const String& path)
@@ -197,6 +216,30 @@ std::unique_ptr<MemoryStream> ResourceManager::ReadWholeFile(const String& path)
     if (!complete || !whole->Open(bytes, size, OpenMode::kRead))
         return nullptr;
     return whole;
+}
+
+std::unique_ptr<MemoryStream> ResourceManager::ReadWholeFileBeneathPacks(const String& path)
+{
+    std::unique_ptr<Stream> stream;
+    {
+        SharedLock lock(registry_);
+        const ResolvedPath resolved = Resolve(path, OpenMode::kRead);
+        if (!resolved.provider || !resolved.provider->IsFile(resolved.physicalPath))
+            return nullptr;
+        OpenRequest request;
+        request.path = resolved.physicalPath;
+        stream = resolved.provider->OpenStream(request, OpenMode::kRead);
+    }
+    return stream ? ReadStreamWhole(*stream, readFileLimit_.load()) : nullptr;
+}
+
+std::unique_ptr<MemoryStream> ResourceManager::ReadWholeFileNow(const String& path)
+{
+    std::unique_ptr<Stream> stream;
+    std::int32_t format = PT_NOTNEEDED;
+    if (!Open(path, OpenMode::kRead, stream, format))
+        return nullptr;
+    return ReadStreamWhole(*stream, readFileLimit_.load());
 }
 
 bool ResourceManager::WaitForTransfer(const String& path, Stream& stream, std::uint32_t length)

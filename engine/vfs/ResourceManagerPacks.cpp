@@ -196,6 +196,13 @@ PackEntry* ResourceManager::FindPackEntry(const String& path) const
     return pack_.FindEntry(path);
 }
 
+String ResourceManager::FindPackManifestOf(const String& path) const
+{
+    SharedLock lock(registry_);
+    const PackEntry* entry = pack_.FindEntry(path);
+    return entry != nullptr ? ManifestHolding(entry) : String();
+}
+
 std::uint64_t ResourceManager::GetPackEntrySize(const String& path) const
 {
     SharedLock lock(registry_);

@@ -10,6 +10,8 @@
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
 #include "core/XmlDataCodec.h"
+#include "vfs/DataFormat.h"
+#include "vfs/DocumentFile.h"
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
@@ -130,6 +132,7 @@ CampaignList& CampaignList::Instance()
 
 void CampaignList::Load()
 {
+    refusedFiles_.clear();
     for (std::int32_t number = kFirstFileNumber; number <= kLastFileNumber; ++number)
     {
         char path[64];
@@ -143,17 +146,25 @@ void CampaignList::ParseFile(const char* path, std::int32_t number)
 {
     if (path == nullptr)
         return;
-    std::unique_ptr<MemoryStream> bytes = GetResourceManager().ReadWholeFile(Path::Normalized(String(path)));
+    const bool xml = CampaignPathIsXml(path);
+    const String normalized = Path::Normalized(String(path));
+    ResourceManager& files = GetResourceManager();
+    std::unique_ptr<MemoryStream> bytes = DocumentFile::Read(files, String(path), kFileKind, xml ? PT_TML : PT_BML);
     if (!bytes)
+    {
+        if (files.FileExists(normalized, false))
+            refusedFiles_.push_back(String(path));
         return;
-    DataReader reader(bytes.get(), CampaignCodec(CampaignPathIsXml(path)));
+    }
+    DataReader reader(bytes.get(), CampaignCodec(xml));
     ReadDocument(reader, number);
 }
 
 void CampaignList::ParseBytes(const void* data, std::size_t size, bool xml, std::int32_t number)
 {
     MemoryStream stream;
-    if (!stream.Open(data, size, OpenMode::kRead))
+    if (!DocumentFile::FindFault(data, size, xml ? PT_TML : PT_BML).empty() ||
+        !stream.Open(data, size, OpenMode::kRead))
         return;
     DataReader reader(&stream, CampaignCodec(xml));
     ReadDocument(reader, number);
@@ -248,6 +259,7 @@ void CampaignList::Clear()
 {
     campaigns_.clear();
     chapterButtons_.clear();
+    refusedFiles_.clear();
 }
 
 void CampaignList::FillCampaignScreen(InterfaceManager& interface) const

@@ -60,11 +60,18 @@ public:
 
     static CampaignList& Instance();
 
+    // What the errors call a campaign file.
+    static constexpr const char* kFileKind = "Campaign file";
+
     void Load();
-    // A file that is missing or does not read adds nothing; a name ending
-    // in "tml" (any case) is read in the XML form.
+    // A file that is missing or does not read whole adds nothing; a name
+    // ending in "tml" (any case) is read in the XML form. A pack's copy that
+    // does not read gives way to the game's own file (see DocumentFile).
     void ParseFile(const char* path, std::int32_t number);
     void ParseBytes(const void* data, std::size_t size, bool xml, std::int32_t number);
+    // The files of the last Load that exist and of which no copy read
+    // whole: their campaigns are missing.
+    const std::vector<String>& GetRefusedFiles() const { return refusedFiles_; }
     std::int32_t Count() const { return static_cast<std::int32_t>(campaigns_.size()); }
     const Campaign* Get(std::int32_t position) const;
     // The first campaign with the number.
@@ -93,6 +100,7 @@ private:
     void ReadDocument(DataReader& reader, std::int32_t number);
 
     std::vector<std::unique_ptr<Campaign>> campaigns_;
+    std::vector<String> refusedFiles_;
     // IDs rather than buttons: the interface may be read anew meanwhile.
     std::vector<std::int32_t> chapterButtons_;
 };

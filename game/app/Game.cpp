@@ -237,6 +237,7 @@ void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
         localisation.LoadLanguage();
     }
     KeepBootImageShowing();
+    StopWithoutNeededFiles();
 }
 
 void Game::KeepBootImageShowing()
@@ -330,6 +331,9 @@ bool Game::Update(float seconds)
         gameClock += seconds;
     if (quitRequest)
         return false;
+    StopWithoutNeededFiles();
+    if (stopNotice_.IsRaised())
+        return UpdateStopNotice(seconds);
     frameTime = seconds;
     if (fadeTimer > 0.0f)
         fadeTimer -= seconds;
@@ -534,6 +538,45 @@ void Game::RunScreenWork(std::int32_t screenId, float seconds)
     }
 }
 
+void Game::StopWithoutNeededFiles()
+{
+    if (stopNotice_.IsRaised())
+        return;
+    for (const std::vector<String>* refused :
+         {&ParameterDatabase::Instance().GetRefusedFiles(), &InterfaceManager::Instance().GetRefusedFiles(),
+          &CampaignList::Instance().GetRefusedFiles(), &stateSaves_.GetRefusedFiles()})
+    {
+        if (refused->empty())
+            continue;
+        stopNotice_.Raise(refused->front(), GetTranslationTable());
+        IntroPlaylist::Instance().Clear();
+        MoviePlayer::Instance().Stop();
+        if (sounds_)
+            sounds_->DuckVolumes(0.0f);
+        return;
+    }
+}
+
+bool Game::UpdateStopNotice(float seconds)
+{
+    const bool answered = input_ && stopNotice_.Answered(input_->GetKeyboard(), input_->GetMouse());
+    quitRequest = stopNotice_.Update(seconds, answered);
+    return !quitRequest;
+}
+
+void Game::ComposeStopNotice(Renderer& renderer)
+{
+    // Nothing of the game behind the words.
+    renderer.sceneEnabled = false;
+    presentationAllowed = true;
+    renderer.Tick(gameClock);
+    Canvas2D* canvas = Canvas2D::Instance();
+    const Vector4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    canvas->Begin(Canvas2D::kOverlay, &white, false, false, nullptr);
+    stopNotice_.Draw(static_cast<std::int32_t>(renderer.height), aspect);
+    canvas->End();
+}
+
 void Game::UpdateMenuFlyby(float seconds)
 {
     // A chapter's ships stay where they are while its menus show.
@@ -669,6 +712,11 @@ bool Game::ComposeFrame()
     Renderer* renderer = PeekStartedRenderer();
     if (!renderer)
         return false;
+    if (stopNotice_.IsRaised())
+    {
+        ComposeStopNotice(*renderer);
+        return true;
+    }
     // The player's ship is drawn leaning into its turn.
     Ship* banked = frameOverlays_.GetBankedShip();
     const float bank = banked != nullptr ? kGameBankPerTurnRate * player_->GetTurnRate() : 0.0f;

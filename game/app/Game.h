@@ -17,6 +17,7 @@
 #include "game/app/menus/ChapterStatistics.h"
 #include "game/app/menus/DisplaySettings.h"
 #include "game/app/menus/ScreenNotices.h"
+#include "game/app/menus/StopNotice.h"
 #include "game/app/mission/CarrierDocking.h"
 #include "game/app/mission/MissionSetup.h"
 #include "game/app/mission/Transmissions.h"
@@ -58,6 +59,7 @@ class Hud;
 class InputControls;
 class InterfaceManager;
 class InterfaceScreen;
+class Renderer;
 class LeaderboardScreens;
 class LogicGameHost;
 class Player;
@@ -106,6 +108,10 @@ public:
     std::uint64_t GetComposedPicture() const;
     // Draws and presents the composed frame.
     void DrawComposedFrame();
+    // 0, or StopNotice::kExitStatus once the game could not go on without a
+    // file: what the program ends with.
+    int GetExitStatus() const { return stopNotice_.IsRaised() ? StopNotice::kExitStatus : 0; }
+    const StopNotice& GetStopNotice() const { return stopNotice_; }
     // Leaves the picture on the screen as it is: the composed frame is not
     // drawn.
     void DropComposedFrame() const;
@@ -292,6 +298,13 @@ private:
     // The flight and docking screens count as time played, paused or not.
     void AddPlayTime(float seconds);
     void FinishMovie();
+    // Raises the stop notice when a file the game cannot go on without did
+    // not read: a parameter file, an interface file, a campaign file, a
+    // mission's file.
+    void StopWithoutNeededFiles();
+    // The stop notice's frame instead of the game's; false once it ends.
+    bool UpdateStopNotice(float seconds);
+    void ComposeStopNotice(Renderer& renderer);
     // Action 99 through the dispatch, then the main menu.
     void ReturnToMainMenu();
     // The running mission's state document, on the game's surroundings.
@@ -324,6 +337,7 @@ private:
     // Guarded by the service lock.
     std::vector<DamagedContentEntry> damagedContent_;
     SavingNotice savingNotice_;
+    StopNotice stopNotice_;
     std::function<double()> noticeClock_;
     // Game state.
     std::unique_ptr<ShipSurroundings> shipSurroundings_;

@@ -107,5 +107,5 @@ bool GameFrameSteps::KeepsToTheDisplay() const
 
 bool GameFrameSteps::ShowsStillScreen() const
 {
-    return ShowsStillPicture(game_.GetCurrentScreenId(), game_.menuPause);
+    return game_.GetStopNotice().IsRaised() || ShowsStillPicture(game_.GetCurrentScreenId(), game_.menuPause);
 }

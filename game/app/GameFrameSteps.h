@@ -14,7 +14,8 @@ class Game;
 // the game's update and its drawing. A flight takes every frame it can get;
 // the menus and the hangar need no more frames than the display shows, nor
 // does anything with vertical sync on. On a screen whose scene stands still
-// (the paused flight's menus, the language choice) a frame is drawn only
+// (the paused flight's menus, the language choice, the notice of a game that
+// cannot go on) a frame is drawn only
 // when the window asks for it or its picture differs from the one shown;
 // while nothing moves there, a while after the last input, the engine and
 // the game tick ten times a second. Input or a moving picture brings the

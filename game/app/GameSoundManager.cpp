@@ -1,5 +1,6 @@
 #include "game/app/GameSoundManager.h"
 
+#include "core/BinaryDataDocument.h"
 #include "core/DataDocument.h"
 #include "core/DataElement.h"
 #include "core/ElementAttributes.h"
@@ -8,7 +9,8 @@
 #include "sound/SoundClock.h"
 #include "sound/SoundManager.h"
 #include "vfs/DataFormat.h"
-#include "vfs/DocumentFactory.h"
+#include "vfs/DocumentFile.h"
+#include "vfs/ResourceManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,9 +86,13 @@ void GameSoundManager::LoadSounds()
     musicFade_ = 0.0f;
     currentMusicId_ = 0;
     sounds_.SetMasterVolume(1.0f);
-    if (const std::unique_ptr<DataDocument> table = LoadDocument(String(kTablePath), PT_BML, files_))
+    // The game goes on silent without the table; a table that does not read
+    // whole is named.
+    const std::unique_ptr<MemoryStream> bytes = DocumentFile::Read(files_, String(kTablePath), kTableKind, PT_BML);
+    BinaryDataDocument table;
+    if (bytes && table.Load(bytes.get()) != 0)
     {
-        ParseSounds(*table);
+        ParseSounds(table);
         loaded_ = true;
     }
     if (mixer_)

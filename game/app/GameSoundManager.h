@@ -56,6 +56,8 @@ public:
     static constexpr std::uint32_t kOneShotKeepSeconds = 10;
     static constexpr std::uint32_t kMaxCountedInstances = 16;
     static constexpr const char* kTablePath = "Parameters/sounds.bml";
+    // What the errors call it.
+    static constexpr const char* kTableKind = "Sound table";
 
     // The clock dates finished one-shots; random picks among the entries of
     // one ID.

@@ -2,6 +2,7 @@
 
 #include "game/app/Game.h"
 #include "game/app/HudMessages.h"
+#include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
 #include "game/world/PartyRelations.h"
 #include "game/world/Player.h"
@@ -21,7 +22,7 @@
 #include "render/SkyBox.h"
 #include "render/SkyParameters.h"
 #include "vfs/DataFormat.h"
-#include "vfs/Path.h"
+#include "vfs/DocumentFile.h"
 #include "vfs/ResourceManager.h"
 
 #include <cctype>
@@ -249,8 +250,10 @@ bool GameStateDocument::ReadStream(Stream& stream, std::int32_t encoding, bool f
 
 bool GameStateDocument::ReadFile(const String& path, bool fullState) const
 {
-    std::unique_ptr<MemoryStream> bytes = GetResourceManager().ReadWholeFile(Path::Normalized(path));
-    return bytes && ReadStream(*bytes, EncodingOfPath(path), fullState);
+    const std::int32_t encoding = EncodingOfPath(path);
+    std::unique_ptr<MemoryStream> bytes =
+        DocumentFile::Read(GetResourceManager(), path, Fleet::kMissionFileKind, encoding);
+    return bytes && ReadStream(*bytes, encoding, fullState);
 }
 
 std::int32_t GameStateDocument::EncodingOfPath(const String& path)

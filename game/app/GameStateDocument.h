@@ -44,7 +44,8 @@ public:
     std::unique_ptr<MemoryStream> WriteToStream(std::int32_t encoding) const;
     // False for any other encoding or a document that does not open.
     bool ReadStream(Stream& stream, std::int32_t encoding, bool fullState) const;
-    // False when the file does not read or open.
+    // False when no copy of the file reads whole (a refused one is named on
+    // stderr; see DocumentFile).
     bool ReadFile(const String& path, bool fullState) const;
     // The XML form for a name ending in "tml" (any case), else the chunk form.
     static std::int32_t EncodingOfPath(const String& path);

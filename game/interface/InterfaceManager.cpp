@@ -17,6 +17,8 @@
 #include "input/Mouse.h"
 #include "ui/Canvas2D.h"
 #include "ui/Text2D.h"
+#include "vfs/DataFormat.h"
+#include "vfs/DocumentFile.h"
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
@@ -78,13 +80,11 @@ String InterfaceManager::GetFileName(std::int32_t n, bool initial)
     ResourceManager& resources = GetResourceManager();
     char path[64];
     std::snprintf(path, sizeof(path), "Parameters/%s%d%s.bml", base, n, "_PC");
-    String candidate = Path::Normalized(String(path));
-    if (resources.FileExists(candidate, false))
-        return candidate;
+    if (resources.FileExists(Path::Normalized(String(path)), false))
+        return String(path);
     std::snprintf(path, sizeof(path), "Parameters/%s%d.bml", base, n);
-    candidate = Path::Normalized(String(path));
-    if (resources.FileExists(candidate, false))
-        return candidate;
+    if (resources.FileExists(Path::Normalized(String(path)), false))
+        return String(path);
     return String();
 }
 
@@ -108,9 +108,11 @@ void InterfaceManager::Load(float aspect, bool initial, const std::function<void
         const String path = GetFileName(n, initial);
         if (path.IsEmpty())
             continue;
-        const std::unique_ptr<MemoryStream> bytes = GetResourceManager().ReadWholeFile(path);
+        const std::unique_ptr<MemoryStream> bytes = DocumentFile::Read(GetResourceManager(), path, kFileKind, PT_BML);
         if (bytes)
-            ReadFile(bytes->GetData(), static_cast<std::size_t>(bytes->Size()), placement, betweenElements);
+            ReadWholeDocument(*bytes, placement, betweenElements);
+        else
+            refusedFiles_.push_back(path);
     }
 }
 
@@ -118,13 +120,17 @@ bool InterfaceManager::ReadFile(const void* data, std::size_t size, const Interf
                                 const std::function<void()>& betweenElements)
 {
     MemoryStream stream;
-    if (!stream.Open(data, size, OpenMode::kRead))
+    if (!DocumentFile::FindFault(data, size, PT_BML).empty() || !stream.Open(data, size, OpenMode::kRead))
         return false;
-    DataReader reader(&stream, std::make_unique<BinaryDataCodec>());
-    if (!reader.IsOpen())
-        return false;
-    ReadDocument(reader, placement, betweenElements);
+    ReadWholeDocument(stream, placement, betweenElements);
     return true;
+}
+
+void InterfaceManager::ReadWholeDocument(MemoryStream& stream, const InterfacePlacement& placement,
+                                         const std::function<void()>& betweenElements)
+{
+    DataReader reader(&stream, std::make_unique<BinaryDataCodec>());
+    ReadDocument(reader, placement, betweenElements);
 }
 
 void InterfaceManager::ReadDocument(DataReader& reader, const InterfacePlacement& placement,
@@ -216,6 +222,7 @@ void InterfaceManager::Clear()
     // Buttons refer to the fonts: the screens go first.
     screens_.clear();
     fonts_.clear();
+    refusedFiles_.clear();
     currentScreen_ = 0;
     forceShow_ = true;
 }

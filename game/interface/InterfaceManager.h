@@ -20,6 +20,7 @@ class InputControls;
 class InputDevice;
 class InterfaceSounds;
 class Keyboard;
+class MemoryStream;
 class Mouse;
 class Text2D;
 
@@ -93,10 +94,16 @@ public:
     // and font sizes follow the HUD quads' scale and width. betweenElements
     // runs after each element read, so that start-up can show a frame.
     void Load(float aspect, bool initial, const std::function<void()>& betweenElements = {});
-    // Adds the elements of one file's bytes; false when it is no document.
+    // Adds the elements of one file's bytes; false, and nothing added, when
+    // they are no document or do not read whole.
     bool ReadFile(const void* data, std::size_t size, const InterfacePlacement& placement,
                   const std::function<void()>& betweenElements = {});
-    // Deletes every screen and font.
+    // The files of the last Load that exist and of which no copy read whole
+    // (each named on stderr): their screens are missing.
+    const std::vector<String>& GetRefusedFiles() const { return refusedFiles_; }
+    // What the errors call an interface file.
+    static constexpr const char* kFileKind = "Interface file";
+    // Deletes every screen and font, and forgets the refused files.
     void Clear();
     // The path of interface file n, or empty when neither form exists.
     static String GetFileName(std::int32_t n, bool initial);
@@ -181,6 +188,9 @@ private:
         std::unique_ptr<Text2D> font;
     };
 
+    // Bytes known to read whole.
+    void ReadWholeDocument(MemoryStream& stream, const InterfacePlacement& placement,
+                           const std::function<void()>& betweenElements);
     void ReadDocument(DataReader& reader, const InterfacePlacement& placement,
                       const std::function<void()>& betweenElements);
     // False for an element of another name.
@@ -193,6 +203,7 @@ private:
 
     std::vector<FontEntry> fonts_;
     std::vector<std::unique_ptr<InterfaceScreen>> screens_;
+    std::vector<String> refusedFiles_;
     std::int32_t currentScreen_ = 0;
     std::int32_t previousScreen_ = 0;
     bool forceShow_ = true;

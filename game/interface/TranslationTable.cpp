@@ -106,6 +106,12 @@ bool TranslationTable::ReadLan(const std::uint8_t* data, std::size_t size)
     return data && Merge(data, size).empty();
 }
 
+std::string TranslationTable::FindLanFault(const std::uint8_t* data, std::size_t size)
+{
+    LanRecords records;
+    return data != nullptr ? ReadLanRecords(data, size, records) : "it is empty or unreadable";
+}
+
 std::string TranslationTable::Merge(const std::uint8_t* data, std::size_t size)
 {
     // A damaged file changes nothing, so a language never shows half of it.

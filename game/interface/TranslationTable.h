@@ -33,6 +33,9 @@ public:
     bool LoadLan(const String& path);
     // The same over the bytes of a file.
     bool ReadLan(const std::uint8_t* data, std::size_t size);
+    // Why the bytes are refused as a language file, as LoadLan names it;
+    // empty when they read.
+    static std::string FindLanFault(const std::uint8_t* data, std::size_t size);
 
     // The key's text; a key without one shows as itself (FallbackText). The
     // reference holds until the table changes or the next fallback.

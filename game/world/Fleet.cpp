@@ -26,7 +26,7 @@
 #include "core/XmlDataCodec.h"
 #include "scene/ModelObject.h"
 #include "vfs/DataFormat.h"
-#include "vfs/Path.h"
+#include "vfs/DocumentFile.h"
 #include "vfs/ResourceManager.h"
 
 #include <algorithm>
@@ -203,7 +203,8 @@ void Fleet::LoadShips(bool placementsOnly)
         char path[64];
         std::snprintf(path, sizeof(path), "Parameters/xpack%d.bml", shipFileNumber_);
         // Ship files are always of the chunk form, as their extension says.
-        if (std::unique_ptr<MemoryStream> bytes = GetResourceManager().ReadWholeFile(Path::Normalized(String(path))))
+        if (std::unique_ptr<MemoryStream> bytes =
+                DocumentFile::Read(GetResourceManager(), String(path), kMissionFileKind, PT_BML))
         {
             DataReader reader(bytes.get(), std::make_unique<BinaryDataCodec>());
             ForEachShipElement(reader,

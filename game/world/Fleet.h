@@ -32,6 +32,9 @@ using ShipPlacement = SavedShipInfo;
 class Fleet
 {
 public:
+    // What the errors call the missions' files, "Parameters/xpack<n>.bml",
+    // which hold the fleets' ships.
+    static constexpr const char* kMissionFileKind = "Mission file";
     enum State : std::int32_t
     {
         kIdle = 0,

@@ -1,13 +1,17 @@
 #include "game/world/ParameterDatabase.h"
 
 #include "game/world/MeshCache.h"
+#include "game/world/ParameterBounds.h"
 #include "game/world/ParameterRecordReaders.h"
 
 #include "core/BinaryDataCodec.h"
 #include "core/DataReader.h"
 #include "core/ElementAttributes.h"
 #include "core/MemoryStream.h"
+#include "core/OpenMode.h"
 #include "core/XmlDataCodec.h"
+#include "vfs/DataFormat.h"
+#include "vfs/DocumentFile.h"
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
@@ -49,72 +53,6 @@ void AppendParameterRecord(DataReader& reader, std::vector<std::unique_ptr<Recor
     table.push_back(std::move(record));
 }
 
-// A count a file gives of entities the game makes, and its bound.
-struct BoundedParameterCount
-{
-    const char* element;
-    const char* attribute;
-    std::int32_t limit;
-};
-
-constexpr BoundedParameterCount kBoundedParameterCounts[] = {
-    {"FX_CACHE", "cacheAmount", FxCacheParams::kMaxCacheAmount},
-    {"SHIP", "shipsOnBoard", ShipParams::kMaxShipsOnBoard},
-    {"SHIP", "squadronSize", ShipParams::kMaxShipsOnBoard},
-};
-
-bool HasBoundedCount(const char* element)
-{
-    return std::any_of(std::begin(kBoundedParameterCounts), std::end(kBoundedParameterCounts),
-                       [element](const BoundedParameterCount& count) { return std::strcmp(count.element, element) == 0; });
-}
-
-// Why a document is refused for its FX_CACHE records' total, or empty.
-std::string FindCachedEffectsPastTheirBound(std::int64_t total)
-{
-    if (total <= FxCacheParams::kMaxCachedEffects)
-        return {};
-    return "FX_CACHE records ask for " + std::to_string(total) + " cached effects in all, more than " +
-           std::to_string(FxCacheParams::kMaxCachedEffects);
-}
-
-// Why the document is refused, or empty when every bounded count keeps to
-// its bound and the cached effects, with those asked for before, to theirs.
-std::string FindCountPastItsBound(DataReader& reader, std::int64_t cachedEffectsBefore)
-{
-    std::int64_t cachedEffects = cachedEffectsBefore;
-    if (!reader.IsOpen() || !reader.Next())
-        return {};
-    for (;;)
-    {
-        // A copy: reading the attributes moves the reader's name on.
-        const std::string element =
-            reader.GetNodeType() == DataPullNode::kElement ? reader.GetName()->GetName().CStr() : "";
-        const bool bounded = HasBoundedCount(element.c_str());
-        if (bounded)
-        {
-            // Reading the attributes leaves the reader on the node after them.
-            ElementAttributes attributes(&reader);
-            attributes.Load();
-            for (const BoundedParameterCount& count : kBoundedParameterCounts)
-            {
-                const std::int32_t value = attributes.GetInt(count.attribute);
-                if (element == count.element && value > count.limit)
-                    return element + " " + std::to_string(attributes.GetInt("ID")) + " gives " +
-                           count.attribute + " " + std::to_string(value) + ", more than " +
-                           std::to_string(count.limit);
-            }
-            // A negative amount makes none.
-            if (element == "FX_CACHE")
-                cachedEffects += std::max(attributes.GetInt("cacheAmount"), 0);
-        }
-        if (bounded && reader.GetNodeType() == DataPullNode::kElement)
-            continue;
-        if (!reader.Next())
-            return FindCachedEffectsPastTheirBound(cachedEffects);
-    }
-}
-
 template <typename Record>
 const Record* FindParameterRecord(const std::vector<std::unique_ptr<Record>>& table, std::int32_t id)
 {
@@ -153,9 +91,8 @@ void ParameterDatabase::Load(bool quadsOnly)
             continue;
         char path[64];
         std::snprintf(path, sizeof(path), "Parameters/Parameters%d.bml", number);
-        const String normalized = Path::Normalized(String(path));
-        if (GetResourceManager().FileExists(normalized, false))
-            ReadFile(normalized.CStr(), quadsOnly);
+        if (GetResourceManager().FileExists(Path::Normalized(String(path)), false))
+            ReadFile(path, quadsOnly);
     }
 }
 
@@ -163,35 +100,48 @@ void ParameterDatabase::ReadFile(const char* path, bool quadsOnly)
 {
     if (path == nullptr)
         return;
-    std::unique_ptr<MemoryStream> bytes = GetResourceManager().ReadWholeFile(Path::Normalized(String(path)));
-    if (bytes)
-        ReadStream(*bytes, ParameterPathIsXml(path), quadsOnly, path);
+    const bool xml = ParameterPathIsXml(path);
+    const String normalized = Path::Normalized(String(path));
+    ResourceManager& files = GetResourceManager();
+    std::unique_ptr<MemoryStream> bytes = DocumentFile::Read(
+        files, String(path), kFileKind, xml ? PT_TML : PT_BML,
+        [this, xml, quadsOnly](MemoryStream& stream) { return FindRefusal(stream, xml, quadsOnly); });
+    if (!bytes)
+    {
+        if (files.FileExists(normalized, false))
+            refusedFiles_.push_back(String(path));
+        return;
+    }
+    DataReader reader(bytes.get(), ParameterCodec(xml));
+    ReadDocument(reader, quadsOnly);
 }
 
 void ParameterDatabase::ReadBytes(const void* data, std::size_t size, bool xml, bool quadsOnly, const char* name)
 {
+    std::string refusal = DocumentFile::FindFault(data, size, xml ? PT_TML : PT_BML);
     MemoryStream stream;
-    if (stream.Open(data, size, OpenMode::kRead))
-        ReadStream(stream, xml, quadsOnly, name);
-}
-
-void ParameterDatabase::ReadStream(MemoryStream& stream, bool xml, bool quadsOnly, const char* name)
-{
-    // The readers do not own the stream unless closed.
-    if (!quadsOnly)
+    if (refusal.empty() && stream.Open(data, size, OpenMode::kRead))
+        refusal = FindRefusal(stream, xml, quadsOnly);
+    if (!refusal.empty())
     {
-        DataReader check(&stream, ParameterCodec(xml));
-        const std::string refusal = FindCountPastItsBound(check, CountCachedEffects());
-        if (!refusal.empty())
-        {
-            std::fprintf(stderr, "Parameter file [%s] refused: %s\n", name, refusal.c_str());
-            return;
-        }
-        if (!stream.Seek(0))
-            return;
+        std::fprintf(stderr, "%s\n", DocumentFile::RefusalLine(kFileKind, name, refusal).c_str());
+        return;
     }
+    // The readers do not own the stream unless closed.
+    if (!stream.Seek(0))
+        return;
     DataReader reader(&stream, ParameterCodec(xml));
     ReadDocument(reader, quadsOnly);
+}
+
+std::string ParameterDatabase::FindRefusal(MemoryStream& stream, bool xml, bool quadsOnly) const
+{
+    // The start-up screens take a file's quads alone, and make none of its
+    // entities.
+    if (quadsOnly)
+        return {};
+    DataReader check(&stream, ParameterCodec(xml));
+    return ParameterBounds::FindCountPastItsBound(check, CountCachedEffects());
 }
 
 void ParameterDatabase::ReadDocument(DataReader& reader, bool quadsOnly)
@@ -290,6 +240,7 @@ void ParameterDatabase::Clear()
     ageLimits_.clear();
     targetCursors_.clear();
     shields_.clear();
+    refusedFiles_.clear();
 }
 
 std::int64_t ParameterDatabase::CountCachedEffects() const

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class DataReader;
@@ -42,18 +43,25 @@ public:
     void Load(bool quadsOnly);
     // One document by path; a null path reads nothing. Paths ending in
     // "tml" (any case) hold the XML form, the others the chunk form. A file
-    // that cannot be read is passed over. A file whose counts of entities to
-    // make ("cacheAmount", "shipsOnBoard", "squadronSize") pass their
-    // records' bounds, or whose "cacheAmount"s bring the cached effects of
-    // all files read past FxCacheParams::kMaxCachedEffects, is refused
-    // whole, with an error on stderr, before any of its records is kept
-    // (quadsOnly reads none of them and checks none).
+    // that does not read whole (cut off, damaged), or whose counts of
+    // entities to make ("cacheAmount", "shipsOnBoard", "squadronSize") pass
+    // their records' bounds, or whose "cacheAmount"s bring the cached
+    // effects of all files read past FxCacheParams::kMaxCachedEffects, is
+    // refused whole, with an error on stderr, before any of its records is
+    // kept (quadsOnly reads only the quads and checks no count). A pack's
+    // refused copy gives way to the game's own file (see DocumentFile); a
+    // file of which no copy is read joins GetRefusedFiles.
     void ReadFile(const char* path, bool quadsOnly);
     void ReadRecords(const char* path) { ReadFile(path, false); }
     void ReadQuads(const char* path) { ReadFile(path, true); }
     // The same over a document's bytes; name is the file's in the error.
     void ReadBytes(const void* data, std::size_t size, bool xml, bool quadsOnly, const char* name = "(memory)");
-    // Deletes every record; the skip list stays.
+    // The files read since the last Clear (Load clears first) that exist
+    // and of which no copy was read: the game cannot go on without their
+    // records.
+    const std::vector<String>& GetRefusedFiles() const { return refusedFiles_; }
+    // Deletes every record and forgets the refused files; the skip list
+    // stays.
     void Clear();
 
     const QuadParams* FindQuad(std::int32_t id) const;
@@ -95,9 +103,13 @@ public:
     // The entities the kept FX_CACHE records ask to make in advance.
     std::int64_t CountCachedEffects() const;
 
+    // What the errors call a parameter file.
+    static constexpr const char* kFileKind = "Parameter file";
+
 private:
-    // Reads the stream from its start; a refused document adds nothing.
-    void ReadStream(MemoryStream& stream, bool xml, bool quadsOnly, const char* name);
+    // Why a document that reads whole is refused (a count past its bound),
+    // or empty.
+    std::string FindRefusal(MemoryStream& stream, bool xml, bool quadsOnly) const;
     void ReadDocument(DataReader& reader, bool quadsOnly);
     // Reads the element the reader stands at when its name is one of the
     // records'; false for any other name.
@@ -121,4 +133,5 @@ private:
     std::vector<std::unique_ptr<ShieldParams>> shields_;
     // File numbers never to read again in this run; only grows.
     std::set<std::int32_t> skippedFiles_;
+    std::vector<String> refusedFiles_;
 };

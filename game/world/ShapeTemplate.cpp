@@ -6,6 +6,8 @@
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
 #include "core/VectorMath.h"
+#include "vfs/DataFormat.h"
+#include "vfs/DocumentFile.h"
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
@@ -60,11 +62,12 @@ String ShapeTemplate::ShapeFilePath(const String& modelFile)
 
 bool ShapeTemplate::Load(const String& modelFile, float scale)
 {
-    const String path = Path::Normalized(ShapeFilePath(modelFile));
+    const String path = ShapeFilePath(modelFile);
     ResourceManager& manager = GetResourceManager();
-    if (!manager.FileExists(path, false))
+    if (!manager.FileExists(Path::Normalized(path), false))
         return false;
-    const std::unique_ptr<MemoryStream> bytes = manager.ReadWholeFile(path);
+    // A shape file cut off or damaged gives no shapes at all, never some.
+    const std::unique_ptr<MemoryStream> bytes = DocumentFile::Read(manager, path, kFileKind, PT_BML);
     if (!bytes)
         return false;
     // The reader does not own the stream unless closed.

@@ -51,6 +51,9 @@ struct ShapeBox
 class ShapeTemplate
 {
 public:
+    // What the errors call a model's shape file.
+    static constexpr const char* kFileKind = "Shape file";
+
     explicit ShapeTemplate(std::int32_t recordId) : recordId_(recordId) {}
 
     // The shape file beside a model: its path up to the first '.' with
@@ -58,8 +61,8 @@ public:
     static String ShapeFilePath(const String& modelFile);
 
     // Reads the model's shape file, every length scaled by scale. False when
-    // the file is missing or cannot be read; an empty document is a shape
-    // without primitives.
+    // the file is missing or does not read whole (named on stderr); an empty
+    // document is a shape without primitives.
     bool Load(const String& modelFile, float scale);
     // Reads a shape document from memory; false when it cannot be opened.
     bool ReadBytes(const void* data, std::size_t size, float scale);

@@ -474,3 +474,40 @@ TEST(BinaryDataCodec, CorruptFilesFailCleanly)
         PullsToTheEnd(flipped);
     }
 }
+
+// A read that stops short says why: a file shorter than its header gives is
+// cut off at its end, a node that does not read is named by the byte where
+// it begins, and a whole read says nothing, pulled or pushed.
+TEST(BinaryDataCodec, AFailedReadSaysWhyAndAtWhichByte)
+{
+    const Bytes golden = ReadGolden("EveryValue.bml");
+    const std::string size = std::to_string(golden.size());
+    const struct
+    {
+        const char* what;
+        Bytes bytes;
+        std::string failure;
+    } cases[] = {
+        {"whole", golden, ""},
+        {"cut to half", Bytes(golden.begin(), golden.begin() + static_cast<std::ptrdiff_t>(golden.size() / 2)),
+         "it is cut off at byte " + std::to_string(golden.size() / 2) + " of the " + size + " its header gives"},
+        {"cut in its header", Bytes(golden.begin(), golden.begin() + 20),
+         "it is cut off at byte 20 of the " + size + " its header gives"},
+        {"no FORM", Patched(golden, 0, 0x464F524E), "it is no document of the binary form, or its header is damaged"},
+        {"name index outside the pool", Patched(golden, 0x5C, 0x40000000u | 26), "it is damaged at byte 92"},
+        {"word without a kind", Patched(golden, 0x68, 0x00000005u), "it is damaged at byte 104"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Reading pulled(c.bytes);
+        while (pulled.reader->Next())
+        {
+        }
+        EXPECT_EQ(pulled.reader->GetFailure(), c.failure);
+        Reading pushed(c.bytes);
+        RecordingHandler handler;
+        pushed.reader->Parse(&handler);
+        EXPECT_EQ(pushed.reader->GetFailure(), c.failure);
+    }
+}

@@ -137,3 +137,30 @@ TEST(XmlNode, TearsDownDeepTreesWithoutRecursion)
     EXPECT_EQ(printed.size(), (kDepth - 1) * 7 + 5);
     root.reset();
 }
+
+// A text that does not parse says where: the piece of markup that broke,
+// the elements left open at a cut end, a NUL byte.
+TEST(XmlParser, AFailedParseSaysWhere)
+{
+    using namespace std::string_literals;
+    const struct
+    {
+        std::string text;
+        std::string fault;
+    } cases[] = {
+        {"<a><b x=\"1\"/>", "it is cut off at byte 13, with 1 element still open"},
+        {"<a><b x=\"1", "it is no well-formed XML from byte 3 of its 10"},
+        {"<a>\n  <b></c>\n</a>", "it is no well-formed XML from byte 9 of its 18"},
+        {"<a>t\0t</a>"s, "it holds a NUL byte at byte 4"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::string fault;
+        EXPECT_EQ(XmlParser::Parse(c.text.data(), static_cast<std::uint32_t>(c.text.size()), &fault), nullptr);
+        EXPECT_EQ(fault, c.fault);
+    }
+    std::string untouched = "kept";
+    EXPECT_NE(XmlParser::Parse("<a/>", 4, &untouched), nullptr);
+    EXPECT_EQ(untouched, "kept");
+}

@@ -50,7 +50,7 @@ namespace
                                                   "<SCRIPT type=\"StateMachine\"><STATE name=\"Idle\"/></SCRIPT>\n";
             const std::string game = sandbox_.PathOf("game/");
             std::string error;
-            ASSERT_TRUE(ModPack::Write(files, game + "kinds.mod", 0, error)) << error;
+            ASSERT_TRUE(ModPack::Write(files, game + "kinds.mod", 0, true, error)) << error;
             GetResourceManager().SetRootFolder(String(game.c_str()));
             GetResourceManager().LoadRootPacks();
             ASSERT_EQ(GetResourceManager().GetPackCount(), 1u);

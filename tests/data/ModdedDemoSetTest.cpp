@@ -221,7 +221,7 @@ TEST_F(ModdedDemoSetTest, APackInTheGameFolderChangesATextureACaptionAndAParamet
     WriteText(text, parameters);
     ASSERT_TRUE(DocumentForms::Convert(text, mod.PathOf("Parameters/Parameters1.bml").string(), PT_BML, error))
         << error;
-    ASSERT_TRUE(ModPack::Write(mod.Root(), game_ + "mymod.mod", 0, error)) << error;
+    ASSERT_TRUE(ModPack::Write(mod.Root(), game_ + "mymod.mod", 0, true, error)) << error;
 
     StartFileSystem();
     ASSERT_EQ(GetResourceManager().GetPackCount(), 1u);
@@ -264,8 +264,10 @@ TEST_F(ModdedDemoSetTest, EachBrokenPieceOfAModIsNamedWhileTheGameGoesOn)
     for (const std::size_t field : {12, 16})
         huge.replace(field, 4, std::string{'\x28', '\x23', '\0', '\0'});
     ASSERT_TRUE(mod.WriteText(kGunshipTexture, huge));
+    // Packed as the tool's --no-check packs it: the game meets what the
+    // tool would refuse.
     std::string error;
-    ASSERT_TRUE(ModPack::Write(mod.Root(), game_ + "broken.mod", 0, error)) << error;
+    ASSERT_TRUE(ModPack::Write(mod.Root(), game_ + "broken.mod", 0, false, error)) << error;
     // vfs.ini names three more manifests: one missing, one outside the
     // game folder and one cut off.
     const std::string manifest = ReadText(game_ + "broken.mod");
@@ -315,7 +317,7 @@ TEST_F(ModdedDemoSetTest, DamagedPackEntriesAreNamedOnceWhileTheGameGoesOn)
     const DemoSetFolder mod(sandbox_.PathOf("damaged"), {});
     ASSERT_TRUE(mod.WriteText(kHullTexture, ReadText(Root() + kHullTexture)));
     std::string error;
-    ASSERT_TRUE(ModPack::Write(mod.Root(), game_ + "damaged.mod", 0, error)) << error;
+    ASSERT_TRUE(ModPack::Write(mod.Root(), game_ + "damaged.mod", 0, true, error)) << error;
     std::string manifest = ReadText(game_ + "damaged.mod");
     const std::size_t store = manifest.find("ENM: CM_STORE");
     ASSERT_NE(store, std::string::npos);

@@ -2,6 +2,7 @@
 #include "support/DockPromptOnScreen.h"
 #include "support/GoldenText.h"
 #include "support/InkShape.h"
+#include "support/MenuWalk.h"
 #include "support/ProgramOnScreen.h"
 #include "support/ScreenPilot.h"
 #include "support/TargetBlipOnRadar.h"
@@ -25,10 +26,8 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// Software GL under the sanitizers on two cores: the boot, the intro and the
-// loading take minutes, a frame a few hundred milliseconds.
-constexpr auto kStartTime = 360s;
-constexpr auto kScreenTime = 90s;
+constexpr auto kStartTime = MenuWalk::kStartTime;
+constexpr auto kScreenTime = MenuWalk::kScreenTime;
 // Long enough to see a transmission that plays as the fighter comes out.
 constexpr auto kTransmissionLook = 10s;
 // How long the way out of the carrier's bay shows no dock prompt before the
@@ -40,25 +39,11 @@ constexpr auto kSkipRetry = 3s;
 constexpr auto kFlightTime = 480s;
 
 // Where the screens show what the player looks for, in pixels of the
-// 1280x720 window. The menus' buttons stand in a column down the middle.
-constexpr ScreenRegion kMainMenuTitle{500, 45, 280, 55};
-// The language screen's flags stand side by side in the middle: English,
-// then German with its gold band at the bottom.
-constexpr ScreenRegion kEnglishFlag{531, 330, 96, 59};
-constexpr ScreenRegion kGermanGold{656, 373, 88, 14};
-constexpr ScreenRegion kScreenTitle{240, 40, 800, 65};
-constexpr ScreenRegion kCampaignButton{490, 400, 300, 38};
-constexpr ScreenRegion kOptionsButton{490, 446, 300, 38};
-constexpr ScreenRegion kFirstChapterButton{490, 506, 300, 38};
-constexpr ScreenRegion kBriefingTitle{240, 180, 800, 45};
-constexpr ScreenRegion kStartButton{490, 513, 300, 40};
+// 1280x720 window; the menus' own are MenuWalk's.
+constexpr ScreenRegion kScreenTitle = MenuWalk::kScreenTitle;
+constexpr ScreenRegion kBriefingTitle = MenuWalk::kBriefingTitle;
+constexpr ScreenRegion kUndockButton = MenuWalk::kUndockButton;
 constexpr ScreenRegion kReticle{600, 320, 80, 80};
-// The carrier's hangar, where the mission starts: its title under the
-// transmissions' place, its Undock button at the top of the menu on the
-// right, and left of its short title, where a longer one would begin.
-constexpr ScreenRegion kHangarTitle{240, 292, 800, 65};
-constexpr ScreenRegion kUndockButton{848, 384, 300, 38};
-constexpr ScreenRegion kLeftOfHangarTitle{440, 304, 100, 55};
 // The shield's figure above the left gauge by the reticle.
 constexpr ScreenRegion kShieldFigure{540, 300, 80, 38};
 // The game menu's "Main menu" and the main menu's "Quit".
@@ -145,11 +130,6 @@ float Ratio(float numerator, float denominator)
 // Wider than any readout figure of two digits, narrower than one of three.
 constexpr int kTwoDigitsWidth = 40;
 
-bool IsFlagGold(const Colour& pixel)
-{
-    return pixel.red > 200.0f && pixel.green > 160.0f && pixel.blue < 80.0f;
-}
-
 bool IsTargetRed(const Colour& pixel)
 {
     return pixel.red > 180.0f && pixel.green < 90.0f && pixel.blue < 90.0f;
@@ -182,18 +162,6 @@ bool IsReadoutInk(const Colour& pixel)
     return pixel.green > 85.0f && pixel.blue > 110.0f && pixel.blue > pixel.red + 25.0f;
 }
 
-// Where the region shows ink of a kind, pixel by pixel.
-std::vector<bool> InkMask(const GoldenImage::Picture& screen, const ScreenRegion& region,
-                          bool (*isInk)(const Colour&))
-{
-    const GoldenImage::Picture crop = Crop(screen, region);
-    std::vector<bool> ink;
-    for (std::size_t at = 0; at < crop.rgba.size(); at += 4)
-        ink.push_back(isInk({static_cast<float>(crop.rgba[at]), static_cast<float>(crop.rgba[at + 1]),
-                             static_cast<float>(crop.rgba[at + 2])}));
-    return ink;
-}
-
 // Where the region shows a readout's ink: a figure's shape, which stars and
 // hulls passing behind it hardly take away.
 std::vector<bool> ReadoutInk(const GoldenImage::Picture& screen, const ScreenRegion& region)
@@ -213,11 +181,6 @@ float LostInkShare(const std::vector<bool>& earlier, const std::vector<bool>& no
         lost += earlier[at] && !now[at] ? 1 : 0;
     }
     return had == 0 ? 0.0f : static_cast<float>(lost) / static_cast<float>(had);
-}
-
-bool ShowsMenuText(const GoldenImage::Picture& screen, const ScreenRegion& region, int pixels)
-{
-    return CountPixels(screen, region, IsMenuText) > pixels;
 }
 
 // The titles' light blue, apart from the white stars behind them.
@@ -304,6 +267,7 @@ protected:
                                                   TOLV_VELMORA_PROGRAM, TOLV_VELMORA_SET_FOLDER,
                                                   std::vector<std::string>{}, std::vector{kLowDetail});
         ASSERT_TRUE(game_->Ready()) << "no X server, program or XTEST on " << game_->DisplayName();
+        walk_ = std::make_unique<MenuWalk>(*game_);
     }
 
     void TearDown() override
@@ -312,113 +276,35 @@ protected:
             std::cerr << "velmora's output ends:\n" << game_->LogTail();
     }
 
-    // Takes the screen until the test passes on it; the screen is kept for a
-    // look when TOLV_PLAY_KEEP_SCREENS is set.
     bool WaitFor(const std::string& step, std::chrono::seconds timeout,
                  const std::function<bool(const GoldenImage::Picture&)>& test, const std::function<void()>& act = {})
     {
-        const bool passed = game_->WaitWhile(step, timeout, act, test);
-        if (passed && std::getenv("TOLV_PLAY_KEEP_SCREENS") != nullptr)
-            game_->Keep(game_->Take(), step);
-        return passed;
+        return walk_->WaitFor(step, timeout, test, act);
     }
 
-    // A click on a menu button once it has come to rest, its caption or,
-    // without one, all of it: buttons take no clicks while their screen
-    // slides in. The fly-by ships behind the translucent buttons move on
-    // meanwhile and are no caption.
-    void ClickOn(const ScreenRegion& region) const
-    {
-        constexpr int kLeastCaptionInk = 50;
-        GoldenImage::Picture previous;
-        std::vector<bool> previousCaption;
-        game_->WaitFor("settled", kScreenTime, [&](const GoldenImage::Picture& screen) {
-            GoldenImage::Picture now = Crop(screen, region);
-            std::vector<bool> caption = InkMask(screen, region, IsMenuText);
-            const bool captionStill = caption == previousCaption &&
-                                      std::count(caption.begin(), caption.end(), true) >= kLeastCaptionInk;
-            const bool still = captionStill || DifferingShare(now, previous) == 0.0f;
-            previous = std::move(now);
-            previousCaption = std::move(caption);
-            return still;
-        });
-        game_->Input().ClickInCapturedWindow(region.x + region.width / 2, region.y + region.height / 2);
-    }
+    void ClickOn(const ScreenRegion& region) const { walk_->ClickOn(region); }
 
-    static bool AsksForTheLanguage(const GoldenImage::Picture& screen)
-    {
-        return CountPixels(screen, kGermanGold, IsFlagGold) > kGermanGold.width * kGermanGold.height * 3 / 4;
-    }
+    void ReachTheMainMenu() { walk_->ReachTheMainMenu(); }
 
-    // The language screen's captions stand where the first campaign's does.
-    static bool ShowsTheMainMenu(const GoldenImage::Picture& screen)
-    {
-        return !AsksForTheLanguage(screen) && ShowsMenuText(screen, kMainMenuTitle, 600) &&
-               ShowsMenuText(screen, kCampaignButton, 300);
-    }
-
-    // English clicked when the game asks for a language, then Esc past the
-    // intro until the main menu shows its title and the first campaign. A
-    // click the language screen missed is made again, as a player would.
-    void ReachTheMainMenu()
-    {
-        ASSERT_TRUE(WaitFor("language", kStartTime, [&](const GoldenImage::Picture& screen) {
-            return AsksForTheLanguage(screen) || ShowsTheMainMenu(screen);
-        }));
-        int looks = 0;
-        ASSERT_TRUE(WaitFor("main-menu", kStartTime, ShowsTheMainMenu, [&] {
-            if (looks++ % 8 != 0)
-                return;
-            if (AsksForTheLanguage(game_->Take()))
-                ClickOn(kEnglishFlag);
-            else
-                game_->Input().Tap(XK_Escape);
-        }));
-    }
-
-    // The first campaign, its first chapter, the briefing with the chapter's
-    // title and Start: the fighter waits in the carrier's hangar, whose
-    // screen shows its title and Undock.
+    // The first mission's hangar, by the briefing with the chapter's title.
     void StartTheFirstMission()
     {
-        ClickOn(kCampaignButton);
-        // A click the game missed between two slow frames is made again, as
-        // a player would; the chapters have nothing where it lands.
-        int looks = 0;
-        ASSERT_TRUE(WaitFor(
-            "chapters", kScreenTime,
-            [](const GoldenImage::Picture& screen) {
-                return !ShowsMenuText(screen, kOptionsButton, 100) && ShowsMenuText(screen, kScreenTitle, 300) &&
-                       ShowsMenuText(screen, kFirstChapterButton, 200);
-            },
-            [&] {
-                if (++looks % 8 == 0)
-                    game_->Input().ClickInCapturedWindow(kCampaignButton.x + kCampaignButton.width / 2,
-                                                         kCampaignButton.y + kCampaignButton.height / 2);
-            }));
-        ClickOn(kFirstChapterButton);
-        ASSERT_TRUE(WaitFor("briefing", kScreenTime, [](const GoldenImage::Picture& screen) {
-            return ShowsMenuText(screen, kBriefingTitle, 300);
-        }));
-        GoldenText title("BriefingTitle", kBriefingTitle);
-        EXPECT_TRUE(WaitFor("briefing-title", kScreenTime,
-                            [&](const GoldenImage::Picture& screen) { return title.ShownOn(screen); }));
-        // Apart from the stored crop: the chapter's title and the screen's,
-        // both centred in the title font, are as wide as "Chapter 1" and
-        // "Mission briefing" are to each other in it.
-        const GoldenImage::Picture briefing = game_->Take();
-        ScreenRegion chapterInk;
-        ScreenRegion screenTitleInk;
-        EXPECT_TRUE(FindCentredText(briefing, kBriefingTitle, 40, chapterInk));
-        EXPECT_TRUE(FindCentredText(briefing, kScreenTitle, 40, screenTitleInk));
-        EXPECT_NEAR(Ratio(static_cast<float>(chapterInk.width), static_cast<float>(screenTitleInk.width)),
-                    Ratio(kChapterOneInk.width, kMissionBriefingInk.width), 0.025f)
-            << Describe(chapterInk) << " against " << Describe(screenTitleInk);
-        ClickOn(kStartButton);
-        ASSERT_TRUE(WaitFor("hangar", kScreenTime, [](const GoldenImage::Picture& screen) {
-            return ShowsMenuText(screen, kHangarTitle, 300) && !ShowsMenuText(screen, kLeftOfHangarTitle, 50) &&
-                   ShowsMenuText(screen, kUndockButton, 200);
-        }));
+        walk_->ReachTheHangar([&] {
+            GoldenText title("BriefingTitle", kBriefingTitle);
+            EXPECT_TRUE(WaitFor("briefing-title", kScreenTime,
+                                [&](const GoldenImage::Picture& screen) { return title.ShownOn(screen); }));
+            // Apart from the stored crop: the chapter's title and the
+            // screen's, both centred in the title font, are as wide as
+            // "Chapter 1" and "Mission briefing" are to each other in it.
+            const GoldenImage::Picture briefing = game_->Take();
+            ScreenRegion chapterInk;
+            ScreenRegion screenTitleInk;
+            EXPECT_TRUE(FindCentredText(briefing, kBriefingTitle, 40, chapterInk));
+            EXPECT_TRUE(FindCentredText(briefing, kScreenTitle, 40, screenTitleInk));
+            EXPECT_NEAR(Ratio(static_cast<float>(chapterInk.width), static_cast<float>(screenTitleInk.width)),
+                        Ratio(kChapterOneInk.width, kMissionBriefingInk.width), 0.025f)
+                << Describe(chapterInk) << " against " << Describe(screenTitleInk);
+        });
     }
 
     // Undock in the hangar: the flight screen with its HUD and reticle.
@@ -426,7 +312,8 @@ protected:
     {
         ClickOn(kUndockButton);
         ASSERT_TRUE(WaitFor("flight", kScreenTime, [](const GoldenImage::Picture& screen) {
-            return !ShowsMenuText(screen, kUndockButton, 150) && MeanColour(screen, kReticle).Brightness() > 1.0f;
+            return !MenuWalk::ShowsMenuText(screen, kUndockButton, 150) &&
+                   MeanColour(screen, kReticle).Brightness() > 1.0f;
         }));
     }
 
@@ -445,7 +332,7 @@ protected:
         std::optional<std::chrono::steady_clock::time_point> clearSince;
         const bool clear = WaitFor("clear-of-the-carrier", kScreenTime, [&](const GoldenImage::Picture& screen) {
             const auto now = std::chrono::steady_clock::now();
-            if (DockPromptOnScreen::Shows(screen) || ShowsMenuText(screen, kSkipHint, 300))
+            if (DockPromptOnScreen::Shows(screen) || MenuWalk::ShowsMenuText(screen, kSkipHint, 300))
             {
                 clearSince.reset();
                 return false;
@@ -464,7 +351,9 @@ protected:
     // slow machine it has ended by the time the fighter is out.
     void SkipTheTransmission()
     {
-        const auto shown = [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kSkipHint, 300); };
+        const auto shown = [](const GoldenImage::Picture& screen) {
+            return MenuWalk::ShowsMenuText(screen, kSkipHint, 300);
+        };
         if (!WaitFor("transmission", kTransmissionLook, shown))
             return;
         // Enter again only once the game had time to show the first one
@@ -495,6 +384,7 @@ protected:
     }
 
     std::unique_ptr<ProgramOnScreen> game_;
+    std::unique_ptr<MenuWalk> walk_;
 };
 
 TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQuits)
@@ -529,7 +419,8 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
     // lost.
     game_->Input().Tap(XK_m);
     EXPECT_TRUE(WaitFor("map", kScreenTime, [](const GoldenImage::Picture& screen) {
-        return ShowsMenuText(screen, kMapTitle, 300) && ShowsMenuText(screen, kCloseMapCaption, 150);
+        return MenuWalk::ShowsMenuText(screen, kMapTitle, 300) &&
+               MenuWalk::ShowsMenuText(screen, kCloseMapCaption, 150);
     }));
     // The bodies lie where the fighter's flight put them on the chart.
     EXPECT_TRUE(WaitFor("map-bodies", kScreenTime, [](const GoldenImage::Picture& screen) {
@@ -539,13 +430,13 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
     EXPECT_LT(MeanColour(game_->Take(), kMapOverFighter).Brightness(), 40.0f);
     game_->Input().Tap(XK_Escape);
     EXPECT_TRUE(WaitFor("map-closed", kScreenTime, [](const GoldenImage::Picture& screen) {
-        return !ShowsMenuText(screen, kCloseMapCaption, 150);
+        return !MenuWalk::ShowsMenuText(screen, kCloseMapCaption, 150);
     }));
 
     // Esc, the game menu's Main menu, and Quit: the program ends well.
     game_->Input().Tap(XK_Escape);
     ASSERT_TRUE(WaitFor("game-menu", kScreenTime, [](const GoldenImage::Picture& screen) {
-        return ShowsMenuText(screen, kGameMenuMainMenu, 200);
+        return MenuWalk::ShowsMenuText(screen, kGameMenuMainMenu, 200);
     }));
     ClickOn(kGameMenuMainMenu);
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
@@ -576,7 +467,7 @@ TEST_F(VelmoraPlayTest, APlayerWhoLaunchesAndStopsIsShotDownAndTheGameOverScreen
     game_->Input().Key(XK_s, false);
     GoldenText lost("GameOverFighterDestroyed", kGameOverText);
     EXPECT_TRUE(WaitFor("game-over", kStartTime, [&](const GoldenImage::Picture& screen) {
-        return ShowsMenuText(screen, kScreenTitle, 300) && lost.ShownOn(screen);
+        return MenuWalk::ShowsMenuText(screen, kScreenTitle, 300) && lost.ShownOn(screen);
     }));
     // Apart from the stored crop: the line stands centred and is as wide
     // for its height as "Your fighter was destroyed." in the font.
@@ -654,7 +545,8 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
     const DigitReader digits(kMenuFont, kStatisticsInk);
     ASSERT_TRUE(digits.Ready());
     EXPECT_TRUE(WaitFor("statistics", kScreenTime, [&](const GoldenImage::Picture& screen) {
-        return ShowsMenuText(screen, kStatisticsBack, 150) && digits.Read(screen, kStatisticsFirstKills) == "3";
+        return MenuWalk::ShowsMenuText(screen, kStatisticsBack, 150) &&
+               digits.Read(screen, kStatisticsFirstKills) == "3";
     }));
     const GoldenImage::Picture statistics = game_->Take();
     const std::string points = digits.Read(statistics, kStatisticsPoints);
@@ -671,7 +563,8 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
     // Back, the game-over screen's Main menu, and Quit.
     ClickOn(kStatisticsBack);
     ASSERT_TRUE(WaitFor("game-over-again", kScreenTime, [](const GoldenImage::Picture& screen) {
-        return ShowsMenuText(screen, kGameOverMainMenu, 150) && ShowsMenuText(screen, kGameOverStatistics, 150);
+        return MenuWalk::ShowsMenuText(screen, kGameOverMainMenu, 150) &&
+               MenuWalk::ShowsMenuText(screen, kGameOverStatistics, 150);
     }));
     ClickOn(kGameOverMainMenu);
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());

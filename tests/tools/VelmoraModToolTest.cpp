@@ -180,7 +180,7 @@ TEST_F(VelmoraModToolTest, AFailedWriteNamesTheFileAndTheReasonAndLeavesTheOldFi
     const fs::path readable = scratch_ / "input" / "Parameters1.tml";
     ASSERT_EQ(Run({"text", document.string(), readable.string()}).exitCode, 0);
     const fs::path modFolder = Folder("input/mod");
-    WriteFile(modFolder / "Textures" / "Big.dds", std::string(3 * kFullDevice, 'x'));
+    WriteFile(modFolder / "Textures" / "Big.bin", std::string(3 * kFullDevice, 'x'));
     const std::string longText(3 * kFullDevice, 'y');
 
     struct Command
@@ -325,6 +325,12 @@ TEST_F(VelmoraModToolTest, PackRefusesHostileFoldersByNameAndLeavesTheOldPack)
         {"a pipe",
          [](const fs::path& mod, const fs::path&) { ASSERT_EQ(mkfifo((mod / "pipe").c_str(), 0644), 0); },
          {"pipe", "is no file or folder"}},
+        {"a line break in a name",
+         [](const fs::path& mod, const fs::path&) { WriteFile(mod / "Textures" / "two\nlines.dds", "x"); },
+         {"Textures/two\\nlines.dds", "holds a control character"}},
+        {"a tab in a folder's name",
+         [](const fs::path& mod, const fs::path&) { WriteFile(mod / "Tex\ttures" / "a.txt", "x"); },
+         {"Tex\\ttures", "holds a control character"}},
         {"more than an archive serves, checked before reading",
          [](const fs::path& mod, const fs::path&) {
              // Sparse: five GiB named, none of them stored.
@@ -393,4 +399,79 @@ TEST_F(VelmoraModToolTest, PackTakesLinksInsideTheFolderAndManifestNamesInAnyCas
         }
         EXPECT_EQ(files.FindPackEntry(String("../real/a.txt")), nullptr);
     }
+}
+
+// A file the game would refuse is named in the game's words and nothing is
+// packed: a document cut off or damaged, a language file and a texture cut
+// off, a parameter file past a bound. --no-check packs them all the same.
+TEST_F(VelmoraModToolTest, PackRefusesWhatTheGameWouldRefuseUnlessToldNotToCheck)
+{
+    const fs::path set(TOLV_VELMORA_SET_FOLDER);
+    const std::string parameters = ReadFile(set / "Parameters" / "Parameters1.bml");
+    const std::string model = ReadFile(set / "Models" / "Carrier.mod");
+    const std::string language = ReadFile(set / "Localisation" / "eng" / "Velmora.lan");
+    // The first node word of the model says nothing it could be.
+    std::string damaged = model;
+    const std::size_t nodes = damaged.find("FILE") + 8;
+    ASSERT_LT(nodes, damaged.size());
+    damaged.replace(nodes, 4, std::string("\0\0\0\x05", 4));
+    // A parameter file past a bound, written where the tool checks none.
+    const fs::path readable = scratch_ / "bound.tml";
+    ASSERT_EQ(Run({"text", (set / "Parameters" / "Parameters1.bml").string(), readable.string()}).exitCode, 0);
+    std::string text = ReadFile(readable);
+    const std::size_t amount = text.find("cacheAmount=\"I32: ");
+    ASSERT_NE(amount, std::string::npos);
+    text.replace(amount, text.find('"', amount + 14) + 1 - amount, "cacheAmount=\"I32: 2000\"");
+    WriteFile(readable, text);
+    const fs::path past = scratch_ / "past.bml";
+    ASSERT_EQ(Run({"binary", readable.string(), past.string()}).exitCode, 0);
+
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+        std::string said;
+    } cases[] = {
+        {"Parameters/Parameters1.bml", parameters.substr(0, parameters.size() / 2),
+         "Parameters/Parameters1.bml refused: it is cut off at byte " + std::to_string(parameters.size() / 2) +
+             " of the " + std::to_string(parameters.size()) + " its header gives"},
+        {"Models/Carrier.mod", damaged, "Models/Carrier.mod refused: it is damaged at byte " + std::to_string(nodes)},
+        {"Localisation/eng/Velmora9.lan", language.substr(0, language.size() / 2),
+         "Localisation/eng/Velmora9.lan refused: record "},
+        {"Textures/Ships/Carrier.dds", ReadFile(set / "Textures" / "Ships" / "Carrier.dds").substr(0, 1000),
+         "Textures/Ships/Carrier.dds refused: it is cut off at byte 1000 of the "},
+        {"Parameters/Parameters1.bml", ReadFile(past),
+         "Parameters/Parameters1.bml refused: FX_CACHE 1 gives "
+         "cacheAmount 2000, more than 1024"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        const fs::path mod = Folder("checked/mod");
+        const fs::path out = Folder("checked/out");
+        WriteFile(mod / "Readme.txt", "a good file");
+        WriteFile(mod / c.file, c.bytes);
+        WriteFile(out / "pack.mod", kOldBytes);
+        WriteFile(out / "pack.tvx", kOldBytes);
+        const ToolRun::Result refused = Run({"pack", mod.string(), (out / "pack.mod").string()});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_NE(refused.err.find("velmora-mod: " + c.said), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("nothing is packed (--no-check packs it all the same)"), std::string::npos);
+        EXPECT_EQ(ReadFile(out / "pack.mod"), kOldBytes);
+        EXPECT_EQ(ReadFile(out / "pack.tvx"), kOldBytes);
+        const ToolRun::Result packed = Run({"pack", "--no-check", mod.string(), (out / "pack.mod").string()});
+        EXPECT_EQ(packed.exitCode, 0) << packed.err;
+        EXPECT_NE(ReadFile(out / "pack.tvx").find(c.bytes), std::string::npos);
+        fs::remove_all(scratch_ / "checked");
+    }
+
+    // binary checks the bounds of the file it writes as a parameter file.
+    const fs::path target = scratch_ / "mod" / "Parameters" / "Parameters1.bml";
+    const ToolRun::Result bound = Run({"binary", readable.string(), target.string()});
+    EXPECT_EQ(bound.exitCode, 1);
+    EXPECT_NE(bound.err.find(target.string() +
+                             " refused: FX_CACHE 1 gives cacheAmount 2000, more than 1024; nothing is written"),
+              std::string::npos)
+        << bound.err;
+    EXPECT_FALSE(fs::exists(target));
 }

@@ -137,9 +137,10 @@ TEST_F(FileSystemStartupTest, EachModThatDoesNotLoadIsNamedWithItsReasonAndTheRe
     std::filesystem::create_symlink("whole.mod", Root() + "mods/inside.mod");
     std::filesystem::copy_file(Root() + "mods/whole.mod", sandbox.PathOf("outside.mod"));
     std::filesystem::create_symlink(sandbox.PathOf("outside.mod"), Root() + "mods/leaving.mod");
+    std::filesystem::create_symlink("loop.mod", Root() + "mods/loop.mod");
     const std::vector<const char*> mods = {"mods/missing.mod", "../../outside.mod", "mods/cut.mod",
                                            "mods/empty.mod",   "mods/other.mod",    "mods/good.mod",
-                                           "mods/inside.mod",  "mods/leaving.mod"};
+                                           "mods/inside.mod",  "mods/leaving.mod",  "mods/loop.mod"};
     WriteDocument("vfs.ini", "VFSC", 1, 0, [&](DataWriter& w) {
         Element(w, "Mods", {}, [&](DataWriter& list) {
             for (const char* mod : mods)
@@ -162,6 +163,7 @@ TEST_F(FileSystemStartupTest, EachModThatDoesNotLoadIsNamedWithItsReasonAndTheRe
         "Pack manifest [mods/inside.mod]: its FileList holds no entries\n",
         "Pack manifest [mods/leaving.mod] refused: it is a link to " +
             std::filesystem::canonical(sandbox.PathOf("outside.mod")).string() + ", outside the game folder\n",
+        "Pack manifest [mods/loop.mod] not loaded: it is a link that leads round in a loop\n",
     };
     std::string expected;
     for (const std::string& line : lines)

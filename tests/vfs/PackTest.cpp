@@ -556,9 +556,8 @@ TEST_F(PackTest, EachDamagedPieceOfAPackIsNamedOnceAndTheRestReads)
     const std::vector<std::uint8_t> content = CompressedEntry::Pattern(5000);
     std::vector<std::uint8_t> archive(content.begin(), content.begin() + 100);
     std::vector<HandMadeEntry> entries = {
-        {"sound.bin", 0, 100, 100}, {"short.bin", 0, 100, 100, false, 0, 9},
-        {"../up.bin", 0, 100, 100}, {"/absolute.bin", 0, 100, 100},
-        {"SOUND.bin", 0, 50, 50},
+        {"sound.bin", 0, 100, 100},     {"short.bin", 0, 100, 100, false, 0, 9}, {"../up.bin", 0, 100, 100},
+        {"/absolute.bin", 0, 100, 100}, {"tab\there.bin", 0, 100, 100},          {"SOUND.bin", 0, 50, 50},
     };
     const auto add = [&](const std::string& alias, const std::vector<std::uint8_t>& bytes, std::uint64_t declared,
                          std::uint32_t seekTableSize = 0) {
@@ -595,7 +594,7 @@ TEST_F(PackTest, EachDamagedPieceOfAPackIsNamedOnceAndTheRestReads)
     // Read twice, by the whole-file reads and a stream, as the game does.
     for (int pass = 0; pass < 2; ++pass)
     {
-        for (std::size_t i = 5; i + 1 < entries.size(); ++i)
+        for (std::size_t i = 6; i + 1 < entries.size(); ++i)
         {
             const String path(entries[i].alias.c_str());
             void* buffer = nullptr;
@@ -614,7 +613,9 @@ TEST_F(PackTest, EachDamagedPieceOfAPackIsNamedOnceAndTheRestReads)
         entry + "2 [short.bin] dropped: it has 9 of the 11 attributes an entry needs\n",
         entry + "3 [../up.bin] can never be read: its alias is absolute or climbs out with \"..\"\n",
         entry + "4 [/absolute.bin] can never be read: its alias is absolute or climbs out with \"..\"\n",
-        entry + "5 [sound.bin] has the alias of entry 1, which it replaces\n",
+        entry + "5 [tab\\there.bin] can never be read: its alias holds a control character (a line break or a tab, "
+                "say)\n",
+        entry + "6 [sound.bin] has the alias of entry 1, which it replaces\n",
         "Pack manifest [root://empty.mod]: its FileList holds no entries\n",
         entry + "[raw.bin] refused: it is no zlib data (raw deflate or gzip, say)\n",
         entry + "[gzip.bin] refused: it is no zlib data (raw deflate or gzip, say)\n",

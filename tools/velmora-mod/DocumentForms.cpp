@@ -168,7 +168,7 @@ namespace
 }
 
 bool DocumentForms::Convert(const std::filesystem::path& source, const std::filesystem::path& target,
-                            std::int32_t targetFormat, std::string& error)
+                            std::int32_t targetFormat, std::string& error, const Check& check)
 {
     if (!IsReadableFile(source, error))
         return false;
@@ -199,5 +199,12 @@ bool DocumentForms::Convert(const std::filesystem::path& source, const std::file
         error = source.string() + " cannot be copied: it is damaged or holds what the other form cannot";
         return false;
     }
-    return ReplacedFile::Write(target, written.GetData(), static_cast<std::size_t>(written.Size()), error);
+    const auto* bytes = static_cast<const std::uint8_t*>(written.GetData());
+    const auto size = static_cast<std::size_t>(written.Size());
+    if (const std::string refusal = check ? check(bytes, size) : std::string(); !refusal.empty())
+    {
+        error = target.string() + " refused: " + refusal + "; nothing is written";
+        return false;
+    }
+    return ReplacedFile::Write(target, bytes, size, error);
 }

@@ -1,5 +1,6 @@
 #include "FolderFiles.h"
 
+#include "vfs/ConfinedPath.h"
 #include "vfs/Path.h"
 
 #include "core/String.h"
@@ -108,6 +109,12 @@ namespace
             const std::filesystem::path name = folder.name / it->path().filename();
             if (++names_ > FolderFiles::kMaxNames)
                 return Refuse("the folder holds more than " + std::to_string(FolderFiles::kMaxNames) + " names");
+            // The game takes no path with a control character in it.
+            const std::string text = name.string();
+            if (!ConfinedPath::IsPrintable(String(text.c_str())))
+                return Refuse("the name " + ConfinedPath::Escaped(text) +
+                              " holds a control character (a line break or a tab, say), which no path of the "
+                              "game may hold");
             const std::filesystem::file_status status = it->symlink_status(failure);
             if (failure)
                 break;

@@ -10,8 +10,8 @@
 // case, '\' as '/'). A symbolic link that stays inside the folder is taken
 // under the link's own name; one that leaves the folder, leads nowhere or
 // back into a folder it lies in is refused by name, and so is anything that
-// is no file or folder, a name the game could never ask for, and two names
-// that give the same alias.
+// is no file or folder, a name with a control character, a name the game
+// could never ask for, and two names that give the same alias.
 struct FolderFile
 {
     // What is read: the file itself, links followed.

@@ -1,6 +1,7 @@
 #include "ModPack.h"
 
 #include "FolderFiles.h"
+#include "PackedFileCheck.h"
 #include "ReplacedFile.h"
 
 #include "vfs/DataFormat.h"
@@ -45,7 +46,12 @@ namespace
     class FileStreamer
     {
     public:
-        FileStreamer(ReplacedFile& archive, Md5& archiveDigest) : archive_(archive), archiveDigest_(archiveDigest) {}
+        // With check, a file of a kind the game reads is refused as the game
+        // would refuse it (see PackedFileCheck).
+        FileStreamer(ReplacedFile& archive, Md5& archiveDigest, bool check)
+            : archive_(archive), archiveDigest_(archiveDigest), check_(check)
+        {
+        }
 
         bool Copy(const FolderFile& file, StreamedFile& streamed, std::string& error);
 
@@ -54,7 +60,10 @@ namespace
 
         ReplacedFile& archive_;
         Md5& archiveDigest_;
+        const bool check_;
         std::vector<char> piece_ = std::vector<char>(kPieceSize);
+        // The bytes of a file to check, as they were copied.
+        std::vector<std::uint8_t> whole_;
     };
 
     bool FileStreamer::Copy(const FolderFile& file, StreamedFile& streamed, std::string& error)
@@ -82,6 +91,8 @@ namespace
         }
         Md5 digest;
         std::vector<char> sample;
+        const bool checked = check_ && PackedFileCheck::ChecksKindOf(file.alias);
+        whole_.clear();
         for (std::uint64_t left = file.size; left > 0;)
         {
             const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece_.size()));
@@ -105,7 +116,16 @@ namespace
             sample.insert(sample.end(), piece_.data(), piece_.data() + sampled);
             if (!archive_.Append(piece_.data(), length, error))
                 return false;
+            if (checked)
+                whole_.insert(whole_.end(), piece_.data(), piece_.data() + length);
             left -= length;
+        }
+        const std::string fault = checked ? PackedFileCheck::FindFault(file.alias, whole_.data(), whole_.size()) : "";
+        if (!fault.empty())
+        {
+            error = file.name + " refused: " + fault +
+                    "; the game would not read it, so nothing is packed (--no-check packs it all the same)";
+            return false;
         }
         // As the game's content identifier and format detection give them
         // for the whole file.
@@ -147,7 +167,7 @@ namespace
 }
 
 bool ModPack::Write(const std::filesystem::path& folder, const std::filesystem::path& manifest, std::uint32_t priority,
-                    std::string& error)
+                    bool check, std::string& error)
 {
     if (!IsManifestName(manifest))
     {
@@ -184,7 +204,7 @@ bool ModPack::Write(const std::filesystem::path& folder, const std::filesystem::
     Pack pack;
     pack.priority = priority;
     Md5 archiveDigest;
-    FileStreamer streamer(archiveFile, archiveDigest);
+    FileStreamer streamer(archiveFile, archiveDigest, check);
     std::uint64_t offset = 0;
     for (const FolderFile& file : files)
     {

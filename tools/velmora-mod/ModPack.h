@@ -12,12 +12,13 @@
 // folder, the pack's files take the place of the game's.
 namespace ModPack
 {
-    // manifest ends in ".mod" in any case, as the game finds manifests, and
-    // lies outside the folder. False, with the reason in error, when the
-    // folder cannot be read or holds no file, a name or link of it is
-    // refused, the files hold more than an archive serves (4 GiB, checked
-    // before anything is read), or a file cannot be read or written; then
-    // the old archive and manifest stay as they were.
-    bool Write(const std::filesystem::path& folder, const std::filesystem::path& manifest, std::uint32_t priority,
-               std::string& error);
+// manifest ends in ".mod" in any case, as the game finds manifests, and
+// lies outside the folder. False, with the reason in error, when the
+// folder cannot be read or holds no file, a name or link of it is
+// refused, with check a file of a kind the game reads would be refused
+// by the game (see PackedFileCheck), the files hold more than an archive
+// serves (4 GiB, checked before anything is read), or a file cannot be
+// read or written; then the old archive and manifest stay as they were.
+bool Write(const std::filesystem::path& folder, const std::filesystem::path& manifest, std::uint32_t priority,
+           bool check, std::string& error);
 }

@@ -1,5 +1,5 @@
 // velmora-mod: makes the files of a mod for the game velmora.
-//   velmora-mod pack FOLDER NAME.mod [PRIORITY]
+//   velmora-mod pack [--no-check] FOLDER NAME.mod [PRIORITY]
 //   velmora-mod lan FILE.lan KEY TEXT [KEY TEXT ...]
 //   velmora-mod text FILE.bml FILE.tml
 //   velmora-mod binary FILE.tml FILE.bml
@@ -8,12 +8,15 @@
 
 #include "DocumentForms.h"
 #include "ModPack.h"
+#include "PackedFileCheck.h"
 #include "ReplacedFile.h"
 
 #include "LanguageFileWriter.h"
 
 #include "vfs/DataFormat.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -26,16 +29,21 @@
 
 namespace
 {
+    constexpr std::string_view kNoCheck = "--no-check";
     constexpr const char* kUsage =
-        "usage: velmora-mod pack FOLDER NAME.mod [PRIORITY]\n"
+        "usage: velmora-mod pack [--no-check] FOLDER NAME.mod [PRIORITY]\n"
         "         packs the folder's files into NAME.tvx and writes NAME.mod, the manifest that\n"
-        "         names each file by its path inside the folder, in lower case\n"
+        "         names each file by its path inside the folder, in lower case; a file the game\n"
+        "         would refuse (a data document, language file or DDS texture that does not\n"
+        "         read, a parameter file past a bound) is named and nothing is packed, unless\n"
+        "         --no-check\n"
         "       velmora-mod lan FILE.lan KEY TEXT [KEY TEXT ...]\n"
         "         writes a language file with these texts (UTF-8)\n"
         "       velmora-mod text FILE.bml FILE.tml\n"
         "         writes a data document (a parameter file) in its readable XML form\n"
         "       velmora-mod binary FILE.tml FILE.bml\n"
-        "         writes it back in the binary form the game reads\n"
+        "         writes it back in the binary form the game reads; a parameter file\n"
+        "         (ParametersN.bml) past a bound the game checks is refused\n"
         "       velmora-mod --help\n"
         "         shows this text\n";
 
@@ -45,8 +53,11 @@ namespace
         return 1;
     }
 
-    int Pack(const std::vector<std::string_view>& arguments)
+    int Pack(std::vector<std::string_view> arguments)
     {
+        const bool check = arguments.empty() || arguments[0] != kNoCheck;
+        if (!check)
+            arguments.erase(arguments.begin());
         std::uint32_t priority = 0;
         if (arguments.size() == 3)
         {
@@ -56,7 +67,8 @@ namespace
                 return Fail("the priority must be a whole number from 0 to 4294967295");
         }
         std::string error;
-        if (!ModPack::Write(std::filesystem::path(arguments[0]), std::filesystem::path(arguments[1]), priority, error))
+        if (!ModPack::Write(std::filesystem::path(arguments[0]), std::filesystem::path(arguments[1]), priority, check,
+                            error))
             return Fail(error);
         return 0;
     }
@@ -81,9 +93,19 @@ namespace
 
     int Convert(const std::vector<std::string_view>& arguments, std::int32_t format)
     {
+        const std::filesystem::path target(arguments[1]);
+        // A parameter file is checked for the bounds the game refuses it for,
+        // by the name the game would read it under.
+        std::string alias = "parameters/" + target.filename().string();
+        std::transform(alias.begin(), alias.end(), alias.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        DocumentForms::Check check;
+        if (format == PT_BML && PackedFileCheck::IsParameterFile(alias))
+            check = [alias](const std::uint8_t* data, std::size_t size) {
+                return PackedFileCheck::FindFault(alias, data, size);
+            };
         std::string error;
-        if (!DocumentForms::Convert(std::filesystem::path(arguments[0]), std::filesystem::path(arguments[1]), format,
-                                    error))
+        if (!DocumentForms::Convert(std::filesystem::path(arguments[0]), target, format, error, check))
             return Fail(error);
         return 0;
     }
@@ -111,7 +133,8 @@ int main(int argc, char** argv)
     // the memory throws past them is still told, never an abort.
     try
     {
-        if (command == "pack" && (arguments.size() == 2 || arguments.size() == 3))
+        const std::size_t packArguments = arguments.size() - (!arguments.empty() && arguments[0] == kNoCheck ? 1 : 0);
+        if (command == "pack" && (packArguments == 2 || packArguments == 3))
             return Pack(arguments);
         if (command == "lan" && arguments.size() >= 3 && arguments.size() % 2 == 1)
             return Lan(arguments);

@@ -36,7 +36,9 @@ bool GameStateSaves::LoadMissionFile(std::int32_t mission)
     const String name(path);
     if (!GetResourceManager().FileExists(Path::Normalized(name), false))
         return false;
-    state_.saveRequests.LoadStateFile(name, false);
+    // The menus' scene goes on without its fly-by; a mission would be empty.
+    if (!state_.saveRequests.LoadStateFile(name, false) && mission != kMenuSceneMission)
+        refusedFiles_.push_back(name);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class DataReader;
 class DataWriter;
@@ -37,8 +38,14 @@ public:
     void ReadState(DataReader& reader, bool fullState);
     // PT_BML or PT_TML; null for any other encoding.
     std::unique_ptr<MemoryStream> SaveStateToStream(std::int32_t encoding);
-    // False when "Parameters/xpack<mission>.bml" does not exist.
+    // The menus' scene reads the file of mission 0.
+    static constexpr std::int32_t kMenuSceneMission = 0;
+
+    // False when "Parameters/xpack<mission>.bml" does not exist. A mission's
+    // file of which no copy reads whole joins GetRefusedFiles.
     bool LoadMissionFile(std::int32_t mission);
+    // The missions' files that could not be read: the game cannot go on.
+    const std::vector<String>& GetRefusedFiles() const { return refusedFiles_; }
     // The save manager's acceptance of the save.
     bool SaveGame(std::int32_t campaign, std::int32_t chapter, bool autosave);
     // False when the save manager has no loaded save to hand over.
@@ -46,4 +53,5 @@ public:
 
 private:
     State state_;
+    std::vector<String> refusedFiles_;
 };

@@ -173,10 +173,12 @@ void SaveRequests::FinishSaveLoad(bool loaded)
     state_.noticeActions.ShowSaveLoadFailedNotice(returnScreen);
 }
 
-void SaveRequests::LoadStateFile(const String& path, bool fullState)
+bool SaveRequests::LoadStateFile(const String& path, bool fullState)
 {
-    if (state_.stateDocument().ReadFile(path, fullState))
-        state_.missionSetup.FinishLoad(fullState);
+    if (!state_.stateDocument().ReadFile(path, fullState))
+        return false;
+    state_.missionSetup.FinishLoad(fullState);
+    return true;
 }
 
 void SaveRequests::ReadStateFromStream(Stream& stream, std::int32_t encoding)

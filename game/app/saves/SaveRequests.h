@@ -74,7 +74,8 @@ public:
     // screen the saved game was asked for from (the played chapter's choice
     // can still start the chapter anew), or to the main menu from a chapter.
     void FinishSaveLoad(bool loaded);
-    void LoadStateFile(const String& path, bool fullState);
+    // False when the file does not read whole.
+    bool LoadStateFile(const String& path, bool fullState);
     void ReadStateFromStream(Stream& stream, std::int32_t encoding);
     // "savegames/save<number>.tml" in the XML form, outside the save slots.
     bool SaveToFile(std::int32_t number);

@@ -9,7 +9,6 @@
 
 #include "ui/FontManager.h"
 #include "ui/Text2D.h"
-#include "vfs/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -101,10 +100,16 @@ TEST_F(InterfaceManagerFiles, ThePcFormOfAFileTakesThePlainOnesPlace)
     PutDocument("Parameters/Interface4.bml", std::vector<ParameterElement>{});
     Put("Parameters/Interface5.bml", std::string("not a document"));
 
-    EXPECT_STREQ(InterfaceManager::GetFileName(3, false).CStr(),
-                 Path::Normalized(String("Parameters/Interface3_PC.bml")).CStr());
+    EXPECT_STREQ(InterfaceManager::GetFileName(3, false).CStr(), "Parameters/Interface3_PC.bml");
     EXPECT_TRUE(InterfaceManager::GetFileName(6, false).IsEmpty());
+    ::testing::internal::CaptureStderr();
     Load();
+    // The file that is no document is named, and kept for the game to stop on.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Interface file [Parameters/Interface5.bml] refused: it is no document of the binary form, or its "
+              "header is damaged\n");
+    ASSERT_EQ(manager.GetRefusedFiles().size(), 1u);
+    EXPECT_STREQ(manager.GetRefusedFiles()[0].CStr(), "Parameters/Interface5.bml");
     ASSERT_EQ(manager.GetScreenCount(), 2u);
     EXPECT_EQ(manager.GetScreenAt(0)->ID, 2);
     EXPECT_EQ(manager.GetScreenAt(1)->ID, 30);

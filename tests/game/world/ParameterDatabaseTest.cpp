@@ -2,6 +2,9 @@
 
 #include "game/world/ParameterDatabase.h"
 
+#include "vfs/Pack.h"
+#include "vfs/ResourceManager.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -122,4 +125,45 @@ TEST(ParameterDatabase, InstanceIsMadeAgainAfterDestroy)
     ParameterDatabase::Destroy();
     EXPECT_EQ(ParameterDatabase::Instance().GetMaxQuadId(), 0);
     ParameterDatabase::Destroy();
+}
+
+// A numbered file that does not read whole, or whose counts pass a bound,
+// adds none of its records, is named, and is kept for the game to stop on;
+// a pack's copy refused so gives way to the game's own file, which is read.
+TEST_F(ParameterDatabaseFiles, ARefusedFileAddsNothingAndAPacksRefusedCopyGivesWayToTheGamesOwn)
+{
+    PutDocument("Parameters/Parameters1.bml", {ShipElement(1, 1.0f)});
+    const std::vector<std::uint8_t> second =
+        WriteParameterDocument({ShipElement(2, 2.0f), ShipElement(3, 3.0f)}, false);
+    Put("Parameters/Parameters2.bml", std::vector<std::uint8_t>(second.begin(), second.begin() + second.size() / 2));
+    const std::vector<std::uint8_t> packed =
+        WriteParameterDocument({ShipElement(9, 9.0f), {"FX_CACHE", {{"ID", 4}, {"cacheAmount", 2000}}}}, false);
+    Put("data.tvx", packed);
+    ResourceManager& files = GetResourceManager();
+    {
+        Pack pack;
+        auto* entry = new PackEntry;
+        entry->SetAlias(String("Parameters/Parameters1.bml"));
+        entry->source = String("data.tvx");
+        entry->offset = 0;
+        entry->size = entry->originalSize = packed.size();
+        ASSERT_TRUE(pack.AddEntry(entry));
+        ASSERT_TRUE(files.WritePackManifest(String("root://mod.mod"), &pack));
+        ASSERT_TRUE(files.LoadAndRegisterPack(String("root://mod.mod")));
+    }
+
+    ::testing::internal::CaptureStderr();
+    database.Load(false);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    files.UnregisterPack(String("root://mod.mod"));
+    EXPECT_NE(database.FindShip(1), nullptr);
+    EXPECT_EQ(database.FindShip(9), nullptr);
+    EXPECT_EQ(database.FindShip(2), nullptr);
+    ASSERT_EQ(database.GetRefusedFiles().size(), 1u);
+    EXPECT_STREQ(database.GetRefusedFiles()[0].CStr(), "Parameters/Parameters2.bml");
+    EXPECT_EQ(said, "Parameter file [Parameters/Parameters1.bml] of pack [root://mod.mod] refused: FX_CACHE 4 gives "
+                    "cacheAmount 2000, more than 1024; the game's own file is read in its place\n"
+                    "Parameter file [Parameters/Parameters2.bml] refused: it is cut off at byte " +
+                        std::to_string(second.size() / 2) + " of the " + std::to_string(second.size()) +
+                        " its header gives\n");
 }

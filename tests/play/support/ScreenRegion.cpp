@@ -158,3 +158,13 @@ float DifferingShare(const GoldenImage::Picture& one, const GoldenImage::Picture
                                 other.rgba.begin() + static_cast<std::ptrdiff_t>(at)) ? 0 : 1;
     return static_cast<float>(differing) / static_cast<float>(one.rgba.size() / 4);
 }
+
+std::vector<bool> InkMask(const GoldenImage::Picture& picture, const ScreenRegion& region, bool (*isInk)(const Colour&))
+{
+    const GoldenImage::Picture crop = Crop(picture, region);
+    std::vector<bool> ink;
+    for (std::size_t at = 0; at < crop.rgba.size(); at += 4)
+        ink.push_back(isInk({static_cast<float>(crop.rgba[at]), static_cast<float>(crop.rgba[at + 1]),
+                             static_cast<float>(crop.rgba[at + 2])}));
+    return ink;
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // A rectangle of the screen in pixels and what a check reads from it.
 struct ScreenRegion
@@ -43,5 +44,8 @@ GoldenImage::Picture TextMask(const GoldenImage::Picture& picture, const ScreenR
 // with the most ink is the text's (a star beside a title is not part of
 // it). Width 0 without ink.
 ScreenRegion InkBox(const GoldenImage::Picture& picture, const ScreenRegion& region, float threshold, int maxGap);
+// Where the region's pixels pass the test, row by row.
+std::vector<bool> InkMask(const GoldenImage::Picture& picture, const ScreenRegion& region,
+                          bool (*isInk)(const Colour&));
 // The share of pixels (0..1) of two same-sized pictures that differ.
 float DifferingShare(const GoldenImage::Picture& one, const GoldenImage::Picture& other);

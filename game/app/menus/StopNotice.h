@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/String.h"
+#include "core/WString.h"
+#include "input/Mouse.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Keyboard;
+class Text2D;
+class TranslationTable;
+
+// The end of a game that cannot go on without a file of its data that does
+// not read: the player is told in words, on a black screen of the notice's
+// own, in the loaded language where its texts have the words and in English
+// otherwise, and the game ends with a failure status once the player presses
+// a key or clicks, or after kSeconds. It needs nothing of the interface or
+// the parameter files, which may be the very files that did not read. Main
+// thread only.
+class StopNotice
+{
+public:
+    // A line's key in the language files, and its English, which the demo
+    // set's English file holds too.
+    struct Line
+    {
+        const char* key;
+        const char* english;
+    };
+    static constexpr Line kTitle{"translateStopTitle", "Velmora cannot go on"};
+    static constexpr Line kFileLine{"translateStopFile", "This file of the game cannot be read:"};
+    static constexpr Line kAdvice{"translateStopAdvice", "Install the game again, or remove the mod that changes it."};
+    static constexpr Line kQuit{"translateStopQuit", "Press a key to quit."};
+    static constexpr float kSeconds = 30.0f;
+    // A key pressed as the notice comes was meant for the game.
+    static constexpr float kInputDelaySeconds = 0.5f;
+    static constexpr int kExitStatus = 1;
+    // The interface's own fonts may be what did not read.
+    static constexpr const char* kFontFile = "Fonts/arial.ttf";
+
+    StopNotice();
+    ~StopNotice();
+    StopNotice(const StopNotice&) = delete;
+    StopNotice& operator=(const StopNotice&) = delete;
+
+    // Shows the notice for the file, and says on stderr that the game ends;
+    // a notice already raised stays as it is.
+    void Raise(const String& file, TranslationTable& texts);
+    bool IsRaised() const { return raised_; }
+    // Top to bottom: the title, the file's line, the file, the advice and
+    // how to quit.
+    const std::vector<WString>& GetLines() const { return lines_; }
+    // A key went down since the keyboard's last update, or a mouse button
+    // since the last look (the first look at a mouse takes note of its
+    // presses so far).
+    bool Answered(const Keyboard* keyboard, const Mouse* mouse);
+    // The time shown grows; true once the game is to end.
+    bool Update(float seconds, bool answered);
+    // The lines centred on a back buffer of that height, into the canvas
+    // begun for the frame (in its normalised space).
+    void Draw(std::int32_t backBufferHeight, float aspect);
+
+private:
+    // Each font made at its size on the first draw.
+    void MakeFonts(std::int32_t backBufferHeight);
+
+    const Mouse* watchedMouse_ = nullptr;
+    std::uint32_t pressesSeen_[Mouse::kButtonCount] = {};
+    bool raised_ = false;
+    float shownSeconds_ = 0.0f;
+    std::vector<WString> lines_;
+    std::int32_t fontHeight_ = 0;
+    std::unique_ptr<Text2D> titleFont_;
+    std::unique_ptr<Text2D> textFont_;
+};

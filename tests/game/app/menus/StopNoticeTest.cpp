@@ -1,0 +1,127 @@
+// StopNoticeTest.cpp, the notice of a game that cannot go on without a file
+// of its data: its words, when it ends, and the game's frame while it shows.
+
+#include "game/app/menus/StopNotice.h"
+
+#include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
+
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+
+#include "support/GameFrameFixtures.h"
+#include "support/LanFileWriter.h"
+#include "support/ParameterFileWriter.h"
+#include "support/WideTextOf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::u16string> Shown(const StopNotice& notice)
+{
+    std::vector<std::u16string> lines;
+    for (const WString& line : notice.GetLines())
+        lines.push_back(WideTextOf(line));
+    return lines;
+}
+} // namespace
+
+// In English without texts, in the loaded language where its texts have the
+// words; the file's name as it is.
+TEST(StopNotice, SaysWhichFileInTheLoadedLanguageOrInEnglish)
+{
+    TranslationTable texts;
+    StopNotice english;
+    english.Raise(String("Parameters/Interface1.bml"), texts);
+    EXPECT_EQ(Shown(english),
+              (std::vector<std::u16string>{
+                  u"Velmora cannot go on", u"This file of the game cannot be read:", u"Parameters/Interface1.bml",
+                  u"Install the game again, or remove the mod that changes it.", u"Press a key to quit."}));
+
+    texts.Entry(StopNotice::kTitle.key) = WString(u"Velmora kann nicht fortfahren");
+    texts.Entry(StopNotice::kQuit.key) = WString(u"Eine Taste drücken, um das Spiel zu beenden.");
+    StopNotice german;
+    german.Raise(String("Parameters/Campaign1.bml"), texts);
+    german.Raise(String("Parameters/Other.bml"), texts);
+    const std::vector<std::u16string> lines = Shown(german);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], u"Velmora kann nicht fortfahren");
+    EXPECT_EQ(lines[2], u"Parameters/Campaign1.bml");
+    EXPECT_EQ(lines[4], u"Eine Taste drücken, um das Spiel zu beenden.");
+}
+
+// A key or a click ends it, but not one in its first moments, which was
+// meant for the game; without one it ends by itself.
+TEST(StopNotice, EndsOnAKeyOrAClickOrWhenItsTimeIsUp)
+{
+    TranslationTable texts;
+    StopNotice notice;
+    EXPECT_FALSE(notice.Update(StopNotice::kSeconds, true)) << "not raised";
+    notice.Raise(String("Parameters/Parameters1.bml"), texts);
+    EXPECT_FALSE(notice.Update(0.1f, true));
+    EXPECT_FALSE(notice.Update(StopNotice::kInputDelaySeconds, false));
+    EXPECT_TRUE(notice.Update(0.1f, true));
+
+    StopNotice unanswered;
+    unanswered.Raise(String("Parameters/Parameters1.bml"), texts);
+    EXPECT_FALSE(unanswered.Update(StopNotice::kSeconds - 1.0f, false));
+    EXPECT_TRUE(unanswered.Update(1.0f, false));
+
+    // A key pressed and let go within one frame is an answer; a held key's
+    // repeat is not.
+    Keyboard keyboard;
+    Mouse mouse;
+    EXPECT_FALSE(notice.Answered(&keyboard, &mouse));
+    keyboard.OnKeyEvent(Keyboard::kKeyDown, 13, 0, 0);
+    keyboard.OnKeyEvent(Keyboard::kKeyUp, 13, 0, 0);
+    EXPECT_TRUE(notice.Answered(&keyboard, &mouse));
+    keyboard.Update(0.0f);
+    keyboard.OnKeyEvent(Keyboard::kKeyDown, 65, 0, 0);
+    keyboard.Update(0.0f);
+    keyboard.OnKeyEvent(Keyboard::kKeyDown, 65, 0, 1);
+    EXPECT_FALSE(notice.Answered(&keyboard, &mouse));
+    // A click within one frame is an answer; a button held from before and
+    // let go (as when the window loses the mouse) is not.
+    mouse.OnButton(Mouse::kHeld, 0);
+    mouse.OnButton(Mouse::kReleased, 0);
+    EXPECT_TRUE(notice.Answered(nullptr, &mouse));
+    mouse.Update(0.0f);
+    StopNotice held;
+    held.Raise(String("Parameters/Parameters1.bml"), texts);
+    mouse.OnButton(Mouse::kHeld, 1);
+    EXPECT_FALSE(held.Answered(nullptr, &mouse)) << "pressed before the first look";
+    mouse.Update(0.0f);
+    mouse.OnButton(Mouse::kReleased, 1);
+    EXPECT_FALSE(held.Answered(nullptr, &mouse));
+}
+
+// A menus' file that does not read stops the game on the next frame: the
+// frame no longer runs the screens, and the game ends with the notice's
+// failure status once its time is up.
+TEST_F(GameFrameTest, AMenusFileThatDoesNotReadStopsTheGameWithAFailureStatus)
+{
+    const std::vector<std::uint8_t> menus = WriteParameterDocument({{"SCREEN", {{"ID", 1}}}}, false);
+    PutData("Parameters/Interface1.bml", std::vector<std::uint8_t>(menus.begin(), menus.begin() + menus.size() / 2));
+    InterfaceManager& interface = InterfaceManager::Instance();
+    ::testing::internal::CaptureStderr();
+    interface.Load(0.5625f, false);
+    EXPECT_EQ(game.GetExitStatus(), 0);
+    EXPECT_TRUE(game.Update(0.1f));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("velmora: the game cannot go on without [Parameters/Interface1.bml]"), std::string::npos)
+        << said;
+    ASSERT_TRUE(game.GetStopNotice().IsRaised());
+    EXPECT_EQ(WideTextOf(game.GetStopNotice().GetLines()[2]), u"Parameters/Interface1.bml");
+    EXPECT_EQ(game.GetExitStatus(), StopNotice::kExitStatus);
+    const int updates = screens.updates;
+    bool running = true;
+    for (int frame = 0; frame < 400 && running; ++frame)
+        running = game.Update(0.1f);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(screens.updates, updates);
+    interface.Clear();
+}
