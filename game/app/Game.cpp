@@ -333,7 +333,7 @@ bool Game::Update(float seconds)
         return false;
     StopWithoutNeededFiles();
     if (stopNotice_.IsRaised())
-        return UpdateStopNotice(seconds);
+        return UpdateStopNotice();
     frameTime = seconds;
     if (fadeTimer > 0.0f)
         fadeTimer -= seconds;
@@ -557,10 +557,10 @@ void Game::StopWithoutNeededFiles()
     }
 }
 
-bool Game::UpdateStopNotice(float seconds)
+bool Game::UpdateStopNotice()
 {
     const bool answered = input_ && stopNotice_.Answered(input_->GetKeyboard(), input_->GetMouse());
-    quitRequest = stopNotice_.Update(seconds, answered);
+    quitRequest = stopNotice_.Update(noticeClock_(), answered);
     return !quitRequest;
 }
 

@@ -303,7 +303,7 @@ private:
     // mission's file.
     void StopWithoutNeededFiles();
     // The stop notice's frame instead of the game's; false once it ends.
-    bool UpdateStopNotice(float seconds);
+    bool UpdateStopNotice();
     void ComposeStopNotice(Renderer& renderer);
     // Action 99 through the dispatch, then the main menu.
     void ReturnToMainMenu();

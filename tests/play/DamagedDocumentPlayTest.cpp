@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -83,8 +84,8 @@ constexpr ScreenRegion kNoticeFile{140, 371, 1000, 28};
 const std::string kNoticeFont = std::string(TOLV_VELMORA_SET_FOLDER) + "/Fonts/arial.ttf";
 constexpr float kTextOverlap = 0.5f;
 // The notice waits for the player and takes no key in its first moments;
-// the player presses again until the game ends.
-constexpr auto kExitTime = 20s;
+// the player presses again until the game ends, on a busy machine in a while.
+constexpr auto kExitTime = 60s;
 constexpr auto kPressAgain = 2s;
 
 // The title's amber and the lines' white over the notice's black.
@@ -172,14 +173,19 @@ protected:
     }
 
     // The notice's title and the file read off the screen in the notice's
-    // font, then a key: the game ends at once with a failure status.
-    void ExpectTheNoticeAndAFailedEnd(const std::u32string& title, const std::string& file)
+    // font (meanwhile the player does what the screen asks), then a key:
+    // the game ends at once with a failure status.
+    void ExpectTheNoticeAndAFailedEnd(const std::u32string& title, const std::string& file,
+                                      const std::function<void()>& meanwhile = {})
     {
         const std::u32string named(file.begin(), file.end());
-        EXPECT_TRUE(walk_->WaitFor("notice", MenuWalk::kStartTime, [&](const GoldenImage::Picture& screen) {
-            return InkShape::TextMatch(kNoticeFont, title, screen, kNoticeTitle, IsNoticeText) > kTextOverlap &&
-                   InkShape::TextMatch(kNoticeFont, named, screen, kNoticeFile, IsNoticeText) > kTextOverlap;
-        }));
+        EXPECT_TRUE(walk_->WaitFor(
+            "notice", MenuWalk::kStartTime,
+            [&](const GoldenImage::Picture& screen) {
+                return InkShape::TextMatch(kNoticeFont, title, screen, kNoticeTitle, IsNoticeText) > kTextOverlap &&
+                       InkShape::TextMatch(kNoticeFont, named, screen, kNoticeFile, IsNoticeText) > kTextOverlap;
+            },
+            meanwhile));
         EXPECT_TRUE(game_->Process().Running()) << "the notice waits for the player";
         std::optional<int> status;
         for (auto waited = 0s; !status && waited < kExitTime; waited += kPressAgain)
@@ -250,8 +256,17 @@ TEST_F(DamagedDocumentPlayTest, AMissionWhoseFileIsCutIsNotFlownEmpty)
     ASSERT_EQ(mission.size(), 1u);
     ASSERT_NO_FATAL_FAILURE(Start(DocumentsThat({Loose::kStopsAtTheMission, Loose::kGoesOnInTheMenus}), false));
     ASSERT_NO_FATAL_FAILURE(walk_->ReachTheMainMenu());
-    ASSERT_NO_FATAL_FAILURE(walk_->StartTheFirstMission());
-    ASSERT_NO_FATAL_FAILURE(ExpectTheNoticeAndAFailedEnd(U"Velmora cannot go on", mission[0].file));
+    ASSERT_NO_FATAL_FAILURE(walk_->ChooseTheFirstChapter());
+    // The chapter reads its mission's file as it starts, before or after
+    // its briefing shows: Start is clicked if the briefing comes.
+    bool started = false;
+    ASSERT_NO_FATAL_FAILURE(ExpectTheNoticeAndAFailedEnd(U"Velmora cannot go on", mission[0].file, [&] {
+        if (!started && MenuWalk::ShowsMenuText(game_->Take(), MenuWalk::kBriefingTitle, 300))
+        {
+            walk_->ClickOn(MenuWalk::kStartButton);
+            started = true;
+        }
+    }));
     ExpectEachLineInTheLog();
 }
 

@@ -23,6 +23,8 @@ constexpr float kStopNoticeTitleHeight = 1.0f / 26.0f;
 constexpr float kStopNoticeTextHeight = 1.0f / 44.0f;
 constexpr float kStopNoticeLineSpacing = 0.03f;
 constexpr float kStopNoticeTitleGap = 0.02f;
+// Height over width of the screen the fonts are sized for.
+constexpr float kStopNoticeWidestAspect = 9.0f / 16.0f;
 
 WString StopNoticeText(TranslationTable& texts, const StopNotice::Line& line)
 {
@@ -68,22 +70,24 @@ bool StopNotice::Answered(const Keyboard* keyboard, const Mouse* mouse)
     return answered;
 }
 
-bool StopNotice::Update(float seconds, bool answered)
+bool StopNotice::Update(double now, bool answered)
 {
     if (!raised_)
         return false;
-    shownSeconds_ += seconds;
-    return shownSeconds_ >= kSeconds || (answered && shownSeconds_ >= kInputDelaySeconds);
+    if (!shownSince_)
+        shownSince_ = now;
+    const double shown = now - *shownSince_;
+    return shown >= kSeconds || (answered && shown >= kInputDelaySeconds);
 }
 
-void StopNotice::MakeFonts(std::int32_t backBufferHeight)
+void StopNotice::MakeFonts(std::int32_t fontHeight)
 {
-    if (fontHeight_ == backBufferHeight && titleFont_)
+    if (fontHeight_ == fontHeight && titleFont_)
         return;
-    fontHeight_ = backBufferHeight;
-    const auto make = [backBufferHeight](float height, std::uint32_t colour) {
+    fontHeight_ = fontHeight;
+    const auto make = [fontHeight](float height, std::uint32_t colour) {
         auto font = std::make_unique<Text2D>(kFontFile, 0);
-        font->SetStyle(height * static_cast<float>(backBufferHeight), 0, kStopNoticeCharset, 0, true);
+        font->SetStyle(height * static_cast<float>(fontHeight), 0, kStopNoticeCharset, 0, true);
         font->SetColor(colour);
         return font;
     };
@@ -95,7 +99,11 @@ void StopNotice::Draw(std::int32_t backBufferHeight, float aspect)
 {
     if (!raised_ || backBufferHeight <= 0)
         return;
-    MakeFonts(backBufferHeight);
+    // Sized by the height of a 16:9 picture as wide as the back buffer at
+    // most, so that the longest line fits a narrower screen too.
+    const float height = static_cast<float>(backBufferHeight);
+    MakeFonts(static_cast<std::int32_t>(aspect > kStopNoticeWidestAspect ? kStopNoticeWidestAspect * height / aspect
+                                                                         : height));
     // The title above the middle, the other lines below it.
     float y = 0.5f * aspect - 2.0f * kStopNoticeLineSpacing;
     const std::uint32_t centred = Gadget::kAlignCentreX | Gadget::kAlignCentreY;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Keyboard;
@@ -33,9 +34,9 @@ public:
     static constexpr Line kFileLine{"translateStopFile", "This file of the game cannot be read:"};
     static constexpr Line kAdvice{"translateStopAdvice", "Install the game again, or remove the mod that changes it."};
     static constexpr Line kQuit{"translateStopQuit", "Press a key to quit."};
-    static constexpr float kSeconds = 30.0f;
+    static constexpr double kSeconds = 30.0;
     // A key pressed as the notice comes was meant for the game.
-    static constexpr float kInputDelaySeconds = 0.5f;
+    static constexpr double kInputDelaySeconds = 0.5;
     static constexpr int kExitStatus = 1;
     // The interface's own fonts may be what did not read.
     static constexpr const char* kFontFile = "Fonts/arial.ttf";
@@ -56,20 +57,23 @@ public:
     // since the last look (the first look at a mouse takes note of its
     // presses so far).
     bool Answered(const Keyboard* keyboard, const Mouse* mouse);
-    // The time shown grows; true once the game is to end.
-    bool Update(float seconds, bool answered);
-    // The lines centred on a back buffer of that height, into the canvas
-    // begun for the frame (in its normalised space).
+    // The notice shows from the first update on, now in steady seconds (the
+    // player's time, however slowly frames come); true once the game is to
+    // end.
+    bool Update(double now, bool answered);
+    // The lines centred on a back buffer of that height and aspect (height
+    // over width), into the canvas begun for the frame (in its normalised
+    // space).
     void Draw(std::int32_t backBufferHeight, float aspect);
 
 private:
-    // Each font made at its size on the first draw.
-    void MakeFonts(std::int32_t backBufferHeight);
+    // The fonts made for that height of the notice (anew when it changes).
+    void MakeFonts(std::int32_t fontHeight);
 
     const Mouse* watchedMouse_ = nullptr;
     std::uint32_t pressesSeen_[Mouse::kButtonCount] = {};
     bool raised_ = false;
-    float shownSeconds_ = 0.0f;
+    std::optional<double> shownSince_;
     std::vector<WString> lines_;
     std::int32_t fontHeight_ = 0;
     std::unique_ptr<Text2D> titleFont_;

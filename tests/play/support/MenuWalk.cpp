@@ -85,7 +85,7 @@ void MenuWalk::ReachTheMainMenu()
     }));
 }
 
-void MenuWalk::StartTheFirstMission(const std::function<void()>& atTheBriefing)
+void MenuWalk::ChooseTheFirstChapter()
 {
     ClickOn(kCampaignButton);
     // A click the game missed between two slow frames is made again, as a
@@ -103,6 +103,11 @@ void MenuWalk::StartTheFirstMission(const std::function<void()>& atTheBriefing)
                                                     kCampaignButton.y + kCampaignButton.height / 2);
         }));
     ClickOn(kFirstChapterButton);
+}
+
+void MenuWalk::StartTheFirstMission(const std::function<void()>& atTheBriefing)
+{
+    ASSERT_NO_FATAL_FAILURE(ChooseTheFirstChapter());
     ASSERT_TRUE(WaitFor("briefing", kScreenTime,
                         [](const GoldenImage::Picture& screen) { return ShowsMenuText(screen, kBriefingTitle, 300); }));
     if (atTheBriefing)

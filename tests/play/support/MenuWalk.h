@@ -66,8 +66,9 @@ public:
     // intro until the main menu shows its title and the first campaign. A
     // click the language screen missed is made again, as a player would.
     void ReachTheMainMenu();
-    // From the main menu, the first campaign, its first chapter, the
-    // briefing (where atTheBriefing looks) and Start.
+    // From the main menu, the first campaign and its first chapter.
+    void ChooseTheFirstChapter();
+    // The same, the briefing (where atTheBriefing looks) and Start.
     void StartTheFirstMission(const std::function<void()>& atTheBriefing = {});
     // The same, and the fighter waits in the carrier's hangar, whose screen
     // shows its title and Undock.

@@ -58,18 +58,20 @@ TEST(StopNotice, SaysWhichFileInTheLoadedLanguageOrInEnglish)
 // meant for the game; without one it ends by itself.
 TEST(StopNotice, EndsOnAKeyOrAClickOrWhenItsTimeIsUp)
 {
+    // Steady seconds, from the first frame the notice shows on.
     TranslationTable texts;
     StopNotice notice;
-    EXPECT_FALSE(notice.Update(StopNotice::kSeconds, true)) << "not raised";
+    EXPECT_FALSE(notice.Update(100.0, true)) << "not raised";
     notice.Raise(String("Parameters/Parameters1.bml"), texts);
-    EXPECT_FALSE(notice.Update(0.1f, true));
-    EXPECT_FALSE(notice.Update(StopNotice::kInputDelaySeconds, false));
-    EXPECT_TRUE(notice.Update(0.1f, true));
+    EXPECT_FALSE(notice.Update(200.0, true));
+    EXPECT_FALSE(notice.Update(200.0 + StopNotice::kInputDelaySeconds, false));
+    EXPECT_TRUE(notice.Update(200.0 + StopNotice::kInputDelaySeconds, true));
 
     StopNotice unanswered;
     unanswered.Raise(String("Parameters/Parameters1.bml"), texts);
-    EXPECT_FALSE(unanswered.Update(StopNotice::kSeconds - 1.0f, false));
-    EXPECT_TRUE(unanswered.Update(1.0f, false));
+    EXPECT_FALSE(unanswered.Update(0.0, false));
+    EXPECT_FALSE(unanswered.Update(StopNotice::kSeconds - 0.1, false));
+    EXPECT_TRUE(unanswered.Update(StopNotice::kSeconds, false));
 
     // A key pressed and let go within one frame is an answer; a held key's
     // repeat is not.
@@ -104,6 +106,8 @@ TEST(StopNotice, EndsOnAKeyOrAClickOrWhenItsTimeIsUp)
 // failure status once its time is up.
 TEST_F(GameFrameTest, AMenusFileThatDoesNotReadStopsTheGameWithAFailureStatus)
 {
+    double now = 0.0;
+    game.SetNoticeClock([&now] { return now; });
     const std::vector<std::uint8_t> menus = WriteParameterDocument({{"SCREEN", {{"ID", 1}}}}, false);
     PutData("Parameters/Interface1.bml", std::vector<std::uint8_t>(menus.begin(), menus.begin() + menus.size() / 2));
     InterfaceManager& interface = InterfaceManager::Instance();
@@ -120,7 +124,10 @@ TEST_F(GameFrameTest, AMenusFileThatDoesNotReadStopsTheGameWithAFailureStatus)
     const int updates = screens.updates;
     bool running = true;
     for (int frame = 0; frame < 400 && running; ++frame)
+    {
+        now += 0.1;
         running = game.Update(0.1f);
+    }
     EXPECT_FALSE(running);
     EXPECT_EQ(screens.updates, updates);
     interface.Clear();
