@@ -111,7 +111,9 @@ namespace
                 console->Print(names.c_str());
                 names.clear();
             }
-            names += (names.empty() ? "" : " ") + std::string(entry.name);
+            if (!names.empty())
+                names += ' ';
+            names += entry.name;
         }
         console->Print(names.c_str());
         return true;
