@@ -168,7 +168,7 @@ bool LauncherCommands::ShowWindow(const char* arguments)
     window->SetHidden(false);
     window->SetEnabled(true);
     state.shownWindow = window;
-    LauncherScript::RunLogged("  > CallScript On Show: ", "  > [CallScript On Show]", window->GetLabel().GetName());
+    LauncherScript::RunIfPresent("  > CallScript On Show: ", "  > [CallScript On Show]", window->GetLabel().GetName());
     return true;
 }
 
@@ -186,7 +186,7 @@ bool LauncherCommands::ShowScreen(const char* arguments)
     gui.SetCurrentScreen(screen);
     screen->SetFocused(true);
     GetLauncherState().currentScreen = screen;
-    LauncherScript::RunLogged("  > CallScript On Show: ", "  > [CallScript On Show]", screen->GetLabel().GetName());
+    LauncherScript::RunIfPresent("  > CallScript On Show: ", "  > [CallScript On Show]", screen->GetLabel().GetName());
     return true;
 }
 

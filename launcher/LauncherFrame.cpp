@@ -1,5 +1,6 @@
 #include "launcher/LauncherFrame.h"
 
+#include "launcher/LauncherPicture.h"
 #include "launcher/LauncherState.h"
 
 #include "app/Application.h"
@@ -113,7 +114,7 @@ namespace
     }
 }
 
-bool LauncherRenderFrame(LauncherState& state, float dt, bool draw)
+bool LauncherRenderFrame(LauncherState& state, float dt, FrameDraw draw)
 {
     Application& app = Application::Instance();
     if (!app.Update(dt))
@@ -127,8 +128,7 @@ bool LauncherRenderFrame(LauncherState& state, float dt, bool draw)
         TogglePause(app);
     if (app.GetState() == ApplicationBase::kPaused)
         return true;
-    if (state.consoleOverlay != nullptr && Released(state, LauncherKey::kGrave) &&
-        state.keyboard->IsKeyDown(LauncherKey::kControl))
+    if (state.consoleOverlay != nullptr && state.keyboard != nullptr && ConsoleOverlay::IsToggleChord(*state.keyboard))
         ToggleConsole(state);
     if (state.consoleShown)
         ScrollConsole(state);
@@ -137,8 +137,13 @@ bool LauncherRenderFrame(LauncherState& state, float dt, bool draw)
     if (state.download.IsArmed())
         DownloadStep();
     // Without a render device there is nothing to draw on.
-    if (draw && app.GetRenderDevice() != nullptr)
-        DrawFrame(state, dt);
+    if (draw == FrameDraw::kSkip || app.GetRenderDevice() == nullptr)
+        return true;
+    const std::uint64_t picture = LauncherPicture::Fingerprint(state);
+    if (draw == FrameDraw::kIfChanged && state.shownPicture == picture)
+        return true;
+    DrawFrame(state, dt);
+    state.shownPicture = picture;
     return true;
 }
 

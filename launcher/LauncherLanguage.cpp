@@ -146,6 +146,13 @@ void SaveLanguage(const LauncherState& state)
 void LoadLanguage(LauncherState& state)
 {
     LauncherLog(__LINE__, "  > LoadLanugage()");
+    // Until a language is chosen there is none saved: no failure.
+    if (!GetResourceManager().FileExists(String(kLauncherLanguageFile), false))
+    {
+        LauncherLog(__LINE__, "    > [LoadLanguage] - no language saved yet, the launcher shows ",
+                    state.language.CStr());
+        return;
+    }
     String postfix;
     if (!ReadSavedPostfix(postfix))
     {
@@ -197,8 +204,10 @@ bool ApplyLanguage(LauncherState& state, const char* postfix)
                                 (shown.IsEmpty() ? std::string("the language they are in") : shown.CStr()));
     }
     TranslateCaptions(state);
-    // The download's captions are templates: it fills them in again.
+    // The download's captions are templates: it fills them in again; the
+    // check says again why it could not be made.
     state.download.RetakeCaptions();
+    state.updateCheck.RetakeCaptions(state);
     LauncherScript::RunReported("  > CallScript On Language Change: ", "  > [CallScript On Language Change]",
                                 state.language.CStr());
     LauncherLog(__LINE__, "    > [SetLanguage][done]");

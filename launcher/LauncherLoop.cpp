@@ -42,7 +42,7 @@ std::uint64_t LauncherLoop::Run(std::optional<std::uint64_t> frameLimit)
     std::uint64_t previous = clock_.Now();
     std::uint64_t lastMotion = previous;
     std::uint64_t frames = 1;
-    bool running = LauncherRenderFrame(state_, 0.0f, true);
+    bool running = LauncherRenderFrame(state_, 0.0f, FrameDraw::kAlways);
     while (running && BelowLimit(frames, frameLimit))
     {
         const bool moving = IsMoving();
@@ -63,13 +63,12 @@ bool LauncherLoop::IsMoving() const
 {
     // An open console's caret blinks; the frame rate shows itself.
     const bool consoleOpen = state_.consoleOverlay != nullptr && state_.consoleOverlay->IsOpen();
-    return state_.updateCheck.IsRunning() || IsDownloading() || consoleOpen || state_.fps || state_.inspect;
+    return state_.download.IsFlowing() || consoleOpen || state_.fps || state_.inspect;
 }
 
-bool LauncherLoop::IsDownloading() const
+bool LauncherLoop::IsWaitingForNetwork() const
 {
-    const UpdateDownload& download = state_.download;
-    return download.IsArmed() && !download.IsFinished() && !download.IsSkipped();
+    return state_.updateCheck.IsRunning() || state_.download.IsUnderWay();
 }
 
 double LauncherLoop::SettleSeconds() const
@@ -87,16 +86,21 @@ LauncherLoop::Turn LauncherLoop::AwaitFrame(bool still)
     Turn turn;
     if (still)
     {
-        turn.input = app.WaitForEvent(kStillWakeMs);
-        turn.draw = turn.input;
+        turn.input = app.WaitForEvent(IsWaitingForNetwork() ? kNetworkWakeMs : kStillWakeMs);
+        turn.draw = turn.input ? FrameDraw::kAlways : FrameDraw::kIfChanged;
         return turn;
     }
     const bool synced = app.TestFlag(ApplicationFlag::kVSync);
-    if (synced && !IsDownloading())
+    const bool flowing = state_.download.IsFlowing();
+    if (synced && !flowing)
         pacer_.WaitForFrame();
     else
         ThisThread::SleepMilliseconds(kUnsyncedSleepMs);
     turn.input = app.WaitForEvent(0);
-    turn.draw = !synced || !IsDownloading() || pacer_.TryFrame();
+    // Chunks come faster than the display shows them.
+    if (synced && flowing && !pacer_.TryFrame())
+        turn.draw = FrameDraw::kSkip;
+    else
+        turn.draw = turn.input || IsMoving() ? FrameDraw::kAlways : FrameDraw::kIfChanged;
     return turn;
 }

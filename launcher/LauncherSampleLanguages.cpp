@@ -1,6 +1,6 @@
 #include "launcher/LauncherSampleLanguages.h"
 
-#include "launcher/DownloadMessages.h"
+#include "launcher/UpdateMessages.h"
 
 #include "core/DataWriter.h"
 #include "core/MemoryStream.h"
@@ -31,7 +31,8 @@ namespace
         {"launcher.german", "German"},
         {"launcher.checking", "Checking for updates..."},
         {"launcher.noupdate", "Velmora is up to date:"},
-        {"launcher.checkfailed", "Server not reached"},
+        {"launcher.checkfailed", "Update check failed:"},
+        {"launcher.checkagain", "Check again"},
         {"launcher.update", "An update is available:"},
         {"launcher.getupdate", "Download"},
         {"launcher.size", "Size: {0}KB"},
@@ -51,7 +52,8 @@ namespace
         {"launcher.german", "Deutsch"},
         {"launcher.checking", "Suche nach Updates..."},
         {"launcher.noupdate", "Velmora ist aktuell:"},
-        {"launcher.checkfailed", "Server nicht erreicht"},
+        {"launcher.checkfailed", "Suche gescheitert:"},
+        {"launcher.checkagain", "Neu suchen"},
         {"launcher.update", "Ein Update ist da:"},
         {"launcher.getupdate", "Laden"},
         {"launcher.size", "Umfang: {0}KB"},
@@ -64,29 +66,34 @@ namespace
         {"launcher.installfailed", "Installer startete nicht"},
     };
 
-    // The download's own messages; the English ones are its own texts. The
-    // demo set's font draws no letters beyond ASCII in them.
-    constexpr std::pair<DownloadMessages::Id, const char*> kGermanDownloadMessages[] = {
-        {DownloadMessages::Id::kAsking, "Anfrage an den Server"},
-        {DownloadMessages::Id::kNotFound, "Kein Installer da"},
-        {DownloadMessages::Id::kServerError, "Serverfehler {0}"},
-        {DownloadMessages::Id::kRedirects, "Endlose Weiterleitung"},
-        {DownloadMessages::Id::kUnreached, "Server nicht erreicht"},
-        {DownloadMessages::Id::kSilent, "Server antwortet nicht"},
-        {DownloadMessages::Id::kRetry, "Neuer Versuch in {0} s"},
-        {DownloadMessages::Id::kSkipped, "Download ausgelassen"},
-        {DownloadMessages::Id::kStalled, "Server sendet nichts"},
-        {DownloadMessages::Id::kCut, "Verbindung verloren"},
-        {DownloadMessages::Id::kDamaged, "Datei defekt/manipuliert"},
-        {DownloadMessages::Id::kNoSize, "Umfang unbrauchbar"},
-        {DownloadMessages::Id::kUnverifiable, "Echtheit nicht belegt"},
-        {DownloadMessages::Id::kBadAddress, "Adresse unbrauchbar"},
-        {DownloadMessages::Id::kNotSaved, "Speichern misslang"},
+    // The update check's and the download's own messages; the English ones
+    // are their own texts.
+    constexpr std::pair<UpdateMessages::Id, const char*> kGermanUpdateMessages[] = {
+        {UpdateMessages::Id::kAsking, "Anfrage an den Server"},
+        {UpdateMessages::Id::kNotFound, "Kein Installer da"},
+        {UpdateMessages::Id::kServerError, "Serverfehler {0}"},
+        {UpdateMessages::Id::kRedirects, "Endlose Weiterleitung"},
+        {UpdateMessages::Id::kUnreached, "Server nicht erreicht"},
+        {UpdateMessages::Id::kSilent, "Server antwortet nicht"},
+        {UpdateMessages::Id::kNoInstaller, "Kein Installer gesendet"},
+        {UpdateMessages::Id::kRetry, "Neuer Versuch in {0} s"},
+        {UpdateMessages::Id::kSkipped, "Download ausgelassen"},
+        {UpdateMessages::Id::kStalled, "Server sendet nichts"},
+        {UpdateMessages::Id::kCut, "Verbindung verloren"},
+        {UpdateMessages::Id::kDamaged, "Datei defekt/manipuliert"},
+        {UpdateMessages::Id::kNoSize, "Umfang unbrauchbar"},
+        {UpdateMessages::Id::kUnverifiable, "Echtheit nicht belegt"},
+        {UpdateMessages::Id::kBadAddress, "Adresse unbrauchbar"},
+        {UpdateMessages::Id::kNotSaved, "Speichern misslang"},
+        {UpdateMessages::Id::kNoUpdateFile, "Keine Update-Datei da"},
+        {UpdateMessages::Id::kBadUpdateFile, "Update-Datei defekt"},
+        {UpdateMessages::Id::kBadUpdateAddress, "Update-Adresse falsch"},
+        {UpdateMessages::Id::kNotInstalled, "Keine installierte Version"},
     };
 
-    const char* GermanDownloadMessage(DownloadMessages::Id id)
+    const char* GermanDownloadMessage(UpdateMessages::Id id)
     {
-        for (const auto& [message, text] : kGermanDownloadMessages)
+        for (const auto& [message, text] : kGermanUpdateMessages)
         {
             if (message == id)
                 return text;
@@ -94,9 +101,9 @@ namespace
         return nullptr;
     }
 
-    Pairs WithDownloadMessages(Pairs pairs, bool german)
+    Pairs WithUpdateMessages(Pairs pairs, bool german)
     {
-        for (const DownloadMessages::Entry& entry : DownloadMessages::All())
+        for (const UpdateMessages::Entry& entry : UpdateMessages::All())
         {
             const char* translated = german ? GermanDownloadMessage(entry.id) : nullptr;
             pairs.emplace_back(entry.key, translated != nullptr ? translated : entry.english);
@@ -155,7 +162,7 @@ bool LauncherSampleLanguages::WriteFiles(const std::string& folder)
     const std::filesystem::path root(folder);
     return WriteDocument(root / "project.ini", WriteLocales) &&
            WriteDocument(root / "Translates/launcher_eng.lan",
-                         [](DataWriter& writer) { WriteTranslation(writer, WithDownloadMessages(kEnglish, false)); }) &&
+                         [](DataWriter& writer) { WriteTranslation(writer, WithUpdateMessages(kEnglish, false)); }) &&
            WriteDocument(root / "Translates/launcher_deu.lan",
-                         [](DataWriter& writer) { WriteTranslation(writer, WithDownloadMessages(kGerman, true)); });
+                         [](DataWriter& writer) { WriteTranslation(writer, WithUpdateMessages(kGerman, true)); });
 }

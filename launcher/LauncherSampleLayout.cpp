@@ -128,7 +128,12 @@ namespace
         using Colour = LauncherSampleLayout::UpdateColour;
         MessageWindow(layout, "checking", Colour::kChecking, "launcher.checking");
         MessageWindow(layout, "noupdate", Colour::kNoUpdate, "launcher.noupdate", "installedversion");
-        MessageWindow(layout, "checkfailed", Colour::kCheckFailed, "launcher.checkfailed");
+        // Why the check failed, and a button that checks again.
+        BeginUpdateWindow(layout, "checkfailed", Colour::kCheckFailed);
+        Caption(layout, "checkfailedtext", "launcher.checkfailed", 0.01f);
+        Caption(layout, "checkreason", nullptr, 0.05f);
+        Control(layout, SampleGadget(3, "checkagain", "launcher.checkagain", 0.08f, 0.1f, 0.22f, 0.05f), 0x404040);
+        layout.EndGadget();
 
         BeginUpdateWindow(layout, "update", Colour::kUpdate);
         Caption(layout, "updatetext", "launcher.update", 0.01f);

@@ -10,6 +10,7 @@ namespace
     constexpr const char* kMarkedLanguageColour = "30A030";
     constexpr const char* kOtherLanguageColour = "404040";
     constexpr const char* kShowVersions = "setversion installedversion\nsetavailableversion offeredversion\n";
+    constexpr const char* kCheckLines = "showwindow checking\ncheckupdate update noupdate checkfailed checkreason\n";
 
     struct SampleScript
     {
@@ -38,8 +39,8 @@ bool LauncherSampleScripts::WriteFiles(const std::string& folder)
         {"OnStart", std::string("@Scripts/") + kSettingsScript + ".lns\nsetinstalledexepath " + kGameProgram +
                         "\nsetworkingdir " + kGameFolder +
                         "\nglobalfade 0.2 0.2\nsetdownloadprogresssize size\nsetdownloadprogresspercent percent\n"
-                        "setdownloadresult skippedreason\n"
-                        "showwindow checking\ncheckupdate update noupdate checkfailed\n"},
+                        "setdownloadresult skippedreason\n" +
+                        kCheckLines},
         {kSettingsScript, std::string("setregpath ") + kRegistryPath + "\nsetupdatepath " + kUpdateAddress + "\n"},
         {"play", std::string("exec ") + kGameProgram + "\n"},
         {"quit", "exit\n"},
@@ -54,6 +55,8 @@ bool LauncherSampleScripts::WriteFiles(const std::string& folder)
         // A click on Skip, and a download that cannot go on.
         {"skip", "showwindow skipped\n"},
         {"runinstaller", "installupdate installing installfailed\n"},
+        // The check once more, from the window that says why it failed.
+        {"checkagain", kCheckLines},
     };
     const std::filesystem::path scriptsFolder = std::filesystem::path(folder) / "Scripts";
     std::error_code error;

@@ -62,6 +62,18 @@ bool LauncherScript::RunLogged(const char* opening, const char* closing, const c
     return ran;
 }
 
+bool LauncherScript::RunIfPresent(const char* opening, const char* closing, const char* name)
+{
+    const String path = PathFor(name);
+    if (!path.IsEmpty() && !GetResourceManager().FileExists(path, false))
+    {
+        LauncherLog(__LINE__, opening, path.CStr());
+        LauncherLog(__LINE__, closing, "[no script]");
+        return false;
+    }
+    return RunLogged(opening, closing, name);
+}
+
 std::string LauncherScript::RunReported(const char* opening, const char* closing, const char* name)
 {
     if (RunLogged(opening, closing, name))

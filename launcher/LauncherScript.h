@@ -18,6 +18,10 @@ namespace LauncherScript
     // Run between the lines "<opening><path>" and "<closing>[done]" or
     // "<closing>[failed]".
     bool RunLogged(const char* opening, const char* closing, const char* name);
+    // As RunLogged, for scripts a set may leave out, such as those of the
+    // screens and windows shown: a missing one is logged as
+    // "<closing>[no script]", not as a failure.
+    bool RunIfPresent(const char* opening, const char* closing, const char* name);
     // As RunLogged, for scripts the set is expected to have: one that runs
     // nothing is also reported as a warning, and the returned text says why
     // (empty when it ran).

@@ -228,6 +228,8 @@ void LauncherDeinit(LauncherState& state)
         gui->SetDefaultText(nullptr);
     }
     state.ReleaseLayout();
+    // Its transfers are closed; the HTTP client goes with the engine.
+    state.pump.Stop();
     state.keyboard = nullptr;
     state.mouse = nullptr;
     state.consoleOverlay = nullptr;

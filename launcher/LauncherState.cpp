@@ -21,6 +21,7 @@ void LauncherState::ReleaseLayout()
     shownWindow = nullptr;
     selectedGadget = nullptr;
     versionGadget = nullptr;
+    shownPicture.reset();
     updateCheck.Reset();
     download.Reset();
 }

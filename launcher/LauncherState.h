@@ -3,11 +3,13 @@
 #include "core/RefHolder.h"
 #include "core/String.h"
 #include "dal/DAL_Texture2D.h"
+#include "launcher/TransferPump.h"
 #include "launcher/UpdateCheck.h"
 #include "launcher/UpdateDownload.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,8 @@ struct LauncherState
     Keyboard* keyboard = nullptr;
     Mouse* mouse = nullptr;
     Overlay* consoleOverlay = nullptr;
+    // The fingerprint of the picture last drawn (LauncherPicture).
+    std::optional<std::uint64_t> shownPicture;
 
     // Every gadget built from the layout, in creation order; the GUI or the
     // owned lists below own them.
@@ -65,6 +69,9 @@ struct LauncherState
     Gadget* shownWindow = nullptr;
     Gadget* selectedGadget = nullptr;
     Gadget* versionGadget = nullptr;
+    // Before the check and the download, which hold it while their
+    // transfers run: it outlives them.
+    TransferPump pump;
     UpdateCheck updateCheck;
     UpdateDownload download;
 

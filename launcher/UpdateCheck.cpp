@@ -10,8 +10,11 @@
 #include "services/HttpClient.h"
 #include "services/HttpStream.h"
 #include "services/HttpTimeLimits.h"
+#include "services/HttpVocabulary.h"
+#include "ui/Gadget.h"
 
 #include <array>
+#include <string>
 
 namespace
 {
@@ -32,13 +35,14 @@ UpdateCheck::~UpdateCheck()
     Reset();
 }
 
-bool UpdateCheck::Start(LauncherState& state, const std::string& successName, const std::string& failName,
-                        const std::string& errorName)
+bool UpdateCheck::Start(LauncherState& state, const Outcomes& outcomes)
 {
     Reset();
-    successName_ = successName;
-    failName_ = failName;
-    errorName_ = errorName.empty() ? failName : errorName;
+    outcomes_ = outcomes;
+    if (outcomes_.errorName.empty())
+        outcomes_.errorName = outcomes_.failName;
+    reason_.reset();
+    ShowReason(state);
     installedVersion_ =
         InstallerRegistry::Read(state, "Version", InstallerRegistry::kMaxVersionLength).value_or(std::string());
     auto stream = std::make_unique<HttpStream>();
@@ -51,11 +55,13 @@ bool UpdateCheck::Start(LauncherState& state, const std::string& successName, co
     stream->SetBufferLimit(UpdateFile::kMaxSize + 1);
     if (!stream->Begin(state.updateFileAddress.CStr()))
     {
-        ShowError("    > [CheckUpdate] - the update server's address is refused: ");
+        ShowError(state, "    > [CheckUpdate] - the update server's address is refused",
+                  UpdateMessages::Id::kBadUpdateAddress);
         return false;
     }
     LauncherLog(__LINE__, "    > [CheckUpdate] - asking ", state.updateFileAddress.CStr());
     stream_ = std::move(stream);
+    pumping_ = TransferPump::Hold(state.pump);
     return true;
 }
 
@@ -70,9 +76,15 @@ void UpdateCheck::Step(LauncherState& state)
         case HttpStream::Answer::kWaiting:
             return;
         case HttpStream::Answer::kRefused:
+        {
+            const int status = stream_->GetStatus();
             Reset();
-            ShowError("    > [CheckUpdate] - no update file from the server");
+            ShowError(state, "    > [CheckUpdate] - no update file from the server",
+                      UpdateMessages::OfRefusal(status, UpdateMessages::Id::kNoUpdateFile,
+                                                UpdateMessages::Id::kBadUpdateFile),
+                      status);
             return;
+        }
         case HttpStream::Answer::kFile:
             answered_ = true;
             break;
@@ -99,10 +111,20 @@ void UpdateCheck::Step(LauncherState& state)
     }
     if (!stream_->HasEnded())
         return;
-    if (!stream_->IsOk() || !UpdateFile::IsAcceptable(text_))
+    if (!stream_->IsOk() && stream_->GetStatus() == HttpAnswer::kTimedOut)
+    {
+        Reset();
+        ShowError(state, "    > [CheckUpdate] - the server stopped sending the update file",
+                  UpdateMessages::Id::kSilent);
+    }
+    else if (!stream_->IsOk() || !UpdateFile::IsAcceptable(text_))
+    {
         Conclude(state, std::nullopt);
+    }
     else
+    {
         Conclude(state, text_);
+    }
 }
 
 void UpdateCheck::Conclude(LauncherState& state, const std::optional<std::string>& text)
@@ -110,7 +132,8 @@ void UpdateCheck::Conclude(LauncherState& state, const std::optional<std::string
     Reset();
     if (!text)
     {
-        ShowError("    > [CheckUpdate][failed]");
+        ShowError(state, "    > [CheckUpdate] - the server's answer is no update file",
+                  UpdateMessages::Id::kBadUpdateFile);
         return;
     }
     const UpdateFile update(*text);
@@ -119,23 +142,47 @@ void UpdateCheck::Conclude(LauncherState& state, const std::optional<std::string
     state.download.SetInstallerDigest(update.GetInstallerDigest());
     if (!update.GetInstallerDigest())
         LauncherLog(__LINE__, "    > [CheckUpdate] - no installer digest: updates cannot be installed");
-    if (installedVersion_.size() < kShortestVersion || update.GetVersion().size() < kShortestVersion)
+    if (installedVersion_.size() < kShortestVersion)
     {
-        ShowError(installedVersion_.size() < kShortestVersion ? "    > [CheckUpdate] - no installed version"
-                                                               : "    > [CheckUpdate] - no version in the update file");
+        ShowError(state, "    > [CheckUpdate] - no installed version", UpdateMessages::Id::kNotInstalled);
+        return;
+    }
+    if (update.GetVersion().size() < kShortestVersion)
+    {
+        ShowError(state, "    > [CheckUpdate] - no version in the update file", UpdateMessages::Id::kBadUpdateFile);
         return;
     }
     state.installedVersion = String(installedVersion_.c_str());
     state.availableVersion = String(update.GetVersion().c_str());
     const bool newer = CompareVersions(state.installedVersion, state.availableVersion);
-    RunConsoleLine("showwindow " + (newer ? successName_ : failName_), true);
+    if (!newer)
+        state.download.RemoveInstalledUpdates();
+    RunConsoleLine("showwindow " + (newer ? outcomes_.successName : outcomes_.failName), true);
     LauncherLog(__LINE__, "    > [CheckUpdate][done]");
 }
 
-void UpdateCheck::ShowError(const char* reason)
+void UpdateCheck::ShowError(const LauncherState& state, const char* logLine, UpdateMessages::Id reason, int status)
 {
-    LauncherLog(__LINE__, reason);
-    RunConsoleLine("show " + errorName_, false);
+    LauncherLog(__LINE__, logLine, status != 0 ? (" (status " + std::to_string(status) + ")").c_str() : "");
+    LauncherLog(__LINE__, "    > [CheckUpdate][failed]");
+    reason_ = reason;
+    reasonStatus_ = status;
+    RunConsoleLine("show " + outcomes_.errorName, false);
+    ShowReason(state);
+}
+
+void UpdateCheck::ShowReason(const LauncherState& state) const
+{
+    Gadget* gadget = outcomes_.reasonName.empty() ? nullptr : state.FindGadgetByName(outcomes_.reasonName.c_str());
+    if (gadget == nullptr)
+        return;
+    const std::string text = reason_ ? UpdateMessages::Text(*reason_, static_cast<std::uint64_t>(reasonStatus_)) : "";
+    gadget->SetText(text.c_str());
+}
+
+void UpdateCheck::RetakeCaptions(const LauncherState& state) const
+{
+    ShowReason(state);
 }
 
 void UpdateCheck::Reset()
@@ -143,6 +190,7 @@ void UpdateCheck::Reset()
     if (stream_ != nullptr)
         stream_->Close();
     stream_.reset();
+    pumping_ = TransferPump::Hold();
     answered_ = false;
     text_.clear();
 }

@@ -124,16 +124,17 @@ bool UpdateCommands::Installed(const char* arguments)
 
 bool UpdateCommands::CheckUpdate(const char* arguments)
 {
-    std::string successName;
+    UpdateCheck::Outcomes outcomes;
     std::string failNames;
-    if (!SplitAtSpace(arguments, successName, failNames))
+    if (!SplitAtSpace(arguments, outcomes.successName, failNames))
         return false;
-    std::string failName;
-    std::string errorName;
-    if (!SplitAtSpace(failNames.c_str(), failName, errorName))
-        failName = failNames;
+    std::string errorNames;
+    if (!SplitAtSpace(failNames.c_str(), outcomes.failName, errorNames))
+        outcomes.failName = failNames;
+    else if (!SplitAtSpace(errorNames.c_str(), outcomes.errorName, outcomes.reasonName))
+        outcomes.errorName = errorNames;
     LauncherState& state = GetLauncherState();
-    return state.updateCheck.Start(state, successName, failName, errorName);
+    return state.updateCheck.Start(state, outcomes);
 }
 
 bool UpdateCommands::SetAvailableVersion(const char* arguments)

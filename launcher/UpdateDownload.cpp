@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -56,21 +57,6 @@ namespace
     {
         if (GadgetProgress* bar = dynamic_cast<GadgetProgress*>(progress))
             bar->SetProgress(share);
-    }
-
-    // Why a server gave no installer, by the status of its answer.
-    DownloadMessages::Id RefusalOfStatus(int status)
-    {
-        using Id = DownloadMessages::Id;
-        if (status == 0)
-            return Id::kUnreached;
-        if (status == HttpAnswer::kTimedOut)
-            return Id::kSilent;
-        if (status >= 300 && status <= 399)
-            return Id::kRedirects;
-        if (status == 404 || status == 410)
-            return Id::kNotFound;
-        return Id::kServerError;
     }
 
     // "12.34": seconds with two decimals, whatever the locale.
@@ -140,6 +126,7 @@ void UpdateDownload::Step(LauncherState& state, Clock::time_point now)
     if (!armed_ || progress_ == nullptr || install_ == nullptr || skip_ == nullptr || finished_)
         return;
     latest_ = now;
+    flowing_ = false;
     if (!started_)
         started_ = now;
     if (!skipped_ && !answered_)
@@ -158,7 +145,7 @@ void UpdateDownload::Step(LauncherState& state, Clock::time_point now)
     ShowStatus(now);
 }
 
-void UpdateDownload::AwaitNetwork(const LauncherState& state, Clock::time_point now)
+void UpdateDownload::AwaitNetwork(LauncherState& state, Clock::time_point now)
 {
     if (network_ == nullptr && (!backOff_.IsDue(now) || !BeginNetwork(state)))
         return;
@@ -177,13 +164,14 @@ void UpdateDownload::AwaitNetwork(const LauncherState& state, Clock::time_point 
     refusal_.reset();
     totalSize_ = network_->Size();
     if (totalSize_ == 0 || totalSize_ >= kSizeLimit || totalSize_ == HttpStream::kUnknownSize)
-        Fail(DownloadMessages::Id::kNoSize, "    > [Download] - the installer has no usable size");
+        Fail(UpdateMessages::Id::kNoSize, "    > [Download] - the installer has no usable size");
 }
 
 void UpdateDownload::Refused(Clock::time_point now)
 {
     refusalStatus_ = network_->GetStatus();
-    refusal_ = RefusalOfStatus(refusalStatus_);
+    refusal_ =
+        UpdateMessages::OfRefusal(refusalStatus_, UpdateMessages::Id::kNotFound, UpdateMessages::Id::kNoInstaller);
     CloseStreams();
     // Asked again after a pause that grows with every refusal.
     backOff_.Refused(now);
@@ -192,7 +180,7 @@ void UpdateDownload::Refused(Clock::time_point now)
     LauncherLog(__LINE__, "    > [Download] - the server gave no installer: ", detail.c_str());
 }
 
-bool UpdateDownload::BeginNetwork(const LauncherState& state)
+bool UpdateDownload::BeginNetwork(LauncherState& state)
 {
     if (!openReported_)
         LauncherLog(__LINE__, "    > [Download] - trying to open network stream..");
@@ -200,7 +188,7 @@ bool UpdateDownload::BeginNetwork(const LauncherState& state)
     const std::string address(state.installerAddress.CStr());
     if (!digest_)
     {
-        Fail(DownloadMessages::Id::kUnverifiable, "    > [Download] - the update file gave no installer digest");
+        Fail(UpdateMessages::Id::kUnverifiable, "    > [Download] - the update file gave no installer digest");
         return false;
     }
     const std::optional<std::string> server =
@@ -210,7 +198,7 @@ bool UpdateDownload::BeginNetwork(const LauncherState& state)
     if (address.find('.') == std::string::npos || !server || !local ||
         !HttpTransportPolicy::IsAllowedAddress(server->c_str()))
     {
-        Fail(DownloadMessages::Id::kBadAddress, "    > [Download] - unusable installer address: ", address.c_str());
+        Fail(UpdateMessages::Id::kBadAddress, "    > [Download] - unusable installer address: ", address.c_str());
         return false;
     }
     auto stream = std::make_unique<HttpStream>();
@@ -220,11 +208,12 @@ bool UpdateDownload::BeginNetwork(const LauncherState& state)
     if (!stream->Begin(server->c_str()))
     {
         // No transfer could be had: asked again after the pause.
-        refusal_ = DownloadMessages::Id::kUnreached;
+        refusal_ = UpdateMessages::Id::kUnreached;
         backOff_.Refused(latest_);
         return false;
     }
     network_ = std::move(stream);
+    pumping_ = TransferPump::Hold(state.pump);
     fileName_ = *local;
     return true;
 }
@@ -234,8 +223,7 @@ void UpdateDownload::OpenOutput(LauncherState& state)
     if (!outputReported_)
         LauncherLog(__LINE__, "    > [Download] - trying to open output stream..");
     outputReported_ = true;
-    const String cache = GetSpecialFolder(SF_CACHE);
-    if (cache.IsEmpty() || (!folder_.IsOpen() && !folder_.Open(std::string(cache.CStr()) + kFolderName)))
+    if (!OpenFolder(true))
         return;
     const std::string path = folder_.GetPath() + fileName_;
     state.localInstallerPath = String(path.c_str(), static_cast<std::uint32_t>(path.size()));
@@ -253,6 +241,20 @@ void UpdateDownload::OpenOutput(LauncherState& state)
     writing_ = output_.IsOpen();
 }
 
+bool UpdateDownload::OpenFolder(bool make)
+{
+    if (folder_.IsOpen())
+        return true;
+    const String cache = GetSpecialFolder(SF_CACHE);
+    if (cache.IsEmpty())
+        return false;
+    const std::string path = std::string(cache.CStr()) + kFolderName;
+    std::error_code error;
+    if (!make && !std::filesystem::is_directory(path, error))
+        return false;
+    return folder_.Open(path);
+}
+
 void UpdateDownload::CopyChunk()
 {
     // What has arrived, up to one chunk: a slow server never holds up the
@@ -263,18 +265,19 @@ void UpdateDownload::CopyChunk()
         if (!network_->HasEnded())
             return;
         if (network_->GetStatus() == HttpAnswer::kTimedOut)
-            Fail(DownloadMessages::Id::kStalled, "    > [Download] - the server stopped sending the installer");
+            Fail(UpdateMessages::Id::kStalled, "    > [Download] - the server stopped sending the installer");
         else
-            Fail(DownloadMessages::Id::kCut, "    > [Download] - the connection ended before the installer did");
+            Fail(UpdateMessages::Id::kCut, "    > [Download] - the connection ended before the installer did");
         return;
     }
     if (!WriteAll(output_.Get(), chunk_.data(), got))
     {
-        Fail(DownloadMessages::Id::kNotSaved,
+        Fail(UpdateMessages::Id::kNotSaved,
              "    > [Download] - the installer could not be written: ", fileName_.c_str());
         return;
     }
     received_ += got;
+    flowing_ = true;
     SetBarShare(progress_, static_cast<float>(static_cast<double>(network_->Tell()) / static_cast<double>(totalSize_)));
 }
 
@@ -295,10 +298,10 @@ void UpdateDownload::ShowStatus(Clock::time_point now)
     }
     else
     {
-        size = DownloadMessages::Text(refusal_.value_or(DownloadMessages::Id::kAsking),
-                                      static_cast<std::uint64_t>(refusalStatus_));
+        size = UpdateMessages::Text(refusal_.value_or(UpdateMessages::Id::kAsking),
+                                    static_cast<std::uint64_t>(refusalStatus_));
         if (network_ == nullptr && !backOff_.IsDue(now))
-            percent = DownloadMessages::Text(DownloadMessages::Id::kRetry, backOff_.SecondsLeft(now));
+            percent = UpdateMessages::Text(UpdateMessages::Id::kRetry, backOff_.SecondsLeft(now));
     }
     ShowGadgetText(sizeGadget_, size);
     ShowGadgetText(percentGadget_, percent);
@@ -307,7 +310,7 @@ void UpdateDownload::ShowStatus(Clock::time_point now)
 void UpdateDownload::ShowResult()
 {
     if (ending_)
-        ShowGadgetText(resultGadget_, DownloadMessages::Text(*ending_));
+        ShowGadgetText(resultGadget_, UpdateMessages::Text(*ending_));
 }
 
 void UpdateDownload::Complete(Clock::time_point now)
@@ -315,7 +318,7 @@ void UpdateDownload::Complete(Clock::time_point now)
     output_.Reset();
     if (!fileComplete_ && !HasMatchingFile())
     {
-        Fail(DownloadMessages::Id::kDamaged,
+        Fail(UpdateMessages::Id::kDamaged,
              "    > [Download] - the installer does not match its digest: ", fileName_.c_str());
         return;
     }
@@ -346,7 +349,7 @@ void UpdateDownload::LogSummary(const char* outcome, Clock::time_point now) cons
     LauncherLog(__LINE__, outcome, summary.c_str());
 }
 
-void UpdateDownload::Fail(DownloadMessages::Id message, const char* reason, const char* detail)
+void UpdateDownload::Fail(UpdateMessages::Id message, const char* reason, const char* detail)
 {
     LauncherLog(__LINE__, reason, detail);
     skipped_ = true;
@@ -366,7 +369,7 @@ bool UpdateDownload::OnGadgetClicked(const Gadget* gadget)
         return false;
     LauncherLog(__LINE__, "  > Download Skipped..");
     if (!skipped_)
-        ending_ = DownloadMessages::Id::kSkipped;
+        ending_ = UpdateMessages::Id::kSkipped;
     skipped_ = true;
     ShowResult();
     return true;
@@ -402,11 +405,25 @@ bool UpdateDownload::Install()
     return true;
 }
 
+void UpdateDownload::RemoveInstalledUpdates()
+{
+    if (IsUnderWay() || !OpenFolder(false))
+        return;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder_.GetPath(), error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(error) && folder_.RemoveFile(name))
+            LauncherLog(__LINE__, "    > [CheckUpdate] - up to date: removed the downloaded installer ", name.c_str());
+    }
+}
+
 void UpdateDownload::CloseStreams()
 {
     if (network_ != nullptr)
         network_->Close();
     network_.reset();
+    pumping_ = TransferPump::Hold();
     answered_ = false;
     output_.Reset();
 }
@@ -439,7 +456,7 @@ void UpdateDownload::Reset()
     sizeCaption_ = String();
     percentCaption_ = String();
     armed_ = finished_ = skipped_ = fileComplete_ = false;
-    answered_ = writing_ = openReported_ = outputReported_ = skipReported_ = false;
+    answered_ = writing_ = flowing_ = openReported_ = outputReported_ = skipReported_ = false;
     folder_ = PrivateFolder();
     fileName_.clear();
     totalSize_ = 0;

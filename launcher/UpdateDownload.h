@@ -1,7 +1,8 @@
 #pragma once
 
-#include "launcher/DownloadMessages.h"
 #include "launcher/RetryBackOff.h"
+#include "launcher/TransferPump.h"
+#include "launcher/UpdateMessages.h"
 
 #include "core/String.h"
 
@@ -69,6 +70,12 @@ public:
     std::uint64_t GetTotalSize() const { return totalSize_; }
     // Bytes of the installer written so far.
     std::uint64_t GetReceivedSize() const { return received_; }
+    // The last step took a chunk of the installer: more may be waiting, and
+    // the next frame should come soon.
+    bool IsFlowing() const { return flowing_; }
+    // Something is under way that the network decides: the server is asked,
+    // waited for, asked again after a pause, or the installer comes in.
+    bool IsUnderWay() const { return armed_ && !finished_ && !skipped_; }
 
     // One frame's step while armed: asks the server for the installer
     // (again once a refusal's pause passed), opens the local file, copies
@@ -78,24 +85,31 @@ public:
     bool OnGadgetClicked(const Gadget* gadget);
     // Starts the downloaded installer once its digest matched again.
     bool Install();
+    // The update check found the game up to date: the installers left in
+    // the download folder brought updates that are installed, or older ones,
+    // and go. Nothing while a download is under way.
+    void RemoveInstalledUpdates();
     // Forgets the download and its gadgets.
     void Reset();
 
 private:
     // Asks the server, or looks whether it answered; never waits.
-    void AwaitNetwork(const LauncherState& state, Clock::time_point now);
-    bool BeginNetwork(const LauncherState& state);
+    void AwaitNetwork(LauncherState& state, Clock::time_point now);
+    bool BeginNetwork(LauncherState& state);
     void Refused(Clock::time_point now);
     void OpenOutput(LauncherState& state);
     void CopyChunk();
     void Complete(Clock::time_point now);
     // Stops the download, says why and runs the skip gadget's script.
-    void Fail(DownloadMessages::Id message, const char* reason, const char* detail = nullptr);
+    void Fail(UpdateMessages::Id message, const char* reason, const char* detail = nullptr);
     void CloseStreams();
     // A skipped or failed download: streams closed, no partial file left.
     void Abandon(Clock::time_point now);
     void RemovePartialFile();
     bool HasMatchingFile() const;
+    // Opens the folder under the user's cache folder, made when missing
+    // unless only an existing one is wanted.
+    bool OpenFolder(bool make);
     // The size and percent texts for where the download stands.
     void ShowStatus(Clock::time_point now);
     void ShowResult();
@@ -119,11 +133,14 @@ private:
     bool answered_ = false;
     // The file is being written by this download and not yet verified.
     bool writing_ = false;
+    bool flowing_ = false;
     // Lines said once per download instead of every frame.
     bool openReported_ = false;
     bool outputReported_ = false;
     bool skipReported_ = false;
     std::unique_ptr<HttpStream> network_;
+    // Steps the transfer while network_ is open.
+    TransferPump::Hold pumping_;
     FileDescriptor output_;
     PrivateFolder folder_;
     std::string fileName_;
@@ -132,10 +149,10 @@ private:
     std::optional<Sha256::Digest> digest_;
     RetryBackOff backOff_;
     // Why the server last gave no installer, with its status.
-    std::optional<DownloadMessages::Id> refusal_;
+    std::optional<UpdateMessages::Id> refusal_;
     int refusalStatus_ = 0;
     // Why the download did not finish.
-    std::optional<DownloadMessages::Id> ending_;
+    std::optional<UpdateMessages::Id> ending_;
     // The first step's time and the latest's.
     std::optional<Clock::time_point> started_;
     Clock::time_point latest_{};

@@ -10,7 +10,8 @@ the new version as the installed one in the user's "tolv/registry.ini", then
 serves FOLDER until it is ended. --from is the installed version (the
 build's, as "./run.sh launcher" records it, by default), --to the offered
 one (one more in the third part by default). --port 0 takes a free port; the
-first line printed is the update file's address.
+first line printed is the update file's address, once the server listens:
+start a launcher after it, not a while after starting the server.
 
 --behaviour lets the server misbehave the way real ones do:
   good       serves both files (the default)
@@ -171,10 +172,21 @@ def main():
     UpdateHandler.behaviour = arguments.behaviour
     folder = os.path.abspath(arguments.folder)
     handler = lambda *args, **kwargs: UpdateHandler(*args, directory=folder, **kwargs)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", arguments.port), handler)
+    # Bound first, for the port the update file names, but listening only
+    # once the files are written: a launcher that connects sooner is told
+    # at once that no server is there, instead of waiting unanswered while a
+    # busy machine writes the installer. The address is printed once it
+    # listens.
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", arguments.port), handler, bind_and_activate=False)
     server.daemon_threads = True
-    port = server.server_address[1]
-    write_update(folder, port, arguments.installed, offered, arguments.behaviour == "baddigest")
+    try:
+        server.server_bind()
+        port = server.server_address[1]
+        write_update(folder, port, arguments.installed, offered, arguments.behaviour == "baddigest")
+        server.server_activate()
+    except OSError:
+        server.server_close()
+        raise
     print(f"http://127.0.0.1:{port}/tools/update.dat", flush=True)
     try:
         server.serve_forever()

@@ -5,6 +5,7 @@
 #include "core/SystemInfo.h"
 #include "core/TextLineBreaker.h"
 #include "core/WString.h"
+#include "input/Keyboard.h"
 #include "input/VirtualKeyTable.h"
 #include "ui/Canvas2D.h"
 #include "ui/GadgetButton.h"
@@ -36,6 +37,11 @@ constexpr std::uint32_t kConsoleBoxColour = 0x555577;
 constexpr std::uint32_t kConsoleBoxTextColour = 0xEEEEEE;
 constexpr std::uint32_t kConsoleResultColour = 0xFFFFFF;
 constexpr std::uint32_t kConsoleBodyAlpha = 200;
+// Black over the screen beneath: what shows through is plainly inactive.
+constexpr std::uint32_t kConsoleVeilColour = 0x000000;
+constexpr std::uint32_t kConsoleVeilAlpha = 150;
+// Deeper than any screen below the window reaches, 0..1 across its width.
+constexpr float kConsoleVeilDepth = 2.0f;
 constexpr std::uint32_t kConsoleTextAlpha = 127;
 constexpr float kConsoleClosedOffset = 0.0001f;
 
@@ -51,6 +57,13 @@ ConsoleOverlay::ConsoleOverlay() : Overlay(kId, "ConsoleOverlay"), height_(Conso
     window_ = new GadgetWindow(GetIdCounter().Next(), "ConsoleOverlayWindow", 0.5f, -height_ / 2.0f, 1.0f, height_);
     window_->SetColorAll(kConsoleWindowColour);
     window_->SetAlphaAll(kConsoleBodyAlpha);
+    // Disabled, it takes no pointer events of its own either.
+    veil_ = new Gadget(GetIdCounter().Next(), "ConsoleVeil", 0.5f, height_ + kConsoleVeilDepth / 2.0f, 1.0f,
+                       kConsoleVeilDepth, nullptr, 0);
+    veil_->SetColorAll(kConsoleVeilColour);
+    veil_->SetAlphaAll(kConsoleVeilAlpha);
+    veil_->SetEnabled(false);
+    window_->AddChild(veil_);
     for (std::int32_t i = 0; i < kResultCount; ++i)
     {
         auto* label = new GadgetLabel(GetIdCounter().Next(), "ResultLabel", margin + 0.01f,
@@ -122,6 +135,12 @@ void ConsoleOverlay::Update(float seconds)
         GuiManager::Instance().RemoveModal(window_);
 }
 
+bool ConsoleOverlay::IsToggleChord(const Keyboard& keyboard)
+{
+    return keyboard.WasReleasedWith(kToggleKey, KeyRecord::kControl) ||
+           (keyboard.IsKeyReleased(kToggleKey) && keyboard.IsKeyDown(kControlKey));
+}
+
 void ConsoleOverlay::SetFont(Text2D* style)
 {
     if (style == nullptr)
@@ -136,6 +155,7 @@ void ConsoleOverlay::SetFont(Text2D* style)
     const float margin = ConsoleMargin();
     height_ = 5.0f * line + 35.0f * pixel + margin;
     window_->SetSize(1.0f, height_);
+    veil_->SetPosition(0.0f, height_);
     textBox_->SetPosition(margin + 0.01f, height_ - 5.0f * pixel - line);
     textBox_->SetSize(0.98f - 2.0f * margin, line);
     // The newest result just above the command line, older ones above it.

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+class Gadget;
 class GadgetLabel;
 class GadgetTextbox;
 class GadgetWindow;
+class Keyboard;
 class Text2D;
 
 // The drop-down console: a window that slides down from the top of the
@@ -22,7 +24,8 @@ class Text2D;
 // move the four lines back through them; a new result shows the newest.
 // Return runs the line through the console; Up and Down browse its
 // history. The overlay owns its window, which it pushes on the GUI's modal
-// stack while it shows. Main thread only.
+// stack while it shows: the screen beneath takes no clicks meanwhile, and a
+// dark veil below the window shows it so. Main thread only.
 class ConsoleOverlay : public Overlay, public EventListener
 {
 public:
@@ -32,6 +35,10 @@ public:
     static constexpr float kSpeed = 1.0f;
     // Result lines kept for reading back.
     static constexpr std::size_t kKeptLines = 500;
+    // The grave accent, with Control held, opens and closes the console
+    // (Control keeps the key from typing into the command line).
+    static constexpr std::uint32_t kToggleKey = 0xC0;
+    static constexpr std::uint32_t kControlKey = 0x11;
     using AnswerSink = std::function<void(const char* text)>;
 
     ConsoleOverlay();
@@ -44,6 +51,11 @@ public:
     void Close() override;
     // Slides the window; at the top it leaves the modal stack.
     void Update(float seconds) override;
+    // Whether this frame's keys ask to open or close the console: the grave
+    // key came up with Control held as it went down or came up, as the
+    // key's own events tell, however fast the two were typed and whichever
+    // was let go first, or with Control still down.
+    static bool IsToggleChord(const Keyboard& keyboard);
     // Lays the overlay out for a font; until then it does not move.
     void SetFont(Text2D* style);
     // Key events of the command line.
@@ -61,6 +73,7 @@ public:
     float GetOffset() const { return offset_; }
     float GetHeight() const { return height_; }
     GadgetWindow& GetWindow() const { return *window_; }
+    const Gadget& GetVeil() const { return *veil_; }
     GadgetTextbox& GetTextbox() const { return *textBox_; }
     // 0 is the newest result line.
     GadgetLabel& GetResult(std::int32_t index) const { return *results_[index]; }
@@ -79,6 +92,8 @@ private:
     GadgetWindow* window_;
     GadgetTextbox* textBox_;
     GadgetLabel* results_[kResultCount];
+    // Below the window, over the screen that takes no input while it shows.
+    Gadget* veil_;
     bool fullReported_ = false;
     // Newest first.
     std::deque<std::string> lines_;

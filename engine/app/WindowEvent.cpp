@@ -1,5 +1,6 @@
 #include "app/WindowEvent.h"
 
+#include <algorithm>
 #include <cstring>
 
 WindowEvent WindowEvent::WithInt(std::int32_t kind, std::int32_t value)
@@ -9,13 +10,23 @@ WindowEvent WindowEvent::WithInt(std::int32_t kind, std::int32_t value)
     return event;
 }
 
-WindowEvent WindowEvent::Key(std::uint32_t state, std::uint32_t virtualKey, std::uint32_t scanCode, bool previousDown)
+WindowEvent WindowEvent::Key(std::uint32_t state, std::uint32_t virtualKey, std::uint32_t scanCode, bool previousDown,
+                             std::uint32_t modifiers)
 {
     WindowEvent event(kKey);
     event.SetWord(0, state);
     event.SetWord(1, virtualKey);
     event.SetWord(2, scanCode);
     event.SetByte(3 * sizeof(std::uint32_t), previousDown ? 1 : 0);
+    event.SetWord(4, modifiers);
+    return event;
+}
+
+WindowEvent WindowEvent::Text(const char* text, std::size_t length)
+{
+    WindowEvent event(kKey);
+    event.SetWord(0, kKeyText);
+    std::memcpy(event.payload_ + Keyboard::kTextOffset, text, std::min(length, kTextBytes));
     return event;
 }
 

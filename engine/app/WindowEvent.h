@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/Keyboard.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -25,10 +27,12 @@ public:
         kValue = 13,
     };
 
+    // The keyboard's event states.
     enum KeyState : std::uint32_t
     {
-        kKeyDown = 1,
-        kKeyUp = 2,
+        kKeyDown = Keyboard::kKeyDown,
+        kKeyUp = Keyboard::kKeyUp,
+        kKeyText = Keyboard::kKeyText,
     };
 
     enum ButtonAction : std::uint32_t
@@ -46,7 +50,14 @@ public:
     explicit WindowEvent(std::int32_t kind) : kind_(kind) {}
 
     static WindowEvent WithInt(std::int32_t kind, std::int32_t value);
-    static WindowEvent Key(std::uint32_t state, std::uint32_t virtualKey, std::uint32_t scanCode, bool previousDown);
+    // modifiers: KeyRecord's bits of the keys held at the event.
+    static WindowEvent Key(std::uint32_t state, std::uint32_t virtualKey, std::uint32_t scanCode, bool previousDown,
+                           std::uint32_t modifiers);
+    // A key event of typed text; text holds at most kTextBytes - 1 bytes of
+    // whole UTF-8 characters (longer text is cut).
+    static WindowEvent Text(const char* text, std::size_t length);
+    // Most bytes of text one event carries.
+    static constexpr std::size_t kTextBytes = Keyboard::kTextBytes - 1;
     static WindowEvent MouseMove(float x, float y, float dx, float dy);
     static WindowEvent Wheel(float notches);
     static WindowEvent Button(std::uint8_t button, std::uint32_t action);

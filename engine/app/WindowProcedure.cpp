@@ -2,11 +2,13 @@
 
 #include "app/Window.h"
 #include "app/WindowObjectWin32.h"
+#include "input/KeyRecord.h"
 #include "platform/KeyTranslation.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -42,6 +44,10 @@ void WindowProcedure::Translate(const SDL_Event& event, State& state, Result& re
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         OnKey(event, state, result);
+        break;
+    case SDL_TEXTINPUT:
+        if (state.engaged)
+            PostText(event.text.text, result);
         break;
     case SDL_MOUSEMOTION:
         OnMouseMotion(event.motion.x, event.motion.y, state, result);
@@ -136,11 +142,12 @@ void WindowProcedure::OnKey(const SDL_Event& event, const State& state, Result& 
     if (!state.engaged)
         return;
     const SDL_Keysym& key = event.key.keysym;
+    const std::uint32_t modifiers = ModifiersOf(key.mod);
     if (event.type == SDL_KEYUP)
     {
         // A released key was down before it.
         result.Post(WindowEvent::Key(WindowEvent::kKeyUp, KeyTranslation::VirtualKeyFromScancode(key.scancode),
-                                     KeyTranslation::ScanCodeFromScancode(key.scancode).code, true));
+                                     KeyTranslation::ScanCodeFromScancode(key.scancode).code, true, modifiers));
         return;
     }
     if (key.mod & KMOD_ALT)
@@ -155,7 +162,37 @@ void WindowProcedure::OnKey(const SDL_Event& event, const State& state, Result& 
             return;
     }
     result.Post(WindowEvent::Key(WindowEvent::kKeyDown, KeyTranslation::VirtualKeyFromScancode(key.scancode),
-                                 KeyTranslation::ScanCodeFromScancode(key.scancode).code, event.key.repeat != 0));
+                                 KeyTranslation::ScanCodeFromScancode(key.scancode).code, event.key.repeat != 0,
+                                 modifiers));
+}
+
+std::uint32_t WindowProcedure::ModifiersOf(std::uint32_t sdlModifiers)
+{
+    std::uint32_t modifiers = 0;
+    if ((sdlModifiers & KMOD_SHIFT) != 0)
+        modifiers |= KeyRecord::kShift;
+    if ((sdlModifiers & KMOD_CTRL) != 0)
+        modifiers |= KeyRecord::kControl;
+    if ((sdlModifiers & KMOD_ALT) != 0)
+        modifiers |= KeyRecord::kAlt;
+    return modifiers;
+}
+
+void WindowProcedure::PostText(const char* text, Result& result)
+{
+    // In pieces of whole characters that each fit one event.
+    const std::size_t length = std::strlen(text);
+    std::size_t start = 0;
+    while (start < length)
+    {
+        std::size_t end = std::min(length, start + WindowEvent::kTextBytes);
+        while (end < length && end > start && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        if (end == start)
+            break;
+        result.Post(WindowEvent::Text(text + start, end - start));
+        start = end;
+    }
 }
 
 void WindowProcedure::OnMouseMotion(std::int32_t x, std::int32_t y, State& state, Result& result)
@@ -246,6 +283,8 @@ std::uint32_t WindowProcedure::TargetWindowId(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         return event.key.windowID;
+    case SDL_TEXTINPUT:
+        return event.text.windowID;
     case SDL_MOUSEMOTION:
         return event.motion.windowID;
     case SDL_MOUSEBUTTONDOWN:

@@ -54,6 +54,9 @@ private:
     static void OnWindowEvent(const SDL_Event& event, State& state, Result& result);
     static void OnFocusGained(State& state, Result& result);
     static void OnKey(const SDL_Event& event, const State& state, Result& result);
+    // KeyRecord's bits for SDL's modifier state.
+    static std::uint32_t ModifiersOf(std::uint32_t sdlModifiers);
+    static void PostText(const char* text, Result& result);
     static void OnMouseMotion(std::int32_t x, std::int32_t y, State& state, Result& result);
     static void OnButton(const SDL_Event& event, State& state, Result& result);
     // The pointer at (x, y) engages the window; the input devices learn

@@ -187,8 +187,17 @@ Device* InputManager::DeviceOf(std::uint32_t type, std::uint32_t index) const
 
 void InputManager::OnKey(const void* payload)
 {
-    if (auto* keyboard = DeviceOf<Keyboard>(InputDeviceType::kKeyboard, 0))
-        keyboard->OnKeyEvent(Word(payload, 0), Word(payload, 1), Word(payload, 2), ByteWord(payload, 3));
+    auto* keyboard = DeviceOf<Keyboard>(InputDeviceType::kKeyboard, 0);
+    if (keyboard == nullptr)
+        return;
+    if (Word(payload, 0) == Keyboard::kKeyText)
+    {
+        char text[Keyboard::kTextBytes + 1] = {};
+        std::memcpy(text, static_cast<const char*>(payload) + Keyboard::kTextOffset, Keyboard::kTextBytes);
+        keyboard->OnTextEvent(text);
+        return;
+    }
+    keyboard->OnKeyEvent(Word(payload, 0), Word(payload, 1), Word(payload, 2), ByteWord(payload, 3), Word(payload, 4));
 }
 
 void InputManager::OnMouseMove(const void* payload)

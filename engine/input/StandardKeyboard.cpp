@@ -23,9 +23,9 @@ void StandardKeyboard::Update(float seconds)
 }
 
 void StandardKeyboard::OnKeyEvent(std::uint32_t state, std::uint32_t keyCode, std::uint32_t scanCode,
-                                  std::uint32_t repeatByte)
+                                  std::uint32_t repeatByte, std::uint32_t modifiers)
 {
-    Keyboard::OnKeyEvent(state, keyCode, scanCode, repeatByte);
+    Keyboard::OnKeyEvent(state, keyCode, scanCode, repeatByte, modifiers);
     if (keyCode >= kKeyCount)
         return;
     const auto code = static_cast<std::uint8_t>(keyCode);

@@ -11,8 +11,8 @@ public:
 
     void Init() override;
     void Update(float seconds) override;
-    void OnKeyEvent(std::uint32_t state, std::uint32_t keyCode, std::uint32_t scanCode,
-                    std::uint32_t repeatByte) override;
+    void OnKeyEvent(std::uint32_t state, std::uint32_t keyCode, std::uint32_t scanCode, std::uint32_t repeatByte,
+                    std::uint32_t modifiers = 0) override;
 
     // The window reports only the plain Shift, Control and Alt; the sided
     // codes 0xA0 to 0xA5 are answered from the keyboard as it is now.

@@ -112,12 +112,45 @@ std::int32_t FontFace::RecordOfCharacter(std::uint8_t character) const
 
 std::int32_t FontFace::RecordOfCode(std::uint32_t code) const
 {
+    std::int32_t record = kNoGlyphRecord;
     if (charset_ == kSingleByteSet)
-        return code <= 126 ? RecordOfCharacter(static_cast<std::uint8_t>(code)) : kNoGlyphRecord;
-    auto found = charsMap_.find(code);
-    if (found == charsMap_.end() || found->second >= glyphs_.size())
-        return kNoGlyphRecord;
-    return static_cast<std::int32_t>(found->second);
+    {
+        // The 8-bit table is indexed by the Latin-1 codes, which are the
+        // first 256 of Unicode; DEL and the C1 controls stay without a glyph.
+        if (code <= 126 || (code >= 0xA0 && code <= 0xFF))
+            record = RecordOfCharacter(static_cast<std::uint8_t>(code));
+    }
+    else
+    {
+        auto found = charsMap_.find(code);
+        if (found != charsMap_.end() && found->second < glyphs_.size())
+            record = static_cast<std::int32_t>(found->second);
+    }
+    // A character the face lacks shows as its missing-glyph symbol, not as
+    // nothing, unless nothing is what it shows anyway.
+    if (record == kNoGlyphRecord && IsVisibleCharacter(code))
+        record = MissingGlyphRecord();
+    return record;
+}
+
+bool FontFace::IsVisibleCharacter(std::uint32_t code)
+{
+    const auto within = [code](std::uint32_t first, std::uint32_t last) { return code >= first && code <= last; };
+    // Controls, surrogates, private use (the markup's delimiters among
+    // them), zero-width spaces and joiners, direction marks, variation
+    // selectors and the byte order mark.
+    return code >= 0x20 && !within(0x7F, 0x9F) && !within(0xD800, 0xF8FF) && !within(0x200B, 0x200F) &&
+           !within(0x2028, 0x202E) && !within(0x2060, 0x206F) && !within(0xFE00, 0xFE0F) && code != 0xFEFF &&
+           code < 0xF0000;
+}
+
+std::int32_t FontFace::MissingGlyphRecord() const
+{
+    // Glyph 0 is the missing-glyph symbol of every TrueType or OpenType
+    // face; records come in glyph order, so it is the first when there.
+    const auto found =
+        std::find_if(glyphs_.begin(), glyphs_.end(), [](const Glyph& glyph) { return glyph.GIndex == 0; });
+    return found == glyphs_.end() ? kNoGlyphRecord : static_cast<std::int32_t>(found - glyphs_.begin());
 }
 
 GlyphLookup FontFace::LookupRecord(std::int32_t record)

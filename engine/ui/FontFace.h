@@ -113,8 +113,15 @@ private:
     };
 
     // Record index of an 8-bit character or a code; kNoGlyphRecord for none.
+    // A visible code the face lacks takes the missing-glyph record.
     std::int32_t RecordOfCharacter(std::uint8_t character) const;
     std::int32_t RecordOfCode(std::uint32_t code) const;
+    // Drawn as something when a face has it: not a control, a format or
+    // private-use character.
+    static bool IsVisibleCharacter(std::uint32_t code);
+    // The record of glyph 0, the face's missing-glyph symbol; none when the
+    // face left it out.
+    std::int32_t MissingGlyphRecord() const;
     GlyphLookup LookupRecord(std::int32_t record);
     GlyphAdvance AdvanceOfRecord(std::int32_t record) const;
     GlyphAdvance KernedAdvanceOfRecords(std::int32_t record, std::int32_t previous);

@@ -1,10 +1,6 @@
 #include "ui/GadgetTextbox.h"
 
 #include "core/Utf8Append.h"
-#include "input/InputDeviceList.h"
-#include "input/InputDeviceType.h"
-#include "input/InputManager.h"
-#include "input/Keyboard.h"
 #include "ui/Canvas2D.h"
 #include "ui/GuiManager.h"
 #include "ui/Layer2DVertex.h"
@@ -22,24 +18,13 @@ constexpr std::uint32_t kTextboxLeft = 37;
 constexpr std::uint32_t kTextboxRight = 39;
 constexpr std::uint32_t kTextboxHome = 36;
 constexpr std::uint32_t kTextboxEnd = 35;
-constexpr std::uint32_t kTextboxControl = 17;
 // The prompt ends this far left of the box.
 constexpr float kTextboxPromptGap = 0.01f;
 
-// Space, digits, letters and the punctuation keys.
-bool IsTextboxTypingKey(std::uint32_t code)
+// A UTF-8 character's further bytes are 10xxxxxx.
+bool IsTextboxTrailByte(char byte)
 {
-    return code == 32 || (code >= 48 && code <= 90) || (code >= 186 && code <= 191) || code == 220 || code == 222;
-}
-
-bool IsTextboxControlDown()
-{
-    InputManager* input = ExistingInputManager();
-    const InputDeviceList* keyboards = input != nullptr ? input->GetDeviceSlot(InputDeviceType::kKeyboard) : nullptr;
-    if (keyboards == nullptr || keyboards->GetCount() == 0)
-        return false;
-    const auto* keyboard = dynamic_cast<const Keyboard*>(keyboards->GetDevice(0));
-    return keyboard != nullptr && keyboard->IsKeyDown(kTextboxControl);
+    return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u;
 }
 } // namespace
 
@@ -84,27 +69,29 @@ void GadgetTextbox::ApplyReleasedKey(std::uint32_t keyCode)
     case kTextboxBackspace:
         if (length > 0 && cursor_ > 0)
         {
-            buffer.erase(static_cast<std::size_t>(cursor_ - 1), 1);
-            buffer.push_back('\0');
-            --cursor_;
+            const std::int32_t start = PreviousCharacter(cursor_);
+            buffer.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(cursor_ - start));
+            buffer.resize(static_cast<std::size_t>(TextCapacity()), '\0');
+            cursor_ = start;
             full_ = false;
         }
         break;
     case kTextboxDelete:
         if (length > 0 && cursor_ < length)
         {
-            buffer.erase(static_cast<std::size_t>(cursor_), 1);
-            buffer.push_back('\0');
+            const std::int32_t end = NextCharacter(cursor_);
+            buffer.erase(static_cast<std::size_t>(cursor_), static_cast<std::size_t>(end - cursor_));
+            buffer.resize(static_cast<std::size_t>(TextCapacity()), '\0');
             full_ = false;
         }
         break;
     case kTextboxLeft:
         if (cursor_ > 0)
-            --cursor_;
+            cursor_ = PreviousCharacter(cursor_);
         break;
     case kTextboxRight:
         if (cursor_ < length)
-            ++cursor_;
+            cursor_ = NextCharacter(cursor_);
         break;
     case kTextboxHome:
         cursor_ = 0;
@@ -117,10 +104,34 @@ void GadgetTextbox::ApplyReleasedKey(std::uint32_t keyCode)
     }
 }
 
-void GadgetTextbox::InsertCharacter(char16_t character)
+std::int32_t GadgetTextbox::PreviousCharacter(std::int32_t at) const
 {
+    const char* text = GetText();
+    std::int32_t start = at - 1;
+    while (start > 0 && IsTextboxTrailByte(text[start]))
+        --start;
+    return start;
+}
+
+std::int32_t GadgetTextbox::NextCharacter(std::int32_t at) const
+{
+    const char* text = GetText();
+    const std::int32_t length = TextLength();
+    std::int32_t end = at + 1;
+    while (end < length && IsTextboxTrailByte(text[end]))
+        ++end;
+    return end;
+}
+
+void GadgetTextbox::InsertCharacter(const char16_t (&character)[2])
+{
+    std::uint32_t code = character[0];
+    if (code >= 0xD800 && code <= 0xDBFF && character[1] >= 0xDC00 && character[1] <= 0xDFFF)
+        code = 0x10000 + ((code - 0xD800) << 10) + (character[1] - 0xDC00u);
+    else if (code >= 0xD800 && code <= 0xDFFF)
+        return;
     std::string encoded;
-    AppendUtf8(character, encoded);
+    AppendUtf8(code, encoded);
     const auto size = static_cast<std::int32_t>(encoded.size());
     // Grow in steps until the bytes fit, or drop the character.
     while (TextLength() + size > TextCapacity())
@@ -141,13 +152,14 @@ void GadgetTextbox::OnKeyInput(const GadgetPointer& pointer)
 {
     if (IsFocused() && GuiManager::Instance().IsFocus(this) && !readOnly_)
     {
+        // Text comes as the window system typed it, whatever the keyboard's
+        // layout or input method; the keys only edit and move.
         for (const KeyRecord& record : pointer.keys)
         {
             if (record.state == KeyRecord::kReleased)
                 ApplyReleasedKey(record.keyCode);
-            else if (record.state == KeyRecord::kHeld && IsTextboxTypingKey(record.keyCode) &&
-                     !IsTextboxControlDown())
-                InsertCharacter(record.character[0]);
+            else if (record.state == KeyRecord::kTyped && record.character[0] >= 0x20 && record.character[0] != 0x7F)
+                InsertCharacter(record.character);
             RefreshWideText();
         }
         caretTimer_ = 0.0f;
@@ -197,22 +209,15 @@ void GadgetTextbox::ScrollToCaret(const Text2D& style)
     };
     if (shownStart_ > cursor_)
         shownStart_ = cursor_;
-    // Whole characters from the left until the caret fits; a UTF-8
-    // character's further bytes are 10xxxxxx.
+    // Whole characters from the left until the caret fits.
     while (shownStart_ < cursor_ && widthOf(shownStart_, cursor_) > room)
-    {
-        ++shownStart_;
-        while (shownStart_ < cursor_ && (static_cast<unsigned char>(text[shownStart_]) & 0xC0u) == 0x80u)
-            ++shownStart_;
-    }
+        shownStart_ = NextCharacter(shownStart_);
     // Back to the left as far as the box still takes, so that deleting
     // brings the text back into view.
     std::int32_t earlier = shownStart_;
     while (earlier > 0)
     {
-        std::int32_t previous = earlier - 1;
-        while (previous > 0 && (static_cast<unsigned char>(text[previous]) & 0xC0u) == 0x80u)
-            --previous;
+        const std::int32_t previous = PreviousCharacter(earlier);
         if (widthOf(previous, cursor_) > room)
             break;
         earlier = previous;

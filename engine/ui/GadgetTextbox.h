@@ -41,8 +41,13 @@ public:
 
 private:
     void ApplyReleasedKey(std::uint32_t keyCode);
-    void InsertCharacter(char16_t character);
+    // One UTF-16 character, a surrogate pair in both units.
+    void InsertCharacter(const char16_t (&character)[2]);
     std::int32_t TextLength() const;
+    // The byte where the character before, or after, the one at the byte
+    // index starts: edits and the caret step over whole characters.
+    std::int32_t PreviousCharacter(std::int32_t at) const;
+    std::int32_t NextCharacter(std::int32_t at) const;
     // The prompt and the text in the style in use; false without one.
     bool DrawTexts(std::uint32_t textColor, std::uint32_t textAlpha);
     void DrawCaret();

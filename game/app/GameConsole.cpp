@@ -32,7 +32,7 @@ GameConsole::~GameConsole() = default;
 
 bool GameConsole::HandleKey(const Keyboard* keyboard)
 {
-    if (keyboard == nullptr || !keyboard->IsKeyReleased(kToggleKey) || !keyboard->IsKeyDown(kControlKey))
+    if (keyboard == nullptr || !ConsoleOverlay::IsToggleChord(*keyboard))
         return false;
     ConsoleOverlay* overlay = FindConsoleOverlay();
     if (overlay == nullptr)

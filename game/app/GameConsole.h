@@ -10,15 +10,13 @@ class Text2D;
 // The game's side of the engine's drop-down console: the console font,
 // which lays the overlay out, and the game's console entries, both set up
 // once the engine has started; and the key that opens and closes the
-// overlay while the game runs: the grave accent with Control held, as in the
-// launcher (Control keeps the key from typing into the command line).
+// overlay while the game runs, the engine console's own chord (Control and
+// the grave accent), as in the launcher.
 class GameConsole
 {
 public:
     static constexpr const char* kFontFile = "Fonts/C4.otf";
     static constexpr float kFontSize = 9.0f;
-    static constexpr std::uint32_t kControlKey = 0x11;
-    static constexpr std::uint32_t kToggleKey = 0xC0;
 
     // The font is made in any case; only an engine with the console
     // overlay gets it and the game's entries.
@@ -30,8 +28,8 @@ public:
     Text2D* GetFont() const { return font_.get(); }
 
     // Opens the overlay when it is closed and closes it when open, in the
-    // frame the key came up with Control held; true when it did. Nothing
-    // without the keyboard or the overlay.
+    // frame the chord was typed; true when it did. Nothing without the
+    // keyboard or the overlay.
     static bool HandleKey(const Keyboard* keyboard);
     // The overlay exists and is open: it has the keys.
     static bool IsOpen();

@@ -70,7 +70,7 @@ TEST_F(WindowTest, CloseRequestStopsTheUpdateAndKeepsTheRestQueued)
 
 TEST_F(WindowTest, InputReachesTheSourcesOnlyWhileActive)
 {
-    window.PostEvent(WindowEvent::Key(WindowEvent::kKeyDown, 0x41, 0x1E, false));
+    window.PostEvent(WindowEvent::Key(WindowEvent::kKeyDown, 0x41, 0x1E, false, 0));
     window.PostEvent(WindowEvent::Wheel(1.0f));
     EXPECT_TRUE(window.Update());
     EXPECT_TRUE(Listener(Window::kKeySource).received.empty());
@@ -79,8 +79,8 @@ TEST_F(WindowTest, InputReachesTheSourcesOnlyWhileActive)
     Activate();
     ASSERT_EQ(Listener(Window::kActivitySource).received.size(), 1u);
     EXPECT_EQ(Listener(Window::kActivitySource).received[0].GetByte(0), 1);
-    window.PostEvent(WindowEvent::Key(WindowEvent::kKeyDown, 0x41, 0x1E, false));
-    window.PostEvent(WindowEvent::Key(WindowEvent::kKeyUp, 0x41, 0x1E, true));
+    window.PostEvent(WindowEvent::Key(WindowEvent::kKeyDown, 0x41, 0x1E, false, 0));
+    window.PostEvent(WindowEvent::Key(WindowEvent::kKeyUp, 0x41, 0x1E, true, 0));
     window.PostEvent(WindowEvent::Wheel(-1.0f));
     EXPECT_TRUE(window.Update());
     ASSERT_EQ(Listener(Window::kKeySource).received.size(), 2u);
@@ -111,7 +111,7 @@ TEST_F(WindowTest, FocusLossDeactivatesAtOnce)
     Activate();
     window.PostEvent(WindowEvent::Flag(WindowEvent::kFocus, true));
     window.PostEvent(WindowEvent::Flag(WindowEvent::kFocus, false));
-    window.PostEvent(WindowEvent::Key(WindowEvent::kKeyDown, 0x41, 0x1E, false));
+    window.PostEvent(WindowEvent::Key(WindowEvent::kKeyDown, 0x41, 0x1E, false, 0));
     EXPECT_TRUE(window.Update());
     EXPECT_FALSE(window.IsFocused());
     EXPECT_FALSE(window.IsActive());

@@ -79,13 +79,14 @@ protected:
         }
     }
 
-    static SDL_Event KeyEvent(std::uint32_t type, SDL_Scancode scancode, bool repeat = false)
+    static SDL_Event KeyEvent(std::uint32_t type, SDL_Scancode scancode, bool repeat = false, Uint16 mod = KMOD_NONE)
     {
         SDL_Event event{};
         event.type = type;
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.repeat = repeat ? 1 : 0;
         event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = mod;
         event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
         return event;
     }
@@ -125,12 +126,13 @@ protected:
         FrameWith({KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN)});
     }
 
-    // Control+` as the player presses it.
+    // Control+` as the player presses it; with Control held the grave key
+    // types no text, and its events say that Control is down.
     void ToggleConsole()
     {
-        FrameWith({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL)});
-        FrameWith({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_GRAVE), TextEvent('`')});
-        FrameWith({KeyEvent(SDL_KEYUP, SDL_SCANCODE_GRAVE)});
+        FrameWith({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, false, KMOD_LCTRL)});
+        FrameWith({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_GRAVE, false, KMOD_LCTRL)});
+        FrameWith({KeyEvent(SDL_KEYUP, SDL_SCANCODE_GRAVE, false, KMOD_LCTRL)});
         FrameWith({KeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL)});
     }
 

@@ -173,3 +173,36 @@ TEST(StandardKeyboardTest, KeepsTheTypedCharacterInTheRecord)
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+// Typed text joins the frame's events in order with the keys, a record per
+// character (a pair of units beyond U+FFFF), and bytes that are no UTF-8
+// are dropped; a key's event keeps the modifiers held at it.
+TEST_F(KeyboardTest, TypedTextAndModifiersJoinTheFramesEvents)
+{
+    keyboard.Update(0.016f);
+    keyboard.OnKeyEvent(kDown, 'G', 0x22, 0, KeyRecord::kShift);
+    keyboard.OnTextEvent("G\xC3\xBC\xFF\xF0\x9D\x84\x9E");
+    keyboard.OnKeyEvent(kUp, 0xC0, 0x29, 0, KeyRecord::kControl);
+    const std::vector<KeyRecord>& records = keyboard.GetKeyEventRecords();
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[0].modifiers, KeyRecord::kShift);
+    for (std::size_t index = 1; index <= 3; ++index)
+    {
+        EXPECT_EQ(records[index].state, KeyRecord::kTyped) << index;
+        EXPECT_EQ(records[index].keyCode, 0u) << index;
+    }
+    EXPECT_EQ(records[1].character[0], u'G');
+    EXPECT_EQ(records[2].character[0], u'\u00FC');
+    EXPECT_EQ(records[3].character[0], 0xD834);
+    EXPECT_EQ(records[3].character[1], 0xDD1E);
+    // Typed text is no key: the key codes list only the keys.
+    EXPECT_EQ(keyboard.GetKeyEvents(), (std::vector<std::uint32_t>{'G', 0xC0}));
+
+    EXPECT_TRUE(keyboard.WasReleasedWith(0xC0, KeyRecord::kControl));
+    EXPECT_FALSE(keyboard.WasReleasedWith(0xC0, KeyRecord::kControl | KeyRecord::kShift));
+    // A key pressed with Shift and let go after it keeps Shift.
+    keyboard.OnKeyEvent(kUp, 'G', 0x22, 0, 0);
+    EXPECT_TRUE(keyboard.WasReleasedWith('G', KeyRecord::kShift));
+    keyboard.Update(0.016f);
+    EXPECT_FALSE(keyboard.WasReleasedWith(0xC0, KeyRecord::kControl));
+}

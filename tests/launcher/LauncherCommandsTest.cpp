@@ -317,7 +317,8 @@ TEST_F(LauncherCommandsTest, ShowingAWindowOfTheCurrentScreenSwapsTheShownOneAnd
     EXPECT_EQ(Outcome("ShowScreen"), "[done]");
     EXPECT_EQ(GuiManager::Instance().GetCurrentScreen(), second);
     EXPECT_TRUE(second->IsFocused());
-    EXPECT_TRUE(Logged("  > [CallScript On Show][failed]"));
+    // A screen without a script of its own is no failure.
+    EXPECT_TRUE(Logged("  > [CallScript On Show][no script]"));
     Run("show Other");
     EXPECT_EQ(Outcome("Show"), "[done]");
     EXPECT_EQ(GetLauncherState().shownWindow, other);

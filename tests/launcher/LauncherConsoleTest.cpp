@@ -4,8 +4,10 @@
 #include "app/Console.h"
 #include "app/ConsoleOverlay.h"
 #include "app/VersionLine.h"
-#include "core/WString.h"
+#include "ui/FontFace.h"
+#include "ui/FontGlyph.h"
 #include "ui/GadgetTextbox.h"
+#include "ui/Text2D.h"
 
 #include "support/LauncherRunFixture.h"
 
@@ -103,7 +105,10 @@ TEST_F(LauncherConsoleTest, HelpListsTheCommandsAndShowsHowOneIsUsed)
     const std::string newest = console.GetResult(0).GetText();
     EXPECT_EQ(newest.substr(newest.size() - std::string("exit help").size()), "exit help") << newest;
     EXPECT_TRUE(commands.Execute("help checkupdate", nullptr, 0, false));
-    EXPECT_STREQ(console.GetResult(0).GetText(), "checkupdate <success> <fail> [<error>] - check for updates");
+    EXPECT_STREQ(console.GetResult(0).GetText(),
+                 "checkupdate <success> <fail> [<error> [<reason>]] - check for updates");
+    EXPECT_TRUE(commands.Execute("help setupdatepath", nullptr, 0, false));
+    EXPECT_STREQ(console.GetResult(0).GetText(), "setupdatepath <url> - set the address of the update file");
     EXPECT_TRUE(Logged("    > [Help][done]"));
     EXPECT_TRUE(commands.Execute("help nosuchcommand", nullptr, 0, false));
     EXPECT_TRUE(Logged("    > [Help][failed]"));
@@ -157,10 +162,9 @@ TEST_F(LauncherConsoleTest, TheConsolesAnswersCanBeReadBackAndEveryUnknownComman
     EXPECT_NE(said.find("unknown command!!"), std::string::npos) << said;
 }
 
-// The command line shows its end once it is wider than its box, says when
-// it is full instead of dropping keys unseen, and keeps a Shift pressed and
-// let go within one frame.
-TEST_F(LauncherConsoleTest, TheCommandLineScrollsSaysWhenFullAndKeepsAQuickShift)
+// The command line shows its end once it is wider than its box, and says
+// when it is full instead of dropping keys unseen.
+TEST_F(LauncherConsoleTest, TheCommandLineScrollsAndSaysWhenFull)
 {
     // The demo set has the font that gives the texts their widths.
     WriteDemoSet();
@@ -176,12 +180,7 @@ TEST_F(LauncherConsoleTest, TheCommandLineScrollsSaysWhenFullAndKeepsAQuickShift
     ASSERT_TRUE(Frame());
     // The end shows, as much of it as the box takes.
     ASSERT_GT(line.GetShownStart(), 0);
-    const auto widthFrom = [&](std::size_t start) {
-        WString wide;
-        const std::string shown = typed.substr(start);
-        wide.AssignUtf8(shown.c_str(), static_cast<std::uint32_t>(shown.size()));
-        return line.GetTextStyle(0)->GetWidthWide(wide, -1);
-    };
+    const auto widthFrom = [&](std::size_t start) { return WidthOf(*line.GetTextStyle(0), typed.substr(start)); };
     const auto start = static_cast<std::size_t>(line.GetShownStart());
     EXPECT_LE(widthFrom(start), line.GetRect().Width());
     EXPECT_GT(widthFrom(start - 1), line.GetRect().Width());
@@ -191,12 +190,53 @@ TEST_F(LauncherConsoleTest, TheCommandLineScrollsSaysWhenFullAndKeepsAQuickShift
     ASSERT_TRUE(Frame());
     EXPECT_EQ(std::string(line.GetText()).find('y'), std::string::npos);
     EXPECT_STREQ(console.GetResult(0).GetText(), "The command line is full: it holds 1023 bytes");
+}
 
-    line.SetText("");
-    PushKey(SDL_SCANCODE_LSHIFT, true);
-    PushKey(SDL_SCANCODE_A, true);
-    PushKey(SDL_SCANCODE_A, false);
-    PushKey(SDL_SCANCODE_LSHIFT, false);
+// Text comes as the window system types it, in any script, and stays whole:
+// in the command line, where Backspace takes whole characters, and in what
+// the command sets. Each character is drawn: with its own glyph when the
+// font has one, else as the font's missing-glyph box, never as nothing.
+TEST_F(LauncherConsoleTest, TypedTextOfAnyScriptStaysWholeAndEveryCharacterIsDrawn)
+{
+    WriteDemoSet();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Engage());
+    ConsoleOverlay& console = OpenConsole();
+    GadgetTextbox& line = console.GetTextbox();
+    ASSERT_TRUE(TypeLine("selectgadget title"));
+
+    const std::string greeting = "Gr\u00FC\u00DFe \u00F1 \u00E9 \u00DF \u65E5\u672C \u2713";
+    // As an input method hands it over: words at a time, one of them
+    // beyond the keyboard's keys.
+    PushText("setgadgettext ");
+    PushText("Gr\u00FC\u00DFe \u00F1 \u00E9 \u00DF ");
+    PushText("\u65E5\u672C \u2713 x");
     ASSERT_TRUE(Frame());
-    EXPECT_STREQ(line.GetText(), "A");
+    EXPECT_EQ(std::string(line.GetText()), "setgadgettext " + greeting + " x");
+    // Backspace takes the "x", the space and the whole check mark; Left
+    // steps over the whole of a character, and Delete takes one whole.
+    ASSERT_TRUE(TypeQuickly({SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_BACKSPACE}));
+    EXPECT_EQ(std::string(line.GetText()), "setgadgettext Gr\u00FC\u00DFe \u00F1 \u00E9 \u00DF \u65E5\u672C ");
+    ASSERT_TRUE(TypeQuickly({SDL_SCANCODE_LEFT, SDL_SCANCODE_LEFT, SDL_SCANCODE_DELETE}));
+    EXPECT_EQ(std::string(line.GetText()), "setgadgettext Gr\u00FC\u00DFe \u00F1 \u00E9 \u00DF \u65E5 ");
+    line.SetText(("setgadgettext " + greeting).c_str());
+    ASSERT_TRUE(TypeQuickly({SDL_SCANCODE_RETURN}));
+    const Gadget& title = *Launcher().FindGadgetByName("title");
+    EXPECT_EQ(std::string(title.GetText()), greeting);
+
+    // The demo set's font has the Latin letters, not the others; the box
+    // stands for those.
+    const RefHolder<FontFace> face = title.GetTextStyle(0)->GetFace();
+    ASSERT_TRUE(face);
+    const GlyphLookup box = face->GetGlyphWide(0x65E5);
+    ASSERT_GT(box.uv.right - box.uv.left, 0.0f);
+    for (const char32_t character : {U'\u00FC', U'\u00DF', U'\u00F1', U'\u00E9', U'G'})
+    {
+        const GlyphLookup glyph = face->GetGlyphWide(character);
+        EXPECT_GT(glyph.uv.right - glyph.uv.left, 0.0f) << static_cast<std::uint32_t>(character);
+        EXPECT_NE(glyph.uv.left, box.uv.left) << static_cast<std::uint32_t>(character);
+    }
+    for (const char32_t character : {U'\u672C', U'\u2713'})
+        EXPECT_EQ(face->GetGlyphWide(character).uv.left, box.uv.left) << static_cast<std::uint32_t>(character);
+    EXPECT_GT(face->GetAdvanceWide(0x65E5).advance, 0.0f);
 }

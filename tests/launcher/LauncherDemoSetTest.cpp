@@ -1,8 +1,8 @@
 // The demo set as the build writes it: its start scripts, its Play, Quit and
 // language buttons, its captions, and a saved language no locale has.
 
-#include "launcher/DownloadMessages.h"
 #include "launcher/LauncherSampleScripts.h"
+#include "launcher/UpdateMessages.h"
 
 #include "support/LauncherRunFixture.h"
 
@@ -27,6 +27,10 @@ TEST_F(LauncherDemoSetTest, TheDemoSetStartsCleanlyAndItsPlayButtonStartsTheGame
     ASSERT_TRUE(Start());
     ExpectCleanRun("  > CallScript On Start: Scripts/OnStart.lns", "  > [CallScript On Start]");
     ExpectCleanRun("  > CallScript On Current Language: Scripts/eng.lns", "  > [CallScript On Current Language]");
+    // A working start logs no failure: no language chosen yet and windows
+    // without scripts are none.
+    for (const std::string& line : log_)
+        EXPECT_EQ(line.find("[failed]"), std::string::npos) << line;
     EXPECT_STREQ(Launcher().installedExeName.CStr(), LauncherSampleScripts::kGameProgram);
     // The language shown is marked.
     EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x30A030u);
@@ -61,15 +65,15 @@ TEST_F(LauncherDemoSetTest, TheDemoSetsLanguageButtonsTranslateAndMarkTheChosenL
     EXPECT_EQ(Launcher().FindGadgetByName("german")->GetColor(0), 0x30A030u);
     EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x404040u);
     EXPECT_EQ(sandbox_.Folder().ReadText("data/TolvLauncher/TolvLauncher.lang"), "deu");
-    EXPECT_EQ(DownloadMessages::Text(DownloadMessages::Id::kRetry, 4), "Neuer Versuch in 4 s");
-    ExpectDownloadWordsFit();
+    EXPECT_EQ(UpdateMessages::Text(UpdateMessages::Id::kRetry, 4), "Neuer Versuch in 4 s");
+    ExpectTextsFit();
 
     log_.clear();
     ASSERT_TRUE(ClickOn("english"));
     ExpectCleanRun("  > CallScript On Language Change: Scripts/eng.lns", "  > [CallScript On Language Change]");
     EXPECT_STREQ(Launcher().FindGadgetByName("play")->GetText(), "Play");
     EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x30A030u);
-    ExpectDownloadWordsFit();
+    ExpectTextsFit();
 }
 
 // The demo set's captions are white and centred in their buttons; the title

@@ -9,13 +9,19 @@
 #include "app/Console.h"
 #include "platform/MonotonicClock.h"
 #include "render/Renderer.h"
+#include "support/LoopbackServer.h"
 
 #include "support/LauncherRunFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -142,6 +148,20 @@ TEST_F(LauncherFrameTest, PauseStopsTheDrawingAndControlGraveTogglesTheConsole)
     PushKey(SDL_SCANCODE_GRAVE, false);
     EXPECT_TRUE(Frame());
     EXPECT_FALSE(state_.consoleShown);
+    PushKey(SDL_SCANCODE_LCTRL, false);
+    EXPECT_TRUE(Frame());
+
+    // The chord typed within one frame, Control let go first: the grave
+    // key's own press says Control was held.
+    for (const bool shown : {true, false})
+    {
+        PushKey(SDL_SCANCODE_LCTRL, true);
+        PushKey(SDL_SCANCODE_GRAVE, true);
+        PushKey(SDL_SCANCODE_LCTRL, false);
+        PushKey(SDL_SCANCODE_GRAVE, false);
+        EXPECT_TRUE(Frame());
+        EXPECT_EQ(state_.consoleShown, shown);
+    }
 }
 
 TEST_F(LauncherFrameTest, AFrameStepsAnArmedDownload)
@@ -159,4 +179,84 @@ TEST_F(LauncherFrameTest, AFrameStepsAnArmedDownload)
     EXPECT_TRUE(Logged("  > CallScript On Download Skipped: Scripts/play.lns\n"));
     EXPECT_TRUE(state.download.IsSkipped());
     LauncherDeinit(state);
+}
+
+namespace
+{
+// The real time, from the loop's start: the launcher is asked to end at
+// the last mark.
+class MarkedRunClock : public FramePacer::SystemClock
+{
+public:
+    MarkedRunClock(LauncherState& state, double endSeconds)
+        : state_(state), start_(MonotonicClock::Now()), end_(endSeconds)
+    {
+    }
+
+    std::uint64_t Now() override
+    {
+        const std::uint64_t now = SystemClock::Now();
+        state_.exitRequested = SecondsSince(now) >= end_;
+        return now;
+    }
+
+    double SecondsSince(std::uint64_t time) const
+    {
+        return static_cast<double>(time - start_) / static_cast<double>(MonotonicClock::kTicksPerSecond);
+    }
+
+    std::size_t Between(const std::vector<std::uint64_t>& presents, double from, double to) const
+    {
+        return static_cast<std::size_t>(std::count_if(presents.begin(), presents.end(), [&](std::uint64_t time) {
+            return SecondsSince(time) >= from && SecondsSince(time) < to;
+        }));
+    }
+
+private:
+    LauncherState& state_;
+    std::uint64_t start_;
+    double end_;
+};
+} // namespace
+
+// While the update check waits for a server that takes its time, the
+// request is out at once, with no frame run, and the launcher draws nothing:
+// it wakes only to look for the answer. The answer changes the picture,
+// which is drawn, and then it rests again.
+TEST_F(LauncherFrameTest, AWaitingCheckSendsAtOnceAndDrawsOnlyWhenItsAnswerChangesThePicture)
+{
+    std::atomic<bool> answer{false};
+    LoopbackServer server([&answer](const LoopbackServer::Request&, LoopbackServer::Connection& connection) {
+        while (!answer.load() && connection.Pause(10))
+        {
+        }
+        connection.Send(LoopbackServer::Reply(404, "text/plain", "none"));
+    });
+    WriteDemoSet();
+    std::ofstream("Scripts/Settings.lns") << "setupdatepath " << server.Url("/tools/update.dat") << "\n";
+    ASSERT_TRUE(Start());
+    // Start-up asked; no frame has run yet.
+    for (int wait = 0; wait < 200 && server.Requests().empty(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server.Requests().size(), 1u) << "the request waited for a frame";
+    EXPECT_TRUE(Launcher().pump.IsStepping());
+
+    ASSERT_TRUE(Frame());
+    std::vector<std::uint64_t> presents;
+    PeekStartedRenderer()->presentWatch = [&presents] { presents.push_back(MonotonicClock::Now()); };
+    MarkedRunClock clock(Launcher(), 4.5);
+    std::thread answering([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        answer.store(true);
+    });
+    LauncherLoop(Launcher(), clock).Run(std::nullopt);
+    answering.join();
+    PeekStartedRenderer()->presentWatch = nullptr;
+    // The demo set's fades end within a second of the start.
+    EXPECT_EQ(clock.Between(presents, 1.2, 2.4), 0u);
+    EXPECT_GE(clock.Between(presents, 2.5, 3.0), 1u);
+    EXPECT_EQ(clock.Between(presents, 4.0, 4.5), 0u);
+    EXPECT_FALSE(Launcher().FindGadgetByName("checkfailed")->IsHidden());
+    EXPECT_STREQ(Launcher().FindGadgetByName("checkreason")->GetText(), "Update file not found");
+    EXPECT_FALSE(Launcher().pump.IsStepping());
 }

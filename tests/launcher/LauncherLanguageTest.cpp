@@ -248,8 +248,12 @@ TEST_F(LauncherLanguageTest, TheSavedLanguageIsAppliedAndAnUnsafeOneRefused)
         EXPECT_STREQ(state_.language.CStr(), saved.language) << name;
         EXPECT_EQ(Marks(), saved.marks) << name;
         EXPECT_TRUE(Logged("  > LoadLanugage()")) << name;
-        EXPECT_TRUE(Logged(saved.marks.empty() ? "    > [LoadLanguage][failed]" : "    > [LoadLanguage][done]"))
-            << name;
+        // No file yet is no failure; an empty or refused one is.
+        const char* outcome = saved.saved == nullptr ? "    > [LoadLanguage] - no language saved yet"
+                              : saved.marks.empty()  ? "    > [LoadLanguage][failed]"
+                                                     : "    > [LoadLanguage][done]";
+        EXPECT_TRUE(Logged(outcome)) << name;
+        EXPECT_EQ(Logged("[failed]"), saved.saved != nullptr && saved.marks.empty()) << name;
         EXPECT_EQ(Logged("  > refused language postfix: ../evil"), saved.refused) << name;
     }
 }

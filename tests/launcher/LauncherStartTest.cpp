@@ -91,7 +91,9 @@ TEST_F(LauncherStartTest, WithoutASavedLanguageTheFirstLocaleTranslates)
     EXPECT_STREQ(state_.language.CStr(), "eng");
     ASSERT_NE(state_.FindGadgetByName("play"), nullptr);
     EXPECT_STREQ(state_.FindGadgetByName("play")->GetText(), "Start");
-    EXPECT_TRUE(Logged("    > [LoadLanguage][failed]"));
+    // No language was chosen yet: that is no failure.
+    EXPECT_TRUE(Logged("    > [LoadLanguage] - no language saved yet, the launcher shows eng"));
+    EXPECT_FALSE(Logged("[LoadLanguage][failed]"));
 }
 
 // The size comes from outside: none at all, or one no window can have,

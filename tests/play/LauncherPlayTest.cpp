@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -125,6 +127,8 @@ constexpr ScreenRegion kReasonLine{648, 510, 288, 36};
 constexpr ScreenRegion kInstallLine{648, 454, 288, 36};
 constexpr ScreenRegion kPercentLine{648, 506, 288, 28};
 constexpr ScreenRegion kGetUpdateButton{720, 516, 144, 40};
+// Where the failed check's window offers to check again.
+constexpr ScreenRegion kCheckAgainButton = kGetUpdateButton;
 constexpr ScreenRegion kSkipButton{720, 528, 144, 36};
 constexpr ScreenRegion kInstallButton{720, 508, 144, 40};
 constexpr ScreenRegion kProgressTrack{656, 484, 272, 20};
@@ -194,6 +198,7 @@ enum class ServerBehaviour
     kStalled,
     kTruncated,
     kWrongDigest,
+    kRefusing,
 };
 
 const char* BehaviourName(ServerBehaviour behaviour)
@@ -205,6 +210,8 @@ const char* BehaviourName(ServerBehaviour behaviour)
     case ServerBehaviour::kStalled: return "stalled";
     case ServerBehaviour::kTruncated: return "truncated";
     case ServerBehaviour::kWrongDigest: return "baddigest";
+    case ServerBehaviour::kRefusing:
+        return "refusing";
     }
     return "good";
 }
@@ -244,6 +251,22 @@ private:
     std::unique_ptr<WatchedProcess> process_;
     std::string address_;
 };
+
+// The launcher on a copy of the demo set in the folder, whose settings name
+// the server and whose game counts as installed at 1.0.0.0.
+std::unique_ptr<ProgramOnScreen> LauncherOnServer(const std::string& name, const TempFolder& folder,
+                                                  const UpdateServer& server)
+{
+    const std::string set = folder.PathOf("launcher");
+    std::filesystem::copy(TOLV_LAUNCHER_SET_FOLDER, set, std::filesystem::copy_options::recursive);
+    folder.Write("launcher/Scripts/Settings.lns",
+                 "setregpath Software\\Tolvar\\Velmora\nsetupdatepath " + server.Address() + "\n");
+    std::filesystem::create_directories(folder.PathOf("machine/tolv"));
+    folder.Write("machine/tolv/registry.ini",
+                 "[Software\\Tolvar\\Velmora\\Installer]\nVersion=1.0.0.0\nUninstall=" + set + "/\n");
+    return std::make_unique<ProgramOnScreen>(name, TOLV_LAUNCHER_PROGRAM, set,
+                                             std::vector<std::string>{"XDG_CONFIG_DIRS=" + folder.PathOf("machine")});
+}
 } // namespace
 
 // The whole update as a user meets it, on a copy of the demo set whose
@@ -276,14 +299,8 @@ TEST(LauncherUpdatePlayTest, TheUserSeesWhatBecomesOfTheUpdateForEveryServerBeha
         TempFolder folder;
         UpdateServer server(folder, test.behaviour);
         ASSERT_FALSE(server.Address().empty()) << "the update server did not start";
-        const std::string set = folder.PathOf("launcher");
-        std::filesystem::copy(TOLV_LAUNCHER_SET_FOLDER, set, std::filesystem::copy_options::recursive);
-        folder.Write("launcher/Scripts/Settings.lns",
-                     "setregpath Software\\Tolvar\\Velmora\nsetupdatepath " + server.Address() + "\n");
-        std::filesystem::create_directories(folder.PathOf("machine/tolv"));
-        folder.Write("machine/tolv/registry.ini",
-                     "[Software\\Tolvar\\Velmora\\Installer]\nVersion=1.0.0.0\nUninstall=" + set + "/\n");
-        ProgramOnScreen launcher(name, TOLV_LAUNCHER_PROGRAM, set, {"XDG_CONFIG_DIRS=" + folder.PathOf("machine")});
+        const std::unique_ptr<ProgramOnScreen> started = LauncherOnServer(name, folder, server);
+        ProgramOnScreen& launcher = *started;
         ASSERT_TRUE(launcher.Ready());
         const std::string downloads = launcher.HomePath() + "/cache/TolvLauncher/Downloads";
 
@@ -293,11 +310,18 @@ TEST(LauncherUpdatePlayTest, TheUserSeesWhatBecomesOfTheUpdateForEveryServerBeha
             EXPECT_TRUE(launcher.WaitFor("checking", kLayoutTime, [](const GoldenImage::Picture& screen) {
                 return ShowsLine(screen, kMessageLine, U"Checking for updates...");
             })) << launcher.LogTail();
+            // The window names what went wrong and offers to check again.
             EXPECT_TRUE(launcher.WaitFor("check-failed", kLayoutTime + kCheckTime,
                                          [](const GoldenImage::Picture& screen) {
-                                             return ShowsLine(screen, kMessageLine, U"Server not reached");
+                                             return ShowsLine(screen, kHeadline, U"Update check failed:") &&
+                                                    ShowsLine(screen, kVersionLine, U"Server does not answer");
                                          }))
                 << launcher.LogTail();
+            // Check again asks the server once more.
+            Click(launcher, kCheckAgainButton);
+            EXPECT_TRUE(launcher.WaitFor("checking-again", kReactionTime, [](const GoldenImage::Picture& screen) {
+                return ShowsLine(screen, kMessageLine, U"Checking for updates...");
+            })) << launcher.LogTail();
             continue;
         }
         ASSERT_TRUE(launcher.WaitFor("offered", kLayoutTime + kCheckTime, [](const GoldenImage::Picture& screen) {
@@ -354,5 +378,94 @@ TEST(LauncherUpdatePlayTest, TheUserSeesWhatBecomesOfTheUpdateForEveryServerBeha
         for (int wait = 0; wait < 100 && launcher.LogTail().find("now at version 1.0.1.0") == std::string::npos; ++wait)
             std::this_thread::sleep_for(100ms);
         EXPECT_NE(launcher.LogTail().find("now at version 1.0.1.0"), std::string::npos) << launcher.LogTail();
+    }
+}
+
+namespace
+{
+// The program's processor time so far, all its threads, user and system.
+double ProcessorSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the program's name, which is in parentheses.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0.0;
+    for (int index = 3; index <= 15 && fields >> field; ++index)
+        if (index >= 14)
+            ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Left alone on a screen that waits for the network, a launcher rests: it
+// wakes to look for news and draws only when its picture changes, where it
+// drew every frame at the display's pace, which takes the whole core under
+// the sanitizers. A countdown's figure drawn once a second costs about 6%
+// of a core here.
+constexpr auto kMeasuredTime = 6s;
+constexpr double kRestingShare = 0.15;
+} // namespace
+
+// Each screen that waits on the update server: the check that waits for a
+// silent server, the installer the server refuses to give (asked for again
+// after a pause that counts down), and the installer that stopped coming.
+TEST(LauncherUpdatePlayTest, EveryScreenThatWaitsForTheServerRests)
+{
+    struct WaitingCase
+    {
+        const char* name;
+        ServerBehaviour behaviour;
+        // The installer's request answered with this status; none serves it.
+        const char* refusal;
+    };
+    const WaitingCase cases[] = {
+        {"silent", ServerBehaviour::kSilent, nullptr},
+        {"refused", ServerBehaviour::kRefusing, "404"},
+        {"stalled", ServerBehaviour::kStalled, nullptr},
+    };
+    for (const WaitingCase& test : cases)
+    {
+        const std::string name = std::string("LauncherUpdatePlayTest.waiting-") + test.name;
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        if (test.refusal != nullptr)
+        {
+            std::filesystem::create_directories(folder.PathOf("served"));
+            folder.Write("served/refusal", test.refusal);
+        }
+        UpdateServer server(folder, test.behaviour);
+        ASSERT_FALSE(server.Address().empty()) << "the update server did not start";
+        const std::unique_ptr<ProgramOnScreen> started = LauncherOnServer(name, folder, server);
+        ProgramOnScreen& launcher = *started;
+        ASSERT_TRUE(launcher.Ready());
+        if (test.behaviour == ServerBehaviour::kSilent)
+        {
+            ASSERT_TRUE(launcher.WaitFor("checking", kLayoutTime, [](const GoldenImage::Picture& screen) {
+                return ShowsLine(screen, kMessageLine, U"Checking for updates...");
+            })) << launcher.LogTail();
+        }
+        else
+        {
+            ASSERT_TRUE(launcher.WaitFor("offered", kLayoutTime + kCheckTime, [](const GoldenImage::Picture& screen) {
+                return ShowsLine(screen, kHeadline, U"An update is available:");
+            })) << launcher.LogTail();
+            Click(launcher, kGetUpdateButton);
+            const DigitReader digits(kLauncherFont, kTextInk);
+            ASSERT_TRUE(launcher.WaitFor("waiting", kReactionTime, [&](const GoldenImage::Picture& screen) {
+                if (test.behaviour == ServerBehaviour::kStalled)
+                    return PercentShown(digits, screen) ==
+                           std::to_string(server.InstallerBytes() / 4 * 100 / server.InstallerBytes());
+                return ShowsLine(screen, kHeadline, U"Server has no installer");
+            })) << launcher.LogTail();
+        }
+        // The pointer rests outside the window, as a user's does.
+        launcher.Input().MoveTo(10, 10);
+        const pid_t pid = launcher.Process().Pid();
+        const double before = ProcessorSeconds(pid);
+        std::this_thread::sleep_for(kMeasuredTime);
+        const double used = ProcessorSeconds(pid) - before;
+        const double span = std::chrono::duration<double>(kMeasuredTime).count();
+        EXPECT_LT(used, kRestingShare * span) << used << " s of processor time in " << span << " s";
     }
 }

@@ -156,6 +156,15 @@ bool LoopbackServer::ReadRequest(int client, Request& request)
     std::size_t headEnd;
     while ((headEnd = data.find("\r\n\r\n")) == std::string::npos)
     {
+        // A client that connects and sends nothing holds up no server that
+        // is stopping.
+        pollfd readable{client, POLLIN, 0};
+        if (poll(&readable, 1, kPauseStepMs) == 0)
+        {
+            if (stopping_.load())
+                return false;
+            continue;
+        }
         const ssize_t received = recv(client, chunk, sizeof(chunk), 0);
         if (received <= 0)
             return false;

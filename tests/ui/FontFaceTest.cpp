@@ -123,7 +123,12 @@ TEST_F(FontFaceTest, KerningIsFoundCachedAndNeverNarrowsAndIsOffWithoutPairsOrWh
     EXPECT_FALSE(FaceOf(Sans(false), 10.0f, 1)->HasKerning());
 }
 
-TEST_F(FontFaceTest, TheSingleByteSetServesOnlyTheEightBitCodesAndShowsGlyphZeroForMissingOnes)
+// The single-byte set holds the glyphs of the codes 0-255, which are
+// Latin-1's and Unicode's alike: the code lookups serve them all but DEL and
+// the C1 controls. A visible character the face lacks shows its
+// missing-glyph symbol (glyph 0), so that nothing typed vanishes; controls,
+// private-use and zero-width characters stay without a glyph.
+TEST_F(FontFaceTest, TheSingleByteSetServesLatinOneAndShowsGlyphZeroForWhatItLacks)
 {
     const RefHolder<Font> font = Sans();
     const RefHolder<FontFace> face = FaceOf(font, 10.0f, 1);
@@ -132,12 +137,38 @@ TEST_F(FontFaceTest, TheSingleByteSetServesOnlyTheEightBitCodesAndShowsGlyphZero
     // A control code has no glyph of its own: it shows the missing-glyph symbol.
     ASSERT_NE(face->GetAsciiRecord(1), kNoGlyphRecord);
     EXPECT_EQ(GlyphOf(face, 1).GIndex, 0);
-    // Codes 127-255 only through the 8-bit lookups.
-    EXPECT_GT(face->GetAdvance(0xC9).advance, 0.0f);
-    EXPECT_TRUE(face->GetGlyph(0xC9).page);
-    EXPECT_EQ(face->GetAdvanceWide(0xC9).advance, 0.0f);
-    EXPECT_FALSE(face->GetGlyphWide(0xC9).page);
+    const GlyphLookup missing = face->GetGlyph(1);
+    ASSERT_GT(missing.uv.right - missing.uv.left, 0.0f);
+    for (const std::uint32_t code : {0xC9u, 0xDFu, 0xFCu, 0xA0u})
+    {
+        EXPECT_EQ(face->GetAdvanceWide(code).advance, face->GetAdvance(static_cast<std::uint8_t>(code)).advance)
+            << code;
+        EXPECT_EQ(face->GetGlyphWide(code).uv.left, face->GetGlyph(static_cast<std::uint8_t>(code)).uv.left) << code;
+    }
+    EXPECT_NE(face->GetGlyphWide(0xFC).uv.left, missing.uv.left);
     EXPECT_GT(face->GetAdvanceWide('A').advance, 0.0f);
+    for (const std::uint32_t code : {0x65E5u, 0x2713u, 0x263Au})
+    {
+        EXPECT_EQ(face->GetGlyphWide(code).uv.left, missing.uv.left) << code;
+        EXPECT_GT(face->GetAdvanceWide(code).advance, 0.0f) << code;
+    }
+    for (const std::uint32_t code : {0x85u, 0x7Fu, 0xE001u, 0x200Bu, 0xFEFFu, 0x10FFFFu})
+    {
+        EXPECT_FALSE(face->GetGlyphWide(code).page) << code;
+        EXPECT_EQ(face->GetAdvanceWide(code).advance, 0.0f) << code;
+    }
+}
+
+// A full face shows its own glyph 0 for what it lacks as well.
+TEST_F(FontFaceTest, AFullFaceShowsItsMissingGlyphForACharacterItLacks)
+{
+    const RefHolder<FontFace> face = FaceOf(Sans(), 10.0f);
+    ASSERT_EQ(face->GetCharsMap().count(0x65E5), 0u);
+    const GlyphLookup box = face->GetGlyphWide(0x65E5);
+    EXPECT_TRUE(box.page);
+    EXPECT_FLOAT_EQ(face->GetAdvanceWide(0x65E5).advance * kBackbufferWidth,
+                    static_cast<float>(face->GetGlyphs()[0].XAdvance));
+    EXPECT_FALSE(face->GetGlyphWide(0xE001).page);
 }
 
 TEST_F(FontFaceTest, AtlasPagesKeepTheOriginClearAndNoTwoGlyphsShareATexel)

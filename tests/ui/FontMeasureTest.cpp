@@ -58,8 +58,11 @@ TEST_F(FontMeasureTest, KernedAndWideTextStopAtALineFeedUnlessMultiline)
     const TextExtent wide = face_->MeasureWide(Wide(u"AB\nW"), -1, true);
     EXPECT_FLOAT_EQ(wide.x1, Width("AB"));
     EXPECT_FLOAT_EQ(wide.y1, 2.0f * line_);
-    // A surrogate pair is one code: one character counted, no glyph in this set.
-    EXPECT_FLOAT_EQ(face_->MeasureWide(Wide(u"\U0001F600A"), 2, false).x1, Width("A"));
+    // A surrogate pair is one code: one character counted, which this set
+    // has no glyph for and shows as its missing-glyph box.
+    const float box = face_->GetAdvanceWide(0x1F600).advance;
+    EXPECT_GT(box, 0.0f);
+    EXPECT_FLOAT_EQ(face_->MeasureWide(Wide(u"\U0001F600A"), 2, false).x1, box + Width("A"));
 }
 
 TEST_F(FontMeasureTest, MarkupIconsCountWithTheirScaleAndSpacesMoveOnlyThePen)

@@ -1,6 +1,5 @@
 #include "core/EventListener.h"
 #include "input/InputManager.h"
-#include "input/Keyboard.h"
 #include "render/Renderer.h"
 #include "ui/Canvas2D.h"
 #include "ui/GadgetButton.h"
@@ -40,6 +39,17 @@ KeyRecord KindKey(std::uint32_t state, std::uint32_t code, char16_t character = 
     record.state = state;
     record.keyCode = code;
     record.character[0] = character;
+    return record;
+}
+
+// A character the window system's text input typed; a surrogate pair takes
+// both units.
+KeyRecord KindTyped(char16_t first, char16_t second = 0)
+{
+    KeyRecord record;
+    record.state = KeyRecord::kTyped;
+    record.character[0] = first;
+    record.character[1] = second;
     return record;
 }
 
@@ -142,18 +152,15 @@ TEST_F(GadgetKindsTest, TheTextBoxEditsAtItsCursor)
     EXPECT_STREQ(box.GetText(), "abc");
     Type(box, {KindKey(KeyRecord::kReleased, 46)});
     EXPECT_STREQ(box.GetText(), "bc");
-    Type(box, {KindKey(KeyRecord::kHeld, 'X', u'X'), KindKey(KeyRecord::kHeld, 219, u'['),
-               KindKey(KeyRecord::kReleased, 39), KindKey(KeyRecord::kReleased, 8)});
+    Type(box, {KindTyped(u'X'), KindKey(KeyRecord::kReleased, 39), KindKey(KeyRecord::kReleased, 8)});
     EXPECT_STREQ(box.GetText(), "Xc");
     EXPECT_EQ(box.GetCursor(), 1);
-    Type(box, {KindKey(KeyRecord::kReleased, 35), KindKey(KeyRecord::kHeld, 222, u'\u00E9')});
+    Type(box, {KindKey(KeyRecord::kReleased, 35), KindTyped(u'\u00E9')});
     EXPECT_STREQ(box.GetText(), "Xc\xC3\xA9");
     EXPECT_EQ(box.GetCursor(), 4);
     EXPECT_EQ(box.GetWideText(), WString(u"Xc\u00E9"));
 
-    auto* keyboard = new Keyboard;
-    ASSERT_TRUE(GetInputManager()->AddDevice(keyboard));
-    keyboard->OnKeyEvent(Keyboard::kKeyDown, 17, 0x1D, 0);
+    // Keys only edit: what a held key would type comes as text, if at all.
     Type(box, {KindKey(KeyRecord::kHeld, 'A', u'a')});
     EXPECT_STREQ(box.GetText(), "Xc\xC3\xA9");
 
@@ -162,18 +169,43 @@ TEST_F(GadgetKindsTest, TheTextBoxEditsAtItsCursor)
     EXPECT_EQ(GuiManager::Instance().GetFocus(), &box);
 }
 
+// A character is one to three UTF-16 units' worth of bytes: every edit and
+// step of the cursor takes it whole, so the text stays UTF-8.
+TEST_F(GadgetKindsTest, TheTextBoxEditsWholeCharactersOfAnyLength)
+{
+    GadgetTextbox& box = FocusedTextbox("a\xC3\xA9");
+    // U+65E5 and U+1D11E, a surrogate pair.
+    Type(box, {KindTyped(u'\u65E5'), KindTyped(0xD834, 0xDD1E), KindTyped(u'z')});
+    EXPECT_STREQ(box.GetText(), "a\xC3\xA9\xE6\x97\xA5\xF0\x9D\x84\x9E"
+                                "z");
+    Type(box, {KindKey(KeyRecord::kReleased, 37), KindKey(KeyRecord::kReleased, 37)});
+    EXPECT_EQ(box.GetCursor(), 6);
+    Type(box, {KindKey(KeyRecord::kReleased, 8)});
+    EXPECT_STREQ(box.GetText(), "a\xC3\xA9\xF0\x9D\x84\x9E"
+                                "z");
+    Type(box, {KindKey(KeyRecord::kReleased, 46), KindKey(KeyRecord::kReleased, 39)});
+    EXPECT_STREQ(box.GetText(), "a\xC3\xA9z");
+    EXPECT_EQ(box.GetCursor(), 4);
+    Type(box, {KindKey(KeyRecord::kReleased, 37), KindKey(KeyRecord::kReleased, 8)});
+    EXPECT_STREQ(box.GetText(), "az");
+    // A lone surrogate and a control character type nothing.
+    Type(box, {KindTyped(0xDC00), KindTyped(u'\t')});
+    EXPECT_STREQ(box.GetText(), "az");
+    EXPECT_EQ(box.GetWideText(), WString(u"az"));
+}
+
 TEST_F(GadgetKindsTest, AReadOnlyBoxStillNotifiesAndAFullBoxStopsAt252)
 {
     GadgetTextbox& readOnly = FocusedTextbox("keep", true);
     CountingKindListener keys;
     readOnly.KeyEvents().AddListener(&keys);
-    Type(readOnly, {KindKey(KeyRecord::kHeld, 'Q', u'Q'), KindKey(KeyRecord::kReleased, 8)});
+    Type(readOnly, {KindTyped(u'Q'), KindKey(KeyRecord::kReleased, 8)});
     EXPECT_STREQ(readOnly.GetText(), "keep");
     EXPECT_EQ(keys.count, 2);
 
     GadgetTextbox& box = FocusedTextbox("");
     for (int typed = 0; typed < 260; ++typed)
-        Type(box, {KindKey(KeyRecord::kHeld, 'W', u'w')});
+        Type(box, {KindTyped(u'w')});
     EXPECT_EQ(std::string(box.GetText()), std::string(252, 'w'));
 }
 

@@ -154,8 +154,11 @@ TEST_F(Text2DTest, EightBitTextIsMeasuredByteForByte)
     const float plain = style_->GetWidth("ab", -1);
     EXPECT_GT(plain, 0.0f);
     EXPECT_FLOAT_EQ(style_->GetWidth("abcd", 2), plain);
-    // The single-byte set has no glyphs above 126.
-    EXPECT_FLOAT_EQ(style_->GetWidth("ab\xC3\xA9", -1), plain);
+    // Each byte is the Latin-1 code of its value: the two bytes of UTF-8's
+    // "\u00E9" measure as two characters.
+    const float twoMore = style_->GetWidth("ab\xC3\xA9", -1);
+    EXPECT_FLOAT_EQ(twoMore, style_->GetWidthWide(WString(u"ab\u00C3\u00A9"), -1));
+    EXPECT_GT(twoMore, plain);
     EXPECT_FLOAT_EQ(style_->GetWidthWide(WString(u"ab"), -1), plain);
     float size[2] = {};
     style_->Measure("ab", -1, size);

@@ -69,6 +69,9 @@ namespace
     constexpr int kChannelTolerance = 4;
     constexpr const char* kGoldenName = "ConsoleOverlay";
     constexpr const char* kTypedLine = "appinfo";
+    // Below the open console the screen keeps at most this many tenths of
+    // its brightness.
+    constexpr int kDimmedTenths = 6;
     // Where the build's date and time begin in the answer.
     constexpr const char* kBuildStampStart = "Build:";
     constexpr std::array<std::uint8_t, 4> kCoverColour{0, 0, 0, 255};
@@ -155,10 +158,24 @@ namespace
         SDL_PushEvent(&event);
     }
 
+    // The text a key types, as the window system's text input reports it
+    // after the key's press.
+    void PushText(Uint32 windowId, char typed)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = windowId;
+        event.text.text[0] = typed;
+        SDL_PushEvent(&event);
+    }
+
     // A key goes down in one frame and up in the next, as typed.
     bool TypeKey(GuiDemoFrames& frames, Uint32 windowId, SDL_Scancode scancode)
     {
         PushKey(windowId, scancode, true);
+        const SDL_Keycode typed = SDL_GetKeyFromScancode(scancode);
+        if (typed >= ' ' && typed < 0x7F)
+            PushText(windowId, static_cast<char>(typed));
         if (!frames.Run())
             return false;
         PushKey(windowId, scancode, false);
@@ -236,6 +253,26 @@ namespace
         return kDone;
     }
 
+    // While the console shows, the screen below it takes no input and is
+    // dimmed: the bottom row, below the console, shows at most about half as
+    // bright as before.
+    int CheckDimmedBelow(const GoldenImage::Picture& before, const GoldenImage::Picture& after)
+    {
+        const auto brightness = [](const GoldenImage::Picture& picture) {
+            const std::size_t at = (static_cast<std::size_t>(picture.height) - 1) * picture.width * 4;
+            return picture.rgba.size() < at + 4 ? 0 : picture.rgba[at] + picture.rgba[at + 1] + picture.rgba[at + 2];
+        };
+        const int shown = brightness(before);
+        const int covered = brightness(after);
+        std::printf("gui-demo: below the console: brightness %d, before it opened %d\n", covered, shown);
+        if (shown == 0 || covered * 10 > shown * kDimmedTenths)
+        {
+            std::fprintf(stderr, "gui-demo: the screen below the open console is not dimmed\n");
+            return kWrongResult;
+        }
+        return kDone;
+    }
+
     // The build's date and time change from build to build: the answer from
     // where they begin is painted over before the picture is compared. The
     // text itself was checked.
@@ -292,6 +329,11 @@ namespace
             std::fprintf(stderr, "gui-demo: the window never took the keyboard and the cursor\n");
             return kNotStarted;
         }
+        // The screen as it shows before the console covers it.
+        if (!frames.Run(app.GetDeviceWindow()))
+            return kNotStarted;
+        const GoldenImage::Picture before = ReadFrame(*device);
+        device->Present(nullptr, false, false);
         overlay->Open();
         const Uint32 windowId = SDL_GetWindowID(window->GetWindowObject().GetHandle());
         if (!frames.RunSeveral(kSlideFrames) || !TypeLine(frames, windowId, kTypedLine) ||
@@ -311,6 +353,7 @@ namespace
             std::fprintf(stderr, "gui-demo: the back buffer could not be read\n");
             return kPictureDiffers;
         }
+        const int dimmed = CheckDimmedBelow(before, picture);
         CoverBuildStamp(picture, *overlay, style);
         const ::testing::AssertionResult match =
             GoldenImage::Matches(picture, options.goldenFolder, kGoldenName, kChannelTolerance);
@@ -319,6 +362,8 @@ namespace
             std::fprintf(stderr, "gui-demo: %s\n", match.message());
         if (result != kDone)
             return result;
+        if (dimmed != kDone)
+            return dimmed;
         return match ? kDone : kPictureDiffers;
     }
 }

@@ -95,11 +95,11 @@ namespace
         void PressConsoleKey()
         {
             Frame([&] {
-                keyboard->OnKeyEvent(kConsoleKeyDown, GameConsole::kControlKey, 0, 0);
-                keyboard->OnKeyEvent(kConsoleKeyDown, GameConsole::kToggleKey, 0, 0);
+                keyboard->OnKeyEvent(kConsoleKeyDown, ConsoleOverlay::kControlKey, 0, 0);
+                keyboard->OnKeyEvent(kConsoleKeyDown, ConsoleOverlay::kToggleKey, 0, 0);
             });
-            Frame([&] { keyboard->OnKeyEvent(kConsoleKeyUp, GameConsole::kToggleKey, 0, 0); });
-            Frame([&] { keyboard->OnKeyEvent(kConsoleKeyUp, GameConsole::kControlKey, 0, 0); });
+            Frame([&] { keyboard->OnKeyEvent(kConsoleKeyUp, ConsoleOverlay::kToggleKey, 0, 0); });
+            Frame([&] { keyboard->OnKeyEvent(kConsoleKeyUp, ConsoleOverlay::kControlKey, 0, 0); });
         }
 
         DAL_HeadlessWindow window{640, 360};
@@ -114,7 +114,7 @@ namespace
 TEST_F(GameConsoleTest, ControlAndTheGraveKeyOpenTheConsoleWhichRunsWhatIsTyped)
 {
     // The key alone, or Control alone, does nothing.
-    Type(GameConsole::kToggleKey);
+    Type(ConsoleOverlay::kToggleKey);
     EXPECT_FALSE(overlay->IsOpen());
     PressConsoleKey();
     ASSERT_TRUE(overlay->IsOpen());
@@ -131,8 +131,8 @@ TEST_F(GameConsoleTest, ControlAndTheGraveKeyOpenTheConsoleWhichRunsWhatIsTyped)
     // "hud 0" typed and entered hides the cockpit HUD through the game's
     // console variable.
     ASSERT_EQ(game.hudVariable, 1);
-    for (const char key : std::string("HUD 0"))
-        Type(static_cast<std::uint32_t>(key));
+    // The text comes as the window system's text input types it.
+    Frame([&] { keyboard->OnTextEvent("hud 0"); });
     EXPECT_STREQ(overlay->GetTextbox().GetText(), "hud 0");
     Type(kConsoleReturn);
     EXPECT_EQ(game.hudVariable, 0);
@@ -145,4 +145,42 @@ TEST_F(GameConsoleTest, ControlAndTheGraveKeyOpenTheConsoleWhichRunsWhatIsTyped)
         Frame();
     EXPECT_EQ(overlay->GetOffset(), 0.0f);
     EXPECT_EQ(GuiManager::Instance().GetTopModal(), nullptr);
+}
+
+// Control and the grave key pressed and let go within one frame, as a quick
+// hand or a busy machine brings them: the grave key's own event says that
+// Control was held, and the chord works both ways.
+TEST_F(GameConsoleTest, AChordTypedWithinOneFrameOpensAndClosesTheConsole)
+{
+    const auto chord = [&] {
+        Frame([&] {
+            keyboard->OnKeyEvent(kConsoleKeyDown, ConsoleOverlay::kControlKey, 0, 0, KeyRecord::kControl);
+            keyboard->OnKeyEvent(kConsoleKeyDown, ConsoleOverlay::kToggleKey, 0, 0, KeyRecord::kControl);
+            keyboard->OnKeyEvent(kConsoleKeyUp, ConsoleOverlay::kToggleKey, 0, 0, KeyRecord::kControl);
+            keyboard->OnKeyEvent(kConsoleKeyUp, ConsoleOverlay::kControlKey, 0, 0, 0);
+        });
+    };
+    chord();
+    EXPECT_TRUE(overlay->IsOpen());
+    chord();
+    EXPECT_FALSE(overlay->IsOpen());
+    // Control let go first, still within the frame: the grave key went down
+    // with it held.
+    Frame([&] {
+        keyboard->OnKeyEvent(kConsoleKeyDown, ConsoleOverlay::kControlKey, 0, 0, KeyRecord::kControl);
+        keyboard->OnKeyEvent(kConsoleKeyDown, ConsoleOverlay::kToggleKey, 0, 0, KeyRecord::kControl);
+        keyboard->OnKeyEvent(kConsoleKeyUp, ConsoleOverlay::kControlKey, 0, 0, 0);
+        keyboard->OnKeyEvent(kConsoleKeyUp, ConsoleOverlay::kToggleKey, 0, 0, 0);
+    });
+    EXPECT_TRUE(overlay->IsOpen());
+    chord();
+    ASSERT_FALSE(overlay->IsOpen());
+    // Control let go before the grave key went down is no chord.
+    Frame([&] {
+        keyboard->OnKeyEvent(kConsoleKeyDown, ConsoleOverlay::kControlKey, 0, 0, KeyRecord::kControl);
+        keyboard->OnKeyEvent(kConsoleKeyUp, ConsoleOverlay::kControlKey, 0, 0, 0);
+        keyboard->OnKeyEvent(kConsoleKeyDown, ConsoleOverlay::kToggleKey, 0, 0, 0);
+        keyboard->OnKeyEvent(kConsoleKeyUp, ConsoleOverlay::kToggleKey, 0, 0, 0);
+    });
+    EXPECT_FALSE(overlay->IsOpen());
 }

@@ -5,7 +5,6 @@
 // and the fixture that writes a layout or the demo set, starts the launcher
 // and feeds it the window system's events.
 
-#include "launcher/DownloadMessages.h"
 #include "launcher/LauncherFrame.h"
 #include "launcher/LauncherLayoutWriter.h"
 #include "launcher/LauncherLog.h"
@@ -14,6 +13,7 @@
 #include "launcher/LauncherSampleScripts.h"
 #include "launcher/LauncherStartup.h"
 #include "launcher/LauncherState.h"
+#include "launcher/UpdateMessages.h"
 
 #include "app/Application.h"
 #include "app/ConsoleOverlay.h"
@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -245,15 +246,58 @@ protected:
         Push(event);
     }
 
+    // As SDL reports a key: with the modifiers held at that moment, and,
+    // for a key pressed that types, the text it types after it.
     void PushKey(SDL_Scancode scancode, bool down)
     {
+        const Uint16 modifier = ModifierOf(scancode);
+        if (down)
+            modifiers_ |= modifier;
+        else
+            modifiers_ &= static_cast<Uint16>(~modifier);
         SDL_Event event{};
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         event.key.windowID = windowId_;
         event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.scancode = scancode;
         event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+        event.key.keysym.mod = modifiers_;
         Push(event);
+        const SDL_Keycode typed = SDL_GetKeyFromScancode(scancode);
+        if (down && typed >= ' ' && typed < 0x7F && (modifiers_ & KMOD_CTRL) == 0)
+        {
+            char text[2] = {static_cast<char>(typed), '\0'};
+            if ((modifiers_ & KMOD_SHIFT) != 0 && text[0] >= 'a' && text[0] <= 'z')
+                text[0] = static_cast<char>(text[0] - 'a' + 'A');
+            PushText(text);
+        }
+    }
+
+    // Text an input method typed, as one event.
+    void PushText(const char* text)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = windowId_;
+        std::snprintf(event.text.text, sizeof(event.text.text), "%s", text);
+        Push(event);
+    }
+
+    static Uint16 ModifierOf(SDL_Scancode scancode)
+    {
+        switch (scancode)
+        {
+        case SDL_SCANCODE_LCTRL:
+            return KMOD_LCTRL;
+        case SDL_SCANCODE_RCTRL:
+            return KMOD_RCTRL;
+        case SDL_SCANCODE_LSHIFT:
+            return KMOD_LSHIFT;
+        case SDL_SCANCODE_RSHIFT:
+            return KMOD_RSHIFT;
+        default:
+            return KMOD_NONE;
+        }
     }
 
     // Keys reach the launcher once its window has the keyboard and the
@@ -413,17 +457,39 @@ protected:
         return false;
     }
 
-    // Every word the download may show fits the lines it shows on, in
-    // the language the captions are in.
-    void ExpectDownloadWordsFit()
+    static float WidthOf(const Text2D& style, const std::string& text)
     {
-        const Gadget* line = Launcher().FindGadgetByName("skippedreason");
-        ASSERT_NE(line, nullptr);
-        const Text2D* style = line->GetTextStyle(0);
-        for (const DownloadMessages::Entry& entry : DownloadMessages::All())
+        WString wide;
+        wide.AssignUtf8(text.c_str(), static_cast<std::uint32_t>(text.size()));
+        return style.GetWidthWide(wide, -1);
+    }
+
+    // Every text the demo set shows fits its gadget in the language the
+    // captions are in: each caption (the download's templates with their
+    // widest figures), and every word of the update check and the download
+    // on the lines that say why they did not finish.
+    void ExpectTextsFit()
+    {
+        for (const Gadget* gadget : Launcher().gadgets)
         {
-            const std::string text = DownloadMessages::Text(entry.id, 404);
-            EXPECT_LE(style->GetWidth(text.c_str(), -1), line->GetRect().Width()) << text;
+            const Text2D* style = gadget->GetTextStyle(0);
+            if (style == nullptr || gadget->GetText()[0] == '\0')
+                continue;
+            std::string text = gadget->GetText();
+            for (const auto& [mark, widest] : {std::pair{"{0}", "4294967"}, std::pair{"{1}", "100"}})
+                if (const std::size_t at = text.find(mark); at != std::string::npos)
+                    text.replace(at, 3, widest);
+            EXPECT_LE(WidthOf(*style, text), gadget->GetRect().Width()) << gadget->GetLabel().GetName() << ": " << text;
+        }
+        for (const char* name : {"skippedreason", "checkreason"})
+        {
+            const Gadget* line = Launcher().FindGadgetByName(name);
+            ASSERT_NE(line, nullptr) << name;
+            for (const UpdateMessages::Entry& entry : UpdateMessages::All())
+            {
+                const std::string text = UpdateMessages::Text(entry.id, 404);
+                EXPECT_LE(WidthOf(*line->GetTextStyle(0), text), line->GetRect().Width()) << name << ": " << text;
+            }
         }
     }
 
@@ -442,4 +508,6 @@ protected:
     LauncherState* launcher_ = &state_;
     std::vector<std::string> log_;
     Uint32 windowId_ = 0;
+    // Shift and Control as the pushed keys left them.
+    Uint16 modifiers_ = KMOD_NONE;
 };

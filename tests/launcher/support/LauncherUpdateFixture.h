@@ -60,6 +60,9 @@ protected:
     void TearDown() override
     {
         GetLauncherState().ReleaseLayout();
+        // As the launcher's shutdown does: the pump's thread ends before the
+        // HTTP client goes with the process.
+        GetLauncherState().pump.Stop();
         ownedGadgets.clear();
         DestroyConsole();
         SetLauncherLogSink(nullptr);

@@ -248,3 +248,70 @@ TEST_F(UpdateCommandsTest, ACheckThatCannotBeMadeShowsTheErrorGadgetWhenThereIsO
     EXPECT_TRUE(UpdateCommands::SetAvailableVersion("Offered"));
     EXPECT_STREQ(offered->GetText(), "1.0.0.1");
 }
+
+// The reason gadget says what became of a check that could not be made, in
+// the words of what happened; a check that succeeds empties it.
+TEST_F(UpdateCommandsTest, ACheckThatCannotBeMadeSaysWhyOnItsReasonGadget)
+{
+    Gadget* reason = AddGadget("Reason");
+    std::string unreachable;
+    {
+        const LoopbackServer closed([](const LoopbackServer::Request&) { return std::string(); });
+        unreachable = closed.Url("/tools/update.dat");
+    }
+    struct Case
+    {
+        const char* registry;
+        std::string address;
+        std::string answer;
+        const char* said;
+    };
+    const std::string file = "1.0.0.1\nhttps://u.example/tools/install.exe\n" + std::string(kCommandsDigest) + "\n";
+    const Case cases[] = {
+        {"Version=1.0.0.0\n", server.Url("/tools/update.dat"), LoopbackServer::Reply(404, "text/html", "no"),
+         "Update file not found"},
+        {"Version=1.0.0.0\n", server.Url("/tools/update.dat"), LoopbackServer::Reply(500, "text/html", "broken"),
+         "Server error 500"},
+        {"Version=1.0.0.0\n", server.Url("/tools/update.dat"), "HTTP/1.1 200 OK\r\n", "Update file unusable"},
+        {"Version=1.0.0.0\n", server.Url("/tools/update.dat"),
+         LoopbackServer::Reply(200, "text/plain", "<html>xml</html>"), "Update file unusable"},
+        {"Version=1.0.0.0\n", unreachable, "", "Server not reached"},
+        {"Version=1.0.0.0\n", "ftp://127.0.0.1/tools/update.dat", "", "Bad update address"},
+        {"Uninstall=/\n", server.Url("/tools/update.dat"), LoopbackServer::Reply(200, "text/plain", file),
+         "No installed version"},
+        {"Version=1.0.0.0\n", server.Url("/tools/update.dat"), LoopbackServer::Reply(200, "text/plain", file), ""},
+    };
+    for (const Case& entry : cases)
+    {
+        WriteRegistry(entry.registry);
+        {
+            std::lock_guard<std::mutex> guard(filesLock_);
+            files_["/tools/update.dat"] = entry.answer;
+        }
+        GetLauncherState().updateFileAddress = String(entry.address.c_str());
+        reason->SetText("from before");
+        CheckUpdate("Success Fail Error Reason");
+        EXPECT_STREQ(reason->GetText(), entry.said) << entry.answer;
+    }
+}
+
+// An installer stays in the download folder while the update it brings is
+// not installed, so that it runs again without a second download; once a
+// check finds the game up to date, what is left there goes.
+TEST_F(UpdateCommandsTest, ACheckThatFindsTheGameUpToDateRemovesTheInstallersLeft)
+{
+    WriteRegistry("Version=1.0.0.1\n");
+    const std::string left = "cache/velmora/Downloads/install_1.0.0.0-1.0.0.1.exe";
+    std::filesystem::create_directories(sandbox.PathOf("cache/velmora/Downloads"));
+    std::filesystem::permissions(sandbox.PathOf("cache/velmora/Downloads"), std::filesystem::perms::owner_all);
+    sandbox.Folder().Write(left, "#!/bin/sh\n");
+    for (const char* offered : {"1.0.0.2", "1.0.0.1"})
+    {
+        Serve("/tools/update.dat",
+              std::string(offered) + "\nhttps://u.example/tools/install.exe\n" + kCommandsDigest + "\n");
+        EXPECT_TRUE(CheckUpdate("Success Fail"));
+        // Kept while a newer version is offered.
+        EXPECT_EQ(std::filesystem::exists(sandbox.PathOf(left)), std::string(offered) == "1.0.0.2") << offered;
+    }
+    EXPECT_TRUE(Logged("up to date: removed the downloaded installer install_1.0.0.0-1.0.0.1.exe"));
+}

@@ -411,6 +411,9 @@ TEST_F(UpdateDownloadTest, EachRefusalIsShownInWordsOfItsOwn)
     LoopbackServer refusing([](const LoopbackServer::Request& request) {
         if (request.target.rfind("/failing/", 0) == 0)
             return LoopbackServer::Reply(500, "text/html", "broken");
+        // A status line alone, and the connection closed.
+        if (request.target.rfind("/bare/", 0) == 0)
+            return std::string("HTTP/1.1 200 OK\r\n");
         return LoopbackServer::Reply(302, "text/html", "", "Location: " + request.target + "\r\n");
     });
     struct Case
@@ -421,6 +424,7 @@ TEST_F(UpdateDownloadTest, EachRefusalIsShownInWordsOfItsOwn)
     const Case cases[] = {
         {refusing.Url("/failing/install.exe"), "Server error 500"},
         {refusing.Url("/circling/install.exe"), "Too many redirects"},
+        {refusing.Url("/bare/install.exe"), "Server sent no installer"},
         {unreachable, "Server not reached"},
     };
     for (const Case& entry : cases)

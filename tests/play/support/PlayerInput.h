@@ -4,6 +4,8 @@
 
 #include <X11/keysym.h>
 
+#include <string>
+
 // A player's keyboard and mouse: real events made by the X server itself
 // through its XTEST extension, so the program under test receives them as
 // from a person. Points are in screen pixels.
@@ -30,6 +32,11 @@ public:
     void Push(int dx, int dy) const;
     void Key(KeySym key, bool down) const;
     void Tap(KeySym key) const;
+    // Each character typed on a key that types it without Shift: the
+    // keyboard's own, or for a character its layout lacks (as a keyboard of
+    // the character's language would have it) a spare key given the
+    // character for the while. False when the keyboard has no spare key.
+    bool Type(const std::u32string& text) const;
 
 private:
     void Flush() const;

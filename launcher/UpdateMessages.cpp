@@ -1,15 +1,16 @@
-#include "launcher/DownloadMessages.h"
+#include "launcher/UpdateMessages.h"
 
 #include "core/String.h"
 #include "core/WString.h"
 #include "script/TranslationBundles.h"
+#include "services/HttpVocabulary.h"
 
 #include <array>
 
 namespace
 {
-    using MessageEntry = DownloadMessages::Entry;
-    using MessageId = DownloadMessages::Id;
+    using MessageEntry = UpdateMessages::Entry;
+    using MessageId = UpdateMessages::Id;
 
     constexpr const char* kMessageNumberMark = "{0}";
 
@@ -20,6 +21,7 @@ namespace
         MessageEntry{MessageId::kRedirects, "launcher.download.redirects", "Too many redirects"},
         MessageEntry{MessageId::kUnreached, "launcher.download.unreached", "Server not reached"},
         MessageEntry{MessageId::kSilent, "launcher.download.silent", "Server does not answer"},
+        MessageEntry{MessageId::kNoInstaller, "launcher.download.noinstaller", "Server sent no installer"},
         MessageEntry{MessageId::kRetry, "launcher.download.retry", "Asking again in {0} s"},
         MessageEntry{MessageId::kSkipped, "launcher.download.skipped", "Download skipped"},
         MessageEntry{MessageId::kStalled, "launcher.download.stalled", "Server stopped sending"},
@@ -29,6 +31,10 @@ namespace
         MessageEntry{MessageId::kUnverifiable, "launcher.download.unverifiable", "Cannot check the file"},
         MessageEntry{MessageId::kBadAddress, "launcher.download.badaddress", "Bad installer address"},
         MessageEntry{MessageId::kNotSaved, "launcher.download.notsaved", "Installer not saved"},
+        MessageEntry{MessageId::kNoUpdateFile, "launcher.check.noupdatefile", "Update file not found"},
+        MessageEntry{MessageId::kBadUpdateFile, "launcher.check.badupdatefile", "Update file unusable"},
+        MessageEntry{MessageId::kBadUpdateAddress, "launcher.check.badaddress", "Bad update address"},
+        MessageEntry{MessageId::kNotInstalled, "launcher.check.notinstalled", "No installed version"},
     };
 
     const MessageEntry& MessageEntryOf(MessageId id)
@@ -42,12 +48,29 @@ namespace
     }
 } // namespace
 
-std::span<const DownloadMessages::Entry> DownloadMessages::All()
+std::span<const UpdateMessages::Entry> UpdateMessages::All()
 {
     return kMessageEntries;
 }
 
-std::string DownloadMessages::Text(Id id, std::uint64_t number)
+UpdateMessages::Id UpdateMessages::OfRefusal(int status, Id notFound, Id noFile)
+{
+    if (status == 0)
+        return Id::kUnreached;
+    if (status == HttpAnswer::kTimedOut)
+        return Id::kSilent;
+    // An answer that says success and carries no file, such as a bare
+    // status line that the server closes.
+    if (status >= 200 && status <= 299)
+        return noFile;
+    if (status >= 300 && status <= 399)
+        return Id::kRedirects;
+    if (status == 404 || status == 410)
+        return notFound;
+    return Id::kServerError;
+}
+
+std::string UpdateMessages::Text(Id id, std::uint64_t number)
 {
     const Entry& entry = MessageEntryOf(id);
     const WString* translation = TranslationBundles::Get().Find(entry.key);
