@@ -60,8 +60,9 @@ bool CSESSLShader::CompileStage(bool keepReference) {
   secondary_.clear();
   std::string hlsl;
   bool hasMain = true;
+  HlslLineOrigins lines;
   if (!TranslateESSLToHLSL(source_.c_str(), &hlsl, &infoLog_, fragment, &primary_, &secondary_,
-                           EsslFeatures(Owner()->Extensions()), &hasMain)) {
+                           EsslFeatures(Owner()->Extensions()), &hasMain, &lines)) {
     return false;
   }
   hasMain_ = hasMain;
@@ -73,7 +74,8 @@ bool CSESSLShader::CompileStage(bool keepReference) {
       hlsl.data(), uint32_t(hlsl.size()), nullptr, nullptr, hasMain ? "main" : kNoMainEntry,
       fragment ? kPixelShaderProfile : kVertexShaderProfile, kCompileFlags, &code, &errors, &table);
   if (errors != nullptr) {
-    infoLog_ += static_cast<const char*>(errors->GetBufferPointer());
+    // The client reads its own line numbers, not the translation's.
+    infoLog_ += ClientLineNumbers(static_cast<const char*>(errors->GetBufferPointer()), lines);
     errors->Release();
   }
   if (d3d9::Failed(compiled)) {

@@ -26,6 +26,16 @@ size_t WordEnd(const std::string& text, size_t position) {
   return position;
 }
 
+// Puts replacement in place of text[at, at + length), followed by the line
+// feeds that stood there, so that the lines after keep their numbers.
+void ReplaceKeepingLines(std::string* text, size_t at, size_t length,
+                         const std::string& replacement) {
+  length = std::min(length, text->size() - at);
+  const auto begin = text->begin() + std::ptrdiff_t(at);
+  const size_t lines = size_t(std::count(begin, begin + std::ptrdiff_t(length), '\n'));
+  text->replace(at, length, replacement + std::string(lines, '\n'));
+}
+
 // "invariant varying ..." keeps its declaration; "invariant a, b;" is a
 // statement of its own and goes whole.
 void RemoveInvariant(std::string* text) {
@@ -33,11 +43,11 @@ void RemoveInvariant(std::string* text) {
        at = FindWholeWord(*text, "invariant", at)) {
     const size_t next = SkipSpaceAndLines(*text, at + 9);
     if (text->compare(next, 7, "varying") == 0 && WordEnd(*text, next) == next + 7) {
-      text->erase(at, next - at);
+      ReplaceKeepingLines(text, at, next - at, "");
       continue;
     }
     const size_t end = text->find(';', next);
-    text->erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    ReplaceKeepingLines(text, at, end == std::string::npos ? std::string::npos : end + 1 - at, "");
   }
 }
 
@@ -58,7 +68,7 @@ void RenameFragData(std::string* text) {
     if (position >= text->size() || (*text)[position] != ']') {
       continue;
     }
-    text->replace(at, position + 1 - at, "gl_FragColor");
+    ReplaceKeepingLines(text, at, position + 1 - at, "gl_FragColor");
   }
 }
 

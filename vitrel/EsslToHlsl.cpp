@@ -6,6 +6,7 @@
 #include "platform/D3DX9Shader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <unordered_map>
@@ -87,6 +88,16 @@ std::string CollapseBlanks(std::string text) {
   while (ReplaceAll(&text, "  ", " ") > 0) {
   }
   return text;
+}
+
+// Blanks out text[begin, end) but for its line feeds, so that every line
+// after it keeps its number.
+void BlankOut(std::string* text, size_t begin, size_t end) {
+  for (size_t i = begin; i < end; ++i) {
+    if ((*text)[i] != '\n') {
+      (*text)[i] = ' ';
+    }
+  }
 }
 
 // text with its leading prefix (which it has) exchanged.
@@ -308,9 +319,102 @@ bool DropPrecisionStatements(std::string* text) {
     if (!known || end >= text->size() || (*text)[end] != ';') {
       return false;
     }
-    std::fill(text->begin() + std::ptrdiff_t(at), text->begin() + std::ptrdiff_t(end) + 1, ' ');
+    BlankOut(text, at, end + 1);
   }
   return true;
+}
+
+// Calls visit with each line of text (without its line feed) and its
+// index; the text after the last line feed is a line too.
+template <class Visit>
+void ForEachLine(const std::string& text, Visit visit) {
+  size_t begin = 0;
+  for (size_t index = 0; begin <= text.size(); ++index) {
+    const size_t end = std::min(text.find('\n', begin), text.size());
+    visit(text.substr(begin, end - begin), index);
+    begin = end + 1;
+  }
+}
+
+// The preprocessed text with each of its lines kept, directive lines
+// empty, every other line without "\r", tabs and double blanks; origins
+// receives, for each line, the line of the client's text it is, as the
+// #line directives number them (0 before the first).
+std::string NumberedLines(const std::string& preprocessed, std::vector<int>* origins) {
+  std::string text;
+  bool numbered = false;
+  int next = 0;
+  ForEachLine(preprocessed, [&](std::string line, size_t index) {
+    int number = 0;
+    if (std::sscanf(line.c_str(), "#line %d", &number) == 1) {
+      origins->push_back(0);
+      numbered = true;
+      next = number;
+    } else {
+      origins->push_back(numbered ? next++ : 0);
+    }
+    if (!line.empty() && line[0] == '#') {
+      line.clear();
+    }
+    ReplaceAll(&line, "\r", "");
+    text += (index > 0 ? "\n" : "") + CollapseBlanks(std::move(line));
+  });
+  return text;
+}
+
+// Origins for the lines a piece of text adds after the line it ends.
+void AddOrigins(const std::string& piece, int origin, std::vector<int>* origins) {
+  origins->insert(origins->end(), size_t(std::count(piece.begin(), piece.end(), '\n')), origin);
+}
+
+// False for a line that is blank or starts with '#'; otherwise the line
+// loses "\r", tabs and double blanks.
+bool KeepLine(std::string* line) {
+  if (std::all_of(line->begin(), line->end(), IsWhite) || (*line)[0] == '#') {
+    return false;
+  }
+  ReplaceAll(line, "\r", "");
+  *line = CollapseBlanks(std::move(*line));
+  return true;
+}
+
+// The lines of text SplitShaderLines keeps, appended to out, each with
+// the origin of the line of text it was (0 past the end of origins).
+void AppendKeptLines(const std::string& text, const std::vector<int>& origins, std::string* out,
+                     HlslLineOrigins* outOrigins) {
+  ForEachLine(text, [&](std::string line, size_t index) {
+    if (KeepLine(&line)) {
+      *out += line + "\n";
+      outOrigins->push_back(index < origins.size() ? origins[index] : 0);
+    }
+  });
+}
+
+// The end of the digits from position on, where at least one and at most
+// nine stand there and the character after them is stop; npos otherwise.
+size_t DigitsEnd(const std::string& text, size_t position, char stop) {
+  const size_t end = std::min(text.find_first_not_of("0123456789", position), text.size());
+  return end > position && end - position <= 9 && end < text.size() && text[end] == stop
+             ? end
+             : std::string::npos;
+}
+
+// Where the line number of a compiler message stands: "(12): error: ..."
+// (the preprocessor's) or "ERROR: 0:12: ..." (the source, then the line).
+bool FindLineNumber(const std::string& message, size_t* begin, size_t* end) {
+  if (!message.empty() && message[0] == '(') {
+    *begin = 1;
+    *end = DigitsEnd(message, 1, ')');
+    return *end != std::string::npos;
+  }
+  const size_t colon = message.find(": ");
+  const size_t source = colon == std::string::npos ? colon : DigitsEnd(message, colon + 2, ':');
+  if (source == std::string::npos) {
+    return false;
+  }
+  *begin = source + 1;
+  *end = DigitsEnd(message, *begin, ':');
+  return *end != std::string::npos;
 }
 
 void AppendCommentList(const char* title, const std::vector<std::string>& declarations,
@@ -369,21 +473,11 @@ std::string NormalizeDeclaration(const std::string& text) {
 
 std::vector<std::string> SplitShaderLines(const std::string& text) {
   std::vector<std::string> lines;
-  size_t begin = 0;
-  while (begin <= text.size()) {
-    size_t end = text.find('\n', begin);
-    if (end == std::string::npos) {
-      end = text.size();
+  ForEachLine(text, [&lines](std::string line, size_t) {
+    if (KeepLine(&line)) {
+      lines.push_back(std::move(line));
     }
-    std::string line = text.substr(begin, end - begin);
-    begin = end + 1;
-    const bool blank = std::all_of(line.begin(), line.end(), IsWhite);
-    if (blank || line[0] == '#') {
-      continue;
-    }
-    ReplaceAll(&line, "\r", "");
-    lines.push_back(CollapseBlanks(std::move(line)));
-  }
+  });
   return lines;
 }
 
@@ -437,7 +531,8 @@ std::string PreprocessHLSL(const std::string& text, std::string* log) {
 
 bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, bool isFragment,
                          ShaderIORecords* primary, ShaderIORecords* secondary,
-                         const EsslFeatures& features, bool* hasMain) {
+                         const EsslFeatures& features, bool* hasMain,
+                         HlslLineOrigins* lineOrigins) {
   if (!isFragment) {
     primary->clear();
   }
@@ -450,16 +545,18 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
   }
   work += EsslBuiltIns::Defines(isFragment);
   work += features.Defines(isFragment);
+  // The client's lines keep their own numbers, in the preprocessor's
+  // messages and in the compiler's.
+  work += "#line 1\n";
   work += essl;
   const std::string preprocessed = PreprocessHLSL(work, log);
   if (preprocessed.empty() || !features.CheckDirectives(preprocessed, log)) {
     return false;
   }
-  work.clear();
-  for (const std::string& line : SplitShaderLines(preprocessed)) {
-    work += line + "\n";
-  }
-  work = HlslKeywords::RenameIn(work);
+  // From here on every rewrite keeps the lines where they are: origins
+  // holds the client's line of each.
+  std::vector<int> origins;
+  work = HlslKeywords::RenameIn(NumberedLines(preprocessed, &origins));
   RewriteEsslQualifiers(&work, isFragment);
 
   if (!DropPrecisionStatements(&work)) {
@@ -468,6 +565,11 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
   }
   std::vector<std::string> varyings;
   std::vector<std::string> attributes;
+  // The client's line of each declaration, for its global.
+  std::vector<int> varyingLines;
+  std::vector<int> attributeLines;
+  size_t line = 0;
+  size_t counted = 0;
   for (size_t i = 0; i < work.size();) {
     const bool varying = StartsWithWord(work, i, "varying");
     if (!varying && !StartsWithWord(work, i, "attribute")) {
@@ -479,8 +581,12 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
       *log += kDeclarationMessage;
       return false;
     }
+    line += size_t(
+        std::count(work.begin() + std::ptrdiff_t(counted), work.begin() + std::ptrdiff_t(i), '\n'));
+    counted = i;
     (varying ? varyings : attributes).push_back(NormalizeDeclaration(work.substr(i, end - i)));
-    std::fill(work.begin() + std::ptrdiff_t(i), work.begin() + std::ptrdiff_t(end) + 1, ' ');
+    (varying ? varyingLines : attributeLines).push_back(origins[line]);
+    BlankOut(&work, i, end + 1);
     i = end + 1;
   }
 
@@ -496,6 +602,7 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
 
   // main is the "void main()" at brace depth 0.
   std::string program;
+  std::vector<int> programOrigins;
   int depth = 0;
   for (size_t i = 0; i < work.size() && program.empty(); ++i) {
     if (work[i] == '{' || work[i] == '}') {
@@ -528,6 +635,15 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
       return false;
     }
     program = work.substr(0, i) + signature + work.substr(position + 1);
+    // The signature's lines all stand for the line main starts on.
+    const auto first = work.begin() + std::ptrdiff_t(i);
+    const size_t mainLine = size_t(std::count(work.begin(), first, '\n'));
+    const size_t lastLine =
+        mainLine + size_t(std::count(first, work.begin() + std::ptrdiff_t(position), '\n'));
+    programOrigins.assign(origins.begin(), origins.begin() + std::ptrdiff_t(mainLine) + 1);
+    AddOrigins(signature, origins[mainLine], &programOrigins);
+    programOrigins.insert(programOrigins.end(), origins.begin() + std::ptrdiff_t(lastLine) + 1,
+                          origins.end());
   }
   // A shader without main is checked all the same, through an entry of
   // its own that does nothing; linking refuses it.
@@ -535,19 +651,41 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
     *hasMain = !program.empty();
   }
   if (program.empty()) {
-    program = work + "\nvoid " + kNoMainEntry + "() {}\n";
+    const std::string entry = std::string("\nvoid ") + kNoMainEntry + "() {}\n";
+    program = work + entry;
+    programOrigins = origins;
+    AddOrigins(entry, 0, &programOrigins);
   }
 
   std::string out;
   AppendCommentList("// VARYINGS:\n", varyings, &out);
   AppendCommentList("// ATTRIBUTES:\n", attributes, &out);
-  const std::string helpers = EsslBuiltIns::FunctionsFor(program, isFragment);
-  for (const std::string& line : SplitShaderLines(helpers + globals + "\n\n" + program)) {
-    out += line + "\n";
-  }
+  HlslLineOrigins outOrigins;
+  AddOrigins(out, 0, &outOrigins);
+  AppendKeptLines(EsslBuiltIns::FunctionsFor(program, isFragment), {}, &out, &outOrigins);
+  AppendKeptLines(globals, isFragment ? varyingLines : attributeLines, &out, &outOrigins);
+  AppendKeptLines(program, programOrigins, &out, &outOrigins);
   out += "\n// EOF\n\n";
   *hlsl = std::move(out);
+  if (lineOrigins != nullptr) {
+    *lineOrigins = std::move(outOrigins);
+  }
   return true;
+}
+
+std::string ClientLineNumbers(const std::string& messages, const HlslLineOrigins& origins) {
+  std::string mapped;
+  ForEachLine(messages, [&](std::string line, size_t index) {
+    size_t begin = 0;
+    size_t end = 0;
+    if (FindLineNumber(line, &begin, &end)) {
+      const size_t number = size_t(std::stoul(line.substr(begin, end - begin)));
+      const int origin = number >= 1 && number <= origins.size() ? origins[number - 1] : 0;
+      line.replace(begin, end - begin, std::to_string(origin));
+    }
+    mapped += (index > 0 ? "\n" : "") + line;
+  });
+  return mapped;
 }
 
 }  // namespace vitrel

@@ -9,6 +9,10 @@
 
 namespace vitrel {
 
+// For each line of a translation's HLSL, the line of the client's text it
+// comes from; 0 for the lines of the translation's own.
+using HlslLineOrigins = std::vector<int>;
+
 // Rewrites one ESSL shader as HLSL for the Direct3D 9 compiler. The text
 // is preprocessed behind a block of defines that map ESSL names onto HLSL
 // ones; attribute and varying declarations become parameters of main with
@@ -27,9 +31,20 @@ namespace vitrel {
 // A shader without main translates, as ESSL looks for main only when it
 // links: its HLSL ends in an entry named kNoMainEntry that does nothing,
 // and hasMain (where given) receives false.
+//
+// The preprocessor's messages number the client's lines as the client
+// does (from 1, or as its #line directives say); lineOrigins (where
+// given) receives the client's line of each line of the HLSL, for the
+// compiler's messages (ClientLineNumbers).
 bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, bool isFragment,
                          ShaderIORecords* primary, ShaderIORecords* secondary,
-                         const EsslFeatures& features = EsslFeatures(), bool* hasMain = nullptr);
+                         const EsslFeatures& features = EsslFeatures(), bool* hasMain = nullptr,
+                         HlslLineOrigins* lineOrigins = nullptr);
+
+// The compiler's messages with the line numbers of the HLSL text ("0:12:"
+// after the severity, or "(12):" at the start of a message) turned into
+// the client's lines; a line of the translation's own reads as line 0.
+std::string ClientLineNumbers(const std::string& messages, const HlslLineOrigins& origins);
 
 // The entry of the HLSL of a shader without main.
 inline constexpr char kNoMainEntry[] = "gl_NoMain";

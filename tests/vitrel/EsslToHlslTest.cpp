@@ -288,8 +288,8 @@ TEST(EsslToHlslTest, ProjectiveLookupsDivideByTheLastComponent) {
 TEST(EsslToHlslTest, PreprocessorFailureReachesTheLog) {
   const Translation t = Translate("#error stop here\nvoid main() {}\n", false);
   EXPECT_FALSE(t.ok);
-  // 48 lines of names and 3 of the language's own macros come first.
-  EXPECT_EQ(t.log, "(52): error: #error stop here\n");
+  // The lines of names in front of the text are not counted.
+  EXPECT_EQ(t.log, "(1): error: #error stop here\n");
   EXPECT_EQ(t.hlsl, "untouched");
 }
 

@@ -87,6 +87,11 @@ TEST(ShaderPreprocessorTest, ErrorsNameTheirLine) {
       {"#if\n#endif\n", "(1): error: #if without an expression\n"},
       {"#include \"x\"\n", "(1): error: unknown directive #include\n"},
       {"x /* open\n", "(2): error: unterminated comment\n"},
+      // #line numbers the line after it, a macro standing for its number.
+      {"#define START 20\n#line START 3\n\n#error later\n", "(21): error: #error later\n"},
+      {"#line 7\n#if 1\n", "(7): error: unterminated #if\n"},
+      {"#line x\n", "(1): error: #line needs a line number and at most a source number\n"},
+      {"#line 1 2 3\n", "(1): error: #line needs a line number and at most a source number\n"},
   };
   for (const Case& c : cases) {
     const Outcome o = Preprocess(c.source);

@@ -148,12 +148,14 @@ bool ShaderPreprocessor::Run(const std::string& source, std::string* output,
   expandedBytes_ = 0;
   failed_ = false;
   error_.clear();
+  lineShift_ = 0;
   bool openComment = false;
   const std::vector<LogicalLine> lines = SplitLogicalLines(source, &openComment);
   std::string result;
   for (size_t index = 0; index < lines.size(); ++index) {
     const LogicalLine& line = lines[index];
-    line_ = line.number;
+    line_ = line.number + lineShift_;
+    nextPhysicalLine_ = line.number + line.spans;
     const size_t start = SkipBlanks(line.text, 0);
     if (start < line.text.size() && line.text[start] == '#') {
       std::string passedThrough;
@@ -250,11 +252,36 @@ bool ShaderPreprocessor::Directive(const std::string& line, std::string* passedT
   if (name == "error") {
     return Fail("#error " + rest);
   }
-  if (name == "version" || name == "extension" || name == "pragma" || name == "line") {
+  if (name == "line") {
+    return LineDirective(rest, passedThrough);
+  }
+  if (name == "version" || name == "extension" || name == "pragma") {
     *passedThrough = name + (rest.empty() ? "" : " " + rest);
     return true;
   }
   return Fail("unknown directive #" + name);
+}
+
+bool ShaderPreprocessor::LineDirective(const std::string& rest, std::string* passedThrough) {
+  // "#line number [source]", the numbers decimal after macro expansion.
+  std::vector<std::string> numbers;
+  const std::string expanded = Trim(Expand(rest));
+  for (size_t at = 0; at < expanded.size();) {
+    const size_t end = std::min(expanded.find_first_of(" \t", at), expanded.size());
+    numbers.push_back(expanded.substr(at, end - at));
+    at = SkipBlanks(expanded, end);
+  }
+  const bool decimal = std::all_of(numbers.begin(), numbers.end(), [](const std::string& number) {
+    return !number.empty() && number.size() <= 9 &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+  });
+  if (failed_ || numbers.empty() || numbers.size() > 2 || !decimal) {
+    return Fail("#line needs a line number and at most a source number");
+  }
+  const int next = std::stoi(numbers[0]);
+  lineShift_ = next - nextPhysicalLine_;
+  *passedThrough = "line " + std::to_string(next);
+  return true;
 }
 
 bool ShaderPreprocessor::DefineDirective(const std::string& rest) {

@@ -10,10 +10,12 @@ namespace d3d9 {
 
 // The C preprocessor in front of the shader compiler: object- and
 // function-like #define, #undef, #if/#ifdef/#ifndef/#elif/#else/#endif
-// with defined() and integer expressions, and #error. #version,
-// #extension, #pragma and #line are passed through as they stand. Every
-// other directive line, and every line of a skipped block, leaves an
-// empty line, so that line numbers stay those of the source. Comments
+// with defined() and integer expressions, #error, and #line, which
+// numbers the lines after it for the messages. #version, #extension and
+// #pragma are passed through as they stand, #line as "#line <number>" (the
+// number of the line after it). Every other directive line, and every
+// line of a skipped block, leaves an empty line, so that the output has
+// the lines of the source, each where it stood. Comments
 // become a blank; the "#" and "##" operators are not offered. A
 // function-like macro's arguments must lie on the line of its name.
 //
@@ -53,6 +55,7 @@ class ShaderPreprocessor {
 
   bool Directive(const std::string& line, std::string* passedThrough);
   bool DefineDirective(const std::string& rest);
+  bool LineDirective(const std::string& rest, std::string* passedThrough);
   bool Condition(const std::string& expression, bool* value);
   bool Active() const;
   std::string Expand(const std::string& text);
@@ -71,7 +74,11 @@ class ShaderPreprocessor {
   size_t expansionDepth_ = 0;
   size_t expansions_ = 0;
   size_t expandedBytes_ = 0;
+  // The number messages give the current line: its physical line's, moved
+  // by the last #line.
   int line_ = 0;
+  int lineShift_ = 0;
+  int nextPhysicalLine_ = 0;
   bool failed_ = false;
   std::string error_;
 };
