@@ -5,6 +5,8 @@
 #include "EntryFrame.h"
 
 #include <cstdint>
+#include <iterator>
+#include <type_traits>
 
 using vitrel::Device;
 using vitrel::OnCurrentDevice;
@@ -36,12 +38,6 @@ UniformRecord* CurrentUniform(Device& device, GLint location, int32_t* element, 
   return uniform;
 }
 
-// A float unit outside the int range becomes an invalid unit.
-int32_t UnitFrom(float value) {
-  return value > -2147483648.0f && value < 2147483648.0f ? int32_t(value) : -1;
-}
-int32_t UnitFrom(GLint value) { return value; }
-
 GLfloat Converted(float value, const GLfloat*) { return value; }
 // Truncated toward zero; values beyond the int range saturate.
 GLint Converted(float value, const GLint*) {
@@ -51,54 +47,71 @@ GLint Converted(float value, const GLint*) {
   return value < 2147483648.0f ? GLint(value) : INT32_MAX;
 }
 
-template <class Value, class... Values>
-void SetScalars(GLint location, int line, Value first, Values... rest) {
+// The uniform at location, and the element it names, where a setter of
+// that form may write count elements into it; null (with the error
+// recorded, where ES 2.0 gives one) where it may not. ES 2.0 takes its
+// matrices by columns only: transpose must be GL_FALSE.
+UniformRecord* SetterTarget(Device& device, GLint location, vitrel::UniformForm form, GLsizei count,
+                            GLboolean transpose, int32_t* element, int line) {
+  if (count < 0) {
+    device.RecordGLError(GL_INVALID_VALUE, line);
+    return nullptr;
+  }
+  UniformRecord* uniform = CurrentUniform(device, location, element, line);
+  if (uniform == nullptr) {
+    return nullptr;
+  }
+  if (transpose != GL_FALSE) {
+    device.RecordGLError(GL_INVALID_VALUE, line);
+    return nullptr;
+  }
+  const GLenum error = uniform->CheckSetter(form, count);
+  if (error != GL_NO_ERROR) {
+    device.RecordGLError(error, line);
+    return nullptr;
+  }
+  return uniform;
+}
+
+// The scalar and vector forms: count elements of size components each.
+template <class Value>
+void SetVectors(GLint location, int size, GLsizei count, const Value* values, int line) {
   OnCurrentDevice([=](Device& device) {
+    constexpr bool ints = std::is_same_v<Value, GLint>;
+    const vitrel::UniformForm form{
+        ints ? vitrel::UniformForm::Kind::Int : vitrel::UniformForm::Kind::Float, size};
     int32_t element = 0;
-    UniformRecord* uniform = CurrentUniform(device, location, &element, line);
-    if (uniform == nullptr) {
+    UniformRecord* uniform = SetterTarget(device, location, form, count, GL_FALSE, &element, line);
+    if (uniform == nullptr || values == nullptr || count == 0) {
       return;
     }
     if (uniform->IsSampler()) {
-      uniform->SamplerUnit = UnitFrom(first);
+      // A sampler reads one of the texture units.
+      if (values[0] < 0 || values[0] >= vitrel::kTextureUnits) {
+        device.RecordGLError(GL_INVALID_VALUE, line);
+        return;
+      }
+      uniform->SamplerUnit = int32_t(values[0]);
       return;
     }
-    const float values[] = {float(first), float(rest)...};
-    uniform->SetElement(element, values, int(sizeof...(rest)) + 1);
+    uniform->SetElements(element, size, count, values);
   });
 }
 
-template <class Value>
-void SetVectors(GLint location, int components, GLsizei count, const Value* values, int line) {
-  OnCurrentDevice([=](Device& device) {
-    if (count < 0) {
-      device.RecordGLError(GL_INVALID_VALUE, line);
-      return;
-    }
-    int32_t element = 0;
-    UniformRecord* uniform = CurrentUniform(device, location, &element, line);
-    if (uniform == nullptr || uniform->IsSampler() || values == nullptr) {
-      return;
-    }
-    uniform->SetElements(element, components, count, values);
-  });
+template <class Value, class... Values>
+void SetScalars(GLint location, int line, Value first, Values... rest) {
+  const Value values[] = {first, rest...};
+  SetVectors(location, int(std::size(values)), 1, values, line);
 }
 
 void SetMatrices(GLint location, int size, GLsizei count, GLboolean transpose,
                  const GLfloat* values, int line) {
   OnCurrentDevice([=](Device& device) {
-    if (count < 0) {
-      device.RecordGLError(GL_INVALID_VALUE, line);
-      return;
-    }
     int32_t element = 0;
-    UniformRecord* uniform = CurrentUniform(device, location, &element, line);
-    if (uniform == nullptr || uniform->IsSampler() || values == nullptr) {
-      return;
-    }
-    // Only GL_TRUE itself transposes.
-    if (!uniform->SetMatrices(element, size, count, transpose == GL_TRUE, values)) {
-      device.RecordGLError(GL_INVALID_OPERATION, line);
+    const vitrel::UniformForm form{vitrel::UniformForm::Kind::Matrix, size};
+    UniformRecord* uniform = SetterTarget(device, location, form, count, transpose, &element, line);
+    if (uniform != nullptr && values != nullptr) {
+      uniform->SetMatrices(element, size, count, values);
     }
   });
 }

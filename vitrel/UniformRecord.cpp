@@ -11,6 +11,50 @@ namespace {
 
 const char kUniformRecordUnit[] = "UniformRecord";
 
+// What values a type holds, and how they lie in its registers.
+struct TypeShape {
+  enum class Values { Float, Int, Bool, Sampler, Matrix };
+  Values values;
+  int registers;
+  int components;
+};
+
+bool ShapeOf(GLenum type, TypeShape* shape) {
+  using Values = TypeShape::Values;
+  switch (type) {
+    case GL_FLOAT:
+    case GL_FLOAT_VEC2:
+    case GL_FLOAT_VEC3:
+    case GL_FLOAT_VEC4:
+      *shape = {Values::Float, 1, type == GL_FLOAT ? 1 : int(type - GL_FLOAT_VEC2) + 2};
+      return true;
+    case GL_INT:
+    case GL_INT_VEC2:
+    case GL_INT_VEC3:
+    case GL_INT_VEC4:
+      *shape = {Values::Int, 1, type == GL_INT ? 1 : int(type - GL_INT_VEC2) + 2};
+      return true;
+    case GL_BOOL:
+    case GL_BOOL_VEC2:
+    case GL_BOOL_VEC3:
+    case GL_BOOL_VEC4:
+      *shape = {Values::Bool, 1, type == GL_BOOL ? 1 : int(type - GL_BOOL_VEC2) + 2};
+      return true;
+    case GL_FLOAT_MAT2:
+    case GL_FLOAT_MAT3:
+    case GL_FLOAT_MAT4:
+      *shape = {Values::Matrix, int(type - GL_FLOAT_MAT2) + 2, int(type - GL_FLOAT_MAT2) + 2};
+      return true;
+    case GL_SAMPLER_2D:
+    case GL_SAMPLER_CUBE:
+    case GL_SAMPLER_3D_OES:
+      *shape = {Values::Sampler, 0, 1};
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 GLenum SquareMatrixType(int size) {
@@ -34,12 +78,26 @@ void UniformRecord::AllocateStorage() {
   Storage.assign(IsSampler() ? 0 : Registers() * 4, 0.0f);
 }
 
-void UniformRecord::SetElement(int32_t element, const float* values, int components) {
-  const size_t start = size_t(element) * size_t(RegistersPerElement) * 4;
-  if (element < 0 || Storage.size() < start + 4) {
-    return;
+GLenum UniformRecord::CheckSetter(UniformForm form, GLsizei count) const {
+  using Values = TypeShape::Values;
+  TypeShape shape{};
+  if (!ShapeOf(Type, &shape) || form.size != shape.components || (count > 1 && Count == 1)) {
+    return GL_INVALID_OPERATION;
   }
-  std::copy(values, values + components, Storage.begin() + std::ptrdiff_t(start));
+  bool taken = false;
+  switch (form.kind) {
+    case UniformForm::Kind::Float:
+      taken = shape.values == Values::Float || shape.values == Values::Bool;
+      break;
+    case UniformForm::Kind::Int:
+      taken = shape.values == Values::Int || shape.values == Values::Bool ||
+              shape.values == Values::Sampler;
+      break;
+    case UniformForm::Kind::Matrix:
+      taken = shape.values == Values::Matrix;
+      break;
+  }
+  return taken ? GLenum(GL_NO_ERROR) : GLenum(GL_INVALID_OPERATION);
 }
 
 template <class Value>
@@ -47,10 +105,12 @@ void UniformRecord::SetElements(int32_t first, int components, GLsizei count, co
   if (first < 0 || first >= Count) {
     return;
   }
+  const bool booleans = Type == GL_BOOL || (Type >= GL_BOOL_VEC2 && Type <= GL_BOOL_VEC4);
   const size_t elements = std::min(size_t(std::max(count, 0)), size_t(Count - first));
   for (size_t e = 0; e < elements && (first + e + 1) * 4 <= Storage.size(); ++e) {
     for (int c = 0; c < components; ++c) {
-      Storage[(first + e) * 4 + size_t(c)] = float(values[e * size_t(components) + size_t(c)]);
+      const Value value = values[e * size_t(components) + size_t(c)];
+      Storage[(first + e) * 4 + size_t(c)] = booleans ? float(value != 0) : float(value);
     }
   }
 }
@@ -58,13 +118,9 @@ void UniformRecord::SetElements(int32_t first, int components, GLsizei count, co
 template void UniformRecord::SetElements<float>(int32_t, int, GLsizei, const float*);
 template void UniformRecord::SetElements<GLint>(int32_t, int, GLsizei, const GLint*);
 
-bool UniformRecord::SetMatrices(int32_t first, int size, GLsizei count, bool transpose,
-                                const float* values) {
-  if (Type != SquareMatrixType(size) || RegistersPerElement < size) {
-    return false;
-  }
-  if (first < 0 || first >= Count) {
-    return true;
+void UniformRecord::SetMatrices(int32_t first, int size, GLsizei count, const float* values) {
+  if (first < 0 || first >= Count || RegistersPerElement < size) {
+    return;
   }
   const size_t registers = size_t(size);
   const size_t fitting = Storage.size() / (registers * 4);
@@ -73,13 +129,9 @@ bool UniformRecord::SetMatrices(int32_t first, int size, GLsizei count, bool tra
   for (size_t e = 0; e < elements; ++e) {
     const float* matrix = values + e * registers * registers;
     for (size_t r = 0; r < registers; ++r) {
-      float* target = &Storage[((first + e) * registers + r) * 4];
-      for (size_t c = 0; c < registers; ++c) {
-        target[c] = transpose ? matrix[c * registers + r] : matrix[r * registers + c];
-      }
+      std::copy_n(matrix + r * registers, registers, &Storage[((first + e) * registers + r) * 4]);
     }
   }
-  return true;
 }
 
 int UniformRecord::ReadElement(int32_t element, float* values) const {
@@ -87,50 +139,19 @@ int UniformRecord::ReadElement(int32_t element, float* values) const {
     values[0] = float(SamplerUnit);
     return 1;
   }
-  int registers = 1;
-  int components = 0;
-  switch (Type) {
-    case GL_FLOAT:
-    case GL_INT:
-    case GL_BOOL:
-      components = 1;
-      break;
-    case GL_FLOAT_VEC2:
-    case GL_INT_VEC2:
-    case GL_BOOL_VEC2:
-      components = 2;
-      break;
-    case GL_FLOAT_VEC3:
-    case GL_INT_VEC3:
-    case GL_BOOL_VEC3:
-      components = 3;
-      break;
-    case GL_FLOAT_VEC4:
-    case GL_INT_VEC4:
-    case GL_BOOL_VEC4:
-      components = 4;
-      break;
-    case GL_FLOAT_MAT2:
-      registers = components = 2;
-      break;
-    case GL_FLOAT_MAT3:
-      registers = components = 3;
-      break;
-    case GL_FLOAT_MAT4:
-      registers = components = 4;
-      break;
-    default:
-      LogGLESError("Unknown type !");
-      return -1;
-  }
-  const size_t start = size_t(std::max(element, 0)) * size_t(RegistersPerElement);
-  if (element < 0 || Storage.size() < (start + size_t(registers)) * 4) {
+  TypeShape shape{};
+  if (!ShapeOf(Type, &shape)) {
+    LogGLESError("Unknown type !");
     return -1;
   }
-  for (int r = 0; r < registers; ++r) {
-    std::copy_n(&Storage[(start + size_t(r)) * 4], components, values + r * components);
+  const size_t start = size_t(std::max(element, 0)) * size_t(RegistersPerElement);
+  if (element < 0 || Storage.size() < (start + size_t(shape.registers)) * 4) {
+    return -1;
   }
-  return registers * components;
+  for (int r = 0; r < shape.registers; ++r) {
+    std::copy_n(&Storage[(start + size_t(r)) * 4], shape.components, values + r * shape.components);
+  }
+  return shape.registers * shape.components;
 }
 
 void UniformRecord::UploadPixel() const {

@@ -14,6 +14,14 @@ class Device;
 // for any other.
 GLenum SquareMatrixType(int size);
 
+// What a glUniform setter hands in: floats or ints of size components
+// (1 to 4), or square float matrices of size columns.
+struct UniformForm {
+  enum class Kind { Float, Int, Matrix };
+  Kind kind;
+  int size;
+};
+
 // One uniform of a linked program: where each stage reads it and its
 // values as float4 constant registers (element e starts at register
 // e x RegistersPerElement).
@@ -35,16 +43,20 @@ struct UniformRecord {
   // Zero-filled registers for every element; samplers have none.
   void AllocateStorage();
 
-  // The scalar forms: components 1-4 of the element's first register.
-  void SetElement(int32_t element, const float* values, int components);
-  // The array forms: count elements from first on, as many as the array
-  // has, one register each.
+  // The error OpenGL ES gives a setter of that form writing count
+  // elements, or GL_NO_ERROR: the form must be the type's (its size, and
+  // floats or ints as the type is; booleans take both; samplers take one
+  // int), and only an array takes more than one element.
+  GLenum CheckSetter(UniformForm form, GLsizei count) const;
+
+  // count elements of a vector form from first on, as many as the array
+  // has, each into the first components of its register (booleans as 0
+  // or 1).
   template <class Value>
   void SetElements(int32_t first, int components, GLsizei count, const Value* values);
-  // size x size matrices over size registers per element, from element
-  // first on, as many as fit in the storage. False, writing nothing, when
-  // the uniform is no matrix of that size.
-  bool SetMatrices(int32_t first, int size, GLsizei count, bool transpose, const float* values);
+  // size x size matrices from element first on, one column a register, as
+  // many as the array has.
+  void SetMatrices(int32_t first, int size, GLsizei count, const float* values);
 
   // The values of one element in the layout of Type; the count written,
   // or -1 for a type without a layout.

@@ -103,11 +103,6 @@ TEST_F(DrawTest, TexturedTriangleReachesTheDeviceWithEverythingItReads) {
   EXPECT_EQ(bare.SamplerState(stage, d3d9::D3DSAMP_MINFILTER), uint32_t{d3d9::D3DTEXF_POINT});
   EXPECT_EQ(bare.SamplerState(stage, d3d9::D3DSAMP_MIPFILTER), uint32_t{d3d9::D3DTEXF_NONE});
   EXPECT_EQ(bare.SamplerState(stage, d3d9::D3DSAMP_ADDRESSU), uint32_t{d3d9::D3DTADDRESS_WRAP});
-
-  glUniform1i(glGetUniformLocation(program_, "tex"), 8);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
-  EXPECT_EQ(Draws().size(), 2u);
 }
 
 TEST_F(DrawTest, BufferArraysStartAtTheirBaseOffset) {

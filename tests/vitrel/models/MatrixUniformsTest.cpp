@@ -39,12 +39,6 @@ class MatrixUniformsTest : public DrawFixture {
     program_ = UseProgram(kVertex, kFragment);
     ASSERT_NE(program_, 0u);
   }
-  std::vector<float> Read(const char* name, size_t count) {
-    std::vector<float> values(16, -1.0f);
-    glGetUniformfv(program_, UniformLocation(name), values.data());
-    values.resize(count);
-    return values;
-  }
   // The first components of the registers a uniform's element starts at,
   // as the last draw gave them to a stage.
   std::vector<float> Registers(const char* name, bool pixel, int registers, int components) {
@@ -85,10 +79,10 @@ TEST_F(MatrixUniformsTest, SmallMatricesAreSetReadBackAndDrawn) {
   glUniformMatrix2fv(UniformLocation("pairs[1]"), 1, GL_FALSE, Counting(10.0f, 4).data());
   glUniformMatrix2fv(UniformLocation("shade"), 1, GL_FALSE, Counting(20.0f, 4).data());
   ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-  EXPECT_EQ(Read("turn", 9), Counting(1.0f, 9));
-  EXPECT_EQ(Read("pairs[0]", 4), std::vector<float>(4, 0.0f));
-  EXPECT_EQ(Read("pairs[1]", 4), Counting(10.0f, 4));
-  EXPECT_EQ(Read("shade", 4), Counting(20.0f, 4));
+  EXPECT_EQ(UniformValues("turn", 9), Counting(1.0f, 9));
+  EXPECT_EQ(UniformValues("pairs[0]", 4), std::vector<float>(4, 0.0f));
+  EXPECT_EQ(UniformValues("pairs[1]", 4), Counting(10.0f, 4));
+  EXPECT_EQ(UniformValues("shade", 4), Counting(20.0f, 4));
 
   const float triangle[9] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, triangle);
@@ -120,9 +114,9 @@ TEST_F(MatrixUniformsTest, SettersOfAnotherSizeAreRefused) {
     c.set(UniformLocation(c.uniform), 1, GL_FALSE, values.data());
     EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION}) << c.uniform;
   }
-  EXPECT_EQ(Read("turn", 9), Counting(1.0f, 9));
-  EXPECT_EQ(Read("pairs[0]", 4), std::vector<float>(4, 0.0f));
-  EXPECT_EQ(Read("shade", 4), std::vector<float>(4, 0.0f));
+  EXPECT_EQ(UniformValues("turn", 9), Counting(1.0f, 9));
+  EXPECT_EQ(UniformValues("pairs[0]", 4), std::vector<float>(4, 0.0f));
+  EXPECT_EQ(UniformValues("shade", 4), std::vector<float>(4, 0.0f));
 }
 
 }  // namespace

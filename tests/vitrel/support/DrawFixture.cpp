@@ -83,6 +83,13 @@ GLuint BufferOn(GLenum target, const void* bytes, GLsizeiptr size) {
 
 }  // namespace
 
+std::vector<float> DrawFixture::UniformValues(const char* name, size_t count) const {
+  std::vector<float> values(16, -1.0f);
+  glGetUniformfv(program_, UniformLocation(name), values.data());
+  values.resize(count);
+  return values;
+}
+
 GLuint DrawFixture::ArrayBuffer(const void* bytes, GLsizeiptr size) {
   return BufferOn(GL_ARRAY_BUFFER, bytes, size);
 }

@@ -27,6 +27,9 @@ class DrawFixture : public CurrentDeviceFixture {
   GLuint UseProgram(const std::string& vertex, const std::string& fragment);
   // The location of a uniform of the fixture's program.
   GLint UniformLocation(const char* name) const { return glGetUniformLocation(program_, name); }
+  // The first count values glGetUniformfv gives for a uniform of the
+  // fixture's program (room for a mat4, should the location name another).
+  std::vector<float> UniformValues(const char* name, size_t count) const;
   // Makes the surface, context and device again (reading the stand-in's
   // control anew) with the program in use.
   void RemakeDevice();
