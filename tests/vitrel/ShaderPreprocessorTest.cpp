@@ -63,6 +63,12 @@ TEST(ShaderPreprocessorTest, ConditionalsChooseOneBranch) {
   EXPECT_EQ(o.text, "\na\n\n\n\n\n\n\n\n\n\nd\n\n\ne\n\n");
 }
 
+TEST(ShaderPreprocessorTest, LineAndFileFollowLineDirectives) {
+  const Outcome o = Preprocess("a __LINE__ __FILE__\n#line 20 3\nb __LINE__ __FILE__\n");
+  ASSERT_TRUE(o.ok) << o.messages;
+  EXPECT_EQ(o.text, "a 1 0\n#line 20\nb 20 3\n");
+}
+
 TEST(ShaderPreprocessorTest, PassesVersionLinesAndDropsComments) {
   const Outcome o = Preprocess("  #version 100\n#pragma optimize(on)\nx /* a\nb */ y // z\n#line 4\n");
   ASSERT_TRUE(o.ok) << o.messages;

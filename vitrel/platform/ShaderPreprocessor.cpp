@@ -149,6 +149,7 @@ bool ShaderPreprocessor::Run(const std::string& source, std::string* output,
   failed_ = false;
   error_.clear();
   lineShift_ = 0;
+  macros_["__FILE__"] = Macro{false, {}, "0"};
   bool openComment = false;
   const std::vector<LogicalLine> lines = SplitLogicalLines(source, &openComment);
   std::string result;
@@ -156,6 +157,7 @@ bool ShaderPreprocessor::Run(const std::string& source, std::string* output,
     const LogicalLine& line = lines[index];
     line_ = line.number + lineShift_;
     nextPhysicalLine_ = line.number + line.spans;
+    macros_["__LINE__"] = Macro{false, {}, std::to_string(line_)};
     const size_t start = SkipBlanks(line.text, 0);
     if (start < line.text.size() && line.text[start] == '#') {
       std::string passedThrough;
@@ -280,6 +282,9 @@ bool ShaderPreprocessor::LineDirective(const std::string& rest, std::string* pas
   }
   const int next = std::stoi(numbers[0]);
   lineShift_ = next - nextPhysicalLine_;
+  if (numbers.size() == 2) {
+    macros_["__FILE__"] = Macro{false, {}, std::to_string(std::stoi(numbers[1]))};
+  }
   *passedThrough = "line " + std::to_string(next);
   return true;
 }

@@ -11,7 +11,8 @@ namespace d3d9 {
 // The C preprocessor in front of the shader compiler: object- and
 // function-like #define, #undef, #if/#ifdef/#ifndef/#elif/#else/#endif
 // with defined() and integer expressions, #error, and #line, which
-// numbers the lines after it for the messages. #version, #extension and
+// numbers the lines after it for the messages and for __LINE__ (__FILE__
+// is the source number #line gives, 0 before). #version, #extension and
 // #pragma are passed through as they stand, #line as "#line <number>" (the
 // number of the line after it). Every other directive line, and every
 // line of a skipped block, leaves an empty line, so that the output has

@@ -79,6 +79,7 @@ TEST_F(ShadingLanguageTest, MacrosAndDirectivesFollowTheOfferedExtensions) {
       {"#ifndef GL_ES\n#error\n#endif\n", true, ""},
       {"#if GL_ES != 1 || __VERSION__ != 100\n#error\n#endif\n", true, ""},
       {"#ifndef GL_FRAGMENT_PRECISION_HIGH\n#error\n#endif\n", true, ""},
+      {"#if __LINE__ != 1 || __FILE__ != 0\n#error\n#endif\n", true, ""},
       {"#version 100\n", true, ""},
       {"#version 300\n", false, "Version '300' is not supported, only 100 !"},
       {"#extension GL_EXT_draw_buffers : require\n", false,
