@@ -271,6 +271,8 @@ EGLBoolean EGLAPIENTRY eglChooseConfig(EGLDisplay handle, const EGLint* attribut
   bool alpha = false;
   bool stencil = false;
   bool deepDepth = false;
+  // EGL_CONFIG_ID, where given, is the only attribute that counts.
+  EGLint id = EGL_DONT_CARE;
   for (const EGLint* pair = attributes; pair != nullptr && pair[0] != EGL_NONE; pair += 2) {
     const EGLint value = pair[1];
     const bool wanted = value != EGL_DONT_CARE;
@@ -280,6 +282,8 @@ EGLBoolean EGLAPIENTRY eglChooseConfig(EGLDisplay handle, const EGLint* attribut
       stencil = wanted && value > 0;
     } else if (pair[0] == EGL_DEPTH_SIZE) {
       deepDepth = wanted && value > 16;
+    } else if (pair[0] == EGL_CONFIG_ID) {
+      id = value;
     }
   }
   const d3d9::D3DFORMAT colour = alpha ? d3d9::D3DFMT_A8R8G8B8 : d3d9::D3DFMT_X8R8G8B8;
@@ -289,7 +293,10 @@ EGLBoolean EGLAPIENTRY eglChooseConfig(EGLDisplay handle, const EGLint* attribut
   const EglConfig* match = nullptr;
   for (int i = 0; i < kConfigCount && match == nullptr; ++i) {
     const EglConfig* config = display->Config(i);
-    if (config->colourFormat == colour && config->depthFormat == depth) {
+    const bool chosen = id != EGL_DONT_CARE
+                            ? config->id == id
+                            : config->colourFormat == colour && config->depthFormat == depth;
+    if (chosen) {
       match = config;
     }
   }
@@ -366,7 +373,7 @@ EGLBoolean EGLAPIENTRY eglQuerySurface(EGLDisplay handle, EGLSurface surfaceHand
   }
   switch (attribute) {
     case EGL_CONFIG_ID:
-      *value = ConfigPosition(surface->Config());
+      *value = ListedConfigId(surface->Config());
       return EGL_TRUE;
     case EGL_WIDTH:
       *value = EGLint(surface->ClientWidth());
@@ -512,7 +519,7 @@ EGLBoolean EGLAPIENTRY eglQueryContext(EGLDisplay handle, EGLContext contextHand
     RecordEGLError(EGL_BAD_ATTRIBUTE, __LINE__);
     return EGL_FALSE;
   }
-  *value = ConfigPosition(context->Config());
+  *value = ListedConfigId(context->Config());
   return EGL_TRUE;
 }
 

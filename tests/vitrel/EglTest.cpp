@@ -80,11 +80,40 @@ TEST_F(EglTest, ChooseConfigKeepsAlphaStencilAndDeepDepth) {
   const EGLint stencil[] = {EGL_STENCIL_SIZE, 8, EGL_RED_SIZE, 5, EGL_NONE};
   const EGLint empty[] = {EGL_NONE};
   const EGLint dontCare[] = {EGL_ALPHA_SIZE, EGL_DONT_CARE, EGL_DEPTH_SIZE, 16, EGL_NONE};
-  EXPECT_EQ(ChosenConfigId(display_, alphaDeep), 2);
-  EXPECT_EQ(ChosenConfigId(display_, stencil), 5);
-  EXPECT_EQ(ChosenConfigId(display_, empty), 0);
-  EXPECT_EQ(ChosenConfigId(display_, dontCare), 0);
-  EXPECT_EQ(ChosenConfigId(display_, nullptr), 0);
+  EXPECT_EQ(ChosenConfigId(display_, alphaDeep), 3);
+  EXPECT_EQ(ChosenConfigId(display_, stencil), 6);
+  EXPECT_EQ(ChosenConfigId(display_, empty), 1);
+  EXPECT_EQ(ChosenConfigId(display_, dontCare), 1);
+  EXPECT_EQ(ChosenConfigId(display_, nullptr), 1);
+}
+
+// Ids count from 1, so no configuration reads as none; asked for by id,
+// the chooser gives that one whatever else the list asks, or none.
+TEST_F(EglTest, ConfigIdsArePositiveAndChosenByTheirOwn) {
+  EGLConfig configs[6];
+  EGLint count = 0;
+  eglGetConfigs(display_, configs, 6, &count);
+  ASSERT_EQ(count, 6);
+  for (EGLint i = 0; i < count; ++i) {
+    EGLint id = -1;
+    eglGetConfigAttrib(display_, configs[i], EGL_CONFIG_ID, &id);
+    EXPECT_EQ(id, i + 1);
+    const EGLint byId[] = {EGL_DEPTH_SIZE, 24, EGL_CONFIG_ID, id, EGL_ALPHA_SIZE, 0, EGL_NONE};
+    EGLConfig chosen = nullptr;
+    EGLint matches = -1;
+    EXPECT_EQ(eglChooseConfig(display_, byId, &chosen, 1, &matches), EGL_TRUE);
+    EXPECT_EQ(matches, 1);
+    EXPECT_EQ(chosen, configs[i]) << id;
+  }
+  for (EGLint unknown : {0, 7, -5}) {
+    const EGLint byId[] = {EGL_CONFIG_ID, unknown, EGL_NONE};
+    EGLConfig chosen = nullptr;
+    EGLint matches = -1;
+    EXPECT_EQ(eglChooseConfig(display_, byId, &chosen, 1, &matches), EGL_TRUE);
+    EXPECT_EQ(matches, 0) << unknown;
+  }
+  const EGLint dontCare[] = {EGL_CONFIG_ID, EGL_DONT_CARE, EGL_STENCIL_SIZE, 8, EGL_NONE};
+  EXPECT_EQ(ChosenConfigId(display_, dontCare), 6);
 }
 
 TEST_F(EglTest, ChooseConfigAlwaysWritesTheCount) {
@@ -114,7 +143,7 @@ TEST_F(EglTest, GetConfigsCountsOrCopiesInListOrder) {
   EXPECT_EQ(count, 3);
   EGLint id = -1;
   eglGetConfigAttrib(display_, configs[2], EGL_CONFIG_ID, &id);
-  EXPECT_EQ(id, 2);
+  EXPECT_EQ(id, 3);
   EXPECT_EQ(eglGetConfigs(display_, configs, 3, nullptr), EGL_FALSE);
   EXPECT_EQ(eglGetError(), EGL_BAD_PARAMETER);
 }
@@ -293,9 +322,9 @@ TEST_F(EglTest, SurfaceQueriesBeforeAndAfterTheDeviceExists) {
   expectWindowSize();
   EGLint value = -1;
   eglQuerySurface(display_, surface_, EGL_CONFIG_ID, &value);
-  EXPECT_EQ(value, 5);
+  EXPECT_EQ(value, 6);
   EXPECT_EQ(eglQueryContext(display_, context_, EGL_CONFIG_ID, &value), EGL_TRUE);
-  EXPECT_EQ(value, 5);
+  EXPECT_EQ(value, 6);
   EXPECT_EQ(eglQuerySurface(display_, surface_, EGL_RENDER_BUFFER, &value), EGL_FALSE);
   EXPECT_EQ(eglGetError(), EGL_BAD_ATTRIBUTE);
   EXPECT_EQ(eglQuerySurface(display_, surface_, EGL_WIDTH, nullptr), EGL_FALSE);
@@ -441,7 +470,7 @@ TEST_F(EglTest, SurfacesAndContextsOutliveTheirTerminatedDisplay) {
   // Their configuration was copied, so queries through another display work.
   EGLint id = -1;
   EXPECT_EQ(eglQueryContext(display_, context_, EGL_CONFIG_ID, &id), EGL_TRUE);
-  EXPECT_EQ(id, 0);
+  EXPECT_EQ(id, 1);
   EXPECT_EQ(eglSwapBuffers(display_, surface_), EGL_TRUE);
 }
 
