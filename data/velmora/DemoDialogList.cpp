@@ -25,7 +25,8 @@ namespace
         {"MSG_PILOT_HIT_FRIENDLY_FIRE", "Watch your fire!", "Pass auf, wohin du schießt!"},
         {"MSG_PILOT_DOCK_WELCOME", "Welcome aboard.", "Willkommen an Bord."},
         {"MSG_PILOT_DOCK_BYE", "Good hunting.", "Gute Jagd."},
-        {"BR_EARTH_IN_DANGER", "All ships: the home system is in danger.", "An alle Schiffe: Das Heimatsystem ist in Gefahr."},
+        {"BR_EARTH_IN_DANGER", "All ships: the home system is in danger.",
+         "An alle Schiffe: Das Heimatsystem ist in Gefahr."},
         {"BR_ASTEROID_APPROACHING", "Warning: an asteroid is approaching.", "Warnung: Ein Asteroid nähert sich."},
         {"BR_EARTH_INVADED", "The home system has been invaded.", "Das Heimatsystem wurde überfallen."},
         {"BR_ASTEROID_IMPACT", "The asteroid has struck.", "Der Asteroid ist eingeschlagen."},
@@ -42,16 +43,18 @@ namespace
         {"BR_FLEET_4_DESTROYED_ENEMY", "Fourth fleet: enemy destroyed.", "Vierte Flotte: Feind vernichtet."},
         {"BR_FLEET_4_RETREAT", "Fourth fleet retreating.", "Vierte Flotte zieht sich zurück."},
         {"BR_MISSION_TARGET_UNDER_ATTACK", "The mission target is under attack.", "Das Einsatzziel wird angegriffen."},
-        {"BR_MISSION_TARGET_HULL_DAMAGED", "The mission target's hull is damaged.", "Der Rumpf des Einsatzziels ist beschädigt."},
-        {"BR_MISSION_TARGET_CRITICAL_CONDITION", "The mission target is in critical condition.", "Das Einsatzziel ist in kritischem Zustand."},
+        {"BR_MISSION_TARGET_HULL_DAMAGED", "The mission target's hull is damaged.",
+         "Der Rumpf des Einsatzziels ist beschädigt."},
+        {"BR_MISSION_TARGET_CRITICAL_CONDITION", "The mission target is in critical condition.",
+         "Das Einsatzziel ist in kritischem Zustand."},
         {"BR_MISSION_TARGET_DESTROYED", "The mission target has been destroyed.", "Das Einsatzziel wurde zerstört."},
         {"MSG_SHIP_SHIELDS_LOW", "Shields low.", "Schilde schwach."},
         {"MSG_SHIP_AMMO_ZERO", "Out of ammunition.", "Keine Munition mehr."},
-        {"MSG_SHIP_AMMO_50", "Ammunition at half.", "Munition bei der Hälfte."},
+        {"MSG_SHIP_AMMO_50", "Ammunition at half.", "Munition zur Hälfte verbraucht."},
         {"MSG_SHIP_POWER_TO_SHIELDS", "Power to shields.", "Energie auf die Schilde."},
         {"MSG_SHIP_POWER_TO_WEAPON", "Power to weapons.", "Energie auf die Waffen."},
         {"MSG_SHIP_POWER_TO_ENGINES", "Power to engines.", "Energie auf die Triebwerke."},
-        {"MSG_SHIP_HULL_50", "Hull at half.", "Rumpf bei der Hälfte."},
+        {"MSG_SHIP_HULL_50", "Hull at half.", "Rumpf zur Hälfte beschädigt."},
         {"MSG_SHIP_DOCKING_START", "Docking sequence started.", "Andockvorgang eingeleitet."},
         {"MSG_SHIP_DOCKING_COMPLETE", "Docking complete.", "Angedockt."},
         {"MSG_SHIP_CALCULATING_TRAJECTORY", "Calculating the jump trajectory.", "Sprungbahn wird berechnet."},
@@ -134,21 +137,21 @@ std::vector<DemoDialog> DemoDialogList::All()
     using DemoRecordIds::kCommanderPortraitQuad;
     using DemoRecordIds::kWingmanPortraitQuad;
     std::vector<DemoDialog> dialogs;
-    dialogs.push_back({"D_1",
-                       {StoryLine(1, 1, kCommanderPortraitQuad,
-                                  "Pilot, raiders have jumped in near the Bastion. Launch and intercept.",
-                                  "Pilot, Angreifer sind nahe der Bastion aus dem Sprung gekommen. Starte und fang sie ab.",
-                                  0.0, 4000.0),
-                        StoryLine(1, 2, kWingmanPortraitQuad, "Right behind you, lead. Three fighters on the scope.",
-                                  "Direkt hinter dir, Führer. Drei Jäger auf dem Schirm.", 4000.0, 7500.0),
-                        StoryLine(1, 3, kCommanderPortraitQuad, "Destroy them before they reach the carrier.",
-                                  "Zerstöre sie, bevor sie den Träger erreichen.", 7500.0, 10500.0)},
-                       true});
+    dialogs.push_back(
+        {"D_1",
+         {StoryLine(
+              1, 1, kCommanderPortraitQuad, "Pilot, raiders have jumped in near the Bastion. Launch and intercept.",
+              "Pilot, Angreifer sind nahe der Bastion aus dem Sprung gekommen. Starte und fang sie ab.", 0.0, 4000.0),
+          StoryLine(1, 2, kWingmanPortraitQuad, "Right behind you, lead. Three fighters on the scope.",
+                    "Direkt hinter dir, Chef. Drei Jäger auf dem Schirm.", 4000.0, 7500.0),
+          StoryLine(1, 3, kCommanderPortraitQuad, "Destroy them before they reach the carrier.",
+                    "Zerstöre sie, bevor sie den Träger erreichen.", 7500.0, 10500.0)},
+         true});
     dialogs.push_back({"D_2",
                        {StoryLine(2, 1, kCommanderPortraitQuad, "Good work, pilot. The sector is clear.",
                                   "Gute Arbeit, Pilot. Der Sektor ist sicher.", 0.0, 3500.0),
                         StoryLine(2, 2, kWingmanPortraitQuad, "Heading home. Drinks are on me.",
-                                  "Auf nach Hause. Die Getränke gehen auf mich.", 3500.0, 6000.0)},
+                                  "Ab nach Hause. Die erste Runde geht auf mich.", 3500.0, 6000.0)},
                        true});
     for (DemoDialog& radio : RadioDialogs())
         dialogs.push_back(std::move(radio));
