@@ -357,7 +357,10 @@ std::string NumberedLines(const std::string& preprocessed, std::vector<int>* ori
       line.clear();
     }
     ReplaceAll(&line, "\r", "");
-    text += (index > 0 ? "\n" : "") + CollapseBlanks(std::move(line));
+    if (index > 0) {
+      text += '\n';
+    }
+    text += CollapseBlanks(std::move(line));
   });
   return text;
 }
