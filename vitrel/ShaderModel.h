@@ -19,5 +19,8 @@ extern const char* const kShadingLanguageVersion;
 // Whether the pixel shader profile has the derivative instructions (ddx,
 // ddy) that dFdx, dFdy and fwidth need.
 extern const bool kDerivatives;
+// The texture samplers a vertex shader of the profile reads: shader model
+// 3's four vertex sampler stages, none on shader model 2.
+extern const uint32_t kVertexTextureUnits;
 
 }  // namespace vitrel

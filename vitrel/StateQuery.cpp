@@ -3,6 +3,7 @@
 #include "CSFrameBuffer.h"
 #include "CSTexture.h"
 #include "Device.h"
+#include "ShaderModel.h"
 #include "SharedArithmetic.h"
 
 #include <initializer_list>
@@ -214,7 +215,7 @@ int StateQuery::LimitIntegers(GLenum name, GLint* values) const {
     case GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS:
       return Put(values, {kTextureUnits});
     case GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS:
-      return Put(values, {0});
+      return Put(values, {GLint(kVertexTextureUnits)});
     case GL_MAX_VARYING_VECTORS:
       return Put(values, {8});
     case GL_MAX_VERTEX_UNIFORM_VECTORS:

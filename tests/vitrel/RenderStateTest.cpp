@@ -63,7 +63,7 @@ TEST_F(RenderStateTest, IntegerQueriesAfterCreationAnswerTheStartState) {
       {GL_COMPRESSED_TEXTURE_FORMATS, {0x83F0, 0x83F1, 0x83F3}},
       {GL_MAX_VERTEX_ATTRIBS, {9}},
       {GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, {8}},
-      {GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, {0}},
+      {GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, {4}},
       {GL_MAX_VERTEX_UNIFORM_VECTORS, {256}},
       // The constant registers of pixel shader model 3, not its temporaries.
       {GL_MAX_FRAGMENT_UNIFORM_VECTORS, {224}},

@@ -12,5 +12,6 @@ const char* const kVertexShaderProfile = "vs_2_0";
 const char* const kPixelShaderProfile = "ps_2_0";
 const char* const kShadingLanguageVersion = "OpenGL ES GLSL ES 1.00 (HLSL shader model 2.0)";
 const bool kDerivatives = false;
+const uint32_t kVertexTextureUnits = 0;
 
 }  // namespace vitrel

@@ -1,5 +1,6 @@
 #include "ShaderModel.h"
 
+#include "platform/D3D9TextureTypes.h"
 #include "platform/D3D9Types.h"
 
 namespace vitrel {
@@ -12,5 +13,6 @@ const char* const kVertexShaderProfile = "vs_3_0";
 const char* const kPixelShaderProfile = "ps_3_0";
 const char* const kShadingLanguageVersion = "OpenGL ES GLSL ES 1.00 (HLSL shader model 3.0)";
 const bool kDerivatives = true;
+const uint32_t kVertexTextureUnits = d3d9::kVertexSamplers;
 
 }  // namespace vitrel
