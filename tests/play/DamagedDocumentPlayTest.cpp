@@ -14,7 +14,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -173,19 +172,14 @@ protected:
     }
 
     // The notice's title and the file read off the screen in the notice's
-    // font (meanwhile the player does what the screen asks), then a key:
-    // the game ends at once with a failure status.
-    void ExpectTheNoticeAndAFailedEnd(const std::u32string& title, const std::string& file,
-                                      const std::function<void()>& meanwhile = {})
+    // font, then a key: the game ends at once with a failure status.
+    void ExpectTheNoticeAndAFailedEnd(const std::u32string& title, const std::string& file)
     {
         const std::u32string named(file.begin(), file.end());
-        EXPECT_TRUE(walk_->WaitFor(
-            "notice", MenuWalk::kStartTime,
-            [&](const GoldenImage::Picture& screen) {
-                return InkShape::TextMatch(kNoticeFont, title, screen, kNoticeTitle, IsNoticeText) > kTextOverlap &&
-                       InkShape::TextMatch(kNoticeFont, named, screen, kNoticeFile, IsNoticeText) > kTextOverlap;
-            },
-            meanwhile));
+        EXPECT_TRUE(walk_->WaitFor("notice", MenuWalk::kStartTime, [&](const GoldenImage::Picture& screen) {
+            return InkShape::TextMatch(kNoticeFont, title, screen, kNoticeTitle, IsNoticeText) > kTextOverlap &&
+                   InkShape::TextMatch(kNoticeFont, named, screen, kNoticeFile, IsNoticeText) > kTextOverlap;
+        }));
         EXPECT_TRUE(game_->Process().Running()) << "the notice waits for the player";
         std::optional<int> status;
         for (auto waited = 0s; !status && waited < kExitTime; waited += kPressAgain)
@@ -257,16 +251,9 @@ TEST_F(DamagedDocumentPlayTest, AMissionWhoseFileIsCutIsNotFlownEmpty)
     ASSERT_NO_FATAL_FAILURE(Start(DocumentsThat({Loose::kStopsAtTheMission, Loose::kGoesOnInTheMenus}), false));
     ASSERT_NO_FATAL_FAILURE(walk_->ReachTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(walk_->ChooseTheFirstChapter());
-    // The chapter reads its mission's file as it starts, before or after
-    // its briefing shows: Start is clicked if the briefing comes.
-    bool started = false;
-    ASSERT_NO_FATAL_FAILURE(ExpectTheNoticeAndAFailedEnd(U"Velmora cannot go on", mission[0].file, [&] {
-        if (!started && MenuWalk::ShowsMenuText(game_->Take(), MenuWalk::kBriefingTitle, 300))
-        {
-            walk_->ClickOn(MenuWalk::kStartButton);
-            started = true;
-        }
-    }));
+    // The first chapter reads its mission's file as its briefing counts
+    // down, before Start is offered: the notice comes without a click.
+    ASSERT_NO_FATAL_FAILURE(ExpectTheNoticeAndAFailedEnd(U"Velmora cannot go on", mission[0].file));
     ExpectEachLineInTheLog();
 }
 

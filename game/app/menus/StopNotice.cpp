@@ -76,8 +76,10 @@ bool StopNotice::Update(double now, bool answered)
         return false;
     if (!shownSince_)
         shownSince_ = now;
-    const double shown = now - *shownSince_;
-    return shown >= kSeconds || (answered && shown >= kInputDelaySeconds);
+    if (drawn_ && !seenSince_)
+        seenSince_ = now;
+    const bool heard = answered && seenSince_ && now - *seenSince_ >= kInputDelaySeconds;
+    return now - *shownSince_ >= kSeconds || heard;
 }
 
 void StopNotice::MakeFonts(std::int32_t fontHeight)
@@ -114,4 +116,5 @@ void StopNotice::Draw(std::int32_t backBufferHeight, float aspect)
         y += kStopNoticeLineSpacing;
         textFont_->DrawWideTextAt(0.5f, y, centred, lines_[line]);
     }
+    drawn_ = true;
 }

@@ -59,7 +59,10 @@ public:
     bool Answered(const Keyboard* keyboard, const Mouse* mouse);
     // The notice shows from the first update on, now in steady seconds (the
     // player's time, however slowly frames come); true once the game is to
-    // end.
+    // end: kSeconds after it shows, or at an answer kInputDelaySeconds after
+    // its first frame was drawn. Until the player has seen it, an answer was
+    // meant for the game (a click queued while the game was busy loading,
+    // say), and a notice never drawn still ends by itself.
     bool Update(double now, bool answered);
     // The lines centred on a back buffer of that height and aspect (height
     // over width), into the canvas begun for the frame (in its normalised
@@ -74,6 +77,8 @@ private:
     std::uint32_t pressesSeen_[Mouse::kButtonCount] = {};
     bool raised_ = false;
     std::optional<double> shownSince_;
+    bool drawn_ = false;
+    std::optional<double> seenSince_;
     std::vector<WString> lines_;
     std::int32_t fontHeight_ = 0;
     std::unique_ptr<Text2D> titleFont_;

@@ -8,6 +8,7 @@
 
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "ui/Canvas2D.h"
 
 #include "support/GameFrameFixtures.h"
 #include "support/LanFileWriter.h"
@@ -58,14 +59,13 @@ TEST(StopNotice, SaysWhichFileInTheLoadedLanguageOrInEnglish)
 // meant for the game; without one it ends by itself.
 TEST(StopNotice, EndsOnAKeyOrAClickOrWhenItsTimeIsUp)
 {
-    // Steady seconds, from the first frame the notice shows on.
+    // Steady seconds, from the notice's first update on.
     TranslationTable texts;
     StopNotice notice;
     EXPECT_FALSE(notice.Update(100.0, true)) << "not raised";
     notice.Raise(String("Parameters/Parameters1.bml"), texts);
     EXPECT_FALSE(notice.Update(200.0, true));
-    EXPECT_FALSE(notice.Update(200.0 + StopNotice::kInputDelaySeconds, false));
-    EXPECT_TRUE(notice.Update(200.0 + StopNotice::kInputDelaySeconds, true));
+    EXPECT_FALSE(notice.Update(210.0, true)) << "an answer before the notice was drawn";
 
     StopNotice unanswered;
     unanswered.Raise(String("Parameters/Parameters1.bml"), texts);
@@ -99,6 +99,25 @@ TEST(StopNotice, EndsOnAKeyOrAClickOrWhenItsTimeIsUp)
     mouse.Update(0.0f);
     mouse.OnButton(Mouse::kReleased, 1);
     EXPECT_FALSE(held.Answered(nullptr, &mouse));
+}
+
+// An answer counts from the notice's first frame drawn on: one made before
+// the player could read it (a click queued while the game loaded) is not.
+TEST_F(GameRendererTest, AnAnswerCountsOnceTheNoticeIsDrawn)
+{
+    TranslationTable texts;
+    StopNotice notice;
+    notice.Raise(String("Parameters/xpack1.bml"), texts);
+    EXPECT_FALSE(notice.Update(0.0, false));
+    EXPECT_FALSE(notice.Update(2.0, true)) << "answered while the game was busy, before it drew the notice";
+    Canvas2D* canvas = Canvas2D::Instance();
+    const Vector4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    canvas->Begin(Canvas2D::kOverlay, &white, false, false, nullptr);
+    notice.Draw(64, 1.0f);
+    canvas->End();
+    EXPECT_FALSE(notice.Update(2.5, true)) << "in the notice's first moments";
+    EXPECT_FALSE(notice.Update(2.5 + StopNotice::kInputDelaySeconds, false));
+    EXPECT_TRUE(notice.Update(2.5 + StopNotice::kInputDelaySeconds, true));
 }
 
 // A menus' file that does not read stops the game on the next frame: the
