@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -34,6 +35,25 @@ constexpr float kLockingBeepSeconds = 0.65f;
 constexpr float kLockedBeepSeconds = 0.3f;
 constexpr float kPointsMessageSeconds = 3.0f;
 constexpr float kWeaponMessageSeconds = 2.0f;
+constexpr float kAutopilotMessageSeconds = 3.0f;
+constexpr std::int32_t kAutopilotMessages[] = {Player::kAutopilotEngagedMessage, Player::kAutopilotOffMessage,
+                                               Player::kAutopilotNoTargetMessage, Player::kReturningToAreaMessage};
+
+// The log's line for each of the autopilot's messages.
+const char* AutopilotLogText(std::int32_t message)
+{
+    switch (message)
+    {
+    case Player::kAutopilotEngagedMessage:
+        return "engaged";
+    case Player::kAutopilotOffMessage:
+        return "off";
+    case Player::kAutopilotNoTargetMessage:
+        return "no target to fly at";
+    default:
+        return "off while the ship turns back into the battle area";
+    }
+}
 constexpr float kHyperjumpEffectDistance = 2.0f;
 constexpr float kMouseAimDistance = 20.0f;
 constexpr float kMouseAimSpread = 5.0f;
@@ -208,7 +228,7 @@ void Player::UpdateSteering(float seconds)
     {
         // The ship turns itself; the player's inputs wait meanwhile.
         if (distance < kBackInAreaDistance)
-            steeringMode_ = kManualSteering;
+            SetSteeringMode(kManualSteering);
         else
             ship_->SteerToward(kWorldOrigin);
         return;
@@ -218,7 +238,7 @@ void Player::UpdateSteering(float seconds)
     if (host_.IsAutoUpOn())
         AddLevellingRoll();
     if (distance > kReturnDistance)
-        steeringMode_ = kReturnToArea;
+        SetSteeringMode(kReturnToArea);
     else if (steeringMode_ == kTurnToTarget)
         UpdateTurnToTarget(seconds);
     HandInputsToShip();
@@ -247,7 +267,7 @@ void Player::UpdateTurnToTarget(float seconds)
 {
     if (target_ == nullptr || !target_->IsAlive())
     {
-        steeringMode_ = kManualSteering;
+        SetSteeringMode(kManualSteering);
         return;
     }
     ShipEngines* engines = ship_->GetEngines();
@@ -330,6 +350,8 @@ void Player::ForgetShip(const Ship& gone)
     target_ = nullptr;
     targetedPart_ = 0;
     ResetLock();
+    if (steeringMode_ == kTurnToTarget)
+        SetSteeringMode(kManualSteering);
 }
 
 void Player::SetViewMode(std::int32_t mode)
@@ -400,9 +422,60 @@ void Player::ToggleTurnToTarget()
 {
     host_.ResetSteeringInput();
     if (steeringMode_ == kTurnToTarget)
-        steeringMode_ = kManualSteering;
-    else if (steeringMode_ == kManualSteering && target_ != nullptr && target_->IsAlive())
-        steeringMode_ = kTurnToTarget;
+        SetSteeringMode(kManualSteering);
+    else if (steeringMode_ == kReturnToArea)
+        ShowAutopilotMessage(kReturningToAreaMessage);
+    else if (target_ != nullptr && target_->IsAlive())
+        SetSteeringMode(kTurnToTarget);
+    else if (IsInFreeFlight())
+        ShowAutopilotMessage(kAutopilotNoTargetMessage);
+}
+
+void Player::SetSteeringMode(std::int32_t mode)
+{
+    if (mode == steeringMode_)
+        return;
+    const bool autopilotEnds = steeringMode_ == kTurnToTarget;
+    steeringMode_ = mode;
+    if (autopilotEnds)
+        ShowAutopilotMessage(kAutopilotOffMessage);
+    if (mode == kTurnToTarget)
+        ShowAutopilotMessage(kAutopilotEngagedMessage);
+    else if (mode == kReturnToArea)
+        ShowAutopilotMessage(kReturningToAreaMessage, autopilotEnds);
+    else if (!autopilotEnds)
+        ShowAutopilotMessage(0);
+}
+
+void Player::ShowAutopilotMessage(std::int32_t message, bool keepShown)
+{
+    HudMessageSink& messages = host_.GetHudMessages();
+    if (!keepShown)
+        for (const std::int32_t shown : kAutopilotMessages)
+            messages.RemoveAll(shown);
+    if (message == 0)
+        return;
+    messages.Add(message, 0, 0, 0, 0u, kAutopilotMessageSeconds, true);
+    std::fprintf(stderr, "Autopilot: %s\n", AutopilotLogText(message));
+}
+
+void Player::SetTarget(Ship* target)
+{
+    if (target == target_)
+        return;
+    // A target killed in this frame's world update leaves the autopilot on
+    // until the player's next update: it ends now, as it would have, so a
+    // target picked next is flown at only when Enter asks, however soon the
+    // pick came after the kill.
+    if (steeringMode_ == kTurnToTarget && (target_ == nullptr || !target_->IsAlive()))
+        SetSteeringMode(kManualSteering);
+    target_ = target;
+    if (steeringMode_ != kTurnToTarget)
+        return;
+    if (target_ != nullptr && target_->IsAlive())
+        ShowAutopilotMessage(kAutopilotEngagedMessage);
+    else
+        SetSteeringMode(kManualSteering);
 }
 
 void Player::StartHyperjumpEffects()

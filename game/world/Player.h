@@ -90,6 +90,13 @@ public:
     static constexpr std::int32_t kPointsMessage = 41;
     static constexpr std::int32_t kLossMessage = 42;
     static constexpr std::int32_t kLockedWeaponMessage = 84;
+    // The autopilot's messages: engaged, off, Enter without a target to
+    // turn to, and the turn back into the battle area, which Enter does not
+    // interrupt.
+    static constexpr std::int32_t kAutopilotEngagedMessage = 16;
+    static constexpr std::int32_t kAutopilotOffMessage = 17;
+    static constexpr std::int32_t kAutopilotNoTargetMessage = 18;
+    static constexpr std::int32_t kReturningToAreaMessage = 19;
     static constexpr std::uint32_t kLossColour = 0xFF4444FFu;
     static constexpr float kDefaultHudDistance = 2.0f;
     static constexpr float kDefaultHudScale = 1.15f;
@@ -133,6 +140,8 @@ public:
 
     void SetSteering(float pitch, float yaw, bool additive);
     void SetRollInput(float roll) { rollInput_ = roll; }
+    // The autopilot on or off (Enter); the HUD says which, or why it stays
+    // off.
     void ToggleTurnToTarget();
     std::int32_t GetSteeringMode() const { return steeringMode_; }
     float GetPitchInput() const { return pitchInput_; }
@@ -211,7 +220,9 @@ public:
 
     Ship* GetShip() const { return ship_; }
     Ship* GetTarget() const { return target_; }
-    void SetTarget(Ship* target) { target_ = target; }
+    // The autopilot turns to the new target; it ends when there is none,
+    // and when the one it flew at has died, before its end was noticed.
+    void SetTarget(Ship* target);
     // The ship is about to be deleted: a target that it was is dropped
     // with its lock. The ship flown is never deleted under the player.
     void ForgetShip(const Ship& gone);
@@ -257,6 +268,11 @@ private:
     void TakeFleetPlace(Ship& ship);
     void UpdateTimers(float seconds);
     void UpdateSteering(float seconds);
+    // Every change in and out of the autopilot is said on the HUD.
+    void SetSteeringMode(std::int32_t mode);
+    // One of the autopilot's messages (0 none), in place of the one shown
+    // before unless that one is kept.
+    void ShowAutopilotMessage(std::int32_t message, bool keepShown = false);
     void UpdateTurnToTarget(float seconds);
     // The demanded throttle of the turn toward the target.
     float TurnToTargetThrottle(const Vector4& toTarget) const;

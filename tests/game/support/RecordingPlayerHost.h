@@ -49,7 +49,10 @@ struct RecordingPlayerHost : PlayerHost, HudMessageSink
         }
         return false;
     }
-    void RemoveAll(std::int32_t) override {}
+    void RemoveAll(std::int32_t number) override
+    {
+        std::erase_if(messages, [number](const Message& message) { return message.number == number; });
+    }
     void Clear() override { messages.clear(); }
 
     bool padConnected = false;

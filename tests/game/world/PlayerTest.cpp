@@ -17,6 +17,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -128,6 +129,99 @@ TEST_F(PlayerTest, ShipBeyondTheBattleAreaTurnsBackUntilWellInside)
     ship.SetPosition({0.0f, 1500.0f, 0.0f, 1.0f});
     player.Update(0.01f);
     EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
+}
+
+// What the HUD shows of the autopilot: the numbers of the messages left.
+std::vector<std::int32_t> Shown(const RecordingPlayerHost& host)
+{
+    std::vector<std::int32_t> numbers;
+    for (const RecordingPlayerHost::Message& message : host.messages)
+        numbers.push_back(message.number);
+    return numbers;
+}
+
+TEST_F(PlayerTest, TheHudSaysEveryAutopilotChangeAndWhyEnterLeftItOff)
+{
+    using Numbers = std::vector<std::int32_t>;
+    TakeFreeFlyingShip({0.0f, 0.0f, 0.0f, 1.0f});
+    Ship& raider = MakeShip(kShip, 20, 2, {0.0f, 0.0f, 300.0f, 1.0f});
+    player.ToggleTurnToTarget();
+    EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
+    EXPECT_EQ(Shown(host), Numbers{Player::kAutopilotNoTargetMessage});
+
+    // Each message takes the place of the one before, with the flash.
+    player.SetTarget(&raider);
+    player.ToggleTurnToTarget();
+    EXPECT_EQ(player.GetSteeringMode(), Player::kTurnToTarget);
+    EXPECT_EQ(Shown(host), Numbers{Player::kAutopilotEngagedMessage});
+    EXPECT_TRUE(host.messages.back().flash);
+    player.ToggleTurnToTarget();
+    EXPECT_EQ(Shown(host), Numbers{Player::kAutopilotOffMessage});
+
+    // The target's death ends the autopilot.
+    player.ToggleTurnToTarget();
+    raider.Destroy();
+    player.Update(0.01f);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
+    EXPECT_EQ(Shown(host), Numbers{Player::kAutopilotOffMessage});
+}
+
+// After a kill made with the autopilot on, a pick (T) leaves it off, and
+// Enter turns to the new target, also when the pick came in the frame
+// right after the kill, before the player's update saw the target die. A
+// pick while the target lives keeps the autopilot on for the new one.
+TEST_F(PlayerTest, APickKeepsTheAutopilotOnlyWhileItsTargetLives)
+{
+    using Numbers = std::vector<std::int32_t>;
+    TakeFreeFlyingShip({0.0f, 0.0f, 0.0f, 1.0f});
+    for (const bool killNoticed : {false, true})
+    {
+        Ship& first = MakeShip(kShip, killNoticed ? 21 : 22, 2, {0.0f, 0.0f, 300.0f, 1.0f});
+        Ship& next = MakeShip(kShip, killNoticed ? 23 : 24, 2, {0.0f, 0.0f, -300.0f, 1.0f});
+        player.SetTarget(&first);
+        player.ToggleTurnToTarget();
+        ASSERT_EQ(player.GetSteeringMode(), Player::kTurnToTarget);
+        first.Destroy();
+        if (killNoticed)
+            player.Update(0.01f);
+        player.SetTarget(&next);
+        EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering) << killNoticed;
+        EXPECT_EQ(Shown(host), Numbers{Player::kAutopilotOffMessage}) << killNoticed;
+        player.ToggleTurnToTarget();
+        EXPECT_EQ(player.GetSteeringMode(), Player::kTurnToTarget) << killNoticed;
+        EXPECT_EQ(Shown(host), Numbers{Player::kAutopilotEngagedMessage}) << killNoticed;
+
+        Ship& third = MakeShip(kShip, killNoticed ? 25 : 26, 2, {300.0f, 0.0f, 0.0f, 1.0f});
+        host.messages.clear();
+        player.SetTarget(&third);
+        EXPECT_EQ(player.GetSteeringMode(), Player::kTurnToTarget) << killNoticed;
+        EXPECT_EQ(Shown(host), Numbers{Player::kAutopilotEngagedMessage}) << killNoticed;
+        player.SetTarget(nullptr);
+        EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering) << killNoticed;
+        EXPECT_EQ(Shown(host), Numbers{Player::kAutopilotOffMessage}) << killNoticed;
+    }
+}
+
+// Beyond the battle area the ship turns back by itself: the autopilot ends
+// with a word, and Enter says why it stays off until the ship is back.
+TEST_F(PlayerTest, TheTurnBackIntoTheBattleAreaEndsTheAutopilotAndSaysWhyEnterWaits)
+{
+    using Numbers = std::vector<std::int32_t>;
+    Ship& ship = TakeFreeFlyingShip({1400.0f, 0.0f, 0.0f, 1.0f});
+    Ship& raider = MakeShip(kShip, 20, 2, {1600.0f, 0.0f, 0.0f, 1.0f});
+    player.SetTarget(&raider);
+    player.ToggleTurnToTarget();
+    ship.SetPosition({1501.0f, 0.0f, 0.0f, 1.0f});
+    player.Update(0.01f);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kReturnToArea);
+    EXPECT_EQ(Shown(host), (Numbers{Player::kAutopilotOffMessage, Player::kReturningToAreaMessage}));
+    player.ToggleTurnToTarget();
+    EXPECT_EQ(player.GetSteeringMode(), Player::kReturnToArea);
+    EXPECT_EQ(Shown(host), Numbers{Player::kReturningToAreaMessage});
+    ship.SetPosition({1000.0f, 0.0f, 0.0f, 1.0f});
+    player.Update(0.01f);
+    EXPECT_EQ(player.GetSteeringMode(), Player::kManualSteering);
+    EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(PlayerTest, SteeringReachesTheShipOnlyInFreeFlightAndAutomaticTurnsCentreTheMouse)
