@@ -44,6 +44,8 @@ constexpr std::int32_t kHudAlphaBlend = 1;
 // Text alignment bits: right edge, centred across, bottom edge, centred down.
 constexpr float kHudTextGap = 0.005f;
 constexpr float kHudTargetTextLine = 0.02f;
+// The dark plate's margin round the target's readout.
+constexpr float kHudReadoutMargin = 0.005f;
 constexpr float kHudWarningTop = 0.05f;
 constexpr float kHudMissileBarLeft = 0.4f;
 constexpr float kHudLowShield = 0.25f;
@@ -201,6 +203,9 @@ void Hud::Update(float aspect, bool dialogPlaying)
     canvas->SetStereoDepth(gaugeDepth);
     DrawGaugeFigures(*canvas);
     canvas->SetStereoDepth(0.0f);
+    if (readoutTarget_ != nullptr)
+        DrawTargetTexts(*readoutTarget_);
+    readoutTarget_ = nullptr;
 }
 
 void Hud::PrepareQuads()
@@ -656,7 +661,7 @@ void Hud::DrawObjectFrame(const SpaceObject& object, std::uint32_t colour, bool 
     // The texts give way to a missile warning and, like it, to a
     // transmission, which takes their place at the top of the screen.
     if (target && !player_.GetIncomingMissile() && !(reservedTop_ > 0.0f) && object.IsShip())
-        DrawTargetTexts(static_cast<const Ship&>(object));
+        readoutTarget_ = static_cast<const Ship*>(&object);
     Renderer* renderer = PeekRenderer();
     if (!renderer || !renderer->camera)
         return;
@@ -699,45 +704,73 @@ void Hud::DrawTargetFrame(const Vector4& point, std::int32_t cursorId, std::uint
                               0, text);
 }
 
-void Hud::DrawTargetTexts(const Ship& target)
+std::vector<WString> Hud::TargetTextLines(const Ship& target) const
 {
-    if (!textFont_)
-        return;
+    std::vector<WString> lines;
     const Ship* ship = player_.GetShip();
-    if (!ship || !target.GetEntity())
-        return;
-    textFont_->SetColor(kBaseColour);
-    float y = kHudWarningTop * aspect_;
-    const auto line = [&](const WString& text) {
-        textFont_->DrawWideTextAt(0.5f, y, Gadget::kAlignCentreX, text);
-        y += kHudTargetTextLine;
-    };
-    line(target.GetTargetedPartName(false));
+    if (!ship || !ship->GetEntity() || !target.GetEntity())
+        return lines;
+    lines.push_back(target.GetTargetedPartName(false));
     const bool partTargeted = target.GetTargetedPartKind() != Ship::kHull;
     if (partTargeted)
-        line(target.GetTargetedPartName(true));
+        lines.push_back(target.GetTargetedPartName(true));
     if (target.GetShieldHitPoints() > 0.0f)
-        line(HudTargetLine(u"{0} {1}", texts_.targetShield,
-                        {static_cast<std::int32_t>(target.GetShieldHitPoints())}, nullptr));
-    line(HudTargetLine(u"{0} {1}", texts_.targetHitPoints,
-                    {static_cast<std::int32_t>(target.GetTargetedPartHitPoints())}, nullptr));
+        lines.push_back(HudTargetLine(u"{0} {1}", texts_.targetShield,
+                                      {static_cast<std::int32_t>(target.GetShieldHitPoints())}, nullptr));
+    lines.push_back(HudTargetLine(u"{0} {1}", texts_.targetHitPoints,
+                                  {static_cast<std::int32_t>(target.GetTargetedPartHitPoints())}, nullptr));
     const ShipParams& record = target.GetParams();
     if (!partTargeted && record.armor > 0)
     {
         if (record.armor == record.armorTop)
-            line(HudTargetLine(u"{0} {1}%", texts_.targetArmor, {record.armor}, nullptr));
+            lines.push_back(HudTargetLine(u"{0} {1}%", texts_.targetArmor, {record.armor}, nullptr));
         else
-            line(HudTargetLine(u"{0} {1}% / {2}%", texts_.targetArmor, {record.armorTop, record.armor}, nullptr));
+            lines.push_back(
+                HudTargetLine(u"{0} {1}% / {2}%", texts_.targetArmor, {record.armorTop, record.armor}, nullptr));
     }
     else if (partTargeted && target.GetTargetedPartArmor() > 0)
     {
-        line(HudTargetLine(u"{0} {1}%", texts_.targetArmor, {target.GetTargetedPartArmor()}, nullptr));
+        lines.push_back(HudTargetLine(u"{0} {1}%", texts_.targetArmor, {target.GetTargetedPartArmor()}, nullptr));
     }
     const HudDistance distance =
         HudReadouts::TargetTextDistance(HudPointDistance(target.GetEntity()->position, ship->GetEntity()->position));
     if (distance.kilometres)
-        line(HudTargetLine(u"{0} {1}.{2} {3}", texts_.targetDistance, {distance.whole, distance.tenth},
-                        &texts_.kilometres));
+        lines.push_back(HudTargetLine(u"{0} {1}.{2} {3}", texts_.targetDistance, {distance.whole, distance.tenth},
+                                      &texts_.kilometres));
     else
-        line(HudTargetLine(u"{0} {1} {2}", texts_.targetDistance, {distance.whole}, &texts_.meters));
+        lines.push_back(HudTargetLine(u"{0} {1} {2}", texts_.targetDistance, {distance.whole}, &texts_.meters));
+    return lines;
+}
+
+void Hud::DrawTargetTexts(const Ship& target)
+{
+    if (!textFont_)
+        return;
+    const std::vector<WString> lines = TargetTextLines(target);
+    if (lines.empty())
+        return;
+    float widest = 0.0f;
+    for (const WString& line : lines)
+        widest = std::max(widest, textFont_->GetWidthWide(line, -1));
+    const float top = kHudWarningTop * aspect_;
+    const float lineHeight = textFont_->GetHeight("Wy", 2);
+    const float height = kHudTargetTextLine * static_cast<float>(lines.size() - 1) + lineHeight;
+    Canvas2D& canvas = *Canvas2D::Instance();
+    // Its own batch, so that nothing drawn since joins an earlier one under
+    // the plate.
+    canvas.BreakBatching();
+    const Vector4 plateColour = quads_.GetQuadColour(kReadoutPlateQuad);
+    quads_.SetQuadColour(kReadoutPlateQuad, static_cast<std::int32_t>(kReadoutPlateColour));
+    quads_.SetQuadDepth(kReadoutPlateQuad, kReadoutPlateDepth);
+    quads_.SetQuadSize(kReadoutPlateQuad, widest + 2.0f * kHudReadoutMargin, height + 2.0f * kHudReadoutMargin);
+    quads_.DrawQuad(kReadoutPlateQuad, {0.5f - 0.5f * widest - kHudReadoutMargin, top - kHudReadoutMargin, 0.0f, 0.0f},
+                    false);
+    quads_.SetQuadColourVector(plateColour, kReadoutPlateQuad);
+    textFont_->SetColor(kBaseColour);
+    float y = top;
+    for (const WString& line : lines)
+    {
+        textFont_->DrawWideTextAt(0.5f, y, Gadget::kAlignCentreX, line);
+        y += kHudTargetTextLine;
+    }
 }

@@ -74,6 +74,12 @@ public:
     static constexpr std::uint32_t kFrameAlpha = 0xAA;
     static constexpr std::uint32_t kDistanceAlpha = 0x88;
     static constexpr std::uint32_t kAimPointerAlpha = 0x44;
+    // The plain quad under the target's readout, black (the plain quads let
+    // some of what lies behind them through), at the depth of the HUD's own
+    // quads: what is drawn later lies over it.
+    static constexpr std::int32_t kReadoutPlateQuad = 65;
+    static constexpr std::int32_t kReadoutPlateDepth = 10;
+    static constexpr std::uint32_t kReadoutPlateColour = 0xFF000000u;
     static constexpr float kFrontRadarX = 0.11f;
     static constexpr float kRearRadarX = 0.89f;
     static constexpr float kRadarY = 0.085f;
@@ -102,6 +108,12 @@ public:
     void Update(float aspect, bool dialogPlaying);
 
     void DrawGauges(float x, float y);
+    // The target's name, its part, shield, hit points, armour and distance,
+    // a line each, as the readout at the top of the screen shows them.
+    std::vector<WString> TargetTextLines(const Ship& target) const;
+    // The target's readout over everything the HUD drew before, on a dark
+    // plate: the frames and the sight pass under it wherever the target
+    // stands.
     void DrawTargetTexts(const Ship& target);
     // The frame of cursor record cursorId at the point, with its bars and
     // the distance in world units.
@@ -165,6 +177,8 @@ private:
         WString text;
     };
     std::vector<GaugeFigure> gaugeFigures_;
+    // The target whose readout the frame shows once all else is drawn.
+    const Ship* readoutTarget_ = nullptr;
     std::array<Vector4, kColourCount> colours_ = {};
     float aspect_ = 0.0f;
     float reservedTop_ = 0.0f;
