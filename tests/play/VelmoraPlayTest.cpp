@@ -6,6 +6,7 @@
 #include "support/ProgramOnScreen.h"
 #include "support/ScreenPilot.h"
 #include "support/TargetBlipOnRadar.h"
+#include "support/TextLineOnScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,9 @@ constexpr ScreenRegion kSkipHint{690, 648, 540, 38};
 constexpr ScreenRegion kTargetHullLine{520, 64, 240, 26};
 constexpr ScreenRegion kTargetHullFigure{644, 64, 62, 26};
 constexpr ScreenRegion kAhead{390, 160, 500, 400};
+// The newest of the HUD's messages at the bottom left, without the line
+// above it.
+constexpr ScreenRegion kNewestHudMessage{40, 652, 420, 36};
 // The map's side panel on the left: its title at the top and its "Close map"
 // caption at the bottom, both clear of the game menu's column.
 constexpr ScreenRegion kMapTitle{60, 35, 260, 35};
@@ -402,6 +406,10 @@ TEST_F(VelmoraPlayTest, ThePlayerFliesTheFirstMissionFromTheMenusHitsARaiderAndQ
     // readout stays.
     const std::vector<bool> beforeFiring = ReadoutInk(game_->Take(), kTargetHullFigure);
     game_->Input().Tap(XK_Return);
+    // The HUD says so.
+    const TextLineOnScreen engaged(kMenuFont, U"Autopilot engaged.", kNewestHudMessage);
+    EXPECT_TRUE(WaitFor("autopilot-engaged", kScreenTime,
+                        [&](const GoldenImage::Picture& screen) { return engaged.Shows(screen); }));
     EXPECT_TRUE(WaitFor("target-ahead", kScreenTime, [](const GoldenImage::Picture& screen) {
         return CountPixels(screen, kAhead, IsTargetRed) > 60;
     }));
@@ -520,8 +528,9 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
     });
     std::cout << "pilot: " << pilot.Looks() << " looks, a raider's frame in " << pilot.FramesSeen()
               << ", the sight locked in " << pilot.LocksSeen() << ", " << pilot.TargetsPicked()
-              << " targets picked, Enter held back at the dock prompt " << pilot.DockPromptsHeeded() << " times"
-              << std::endl;
+              << " targets picked, the autopilot asked for " << pilot.AutopilotsAsked()
+              << " times, Enter held back at the dock prompt " << pilot.DockPromptsHeeded() << " times, "
+              << pilot.FramesDrawn() << " frames drawn" << std::endl;
     ASSERT_TRUE(ended);
     EXPECT_TRUE(WaitFor("mission-accomplished", kScreenTime, [](const GoldenImage::Picture& screen) {
         return !ShowsTheRadars(screen) && ShowsText(screen, kScreenTitleText, U"Mission accomplished", IsTitleText);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -17,13 +18,18 @@ constexpr int kReadoutPixels = 150;
 // enough to turn briskly, short of overshooting between two slow frames.
 constexpr float kFramePixelsForFullStick = 260.0f;
 constexpr float kBlipGain = 1.6f;
-// T is pressed again only after the game had time to show its choice.
-constexpr std::chrono::milliseconds kPickInterval{1500};
-// Time enough for the autopilot to turn the fighter round to its target.
-constexpr std::chrono::seconds kAutopilotTurn{10};
+// The game answers a key in the frame that reads it, drawn at the latest
+// the frame after: a key is pressed again only after this many frames drawn
+// and this long.
+constexpr std::uint64_t kFramesToAnswer = 3;
+constexpr std::chrono::milliseconds kPickAnswer{1500};
+constexpr std::chrono::milliseconds kEnterAnswer{1000};
 // The laser's sight goes dark between shots while it recharges; this long
-// it means no rounds are left.
-constexpr std::chrono::seconds kLaserSpent{6};
+// and this many frames it means no rounds are left.
+constexpr std::chrono::milliseconds kLaserSpent{6000};
+constexpr std::uint64_t kLaserSpentFrames = 24;
+// The prompts' font in the game's set.
+const std::string kPromptFont = std::string(TOLV_VELMORA_SET_FOLDER) + "/Fonts/arial.ttf";
 
 bool IsReadoutText(const Colour& pixel)
 {
@@ -36,7 +42,7 @@ bool TargetPicked(const GoldenImage::Picture& screen)
 }
 } // namespace
 
-ScreenPilot::ScreenPilot(ProgramOnScreen& game) : game_(game), stick_(game.Input())
+ScreenPilot::ScreenPilot(ProgramOnScreen& game) : game_(game), stick_(game.Input()), prompts_(kPromptFont)
 {
 }
 
@@ -55,48 +61,78 @@ bool ScreenPilot::FlyUntil(std::chrono::seconds timeout, const std::function<boo
     return passed;
 }
 
+void ScreenPilot::CountDrawnFrame(const GoldenImage::Picture& screen)
+{
+    const std::size_t picture = std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(screen.rgba.data()), screen.rgba.size()));
+    drawn_ += picture != lastPicture_ ? 1 : 0;
+    lastPicture_ = picture;
+}
+
+bool ScreenPilot::Answered(const Press& press, std::chrono::milliseconds least) const
+{
+    return drawn_ - press.drawn >= kFramesToAnswer && std::chrono::steady_clock::now() - press.at >= least;
+}
+
 void ScreenPilot::Look(const GoldenImage::Picture& screen)
 {
     ++looks_;
+    CountDrawnFrame(screen);
     if (!TargetPicked(screen))
     {
-        // A target that died takes the autopilot with it.
+        // A target that died took the autopilot with it.
         autopilot_ = false;
         Trigger(false);
         PickATarget();
         return;
     }
+    const FlightPromptOnScreen::Prompt prompt = prompts_.Read(screen);
+    if (prompt == FlightPromptOnScreen::Prompt::kAutopilot)
+        autopilot_ = true;
+    else if (prompt == FlightPromptOnScreen::Prompt::kNone)
+        autopilot_ = false;
     std::optional<ScreenPoint> frame = TargetFrameOnScreen::Find(screen);
+    if (laser_ && !frame)
+        frame = TargetFrameOnScreen::Find(screen, TargetFrameOnScreen::kRaiderRed);
+    Fire(screen, frame);
+    if (autopilot_)
+        return;
+    if (prompt == FlightPromptOnScreen::Prompt::kNone)
+    {
+        // Enter again only once the game had frames to show its answer:
+        // "Autopilot engaged" in the prompt, or a message why not.
+        if (!Answered(lastEnter_, kEnterAnswer))
+            return;
+        game_.Input().Tap(XK_Return);
+        lastEnter_ = {std::chrono::steady_clock::now(), drawn_};
+        ++autopilotsAsked_;
+        stick_.CentredByGame();
+        return;
+    }
+    if (prompt == FlightPromptOnScreen::Prompt::kDock)
+    {
+        // Beside the carrier Enter would dock.
+        ++dockPromptsHeeded_;
+        Steer(screen, frame);
+    }
+}
+
+void ScreenPilot::Fire(const GoldenImage::Picture& screen, const std::optional<ScreenPoint>& frame)
+{
     if (!laser_)
     {
         // The missiles find their own way once locked on the target.
         Trigger(frame.has_value());
-        if (!frame && !autopilot_)
-            EngageAutopilot(screen);
         return;
     }
-    if (!frame)
-        frame = TargetFrameOnScreen::Find(screen, TargetFrameOnScreen::kRaiderRed);
-    const auto now = std::chrono::steady_clock::now();
     if (!frame)
     {
         frameInView_ = false;
         Trigger(false);
-        if (autopilot_ && now - lastFrameOrEngage_ > kAutopilotTurn)
-            autopilot_ = false;
-        if (autopilot_)
-            return;
-        // A target ahead but out of the frames' cone is steered at by its
-        // blip; one behind is the autopilot's to turn to.
-        const std::optional<TargetBlipOnRadar::Blip> blip = TargetBlipOnRadar::Find(screen);
-        if (blip && blip->ahead)
-            SteerAtBlip(*blip);
-        else
-            EngageAutopilot(screen);
         return;
     }
     ++framesSeen_;
-    lastFrameOrEngage_ = now;
+    const Press now{std::chrono::steady_clock::now(), drawn_};
     if (!frameInView_)
         sightLit_ = now;
     frameInView_ = true;
@@ -108,7 +144,7 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
         locked = sight->locked;
         locksSeen_ += locked ? 1 : 0;
     }
-    else if (now - sightLit_ > kLaserSpent)
+    else if (drawn_ - sightLit_.drawn >= kLaserSpentFrames && now.at - sightLit_.at >= kLaserSpent)
     {
         Trigger(false);
         game_.Input().Tap(XK_q);
@@ -118,23 +154,19 @@ void ScreenPilot::Look(const GoldenImage::Picture& screen)
     const float dx = static_cast<float>(frame->x - sight_.x);
     const float dy = static_cast<float>(frame->y - sight_.y);
     Trigger(locked || std::hypot(dx, dy) < static_cast<float>(kFiringReach));
-    if (!autopilot_)
-        SteerAtFrame(*frame, sight_);
 }
 
-void ScreenPilot::EngageAutopilot(const GoldenImage::Picture& screen)
+void ScreenPilot::Steer(const GoldenImage::Picture& screen, const std::optional<ScreenPoint>& frame)
 {
-    // Beside the carrier Enter would dock; the fighter flies on out of reach
-    // before the pilot asks again.
-    if (DockPromptOnScreen::Shows(screen))
+    if (frame)
     {
-        ++dockPromptsHeeded_;
+        SteerAtFrame(*frame, sight_);
         return;
     }
-    game_.Input().Tap(XK_Return);
-    autopilot_ = true;
-    lastFrameOrEngage_ = std::chrono::steady_clock::now();
-    stick_.CentredByGame();
+    // A target ahead but out of the frames' cone is steered at by its blip.
+    const std::optional<TargetBlipOnRadar::Blip> blip = TargetBlipOnRadar::Find(screen);
+    if (blip && blip->ahead)
+        SteerAtBlip(*blip);
 }
 
 void ScreenPilot::SteerAtFrame(const ScreenPoint& frame, const ScreenPoint& sight)
@@ -153,10 +185,9 @@ void ScreenPilot::SteerAtBlip(const TargetBlipOnRadar::Blip& blip)
 
 void ScreenPilot::PickATarget()
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastPick_ < kPickInterval)
+    if (!Answered(lastPick_, kPickAnswer))
         return;
-    lastPick_ = now;
+    lastPick_ = {std::chrono::steady_clock::now(), drawn_};
     ++targetsPicked_;
     game_.Input().Tap(XK_t);
 }

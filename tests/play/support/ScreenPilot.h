@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FlightPromptOnScreen.h"
 #include "MouseStick.h"
 #include "ProgramOnScreen.h"
 #include "SightOnScreen.h"
@@ -7,20 +8,24 @@
 #include "TargetFrameOnScreen.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
 // A pilot who knows the game only by its screen: it picks a target with T
-// whenever the target readout is gone, and holds the trigger while a
-// raider's frame stands over the gun sight or, a frame in view, while the
-// sight shows the game's lock on the target. With no raider's frame in view
-// it steers the mouse by the target's blip on the front radar, or has the
-// autopilot (Enter) turn the fighter to a target behind and keep it ahead
-// (but not while Enter would dock at the carrier);
-// with the autopilot off it steers the mouse towards the frame it sees (the
-// target's, else another raider's). When the laser's sight stays dark, its
-// rounds spent, Q takes the homing missiles, which fire once the target's
-// frame has stayed in view until they lock on.
+// whenever the target readout is gone and has the autopilot (Enter) fly at
+// it, and holds the trigger while a raider's frame stands over the gun
+// sight or, a frame in view, while the sight shows the game's lock on the
+// target. Whether the autopilot flies it reads off the flight prompt, never
+// from what it pressed; beside the carrier, where Enter would dock and the
+// dock prompt hides the autopilot's, it steers the mouse towards the frame
+// or the blip it sees. When the laser's sight stays dark, its rounds spent,
+// Q takes the homing missiles, which fire once the target's frame has
+// stayed in view until they lock on.
+//
+// The game may draw a frame a second or less on a busy machine, and runs
+// its clock by its frames: the pilot waits for the game's answer to a key
+// in frames drawn (pictures that changed), not in seconds alone.
 class ScreenPilot
 {
 public:
@@ -36,35 +41,49 @@ public:
     int FramesSeen() const { return framesSeen_; }
     int LocksSeen() const { return locksSeen_; }
     int TargetsPicked() const { return targetsPicked_; }
+    int AutopilotsAsked() const { return autopilotsAsked_; }
     int DockPromptsHeeded() const { return dockPromptsHeeded_; }
+    std::uint64_t FramesDrawn() const { return drawn_; }
 
 private:
+    // A key pressed, and when: its answer shows within a few frames drawn.
+    struct Press
+    {
+        std::chrono::steady_clock::time_point at{};
+        std::uint64_t drawn = 0;
+    };
+
     void Look(const GoldenImage::Picture& screen);
+    void CountDrawnFrame(const GoldenImage::Picture& screen);
+    bool Answered(const Press& press, std::chrono::milliseconds least) const;
+    void Fire(const GoldenImage::Picture& screen, const std::optional<ScreenPoint>& frame);
+    void Steer(const GoldenImage::Picture& screen, const std::optional<ScreenPoint>& frame);
     void SteerAtFrame(const ScreenPoint& frame, const ScreenPoint& sight);
     void SteerAtBlip(const TargetBlipOnRadar::Blip& blip);
-    void EngageAutopilot(const GoldenImage::Picture& screen);
     void PickATarget();
     void Trigger(bool held);
 
     ProgramOnScreen& game_;
     MouseStick stick_;
+    FlightPromptOnScreen prompts_;
     // Where the sight was last seen: a hit's flash may hide it a moment.
     ScreenPoint sight_{563, 280};
     bool firing_ = false;
     bool laser_ = true;
+    // The autopilot's state as the prompt last showed it.
+    bool autopilot_ = false;
     // The sight is looked for only while a frame is in view.
     bool frameInView_ = false;
-    std::chrono::steady_clock::time_point sightLit_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point lastPick_{};
-    // The autopilot flies from Enter until its target is gone; the mouse is
-    // left alone meanwhile, as moving it takes the controls back. An Enter
-    // the game took for something else (a transmission skipped) shows as no
-    // frame coming into view: after a while the pilot presses it again.
-    bool autopilot_ = false;
-    std::chrono::steady_clock::time_point lastFrameOrEngage_{};
+    Press sightLit_;
+    Press lastPick_;
+    Press lastEnter_;
+    // Frames the game drew while the pilot looked, and the last picture.
+    std::uint64_t drawn_ = 0;
+    std::size_t lastPicture_ = 0;
     int looks_ = 0;
     int framesSeen_ = 0;
     int locksSeen_ = 0;
     int targetsPicked_ = 0;
+    int autopilotsAsked_ = 0;
     int dockPromptsHeeded_ = 0;
 };
