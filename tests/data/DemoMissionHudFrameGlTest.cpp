@@ -91,36 +91,9 @@ TEST_F(DemoMissionHudFrameGlTest, ATargetFrameAcrossTheAmmunitionFigureLeavesItR
                 stem = x;
 
         // The target far enough out that its hull stays small inside its
-        // frame, moved across and up the view until its aim point lies on
-        // the pixel.
+        // frame.
         const Camera& camera = *GetRenderer()->camera;
-        const Vector4 across = Normalize3(Cross3(camera.direction, camera.up));
-        const Vector4 up = Normalize3(camera.up);
         body.position = Vector4Sum(camera.position, Vector4Scaled(Normalize3(camera.direction), 150.0f));
-        const auto aimPixel = [&] {
-            body.UpdateWorldMatrix();
-            target.UpdateCentre();
-            return PixelOf(target.GetAimPoint());
-        };
-        const auto aimAt = [&](int x, int y) {
-            for (int step = 0; step < 6; ++step)
-            {
-                const std::pair<int, int> from = aimPixel();
-                body.position = Vector4Sum(body.position, across);
-                const float perAcross = static_cast<float>(aimPixel().first - from.first);
-                body.position = Vector4Sum(Vector4Difference(body.position, across), up);
-                const float perUp = static_cast<float>(aimPixel().second - from.second);
-                body.position = Vector4Difference(body.position, up);
-                ASSERT_NE(perAcross, 0.0f);
-                ASSERT_NE(perUp, 0.0f);
-                const float dx = static_cast<float>(x - from.first) / perAcross;
-                const float dy = static_cast<float>(y - from.second) / perUp;
-                body.position = Vector4Sum(body.position, Vector4Sum(Vector4Scaled(across, dx), Vector4Scaled(up, dy)));
-            }
-            const std::pair<int, int> at = aimPixel();
-            ASSERT_LT(std::abs(at.first - x), 3);
-            ASSERT_LT(std::abs(at.second - y), 3);
-        };
         // The frame's left edge, read off the frame where it passes above
         // the figure, brought onto the stem a pixel at a time.
         const auto edgeOf = [&](const GoldenImage::Picture& picture, int from) {
@@ -133,7 +106,7 @@ TEST_F(DemoMissionHudFrameGlTest, ATargetFrameAcrossTheAmmunitionFigureLeavesItR
         GoldenImage::Picture framed;
         for (int step = 0; step < 4; ++step)
         {
-            ASSERT_NO_FATAL_FAILURE(aimAt(aimX, middleY)) << name;
+            ASSERT_NO_FATAL_FAILURE(PlaceAimOnPixel(target, aimX, middleY)) << name;
             framed = RenderFrame();
             const int edge = edgeOf(framed, aimX);
             ASSERT_GT(edge, aimX - 200) << name << ": no frame round the figure";

@@ -57,7 +57,8 @@ public:
     // The cockpit HUD of the flight screen and of the HUD options over it,
     // while the HUD is shown and its console switch is on.
     void DrawCockpitHud();
-    HudTexts TranslateHudTexts();
+    // The HUD's texts in the language chosen now.
+    static HudTexts TranslateHudTexts();
     void DrawSavingNotice();
     // The plain background quad over the whole screen.
     void DrawScreenBackground() const;

@@ -354,6 +354,38 @@ protected:
     // A length of the 2D space (screen widths) in pixels.
     static int Pixels(float length) { return static_cast<int>(length * kMissionFrameWidth); }
 
+    // The ship moved across and up the view, at its depth from the camera,
+    // until its aim point lies on the pixel.
+    static void PlaceAimOnPixel(Ship& ship, int x, int y)
+    {
+        GameEntity& body = *ship.GetEntity();
+        const Camera& camera = *GetRenderer()->camera;
+        const Vector4 across = Normalize3(Cross3(camera.direction, camera.up));
+        const Vector4 up = Normalize3(camera.up);
+        const auto aimPixel = [&] {
+            body.UpdateWorldMatrix();
+            ship.UpdateCentre();
+            return PixelOf(ship.GetAimPoint());
+        };
+        for (int step = 0; step < 6; ++step)
+        {
+            const std::pair<int, int> from = aimPixel();
+            body.position = Vector4Sum(body.position, across);
+            const float perAcross = static_cast<float>(aimPixel().first - from.first);
+            body.position = Vector4Sum(Vector4Difference(body.position, across), up);
+            const float perUp = static_cast<float>(aimPixel().second - from.second);
+            body.position = Vector4Difference(body.position, up);
+            ASSERT_NE(perAcross, 0.0f);
+            ASSERT_NE(perUp, 0.0f);
+            const float dx = static_cast<float>(x - from.first) / perAcross;
+            const float dy = static_cast<float>(y - from.second) / perUp;
+            body.position = Vector4Sum(body.position, Vector4Sum(Vector4Scaled(across, dx), Vector4Scaled(up, dy)));
+        }
+        const std::pair<int, int> at = aimPixel();
+        ASSERT_LT(std::abs(at.first - x), 3);
+        ASSERT_LT(std::abs(at.second - y), 3);
+    }
+
     DAL_HeadlessWindow frameWindow_{kMissionFrameWidth, kMissionFrameHeight};
     int dumped_ = 0;
 };
