@@ -256,7 +256,7 @@ namespace
         {"translateMessage16", "Autopilot aktiv."},
         {"translateMessage17", "Autopilot aus."},
         {"translateMessage18", "Kein Ziel für den Autopiloten."},
-        {"translateMessage19", "Außerhalb des Kampfgebiets: Kehrtwende."},
+        {"translateMessage19", "Kampfgebiet verlassen: automatische Rückkehr."},
         {"translateMessage41", "Punkte +"},
         {"translateMessage42", "Punkte "},
         {"translateMessage44", "Auftragsliste aktualisiert."},

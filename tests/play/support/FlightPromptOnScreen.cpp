@@ -9,7 +9,10 @@ FlightPromptOnScreen::FlightPromptOnScreen(const std::string& fontFile)
 
 FlightPromptOnScreen::Prompt FlightPromptOnScreen::Read(const GoldenImage::Picture& screen) const
 {
-    if (!autopilot_.ShowsALine(screen))
+    // A prompt ends at the line's right end; a long HUD message reaching in
+    // from the left is none.
+    const ScreenRegion line = autopilot_.LineInk(screen);
+    if (line.width < TextLineOnScreen::kLeastWidth || line.x + line.width < kPromptRightEnd)
         return Prompt::kNone;
     if (autopilot_.Shows(screen))
         return Prompt::kAutopilot;

@@ -26,6 +26,8 @@ public:
     // while short: the prompts stand right-aligned at its right end, the
     // autopilot's the longest of them.
     static constexpr ScreenRegion kLine{420, 648, 810, 38};
+    // The prompts' right end, less a glyph's side bearing.
+    static constexpr int kPromptRightEnd = 1200;
 
     // The prompts' font file, as the game's set holds it.
     explicit FlightPromptOnScreen(const std::string& fontFile);

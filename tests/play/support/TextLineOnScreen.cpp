@@ -18,11 +18,6 @@ ScreenRegion TextLineOnScreen::LineInk(const GoldenImage::Picture& screen) const
     return InkBox(screen, region_, kLineThreshold, kWordGap);
 }
 
-bool TextLineOnScreen::ShowsALine(const GoldenImage::Picture& screen) const
-{
-    return LineInk(screen).width >= kLeastWidth;
-}
-
 bool TextLineOnScreen::Shows(const GoldenImage::Picture& screen) const
 {
     const ScreenRegion line = LineInk(screen);

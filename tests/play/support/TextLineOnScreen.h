@@ -18,12 +18,10 @@ public:
     TextLineOnScreen(const std::string& fontFile, const std::u32string& text, const ScreenRegion& region);
 
     bool Shows(const GoldenImage::Picture& screen) const;
-    // Whether the region shows a line of any text.
-    bool ShowsALine(const GoldenImage::Picture& screen) const;
-
-private:
+    // The box round the ink of the line the region shows, of any text.
     ScreenRegion LineInk(const GoldenImage::Picture& screen) const;
 
+private:
     InkShape shape_;
     ScreenRegion region_;
 };
